@@ -1,0 +1,178 @@
+// Connection, creation and the work-row clean-up of the central module.
+#include "core/db/dBazaFB.h"
+
+#include "core/globals/Globals.h"
+#include "core/interaction/Interaction.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+
+namespace core {
+
+namespace {
+TdmBazaFB* g_instance = nullptr;
+}
+
+TdmBazaFB& dmBazaFB() {
+    if (!g_instance) throw std::logic_error("dmBazaFB not created");
+    return *g_instance;
+}
+bool hasDmBazaFB() { return g_instance != nullptr; }
+void setDmBazaFB(TdmBazaFB* instance) { g_instance = instance; }
+
+TdmBazaFB::TdmBazaFB() {
+    auto mk = [this](fb::TransactionOptions o = {}) { return std::make_unique<fb::Transaction>(db_, o); };
+    trDefault_ = mk();
+    trCreate_ = mk();
+    trDelete_ = mk();
+    trWynik_ = mk();
+    trTemp_ = mk();
+    trLista_ = mk();
+    trParam_ = mk();
+    trParamWrite_ = mk();
+    trLog_ = mk();
+    trKeys_ = mk();
+    trRtf_ = mk();
+    qLista_ = std::make_unique<fb::Query>(db_, *trLista_);
+    SemaphoreSleep = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            interaction().processEvents();
+            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(20, ms - t.elapsed() > 0 ? ms - t.elapsed() : 0)));
+        }
+    };
+    if (QCoreApplication::instance())
+        ProgramFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (!g_instance) g_instance = this;
+}
+
+TdmBazaFB::~TdmBazaFB() {
+    try {
+        CleanUpWorkRows();
+    } catch (...) {
+        // Clean-up at exit reports nothing.
+    }
+    Disconnect();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+const QStringList& TdmBazaFB::WorkTablesClearedAtExit() {
+    static const QStringList tables = {
+        QStringLiteral("TEMP_KILKAFA"), QStringLiteral("TEMP_FAPRZEL1"), QStringLiteral("T_PIZZW"),
+        QStringLiteral("TEMP_TRAWYN"),  QStringLiteral("TEMP_WEZWA"),    QStringLiteral("TEMP_WFKAKIP1"),
+        QStringLiteral("TEMP_WFKAKIP2"), QStringLiteral("T_FAODS"),      QStringLiteral("T_ODSSTZ"),
+        QStringLiteral("TEMP_WYDRFK1"), QStringLiteral("TEMP_S4I5"),     QStringLiteral("TEMP_POJ1"),
+        QStringLiteral("TEMP_RAPS1")};
+    return tables;
+}
+
+void TdmBazaFB::CleanUpWorkRows() {
+    if (!connected()) return;
+    if (QFileInfo::exists(ParamStore().ProgramDir() + QStringLiteral("bdestr.dat"))) return;
+    DeleteCurrentUserRows(QStringLiteral("REZERWAS"));
+    for (const QString& t : WorkTablesClearedAtExit()) DeleteOwnRows(t);
+}
+
+void TdmBazaFB::Disconnect() {
+    qLista_->unprepare();
+    for (auto* t : {trDefault_.get(), trCreate_.get(), trDelete_.get(), trWynik_.get(), trTemp_.get(),
+                    trLista_.get(), trParam_.get(), trParamWrite_.get(), trLog_.get(), trKeys_.get(),
+                    trRtf_.get()})
+        t->end();
+    CloseParameterCache();
+    db_.detach();
+}
+
+QString TdmBazaFB::CreationScript(int accountLength, int warehouseCodeLength, int goodsCodeLength,
+                                  int goodsGroupLength) {
+    QString s;
+    s += QStringLiteral("CREATE ROLE ROLA_STARTOWA#\n");
+    s += QStringLiteral("CREATE ROLE ") + AdminRoleName() + QStringLiteral("#\n");
+    s += QStringLiteral("CREATE ROLE ROLA_SELECT#\n");
+    s += QStringLiteral("CREATE DOMAIN DOM_INT as INTEGER default 0#\n");
+    s += QStringLiteral("CREATE DOMAIN DOM_KONTO AS VARCHAR(%1 )#\n").arg(accountLength);
+    s += QStringLiteral("CREATE DOMAIN DOM_MAG AS VARCHAR(%1)#\n").arg(warehouseCodeLength);
+    s += QStringLiteral("CREATE DOMAIN DOM_ASORT AS VARCHAR(%1)#\n").arg(goodsCodeLength);
+    s += QStringLiteral("CREATE DOMAIN DOM_FLOAT AS NUMERIC(15,4)#\n");
+    s += QStringLiteral("CREATE DOMAIN DOM_NRFA AS VARCHAR(33)#\n");
+    s += QStringLiteral("CREATE DOMAIN DOM_GRAS AS VARCHAR(%1)#\n").arg(goodsGroupLength);
+    s += QStringLiteral("CREATE DOMAIN DOM_STVAT AS NUMERIC(5,2)#\n");
+    s += QStringLiteral("CREATE DOMAIN DOM_MEMO AS BLOB SUB_TYPE TEXT SEGMENT SIZE 80#\n");
+    s += QStringLiteral("CREATE DOMAIN DOM_OPERATOR AS VARCHAR(12)#\n");
+    s += QStringLiteral("CREATE SEQUENCE GEN_KLUCZYK#\n");
+    s += QStringLiteral("ALTER SEQUENCE GEN_KLUCZYK RESTART WITH 0#\n");
+    s += QStringLiteral("CREATE SEQUENCE GNKL_MAGA#\n");
+    s += QStringLiteral("ALTER SEQUENCE GNKL_MAGA RESTART WITH 0#\n");
+    return s;
+}
+
+bool TdmBazaFB::OpenDatabase(const QString& server, const QString& path, const QString& role, bool showProgress) {
+    Globals& gl = g();
+    WaitNote note(QStringLiteral("Otwieranie bazy ") + server + path, showProgress);
+    trDefault_->end();
+    Disconnect();
+
+    const QString name = fb::Database::joinName(server, path);
+    const bool local = server.trimmed().isEmpty() || server.startsWith(QStringLiteral("127"));
+    const bool create = ParamStore().StationNumber == -123 ||
+                        QFileInfo::exists(ParamStore().ProgramDir() + QStringLiteral("Ib.dat")) ||
+                        (local && !QFileInfo::exists(path));
+    if (create) {
+        try {
+            fb::CreateParams cp;
+            cp.user = gl.DbUserName;
+            cp.password = gl.ConnectionPassword;
+            cp.pageSize = 4096;
+            cp.defaultCharset = QStringLiteral("WIN1250");
+            cp.dialect = 3;
+            db_.create(name, cp);
+        } catch (const fb::Error& e) {
+            note.close();
+            interaction().message(e.textFromSecondLine());
+            return false;
+        }
+        TParam& p = ParamStore();
+        RunScript(CreationScript(p.AccountLength(), p.WarehouseCodeLength(), p.GoodsCodeLength(),
+                                 p.GoodsGroupLength()));
+        Disconnect();
+    }
+
+    fb::ConnectParams cp;
+    cp.user = gl.DbUserName;
+    cp.password = gl.ConnectionPassword;
+    if (gl.DbUserName.compare(QStringLiteral("SYSDBA"), Qt::CaseInsensitive) != 0)
+        cp.role = role.isEmpty() ? AdminRoleName() : role;
+    try {
+        db_.attach(name, cp);
+    } catch (const fb::Error& e) {
+        const bool unattended = ProgramFileName.contains(QStringLiteral("LACZ_ZAM.EXE"), Qt::CaseInsensitive);
+        if (!unattended) interaction().message(e.textFromSecondLine());
+        if (!unattended) gl.StopStartup = true;
+        note.close();
+        if (!unattended) interaction().message(QStringLiteral("Brak dostępu do bazy ") + name);
+        return false;
+    }
+
+    if (create) {
+        if (DeclareStandardUdfsHook) DeclareStandardUdfsHook(*this, false);
+        Disconnect();
+        gl.StopStartup = true;
+        note.close();
+        interaction().message(QStringLiteral("Baza została założona.Uruchom ponownie program"));
+        return false;
+    }
+
+    gl.InvoiceNumberType = InvoiceNumberWidthFromDomain()
+                               ? QStringLiteral("VARCHAR(%1)").arg(ParamStore().InvoiceNumberLength())
+                               : QStringLiteral(" DOM_NRFA");
+    trDefault_->start();
+    note.close();
+    return true;
+}
+
+} // namespace core

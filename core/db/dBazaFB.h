@@ -1,0 +1,149 @@
+#pragma once
+// The central database module: the workstation's connection to the shared
+// database, the script runners, the shared single-value and list queries,
+// keys, record semaphores, the parameter cache, text templates and logs.
+//
+// Every family of shared operations has its own transaction, ends it before
+// it starts it and never commits another family's work.
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/StoredProc.h"
+
+#include <QDate>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace core {
+
+class TdmBazaFB {
+public:
+    TdmBazaFB();  // creates the shared lists
+    ~TdmBazaFB(); // work-row clean-up and disconnection
+
+    TdmBazaFB(const TdmBazaFB&) = delete;
+    TdmBazaFB& operator=(const TdmBazaFB&) = delete;
+
+    // ---- connection and creation ----
+    fb::Database& IBDatabaseZORV() { return db_; }
+    fb::Transaction& IBTransactionZORV() { return *trDefault_; }
+    bool connected() const { return db_.isAttached(); }
+    // Connects the main connection, creating a new database first when asked.
+    bool OpenDatabase(const QString& server, const QString& path, const QString& role, bool showProgress);
+    // The creation script of a new database: roles, domains, the two sequences.
+    static QString CreationScript(int accountLength, int warehouseCodeLength, int goodsCodeLength,
+                                  int goodsGroupLength);
+    // Filled by the schema engine: declares the external functions on a new database.
+    std::function<void(TdmBazaFB&, bool)> DeclareStandardUdfsHook;
+    // The work tables whose rows of this login are deleted at exit.
+    static const QStringList& WorkTablesClearedAtExit();
+    void CleanUpWorkRows();
+    void Disconnect();
+
+    // ---- script runners ----
+    static QStringList SplitScript(const QString& script);
+    void RunScript(const QString& script);
+    void RunCreateOrAlterScript(const QString& script);
+    bool RunScriptStepwise(const QString& script);
+    void DropProcedure(const QString& name);
+
+    // ---- statements and single values ----
+    void ExecSQL(const QString& sql);
+    bool ExecSQLConfirmed(const QString& sql, const QString& description);
+    void DeleteOwnRows(const QString& table);
+    void DeleteCurrentUserRows(const QString& table);
+    void DeleteAllRows(const QString& table);
+    void QueryString(const QString& sql, const QString& field, QString& out);
+    QString QueryString(const QString& sql, const QString& field);
+    qint64 QueryInteger(const QString& sql, const QString& field);
+    double QueryFloat(const QString& sql, const QString& field);
+    QDate QueryDate(const QString& sql, const QString& field);
+    bool QueryExists(const QString& sql);
+    // Opens the shared list query; it stays open for the caller.
+    fb::Query& OpenList(const QString& sql);
+    fb::Query& IBQueryLista() { return *qLista_; }
+    // The statement text as OpenList sets it: ORDER BY on a line of its own, cut to 50 characters.
+    static QStringList ListSqlLines(const QString& sql);
+
+    // ---- keys and semaphores ----
+    qint64 NextGeneratorValue(const QString& sequence);
+    qint64 NewKey();
+    bool InvoiceNumberExists(int kind, const QString& contractorCode, const QString& invoiceNumber);
+    bool Semaphore(int kind, int operation);
+    static QString SemaphoreProcedure(int kind);
+    // The pause between two tries to take a semaphore (tests make it instant).
+    std::function<void(int ms)> SemaphoreSleep;
+    double StockLevel(int kind, const QString& warehouse, const QString& contractor, const QString& batch,
+                      const QString& item);
+    void ShowText(const QString& text);
+
+    // ---- logs ----
+    void LogOperation(const QString& program, const QString& operation, const QString& description);
+
+    // ---- parameter cache and text templates ----
+    void OpenParameterCache();
+    bool parameterCacheOpen() const { return paramCacheLoaded_; }
+    void CloseParameterCache() { paramCacheLoaded_ = false; paramRows_.clear(); }
+    bool ReadParam(const QString& location, const QString& section, const QString& name, int column,
+                   fb::Value& out);
+    QString ReadParamString(const QString& location, const QString& section, const QString& name,
+                            const QString& def);
+    qint64 ReadParamInteger(const QString& location, const QString& section, const QString& name, qint64 def);
+    double ReadParamFloat(const QString& location, const QString& section, const QString& name, double def);
+    QDate ReadParamDate(const QString& location, const QString& section, const QString& name, const QDate& def);
+    void WriteParamString(const QString& location, const QString& section, const QString& name,
+                          const QString& value);
+    void WriteParamInteger(const QString& location, const QString& section, const QString& name, qint64 value);
+    void WriteParamFloat(const QString& location, const QString& section, const QString& name, double value);
+    void WriteParamDate(const QString& location, const QString& section, const QString& name, const QDate& value);
+    void SaveTextToRtfFile(int number, const QString& variant);
+    void SaveUserTextToRtfFile(int number, const QString& variant);
+    void ReadText(int number, QString& out);
+    void LoadTextLines(int number, QStringList& lines);
+    QString StationTemplateFile() const;
+    QString UserTemplateFile() const;
+
+    // ---- shared lists ----
+    QStringList SelectedItems;
+    QStringList ChosenValues;
+    QStringList PickedList;
+    QStringList ReportList;
+    QStringList MessageLines;
+
+    // The program file name, for the unattended-mode test ("LACZ_ZAM.EXE").
+    QString ProgramFileName;
+
+private:
+    void writeParam(const QString& location, const QString& section, const QString& name, const char* column,
+                    const fb::Value& value);
+    void showDbError(const fb::Error& e);
+    void saveTemplate(int number, const QString& variant, const QString& file, bool userVariant);
+
+    fb::Database db_;
+    std::unique_ptr<fb::Transaction> trDefault_;   // IBTransactionZORV
+    std::unique_ptr<fb::Transaction> trCreate_;    // IBTRCreate
+    std::unique_ptr<fb::Transaction> trDelete_;    // IBTransactionDelete
+    std::unique_ptr<fb::Transaction> trWynik_;     // IBTRWynik
+    std::unique_ptr<fb::Transaction> trTemp_;      // ibTTemp
+    std::unique_ptr<fb::Transaction> trLista_;     // IBTrLista
+    std::unique_ptr<fb::Transaction> trParam_;     // IBTRParam
+    std::unique_ptr<fb::Transaction> trParamWrite_;// IBTRParamWrite
+    std::unique_ptr<fb::Transaction> trLog_;       // IBTransaction2
+    std::unique_ptr<fb::Transaction> trKeys_;      // IBTR1
+    std::unique_ptr<fb::Transaction> trRtf_;       // IBTR_Rtf / IBTRTekst
+    std::unique_ptr<fb::Query> qLista_;
+    // The parameter cache: every row of PARAMETRY, keyed case-insensitively.
+    struct ParamRow {
+        fb::Value pstring, pinteger, pfloat, pdata;
+    };
+    std::map<QString, ParamRow> paramRows_;
+    bool paramCacheLoaded_ = false;
+};
+
+// The single instance (dmBazaFB); created by the start-up.
+TdmBazaFB& dmBazaFB();
+bool hasDmBazaFB();
+void setDmBazaFB(TdmBazaFB* instance);
+
+} // namespace core

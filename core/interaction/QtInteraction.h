@@ -1,0 +1,33 @@
+#pragma once
+#include "core/interaction/Interaction.h"
+
+#include <QPointer>
+
+class QLabel;
+class QWidget;
+
+namespace core {
+
+// Real dialogs on the user-interface thread.
+class QtInteraction : public Interaction {
+public:
+    void message(const QString& text, const QString& caption, MsgIcon icon) override;
+    Answer question(const QString& text, const QString& caption, const QList<Answer>& buttons,
+                    Answer defaultAnswer, Answer escapeAnswer) override;
+    std::optional<QString> inputBox(const QString& caption, const QString& prompt,
+                                    const QString& defaultValue) override;
+    int choice(const QString& caption, const QString& text, const QStringList& buttons, int escapeAnswer) override;
+    void waitOpen(const QString& text) override;
+    void waitSetText(const QString& text) override;
+    void waitClose() override;
+    void viewText(const QString& title, const QString& text) override;
+    int execModal(QDialog& dialog) override;
+    void processEvents() override;
+
+private:
+    QPointer<QWidget> wait_;
+    QPointer<QLabel> waitLabel_;
+    int waitDepth_ = 0;
+};
+
+} // namespace core

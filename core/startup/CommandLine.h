@@ -1,0 +1,29 @@
+#pragma once
+// The command line: positional parameters, NAME=VALUE options, and the
+// workstation number.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace core {
+
+QString JoinCommandLine(const QStringList& params);
+int CountDelimiters(const QString& text, const QSet<QChar>& delimiters);
+int WordPosition(int n, const QString& text, const QSet<QChar>& delimiters);
+QString ExtractWord(int n, const QString& text, const QSet<QChar>& delimiters);
+
+// Fills the input-parameter record and the option list from the parameters (without the program name).
+void LoadCommandLine(const QStringList& params);
+// The option list of a joined command line ("-NrKomputera 5" gives "NRKOMPUTERA=5").
+QStringList BuildCommandLineOptions(const QString& joined);
+QString CommandLineOption(const QString& name);
+
+// The workstation number: the option "NrKomputera", "1" in the FAKTURA and DRFA
+// modes, the environment variable "NrKomputera", else asked. Shows the path
+// window first when no database path is configured. True when accepted.
+bool ReadStationNumber();
+// Shows the database path window (set by the start-up; tests replace it).
+void ShowDatabasePathWindow();
+
+} // namespace core

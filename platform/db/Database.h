@@ -1,0 +1,98 @@
+#pragma once
+// A connection to one Firebird database, and transactions on it.
+//
+// An empty server means the embedded engine: the database name is then the
+// path alone. "host:path" reaches a Firebird server.
+
+#include "platform/db/Error.h"
+
+#include <QString>
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+} // namespace Firebird
+
+namespace fb {
+
+struct ConnectParams {
+    QString user;
+    QString password;
+    QString role;                      // empty: no role requested
+    QString charset = QStringLiteral("UTF8");
+};
+
+struct CreateParams {
+    QString user;
+    QString password;
+    int pageSize = 4096;
+    QString defaultCharset = QStringLiteral("WIN1250");
+    int dialect = 3;
+    QString charset = QStringLiteral("UTF8"); // of the connection that creates it
+};
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // The name of a database on a server ("host:path"), or the path alone for the embedded engine.
+    static QString joinName(const QString& server, const QString& path);
+
+    void attach(const QString& name, const ConnectParams& params);
+    // Creates the database and stays attached to it.
+    void create(const QString& name, const CreateParams& params);
+    void detach() noexcept;
+    // Drops the attached database (tests).
+    void drop();
+    bool isAttached() const { return att_ != nullptr; }
+    const QString& name() const { return name_; }
+    const ConnectParams& params() const { return params_; }
+
+    Firebird::IAttachment* handle() const;
+
+private:
+    Firebird::IAttachment* att_ = nullptr;
+    QString name_;
+    ConnectParams params_;
+};
+
+enum class Isolation { ReadCommitted, Snapshot, Consistency };
+
+struct TransactionOptions {
+    Isolation isolation = Isolation::ReadCommitted;
+    bool readOnly = false;
+    bool wait = true;
+    int lockTimeout = 0; // seconds, 0 = wait without limit (when wait is set)
+};
+
+// A transaction that rolls back unless committed. It can be started again
+// after it ended, as the shared operations of the central module do.
+class Transaction {
+public:
+    explicit Transaction(Database& db, TransactionOptions options = {});
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void start();
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+    // Rolls back when active, ignoring errors (a lost connection).
+    void end() noexcept;
+    bool active() const { return tra_ != nullptr; }
+    Database& database() const { return db_; }
+    Firebird::ITransaction* handle();
+
+private:
+    Database& db_;
+    TransactionOptions options_;
+    Firebird::ITransaction* tra_ = nullptr;
+};
+
+} // namespace fb

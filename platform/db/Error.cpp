@@ -1,0 +1,21 @@
+#include "platform/db/Error.h"
+
+#include <algorithm>
+
+namespace fb {
+
+Error::Error(ErrorCategory category, const QString& text, long gdsCode, int sqlCode)
+    : std::runtime_error(text.toStdString()), category_(category), text_(text), gdsCode_(gdsCode),
+      sqlCode_(sqlCode) {}
+
+QString Error::textFromSecondLine() const {
+    qsizetype nl = text_.indexOf(u'\n');
+    if (nl < 0) return text_;
+    return text_.mid(nl + 1);
+}
+
+bool Error::hasCode(long gds) const {
+    return gdsCode_ == gds || std::find(codes.begin(), codes.end(), gds) != codes.end();
+}
+
+} // namespace fb

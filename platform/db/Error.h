@@ -1,0 +1,35 @@
+#pragma once
+// Errors of the database layer: the server's whole message text, its codes,
+// and a category that windows can act on.
+
+#include <QString>
+#include <stdexcept>
+
+namespace fb {
+
+enum class ErrorCategory { Other, LockConflict, Constraint, LostConnection, Transliteration, NotFound, Client };
+
+class Error : public std::runtime_error {
+public:
+    Error(ErrorCategory category, const QString& text, long gdsCode = 0, int sqlCode = 0);
+
+    ErrorCategory category() const { return category_; }
+    // The server's message, one line per status entry.
+    const QString& text() const { return text_; }
+    // The message without its first line (the generic "Dynamic SQL Error" head).
+    QString textFromSecondLine() const;
+    long gdsCode() const { return gdsCode_; }
+    int sqlCode() const { return sqlCode_; }
+    bool hasCode(long gds) const;
+
+    // Every gds code of the status vector.
+    std::vector<long> codes;
+
+private:
+    ErrorCategory category_;
+    QString text_;
+    long gdsCode_;
+    int sqlCode_;
+};
+
+} // namespace fb

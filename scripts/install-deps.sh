@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs and prepares Firebird.
+# Safe to run more than once.
+set -euo pipefail
+
+export DEBIAN_FRONTEND=noninteractive
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config git
+  # Firebird 3: embedded engine, server, tools and client headers
+  firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # headless windows and fonts with Polish letters
+  xvfb xauth fonts-dejavu-core
+  # password hashes
+  libsodium-dev
+)
+
+if ! dpkg -s "${PACKAGES[@]}" >/dev/null 2>&1; then
+  # The server package asks for a SYSDBA password; keep it non-interactive.
+  echo "firebird3.0-server shared/firebird/enabled boolean false" | debconf-set-selections || true
+  apt-get update
+  apt-get install -y --no-install-recommends "${PACKAGES[@]}"
+fi
+
+# External functions of ib_udf/fbudf are declared by the schema; allow them.
+conf=/etc/firebird/3.0/firebird.conf
+if [ -f "$conf" ]; then
+  if ! grep -Eq '^[[:space:]]*UdfAccess[[:space:]]*=[[:space:]]*Restrict[[:space:]]+UDF' "$conf"; then
+    sed -i -E 's/^[[:space:]]*UdfAccess[[:space:]]*=.*$//' "$conf"
+    printf '\nUdfAccess = Restrict UDF\n' >> "$conf"
+  fi
+fi

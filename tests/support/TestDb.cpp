@@ -1,0 +1,123 @@
+#include "tests/support/TestDb.h"
+
+#include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "schema/checks/dStartBazy.h"
+#include "server/accounting/KeysAndSemaphores.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
+namespace testsupport {
+
+void resetGlobals() {
+    core::g() = core::Globals{};
+    core::clearProfileOverrides();
+}
+
+WorkingFolder::WorkingFolder() {
+    oldDir_ = qgetenv("ZORV_DIR");
+    qputenv("ZORV_DIR", dir_.path().toUtf8());
+    core::ResetParamStore(path() + QStringLiteral("firma"));
+}
+
+WorkingFolder::~WorkingFolder() {
+    if (oldDir_.isEmpty()) qunsetenv("ZORV_DIR");
+    else qputenv("ZORV_DIR", oldDir_);
+    core::ResetParamStore(QDir::currentPath() + QStringLiteral("/firma"));
+}
+
+namespace {
+void buildTemplate(const QString& path) {
+    WorkingFolder wf;
+    core::ScopedScriptedInteraction ui;
+    resetGlobals();
+    core::g().DbUserName = QStringLiteral("SYSDBA");
+    core::ParamStore().StationNumber = 1;
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    {
+        core::TdmBazaFB dm;
+        dm.OpenDatabase(QString(), building, QString(), false); // creates, then stops as a first start does
+        core::g().StopStartup = false;
+        if (!dm.OpenDatabase(QString(), building, QString(), false))
+            throw std::runtime_error(("template database did not open: " + ui.messages().join('\n')).toStdString());
+        schema::TdmStartBazy start;
+        start.EnsureStartupTables(dm);
+        server::CreateKeysAndSemaphores(dm);
+        dm.Disconnect();
+    }
+    if (!QFile::rename(building, path)) throw std::runtime_error("template database could not be moved in place");
+    resetGlobals();
+}
+} // namespace
+
+QString templateDatabase() {
+    const QString dir = QStringLiteral(ZORV_TEST_DB_DIR);
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/template.fdb");
+    if (QFile::exists(path)) return path;
+    QLockFile lock(dir + QStringLiteral("/template.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock()) throw std::runtime_error("template lock");
+    if (!QFile::exists(path)) buildTemplate(path);
+    return path;
+}
+
+void DbTest::SetUp() {
+    resetGlobals();
+    const QString tpl = templateDatabase();
+    folder_ = std::make_unique<WorkingFolder>();
+    dbPath_ = folder_->path() + QStringLiteral("test.fdb");
+    ASSERT_TRUE(QFile::copy(tpl, dbPath_));
+    QFile(dbPath_).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ui_ = std::make_unique<core::ScopedScriptedInteraction>();
+    core::g().DbUserName = QStringLiteral("SYSDBA");
+    core::g().UserLogin = QStringLiteral("SYSDBA");
+    core::g().IsAdministrator = true;
+    core::ParamStore().StationNumber = 1;
+    dm_ = std::make_unique<core::TdmBazaFB>();
+    core::setDmBazaFB(dm_.get());
+    dm_->SemaphoreSleep = [](int) {};
+    ASSERT_TRUE(dm_->OpenDatabase(QString(), dbPath_, QString(), false)) << ui_->messages().join('\n').toStdString();
+    ui_->clear();
+}
+
+void DbTest::TearDown() {
+    dm_.reset();
+    core::setDmBazaFB(nullptr);
+    ui_.reset();
+    folder_.reset();
+    resetGlobals();
+}
+
+std::unique_ptr<fb::Database> DbTest::secondConnection() const {
+    auto db = std::make_unique<fb::Database>();
+    db->attach(dbPath_, fb::ConnectParams{QStringLiteral("SYSDBA"), QString(), QString()});
+    return db;
+}
+
+void DbTest::exec(const QString& sql) {
+    fb::Transaction tr(dm_->IBDatabaseZORV());
+    fb::Query q(dm_->IBDatabaseZORV(), tr);
+    q.setParamCheck(false);
+    q.setSql(sql);
+    q.execute();
+    q.unprepare();
+    tr.commit();
+}
+
+fb::Value DbTest::scalar(const QString& sql) {
+    fb::Transaction tr(dm_->IBDatabaseZORV());
+    fb::Query q(dm_->IBDatabaseZORV(), tr);
+    q.setSql(sql);
+    q.open();
+    fb::Value v = q.eof() ? fb::Value() : q.field(0);
+    q.unprepare();
+    tr.commit();
+    return v;
+}
+
+} // namespace testsupport

@@ -1,0 +1,56 @@
+#pragma once
+// Test databases: a template made once per test run by the system's own
+// creation and structure code, copied for every test that needs one.
+
+#include "core/db/dBazaFB.h"
+#include "core/interaction/ScriptedInteraction.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace testsupport {
+
+// The template database; built on first use (under a lock, so parallel test
+// processes build it once).
+QString templateDatabase();
+
+// A working folder of its own (ZORV_DIR, firma.ini, the parameter store) for one test.
+class WorkingFolder {
+public:
+    WorkingFolder();
+    ~WorkingFolder();
+    QString path() const { return dir_.path() + QLatin1Char('/'); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldDir_;
+};
+
+// A fresh copy of the template in a working folder, with the central module
+// connected to it as SYSDBA and a scripted interaction installed.
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Connects another central module to the same database (a second workstation).
+    std::unique_ptr<fb::Database> secondConnection() const;
+    QString dbPath() const { return dbPath_; }
+    core::TdmBazaFB& dm() { return *dm_; }
+    core::ScriptedInteraction& ui() { return *ui_; }
+    QString folder() const { return folder_->path(); }
+    // Runs one statement and commits (test set-up).
+    void exec(const QString& sql);
+    fb::Value scalar(const QString& sql);
+
+    std::unique_ptr<WorkingFolder> folder_;
+    std::unique_ptr<core::ScopedScriptedInteraction> ui_;
+    std::unique_ptr<core::TdmBazaFB> dm_;
+    QString dbPath_;
+};
+
+// Resets the process-wide state the tests touch (globals, profile switches).
+void resetGlobals();
+
+} // namespace testsupport
