@@ -5,7 +5,7 @@
 add_library(zorv_common INTERFACE)
 target_link_libraries(zorv_common INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
 target_include_directories(zorv_common INTERFACE ${PROJECT_SOURCE_DIR} ${FIREBIRD_INCLUDE_DIR})
-target_compile_options(zorv_common INTERFACE -Wall -Wextra -Wno-unused-parameter)
+target_compile_options(zorv_common INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-maybe-uninitialized)
 
 add_library(zorv_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(zorv_pch PUBLIC zorv_common)

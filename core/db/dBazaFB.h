@@ -63,7 +63,7 @@ public:
     // Opens the shared list query; it stays open for the caller.
     fb::Query& OpenList(const QString& sql);
     fb::Query& IBQueryLista() { return *qLista_; }
-    // The statement text as OpenList sets it: ORDER BY on a line of its own, cut to 50 characters.
+    // The statement text as OpenList sets it: the ORDER BY clause on a line of its own.
     static QStringList ListSqlLines(const QString& sql);
 
     // ---- keys and semaphores ----

@@ -148,9 +148,11 @@ bool TdmBazaFB::QueryExists(const QString& sql) {
 }
 
 QStringList TdmBazaFB::ListSqlLines(const QString& sql) {
+    // The sort clause goes on a line of its own so that sorting by a column can
+    // replace it. It is kept whole: cutting it would drop sort keys or break a word.
     qsizetype at = sql.indexOf(QStringLiteral("ORDER BY"));
     if (at < 0) return {sql};
-    return {sql.left(at), sql.mid(at).left(50)};
+    return {sql.left(at), sql.mid(at)};
 }
 
 fb::Query& TdmBazaFB::OpenList(const QString& sql) {

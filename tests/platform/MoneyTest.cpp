@@ -1,6 +1,8 @@
 #include "core/types/Money.h"
 #include "core/types/Win1250.h"
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using core::Decimal;
@@ -38,7 +40,9 @@ TEST(Money, ParsesAndPrints) {
     for (const auto& c : cases) {
         auto m = Money::parse(QString::fromLatin1(c.text));
         ASSERT_EQ(m.has_value(), c.cents.has_value()) << c.text;
-        if (m) EXPECT_EQ(m->cents(), *c.cents) << c.text;
+        if (m) {
+            EXPECT_EQ(m->cents(), *c.cents) << c.text;
+        }
     }
     EXPECT_EQ(Money::fromCents(-5).toString(), QStringLiteral("-0.05"));
     EXPECT_EQ(Decimal(1234567, 4).toString(), QStringLiteral("123.4567"));

@@ -4,6 +4,7 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/interaction/ScriptedInteraction.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
