@@ -85,6 +85,7 @@ void TdmBazaFB::Disconnect() {
                     trRtf_.get()})
         t->end();
     CloseParameterCache();
+    central_.detach();
     db_.detach();
 }
 

@@ -41,6 +41,13 @@ public:
     void CleanUpWorkRows();
     void Disconnect();
 
+    // ---- central database (read-only balances of a contractor) ----
+    void ShowCentralBalance(const QString& contractorCode);
+    void OpenCentralBalance(const QString& contractorCode);
+    fb::Database& IBDbCentrala() { return central_; }
+    // Shows the open invoices of the central database (the window "Saldo zadłużenia w centrali").
+    std::function<void(fb::Query& invoices)> ShowCentralBalanceWindow;
+
     // ---- script runners ----
     static QStringList SplitScript(const QString& script);
     void RunScript(const QString& script);
@@ -121,6 +128,7 @@ private:
     void saveTemplate(int number, const QString& variant, const QString& file, bool userVariant);
 
     fb::Database db_;
+    fb::Database central_;                          // IBDbCentrala
     std::unique_ptr<fb::Transaction> trDefault_;   // IBTransactionZORV
     std::unique_ptr<fb::Transaction> trCreate_;    // IBTRCreate
     std::unique_ptr<fb::Transaction> trDelete_;    // IBTransactionDelete
