@@ -87,6 +87,27 @@ public:
 
     // ---- logs ----
     void LogOperation(const QString& program, const QString& operation, const QString& description);
+    // ---- error log, invoice-change log and change-history triggers (dBazaFB_Logs.cpp) ----
+    void LogError(const QString& operation, const QString& description);
+    void LogInvoiceChange(const QString& table, const QString& description, const QDate& invoiceDate, int registerNo,
+                          int contractor, const QString& transferNumber, const QString& invoiceNumber);
+    // Creates the update and delete triggers that write a table's changes to
+    // LOG_TBL, keyed by the given column; false when nothing was run.
+    bool CreateChangeLogTriggers(const QString& table, const QString& keyColumn);
+    // The script those triggers are made from, for the given columns.
+    struct LoggedColumn {
+        QString name;
+        int fieldType = 0;  // RDB$FIELD_TYPE
+        int subType = 0;    // RDB$FIELD_SUB_TYPE
+        int charLength = 0; // RDB$CHARACTER_LENGTH of text columns
+    };
+    // Widths of LOG_TBL's text columns: logged values are cut to them.
+    struct LogTableWidths {
+        int table = 20, keyField = 25, key = 25, field = 20, value = 200;
+    };
+    static QString ChangeLogTriggersScript(const QString& table, const QString& keyColumn,
+                                           const QList<LoggedColumn>& columns, bool ledgerTable,
+                                           const LogTableWidths& widths);
 
     // ---- parameter cache and text templates ----
     void OpenParameterCache();

@@ -16,6 +16,11 @@ struct TParamWejProg {
     QString Param4;
     QString Param5;
     QString Param6;
+    // Promotion-fund deductions: the three funds' descriptions, the transfer
+    // titles and the document symbols built from their short names.
+    QStringList FundDescription = QStringList(3);
+    QStringList DeductionTitle = QStringList(3);
+    QStringList DeductionSymbol = QStringList(3);
 };
 
 struct Globals {
@@ -42,7 +47,7 @@ struct Globals {
 
     // Modes handed to the window being opened.
     QString FormCommand;
-    QString RegisterKind;
+    QString RegisterKind = QStringLiteral("S");
     QString ActiveRegister;
     QString InfoMessage;
     QString PickListQuery;
@@ -63,8 +68,38 @@ struct Globals {
 
     // SQL type text of invoice-number columns in generated procedures.
     QString InvoiceNumberType = QStringLiteral(" DOM_NRFA");
+
+    // ---- installation profile, periods and helpers ----
+    // The fiscal year of the active month ("yyyy"): the suffix of the per-year tables.
+    QString ActiveYear;
+    // The chosen bank-export format code (one character).
+    QString BankExportFormat = QStringLiteral("0");
+    int TransferMode = 1;
+    int ChosenContractorCode = 0;
+    int TemplateNumber = 0;
+    // Column widths and SQL types of generated procedures and work tables.
+    int AccountNumberLength = 20;
+    QString AccountNumberType = QStringLiteral("VARCHAR(20)");
+    QString ItemCodeType = QStringLiteral("VARCHAR(20)");
+    QString WarehouseCodeType = QStringLiteral(" DOM_MAG");
+    // Account prefixes and the place of the contractor code in an account (LoadAccountPrefixes).
+    QString CustomerAccountPrefix;
+    QString SupplierAccountPrefix;
+    QString EmployeeAccountPrefix;
+    int ContractorCodeDigits = 5;
+    int ContractorCodeStart = 5;
+    // Display width of numeric columns: 10, or 12 while the account file view is open.
+    int DefaultFieldDisplayWidth = 10;
+    int TextPrinterPageLines = 85;
+    int ItemCodePrintWidth = 20;
+    // The statement definition tables.
+    QString StatementDefinitionTable = QStringLiteral("DEFBILRA");
+    QString StatementLinesTable = QStringLiteral("KBILRA");
 };
 
 Globals& g();
+
+// The program's version text, in captions, the about box and the logs.
+inline QString ProgramVersionText() { return QStringLiteral("3.0 SQL"); }
 
 } // namespace core

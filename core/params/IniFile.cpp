@@ -59,6 +59,12 @@ QString IniFile::value(const QString& section, const QString& key, const QString
     return v ? *v : def;
 }
 
+std::vector<std::pair<QString, QString>> IniFile::entries(const QString& section) const {
+    for (const auto& s : sections_)
+        if (s.name.compare(section, Qt::CaseInsensitive) == 0) return s.entries;
+    return {};
+}
+
 void IniFile::setValue(const QString& section, const QString& key, const QString& value) {
     Section* target = nullptr;
     for (auto& s : sections_)

@@ -19,6 +19,8 @@ public:
     const QString& path() const { return path_; }
     std::optional<QString> value(const QString& section, const QString& key) const;
     QString value(const QString& section, const QString& key, const QString& def) const;
+    // Every key=value line of a section, in file order (empty for a missing section).
+    std::vector<std::pair<QString, QString>> entries(const QString& section) const;
     // Sets the value and writes the file at once; throws std::runtime_error when it cannot be written.
     void setValue(const QString& section, const QString& key, const QString& value);
     void reload() { open(path_); }

@@ -1,49 +1,317 @@
 #include "core/params/InstallationProfile.h"
 
-#include <QHash>
+#include "core/globals/Globals.h"
+#include "core/params/IniFile.h"
+#include "core/params/Param.h"
+
+#include <QFileInfo>
+#include <optional>
 
 namespace core {
 
 namespace {
-QHash<QString, int>& overrides() {
-    static QHash<QString, int> o;
-    return o;
+
+struct ProfileState {
+    InstallationProfile profile;
+    bool loaded = false;
+    QHash<QString, int> overrides;
+};
+
+ProfileState& state() {
+    static ProfileState s;
+    return s;
 }
-bool option(const char* name, bool def) {
-    auto it = overrides().constFind(QString::fromLatin1(name));
-    return it == overrides().cend() ? def : it.value() != 0;
+
+const InstallationProfile& loadedProfile() {
+    ProfileState& s = state();
+    if (!s.loaded) LoadInstallationProfile(WorkingFolder() + InstallationProfileFileName());
+    return s.profile;
 }
-int value(const char* name, int def) {
-    auto it = overrides().constFind(QString::fromLatin1(name));
-    return it == overrides().cend() ? def : it.value();
+
+// The switched value, else the profile's, else nothing.
+std::optional<int> selected(const QString& name) {
+    const ProfileState& s = state();
+    auto o = s.overrides.constFind(name);
+    if (o != s.overrides.cend()) return o.value();
+    const InstallationProfile& p = loadedProfile();
+    auto it = p.Options.constFind(name);
+    if (it != p.Options.cend()) return it.value();
+    return std::nullopt;
 }
+
+bool option(const QString& name, bool def) {
+    auto v = selected(name);
+    return v ? *v != 0 : def;
+}
+
+int value(const QString& name, int def) { return selected(name).value_or(def); }
+
+// Options are asked on hot paths: the key text is built once per option.
+#define ZORV_KEY(n)                                                                                           \
+    static const QString key = QStringLiteral(#n);                                                            \
+    (void)0
+
+bool globalBool(const QString& name, const QString& section, bool def) {
+    QVariant r = def;
+    ParamStore().ReadGlobalValue(name, section, def, KindBoolean, r);
+    return r.toBool();
+}
+
+QString globalString(const QString& name, const QString& section, const QString& def) {
+    QVariant r = def;
+    ParamStore().ReadGlobalValue(name, section, def, KindString, r);
+    return r.toString();
+}
+
+const QString kSectionFK = QStringLiteral("FK");
+
 } // namespace
 
-bool overrideOption(const QString& name, bool def) {
-    auto it = overrides().constFind(name);
-    return it == overrides().cend() ? def : it.value() != 0;
+QString InstallationProfileFileName() { return QStringLiteral("profil.ini"); }
+
+void LoadInstallationProfile(const QString& fileName) {
+    InstallationProfile p;
+    IniFile ini(fileName);
+    auto number = [&ini](const char* key) {
+        bool ok = false;
+        int n = ini.value(QStringLiteral("Profil"), QString::fromLatin1(key), QStringLiteral("0")).trimmed().toInt(&ok);
+        return ok ? n : 0;
+    };
+    p.ProfileNumber = number("Numer");
+    p.GroupNumber = number("Grupa");
+    p.OptionLetters = ini.value(QStringLiteral("Profil"), QStringLiteral("Litery"), QString()).trimmed();
+    for (const auto& [key, text] : ini.entries(QStringLiteral("Opcje"))) {
+        bool ok = false;
+        int n = text.trimmed().toInt(&ok);
+        if (ok) p.Options.insert(key, n); // an entry that is no number selects nothing
+    }
+    ProfileState& s = state();
+    s.profile = std::move(p);
+    s.loaded = true;
+
+    Globals& gl = g();
+    gl.AccountNumberLength = ParamStore().AccountLength();
+    gl.AccountNumberType = QStringLiteral("VARCHAR(%1)").arg(gl.AccountNumberLength);
+    gl.ItemCodeType = QStringLiteral("VARCHAR(%1)").arg(ParamStore().GoodsCodeLength());
 }
 
-InstallationProfile& installationProfile() {
-    static InstallationProfile p;
-    return p;
+const InstallationProfile& installationProfile() { return loadedProfile(); }
+
+void setProfileOption(const QString& name, bool on) { state().overrides.insert(name, on ? 1 : 0); }
+void setProfileValue(const QString& name, int v) { state().overrides.insert(name, v); }
+void clearProfileOverrides() { state().overrides.clear(); }
+bool overrideOption(const QString& name, bool def) { return option(name, def); }
+int profileValue(const QString& name, int def) { return value(name, def); }
+
+// ---- plain options ----
+#define PROFILE_OPTION(n)                                                                                     \
+    bool n() {                                                                                                \
+        ZORV_KEY(n);                                                                                          \
+        return option(key, false);                                                                            \
+    }
+#define EVERY_INSTALLATION(n)                                                                                 \
+    bool n() {                                                                                                \
+        ZORV_KEY(n);                                                                                          \
+        return option(key, true);                                                                             \
+    }
+#define ALWAYS_ON(n)
+#define ALWAYS_OFF(n)
+#include "core/params/ProfileOptions.def"
+#undef PROFILE_OPTION
+#undef EVERY_INSTALLATION
+#undef ALWAYS_ON
+#undef ALWAYS_OFF
+
+// ---- options that follow other options ----
+bool UsesExtraCostTypes() {
+    ZORV_KEY(UsesExtraCostTypes);
+    return option(key, false) || IsAgriProcessingProfile();
+}
+bool UsesRegisterDocumentNames() {
+    ZORV_KEY(UsesRegisterDocumentNames);
+    return option(key, IsAgriProcessingProfile());
+}
+bool UsesProductionOrderNumbers() {
+    ZORV_KEY(UsesProductionOrderNumbers);
+    return option(key, IsAgriProcessingProfile());
+}
+bool UsesHerdRegister() {
+    ZORV_KEY(UsesHerdRegister);
+    return option(key, false) || IsAgriProcessingProfile();
+}
+bool UsesPayerTable() {
+    ZORV_KEY(UsesPayerTable);
+    return option(key, false) || IsAgriProcessingProfile();
+}
+bool UsesOverweightAllowance() {
+    ZORV_KEY(UsesOverweightAllowance);
+    return option(key, false) || UsesOverweightPercent();
+}
+bool UsesRouteDistribution() {
+    ZORV_KEY(UsesRouteDistribution);
+    return option(key, loadedProfile().ProfileNumber == 0);
+}
+bool UsesDeliveryPlaces() {
+    ZORV_KEY(UsesDeliveryPlaces);
+    return option(key, loadedProfile().ProfileNumber == 0);
+}
+bool UsesCollectionBlockFlag() {
+    ZORV_KEY(UsesCollectionBlockFlag);
+    return option(key, false) || UsesRouteDistribution();
+}
+bool UsesPoultryAssortment() {
+    ZORV_KEY(UsesPoultryAssortment);
+    switch (value(key, 0)) {
+    case 0: return false;
+    case 2: return g().RegisterKind == QStringLiteral("Z");
+    default: return true;
+    }
+}
+bool UsesSalesAgents() {
+    ZORV_KEY(UsesSalesAgents);
+    switch (value(key, 0)) {
+    case 0: return false;
+    case 2: return !IsMultiDatabaseGroup();
+    default: return true;
+    }
+}
+bool PairsInvoicesWithAdvances() {
+    ZORV_KEY(PairsInvoicesWithAdvances);
+    return option(key, false) || globalBool(QStringLiteral("ParowacFakturyZZal"), kSectionFK, false);
 }
 
-bool UsesLongSemaphoreWait() { return option("UsesLongSemaphoreWait", false); }
-bool InvoiceNumberWidthFromDomain() { return option("InvoiceNumberWidthFromDomain", false); }
-bool UsesLongProductCodes() { return option("UsesLongProductCodes", false); }
-int WarehouseCodeWidth() { return value("WarehouseCodeWidth", 3); }
-int GoodsGroupCodeWidth() { return value("GoodsGroupCodeWidth", 3); }
+// ---- profile values ----
+int MobileSalesMode() {
+    ZORV_KEY(MobileSalesMode);
+    const int mode = value(key, 0);
+    if (mode < 0 || mode > 2) return 0;
+    if (mode == 1 && IsMultiDatabaseGroup()) return 0;
+    return mode;
+}
+int StatementBatchMode() {
+    ZORV_KEY(StatementBatchMode);
+    const bool letter = loadedProfile().OptionLetters.contains(u'W');
+    return value(key, letter ? 1 : 0) > 0 ? 1 : 0;
+}
+int DataCollectorMode() {
+    ZORV_KEY(DataCollectorMode);
+    return value(key, 2) == 1 ? 1 : 2;
+}
+int WarehouseCodeWidth() {
+    ZORV_KEY(WarehouseCodeWidth);
+    return value(key, 3);
+}
+int GoodsGroupCodeWidth() {
+    ZORV_KEY(GoodsGroupCodeWidth);
+    return value(key, 3);
+}
+int AccountNameWidth() {
+    ZORV_KEY(AccountNameWidth);
+    return value(key, 50);
+}
+int ProductGroup2Width() { return UsesCatalogueNumbers() ? 6 : GoodsGroupCodeWidth(); }
+int ProductGroup3Width() {
+    ZORV_KEY(ProductGroup3Width);
+    if (auto v = selected(key)) return *v;
+    return UsesCatalogueNumbers() ? 8 : GoodsGroupCodeWidth();
+}
+int ProductGroup4Width() { return ProductGroup3Width(); }
+int CurrencyPriceDecimals() {
+    ZORV_KEY(CurrencyPriceDecimals);
+    return value(key, 2);
+}
+int ExchangeRateDecimals() {
+    ZORV_KEY(ExchangeRateDecimals);
+    return value(key, 4);
+}
+QString ExchangeRateDisplayFormat() {
+    return QStringLiteral("0.") + QString(std::max(0, ExchangeRateDecimals()), u'0');
+}
+int LoadedFlagCount() {
+    ZORV_KEY(LoadedFlagCount);
+    return value(key, 0);
+}
+int DescriptionWidth() {
+    ZORV_KEY(DescriptionWidth);
+    return value(key, 100);
+}
+
 QString AdminRoleName() { return QStringLiteral("ADMINISTRATOR"); }
 
-void setProfileOption(const QString& name, bool on) { overrides().insert(name, on ? 1 : 0); }
-void setProfileValue(const QString& name, int v) { overrides().insert(name, v); }
-void clearProfileOverrides() { overrides().clear(); }
+// ---- settings ----
+bool FinancialStatementsEnabled() {
+    return !QFileInfo::exists(ParamStore().ProgramDir() + QStringLiteral("nieDavuv.dat"));
+}
 
-} // namespace core
+bool UsesTwoFundDeductions() { return ParamStore().ReadInteger(QStringLiteral("FunduszFP_JL"), 0, ScopeGlobal) == 1; }
 
-namespace core {
-bool UsesProductKits() { return overrideOption(QStringLiteral("UsesProductKits"), false); }
-bool UsesPackageSequences() { return overrideOption(QStringLiteral("UsesPackageSequences"), false); }
-bool UsesProductionOrders() { return overrideOption(QStringLiteral("UsesProductionOrders"), false); }
+bool IsImmediateFifo() { return globalBool(QStringLiteral("FifoNatychmiast"), QStringLiteral("Magazyn"), false); }
+
+QString GetVeterinaryNumber() {
+    return globalString(QStringLiteral("NR_WETERYNARYJNY"), QStringLiteral("Dane o firmie"), QString());
+}
+
+QString AboutTextParameter() {
+    // One installation keeps the text in the ini file instead of the database.
+    const int scope = option(QStringLiteral("AboutTextInIniFile"), false) ? ScopeIni : ScopeGlobal;
+    return ParamStore().ReadString(QStringLiteral("TekstOProgramie"), QString(), scope);
+}
+
+void LoadAccountPrefixes() {
+    TParam& p = ParamStore();
+    Globals& gl = g();
+    gl.CustomerAccountPrefix = p.ReadString(QStringLiteral("KontoOdbiorcy"), QStringLiteral("200-"), ScopeGlobal);
+    gl.SupplierAccountPrefix = p.ReadString(QStringLiteral("KontoDostawcy"), QStringLiteral("201-"), ScopeGlobal);
+    gl.EmployeeAccountPrefix = p.ReadString(QStringLiteral("KontoPracownika"), QStringLiteral("234-"), ScopeGlobal);
+    gl.ContractorCodeDigits = p.ContractorCodeLength();
+    gl.ContractorCodeStart = static_cast<int>(p.ReadInteger(QStringLiteral("OdKtoregoZnakuKod"), 5, ScopeGlobal));
+}
+
+void LoadFundTexts() {
+    if (!UsesPromotionFundDeductions()) return;
+    static const char* const descriptionDefaults[3] = {"Fundusz Promocji Mięsa Wieprzowego",
+                                                       "Fundusz Promocji Mięsa Wołowego ",
+                                                       "Fundusz Promocji Warzyw i Owoców"};
+    static const char* const shortDefaults[3] = {"FPMW", "FPMWO", "FPWIO"};
+    TParam& p = ParamStore();
+    TParamWejProg& in = g().InputParams;
+    in.FundDescription = in.DeductionTitle = in.DeductionSymbol = QStringList(3);
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        in.FundDescription[i] = p.ReadString(QStringLiteral("FunduszF") + n + QStringLiteral("Opis"),
+                                             QString::fromUtf8(descriptionDefaults[i]), ScopeGlobal);
+        const QString s = p.ReadString(QStringLiteral("FunduszF") + n + QStringLiteral("Skrot"),
+                                       QString::fromLatin1(shortDefaults[i]), ScopeGlobal);
+        in.DeductionTitle[i] = QStringLiteral("Potrącenie płatności z tytułu zobowiązań na ") + s;
+        in.DeductionSymbol[i] = QStringLiteral("POTR.") + s;
+    }
+}
+
+bool IsAdministratorLogin(const QString& loginName) {
+    (void)loginName;
+    return g().IsAdministrator;
+}
+
+const QStringList& VoivodeshipNames() {
+    static const QStringList names = {
+        QStringLiteral("DS dolnośląskie"),   QStringLiteral("KP kujawsko-pomorskie"),
+        QStringLiteral("LU lubelskie"),      QStringLiteral("LB lubuskie"),
+        QStringLiteral("LD łódzkie"),        QStringLiteral("MA małopolskie"),
+        QStringLiteral("MZ mazowieckie"),    QStringLiteral("OP opolskie"),
+        QStringLiteral("PK podkarpackie"),   QStringLiteral("PD podlaskie"),
+        QStringLiteral("PM pomorskie"),      QStringLiteral("SL śląskie"),
+        QStringLiteral("SK świętokrzyskie"), QStringLiteral("WM warmińsko-mazurskie"),
+        QStringLiteral("WP wielkopolskie"),  QStringLiteral("ZP zachodniopomorskie")};
+    return names;
+}
+
+const QStringList& VoivodeshipCodes() {
+    static const QStringList codes = [] {
+        QStringList c;
+        for (int i = 2; i <= 32; i += 2) c << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        return c;
+    }();
+    return codes;
+}
+
 } // namespace core

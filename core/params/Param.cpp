@@ -30,6 +30,20 @@ bool VariantToBool(const QVariant& v) {
     return ok && n != 0;
 }
 
+QDate VariantToDate(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate();
+    case QMetaType::QDateTime: return v.toDateTime().date();
+    case QMetaType::QString: {
+        const QString t = v.toString().trimmed();
+        QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
+        return d.isValid() ? d : QDate::fromString(t, Qt::ISODate);
+    }
+    default: return {};
+    }
+}
+
 bool VariantIsOne(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return false;
     if (v.typeId() == QMetaType::QString) {
@@ -168,7 +182,7 @@ void TParam::ReadDbValue(const QString& location, const QString& section, const 
     try {
         if (!dm.parameterCacheOpen()) dm.OpenParameterCache();
         switch (kind) {
-        case KindDate: result = dm.ReadParamDate(location, section, name, def.toDate()); break;
+        case KindDate: result = dm.ReadParamDate(location, section, name, VariantToDate(def)); break;
         case KindString: result = dm.ReadParamString(location, section, name, def.toString()); break;
         case KindInteger: result = dm.ReadParamInteger(location, section, name, def.toLongLong()); break;
         case KindBoolean:
@@ -202,7 +216,7 @@ void TParam::ReadIniValue(IniFile& ini, const QString& section, const QString& n
     switch (kind) {
     case KindDate:
         if (!v) {
-            result = def.toDate();
+            result = VariantToDate(def);
         } else {
             QDate d = QDate::fromString(v->trimmed(), kDateFormat);
             if (d.isValid()) result = d;
@@ -219,7 +233,13 @@ void TParam::ReadIniValue(IniFile& ini, const QString& section, const QString& n
         result = ok ? n : def.toLongLong();
         break;
     }
-    case KindBoolean: result = v ? VariantToBool(*v) : VariantToBool(def); break;
+    case KindBoolean: {
+        // An entry that is no number reads as the default, as a missing one does.
+        bool ok = false;
+        const qlonglong n = v ? v->trimmed().toLongLong(&ok) : 0;
+        result = ok ? n != 0 : VariantToBool(def);
+        break;
+    }
     default: break;
     }
 }

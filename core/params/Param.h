@@ -16,6 +16,8 @@ enum ParamScope : int { ScopeStation = 0, ScopeGlobal = 1, ScopeIni = 2, ScopeUs
 enum ParamKind : int { KindDate = 0, KindString = 1, KindInteger = 2, KindBoolean = 3, KindFloat = 6 };
 
 bool VariantToBool(const QVariant& v);
+// A default of any variant type as a date: a date, a date-time, or a text "dd.MM.yyyy" (ISO accepted too).
+QDate VariantToDate(const QVariant& v);
 bool VariantIsOne(const QVariant& v);
 
 // Adds the folder separator when missing; a bare drive letter gets ":/".
@@ -90,6 +92,10 @@ public:
     void SetTempDir(const QString& dir);
     QString StationNoText() const { return QString::number(StationNumber); }
     int AccountLength() const { return 20; }
+    // The account and invoice-number widths are fixed by the schema: the
+    // parameters window may call these, nothing is stored.
+    void SetAccountLength(int) {}
+    void SetInvoiceNumberLength(int) {}
     int ContractorCodeLength();
     void SetContractorCodeLength(int n);
     int GoodsCodeLength() const;
