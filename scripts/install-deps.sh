@@ -15,6 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # headless windows and fonts with Polish letters
   xvfb xauth fonts-dejavu-core
+  # PDF text and page images of printouts in the tests
+  poppler-utils
   # Polish captions of the standard buttons and dialogs
   qt6-translations-l10n
   # password hashes

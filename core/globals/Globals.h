@@ -53,6 +53,10 @@ struct Globals {
     QString PickListQuery;
     QString DictionaryTable;
     QString ExportFileName;
+    // The grouped printout of the user-defined reports: its grouping (levels
+    // split by ";") and its subtotal fields ("KOD:caption").
+    QString PickResult;
+    QString SharedText3;
 
     // Script runner mode: 0 normal, -3 full structure check, 9 registration run, 11 no execution.
     int ScriptMode = 0;

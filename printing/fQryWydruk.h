@@ -1,0 +1,73 @@
+#pragma once
+// "Lista pól wybranych do wydruku": the columns of a grid, each switched
+// on or off, retitled, resized, given a mask, an alignment and a sum, then
+// printed through a layout built from the list.
+
+#include "printing/ColumnList.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QLineEdit;
+class QTableView;
+
+namespace printing {
+
+class ColumnListModel;
+
+class TfmQryWydruk : public QDialog {
+    Q_OBJECT
+public:
+    TfmQryWydruk(const GridPrint& grid, RuleSet rules, QWidget* parent = nullptr);
+    ~TfmQryWydruk() override;
+
+    // The window for a grid (the standard rules), at most one, in the main window.
+    static int pokaz(const GridPrint& grid);
+    // The same on a window of its own, shown modally and freed.
+    static bool PokazModal(const GridPrint& grid);
+    // The window for a grid with column bands (the extended rules).
+    static int XPokaz(const GridPrint& grid);
+    static TfmQryWydruk* instance();
+
+    // Where the list lives. The workstation's temporary database provides
+    // its own; until then the list is kept in memory.
+    using StoreFactory = std::function<std::unique_ptr<ColumnListStore>()>;
+    static StoreFactory& storeFactory();
+
+    // Builds the list from the grid's columns (when the window shows).
+    void FormShow();
+    ColumnListStore& store() { return *store_; }
+    QLineEdit* titleBox() const { return title1_; }
+    QLineEdit* title2Box() const { return title2_; }
+    int fontSize() const;
+    void setFontSize(int points);
+    QTableView* listView() const { return view_; }
+
+public slots:
+    void btnWdrukClick();
+    void btnZaznaczClick();
+    void btnOdznaczClick();
+    void btnWyjscieClick();
+    // Deletes the list's current row after the user confirms.
+    void deleteCurrentRow();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void reload();
+
+    GridPrint grid_;
+    RuleSet rules_;
+    std::unique_ptr<ColumnListStore> store_;
+    bool built_ = false;
+    ColumnListModel* model_ = nullptr;
+    QTableView* view_ = nullptr;
+    QLineEdit* title1_ = nullptr;
+    QLineEdit* title2_ = nullptr;
+    QButtonGroup* fontGroup_ = nullptr;
+};
+
+} // namespace printing
