@@ -84,7 +84,7 @@ void Engine::pass(PageSink& sink) {
     for (Report* r : reports_) {
         if (r->onStart) r->onStart(*r);
         compile(*r);
-        runReport(*r, sink);
+        runReport(*r);
     }
     sink_ = nullptr;
 }
@@ -143,8 +143,7 @@ QStringList Engine::groupKey(Group& g, const std::vector<fb::Value>& row) const 
     return key;
 }
 
-void Engine::runReport(Report& r, PageSink& sink) {
-    Q_UNUSED(sink);
+void Engine::runReport(Report& r) {
     DataSource& ds = *data_;
     if (ds.eof() && !r.printIfEmpty) return;
 

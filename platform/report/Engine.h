@@ -34,7 +34,7 @@ private:
 
     void pass(PageSink& sink);
     void compile(Report& r);
-    void runReport(Report& r, PageSink& sink);
+    void runReport(Report& r);
     void beginPage();
     void finishPage(bool last);
     // Prints a band with its children; fit: break the page when it does not fit.

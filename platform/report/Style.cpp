@@ -39,6 +39,7 @@ const QPaintDevice* referenceDevice() {
 }
 
 QFont fontOf(const Style& style) {
+    ensureFonts();
     QFont f(mapFamily(style.family));
     f.setPointSizeF(style.size > 0 ? style.size : 10);
     f.setBold(style.bold);
