@@ -419,3 +419,78 @@ TEST(ReportLayout, LayoutThatCannotPrintThrowsAndLeavesNoFile) {
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << c.what;
     }
 }
+
+TEST(ReportLayout, PageFlagsOfBands) {
+    // Three groups of three rows; each case switches one flag and names what each page prints.
+    MemoryDataSource src;
+    src.addField("GR", FieldType::Text);
+    src.addField("POZ", FieldType::Text);
+    for (const char* g : {"A", "B", "C"})
+        for (int i = 1; i <= 3; ++i)
+            src.addRow({QString::fromUtf8(g), QStringLiteral("%1%2").arg(g).arg(i)});
+    struct Case {
+        const char* name;
+        std::function<void(Report&)> set;
+        QList<QStringList> pages;
+    };
+    const Case cases[] = {
+        {"each group on a page of its own",
+         [](Report& r) { r.groups()[0]->header.newPageBefore = true; },
+         {{"nagłówek 1", "Grupa A", "A1", "A2", "A3", "stopka 1"},
+          {"nagłówek 2", "Grupa B", "B1", "B2", "B3", "stopka 2"},
+          {"nagłówek 3", "Grupa C", "C1", "C2", "C3", "koniec", "stopka 3"}}},
+        {"no page header on the first page",
+         [](Report& r) { r.pageHeader().printOnFirstPage = false; },
+         {{"Grupa A", "A1", "A2", "A3", "Grupa B", "B1", "B2", "B3", "Grupa C", "C1", "C2", "C3", "koniec",
+           "stopka 1"}}},
+        {"no page footer on the last page",
+         [](Report& r) { r.pageFooter().printOnLastPage = false; },
+         {{"nagłówek 1", "Grupa A", "A1", "A2", "A3", "Grupa B", "B1", "B2", "B3", "Grupa C", "C1", "C2",
+           "C3", "koniec"}}},
+        {"a wrapped text makes its band grow",
+         [](Report& r) {
+             Band& h = r.groups()[0]->header;
+             h.stretch = true;
+             Style s;
+             s.wordWrap = true;
+             h.addLabel("bardzo długi opis grupy", QRectF(100, 0, 60, 14), s);
+             r.detail().beforePrint = [](const PrintContext& c) {
+                 return c.value("POZ").toString().endsWith('1');
+             };
+         },
+         {{"nagłówek 1", "Grupa A", "bardzo", "długi", "opis",  "grupy",  "A1",
+           "Grupa B",    "bardzo",  "długi",  "opis",  "grupy", "B1",     "Grupa C",
+           "bardzo",     "długi",   "opis",   "grupy", "C1",    "koniec", "stopka 1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report r;
+        r.setDataSource(&src);
+        r.pageHeader().height = 16;
+        r.pageHeader().addSystem(TextElement::Source::PageNumber, "nagłówek ", QRectF(0, 0, 100, 14));
+        Group& g = r.addGroup({"GR"});
+        g.header.height = 16;
+        g.header.addExpression("'Grupa '+GR", QRectF(0, 0, 100, 14));
+        r.detail().height = 16;
+        r.detail().addField("POZ", QRectF(0, 0, 100, 14));
+        r.summary().height = 16;
+        r.summary().addLabel("koniec", QRectF(0, 0, 100, 14));
+        r.pageFooter().height = 16;
+        r.pageFooter().addSystem(TextElement::Source::PageNumber, "stopka ", QRectF(0, 0, 100, 14));
+        c.set(r);
+        QList<QStringList> pages;
+        for (const Page& p : preparePages(r))
+            pages << p.texts();
+        EXPECT_EQ(pages, c.pages);
+        if (QString(c.name).startsWith("a wrapped")) {
+            // The rows under a grown header start below its last line.
+            const Page p = preparePages(r).front();
+            qreal grupy = 0, a1 = 0;
+            for (const PageItem& it : p.items) {
+                if (it.text == "grupy" && grupy == 0) grupy = it.rect.bottom();
+                if (it.text == "A1") a1 = it.rect.top();
+            }
+            EXPECT_GE(a1, grupy);
+        }
+    }
+}
