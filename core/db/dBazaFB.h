@@ -15,6 +15,10 @@
 #include <functional>
 #include <memory>
 
+namespace schema {
+class TDefinicjaTabeli;
+}
+
 namespace core {
 
 class TdmBazaFB {
@@ -131,6 +135,26 @@ public:
     void LoadTextLines(int number, QStringList& lines);
     QString StationTemplateFile() const;
     QString UserTemplateFile() const;
+
+    // ---- create-or-alter table engine ----
+    // Creates the table from its definition, or adds the columns, indexes and
+    // primary key it lacks; then runs the key script (all of it for a new
+    // table, its CREATE OR ALTER statements for an existing one) and registers
+    // the table in LPROC. Nothing is ever dropped.
+    void CreateOrAlterTable(const QString& name, const schema::TDefinicjaTabeli& definition,
+                            const QString& extraScript);
+    // The CREATE TABLE and CREATE INDEX script of a new table; empty, with the
+    // message in error, when a column has no type.
+    static QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& definition,
+                                  QString* error);
+    // The SQL type of a column in a new table, or added to an existing one.
+    static QString ColumnType(const QString& table, const QString& field, int fieldType, int size, bool newTable);
+    static void SplitString(const QString& text, QChar delimiter, QStringList& list);
+    void DropProceduresByPrefix(const QString& prefix);
+    void RegisterTable(const QString& name);
+    static bool NeedsPolishCollation(const QString& column);
+    static bool HasContractorGroupColumn(const QString& table);
+    static bool UsesLedgerAccountDomain(const QString& table);
 
     // ---- shared lists ----
     QStringList SelectedItems;

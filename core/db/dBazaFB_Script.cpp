@@ -81,7 +81,9 @@ void TdmBazaFB::RunScript(const QString& script) {
                 g().ExportFileName.clear();
             }
             dumpStatements(QStringLiteral("XAA") + QString::number(n), statements);
-            if (!trCreate_->active()) trCreate_->start();
+            // A statement refused at commit leaves its work in the transaction: drop it.
+            trCreate_->end();
+            trCreate_->start();
         }
     }
     trCreate_->commit();
@@ -105,7 +107,9 @@ void TdmBazaFB::RunCreateOrAlterScript(const QString& script) {
         } catch (const fb::Error& e) {
             q.unprepare();
             interaction().message(st + u'\n' + e.text());
-            if (!trCreate_->active()) trCreate_->start();
+            // A statement refused at commit leaves its work in the transaction: drop it.
+            trCreate_->end();
+            trCreate_->start();
         }
     }
     trCreate_->commit();

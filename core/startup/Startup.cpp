@@ -9,6 +9,7 @@
 #include "core/startup/dKartoteki.h"
 #include "core/users/fLogowanie.h"
 #include "schema/checks/dStartBazy.h"
+#include "schema/procedures/Udfs.h"
 
 #include <QApplication>
 
@@ -26,6 +27,7 @@ int RunProgram(const QStringList& params) {
     schema::TdmStartBazy dmStart;
     TdmBazaFB dmBaza;
     setDmBazaFB(&dmBaza);
+    dmBaza.DeclareStandardUdfsHook = schema::DeclareStandardUdfs;
     if (!LoginAndConnect() || gl.StopStartup) return 0;
     dmStart.EnsureStartupTables(dmBaza);
     dmBaza.OpenParameterCache();

@@ -2,27 +2,17 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
+#include "schema/procedures/ObjectRegistry.h"
 
 namespace server {
 
 ExistenceChecks catalogueChecks(core::TdmBazaFB& dm) {
+    // The schema module's checks: in a registration run they register the
+    // objects in LPROC instead of letting them be created.
+    schema::LoadProcedureNames(dm);
     ExistenceChecks c;
-    c.generatorExists = [&dm](const QString& name) {
-        fb::Transaction tr(dm.IBDatabaseZORV());
-        fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE TRIM(RDB$GENERATOR_NAME) = :N"));
-        q.setParam(QStringLiteral("N"), name.trimmed().toUpper());
-        q.open();
-        return !q.eof();
-    };
-    c.procedureExists = [&dm](const QString& name) {
-        fb::Transaction tr(dm.IBDatabaseZORV());
-        fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE TRIM(RDB$PROCEDURE_NAME) = :N"));
-        q.setParam(QStringLiteral("N"), name.trimmed().toUpper());
-        q.open();
-        return !q.eof();
-    };
+    c.generatorExists = [&dm](const QString& name) { return schema::GeneratorExists(dm, name); };
+    c.procedureExists = [&dm](const QString& name) { return schema::ProcedureExists(dm, name); };
     return c;
 }
 

@@ -16,7 +16,7 @@ struct ExistenceChecks {
     std::function<bool(const QString&)> procedureExists;
 };
 
-// Checks against the database's catalogue.
+// The existence checks of the schema module (ScriptMode 9 registers, 11 searches).
 ExistenceChecks catalogueChecks(core::TdmBazaFB& dm);
 
 // The script: sequences and semaphore procedures only when absent, PNEWKLUCZYK always.

@@ -4,6 +4,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "schema/checks/dStartBazy.h"
+#include "schema/procedures/Udfs.h"
 #include "server/accounting/KeysAndSemaphores.h"
 
 #include <QDir>
@@ -40,6 +41,7 @@ void buildTemplate(const QString& path) {
     QFile::remove(building);
     {
         core::TdmBazaFB dm;
+        dm.DeclareStandardUdfsHook = schema::DeclareStandardUdfs;
         dm.OpenDatabase(QString(), building, QString(), false); // creates, then stops as a first start does
         core::g().StopStartup = false;
         if (!dm.OpenDatabase(QString(), building, QString(), false))

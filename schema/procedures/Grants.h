@@ -1,0 +1,42 @@
+#pragma once
+// Rights of the database roles on the system's tables and procedures.
+//
+//  - "ROLA_STARTOWA" (held before the working role is taken): reads MYUSERS.
+//  - The administrator role: every right on the registered tables with the
+//    grant option, history tables only read and appended, and the DDL
+//    privileges that schema work needs from an administrator who is not the
+//    database owner.
+//  - "ROLA_SELECT", the working role of operators: reads and writes the
+//    registered tables, reads and appends history tables as the administrator
+//    does, and only reads the user and rights tables and the object registry
+//    (plus the columns of MYUSERS an operator's own operations update).
+//  No role is granted with the admin option, and the working role gets no
+//    grant option: operators cannot hand rights on.
+//  Every procedure is executable by PUBLIC.
+
+#include <QString>
+#include <QStringList>
+
+namespace core {
+class TdmBazaFB;
+}
+
+namespace schema {
+
+// The tables the working role may only read.
+const QStringList& ReadOnlyTablesOfWorkingRole();
+// The columns of MYUSERS the working role may update (an operator's own
+// password date, names and message flag).
+const QStringList& OperatorColumnsOfMyUsers();
+
+// The grant script for the given registered tables (upper case, in order),
+// procedures and the MYUSERS columns that exist.
+QString GrantScript(const QStringList& tables, const QStringList& procedures,
+                    const QStringList& myUsersColumns);
+
+// Builds the script from the registry (P_MOJETBL) and the catalogue and runs
+// it. Only an administrator runs it; when the registry cannot be read nothing
+// is granted.
+void GrantTableRights(core::TdmBazaFB& dm);
+
+} // namespace schema

@@ -1,0 +1,51 @@
+#pragma once
+// The registry of the objects this system made itself (table LPROC) and the
+// existence checks the script builders ask before a statement that fails on
+// an existing object (CREATE SEQUENCE, CREATE TRIGGER without OR ALTER,
+// CREATE EXCEPTION, CREATE PROCEDURE, DECLARE EXTERNAL FUNCTION).
+//
+// ScriptMode (core::g().ScriptMode) changes the answers: in a registration
+// run (9) the procedure, sequence and trigger checks register the name in
+// LPROC and answer that it exists, so the guarded statement is skipped; in
+// search mode (11) ProcedureExists answers that it does not.
+
+#include <QString>
+#include <QStringList>
+
+namespace core {
+class TdmBazaFB;
+}
+
+namespace schema {
+
+// Registry kinds.
+inline const QString kRegistryOwner = QStringLiteral("MA");
+inline const QString kKindTable = QStringLiteral("TB");
+inline const QString kKindProcedure = QStringLiteral("PR");
+inline const QString kKindSequence = QStringLiteral("GN");
+inline const QString kKindTrigger = QStringLiteral("TR");
+
+// Catalogue snapshots: each builder loads the list it needs at its start;
+// objects created later in the same stage are not in it.
+void LoadProcedureNames(core::TdmBazaFB& dm); // the procedure list ProcedureExists searches
+void LoadRelationNames(core::TdmBazaFB& dm);  // replaces it by the relation names (views)
+void LoadGeneratorNames(core::TdmBazaFB& dm);
+void LoadTriggerNames(core::TdmBazaFB& dm);
+const QStringList& LoadedProcedureNames();
+const QStringList& LoadedGeneratorNames();
+
+// The trimmed name in the loaded procedure list, ignoring case.
+bool ProcedureExists(core::TdmBazaFB& dm, const QString& name);
+// Asks the server whether a sequence of the trimmed name exists.
+bool GeneratorExists(core::TdmBazaFB& dm, const QString& name);
+// The trimmed name in the loaded trigger list, ignoring case.
+bool TriggerExists(core::TdmBazaFB& dm, const QString& name);
+// Asks the server; the trimmed catalogue name must equal the name as passed.
+bool ExceptionExists(core::TdmBazaFB& dm, const QString& name);
+
+// Appends (owner "MA", kind, name) to LPROC unless a row of that owner, kind
+// and name (ignoring case) is there. A name too long for the registry is not
+// registered.
+void RegisterObject(core::TdmBazaFB& dm, const QString& kind, const QString& name);
+
+} // namespace schema
