@@ -37,6 +37,8 @@ TdmBazaFB::TdmBazaFB() {
     trLog_ = mk();
     trKeys_ = mk();
     trRtf_ = mk();
+    // Datasets opened from now on take the system's display formats.
+    InstallFieldFormatRule();
     qLista_ = std::make_unique<fb::Query>(db_, *trLista_);
     SemaphoreSleep = [](int ms) {
         QElapsedTimer t;

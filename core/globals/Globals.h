@@ -51,6 +51,7 @@ struct Globals {
     QString ActiveRegister;
     QString InfoMessage;
     QString PickListQuery;
+    QString ChoiceContext; // the context of a shared list dialog ("SPRTABELE"...)
     QString DictionaryTable;
     QString ExportFileName;
     // The grouped printout of the user-defined reports: its grouping (levels

@@ -96,6 +96,11 @@ int QtInteraction::choice(const QString& caption, const QString& text, const QSt
     box.setText(text);
     QList<QPushButton*> pushed;
     for (const QString& b : buttons) pushed << box.addButton(b, QMessageBox::ActionRole);
+    // The button of the answer that closing gives has the focus; Escape gives that answer too.
+    if (escapeAnswer >= 0 && escapeAnswer < pushed.size()) {
+        box.setDefaultButton(pushed[escapeAnswer]);
+        box.setEscapeButton(pushed[escapeAnswer]);
+    }
     box.exec();
     int idx = static_cast<int>(pushed.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
     return idx < 0 ? escapeAnswer : idx;

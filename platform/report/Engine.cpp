@@ -156,12 +156,17 @@ void Engine::runReport(Report& r) {
     std::vector<fb::Value> row(static_cast<size_t>(n));
     lastRow_.assign(static_cast<size_t>(n), fb::Value());
     firstPageOfReport_ = true;
-    beginPage();
+    auto readRow = [&] {
+        for (int i = 0; i < n; ++i)
+            row[static_cast<size_t>(i)] = ds.value(i);
+    };
+    // The first page's header sees the first row, as later pages see the row that opens them.
+    if (!ds.eof()) readRow();
+    beginPage(row);
 
     bool first = true;
     while (!ds.eof()) {
-        for (int i = 0; i < n; ++i)
-            row[static_cast<size_t>(i)] = ds.value(i);
+        readRow();
         size_t level = groups.size();
         std::vector<QStringList> now(groups.size());
         for (size_t k = 0; k < groups.size(); ++k) {
@@ -175,7 +180,7 @@ void Engine::runReport(Report& r) {
             Band& h = groups[k]->header;
             if (h.newPageBefore && y_ > bodyTop_) {
                 finishPage(false);
-                beginPage();
+                beginPage(row);
             }
             printBand(h, row, true);
         }
@@ -192,13 +197,12 @@ void Engine::runReport(Report& r) {
     finishPage(true);
 }
 
-void Engine::beginPage() {
+void Engine::beginPage(const std::vector<fb::Value>& row) {
     ++pageNo_;
     page_ = Page{};
     page_.number = pageNo_;
     page_.pageSize = QPageSize(rep_->page.size);
     page_.orientation = rep_->page.orientation;
-    pageOpen_ = true;
     const QSizeF size = page_.sizeUnits();
     const QMarginsF& m = rep_->page.marginsMm;
     left_ = mm(m.left());
@@ -215,9 +219,9 @@ void Engine::beginPage() {
             te->compiled_->reset();
     }
     Band& header = rep_->pageHeader();
-    if (!firstPageOfReport_ || header.printOnFirstPage) printBand(header, lastRow_, false);
-    if (firstPageOfReport_) printBand(rep_->titleBand(), lastRow_, false);
-    printBand(rep_->columnHeader(), lastRow_, false);
+    if (!firstPageOfReport_ || header.printOnFirstPage) printBand(header, row, false);
+    if (firstPageOfReport_) printBand(rep_->titleBand(), row, false);
+    printBand(rep_->columnHeader(), row, false);
     firstPageOfReport_ = false;
     bodyTop_ = y_;
 }
@@ -228,7 +232,6 @@ void Engine::finishPage(bool last) {
         y_ = bottom_ - footerReserve_;
         printBand(footer, lastRow_, false);
     }
-    pageOpen_ = false;
     sink_->addPage(std::move(page_));
     page_ = Page{};
 }
@@ -254,7 +257,7 @@ void Engine::printBand(Band& band, const std::vector<fb::Value>& row, bool fit, 
         }
         if (fit && y_ + h > limit_ + 1e-6 && y_ > bodyTop_ + 1e-6) {
             finishPage(false);
-            beginPage();
+            beginPage(row);
             ctx = context(row);
             laidOut = false;
         }

@@ -35,7 +35,8 @@ private:
     void pass(PageSink& sink);
     void compile(Report& r);
     void runReport(Report& r);
-    void beginPage();
+    // Opens a page; its header and column header see the row that opens it.
+    void beginPage(const std::vector<fb::Value>& row);
     void finishPage(bool last);
     // Prints a band with its children; fit: break the page when it does not fit.
     void printBand(Band& band, const std::vector<fb::Value>& row, bool fit, bool detail = false);
@@ -59,7 +60,6 @@ private:
     std::vector<TextElement*> aggregating_;
     std::vector<fb::Value> lastRow_;
     bool firstPageOfReport_ = true;
-    bool pageOpen_ = false;
     Page page_;
     qreal y_ = 0, bodyTop_ = 0, limit_ = 0, bottom_ = 0, left_ = 0, footerReserve_ = 0;
 

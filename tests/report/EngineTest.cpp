@@ -439,6 +439,14 @@ TEST(ReportLayout, PageFlagsOfBands) {
          {{"nagłówek 1", "Grupa A", "A1", "A2", "A3", "stopka 1"},
           {"nagłówek 2", "Grupa B", "B1", "B2", "B3", "stopka 2"},
           {"nagłówek 3", "Grupa C", "C1", "C2", "C3", "koniec", "stopka 3"}}},
+        {"a page header sees the row that opens its page",
+         [](Report& r) {
+             r.groups()[0]->header.newPageBefore = true;
+             r.pageHeader().addField("POZ", QRectF(200, 0, 100, 14));
+         },
+         {{"nagłówek 1", "A1", "Grupa A", "A1", "A2", "A3", "stopka 1"},
+          {"nagłówek 2", "B1", "Grupa B", "B1", "B2", "B3", "stopka 2"},
+          {"nagłówek 3", "C1", "Grupa C", "C1", "C2", "C3", "koniec", "stopka 3"}}},
         {"no page header on the first page",
          [](Report& r) { r.pageHeader().printOnFirstPage = false; },
          {{"Grupa A", "A1", "A2", "A3", "Grupa B", "B1", "B2", "B3", "Grupa C", "C1", "C2", "C3", "koniec",

@@ -1,0 +1,108 @@
+#include "platform/widgets/Edits.h"
+
+#include "core/interaction/Interaction.h"
+
+#include <QRegularExpressionValidator>
+
+namespace widgets {
+
+// ---------------------------------------------------------------- DateEdit
+
+DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
+    setInputMask(QStringLiteral("99.99.9999;_"));
+}
+
+bool DateEdit::isBlank() const {
+    QString digits = text();
+    digits.remove(u'.');
+    return digits.trimmed().isEmpty();
+}
+
+QDate DateEdit::date() const {
+    if (isBlank()) return {};
+    return QDate::fromString(text(), QStringLiteral("dd.MM.yyyy"));
+}
+
+void DateEdit::setDate(const QDate& d) {
+    setText(d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString());
+}
+
+// ---------------------------------------------------------------- CurrencyEdit
+
+CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    static const QRegularExpression re(QStringLiteral("^-?[0-9 ]*([.,][0-9]{0,2})?$"));
+    setValidator(new QRegularExpressionValidator(re, this));
+}
+
+std::optional<core::Money> CurrencyEdit::value() const {
+    QString t = text();
+    t.remove(u' ');
+    if (t.isEmpty()) return std::nullopt;
+    return core::Money::parse(t);
+}
+
+QString CurrencyEdit::format(const core::Money& m) {
+    return data::formatNumber(m.toDecimal(), QStringLiteral("### ### ### ##0.00"));
+}
+
+void CurrencyEdit::setValue(const core::Money& m) {
+    setText(format(m));
+}
+
+void CurrencyEdit::focusOutEvent(QFocusEvent* e) {
+    if (auto v = value()) setValue(*v);
+    QLineEdit::focusOutEvent(e);
+}
+
+// ---------------------------------------------------------------- DBEdit
+
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (isModified()) updateRecord();
+    });
+}
+
+void DBEdit::setDataField(data::DataSet* ds, const QString& field) {
+    for (const auto& c : links_)
+        disconnect(c);
+    links_.clear();
+    ds_ = ds;
+    field_ = field;
+    if (ds_) {
+        links_ << connect(ds_, &data::DataSet::currentChanged, this, [this] { refresh(); });
+        links_ << connect(ds_, &data::DataSet::rowsReset, this, [this] { refresh(); });
+        links_ << connect(ds_, &data::DataSet::rowChanged, this, [this](int row) {
+            if (row == ds_->recNo()) refresh();
+        });
+        links_ << connect(ds_, &QObject::destroyed, this, [this] {
+            links_.clear();
+            ds_ = nullptr;
+        });
+    }
+    refresh();
+}
+
+void DBEdit::refresh() {
+    if (!ds_ || !ds_->active() || ds_->fieldIndex(field_) < 0) {
+        setText(QString());
+        return;
+    }
+    setText(ds_->text(field_));
+    setModified(false);
+}
+
+bool DBEdit::updateRecord() {
+    if (!ds_ || !ds_->active()) return false;
+    try {
+        if (ds_->state() == data::DataSet::State::Browse) ds_->edit();
+        ds_->setValue(field_, text());
+        setModified(false);
+        return true;
+    } catch (const data::DataError& e) {
+        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+        return false;
+    }
+}
+
+} // namespace widgets

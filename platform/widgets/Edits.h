@@ -1,0 +1,55 @@
+#pragma once
+// Edits for dates and amounts, and an edit bound to a field of a dataset.
+
+#include "core/types/Money.h"
+#include "platform/data/DataSet.h"
+
+#include <QDate>
+#include <QLineEdit>
+
+namespace widgets {
+
+// A date typed as dd.mm.yyyy; an empty edit is no date.
+class DateEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DateEdit(QWidget* parent = nullptr);
+    QDate date() const; // invalid when empty or not a date
+    void setDate(const QDate& d);
+    bool isBlank() const;
+};
+
+// An amount with two decimals: "," or "." is the point, blanks group the
+// thousands; it is shown as "1 234.50" once the edit is left.
+class CurrencyEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CurrencyEdit(QWidget* parent = nullptr);
+    std::optional<core::Money> value() const; // nullopt when empty or not a number
+    void setValue(const core::Money& m);
+    static QString format(const core::Money& m);
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+};
+
+// An edit that shows a field of a dataset's current row and writes what
+// was typed into it when left (putting the dataset into edit mode).
+class DBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DBEdit(QWidget* parent = nullptr);
+    void setDataField(data::DataSet* ds, const QString& field);
+    data::DataSet* dataSet() const { return ds_; }
+    const QString& dataField() const { return field_; }
+    // Writes the typed text into the field; false (with the message shown) when it does not fit.
+    bool updateRecord();
+
+private:
+    void refresh();
+    data::DataSet* ds_ = nullptr;
+    QString field_;
+    QList<QMetaObject::Connection> links_;
+};
+
+} // namespace widgets
