@@ -26,8 +26,12 @@ struct GridColumn {
 
 // A grid to print: its rows and its columns in grid order (hidden ones included).
 struct GridPrint {
+    GridPrint() = default;
+    GridPrint(report::DataSource* rows, std::vector<GridColumn> cols)
+        : data(rows), columns(std::move(cols)) {}
     report::DataSource* data = nullptr;
     std::vector<GridColumn> columns;
+    std::shared_ptr<report::DataSource> owned; // keeps an adapter made for the grid alive
 };
 
 // The two rule sets: the standard grid, and the grid with column bands.

@@ -5,6 +5,9 @@
 #include "core/mainwindow/fGlMenu.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "platform/data/DataSet.h"
+#include "platform/report/DataSetSource.h"
+#include "platform/widgets/DBGrid.h"
 #include "printing/fPodglad.h"
 #include "printing/fQrGridWydruk.h"
 
@@ -201,6 +204,28 @@ private:
     ColumnListStore& store_;
     std::vector<ColumnRow> rows_;
 };
+
+GridPrint GridPrintOf(widgets::DBGrid& grid) {
+    GridPrint out;
+    data::DataSet* ds = grid.dataSet();
+    if (ds) {
+        out.owned = std::make_shared<report::DataSetSource>(*ds);
+        out.data = out.owned.get();
+    }
+    for (int i = 0; i < grid.columnCount(); ++i) {
+        const widgets::GridColumn& gc = grid.column(i);
+        GridColumn c;
+        c.fieldName = gc.fieldName;
+        c.visible = gc.visible && !gc.tick;
+        c.width = grid.view()->columnWidth(i);
+        c.color = gc.color;
+        const int fi = ds && !gc.tick ? ds->fieldIndex(gc.fieldName) : -1;
+        c.title = gc.title.isEmpty() && fi >= 0 ? ds->field(fi).title() : gc.title;
+        if (fi >= 0) c.type = out.data->fieldType(fi);
+        out.columns.push_back(c);
+    }
+    return out;
+}
 
 TfmQryWydruk::StoreFactory& TfmQryWydruk::storeFactory() {
     static StoreFactory f = [] { return std::make_unique<MemoryColumnListStore>(); };

@@ -13,7 +13,15 @@ class QButtonGroup;
 class QLineEdit;
 class QTableView;
 
+namespace widgets {
+class DBGrid;
+}
+
 namespace printing {
+
+// The rows and the columns of a grid as the printout takes them: the grid's
+// dataset, and its columns in grid order with their titles, widths and colours.
+GridPrint GridPrintOf(widgets::DBGrid& grid);
 
 class ColumnListModel;
 
@@ -24,10 +32,13 @@ public:
     ~TfmQryWydruk() override;
 
     // The window for a grid (the standard rules), at most one, in the main window.
+    static int pokaz(widgets::DBGrid& grid) { return pokaz(GridPrintOf(grid)); }
     static int pokaz(const GridPrint& grid);
     // The same on a window of its own, shown modally and freed.
+    static bool PokazModal(widgets::DBGrid& grid) { return PokazModal(GridPrintOf(grid)); }
     static bool PokazModal(const GridPrint& grid);
     // The window for a grid with column bands (the extended rules).
+    static int XPokaz(widgets::DBGrid& grid) { return XPokaz(GridPrintOf(grid)); }
     static int XPokaz(const GridPrint& grid);
     static TfmQryWydruk* instance();
 

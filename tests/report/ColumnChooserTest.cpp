@@ -4,9 +4,11 @@
 
 #include "core/globals/Globals.h"
 #include "core/helpers/SmallHelpers.h"
+#include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/report/Mask.h"
 #include "platform/report/Render.h"
+#include "platform/widgets/DBGrid.h"
 #include "printing/ColumnList.h"
 #include "printing/PdfService.h"
 #include "printing/fPodglad.h"
@@ -509,6 +511,57 @@ TEST(GridPrintout, WindowBuildsTheListFromTheGridAndPrintsThroughThePreview) {
     // The modes handed to the window end with it.
     EXPECT_TRUE(core::g().InfoMessage.isEmpty());
     EXPECT_TRUE(core::g().FormCommand.isEmpty());
+}
+
+TEST(GridPrintout, GridOverADataSetPrintsItsFilteredRowsAndKeepsItsRow) {
+    core::ScopedScriptedInteraction ui;
+    testsupport::resetGlobals();
+    data::DataSet ds;
+    ds.addFieldDef("KOD", data::FieldKind::Integer);
+    ds.addFieldDef("NAZWA", data::FieldKind::String, 40);
+    ds.addFieldDef("KWOTA", data::FieldKind::Fixed, 0, 2);
+    ds.addFieldDef("DATA", data::FieldKind::Date);
+    ds.open();
+    const struct {
+        int kod;
+        const char* nazwa;
+        qint64 grosze;
+    } rows[] = {{1, "Łukasz Żak", 12050},
+                {2, "Ścibor Ćwik", -700},
+                {3, "Źdźisław Ńowak", 99999},
+                {4, "Gęsiarnia", 1}};
+    for (const auto& r : rows) {
+        ds.append();
+        ds.setValue("KOD", r.kod);
+        ds.setValue("NAZWA", QString::fromUtf8(r.nazwa));
+        ds.setValue("KWOTA", money(r.grosze));
+        ds.setValue("DATA", QDate(2024, 5, r.kod));
+        ds.post();
+    }
+    ds.setFilterText("KWOTA > 0");
+    ds.setFiltered(true);
+    widgets::DBGrid grid;
+    grid.setDataSet(&ds);
+    widgets::GridColumn nazwa("NAZWA", "Kontrahent");
+    nazwa.color = QColor(Qt::cyan);
+    grid.setColumns({{"KOD"}, nazwa, {"KWOTA", "Kwota"}, {"DATA", "Data"}});
+    ds.moveTo(1);
+    const auto here = ds.bookmark();
+
+    const GridPrint gp = GridPrintOf(grid);
+    ASSERT_EQ(gp.columns.size(), 4u);
+    EXPECT_EQ(gp.columns[1].title, "Kontrahent");
+    EXPECT_EQ(gp.columns[2].type, FieldType::Number);
+    EXPECT_EQ(gp.columns[3].type, FieldType::Date);
+    const Built b = print(gp, BuildColumnList(gp.columns, RuleSet::Standard, {}, {}), GridPrintOptions{});
+    const QStringList texts = b.texts();
+    const QStringList body = texts.mid(texts.indexOf("Data") + 1);
+    // The row the filter hides is neither printed nor summed.
+    EXPECT_EQ(body,
+              (QStringList{"1", "Łukasz Żak", "120.50", "01.05.2024", "3", "Źdźisław Ńowak", "999.99",
+                           "03.05.2024", "4", "Gęsiarnia", "0.01", "04.05.2024", "PODSUMOWANIE", "1120.50"}));
+    EXPECT_EQ(ds.bookmark(), here) << "the grid stands on its row again";
+    EXPECT_FALSE(ds.controlsDisabled());
 }
 
 namespace {
