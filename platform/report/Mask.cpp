@@ -1,5 +1,7 @@
 #include "platform/report/Mask.h"
 
+#include "platform/data/Field.h"
+
 namespace report {
 
 bool isNumberMask(const QString& mask) {
@@ -12,49 +14,8 @@ bool isDateMask(const QString& mask) {
 }
 
 QString formatNumber(const core::Decimal& value, const QString& mask) {
-    const qsizetype point = mask.indexOf(u'.');
-    const QString intPart = point < 0 ? mask : mask.left(point);
-    const QString fracPart = point < 0 ? QString() : mask.mid(point + 1);
-
-    int maxDecimals = 0, minDecimals = 0;
-    for (QChar c : fracPart) {
-        if (c == u'0')
-            minDecimals = ++maxDecimals;
-        else if (c == u'#')
-            ++maxDecimals;
-    }
-    int minIntDigits = 0;
-    QChar group;
-    bool placeholderSeen = false;
-    for (QChar c : intPart) {
-        if (c == u'0' || c == u'#') {
-            if (c == u'0') ++minIntDigits;
-            placeholderSeen = true;
-        } else if ((c == u' ' || c == u',') && placeholderSeen) {
-            group = c;
-        }
-    }
-
-    const core::Decimal r = value.rescaled(std::min(maxDecimals, 18));
-    QString digits = r.toString();
-    const bool negative = digits.startsWith(u'-');
-    if (negative) digits.remove(0, 1);
-    QString ip = digits, fp;
-    if (const qsizetype dot = digits.indexOf(u'.'); dot >= 0) {
-        ip = digits.left(dot);
-        fp = digits.mid(dot + 1);
-    }
-    while (fp.size() > minDecimals && fp.endsWith(u'0'))
-        fp.chop(1);
-    if (ip == u"0" && minIntDigits == 0) ip.clear();
-    if (ip.size() < minIntDigits) ip = QString(minIntDigits - ip.size(), u'0') + ip;
-    if (!group.isNull())
-        for (qsizetype k = ip.size() - 3; k > 0; k -= 3)
-            ip.insert(k, group);
-    QString out = ip;
-    if (!fp.isEmpty()) out += u'.' + fp;
-    if (negative && r.unscaled() != 0) out.prepend(u'-');
-    return out;
+    // Reports show numbers exactly as the grids do.
+    return data::formatNumber(value, mask);
 }
 
 QString formatDate(const QDateTime& value, const QString& mask) {
