@@ -25,7 +25,7 @@ std::vector<QStringList> readTsv(const QString& file) {
 QString at(const QStringList& row, int i) { return i < row.size() ? row[i] : QString(); }
 
 QString partOf(const QString& source) {
-    // "piece-01.md:4618 (Part 2.102)" gives "2.102"
+    // The source ends with a bracketed reference whose last word is the section number.
     qsizetype open = source.lastIndexOf(u'(');
     qsizetype close = source.lastIndexOf(u')');
     if (open < 0 || close < open) return {};
