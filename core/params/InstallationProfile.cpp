@@ -159,10 +159,6 @@ bool UsesCollectionBlockFlag() {
     ZORV_KEY(UsesCollectionBlockFlag);
     return option(key, false) || UsesRouteDistribution();
 }
-bool UsesGroupOverweightPercent() {
-    ZORV_KEY(UsesGroupOverweightPercent);
-    return option(key, false) || UsesTareAndOverweight() || UsesShops() || UsesOverweightPercent();
-}
 bool UsesPoultryAssortment() {
     ZORV_KEY(UsesPoultryAssortment);
     switch (value(key, 0)) {

@@ -3,21 +3,9 @@
 // routes, warehouses, texts, printout definitions, counters.
 // Each run replaces the definitions through TdmStartBazy::Define.
 #include "schema/checks/dStartBazy.h"
-// ---- trade side: dictionaries, prices and warehouses ----
-#include "schema/tables/TableBuilder.h"
-#include "schema/tables/TradeTables.h"
-// ---- end of trade side ----
 
 namespace schema {
 
-void TdmStartBazy::DefineMasterDataTables() {
-    // ---- trade side: dictionaries, prices and warehouses ----
-    {
-        ModuleTables trade(*this);
-        defineTradeDictionaryTables(trade);
-        definePriceAndWarehouseTables(trade);
-    }
-    // ---- end of trade side ----
-}
+void TdmStartBazy::DefineMasterDataTables() {}
 
 } // namespace schema
