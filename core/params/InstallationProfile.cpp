@@ -159,6 +159,10 @@ bool UsesCollectionBlockFlag() {
     ZORV_KEY(UsesCollectionBlockFlag);
     return option(key, false) || UsesRouteDistribution();
 }
+bool UsesShopTables() {
+    ZORV_KEY(UsesShopTables);
+    return option(key, false) || UsesShops();
+}
 bool UsesPoultryAssortment() {
     ZORV_KEY(UsesPoultryAssortment);
     switch (value(key, 0)) {

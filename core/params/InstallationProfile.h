@@ -69,6 +69,7 @@ bool UsesOverweightAllowance();    // also on with UsesOverweightPercent
 bool UsesRouteDistribution();      // also on for an installation without a number
 bool UsesDeliveryPlaces();         // also on for an installation without a number
 bool UsesCollectionBlockFlag();    // also on with UsesRouteDistribution
+bool UsesShopTables();             // also on with UsesShops
 // 1: always; 2 (the installation that ties it to purchases): only while RegisterKind is "Z".
 bool UsesPoultryAssortment();
 // 1: on; 2: on unless IsMultiDatabaseGroup.

@@ -1,10 +1,17 @@
-// Definition group: VAT registers, settlements, interest, the yearly ledger (FK_), balances (FKMIES),
-// inventory, notes, decree templates, statement definitions, histories.
+// Definition group: VAT registers and register documents, settlements,
+// interest and histories, the yearly ledger and balances, posting notes,
+// decree templates, statement definitions, stocktaking (the stock groups this
+// group builds on are run before it by the loader).
 // Each run replaces the definitions through TdmStartBazy::Define.
 #include "schema/checks/dStartBazy.h"
+#include "schema/tables/AccountingTables.h"
 
 namespace schema {
 
-void TdmStartBazy::DefineLedgerAndRegisterTables() {}
+void TdmStartBazy::DefineLedgerAndRegisterTables() {
+    tables::defineVatRegisterTables(*this);
+    tables::defineSettlementTables(*this);
+    tables::defineLedgerTables(*this);
+}
 
 } // namespace schema

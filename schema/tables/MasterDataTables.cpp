@@ -3,9 +3,17 @@
 // routes, warehouses, texts, printout definitions, counters.
 // Each run replaces the definitions through TdmStartBazy::Define.
 #include "schema/checks/dStartBazy.h"
+// ---- accounting side: texts, logs, users, rights, registers, chart of accounts ----
+#include "schema/tables/AccountingTables.h"
+// ---- end of accounting side ----
 
 namespace schema {
 
-void TdmStartBazy::DefineMasterDataTables() {}
+void TdmStartBazy::DefineMasterDataTables() {
+    // ---- accounting side: texts, logs, users, rights, registers, chart of accounts ----
+    tables::defineTextUserAndRightsTables(*this);
+    tables::defineRegisterAndAccountTables(*this);
+    // ---- end of accounting side ----
+}
 
 } // namespace schema

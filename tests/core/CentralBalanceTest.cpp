@@ -12,6 +12,10 @@ namespace {
 
 class CentralBalance : public testsupport::DbTest {
 protected:
+    // These tests make their own tables: they start without the schema's tables.
+    QString templatePath() override { return testsupport::bareDatabase(); }
+
+protected:
     void SetUp() override {
         DbTest::SetUp();
         exec(QStringLiteral("CREATE TABLE KARTOD (KOD INTEGER, NAZWA VARCHAR(40), MIEJSCE VARCHAR(30), ULICA VARCHAR(30), "

@@ -14,6 +14,10 @@ namespace {
 
 class KeysAndSemaphores : public testsupport::DbTest {
 protected:
+    // These tests make their own tables: they start without the schema's tables.
+    QString templatePath() override { return testsupport::bareDatabase(); }
+
+protected:
     void SetUp() override {
         DbTest::SetUp();
         // The change log as the accounting tables define it.

@@ -15,6 +15,10 @@ namespace {
 
 class SharedQueries : public testsupport::DbTest {
 protected:
+    // These tests make their own tables: they start without the schema's tables.
+    QString templatePath() override { return testsupport::bareDatabase(); }
+
+protected:
     void SetUp() override {
         DbTest::SetUp();
         exec(QStringLiteral("CREATE TABLE T (ID INTEGER, S VARCHAR(40), D DATE, KOMPUTER INTEGER)"));

@@ -12,6 +12,10 @@ namespace {
 
 class ChangeLog : public paramstest::ParamsDbTest {
 protected:
+    // These tests make their own tables: they start without the schema's tables.
+    QString templatePath() override { return testsupport::bareDatabase(); }
+
+protected:
     void SetUp() override {
         ParamsDbTest::SetUp();
         createLogTables();

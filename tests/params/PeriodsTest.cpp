@@ -123,6 +123,10 @@ TEST(Periods, LegacyDataFoldersLieUnderTheProgramFolder) {
 
 class PeriodsDb : public paramstest::ParamsDbTest {
 protected:
+    // These tests make their own tables: they start without the schema's tables.
+    QString templatePath() override { return testsupport::bareDatabase(); }
+
+protected:
     void SetUp() override {
         ParamsDbTest::SetUp();
         createCalendarTables();

@@ -13,6 +13,10 @@ namespace {
 
 class CreateOrAlterTable : public testsupport::DbTest {
 protected:
+    // These tests make their own tables: they start without the schema's tables.
+    QString templatePath() override { return testsupport::bareDatabase(); }
+
+protected:
     fb::Database& db() { return dm().IBDatabaseZORV(); }
     int registered(const QString& table) {
         return static_cast<int>(

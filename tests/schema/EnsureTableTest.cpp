@@ -22,6 +22,10 @@ void keyedTable(TDefinicjaTabeli& d, const QString& key = QStringLiteral("KLUCZ"
 
 class EnsureTable : public testsupport::DbTest {
 protected:
+    // These tests make their own tables: they start without the schema's tables.
+    QString templatePath() override { return testsupport::bareDatabase(); }
+
+protected:
     void SetUp() override {
         DbTest::SetUp();
         start_ = std::make_unique<TdmStartBazy>();

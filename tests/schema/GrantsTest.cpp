@@ -13,6 +13,10 @@ namespace {
 
 class Grants : public testsupport::DbTest {
 protected:
+    // These tests make their own tables: they start without the schema's tables.
+    QString templatePath() override { return testsupport::bareDatabase(); }
+
+protected:
     void SetUp() override {
         DbTest::SetUp();
         TdmStartBazy start;

@@ -230,4 +230,72 @@ QStringList compareTable(fb::Database& db, const QString& expectedName, const QS
     return diffs;
 }
 
+Catalogue Catalogue::read(fb::Database& db) {
+    return Catalogue{catalogueColumns(db), catalogueIndexes(db)};
+}
+
+QStringList compareTable(const Catalogue& catalogue, const QString& actualName,
+                         const std::vector<ExpectedColumn>& columns, const std::vector<ExpectedIndex>& indexes,
+                         const QString& placeholder) {
+    QStringList diffs;
+    auto colIt = catalogue.columns.find(actualName);
+    if (colIt == catalogue.columns.end()) return {actualName + QStringLiteral(": table missing")};
+    const auto& actual = colIt->second;
+
+    std::vector<ExpectedColumn> ordered = columns;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const ExpectedColumn& a, const ExpectedColumn& b) { return a.order < b.order; });
+    QStringList expectedNames;
+    int lastPosition = -1;
+    QString lastName;
+    for (const ExpectedColumn& c : ordered) {
+        if (expectedNames.contains(c.column)) continue; // a column written twice counts once
+        expectedNames << c.column;
+        auto it = actual.find(c.column);
+        if (it == actual.end()) {
+            diffs << actualName + u'.' + c.column + QStringLiteral(": missing");
+            continue;
+        }
+        if (it->second.type != c.fbType)
+            diffs << actualName + u'.' + c.column + QStringLiteral(": type ") + it->second.type +
+                         QStringLiteral(", expected ") + c.fbType;
+        if (it->second.notNull != c.notNullInDb)
+            diffs << actualName + u'.' + c.column + QStringLiteral(": NOT NULL ") +
+                         QString::number(it->second.notNull) + QStringLiteral(", expected ") +
+                         QString::number(c.notNullInDb);
+        if (it->second.position < lastPosition)
+            diffs << actualName + u'.' + c.column + QStringLiteral(": stands before ") + lastName;
+        lastPosition = it->second.position;
+        lastName = c.column;
+    }
+    for (const auto& [name, col] : actual)
+        if (!expectedNames.contains(name)) diffs << actualName + u'.' + name + QStringLiteral(": not expected");
+
+    static const std::vector<CatalogueIndex> none;
+    auto ixIt = catalogue.indexes.find(actualName);
+    const std::vector<CatalogueIndex>& actualIndexes = ixIt == catalogue.indexes.end() ? none : ixIt->second;
+    QStringList matched;
+    for (const ExpectedIndex& x : indexes) {
+        const bool pk = x.index == u"PK";
+        const QString wanted = fillPlaceholder(x.index, placeholder);
+        const CatalogueIndex* found = nullptr;
+        for (const auto& a : actualIndexes)
+            if (pk ? a.primaryKey : (!a.primaryKey && a.name.compare(wanted, Qt::CaseInsensitive) == 0)) found = &a;
+        if (!found) {
+            diffs << actualName + QStringLiteral(": index ") + wanted + QStringLiteral(" missing");
+            continue;
+        }
+        matched << found->name;
+        if (found->columns != x.columns)
+            diffs << actualName + QStringLiteral(": index ") + wanted + QStringLiteral(" on ") +
+                         found->columns.join(u';') + QStringLiteral(", expected ") + x.columns.join(u';');
+        if (!pk && found->unique) diffs << actualName + QStringLiteral(": index ") + wanted + QStringLiteral(" is unique");
+    }
+    for (const auto& a : actualIndexes)
+        if (!matched.contains(a.name) && (a.primaryKey || !a.name.startsWith(QStringLiteral("RDB$"))))
+            diffs << actualName + QStringLiteral(": index ") + (a.primaryKey ? QStringLiteral("PK") : a.name) +
+                         QStringLiteral(" not expected");
+    return diffs;
+}
+
 } // namespace testsupport

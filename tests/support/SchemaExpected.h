@@ -79,4 +79,21 @@ QStringList compareTable(fb::Database& db, const QString& expectedName, const QS
 // A name as written with its placeholder filled ("FK_<YYYY>" with 2024 gives "FK_2024").
 QString fillPlaceholder(const QString& written, const QString& value);
 
+// The user tables of a database, read once for the comparison of many tables.
+struct Catalogue {
+    std::map<QString, std::map<QString, CatalogueColumn>> columns;
+    std::map<QString, std::vector<CatalogueIndex>> indexes;
+    static Catalogue read(fb::Database& db);
+    bool hasTable(const QString& name) const { return columns.count(name) != 0; }
+};
+
+// The differences between one table of the catalogue and the columns and
+// indexes a test expects of it (chosen and, where a test corrects the
+// transcription, corrected by the caller). Besides types, NOT NULL flags and
+// index columns, the columns must stand in the order of their `order`.
+// `placeholder` fills <YYYY>/<XXXX> in the expected index names.
+QStringList compareTable(const Catalogue& catalogue, const QString& actualName,
+                         const std::vector<ExpectedColumn>& columns, const std::vector<ExpectedIndex>& indexes,
+                         const QString& placeholder = QString());
+
 } // namespace testsupport

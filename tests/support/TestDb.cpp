@@ -6,6 +6,7 @@
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Udfs.h"
 #include "server/accounting/KeysAndSemaphores.h"
+#include "tests/support/StructureCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,7 @@ WorkingFolder::~WorkingFolder() {
 }
 
 namespace {
-void buildTemplate(const QString& path) {
+void buildBare(const QString& path) {
     WorkingFolder wf;
     core::ScopedScriptedInteraction ui;
     resetGlobals();
@@ -54,23 +55,57 @@ void buildTemplate(const QString& path) {
     if (!QFile::rename(building, path)) throw std::runtime_error("template database could not be moved in place");
     resetGlobals();
 }
-} // namespace
 
-QString templateDatabase() {
+// Every table of the structure check, on a copy of the bare database.
+void buildTemplate(const QString& path) {
+    const QString bare = bareDatabase();
+    WorkingFolder wf;
+    core::ScopedScriptedInteraction ui;
+    resetGlobals();
+    core::g().DbUserName = QStringLiteral("SYSDBA");
+    core::ParamStore().StationNumber = 1;
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    if (!QFile::copy(bare, building)) throw std::runtime_error("bare database could not be copied");
+    QFile(building).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        core::TdmBazaFB dm;
+        if (!dm.OpenDatabase(QString(), building, QString(), false))
+            throw std::runtime_error(("template database did not open: " + ui.messages().join('\n')).toStdString());
+        schema::TdmStartBazy start;
+        ensureStructureTables(dm, start, QDate::currentDate().year());
+        if (!ui.messages().isEmpty())
+            throw std::runtime_error(("structure check of the template: " + ui.messages().join('\n')).toStdString());
+        dm.Disconnect();
+    }
+    if (!QFile::rename(building, path)) throw std::runtime_error("template database could not be moved in place");
+    resetGlobals();
+}
+
+QString buildOnce(const QString& file, void (*build)(const QString&)) {
     const QString dir = QStringLiteral(ZORV_TEST_DB_DIR);
     QDir().mkpath(dir);
-    const QString path = dir + QStringLiteral("/template.fdb");
+    const QString path = dir + u'/' + file;
     if (QFile::exists(path)) return path;
-    QLockFile lock(dir + QStringLiteral("/template.lock"));
+    QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
     if (!lock.lock()) throw std::runtime_error("template lock");
-    if (!QFile::exists(path)) buildTemplate(path);
+    if (!QFile::exists(path)) build(path);
     return path;
+}
+} // namespace
+
+QString bareDatabase() {
+    return buildOnce(QStringLiteral("bare.fdb"), buildBare);
+}
+
+QString templateDatabase() {
+    return buildOnce(QStringLiteral("template.fdb"), buildTemplate);
 }
 
 void DbTest::SetUp() {
     resetGlobals();
-    const QString tpl = templateDatabase();
+    const QString tpl = templatePath();
     folder_ = std::make_unique<WorkingFolder>();
     dbPath_ = folder_->path() + QStringLiteral("test.fdb");
     ASSERT_TRUE(QFile::copy(tpl, dbPath_));

@@ -12,9 +12,13 @@
 
 namespace testsupport {
 
-// The template database; built on first use (under a lock, so parallel test
-// processes build it once).
+// The template database: a new database with every table the full structure
+// check creates for the year of the day the template is built; built on first
+// use (under a lock, so parallel test processes build it once).
 QString templateDatabase();
+// The database as a first start leaves it (the start-up tables, the keys and
+// semaphores, no other table); the template is made from a copy of it.
+QString bareDatabase();
 
 // A working folder of its own (ZORV_DIR, firma.ini, the parameter store) for one test.
 class WorkingFolder {
@@ -34,6 +38,8 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The database each test gets a copy of.
+    virtual QString templatePath() { return templateDatabase(); }
 
     // Connects another central module to the same database (a second workstation).
     std::unique_ptr<fb::Database> secondConnection() const;
