@@ -16,6 +16,21 @@
 
 namespace ui {
 
+namespace {
+// The "OK" and "Anuluj" buttons at the foot of a dialog.
+void addOkCancelRow(QDialog* dialog, QVBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel) {
+    auto* buttons = new QHBoxLayout;
+    ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    cancel = new QPushButton(QStringLiteral("Anuluj"), dialog);
+    cancel->setObjectName(QStringLiteral("btnAnuluj"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+}
+} // namespace
+
 // ---------------------------------------------------------------- TfmFiltruj
 
 TfmFiltruj::TfmFiltruj(QWidget* parent) : QDialog(parent) {
@@ -69,15 +84,7 @@ TfmFiltruj::TfmFiltruj(QWidget* parent) : QDialog(parent) {
     ol->addWidget(cbPartialCompare);
     lay->addWidget(opts);
 
-    auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnAnuluj);
-    lay->addLayout(buttons);
+    addOkCancelRow(this, lay, btnOK, btnAnuluj);
 
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
@@ -159,15 +166,7 @@ TfmSortujDowolnieQuery::TfmSortujDowolnieQuery(QWidget* parent) : QDialog(parent
     hl->addWidget(rbDesc);
     lay->addWidget(how);
 
-    auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnAnuluj);
-    lay->addLayout(buttons);
+    addOkCancelRow(this, lay, btnOK, btnAnuluj);
 
     for (QListWidget* l : {lsSource, lsDest}) {
         l->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -3,6 +3,7 @@
 
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/Conversions.h"
 #include "core/interaction/Interaction.h"
 #include "core/params/IniFile.h"
 #include "core/params/InstallationProfile.h"
@@ -269,8 +270,7 @@ double TdmBazaFB::StockLevel(int kind, const QString& warehouse, const QString& 
         double v = q.field(QStringLiteral("STAN")).toDouble();
         q.close();
         tr.commit();
-        double f = 1000.0;
-        return (v < 0 ? -1 : 1) * std::floor(std::fabs(v) * f + 0.00001 + 0.5) / f;
+        return RoundAmount(3, v);
     }
     if (kind == 2) {
         fb::Transaction tr(db_);
