@@ -163,6 +163,10 @@ bool UsesShopTables() {
     ZORV_KEY(UsesShopTables);
     return option(key, false) || UsesShops();
 }
+bool UsesGroupOverweightPercent() {
+    ZORV_KEY(UsesGroupOverweightPercent);
+    return option(key, false) || UsesTareAndOverweight() || UsesShops() || UsesOverweightPercent();
+}
 bool UsesPoultryAssortment() {
     ZORV_KEY(UsesPoultryAssortment);
     switch (value(key, 0)) {

@@ -70,6 +70,8 @@ bool UsesRouteDistribution();      // also on for an installation without a numb
 bool UsesDeliveryPlaces();         // also on for an installation without a number
 bool UsesCollectionBlockFlag();    // also on with UsesRouteDistribution
 bool UsesShopTables();             // also on with UsesShops
+// Also on with UsesTareAndOverweight, UsesShops or UsesOverweightPercent.
+bool UsesGroupOverweightPercent();
 // 1: always; 2 (the installation that ties it to purchases): only while RegisterKind is "Z".
 bool UsesPoultryAssortment();
 // 1: on; 2: on unless IsMultiDatabaseGroup.

@@ -101,9 +101,27 @@ public:
     // The item definitions again, then KARTAS of the active year.
     void EnsureItemTableOfYear();
 
+    // ---- the auxiliary step ----
+    // The last table step of the structure check: the data and work tables it
+    // builds itself (not from the loaded definitions), the optional tables of
+    // its sub-steps, the first price name and the voivodeship dictionary.
+    void EnsureAuxiliaryTables();
+    void EnsureAuxiliaryTables(core::TdmBazaFB& dm);
+    // Its sub-steps: work tables for documents read from another system's export,
+    // the price-column work tables, the sales-line work rows, the mobile tables.
+    void EnsureDocumentImportTables(core::TdmBazaFB& dm);
+    void EnsurePriceColumnTables(core::TdmBazaFB& dm);
+    void EnsureSalesLineWorkTable(core::TdmBazaFB& dm);
+    void EnsureMobileTables(core::TdmBazaFB& dm);
+    // ---- end of the auxiliary step ----
+
     // The generic key script of a table: its sequence GNKL_ + name, restarted
     // at 0 (a yearly ledger at inicGenFk), and its insert trigger.
     static QString KeyScript(const QString& name, qint64 inicGenFk = 0);
+    // A key script without the statements of its sequences that exist already
+    // (the key procedures make some of them first): a sequence is created, and
+    // restarted, only when it is missing, so a sequence in use keeps its value.
+    static QString WithoutExistingSequences(core::TdmBazaFB& dm, const QString& script);
     // The key trigger of a table, "CREATE OR ALTER TRIGGER TRI_" + name; empty
     // for the tables whose key is not filled by a trigger of their own. The
     // trigger stage uses the same text, so that a table never gets two key

@@ -9,6 +9,7 @@
 #include "schema/procedures/ObjectRegistry.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace schema {
 
@@ -334,6 +335,43 @@ QString TdmStartBazy::KeyScript(const QString& name, qint64 inicGenFk) {
     return s + KeyTriggerScript(name);
 }
 
+QString TdmStartBazy::WithoutExistingSequences(core::TdmBazaFB& dm, const QString& script) {
+    static const QRegularExpression create(QStringLiteral("^\\s*create\\s+sequence\\s+(\\w+)\\s*;?\\s*$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression alter(QStringLiteral("^\\s*alter\\s+sequence\\s+(\\w+)\\s"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList statements = script.split(u'#');
+    QStringList existing;
+    for (const QString& st : statements) {
+        const QRegularExpressionMatch m = create.match(st);
+        if (!m.hasMatch()) continue;
+        const QString seq = m.captured(1).toUpper();
+        try {
+            fb::Transaction tr(dm.IBDatabaseZORV());
+            fb::Query q(dm.IBDatabaseZORV(), tr);
+            q.setSql(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :N"));
+            q.setParam(QStringLiteral("N"), seq);
+            q.open();
+            if (!q.eof()) existing << seq;
+            q.unprepare();
+            tr.commit();
+        } catch (const std::exception&) {
+            // Unknown: the statements stay, and the runner reports what fails.
+        }
+    }
+    if (existing.isEmpty()) return script;
+    QStringList kept;
+    for (const QString& st : statements) {
+        const QRegularExpressionMatch c = create.match(st);
+        const QRegularExpressionMatch a = alter.match(st);
+        if ((c.hasMatch() && existing.contains(c.captured(1).toUpper())) ||
+            (a.hasMatch() && existing.contains(a.captured(1).toUpper())))
+            continue;
+        kept << st;
+    }
+    return kept.join(u'#');
+}
+
 bool TdmStartBazy::IsKnownTable(const QString& name) {
     static const QStringList special = words("PRZELEWY ARCHPRZEL INW_SKAN INW_KOP");
     static const QStringList prefixes = words("FKMIES KS_GL FKSUREJ INW KONTA KARTAS FK_ RWM_ KAMA MAGA");
@@ -446,6 +484,7 @@ void TdmStartBazy::EnsureTable(core::TdmBazaFB& dm, const QString& name) {
 
     // A group that is switched off leaves its definitions empty: nothing to ensure.
     if (!def || def->isEmpty()) return;
+    script = WithoutExistingSequences(dm, script);
     if (swallowErrors) {
         try {
             dm.CreateOrAlterTable(name, *def, script);

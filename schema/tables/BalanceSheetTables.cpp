@@ -3,12 +3,12 @@
 // the group only while financial statements are enabled).
 // Each run replaces the definitions through TdmStartBazy::Define.
 #include "schema/checks/dStartBazy.h"
-#include "schema/tables/TableListing.h"
+#include "schema/tables/TableBuilder.h"
 
 namespace schema {
 
 void TdmStartBazy::DefineBalanceSheetTables() {
-    ListingTables t(*this);
+    ModuleTables t(*this);
 
     // Definition rows of balance sheet and profit-and-loss statements.
     t.table("DEFBILRA", "KLUCZ 3!, TYPRAP 1(4), KOLUMNA 3, LP 3, ID 1(5), OPIS 1(80), FORMULA 16, "

@@ -6,15 +6,15 @@
 // Each run replaces the definitions through TdmStartBazy::Define.
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
-#include "schema/tables/TableListing.h"
+#include "schema/tables/TableBuilder.h"
 
 namespace schema {
 
 void TdmStartBazy::DefineContractorTables() {
-    ListingTables t(*this);
+    ModuleTables t(*this);
 
     // Contractors.
-    TableListing kartod =
+    TableBuilder kartod =
         t.table("KARTOD", "Kod 3!")
             .fieldsIf(core::UsesWholesaleCards(), "HKod 3")
             .fields(

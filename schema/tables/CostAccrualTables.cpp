@@ -2,12 +2,12 @@
 // the group only under UsesCostAccruals).
 // Each run replaces the definitions through TdmStartBazy::Define.
 #include "schema/checks/dStartBazy.h"
-#include "schema/tables/TableListing.h"
+#include "schema/tables/TableBuilder.h"
 
 namespace schema {
 
 void TdmStartBazy::DefineCostAccrualTables() {
-    ListingTables t(*this);
+    ModuleTables t(*this);
 
     // Accrued costs.
     t.table("RMK_KOSZTY",

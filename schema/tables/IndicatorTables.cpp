@@ -3,12 +3,12 @@
 // indicator and the work table of the computation.
 // Each run replaces the definitions through TdmStartBazy::Define.
 #include "schema/checks/dStartBazy.h"
-#include "schema/tables/TableListing.h"
+#include "schema/tables/TableBuilder.h"
 
 namespace schema {
 
 void TdmStartBazy::DefineIndicatorTables() {
-    ListingTables t(*this);
+    ModuleTables t(*this);
 
     // Indicator groups.
     t.table("GRWFK", "GRUPA 1(3), OPIS 1(80)");

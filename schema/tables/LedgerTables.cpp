@@ -8,12 +8,12 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/tables/AccountingTables.h"
-#include "schema/tables/TableListing.h"
+#include "schema/tables/TableBuilder.h"
 
 namespace schema::tables {
 
 void defineLedgerTables(TdmStartBazy& module) {
-    ListingTables t(module);
+    ModuleTables t(module);
 
     // The ledger lines of a year (FK_ and the year). The ensure step gives
     // each year its key and its own index names.

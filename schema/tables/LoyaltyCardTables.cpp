@@ -2,12 +2,12 @@
 // turnover lines (the loader runs the group only under UsesLoyaltyCards).
 // Each run replaces the definitions through TdmStartBazy::Define.
 #include "schema/checks/dStartBazy.h"
-#include "schema/tables/TableListing.h"
+#include "schema/tables/TableBuilder.h"
 
 namespace schema {
 
 void TdmStartBazy::DefineLoyaltyCardTables() {
-    ListingTables t(*this);
+    ModuleTables t(*this);
 
     // Loyalty cards.
     t.table("KARTA_SK",

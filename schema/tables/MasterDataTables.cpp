@@ -6,6 +6,10 @@
 // ---- accounting side: texts, logs, users, rights, registers, chart of accounts ----
 #include "schema/tables/AccountingTables.h"
 // ---- end of accounting side ----
+// ---- trade side: dictionaries, prices and warehouses ----
+#include "schema/tables/TableBuilder.h"
+#include "schema/tables/TradeTables.h"
+// ---- end of trade side ----
 
 namespace schema {
 
@@ -14,6 +18,13 @@ void TdmStartBazy::DefineMasterDataTables() {
     tables::defineTextUserAndRightsTables(*this);
     tables::defineRegisterAndAccountTables(*this);
     // ---- end of accounting side ----
+    // ---- trade side: dictionaries, prices and warehouses ----
+    {
+        ModuleTables trade(*this);
+        defineTradeDictionaryTables(trade);
+        definePriceAndWarehouseTables(trade);
+    }
+    // ---- end of trade side ----
 }
 
 } // namespace schema

@@ -10,12 +10,12 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/tables/AccountingTables.h"
-#include "schema/tables/TableListing.h"
+#include "schema/tables/TableBuilder.h"
 
 namespace schema::tables {
 
 void defineRegisterAndAccountTables(TdmStartBazy& module) {
-    ListingTables t(module);
+    ModuleTables t(module);
 
     // Registers.
     t.table("REJESTRY", "REJ 3!, Nazwa 1(40), TYP 1(5), KONTO 1(AccountLength), NR_KP 3, NR_KW 3, PB 1(1), "

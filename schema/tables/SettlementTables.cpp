@@ -6,12 +6,12 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/tables/AccountingTables.h"
-#include "schema/tables/TableListing.h"
+#include "schema/tables/TableBuilder.h"
 
 namespace schema::tables {
 
 void defineSettlementTables(TdmStartBazy& module) {
-    ListingTables t(module);
+    ModuleTables t(module);
 
     // Settlement items of invoices with their payments.
     t.table("ZAPLATY",

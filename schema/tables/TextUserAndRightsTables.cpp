@@ -5,12 +5,12 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/tables/AccountingTables.h"
-#include "schema/tables/TableListing.h"
+#include "schema/tables/TableBuilder.h"
 
 namespace schema::tables {
 
 void defineTextUserAndRightsTables(TdmStartBazy& module) {
-    ListingTables t(module);
+    ModuleTables t(module);
 
     // Texts by kind.
     t.table("TEKSTYM1M2", "TYP 3, TEKST 1(40)").key("TYP;TEKST");
@@ -149,7 +149,7 @@ void defineTextUserAndRightsTables(TdmStartBazy& module) {
     t.table("SEKTORY", "MAGAZYN 1(WarehouseCodeLength)!, NR 3!, Nazwa 1(30)").key("MAGAZYN;NR");
 
     // Label definitions of goods per contractor.
-    TableListing etykiety =
+    TableBuilder etykiety =
         t.table("ETYKIETY",
                 "Asort 1(20)!, Kod 3!, EAN 1(13), EAN_TYP 3, RO_OPAK 3, IMPP 3, Opis 1(26), Norma 1(15), "
                 "Termin 3, Termin_MIN 3, CENA_ODB 6, Proc_Nadw 6, Nadwazka 6, Linia1 1(60), Linia2 1(60), "

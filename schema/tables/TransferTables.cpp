@@ -5,12 +5,12 @@
 // groups and their members.
 // Each run replaces the definitions through TdmStartBazy::Define.
 #include "schema/checks/dStartBazy.h"
-#include "schema/tables/TableListing.h"
+#include "schema/tables/TableBuilder.h"
 
 namespace schema {
 
 void TdmStartBazy::DefineTransferTables() {
-    ListingTables t(*this);
+    ModuleTables t(*this);
 
     // Bank-statement text rules.
     t.table("DEFWYCIAGI", "Klucz 3!, TYP 3, TRESC 1(160), KONTO 1(100)")

@@ -6,12 +6,12 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/tables/AccountingTables.h"
-#include "schema/tables/TableListing.h"
+#include "schema/tables/TableBuilder.h"
 
 namespace schema::tables {
 
 void defineVatRegisterTables(TdmStartBazy& module) {
-    ListingTables t(module);
+    ModuleTables t(module);
 
     // Change history of purchase-register rows.
     t.table("LOG_REJZAK",
@@ -158,7 +158,7 @@ void defineVatRegisterTables(TdmStartBazy& module) {
 
     // Delivery notes are registered with exactly the columns of the sales
     // register, under the same options; only the indexes are their own.
-    TableListing rejwz = t.table("REJWZ", "");
+    TableBuilder rejwz = t.table("REJWZ", "");
     for (const Tpole& f : module.Definition(QStringLiteral("REJSPRZ"))->Fields())
         rejwz.field(f.Name, f.FieldType, f.Size, f.Required != 0);
     rejwz.key("NR_PACZKI")
@@ -167,7 +167,7 @@ void defineVatRegisterTables(TdmStartBazy& module) {
         .index("idx_RejWzRejRobr", "REJ;ROBR");
 
     // Register of warehouse documents.
-    TableListing rejmag =
+    TableBuilder rejmag =
         t.table("REJMAG", "NR_PACZKI 3!, ROKMC 1(7), MAGAZYN 1(WarehouseCodeLength), "
                           "Kierunek 1(WarehouseCodeLength), LP_REJ 3, NR_PACZKI2 3, ROBR 3, FANO 3, "
                           "NUMFAK 1(InvoiceNumberWidth), NUMPOFAK 1(InvoiceNumberWidth), RODZ_DOK 1(4), "

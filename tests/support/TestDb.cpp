@@ -74,6 +74,7 @@ void buildTemplate(const QString& path) {
             throw std::runtime_error(("template database did not open: " + ui.messages().join('\n')).toStdString());
         schema::TdmStartBazy start;
         ensureStructureTables(dm, start, QDate::currentDate().year());
+        start.EnsureAuxiliaryTables(dm); // the last table step of the check
         if (!ui.messages().isEmpty())
             throw std::runtime_error(("structure check of the template: " + ui.messages().join('\n')).toStdString());
         dm.Disconnect();
