@@ -96,6 +96,8 @@ QString buildOnce(const QString& file, void (*build)(const QString&)) {
 }
 } // namespace
 
+QString databaseBuiltOnce(const QString& file, void (*build)(const QString&)) { return buildOnce(file, build); }
+
 QString bareDatabase() {
     return buildOnce(QStringLiteral("bare.fdb"), buildBare);
 }

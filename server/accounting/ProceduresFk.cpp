@@ -1,0 +1,79 @@
+#include "server/accounting/ProceduresFk.h"
+
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
+#include "schema/procedures/Grants.h"
+#include "schema/procedures/ObjectRegistry.h"
+#include "server/accounting/AccountingProcedureTexts.h"
+#include "server/accounting/AccountsAndBooking.h"
+#include "server/accounting/KeysAndSemaphores.h"
+
+namespace server {
+
+ProcContext ProcContext::current(const QString& year) {
+    const core::Globals& gl = core::g();
+    ProcContext c;
+    c.year = year;
+    c.numberType = gl.InvoiceNumberType;
+    c.accountType = gl.AccountNumberType;
+    c.itemType = gl.ItemCodeType;
+    c.warehouseType = gl.WarehouseCodeType;
+    c.descriptionWidth = core::DescriptionWidth();
+    c.accountNameWidth = core::AccountNameWidth();
+    c.streetWidth = core::StreetFieldWidth();
+    return c;
+}
+
+QString ProcContext::fill(QString text) const {
+    text.replace(QStringLiteral("{Y}"), year);
+    text.replace(QStringLiteral("{NRFA}"), numberType.trimmed());
+    text.replace(QStringLiteral("{KONTO}"), accountType.trimmed());
+    text.replace(QStringLiteral("{ASORT}"), itemType.trimmed());
+    text.replace(QStringLiteral("{MAG}"), warehouseType.trimmed());
+    text.replace(QStringLiteral("{TRESC}"), QString::number(descriptionWidth));
+    text.replace(QStringLiteral("{NAZWA}"), QString::number(accountNameWidth));
+    return text.replace(QStringLiteral("{ULICA}"), QString::number(streetWidth));
+}
+
+void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
+    schema::LoadProcedureNames(dm);
+    const ProcContext c = ProcContext::current(year);
+    // Each procedure is sent on its own, in this order.
+    auto run = [&dm](const QString& text) { dm.RunScript(text); };
+
+    run(DrukFaProcedure(c));
+    run(DrukDokMProcedure(c));
+    run(Ver1RapProcedure(c));
+    run(VerRapKasyProcedure(c));
+    run(VKontoKompensataProcedure(c));
+    // Created once and never replaced.
+    if (!schema::ProcedureExists(dm, QStringLiteral("P_VERIFY1RAP") + year)) run(Verify1RapProcedure(c));
+    run(RKasa1RejProcedure(c));
+    run(WydrRkProcedure(c));
+    run(WydrRkDProcedure(c));
+    run(WydrFkProcedure(c));
+    run(NkFkMiesProcedure(c));
+    run(NKontaProcedure(c));
+    run(DaneKartodaProcedure(c));
+    run(PwkKartodaProcedure(c));
+    run(PwkKartodaZakresProcedure(c));
+    run(TkrProcedure(c));
+    run(FkObrotyProcedure(c));
+    run(AktKsGlProcedure(c));
+    run(AktFkSuRejProcedure(c));
+    run(VRozlDelProcedure(c));
+    run(VRozlWydrProcedure(c));
+    run(JuzJestFakturaProcedure(c));
+    run(JuzJestDokMagProcedure(c));
+    run(StanRaspProcedure(c));
+    // The key procedure, the sequences and the semaphores (those only when absent).
+    CreateKeysAndSemaphores(dm);
+    run(AktuKZamSprzProcedure(c));
+    run(Fk1RekProcedure(c));
+
+    CreateProceduresAccountsAndBooking(dm, year);
+    schema::GrantTableRights(dm);
+}
+
+} // namespace server

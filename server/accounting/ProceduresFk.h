@@ -1,0 +1,18 @@
+#pragma once
+// The accounting procedure script: for one fiscal year it (re)creates the
+// accounting stored procedures, the keys, semaphores and sequences, and then
+// runs the further procedure groups in their fixed order.
+
+#include <QString>
+
+namespace core {
+class TdmBazaFB;
+}
+
+namespace server {
+
+// year: four digits ("2023"). Every statement goes through the script runner
+// on its own; a statement the server refuses is reported and the script goes on.
+void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year);
+
+} // namespace server
