@@ -59,7 +59,26 @@ QString CKodDoKontaProcedure(const ProcContext& c) {
 }
 
 QString DaneOKoncieProcedure(const ProcContext& c) {
-    return c.fill(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_DANEOKONCIE (PKONTO {KONTO})
+    // The customer template, else the supplier template; an empty template
+    // matches nothing. A match names the template and fills the synthetic one.
+    auto templateTest = [](const char* account, const char* synthetic) {
+        return QStringLiteral(R"(  T = TRIM(TRAILING FROM COALESCE(%1, ''));
+  L = CHAR_LENGTH(T);
+  IF (T <> '') THEN
+  BEGIN
+    EXECUTE PROCEDURE P_USUNZNAK :T, '?' RETURNING_VALUES :F;
+    EXECUTE PROCEDURE P_ZAMIANA_XY :F, :PKONTO RETURNING_VALUES :F;
+    F = TRIM(TRAILING FROM COALESCE(F, ''));
+    IF (SUBSTRING(VKONTO FROM 1 FOR CHAR_LENGTH(F)) = F) THEN
+    BEGIN
+      PREFIX = T;
+      EXECUTE PROCEDURE P_ZAMIANA_XY :%2, :PKONTO RETURNING_VALUES :K_SYNT;
+    END
+  END
+)")
+            .arg(QLatin1String(account), QLatin1String(synthetic));
+    };
+    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_DANEOKONCIE (PKONTO {KONTO})
 RETURNS (JEST DOM_INT, NAZWA VARCHAR({NAZWA}), TYP CHAR(1), K_SYNT {KONTO}, KOD DOM_INT, SZER DOM_INT,
   PKWK DOM_INT, PREFIX VARCHAR(15))
 AS
@@ -93,37 +112,7 @@ BEGIN
   VKONTO = TRIM(TRAILING FROM COALESCE(PKONTO, ''));
   A = CHAR_LENGTH(VKONTO);
 
-  -- The customer template, else the supplier template; an empty template matches nothing.
-  T = TRIM(TRAILING FROM COALESCE(VODB, ''));
-  L = CHAR_LENGTH(T);
-  IF (T <> '') THEN
-  BEGIN
-    EXECUTE PROCEDURE P_USUNZNAK :T, '?' RETURNING_VALUES :F;
-    EXECUTE PROCEDURE P_ZAMIANA_XY :F, :PKONTO RETURNING_VALUES :F;
-    F = TRIM(TRAILING FROM COALESCE(F, ''));
-    IF (SUBSTRING(VKONTO FROM 1 FOR CHAR_LENGTH(F)) = F) THEN
-    BEGIN
-      PREFIX = T;
-      EXECUTE PROCEDURE P_ZAMIANA_XY :VSYNTODB, :PKONTO RETURNING_VALUES :K_SYNT;
-    END
-  END
-  IF (PREFIX = '') THEN
-  BEGIN
-    T = TRIM(TRAILING FROM COALESCE(VDOST, ''));
-    L = CHAR_LENGTH(T);
-    IF (T <> '') THEN
-    BEGIN
-      EXECUTE PROCEDURE P_USUNZNAK :T, '?' RETURNING_VALUES :F;
-      EXECUTE PROCEDURE P_ZAMIANA_XY :F, :PKONTO RETURNING_VALUES :F;
-      F = TRIM(TRAILING FROM COALESCE(F, ''));
-      IF (SUBSTRING(VKONTO FROM 1 FOR CHAR_LENGTH(F)) = F) THEN
-      BEGIN
-        PREFIX = T;
-        EXECUTE PROCEDURE P_ZAMIANA_XY :VSYNTDOST, :PKONTO RETURNING_VALUES :K_SYNT;
-      END
-    END
-  END
-
+%TEMPLATES%
   IF (TRIM(COALESCE(K_SYNT, '')) <> '') THEN
   BEGIN
     TYP = 'R';
@@ -207,7 +196,11 @@ BEGIN
   END
   SUSPEND;
 END#
-)"));
+)");
+    s.replace(QStringLiteral("%TEMPLATES%"), templateTest("VODB", "VSYNTODB") +
+                                                 QStringLiteral("  IF (PREFIX = '') THEN\n  BEGIN\n") +
+                                                 templateTest("VDOST", "VSYNTDOST") + QStringLiteral("  END\n"));
+    return c.fill(s);
 }
 
 QString AktuFkMiesProcedure(const ProcContext& c) {

@@ -66,6 +66,15 @@ const char* const kComputedSteps = R"(      WAR_22B = WAR_22 + VAT_22;
       IF (TRIM(COALESCE(TABELA_KURS, '')) <> '') THEN
         DATA_KURS = (SELECT MAX(DATA) FROM KURSY WHERE SYM_WAL = :SYM_WAL AND TABELA = :TABELA_KURS);
 )";
+// Both columns empty when no row carries the number.
+const char* const kNoneFound = R"(  IF (ILEFA = 0) THEN
+  BEGIN
+    NUMFAK = NULL;
+    ILEFA = NULL;
+  END
+  SUSPEND;
+END#
+)";
 } // namespace
 
 QString DrukFaProcedure(const ProcContext& c) {
@@ -185,14 +194,7 @@ BEGIN
   ELSE IF (CPLIK = 'ZAPLATY') THEN
     SELECT MAX(NUMFAK), COUNT(*) FROM ZAPLATY
       WHERE KOD = :PKOD AND NUMFAK = :CNUMFAK INTO :NUMFAK, :ILEFA;
-  IF (ILEFA = 0) THEN
-  BEGIN
-    NUMFAK = NULL;
-    ILEFA = NULL;
-  END
-  SUSPEND;
-END#
-)"));
+)") + QLatin1String(kNoneFound));
 }
 
 QString JuzJestDokMagProcedure(const ProcContext& c) {
@@ -204,14 +206,7 @@ BEGIN
   SELECT MAX(NUMFAK), COUNT(*) FROM REJMAG
     WHERE ROKMC = :PROKMC AND MAGAZYN = :PMAG AND RODZ_DOK = :PRDOK AND NUMFAK = :PNUMFAK
     INTO :NUMFAK, :ILEFA;
-  IF (ILEFA = 0) THEN
-  BEGIN
-    NUMFAK = NULL;
-    ILEFA = NULL;
-  END
-  SUSPEND;
-END#
-)"));
+)") + QLatin1String(kNoneFound));
 }
 
 } // namespace server
