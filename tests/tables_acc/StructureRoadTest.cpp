@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "schema/checks/dStartBazy.h"
 #include "tests/support/SchemaConditions.h"
+#include "tests/support/SchemaListing.h"
 #include "tests/support/StructureCheck.h"
 #include "tests/tables_acc/AccountingSchema.h"
 
@@ -95,42 +96,10 @@ QStringList roadNames(const QString& written) {
 
 // Everything a run may change about the given tables.
 QStringList snapshot(fb::Database& db, const QStringList& tables) {
-    const Catalogue c = Catalogue::read(db);
-    QStringList s;
-    for (const QString& t : tables) {
-        auto cols = c.columns.find(t);
-        if (cols == c.columns.end()) continue;
-        for (const auto& [name, col] : cols->second)
-            s << t + u'.' + name + u' ' + col.type + u' ' + QString::number(col.notNull) + u' ' +
-                     QString::number(col.position);
-        if (auto ix = c.indexes.find(t); ix != c.indexes.end())
-            for (const auto& x : ix->second)
-                s << t + QStringLiteral(" index ") + x.name + u' ' + x.columns.join(u';') +
-                         (x.primaryKey ? QStringLiteral(" PK") : QString());
-    }
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), "
-                            "CAST(RDB$TRIGGER_SOURCE AS VARCHAR(4000)) FROM RDB$TRIGGERS "
-                            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-    for (q.open(); !q.eof(); q.next())
-        if (tables.contains(q.field(1).toString()))
-            s << QStringLiteral("trigger ") + q.field(0).toString() + u' ' + q.field(2).toString();
-    q.unprepare();
-    QStringList sequences;
-    q.setSql(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
-                            "RDB$GENERATOR_NAME STARTING WITH 'GNKL_'"));
-    for (q.open(); !q.eof(); q.next())
-        if (tables.contains(q.field(0).toString().mid(5)))
-            sequences << q.field(0).toString(); // GNKL_ + table
-    q.unprepare();
-    for (const QString& g : sequences) {
-        q.setSql(QStringLiteral("SELECT GEN_ID(") + g + QStringLiteral(", 0) FROM RDB$DATABASE"));
-        q.open();
-        s << QStringLiteral("sequence ") + g + u'=' + q.field(0).toString();
-        q.unprepare();
-    }
-    tr.commit();
+    QStringList keySequences; // GNKL_ + table
+    for (const QString& g : testsupport::userSequences(db))
+        if (g.startsWith(QStringLiteral("GNKL_")) && tables.contains(g.mid(5))) keySequences << g;
+    QStringList s = testsupport::tablesSnapshot(db, tables) + testsupport::sequenceValues(db, keySequences);
     s.sort();
     return s;
 }
@@ -181,15 +150,8 @@ TEST_P(StructureRoad, CreatesTheListedTablesAsTranscribedAndAgainNothing) {
 
     if (QLatin1String(GetParam().name) == QLatin1String("Default")) {
         // Under the default profile the transcription marks the same tables present.
-        QStringList markedPresent, created;
-        for (const auto& c : testsupport::ExpectedSchema::get().columns)
-            if (c.defaultPresent && written.contains(c.table) && !markedPresent.contains(c.table))
-                markedPresent << c.table;
-        for (const QString& t : written)
-            if (testsupport::createdByStructureCheck(tableCondition(t))) created << t;
-        markedPresent.sort();
-        created.sort();
-        EXPECT_EQ(created, markedPresent);
+        EXPECT_EQ(testsupport::tablesCreatedByStructureCheck(written, tableCondition),
+                  testsupport::tablesMarkedPresent(written));
     }
 
     // A registered table the road leaves out is made when it is asked for; a

@@ -7,6 +7,7 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
 #include "tests/support/SchemaConditions.h"
+#include "tests/support/SchemaListing.h"
 #include "tests/support/StructureCheck.h"
 #include "tests/tables_trade/TradeSchema.h"
 
@@ -74,15 +75,8 @@ TEST_P(TradeRoad, CreatesTheListedTablesAsTranscribedAndASecondCheckChangesNothi
 
     if (GetParam().transcriptionDefault) {
         // Under the default profile the transcription marks the same tables present.
-        QStringList markedPresent, created;
-        for (const auto& c : testsupport::ExpectedSchema::get().columns)
-            if (c.defaultPresent && written.contains(c.table) && !markedPresent.contains(c.table))
-                markedPresent << c.table;
-        for (const QString& t : written)
-            if (testsupport::createdByStructureCheck(tableCondition(t))) created << t;
-        markedPresent.sort();
-        created.sort();
-        EXPECT_EQ(created, markedPresent);
+        EXPECT_EQ(testsupport::tablesCreatedByStructureCheck(written, tableCondition),
+                  testsupport::tablesMarkedPresent(written));
     }
 
     // A registered table that the road leaves out is made when asked for; a

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "schema/checks/dStartBazy.h"
 #include "tests/support/SchemaConditions.h"
+#include "tests/support/SchemaListing.h"
 #include "tests/support/StructureCheck.h"
 
 #include <QRegularExpression>
@@ -18,44 +19,9 @@ namespace tablestrade {
 
 namespace {
 
-QStringList items(const QString& condition) {
-    QStringList out;
-    for (const QString& i : condition.split(QStringLiteral(" ; ")))
-        if (!i.trimmed().isEmpty()) out << i.trimmed();
-    return out;
-}
-
 QString partOf(const QString& source) {
     const qsizetype open = source.lastIndexOf(u'(');
     return open < 0 ? QString() : source.mid(open + 1).section(u' ', -1).remove(u')');
-}
-
-// The width a rule of the definitions gives under the settings in force.
-int ruleWidth(const QString& rule) {
-    core::TParam& p = core::ParamStore();
-    if (rule == u"AccountLength") return p.AccountLength();
-    if (rule == u"GoodsCodeLength") return p.GoodsCodeLength();
-    if (rule == u"GoodsGroupLength") return p.GoodsGroupLength();
-    if (rule == u"WarehouseCodeLength") return p.WarehouseCodeLength();
-    if (rule == u"DescriptionWidth") return core::DescriptionWidth();
-    if (rule == u"AccountNameWidth") return core::AccountNameWidth();
-    if (rule == u"ProductGroup2Width") return core::ProductGroup2Width();
-    if (rule == u"ProductGroup3Width") return core::ProductGroup3Width();
-    if (rule == u"ProductGroup4Width") return core::ProductGroup4Width();
-    if (rule == u"PriceNumberWidth") return core::UsesMultiplePriceNumbers() ? 5 : 2;
-    // The invoice-number domain of a new database.
-    if (rule == u"InvoiceNumberWidth" || rule == u"InvoiceNumberLength") return 33;
-    throw std::invalid_argument(("no width for the rule " + rule).toStdString());
-}
-
-// A text column sized by a rule, not by a domain, follows the settings.
-void applyWidthRule(ExpectedColumn& c) {
-    static const QRegularExpression width(QStringLiteral("^width: (\\w+)$"));
-    for (const QString& item : items(c.condition)) {
-        const QRegularExpressionMatch m = width.match(item);
-        if (m.hasMatch() && c.fbType.startsWith(QStringLiteral("VARCHAR(")))
-            c.fbType = QStringLiteral("VARCHAR(%1)").arg(ruleWidth(m.captured(1)));
-    }
 }
 
 QString corrected(const QString& table, const QString& item) {
@@ -100,35 +66,18 @@ QStringList auxiliaryTables() {
 }
 
 QString tableCondition(const QString& written) {
-    const auto cols = ExpectedSchema::get().columnsOf(written);
-    if (cols.empty())
-        throw std::invalid_argument(("no such table in the transcription: " + written).toStdString());
-    QStringList tableItems;
-    for (const QString& item : items(cols.front().condition))
-        if (item.startsWith(QStringLiteral("table: ")) || item.startsWith(QStringLiteral("registry: ")) ||
-            item.startsWith(QStringLiteral("ensured: ")))
-            tableItems << item;
     // "MobileSalesMode above 0" says what "MobileSalesMode is above 0" says elsewhere.
-    return tableItems.join(QStringLiteral(" ; "))
-        .replace(QStringLiteral("MobileSalesMode above"), QStringLiteral("MobileSalesMode is above"));
+    return testsupport::tableLevelCondition(written).replace(QStringLiteral("MobileSalesMode above"),
+                                                             QStringLiteral("MobileSalesMode is above"));
 }
 
 std::vector<ExpectedColumn> expectedColumns(const QString& written) {
     std::vector<ExpectedColumn> out;
     for (ExpectedColumn c : ExpectedSchema::get().columnsOf(written)) {
         if (!testsupport::definedUnderProfile(c.condition)) continue;
-        applyWidthRule(c);
+        testsupport::applyWidthRule(c);
         c.column = corrected(written, c.column);
-        if (c.column.contains(QStringLiteral("<N>"))) {
-            // One column per number: WCZYT1 .. WCZYTn.
-            for (int n = 1; n <= core::LoadedFlagCount(); ++n) {
-                ExpectedColumn one = c;
-                one.column.replace(QStringLiteral("<N>"), QString::number(n));
-                out.push_back(one);
-            }
-            continue;
-        }
-        out.push_back(c);
+        testsupport::appendExpanded(c, out);
     }
     return out;
 }
@@ -166,41 +115,8 @@ QStringList roadNames(const QString& written) {
 }
 
 QStringList snapshot(fb::Database& db, const QStringList& tables) {
-    const testsupport::Catalogue c = testsupport::Catalogue::read(db);
-    QStringList s;
-    for (const QString& t : tables) {
-        auto cols = c.columns.find(t);
-        if (cols == c.columns.end()) continue;
-        for (const auto& [name, col] : cols->second)
-            s << t + u'.' + name + u' ' + col.type + u' ' + QString::number(col.notNull) + u' ' +
-                     QString::number(col.position);
-        if (auto ix = c.indexes.find(t); ix != c.indexes.end())
-            for (const auto& x : ix->second)
-                s << t + QStringLiteral(" index ") + x.name + u' ' + x.columns.join(u';') +
-                         (x.primaryKey ? QStringLiteral(" PK") : QString());
-    }
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), "
-                            "CAST(RDB$TRIGGER_SOURCE AS VARCHAR(4000)) FROM RDB$TRIGGERS "
-                            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-    for (q.open(); !q.eof(); q.next())
-        if (tables.contains(q.field(1).toString()))
-            s << QStringLiteral("trigger ") + q.field(0).toString() + u' ' + q.field(2).toString();
-    q.unprepare();
-    QStringList sequences;
-    q.setSql(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE "
-                            "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
-    for (q.open(); !q.eof(); q.next())
-        sequences << q.field(0).toString();
-    q.unprepare();
-    for (const QString& g : sequences) {
-        q.setSql(QStringLiteral("SELECT GEN_ID(") + g + QStringLiteral(", 0) FROM RDB$DATABASE"));
-        q.open();
-        s << QStringLiteral("sequence ") + g + u'=' + q.field(0).toString();
-        q.unprepare();
-    }
-    tr.commit();
+    QStringList s = testsupport::tablesSnapshot(db, tables) +
+                    testsupport::sequenceValues(db, testsupport::userSequences(db));
     s.sort();
     return s;
 }
