@@ -51,6 +51,17 @@ BEGIN
 END#)"},
 };
 
+} // namespace
+
+void ensureBaseProcedures(core::TdmBazaFB& dm) {
+    for (const auto& proc : kBaseProcedures) {
+        if (!dm.QueryExists(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '%1'")
+                                .arg(QLatin1String(proc[0]))))
+            dm.RunScript(QString::fromUtf8(proc[1]));
+    }
+}
+
+namespace {
 void buildProcedureTemplate(const QString& path) {
     const QString base = testsupport::templateDatabase();
     testsupport::WorkingFolder wf;
@@ -68,11 +79,7 @@ void buildProcedureTemplate(const QString& path) {
         core::setDmBazaFB(&dm);
         if (!dm.OpenDatabase(QString(), building, QString(), false))
             throw std::runtime_error("procedure template did not open");
-        for (const auto& proc : kBaseProcedures) {
-            if (!dm.QueryExists(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '%1'")
-                                    .arg(QLatin1String(proc[0]))))
-                dm.RunScript(QString::fromUtf8(proc[1]));
-        }
+        ensureBaseProcedures(dm);
         server::CreateProceduresFk(dm, templateYear());
         if (!ui.messages().isEmpty())
             throw std::runtime_error(("procedure script: " + ui.messages().join('\n')).toStdString());
@@ -95,9 +102,11 @@ QString text(const fb::Value& v) {
     return s;
 }
 
-QString ProcTest::templatePath() {
+QString procedureTemplate() {
     return testsupport::databaseBuiltOnce(QStringLiteral("accounting_procs.fdb"), buildProcedureTemplate);
 }
+
+QString ProcTest::templatePath() { return procedureTemplate(); }
 
 void ProcTest::SetUp() {
     DbTest::SetUp();
