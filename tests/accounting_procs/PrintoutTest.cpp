@@ -117,5 +117,28 @@ TEST_F(PrintoutTest, DuplicateNumberRulesDifferBySalesPurchasesAndSettlements) {
     }
 }
 
+TEST_F(PrintoutTest, StockDocumentHeaderAndItsDuplicateCount) {
+    run("INSERT INTO REJMAG (NR_PACZKI, ROKMC, MAGAZYN, RODZ_DOK, NUMFAK, ZAKLAD) "
+        "VALUES (31, '{Y}.03', 'M1', 'WZ', 'WZ/1', '01')");
+    const Row header = row("SELECT * FROM P_DRUKDOKM(31, 2)");
+    EXPECT_EQ(QStringList({header["NUMFAK"], header["RODZ_DOK"], header["ILEKOPII"], header["MIEJSCEFAKTURY"]})
+                  .join('|'),
+              QStringLiteral("WZ/1|WZ|2|Oddział Kraków"));
+    struct Case {
+        const char* args; // PROKMC, PMAG, PRDOK, PNUMFAK
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"'{Y}.03', 'M1', 'WZ', 'WZ/1'", "WZ/1 1"},
+        {"'{Y}.03', 'M2', 'WZ', 'WZ/1'", "<null> <null>"},
+        {"'{Y}.03', 'M1', 'PZ', 'WZ/1'", "<null> <null>"},
+        {"'{Y}.04', 'M1', 'WZ', 'WZ/1'", "<null> <null>"},
+    };
+    for (const Case& c : cases) {
+        const Row r = row(QStringLiteral("SELECT * FROM P_JUZ_JEST_DOKMAG(%1)").arg(QLatin1String(c.args)));
+        EXPECT_EQ(r["NUMFAK"] + ' ' + r["ILEFA"], QLatin1String(c.expected)) << c.args;
+    }
+}
+
 } // namespace
 } // namespace accprocs
