@@ -2,12 +2,15 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/AccountsAndBooking.h"
 #include "server/accounting/KeysAndSemaphores.h"
+
+#include <QRegularExpression>
 
 namespace server {
 
@@ -37,6 +40,12 @@ QString ProcContext::fill(QString text) const {
 }
 
 void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
+    // The year becomes part of object and table names: four digits only.
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (!fourDigits.match(year).hasMatch()) {
+        core::interaction().message(QStringLiteral("Zly rok"));
+        return;
+    }
     schema::LoadProcedureNames(dm);
     const ProcContext c = ProcContext::current(year);
     // Each procedure is sent on its own, in this order.

@@ -11,7 +11,8 @@ class TdmBazaFB;
 
 namespace server {
 
-// year: four digits ("2023"). Every statement goes through the script runner
+// year: four digits ("2023"); any other text is refused with "Zly rok" and
+// nothing is run. Every statement goes through the script runner
 // on its own; a statement the server refuses is reported and the script goes on.
 void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year);
 

@@ -131,5 +131,15 @@ TEST_F(ScriptTest, AYearWithoutItsTablesReportsTheFailingProceduresAndCreatesThe
     EXPECT_TRUE(procedureExists(QStringLiteral("P_DRUKDOKM")));
 }
 
+TEST_F(ScriptTest, AYearThatIsNotFourDigitsIsRefusedBeforeAnythingRuns) {
+    exec(QStringLiteral("DROP PROCEDURE P_TKR"));
+    for (const char* bad : {"", "203", "2023 ", "20x3", "2023; DROP TABLE KARTOD"}) {
+        ui().clear();
+        server::CreateProceduresFk(dm(), QLatin1String(bad));
+        EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Zly rok")}) << "'" << bad << "'";
+    }
+    EXPECT_FALSE(procedureExists(QStringLiteral("P_TKR")));
+}
+
 } // namespace
 } // namespace accprocs
