@@ -294,6 +294,13 @@ QString TdmStartBazy::KeyTriggerScript(const QString& name) {
     if (name.startsWith(QStringLiteral("ZZAM")) || name == u"REJSPRZ" || name == u"REJZAK" ||
         name == u"REJMAG" || name == u"REJWZ")
         return {};
+    static const QRegularExpression stockLines(QStringLiteral("^MAGA([0-9]{4})$"));
+    if (const QRegularExpressionMatch m = stockLines.match(name); m.hasMatch()) {
+        // Every year draws from the one sequence GNKL_MAGA, so keys stay unique across years.
+        return QStringLiteral("CREATE OR ALTER TRIGGER TR_INSMG") + m.captured(1) + QStringLiteral(" FOR ") + name +
+               QStringLiteral(" ACTIVE BEFORE INSERT AS \nBEGIN NEW.KLUCZ = GEN_ID(GNKL_MAGA, 1); NEW.WCZYTANO=0; "
+                              "END;# \n");
+    }
     const QString seq = QStringLiteral("GNKL_") + name;
     QString s = QStringLiteral("CREATE OR ALTER TRIGGER TRI_") + name + QStringLiteral(" FOR ") + name +
                 QStringLiteral(" ACTIVE BEFORE INSERT AS \n");
@@ -303,6 +310,11 @@ QString TdmStartBazy::KeyTriggerScript(const QString& name) {
              QStringLiteral(", 1);\n"
                             " NEW.WSK_ARCH=0; NEW.DATA_WPISU=CURRENT_TIMESTAMP;\n"
                             " NEW.OPERATOR=SUBSTRING(CURRENT_USER FROM 1 FOR 12); NEW.WCZYTANO=0; END;# \n");
+    } else if (name == u"PRAWA_USER") {
+        // A granted right carries who granted it and when.
+        s += QStringLiteral("BEGIN NEW.KLUCZ = GEN_ID(") + seq +
+             QStringLiteral(", 1);\n"
+                            " NEW.DATA_WPISU=CURRENT_TIMESTAMP; NEW.OPERATOR=SUBSTRING(CURRENT_USER FROM 1 FOR 12); END;# \n");
     } else if (name == u"ZAPL_BIS") {
         s += QStringLiteral("BEGIN NEW.KLUCZ = GEN_ID(") + seq +
              QStringLiteral(", 1);\n NEW.WSK_ARCH=0; END;# \n");
@@ -472,11 +484,7 @@ void TdmStartBazy::EnsureTable(core::TdmBazaFB& dm, const QString& name) {
         const QString year = name.mid(4, 4);
         if (auto maga = Definition(QStringLiteral("MAGA")))
             def = withIndexes(maga, QStringLiteral("klucz"), stockDocumentIndexes(year));
-        // Every year draws from the one sequence GNKL_MAGA, so keys stay unique across years.
-        script = QStringLiteral("CREATE OR ALTER TRIGGER TR_INSMG") + year + QStringLiteral(" FOR ") + name +
-                 QStringLiteral(
-                     " ACTIVE BEFORE INSERT AS \nBEGIN NEW.KLUCZ = GEN_ID(GNKL_MAGA, 1); NEW.WCZYTANO=0; "
-                     "END;# \n");
+        script = KeyTriggerScript(name);
         swallowErrors = true;
     } else {
         return;

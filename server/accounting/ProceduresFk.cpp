@@ -6,6 +6,7 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/ObjectRegistry.h"
+#include "schema/procedures/Triggers.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/AccountsAndBooking.h"
 #include "server/accounting/KeysAndSemaphores.h"
@@ -82,6 +83,7 @@ void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     run(Fk1RekProcedure(c));
 
     CreateProceduresAccountsAndBooking(dm, year);
+    schema::CreateTriggers(dm, year);
     schema::GrantTableRights(dm);
 }
 

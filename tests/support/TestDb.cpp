@@ -4,6 +4,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "schema/checks/dStartBazy.h"
+#include "schema/procedures/Triggers.h"
 #include "schema/procedures/Udfs.h"
 #include "server/accounting/KeysAndSemaphores.h"
 #include "tests/support/StructureCheck.h"
@@ -75,6 +76,7 @@ void buildTemplate(const QString& path) {
         schema::TdmStartBazy start;
         ensureStructureTables(dm, start, QDate::currentDate().year());
         start.EnsureAuxiliaryTables(dm); // the last table step of the check
+        schema::CreateTriggers(dm, QString::number(QDate::currentDate().year()));
         if (!ui.messages().isEmpty())
             throw std::runtime_error(("structure check of the template: " + ui.messages().join('\n')).toStdString());
         dm.Disconnect();
