@@ -36,13 +36,28 @@ namespace {
 bool queueOn = false;
 }
 
+bool tableExists(core::TdmBazaFB& dm, const QString& table) {
+    try {
+        fb::Transaction tr(dm.IBDatabaseZORV());
+        fb::Query q(dm.IBDatabaseZORV(), tr);
+        q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"));
+        q.setParam(QStringLiteral("T"), table.toUpper());
+        q.open();
+        const bool found = !q.eof();
+        q.unprepare();
+        tr.commit();
+        return found;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool changeQueue() {
     return queueOn;
 }
 
 void settleChangeQueue(core::TdmBazaFB& dm) {
-    queueOn = core::UsesChangeQueue() &&
-              dm.QueryExists(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ZMIANY_ELSE'"));
+    queueOn = core::UsesChangeQueue() && tableExists(dm, QStringLiteral("ZMIANY_ELSE"));
 }
 
 void run(core::TdmBazaFB& dm, const QString& text) {

@@ -24,6 +24,9 @@ QString values(const QString& prefix, const QStringList& columns);
 // Words separated by blanks as a list.
 QStringList cols(const char* text);
 
+// Whether the database has a table (or view) of that name.
+bool tableExists(core::TdmBazaFB& dm, const QString& table);
+
 // Runs the text as one script.
 void run(core::TdmBazaFB& dm, const QString& text);
 // Runs the text only when the trigger list loaded for the stage lacks name.

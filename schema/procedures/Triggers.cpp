@@ -314,9 +314,13 @@ void CreateTriggers(core::TdmBazaFB& dm, const QString& yearIn) {
     if (!core::SkipsSettlementEditStamp()) runGuarded(dm, QStringLiteral("TRI_UPDZAPLATY"), updZaplatyStamp());
 
     // The ledger's key trigger is the schema engine's, so the table never gets two.
-    run(dm, keyTrigger(QStringLiteral("FK_") + year));
-    run(dm, updFk(year));
-    run(dm, bupdFk(year));
+    // A year whose ledger does not exist yet gets its triggers with the table.
+    const bool ledger = tableExists(dm, QStringLiteral("FK_") + year);
+    if (ledger) {
+        run(dm, keyTrigger(QStringLiteral("FK_") + year));
+        run(dm, updFk(year));
+        run(dm, bupdFk(year));
+    }
 
     otherMasterDataTriggers(dm);
     CreateRegisterAndStockTriggers(dm, year);
@@ -337,7 +341,7 @@ void CreateRegisterAndStockTriggers(core::TdmBazaFB& dm, const QString& year) {
     run(dm, delRejSprz());
     parameterLogTrigger(dm);
     stockLineAndOrderTriggers(dm, year);
-    runGuarded(dm, QStringLiteral("TRI_BIFK") + year, biFk(year));
+    if (tableExists(dm, QStringLiteral("FK_") + year)) runGuarded(dm, QStringLiteral("TRI_BIFK") + year, biFk(year));
     run(dm, biRejSprz());
     run(dm, bupdRejSprz());
     run(dm, bupdRejZak());

@@ -404,8 +404,10 @@ void masterDataLogTriggers(core::TdmBazaFB& dm, const QString& year) {
         if (s.endsWith(u'#')) s.chop(1);
         return s;
     }());
-    run(dm, kontaTrigger(year, true));
-    runGuarded(dm, QStringLiteral("TRI_ADELKONTA") + year, kontaTrigger(year, false));
+    if (tableExists(dm, QStringLiteral("KONTA") + year)) {
+        run(dm, kontaTrigger(year, true));
+        runGuarded(dm, QStringLiteral("TRI_ADELKONTA") + year, kontaTrigger(year, false));
+    }
 }
 
 void otherMasterDataTriggers(core::TdmBazaFB& dm) {
@@ -431,13 +433,10 @@ void CreateChangeQueueTriggers(core::TdmBazaFB& dm, const QString& year) {
     if (!changeQueue()) return;
     const QString kartas = QStringLiteral("KARTAS") + year;
     const QString ins = QStringLiteral("AFTER INSERT"), upd = QStringLiteral("AFTER UPDATE"), del = QStringLiteral("AFTER DELETE");
-    const QStringList texts = {
+    const bool items = tableExists(dm, kartas);
+    QStringList texts = {
         queueTrigger(QStringLiteral("TRI_AINSKARTOD_KQ"), QStringLiteral("KARTOD"), ins, QStringLiteral("KARTOD"),
                      QStringLiteral("CAST(NEW.KOD AS VARCHAR(11))"), 1, QStringLiteral("TRIM(NEW.NAZWA) <> ''")),
-        queueTrigger(QStringLiteral("TRI_AINSKARTAS") + year + QStringLiteral("_KQ"), kartas, ins, kartas,
-                     QStringLiteral("NEW.ASORT"), 1),
-        queueTrigger(QStringLiteral("TRI_ADELKARTAS") + year + QStringLiteral("_KQ"), kartas, del, kartas,
-                     QStringLiteral("OLD.ASORT"), 3),
         queueTrigger(QStringLiteral("TRI_AINSKIERUNKI_KQ"), QStringLiteral("KIERUNKI"), ins, QStringLiteral("KIERUNKI"),
                      QStringLiteral("NEW.KIERUNEK"), 1),
         queueTrigger(QStringLiteral("TRI_UPDKIERUNKI_KQ"), QStringLiteral("KIERUNKI"), upd, QStringLiteral("KIERUNKI"),
@@ -483,6 +482,12 @@ void CreateChangeQueueTriggers(core::TdmBazaFB& dm, const QString& year) {
         queueTrigger(QStringLiteral("TRI_ADELETYKIETY_KQ"), QStringLiteral("ETYKIETY"), del, QStringLiteral("ETYKIETY"),
                      QStringLiteral("OLD.ASORT"), 2),
     };
+    if (items) {
+        texts.insert(1, queueTrigger(QStringLiteral("TRI_AINSKARTAS") + year + QStringLiteral("_KQ"), kartas, ins, kartas,
+                                     QStringLiteral("NEW.ASORT"), 1));
+        texts.insert(2, queueTrigger(QStringLiteral("TRI_ADELKARTAS") + year + QStringLiteral("_KQ"), kartas, del, kartas,
+                                     QStringLiteral("OLD.ASORT"), 3));
+    }
     for (const QString& t : texts)
         run(dm, t);
 }

@@ -189,7 +189,7 @@ QString stockVariables() {
                "DECLARE VARIABLE XPART SMALLINT;\n");
 }
 
-QString aiMaga(const QString& year) {
+QString aiMaga(const QString& year, bool kits) {
     QString s = head(QStringLiteral("TRI_AIMAG") + year, QStringLiteral("MAGA") + year, QStringLiteral("AFTER INSERT"), 0) +
                 stockVariables();
     if (core::UsesLoyaltyCards()) s += QStringLiteral("DECLARE VARIABLE XSALON VARCHAR(20);\n");
@@ -257,7 +257,7 @@ QString aiMaga(const QString& year) {
                  "    VALUES (NEW.KLUCZ, NEW.NR_KSK, NEW.DATA_FAKTURY, SUBSTRING(NEW.NUMFAK FROM 1 FOR 20), :XSALON, NEW.ASORT,\n"
                  "      NEW.ILOSC, NEW.CENA, NEW.PROCENT_UPUSTU, NEW.KWOTA_UPUSTU, NEW.WARTOSC, NEW.WART_BRUTTO, NEW.REJ);\n"
                  "  END\n");
-    if (core::UsesProductKits())
+    if (kits)
         s += sql("  IF (NEW.TYPM = 1 AND NEW.ROBR = 1 AND NEW.KOMPLET <> '' AND NEW.FANO = 0) THEN\n"
                  "    INSERT INTO KOMPLETY (NR_PACZKI, KLUCZYK, ASORT, KOMPLET, MAGAZYN, ROBR, ILOSC, NUMFAK, DATA, WSK, ROKMC,\n"
                  "      CENA_ZAKUPU, PARTIA, DOK_ZAK, GLAS, NR_ZLEC)\n"
@@ -276,7 +276,7 @@ QString aiMaga(const QString& year) {
     return s + QStringLiteral("END");
 }
 
-QString updMaga(const QString& year) {
+QString updMaga(const QString& year, bool kits) {
     QString s = head(QStringLiteral("TR_MG") + year, QStringLiteral("MAGA") + year, QStringLiteral("AFTER UPDATE"), 0) +
                 stockVariables() +
                 sql("BEGIN\n"
@@ -330,14 +330,14 @@ QString updMaga(const QString& year) {
     }
     if (core::UsesLoyaltyCards())
         s += sql("  IF (NEW.TYPS = -1 AND NEW.NR_KSK <> '') THEN DELETE FROM OBROTY_KSK WHERE KLUCZ = NEW.KLUCZ;\n");
-    if (core::UsesProductKits())
+    if (kits)
         s += sql("  IF (OLD.TYPS = 1 AND NEW.TYPS = -1 AND NEW.TYPM = -1 AND NEW.KOMPLET <> '' AND NEW.FANO = 0) THEN\n"
                  "    UPDATE KOMPLETY SET WSK = 0, NR_FAKTURY = '', DATA_FAKTURY = '1899-12-30'\n"
                  "    WHERE KOMPLET = NEW.KOMPLET AND ASORT = NEW.ASORT AND NR_FAKTURY = OLD.NUMFAK;\n");
     return s + QStringLiteral("END");
 }
 
-QString delMaga(const QString& year) {
+QString delMaga(const QString& year, bool kits) {
     QString s = head(QStringLiteral("TRI_ADMAG") + year, QStringLiteral("MAGA") + year, QStringLiteral("AFTER DELETE"), 0) +
                 stockVariables() +
                 sql("BEGIN\n"
@@ -345,7 +345,7 @@ QString delMaga(const QString& year) {
                     "  IF (OLD.TYPZ <> 0) THEN DELETE FROM FAZAL_Z WHERE KLUCZ = OLD.KLUCZ;\n"
                     "  IF (OLD.TYPS <> 0) THEN DELETE FROM FAZAL_S WHERE KLUCZ = OLD.KLUCZ;\n");
     if (core::UsesLoyaltyCards()) s += sql("  IF (OLD.NR_KSK <> '') THEN DELETE FROM OBROTY_KSK WHERE KLUCZ = OLD.KLUCZ;\n");
-    if (core::UsesProductKits())
+    if (kits)
         s += sql("  IF (OLD.TYPM = 1 AND ((OLD.TYPZ = 1 AND OLD.KOMPLET <> '') OR OLD.KIERUNEK = 'NKO')) THEN\n"
                  "    DELETE FROM KOMPLETY WHERE KLUCZYK = OLD.KLUCZYK;\n");
     s += sql("  IF (OLD.TYPP = 1 OR OLD.TYPP = 2) THEN DELETE FROM OBRPOJ WHERE KLUCZMAGA = OLD.KLUCZ;\n");
@@ -617,11 +617,6 @@ QString productionTask(const QString& year) {
                "END");
 }
 
-bool tableExists(core::TdmBazaFB& dm, const QString& table) {
-    return dm.QueryExists(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '") + table +
-                          QStringLiteral("'"));
-}
-
 } // namespace
 
 namespace trg {
@@ -641,10 +636,17 @@ QString loyaltyOnSalesDelete() {
 }
 
 void stockLineAndOrderTriggers(core::TdmBazaFB& dm, const QString& year) {
-    runGuarded(dm, QStringLiteral("TR_INSMG") + year, stockKeyTrigger(year));
-    run(dm, aiMaga(year));
-    run(dm, updMaga(year));
-    run(dm, delMaga(year));
+    // A year without its stock lines has no stock-line triggers to make.
+    const bool stockLines = tableExists(dm, QStringLiteral("MAGA") + year);
+    if (stockLines) {
+        // The kit register and the kit column of the lines come with the option's tables.
+        const bool kits = core::UsesProductKits() && tableExists(dm, QStringLiteral("KOMPLETY")) &&
+                          hasColumn(dm, QStringLiteral("MAGA") + year, QStringLiteral("KOMPLET"));
+        runGuarded(dm, QStringLiteral("TR_INSMG") + year, stockKeyTrigger(year));
+        run(dm, aiMaga(year, kits));
+        run(dm, updMaga(year, kits));
+        run(dm, delMaga(year, kits));
+    }
     run(dm, archiveFlagOnInsert(QStringLiteral("TRI_BIZZAMSPRZ"), QStringLiteral("ZZAMSPRZ"), false)
                 .replace(QStringLiteral("ACTIVE BEFORE INSERT AS"), QStringLiteral("ACTIVE BEFORE INSERT POSITION 0 AS"))
                 .replace(QStringLiteral("  NEW.WSK_ARCH = 0;\n"),
@@ -662,7 +664,7 @@ void stockLineAndOrderTriggers(core::TdmBazaFB& dm, const QString& year) {
         run(dm, orderLog(true));
         run(dm, orderLog(false));
     }
-    run(dm, biMaga(dm, year));
+    if (stockLines) run(dm, biMaga(dm, year));
 }
 
 void loyaltyCardTriggers(core::TdmBazaFB& dm) {
@@ -672,7 +674,7 @@ void loyaltyCardTriggers(core::TdmBazaFB& dm) {
 }
 
 void priceHistoryTrigger(core::TdmBazaFB& dm, const QString& year) {
-    run(dm, priceHistory(dm, year));
+    if (tableExists(dm, QStringLiteral("KARTAS") + year)) run(dm, priceHistory(dm, year));
 }
 
 void productionOrderTriggers(core::TdmBazaFB& dm) {

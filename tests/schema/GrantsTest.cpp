@@ -31,6 +31,10 @@ protected:
             TDefinicjaTabeli& d = start.Define(QString::fromLatin1(t));
             d.AddField(QStringLiteral("KLUCZ"), ftInteger, 0, 1);
             d.AddField(QStringLiteral("OPIS"), ftString, 20, 0);
+            if (QLatin1String(t) == QLatin1String("PRAWA_USER")) { // a granted right is stamped by its key trigger
+                d.AddField(QStringLiteral("DATA_WPISU"), ftDateTime, 0, 0);
+                d.AddField(QStringLiteral("OPERATOR"), ftString, 12, 0);
+            }
         }
         for (const char* t : {"MYUSERS", "PRAWA_USER", "KARTOD", "LOG_TBL", "LOG_NAKT"})
             start.EnsureTable(dm(), QString::fromLatin1(t));

@@ -84,7 +84,7 @@ QStringList tablesSnapshot(fb::Database& db, const QStringList& tables) {
     fb::Transaction tr(db);
     fb::Query q(db, tr);
     q.setSql(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), "
-                            "CAST(RDB$TRIGGER_SOURCE AS VARCHAR(4000)) FROM RDB$TRIGGERS "
+                            "HASH(RDB$TRIGGER_SOURCE) || ' ' || CHAR_LENGTH(RDB$TRIGGER_SOURCE) FROM RDB$TRIGGERS "
                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     for (q.open(); !q.eof(); q.next())
         if (tables.contains(q.field(1).toString()))

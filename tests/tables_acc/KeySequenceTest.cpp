@@ -140,6 +140,8 @@ TEST_F(KeySequences, EachKeyedTableDrawsFromItsOwnSequence) {
     for (const QString& written : accountingTables()) {
         if (written.contains(u'<') || keyedNames.contains(written) || !c.hasTable(written)) continue;
         EXPECT_FALSE(sequenceExists(QStringLiteral("GNKL_") + written)) << written.toStdString();
+        // History ids and operator ids are drawn by insert triggers of the trigger stage.
+        if (written == u"LOG_TBL" || written == u"MYUSERS") continue;
         EXPECT_FALSE(triggerExists(QStringLiteral("TRI_") + written)) << written.toStdString();
     }
 }

@@ -188,12 +188,19 @@ TEST_F(TriggerStage, ALoginNumberSequenceIsMadeOnceAndKeepsItsValue) {
     EXPECT_TRUE(ui().messages().isEmpty());
 }
 
-TEST_F(TriggerStage, AYearThatIsNotFourDigitsMakesNothing) {
+TEST_F(TriggerStage, AYearThatIsNotFourDigitsMakesNothingAndAYearWithoutTablesOnlyItsSharedTriggers) {
+    exec(QStringLiteral("DROP TRIGGER TRI_UPDREJZAK"));
     const QStringList before = userTriggers();
     for (const char* bad : {"24", "2024; DROP TABLE KARTOD", "20x4"})
         schema::CreateTriggers(dm(), QString::fromLatin1(bad));
     EXPECT_EQ(userTriggers(), before);
-    EXPECT_TRUE(ui().messages().isEmpty());
+    schema::CreateTriggers(dm(), QStringLiteral("1999"));
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    QStringList expected = before + QStringList{QStringLiteral("TRI_UPDREJZAK REJZAK")};
+    expected.sort();
+    QStringList present = userTriggers();
+    present.sort();
+    EXPECT_EQ(present, expected);
 }
 
 } // namespace
