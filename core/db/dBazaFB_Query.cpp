@@ -261,7 +261,8 @@ double TdmBazaFB::StockLevel(int kind, const QString& warehouse, const QString& 
         if (year.size() != 4 || !year.at(0).isDigit()) return 0;
         fb::Transaction tr(db_);
         fb::Query q(db_, tr);
-        q.setSql(QStringLiteral("SELECT SUM(SP+PRZYCHODY-ROZCHODY) AS STAN FROM KAMA") + checkedIdentifier(year) +
+        q.setSql(QStringLiteral("SELECT SUM(SP+PRZYCHODY-ROZCHODY) AS STAN FROM ") +
+                 checkedIdentifier(QStringLiteral("KAMA") + year) +
                  QStringLiteral(" WHERE ROKMC=:ROKMC AND TYPM=1 and MAGAZYN=:PMAG and ASORT=:PASORT"));
         q.setParam(QStringLiteral("ROKMC"), year + u'.' + month.left(2));
         q.setParam(QStringLiteral("PMAG"), warehouse);

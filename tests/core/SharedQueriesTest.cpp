@@ -213,3 +213,21 @@ TEST_F(SharedQueries, TextTemplatesAreWrittenToTheWorkstationAndUserFiles) {
 }
 
 } // namespace
+
+TEST_F(SharedQueries, StockLevelSumsTheItemCardsOfTheActiveMonth) {
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString kama = QStringLiteral("KAMA") + year;
+    g().ActiveMonth = QStringLiteral("03") + year;
+    // Two item cards of the month (one per key), a batch card and another month's card that must not count.
+    exec(QStringLiteral("INSERT INTO %1 (KLUCZ, ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
+                        "VALUES (1, '%2.03', 1, 'M1', 'JABLKA', 10, 5, 2.5)").arg(kama, year));
+    exec(QStringLiteral("INSERT INTO %1 (KLUCZ, ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
+                        "VALUES (2, '%2.03', 1, 'M1', 'JABLKA', 0, 0.1235, 0)").arg(kama, year));
+    exec(QStringLiteral("INSERT INTO %1 (KLUCZ, ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
+                        "VALUES (3, '%2.03', 2, 'M1', 'JABLKA', 100, 0, 0)").arg(kama, year));
+    exec(QStringLiteral("INSERT INTO %1 (KLUCZ, ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
+                        "VALUES (4, '%2.04', 1, 'M1', 'JABLKA', 100, 0, 0)").arg(kama, year));
+
+    EXPECT_DOUBLE_EQ(dm().StockLevel(1, QStringLiteral("M1"), QString(), QString(), QStringLiteral("JABLKA")), 12.624);
+    EXPECT_DOUBLE_EQ(dm().StockLevel(1, QStringLiteral("M2"), QString(), QString(), QStringLiteral("JABLKA")), 0.0);
+}
