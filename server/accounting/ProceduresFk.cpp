@@ -5,6 +5,7 @@
 #include "core/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "schema/procedures/Grants.h"
+#include "schema/procedures/LedgerViewProcedures.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "schema/procedures/Triggers.h"
 #include "server/accounting/AccountingProcedureTexts.h"
@@ -83,6 +84,8 @@ void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     run(Fk1RekProcedure(c));
 
     CreateProceduresAccountsAndBooking(dm, year);
+    schema::CreateProceduresLedgerViews(dm, year);
+    schema::CreateViewVPrawaUser(dm);
     schema::CreateTriggers(dm, year);
     schema::GrantTableRights(dm);
 }

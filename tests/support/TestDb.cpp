@@ -4,8 +4,8 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "schema/checks/dStartBazy.h"
-#include "schema/procedures/Triggers.h"
 #include "schema/procedures/Udfs.h"
+#include "server/accounting/AllProcedures.h"
 #include "server/accounting/KeysAndSemaphores.h"
 #include "tests/support/StructureCheck.h"
 
@@ -57,7 +57,8 @@ void buildBare(const QString& path) {
     resetGlobals();
 }
 
-// Every table of the structure check, on a copy of the bare database.
+// Every table, procedure, view and trigger of the structure check, on a copy
+// of the bare database.
 void buildTemplate(const QString& path) {
     const QString bare = bareDatabase();
     WorkingFolder wf;
@@ -74,11 +75,15 @@ void buildTemplate(const QString& path) {
         if (!dm.OpenDatabase(QString(), building, QString(), false))
             throw std::runtime_error(("template database did not open: " + ui.messages().join('\n')).toStdString());
         schema::TdmStartBazy start;
-        ensureStructureTables(dm, start, QDate::currentDate().year());
+        const int year = QDate::currentDate().year();
+        ensureStructureTables(dm, start, year);
         start.EnsureAuxiliaryTables(dm); // the last table step of the check
-        schema::CreateTriggers(dm, QString::number(QDate::currentDate().year()));
         if (!ui.messages().isEmpty())
             throw std::runtime_error(("structure check of the template: " + ui.messages().join('\n')).toStdString());
+        // The procedure stage of the check (the grants need the administrator flag, which is off here).
+        server::CreateAllProcedures(dm, QString::number(year));
+        if (!ui.messages().isEmpty())
+            throw std::runtime_error(("procedures of the template: " + ui.messages().join('\n')).toStdString());
         dm.Disconnect();
     }
     if (!QFile::rename(building, path)) throw std::runtime_error("template database could not be moved in place");

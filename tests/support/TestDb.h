@@ -12,8 +12,9 @@
 
 namespace testsupport {
 
-// The template database: a new database with every table the full structure
-// check creates for the year of the day the template is built; built on first
+// The template database: a new database with every table, procedure, view and
+// trigger the full structure check creates for the year of the day the
+// template is built (no grants); built on first
 // use (under a lock, so parallel test processes build it once).
 QString templateDatabase();
 // The database as a first start leaves it (the start-up tables, the keys and

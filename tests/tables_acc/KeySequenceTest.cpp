@@ -64,15 +64,17 @@ protected:
     bool sequenceExists(const QString& name) { return exists("RDB$GENERATORS", "RDB$GENERATOR_NAME", name); }
     bool triggerExists(const QString& name) { return exists("RDB$TRIGGERS", "RDB$TRIGGER_NAME", name); }
 
-    // An insert giving a value to every required column but the key.
+    // An insert giving a value to every required column but the key; text
+    // columns take the given text (two rows of a table with a unique index
+    // over its text columns differ by it).
     QString minimalInsert(const Catalogue& c, const QString& table, const QString& key,
-                          const QString& extra = {}) {
+                          const QString& extra = {}, const QString& text = QStringLiteral("'A'")) {
         QStringList names, values;
         for (const auto& [name, col] : c.columns.at(table)) {
             if (name == key || !col.notNull) continue;
             names << name;
             if (col.type.startsWith(QStringLiteral("VARCHAR")) || col.type.startsWith(QStringLiteral("BLOB")))
-                values << QStringLiteral("'A'");
+                values << text;
             else if (col.type == u"DATE")
                 values << QStringLiteral("'2024-01-31'");
             else if (col.type == u"TIMESTAMP")
@@ -113,7 +115,7 @@ TEST_F(KeySequences, EachKeyedTableDrawsFromItsOwnSequence) {
         step += 10;
         const qint64 start = draw(sequence, step);
         exec(minimalInsert(c, table, QString::fromLatin1(k.keyColumn)));
-        exec(minimalInsert(c, table, QString::fromLatin1(k.keyColumn)));
+        exec(minimalInsert(c, table, QString::fromLatin1(k.keyColumn), {}, QStringLiteral("'B'")));
         const QString keys =
             scalar(QStringLiteral("SELECT LIST(") + QString::fromLatin1(k.keyColumn) +
                    QStringLiteral(", ',') FROM (SELECT ") + QString::fromLatin1(k.keyColumn) +
