@@ -227,6 +227,7 @@ private:
     void writeParam(const QString& location, const QString& section, const QString& name, const char* column,
                     const fb::Value& value);
     void showDbError(const fb::Error& e);
+    bool monthLocked(const QString& sql, const fb::Value& id); // MAG_BLOK, REJ_BLOK of the active period
     void saveTemplate(int number, const QString& variant, const QString& file, bool userVariant);
 
     fb::Database db_;

@@ -284,26 +284,20 @@ bool TdmBazaFB::HasExtendedRightById(int item, const QString& kinds) {
 }
 
 bool TdmBazaFB::IsWarehouseLocked(const QString& warehouse) {
-    trTemp_->end();
-    trTemp_->start();
-    fb::Query q(db_, *trTemp_);
-    q.setSql(QStringLiteral("Select BLOKADA From MAG_BLOK Where ROKMC=:ROKMC AND MAGAZYN=:MAG"));
-    q.setParam(QStringLiteral("ROKMC"), ActivePeriod());
-    q.setParam(QStringLiteral("MAG"), warehouse);
-    q.open();
-    const bool locked = !q.eof() && q.field(0).toInt() == 1;
-    q.unprepare();
-    trTemp_->end();
-    return locked;
+    return monthLocked(QStringLiteral("Select BLOKADA From MAG_BLOK Where ROKMC=:ROKMC AND MAGAZYN=:ID"), warehouse);
 }
 
 bool TdmBazaFB::IsRegisterLocked(int registerNo) {
+    return monthLocked(QStringLiteral("Select BLOKADA From REJ_BLOK Where ROKMC=:ROKMC AND REJ=:ID"), registerNo);
+}
+
+bool TdmBazaFB::monthLocked(const QString& sql, const fb::Value& id) {
     trTemp_->end();
     trTemp_->start();
     fb::Query q(db_, *trTemp_);
-    q.setSql(QStringLiteral("Select BLOKADA From REJ_BLOK Where ROKMC=:ROKMC AND REJ=:REJ"));
+    q.setSql(sql);
     q.setParam(QStringLiteral("ROKMC"), ActivePeriod());
-    q.setParam(QStringLiteral("REJ"), registerNo);
+    q.setParam(QStringLiteral("ID"), id);
     q.open();
     const bool locked = !q.eof() && q.field(0).toInt() == 1;
     q.unprepare();

@@ -100,49 +100,18 @@ void TDM::SetRightLevel(const QString& rightId, int level) {
     Globals& gl = g();
     ensureTransaction();
     fb::Database& db = dm_.IBDatabaseZORV();
-    const QDateTime now = QDateTime::currentDateTime();
     QString text;
     if (TRightRow* r = find(rightId)) {
         if (r->nPrawo != level) {
-            fb::Query q(db, *trPrawa_);
-            q.setSql(QStringLiteral("UPDATE PRAWA_USER SET NPRAWO=:NPRAWO,OPERATOR=:OPERATOR,DATA_WPISU=:DATA_WPISU "
-                                    " WHERE IDUZ=:OLD_IDUZ AND KLUCZ=:OLD_KLUCZ"));
-            q.setParam(QStringLiteral("NPRAWO"), level);
-            q.setParam(QStringLiteral("OPERATOR"), gl.DbUserName);
-            q.setParam(QStringLiteral("DATA_WPISU"), now);
-            q.setParam(QStringLiteral("OLD_IDUZ"), holder_);
-            q.setParam(QStringLiteral("OLD_KLUCZ"), r->klucz);
-            q.execute();
-            q.unprepare();
             text = rightId + QStringLiteral(": było: ") + QString::number(r->nPrawo) + QStringLiteral(",jest: ") +
                    QString::number(level);
             r->nPrawo = level;
-            r->operatorName = gl.DbUserName;
-            r->dataWpisu = now;
+            writeRow(*r);
         } else {
             text = rightId;
         }
     } else {
-        fb::Query q(db, *trPrawa_);
-        q.setSql(QStringLiteral("INSERT INTO PRAWA_USER (IDUZ,NR_PROGRAMU,KLUCZ,IDPRAWA,NPRAWO,CPRAWO,OPERATOR,DATA_WPISU) "
-                                "VALUES (:IDUZ,:NP,GEN_ID(GNKL_PRAWA_USER,1),:IDPRAWA,:NPRAWO,'*',:OPERATOR,:DATA_WPISU) "
-                                "RETURNING KLUCZ"));
-        q.setParam(QStringLiteral("IDUZ"), holder_);
-        q.setParam(QStringLiteral("NP"), ProgramNumber);
-        q.setParam(QStringLiteral("IDPRAWA"), rightId.toUpper());
-        q.setParam(QStringLiteral("NPRAWO"), level);
-        q.setParam(QStringLiteral("OPERATOR"), gl.DbUserName);
-        q.setParam(QStringLiteral("DATA_WPISU"), now);
-        q.execute();
-        TRightRow row;
-        row.klucz = q.field(0).toInt();
-        q.unprepare();
-        row.idPrawa = rightId.toUpper();
-        row.nPrawo = level;
-        row.cPrawo = QStringLiteral("*");
-        row.operatorName = gl.DbUserName;
-        row.dataWpisu = now;
-        rows_.push_back(row);
+        appendRow(rightId, level, QStringLiteral("*"));
         text = rightId + QStringLiteral(": jest: ") + QString::number(level);
     }
     // Who the right belongs to and what it guards, for the change log.
@@ -167,46 +136,56 @@ void TDM::SetRightLevel(const QString& rightId, int level) {
 
 void TDM::SetRightText(const QString& rightId, const QString& letters) {
     if (rightId.isEmpty()) return;
-    Globals& gl = g();
-    ensureTransaction();
-    fb::Database& db = dm_.IBDatabaseZORV();
-    const QDateTime now = QDateTime::currentDateTime();
     if (TRightRow* r = find(rightId)) {
         if (r->cPrawo == letters) return;
-        fb::Query q(db, *trPrawa_);
-        q.setSql(QStringLiteral("UPDATE PRAWA_USER SET CPRAWO=:CPRAWO,OPERATOR=:OPERATOR,DATA_WPISU=:DATA_WPISU "
-                                " WHERE IDUZ=:OLD_IDUZ AND KLUCZ=:OLD_KLUCZ"));
-        q.setParam(QStringLiteral("CPRAWO"), letters);
-        q.setParam(QStringLiteral("OPERATOR"), gl.DbUserName);
-        q.setParam(QStringLiteral("DATA_WPISU"), now);
-        q.setParam(QStringLiteral("OLD_IDUZ"), holder_);
-        q.setParam(QStringLiteral("OLD_KLUCZ"), r->klucz);
-        q.execute();
-        q.unprepare();
         r->cPrawo = letters;
-        r->operatorName = gl.DbUserName;
-        r->dataWpisu = now;
+        writeRow(*r);
         return;
     }
-    fb::Query q(db, *trPrawa_);
+    appendRow(rightId, 0, letters);
+}
+
+void TDM::writeRow(TRightRow& r) {
+    ensureTransaction();
+    r.operatorName = g().DbUserName;
+    r.dataWpisu = QDateTime::currentDateTime();
+    fb::Query q(dm_.IBDatabaseZORV(), *trPrawa_);
+    q.setSql(QStringLiteral("UPDATE PRAWA_USER SET IDPRAWA=:IDPRAWA,NPRAWO=:NPRAWO,CPRAWO=:CPRAWO,OPERATOR=:OPERATOR,"
+                            "DATA_WPISU=:DATA_WPISU  WHERE IDUZ=:OLD_IDUZ AND KLUCZ=:OLD_KLUCZ"));
+    q.setParam(QStringLiteral("IDPRAWA"), r.idPrawa);
+    q.setParam(QStringLiteral("NPRAWO"), r.nPrawo);
+    q.setParam(QStringLiteral("CPRAWO"), r.cPrawo);
+    q.setParam(QStringLiteral("OPERATOR"), r.operatorName);
+    q.setParam(QStringLiteral("DATA_WPISU"), r.dataWpisu);
+    q.setParam(QStringLiteral("OLD_IDUZ"), holder_);
+    q.setParam(QStringLiteral("OLD_KLUCZ"), r.klucz);
+    q.execute();
+    q.unprepare();
+}
+
+void TDM::appendRow(const QString& rightId, int level, const QString& letters) {
+    ensureTransaction();
+    TRightRow row;
+    row.idPrawa = rightId.toUpper();
+    row.nPrawo = level;
+    row.cPrawo = letters;
+    row.operatorName = g().DbUserName;
+    row.dataWpisu = QDateTime::currentDateTime();
+    fb::Query q(dm_.IBDatabaseZORV(), *trPrawa_);
     q.setSql(QStringLiteral("INSERT INTO PRAWA_USER (IDUZ,NR_PROGRAMU,KLUCZ,IDPRAWA,NPRAWO,CPRAWO,OPERATOR,DATA_WPISU) "
-                            "VALUES (:IDUZ,:NP,GEN_ID(GNKL_PRAWA_USER,1),:IDPRAWA,0,:CPRAWO,:OPERATOR,:DATA_WPISU) "
+                            "VALUES (:IDUZ,:NP,GEN_ID(GNKL_PRAWA_USER,1),:IDPRAWA,:NPRAWO,:CPRAWO,:OPERATOR,:DATA_WPISU) "
                             "RETURNING KLUCZ"));
     q.setParam(QStringLiteral("IDUZ"), holder_);
     q.setParam(QStringLiteral("NP"), ProgramNumber);
-    q.setParam(QStringLiteral("IDPRAWA"), rightId.toUpper());
-    q.setParam(QStringLiteral("CPRAWO"), letters);
-    q.setParam(QStringLiteral("OPERATOR"), gl.DbUserName);
-    q.setParam(QStringLiteral("DATA_WPISU"), now);
+    q.setParam(QStringLiteral("IDPRAWA"), row.idPrawa);
+    q.setParam(QStringLiteral("NPRAWO"), row.nPrawo);
+    q.setParam(QStringLiteral("CPRAWO"), row.cPrawo);
+    q.setParam(QStringLiteral("OPERATOR"), row.operatorName);
+    q.setParam(QStringLiteral("DATA_WPISU"), row.dataWpisu);
     q.execute();
-    TRightRow r;
-    r.klucz = q.field(0).toInt();
+    row.klucz = q.field(0).toInt();
     q.unprepare();
-    r.idPrawa = rightId.toUpper();
-    r.cPrawo = letters;
-    r.operatorName = gl.DbUserName;
-    r.dataWpisu = now;
-    rows_.push_back(r);
+    rows_.push_back(row);
 }
 
 void TDM::CommitRights() {

@@ -67,6 +67,9 @@ public:
 
 private:
     TRightRow* find(const QString& rightId);
+    // Writes a changed row of the holder, or appends a new one, in IBTRPrawa.
+    void writeRow(TRightRow& row);
+    void appendRow(const QString& rightId, int level, const QString& letters);
     void ensureTransaction();
     TdmBazaFB& dm_;
     std::unique_ptr<fb::Transaction> trPrawa_; // IBTRPrawa

@@ -286,7 +286,7 @@ TEST_F(Rights, AnInvoiceChangeLeavesAHistoryRow) {
     core::AddInvoiceHistory(QStringLiteral("P"), description, invoice);
     EXPECT_EQ(adminRows(QStringLiteral("SELECT RO, KOD, DATA_FAKTURY, WARTOSC, NETTO, PODATEK, NUMFAK, REJ, "
                                        "CHAR_LENGTH(TRESC), KOMPUTER, OPERATOR FROM HISTFA")),
-              QStringList{"P|17|05.03.2024|123.45|100.37|23.08|FV/1/2024|3|100|1|JAN"});
+              QStringList{"P|17|05.03.2024|123.4500|100.3700|23.0800|FV/1/2024|3|100|1|JAN"});
     // A failed insert leaves nothing behind and is not reported.
     adminExec(QStringLiteral("DROP TABLE HISTFA"));
     core::AddInvoiceHistory(QStringLiteral("P"), description, invoice);
