@@ -20,6 +20,7 @@ class TDefinicjaTabeli;
 }
 
 class QColor;
+class QObject;
 namespace data {
 class DataSet;
 }
@@ -180,6 +181,38 @@ public:
     // Makes the display formats by column name the rule of every dataset opened.
     static void InstallFieldFormatRule();
 
+    // ---- idle shutdown, broadcast messages, server accounts, rights and locks (dBazaFB_Users.cpp) ----
+    // Starts the 180-second timer whose event is Timer1Timer.
+    void StartTimer1();
+    // Ends the program after the workstation's idle limit ("CZAS_DO_WYLACZENIA",
+    // GLOBAL, section "KOMPUTER", seconds, 0 = never) and shows the
+    // administrator's broadcast message once to a flagged user.
+    void Timer1Timer();
+    // Seconds since the last input (IdleSeconds unless replaced), the end of
+    // the program, and the message window; tests replace them.
+    std::function<int()> IdleSecondsSource;
+    std::function<void()> TerminateApplication;
+    std::function<void(const QString& text)> ShowBroadcastMessage;
+    // The table grants run after an account was added (the schema's GrantTableRights).
+    std::function<void(TdmBazaFB&)> GrantTableRightsHook;
+    // Server accounts. The server administrator's login is asked through the
+    // interaction layer for every call (unless SYSDBA is logged in) and kept
+    // nowhere. AddServerUser answers 1 created, 2 already there (SharedText
+    // then describes it); errors reach the caller after the role grants ran.
+    int AddServerUser(const QString& login, const QString& firstName, const QString& middleName,
+                      const QString& lastName, const QString& password);
+    bool UpdateServerUser(const QString& login, const QString& firstName, const QString& middleName,
+                          const QString& lastName, const QString& password);
+    bool DeleteServerUser(const QString& login);
+    // Grants an account "ROLA_STARTOWA" and its working role, and the
+    // administrator role exactly when its MYUSERS row has USRADMIN 1.
+    void SyncOperatorRoles(const QString& login);
+    bool HasExtendedRight(const QString& item, const QString& kinds);
+    bool HasExtendedRightById(int item, const QString& kinds);
+    // Month locks of the active period; a missing row is no lock.
+    bool IsWarehouseLocked(const QString& warehouse);
+    bool IsRegisterLocked(int registerNo);
+
     // ---- shared lists ----
     QStringList SelectedItems;
     QStringList ChosenValues;
@@ -194,6 +227,7 @@ private:
     void writeParam(const QString& location, const QString& section, const QString& name, const char* column,
                     const fb::Value& value);
     void showDbError(const fb::Error& e);
+    bool monthLocked(const QString& sql, const fb::Value& id); // MAG_BLOK, REJ_BLOK of the active period
     void saveTemplate(int number, const QString& variant, const QString& file, bool userVariant);
 
     fb::Database db_;
@@ -210,6 +244,7 @@ private:
     std::unique_ptr<fb::Transaction> trKeys_;      // IBTR1
     std::unique_ptr<fb::Transaction> trRtf_;       // IBTR_Rtf / IBTRTekst
     std::unique_ptr<fb::Query> qLista_;
+    std::shared_ptr<QObject> timer1_; // Timer1
     // The parameter cache: every row of PARAMETRY, keyed case-insensitively.
     struct ParamRow {
         fb::Value pstring, pinteger, pfloat, pdata;

@@ -45,6 +45,16 @@ struct Globals {
     QString LoginPassword;
     int SessionNumber = 0;
 
+    // ---- login, start-up check and rights ----
+    // The text a shared operation leaves for its caller to show (the server
+    // account found by AddServerUser).
+    QString SharedText;
+    // The active period is closed (set by the main window and the month dialog).
+    bool ActiveMonthClosed = false;
+    // "KontoBezDopelnienia" and "CzyJestWyroznikKonta", read at start-up.
+    bool NoAccountPadding = false;
+    bool AccountMarkerEnabled = false;
+
     // Modes handed to the window being opened.
     QString FormCommand;
     QString RegisterKind = QStringLiteral("S");
@@ -106,5 +116,10 @@ Globals& g();
 
 // The program's version text, in captions, the about box and the logs.
 inline QString ProgramVersionText() { return QStringLiteral("3.0 SQL"); }
+// The date-time stamp of this build, compared with WERSJA.dataexe at login.
+inline QString BuildStamp() { return QStringLiteral("16.01.2023 16:08:19"); }
+// The schema this build carries: its date ("yyyymmdd") and version text.
+inline QString SchemaDateText() { return QStringLiteral("20221102"); }
+inline QString SchemaVersionText() { return QStringLiteral("3.0.7FB.11.07.2022"); }
 
 } // namespace core

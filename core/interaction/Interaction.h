@@ -28,6 +28,11 @@ public:
     // An input box; nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                             const QString& defaultValue) = 0;
+    // An input box whose text is masked (a password); nullopt when cancelled.
+    // The scripted form answers it like an input box.
+    virtual std::optional<QString> passwordBox(const QString& caption, const QString& prompt) {
+        return inputBox(caption, prompt, QString());
+    }
     // A question with captioned buttons; answers the 0-based index of the button, or escapeAnswer.
     virtual int choice(const QString& caption, const QString& text, const QStringList& buttons,
                        int escapeAnswer) = 0;

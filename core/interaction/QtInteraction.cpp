@@ -89,6 +89,14 @@ std::optional<QString> QtInteraction::inputBox(const QString& caption, const QSt
     return v;
 }
 
+std::optional<QString> QtInteraction::passwordBox(const QString& caption, const QString& prompt) {
+    bool ok = false;
+    QString v = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Password, QString(),
+                                      &ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
 int QtInteraction::choice(const QString& caption, const QString& text, const QStringList& buttons,
                           int escapeAnswer) {
     QMessageBox box(QApplication::activeWindow());

@@ -7,9 +7,11 @@
 #include "core/params/Param.h"
 #include "core/startup/CommandLine.h"
 #include "core/startup/dKartoteki.h"
-#include "core/users/fLogowanie.h"
+#include "core/users/dDM.h"
 #include "schema/checks/dStartBazy.h"
+#include "schema/procedures/Grants.h"
 #include "schema/procedures/Udfs.h"
+#include "schema/tempdb/dBazaFBTemp.h"
 
 #include <QApplication>
 
@@ -28,14 +30,29 @@ int RunProgram(const QStringList& params) {
     TdmBazaFB dmBaza;
     setDmBazaFB(&dmBaza);
     dmBaza.DeclareStandardUdfsHook = schema::DeclareStandardUdfs;
-    if (!LoginAndConnect() || gl.StopStartup) return 0;
-    dmStart.EnsureStartupTables(dmBaza);
-    dmBaza.OpenParameterCache();
+    dmBaza.GrantTableRightsHook = schema::GrantTableRights;
+    dmBaza.ProgramFileName = QCoreApplication::applicationFilePath();
+    dmStart.CheckDatabaseAtStart(dmBaza);
+    if (gl.StopStartup) {
+        setDmBazaFB(nullptr);
+        return 0;
+    }
 
+    TDM dm(dmBaza);
+    setDM(&dm);
     TdmKartoteki dmKartoteki;
     TfmGlMenu mainWindow;
+    schema::TdmBazaFBTemp dmTemp;
+    schema::setDmBazaFBTemp(&dmTemp);
+    if (!dmTemp.Start()) {
+        setDmBazaFB(nullptr);
+        return 0;
+    }
+    dmBaza.StartTimer1();
     mainWindow.show();
     int rc = QApplication::exec();
+    schema::setDmBazaFBTemp(nullptr);
+    setDM(nullptr);
     setDmBazaFB(nullptr);
     return rc;
 }

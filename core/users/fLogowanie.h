@@ -1,10 +1,13 @@
 #pragma once
-// The login window: operator name and password.
+// The login: the dialog with the operator's name and password, the login
+// attempt that connects the main connection as that server account under the
+// operator's working role, and the optional login log database.
 
 #include <QDialog>
 
 class QLineEdit;
 class QLabel;
+class QPushButton;
 
 namespace core {
 
@@ -12,18 +15,52 @@ class TfmLogowanie : public QDialog {
     Q_OBJECT
 public:
     explicit TfmLogowanie(QWidget* parent = nullptr);
-    QLineEdit* edUzytkownik;
-    QLineEdit* edHaslo;
-    QLabel* lbBaza;
-    QString user() const;
-    QString password() const;
+
+    QLineEdit* edIdent;    // "Identyfikator:", upper case, at most 12 characters
+    QLineEdit* edHas;      // "Hasło:", masked
+    QPushButton* btnPOtw;  // "&Potwierdź"
+    QPushButton* btnAnuluj;// "&Rezygnuj"
+    QLabel* Label7;        // the workstation number
+
+    // Attempts so far (reset when the dialog is created and shown).
+    int AttemptCount = 0;
+    // A user is logged in.
+    bool LoginResult = false;
+    // The program must end (third refused connection, refused role).
+    bool ProgramEnds = false;
+
+    // One login attempt with the two boxes; true when the user is logged in.
+    bool TryLogin();
+    // Writes one LOGINY row to the login log database and answers BLOKADA_FK
+    // of the user's BLOKADA row after a correct login (0 when there is none or
+    // it could not be read). Errors are shown; the login goes on.
+    int LogLoginAttempt(const QString& server, const QString& logDbPath, const QString& outcome);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refuse(const QString& text);
+    void endProgram();
 };
 
-// Logs the operator in and connects the main connection: the user name of the
-// command line logs in without the dialog. False when cancelled or refused.
-bool LoginAndConnect();
-// The database as the ini file names it: server and the path of the file.
+// Logs the operator in: without the dialog when the command line carries a
+// user name, else with the dialog (caption, or the application's title).
+bool ShowLoginDialog(const QString& caption);
+
+// The database as the ini file names it: the server ("" = embedded) and the
+// folder (with a trailing separator) and file of the database.
 QString DatabaseServer();
+QString DatabaseFolder();
 QString DatabasePath();
+
+// The role an operator works under: the MYUSERS role, "ROLA_SELECT" when empty.
+QString WorkingRoleOf(const QString& storedRole);
+QString WorkingRoleName(); // "ROLA_SELECT"
+QString StartupRoleName(); // "ROLA_STARTOWA"
+
+// The message of a correct login of a blocked account.
+QString BlockedAccountMessage();
 
 } // namespace core

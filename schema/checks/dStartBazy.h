@@ -130,6 +130,22 @@ public:
     // The statement creating P_MOJETBL, the registered tables of an owner and kind.
     static QString MojeTblProcedureScript();
 
+    // ---- the start-up database check (dStartBazy_Check.cpp) ----
+    // Logs the user in, checks the version row against the schema this build
+    // carries, prepares a new database, schedules the structure check
+    // (UpgradeMarker 7777) and draws the login number (SessionNumber).
+    // StopStartup tells the program block to end.
+    void CheckDatabaseAtStart(core::TdmBazaFB& dm);
+    // SYSDBA, or an administrator working under the administrator role: the
+    // one who may change the schema and the version row.
+    static bool IsSchemaAdministrator(core::TdmBazaFB& dm);
+    // The login-number sequence GEN_LWPMA, usable by every working role.
+    static void EnsureLoginSequence(core::TdmBazaFB& dm);
+    // An operator who is no administrator changes only his own MYUSERS row
+    // (the columns his role may update: message flag, password date, names).
+    static void EnsureOperatorRowGuard(core::TdmBazaFB& dm);
+    static QString OperatorRowGuardScript();
+
 private:
     std::map<QString, std::shared_ptr<TDefinicjaTabeli>> defs_;
     QStringList loadedGroups_;

@@ -1,0 +1,95 @@
+#pragma once
+// The users and rights module: the rights of one holder (the logged user, or
+// the profile whose rights that user takes) and every question whether the
+// user may do something. Administrators pass every check without any row.
+
+#include "platform/db/Database.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QWidget;
+
+namespace core {
+
+class TdmBazaFB;
+
+// One row of PRAWA_USER of the current holder.
+struct TRightRow {
+    qint64 klucz = 0;
+    QString idPrawa;
+    int nPrawo = 0;
+    QString cPrawo;
+    QString operatorName;
+    QDateTime dataWpisu;
+};
+
+class TDM {
+public:
+    // The program number under which this system keeps its rights.
+    static constexpr int ProgramNumber = 2;
+
+    // Loads the rights of the logged user (UserId).
+    explicit TDM(TdmBazaFB& dm);
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    // Reads the rights of the holder of UserId: the user's own, or all of the
+    // profile named in the user's PROFIL when such a profile exists. Ends the
+    // rights transaction first (uncommitted changes are dropped).
+    void LoadUserRights();
+    int Holder() const { return holder_; }
+    const std::vector<TRightRow>& Rights() const { return rows_; }
+    // The row of that id (case-insensitive); nullptr when none.
+    const TRightRow* FindRight(const QString& rightId) const;
+
+    // 1 for administrators, else NPRAWO of the row (0 when there is none).
+    int RightLevel(const QString& rightId) const;
+    // Sets NPRAWO of the current holder and writes the change log.
+    void SetRightLevel(const QString& rightId, int level);
+    // Sets CPRAWO of the current holder.
+    void SetRightText(const QString& rightId, const QString& letters);
+    // The rights changes are kept in this transaction until committed.
+    void CommitRights();
+    void RollbackRights();
+
+    // "Tak" for 1, two blanks otherwise.
+    static QString IntGetText(const QVariant& value);
+
+    // Deletes an operator after the question, with his server account; false
+    // when answered No. Profiles are deleted after their own question.
+    bool DeleteOperator(int iduz);
+    bool DeleteProfile(int iduz);
+
+private:
+    TRightRow* find(const QString& rightId);
+    // Writes a changed row of the holder, or appends a new one, in IBTRPrawa.
+    void writeRow(TRightRow& row);
+    void appendRow(const QString& rightId, int level, const QString& letters);
+    void ensureTransaction();
+    TdmBazaFB& dm_;
+    std::unique_ptr<fb::Transaction> trPrawa_; // IBTRPrawa
+    std::vector<TRightRow> rows_;
+    int holder_ = 0;
+};
+
+// The single instance (DM), created after the start-up check.
+TDM& DM();
+bool hasDM();
+void setDM(TDM* instance);
+
+// True for an administrator, else when the right's row has NPRAWO 1.
+bool UserRightGranted(const QString& rightId);
+
+// The guard number of a menu item (0: never touched by rights).
+int MenuTag(const QAction* item);
+void SetMenuTag(QAction* item, int tag);
+// Every reached item with a non-zero tag becomes visible exactly when the
+// user holds "P_" + tag; an item with tag 0 is skipped with its sub-menu.
+void ApplyMenuRights(QWidget* menuBar);
+
+} // namespace core

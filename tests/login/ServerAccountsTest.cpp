@@ -1,0 +1,283 @@
+// Server accounts on a real Firebird server on 127.0.0.1: accounts made,
+// changed and dropped with their roles, logins with real passwords, and no
+// password left readable anywhere afterwards.
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/params/Param.h"
+#include "core/users/fLogowanie.h"
+#include "schema/checks/dStartBazy.h"
+#include "schema/procedures/Grants.h"
+#include "tests/login/LoginFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+using namespace logintest;
+
+namespace {
+
+QString serverAdminPassword() {
+    QFile f(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QRegularExpression re(QStringLiteral("^ISC_PASSWORD=\"?([^\"\\n]*)\"?"),
+                                QRegularExpression::MultilineOption);
+    return re.match(QString::fromUtf8(f.readAll())).captured(1).trimmed();
+}
+
+void giveToServer(const QString& path) {
+    const passwd* pw = getpwnam("firebird");
+    ASSERT_NE(pw, nullptr) << "no firebird account";
+    ASSERT_EQ(::chown(path.toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid), 0);
+}
+
+class ServerAccounts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::resetGlobals();
+        const QString tpl = loginTemplate();
+        adminPassword_ = serverAdminPassword();
+        ASSERT_FALSE(adminPassword_.isEmpty()) << "no SYSDBA password of the server";
+        folder_ = std::make_unique<testsupport::WorkingFolder>();
+        ui_ = std::make_unique<core::ScopedScriptedInteraction>();
+        ASSERT_TRUE(serverDir_.isValid());
+        giveToServer(serverDir_.path());
+        dbPath_ = serverDir_.path() + QStringLiteral("/zorv.fdb");
+        ASSERT_TRUE(QFile::copy(tpl, dbPath_));
+        QFile(dbPath_).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        giveToServer(dbPath_);
+        prefix_ = QStringLiteral("ZT%1").arg(QRandomGenerator::global()->bounded(10000, 99999));
+
+        core::TParam& p = core::ParamStore();
+        p.StationNumber = 1;
+        p.WriteValue(QStringLiteral("SerwerBazy"), QStringLiteral("127.0.0.1"), core::KindString, core::ScopeIni);
+        p.WriteValue(QStringLiteral("SciezkaDoBazy"), serverDir_.path(), core::KindString, core::ScopeIni);
+        p.WriteValue(QStringLiteral("BazaSQL"), QStringLiteral("zorv.fdb"), core::KindString, core::ScopeIni);
+        dm_ = std::make_unique<core::TdmBazaFB>();
+        core::setDmBazaFB(dm_.get());
+        connectAsServerAdmin();
+        ASSERT_EQ(ui_->messages(), QStringList());
+    }
+
+    void TearDown() override {
+        // No password used here is left readable in the database, the working
+        // folder or the change log: not in clear, in hexadecimal or in base64.
+        dm_->Disconnect();
+        QStringList files{dbPath_};
+        QDirIterator it(folder_->path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) files << it.next();
+        for (const QString& file : files) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+            const QByteArray bytes = f.readAll();
+            for (const QString& pw : usedPasswords_) {
+                const QByteArray utf8 = pw.toUtf8();
+                for (const QByteArray& form :
+                     {utf8, utf8.toHex(), utf8.toHex().toUpper(), utf8.toBase64(),
+                      QByteArray(reinterpret_cast<const char*>(pw.utf16()), pw.size() * 2)})
+                    EXPECT_FALSE(bytes.contains(form)) << file.toStdString() << " holds " << form.constData();
+            }
+        }
+        // The accounts of this test go away with it.
+        try {
+            connectAsServerAdmin();
+            for (const QString& login : rows(dm_->IBDatabaseZORV(),
+                                             QStringLiteral("SELECT TRIM(SEC$USER_NAME) FROM SEC$USERS WHERE "
+                                                            "SEC$USER_NAME STARTING WITH :N"),
+                                             prefix_))
+                dm_->DeleteServerUser(login);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        dm_.reset();
+        core::setDmBazaFB(nullptr);
+        ui_.reset();
+        folder_.reset();
+        testsupport::resetGlobals();
+    }
+
+    void connectAsServerAdmin() {
+        core::g() = core::Globals{};
+        core::g().DbUserName = QStringLiteral("SYSDBA");
+        core::g().UserLogin = QStringLiteral("SYSDBA");
+        core::g().ConnectionPassword = adminPassword_;
+        core::g().IsAdministrator = true;
+        ASSERT_TRUE(dm_->OpenDatabase(QStringLiteral("127.0.0.1"), dbPath_, QString(), false))
+            << ui_->messages().join('\n').toStdString();
+    }
+    QString login(const char* suffix) const { return prefix_ + QString::fromLatin1(suffix); }
+    QString password(const char* text) {
+        const QString pw = QString::fromUtf8(text) + prefix_;
+        usedPasswords_ << pw;
+        return pw;
+    }
+    void adminExec(const QString& sql, const QString& param = {}) {
+        fb::Transaction tr(dm_->IBDatabaseZORV());
+        fb::Query q(dm_->IBDatabaseZORV(), tr);
+        q.setSql(sql);
+        if (!param.isNull()) q.setParam(QStringLiteral("N"), param);
+        q.execute();
+        q.unprepare();
+        tr.commit();
+    }
+    void addRow(const QString& who, int usrAdmin, const QString& role = {}) {
+        fb::Transaction tr(dm_->IBDatabaseZORV());
+        fb::Query q(dm_->IBDatabaseZORV(), tr);
+        q.setSql(QStringLiteral("INSERT INTO MYUSERS (IDUZ, TYP, LOGUZ, NAZWISKO, IMIE, USRADMIN, FK, ROLA) "
+                                "VALUES (GEN_ID(GEN_IDUZ, 1), 0, :L, 'Kowalski', 'Jan', :A, 1, :R)"));
+        q.setParam(QStringLiteral("L"), who);
+        q.setParam(QStringLiteral("A"), usrAdmin);
+        q.setParam(QStringLiteral("R"), role);
+        q.execute();
+        q.unprepare();
+        tr.commit();
+    }
+    QStringList rolesOf(const QString& who) {
+        return rows(dm_->IBDatabaseZORV(),
+                    QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) || ':' || RDB$GRANT_OPTION FROM RDB$USER_PRIVILEGES "
+                                   "WHERE RDB$OBJECT_TYPE = 13 AND RDB$USER = :N ORDER BY 1"),
+                    who);
+    }
+    bool loginAs(const QString& who, const QString& pw) {
+        dm_->Disconnect();
+        core::g() = core::Globals{};
+        core::g().InputParams.UserName = who;
+        core::g().InputParams.Password = pw;
+        return core::ShowLoginDialog(QString());
+    }
+    QString currentRole() {
+        return rows(dm_->IBDatabaseZORV(), QStringLiteral("SELECT TRIM(CURRENT_USER) || '/' || TRIM(CURRENT_ROLE) "
+                                                          "FROM RDB$DATABASE"))
+            .value(0);
+    }
+
+    std::unique_ptr<testsupport::WorkingFolder> folder_;
+    std::unique_ptr<core::ScopedScriptedInteraction> ui_;
+    std::unique_ptr<core::TdmBazaFB> dm_;
+    QTemporaryDir serverDir_{QStringLiteral("/tmp/zorv-server-XXXXXX")};
+    QString dbPath_, adminPassword_, prefix_;
+    QStringList usedPasswords_;
+};
+
+TEST_F(ServerAccounts, ANewOperatorGetsAnAccountAndTheRolesOfHisRow) {
+    const QString op = login("OP"), boss = login("SZEF");
+    addRow(op, 0);
+    addRow(boss, 1, QStringLiteral("ADMINISTRATOR"));
+    const QString opPassword = password("Kasa#1");
+    EXPECT_EQ(dm_->AddServerUser(op, QStringLiteral("Zażółć"), QString(), QStringLiteral("Gęślą"), opPassword), 1);
+    EXPECT_EQ(dm_->AddServerUser(boss, QStringLiteral("Jan"), QString(), QStringLiteral("Szef"), password("Szef#1")), 1);
+    EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
+                   QStringLiteral("SELECT TRIM(SEC$FIRST_NAME) || ' ' || TRIM(SEC$LAST_NAME) FROM SEC$USERS "
+                                  "WHERE SEC$USER_NAME = :N"),
+                   op),
+              QStringList{"Zazolc Gesla"});
+    EXPECT_EQ(rolesOf(op), (QStringList{"ROLA_SELECT:0", "ROLA_STARTOWA:0"}));
+    EXPECT_EQ(rolesOf(boss), (QStringList{"ADMINISTRATOR:0", "ROLA_STARTOWA:0"}));
+
+    // An account that exists is described and left as it is.
+    EXPECT_EQ(dm_->AddServerUser(op, QStringLiteral("Inny"), QString(), QString(), password("Inne#2")), 2);
+    EXPECT_TRUE(core::g().SharedText.startsWith(QStringLiteral("User Name : ") + op + u'\r'))
+        << core::g().SharedText.toStdString();
+
+    ASSERT_TRUE(loginAs(op, opPassword)) << ui_->messages().join('\n').toStdString();
+    EXPECT_EQ(currentRole(), op + QStringLiteral("/ROLA_SELECT"));
+    EXPECT_EQ(core::g().LoginPassword, opPassword);
+    ASSERT_TRUE(loginAs(boss, QStringLiteral("Szef#1") + prefix_));
+    EXPECT_EQ(currentRole(), boss + QStringLiteral("/ADMINISTRATOR"));
+    EXPECT_FALSE(loginAs(op, QStringLiteral("Inne#2") + prefix_));
+    connectAsServerAdmin();
+}
+
+TEST_F(ServerAccounts, ThreeWrongPasswordsEndTheProgram) {
+    const QString op = login("OP");
+    addRow(op, 0);
+    const QString right = password("Dobre#1");
+    ASSERT_EQ(dm_->AddServerUser(op, QString(), QString(), QString(), right), 1);
+    dm_->Disconnect();
+    struct Case {
+        QStringList passwords;
+        bool loggedIn;
+        bool programEnds;
+    } cases[] = {
+        {{QStringLiteral("zle1"), QStringLiteral("zle2"), QStringLiteral("zle3")}, false, true},
+        {{QStringLiteral("zle1"), QStringLiteral("zle2"), right}, true, false},
+    };
+    for (const auto& c : cases) {
+        core::g() = core::Globals{};
+        ui_->answerModal([&](QDialog& d) {
+            auto& dlg = static_cast<core::TfmLogowanie&>(d);
+            for (const QString& pw : c.passwords) {
+                dlg.edIdent->setText(op);
+                dlg.edHas->setText(pw);
+                dlg.btnPOtw->click();
+            }
+            return dlg.result();
+        });
+        EXPECT_EQ(core::ShowLoginDialog(QString()), c.loggedIn) << c.passwords.join(u',').toStdString();
+        EXPECT_EQ(core::g().StopStartup, c.programEnds);
+        dm_->Disconnect();
+    }
+    connectAsServerAdmin();
+}
+
+TEST_F(ServerAccounts, AnAccountWithoutItsWorkingRoleIsRefused) {
+    const QString op = login("UDAJE");
+    addRow(op, 0, QStringLiteral("ADMINISTRATOR")); // the row asks for a role the flag does not give
+    const QString pw = password("Haslo#1");
+    ASSERT_EQ(dm_->AddServerUser(op, QString(), QString(), QString(), pw), 1);
+    EXPECT_EQ(rolesOf(op), (QStringList{"ROLA_SELECT:0", "ROLA_STARTOWA:0"}));
+    ui_->clear();
+    EXPECT_FALSE(loginAs(op, pw));
+    EXPECT_TRUE(core::g().StopStartup);
+    EXPECT_FALSE(dm_->connected());
+    EXPECT_EQ(ui_->messages(), QStringList{QStringLiteral("Użytkownik ") + op +
+                                           QStringLiteral(" nie ma nadanej roli ADMINISTRATOR. Brak dostępu do bazy")});
+    connectAsServerAdmin();
+}
+
+TEST_F(ServerAccounts, AnAdministratorIsAskedForTheServerLoginEveryTime) {
+    const QString boss = login("SZEF"), op = login("OP");
+    addRow(boss, 1, QStringLiteral("ADMINISTRATOR"));
+    addRow(op, 0);
+    const QString bossPw = password("Szef#1");
+    ASSERT_EQ(dm_->AddServerUser(boss, QString(), QString(), QString(), bossPw), 1);
+    ASSERT_TRUE(loginAs(boss, bossPw));
+
+    const QString first = password("Pierwsze#1"), second = password("Drugie#2");
+    usedPasswords_ << adminPassword_;
+    auto answerServerLogin = [this] {
+        ui_->answerInput(QStringLiteral("SYSDBA"));
+        ui_->answerInput(adminPassword_);
+    };
+    answerServerLogin();
+    EXPECT_EQ(dm_->AddServerUser(op, QStringLiteral("Jan"), QString(), QStringLiteral("Nowak"), first), 1);
+    answerServerLogin();
+    EXPECT_TRUE(dm_->UpdateServerUser(op, QStringLiteral("Jan"), QString(), QStringLiteral("Nowak"), second));
+    EXPECT_EQ(ui_->texts(core::ScriptedInteraction::Kind::Input).size(), 4);
+    // A refused server login is an error for the caller; nothing changes.
+    ui_->answerInput(QStringLiteral("SYSDBA"));
+    ui_->answerInput(QStringLiteral("zle-haslo"));
+    EXPECT_THROW(dm_->DeleteServerUser(op), fb::Error);
+
+    EXPECT_FALSE(loginAs(op, first));
+    ASSERT_TRUE(loginAs(op, second));
+    EXPECT_EQ(currentRole(), op + QStringLiteral("/ROLA_SELECT"));
+    ASSERT_TRUE(loginAs(boss, bossPw));
+    answerServerLogin();
+    EXPECT_TRUE(dm_->DeleteServerUser(op));
+    EXPECT_FALSE(loginAs(op, second));
+    connectAsServerAdmin();
+    EXPECT_EQ(rows(dm_->IBDatabaseZORV(), QStringLiteral("SELECT COUNT(*) FROM SEC$USERS WHERE SEC$USER_NAME = :N"), op),
+              QStringList{"0"});
+}
+
+} // namespace
