@@ -11,6 +11,7 @@
 #include "platform/db/StoredProc.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -179,6 +180,12 @@ public:
     static const QColor& SortDescendingColor(); // light yellow
     // Makes the display formats by column name the rule of every dataset opened.
     static void InstallFieldFormatRule();
+
+    // ---- single-row look-ups with bound values (dBazaFB_Lookups.cpp) ----
+    // The first row of the statement, its fields keyed by upper-case name;
+    // false (and an empty row) when there is none or the statement fails.
+    bool QueryRow(const QString& sql, const QList<std::pair<QString, fb::Value>>& params,
+                  QHash<QString, fb::Value>& row);
 
     // ---- shared lists ----
     QStringList SelectedItems;
