@@ -194,7 +194,10 @@ TEST_F(Numbering, ConcurrentSavesNumberWithoutGapsOrRepeats) {
             try {
                 fb::Database db;
                 db.attach(path, fb::ConnectParams{QStringLiteral("SYSDBA"), QString(), QString()});
-                fb::Transaction tr(db);
+                // A save that meets another one's lock fails at once and is repeated.
+                fb::TransactionOptions noWait;
+                noWait.wait = false;
+                fb::Transaction tr(db, noWait);
                 fb::Query insert(db, tr);
                 insert.setSql(QStringLiteral("INSERT INTO ") + table +
                               QStringLiteral(" (KLUCZ, ROKMC, REJ, NR_DOWODU, KONTO, TYP_FK) VALUES (0, '2023.03', :REJ, "
