@@ -11,6 +11,7 @@
 #include "platform/db/StoredProc.h"
 
 #include <QDate>
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -212,6 +213,11 @@ public:
     // Month locks of the active period; a missing row is no lock.
     bool IsWarehouseLocked(const QString& warehouse);
     bool IsRegisterLocked(int registerNo);
+    // ---- single-row look-ups with bound values (dBazaFB_Lookups.cpp) ----
+    // The first row of the statement, its fields keyed by upper-case name;
+    // false (and an empty row) when there is none or the statement fails.
+    bool QueryRow(const QString& sql, const QList<std::pair<QString, fb::Value>>& params,
+                  QHash<QString, fb::Value>& row);
 
     // ---- shared lists ----
     QStringList SelectedItems;

@@ -107,6 +107,15 @@ struct Globals {
     int DefaultFieldDisplayWidth = 10;
     int TextPrinterPageLines = 85;
     int ItemCodePrintWidth = 20;
+    // ---- ledger lookups and shared datasets ----
+    // Contractors carry an account marker (GLOBAL "CzyJestWyroznikKonta").
+    bool AccountMarkerEnabled = false;
+    // The answer to the duplicate-account question when an account was posted: 0, 6 Yes, 7 No.
+    int AccountPostAnswer = 0;
+    // The kind of user-defined printouts the printout-definition window shows.
+    QString PrintoutKind;
+    // The account of the currency bank report being entered.
+    QString BankAccountCurrency;
     // The statement definition tables.
     QString StatementDefinitionTable = QStringLiteral("DEFBILRA");
     QString StatementLinesTable = QStringLiteral("KBILRA");

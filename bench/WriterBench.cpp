@@ -1,0 +1,117 @@
+// Saving two-line ledger documents with their monthly balances through the
+// writer module, one commit per document, against inserting the same ledger
+// rows alone with bound parameters, also one commit per document.
+#include "core/globals/Globals.h"
+#include "core/writer/dZapis.h"
+#include "tests/writer/WriterFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kDocuments = 10000;
+
+// A fresh copy of the writer's template, attached.
+struct Copy {
+    QTemporaryDir dir;
+    QString path;
+    fb::Database db;
+    const QString period = writertest::year() + QStringLiteral(".03");
+    Copy() {
+        path = dir.path() + QStringLiteral("/bench.fdb");
+        QFile::copy(writertest::writerTemplate(), path);
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        core::g().ActiveMonth = QStringLiteral("03") + writertest::year();
+        core::g().ActiveYear = writertest::year();
+        db.attach(path, fb::ConnectParams{QStringLiteral("SYSDBA"), QString(), QString()});
+    }
+    ~Copy() { db.detach(); }
+};
+
+QString insertSql() {
+    return QStringLiteral("INSERT INTO FK_") + writertest::year() +
+           QStringLiteral(" (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NR_DOWODU) "
+                          "VALUES (0, :ROKMC, 2, :LP, :KONTO, :WN, :MA, '1', :DOC)");
+}
+
+void bindLine(fb::Query& q, const QString& period, int doc, int lp, const QString& account, core::Money wn,
+              core::Money ma) {
+    q.setParam(QStringLiteral("ROKMC"), period);
+    q.setParam(QStringLiteral("LP"), lp);
+    q.setParam(QStringLiteral("KONTO"), account);
+    q.setParam(QStringLiteral("WN"), wn);
+    q.setParam(QStringLiteral("MA"), ma);
+    q.setParam(QStringLiteral("DOC"), QString::number(doc));
+}
+
+QString debitAccount(int doc) { return QStringLiteral("400-%1").arg(doc % 50); }
+QString creditAccount(int doc) { return QStringLiteral("201-%1").arg(doc % 80, 5, 10, QChar(u'0')); }
+
+void BM_WriterSaves(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = std::make_unique<Copy>();
+        fb::Database& db = copy->db;
+        const QString& period = copy->period;
+        state.ResumeTiming();
+        {
+            core::TdmZapis zapis(db);
+            zapis.IBSQLZapis().setSql(insertSql());
+            for (int doc = 0; doc < kDocuments; ++doc) {
+                const core::Money amount = core::Money::fromCents(100 + doc);
+                zapis.StartSave();
+                bindLine(zapis.IBSQLZapis(), period, doc, 1, debitAccount(doc), amount, core::Money());
+                zapis.IBSQLZapis().execute();
+                zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, debitAccount(doc), amount, core::Money(),
+                                         true);
+                bindLine(zapis.IBSQLZapis(), period, doc, 2, creditAccount(doc), core::Money(), amount);
+                zapis.IBSQLZapis().execute();
+                zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, creditAccount(doc), core::Money(), amount,
+                                         true);
+                if (!zapis.FinishSave()) state.SkipWithError("a save failed");
+            }
+            zapis.IBSQLZapis().unprepare();
+        }
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_RawLedgerInserts(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = std::make_unique<Copy>();
+        fb::Database& db = copy->db;
+        const QString& period = copy->period;
+        state.ResumeTiming();
+        {
+            fb::Transaction tr(db);
+            fb::Query q(db, tr);
+            q.setSql(insertSql());
+            for (int doc = 0; doc < kDocuments; ++doc) {
+                const core::Money amount = core::Money::fromCents(100 + doc);
+                tr.start();
+                bindLine(q, period, doc, 1, debitAccount(doc), amount, core::Money());
+                q.execute();
+                bindLine(q, period, doc, 2, creditAccount(doc), core::Money(), amount);
+                q.execute();
+                tr.commit();
+            }
+            q.unprepare();
+        }
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_WriterSaves)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawLedgerInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,57 @@
+#pragma once
+// Small look-ups by key: accounts of the chart or known to the server,
+// contractors' names and addresses, registers, warehouses and the one-off
+// contractor data of a document package.
+
+#include "platform/db/Value.h"
+
+#include <QHash>
+#include <QString>
+
+namespace data {
+class DataSet;
+}
+
+namespace core {
+
+// The first row of a statement with one bound value, fields by upper-case
+// name; empty when there is none (or no connection).
+QHash<QString, fb::Value> LookupRow(const QString& sql, const QString& param, const fb::Value& value);
+// The contractor's row of KARTOD; empty when not found.
+QHash<QString, fb::Value> ContractorRow(int code);
+
+// The last account looked up.
+struct TDaneOkoncie {
+    QString Konto;
+    QString Nazwa;
+    QString KSynt;
+    QString Typ = QStringLiteral("B"); // RO_KONTA, the server's kind, "B" when not found
+    QString Dalej;                     // further text, cleared
+    int Jest = 0;                      // matches the server reported
+    int Kod = 0;                       // the contractor the account belongs to
+};
+TDaneOkoncie& AccountInfo();
+// The kind of the account last asked by SyntheticAccountOf.
+QString& LastAccountKind();
+
+void LookUpAccount(const QString& account);
+QString AccountName(const QString& account);
+QString AccountNameOrEmpty(const QString& account);
+QString AccountKind(const QString& account);
+QString SyntheticAccountOf(const QString& account);
+
+QString ContractorNameAndAddress(int code);
+QString ContractorAddress(int code);
+// Unchanged when the contractor is not found.
+void ContractorNameAndPlace(int code, QString& name, QString& place);
+// Of the contractor ChosenContractorCode.
+void ContractorAddressLines(QString& line1, QString& line2);
+QString ContractorFieldAsText(int code, const QString& fieldName);
+QString RegisterName(int registerNo);
+bool IsCashBookRegister(int registerNo);
+QString DirectionName(const QString& warehouseCode);
+QString PackageFieldValue(int packageNumber, const QString& fieldName);
+// Stands on the first record whose integer field is at least value, else on the last.
+bool SeekFirstNotLess(data::DataSet& ds, const QString& fieldName, qint64 value);
+
+} // namespace core

@@ -1,0 +1,322 @@
+#include "core/writer/dFBDane.h"
+
+#include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Conversions.h"
+#include "core/helpers/Periods.h"
+#include "core/interaction/Interaction.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "core/writer/DocNumbering.h"
+#include "core/writer/NewRowDefaults.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/StoredProc.h"
+
+namespace core {
+
+namespace {
+
+TdmFBDane* g_instance = nullptr;
+
+void setIfPresent(data::DataSet& ds, const QString& name, const fb::Value& v) {
+    if (ds.fieldIndex(name) >= 0) ds.setValue(name, v);
+}
+
+fb::Value nextKey(fb::Database& db, const QString& sequence) {
+    fb::Transaction tr(db);
+    tr.start();
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT GEN_ID(") + checkedIdentifier(sequence) + QStringLiteral(", 1) FROM RDB$DATABASE"));
+    q.open();
+    const fb::Value v = q.field(0);
+    q.close();
+    tr.commit();
+    return v;
+}
+
+// "UPDATE t SET a=:a,b=:b WHERE ...", "INSERT INTO t(a,b) VALUES (:a,:b)".
+QString updateOf(const QString& table, const QStringList& columns, const QString& where) {
+    QStringList pairs;
+    for (const QString& c : columns) pairs << c + QStringLiteral("=:") + c;
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + pairs.join(u',') + u' ' + where;
+}
+QString insertOf(const QString& table, const QStringList& columns) {
+    QStringList params;
+    for (const QString& c : columns) params << u':' + c;
+    return QStringLiteral("INSERT INTO ") + table + u'(' + columns.join(u',') + QStringLiteral(") VALUES (") +
+           params.join(u',') + u')';
+}
+
+bool otherFiscalYear() { return ParamStore().ReadBool(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), false, ScopeGlobal); }
+
+} // namespace
+
+TdmFBDane& dmFBDane() {
+    if (!g_instance) throw std::logic_error("dmFBDane not created");
+    return *g_instance;
+}
+bool hasDmFBDane() { return g_instance != nullptr; }
+void setDmFBDane(TdmFBDane* instance) { g_instance = instance; }
+
+TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
+    for (auto* t : {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_})
+        *t = std::make_unique<fb::Transaction>(db);
+    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &bank_, &raporty_})
+        *d = std::make_unique<data::DataSet>();
+    sp1_ = std::make_unique<fb::StoredProc>(db, *trFk_);
+    fk_->setDatabase(&db, trFk_.get());
+    lata_->setDatabase(&db, trLata_.get());
+    konta_->setDatabase(&db, trKonta_.get());
+    defSql_->setDatabase(&db, trDefSql_.get());
+    lWydruki_->setDatabase(&db, trLWydr_.get());
+    dWydruki_->setDatabase(&db, trLWydr_.get());
+    oraz_->setDatabase(&db, trOraz_.get());
+    rejZak_->setDatabase(&db, trRejZak_.get());
+
+    // The calendar is read-only here: the window that edits it gives its own statements.
+    lata_->setSql(QStringLiteral("select * from LATA Order by ROK,MC"));
+
+    defSql_->setSql(QStringLiteral("select * from DEFSQLFK Order by LP"));
+    const QStringList defSqlColumns = {"LP", "OPIS", "POLA", "WARUNEK", "GRUPOWANIE", "KLUCZ_ORDER", "PLIKDBF",
+                                       "AKTYWNY_MC", "RODZAJ"};
+    defSql_->setInsertSql(insertOf(QStringLiteral("DEFSQLFK"), QStringList{"KLUCZ"} + defSqlColumns));
+    defSql_->setModifySql(updateOf(QStringLiteral("DEFSQLFK"), defSqlColumns, QStringLiteral("WHERE KLUCZ=:KLUCZ")));
+    defSql_->setDeleteSql(QStringLiteral("delete from DEFSQLFK where KLUCZ=:KLUCZ"));
+
+    oraz_->setSql(QStringLiteral("select * from ORAZ ORDER BY NR_PACZKI"));
+    const QStringList orazColumns = {"NAZWA", "NAZWA2", "K_POCZTY", "MIEJSCE", "ULICA", "REGON",
+                                     "NIP",   "NUMFAK", "DATA_FAKTURY", "DATA_WPLYWU"};
+    oraz_->setInsertSql(insertOf(QStringLiteral("ORAZ"), QStringList{"NR_PACZKI"} + orazColumns));
+    oraz_->setModifySql(updateOf(QStringLiteral("ORAZ"), orazColumns, QStringLiteral("WHERE NR_PACZKI=:NR_PACZKI")));
+    oraz_->setDeleteSql(QStringLiteral("DELETE FROM ORAZ WHERE NR_PACZKI=:NR_PACZKI"));
+
+    setNewRowDefaults(*fk_, [this](data::DataSet& ds) {
+        setIfPresent(ds, QStringLiteral("ROKMC"), ActivePeriod());
+        for (const char* n : {"KWOTA_WN", "KWOTA_MA", "KWOTA_WALUTA", "KURS", "LP_DZIENNIK", "KOL_REJ", "RODZ_REK"})
+            setIfPresent(ds, QString::fromLatin1(n), 0);
+        setIfPresent(ds, QStringLiteral("DATA_FAKOR"), ZeroDate());
+        setIfPresent(ds, QStringLiteral("NR_PACZKI"), CurrentPacket);
+    });
+    setNewRowDefaults(*defSql_, [this](data::DataSet& ds) {
+        ds.setValue(QStringLiteral("KLUCZ"), nextKey(db_, QStringLiteral("GNKL_DEFSQLFK")));
+        ds.setValue(QStringLiteral("AKTYWNY_MC"), 1);
+        ds.setValue(QStringLiteral("RODZAJ"), QStringLiteral("A"));
+    });
+    setNewRowDefaults(*lWydruki_, [this](data::DataSet& ds) {
+        ds.setValue(QStringLiteral("KLUCZ"), nextKey(db_, QStringLiteral("GNKL_LWYDRUKI")));
+        ds.setValue(QStringLiteral("RODZAJ"), g().PrintoutKind);
+        ds.setValue(QStringLiteral("UKLAD"), 0);
+        ds.setValue(QStringLiteral("P1"), 0);
+    });
+    setNewRowDefaults(*dWydruki_, [this](data::DataSet& ds) {
+        ds.setValue(QStringLiteral("KLUCZ"), nextKey(db_, QStringLiteral("GNKL_DWYDRUKI")));
+        ds.setValue(QStringLiteral("ID"), lWydruki_->value(QStringLiteral("KLUCZ")));
+        ds.setValue(QStringLiteral("ALIGNMENT"), QStringLiteral("L"));
+        ds.setValue(QStringLiteral("FONT_STYLE"), QStringLiteral("N"));
+        ds.setValue(QStringLiteral("FONT_SIZE"), 10);
+        ds.setValue(QStringLiteral("HEIGHT"), 17);
+        ds.setValue(QStringLiteral("CZY_SUMOWAC"), 0);
+        ds.setValue(QStringLiteral("TOP"), 1);
+        ds.setValue(QStringLiteral("LEWY"), 5);
+        ds.setValue(QStringLiteral("WIDTH"), 90);
+    });
+    setNewRowDefaults(*bank_, [this](data::DataSet& ds) {
+        setIfPresent(ds, QStringLiteral("TYP"), BankReportKind);
+        setIfPresent(ds, QStringLiteral("KLUCZ"), 1);
+        setIfPresent(ds, QStringLiteral("ROBR"), 1);
+        setIfPresent(ds, QStringLiteral("REJ"), g().ActiveRegister.trimmed().toInt());
+        setIfPresent(ds, QStringLiteral("KONTO_WAL"), g().BankAccountCurrency);
+        setIfPresent(ds, QStringLiteral("OPERATOR"), g().UserLogin);
+        setIfPresent(ds, QStringLiteral("SYM_WAL"), QString());
+        setIfPresent(ds, QStringLiteral("ROKMC"), ActivePeriod());
+        for (const char* n : {"PW", "KURS_FA", "KURS_NBP", "KURS_BANKU", "KURS_SREDNI", "WART_WALUTA", "WART_PLN",
+                              "ROZNICA_KURS", "NREKFA", "KOD"})
+            setIfPresent(ds, QString::fromLatin1(n), 0);
+        setIfPresent(ds, QStringLiteral("DATA_FAKTURY"), QDateTime::currentDateTime());
+        setIfPresent(ds, QStringLiteral("NR_PACZKI"), CurrentPacket);
+        setIfPresent(ds, QStringLiteral("NPARTIA"), CurrentPacket);
+        setIfPresent(ds, QStringLiteral("LP"), CurrentLineNumber);
+    });
+    setNewRowDefaults(*raporty_, [](data::DataSet& ds) {
+        for (const char* n : {"PRZYCHOD", "ROZCHOD", "SALDO_RAPORTU", "SALDO_NARA"})
+            setIfPresent(ds, QString::fromLatin1(n), 0);
+    });
+}
+
+TdmFBDane::~TdmFBDane() {
+    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &bank_, &raporty_})
+        (*d)->close();
+    sp1_.reset();
+    for (auto* t : {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_}) (*t)->end();
+}
+
+void TdmFBDane::UpdateAccountMonth(int year, int month, int robr, const QString& account, Money debit, Money credit,
+                                   bool add) {
+    if (ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal)) return;
+    if (!trFk_->active()) trFk_->start();
+    const QString name = QStringLiteral("P_AKTUFKMIES") + GetActiveYear();
+    checkedIdentifier(name);
+    if (sp1_->name() != name) sp1_->setName(name);
+    sp1_->setParam(QStringLiteral("PKONTO"), account.trimmed());
+    sp1_->setParam(QStringLiteral("PROKMC"),
+                   QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2));
+    sp1_->setParam(QStringLiteral("PROBR"), robr);
+    sp1_->setParam(QStringLiteral("PWN"), debit.toDecimal().rescaled(4));
+    sp1_->setParam(QStringLiteral("PMA"), credit.toDecimal().rescaled(4));
+    sp1_->setParam(QStringLiteral("PDODAJ"), add ? 1 : 0);
+    sp1_->execute();
+}
+
+QString TdmFBDane::NextDocumentNumberInDataModule(const QString& counterName, const QString& pattern) {
+    return DrawDocumentNumber(db_, *trFk_, DocNumberRequest(), counterName, pattern,
+                              NumbersCashDocumentsPerOperator());
+}
+
+void TdmFBDane::OpenPrintoutDefinitions() {
+    lWydruki_->close();
+    trLWydr_->end();
+    trLWydr_->start();
+    lWydruki_->setSql(QStringLiteral("select * from LWYDRUKI where RODZAJ=:RODZAJ ORDER BY LP"));
+    lWydruki_->setParam(QStringLiteral("RODZAJ"), g().PrintoutKind);
+    const QStringList columns = {"RODZAJ", "LP",   "OPIS", "KOLOR", "NAGLOWEK", "WYR_SQL", "P1",    "P2",   "P3",
+                                 "E1",     "E11",  "E111", "E2",    "E22",      "E222",    "E9",    "UKLAD", "TYTUL"};
+    lWydruki_->setModifySql(updateOf(QStringLiteral("LWYDRUKI"), columns, QStringLiteral("WHERE KLUCZ=:KLUCZ")));
+    lWydruki_->setInsertSql(insertOf(QStringLiteral("LWYDRUKI"), QStringList{"KLUCZ"} + columns));
+    lWydruki_->setDeleteSql(QStringLiteral("DELETE FROM LWYDRUKI WHERE KLUCZ=:KLUCZ"));
+    lWydruki_->open();
+}
+
+void TdmFBDane::OpenPrintoutLines() {
+    dWydruki_->close();
+    if (!trLWydr_->active()) trLWydr_->start();
+    dWydruki_->setSql(QStringLiteral("select * from DWYDRUKI where ID=:ID ORDER BY NR_WIERSZA"));
+    dWydruki_->setParam(QStringLiteral("ID"), lWydruki_->active() ? lWydruki_->value(QStringLiteral("KLUCZ"))
+                                                                  : fb::Value());
+    const QStringList columns = {"ID",        "NR_WIERSZA", "LP",   "TOP",   "LEWY",       "WIDTH",    "HEIGHT",
+                                 "ALIGNMENT", "MASK",       "EXPRESSION", "KOLOR", "FONT_STYLE", "FONT_SIZE",
+                                 "CZY_SUMOWAC"};
+    dWydruki_->setModifySql(updateOf(QStringLiteral("DWYDRUKI"), columns, QStringLiteral("WHERE KLUCZ=:KLUCZ")));
+    dWydruki_->setInsertSql(insertOf(QStringLiteral("DWYDRUKI"), QStringList{"KLUCZ"} + columns));
+    dWydruki_->setDeleteSql(QStringLiteral("DELETE FROM DWYDRUKI WHERE KLUCZ=:KLUCZ"));
+    dWydruki_->open();
+}
+
+void TdmFBDane::OpenAccounts(const QString& condition, const QString& order) {
+    konta_->close();
+    trKonta_->end();
+    trKonta_->start();
+    const QString table = QStringLiteral("KONTA") + GetActiveYear();
+    checkedIdentifier(table);
+    konta_->setSql(QStringLiteral("select * from ") + table +
+                   (condition.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
+                   QStringLiteral(" ORDER BY ") + order);
+    QStringList columns = {"KONTO", "NAZWA", "TYP", "K_SYNT", "RO_KONTA", "K_D", "K_K", "NAZWAA"};
+    if (WritesAccountComponentSymbol()) columns << "SYM_SKL";
+    if (IsAgriProcessingProfile())
+        columns << "RO_KO1" << "MARZA" << "NAZWAMARZY" << "LP" << "NAZWADZIALU" << "NAZWA2" << "OSOBA1" << "OSOBA2"
+                << "OSOBA3" << "KOD1" << "KOD2" << "KOD3" << "WSKAZNIK" << "POZ1" << "POZ2" << "POZ3" << "POZ4"
+                << "POZ5";
+    konta_->setModifySql(updateOf(table, columns, QStringLiteral("WHERE KONTO=:OLD_KONTO")));
+    konta_->setInsertSql(insertOf(table, columns));
+    konta_->setDeleteSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KONTO=:OLD_KONTO"));
+    konta_->open();
+}
+
+bool TdmFBDane::PostAccount() {
+    try {
+        konta_->post();
+        return true;
+    } catch (const fb::Error& e) {
+        g().AccountPostAnswer = 0;
+        if (!e.text().toUpper().contains(QStringLiteral("UNIQUE"))) throw;
+        const Answer a = interaction().question(QStringLiteral("Nie można zatwierdzić rekordu!\rJuż istnieje takie konto !\n\r") +
+                                                    QStringLiteral("Czy usunć zły rekord ?"),
+                                                QStringLiteral("UWAGA!"), {Answer::Yes, Answer::No}, Answer::Yes,
+                                                Answer::No);
+        g().AccountPostAnswer = a == Answer::Yes ? 6 : 7;
+        // Yes drops the record being posted: the new row, or the change made to
+        // an existing account (the account itself stays in the chart).
+        if (a == Answer::Yes) konta_->cancel();
+        return false;
+    }
+}
+
+bool TdmFBDane::DeleteAccount() {
+    if (!interaction().confirm(QStringLiteral("Skasować ten rekord?"))) return false;
+    konta_->remove();
+    return true;
+}
+
+bool TdmFBDane::DeletePrintoutRow(data::DataSet& ds) {
+    if (!ds.isEmpty() && !interaction().confirm(QStringLiteral("Skasowac ten rekord: "))) return false;
+    ds.remove();
+    return true;
+}
+
+void TdmFBDane::SetUpRegisterBrowsing() {
+    data::DataSet& ds = *rejZak_;
+    TdmBazaFB::FormatFields(ds);
+    const auto field = [&](const char* name) { return ds.findField(QString::fromLatin1(name)); };
+    const auto width = [&](const char* name, int w) {
+        if (auto* f = field(name)) f->displayWidth = w;
+    };
+    const auto hide = [&](const char* name) {
+        if (auto* f = field(name)) f->visible = false;
+    };
+    if (ParamStore().ReadInteger(QStringLiteral("DniDoPOP"), -1, ScopeGlobal) == -1) hide("DATA_POP");
+    if (auto* f = field("DATA_DWP"))
+        f->displayLabel = g().RegisterKind == QStringLiteral("S") ? QStringLiteral("DATA SPRZEDAŻY")
+                                                                  : QStringLiteral("DATA ZAKUPU");
+    if (auto* f = field("KSIEGOWANE")) {
+        f->displayWidth = 3;
+        f->displayLabel = QStringLiteral("KS");
+    }
+    width("NAZWA", 22);
+    width("LP_REJ", 5);
+    width("KOD", 4);
+    if (UsesWideInvoiceNumberColumn()) {
+        width("NUMFAK", 25);
+    } else {
+        width("NUMFAK", 18);
+        width("NR_DOK", 18);
+        width("NR_PZ", 18);
+    }
+    hide("WSK_DEKR");
+    hide("RF");
+    hide("NR_PACZKI2");
+    if (auto* f = field("MAGAZYN")) {
+        f->displayLabel = QStringLiteral("MAG");
+        f->displayWidth = 3;
+    }
+    if (ds.active()) ds.first();
+}
+
+QString TdmFBDane::FiscalYearStartPeriod() {
+    QString result = g().ActiveMonth.mid(2, 4) + QStringLiteral(".01");
+    if (!otherFiscalYear()) return result;
+    lata_->close();
+    lata_->setSql(QStringLiteral("select * from LATA Where ROK_OBRACH=:ROK Order by MC"));
+    lata_->setParam(QStringLiteral("ROK"), g().ActiveYear.toInt());
+    lata_->open();
+    if (lata_->locate(QStringLiteral("NR_MC"), {fb::Value(1)}))
+        result = QString::number(lata_->value(QStringLiteral("ROK")).toInt()) + u'.' +
+                 PadLeft(QString::number(lata_->value(QStringLiteral("MC")).toInt()), QStringLiteral("0"), 2);
+    return result;
+}
+
+int TdmFBDane::NextCurrencyLineNumber(int reportKind) {
+    if (!trBank_->active()) trBank_->start();
+    fb::Query q(db_, *trBank_);
+    q.setSql(QStringLiteral("SELECT MAX(LP) AS LP FROM BANKWAL Where ROKMC=:ROKMC AND Konto_wal=:ckonto and TYP=:TYP"));
+    q.setParam(QStringLiteral("ROKMC"), ActivePeriod());
+    q.setParam(QStringLiteral("ckonto"), g().BankAccountCurrency);
+    q.setParam(QStringLiteral("TYP"), reportKind);
+    q.open();
+    const int n = static_cast<int>(q.field(0).toInt()) + 1;
+    q.close();
+    trBank_->commit();
+    return n;
+}
+
+} // namespace core

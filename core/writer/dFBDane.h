@@ -1,0 +1,84 @@
+#pragma once
+// The ledger datasets that windows of several subsystems share: the ledger
+// lines of the year, the fiscal-year calendar, the chart of accounts of the
+// year, user-defined SQL reports and printouts, the one-off contractor data
+// of packages, register browsing and three in-memory tables. The module gives
+// them their write statements, new-row defaults and confirmations.
+
+#include "core/types/Money.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <memory>
+
+namespace data {
+class DataSet;
+}
+namespace fb {
+class StoredProc;
+}
+
+namespace core {
+
+class TdmFBDane {
+public:
+    explicit TdmFBDane(fb::Database& db);
+    ~TdmFBDane();
+    TdmFBDane(const TdmFBDane&) = delete;
+    TdmFBDane& operator=(const TdmFBDane&) = delete;
+
+    data::DataSet& IBtblFk() { return *fk_; }
+    data::DataSet& IBtblLATA() { return *lata_; }
+    data::DataSet& IBtblKonta() { return *konta_; }
+    data::DataSet& tblDefSQL() { return *defSql_; }
+    data::DataSet& tblLWydruki() { return *lWydruki_; }
+    data::DataSet& tblDWydruki() { return *dWydruki_; }
+    data::DataSet& tblOraz() { return *oraz_; }
+    data::DataSet& QueryRejZak() { return *rejZak_; }
+    data::DataSet& tblBank() { return *bank_; }
+    data::DataSet& tblRaporty() { return *raporty_; }
+    fb::Transaction& IBTRFK() { return *trFk_; }
+    fb::Transaction& IBTRKonta() { return *trKonta_; }
+
+    // The packet number of new ledger and bank rows, and the LP of new bank rows.
+    int CurrentPacket = 0;
+    int CurrentLineNumber = 0;
+    // The kind (TYP) of the open bank report window, for new bank rows.
+    int BankReportKind = 0;
+
+    // The monthly-balance update without a register part; errors reach the caller.
+    void UpdateAccountMonth(int year, int month, int robr, const QString& account, Money debit, Money credit,
+                            bool add);
+    // Draws a document number in IBTRFK; errors reach the caller.
+    QString NextDocumentNumberInDataModule(const QString& counterName, const QString& pattern);
+
+    void OpenPrintoutDefinitions();
+    void OpenPrintoutLines();
+    // condition: the window's filter ("" for none); order: its ORDER BY columns.
+    void OpenAccounts(const QString& condition, const QString& order);
+    // Posts the edited account; a duplicate number asks whether to drop the
+    // change (AccountPostAnswer). False when the post was abandoned.
+    bool PostAccount();
+    // Asks "Skasować ten rekord?" and deletes the current account on Yes.
+    bool DeleteAccount();
+    // Asks before deleting a printout definition or line.
+    bool DeletePrintoutRow(data::DataSet& ds);
+    // Display set-up of the register browsing query after the window opened it.
+    void SetUpRegisterBrowsing();
+
+    QString FiscalYearStartPeriod();
+    int NextCurrencyLineNumber(int reportKind);
+
+private:
+    fb::Database& db_;
+    std::unique_ptr<fb::Transaction> trFk_, trLata_, trKonta_, trDefSql_, trLWydr_, trOraz_, trRejZak_, trBank_;
+    std::unique_ptr<data::DataSet> fk_, lata_, konta_, defSql_, lWydruki_, dWydruki_, oraz_, rejZak_, bank_,
+        raporty_;
+    std::unique_ptr<fb::StoredProc> sp1_;
+};
+
+TdmFBDane& dmFBDane();
+bool hasDmFBDane();
+void setDmFBDane(TdmFBDane* instance);
+
+} // namespace core

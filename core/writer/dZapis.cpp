@@ -1,0 +1,299 @@
+#include "core/writer/dZapis.h"
+
+#include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Conversions.h"
+#include "core/helpers/Periods.h"
+#include "core/helpers/SmallHelpers.h"
+#include "core/interaction/Interaction.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "core/writer/DocNumbering.h"
+#include "core/writer/NewRowDefaults.h"
+#include "platform/data/DataSet.h"
+
+#include <QFile>
+#include <QTime>
+#include <QTextStream>
+
+namespace core {
+
+namespace {
+
+TdmZapis* g_instance = nullptr;
+
+QString errorText(const std::exception& e) {
+    if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) return fe->text();
+    return QString::fromUtf8(e.what());
+}
+
+// Four decimal places, halves to even, as the stock procedure takes its quantities.
+Decimal fourPlaces(const Decimal& d) {
+    if (d.scale() <= 4) return d.rescaled(4);
+    const std::int64_t div = pow10i(d.scale() - 4);
+    std::int64_t q = d.unscaled() / div;
+    const std::int64_t r = d.unscaled() % div;
+    const std::int64_t twice = 2 * (r < 0 ? -r : r);
+    if (twice > div || (twice == div && (q % 2) != 0)) q += d.unscaled() < 0 ? -1 : 1;
+    return Decimal(q, 4);
+}
+
+} // namespace
+
+TdmZapis& dmZapis() {
+    if (!g_instance) throw std::logic_error("dmZapis not created");
+    return *g_instance;
+}
+bool hasDmZapis() { return g_instance != nullptr; }
+void setDmZapis(TdmZapis* instance) { g_instance = instance; }
+
+TdmZapis::TdmZapis(fb::Database& db)
+    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), sql_(std::make_unique<fb::Query>(db, *tr_)),
+      query_(std::make_unique<fb::Query>(db, *tr_)), registerAccount_(std::make_unique<fb::Query>(db, *tr_)),
+      spFk_(std::make_unique<fb::StoredProc>(db, *tr_)), sp1_(std::make_unique<fb::StoredProc>(db, *tr_)),
+      rejZak_(std::make_unique<data::DataSet>()) {
+    registerAccount_->setSql(QStringLiteral("SELECT KONTO FROM REJESTRY WHERE REJ=:REJ"));
+    setNewRowDefaults(*rejZak_, [this](data::DataSet&) { applyRegisterDocumentDefaults(); });
+}
+
+TdmZapis::~TdmZapis() {
+    rejZak_->close();
+    sql_.reset();
+    query_.reset();
+    registerAccount_.reset();
+    spFk_.reset();
+    sp1_.reset();
+    tr_->end();
+}
+
+void TdmZapis::ensureStarted() {
+    if (!tr_->active()) tr_->start();
+}
+
+void TdmZapis::StartSave() {
+    tr_->end();
+    WriteFailed = false;
+    tr_->start();
+}
+
+bool TdmZapis::FinishSave() {
+    if (WriteFailed) {
+        tr_->end();
+        return false;
+    }
+    tr_->commit();
+    return true;
+}
+
+int TdmZapis::MaxLineNumber(int registerNo, const QString& documentNumber, const QDate& date) {
+    ensureStarted();
+    const QString table = QStringLiteral("FK_") + GetActiveYear();
+    checkedIdentifier(table);
+    const auto run = [&](const QString& dateCondition) {
+        fb::Query q(db_, *tr_);
+        q.setSql(QStringLiteral("SELECT MAX(LP_REJ) FROM ") + table +
+                 QStringLiteral(" WHERE ROKMC=:PROKMC and REJ=:Rej and NR_DOWODU=:mDowod and ") + dateCondition);
+        q.setParam(QStringLiteral("PROKMC"), ActivePeriod());
+        q.setParam(QStringLiteral("Rej"), registerNo);
+        q.setParam(QStringLiteral("mDowod"), documentNumber);
+        q.setParam(QStringLiteral("xData"), date);
+        q.open();
+        const int n = static_cast<int>(q.field(0).toInt());
+        q.close();
+        return n;
+    };
+    int n = run(QStringLiteral("DATA=:xData"));
+    if (n == 0 && ParamStore().ReadInteger(QStringLiteral("RodzajRaportuKasowego"), 0, ScopeGlobal) > 0)
+        n = run(QStringLiteral("DATA<:xData"));
+    return n;
+}
+
+void TdmZapis::callMonthProcedure(const QString& account, const QString& period, int robr, Money debit,
+                                  Money credit, int add) {
+    const QString name = QStringLiteral("P_AKTUFKMIES") + GetActiveYear();
+    checkedIdentifier(name);
+    if (spFk_->name() != name) spFk_->setName(name);
+    spFk_->setParam(QStringLiteral("PKONTO"), account);
+    spFk_->setParam(QStringLiteral("PROKMC"), period);
+    spFk_->setParam(QStringLiteral("PROBR"), robr);
+    spFk_->setParam(QStringLiteral("PWN"), debit.toDecimal().rescaled(4));
+    spFk_->setParam(QStringLiteral("PMA"), credit.toDecimal().rescaled(4));
+    spFk_->setParam(QStringLiteral("PDODAJ"), add);
+    spFk_->execute();
+}
+
+void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account, Money debit,
+                                  Money credit, bool add) {
+    if (ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal)) return;
+    const QString period =
+        QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2);
+    const auto fail = [&](const std::exception& e) {
+        WriteFailed = true;
+        if (hasDmBazaFB())
+            dmBazaFB().LogOperation(QStringLiteral("ZORV"), QStringLiteral("TEST_FAKTURA"),
+                                    QStringLiteral("Przerwana transakcja FKMIES:") + account);
+        interaction().message(errorText(e));
+    };
+    try {
+        ensureStarted();
+        callMonthProcedure(account.trimmed(), period, robr, debit, credit, add ? 1 : 0);
+        if (registerNo <= 0) return;
+        registerAccount_->setParam(QStringLiteral("REJ"), registerNo);
+        registerAccount_->open();
+        const QString registerAccount = registerAccount_->eof() ? QString() : registerAccount_->field(0).toString();
+        registerAccount_->close();
+        // A register without an account of its own keeps no balance.
+        if (registerAccount.trimmed().isEmpty()) return;
+        callMonthProcedure(registerAccount.trimmed(), period, robr, credit, debit, 1);
+    } catch (const std::exception& e) {
+        fail(e);
+    }
+}
+
+void TdmZapis::UpdateStockCard(int method, const QString& warehouse, const QString& item, const QString& batch,
+                               const QDate& date, const Decimal& price, const Decimal& receipt, const Decimal& issue,
+                               int robr, const QString& document, const Decimal& receipt2, const Decimal& issue2,
+                               const Decimal& price2) {
+    try {
+        ensureStarted();
+        const QString name = QStringLiteral("P_AKTUKAMA") + g().ActiveMonth.mid(2, 4);
+        checkedIdentifier(name);
+        if (sp1_->name() != name) sp1_->setName(name);
+        sp1_->setParam(QStringLiteral("PROKMC"), ActivePeriod());
+        sp1_->setParam(QStringLiteral("PMETODA"), method);
+        sp1_->setParam(QStringLiteral("PMAG"), warehouse);
+        sp1_->setParam(QStringLiteral("PASORT"), item);
+        sp1_->setParam(QStringLiteral("PPARTIA"), batch);
+        sp1_->setParam(QStringLiteral("PDATA"), date);
+        sp1_->setParam(QStringLiteral("PCENA"), fourPlaces(price));
+        sp1_->setParam(QStringLiteral("PCENA2"), fourPlaces(price2));
+        sp1_->setParam(QStringLiteral("PPRZYCHOD"), fourPlaces(receipt));
+        sp1_->setParam(QStringLiteral("PROZCHOD"), fourPlaces(issue));
+        sp1_->setParam(QStringLiteral("PPRZYCHOD2"), fourPlaces(receipt2));
+        sp1_->setParam(QStringLiteral("PROZCHOD2"), fourPlaces(issue2));
+        sp1_->setParam(QStringLiteral("PGRUPA"), QString());
+        sp1_->setParam(QStringLiteral("PJM"), QString());
+        sp1_->setParam(QStringLiteral("PROBR"), robr);
+        sp1_->setParam(QStringLiteral("PREZERWA"), 0);
+        sp1_->setParam(QStringLiteral("PDOK"), document);
+        sp1_->execute();
+    } catch (const std::exception& e) {
+        // The document must not be saved without its stock movement.
+        WriteFailed = true;
+        const QString text = errorText(e);
+        QFile file(ParamStore().ProgramDir() + QStringLiteral("HERRORAktuKama.dat"));
+        if (file.open(QIODevice::Append | QIODevice::Text)) {
+            QTextStream out(&file);
+            out << g().DbUserName << ' ' << ActivePeriod() << ' ' << FormatDateDMY(date) << ' '
+                << QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) << " : " << warehouse << "  " << item
+                << ' ' << document << "  " << text << '\n';
+        }
+        if (hasDmBazaFB())
+            dmBazaFB().LogError(QStringLiteral("ZAPIS DO KAMA:") + document + u' ' + FormatDateDMY(date) + u' ' +
+                                    item + u' ' + warehouse,
+                                text);
+    }
+}
+
+void TdmZapis::SaveTextLine(int nr, int lp, int wsk, const QString& typ, const QString& text) {
+    tr_->end();
+    try {
+        tr_->start();
+        fb::Query find(db_, *tr_);
+        find.setSql(QStringLiteral("Select NR from MTEKSTY where NR=:NR and lp=:LP"));
+        find.setParam(QStringLiteral("NR"), nr);
+        find.setParam(QStringLiteral("LP"), lp);
+        find.open();
+        const bool exists = !find.eof() && find.field(0).toInt() == nr;
+        find.close();
+        fb::Query write(db_, *tr_);
+        write.setSql(exists ? QStringLiteral("UPDATE MTEKSTY SET TEKST=:TEKST,wsk=:wsk,typ=:typ WHERE NR=:NR and lp=:lp")
+                            : QStringLiteral("INSERT INTO MTEKSTY(NR,typ,TEKST,lp,wsk) VALUES(:NR,:typ,:TEKST,:lp,:wsk)"));
+        write.setParam(QStringLiteral("NR"), nr);
+        write.setParam(QStringLiteral("lp"), lp);
+        write.setParam(QStringLiteral("wsk"), wsk);
+        write.setParam(QStringLiteral("typ"), typ);
+        write.setParam(QStringLiteral("TEKST"), text);
+        write.execute();
+        tr_->commit();
+    } catch (const std::exception&) {
+        tr_->end();
+    }
+}
+
+QString TdmZapis::NextDocumentNumber(const QString& counterName, const QString& pattern) {
+    try {
+        ensureStarted();
+        return DrawDocumentNumber(db_, *tr_, DocNumberRequest(), counterName, pattern, false);
+    } catch (const fb::Error& e) {
+        // No number is invented: the save that asked for one rolls back.
+        if (hasDmBazaFB()) dmBazaFB().LogOperation(QStringLiteral("ZORV"), QStringLiteral("nrDok"), e.text());
+        interaction().message(e.text());
+        WriteFailed = true;
+        return {};
+    }
+}
+
+void TdmZapis::SetRegisterCounterManually(int registerNo) {
+    TDaneLicznika& r = DocNumberRequest();
+    r.NAZWA = QStringLiteral("NRPP") + GetActiveYear();
+    r.RDOK = QStringLiteral("PP");
+    r.REJ = registerNo;
+    r.DATA = ZeroDate();
+    r.MC = 1;
+    r.ROK = GetActiveYear().toInt();
+    r.TYP = QStringLiteral("PP");
+    r.TYPLICZ = QStringLiteral("R");
+    r.MAG.clear();
+    EditCounterValue();
+}
+
+void TdmZapis::EditCounterValue() {
+    const TDaneLicznika& r = DocNumberRequest();
+    tr_->end();
+    try {
+        tr_->start();
+        fb::Query find(db_, *tr_);
+        find.setSql(QStringLiteral("SELECT NAZWA,LICZNIK FROM LICZNIKDOK WHERE ROK=:PROK AND NAZWA=:PNAZWA AND "
+                                   "RDOK=:PRDOK AND REJ=:PREJ"));
+        find.setParam(QStringLiteral("PROK"), r.ROK);
+        find.setParam(QStringLiteral("PNAZWA"), r.NAZWA);
+        find.setParam(QStringLiteral("PRDOK"), r.RDOK);
+        find.setParam(QStringLiteral("PREJ"), r.REJ);
+        find.open();
+        const bool exists = !find.eof() && find.field(QStringLiteral("NAZWA")).toString().trimmed() == r.NAZWA.trimmed();
+        qint64 value = exists ? find.field(QStringLiteral("LICZNIK")).toInt() : 0;
+        find.close();
+        if (!AskInteger(QStringLiteral("Jaki numer licznika"),
+                        QStringLiteral("Wprowadź numer licznika dla REJESTRU :") + QString::number(r.REJ), value)) {
+            tr_->end();
+            return;
+        }
+        fb::Query write(db_, *tr_);
+        if (exists) {
+            write.setSql(QStringLiteral("UPDATE LICZNIKDOK SET LICZNIK=:LICZNIK WHERE ROK=:ROK AND NAZWA=:NAZWA AND "
+                                        "RDOK=:RDOK AND REJ=:REJ"));
+        } else {
+            write.setSql(QStringLiteral("INSERT INTO LICZNIKDOK(ROK,NAZWA,RDOK,REJ,MAG,MC,DATA,LICZNIK,TYP,TYPLICZ) "
+                                        "VALUES(:ROK,:NAZWA,:RDOK,:REJ,:MAG,:MC,:DATA,:LICZNIK,:TYP,:TYPLICZ)"));
+            write.setParam(QStringLiteral("MAG"), QStringLiteral("_"));
+            write.setParam(QStringLiteral("MC"), r.MC);
+            write.setParam(QStringLiteral("DATA"), r.DATA.isValid() ? fb::Value(r.DATA) : fb::Value());
+            write.setParam(QStringLiteral("TYP"), r.TYP);
+            write.setParam(QStringLiteral("TYPLICZ"), r.TYPLICZ);
+        }
+        write.setParam(QStringLiteral("ROK"), r.ROK);
+        write.setParam(QStringLiteral("NAZWA"), r.NAZWA);
+        write.setParam(QStringLiteral("RDOK"), r.RDOK);
+        write.setParam(QStringLiteral("REJ"), r.REJ);
+        write.setParam(QStringLiteral("LICZNIK"), value);
+        write.execute();
+        tr_->commit();
+    } catch (const fb::Error& e) {
+        tr_->end();
+        interaction().message(e.text());
+    }
+}
+
+} // namespace core

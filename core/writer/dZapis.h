@@ -1,0 +1,94 @@
+#pragma once
+// The writer module: the one write transaction in which the windows save a
+// document, and the side effects of a document written in it: ledger line
+// numbers, monthly account balances, stock cards and document numbers. A
+// routine whose write fails sets WriteFailed; the save then rolls back.
+
+#include "core/types/Money.h"
+#include "platform/db/Query.h"
+#include "platform/db/StoredProc.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+
+namespace data {
+class DataSet;
+}
+
+namespace core {
+
+class TdmZapis {
+public:
+    // Works on the given connection (the main one for the program's instance).
+    explicit TdmZapis(fb::Database& db);
+    ~TdmZapis();
+    TdmZapis(const TdmZapis&) = delete;
+    TdmZapis& operator=(const TdmZapis&) = delete;
+
+    fb::Database& database() { return db_; }
+    // The shared write transaction; ending it without commit rolls back.
+    fb::Transaction& IBTRZapis() { return *tr_; }
+    // Set by a writer routine whose write failed.
+    bool WriteFailed = false;
+
+    // ---- a save ----
+    // Rolls back whatever is open, clears WriteFailed and starts the transaction.
+    void StartSave();
+    // Commits unless a routine failed, else rolls back; answers whether it committed.
+    bool FinishSave();
+    // Statements and queries of the callers' saves, in IBTRZapis.
+    fb::Query& IBSQLZapis() { return *sql_; }
+    fb::Query& IBQueryZapis() { return *query_; }
+
+    // ---- writer routines ----
+    // Highest LP_REJ of the document's ledger lines in the active period, 0 when none.
+    int MaxLineNumber(int registerNo, const QString& documentNumber, const QDate& date);
+    // Adds a ledger amount to the monthly balance of the account and, reversed,
+    // of the register's own account. robr 0: opening columns, 1: turnover.
+    void UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account, Money debit,
+                            Money credit, bool add);
+    // Adds a stock movement to the stock card of the month.
+    void UpdateStockCard(int method, const QString& warehouse, const QString& item, const QString& batch,
+                         const QDate& date, const Decimal& price, const Decimal& receipt, const Decimal& issue,
+                         int robr, const QString& document, const Decimal& receipt2, const Decimal& issue2,
+                         const Decimal& price2);
+    // Opens IBTblRejZak on one document of the purchase or sales register.
+    void OpenRegisterDocument(int packet, int secondPacket);
+    data::DataSet& IBTblRejZak() { return *rejZak_; }
+    // Rebuilds the monthly balances of a period ("YYYY.MM") from the ledger lines of the year.
+    void RebuildMonthBalances(const QString& period, const QString& year);
+    // Writes one line of a text template (in its own transaction).
+    void SaveTextLine(int nr, int lp, int wsk, const QString& typ, const QString& text);
+
+    // ---- document numbers ----
+    // Draws in IBTRZapis; a failure is logged and shown, sets WriteFailed and
+    // answers an empty number.
+    QString NextDocumentNumber(const QString& counterName, const QString& pattern);
+    // The register's yearly "PP" counter set by hand.
+    void SetRegisterCounterManually(int registerNo);
+    // Asks a new value for the counter DocNumberRequest describes and stores it.
+    void EditCounterValue();
+
+private:
+    void ensureStarted();
+    void callMonthProcedure(const QString& account, const QString& period, int robr, Money debit, Money credit,
+                            int add);
+    void applyRegisterDocumentDefaults();
+
+    fb::Database& db_;
+    std::unique_ptr<fb::Transaction> tr_;
+    std::unique_ptr<fb::Query> sql_;
+    std::unique_ptr<fb::Query> query_;
+    std::unique_ptr<fb::Query> registerAccount_;
+    std::unique_ptr<fb::StoredProc> spFk_;    // IBSPFK
+    std::unique_ptr<fb::StoredProc> sp1_;     // IBSP1
+    std::unique_ptr<data::DataSet> rejZak_;   // IBTblRejZak
+};
+
+// The single instance (dmZapis), created at start-up after the ledger datasets module.
+TdmZapis& dmZapis();
+bool hasDmZapis();
+void setDmZapis(TdmZapis* instance);
+
+} // namespace core
