@@ -10,6 +10,7 @@
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/AccountsAndBooking.h"
 #include "server/accounting/KeysAndSemaphores.h"
+#include "server/accounting/SettlementProcedures.h"
 
 #include <QRegularExpression>
 
@@ -82,6 +83,8 @@ void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     run(AktuKZamSprzProcedure(c));
     run(Fk1RekProcedure(c));
 
+    // The further groups, in their order.
+    CreateProceduresSettlements(dm, year);
     CreateProceduresAccountsAndBooking(dm, year);
     schema::CreateTriggers(dm, year);
     schema::GrantTableRights(dm);
