@@ -19,8 +19,8 @@ QString compensationList(const QString& name, const QString& parameters, const Q
                          const QString& declarations, const QString& body) {
     return WithTypes(QStringLiteral("CREATE OR ALTER PROCEDURE ") + name + QStringLiteral(" (") + parameters +
                      QStringLiteral(")\n"
-                                    "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), DATA_FAKTURY DATE, NUMFAK $NRFA, "
-                                    "NUMPOFAK $NRFA,\n"
+                                    "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), DATA_FAKTURY DATE, NUMFAK {NRFA}, "
+                                    "NUMPOFAK {NRFA},\n"
                                     "  NR_PACZKI DOM_INT, WARTOSC NUMERIC(12,2), ILE_ZOSTALO NUMERIC(12,2))\n"
                                     "AS\n") +
                      declarations +
@@ -52,10 +52,10 @@ QString P_ZATWDOPLACENIA() {
     // cash mode, which selects on them, shows what it selected.
     return WithTypes(QStringLiteral(
         "CREATE OR ALTER PROCEDURE P_ZATWDOPLACENIA (PMETODA DOM_INT, PKTORE DOM_INT, PDATA1 DATE, PDATA2 DATE)\n"
-        "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), TERM_ZAPL DATE, NUMFAK $NRFA, DATA_FAKTURY DATE,\n"
+        "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), TERM_ZAPL DATE, NUMFAK {NRFA}, DATA_FAKTURY DATE,\n"
         "  DATA_WPLYWU DATE, DATA_ZAKUPU DATE, WARTOSC NUMERIC(12,2), ZAPLATA NUMERIC(12,2), REJ DOM_INT,\n"
         "  DO_PRZEL CHAR(1), D_PRZEL DATE, DO_KASY CHAR(1), D_KASY DATE, MIEJSCE VARCHAR(30), ULICA VARCHAR(40),\n"
-        "  FANO DOM_INT, STATUS $NRFA)\n"
+        "  FANO DOM_INT, STATUS {NRFA})\n"
         "AS\n"
         "DECLARE VARIABLE STRONA INTEGER;\n"
         "DECLARE VARIABLE KODSTATUSU VARCHAR(3);\n"
@@ -101,7 +101,7 @@ QString P_SALDOPP() {
     if (core::UsesPolcardImport()) filter = QStringLiteral("1 = 1");
     return WithTypes(QStringLiteral(
                          "CREATE OR ALTER PROCEDURE P_SALDOPP (PFANO DOM_INT, PROBR DOM_INT)\n"
-                         "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), DATA_FAKTURY DATE, NUMFAK $NRFA, "
+                         "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), DATA_FAKTURY DATE, NUMFAK {NRFA}, "
                          "NR_PACZKI DOM_INT,\n"
                          "  WARTOSC NUMERIC(12,2), ILE_ZOSTALO NUMERIC(12,2))\n"
                          "AS\n"
@@ -156,7 +156,7 @@ QString P_DANE6POTRACENIA() {
     // number is no longer offered.
     return WithTypes(QStringLiteral(
         "CREATE OR ALTER PROCEDURE P_DANE6POTRACENIA (PKOD DOM_INT, PROBR DOM_INT)\n"
-        "RETURNS (NR_KASY DOM_INT, NR_NOTY DOM_NRFA, DATA_ZAPL DATE, ZAPLATA NUMERIC(12,2), DOW_ZAPL $NRFA,\n"
+        "RETURNS (NR_KASY DOM_INT, NR_NOTY DOM_NRFA, DATA_ZAPL DATE, ZAPLATA NUMERIC(12,2), DOW_ZAPL {NRFA},\n"
         "  KOD DOM_INT, KLUCZ DOM_INT, NR_PACZKI2 DOM_INT)\n"
         "AS\n"
         "BEGIN\n"

@@ -2,24 +2,16 @@
 // late payments, and the builder of the whole settlements group.
 
 #include "server/accounting/SettlementProcedures.h"
+#include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/SettlementSql.h"
 
 #include "core/db/dBazaFB.h"
-#include "core/globals/Globals.h"
 
 namespace server {
 
 namespace settlements {
 
-QString InvoiceNumberType() { return core::g().InvoiceNumberType.trimmed(); }
-
-QString AccountNumberType() { return core::g().AccountNumberType.trimmed(); }
-
-QString WithTypes(QString text) {
-    text.replace(QStringLiteral("$NRFA"), InvoiceNumberType());
-    text.replace(QStringLiteral("$KONTO"), AccountNumberType());
-    return text;
-}
+QString WithTypes(QString text) { return ProcContext::current(QString()).fill(std::move(text)); }
 
 QString SecondDueDateSql(const QString& indent) {
     return indent + QStringLiteral("IF (TERM_ZAPL2 IS NULL OR TERM_ZAPL2 = '1899-12-30') THEN TERM_ZAPL2 = TERM_ZAPL;\n") +
