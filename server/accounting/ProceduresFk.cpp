@@ -11,6 +11,7 @@
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/AccountsAndBooking.h"
 #include "server/accounting/KeysAndSemaphores.h"
+#include "server/accounting/SettlementProcedures.h"
 
 #include <QRegularExpression>
 
@@ -83,6 +84,8 @@ void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     run(AktuKZamSprzProcedure(c));
     run(Fk1RekProcedure(c));
 
+    // The further groups, in their order.
+    CreateProceduresSettlements(dm, year);
     CreateProceduresAccountsAndBooking(dm, year);
     schema::CreateProceduresLedgerViews(dm, year);
     schema::CreateViewVPrawaUser(dm);
