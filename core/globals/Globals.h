@@ -97,6 +97,32 @@ struct Globals {
     int DefaultFieldDisplayWidth = 10;
     int TextPrinterPageLines = 85;
     int ItemCodePrintWidth = 20;
+    // ---- shared dialogs: values handed to and from the pickers ----
+    QString ListModeCode;         // mode code of the shared list dialogs ("WYCIAG_BANK")
+    QString LookupField;          // the field, or "A;B" pair, a multi-select list returns
+    QString LookupFieldQualified; // the key column as conditions on chosen values name it
+    QString SharedText;           // a text to position on; the chosen name on return
+    QString SharedText4;          // a second label text; the calculator's result as displayed
+    int PickedCode = 0;           // a code to position on; the chosen code on return
+    int SharedCode = 0;           // general purpose (the delivery place: the contractor's code)
+    int SharedNumber = 0;         // general purpose (the delivery place: its key, 0 for a new one)
+    double SharedAmount = 0;      // the calculator's starting amount and result
+    QDate PickDate;               // the record picker's rate date (mode "WAL")
+    bool ParagraphRegister = false; // the chosen register line ends with ":P"
+    bool AccountMarkerEnabled = false;
+    // The chart window's two records; ChartSource 2 draws the second series.
+    struct TDane1Grafiki {
+        int Count = 0;
+        double Values[50] = {};
+        QString Labels[50];
+        QString Labels2[50];
+        QString Title;
+        QString Foot;
+    };
+    TDane1Grafiki ChartData1;
+    TDane1Grafiki ChartData2;
+    int ChartSource = 0;
+
     // The statement definition tables.
     QString StatementDefinitionTable = QStringLiteral("DEFBILRA");
     QString StatementLinesTable = QStringLiteral("KBILRA");
