@@ -6,7 +6,10 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+
+#include <QFile>
 #include "platform/db/Error.h"
 
 namespace masterdata {
@@ -100,6 +103,7 @@ const Def defs[] = {
      "UPDATE STAT_FA SET STATUS=:STATUS,OPIS=:OPIS WHERE STATUS=:OLD_STATUS",
      "DELETE FROM STAT_FA WHERE STATUS=:OLD_STATUS", false, ""},
     {"IBTblWykazy", "select * from NAZCENY", "*", "", "", true, ""},
+    {"IBQueryAsort", "", "", "", "", false, ""},
 };
 
 const char* const dictionaryComponents[] = {"IBTblJM", "IBTblFZapl", "IBTblNazCeny", "IBTblRodzDok",
@@ -327,6 +331,74 @@ void TdmFBKartoteki::OpenTable(const QString& table) {
     genericTable_ = core::checkedIdentifier(table.isEmpty() ? QStringLiteral("NAZCENY") : table.toUpper());
     e.ds->setSql(QStringLiteral("select * from ") + genericTable_);
     Open(QStringLiteral("IBTblWykazy"));
+}
+
+QStringList TdmFBKartoteki::GoodsQuerySql(const QString& where, const QString& orderBy, const QString& fields) {
+    const core::Globals& g = core::g();
+    QString condition = where;
+    for (const QString& extra : {g.GoodsExtraFilter1, g.GoodsExtraFilter2}) {
+        if (extra.isEmpty()) continue;
+        condition = condition.isEmpty() ? extra : condition + QStringLiteral(" AND (") + extra + u')';
+    }
+    QString columns = fields;
+    if (columns.isEmpty()) {
+        if (!g.GoodsListFields.isEmpty()) {
+            QString& shared = core::g().GoodsListFields;
+            if (!shared.toUpper().contains(QStringLiteral("GTU"))) shared += QStringLiteral(",GTU");
+            if (QFile::exists(core::ParamStore().ProgramDir() + QStringLiteral("Ini/F2Aso.dat"))) {
+                const qsizetype at = shared.toUpper().indexOf(QStringLiteral(",NAZWA,"));
+                if (!shared.toUpper().contains(QStringLiteral(",NAZWA2,")) && at >= 0)
+                    shared.replace(at, 7, QStringLiteral(",Nazwa,Nazwa2,"));
+                columns = QStringLiteral("*");
+            } else {
+                columns = shared;
+            }
+        } else {
+            columns = QStringLiteral("*");
+        }
+    }
+    const bool viewProcedure = core::overrideOption(QStringLiteral("UsesGoodsViewProcedure"), false);
+    const bool explicitColumns = columns != u"*";
+    if (explicitColumns && core::overrideOption(QStringLiteral("ShowsGoodsColourCode"), false)) {
+        if (columns.startsWith(QStringLiteral("ASORT,"), Qt::CaseInsensitive) &&
+            !columns.contains(QStringLiteral("SUBSTRING"), Qt::CaseInsensitive))
+            columns = QStringLiteral("Asort,SUBSTRING(ASORT FROM 6 FOR 2) AS KOLOR,") + columns.mid(6);
+        if (!columns.contains(QStringLiteral(",GRUPA2"), Qt::CaseInsensitive)) columns += QStringLiteral(",GRUPA2");
+    }
+    if (viewProcedure) columns = QStringLiteral("*");
+    if (core::overrideOption(QStringLiteral("ShowsInactivePurchaseGoods"), false) && g.RegisterKind == u"Z") {
+        if (columns != u"*" && !columns.contains(QStringLiteral("NIEAKTYWNY"), Qt::CaseInsensitive))
+            columns += QStringLiteral(",NIEAKTYWNY");
+    } else {
+        condition = condition.isEmpty() ? QStringLiteral("nieaktywny=0")
+                                        : u'(' + condition + QStringLiteral(") AND nieaktywny=0");
+    }
+    const QString month = g.ActiveMonth.isEmpty() ? core::ParamStore().ActiveMonth() : g.ActiveMonth;
+    const QString year = core::checkedIdentifier(QStringLiteral("Y") + month.mid(2, 4)).mid(1);
+    QStringList lines{QStringLiteral("SELECT ") + columns};
+    lines << (viewProcedure ? QStringLiteral(" from P_VKARTAS") + year + QStringLiteral("(:PROKMC,:PMAG,:PKOD)")
+                            : QStringLiteral(" from KARTAS") + year);
+    if (!condition.isEmpty()) lines << QStringLiteral("Where ") + condition;
+    lines << QStringLiteral("Order by ") + (orderBy.isEmpty() ? QStringLiteral("Asort") : orderBy);
+    return lines;
+}
+
+void TdmFBKartoteki::OpenGoods(const core::FieldFilter& where, const QString& orderBy, const QString& fields) {
+    Entry& e = entry(QStringLiteral("IBQueryAsort"));
+    restart(e);
+    const core::Globals& g = core::g();
+    e.ds->setSql(GoodsQuerySql(where.condition, orderBy, fields));
+    for (const auto& [name, value] : where.params)
+        e.ds->setParam(name, value);
+    if (core::overrideOption(QStringLiteral("UsesGoodsViewProcedure"), false)) {
+        const QString month = g.ActiveMonth.isEmpty() ? core::ParamStore().ActiveMonth() : g.ActiveMonth;
+        e.ds->setParam(QStringLiteral("PROKMC"), fb::Value(month));
+        e.ds->setParam(QStringLiteral("PMAG"), fb::Value(g.CurrentWarehouse));
+        e.ds->setParam(QStringLiteral("PKOD"), fb::Value(g.GoodsContractorCode));
+    }
+    e.ds->open();
+    core::TdmBazaFB::FormatFields(*e.ds);
+    if (const int i = e.ds->fieldIndex(QStringLiteral("UPUST")); i >= 0) e.ds->field(i).displayWidth = 5;
 }
 
 QString TdmFBKartoteki::componentOf(const data::DataSet& ds) const {

@@ -104,6 +104,11 @@ public:
     // The generic dictionary table of the dictionary windows ("NAZCENY" when none is named).
     void OpenTable(const QString& table);
 
+    // The goods list of the active year: the statement lines, and the list opened on them
+    // (IBQueryAsort). where's values are bound; orderBy and fields come from the calling code.
+    static QStringList GoodsQuerySql(const QString& where, const QString& orderBy, const QString& fields);
+    void OpenGoods(const core::FieldFilter& where, const QString& orderBy = {}, const QString& fields = {});
+
     // Appends a row with the values a new row of that dataset starts with.
     void AppendRow(data::DataSet& ds);
     // Posts the row; a duplicate key is shown and leaves the row in editing (false).

@@ -97,6 +97,13 @@ struct Globals {
     int DefaultFieldDisplayWidth = 10;
     int TextPrinterPageLines = 85;
     int ItemCodePrintWidth = 20;
+    // ---- goods lists ----
+    QString GoodsListFields;   // the shared column list of goods lists
+    QString GoodsExtraFilter1; // conditions of the calling code added to every goods list
+    QString GoodsExtraFilter2;
+    int GoodsContractorCode = 0;
+    QString CurrentWarehouse;
+
     // ---- shared dialogs: values handed to and from the pickers ----
     QString ListModeCode;         // mode code of the shared list dialogs ("WYCIAG_BANK")
     QString LookupField;          // the field, or "A;B" pair, a multi-select list returns

@@ -271,3 +271,46 @@ TEST_F(MasterDataTest, NewRowsStartWithTheirValuesAndDeletesAsk) {
               QStringLiteral("Skasowanie rekordu w tabeli REJESTRY : 4 Kasa"));
     EXPECT_THROW(md().OpenTable(QStringLiteral("REJESTRY; DROP TABLE KARTOD")), std::invalid_argument);
 }
+
+TEST(GoodsQuery, StatementFollowsFiltersColumnsAndOptions) {
+    struct Case {
+        const char* where;
+        const char* order;
+        const char* fields;
+        const char* extra1;
+        const char* listFields;
+        const char* option;
+        const char* registerKind;
+        QStringList lines;
+    } cases[] = {
+        {"", "", "", "", "", "", "S", {"SELECT *", " from KARTAS2024", "Where nieaktywny=0", "Order by Asort"}},
+        {"GRUPA=:G", "NAZWA", "ASORT,NAZWA", "CENA>0", "", "", "S",
+         {"SELECT ASORT,NAZWA", " from KARTAS2024", "Where (GRUPA=:G AND (CENA>0)) AND nieaktywny=0", "Order by NAZWA"}},
+        {"", "", "", "CENA>0", "", "", "S",
+         {"SELECT *", " from KARTAS2024", "Where (CENA>0) AND nieaktywny=0", "Order by Asort"}},
+        {"", "", "asort,NAZWA", "", "", "ShowsGoodsColourCode", "S",
+         {"SELECT Asort,SUBSTRING(ASORT FROM 6 FOR 2) AS KOLOR,NAZWA,GRUPA2", " from KARTAS2024",
+          "Where nieaktywny=0", "Order by Asort"}},
+        {"", "", "ASORT", "", "", "ShowsInactivePurchaseGoods", "Z",
+         {"SELECT ASORT,NIEAKTYWNY", " from KARTAS2024", "Order by Asort"}},
+        {"", "", "ASORT", "", "", "ShowsInactivePurchaseGoods", "S",
+         {"SELECT ASORT", " from KARTAS2024", "Where nieaktywny=0", "Order by Asort"}},
+        {"", "", "ASORT,NAZWA", "", "", "UsesGoodsViewProcedure", "S",
+         {"SELECT *", " from P_VKARTAS2024(:PROKMC,:PMAG,:PKOD)", "Where nieaktywny=0", "Order by Asort"}},
+        {"", "", "", "", "ASORT,NAZWA,CENA", "", "S",
+         {"SELECT ASORT,NAZWA,CENA,GTU", " from KARTAS2024", "Where nieaktywny=0", "Order by Asort"}},
+    };
+    for (const Case& c : cases) {
+        testsupport::resetGlobals();
+        core::g().ActiveMonth = QStringLiteral("052024");
+        core::g().GoodsExtraFilter1 = QString::fromLatin1(c.extra1);
+        core::g().GoodsListFields = QString::fromLatin1(c.listFields);
+        core::g().RegisterKind = QString::fromLatin1(c.registerKind);
+        if (*c.option) core::setProfileOption(QString::fromLatin1(c.option), true);
+        EXPECT_EQ(TdmFBKartoteki::GoodsQuerySql(QString::fromLatin1(c.where), QString::fromLatin1(c.order),
+                                                QString::fromLatin1(c.fields)),
+                  c.lines)
+            << c.fields << " " << c.option;
+    }
+    testsupport::resetGlobals();
+}
