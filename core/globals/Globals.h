@@ -108,14 +108,43 @@ struct Globals {
     int TextPrinterPageLines = 85;
     int ItemCodePrintWidth = 20;
     // ---- ledger lookups and shared datasets ----
-    // Contractors carry an account marker (GLOBAL "CzyJestWyroznikKonta").
-    bool AccountMarkerEnabled = false;
     // The answer to the duplicate-account question when an account was posted: 0, 6 Yes, 7 No.
     int AccountPostAnswer = 0;
     // The kind of user-defined printouts the printout-definition window shows.
     QString PrintoutKind;
     // The account of the currency bank report being entered.
     QString BankAccountCurrency;
+    // ---- goods lists ----
+    QString GoodsListFields;   // the shared column list of goods lists
+    QString GoodsExtraFilter1; // conditions of the calling code added to every goods list
+    QString GoodsExtraFilter2;
+    int GoodsContractorCode = 0;
+    QString CurrentWarehouse;
+
+    // ---- shared dialogs: values handed to and from the pickers ----
+    QString ListModeCode;         // mode code of the shared list dialogs ("WYCIAG_BANK")
+    QString LookupField;          // the field, or "A;B" pair, a multi-select list returns
+    QString LookupFieldQualified; // the key column as conditions on chosen values name it
+    QString SharedText4;          // a second label text; the calculator's result as displayed
+    int PickedCode = 0;           // a code to position on; the chosen code on return
+    int SharedCode = 0;           // general purpose (the delivery place: the contractor's code)
+    int SharedNumber = 0;         // general purpose (the delivery place: its key, 0 for a new one)
+    double SharedAmount = 0;      // the calculator's starting amount and result
+    QDate PickDate;               // the record picker's rate date (mode "WAL")
+    bool ParagraphRegister = false; // the chosen register line ends with ":P"
+    // The chart window's two records; ChartSource 2 draws the second series.
+    struct TDane1Grafiki {
+        int Count = 0;
+        double Values[50] = {};
+        QString Labels[50];
+        QString Labels2[50];
+        QString Title;
+        QString Foot;
+    };
+    TDane1Grafiki ChartData1;
+    TDane1Grafiki ChartData2;
+    int ChartSource = 0;
+
     // The statement definition tables.
     QString StatementDefinitionTable = QStringLiteral("DEFBILRA");
     QString StatementLinesTable = QStringLiteral("KBILRA");

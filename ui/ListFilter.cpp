@@ -1,0 +1,51 @@
+#include "ui/ListFilter.h"
+
+namespace ui {
+
+core::FieldKind CoreKindOf(data::FieldKind kind) {
+    switch (kind) {
+    case data::FieldKind::String:
+    case data::FieldKind::Memo: return core::FieldKind::Text;
+    case data::FieldKind::SmallInt: return core::FieldKind::SmallInt;
+    case data::FieldKind::Integer: return core::FieldKind::Integer;
+    case data::FieldKind::LargeInt: return core::FieldKind::BigInt;
+    case data::FieldKind::Float: return core::FieldKind::Float;
+    case data::FieldKind::Fixed: return core::FieldKind::FixedPoint;
+    case data::FieldKind::Date: return core::FieldKind::Date;
+    case data::FieldKind::DateTime: return core::FieldKind::DateTime;
+    case data::FieldKind::Time: return core::FieldKind::Time;
+    case data::FieldKind::Blob: return core::FieldKind::Blob;
+    default: return core::FieldKind::Other;
+    }
+}
+
+core::FieldFilter FilterOnField(const data::DataSet& ds, const QString& field, const QString& value,
+                                const QString& op, const QString& paramName) {
+    const int i = ds.fieldIndex(field);
+    if (i < 0) return {};
+    return core::BuildFieldFilter(ds.field(i).name.toUpper(), CoreKindOf(ds.field(i).kind), value, op, paramName);
+}
+
+QString LookupValue(const data::DataSet& ds, const QString& lookupField) {
+    if (ds.fieldCount() == 0) return {};
+    if (lookupField.isEmpty()) return ds.value(0).toString().trimmed();
+    const QStringList parts = lookupField.split(u';');
+    QStringList values;
+    for (const QString& p : parts)
+        values << ds.value(p.trimmed()).toString().trimmed();
+    return values.join(u';');
+}
+
+core::FieldFilter AndFilters(const QList<core::FieldFilter>& parts) {
+    core::FieldFilter out;
+    QStringList conds;
+    for (const core::FieldFilter& f : parts) {
+        if (f.isEmpty()) continue;
+        conds << f.condition;
+        out.params << f.params;
+    }
+    out.condition = conds.join(QStringLiteral(" AND "));
+    return out;
+}
+
+} // namespace ui

@@ -1,0 +1,371 @@
+#include "ui/fNewWybZlisty.h"
+
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/interaction/Interaction.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/DBGrid.h"
+#include "ui/ListFilter.h"
+#include "ui/fWyborRekordu.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+QStringList& chosen() { return core::dmBazaFB().ChosenValues; }
+
+void addChosen(const QString& v) {
+    if (!chosen().contains(v)) chosen() << v;
+}
+
+// The set rows of one type, for the record picker.
+void openSets(data::DataSet& ds, fb::Transaction& tr, const QString& type) {
+    ds.setDatabase(&tr.database(), &tr);
+    ds.setSql(QStringLiteral("SELECT TYTUL, KLUCZ, TRESC FROM RAPDOWOLNY WHERE TYP=:TYP ORDER BY TYTUL"));
+    ds.setParam(QStringLiteral("TYP"), fb::Value(type));
+    ds.open();
+}
+
+} // namespace
+
+bool SaveChoiceSet(const QString& type, const QString& name, const QStringList& values) {
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    fb::Transaction tr(db);
+    try {
+        tr.start();
+        const QString title = name.toUpper();
+        fb::Query find(db, tr);
+        find.setSql(QStringLiteral("SELECT KLUCZ FROM RAPDOWOLNY WHERE TYP=:TYP AND UPPER(TYTUL)=:TYTUL"));
+        find.setParam(QStringLiteral("TYP"), fb::Value(type));
+        find.setParam(QStringLiteral("TYTUL"), fb::Value(title));
+        find.open();
+        fb::Query w(db, tr);
+        if (!find.eof()) {
+            w.setSql(QStringLiteral("UPDATE RAPDOWOLNY SET TYP=:TYP, TYTUL=:TYTUL, TRESC=:TRESC WHERE KLUCZ=:KLUCZ"));
+            w.setParam(QStringLiteral("KLUCZ"), find.field(0));
+        } else {
+            w.setSql(QStringLiteral("INSERT INTO RAPDOWOLNY(TYP, TYTUL, TRESC) VALUES(:TYP, :TYTUL, :TRESC)"));
+        }
+        find.close();
+        w.setParam(QStringLiteral("TYP"), fb::Value(type));
+        w.setParam(QStringLiteral("TYTUL"), fb::Value(title));
+        w.setParam(QStringLiteral("TRESC"), fb::Value(values.join(u'\n')));
+        w.execute();
+        tr.commit();
+        return true;
+    } catch (const fb::Error&) {
+        return false; // the transaction rolls back
+    }
+}
+
+QStringList LoadChoiceSet(const QString& type, const QString& name) {
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    fb::TransactionOptions o;
+    o.readOnly = true;
+    fb::Transaction tr(db, o);
+    tr.start();
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT TRESC FROM RAPDOWOLNY WHERE TYP=:TYP AND UPPER(TYTUL)=:TYTUL"));
+    q.setParam(QStringLiteral("TYP"), fb::Value(type));
+    q.setParam(QStringLiteral("TYTUL"), fb::Value(name.toUpper()));
+    q.open();
+    return q.eof() ? QStringList() : q.field(0).toString().split(u'\n', Qt::SkipEmptyParts);
+}
+
+TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(parent), ds_(ds) {
+    setObjectName(QStringLiteral("TfmNewWybZlisty"));
+    setWindowTitle(QStringLiteral("Dokonaj wyboru"));
+    auto* lay = new QVBoxLayout(this);
+    panelFiltr_ = new QWidget(this);
+    panelFiltr_->setObjectName(QStringLiteral("PanelFiltr"));
+    auto* fl = new QHBoxLayout(panelFiltr_);
+    lbFiltr_ = new QLabel(QStringLiteral("Warunek"), panelFiltr_);
+    edFiltr_ = new QLineEdit(panelFiltr_);
+    edFiltr_->setObjectName(QStringLiteral("edFiltr"));
+    fl->addWidget(lbFiltr_);
+    fl->addWidget(edFiltr_);
+    panelFiltr_->hide();
+    lay->addWidget(panelFiltr_);
+    grid_ = new widgets::DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid11"));
+    grid_->setReadOnly(true);
+    lay->addWidget(grid_);
+    auto* row = new QHBoxLayout;
+    struct B {
+        const char* name;
+        const char* caption;
+    };
+    for (const B& b : {B{"btnZaznacz", "Z&aznacz "}, B{"btnOdznacz", "&Odznacz"}, B{"btnWybierz", "&Wybierz"},
+                       B{"btnZamknij", "&Zamknij"}}) {
+        auto* p = new QPushButton(QString::fromUtf8(b.caption), this);
+        p->setObjectName(QString::fromLatin1(b.name));
+        p->setAutoDefault(false);
+        row->addWidget(p);
+    }
+    lay->addLayout(row);
+    connect(findChild<QPushButton*>(QStringLiteral("btnZaznacz")), &QPushButton::clicked, this, [this] { MarkAll(true); });
+    connect(findChild<QPushButton*>(QStringLiteral("btnOdznacz")), &QPushButton::clicked, this, [this] { MarkAll(false); });
+    connect(findChild<QPushButton*>(QStringLiteral("btnWybierz")), &QPushButton::clicked, this, &TfmNewWybZlisty::Wybierz);
+    connect(findChild<QPushButton*>(QStringLiteral("btnZamknij")), &QPushButton::clicked, this, &QDialog::reject);
+    pm1_ = new QMenu(this);
+
+    // Creation.
+    core::Globals& g = core::g();
+    const QString mode = g.PickListQuery;
+    if (mode == u"QUERYLISTADOWOLNA" || mode == u"QUERYLISTA3" || !ds.isQuery()) {
+        if (ds.active()) ds.first();
+    } else {
+        ds.close();
+        ds.open();
+    }
+    ds.unmarkAll(); // the marks belong to this window
+    QList<widgets::GridColumn> cols;
+    widgets::GridColumn tick(QString(), QStringLiteral("Wybrac"));
+    tick.tick = true;
+    cols << tick;
+    static const QStringList hidden{QStringLiteral("WYBOR"), QStringLiteral("NR_PACZKI"), QStringLiteral("KIERSORT"),
+                                    QStringLiteral("KLUCZ")};
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        const QString f = ds.field(i).name.toUpper();
+        if (hidden.contains(f)) continue;
+        if (f == u"KIERUNEK" || f == u"KIERPOB" || f == u"SYM_WAL") ds.field(i).displayWidth = 8;
+        if (f == u"RODZ_DOK") ds.field(i).displayWidth = 6;
+        cols << widgets::GridColumn(ds.field(i).name, f);
+    }
+    grid_->setDataSet(&ds);
+    grid_->setColumns(cols);
+    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmNewWybZlisty::SortByColumn);
+    edFiltr_->installEventFilter(this);
+
+    // Show.
+    chosen().clear();
+    if (g.ChoiceContext == u"WYB_FADOPP1")
+        setWindowTitle(QStringLiteral("Do których faktur dobrać przedpłaty ?"));
+    else if (g.ChoiceContext == u"WYB_FADOPP2")
+        setWindowTitle(QStringLiteral("Które przedpłaty wybierasz ?"));
+    else if (g.ChoiceContext == u"LOG_TBL")
+        setWindowTitle(QStringLiteral("Dla których pól założyć śledzenie poprawek"));
+    else if (g.FormCommand == u"KASNOTEODS")
+        setWindowTitle(QStringLiteral("Które dni wykasować ?"));
+    if (!g.InfoMessage.isEmpty()) setWindowTitle(g.InfoMessage);
+    if (mode == u"QUERYLISTA") {
+        keptSql_ = ds.sql();
+        for (const QString& line : keptSql_) {
+            if (line.trimmed().startsWith(QStringLiteral("WHERE"), Qt::CaseInsensitive)) panelFiltr_->show();
+            if (line.contains(QStringLiteral("GRUPYAS"), Qt::CaseInsensitive)) setType_ = QStringLiteral("YG");
+            if (line.contains(QStringLiteral("FROM KARTOD"), Qt::CaseInsensitive)) setType_ = QStringLiteral("YK");
+        }
+        if (!setType_.isEmpty()) {
+            const bool groups = setType_ == u"YG";
+            pm1_->addAction(groups ? QStringLiteral("Wczytaj grupy z zestawu") : QStringLiteral("Wczytaj kontrahentów z zestawu"),
+                            this, &TfmNewWybZlisty::LoadSet);
+            pm1_->addAction(groups ? QStringLiteral("Zapamiętaj wybrane grupy w zestawie")
+                                   : QStringLiteral("Zapamiętaj wybranych kontrahentów w zestawie"),
+                            this, &TfmNewWybZlisty::SaveSet);
+            if (groups) pm1_->addAction(QStringLiteral("Wykasuj niepotrzebny zestaw"), this, &TfmNewWybZlisty::DeleteSet);
+        }
+        grid_->setPopupMenu(pm1_);
+    }
+    grid_->setSelectedIndex(0);
+    grid_->setFocus();
+}
+
+TfmNewWybZlisty::~TfmNewWybZlisty() {
+    core::Globals& g = core::g();
+    g.LookupField.clear();
+    g.InfoMessage.clear();
+    g.PickListQuery.clear();
+    grid_->setDataSet(nullptr);
+}
+
+void TfmNewWybZlisty::MarkAll(bool on) {
+    if (on)
+        ds_.markAll();
+    else
+        ds_.unmarkAll();
+}
+
+void TfmNewWybZlisty::TakeMarks() {
+    const QString lookup = core::g().LookupField;
+    const auto saved = ds_.bookmark();
+    for (data::DataSet::Bookmark b : ds_.markedRows()) {
+        ds_.gotoBookmark(b);
+        addChosen(LookupValue(ds_, lookup));
+    }
+    ds_.unmarkAll();
+    if (saved >= 0) ds_.gotoBookmark(saved);
+}
+
+void TfmNewWybZlisty::Wybierz() {
+    const core::Globals& g = core::g();
+    const QList<data::DataSet::Bookmark> marked = ds_.markedRows();
+    if (marked.isEmpty() && chosen().isEmpty()) {
+        reject();
+        return;
+    }
+    if (g.PickListQuery == u"QUERYLISTADOWOLNA") {
+        for (data::DataSet::Bookmark b : marked)
+            chosen() << QString::number(b);
+        accept();
+        return;
+    }
+    for (data::DataSet::Bookmark b : marked) {
+        ds_.gotoBookmark(b);
+        if (g.FormCommand == u"KASNOTEODS") {
+            const QDate day = ds_.value(QStringLiteral("DATA")).toDate();
+            const QString text = day.toString(QStringLiteral("dd.MM.yyyy"));
+            if (!core::interaction().confirm(QStringLiteral("Skasować dzień ") + text)) break;
+            core::TdmBazaFB& dm = core::dmBazaFB();
+            dm.LogOperation(QStringLiteral("FK"), QStringLiteral("KASOWANIE ODSETEK"),
+                            QStringLiteral("Skasowano dzien ") + text);
+            fb::Transaction tr(dm.IBDatabaseZORV());
+            tr.start();
+            fb::Query q(dm.IBDatabaseZORV(), tr);
+            q.setSql(g.RegisterKind == u"Z" ? QStringLiteral("DELETE FROM ODSETKI_ZAK WHERE DATA=:DATA")
+                                             : QStringLiteral("DELETE FROM ODSETKI WHERE DATA=:DATA"));
+            q.setParam(QStringLiteral("DATA"), fb::Value(day));
+            q.execute();
+            tr.commit();
+        } else {
+            addChosen(LookupValue(ds_, g.LookupField));
+        }
+    }
+    accept();
+}
+
+QStringList TfmNewWybZlisty::currentSqlWithFilter(const QString& condition) const {
+    QStringList lines;
+    for (const QString& line : keptSql_)
+        lines << (line.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive) && !condition.isEmpty()
+                      ? QStringLiteral("WHERE ") + condition
+                      : line);
+    return lines;
+}
+
+void TfmNewWybZlisty::markValues(const QStringList& values) {
+    data::LocateOptions o;
+    o.caseInsensitive = true;
+    const bool groups = setType_ == u"YG" || (ds_.fieldIndex(QStringLiteral("GRUPA")) >= 0 && setType_ != u"YK");
+    for (const QString& v : values) {
+        const bool found = groups ? ds_.locate(QStringLiteral("GRUPA"), {fb::Value(v.trimmed())}, o)
+                                  : ds_.locate(QStringLiteral("KOD"), {fb::Value(v.trimmed().toLongLong())});
+        if (found) ds_.setMarked(true);
+    }
+}
+
+void TfmNewWybZlisty::ApplyFilter(const QString& text) {
+    const QString field = grid_->selectedField();
+    if (field.isEmpty()) {
+        core::interaction().message(QStringLiteral("Warunek należy określić na innym polu niż pole WYBRAĆ"));
+        return;
+    }
+    TakeMarks();
+    core::FieldFilter f = FilterOnField(ds_, field, text, QStringLiteral("="));
+    const QString kept = keptSql_.join(u'\n');
+    if (field.compare(QStringLiteral("NAZWA"), Qt::CaseInsensitive) == 0 && kept.contains(QStringLiteral("G.NAZWA")))
+        f.condition.replace(f.condition.indexOf(QStringLiteral("NAZWA")), 5, QStringLiteral("G.NAZWA"));
+    if (field.compare(QStringLiteral("ASORT"), Qt::CaseInsensitive) == 0 && kept.contains(QStringLiteral("A.ASORT")))
+        f.condition.replace(f.condition.indexOf(QStringLiteral("ASORT")), 5, QStringLiteral("A.ASORT"));
+    try {
+        ds_.setSql(currentSqlWithFilter(f.condition));
+        for (const auto& [name, value] : f.params)
+            ds_.setParam(name, value);
+        ds_.open();
+    } catch (const std::exception&) {
+        ds_.setSql(keptSql_);
+        ds_.open();
+    }
+    // The groups chosen before are marked again.
+    if (ds_.fieldIndex(QStringLiteral("GRUPA")) >= 0) markValues(chosen());
+    grid_->setSelectedIndex(0);
+    grid_->setFocus();
+}
+
+void TfmNewWybZlisty::SortByColumn(int gridColumn) {
+    if (gridColumn <= 0 || gridColumn >= grid_->columnCount()) return; // the tick column sorts nothing
+    if (panelFiltr_->isVisibleTo(this)) TakeMarks();
+    const QString field = grid_->column(gridColumn).fieldName;
+    const int n = ds_.fieldIndex(field) + 1;
+    const QString sql = ds_.sqlText();
+    const qsizetype at = sql.lastIndexOf(QStringLiteral("ORDER BY"), -1, Qt::CaseInsensitive);
+    if (at < 0 || n <= 0) return;
+    const bool descending = sortedColumn_ == gridColumn && ascending_;
+    ds_.setSql(sql.left(at) + QStringLiteral("ORDER BY ") + QString::number(n) +
+               (descending ? QStringLiteral(" DESC") : QString()));
+    ds_.open();
+    for (int i = 1; i < grid_->columnCount(); ++i) {
+        widgets::GridColumn& c = grid_->column(i);
+        QString t = c.title;
+        if (t.startsWith(u'+') || t.startsWith(u'-')) t.remove(0, 1);
+        if (i == gridColumn) {
+            c.color = descending ? core::TdmBazaFB::SortDescendingColor() : core::TdmBazaFB::SortAscendingColor();
+            t.prepend(descending ? u'-' : u'+');
+        } else {
+            c.color = Qt::white;
+        }
+        c.title = t;
+    }
+    grid_->columnsChanged();
+    grid_->setSelectedIndex(gridColumn);
+    sortedColumn_ = gridColumn;
+    ascending_ = !descending;
+}
+
+void TfmNewWybZlisty::LoadSet() {
+    fb::Transaction tr(core::dmBazaFB().IBDatabaseZORV());
+    data::DataSet sets;
+    openSets(sets, tr, setType_);
+    if (setType_ == u"YG" && sets.isEmpty()) return;
+    if (!PickRecord(sets, QStringLiteral("Jaki zestaw wybierasz ?"))) return;
+    lastSetTitle_ = sets.value(QStringLiteral("TYTUL")).toString();
+    ds_.unmarkAll();
+    markValues(sets.value(QStringLiteral("TRESC")).toString().split(u'\n', Qt::SkipEmptyParts));
+}
+
+void TfmNewWybZlisty::SaveSet() {
+    const std::optional<QString> name =
+        core::interaction().inputBox(QStringLiteral("Zestaw"), QStringLiteral("Jak nazwać zestaw ?"), lastSetTitle_);
+    if (!name || ds_.markedCount() == 0) return;
+    QStringList values;
+    const auto saved = ds_.bookmark();
+    for (data::DataSet::Bookmark b : ds_.markedRows()) {
+        ds_.gotoBookmark(b);
+        values << ds_.value(0).toString().trimmed();
+    }
+    if (saved >= 0) ds_.gotoBookmark(saved);
+    QStringList all = chosen();
+    for (const QString& v : values)
+        if (!all.contains(v)) all << v;
+    if (setType_ == u"YG") chosen() = all;
+    SaveChoiceSet(setType_, *name, setType_ == u"YG" ? all : values);
+}
+
+void TfmNewWybZlisty::DeleteSet() {
+    fb::Transaction tr(core::dmBazaFB().IBDatabaseZORV());
+    data::DataSet sets;
+    openSets(sets, tr, setType_);
+    if (!PickRecord(sets, QStringLiteral("Jaki zestaw wykasować ?"))) return;
+    const qint64 key = sets.value(QStringLiteral("KLUCZ")).toInt();
+    sets.close();
+    tr.end();
+    core::dmBazaFB().ExecSQLConfirmed(QStringLiteral("DELETE FROM RAPDOWOLNY WHERE KLUCZ=") + QString::number(key),
+                                      QStringLiteral("Jaki zestaw wykasować ?"));
+}
+
+bool ChooseMany(data::DataSet& ds) {
+    TfmNewWybZlisty d(ds, QApplication::activeWindow());
+    return core::interaction().execModal(d) == QDialog::Accepted;
+}
+
+} // namespace ui

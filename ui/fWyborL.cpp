@@ -1,0 +1,191 @@
+#include "ui/fWyborL.h"
+
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/interaction/Interaction.h"
+#include "core/params/Param.h"
+#include "masterdata/dFBKartoteki.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+int activeRegister() {
+    bool ok = false;
+    const int n = core::g().ActiveRegister.trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+} // namespace
+
+QString RegisterChoiceSql(const QString& kind, const QString& extra) {
+    QString sql;
+    if (kind == u"W")
+        sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 ");
+    else if (kind == u"D" || kind == u"DN")
+        sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 AND (TYP LIKE '%D%' or TYP LIKE '%N%')");
+    else
+        sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 AND TYP LIKE :KIND");
+    if (!extra.isEmpty()) sql += QStringLiteral(" AND ") + extra;
+    return sql + QStringLiteral(" ORDER BY REJ");
+}
+
+bool RegisterAllowed(const QString& uprawnieni, int userId, bool isAdministrator) {
+    const QString u = uprawnieni.trimmed();
+    if (u.isEmpty()) return true;
+    if (u.contains(u';' + QString::number(userId) + u';') || u.contains(QStringLiteral("*;"))) return true;
+    return isAdministrator;
+}
+
+std::function<bool(int, const QString&)>& RegisterRightCheck() {
+    static std::function<bool(int, const QString&)> check = [](int, const QString&) { return true; };
+    return check;
+}
+
+TfmWyborZlisty::TfmWyborZlisty(const QString& rightLetter, QWidget* parent)
+    : QDialog(parent), rightLetter_(rightLetter) {
+    setObjectName(QStringLiteral("TfmWyborZlisty"));
+    setWindowTitle(QStringLiteral(" "));
+    auto* lay = new QVBoxLayout(this);
+    label_ = new QLabel(this);
+    const QString& fc = core::g().FormCommand;
+    label_->setText(fc == u"ZDORK"   ? QStringLiteral("Do jakiego rejestru wpisać zapłatę ?")
+                    : fc == u"KAUTO" ? QStringLiteral("Do jakiego rejestru zaksięgować wyniki obliczeń ?")
+                                     : QStringLiteral("KTÓRY  REJESTR  WYBIERASZ ?"));
+    lay->addWidget(label_);
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("ListBox1"));
+    lay->addWidget(list_);
+    auto* ok = new QPushButton(QStringLiteral("ENTER - Wybór"), this);
+    ok->setObjectName(QStringLiteral("btnWybor"));
+    auto* cancel = new QPushButton(QStringLiteral("ESC - Rezygnacja"), this);
+    cancel->setObjectName(QStringLiteral("btnRezygnacja"));
+    auto* search = new QLabel(QStringLiteral("&Szukaj"), this);
+    edRej_ = new QLineEdit(this);
+    edRej_->setObjectName(QStringLiteral("edRej"));
+    search->setBuddy(edRej_);
+    lay->addWidget(ok);
+    lay->addWidget(cancel);
+    lay->addWidget(search);
+    lay->addWidget(edRej_);
+    connect(ok, &QPushButton::clicked, this, &TfmWyborZlisty::Choose);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(list_, &QListWidget::itemDoubleClicked, this, &TfmWyborZlisty::Choose);
+    list_->installEventFilter(this);
+    edRej_->installEventFilter(this);
+}
+
+bool TfmWyborZlisty::Fill() {
+    core::Globals& g = core::g();
+    QString extra;
+    const qsizetype colon = g.RegisterKind.indexOf(u':');
+    if (colon >= 0) {
+        extra = g.RegisterKind.mid(colon + 1).left(100);
+        g.RegisterKind = g.RegisterKind.left(colon);
+    }
+    const QString kind = g.RegisterKind;
+    QVariant last;
+    core::ParamStore().ReadLocationValue(g.UserLogin, QStringLiteral("lastRej"), kind, 0, core::KindInteger, last);
+    const int remembered = last.toInt();
+
+    list_->hide();
+    list_->clear();
+    masterdata::TdmFBKartoteki& m = masterdata::dmFBKartoteki();
+    data::DataSet& ds = m.dataset(QStringLiteral("IBTblRejestry"));
+    ds.setSql(RegisterChoiceSql(kind, extra));
+    if (kind != u"W" && kind != u"D" && kind != u"DN")
+        ds.setParam(QStringLiteral("KIND"), fb::Value(u'%' + kind + u'%'));
+    m.Open(QStringLiteral("IBTblRejestry"));
+
+    const int active = activeRegister();
+    const int want = active == -1 ? remembered : active;
+    int select = 0;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const int rej = int(ds.value(QStringLiteral("REJ")).toInt());
+        if (!RegisterAllowed(ds.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId, g.IsAdministrator))
+            continue;
+        if (!rightLetter_.isEmpty() && !RegisterRightCheck()(rej, rightLetter_)) continue;
+        if (rej == want) select = list_->count();
+        list_->addItem(QString::number(rej) + QStringLiteral(" : ") + ds.value(QStringLiteral("NAZWA")).toString());
+    }
+    list_->show();
+    if (list_->count() == 0) {
+        core::interaction().message(QStringLiteral("Brak uprawnień do wyboru rejestru "), QString());
+        return false;
+    }
+    list_->setCurrentRow(select);
+    list_->setFocus();
+    return true;
+}
+
+void TfmWyborZlisty::Choose() {
+    QListWidgetItem* it = list_->currentItem();
+    if (!it) return;
+    const QString line = it->text();
+    chosen_ = line.section(u':', 0, 0).trimmed().toInt();
+    const core::Globals& g = core::g();
+    core::ParamStore().WriteLocationValue(g.UserLogin, QStringLiteral("lastRej"), g.RegisterKind, chosen_,
+                                          core::KindInteger);
+    core::g().ParagraphRegister = line.endsWith(QStringLiteral(":P"));
+    accept();
+}
+
+void TfmWyborZlisty::JumpTo(const QString& number) {
+    for (int i = 0; i < list_->count(); ++i)
+        if (list_->item(i)->text().section(QStringLiteral(" :"), 0, 0).trimmed() == number.trimmed()) {
+            list_->setCurrentRow(i);
+            list_->setFocus();
+            return;
+        }
+}
+
+bool TfmWyborZlisty::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (o == list_ && enter) {
+            Choose();
+            return true;
+        }
+        if (o == list_ && k->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        if (o == edRej_ && enter) {
+            JumpTo(edRej_->text());
+            return true;
+        }
+        if (o == list_ && (k->text() == u"S" || k->text() == u"s")) {
+            edRej_->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfmWyborZlisty::keyPressEvent(QKeyEvent* e) {
+    if (e->text() == u"S" || e->text() == u"s") {
+        edRej_->setFocus();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+int ChooseRegister(const QString& kind, const QString& rightLetter) {
+    core::g().RegisterKind = kind;
+    TfmWyborZlisty d(rightLetter, QApplication::activeWindow());
+    if (!d.Fill()) return -1;
+    if (core::interaction().execModal(d) != QDialog::Accepted || d.chosen() < 0) return -1;
+    core::g().ActiveRegister = QString::number(d.chosen());
+    return d.chosen();
+}
+
+bool ChooseRegisterOfKind(const QString& kind) { return ChooseRegister(kind) >= 0; }
+
+} // namespace ui

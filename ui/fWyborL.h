@@ -1,0 +1,55 @@
+#pragma once
+// The register chooser "KTÓRY  REJESTR  WYBIERASZ ?": the active registers of
+// one kind that the user may use, the last choice of this login and kind
+// preselected; the chosen number goes to ActiveRegister.
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace ui {
+
+// The registers' statement for a kind ("S", "Z", "K", "D", "DN", "W", or any
+// kind letter); extra is a condition of the calling code, added with AND.
+QString RegisterChoiceSql(const QString& kind, const QString& extra);
+// Whether a user may work in a register whose UPRAWNIENI is the given text.
+bool RegisterAllowed(const QString& uprawnieni, int userId, bool isAdministrator);
+// The extended right of the user to one register (a right letter); allows
+// everything until the rights module installs its check.
+std::function<bool(int registerNo, const QString& letter)>& RegisterRightCheck();
+
+class TfmWyborZlisty : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmWyborZlisty(const QString& rightLetter, QWidget* parent = nullptr);
+    // Fills the list; false (after the message) when the user may use no register.
+    bool Fill();
+    QListWidget* ListBox1() const { return list_; }
+    QLineEdit* edRej() const { return edRej_; }
+    QLabel* label() const { return label_; }
+    int chosen() const { return chosen_; }
+    void Choose();
+    // Selects the line of the typed number (the "Szukaj" edit).
+    void JumpTo(const QString& number);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QString rightLetter_;
+    QListWidget* list_;
+    QLineEdit* edRej_;
+    QLabel* label_;
+    int chosen_ = -1;
+};
+
+// The chosen register number, or -1 when the user cancelled or may use none.
+int ChooseRegister(const QString& kind, const QString& rightLetter = {});
+bool ChooseRegisterOfKind(const QString& kind);
+
+} // namespace ui

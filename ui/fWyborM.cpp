@@ -1,0 +1,178 @@
+#include "ui/fWyborM.h"
+
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/interaction/Interaction.h"
+#include "core/params/Param.h"
+#include "masterdata/dFBKartoteki.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/DBGrid.h"
+#include "ui/ListFilter.h"
+#include "ui/fWyborL.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+TfmWyborM::TfmWyborM(const QString& kind, const QString& current, QWidget* parent)
+    : QDialog(parent), kind_(kind), current_(current) {
+    setObjectName(QStringLiteral("TfmWyborM"));
+    setWindowTitle(QStringLiteral(" "));
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(new QLabel(QStringLiteral("KTÓRY MAGAZYN  WYBIERASZ ?"), this));
+    grid_ = new widgets::DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setReadOnly(true);
+    lay->addWidget(grid_);
+    auto* row = new QHBoxLayout;
+    auto* filtrLabel = new QLabel(QStringLiteral("Filtr"), this);
+    edFiltr_ = new QLineEdit(this);
+    edFiltr_->setObjectName(QStringLiteral("edFiltr"));
+    auto* b1 = new QPushButton(QStringLiteral("ENTER - Wybór"), this);
+    b1->setObjectName(QStringLiteral("button1"));
+    auto* b2 = new QPushButton(QStringLiteral("ESC - Rezygnacja"), this);
+    b2->setObjectName(QStringLiteral("button2"));
+    row->addWidget(filtrLabel);
+    row->addWidget(edFiltr_);
+    row->addWidget(b1);
+    row->addWidget(b2);
+    lay->addLayout(row);
+    connect(b1, &QPushButton::clicked, this, &TfmWyborM::Choose);
+    connect(b2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_->view(), &QTableView::doubleClicked, this, &TfmWyborM::Choose);
+    grid_->view()->installEventFilter(this);
+    edFiltr_->installEventFilter(this);
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    tr_ = std::make_unique<fb::Transaction>(db);
+    ds_ = std::make_unique<data::DataSet>();
+    ds_->setDatabase(&db, tr_.get());
+}
+
+TfmWyborM::~TfmWyborM() {
+    grid_->setDataSet(nullptr);
+    ds_.reset();
+    tr_->end(); // the working rows go with the transaction
+}
+
+bool TfmWyborM::Fill() {
+    core::Globals& g = core::g();
+    masterdata::TdmFBKartoteki& m = masterdata::dmFBKartoteki();
+    core::FieldFilter where;
+    if (kind_ == u"M") {
+        where.condition = QStringLiteral("NIEAKTYWNY=0 AND (WSK='M' OR WSK='U') ");
+        kind_ = QStringLiteral("MU");
+    } else {
+        where.condition = QStringLiteral("NIEAKTYWNY=0");
+    }
+    m.OpenWarehousesPadded(where);
+    data::DataSet& w = m.dataset(QStringLiteral("IBtblKierunki"));
+    const int width = core::ParamStore().WarehouseCodeLength();
+    tr_->end();
+    tr_->start();
+    fb::Query ins(tr_->database(), *tr_);
+    ins.setSql(QStringLiteral("INSERT INTO TEMP_KIER(KIERUNEK,NAZWA,KIER_SORT) VALUES(:KIERUNEK,:NAZWA,:KIER_SORT)"));
+    int count = 0;
+    w.disableControls();
+    for (w.first(); !w.eof(); w.next()) {
+        const QString wsk = w.value(QStringLiteral("WSK")).toString().trimmed();
+        const bool candidate = kind_ == u"W" || (!wsk.isEmpty() && kind_.contains(wsk));
+        if (!candidate) continue;
+        if (!RegisterAllowed(w.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId, g.IsAdministrator))
+            continue;
+        const QString code = w.value(QStringLiteral("KIERUNEK")).toString();
+        ins.setParam(QStringLiteral("KIERUNEK"), fb::Value(code));
+        ins.setParam(QStringLiteral("NAZWA"), w.value(QStringLiteral("NAZWA")));
+        ins.setParam(QStringLiteral("KIER_SORT"), fb::Value(code.trimmed().rightJustified(width, u' ')));
+        ins.execute();
+        ++count;
+    }
+    w.enableControls();
+    g.ChoiceContext.clear();
+    if (count == 0) {
+        core::interaction().message(QStringLiteral("Brak uprawnień do wyboru magazynu "), QString());
+        return false;
+    }
+    Filter(QString());
+    return true;
+}
+
+void TfmWyborM::Filter(const QString& text) {
+    core::FieldFilter f;
+    const QString field = grid_->dataSet() ? grid_->selectedField() : QStringLiteral("KIERUNEK");
+    if (field.isEmpty() || field.compare(QStringLiteral("KIERUNEK"), Qt::CaseInsensitive) == 0) {
+        if (!text.isEmpty()) {
+            f.condition = QStringLiteral("UPPER(KIERUNEK) LIKE :FLT_KIERUNEK");
+            f.params.append({QStringLiteral("FLT_KIERUNEK"), fb::Value(text.toUpper() + u'%')});
+        }
+    } else {
+        f = FilterOnField(*ds_, field, text, QStringLiteral("="));
+    }
+    ds_->setSql(QStringList{QStringLiteral("Select * from TEMP_KIER"),
+                            f.isEmpty() ? QString() : QStringLiteral("Where ") + f.condition,
+                            QStringLiteral("ORDER BY KIER_SORT")});
+    for (const auto& [name, value] : f.params)
+        ds_->setParam(name, value);
+    ds_->open();
+    if (!grid_->dataSet()) {
+        grid_->setDataSet(ds_.get());
+    }
+    if (const int i = ds_->fieldIndex(QStringLiteral("KIER_SORT")); i >= 0) ds_->field(i).visible = false;
+    data::LocateOptions o;
+    o.caseInsensitive = true;
+    if (!current_.isEmpty()) ds_->locate(QStringLiteral("KIERUNEK"), {fb::Value(current_)}, o);
+    grid_->setFocus();
+}
+
+void TfmWyborM::Choose() {
+    if (!ds_->active() || ds_->recNo() < 0) return;
+    chosen_ = ds_->value(QStringLiteral("KIERUNEK")).toString();
+    core::FieldFilter f;
+    f.condition = QStringLiteral("KIERUNEK=:KIERUNEK");
+    f.params.append({QStringLiteral("KIERUNEK"), fb::Value(chosen_)});
+    masterdata::dmFBKartoteki().OpenWarehouses(f);
+    accept();
+}
+
+bool TfmWyborM::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (o == grid_->view() && enter) {
+            Choose();
+            return true;
+        }
+        if (o == grid_->view() && k->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        if (o == edFiltr_ && enter) {
+            Filter(edFiltr_->text());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfmWyborM::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F2) {
+        edFiltr_->setFocus();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+QString PickWarehouse(const QString& kind, const QString& current) {
+    TfmWyborM d(kind, current, QApplication::activeWindow());
+    if (!d.Fill()) return {};
+    if (core::interaction().execModal(d) != QDialog::Accepted) return {};
+    return d.chosen();
+}
+
+} // namespace ui

@@ -1,0 +1,53 @@
+#pragma once
+// The warehouse chooser "KTÓRY MAGAZYN  WYBIERASZ ?": the active warehouses
+// of a kind that the user is entitled to, listed in TEMP_KIER inside a
+// transaction that is never committed, so that no two users see each
+// other's lists.
+
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+
+namespace fb {
+class Transaction;
+}
+namespace data {
+class DataSet;
+}
+namespace widgets {
+class DBGrid;
+}
+
+namespace ui {
+
+class TfmWyborM : public QDialog {
+    Q_OBJECT
+public:
+    TfmWyborM(const QString& kind, const QString& current, QWidget* parent = nullptr);
+    ~TfmWyborM() override;
+    // Builds the list; false (after the message) when no warehouse is allowed.
+    bool Fill();
+    data::DataSet& list() { return *ds_; }
+    widgets::DBGrid* DBGrid1() const { return grid_; }
+    QLineEdit* edFiltr() const { return edFiltr_; }
+    const QString& chosen() const { return chosen_; }
+    void Choose();
+    void Filter(const QString& text);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QString kind_, current_, chosen_;
+    std::unique_ptr<fb::Transaction> tr_;
+    std::unique_ptr<data::DataSet> ds_;
+    widgets::DBGrid* grid_;
+    QLineEdit* edFiltr_;
+};
+
+// The chosen warehouse code; empty when the user cancelled or may use none.
+QString PickWarehouse(const QString& kind, const QString& current = {});
+
+} // namespace ui

@@ -1,0 +1,198 @@
+#include "ui/fWyborRekordu.h"
+
+#include "core/globals/Globals.h"
+#include "core/interaction/Interaction.h"
+#include "core/params/InstallationProfile.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/DBGrid.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+bool startsWithDigit(const QString& s) { return !s.isEmpty() && s[0] >= u'0' && s[0] <= u'9'; }
+} // namespace
+
+void LocateRateOnOrBefore(data::DataSet& ds) {
+    core::Globals& g = core::g();
+    QDate earliest;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const QDate d = ds.value(QStringLiteral("DATA")).toDate();
+        if (d.isValid() && (!earliest.isValid() || d < earliest)) earliest = d;
+    }
+    ds.first();
+    if (!earliest.isValid() || !g.PickDate.isValid() || g.PickDate < earliest) return;
+    while (!ds.locate(QStringLiteral("DATA"), {fb::Value(g.PickDate)}))
+        g.PickDate = g.PickDate.addDays(-1);
+}
+
+TfmWyborRekordu::TfmWyborRekordu(data::DataSet& ds, const QString& caption, QWidget* parent)
+    : QDialog(parent), ds_(ds) {
+    setObjectName(QStringLiteral("TfmWyborRekordu"));
+    setWindowTitle(caption.isEmpty() ? QStringLiteral("Twój wybór") : caption);
+    resize(1032, 530);
+    auto* lay = new QVBoxLayout(this);
+    panel_ = new QWidget(this);
+    panel_->setObjectName(QStringLiteral("PanelInfo"));
+    auto* pl = new QHBoxLayout(panel_);
+    lbF2_ = new QLabel(QStringLiteral("F2"), panel_);
+    lbF2_->setStyleSheet(QStringLiteral("background: yellow"));
+    lbPrefix_ = new QLabel(panel_);
+    edSzukaj_ = new QLineEdit(panel_);
+    edSzukaj_->setObjectName(QStringLiteral("edSzukaj"));
+    btnWybierz_ = new QPushButton(QStringLiteral("&Wybór"), panel_);
+    btnWybierz_->setObjectName(QStringLiteral("btnWybierz"));
+    btnRezygnuj_ = new QPushButton(QStringLiteral("&Rezygnuj"), panel_);
+    btnRezygnuj_->setObjectName(QStringLiteral("btnRezygnuj"));
+    for (QWidget* w : {static_cast<QWidget*>(lbF2_), static_cast<QWidget*>(lbPrefix_),
+                       static_cast<QWidget*>(edSzukaj_), static_cast<QWidget*>(btnWybierz_),
+                       static_cast<QWidget*>(btnRezygnuj_)})
+        pl->addWidget(w);
+    lay->addWidget(panel_);
+    grid_ = new widgets::DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setReadOnly(true);
+    grid_->setDataSet(&ds);
+    lay->addWidget(grid_);
+    panel_->hide();
+    lbF2_->hide();
+    btnWybierz_->hide();
+    btnRezygnuj_->hide();
+    connect(btnWybierz_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnRezygnuj_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(grid_->view(), &QTableView::doubleClicked, this, &QDialog::accept);
+    grid_->view()->installEventFilter(this);
+    edSzukaj_->installEventFilter(this);
+    prepare();
+}
+
+void TfmWyborRekordu::prepare() {
+    core::Globals& g = core::g();
+    if (g.PickListQuery == u"GTU_PROC_JPK") {
+        panel_->show();
+        lbF2_->hide();
+        edSzukaj_->hide();
+        btnWybierz_->show();
+        btnRezygnuj_->show();
+        grid_->setFocus();
+    }
+    firstField_ = ds_.fieldCount() > 0 ? ds_.field(0).name : QString();
+    if (g.PickListQuery == u"PRAC") {
+        lbF2_->show();
+        lbPrefix_->setText(QStringLiteral("KOD"));
+        resize(400, height());
+        edSzukaj_->clear();
+        panel_->show();
+        edSzukaj_->setToolTip(QStringLiteral("Kod lub fragment nazwiska"));
+        edSzukaj_->setFocus();
+    }
+    if (core::overrideOption(QStringLiteral("UsesCatalogueNumbers"), false)) resize(1000, height());
+    if (g.PickListQuery == u"WAL") LocateRateOnOrBefore(ds_);
+    if (g.FormCommand.startsWith(QStringLiteral("KONTA")) && g.FormCommand.size() == 6) {
+        panel_->show();
+        grid_->setFocus();
+        lbF2_->show();
+    }
+}
+
+void TfmWyborRekordu::Search(const QString& typed) {
+    const core::Globals& g = core::g();
+    const bool digits = startsWithDigit(typed);
+    const QString name = typed.trimmed().toUpper();
+    try {
+        if (g.PickListQuery == u"PRAC") {
+            QStringList sql{QStringLiteral("Select KOD,NAZWISKO,IMIE from PRACOW ")};
+            if (!typed.isEmpty() && !digits) sql << QStringLiteral("WHERE Upper(Nazwisko) like :SZUKAJ");
+            sql << QStringLiteral("ORDER BY KOD");
+            if (!typed.isEmpty() && !digits) {
+                ds_.setSql(sql);
+                ds_.setParam(QStringLiteral("SZUKAJ"), fb::Value(u'%' + name + u'%'));
+                ds_.open();
+            } else if (!digits) {
+                ds_.setSql(sql);
+                ds_.open();
+            }
+            if (digits) ds_.locate(QStringLiteral("KOD"), {fb::Value(typed.trimmed().toInt())});
+            grid_->setFocus();
+            return;
+        }
+        QString first, codeCol, nameCol, last;
+        bool codeExact = false;
+        if (g.FormCommand == u"KONTA1") {
+            first = QStringLiteral("Select KONTO,NAZWA from KONTA") + g.ActiveYear;
+            codeCol = QStringLiteral("KONTO");
+            nameCol = QStringLiteral("NAZWA");
+        } else if (g.FormCommand == u"KONTA2") {
+            first = QStringLiteral("Select KONTO,OPIS_PL from HDKON");
+            codeCol = QStringLiteral("KONTO");
+            nameCol = QStringLiteral("OPIS_PL");
+        } else if (g.FormCommand == u"KONTA3") {
+            first = QStringLiteral("Select MPKHD,NMPKPL from HDMPK");
+            codeCol = QStringLiteral("MPKHD");
+            nameCol = QStringLiteral("NMPKPL");
+            codeExact = true;
+        } else {
+            return;
+        }
+        last = QStringLiteral("Order by ") + codeCol;
+        QStringList sql{first};
+        fb::Value v;
+        if (!typed.isEmpty() && digits) {
+            sql << QStringLiteral("WHERE ") + codeCol + (codeExact ? QStringLiteral("=:SZUKAJ") : QStringLiteral(" LIKE :SZUKAJ"));
+            v = codeExact ? fb::Value(typed.trimmed().toLongLong()) : fb::Value(typed + u'%');
+        } else if (!typed.isEmpty()) {
+            sql << QStringLiteral("WHERE UPPER(") + nameCol + QStringLiteral(") LIKE :SZUKAJ");
+            v = fb::Value(u'%' + name + u'%');
+        }
+        sql << last;
+        ds_.setSql(sql);
+        if (!v.isNull()) ds_.setParam(QStringLiteral("SZUKAJ"), v);
+        ds_.open();
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+    }
+}
+
+bool TfmWyborRekordu::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (o == grid_->view() && enter) {
+            accept();
+            return true;
+        }
+        if (o == grid_->view() && k->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        if (o == edSzukaj_ && enter) {
+            Search(edSzukaj_->text());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfmWyborRekordu::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F2 && lbF2_->isVisibleTo(this)) {
+        edSzukaj_->setFocus();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool PickRecord(data::DataSet& ds, const QString& caption) {
+    TfmWyborRekordu d(ds, caption, QApplication::activeWindow());
+    const int r = core::interaction().execModal(d);
+    return r == QDialog::Accepted;
+}
+
+} // namespace ui
