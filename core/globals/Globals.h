@@ -46,8 +46,9 @@ struct Globals {
     int SessionNumber = 0;
 
     // ---- login, start-up check and rights ----
-    // The text a shared operation leaves for its caller to show (the server
-    // account found by AddServerUser).
+    // A text handed between a shared operation or dialog and its caller: the
+    // server account AddServerUser found; the text a picker positions on and
+    // the name it returns.
     QString SharedText;
     // The active period is closed (set by the main window and the month dialog).
     bool ActiveMonthClosed = false;
