@@ -214,7 +214,10 @@ TEST_F(SharedQueries, TextTemplatesAreWrittenToTheWorkstationAndUserFiles) {
 
 } // namespace
 
-TEST_F(SharedQueries, StockLevelSumsTheItemCardsOfTheActiveMonth) {
+// On the full schema: the stock cards are a table of the year.
+class StockLevelTest : public testsupport::DbTest {};
+
+TEST_F(StockLevelTest, SumsTheItemCardsOfTheActiveMonth) {
     const QString year = QString::number(QDate::currentDate().year());
     const QString kama = QStringLiteral("KAMA") + year;
     g().ActiveMonth = QStringLiteral("03") + year;

@@ -148,7 +148,7 @@ protected:
     void SetUp() override {
         LoginDb::SetUp();
         core::setProfileOption(QStringLiteral("UsesLoginAudit"), true);
-        log_.create(folder() + QStringLiteral("LBAZA.GDB"), fb::CreateParams{QStringLiteral("SYSDBA")});
+        log_.create(folder() + QStringLiteral("LBAZA.GDB"), fb::CreateParams{QStringLiteral("SYSDBA"), QString()});
         for (const char* sql : {"CREATE TABLE LOGINY (LOG_WIN VARCHAR(128), LOGIN VARCHAR(20), DATA_WPISU TIMESTAMP, "
                                 "KOMENTARZ VARCHAR(60), NAZWA_KOMP VARCHAR(15), PROGRAM VARCHAR(5))",
                                 "GRANT ALL ON LOGINY TO LBAZA", "GRANT CREATE TABLE TO LBAZA"})
@@ -214,9 +214,10 @@ TEST_F(Login, TheBuildStampIsLoggedOnlyWhenTheDatabaseHasAnother) {
         dm().Disconnect();
         const QStringList log = adminRows(QStringLiteral("SELECT PROGRAM, OPERACJA, OPIS FROM COROBIL"));
         ASSERT_EQ(log.size(), c.entries) << c.stored;
-        if (c.entries)
+        if (c.entries) {
             EXPECT_EQ(log[0], QStringLiteral("WERSJA|Logowanie FK|Aktualne tabele i proc.: ") +
                                   QString::fromLatin1(c.stored) + QStringLiteral(",odpalona 16.01.2023 16:08:19"));
+        }
     }
 }
 

@@ -37,7 +37,7 @@ TEST_F(HelperProcedures, GiveTheirResults) {
         {"SELECT P FROM P_POS('ABC', 'D')", "0"},
         {"SELECT P FROM P_POS('  ABC  ', ' BC ')", "2"},
         {"SELECT P FROM P_POS('ABCABC', 'CA')", "3"},
-        {"SELECT P FROM P_POS('201-??', '?')", "5"},
+        {"SELECT P FROM P_POS('201-?\?', '?')", "5"},
         {"SELECT P FROM P_POS('20?', '?')", "3"},
         {"SELECT P FROM P_POS('AB', 'ABC')", "0"},
         {"SELECT P FROM P_POS(NULL, 'A')", "0"},
@@ -62,9 +62,9 @@ TEST_F(HelperProcedures, GiveTheirResults) {
         {"SELECT KONTO FROM P_WLOZKODDOKONTA('201-00000', 7, 3)", "201-00007"},
         {"SELECT KONTO FROM P_WLOZKODDOKONTA('20-10-00', 1234, 4)", "20-12-34"},
         {"SELECT KONTO FROM P_WLOZKODDOKONTA('40000', 1234, 2)", "41234"},
-        {"SELECT KONTO FROM P_ZNAKDOKONTA('201-???', '123', '?')", "201-123"},
-        {"SELECT KONTO FROM P_ZNAKDOKONTA('201-?-??', '1234', '?')", "201-2-34"},
-        {"SELECT KONTO FROM P_ZNAKDOKONTA('201-???', '12', '?')", "201-?12"},
+        {"SELECT KONTO FROM P_ZNAKDOKONTA('201-?\?\?', '123', '?')", "201-123"},
+        {"SELECT KONTO FROM P_ZNAKDOKONTA('201-?-?\?', '1234', '?')", "201-2-34"},
+        {"SELECT KONTO FROM P_ZNAKDOKONTA('201-?\?\?', '12', '?')", "201-?12"},
         {"SELECT KONTO FROM P_ZAMIANA_XY('201-XXX', '201-123')", "201-123"},
         {"SELECT KONTO FROM P_ZAMIANA_XY('4XY', '567')", "467"},
         {"SELECT KONTO FROM P_ZAMIANA_XY('5ZZ-1', '98765')", "587-1"},
@@ -98,9 +98,11 @@ TEST_F(HelperProcedures, UserDataKeepsLongNamesWhole) {
     exec(QStringLiteral("INSERT INTO MYUSERS (IDUZ, LOGUZ, NAZWISKO, IMIE, EMAIL, ZAKLAD, USRADMIN, ROLA, HANDEL, FK, "
                         "STATUS, WARUN_ASORT) VALUES (501, 'gbrz', 'Brzęczyszczykiewicz-Nowak', "
                         "'Maksymilianna-Walentyna', 'g@firma.pl', '01', 1, 'ROLA_SELECT', 0, 1, 'AKTYWNY', 'A%')"));
+    // The key trigger of MYUSERS draws IDUZ from its sequence, whatever the insert gave.
+    const QString id = one(QStringLiteral("SELECT IDUZ FROM MYUSERS WHERE LOGUZ='gbrz'"));
     EXPECT_EQ(rows(QStringLiteral("SELECT IDUZ, LOGUZ, NAZWISKO, IMIE, EMAIL, ZAKLAD, USRADMIN, ROLA, HANDEL, FK, "
                                   "STATUS, WARUN_ASORT FROM P_DANEUSERA('gbrz')")),
-              QStringList{QStringLiteral("501|gbrz|Brzęczyszczykiewicz-Nowak|Maksymilianna-Walentyna|g@firma.pl|01|1|"
+              QStringList{id + QStringLiteral("|gbrz|Brzęczyszczykiewicz-Nowak|Maksymilianna-Walentyna|g@firma.pl|01|1|"
                                          "ROLA_SELECT|0|1|AKTYWNY|A%")});
     // No such login: one row, all empty.
     EXPECT_EQ(rows(QStringLiteral("SELECT IDUZ, LOGUZ, NAZWISKO FROM P_DANEUSERA('nikt')")),

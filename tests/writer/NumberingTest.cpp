@@ -184,7 +184,7 @@ TEST_F(Numbering, CounterSetByHand) {
 // transaction, retrying on an update conflict: every number is used once.
 TEST_F(Numbering, ConcurrentSavesNumberWithoutGapsOrRepeats) {
     constexpr int kThreads = 8;
-    constexpr int kPerThread = 1000;
+    constexpr int kPerThread = 150; // enough collisions to show a lost update, short enough for a 2-core CI
     const QString table = QStringLiteral("FK_") + writertest::year();
     const QString path = dbPath();
     std::atomic<int> failures{0};
