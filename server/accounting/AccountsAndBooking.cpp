@@ -6,6 +6,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
 #include "server/accounting/AccountingProcedureTexts.h"
+#include "server/accounting/TransferProcedures.h"
 
 namespace server {
 
@@ -364,6 +365,7 @@ void CreateProceduresAccountCodes(core::TdmBazaFB& dm) {
 void CreateProceduresBooking(core::TdmBazaFB& dm, const QString& year) {
     const ProcContext c = ProcContext::current(year);
     if (core::ShowsCounterAccounts()) dm.RunScript(ObrNaKoncieProcedure(c));
+    if (core::BooksTransferOrdersToReport()) dm.RunScript(transfers::P_KSIEGUJPRZELEWY(year) + QStringLiteral("#\n"));
     dm.RunScript(AktuFkMiesProcedure(c));
 }
 

@@ -12,6 +12,7 @@
 #include "server/accounting/AccountsAndBooking.h"
 #include "server/accounting/KeysAndSemaphores.h"
 #include "server/accounting/SettlementProcedures.h"
+#include "server/accounting/TransferProcedures.h"
 
 #include <QRegularExpression>
 
@@ -87,6 +88,8 @@ void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     // The further groups, in their order.
     CreateProceduresSettlements(dm, year);
     CreateProceduresAccountsAndBooking(dm, year);
+    // The first step of the trade side's discounts group, run here until that group exists.
+    CreateProceduresReconciliation(dm, year);
     schema::CreateProceduresLedgerViews(dm, year);
     schema::CreateViewVPrawaUser(dm);
     schema::CreateTriggers(dm, year);

@@ -4,6 +4,7 @@
 #include "server/accounting/SettlementProcedures.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/SettlementSql.h"
+#include "server/accounting/TransferProcedures.h"
 
 #include "core/db/dBazaFB.h"
 
@@ -147,8 +148,10 @@ void CreateProceduresSettlements(core::TdmBazaFB& dm, const QString& year) {
     const auto run = [&dm](const QString& text) { dm.RunScript(text + QStringLiteral("#\n")); };
     run(P_FKSALDOLICZB());
     run(P_ODSETKI()); // after P_DniD1D2, which it calls
-    // The transfer-proposal procedures take their places here.
+    run(transfers::P_FAPRZEL1KOD());
+    run(transfers::P_FAPRZELPROP());
     run(P_ZAPLATY_ZAPLACONE());
+    run(transfers::P_BENEFFAKTURY());
     run(P_ZATWDOPLACENIA());
     run(P_SALDOPP());
     run(P_KOMPENKOR());
@@ -165,7 +168,8 @@ void CreateProceduresSettlements(core::TdmBazaFB& dm, const QString& year) {
     run(P_WIDOK_ZAPLATY());
     run(P_FADOSALDA());
     run(P_FAPOTERMINIE());
-    // The bad-debt relief procedures follow here, then the collection group.
+    // The bad-debt relief procedures follow here.
+    CreateProceduresCollection(dm);
 }
 
 } // namespace server
