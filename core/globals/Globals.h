@@ -147,6 +147,13 @@ struct Globals {
     int ChartSource = 0;
 
     // The statement definition tables.
+    // ---- text printouts ----
+    // The page files the text preview shows: the folder (with its trailing
+    // separator) and the file mask ("wRZ*.*").
+    QStringList PrintoutFiles;
+    // General purpose (the text preview: 1 ticks "Zagęszczony" at start).
+    int SharedInteger = 0;
+
     QString StatementDefinitionTable = QStringLiteral("DEFBILRA");
     QString StatementLinesTable = QStringLiteral("KBILRA");
 };

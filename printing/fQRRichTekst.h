@@ -1,0 +1,24 @@
+#pragma once
+// The printout of a rich text (a contractor's contract, the indicator texts):
+// A4 portrait, the text in a summary band that starts a new page and grows
+// with its text, loaded from an RTF file.
+
+#include "platform/report/Report.h"
+
+namespace printing {
+
+class TfmQRRichTekst : public report::Report {
+public:
+    TfmQRRichTekst();
+    // Loads the RTF file into the rich text; false when the file cannot be read.
+    bool LoadFromFile(const QString& fileName);
+    const QString& html() const { return rich_->html; }
+
+    // Loads the file and previews the printout.
+    static void Preview(const QString& rtfFile);
+
+private:
+    report::RichTextElement* rich_;
+};
+
+} // namespace printing
