@@ -5,6 +5,7 @@
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "printing/text/TextPrinter.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -18,8 +19,18 @@ namespace ui {
 
 namespace {
 const QString kTable = QStringLiteral("TblDrukarka");
-QString location() { return QStringLiteral("KOMP_") + core::ParamStore().StationNoText(); }
 } // namespace
+
+QGroupBox* PrinterRoadBox(QWidget* parent, QRadioButton*& lpt, QRadioButton*& usb) {
+    auto* road = new QGroupBox(QStringLiteral("Jaka drukarka"), parent);
+    auto* rl = new QHBoxLayout(road);
+    lpt = new QRadioButton(QStringLiteral("LPT"), road);
+    usb = new QRadioButton(QStringLiteral("USB"), road);
+    lpt->setChecked(true);
+    rl->addWidget(lpt);
+    rl->addWidget(usb);
+    return road;
+}
 
 TFaktdruk::TFaktdruk(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFaktdruk"));
@@ -35,14 +46,7 @@ TFaktdruk::TFaktdruk(QWidget* parent) : QDialog(parent) {
     grid_ = new widgets::DBGrid(this);
     grid_->setReadOnly(true);
     lay->addWidget(grid_, 1);
-    auto* road = new QGroupBox(QStringLiteral("Jaka drukarka"), this);
-    auto* rl = new QHBoxLayout(road);
-    lpt_ = new QRadioButton(QStringLiteral("LPT"), road);
-    usb_ = new QRadioButton(QStringLiteral("USB"), road);
-    lpt_->setChecked(true);
-    rl->addWidget(lpt_);
-    rl->addWidget(usb_);
-    lay->addWidget(road);
+    lay->addWidget(PrinterRoadBox(this, lpt_, usb_));
     auto* bottom = new QHBoxLayout;
     auto* set = new QPushButton(QStringLiteral("Ustaw aktywną drukarkę"), this);
     auto* close = new QPushButton(QStringLiteral("Zakończ"), this);
@@ -60,10 +64,7 @@ TFaktdruk::TFaktdruk(QWidget* parent) : QDialog(parent) {
 }
 
 void TFaktdruk::showEvent(QShowEvent* e) {
-    QVariant v = 0;
-    core::ParamStore().ReadLocationValue(location(), QStringLiteral("DRUK_LPT_USB"), QStringLiteral("SPRZEDAZ"), 0,
-                                         core::KindInteger, v);
-    (v.toInt() == 1 ? usb_ : lpt_)->setChecked(true);
+    (printing::StationPrinterRoad() == 1 ? usb_ : lpt_)->setChecked(true);
     const QString name =
         core::ParamStore().ReadString(QStringLiteral("AKTYWNA_DRUKARKA"), QStringLiteral("BRAK"), core::ScopeStation);
     data::DataSet& ds = masterdata::dmFBKartoteki().dataset(kTable);
@@ -82,8 +83,7 @@ void TFaktdruk::ActivateClick() {
 }
 
 void TFaktdruk::done(int r) {
-    core::ParamStore().WriteLocationValue(location(), QStringLiteral("DRUK_LPT_USB"), QStringLiteral("SPRZEDAZ"),
-                                          usb_->isChecked() ? 1 : 0, core::KindInteger);
+    printing::SetStationPrinterRoad(usb_->isChecked() ? 1 : 0);
     masterdata::dmFBKartoteki().dataset(kTable).close();
     QDialog::done(r);
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QGroupBox;
 class QLabel;
 class QRadioButton;
 
@@ -13,6 +14,9 @@ class DBGrid;
 }
 
 namespace ui {
+
+// The "Jaka drukarka" group with its "LPT" and "USB" buttons ("LPT" checked).
+QGroupBox* PrinterRoadBox(QWidget* parent, QRadioButton*& lpt, QRadioButton*& usb);
 
 class TFaktdruk : public QDialog {
     Q_OBJECT

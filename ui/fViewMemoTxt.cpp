@@ -6,6 +6,7 @@
 #include "core/params/Param.h"
 #include "core/types/Win1250.h"
 #include "printing/text/TextPrinter.h"
+#include "ui/Faktdruk.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,8 +21,6 @@
 namespace ui {
 
 namespace {
-QString location() { return QStringLiteral("KOMP_") + core::ParamStore().StationNoText(); }
-
 bool saveText(const QString& file, const QString& text) {
     QString err;
     if (core::writeFileAtomically(file, core::encodeWin1250(text), &err)) return true;
@@ -39,14 +38,7 @@ TfmViewMemoTxt::TfmViewMemoTxt(QWidget* parent) : QDialog(parent) {
     memo_->setFont(QFont(QStringLiteral("Monospace")));
     lay->addWidget(memo_, 1);
     auto* bar = new QHBoxLayout;
-    auto* road = new QGroupBox(QStringLiteral("Jaka drukarka"), this);
-    auto* rl = new QHBoxLayout(road);
-    lpt_ = new QRadioButton(QStringLiteral("LPT"), road);
-    usb_ = new QRadioButton(QStringLiteral("USB"), road);
-    lpt_->setChecked(true);
-    rl->addWidget(lpt_);
-    rl->addWidget(usb_);
-    bar->addWidget(road);
+    bar->addWidget(PrinterRoadBox(this, lpt_, usb_));
     auto* print = new QPushButton(QStringLiteral("wydruk na &Drukarkę"), this);
     auto* save = new QPushButton(QStringLiteral("Zapisz"), this);
     exit_ = new QPushButton(QStringLiteral("&Wyjście"), this);
@@ -67,18 +59,14 @@ void TfmViewMemoTxt::showEvent(QShowEvent* e) {
     QFile f(core::g().ExportFileName);
     if (!core::g().ExportFileName.isEmpty() && f.open(QIODevice::ReadOnly))
         memo_->setPlainText(core::decodeWin1250(f.readAll()));
-    QVariant v = 0;
-    core::ParamStore().ReadLocationValue(location(), QStringLiteral("DRUK_LPT_USB"), QStringLiteral("SPRZEDAZ"), 0,
-                                         core::KindInteger, v);
-    (v.toInt() == 1 ? usb_ : lpt_)->setChecked(true);
+    (printing::StationPrinterRoad() == 1 ? usb_ : lpt_)->setChecked(true);
     setWindowTitle(core::g().SharedText);
     exit_->setFocus();
     QDialog::showEvent(e);
 }
 
 void TfmViewMemoTxt::done(int r) {
-    core::ParamStore().WriteLocationValue(location(), QStringLiteral("DRUK_LPT_USB"), QStringLiteral("SPRZEDAZ"),
-                                          usb_->isChecked() ? 1 : 0, core::KindInteger);
+    printing::SetStationPrinterRoad(usb_->isChecked() ? 1 : 0);
     QDialog::done(r);
 }
 

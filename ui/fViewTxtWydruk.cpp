@@ -25,16 +25,6 @@
 
 namespace ui {
 
-namespace {
-int stationPrinterRoad() {
-    QVariant v = 0;
-    core::ParamStore().ReadLocationValue(QStringLiteral("KOMP_") + core::ParamStore().StationNoText(),
-                                         QStringLiteral("DRUK_LPT_USB"), QStringLiteral("SPRZEDAZ"), 0,
-                                         core::KindInteger, v);
-    return v.toInt();
-}
-} // namespace
-
 TfmViewTxtWydruk::TfmViewTxtWydruk(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfmViewTxtWydruk"));
     setWindowTitle(QStringLiteral("Podgląd wydruku"));
@@ -158,7 +148,7 @@ bool TfmViewTxtWydruk::printPage(int index, const QString& queue, bool usb) {
 }
 
 void TfmViewTxtWydruk::PrintClick() {
-    const bool usb = stationPrinterRoad() == 1;
+    const bool usb = printing::StationPrinterRoad() == 1;
     QString queue;
     if (usb && !printing::ChoosePrinterQueue(queue)) return;
     if (rbCurrent_->isChecked()) {

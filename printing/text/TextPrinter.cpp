@@ -167,6 +167,22 @@ QByteArray QueueStream(const QList<QByteArray>& lines, bool condensed) {
     return out;
 }
 
+namespace {
+QString stationLocation() { return QStringLiteral("KOMP_") + core::ParamStore().StationNoText(); }
+} // namespace
+
+int StationPrinterRoad() {
+    QVariant v = 0;
+    core::ParamStore().ReadLocationValue(stationLocation(), QStringLiteral("DRUK_LPT_USB"), QStringLiteral("SPRZEDAZ"),
+                                         0, core::KindInteger, v);
+    return v.toInt();
+}
+
+void SetStationPrinterRoad(int road) {
+    core::ParamStore().WriteLocationValue(stationLocation(), QStringLiteral("DRUK_LPT_USB"),
+                                          QStringLiteral("SPRZEDAZ"), road, core::KindInteger);
+}
+
 void SetSpoolerProgram(const QString& program) {
     spoolerProgram() = program.isEmpty() ? QStringLiteral("lp") : program;
 }

@@ -75,6 +75,10 @@ struct PrintError {
 };
 void ShowPrintError(const QString& text, const PrintError& error);
 
+// The workstation's road to its printer, "DRUK_LPT_USB": 0 "LPT" (the port), 1 "USB" (a printer queue).
+int StationPrinterRoad();
+void SetStationPrinterRoad(int road);
+
 // The program that takes raw jobs for the spooler ("lp"); tests put a script of their own in its place.
 void SetSpoolerProgram(const QString& program);
 // Where the port's bytes go: a device path, or a spooler queue; empty when the workstation has no mapping.

@@ -1,12 +1,18 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
+#include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
+#include "masterdata/dFBKartoteki.h"
+#include "platform/data/DataSet.h"
 #include "platform/rtf/Rtf.h"
+#include "platform/widgets/DBGrid.h"
 #include "printing/fPodglad.h"
 #include "printing/text/StronaWydruku.h"
 #include "printing/text/TextPrinter.h"
 #include "tests/support/TestDb.h"
 #include "ui/fEdytorRTF.h"
+#include "ui/fProperty.h"
+#include "ui/fViewMemoTxt.h"
 #include "ui/fViewTxtWydruk.h"
 
 #include <QCheckBox>
@@ -195,6 +201,83 @@ TEST_F(TextWindows, PlainTemplateIsStoredEvenWhenOnlyLookedAt) {
     EXPECT_EQ(again.Memo1()->toPlainText(), QStringLiteral("NAZWA\nMIEJSCE"));
     again.reject();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MTEKSTY WHERE NR=402")).toInt(), 1);
+}
+
+TEST_F(TextWindows, MemoViewerPrintsTheStoredFileAndSavesTheEdits) {
+    const QString jobs = spoolToFile();
+    const QString file = folder() + QStringLiteral("proc.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("linia 1\r\n");
+    }
+    core::g().ExportFileName = file;
+    core::g().SharedText = QStringLiteral("Procedura");
+    ui::TfmViewMemoTxt viewer;
+    viewer.show();
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Procedura"));
+    EXPECT_TRUE(viewer.lpt()->isChecked());
+    viewer.memo()->setPlainText(QStringLiteral("zmieniona"));
+    viewer.PrintClick(); // the file as stored, without condensed print or form feed
+    EXPECT_EQ(readFile(jobs), QByteArray("linia 1\r\n"));
+    ui().answerInput(folder() + QStringLiteral("kopia.sql"));
+    viewer.SaveClick();
+    EXPECT_EQ(readFile(folder() + QStringLiteral("kopia.sql")), QByteArray("zmieniona"));
+    viewer.usb()->setChecked(true);
+    viewer.ExitClick();
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_EQ(readFile(file), QByteArray("zmieniona"));
+    EXPECT_EQ(printing::StationPrinterRoad(), 1);
+}
+
+TEST_F(TextWindows, PrintoutDefinitionsShowTheFieldsOfTheCurrentOne) {
+    core::TdmFBDane dane(dm().IBDatabaseZORV());
+    core::setDmFBDane(&dane);
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    core::g().PrintoutKind = QStringLiteral("K");
+    // Keys come from the tables' sequences; the fields name their definition by its description.
+    for (const char* def : {"'K', 1, 'Adresy'", "'K', 2, 'Telefony'", "'F', 1, 'Inny rodzaj'"})
+        exec(QStringLiteral("INSERT INTO LWYDRUKI (RODZAJ, LP, OPIS) VALUES (%1)").arg(QString::fromLatin1(def)));
+    for (const char* field : {"'NAZWA' FROM LWYDRUKI WHERE OPIS='Adresy'", "'MIEJSCE' FROM LWYDRUKI WHERE OPIS='Adresy'",
+                              "'TELEFON' FROM LWYDRUKI WHERE OPIS='Telefony'"})
+        exec(QStringLiteral("INSERT INTO DWYDRUKI (ID, NR_WIERSZA, EXPRESSION) SELECT KLUCZ, 1, ") +
+             QString::fromLatin1(field));
+    const qint64 telefony = scalar(QStringLiteral("SELECT KLUCZ FROM LWYDRUKI WHERE OPIS='Telefony'")).toInt();
+    {
+        ui::TfmProperty w;
+        w.show();
+        data::DataSet& defs = dane.tblLWydruki();
+        data::DataSet& fields = dane.tblDWydruki();
+        auto expressions = [&fields] {
+            QStringList out;
+            for (int r = 0; r < fields.fetchedCount(); ++r)
+                out << fields.textAt(r, fields.fieldIndex(QStringLiteral("EXPRESSION")));
+            return out;
+        };
+        EXPECT_EQ(defs.recordCount(), 2);
+        EXPECT_EQ(expressions(), QStringList({"NAZWA", "MIEJSCE"}));
+        defs.next();
+        EXPECT_EQ(expressions(), QStringList{"TELEFON"});
+        EXPECT_TRUE(w.expressionNames().contains(QStringLiteral("NAZWA")));
+        EXPECT_TRUE(w.expressionNames().contains(QStringLiteral("TERM_ZAPL")));
+
+        // A new field of the definition, and the recompute with a gap that is no number.
+        w.AddFieldClick();
+        EXPECT_EQ(fields.value(QStringLiteral("ID")).toInt(), telefony);
+        EXPECT_EQ(fields.value(QStringLiteral("WIDTH")).toInt(), 90);
+        w.gap()->setText(QStringLiteral("x"));
+        w.RecomputeClick();
+        EXPECT_EQ(ui().messages().size(), 1);
+        defs.first();
+        EXPECT_EQ(expressions(), QStringList({"NAZWA", "MIEJSCE"}));
+        // Deleting asks first; No keeps the row.
+        ui().answer(core::Answer::No);
+        w.DeleteFieldClick();
+        EXPECT_EQ(fields.fetchedCount(), 2);
+    }
+    masterdata::setDmFBKartoteki(nullptr);
+    core::setDmFBDane(nullptr);
 }
 
 } // namespace
