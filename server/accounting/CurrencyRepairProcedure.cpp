@@ -31,6 +31,30 @@ QString ledgerLine(const QString& indent, const char* kind, int tag, int wsk, co
            QStringLiteral(");\n");
 }
 
+// The first settlement row found by the condition whose payment is still 0
+// receives the payment; the last row with a value is remembered.
+QString receivingRows(const QString& indent, const QString& condition) {
+    QString s = QStringLiteral(
+        "FOR SELECT KLUCZ, COALESCE(WARTOSC, 0), COALESCE(ZAPLATA, 0) FROM ZAPLATY\n"
+        "    WHERE %1\n"
+        "    ORDER BY KLUCZ\n"
+        "    INTO :ZKLUCZ, :ZWART, :ZZAPL\n"
+        "DO\n"
+        "BEGIN\n"
+        "  IF (PRZYJETO = 0 AND ZZAPL = 0) THEN\n"
+        "  BEGIN\n"
+        "    UPDATE ZAPLATY SET ZAPLATA = :PLN, DOW_ZAPL = :NR_DOWODU, DATA_ZAPL = :DATA, KURS_ZAPLATA = :BANK,\n"
+        "           ZAPLATA_WALUTA = :WW, NR_PACZKI2 = :PACZKA, ROZNICA_KURS = :RK\n"
+        "      WHERE KLUCZ = :ZKLUCZ;\n"
+        "    PRZYJETO = 1;\n"
+        "  END\n"
+        "  IF (ZWART <> 0) THEN ZAPAMIETANY = ZKLUCZ;\n"
+        "END\n").arg(condition);
+    QString out;
+    for (const QString& line : s.split(u'\n', Qt::SkipEmptyParts)) out += indent + line + u'\n';
+    return out;
+}
+
 // A payment row of the settlements: as a copy of a remembered invoice row, or new.
 const char* const kSettlementCopy =
     "            INSERT INTO ZAPLATY (NR_PACZKI, ROKMC, REJ, KOD, KOD2, ROBR, NUMFAK, NUMPOFAK, DATA_WPLYWU, DATA_DWP,\n"
@@ -414,38 +438,8 @@ BEGIN
       PRZYJETO = 0; ZAPAMIETANY = NULL;
       IF (PP <> 1) THEN
       BEGIN
-        FOR SELECT KLUCZ, COALESCE(WARTOSC, 0), COALESCE(ZAPLATA, 0) FROM ZAPLATY
-            WHERE KOD = :KOD AND ROBR = 1 AND DATA_FAKTURY = :DATA_FAKTURY AND NUMFAK = :NR_FAKTURY
-            ORDER BY KLUCZ
-            INTO :ZKLUCZ, :ZWART, :ZZAPL
-        DO
-        BEGIN
-          IF (PRZYJETO = 0 AND ZZAPL = 0) THEN
-          BEGIN
-            UPDATE ZAPLATY SET ZAPLATA = :PLN, DOW_ZAPL = :NR_DOWODU, DATA_ZAPL = :DATA, KURS_ZAPLATA = :BANK,
-                   ZAPLATA_WALUTA = :WW, NR_PACZKI2 = :PACZKA, ROZNICA_KURS = :RK
-              WHERE KLUCZ = :ZKLUCZ;
-            PRZYJETO = 1;
-          END
-          IF (ZWART <> 0) THEN ZAPAMIETANY = ZKLUCZ;
-        END
-        IF (PRZYJETO = 0) THEN
-          FOR SELECT KLUCZ, COALESCE(WARTOSC, 0), COALESCE(ZAPLATA, 0) FROM ZAPLATY
-              WHERE KOD = :KOD AND NR_PACZKI2 = :PACZKA
-              ORDER BY KLUCZ
-              INTO :ZKLUCZ, :ZWART, :ZZAPL
-          DO
-          BEGIN
-            IF (PRZYJETO = 0 AND ZZAPL = 0) THEN
-            BEGIN
-              UPDATE ZAPLATY SET ZAPLATA = :PLN, DOW_ZAPL = :NR_DOWODU, DATA_ZAPL = :DATA, KURS_ZAPLATA = :BANK,
-                     ZAPLATA_WALUTA = :WW, ROZNICA_KURS = :RK
-                WHERE KLUCZ = :ZKLUCZ;
-              PRZYJETO = 1;
-            END
-            IF (ZWART <> 0) THEN ZAPAMIETANY = ZKLUCZ;
-          END
-        IF (PRZYJETO = 0 AND ZAPAMIETANY IS NOT NULL) THEN
+%RECEIVE_INVOICE%        IF (PRZYJETO = 0) THEN
+%RECEIVE_LINE%        IF (PRZYJETO = 0 AND ZAPAMIETANY IS NOT NULL) THEN
         BEGIN
 %COPY%          PRZYJETO = 1;
         END
@@ -513,6 +507,11 @@ END)");
                     QStringLiteral("    END\n");
     }
     s.replace(QStringLiteral("%BANKLINES%"), bankLines);
+    s.replace(QStringLiteral("%RECEIVE_INVOICE%"),
+              receivingRows(QStringLiteral("        "),
+                            QStringLiteral("KOD = :KOD AND ROBR = 1 AND DATA_FAKTURY = :DATA_FAKTURY AND NUMFAK = :NR_FAKTURY")));
+    s.replace(QStringLiteral("%RECEIVE_LINE%"),
+              receivingRows(QStringLiteral("          "), QStringLiteral("KOD = :KOD AND NR_PACZKI2 = :PACZKA")));
     s.replace(QStringLiteral("%COPY%"), QLatin1String(kSettlementCopy));
     s.replace(QStringLiteral("%NEW%"), QLatin1String(kSettlementNew));
     s.replace(QStringLiteral("%ENTRYLINES%"),

@@ -75,7 +75,25 @@ QString P_DAJNUMFAK() {
 QString P_DAJNRFAKTURY() {
     // Without a number: one row per invoice and package; with one: one row per
     // invoice whose number contains it. Method 2 lists settled invoices too.
-    return filled(QStringLiteral(
+    // The group's row, its balance rounded when roundWhen holds; KONTO and
+    // NUMPOFAK come from the group's first settlement row.
+    const auto groupRow = [](const char* roundWhen) {
+        return QStringLiteral(
+                   "    DO\n"
+                   "    BEGIN\n"
+                   "      SALDO = S;\n"
+                   "      IF (%1) THEN SALDO = ROUND(S, 2);\n"
+                   "      IF (PMETODA = 2 OR SALDO <> 0) THEN\n"
+                   "      BEGIN\n"
+                   "        KONTO = ''; NUMPOFAK = '';\n"
+                   "        SELECT SUBSTRING(COALESCE(KONTO, '') FROM 1 FOR 25), NUMPOFAK FROM ZAPLATY WHERE KLUCZ = :KLUCZ_ZAPL\n"
+                   "          INTO :KONTO, :NUMPOFAK;\n"
+                   "        SUSPEND;\n"
+                   "      END\n"
+                   "    END\n")
+            .arg(QLatin1String(roundWhen));
+    };
+    QString s = QStringLiteral(
         "CREATE OR ALTER PROCEDURE P_DAJNRFAKTURY (PKOD DOM_INT, PNUMFAK {NRFA}, PMETODA DOM_INT)\n"
         "RETURNS (KOD DOM_INT, KOD2 DOM_INT, NUMFAK {NRFA}, NUMPOFAK {NRFA}, ROBR DOM_INT, WARTOSC NUMERIC(12,2),\n"
         "  ZAPLATA NUMERIC(12,2), SALDO NUMERIC(12,2), DATA_FAKTURY DATE, TERM_ZAPL DATE, DATA_ZAPL DATE,\n"
@@ -93,18 +111,7 @@ QString P_DAJNRFAKTURY() {
         "        GROUP BY Z.KOD, Z.NUMFAK, Z.DATA_FAKTURY, Z.ROBR, Z.NR_PACZKI\n"
         "        INTO :KOD, :NUMFAK, :DATA_FAKTURY, :ROBR, :NR_PACZKI, :KOD2, :REJ, :KLUCZ_ZAPL,\n"
         "             :TERM_ZAPL, :DATA_ZAPL, :WARTOSC, :ZAPLATA, :S\n"
-        "    DO\n"
-        "    BEGIN\n"
-        "      SALDO = S;\n"
-        "      IF (PMETODA <> 2) THEN SALDO = ROUND(S, 2);\n"
-        "      IF (PMETODA = 2 OR SALDO <> 0) THEN\n"
-        "      BEGIN\n"
-        "        KONTO = ''; NUMPOFAK = '';\n"
-        "        SELECT SUBSTRING(COALESCE(KONTO, '') FROM 1 FOR 25), NUMPOFAK FROM ZAPLATY WHERE KLUCZ = :KLUCZ_ZAPL\n"
-        "          INTO :KONTO, :NUMPOFAK;\n"
-        "        SUSPEND;\n"
-        "      END\n"
-        "    END\n"
+        "%ROW_NOT2%"
         "  ELSE IF (PMETODA IN (1, 2)) THEN\n"
         "  BEGIN\n"
         "    WZOR = '%' || WZOR || '%';\n"
@@ -115,20 +122,12 @@ QString P_DAJNRFAKTURY() {
         "        GROUP BY Z.KOD, Z.NUMFAK, Z.DATA_FAKTURY, Z.ROBR\n"
         "        INTO :KOD, :NUMFAK, :DATA_FAKTURY, :ROBR, :NR_PACZKI, :KOD2, :REJ, :KLUCZ_ZAPL,\n"
         "             :TERM_ZAPL, :DATA_ZAPL, :WARTOSC, :ZAPLATA, :S\n"
-        "    DO\n"
-        "    BEGIN\n"
-        "      SALDO = S;\n"
-        "      IF (PMETODA = 1) THEN SALDO = ROUND(S, 2);\n"
-        "      IF (PMETODA = 2 OR SALDO <> 0) THEN\n"
-        "      BEGIN\n"
-        "        KONTO = ''; NUMPOFAK = '';\n"
-        "        SELECT SUBSTRING(COALESCE(KONTO, '') FROM 1 FOR 25), NUMPOFAK FROM ZAPLATY WHERE KLUCZ = :KLUCZ_ZAPL\n"
-        "          INTO :KONTO, :NUMPOFAK;\n"
-        "        SUSPEND;\n"
-        "      END\n"
-        "    END\n"
+        "%ROW_1%"
         "  END\n"
-        "END"));
+        "END");
+    s.replace(QStringLiteral("%ROW_NOT2%"), groupRow("PMETODA <> 2"));
+    s.replace(QStringLiteral("%ROW_1%"), groupRow("PMETODA = 1"));
+    return filled(s);
 }
 
 QString P_WPISZSTRDOKONTA() {

@@ -4,6 +4,8 @@
 
 #include "tests/transfers/TransfersFixture.h"
 
+#include "server/accounting/CurrencyRepair.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -169,12 +171,75 @@ TEST_F(CurrencyBatchTest, RepairAllocatesPaymentsOldestBatchFirst) {
     EXPECT_EQ(batchStates(), (QStringList{"1 100.00 0.00 100.00 0.00", "2 0.00 80.00 50.00 30.00"}));
 }
 
+TEST_F(CurrencyBatchTest, RepairWritesTheContractorsPaymentIntoTheSettlements) {
+    struct Case {
+        const char* name;
+        int advance;
+        QStringList settlements; // "NUMFAK WARTOSC ZAPLATA ZAPLATA_WALUTA ROZNICA_KURS FANO NR_PACZKI2 marker"
+    };
+    const Case cases[] = {
+        {"the invoice's row receives the payment", 0, {"EUR/1 400.00 410.00 100.00 -10.00 0 500 "}},
+        {"an advance gets a row of its own", 1,
+         {"EUR/1 0.00 410.00 100.00 0.00 5 500 NaWal.", "EUR/1 400.00 0.00 0.00 0.00 0 0 "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM BANKWAL"));
+        exec(QStringLiteral("DELETE FROM ZAPLATY"));
+        bank(1, 1, 1, d(3, 1), "100", "4.10");
+        item(7, 1, QStringLiteral("EUR/1"), d(2, 20), "400.00", "0", {{QStringLiteral("WART_WALUTA"), dec("100")}});
+        bank(2, 2, 0, d(3, 10), "100", "4.30",
+             {{QStringLiteral("NR_PACZKI"), 500}, {QStringLiteral("KOD"), 7}, {QStringLiteral("KONTO"), "202-7"},
+              {QStringLiteral("NR_DOWODU"), "WB 1"}, {QStringLiteral("KONTO_WAL"), "132"},
+              {QStringLiteral("NR_FAKTURY"), "EUR/1"}, {QStringLiteral("DATA_FAKTURY"), d(2, 20)},
+              {QStringLiteral("KURS_FA"), dec("4.00")}, {QStringLiteral("PP"), c.advance}});
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(run);
+            EXPECT_EQ(repair(), QStringList{});
+            EXPECT_EQ(rows(QStringLiteral("SELECT NUMFAK, WARTOSC, ZAPLATA, COALESCE(ZAPLATA_WALUTA, 0) AS ZW, "
+                                          "COALESCE(ROZNICA_KURS, 0) AS RK, FANO, NR_PACZKI2, IMPORTMK FROM ZAPLATY"),
+                           [](const fb::Query& q) {
+                               return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                                   .arg(q.field("NUMFAK").toString(), money(q.field("WARTOSC")),
+                                        money(q.field("ZAPLATA")), money(q.field("ZW")), money(q.field("RK")))
+                                   .arg(q.field("FANO").toInt())
+                                   .arg(q.field("NR_PACZKI2").toInt())
+                                   .arg(q.field("IMPORTMK").toString());
+                           }),
+                      c.settlements);
+        }
+    }
+}
+
 TEST_F(CurrencyBatchTest, RepairReturnsWhatTheBatchesCannotCover) {
     bank(1, 1, 1, d(3, 1), "100", "4.00");
     bank(2, 1, 2, d(3, 5), "20", "4.20");
     payment("150", "4.30");
     EXPECT_EQ(repair(), QStringList{"500 30.00"});
     EXPECT_EQ(allocations(), (QStringList{"1 100.00 400.00 30.00 0", "2 20.00 84.00 2.00 0"}));
+    // The register window's recomputation warns and still keeps the allocation and the batch states.
+    QList<server::CurrencyShortfall> shortfalls;
+    ASSERT_TRUE(server::RepairCurrencyRegister(dm(), period(3), kRegister, d(3, 1), &shortfalls));
+    ASSERT_EQ(shortfalls.size(), 1);
+    EXPECT_EQ(shortfalls[0].package, 500);
+    EXPECT_EQ(shortfalls[0].amount.toString(), QStringLiteral("30.00"));
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Partie waluty nie pokrywają wypłat; nierozliczona kwota "
+                                                          "w walucie:\ndokument 500: 30.00")});
+    EXPECT_EQ(batchStates(), (QStringList{"1 100.00 0.00 100.00 0.00", "2 0.00 20.00 20.00 0.00"}));
+}
+
+TEST_F(CurrencyBatchTest, RegisterRecomputationReportsAServerErrorAndKeepsNothing) {
+    bank(1, 1, 1, d(3, 1), "100", "4.00");
+    payment("50", "4.30");
+    // The last step of the repair fails: nothing of the earlier steps stays.
+    exec(QStringLiteral("CREATE OR ALTER PROCEDURE P_SPRAWDZ_SALDAKAS%1 (PROKMC VARCHAR(7), PREJ INTEGER, PKONTO VARCHAR(20))\n"
+                        "AS\nDECLARE VARIABLE X INTEGER;\nBEGIN\n  X = 1 / 0;\nEND")
+             .arg(year()));
+    EXPECT_FALSE(server::RepairCurrencyRegister(dm(), period(3), kRegister, d(3, 1)));
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages()[0].contains(QStringLiteral("divide by zero"), Qt::CaseInsensitive)) << ui().messages()[0].toStdString();
+    EXPECT_EQ(allocations(), QStringList{});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BANKWAL WHERE TYP = -9")).toInt(), 0);
 }
 
 TEST_F(CurrencyBatchTest, RepairRoundsANegativeHalfAwayFromZero) {

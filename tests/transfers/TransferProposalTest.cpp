@@ -100,5 +100,18 @@ TEST_F(TransferProposalTest, ContractorInvoicesFollowApprovalSideAndPaymentForm)
     EXPECT_EQ(scalar(QStringLiteral("SELECT REJ FROM TEMP_FAPRZEL1 WHERE KOMPUTER = 1")).toInt(), 4);
 }
 
+TEST_F(TransferProposalTest, PayeesWithApprovedInvoicesNotYetOnATransfer) {
+    for (int kod : {7, 8}) {
+        insert(QStringLiteral("BENEF"), {{QStringLiteral("KOD"), kod}, {QStringLiteral("KONTO"), QStringLiteral("PL%1").arg(kod)}});
+        item(kod, 1, QStringLiteral("FZ/%1").arg(kod), d(3, 1), "100.00", "0",
+             {{QStringLiteral("DO_PRZEL"), "T"}, {QStringLiteral("D_PRZEL"), d(3, 2)},
+              {QStringLiteral("NPRZEL"), kod == 8 ? "P1" : ""}});
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT KOD, KONTO FROM P_BENEFFAKTURY(:D1, :D2)"),
+                   [](const fb::Query& q) { return QStringLiteral("%1 %2").arg(q.field("KOD").toInt()).arg(q.field("KONTO").toString()); },
+                   {{QStringLiteral("D1"), d(3, 1)}, {QStringLiteral("D2"), d(3, 31)}}),
+              QStringList{"7 PL7"});
+}
+
 } // namespace
 } // namespace testsupport
