@@ -140,6 +140,28 @@ TEST_F(CurrencyBatchTest, OpeningAndClosingAmountsPerBatch) {
                                                      "3 0.00 40.00 40.00 164.00"}));
 }
 
+TEST_F(CurrencyBatchTest, MovementsAndBatchColumnsOfThePeriod) {
+    bank(1, 1, 1, d(3, 1), "100", "4.00");
+    bank(1, 1, 2, d(3, 10), "50", "4.20");
+    bank(2, 1, 3, d(3, 12), "40", "4.10");
+    bank(2, 2, 3, d(3, 14), "15", "4.30");
+    EXPECT_EQ(walMode(0, "0", QStringLiteral("STAN, PARTIA, WAL_SP, WAL_P, WAL_R, PLN_R")),
+              (QStringList{"P 3 0.00 40.00 0.00 0.00", "R 3 0.00 0.00 15.00 64.50", "SP 1 100.00 0.00 0.00 0.00",
+                           "SP 2 50.00 0.00 0.00 0.00"}));
+    EXPECT_EQ(walMode(11, "0", QStringLiteral("PARTIA, WAL_SP, WAL_P, WAL_R, WAL_SK, PLN_SK")),
+              (QStringList{"1 100.00 0.00 0.00 100.00 400.00", "2 50.00 0.00 0.00 50.00 210.00",
+                           "3 0.00 40.00 15.00 25.00 102.50"}));
+    // Mode 33 wrote the batch columns on every row of the period, the payment's too.
+    EXPECT_EQ(rows(QStringLiteral("SELECT NPARTIA, ROBR, WAL_SK FROM BANKWAL"),
+                   [](const fb::Query& q) {
+                       return QStringLiteral("%1 %2 %3")
+                           .arg(q.field("NPARTIA").toInt())
+                           .arg(q.field("ROBR").toInt())
+                           .arg(money(q.field("WAL_SK")));
+                   }),
+              (QStringList{"1 1 100.00", "2 1 50.00", "3 1 25.00", "3 2 25.00"}));
+}
+
 TEST_F(CurrencyBatchTest, RepairAllocatesPaymentsOldestBatchFirst) {
     insert(QStringLiteral("PARAMETRY"), {{QStringLiteral("LOKALIZACJA"), "GLOBAL"},
                                          {QStringLiteral("SEKCJA"), "FK"},
