@@ -28,7 +28,13 @@ QString ledgerLine(const QString& indent, const char* kind, int tag, int wsk, co
            indent + QStringLiteral("  SUBSTRING('Fa-ra:' || COALESCE(:NR_FAKTURY, '') FROM 1 FOR {TRESC}), :KOD,\n") + indent +
            QStringLiteral("  ") + QString::number(tag) +
            QStringLiteral(", :OPERATOR, 0, :PACZKA, :PACZKA, 1, 'WB', 'T', 0, ") + QString::number(wsk) +
-           QStringLiteral(");\n");
+           QStringLiteral(");\n") +
+           // The undo step takes every line of the package out of the monthly
+           // balances, so each line written again goes back in; otherwise a
+           // second run would take the same amounts out twice.
+           indent + QStringLiteral("IF (COALESCE(") + account + QStringLiteral(", '') <> '') THEN\n") + indent +
+           QStringLiteral("  EXECUTE PROCEDURE P_AKTUFKMIES{Y}(") + account + QStringLiteral(", :PROKMC, 1, ") + debit +
+           QStringLiteral(", ") + credit + QStringLiteral(", 1);\n");
 }
 
 // The first settlement row found by the condition whose payment is still 0

@@ -189,6 +189,17 @@ TEST_F(CurrencyBatchTest, RepairAllocatesPaymentsOldestBatchFirst) {
                        }),
                   (QStringList{"560 401 610.00 0.00", "561 132 0.00 150.00", "562 750 35.00 0.00",
                                "563 401 0.00 35.00", "566 131 35.00 0.00", "567 750 0.00 35.00"}));
+        // The monthly balances hold the lines once, however often the repair runs.
+        EXPECT_EQ(rows(QStringLiteral("SELECT KONTO, KWOTA_WN, KWOTA_MA FROM FKMIES%1 WHERE ROKMC = :P AND KONTO <> '131' "
+                                      "ORDER BY KONTO")
+                           .arg(year()),
+                       [](const fb::Query& q) {
+                           return QStringLiteral("%1 %2 %3")
+                               .arg(q.field("KONTO").toString().trimmed(), money(q.field("KWOTA_WN")),
+                                    money(q.field("KWOTA_MA")));
+                       },
+                       {{QStringLiteral("P"), period(3)}}),
+                  (QStringList{"132 0.00 150.00", "401 610.00 35.00", "750 35.00 35.00"}));
     }
     EXPECT_EQ(batchStates(), (QStringList{"1 100.00 0.00 100.00 0.00", "2 0.00 80.00 50.00 30.00"}));
 }
