@@ -10,14 +10,17 @@
 #include "printing/text/StronaWydruku.h"
 #include "printing/text/TextPrinter.h"
 #include "tests/support/TestDb.h"
+#include "ui/Faktdruk.h"
 #include "ui/fEdytorRTF.h"
 #include "ui/fProperty.h"
 #include "ui/fViewMemoTxt.h"
+#include "ui/fUstDruk.h"
 #include "ui/fViewTxtWydruk.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -278,6 +281,42 @@ TEST_F(TextWindows, PrintoutDefinitionsShowTheFieldsOfTheCurrentOne) {
     }
     masterdata::setDmFBKartoteki(nullptr);
     core::setDmFBDane(nullptr);
+}
+
+TEST_F(TextWindows, PrinterSetupWindowsChooseTheActivePrinter) {
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    exec(QStringLiteral("INSERT INTO DRUKARKA (NAZWA_DR, TYP_DR, PORT) VALUES ('IGLA', 'TEXT', 'LPT1')"));
+    exec(QStringLiteral("INSERT INTO DRUKARKA (NAZWA_DR, TYP_DR, PORT) VALUES ('LASER', 'GRAPH', 'LPT2')"));
+    data::DataSet& printers = md.dataset(QStringLiteral("TblDrukarka"));
+    {
+        ui::TfmUstDruk setup;
+        EXPECT_EQ(setup.activeName()->text(), QStringLiteral("Brak aktywnej drukarki!"));
+        ASSERT_TRUE(printers.locate(QStringLiteral("NAZWA_DR"), {fb::Value(QStringLiteral("LASER"))}));
+        setup.ActivateClick();
+        EXPECT_EQ(setup.activeType()->text(), QStringLiteral("GRAPH"));
+        setup.accept();
+    }
+    EXPECT_EQ(core::ParamStore().ReadString(QStringLiteral("AKTYWNA_DRUKARKA"), {}, core::ScopeStation),
+              QStringLiteral("LASER"));
+    EXPECT_EQ(core::ParamStore().ReadString(QStringLiteral("TYP_DRUKARKI"), {}, core::ScopeStation),
+              QStringLiteral("GRAPH"));
+
+    md.Open(QStringLiteral("TblDrukarka"));
+    {
+        ui::TFaktdruk choice;
+        choice.show();
+        EXPECT_EQ(choice.activeName()->text(), QStringLiteral("LASER"));
+        EXPECT_TRUE(choice.lpt()->isChecked());
+        ASSERT_TRUE(printers.locate(QStringLiteral("NAZWA_DR"), {fb::Value(QStringLiteral("IGLA"))}));
+        choice.ActivateClick();
+        choice.usb()->setChecked(true);
+        choice.accept();
+    }
+    EXPECT_EQ(core::ParamStore().ReadString(QStringLiteral("AKTYWNA_DRUKARKA"), {}, core::ScopeStation),
+              QStringLiteral("IGLA"));
+    EXPECT_EQ(printing::StationPrinterRoad(), 1);
+    masterdata::setDmFBKartoteki(nullptr);
 }
 
 } // namespace
