@@ -219,6 +219,15 @@ public:
     bool QueryRow(const QString& sql, const QList<std::pair<QString, fb::Value>>& params,
                   QHash<QString, fb::Value>& row);
 
+    // ---- structure check (dBazaFB_Structure.cpp) ----
+    // The unattended full structure check the main window runs when the
+    // start-up check set UpgradeMarker to 7777: clears the marker, runs the
+    // check through StructureCheckHook, then reconnects with the same
+    // parameters and reopens the parameter cache. Errors end it silently.
+    void ReinitializeTables();
+    // The full check itself; set by the start-up (the schema side makes it).
+    std::function<void(TdmBazaFB&)> StructureCheckHook;
+
     // ---- shared lists ----
     QStringList SelectedItems;
     QStringList ChosenValues;

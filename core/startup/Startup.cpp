@@ -1,5 +1,6 @@
 #include "core/startup/Startup.h"
 
+#include "admin/fInicjujTabele.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
@@ -31,6 +32,7 @@ int RunProgram(const QStringList& params) {
     setDmBazaFB(&dmBaza);
     dmBaza.DeclareStandardUdfsHook = schema::DeclareStandardUdfs;
     dmBaza.GrantTableRightsHook = schema::GrantTableRights;
+    dmBaza.StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
     dmBaza.ProgramFileName = QCoreApplication::applicationFilePath();
     dmStart.CheckDatabaseAtStart(dmBaza);
     if (gl.StopStartup) {

@@ -139,8 +139,6 @@ public:
     // SYSDBA, or an administrator working under the administrator role: the
     // one who may change the schema and the version row.
     static bool IsSchemaAdministrator(core::TdmBazaFB& dm);
-    // The login-number sequence GEN_LWPMA, usable by every working role.
-    static void EnsureLoginSequence(core::TdmBazaFB& dm);
     // An operator who is no administrator changes only his own MYUSERS row
     // (the columns his role may update: message flag, password date, names).
     static void EnsureOperatorRowGuard(core::TdmBazaFB& dm);

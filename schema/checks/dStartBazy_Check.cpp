@@ -11,6 +11,7 @@
 #include "core/params/Param.h"
 #include "core/users/fLogowanie.h"
 #include "schema/procedures/ObjectRegistry.h"
+#include "schema/procedures/Triggers.h"
 
 namespace schema {
 
@@ -38,15 +39,6 @@ bool TdmStartBazy::IsSchemaAdministrator(core::TdmBazaFB& dm) {
     const core::Globals& gl = core::g();
     if (gl.DbUserName.toUpper() == u"SYSDBA") return true;
     return gl.IsAdministrator && currentRole(dm).compare(core::AdminRoleName(), Qt::CaseInsensitive) == 0;
-}
-
-void TdmStartBazy::EnsureLoginSequence(core::TdmBazaFB& dm) {
-    if (!GeneratorExists(dm, QStringLiteral("GEN_LWPMA")))
-        dm.RunScript(QStringLiteral("CREATE SEQUENCE GEN_LWPMA;#\nALTER SEQUENCE GEN_LWPMA RESTART WITH 0;#\n"));
-    // Every login draws its number, whatever role it works under.
-    dm.RunScript(QStringLiteral("GRANT USAGE ON SEQUENCE GEN_LWPMA TO ROLA_SELECT;#\n"
-                                "GRANT USAGE ON SEQUENCE GEN_LWPMA TO ") +
-                 core::AdminRoleName() + QStringLiteral(";#\n"));
 }
 
 QString TdmStartBazy::OperatorRowGuardScript() {
@@ -135,7 +127,11 @@ void TdmStartBazy::CheckDatabaseAtStart(core::TdmBazaFB& dm) {
     gl.AccountMarkerEnabled = p.ReadBool(QStringLiteral("CzyJestWyroznikKonta"), false, core::ScopeGlobal);
 
     if (admin) {
-        EnsureLoginSequence(dm);
+        EnsureSessionSequence(dm);
+        // Every login draws its number, whatever role it works under.
+        dm.RunScript(QStringLiteral("GRANT USAGE ON SEQUENCE GEN_LWPMA TO ROLA_SELECT;#\n"
+                                    "GRANT USAGE ON SEQUENCE GEN_LWPMA TO ") +
+                     core::AdminRoleName() + QStringLiteral(";#\n"));
         EnsureOperatorRowGuard(dm);
         // No copy of any password is kept in the version row: an older one is wiped.
         dm.ExecSQL(QStringLiteral("UPDATE WERSJA SET TEKST4='' WHERE TEKST4 IS NOT NULL AND TEKST4<>''"));

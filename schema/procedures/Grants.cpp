@@ -43,7 +43,8 @@ const QStringList& OperatorColumnsOfMyUsers() {
 }
 
 QString GrantScript(const QStringList& tables, const QStringList& procedures,
-                    const QStringList& myUsersColumns) {
+                    const QStringList& myUsersColumns, const QStringList& sequences,
+                    const QStringList& exceptions) {
     const QString admin = core::AdminRoleName();
     QString s = stmt(QStringLiteral("GRANT SELECT ON MYUSERS TO ROLA_STARTOWA"));
     for (const QString& n : tables) {
@@ -83,6 +84,12 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
     for (const QString& p : procedures)
         if (core::isPlainIdentifier(p))
             s += stmt(QStringLiteral("GRANT EXECUTE ON PROCEDURE ") + p + QStringLiteral(" TO PUBLIC"));
+    for (const auto& [kind, names] : {std::pair{QStringLiteral(" ON SEQUENCE "), &sequences},
+                                      std::pair{QStringLiteral(" ON EXCEPTION "), &exceptions}})
+        for (const QString& n : *names)
+            if (core::isPlainIdentifier(n))
+                for (const QString& role : {admin, kWorkingRole})
+                    s += stmt(QStringLiteral("GRANT USAGE") + kind + n + QStringLiteral(" TO ") + role);
     for (const char* ddl : kAdminDdl)
         s += stmt(QStringLiteral("GRANT ") + QString::fromLatin1(ddl) + QStringLiteral(" TO ROLE ") + admin);
     return s;
@@ -90,7 +97,7 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
 
 void GrantTableRights(core::TdmBazaFB& dm) {
     if (!core::g().IsAdministrator) return;
-    QStringList tables, procedures, myUsersColumns;
+    QStringList tables, procedures, myUsersColumns, sequences, exceptions;
     try {
         fb::Transaction tr(dm.IBDatabaseZORV());
         fb::Query q(dm.IBDatabaseZORV(), tr);
@@ -109,6 +116,16 @@ void GrantTableRights(core::TdmBazaFB& dm) {
             existing << q.field(0).toString().trimmed();
         for (const QString& c : OperatorColumnsOfMyUsers())
             if (existing.contains(c)) myUsersColumns << c;
+        q.close();
+        q.setSql(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+        for (q.open(); !q.eof(); q.next())
+            sequences << q.field(0).toString();
+        q.close();
+        q.setSql(QStringLiteral("SELECT TRIM(RDB$EXCEPTION_NAME) FROM RDB$EXCEPTIONS "
+                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+        for (q.open(); !q.eof(); q.next())
+            exceptions << q.field(0).toString();
         q.unprepare();
         tr.commit();
     } catch (const std::exception&) {
@@ -116,7 +133,7 @@ void GrantTableRights(core::TdmBazaFB& dm) {
         // sibling program's: grant nothing.
         return;
     }
-    dm.RunScript(GrantScript(tables, procedures, myUsersColumns));
+    dm.RunScript(GrantScript(tables, procedures, myUsersColumns, sequences, exceptions));
 }
 
 } // namespace schema

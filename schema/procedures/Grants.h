@@ -12,7 +12,9 @@
 //    (plus the columns of MYUSERS an operator's own operations update).
 //  No role is granted with the admin option, and the working role gets no
 //    grant option: operators cannot hand rights on.
-//  Every procedure is executable by PUBLIC.
+//  Every procedure is executable by PUBLIC; both roles use every sequence
+//    (keys, login numbers) and raise every exception of the database, which
+//    Firebird 3 checks for the user even inside a trigger or procedure.
 
 #include <QString>
 #include <QStringList>
@@ -30,9 +32,11 @@ const QStringList& ReadOnlyTablesOfWorkingRole();
 const QStringList& OperatorColumnsOfMyUsers();
 
 // The grant script for the given registered tables (upper case, in order),
-// procedures and the MYUSERS columns that exist.
+// procedures, the MYUSERS columns that exist, and the sequences and
+// exceptions of the database.
 QString GrantScript(const QStringList& tables, const QStringList& procedures,
-                    const QStringList& myUsersColumns);
+                    const QStringList& myUsersColumns, const QStringList& sequences = {},
+                    const QStringList& exceptions = {});
 
 // Builds the script from the registry (P_MOJETBL) and the catalogue and runs
 // it. Only an administrator runs it; when the registry cannot be read nothing

@@ -5,6 +5,7 @@
 #include "core/users/fLogowanie.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
+#include "schema/procedures/Triggers.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +40,8 @@ void EnsureUserProcedure(fb::Database& db) {
 
 void PrepareForLogins(core::TdmBazaFB& dm) {
     EnsureUserProcedure(dm.IBDatabaseZORV());
+    schema::EnsureSessionSequence(dm);
     schema::GrantTableRights(dm);
-    schema::TdmStartBazy::EnsureLoginSequence(dm);
     schema::TdmStartBazy::EnsureOperatorRowGuard(dm);
 }
 

@@ -133,6 +133,8 @@ TEST_F(Grants, TheWorkingRoleWritesBusinessTablesAndOnlyReadsUsersAndRights) {
 }
 
 TEST_F(Grants, TheServerEnforcesThemOnAnOperator) {
+    exec(QStringLiteral("CREATE SEQUENCE GEN_PROBA"));
+    exec(QStringLiteral("CREATE EXCEPTION E_PROBA 'proba'"));
     GrantTableRights(dm());
     struct Case {
         const char* sql;
@@ -147,6 +149,7 @@ TEST_F(Grants, TheServerEnforcesThemOnAnOperator) {
         {"DELETE FROM LOG_TBL", false},
         {"SELECT * FROM OBCA", false},
         {"GRANT SELECT ON KARTOD TO PUBLIC", false},
+        {"SELECT GEN_ID(GEN_PROBA, 1) FROM RDB$DATABASE", true},
     };
     // The operator really works under the working role (the server falls back to NONE otherwise).
     asOperator(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
@@ -156,6 +159,8 @@ TEST_F(Grants, TheServerEnforcesThemOnAnOperator) {
     for (const auto& c : cases)
         EXPECT_EQ(asOperator(QString::fromLatin1(c.sql)).isEmpty(), c.allowed) << c.sql;
     EXPECT_EQ(scalar(QStringLiteral("SELECT USRADMIN FROM MYUSERS WHERE IDUZ = 1")).toInt(), 0);
+    // The operator may raise the system's exceptions: he gets their text, not a refusal.
+    EXPECT_TRUE(asOperator(QStringLiteral("EXECUTE BLOCK AS BEGIN EXCEPTION E_PROBA; END")).contains(u"proba"));
 }
 
 TEST_F(Grants, NothingIsGrantedByANonAdministratorOrWithoutTheRegistry) {
