@@ -2,7 +2,7 @@
 
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
-#include "core/mainwindow/fGlMenu.h"
+#include "core/mainwindow/MainFrame.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
@@ -68,9 +68,7 @@ public:
 };
 
 QMdiArea* mainMdiArea() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<core::TfmGlMenu*>(w)) return m->mdiArea();
-    return nullptr;
+    return core::MainMdiArea();
 }
 
 QPointer<TfmQryWydruk>& theInstance() {

@@ -182,6 +182,16 @@ public:
     // Makes the display formats by column name the rule of every dataset opened.
     static void InstallFieldFormatRule();
 
+    // ---- an operator's own password and names (dBazaFB_Password.cpp) ----
+    // Proves the old password with a fresh attachment as that login, then
+    // sets the account's names and, when newPassword is not empty, its
+    // password: on that attachment (ALTER CURRENT USER) for the logged
+    // login, through the administrator's ALTER USER for another login.
+    // A wrong old password or an unreachable server throws fb::Error and
+    // changes nothing.
+    void ChangeServerAccount(const QString& login, const QString& oldPassword, const QString& newPassword,
+                             const QString& firstName, const QString& middleName, const QString& lastName);
+
     // ---- idle shutdown, broadcast messages, server accounts, rights and locks (dBazaFB_Users.cpp) ----
     // Starts the 180-second timer whose event is Timer1Timer.
     void StartTimer1();

@@ -3,6 +3,7 @@
 // server's accounts with their role grants, and the month locks.
 #include "core/db/dBazaFB.h"
 
+#include "core/db/ServerAccountSql.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/CodePages.h"
@@ -24,19 +25,12 @@ bool isUnattended(const QString& programFile) {
     return programFile.contains(QStringLiteral("LACZ_ZAM.EXE"), Qt::CaseInsensitive);
 }
 
-// A text as an SQL string literal (DDL takes no parameters).
 QString literal(const QString& text) {
-    QString t = text;
-    t.replace(u'\'', QStringLiteral("''"));
-    return u'\'' + t + u'\'';
+    return ServerAccountLiteral(text);
 }
 
-// An account name as a quoted identifier; only plain names are accepted, so
-// that a name can never change what the statement does ("AS" stays a name).
 QString accountIdentifier(const QString& login) {
-    const QString name = login.trimmed().toUpper();
-    if (!isPlainIdentifier(name)) throw fb::Error(fb::ErrorCategory::Client, QStringLiteral("Niedozwolona nazwa użytkownika: ") + login);
-    return u'"' + name + u'"';
+    return ServerAccountIdentifier(login);
 }
 
 void runOne(fb::Database& db, const QString& sql) {
@@ -107,8 +101,7 @@ AccountInfo findAccount(fb::Database& db, const QString& login) {
 }
 
 QString nameClauses(const QString& first, const QString& middle, const QString& last) {
-    return QStringLiteral(" FIRSTNAME ") + literal(StripPolishLetters(first)) + QStringLiteral(" MIDDLENAME ") +
-           literal(StripPolishLetters(middle)) + QStringLiteral(" LASTNAME ") + literal(StripPolishLetters(last));
+    return ServerAccountNameClauses(first, middle, last);
 }
 
 void syncRoles(fb::Database& db, const QString& login) {
@@ -149,6 +142,24 @@ void syncRoles(fb::Database& db, const QString& login) {
 }
 
 } // namespace
+
+QString ServerAccountLiteral(const QString& text) {
+    QString t = text;
+    t.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + t + u'\'';
+}
+
+QString ServerAccountIdentifier(const QString& login) {
+    const QString name = login.trimmed().toUpper();
+    if (!isPlainIdentifier(name))
+        throw fb::Error(fb::ErrorCategory::Client, QStringLiteral("Niedozwolona nazwa użytkownika: ") + login);
+    return u'"' + name + u'"';
+}
+
+QString ServerAccountNameClauses(const QString& first, const QString& middle, const QString& last) {
+    return QStringLiteral(" FIRSTNAME ") + literal(StripPolishLetters(first)) + QStringLiteral(" MIDDLENAME ") +
+           literal(StripPolishLetters(middle)) + QStringLiteral(" LASTNAME ") + literal(StripPolishLetters(last));
+}
 
 void TdmBazaFB::StartTimer1() {
     auto* t = new QTimer;

@@ -146,6 +146,17 @@ struct Globals {
     TDane1Grafiki ChartData2;
     int ChartSource = 0;
 
+    // ---- main menu: modes handed by the menu commands to the windows they open ----
+    // Integer variant of the next window: the ledger view 0 posted, 1 before
+    // posting; prepayment set-off 0 normal, 555 without ledger entries.
+    int WindowVariant = 0;
+    int PaymentApprovalMode = 0;
+    QString XmlImportKind;     // "KSeF"
+    int CardImportMode = 0;    // card-settlement import mode
+    QString ImportAccountText; // the card import's account text
+    QDate CardReportDate;      // the card settlement report's date
+    QString ChosenAccount;     // an account preselected in the next window
+
     // The statement definition tables.
     // ---- text printouts ----
     // The page files the text preview shows: the folder (with its trailing

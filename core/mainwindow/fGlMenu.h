@@ -1,9 +1,19 @@
 #pragma once
-// The main window: an MDI frame in which the windows of every subsystem open.
+// The main window: the MDI frame in which the windows of every subsystem
+// open, with the main menu, the active-month button, the status bar and the
+// information memo. Creating it reads the geometry and the active month;
+// its first show applies the menu's visibility by rights and options and
+// runs a structure check that the start-up check scheduled.
 
 #include <QMainWindow>
+#include <QVariantList>
 
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace core {
 
@@ -11,13 +21,76 @@ class TfmGlMenu : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfmGlMenu(QWidget* parent = nullptr);
+    ~TfmGlMenu() override;
+
+    // The password-age check that precedes the window: an expired password
+    // forces the password window; false when it was not changed (the program
+    // then ends).
+    static bool CheckPasswordAge();
+
     QMdiArea* mdiArea() const { return mdi_; }
+    QMenuBar* menuGl() const { return menuBar(); }
+    QPushButton* btnAktywnyMiesiac() const { return btnAktywnyMiesiac_; }
+    QPushButton* btnKWAL() const { return btnKWAL_; }
+    QPushButton* BitBtn4() const { return btnKsef_; }
+    QPlainTextEdit* Memo1() const { return memo_; }
+
+    // The first item of the menu tree with this caption (as written, "&"
+    // included); nullptr when there is none.
+    QAction* item(const QString& caption) const;
+    // The item reached through captions of its menus: {"&DANE", "&1 Rejestry Zakupu", ...}.
+    QAction* itemAt(const QStringList& path) const;
+
+    // The active month on the button; sets ActiveYear.
+    void RefreshActiveMonth();
+    // "Wprowadzanie bilansu otwarcia" only in the first month of the fiscal year.
+    void UpdateOpeningBalanceItem();
+
+    // The first show: caption, flags, colour and the menu's visibility; the
+    // structure check when one is due.
+    void FormShow();
+    // The status bar's three panels.
+    void FormActivate();
+    // "Koniec programu?": on Yes stores the geometry and ends the program.
+    bool ConfirmExit();
+
+    // The guards of the commands that need an empty desktop: false (after
+    // the warning) while any window is open in the frame.
+    bool GuardW1();
+    bool GuardW2();
+    // Opens a window of the menu's window table (see MenuWindows.h).
+    void Open(const QString& window, const QVariantList& args = {});
+
+private:
+    void buildMenu();
+    void buildToolBar();
+    void readGeometry();
+    void storeGeometry();
+    void setShown(const QString& caption, bool visible);
+    void runDueStructureCheck();
+    void btnAktywnyMiesiacClick();
 
 protected:
-    void closeEvent(class QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QMdiArea* mdi_;
+    QPushButton* btnAktywnyMiesiac_;
+    QPushButton* btnKWAL_;
+    QPushButton* btnKsef_;
+    QPlainTextEdit* memo_;
+    QList<QLabel*> panels_;
+    bool shownOnce_ = false;
+    bool exiting_ = false;
 };
+
+// The main window while it exists (fmGlMenu); nullptr otherwise.
+TfmGlMenu* fmGlMenu();
 
 } // namespace core

@@ -9,6 +9,9 @@
 #include "core/startup/CommandLine.h"
 #include "core/startup/dKartoteki.h"
 #include "core/users/dDM.h"
+#include "core/writer/dFBDane.h"
+#include "core/writer/dZapis.h"
+#include "masterdata/dFBKartoteki.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/Udfs.h"
@@ -34,28 +37,38 @@ int RunProgram(const QStringList& params) {
     dmBaza.GrantTableRightsHook = schema::GrantTableRights;
     dmBaza.StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
     dmBaza.ProgramFileName = QCoreApplication::applicationFilePath();
+    TdmFBDane dmDane(dmBaza.IBDatabaseZORV());
+    setDmFBDane(&dmDane);
+    TdmZapis dmZapis(dmBaza.IBDatabaseZORV());
+    setDmZapis(&dmZapis);
+    // Every module is unregistered when the program block ends, whichever way.
+    struct Unregister {
+        ~Unregister() {
+            schema::setDmBazaFBTemp(nullptr);
+            masterdata::setDmFBKartoteki(nullptr);
+            setDM(nullptr);
+            setDmZapis(nullptr);
+            setDmFBDane(nullptr);
+            setDmBazaFB(nullptr);
+        }
+    } unregister;
     dmStart.CheckDatabaseAtStart(dmBaza);
-    if (gl.StopStartup) {
-        setDmBazaFB(nullptr);
-        return 0;
-    }
+    if (gl.StopStartup) return 0;
 
     TDM dm(dmBaza);
     setDM(&dm);
+    masterdata::TdmFBKartoteki dmFBKartoteki(dmBaza);
+    masterdata::setDmFBKartoteki(&dmFBKartoteki);
     TdmKartoteki dmKartoteki;
+    // The main window's creation begins with the password-age check.
+    if (!TfmGlMenu::CheckPasswordAge()) return 0;
     TfmGlMenu mainWindow;
     schema::TdmBazaFBTemp dmTemp;
     schema::setDmBazaFBTemp(&dmTemp);
-    if (!dmTemp.Start()) {
-        setDmBazaFB(nullptr);
-        return 0;
-    }
+    if (!dmTemp.Start()) return 0;
     dmBaza.StartTimer1();
     mainWindow.show();
     int rc = QApplication::exec();
-    schema::setDmBazaFBTemp(nullptr);
-    setDM(nullptr);
-    setDmBazaFB(nullptr);
     return rc;
 }
 

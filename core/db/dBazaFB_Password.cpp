@@ -1,0 +1,38 @@
+// An operator's own server account: the old password is proven by logging in
+// with it on a connection of its own before anything changes.
+#include "core/db/dBazaFB.h"
+
+#include "core/db/ServerAccountSql.h"
+#include "core/globals/Globals.h"
+#include "platform/db/Query.h"
+
+namespace core {
+
+void TdmBazaFB::ChangeServerAccount(const QString& login, const QString& oldPassword, const QString& newPassword,
+                                    const QString& firstName, const QString& middleName, const QString& lastName) {
+    ServerAccountIdentifier(login); // only plain names reach a statement
+    fb::Database proof;
+    fb::ConnectParams cp;
+    cp.user = login.trimmed().toUpper();
+    cp.password = oldPassword;
+    proof.attach(IBDatabaseZORV().name(), cp);
+    if (cp.user != g().DbUserName.trimmed().toUpper()) {
+        proof.detach();
+        UpdateServerUser(login, firstName, middleName, lastName, newPassword);
+        return;
+    }
+    QString sql = QStringLiteral("ALTER CURRENT USER SET") + ServerAccountNameClauses(firstName, middleName, lastName);
+    if (!newPassword.isEmpty()) sql += QStringLiteral(" PASSWORD ") + ServerAccountLiteral(newPassword);
+    {
+        fb::Transaction tr(proof);
+        fb::Query q(proof, tr);
+        q.setParamCheck(false);
+        q.setSql(sql);
+        q.execute();
+        q.unprepare();
+        tr.commit();
+    }
+    proof.detach();
+}
+
+} // namespace core

@@ -1,0 +1,56 @@
+#include "core/mainwindow/MenuWindows.h"
+
+#include "core/interaction/Interaction.h"
+#include "core/mainwindow/fGlMenu.h"
+#include "core/users/fZmHasFB.h"
+#include "ui/fCalc.h"
+
+#include <map>
+
+namespace core {
+
+namespace {
+
+// Every window of the menu that exists, by its name. Add a line here to
+// enable the menu items that open a new window.
+std::map<QString, MenuWindowOpener> builtTable() {
+    return {
+        {QStringLiteral("TfCalc"),
+         [](const QVariantList&) {
+             ui::TfCalc calc(fmGlMenu());
+             interaction().execModal(calc);
+         }},
+        {QStringLiteral("TfmZmHasFB"),
+         [](const QVariantList&) {
+             TfmZmHasFB window(fmGlMenu());
+             interaction().execModal(window);
+         }},
+    };
+}
+
+std::map<QString, MenuWindowOpener>& table() {
+    static std::map<QString, MenuWindowOpener> t = builtTable();
+    return t;
+}
+
+} // namespace
+
+const MenuWindowOpener* MenuWindow(const QString& name) {
+    const auto it = table().find(name);
+    return it == table().end() || !it->second ? nullptr : &it->second;
+}
+
+bool MenuWindowExists(const QString& name) {
+    return MenuWindow(name) != nullptr;
+}
+
+void SetMenuWindow(const QString& name, MenuWindowOpener opener) {
+    if (opener) table()[name] = std::move(opener);
+    else table().erase(name);
+}
+
+void ResetMenuWindows() {
+    table() = builtTable();
+}
+
+} // namespace core
