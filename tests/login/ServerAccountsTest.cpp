@@ -3,8 +3,11 @@
 // password left readable anywhere afterwards.
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/mainwindow/fGlMenu.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/fLogowanie.h"
+#include "core/users/fZmHasFB.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "tests/login/LoginFixture.h"
@@ -278,6 +281,91 @@ TEST_F(ServerAccounts, AnAdministratorIsAskedForTheServerLoginEveryTime) {
     connectAsServerAdmin();
     EXPECT_EQ(rows(dm_->IBDatabaseZORV(), QStringLiteral("SELECT COUNT(*) FROM SEC$USERS WHERE SEC$USER_NAME = :N"), op),
               QStringList{"0"});
+}
+
+TEST_F(ServerAccounts, AnExpiredPasswordIsChangedAndTheOldOneNoLongerLogsIn) {
+    const QString op = login("OP");
+    addRow(op, 0);
+    const QString first = password("Pierwsze#1"), second = password("Drugie#22"), third = password("Trzecie#333");
+    ASSERT_EQ(dm_->AddServerUser(op, QStringLiteral("Jan"), QString(), QStringLiteral("Kowalski"), first), 1);
+    core::ParamStore().WriteGlobalValue(QStringLiteral("DniZmianyHasla"), QStringLiteral("FK"), 30, core::KindInteger);
+    adminExec(QStringLiteral("UPDATE MYUSERS SET DATAHAS = DATEADD(-40 DAY TO CURRENT_DATE) WHERE LOGUZ = :N"), op);
+    ASSERT_TRUE(loginAs(op, first)) << ui_->messages().join('\n').toStdString();
+    auto historyRows = [&] {
+        return rows(dm_->IBDatabaseZORV(), QStringLiteral("SELECT COUNT(*) FROM LOG_HASLA WHERE LOGUZ = :N"), op);
+    };
+    auto change = [&](const QString& oldPw, const QString& newPw) {
+        return [=](QDialog& d) {
+            auto& w = static_cast<core::TfmZmHasFB&>(d);
+            w.edStareHaslo->setText(oldPw);
+            w.edNoweHaslo->setText(newPw);
+            w.edNoweHaslo2->setText(newPw);
+            w.btnZmienHaslo->click();
+            return static_cast<int>(QDialog::Accepted);
+        };
+    };
+
+    // A wrong old password changes and stores nothing: the password stays expired.
+    ui_->clear();
+    ui_->answerModal(change(QStringLiteral("zle-haslo"), second));
+    EXPECT_FALSE(core::TfmGlMenu::CheckPasswordAge());
+    EXPECT_EQ(historyRows(), QStringList{"0"});
+    const QStringList refused = ui_->messages();
+    ASSERT_EQ(refused.size(), 3) << refused.join('\n').toStdString();
+    EXPECT_EQ(refused.front(), QStringLiteral("Minął termin ważności hasła.Zmień hasło"));
+    EXPECT_EQ(refused.back(), QStringLiteral("Nie zmieniono hasła"));
+
+    // The right old password: the new one works and the old one no longer does.
+    core::g().TerminateRequested = false;
+    ui_->clear();
+    ui_->answerModal(change(first, second));
+    EXPECT_TRUE(core::TfmGlMenu::CheckPasswordAge());
+    EXPECT_EQ(ui_->messages(), (QStringList{"Minął termin ważności hasła.Zmień hasło", "Zmiana została dokonana"}));
+    EXPECT_EQ(historyRows(), QStringList{"1"});
+    EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
+                   QStringLiteral("SELECT DATAHAS - CURRENT_DATE FROM MYUSERS WHERE LOGUZ = :N"), op),
+              QStringList{"0"});
+    EXPECT_FALSE(loginAs(op, first));
+    ASSERT_TRUE(loginAs(op, second));
+
+    // A recent password cannot come back.
+    {
+        core::TfmZmHasFB w;
+        w.edStareHaslo->setText(second);
+        w.edNoweHaslo->setText(third);
+        w.edNoweHaslo2->setText(third);
+        EXPECT_TRUE(w.ApplyChange(1)) << ui_->messages().join('\n').toStdString();
+        ui_->clear();
+        w.edStareHaslo->setText(third);
+        w.edNoweHaslo->setText(second);
+        w.edNoweHaslo2->setText(second);
+        EXPECT_FALSE(w.ApplyChange(1));
+        EXPECT_EQ(ui_->messages(), QStringList{"To hasło było już wykorzystane !"});
+    }
+    EXPECT_TRUE(loginAs(op, third));
+    connectAsServerAdmin();
+}
+
+TEST_F(ServerAccounts, AResetUnderTheStrictPolicyMakesTheOperatorChooseANewPassword) {
+    const QString op = login("OP");
+    addRow(op, 0);
+    const QString forgotten = password("Zapomniane#1"), reset = password("Nowe#2");
+    ASSERT_EQ(dm_->AddServerUser(op, QStringLiteral("Jan"), QString(), QStringLiteral("Kowalski"), forgotten), 1);
+    core::setProfileOption(QStringLiteral("StrictPasswordPolicy"), true);
+    QDateTime stored;
+    core::TfmZapomialHasla w({op, QStringLiteral("Jan"), QStringLiteral("Kowalski"), 0},
+                             [&](const QDateTime& when) { stored = when; });
+    w.edHaslo->setText(reset);
+    w.edHaslo2->setText(reset);
+    ui_->clear();
+    w.btnPotwierdzClick();
+    EXPECT_EQ(ui_->messages(), QStringList{"Zmiana hasła została dokonana !"});
+    // With the default interval of 9999 days the date lies 10000 days back.
+    EXPECT_EQ(stored.date(), QDate::currentDate().addDays(-10000));
+    EXPECT_EQ(rolesOf(op), (QStringList{"ROLA_SELECT:0", "ROLA_STARTOWA:0"}));
+    EXPECT_FALSE(loginAs(op, forgotten));
+    EXPECT_TRUE(loginAs(op, reset));
+    connectAsServerAdmin();
 }
 
 } // namespace

@@ -139,4 +139,33 @@ TEST_F(PasswordWindow, OnlyAnAdministratorSetsThePolicy) {
     }
 }
 
+TEST_F(PasswordWindow, AResetRefusesUnverifiedOrWeakPasswords) {
+    struct Case {
+        bool strict;
+        int usrAdmin;
+        const char* password;
+        const char* verification;
+        const char* refusal;
+    } cases[] = {
+        {false, 0, "abc", "abd", "Hasło nie zostało zweryfikowane!\rWpisz jeszcze raz poprawnie hasło."},
+        {true, 0, "abc1", "abc1", "Nowe hasło musi mieć conajmniej 6 znaków"},
+        {true, 1, "abcdef123", "abcdef123", "Nowe hasło musi mieć conajmniej 10 znaków"},
+        {true, 0, "abcdefgh", "abcdefgh", "Hasło musi zawierać cyfry i litery"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        core::clearProfileOverrides();
+        core::setProfileOption(QStringLiteral("StrictPasswordPolicy"), c.strict);
+        bool written = false;
+        core::TfmZapomialHasla w({QStringLiteral("ANNA"), QStringLiteral("Anna"), QStringLiteral("Nowak"), c.usrAdmin},
+                                 [&](const QDateTime&) { written = true; });
+        w.edHaslo->setText(QString::fromUtf8(c.password));
+        w.edHaslo2->setText(QString::fromUtf8(c.verification));
+        ui().clear();
+        w.btnPotwierdzClick();
+        EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8(c.refusal)});
+        EXPECT_FALSE(written);
+    }
+}
+
 } // namespace
