@@ -3,7 +3,9 @@
 #include "core/interaction/Interaction.h"
 #include "core/mainwindow/fGlMenu.h"
 #include "core/users/fZmHasFB.h"
+#include "ui/Faktdruk.h"
 #include "ui/fCalc.h"
+#include "ui/fUstDruk.h"
 
 #include <map>
 
@@ -20,6 +22,8 @@ std::map<QString, MenuWindowOpener> builtTable() {
              ui::TfCalc calc(fmGlMenu());
              interaction().execModal(calc);
          }},
+        {QStringLiteral("ShowPrinterCodesSetup"), [](const QVariantList&) { ui::TfmUstDruk::Pokaz(); }},
+        {QStringLiteral("ShowActivePrinterChoice"), [](const QVariantList&) { ui::TFaktdruk::Pokaz(); }},
         {QStringLiteral("TfmZmHasFB"),
          [](const QVariantList&) {
              TfmZmHasFB window(fmGlMenu());
