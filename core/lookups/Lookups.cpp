@@ -4,6 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
+#include "core/lookups/MasterDataLinks.h"
 #include "platform/data/DataSet.h"
 
 namespace core {
@@ -32,7 +33,7 @@ QHash<QString, fb::Value> LookupRow(const QString& sql, const QString& param, co
 }
 
 QHash<QString, fb::Value> ContractorRow(int code) {
-    return LookupRow(QStringLiteral("SELECT * FROM KARTOD WHERE KOD=:KOD"), QStringLiteral("KOD"), code);
+    return ContractorRowOf(code);
 }
 
 TDaneOkoncie& AccountInfo() {
