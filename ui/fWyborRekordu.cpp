@@ -105,6 +105,10 @@ void TfmWyborRekordu::Activated() {
             break;
         }
     }
+    widenDescriptions();
+}
+
+void TfmWyborRekordu::widenDescriptions() {
     if (data::Field* f = ds_.findField(QStringLiteral("OPIS"))) f->displayWidth = 500;
     if (data::Field* f = ds_.findField(QStringLiteral("SYM_WAL"))) f->displayWidth = 10;
 }
@@ -218,6 +222,7 @@ bool TfmWyborRekordu::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (o == grid_->view()) widenDescriptions(); // a search may have reopened the list
         if (o == grid_->view() && enter) {
             accept();
             return true;

@@ -45,6 +45,7 @@ protected:
 
 private:
     void prepare();
+    void widenDescriptions();
     data::DataSet& ds_;
     widgets::DBGrid* grid_;
     QWidget* panel_;

@@ -153,10 +153,7 @@ QString ContractorFieldAsText(int code, const QString& fieldName) {
     return v.toString().trimmed();
 }
 
-QString RegisterName(int registerNo) {
-    return flatOf(LookupRow(QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE REJ=:REJ"), QStringLiteral("REJ"), registerNo),
-                  "NAZWA");
-}
+QString RegisterName(int registerNo) { return RegisterFieldOf(registerNo, QStringLiteral("NAZWA")); }
 
 bool IsCashBookRegister(int registerNo) {
     return flatOf(LookupRow(QStringLiteral("Select REJ,TYP FROM REJESTRY WHERE REJ=:REJ"), QStringLiteral("REJ"), registerNo),

@@ -4,6 +4,7 @@
 #include "tests/masterdata/MasterDataFixture.h"
 
 #include "core/interaction/ScriptedInteraction.h"
+#include "core/lookups/AccountMasks.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/MasterDataLinks.h"
 #include "core/params/InstallationProfile.h"
@@ -104,6 +105,10 @@ TEST_F(MasterDataAccounts, TheCoreReadsThroughTheModuleWhileItExists) {
     EXPECT_EQ(core::CashDocumentPattern(QStringLiteral("KW")), QString());
     EXPECT_EQ(core::RegisterFieldText(5, QStringLiteral("KONTO")).trimmed(), QStringLiteral("101-1"));
     EXPECT_EQ(core::RegisterFieldText(6, QStringLiteral("KONTO")), QString());
+    EXPECT_EQ(core::RegisterName(5).trimmed(), QStringLiteral("Kasa"));
+    core::g().ActiveRegister = QStringLiteral("5");
+    EXPECT_EQ(core::CurrentRegisterAccount().trimmed(), QStringLiteral("101-1"));
+    EXPECT_EQ(core::CurrentRegisterBalanceAccount(), QString());
     EXPECT_EQ(core::ContractorRow(12).value(QStringLiteral("NAZWA")).toString().trimmed(),
               QStringLiteral("Alfa sp. z o.o."));
     EXPECT_TRUE(core::ContractorRow(13).isEmpty());
