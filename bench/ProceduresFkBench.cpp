@@ -29,7 +29,6 @@ void run(benchmark::State& state, bool proceduresThere) {
         core::TdmBazaFB dm;
         core::setDmBazaFB(&dm);
         if (!dm.OpenDatabase(QString(), work, QString(), false)) throw std::runtime_error("copy did not open");
-        accprocs::ensureBaseProcedures(dm);
         ui.clear();
         state.ResumeTiming();
 

@@ -8,6 +8,7 @@
 #include "core/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/dZapis.h"
 
 #include <QFile>
 #include "platform/db/Error.h"
@@ -104,6 +105,7 @@ const Def defs[] = {
      "DELETE FROM STAT_FA WHERE STATUS=:OLD_STATUS", false, ""},
     {"IBTblWykazy", "select * from NAZCENY", "*", "", "", true, ""},
     {"IBQueryAsort", "", "", "", "", false, ""},
+    {"IBTblAsort", "", "", "", "", false, ""},
 };
 
 const char* const dictionaryComponents[] = {"IBTblJM", "IBTblFZapl", "IBTblNazCeny", "IBTblRodzDok",
@@ -148,9 +150,10 @@ TdmFBKartoteki& dmFBKartoteki() {
 bool hasDmFBKartoteki() { return instance_ != nullptr; }
 void setDmFBKartoteki(TdmFBKartoteki* instance) { instance_ = instance; }
 
-std::unique_ptr<fb::Transaction> StartWriteTransaction(fb::Database& db) {
-    auto tr = std::make_unique<fb::Transaction>(db);
-    tr->start();
+fb::Transaction& StartWriteTransaction() {
+    fb::Transaction& tr = core::hasDmZapis() ? core::dmZapis().IBTRZapis() : *dmFBKartoteki().trZapis_;
+    tr.end();
+    tr.start();
     return tr;
 }
 
@@ -176,10 +179,18 @@ TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {
         e->ds->setDatabase(&db, e->tr.get());
         entries_.insert(QString::fromLatin1(d.component), e);
     }
+    if (core::overrideOption(QStringLiteral("UsesShortVehicleRecord"), false)) {
+        Def& v = entry(QStringLiteral("tblPojazdy")).def;
+        v.insertSql = "INSERT INTO POJAZDY(NR_REJ,MARKA,LADOWNOSC,KOD) VALUES(:NR_REJ,:MARKA,:LADOWNOSC,:KOD)";
+        v.modifySql = "UPDATE POJAZDY SET NR_REJ=:NR_REJ,MARKA=:MARKA,LADOWNOSC=:LADOWNOSC,KOD=:KOD WHERE NR_REJ=:OLD_NR_REJ";
+    }
+    setUpGoodsDatasets();
+    installLinks();
 }
 
 TdmFBKartoteki::~TdmFBKartoteki() {
     if (instance_ == this) instance_ = nullptr;
+    removeLinks();
     // Datasets close before their transactions end.
     kartod_.reset();
     tblKartod_.reset();
@@ -250,6 +261,7 @@ void TdmFBKartoteki::Open(const QString& component) {
         buildAllColumnStatements(e, keys);
     }
     if (component == u"IBTblNaszBank" || component == u"IBtblKierunki") core::TdmBazaFB::FormatFields(*e.ds);
+    if (component == u"IBTblAsort") ShowStampWithTime(*e.ds, QStringLiteral("DATA_WPR"));
 }
 
 void TdmFBKartoteki::Commit(const QString& component) {
@@ -399,6 +411,7 @@ void TdmFBKartoteki::OpenGoods(const core::FieldFilter& where, const QString& or
     e.ds->open();
     core::TdmBazaFB::FormatFields(*e.ds);
     if (const int i = e.ds->fieldIndex(QStringLiteral("UPUST")); i >= 0) e.ds->field(i).displayWidth = 5;
+    ShowStampWithTime(*e.ds, QStringLiteral("DATA_WPR"));
 }
 
 QString TdmFBKartoteki::componentOf(const data::DataSet& ds) const {
@@ -414,6 +427,10 @@ void TdmFBKartoteki::AppendRow(data::DataSet& ds) {
     }
     ds.append();
     const QString c = componentOf(ds);
+    if (c == u"IBTblAsort") {
+        applyGoodsNewRowValues(ds);
+        return;
+    }
     auto has = [&](const QString& f) { return ds.fieldIndex(f) >= 0; };
     auto set = [&](const QString& f, const fb::Value& v) {
         if (has(f)) ds.setValue(f, v);
@@ -479,7 +496,10 @@ bool TdmFBKartoteki::PostRow(data::DataSet& ds) {
         return true;
     } catch (const fb::Error& e) {
         if (!e.hasCode(UniqueKeyViolation)) throw;
-        core::interaction().message(QStringLiteral("Taki rekord już istnieje "));
+        const QString c = componentOf(ds);
+        core::interaction().message(c == u"IBTblAsort" || c == u"IBQueryAsort"
+                                        ? QStringLiteral("Asortyment o takim kodzie już istnieje ")
+                                        : QStringLiteral("Taki rekord już istnieje "));
         return false;
     }
 }

@@ -42,8 +42,26 @@ TDaneKartoda& NewContractorData();
 // The login name written into the "who" columns of new and changed rows.
 QString LoginName();
 
-// The write transaction in which choice lists replace their work rows.
-std::unique_ptr<fb::Transaction> StartWriteTransaction(fb::Database& db);
+// The write transaction in which choice lists replace their work rows: the
+// writer module's shared one, restarted (ended, then started). Without a
+// writer module the master-data module's own write transaction stands in.
+fb::Transaction& StartWriteTransaction();
+
+// Lays an account into a template: every "-" of the template is a separator,
+// every other character one place of the account. separatorsOnly inserts the
+// separators into the account as typed; otherwise the account's own "-" go,
+// its characters fill the places and the places left become "0". The template
+// applies when forced, or when both are non-empty and the template is at
+// least as long as the account; otherwise the account comes back as it is.
+QString LayAccountIntoTemplate(const QString& account, const QString& tmpl, bool separatorsOnly, bool force);
+
+// The price-list selection made ready: PriceListTime now, both counters of
+// PriceListData 0 and, under ForcesRetailPriceListKind, its kind 1. The
+// answer is the empty text the callers start their condition from.
+QString PreparePriceListSelection();
+
+// Shows a time-stamp field as its date, a blank and its time.
+void ShowStampWithTime(data::DataSet& ds, const QString& field);
 
 class TdmFBKartoteki {
 public:
@@ -53,6 +71,10 @@ public:
     TdmFBKartoteki& operator=(const TdmFBKartoteki&) = delete;
 
     core::TdmBazaFB& central() { return dm_; }
+
+    // What the program does once the module exists and the parameters are
+    // read: the account prefixes and the code positions of accounts.
+    static void StartUp();
 
     // ---- contractors ----
     data::DataSet& IBQueryKartod() { return *kartod_; }
@@ -109,6 +131,33 @@ public:
     static QStringList GoodsQuerySql(const QString& where, const QString& orderBy, const QString& fields);
     void OpenGoods(const core::FieldFilter& where, const QString& orderBy = {}, const QString& fields = {});
 
+    // The goods editing dataset; the caller gives it its statements and
+    // opens it with Open("IBTblAsort").
+    data::DataSet& IBTblAsort() { return dataset(QStringLiteral("IBTblAsort")); }
+    // The tag of the goods list under which only goods in stock in the current warehouse are listed.
+    static constexpr int InStockTag = 11;
+
+    // ---- account templates (SZABLONY) ----
+    // The account in its full layout by the template of its longest prefix
+    // (padded with "0" unless NoAccountPadding), trimmed.
+    QString FormatAccountByTemplate(const QString& account);
+    // The account with the separators of its template while it is typed.
+    QString CompleteAccountByTemplate(const QString& account);
+    // The length of the template of the account's longest prefix with one, 0 for none.
+    int AccountTemplateLength(const QString& account);
+    // The same for accounts beginning "20", else 0.
+    int SettlementAccountLength(const QString& account);
+    // Lays the account into the template of its first prefixLength characters; false when that prefix has none.
+    bool ApplyTemplateOfPrefix(QString& account, int prefixLength, bool separatorsOnly, bool force);
+
+    // ---- look-ups the core reaches through MasterDataLinks ----
+    // A field of the register's row in IBTblRejestry (opened when closed), empty when not found.
+    QString RegisterField(int registerNo, const QString& fieldName);
+    // The number pattern of a cash-document symbol (IBtblDok_Kasy, case ignored), empty when not found.
+    QString CashDocumentPattern(const QString& symbol);
+    // The contractor's row read by ReadContractor, by upper-case column name; empty when not found.
+    QHash<QString, fb::Value> ContractorRow(int kod);
+
     // Appends a row with the values a new row of that dataset starts with.
     void AppendRow(data::DataSet& ds);
     // Posts the row; a duplicate key is shown and leaves the row in editing (false).
@@ -120,6 +169,13 @@ public:
     bool DeleteRow(data::DataSet& ds);
 
 private:
+    const QString* templateOfPrefix(const QString& prefix);
+    void installLinks();
+    void removeLinks();
+    void setUpGoodsDatasets();
+    void applyGoodsNewRowValues(data::DataSet& ds);
+    friend fb::Transaction& StartWriteTransaction();
+
     struct Entry;
     Entry& entry(const QString& component);
     Entry* entryOf(const data::DataSet& ds);
@@ -133,6 +189,7 @@ private:
     std::unique_ptr<fb::Query> query1Kartod_;
     QHash<QString, std::shared_ptr<Entry>> entries_;
     QString genericTable_;
+    QString lastTemplate_;
 };
 
 // The single instance (dmFBKartoteki), created after the rights module.

@@ -306,6 +306,11 @@ void TdmFBKartoteki::OpenContractorEdit(const core::FieldFilter& where) {
     ds.setDeleteSql(QStringLiteral("DELETE FROM KARTOD WHERE KOD=:OLD_KOD"));
     ds.open();
     core::TdmBazaFB::FormatFields(ds);
+    // Dates show one blank for no date; the contract dates are typed as day/month/year.
+    for (const char* name : {"DATA_WPR", "DATA_AKT", "DATA_UMOWY", "N_ODKIEDY"})
+        if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->onGetText = data::dateText;
+    for (const char* name : {"DATA_UMOWY", "N_ODKIEDY"})
+        if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->editMask = QStringLiteral("00/00/9999;_");
 }
 
 void TdmFBKartoteki::AppendContractor() {

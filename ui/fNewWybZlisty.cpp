@@ -1,16 +1,22 @@
 #include "ui/fNewWybZlisty.h"
 
+#include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
+#include "core/params/InstallationProfile.h"
+#include "core/types/Money.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
+#include "ui/DBSzukanie.h"
 #include "ui/ListFilter.h"
 #include "ui/fWyborRekordu.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,18 +113,67 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
         const char* caption;
     };
     for (const B& b : {B{"btnZaznacz", "Z&aznacz "}, B{"btnOdznacz", "&Odznacz"}, B{"btnWybierz", "&Wybierz"},
-                       B{"btnZamknij", "&Zamknij"}}) {
+                       B{"btnSzukaj", "&Szukaj"}, B{"btnZamknij", "&Zamknij"}}) {
         auto* p = new QPushButton(QString::fromUtf8(b.caption), this);
         p->setObjectName(QString::fromLatin1(b.name));
         p->setAutoDefault(false);
         row->addWidget(p);
     }
+    // The sum of the marked rows and the legend of exported rows, both hidden until the list asks for them.
+    gbSuma_ = new QGroupBox(QStringLiteral("Suma ilości"), this);
+    gbSuma_->setObjectName(QStringLiteral("gbSuma"));
+    auto* sumLay = new QHBoxLayout(gbSuma_);
+    edSuma_ = new QLineEdit(gbSuma_);
+    edSuma_->setObjectName(QStringLiteral("edSuma"));
+    edSuma_->setReadOnly(true);
+    edSuma_->setAlignment(Qt::AlignRight);
+    sumLay->addWidget(edSuma_);
+    gbSuma_->hide();
+    row->addWidget(gbSuma_);
+    legend_ = new QWidget(this);
+    legend_->setObjectName(QStringLiteral("Legenda"));
+    auto* legendLay = new QHBoxLayout(legend_);
+    auto* sample = new QLabel(legend_);
+    sample->setFixedSize(16, 16);
+    sample->setStyleSheet(QStringLiteral("background: red"));
+    legendLay->addWidget(sample);
+    legendLay->addWidget(new QLabel(QStringLiteral("Eksportowano do SWR"), legend_));
+    legend_->hide();
+    row->addWidget(legend_);
     lay->addLayout(row);
-    connect(findChild<QPushButton*>(QStringLiteral("btnZaznacz")), &QPushButton::clicked, this, [this] { MarkAll(true); });
-    connect(findChild<QPushButton*>(QStringLiteral("btnOdznacz")), &QPushButton::clicked, this, [this] { MarkAll(false); });
+    connect(findChild<QPushButton*>(QStringLiteral("btnZaznacz")), &QPushButton::clicked, this, [this] {
+        MarkAll(true);
+        UpdateSum();
+    });
+    connect(findChild<QPushButton*>(QStringLiteral("btnOdznacz")), &QPushButton::clicked, this, [this] {
+        MarkAll(false);
+        UpdateSum();
+    });
     connect(findChild<QPushButton*>(QStringLiteral("btnWybierz")), &QPushButton::clicked, this, &TfmNewWybZlisty::Wybierz);
+    connect(findChild<QPushButton*>(QStringLiteral("btnSzukaj")), &QPushButton::clicked, this, &TfmNewWybZlisty::Search);
     connect(findChild<QPushButton*>(QStringLiteral("btnZamknij")), &QPushButton::clicked, this, &QDialog::reject);
+
+    // The rows chosen before, in a panel of their own.
+    panelEarlier_ = new QGroupBox(QStringLiteral("Pozycje wcześniej wybrane"), this);
+    panelEarlier_->setObjectName(QStringLiteral("PanelWybrane"));
+    auto* earlierLay = new QVBoxLayout(panelEarlier_);
+    gridEarlier_ = new widgets::DBGrid(panelEarlier_);
+    gridEarlier_->setObjectName(QStringLiteral("DBGridWybrane"));
+    gridEarlier_->setReadOnly(true);
+    earlierLay->addWidget(gridEarlier_);
+    panelEarlier_->hide();
+    lay->addWidget(panelEarlier_);
+    trEarlier_ = std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV());
+    earlier_ = std::make_unique<data::DataSet>();
+    earlier_->setDatabase(&core::dmBazaFB().IBDatabaseZORV(), trEarlier_.get());
+    gridEarlier_->setDataSet(earlier_.get());
+    gridEarlier_->view()->installEventFilter(this);
+
     pm1_ = new QMenu(this);
+    pm1_->setObjectName(QStringLiteral("PM1"));
+    QAction* earlierItem = pm1_->addAction(QStringLiteral("Pokaż wcześniej wybrane"), this,
+                                           &TfmNewWybZlisty::ShowEarlierChosen);
+    earlierItem->setObjectName(QStringLiteral("PokazWczesniejWybrane"));
 
     // Creation.
     core::Globals& g = core::g();
@@ -146,7 +201,11 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
     grid_->setDataSet(&ds);
     grid_->setColumns(cols);
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmNewWybZlisty::SortByColumn);
+    connect(grid_->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            &TfmNewWybZlisty::SelectedColumnChanged);
+    connect(grid_->view(), &QAbstractItemView::clicked, this, &TfmNewWybZlisty::UpdateSum);
     edFiltr_->installEventFilter(this);
+    grid_->view()->installEventFilter(this);
 
     // Show.
     chosen().clear();
@@ -158,7 +217,19 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
         setWindowTitle(QStringLiteral("Dla których pól założyć śledzenie poprawek"));
     else if (g.FormCommand == u"KASNOTEODS")
         setWindowTitle(QStringLiteral("Które dni wykasować ?"));
+    if (g.ChoiceContext == u"WYB_FADOPP2") {
+        gbSuma_->setTitle(QStringLiteral("Suma wartosci"));
+        gbSuma_->show();
+    }
     if (!g.InfoMessage.isEmpty()) setWindowTitle(g.InfoMessage);
+    searchField_ = ds.fieldCount() > 0 ? ds.field(0).name : QString();
+    if (core::overrideOption(QStringLiteral("MarksExportedRows"), false) &&
+        ds.fieldIndex(QStringLiteral("WCZYTANO")) > 0) {
+        legend_->show();
+        grid_->model()->setRowTextColor([](const data::DataSet& d, int r) {
+            return d.valueAt(r, d.fieldIndex(QStringLiteral("WCZYTANO"))).toInt() == 1 ? QColor(Qt::red) : QColor();
+        });
+    }
     if (mode == u"QUERYLISTA") {
         keptSql_ = ds.sql();
         for (const QString& line : keptSql_) {
@@ -174,11 +245,128 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
                                    : QStringLiteral("Zapamiętaj wybranych kontrahentów w zestawie"),
                             this, &TfmNewWybZlisty::SaveSet);
             if (groups) pm1_->addAction(QStringLiteral("Wykasuj niepotrzebny zestaw"), this, &TfmNewWybZlisty::DeleteSet);
+            // A list of groups keeps its choices in sets, not in the panel of earlier choices.
+            earlierItem->setVisible(!groups);
         }
         grid_->setPopupMenu(pm1_);
     }
     grid_->setSelectedIndex(0);
+    SelectedColumnChanged();
     grid_->setFocus();
+}
+
+bool TfmNewWybZlisty::Search() {
+    TDBSzukanie search(this);
+    search.setDataSet(&ds_);
+    search.setDBGrid(grid_);
+    search.setDefaultField(searchField_);
+    const bool found = search.Execute();
+    grid_->setFocus();
+    return found;
+}
+
+void TfmNewWybZlisty::UpdateSum() {
+    if (!gbSuma_->isVisibleTo(this) || ds_.fieldIndex(QStringLiteral("ILE_ZOSTALO")) < 0) return;
+    core::Money sum;
+    const int f = ds_.fieldIndex(QStringLiteral("ILE_ZOSTALO"));
+    ds_.fetchAll();
+    for (int r = 0; r < ds_.fetchedCount(); ++r)
+        if (ds_.isMarkedAt(r)) sum = sum + ds_.valueAt(r, f).toMoney();
+    edSuma_->setText(data::formatNumber(sum.toDecimal(), QStringLiteral("### ### ### ##0.00")));
+}
+
+void TfmNewWybZlisty::SelectedColumnChanged() {
+    const QString field = grid_->selectedField();
+    lbFiltr_->setText(QStringLiteral("FILTR: ") + field);
+    edFiltr_->clear();
+    edFiltr_->setVisible(!field.isEmpty());
+}
+
+core::FieldFilter TfmNewWybZlisty::ChosenValuesCondition() const {
+    const core::Globals& g = core::g();
+    QString keyField = g.LookupField.section(u';', 0, 0).trimmed();
+    if (keyField.isEmpty() && ds_.fieldCount() > 0) keyField = ds_.field(0).name;
+    const int f = ds_.fieldIndex(keyField);
+    QString column = g.LookupFieldQualified.isEmpty() ? keyField : g.LookupFieldQualified;
+    core::FieldFilter out;
+    if (f < 0 || !core::isPlainIdentifier(column.section(u'.', -1)) || !core::isPlainIdentifier(column.section(u'.', 0, 0)))
+        return out;
+    const data::FieldKind kind = ds_.field(f).kind;
+    QStringList terms;
+    for (const QString& v : chosen()) {
+        fb::Value value;
+        if (data::isTextKind(kind))
+            value = fb::Value(v);
+        else if (data::isIntegerKind(kind))
+            value = fb::Value(v.trimmed().toLongLong());
+        else if (data::isNumericKind(kind))
+            value = fb::Value(v.trimmed().toDouble());
+        else
+            continue; // values of other kinds are left out
+        const QString param = QStringLiteral("CH%1").arg(terms.size());
+        terms << column + QStringLiteral("=:") + param;
+        out.params << std::make_pair(param, value);
+    }
+    out.condition = terms.join(QStringLiteral(" OR "));
+    return out;
+}
+
+void TfmNewWybZlisty::ShowEarlierChosen() {
+    if (chosen().isEmpty()) return;
+    const core::FieldFilter condition = ChosenValuesCondition();
+    if (condition.isEmpty()) return;
+    QStringList lines;
+    for (const QString& line : keptSql_)
+        lines << (line.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive)
+                      ? line + QStringLiteral(" AND (") + condition.condition + u')'
+                      : line);
+    try {
+        earlier_->close();
+        trEarlier_->end();
+        earlier_->setSql(lines);
+        for (const auto& [name, value] : condition.params) earlier_->setParam(name, value);
+        earlier_->open();
+    } catch (const std::exception&) {
+        return; // the list of earlier choices is only a help
+    }
+    panelEarlier_->show();
+    gridEarlier_->setFocus();
+}
+
+void TfmNewWybZlisty::RemoveEarlierChosen() {
+    if (!earlier_->active() || earlier_->isEmpty()) return;
+    if (!core::interaction().confirm(QStringLiteral("Skasować ten rekord: "))) return;
+    QString keyField = core::g().LookupField.section(u';', 0, 0).trimmed();
+    if (keyField.isEmpty() && earlier_->fieldCount() > 0) keyField = earlier_->field(0).name;
+    if (earlier_->fieldIndex(keyField) < 0) return;
+    const fb::Value v = earlier_->value(keyField);
+    const QString text = v.toString().trimmed();
+    chosen().removeIf([&](const QString& c) { return c.trimmed() == text; });
+    ShowEarlierChosen();
+    if (chosen().isEmpty()) panelEarlier_->hide();
+}
+
+bool TfmNewWybZlisty::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (o == edFiltr_ && enter) {
+            ApplyFilter(edFiltr_->text());
+            return true;
+        }
+        if (o == grid_->view() && enter) {
+            ds_.next();
+            UpdateSum();
+            return true;
+        }
+        if (o == gridEarlier_->view() && k->key() == Qt::Key_Delete) {
+            RemoveEarlierChosen();
+            return true;
+        }
+    } else if (e->type() == QEvent::FocusOut && o == gridEarlier_->view()) {
+        panelEarlier_->hide();
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 TfmNewWybZlisty::~TfmNewWybZlisty() {
@@ -296,6 +484,7 @@ void TfmNewWybZlisty::SortByColumn(int gridColumn) {
     if (gridColumn <= 0 || gridColumn >= grid_->columnCount()) return; // the tick column sorts nothing
     if (panelFiltr_->isVisibleTo(this)) TakeMarks();
     const QString field = grid_->column(gridColumn).fieldName;
+    searchField_ = field;
     const int n = ds_.fieldIndex(field) + 1;
     const QString sql = ds_.sqlText();
     const qsizetype at = sql.lastIndexOf(QStringLiteral("ORDER BY"), -1, Qt::CaseInsensitive);

@@ -4,9 +4,13 @@
 // back in TdmBazaFB::ChosenValues. Lists of goods groups and of contractors
 // can keep their marks as named sets in RAPDOWOLNY ("YG", "YK").
 
+#include "core/db/FieldFilter.h"
+
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -15,6 +19,9 @@ class QWidget;
 
 namespace data {
 class DataSet;
+}
+namespace fb {
+class Transaction;
 }
 namespace widgets {
 class DBGrid;
@@ -38,6 +45,13 @@ public:
     QLineEdit* edFiltr() const { return edFiltr_; }
     QLabel* lbFiltr() const { return lbFiltr_; }
     const QString& setType() const { return setType_; }
+    QMenu* PM1() const { return pm1_; }
+    QGroupBox* gbSuma() const { return gbSuma_; }
+    QLineEdit* edSuma() const { return edSuma_; }
+    QWidget* Legenda() const { return legend_; }
+    QWidget* PanelWybrane() const { return panelEarlier_; }
+    widgets::DBGrid* GridWybrane() const { return gridEarlier_; }
+    data::DataSet& EarlierChosen() { return *earlier_; }
 
     void Wybierz();
     // Enter in the filter edit, on the grid's selected column.
@@ -51,6 +65,21 @@ public:
     void MarkAll(bool on);
     // Marked rows' values join the chosen values; the marks are cleared.
     void TakeMarks();
+    // "&Szukaj": the search with the column last clicked (else the first) proposed.
+    bool Search();
+    // The sum of ILE_ZOSTALO over the marked rows, when the sum group is shown.
+    void UpdateSum();
+    // The filter label and edit follow the grid's selected column.
+    void SelectedColumnChanged();
+    // "Pokaż wcześniej wybrane": the rows of the chosen values in the panel "Pozycje wcześniej wybrane".
+    void ShowEarlierChosen();
+    // Delete in the panel: asks, then drops the current row's value from the chosen values.
+    void RemoveEarlierChosen();
+    // The condition that selects the chosen values of the key field, each value bound.
+    core::FieldFilter ChosenValuesCondition() const;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QStringList currentSqlWithFilter(const QString& condition) const;
@@ -61,6 +90,14 @@ private:
     QLabel* lbFiltr_;
     QLineEdit* edFiltr_;
     QMenu* pm1_;
+    QGroupBox* gbSuma_;
+    QLineEdit* edSuma_;
+    QWidget* legend_;
+    QWidget* panelEarlier_;
+    widgets::DBGrid* gridEarlier_;
+    std::unique_ptr<fb::Transaction> trEarlier_;
+    std::unique_ptr<data::DataSet> earlier_;
+    QString searchField_;
     QStringList keptSql_;
     QString setType_;
     QString lastSetTitle_;

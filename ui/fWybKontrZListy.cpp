@@ -54,8 +54,8 @@ core::FieldFilter TypedFieldFilter(const data::DataSet& ds, const QString& field
 }
 
 bool WriteChosenContractors(const QList<int>& codes) {
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    auto tr = masterdata::StartWriteTransaction(db);
+    fb::Transaction* tr = &masterdata::StartWriteTransaction();
+    fb::Database& db = tr->database();
     try {
         const int key = masterdata::TdmFBKartoteki::ChosenContractorsKey();
         fb::Query del(db, *tr);
@@ -76,6 +76,7 @@ bool WriteChosenContractors(const QList<int>& codes) {
         tr->commit();
         return true;
     } catch (const fb::Error& e) {
+        tr->end();
         core::interaction().message(e.text());
         return false;
     }

@@ -44,7 +44,10 @@ bool RegisterAllowed(const QString& uprawnieni, int userId, bool isAdministrator
 }
 
 std::function<bool(int, const QString&)>& RegisterRightCheck() {
-    static std::function<bool(int, const QString&)> check = [](int, const QString&) { return true; };
+    // The rights module's extended right of the register for the letter asked.
+    static std::function<bool(int, const QString&)> check = [](int registerNo, const QString& letter) {
+        return !core::hasDmBazaFB() || core::dmBazaFB().HasExtendedRightById(registerNo, letter);
+    };
     return check;
 }
 

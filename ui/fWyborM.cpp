@@ -10,6 +10,8 @@
 #include "ui/ListFilter.h"
 #include "ui/fWyborL.h"
 
+#include <QItemSelectionModel>
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,14 +34,15 @@ TfmWyborM::TfmWyborM(const QString& kind, const QString& current, QWidget* paren
     grid_->setReadOnly(true);
     lay->addWidget(grid_);
     auto* row = new QHBoxLayout;
-    auto* filtrLabel = new QLabel(QStringLiteral("Filtr"), this);
+    lbFiltr_ = new QLabel(QStringLiteral("Filtr"), this);
+    lbFiltr_->setObjectName(QStringLiteral("lbFiltr"));
     edFiltr_ = new QLineEdit(this);
     edFiltr_->setObjectName(QStringLiteral("edFiltr"));
     auto* b1 = new QPushButton(QStringLiteral("ENTER - Wybór"), this);
     b1->setObjectName(QStringLiteral("button1"));
     auto* b2 = new QPushButton(QStringLiteral("ESC - Rezygnacja"), this);
     b2->setObjectName(QStringLiteral("button2"));
-    row->addWidget(filtrLabel);
+    row->addWidget(lbFiltr_);
     row->addWidget(edFiltr_);
     row->addWidget(b1);
     row->addWidget(b2);
@@ -49,6 +52,9 @@ TfmWyborM::TfmWyborM(const QString& kind, const QString& current, QWidget* paren
     connect(grid_->view(), &QTableView::doubleClicked, this, &TfmWyborM::Choose);
     grid_->view()->installEventFilter(this);
     edFiltr_->installEventFilter(this);
+    // The filter's label names the column it filters on.
+    connect(grid_->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
+            [this] { lbFiltr_->setText(QStringLiteral("FILTR:") + grid_->selectedField()); });
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
     tr_ = std::make_unique<fb::Transaction>(db);
     ds_ = std::make_unique<data::DataSet>();

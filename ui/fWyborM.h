@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 
 namespace fb {
@@ -31,6 +32,7 @@ public:
     data::DataSet& list() { return *ds_; }
     widgets::DBGrid* DBGrid1() const { return grid_; }
     QLineEdit* edFiltr() const { return edFiltr_; }
+    QLabel* lbFiltr() const { return lbFiltr_; }
     const QString& chosen() const { return chosen_; }
     void Choose();
     void Filter(const QString& text);
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<data::DataSet> ds_;
     widgets::DBGrid* grid_;
     QLineEdit* edFiltr_;
+    QLabel* lbFiltr_;
 };
 
 // The chosen warehouse code; empty when the user cancelled or may use none.

@@ -1,16 +1,20 @@
 #include "ui/fWyborRekordu.h"
 
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
+#include "ui/DBSzukanie.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -71,7 +75,55 @@ TfmWyborRekordu::TfmWyborRekordu(data::DataSet& ds, const QString& caption, QWid
     connect(grid_->view(), &QTableView::doubleClicked, this, &QDialog::accept);
     grid_->view()->installEventFilter(this);
     edSzukaj_->installEventFilter(this);
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("PopupMenu1"));
+    popup_->addAction(QStringLiteral("Szukaj"), this, [this] { SearchFromPopup(); })
+        ->setObjectName(QStringLiteral("Szukaj1"));
+    // A click on a column title orders the list by it, ascending and descending in turn.
+    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        if (!ds_.isQuery()) return;
+        if (!columnsFixed_) {
+            // The titles and colours of the order must outlive the reopening.
+            QList<widgets::GridColumn> cols;
+            for (int i = 0; i < grid_->columnCount(); ++i) cols << grid_->column(i);
+            grid_->setColumns(cols);
+            columnsFixed_ = true;
+        }
+        core::TdmBazaFB::ToggleSortByColumn(ds_, col, true, *grid_);
+    });
+    grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popup_->popup(grid_->view()->viewport()->mapToGlobal(at)); });
     prepare();
+}
+
+void TfmWyborRekordu::Activated() {
+    for (int i = 1; i < ds_.fieldCount(); ++i) {
+        const QString name = ds_.field(i).name.toUpper();
+        if (name == u"NAZWA_ODB" || name == u"ZAMIENNIK") {
+            setWindowState(windowState() | Qt::WindowMaximized);
+            break;
+        }
+    }
+    widenDescriptions();
+}
+
+void TfmWyborRekordu::widenDescriptions() {
+    if (data::Field* f = ds_.findField(QStringLiteral("OPIS"))) f->displayWidth = 500;
+    if (data::Field* f = ds_.findField(QStringLiteral("SYM_WAL"))) f->displayWidth = 10;
+}
+
+bool TfmWyborRekordu::SearchFromPopup() {
+    TDBSzukanie search(this);
+    search.setDataSet(&ds_);
+    search.setDBGrid(grid_);
+    search.setDefaultField(firstField_);
+    return search.Execute();
+}
+
+void TfmWyborRekordu::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) Activated();
 }
 
 void TfmWyborRekordu::prepare() {
@@ -104,6 +156,11 @@ void TfmWyborRekordu::prepare() {
 }
 
 void TfmWyborRekordu::Search(const QString& typed) {
+    if (columnsFixed_) {
+        // A search may bring other columns: the grid follows the dataset again.
+        grid_->setColumns({});
+        columnsFixed_ = false;
+    }
     const core::Globals& g = core::g();
     const bool digits = startsWithDigit(typed);
     const QString name = typed.trimmed().toUpper();
@@ -165,6 +222,7 @@ bool TfmWyborRekordu::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (o == grid_->view()) widenDescriptions(); // a search may have reopened the list
         if (o == grid_->view() && enter) {
             accept();
             return true;

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -30,13 +31,21 @@ public:
     QLabel* lbF2() const { return lbF2_; }
     // Enter in the search edit.
     void Search(const QString& text);
+    // Each time the window becomes active: maximised for lists of recipients
+    // or substitutes, descriptions shown wide and currency symbols narrow.
+    void Activated();
+    // The popup "Szukaj": the search over the dataset, the first column's field proposed.
+    bool SearchFromPopup();
+    QMenu* PopupMenu1() const { return popup_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void prepare();
+    void widenDescriptions();
     data::DataSet& ds_;
     widgets::DBGrid* grid_;
     QWidget* panel_;
@@ -44,6 +53,8 @@ private:
     QLineEdit* edSzukaj_;
     QPushButton *btnWybierz_, *btnRezygnuj_;
     QString firstField_;
+    QMenu* popup_;
+    bool columnsFixed_ = false;
 };
 
 // Positions a dataset of currency rates (DATA descending) on the latest rate

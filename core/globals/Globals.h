@@ -3,6 +3,7 @@
 // identities and choices to each other. They are kept here, in one place.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -121,6 +122,14 @@ struct Globals {
     QString GoodsExtraFilter2;
     int GoodsContractorCode = 0;
     QString CurrentWarehouse;
+    // The price-list selection: its kind and two counters, and when it was made ready.
+    struct TDaneCennika {
+        int Kind = 0;
+        int Counter1 = 0;
+        int Counter2 = 0;
+    };
+    TDaneCennika PriceListData;
+    QDateTime PriceListTime;
 
     // ---- shared dialogs: values handed to and from the pickers ----
     QString ListModeCode;         // mode code of the shared list dialogs ("WYCIAG_BANK")

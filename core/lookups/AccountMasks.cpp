@@ -226,11 +226,11 @@ bool CheckAccountLength(const QString& account) {
 }
 
 QString CurrentRegisterAccount() {
-    return registerRow(g().ActiveRegister.trimmed().toInt()).value(QStringLiteral("KONTO")).toString();
+    return RegisterFieldOf(g().ActiveRegister.trimmed().toInt(), QStringLiteral("KONTO"));
 }
 
 QString CurrentRegisterBalanceAccount() {
-    return registerRow(g().ActiveRegister.trimmed().toInt()).value(QStringLiteral("KONTO_SALDO")).toString();
+    return RegisterFieldOf(g().ActiveRegister.trimmed().toInt(), QStringLiteral("KONTO_SALDO"));
 }
 
 } // namespace core

@@ -4,6 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
+#include "core/lookups/MasterDataLinks.h"
 #include "platform/data/DataSet.h"
 
 namespace core {
@@ -32,7 +33,7 @@ QHash<QString, fb::Value> LookupRow(const QString& sql, const QString& param, co
 }
 
 QHash<QString, fb::Value> ContractorRow(int code) {
-    return LookupRow(QStringLiteral("SELECT * FROM KARTOD WHERE KOD=:KOD"), QStringLiteral("KOD"), code);
+    return ContractorRowOf(code);
 }
 
 TDaneOkoncie& AccountInfo() {
@@ -152,10 +153,7 @@ QString ContractorFieldAsText(int code, const QString& fieldName) {
     return v.toString().trimmed();
 }
 
-QString RegisterName(int registerNo) {
-    return flatOf(LookupRow(QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE REJ=:REJ"), QStringLiteral("REJ"), registerNo),
-                  "NAZWA");
-}
+QString RegisterName(int registerNo) { return RegisterFieldOf(registerNo, QStringLiteral("NAZWA")); }
 
 bool IsCashBookRegister(int registerNo) {
     return flatOf(LookupRow(QStringLiteral("Select REJ,TYP FROM REJESTRY WHERE REJ=:REJ"), QStringLiteral("REJ"), registerNo),

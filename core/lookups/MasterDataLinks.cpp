@@ -30,4 +30,24 @@ QString CashDocumentPattern(const QString& symbol) {
     return row.value(QStringLiteral("WZOR")).toString().trimmed();
 }
 
+QString RegisterFieldOf(int registerNo, const QString& field) {
+    const auto& f = masterDataLinks().registerField;
+    if (f) return f(registerNo, field);
+    QHash<QString, fb::Value> row;
+    if (!hasDmBazaFB() || !dmBazaFB().QueryRow(QStringLiteral("SELECT * FROM REJESTRY WHERE REJ=:REJ"),
+                                               {{QStringLiteral("REJ"), registerNo}}, row))
+        return {};
+    return row.value(field.trimmed().toUpper()).toString();
+}
+
+QHash<QString, fb::Value> ContractorRowOf(int code) {
+    const auto& f = masterDataLinks().contractorRow;
+    if (f) return f(code);
+    QHash<QString, fb::Value> row;
+    if (hasDmBazaFB())
+        dmBazaFB().QueryRow(QStringLiteral("SELECT * FROM KARTOD WHERE KOD=:KOD"),
+                            {{QStringLiteral("KOD"), code}}, row);
+    return row;
+}
+
 } // namespace core

@@ -1,9 +1,13 @@
 #pragma once
-// What the look-ups need from the master-data module. The module sets these
-// when it is created; until then an account keeps the text it was built with,
-// no settlement account has a required length, and cash-document symbols are
-// read from their table directly.
+// What the look-ups and the writer need from the master-data module. The
+// module sets these when it is created (and clears them when it goes);
+// without it an account keeps the text it was built with, no settlement
+// account has a required length, and cash-document symbols, registers and
+// contractors are read from their tables directly.
 
+#include "platform/db/Value.h"
+
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -16,6 +20,10 @@ struct MasterDataLinks {
     std::function<int(const QString& account)> settlementAccountLength;
     // The number pattern ("Wzor") of a cash-document symbol, empty when unknown.
     std::function<QString(const QString& symbol)> cashDocumentPattern;
+    // A field of a register's row as text, empty when the register is not found.
+    std::function<QString(int registerNo, const QString& field)> registerField;
+    // The contractor's row of KARTOD by upper-case column name, empty when not found.
+    std::function<QHash<QString, fb::Value>(int code)> contractorRow;
 };
 
 MasterDataLinks& masterDataLinks();
@@ -23,5 +31,7 @@ MasterDataLinks& masterDataLinks();
 QString FormatAccountByTemplate(const QString& account);
 int SettlementAccountLength(const QString& account);
 QString CashDocumentPattern(const QString& symbol);
+QString RegisterFieldOf(int registerNo, const QString& field);
+QHash<QString, fb::Value> ContractorRowOf(int code);
 
 } // namespace core

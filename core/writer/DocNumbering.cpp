@@ -112,14 +112,7 @@ QString ExpandNumberPattern(const QString& pattern, const TDaneLicznika& request
 
 QString ExpandNumberPattern(const QString& pattern) { return ExpandNumberPattern(pattern, DocNumberRequest()); }
 
-QString RegisterFieldText(int registerNo, const QString& fieldName) {
-    QHash<QString, fb::Value> row;
-    if (!hasDmBazaFB() ||
-        !dmBazaFB().QueryRow(QStringLiteral("SELECT * FROM REJESTRY WHERE REJ=:REJ"), {{QStringLiteral("REJ"), registerNo}},
-                             row))
-        return {};
-    return row.value(fieldName.trimmed().toUpper()).toString();
-}
+QString RegisterFieldText(int registerNo, const QString& fieldName) { return RegisterFieldOf(registerNo, fieldName); }
 
 QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request, const QString& counterName,
                            const QString& pattern, bool perOperatorCashKey) {

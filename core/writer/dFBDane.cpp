@@ -1,5 +1,6 @@
 #include "core/writer/dFBDane.h"
 
+#include "core/db/FieldFilter.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -48,6 +49,25 @@ QString insertOf(const QString& table, const QStringList& columns) {
            params.join(u',') + u')';
 }
 
+// Reads the statement in its own dataset on tr and copies every row into the in-memory table.
+void loadMemoryTable(data::DataSet& target, fb::Database& db, fb::Transaction& tr, const QStringList& sql,
+                     const FieldFilter& values) {
+    data::DataSet source;
+    source.setDatabase(&db, &tr);
+    source.setSql(sql);
+    for (const auto& [name, value] : values.params) source.setParam(name, value);
+    const bool ownStart = !tr.active();
+    if (ownStart) tr.start();
+    source.open();
+    target.loadFrom(source);
+    source.close();
+    if (ownStart) tr.commit();
+}
+
+void setFormat(data::DataSet& ds, const char* name, const QString& format) {
+    if (auto* f = ds.findField(QString::fromLatin1(name))) f->displayFormat = format;
+}
+
 bool otherFiscalYear() { return ParamStore().ReadBool(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), false, ScopeGlobal); }
 
 } // namespace
@@ -60,9 +80,10 @@ bool hasDmFBDane() { return g_instance != nullptr; }
 void setDmFBDane(TdmFBDane* instance) { g_instance = instance; }
 
 TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
-    for (auto* t : {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_})
+    for (auto* t : {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
         *t = std::make_unique<fb::Transaction>(db);
-    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &bank_, &raporty_})
+    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_, &rzVat_,
+                    &bank_, &raporty_})
         *d = std::make_unique<data::DataSet>();
     sp1_ = std::make_unique<fb::StoredProc>(db, *trFk_);
     fk_->setDatabase(&db, trFk_.get());
@@ -73,6 +94,20 @@ TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
     dWydruki_->setDatabase(&db, trLWydr_.get());
     oraz_->setDatabase(&db, trOraz_.get());
     rejZak_->setDatabase(&db, trRejZak_.get());
+    pomRejZak_->setDatabase(&db, trRejZak_.get());
+
+    // The VAT lines take no rows typed in unless the installation keeps the
+    // promotion-fund deductions; under the tag OldRatesHiddenTag the lines of
+    // the old rates are hidden.
+    QObject::connect(rzVat_.get(), &data::DataSet::stateChanged, rzVat_.get(), [ds = rzVat_.get()] {
+        if (ds->state() == data::DataSet::State::Insert && !UsesPromotionFundDeductions()) ds->cancel();
+    });
+    rzVat_->setRecordFilter([](const data::DataSet& ds, const std::vector<fb::Value>& row) {
+        if (ds.tag() != OldRatesHiddenTag) return true;
+        const int i = ds.fieldIndex(QStringLiteral("POLE_REJ"));
+        return i < 0 || !IsOldRateColumn(row[static_cast<size_t>(i)].toString());
+    });
+    rzVat_->setFiltered(true);
 
     // The calendar is read-only here: the window that edits it gives its own statements.
     lata_->setSql(QStringLiteral("select * from LATA Order by ROK,MC"));
@@ -145,10 +180,12 @@ TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
 }
 
 TdmFBDane::~TdmFBDane() {
-    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &bank_, &raporty_})
+    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_, &rzVat_,
+                    &bank_, &raporty_})
         (*d)->close();
     sp1_.reset();
-    for (auto* t : {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_}) (*t)->end();
+    for (auto* t : {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
+        (*t)->end();
 }
 
 void TdmFBDane::UpdateAccountMonth(int year, int month, int robr, const QString& account, Money debit, Money credit,
@@ -289,7 +326,47 @@ void TdmFBDane::SetUpRegisterBrowsing() {
         f->displayLabel = QStringLiteral("MAG");
         f->displayWidth = 3;
     }
+    if (field("NR_DOMU")) {
+        if (auto* f = field("ULICA")) {
+            // The street is shown with the house and, when there is one, the flat number.
+            f->onGetRowText = [](const data::DataSet& d, int row) {
+                const auto at = [&](const char* name) {
+                    return d.valueAt(row, d.fieldIndex(QString::fromLatin1(name))).toString();
+                };
+                const QString flat = at("NR_LOKALU").trimmed();
+                QString text = at("ULICA") + u' ' + at("NR_DOMU");
+                if (!flat.isEmpty()) text += QStringLiteral(" m ") + at("NR_LOKALU");
+                return text;
+            };
+        }
+    }
     if (ds.active()) ds.first();
+}
+
+void TdmFBDane::SetUpRegisterDetail() { TdmBazaFB::FormatFields(*pomRejZak_); }
+
+bool TdmFBDane::IsOldRateColumn(const QString& registerColumn) {
+    static const QStringList oldRates = {QStringLiteral("WAR_22"), QStringLiteral("VAT_22"), QStringLiteral("WAR_07"),
+                                         QStringLiteral("VAT_07"), QStringLiteral("WAR_03"), QStringLiteral("VAT_03"),
+                                         QStringLiteral("WAR_06"), QStringLiteral("VAT_06")};
+    return oldRates.contains(registerColumn.trimmed().toUpper());
+}
+
+void TdmFBDane::LoadVatLines(const QStringList& sql, const FieldFilter& values) {
+    loadMemoryTable(*rzVat_, db_, *trRzVat_, sql, values);
+    setFormat(*rzVat_, "KWOTA", QStringLiteral("0.00"));
+}
+
+void TdmFBDane::LoadBankLines(const QStringList& sql, const FieldFilter& values) {
+    loadMemoryTable(*bank_, db_, *trBank_, sql, values);
+    for (const char* name : {"KURS_NBP", "KURS_BANKU", "KURS_FA"}) setFormat(*bank_, name, QStringLiteral("0.0000"));
+}
+
+void TdmFBDane::LoadCashReportTotals(fb::Database& tempDb, const QStringList& sql, const FieldFilter& values) {
+    fb::Transaction tr(tempDb);
+    loadMemoryTable(*raporty_, tempDb, tr, sql, values);
+    for (const char* name : {"PRZYCHOD", "ROZCHOD", "SALDO_RAPORTU", "SALDO_NARA"})
+        setFormat(*raporty_, name, QStringLiteral("0.00"));
 }
 
 QString TdmFBDane::FiscalYearStartPeriod() {

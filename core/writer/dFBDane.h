@@ -20,6 +20,8 @@ class StoredProc;
 
 namespace core {
 
+struct FieldFilter;
+
 class TdmFBDane {
 public:
     explicit TdmFBDane(fb::Database& db);
@@ -35,6 +37,11 @@ public:
     data::DataSet& tblDWydruki() { return *dWydruki_; }
     data::DataSet& tblOraz() { return *oraz_; }
     data::DataSet& QueryRejZak() { return *rejZak_; }
+    // The detail list of register browsing, on IBTRRejZak.
+    data::DataSet& IBQueryPomRejzak() { return *pomRejZak_; }
+    // In-memory tables: the VAT (decree) lines of the invoice being entered,
+    // the lines of a currency bank report, the cash report totals.
+    data::DataSet& TblRzVat() { return *rzVat_; }
     data::DataSet& tblBank() { return *bank_; }
     data::DataSet& tblRaporty() { return *raporty_; }
     fb::Transaction& IBTRFK() { return *trFk_; }
@@ -65,15 +72,29 @@ public:
     bool DeletePrintoutRow(data::DataSet& ds);
     // Display set-up of the register browsing query after the window opened it.
     void SetUpRegisterBrowsing();
+    // Display formats of the detail list of register browsing after the window opened it.
+    void SetUpRegisterDetail();
+
+    // The in-memory tables filled from a statement (values bound) and given
+    // their display formats: TblRzVat in IBTRRZVat, tblBank in IBTRBank, and
+    // tblRaporty from the temporary database's connection.
+    void LoadVatLines(const QStringList& sql, const FieldFilter& values);
+    void LoadBankLines(const QStringList& sql, const FieldFilter& values);
+    void LoadCashReportTotals(fb::Database& tempDb, const QStringList& sql, const FieldFilter& values);
+    // The tag of TblRzVat under which the lines of the old rates (22, 7, 3 and 6 percent) are hidden.
+    static constexpr int OldRatesHiddenTag = 11;
+    // Whether a VAT line of this register column is one of the old rates.
+    static bool IsOldRateColumn(const QString& registerColumn);
 
     QString FiscalYearStartPeriod();
     int NextCurrencyLineNumber(int reportKind);
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> trFk_, trLata_, trKonta_, trDefSql_, trLWydr_, trOraz_, trRejZak_, trBank_;
-    std::unique_ptr<data::DataSet> fk_, lata_, konta_, defSql_, lWydruki_, dWydruki_, oraz_, rejZak_, bank_,
-        raporty_;
+    std::unique_ptr<fb::Transaction> trFk_, trLata_, trKonta_, trDefSql_, trLWydr_, trOraz_, trRejZak_, trBank_,
+        trRzVat_;
+    std::unique_ptr<data::DataSet> fk_, lata_, konta_, defSql_, lWydruki_, dWydruki_, oraz_, rejZak_, pomRejZak_,
+        rzVat_, bank_, raporty_;
     std::unique_ptr<fb::StoredProc> sp1_;
 };
 

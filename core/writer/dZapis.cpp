@@ -7,6 +7,7 @@
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
 #include "core/interaction/Interaction.h"
+#include "core/lookups/MasterDataLinks.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/DocNumbering.h"
@@ -123,6 +124,17 @@ void TdmZapis::callMonthProcedure(const QString& account, const QString& period,
     spFk_->execute();
 }
 
+QString TdmZapis::RegisterOwnAccount(int registerNo) {
+    // The master-data module's register list when there is one; else the
+    // register's row, read in the save's own transaction.
+    if (masterDataLinks().registerField) return masterDataLinks().registerField(registerNo, QStringLiteral("KONTO"));
+    registerAccount_->setParam(QStringLiteral("REJ"), registerNo);
+    registerAccount_->open();
+    const QString account = registerAccount_->eof() ? QString() : registerAccount_->field(0).toString();
+    registerAccount_->close();
+    return account;
+}
+
 void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account, Money debit,
                                   Money credit, bool add) {
     if (ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal)) return;
@@ -139,10 +151,7 @@ void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo,
         ensureStarted();
         callMonthProcedure(account.trimmed(), period, robr, debit, credit, add ? 1 : 0);
         if (registerNo <= 0) return;
-        registerAccount_->setParam(QStringLiteral("REJ"), registerNo);
-        registerAccount_->open();
-        const QString registerAccount = registerAccount_->eof() ? QString() : registerAccount_->field(0).toString();
-        registerAccount_->close();
+        const QString registerAccount = RegisterOwnAccount(registerNo);
         // A register without an account of its own keeps no balance.
         if (registerAccount.trimmed().isEmpty()) return;
         callMonthProcedure(registerAccount.trimmed(), period, robr, credit, debit, 1);

@@ -70,6 +70,9 @@ public:
     // Asks a new value for the counter DocNumberRequest describes and stores it.
     void EditCounterValue();
 
+    // The register's own account (KONTO), empty when the register is not found.
+    QString RegisterOwnAccount(int registerNo);
+
 private:
     void ensureStarted();
     void callMonthProcedure(const QString& account, const QString& period, int robr, Money debit, Money credit,

@@ -6,6 +6,14 @@
 
 namespace data {
 
+namespace {
+// No text means no condition of its own: the record rule alone decides.
+std::shared_ptr<const Filter> parsedFilter(const QString& text, const std::vector<Field>& fields) {
+    if (text.trimmed().isEmpty()) return {};
+    return Filter::parse(text, fields);
+}
+} // namespace
+
 DataSet::DataSet(QObject* parent) : QObject(parent) {}
 
 DataSet::~DataSet() = default;
@@ -118,7 +126,7 @@ void DataSet::open() {
     }
     if (filtered_) {
         try {
-            filter_ = Filter::parse(filterText_, fields_);
+            filter_ = parsedFilter(filterText_, fields_);
         } catch (const DataError&) {
             filtered_ = false;
             filter_.reset();
@@ -340,7 +348,9 @@ const fb::Value& DataSet::value(const QString& name) const {
 QString DataSet::text(const QString& name) const {
     int i = fieldIndex(name);
     if (i < 0) throw DataError(QStringLiteral("Nie ma pola %1").arg(name));
-    return fields_[static_cast<size_t>(i)].textOf(value(i));
+    const Field& f = fields_[static_cast<size_t>(i)];
+    if (f.onGetRowText) return f.onGetRowText(*this, cur_);
+    return f.textOf(value(i));
 }
 
 const fb::Value& DataSet::valueAt(int row, int col) const {
@@ -353,7 +363,9 @@ const fb::Value& DataSet::valueAt(int row, int col) const {
 
 QString DataSet::textAt(int row, int col) const {
     if (col < 0 || col >= fieldCount()) return {};
-    return fields_[static_cast<size_t>(col)].textOf(valueAt(row, col));
+    const Field& f = fields_[static_cast<size_t>(col)];
+    if (f.onGetRowText) return f.onGetRowText(*this, row);
+    return f.textOf(valueAt(row, col));
 }
 
 // ---------------------------------------------------------------- bookmarks
@@ -441,8 +453,44 @@ bool DataSet::locate(const QString& fieldNames, const QList<fb::Value>& values, 
 // ---------------------------------------------------------------- filter
 
 bool DataSet::passes(const Row& r) const {
-    if (!filtered_ || !filter_) return true;
-    return filter_->matches(r.values, filterOptions_.caseInsensitive, !filterOptions_.noPartialCompare);
+    if (!filtered_) return true;
+    if (filter_ &&
+        !filter_->matches(r.values, filterOptions_.caseInsensitive, !filterOptions_.noPartialCompare))
+        return false;
+    return !recordFilter_ || recordFilter_(*this, r.values);
+}
+
+void DataSet::setRecordFilter(RecordFilter rule) {
+    recordFilter_ = std::move(rule);
+    refilter();
+}
+
+void DataSet::refilter() {
+    if (!filtered_ || !active_) return;
+    if (state_ != State::Browse) post();
+    rebuildVisible();
+}
+
+void DataSet::loadFrom(DataSet& source) {
+    close();
+    if (!source.active()) source.open();
+    source.fetchAll();
+    db_ = nullptr;
+    tr_ = nullptr;
+    query_.reset();
+    fieldDefs_ = source.fields_;
+    open();
+    for (int idx : source.order_) {
+        rows_.push_back(Row{source.rows_[static_cast<size_t>(idx)].values, false});
+        const int mine = static_cast<int>(rows_.size()) - 1;
+        order_.push_back(mine);
+        if (passes(rows_.back())) visible_.push_back(mine);
+    }
+    cur_ = visible_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = visible_.empty();
+    notifyReset();
+    if (!controlsDisabled()) emit currentChanged(cur_);
 }
 
 void DataSet::rebuildVisible() {
@@ -463,7 +511,7 @@ void DataSet::rebuildVisible() {
 void DataSet::setFilterText(const QString& text) {
     if (text == filterText_) return;
     if (filtered_ && active_) {
-        auto f = Filter::parse(text, fields_);
+        auto f = parsedFilter(text, fields_);
         filterText_ = text;
         filter_ = std::move(f);
         if (state_ != State::Browse) post();
@@ -485,7 +533,7 @@ void DataSet::setFiltered(bool on) {
     if (on == filtered_) return;
     if (active_ && state_ != State::Browse) post();
     if (on) {
-        if (active_) filter_ = Filter::parse(filterText_, fields_); // throws; filtering stays off
+        if (active_) filter_ = parsedFilter(filterText_, fields_); // throws; filtering stays off
         filtered_ = true;
     } else {
         filtered_ = false;

@@ -163,6 +163,21 @@ public:
     // FilterError and leaves filtering off.
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
+    // A rule of the calling code that a row must pass too while filtering is
+    // on (with or without a filter text); row holds the values in field order.
+    using RecordFilter = std::function<bool(const DataSet& ds, const std::vector<fb::Value>& row)>;
+    void setRecordFilter(RecordFilter rule);
+    // Applies the filter and the rule afresh (after something the rule reads changed).
+    void refilter();
+    // A number the calling code gives the dataset for its rules to read.
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+    // ---- loading an in-memory table ----
+    // Makes this an in-memory table with the fields and every row of the
+    // source (opened when closed); the rows come in as they are, without the
+    // new-row rules of editing.
+    void loadFrom(DataSet& source);
 
     // ---- row marks ----
     bool isMarked() const { return cur_ >= 0 && isMarkedAt(cur_); }
@@ -240,6 +255,8 @@ private:
     QString filterText_;
     FilterOptions filterOptions_;
     bool filtered_ = false;
+    RecordFilter recordFilter_;
+    int tag_ = 0;
     std::shared_ptr<const Filter> filter_;
 
     int disabled_ = 0;

@@ -10,6 +10,8 @@
 
 namespace data {
 
+class DataSet;
+
 enum class FieldKind {
     String,
     SmallInt,
@@ -86,9 +88,13 @@ public:
     int displayWidth = 0;
     QString displayFormat;
     QString displayLabel; // the title shown in grids (the name when empty)
+    QString editMask;     // the input mask of the field's editors, in QLineEdit's notation (empty: none)
     bool visible = true;
     // Replaces the display text when set (dates shown with a blank for no date...).
     std::function<QString(const fb::Value&)> onGetText;
+    // Replaces the display text with one made from other fields of the same
+    // row (row: the dataset's row number, as valueAt takes it); wins over onGetText.
+    std::function<QString(const DataSet& ds, int row)> onGetRowText;
 
     QString title() const { return displayLabel.isEmpty() ? name : displayLabel; }
     // The text shown for a value of this field.

@@ -164,6 +164,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         }
     }
     if (role == Qt::BackgroundRole && c.color.isValid()) return c.color;
+    if (role == Qt::ForegroundRole && rowTextColor_) {
+        const QColor colour = rowTextColor_(*ds_, index.row());
+        if (colour.isValid()) return colour;
+    }
     return {};
 }
 

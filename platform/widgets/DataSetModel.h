@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <functional>
 
 namespace widgets {
 
@@ -42,6 +43,9 @@ public:
     int fieldOfColumn(int col) const;
     int columnOfField(const QString& name) const;
     void setReadOnly(bool on) { readOnly_ = on; }
+    // The text colour of a dataset row (row as valueAt takes it); an invalid colour keeps the default.
+    using RowTextColor = std::function<QColor(const data::DataSet& ds, int row)>;
+    void setRowTextColor(RowTextColor rule) { rowTextColor_ = std::move(rule); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -64,6 +68,7 @@ private:
     std::vector<int> fieldIdx_;
     int rows_ = 0; // what the views were told
     bool readOnly_ = false;
+    RowTextColor rowTextColor_;
     QList<QMetaObject::Connection> links_;
 };
 

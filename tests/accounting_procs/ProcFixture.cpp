@@ -12,56 +12,6 @@ namespace accprocs {
 QString templateYear() { return QString::number(QDate::currentDate().year()); }
 
 namespace {
-// The base procedures the accounting procedures call, where the database
-// lacks them.
-const char* const kBaseProcedures[][2] = {
-    {"P_DNID1D2", R"(CREATE PROCEDURE P_DNID1D2 (PD1 DATE, PD2 DATE)
-RETURNS (DNI DOM_INT)
-AS
-BEGIN
-  DNI = 0;
-  IF (PD1 IS NOT NULL AND PD2 IS NOT NULL AND PD2 > PD1) THEN DNI = PD2 - PD1;
-  SUSPEND;
-END#)"},
-    {"P_USUNZNAK", R"(CREATE PROCEDURE P_USUNZNAK (PKONTO VARCHAR(20), PZNAK CHAR(1))
-RETURNS (KONTO VARCHAR(20))
-AS
-BEGIN
-  KONTO = REPLACE(PKONTO, PZNAK, '');
-  SUSPEND;
-END#)"},
-    {"P_ZAMIANA_XY", R"(CREATE PROCEDURE P_ZAMIANA_XY (PPREFIX VARCHAR(20), PKONTO VARCHAR(20))
-RETURNS (KONTO VARCHAR(20))
-AS
-DECLARE VARIABLE I INTEGER;
-DECLARE VARIABLE C VARCHAR(1);
-DECLARE VARIABLE P VARCHAR(20);
-BEGIN
-  P = TRIM(TRAILING FROM PPREFIX);
-  KONTO = '';
-  I = 1;
-  WHILE (I <= CHAR_LENGTH(P)) DO
-  BEGIN
-    C = SUBSTRING(P FROM I FOR 1);
-    IF (C IN ('X', 'Y', 'Z')) THEN C = SUBSTRING(PKONTO FROM I FOR 1);
-    KONTO = KONTO || C;
-    I = I + 1;
-  END
-  SUSPEND;
-END#)"},
-};
-
-} // namespace
-
-void ensureBaseProcedures(core::TdmBazaFB& dm) {
-    for (const auto& proc : kBaseProcedures) {
-        if (!dm.QueryExists(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = '%1'")
-                                .arg(QLatin1String(proc[0]))))
-            dm.RunScript(QString::fromUtf8(proc[1]));
-    }
-}
-
-namespace {
 void buildProcedureTemplate(const QString& path) {
     const QString base = testsupport::templateDatabase();
     testsupport::WorkingFolder wf;
@@ -79,7 +29,6 @@ void buildProcedureTemplate(const QString& path) {
         core::setDmBazaFB(&dm);
         if (!dm.OpenDatabase(QString(), building, QString(), false))
             throw std::runtime_error("procedure template did not open");
-        ensureBaseProcedures(dm);
         server::CreateProceduresFk(dm, templateYear());
         if (!ui.messages().isEmpty())
             throw std::runtime_error(("procedure script: " + ui.messages().join('\n')).toStdString());

@@ -12,10 +12,8 @@ namespace accprocs {
 // The template's fiscal year ("2026" for a run in 2026).
 QString templateYear();
 
-// The base procedures the accounting procedures call, where the database lacks them.
-void ensureBaseProcedures(core::TdmBazaFB& dm);
-// The test template with the base procedures and the accounting procedures
-// of templateYear(), made once per test run.
+// The test template with the accounting procedures of templateYear(), made
+// once per test run.
 QString procedureTemplate();
 
 // A row of a result: every column as text ("<null>" for no value).

@@ -13,33 +13,7 @@
 
 namespace logintest {
 
-void EnsureUserProcedure(fb::Database& db) {
-    if (!rows(db, QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'P_DANEUSERA'")).isEmpty())
-        return;
-    for (const char* sql :
-         {"CREATE OR ALTER PROCEDURE P_DANEUSERA (PLOGUZ VARCHAR(20))\n"
-          "RETURNS (IDUZ INTEGER, LOGUZ VARCHAR(20), NAZWISKO VARCHAR(25), IMIE VARCHAR(25), EMAIL VARCHAR(50),\n"
-          "  DATAHAS DATE, ZAKLAD VARCHAR(3), USRADMIN INTEGER, ROLA VARCHAR(20), HANDEL INTEGER, FK INTEGER,\n"
-          "  STATUS VARCHAR(15), WARUN_ASORT VARCHAR(30))\n"
-          "AS BEGIN\n"
-          "  FOR SELECT IDUZ, LOGUZ, NAZWISKO, IMIE, EMAIL, DATAHAS, ZAKLAD, USRADMIN, ROLA, HANDEL, FK, STATUS,\n"
-          "    WARUN_ASORT FROM MYUSERS WHERE LOGUZ = :PLOGUZ\n"
-          "  INTO :IDUZ, :LOGUZ, :NAZWISKO, :IMIE, :EMAIL, :DATAHAS, :ZAKLAD, :USRADMIN, :ROLA, :HANDEL, :FK,\n"
-          "    :STATUS, :WARUN_ASORT DO SUSPEND;\n"
-          "END",
-          "GRANT EXECUTE ON PROCEDURE P_DANEUSERA TO PUBLIC"}) {
-        fb::Transaction tr(db);
-        fb::Query q(db, tr);
-        q.setParamCheck(false);
-        q.setSql(QString::fromUtf8(sql));
-        q.execute();
-        q.unprepare();
-        tr.commit();
-    }
-}
-
 void PrepareForLogins(core::TdmBazaFB& dm) {
-    EnsureUserProcedure(dm.IBDatabaseZORV());
     schema::EnsureSessionSequence(dm);
     schema::GrantTableRights(dm);
     schema::TdmStartBazy::EnsureOperatorRowGuard(dm);

@@ -13,9 +13,7 @@ namespace logintest {
 
 using schematest::rows;
 
-// P_DANEUSERA when the database lacks it, executable by everybody.
-void EnsureUserProcedure(fb::Database& db);
-// The stored procedure, the grants, the login sequence and the guard of MYUSERS.
+// The grants, the login sequence and the guard of MYUSERS.
 void PrepareForLogins(core::TdmBazaFB& dm);
 // The template database prepared that way, built once per test run.
 QString loginTemplate();

@@ -59,18 +59,4 @@ void MasterDataTest::addWarehouse(const QString& code, const QString& name, cons
               {{"K", code}, {"NAZWA", name}, {"WSK", wsk}, {"UPR", uprawnieni}, {"NIEAKT", inactive}});
 }
 
-void MasterDataTest::ensureNipSearch() {
-    if (scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='P_SZUKNIP'")).toInt() > 0)
-        return;
-    exec(QStringLiteral(
-        "CREATE PROCEDURE P_SZUKNIP (PNIP VARCHAR(20)) RETURNS (KOD INTEGER, NIP VARCHAR(20), NIEAKTYWNY INTEGER) AS\n"
-        "DECLARE VARIABLE D VARCHAR(20);\n"
-        "BEGIN\n"
-        "  D = REPLACE(REPLACE(:PNIP, '-', ''), ' ', '');\n"
-        "  FOR SELECT KOD, NIP, NIEAKTYWNY FROM KARTOD\n"
-        "      WHERE KOD > 0 AND REPLACE(REPLACE(NIP, '-', ''), ' ', '') STARTING WITH :D\n"
-        "      INTO :KOD, :NIP, :NIEAKTYWNY DO SUSPEND;\n"
-        "END"));
-}
-
 } // namespace mdtest

@@ -25,8 +25,6 @@ protected:
                      int inactive = 0);
     void addWarehouse(const QString& code, const QString& name, const QString& wsk, const QString& uprawnieni = {},
                       int inactive = 0);
-    // The tax-number search procedure, when the database lacks it.
-    void ensureNipSearch();
     QString text(const QString& sql) { return scalar(sql).toString(); }
 
     std::unique_ptr<masterdata::TdmFBKartoteki> md_;

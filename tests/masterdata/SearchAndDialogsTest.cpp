@@ -26,7 +26,6 @@ protected:
         addContractor(123, QStringLiteral("KOWALSKI"), QStringLiteral("Kowalski Jan"), QStringLiteral("526-000-12-46"));
         addContractor(200, QStringLiteral("O'NEIL"), QStringLiteral("O'Neil i syn"));
         addContractor(300, QStringLiteral("STARY"), QStringLiteral("Stary"), QStringLiteral("999-888-77-66"), 1);
-        ensureNipSearch();
     }
     // The code the search stands on when shown with these globals.
     int shownOn(const QString& formCommand, const QString& sharedText, int pickedCode) {

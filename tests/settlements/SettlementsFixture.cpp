@@ -7,18 +7,6 @@ namespace testsupport {
 void SettlementsTest::SetUp() {
     DbTest::SetUp();
     if (HasFatalFailure()) return;
-    // The interest procedure counts days with the base procedure; a template
-    // without the base procedures gets the same definition here.
-    if (scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'P_DNID1D2'")).toInt() ==
-        0)
-        exec(QStringLiteral("CREATE OR ALTER PROCEDURE P_DniD1D2 (PD1 DATE, PD2 DATE)\n"
-                            "RETURNS (DNI DOM_INT)\n"
-                            "AS\n"
-                            "BEGIN\n"
-                            "  DNI = 0;\n"
-                            "  IF (PD1 IS NOT NULL AND PD2 IS NOT NULL AND PD2 > PD1) THEN DNI = PD2 - PD1;\n"
-                            "  SUSPEND;\n"
-                            "END"));
     server::CreateProceduresSettlements(dm(), QString::number(year()));
     ASSERT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
 }

@@ -1,4 +1,6 @@
+#include "core/db/FieldFilter.h"
 #include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
@@ -115,6 +117,124 @@ TEST_F(LedgerDatasets, NewRowDefaults) {
     EXPECT_EQ(fk.value(QStringLiteral("ROKMC")).toString(), writertest::year() + QStringLiteral(".03"));
     EXPECT_EQ(fk.value(QStringLiteral("KWOTA_WN")).toMoney(), core::Money());
     fk.cancel();
+}
+
+// One statement row per VAT line: its register column and amount.
+QStringList vatLinesSql(const QStringList& columns) {
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(10)) AS POLE_REJ, CAST(12.5 AS NUMERIC(12,2)) AS KWOTA "
+                                "FROM RDB$DATABASE")
+                     .arg(c);
+    return {parts.join(QStringLiteral(" UNION ALL "))};
+}
+
+QStringList columnValues(data::DataSet& ds, const QString& field) {
+    QStringList out;
+    for (ds.first(); !ds.eof(); ds.next()) out << ds.value(field).toString().trimmed();
+    return out;
+}
+
+TEST_F(LedgerDatasets, VatLinesHideTheOldRatesUnderTheirTagAndTakeNoTypedRows) {
+    const QStringList all = {"WAR_23", "VAT_23", "WAR_22", "vat_22", "WAR_07", "VAT_07", "WAR_03",
+                             "VAT_03", "WAR_06", "VAT_06", "WAR_08", "WAR_ZW"};
+    dane_->LoadVatLines(vatLinesSql(all), {});
+    data::DataSet& ds = dane_->TblRzVat();
+    EXPECT_EQ(columnValues(ds, QStringLiteral("POLE_REJ")), all);
+    ds.first();
+    EXPECT_EQ(ds.text(QStringLiteral("KWOTA")), QStringLiteral("12.50"));
+
+    struct Case {
+        int tag;
+        QStringList shown;
+    } cases[] = {
+        {core::TdmFBDane::OldRatesHiddenTag, {"WAR_23", "VAT_23", "WAR_08", "WAR_ZW"}},
+        {0, all},
+        {12, all},
+    };
+    for (const Case& c : cases) {
+        ds.setTag(c.tag);
+        ds.refilter();
+        EXPECT_EQ(columnValues(ds, QStringLiteral("POLE_REJ")), c.shown) << c.tag;
+    }
+
+    // A row typed in is dropped at once, unless the installation keeps the fund deductions.
+    ds.setTag(0);
+    ds.refilter();
+    core::setProfileOption(QStringLiteral("UsesPromotionFundDeductions"), false);
+    ds.append();
+    EXPECT_EQ(ds.state(), data::DataSet::State::Browse);
+    EXPECT_EQ(ds.recordCount(), all.size());
+    core::setProfileOption(QStringLiteral("UsesPromotionFundDeductions"), true);
+    ds.append();
+    EXPECT_EQ(ds.state(), data::DataSet::State::Insert);
+    ds.setValue(QStringLiteral("POLE_REJ"), QStringLiteral("FUND1"));
+    ds.post();
+    EXPECT_EQ(ds.recordCount(), all.size() + 1);
+    core::clearProfileOverrides();
+}
+
+TEST_F(LedgerDatasets, BankAndCashReportTablesShowRatesAndAmountsInTheirFormats) {
+    dane_->LoadBankLines({QStringLiteral("SELECT CAST(4.12345 AS NUMERIC(15,5)) AS KURS_NBP, CAST(4 AS NUMERIC(15,4)) "
+                                         "AS KURS_BANKU, CAST(3.9 AS NUMERIC(15,4)) AS KURS_FA, "
+                                         "CAST(:W AS NUMERIC(12,2)) AS WART_PLN FROM RDB$DATABASE")},
+                         core::FieldFilter{QString(), {{QStringLiteral("W"), fb::Value(1234.5)}}});
+    data::DataSet& bank = dane_->tblBank();
+    ASSERT_EQ(bank.recordCount(), 1);
+    EXPECT_EQ(bank.text(QStringLiteral("KURS_NBP")), QStringLiteral("4.1235"));
+    EXPECT_EQ(bank.text(QStringLiteral("KURS_BANKU")), QStringLiteral("4.0000"));
+    EXPECT_EQ(bank.text(QStringLiteral("KURS_FA")), QStringLiteral("3.9000"));
+    EXPECT_EQ(bank.value(QStringLiteral("WART_PLN")).toMoney(), core::Money::fromCents(123450));
+
+    dane_->LoadCashReportTotals(dm().IBDatabaseZORV(),
+                                {QStringLiteral("SELECT CAST(100 AS NUMERIC(12,2)) AS PRZYCHOD, CAST(0.5 AS "
+                                                "NUMERIC(12,2)) AS ROZCHOD, CAST(-7 AS NUMERIC(12,2)) AS SALDO_RAPORTU, "
+                                                "CAST(92.5 AS NUMERIC(12,2)) AS SALDO_NARA FROM RDB$DATABASE")},
+                                {});
+    data::DataSet& totals = dane_->tblRaporty();
+    EXPECT_EQ(totals.text(QStringLiteral("PRZYCHOD")), QStringLiteral("100.00"));
+    EXPECT_EQ(totals.text(QStringLiteral("ROZCHOD")), QStringLiteral("0.50"));
+    EXPECT_EQ(totals.text(QStringLiteral("SALDO_RAPORTU")), QStringLiteral("-7.00"));
+    // New rows of the totals start at 0.
+    totals.append();
+    EXPECT_EQ(totals.value(QStringLiteral("SALDO_NARA")).toDecimal(), core::Decimal());
+    totals.cancel();
+}
+
+TEST_F(LedgerDatasets, RegisterBrowsingShowsTheStreetWithHouseAndFlat) {
+    struct Case {
+        const char* street;
+        const char* house;
+        const char* flat;
+        QString shown;
+    } cases[] = {
+        {"Lipowa", "5", "", QStringLiteral("Lipowa 5")},
+        {"Lipowa", "5", "12", QStringLiteral("Lipowa 5 m 12")},
+        {"Lipowa", "5", "  ", QStringLiteral("Lipowa 5")},
+        {"Długa", "", "3", QStringLiteral("Długa  m 3")},
+    };
+    QStringList parts;
+    for (const Case& c : cases)
+        parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(30)) AS ULICA, CAST('%2' AS VARCHAR(10)) AS NR_DOMU, "
+                                "CAST('%3' AS VARCHAR(10)) AS NR_LOKALU FROM RDB$DATABASE")
+                     .arg(QString::fromUtf8(c.street), QString::fromLatin1(c.house), QString::fromLatin1(c.flat));
+    data::DataSet& ds = dane_->QueryRejZak();
+    ds.setSql(parts.join(QStringLiteral(" UNION ALL ")));
+    ds.open();
+    dane_->SetUpRegisterBrowsing();
+    ds.fetchAll();
+    const int street = ds.fieldIndex(QStringLiteral("ULICA"));
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row)
+        EXPECT_EQ(ds.textAt(row, street), cases[row].shown) << row;
+    ds.moveTo(1);
+    EXPECT_EQ(ds.text(QStringLiteral("ULICA")), cases[1].shown);
+
+    // Without a house-number column the street stays as it is.
+    ds.close();
+    ds.setSql(QStringLiteral("SELECT CAST('Lipowa' AS VARCHAR(30)) AS ULICA FROM RDB$DATABASE"));
+    ds.open();
+    dane_->SetUpRegisterBrowsing();
+    EXPECT_EQ(ds.text(QStringLiteral("ULICA")), QStringLiteral("Lipowa"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// A test database with the server procedures the writer calls, the active
+// A test database with the version row of a working database, the active
 // month set to March of the template's year, and the writer module on the
 // main connection.
 
@@ -12,7 +12,7 @@ namespace writertest {
 
 // The year of the template's per-year tables.
 QString year();
-// The template database with the server procedures the writer calls.
+// The template database with the version row of a working database.
 QString writerTemplate();
 
 class WriterTest : public testsupport::DbTest {
