@@ -484,6 +484,34 @@ QString TargetPath(const Options& o) {
     return QDir(o.folder).filePath(name);
 }
 
+Result WriteListSheet(data::DataSet& ds, const QString& path) {
+    Result r;
+    r.path = path;
+    if (!MakeFolder(QFileInfo(path).path(), &r.error)) return r;
+    Sheet s;
+    if (!s.start(path)) {
+        r.error = s.error();
+        return r;
+    }
+    for (int c = 0; c < ds.fieldCount(); ++c)
+        s.text(0, c, ds.field(c).name.toUpper());
+    int row = 1;
+    for (ds.first(); !ds.eof(); ds.next(), ++row) {
+        for (int c = 0; c < ds.fieldCount(); ++c) {
+            const data::Field& f = ds.field(c);
+            if (isLookupName(f.name.toUpper())) continue;
+            writeCell(s, row, c, f.kind, ds.value(c));
+        }
+    }
+    s.fitColumns(0, 3);
+    if (!s.save()) {
+        r.error = s.error();
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
 Result Export(data::DataSet& ds, const Options& o) {
     Run run(ds, o);
     switch (o.format) {

@@ -83,6 +83,11 @@ struct Result {
 // path when it fails.
 Result Export(data::DataSet& ds, const Options& o);
 
+// The whole dataset in a workbook at path (the list of the modal query
+// viewer): the upper-cased field names in the first row, every row below,
+// NAZWAMAG and NAZWAKIER left empty under their headings.
+Result WriteListSheet(data::DataSet& ds, const QString& path);
+
 // The path a format's writer uses for the checked name in the folder
 // (CSV and TXT replace everything after the name's first point).
 QString TargetPath(const Options& o);
