@@ -105,6 +105,14 @@ QString lookupName(const Options& o, data::DataSet& ds, const QString& name) {
     return o.directionName(ds.value(lookupSource(name)).toString().trimmed());
 }
 
+// Fits the first four columns and saves the workbook.
+Result saved(Sheet& s, Result r) {
+    s.fitColumns(0, 3);
+    r.ok = s.save();
+    if (!r.ok) r.error = s.error();
+    return r;
+}
+
 class Run {
 public:
     Run(data::DataSet& ds, const Options& o) : ds_(ds), o_(o) {}
@@ -203,13 +211,7 @@ Result Run::spreadsheet() {
         }
         ds_.next();
     }
-    s.fitColumns(0, 3);
-    if (!s.save()) {
-        r.error = s.error();
-        return r;
-    }
-    r.ok = true;
-    return r;
+    return saved(s, r);
 }
 
 QByteArray Run::flatValue(const QString& name, bool csv) {
@@ -503,13 +505,7 @@ Result WriteListSheet(data::DataSet& ds, const QString& path) {
             writeCell(s, row, c, f.kind, ds.value(c));
         }
     }
-    s.fitColumns(0, 3);
-    if (!s.save()) {
-        r.error = s.error();
-        return r;
-    }
-    r.ok = true;
-    return r;
+    return saved(s, r);
 }
 
 Result Export(data::DataSet& ds, const Options& o) {

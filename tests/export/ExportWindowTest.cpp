@@ -2,6 +2,7 @@
 // it tells the user, and the folder it keeps per database user.
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
+#include "export/Export.h"
 #include "platform/data/DataSet.h"
 #include "tests/export/XlsxReader.h"
 #include "tests/support/TestDb.h"
@@ -170,6 +171,56 @@ TEST_F(ExportWindowTest, FactoringPreselectsCsvAndTheFolderChooserKeepsTheFolder
     w.ChooseFolder();
     EXPECT_EQ(w.edKat()->text(), folder() + QStringLiteral("inny"));
     EXPECT_TRUE(core::g().PickResult.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportWindowTest, DatabaseLookupsReadTheActiveMonthsLedgerLinesDirectionNamesAndInvoices) {
+    const QString year = QString::number(QDate::currentDate().year());
+    core::g().ActiveMonth = QStringLiteral("03") + year;
+    core::g().ActiveYear = year;
+    const QString insert = QStringLiteral("INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, TYP_FK, DATA, NR_DOWODU, "
+                                          "NUMFAK, TRESC, KWOTA_WN, KWOTA_MA) VALUES (0, '%2', %3, %4, '%5', '%6', "
+                                          "'%1-03-05', 'WB 1', 'FV/1', 'Zapłata', 0, %7)");
+    struct Line {
+        const char* period;
+        int rej, lp;
+        const char* konto;
+        const char* typ;
+        const char* amount;
+    } lines[] = {
+        {".03", 2, 2, "201", "1", "7.5"}, {".03", 2, 1, "201", "1", "12.5"}, {".03", 0, 3, "201", "1", "1"},
+        {".03", 2, 4, "201", "0", "1"},   {".04", 2, 5, "201", "1", "1"},    {".03", 2, 6, "202", "1", "1"},
+    };
+    for (const Line& l : lines)
+        exec(insert.arg(year, year + QString::fromLatin1(l.period)).arg(l.rej).arg(l.lp)
+                 .arg(QString::fromLatin1(l.konto), QString::fromLatin1(l.typ), QString::fromLatin1(l.amount)));
+    exec(QStringLiteral("INSERT INTO KIERUNKI (KIERUNEK, NAZWA) VALUES ('M1', 'Magazyn główny')"));
+    exec(QStringLiteral("INSERT INTO ZAPLATY (KLUCZ, KOD, ROBR, NUMFAK, DATA_FAKTURY, TERM_ZAPL, WARTOSC, ZAPLATA) "
+                        "VALUES (0, 7, 2, 'FV/9', '2024-02-01', '2024-02-15', 100, 40)"));
+
+    dataexport::Options o;
+    dataexport::UseDatabaseLookups(
+        o, QStringLiteral("SELECT DATA_FAKTURY, NUMFAK AS NR_FAKTURY, TERM_ZAPL, WARTOSC AS RAZEM_NAL, "
+                          "WARTOSC - ZAPLATA AS BIEZACE FROM ZAPLATY WHERE KOD=:KOD"));
+    const dataexport::Rows ledger = o.ledgerLines(QStringLiteral("201"));
+    ASSERT_EQ(ledger.size(), 2u);
+    EXPECT_EQ(ledger[0].value(QStringLiteral("LP_REJ")).toInt(), 1);
+    EXPECT_EQ(ledger[0].value(QStringLiteral("DATA")).toDate(), QDate(year.toInt(), 3, 5));
+    EXPECT_EQ(ledger[0].value(QStringLiteral("TRESC")).toString(), QStringLiteral("Zapłata"));
+    EXPECT_EQ(ledger[0].value(QStringLiteral("KWOTA_MA")).toDouble(), 12.5);
+    EXPECT_EQ(ledger[1].value(QStringLiteral("LP_REJ")).toInt(), 2);
+
+    EXPECT_EQ(o.directionName(QStringLiteral("M1")), QStringLiteral("Magazyn główny"));
+    EXPECT_EQ(o.directionName(QStringLiteral("M1' OR ''='")), QString());
+
+    const dataexport::Rows invoices = o.invoices(fb::Value(7));
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_EQ(invoices[0].value(QStringLiteral("NR_FAKTURY")).toString(), QStringLiteral("FV/9"));
+    EXPECT_EQ(invoices[0].value(QStringLiteral("BIEZACE")).toDouble(), 60.0);
+    EXPECT_TRUE(o.invoices(fb::Value(8)).empty());
 }
 
 } // namespace
