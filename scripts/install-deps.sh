@@ -21,6 +21,8 @@ PACKAGES=(
   qt6-translations-l10n
   # password hashes
   libsodium-dev
+  # spreadsheet export (XLSX), and reading workbooks back in the tests
+  libxlsxwriter-dev libminizip-dev
 )
 
 if ! dpkg -s "${PACKAGES[@]}" >/dev/null 2>&1; then

@@ -1,0 +1,61 @@
+// The export's look-ups in the shared database.
+#include "export/Export.h"
+
+#include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
+#include "core/helpers/Periods.h"
+
+namespace dataexport {
+
+namespace {
+
+Rows readRows(const QString& sql, const QList<std::pair<QString, fb::Value>>& params) {
+    core::TdmBazaFB& dm = core::dmBazaFB();
+    fb::Transaction tr(dm.IBDatabaseZORV());
+    tr.start();
+    fb::Query q(dm.IBDatabaseZORV(), tr);
+    q.setSql(sql);
+    for (const auto& [name, value] : params)
+        q.setParam(name, value);
+    q.open();
+    Rows out;
+    while (!q.eof()) {
+        Row r;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            r.insert(q.fieldInfo(i).name.toUpper(), q.field(i));
+        out.push_back(std::move(r));
+        q.next();
+    }
+    return out;
+}
+
+} // namespace
+
+void UseDatabaseLookups(Options& o, const QString& invoiceSql) {
+    if (!o.directionName) {
+        o.directionName = [](const QString& code) {
+            QHash<QString, fb::Value> row;
+            core::dmBazaFB().QueryRow(QStringLiteral("Select nazwa from kierunki WHERE KIERUNEK=:KIERUNEK"),
+                                      {{QStringLiteral("KIERUNEK"), fb::Value(code)}}, row);
+            return row.value(QStringLiteral("NAZWA")).toString();
+        };
+    }
+    if (!o.ledgerLines) {
+        o.ledgerLines = [](const QString& account) {
+            const QString table = core::checkedIdentifier(QStringLiteral("FK_") + core::GetActiveYear());
+            return readRows(QStringLiteral("SELECT REJ, LP_REJ, DATA, NR_DOWODU, NUMFAK, TRESC, KWOTA_WN, KWOTA_MA FROM ") +
+                                table +
+                                QStringLiteral(" WHERE ROKMC=:ROKMC AND KONTO=:KONTO AND REJ<>0 AND TYP_FK='1'"
+                                               " ORDER BY REJ, LP_REJ, DATA"),
+                            {{QStringLiteral("ROKMC"), fb::Value(core::ActivePeriod())},
+                             {QStringLiteral("KONTO"), fb::Value(account)}});
+        };
+    }
+    if (!o.invoices && !invoiceSql.isEmpty()) {
+        o.invoices = [invoiceSql](const fb::Value& contractor) {
+            return readRows(invoiceSql, {{QStringLiteral("KOD"), contractor}});
+        };
+    }
+}
+
+} // namespace dataexport

@@ -1,0 +1,582 @@
+#include "ui/fViewQuery.h"
+
+#include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Conversions.h"
+#include "core/helpers/Periods.h"
+#include "core/helpers/SmallHelpers.h"
+#include "core/interaction/Interaction.h"
+#include "core/mainwindow/fGlMenu.h"
+#include "core/params/Param.h"
+#include "export/Export.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/DBGrid.h"
+#include "printing/fPodglad.h"
+#include "printing/fQrGridWydruk.h"
+#include "printing/fQryWydruk.h"
+#include "ui/DBSzukanie.h"
+#include "ui/ListFilter.h"
+#include "ui/fNewWybZlisty.h"
+#include "ui/fNowyXLS.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+QPointer<TfmViewQuery>& theViewer() {
+    static QPointer<TfmViewQuery> p;
+    return p;
+}
+
+QMdiArea* mainMdiArea() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<core::TfmGlMenu*>(w)) return m->mdiArea();
+    return nullptr;
+}
+
+const QString kRecordCounts = QStringLiteral("ILOŚĆ REKORDÓW W TABELACH");
+
+// Runs one statement in a transaction of its own and commits it.
+void execCommitted(const QString& sql, const QList<std::pair<QString, fb::Value>>& params) {
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    fb::Transaction tr(db);
+    tr.start();
+    fb::Query q(db, tr);
+    q.setSql(sql);
+    for (const auto& [name, value] : params)
+        q.setParam(name, value);
+    q.execute();
+    q.close();
+    tr.commit();
+}
+
+// A name of the catalogue as a quoted identifier.
+QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+// Whether the catalogue holds an object of exactly that name.
+bool inCatalogue(const char* sql, const QString& name) {
+    QHash<QString, fb::Value> row;
+    return core::dmBazaFB().QueryRow(QString::fromLatin1(sql), {{QStringLiteral("NAME"), fb::Value(name)}}, row);
+}
+
+} // namespace
+
+TfmViewQuery* TfmViewQuery::instance() { return theViewer(); }
+
+TfmViewQuery* TfmViewQuery::Pokaz(data::DataSet& query) {
+    if (TfmViewQuery* w = theViewer()) {
+        QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
+        frame->showNormal();
+        frame->raise();
+        w->activateWindow();
+        return w;
+    }
+    auto* w = new TfmViewQuery(query);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    theViewer() = w;
+    if (QMdiArea* mdi = mainMdiArea()) {
+        QMdiSubWindow* sub = mdi->addSubWindow(w);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        connect(mdi, &QMdiArea::subWindowActivated, w, [w, sub](QMdiSubWindow* active) {
+            if (active == sub) w->Activated();
+        });
+        sub->show();
+    } else {
+        w->show();
+    }
+    // The WHERE line the filter works on: the first one from the top.
+    if (w->filterMode_) {
+        const QStringList lines = query.sql();
+        for (qsizetype i = lines.size() - 1; i >= 0; --i)
+            if (lines[i].toUpper().contains(QStringLiteral("WHERE "))) w->keptWhere_ = lines[i];
+    }
+    return w;
+}
+
+TfmViewQuery::TfmViewQuery(data::DataSet& query) : QWidget(nullptr), ds_(query) {
+    setObjectName(QStringLiteral("TfmViewQuery"));
+    setWindowTitle(QStringLiteral("Podgląd"));
+    resize(900, 560);
+    auto* lay = new QVBoxLayout(this);
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("LabelTytul"));
+    lay->addWidget(title_);
+
+    panelFiltr_ = new QWidget(this);
+    panelFiltr_->setObjectName(QStringLiteral("PanelFiltr"));
+    auto* fl = new QHBoxLayout(panelFiltr_);
+    lbFiltr_ = new QLabel(panelFiltr_);
+    lbFiltr_->setObjectName(QStringLiteral("lbFiltr"));
+    cbZnak_ = new QComboBox(panelFiltr_);
+    cbZnak_->setObjectName(QStringLiteral("cbZnak"));
+    cbZnak_->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral(">="),
+                       QStringLiteral("<=")});
+    edFiltr_ = new QLineEdit(panelFiltr_);
+    edFiltr_->setObjectName(QStringLiteral("edFiltr"));
+    fl->addWidget(lbFiltr_);
+    fl->addWidget(cbZnak_);
+    fl->addWidget(edFiltr_, 1);
+    panelFiltr_->hide();
+    lay->addWidget(panelFiltr_);
+
+    grid_ = new widgets::DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid2"));
+    grid_->setReadOnly(true);
+    grid_->setDataSet(&ds_);
+    lay->addWidget(grid_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto add = [&](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    auto* wyjscie = add("btnWyjscie", QStringLiteral("&Wyjscie"));
+    auto* wydruk = add("btnWydruki", QStringLiteral("wy&Druk"));
+    auto* xls = add("btnXls", QStringLiteral("Eksport do XLS"));
+    btnPopraw_ = add("btnPopraw", QString());
+    btnPopraw_->hide();
+    buttons->addStretch();
+    lay->addLayout(buttons);
+    connect(wyjscie, &QPushButton::clicked, this, &QWidget::close);
+    connect(wydruk, &QPushButton::clicked, this, &TfmViewQuery::Wydruk);
+    connect(xls, &QPushButton::clicked, this, &TfmViewQuery::EksportXls);
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("PopupMenu1"));
+    popup_->addAction(QStringLiteral("Szukaj"), this, &TfmViewQuery::Szukaj)->setObjectName(QStringLiteral("Szukaj1"));
+    popup_->addAction(QStringLiteral("Suma kolumny"), this, &TfmViewQuery::SumaKolumny)
+        ->setObjectName(QStringLiteral("Sumakolumny1"));
+    drop_ = popup_->addAction(QStringLiteral("Drop powiązania"), this, &TfmViewQuery::DropPowiazania);
+    drop_->setObjectName(QStringLiteral("mDropPowiazania"));
+    drop_->setVisible(false);
+    usunStanPocz_ = popup_->addAction(QStringLiteral("Usuń STAN POCZ"), this, &TfmViewQuery::UsunStanPocz);
+    usunStanPocz_->setObjectName(QStringLiteral("UsuSTANPOCZ1"));
+    emptyTable_ = popup_->addAction(QStringLiteral("Opróżnij tabelę"), this, &TfmViewQuery::OproznijTabele);
+    emptyTable_->setObjectName(QStringLiteral("emptyTable"));
+    emptyTable_->setVisible(false);
+    compensated_ = popup_->addAction(QStringLiteral("Pokaż skompensowane faktury"));
+    compensated_->setVisible(false);
+    grid_->setPopupMenu(popup_);
+
+    search_ = new TDBSzukanie(this);
+    search_->setDataSet(&ds_);
+    search_->setDBGrid(grid_);
+
+    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmViewQuery::TitleClick);
+    connect(grid_->view(), &QTableView::doubleClicked, this, [this] { DoubleClicked(); });
+    grid_->view()->installEventFilter(this);
+    grid_->view()->viewport()->installEventFilter(this);
+    edFiltr_->installEventFilter(this);
+
+    showHandler();
+}
+
+TfmViewQuery::~TfmViewQuery() {
+    grid_->setDataSet(nullptr);
+}
+
+void TfmViewQuery::showHandler() {
+    core::Globals& g = core::g();
+    // Dropping objects and emptying tables belong to the administrator.
+    if (g.PickListQuery == u"DROPPOWIAZANIA" && g.IsAdministrator) drop_->setVisible(true);
+    if (g.IsAdministrator && g.InfoMessage == kRecordCounts) emptyTable_->setVisible(true);
+    formCommand_ = g.FormCommand;
+    pickListQuery_ = g.PickListQuery;
+    choiceContext_ = g.ChoiceContext;
+    if (g.PickListQuery == u"HUPRAW") {
+        panelFiltr_->show();
+        filterMode_ = true;
+    }
+    if (g.PickListQuery == u"OFERTA") {
+        btnPopraw_->setText(QStringLiteral("Wyślij ofertę"));
+        btnPopraw_->show();
+    }
+    condition_.clear();
+    keptColumn_ = -1;
+    searchField_.clear();
+    title_->setText(g.InfoMessage);
+    usunStanPocz_->setVisible(g.PickListQuery == u"TEMP_OFPSFW");
+    compensated_->setVisible(false);
+    keptWhere_.clear();
+}
+
+void TfmViewQuery::Activated() {
+    core::g().FormCommand = formCommand_;
+    core::g().ChoiceContext = choiceContext_;
+}
+
+bool TfmViewQuery::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !parentWidget()) Activated();
+    return QWidget::event(e);
+}
+
+void TfmViewQuery::closeEvent(QCloseEvent* e) {
+    fb::Transaction* tr = ds_.transaction();
+    ds_.close();
+    // The comparisons with the older program's data end their transaction with the viewer.
+    if (pickListQuery_ == u"PORSQLDOS" && tr && tr->active()) tr->end();
+    core::g().PickListQuery.clear();
+    core::g().ChoiceContext.clear();
+    if (theViewer() == this) theViewer() = nullptr;
+    QWidget::closeEvent(e);
+}
+
+bool TfmViewQuery::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->view()->viewport() && event->type() == QEvent::Paint) {
+        GridRepainted();
+    } else if (watched == grid_->view() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EnterPressed();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    } else if (watched == edFiltr_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ApplyFilter();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfmViewQuery::TitleClick(int column) {
+    if (column < 0 || column >= grid_->columnCount()) return;
+    searchField_ = grid_->column(column).fieldName;
+    core::TdmBazaFB::ToggleSortByColumn(ds_, column, true, *grid_);
+}
+
+void TfmViewQuery::GridRepainted() {
+    condition_.clear();
+    const QString text = QStringLiteral("FILTR: ") + grid_->selectedField();
+    if (lbFiltr_->text() != text) lbFiltr_->setText(text);
+    if (!edFiltr_->text().isEmpty()) edFiltr_->clear();
+}
+
+void TfmViewQuery::ApplyFilter() {
+    keptColumn_ = grid_->selectedIndex();
+    const QString field = grid_->selectedField();
+    const core::FieldFilter f =
+        field.isEmpty() ? core::FieldFilter{} : FilterOnField(ds_, field, edFiltr_->text(), cbZnak_->currentText());
+    condition_ = f.condition;
+    if (keptWhere_.isEmpty()) return; // a query without a WHERE line is not filtered
+    const QStringList lines = ds_.sql();
+    auto replaced = [&](const QString& with) {
+        QStringList out;
+        for (const QString& l : lines)
+            out << (l.toUpper().contains(QStringLiteral("WHERE ")) ? with : l);
+        return out;
+    };
+    ds_.disableControls();
+    ds_.close();
+    try {
+        ds_.setSql(replaced(condition_.isEmpty() ? keptWhere_
+                                                 : keptWhere_ + QStringLiteral(" AND (") + condition_ + u')'));
+        for (const auto& [name, value] : f.params)
+            ds_.setParam(name, value);
+        ds_.open();
+    } catch (const std::exception&) {
+        // The server refused the condition: the unfiltered list again.
+        ds_.close();
+        ds_.setSql(replaced(keptWhere_));
+        ds_.open();
+    }
+    ds_.enableControls();
+    if (keptColumn_ >= 0) grid_->setSelectedIndex(keptColumn_);
+    grid_->setFocus();
+}
+
+void TfmViewQuery::Szukaj() {
+    search_->setDefaultField(searchField_);
+    search_->Execute();
+}
+
+void TfmViewQuery::SumaKolumny() {
+    const QString field = grid_->selectedField();
+    const data::Field* f = field.isEmpty() ? nullptr : ds_.findField(field);
+    if (!f || (f->kind != data::FieldKind::Fixed && f->kind != data::FieldKind::Float)) return;
+    try {
+        const auto mark = ds_.bookmark();
+        ds_.disableControls();
+        qint64 sum = 0; // in ten-thousandths, as currency arithmetic keeps it
+        for (ds_.first(); !ds_.eof(); ds_.next()) {
+            const fb::Value& v = ds_.value(field);
+            if (!v.isNull()) sum += v.toDecimal().rescaled(4).unscaled();
+        }
+        if (mark >= 0) ds_.gotoBookmark(mark);
+        ds_.enableControls();
+        core::interaction().message(QStringLiteral("SUMA=") +
+                                    core::FloatToStrDot(core::RoundAmount(2, static_cast<double>(sum) / 10000.0)));
+    } catch (const std::exception&) {
+        if (ds_.controlsDisabled()) ds_.enableControls();
+    }
+}
+
+void TfmViewQuery::reopen() {
+    ds_.close();
+    if (fb::Transaction* tr = ds_.transaction()) tr->end(); // a fresh view of the rows
+    ds_.open();
+}
+
+void TfmViewQuery::EnterPressed() {
+    core::Interaction& ui = core::interaction();
+    if (ds_.isEmpty()) return;
+    if (formCommand_ == u"VATUE") {
+        const fb::Value robr = ds_.value(QStringLiteral("ROBR")), kod = ds_.value(QStringLiteral("KOD")),
+                        lp = ds_.value(QStringLiteral("LP")), ngrupa = ds_.value(QStringLiteral("NGRUPA"));
+        double value = ds_.value(QStringLiteral("WARTOSC")).toDouble();
+        if (!core::AskFloat(QString(), QStringLiteral("Wartość"), value)) return;
+        execCommitted(QStringLiteral("UPDATE TEMP_VAT_UE SET WARTOSC=:WARTOSC WHERE ROBR=:ROBR AND KOD=:KOD AND LP=:LP "
+                                     "AND NGRUPA=:NGRUPA"),
+                      {{QStringLiteral("WARTOSC"), fb::Value(core::Decimal::fromDouble(value, 4))},
+                       {QStringLiteral("ROBR"), robr},
+                       {QStringLiteral("KOD"), kod},
+                       {QStringLiteral("LP"), lp},
+                       {QStringLiteral("NGRUPA"), ngrupa}});
+        reopen();
+        if (data::Field* f = ds_.findField(QStringLiteral("NGRUPA"))) f->visible = false;
+        for (int c = 0; c < grid_->columnCount(); ++c)
+            if (grid_->column(c).fieldName.compare(QStringLiteral("NGRUPA"), Qt::CaseInsensitive) == 0)
+                grid_->column(c).visible = false;
+        grid_->columnsChanged();
+        ds_.locate(QStringLiteral("ROBR;KOD;LP;NGRUPA"), {robr, kod, lp, ngrupa});
+        return;
+    }
+    if (formCommand_ != u"KILKAZAPL") return;
+    if (ui.question(QStringLiteral("Usunć zdublowany wpis ?"), QString(), {core::Answer::Yes, core::Answer::No},
+                    core::Answer::Yes, core::Answer::No) != core::Answer::Yes)
+        return;
+    const qint64 amount = core::Money::fromDouble(core::RoundAmount(2, ds_.value(QStringLiteral("ZAPLATA")).toDouble())).cents();
+    const QString nrkpkw = ds_.value(QStringLiteral("NRKPKW")).toString();
+    const QString dowZapl = ds_.value(QStringLiteral("DOW_ZAPL")).toString();
+    struct Entry {
+        qint64 key;
+        bool carriesInvoice;
+    };
+    std::vector<Entry> duplicates;
+    {
+        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+        fb::Transaction tr(db);
+        tr.start();
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("SELECT KLUCZ, ZAPLATA, DOW_ZAPL, NRKPKW, WARTOSC FROM ZAPLATY WHERE NUMFAK=:NUMFAK AND "
+                                "KOD=:KOD AND DATA_FAKTURY=:DATA_FAKTURY AND ROBR=:ROBR AND DATA_ZAPL=:DATA_ZAPL AND "
+                                "NR_KASY=:NR_KASY ORDER BY KLUCZ"));
+        for (const char* p : {"NUMFAK", "KOD", "DATA_FAKTURY", "ROBR", "DATA_ZAPL", "NR_KASY"})
+            q.setParam(QString::fromLatin1(p), ds_.value(QString::fromLatin1(p)));
+        q.open();
+        int matches = 0;
+        for (; !q.eof(); q.next()) {
+            const bool same =
+                core::Money::fromDouble(core::RoundAmount(2, q.field(QStringLiteral("ZAPLATA")).toDouble())).cents() == amount &&
+                q.field(QStringLiteral("DOW_ZAPL")).toString() == dowZapl &&
+                q.field(QStringLiteral("NRKPKW")).toString() == nrkpkw;
+            if (!same || ++matches == 1) continue; // the first entry stays
+            duplicates.push_back({q.field(QStringLiteral("KLUCZ")).toInt(), q.field(QStringLiteral("WARTOSC")).toDouble() != 0});
+        }
+        q.close();
+        tr.commit();
+    }
+    for (const Entry& e : duplicates) {
+        if (e.carriesInvoice)
+            execCommitted(QStringLiteral("UPDATE ZAPLATY SET ZAPLATA=0,DOW_ZAPL='',DATA_ZAPL=:D1 WHERE KLUCZ=:KLUCZ"),
+                          {{QStringLiteral("D1"), fb::Value(QDate(1899, 12, 30))}, {QStringLiteral("KLUCZ"), e.key}});
+        else
+            execCommitted(QStringLiteral("DELETE FROM ZAPLATY WHERE KLUCZ=:KLUCZ"), {{QStringLiteral("KLUCZ"), e.key}});
+    }
+    ds_.next();
+    const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
+    reopen();
+    ds_.locate(QStringLiteral("NUMFAK"), {numfak});
+}
+
+void TfmViewQuery::DoubleClicked() {
+    if (pickListQuery_ != u"TEMP_OFPSFW" || ds_.isEmpty()) return;
+    if (!core::interaction().confirm(QStringLiteral("Opuścić fakturę przy następnej analizie ?"))) return;
+    const core::Globals& g = core::g();
+    const QList<std::pair<QString, fb::Value>> params{{QStringLiteral("KOD"), g.ChosenContractorCode},
+                                                      {QStringLiteral("ROBR"), g.PickedCode},
+                                                      {QStringLiteral("NUMFAK"), ds_.value(QStringLiteral("NUMFAK"))}};
+    QHash<QString, fb::Value> row;
+    if (core::dmBazaFB().QueryRow(
+            QStringLiteral("SELECT COUNT(*) AS ILE FROM TEMP_OFPSFW WHERE KOD=:KOD AND ROBR=:ROBR AND NUMFAK=:NUMFAK"), params,
+            row) &&
+        row.value(QStringLiteral("ILE")).toInt() > 0)
+        return;
+    execCommitted(QStringLiteral("INSERT INTO TEMP_OFPSFW (KOD, ROBR, NUMFAK) VALUES (:KOD, :ROBR, :NUMFAK)"), params);
+}
+
+void TfmViewQuery::UsunStanPocz() {
+    if (ds_.isEmpty()) return;
+    const QString table = core::checkedIdentifier(QStringLiteral("FK_") + core::ActivePeriod().left(4));
+    const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
+    execCommitted(QStringLiteral("DELETE FROM ") + table +
+                      QStringLiteral(" WHERE NUMFAK=:NUMFAK AND DATA_FAKTURY=:DATA_FAKTURY AND KOD=:KOD"),
+                  {{QStringLiteral("NUMFAK"), numfak},
+                   {QStringLiteral("DATA_FAKTURY"), ds_.value(QStringLiteral("DATA_FAKTURY"))},
+                   {QStringLiteral("KOD"), core::g().ChosenContractorCode}});
+    core::interaction().message(QStringLiteral("usunięta faktura ") + numfak.toString());
+}
+
+void TfmViewQuery::DropPowiazania() {
+    core::Globals& g = core::g();
+    if (!g.IsAdministrator) return;
+    g.PickListQuery = QStringLiteral("QUERYLISTA");
+    g.LookupField = QStringLiteral("NAZWA");
+    if (!ChooseMany(ds_)) return;
+    const QStringList names = core::dmBazaFB().ChosenValues;
+    for (const QString& chosen : names) {
+        const QString name = chosen.trimmed();
+        const bool trigger = name.startsWith(QStringLiteral("TR"));
+        // Only an object the catalogue holds under exactly this name is dropped.
+        const bool exists =
+            trigger ? inCatalogue("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=:NAME", name)
+                    : inCatalogue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME=:NAME", name);
+        if (!exists) continue;
+        try {
+            execCommitted((trigger ? QStringLiteral("DROP TRIGGER ") : QStringLiteral("DROP PROCEDURE ")) + quoted(name), {});
+        } catch (const std::exception&) {
+            // An object that cannot be dropped is passed over; the next one is tried.
+        }
+    }
+}
+
+void TfmViewQuery::OproznijTabele() {
+    const core::Globals& g = core::g();
+    if (!g.IsAdministrator || ds_.isEmpty()) return;
+    const QString name = ds_.value(QStringLiteral("NAZWA")).toString().trimmed();
+    if (!inCatalogue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME AND COALESCE(RDB$SYSTEM_FLAG,0)=0 "
+                     "AND RDB$VIEW_BLR IS NULL",
+                     name))
+        return;
+    core::Interaction& ui = core::interaction();
+    if (!ui.confirm(QStringLiteral("Opróżnić tabelę ") + name + QStringLiteral(" ?"))) return;
+    try {
+        execCommitted(QStringLiteral("DELETE FROM ") + quoted(name), {});
+    } catch (const fb::Error& e) {
+        ui.message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
+        return;
+    }
+    core::dmBazaFB().LogOperation(QStringLiteral("FK"), QStringLiteral("OPRÓŻNIENIE TABELI"),
+                                  QStringLiteral("Opróżniono tabelę ") + name);
+}
+
+void TfmViewQuery::Wydruk() { printing::TfmQryWydruk::pokaz(*grid_); }
+
+void TfmViewQuery::EksportXls() {
+    core::Globals& g = core::g();
+    if (g.InfoMessage.left(11) == u"Wykaz PKWIU") g.ExportFileName = QStringLiteral("PKWIU.XLS");
+    TfmNowyXLS::Pokaz(ds_);
+}
+
+// ---- the modal twin ----
+
+TfmViewQueryModal::TfmViewQueryModal(data::DataSet& list, QWidget* parent) : QDialog(parent), ds_(list) {
+    setObjectName(QStringLiteral("TfmViewQueryModal"));
+    resize(900, 560);
+    auto* lay = new QVBoxLayout(this);
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("LabelTytul"));
+    lay->addWidget(title_);
+    grid_ = new widgets::DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setReadOnly(true);
+    grid_->setDataSet(&ds_);
+    lay->addWidget(grid_, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* wyjscie = new QPushButton(QStringLiteral("&Wyjscie"), this);
+    wyjscie->setObjectName(QStringLiteral("btnWyjscie"));
+    auto* wydruk = new QPushButton(QStringLiteral("wy&Druk"), this);
+    wydruk->setObjectName(QStringLiteral("btnWydruki"));
+    for (QPushButton* b : {wyjscie, wydruk}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    lay->addLayout(buttons);
+    connect(wyjscie, &QPushButton::clicked, this, &QDialog::reject);
+    connect(wydruk, &QPushButton::clicked, this, &TfmViewQueryModal::Wydruk);
+    auto* popup = new QMenu(this);
+    popup->addAction(QStringLiteral("Wydruk"), this, &TfmViewQueryModal::Wydruk)->setObjectName(QStringLiteral("Wydruk1"));
+    popup->addAction(QStringLiteral("XLS"), this, &TfmViewQueryModal::Xls)->setObjectName(QStringLiteral("XLS1"));
+    grid_->setPopupMenu(popup);
+    grid_->view()->installEventFilter(this);
+    caption_ = core::g().InfoMessage;
+    title_->setText(caption_);
+    grid_->setFocus();
+}
+
+void TfmViewQueryModal::Pokaz(data::DataSet& list) {
+    TfmViewQueryModal d(list, QApplication::activeWindow());
+    core::interaction().execModal(d);
+}
+
+bool TfmViewQueryModal::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->view() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfmViewQueryModal::Wydruk() {
+    const printing::GridPrint print = printing::GridPrintOf(*grid_);
+    printing::GridPrintOptions opt;
+    opt.title1 = caption_;
+    opt.companyName = core::ParamStore().CompanyName();
+    printing::TfmQrGridWydruk layout(print);
+    layout.Build(printing::BuildColumnList(print.columns, printing::RuleSet::Standard, QString(), QString()), opt);
+    printing::TfmPodglad::Pokaz(layout);
+}
+
+void TfmViewQueryModal::Xls() {
+    core::Interaction& ui = core::interaction();
+    const QString file = QDir(core::ParamStore().ProgramDir()).filePath(QStringLiteral("XLS/Obroty.xls"));
+    dataexport::Result r;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        r = dataexport::WriteListSheet(ds_, file);
+    } catch (const std::exception& e) {
+        r.error = QString::fromUtf8(e.what());
+    }
+    QApplication::restoreOverrideCursor();
+    if (!r.ok) {
+        ui.message(r.error, QString(), core::MsgIcon::Error);
+        return;
+    }
+    const QString shown = QDir::toNativeSeparators(file);
+    if (ui.question(QStringLiteral("Plik XLS (") + shown + QStringLiteral(") został utworzony.Pokazać XLS ?"), QString(),
+                    {core::Answer::Yes, core::Answer::No}, core::Answer::Yes, core::Answer::No) == core::Answer::Yes &&
+        !TfmNowyXLS::OpenFile()(file))
+        ui.message(QStringLiteral("Wystąpił błąd:") + shown, QString(), core::MsgIcon::Error);
+}
+
+} // namespace ui
