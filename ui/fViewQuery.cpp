@@ -7,7 +7,6 @@
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
 #include "core/interaction/Interaction.h"
-#include "core/mainwindow/fGlMenu.h"
 #include "core/params/Param.h"
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
@@ -49,8 +48,10 @@ QPointer<TfmViewQuery>& theViewer() {
 }
 
 QMdiArea* mainMdiArea() {
+    // The main window is the top-level window holding the MDI area; looked up by
+    // type so that this library does not depend on the main window's.
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<core::TfmGlMenu*>(w)) return m->mdiArea();
+        if (auto* m = w->findChild<QMdiArea*>()) return m;
     return nullptr;
 }
 
