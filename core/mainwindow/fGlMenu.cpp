@@ -292,9 +292,9 @@ void TfmGlMenu::FormShow() {
 }
 
 void TfmGlMenu::runDueStructureCheck() {
-    // The full structure check lives with the schema module and is reached
-    // through the central module; until that entry exists this does nothing
-    // and the marker stays set for the next start.
+    // The start-up check asked for it: the full structure check, which clears
+    // the marker and reconnects the central module.
+    if (hasDmBazaFB()) dmBazaFB().ReinitializeTables();
 }
 
 void TfmGlMenu::FormActivate() {

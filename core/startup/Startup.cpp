@@ -59,6 +59,7 @@ int RunProgram(const QStringList& params) {
     setDM(&dm);
     masterdata::TdmFBKartoteki dmFBKartoteki(dmBaza);
     masterdata::setDmFBKartoteki(&dmFBKartoteki);
+    masterdata::TdmFBKartoteki::StartUp();
     TdmKartoteki dmKartoteki;
     // The main window's creation begins with the password-age check.
     if (!TfmGlMenu::CheckPasswordAge()) return 0;

@@ -237,6 +237,23 @@ TEST_F(MainWindow, TheShowSetsTheFlagsOfTheSession) {
     EXPECT_TRUE(window_->windowTitle().startsWith(QStringLiteral("QartoFk - wersja:3.0 SQL")));
 }
 
+// A start that asked for the structure check runs it once when the window is
+// shown, and the central module is connected again afterwards.
+TEST_F(MainWindow, TheShowRunsADueStructureCheckOnce) {
+    int checks = 0;
+    dm().StructureCheckHook = [&checks](core::TdmBazaFB&) { ++checks; };
+    for (int marker : {0, 7777}) {
+        SCOPED_TRACE(marker);
+        checks = 0;
+        g().UpgradeMarker = marker;
+        open();
+        EXPECT_EQ(checks, marker == 7777 ? 1 : 0);
+        EXPECT_EQ(g().UpgradeMarker, 0);
+        EXPECT_TRUE(dm().connected());
+    }
+    dm().StructureCheckHook = nullptr;
+}
+
 // Items whose window does not exist stay in the menu, disabled, with a tooltip;
 // a window in the table enables its items.
 TEST_F(MainWindow, ItemsOfMissingWindowsAreDisabled) {
