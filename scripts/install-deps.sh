@@ -23,6 +23,8 @@ PACKAGES=(
   libsodium-dev
   # spreadsheet export (XLSX), and reading workbooks back in the tests
   libxlsxwriter-dev libminizip-dev
+  # HTTP, mail and file transfers; a local SMTP server in the tests
+  libcurl4-openssl-dev python3-aiosmtpd
 )
 
 if ! dpkg -s "${PACKAGES[@]}" >/dev/null 2>&1; then

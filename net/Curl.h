@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace net {
+
+// libcurl needs one global initialisation before any thread uses it; every
+// routine of this library calls this first (it runs once per process).
+void ensureCurlInitialised();
+
+struct HttpRequest {
+    QString method = QStringLiteral("GET"); // GET, POST, PUT, DELETE...
+    QString url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    int timeoutSeconds = 30;
+    bool verifyPeer = true;
+};
+
+struct HttpResponse {
+    bool ok = false;      // the transfer completed (any HTTP status)
+    long status = 0;      // HTTP status code
+    QByteArray body;
+    QString error;        // libcurl's text when the transfer failed
+};
+
+// Runs one request synchronously. Never throws; a failed transfer comes back
+// with ok false and the error text.
+HttpResponse httpRequest(const HttpRequest& request);
+
+} // namespace net
