@@ -4,8 +4,14 @@
 
 #include <QString>
 
+namespace fb {
+class Database;
+}
+
 namespace core {
 
+// Runs one statement in a transaction of its own and commits it.
+void RunServerAccountStatement(fb::Database& db, const QString& sql);
 // A text as an SQL string literal.
 QString ServerAccountLiteral(const QString& text);
 // An account name as a quoted identifier; only plain names are accepted, so

@@ -4,7 +4,6 @@
 
 #include "core/db/ServerAccountSql.h"
 #include "core/globals/Globals.h"
-#include "platform/db/Query.h"
 
 namespace core {
 
@@ -23,15 +22,7 @@ void TdmBazaFB::ChangeServerAccount(const QString& login, const QString& oldPass
     }
     QString sql = QStringLiteral("ALTER CURRENT USER SET") + ServerAccountNameClauses(firstName, middleName, lastName);
     if (!newPassword.isEmpty()) sql += QStringLiteral(" PASSWORD ") + ServerAccountLiteral(newPassword);
-    {
-        fb::Transaction tr(proof);
-        fb::Query q(proof, tr);
-        q.setParamCheck(false);
-        q.setSql(sql);
-        q.execute();
-        q.unprepare();
-        tr.commit();
-    }
+    RunServerAccountStatement(proof, sql);
     proof.detach();
 }
 

@@ -34,13 +34,7 @@ QString accountIdentifier(const QString& login) {
 }
 
 void runOne(fb::Database& db, const QString& sql) {
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setParamCheck(false);
-    q.setSql(sql);
-    q.execute();
-    q.unprepare();
-    tr.commit();
+    RunServerAccountStatement(db, sql);
 }
 
 // The connection on which accounts are managed: the main one when SYSDBA is
@@ -142,6 +136,16 @@ void syncRoles(fb::Database& db, const QString& login) {
 }
 
 } // namespace
+
+void RunServerAccountStatement(fb::Database& db, const QString& sql) {
+    fb::Transaction tr(db);
+    fb::Query q(db, tr);
+    q.setParamCheck(false);
+    q.setSql(sql);
+    q.execute();
+    q.unprepare();
+    tr.commit();
+}
 
 QString ServerAccountLiteral(const QString& text) {
     QString t = text;
