@@ -112,9 +112,7 @@ const char* const dictionaryComponents[] = {"IBTblJM", "IBTblFZapl", "IBTblNazCe
                                              "IBtblDok_Kasy"};
 
 QStringList primaryKeyColumns(core::TdmBazaFB& dm, const QString& table) {
-    fb::TransactionOptions o;
-    o.readOnly = true;
-    fb::Transaction tr(dm.IBDatabaseZORV(), o);
+    fb::Transaction tr(dm.IBDatabaseZORV(), fb::ReadOnlyOptions());
     tr.start();
     fb::Query q(dm.IBDatabaseZORV(), tr);
     q.setSql(QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "

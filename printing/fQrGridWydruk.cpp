@@ -25,9 +25,7 @@ QString TfmQrGridWydruk::LookupGroupName(const QString& table, const QString& va
     if (!core::hasDmBazaFB() || !core::dmBazaFB().connected()) return {};
     try {
         fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        fb::TransactionOptions o;
-        o.readOnly = true;
-        fb::Transaction tr(db, o);
+        fb::Transaction tr(db, fb::ReadOnlyOptions());
         tr.start();
         fb::Query q(db, tr);
         q.setSql(QStringLiteral("SELECT NAZWA FROM ") + table + QStringLiteral(" WHERE ") + keyColumn +

@@ -5,6 +5,7 @@
 #include "core/helpers/Periods.h"
 #include "core/interaction/Interaction.h"
 #include "core/params/Param.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 
 #include <QApplication>
@@ -41,14 +42,9 @@ TfmGetDaty::TfmGetDaty(QWidget* parent) : QDialog(parent) {
     do_->setObjectName(QStringLiteral("edDoDnia"));
     form->addRow(QStringLiteral("Od dnia"), od_);
     form->addRow(QStringLiteral("Do dnia"), do_);
-    auto* row = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("&Zatwierdź"), this);
-    ok->setObjectName(QStringLiteral("btnZatwierdz"));
-    auto* cancel = new QPushButton(QStringLiteral("&Rezygnuj"), this);
-    cancel->setObjectName(QStringLiteral("btnRezygnuj"));
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    form->addRow(row);
+    auto* ok = widgets::button(this, QStringLiteral("&Zatwierdź"), "btnZatwierdz");
+    auto* cancel = widgets::button(this, QStringLiteral("&Rezygnuj"), "btnRezygnuj");
+    form->addRow(widgets::buttonRow({ok, cancel}));
     connect(ok, &QPushButton::clicked, this, &TfmGetDaty::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     od_->installEventFilter(this);
@@ -93,14 +89,9 @@ TfmGetData::TfmGetData(QWidget* parent) : QDialog(parent) {
     data_ = new widgets::DateEdit(this);
     data_->setObjectName(QStringLiteral("edData"));
     form->addRow(data_);
-    auto* row = new QHBoxLayout;
-    ok_ = new QPushButton(QStringLiteral("&Zatwierdź"), this);
-    ok_->setObjectName(QStringLiteral("btnOk"));
-    auto* cancel = new QPushButton(QStringLiteral("&Rezygnuj"), this);
-    cancel->setObjectName(QStringLiteral("btnRezygnuj"));
-    row->addWidget(ok_);
-    row->addWidget(cancel);
-    form->addRow(row);
+    ok_ = widgets::button(this, QStringLiteral("&Zatwierdź"), "btnOk");
+    auto* cancel = widgets::button(this, QStringLiteral("&Rezygnuj"), "btnRezygnuj");
+    form->addRow(widgets::buttonRow({ok_, cancel}));
     connect(ok_, &QPushButton::clicked, this, [this] {
         core::g().RangeDateFrom = data_->date();
         accept();

@@ -5,6 +5,8 @@
 #include "core/interaction/Interaction.h"
 #include "platform/db/Error.h"
 
+#include "platform/widgets/Buttons.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -54,14 +56,9 @@ TfmMiejsceDostawy::TfmMiejsceDostawy(QWidget* parent) : QDialog(parent) {
     kraj_->setObjectName(QStringLiteral("cbKraj"));
     kraj_->installEventFilter(this);
     form->addRow(QStringLiteral("Kraj"), kraj_);
-    auto* row = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("&Zatwierdź"), this);
-    ok->setObjectName(QStringLiteral("btnZatwierdz"));
-    auto* cancel = new QPushButton(QStringLiteral("&Rezygnuj"), this);
-    cancel->setObjectName(QStringLiteral("btnRezygnuj"));
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    form->addRow(row);
+    auto* ok = widgets::button(this, QStringLiteral("&Zatwierdź"), "btnZatwierdz");
+    auto* cancel = widgets::button(this, QStringLiteral("&Rezygnuj"), "btnRezygnuj");
+    form->addRow(widgets::buttonRow({ok, cancel}));
     connect(ok, &QPushButton::clicked, this, [this] {
         if (Save()) accept();
     });
@@ -71,9 +68,7 @@ TfmMiejsceDostawy::TfmMiejsceDostawy(QWidget* parent) : QDialog(parent) {
     const core::Globals& g = core::g();
     heading_->setText(QString::number(g.SharedCode) + u' ' + g.ExportFileName);
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::TransactionOptions o;
-    o.readOnly = true;
-    fb::Transaction tr(db, o);
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
     tr.start();
     fb::Query q(db, tr);
     q.setSql(QStringLiteral("select * from KRAJ Order by KOD_KRAJU"));

@@ -77,9 +77,7 @@ bool SaveChoiceSet(const QString& type, const QString& name, const QStringList& 
 
 QStringList LoadChoiceSet(const QString& type, const QString& name) {
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::TransactionOptions o;
-    o.readOnly = true;
-    fb::Transaction tr(db, o);
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
     tr.start();
     fb::Query q(db, tr);
     q.setSql(QStringLiteral("SELECT TRESC FROM RAPDOWOLNY WHERE TYP=:TYP AND UPPER(TYTUL)=:TYTUL"));

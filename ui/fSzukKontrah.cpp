@@ -39,9 +39,7 @@ QString ContractorSearchFields() {
 
 QList<int> ActiveContractorsByNip(const QString& nip) {
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::TransactionOptions o;
-    o.readOnly = true;
-    fb::Transaction tr(db, o);
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
     tr.start();
     fb::Query q(db, tr);
     q.setSql(QStringLiteral("Select KOD,Nieaktywny from P_SZUKNIP(:PNIP)"));

@@ -234,9 +234,7 @@ void TfmWybKontrZListy::Search(const QString& text) {
             ds_->locate(QStringLiteral("KOD"), {fb::Value(text.trimmed().toInt())});
         } else if (sortField_ == u"NIP") {
             fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-            fb::TransactionOptions o;
-            o.readOnly = true;
-            fb::Transaction tr(db, o);
+            fb::Transaction tr(db, fb::ReadOnlyOptions());
             tr.start();
             fb::Query q(db, tr);
             q.setSql(QStringLiteral("SELECT K.NIP FROM P_SZUKNIP(:NIP) P JOIN KARTOD K ON K.KOD=P.KOD WHERE P.KOD>0"));

@@ -149,9 +149,7 @@ bool TdmBazaFB::CreateChangeLogTriggers(const QString& table, const QString& key
     QList<LoggedColumn> columns;
     QHash<QString, int> logColumns;
     try {
-        fb::TransactionOptions o;
-        o.readOnly = true;
-        fb::Transaction tr(db_, o);
+        fb::Transaction tr(db_, fb::ReadOnlyOptions());
         tr.start();
         fb::Query q(db_, tr);
         q.setSql(QStringLiteral(

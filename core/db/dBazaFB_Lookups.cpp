@@ -8,9 +8,7 @@ bool TdmBazaFB::QueryRow(const QString& sql, const QList<std::pair<QString, fb::
     row.clear();
     if (!connected()) return false;
     try {
-        fb::TransactionOptions o;
-        o.readOnly = true;
-        fb::Transaction tr(db_, o);
+        fb::Transaction tr(db_, fb::ReadOnlyOptions());
         tr.start();
         fb::Query q(db_, tr);
         q.setSql(sql);

@@ -25,9 +25,7 @@ std::optional<QList<fb::Value>> firstRow(const QString& sql, const QStringList& 
     if (!hasDmBazaFB() || !dmBazaFB().connected()) return std::nullopt;
     fb::Database& db = dmBazaFB().IBDatabaseZORV();
     try {
-        fb::TransactionOptions o;
-        o.readOnly = true;
-        fb::Transaction tr(db, o);
+        fb::Transaction tr(db, fb::ReadOnlyOptions());
         tr.start();
         fb::Query q(db, tr);
         q.setSql(sql);

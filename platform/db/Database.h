@@ -69,6 +69,13 @@ struct TransactionOptions {
     int lockTimeout = 0; // seconds, 0 = wait without limit (when wait is set)
 };
 
+// A read-only, read-committed transaction: what lookups and lists run in.
+inline TransactionOptions ReadOnlyOptions() {
+    TransactionOptions o;
+    o.readOnly = true;
+    return o;
+}
+
 // A transaction that rolls back unless committed. It can be started again
 // after it ended, as the shared operations of the central module do.
 class Transaction {
