@@ -1,6 +1,7 @@
 #include "taxid/NipService.h"
 
 #include "core/db/dBazaFB.h"
+#include "core/types/Win1250.h"
 #include "platform/db/Query.h"
 #include "platform/db/Database.h"
 #include "taxid/Library.h"
@@ -27,6 +28,11 @@ QString unavailable(const Library& library) {
     return {};
 }
 
+// The answer as the system's texts hold it: characters outside Windows-1250
+// become "?", so that storing a part of it never fails on the database's
+// character set.
+QString inCodePage(const QString& text) { return core::decodeWin1250(core::encodeWin1250(text)); }
+
 struct WaitCursor {
     WaitCursor() {
         if (qGuiApp) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -46,7 +52,7 @@ QString CallNipService(const QString& identifier, const QString& functionName) {
     // A foreign VAT number: only its EU status can be asked.
     if (!QStringLiteral("P0123456789").contains(identifier.at(0))) {
         const Reply r = library.call(QStringLiteral("statusUE"), {identifier});
-        return r.kind == Reply::Kind::Answer ? r.text : QStringLiteral("Brak ") + identifier;
+        return r.kind == Reply::Kind::Answer ? inCodePage(r.text) : QStringLiteral("Brak ") + identifier;
     }
 
     if (functionName == u"S") return {};
@@ -54,7 +60,7 @@ QString CallNipService(const QString& identifier, const QString& functionName) {
     const Reply r = library.call(named ? functionName : QStringLiteral("zRegon"), {identifier});
     switch (r.kind) {
     case Reply::Kind::Answer:
-        return r.text;
+        return inCodePage(r.text);
     case Reply::Kind::NoExport:
         return named ? QString() : QStringLiteral("brak");
     case Reply::Kind::Failure:
@@ -65,13 +71,13 @@ QString CallNipService(const QString& identifier, const QString& functionName) {
 
 namespace {
 
-QString callPef(const QString& exportName, const QStringList& arguments) {
+QString callPef(const QString& exportName, const QStringList& arguments, bool toCodePage) {
     Library& library = pefLibrary();
     if (const QString why = unavailable(library); !why.isEmpty()) return why;
     const Reply r = library.call(exportName, arguments);
     switch (r.kind) {
     case Reply::Kind::Answer:
-        return r.text;
+        return toCodePage ? inCodePage(r.text) : r.text;
     case Reply::Kind::NoExport:
         return QStringLiteral("!!!Brak funkcji ") + exportName;
     case Reply::Kind::Failure:
@@ -83,11 +89,11 @@ QString callPef(const QString& exportName, const QStringList& arguments) {
 } // namespace
 
 QString CallPefFetch(int number, const QString& textA, const QString& textB) {
-    return callPef(QStringLiteral("dajF"), {QString::number(number), textA, textB});
+    return callPef(QStringLiteral("dajF"), {QString::number(number), textA, textB}, true);
 }
 
 QString CallPefConfirm(int number, const QString& textA, const QString& textB, const QString& textC) {
-    return callPef(QStringLiteral("dajOK"), {QString::number(number), textA, textB, textC});
+    return callPef(QStringLiteral("dajOK"), {QString::number(number), textA, textB, textC}, false);
 }
 
 QStringList AnswerLines(const QString& answer) {

@@ -23,12 +23,14 @@ private:
 // status ("statusUE"); a domestic one is asked by functionName: "S" asks
 // nothing, "iCZYNNY", "iNIP" and "iKONTO" ask that function, any other name
 // the registry ("zRegon"). Answers the service's text, or the messages
-// "Brak …", "Błąd …", "Błędny NIP: …". A failure of a domestic call throws
+// "Brak …", "Błąd …", "Błędny NIP: …". Answers come in Windows-1250's
+// characters (any other becomes "?"). A failure of a domestic call throws
 // ServiceError: callers must catch it.
 QString CallNipService(const QString& identifier, const QString& functionName);
 
 // The e-invoice exchange: the next document or status ("dajF") and the
-// confirmation of a document ("dajOK"). Never throw: a failed call answers
+// confirmation of a document ("dajOK"); the fetched text comes in
+// Windows-1250's characters, the confirmation as sent. Never throw: a failed call answers
 // "!!!" + the reason, which the e-invoice window treats as an error.
 QString CallPefFetch(int number, const QString& textA, const QString& textB);
 QString CallPefConfirm(int number, const QString& textA, const QString& textB, const QString& textC);

@@ -57,7 +57,7 @@ protected:
         writeFile(full_ + QStringLiteral("/iNIP/5260250274.txt"), kINipAnswer);
         writeFile(full_ + QStringLiteral("/iKONTO/5260250274.txt"), "TAK");
         writeFile(full_ + QStringLiteral("/zRegon/5260250274.txt"), "F1:Firma Testowa\nF2:Warszawa");
-        writeFile(full_ + QStringLiteral("/zRegon/PL5260250274.txt"), "F1:Firma z prefiksem");
+        writeFile(full_ + QStringLiteral("/zRegon/PL5260250274.txt"), "F1:Firma z prefiksem \xce\xa9");
         // A library that has none of the functions asked.
         QDir().mkpath(bare_ + QStringLiteral("/other"));
         writeFile(dir_.path() + QStringLiteral("/plainfile"), "x");
@@ -95,7 +95,7 @@ TEST_F(NipServiceFiles, CallNipServiceRoutesAndReports) {
         {&full, "5260250274", "iKONTO", QStringLiteral("TAK")},
         {&full, "5260250274", "zRegon", QStringLiteral("F1:Firma Testowa\nF2:Warszawa")},
         {&full, "5260250274", "zCEIDG", QStringLiteral("F1:Firma Testowa\nF2:Warszawa")},
-        {&full, "PL5260250274", "", QStringLiteral("F1:Firma z prefiksem")},
+        {&full, "PL5260250274", "", QStringLiteral("F1:Firma z prefiksem ?")},
         // Functions the library lacks.
         {&bare, "5260250274", "iKONTO", QString()},
         {&bare, "5260250274", "iNIP", QString()},
@@ -125,7 +125,8 @@ TEST_F(NipServiceFiles, EInvoiceCallsAnswerTextAndMarkErrors) {
     const QString pef = dir_.path() + QStringLiteral("/pef");
     writeFile(pef + QStringLiteral("/dajF/1_tok_sesja.txt"), "<Faktura>Zażółć</Faktura>");
     writeFile(pef + QStringLiteral("/dajF/2_tok_sesja.err"), "Sesja wygasła");
-    writeFile(pef + QStringLiteral("/dajOK/7_A_B_C.txt"), "OK");
+    writeFile(pef + QStringLiteral("/dajOK/7_A_B_C.txt"), "OK \xce\xa9");
+    writeFile(pef + QStringLiteral("/dajF/4_tok_sesja.txt"), "Zaż\xce\xa9");
     FileAnswerLibrary library(QStringLiteral("qvPEF.dll"), pef);
     FileAnswerLibrary noConfirm(QStringLiteral("qvPEF.dll"), dir_.path() + QStringLiteral("/full"));
     FileAnswerLibrary missing(QStringLiteral("qvPEF.dll"), dir_.path() + QStringLiteral("/nowhere"));
@@ -138,11 +139,12 @@ TEST_F(NipServiceFiles, EInvoiceCallsAnswerTextAndMarkErrors) {
         QString expected;
     } cases[] = {
         {&library, [&] { return taxid::CallPefFetch(1, a, b); }, QStringLiteral("<Faktura>Zażółć</Faktura>")},
+        {&library, [&] { return taxid::CallPefFetch(4, a, b); }, QStringLiteral("Zaż?")},
         {&library, [&] { return taxid::CallPefFetch(2, a, b); }, QStringLiteral("!!!Sesja wygasła")},
         {&library, [&] { return taxid::CallPefFetch(3, a, b); }, QStringLiteral("!!!Brak odpowiedzi dajF 3_tok_sesja")},
         {&library,
          [] { return taxid::CallPefConfirm(7, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")); },
-         QStringLiteral("OK")},
+         QString::fromUtf8("OK \xce\xa9")}, // the confirmation is not converted
         {&noConfirm,
          [] { return taxid::CallPefConfirm(7, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")); },
          QStringLiteral("!!!Brak funkcji dajOK")},
