@@ -26,9 +26,8 @@ public:
     };
 
     HttpStub() {
-        std::promise<quint16> port;
-        auto ready = port.get_future();
-        thread_ = std::thread([this, &port] { serve(port); });
+        auto ready = portPromise_.get_future();
+        thread_ = std::thread([this] { serve(); });
         port_ = ready.get();
     }
     ~HttpStub() {
@@ -46,10 +45,10 @@ public:
     }
 
 private:
-    void serve(std::promise<quint16>& port) {
+    void serve() {
         QTcpServer server;
         server.listen(QHostAddress::LocalHost, 0);
-        port.set_value(server.serverPort());
+        portPromise_.set_value(server.serverPort());
         while (!stop_) {
             if (!server.waitForNewConnection(50)) continue;
             std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
@@ -89,6 +88,7 @@ private:
         if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(5000);
     }
 
+    std::promise<quint16> portPromise_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     quint16 port_ = 0;
