@@ -1,0 +1,153 @@
+#include "taxid/NipService.h"
+
+#include "core/db/dBazaFB.h"
+#include "core/types/Win1250.h"
+#include "platform/db/Query.h"
+#include "platform/db/Database.h"
+#include "taxid/Library.h"
+
+#include <QCursor>
+#include <QDate>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+namespace taxid {
+
+namespace {
+
+// The message of a library that cannot be asked, empty when it can.
+QString unavailable(const Library& library) {
+    switch (library.readiness()) {
+    case Library::Readiness::Ready:
+        return {};
+    case Library::Readiness::Missing:
+        return QStringLiteral("Brak ") + library.location();
+    case Library::Readiness::Broken:
+        return QStringLiteral("Błąd ") + library.name();
+    }
+    return {};
+}
+
+// The answer as the system's texts hold it: characters outside Windows-1250
+// become "?", so that storing a part of it never fails on the database's
+// character set.
+QString inCodePage(const QString& text) { return core::decodeWin1250(core::encodeWin1250(text)); }
+
+struct WaitCursor {
+    WaitCursor() {
+        if (qGuiApp) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~WaitCursor() {
+        if (qGuiApp) QGuiApplication::restoreOverrideCursor();
+    }
+};
+
+} // namespace
+
+QString CallNipService(const QString& identifier, const QString& functionName) {
+    Library& library = nipLibrary();
+    if (const QString why = unavailable(library); !why.isEmpty()) return why;
+    if (identifier.size() <= 4) return QStringLiteral("Błędny NIP: ") + identifier;
+
+    // A foreign VAT number: only its EU status can be asked.
+    if (!QStringLiteral("P0123456789").contains(identifier.at(0))) {
+        const Reply r = library.call(QStringLiteral("statusUE"), {identifier});
+        return r.kind == Reply::Kind::Answer ? inCodePage(r.text) : QStringLiteral("Brak ") + identifier;
+    }
+
+    if (functionName == u"S") return {};
+    const bool named = functionName == u"iCZYNNY" || functionName == u"iNIP" || functionName == u"iKONTO";
+    const Reply r = library.call(named ? functionName : QStringLiteral("zRegon"), {identifier});
+    switch (r.kind) {
+    case Reply::Kind::Answer:
+        return inCodePage(r.text);
+    case Reply::Kind::NoExport:
+        return named ? QString() : QStringLiteral("brak");
+    case Reply::Kind::Failure:
+        break;
+    }
+    throw ServiceError(identifier + QStringLiteral("-Błąd: ") + r.text);
+}
+
+namespace {
+
+QString callPef(const QString& exportName, const QStringList& arguments, bool toCodePage) {
+    Library& library = pefLibrary();
+    if (const QString why = unavailable(library); !why.isEmpty()) return why;
+    const Reply r = library.call(exportName, arguments);
+    switch (r.kind) {
+    case Reply::Kind::Answer:
+        return toCodePage ? inCodePage(r.text) : r.text;
+    case Reply::Kind::NoExport:
+        return QStringLiteral("!!!Brak funkcji ") + exportName;
+    case Reply::Kind::Failure:
+        break;
+    }
+    return QStringLiteral("!!!") + r.text;
+}
+
+} // namespace
+
+QString CallPefFetch(int number, const QString& textA, const QString& textB) {
+    return callPef(QStringLiteral("dajF"), {QString::number(number), textA, textB}, true);
+}
+
+QString CallPefConfirm(int number, const QString& textA, const QString& textB, const QString& textC) {
+    return callPef(QStringLiteral("dajOK"), {QString::number(number), textA, textB, textC}, false);
+}
+
+QStringList AnswerLines(const QString& answer) {
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = answer.split(lineBreak);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+void StoreContractorBankAccounts(const QStringList& lines, int contractorCode) {
+    const QDate today = QDate::currentDate();
+    const int when = today.year() * 10000 + today.month() * 100 + today.day() - 20000000;
+
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    fb::Transaction tr(db);
+    tr.start();
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("update or insert into BENEF_KD (KOD,KONTO,RACHUNEK,NIP,KIEDY) "
+                            "values (:KOD,:KONTO,:RACHUNEK,:NIP,:KIEDY)"));
+    QString nip;
+    bool accounts = false;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("NIP:"))) {
+            nip = line.mid(4, 10);
+        } else if (line == u"KONTA:") {
+            accounts = true;
+        } else if (accounts && line.size() == 26) {
+            q.setParam(QStringLiteral("KOD"), fb::Value(contractorCode));
+            q.setParam(QStringLiteral("KONTO"), fb::Value(line));
+            q.setParam(QStringLiteral("RACHUNEK"), fb::Value(line));
+            q.setParam(QStringLiteral("NIP"), fb::Value(nip));
+            q.setParam(QStringLiteral("KIEDY"), fb::Value(when));
+            q.execute();
+        }
+    }
+    tr.commit();
+}
+
+QString ContractorsByNipFilter(const QString& nip) {
+    WaitCursor hourglass;
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    fb::TransactionOptions o;
+    o.readOnly = true;
+    fb::Transaction tr(db, o);
+    tr.start();
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("Select KOD from P_SZUKNIP(:PNIP)"));
+    q.setParam(QStringLiteral("PNIP"), fb::Value(nip));
+    QStringList terms;
+    for (q.open(); !q.eof(); q.next()) {
+        const qint64 code = q.field(0).toInt();
+        if (code > 0) terms << QStringLiteral("KOD=") + QString::number(code);
+    }
+    return terms.isEmpty() ? QStringLiteral("kod=-9999") : terms.join(QStringLiteral(" OR "));
+}
+
+} // namespace taxid
