@@ -1,5 +1,6 @@
 // The contractor row: the shared contractor query, the one-row read, the
 // address text, the new-contractor insert and the contractor card's dataset.
+#include "core/interaction/WaitCursor.h"
 #include "masterdata/dFBKartoteki.h"
 
 #include "core/db/SqlNames.h"
@@ -29,14 +30,6 @@ int printingMode() {
     return v.toInt();
 }
 
-struct WaitCursor {
-    WaitCursor() {
-        if (qGuiApp) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor() {
-        if (qGuiApp) QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 QStringList split(const char* list) { return QString::fromLatin1(list).split(u',', Qt::SkipEmptyParts); }
 
@@ -80,7 +73,7 @@ QStringList TdmFBKartoteki::ContractorQuerySql(const QString& fields, const QStr
 
 bool TdmFBKartoteki::OpenContractors(const QString& fields, const core::FieldFilter& where,
                                      const QString& orderBy) {
-    WaitCursor cursor;
+    core::WaitCursor cursor;
     try {
         kartod_->close();
         trKartod_->end();
@@ -101,7 +94,7 @@ bool TdmFBKartoteki::OpenContractors(const QString& fields, const core::FieldFil
 }
 
 void TdmFBKartoteki::OpenContractorStatement(const QStringList& sql, const core::FieldFilter& values) {
-    WaitCursor cursor;
+    core::WaitCursor cursor;
     kartod_->close();
     trKartod_->end();
     trKartod_->start();

@@ -1,5 +1,6 @@
 #include "taxid/NipService.h"
 
+#include "core/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/types/Win1250.h"
 #include "platform/db/Query.h"
@@ -33,14 +34,6 @@ QString unavailable(const Library& library) {
 // character set.
 QString inCodePage(const QString& text) { return core::decodeWin1250(core::encodeWin1250(text)); }
 
-struct WaitCursor {
-    WaitCursor() {
-        if (qGuiApp) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~WaitCursor() {
-        if (qGuiApp) QGuiApplication::restoreOverrideCursor();
-    }
-};
 
 } // namespace
 
@@ -133,11 +126,9 @@ void StoreContractorBankAccounts(const QStringList& lines, int contractorCode) {
 }
 
 QString ContractorsByNipFilter(const QString& nip) {
-    WaitCursor hourglass;
+    core::WaitCursor hourglass;
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::TransactionOptions o;
-    o.readOnly = true;
-    fb::Transaction tr(db, o);
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
     tr.start();
     fb::Query q(db, tr);
     q.setSql(QStringLiteral("Select KOD from P_SZUKNIP(:PNIP)"));

@@ -1,4 +1,5 @@
 #include "ui/IBDBGridPopupMenu.h"
+#include "core/interaction/WaitCursor.h"
 #include "ui/DBFiltrowanie.h"
 #include "ui/DBSzukanie.h"
 #include "ui/fFiltruj.h"
@@ -44,10 +45,6 @@ bool SortQuery(data::DataSet& query, const QString& orderText) {
 }
 
 namespace {
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 } // namespace
 
 TIBDBGridPopupMenu::TIBDBGridPopupMenu(QWidget* parent) : QMenu(parent) {
@@ -219,7 +216,7 @@ void TIBDBGridPopupMenu::sortActiveColumn() {
 void TIBDBGridPopupMenu::sortFreely() {
     data::DataSet* ds = dataSet();
     if (!ds || !ds->isQuery()) return;
-    BusyCursor busy;
+    core::WaitCursor busy;
     TfmSortujDowolnieQuery dlg(QApplication::activeWindow());
     for (int i = 0; i < ds->fieldCount(); ++i)
         if (!data::isBlobKind(ds->field(i).kind)) dlg.lsSource->addItem(ds->field(i).name);

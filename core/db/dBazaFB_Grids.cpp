@@ -1,5 +1,6 @@
 // Display formats of opened datasets, sorting a grid's query by a clicked
 // column, and the zeroing of a new record's numbers.
+#include "core/interaction/WaitCursor.h"
 #include "core/db/FieldFormats.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -14,10 +15,6 @@ namespace core {
 
 namespace {
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 // Keeps a dataset's controls disabled for a scope, also when an error passes.
 struct ControlsOff {
@@ -111,7 +108,7 @@ QString TdmBazaFB::DataGetText(const fb::Value& date) {
 
 void TdmBazaFB::ToggleSortByColumn(data::DataSet& ds, int column, bool selectField, widgets::DBGrid& grid) {
     if (column < 0 || column >= grid.columnCount()) return;
-    BusyCursor busy;
+    core::WaitCursor busy;
     const QString fieldName = grid.column(column).fieldName;
     const int n = grid.column(column).tick ? 0 : ds.fieldIndex(fieldName) + 1;
     // A column without a field of the dataset (a tick column) has nothing to sort by.
@@ -147,7 +144,7 @@ void TdmBazaFB::ToggleSortByColumn(data::DataSet& ds, int column, bool selectFie
 
 void TdmBazaFB::SortByColumn(data::DataSet& ds, int column, widgets::DBGrid& grid) {
     if (column < 0 || column >= grid.columnCount() || grid.column(column).tick) return;
-    BusyCursor busy;
+    core::WaitCursor busy;
     const QString fieldName = grid.column(column).fieldName;
     ds.close();
     QStringList lines = data::withoutOrderBy(ds.sql());
