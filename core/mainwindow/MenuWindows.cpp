@@ -1,5 +1,8 @@
 #include "core/mainwindow/MenuWindows.h"
 
+#include "admin/fInfProg.h"
+#include "admin/fParamFK.h"
+#include "admin/fParamIndywid.h"
 #include "core/interaction/Interaction.h"
 #include "core/mainwindow/fGlMenu.h"
 #include "core/users/fZmHasFB.h"
@@ -24,6 +27,9 @@ std::map<QString, MenuWindowOpener> builtTable() {
          }},
         {QStringLiteral("ShowPrinterCodesSetup"), [](const QVariantList&) { ui::TfmUstDruk::Pokaz(); }},
         {QStringLiteral("ShowActivePrinterChoice"), [](const QVariantList&) { ui::TFaktdruk::Pokaz(); }},
+        {QStringLiteral("TFmParamFK"), [](const QVariantList&) { admin::TFmParamFK::Pokaz(); }},
+        {QStringLiteral("TfmParamIndywid"), [](const QVariantList&) { admin::TfmParamIndywid::Pokaz(); }},
+        {QStringLiteral("ShowAboutBox"), [](const QVariantList&) { admin::ShowAboutBox(); }},
         {QStringLiteral("TfmZmHasFB"),
          [](const QVariantList&) {
              TfmZmHasFB window(fmGlMenu());

@@ -1,6 +1,8 @@
 #include "core/startup/Startup.h"
 
 #include "admin/fInicjujTabele.h"
+#include "admin/fKomunikat.h"
+#include "admin/fSaldoCentralne.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
@@ -36,6 +38,8 @@ int RunProgram(const QStringList& params) {
     dmBaza.DeclareStandardUdfsHook = schema::DeclareStandardUdfs;
     dmBaza.GrantTableRightsHook = schema::GrantTableRights;
     dmBaza.StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
+    dmBaza.ShowBroadcastMessage = admin::TfmKomunikat::Pokaz;
+    dmBaza.ShowCentralBalanceWindow = admin::TfmSaldoCentralne::Pokaz;
     dmBaza.ProgramFileName = QCoreApplication::applicationFilePath();
     TdmFBDane dmDane(dmBaza.IBDatabaseZORV());
     setDmFBDane(&dmDane);

@@ -1,0 +1,123 @@
+#pragma once
+// The ledger settings the parameters window edits: where each one is kept
+// (scope, section, kind, default), how the window shows it, and the reads and
+// writes through the parameter store. Also the fiscal-year calendar fill and
+// the document-counter rows the parameter windows edit by hand.
+
+#include "core/writer/DocNumbering.h"
+#include "platform/db/Database.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace data {
+class DataSet;
+}
+
+namespace admin {
+
+// Where a setting is kept.
+enum class FkStore {
+    Global,  // GLOBAL scope, the setting's section ("FK" unless named)
+    Station, // the workstation's scope, section "FK"
+    User,    // the user's scope, section "FK"
+    Login,   // location = the login name, the setting's section
+    About,   // "TekstOProgramie": the ini file or GLOBAL, as the about text is read
+};
+
+// How the window shows it.
+enum class FkControl {
+    Check,  // a check box
+    Choice, // a choice group: the stored value is the index of the item (a boolean: item 1 = true)
+    Text,   // a text field
+    Number, // a text field holding a whole number (stored as text for a string setting)
+    Float,  // a text field holding a number
+    Date,   // a date edit; the setting holds the day number
+};
+
+// Which installations show it.
+enum class FkShown { Always, Funds, FundsSysdba, BadDebts, Hidden };
+
+struct FkSetting {
+    QString key;
+    FkStore store = FkStore::Global;
+    QString section; // empty: "FK"
+    int kind = 1;    // core::ParamKind
+    QVariant def;
+    FkControl control = FkControl::Text;
+    QString caption;
+    QStringList items; // of a choice group
+    QString page;      // object name of the page
+    FkShown shown = FkShown::Always;
+};
+
+// Every setting of the window, in the order they are written.
+const std::vector<FkSetting>& FkSettings();
+const FkSetting* FindFkSetting(const QString& key);
+
+// The stored value, as the control takes it: a boolean for Check, the item
+// index (int) for Choice, a text for Text, a whole number for Number, a
+// number for Float, a date for Date.
+QVariant ReadFkSetting(const FkSetting& s);
+void WriteFkSetting(const FkSetting& s, const QVariant& controlValue);
+
+// A date as the day number settings keep (days since 30.12.1899), and back.
+qint64 DayNumberOfDate(const QDate& d);
+QDate DateOfDayNumber(qint64 n);
+
+// The text "Przyłączona baza": server + ":" + folder + database; the folder
+// gets a separator unless it ends with one, no ":" after a server that ends with it.
+QString ConnectedDatabaseText(const QString& server, const QString& folder, const QString& database);
+
+// An empty calendar gets one row per month from January of firstYear to
+// December five years on, each month the first fiscal month of its year's
+// count (ROK_OBRACH = ROK, NR_MC = MC). Answers the number of rows added.
+int FillEmptyCalendar(data::DataSet& lata, int firstYear);
+
+// ---- document counters edited by hand ----
+// The buttons that open the counter rows.
+enum class CounterButton { CashKpKw, Internal, Pk, Transfer };
+
+// Fills DocNumberRequest for the button from the numbering settings (the
+// indexes of "Rodzaj num Kp", "Numer wewn"/its counter group, "Jaki licznik").
+// day: the day of a daily cash counter.
+void PrepareCounterRequest(CounterButton button, int kpMethod, int internalMonthly, int pkMonthly,
+                           const QDate& day = {});
+
+// The counter rows of one request in their own transaction, with the
+// statements that change them.
+class TCounterRows {
+public:
+    explicit TCounterRows(fb::Database& db);
+    ~TCounterRows();
+    data::DataSet& rows() { return *rows_; }
+    fb::Transaction& transaction() { return *tr_; }
+    bool isOpen() const;
+
+    // Commits and restarts the transaction and selects the rows of the
+    // request: a transfer counter by its name, else the year's rows of the
+    // request's kind (of its counter type unless anyType), ordered by register.
+    // Rows of an internal counter without a register are removed.
+    void Open(const core::TDaneLicznika& request, bool anyType = false);
+    // A new row with the values of the request.
+    void AppendRow();
+    // Rebuilds the name of the edited row and posts it.
+    void PostRow();
+    // Posts a pending edit and commits.
+    void Commit();
+    // Removes every listed row whose register is 0 or less.
+    void DeleteRowsWithoutRegister();
+
+    // The name a counter row gets before it is posted.
+    static QString RowName(const core::TDaneLicznika& request, int registerNo);
+
+private:
+    fb::Database& db_;
+    std::unique_ptr<fb::Transaction> tr_;
+    std::unique_ptr<data::DataSet> rows_;
+    core::TDaneLicznika request_;
+};
+
+} // namespace admin
