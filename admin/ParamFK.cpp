@@ -330,7 +330,7 @@ TCounterRows::~TCounterRows() {
 
 bool TCounterRows::isOpen() const { return rows_->active(); }
 
-void TCounterRows::Open(const core::TDaneLicznika& request, bool anyType) {
+void TCounterRows::Open(const core::TDaneLicznika& request, bool anyType, int year) {
     request_ = request;
     rows_->close();
     if (tr_->active()) tr_->commit();
@@ -349,7 +349,7 @@ void TCounterRows::Open(const core::TDaneLicznika& request, bool anyType) {
         }
         sql += QStringLiteral(" ORDER BY REJ");
         rows_->setSql(sql);
-        rows_->setParam(QStringLiteral("ROK"), core::GetActiveYear().toInt());
+        rows_->setParam(QStringLiteral("ROK"), year != 0 ? year : core::GetActiveYear().toInt());
         rows_->setParam(QStringLiteral("TYP"), request.TYP);
         if (sql.contains(u":MC")) rows_->setParam(QStringLiteral("MC"), request.MC);
         if (sql.contains(u":DATA")) rows_->setParam(QStringLiteral("DATA"), request.DATA);

@@ -99,8 +99,9 @@ public:
     // Commits and restarts the transaction and selects the rows of the
     // request: a transfer counter by its name, else the year's rows of the
     // request's kind (of its counter type unless anyType), ordered by register.
-    // Rows of an internal counter without a register are removed.
-    void Open(const core::TDaneLicznika& request, bool anyType = false);
+    // Rows of an internal counter without a register are removed. year: the
+    // counters' year, 0 for the fiscal year of the active month.
+    void Open(const core::TDaneLicznika& request, bool anyType = false, int year = 0);
     // A new row with the values of the request.
     void AppendRow();
     // Rebuilds the name of the edited row and posts it.

@@ -66,7 +66,8 @@ bool shownHere(FkShown shown) {
     case FkShown::Always: return true;
     case FkShown::Funds: return core::UsesPromotionFundDeductions();
     case FkShown::FundsSysdba:
-        return core::UsesPromotionFundDeductions() && core::g().DbUserName.compare(u"SYSDBA", Qt::CaseInsensitive) == 0;
+        // The fund definitions are the administrator's: a right, not a login name.
+        return core::UsesPromotionFundDeductions() && core::IsAdministratorLogin(core::g().UserLogin);
     case FkShown::BadDebts: return core::UsesBadDebtRelief();
     case FkShown::Hidden: return false;
     }

@@ -31,6 +31,8 @@ QString monthCaption() {
     const QString& m = core::g().ActiveMonth;
     return QStringLiteral("Blokada wprowadzania danych - KASA") + QStringLiteral("  ") + m.left(2) + u'.' + m.mid(2, 4);
 }
+// The cash counters are those of the calendar year of the active month.
+int calendarYear() { return core::g().ActiveMonth.mid(2, 4).toInt(); }
 } // namespace
 
 TfmParamIndywid::TfmParamIndywid(QWidget* parent)
@@ -135,7 +137,7 @@ void TfmParamIndywid::FormClose() {
     if (counters_->transaction().active()) {
         try {
             counters_->Commit();
-            counters_->Open(core::DocNumberRequest(), true);
+            counters_->Open(core::DocNumberRequest(), true, calendarYear());
             counters_->DeleteRowsWithoutRegister();
             counters_->Commit();
         } catch (const std::exception& e) {
@@ -158,7 +160,7 @@ void TfmParamIndywid::btnNrKpKwClick() {
     r.MAG = QStringLiteral("_");
     r.TYPLICZ = QStringLiteral("R");
     r.NAZWA = QStringLiteral("KP");
-    counters_->Open(r, true);
+    counters_->Open(r, true, calendarYear());
     auto* grid = PanelLiczniki->findChild<widgets::DBGrid*>();
     grid->setColumns({{QStringLiteral("REJ")}, {QStringLiteral("RDOK")}, {QStringLiteral("LICZNIK")}});
     PanelLiczniki->setVisible(true);

@@ -213,6 +213,27 @@ TEST_F(LedgerParams, SwitchingTheDateCheckIsLoggedOnlyWhenItChanges) {
     EXPECT_EQ(count(logged.arg(QStringLiteral("NIE"))), 1);
 }
 
+TEST_F(LedgerParams, MonthlyCashCounterIsListedAndNamedForItsMonth) {
+    exec(QStringLiteral("INSERT INTO LICZNIKDOK(ROK,NAZWA,RDOK,REJ,MAG,MC,LICZNIK,TYP,TYPLICZ) "
+                        "VALUES(2026,'KP3_202602','KP',3,'_',2,40,'RK','M')"));
+    exec(QStringLiteral("INSERT INTO LICZNIKDOK(ROK,NAZWA,RDOK,REJ,MAG,MC,LICZNIK,TYP,TYPLICZ) "
+                        "VALUES(2026,'KP3_2026','KP',3,'_',0,90,'RK','R')"));
+    TFmParamFK w;
+    w.FormShow();
+    w.setControlValue(QStringLiteral("MetodaNrKpKw"), 1);
+    w.CounterButtonClick(admin::CounterButton::CashKpKw);
+    EXPECT_EQ(w.Counters().rows().recordCount(), 0); // February's and the yearly counter are not March's
+    w.Counters().AppendRow();
+    w.Counters().rows().setValue(QStringLiteral("REJ"), 3);
+    w.Counters().rows().setValue(QStringLiteral("LICZNIK"), 15);
+    w.CloseCounters();
+    w.BBtnAnulujClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LICZNIK FROM LICZNIKDOK WHERE NAZWA='KP3_202603' AND TYPLICZ='M' AND MC=3 "
+                                    "AND TYP='RK' AND MAG='_'"))
+                  .toInt(),
+              15);
+}
+
 TEST_F(LedgerParams, OrdinaryUsersSeeTheCompanyPageOnly) {
     actAs(9, QStringLiteral("OLA"), false);
     TFmParamFK w;

@@ -7,6 +7,7 @@
 #include "admin/fSaldoCentralne.h"
 #include "admin/ParamFK.h"
 #include "core/db/dBazaFB.h"
+#include "core/mainwindow/MenuWindows.h"
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "platform/data/DataSet.h"
@@ -228,6 +229,11 @@ TEST(CounterNames, NamesFollowTheKindOfCounter) {
 }
 
 class InfoWindows : public ParamsTest {};
+
+TEST(MenuItems, TheParameterAndAboutWindowsAreEnabled) {
+    for (const char* name : {"TFmParamFK", "TfmParamIndywid", "ShowAboutBox"})
+        EXPECT_TRUE(core::MenuWindowExists(QLatin1String(name))) << name;
+}
 
 TEST_F(InfoWindows, CentralBalanceTotalsSalesAndPurchasesApart) {
     fb::Transaction tr(dm().IBDatabaseZORV());
