@@ -321,6 +321,20 @@ TCounterRows::TCounterRows(fb::Database& db)
     rows_->setInsertSql(QStringLiteral("INSERT INTO LICZNIKDOK(NAZWA,REJ,RDOK,MAG,ROK,MC,DATA,LICZNIK,TYP,TYPLICZ)"
                                        "VALUES (:NAZWA,:REJ,:RDOK,:MAG,:ROK,:MC,:DATA,:LICZNIK,:TYP,:TYPLICZ)"));
     rows_->setDeleteSql(QStringLiteral("DELETE FROM LICZNIKDOK WHERE KLUCZ=:OLD_KLUCZ"));
+    // The grid posts a row when the cursor leaves it: the name follows every change instead.
+    QObject::connect(rows_.get(), &data::DataSet::rowChanged, rows_.get(), [this](int) { rename(); });
+}
+
+void TCounterRows::rename() {
+    using State = data::DataSet::State;
+    if (!renaming_ || inRename_ || (rows_->state() != State::Edit && rows_->state() != State::Insert)) return;
+    core::TDaneLicznika r = request_;
+    r.ROK = core::GetActiveYear().toInt();
+    const QString name = RowName(r, static_cast<int>(rows_->value(QStringLiteral("REJ")).toInt()));
+    if (rows_->value(QStringLiteral("NAZWA")).toString() == name) return;
+    inRename_ = true;
+    rows_->setValue(QStringLiteral("NAZWA"), name);
+    inRename_ = false;
 }
 
 TCounterRows::~TCounterRows() {
@@ -392,9 +406,7 @@ QString TCounterRows::RowName(const core::TDaneLicznika& r, int registerNo) {
 
 void TCounterRows::PostRow() {
     if (rows_->state() == data::DataSet::State::Inactive || rows_->state() == data::DataSet::State::Browse) return;
-    core::TDaneLicznika r = request_;
-    r.ROK = core::GetActiveYear().toInt();
-    rows_->setValue(QStringLiteral("NAZWA"), RowName(r, static_cast<int>(rows_->value(QStringLiteral("REJ")).toInt())));
+    rename();
     rows_->post();
 }
 

@@ -104,8 +104,12 @@ public:
     void Open(const core::TDaneLicznika& request, bool anyType = false, int year = 0);
     // A new row with the values of the request.
     void AppendRow();
-    // Rebuilds the name of the edited row and posts it.
+    // Posts the edited row (its name rebuilt, see setRenaming).
     void PostRow();
+    // Whether an edited row takes the name RowName gives as its values change
+    // (on by default; the cash counters listed by year alone keep their names,
+    // which are part of their keys).
+    void setRenaming(bool on) { renaming_ = on; }
     // Posts a pending edit and commits.
     void Commit();
     // Removes every listed row whose register is 0 or less.
@@ -118,7 +122,10 @@ private:
     fb::Database& db_;
     std::unique_ptr<fb::Transaction> tr_;
     std::unique_ptr<data::DataSet> rows_;
+    void rename();
     core::TDaneLicznika request_;
+    bool renaming_ = true;
+    bool inRename_ = false;
 };
 
 } // namespace admin

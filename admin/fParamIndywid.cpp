@@ -78,6 +78,7 @@ TfmParamIndywid::TfmParamIndywid(QWidget* parent)
     pl->addWidget(grid);
     PanelLiczniki->setVisible(false);
     lay->addWidget(PanelLiczniki, 1);
+    counters_->setRenaming(false);
     button(BitBtn2, "BitBtn2", QStringLiteral("&Wyjscie"), &TfmParamIndywid::BitBtn2Click);
     SelectColour(cbKolorTla, MainWindowColour());
 }

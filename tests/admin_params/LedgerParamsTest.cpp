@@ -7,6 +7,7 @@
 #include "platform/data/DataSet.h"
 #include "tests/admin_params/ParamsFixture.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -226,6 +227,7 @@ TEST_F(LedgerParams, MonthlyCashCounterIsListedAndNamedForItsMonth) {
     w.Counters().AppendRow();
     w.Counters().rows().setValue(QStringLiteral("REJ"), 3);
     w.Counters().rows().setValue(QStringLiteral("LICZNIK"), 15);
+    EXPECT_EQ(w.Counters().rows().value(QStringLiteral("NAZWA")).toString(), QStringLiteral("KP3_202603"));
     w.CloseCounters();
     w.BBtnAnulujClick();
     EXPECT_EQ(scalar(QStringLiteral("SELECT LICZNIK FROM LICZNIKDOK WHERE NAZWA='KP3_202603' AND TYPLICZ='M' AND MC=3 "
@@ -238,6 +240,8 @@ TEST_F(LedgerParams, OrdinaryUsersSeeTheCompanyPageOnly) {
     actAs(9, QStringLiteral("OLA"), false);
     TFmParamFK w;
     w.FormShow();
+    w.show();
+    QCoreApplication::processEvents();
     for (int i = 0; i < w.PageControl->count(); ++i)
         EXPECT_EQ(w.PageControl->isTabVisible(i), w.PageControl->widget(i) == w.page(QStringLiteral("DaneOFirmie")))
             << w.PageControl->tabText(i).toStdString();
