@@ -3,18 +3,39 @@
 #include "admin/fInfProg.h"
 #include "admin/fParamFK.h"
 #include "admin/fParamIndywid.h"
+#include "core/db/dBazaFB.h"
 #include "core/interaction/Interaction.h"
 #include "core/mainwindow/fGlMenu.h"
 #include "core/users/fZmHasFB.h"
 #include "ui/Faktdruk.h"
 #include "ui/fCalc.h"
 #include "ui/fUstDruk.h"
+#include "update/ProgramUpdate.h"
+
+#include <QPlainTextEdit>
 
 #include <map>
 
 namespace core {
 
 namespace {
+
+// An update run that writes its steps to the main window's memo and closes
+// the main window when the new program is to replace it.
+update::UpdateRun updateRun() {
+    update::UpdateRun run = update::CurrentRun();
+    run.memo = [](const QString& line) {
+        if (TfmGlMenu* w = fmGlMenu()) {
+            w->Memo1()->show();
+            w->Memo1()->appendPlainText(line);
+            interaction().processEvents();
+        }
+    };
+    run.closeProgram = [] {
+        if (TfmGlMenu* w = fmGlMenu()) w->close();
+    };
+    return run;
+}
 
 // Every window of the menu that exists, by its name. Add a line here to
 // enable the menu items that open a new window.
@@ -25,6 +46,10 @@ std::map<QString, MenuWindowOpener> builtTable() {
              ui::TfCalc calc(fmGlMenu());
              interaction().execModal(calc);
          }},
+        {QStringLiteral("ProgramUpdate"), [](const QVariantList&) { update::InstallNewVersion(updateRun()); }},
+        // The libraries of that command do not exist here; what is left is the dictionary reload.
+        {QStringLiteral("LibraryUpdate"),
+         [](const QVariantList&) { update::ReloadJpkDictionary(dmBazaFB(), updateRun()); }},
         {QStringLiteral("ShowPrinterCodesSetup"), [](const QVariantList&) { ui::TfmUstDruk::Pokaz(); }},
         {QStringLiteral("ShowActivePrinterChoice"), [](const QVariantList&) { ui::TFaktdruk::Pokaz(); }},
         {QStringLiteral("TFmParamFK"), [](const QVariantList&) { admin::TFmParamFK::Pokaz(); }},

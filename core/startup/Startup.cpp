@@ -14,6 +14,7 @@
 #include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
+#include "printing/PdfService.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/Udfs.h"
@@ -45,12 +46,18 @@ int RunProgram(const QStringList& params) {
     setDmFBDane(&dmDane);
     TdmZapis dmZapis(dmBaza.IBDatabaseZORV());
     setDmZapis(&dmZapis);
+    // Printouts mailed from the preview leave by the operator's mail method.
+    printing::sendEmailHook() = [&dmZapis](const QString& to, const QString& subject, const QString& body,
+                                           const QString& attachment) {
+        dmZapis.SendEmail(to, subject, body, attachment);
+    };
     // Every module is unregistered when the program block ends, whichever way.
     struct Unregister {
         ~Unregister() {
             schema::setDmBazaFBTemp(nullptr);
             masterdata::setDmFBKartoteki(nullptr);
             setDM(nullptr);
+            printing::sendEmailHook() = {};
             setDmZapis(nullptr);
             setDmFBDane(nullptr);
             setDmBazaFB(nullptr);

@@ -12,6 +12,7 @@
 #include "core/params/Param.h"
 #include "core/writer/DocNumbering.h"
 #include "core/writer/NewRowDefaults.h"
+#include "net/Smtp.h"
 #include "platform/data/DataSet.h"
 
 #include <QFile>

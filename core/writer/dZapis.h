@@ -5,15 +5,21 @@
 // routine whose write fails sets WriteFailed; the save then rolls back.
 
 #include "core/types/Money.h"
+#include "net/Outcome.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace data {
 class DataSet;
+}
+namespace net {
+class SmtpClient;
+struct SmtpAccount;
 }
 
 namespace core {
@@ -73,6 +79,39 @@ public:
     // The register's own account (KONTO), empty when the register is not found.
     QString RegisterOwnAccount(int registerNo);
 
+    // ---- e-mail and file transfers (dZapis_Mail.cpp) ----
+    // Each routine shows its failures and also answers them to the caller.
+    // Sends or prepares a message by the operator's "SposobEMAIL": 2 the
+    // built-in SMTP client, 0, 1 and 3 the desktop mail program, 4 Thunderbird
+    // composing it. Recipients are separated by ";".
+    net::Outcome SendEmail(const QString& recipients, const QString& subject, const QString& body,
+                           const QString& attachment);
+    // Hands a message (the texts "to=", "subject=", "body=", "attachment0=")
+    // to the desktop mail program, which shows it for the operator to send.
+    net::Outcome ComposeInMailProgram(const QStringList& message);
+    // One SMTP message per recipient over one connection, under a wait note.
+    net::Outcome SendSmtpToRecipients(const QString& recipients, const QString& subject, const QString& body,
+                                      const QString& attachment);
+    net::Outcome SendSmtpMessage(const QString& recipient, const QString& subject, const QString& body,
+                                 const QString& attachment);
+    // The mail account of the installation (firma.ini, section "E_MAIL").
+    static net::SmtpAccount SmtpAccountSettings();
+
+    // Stores the existing files of the list in startFolder/folderToCreate.
+    net::Outcome FtpUploadFiles(const QStringList& files, const QString& folderToCreate, const QString& host,
+                                const QString& user, const QString& password, const QString& startFolder);
+    // Names of the files of folder/subfolder whose listing line ends with
+    // extension (given upper-case with its point).
+    net::Outcome FtpListFiles(const QString& host, const QString& user, const QString& password,
+                              const QString& folder, const QString& subfolder, const QString& extension,
+                              QStringList& names);
+    // Downloads folder/subfolder/remoteFile; a failure keeps the old local file.
+    net::Outcome FtpDownloadFile(const QString& host, const QString& user, const QString& password,
+                                 const QString& folder, const QString& subfolder, const QString& remoteFile,
+                                 const QString& localFile);
+    // The characters after the last blank of a listing line.
+    static QString FileNameFromListing(const QString& line);
+
 private:
     void ensureStarted();
     void callMonthProcedure(const QString& account, const QString& period, int robr, Money debit, Money credit,
@@ -87,6 +126,7 @@ private:
     std::unique_ptr<fb::StoredProc> spFk_;    // IBSPFK
     std::unique_ptr<fb::StoredProc> sp1_;     // IBSP1
     std::unique_ptr<data::DataSet> rejZak_;   // IBTblRejZak
+    std::unique_ptr<net::SmtpClient> smtp_;   // kept open between messages
 };
 
 // The single instance (dmZapis), created at start-up after the ledger datasets module.

@@ -1,0 +1,57 @@
+#pragma once
+// Installing a new program version and reloading the JPK dictionary from the
+// update server. Every downloaded file is used only when the SHA-256 checksum
+// published beside it on the server (its name + ".sha256") matches. Steps
+// are written as numbered lines to the main window's information memo.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace core {
+class TdmBazaFB;
+}
+
+namespace update {
+
+// The update server (firma.ini, section "AKTUALIZACJA"). The password is the
+// fixed part followed by the last two digits of the year; a refused login is
+// tried once more with the previous year's digits.
+struct UpdateServer {
+    QString host;
+    QString user;
+    QString passwordStem;
+};
+UpdateServer UpdateServerSettings();
+QString YearPassword(const QString& stem, int year);
+
+// The package file: "fk" + the installation's package number + ".zip".
+QString PackageFileName();
+
+// Everything an update run needs from its surroundings.
+struct UpdateRun {
+    QString programDir;    // the program folder, with its trailing "/"
+    QString programFile;   // the running program's file
+    qint64 processId = 0;  // the running program, waited for by the helper
+    QString helperProgram; // the helper that puts the new program in place
+    int year = 0;          // for the server password
+    UpdateServer server;
+    std::function<void(const QString&)> memo; // one line of the memo
+    std::function<void()> closeProgram;       // ends the program so the helper can replace it
+};
+// The run for this program: its folder, file, helper and the settings.
+UpdateRun CurrentRun();
+
+// Downloads and unpacks the package into programDir + "new/"; when it holds a
+// newer program file, starts the helper (which waits for the program to end,
+// copies the new file over the old one and into the folder named by
+// "sciezka_exe.dat", and starts the program again) and closes the program.
+// Answers whether the helper was started.
+bool InstallNewVersion(const UpdateRun& run);
+
+// Downloads "gtu.sql"; while SLOW_JPK has fewer than 34 rows, empties it and
+// runs the script's "#"-separated statements, all in one transaction.
+// Answers whether the table was reloaded.
+bool ReloadJpkDictionary(core::TdmBazaFB& db, const UpdateRun& run);
+
+} // namespace update
