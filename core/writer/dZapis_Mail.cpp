@@ -194,7 +194,7 @@ net::Outcome TdmZapis::FtpUploadFiles(const QStringList& files, const QString& f
     QStringList folders = startFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (!folderToCreate.isEmpty()) folders << folderToCreate;
     net::Outcome sent = net::ftpUpload(endpoint(host, user, password), folders, files);
-    if (!sent) interaction().message(ftpFailureText(host) + QLatin1Char('\r') + sent.error, QString());
+    if (!sent) interaction().message(ftpFailureText(host), QString());
     return sent;
 }
 

@@ -115,7 +115,15 @@ TEST_F(FtpTest, RefusedLoginIsShownAndAnswered) {
     EXPECT_EQ(ui().messages(), QStringList{failureText() + QStringLiteral("\rK1")});
 
     ui().clear();
-    const net::Outcome sent = zapis_->FtpUploadFiles({}, QString(), host_, QString(), password_, QString());
+    const QString file = folder() + QStringLiteral("ZORV.fbk");
+    nettest::writeFile(file, "kopia");
+    net::Outcome sent = zapis_->FtpUploadFiles({file}, QString(), host_, user_, QStringLiteral("zle"), QString());
+    EXPECT_FALSE(sent.ok);
+    EXPECT_EQ(ui().messages(), QStringList{failureText()});
+    EXPECT_FALSE(QFile::exists(remote(QStringLiteral("ZORV.fbk"))));
+
+    ui().clear();
+    sent = zapis_->FtpUploadFiles({file}, QString(), host_, QString(), password_, QString());
     EXPECT_FALSE(sent.ok) << "no user: nothing is tried";
     EXPECT_TRUE(ui().messages().isEmpty());
 }
