@@ -1,6 +1,7 @@
 #include "net/Ftp.h"
 
 #include "net/Curl.h"
+#include "net/CurlFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,26 +33,6 @@ QByteArray folderUrl(const FtpEndpoint& e, const QStringList& folders) {
     for (const QString& f : folders)
         if (!f.isEmpty()) url += QUrl::toPercentEncoding(f) + "/";
     return url;
-}
-
-bool isConnectionFailure(CURLcode rc) {
-    switch (rc) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_LOGIN_DENIED:
-    case CURLE_FTP_ACCEPT_FAILED:
-    case CURLE_FTP_WEIRD_PASV_REPLY:
-    case CURLE_FTP_CANT_GET_HOST:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_OPERATION_TIMEDOUT:
-        return true;
-    default:
-        return false;
-    }
 }
 
 size_t writeToArray(char* data, size_t size, size_t count, void* target) {
@@ -102,7 +83,7 @@ public:
         curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, nullptr);
         if (rc == CURLE_OK) return {};
         return Outcome::failure(QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc)),
-                                isConnectionFailure(rc));
+                                IsConnectionFailure(rc));
     }
 
 private:

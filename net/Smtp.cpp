@@ -1,6 +1,7 @@
 #include "net/Smtp.h"
 
 #include "net/Curl.h"
+#include "net/CurlFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -66,25 +67,6 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* userData) {
     memcpy(buffer, up->data->constData() + up->pos, static_cast<size_t>(n));
     up->pos += n;
     return static_cast<size_t>(n);
-}
-
-bool isConnectionFailure(CURLcode rc) {
-    switch (rc) {
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_LOGIN_DENIED:
-    case CURLE_AUTH_ERROR:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_OPERATION_TIMEDOUT:
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -174,7 +156,7 @@ Outcome SmtpClient::send(const SmtpAccount& account, const MailMessage& message)
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (rc == CURLE_OK) return {};
     const QString text = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc));
-    const bool connection = isConnectionFailure(rc);
+    const bool connection = IsConnectionFailure(rc);
     if (connection) disconnect();
     return Outcome::failure(text, connection);
 }
