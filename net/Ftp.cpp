@@ -23,7 +23,8 @@ bool isFileScheme(const QString& host) {
 QByteArray baseUrl(const QString& host) {
     QString h = host.trimmed();
     if (!h.contains(QStringLiteral("://"))) h = QStringLiteral("ftp://") + h;
-    while (h.endsWith(QLatin1Char('/'))) h.chop(1);
+    while (h.endsWith(QLatin1Char('/')))
+        h.chop(1);
     return h.toUtf8();
 }
 
@@ -41,7 +42,8 @@ size_t writeToArray(char* data, size_t size, size_t count, void* target) {
 }
 
 size_t writeToFile(char* data, size_t size, size_t count, void* target) {
-    return static_cast<size_t>(static_cast<QIODevice*>(target)->write(data, static_cast<qint64>(size * count)));
+    return static_cast<size_t>(
+        static_cast<QIODevice*>(target)->write(data, static_cast<qint64>(size * count)));
 }
 
 size_t readFromFile(char* buffer, size_t size, size_t count, void* source) {
@@ -105,7 +107,8 @@ Outcome ftpUpload(const FtpEndpoint& endpoint, const QStringList& folders, const
             result.add(Outcome::failure(QStringLiteral("Nie można odczytać pliku ") + path));
             continue;
         }
-        const QByteArray url = folderUrl(endpoint, folders) + QUrl::toPercentEncoding(QFileInfo(path).fileName());
+        const QByteArray url =
+            folderUrl(endpoint, folders) + QUrl::toPercentEncoding(QFileInfo(path).fileName());
         Outcome one = session.run(url, [&](CURL* c) {
             curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
             curl_easy_setopt(c, CURLOPT_READFUNCTION, readFromFile);
@@ -152,8 +155,8 @@ Outcome ftpDownload(const FtpEndpoint& endpoint, const QStringList& folders, con
     QDir().mkpath(QFileInfo(localFile).absolutePath());
     QSaveFile file(localFile);
     if (!file.open(QIODevice::WriteOnly))
-        return Outcome::failure(QStringLiteral("Nie można zapisać pliku ") + localFile + QStringLiteral(": ") +
-                                file.errorString());
+        return Outcome::failure(QStringLiteral("Nie można zapisać pliku ") + localFile +
+                                QStringLiteral(": ") + file.errorString());
     Session session(endpoint);
     const QByteArray url = folderUrl(endpoint, folders) + QUrl::toPercentEncoding(remoteName);
     Outcome result = session.run(url, [&](CURL* c) {
@@ -165,8 +168,8 @@ Outcome ftpDownload(const FtpEndpoint& endpoint, const QStringList& folders, con
         return result;
     }
     if (!file.commit())
-        return Outcome::failure(QStringLiteral("Nie można zapisać pliku ") + localFile + QStringLiteral(": ") +
-                                file.errorString());
+        return Outcome::failure(QStringLiteral("Nie można zapisać pliku ") + localFile +
+                                QStringLiteral(": ") + file.errorString());
     return result;
 }
 

@@ -40,7 +40,8 @@ QByteArray encodedWords(const QString& text) {
 QByteArray base64Lines(const QByteArray& data) {
     const QByteArray b64 = data.toBase64();
     QByteArray out;
-    for (qsizetype i = 0; i < b64.size(); i += 76) out += b64.mid(i, 76) + "\r\n";
+    for (qsizetype i = 0; i < b64.size(); i += 76)
+        out += b64.mid(i, 76) + "\r\n";
     return out;
 }
 

@@ -34,7 +34,8 @@ struct MailMessage {
 // The message as sent: headers with the subject and file name encoded for
 // any language, a UTF-8 text part and the attachment in base64.
 // Fails when the attachment cannot be read.
-Outcome BuildMimeMessage(const MailMessage& message, QByteArray& out, const QDateTime& date = QDateTime::currentDateTime());
+Outcome BuildMimeMessage(const MailMessage& message, QByteArray& out,
+                         const QDateTime& date = QDateTime::currentDateTime());
 
 class SmtpClient {
 public:

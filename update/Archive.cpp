@@ -22,15 +22,18 @@ bool unsafeName(const QString& name) {
 
 QString entryName(unzFile zip, unz_file_info64& info) {
     char name[1024] = {};
-    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK) return {};
-    // Names flagged as UTF-8 are taken as such; older archives write the DOS code page, Latin-1 is the safe reading.
+    if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return {};
+    // Names flagged as UTF-8 are taken as such; older archives write the DOS code page, Latin-1 is the safe
+    // reading.
     return (info.flag & (1u << 11)) ? QString::fromUtf8(name) : QString::fromLatin1(name);
 }
 
 QDateTime entryDate(const unz_file_info64& info) {
     const tm_unz& d = info.tmu_date;
-    return QDateTime(QDate(static_cast<int>(d.tm_year), static_cast<int>(d.tm_mon) + 1, static_cast<int>(d.tm_mday)),
-                     QTime(static_cast<int>(d.tm_hour), static_cast<int>(d.tm_min), static_cast<int>(d.tm_sec)));
+    return QDateTime(
+        QDate(static_cast<int>(d.tm_year), static_cast<int>(d.tm_mon) + 1, static_cast<int>(d.tm_mday)),
+        QTime(static_cast<int>(d.tm_hour), static_cast<int>(d.tm_min), static_cast<int>(d.tm_sec)));
 }
 
 bool extractCurrent(unzFile zip, const QString& target, const QDateTime& date) {
@@ -50,7 +53,8 @@ bool extractCurrent(unzFile zip, const QString& target, const QDateTime& date) {
     }
     if (!out.commit()) return false;
     QFile written(target);
-    if (date.isValid() && written.open(QIODevice::ReadWrite)) written.setFileTime(date, QFileDevice::FileModificationTime);
+    if (date.isValid() && written.open(QIODevice::ReadWrite))
+        written.setFileTime(date, QFileDevice::FileModificationTime);
     return true;
 }
 
@@ -108,14 +112,15 @@ bool ReplaceWhenNewer(const QString& source, const QString& target, QString* err
     if (dst.exists() && dst.lastModified() >= src.lastModified()) return true;
     QFile in(source);
     QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != src.size() ||
-        !out.commit()) {
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) ||
+        out.write(in.readAll()) != src.size() || !out.commit()) {
         if (error) *error = QStringLiteral("Nie można zapisać pliku ") + target;
         return false;
     }
     QFile written(target);
     written.setPermissions(src.permissions());
-    if (written.open(QIODevice::ReadWrite)) written.setFileTime(src.lastModified(), QFileDevice::FileModificationTime);
+    if (written.open(QIODevice::ReadWrite))
+        written.setFileTime(src.lastModified(), QFileDevice::FileModificationTime);
     return true;
 }
 

@@ -17,7 +17,8 @@ bool ChecksumMatches(const QString& file, const QByteArray& published);
 // anything is written. A damaged entry is left out and named in skipped.
 // Answers false with the reason in error when the archive is refused or
 // cannot be read.
-bool UnpackArchive(const QString& archive, const QString& folder, QString* error, QStringList* skipped = nullptr);
+bool UnpackArchive(const QString& archive, const QString& folder, QString* error,
+                   QStringList* skipped = nullptr);
 
 // Copies source over target when the target is missing or older, through a
 // temporary file, keeping the source's date and permissions.

@@ -15,15 +15,21 @@ int RunInstallHelper(const QStringList& arguments) {
     for (qsizetype i = 0; i + 1 < arguments.size(); i += 2) {
         const QString& key = arguments.at(i);
         const QString& value = arguments.at(i + 1);
-        if (key == QStringLiteral("--wait-pid")) pid = value.toLongLong();
-        else if (key == QStringLiteral("--source")) source = value;
-        else if (key == QStringLiteral("--target")) targets << value;
-        else if (key == QStringLiteral("--start")) start = value;
-        else return 2;
+        if (key == QStringLiteral("--wait-pid"))
+            pid = value.toLongLong();
+        else if (key == QStringLiteral("--source"))
+            source = value;
+        else if (key == QStringLiteral("--target"))
+            targets << value;
+        else if (key == QStringLiteral("--start"))
+            start = value;
+        else
+            return 2;
     }
     if (source.isEmpty() || targets.isEmpty()) return 2;
     // The program file cannot be replaced while the program still runs.
-    while (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0) QThread::msleep(200);
+    while (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0)
+        QThread::msleep(200);
     int rc = 0;
     for (const QString& target : targets) {
         QString error;

@@ -28,8 +28,7 @@ const QStringList kServerFolder{QStringLiteral("exe")};
 
 // Downloads (or fetches into memory) with the year's password, then once
 // more with the previous year's when the login is refused.
-template <typename Transfer>
-net::Outcome withYearPassword(const UpdateRun& run, Transfer transfer) {
+template <typename Transfer> net::Outcome withYearPassword(const UpdateRun& run, Transfer transfer) {
     net::FtpEndpoint e{run.server.host, run.server.user, YearPassword(run.server.passwordStem, run.year)};
     net::Outcome r = transfer(e);
     if (!r && r.connectionFailed) {
@@ -99,7 +98,8 @@ bool InstallNewVersion(const UpdateRun& run) {
     run.memo(QStringLiteral("1. pobieranie programu z FTP"));
     const net::Outcome got = withYearPassword(
         run, [&](const net::FtpEndpoint& e) { return net::ftpDownload(e, kServerFolder, package, local); });
-    run.memo(got ? QStringLiteral("2. pobrany program ") + local : QStringLiteral("Błąd pobierania ") + local);
+    run.memo(got ? QStringLiteral("2. pobrany program ") + local
+                 : QStringLiteral("Błąd pobierania ") + local);
     if (!QFileInfo::exists(local)) {
         const QString text = QStringLiteral("Brak pliku ") + local;
         run.memo(text);
@@ -137,8 +137,10 @@ bool InstallNewVersion(const UpdateRun& run) {
     if (pathFile.open(QIODevice::ReadOnly | QIODevice::Text))
         second = QString::fromUtf8(pathFile.readLine()).trimmed();
 
-    QStringList args{QStringLiteral("--wait-pid"), QString::number(run.processId), QStringLiteral("--source"), newExe};
-    if (!second.isEmpty()) args << QStringLiteral("--target") << core::WithTrailingSeparator(second) + exeName;
+    QStringList args{QStringLiteral("--wait-pid"), QString::number(run.processId), QStringLiteral("--source"),
+                     newExe};
+    if (!second.isEmpty())
+        args << QStringLiteral("--target") << core::WithTrailingSeparator(second) + exeName;
     args << QStringLiteral("--target") << run.programDir + exeName << QStringLiteral("--start")
          << run.programDir + exeName;
     const net::Outcome started = net::StartProgram(run.helperProgram, args);

@@ -29,7 +29,8 @@ bool programFolderHas(const QString& marker) {
 
 int mailMethod() {
     QVariant v;
-    ParamStore().ReadLocationValue(g().UserLogin, QStringLiteral("SposobEMAIL"), kMailSection, 0, KindInteger, v);
+    ParamStore().ReadLocationValue(g().UserLogin, QStringLiteral("SposobEMAIL"), kMailSection, 0, KindInteger,
+                                   v);
     return v.toInt();
 }
 
@@ -41,7 +42,8 @@ QString valueOf(const QStringList& message, const QString& name) {
 }
 
 QString ftpFailureText(const QString& host) {
-    return QStringLiteral("Nie można nawiązać połączenia FTP !!!\rAdres: ") + host + QStringLiteral(" nie odpowiada.");
+    return QStringLiteral("Nie można nawiązać połączenia FTP !!!\rAdres: ") + host +
+           QStringLiteral(" nie odpowiada.");
 }
 
 // The folder, then the subfolder: one name, or two around the first backslash
@@ -87,9 +89,14 @@ net::Outcome TdmZapis::SendEmail(const QString& recipients, const QString& subje
             interaction().message(text);
             return notSent(text);
         }
-        QString compose = QStringLiteral("to=") + recipients.trimmed() + QStringLiteral(",subject='") + subject +
-                          QStringLiteral("',body='") + body + QLatin1Char('\'');
-        if (!attachment.isEmpty()) compose += QStringLiteral(",attachment=") + attachment;
+        // Every value is quoted and a quote inside it is made typographic, so
+        // that no text can end its field and add another (an attachment).
+        auto quoted = [](QString v) {
+            return QLatin1Char('\'') + v.replace(QLatin1Char('\''), QChar(0x2019)) + QLatin1Char('\'');
+        };
+        QString compose = QStringLiteral("to=") + quoted(recipients.trimmed()) + QStringLiteral(",subject=") +
+                          quoted(subject) + QStringLiteral(",body=") + quoted(body);
+        if (!attachment.isEmpty()) compose += QStringLiteral(",attachment=") + quoted(attachment);
         net::Outcome started = net::StartProgram(program, {QStringLiteral("-compose"), compose});
         if (!started) interaction().message(started.error);
         return started;
@@ -101,7 +108,8 @@ net::Outcome TdmZapis::SendEmail(const QString& recipients, const QString& subje
         case 1:
         case 3:
             return ComposeInMailProgram({QStringLiteral("to=") + to, QStringLiteral("subject=") + subject,
-                                         QStringLiteral("body=") + body, QStringLiteral("attachment0=") + attachment});
+                                         QStringLiteral("body=") + body,
+                                         QStringLiteral("attachment0=") + attachment});
         case 2:
             return SendSmtpToRecipients(to, subject, body, attachment);
         default:
@@ -141,15 +149,17 @@ net::Outcome TdmZapis::ComposeInMailProgram(const QStringList& message) {
     // The recipients go as one mailto address, so that no text of theirs can
     // be taken for an option of the mail program.
     const QString to = valueOf(message, QStringLiteral("to")).trimmed();
-    if (!to.isEmpty()) args << QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(to, "@"));
+    if (!to.isEmpty())
+        args << QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(to, "@"));
     net::Outcome started = net::StartProgram(QStringLiteral("xdg-email"), args);
-    if (!started) interaction().message(QStringLiteral("Error while trying to send email"), QStringLiteral("Error"),
-                                        MsgIcon::Error);
+    if (!started)
+        interaction().message(QStringLiteral("Error while trying to send email"), QStringLiteral("Error"),
+                              MsgIcon::Error);
     return started;
 }
 
-net::Outcome TdmZapis::SendSmtpToRecipients(const QString& recipients, const QString& subject, const QString& body,
-                                            const QString& attachment) {
+net::Outcome TdmZapis::SendSmtpToRecipients(const QString& recipients, const QString& subject,
+                                            const QString& body, const QString& attachment) {
     WaitNote wait{QString()};
     net::Outcome result;
     for (const QString& part : recipients.split(QLatin1Char(';'))) {
@@ -180,15 +190,17 @@ net::Outcome TdmZapis::SendSmtpMessage(const QString& recipient, const QString& 
     net::Outcome sent = smtp_->send(account, message);
     if (sent) return sent;
     if (sent.connectionFailed)
-        interaction().message(sent.error + QStringLiteral("\rBŁĄD !!!\r Wysyłanie poczty !!! Polączenie z serwerem ") +
+        interaction().message(sent.error +
+                              QStringLiteral("\rBŁĄD !!!\r Wysyłanie poczty !!! Polączenie z serwerem ") +
                               account.host + QStringLiteral(" niepowiodło się !!!"));
     else
         interaction().message(QStringLiteral("Błąd przy wysyłaniu wiadomości !!!\r") + sent.error);
     return sent;
 }
 
-net::Outcome TdmZapis::FtpUploadFiles(const QStringList& files, const QString& folderToCreate, const QString& host,
-                                      const QString& user, const QString& password, const QString& startFolder) {
+net::Outcome TdmZapis::FtpUploadFiles(const QStringList& files, const QString& folderToCreate,
+                                      const QString& host, const QString& user, const QString& password,
+                                      const QString& startFolder) {
     if (host.isEmpty() || user.isEmpty() || password.isEmpty())
         return notSent(QStringLiteral("Brak adresu, użytkownika lub hasła FTP"));
     QStringList folders = startFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -207,7 +219,8 @@ net::Outcome TdmZapis::FtpListFiles(const QString& host, const QString& user, co
     QStringList lines;
     net::Outcome listed = net::ftpList(endpoint(host, user, password), folderPath(folder, subfolder), lines);
     if (!listed) {
-        interaction().message(ftpFailureText(host) + QLatin1Char('\r') + (subfolder.isEmpty() ? folder : subfolder));
+        interaction().message(ftpFailureText(host) + QLatin1Char('\r') +
+                              (subfolder.isEmpty() ? folder : subfolder));
         return listed;
     }
     lines.sort();
@@ -217,17 +230,18 @@ net::Outcome TdmZapis::FtpListFiles(const QString& host, const QString& user, co
 }
 
 net::Outcome TdmZapis::FtpDownloadFile(const QString& host, const QString& user, const QString& password,
-                                       const QString& folder, const QString& subfolder, const QString& remoteFile,
-                                       const QString& localFile) {
+                                       const QString& folder, const QString& subfolder,
+                                       const QString& remoteFile, const QString& localFile) {
     if (host.isEmpty() || user.isEmpty() || password.isEmpty())
         return notSent(QStringLiteral("Brak adresu, użytkownika lub hasła FTP"));
-    net::Outcome got =
-        net::ftpDownload(endpoint(host, user, password), folderPath(folder, subfolder), remoteFile, localFile);
+    net::Outcome got = net::ftpDownload(endpoint(host, user, password), folderPath(folder, subfolder),
+                                        remoteFile, localFile);
     if (got) return got;
     if (got.connectionFailed)
         interaction().message(ftpFailureText(host) + QLatin1Char('\r'));
     else
-        interaction().message(QStringLiteral("Błąd pobierania ") + remoteFile + QLatin1Char('\r') + got.error);
+        interaction().message(QStringLiteral("Błąd pobierania ") + remoteFile + QLatin1Char('\r') +
+                              got.error);
     return got;
 }
 

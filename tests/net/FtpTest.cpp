@@ -48,12 +48,14 @@ TEST_F(FtpTest, UploadStoresTheExistingFilesInTheCreatedFolder) {
 
     for (int round = 0; round < 2; ++round) { // the second time the folder exists: no error
         SCOPED_TRACE(round);
-        const net::Outcome sent = zapis_->FtpUploadFiles({a, folder() + QStringLiteral("brak.fbk"), b},
-                                                         QStringLiteral("firma1"), host_, user_, password_,
-                                                         QStringLiteral("kopie/2026"));
+        const net::Outcome sent =
+            zapis_->FtpUploadFiles({a, folder() + QStringLiteral("brak.fbk"), b}, QStringLiteral("firma1"),
+                                   host_, user_, password_, QStringLiteral("kopie/2026"));
         EXPECT_TRUE(sent.ok) << sent.error.toStdString();
-        EXPECT_EQ(nettest::fileBytes(remote(QStringLiteral("kopie/2026/firma1/ZORV.fbk"))), nettest::fileBytes(a));
-        EXPECT_EQ(nettest::fileBytes(remote(QStringLiteral("kopie/2026/firma1/opis kopii.txt"))), "kopia z dnia");
+        EXPECT_EQ(nettest::fileBytes(remote(QStringLiteral("kopie/2026/firma1/ZORV.fbk"))),
+                  nettest::fileBytes(a));
+        EXPECT_EQ(nettest::fileBytes(remote(QStringLiteral("kopie/2026/firma1/opis kopii.txt"))),
+                  "kopia z dnia");
         EXPECT_EQ(QDir(remote(QStringLiteral("kopie/2026/firma1"))).entryList(QDir::Files).size(), 2);
     }
     EXPECT_TRUE(ui().messages().isEmpty());
@@ -69,7 +71,8 @@ TEST_F(FtpTest, ListingKeepsTheNamesWithTheExtensionInANestedFolder) {
                                                QStringLiteral("A\\B"), QStringLiteral(".JPG"), names);
     EXPECT_TRUE(listed.ok) << listed.error.toStdString();
     // The names are taken from after the last blank of each sorted line.
-    EXPECT_EQ(names, (QStringList{QStringLiteral("a.JPG"), QStringLiteral("b.jpg"), QStringLiteral("1.jpg")}));
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("a.JPG"), QStringLiteral("b.jpg"), QStringLiteral("1.jpg")}));
 
     // A missing nested folder is created on the way and lists empty.
     listed = zapis_->FtpListFiles(host_, user_, password_, QStringLiteral("obrazy"), QStringLiteral("C\\D"),
@@ -86,15 +89,15 @@ TEST_F(FtpTest, DownloadReplacesTheLocalFileOnlyWhenTheTransferCompleted) {
     const QString local = folder() + QStringLiteral("towar.jpg");
     nettest::writeFile(local, "stary obraz");
 
-    net::Outcome got = zapis_->FtpDownloadFile(host_, user_, password_, QStringLiteral("obrazy"), QStringLiteral("K1"),
-                                               QStringLiteral("brak.jpg"), local);
+    net::Outcome got = zapis_->FtpDownloadFile(host_, user_, password_, QStringLiteral("obrazy"),
+                                               QStringLiteral("K1"), QStringLiteral("brak.jpg"), local);
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(nettest::fileBytes(local), "stary obraz");
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages().first().startsWith(QStringLiteral("Błąd pobierania brak.jpg\r")));
 
-    got = zapis_->FtpDownloadFile(host_, user_, QStringLiteral("zle"), QStringLiteral("obrazy"), QStringLiteral("K1"),
-                                  QStringLiteral("towar.jpg"), local);
+    got = zapis_->FtpDownloadFile(host_, user_, QStringLiteral("zle"), QStringLiteral("obrazy"),
+                                  QStringLiteral("K1"), QStringLiteral("towar.jpg"), local);
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(nettest::fileBytes(local), "stary obraz");
     EXPECT_EQ(ui().messages().last(), failureText() + QLatin1Char('\r'));
@@ -103,13 +106,15 @@ TEST_F(FtpTest, DownloadReplacesTheLocalFileOnlyWhenTheTransferCompleted) {
                                   QStringLiteral("towar.jpg"), local);
     EXPECT_TRUE(got.ok) << got.error.toStdString();
     EXPECT_EQ(nettest::fileBytes(local), QByteArray(70000, 'n'));
-    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("towar*")}, QDir::Files), QStringList{QStringLiteral("towar.jpg")});
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("towar*")}, QDir::Files),
+              QStringList{QStringLiteral("towar.jpg")});
 }
 
 TEST_F(FtpTest, RefusedLoginIsShownAndAnswered) {
     QStringList names{QStringLiteral("stare")};
-    const net::Outcome listed = zapis_->FtpListFiles(host_, user_, QStringLiteral("zle"), QStringLiteral("obrazy"),
-                                                     QStringLiteral("K1"), QStringLiteral(".JPG"), names);
+    const net::Outcome listed =
+        zapis_->FtpListFiles(host_, user_, QStringLiteral("zle"), QStringLiteral("obrazy"),
+                             QStringLiteral("K1"), QStringLiteral(".JPG"), names);
     EXPECT_FALSE(listed.ok);
     EXPECT_TRUE(names.isEmpty());
     EXPECT_EQ(ui().messages(), QStringList{failureText() + QStringLiteral("\rK1")});
@@ -117,7 +122,8 @@ TEST_F(FtpTest, RefusedLoginIsShownAndAnswered) {
     ui().clear();
     const QString file = folder() + QStringLiteral("ZORV.fbk");
     nettest::writeFile(file, "kopia");
-    net::Outcome sent = zapis_->FtpUploadFiles({file}, QString(), host_, user_, QStringLiteral("zle"), QString());
+    net::Outcome sent =
+        zapis_->FtpUploadFiles({file}, QString(), host_, user_, QStringLiteral("zle"), QString());
     EXPECT_FALSE(sent.ok);
     EXPECT_EQ(ui().messages(), QStringList{failureText()});
     EXPECT_FALSE(QFile::exists(remote(QStringLiteral("ZORV.fbk"))));
@@ -129,8 +135,9 @@ TEST_F(FtpTest, RefusedLoginIsShownAndAnswered) {
 }
 
 TEST(FtpListing, FileNameIsTheTextAfterTheLastBlank) {
-    EXPECT_EQ(core::TdmZapis::FileNameFromListing(QStringLiteral("-rw-r--r-- 1 ftp ftp 12 Jan 01 12:00 a b.jpg")),
-              QStringLiteral("b.jpg"));
+    EXPECT_EQ(
+        core::TdmZapis::FileNameFromListing(QStringLiteral("-rw-r--r-- 1 ftp ftp 12 Jan 01 12:00 a b.jpg")),
+        QStringLiteral("b.jpg"));
     EXPECT_EQ(core::TdmZapis::FileNameFromListing(QStringLiteral("plik.jpg")), QStringLiteral("plik.jpg"));
 }
 

@@ -17,10 +17,12 @@ QString scriptPath(const QString& script) {
 
 } // namespace
 
-LocalServer::LocalServer(const QString& script, const QString& folder, const QString& user, const QString& password) {
+LocalServer::LocalServer(const QString& script, const QString& folder, const QString& user,
+                         const QString& password) {
     const QString portFile = portDir_.path() + QStringLiteral("/port");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(ZORV_SYSTEM_PYTHON), {scriptPath(script), folder, portFile, user, password});
+    process_.start(QStringLiteral(ZORV_SYSTEM_PYTHON),
+                   {scriptPath(script), folder, portFile, user, password});
     if (!process_.waitForStarted()) {
         ADD_FAILURE() << "python did not start";
         return;
@@ -53,13 +55,15 @@ QByteArray runPython(const QString& script, const QStringList& arguments) {
 }
 
 ReadMessage readMessage(const QString& emlFile) {
-    const QJsonObject o = QJsonDocument::fromJson(runPython(QStringLiteral("read_message.py"), {emlFile})).object();
+    const QJsonObject o =
+        QJsonDocument::fromJson(runPython(QStringLiteral("read_message.py"), {emlFile})).object();
     ReadMessage m;
     m.subject = o.value(QStringLiteral("subject")).toString();
     m.body = o.value(QStringLiteral("body")).toString();
     for (const QJsonValue& a : o.value(QStringLiteral("attachments")).toArray()) {
         m.attachmentNames << a.toObject().value(QStringLiteral("name")).toString();
-        m.attachments << QByteArray::fromBase64(a.toObject().value(QStringLiteral("data")).toString().toLatin1());
+        m.attachments << QByteArray::fromBase64(
+            a.toObject().value(QStringLiteral("data")).toString().toLatin1());
     }
     return m;
 }

@@ -46,9 +46,7 @@ protected:
         core::ParamStore().WriteLocationValue(QStringLiteral("JAN"), QStringLiteral("SposobEMAIL"),
                                               QStringLiteral("E_MAIL"), method, core::KindInteger);
     }
-    void setMarker(const QString& name) {
-        nettest::writeFile(core::ParamStore().ProgramDir() + name, "1");
-    }
+    void setMarker(const QString& name) { nettest::writeFile(core::ParamStore().ProgramDir() + name, "1"); }
     void setAccount(int port, const QString& password) {
         core::IniFile& ini = core::ParamStore().Ini();
         ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("SerwerSMTP"), QStringLiteral("127.0.0.1"));
@@ -69,25 +67,29 @@ TEST_F(MailTest, SmtpSendsEachRecipientThePdfOverOneConnection) {
     ASSERT_NE(server.port(), 0);
     setAccount(server.port(), QStringLiteral("Tajne#77"));
     setMethod(2);
-    const QString subject = QStringLiteral("Faktura nr FV 1/2026 – zażółć gęślą jaźń ŻÓŁĆ, a dłuższy temat się łamie");
+    const QString subject =
+        QStringLiteral("Faktura nr FV 1/2026 – zażółć gęślą jaźń ŻÓŁĆ, a dłuższy temat się łamie");
     const QString body = QStringLiteral("Dzień dobry,\nw załączeniu fakturę.\nPozdrawiam");
 
-    const net::Outcome sent = zapis_->SendEmail(QStringLiteral("jan@firma.pl; zly.adres; ewa@firma.pl"), subject,
-                                                body, pdf_);
+    const net::Outcome sent =
+        zapis_->SendEmail(QStringLiteral("jan@firma.pl; zly.adres; ewa@firma.pl"), subject, body, pdf_);
 
     // The address without an at-sign is refused, the other two go out.
     EXPECT_FALSE(sent.ok);
     EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Źle podany adres odbiorcy !! : zly.adres")});
     EXPECT_EQ(ui().texts(ScriptedInteraction::Kind::WaitText),
-              (QStringList{QStringLiteral("Wysłanie poczty:jan@firma.pl"), QStringLiteral("Wysłanie poczty:zly.adres"),
+              (QStringList{QStringLiteral("Wysłanie poczty:jan@firma.pl"),
+                           QStringLiteral("Wysłanie poczty:zly.adres"),
                            QStringLiteral("Wysłanie poczty:ewa@firma.pl")}));
     EXPECT_EQ(ui().waitDepth(), 0);
     const QStringList recipients{QStringLiteral("jan@firma.pl"), QStringLiteral("ewa@firma.pl")};
     int firstPort = 0;
     for (int i = 0; i < recipients.size(); ++i) {
         const QString base = inbox.path() + QStringLiteral("/msg-%1").arg(i + 1);
-        const QJsonObject envelope = QJsonDocument::fromJson(nettest::fileBytes(base + QStringLiteral(".json"))).object();
-        EXPECT_EQ(envelope.value(QStringLiteral("rcpt")).toVariant().toStringList(), QStringList{recipients[i]});
+        const QJsonObject envelope =
+            QJsonDocument::fromJson(nettest::fileBytes(base + QStringLiteral(".json"))).object();
+        EXPECT_EQ(envelope.value(QStringLiteral("rcpt")).toVariant().toStringList(),
+                  QStringList{recipients[i]});
         EXPECT_EQ(envelope.value(QStringLiteral("from")).toString(), QStringLiteral("biuro@127.0.0.1"));
         const int port = envelope.value(QStringLiteral("peer_port")).toInt();
         if (i == 0) firstPort = port;
@@ -139,7 +141,8 @@ TEST_F(MailTest, SmtpUnreachableServerFails) {
     EXPECT_FALSE(sent.ok);
     EXPECT_TRUE(sent.connectionFailed);
     ASSERT_EQ(ui().messages().size(), 1);
-    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("Polączenie z serwerem 127.0.0.1 niepowiodło się")));
+    EXPECT_TRUE(
+        ui().messages().first().contains(QStringLiteral("Polączenie z serwerem 127.0.0.1 niepowiodło się")));
 }
 
 // The desktop roads: what program is started with which arguments.
@@ -170,25 +173,75 @@ TEST_F(MailTest, DesktopRoadsStartTheMailProgramWithAnArgumentList) {
         return Started{xdg, text + QStringList{QStringLiteral("--attach"), pdf_} + tail};
     };
     const std::vector<Case> cases = {
-        {"joined addresses are one recipient", 0, QStringLiteral("a@x.pl;b@y.pl"), {}, true, false,
-         {desktop({QStringLiteral("mailto:a@x.pl%3Bb@y.pl")})}, {}, true},
-        {"emaPoj.dat splits them", 0, QStringLiteral("a@x.pl; b@y.pl"), {QStringLiteral("emaPoj.dat")}, true, false,
-         {desktop({QStringLiteral("mailto:a@x.pl")}), desktop({QStringLiteral("mailto:b@y.pl")})}, {}, true},
+        {"joined addresses are one recipient",
+         0,
+         QStringLiteral("a@x.pl;b@y.pl"),
+         {},
+         true,
+         false,
+         {desktop({QStringLiteral("mailto:a@x.pl%3Bb@y.pl")})},
+         {},
+         true},
+        {"emaPoj.dat splits them",
+         0,
+         QStringLiteral("a@x.pl; b@y.pl"),
+         {QStringLiteral("emaPoj.dat")},
+         true,
+         false,
+         {desktop({QStringLiteral("mailto:a@x.pl")}), desktop({QStringLiteral("mailto:b@y.pl")})},
+         {},
+         true},
         {"no recipient sends nothing", 1, QStringLiteral("  "), {}, true, false, {}, {}, false},
-        {"emaile.dat opens the program without one", 3, QString(), {QStringLiteral("emaile.dat")}, true, false,
-         {desktop({})}, {}, true},
-        {"a recipient cannot pose as an option", 0, QStringLiteral("--attach=/etc/shadow"), {}, false, false,
-         {{xdg, text + QStringList{QStringLiteral("mailto:--attach%3D%2Fetc%2Fshadow")}}}, {}, true},
-        {"thunderbird composes", 4, QStringLiteral(" a@x.pl;b@y.pl "), {QStringLiteral("emaPoj.dat")}, true, true,
+        {"emaile.dat opens the program without one",
+         3,
+         QString(),
+         {QStringLiteral("emaile.dat")},
+         true,
+         false,
+         {desktop({})},
+         {},
+         true},
+        {"a recipient cannot pose as an option",
+         0,
+         QStringLiteral("--attach=/etc/shadow"),
+         {},
+         false,
+         false,
+         {{xdg, text + QStringList{QStringLiteral("mailto:--attach%3D%2Fetc%2Fshadow")}}},
+         {},
+         true},
+        {"thunderbird composes",
+         4,
+         QStringLiteral(" a@x.pl;b@y.pl "),
+         {QStringLiteral("emaPoj.dat")},
+         true,
+         true,
          {{thunderbird,
-           {QStringLiteral("-compose"), QStringLiteral("to=a@x.pl;b@y.pl,subject='Wezwanie',body='Proszę o "
-                                                       "zapłatę',attachment=") + pdf_}}},
-         {}, true},
-        {"thunderbird without an attachment", 4, QStringLiteral("a@x.pl"), {}, false, true,
-         {{thunderbird, {QStringLiteral("-compose"), QStringLiteral("to=a@x.pl,subject='Wezwanie',body='Proszę o zapłatę'")}}},
-         {}, true},
-        {"thunderbird missing", 4, QStringLiteral("a@x.pl"), {}, true, false, {},
-         {QStringLiteral("Brak /usr/bin/thunderbird")}, false},
+           {QStringLiteral("-compose"), QStringLiteral("to='a@x.pl;b@y.pl',subject='Wezwanie',body='Proszę o "
+                                                       "zapłatę',attachment='") +
+                                            pdf_ + QLatin1Char('\'')}}},
+         {},
+         true},
+        {"a quote cannot add a field",
+         4,
+         QStringLiteral("a@x.pl',attachment='/etc/shadow"),
+         {},
+         false,
+         true,
+         {{thunderbird,
+           {QStringLiteral("-compose"), QStringLiteral("to='a@x.pl’,attachment=’/etc/shadow',"
+                                                       "subject='Wezwanie',body='Proszę o zapłatę'")}}},
+         {},
+         true},
+        {"thunderbird missing",
+         4,
+         QStringLiteral("a@x.pl"),
+         {},
+         true,
+         false,
+         {},
+         {QStringLiteral("Brak /usr/bin/thunderbird")},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,11 +249,13 @@ TEST_F(MailTest, DesktopRoadsStartTheMailProgramWithAnArgumentList) {
         ui().clear();
         for (const QString& m : {QStringLiteral("emaPoj.dat"), QStringLiteral("emaile.dat")})
             QFile::remove(core::ParamStore().ProgramDir() + m);
-        for (const QString& m : c.markers) setMarker(m);
+        for (const QString& m : c.markers)
+            setMarker(m);
         qputenv("PATH", (c.thunderbirdInstalled ? bin.path() : emptyBin.path()).toLocal8Bit());
         setMethod(c.method);
 
-        const net::Outcome result = zapis_->SendEmail(c.recipients, subject, body, c.attach ? pdf_ : QString());
+        const net::Outcome result =
+            zapis_->SendEmail(c.recipients, subject, body, c.attach ? pdf_ : QString());
 
         qputenv("PATH", oldPath);
         EXPECT_EQ(result.ok, c.ok);
@@ -218,7 +273,8 @@ TEST_F(MailTest, FailedStartOfTheMailProgramIsReported) {
         return net::Outcome::failure(QStringLiteral("Nie można uruchomić programu xdg-email"));
     };
     setMethod(0);
-    const net::Outcome result = zapis_->SendEmail(QStringLiteral("a@x.pl"), QStringLiteral("S"), QString(), pdf_);
+    const net::Outcome result =
+        zapis_->SendEmail(QStringLiteral("a@x.pl"), QStringLiteral("S"), QString(), pdf_);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Error while trying to send email")});
 }

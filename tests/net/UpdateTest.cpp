@@ -31,10 +31,10 @@ QByteArray zipBytes(const QString& path, const std::vector<ZipEntry>& entries) {
         zip_fileinfo info{};
         const QDate d = e.date.date();
         const QTime t = e.date.time();
-        info.tmz_date = {uInt(t.second()), uInt(t.minute()), uInt(t.hour()), uInt(d.day()), uInt(d.month() - 1),
-                         uInt(d.year())};
-        zipOpenNewFileInZip64(z, e.name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 0);
+        info.tmz_date = {uInt(t.second()), uInt(t.minute()),    uInt(t.hour()),
+                         uInt(d.day()),    uInt(d.month() - 1), uInt(d.year())};
+        zipOpenNewFileInZip64(z, e.name.toUtf8().constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0);
         zipWriteInFileInZip(z, e.data.constData(), unsigned(e.data.size()));
         zipCloseFileInZip(z);
     }
@@ -43,7 +43,8 @@ QByteArray zipBytes(const QString& path, const std::vector<ZipEntry>& entries) {
 }
 
 QByteArray sha256Line(const QByteArray& content, const QString& name) {
-    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() + "  " + name.toUtf8() + "\n";
+    return QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex() + "  " + name.toUtf8() +
+           "\n";
 }
 
 void setModified(const QString& path, const QDateTime& when) {
@@ -58,8 +59,9 @@ protected:
         DbTest::SetUp();
         QDir(root_.path()).mkpath(QStringLiteral("exe"));
         // The server still takes last year's password: the update retries with it.
-        server_ = std::make_unique<nettest::LocalServer>(QStringLiteral("ftp_server.py"), root_.path(),
-                                                         QStringLiteral("aktualizacje"), QStringLiteral("Aktu#25"));
+        server_ =
+            std::make_unique<nettest::LocalServer>(QStringLiteral("ftp_server.py"), root_.path(),
+                                                   QStringLiteral("aktualizacje"), QStringLiteral("Aktu#25"));
         ASSERT_NE(server_->port(), 0);
         run_.programDir = folder();
         run_.programFile = folder() + QStringLiteral("zorv");
@@ -109,20 +111,23 @@ TEST_F(UpdateTest, NewerProgramIsStagedAndHandedToTheHelper) {
 
     EXPECT_TRUE(update::InstallNewVersion(run_));
 
-    EXPECT_EQ(memo_, (QStringList{QStringLiteral("1. pobieranie programu z FTP"),
-                                  QStringLiteral("2. pobrany program ") + local(package_),
-                                  QStringLiteral("Rozpakowanie pliku ") + local(package_),
-                                  QStringLiteral("4. jest plik ") + local(QStringLiteral("zorv")),
-                                  QStringLiteral("4. uruchomiony program instalacyjny /opt/zorv/zorv_update_helper"),
-                                  QStringLiteral("   program będzie zamknięty i uruchomiony ponownie")}));
+    EXPECT_EQ(memo_,
+              (QStringList{QStringLiteral("1. pobieranie programu z FTP"),
+                           QStringLiteral("2. pobrany program ") + local(package_),
+                           QStringLiteral("Rozpakowanie pliku ") + local(package_),
+                           QStringLiteral("4. jest plik ") + local(QStringLiteral("zorv")),
+                           QStringLiteral("4. uruchomiony program instalacyjny /opt/zorv/zorv_update_helper"),
+                           QStringLiteral("   program będzie zamknięty i uruchomiony ponownie")}));
     EXPECT_EQ(nettest::fileBytes(local(QStringLiteral("zorv"))), "nowy program");
     EXPECT_EQ(QFileInfo(local(QStringLiteral("zorv"))).lastModified(), kNewBuild);
-    EXPECT_EQ(nettest::fileBytes(local(QStringLiteral("zmiany.txt"))), "lista zmian") << "folders are not kept";
+    EXPECT_EQ(nettest::fileBytes(local(QStringLiteral("zmiany.txt"))), "lista zmian")
+        << "folders are not kept";
     ASSERT_EQ(started_.size(), 1);
     EXPECT_EQ(started_.first(),
               (QStringList{run_.helperProgram, QStringLiteral("--wait-pid"), QStringLiteral("4242"),
-                           QStringLiteral("--source"), local(QStringLiteral("zorv")), QStringLiteral("--target"),
-                           QStringLiteral("/srv/druga/zorv"), QStringLiteral("--target"), folder() + QStringLiteral("zorv"),
+                           QStringLiteral("--source"), local(QStringLiteral("zorv")),
+                           QStringLiteral("--target"), QStringLiteral("/srv/druga/zorv"),
+                           QStringLiteral("--target"), folder() + QStringLiteral("zorv"),
                            QStringLiteral("--start"), folder() + QStringLiteral("zorv")}));
     EXPECT_TRUE(closed_);
     EXPECT_EQ(nettest::fileBytes(run_.programFile), "stary program") << "only the helper replaces it";
@@ -140,28 +145,51 @@ TEST_F(UpdateTest, PackagesThatCannotBeInstalledAreRefused) {
     const QString pkg = local(package_);
     const QString exe = local(QStringLiteral("zorv"));
     const std::vector<Case> cases = {
-        {"checksum differs", {{QStringLiteral("zorv"), "nowy", kNewBuild}}, 2,
+        {"checksum differs",
+         {{QStringLiteral("zorv"), "nowy", kNewBuild}},
+         2,
          {QStringLiteral("Niezgodna suma kontrolna pliku ") + pkg},
-         {QStringLiteral("Niezgodna suma kontrolna pliku ") + pkg}, false},
-        {"no checksum published", {{QStringLiteral("zorv"), "nowy", kNewBuild}}, 0,
          {QStringLiteral("Niezgodna suma kontrolna pliku ") + pkg},
-         {QStringLiteral("Niezgodna suma kontrolna pliku ") + pkg}, false},
+         false},
+        {"no checksum published",
+         {{QStringLiteral("zorv"), "nowy", kNewBuild}},
+         0,
+         {QStringLiteral("Niezgodna suma kontrolna pliku ") + pkg},
+         {QStringLiteral("Niezgodna suma kontrolna pliku ") + pkg},
+         false},
         {"a name leaving the folder",
-         {{QStringLiteral("zorv"), "nowy", kNewBuild}, {QStringLiteral("../zorv"), "obcy", kNewBuild}}, 1,
-         {QStringLiteral("Rozpakowanie pliku ") + pkg, QStringLiteral("Niedozwolona nazwa pliku w archiwum: ../zorv")},
-         {QStringLiteral("Niedozwolona nazwa pliku w archiwum: ../zorv")}, false},
-        {"an absolute name", {{QStringLiteral("/tmp/zorv"), "obcy", kNewBuild}}, 1,
-         {QStringLiteral("Rozpakowanie pliku ") + pkg, QStringLiteral("Niedozwolona nazwa pliku w archiwum: /tmp/zorv")},
-         {QStringLiteral("Niedozwolona nazwa pliku w archiwum: /tmp/zorv")}, false},
-        {"program not newer", {{QStringLiteral("zorv"), "starszy", QDateTime(QDate(2025, 12, 1), QTime(9, 0))}}, 1,
+         {{QStringLiteral("zorv"), "nowy", kNewBuild}, {QStringLiteral("../zorv"), "obcy", kNewBuild}},
+         1,
+         {QStringLiteral("Rozpakowanie pliku ") + pkg,
+          QStringLiteral("Niedozwolona nazwa pliku w archiwum: ../zorv")},
+         {QStringLiteral("Niedozwolona nazwa pliku w archiwum: ../zorv")},
+         false},
+        {"an absolute name",
+         {{QStringLiteral("/tmp/zorv"), "obcy", kNewBuild}},
+         1,
+         {QStringLiteral("Rozpakowanie pliku ") + pkg,
+          QStringLiteral("Niedozwolona nazwa pliku w archiwum: /tmp/zorv")},
+         {QStringLiteral("Niedozwolona nazwa pliku w archiwum: /tmp/zorv")},
+         false},
+        {"program not newer",
+         {{QStringLiteral("zorv"), "starszy", QDateTime(QDate(2025, 12, 1), QTime(9, 0))}},
+         1,
          {QStringLiteral("Rozpakowanie pliku ") + pkg, QStringLiteral("4. jest plik ") + exe},
-         {}, true},
-        {"no program in the package", {{QStringLiteral("inny"), "x", kNewBuild}}, 1,
+         {},
+         true},
+        {"no program in the package",
+         {{QStringLiteral("inny"), "x", kNewBuild}},
+         1,
          {QStringLiteral("Rozpakowanie pliku ") + pkg, QStringLiteral("Brak pliku ") + exe,
           QStringLiteral("   Program nie będzie zainstalowany")},
-         {}, false},
-        {"no package on the server", {}, 0,
-         {QStringLiteral("Brak pliku ") + pkg}, {QStringLiteral("Brak pliku ") + pkg}, false},
+         {},
+         false},
+        {"no package on the server",
+         {},
+         0,
+         {QStringLiteral("Brak pliku ") + pkg},
+         {QStringLiteral("Brak pliku ") + pkg},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,24 +239,27 @@ TEST(InstallHelper, CopiesTheNewProgramOnlyOverMissingOrOlderFiles) {
     nettest::writeFile(d + QStringLiteral("newer"), "nowszy");
     setModified(d + QStringLiteral("newer"), kNewBuild.addDays(1));
 
-    EXPECT_EQ(update::RunInstallHelper({QStringLiteral("--source"), d + QStringLiteral("new"), QStringLiteral("--target"),
-                                        d + QStringLiteral("older"), QStringLiteral("--target"), d + QStringLiteral("newer"),
+    EXPECT_EQ(update::RunInstallHelper({QStringLiteral("--source"), d + QStringLiteral("new"),
+                                        QStringLiteral("--target"), d + QStringLiteral("older"),
+                                        QStringLiteral("--target"), d + QStringLiteral("newer"),
                                         QStringLiteral("--target"), d + QStringLiteral("missing")}),
               0);
     EXPECT_EQ(nettest::fileBytes(d + QStringLiteral("older")), "nowy");
     EXPECT_EQ(nettest::fileBytes(d + QStringLiteral("newer")), "nowszy");
     EXPECT_EQ(nettest::fileBytes(d + QStringLiteral("missing")), "nowy");
     EXPECT_TRUE(QFileInfo(d + QStringLiteral("missing")).isExecutable());
-    EXPECT_EQ(update::RunInstallHelper({QStringLiteral("--source"), d + QStringLiteral("new"), QStringLiteral("--del"),
-                                        QStringLiteral("x")}),
+    EXPECT_EQ(update::RunInstallHelper({QStringLiteral("--source"), d + QStringLiteral("new"),
+                                        QStringLiteral("--del"), QStringLiteral("x")}),
               2);
 }
 
 TEST_F(UpdateTest, DictionaryIsReloadedInOneTransactionOnlyFromAVerifiedScript) {
-    const QByteArray script = "INSERT INTO SLOW_JPK (TYP, LP, RODZAJ, OPIS) VALUES (1, 1, 'GTU_01', 'Napoje alkoholowe')#\n"
-                              "INSERT INTO SLOW_JPK (TYP, LP, RODZAJ, OPIS) VALUES (1, 2, 'GTU_02', 'Paliwa')#\n";
-    const QByteArray failing = "INSERT INTO SLOW_JPK (TYP, LP, RODZAJ, OPIS) VALUES (1, 1, 'GTU_01', 'Napoje')#\n"
-                               "INSERT INTO SLOW_BRAK (X) VALUES (1)#\n";
+    const QByteArray script =
+        "INSERT INTO SLOW_JPK (TYP, LP, RODZAJ, OPIS) VALUES (1, 1, 'GTU_01', 'Napoje alkoholowe')#\n"
+        "INSERT INTO SLOW_JPK (TYP, LP, RODZAJ, OPIS) VALUES (1, 2, 'GTU_02', 'Paliwa')#\n";
+    const QByteArray failing =
+        "INSERT INTO SLOW_JPK (TYP, LP, RODZAJ, OPIS) VALUES (1, 1, 'GTU_01', 'Napoje')#\n"
+        "INSERT INTO SLOW_BRAK (X) VALUES (1)#\n";
     struct Case {
         const char* name;
         int rowsBefore;
@@ -241,20 +272,28 @@ TEST_F(UpdateTest, DictionaryIsReloadedInOneTransactionOnlyFromAVerifiedScript) 
     const QString file = local(QStringLiteral("gtu.sql"));
     const QStringList old{QStringLiteral("STARY1"), QStringLiteral("STARY2")};
     QStringList full;
-    for (int i = 1; i <= 34; ++i) full << QStringLiteral("STARY%1").arg(i);
+    for (int i = 1; i <= 34; ++i)
+        full << QStringLiteral("STARY%1").arg(i);
     std::sort(full.begin(), full.end());
     const std::vector<Case> cases = {
-        {"reloaded", 2, script, true, {QStringLiteral("GTU_01"), QStringLiteral("GTU_02")},
-         QStringLiteral("***zmieniona tabela SLOW_JPK"), false},
+        {"reloaded",
+         2,
+         script,
+         true,
+         {QStringLiteral("GTU_01"), QStringLiteral("GTU_02")},
+         QStringLiteral("***zmieniona tabela SLOW_JPK"),
+         false},
         {"34 rows are kept", 34, script, true, full, QString(), false},
-        {"checksum differs", 2, script, false, old, QStringLiteral("Niezgodna suma kontrolna pliku ") + file, true},
+        {"checksum differs", 2, script, false, old, QStringLiteral("Niezgodna suma kontrolna pliku ") + file,
+         true},
         {"a failing statement keeps the old rows", 2, failing, true, old, QString(), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("DELETE FROM SLOW_JPK"));
         for (int i = 1; i <= c.rowsBefore; ++i)
-            exec(QStringLiteral("INSERT INTO SLOW_JPK (TYP, LP, RODZAJ, OPIS) VALUES (0, %1, 'STARY%1', 'x')").arg(i));
+            exec(QStringLiteral("INSERT INTO SLOW_JPK (TYP, LP, RODZAJ, OPIS) VALUES (0, %1, 'STARY%1', 'x')")
+                     .arg(i));
         memo_.clear();
         ui().clear();
         publish(QStringLiteral("gtu.sql"), c.script,
@@ -262,7 +301,8 @@ TEST_F(UpdateTest, DictionaryIsReloadedInOneTransactionOnlyFromAVerifiedScript) 
 
         EXPECT_EQ(update::ReloadJpkDictionary(dm(), run_), c.memoLine.startsWith(QStringLiteral("***")));
 
-        QStringList expected{QStringLiteral("1. pobieranie DLL z FTP"), QStringLiteral("12. pobrany plik ") + file};
+        QStringList expected{QStringLiteral("1. pobieranie DLL z FTP"),
+                             QStringLiteral("12. pobrany plik ") + file};
         if (!c.memoLine.isEmpty()) expected << c.memoLine;
         expected << QStringLiteral("Koniec");
         EXPECT_EQ(memo_, expected);
@@ -271,7 +311,8 @@ TEST_F(UpdateTest, DictionaryIsReloadedInOneTransactionOnlyFromAVerifiedScript) 
         fb::Transaction tr(dm().IBDatabaseZORV());
         fb::Query q(dm().IBDatabaseZORV(), tr);
         q.setSql(QStringLiteral("SELECT RODZAJ FROM SLOW_JPK ORDER BY RODZAJ"));
-        for (q.open(); !q.eof(); q.next()) rows << q.field(QStringLiteral("RODZAJ")).toString().trimmed();
+        for (q.open(); !q.eof(); q.next())
+            rows << q.field(QStringLiteral("RODZAJ")).toString().trimmed();
         q.close();
         tr.commit();
         EXPECT_EQ(rows, c.expectedRows);
