@@ -7,6 +7,7 @@
 #include "core/params/InstallationProfile.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/TransferProcedures.h"
+#include "server/accounting/VatRegisterProcedures.h"
 
 namespace server {
 
@@ -364,7 +365,13 @@ void CreateProceduresAccountCodes(core::TdmBazaFB& dm) {
 
 void CreateProceduresBooking(core::TdmBazaFB& dm, const QString& year) {
     const ProcContext c = ProcContext::current(year);
+    if (core::UsesCostAccruals()) dm.RunScript(vatreg::P_PRZENIESRMK(c));
+    // Reads the ledger of the year the script runs for.
+    if (core::UsesPromotionFundDeductions()) dm.RunScript(vatreg::P_TESTPOTRFP(c));
+    dm.RunScript(vatreg::P_VIEWREJFK(c));
+    dm.RunScript(vatreg::P_RKURS_ENDROKU(c));
     if (core::ShowsCounterAccounts()) dm.RunScript(ObrNaKoncieProcedure(c));
+    dm.RunScript(vatreg::P_CzyAllFakturySaZadekr(c));
     if (core::BooksTransferOrdersToReport()) dm.RunScript(transfers::P_KSIEGUJPRZELEWY(year) + QStringLiteral("#\n"));
     dm.RunScript(AktuFkMiesProcedure(c));
 }

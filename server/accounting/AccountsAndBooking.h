@@ -14,7 +14,8 @@ namespace server {
 void CreateProceduresAccountsAndBooking(core::TdmBazaFB& dm, const QString& year);
 // P_KODDOKONTA, P_CKODDOKONTA, P_DANEOKONCIE.
 void CreateProceduresAccountCodes(core::TdmBazaFB& dm);
-// P_OBRNAKONCIE<year> (with ShowsCounterAccounts), P_AKTUFKMIES<year>.
+// P_PRZENIESRMK, P_TESTPOTRFP (with their options), P_VIEWREJFK<year>, P_RKURS_ENDROKU,
+// P_OBRNAKONCIE<year> (with ShowsCounterAccounts), P_CzyAllFakturySaZadekr, P_AKTUFKMIES<year>.
 void CreateProceduresBooking(core::TdmBazaFB& dm, const QString& year);
 
 } // namespace server

@@ -13,6 +13,7 @@
 #include "server/accounting/KeysAndSemaphores.h"
 #include "server/accounting/SettlementProcedures.h"
 #include "server/accounting/TransferProcedures.h"
+#include "server/accounting/VatRegisterProcedures.h"
 
 #include <QRegularExpression>
 
@@ -76,6 +77,8 @@ void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     run(AktKsGlProcedure(c));
     run(AktFkSuRejProcedure(c));
     run(VRozlDelProcedure(c));
+    run(vatreg::P_AFZ_KK(c));
+    run(vatreg::P_AFZ_KVAT(c));
     run(VRozlWydrProcedure(c));
     run(JuzJestFakturaProcedure(c));
     run(JuzJestDokMagProcedure(c));
@@ -88,8 +91,10 @@ void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     // The further groups, in their order.
     CreateProceduresSettlements(dm, year);
     CreateProceduresAccountsAndBooking(dm, year);
-    // The first step of the trade side's discounts group, run here until that group exists.
+    // The steps of the trade side's discounts group that belong to this side,
+    // run here until that group exists.
     CreateProceduresReconciliation(dm, year);
+    CreateProceduresVatRegisters(dm, year);
     schema::CreateProceduresLedgerViews(dm, year);
     schema::CreateViewVPrawaUser(dm);
     schema::CreateTriggers(dm, year);

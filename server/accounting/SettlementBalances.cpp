@@ -5,6 +5,7 @@
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/SettlementSql.h"
 #include "server/accounting/TransferProcedures.h"
+#include "server/accounting/VatRegisterProcedures.h"
 
 #include "core/db/dBazaFB.h"
 
@@ -168,7 +169,9 @@ void CreateProceduresSettlements(core::TdmBazaFB& dm, const QString& year) {
     run(P_WIDOK_ZAPLATY());
     run(P_FADOSALDA());
     run(P_FAPOTERMINIE());
-    // The bad-debt relief procedures follow here.
+    const ProcContext c = ProcContext::current(QString());
+    dm.RunScript(vatreg::P_FAZLEDLUGI(c));
+    dm.RunScript(vatreg::P_FAZLEDLUGI_ZAPL(c));
     CreateProceduresCollection(dm);
 }
 
