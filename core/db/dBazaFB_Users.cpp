@@ -98,7 +98,9 @@ QString nameClauses(const QString& first, const QString& middle, const QString& 
     return ServerAccountNameClauses(first, middle, last);
 }
 
-void syncRoles(fb::Database& db, const QString& login) {
+// previousRole (not null) is the role the operator worked under before an
+// edit of his row: it is taken back when he no longer works under it.
+void syncRoles(fb::Database& db, const QString& login, const QString& previousRole = QString()) {
     const QString who = accountIdentifier(login);
     int usrAdmin = 0;
     QString storedRole;
@@ -124,6 +126,19 @@ void syncRoles(fb::Database& db, const QString& login) {
         working = WorkingRoleName();
     runOne(db, QStringLiteral("GRANT ") + StartupRoleName() + QStringLiteral(" TO ") + who);
     runOne(db, QStringLiteral("GRANT ") + working + QStringLiteral(" TO ") + who);
+    if (!previousRole.isNull()) {
+        // The administrator role is decided by the flag below and the
+        // start-up role stays with every account.
+        const QString old = WorkingRoleOf(previousRole).toUpper();
+        if (old != working && old != admin && old != StartupRoleName() && isPlainIdentifier(old) &&
+            !old.startsWith(QStringLiteral("RDB$"))) {
+            try {
+                runOne(db, QStringLiteral("REVOKE ") + old + QStringLiteral(" FROM ") + who);
+            } catch (const fb::Error&) {
+                // it was not granted
+            }
+        }
+    }
     if (usrAdmin == 1) {
         runOne(db, QStringLiteral("GRANT ") + admin + QStringLiteral(" TO ") + who);
     } else if (working != admin) {
@@ -284,6 +299,11 @@ bool TdmBazaFB::DeleteServerUser(const QString& login) {
 void TdmBazaFB::SyncOperatorRoles(const QString& login) {
     AdminConnection admin(*this);
     syncRoles(admin.db(), login);
+}
+
+void TdmBazaFB::ChangeOperatorRole(const QString& login, const QString& previousRole) {
+    AdminConnection admin(*this);
+    syncRoles(admin.db(), login, previousRole.isNull() ? QStringLiteral("") : previousRole);
 }
 
 bool TdmBazaFB::HasExtendedRight(const QString& item, const QString& kinds) {
