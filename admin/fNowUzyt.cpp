@@ -35,14 +35,6 @@ QStringList column(fb::Database& db, const QString& sql) {
     return out;
 }
 
-void upperCase(QLineEdit* e) {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-        const int pos = e->cursorPosition();
-        e->setText(t.toUpper());
-        e->setCursorPosition(pos);
-    });
-}
-
 int flag(const QCheckBox* b) {
     return b->isChecked() ? 1 : 0;
 }
@@ -69,7 +61,7 @@ TfmNowUzyt::TfmNowUzyt(QWidget* parent) : QDialog(parent) {
     edit(edNazwisko, "edNazwisko", QStringLiteral("Nazwisko"), 25);
     edit(edImie, "edImie", QStringLiteral("Imie"), 25);
     edit(edLogin, "edLogin", QStringLiteral("ID (Login)"), 12);
-    upperCase(edLogin);
+    UpperCaseInput(edLogin);
     edit(edHaslo, "edHaslo", QStringLiteral("Hasło"), 15);
     edit(edHaslo2, "edHaslo2", QStringLiteral("Weryfikacja hasła"), 15);
     for (QLineEdit* e : {edHaslo, edHaslo2})
@@ -385,6 +377,14 @@ void TfmNowUzyt::resetPassword() {
         },
         this);
     core::interaction().execModal(w);
+}
+
+void UpperCaseInput(QLineEdit* e) {
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+        const int pos = e->cursorPosition();
+        e->setText(t.toUpper());
+        e->setCursorPosition(pos);
+    });
 }
 
 void ShowOperatorDialog() {

@@ -71,4 +71,7 @@ private:
 // Shows the operator dialog modally (the mode is in FormCommand).
 void ShowOperatorDialog();
 
+// Makes whatever is typed into the edit upper case (logins, profiles, letter rights).
+void UpperCaseInput(QLineEdit* edit);
+
 } // namespace admin

@@ -158,11 +158,7 @@ TfmUserLista::TfmUserLista() : QWidget(nullptr) {
     edProfil = new QLineEdit(panelProfil);
     edProfil->setObjectName(QStringLiteral("edProfil"));
     edProfil->setMaxLength(20);
-    connect(edProfil, &QLineEdit::textEdited, edProfil, [this](const QString& t) {
-        const int pos = edProfil->cursorPosition();
-        edProfil->setText(t.toUpper());
-        edProfil->setCursorPosition(pos);
-    });
+    UpperCaseInput(edProfil);
     pp->addWidget(edProfil);
     cbProfilFK = new QCheckBox(QStringLiteral("Dostęp do programu FK"), panelProfil);
     cbProfilMAG = new QCheckBox(QStringLiteral("Dostep do programu magazynowego"), panelProfil);

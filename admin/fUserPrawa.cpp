@@ -1,5 +1,6 @@
 #include "admin/fUserPrawa.h"
 
+#include "admin/fNowUzyt.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
@@ -207,11 +208,7 @@ TfmUserPrawa::TfmUserPrawa(QWidget* menu, QWidget* parent)
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(id));
         e->setMaxLength(10);
-        connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-        });
+        UpperCaseInput(e);
         letterEdits.insert(QLatin1String(id), e);
         return e;
     };

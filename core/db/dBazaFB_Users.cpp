@@ -124,8 +124,10 @@ void syncRoles(fb::Database& db, const QString& login, const QString& previousRo
     if (!isPlainIdentifier(working) || working.startsWith(QStringLiteral("RDB$")) ||
         working == StartupRoleName() || (working == admin && usrAdmin != 1))
         working = WorkingRoleName();
-    runOne(db, QStringLiteral("GRANT ") + StartupRoleName() + QStringLiteral(" TO ") + who);
-    runOne(db, QStringLiteral("GRANT ") + working + QStringLiteral(" TO ") + who);
+    // Role names go into the statements validated and quoted, as account names do.
+    auto role = [](const QString& name) { return accountIdentifier(name); };
+    runOne(db, QStringLiteral("GRANT ") + role(StartupRoleName()) + QStringLiteral(" TO ") + who);
+    runOne(db, QStringLiteral("GRANT ") + role(working) + QStringLiteral(" TO ") + who);
     if (!previousRole.isNull()) {
         // The administrator role is decided by the flag below and the
         // start-up role stays with every account.
@@ -133,17 +135,17 @@ void syncRoles(fb::Database& db, const QString& login, const QString& previousRo
         if (old != working && old != admin && old != StartupRoleName() && isPlainIdentifier(old) &&
             !old.startsWith(QStringLiteral("RDB$"))) {
             try {
-                runOne(db, QStringLiteral("REVOKE ") + old + QStringLiteral(" FROM ") + who);
+                runOne(db, QStringLiteral("REVOKE ") + role(old) + QStringLiteral(" FROM ") + who);
             } catch (const fb::Error&) {
                 // it was not granted
             }
         }
     }
     if (usrAdmin == 1) {
-        runOne(db, QStringLiteral("GRANT ") + admin + QStringLiteral(" TO ") + who);
+        runOne(db, QStringLiteral("GRANT ") + role(admin) + QStringLiteral(" TO ") + who);
     } else if (working != admin) {
         try {
-            runOne(db, QStringLiteral("REVOKE ") + admin + QStringLiteral(" FROM ") + who);
+            runOne(db, QStringLiteral("REVOKE ") + role(admin) + QStringLiteral(" FROM ") + who);
         } catch (const fb::Error&) {
             // it was not granted
         }

@@ -4,6 +4,7 @@
 #include "admin/fNowUzyt.h"
 #include "admin/fUserLista.h"
 #include "core/globals/Globals.h"
+#include "core/mainwindow/MenuWindows.h"
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
@@ -65,7 +66,12 @@ protected:
 };
 
 TEST_F(OperatorWindows, TheListsFollowTheFilterAndAColumnTitleShowsAllAgain) {
-    admin::TfmUserLista* w = admin::TfmUserLista::pokaz();
+    // The main menu's item opens the window.
+    const core::MenuWindowOpener* opener = core::MenuWindow(QStringLiteral("TfmUserLista"));
+    ASSERT_NE(opener, nullptr);
+    (*opener)({});
+    admin::TfmUserLista* w = admin::TfmUserLista::instance();
+    ASSERT_NE(w, nullptr);
     data::DataSet& users = rights_->tblFirUz();
     EXPECT_EQ(logins(users), (QStringList{"EWA", "JAN", "ADAM"}));
     // The grids show no password and name the login "Login".
