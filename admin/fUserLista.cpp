@@ -15,6 +15,7 @@
 #include "ui/alert.h"
 #include "ui/fViewQuery.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
@@ -174,6 +175,11 @@ TfmUserLista::TfmUserLista() : QWidget(nullptr) {
         dbgProfile->setFocus();
     });
     panelProfil->hide();
+    // The panel goes away as soon as the focus leaves it.
+    connect(qApp, &QApplication::focusChanged, panelProfil, [this](QWidget*, QWidget* now) {
+        if (panelProfil->isVisible() && now && now->window() == window() && !panelProfil->isAncestorOf(now))
+            panelProfil->hide();
+    });
     pl->addWidget(panelProfil);
     pcZakladki->addTab(profilesTab, QStringLiteral("Grupy(profile)"));
     lay->addWidget(pcZakladki, 1);
