@@ -218,6 +218,10 @@ public:
     // Grants an account "ROLA_STARTOWA" and its working role, and the
     // administrator role exactly when its MYUSERS row has USRADMIN 1.
     void SyncOperatorRoles(const QString& login);
+    // The same after an edit of the operator's row: the working role he had
+    // before (previousRole, empty for "ROLA_SELECT") is revoked when his row
+    // now names another one.
+    void ChangeOperatorRole(const QString& login, const QString& previousRole);
     bool HasExtendedRight(const QString& item, const QString& kinds);
     bool HasExtendedRightById(int item, const QString& kinds);
     // Month locks of the active period; a missing row is no lock.

@@ -98,7 +98,9 @@ QString nameClauses(const QString& first, const QString& middle, const QString& 
     return ServerAccountNameClauses(first, middle, last);
 }
 
-void syncRoles(fb::Database& db, const QString& login) {
+// previousRole (not null) is the role the operator worked under before an
+// edit of his row: it is taken back when he no longer works under it.
+void syncRoles(fb::Database& db, const QString& login, const QString& previousRole = QString()) {
     const QString who = accountIdentifier(login);
     int usrAdmin = 0;
     QString storedRole;
@@ -122,13 +124,28 @@ void syncRoles(fb::Database& db, const QString& login) {
     if (!isPlainIdentifier(working) || working.startsWith(QStringLiteral("RDB$")) ||
         working == StartupRoleName() || (working == admin && usrAdmin != 1))
         working = WorkingRoleName();
-    runOne(db, QStringLiteral("GRANT ") + StartupRoleName() + QStringLiteral(" TO ") + who);
-    runOne(db, QStringLiteral("GRANT ") + working + QStringLiteral(" TO ") + who);
+    // Role names go into the statements validated and quoted, as account names do.
+    auto role = [](const QString& name) { return accountIdentifier(name); };
+    runOne(db, QStringLiteral("GRANT ") + role(StartupRoleName()) + QStringLiteral(" TO ") + who);
+    runOne(db, QStringLiteral("GRANT ") + role(working) + QStringLiteral(" TO ") + who);
+    if (!previousRole.isNull()) {
+        // The administrator role is decided by the flag below and the
+        // start-up role stays with every account.
+        const QString old = WorkingRoleOf(previousRole).toUpper();
+        if (old != working && old != admin && old != StartupRoleName() && isPlainIdentifier(old) &&
+            !old.startsWith(QStringLiteral("RDB$"))) {
+            try {
+                runOne(db, QStringLiteral("REVOKE ") + role(old) + QStringLiteral(" FROM ") + who);
+            } catch (const fb::Error&) {
+                // it was not granted
+            }
+        }
+    }
     if (usrAdmin == 1) {
-        runOne(db, QStringLiteral("GRANT ") + admin + QStringLiteral(" TO ") + who);
+        runOne(db, QStringLiteral("GRANT ") + role(admin) + QStringLiteral(" TO ") + who);
     } else if (working != admin) {
         try {
-            runOne(db, QStringLiteral("REVOKE ") + admin + QStringLiteral(" FROM ") + who);
+            runOne(db, QStringLiteral("REVOKE ") + role(admin) + QStringLiteral(" FROM ") + who);
         } catch (const fb::Error&) {
             // it was not granted
         }
@@ -284,6 +301,11 @@ bool TdmBazaFB::DeleteServerUser(const QString& login) {
 void TdmBazaFB::SyncOperatorRoles(const QString& login) {
     AdminConnection admin(*this);
     syncRoles(admin.db(), login);
+}
+
+void TdmBazaFB::ChangeOperatorRole(const QString& login, const QString& previousRole) {
+    AdminConnection admin(*this);
+    syncRoles(admin.db(), login, previousRole.isNull() ? QStringLiteral("") : previousRole);
 }
 
 bool TdmBazaFB::HasExtendedRight(const QString& item, const QString& kinds) {

@@ -59,6 +59,8 @@ struct Globals {
 
     // Modes handed to the window being opened.
     QString FormCommand;
+    // Whose rights the rights window edits: 1 a user, 2 a profile.
+    int RightsHolderKind = 1;
     QString RegisterKind = QStringLiteral("S");
     QString ActiveRegister;
     QString InfoMessage;

@@ -3,6 +3,7 @@
 #include "admin/fInfProg.h"
 #include "admin/fParamFK.h"
 #include "admin/fParamIndywid.h"
+#include "admin/fUserLista.h"
 #include "core/db/dBazaFB.h"
 #include "core/interaction/Interaction.h"
 #include "core/mainwindow/fGlMenu.h"
@@ -55,6 +56,7 @@ std::map<QString, MenuWindowOpener> builtTable() {
         {QStringLiteral("TFmParamFK"), [](const QVariantList&) { admin::TFmParamFK::Pokaz(); }},
         {QStringLiteral("TfmParamIndywid"), [](const QVariantList&) { admin::TfmParamIndywid::Pokaz(); }},
         {QStringLiteral("ShowAboutBox"), [](const QVariantList&) { admin::ShowAboutBox(); }},
+        {QStringLiteral("TfmUserLista"), [](const QVariantList&) { admin::TfmUserLista::pokaz(); }},
         {QStringLiteral("TfmZmHasFB"),
          [](const QVariantList&) {
              TfmZmHasFB window(fmGlMenu());

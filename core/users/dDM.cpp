@@ -4,6 +4,7 @@
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
+#include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@ bool hasDM() { return gDM != nullptr; }
 void setDM(TDM* instance) { gDM = instance; }
 
 TDM::TDM(TdmBazaFB& dm) : dm_(dm), trPrawa_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV())) {
+    prepareOperatorSets();
     LoadUserRights();
 }
 
@@ -111,7 +113,7 @@ void TDM::SetRightLevel(const QString& rightId, int level) {
             text = rightId;
         }
     } else {
-        appendRow(rightId, level, QStringLiteral("*"));
+        appendRow(rightId.toUpper(), level, QStringLiteral("*"));
         text = rightId + QStringLiteral(": jest: ") + QString::number(level);
     }
     // Who the right belongs to and what it guards, for the change log.
@@ -142,7 +144,7 @@ void TDM::SetRightText(const QString& rightId, const QString& letters) {
         writeRow(*r);
         return;
     }
-    appendRow(rightId, 0, letters);
+    appendRow(rightId.toUpper(), 0, letters);
 }
 
 void TDM::writeRow(TRightRow& r) {
@@ -166,7 +168,7 @@ void TDM::writeRow(TRightRow& r) {
 void TDM::appendRow(const QString& rightId, int level, const QString& letters) {
     ensureTransaction();
     TRightRow row;
-    row.idPrawa = rightId.toUpper();
+    row.idPrawa = rightId;
     row.nPrawo = level;
     row.cPrawo = letters;
     row.operatorName = g().DbUserName;

@@ -13,6 +13,10 @@
 class QAction;
 class QWidget;
 
+namespace data {
+class DataSet;
+}
+
 namespace core {
 
 class TdmBazaFB;
@@ -65,9 +69,31 @@ public:
     bool DeleteOperator(int iduz);
     bool DeleteProfile(int iduz);
 
+    // ---- operators and profiles (dDM_Operators.cpp) ----
+    // The operators (tblFirUz) and profiles (tblProfile) in IBTRUsers, as the
+    // operator windows show and edit them. The e-invoice service password and
+    // the old password text are hidden fields: no grid or export shows them.
+    fb::Transaction& IBTRUsers() { return *trUsers_; }
+    data::DataSet& tblFirUz() { return *tblFirUz_; }
+    data::DataSet& tblProfile() { return *tblProfile_; }
+    // Starts IBTRUsers afresh and opens the operators and the profiles (ST 0)
+    // with the filter condition (" AND FK=1", " AND HANDEL=1" or empty).
+    void OpenOperators(const QString& filter);
+    // The operators sorted by a column of MYUSERS (without filter), then the
+    // profiles; a name that is not a column of the operators is refused.
+    void OpenOperatorsSortedBy(const QString& field, const QString& profileFilter);
+    // The values of a new operator row: no trade, FK, contacts, ST,
+    // administrator flag, TYP 0 and no plant.
+    static void NewUserDefaults(data::DataSet& ds);
+    // Replaces every right of the current holder by the rights of another
+    // holder (same ids, letters and levels), in IBTRPrawa; no change log.
+    void CopyRightsFrom(int sourceIduz);
+
 private:
+    void prepareOperatorSets();
     TRightRow* find(const QString& rightId);
-    // Writes a changed row of the holder, or appends a new one, in IBTRPrawa.
+    // Writes a changed row of the holder, or appends a new one (the id as
+    // given), in IBTRPrawa.
     void writeRow(TRightRow& row);
     void appendRow(const QString& rightId, int level, const QString& letters);
     void ensureTransaction();
@@ -75,6 +101,9 @@ private:
     std::unique_ptr<fb::Transaction> trPrawa_; // IBTRPrawa
     std::vector<TRightRow> rows_;
     int holder_ = 0;
+    std::unique_ptr<fb::Transaction> trUsers_; // IBTRUsers
+    std::unique_ptr<data::DataSet> tblFirUz_;
+    std::unique_ptr<data::DataSet> tblProfile_;
 };
 
 // The single instance (DM), created after the start-up check.

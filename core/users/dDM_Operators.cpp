@@ -1,0 +1,162 @@
+// The operators and profiles of the rights module: the two datasets the
+// operator windows show and edit, and the copy of one holder's rights.
+#include "core/users/dDM.h"
+
+#include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
+
+namespace core {
+
+namespace {
+
+// Every column the operator windows set; LOG_HA, LOG_FK, LOG_ST and LOG_KO
+// belong to the trade program and are never written here.
+const char* const kOperatorColumns[] = {
+    "NAZWISKO", "IMIE",        "NAZUZ",   "LOGUZ",         "TYP",    "PROFIL",    "USRADMIN", "HANDEL",
+    "FK",       "KONTAKTY",    "ST",      "FSK",           "STATUS", "EMAIL",     "UWAGI",    "HASUZ",
+    "DATAHAS",  "ROLA",        "ROLA_ST", "ROLA_KONTAKTY", "ZAKLAD", "KOMUNIKAT", "CENY",     "REJESTRY",
+    "KIERUNKI", "WARUN_ASORT", "ID_OBCE", "AKWIZYTOR",     "OP_SWR", "PEF_LOGIN", "PEF_HASLO"};
+
+QString modifySql() {
+    QStringList sets;
+    for (const char* c : kOperatorColumns)
+        sets << QString::fromLatin1(c) + QStringLiteral("=:") + QLatin1String(c);
+    return QStringLiteral("UPDATE MYUSERS SET ") + sets.join(u',') + QStringLiteral(" WHERE IDUZ=:OLD_IDUZ");
+}
+
+QString insertSql() {
+    QStringList cols{QStringLiteral("IDUZ")}, values{QStringLiteral("GEN_ID(GEN_IDUZ,1)")};
+    for (const char* c : kOperatorColumns) {
+        cols << QString::fromLatin1(c);
+        values << QStringLiteral(":") + QLatin1String(c);
+    }
+    return QStringLiteral("INSERT INTO MYUSERS(") + cols.join(u',') + QStringLiteral(") VALUES(") +
+           values.join(u',') + u')';
+}
+
+void showFlag(data::DataSet& ds, const char* name) {
+    if (data::Field* f = ds.findField(QLatin1String(name)))
+        f->onGetText = [](const fb::Value& v) {
+            return TDM::IntGetText(v.isNull() ? QVariant() : QVariant(static_cast<int>(v.toInt())));
+        };
+}
+
+void hide(data::DataSet& ds, const char* name) {
+    if (data::Field* f = ds.findField(QLatin1String(name))) f->visible = false;
+}
+
+// Credentials replayed to other services and the old password text stay out
+// of every grid and export of the operator lists.
+void hideSecrets(data::DataSet& ds) {
+    hide(ds, "PEF_HASLO");
+    hide(ds, "HASUZ");
+}
+
+} // namespace
+
+void TDM::prepareOperatorSets() {
+    fb::TransactionOptions o;
+    o.isolation = fb::Isolation::ReadCommitted;
+    o.wait = false;
+    trUsers_ = std::make_unique<fb::Transaction>(dm_.IBDatabaseZORV(), o);
+    tblFirUz_ = std::make_unique<data::DataSet>();
+    tblProfile_ = std::make_unique<data::DataSet>();
+    for (data::DataSet* ds : {tblFirUz_.get(), tblProfile_.get()}) {
+        ds->setDatabase(&dm_.IBDatabaseZORV(), trUsers_.get());
+        ds->setModifySql(modifySql());
+        ds->setInsertSql(insertSql());
+        ds->setDeleteSql(QStringLiteral("delete from MYUSERS where IDUZ=:OLD_IDUZ"));
+    }
+    tblFirUz_->setSql(QStringLiteral("select * from MYUSERS Where TYP=0 Order by  Nazwisko"));
+    tblProfile_->setSql(QStringLiteral("select * from MYUSERS Where TYP=1 Order by PROFIL"));
+    data::DataSet& users = *tblFirUz_;
+    QObject::connect(&users, &data::DataSet::opened, &users, [&users] {
+        hide(users, "HASUZ");
+        hide(users, "NAZUZ");
+        hide(users, "KONTAKTY");
+        hideSecrets(users);
+        if (data::Field* f = users.findField(QStringLiteral("LOGUZ")))
+            f->displayLabel = QStringLiteral("Login");
+        for (const char* flag : {"HANDEL", "FK", "USRADMIN"})
+            showFlag(users, flag);
+    });
+    data::DataSet& profiles = *tblProfile_;
+    QObject::connect(&profiles, &data::DataSet::opened, &profiles, [&profiles] {
+        hideSecrets(profiles);
+        for (const char* flag : {"HANDEL", "FK"})
+            showFlag(profiles, flag);
+    });
+}
+
+void TDM::OpenOperators(const QString& filter) {
+    tblFirUz_->close();
+    tblProfile_->close();
+    trUsers_->end();
+    trUsers_->start();
+    tblFirUz_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=0 ") + filter +
+                      QStringLiteral(" Order by Nazwisko"));
+    tblProfile_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=1 AND ST=0 ") + filter +
+                        QStringLiteral(" Order by PROFIL"));
+    tblFirUz_->open();
+    tblProfile_->open();
+}
+
+void TDM::OpenOperatorsSortedBy(const QString& field, const QString& profileFilter) {
+    const QString column = field.trimmed().toUpper();
+    if (!isPlainIdentifier(column) || tblFirUz_->fieldIndex(column) < 0)
+        throw std::invalid_argument("not a column of the operators: " + field.toStdString());
+    tblFirUz_->close();
+    tblProfile_->close();
+    if (trUsers_->active()) trUsers_->commit();
+    trUsers_->start();
+    tblFirUz_->setSql(QStringLiteral("Select * from MYUSERS  where TYP=0 order by ") + column);
+    tblProfile_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=1 AND ST=0 ") + profileFilter +
+                        QStringLiteral(" Order by PROFIL"));
+    tblFirUz_->open();
+    tblProfile_->open();
+}
+
+void TDM::NewUserDefaults(data::DataSet& ds) {
+    for (const char* c : {"HANDEL", "FK", "KONTAKTY", "ST", "USRADMIN", "TYP"})
+        ds.setValue(QLatin1String(c), 0);
+    ds.setValue(QStringLiteral("ZAKLAD"), QString());
+}
+
+void TDM::CopyRightsFrom(int sourceIduz) {
+    ensureTransaction();
+    fb::Database& db = dm_.IBDatabaseZORV();
+    struct Source {
+        QString id, letters;
+        int level;
+    };
+    std::vector<Source> source;
+    {
+        fb::Query q(db, *trPrawa_);
+        q.setSql(
+            QStringLiteral("Select IDPRAWA,CPRAWO,NPRAWO from PRAWA_USER Where IDUZ=:ID AND NR_PROGRAMU=:NP "
+                           "ORDER BY IDPRAWA"));
+        q.setParam(QStringLiteral("ID"), sourceIduz);
+        q.setParam(QStringLiteral("NP"), ProgramNumber);
+        for (q.open(); !q.eof(); q.next())
+            source.push_back(
+                {q.field(0).toString(), q.field(1).toString(), static_cast<int>(q.field(2).toInt())});
+        q.unprepare();
+    }
+    {
+        fb::Query del(db, *trPrawa_);
+        del.setSql(QStringLiteral("DELETE FROM PRAWA_USER WHERE IDUZ=:OLD_IDUZ AND KLUCZ=:OLD_KLUCZ"));
+        for (const TRightRow& r : rows_) {
+            del.setParam(QStringLiteral("OLD_IDUZ"), holder_);
+            del.setParam(QStringLiteral("OLD_KLUCZ"), r.klucz);
+            del.execute();
+        }
+        del.unprepare();
+    }
+    rows_.clear();
+    for (const Source& s : source)
+        appendRow(s.id, s.level, s.letters);
+}
+
+} // namespace core
