@@ -4,6 +4,9 @@
 
 #include "tests/debtors/DebtorsFixture.h"
 
+#include "core/params/InstallationProfile.h"
+#include "server/accounting/DebtorProcedures.h"
+
 namespace testsupport {
 namespace {
 
@@ -101,6 +104,24 @@ TEST_F(CardBookingTest, PointWithoutPlanRowIsRefused) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LICZNIKDOK")).toInt(), 0);
     EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_POLCARD WHERE PLIK = 'G.TXT'"), {"NR_PUNKTU", "STATUS"}),
               (QStringList{"P1|0", "P9|0"}));
+}
+
+TEST_F(CardBookingTest, BlikFileNetTransfersSkipAPointWithoutCreditAccount) {
+    core::setProfileOption(QStringLiteral("UsesPolcardBlikImport"), true);
+    recreate(server::debtors::P_KS_POLCARD_DEM(QString::number(year())));
+    recreate(server::debtors::P_KSIEGUJ_POLCARD_DEM(QString::number(year())));
+    plan("P1", "NETTO", "", "131-01");
+    plan("P2", "NETTO", "", "");
+    record("B.CSV", "MT", "P1", "B1", "", "120.00", "0");
+    record("B.CSV", "MT", "P2", "B2", "", "80.00", "0");
+    call(QStringLiteral("EXECUTE PROCEDURE P_KS_POLCARD_DEM%1(:P, 'B.CSV', 3, 4, 'WB 1', 'WB/7', 'S 1', :D, 1, 1)")
+             .arg(year()),
+         {{QStringLiteral("P"), period(3)}, {QStringLiteral("D"), d(3, 12)}});
+    // The number chosen by the user: no counter advances.
+    EXPECT_EQ(ledger(), QStringList{"3|1|WB 1|WB/7|131-01|0.00|120.00|P1|B1|KARTA:Długa 1|447"});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LICZNIKDOK")).toInt(), 0);
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_POLCARD WHERE PLIK = 'B.CSV'"), {"NR_PUNKTU", "STATUS"}),
+              (QStringList{"P1|1", "P2|1"}));
 }
 
 } // namespace

@@ -138,6 +138,28 @@ TEST_F(StatementBookingTest, SymbolsAndNumberingFollowTheInstallation) {
     }
 }
 
+TEST_F(StatementBookingTest, DirectBookingPostsEachLineOnTheContractorAccount) {
+    core::setProfileOption(QStringLiteral("DirectStatementBooking"), true);
+    recreate(server::debtors::P_KSIEGUJWYCIAG(QString::number(year())));
+    book(1);
+    EXPECT_EQ(ledger(), (QStringList{"1|W/1|200-000-007|0.00|150.00|0|PP/W/1|1|WB",
+                                     "2|W/1|200-000-007|200.00|0.00|0|PP/W/1|1|WB",
+                                     "3|W/1|200-000-007|0.00|10.00|0|PP/W/1|1|WB"}));
+    EXPECT_EQ(lines(), (QStringList{"1|3|W/1", "2|3|W/1", "3|3|W/1"}));
+    book(2);
+    EXPECT_TRUE(ledger().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ZAPLATY WHERE PACZKA_WB = 5")).toInt(), 0);
+}
+
+TEST_F(StatementBookingTest, LinesDatedByTheirPayment) {
+    core::setProfileOption(QStringLiteral("StatementLinesDatedByPayment"), true);
+    recreate(server::debtors::P_KSIEGUJWYCIAG(QString::number(year())));
+    exec(QStringLiteral("UPDATE TEMP_WYCIAG SET DATA_WPLATY = '%1' WHERE LP = 2").arg(d(3, 22).toString(Qt::ISODate)));
+    book(1);
+    EXPECT_EQ(table(QStringLiteral("SELECT DISTINCT LP_REJ, DATA FROM FK_%1").arg(year()), {"LP_REJ", "DATA"}),
+              (QStringList{"1|" + d(3, 20).toString(Qt::ISODate), "2|" + d(3, 22).toString(Qt::ISODate)}));
+}
+
 TEST_F(StatementBookingTest, OpenInvoicesOfAContractorForALine) {
     call(QStringLiteral("EXECUTE PROCEDURE P_WPAKUJFAKTURYWYCIAGU(2, 5, 7, :K, 11)"),
          {{QStringLiteral("K"), scalar(QStringLiteral("SELECT KLUCZ FROM TEMP_WYCIAG WHERE LP = 1"))}});
