@@ -82,6 +82,35 @@ TEST_F(CardBookingTest, FileBookedOnceAndAgain) {
     EXPECT_EQ(statuses(), (QStringList{"F.TXT|0", "F.TXT|0", "F.TXT|0"}));
 }
 
+TEST_F(CardBookingTest, CommissionPaysTheAcquirersInvoiceOnce) {
+    // Supplier accounts 21X-<code>: the commission account names the acquirer.
+    for (const auto& [name, value] : {std::pair{"KONTODOSTAWCY", "21X-?????"}, std::pair{"KONTOSYNTDOSTAWCY", "21X"}})
+        insert(QStringLiteral("PARAMETRY"), {{QStringLiteral("LOKALIZACJA"), "GLOBAL"},
+                                             {QStringLiteral("SEKCJA"), "FK"},
+                                             {QStringLiteral("NAZWA"), name},
+                                             {QStringLiteral("PSTRING"), value}});
+    fkSetting(QStringLiteral("ODKTOREGOZNAKUKOD"), 5);
+    insert(QStringLiteral("KARTOD"), {{QStringLiteral("KOD"), 77}, {QStringLiteral("NAZWA"), "AGENT KART"}});
+    exec(QStringLiteral("UPDATE POLCARD_PUNKTY SET KONTO_WN = '210-00077' WHERE TYP_REK = 'TR'"));
+    const auto payments = [this] {
+        return table(QStringLiteral("SELECT * FROM ZAPLATY"), {"KOD", "NUMFAK", "WARTOSC", "ZAPLATA", "FANO", "KOMP_ZAPL"});
+    };
+    // Without the acquirer's invoice the commission is a payment on account.
+    book("F.TXT", 1);
+    EXPECT_EQ(payments(), QStringList{"77|WB 1|0.00|22.50|5|447"});
+    book("F.TXT", 1);
+    EXPECT_EQ(payments(), QStringList{"77|WB 1|0.00|22.50|5|447"});
+    book("F.TXT", 2);
+    EXPECT_TRUE(payments().isEmpty());
+    // With it, the commission pays it; booking again pays it once.
+    item(77, 1, QStringLiteral("WB 1"), d(3, 12), "22.50", "0", {{QStringLiteral("FANO"), 0}});
+    book("F.TXT", 1);
+    book("F.TXT", 1);
+    EXPECT_EQ(payments(), QStringList{"77|WB 1|22.50|22.50|0|447"});
+    book("F.TXT", 2);
+    EXPECT_EQ(payments(), QStringList{"77|WB 1|22.50|0.00|0|447"});
+}
+
 TEST_F(CardBookingTest, PlanRowWithoutAccountSkipsItsLine) {
     exec(QStringLiteral("UPDATE POLCARD_PUNKTY SET KONTO_WN = '' WHERE TYP_REK = 'DK'"));
     book("F.TXT", 1);
