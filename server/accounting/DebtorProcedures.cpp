@@ -252,6 +252,15 @@ QString overdueBlock() {
                            70, Contract::Empty);
 }
 
+// The variables of the rule below: due and payment date, amounts due and paid in PLN and in currency.
+const char* const kAtDateVariables =
+    "DECLARE VARIABLE TZ DATE;\n"
+    "DECLARE VARIABLE DZ DATE;\n"
+    "DECLARE VARIABLE W NUMERIC(15,4);\n"
+    "DECLARE VARIABLE Z NUMERIC(15,4);\n"
+    "DECLARE VARIABLE WW NUMERIC(15,4);\n"
+    "DECLARE VARIABLE ZW NUMERIC(15,4);\n";
+
 // The rule of an item at date PDATA: an amount not yet due counts 0 (JAK 1:
 // due after PDATA; JAK 2: due on another day than PDATA); a payment made on
 // time (or none: the empty date) is taken off the amount and counts 0.
@@ -298,13 +307,7 @@ QString P_LDLUGPOTERM() {
                 QStringLiteral(R"(AS
 DECLARE VARIABLE DF DATE;
 DECLARE VARIABLE NF {NRFA};
-DECLARE VARIABLE TZ DATE;
-DECLARE VARIABLE DZ DATE;
-DECLARE VARIABLE W NUMERIC(15,4);
-DECLARE VARIABLE Z NUMERIC(15,4);
-DECLARE VARIABLE WW NUMERIC(15,4);
-DECLARE VARIABLE ZW NUMERIC(15,4);
-DECLARE VARIABLE FSALDO NUMERIC(15,4);
+%ATDATEVARS%DECLARE VARIABLE FSALDO NUMERIC(15,4);
 DECLARE VARIABLE FDNI INTEGER;
 DECLARE VARIABLE D INTEGER;
 DECLARE VARIABLE S NUMERIC(15,4);
@@ -350,6 +353,7 @@ BEGIN
   END
 END)");
     s.replace(QStringLiteral("%ATDATE%"), QLatin1String(kAtDate));
+    s.replace(QStringLiteral("%ATDATEVARS%"), QLatin1String(kAtDateVariables));
     s.replace(QStringLiteral("%BLOCK%"), overdueBlock());
     return filled(s);
 }
@@ -365,13 +369,7 @@ RETURNS (KOD DOM_INT, NAZWA VARCHAR(102), SALDO_ZAK NUMERIC(12,2), SALDO_SP NUME
 AS
 DECLARE VARIABLE JAK INTEGER;
 DECLARE VARIABLE R INTEGER;
-DECLARE VARIABLE TZ DATE;
-DECLARE VARIABLE DZ DATE;
-DECLARE VARIABLE W NUMERIC(15,4);
-DECLARE VARIABLE Z NUMERIC(15,4);
-DECLARE VARIABLE WW NUMERIC(15,4);
-DECLARE VARIABLE ZW NUMERIC(15,4);
-DECLARE VARIABLE SZ NUMERIC(15,4);
+%ATDATEVARS%DECLARE VARIABLE SZ NUMERIC(15,4);
 DECLARE VARIABLE SS NUMERIC(15,4);
 DECLARE VARIABLE WZ NUMERIC(15,4);
 DECLARE VARIABLE WS NUMERIC(15,4);
@@ -412,6 +410,7 @@ BEGIN
 END)");
     s.replace(QStringLiteral("%W%"), QString::number(core::StreetFieldWidth() + 10));
     s.replace(QStringLiteral("%ATDATE%"), QLatin1String(kAtDate));
+    s.replace(QStringLiteral("%ATDATEVARS%"), QLatin1String(kAtDateVariables));
     s.replace(QStringLiteral("%BLOCK%"),
               contractorBlock({"NAZWA", "MIEJSCE", "ULICA", "GRUPA", "NIP", "K_POCZTY", "TELEFON", "VAT", "NAZWA_SKR",
                                "EMAIL", "LIMIT_NAL", "KREDYT", "WART_UMOWY", "UBEZP", "ZABEZP", "BLOKADA", "SYM_WAL"},
@@ -426,13 +425,7 @@ RETURNS (ROBR DOM_INT, WARTOSC NUMERIC(12,2), ZAPLATA NUMERIC(12,2), WART_WALUTA
   ZPT_WAL NUMERIC(12,2), SYM_WAL VARCHAR(3))
 AS
 DECLARE VARIABLE JAK INTEGER;
-DECLARE VARIABLE TZ DATE;
-DECLARE VARIABLE DZ DATE;
-DECLARE VARIABLE W NUMERIC(15,4);
-DECLARE VARIABLE Z NUMERIC(15,4);
-DECLARE VARIABLE WW NUMERIC(15,4);
-DECLARE VARIABLE ZW NUMERIC(15,4);
-BEGIN
+%ATDATEVARS%BEGIN
   JAK = 1;
   FOR SELECT ROBR, COALESCE(WARTOSC, 0), COALESCE(ZAPLATA, 0), COALESCE(WART_WALUTA, 0), COALESCE(ZAPLATA_WALUTA, 0),
              SYM_WAL, TERM_ZAPL, DATA_ZAPL
@@ -446,6 +439,7 @@ BEGIN
   END
 END)");
     s.replace(QStringLiteral("%ATDATE%"), QLatin1String(kAtDate));
+    s.replace(QStringLiteral("%ATDATEVARS%"), QLatin1String(kAtDateVariables));
     return filled(s);
 }
 
