@@ -2,6 +2,9 @@
 
 #include "tests/debtors/DebtorsFixture.h"
 
+#include "core/params/InstallationProfile.h"
+#include "server/accounting/DebtorProcedures.h"
+
 namespace testsupport {
 namespace {
 
@@ -137,6 +140,38 @@ TEST_F(DemandsTest, DemandTouchesOnlyItsOwnLoginsRows) {
     exec(QStringLiteral("DELETE FROM ZAPLATY"));
     demand(0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_WEZWA WHERE KOMPUTER = 5")).toInt(), 0);
+}
+
+TEST_F(DemandsTest, CurrencyDemandAndTheReturningVariant) {
+    const QDate due = day.addDays(-7);
+    item(1, 2, QStringLiteral("E1"), d(5, 2), "430.00", "172.00",
+         {{QStringLiteral("TERM_ZAPL"), due},
+          {QStringLiteral("WART_WALUTA"), dec("100.00")},
+          {QStringLiteral("ZAPLATA_WALUTA"), dec("40.00")},
+          {QStringLiteral("SYM_WAL"), "EUR"}});
+    const Columns params{{QStringLiteral("D"), day}, {QStringLiteral("M"), day.addDays(-1000)}};
+    call(QStringLiteral("EXECUTE PROCEDURE P_FADOWEZW2WAL(1, :D, :M, 5, 0, 0, 1)"), params);
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_WEZWA WHERE KOMPUTER = 5"), {"NUMFAK", "WARTOSC", "ZAPLATA", "ODSETKI"}),
+              QStringList{"E1|100.00|40.00|" + interest("60", due)});
+    // The variant that returns its rows leaves the first-pass rows in the table.
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM P_FADOWEZW(1, :D, :M, 6, 0)"), {"NUMFAK", "WARTOSC", "ZAPLATA", "ODSETKI"},
+                    params),
+              QStringList{"E1|430.00|172.00|" + interest("258", due)});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_WEZWA WHERE KOMPUTER = 6")).toInt(), 1);
+}
+
+TEST_F(DemandsTest, PaymentMethodCarriedWhenTheInstallationAsks) {
+    core::setProfileOption(QStringLiteral("DemandsCarryPaymentMethod"), true);
+    recreate(server::debtors::P_FADOWEZW2());
+    const QDate due = day.addDays(-7);
+    item(1, 2, QStringLiteral("F1"), d(5, 2), "1000.00", "400.00",
+         {{QStringLiteral("TERM_ZAPL"), due}, {QStringLiteral("JAKPLACI"), 10}});
+    item(1, 2, QStringLiteral("F2"), d(5, 2), "300.00", "100.00",
+         {{QStringLiteral("TERM_ZAPL"), due}, {QStringLiteral("JAKPLACI"), 1}});
+    demand(0);
+    // Method 10: what was paid does not count on the demand.
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_WEZWA WHERE KOMPUTER = 5"), {"NUMFAK", "JAKPLACI", "ZAPLATA"}),
+              (QStringList{"F1|10|0.00", "F2|1|100.00"}));
 }
 
 TEST_F(DemandsTest, BalanceConfirmationSeenFromTheContractor) {
