@@ -49,19 +49,22 @@ QString CounterSql(const QString& reg, const QString& date, RegisterSuffix suffi
 )");
     s.replace(QStringLiteral("%REJ%"), reg);
     s.replace(QStringLiteral("%DATE%"), date);
-    s.replace(QStringLiteral("%SUFFIX%"), suffix == RegisterSuffix::Always
-                                              ? QStringLiteral(" || '/' || ") + reg
-                                              : QStringLiteral(" || IIF(POSITION('[REJ' IN WZOR) > 0, '/' || ") + reg +
-                                                    QStringLiteral(", '')"));
+    s.replace(QStringLiteral("%SUFFIX%"),
+              suffix == RegisterSuffix::Always
+                  ? QStringLiteral(" || '/' || ") + reg
+                  : QStringLiteral(" || IIF(POSITION('[REJ' IN WZOR) > 0, '/' || ") + reg +
+                        QStringLiteral(", '')"));
     return s;
 }
 
 QString TurnoverSql() {
     return QStringLiteral(
-        "        UPDATE FKMIES{Y} SET KWOTA_WN = COALESCE(KWOTA_WN, 0) + :WN, KWOTA_MA = COALESCE(KWOTA_MA, 0) + :MA\n"
+        "        UPDATE FKMIES{Y} SET KWOTA_WN = COALESCE(KWOTA_WN, 0) + :WN, KWOTA_MA = COALESCE(KWOTA_MA, "
+        "0) + :MA\n"
         "          WHERE KONTO = :KONTO AND ROKMC = :PROKMC;\n"
         "        IF (ROW_COUNT = 0) THEN\n"
-        "          INSERT INTO FKMIES{Y} (KONTO, NAZWA, ROKMC, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, K_SYNT, TYP)\n"
+        "          INSERT INTO FKMIES{Y} (KONTO, NAZWA, ROKMC, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, "
+        "K_SYNT, TYP)\n"
         "          VALUES (:KONTO, SUBSTRING(:NAZWA FROM 1 FOR {NAZWA}), :PROKMC, 0, 0, :WN, :MA,\n"
         "                  SUBSTRING(:KONTO FROM 1 FOR 3), 'R');\n");
 }
@@ -74,7 +77,8 @@ QString ReversalDeclarations() {
 }
 
 QString ReversalSql(const QString& condition) {
-    return QStringLiteral(R"(    FOR SELECT KLUCZ, KONTO, COALESCE(KWOTA_WN, 0), COALESCE(KWOTA_MA, 0) FROM FK_{Y}
+    return QStringLiteral(
+               R"(    FOR SELECT KLUCZ, KONTO, COALESCE(KWOTA_WN, 0), COALESCE(KWOTA_MA, 0) FROM FK_{Y}
         WHERE %COND%
         INTO :RKLUCZ, :RKONTO, :RWN, :RMA
     DO

@@ -3,9 +3,9 @@
 // and the commission of the sales side), following the posting plan of each
 // acceptance point. A file can be taken back and booked again.
 
-#include "server/accounting/DebtorProcedures.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/BookingSteps.h"
+#include "server/accounting/DebtorProcedures.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
@@ -36,14 +36,18 @@ QString receiptNumberSql() {
     return QStringLiteral(R"(      IF (TRIM(COALESCE(PNRKPKW, '')) <> '') THEN NUMER = PNRKPKW;
       ELSE IF (POSITION('LICZ' IN COALESCE((SELECT FIRST 1 WZOR FROM DOK_KASY WHERE SYMBOL = 'WB'), '')) > 0) THEN
       BEGIN
-)") + booking::CounterSql(QStringLiteral("PREJ"), QStringLiteral("DATA_RAP"), booking::RegisterSuffix::Always) +
+)") +
+           booking::CounterSql(QStringLiteral("PREJ"), QStringLiteral("DATA_RAP"),
+                               booking::RegisterSuffix::Always) +
            QStringLiteral("      END\n      ELSE NUMER = '';\n");
 }
 
 // One ledger line from the L... variables, KONTO, WN, MA and NUMER, then the
 // account's turnover.
 QString lineSql(bool batchColumn) {
-    QString s = QStringLiteral(R"(        INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, SYM_WAL, TYP_FK,
+    QString s =
+        QStringLiteral(
+            R"(        INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, SYM_WAL, TYP_FK,
           NR_DOWODU, NUMFAK, NUMPOFAK, NR_DOK, ZLECENIE, DATA, DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, DATA_ZAPL,
           TERM_ZAPL, DATA_WPISU, TRESC, KOD, KOMPUTER, OPERATOR, NR_PACZKI, NR_PACZKI2, WSK, ROBR, SYMBOL_DOK,
           KOL_REJ, RODZ_REK, LP_DZIENNIK, RO_KO, PLIKBANK%BATCHCOL%)
@@ -64,7 +68,8 @@ QString lineSql(bool batchColumn) {
 // register (the method 2 of the file's booking). cut: the point's length in
 // the invoice-number column, 0 for the whole point.
 QString salesSideSql(int cut) {
-    QString s = QStringLiteral(R"(  FOR SELECT NR_PUNKTU, DATA, NR_ZBIORCZY, SUM(COALESCE(KWOTA_NALEZ, 0)), SUM(COALESCE(PROWIZJA, 0))
+    QString s = QStringLiteral(
+        R"(  FOR SELECT NR_PUNKTU, DATA, NR_ZBIORCZY, SUM(COALESCE(KWOTA_NALEZ, 0)), SUM(COALESCE(PROWIZJA, 0))
       FROM TEMP_POLCARD WHERE PLIK = :PPLIK AND TYP_REK = 'TR'
       GROUP BY NR_PUNKTU, DATA, NR_ZBIORCZY
       ORDER BY DATA, NR_PUNKTU
@@ -110,7 +115,8 @@ QString cardProcedure(Card kind, const QString& year) {
     const QString name = kind == Card::Dem          ? QStringLiteral("P_KS_POLCARD_DEM")
                          : kind == Card::KsiegujDem ? QStringLiteral("P_KSIEGUJ_POLCARD_DEM")
                                                     : QStringLiteral("P_KSIEGUJ_POLCARD");
-    QString s = QStringLiteral("CREATE OR ALTER PROCEDURE ") + name + QStringLiteral(R"({Y} (PROKMC VARCHAR(7), PPLIK VARCHAR(30), PREJ DOM_INT,
+    QString s = QStringLiteral("CREATE OR ALTER PROCEDURE ") + name +
+                QStringLiteral(R"({Y} (PROKMC VARCHAR(7), PPLIK VARCHAR(30), PREJ DOM_INT,
   PREJ2 DOM_INT, PNR_DOWODU {NRFA}, PNRKPKW {NRFA}, PNR_DOWODU2 {NRFA}, PDATA_RAP DATE, PKASUJ DOM_INT%METHOD%)
 AS
 DECLARE VARIABLE KLUCZYK INTEGER;
@@ -197,9 +203,11 @@ END)");
 )");
         body.replace(QStringLiteral("%SALES%"), salesSideSql(20));
         body.replace(QStringLiteral("%RECEIPT%"),
-                     QString(receipt).replace(QStringLiteral("%POINT%"), QStringLiteral("SUBSTRING(PKT FROM 1 FOR 20)")));
+                     QString(receipt).replace(QStringLiteral("%POINT%"),
+                                              QStringLiteral("SUBSTRING(PKT FROM 1 FOR 20)")));
     } else if (kind == Card::KsiegujDem) {
-        body = QStringLiteral(R"(  FOR SELECT NR_PUNKTU, DATA, NR_DOK, SUM(COALESCE(OBROT, 0)), SUM(COALESCE(PROWIZJA, 0)),
+        body = QStringLiteral(
+            R"(  FOR SELECT NR_PUNKTU, DATA, NR_DOK, SUM(COALESCE(OBROT, 0)), SUM(COALESCE(PROWIZJA, 0)),
              SUM(COALESCE(KWOTA_NALEZ, 0))
       FROM TEMP_POLCARD WHERE PLIK = :PPLIK AND TYP_REK = 'TR'
       GROUP BY NR_PUNKTU, DATA, NR_DOK
@@ -211,7 +219,8 @@ END)");
 %PLANNETTO%%RECEIPT%  END
 %START2%%SALES%)");
         body.replace(QStringLiteral("%SALES%"), salesSideSql(0));
-        body.replace(QStringLiteral("%RECEIPT%"), QString(receipt).replace(QStringLiteral("%POINT%"), QStringLiteral("PKT")));
+        body.replace(QStringLiteral("%RECEIPT%"),
+                     QString(receipt).replace(QStringLiteral("%POINT%"), QStringLiteral("PKT")));
     } else {
         body = QStringLiteral(R"(  OSTPKT = NULL;
   FOR SELECT NR_PUNKTU, TYP_REK, DATA, NR_DOK, SUM(COALESCE(OBROT, 0)), SUM(COALESCE(PROWIZJA, 0))
@@ -292,11 +301,13 @@ END)");
     body.replace(QStringLiteral("%PLANNETTO%"), planSql(QStringLiteral("NETTO")));
     body.replace(QStringLiteral("%START2%"), QLatin1String(kSecondRegisterStart));
     s.replace(QStringLiteral("%BODY%"), body);
-    s.replace(QStringLiteral("%METHOD%"), kind == Card::Dem ? QStringLiteral(", PMETODA DOM_INT = 1") : QString());
+    s.replace(QStringLiteral("%METHOD%"),
+              kind == Card::Dem ? QStringLiteral(", PMETODA DOM_INT = 1") : QString());
     s.replace(QStringLiteral("%DECLARE%"), booking::CounterDeclarations() + booking::ReversalDeclarations());
     s.replace(QStringLiteral("%REVERSAL%"),
-              booking::ReversalSql(kind == Card::Dem ? QStringLiteral("PLIKBANK = :PPLIK AND KOMPUTER = 447 AND REJ = :PREJ")
-                                                     : QStringLiteral("PLIKBANK = :PPLIK AND KOMPUTER = 447")));
+              booking::ReversalSql(
+                  kind == Card::Dem ? QStringLiteral("PLIKBANK = :PPLIK AND KOMPUTER = 447 AND REJ = :PREJ")
+                                    : QStringLiteral("PLIKBANK = :PPLIK AND KOMPUTER = 447")));
     s.replace(QStringLiteral("%NUMBER%"), receiptNumberSql());
     s.replace(QStringLiteral("%LINE%"), lineSql(batchColumn));
     return ProcContext::current(year).fill(s);
@@ -304,8 +315,14 @@ END)");
 
 } // namespace
 
-QString P_KS_POLCARD_DEM(const QString& year) { return cardProcedure(Card::Dem, year); }
-QString P_KSIEGUJ_POLCARD_DEM(const QString& year) { return cardProcedure(Card::KsiegujDem, year); }
-QString P_KSIEGUJ_POLCARD(const QString& year) { return cardProcedure(Card::Ksieguj, year); }
+QString P_KS_POLCARD_DEM(const QString& year) {
+    return cardProcedure(Card::Dem, year);
+}
+QString P_KSIEGUJ_POLCARD_DEM(const QString& year) {
+    return cardProcedure(Card::KsiegujDem, year);
+}
+QString P_KSIEGUJ_POLCARD(const QString& year) {
+    return cardProcedure(Card::Ksieguj, year);
+}
 
 } // namespace server::debtors

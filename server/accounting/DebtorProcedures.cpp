@@ -32,13 +32,15 @@ QString contractorBlock(const QStringList& columns, int streetLength, Contract c
     for (const QString& c : columns) {
         QString e;
         if (c == u"NAZWA")
-            e = QStringLiteral("SUBSTRING(%1 || ' ' || TRIM(COALESCE(K.NAZWA2, '')) FROM 1 FOR 102)").arg(firstName);
+            e = QStringLiteral("SUBSTRING(%1 || ' ' || TRIM(COALESCE(K.NAZWA2, '')) FROM 1 FOR 102)")
+                    .arg(firstName);
         else if (c == u"NAZWA1") // the first name line alone
             e = QStringLiteral("K.NAZWA");
         else if (c == u"ULICA")
-            e = QStringLiteral("SUBSTRING(TRIM(COALESCE(K.ULICA, '')) || ' ' || TRIM(COALESCE(K.NR_DOMU, '')) || "
-                               "IIF(TRIM(COALESCE(K.NR_LOKALU, '')) <> '', ' m ' || TRIM(K.NR_LOKALU), '') "
-                               "FROM 1 FOR %1)")
+            e = QStringLiteral(
+                    "SUBSTRING(TRIM(COALESCE(K.ULICA, '')) || ' ' || TRIM(COALESCE(K.NR_DOMU, '')) || "
+                    "IIF(TRIM(COALESCE(K.NR_LOKALU, '')) <> '', ' m ' || TRIM(K.NR_LOKALU), '') "
+                    "FROM 1 FOR %1)")
                     .arg(streetLength);
         else if (c == u"WART_UMOWY" || c == u"UBEZP")
             e = contractColumns ? QStringLiteral("K.") + c
@@ -54,15 +56,20 @@ QString contractorBlock(const QStringList& columns, int streetLength, Contract c
         .arg(resets.join(u' '), exprs.join(QStringLiteral(",\n        ")), into.join(QStringLiteral(", ")));
 }
 
-QString filled(const QString& text) { return ProcContext::current(QString()).fill(text); }
+QString filled(const QString& text) {
+    return ProcContext::current(QString()).fill(text);
+}
 
 // Street width of the lists that take it from the street field.
-int wideStreet() { return core::StreetFieldWidth() + 25; }
+int wideStreet() {
+    return core::StreetFieldWidth() + 25;
+}
 
 } // namespace
 
 QString P_LDLUZNICY() {
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_LDLUZNICY (PKOD DOM_INT, PROBR DOM_INT, PCZY_ARCH DOM_INT = 0)
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_LDLUZNICY (PKOD DOM_INT, PROBR DOM_INT, PCZY_ARCH DOM_INT = 0)
 RETURNS (KOD DOM_INT, NAZWA VARCHAR(102), SALDO NUMERIC(12,2), MIEJSCE VARCHAR(30), ULICA VARCHAR(70),
   EMAIL VARCHAR(120), GRUPA VARCHAR(3), NIP {NRFA}, K_POCZTY VARCHAR(10), TELEFON VARCHAR(50), VAT DOM_INT,
   NAZWA_SKR VARCHAR(15), BLOKADA DOM_INT, LIMIT_NAL NUMERIC(12,2), KREDYT NUMERIC(12,2), WART_UMOWY NUMERIC(12,2),
@@ -79,12 +86,13 @@ BEGIN
 %BLOCK%    SUSPEND;
   END
 END)");
-    s.replace(QStringLiteral("%BLOCK%"),
-              contractorBlock({"NAZWA", "MIEJSCE", "ULICA", "EMAIL", "GRUPA", "NIP", "K_POCZTY", "TELEFON", "VAT",
-                               "NAZWA_SKR", "BLOKADA", "LIMIT_NAL", "KREDYT", "WART_UMOWY", "UBEZP", "ZABEZP"},
-                              70, Contract::Zero,
-                              QStringLiteral("IIF(:PCZY_ARCH = 1, TRIM(TRAILING FROM COALESCE(K.NAZWA, '')), "
-                                             "TRIM(COALESCE(K.NAZWA, '')))")));
+    s.replace(
+        QStringLiteral("%BLOCK%"),
+        contractorBlock({"NAZWA", "MIEJSCE", "ULICA", "EMAIL", "GRUPA", "NIP", "K_POCZTY", "TELEFON", "VAT",
+                         "NAZWA_SKR", "BLOKADA", "LIMIT_NAL", "KREDYT", "WART_UMOWY", "UBEZP", "ZABEZP"},
+                        70, Contract::Zero,
+                        QStringLiteral("IIF(:PCZY_ARCH = 1, TRIM(TRAILING FROM COALESCE(K.NAZWA, '')), "
+                                       "TRIM(COALESCE(K.NAZWA, '')))")));
     return filled(s);
 }
 
@@ -109,8 +117,8 @@ BEGIN
 END)");
     s.replace(QStringLiteral("%W%"), QString::number(wideStreet()));
     s.replace(QStringLiteral("%BLOCK%"),
-              contractorBlock({"NAZWA", "SYM_WAL", "MIEJSCE", "ULICA", "GRUPA", "NIP", "K_POCZTY", "TELEFON", "VAT",
-                               "NAZWA_SKR", "BLOKADA", "WART_UMOWY", "UBEZP", "ZABEZP", "EMAIL"},
+              contractorBlock({"NAZWA", "SYM_WAL", "MIEJSCE", "ULICA", "GRUPA", "NIP", "K_POCZTY", "TELEFON",
+                               "VAT", "NAZWA_SKR", "BLOKADA", "WART_UMOWY", "UBEZP", "ZABEZP", "EMAIL"},
                               wideStreet(), Contract::Zero));
     return filled(s);
 }
@@ -145,8 +153,9 @@ BEGIN
 END)");
     s.replace(QStringLiteral("%W%"), QString::number(wideStreet()));
     s.replace(QStringLiteral("%BLOCK%"),
-              contractorBlock({"NAZWA", "MIEJSCE", "ULICA", "GRUPA", "NIP", "K_POCZTY", "TELEFON", "VAT", "NAZWA_SKR",
-                               "BLOKADA", "LIMIT_NAL", "KREDYT", "WART_UMOWY", "UBEZP", "ZABEZP", "EMAIL"},
+              contractorBlock({"NAZWA", "MIEJSCE", "ULICA", "GRUPA", "NIP", "K_POCZTY", "TELEFON", "VAT",
+                               "NAZWA_SKR", "BLOKADA", "LIMIT_NAL", "KREDYT", "WART_UMOWY", "UBEZP", "ZABEZP",
+                               "EMAIL"},
                               wideStreet(), Contract::Zero));
     return filled(s);
 }
@@ -182,19 +191,21 @@ BEGIN
     END
   END
 END)");
-    const QStringList rest{"SYM_WAL", "MIEJSCE", "ULICA", "GRUPA", "NIP", "K_POCZTY", "TELEFON", "VAT",
-                           "NAZWA_SKR", "BLOKADA", "ZABEZP"};
+    const QStringList rest{"SYM_WAL", "MIEJSCE", "ULICA",     "GRUPA",   "NIP",   "K_POCZTY",
+                           "TELEFON", "VAT",     "NAZWA_SKR", "BLOKADA", "ZABEZP"};
     s.replace(QStringLiteral("%W%"), QString::number(wideStreet()));
-    s.replace(QStringLiteral("%ONE%"),
-              contractorBlock(QStringList{"NAZWA"} + rest + QStringList{"EMAIL"}, wideStreet(), Contract::Empty));
+    s.replace(QStringLiteral("%ONE%"), contractorBlock(QStringList{"NAZWA"} + rest + QStringList{"EMAIL"},
+                                                       wideStreet(), Contract::Empty));
     // For all contractors the list shows the first name line alone and no e-mail.
-    s.replace(QStringLiteral("%ALL%"), contractorBlock(QStringList{"NAZWA1"} + rest, wideStreet(), Contract::Empty) +
-                                           QStringLiteral("    EMAIL = '';\n"));
+    s.replace(QStringLiteral("%ALL%"),
+              contractorBlock(QStringList{"NAZWA1"} + rest, wideStreet(), Contract::Empty) +
+                  QStringLiteral("    EMAIL = '';\n"));
     return filled(s);
 }
 
 QString P_LDLUZNICY2() {
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_LDLUZNICY2 (PMETODA DOM_INT, PKOD DOM_INT, PLIKE {NRFA})
+    QString s =
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_LDLUZNICY2 (PMETODA DOM_INT, PKOD DOM_INT, PLIKE {NRFA})
 RETURNS (KOD DOM_INT, NAZWA VARCHAR(102), SALDO NUMERIC(12,2), MIEJSCE VARCHAR(30), ULICA VARCHAR(%W%),
   EMAIL VARCHAR(60), GRUPA VARCHAR(3), NIP {NRFA}, K_POCZTY VARCHAR(10), VAT DOM_INT, BLOKADA DOM_INT)
 AS
@@ -241,25 +252,26 @@ namespace {
 const char* const kOverdueHead =
     "(PDATA DATE, PROBR DOM_INT = 2, CZYWAL DOM_INT = 0, JAK DOM_INT = 0, IDNI DOM_INT = 0)\n"
     "RETURNS (KOD DOM_INT, NAZWA VARCHAR(102), SALDO NUMERIC(12,2), MIEJSCE VARCHAR(30), ULICA VARCHAR(70),\n"
-    "  EMAIL VARCHAR(60), GRUPA VARCHAR(3), NIP {NRFA}, K_POCZTY VARCHAR(10), TELEFON VARCHAR(50), VAT DOM_INT,\n"
+    "  EMAIL VARCHAR(60), GRUPA VARCHAR(3), NIP {NRFA}, K_POCZTY VARCHAR(10), TELEFON VARCHAR(50), VAT "
+    "DOM_INT,\n"
     "  NAZWA_SKR VARCHAR(15), WSALDO NUMERIC(12,2), LIMIT_NAL NUMERIC(12,2), KREDYT NUMERIC(12,2),\n"
     "  WART_UMOWY NUMERIC(12,2), UBEZP NUMERIC(12,2), ZABEZP DOM_INT, BLOKADA DOM_INT, SYM_WAL VARCHAR(4),\n"
     "  DNI_ZWLOKI DOM_INT)\n";
 
 QString overdueBlock() {
-    return contractorBlock({"NAZWA", "MIEJSCE", "ULICA", "EMAIL", "GRUPA", "NIP", "K_POCZTY", "TELEFON", "VAT",
-                            "NAZWA_SKR", "LIMIT_NAL", "KREDYT", "WART_UMOWY", "UBEZP", "ZABEZP", "BLOKADA", "SYM_WAL"},
+    return contractorBlock({"NAZWA", "MIEJSCE", "ULICA", "EMAIL", "GRUPA", "NIP", "K_POCZTY", "TELEFON",
+                            "VAT", "NAZWA_SKR", "LIMIT_NAL", "KREDYT", "WART_UMOWY", "UBEZP", "ZABEZP",
+                            "BLOKADA", "SYM_WAL"},
                            70, Contract::Empty);
 }
 
 // The variables of the rule below: due and payment date, amounts due and paid in PLN and in currency.
-const char* const kAtDateVariables =
-    "DECLARE VARIABLE TZ DATE;\n"
-    "DECLARE VARIABLE DZ DATE;\n"
-    "DECLARE VARIABLE W NUMERIC(15,4);\n"
-    "DECLARE VARIABLE Z NUMERIC(15,4);\n"
-    "DECLARE VARIABLE WW NUMERIC(15,4);\n"
-    "DECLARE VARIABLE ZW NUMERIC(15,4);\n";
+const char* const kAtDateVariables = "DECLARE VARIABLE TZ DATE;\n"
+                                     "DECLARE VARIABLE DZ DATE;\n"
+                                     "DECLARE VARIABLE W NUMERIC(15,4);\n"
+                                     "DECLARE VARIABLE Z NUMERIC(15,4);\n"
+                                     "DECLARE VARIABLE WW NUMERIC(15,4);\n"
+                                     "DECLARE VARIABLE ZW NUMERIC(15,4);\n";
 
 // The rule of an item at date PDATA: an amount not yet due counts 0 (JAK 1:
 // due after PDATA; JAK 2: due on another day than PDATA); a payment made on
@@ -412,8 +424,9 @@ END)");
     s.replace(QStringLiteral("%ATDATE%"), QLatin1String(kAtDate));
     s.replace(QStringLiteral("%ATDATEVARS%"), QLatin1String(kAtDateVariables));
     s.replace(QStringLiteral("%BLOCK%"),
-              contractorBlock({"NAZWA", "MIEJSCE", "ULICA", "GRUPA", "NIP", "K_POCZTY", "TELEFON", "VAT", "NAZWA_SKR",
-                               "EMAIL", "LIMIT_NAL", "KREDYT", "WART_UMOWY", "UBEZP", "ZABEZP", "BLOKADA", "SYM_WAL"},
+              contractorBlock({"NAZWA", "MIEJSCE", "ULICA", "GRUPA", "NIP", "K_POCZTY", "TELEFON", "VAT",
+                               "NAZWA_SKR", "EMAIL", "LIMIT_NAL", "KREDYT", "WART_UMOWY", "UBEZP", "ZABEZP",
+                               "BLOKADA", "SYM_WAL"},
                               core::StreetFieldWidth() + 10, Contract::Empty));
     return filled(s);
 }
@@ -448,10 +461,10 @@ END)");
 void CreateProceduresDebtors(core::TdmBazaFB& dm) {
     using namespace debtors;
     const auto run = [&dm](const QString& text) { dm.RunScript(text + QStringLiteral("#\n")); };
-    for (QString (*text)() : {P_LDLUZNICY, P_LWDLUZNICY, P_LDLUZNICY1, P_LWDLUZNICY1, P_LDLUZNICY2, P_DLUG_TERMIN,
-                              P_LDLUGPOTERM, P_LDLUGPOTERM1, P_SALDAFIRMY, P_FADOWEZW2, P_FADOWEZW2WAL, P_FADOWEZW,
-                              P_FAPOTWSALDO, P_FAPOTWSALDOWAL, P_FANIEUR1KOD, P_FANIEUREGKOD, P_ZAPLATY1KOD,
-                              P_SALDO1FA, P_FADOSALDAEXP, P_NOTYPOTRAC})
+    for (QString (*text)() : {P_LDLUZNICY,    P_LWDLUZNICY,  P_LDLUZNICY1,   P_LWDLUZNICY1,    P_LDLUZNICY2,
+                              P_DLUG_TERMIN,  P_LDLUGPOTERM, P_LDLUGPOTERM1, P_SALDAFIRMY,     P_FADOWEZW2,
+                              P_FADOWEZW2WAL, P_FADOWEZW,    P_FAPOTWSALDO,  P_FAPOTWSALDOWAL, P_FANIEUR1KOD,
+                              P_FANIEUREGKOD, P_ZAPLATY1KOD, P_SALDO1FA,     P_FADOSALDAEXP,   P_NOTYPOTRAC})
         run(text());
 }
 

@@ -2,8 +2,8 @@
 // corrections and charged with interest), of a balance confirmation, and the
 // smaller item lists of invoice entry, register browsing and deduction notes.
 
-#include "server/accounting/DebtorProcedures.h"
 #include "server/accounting/AccountingProcedureTexts.h"
+#include "server/accounting/DebtorProcedures.h"
 
 #include "core/params/InstallationProfile.h"
 
@@ -11,14 +11,18 @@ namespace server::debtors {
 
 namespace {
 
-QString filled(const QString& text) { return ProcContext::current(QString()).fill(text); }
+QString filled(const QString& text) {
+    return ProcContext::current(QString()).fill(text);
+}
 
 // A group of settlement rows is settled when its amount less its payments
 // lies within a tenth of a grosz; a group without payments is open.
 const char* const kNotSettled = "SUM(%Z%) IS NULL OR ABS(SUM(%W%) - SUM(%Z%)) > 0.001";
 
 QString notSettled(const QString& due, const QString& paid) {
-    return QString::fromLatin1(kNotSettled).replace(QStringLiteral("%W%"), due).replace(QStringLiteral("%Z%"), paid);
+    return QString::fromLatin1(kNotSettled)
+        .replace(QStringLiteral("%W%"), due)
+        .replace(QStringLiteral("%Z%"), paid);
 }
 
 enum class Demand { Pln, Currency, Rows };
@@ -35,12 +39,15 @@ QString demandProcedure(Demand kind) {
     const QString name = kind == Demand::Pln        ? QStringLiteral("P_FADOWEZW2")
                          : kind == Demand::Currency ? QStringLiteral("P_FADOWEZW2WAL")
                                                     : QStringLiteral("P_FADOWEZW");
-    QString s = QStringLiteral("CREATE OR ALTER PROCEDURE ") + name +
-                QStringLiteral(" (PKOD DOM_INT, PDATA DATE, PDATAMIN DATE, PKOMP DOM_INT, PKOMPENSUJ DOM_INT");
-    if (final) s += QStringLiteral(", WGTZ2 DOM_INT = 0, WOLNE DOM_INT = 1)\n");
+    QString s =
+        QStringLiteral("CREATE OR ALTER PROCEDURE ") + name +
+        QStringLiteral(" (PKOD DOM_INT, PDATA DATE, PDATAMIN DATE, PKOMP DOM_INT, PKOMPENSUJ DOM_INT");
+    if (final)
+        s += QStringLiteral(", WGTZ2 DOM_INT = 0, WOLNE DOM_INT = 1)\n");
     else
-        s += QStringLiteral(")\nRETURNS (KOD DOM_INT, NUMFAK {NRFA}, DATA_FAKTURY DATE, TERM_ZAPL DATE, FANO DOM_INT,\n"
-                            "  WARTOSC NUMERIC(12,2), ZAPLATA NUMERIC(12,2), ODSETKI NUMERIC(12,2), NUMPOFAK {NRFA})\n");
+        s += QStringLiteral(
+            ")\nRETURNS (KOD DOM_INT, NUMFAK {NRFA}, DATA_FAKTURY DATE, TERM_ZAPL DATE, FANO DOM_INT,\n"
+            "  WARTOSC NUMERIC(12,2), ZAPLATA NUMERIC(12,2), ODSETKI NUMERIC(12,2), NUMPOFAK {NRFA})\n");
     s += QStringLiteral(R"(AS
 DECLARE VARIABLE NF {NRFA};
 DECLARE VARIABLE NPF {NRFA};
@@ -120,7 +127,8 @@ BEGIN
   END
   DELETE FROM TEMP_WEZWA WHERE KOMPUTER = :PKOMP AND COALESCE(KLUCZ, 0) = 0;
 %EMPTYNUMBER%)");
-    const QString rows = QStringLiteral(R"(  FOR SELECT KOD, NUMFAK, NUMPOFAK, DATA_FAKTURY, TERM_ZAPL, FANO, SUM(WARTOSC), SUM(ZAPLATA)
+    const QString rows = QStringLiteral(
+        R"(  FOR SELECT KOD, NUMFAK, NUMPOFAK, DATA_FAKTURY, TERM_ZAPL, FANO, SUM(WARTOSC), SUM(ZAPLATA)
       FROM TEMP_WEZWA
       WHERE KOMPUTER = :PKOMP
       GROUP BY KOD, NUMFAK, NUMPOFAK, DATA_FAKTURY, TERM_ZAPL, FANO
@@ -137,17 +145,19 @@ BEGIN
 )");
     s.replace(QStringLiteral("%SECOND%"), final ? second : rows);
     s.replace(QStringLiteral("%SECONDDATE%"), final ? secondDate : QString());
-    s.replace(QStringLiteral("%TRIM%"), kind == Demand::Pln ? QStringLiteral("    NPF = TRIM(NPF);\n") : QString());
+    s.replace(QStringLiteral("%TRIM%"),
+              kind == Demand::Pln ? QStringLiteral("    NPF = TRIM(NPF);\n") : QString());
     s.replace(QStringLiteral("%METHOD%"),
               method ? QStringLiteral("    IF (JP = 10 AND Z <> W) THEN Z = 0;\n") : QString());
     // The blank corrected-invoice number of this login's rows is an empty text.
     s.replace(QStringLiteral("%EMPTYNUMBER%"),
-              kind == Demand::Pln ? QStringLiteral("  UPDATE TEMP_WEZWA SET NUMPOFAK = '' WHERE KOMPUTER = :PKOMP AND "
-                                                   "COALESCE(CHAR_LENGTH(NUMPOFAK), 0) = 0;\n")
-                                  : QString());
+              kind == Demand::Pln
+                  ? QStringLiteral("  UPDATE TEMP_WEZWA SET NUMPOFAK = '' WHERE KOMPUTER = :PKOMP AND "
+                                   "COALESCE(CHAR_LENGTH(NUMPOFAK), 0) = 0;\n")
+                  : QString());
     s.replace(QStringLiteral("%JP%"), method ? QStringLiteral(":JP") : QStringLiteral("NULL"));
-    s.replace(QStringLiteral("%OPEN%"), notSettled(QStringLiteral("COALESCE(") + due + QStringLiteral(", 0)"),
-                                                   paidRow));
+    s.replace(QStringLiteral("%OPEN%"),
+              notSettled(QStringLiteral("COALESCE(") + due + QStringLiteral(", 0)"), paidRow));
     s.replace(QStringLiteral("%DUE%"), due);
     s.replace(QStringLiteral("%PAIDROW%"), paidRow);
     s.replace(QStringLiteral("%PAIDCOL%"), paidCol);
@@ -155,7 +165,8 @@ BEGIN
 }
 
 QString confirmationProcedure(bool currency) {
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE %NAME% (PKOD DOM_INT, PDATA DATE, PROBR DOM_INT, TEZARCH DOM_INT = 0)
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE %NAME% (PKOD DOM_INT, PDATA DATE, PROBR DOM_INT, TEZARCH DOM_INT = 0)
 RETURNS (KOD DOM_INT, ROBR DOM_INT, NUMFAK {NRFA}, NR_DOWODU {NRFA}, DATA DATE, WARTOSC NUMERIC(12,2),
   ZAPLATA NUMERIC(12,2), JAKPLACI DOM_INT)
 AS
@@ -192,20 +203,32 @@ BEGIN
       IF (WARTOSC <> ZAPLATA) THEN SUSPEND;
     END
 END)");
-    s.replace(QStringLiteral("%NAME%"), currency ? QStringLiteral("P_FAPOTWSALDOWAL") : QStringLiteral("P_FAPOTWSALDO"));
+    s.replace(QStringLiteral("%NAME%"),
+              currency ? QStringLiteral("P_FAPOTWSALDOWAL") : QStringLiteral("P_FAPOTWSALDO"));
     s.replace(QStringLiteral("%DUE%"), currency ? QStringLiteral("WART_WALUTA") : QStringLiteral("WARTOSC"));
-    s.replace(QStringLiteral("%PAID%"), currency ? QStringLiteral("COALESCE(ZAPLATA_WALUTA, 0)")
-                                                 : QStringLiteral("COALESCE(ZAPLATA, 0) + COALESCE(ROZNICA_KURS, 0)"));
+    s.replace(QStringLiteral("%PAID%"),
+              currency ? QStringLiteral("COALESCE(ZAPLATA_WALUTA, 0)")
+                       : QStringLiteral("COALESCE(ZAPLATA, 0) + COALESCE(ROZNICA_KURS, 0)"));
     return filled(s);
 }
 
 } // namespace
 
-QString P_FADOWEZW2() { return demandProcedure(Demand::Pln); }
-QString P_FADOWEZW2WAL() { return demandProcedure(Demand::Currency); }
-QString P_FADOWEZW() { return demandProcedure(Demand::Rows); }
-QString P_FAPOTWSALDO() { return confirmationProcedure(false); }
-QString P_FAPOTWSALDOWAL() { return confirmationProcedure(true); }
+QString P_FADOWEZW2() {
+    return demandProcedure(Demand::Pln);
+}
+QString P_FADOWEZW2WAL() {
+    return demandProcedure(Demand::Currency);
+}
+QString P_FADOWEZW() {
+    return demandProcedure(Demand::Rows);
+}
+QString P_FAPOTWSALDO() {
+    return confirmationProcedure(false);
+}
+QString P_FAPOTWSALDOWAL() {
+    return confirmationProcedure(true);
+}
 
 QString P_FANIEUR1KOD() {
     QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_FANIEUR1KOD (PKOD DOM_INT)
@@ -285,7 +308,8 @@ END)"));
 }
 
 QString P_SALDO1FA() {
-    return filled(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_SALDO1FA (PKOD DOM_INT, PROBR DOM_INT, PDATA DATE, PNUMFAK {NRFA})
+    return filled(QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_SALDO1FA (PKOD DOM_INT, PROBR DOM_INT, PDATA DATE, PNUMFAK {NRFA})
 RETURNS (WARTOSC NUMERIC(12,2), SALDO NUMERIC(12,2))
 AS
 BEGIN
@@ -320,7 +344,8 @@ END)"));
 }
 
 QString P_NOTYPOTRAC() {
-    return filled(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_NOTYPOTRAC (PROBR DOM_INT, PDATA1 DATE, PDATA2 DATE)
+    return filled(
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_NOTYPOTRAC (PROBR DOM_INT, PDATA1 DATE, PDATA2 DATE)
 RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), ZAPLATA NUMERIC(12,2), DATA_ZAPL DATE, NUMFAK {NRFA}, NR_KASY DOM_INT,
   DOW_ZAPL {NRFA})
 AS

@@ -4,9 +4,9 @@
 // definitions and a summary line for a line paying several invoices. A batch
 // can be taken back and booked again.
 
-#include "server/accounting/DebtorProcedures.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/BookingSteps.h"
+#include "server/accounting/DebtorProcedures.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
@@ -17,7 +17,8 @@ namespace server {
 namespace debtors {
 
 QString P_WPAKUJFAKTURYWYCIAGU() {
-    return ProcContext::current(QString()).fill(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_WPAKUJFAKTURYWYCIAGU (PMETODA DOM_INT, PNR_PACZKI DOM_INT, PKOD DOM_INT,
+    return ProcContext::current(QString()).fill(QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_WPAKUJFAKTURYWYCIAGU (PMETODA DOM_INT, PNR_PACZKI DOM_INT, PKOD DOM_INT,
   PKLUCZ DOM_INT, PKOMP DOM_INT)
 RETURNS (SUMAFAKTUR NUMERIC(12,2))
 AS
@@ -81,27 +82,31 @@ namespace {
 
 // One ledger line of the batch from the L... variables.
 const char* const kStatementLine =
-    "        INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, SYM_WAL, TYP_FK,\n"
-    "          NR_DOWODU, NUMFAK, NUMPOFAK, NR_DOK, ZLECENIE, DATA, DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, DATA_ZAPL,\n"
-    "          TERM_ZAPL, DATA_WPISU, TRESC, KOD, KOMPUTER, OPERATOR, NR_PACZKI, NR_PACZKI2, WSK, ROBR, SYMBOL_DOK,\n"
+    "        INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, SYM_WAL, "
+    "TYP_FK,\n"
+    "          NR_DOWODU, NUMFAK, NUMPOFAK, NR_DOK, ZLECENIE, DATA, DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, "
+    "DATA_ZAPL,\n"
+    "          TERM_ZAPL, DATA_WPISU, TRESC, KOD, KOMPUTER, OPERATOR, NR_PACZKI, NR_PACZKI2, WSK, ROBR, "
+    "SYMBOL_DOK,\n"
     "          KOL_REJ, RODZ_REK, LP_DZIENNIK, RO_KO, PACZKA_WB)\n"
     "        VALUES (:PROKMC, :PREJ, :LP, :KONTO, :WN, :MA, 0, 0, '', '1',\n"
     "          :PNR_DOWODU, :LNUMFAK, :LNUMPOFAK, :NUMER, '', :DATA_RAP, :LDF, :LDWPL, :LDFAKOR, :LDZ,\n"
-    "          :LTZ, CURRENT_TIMESTAMP, :LTRESC, :LKOD, 441, SUBSTRING(CURRENT_USER FROM 1 FOR 12), :PNR_PACZKI,\n"
+    "          :LTZ, CURRENT_TIMESTAMP, :LTRESC, :LKOD, 441, SUBSTRING(CURRENT_USER FROM 1 FOR 12), "
+    ":PNR_PACZKI,\n"
     "          :PNR_PACZKI, :LWSK, :LROBR, :SYMBOL, 0, 0, 0, '', :PNR_PACZKI);\n";
 
 // The name of a new turnover row: the account's own name.
-const char* const kAccountName =
-    "        NAZWA = '';\n"
-    "        SELECT FIRST 1 NAZWA FROM P_DANEOKONCIE(:KONTO) INTO :NAZWA;\n"
-    "        NAZWA = COALESCE(NAZWA, '');\n";
+const char* const kAccountName = "        NAZWA = '';\n"
+                                 "        SELECT FIRST 1 NAZWA FROM P_DANEOKONCIE(:KONTO) INTO :NAZWA;\n"
+                                 "        NAZWA = COALESCE(NAZWA, '');\n";
 
 QString statementBody() {
     // Symbols of a received and a paid-out line.
     static const char* const symbols[4][2] = {{"KP", "KW"}, {"WP", "WY"}, {"WB", "WB"}, {"BP", "BW"}};
     const int sym = core::StatementDocumentSymbols();
     const int numbering = core::StatementDocumentNumbering();
-    QString s = QStringLiteral(R"(  DATA_RAP = (SELECT FIRST 1 DATA FROM TEMP_WYCIAG WHERE NR_PACZKI = :PNR_PACZKI AND STATUS = 1);
+    QString s = QStringLiteral(
+        R"(  DATA_RAP = (SELECT FIRST 1 DATA FROM TEMP_WYCIAG WHERE NR_PACZKI = :PNR_PACZKI AND STATUS = 1);
 %NUMBERED%  FOR SELECT KLUCZ, LP, STRONA, DATA_WPLATY FROM TEMP_WYCIAG
       WHERE NR_PACZKI = :PNR_PACZKI AND STATUS = 1
       ORDER BY DATA_WPLATY, LP
@@ -225,13 +230,11 @@ QString statementBody() {
                                             : numbering == 2 ? QStringLiteral("  NUMER = NULL;\n")
                                                              : QString());
     s.replace(QStringLiteral("%COUNTER%"),
-              numbering == 0
-                  ? booking::CounterSql(QStringLiteral("PREJ"), QStringLiteral("DATA_RAP"),
-                                        booking::RegisterSuffix::WhenPattern)
-                  : QString());
-    s.replace(QStringLiteral("%BYPAYMENT%"), core::StatementLinesDatedByPayment()
-                                                 ? QStringLiteral("    DATA_RAP = DWPL;\n")
-                                                 : QString());
+              numbering == 0 ? booking::CounterSql(QStringLiteral("PREJ"), QStringLiteral("DATA_RAP"),
+                                                   booking::RegisterSuffix::WhenPattern)
+                             : QString());
+    s.replace(QStringLiteral("%BYPAYMENT%"),
+              core::StatementLinesDatedByPayment() ? QStringLiteral("    DATA_RAP = DWPL;\n") : QString());
     return s;
 }
 
@@ -277,7 +280,8 @@ QString directBody() {
 } // namespace
 
 QString P_KSIEGUJWYCIAG(const QString& year) {
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_KSIEGUJWYCIAG{Y} (PROKMC VARCHAR(7), PREJ DOM_INT, PNR_PACZKI DOM_INT,
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_KSIEGUJWYCIAG{Y} (PROKMC VARCHAR(7), PREJ DOM_INT, PNR_PACZKI DOM_INT,
   PNR_DOWODU {NRFA}, PKASUJ DOM_INT, PDATA0 DATE, PNR_WYCIAG {NRFA} = '')
 AS
 DECLARE VARIABLE METODANR INTEGER;
@@ -375,7 +379,8 @@ void CreateProceduresStatementBooking(core::TdmBazaFB& dm, const QString& year) 
     if (cards) {
         // Raised by the card bookings for a point the posting plan does not know.
         if (!schema::ExceptionExists(dm, QStringLiteral("E_POLCARD_PLAN")))
-            run(QStringLiteral("CREATE EXCEPTION E_POLCARD_PLAN 'Punkt nie ma pozycji w planie księgowania'"));
+            run(QStringLiteral(
+                "CREATE EXCEPTION E_POLCARD_PLAN 'Punkt nie ma pozycji w planie księgowania'"));
         run(QStringLiteral("GRANT USAGE ON EXCEPTION E_POLCARD_PLAN TO PUBLIC"));
     }
     if (core::UsesPolcardBlikImport()) {

@@ -15,7 +15,8 @@ protected:
     void SetUp() override {
         DebtorsTest::SetUp();
         if (HasFatalFailure()) return;
-        insert(QStringLiteral("DOK_KASY"), {{QStringLiteral("SYMBOL"), "WB"}, {QStringLiteral("WZOR"), "WB[LICZ3]"}});
+        insert(QStringLiteral("DOK_KASY"),
+               {{QStringLiteral("SYMBOL"), "WB"}, {QStringLiteral("WZOR"), "WB[LICZ3]"}});
         plan("P1", "TR", "402-01", "131-01");
         plan("P1", "DK", "131-02", "730-01");
         record("F.TXT", "TR", "P1", "D1", "", "1000.00", "15.00");
@@ -29,8 +30,8 @@ protected:
                                                   {QStringLiteral("KONTO_MA"), credit},
                                                   {QStringLiteral("ULICA"), "Długa 1"}});
     }
-    void record(const char* file, const char* kind, const char* point, const char* document, const char* collective,
-                const char* turnover, const char* commission) {
+    void record(const char* file, const char* kind, const char* point, const char* document,
+                const char* collective, const char* turnover, const char* commission) {
         insert(QStringLiteral("TEMP_POLCARD"), {{QStringLiteral("PLIK"), file},
                                                 {QStringLiteral("TYP_REK"), kind},
                                                 {QStringLiteral("NR_PUNKTU"), point},
@@ -42,7 +43,8 @@ protected:
                                                 {QStringLiteral("STATUS"), 0}});
     }
     void book(const char* file, int takeBack) {
-        call(QStringLiteral("EXECUTE PROCEDURE P_KSIEGUJ_POLCARD%1(:P, :F, 3, 4, 'WB 1', '', 'S 1', :D, :K)").arg(year()),
+        call(QStringLiteral("EXECUTE PROCEDURE P_KSIEGUJ_POLCARD%1(:P, :F, 3, 4, 'WB 1', '', 'S 1', :D, :K)")
+                 .arg(year()),
              {{QStringLiteral("P"), period(3)},
               {QStringLiteral("F"), QString::fromLatin1(file)},
               {QStringLiteral("D"), d(3, 12)},
@@ -50,8 +52,8 @@ protected:
     }
     QStringList ledger() {
         return table(QStringLiteral("SELECT * FROM FK_%1").arg(year()),
-                     {"REJ", "LP_REJ", "NR_DOWODU", "NR_DOK", "KONTO", "KWOTA_WN", "KWOTA_MA", "NUMFAK", "NUMPOFAK",
-                      "TRESC", "KOMPUTER"});
+                     {"REJ", "LP_REJ", "NR_DOWODU", "NR_DOK", "KONTO", "KWOTA_WN", "KWOTA_MA", "NUMFAK",
+                      "NUMPOFAK", "TRESC", "KOMPUTER"});
     }
     QStringList turnover() {
         return table(QStringLiteral("SELECT * FROM FKMIES%1").arg(year()), {"KONTO", "KWOTA_WN", "KWOTA_MA"});
@@ -84,7 +86,8 @@ TEST_F(CardBookingTest, FileBookedOnceAndAgain) {
 
 TEST_F(CardBookingTest, CommissionPaysTheAcquirersInvoiceOnce) {
     // Supplier accounts 21X-<code>: the commission account names the acquirer.
-    for (const auto& [name, value] : {std::pair{"KONTODOSTAWCY", "21X-?????"}, std::pair{"KONTOSYNTDOSTAWCY", "21X"}})
+    for (const auto& [name, value] :
+         {std::pair{"KONTODOSTAWCY", "21X-?????"}, std::pair{"KONTOSYNTDOSTAWCY", "21X"}})
         insert(QStringLiteral("PARAMETRY"), {{QStringLiteral("LOKALIZACJA"), "GLOBAL"},
                                              {QStringLiteral("SEKCJA"), "FK"},
                                              {QStringLiteral("NAZWA"), name},
@@ -93,7 +96,8 @@ TEST_F(CardBookingTest, CommissionPaysTheAcquirersInvoiceOnce) {
     insert(QStringLiteral("KARTOD"), {{QStringLiteral("KOD"), 77}, {QStringLiteral("NAZWA"), "AGENT KART"}});
     exec(QStringLiteral("UPDATE POLCARD_PUNKTY SET KONTO_WN = '210-00077' WHERE TYP_REK = 'TR'"));
     const auto payments = [this] {
-        return table(QStringLiteral("SELECT * FROM ZAPLATY"), {"KOD", "NUMFAK", "WARTOSC", "ZAPLATA", "FANO", "KOMP_ZAPL"});
+        return table(QStringLiteral("SELECT * FROM ZAPLATY"),
+                     {"KOD", "NUMFAK", "WARTOSC", "ZAPLATA", "FANO", "KOMP_ZAPL"});
     };
     // Without the acquirer's invoice the commission is a payment on account.
     book("F.TXT", 1);
@@ -114,7 +118,8 @@ TEST_F(CardBookingTest, CommissionPaysTheAcquirersInvoiceOnce) {
 TEST_F(CardBookingTest, PlanRowWithoutAccountSkipsItsLine) {
     exec(QStringLiteral("UPDATE POLCARD_PUNKTY SET KONTO_WN = '' WHERE TYP_REK = 'DK'"));
     book("F.TXT", 1);
-    EXPECT_EQ(table(QStringLiteral("SELECT * FROM FK_%1 WHERE REJ = 4").arg(year()), {"LP_REJ", "KONTO", "KWOTA_MA"}),
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM FK_%1 WHERE REJ = 4").arg(year()),
+                    {"LP_REJ", "KONTO", "KWOTA_MA"}),
               QStringList{"1|730-01|1500.00"});
 }
 
@@ -131,8 +136,9 @@ TEST_F(CardBookingTest, PointWithoutPlanRowIsRefused) {
     EXPECT_TRUE(ledger().isEmpty());
     EXPECT_TRUE(turnover().isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LICZNIKDOK")).toInt(), 0);
-    EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_POLCARD WHERE PLIK = 'G.TXT'"), {"NR_PUNKTU", "STATUS"}),
-              (QStringList{"P1|0", "P9|0"}));
+    EXPECT_EQ(
+        table(QStringLiteral("SELECT * FROM TEMP_POLCARD WHERE PLIK = 'G.TXT'"), {"NR_PUNKTU", "STATUS"}),
+        (QStringList{"P1|0", "P9|0"}));
 }
 
 TEST_F(CardBookingTest, BlikFileNetTransfersSkipAPointWithoutCreditAccount) {
@@ -143,14 +149,16 @@ TEST_F(CardBookingTest, BlikFileNetTransfersSkipAPointWithoutCreditAccount) {
     plan("P2", "NETTO", "", "");
     record("B.CSV", "MT", "P1", "B1", "", "120.00", "0");
     record("B.CSV", "MT", "P2", "B2", "", "80.00", "0");
-    call(QStringLiteral("EXECUTE PROCEDURE P_KS_POLCARD_DEM%1(:P, 'B.CSV', 3, 4, 'WB 1', 'WB/7', 'S 1', :D, 1, 1)")
+    call(QStringLiteral(
+             "EXECUTE PROCEDURE P_KS_POLCARD_DEM%1(:P, 'B.CSV', 3, 4, 'WB 1', 'WB/7', 'S 1', :D, 1, 1)")
              .arg(year()),
          {{QStringLiteral("P"), period(3)}, {QStringLiteral("D"), d(3, 12)}});
     // The number chosen by the user: no counter advances.
     EXPECT_EQ(ledger(), QStringList{"3|1|WB 1|WB/7|131-01|0.00|120.00|P1|B1|KARTA:Długa 1|447"});
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LICZNIKDOK")).toInt(), 0);
-    EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_POLCARD WHERE PLIK = 'B.CSV'"), {"NR_PUNKTU", "STATUS"}),
-              (QStringList{"P1|1", "P2|1"}));
+    EXPECT_EQ(
+        table(QStringLiteral("SELECT * FROM TEMP_POLCARD WHERE PLIK = 'B.CSV'"), {"NR_PUNKTU", "STATUS"}),
+        (QStringList{"P1|1", "P2|1"}));
 }
 
 } // namespace

@@ -47,7 +47,8 @@ void buildDebtorsTemplate(const QString& path) {
         dm.Disconnect();
         core::setDmBazaFB(nullptr);
     }
-    if (!QFile::rename(building, path)) throw std::runtime_error("debtors template could not be moved in place");
+    if (!QFile::rename(building, path))
+        throw std::runtime_error("debtors template could not be moved in place");
     resetGlobals();
 }
 
@@ -69,10 +70,14 @@ QStringList DebtorsTest::table(const QString& sql, const QStringList& columns, c
             QStringList cells;
             for (const QString& c : columns) {
                 const fb::Value v = q.field(c);
-                if (v.isNull()) cells << QString();
-                else if (v.type() == fb::Value::Type::Decimal) cells << money(v);
-                else if (v.type() == fb::Value::Type::Date) cells << v.toDate().toString(Qt::ISODate);
-                else cells << v.toString();
+                if (v.isNull())
+                    cells << QString();
+                else if (v.type() == fb::Value::Type::Decimal)
+                    cells << money(v);
+                else if (v.type() == fb::Value::Type::Date)
+                    cells << v.toDate().toString(Qt::ISODate);
+                else
+                    cells << v.toString();
             }
             return cells.join(u'|');
         },
@@ -80,7 +85,8 @@ QStringList DebtorsTest::table(const QString& sql, const QStringList& columns, c
 }
 
 QDate DebtorsTest::weekday(QDate from, int day) {
-    while (from.dayOfWeek() != day) from = from.addDays(1);
+    while (from.dayOfWeek() != day)
+        from = from.addDays(1);
     return from;
 }
 

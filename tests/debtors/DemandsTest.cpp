@@ -33,8 +33,9 @@ protected:
                      {"KLUCZ", "NUMFAK", "TERM_ZAPL", "FANO", "WARTOSC", "ZAPLATA", "ODSETKI", "NUMPOFAK"});
     }
     QString interest(const char* amount, const QDate& due) {
-        return money(scalar(QStringLiteral("SELECT ODSETKI FROM P_ODSETKI('%1', '%2', %3)")
-                                .arg(day.toString(Qt::ISODate), due.toString(Qt::ISODate), QLatin1String(amount))));
+        return money(
+            scalar(QStringLiteral("SELECT ODSETKI FROM P_ODSETKI('%1', '%2', %3)")
+                       .arg(day.toString(Qt::ISODate), due.toString(Qt::ISODate), QLatin1String(amount))));
     }
 };
 
@@ -55,8 +56,9 @@ TEST_F(DemandsTest, OverdueInvoiceWithPaymentAndInterest) {
     demand(0);
     ASSERT_EQ(interest("600", due), QStringLiteral("1.32")); // 600.00 x 11.50 % x 7 days
     const QString dueText = due.toString(Qt::ISODate);
-    EXPECT_EQ(demandRows(), (QStringList{"1|F1|" + dueText + "|0|1000.00|400.00|1.32|",
-                                         "2|F2|" + dueText + "|0|100.00|0.00|" + interest("100", due) + "|"}));
+    EXPECT_EQ(demandRows(),
+              (QStringList{"1|F1|" + dueText + "|0|1000.00|400.00|1.32|",
+                           "2|F2|" + dueText + "|0|100.00|0.00|" + interest("100", due) + "|"}));
     // A second run for the same login replaces its rows.
     demand(0);
     EXPECT_EQ(demandRows().size(), 2);
@@ -81,8 +83,9 @@ TEST_F(DemandsTest, DueDateMovesPastDaysOff) {
         exec(QStringLiteral("DELETE FROM DNIWOLNE"));
         if (c.mondayOff) insert(QStringLiteral("DNIWOLNE"), {{QStringLiteral("DATA"), saturday.addDays(2)}});
         demand(0, 0, c.daysOff);
-        EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_WEZWA WHERE KOMPUTER = 5"), {"TERM_ZAPL", "ODSETKI"}),
-                  QStringList{c.due.toString(Qt::ISODate) + u'|' + interest("500", c.due)});
+        EXPECT_EQ(
+            table(QStringLiteral("SELECT * FROM TEMP_WEZWA WHERE KOMPUTER = 5"), {"TERM_ZAPL", "ODSETKI"}),
+            QStringList{c.due.toString(Qt::ISODate) + u'|' + interest("500", c.due)});
     }
 }
 
@@ -92,9 +95,13 @@ TEST_F(DemandsTest, CorrectionsAndSecondDueDate) {
     ASSERT_EQ(longNumber.size(), 33);
     item(1, 2, QStringLiteral("F1"), d(5, 2), "1000.00", "0", {{QStringLiteral("TERM_ZAPL"), due}});
     item(1, 2, QStringLiteral("K1"), d(5, 3), "-200.00", "0",
-         {{QStringLiteral("TERM_ZAPL"), due}, {QStringLiteral("FANO"), 2}, {QStringLiteral("NUMPOFAK"), "F1"}});
+         {{QStringLiteral("TERM_ZAPL"), due},
+          {QStringLiteral("FANO"), 2},
+          {QStringLiteral("NUMPOFAK"), "F1"}});
     item(1, 2, QStringLiteral("K2"), d(5, 3), "-50.00", "0",
-         {{QStringLiteral("TERM_ZAPL"), due}, {QStringLiteral("FANO"), 2}, {QStringLiteral("NUMPOFAK"), longNumber}});
+         {{QStringLiteral("TERM_ZAPL"), due},
+          {QStringLiteral("FANO"), 2},
+          {QStringLiteral("NUMPOFAK"), longNumber}});
     // Its second due date is still to come: not on a demand by the second date.
     item(1, 2, QStringLiteral("F6"), d(5, 2), "300.00", "0",
          {{QStringLiteral("TERM_ZAPL"), due}, {QStringLiteral("TERM_ZAPL2"), day.addDays(5)}});
@@ -106,12 +113,14 @@ TEST_F(DemandsTest, CorrectionsAndSecondDueDate) {
     // Without compensation every correction is a row of its own.
     demand(0);
     QStringList rows = demandRows();
-    for (QString& r : rows) r = r.section(u'|', 1); // the numbering follows the server's order
+    for (QString& r : rows)
+        r = r.section(u'|', 1); // the numbering follows the server's order
     EXPECT_EQ(rows, (QStringList{f1.mid(1), f6.mid(1), k1.mid(1), k2.mid(1)}));
     // By the second due date F6 is not due yet.
     demand(0, 1);
     rows = demandRows();
-    for (QString& r : rows) r = r.section(u'|', 1);
+    for (QString& r : rows)
+        r = r.section(u'|', 1);
     EXPECT_EQ(rows, (QStringList{f1.mid(1), k1.mid(1), k2.mid(1)}));
 }
 
@@ -119,9 +128,12 @@ TEST_F(DemandsTest, CompensatedCorrectionJoinsItsInvoice) {
     const QDate due = day.addDays(-7);
     item(1, 2, QStringLiteral("F1"), d(5, 2), "1000.00", "0", {{QStringLiteral("TERM_ZAPL"), due}});
     item(1, 2, QStringLiteral("K1"), d(5, 3), "-200.00", "0",
-         {{QStringLiteral("TERM_ZAPL"), due}, {QStringLiteral("FANO"), 2}, {QStringLiteral("NUMPOFAK"), "F1"}});
+         {{QStringLiteral("TERM_ZAPL"), due},
+          {QStringLiteral("FANO"), 2},
+          {QStringLiteral("NUMPOFAK"), "F1"}});
     demand(1);
-    EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_WEZWA WHERE KOMPUTER = 5"), {"NUMFAK", "WARTOSC", "ODSETKI"}),
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_WEZWA WHERE KOMPUTER = 5"),
+                    {"NUMFAK", "WARTOSC", "ODSETKI"}),
               QStringList{"F1|800.00|" + interest("800", due)});
 }
 
@@ -130,12 +142,14 @@ TEST_F(DemandsTest, DemandTouchesOnlyItsOwnLoginsRows) {
                                           {QStringLiteral("KLUCZ"), 1},
                                           {QStringLiteral("NUMFAK"), "X1"},
                                           {QStringLiteral("NUMPOFAK"), fb::Value()}});
-    item(1, 2, QStringLiteral("F1"), d(5, 2), "1000.00", "0", {{QStringLiteral("TERM_ZAPL"), day.addDays(-7)}});
+    item(1, 2, QStringLiteral("F1"), d(5, 2), "1000.00", "0",
+         {{QStringLiteral("TERM_ZAPL"), day.addDays(-7)}});
     demand(0);
     EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_WEZWA WHERE KOMPUTER = 9"), {"NUMFAK", "NUMPOFAK"}),
               QStringList{"X1|"});
     EXPECT_TRUE(scalar(QStringLiteral("SELECT NUMPOFAK FROM TEMP_WEZWA WHERE KOMPUTER = 9")).isNull());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT NUMPOFAK FROM TEMP_WEZWA WHERE KOMPUTER = 5")).toString(), QString());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NUMPOFAK FROM TEMP_WEZWA WHERE KOMPUTER = 5")).toString(),
+              QString());
     // Nothing overdue: nothing left for the login.
     exec(QStringLiteral("DELETE FROM ZAPLATY"));
     demand(0);
@@ -151,11 +165,12 @@ TEST_F(DemandsTest, CurrencyDemandAndTheReturningVariant) {
           {QStringLiteral("SYM_WAL"), "EUR"}});
     const Columns params{{QStringLiteral("D"), day}, {QStringLiteral("M"), day.addDays(-1000)}};
     call(QStringLiteral("EXECUTE PROCEDURE P_FADOWEZW2WAL(1, :D, :M, 5, 0, 0, 1)"), params);
-    EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_WEZWA WHERE KOMPUTER = 5"), {"NUMFAK", "WARTOSC", "ZAPLATA", "ODSETKI"}),
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_WEZWA WHERE KOMPUTER = 5"),
+                    {"NUMFAK", "WARTOSC", "ZAPLATA", "ODSETKI"}),
               QStringList{"E1|100.00|40.00|" + interest("60", due)});
     // The variant that returns its rows leaves the first-pass rows in the table.
-    EXPECT_EQ(table(QStringLiteral("SELECT * FROM P_FADOWEZW(1, :D, :M, 6, 0)"), {"NUMFAK", "WARTOSC", "ZAPLATA", "ODSETKI"},
-                    params),
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM P_FADOWEZW(1, :D, :M, 6, 0)"),
+                    {"NUMFAK", "WARTOSC", "ZAPLATA", "ODSETKI"}, params),
               QStringList{"E1|430.00|172.00|" + interest("258", due)});
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_WEZWA WHERE KOMPUTER = 6")).toInt(), 1);
 }
@@ -170,19 +185,23 @@ TEST_F(DemandsTest, PaymentMethodCarriedWhenTheInstallationAsks) {
          {{QStringLiteral("TERM_ZAPL"), due}, {QStringLiteral("JAKPLACI"), 1}});
     demand(0);
     // Method 10: what was paid does not count on the demand.
-    EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_WEZWA WHERE KOMPUTER = 5"), {"NUMFAK", "JAKPLACI", "ZAPLATA"}),
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM TEMP_WEZWA WHERE KOMPUTER = 5"),
+                    {"NUMFAK", "JAKPLACI", "ZAPLATA"}),
               (QStringList{"F1|10|0.00", "F2|1|100.00"}));
 }
 
 TEST_F(DemandsTest, BalanceConfirmationSeenFromTheContractor) {
     item(1, 1, QStringLiteral("Z1"), d(5, 2), "500.00", "0");
-    item(1, 2, QStringLiteral("S1"), d(5, 2), "300.00", "300.00", {{QStringLiteral("DATA_ZAPL"), day.addDays(2)}});
+    item(1, 2, QStringLiteral("S1"), d(5, 2), "300.00", "300.00",
+         {{QStringLiteral("DATA_ZAPL"), day.addDays(2)}});
     item(1, 2, QStringLiteral("S2"), day.addDays(3), "90.00", "0");
     const Columns at{{QStringLiteral("D"), day}};
     const QStringList cols{"ROBR", "NUMFAK", "WARTOSC", "ZAPLATA"};
-    EXPECT_EQ(table(QStringLiteral("SELECT * FROM P_FAPOTWSALDO(1, :D, 1)"), cols, at), QStringList{"1|Z1|0.00|500.00"});
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM P_FAPOTWSALDO(1, :D, 1)"), cols, at),
+              QStringList{"1|Z1|0.00|500.00"});
     // Paid after the date: open at the date; dated after it: not there yet.
-    EXPECT_EQ(table(QStringLiteral("SELECT * FROM P_FAPOTWSALDO(1, :D, 2)"), cols, at), QStringList{"2|S1|300.00|0.00"});
+    EXPECT_EQ(table(QStringLiteral("SELECT * FROM P_FAPOTWSALDO(1, :D, 2)"), cols, at),
+              QStringList{"2|S1|300.00|0.00"});
     EXPECT_EQ(table(QStringLiteral("SELECT * FROM P_FAPOTWSALDO(1, :D, 3)"), cols, at),
               (QStringList{"1|Z1|0.00|500.00", "2|S1|300.00|0.00"}));
 }

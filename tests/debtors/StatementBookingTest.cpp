@@ -14,8 +14,10 @@ protected:
     void SetUp() override {
         DebtorsTest::SetUp();
         if (HasFatalFailure()) return;
-        insert(QStringLiteral("DOK_KASY"), {{QStringLiteral("SYMBOL"), "KP"}, {QStringLiteral("WZOR"), "KP[LICZ4]"}});
-        insert(QStringLiteral("DOK_KASY"), {{QStringLiteral("SYMBOL"), "KW"}, {QStringLiteral("WZOR"), "KW[LICZ4][REJ]"}});
+        insert(QStringLiteral("DOK_KASY"),
+               {{QStringLiteral("SYMBOL"), "KP"}, {QStringLiteral("WZOR"), "KP[LICZ4]"}});
+        insert(QStringLiteral("DOK_KASY"),
+               {{QStringLiteral("SYMBOL"), "KW"}, {QStringLiteral("WZOR"), "KW[LICZ4][REJ]"}});
         insert(QStringLiteral("KARTOD"), {{QStringLiteral("KOD"), 7}, {QStringLiteral("NAZWA"), "ALFA SA"}});
         // Two sales invoices with their rows free for a payment, a purchase
         // invoice partly paid (no free row: the payment is a row of its own).
@@ -24,8 +26,8 @@ protected:
               std::tuple{"P1", 1, "300.00", "100.00"}})
             item(7, robr, QString::fromLatin1(numfak), d(3, 1), value, paid,
                  {{QStringLiteral("ROKMC"), period(3)}, {QStringLiteral("TERM_ZAPL"), d(3, 15)}});
-        insert(QStringLiteral("DEFWYCIAGI"), {{QStringLiteral("TRESC"), "PROWIZJA"},
-                                              {QStringLiteral("KONTO"), "202-7;402WN;202-7MA;"}});
+        insert(QStringLiteral("DEFWYCIAGI"),
+               {{QStringLiteral("TRESC"), "PROWIZJA"}, {QStringLiteral("KONTO"), "202-7;402WN;202-7MA;"}});
         line(1, "111", "150.00");
         line(2, "222", "200.00");
         line(3, "111", "10.00"); // nothing assigned: not booked
@@ -43,7 +45,8 @@ protected:
                                                {QStringLiteral("KWOTA"), dec(amount)},
                                                {QStringLiteral("STATUS"), 1}});
     }
-    void assign(int lp, const char* numfak, int robr, const char* amount, const char* account, const char* text) {
+    void assign(int lp, const char* numfak, int robr, const char* amount, const char* account,
+                const char* text) {
         const int key = scalar(QStringLiteral("SELECT KLUCZ FROM TEMP_WYCIAG WHERE LP = %1").arg(lp)).toInt();
         insert(QStringLiteral("TEMP_FADOWYCIAGU"), {{QStringLiteral("KLUCZP"), key},
                                                     {QStringLiteral("NR_PACZKI"), 5},
@@ -57,12 +60,14 @@ protected:
                                                     {QStringLiteral("FANO"), 0}});
     }
     void book(int takeBack) {
-        call(QStringLiteral("EXECUTE PROCEDURE P_KSIEGUJWYCIAG%1(:P, 3, 5, 'WB 1', :K, '1899-12-30', 'W/1')").arg(year()),
+        call(QStringLiteral("EXECUTE PROCEDURE P_KSIEGUJWYCIAG%1(:P, 3, 5, 'WB 1', :K, '1899-12-30', 'W/1')")
+                 .arg(year()),
              {{QStringLiteral("P"), period(3)}, {QStringLiteral("K"), takeBack}});
     }
     QStringList ledger() {
-        return table(QStringLiteral("SELECT * FROM FK_%1").arg(year()),
-                     {"LP_REJ", "NR_DOK", "KONTO", "KWOTA_WN", "KWOTA_MA", "WSK", "NUMFAK", "TYP_FK", "SYMBOL_DOK"});
+        return table(
+            QStringLiteral("SELECT * FROM FK_%1").arg(year()),
+            {"LP_REJ", "NR_DOK", "KONTO", "KWOTA_WN", "KWOTA_MA", "WSK", "NUMFAK", "TYP_FK", "SYMBOL_DOK"});
     }
     QStringList settlements() {
         return table(QStringLiteral("SELECT * FROM ZAPLATY"),
@@ -71,33 +76,36 @@ protected:
     QStringList turnover() {
         return table(QStringLiteral("SELECT * FROM FKMIES%1").arg(year()), {"KONTO", "KWOTA_WN", "KWOTA_MA"});
     }
-    QStringList lines() { return table(QStringLiteral("SELECT * FROM TEMP_WYCIAG"), {"LP", "STATUS", "WYCIAG"}); }
+    QStringList lines() {
+        return table(QStringLiteral("SELECT * FROM TEMP_WYCIAG"), {"LP", "STATUS", "WYCIAG"});
+    }
 };
 
 TEST_F(StatementBookingTest, BookingAgainEqualsOneBooking) {
     book(1);
     const QStringList firstLedger = ledger();
-    EXPECT_EQ(firstLedger, (QStringList{"1|KP0001|201-00007|0.00|100.00|3|F1|1|KP",
-                                        "1|KP0001|201-00007|0.00|50.00|3|F2|1|KP",
-                                        "1|KP0001||0.00|150.00|5|SUMA WPL:|0|KP",
-                                        "2|KW0001/3|202-7|0.00|200.00|1|PP/KW000|1|KW",
-                                        "2|KW0001/3|202-7|200.00|0.00|0|P1|1|KW",
-                                        "2|KW0001/3|402|200.00|0.00|1|PP/KW000|1|KW"}));
+    EXPECT_EQ(firstLedger,
+              (QStringList{
+                  "1|KP0001|201-00007|0.00|100.00|3|F1|1|KP", "1|KP0001|201-00007|0.00|50.00|3|F2|1|KP",
+                  "1|KP0001||0.00|150.00|5|SUMA WPL:|0|KP", "2|KW0001/3|202-7|0.00|200.00|1|PP/KW000|1|KW",
+                  "2|KW0001/3|202-7|200.00|0.00|0|P1|1|KW", "2|KW0001/3|402|200.00|0.00|1|PP/KW000|1|KW"}));
     const QString paidOn = d(3, 20).toString(Qt::ISODate);
     const QStringList firstSettlements = settlements();
-    EXPECT_EQ(firstSettlements, (QStringList{"F1|100.00|100.00|" + paidOn + "|3-WB 1|441|5",
-                                             "F2|50.00|50.00|" + paidOn + "|3-WB 1|441|5",
-                                             "P1|0.00|200.00|" + paidOn + "|3-WB 1|441|5",
-                                             "P1|300.00|100.00|||0|0"}));
+    EXPECT_EQ(firstSettlements,
+              (QStringList{"F1|100.00|100.00|" + paidOn + "|3-WB 1|441|5",
+                           "F2|50.00|50.00|" + paidOn + "|3-WB 1|441|5",
+                           "P1|0.00|200.00|" + paidOn + "|3-WB 1|441|5", "P1|300.00|100.00|||0|0"}));
     const QStringList firstTurnover = turnover();
-    EXPECT_EQ(firstTurnover, (QStringList{"201-00007|0.00|150.00", "202-7|200.00|200.00", "402|200.00|0.00"}));
+    EXPECT_EQ(firstTurnover,
+              (QStringList{"201-00007|0.00|150.00", "202-7|200.00|200.00", "402|200.00|0.00"}));
     EXPECT_EQ(lines(), (QStringList{"1|3|W/1", "2|3|W/1", "3|1|"}));
 
     // The batch booked again: the same, but for the counter numbers drawn anew.
     book(1);
     QStringList renumbered = firstLedger;
     for (QString& l : renumbered)
-        l.replace(QStringLiteral("KP0001"), QStringLiteral("KP0002")).replace(QStringLiteral("KW0001/3"), QStringLiteral("KW0002/3"));
+        l.replace(QStringLiteral("KP0001"), QStringLiteral("KP0002"))
+            .replace(QStringLiteral("KW0001/3"), QStringLiteral("KW0002/3"));
     EXPECT_EQ(ledger(), renumbered);
     EXPECT_EQ(settlements(), firstSettlements);
     EXPECT_EQ(turnover(), firstTurnover);
@@ -108,8 +116,8 @@ TEST_F(StatementBookingTest, TakingBackRestoresTheFreeRows) {
     book(1);
     book(2);
     EXPECT_TRUE(ledger().isEmpty());
-    EXPECT_EQ(settlements(), (QStringList{"F1|100.00|0.00|1899-12-30||441|0", "F2|50.00|0.00|1899-12-30||441|0",
-                                          "P1|300.00|100.00|||0|0"}));
+    EXPECT_EQ(settlements(), (QStringList{"F1|100.00|0.00|1899-12-30||441|0",
+                                          "F2|50.00|0.00|1899-12-30||441|0", "P1|300.00|100.00|||0|0"}));
     EXPECT_EQ(turnover(), (QStringList{"201-00007|0.00|0.00", "202-7|0.00|0.00", "402|0.00|0.00"}));
     EXPECT_EQ(lines(), (QStringList{"1|1|W/1", "2|1|W/1", "3|1|"}));
 }
@@ -154,10 +162,12 @@ TEST_F(StatementBookingTest, DirectBookingPostsEachLineOnTheContractorAccount) {
 TEST_F(StatementBookingTest, LinesDatedByTheirPayment) {
     core::setProfileOption(QStringLiteral("StatementLinesDatedByPayment"), true);
     recreate(server::debtors::P_KSIEGUJWYCIAG(QString::number(year())));
-    exec(QStringLiteral("UPDATE TEMP_WYCIAG SET DATA_WPLATY = '%1' WHERE LP = 2").arg(d(3, 22).toString(Qt::ISODate)));
+    exec(QStringLiteral("UPDATE TEMP_WYCIAG SET DATA_WPLATY = '%1' WHERE LP = 2")
+             .arg(d(3, 22).toString(Qt::ISODate)));
     book(1);
-    EXPECT_EQ(table(QStringLiteral("SELECT DISTINCT LP_REJ, DATA FROM FK_%1").arg(year()), {"LP_REJ", "DATA"}),
-              (QStringList{"1|" + d(3, 20).toString(Qt::ISODate), "2|" + d(3, 22).toString(Qt::ISODate)}));
+    EXPECT_EQ(
+        table(QStringLiteral("SELECT DISTINCT LP_REJ, DATA FROM FK_%1").arg(year()), {"LP_REJ", "DATA"}),
+        (QStringList{"1|" + d(3, 20).toString(Qt::ISODate), "2|" + d(3, 22).toString(Qt::ISODate)}));
 }
 
 TEST_F(StatementBookingTest, OpenInvoicesOfAContractorForALine) {
