@@ -201,6 +201,17 @@ int StatementBatchMode() {
     const bool letter = loadedProfile().OptionLetters.contains(u'W');
     return value(key, letter ? 1 : 0) > 0 ? 1 : 0;
 }
+int StatementDocumentSymbols() {
+    ZORV_KEY(StatementDocumentSymbols);
+    const int v = value(key, 0);
+    return v >= 0 && v <= 3 ? v : 0;
+}
+int StatementDocumentNumbering() {
+    ZORV_KEY(StatementDocumentNumbering);
+    if (StatementDocumentSymbols() == 3) return 2;
+    const int v = value(key, 0);
+    return v >= 0 && v <= 2 ? v : 0;
+}
 int DataCollectorMode() {
     ZORV_KEY(DataCollectorMode);
     return value(key, 2) == 1 ? 1 : 2;

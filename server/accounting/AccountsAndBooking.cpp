@@ -8,6 +8,7 @@
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/TransferProcedures.h"
 #include "server/accounting/VatRegisterProcedures.h"
+#include "server/accounting/DebtorProcedures.h"
 
 namespace server {
 
@@ -373,6 +374,7 @@ void CreateProceduresBooking(core::TdmBazaFB& dm, const QString& year) {
     if (core::ShowsCounterAccounts()) dm.RunScript(ObrNaKoncieProcedure(c));
     dm.RunScript(vatreg::P_CzyAllFakturySaZadekr(c));
     if (core::BooksTransferOrdersToReport()) dm.RunScript(transfers::P_KSIEGUJPRZELEWY(year) + QStringLiteral("#\n"));
+    CreateProceduresStatementBooking(dm, year);
     dm.RunScript(AktuFkMiesProcedure(c));
 }
 

@@ -2,6 +2,7 @@
 // mask with a code, and the builder of the collection group.
 
 #include "server/accounting/TransferProcedures.h"
+#include "server/accounting/DebtorProcedures.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 
 #include "core/db/dBazaFB.h"
@@ -180,7 +181,7 @@ void CreateProceduresCollection(core::TdmBazaFB& dm) {
     run(P_DAJNUMFAK());
     run(P_DAJNRFAKTURY());
     run(PWM_WAL());
-    // The debtors, confirmation and demand procedures follow here.
+    CreateProceduresDebtors(dm);
     run(P_WPISZSTRDOKONTA());
     CreateProceduresInvoicePackages(dm);
 }

@@ -5,22 +5,13 @@
 
 #include "server/accounting/TransferProcedures.h"
 #include "server/accounting/AccountingProcedureTexts.h"
+#include "server/accounting/BookingSteps.h"
 
 #include "core/params/InstallationProfile.h"
 
 namespace server::transfers {
 
 namespace {
-
-// The turnover step after a posting line: the line's amounts are added to
-// the account's row of the period, created with the name at hand when absent.
-const char* const kTurnover =
-    "        UPDATE FKMIES{Y} SET KWOTA_WN = COALESCE(KWOTA_WN, 0) + :WN, KWOTA_MA = COALESCE(KWOTA_MA, 0) + :MA\n"
-    "          WHERE KONTO = :KONTO AND ROKMC = :PROKMC;\n"
-    "        IF (ROW_COUNT = 0) THEN\n"
-    "          INSERT INTO FKMIES{Y} (KONTO, NAZWA, ROKMC, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, K_SYNT, TYP)\n"
-    "          VALUES (:KONTO, SUBSTRING(:NAZWA FROM 1 FOR {NAZWA}), :PROKMC, 0, 0, :WN, :MA,\n"
-    "                  SUBSTRING(:KONTO FROM 1 FOR 3), 'R');\n";
 
 // One ledger line of the document from the procedure's variables.
 const char* const kLedgerLine =
@@ -82,15 +73,7 @@ DECLARE VARIABLE KFAKT INTEGER;
 DECLARE VARIABLE KWOLNY INTEGER;
 DECLARE VARIABLE KPIERW INTEGER;
 DECLARE VARIABLE ROK INTEGER;
-DECLARE VARIABLE LNAZWA VARCHAR(15);
-DECLARE VARIABLE TYPL VARCHAR(1);
-DECLARE VARIABLE LKLUCZ INTEGER;
-DECLARE VARIABLE LICZ INTEGER;
-DECLARE VARIABLE WZOR VARCHAR(80);
-DECLARE VARIABLE SZER INTEGER;
-DECLARE VARIABLE P INTEGER;
-DECLARE VARIABLE CLICZ VARCHAR(20);
-BEGIN
+%COUNTERDECL%BEGIN
   SZERK = (SELECT FIRST 1 PINTEGER FROM PARAMETRY WHERE LOKALIZACJA = 'GLOBAL' AND SEKCJA = 'FK' AND NAZWA = 'DLKODUKONTRAHENTA');
   SZERK = COALESCE(SZERK, 5);
   METODANR = (SELECT FIRST 1 PINTEGER FROM PARAMETRY WHERE LOKALIZACJA = 'GLOBAL' AND SEKCJA = 'FK' AND NAZWA = 'METODANRKPKW');
@@ -229,36 +212,8 @@ END)");
     const QString number =
         asStatement
             ? QStringLiteral("    SYMBOL = 'WB'; NUMER = '';\n")
-            : QStringLiteral(R"(    SYMBOL = 'KW';
-    LNAZWA = SYMBOL || PREJ || '_' || SUBSTRING(PROKMC FROM 1 FOR 4);
-    TYPL = 'R';
-    IF (METODANR = 1) THEN
-    BEGIN
-      LNAZWA = LNAZWA || SUBSTRING(PROKMC FROM 6 FOR 2);
-      TYPL = 'M';
-    END
-    LKLUCZ = NULL; LICZ = NULL;
-    SELECT FIRST 1 KLUCZ, LICZNIK FROM LICZNIKDOK
-      WHERE ROK = :ROK AND NAZWA = :LNAZWA AND RDOK = :SYMBOL AND REJ = :PREJ
-      ORDER BY KLUCZ
-      INTO :LKLUCZ, :LICZ;
-    LICZ = COALESCE(LICZ, 0) + 1;
-    IF (LKLUCZ IS NULL) THEN
-      INSERT INTO LICZNIKDOK (ROK, NAZWA, RDOK, REJ, MAG, MC, DATA, LICZNIK, TYP, TYPLICZ)
-      VALUES (:ROK, :LNAZWA, :SYMBOL, :PREJ, '', CAST(SUBSTRING(:PROKMC FROM 6 FOR 2) AS INTEGER), :PDATA, :LICZ,
-              'RK', :TYPL);
-    ELSE
-      UPDATE LICZNIKDOK SET LICZNIK = :LICZ WHERE KLUCZ = :LKLUCZ;
-    WZOR = COALESCE((SELECT FIRST 1 WZOR FROM DOK_KASY WHERE SYMBOL = :SYMBOL), '');
-    SZER = 0;
-    P = POSITION('LICZ' IN WZOR);
-    IF (P > 0 AND SUBSTRING(WZOR FROM P + 4 FOR 1) BETWEEN '0' AND '9') THEN
-      SZER = CAST(SUBSTRING(WZOR FROM P + 4 FOR 1) AS INTEGER);
-    CLICZ = LICZ;
-    -- a counter wider than the pattern keeps all its digits
-    IF (CHAR_LENGTH(CLICZ) < SZER) THEN CLICZ = LPAD(CLICZ, SZER, '0');
-    NUMER = SYMBOL || CLICZ || '/' || PREJ;
-)");
+            : QStringLiteral("    SYMBOL = 'KW';\n") +
+                  booking::CounterSql(QStringLiteral("PREJ"), QStringLiteral("PDATA"), booking::RegisterSuffix::Always);
     const QString summarySymbol =
         asStatement ? QStringLiteral(
                           "      SYMBOL = 'WB';\n"
@@ -269,7 +224,8 @@ END)");
     s.replace(QStringLiteral("%NUMBER%"), number);
     s.replace(QStringLiteral("%NOINVOICE%"), asStatement ? QStringLiteral(" AND KOD = 0") : QString());
     s.replace(QStringLiteral("%LINE%"), QLatin1String(kLedgerLine));
-    s.replace(QStringLiteral("%TURNOVER%"), QLatin1String(kTurnover));
+    s.replace(QStringLiteral("%TURNOVER%"), booking::TurnoverSql());
+    s.replace(QStringLiteral("%COUNTERDECL%"), booking::CounterDeclarations());
     s.replace(QStringLiteral("%SUMMARYSYMBOL%"), summarySymbol);
     return ProcContext::current(year).fill(s);
 }

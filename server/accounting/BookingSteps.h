@@ -1,0 +1,31 @@
+#pragma once
+// PSQL pieces shared by the procedures that book documents into a cash or
+// bank report: the document counter, the turnover step after a posting line
+// and the reversal step of lines taken back.
+
+#include <QString>
+
+namespace server::booking {
+
+// How a drawn document number ends.
+enum class RegisterSuffix {
+    Always,      // "/" and the register number
+    WhenPattern, // only when the kind's pattern holds "[REJ"
+};
+
+// Variables the counter piece uses, one DECLARE line each. The procedure
+// declares ROK (the year of PROKMC) and METODANR (numbering method) itself.
+QString CounterDeclarations();
+// Draws the next number of the counter of symbol :SYMBOL in register :<reg>
+// dated :<date> and leaves the document number in NUMER.
+QString CounterSql(const QString& reg, const QString& date, RegisterSuffix suffix);
+// After a posting line of :KONTO with :WN and :MA: adds them to the account's
+// turnover of :PROKMC, creating the row with the name in :NAZWA.
+QString TurnoverSql();
+// Variables the reversal piece uses.
+QString ReversalDeclarations();
+// Takes back the ledger lines of FK_<year> that meet condition: subtracts
+// each line from its account's turnover of :PROKMC, then deletes it.
+QString ReversalSql(const QString& condition);
+
+} // namespace server::booking

@@ -1,0 +1,394 @@
+// Booking of an imported bank statement batch into the bank report: one
+// document per statement line with assigned invoices, a ledger line per
+// invoice, the payments into the settlements, the extra lines of the posting
+// definitions and a summary line for a line paying several invoices. A batch
+// can be taken back and booked again.
+
+#include "server/accounting/AccountingProcedureTexts.h"
+#include "server/accounting/BookingSteps.h"
+#include "server/accounting/DebtorProcedures.h"
+
+#include "core/db/dBazaFB.h"
+#include "core/params/InstallationProfile.h"
+#include "schema/procedures/ObjectRegistry.h"
+
+namespace server {
+
+namespace debtors {
+
+QString P_WPAKUJFAKTURYWYCIAGU() {
+    return ProcContext::current(QString()).fill(QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_WPAKUJFAKTURYWYCIAGU (PMETODA DOM_INT, PNR_PACZKI DOM_INT, PKOD DOM_INT,
+  PKLUCZ DOM_INT, PKOMP DOM_INT)
+RETURNS (SUMAFAKTUR NUMERIC(12,2))
+AS
+DECLARE VARIABLE KLUCZYK INTEGER;
+DECLARE VARIABLE LP INTEGER;
+DECLARE VARIABLE ROBR INTEGER;
+DECLARE VARIABLE NUMFAK {NRFA};
+DECLARE VARIABLE DATA_FAKTURY DATE;
+DECLARE VARIABLE FANO INTEGER;
+DECLARE VARIABLE KMIN INTEGER;
+DECLARE VARIABLE DATA_ZAPL DATE;
+DECLARE VARIABLE W NUMERIC(15,4);
+DECLARE VARIABLE Z NUMERIC(15,4);
+DECLARE VARIABLE WW NUMERIC(15,4);
+DECLARE VARIABLE ZW NUMERIC(15,4);
+DECLARE VARIABLE RK NUMERIC(15,4);
+DECLARE VARIABLE KWOTA NUMERIC(15,4);
+BEGIN
+  SUMAFAKTUR = 0;
+  DELETE FROM TEMP_KILKAFA WHERE KOMPUTER = :PKOMP;
+  KLUCZYK = 0; LP = 0;
+  FOR SELECT ROBR, NUMFAK, DATA_FAKTURY, FANO, MIN(KLUCZ), MAX(DATA_ZAPL), SUM(COALESCE(WARTOSC, 0)),
+             SUM(ZAPLATA + COALESCE(ROZNICA_KURS, 0)), SUM(COALESCE(WART_WALUTA, 0)),
+             SUM(COALESCE(ZAPLATA_WALUTA, 0)), SUM(COALESCE(ROZNICA_KURS, 0))
+      FROM ZAPLATY
+      WHERE KOD = :PKOD AND WSK_ARCH = 0 AND ROBR <> 3
+      GROUP BY ROBR, NUMFAK, DATA_FAKTURY, FANO
+      HAVING SUM(ZAPLATA + COALESCE(ROZNICA_KURS, 0)) IS NULL
+          OR ABS(SUM(COALESCE(WARTOSC, 0)) - SUM(ZAPLATA + COALESCE(ROZNICA_KURS, 0))) > 0.001
+      ORDER BY DATA_FAKTURY, NUMFAK
+      INTO :ROBR, :NUMFAK, :DATA_FAKTURY, :FANO, :KMIN, :DATA_ZAPL, :W, :Z, :WW, :ZW, :RK
+  DO
+  BEGIN
+    Z = COALESCE(Z, 0);
+    IF (ROUND(W - Z, 2) <> 0) THEN
+    BEGIN
+      KLUCZYK = KLUCZYK + 1;
+      LP = LP + 1;
+      INSERT INTO TEMP_KILKAFA (KOMPUTER, KLUCZYK, LP, KOLEJNOSC, KOD_GMINA, REJ, NR_PACZKI, KOD, KOD2, FV, FANO,
+        JAKPLACI, STATUS, NUMPOFAK, NR_NOTY, DATA_WPLYWU, DATA_DWP, TERM_ZAPL, KONTO, SYM_WAL, KURS, TRESC, RODZAJ,
+        DATA_FAKTURY, NUMFAK, ROBR, WARTOSC, ZAPLATA, ROZNICA, WPLATA, WART_WALUTA, ZAPLATA_WALUTA, ROZNICA_WALUTA,
+        DATA_ZAPL, NAZWAREJ, KLUCZ_ZAPL, IDENT)
+      SELECT :PKOMP, :KLUCZYK, :LP, :LP, 0, REJ, NR_PACZKI, KOD, KOD2, FV, FANO, JAKPLACI, STATUS, NUMPOFAK, NR_NOTY,
+        DATA_WPLYWU, DATA_DWP, TERM_ZAPL, KONTO, SYM_WAL, KURS, TRESC, TRIM(IIF(:ROBR = 1, 'ZAKUP', 'SPRZ')),
+        :DATA_FAKTURY, :NUMFAK, :ROBR, :W, :Z, :W - :Z, 0, :WW, :ZW, :WW - :ZW, :DATA_ZAPL, '', :KMIN, ''
+      FROM ZAPLATY WHERE KLUCZ = :KMIN;
+    END
+  END
+  IF (PMETODA = 2) THEN
+    FOR SELECT KLUCZYK, NUMFAK FROM TEMP_KILKAFA WHERE KOMPUTER = :PKOMP INTO :KMIN, :NUMFAK
+    DO
+    BEGIN
+      KWOTA = COALESCE((SELECT FIRST 1 KWOTA_PRZEL FROM TEMP_FADOWYCIAGU WHERE KLUCZP = :PKLUCZ AND NUMFAK = :NUMFAK), 0);
+      IF (KWOTA <> 0) THEN
+        UPDATE TEMP_KILKAFA SET WPLATA = :KWOTA WHERE KOMPUTER = :PKOMP AND KLUCZYK = :KMIN;
+    END
+END)"));
+}
+
+namespace {
+
+// One ledger line of the batch from the L... variables.
+const char* const kStatementLine =
+    "        INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, SYM_WAL, "
+    "TYP_FK,\n"
+    "          NR_DOWODU, NUMFAK, NUMPOFAK, NR_DOK, ZLECENIE, DATA, DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, "
+    "DATA_ZAPL,\n"
+    "          TERM_ZAPL, DATA_WPISU, TRESC, KOD, KOMPUTER, OPERATOR, NR_PACZKI, NR_PACZKI2, WSK, ROBR, "
+    "SYMBOL_DOK,\n"
+    "          KOL_REJ, RODZ_REK, LP_DZIENNIK, RO_KO, PACZKA_WB)\n"
+    "        VALUES (:PROKMC, :PREJ, :LP, :KONTO, :WN, :MA, 0, 0, '', '1',\n"
+    "          :PNR_DOWODU, :LNUMFAK, :LNUMPOFAK, :NUMER, '', :DATA_RAP, :LDF, :LDWPL, :LDFAKOR, :LDZ,\n"
+    "          :LTZ, CURRENT_TIMESTAMP, :LTRESC, :LKOD, 441, SUBSTRING(CURRENT_USER FROM 1 FOR 12), "
+    ":PNR_PACZKI,\n"
+    "          :PNR_PACZKI, :LWSK, :LROBR, :SYMBOL, 0, 0, 0, '', :PNR_PACZKI);\n";
+
+// The name of a new turnover row: the account's own name.
+const char* const kAccountName = "        NAZWA = '';\n"
+                                 "        SELECT FIRST 1 NAZWA FROM P_DANEOKONCIE(:KONTO) INTO :NAZWA;\n"
+                                 "        NAZWA = COALESCE(NAZWA, '');\n";
+
+QString statementBody() {
+    // Symbols of a received and a paid-out line.
+    static const char* const symbols[4][2] = {{"KP", "KW"}, {"WP", "WY"}, {"WB", "WB"}, {"BP", "BW"}};
+    const int sym = core::StatementDocumentSymbols();
+    const int numbering = core::StatementDocumentNumbering();
+    QString s = QStringLiteral(
+        R"(  DATA_RAP = (SELECT FIRST 1 DATA FROM TEMP_WYCIAG WHERE NR_PACZKI = :PNR_PACZKI AND STATUS = 1);
+%NUMBERED%  FOR SELECT KLUCZ, LP, STRONA, DATA_WPLATY FROM TEMP_WYCIAG
+      WHERE NR_PACZKI = :PNR_PACZKI AND STATUS = 1
+      ORDER BY DATA_WPLATY, LP
+      INTO :WKLUCZ, :LP, :STRONA, :DWPL
+  DO
+  BEGIN
+%BYPAYMENT%    IFA = (SELECT COUNT(*) FROM TEMP_FADOWYCIAGU WHERE KLUCZP = :WKLUCZ);
+    SUMWN = 0; SUMMA = 0; WSK = 0;
+    IF (IFA > 0) THEN
+    BEGIN
+      SYMBOL = IIF(STRONA = '222', '%OUT%', '%IN%');
+%COUNTER%      IF (IFA > 1) THEN WSK = 3;
+      FOR SELECT DISTINCT KOD, NUMFAK, DATA_FAKTURY, COALESCE(KWOTA_PRZEL, 0), COALESCE(ROBR, 0), TRESC, KONTO, FANO
+          FROM TEMP_FADOWYCIAGU WHERE KLUCZP = :WKLUCZ
+          INTO :FKOD, :FNUMFAK, :FDF, :A, :FROBR, :FTRESC, :FKONTO, :FFANO
+      DO
+      BEGIN
+        WN = A; MA = 0;
+        IF (FROBR = 2) THEN
+        BEGIN
+          WN = 0; MA = 0;
+          IF (A > 0) THEN MA = A;
+          IF (A < 0) THEN WN = -A;
+        END
+        IF (FROBR = 0) THEN
+        BEGIN
+          WN = 0; MA = 0;
+          IF (STRONA = '222') THEN WN = A; ELSE MA = A;
+        END
+        -- the invoice's first settlement row (nothing of an earlier invoice stays)
+        ZNR_PACZKI = NULL; ZROKMC = NULL; ZREJ = NULL; ZKOD2 = NULL; ZNUMPOFAK = NULL; ZDWPL = NULL; ZDDWP = NULL;
+        ZTZ = NULL; ZTZ2 = NULL; ZJAKPLACI = NULL; ZFV = NULL; ZFANO = NULL; ZTRASA = NULL; ZTRASA_LOG = NULL;
+        ZSYM_WAL = NULL;
+        SELECT FIRST 1 NR_PACZKI, ROKMC, REJ, KOD2, NUMPOFAK, DATA_WPLYWU, DATA_DWP, TERM_ZAPL, TERM_ZAPL2, JAKPLACI,
+               FV, FANO, TRASA, TRASA_LOG, SYM_WAL
+          FROM ZAPLATY WHERE NUMFAK = :FNUMFAK AND KOD = :FKOD AND DATA_FAKTURY = :FDF AND ROBR = :FROBR
+          ORDER BY KLUCZ
+          INTO :ZNR_PACZKI, :ZROKMC, :ZREJ, :ZKOD2, :ZNUMPOFAK, :ZDWPL, :ZDDWP, :ZTZ, :ZTZ2, :ZJAKPLACI, :ZFV, :ZFANO,
+               :ZTRASA, :ZTRASA_LOG, :ZSYM_WAL;
+        IF (COALESCE(CHAR_LENGTH(ZROKMC), 0) < 7) THEN
+          INSERT INTO COROBIL (OPERATOR, KIEDY, PROGRAM, OPERACJA, OPIS)
+          VALUES (SUBSTRING(CURRENT_USER FROM 1 FOR 12), CURRENT_TIMESTAMP, 'wy_ks', '',
+                  SUBSTRING(COALESCE(:FNUMFAK, '') || ': ' || COALESCE(:FKOD, 0) FROM 1 FOR 150));
+        KWOLNY = (SELECT FIRST 1 KLUCZ FROM ZAPLATY
+                  WHERE NUMFAK = :FNUMFAK AND KOD = :FKOD AND DATA_FAKTURY = :FDF AND ROBR = :FROBR
+                    AND COALESCE(ZAPLATA, 0) = 0
+                  ORDER BY KLUCZ);
+        IF (KWOLNY IS NOT NULL) THEN
+          UPDATE ZAPLATY SET ZAPLATA = :A, DATA_ZAPL = :DWPL, DOW_ZAPL = :REF, NR_KASY = :PREJ,
+                 NRKPKW = SUBSTRING(:NUMER FROM 1 FOR 18), KOMP_ZAPL = 441, NR_PACZKI2 = :PNR_PACZKI,
+                 PACZKA_WB = :PNR_PACZKI
+            WHERE KLUCZ = :KWOLNY;
+        ELSE IF (FKOD > 0) THEN
+        BEGIN
+          IF (FFANO = 5 OR COALESCE(CHAR_LENGTH(ZROKMC), 0) < 7) THEN
+          BEGIN
+            -- a payment standing on its own: on account, or of an invoice without a settlement row
+            ZFANO = 5; FDF = DATA_RAP; ZDDWP = DATA_RAP; ZDWPL = DATA_RAP; ZTZ = DATA_RAP; ZREJ = 0; ZKOD2 = FKOD;
+            ZNUMPOFAK = ''; ZROKMC = PROKMC; ZNR_PACZKI = GEN_ID(GEN_KLUCZYK, 1);
+            SELECT TRASA, TRASA_LOG, JAKPLACI FROM KARTOD WHERE KOD = :FKOD INTO :ZTRASA, :ZTRASA_LOG, :ZJAKPLACI;
+          END
+          INSERT INTO ZAPLATY (NR_PACZKI, ROKMC, REJ, KOD, KOD2, ROBR, NUMFAK, NUMPOFAK, NR_NOTY, PACZKA_WB,
+            DATA_FAKTURY, DATA_WPLYWU, DATA_DWP, DATA_WPISU, TERM_ZAPL, TERM_ZAPL2, NR_KASY, NRKPKW, NR_PACZKI2,
+            WARTOSC, NETTO, PODATEK, ZAPLATA, DATA_ZAPL, D_KASY, D_PRZEL, DOW_ZAPL, DO_KASY, DO_PRZEL, KOMPUTER,
+            KOMP_ZAPL, OPERATOR, JAKPLACI, FV, FANO, WART_WALUTA, KURS, SYM_WAL, ZAPLATA_WALUTA, KURS_ZAPLATA,
+            ROZNICA_KURS, STATUS, KONTO, WSK_ARCH, TRASA, TRASA_LOG, NPRZEL, WCZYTANO, KAUCJA)
+          VALUES (:ZNR_PACZKI, :ZROKMC, :ZREJ, :FKOD, :ZKOD2, :FROBR, :FNUMFAK, :ZNUMPOFAK, '', :PNR_PACZKI,
+            :FDF, :ZDWPL, :ZDDWP, CURRENT_TIMESTAMP, :ZTZ, :ZTZ2, :PREJ, SUBSTRING(:NUMER FROM 1 FOR 18), :PNR_PACZKI,
+            0, 0, 0, :A, :DWPL, :DWPL, :DWPL, :REF, '', '', 441,
+            441, SUBSTRING(CURRENT_USER FROM 1 FOR 12), :ZJAKPLACI, :ZFV, COALESCE(:ZFANO, 0), 0, 0, :ZSYM_WAL, 0, 0,
+            0, '', :FKONTO, 0, :ZTRASA, :ZTRASA_LOG, '', 0, 0);
+        END
+        SUMWN = SUMWN + WN; SUMMA = SUMMA + MA;
+        KONTO = FKONTO; LNUMFAK = FNUMFAK; LNUMPOFAK = ZNUMPOFAK; LDF = FDF; LDWPL = ZDWPL; LDFAKOR = FDF;
+        LDZ = DWPL; LTZ = ZTZ; LTRESC = FTRESC; LKOD = FKOD; LWSK = WSK; LROBR = FROBR;
+%LINE%%NAME%%TURNOVER%        -- the extra lines of the posting definition of this text and account
+        DEFL = NULL;
+        SELECT KONTO FROM DEFWYCIAGI
+          WHERE POSITION(TRIM(TRAILING FROM TRESC) IN :FTRESC) > 0 AND KONTO STARTING WITH TRIM(:FKONTO) || ';'
+          INTO :DEFL;
+        IF (DEFL IS NOT NULL) THEN
+        BEGIN
+          RESZTA = SUBSTRING(DEFL FROM CHAR_LENGTH(TRIM(FKONTO)) + 2);
+          LNUMFAK = 'PP/' || SUBSTRING(COALESCE(NUMER, '') FROM 1 FOR 5); LNUMPOFAK = ''; LDZ = FDF; LDWPL = FDF; LWSK = 1;
+          WHILE (POSITION(';' IN RESZTA) > 0) DO
+          BEGIN
+            WPIS = SUBSTRING(RESZTA FROM 1 FOR POSITION(';' IN RESZTA) - 1);
+            RESZTA = SUBSTRING(RESZTA FROM POSITION(';' IN RESZTA) + 1);
+            KONTO = SUBSTRING(WPIS FROM 1 FOR CHAR_LENGTH(WPIS) - 2);
+            IF (POSITION('WN' IN WPIS) > 0) THEN
+            BEGIN
+              WN = A; MA = 0;
+            END
+            ELSE
+            BEGIN
+              WN = 0; MA = A;
+            END
+%LINE%%NAME%%TURNOVER%          END
+        END
+      END
+      IF (WSK = 3) THEN
+      BEGIN
+        WN = 0; MA = 0;
+        IF (STRONA = '222') THEN WN = SUMWN - SUMMA; ELSE MA = SUMMA - SUMWN;
+        INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, SYM_WAL, TYP_FK,
+          NR_DOWODU, NUMFAK, NUMPOFAK, NR_DOK, ZLECENIE, DATA, DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, DATA_ZAPL,
+          TERM_ZAPL, DATA_WPISU, TRESC, KOD, KOMPUTER, OPERATOR, NR_PACZKI, NR_PACZKI2, WSK, ROBR, SYMBOL_DOK,
+          KOL_REJ, RODZ_REK, LP_DZIENNIK, RO_KO, PACZKA_WB)
+        VALUES (:PROKMC, :PREJ, :LP, '', :WN, :MA, 0, 0, '', '0',
+          :PNR_DOWODU, 'SUMA WPL:', '', :NUMER, '', :DATA_RAP, :DATA_RAP, :DATA_RAP, :DATA_RAP, :DATA_RAP,
+          :DATA_RAP, CURRENT_TIMESTAMP, 'Suma wplat', :FKOD, 441, SUBSTRING(CURRENT_USER FROM 1 FOR 12), :PNR_PACZKI,
+          0, 5, 0, :SYMBOL, 0, 0, 0, '', :PNR_PACZKI);
+      END
+      UPDATE TEMP_WYCIAG SET STATUS = 3, WYCIAG = :PNR_WYCIAG WHERE KLUCZ = :WKLUCZ;
+    END
+  END
+)");
+    s.replace(QStringLiteral("%IN%"), QLatin1String(symbols[sym][0]));
+    s.replace(QStringLiteral("%OUT%"), QLatin1String(symbols[sym][1]));
+    s.replace(QStringLiteral("%NUMBERED%"), numbering == 1   ? QStringLiteral("  NUMER = PNR_WYCIAG;\n")
+                                            : numbering == 2 ? QStringLiteral("  NUMER = NULL;\n")
+                                                             : QString());
+    s.replace(QStringLiteral("%COUNTER%"),
+              numbering == 0 ? booking::CounterSql(QStringLiteral("PREJ"), QStringLiteral("DATA_RAP"),
+                                                   booking::RegisterSuffix::WhenPattern)
+                             : QString());
+    s.replace(QStringLiteral("%BYPAYMENT%"),
+              core::StatementLinesDatedByPayment() ? QStringLiteral("    DATA_RAP = DWPL;\n") : QString());
+    return s;
+}
+
+// The whole batch straight onto the contractors' accounts, numbered with the
+// statement number; the lines follow the last line of the report on the day
+// of the batch's first line.
+QString directBody() {
+    return QStringLiteral(R"(  NUMER = PNR_WYCIAG;
+  DATA_RAP = (SELECT FIRST 1 DATA FROM TEMP_WYCIAG WHERE NR_PACZKI = :PNR_PACZKI ORDER BY LP);
+  LP = COALESCE((SELECT MAX(LP_REJ) FROM FK_{Y}
+                 WHERE ROKMC = :PROKMC AND REJ = :PREJ AND NR_DOWODU = :PNR_DOWODU AND DATA = :DATA_RAP), 0);
+  IF (LP = 0 AND RODZAJRAP = 2) THEN
+    LP = COALESCE((SELECT MAX(LP_REJ) FROM FK_{Y} WHERE ROKMC = :PROKMC AND REJ = :PREJ AND DATA < :DATA_RAP), 0);
+  SYMBOL = 'WB';
+  FOR SELECT KLUCZ, STRONA, DATA_WPLATY, COALESCE(KOD, 0), COALESCE(KWOTA, 0), TYTULEM FROM TEMP_WYCIAG
+      WHERE NR_PACZKI = :PNR_PACZKI
+      ORDER BY LP
+      INTO :WKLUCZ, :STRONA, :DWPL, :FKOD, :A, :FTRESC
+  DO
+  BEGIN
+    FROBR = IIF(STRONA = '222', 1, 2);
+    KONTO = '';
+    SELECT FIRST 1 KONTO FROM P_KODDOKONTA('200-00?-???', :FKOD, '?') INTO :KONTO;
+    LP = LP + 1;
+    DATA_RAP = DWPL;
+    LNUMFAK = 'PP/' || SUBSTRING(NUMER FROM 1 FOR 5);
+    INSERT INTO ZAPLATY (NR_PACZKI, ROKMC, REJ, KOD, ROBR, NUMFAK, NUMPOFAK, NR_NOTY, PACZKA_WB, DATA_FAKTURY,
+      DATA_WPLYWU, DATA_DWP, TERM_ZAPL, DATA_ZAPL, D_KASY, D_PRZEL, DATA_WPISU, NR_KASY, NRKPKW, DOW_ZAPL, NR_PACZKI2,
+      WARTOSC, NETTO, PODATEK, ZAPLATA, DO_KASY, DO_PRZEL, KOMPUTER, KOMP_ZAPL, OPERATOR, FV, FANO, WART_WALUTA, KURS,
+      ZAPLATA_WALUTA, KURS_ZAPLATA, ROZNICA_KURS, STATUS, KONTO, WSK_ARCH, NPRZEL, WCZYTANO, KAUCJA)
+    VALUES (:PNR_PACZKI, :PROKMC, :PREJ, :FKOD, :FROBR, :LNUMFAK, '', '', :PNR_PACZKI, :DWPL,
+      :DWPL, :DWPL, :DWPL, :DWPL, :DWPL, :DWPL, CURRENT_TIMESTAMP, :PREJ, SUBSTRING(:NUMER FROM 1 FOR 18), :NUMER,
+      :PNR_PACZKI, 0, 0, 0, :A, '', '', 441, 441, SUBSTRING(CURRENT_USER FROM 1 FOR 12), 0, 5, 0, 0,
+      0, 0, 0, '', :KONTO, 0, '', 0, 0);
+    WN = IIF(FROBR = 1, A, 0); MA = IIF(FROBR = 2, A, 0);
+    LNUMPOFAK = ''; LDF = DWPL; LDWPL = DWPL; LDFAKOR = DWPL; LDZ = DWPL; LTZ = NULL; LTRESC = FTRESC; LKOD = FKOD;
+    LWSK = 0; LROBR = FROBR;
+%LINE%%NAME%%TURNOVER%    UPDATE TEMP_WYCIAG SET STATUS = 3, WYCIAG = :PNR_WYCIAG WHERE KLUCZ = :WKLUCZ;
+  END
+)");
+}
+
+} // namespace
+
+QString P_KSIEGUJWYCIAG(const QString& year) {
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_KSIEGUJWYCIAG{Y} (PROKMC VARCHAR(7), PREJ DOM_INT, PNR_PACZKI DOM_INT,
+  PNR_DOWODU {NRFA}, PKASUJ DOM_INT, PDATA0 DATE, PNR_WYCIAG {NRFA} = '')
+AS
+DECLARE VARIABLE METODANR INTEGER;
+DECLARE VARIABLE RODZAJRAP INTEGER;
+DECLARE VARIABLE ROK INTEGER;
+DECLARE VARIABLE REF {NRFA};
+DECLARE VARIABLE DATA_RAP DATE;
+DECLARE VARIABLE LP INTEGER;
+DECLARE VARIABLE WKLUCZ INTEGER;
+DECLARE VARIABLE STRONA VARCHAR(3);
+DECLARE VARIABLE DWPL DATE;
+DECLARE VARIABLE IFA INTEGER;
+DECLARE VARIABLE SUMWN NUMERIC(15,4);
+DECLARE VARIABLE SUMMA NUMERIC(15,4);
+DECLARE VARIABLE WN NUMERIC(15,4);
+DECLARE VARIABLE MA NUMERIC(15,4);
+DECLARE VARIABLE A NUMERIC(15,4);
+DECLARE VARIABLE WSK INTEGER;
+DECLARE VARIABLE SYMBOL VARCHAR(5);
+DECLARE VARIABLE NUMER {NRFA};
+DECLARE VARIABLE KONTO {KONTO};
+DECLARE VARIABLE NAZWA VARCHAR(250);
+DECLARE VARIABLE FKOD INTEGER;
+DECLARE VARIABLE FNUMFAK {NRFA};
+DECLARE VARIABLE FDF DATE;
+DECLARE VARIABLE FROBR INTEGER;
+DECLARE VARIABLE FTRESC VARCHAR(250);
+DECLARE VARIABLE FKONTO {KONTO};
+DECLARE VARIABLE FFANO INTEGER;
+DECLARE VARIABLE ZNR_PACZKI INTEGER;
+DECLARE VARIABLE ZROKMC VARCHAR(7);
+DECLARE VARIABLE ZREJ INTEGER;
+DECLARE VARIABLE ZKOD2 INTEGER;
+DECLARE VARIABLE ZNUMPOFAK {NRFA};
+DECLARE VARIABLE ZDWPL DATE;
+DECLARE VARIABLE ZDDWP DATE;
+DECLARE VARIABLE ZTZ DATE;
+DECLARE VARIABLE ZTZ2 DATE;
+DECLARE VARIABLE ZJAKPLACI INTEGER;
+DECLARE VARIABLE ZFV INTEGER;
+DECLARE VARIABLE ZFANO INTEGER;
+DECLARE VARIABLE ZTRASA INTEGER;
+DECLARE VARIABLE ZTRASA_LOG INTEGER;
+DECLARE VARIABLE ZSYM_WAL VARCHAR(3);
+DECLARE VARIABLE KWOLNY INTEGER;
+DECLARE VARIABLE LNUMFAK {NRFA};
+DECLARE VARIABLE LNUMPOFAK {NRFA};
+DECLARE VARIABLE LDF DATE;
+DECLARE VARIABLE LDWPL DATE;
+DECLARE VARIABLE LDFAKOR DATE;
+DECLARE VARIABLE LDZ DATE;
+DECLARE VARIABLE LTZ DATE;
+DECLARE VARIABLE LTRESC VARCHAR(250);
+DECLARE VARIABLE LKOD INTEGER;
+DECLARE VARIABLE LWSK INTEGER;
+DECLARE VARIABLE LROBR INTEGER;
+DECLARE VARIABLE DEFL VARCHAR(100);
+DECLARE VARIABLE RESZTA VARCHAR(100);
+DECLARE VARIABLE WPIS VARCHAR(100);
+%DECLARE%BEGIN
+  IF (PKASUJ > 0) THEN
+  BEGIN
+%REVERSAL%    UPDATE ZAPLATY SET ZAPLATA = 0, DOW_ZAPL = '', DATA_ZAPL = :PDATA0 WHERE PACZKA_WB = :PNR_PACZKI;
+    DELETE FROM ZAPLATY WHERE PACZKA_WB = :PNR_PACZKI AND ZAPLATA = 0 AND WARTOSC = 0;
+    UPDATE ZAPLATY SET PACZKA_WB = 0 WHERE PACZKA_WB = :PNR_PACZKI;
+    UPDATE TEMP_WYCIAG SET STATUS = 1 WHERE NR_PACZKI = :PNR_PACZKI AND STATUS = 3;
+    IF (PKASUJ = 2) THEN EXIT;
+  END
+  METODANR = COALESCE((SELECT FIRST 1 PINTEGER FROM PARAMETRY
+                       WHERE LOKALIZACJA = 'GLOBAL' AND SEKCJA = 'FK' AND NAZWA = 'METODANRKPKW'), 0);
+  RODZAJRAP = COALESCE((SELECT FIRST 1 PINTEGER FROM PARAMETRY
+                        WHERE LOKALIZACJA = 'GLOBAL' AND SEKCJA = 'FK' AND NAZWA = 'RODZAJRAPORTUKASOWEGO'), 0);
+  ROK = CAST(SUBSTRING(PROKMC FROM 1 FOR 4) AS INTEGER);
+  REF = PREJ || '-' || TRIM(TRAILING FROM PNR_DOWODU);
+%BODY%END)");
+    s.replace(QStringLiteral("%DECLARE%"), booking::CounterDeclarations() + booking::ReversalDeclarations());
+    s.replace(QStringLiteral("%REVERSAL%"), booking::ReversalSql(QStringLiteral("PACZKA_WB = :PNR_PACZKI")));
+    s.replace(QStringLiteral("%BODY%"), core::DirectStatementBooking() ? directBody() : statementBody());
+    s.replace(QStringLiteral("%LINE%"), QLatin1String(kStatementLine));
+    s.replace(QStringLiteral("%NAME%"), QLatin1String(kAccountName));
+    s.replace(QStringLiteral("%TURNOVER%"), booking::TurnoverSql());
+    return ProcContext::current(year).fill(s);
+}
+
+} // namespace debtors
+
+void CreateProceduresStatementBooking(core::TdmBazaFB& dm, const QString& year) {
+    using namespace debtors;
+    const auto run = [&dm](const QString& text) { dm.RunScript(text + QStringLiteral("#\n")); };
+    if (core::StatementBatchMode() == 1) {
+        run(P_WPAKUJFAKTURYWYCIAGU());
+        run(P_KSIEGUJWYCIAG(year));
+    }
+    const bool cards = core::UsesPolcardBlikImport() || core::UsesPolcardImport();
+    if (cards) {
+        // Raised by the card bookings for a point the posting plan does not know.
+        if (!schema::ExceptionExists(dm, QStringLiteral("E_POLCARD_PLAN")))
+            run(QStringLiteral(
+                "CREATE EXCEPTION E_POLCARD_PLAN 'Punkt nie ma pozycji w planie księgowania'"));
+        run(QStringLiteral("GRANT USAGE ON EXCEPTION E_POLCARD_PLAN TO PUBLIC"));
+    }
+    if (core::UsesPolcardBlikImport()) {
+        run(P_KS_POLCARD_DEM(year));
+        run(P_KSIEGUJ_POLCARD_DEM(year));
+    } else if (core::UsesPolcardImport()) {
+        run(P_KSIEGUJ_POLCARD(year));
+    }
+}
+
+} // namespace server
