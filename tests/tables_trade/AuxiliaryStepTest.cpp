@@ -4,6 +4,7 @@
 // scripts of the step's own tables and the mobile sub-step's conditions.
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
+#include "platform/db/Error.h"
 #include "schema/checks/dStartBazy.h"
 #include "tests/schema/Catalogue.h"
 #include "tests/tables_trade/TradeSchema.h"
@@ -33,6 +34,29 @@ protected:
         for (const QString& c : columnNames(db(), table))
             if (price.match(c).hasMatch()) out << c;
         return out;
+    }
+    // Drops the procedures that read a table, directly or through another
+    // procedure, so that the table itself can be dropped and made again.
+    void dropProceduresReading(const QString& table) {
+        const QString readers = QStringLiteral(
+            "SELECT DISTINCT TRIM(RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES "
+            "WHERE RDB$DEPENDENT_TYPE = 5 AND RDB$DEPENDED_ON_NAME = :N");
+        QStringList procs = rows(db(), readers, table);
+        for (qsizetype i = 0; i < procs.size(); ++i)
+            for (const QString& caller : rows(db(), readers, procs[i]))
+                if (!procs.contains(caller)) procs << caller;
+        // A procedure still called by another is refused; it goes in a later round.
+        while (!procs.isEmpty()) {
+            const qsizetype before = procs.size();
+            for (qsizetype i = procs.size() - 1; i >= 0; --i) {
+                try {
+                    exec(QStringLiteral("DROP PROCEDURE ") + procs[i]);
+                    procs.removeAt(i);
+                } catch (const fb::Error&) {
+                }
+            }
+            ASSERT_LT(procs.size(), before) << procs.join(u',').toStdString();
+        }
     }
 };
 
@@ -89,6 +113,7 @@ TEST_F(AuxiliaryStep, APriceNameReachesTheCardOfTheYearAndThePriceWorkTable) {
 TEST_F(AuxiliaryStep, AnyInvoiceNumberFitsThePaymentDemandWorkTable) {
     const QString corrected = QStringLiteral("FKOR/2024/000123/ODDZ-POLUDNIE/XY"); // 33 characters
     ASSERT_EQ(corrected.size(), 33);
+    dropProceduresReading(QStringLiteral("TEMP_WEZWA"));
     for (bool olderBuild : {false, true}) {
         exec(QStringLiteral("DROP TABLE TEMP_WEZWA"));
         if (olderBuild) {
