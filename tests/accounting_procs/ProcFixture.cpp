@@ -13,30 +13,7 @@ QString templateYear() { return QString::number(QDate::currentDate().year()); }
 
 namespace {
 void buildProcedureTemplate(const QString& path) {
-    const QString base = testsupport::templateDatabase();
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    testsupport::resetGlobals();
-    core::g().DbUserName = QStringLiteral("SYSDBA");
-    core::g().IsAdministrator = true;
-    core::ParamStore().StationNumber = 1;
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    if (!QFile::copy(base, building)) throw std::runtime_error("template could not be copied");
-    QFile(building).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    {
-        core::TdmBazaFB dm;
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), building, QString(), false))
-            throw std::runtime_error("procedure template did not open");
-        server::CreateProceduresFk(dm, templateYear());
-        if (!ui.messages().isEmpty())
-            throw std::runtime_error(("procedure script: " + ui.messages().join('\n')).toStdString());
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
-    }
-    if (!QFile::rename(building, path)) throw std::runtime_error("procedure template could not be moved in place");
-    testsupport::resetGlobals();
+    testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) { server::CreateProceduresFk(dm, templateYear()); });
 }
 } // namespace
 

@@ -20,36 +20,14 @@ void bookingOptions() {
 }
 
 void buildDebtorsTemplate(const QString& path) {
-    const QString base = templateDatabase();
-    WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    resetGlobals();
-    core::g().DbUserName = QStringLiteral("SYSDBA");
-    core::g().IsAdministrator = true;
-    core::ParamStore().StationNumber = 1;
-    bookingOptions();
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    if (!QFile::copy(base, building)) throw std::runtime_error("template could not be copied");
-    QFile(building).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    {
-        core::TdmBazaFB dm;
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), building, QString(), false))
-            throw std::runtime_error("debtors template did not open");
+    buildFromTemplate(path, [](core::TdmBazaFB& dm) {
+        bookingOptions();
         schema::TdmStartBazy start;
         const int year = QDate::currentDate().year();
         ensureStructureTables(dm, start, year);
         start.EnsureAuxiliaryTables(dm);
         server::CreateProceduresStatementBooking(dm, QString::number(year));
-        if (!ui.messages().isEmpty())
-            throw std::runtime_error(("debtors template: " + ui.messages().join('\n')).toStdString());
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
-    }
-    if (!QFile::rename(building, path))
-        throw std::runtime_error("debtors template could not be moved in place");
-    resetGlobals();
+    });
 }
 
 } // namespace

@@ -105,6 +105,33 @@ QString buildOnce(const QString& file, void (*build)(const QString&)) {
 
 QString databaseBuiltOnce(const QString& file, void (*build)(const QString&)) { return buildOnce(file, build); }
 
+void buildFromTemplate(const QString& path, const std::function<void(core::TdmBazaFB&)>& prepare) {
+    const QString base = templateDatabase();
+    WorkingFolder wf;
+    core::ScopedScriptedInteraction ui;
+    resetGlobals();
+    core::g().DbUserName = QStringLiteral("SYSDBA");
+    core::g().IsAdministrator = true;
+    core::ParamStore().StationNumber = 1;
+    const QString building = path + QStringLiteral(".building");
+    QFile::remove(building);
+    if (!QFile::copy(base, building)) throw std::runtime_error("template could not be copied");
+    QFile(building).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        core::TdmBazaFB dm;
+        core::setDmBazaFB(&dm);
+        if (!dm.OpenDatabase(QString(), building, QString(), false))
+            throw std::runtime_error(("copy of the template did not open: " + path).toStdString());
+        prepare(dm);
+        if (!ui.messages().isEmpty())
+            throw std::runtime_error((path + QStringLiteral(": ") + ui.messages().join('\n')).toStdString());
+        dm.Disconnect();
+        core::setDmBazaFB(nullptr);
+    }
+    if (!QFile::rename(building, path)) throw std::runtime_error(("could not be moved in place: " + path).toStdString());
+    resetGlobals();
+}
+
 QString bareDatabase() {
     return buildOnce(QStringLiteral("bare.fdb"), buildBare);
 }

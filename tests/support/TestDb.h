@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -23,6 +24,10 @@ QString bareDatabase();
 // A database kept under the test folder as file, made by build(path) on the
 // first call of a test run (under a lock, as the template is).
 QString databaseBuiltOnce(const QString& file, void (*build)(const QString&));
+// Makes path from a copy of the template: prepare runs on it as SYSDBA
+// (administrator, station 1) and must leave no message; the file appears
+// under its name only when complete. For build functions of databaseBuiltOnce.
+void buildFromTemplate(const QString& path, const std::function<void(core::TdmBazaFB&)>& prepare);
 
 // A working folder of its own (ZORV_DIR, firma.ini, the parameter store) for one test.
 class WorkingFolder {
