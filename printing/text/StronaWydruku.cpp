@@ -52,13 +52,9 @@ void TStronaWydruku::OpenNextPage() {
     const QString name = PageFileName(NazwaPliku, page_);
     file_ = std::make_unique<QSaveFile>(name);
     if (!file_->open(QIODevice::WriteOnly)) {
-        // One more try: a page file still held by a previous reader.
-        file_ = std::make_unique<QSaveFile>(name);
-        if (!file_->open(QIODevice::WriteOnly)) {
-            const QString err = file_->errorString();
-            file_.reset();
-            throw TextIoError(("Nie można utworzyć pliku " + name + ": " + err).toStdString());
-        }
+        const QString err = file_->errorString();
+        file_.reset();
+        throw TextIoError(("Nie można utworzyć pliku " + name + ": " + err).toStdString());
     }
 }
 
@@ -85,9 +81,10 @@ void TStronaWydruku::WriteFooter() {
     Stopka.clear();
 }
 
+int TStronaWydruku::PageLength() const { return page_ >= 2 ? DlStr2 : DlStr1; }
+
 void TStronaWydruku::EnsureRoom(int lines) {
-    const int length = page_ >= 2 ? DlStr2 : DlStr1;
-    if (lines_ + lines <= length) return;
+    if (lines_ + lines <= PageLength()) return;
     WriteFooter();
     closePage();
     OpenNextPage();
@@ -101,10 +98,9 @@ void TStronaWydruku::WriteLine(const QString& text) {
 }
 
 void TStronaWydruku::SkipLines(int count) {
-    const int length = page_ >= 2 ? DlStr2 : DlStr1;
     for (int i = 0; i < count; ++i) {
         ++lines_;
-        if (lines_ > length) {
+        if (lines_ > PageLength()) {
             EnsureRoom(1);
             return;
         }

@@ -44,11 +44,10 @@ public:
 
     // The page file of a page: base name + "." + the number with at least three digits.
     static QString PageFileName(const QString& baseName, int page);
-    int pageCount() const { return page_; }
-    int lineCount() const { return lines_; }
 
 private:
     QString MarginText() const;
+    int PageLength() const; // lines on the current page
     void WriteFooter();
     void OpenNextPage();
     void DeleteOldPages();
