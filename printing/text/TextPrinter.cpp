@@ -294,9 +294,13 @@ bool printOnPort(bool condensed, bool formFeed, const QString& fileName) {
     return false;
 }
 
-QString codedCopyName(const QString& fileName) {
+// Writes the coded copy "x" + name beside the file; its name, or empty after a message when it cannot be written.
+QString writeCodedCopyBeside(const QString& fileName, bool condensed, bool formFeed) {
     const QFileInfo fi(fileName);
-    return fi.path() + u'/' + u'x' + fi.fileName();
+    const QString copy = fi.path() + u'/' + u'x' + fi.fileName();
+    if (WriteCodedCopy(fileName, copy, condensed, formFeed)) return copy;
+    core::interaction().message(QStringLiteral("Nie można zapisać pliku ") + copy);
+    return {};
 }
 
 bool sendLinesTo(const QString& queue, const QString& fileName) {
@@ -377,21 +381,13 @@ bool PrintFileOnChosenPrinter(const QString& fileName) {
 }
 
 bool PrintCodedCopy(bool condensed, bool formFeed, const QString& fileName) {
-    const QString copy = codedCopyName(fileName);
-    if (!WriteCodedCopy(fileName, copy, condensed, formFeed)) {
-        core::interaction().message(QStringLiteral("Nie można zapisać pliku ") + copy);
-        return false;
-    }
-    return PrintFileOnChosenPrinter(copy);
+    const QString copy = writeCodedCopyBeside(fileName, condensed, formFeed);
+    return !copy.isEmpty() && PrintFileOnChosenPrinter(copy);
 }
 
 bool PrintTextFileRaw(bool condensed, bool formFeed, const QString& fileName, const QString& printerName) {
-    const QString copy = codedCopyName(fileName);
-    if (!WriteCodedCopy(fileName, copy, condensed, formFeed)) {
-        core::interaction().message(QStringLiteral("Nie można zapisać pliku ") + copy);
-        return false;
-    }
-    return sendLinesTo(printerName, copy);
+    const QString copy = writeCodedCopyBeside(fileName, condensed, formFeed);
+    return !copy.isEmpty() && sendLinesTo(printerName, copy);
 }
 
 } // namespace printing
