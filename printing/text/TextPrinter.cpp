@@ -87,7 +87,7 @@ int LoadActivePrinter() {
     QString codePageWord;
     try {
         fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        fb::Transaction tr(db);
+        fb::Transaction tr(db, fb::ReadOnlyOptions());
         tr.start();
         fb::Query q(db, tr);
         q.setSql(QStringLiteral("SELECT * FROM DRUKARKA WHERE NAZWA_DR = :NAZWA"));
