@@ -67,10 +67,6 @@ public:
     }
 };
 
-QMdiArea* mainMdiArea() {
-    return core::MainMdiArea();
-}
-
 QPointer<TfmQryWydruk>& theInstance() {
     static QPointer<TfmQryWydruk> p;
     return p;
@@ -87,7 +83,7 @@ int openWindow(const GridPrint& grid, RuleSet rules) {
     auto* w = new TfmQryWydruk(grid, rules);
     w->setAttribute(Qt::WA_DeleteOnClose);
     theInstance() = w;
-    if (QMdiArea* mdi = mainMdiArea()) {
+    if (QMdiArea* mdi = core::MainMdiArea()) {
         QMdiSubWindow* sub = mdi->addSubWindow(w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->showMaximized();
