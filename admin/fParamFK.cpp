@@ -5,6 +5,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/interaction/Interaction.h"
+#include "core/interaction/WaitCursor.h"
 #include "core/lookups/MasterDataLinks.h"
 #include "core/mainwindow/MainFrame.h"
 #include "core/params/InstallationProfile.h"
@@ -562,9 +563,10 @@ void TFmParamFK::BBtnOKClick() {
         PageControl->setCurrentWidget(pages_.value(QStringLiteral("RozmiaryPol")));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    writeSettings();
-    QApplication::restoreOverrideCursor();
+    {
+        core::WaitCursor busy;
+        writeSettings();
+    }
     accept();
 }
 

@@ -3,12 +3,12 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
+#include "core/interaction/WaitCursor.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "platform/db/Query.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -314,8 +314,8 @@ void TfmZapomialHasla::btnPotwierdzClick() {
             return;
         }
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        WaitCursor busy;
         TdmBazaFB& dm = dmBazaFB();
         dm.DeleteServerUser(op_.login);
         dm.AddServerUser(op_.login, op_.firstName, op_.firstName + u' ' + op_.surname, op_.surname, pw);
@@ -325,11 +325,9 @@ void TfmZapomialHasla::btnPotwierdzClick() {
             when = QDateTime(QDate::currentDate().addDays(-globalInt("DniZmianyHasla", 9999) - 1), QTime(0, 0));
         if (writer_) writer_(when);
     } catch (const fb::Error& e) {
-        QApplication::restoreOverrideCursor();
         interaction().message(e.text());
         return;
     }
-    QApplication::restoreOverrideCursor();
     interaction().message(QStringLiteral("Zmiana hasła została dokonana !"));
     accept();
 }
