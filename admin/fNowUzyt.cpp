@@ -213,6 +213,10 @@ void TfmNowUzyt::btnZapiszClick() {
         edLogin->setFocus();
         return;
     }
+    if (editing_) {
+        editOperator();
+        return;
+    }
     // Every operator counts, not only those the list's filter shows: a second
     // row for one login would share the first one's account.
     fb::Database& db = dm.IBDatabaseZORV();
@@ -228,10 +232,6 @@ void TfmNowUzyt::btnZapiszClick() {
         tr.commit();
     }
     const QString first = edImie->text(), surname = edNazwisko->text();
-    if (editing_) {
-        editOperator();
-        return;
-    }
     if (found) {
         ui.message(QStringLiteral("Wpisz niepowtarzalny identyfikator"));
         edLogin->setFocus();
