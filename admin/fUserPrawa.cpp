@@ -403,29 +403,17 @@ void TfmUserPrawa::RefreshRightsCatalogue() {
     core::TdmBazaFB& dm = core::dmBazaFB();
     fb::Database& db = dm.IBDatabaseZORV();
     fb::Transaction tr(db);
-    fb::Query count(db, tr), write(db, tr);
-    count.setSql(QStringLiteral(
-        "Select Count(IDPRAWA) As ILE FROM PRAWA_ID WHERE NR_PROGRAMU=:NP AND IDPRAWA=:IDPRAWA"));
+    // One statement prepared once: the catalogue's key is the program and the right.
+    fb::Query write(db, tr);
+    write.setSql(QStringLiteral("UPDATE OR INSERT INTO PRAWA_ID(NR_PROGRAMU,IDPRAWA,OPIS) "
+                                "VALUES(:NR_PROGRAMU,:IDPRAWA,:OPIS) MATCHING(NR_PROGRAMU,IDPRAWA)"));
     for (const QString& line : lines_) {
         if (!line.trimmed().startsWith(QStringLiteral("P_"))) continue;
-        const QString id = line.left(15).trimmed();
-        const QString description = line.mid(25, 45);
-        count.setParam(QStringLiteral("NP"), core::TDM::ProgramNumber);
-        count.setParam(QStringLiteral("IDPRAWA"), id);
-        count.open();
-        const bool exists = count.field(0).toInt() == 1;
-        count.close();
-        write.setSql(exists
-                         ? QStringLiteral("UPDATE PRAWA_ID SET OPIS=:OPIS WHERE NR_PROGRAMU=:NR_PROGRAMU AND "
-                                          "IDPRAWA=:IDPRAWA")
-                         : QStringLiteral("INSERT INTO PRAWA_ID(NR_PROGRAMU,IDPRAWA,OPIS) "
-                                          "VALUES(:NR_PROGRAMU,:IDPRAWA,:OPIS)"));
         write.setParam(QStringLiteral("NR_PROGRAMU"), core::TDM::ProgramNumber);
-        write.setParam(QStringLiteral("IDPRAWA"), id);
-        write.setParam(QStringLiteral("OPIS"), description);
+        write.setParam(QStringLiteral("IDPRAWA"), line.left(15).trimmed());
+        write.setParam(QStringLiteral("OPIS"), line.mid(25, 45));
         write.execute();
     }
-    count.unprepare();
     write.unprepare();
     tr.commit();
 }
