@@ -14,6 +14,7 @@
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "ui/fEdytorRTF.h"
@@ -25,7 +26,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -399,16 +399,12 @@ void TFmParamFK::buildPages() {
         if (PanelLiczniki->isVisibleTo(this)) CloseCounters();
     });
 
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("&Zapamiętaj wszystkie parametry i zamknij okna parametrów"), this);
-    ok->setObjectName(QStringLiteral("BBtnOK"));
+    auto* ok = widgets::button(this, QStringLiteral("&Zapamiętaj wszystkie parametry i zamknij okna parametrów"),
+                               "BBtnOK");
     connect(ok, &QPushButton::clicked, this, &TFmParamFK::BBtnOKClick);
-    auto* cancel = new QPushButton(QStringLiteral("Zamknij okna parametrów"), this);
-    cancel->setObjectName(QStringLiteral("BBtnAnuluj"));
+    auto* cancel = widgets::button(this, QStringLiteral("Zamknij okna parametrów"), "BBtnAnuluj");
     connect(cancel, &QPushButton::clicked, this, &TFmParamFK::BBtnAnulujClick);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    lay->addLayout(buttons);
+    lay->addLayout(widgets::buttonRow({ok, cancel}));
 }
 
 QWidget* TFmParamFK::makeControl(const FkSetting& s, QWidget* pg) {

@@ -8,6 +8,7 @@
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -139,14 +140,10 @@ TfmZmHasFB::TfmZmHasFB(QWidget* parent) : QDialog(parent) {
     btnZmienHaslo = new QPushButton(QStringLiteral("Zmień &Hasło"), this);
     btnZmienNazwisko = new QPushButton(QStringLiteral("Zmień &Nazwisko"), this);
     btnWyjscie = new QPushButton(QStringLiteral("&Wyjście"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnZmienHaslo);
-    buttons->addWidget(btnZmienNazwisko);
-    buttons->addWidget(btnWyjscie);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(panelAdmin);
-    layout->addLayout(buttons);
+    layout->addLayout(widgets::buttonRow({btnZmienHaslo, btnZmienNazwisko, btnWyjscie}));
     connect(btnZmienHaslo, &QPushButton::clicked, this, [this] { ApplyChange(1); });
     connect(btnZmienNazwisko, &QPushButton::clicked, this, [this] { ApplyChange(2); });
     connect(btnWyjscie, &QPushButton::clicked, this, &QDialog::reject);
