@@ -225,8 +225,7 @@ void TFmParamFK::buildPages() {
         return e;
     };
     auto button = [this](const char* page, const char* name, const QString& caption, auto slot) {
-        auto* b = new QPushButton(caption);
-        b->setObjectName(QLatin1String(name));
+        auto* b = widgets::button(nullptr, caption, name);
         formOf(pages_.value(QLatin1String(page)))->addRow(b);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
@@ -321,8 +320,7 @@ void TFmParamFK::buildPages() {
     lataGrid->setReadOnly(true);
     lataGrid->view()->installEventFilter(this);
     latLay->addWidget(lataGrid);
-    auto* latDelete = new QPushButton(QStringLiteral("Usuń"), PanelLata);
-    latDelete->setObjectName(QStringLiteral("btnLataUsun"));
+    auto* latDelete = widgets::button(PanelLata, QStringLiteral("Usuń"), "btnLataUsun");
     connect(latDelete, &QPushButton::clicked, this, &TFmParamFK::CalendarDelete);
     latLay->addWidget(latDelete);
     PanelEdycjaLata = new QWidget(PanelLata);
@@ -388,8 +386,7 @@ void TFmParamFK::buildPages() {
     counterGrid->setDataSet(&counters_->rows());
     counterGrid->view()->installEventFilter(this);
     cl->addWidget(counterGrid, 1);
-    auto* closeCounters = new QPushButton(QStringLiteral("Zamknij okno"), PanelLiczniki);
-    closeCounters->setObjectName(QStringLiteral("btnZamknijLiczniki"));
+    auto* closeCounters = widgets::button(PanelLiczniki, QStringLiteral("Zamknij okno"), "btnZamknijLiczniki");
     closeCounters->setToolTip(QStringLiteral("Aby zapamiętać, zmień wiersz "));
     connect(closeCounters, &QPushButton::clicked, this, &TFmParamFK::CloseCounters);
     cl->addWidget(closeCounters);

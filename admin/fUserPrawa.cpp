@@ -10,6 +10,7 @@
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QAction>
@@ -230,10 +231,8 @@ TfmUserPrawa::TfmUserPrawa(QWidget* menu, QWidget* parent)
                                   "X - odwołanie anulowania\nO - przeglądanie\n* - pełny dostęp"),
                    this));
     side->addStretch();
-    btnKopiuj = new QPushButton(QStringLiteral("&Kopiuj prawa"), this);
-    btnKopiuj->setObjectName(QStringLiteral("btnKopiuj"));
-    btnWyjscie = new QPushButton(QStringLiteral("&Wyjście"), this);
-    btnWyjscie->setObjectName(QStringLiteral("btnWyjscie"));
+    btnKopiuj = widgets::button(this, QStringLiteral("&Kopiuj prawa"), "btnKopiuj");
+    btnWyjscie = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
     for (QPushButton* b : {btnKopiuj, btnWyjscie}) {
         b->setAutoDefault(false);
         side->addWidget(b);
@@ -470,8 +469,7 @@ TfmWyborUser::TfmWyborUser(QWidget* parent) : QDialog(parent) {
     grid->setReadOnly(true);
     grid->setDataSet(holders_.get());
     lay->addWidget(grid, 1);
-    btnSkopiuj = new QPushButton(QStringLiteral("&Skopiuj prawa"), this);
-    btnSkopiuj->setObjectName(QStringLiteral("btnSkopiuj"));
+    btnSkopiuj = widgets::button(this, QStringLiteral("&Skopiuj prawa"), "btnSkopiuj");
     connect(btnSkopiuj, &QPushButton::clicked, this, &TfmWyborUser::SkopiujPrawa);
     lay->addWidget(btnSkopiuj);
 }
