@@ -9,10 +9,10 @@
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,15 +28,10 @@ TfmBlokadaMag::TfmBlokadaMag(QWidget* parent)
     // Fixed pitch keeps the columns of the lines aligned.
     ListBox1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     lay->addWidget(ListBox1, 1);
-    auto* row = new QHBoxLayout;
-    button1 = new QPushButton(QStringLiteral("ZABLOKUJ/ODBLOKUJ"), this);
-    button1->setObjectName(QStringLiteral("button1"));
+    button1 = widgets::button(this, QStringLiteral("ZABLOKUJ/ODBLOKUJ"), "button1");
     button1->setDefault(true);
-    button2 = new QPushButton(QStringLiteral("ESC - WYJSCIE"), this);
-    button2->setObjectName(QStringLiteral("button2"));
-    row->addWidget(button1);
-    row->addWidget(button2);
-    lay->addLayout(row);
+    button2 = widgets::button(this, QStringLiteral("ESC - WYJSCIE"), "button2");
+    lay->addLayout(widgets::buttonRow({button1, button2}));
     connect(button1, &QPushButton::clicked, this, &TfmBlokadaMag::button1Click);
     connect(button2, &QPushButton::clicked, this, &TfmBlokadaMag::button2Click);
     resize(640, 400);

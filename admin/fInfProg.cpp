@@ -6,6 +6,7 @@
 #include "core/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -63,8 +64,7 @@ TfmInfProg::TfmInfProg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Custo
     lay->addWidget(vendor);
     lay->addWidget(label(lbAktualnaWersja, "lbAktualnaWersja"));
     lbAktualnaWersja->setVisible(false);
-    auto* out = new QPushButton(QStringLiteral("&Wyjście"), this);
-    out->setObjectName(QStringLiteral("BitBtn1"));
+    auto* out = widgets::button(this, QStringLiteral("&Wyjście"), "BitBtn1");
     connect(out, &QPushButton::clicked, this, &QDialog::accept);
     lay->addWidget(out);
     setFixedSize(sizeHint());

@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/interaction/Interaction.h"
+#include "platform/widgets/Buttons.h"
 #include "ui/FDoWyboru.h"
 
 #include <QCheckBox>
@@ -45,8 +46,7 @@ TfmInicjujTabele::TfmInicjujTabele(QWidget* parent) : QWidget(parent, Qt::Window
     box(CB2, "CB2", QStringLiteral("Tabele roczne"));
     box(CB4, "CB4", QStringLiteral("Tabele pomocnicze"));
     auto button = [&](QPushButton*& b, const char* name, const QString& text, void (TfmInicjujTabele::*slot)()) {
-        b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
+        b = widgets::button(this, text, name);
         connect(b, &QPushButton::clicked, this, slot);
         lay->addWidget(b);
     };

@@ -7,6 +7,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/interaction/Interaction.h"
+#include "core/interaction/WaitCursor.h"
 #include "core/params/Param.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
@@ -15,7 +16,6 @@
 #include "ui/fInfoBaza.h"
 #include "ui/fInfoKomunikat.h"
 
-#include <QGuiApplication>
 #include <optional>
 
 namespace admin {
@@ -23,18 +23,6 @@ namespace admin {
 namespace {
 
 const QString kWaitTables = QStringLiteral("Zaczekaj chwilę. Trwa sprawdzanie tabel !");
-
-class BusyCursor {
-public:
-    BusyCursor() {
-        if (qGuiApp) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor() {
-        if (qGuiApp) QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 // The script runner's mode for the length of a stage; restored on every way out.
 class ScopedScriptMode {
@@ -110,7 +98,7 @@ bool TfmInicjujTabele::IsTemporaryProcedure(const QString& name) {
 }
 
 void TfmInicjujTabele::DropTemporaryProcedures(core::TdmBazaFB& dm) {
-    BusyCursor busy;
+    core::WaitCursor busy;
     QStringList names;
     try {
         names = catalogueNames(dm, QStringLiteral("Select DISTINCT RDB$PROCEDURE_NAME AS NAZWA  from RDB$PROCEDURES "));
@@ -193,7 +181,7 @@ void TfmInicjujTabele::CheckStructure(core::TdmBazaFB& dm) {
 
         {
             ScopedScriptMode mode(-3);
-            BusyCursor busy;
+            core::WaitCursor busy;
             server::CreateAllProcedures(dm, y ? QString::number(y) : QString());
             schema::CreateViewVPrawaUser(dm);
         }
@@ -236,7 +224,7 @@ void TfmInicjujTabele::CheckTables(core::TdmBazaFB& dm, const QStringList& table
 
 void TfmInicjujTabele::CheckProcedures(core::TdmBazaFB& dm) {
     ScopedScriptMode mode(-3);
-    BusyCursor busy;
+    core::WaitCursor busy;
     const int y = activeYear();
     server::CreateAllProcedures(dm, y ? QString::number(y) : QString());
     schema::CreateViewVPrawaUser(dm);

@@ -1,6 +1,7 @@
 #include "admin/fKomunikat.h"
 
 #include "core/interaction/Interaction.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,8 +20,7 @@ TfmKomunikat::TfmKomunikat(QWidget* parent) : QDialog(parent) {
     Memo1->setReadOnly(true);
     Memo1->installEventFilter(this);
     lay->addWidget(Memo1, 1);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
+    auto* ok = widgets::button(this, QStringLiteral("&OK"), "BitBtn1");
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     lay->addWidget(ok);
 }

@@ -6,6 +6,7 @@
 #include "core/interaction/Interaction.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Buttons.h"
 #include "ui/alert.h"
 
 #include <QCheckBox>
@@ -83,8 +84,7 @@ TfmNadOper::TfmNadOper(data::DataSet& ds, QWidget* parent) : QDialog(parent), ds
     connect(cbReszta, &QCheckBox::toggled, this, [this](bool on) {
         if (on) cbWszyscy->setChecked(false);
     });
-    btnWyjscie = new QPushButton(QStringLiteral("&Wyjście"), this);
-    btnWyjscie->setObjectName(QStringLiteral("btnWyjscie"));
+    btnWyjscie = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
     connect(btnWyjscie, &QPushButton::clicked, this, &QDialog::accept);
     lay->addWidget(btnWyjscie);
     if (lockMode_) {

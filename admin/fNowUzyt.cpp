@@ -9,12 +9,12 @@
 #include "core/users/fZmHasFB.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -88,18 +88,12 @@ TfmNowUzyt::TfmNowUzyt(QWidget* parent) : QDialog(parent) {
     edit(edPefHaslo, "edPefHaslo", QStringLiteral("PEF- hasło"), 40);
     edPefHaslo->setEchoMode(QLineEdit::Password);
     lay->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    btnZapomnial = new QPushButton(QStringLiteral("Użytkownik zapomniał hasła"), this);
-    btnZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
-    btnAnuluj = new QPushButton(QStringLiteral("&Anuluj"), this);
-    btnZapomnial->setObjectName(QStringLiteral("btnZapomnial"));
-    btnZapisz->setObjectName(QStringLiteral("btnZapisz"));
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
-    for (QPushButton* b : {btnZapomnial, btnZapisz, btnAnuluj}) {
+    btnZapomnial = widgets::button(this, QStringLiteral("Użytkownik zapomniał hasła"), "btnZapomnial");
+    btnZapisz = widgets::button(this, QStringLiteral("&Zapisz"), "btnZapisz");
+    btnAnuluj = widgets::button(this, QStringLiteral("&Anuluj"), "btnAnuluj");
+    for (QPushButton* b : {btnZapomnial, btnZapisz, btnAnuluj})
         b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    lay->addLayout(buttons);
+    lay->addLayout(widgets::buttonRow({btnZapomnial, btnZapisz, btnAnuluj}));
     connect(btnZapisz, &QPushButton::clicked, this, &TfmNowUzyt::btnZapiszClick);
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnZapomnial, &QPushButton::clicked, this, &TfmNowUzyt::resetPassword);
@@ -213,6 +207,10 @@ void TfmNowUzyt::btnZapiszClick() {
         edLogin->setFocus();
         return;
     }
+    if (editing_) {
+        editOperator();
+        return;
+    }
     // Every operator counts, not only those the list's filter shows: a second
     // row for one login would share the first one's account.
     fb::Database& db = dm.IBDatabaseZORV();
@@ -228,10 +226,6 @@ void TfmNowUzyt::btnZapiszClick() {
         tr.commit();
     }
     const QString first = edImie->text(), surname = edNazwisko->text();
-    if (editing_) {
-        editOperator();
-        return;
-    }
     if (found) {
         ui.message(QStringLiteral("Wpisz niepowtarzalny identyfikator"));
         edLogin->setFocus();

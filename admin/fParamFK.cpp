@@ -5,6 +5,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/interaction/Interaction.h"
+#include "core/interaction/WaitCursor.h"
 #include "core/lookups/MasterDataLinks.h"
 #include "core/mainwindow/MainFrame.h"
 #include "core/params/InstallationProfile.h"
@@ -13,6 +14,7 @@
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "ui/fEdytorRTF.h"
@@ -24,7 +26,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,8 +225,7 @@ void TFmParamFK::buildPages() {
         return e;
     };
     auto button = [this](const char* page, const char* name, const QString& caption, auto slot) {
-        auto* b = new QPushButton(caption);
-        b->setObjectName(QLatin1String(name));
+        auto* b = widgets::button(nullptr, caption, name);
         formOf(pages_.value(QLatin1String(page)))->addRow(b);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
@@ -320,8 +320,7 @@ void TFmParamFK::buildPages() {
     lataGrid->setReadOnly(true);
     lataGrid->view()->installEventFilter(this);
     latLay->addWidget(lataGrid);
-    auto* latDelete = new QPushButton(QStringLiteral("Usuń"), PanelLata);
-    latDelete->setObjectName(QStringLiteral("btnLataUsun"));
+    auto* latDelete = widgets::button(PanelLata, QStringLiteral("Usuń"), "btnLataUsun");
     connect(latDelete, &QPushButton::clicked, this, &TFmParamFK::CalendarDelete);
     latLay->addWidget(latDelete);
     PanelEdycjaLata = new QWidget(PanelLata);
@@ -387,8 +386,7 @@ void TFmParamFK::buildPages() {
     counterGrid->setDataSet(&counters_->rows());
     counterGrid->view()->installEventFilter(this);
     cl->addWidget(counterGrid, 1);
-    auto* closeCounters = new QPushButton(QStringLiteral("Zamknij okno"), PanelLiczniki);
-    closeCounters->setObjectName(QStringLiteral("btnZamknijLiczniki"));
+    auto* closeCounters = widgets::button(PanelLiczniki, QStringLiteral("Zamknij okno"), "btnZamknijLiczniki");
     closeCounters->setToolTip(QStringLiteral("Aby zapamiętać, zmień wiersz "));
     connect(closeCounters, &QPushButton::clicked, this, &TFmParamFK::CloseCounters);
     cl->addWidget(closeCounters);
@@ -398,16 +396,12 @@ void TFmParamFK::buildPages() {
         if (PanelLiczniki->isVisibleTo(this)) CloseCounters();
     });
 
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("&Zapamiętaj wszystkie parametry i zamknij okna parametrów"), this);
-    ok->setObjectName(QStringLiteral("BBtnOK"));
+    auto* ok = widgets::button(this, QStringLiteral("&Zapamiętaj wszystkie parametry i zamknij okna parametrów"),
+                               "BBtnOK");
     connect(ok, &QPushButton::clicked, this, &TFmParamFK::BBtnOKClick);
-    auto* cancel = new QPushButton(QStringLiteral("Zamknij okna parametrów"), this);
-    cancel->setObjectName(QStringLiteral("BBtnAnuluj"));
+    auto* cancel = widgets::button(this, QStringLiteral("Zamknij okna parametrów"), "BBtnAnuluj");
     connect(cancel, &QPushButton::clicked, this, &TFmParamFK::BBtnAnulujClick);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    lay->addLayout(buttons);
+    lay->addLayout(widgets::buttonRow({ok, cancel}));
 }
 
 QWidget* TFmParamFK::makeControl(const FkSetting& s, QWidget* pg) {
@@ -562,9 +556,10 @@ void TFmParamFK::BBtnOKClick() {
         PageControl->setCurrentWidget(pages_.value(QStringLiteral("RozmiaryPol")));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    writeSettings();
-    QApplication::restoreOverrideCursor();
+    {
+        core::WaitCursor busy;
+        writeSettings();
+    }
     accept();
 }
 

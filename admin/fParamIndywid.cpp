@@ -11,6 +11,7 @@
 #include "core/users/Rights.h"
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QApplication>
@@ -62,8 +63,7 @@ TfmParamIndywid::TfmParamIndywid(QWidget* parent)
     cbBlokadaKas->setObjectName(QStringLiteral("cbBlokadaKas"));
     form->addRow(cbBlokadaKas);
     auto button = [&](QPushButton*& b, const char* name, const QString& caption, void (TfmParamIndywid::*slot)()) {
-        b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
+        b = widgets::button(this, caption, name);
         connect(b, &QPushButton::clicked, this, slot);
         lay->addWidget(b);
     };

@@ -4,6 +4,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/interaction/Interaction.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -31,8 +32,7 @@ TfmSaldoCentralne::TfmSaldoCentralne(QWidget* parent) : QDialog(parent) {
     StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Sprzedaż"), QStringLiteral("Zakup")});
     StringGrid1->setVerticalHeaderLabels({QStringLiteral("Wartość"), QStringLiteral("Zapłata"), QStringLiteral("Saldo")});
     lay->addWidget(StringGrid1);
-    auto* out = new QPushButton(QStringLiteral("&Wyjscie"), this);
-    out->setObjectName(QStringLiteral("BitBtn2"));
+    auto* out = widgets::button(this, QStringLiteral("&Wyjscie"), "BitBtn2");
     connect(out, &QPushButton::clicked, this, &QDialog::reject);
     lay->addWidget(out);
     resize(720, 480);

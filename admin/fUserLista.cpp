@@ -10,6 +10,7 @@
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "schema/procedures/Grants.h"
 #include "ui/alert.h"
@@ -186,8 +187,7 @@ TfmUserLista::TfmUserLista() : QWidget(nullptr) {
 
     auto* buttons = new QHBoxLayout;
     auto button = [&](QPushButton*& b, const char* name, const QString& text, void (TfmUserLista::*slot)()) {
-        b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
+        b = widgets::button(this, text, name);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
@@ -199,8 +199,7 @@ TfmUserLista::TfmUserLista() : QWidget(nullptr) {
     button(btnGranty, "btnGranty", QStringLiteral("Aktualizuj GRANTY"), &TfmUserLista::btnGrantyClick);
     button(btnHistoria, "btnHistoria", QStringLiteral("Historia zmian uprawnień"),
            &TfmUserLista::btnHistoriaClick);
-    btnWyjscie = new QPushButton(QStringLiteral("&Wyjscie"), this);
-    btnWyjscie->setObjectName(QStringLiteral("btnWyjscie"));
+    btnWyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     connect(btnWyjscie, &QPushButton::clicked, this, [this] {
         if (parentWidget())
             parentWidget()->close();

@@ -10,6 +10,7 @@
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QAction>
@@ -230,10 +231,8 @@ TfmUserPrawa::TfmUserPrawa(QWidget* menu, QWidget* parent)
                                   "X - odwołanie anulowania\nO - przeglądanie\n* - pełny dostęp"),
                    this));
     side->addStretch();
-    btnKopiuj = new QPushButton(QStringLiteral("&Kopiuj prawa"), this);
-    btnKopiuj->setObjectName(QStringLiteral("btnKopiuj"));
-    btnWyjscie = new QPushButton(QStringLiteral("&Wyjście"), this);
-    btnWyjscie->setObjectName(QStringLiteral("btnWyjscie"));
+    btnKopiuj = widgets::button(this, QStringLiteral("&Kopiuj prawa"), "btnKopiuj");
+    btnWyjscie = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
     for (QPushButton* b : {btnKopiuj, btnWyjscie}) {
         b->setAutoDefault(false);
         side->addWidget(b);
@@ -403,29 +402,17 @@ void TfmUserPrawa::RefreshRightsCatalogue() {
     core::TdmBazaFB& dm = core::dmBazaFB();
     fb::Database& db = dm.IBDatabaseZORV();
     fb::Transaction tr(db);
-    fb::Query count(db, tr), write(db, tr);
-    count.setSql(QStringLiteral(
-        "Select Count(IDPRAWA) As ILE FROM PRAWA_ID WHERE NR_PROGRAMU=:NP AND IDPRAWA=:IDPRAWA"));
+    // One statement prepared once: the catalogue's key is the program and the right.
+    fb::Query write(db, tr);
+    write.setSql(QStringLiteral("UPDATE OR INSERT INTO PRAWA_ID(NR_PROGRAMU,IDPRAWA,OPIS) "
+                                "VALUES(:NR_PROGRAMU,:IDPRAWA,:OPIS) MATCHING(NR_PROGRAMU,IDPRAWA)"));
     for (const QString& line : lines_) {
         if (!line.trimmed().startsWith(QStringLiteral("P_"))) continue;
-        const QString id = line.left(15).trimmed();
-        const QString description = line.mid(25, 45);
-        count.setParam(QStringLiteral("NP"), core::TDM::ProgramNumber);
-        count.setParam(QStringLiteral("IDPRAWA"), id);
-        count.open();
-        const bool exists = count.field(0).toInt() == 1;
-        count.close();
-        write.setSql(exists
-                         ? QStringLiteral("UPDATE PRAWA_ID SET OPIS=:OPIS WHERE NR_PROGRAMU=:NR_PROGRAMU AND "
-                                          "IDPRAWA=:IDPRAWA")
-                         : QStringLiteral("INSERT INTO PRAWA_ID(NR_PROGRAMU,IDPRAWA,OPIS) "
-                                          "VALUES(:NR_PROGRAMU,:IDPRAWA,:OPIS)"));
         write.setParam(QStringLiteral("NR_PROGRAMU"), core::TDM::ProgramNumber);
-        write.setParam(QStringLiteral("IDPRAWA"), id);
-        write.setParam(QStringLiteral("OPIS"), description);
+        write.setParam(QStringLiteral("IDPRAWA"), line.left(15).trimmed());
+        write.setParam(QStringLiteral("OPIS"), line.mid(25, 45));
         write.execute();
     }
-    count.unprepare();
     write.unprepare();
     tr.commit();
 }
@@ -482,8 +469,7 @@ TfmWyborUser::TfmWyborUser(QWidget* parent) : QDialog(parent) {
     grid->setReadOnly(true);
     grid->setDataSet(holders_.get());
     lay->addWidget(grid, 1);
-    btnSkopiuj = new QPushButton(QStringLiteral("&Skopiuj prawa"), this);
-    btnSkopiuj->setObjectName(QStringLiteral("btnSkopiuj"));
+    btnSkopiuj = widgets::button(this, QStringLiteral("&Skopiuj prawa"), "btnSkopiuj");
     connect(btnSkopiuj, &QPushButton::clicked, this, &TfmWyborUser::SkopiujPrawa);
     lay->addWidget(btnSkopiuj);
 }

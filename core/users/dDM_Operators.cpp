@@ -73,7 +73,6 @@ void TDM::prepareOperatorSets() {
     tblProfile_->setSql(QStringLiteral("select * from MYUSERS Where TYP=1 Order by PROFIL"));
     data::DataSet& users = *tblFirUz_;
     QObject::connect(&users, &data::DataSet::opened, &users, [&users] {
-        hide(users, "HASUZ");
         hide(users, "NAZUZ");
         hide(users, "KONTAKTY");
         hideSecrets(users);

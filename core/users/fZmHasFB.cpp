@@ -3,12 +3,13 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
+#include "core/interaction/WaitCursor.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Buttons.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -139,14 +140,10 @@ TfmZmHasFB::TfmZmHasFB(QWidget* parent) : QDialog(parent) {
     btnZmienHaslo = new QPushButton(QStringLiteral("Zmień &Hasło"), this);
     btnZmienNazwisko = new QPushButton(QStringLiteral("Zmień &Nazwisko"), this);
     btnWyjscie = new QPushButton(QStringLiteral("&Wyjście"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnZmienHaslo);
-    buttons->addWidget(btnZmienNazwisko);
-    buttons->addWidget(btnWyjscie);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(panelAdmin);
-    layout->addLayout(buttons);
+    layout->addLayout(widgets::buttonRow({btnZmienHaslo, btnZmienNazwisko, btnWyjscie}));
     connect(btnZmienHaslo, &QPushButton::clicked, this, [this] { ApplyChange(1); });
     connect(btnZmienNazwisko, &QPushButton::clicked, this, [this] { ApplyChange(2); });
     connect(btnWyjscie, &QPushButton::clicked, this, &QDialog::reject);
@@ -314,8 +311,8 @@ void TfmZapomialHasla::btnPotwierdzClick() {
             return;
         }
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        WaitCursor busy;
         TdmBazaFB& dm = dmBazaFB();
         dm.DeleteServerUser(op_.login);
         dm.AddServerUser(op_.login, op_.firstName, op_.firstName + u' ' + op_.surname, op_.surname, pw);
@@ -325,11 +322,9 @@ void TfmZapomialHasla::btnPotwierdzClick() {
             when = QDateTime(QDate::currentDate().addDays(-globalInt("DniZmianyHasla", 9999) - 1), QTime(0, 0));
         if (writer_) writer_(when);
     } catch (const fb::Error& e) {
-        QApplication::restoreOverrideCursor();
         interaction().message(e.text());
         return;
     }
-    QApplication::restoreOverrideCursor();
     interaction().message(QStringLiteral("Zmiana hasła została dokonana !"));
     accept();
 }
