@@ -7,6 +7,7 @@
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
 #include "core/interaction/Interaction.h"
+#include "core/interaction/WaitCursor.h"
 #include "core/params/Param.h"
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
@@ -562,13 +563,14 @@ void TfmViewQueryModal::Xls() {
     core::Interaction& ui = core::interaction();
     const QString file = QDir(core::ParamStore().ProgramDir()).filePath(QStringLiteral("XLS/Obroty.xls"));
     dataexport::Result r;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        r = dataexport::WriteListSheet(ds_, file);
-    } catch (const std::exception& e) {
-        r.error = QString::fromUtf8(e.what());
+    {
+        core::WaitCursor cursor;
+        try {
+            r = dataexport::WriteListSheet(ds_, file);
+        } catch (const std::exception& e) {
+            r.error = QString::fromUtf8(e.what());
+        }
     }
-    QApplication::restoreOverrideCursor();
     if (!r.ok) {
         ui.message(r.error, QString(), core::MsgIcon::Error);
         return;
