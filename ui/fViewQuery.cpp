@@ -72,6 +72,11 @@ void execCommitted(const QString& sql, const QList<std::pair<QString, fb::Value>
     tr.commit();
 }
 
+// A write the server refused reaches the user with the server's whole text
+// (its first line names the violated rule): an exception must not leave a Qt
+// slot or event filter.
+void showWriteError(const fb::Error& e) { core::interaction().message(e.text(), QString(), core::MsgIcon::Error); }
+
 // A name of the catalogue as a quoted identifier.
 QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
@@ -347,7 +352,7 @@ void TfmViewQuery::reopen() {
     ds_.open();
 }
 
-void TfmViewQuery::EnterPressed() {
+void TfmViewQuery::EnterPressed() try {
     core::Interaction& ui = core::interaction();
     if (ds_.isEmpty()) return;
     if (formCommand_ == u"VATUE") {
@@ -417,9 +422,11 @@ void TfmViewQuery::EnterPressed() {
     const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
     reopen();
     ds_.locate(QStringLiteral("NUMFAK"), {numfak});
+} catch (const fb::Error& e) {
+    showWriteError(e);
 }
 
-void TfmViewQuery::DoubleClicked() {
+void TfmViewQuery::DoubleClicked() try {
     if (pickListQuery_ != u"TEMP_OFPSFW" || ds_.isEmpty()) return;
     if (!core::interaction().confirm(QStringLiteral("Opuścić fakturę przy następnej analizie ?"))) return;
     const core::Globals& g = core::g();
@@ -433,9 +440,11 @@ void TfmViewQuery::DoubleClicked() {
         row.value(QStringLiteral("ILE")).toInt() > 0)
         return;
     execCommitted(QStringLiteral("INSERT INTO TEMP_OFPSFW (KOD, ROBR, NUMFAK) VALUES (:KOD, :ROBR, :NUMFAK)"), params);
+} catch (const fb::Error& e) {
+    showWriteError(e);
 }
 
-void TfmViewQuery::UsunStanPocz() {
+void TfmViewQuery::UsunStanPocz() try {
     if (ds_.isEmpty()) return;
     const QString table = core::checkedIdentifier(QStringLiteral("FK_") + core::ActivePeriod().left(4));
     const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
@@ -445,6 +454,8 @@ void TfmViewQuery::UsunStanPocz() {
                    {QStringLiteral("DATA_FAKTURY"), ds_.value(QStringLiteral("DATA_FAKTURY"))},
                    {QStringLiteral("KOD"), core::g().ChosenContractorCode}});
     core::interaction().message(QStringLiteral("usunięta faktura ") + numfak.toString());
+} catch (const fb::Error& e) {
+    showWriteError(e);
 }
 
 void TfmViewQuery::DropPowiazania() {
