@@ -390,7 +390,7 @@ void TfmViewQuery::EnterPressed() try {
     std::vector<Entry> duplicates;
     {
         fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        fb::Transaction tr(db);
+        fb::Transaction tr(db, fb::ReadOnlyOptions());
         tr.start();
         fb::Query q(db, tr);
         q.setSql(QStringLiteral("SELECT KLUCZ, ZAPLATA, DOW_ZAPL, NRKPKW, WARTOSC FROM ZAPLATY WHERE NUMFAK=:NUMFAK AND "
