@@ -5,13 +5,16 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 
+#include <QHash>
+#include <memory>
+
 namespace dataexport {
 
 namespace {
 
 Rows readRows(const QString& sql, const QList<std::pair<QString, fb::Value>>& params) {
     core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Transaction tr(dm.IBDatabaseZORV());
+    fb::Transaction tr(dm.IBDatabaseZORV(), fb::ReadOnlyOptions());
     tr.start();
     fb::Query q(dm.IBDatabaseZORV(), tr);
     q.setSql(sql);
@@ -33,11 +36,13 @@ Rows readRows(const QString& sql, const QList<std::pair<QString, fb::Value>>& pa
 
 void UseDatabaseLookups(Options& o, const QString& invoiceSql) {
     if (!o.directionName) {
-        o.directionName = [](const QString& code) {
+        // Every row of an export names one of a few codes: each is read once per export.
+        o.directionName = [names = std::make_shared<QHash<QString, QString>>()](const QString& code) {
+            if (const auto it = names->constFind(code); it != names->cend()) return *it;
             QHash<QString, fb::Value> row;
             core::dmBazaFB().QueryRow(QStringLiteral("Select nazwa from kierunki WHERE KIERUNEK=:KIERUNEK"),
                                       {{QStringLiteral("KIERUNEK"), fb::Value(code)}}, row);
-            return row.value(QStringLiteral("NAZWA")).toString();
+            return *names->insert(code, row.value(QStringLiteral("NAZWA")).toString());
         };
     }
     if (!o.ledgerLines) {

@@ -44,9 +44,6 @@ bool SortQuery(data::DataSet& query, const QString& orderText) {
     return false;
 }
 
-namespace {
-} // namespace
-
 TIBDBGridPopupMenu::TIBDBGridPopupMenu(QWidget* parent) : QMenu(parent) {
     items_ = {pmFiltruj, pmFiltrujAktywnaKomorke, pmSortuj, pmSortujAktywnaKolumne,
               pmSzukaj,  pmRozmiarCzcionki};

@@ -1,5 +1,6 @@
 #include "ui/fEdytorRTF.h"
 
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
 #include "core/params/IniFile.h"
@@ -335,8 +336,7 @@ void TfmEdytorRTF::SaveClick() {
         core::interaction().message(QString::fromUtf8(ex.what()));
         return;
     }
-    const QString file = core::ParamStore().TempDir() + QStringLiteral("ST") + core::ParamStore().StationNoText() +
-                         QStringLiteral(".RTF");
+    const QString file = core::dmBazaFB().StationTemplateFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
     QString err;
     if (!core::writeFileAtomically(file, storedRtf(stored), &err)) {

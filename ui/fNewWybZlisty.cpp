@@ -161,7 +161,7 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
     earlierLay->addWidget(gridEarlier_);
     panelEarlier_->hide();
     lay->addWidget(panelEarlier_);
-    trEarlier_ = std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV());
+    trEarlier_ = std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions());
     earlier_ = std::make_unique<data::DataSet>();
     earlier_->setDatabase(&core::dmBazaFB().IBDatabaseZORV(), trEarlier_.get());
     gridEarlier_->setDataSet(earlier_.get());

@@ -3,12 +3,12 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
+#include "core/interaction/WaitCursor.h"
 #include "core/params/Param.h"
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
 #include "ui/fUstalDir.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QDesktopServices>
 #include <QDir>
@@ -216,14 +216,13 @@ bool TfmNowyXLS::Start() {
     dataexport::Result r;
     {
         core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"), spreadsheet);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        core::WaitCursor cursor;
         try {
             r = dataexport::Export(ds_, o);
         } catch (const std::exception& e) {
             r.ok = false;
             r.error = QString::fromUtf8(e.what());
         }
-        QApplication::restoreOverrideCursor();
     }
     if (!r.ok) {
         // No file was left; the user learns why.

@@ -2,10 +2,10 @@
 
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QDir>
 #include <QFileSystemModel>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -34,14 +34,9 @@ TfmUstalDir::TfmUstalDir(QWidget* parent) : QDialog(parent) {
     lay->addWidget(tree_);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& i) { label_->setText(QDir::toNativeSeparators(model_->filePath(i))); });
-    auto* row = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("&Zatwierdź"), this);
-    ok->setObjectName(QStringLiteral("btnZatwierdz"));
-    auto* out = new QPushButton(QStringLiteral("&Wyjście"), this);
-    out->setObjectName(QStringLiteral("btnWyjscie"));
-    row->addWidget(ok);
-    row->addWidget(out);
-    lay->addLayout(row);
+    auto* ok = widgets::button(this, QStringLiteral("&Zatwierdź"), "btnZatwierdz");
+    auto* out = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
+    lay->addLayout(widgets::buttonRow({ok, out}));
     connect(ok, &QPushButton::clicked, this, &TfmUstalDir::Zatwierdz);
     connect(out, &QPushButton::clicked, this, &QDialog::reject);
     setFolder(core::g().PickResult);

@@ -7,6 +7,7 @@
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
 #include "core/interaction/Interaction.h"
+#include "core/interaction/WaitCursor.h"
 #include "core/params/Param.h"
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
@@ -70,6 +71,11 @@ void execCommitted(const QString& sql, const QList<std::pair<QString, fb::Value>
     q.close();
     tr.commit();
 }
+
+// A write the server refused reaches the user with the server's whole text
+// (its first line names the violated rule): an exception must not leave a Qt
+// slot or event filter.
+void showWriteError(const fb::Error& e) { core::interaction().message(e.text(), QString(), core::MsgIcon::Error); }
 
 // A name of the catalogue as a quoted identifier.
 QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
@@ -346,7 +352,7 @@ void TfmViewQuery::reopen() {
     ds_.open();
 }
 
-void TfmViewQuery::EnterPressed() {
+void TfmViewQuery::EnterPressed() try {
     core::Interaction& ui = core::interaction();
     if (ds_.isEmpty()) return;
     if (formCommand_ == u"VATUE") {
@@ -384,7 +390,7 @@ void TfmViewQuery::EnterPressed() {
     std::vector<Entry> duplicates;
     {
         fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        fb::Transaction tr(db);
+        fb::Transaction tr(db, fb::ReadOnlyOptions());
         tr.start();
         fb::Query q(db, tr);
         q.setSql(QStringLiteral("SELECT KLUCZ, ZAPLATA, DOW_ZAPL, NRKPKW, WARTOSC FROM ZAPLATY WHERE NUMFAK=:NUMFAK AND "
@@ -416,9 +422,11 @@ void TfmViewQuery::EnterPressed() {
     const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
     reopen();
     ds_.locate(QStringLiteral("NUMFAK"), {numfak});
+} catch (const fb::Error& e) {
+    showWriteError(e);
 }
 
-void TfmViewQuery::DoubleClicked() {
+void TfmViewQuery::DoubleClicked() try {
     if (pickListQuery_ != u"TEMP_OFPSFW" || ds_.isEmpty()) return;
     if (!core::interaction().confirm(QStringLiteral("Opuścić fakturę przy następnej analizie ?"))) return;
     const core::Globals& g = core::g();
@@ -432,9 +440,11 @@ void TfmViewQuery::DoubleClicked() {
         row.value(QStringLiteral("ILE")).toInt() > 0)
         return;
     execCommitted(QStringLiteral("INSERT INTO TEMP_OFPSFW (KOD, ROBR, NUMFAK) VALUES (:KOD, :ROBR, :NUMFAK)"), params);
+} catch (const fb::Error& e) {
+    showWriteError(e);
 }
 
-void TfmViewQuery::UsunStanPocz() {
+void TfmViewQuery::UsunStanPocz() try {
     if (ds_.isEmpty()) return;
     const QString table = core::checkedIdentifier(QStringLiteral("FK_") + core::ActivePeriod().left(4));
     const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
@@ -444,6 +454,8 @@ void TfmViewQuery::UsunStanPocz() {
                    {QStringLiteral("DATA_FAKTURY"), ds_.value(QStringLiteral("DATA_FAKTURY"))},
                    {QStringLiteral("KOD"), core::g().ChosenContractorCode}});
     core::interaction().message(QStringLiteral("usunięta faktura ") + numfak.toString());
+} catch (const fb::Error& e) {
+    showWriteError(e);
 }
 
 void TfmViewQuery::DropPowiazania() {
@@ -562,13 +574,14 @@ void TfmViewQueryModal::Xls() {
     core::Interaction& ui = core::interaction();
     const QString file = QDir(core::ParamStore().ProgramDir()).filePath(QStringLiteral("XLS/Obroty.xls"));
     dataexport::Result r;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        r = dataexport::WriteListSheet(ds_, file);
-    } catch (const std::exception& e) {
-        r.error = QString::fromUtf8(e.what());
+    {
+        core::WaitCursor cursor;
+        try {
+            r = dataexport::WriteListSheet(ds_, file);
+        } catch (const std::exception& e) {
+            r.error = QString::fromUtf8(e.what());
+        }
     }
-    QApplication::restoreOverrideCursor();
     if (!r.ok) {
         ui.message(r.error, QString(), core::MsgIcon::Error);
         return;

@@ -208,6 +208,8 @@ TEST_F(ViewerTest, EuVatValueIsEditedInPlace) {
                             "NIP_UE VARCHAR(15), KOD_KRAJU VARCHAR(4), WARTOSC NUMERIC(15,4))"));
     exec(QStringLiteral("INSERT INTO TEMP_VAT_UE (ROBR, KOD, LP, NGRUPA, NIP_UE, KOD_KRAJU, WARTOSC) VALUES (1, 7, 1, 2, 'DE1', 'DE', 100)"));
     exec(QStringLiteral("INSERT INTO TEMP_VAT_UE (ROBR, KOD, LP, NGRUPA, NIP_UE, KOD_KRAJU, WARTOSC) VALUES (1, 7, 2, 2, 'DE1', 'DE', 50)"));
+    // A rule of the server that refuses negative values, for the refused write below.
+    exec(QStringLiteral("ALTER TABLE TEMP_VAT_UE ADD CONSTRAINT CH_VQ_WARTOSC CHECK (WARTOSC >= 0)"));
     core::g().FormCommand = QStringLiteral("VATUE");
     show({"SELECT ROBR, KOD, LP, KOD_KRAJU, NIP_UE, WARTOSC, NGRUPA FROM TEMP_VAT_UE", "ORDER BY LP"});
     ds_.moveTo(1);
@@ -223,6 +225,14 @@ TEST_F(ViewerTest, EuVatValueIsEditedInPlace) {
     EXPECT_FALSE(ngrupaShown);
     ui().answerInput(std::nullopt);
     viewer_->EnterPressed();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM TEMP_VAT_UE WHERE LP=2")).toString(), QStringLiteral("1234.5678"));
+
+    // A write the server refuses is reported, not thrown out of the grid's key handler.
+    ui().clear();
+    ui().answerInput(QStringLiteral("-1"));
+    EXPECT_NO_THROW(viewer_->EnterPressed());
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("CH_VQ_WARTOSC"))) << ui().messages().first().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM TEMP_VAT_UE WHERE LP=2")).toString(), QStringLiteral("1234.5678"));
 }
 
