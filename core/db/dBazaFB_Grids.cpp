@@ -1,20 +1,17 @@
 // Display formats of opened datasets, sorting a grid's query by a clicked
 // column, and the zeroing of a new record's numbers.
-#include "core/interaction/WaitCursor.h"
 #include "core/db/FieldFormats.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
+#include "core/interaction/WaitCursor.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/SqlText.h"
 #include "platform/widgets/DBGrid.h"
 
-#include <QApplication>
-
 namespace core {
 
 namespace {
-
 
 // Keeps a dataset's controls disabled for a scope, also when an error passes.
 struct ControlsOff {

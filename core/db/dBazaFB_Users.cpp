@@ -25,18 +25,6 @@ bool isUnattended(const QString& programFile) {
     return programFile.contains(QStringLiteral("LACZ_ZAM.EXE"), Qt::CaseInsensitive);
 }
 
-QString literal(const QString& text) {
-    return ServerAccountLiteral(text);
-}
-
-QString accountIdentifier(const QString& login) {
-    return ServerAccountIdentifier(login);
-}
-
-void runOne(fb::Database& db, const QString& sql) {
-    RunServerAccountStatement(db, sql);
-}
-
 // The connection on which accounts are managed: the main one when SYSDBA is
 // logged in, else a new one as the server administrator whose login and
 // password are asked now and forgotten when the call ends.
@@ -94,14 +82,10 @@ AccountInfo findAccount(fb::Database& db, const QString& login) {
     return a;
 }
 
-QString nameClauses(const QString& first, const QString& middle, const QString& last) {
-    return ServerAccountNameClauses(first, middle, last);
-}
-
 // previousRole (not null) is the role the operator worked under before an
 // edit of his row: it is taken back when he no longer works under it.
 void syncRoles(fb::Database& db, const QString& login, const QString& previousRole = QString()) {
-    const QString who = accountIdentifier(login);
+    const QString who = ServerAccountIdentifier(login);
     int usrAdmin = 0;
     QString storedRole;
     {
@@ -125,9 +109,10 @@ void syncRoles(fb::Database& db, const QString& login, const QString& previousRo
         working == StartupRoleName() || (working == admin && usrAdmin != 1))
         working = WorkingRoleName();
     // Role names go into the statements validated and quoted, as account names do.
-    auto role = [](const QString& name) { return accountIdentifier(name); };
-    runOne(db, QStringLiteral("GRANT ") + role(StartupRoleName()) + QStringLiteral(" TO ") + who);
-    runOne(db, QStringLiteral("GRANT ") + role(working) + QStringLiteral(" TO ") + who);
+    auto role = [](const QString& name) { return ServerAccountIdentifier(name); };
+    RunServerAccountStatement(db, QStringLiteral("GRANT ") + role(StartupRoleName()) +
+                                      QStringLiteral(" TO ") + who);
+    RunServerAccountStatement(db, QStringLiteral("GRANT ") + role(working) + QStringLiteral(" TO ") + who);
     if (!previousRole.isNull()) {
         // The administrator role is decided by the flag below and the
         // start-up role stays with every account.
@@ -135,17 +120,19 @@ void syncRoles(fb::Database& db, const QString& login, const QString& previousRo
         if (old != working && old != admin && old != StartupRoleName() && isPlainIdentifier(old) &&
             !old.startsWith(QStringLiteral("RDB$"))) {
             try {
-                runOne(db, QStringLiteral("REVOKE ") + role(old) + QStringLiteral(" FROM ") + who);
+                RunServerAccountStatement(db, QStringLiteral("REVOKE ") + role(old) +
+                                                  QStringLiteral(" FROM ") + who);
             } catch (const fb::Error&) {
                 // it was not granted
             }
         }
     }
     if (usrAdmin == 1) {
-        runOne(db, QStringLiteral("GRANT ") + role(admin) + QStringLiteral(" TO ") + who);
+        RunServerAccountStatement(db, QStringLiteral("GRANT ") + role(admin) + QStringLiteral(" TO ") + who);
     } else if (working != admin) {
         try {
-            runOne(db, QStringLiteral("REVOKE ") + role(admin) + QStringLiteral(" FROM ") + who);
+            RunServerAccountStatement(db, QStringLiteral("REVOKE ") + role(admin) + QStringLiteral(" FROM ") +
+                                              who);
         } catch (const fb::Error&) {
             // it was not granted
         }
@@ -178,8 +165,9 @@ QString ServerAccountIdentifier(const QString& login) {
 }
 
 QString ServerAccountNameClauses(const QString& first, const QString& middle, const QString& last) {
-    return QStringLiteral(" FIRSTNAME ") + literal(StripPolishLetters(first)) + QStringLiteral(" MIDDLENAME ") +
-           literal(StripPolishLetters(middle)) + QStringLiteral(" LASTNAME ") + literal(StripPolishLetters(last));
+    return QStringLiteral(" FIRSTNAME ") + ServerAccountLiteral(StripPolishLetters(first)) +
+           QStringLiteral(" MIDDLENAME ") + ServerAccountLiteral(StripPolishLetters(middle)) +
+           QStringLiteral(" LASTNAME ") + ServerAccountLiteral(StripPolishLetters(last));
 }
 
 void TdmBazaFB::StartTimer1() {
@@ -253,7 +241,7 @@ void TdmBazaFB::Timer1Timer() {
 
 int TdmBazaFB::AddServerUser(const QString& login, const QString& firstName, const QString& middleName,
                              const QString& lastName, const QString& password) {
-    const QString who = accountIdentifier(login);
+    const QString who = ServerAccountIdentifier(login);
     AdminConnection admin(*this);
     int result = 0;
     try {
@@ -264,8 +252,10 @@ int TdmBazaFB::AddServerUser(const QString& login, const QString& firstName, con
                              QStringLiteral("GID: 0");
             result = 2;
         } else {
-            runOne(admin.db(), QStringLiteral("CREATE USER ") + who + QStringLiteral(" PASSWORD ") +
-                                   literal(password) + nameClauses(firstName, middleName, lastName));
+            RunServerAccountStatement(admin.db(),
+                                      QStringLiteral("CREATE USER ") + who + QStringLiteral(" PASSWORD ") +
+                                          ServerAccountLiteral(password) +
+                                          ServerAccountNameClauses(firstName, middleName, lastName));
             result = 1;
         }
     } catch (const fb::Error&) {
@@ -280,21 +270,21 @@ int TdmBazaFB::AddServerUser(const QString& login, const QString& firstName, con
 
 bool TdmBazaFB::UpdateServerUser(const QString& login, const QString& firstName, const QString& middleName,
                                  const QString& lastName, const QString& password) {
-    const QString who = accountIdentifier(login);
+    const QString who = ServerAccountIdentifier(login);
     AdminConnection admin(*this);
     if (!findAccount(admin.db(), login).found) return false;
-    QString sql = QStringLiteral("ALTER USER ") + who + nameClauses(firstName, middleName, lastName);
-    if (!password.isEmpty()) sql += QStringLiteral(" PASSWORD ") + literal(password);
-    runOne(admin.db(), sql);
+    QString sql = QStringLiteral("ALTER USER ") + who + ServerAccountNameClauses(firstName, middleName, lastName);
+    if (!password.isEmpty()) sql += QStringLiteral(" PASSWORD ") + ServerAccountLiteral(password);
+    RunServerAccountStatement(admin.db(), sql);
     syncRoles(admin.db(), login);
     return true;
 }
 
 bool TdmBazaFB::DeleteServerUser(const QString& login) {
-    const QString who = accountIdentifier(login);
+    const QString who = ServerAccountIdentifier(login);
     AdminConnection admin(*this);
     if (!findAccount(admin.db(), login).found) return false;
-    runOne(admin.db(), QStringLiteral("DROP USER ") + who);
+    RunServerAccountStatement(admin.db(), QStringLiteral("DROP USER ") + who);
     return true;
 }
 

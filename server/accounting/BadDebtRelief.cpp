@@ -18,17 +18,6 @@ const QStringList kRateAmounts{QStringLiteral("WARTOSC"), QStringLiteral("NETTO"
                                QStringLiteral("WAR_05"),  QStringLiteral("WAR_00"), QStringLiteral("WAR_ZW"),
                                QStringLiteral("WAR_NP"),  QStringLiteral("VAT_23"), QStringLiteral("VAT_08"),
                                QStringLiteral("VAT_07"),  QStringLiteral("VAT_05"), QStringLiteral("DO_OPODAT")};
-const QStringList kPurchasePairs{QStringLiteral("WAR_POTR_BEZPO"), QStringLiteral("VAT_POTR_BEZPO"),
-                                 QStringLiteral("WAR_DO_ROZLICZ"), QStringLiteral("VAT_DO_ROZLICZ"),
-                                 QStringLiteral("WAR_WNMCU"),      QStringLiteral("VAT_WNMCU"),
-                                 QStringLiteral("WAR_BEZ_POTRAC"), QStringLiteral("VAT_BEZ_POTRAC"),
-                                 QStringLiteral("WAR_BPOTR2"),     QStringLiteral("VAT_BPOTR2")};
-
-QString each(const QStringList& names, const QString& pattern, const QString& sep) {
-    QStringList out;
-    for (const QString& n : names) out << QString(pattern).replace(QStringLiteral("%N"), n);
-    return out.join(sep);
-}
 
 // The day after which an unpaid invoice qualifies: 150 days for invoices due
 // before 3 October 2018 when the longer limit is asked for, else 90.
@@ -39,7 +28,7 @@ QString reliefDate(const QString& term) {
 } // namespace
 
 QString P_FAZLEDLUGI(const ProcContext& c) {
-    const QStringList purchase = kRateAmounts + kPurchasePairs;
+    const QStringList purchase = kRateAmounts + DeductionPairs();
     QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_FAZLEDLUGI (D1 DATE, D2 DATE, PROBR DOM_INT, ILEDNI DOM_INT = 90)
 RETURNS (NR_PACZKI DOM_INT, KOD DOM_INT, KOD2 DOM_INT, FV DOM_INT, ROBR DOM_INT, REJ DOM_INT, FANO DOM_INT,
   NUMFAK {NRFA}, NUMPOFAK {NRFA}, DATA_FAKTURY DATE, DATA_WPLYWU DATE, DATA_DWP DATE, DATA_ZAPL DATE,
@@ -95,14 +84,14 @@ BEGIN
   END
 END#
 )");
-    s.replace(QStringLiteral("%PAIRSDECL%"), each(kPurchasePairs, QStringLiteral("%N NUMERIC(16,4)"), QStringLiteral(", ")));
-    s.replace(QStringLiteral("%ZERO%"), each(purchase, QStringLiteral("%N = 0;"), QStringLiteral(" ")));
-    s.replace(QStringLiteral("%PURCHASECOLS%"), each(purchase, QStringLiteral("COALESCE(%N, 0)"), QStringLiteral(", ")));
-    s.replace(QStringLiteral("%PURCHASEINTO%"), each(purchase, QStringLiteral(":%N"), QStringLiteral(", ")));
-    s.replace(QStringLiteral("%SALESCOLS%"), each(kRateAmounts, QStringLiteral("COALESCE(%N, 0)"), QStringLiteral(", ")));
-    s.replace(QStringLiteral("%SALESINTO%"), each(kRateAmounts, QStringLiteral(":%N"), QStringLiteral(", ")));
+    s.replace(QStringLiteral("%PAIRSDECL%"), eachName(DeductionPairs(), QStringLiteral("%N NUMERIC(16,4)"), QStringLiteral(", ")));
+    s.replace(QStringLiteral("%ZERO%"), eachName(purchase, QStringLiteral("%N = 0;"), QStringLiteral(" ")));
+    s.replace(QStringLiteral("%PURCHASECOLS%"), eachName(purchase, QStringLiteral("COALESCE(%N, 0)"), QStringLiteral(", ")));
+    s.replace(QStringLiteral("%PURCHASEINTO%"), eachName(purchase, QStringLiteral(":%N"), QStringLiteral(", ")));
+    s.replace(QStringLiteral("%SALESCOLS%"), eachName(kRateAmounts, QStringLiteral("COALESCE(%N, 0)"), QStringLiteral(", ")));
+    s.replace(QStringLiteral("%SALESINTO%"), eachName(kRateAmounts, QStringLiteral(":%N"), QStringLiteral(", ")));
     s.replace(QStringLiteral("%UNPAID%"),
-              each(purchase, QStringLiteral("%N = %N - ") + cents(QStringLiteral("%N * RATIO")) + u';',
+              eachName(purchase, QStringLiteral("%N = %N - ") + cents(QStringLiteral("%N * RATIO")) + u';',
                    QStringLiteral("\n        ")));
     return c.fill(s);
 }
@@ -123,7 +112,7 @@ QString P_FAZLEDLUGI_ZAPL(const ProcContext& c) {
         "DECLARE VARIABLE FANO INTEGER;\nDECLARE VARIABLE RF INTEGER;\nDECLARE VARIABLE STATUS_UE INTEGER;\n"
         "DECLARE VARIABLE RC INTEGER;\n");
     auto side = [&](bool sales) {
-        const QStringList amounts = sales ? kRateAmounts : kRateAmounts + kPurchasePairs;
+        const QStringList amounts = sales ? kRateAmounts : kRateAmounts + DeductionPairs();
         const QString table = sales ? QStringLiteral("REJSPRZ") : QStringLiteral("REJZAK");
         QString t = QStringLiteral(R"(      PACZKA = 0;
       %NULLS%
@@ -149,21 +138,21 @@ QString P_FAZLEDLUGI_ZAPL(const ProcContext& c) {
       END
 )");
         t.replace(QStringLiteral("%NULLS%"),
-                  each(fixed, QStringLiteral("%N = NULL;"), QStringLiteral(" ")) + QStringLiteral("\n      ") +
-                      each(amounts, QStringLiteral("%N = 0;"), QStringLiteral(" ")));
+                  eachName(fixed, QStringLiteral("%N = NULL;"), QStringLiteral(" ")) + QStringLiteral("\n      ") +
+                      eachName(amounts, QStringLiteral("%N = 0;"), QStringLiteral(" ")));
         t.replace(QStringLiteral("%FIXED%"), fixed.join(QStringLiteral(", ")));
-        t.replace(QStringLiteral("%FIXEDINTO%"), each(fixed, QStringLiteral(":%N"), QStringLiteral(", ")));
+        t.replace(QStringLiteral("%FIXEDINTO%"), eachName(fixed, QStringLiteral(":%N"), QStringLiteral(", ")));
         t.replace(QStringLiteral("%AMOUNTS%"), amounts.join(QStringLiteral(", ")));
-        t.replace(QStringLiteral("%AMOUNTSINTO%"), each(amounts, QStringLiteral(":%N"), QStringLiteral(", ")));
+        t.replace(QStringLiteral("%AMOUNTSINTO%"), eachName(amounts, QStringLiteral(":%N"), QStringLiteral(", ")));
         t.replace(QStringLiteral("%TABLE%"), table);
-        t.replace(QStringLiteral("%PAID%"), each(amounts, QStringLiteral("%N = ") + cents(QStringLiteral("%N * RATIO")) + u';',
+        t.replace(QStringLiteral("%PAID%"), eachName(amounts, QStringLiteral("%N = ") + cents(QStringLiteral("%N * RATIO")) + u';',
                                                  QStringLiteral("\n          ")));
         t.replace(QStringLiteral("%SALESCOLS%"), sales ? QStringLiteral(", VAT_WALUTA, NR_ZAMOW, NR_ZAMOBCE") : QString());
         t.replace(QStringLiteral("%SALESVALUES%"), sales ? QStringLiteral(", 0, '', ''") : QString());
         return t;
     };
     QString amountDecl;
-    for (const QString& a : kRateAmounts + kPurchasePairs)
+    for (const QString& a : kRateAmounts + DeductionPairs())
         amountDecl += QStringLiteral("DECLARE VARIABLE %1 NUMERIC(16,4);\n").arg(a);
     QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_FAZLEDLUGI_ZAPL (D1 DATE, D2 DATE, PROBR DOM_INT, PREJ_SRC DOM_INT,
   PREJ DOM_INT, PROKMC VARCHAR(7), ILEDNI DOM_INT = 90)

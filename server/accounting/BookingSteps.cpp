@@ -57,6 +57,12 @@ QString CounterSql(const QString& reg, const QString& date, RegisterSuffix suffi
     return s;
 }
 
+QString AccountNameSql() {
+    return QStringLiteral("        NAZWA = '';\n"
+                          "        SELECT FIRST 1 NAZWA FROM P_DANEOKONCIE(:KONTO) INTO :NAZWA;\n"
+                          "        NAZWA = COALESCE(NAZWA, '');\n");
+}
+
 QString TurnoverSql() {
     return QStringLiteral(
         "        UPDATE FKMIES{Y} SET KWOTA_WN = COALESCE(KWOTA_WN, 0) + :WN, KWOTA_MA = COALESCE(KWOTA_MA, "

@@ -1,7 +1,7 @@
 #pragma once
 // PSQL pieces shared by the procedures that book documents into a cash or
 // bank report: the document counter, the turnover step after a posting line
-// and the reversal step of lines taken back.
+// with the account name it needs, and the reversal step of lines taken back.
 
 #include <QString>
 
@@ -19,6 +19,9 @@ QString CounterDeclarations();
 // Draws the next number of the counter of symbol :SYMBOL in register :<reg>
 // dated :<date> and leaves the document number in NUMER.
 QString CounterSql(const QString& reg, const QString& date, RegisterSuffix suffix);
+// Puts the name of account :KONTO (empty when unknown) in NAZWA, for the
+// turnover row TurnoverSql may create.
+QString AccountNameSql();
 // After a posting line of :KONTO with :WN and :MA: adds them to the account's
 // turnover of :PROKMC, creating the row with the name in :NAZWA.
 QString TurnoverSql();

@@ -95,11 +95,6 @@ const char* const kStatementLine =
     ":PNR_PACZKI,\n"
     "          :PNR_PACZKI, :LWSK, :LROBR, :SYMBOL, 0, 0, 0, '', :PNR_PACZKI);\n";
 
-// The name of a new turnover row: the account's own name.
-const char* const kAccountName = "        NAZWA = '';\n"
-                                 "        SELECT FIRST 1 NAZWA FROM P_DANEOKONCIE(:KONTO) INTO :NAZWA;\n"
-                                 "        NAZWA = COALESCE(NAZWA, '');\n";
-
 QString statementBody() {
     // Symbols of a received and a paid-out line.
     static const char* const symbols[4][2] = {{"KP", "KW"}, {"WP", "WY"}, {"WB", "WB"}, {"BP", "BW"}};
@@ -361,7 +356,7 @@ DECLARE VARIABLE WPIS VARCHAR(100);
     s.replace(QStringLiteral("%REVERSAL%"), booking::ReversalSql(QStringLiteral("PACZKA_WB = :PNR_PACZKI")));
     s.replace(QStringLiteral("%BODY%"), core::DirectStatementBooking() ? directBody() : statementBody());
     s.replace(QStringLiteral("%LINE%"), QLatin1String(kStatementLine));
-    s.replace(QStringLiteral("%NAME%"), QLatin1String(kAccountName));
+    s.replace(QStringLiteral("%NAME%"), booking::AccountNameSql());
     s.replace(QStringLiteral("%TURNOVER%"), booking::TurnoverSql());
     return ProcContext::current(year).fill(s);
 }

@@ -16,14 +16,24 @@ namespace vatreg {
 
 QString cents(const QString& expr) { return QStringLiteral("ROUND(%1, 2)").arg(expr); }
 
-namespace {
+const QStringList& DeductionPairs() {
+    static const QStringList pairs{
+        QStringLiteral("WAR_POTR_BEZPO"), QStringLiteral("VAT_POTR_BEZPO"), QStringLiteral("WAR_DO_ROZLICZ"),
+        QStringLiteral("VAT_DO_ROZLICZ"), QStringLiteral("WAR_WNMCU"),      QStringLiteral("VAT_WNMCU"),
+        QStringLiteral("WAR_BEZ_POTRAC"), QStringLiteral("VAT_BEZ_POTRAC"), QStringLiteral("WAR_BPOTR2"),
+        QStringLiteral("VAT_BPOTR2")};
+    return pairs;
+}
 
-QString joined(const QStringList& names, const QString& pattern) {
+QString eachName(const QStringList& names, const QString& pattern, const QString& sep) {
     QStringList out;
     for (const QString& n : names) out << QString(pattern).replace(QStringLiteral("%N"), n);
-    return out.join(QStringLiteral(", "));
+    return out.join(sep);
 }
-QString moneyColumns(const QStringList& names) { return joined(names, QStringLiteral("%N NUMERIC(12,2)")); }
+
+namespace {
+
+QString moneyColumns(const QStringList& names) { return eachName(names, QStringLiteral("%N NUMERIC(12,2)")); }
 
 // The not-taxable amount of an invoice in a register that lists such sales as
 // reverse charge moves to WAR_oo with 23 % VAT. VZLOM holds the register's flag.
@@ -45,12 +55,6 @@ QString addressLine(const QString& street, const QString& house, const QString& 
         .arg(width);
 }
 
-const QStringList kDeductionPairs{
-    QStringLiteral("WAR_POTR_BEZPO"), QStringLiteral("VAT_POTR_BEZPO"), QStringLiteral("WAR_DO_ROZLICZ"),
-    QStringLiteral("VAT_DO_ROZLICZ"), QStringLiteral("WAR_WNMCU"),      QStringLiteral("VAT_WNMCU"),
-    QStringLiteral("WAR_BEZ_POTRAC"), QStringLiteral("VAT_BEZ_POTRAC"), QStringLiteral("WAR_BPOTR2"),
-    QStringLiteral("VAT_BPOTR2")};
-
 } // namespace
 
 QString P_REJESTRY_SMCA(const ProcContext& c) {
@@ -62,13 +66,13 @@ QString P_REJESTRY_SMCA(const ProcContext& c) {
                                             QStringLiteral("WAR_NP"),  QStringLiteral("WAR_oo"), QStringLiteral("VAT_oo"),
                                             QStringLiteral("WAR_23"),  QStringLiteral("VAT_23"), QStringLiteral("WAR_08"),
                                             QStringLiteral("VAT_08")} +
-                                kDeductionPairs + QStringList{QStringLiteral("WART_WALUTA")};
+                                DeductionPairs() + QStringList{QStringLiteral("WART_WALUTA")};
     // One select per side; the columns only purchase rows have stay empty for sales.
     auto select = [&](bool sales) {
         QStringList cols;
         for (const QString& a : amounts) {
             if (a.endsWith(QLatin1String("_oo"))) cols << QStringLiteral("CAST(0 AS NUMERIC(12,2))");
-            else if (sales && kDeductionPairs.contains(a)) cols << QStringLiteral("CAST(NULL AS NUMERIC(12,2))");
+            else if (sales && DeductionPairs().contains(a)) cols << QStringLiteral("CAST(NULL AS NUMERIC(12,2))");
             else cols << QStringLiteral("R.") + a;
         }
         return QStringLiteral("    SELECT R.ROKMC, R.ROKMCFK, R.REJ, G.NAZWA, G.CZY_ZLOM, R.KOD, R.FV, R.ROBR, R.RF, R.FANO,\n"
@@ -117,7 +121,7 @@ END#
     s.replace(QStringLiteral("%DECL%"), moneyColumns(amounts));
     s.replace(QStringLiteral("%SELECT1%"), select(false));
     s.replace(QStringLiteral("%SELECT2%"), select(true));
-    s.replace(QStringLiteral("%INTO%"), joined(amounts, QStringLiteral(":%N")));
+    s.replace(QStringLiteral("%INTO%"), eachName(amounts, QStringLiteral(":%N")));
     s.replace(QStringLiteral("%REVERSE%"), reverseCharge());
     return c.fill(s);
 }
@@ -140,7 +144,7 @@ QString registerListing(const ProcContext& c, bool sales) {
                             QStringLiteral("VAT_08")};
     const QStringList last{QStringLiteral("WAR_04"), QStringLiteral("VAT_04")};
     QStringList purchaseOnly{QStringLiteral("VAT_TRANSPORT"), QStringLiteral("WAR_NIEVAT")};
-    purchaseOnly += kDeductionPairs;
+    purchaseOnly += DeductionPairs();
 
     QString decl = QStringLiteral("ROKMC VARCHAR(7), ");
     if (!sales) decl += QStringLiteral("ROKMCFK VARCHAR(7), ");
@@ -291,7 +295,7 @@ END#
     s.replace(QStringLiteral("%TABLE%"), sales ? QStringLiteral("REJSPRZ") : QStringLiteral("REJZAK"));
     s.replace(QStringLiteral("%DECL%"), decl);
     s.replace(QStringLiteral("%READEXPR%"), readExpr.join(QStringLiteral(", ")));
-    s.replace(QStringLiteral("%READ%"), joined(read, QStringLiteral(":%N")));
+    s.replace(QStringLiteral("%READ%"), eachName(read, QStringLiteral(":%N")));
     s.replace(QStringLiteral("%WHERE%"), where);
     s.replace(QStringLiteral("%ROWSTART%"),
               sales ? QString() : QStringLiteral("    KONTO_BANK = '';\n    NR_GOSP = NULL;\n    WAR_65 = NULL;\n    VAT_65 = NULL;\n"));
@@ -395,7 +399,7 @@ END#
     s.replace(QStringLiteral("%TABLE%"), sales ? QStringLiteral("REJSPRZ") : QStringLiteral("REJZAK"));
     s.replace(QStringLiteral("%DECL%"), decl);
     s.replace(QStringLiteral("%COLS%"), qualified.join(QStringLiteral(", ")));
-    s.replace(QStringLiteral("%INTO%"), joined(cols, QStringLiteral(":%N")));
+    s.replace(QStringLiteral("%INTO%"), eachName(cols, QStringLiteral(":%N")));
     s.replace(QStringLiteral("%ROWS%"), rows);
     s.replace(QStringLiteral("%OOVAT%"), cents(QStringLiteral("WAR_NP * 0.23")));
     return c.fill(s);

@@ -9,6 +9,7 @@
 // holds only the chosen variant.
 
 #include <QString>
+#include <QStringList>
 
 namespace core {
 class TdmBazaFB;
@@ -46,6 +47,10 @@ QString P_RKURS_ENDROKU(const ProcContext& c);
 
 // Rounds a PSQL money expression to the cent, half away from zero.
 QString cents(const QString& expr);
+// The deduction amount pairs of a purchase register row (value, VAT); sales rows have none.
+const QStringList& DeductionPairs();
+// Every name written into pattern in place of %N, joined by sep.
+QString eachName(const QStringList& names, const QString& pattern, const QString& sep = QStringLiteral(", "));
 } // namespace vatreg
 
 } // namespace server

@@ -33,9 +33,10 @@ protected:
                      {"KLUCZ", "NUMFAK", "TERM_ZAPL", "FANO", "WARTOSC", "ZAPLATA", "ODSETKI", "NUMPOFAK"});
     }
     QString interest(const char* amount, const QDate& due) {
-        return money(
-            scalar(QStringLiteral("SELECT ODSETKI FROM P_ODSETKI('%1', '%2', %3)")
-                       .arg(day.toString(Qt::ISODate), due.toString(Qt::ISODate), QLatin1String(amount))));
+        return rows(QStringLiteral("SELECT ODSETKI FROM P_ODSETKI(:D, :T, :A)"),
+                    [](const fb::Query& q) { return money(q.field("ODSETKI")); },
+                    {{QStringLiteral("D"), day}, {QStringLiteral("T"), due}, {QStringLiteral("A"), dec(amount)}})
+            .value(0);
     }
 };
 
