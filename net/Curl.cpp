@@ -11,14 +11,10 @@ void ensureCurlInitialised() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-namespace {
-
-size_t appendBody(char* data, size_t size, size_t count, void* target) {
+size_t appendToByteArray(char* data, size_t size, size_t count, void* target) {
     static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
     return size * count;
 }
-
-} // namespace
 
 HttpResponse httpRequest(const HttpRequest& request) {
     ensureCurlInitialised();
@@ -41,7 +37,7 @@ HttpResponse httpRequest(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, request.verifyPeer ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, request.verifyPeer ? 2L : 0L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToByteArray);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
     if (headers)
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);

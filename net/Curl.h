@@ -5,11 +5,17 @@
 #include <QPair>
 #include <QString>
 
+#include <cstddef>
+
 namespace net {
 
 // libcurl needs one global initialisation before any thread uses it; every
 // routine of this library calls this first (it runs once per process).
 void ensureCurlInitialised();
+
+// libcurl's write callback that appends the received bytes to the QByteArray
+// given as its write data.
+size_t appendToByteArray(char* data, size_t size, size_t count, void* target);
 
 struct HttpRequest {
     QString method = QStringLiteral("GET"); // GET, POST, PUT, DELETE...

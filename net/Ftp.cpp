@@ -36,11 +36,6 @@ QByteArray folderUrl(const FtpEndpoint& e, const QStringList& folders) {
     return url;
 }
 
-size_t writeToArray(char* data, size_t size, size_t count, void* target) {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
-}
-
 size_t writeToFile(char* data, size_t size, size_t count, void* target) {
     return static_cast<size_t>(
         static_cast<QIODevice*>(target)->write(data, static_cast<qint64>(size * count)));
@@ -126,7 +121,7 @@ Outcome ftpList(const FtpEndpoint& endpoint, const QStringList& folders, QString
     QByteArray listing;
     Session session(endpoint);
     Outcome result = session.run(folderUrl(endpoint, folders), [&](CURL* c) {
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToArray);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendToByteArray);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &listing);
     });
     if (!result) return result;
@@ -143,7 +138,7 @@ Outcome ftpFetch(const FtpEndpoint& endpoint, const QStringList& folders, const 
     Session session(endpoint);
     const QByteArray url = folderUrl(endpoint, folders) + QUrl::toPercentEncoding(remoteName);
     Outcome result = session.run(url, [&](CURL* c) {
-        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToArray);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendToByteArray);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &content);
     });
     if (!result) content.clear();

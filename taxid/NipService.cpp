@@ -7,9 +7,7 @@
 #include "platform/db/Database.h"
 #include "taxid/Library.h"
 
-#include <QCursor>
 #include <QDate>
-#include <QGuiApplication>
 #include <QRegularExpression>
 
 namespace taxid {

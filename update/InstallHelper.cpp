@@ -12,7 +12,9 @@ int RunInstallHelper(const QStringList& arguments) {
     QString source;
     QString start;
     QStringList targets;
-    for (qsizetype i = 0; i + 1 < arguments.size(); i += 2) {
+    // Every option takes a value: a last option without one is not silently dropped.
+    if (arguments.size() % 2 != 0) return 2;
+    for (qsizetype i = 0; i < arguments.size(); i += 2) {
         const QString& key = arguments.at(i);
         const QString& value = arguments.at(i + 1);
         if (key == QStringLiteral("--wait-pid"))

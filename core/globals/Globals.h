@@ -168,7 +168,6 @@ struct Globals {
     QDate CardReportDate;      // the card settlement report's date
     QString ChosenAccount;     // an account preselected in the next window
 
-    // The statement definition tables.
     // ---- text printouts ----
     // The page files the text preview shows: the folder (with its trailing
     // separator) and the file mask ("wRZ*.*").
@@ -176,6 +175,7 @@ struct Globals {
     // General purpose (the text preview: 1 ticks "Zagęszczony" at start).
     int SharedInteger = 0;
 
+    // The statement definition tables.
     QString StatementDefinitionTable = QStringLiteral("DEFBILRA");
     QString StatementLinesTable = QStringLiteral("KBILRA");
 };

@@ -151,20 +151,13 @@ void TfmGlMenu::UpdateOpeningBalanceItem() {
     if (!ParamStore().ReadBool(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), false, ScopeGlobal)) {
         first = month.left(2) == u"01";
     } else {
-        try {
-            TdmBazaFB& dm = dmBazaFB();
-            fb::Transaction tr(dm.IBDatabaseZORV());
-            fb::Query q(dm.IBDatabaseZORV(), tr);
-            q.setSql(QStringLiteral("select NR_MC from LATA Where ROK=:ROK AND MC=:MC"));
-            q.setParam(QStringLiteral("ROK"), month.mid(2, 4).toInt());
-            q.setParam(QStringLiteral("MC"), month.left(2).toInt());
-            q.open();
-            first = !q.eof() && q.field(0).toInt() == 1;
-            q.unprepare();
-            tr.commit();
-        } catch (const fb::Error&) {
-            first = false; // no calendar: the item stays hidden
-        }
+        // No calendar row, or no calendar at all: the item stays hidden.
+        QHash<QString, fb::Value> row;
+        first = dmBazaFB().QueryRow(QStringLiteral("select NR_MC from LATA Where ROK=:ROK AND MC=:MC"),
+                                    {{QStringLiteral("ROK"), month.mid(2, 4).toInt()},
+                                     {QStringLiteral("MC"), month.left(2).toInt()}},
+                                    row) &&
+                row.value(QStringLiteral("NR_MC")).toInt() == 1;
     }
     setShown(QStringLiteral("Wprowadzanie bilansu otwarcia"), first);
 }

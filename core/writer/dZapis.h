@@ -89,7 +89,8 @@ public:
     // Hands a message (the texts "to=", "subject=", "body=", "attachment0=")
     // to the desktop mail program, which shows it for the operator to send.
     net::Outcome ComposeInMailProgram(const QStringList& message);
-    // One SMTP message per recipient over one connection, under a wait note.
+    // One SMTP message per recipient over one connection, under a wait note;
+    // a failed connection ends the list.
     net::Outcome SendSmtpToRecipients(const QString& recipients, const QString& subject, const QString& body,
                                       const QString& attachment);
     net::Outcome SendSmtpMessage(const QString& recipient, const QString& subject, const QString& body,

@@ -167,7 +167,11 @@ net::Outcome TdmZapis::SendSmtpToRecipients(const QString& recipients, const QSt
         if (to.isEmpty()) continue;
         wait.setText(QStringLiteral("Wysłanie poczty:") + to);
         interaction().processEvents();
-        result.add(SendSmtpMessage(to, subject, body, attachment));
+        const net::Outcome one = SendSmtpMessage(to, subject, body, attachment);
+        result.add(one);
+        // A refused login or an unreachable server would fail every further
+        // recipient the same way, each after its own wait and message.
+        if (one.connectionFailed) break;
     }
     return result;
 }

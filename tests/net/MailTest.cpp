@@ -112,8 +112,9 @@ TEST_F(MailTest, SmtpRefusedLoginFailsWithTheConnectionMessage) {
     setAccount(server.port(), QStringLiteral("Zgadniete1"));
     setMethod(2);
 
-    const net::Outcome sent = zapis_->SendEmail(QStringLiteral("jan@firma.pl"), QStringLiteral("Temat"),
-                                                QStringLiteral("Treść"), pdf_);
+    // Two recipients: the refused login is tried and shown once, not once per recipient.
+    const net::Outcome sent = zapis_->SendEmail(QStringLiteral("jan@firma.pl;ewa@firma.pl"),
+                                                QStringLiteral("Temat"), QStringLiteral("Treść"), pdf_);
 
     EXPECT_FALSE(sent.ok);
     EXPECT_TRUE(sent.connectionFailed);

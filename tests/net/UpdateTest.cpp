@@ -251,6 +251,14 @@ TEST(InstallHelper, CopiesTheNewProgramOnlyOverMissingOrOlderFiles) {
     EXPECT_EQ(update::RunInstallHelper({QStringLiteral("--source"), d + QStringLiteral("new"),
                                         QStringLiteral("--del"), QStringLiteral("x")}),
               2);
+    // An option without its value is refused before anything is copied.
+    nettest::writeFile(d + QStringLiteral("untouched"), "stary");
+    setModified(d + QStringLiteral("untouched"), kNewBuild.addDays(-1));
+    EXPECT_EQ(update::RunInstallHelper({QStringLiteral("--source"), d + QStringLiteral("new"),
+                                        QStringLiteral("--target"), d + QStringLiteral("untouched"),
+                                        QStringLiteral("--start")}),
+              2);
+    EXPECT_EQ(nettest::fileBytes(d + QStringLiteral("untouched")), "stary");
 }
 
 TEST_F(UpdateTest, DictionaryIsReloadedInOneTransactionOnlyFromAVerifiedScript) {
