@@ -131,11 +131,6 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     }
     // Where the system departs from the transcription on purpose.
     const QStringList corrections = {
-        // An installation without a profile number distributes by routes,
-        // which brings the collection-block flag; the transcription reads it off.
-        QStringLiteral("KARTOD.BLOK_WIND: not expected"),
-        // The password history keeps salted slow hashes, wider than a password.
-        QStringLiteral("LOG_HASLA.HASLO: type VARCHAR(128), expected VARCHAR(25)"),
         // Two workstations never draw the same document number.
         QStringLiteral("LICZNIKDOK: index LICZNIKDOK_LICZNIK_UNQ not expected"),
     };

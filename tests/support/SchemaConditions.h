@@ -1,6 +1,6 @@
 #pragma once
 // The conditions of the schema transcription (the `condition` column of
-// ../shared/schema) evaluated with the system's own option functions, so that
+// tests/data/schema) evaluated with the system's own option functions, so that
 // a test can tell which tables, columns and indexes an installation profile
 // should have, for any profile it switches on.
 //

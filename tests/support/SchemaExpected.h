@@ -1,5 +1,5 @@
 #pragma once
-// The independent transcription of every table (../shared/schema), and a
+// The independent transcription of every table (tests/data/schema), and a
 // comparison of a database's catalogue with it.
 
 #include "platform/db/Database.h"
@@ -38,7 +38,7 @@ struct ExpectedIndex {
 
 class ExpectedSchema {
 public:
-    // Reads the transcription from ZORV_SHARED_SCHEMA_DIR (../shared/schema next to the project).
+    // Reads the transcription from ZORV_SHARED_SCHEMA_DIR (the project's copy in tests/data/schema).
     static const ExpectedSchema& get();
 
     std::vector<ExpectedColumn> columns;
