@@ -172,21 +172,28 @@ void TfmInicjujTabele::CheckStructure(core::TdmBazaFB& dm) {
         const int y = activeYear();
         if (y) tables += FullCheckYearTables(y);
         tables << QStringLiteral("MYUSERS");
-        for (const QString& name : tables) {
-            wait.setText(QStringLiteral("Zaczekaj chwilę.Sprawdzanie tabeli ") + name);
-            start->EnsureTable(dm, name);
+        // The bar counts the tables and the auxiliary group; the procedures,
+        // which cannot be counted ahead, show a busy bar and their names.
+        const int steps = static_cast<int>(tables.size()) + 1;
+        for (int i = 0; i < tables.size(); ++i) {
+            wait.setText(QStringLiteral("Zaczekaj chwilę.Sprawdzanie tabeli ") + tables[i]);
+            wait.setProgress(i, steps);
+            start->EnsureTable(dm, tables[i]);
         }
         wait.setText(QStringLiteral("Zaczekaj chwilę.Sprawdzanie tabel pomocniczych "));
+        wait.setProgress(steps - 1, steps);
         start->EnsureAuxiliaryTables(dm);
 
         {
             ScopedScriptMode mode(-3);
             core::WaitCursor busy;
+            wait.setProgress(0, 0);
             server::CreateAllProcedures(dm, y ? QString::number(y) : QString());
             schema::CreateViewVPrawaUser(dm);
         }
         if (y) markYearPrepared(y);
         wait.setText(QStringLiteral("Zaczekaj chwilę.Sprawdzanie grantów"));
+        wait.setProgress(steps, steps);
         GrantRolesToAllUsers(dm);
     }
     gl.FormCommand.clear();

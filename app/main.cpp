@@ -1,11 +1,11 @@
+#include "core/startup/Application.h"
 #include "core/startup/Startup.h"
 
-#include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    core::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZORV"));
     QApplication::setApplicationDisplayName(QStringLiteral("ZORV"));
     // Standard buttons and dialogs of Qt in Polish ("Anuluj", "Tak", "Nie").

@@ -15,6 +15,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # headless windows and fonts with Polish letters
   xvfb xauth fonts-dejavu-core
+  # the suite run under another clock (a leap day, the last day of a year)
+  faketime
   # PDF text and page images of printouts in the tests
   poppler-utils
   # Polish captions of the standard buttons and dialogs

@@ -14,6 +14,8 @@ public:
         note_.setText(text);
         core::interaction().processEvents();
     }
+    // The bar under the caption: done of total steps, busy while total is 0.
+    void setProgress(int done, int total) { note_.setProgress(done, total); }
     void close() { note_.close(); }
 
 private:

@@ -165,6 +165,9 @@ bool TdmBazaFB::OpenDatabase(const QString& server, const QString& path, const Q
         if (DeclareStandardUdfsHook) DeclareStandardUdfsHook(*this, false);
         Disconnect();
         gl.StopStartup = true;
+        // A new database is used from the next start on: this one ends here,
+        // not in the login window.
+        gl.TerminateRequested = true;
         note.close();
         interaction().message(QStringLiteral("Baza została założona.Uruchom ponownie program"));
         return false;

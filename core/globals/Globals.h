@@ -33,7 +33,7 @@ struct Globals {
     // Start-up.
     bool FirstRunFlag = false;
     bool StopStartup = false;
-    bool TerminateRequested = false; // the path window was left without a file name
+    bool TerminateRequested = false; // the program ends: no file name in the path window, a database just created
     int UpgradeMarker = 0;
 
     // Identity of the logged user.

@@ -39,6 +39,12 @@ public:
     // The waiting note ("Zaczekaj") shown around long work.
     virtual void waitOpen(const QString& text) = 0;
     virtual void waitSetText(const QString& text) = 0;
+    // How far the work of the open note has come: done of total steps, a
+    // busy bar while total is 0 (steps that cannot be counted ahead).
+    virtual void waitProgress(int done, int total) {
+        (void)done;
+        (void)total;
+    }
     virtual void waitClose() = 0;
     // Shows a text (a file's content) in the text viewer, modally.
     virtual void viewText(const QString& title, const QString& text) = 0;
@@ -67,6 +73,9 @@ public:
     ~WaitNote() { close(); }
     void setText(const QString& t) {
         if (shown_) interaction().waitSetText(t);
+    }
+    void setProgress(int done, int total) {
+        if (shown_) interaction().waitProgress(done, total);
     }
     void close() {
         if (shown_) interaction().waitClose();

@@ -1,12 +1,15 @@
 #include "core/interaction/QtInteraction.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -127,6 +130,10 @@ void QtInteraction::waitOpen(const QString& text) {
         lay->addWidget(title);
         waitLabel_ = new QLabel(text, w);
         lay->addWidget(waitLabel_);
+        // The bar appears with the first report of progress.
+        waitBar_ = new QProgressBar(w);
+        waitBar_->hide();
+        lay->addWidget(waitBar_);
         w->setMinimumWidth(320);
         w->show();
         wait_ = w;
@@ -138,6 +145,14 @@ void QtInteraction::waitOpen(const QString& text) {
 
 void QtInteraction::waitSetText(const QString& text) {
     if (waitLabel_) waitLabel_->setText(text);
+    processEvents();
+}
+
+void QtInteraction::waitProgress(int done, int total) {
+    if (!waitBar_) return;
+    waitBar_->setRange(0, std::max(total, 0));
+    waitBar_->setValue(total > 0 ? std::clamp(done, 0, total) : 0);
+    waitBar_->show();
     processEvents();
 }
 

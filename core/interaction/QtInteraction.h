@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class QLabel;
+class QProgressBar;
 class QWidget;
 
 namespace core {
@@ -20,6 +21,7 @@ public:
     int choice(const QString& caption, const QString& text, const QStringList& buttons, int escapeAnswer) override;
     void waitOpen(const QString& text) override;
     void waitSetText(const QString& text) override;
+    void waitProgress(int done, int total) override;
     void waitClose() override;
     void viewText(const QString& title, const QString& text) override;
     int execModal(QDialog& dialog) override;
@@ -28,6 +30,7 @@ public:
 private:
     QPointer<QWidget> wait_;
     QPointer<QLabel> waitLabel_;
+    QPointer<QProgressBar> waitBar_;
     int waitDepth_ = 0;
 };
 

@@ -61,6 +61,10 @@ void ScriptedInteraction::waitOpen(const QString& text) {
 
 void ScriptedInteraction::waitSetText(const QString& text) { log_.push_back({Kind::WaitText, {}, text}); }
 
+void ScriptedInteraction::waitProgress(int done, int total) {
+    log_.push_back({Kind::WaitProgress, {}, QString::number(done) + u'/' + QString::number(total)});
+}
+
 void ScriptedInteraction::waitClose() {
     if (waitDepth_ > 0) --waitDepth_;
     log_.push_back({Kind::WaitClose, {}, {}});

@@ -11,7 +11,7 @@ namespace core {
 
 class ScriptedInteraction : public Interaction {
 public:
-    enum class Kind { Message, Question, Input, Choice, WaitOpen, WaitText, WaitClose, ViewText, Modal };
+    enum class Kind { Message, Question, Input, Choice, WaitOpen, WaitText, WaitProgress, WaitClose, ViewText, Modal };
     struct Entry {
         Kind kind;
         QString caption;
@@ -44,6 +44,8 @@ public:
     int choice(const QString& caption, const QString& text, const QStringList& buttons, int escapeAnswer) override;
     void waitOpen(const QString& text) override;
     void waitSetText(const QString& text) override;
+    // Recorded as the text "done/total".
+    void waitProgress(int done, int total) override;
     void waitClose() override;
     void viewText(const QString& title, const QString& text) override;
     int execModal(QDialog& dialog) override;

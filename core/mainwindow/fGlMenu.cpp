@@ -193,6 +193,9 @@ void TfmGlMenu::setShown(const QString& caption, bool visible) {
 
 void TfmGlMenu::FormShow() {
     Globals& gl = g();
+    // Before anything below reads a business table (the closed month, the
+    // calendar, the registers): the check may be what creates them.
+    RunDueStructureCheck();
     LoadFundTexts();
     setWindowTitle(QStringLiteral("QartoFk - wersja:") + ProgramVersionText() +
                    PadLeft(AboutTextParameter(), QStringLiteral(" "), 60));
@@ -280,14 +283,12 @@ void TfmGlMenu::FormShow() {
         for (const char* caption : {"&DANE", "&WYDRUKI", "D&ODATEK", "&KASA"}) setShown(QString::fromUtf8(caption), false);
 
     if (masterdata::hasDmFBKartoteki()) masterdata::dmFBKartoteki().OpenRegisters(0);
-
-    if (gl.UpgradeMarker == 7777) runDueStructureCheck();
 }
 
-void TfmGlMenu::runDueStructureCheck() {
-    // The start-up check asked for it: the full structure check, which clears
-    // the marker and reconnects the central module.
-    if (hasDmBazaFB()) dmBazaFB().ReinitializeTables();
+void TfmGlMenu::RunDueStructureCheck() {
+    // The full structure check, which clears the marker and reconnects the
+    // central module; its waiting note shows each step and a bar.
+    if (g().UpgradeMarker == 7777 && hasDmBazaFB()) dmBazaFB().ReinitializeTables();
 }
 
 void TfmGlMenu::FormActivate() {

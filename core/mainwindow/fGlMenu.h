@@ -46,8 +46,13 @@ public:
     // "Wprowadzanie bilansu otwarcia" only in the first month of the fiscal year.
     void UpdateOpeningBalanceItem();
 
-    // The first show: caption, flags, colour and the menu's visibility; the
-    // structure check when one is due.
+    // The structure check that the start-up check scheduled (UpgradeMarker
+    // 7777), under its progress note; it clears the marker. The start runs it
+    // before the window exists, since on a new database the window's show
+    // would read tables that only the check creates.
+    static void RunDueStructureCheck();
+    // The first show: a structure check still due, then caption, flags,
+    // colour and the menu's visibility.
     void FormShow();
     // The status bar's three panels.
     void FormActivate();
@@ -67,7 +72,6 @@ private:
     void readGeometry();
     void storeGeometry();
     void setShown(const QString& caption, bool visible);
-    void runDueStructureCheck();
     void btnAktywnyMiesiacClick();
 
 protected:

@@ -24,6 +24,14 @@
 
 namespace core {
 
+void ConnectCentralModule(TdmBazaFB& dm) {
+    dm.DeclareStandardUdfsHook = schema::DeclareStandardUdfs;
+    dm.GrantTableRightsHook = schema::GrantTableRights;
+    dm.StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
+    dm.ShowBroadcastMessage = admin::TfmKomunikat::Pokaz;
+    dm.ShowCentralBalanceWindow = admin::TfmSaldoCentralne::Pokaz;
+}
+
 int RunProgram(const QStringList& params) {
     Globals& gl = g();
     LoadCommandLine(params);
@@ -36,11 +44,7 @@ int RunProgram(const QStringList& params) {
     schema::TdmStartBazy dmStart;
     TdmBazaFB dmBaza;
     setDmBazaFB(&dmBaza);
-    dmBaza.DeclareStandardUdfsHook = schema::DeclareStandardUdfs;
-    dmBaza.GrantTableRightsHook = schema::GrantTableRights;
-    dmBaza.StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
-    dmBaza.ShowBroadcastMessage = admin::TfmKomunikat::Pokaz;
-    dmBaza.ShowCentralBalanceWindow = admin::TfmSaldoCentralne::Pokaz;
+    ConnectCentralModule(dmBaza);
     dmBaza.ProgramFileName = QCoreApplication::applicationFilePath();
     TdmFBDane dmDane(dmBaza.IBDatabaseZORV());
     setDmFBDane(&dmDane);
@@ -65,6 +69,10 @@ int RunProgram(const QStringList& params) {
     } unregister;
     dmStart.CheckDatabaseAtStart(dmBaza);
     if (gl.StopStartup) return 0;
+    // A check the start scheduled runs before any module or window reads the
+    // business tables: on a new database it is what creates them. The main
+    // window appears when it has ended.
+    TfmGlMenu::RunDueStructureCheck();
 
     TDM dm(dmBaza);
     setDM(&dm);

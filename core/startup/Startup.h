@@ -3,6 +3,12 @@
 
 namespace core {
 
+class TdmBazaFB;
+
+// The hooks through which the central module reaches the schema, the structure
+// check and the windows of the tools, as the program sets them at start.
+void ConnectCentralModule(TdmBazaFB& dm);
+
 // The program block: command line, workstation number, modules in their
 // order, login, main window and the message loop. Answers the exit code.
 int RunProgram(const QStringList& params);

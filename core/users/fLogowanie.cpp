@@ -164,6 +164,10 @@ bool TfmLogowanie::TryLogin() {
     ++AttemptCount;
     gl.StopStartup = false;
     if (!dm.OpenDatabase(server, file, StartupRoleName(), false)) {
+        if (gl.TerminateRequested) { // the database was created: the program ends
+            endProgram();
+            return false;
+        }
         if (AttemptCount < 3) {
             if (audit) LogLoginAttempt(server, folder, QStringLiteral("Logowanie błędne"));
             edIdent->setFocus();

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
+
 using dataexport::Format;
 using dataexport::Letters;
 using exporttest::Cell;
@@ -254,21 +258,71 @@ TEST_F(ExportTest, FileNamesFollowTheFormat) {
     }
 }
 
-TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile) {
-    // A folder one of whose parts is a regular file fails for root too.
-    QFile blocker(dir_.path() + QStringLiteral("/plik"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    for (Format f : {Format::Xlsx, Format::Xls, Format::Dbf, Format::Csv, Format::Txt}) {
-        auto o = options(f, QStringLiteral("wynik.") + dataexport::FormatName(f));
-        o.folder = blocker.fileName() + QStringLiteral("/sub");
-        const auto r = dataexport::Export(ds_, o);
-        EXPECT_FALSE(r.ok) << dataexport::FormatName(f).toStdString();
-        EXPECT_FALSE(r.error.isEmpty());
-        EXPECT_FALSE(QFileInfo::exists(dataexport::TargetPath(o)));
+// Files shorter than the limit are written whole; a longer write fails part
+// way with EFBIG (for root too), the signal it raises being ignored meanwhile.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = old_;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
     }
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"plik"});
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile) {
+    enum class Failure { FolderIsAFile, WriteStopsPartWay, NameTakenByAFolder };
+    for (Failure failure : {Failure::FolderIsAFile, Failure::WriteStopsPartWay, Failure::NameTakenByAFolder}) {
+        for (Format f : {Format::Xlsx, Format::Xls, Format::Dbf, Format::Csv, Format::Txt}) {
+            SCOPED_TRACE(static_cast<int>(failure));
+            SCOPED_TRACE(dataexport::FormatName(f).toStdString());
+            QTemporaryDir root;
+            ASSERT_TRUE(root.isValid());
+            auto o = options(f, QStringLiteral("wynik.") + dataexport::FormatName(f));
+            o.folder = root.path();
+            QStringList before;
+            std::optional<FileSizeLimit> limit;
+            switch (failure) {
+            case Failure::FolderIsAFile: {
+                // A folder one of whose parts is a regular file: nothing can be opened.
+                QFile blocker(root.path() + QStringLiteral("/plik"));
+                ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+                blocker.close();
+                o.folder = blocker.fileName() + QStringLiteral("/sub");
+                before = QStringList{"plik"};
+                break;
+            }
+            case Failure::WriteStopsPartWay:
+                limit.emplace(64);
+                break;
+            case Failure::NameTakenByAFolder: {
+                // The whole file is written under its working name; putting it
+                // in place fails.
+                ASSERT_TRUE(QDir(root.path()).mkpath(o.fileName + QStringLiteral("/zajete")));
+                before = QStringList{o.fileName};
+                break;
+            }
+            }
+            const auto r = dataexport::Export(ds_, o);
+            limit.reset();
+            EXPECT_FALSE(r.ok);
+            EXPECT_FALSE(r.error.isEmpty());
+            if (failure != Failure::NameTakenByAFolder) EXPECT_FALSE(QFileInfo::exists(dataexport::TargetPath(o)));
+            EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                      before);
+            if (failure == Failure::NameTakenByAFolder)
+                EXPECT_TRUE(QFileInfo(dataexport::TargetPath(o) + QStringLiteral("/zajete")).isDir());
+        }
+    }
 }
 
 TEST_F(ExportTest, SpreadsheetListsLedgerLinesOrInvoicesBelowTheirRow) {

@@ -19,64 +19,11 @@ using testsupport::Catalogue;
 
 namespace {
 
-using Kind = core::ScriptedInteraction::Kind;
-
-QString failure(const QString& what, const core::ScriptedInteraction& ui) {
-    return what + QStringLiteral(": ") + ui.messages().join(u'\n');
-}
-
-// Two starts of the program by the administrator on an empty working folder:
-// the first creates the database, the second prepares it and, as the main
-// window does when the start scheduled it, runs the unattended check.
-void buildCheckedDatabase(const QString& path) {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    testsupport::resetGlobals();
-    core::TParam& p = core::ParamStore();
-    p.StationNumber = 1;
-    p.WriteValue(QStringLiteral("SerwerBazy"), QString(), core::KindString, core::ScopeIni);
-    p.WriteValue(QStringLiteral("SciezkaDoBazy"), wf.path(), core::KindString, core::ScopeIni);
-    p.WriteValue(QStringLiteral("BazaSQL"), QStringLiteral("nowa.fdb"), core::KindString, core::ScopeIni);
-    {
-        schema::TdmStartBazy dmStart;
-        core::TdmBazaFB dm;
-        core::setDmBazaFB(&dm);
-        dm.DeclareStandardUdfsHook = schema::DeclareStandardUdfs;
-        dm.GrantTableRightsHook = schema::GrantTableRights;
-        dm.StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
-        auto start = [&] {
-            core::g() = core::Globals{};
-            core::g().InputParams.UserName = QStringLiteral("SYSDBA");
-            core::g().InputParams.Password = QStringLiteral("x");
-            dmStart.CheckDatabaseAtStart(dm);
-        };
-        start();
-        if (!core::g().StopStartup ||
-            ui.messages() != QStringList{QStringLiteral("Baza została założona.Uruchom ponownie program")})
-            throw std::runtime_error(failure(QStringLiteral("creation"), ui).toStdString());
-        ui.clear();
-        start();
-        if (core::g().StopStartup || core::g().UpgradeMarker != 7777 || !ui.messages().isEmpty())
-            throw std::runtime_error(failure(QStringLiteral("first start"), ui).toStdString());
-        dm.ReinitializeTables();
-        const bool told = !ui.log().empty() && ui.log().back().kind == Kind::Modal &&
-                          ui.log().back().caption == u"KOMUNIKAT" &&
-                          core::g().InfoMessage == u"Tabele i procedury przygotowane";
-        if (!ui.messages().isEmpty() || !told || !dm.connected() || core::g().UpgradeMarker != 0)
-            throw std::runtime_error(failure(QStringLiteral("structure check"), ui).toStdString());
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
-    }
-    if (!QFile::rename(wf.path() + QStringLiteral("nowa.fdb"), path))
-        throw std::runtime_error("checked database could not be moved in place");
-    testsupport::resetGlobals();
-}
-
+// The template is the database that two starts of the program by the
+// administrator leave on an empty working folder: created at the first, then
+// prepared by the start-up check and the unattended structure check.
 class FullCheck : public testsupport::DbTest {
 protected:
-    QString templatePath() override {
-        return testsupport::databaseBuiltOnce(QStringLiteral("checked.fdb"), buildCheckedDatabase);
-    }
     void SetUp() override {
         DbTest::SetUp();
         core::LoadActiveMonth();

@@ -1,13 +1,13 @@
 #include "tests/support/TestDb.h"
 
 #include "core/globals/Globals.h"
+#include "core/mainwindow/fGlMenu.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/startup/Startup.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Udfs.h"
-#include "server/accounting/AllProcedures.h"
 #include "server/accounting/KeysAndSemaphores.h"
-#include "tests/support/StructureCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,36 +57,53 @@ void buildBare(const QString& path) {
     resetGlobals();
 }
 
-// Every table, procedure, view and trigger of the structure check, on a copy
-// of the bare database.
+// The template goes the road of a new user's database: two starts by the
+// administrator on an empty working folder. The first creates the database
+// and ends; the second runs the start-up check (the login's objects, the
+// first-use tables with their rows, among them the price names that give the
+// goods card its price columns) and then the structure check it scheduled.
 void buildTemplate(const QString& path) {
-    const QString bare = bareDatabase();
     WorkingFolder wf;
     core::ScopedScriptedInteraction ui;
     resetGlobals();
-    core::g().DbUserName = QStringLiteral("SYSDBA");
-    core::ParamStore().StationNumber = 1;
-    const QString building = path + QStringLiteral(".building");
-    QFile::remove(building);
-    if (!QFile::copy(bare, building)) throw std::runtime_error("bare database could not be copied");
-    QFile(building).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    core::TParam& p = core::ParamStore();
+    p.StationNumber = 1;
+    const QString file = QStringLiteral("nowa.fdb");
+    p.WriteValue(QStringLiteral("SerwerBazy"), QString(), core::KindString, core::ScopeIni);
+    p.WriteValue(QStringLiteral("SciezkaDoBazy"), wf.path(), core::KindString, core::ScopeIni);
+    p.WriteValue(QStringLiteral("BazaSQL"), file, core::KindString, core::ScopeIni);
+    auto failure = [&ui](const char* what) {
+        return std::runtime_error(
+            (QString::fromLatin1(what) + QStringLiteral(" of the template: ") + ui.messages().join(u'\n')).toStdString());
+    };
     {
+        schema::TdmStartBazy dmStart;
         core::TdmBazaFB dm;
-        if (!dm.OpenDatabase(QString(), building, QString(), false))
-            throw std::runtime_error(("template database did not open: " + ui.messages().join('\n')).toStdString());
-        schema::TdmStartBazy start;
-        const int year = QDate::currentDate().year();
-        ensureStructureTables(dm, start, year);
-        start.EnsureAuxiliaryTables(dm); // the last table step of the check
-        if (!ui.messages().isEmpty())
-            throw std::runtime_error(("structure check of the template: " + ui.messages().join('\n')).toStdString());
-        // The procedure stage of the check (the grants need the administrator flag, which is off here).
-        server::CreateAllProcedures(dm, QString::number(year));
-        if (!ui.messages().isEmpty())
-            throw std::runtime_error(("procedures of the template: " + ui.messages().join('\n')).toStdString());
+        core::setDmBazaFB(&dm);
+        core::ConnectCentralModule(dm);
+        auto start = [&] {
+            core::g() = core::Globals{};
+            core::g().InputParams.UserName = QStringLiteral("SYSDBA");
+            dmStart.CheckDatabaseAtStart(dm);
+        };
+        start();
+        if (!core::g().StopStartup || !core::g().TerminateRequested ||
+            ui.messages() != QStringList{QStringLiteral("Baza została założona.Uruchom ponownie program")})
+            throw failure("creation");
+        ui.clear();
+        start();
+        if (core::g().StopStartup || core::g().UpgradeMarker != 7777 || !ui.messages().isEmpty())
+            throw failure("first start");
+        core::TfmGlMenu::RunDueStructureCheck();
+        const bool told = !ui.log().empty() && ui.log().back().kind == core::ScriptedInteraction::Kind::Modal &&
+                          ui.log().back().caption == u"KOMUNIKAT" &&
+                          core::g().InfoMessage == u"Tabele i procedury przygotowane";
+        if (!ui.messages().isEmpty() || !told || !dm.connected() || core::g().UpgradeMarker != 0)
+            throw failure("structure check");
         dm.Disconnect();
+        core::setDmBazaFB(nullptr);
     }
-    if (!QFile::rename(building, path)) throw std::runtime_error("template database could not be moved in place");
+    if (!QFile::rename(wf.path() + file, path)) throw std::runtime_error("template database could not be moved in place");
     resetGlobals();
 }
 

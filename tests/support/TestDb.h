@@ -13,10 +13,11 @@
 
 namespace testsupport {
 
-// The template database: a new database with every table, procedure, view and
-// trigger the full structure check creates for the year of the day the
-// template is built (no grants); built on first
-// use (under a lock, so parallel test processes build it once).
+// The template database: made as a new user's database is made (created at a
+// first start, prepared by the start-up check and the structure check of the
+// second), so it holds every table, procedure, view, trigger and grant of the
+// check for the year of the day the template is built; built on first use
+// (under a lock, so parallel test processes build it once).
 QString templateDatabase();
 // The database as a first start leaves it (the start-up tables, the keys and
 // semaphores, no other table); the template is made from a copy of it.

@@ -58,13 +58,15 @@ TEST_F(BadDebtReliefTest, UnpaidShareQualifiesAndThePaidShareComesBack) {
     invoice(302, QStringLiteral("FZ 31"), amounts("1337.00", "1100.00", "237.00", "1000.00", "230.00", "100.00", "7.00"));
     invoice(303, QStringLiteral("FZ 32"), amounts("100.00", "100.00", "0.00", "0", "0"));
     payment(QStringLiteral("FZ 30"), d(2, 1), "615.00");
-    // 5 January + 90 days falls in April.
+    // 5 January + 90 days falls in April; the days are counted to 30 April
+    // of the fixture's year (115, or 116 in a leap year).
+    const QString days = QString::number(d(1, 5).daysTo(d(4, 30)));
     EXPECT_EQ(columns(QStringLiteral("SELECT * FROM P_FAZLEDLUGI(:D1, :D2, 1, 90)"),
                       QStringList{"SALDO", "PACZKA_REJ", "DNI"} + cols,
                       {{QStringLiteral("D1"), d(4, 1)}, {QStringLiteral("D2"), d(4, 30)}}),
-              (QStringList{"100.00 303 115 FZ 32 100.00 100.00 0.00 0.00 0.00 0.00 0.00",
-                           "1337.00 302 115 FZ 31 1337.00 1100.00 237.00 1000.00 230.00 100.00 7.00",
-                           "615.00 301 115 FZ 30 615.00 500.00 115.00 500.00 115.00 0.00 0.00"}));
+              (QStringList{"100.00 303 " + days + " FZ 32 100.00 100.00 0.00 0.00 0.00 0.00 0.00",
+                           "1337.00 302 " + days + " FZ 31 1337.00 1100.00 237.00 1000.00 230.00 100.00 7.00",
+                           "615.00 301 " + days + " FZ 30 615.00 500.00 115.00 500.00 115.00 0.00 0.00"}));
 
     // The window records the relief of the first two; all three are paid in May.
     reliefRow(401, QStringLiteral("FZ 30"));

@@ -58,6 +58,7 @@ protected:
     }
     QString y(QString text) const { return text.replace(QStringLiteral("YYYY"), QString::number(year())); }
     QStringList y(QStringList list) const { return list.replaceInStrings(QStringLiteral("YYYY"), QString::number(year())); }
+    static QString iso(const QDate& date) { return date.toString(Qt::ISODate); }
 };
 
 TEST_F(UnpaidCorrectionsTest, CostCorrectionMonthByMonthUntilPaid) {
@@ -68,14 +69,16 @@ TEST_F(UnpaidCorrectionsTest, CostCorrectionMonthByMonthUntilPaid) {
     // Due in 61 days: deadline the receipt date + 91 days (21 April).
     invoice(802, QStringLiteral("FZ 11"), d(3, 12), "123.00", "100.00", {{QStringLiteral("DATA_WPLYWU"), d(1, 20)}});
     for (int month = 1; month <= 5; ++month) costs(month);
+    // Counted in the fixture's year: in a leap year the second deadline is 20 April.
+    const QString first = iso(d(1, 24).addDays(31)), second = iso(d(1, 20).addDays(91));
     EXPECT_EQ(columns(QStringLiteral("SELECT * FROM RFZAKU_KK"),
                       {"ROKMC_OBL", "NR_PACZKI", "DATA_POP", "ZAPL_MCA", "KW_KKMINUS", "KW_KKPLUS", "WART_KOR",
                        "WART_KORPM", "WART_KORFK"}),
-              y(QStringList{"YYYY.02 801 YYYY-02-24 0.00 -1000.00 0.00 -1000.00 0.00 -1000.00",
-                            "YYYY.03 801 YYYY-02-24 0.00 -1000.00 0.00 -1000.00 -1000.00 0.00",
-                            "YYYY.04 801 YYYY-02-24 1230.00 0.00 1000.00 1000.00 -1000.00 1000.00",
-                            "YYYY.04 802 YYYY-04-21 0.00 -100.00 0.00 -100.00 0.00 -100.00",
-                            "YYYY.05 802 YYYY-04-21 0.00 -100.00 0.00 -100.00 -100.00 0.00"}));
+              y(QStringList{"YYYY.02 801 " + first + " 0.00 -1000.00 0.00 -1000.00 0.00 -1000.00",
+                            "YYYY.03 801 " + first + " 0.00 -1000.00 0.00 -1000.00 -1000.00 0.00",
+                            "YYYY.04 801 " + first + " 1230.00 0.00 1000.00 1000.00 -1000.00 1000.00",
+                            "YYYY.04 802 " + second + " 0.00 -100.00 0.00 -100.00 0.00 -100.00",
+                            "YYYY.05 802 " + second + " 0.00 -100.00 0.00 -100.00 -100.00 0.00"}));
 }
 
 TEST_F(UnpaidCorrectionsTest, GoodsOfAnUnpaidInvoiceCorrectedByWhatWasSold) {
@@ -112,10 +115,11 @@ TEST_F(UnpaidCorrectionsTest, VatTakenBackAtTheDeadlineAndGivenBackWhenPaid) {
             {{QStringLiteral("PODATEK"), dec("230.00")}, {QStringLiteral("WAR_23"), dec("1000.00")},
              {QStringLiteral("VAT_23"), dec("230.00")}});
     for (int month = 3; month <= 6; ++month) vat(month);
+    const QString deadline = iso(d(1, 24).addDays(91)); // 24 April in a leap year
     EXPECT_EQ(columns(QStringLiteral("SELECT * FROM RFZAKU_KVAT"),
                       {"ROKMC", "NR_PACZKI", "DATA_POP", "ZAPLATA", "KVAT_MINUS", "KVAT_PLUS", "V23_MINUS", "V23_PLUS"}),
-              y(QStringList{"YYYY.04 901 YYYY-04-25 0.00 -230.00 0.00 -230.00 0.00",
-                            "YYYY.06 901 YYYY-04-25 1230.00 0.00 230.00 0.00 230.00"}));
+              y(QStringList{"YYYY.04 901 " + deadline + " 0.00 -230.00 0.00 -230.00 0.00",
+                            "YYYY.06 901 " + deadline + " 1230.00 0.00 230.00 0.00 230.00"}));
 }
 
 } // namespace
