@@ -266,7 +266,11 @@ QByteArray Table::value(int record, int field) const {
     if (!ok || block <= 0 || block >= memo_.size() / MemoBlock + 1) return {};
     const qsizetype start = block * MemoBlock;
     const qsizetype end = memo_.indexOf(QByteArray(2, EndOfFile), start);
-    return end < 0 ? memo_.mid(start) : memo_.mid(start, end - start);
+    if (end >= 0) return memo_.mid(start, end - start);
+    // A memo file cut short: what is left of the text, without a half of its end mark.
+    QByteArray text = memo_.mid(start);
+    while (text.endsWith(EndOfFile)) text.chop(1);
+    return text;
 }
 
 QByteArray Table::value(int record, const QByteArray& name) const {

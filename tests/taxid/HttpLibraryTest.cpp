@@ -92,14 +92,15 @@ private:
         QByteArray data;
         qsizetype headerEnd = -1;
         qsizetype length = 0;
-        while (socket.waitForReadyRead(5000)) {
+        // What the handshake already brought is read first: waiting would only wait for more.
+        do {
             data += socket.readAll();
             if (headerEnd < 0 && (headerEnd = data.indexOf("\r\n\r\n")) >= 0) {
                 for (const QByteArray& line : data.left(headerEnd).split('\n'))
                     if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
             }
             if (headerEnd >= 0 && data.size() >= headerEnd + 4 + length) break;
-        }
+        } while (socket.waitForReadyRead(5000));
         Request r;
         const QList<QByteArray> lines = data.left(headerEnd).split('\n');
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');

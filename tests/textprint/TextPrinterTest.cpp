@@ -89,7 +89,8 @@ public:
         QByteArray out;
         pollfd p{master_, POLLIN, 0};
         char buffer[4096];
-        while (::poll(&p, 1, 200) > 0 && (p.revents & POLLIN)) {
+        // The first bytes may take a moment to cross to this side.
+        while (::poll(&p, 1, out.isEmpty() ? 3000 : 300) > 0 && (p.revents & POLLIN)) {
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n <= 0) break;
             out.append(buffer, n);

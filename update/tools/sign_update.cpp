@@ -17,6 +17,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 int usage() {
@@ -35,11 +38,12 @@ int newKey(const QString& keyFile) {
     if (QFile::exists(keyFile)) return fail(QStringLiteral("Plik klucza już istnieje: ") + keyFile);
     QByteArray seed, publicKey;
     if (!update::NewSigningKey(seed, publicKey)) return fail(QStringLiteral("Nie można utworzyć klucza"));
-    QSaveFile out(keyFile);
-    if (!out.open(QIODevice::WriteOnly)) return fail(QStringLiteral("Nie można zapisać pliku ") + keyFile);
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(seed.toBase64() + '\n');
-    if (!out.commit()) return fail(QStringLiteral("Nie można zapisać pliku ") + keyFile);
+    // Made new and readable by its owner only from the first byte.
+    const int fd = ::open(QFile::encodeName(keyFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const QByteArray text = seed.toBase64() + '\n';
+    const bool written = fd >= 0 && ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
+    if (fd >= 0 && ::close(fd) != 0) return fail(QStringLiteral("Nie można zapisać pliku ") + keyFile);
+    if (!written) return fail(QStringLiteral("Nie można zapisać pliku ") + keyFile);
     QByteArray array;
     for (int i = 0; i < publicKey.size(); ++i)
         array += (i ? ", " : "") + QByteArray("0x") + QByteArray::number(static_cast<unsigned char>(publicKey[i]), 16)
