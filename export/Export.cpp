@@ -341,14 +341,12 @@ Result Run::dbf() {
         defs.push_back(d);
         cols.push_back(c);
     }
+    // The writer puts the table (and its memo file) in place only when complete.
     dbase::Writer w;
-    const QString part = PartName(r.path);
-    const QString memoPart = PartName(memoPath);
-    if (!w.create(part, memoPart, defs)) {
+    if (!w.create(r.path, memoPath, defs)) {
         r.error = w.error();
         return r;
     }
-    const bool hasMemo = std::any_of(defs.begin(), defs.end(), [](const dbase::FieldDef& d) { return d.type == 'M'; });
     int counter = 0;
     ds_.first();
     while (!ds_.eof()) {
@@ -387,11 +385,6 @@ Result Run::dbf() {
         r.error = w.error();
         return r;
     }
-    if (hasMemo && !CommitPart(memoPart, memoPath, &r.error)) {
-        QFile::remove(part);
-        return r;
-    }
-    if (!CommitPart(part, r.path, &r.error)) return r;
     r.ok = true;
     return r;
 }

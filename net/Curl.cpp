@@ -1,5 +1,6 @@
 #include "net/Curl.h"
 
+#include <QFile>
 #include <curl/curl.h>
 
 #include <mutex>
@@ -9,6 +10,20 @@ namespace net {
 void ensureCurlInitialised() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+namespace {
+QByteArray& trustedCertificates() {
+    static QByteArray file;
+    return file;
+}
+} // namespace
+
+void SetTrustedCertificates(const QString& pemFile) { trustedCertificates() = QFile::encodeName(pemFile); }
+
+void applyTrustedCertificates(void* curl) {
+    if (!trustedCertificates().isEmpty())
+        curl_easy_setopt(static_cast<CURL*>(curl), CURLOPT_CAINFO, trustedCertificates().constData());
 }
 
 size_t appendToByteArray(char* data, size_t size, size_t count, void* target) {
@@ -37,6 +52,7 @@ HttpResponse httpRequest(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, request.verifyPeer ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, request.verifyPeer ? 2L : 0L);
+    applyTrustedCertificates(curl);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToByteArray);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
     if (headers)

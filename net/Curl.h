@@ -13,6 +13,13 @@ namespace net {
 // routine of this library calls this first (it runs once per process).
 void ensureCurlInitialised();
 
+// Tests only: the certificate authorities (a PEM file) trusted instead of the
+// system's, so that local servers with a test certificate can be reached over
+// TLS; empty restores the system's. Every transfer of this library uses it.
+void SetTrustedCertificates(const QString& pemFile);
+// Puts the trusted certificates on a libcurl handle.
+void applyTrustedCertificates(void* curl);
+
 // libcurl's write callback that appends the received bytes to the QByteArray
 // given as its write data.
 size_t appendToByteArray(char* data, size_t size, size_t count, void* target);

@@ -46,6 +46,17 @@ size_t readFromFile(char* buffer, size_t size, size_t count, void* source) {
     return n < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(n);
 }
 
+} // namespace
+
+QString ClearTextPasswordRefusal(const FtpEndpoint& e) {
+    if (e.password.isEmpty() || isFileScheme(e.host)) return {};
+    if (e.host.trimmed().startsWith(QStringLiteral("ftps://"), Qt::CaseInsensitive)) return {};
+    return QStringLiteral("Hasło FTP nie zostanie wysłane bez szyfrowania: adres serwera ") + e.host.trimmed() +
+           QStringLiteral(" musi zaczynać się od ftps://");
+}
+
+namespace {
+
 // One libcurl handle for a session: connections are kept between transfers.
 class Session {
 public:
@@ -61,6 +72,7 @@ public:
 
     // Runs one transfer on url; setup adds the transfer's own options.
     Outcome run(const QByteArray& url, const std::function<void(CURL*)>& setup) {
+        if (const QString why = ClearTextPasswordRefusal(e_); !why.isEmpty()) return Outcome::failure(why, true);
         if (!curl_) return Outcome::failure(QStringLiteral("curl_easy_init"), true);
         curl_easy_reset(curl_);
         char errorText[CURL_ERROR_SIZE] = {};
@@ -69,6 +81,7 @@ public:
         curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText);
         curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, static_cast<long>(e_.timeoutSeconds));
+        applyTrustedCertificates(curl_);
         if (!isFileScheme(e_.host)) {
             curl_easy_setopt(curl_, CURLOPT_USERNAME, user_.constData());
             curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.constData());

@@ -18,6 +18,11 @@ struct FtpEndpoint {
     int timeoutSeconds = 120;
 };
 
+// Why the endpoint must not be used (empty when it may): a password goes
+// only over TLS (ftps://), never over plain ftp:// or a bare host name.
+QString ClearTextPasswordRefusal(const FtpEndpoint& endpoint);
+
+// Every transfer below fails before connecting when the endpoint is refused.
 // Stores each local file under its own name (without folders) in the folder,
 // replacing a file of that name, over one connection.
 Outcome ftpUpload(const FtpEndpoint& endpoint, const QStringList& folders, const QStringList& localFiles);

@@ -72,8 +72,26 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* userData) {
 
 } // namespace
 
+QString AddressRefusal(const QString& address) {
+    for (const QChar c : address) {
+        if (c == u'\r' || c == u'\n' || c == QChar(0) || c == u'<' || c == u'>')
+            return QStringLiteral("Niedozwolony znak (podział wiersza, NUL, \"<\" lub \">\") w adresie e-mail: ") +
+                   QString(address).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"))
+                       .replace(QChar(0), QStringLiteral("\\0"));
+    }
+    return {};
+}
+
+QString ClearTextPasswordRefusal(const SmtpAccount& account) {
+    if (account.password.isEmpty() || account.tls == 1 || account.tls == 2) return {};
+    return QStringLiteral("Hasło do serwera poczty nie zostanie wysłane bez szyfrowania: ustaw TLS=1 (STARTTLS) "
+                          "lub TLS=2 (SMTPS) w sekcji [E_MAIL] pliku firma.ini");
+}
+
 Outcome BuildMimeMessage(const MailMessage& m, QByteArray& out, const QDateTime& date) {
     out.clear();
+    for (const QString* a : {&m.from, &m.to})
+        if (const QString why = AddressRefusal(*a); !why.isEmpty()) return Outcome::failure(why);
     out += "From: " + address(m.from) + "\r\n";
     out += "To: " + address(m.to) + "\r\n";
     out += "Subject: " + encodedWords(m.subject) + "\r\n";
@@ -115,6 +133,7 @@ void SmtpClient::disconnect() {
 }
 
 Outcome SmtpClient::send(const SmtpAccount& account, const MailMessage& message) {
+    if (const QString why = ClearTextPasswordRefusal(account); !why.isEmpty()) return Outcome::failure(why);
     QByteArray data;
     if (Outcome built = BuildMimeMessage(message, data); !built) return built;
     ensureCurlInitialised();
@@ -138,6 +157,7 @@ Outcome SmtpClient::send(const SmtpAccount& account, const MailMessage& message)
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(account.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(account.timeoutSeconds));
+    applyTrustedCertificates(curl);
     if (account.tls == 1) curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     if (!user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());

@@ -31,9 +31,17 @@ struct MailMessage {
     QString attachment; // a file path; empty for none
 };
 
+// Why an address cannot be used (empty when it can): a line break, NUL, "<"
+// or ">" in it could end the SMTP command or header it goes into and add
+// another (a second recipient).
+QString AddressRefusal(const QString& address);
+// Why the account must not be used to log in (empty when it may): a password
+// is never sent without TLS.
+QString ClearTextPasswordRefusal(const SmtpAccount& account);
+
 // The message as sent: headers with the subject and file name encoded for
 // any language, a UTF-8 text part and the attachment in base64.
-// Fails when the attachment cannot be read.
+// Fails when the attachment cannot be read or an address is refused.
 Outcome BuildMimeMessage(const MailMessage& message, QByteArray& out,
                          const QDateTime& date = QDateTime::currentDateTime());
 
@@ -47,6 +55,8 @@ public:
     // Sends one message to message.to, logging in with LOGIN authentication
     // when the account has a user. A refused login or an unreachable server
     // comes back with connectionFailed set, and the connection is dropped.
+    // An address that AddressRefusal refuses, or a password without TLS, fails
+    // before any connection is made.
     Outcome send(const SmtpAccount& account, const MailMessage& message);
     // Drops the connection kept open.
     void disconnect();

@@ -13,13 +13,18 @@ namespace taxid {
 
 namespace {
 
-bool isHttpUrl(const QUrl& url) {
-    return url.isValid() && !url.host().isEmpty() &&
-           (url.scheme() == u"http" || url.scheme() == u"https");
+// The services get the operator's logins and passwords (e-invoice exchange):
+// only https addresses are used, never plain http.
+bool isHttpsUrl(const QUrl& url) {
+    return url.isValid() && !url.host().isEmpty() && url.scheme() == u"https";
+}
+
+bool isPlainHttp(const QString& url) {
+    return url.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive);
 }
 
 const QRegularExpression& plainPart() {
-    static const QRegularExpression re(QStringLiteral("^([A-Za-z0-9-][A-Za-z0-9.-]*)?$"));
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("([A-Za-z0-9-][A-Za-z0-9.-]*)?")));
     return re;
 }
 
@@ -44,11 +49,17 @@ QString HttpLibrary::location() const {
 Library::Readiness HttpLibrary::readiness() const {
     const QString url = endpoint_ ? endpoint_().trimmed() : QString();
     if (url.isEmpty()) return Readiness::Missing;
-    return isHttpUrl(QUrl(url)) ? Readiness::Ready : Readiness::Broken;
+    return isHttpsUrl(QUrl(url)) ? Readiness::Ready : Readiness::Broken;
 }
 
 Reply HttpLibrary::call(const QString& exportName, const QStringList& arguments) {
-    if (readiness() != Readiness::Ready) return Reply::failure(QStringLiteral("Brak ") + location());
+    if (readiness() != Readiness::Ready) {
+        if (isPlainHttp(location()))
+            return Reply::failure(QStringLiteral("Adres usługi ") + location() +
+                                  QStringLiteral(" musi zaczynać się od https:// (dane logowania nie są wysyłane "
+                                                 "bez szyfrowania)"));
+        return Reply::failure(QStringLiteral("Brak ") + location());
+    }
     QString base = endpoint_().trimmed();
     while (base.endsWith(u'/')) base.chop(1);
     // The function's name goes into the path: it comes from the system's own

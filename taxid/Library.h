@@ -47,8 +47,9 @@ public:
 // Asks an HTTP endpoint: a POST to endpoint + "/" + the function's name with
 // the arguments as form fields a1, a2...; status 200 is the answer (UTF-8),
 // 404 an unknown function, anything else a failure. The endpoint is read at
-// each call, so a changed setting counts at once; only http and https are
-// accepted.
+// each call, so a changed setting counts at once; only https is accepted
+// (a plain http address is refused with the reason: the calls carry logins
+// and passwords).
 class HttpLibrary : public Library {
 public:
     HttpLibrary(QString name, std::function<QString()> endpoint, int timeoutSeconds = 30);

@@ -22,6 +22,10 @@ QString unavailable(const Library& library) {
     case Library::Readiness::Missing:
         return QStringLiteral("Brak ") + library.location();
     case Library::Readiness::Broken:
+        // Logins and passwords travel with the calls: a plain http address is refused, and the message says so.
+        if (library.location().startsWith(QStringLiteral("http://"), Qt::CaseInsensitive))
+            return QStringLiteral("Błąd ") + library.name() + QStringLiteral(": adres usługi ") + library.location() +
+                   QStringLiteral(" musi zaczynać się od https://");
         return QStringLiteral("Błąd ") + library.name();
     }
     return {};

@@ -1,5 +1,6 @@
 #include "ui/fWyborRekordu.h"
 
+#include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/interaction/Interaction.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace ui {
 
@@ -184,7 +186,7 @@ void TfmWyborRekordu::Search(const QString& typed) {
         QString first, codeCol, nameCol, last;
         bool codeExact = false;
         if (g.FormCommand == u"KONTA1") {
-            first = QStringLiteral("Select KONTO,NAZWA from KONTA") + g.ActiveYear;
+            first = QStringLiteral("Select KONTO,NAZWA from ") + core::checkedIdentifier(QStringLiteral("KONTA") + g.ActiveYear);
             codeCol = QStringLiteral("KONTO");
             nameCol = QStringLiteral("NAZWA");
         } else if (g.FormCommand == u"KONTA2") {
@@ -215,6 +217,8 @@ void TfmWyborRekordu::Search(const QString& typed) {
         ds_.open();
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
+    } catch (const std::invalid_argument&) {
+        core::interaction().message(QStringLiteral("Błędny rok obrachunkowy: ") + g.ActiveYear);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "update/Archive.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -59,16 +58,6 @@ bool extractCurrent(unzFile zip, const QString& target, const QDateTime& date) {
 }
 
 } // namespace
-
-bool ChecksumMatches(const QString& file, const QByteArray& published) {
-    const QList<QByteArray> words = published.simplified().split(' ');
-    if (words.isEmpty() || words.first().size() != 64) return false;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f)) return false;
-    return hash.result().toHex() == words.first().toLower();
-}
 
 bool UnpackArchive(const QString& archive, const QString& folder, QString* error, QStringList* skipped) {
     auto fail = [&](const QString& text) {

@@ -1,15 +1,11 @@
 #pragma once
-// Unpacking of downloaded packages and the checks that come before it.
+// Unpacking of downloaded packages and putting the new program in place.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 namespace update {
-
-// True when the published checksum text (a hex SHA-256, optionally followed by
-// a file name) names the SHA-256 of the file's content.
-bool ChecksumMatches(const QString& file, const QByteArray& published);
 
 // Unpacks every file of the zip archive into folder, without the archive's
 // sub-folders, replacing files of the same name and keeping each entry's

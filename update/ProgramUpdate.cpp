@@ -11,6 +11,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "update/Archive.h"
+#include "update/Signature.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -38,20 +39,133 @@ template <typename Transfer> net::Outcome withYearPassword(const UpdateRun& run,
     return r;
 }
 
-// The file is trusted only when the checksum published beside it matches.
+// The file is trusted only when the publisher's signature published beside it matches.
 bool verified(const UpdateRun& run, const QString& remoteName, const QString& local) {
     QByteArray published;
     withYearPassword(run, [&](const net::FtpEndpoint& e) {
-        return net::ftpFetch(e, kServerFolder, remoteName + QStringLiteral(".sha256"), published);
+        return net::ftpFetch(e, kServerFolder, SignatureFileName(remoteName), published);
     });
-    return ChecksumMatches(local, published);
+    return FileSignatureMatches(local, published);
 }
 
-void refuse(const UpdateRun& run, const QString& local) {
-    const QString text = QStringLiteral("Niezgodna suma kontrolna pliku ") + local;
+void report(const UpdateRun& run, const QString& text) {
     run.memo(text);
     core::interaction().message(text);
 }
+
+void refuse(const UpdateRun& run, const QString& local) {
+    report(run, QStringLiteral("Brak zgodnego podpisu wydawcy pliku ") + local);
+}
+
+// ---- reading gtu.sql ----
+
+class JpkStatement {
+public:
+    explicit JpkStatement(const QString& text) : s_(text) {}
+
+    bool read(JpkRow& row) {
+        if (!word("INSERT") || !word("INTO") || !word("SLOW_JPK")) return false;
+        if (symbol(u'(')) {
+            do {
+                const QString name = identifier();
+                if (name.isEmpty()) return false;
+                row.columns << name;
+            } while (symbol(u','));
+            if (!symbol(u')')) return false;
+        }
+        if (!word("VALUES") || !symbol(u'(')) return false;
+        do {
+            fb::Value v;
+            if (!literal(v)) return false;
+            row.values.push_back(v);
+        } while (symbol(u','));
+        if (!symbol(u')')) return false;
+        symbol(u';');
+        skip();
+        if (i_ != s_.size() || row.values.empty()) return false;
+        return row.columns.isEmpty() || row.columns.size() == static_cast<qsizetype>(row.values.size());
+    }
+
+private:
+    void skip() {
+        for (;;) {
+            while (i_ < s_.size() && s_[i_].isSpace()) ++i_;
+            if (!s_.mid(i_, 2).startsWith(QStringLiteral("--"))) return;
+            while (i_ < s_.size() && s_[i_] != u'\n') ++i_;
+        }
+    }
+    static bool isNameChar(QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+    }
+    QString identifier() {
+        skip();
+        const qsizetype start = i_;
+        if (i_ < s_.size() && (s_[i_].isDigit() || !isNameChar(s_[i_]))) return {};
+        while (i_ < s_.size() && isNameChar(s_[i_])) ++i_;
+        return s_.mid(start, i_ - start);
+    }
+    bool word(const char* w) {
+        const qsizetype at = i_;
+        if (identifier().compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+        i_ = at;
+        return false;
+    }
+    bool symbol(QChar c) {
+        skip();
+        if (i_ < s_.size() && s_[i_] == c) {
+            ++i_;
+            return true;
+        }
+        return false;
+    }
+    bool literal(fb::Value& v) {
+        skip();
+        if (i_ >= s_.size()) return false;
+        if (s_[i_] == u'\'') {
+            QString text;
+            for (++i_;; ++i_) {
+                if (i_ >= s_.size()) return false;
+                if (s_[i_] == u'\'') {
+                    if (i_ + 1 < s_.size() && s_[i_ + 1] == u'\'') {
+                        text += u'\'';
+                        ++i_;
+                        continue;
+                    }
+                    ++i_;
+                    break;
+                }
+                text += s_[i_];
+            }
+            v = fb::Value(text);
+            return true;
+        }
+        if (word("NULL")) {
+            v = fb::Value();
+            return true;
+        }
+        const qsizetype start = i_;
+        if (s_[i_] == u'-' || s_[i_] == u'+') ++i_;
+        const qsizetype digits = i_;
+        while (i_ < s_.size() && s_[i_].isDigit()) ++i_;
+        if (i_ == digits) return false;
+        if (i_ < s_.size() && s_[i_] == u'.') {
+            ++i_;
+            while (i_ < s_.size() && s_[i_].isDigit()) ++i_;
+            const auto d = core::Decimal::parse(s_.mid(start, i_ - start));
+            if (!d) return false;
+            v = fb::Value(*d);
+            return true;
+        }
+        bool ok = false;
+        const qint64 n = s_.mid(start, i_ - start).toLongLong(&ok);
+        if (!ok) return false;
+        v = fb::Value(n);
+        return true;
+    }
+
+    const QString& s_;
+    qsizetype i_ = 0;
+};
 
 QString scriptText(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -114,9 +228,16 @@ bool InstallNewVersion(const UpdateRun& run) {
     }
     run.memo(QStringLiteral("Rozpakowanie pliku ") + local);
     QString error;
-    if (!UnpackArchive(local, newDir, &error)) {
-        run.memo(error);
-        core::interaction().message(error);
+    QStringList skipped;
+    if (!UnpackArchive(local, newDir, &error, &skipped)) {
+        report(run, error);
+        return false;
+    }
+    if (!skipped.isEmpty()) {
+        // A package that did not unpack whole is not installed: its files belong together.
+        report(run, QStringLiteral("Nie można rozpakować z archiwum ") + local + QStringLiteral(": ") +
+                        skipped.join(QStringLiteral(", ")));
+        run.memo(QStringLiteral("   Program nie będzie zainstalowany"));
         return false;
     }
 
@@ -155,6 +276,35 @@ bool InstallNewVersion(const UpdateRun& run) {
     return true;
 }
 
+bool ParseJpkScript(const QString& text, QList<JpkRow>& rows, QString& refused) {
+    rows.clear();
+    refused.clear();
+    // Statements end at a "#" outside a quoted text; what follows the last one is not run.
+    QStringList statements;
+    QString current;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'\'') quoted = !quoted;
+        if (c == u'#' && !quoted) {
+            statements << current.trimmed();
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    for (const QString& statement : statements) {
+        if (statement.isEmpty()) continue;
+        JpkRow row;
+        if (!JpkStatement(statement).read(row)) {
+            rows.clear();
+            refused = statement;
+            return false;
+        }
+        rows << row;
+    }
+    return true;
+}
+
 bool ReloadJpkDictionary(core::TdmBazaFB& db, const UpdateRun& run) {
     const QString newDir = run.programDir + QStringLiteral("new/");
     const QString name = QStringLiteral("gtu.sql");
@@ -169,22 +319,38 @@ bool ReloadJpkDictionary(core::TdmBazaFB& db, const UpdateRun& run) {
     if (QFileInfo::exists(local) &&
         db.QueryInteger(QStringLiteral("select count(*) as i from slow_jpk"), QStringLiteral("I")) < 34) {
         QFile file(local);
-        if (!verified(run, name, local)) {
-            refuse(run, local);
-        } else if (!file.open(QIODevice::ReadOnly)) {
+        const bool opened = file.open(QIODevice::ReadOnly);
+        // The bytes checked are the bytes used: the file cannot change between the two.
+        const QByteArray content = opened ? file.readAll() : QByteArray();
+        QByteArray signature;
+        if (opened)
+            withYearPassword(run, [&](const net::FtpEndpoint& e) {
+                return net::ftpFetch(e, kServerFolder, SignatureFileName(name), signature);
+            });
+        QList<JpkRow> rows;
+        QString refused;
+        if (!opened) {
             core::interaction().message(QStringLiteral("Nie można odczytać pliku ") + local);
+        } else if (!SignatureMatches(content, signature)) {
+            refuse(run, local);
+        } else if (!ParseJpkScript(scriptText(content), rows, refused)) {
+            report(run, QStringLiteral("Niedozwolona instrukcja w pliku ") + local + QStringLiteral(": ") +
+                            refused.left(200));
         } else {
             // The table is emptied and filled again in one transaction: a
-            // failing statement leaves the old dictionary in place.
+            // failing row leaves the old dictionary in place.
             try {
                 fb::Transaction tr(db.IBDatabaseZORV());
                 fb::Query q(db.IBDatabaseZORV(), tr);
-                q.setParamCheck(false);
                 q.setSql(QStringLiteral("delete from slow_jpk"));
                 q.execute();
-                for (const QString& statement : core::TdmBazaFB::SplitScript(scriptText(file.readAll()))) {
-                    if (statement.isEmpty()) continue;
-                    q.setSql(statement);
+                for (const JpkRow& row : rows) {
+                    QString sql = QStringLiteral("INSERT INTO SLOW_JPK ");
+                    if (!row.columns.isEmpty()) sql += u'(' + row.columns.join(u',') + QStringLiteral(") ");
+                    QStringList marks;
+                    for (size_t i = 0; i < row.values.size(); ++i) marks << QStringLiteral("?");
+                    q.setSql(sql + QStringLiteral("VALUES (") + marks.join(u',') + u')');
+                    for (size_t i = 0; i < row.values.size(); ++i) q.setParam(static_cast<int>(i), row.values[i]);
                     q.execute();
                 }
                 q.unprepare();

@@ -1,12 +1,17 @@
 #pragma once
 // Installing a new program version and reloading the JPK dictionary from the
-// update server. Every downloaded file is used only when the SHA-256 checksum
-// published beside it on the server (its name + ".sha256") matches. Steps
-// are written as numbered lines to the main window's information memo.
+// update server. Every downloaded file is used only when the Ed25519
+// signature published beside it on the server (its name + ".sig") matches the
+// publisher's key built into the program (update/Signature.h). Steps are
+// written as numbered lines to the main window's information memo.
 
+#include "platform/db/Value.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace core {
 class TdmBazaFB;
@@ -49,9 +54,23 @@ UpdateRun CurrentRun();
 // Answers whether the helper was started.
 bool InstallNewVersion(const UpdateRun& run);
 
+// One row of the JPK dictionary as "gtu.sql" gives it: the columns named (none
+// for the table's own order) and the values, read from the text and bound.
+struct JpkRow {
+    QStringList columns;
+    std::vector<fb::Value> values;
+};
+// Reads the "#"-separated statements of "gtu.sql" (text after the last "#" is
+// not a statement). Each must be INSERT INTO SLOW_JPK [(columns)] VALUES
+// (values), the values being 'texts' ('' for a quote), numbers or NULL, and
+// "--" comments allowed. Anything else refuses the whole script: false, with
+// the statement in refused.
+bool ParseJpkScript(const QString& text, QList<JpkRow>& rows, QString& refused);
+
 // Downloads "gtu.sql"; while SLOW_JPK has fewer than 34 rows, empties it and
-// runs the script's "#"-separated statements, all in one transaction.
-// Answers whether the table was reloaded.
+// inserts the script's rows, all in one transaction. A script that does not
+// read as rows of SLOW_JPK changes nothing. Answers whether the table was
+// reloaded.
 bool ReloadJpkDictionary(core::TdmBazaFB& db, const UpdateRun& run);
 
 } // namespace update

@@ -7,7 +7,7 @@
 namespace core {
 
 bool isPlainIdentifier(const QString& name) {
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]{0,62}$"));
+    static const QRegularExpression ident(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]{0,62}")));
     return ident.match(name).hasMatch();
 }
 

@@ -148,7 +148,7 @@ bool TdmBazaFB::RunScriptStepwise(const QString& script) {
 }
 
 void TdmBazaFB::DropProcedure(const QString& name) {
-    static const QRegularExpression ident(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    static const QRegularExpression ident(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]*")));
     const QString n = name.trimmed();
     if (!ident.match(n).hasMatch()) return; // only names of the system's own procedures are dropped
     try {

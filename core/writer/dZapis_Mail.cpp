@@ -60,6 +60,15 @@ net::FtpEndpoint endpoint(const QString& host, const QString& user, const QStrin
     return {host, user, password};
 }
 
+// A password is never sent in clear text: such an address is refused with the reason, before connecting.
+bool refusedInClear(const net::FtpEndpoint& e, net::Outcome& out) {
+    const QString why = net::ClearTextPasswordRefusal(e);
+    if (why.isEmpty()) return false;
+    interaction().message(why);
+    out = net::Outcome::failure(why, true);
+    return true;
+}
+
 net::Outcome notSent(const QString& why) {
     return net::Outcome::failure(why);
 }
@@ -184,9 +193,22 @@ net::Outcome TdmZapis::SendSmtpMessage(const QString& recipient, const QString& 
         return notSent(text);
     }
     const net::SmtpAccount account = SmtpAccountSettings();
+    // Refused before any connection: a password in clear text, or an address
+    // that could smuggle another command into the conversation.
+    if (const QString why = net::ClearTextPasswordRefusal(account); !why.isEmpty()) {
+        interaction().message(why);
+        return net::Outcome::failure(why, true);
+    }
+    const QString from = account.user + QLatin1Char('@') + account.host;
+    for (const QString* address : {&from, &recipient}) {
+        if (const QString why = net::AddressRefusal(*address); !why.isEmpty()) {
+            interaction().message(why);
+            return notSent(why);
+        }
+    }
     if (!smtp_) smtp_ = std::make_unique<net::SmtpClient>();
     net::MailMessage message;
-    message.from = account.user + QLatin1Char('@') + account.host;
+    message.from = from;
     message.to = recipient;
     message.subject = subject;
     message.body = body;
@@ -207,9 +229,11 @@ net::Outcome TdmZapis::FtpUploadFiles(const QStringList& files, const QString& f
                                       const QString& startFolder) {
     if (host.isEmpty() || user.isEmpty() || password.isEmpty())
         return notSent(QStringLiteral("Brak adresu, użytkownika lub hasła FTP"));
+    net::Outcome sent;
+    if (refusedInClear(endpoint(host, user, password), sent)) return sent;
     QStringList folders = startFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (!folderToCreate.isEmpty()) folders << folderToCreate;
-    net::Outcome sent = net::ftpUpload(endpoint(host, user, password), folders, files);
+    sent = net::ftpUpload(endpoint(host, user, password), folders, files);
     if (!sent) interaction().message(ftpFailureText(host), QString());
     return sent;
 }
@@ -221,7 +245,9 @@ net::Outcome TdmZapis::FtpListFiles(const QString& host, const QString& user, co
     if (host.isEmpty() || user.isEmpty() || password.isEmpty())
         return notSent(QStringLiteral("Brak adresu, użytkownika lub hasła FTP"));
     QStringList lines;
-    net::Outcome listed = net::ftpList(endpoint(host, user, password), folderPath(folder, subfolder), lines);
+    net::Outcome listed;
+    if (refusedInClear(endpoint(host, user, password), listed)) return listed;
+    listed = net::ftpList(endpoint(host, user, password), folderPath(folder, subfolder), lines);
     if (!listed) {
         interaction().message(ftpFailureText(host) + QLatin1Char('\r') +
                               (subfolder.isEmpty() ? folder : subfolder));
@@ -238,7 +264,9 @@ net::Outcome TdmZapis::FtpDownloadFile(const QString& host, const QString& user,
                                        const QString& remoteFile, const QString& localFile) {
     if (host.isEmpty() || user.isEmpty() || password.isEmpty())
         return notSent(QStringLiteral("Brak adresu, użytkownika lub hasła FTP"));
-    net::Outcome got = net::ftpDownload(endpoint(host, user, password), folderPath(folder, subfolder),
+    net::Outcome got;
+    if (refusedInClear(endpoint(host, user, password), got)) return got;
+    got = net::ftpDownload(endpoint(host, user, password), folderPath(folder, subfolder),
                                         remoteFile, localFile);
     if (got) return got;
     if (got.connectionFailed)

@@ -5,7 +5,8 @@ namespace data {
 
 struct Filter::Node {
     enum class Type { And, Or, Not, Compare, True } type = Type::True;
-    std::unique_ptr<Node> left, right;
+    // And, Or: every operand (a chain stays flat, however long); Not: one.
+    std::vector<std::unique_ptr<Node>> operands;
     // Compare: a field on the left; on the right another field or a value.
     enum class Op { Eq, Ne, Lt, Le, Gt, Ge } op = Op::Eq;
     int field = -1;
@@ -21,6 +22,10 @@ struct Token {
     QString text;
     int pos = 0;
 };
+
+// Deeper nesting of parentheses and NOT is refused: the parser and the
+// evaluation go one level down the stack for each.
+constexpr int MaxNesting = 200;
 
 class Parser {
 public:
@@ -107,39 +112,50 @@ private:
 
     std::unique_ptr<Filter::Node> parseOr() {
         auto n = parseAnd();
+        if (!isKeyword("OR")) return n;
+        auto j = std::make_unique<Filter::Node>();
+        j->type = Filter::Node::Type::Or;
+        j->operands.push_back(std::move(n));
         while (isKeyword("OR")) {
             advance();
-            auto j = std::make_unique<Filter::Node>();
-            j->type = Filter::Node::Type::Or;
-            j->left = std::move(n);
-            j->right = parseAnd();
-            n = std::move(j);
+            j->operands.push_back(parseAnd());
         }
-        return n;
+        return j;
     }
 
     std::unique_ptr<Filter::Node> parseAnd() {
         auto n = parseNot();
+        if (!isKeyword("AND")) return n;
+        auto j = std::make_unique<Filter::Node>();
+        j->type = Filter::Node::Type::And;
+        j->operands.push_back(std::move(n));
         while (isKeyword("AND")) {
             advance();
-            auto j = std::make_unique<Filter::Node>();
-            j->type = Filter::Node::Type::And;
-            j->left = std::move(n);
-            j->right = parseNot();
-            n = std::move(j);
+            j->operands.push_back(parseNot());
         }
-        return n;
+        return j;
     }
+
+    struct Level {
+        explicit Level(Parser& p) : p_(p) {
+            if (++p_.depth_ > MaxNesting)
+                p_.fail(QStringLiteral("zagnieżdżenie głębsze niż %1 poziomów").arg(MaxNesting));
+        }
+        ~Level() { --p_.depth_; }
+        Parser& p_;
+    };
 
     std::unique_ptr<Filter::Node> parseNot() {
         if (isKeyword("NOT")) {
+            const Level level(*this);
             advance();
             auto j = std::make_unique<Filter::Node>();
             j->type = Filter::Node::Type::Not;
-            j->left = parseNot();
+            j->operands.push_back(parseNot());
             return j;
         }
         if (tok_.kind == Token::Kind::LParen) {
+            const Level level(*this);
             advance();
             auto n = parseOr();
             if (tok_.kind != Token::Kind::RParen) fail(QStringLiteral("brak nawiasu zamykającego"));
@@ -222,6 +238,7 @@ private:
     const std::vector<Field>& fields_;
     qsizetype i_ = 0;
     Token tok_;
+    int depth_ = 0;
 };
 
 bool holds(Filter::Node::Op op, int c) {
@@ -249,11 +266,15 @@ bool eval(const Filter::Node& n, const std::vector<fb::Value>& row, bool ci, boo
     case T::True:
         return true;
     case T::And:
-        return eval(*n.left, row, ci, partial) && eval(*n.right, row, ci, partial);
+        for (const auto& o : n.operands)
+            if (!eval(*o, row, ci, partial)) return false;
+        return true;
     case T::Or:
-        return eval(*n.left, row, ci, partial) || eval(*n.right, row, ci, partial);
+        for (const auto& o : n.operands)
+            if (eval(*o, row, ci, partial)) return true;
+        return false;
     case T::Not:
-        return !eval(*n.left, row, ci, partial);
+        return !eval(*n.operands.front(), row, ci, partial);
     case T::Compare:
         break;
     }

@@ -1,7 +1,12 @@
 #include "platform/dbase/Dbase.h"
 
 #include <QDate>
+#include <QFileInfo>
 #include <QtEndian>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace dbase {
 
@@ -21,6 +26,20 @@ int storedLength(const FieldDef& f) {
     default:
         return f.length;
     }
+}
+
+// The files are written under a temporary name beside the target and renamed
+// onto it only when complete, so a failed export keeps the previous table.
+QString partName(const QString& target) {
+    const QFileInfo fi(target);
+    return fi.path() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".part");
+}
+
+bool renameOnto(const QString& part, const QString& target, QString& error) {
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0) return true;
+    error = QStringLiteral("Nie można zapisać pliku ") + target + QStringLiteral(": ") +
+            QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 QByteArray leftAligned(const QByteArray& v, int width) {
@@ -78,10 +97,12 @@ bool Writer::create(const QString& dbfPath, const QString& memoPath, const std::
         error_ = QStringLiteral("Zła liczba pól tabeli");
         return false;
     }
-    dbf_ = std::make_unique<QFile>(dbfPath);
+    dbfTarget_ = dbfPath;
+    dbtTarget_ = memoPath;
+    dbf_ = std::make_unique<QFile>(partName(dbfPath));
     if (!dbf_->open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(QStringLiteral("Nie można utworzyć"), *dbf_);
     if (memo) {
-        dbt_ = std::make_unique<QFile>(memoPath);
+        dbt_ = std::make_unique<QFile>(partName(memoPath));
         if (!dbt_->open(QIODevice::WriteOnly | QIODevice::Truncate))
             return fail(QStringLiteral("Nie można utworzyć"), *dbt_);
         if (dbt_->write(QByteArray(MemoBlock, '\0')) != MemoBlock) return fail(QStringLiteral("Błąd zapisu"), *dbt_);
@@ -160,6 +181,11 @@ bool Writer::finish() {
     }
     dbf_->close();
     if (dbt_) dbt_->close();
+    if ((dbt_ && !renameOnto(dbt_->fileName(), dbtTarget_, error_)) ||
+        !renameOnto(dbf_->fileName(), dbfTarget_, error_)) {
+        discard();
+        return false;
+    }
     dbf_.reset();
     dbt_.reset();
     return true;
@@ -184,6 +210,11 @@ bool Table::open(const QString& dbfPath, const QString& memoPath) {
     const quint32 count = qFromLittleEndian<quint32>(all.constData() + 4);
     const int headerLength = qFromLittleEndian<quint16>(all.constData() + 8);
     const int recordLength = qFromLittleEndian<quint16>(all.constData() + 10);
+    // The header must lie within the bytes read before any field is taken from it.
+    if (headerLength < 33 || headerLength > all.size()) {
+        error_ = QStringLiteral("Uszkodzony nagłówek tabeli");
+        return false;
+    }
     int offset = 1;
     for (int at = 32; at + 32 <= headerLength && all[at] != '\r'; at += 32) {
         FieldDef d;
@@ -232,10 +263,14 @@ QByteArray Table::value(int record, int field) const {
     if (f.type != 'M') return raw.trimmed();
     bool ok = false;
     const qint64 block = raw.trimmed().toLongLong(&ok);
-    if (!ok || block <= 0) return {};
+    if (!ok || block <= 0 || block >= memo_.size() / MemoBlock + 1) return {};
     const qsizetype start = block * MemoBlock;
     const qsizetype end = memo_.indexOf(QByteArray(2, EndOfFile), start);
-    return end < 0 ? memo_.mid(start) : memo_.mid(start, end - start);
+    if (end >= 0) return memo_.mid(start, end - start);
+    // A memo file cut short: what is left of the text, without a half of its end mark.
+    QByteArray text = memo_.mid(start);
+    while (text.endsWith(EndOfFile)) text.chop(1);
+    return text;
 }
 
 QByteArray Table::value(int record, const QByteArray& name) const {

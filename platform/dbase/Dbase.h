@@ -19,7 +19,9 @@ struct FieldDef {
 };
 
 // Writes one table and, when it has memo fields, its memo file beside it.
-// Nothing is left behind by a writer that is destroyed before finish().
+// Both are written under temporary names and put in place by finish(): a
+// writer that fails or is destroyed before finish() leaves nothing behind
+// and the files that were there before untouched.
 class Writer {
 public:
     Writer() = default;
@@ -34,7 +36,8 @@ public:
     // Texts longer than their field are cut; a number wider than its field
     // is written as asterisks.
     bool append(const std::vector<QByteArray>& values);
-    // Writes the header with the record count and closes the files.
+    // Writes the header with the record count, closes the files and puts
+    // them in place of the targets.
     bool finish();
     const QString& error() const { return error_; }
     const std::vector<FieldDef>& fields() const { return fields_; }
@@ -45,6 +48,8 @@ private:
     std::vector<FieldDef> fields_;
     std::unique_ptr<QFile> dbf_;
     std::unique_ptr<QFile> dbt_;
+    QString dbfTarget_;
+    QString dbtTarget_;
     quint32 records_ = 0;
     quint32 nextBlock_ = 1;
     int recordLength_ = 1;

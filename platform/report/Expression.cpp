@@ -2,6 +2,8 @@
 
 #include "platform/report/DataSource.h"
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -162,6 +164,7 @@ struct Expression::Node {
     QString name;
     int index = -1;
     std::vector<std::unique_ptr<Node>> args;
+    int height = 1; // levels of the tree below and including this node
 
     struct Acc {
         core::Decimal sum;
@@ -249,6 +252,11 @@ private:
 
 } // namespace
 
+// Evaluation goes one level down the stack for every level of the tree:
+// deeper nesting, or a longer chain of operators, is refused when parsed.
+constexpr int MaxNesting = 200;
+constexpr int MaxHeight = 1000;
+
 class ExpressionParser {
 public:
     using N = Expression::Node;
@@ -262,6 +270,21 @@ public:
 
 private:
     [[noreturn]] void fail() const { throw ReportError(QStringLiteral("Błędne wyrażenie: ") + s_); }
+    struct Level {
+        explicit Level(ExpressionParser& p) : p_(p) {
+            if (++p_.depth_ > MaxNesting)
+                throw ReportError(QStringLiteral("Wyrażenie zagnieżdżone głębiej niż %1 poziomów: ").arg(MaxNesting) +
+                                  p_.s_);
+        }
+        ~Level() { --p_.depth_; }
+        ExpressionParser& p_;
+    };
+    void grow(N& n) const {
+        for (const auto& a : n.args)
+            n.height = std::max(n.height, a->height + 1);
+        if (n.height > MaxHeight)
+            throw ReportError(QStringLiteral("Zbyt długie wyrażenie: ") + s_);
+    }
     bool isOp(const QString& op) const {
         return lex_.peek().kind == Token::Kind::Op && lex_.peek().text == op;
     }
@@ -269,11 +292,12 @@ private:
         if (!isOp(op)) fail();
         lex_.take();
     }
-    static std::unique_ptr<N> binary(N::Op op, std::unique_ptr<N> a, std::unique_ptr<N> b) {
+    std::unique_ptr<N> binary(N::Op op, std::unique_ptr<N> a, std::unique_ptr<N> b) const {
         auto n = std::make_unique<N>();
         n->op = op;
         n->args.push_back(std::move(a));
         n->args.push_back(std::move(b));
+        grow(*n);
         return n;
     }
     std::unique_ptr<N> parseSum() {
@@ -294,13 +318,16 @@ private:
     }
     std::unique_ptr<N> parseUnary() {
         if (isOp(QStringLiteral("-"))) {
+            const Level level(*this);
             lex_.take();
             auto n = std::make_unique<N>();
             n->op = N::Op::Neg;
             n->args.push_back(parseUnary());
+            grow(*n);
             return n;
         }
         if (isOp(QStringLiteral("+"))) {
+            const Level level(*this);
             lex_.take();
             return parseUnary();
         }
@@ -328,6 +355,7 @@ private:
                 return n;
             }
             lex_.take();
+            const Level level(*this);
             const QString f = t.text.toUpper();
             if (f == u"SUM")
                 n->op = N::Op::Sum;
@@ -359,10 +387,12 @@ private:
             expect(QStringLiteral(")"));
             const size_t argc = n->args.size();
             if (n->op == N::Op::Copy ? argc != 3 : (n->op == N::Op::Count ? argc > 1 : argc != 1)) fail();
+            grow(*n);
             return n;
         }
         case Token::Kind::Op:
             if (t.text == u"(") {
+                const Level level(*this);
                 auto inner = parseSum();
                 expect(QStringLiteral(")"));
                 return inner;
@@ -377,6 +407,7 @@ private:
     const QString& s_;
     Lexer lex_;
     bool inAggregate_ = false;
+    int depth_ = 0;
 };
 
 namespace {

@@ -16,6 +16,13 @@
 #include <QPrinter>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace printing {
 
 namespace {
@@ -194,6 +201,44 @@ QString PortTarget(const QString& port) {
         .trimmed();
 }
 
+namespace {
+
+// A spooler queue: letters, digits, "_", "-" and "."; not starting with "-" or ".".
+bool isQueueName(const QString& name) {
+    if (name.isEmpty() || name.size() > 127 || name.startsWith(u'-') || name.startsWith(u'.')) return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+                           u == u'_' || u == u'-' || u == u'.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+QString notACharacterDevice(const QString& target) {
+    return target + QStringLiteral(" nie jest urządzeniem znakowym");
+}
+
+} // namespace
+
+QString PortTargetError(const QString& target) {
+    if (target.isEmpty()) return QStringLiteral("brak urządzenia lub kolejki wydruku");
+    if (target.split(u'/').contains(QStringLiteral("..")))
+        return QStringLiteral("niedozwolona ścieżka z \"..\": ") + target;
+    if (target.startsWith(u'/')) {
+        if (!target.startsWith(QStringLiteral("/dev/")))
+            return target + QStringLiteral(" nie jest urządzeniem z /dev ani nazwą kolejki wydruku");
+        struct stat st {};
+        if (::stat(QFile::encodeName(target).constData(), &st) != 0)
+            return QStringLiteral("nie ma urządzenia ") + target;
+        if (!S_ISCHR(st.st_mode)) return notACharacterDevice(target);
+        return {};
+    }
+    if (!isQueueName(target))
+        return QStringLiteral("niedozwolona nazwa kolejki wydruku: ") + target;
+    return {};
+}
+
 bool RawPrintText(const QString& printerName, const QByteArray& bytes, QString& errorText) {
     errorText = QStringLiteral("Unknown Error");
     QStringList args;
@@ -245,6 +290,11 @@ bool printOnPort(bool condensed, bool formFeed, const QString& fileName) {
         error.Message = QStringLiteral("Port ") + ActivePrinter().Port +
                         QStringLiteral(" nie ma przypisanego urządzenia ani kolejki wydruku");
         failed = true;
+    } else if (const QString refused = PortTargetError(target); !refused.isEmpty()) {
+        // A port never writes into an ordinary file: the setting may come from another workstation.
+        error.Code = 5;
+        error.Message = QStringLiteral("Port ") + ActivePrinter().Port + QStringLiteral(": ") + refused;
+        failed = true;
     } else {
         current = QStringLiteral("Start druk2");
         if (!ReadTextLines(fileName, lines)) {
@@ -255,8 +305,22 @@ bool printOnPort(bool condensed, bool formFeed, const QString& fileName) {
     }
     if (!failed && target.startsWith(u'/')) {
         current = QStringLiteral("Start druk3");
-        QFile port(target);
-        if (!port.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QFile port;
+        // Opened without creating anything, and checked again on the open
+        // descriptor: a file put in the device's place meanwhile is not written.
+        const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0) {
+            error.Code = errno;
+            error.Message = QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral(": ") + target;
+            failed = true;
+        } else if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+            ::close(fd);
+            error.Code = 5;
+            error.Message = notACharacterDevice(target);
+            failed = true;
+        } else if (!port.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             error.Code = port.error();
             error.Message = port.errorString();
             failed = true;

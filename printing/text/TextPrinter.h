@@ -2,9 +2,9 @@
 // Text-mode printers: the definitions of table DRUKARKA, their control codes,
 // the active printer of the workstation and the routines that send a text file
 // to it. A job is a byte stream; the printer's port name ("LPT1") is mapped by
-// the workstation setting "PORT_" + port name either to a device path (a text
-// starting with "/") or to a spooler queue, to which the bytes go raw through
-// `lp` started with an argument list.
+// the workstation setting "PORT_" + port name either to a character device
+// under /dev or to a spooler queue, to which the bytes go raw through `lp`
+// started with an argument list. Nothing else is ever written to.
 
 #include <QByteArray>
 #include <QString>
@@ -83,5 +83,10 @@ void SetStationPrinterRoad(int road);
 void SetSpoolerProgram(const QString& program);
 // Where the port's bytes go: a device path, or a spooler queue; empty when the workstation has no mapping.
 QString PortTarget(const QString& port);
+// Why a port target is refused (empty when it is accepted). A target is a
+// character device under /dev (checked on the file itself) or the name of a
+// spooler queue; a regular file, a path holding "..", any other path and an
+// empty value are refused.
+QString PortTargetError(const QString& target);
 
 } // namespace printing

@@ -294,7 +294,7 @@ QString TdmStartBazy::KeyTriggerScript(const QString& name) {
     if (name.startsWith(QStringLiteral("ZZAM")) || name == u"REJSPRZ" || name == u"REJZAK" ||
         name == u"REJMAG" || name == u"REJWZ")
         return {};
-    static const QRegularExpression stockLines(QStringLiteral("^MAGA([0-9]{4})$"));
+    static const QRegularExpression stockLines(QRegularExpression::anchoredPattern(QStringLiteral("MAGA([0-9]{4})")));
     if (const QRegularExpressionMatch m = stockLines.match(name); m.hasMatch()) {
         // Every year draws from the one sequence GNKL_MAGA, so keys stay unique across years.
         return QStringLiteral("CREATE OR ALTER TRIGGER TR_INSMG") + m.captured(1) + QStringLiteral(" FOR ") + name +
@@ -348,7 +348,7 @@ QString TdmStartBazy::KeyScript(const QString& name, qint64 inicGenFk) {
 }
 
 QString TdmStartBazy::WithoutExistingSequences(core::TdmBazaFB& dm, const QString& script) {
-    static const QRegularExpression create(QStringLiteral("^\\s*create\\s+sequence\\s+(\\w+)\\s*;?\\s*$"),
+    static const QRegularExpression create(QRegularExpression::anchoredPattern(QStringLiteral("\\s*create\\s+sequence\\s+(\\w+)\\s*;?\\s*")),
                                            QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression alter(QStringLiteral("^\\s*alter\\s+sequence\\s+(\\w+)\\s"),
                                           QRegularExpression::CaseInsensitiveOption);

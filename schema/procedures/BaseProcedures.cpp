@@ -571,7 +571,7 @@ QString lastPrice(const char* procedure, const char* table, bool zeroForNone, co
 const char* const kCounterIndexName = "LICZNIKDOK_LICZNIK_UNQ";
 
 bool IsYearText(const QString& year) {
-    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    static const QRegularExpression fourDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     return fourDigits.match(year).hasMatch();
 }
 

@@ -20,7 +20,7 @@ using namespace trg;
 namespace {
 
 bool isYear(const QString& year) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{4}$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     return digits.match(year).hasMatch();
 }
 

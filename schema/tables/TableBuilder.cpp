@@ -72,8 +72,8 @@ TableBuilder& TableBuilder::field(const QString& name, quint8 fieldType, quint16
 
 TableBuilder& TableBuilder::fields(const char* listing) {
     // name, code, optional (width), optional "!"
-    static const QRegularExpression one(QStringLiteral(
-        "^([A-Za-z_][A-Za-z0-9_]*)\\s+(\\d+)(?:\\(\\s*([A-Za-z0-9_]+)\\s*(?:\\+\\s*(\\d+))?\\s*\\))?(!)?$"));
+    static const QRegularExpression one(QRegularExpression::anchoredPattern(QStringLiteral(
+        "([A-Za-z_][A-Za-z0-9_]*)\\s+(\\d+)(?:\\(\\s*([A-Za-z0-9_]+)\\s*(?:\\+\\s*(\\d+))?\\s*\\))?(!)?")));
     for (const QString& piece : QString::fromLatin1(listing).split(u',', Qt::SkipEmptyParts)) {
         const QString text = piece.trimmed();
         const QRegularExpressionMatch m = one.match(text);

@@ -281,7 +281,7 @@ END)");
 } // namespace transfers
 
 void CreateProceduresReconciliation(core::TdmBazaFB& dm, const QString& year) {
-    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    static const QRegularExpression fourDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     if (!fourDigits.match(year).hasMatch()) return;
     const auto run = [&dm](const QString& text) { dm.RunScript(text + QStringLiteral("#\n")); };
     run(transfers::P_MC_FKWIND());

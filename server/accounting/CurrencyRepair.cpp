@@ -10,7 +10,7 @@ namespace server {
 bool RepairCurrencyRegister(core::TdmBazaFB& dm, const QString& period, int reg, const QDate& from,
                             QList<CurrencyShortfall>* shortfalls) {
     // The year names the procedure: four digits only.
-    static const QRegularExpression periodPattern(QStringLiteral("^[0-9]{4}\\.[0-9]{2}$"));
+    static const QRegularExpression periodPattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}\\.[0-9]{2}")));
     if (!periodPattern.match(period).hasMatch()) return false;
     QList<CurrencyShortfall> found;
     try {

@@ -46,7 +46,7 @@ QString ProcContext::fill(QString text) const {
 
 void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     // The year becomes part of object and table names: four digits only.
-    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    static const QRegularExpression fourDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     if (!fourDigits.match(year).hasMatch()) {
         core::interaction().message(QStringLiteral("Zly rok"));
         return;

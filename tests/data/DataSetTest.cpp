@@ -192,6 +192,54 @@ TEST(DataSetFilter, ConditionsSelectExactlyTheirRows) {
     EXPECT_EQ(column(ds, QStringLiteral("KOD")), QStringList{"2"});
 }
 
+TEST(DataSetFilter, NestingDeeperThan200LevelsIsTheFiltersOwnError) {
+    DataSet ds;
+    fillMemory(ds, people());
+    struct Case {
+        QString text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {QStringLiteral("(").repeated(200) + QStringLiteral("KOD = 1") + QStringLiteral(")").repeated(200), true},
+        {QStringLiteral("NOT ").repeated(200) + QStringLiteral("KOD = 1"), true},
+        {QStringLiteral("(").repeated(201) + QStringLiteral("KOD = 1") + QStringLiteral(")").repeated(201), false},
+        {QStringLiteral("(").repeated(10000) + QStringLiteral("KOD = 1") + QStringLiteral(")").repeated(10000), false},
+        {QStringLiteral("(").repeated(10000), false},
+        {QStringLiteral("NOT ").repeated(10000) + QStringLiteral("KOD = 1"), false},
+        {QStringLiteral("(NOT ").repeated(5000) + QStringLiteral("KOD = 1") + QStringLiteral(")").repeated(5000), false},
+    };
+    for (const Case& c : cases) {
+        ds.setFiltered(false);
+        ds.setFilterText(c.text);
+        if (c.accepted) {
+            ds.setFiltered(true);
+            EXPECT_EQ(column(ds, QStringLiteral("KOD")).size(), 1) << c.text.left(30).toStdString();
+            continue;
+        }
+        try {
+            ds.setFiltered(true);
+            ADD_FAILURE() << "accepted: " << c.text.left(30).toStdString();
+        } catch (const data::FilterError& e) {
+            EXPECT_TRUE(e.text().startsWith(
+                QStringLiteral("Błędny warunek filtru (zagnieżdżenie głębsze niż 200 poziomów)")))
+                << e.text().left(80).toStdString();
+        }
+        EXPECT_FALSE(ds.filtered());
+    }
+    // A long chain of conditions is no nesting: it is read and evaluated flat.
+    QStringList anyOf;
+    for (int i = 0; i < 20000; ++i)
+        anyOf << QStringLiteral("KOD = %1").arg(i % 2 == 0 ? 1000 + i : 8);
+    ds.setFiltered(false);
+    ds.setFilterText(anyOf.join(QStringLiteral(" OR ")));
+    ds.setFiltered(true);
+    EXPECT_EQ(column(ds, QStringLiteral("KOD")), QStringList{"8"});
+    ds.setFiltered(false);
+    ds.setFilterText(QStringLiteral("KOD > 1 AND ").repeated(20000) + QStringLiteral("KOD < 3"));
+    ds.setFiltered(true);
+    EXPECT_EQ(column(ds, QStringLiteral("KOD")), QStringList{"2"});
+}
+
 TEST(DataSetMarks, MarksAndBookmarksFollowTheRowsThroughAFilter) {
     DataSet ds;
     fillMemory(ds, people());

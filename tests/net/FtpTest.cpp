@@ -1,11 +1,14 @@
 // File transfers of the writer module against a local FTP server.
 
 #include "core/writer/dZapis.h"
+#include "net/Curl.h"
+#include "net/Ftp.h"
 #include "tests/net/LocalServers.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -14,15 +17,17 @@ class FtpTest : public testsupport::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
+        net::SetTrustedCertificates(nettest::testCertificate());
         zapis_ = std::make_unique<core::TdmZapis>(dm().IBDatabaseZORV());
         server_ = std::make_unique<nettest::LocalServer>(QStringLiteral("ftp_server.py"), root_.path(), user_,
                                                          password_);
         ASSERT_NE(server_->port(), 0);
-        host_ = server_->hostAndPort();
+        host_ = QStringLiteral("ftps://") + server_->hostAndPort();
     }
     void TearDown() override {
         server_.reset();
         zapis_.reset();
+        net::SetTrustedCertificates({});
         DbTest::TearDown();
     }
     QString remote(const QString& relative) const { return root_.path() + QLatin1Char('/') + relative; }
@@ -132,6 +137,40 @@ TEST_F(FtpTest, RefusedLoginIsShownAndAnswered) {
     sent = zapis_->FtpUploadFiles({file}, QString(), host_, QString(), password_, QString());
     EXPECT_FALSE(sent.ok) << "no user: nothing is tried";
     EXPECT_TRUE(ui().messages().isEmpty());
+}
+
+TEST_F(FtpTest, APasswordIsNeverSentWithoutTls) {
+    // A listener that records whether anything connected.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(listener.serverPort());
+    const QString file = folder() + QStringLiteral("ZORV.fbk");
+    nettest::writeFile(file, "kopia");
+    for (const QString& host : {QStringLiteral("127.0.0.1:") + port, QStringLiteral("ftp://127.0.0.1:") + port,
+                                QStringLiteral("FTP://127.0.0.1:") + port}) {
+        ui().clear();
+        const QString why = QStringLiteral("Hasło FTP nie zostanie wysłane bez szyfrowania: adres serwera ") + host +
+                            QStringLiteral(" musi zaczynać się od ftps://");
+        EXPECT_EQ(net::ClearTextPasswordRefusal({host, user_, password_}), why);
+        EXPECT_FALSE(zapis_->FtpUploadFiles({file}, QString(), host, user_, password_, QString()).ok);
+        QStringList names;
+        EXPECT_FALSE(zapis_->FtpListFiles(host, user_, password_, QStringLiteral("obrazy"), QString(),
+                                          QStringLiteral(".JPG"), names)
+                         .ok);
+        EXPECT_FALSE(zapis_->FtpDownloadFile(host, user_, password_, QStringLiteral("obrazy"), QString(),
+                                             QStringLiteral("a.jpg"), folder() + QStringLiteral("a.jpg"))
+                         .ok);
+        EXPECT_EQ(ui().messages(), (QStringList{why, why, why}));
+        const net::Outcome direct = net::ftpUpload({host, user_, password_}, {}, {file});
+        EXPECT_FALSE(direct.ok);
+        EXPECT_EQ(direct.error, why);
+    }
+    EXPECT_FALSE(listener.waitForNewConnection(300)) << "a connection was made";
+    // Without a password, and over TLS or from a folder, nothing is refused.
+    EXPECT_TRUE(net::ClearTextPasswordRefusal({QStringLiteral("ftp://127.0.0.1"), QStringLiteral("anonymous"), {}})
+                    .isEmpty());
+    EXPECT_TRUE(net::ClearTextPasswordRefusal({host_, user_, password_}).isEmpty());
+    EXPECT_TRUE(net::ClearTextPasswordRefusal({QStringLiteral("file:///srv/kopie"), user_, password_}).isEmpty());
 }
 
 TEST(FtpListing, FileNameIsTheTextAfterTheLastBlank) {

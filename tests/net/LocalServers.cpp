@@ -17,12 +17,15 @@ QString scriptPath(const QString& script) {
 
 } // namespace
 
+QString testCertificate() { return scriptPath(QStringLiteral("data/test-cert.pem")); }
+
 LocalServer::LocalServer(const QString& script, const QString& folder, const QString& user,
                          const QString& password) {
     const QString portFile = portDir_.path() + QStringLiteral("/port");
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(ZORV_SYSTEM_PYTHON),
-                   {scriptPath(script), folder, portFile, user, password});
+                   {scriptPath(script), folder, portFile, user, password, testCertificate(),
+                    scriptPath(QStringLiteral("data/test-key.pem"))});
     if (!process_.waitForStarted()) {
         ADD_FAILURE() << "python did not start";
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // Local servers on 127.0.0.1 for the transfer tests, run by the system's
-// python: an SMTP server with a login (aiosmtpd) and a small FTP server.
+// python: an SMTP server with a login after STARTTLS (aiosmtpd) and a small
+// FTP server over implicit TLS, both with the test certificate of data/.
 
 #include <QJsonObject>
 #include <QProcess>
@@ -8,6 +9,10 @@
 #include <QTemporaryDir>
 
 namespace nettest {
+
+// The test certificate (self-signed for 127.0.0.1) the servers present;
+// tests trust it through net::SetTrustedCertificates.
+QString testCertificate();
 
 class LocalServer {
 public:

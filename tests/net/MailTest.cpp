@@ -5,13 +5,16 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/writer/dZapis.h"
+#include "net/Curl.h"
 #include "net/Programs.h"
+#include "net/Smtp.h"
 #include "tests/net/LocalServers.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@ class MailTest : public testsupport::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
+        net::SetTrustedCertificates(nettest::testCertificate());
         core::g().UserLogin = QStringLiteral("JAN");
         zapis_ = std::make_unique<core::TdmZapis>(dm().IBDatabaseZORV());
         net::programStarterHook() = [this](const QString& program, const QStringList& args) {
@@ -40,6 +44,7 @@ protected:
     void TearDown() override {
         net::programStarterHook() = nullptr;
         zapis_.reset();
+        net::SetTrustedCertificates({});
         DbTest::TearDown();
     }
     void setMethod(int method) {
@@ -47,8 +52,10 @@ protected:
                                               QStringLiteral("E_MAIL"), method, core::KindInteger);
     }
     void setMarker(const QString& name) { nettest::writeFile(core::ParamStore().ProgramDir() + name, "1"); }
-    void setAccount(int port, const QString& password) {
+    // The local server takes the login only after STARTTLS (TLS=1).
+    void setAccount(int port, const QString& password, int tls = 1) {
         core::IniFile& ini = core::ParamStore().Ini();
+        ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("TLS"), QString::number(tls));
         ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("SerwerSMTP"), QStringLiteral("127.0.0.1"));
         ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("PortSMTP"), QString::number(port));
         ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("KontoSMTP"), QStringLiteral("biuro"));
@@ -144,6 +151,56 @@ TEST_F(MailTest, SmtpUnreachableServerFails) {
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(
         ui().messages().first().contains(QStringLiteral("Polączenie z serwerem 127.0.0.1 niepowiodło się")));
+}
+
+TEST_F(MailTest, SmtpRefusesSmuggledAddressesAndClearTextPasswordsBeforeConnecting) {
+    // A listener that records whether anything connected.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    setMethod(2);
+    struct Case {
+        const char* name;
+        QString recipients;
+        int tls;
+        QString message;
+    };
+    const QString clearText = QStringLiteral(
+        "Hasło do serwera poczty nie zostanie wysłane bez szyfrowania: ustaw TLS=1 (STARTTLS) lub TLS=2 (SMTPS) w "
+        "sekcji [E_MAIL] pliku firma.ini");
+    const QString refusedChar =
+        QStringLiteral("Niedozwolony znak (podział wiersza, NUL, \"<\" lub \">\") w adresie e-mail: ");
+    const std::vector<Case> cases = {
+        {"a second RCPT TO after CR LF", QStringLiteral("jan@firma.pl\r\nRCPT TO:<obcy@zly.pl>"), 1,
+         refusedChar + QStringLiteral("jan@firma.pl\\r\\nRCPT TO:<obcy@zly.pl>")},
+        {"a bare line feed", QStringLiteral("jan@firma.pl\nBcc: obcy@zly.pl"), 1,
+         refusedChar + QStringLiteral("jan@firma.pl\\nBcc: obcy@zly.pl")},
+        {"a NUL", QStringLiteral("jan@firma.pl") + QChar(0) + QStringLiteral("x"), 1,
+         refusedChar + QStringLiteral("jan@firma.pl\\0x")},
+        {"angle brackets", QStringLiteral("jan@firma.pl> <obcy@zly.pl"), 1,
+         refusedChar + QStringLiteral("jan@firma.pl> <obcy@zly.pl")},
+        {"a password with TLS off", QStringLiteral("jan@firma.pl"), 0, clearText},
+        {"a password with an unknown TLS value", QStringLiteral("jan@firma.pl"), 7, clearText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui().clear();
+        setAccount(listener.serverPort(), QStringLiteral("Tajne#77"), c.tls);
+        const net::Outcome sent =
+            zapis_->SendEmail(c.recipients, QStringLiteral("Temat"), QStringLiteral("Treść"), pdf_);
+        EXPECT_FALSE(sent.ok);
+        EXPECT_EQ(ui().messages(), QStringList{c.message});
+    }
+    // A sender holding a line break is refused the same way.
+    EXPECT_FALSE(net::AddressRefusal(QStringLiteral("biuro\r\n@firma.pl")).isEmpty());
+    EXPECT_TRUE(net::AddressRefusal(QStringLiteral("Jan.Kowalski+faktury@firma.pl")).isEmpty());
+    net::SmtpClient client;
+    const net::Outcome direct =
+        client.send({QStringLiteral("127.0.0.1"), listener.serverPort(), QStringLiteral("biuro"), QString(), 0},
+                    {QStringLiteral("biuro\r\nRCPT TO:<x@y.pl>@firma.pl"), QStringLiteral("jan@firma.pl"),
+                     QStringLiteral("T"), QStringLiteral("B"), QString()});
+    EXPECT_FALSE(direct.ok);
+    EXPECT_TRUE(direct.error.startsWith(refusedChar));
+    EXPECT_FALSE(listener.waitForNewConnection(300)) << "a connection was made";
 }
 
 // The desktop roads: what program is started with which arguments.

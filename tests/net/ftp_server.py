@@ -1,18 +1,32 @@
 """A minimal FTP server for the transfer tests (passive mode only): one user,
-a root folder it never leaves, the commands libcurl sends. Writes its port
-to a file once it listens; serves until its input is closed.
+a root folder it never leaves, the commands libcurl sends. Speaks implicit
+TLS (ftps://) with the test certificate on the control and data connections.
+Writes its port to a file once it listens; serves until its input is closed.
 
-usage: ftp_server.py ROOT PORT_FILE USER PASSWORD
+usage: ftp_server.py ROOT PORT_FILE USER PASSWORD CERT_FILE KEY_FILE
 """
 import os
 import socket
 import socketserver
+import ssl
 import sys
 import threading
 import time
 
-root, port_file, user, password = sys.argv[1:5]
+root, port_file, user, password, cert_file, key_file = sys.argv[1:7]
 root = os.path.realpath(root)
+tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+tls.load_cert_chain(cert_file, key_file)
+
+
+def close_data(conn):
+    # Ends the TLS session properly, so that the client sees a complete transfer.
+    try:
+        conn.settimeout(5)
+        conn = conn.unwrap()
+    except (OSError, ValueError):
+        pass
+    conn.close()
 
 
 class Handler(socketserver.StreamRequestHandler):
@@ -36,7 +50,7 @@ class Handler(socketserver.StreamRequestHandler):
         conn, _ = self.pasv.accept()
         self.pasv.close()
         self.pasv = None
-        return conn
+        return tls.wrap_socket(conn, server_side=True)
 
     def handle(self):
         self.cwd = "/"
@@ -83,6 +97,8 @@ class Handler(socketserver.StreamRequestHandler):
                     self.reply("550 exists")
             elif cmd == "TYPE":
                 self.reply("200 type")
+            elif cmd in ("PBSZ", "PROT"):
+                self.reply("200 ok")
             elif cmd == "EPSV":
                 self.reply("229 Entering Extended Passive Mode (|||%d|)" % self.open_passive())
             elif cmd == "PASV":
@@ -102,7 +118,7 @@ class Handler(socketserver.StreamRequestHandler):
                     kind = "d" if os.path.isdir(os.path.join(full, name)) else "-"
                     size = os.path.getsize(os.path.join(full, name))
                     conn.sendall(("%srw-r--r-- 1 ftp ftp %8d Jan 01 12:00 %s\r\n" % (kind, size, name)).encode())
-                conn.close()
+                close_data(conn)
                 self.reply("226 done")
             elif cmd == "RETR":
                 _, full = self.local(arg)
@@ -113,7 +129,7 @@ class Handler(socketserver.StreamRequestHandler):
                 self.reply("150 sending")
                 with open(full, "rb") as f:
                     conn.sendall(f.read())
-                conn.close()
+                close_data(conn)
                 self.reply("226 done")
             elif cmd == "STOR":
                 _, full = self.local(arg)
@@ -124,11 +140,14 @@ class Handler(socketserver.StreamRequestHandler):
                 self.reply("150 receiving")
                 with open(full, "wb") as f:
                     while True:
-                        chunk = conn.recv(65536)
+                        try:
+                            chunk = conn.recv(65536)
+                        except (OSError, ValueError):
+                            break
                         if not chunk:
                             break
                         f.write(chunk)
-                conn.close()
+                close_data(conn)
                 self.reply("226 stored")
             else:
                 self.reply("502 not implemented")
@@ -137,6 +156,10 @@ class Handler(socketserver.StreamRequestHandler):
 class Server(socketserver.ThreadingTCPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+    def get_request(self):
+        sock, address = super().get_request()
+        return tls.wrap_socket(sock, server_side=True), address
 
 
 server = Server(("127.0.0.1", 0), Handler)

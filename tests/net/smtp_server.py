@@ -1,19 +1,23 @@
-"""A local SMTP server for the mail tests: accepts one login, stores every
-message it receives in a folder (the message, its recipients and the port the
-client connected from), and writes its port to a file once it listens.
+"""A local SMTP server for the mail tests: accepts one login, only after
+STARTTLS with the test certificate, stores every message it receives in a
+folder (the message, its recipients and the port the client connected from),
+and writes its port to a file once it listens.
 
-usage: smtp_server.py OUT_DIR PORT_FILE USER PASSWORD
+usage: smtp_server.py OUT_DIR PORT_FILE USER PASSWORD CERT_FILE KEY_FILE
 """
 import json
 import os
 import socket
+import ssl
 import sys
 import threading
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
-out_dir, port_file, user, password = sys.argv[1:5]
+out_dir, port_file, user, password, cert_file, key_file = sys.argv[1:7]
+tls = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+tls.load_cert_chain(cert_file, key_file)
 
 
 class Store:
@@ -50,7 +54,7 @@ def free_port():
 
 port = free_port()
 controller = Controller(Store(), hostname="127.0.0.1", port=port, authenticator=authenticator,
-                        auth_required=True, auth_require_tls=False)
+                        auth_required=True, auth_require_tls=True, tls_context=tls, require_starttls=True)
 controller.start()
 tmp = port_file + ".tmp"
 with open(tmp, "w") as f:

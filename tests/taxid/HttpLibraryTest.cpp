@@ -1,6 +1,11 @@
+#include "net/Curl.h"
 #include "taxid/Library.h"
 #include "taxid/NipService.h"
 
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -12,7 +17,32 @@
 
 namespace {
 
-// A minimal HTTP server on 127.0.0.1, in a thread of its own because the
+QString testFile(const char* name) { return QStringLiteral(ZORV_TEST_CERT_DIR "/") + QLatin1String(name); }
+
+// Accepts connections as TLS sockets with the test certificate.
+class TlsServer : public QTcpServer {
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(descriptor)) {
+            delete socket;
+            return;
+        }
+        QFile key(testFile("test-key.pem"));
+        key.open(QIODevice::ReadOnly);
+        socket->setLocalCertificate(QSslCertificate::fromPath(testFile("test-cert.pem")).value(0));
+        socket->setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+        addPendingConnection(socket);
+    }
+};
+
+// Trusts the test certificate for the duration of a test.
+struct TrustTestCertificate {
+    TrustTestCertificate() { net::SetTrustedCertificates(testFile("test-cert.pem")); }
+    ~TrustTestCertificate() { net::SetTrustedCertificates({}); }
+};
+
+// A minimal HTTPS server on 127.0.0.1, in a thread of its own because the
 // library's requests block the caller. Every path gets the answer queued for
 // it (404 for an unknown path); each request is recorded.
 class HttpStub {
@@ -34,7 +64,7 @@ public:
         stop_ = true;
         thread_.join();
     }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/nip/").arg(port_); }
+    QString url() const { return QStringLiteral("https://127.0.0.1:%1/nip/").arg(port_); }
     void answer(const QByteArray& path, Answer a) {
         std::lock_guard lock(mutex_);
         answers_[path] = std::move(a);
@@ -46,12 +76,15 @@ public:
 
 private:
     void serve() {
-        QTcpServer server;
+        TlsServer server;
         server.listen(QHostAddress::LocalHost, 0);
         portPromise_.set_value(server.serverPort());
         while (!stop_) {
             if (!server.waitForNewConnection(50)) continue;
-            std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
+            std::unique_ptr<QSslSocket> socket(static_cast<QSslSocket*>(server.nextPendingConnection()));
+            socket->setParent(nullptr);
+            socket->startServerEncryption();
+            if (!socket->waitForEncrypted(5000)) continue;
             handle(*socket);
         }
     }
@@ -59,14 +92,15 @@ private:
         QByteArray data;
         qsizetype headerEnd = -1;
         qsizetype length = 0;
-        while (socket.waitForReadyRead(5000)) {
+        // What the handshake already brought is read first: waiting would only wait for more.
+        do {
             data += socket.readAll();
             if (headerEnd < 0 && (headerEnd = data.indexOf("\r\n\r\n")) >= 0) {
                 for (const QByteArray& line : data.left(headerEnd).split('\n'))
                     if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
             }
             if (headerEnd >= 0 && data.size() >= headerEnd + 4 + length) break;
-        }
+        } while (socket.waitForReadyRead(5000));
         Request r;
         const QList<QByteArray> lines = data.left(headerEnd).split('\n');
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
@@ -103,6 +137,7 @@ struct ScopedNip {
 };
 
 TEST(HttpLibrary, AsksTheEndpointAndReadsItsAnswers) {
+    TrustTestCertificate trust;
     HttpStub stub;
     stub.answer("/nip/iNIP", {200, "NIP:5260250274\nKONTA:\n61109010140000071219812874\nNAZWA:Zakład Łąka"});
     stub.answer("/nip/iCZYNNY", {500, "Usługa niedostępna\nszczegóły"});
@@ -165,7 +200,7 @@ TEST(HttpLibrary, UnreachableEndpointIsAFailure) {
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         closedPort = probe.serverPort();
     }
-    const QString url = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
+    const QString url = QStringLiteral("https://127.0.0.1:%1").arg(closedPort);
     taxid::HttpLibrary pef(QStringLiteral("qvPEF.dll"), [url] { return url; }, 5);
     const taxid::Reply r = pef.call(QStringLiteral("dajF"), {QStringLiteral("1")});
     EXPECT_EQ(r.kind, taxid::Reply::Kind::Failure);
@@ -175,6 +210,29 @@ TEST(HttpLibrary, UnreachableEndpointIsAFailure) {
     const QString answer = taxid::CallPefFetch(1, QStringLiteral("a"), QStringLiteral("b"));
     taxid::setPefLibrary(nullptr);
     EXPECT_EQ(answer, QStringLiteral("!!!") + r.text);
+}
+
+TEST(HttpLibrary, PlainHttpAddressesAreRefusedWithTheReason) {
+    // A listener that records whether anything connected.
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    const QString url = QStringLiteral("http://127.0.0.1:%1/pef").arg(listener.serverPort());
+    taxid::HttpLibrary pef(QStringLiteral("qvPEF.dll"), [url] { return url; });
+    EXPECT_EQ(pef.readiness(), taxid::Library::Readiness::Broken);
+    const taxid::Reply r = pef.call(QStringLiteral("dajF"), {QStringLiteral("1"), QStringLiteral("login"),
+                                                              QStringLiteral("Tajne#1")});
+    EXPECT_EQ(r.kind, taxid::Reply::Kind::Failure);
+    EXPECT_EQ(r.text, QStringLiteral("Adres usługi ") + url +
+                          QStringLiteral(" musi zaczynać się od https:// (dane logowania nie są wysyłane bez "
+                                         "szyfrowania)"));
+    taxid::setPefLibrary(&pef);
+    const QString answer = taxid::CallPefFetch(1, QStringLiteral("login"), QStringLiteral("Tajne#1"));
+    taxid::setPefLibrary(nullptr);
+    EXPECT_EQ(answer, QStringLiteral("Błąd qvPEF.dll: adres usługi ") + url +
+                          QStringLiteral(" musi zaczynać się od https://"));
+    taxid::HttpLibrary nip(QStringLiteral("qvNip.dll"), [url] { return QStringLiteral("HTTP://127.0.0.1/nip"); });
+    EXPECT_EQ(nip.readiness(), taxid::Library::Readiness::Broken);
+    EXPECT_FALSE(listener.waitForNewConnection(300)) << "a connection was made";
 }
 
 } // namespace

@@ -7,7 +7,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace printing;
 
@@ -57,6 +63,46 @@ TEST(ControlCodes, DecodeTokens) {
     ASSERT_TRUE(DecodeControlCode(QStringList(300, QStringLiteral("#65")).join(u' '), longCode));
     EXPECT_EQ(longCode.size(), 255);
 }
+
+// A pseudo-terminal stands in for the printer's port: its other side is a
+// character device under /dev/pts, set raw so that the bytes pass unchanged,
+// and what the printer writes is read back here.
+class PseudoPort {
+public:
+    PseudoPort() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+        path_ = QString::fromLocal8Bit(::ptsname(master_));
+        // Kept open, so that the bytes stay readable after the printer closes its side.
+        device_ = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_NOCTTY);
+        termios t{};
+        if (device_ < 0 || ::tcgetattr(device_, &t) != 0) return;
+        ::cfmakeraw(&t);
+        ::tcsetattr(device_, TCSANOW, &t);
+    }
+    ~PseudoPort() {
+        if (device_ >= 0) ::close(device_);
+        if (master_ >= 0) ::close(master_);
+    }
+    const QString& path() const { return path_; }
+    QByteArray take() {
+        QByteArray out;
+        pollfd p{master_, POLLIN, 0};
+        char buffer[4096];
+        // The first bytes may take a moment to cross to this side.
+        while (::poll(&p, 1, out.isEmpty() ? 3000 : 300) > 0 && (p.revents & POLLIN)) {
+            const ssize_t n = ::read(master_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, n);
+        }
+        return out;
+    }
+
+private:
+    int master_ = -1;
+    int device_ = -1;
+    QString path_;
+};
 
 class TextPrinterDb : public testsupport::DbTest {
 protected:
@@ -140,8 +186,9 @@ TEST_F(TextPrinterDb, PortRoadWritesTheCodedLinesToTheMappedDevice) {
         {75, true, false, {QStringLiteral("AB"), QStringLiteral("C")}, "port_two_lines_75.bin"},
         {76, true, false, {QStringLiteral("AB"), QStringLiteral("C")}, "port_two_lines_76.bin"},
     };
-    const QString device = folder() + QStringLiteral("lpt1.out");
-    mapPort(device);
+    PseudoPort device;
+    ASSERT_TRUE(device.path().startsWith(QStringLiteral("/dev/"))) << device.path().toStdString();
+    mapPort(device.path());
     int n = 0;
     for (const Case& c : cases) {
         const QString name = QStringLiteral("P%1").arg(++n);
@@ -149,7 +196,7 @@ TEST_F(TextPrinterDb, PortRoadWritesTheCodedLinesToTheMappedDevice) {
         activate(name);
         ASSERT_EQ(LoadActivePrinter(), 1);
         EXPECT_TRUE(PrintTextFile(c.condensed, c.formFeed, source(c.lines)));
-        EXPECT_EQ(readFile(device), reference(c.reference)) << c.reference;
+        EXPECT_EQ(device.take(), reference(c.reference)) << c.reference;
     }
     EXPECT_TRUE(ui().messages().isEmpty());
 }
@@ -163,12 +210,12 @@ TEST_F(TextPrinterDb, PortMappedToAQueueGoesRawToTheSpooler) {
     SetSpoolerProgram(script);
     addPrinter(QStringLiteral("IGLA"), QStringLiteral("TEXT"), 85, QStringLiteral("MAZOWIA"));
     activate(QStringLiteral("IGLA"));
-    mapPort(QStringLiteral("igla; rm -rf x"));
+    mapPort(QStringLiteral("Igla_LQ-300.biuro"));
     ASSERT_EQ(LoadActivePrinter(), 1);
     EXPECT_TRUE(PrintTextFile(false, true, source({QStringLiteral("Łódź żółw")})));
     EXPECT_EQ(readFile(folder() + QStringLiteral("job")), reference("port_one_line_ff.bin"));
     EXPECT_EQ(QString::fromUtf8(readFile(folder() + QStringLiteral("args"))).split(u'\n', Qt::SkipEmptyParts),
-              QStringList({"-d", "igla; rm -rf x", "-o", "raw", "-t", "My Document name"}));
+              QStringList({"-d", "Igla_LQ-300.biuro", "-o", "raw", "-t", "My Document name"}));
 }
 
 TEST_F(TextPrinterDb, PortFailuresAreReported) {
@@ -176,14 +223,28 @@ TEST_F(TextPrinterDb, PortFailuresAreReported) {
     activate(QStringLiteral("IGLA"));
     ASSERT_EQ(LoadActivePrinter(), 1);
     const QString file = source({QStringLiteral("A")});
-    writeFile(folder() + QStringLiteral("plik"), "x");
+    const QString plain = folder() + QStringLiteral("plik");
+    writeFile(plain, "x");
+    // A pseudo-terminal that is still locked: a character device whose opening fails.
+    const int locked = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(locked, 0);
+    ASSERT_EQ(::grantpt(locked), 0);
+    const QString lockedDevice = QString::fromLocal8Bit(::ptsname(locked));
     struct Case {
         QString target;
         QString stage;
+        QString reason; // the end of the message
     };
     const Case cases[] = {
-        {QString(), QStringLiteral("Start druk1")},
-        {folder() + QStringLiteral("plik/lpt1"), QStringLiteral("Start druk3")},
+        {QString(), QStringLiteral("Start druk1"),
+         QStringLiteral("Treść: Port LPT1 nie ma przypisanego urządzenia ani kolejki wydruku")},
+        // A regular file is never written, not even truncated.
+        {plain, QStringLiteral("Start druk1"),
+         QStringLiteral("Treść: Port LPT1: ") + plain +
+             QStringLiteral(" nie jest urządzeniem z /dev ani nazwą kolejki wydruku")},
+        {QStringLiteral("/dev/../tmp/lpt1"), QStringLiteral("Start druk1"),
+         QStringLiteral("Treść: Port LPT1: niedozwolona ścieżka z \"..\": /dev/../tmp/lpt1")},
+        {lockedDevice, QStringLiteral("Start druk3"), QStringLiteral(": ") + lockedDevice},
     };
     for (const Case& c : cases) {
         ui().clear();
@@ -194,8 +255,43 @@ TEST_F(TextPrinterDb, PortFailuresAreReported) {
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Błąd podczas drukowania pliku:") + file + u'\n' + c.stage +
                                      QStringLiteral("\nTyp: InOutError, kod: ")))
             << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.reason)) << shown.toStdString();
         EXPECT_EQ(ui().log().back().caption, QStringLiteral("Błąd"));
     }
+    ::close(locked);
+    EXPECT_EQ(readFile(plain), "x");
+}
+
+TEST(PortTargets, OnlyCharacterDevicesAndQueueNamesAreAccepted) {
+    QTemporaryDir dir;
+    const QString plain = dir.path() + QStringLiteral("/lpt1.txt");
+    writeFile(plain, "x");
+    struct Case {
+        QString target;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/dev/null"), true},
+        {QStringLiteral("Igla_LQ-300"), true},
+        {QStringLiteral("biuro.druk-2"), true},
+        {plain, false},
+        {QStringLiteral("~/.profile"), false},
+        {QDir::homePath() + QStringLiteral("/.profile"), false},
+        {QStringLiteral("/tmp/../etc/x"), false},
+        {QStringLiteral("/dev/../etc/passwd"), false},
+        {QStringLiteral("/dev/zorv-nie-ma"), false},
+        {QStringLiteral("/dev"), false},
+        {QString(), false},
+        {QStringLiteral("lpt1.txt/.."), false},
+        {QStringLiteral("igla; rm -rf x"), false},
+        {QStringLiteral("-d"), false},
+        {QStringLiteral(".ukryta"), false},
+    };
+    for (const Case& c : cases) {
+        const QString why = PortTargetError(c.target);
+        EXPECT_EQ(why.isEmpty(), c.accepted) << c.target.toStdString() << ": " << why.toStdString();
+    }
+    EXPECT_EQ(readFile(plain), "x");
 }
 
 TEST_F(TextPrinterDb, CodedCopyOfTheWindowsPrinterRoad) {
