@@ -19,6 +19,8 @@
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/Udfs.h"
 #include "schema/tempdb/dBazaFBTemp.h"
+#include "ui/fNewWybZlisty.h"
+#include "ui/fWyborRekordu.h"
 
 #include <QApplication>
 
@@ -41,6 +43,8 @@ int RunProgram(const QStringList& params) {
     dmBaza.StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
     dmBaza.ShowBroadcastMessage = admin::TfmKomunikat::Pokaz;
     dmBaza.ShowCentralBalanceWindow = admin::TfmSaldoCentralne::Pokaz;
+    dmBaza.ChooseManyHook = ui::ChooseMany;
+    dmBaza.PickRecordHook = ui::PickRecord;
     dmBaza.ProgramFileName = QCoreApplication::applicationFilePath();
     TdmFBDane dmDane(dmBaza.IBDatabaseZORV());
     setDmFBDane(&dmDane);
