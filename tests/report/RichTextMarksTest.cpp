@@ -121,9 +121,10 @@ TEST_F(RichTextMarks, PictureAndOvalStandWhereTheParametersPutThem) {
     EXPECT_GT(qGray(actual.pixel(x(500), y(180))), 230) << "nothing above the box";
     // The oval 100..250 x 400..500: its outline is dark at the left and right
     // ends of its middle line, white inside them and in the corners of its box.
+    // The outline is thin at this resolution: grey where it crosses a dot.
     auto darkNear = [&actual](int px, int py) {
-        for (int d = -1; d <= 1; ++d)
-            if (qGray(actual.pixel(px + d, py)) < 128) return true;
+        for (int d = -2; d <= 2; ++d)
+            if (qGray(actual.pixel(px + d, py)) < 180) return true;
         return false;
     };
     EXPECT_TRUE(darkNear(x(100), y(450)));
