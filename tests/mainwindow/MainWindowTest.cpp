@@ -511,7 +511,7 @@ TEST_F(MainWindow, RegisterBalancingReportTotalsEachRegistersLinesOfTheMonth) {
     item->trigger();
     ASSERT_NE(ui::TfmViewQuery::instance(), nullptr) << ui().messages().join(u'\n').toStdString();
     EXPECT_EQ(ui::TfmViewQuery::instance()->LabelTytul()->text(), QStringLiteral("RAPORT BILANSOWANIA REJESTRÓW"));
-    EXPECT_EQ(viewerRows(), (QStringList{"2|Zakupy|100.00|40.00|60.00", "5|Kasa|10.50|0.00|10.50"}));
+    EXPECT_EQ(viewerRows(), (QStringList{"2|Zakupy|100.0000|40.0000|60.0000", "5|Kasa|10.5000|0.0000|10.5000"}));
     EXPECT_EQ(viewerTotal(QStringLiteral("KWOTA_WN")), QStringLiteral("SUMA=110.5"));
     EXPECT_EQ(viewerTotal(QStringLiteral("ROZNICA")), QStringLiteral("SUMA=70.5"));
     closeViewer();
