@@ -39,8 +39,24 @@ QString dateTimeText(const fb::Value& v) {
     return dt.isValid() ? dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : QString();
 }
 
-// One value written to a sheet cell by the kind of its field.
-void writeCell(Sheet& s, int row, int col, data::FieldKind kind, const fb::Value& v) {
+// The code-page mark of a dBase header for the letters of its texts; Mazovia has none.
+quint8 dbaseCodePage(Letters letters) {
+    switch (letters) {
+    case Letters::Win1250:
+        return 0xC8;
+    case Letters::Latin:
+        return 0x64;
+    default:
+        return 0;
+    }
+}
+
+// Money is kept with two decimal places: the sheet shows 0.10, not 0.1.
+constexpr int kMoneyScale = 2;
+
+// One value written to a sheet cell by the kind of its field (scale: the
+// decimal places of a fixed-point field).
+void writeCell(Sheet& s, int row, int col, data::FieldKind kind, const fb::Value& v, int scale = 0) {
     using data::FieldKind;
     switch (kind) {
     case FieldKind::SmallInt:
@@ -48,8 +64,13 @@ void writeCell(Sheet& s, int row, int col, data::FieldKind kind, const fb::Value
     case FieldKind::LargeInt:
         s.number(row, col, static_cast<double>(v.toInt()));
         break;
-    case FieldKind::Float:
     case FieldKind::Fixed:
+        if (scale == kMoneyScale)
+            s.money(row, col, v.toDouble());
+        else
+            s.number(row, col, v.toDouble());
+        break;
+    case FieldKind::Float:
         s.number(row, col, v.toDouble());
         break;
     case FieldKind::Boolean:
@@ -80,9 +101,14 @@ void writeCell(Sheet& s, int row, int col, data::FieldKind kind, const fb::Value
 // A value of a row from another statement, by the kind its value has.
 void writeLooseCell(Sheet& s, int row, int col, const fb::Value& v) {
     switch (v.type()) {
+    case fb::Value::Type::Decimal:
+        if (v.toDecimal().scale() == kMoneyScale)
+            s.money(row, col, v.toDouble());
+        else
+            s.number(row, col, v.toDouble());
+        break;
     case fb::Value::Type::Int:
     case fb::Value::Type::Double:
-    case fb::Value::Type::Decimal:
         s.number(row, col, v.toDouble());
         break;
     case fb::Value::Type::Date:
@@ -180,7 +206,7 @@ Result Run::spreadsheet() {
                 if (n == u"ZWROT" && zwrotAsYes)
                     s.text(row, col, v.toInt() == 1 ? QStringLiteral("Tak") : QStringLiteral(" "));
                 else
-                    writeCell(s, row, col, f->kind, v);
+                    writeCell(s, row, col, f->kind, v, f->scale);
             }
             ++col;
         }
@@ -202,10 +228,10 @@ Result Run::spreadsheet() {
                 writeCell(s, row, c++, data::FieldKind::Date, inv.value(QStringLiteral("DATA_FAKTURY")));
                 s.text(row, c++, inv.value(QStringLiteral("NR_FAKTURY")).toString());
                 writeCell(s, row, c++, data::FieldKind::Date, inv.value(QStringLiteral("TERM_ZAPL")));
-                s.number(row, c++, inv.value(QStringLiteral("RAZEM_NAL")).toDouble());
-                s.number(row, c++, inv.value(QStringLiteral("BIEZACE")).toDouble());
+                s.money(row, c++, inv.value(QStringLiteral("RAZEM_NAL")).toDouble());
+                s.money(row, c++, inv.value(QStringLiteral("BIEZACE")).toDouble());
                 for (const QString& n : periodFields)
-                    s.number(row, c++, inv.value(n).toDouble());
+                    s.money(row, c++, inv.value(n).toDouble());
                 ++row;
             }
         }
@@ -343,6 +369,7 @@ Result Run::dbf() {
     }
     // The writer puts the table (and its memo file) in place only when complete.
     dbase::Writer w;
+    w.setCodePage(dbaseCodePage(o_.letters));
     if (!w.create(r.path, memoPath, defs)) {
         r.error = w.error();
         return r;
@@ -495,7 +522,7 @@ Result WriteListSheet(data::DataSet& ds, const QString& path) {
         for (int c = 0; c < ds.fieldCount(); ++c) {
             const data::Field& f = ds.field(c);
             if (isLookupName(f.name.toUpper())) continue;
-            writeCell(s, row, c, f.kind, ds.value(c));
+            writeCell(s, row, c, f.kind, ds.value(c), f.scale);
         }
     }
     return saved(s, r);

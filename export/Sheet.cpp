@@ -12,6 +12,7 @@ struct Sheet::Impl {
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;
     lxw_format* dateFormat = nullptr;
+    lxw_format* moneyFormat = nullptr;
     QString target, part;
     std::map<int, int> widths; // column -> characters
     lxw_error firstError = LXW_NO_ERROR;
@@ -40,6 +41,8 @@ bool Sheet::start(const QString& path) {
     d_->sheet = workbook_add_worksheet(d_->book, nullptr);
     d_->dateFormat = workbook_add_format(d_->book);
     format_set_num_format(d_->dateFormat, "dd.mm.yyyy");
+    d_->moneyFormat = workbook_add_format(d_->book);
+    format_set_num_format(d_->moneyFormat, "0.00");
     return d_->sheet != nullptr;
 }
 
@@ -60,6 +63,13 @@ void Sheet::number(int row, int col, double value) {
         worksheet_write_number(d_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value, nullptr);
     if (e != LXW_NO_ERROR && d_->firstError == LXW_NO_ERROR) d_->firstError = e;
     note(col, static_cast<int>(QString::number(value, 'g', 15).size()));
+}
+
+void Sheet::money(int row, int col, double value) {
+    const lxw_error e = worksheet_write_number(d_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
+                                               value, d_->moneyFormat);
+    if (e != LXW_NO_ERROR && d_->firstError == LXW_NO_ERROR) d_->firstError = e;
+    note(col, static_cast<int>(QString::number(value, 'f', 2).size()));
 }
 
 void Sheet::date(int row, int col, const QDate& value) {

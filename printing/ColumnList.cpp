@@ -1,5 +1,11 @@
 #include "printing/ColumnList.h"
 
+#include "core/interaction/Interaction.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+#include "schema/tempdb/dBazaFBTemp.h"
+
 #include <algorithm>
 
 namespace printing {
@@ -86,7 +92,7 @@ std::vector<ColumnRow> BuildColumnList(const std::vector<GridColumn>& columns, R
     return out;
 }
 
-ColumnRow MemoryColumnListStore::fitted(ColumnRow r) {
+ColumnRow FittedColumnRow(ColumnRow r) {
     r.POLE = r.POLE.left(20).toUpper();
     r.TYTUL = r.TYTUL.left(30);
     r.MASKA = r.MASKA.left(30);
@@ -95,7 +101,7 @@ ColumnRow MemoryColumnListStore::fitted(ColumnRow r) {
 }
 
 void MemoryColumnListStore::append(const ColumnRow& row) {
-    rows_.push_back(fitted(row));
+    rows_.push_back(FittedColumnRow(row));
 }
 
 std::vector<ColumnRow> MemoryColumnListStore::rows() const {
@@ -106,7 +112,7 @@ std::vector<ColumnRow> MemoryColumnListStore::rows() const {
 }
 
 void MemoryColumnListStore::update(const ColumnRow& row) {
-    const ColumnRow r = fitted(row);
+    const ColumnRow r = FittedColumnRow(row);
     for (ColumnRow& x : rows_)
         if (x.POLE == r.POLE) x = r;
 }
@@ -118,6 +124,118 @@ void MemoryColumnListStore::remove(const QString& pole) {
 void MemoryColumnListStore::setAllSelected(bool on) {
     for (ColumnRow& r : rows_)
         r.WYBOR = on ? 1 : 0;
+}
+
+// ---- the work table of the temporary database ----
+
+namespace {
+
+const QString kTable = QStringLiteral("TEMP_DWY1");
+
+schema::TDefinicjaTabeli columnListTable() {
+    schema::TDefinicjaTabeli d;
+    d.AddField(QStringLiteral("WYBOR"), schema::ftInteger, 0, 0);
+    d.AddField(QStringLiteral("LP"), schema::ftSmallint, 0, 0);
+    d.AddField(QStringLiteral("POLE"), schema::ftString, 20, 0);
+    d.AddField(QStringLiteral("TYTUL"), schema::ftString, 30, 0);
+    d.AddField(QStringLiteral("SZER"), schema::ftSmallint, 0, 0);
+    d.AddField(QStringLiteral("MASKA"), schema::ftString, 30, 0);
+    d.AddField(QStringLiteral("ALIGNMENT"), schema::ftString, 2, 0);
+    d.AddField(QStringLiteral("SUMA"), schema::ftInteger, 0, 0);
+    return d;
+}
+
+// Runs a statement on the work table in a transaction of its own; a refusal
+// of the server is shown and leaves the list as it was.
+template <typename Bind>
+void writeList(const QString& sql, Bind bind) {
+    fb::Database& db = schema::dmBazaFBTemp().IBDatabaseTemp();
+    try {
+        fb::Transaction tr(db);
+        tr.start();
+        fb::Query q(db, tr);
+        q.setSql(sql);
+        bind(q);
+        q.execute();
+        q.unprepare();
+        tr.commit();
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    }
+}
+
+void bindRow(fb::Query& q, const ColumnRow& r) {
+    q.setParam(QStringLiteral("WYBOR"), r.WYBOR);
+    q.setParam(QStringLiteral("LP"), r.LP);
+    q.setParam(QStringLiteral("POLE"), r.POLE);
+    q.setParam(QStringLiteral("TYTUL"), r.TYTUL);
+    q.setParam(QStringLiteral("SZER"), r.SZER);
+    q.setParam(QStringLiteral("MASKA"), r.MASKA);
+    q.setParam(QStringLiteral("ALIGNMENT"), r.ALIGNMENT);
+    q.setParam(QStringLiteral("SUMA"), r.SUMA);
+}
+
+} // namespace
+
+void TempColumnListStore::prepare() {
+    schema::dmBazaFBTemp().PrepareTempTable(kTable, columnListTable());
+}
+
+void TempColumnListStore::append(const ColumnRow& row) {
+    const ColumnRow r = FittedColumnRow(row);
+    writeList(QStringLiteral("INSERT INTO TEMP_DWY1 (WYBOR, LP, POLE, TYTUL, SZER, MASKA, ALIGNMENT, SUMA) "
+                         "VALUES (:WYBOR, :LP, :POLE, :TYTUL, :SZER, :MASKA, :ALIGNMENT, :SUMA)"),
+          [&r](fb::Query& q) { bindRow(q, r); });
+}
+
+std::vector<ColumnRow> TempColumnListStore::rows() const {
+    std::vector<ColumnRow> out;
+    fb::Database& db = schema::dmBazaFBTemp().IBDatabaseTemp();
+    try {
+        fb::Transaction tr(db, fb::ReadOnlyOptions());
+        tr.start();
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("SELECT WYBOR, LP, POLE, TYTUL, SZER, MASKA, ALIGNMENT, SUMA FROM TEMP_DWY1 "
+                                "ORDER BY LP"));
+        for (q.open(); !q.eof(); q.next()) {
+            ColumnRow r;
+            r.WYBOR = static_cast<int>(q.field(QStringLiteral("WYBOR")).toInt());
+            r.LP = static_cast<int>(q.field(QStringLiteral("LP")).toInt());
+            r.POLE = q.field(QStringLiteral("POLE")).toString();
+            r.TYTUL = q.field(QStringLiteral("TYTUL")).toString();
+            r.SZER = static_cast<int>(q.field(QStringLiteral("SZER")).toInt());
+            r.MASKA = q.field(QStringLiteral("MASKA")).toString();
+            r.ALIGNMENT = q.field(QStringLiteral("ALIGNMENT")).toString();
+            r.SUMA = static_cast<int>(q.field(QStringLiteral("SUMA")).toInt());
+            out.push_back(r);
+        }
+        q.close();
+        tr.commit();
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    }
+    return out;
+}
+
+void TempColumnListStore::update(const ColumnRow& row) {
+    const ColumnRow r = FittedColumnRow(row);
+    writeList(QStringLiteral("UPDATE TEMP_DWY1 SET WYBOR=:WYBOR, LP=:LP, TYTUL=:TYTUL, SZER=:SZER, MASKA=:MASKA, "
+                         "ALIGNMENT=:ALIGNMENT, SUMA=:SUMA WHERE POLE=:POLE"),
+          [&r](fb::Query& q) { bindRow(q, r); });
+}
+
+void TempColumnListStore::remove(const QString& pole) {
+    writeList(QStringLiteral("DELETE FROM TEMP_DWY1 WHERE POLE=:POLE"),
+          [&pole](fb::Query& q) { q.setParam(QStringLiteral("POLE"), pole.toUpper()); });
+}
+
+void TempColumnListStore::setAllSelected(bool on) {
+    writeList(QStringLiteral("UPDATE TEMP_DWY1 SET WYBOR=:WYBOR"),
+          [on](fb::Query& q) { q.setParam(QStringLiteral("WYBOR"), on ? 1 : 0); });
+}
+
+void TempColumnListStore::clear() {
+    schema::dmBazaFBTemp().ClearTempTable(kTable);
 }
 
 } // namespace printing

@@ -69,6 +69,23 @@ public:
     virtual void clear() = 0;
 };
 
+// A row cut to the widths of the work table's columns, its POLE upper-cased.
+ColumnRow FittedColumnRow(ColumnRow r);
+
+// The list in the work table TEMP_DWY1 of the workstation's temporary
+// database: created when missing, emptied when the list is built, so that
+// it outlives the window. A failure of the temporary database is shown.
+class TempColumnListStore : public ColumnListStore {
+public:
+    void prepare() override;
+    void append(const ColumnRow& row) override;
+    std::vector<ColumnRow> rows() const override;
+    void update(const ColumnRow& row) override;
+    void remove(const QString& pole) override;
+    void setAllSelected(bool on) override;
+    void clear() override;
+};
+
 // The list kept in memory, with the widths of the work table's columns.
 class MemoryColumnListStore : public ColumnListStore {
 public:
@@ -81,7 +98,6 @@ public:
     void clear() override { rows_.clear(); }
 
 private:
-    static ColumnRow fitted(ColumnRow r);
     std::vector<ColumnRow> rows_;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "printing/fPodglad.h"
 #include "printing/fQrGridWydruk.h"
+#include "schema/tempdb/dBazaFBTemp.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -222,7 +223,13 @@ GridPrint GridPrintOf(widgets::DBGrid& grid) {
 }
 
 TfmQryWydruk::StoreFactory& TfmQryWydruk::storeFactory() {
-    static StoreFactory f = [] { return std::make_unique<MemoryColumnListStore>(); };
+    // The list lives in the workstation's temporary database; without one
+    // (tools and tests that start none) it is kept in memory.
+    static StoreFactory f = []() -> std::unique_ptr<ColumnListStore> {
+        if (schema::hasDmBazaFBTemp() && schema::dmBazaFBTemp().connected())
+            return std::make_unique<TempColumnListStore>();
+        return std::make_unique<MemoryColumnListStore>();
+    };
     return f;
 }
 

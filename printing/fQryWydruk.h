@@ -42,8 +42,8 @@ public:
     static int XPokaz(const GridPrint& grid);
     static TfmQryWydruk* instance();
 
-    // Where the list lives. The workstation's temporary database provides
-    // its own; until then the list is kept in memory.
+    // Where the list lives: TEMP_DWY1 of the workstation's temporary
+    // database when one is open, else memory.
     using StoreFactory = std::function<std::unique_ptr<ColumnListStore>()>;
     static StoreFactory& storeFactory();
 

@@ -106,7 +106,7 @@ bool TfmMiejsceDostawy::Save() {
     bool ok = false;
     const int number = nr->text().trimmed().toInt(&ok);
     if (!ok) {
-        core::interaction().message(QStringLiteral("'") + nr->text() + QStringLiteral("' is not a valid integer value"));
+        core::interaction().message(QStringLiteral("'") + nr->text() + QStringLiteral("' nie jest poprawną liczbą całkowitą"));
         return false;
     }
     const auto [code, name] = kraj_->currentIndex() >= 0 ? SplitCountryLine(kraj_->currentText())

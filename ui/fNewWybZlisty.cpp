@@ -412,17 +412,13 @@ void TfmNewWybZlisty::Wybierz() {
             const QDate day = ds_.value(QStringLiteral("DATA")).toDate();
             const QString text = day.toString(QStringLiteral("dd.MM.yyyy"));
             if (!core::interaction().confirm(QStringLiteral("Skasować dzień ") + text)) break;
-            core::TdmBazaFB& dm = core::dmBazaFB();
-            dm.LogOperation(QStringLiteral("FK"), QStringLiteral("KASOWANIE ODSETEK"),
-                            QStringLiteral("Skasowano dzien ") + text);
-            fb::Transaction tr(dm.IBDatabaseZORV());
-            tr.start();
-            fb::Query q(dm.IBDatabaseZORV(), tr);
-            q.setSql(g.RegisterKind == u"Z" ? QStringLiteral("DELETE FROM ODSETKI_ZAK WHERE DATA=:DATA")
-                                             : QStringLiteral("DELETE FROM ODSETKI WHERE DATA=:DATA"));
-            q.setParam(QStringLiteral("DATA"), fb::Value(day));
-            q.execute();
-            tr.commit();
+            try {
+                core::dmBazaFB().DeleteInterestDay(g.RegisterKind == u"Z", day, text);
+            } catch (const fb::Error& e) {
+                // Nothing of that day was deleted or logged; the days after it are left alone.
+                core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+                break;
+            }
         } else {
             addChosen(LookupValue(ds_, g.LookupField));
         }

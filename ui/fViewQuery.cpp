@@ -86,7 +86,58 @@ bool inCatalogue(const char* sql, const QString& name) {
     return core::dmBazaFB().QueryRow(QString::fromLatin1(sql), {{QStringLiteral("NAME"), fb::Value(name)}}, row);
 }
 
+// A dataset and its transaction that belong to the viewer showing them.
+class OwnedStatement : public QObject {
+public:
+    explicit OwnedStatement(fb::Database& db) : tr(db) { ds.setDatabase(&db, &tr); }
+    ~OwnedStatement() override { ds.close(); }
+    fb::Transaction tr;
+    data::DataSet ds;
+};
+
+fb::Value valueOf(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return fb::Value(v.toLongLong());
+    case QMetaType::Double:
+        return fb::Value(v.toDouble());
+    case QMetaType::QDate:
+        return fb::Value(v.toDate());
+    case QMetaType::QDateTime:
+        return fb::Value(v.toDateTime());
+    default:
+        return v.isNull() ? fb::Value() : fb::Value(v.toString());
+    }
+}
+
 } // namespace
+
+TfmViewQuery* ShowStatement(const QStringList& sql, const QVariantMap& params, const QString& caption,
+                            const QStringList& widths) {
+    auto source = std::make_unique<OwnedStatement>(core::dmBazaFB().IBDatabaseZORV());
+    source->ds.setSql(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        source->ds.setParam(it.key(), valueOf(it.value()));
+    try {
+        core::WaitCursor busy;
+        source->ds.open();
+    } catch (const fb::Error& e) {
+        showWriteError(e);
+        return nullptr;
+    }
+    for (const QString& w : widths) {
+        const qsizetype eq = w.indexOf(u'=');
+        if (eq <= 0) continue;
+        if (data::Field* f = source->ds.findField(w.left(eq).trimmed())) f->displayWidth = w.mid(eq + 1).toInt();
+    }
+    if (!caption.isEmpty()) core::g().InfoMessage = caption;
+    TfmViewQuery* viewer = TfmViewQuery::Pokaz(source->ds);
+    // An open viewer keeps its own dataset.
+    if (&viewer->query() == &source->ds) source.release()->setParent(viewer);
+    return viewer;
+}
 
 TfmViewQuery* TfmViewQuery::instance() { return theViewer(); }
 

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 
 class QAction;
@@ -107,6 +108,14 @@ private:
     QString formCommand_, pickListQuery_, choiceContext_;
     bool filterMode_ = false;
 };
+
+// Shows the viewer over a statement of the caller (its lines, parameters
+// bound by name) in a dataset of its own that lives as long as the viewer,
+// with display widths "FIELD=width" and the caption as the title (the
+// InfoMessage left by the caller when empty). A statement the server refuses
+// is shown with the server's text and opens nothing.
+TfmViewQuery* ShowStatement(const QStringList& sql, const QVariantMap& params, const QString& caption,
+                            const QStringList& widths);
 
 class TfmViewQueryModal : public QDialog {
     Q_OBJECT

@@ -105,9 +105,21 @@ public:
     void LogError(const QString& operation, const QString& description);
     void LogInvoiceChange(const QString& table, const QString& description, const QDate& invoiceDate, int registerNo,
                           int contractor, const QString& transferNumber, const QString& invoiceNumber);
+    // Deletes the interest calculations of one day (ODSETKI; of purchases
+    // ODSETKI_ZAK) and writes the change-log line "Skasowano dzien " + the
+    // day's text in the same transaction: both or neither. Throws fb::Error
+    // when the server refuses.
+    void DeleteInterestDay(bool purchases, const QDate& day, const QString& dayText);
     // Creates the update and delete triggers that write a table's changes to
-    // LOG_TBL, keyed by the given column; false when nothing was run.
+    // LOG_TBL, keyed by the given column; false when nothing was run. Without
+    // a key column the administrator ticks the columns to follow and then
+    // picks the key column in the pick windows; a cancel in either ends it.
     bool CreateChangeLogTriggers(const QString& table, const QString& keyColumn);
+    // The pick windows: the multi-select list over a dataset (its choice in
+    // ChosenValues) and the record picker (the dataset stays on the chosen
+    // row); set by the start-up. True when the user chose.
+    std::function<bool(data::DataSet&)> ChooseManyHook;
+    std::function<bool(data::DataSet&, const QString& caption)> PickRecordHook;
     // The script those triggers are made from, for the given columns.
     struct LoggedColumn {
         QString name;
@@ -119,9 +131,11 @@ public:
     struct LogTableWidths {
         int table = 20, keyField = 25, key = 25, field = 20, value = 200;
     };
+    // chosen: the columns the administrator ticked (only those are followed,
+    // and fewer names are skipped); empty follows every column of the table.
     static QString ChangeLogTriggersScript(const QString& table, const QString& keyColumn,
                                            const QList<LoggedColumn>& columns, bool ledgerTable,
-                                           const LogTableWidths& widths);
+                                           const LogTableWidths& widths, const QStringList& chosen = {});
 
     // ---- parameter cache and text templates ----
     void OpenParameterCache();
@@ -253,6 +267,8 @@ public:
     QString ProgramFileName;
 
 private:
+    // The pick windows of the change-history triggers: the ticked columns and the key.
+    bool chooseLoggedColumns(const QString& table, QStringList& columns, QString& key);
     void writeParam(const QString& location, const QString& section, const QString& name, const char* column,
                     const fb::Value& value);
     void showDbError(const fb::Error& e);

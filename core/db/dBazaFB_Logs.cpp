@@ -4,6 +4,9 @@
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "platform/data/DataSet.h"
+
+#include <algorithm>
 
 namespace core {
 
@@ -56,6 +59,27 @@ void TdmBazaFB::LogInvoiceChange(const QString& table, const QString& descriptio
     }
 }
 
+void TdmBazaFB::DeleteInterestDay(bool purchases, const QDate& day, const QString& dayText) {
+    fb::Transaction tr(db_);
+    tr.start();
+    fb::Query q(db_, tr);
+    q.setSql(purchases ? QStringLiteral("DELETE FROM ODSETKI_ZAK WHERE DATA=:DATA")
+                       : QStringLiteral("DELETE FROM ODSETKI WHERE DATA=:DATA"));
+    q.setParam(QStringLiteral("DATA"), day);
+    q.execute();
+    q.unprepare();
+    q.setSql(QStringLiteral("INSERT INTO COROBIL(OPERATOR,KIEDY,PROGRAM,OPERACJA,OPIS) "
+                            "VALUES(:Operator,:KIEDY,:PROG,:OPERACJA,:OPIS)"));
+    q.setParam(QStringLiteral("Operator"), g().DbUserName);
+    q.setParam(QStringLiteral("KIEDY"), QDateTime::currentDateTime());
+    q.setParam(QStringLiteral("PROG"), QStringLiteral("FK"));
+    q.setParam(QStringLiteral("OPERACJA"), QStringLiteral("KASOWANIE ODSETEK"));
+    q.setParam(QStringLiteral("OPIS"), (QStringLiteral("Skasowano dzien ") + dayText).left(100));
+    q.execute();
+    q.unprepare();
+    tr.commit();
+}
+
 namespace {
 
 enum : int {
@@ -89,18 +113,42 @@ QString cutValue(const QString& expr, const TdmBazaFB::LoggedColumn& c, int widt
     return QStringLiteral("SUBSTRING(%1 FROM 1 FOR %2)").arg(asText).arg(width);
 }
 
-bool excludedColumn(const QString& name) {
+bool excludedColumn(const QString& name, bool chosen) {
+    if (chosen) {
+        static const QStringList names = {QStringLiteral("WCZYTANO"), QStringLiteral("KLUCZ"),
+                                          QStringLiteral("DATA_AKT"), QStringLiteral("KTO_AKT"),
+                                          QStringLiteral("WYBOR")};
+        return names.contains(name);
+    }
     static const QStringList names = {QStringLiteral("WCZYTANO"), QStringLiteral("KLUCZ"), QStringLiteral("WYBOR"),
                                       QStringLiteral("INFO_MEMO")};
     return names.contains(name) || name.startsWith(QStringLiteral("OLDCENA_")) ||
            name.startsWith(QStringLiteral("DATAZMIA_"));
 }
 
+// Keeps the mode globals of the shared list as they were.
+class ListModes {
+public:
+    ListModes() : g_(g()), pick_(g_.PickListQuery), context_(g_.ChoiceContext), lookup_(g_.LookupField) {}
+    ~ListModes() {
+        g_.PickListQuery = pick_;
+        g_.ChoiceContext = context_;
+        g_.LookupField = lookup_;
+    }
+    ListModes(const ListModes&) = delete;
+    ListModes& operator=(const ListModes&) = delete;
+
+private:
+    Globals& g_;
+    QString pick_, context_, lookup_;
+};
+
 } // namespace
 
 QString TdmBazaFB::ChangeLogTriggersScript(const QString& table, const QString& keyColumn,
                                            const QList<LoggedColumn>& columns, bool ledgerTable,
-                                           const LogTableWidths& w) {
+                                           const LogTableWidths& w, const QStringList& chosen) {
+    const bool chosenColumns = !chosen.isEmpty();
     const QString& t = table;
     const QString& k = keyColumn;
     const LoggedColumn* key = nullptr;
@@ -112,7 +160,8 @@ QString TdmBazaFB::ChangeLogTriggersScript(const QString& table, const QString& 
     QString s = QStringLiteral("CREATE or ALTER TRIGGER TRHUPD_") + t + QStringLiteral(" FOR ") + t +
                 QStringLiteral(" ACTIVE AFTER UPDATE POSITION 10 AS\nBEGIN\n");
     for (const LoggedColumn& c : columns) {
-        if (excludedColumn(c.name)) continue;
+        if (chosenColumns && !chosen.contains(c.name)) continue;
+        if (excludedColumn(c.name, chosenColumns)) continue;
         // Binary blobs are no text for the log.
         if (c.fieldType == kBlob && c.subType != kTextBlob) continue;
         const QString col = columnRef(c.name);
@@ -140,11 +189,48 @@ QString TdmBazaFB::ChangeLogTriggersScript(const QString& table, const QString& 
     return s;
 }
 
+bool TdmBazaFB::chooseLoggedColumns(const QString& table, QStringList& columns, QString& key) {
+    if (!ChooseManyHook || !PickRecordHook) return false;
+    ListModes kept;
+    fb::Transaction tr(db_, fb::ReadOnlyOptions());
+    data::DataSet list;
+    list.setDatabase(&db_, &tr);
+    list.setParam(QStringLiteral("T"), table);
+    try {
+        list.setSql(QStringLiteral("SELECT DISTINCT TRIM(RDB$FIELD_NAME) As POLE FROM RDB$RELATION_FIELDS "
+                                   "WHERE RDB$RELATION_NAME=:T AND TRIM(RDB$FIELD_NAME)<>'UPRAWNIENI'"));
+        list.open();
+        g().PickListQuery = QStringLiteral("QUERYLISTA");
+        g().ChoiceContext = QStringLiteral("LOG_TBL");
+        g().LookupField = QStringLiteral("POLE");
+        ChosenValues.clear();
+        if (!ChooseManyHook(list)) return false;
+        columns.clear();
+        for (const QString& c : ChosenValues)
+            if (!c.trimmed().isEmpty()) columns << c.trimmed().toUpper();
+        list.close();
+        list.setSql(QStringLiteral("SELECT DISTINCT TRIM(RDB$FIELD_NAME) As POLE FROM RDB$RELATION_FIELDS "
+                                   "WHERE RDB$RELATION_NAME=:T"));
+        list.open();
+        if (!PickRecordHook(list, QStringLiteral("Jakie pole jest polem kluczowym ?"))) return false;
+        key = list.value(QStringLiteral("POLE")).toString().trimmed().toUpper();
+        list.close();
+    } catch (const fb::Error& e) {
+        showDbError(e);
+        return false;
+    }
+    return !columns.isEmpty() && !key.isEmpty();
+}
+
 bool TdmBazaFB::CreateChangeLogTriggers(const QString& table, const QString& keyColumn) {
     const QString t = table.trimmed().toUpper();
-    const QString k = keyColumn.trimmed().toUpper();
-    // Without a key column the columns and the key are chosen in the pick windows first.
-    if (k.isEmpty() || !isPlainIdentifier(t) || !isPlainIdentifier(k)) return false;
+    QString k = keyColumn.trimmed().toUpper();
+    if (!isPlainIdentifier(t)) return false;
+    // Without a key column the columns and the key are chosen in the pick windows.
+    QStringList chosen;
+    const bool choosing = k.isEmpty();
+    if (choosing && !chooseLoggedColumns(t, chosen, k)) return false;
+    if (!isPlainIdentifier(k)) return false;
 
     QList<LoggedColumn> columns;
     QHash<QString, int> logColumns;
@@ -185,8 +271,12 @@ bool TdmBazaFB::CreateChangeLogTriggers(const QString& table, const QString& key
     widths.value = std::min(logColumns.value(QStringLiteral("OLD_WARTOSC"), widths.value),
                             logColumns.value(QStringLiteral("WARTOSC"), widths.value));
     if (columns.isEmpty()) return false;
+    // Only ticked columns that the catalogue lists for the table reach the text.
+    if (choosing && std::none_of(columns.begin(), columns.end(),
+                                 [&chosen](const LoggedColumn& c) { return chosen.contains(c.name); }))
+        return false;
     const bool ledger = t == QStringLiteral("FK_") + ActivePeriod().left(4);
-    RunScript(ChangeLogTriggersScript(t, k, columns, ledger, widths));
+    RunScript(ChangeLogTriggersScript(t, k, columns, ledger, widths, chosen));
     return true;
 }
 

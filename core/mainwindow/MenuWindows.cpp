@@ -11,6 +11,7 @@
 #include "ui/Faktdruk.h"
 #include "ui/fCalc.h"
 #include "ui/fUstDruk.h"
+#include "ui/fViewQuery.h"
 #include "update/ProgramUpdate.h"
 
 #include <QPlainTextEdit>
@@ -57,6 +58,13 @@ std::map<QString, MenuWindowOpener> builtTable() {
         {QStringLiteral("TfmParamIndywid"), [](const QVariantList&) { admin::TfmParamIndywid::Pokaz(); }},
         {QStringLiteral("ShowAboutBox"), [](const QVariantList&) { admin::ShowAboutBox(); }},
         {QStringLiteral("TfmUserLista"), [](const QVariantList&) { admin::TfmUserLista::pokaz(); }},
+        // The reports of the menu that need no window of their own: the
+        // statement's lines, its parameters, the caption and the display widths.
+        {QStringLiteral("TfmViewQuery"),
+         [](const QVariantList& args) {
+             ui::ShowStatement(args.value(0).toStringList(), args.value(1).toMap(), args.value(2).toString(),
+                               args.value(3).toStringList());
+         }},
         {QStringLiteral("TfmZmHasFB"),
          [](const QVariantList&) {
              TfmZmHasFB window(fmGlMenu());

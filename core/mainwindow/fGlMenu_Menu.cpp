@@ -154,7 +154,8 @@ void registerBalancing(TfmGlMenu& w) {
         QStringLiteral("  Select FF.REJ,FF.KONTO,Sum(FF.Kwota_wn) As Kwota_WN,Sum(FF.Kwota_ma) As Kwota_MA"),
         QStringLiteral("  FROM ") + ledger + QStringLiteral(" FF LEFT JOIN ") + balances +
             QStringLiteral(" M  ON FF.ROKMC=M.ROKMC AND FF.KONTO=M.KONTO"),
-        QStringLiteral("  WHERE FF.ROKMC=:ROKMC AND FF.TYP_FK='1' AND M.TYP<>'P'"),
+        // A line without a monthly-balance row counts as a balance account's.
+        QStringLiteral("  WHERE FF.ROKMC=:ROKMC AND FF.TYP_FK='1' AND COALESCE(M.TYP,'B')<>'P'"),
         QStringLiteral("  GROUP BY 1,2"),
         QStringLiteral(") F LEFT JOIN REJESTRY R ON F.REJ=R.REJ"),
         QStringLiteral("GROUP BY 1,2"),

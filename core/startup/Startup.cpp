@@ -19,6 +19,8 @@
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/Udfs.h"
 #include "schema/tempdb/dBazaFBTemp.h"
+#include "ui/fNewWybZlisty.h"
+#include "ui/fWyborRekordu.h"
 
 #include <QApplication>
 
@@ -30,6 +32,8 @@ void ConnectCentralModule(TdmBazaFB& dm) {
     dm.StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
     dm.ShowBroadcastMessage = admin::TfmKomunikat::Pokaz;
     dm.ShowCentralBalanceWindow = admin::TfmSaldoCentralne::Pokaz;
+    dm.ChooseManyHook = ui::ChooseMany;
+    dm.PickRecordHook = ui::PickRecord;
 }
 
 int RunProgram(const QStringList& params) {

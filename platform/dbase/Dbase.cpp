@@ -160,6 +160,7 @@ bool Writer::finish() {
     const int headerLength = 32 + 32 * static_cast<int>(fields_.size()) + 1;
     qToLittleEndian<quint16>(static_cast<quint16>(headerLength), h.data() + 8);
     qToLittleEndian<quint16>(static_cast<quint16>(recordLength_), h.data() + 10);
+    h[29] = static_cast<char>(codePage_);
     for (const FieldDef& f : fields_) {
         QByteArray d(32, '\0');
         for (int i = 0; i < f.name.size(); ++i)

@@ -41,6 +41,9 @@ public:
     bool finish();
     const QString& error() const { return error_; }
     const std::vector<FieldDef>& fields() const { return fields_; }
+    // The code-page mark of the header (byte 29: 0xC8 Windows-1250, 0x64
+    // code page 852; 0 says nothing), by which other programs read the texts.
+    void setCodePage(quint8 mark) { codePage_ = mark; }
 
 private:
     bool fail(const QString& what, const QFile& f);
@@ -53,6 +56,7 @@ private:
     quint32 records_ = 0;
     quint32 nextBlock_ = 1;
     int recordLength_ = 1;
+    quint8 codePage_ = 0;
     QString error_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/report/Mask.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QTextDocument>
 
 namespace report {
@@ -292,10 +293,24 @@ Engine::BandLayout Engine::layoutBand(Band& band, const PrintContext& ctx) {
         case Element::Kind::Text:
             layoutText(static_cast<TextElement&>(*e), ctx, out);
             break;
-        case Element::Kind::Line:
-        case Element::Kind::Frame: {
+        case Element::Kind::Picture: {
+            auto& pic = static_cast<PictureElement&>(*e);
+            auto image = std::make_shared<QImage>(pic.fileName);
+            if (image->isNull()) break;
             PageItem it;
-            it.kind = e->kind == Element::Kind::Line ? PageItem::Kind::Line : PageItem::Kind::Frame;
+            it.kind = PageItem::Kind::Picture;
+            it.rect = pic.rect;
+            it.image = std::move(image);
+            out.items.push_back(std::move(it));
+            break;
+        }
+        case Element::Kind::Line:
+        case Element::Kind::Frame:
+        case Element::Kind::Oval: {
+            PageItem it;
+            it.kind = e->kind == Element::Kind::Line    ? PageItem::Kind::Line
+                      : e->kind == Element::Kind::Frame ? PageItem::Kind::Frame
+                                                        : PageItem::Kind::Oval;
             it.rect = e->rect;
             it.style = e->style;
             out.items.push_back(std::move(it));

@@ -12,17 +12,19 @@
 #include <memory>
 #include <vector>
 
+class QImage;
 class QTextDocument;
 
 namespace report {
 
 struct PageItem {
-    enum class Kind : quint8 { Text, Line, Frame, RichText };
+    enum class Kind : quint8 { Text, Line, Frame, RichText, Picture, Oval };
     Kind kind = Kind::Text;
     QRectF rect;
     QString text; // one line, already fitted to its width
     Style style;
     std::shared_ptr<QTextDocument> document; // rich text, laid out on the reference resolution
+    std::shared_ptr<const QImage> image;     // a picture, scaled to rect when drawn
 };
 
 struct Page {

@@ -147,6 +147,14 @@ void renderPage(QPainter& p, const Page& page, qreal dpi) {
             p.setBrush(Qt::NoBrush);
             p.drawRect(r);
             break;
+        case PageItem::Kind::Oval:
+            p.setPen(QPen(it.style.color, it.style.penWidth * s));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(r);
+            break;
+        case PageItem::Kind::Picture:
+            if (it.image) p.drawImage(r, *it.image);
+            break;
         case PageItem::Kind::RichText:
             if (!it.document) break;
             p.save();

@@ -95,6 +95,21 @@ Element& Band::addFrame(const QRectF& rect, qreal penWidth) {
     return ref;
 }
 
+Element& Band::addOval(const QRectF& rect, qreal penWidth) {
+    auto e = std::make_unique<Element>(Element::Kind::Oval);
+    e->rect = rect;
+    e->style.penWidth = penWidth;
+    Element& ref = *e;
+    elements_.push_back(std::move(e));
+    return ref;
+}
+
+PictureElement& Band::addPicture(const QString& fileName, const QRectF& rect) {
+    auto& p = added<PictureElement>(elements_, rect, Style{});
+    p.fileName = fileName;
+    return p;
+}
+
 RichTextElement& Band::addRichText(const QString& html, const QRectF& rect, const Style& style) {
     auto& r = added<RichTextElement>(elements_, rect, style);
     r.html = html;

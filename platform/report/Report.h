@@ -3,7 +3,8 @@
 // groups with their headers and footers at several levels, detail, summary,
 // and child bands under any of them. Bands hold texts (labels, fields with
 // masks, expressions with aggregates, page numbers, the print date), lines,
-// frames and rich text; all of it may be added or changed at run time.
+// frames, ovals, pictures and rich text; all of it may be added or changed at
+// run time.
 //
 // Totals over a page and carried from page to page are expression texts
 // with the accumulation Page ("Suma strony"), Carried ("Z przeniesienia":
@@ -46,7 +47,7 @@ struct PrintContext {
 
 class Element {
 public:
-    enum class Kind { Text, Line, Frame, RichText };
+    enum class Kind { Text, Line, Frame, RichText, Picture, Oval };
     explicit Element(Kind k) : kind(k) {}
     virtual ~Element();
     Element(const Element&) = delete;
@@ -93,6 +94,14 @@ public:
     std::function<QString(const PrintContext&)> function; // the HTML at print time, when set
 };
 
+// A picture from a file, scaled to fill its rectangle; nothing is drawn when
+// the file cannot be read.
+class PictureElement : public Element {
+public:
+    PictureElement() : Element(Kind::Picture) {}
+    QString fileName;
+};
+
 class Band {
 public:
     enum class Type {
@@ -136,6 +145,9 @@ public:
                              const Style& style = {});
     Element& addLine(const QRectF& rect, qreal penWidth = 1); // a horizontal line when the height is 0
     Element& addFrame(const QRectF& rect, qreal penWidth = 1);
+    // An ellipse inscribed in the rectangle, outlined with the style's colour.
+    Element& addOval(const QRectF& rect, qreal penWidth = 1);
+    PictureElement& addPicture(const QString& fileName, const QRectF& rect);
     RichTextElement& addRichText(const QString& html, const QRectF& rect, const Style& style = {});
 
     const std::vector<std::unique_ptr<Element>>& elements() const { return elements_; }

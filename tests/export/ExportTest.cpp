@@ -138,7 +138,10 @@ TEST_F(ExportTest, FlatFilesAndTablesCarryPolishLettersInTheChosenPage) {
     struct Case {
         Letters letters;
         QByteArray lodz;
-    } cases[] = {{Letters::Win1250, kLodzWin1250}, {Letters::Mazovia, kLodzMazovia}, {Letters::Latin, kLodzLatin}};
+        quint8 codePageMark; // byte 29 of the dBase header; Mazovia has no mark
+    } cases[] = {{Letters::Win1250, kLodzWin1250, 0xC8},
+                 {Letters::Mazovia, kLodzMazovia, 0},
+                 {Letters::Latin, kLodzLatin, 0x64}};
     for (const Case& c : cases) {
         for (Format f : {Format::Csv, Format::Txt}) {
             auto o = options(f, QStringLiteral("p.") + dataexport::FormatName(f));
@@ -154,6 +157,8 @@ TEST_F(ExportTest, FlatFilesAndTablesCarryPolishLettersInTheChosenPage) {
         dbase::Table t;
         ASSERT_TRUE(t.open(r.path, dir_.path() + QStringLiteral("/out/p.dbt"))) << t.error().toStdString();
         EXPECT_EQ(t.value(0, "NAZWA"), c.lodz);
+        // The header names the code page, so that other programs read the letters without being told.
+        EXPECT_EQ(static_cast<quint8>(read(r.path).at(29)), c.codePageMark) << int(c.letters);
     }
 }
 
@@ -176,6 +181,11 @@ TEST_F(ExportTest, SpreadsheetKeepsKindsOfValuesAndShowsOldOrMissingDatesAsBlank
         EXPECT_EQ(wb->text(1, 1), QStringLiteral("Łódź; Sp. z o.o."));
         EXPECT_EQ(wb->at(1, 2)->number, 1234.5);
         EXPECT_EQ(wb->at(2, 2)->number, -0.05);
+        // Money shows its two decimal places; other numbers keep the general format.
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(wb->at(r, 2)->numberFormat, QStringLiteral("0.00")) << r;
+        EXPECT_EQ(wb->at(1, 4)->numberFormat, QStringLiteral("General"));
+        EXPECT_EQ(wb->at(1, 0)->numberFormat, QStringLiteral("General"));
         ASSERT_EQ(wb->at(1, 3)->kind, Cell::Number);
         EXPECT_EQ(wb->at(1, 3)->date(), QDate(2024, 1, 31));
         EXPECT_NE(wb->at(1, 3)->style, 0); // shown as a date

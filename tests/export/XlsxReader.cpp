@@ -49,8 +49,34 @@ std::optional<Workbook> ReadXlsx(const QString& path) {
     auto shared = part(zip, "xl/sharedStrings.xml");
     auto sheet = part(zip, "xl/worksheets/sheet1.xml");
     auto book = part(zip, "xl/workbook.xml");
+    auto styles = part(zip, "xl/styles.xml");
     unzClose(zip);
     if (!sheet || !book) return std::nullopt;
+
+    // The format code of each cell style: the built-in codes by their
+    // numbers, the workbook's own from numFmts.
+    QMap<int, QString> codes = {{0, QStringLiteral("General")}, {1, QStringLiteral("0")},
+                                {2, QStringLiteral("0.00")},    {3, QStringLiteral("#,##0")},
+                                {4, QStringLiteral("#,##0.00")}};
+    QList<QString> styleFormats;
+    if (styles) {
+        QXmlStreamReader sx(*styles);
+        bool inCellXfs = false;
+        while (!sx.atEnd()) {
+            sx.readNext();
+            if (sx.isStartElement() && sx.name() == u"numFmt") {
+                codes[sx.attributes().value(QLatin1String("numFmtId")).toInt()] =
+                    sx.attributes().value(QLatin1String("formatCode")).toString();
+            } else if (sx.isStartElement() && sx.name() == u"cellXfs") {
+                inCellXfs = true;
+            } else if (sx.isEndElement() && sx.name() == u"cellXfs") {
+                inCellXfs = false;
+            } else if (sx.isStartElement() && inCellXfs && sx.name() == u"xf") {
+                styleFormats << codes.value(sx.attributes().value(QLatin1String("numFmtId")).toInt());
+            }
+        }
+        if (sx.hasError()) return std::nullopt;
+    }
 
     Workbook wb;
     QXmlStreamReader bx(*book);
@@ -99,6 +125,7 @@ std::optional<Workbook> ReadXlsx(const QString& path) {
             type = x.attributes().value(QLatin1String("t")).toString();
             cell = Cell{};
             cell.style = x.attributes().value(QLatin1String("s")).toInt();
+            cell.numberFormat = styleFormats.value(cell.style, QStringLiteral("General"));
         } else if (x.isStartElement() && inCell && (x.name() == u"v" || x.name() == u"t")) {
             const QString v = x.readElementText();
             if (type == u"s") {

@@ -221,4 +221,53 @@ TEST_F(ServerAccounts, AResetUnderTheStrictPolicyMakesTheOperatorChooseANewPassw
     connectAsServerAdmin();
 }
 
+TEST_F(ServerAccounts, ChangingTheNamesWithAWrongOldPasswordChangesNothing) {
+    const QString op = login("OP");
+    addRow(op, 0);
+    const QString right = password("Dobre#1"), typed = password("Nowe#22");
+    ASSERT_EQ(dm_->AddServerUser(op, QStringLiteral("Jan"), QString(), QStringLiteral("Kowalski"), right), 1);
+    adminExec(QStringLiteral("UPDATE MYUSERS SET EMAIL = 'jan@firma.pl', DATAHAS = '2020-01-02' WHERE LOGUZ = :N"),
+              op);
+    ASSERT_TRUE(loginAs(op, right)) << ui_->messages().join('\n').toStdString();
+    // The operator's row, his server account's names and his password history.
+    auto state = [&] {
+        return rows(dm_->IBDatabaseZORV(),
+                    QStringLiteral("SELECT U.NAZWISKO || '|' || U.IMIE || '|' || U.EMAIL || '|' || "
+                                   "COALESCE(U.NAZUZ, '') || '|' || U.DATAHAS || '|' || "
+                                   "TRIM(S.SEC$FIRST_NAME) || '|' || TRIM(S.SEC$LAST_NAME) || '|' || "
+                                   "(SELECT COUNT(*) FROM LOG_HASLA H WHERE H.LOGUZ = U.LOGUZ) "
+                                   "FROM MYUSERS U JOIN SEC$USERS S ON S.SEC$USER_NAME = U.LOGUZ WHERE U.LOGUZ = :N"),
+                    op);
+    };
+    const QStringList before = state();
+    ASSERT_EQ(before.size(), 1);
+    core::TfmZmHasFB w;
+    auto names = [&](const QString& oldPw) {
+        w.edStareHaslo->setText(oldPw);
+        w.edNoweHaslo->setText(typed);
+        w.edNoweHaslo2->setText(typed);
+        w.edNazwisko->setText(QStringLiteral("Nowak"));
+        w.edImie->setText(QStringLiteral("Piotr"));
+        w.edEmail->setText(QStringLiteral("piotr@firma.pl"));
+        ui_->clear();
+        w.btnZmienNazwisko->click();
+    };
+
+    names(QStringLiteral("zle-haslo"));
+    EXPECT_EQ(state(), before);
+    const QStringList refused = ui_->messages();
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_NE(refused.front(), QStringLiteral("Zmiana została dokonana"));
+    EXPECT_TRUE(refused.front().contains(QStringLiteral("password"), Qt::CaseInsensitive))
+        << refused.front().toStdString();
+
+    // The right old password changes the names only: the password and its date stay.
+    names(right);
+    EXPECT_EQ(ui_->messages(), QStringList{"Zmiana została dokonana"});
+    EXPECT_EQ(state(), QStringList{"Nowak|Piotr|piotr@firma.pl|Nowak Piotr|2020-01-02|Piotr|Nowak|0"});
+    EXPECT_TRUE(loginAs(op, right));
+    EXPECT_FALSE(loginAs(op, typed));
+    connectAsServerAdmin();
+}
+
 } // namespace

@@ -9,12 +9,17 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
+#include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/support/TestDb.h"
 #include "ui/FDoWyboru.h"
+#include "ui/fViewQuery.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QMdiArea>
@@ -429,6 +434,205 @@ TEST_F(MainWindow, AnExpiredPasswordForcesTheChangeWindow) {
         EXPECT_EQ(windowsShown, c.messages.isEmpty() ? 0 : 1);
         EXPECT_EQ(g().TerminateRequested, !c.goesOn);
     }
+}
+
+// The rows the query viewer shows, a line per row with its fields joined by "|".
+QStringList viewerRows() {
+    QStringList out;
+    ui::TfmViewQuery* v = ui::TfmViewQuery::instance();
+    if (!v) return out;
+    data::DataSet& ds = v->query();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList fields;
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            fields << ds.value(i).toString().trimmed();
+        out << fields.join(u'|');
+    }
+    return out;
+}
+
+// The viewer's "Suma kolumny" of a field, as it tells the user.
+QString viewerTotal(const QString& field) {
+    ui::TfmViewQuery* v = ui::TfmViewQuery::instance();
+    if (!v || !v->DBGrid2()->setSelectedField(field)) return {};
+    auto& script = static_cast<core::ScriptedInteraction&>(core::interaction());
+    script.clear();
+    v->SumaKolumny();
+    return script.messages().value(0);
+}
+
+void closeViewer() {
+    if (ui::TfmViewQuery* v = ui::TfmViewQuery::instance()) {
+        v->close();
+        if (v->parentWidget()) v->parentWidget()->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(MainWindow, RegisterBalancingReportTotalsEachRegistersLinesOfTheMonth) {
+    const QString year = QString::number(QDate::currentDate().year());
+    g().ActiveMonth = QStringLiteral("03") + year;
+    g().ActiveYear = year;
+    exec(QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP) VALUES (2, 'Zakupy', 'Z')"));
+    exec(QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP) VALUES (5, 'Kasa', 'K')"));
+    for (const char* account : {"201 B", "100 B", "490 P"})
+        exec(QStringLiteral("INSERT INTO FKMIES%1 (KONTO, ROKMC, TYP) VALUES ('%2', '%1.03', '%3')")
+                 .arg(year, QString::fromLatin1(account).left(3), QString::fromLatin1(account).right(1)));
+    struct Line {
+        const char* month;
+        int rej;
+        const char* konto;
+        const char* typ;
+        const char* wn;
+        const char* ma;
+    } lines[] = {
+        {"03", 2, "201", "1", "100", "0"},
+        {"03", 2, "300", "1", "0", "40"}, // no monthly-balance row: counts as a balance account
+        {"03", 5, "100", "1", "10.5", "0"},
+        {"03", 5, "490", "1", "99", "0"}, // an account of type P is left out
+        {"04", 5, "100", "1", "7", "0"},  // another month
+        {"03", 2, "201", "0", "3", "0"},  // not of type 1
+    };
+    int key = 0;
+    for (const Line& l : lines)
+        exec(QStringLiteral("INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, KONTO, TYP_FK, KWOTA_WN, KWOTA_MA) "
+                            "VALUES (%2, '%1.%3', %4, '%5', '%6', %7, %8)")
+                 .arg(year)
+                 .arg(++key)
+                 .arg(QString::fromLatin1(l.month))
+                 .arg(l.rej)
+                 .arg(QString::fromLatin1(l.konto), QString::fromLatin1(l.typ), QString::fromLatin1(l.wn),
+                      QString::fromLatin1(l.ma)));
+
+    core::TfmGlMenu& w = open();
+    QAction* item = w.itemAt({"D&ODATEK", "Raport z bilansowania rejestrów"});
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    ASSERT_NE(ui::TfmViewQuery::instance(), nullptr) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(ui::TfmViewQuery::instance()->LabelTytul()->text(), QStringLiteral("RAPORT BILANSOWANIA REJESTRÓW"));
+    EXPECT_EQ(viewerRows(), (QStringList{"2|Zakupy|100.0000|40.0000|60.0000", "5|Kasa|10.5000|0.0000|10.5000"}));
+    EXPECT_EQ(viewerTotal(QStringLiteral("KWOTA_WN")), QStringLiteral("SUMA=110.5"));
+    EXPECT_EQ(viewerTotal(QStringLiteral("ROZNICA")), QStringLiteral("SUMA=70.5"));
+    closeViewer();
+}
+
+TEST_F(MainWindow, DeductionNotesListTheChosenSidesNotesOfThePeriod) {
+    core::setProfileOption(QStringLiteral("OffersDosSettlementImport"), true);
+    const QString year = QString::number(QDate::currentDate().year());
+    g().ActiveMonth = QStringLiteral("03") + year;
+    g().ActiveYear = year;
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, STATUS) VALUES (11, 'Rolnik Jan', 0)"));
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, STATUS) VALUES (12, 'Rolnik Ewa', 0)"));
+    struct Note {
+        int kod, fano, robr;
+        const char* amount;
+        const char* date;
+        const char* number;
+    } notes[] = {
+        {12, 6, 2, "25.00", "03-20", "NP/2"},
+        {11, 6, 2, "12.50", "03-05", "NP/1"},
+        {11, 6, 1, "99.00", "03-06", "NZ/1"}, // purchases
+        {11, 6, 2, "7.00", "04-01", "NP/3"},  // after the period
+        {11, 1, 2, "8.00", "03-07", "FV/1"},  // no deduction note
+    };
+    for (const Note& n : notes)
+        exec(QStringLiteral("INSERT INTO ZAPLATY (KOD, FANO, ROBR, ZAPLATA, DATA_ZAPL, NUMFAK, NR_KASY, DOW_ZAPL) "
+                            "VALUES (%1, %2, %3, %4, '%5-%6', '%7', 1, 'KP/%7')")
+                 .arg(n.kod)
+                 .arg(n.fano)
+                 .arg(n.robr)
+                 .arg(QString::fromLatin1(n.amount), year, QString::fromLatin1(n.date),
+                      QString::fromLatin1(n.number)));
+
+    core::TfmGlMenu& w = open();
+    QAction* item = w.itemAt({"W&INDYKACJE", "Wydruki,raporty", "Zestawienie not potrąceniowych"});
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    // The period dialog proposes the active month; the sales notes are chosen.
+    ui().answerModal([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
+    ui().answerChoice(1);
+    item->trigger();
+    ASSERT_NE(ui::TfmViewQuery::instance(), nullptr) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(viewerRows(), (QStringList{"11|Rolnik Jan|12.50|" + QStringLiteral("05.03.") + year + "|NP/1|1|KP/NP/1",
+                                         "12|Rolnik Ewa|25.00|" + QStringLiteral("20.03.") + year + "|NP/2|1|KP/NP/2"}));
+    data::DataSet& ds = ui::TfmViewQuery::instance()->query();
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZWA")).displayWidth, 40);
+    EXPECT_EQ(ds.fieldByName(QStringLiteral("DOW_ZAPL")).displayWidth, 15);
+    EXPECT_EQ(viewerTotal(QStringLiteral("ZAPLATA")), QStringLiteral("SUMA=37.5"));
+    closeViewer();
+}
+
+TEST_F(MainWindow, InterestNoteCleanUpDeletesAConfirmedDayAndLogsItInOneGo) {
+    const QDate first(2024, 1, 10), second(2024, 2, 10);
+    int key = 0;
+    for (const char* table : {"ODSETKI", "ODSETKI_ZAK"})
+        for (const QDate& d : {first, first, second})
+            exec(QStringLiteral("INSERT INTO %1 (KLUCZ, DATA, KOD, ODSETKI) VALUES (%2, '%3', 1, 1.5)")
+                     .arg(QString::fromLatin1(table))
+                     .arg(++key)
+                     .arg(d.toString(Qt::ISODate)));
+    // Rows per table and day, and the change-log lines of the clean-up.
+    auto state = [this] {
+        QStringList out;
+        for (const char* table : {"ODSETKI", "ODSETKI_ZAK"})
+            out << QString::fromLatin1(table) + u':' +
+                       scalar(QStringLiteral("SELECT LIST(DATA || '=' || N, ' ') FROM (SELECT DATA, COUNT(*) AS N "
+                                             "FROM %1 GROUP BY DATA ORDER BY DATA)")
+                                  .arg(QString::fromLatin1(table)))
+                           .toString();
+        out << scalar(QStringLiteral("SELECT LIST(PROGRAM || '|' || OPERACJA || '|' || OPIS, ' / ') FROM COROBIL "
+                                     "WHERE OPERACJA = 'KASOWANIE ODSETEK'"))
+                   .toString();
+        return out;
+    };
+    core::TfmGlMenu& w = open();
+    QAction* item = w.itemAt({"W&INDYKACJE", "Noty odsetkowe", "Kasowanie niepotrzebnych not"});
+    ASSERT_NE(item, nullptr);
+    QString caption;
+    auto cleanUp = [&](const char* kind, const QDate& day, core::Answer answer) {
+        g().RegisterKind = QString::fromLatin1(kind);
+        ui().clear();
+        ui().answerModal([&caption, day](QDialog& d) {
+            caption = d.windowTitle();
+            data::DataSet& ds = *d.findChild<widgets::DBGrid*>()->dataSet();
+            EXPECT_TRUE(ds.locate(QStringLiteral("DATA"), {fb::Value(day)}));
+            ds.setMarked(true);
+            d.findChild<QPushButton*>(QStringLiteral("btnWybierz"))->click();
+            return d.result();
+        });
+        ui().answer(answer);
+        item->trigger();
+        EXPECT_EQ(ui().pendingReplies(), 0);
+    };
+    const QStringList untouched = {"ODSETKI:2024-01-10=2 2024-02-10=1", "ODSETKI_ZAK:2024-01-10=2 2024-02-10=1", ""};
+    ASSERT_EQ(state(), untouched);
+
+    // No: nothing changes.
+    cleanUp("S", first, core::Answer::No);
+    EXPECT_EQ(caption, QStringLiteral("Które dni wykasować ?"));
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question), QStringList{"Skasować dzień 10.01.2024"});
+    EXPECT_EQ(state(), untouched);
+
+    // Yes: the day's rows of the sales table go and the line is logged.
+    cleanUp("S", first, core::Answer::Yes);
+    EXPECT_EQ(state(), (QStringList{"ODSETKI:2024-02-10=1", "ODSETKI_ZAK:2024-01-10=2 2024-02-10=1",
+                                    "FK|KASOWANIE ODSETEK|Skasowano dzien 10.01.2024"}));
+    // After a purchase-side command the purchase table.
+    cleanUp("Z", second, core::Answer::Yes);
+    const QStringList afterTwo = {"ODSETKI:2024-02-10=1", "ODSETKI_ZAK:2024-01-10=2",
+                                  "FK|KASOWANIE ODSETEK|Skasowano dzien 10.01.2024 / "
+                                  "FK|KASOWANIE ODSETEK|Skasowano dzien 10.02.2024"};
+    EXPECT_EQ(state(), afterTwo);
+
+    // A delete the server refuses is shown; the rows stay and nothing is logged.
+    exec(QStringLiteral("CREATE EXCEPTION E_ODSETKI 'Odsetki zablokowane'"));
+    exec(QStringLiteral("CREATE TRIGGER T_ODSETKI_BD FOR ODSETKI BEFORE DELETE AS BEGIN EXCEPTION E_ODSETKI; END"));
+    cleanUp("S", second, core::Answer::Yes);
+    EXPECT_EQ(state(), afterTwo);
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().front().contains(QStringLiteral("Odsetki zablokowane")))
+        << ui().messages().front().toStdString();
 }
 
 } // namespace

@@ -186,7 +186,10 @@ TEST_F(MasterDataTest, DeliveryPlaceSavesCountryAndNumber) {
         w.edit("edNazwa")->setText(QStringLiteral("Magazyn 'Północ'"));
         w.edit("edNr")->setText(QString::fromLatin1(c.nr));
         w.cbKraj()->setCurrentIndex(c.countryIndex);
+        ui().clear();
         EXPECT_EQ(w.Save(), c.saved);
+        // A number that is not one is refused in Polish.
+        EXPECT_EQ(ui().messages(), c.saved ? QStringList() : QStringList{"'x1' nie jest poprawną liczbą całkowitą"});
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MDOSTAWY WHERE KOD=77")).toInt(), 2);
     EXPECT_EQ(text(QStringLiteral("SELECT KOD_KRAJU || '|' || KRAJ FROM MDOSTAWY WHERE NR=3")), QStringLiteral("PL|Polska"));

@@ -2,8 +2,14 @@
 // change-history triggers.
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/params/ParamsFixture.h"
+#include "ui/fNewWybZlisty.h"
+#include "ui/fWyborRekordu.h"
 
+#include <QDialog>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -129,8 +135,87 @@ TEST_F(ChangeLog, TheLedgerTableOfTheYearSkipsRegisterZero) {
     EXPECT_EQ(logRows(), QStringList{QStringLiteral("FK_2024.KLUCZ=2 KLUCZ:2>skasowane/2")});
 }
 
-TEST_F(ChangeLog, TriggersNeedAKeyColumnAndPlainNames) {
+// The list of a pick window: its dataset, the marks or the current row set
+// on the named POLE rows, and the button pressed.
+int pick(QDialog& d, const QStringList& fields, const char* button) {
+    auto* grid = d.findChild<widgets::DBGrid*>();
+    EXPECT_NE(grid, nullptr);
+    if (!grid) return QDialog::Rejected;
+    data::DataSet& ds = *grid->dataSet();
+    for (const QString& f : fields) {
+        EXPECT_TRUE(ds.locate(QStringLiteral("POLE"), {fb::Value(f)})) << f.toStdString();
+        if (d.objectName() != u"TfmWyborRekordu") ds.setMarked(true);
+    }
+    auto* b = d.findChild<QPushButton*>(QString::fromLatin1(button));
+    EXPECT_NE(b, nullptr) << button;
+    if (b) b->click();
+    return d.result();
+}
+
+TEST_F(ChangeLog, WithoutAKeyColumnTheAdministratorPicksTheColumnsAndTheKey) {
+    exec(QStringLiteral("CREATE TABLE SLOWNIK (ID INTEGER NOT NULL, OPIS VARCHAR(20), CENA NUMERIC(15,2), "
+                        "KTO_AKT VARCHAR(12), UPRAWNIENI VARCHAR(250))"));
+    exec(QStringLiteral("INSERT INTO SLOWNIK (ID, OPIS, CENA, KTO_AKT) VALUES (4, 'stary', 1, 'JA')"));
+    dm().ChooseManyHook = ui::ChooseMany;
+    dm().PickRecordHook = ui::PickRecord;
+    g().PickListQuery = QStringLiteral("DRUKPRZEL");
+    QStringList offered, keyOffered;
+    QString caption, keyCaption;
+    auto listOf = [](QDialog& d) {
+        QStringList names;
+        data::DataSet& ds = *d.findChild<widgets::DBGrid*>()->dataSet();
+        for (ds.first(); !ds.eof(); ds.next())
+            names << ds.value(QStringLiteral("POLE")).toString();
+        names.sort();
+        return names;
+    };
+    auto tick = [&](const QStringList& fields, const char* button) {
+        ui().answerModal([&, fields, button](QDialog& d) {
+            caption = d.windowTitle();
+            offered = listOf(d);
+            return pick(d, fields, button);
+        });
+    };
+    auto key = [&](const QString& field, const char* button) {
+        ui().answerModal([&, field, button](QDialog& d) {
+            keyCaption = d.windowTitle();
+            keyOffered = listOf(d);
+            return pick(d, {field}, button);
+        });
+    };
+    auto triggers = [this] {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'SLOWNIK'")).toInt();
+    };
+
+    // A cancel in either window makes nothing.
+    tick({}, "btnWybierz"); // nothing ticked: the list closes with Cancel
+    EXPECT_FALSE(dm().CreateChangeLogTriggers(QStringLiteral("slownik"), QString()));
+    EXPECT_EQ(caption, QStringLiteral("Dla których pól założyć śledzenie poprawek"));
+    EXPECT_EQ(offered, (QStringList{"CENA", "ID", "KTO_AKT", "OPIS"}));
+    tick({QStringLiteral("OPIS")}, "btnWybierz");
+    key(QStringLiteral("ID"), "btnRezygnuj");
+    EXPECT_FALSE(dm().CreateChangeLogTriggers(QStringLiteral("slownik"), QString()));
+    EXPECT_EQ(keyCaption, QStringLiteral("Jakie pole jest polem kluczowym ?"));
+    EXPECT_EQ(keyOffered, (QStringList{"CENA", "ID", "KTO_AKT", "OPIS", "UPRAWNIENI"}));
+    EXPECT_EQ(triggers(), 0);
+    EXPECT_EQ(ui().pendingReplies(), 0);
+
+    // The ticked columns are followed, keyed by the picked column; KTO_AKT is never followed.
+    tick({QStringLiteral("OPIS"), QStringLiteral("KTO_AKT")}, "btnWybierz");
+    key(QStringLiteral("ID"), "btnWybierz");
+    ASSERT_TRUE(dm().CreateChangeLogTriggers(QStringLiteral("slownik"), QString()))
+        << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(triggers(), 2);
+    EXPECT_EQ(g().PickListQuery, QStringLiteral("DRUKPRZEL")); // the caller's modes stay
+    exec(QStringLiteral("UPDATE SLOWNIK SET OPIS = 'nowy', CENA = 2, KTO_AKT = 'TY' WHERE ID = 4"));
+    EXPECT_EQ(logRows(), QStringList{QStringLiteral("SLOWNIK.ID=4 OPIS:stary>nowy/1")});
+    exec(QStringLiteral("DELETE FROM SLOWNIK"));
+    EXPECT_EQ(logRows(), QStringList{QStringLiteral("SLOWNIK.ID=4 ID:4>skasowane/2")});
+}
+
+TEST_F(ChangeLog, TriggersNeedPlainNamesAndAChoiceWithoutAKeyColumn) {
     exec(QStringLiteral("CREATE TABLE SLOWNIK (ID INTEGER, OPIS VARCHAR(20))"));
+    // No pick windows: nothing to choose with.
     EXPECT_FALSE(dm().CreateChangeLogTriggers(QStringLiteral("SLOWNIK"), QString()));
     EXPECT_FALSE(dm().CreateChangeLogTriggers(QStringLiteral("SLOWNIK; DROP TABLE LOG_TBL"), QStringLiteral("ID")));
     EXPECT_FALSE(dm().CreateChangeLogTriggers(QStringLiteral("NIE_MA_TAKIEJ"), QStringLiteral("ID")));

@@ -4,6 +4,7 @@
 
 #include "core/globals/Globals.h"
 #include "core/helpers/SmallHelpers.h"
+#include "core/params/Param.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/report/Mask.h"
@@ -14,6 +15,7 @@
 #include "printing/fPodglad.h"
 #include "printing/fQrGridWydruk.h"
 #include "printing/fQryWydruk.h"
+#include "schema/tempdb/dBazaFBTemp.h"
 #include "tests/report/ReportTestUtil.h"
 #include "tests/support/TestDb.h"
 
@@ -675,4 +677,69 @@ TEST_F(GridPrintoutDb, FiveHundredRowsWithTwoGroupLevelsMatchTheSqlSums) {
     ASSERT_TRUE(grand.hasMatch());
     EXPECT_EQ(grand.captured(1) + " " + grand.captured(2),
               sqlList("SELECT 0, SUM(WARTOSC), SUM(ILOSC) FROM FIX_DOKUMENTY", false).value(0).mid(2));
+}
+
+TEST_F(GridPrintoutDb, TheColumnListLivesInTheTemporaryDatabaseAndOutlivesTheWindow) {
+    core::ParamStore().WriteValue("SciezkaDoBazyTemp", folder(), core::KindString, core::ScopeIni);
+    core::g().UserId = 7;
+    schema::TdmBazaFBTemp temp;
+    ASSERT_TRUE(temp.Start()) << ui().messages().join('\n').toStdString();
+    schema::setDmBazaFBTemp(&temp);
+    struct Unset {
+        ~Unset() { schema::setDmBazaFBTemp(nullptr); }
+    } unset;
+    auto data = contractorRows(true);
+    GridPrint grid{data.get(), contractorColumns({"KOD", "NAZWA", "ILOSC"})};
+    auto tableRows = [&temp] {
+        QStringList out;
+        fb::Transaction tr(temp.IBDatabaseTemp());
+        fb::Query q(temp.IBDatabaseTemp(), tr);
+        q.setSql("SELECT WYBOR || '|' || LP || '|' || POLE || '|' || TYTUL || '|' || SZER || '|' || "
+                 "COALESCE(MASKA, '') || '|' || COALESCE(ALIGNMENT, '') || '|' || SUMA FROM TEMP_DWY1 ORDER BY LP");
+        for (q.open(); !q.eof(); q.next())
+            out << q.field(0).toString();
+        q.unprepare();
+        tr.commit();
+        return out;
+    };
+
+    std::vector<ColumnRow> edited;
+    {
+        TfmQryWydruk w(grid, RuleSet::Standard);
+        w.FormShow();
+        EXPECT_EQ(tableRows(), (QStringList{"1|1|KOD|Kod|40||R|0", "1|3|NAZWA|Nazwa kontrahenta|250|||0",
+                                            "1|5|ILOSC|Ilość|40||R|1"}));
+        // The user retitles NAZWA, switches ILOSC off and deletes KOD in the list.
+        QAbstractItemModel* m = w.listView()->model();
+        auto column = [m](const char* name) {
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QLatin1String(name)) return c;
+            return -1;
+        };
+        ASSERT_TRUE(m->setData(m->index(1, column("TYTUL")), "Kontrahent", Qt::EditRole));
+        ASSERT_TRUE(m->setData(m->index(2, column("WYBOR")), int(Qt::Unchecked), Qt::CheckStateRole));
+        w.listView()->setCurrentIndex(m->index(0, 0));
+        ui().answer(core::Answer::Yes);
+        w.deleteCurrentRow();
+        edited = w.store().rows();
+    }
+    const QStringList kept = {"1|3|NAZWA|Kontrahent|250|||0", "0|5|ILOSC|Ilość|40||R|1"};
+    EXPECT_EQ(tableRows(), kept);
+
+    // A new window finds the list as it was left, and prints from it.
+    TfmQryWydruk again(grid, RuleSet::Standard);
+    EXPECT_EQ(again.store().rows(), edited);
+    ASSERT_EQ(edited.size(), 2u);
+    EXPECT_EQ(edited[0].TYTUL, "Kontrahent");
+    QStringList printed;
+    ui().answerModal([&](QDialog& d) {
+        for (const auto& p : dynamic_cast<TfmPodglad&>(d).pages())
+            printed << p.texts();
+        return int(QDialog::Rejected);
+    });
+    again.btnWdrukClick();
+    EXPECT_TRUE(printed.contains("Kontrahent"));
+    EXPECT_FALSE(printed.contains("Ilość"));
+    EXPECT_FALSE(printed.contains("Kod"));
+    EXPECT_EQ(tableRows(), kept);
 }
