@@ -177,7 +177,7 @@ TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {
         e->ds->setDatabase(&db, e->tr.get());
         entries_.insert(QString::fromLatin1(d.component), e);
     }
-    if (core::overrideOption(QStringLiteral("UsesShortVehicleRecord"), false)) {
+    if (core::UsesTextVehicleCapacity()) {
         Def& v = entry(QStringLiteral("tblPojazdy")).def;
         v.insertSql = "INSERT INTO POJAZDY(NR_REJ,MARKA,LADOWNOSC,KOD) VALUES(:NR_REJ,:MARKA,:LADOWNOSC,:KOD)";
         v.modifySql = "UPDATE POJAZDY SET NR_REJ=:NR_REJ,MARKA=:MARKA,LADOWNOSC=:LADOWNOSC,KOD=:KOD WHERE NR_REJ=:OLD_NR_REJ";

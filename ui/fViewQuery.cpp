@@ -8,6 +8,7 @@
 #include "core/helpers/SmallHelpers.h"
 #include "core/interaction/Interaction.h"
 #include "core/interaction/WaitCursor.h"
+#include "core/types/NumberMask.h"
 #include "core/params/Param.h"
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
@@ -339,8 +340,7 @@ void TfmViewQuery::SumaKolumny() {
         }
         if (mark >= 0) ds_.gotoBookmark(mark);
         ds_.enableControls();
-        core::interaction().message(QStringLiteral("SUMA=") +
-                                    core::FloatToStrDot(core::RoundAmount(2, static_cast<double>(sum) / 10000.0)));
+        core::interaction().message(QStringLiteral("SUMA=") + core::FormatNumberMask(core::Decimal(sum, 4), QStringLiteral("0.##")));
     } catch (const std::exception&) {
         if (ds_.controlsDisabled()) ds_.enableControls();
     }
@@ -380,7 +380,7 @@ void TfmViewQuery::EnterPressed() try {
     if (ui.question(QStringLiteral("Usunć zdublowany wpis ?"), QString(), {core::Answer::Yes, core::Answer::No},
                     core::Answer::Yes, core::Answer::No) != core::Answer::Yes)
         return;
-    const qint64 amount = core::Money::fromDouble(core::RoundAmount(2, ds_.value(QStringLiteral("ZAPLATA")).toDouble())).cents();
+    const core::Money amount = ds_.value(QStringLiteral("ZAPLATA")).toMoney();
     const QString nrkpkw = ds_.value(QStringLiteral("NRKPKW")).toString();
     const QString dowZapl = ds_.value(QStringLiteral("DOW_ZAPL")).toString();
     struct Entry {
@@ -402,11 +402,11 @@ void TfmViewQuery::EnterPressed() try {
         int matches = 0;
         for (; !q.eof(); q.next()) {
             const bool same =
-                core::Money::fromDouble(core::RoundAmount(2, q.field(QStringLiteral("ZAPLATA")).toDouble())).cents() == amount &&
+                q.field(QStringLiteral("ZAPLATA")).toMoney() == amount &&
                 q.field(QStringLiteral("DOW_ZAPL")).toString() == dowZapl &&
                 q.field(QStringLiteral("NRKPKW")).toString() == nrkpkw;
             if (!same || ++matches == 1) continue; // the first entry stays
-            duplicates.push_back({q.field(QStringLiteral("KLUCZ")).toInt(), q.field(QStringLiteral("WARTOSC")).toDouble() != 0});
+            duplicates.push_back({q.field(QStringLiteral("KLUCZ")).toInt(), q.field(QStringLiteral("WARTOSC")).toDecimal().unscaled() != 0});
         }
         q.close();
         tr.commit();

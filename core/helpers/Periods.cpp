@@ -136,6 +136,10 @@ bool IsMonthClosed(const QString& period) {
     return row && row->at(0).toString().trimmed() == QStringLiteral("1");
 }
 
+QString ClosedMonthText() {
+    return QStringLiteral("MIESIĄC JEST JUŻ ZAMKNIĘTY!!\r DOKONYWANIE POPRAWEK JEST NIEMOŻLIWE");
+}
+
 // ---- dates of periods ----
 
 QDate PeriodFirstDate(const QString& monthText) {

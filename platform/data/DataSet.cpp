@@ -92,7 +92,7 @@ void DataSet::describeFields() {
         Field f;
         f.name = fi.name;
         f.origin = fi.relation;
-        f.kind = kindOfSqlType(fi.sqlType, fi.subType, fi.scale);
+        f.kind = fb::columnKind(fi);
         f.scale = -fi.scale;
         f.size = isTextKind(f.kind) ? (fi.charset == 4 ? fi.length / 4 : fi.length) : 0;
         f.required = !fi.nullable;
