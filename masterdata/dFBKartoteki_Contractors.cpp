@@ -77,8 +77,7 @@ bool TdmFBKartoteki::OpenContractors(const QString& fields, const core::FieldFil
         trKartod_->end();
         trKartod_->start();
         kartod_->setSql(ContractorQuerySql(fields, where.condition, orderBy));
-        for (const auto& [name, value] : where.params)
-            kartod_->setParam(name, value);
+        data::bind(*kartod_, where.params);
         kartod_->open();
         return true;
     } catch (const fb::Error& e) {
@@ -97,8 +96,7 @@ void TdmFBKartoteki::OpenContractorStatement(const QStringList& sql, const core:
     trKartod_->end();
     trKartod_->start();
     kartod_->setSql(sql);
-    for (const auto& [name, value] : values.params)
-        kartod_->setParam(name, value);
+    data::bind(*kartod_, values.params);
     kartod_->open();
 }
 
@@ -290,8 +288,7 @@ void TdmFBKartoteki::OpenContractorEdit(const core::FieldFilter& where) {
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
     sql += QStringLiteral(" ORDER BY KOD");
     ds.setSql(sql);
-    for (const auto& [name, value] : where.params)
-        ds.setParam(name, value);
+    data::bind(ds, where.params);
     ds.setModifySql(ContractorModifySql());
     ds.setInsertSql(ContractorInsertSql());
     ds.setDeleteSql(QStringLiteral("DELETE FROM KARTOD WHERE KOD=:OLD_KOD"));

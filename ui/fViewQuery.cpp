@@ -13,6 +13,7 @@
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
+#include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
 #include "printing/fPodglad.h"
 #include "printing/fQrGridWydruk.h"
@@ -60,17 +61,8 @@ QMdiArea* mainMdiArea() {
 const QString kRecordCounts = QStringLiteral("ILOŚĆ REKORDÓW W TABELACH");
 
 // Runs one statement in a transaction of its own and commits it.
-void execCommitted(const QString& sql, const QList<std::pair<QString, fb::Value>>& params) {
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::Transaction tr(db);
-    tr.start();
-    fb::Query q(db, tr);
-    q.setSql(sql);
-    for (const auto& [name, value] : params)
-        q.setParam(name, value);
-    q.execute();
-    q.close();
-    tr.commit();
+void execCommitted(const QString& sql, const fb::Params& params) {
+    fb::execute(core::dmBazaFB().IBDatabaseZORV(), sql, params);
 }
 
 // A write the server refused reaches the user with the server's whole text
@@ -81,11 +73,7 @@ void showWriteError(const fb::Error& e) { core::interaction().message(e.text(), 
 // A name of the catalogue as a quoted identifier.
 QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
-// Whether the catalogue holds an object of exactly that name.
-bool inCatalogue(const char* sql, const QString& name) {
-    QHash<QString, fb::Value> row;
-    return core::dmBazaFB().QueryRow(QString::fromLatin1(sql), {{QStringLiteral("NAME"), fb::Value(name)}}, row);
-}
+fb::Catalogue catalogue() { return fb::Catalogue(core::dmBazaFB().IBDatabaseZORV()); }
 
 } // namespace
 
@@ -307,8 +295,7 @@ void TfmViewQuery::ApplyFilter() {
     try {
         ds_.setSql(replaced(condition_.isEmpty() ? keptWhere_
                                                  : keptWhere_ + QStringLiteral(" AND (") + condition_ + u')'));
-        for (const auto& [name, value] : f.params)
-            ds_.setParam(name, value);
+        data::bind(ds_, f.params);
         ds_.open();
     } catch (const std::exception&) {
         // The server refused the condition: the unfiltered list again.
@@ -446,7 +433,8 @@ void TfmViewQuery::DoubleClicked() try {
 
 void TfmViewQuery::UsunStanPocz() try {
     if (ds_.isEmpty()) return;
-    const QString table = core::checkedIdentifier(QStringLiteral("FK_") + core::ActivePeriod().left(4));
+    const QString table =
+        QStringLiteral("FK_") + core::checkedYear(core::dmBazaFB().IBDatabaseZORV(), core::ActivePeriod().left(4));
     const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
     execCommitted(QStringLiteral("DELETE FROM ") + table +
                       QStringLiteral(" WHERE NUMFAK=:NUMFAK AND DATA_FAKTURY=:DATA_FAKTURY AND KOD=:KOD"),
@@ -469,9 +457,7 @@ void TfmViewQuery::DropPowiazania() {
         const QString name = chosen.trimmed();
         const bool trigger = name.startsWith(QStringLiteral("TR"));
         // Only an object the catalogue holds under exactly this name is dropped.
-        const bool exists =
-            trigger ? inCatalogue("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=:NAME", name)
-                    : inCatalogue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME=:NAME", name);
+        const bool exists = trigger ? catalogue().trigger(name) : catalogue().procedure(name);
         if (!exists) continue;
         try {
             execCommitted((trigger ? QStringLiteral("DROP TRIGGER ") : QStringLiteral("DROP PROCEDURE ")) + quoted(name), {});
@@ -485,9 +471,11 @@ void TfmViewQuery::OproznijTabele() {
     const core::Globals& g = core::g();
     if (!g.IsAdministrator || ds_.isEmpty()) return;
     const QString name = ds_.value(QStringLiteral("NAZWA")).toString().trimmed();
-    if (!inCatalogue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME AND COALESCE(RDB$SYSTEM_FLAG,0)=0 "
-                     "AND RDB$VIEW_BLR IS NULL",
-                     name))
+    // Only a user table the catalogue holds under exactly this name, never a view or a system table.
+    if (!fb::exists(core::dmBazaFB().IBDatabaseZORV(),
+                    QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME AND "
+                                   "COALESCE(RDB$SYSTEM_FLAG,0)=0 AND RDB$VIEW_BLR IS NULL"),
+                    {{QStringLiteral("NAME"), name}}))
         return;
     core::Interaction& ui = core::interaction();
     if (!ui.confirm(QStringLiteral("Opróżnić tabelę ") + name + QStringLiteral(" ?"))) return;

@@ -7,7 +7,7 @@
 namespace core {
 
 void FieldFilter::bind(fb::Query& query) const {
-    for (const auto& [name, value] : params) query.setParam(name, value);
+    fb::bind(query, params);
 }
 
 namespace {

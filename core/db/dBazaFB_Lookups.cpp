@@ -12,7 +12,7 @@ bool TdmBazaFB::QueryRow(const QString& sql, const QList<std::pair<QString, fb::
         tr.start();
         fb::Query q(db_, tr);
         q.setSql(sql);
-        for (const auto& [name, value] : params) q.setParam(name, value);
+        fb::bind(q, params);
         q.open();
         const bool found = !q.eof();
         if (found)

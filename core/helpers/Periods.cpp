@@ -29,7 +29,7 @@ std::optional<QList<fb::Value>> firstRow(const QString& sql, const QStringList& 
         tr.start();
         fb::Query q(db, tr);
         q.setSql(sql);
-        for (const auto& [name, value] : params) q.setParam(name, value);
+        fb::bind(q, params);
         q.open();
         std::optional<QList<fb::Value>> row;
         if (!q.eof()) {

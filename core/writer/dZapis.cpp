@@ -163,9 +163,9 @@ bool TdmZapis::RunSave(const std::function<void()>& write) {
 int TdmZapis::NextLinePosition(int registerNo, const QString& documentNumber, const QDate& date) {
     ensureStarted();
     const bool byDay = ParamStore().ReadInteger(QStringLiteral("RodzajRaportuKasowego"), 0, ScopeGlobal) > 0;
-    return NextRegisterPosition(
-        db_, *tr_, registerNo,
-        LedgerDocumentPositions(GetActiveYear(), ActivePeriod(), registerNo, documentNumber, date, byDay));
+    const QString year = checkedYear(db_, *tr_, GetActiveYear());
+    return NextRegisterPosition(db_, *tr_, registerNo,
+                                LedgerDocumentPositions(year, ActivePeriod(), registerNo, documentNumber, date, byDay));
 }
 
 bool TdmZapis::RefuseClosedMonth(const QString& period) {
@@ -178,8 +178,7 @@ bool TdmZapis::RefuseClosedMonth(const QString& period) {
 
 int TdmZapis::MaxLineNumber(int registerNo, const QString& documentNumber, const QDate& date) {
     ensureStarted();
-    const QString table = QStringLiteral("FK_") + GetActiveYear();
-    checkedIdentifier(table);
+    const QString table = QStringLiteral("FK_") + checkedYear(db_, *tr_, GetActiveYear());
     const auto run = [&](const QString& dateCondition) {
         fb::Query q(db_, *tr_);
         q.setSql(QStringLiteral("SELECT MAX(LP_REJ) FROM ") + table +
@@ -202,8 +201,10 @@ int TdmZapis::MaxLineNumber(int registerNo, const QString& documentNumber, const
 void TdmZapis::callMonthProcedure(const QString& account, const QString& period, int robr, Money debit,
                                   Money credit, int add) {
     const QString name = QStringLiteral("P_AKTUFKMIES") + GetActiveYear();
-    checkedIdentifier(name);
-    if (spFk_->name() != name) spFk_->setName(name);
+    if (spFk_->name() != name) {
+        checkedYear(db_, *tr_, GetActiveYear(), QStringLiteral("FKMIES"));
+        spFk_->setName(name);
+    }
     spFk_->setParam(QStringLiteral("PKONTO"), account);
     spFk_->setParam(QStringLiteral("PROKMC"), period);
     spFk_->setParam(QStringLiteral("PROBR"), robr);
@@ -257,8 +258,10 @@ void TdmZapis::UpdateStockCard(int method, const QString& warehouse, const QStri
     try {
         ensureStarted();
         const QString name = QStringLiteral("P_AKTUKAMA") + g().ActiveMonth.mid(2, 4);
-        checkedIdentifier(name);
-        if (sp1_->name() != name) sp1_->setName(name);
+        if (sp1_->name() != name) {
+            checkedYear(db_, *tr_, g().ActiveMonth.mid(2, 4), QStringLiteral("KAMA"));
+            sp1_->setName(name);
+        }
         sp1_->setParam(QStringLiteral("PROKMC"), ActivePeriod());
         sp1_->setParam(QStringLiteral("PMETODA"), method);
         sp1_->setParam(QStringLiteral("PMAG"), warehouse);
