@@ -4,6 +4,7 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
+#include "platform/db/Statements.h"
 
 #include <QHash>
 #include <memory>

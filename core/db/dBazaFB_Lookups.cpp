@@ -1,6 +1,8 @@
 // Single-row look-ups with bound values, for the lookups of the windows.
 #include "core/db/dBazaFB.h"
 
+#include "platform/db/Statements.h"
+
 namespace core {
 
 bool TdmBazaFB::QueryRow(const QString& sql, const QList<std::pair<QString, fb::Value>>& params,

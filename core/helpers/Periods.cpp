@@ -7,6 +7,7 @@
 #include "core/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "platform/db/Statements.h"
 
 #include <optional>
 

@@ -11,6 +11,7 @@
 #include "core/writer/RegisterPositions.h"
 #include "platform/db/Statements.h"
 
+#include <QElapsedTimer>
 #include <stdexcept>
 
 namespace core {
@@ -126,11 +127,13 @@ QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika&
     const QString rdok =
         perOperatorCashKey && request.TYP == QStringLiteral("RK") ? perOperator(request.RDOK) : request.RDOK;
     if (!tr.active()) tr.start();
+    QElapsedTimer waited;
+    waited.start();
     try {
         return drawNumber(db, tr, request, counterName, pat, rdok);
     } catch (const fb::Error& e) {
         // A counter row another save holds past the lock timeout.
-        if (e.isLockTimeout()) throw BusyError(CounterBusyText(counterName));
+        if (HeldPastLockTimeout(e, tr, waited.elapsed())) throw BusyError(CounterBusyText(counterName));
         throw;
     }
 }

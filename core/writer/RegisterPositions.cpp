@@ -2,6 +2,8 @@
 
 #include "core/db/SqlNames.h"
 
+#include <QElapsedTimer>
+
 namespace core {
 
 namespace {
@@ -12,6 +14,17 @@ constexpr int kLockAttempts = 5;
 
 QString RegisterBusyText(int registerNo) {
     return QStringLiteral("Rejestr %1 jest zajęty przez inne stanowisko. Spróbuj zapisać ponownie.").arg(registerNo);
+}
+
+QString AccountBalanceBusyText(const QString& account, const QString& period) {
+    return QStringLiteral("Saldo konta %1 za %2 jest zajęte przez inne stanowisko. Spróbuj zapisać ponownie.")
+        .arg(account, period);
+}
+
+bool HeldPastLockTimeout(const fb::Error& e, const fb::Transaction& tr, qint64 waitedMs) {
+    if (e.isLockTimeout()) return true;
+    const int timeout = tr.options().lockTimeout;
+    return e.isUpdateConflict() && timeout > 0 && waitedMs >= timeout * 1000 - 100;
 }
 
 PositionSource LedgerDocumentPositions(const QString& year, const QString& period, int registerNo,
@@ -47,6 +60,8 @@ PositionSource RegisterFilePositions(const QString& file, const QString& period,
 
 void LockRegisterRow(fb::Database& db, fb::Transaction& tr, int registerNo) {
     for (int attempt = 1;; ++attempt) {
+        QElapsedTimer waited;
+        waited.start();
         try {
             if (fb::exists(db, tr, QStringLiteral("SELECT REJ FROM REJESTRY WHERE REJ=:PREJ WITH LOCK"),
                            {{QStringLiteral("PREJ"), registerNo}}))
@@ -55,7 +70,7 @@ void LockRegisterRow(fb::Database& db, fb::Transaction& tr, int registerNo) {
             fb::exists(db, tr, QStringLiteral("SELECT LP FROM WERSJA WHERE LP=1 WITH LOCK"));
             return;
         } catch (const fb::Error& e) {
-            if (e.isLockTimeout()) throw BusyError(RegisterBusyText(registerNo));
+            if (HeldPastLockTimeout(e, tr, waited.elapsed())) throw BusyError(RegisterBusyText(registerNo));
             if (!e.isUpdateConflict() || attempt >= kLockAttempts) throw;
         }
     }

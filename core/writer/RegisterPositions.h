@@ -24,6 +24,12 @@ private:
 };
 // "Rejestr 5 jest zajęty przez inne stanowisko..."
 QString RegisterBusyText(int registerNo);
+// Whether a failed wait for a row ran out the transaction's lock timeout: the
+// server reports a record wait that timed out as an update conflict, like a
+// wait that ended with the other save's commit, so the time waited tells them apart.
+// "Saldo konta 100 za 2026.03 jest zajęte przez inne stanowisko..."
+QString AccountBalanceBusyText(const QString& account, const QString& period);
+bool HeldPastLockTimeout(const fb::Error& e, const fb::Transaction& tr, qint64 waitedMs);
 
 // Where the last position of a register is read: statements tried in order,
 // the first that answers a position above zero counts.

@@ -17,6 +17,7 @@
 #include "net/Smtp.h"
 #include "platform/data/DataSet.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTime>
 #include <QTextStream>
@@ -237,6 +238,8 @@ void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo,
                                     QStringLiteral("Przerwana transakcja FKMIES:") + account);
         interaction().message(errorText(e));
     };
+    QElapsedTimer waited;
+    waited.start();
     try {
         ensureStarted();
         callMonthProcedure(account.trimmed(), period, robr, debit, credit, add ? 1 : 0);
@@ -245,6 +248,16 @@ void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo,
         // A register without an account of its own keeps no balance.
         if (registerAccount.trimmed().isEmpty()) return;
         callMonthProcedure(registerAccount.trimmed(), period, robr, credit, debit, 1);
+    } catch (const fb::Error& e) {
+        if (HeldPastLockTimeout(e, *tr_, waited.elapsed())) {
+            const BusyError busy(AccountBalanceBusyText(account.trimmed(), period));
+            if (runDepth_ > 0) throw busy;
+            AbandonSave();
+            interaction().message(busy.text());
+            return;
+        }
+        if (retryable(e)) rethrowForRetry();
+        fail(e);
     } catch (const std::exception& e) {
         if (retryable(e)) rethrowForRetry();
         fail(e);
@@ -375,11 +388,12 @@ void TdmZapis::EditCounterValue() {
         const bool exists = !find.eof() && find.field(QStringLiteral("NAZWA")).toString().trimmed() == r.NAZWA.trimmed();
         qint64 value = exists ? find.field(QStringLiteral("LICZNIK")).toInt() : 0;
         find.close();
+        // Nothing is held while the operator types the value.
+        tr_->end();
         if (!AskInteger(QStringLiteral("Jaki numer licznika"),
-                        QStringLiteral("Wprowadź numer licznika dla REJESTRU :") + QString::number(r.REJ), value)) {
-            tr_->end();
+                        QStringLiteral("Wprowadź numer licznika dla REJESTRU :") + QString::number(r.REJ), value))
             return;
-        }
+        tr_->start();
         fb::Query write(db_, *tr_);
         if (exists) {
             write.setSql(QStringLiteral("UPDATE LICZNIKDOK SET LICZNIK=:LICZNIK WHERE ROK=:ROK AND NAZWA=:NAZWA AND "

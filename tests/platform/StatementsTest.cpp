@@ -54,7 +54,7 @@ TEST_F(Toolkit, OwnTransactionCommitsOrLeavesNothing) {
     });
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.category, ErrorCategory::Constraint);
-    EXPECT_TRUE(failed.error.contains(QStringLiteral("PRIMARY"), Qt::CaseInsensitive)) << failed.error;
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("PRIMARY"), Qt::CaseInsensitive)) << failed.error.toStdString();
     EXPECT_EQ(count(), 2);
     // A throw that is no database error rolls back too.
     EXPECT_THROW(inOwnTransaction(db,

@@ -196,7 +196,7 @@ TEST_F(Groundwork, TypedConditionsRunReadOnlyAndAreLogged) {
         EXPECT_EQ(ui().messages().size(), 1);
     }
     for (const QString& s : {QStringLiteral("UPDATE REJESTRY SET NAZWA = 'X'"), QStringLiteral("DELETE FROM REJESTRY"),
-                             QStringLiteral("DELETE FROM KARTOD")}) {
+                             QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA) VALUES (6, 'X')")}) {
         ui().clear();
         EXPECT_FALSE(core::RunTypedStatement(dm(), QStringLiteral("SQL"), s, {}, read)) << s.toStdString();
         ASSERT_EQ(ui().messages().size(), 1);
@@ -204,6 +204,7 @@ TEST_F(Groundwork, TypedConditionsRunReadOnlyAndAreLogged) {
             << ui().messages().first().toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM REJESTRY WHERE NAZWA STARTING WITH 'Rejestr'")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM REJESTRY")).toInt(), 2);
 
     // A long condition is in the change log whole, in consecutive rows.
     QString longCondition = QStringLiteral("REJ > 0");
@@ -219,7 +220,7 @@ TEST_F(Groundwork, TypedConditionsRunReadOnlyAndAreLogged) {
         rows << v.toString();
     EXPECT_EQ(rows.size(), (QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE (").size() + longCondition.size() + 1 + 99) / 100);
     EXPECT_EQ(rows.join(QString()), QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE (") + longCondition + u')');
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE OPERACJA = 'SQL' AND OPIS = 'DELETE FROM KARTOD'"))
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE OPERACJA = 'SQL' AND OPIS = 'DELETE FROM REJESTRY'"))
                   .toInt(),
               1);
 }
@@ -306,7 +307,7 @@ TEST_F(Groundwork, UpdateConflictInTheMonthlyBalanceIsRetried) {
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'|').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT KWOTA_WN FROM FKMIES%1 WHERE KONTO = '100' AND ROKMC = '%2'").arg(year(), period()))
                   .toDecimal(),
-              *core::Decimal::parse(QStringLiteral("3.05")));
+              *core::Decimal::parse(QStringLiteral("8.00"))); // 1.00 + the other's 5.00 + 2.00
 }
 
 } // namespace
