@@ -9,6 +9,7 @@
 #include "core/interaction/Interaction.h"
 #include "core/interaction/WaitCursor.h"
 #include "core/params/Param.h"
+#include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/LedgerViewProcedures.h"
@@ -59,15 +60,8 @@ QString yearTable(const char* prefix, int year) {
 }
 
 QStringList catalogueNames(core::TdmBazaFB& dm, const QString& sql) {
-    QStringList names;
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(sql);
-    for (q.open(); !q.eof(); q.next())
-        names << q.field(0).toString().trimmed().toUpper();
-    q.unprepare();
-    tr.commit();
+    QStringList names = fb::readNames(dm.IBDatabaseZORV(), sql);
+    for (QString& n : names) n = n.toUpper();
     return names;
 }
 

@@ -9,6 +9,7 @@
 #include "core/users/fZmHasFB.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 #include "platform/widgets/Buttons.h"
 
 #include <QCheckBox>
@@ -25,13 +26,7 @@ namespace {
 
 QStringList column(fb::Database& db, const QString& sql) {
     QStringList out;
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(sql);
-    for (q.open(); !q.eof(); q.next())
-        out << q.field(0).toString();
-    q.unprepare();
-    tr.commit();
+    for (const fb::Value& v : fb::readColumn(db, sql)) out << v.toString();
     return out;
 }
 

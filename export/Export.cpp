@@ -389,7 +389,7 @@ Result Run::dbf() {
             switch (defs[i].type) {
             case 'N':
                 rec.push_back(v.isNull() ? QByteArray()
-                                         : (isIntegerKind(c.kind) ? QByteArray::number(v.toInt())
+                                         : (data::isIntegerKind(c.kind) ? QByteArray::number(v.toInt())
                                                                   : QByteArray::number(v.toDouble(), 'f', defs[i].decimals)));
                 break;
             case 'D': {

@@ -4,6 +4,7 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
+#include "platform/db/Statements.h"
 
 #include <QHash>
 #include <memory>
@@ -18,8 +19,7 @@ Rows readRows(const QString& sql, const QList<std::pair<QString, fb::Value>>& pa
     tr.start();
     fb::Query q(dm.IBDatabaseZORV(), tr);
     q.setSql(sql);
-    for (const auto& [name, value] : params)
-        q.setParam(name, value);
+    fb::bind(q, params);
     q.open();
     Rows out;
     while (!q.eof()) {
@@ -47,7 +47,8 @@ void UseDatabaseLookups(Options& o, const QString& invoiceSql) {
     }
     if (!o.ledgerLines) {
         o.ledgerLines = [](const QString& account) {
-            const QString table = core::checkedIdentifier(QStringLiteral("FK_") + core::GetActiveYear());
+            const QString table =
+                QStringLiteral("FK_") + core::checkedYear(core::dmBazaFB().IBDatabaseZORV(), core::GetActiveYear());
             return readRows(QStringLiteral("SELECT REJ, LP_REJ, DATA, NR_DOWODU, NUMFAK, TRESC, KWOTA_WN, KWOTA_MA FROM ") +
                                 table +
                                 QStringLiteral(" WHERE ROKMC=:ROKMC AND KONTO=:KONTO AND REJ<>0 AND TYP_FK='1'"

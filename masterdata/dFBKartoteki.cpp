@@ -177,7 +177,7 @@ TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {
         e->ds->setDatabase(&db, e->tr.get());
         entries_.insert(QString::fromLatin1(d.component), e);
     }
-    if (core::overrideOption(QStringLiteral("UsesShortVehicleRecord"), false)) {
+    if (core::UsesTextVehicleCapacity()) {
         Def& v = entry(QStringLiteral("tblPojazdy")).def;
         v.insertSql = "INSERT INTO POJAZDY(NR_REJ,MARKA,LADOWNOSC,KOD) VALUES(:NR_REJ,:MARKA,:LADOWNOSC,:KOD)";
         v.modifySql = "UPDATE POJAZDY SET NR_REJ=:NR_REJ,MARKA=:MARKA,LADOWNOSC=:LADOWNOSC,KOD=:KOD WHERE NR_REJ=:OLD_NR_REJ";
@@ -285,8 +285,7 @@ void openWarehouses(TdmFBKartoteki& m, const core::FieldFilter& where, const QSt
     QString first = QStringLiteral("select * from Kierunki");
     if (!where.isEmpty()) first += QStringLiteral(" where ") + where.condition;
     ds.setSql(QStringList{first, order});
-    for (const auto& [name, value] : where.params)
-        ds.setParam(name, value);
+    data::bind(ds, where.params);
     m.Open(QStringLiteral("IBtblKierunki"));
 }
 } // namespace
@@ -306,13 +305,13 @@ void TdmFBKartoteki::OpenWarehousesPadded(const core::FieldFilter& where) {
 void TdmFBKartoteki::OpenAccounts(const core::FieldFilter& condition) {
     Entry& e = entry(QStringLiteral("IBQueryKonta"));
     restart(e);
-    const QString table = core::checkedIdentifier(QStringLiteral("KONTA") + core::g().ActiveYear);
+    const QString table =
+        QStringLiteral("KONTA") + core::checkedYear(dm_.IBDatabaseZORV(), core::g().ActiveYear, QStringLiteral("KONTA"));
     QStringList sql{QStringLiteral("Select * from ") + table, QStringLiteral("Where TYP<>'S'")};
     if (!condition.isEmpty()) sql << QStringLiteral("AND ") + condition.condition;
     sql << QStringLiteral("ORDER BY KONTO");
     e.ds->setSql(sql);
-    for (const auto& [name, value] : condition.params)
-        e.ds->setParam(name, value);
+    data::bind(*e.ds, condition.params);
     e.ds->open();
 }
 
@@ -398,8 +397,7 @@ void TdmFBKartoteki::OpenGoods(const core::FieldFilter& where, const QString& or
     restart(e);
     const core::Globals& g = core::g();
     e.ds->setSql(GoodsQuerySql(where.condition, orderBy, fields));
-    for (const auto& [name, value] : where.params)
-        e.ds->setParam(name, value);
+    data::bind(*e.ds, where.params);
     if (core::overrideOption(QStringLiteral("UsesGoodsViewProcedure"), false)) {
         const QString month = g.ActiveMonth.isEmpty() ? core::ParamStore().ActiveMonth() : g.ActiveMonth;
         e.ds->setParam(QStringLiteral("PROKMC"), fb::Value(month));

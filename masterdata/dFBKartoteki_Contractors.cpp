@@ -20,8 +20,6 @@ namespace {
 
 int loadedFlagCount() { return std::max(0, core::profileValue(QStringLiteral("LoadedFlagCount"), 0)); }
 
-bool option(const char* name) { return core::overrideOption(QString::fromLatin1(name), false); }
-
 // GLOBAL "SposobDruk" of section "SPRZEDAZ".
 int printingMode() {
     QVariant v;
@@ -59,7 +57,7 @@ QStringList TdmFBKartoteki::ContractorQuerySql(const QString& fields, const QStr
         lines << QStringLiteral("SELECT * ");
     } else {
         lines << QStringLiteral("SELECT ") + fields;
-        if (option("UsesCollectionAccountNumbers") && !fields.contains(QStringLiteral("vkonto")))
+        if (core::UsesContractorPaymentAccount() && !fields.contains(QStringLiteral("vkonto")))
             lines << QStringLiteral(",vkonto");
         if (!fields.contains(QStringLiteral("STATUS_VAT"))) lines << QStringLiteral(",STATUS_VAT");
     }
@@ -79,8 +77,7 @@ bool TdmFBKartoteki::OpenContractors(const QString& fields, const core::FieldFil
         trKartod_->end();
         trKartod_->start();
         kartod_->setSql(ContractorQuerySql(fields, where.condition, orderBy));
-        for (const auto& [name, value] : where.params)
-            kartod_->setParam(name, value);
+        data::bind(*kartod_, where.params);
         kartod_->open();
         return true;
     } catch (const fb::Error& e) {
@@ -99,8 +96,7 @@ void TdmFBKartoteki::OpenContractorStatement(const QStringList& sql, const core:
     trKartod_->end();
     trKartod_->start();
     kartod_->setSql(sql);
-    for (const auto& [name, value] : values.params)
-        kartod_->setParam(name, value);
+    data::bind(*kartod_, values.params);
     kartod_->open();
 }
 
@@ -137,9 +133,9 @@ QStringList TdmFBKartoteki::NewContractorColumns() {
     QStringList c = split("KOD,NAZWA,NAZWA2,NAZWA_SKR,K_POCZTY,POCZTA,EMAIL,TELEFON,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,"
                           "NIP,JAKPLACI,VAT,TERM_ZAPL,NRCENY,STATUS,MAODBIORCE,TRASA,CZYPARFISK,BLOKADA,ILEKOPII,"
                           "WYBOR,KTO_WPR,DATA_WPR");
-    if (option("UsesContractorOverweightFlag")) c << QStringLiteral("CZYNADWAGA");
+    if (core::UsesContractorOverweightFlag()) c << QStringLiteral("CZYNADWAGA");
     if (core::UsesOverweightAllowance()) c << QStringLiteral("BEZ_NADWAZKI");
-    if (option("UsesContracts")) c << QStringLiteral("NIE_KONTRAKT");
+    if (core::UsesContracts()) c << QStringLiteral("NIE_KONTRAKT");
     c << split("WyrKonta,Jezyk,Nieaktywny,KREDYT,STATUS_UE,PLATNIK,KAN_DYSTR,MDOSTAWY,MDOSTAWY1,MA_WZ,TRASA_LOG,"
                "NR_KOL_TRA,ODLEGLOSC,ODL_PKT,MIN_LOG,UPUST_MARK,POTR_WAGA,DOPLATA,OSWVAT");
     for (int i = 1; i <= loadedFlagCount(); ++i)
@@ -178,7 +174,7 @@ bool TdmFBKartoteki::InsertNewContractor() {
                         values.join(u',') + u')';
 
     const QString full = d.Nazwa;
-    const bool receipts = option("NewContractorsPrintReceipts");
+    const bool receipts = core::NewContractorsPrintReceipts();
     int sortMode = printingMode();
     if (sortMode == 1) sortMode = 2;
     try {
@@ -207,11 +203,11 @@ bool TdmFBKartoteki::InsertNewContractor() {
         set("MAODBIORCE", d.MaOdbiorce);
         set("CZYPARFISK", receipts ? 1 : 0);
         set("KTO_WPR", LoginName());
-        set("WYRKONTA", option("NewContractorsMarkedForAccounts") ? QStringLiteral("1") : QString());
+        set("WYRKONTA", core::NewContractorsMarkedForAccounts() ? QStringLiteral("1") : QString());
         set("PLATNIK", d.Platnik);
         set("MDOSTAWY", d.MDostawy);
         set("MDOSTAWY1", d.MDostawy1);
-        set("MA_WZ", option("NewContractorsNeedDeliveryNote") ? QStringLiteral("T") : QString());
+        set("MA_WZ", core::NewContractorsNeedDeliveryNote() ? QStringLiteral("T") : QString());
         set("OSWVAT", d.OswVat);
         set("SORT_FA", sortMode);
         set("SORT_WZ", sortMode);
@@ -236,31 +232,31 @@ QStringList TdmFBKartoteki::ContractorEditColumns() {
         "UWAGI,TELEFON,ODBIERA,KOD_KRAJU,KRAJ,KIER,KIER_ZWR,EMAIL,BLOKADA,ILEKOPII,ILEKOPII_WZ,ILEKOPIIZ,FDRUK_FA,"
         "FDRUK_WZ,FA1ZAM,NASZBANK,OSWVAT,PESEL,NR_DOWODU,WYDANY,DATA_WYDANIA,SYM_WAL,KREDYT,REZERWA1,REZERWA2,"
         "REZERWA3,MAODBIORCE,KTO_PLACI,KTO_AKT,DATA_AKT,WCZYTANO,DNI_POP,split,powiazanie,pef");
-    if (option("UsesShopContractorFlag") || option("KeepsShopFlag")) c << QStringLiteral("TO_SKLEP");
+    if (core::UsesShopContractorFlag()) c << QStringLiteral("TO_SKLEP");
     c << split("PROG1MARK,PROG2MARK,PROC1MARK,PROC2MARK");
     for (int i = 1; i <= loadedFlagCount(); ++i)
         c << QStringLiteral("WCZYT%1").arg(i);
     c << split("KTO_WPR,DATA_WPR,FORMA_P,ZABEZP,NR_GOSP,UMOWA,DOPLATA,POTR_WAGA,NAZWASWR,NAZ_ETYK,MDOSTAWY,MDOSTAWY1,"
                "TRASA_LOG,ODLEGLOSC,MIN_LOG,UPUST_MARK,ODL_PKT,NR_KOL_TRA");
-    if (option("UsesContractorOverweightFlag")) c << QStringLiteral("CZYNADWAGA");
-    if (option("UsesSupplierContractColumns"))
+    if (core::UsesContractorOverweightFlag()) c << QStringLiteral("CZYNADWAGA");
+    if (core::UsesContractorTradeTerms())
         c << split("BEZ_UPFA,WSK_WIND,CZY_DOSTAWCA,CZY_RYNEK,WART_UMOWY,UBEZP,NR_GRP");
-    if (option("UsesKodrewColumn")) c << QStringLiteral("KODREW");
+    if (core::UsesContractorRevisionCode()) c << QStringLiteral("KODREW");
     c << QStringLiteral("FAPDF");
     if (core::UsesOverweightAllowance()) c << QStringLiteral("BEZ_NADWAZKI");
-    if (option("UsesContracts")) c << QStringLiteral("NIE_KONTRAKT");
+    if (core::UsesContracts()) c << QStringLiteral("NIE_KONTRAKT");
     c << split("EAN,KAN_DYSTR,REGION,PLATFORMA,RODZ_KTH,STATUS1,K5,K7_EDI,CASOR,DOST_ZYW,TRAVIK,NASZKOD,KOD_SIECI,"
                "LIMIT_NAL,SALDO_KTH,GRUPA_AN,MAKAUCJE,HDI,SORT_FA,SORT_WZ,SORT_ZAM,MA_WZ,Jezyk,Nieaktywny,N_ODKIEDY,"
                "NA_FTP,CZYUMOWA07,NR_UMOWY,DATA_UMOWY,GR_PROD");
-    if (option("UsesBrandCustomerColumns")) c << split("KL_JUTRZEN,KL_NESTLE,GLN_KLI,ID_GLN_TYP,KL_WAWEL");
+    if (core::UsesBrandClientFlags()) c << split("KL_JUTRZEN,KL_NESTLE,GLN_KLI,ID_GLN_TYP,KL_WAWEL");
     if (core::UsesSalesAgents()) c << QStringLiteral("AKWIZYTOR");
-    if (option("UsesContractorLedgerAccount")) c << QStringLiteral("KONTO_FK");
-    if (option("UsesCollectionAccountNumbers")) c << QStringLiteral("vKONTO");
-    if (option("UsesEdiXml")) c << split("XML,GLN,GLN_DOST,GLN_PLAT");
-    if (option("UsesCatalogueNumbers")) c << QStringLiteral("CZY_NRKAT");
-    if (option("UsesContactDetailColumns"))
+    if (core::UsesContractorLedgerAccount()) c << QStringLiteral("KONTO_FK");
+    if (core::UsesContractorPaymentAccount()) c << QStringLiteral("vKONTO");
+    if (core::UsesEdiXml()) c << split("XML,GLN,GLN_DOST,GLN_PLAT");
+    if (core::UsesCatalogueNumbers()) c << QStringLiteral("CZY_NRKAT");
+    if (core::UsesContractorOwnerData())
         c << split("KOMIS,OSOBA,TEL,FAX,EMAIL2,WWW2,DURODZ_ODK,WLASCICIEL,DURODZWLF,DPFIRMY,OPIEKUN,WARUNKI,NAZ_SKL");
-    if (option("UsesWebShopAccounts")) c << split("lupdat,log_www,pas_www,status_www");
+    if (core::UsesWebShopColumns()) c << split("lupdat,log_www,pas_www,status_www");
     return c;
 }
 
@@ -292,8 +288,7 @@ void TdmFBKartoteki::OpenContractorEdit(const core::FieldFilter& where) {
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.condition;
     sql += QStringLiteral(" ORDER BY KOD");
     ds.setSql(sql);
-    for (const auto& [name, value] : where.params)
-        ds.setParam(name, value);
+    data::bind(ds, where.params);
     ds.setModifySql(ContractorModifySql());
     ds.setInsertSql(ContractorInsertSql());
     ds.setDeleteSql(QStringLiteral("DELETE FROM KARTOD WHERE KOD=:OLD_KOD"));
@@ -325,7 +320,7 @@ void TdmFBKartoteki::AppendContractor() {
     set("ULICA", QString());
     set("NR_DOMU", QString());
     set("NR_LOKALU", QString());
-    if (option("UsesWebShopAccounts")) set("LUPDAT", yearMonthStamp());
+    if (core::UsesWebShopColumns()) set("LUPDAT", yearMonthStamp());
 }
 
 bool TdmFBKartoteki::IsListableContractorField(const QString& name) {
@@ -334,7 +329,7 @@ bool TdmFBKartoteki::IsListableContractorField(const QString& name) {
                                            "POTR_WAGA,DOPLATA");
     static const QStringList partner = split("NR_KONTR,KONTR_NAD,PLATFORMA,RODZ_KTH,STATUS1,K5,K7_EDI,TRAVIK");
     if (never.contains(name)) return false;
-    if (!option("ShowsPartnerFirmFields") && partner.contains(name)) return false;
+    if (!core::ShowsPartnerFirmFields() && partner.contains(name)) return false;
     return true;
 }
 

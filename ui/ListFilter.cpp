@@ -2,28 +2,11 @@
 
 namespace ui {
 
-core::FieldKind CoreKindOf(data::FieldKind kind) {
-    switch (kind) {
-    case data::FieldKind::String:
-    case data::FieldKind::Memo: return core::FieldKind::Text;
-    case data::FieldKind::SmallInt: return core::FieldKind::SmallInt;
-    case data::FieldKind::Integer: return core::FieldKind::Integer;
-    case data::FieldKind::LargeInt: return core::FieldKind::BigInt;
-    case data::FieldKind::Float: return core::FieldKind::Float;
-    case data::FieldKind::Fixed: return core::FieldKind::FixedPoint;
-    case data::FieldKind::Date: return core::FieldKind::Date;
-    case data::FieldKind::DateTime: return core::FieldKind::DateTime;
-    case data::FieldKind::Time: return core::FieldKind::Time;
-    case data::FieldKind::Blob: return core::FieldKind::Blob;
-    default: return core::FieldKind::Other;
-    }
-}
-
 core::FieldFilter FilterOnField(const data::DataSet& ds, const QString& field, const QString& value,
                                 const QString& op, const QString& paramName) {
     const int i = ds.fieldIndex(field);
     if (i < 0) return {};
-    return core::BuildFieldFilter(ds.field(i).name.toUpper(), CoreKindOf(ds.field(i).kind), value, op, paramName);
+    return core::BuildFieldFilter(ds.field(i).name.toUpper(), ds.field(i).kind, value, op, paramName);
 }
 
 QString LookupValue(const data::DataSet& ds, const QString& lookupField) {

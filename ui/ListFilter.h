@@ -7,7 +7,6 @@
 
 namespace ui {
 
-core::FieldKind CoreKindOf(data::FieldKind kind);
 // BuildFieldFilter for a field of the dataset (its kind decides the comparison).
 core::FieldFilter FilterOnField(const data::DataSet& ds, const QString& field, const QString& value,
                                 const QString& op, const QString& paramName = {});

@@ -322,7 +322,7 @@ void TfmNewWybZlisty::ShowEarlierChosen() {
         earlier_->close();
         trEarlier_->end();
         earlier_->setSql(lines);
-        for (const auto& [name, value] : condition.params) earlier_->setParam(name, value);
+        data::bind(*earlier_, condition.params);
         earlier_->open();
     } catch (const std::exception&) {
         return; // the list of earlier choices is only a help
@@ -461,8 +461,7 @@ void TfmNewWybZlisty::ApplyFilter(const QString& text) {
         f.condition.replace(f.condition.indexOf(QStringLiteral("ASORT")), 5, QStringLiteral("A.ASORT"));
     try {
         ds_.setSql(currentSqlWithFilter(f.condition));
-        for (const auto& [name, value] : f.params)
-            ds_.setParam(name, value);
+        data::bind(ds_, f.params);
         ds_.open();
     } catch (const std::exception&) {
         ds_.setSql(keptSql_);

@@ -184,8 +184,7 @@ void TfmSzukKontrah::Filter() {
     if (local_) {
         own_->setSql(QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA,MIEJSCE,ULICA,WYRKONTA FROM KARTOD WHERE Status=0") +
                      (f.isEmpty() ? QString() : QStringLiteral(" AND ") + f.condition) + QStringLiteral(" ORDER BY KOD"));
-        for (const auto& [name, value] : f.params)
-            own_->setParam(name, value);
+        data::bind(*own_, f.params);
         own_->open();
     } else {
         module().OpenContractors(ContractorSearchFields(), f);

@@ -8,10 +8,12 @@
 #include "core/helpers/SmallHelpers.h"
 #include "core/interaction/Interaction.h"
 #include "core/interaction/WaitCursor.h"
+#include "core/types/NumberMask.h"
 #include "core/params/Param.h"
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
+#include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
 #include "printing/fPodglad.h"
 #include "printing/fQrGridWydruk.h"
@@ -59,17 +61,8 @@ QMdiArea* mainMdiArea() {
 const QString kRecordCounts = QStringLiteral("ILOŚĆ REKORDÓW W TABELACH");
 
 // Runs one statement in a transaction of its own and commits it.
-void execCommitted(const QString& sql, const QList<std::pair<QString, fb::Value>>& params) {
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::Transaction tr(db);
-    tr.start();
-    fb::Query q(db, tr);
-    q.setSql(sql);
-    for (const auto& [name, value] : params)
-        q.setParam(name, value);
-    q.execute();
-    q.close();
-    tr.commit();
+void execCommitted(const QString& sql, const fb::Params& params) {
+    fb::execute(core::dmBazaFB().IBDatabaseZORV(), sql, params);
 }
 
 // A write the server refused reaches the user with the server's whole text
@@ -80,11 +73,7 @@ void showWriteError(const fb::Error& e) { core::interaction().message(e.text(), 
 // A name of the catalogue as a quoted identifier.
 QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
 
-// Whether the catalogue holds an object of exactly that name.
-bool inCatalogue(const char* sql, const QString& name) {
-    QHash<QString, fb::Value> row;
-    return core::dmBazaFB().QueryRow(QString::fromLatin1(sql), {{QStringLiteral("NAME"), fb::Value(name)}}, row);
-}
+fb::Catalogue catalogue() { return fb::Catalogue(core::dmBazaFB().IBDatabaseZORV()); }
 
 // A dataset and its transaction that belong to the viewer showing them.
 class OwnedStatement : public QObject {
@@ -357,8 +346,7 @@ void TfmViewQuery::ApplyFilter() {
     try {
         ds_.setSql(replaced(condition_.isEmpty() ? keptWhere_
                                                  : keptWhere_ + QStringLiteral(" AND (") + condition_ + u')'));
-        for (const auto& [name, value] : f.params)
-            ds_.setParam(name, value);
+        data::bind(ds_, f.params);
         ds_.open();
     } catch (const std::exception&) {
         // The server refused the condition: the unfiltered list again.
@@ -390,8 +378,7 @@ void TfmViewQuery::SumaKolumny() {
         }
         if (mark >= 0) ds_.gotoBookmark(mark);
         ds_.enableControls();
-        core::interaction().message(QStringLiteral("SUMA=") +
-                                    core::FloatToStrDot(core::RoundAmount(2, static_cast<double>(sum) / 10000.0)));
+        core::interaction().message(QStringLiteral("SUMA=") + core::FormatNumberMask(core::Decimal(sum, 4), QStringLiteral("0.##")));
     } catch (const std::exception&) {
         if (ds_.controlsDisabled()) ds_.enableControls();
     }
@@ -431,7 +418,7 @@ void TfmViewQuery::EnterPressed() try {
     if (ui.question(QStringLiteral("Usunć zdublowany wpis ?"), QString(), {core::Answer::Yes, core::Answer::No},
                     core::Answer::Yes, core::Answer::No) != core::Answer::Yes)
         return;
-    const qint64 amount = core::Money::fromDouble(core::RoundAmount(2, ds_.value(QStringLiteral("ZAPLATA")).toDouble())).cents();
+    const core::Money amount = ds_.value(QStringLiteral("ZAPLATA")).toMoney();
     const QString nrkpkw = ds_.value(QStringLiteral("NRKPKW")).toString();
     const QString dowZapl = ds_.value(QStringLiteral("DOW_ZAPL")).toString();
     struct Entry {
@@ -453,11 +440,11 @@ void TfmViewQuery::EnterPressed() try {
         int matches = 0;
         for (; !q.eof(); q.next()) {
             const bool same =
-                core::Money::fromDouble(core::RoundAmount(2, q.field(QStringLiteral("ZAPLATA")).toDouble())).cents() == amount &&
+                q.field(QStringLiteral("ZAPLATA")).toMoney() == amount &&
                 q.field(QStringLiteral("DOW_ZAPL")).toString() == dowZapl &&
                 q.field(QStringLiteral("NRKPKW")).toString() == nrkpkw;
             if (!same || ++matches == 1) continue; // the first entry stays
-            duplicates.push_back({q.field(QStringLiteral("KLUCZ")).toInt(), q.field(QStringLiteral("WARTOSC")).toDouble() != 0});
+            duplicates.push_back({q.field(QStringLiteral("KLUCZ")).toInt(), q.field(QStringLiteral("WARTOSC")).toDecimal().unscaled() != 0});
         }
         q.close();
         tr.commit();
@@ -497,7 +484,8 @@ void TfmViewQuery::DoubleClicked() try {
 
 void TfmViewQuery::UsunStanPocz() try {
     if (ds_.isEmpty()) return;
-    const QString table = core::checkedIdentifier(QStringLiteral("FK_") + core::ActivePeriod().left(4));
+    const QString table =
+        QStringLiteral("FK_") + core::checkedYear(core::dmBazaFB().IBDatabaseZORV(), core::ActivePeriod().left(4));
     const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
     execCommitted(QStringLiteral("DELETE FROM ") + table +
                       QStringLiteral(" WHERE NUMFAK=:NUMFAK AND DATA_FAKTURY=:DATA_FAKTURY AND KOD=:KOD"),
@@ -520,9 +508,7 @@ void TfmViewQuery::DropPowiazania() {
         const QString name = chosen.trimmed();
         const bool trigger = name.startsWith(QStringLiteral("TR"));
         // Only an object the catalogue holds under exactly this name is dropped.
-        const bool exists =
-            trigger ? inCatalogue("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME=:NAME", name)
-                    : inCatalogue("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME=:NAME", name);
+        const bool exists = trigger ? catalogue().trigger(name) : catalogue().procedure(name);
         if (!exists) continue;
         try {
             execCommitted((trigger ? QStringLiteral("DROP TRIGGER ") : QStringLiteral("DROP PROCEDURE ")) + quoted(name), {});
@@ -536,9 +522,11 @@ void TfmViewQuery::OproznijTabele() {
     const core::Globals& g = core::g();
     if (!g.IsAdministrator || ds_.isEmpty()) return;
     const QString name = ds_.value(QStringLiteral("NAZWA")).toString().trimmed();
-    if (!inCatalogue("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME AND COALESCE(RDB$SYSTEM_FLAG,0)=0 "
-                     "AND RDB$VIEW_BLR IS NULL",
-                     name))
+    // Only a user table the catalogue holds under exactly this name, never a view or a system table.
+    if (!fb::exists(core::dmBazaFB().IBDatabaseZORV(),
+                    QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME AND "
+                                   "COALESCE(RDB$SYSTEM_FLAG,0)=0 AND RDB$VIEW_BLR IS NULL"),
+                    {{QStringLiteral("NAME"), name}}))
         return;
     core::Interaction& ui = core::interaction();
     if (!ui.confirm(QStringLiteral("Opróżnić tabelę ") + name + QStringLiteral(" ?"))) return;

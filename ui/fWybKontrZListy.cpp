@@ -187,8 +187,7 @@ void TfmWybKontrZListy::LoadList() {
         ds_->setSql(QStringList{QStringLiteral("select Kod,PLATNIK,Nazwa,Miejsce,ulica,NIP,TYP,GRUPA,TRASA"),
                                 QStringLiteral(" from KARTOD "), QStringLiteral("Where ") + w.condition,
                                 QStringLiteral(" ORDER BY ") + core::checkedIdentifier(sortField_)});
-        for (const auto& [name, value] : w.params)
-            ds_->setParam(name, value);
+        data::bind(*ds_, w.params);
         ds_->open();
     };
     try {

@@ -123,8 +123,7 @@ void TfmWyborM::Filter(const QString& text) {
     ds_->setSql(QStringList{QStringLiteral("Select * from TEMP_KIER"),
                             f.isEmpty() ? QString() : QStringLiteral("Where ") + f.condition,
                             QStringLiteral("ORDER BY KIER_SORT")});
-    for (const auto& [name, value] : f.params)
-        ds_->setParam(name, value);
+    data::bind(*ds_, f.params);
     ds_->open();
     if (!grid_->dataSet()) {
         grid_->setDataSet(ds_.get());

@@ -7,7 +7,7 @@
 namespace core {
 
 void FieldFilter::bind(fb::Query& query) const {
-    for (const auto& [name, value] : params) query.setParam(name, value);
+    fb::bind(query, params);
 }
 
 namespace {
@@ -56,7 +56,8 @@ FieldFilter BuildFieldFilter(const QString& fieldName, FieldKind kind, const QSt
     };
 
     switch (kind) {
-    case FieldKind::Text:
+    case FieldKind::String:
+    case FieldKind::Memo:
         if (field == QStringLiteral("KOD_KASA") && o != QStringLiteral("=")) {
             compare(v);
         } else if (field != QStringLiteral("ASORT")) {
@@ -77,7 +78,7 @@ FieldFilter BuildFieldFilter(const QString& fieldName, FieldKind kind, const QSt
         if (ok) compare(n);
         break;
     }
-    case FieldKind::FixedPoint:
+    case FieldKind::Fixed:
         if (auto d = Decimal::parse(v)) compare(*d);
         break;
     case FieldKind::Date:

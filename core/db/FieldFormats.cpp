@@ -4,27 +4,7 @@
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Query.h"
 
-#include <ibase.h>
-
 namespace core {
-
-FieldKind FieldKindOf(const fb::FieldInfo& info) {
-    switch (info.sqlType) {
-    case SQL_TEXT:
-    case SQL_VARYING: return FieldKind::Text;
-    case SQL_SHORT: return info.scale < 0 ? FieldKind::FixedPoint : FieldKind::SmallInt;
-    case SQL_LONG: return info.scale < 0 ? FieldKind::FixedPoint : FieldKind::Integer;
-    case SQL_INT64: return info.scale < 0 ? FieldKind::FixedPoint : FieldKind::BigInt;
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT: return FieldKind::Float;
-    case SQL_TYPE_DATE: return FieldKind::Date;
-    case SQL_TIMESTAMP: return FieldKind::DateTime;
-    case SQL_TYPE_TIME: return FieldKind::Time;
-    case SQL_BLOB: return FieldKind::Blob;
-    default: return FieldKind::Other;
-    }
-}
 
 FieldDisplay FieldDisplayFor(const QString& columnName, FieldKind kind) {
     const QString name = columnName.toUpper();
@@ -42,7 +22,7 @@ FieldDisplay FieldDisplayFor(const QString& columnName, FieldKind kind) {
         d.width = name == QStringLiteral("REJ") || name == QStringLiteral("LP_REJ") ? 6 : 8;
         break;
     case FieldKind::Float:
-    case FieldKind::FixedPoint: {
+    case FieldKind::Fixed: {
         d.width = g().DefaultFieldDisplayWidth;
         const bool quantity = name == QStringLiteral("ILOSC") || name == QStringLiteral("ILOSC3JM");
         if (quantity) {

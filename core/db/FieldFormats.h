@@ -3,17 +3,16 @@
 // same column looks the same in every grid of the system. The dataset layer
 // asks here for each field it opens.
 
-#include <QString>
+#include "platform/db/Statements.h"
 
-namespace fb {
-struct FieldInfo;
-}
+#include <QString>
 
 namespace core {
 
-enum class FieldKind { Text, SmallInt, Integer, BigInt, Float, FixedPoint, Date, DateTime, Time, Blob, Other };
+// The column kinds of the database layer.
+using FieldKind = fb::ColumnKind;
 // The kind of a described column of a statement.
-FieldKind FieldKindOf(const fb::FieldInfo& info);
+inline FieldKind FieldKindOf(const fb::FieldInfo& info) { return fb::columnKind(info); }
 
 // How a field's text is shown: item codes trimmed, dates as day.month.year
 // with one blank for no date.

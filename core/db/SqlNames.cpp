@@ -1,5 +1,7 @@
 #include "core/db/SqlNames.h"
 
+#include "platform/db/Statements.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <stdexcept>
@@ -15,6 +17,32 @@ const QString& checkedIdentifier(const QString& name) {
     if (!isPlainIdentifier(name))
         throw std::invalid_argument(("not a plain identifier: " + name).toStdString());
     return name;
+}
+
+namespace {
+
+bool fourDigits(const QString& year) {
+    if (year.size() != 4) return false;
+    for (QChar c : year)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+QString yearOf(fb::Catalogue&& catalogue, const QString& year, const QString& tablePrefix) {
+    if (!fourDigits(year)) throw std::invalid_argument(("Zły rok tabel: " + year).toStdString());
+    const QString table = checkedIdentifier(tablePrefix + year);
+    if (!catalogue.table(table)) throw std::invalid_argument(("Nie ma tabeli " + table).toStdString());
+    return year;
+}
+
+} // namespace
+
+QString checkedYear(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& tablePrefix) {
+    return yearOf(fb::Catalogue(db, tr), year, tablePrefix);
+}
+
+QString checkedYear(fb::Database& db, const QString& year, const QString& tablePrefix) {
+    return yearOf(fb::Catalogue(db), year, tablePrefix);
 }
 
 QDate ZeroDate() { return QDate(1899, 12, 30); }

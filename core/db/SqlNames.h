@@ -4,11 +4,22 @@
 
 #include <QString>
 
+namespace fb {
+class Database;
+class Transaction;
+} // namespace fb
+
 namespace core {
 
 bool isPlainIdentifier(const QString& name);
 // Throws std::invalid_argument when the name is not a plain identifier.
 const QString& checkedIdentifier(const QString& name);
+// The year of a per-year name: exactly four ASCII digits whose table
+// tablePrefix + year the database holds (read in the caller's transaction,
+// or in one of its own). Throws std::invalid_argument otherwise.
+QString checkedYear(fb::Database& db, fb::Transaction& tr, const QString& year,
+                    const QString& tablePrefix = QStringLiteral("FK_"));
+QString checkedYear(fb::Database& db, const QString& year, const QString& tablePrefix = QStringLiteral("FK_"));
 // The zero date (30.12.1899) that stands for a missing date.
 QDate ZeroDate();
 

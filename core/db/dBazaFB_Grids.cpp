@@ -47,44 +47,7 @@ const QColor& TdmBazaFB::SortDescendingColor() {
 
 void TdmBazaFB::InstallFieldFormatRule() {
     data::setFieldFormatRule([](const QString& name, data::FieldKind kind) {
-        FieldKind k = FieldKind::Other;
-        switch (kind) {
-        case data::FieldKind::String:
-            k = FieldKind::Text;
-            break;
-        case data::FieldKind::SmallInt:
-            k = FieldKind::SmallInt;
-            break;
-        case data::FieldKind::Integer:
-            k = FieldKind::Integer;
-            break;
-        case data::FieldKind::LargeInt:
-            k = FieldKind::BigInt;
-            break;
-        case data::FieldKind::Float:
-            k = FieldKind::Float;
-            break;
-        case data::FieldKind::Fixed:
-            k = FieldKind::FixedPoint;
-            break;
-        case data::FieldKind::Date:
-            k = FieldKind::Date;
-            break;
-        case data::FieldKind::DateTime:
-            k = FieldKind::DateTime;
-            break;
-        case data::FieldKind::Time:
-            k = FieldKind::Time;
-            break;
-        case data::FieldKind::Memo:
-        case data::FieldKind::Blob:
-            k = FieldKind::Blob;
-            break;
-        case data::FieldKind::Boolean:
-        case data::FieldKind::Unknown:
-            break;
-        }
-        const FieldDisplay d = FieldDisplayFor(name, k);
+        const FieldDisplay d = FieldDisplayFor(name, kind);
         data::FieldDisplay out;
         out.width = d.width;
         out.displayFormat = d.displayFormat;

@@ -1,6 +1,8 @@
 // Single-row look-ups with bound values, for the lookups of the windows.
 #include "core/db/dBazaFB.h"
 
+#include "platform/db/Statements.h"
+
 namespace core {
 
 bool TdmBazaFB::QueryRow(const QString& sql, const QList<std::pair<QString, fb::Value>>& params,
@@ -12,7 +14,7 @@ bool TdmBazaFB::QueryRow(const QString& sql, const QList<std::pair<QString, fb::
         tr.start();
         fb::Query q(db_, tr);
         q.setSql(sql);
-        for (const auto& [name, value] : params) q.setParam(name, value);
+        fb::bind(q, params);
         q.open();
         const bool found = !q.eof();
         if (found)

@@ -262,7 +262,7 @@ double TdmBazaFB::StockLevel(int kind, const QString& warehouse, const QString& 
         fb::Transaction tr(db_);
         fb::Query q(db_, tr);
         q.setSql(QStringLiteral("SELECT SUM(SP+PRZYCHODY-ROZCHODY) AS STAN FROM ") +
-                 checkedIdentifier(QStringLiteral("KAMA") + year) +
+                 QStringLiteral("KAMA") + checkedYear(db_, tr, year, QStringLiteral("KAMA")) +
                  QStringLiteral(" WHERE ROKMC=:ROKMC AND TYPM=1 and MAGAZYN=:PMAG and ASORT=:PASORT"));
         q.setParam(QStringLiteral("ROKMC"), year + u'.' + month.left(2));
         q.setParam(QStringLiteral("PMAG"), warehouse);

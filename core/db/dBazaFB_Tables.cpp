@@ -9,6 +9,7 @@
 #include "core/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "platform/db/Statements.h"
 #include "schema/model/DefinicjaTabeli.h"
 
 #include <QSet>
@@ -172,16 +173,7 @@ std::map<QString, ColumnInfo> readColumns(fb::Database& db, const QString& table
     return cols;
 }
 
-bool tableExists(fb::Database& db, const QString& table) {
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :N"));
-    q.setParam(QStringLiteral("N"), table);
-    q.open();
-    const bool found = !q.eof();
-    tr.commit();
-    return found;
-}
+bool tableExists(fb::Database& db, const QString& table) { return fb::Catalogue(db).table(table); }
 
 QSet<QString> readIndexNames(fb::Database& db) {
     QSet<QString> names;

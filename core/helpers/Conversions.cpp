@@ -1,7 +1,10 @@
 #include "core/helpers/Conversions.h"
 
+#include "core/types/NumberMask.h"
+
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 namespace core {
 
@@ -48,146 +51,6 @@ QString FloatToStrDot(double value) {
 
 namespace {
 
-// The sections of a display mask, split at ";" outside quotes.
-QStringList maskSections(const QString& format) {
-    QStringList out{QString()};
-    QChar quote;
-    for (QChar c : format) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u';') {
-            out << QString();
-            continue;
-        }
-        out.last() += c;
-    }
-    return out;
-}
-
-struct MaskShape {
-    int intPlaces = 0;  // "0" and "#" before the point
-    int fracPlaces = 0; // after it
-    int fracZeros = 0;  // fraction digits always shown (up to the last "0")
-    bool grouping = false;
-};
-
-MaskShape shapeOf(const QString& section) {
-    MaskShape m;
-    bool point = false;
-    QChar quote;
-    for (QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'0' || c == u'#') {
-            if (!point) {
-                ++m.intPlaces;
-            } else {
-                ++m.fracPlaces;
-                if (c == u'0') m.fracZeros = m.fracPlaces;
-            }
-        } else if (c == u'.') {
-            point = true;
-        } else if (c == u',' && !point) {
-            m.grouping = true;
-        }
-    }
-    return m;
-}
-
-// |value| with `scale` decimals as a digit string, halves away from zero.
-// The value is first taken at 15 significant digits, so 2.675 is 2.675.
-QString absDigits(double value, int scale) {
-    const QString text = QString::number(std::fabs(value), 'g', 15);
-    if (auto d = Decimal::parse(text); d && scale <= 18) {
-        try {
-            QString s = QString::number(d->rescaled(scale).unscaled());
-            if (s.size() <= scale) s = QString(scale - s.size() + 1, u'0') + s;
-            return s;
-        } catch (const std::exception&) {
-            // too large for the exact form: fall through
-        }
-    }
-    QString s = QString::number(std::fabs(value), 'f', scale);
-    s.remove(u'.');
-    return s;
-}
-
-QString applyMask(const QString& section, double value, bool withMinus) {
-    const MaskShape m = shapeOf(section);
-    const QString digits = absDigits(value, m.fracPlaces);
-    QString intDigits = digits.left(digits.size() - m.fracPlaces);
-    while (intDigits.startsWith(u'0')) intDigits.remove(0, 1);
-    QString fracDigits = digits.right(m.fracPlaces);
-    while (fracDigits.size() > m.fracZeros && fracDigits.endsWith(u'0')) fracDigits.chop(1);
-
-    const FormatSettings& fs = formatSettings();
-    const int intWidth = static_cast<int>(std::max<qsizetype>(intDigits.size(), m.intPlaces));
-    QString out;
-    bool minusPending = withMinus;
-    auto put = [&](const QString& piece) {
-        if (piece.isEmpty()) return;
-        if (minusPending) {
-            out += u'-';
-            minusPending = false;
-        }
-        out += piece;
-    };
-    // One digit of the integer part at `pos` from the right (1-based), with its group separator.
-    auto intDigit = [&](int pos, bool forced) {
-        QString piece;
-        if (pos <= intDigits.size()) piece = intDigits.at(intDigits.size() - pos);
-        else if (forced) piece = QStringLiteral("0");
-        if (!piece.isEmpty() && m.grouping && pos > 1 && (pos - 1) % 3 == 0) piece += fs.ThousandSeparator;
-        return piece;
-    };
-
-    int intSeen = 0, fracSeen = 0;
-    bool point = false;
-    QChar quote;
-    for (QChar c : section) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            else out += c;
-            continue;
-        }
-        if (c == u'\'' || c == u'"') {
-            quote = c;
-        } else if (c == u'0' || c == u'#') {
-            if (!point) {
-                QString piece;
-                if (intSeen == 0)
-                    for (int pos = intWidth; pos > m.intPlaces; --pos) piece += intDigit(pos, false);
-                piece += intDigit(m.intPlaces - intSeen, c == u'0');
-                ++intSeen;
-                put(piece);
-            } else {
-                ++fracSeen;
-                if (fracSeen <= fracDigits.size()) put(QString(fracDigits.at(fracSeen - 1)));
-            }
-        } else if (c == u'.' && !point) {
-            point = true;
-            if (!fracDigits.isEmpty()) put(QString(fs.DecimalSeparator));
-        } else if (c == u',' && !point) {
-            // grouping is done with the digits
-        } else {
-            out += c;
-        }
-    }
-    if (minusPending) out.prepend(u'-');
-    return out;
-}
-
-bool roundsToZero(const QString& section, double value) {
-    const QString d = absDigits(value, shapeOf(section).fracPlaces);
-    return std::all_of(d.cbegin(), d.cend(), [](QChar c) { return c == u'0'; });
-}
-
 QString padToWidth(const QString& text, int width) {
     return text.size() >= width ? text : QString(width - text.size(), u' ') + text;
 }
@@ -196,13 +59,12 @@ QString padToWidth(const QString& text, int width) {
 
 QString FormatFloat(const QString& format, double value) {
     if (!std::isfinite(value)) return QString::number(value);
-    const QStringList sections = maskSections(format);
-    const QString& first = sections.at(0);
-    if (roundsToZero(first, value) && sections.size() >= 3 && !sections.at(2).isEmpty())
-        return applyMask(sections.at(2), 0, false);
-    if (value < 0 && sections.size() >= 2 && !sections.at(1).isEmpty())
-        return applyMask(sections.at(1), value, false);
-    return applyMask(first, value, value < 0 && !roundsToZero(first, value));
+    // The double taken at 15 significant digits, so that 2.675 is 2.675.
+    const QString text = QString::number(value, 'g', 15);
+    std::optional<Decimal> exact = text.contains(u'e') ? std::nullopt : Decimal::parse(text);
+    const FormatSettings& fs = formatSettings();
+    return FormatNumberMask(exact ? *exact : Decimal::fromDouble(value, 6), format,
+                            NumberMaskSeparators{fs.DecimalSeparator, fs.ThousandSeparator});
 }
 
 QString FormatAmountPadded(const QString& format, bool blankZero, double value) {

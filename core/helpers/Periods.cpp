@@ -7,6 +7,7 @@
 #include "core/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "platform/db/Statements.h"
 
 #include <optional>
 
@@ -29,7 +30,7 @@ std::optional<QList<fb::Value>> firstRow(const QString& sql, const QStringList& 
         tr.start();
         fb::Query q(db, tr);
         q.setSql(sql);
-        for (const auto& [name, value] : params) q.setParam(name, value);
+        fb::bind(q, params);
         q.open();
         std::optional<QList<fb::Value>> row;
         if (!q.eof()) {
@@ -134,6 +135,10 @@ bool IsMonthClosed(const QString& period) {
     const auto row = firstRow(QStringLiteral("select ZAMKNIETY from ENDMCAFK where ROKMC=:ROKMC"),
                               {QStringLiteral("ZAMKNIETY")}, {{QStringLiteral("ROKMC"), period}});
     return row && row->at(0).toString().trimmed() == QStringLiteral("1");
+}
+
+QString ClosedMonthText() {
+    return QStringLiteral("MIESIĄC JEST JUŻ ZAMKNIĘTY!!\r DOKONYWANIE POPRAWEK JEST NIEMOŻLIWE");
 }
 
 // ---- dates of periods ----

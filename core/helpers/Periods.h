@@ -23,6 +23,8 @@ QString FinancialYearOf(const QString& monthText); // MMYYYY -> YYYY, by LATA wh
 QString FinancialYearFirstMonth(); // YYYY.MM of the first month of ActiveYear
 QString NumberingFiscalYear();     // the year of the "ROKO" tokens of document numbers
 bool IsMonthClosed(const QString& period);
+// What the operator is told of a write into a closed month.
+QString ClosedMonthText();
 
 // ---- dates of periods ----
 QDate PeriodFirstDate(const QString& monthText); // zero date for a text that names no month

@@ -46,12 +46,25 @@ QString& LastAccountKind() {
     return kind;
 }
 
+namespace {
+// Whether the active year names a chart of accounts the database holds.
+bool chartOfActiveYear() {
+    if (!hasDmBazaFB()) return false;
+    try {
+        checkedYear(dmBazaFB().IBDatabaseZORV(), g().ActiveYear, QStringLiteral("KONTA"));
+        return true;
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+}
+} // namespace
+
 void LookUpAccount(const QString& account) {
     TDaneOkoncie& info = AccountInfo();
     info = TDaneOkoncie{};
     if (account.trimmed().isEmpty()) return;
     bool inChart = false;
-    if (isPlainIdentifier(QStringLiteral("KONTA") + g().ActiveYear)) {
+    if (chartOfActiveYear()) {
         const auto row = LookupRow(QStringLiteral("Select KONTO,NAZWA,K_SYNT,RO_KONTA from KONTA") + g().ActiveYear +
                                    QStringLiteral(" Where konto=:KONTO"),
                                QStringLiteral("KONTO"), account);

@@ -15,6 +15,7 @@ struct ProfileState {
     InstallationProfile profile;
     bool loaded = false;
     QHash<QString, int> overrides;
+    QHash<QString, QString> textOverrides;
 };
 
 ProfileState& state() {
@@ -83,7 +84,8 @@ void LoadInstallationProfile(const QString& fileName) {
     for (const auto& [key, text] : ini.entries(QStringLiteral("Opcje"))) {
         bool ok = false;
         int n = text.trimmed().toInt(&ok);
-        if (ok) p.Options.insert(key, n); // an entry that is no number selects nothing
+        if (ok) p.Options.insert(key, n); // an entry that is no number selects no option
+        p.Texts.insert(key, text.trimmed());
     }
     ProfileState& s = state();
     s.profile = std::move(p);
@@ -98,8 +100,29 @@ void LoadInstallationProfile(const QString& fileName) {
 const InstallationProfile& installationProfile() { return loadedProfile(); }
 
 void setProfileOption(const QString& name, bool on) { state().overrides.insert(name, on ? 1 : 0); }
-void setProfileValue(const QString& name, int v) { state().overrides.insert(name, v); }
-void clearProfileOverrides() { state().overrides.clear(); }
+void setProfileValue(const QString& name, int v) {
+    state().overrides.insert(name, v);
+    state().textOverrides.remove(name);
+}
+void setProfileValue(const QString& name, const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (ok) state().overrides.insert(name, n);
+    else state().overrides.remove(name);
+    state().textOverrides.insert(name, text);
+}
+void clearProfileOverrides() {
+    state().overrides.clear();
+    state().textOverrides.clear();
+}
+QString profileText(const QString& name, const QString& def) {
+    const ProfileState& s = state();
+    if (auto t = s.textOverrides.constFind(name); t != s.textOverrides.cend()) return t.value();
+    if (auto o = s.overrides.constFind(name); o != s.overrides.cend()) return QString::number(o.value());
+    const InstallationProfile& p = loadedProfile();
+    if (auto t = p.Texts.constFind(name); t != p.Texts.cend()) return t.value();
+    return def;
+}
 bool overrideOption(const QString& name, bool def) { return option(name, def); }
 int profileValue(const QString& name, int def) { return value(name, def); }
 

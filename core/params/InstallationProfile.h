@@ -30,6 +30,8 @@ struct InstallationProfile {
     QString OptionLetters;
     // The options and profile values the installation selects, by name.
     QHash<QString, int> Options;
+    // Every entry of [Opcje] as its text ("BankExportFormats=12486").
+    QHash<QString, QString> Texts;
 };
 
 // The record of this installation; read from the program folder's profile
@@ -43,10 +45,14 @@ QString InstallationProfileFileName(); // "profil.ini"
 // Tests switch single options and values; clearProfileOverrides drops every switch.
 void setProfileOption(const QString& name, bool on);
 void setProfileValue(const QString& name, int value);
+void setProfileValue(const QString& name, const QString& text);
 void clearProfileOverrides();
 // The switched value of an option, else the profile's, else def.
 bool overrideOption(const QString& name, bool def);
 int profileValue(const QString& name, int def);
+// The text of a profile value: the switched text, else the profile's entry as
+// written (leading zeros kept), else def. A value switched as a number answers its digits.
+QString profileText(const QString& name, const QString& def = {});
 
 // ---- plain options ----
 #define PROFILE_OPTION(n) bool n();

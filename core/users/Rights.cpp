@@ -87,7 +87,7 @@ bool PostedEntryWarning(const QString& flag) {
 bool ClosedMonthWarning() {
     if (!g().ActiveMonthClosed) return false;
     threeBeeps();
-    interaction().message(QStringLiteral("MIESIĄC JEST JUŻ ZAMKNIĘTY!!\r DOKONYWANIE POPRAWEK JEST NIEMOŻLIWE"));
+    interaction().message(ClosedMonthText());
     return true;
 }
 

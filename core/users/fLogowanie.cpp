@@ -5,6 +5,7 @@
 #include "core/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "platform/db/Statements.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -25,15 +26,8 @@ const QString kCorrect = QStringLiteral("Logowanie prawidłowe");
 
 // One value of the main connection, in a transaction of its own.
 fb::Value readOne(fb::Database& db, const QString& sql, const QString& param, const fb::Value& value) {
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(sql);
-    if (!param.isEmpty()) q.setParam(param, value);
-    q.open();
-    fb::Value v = q.eof() ? fb::Value() : q.field(0);
-    q.unprepare();
-    tr.commit();
-    return v;
+    const auto row = fb::readRow(db, sql, param.isEmpty() ? fb::Params{} : fb::Params{{param, value}});
+    return row ? row->at(0) : fb::Value();
 }
 
 } // namespace

@@ -8,8 +8,10 @@
 #include "core/interaction/Interaction.h"
 #include "core/lookups/MasterDataLinks.h"
 #include "core/params/InstallationProfile.h"
-#include "platform/db/Query.h"
+#include "core/writer/RegisterPositions.h"
+#include "platform/db/Statements.h"
 
+#include <QElapsedTimer>
 #include <stdexcept>
 
 namespace core {
@@ -73,6 +75,9 @@ QString tokenValue(const QString& rawToken, const TDaneLicznika& r) {
 
 bool unbalanced(const QString& s) { return s.contains(u'[') != s.contains(u']'); }
 
+QString drawNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request, const QString& counterName,
+                   const QString& pat, const QString& rdok);
+
 } // namespace
 
 TDaneLicznika& DocNumberRequest() {
@@ -122,7 +127,26 @@ QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika&
     const QString rdok =
         perOperatorCashKey && request.TYP == QStringLiteral("RK") ? perOperator(request.RDOK) : request.RDOK;
     if (!tr.active()) tr.start();
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        return drawNumber(db, tr, request, counterName, pat, rdok);
+    } catch (const fb::Error& e) {
+        // A counter row another save holds past the lock timeout.
+        if (HeldPastLockTimeout(e, tr, waited.elapsed())) throw BusyError(CounterBusyText(counterName));
+        throw;
+    }
+}
 
+QString CounterBusyText(const QString& counterName) {
+    return QStringLiteral("Licznik dokumentów %1 jest zajęty przez inne stanowisko. Spróbuj zapisać ponownie.")
+        .arg(counterName.trimmed());
+}
+
+namespace {
+
+QString drawNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request, const QString& counterName,
+                   const QString& pat, const QString& rdok) {
     const QList<std::pair<QString, fb::Value>> key = {{QStringLiteral("PROK"), request.ROK},
                                                       {QStringLiteral("PNAZWA"), counterName},
                                                       {QStringLiteral("PRDOK"), rdok},
@@ -134,15 +158,16 @@ QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika&
     fb::Query counterRow(db, tr);
     counterRow.setSql(QStringLiteral("SELECT LICZNIK FROM LICZNIKDOK WHERE ROK=:PROK AND NAZWA=:PNAZWA AND "
                                      "RDOK=:PRDOK AND REJ=:PREJ AND MAG=:PMAG WITH LOCK"));
-    for (const auto& [n, v] : key) counterRow.setParam(n, v);
+    fb::bind(counterRow, key);
     bool found = false;
     for (counterRow.open(); !counterRow.eof(); counterRow.next()) found = true;
     counterRow.close();
     if (!found) {
-        // Counter rows have no unique key: a new counter is created only while
-        // the version row is locked, so that two first draws of one counter
-        // cannot both create it. The second one meets an update conflict and
-        // its save is repeated, finding the counter made by the first.
+        // A new counter is created only while the version row is locked, so
+        // that two first draws of one counter wait for each other instead of
+        // both inserting it (the unique index LICZNIKDOK_LICZNIK_UNQ would
+        // refuse the second). The second one meets an update conflict and its
+        // save is repeated, finding the counter made by the first.
         fb::Query lock(db, tr);
         lock.setSql(QStringLiteral("SELECT LP FROM WERSJA WHERE LP=1 WITH LOCK"));
         for (lock.open(); !lock.eof(); lock.next()) {
@@ -156,7 +181,7 @@ QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika&
     fb::Query draw(db, tr);
     draw.setSql(QStringLiteral("EXECUTE PROCEDURE P_LICZNIKDOK(:PROK, :PNAZWA, :PRDOK, :PREJ, :PMAG, :PMC, :PDATA, "
                                ":PTYP, :PTYPLICZ)"));
-    for (const auto& [n, v] : key) draw.setParam(n, v);
+    fb::bind(draw, key);
     draw.setParam(QStringLiteral("PMC"), request.MC);
     draw.setParam(QStringLiteral("PDATA"), request.DATA.isValid() ? fb::Value(request.DATA) : fb::Value());
     draw.setParam(QStringLiteral("PTYP"), request.TYP);
@@ -165,5 +190,7 @@ QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika&
     request.LICZNIK = draw.field(0).toInt();
     return ExpandNumberPattern(pat, request);
 }
+
+} // namespace
 
 } // namespace core

@@ -43,7 +43,11 @@ QString RegisterFieldText(int registerNo, const QString& fieldName);
 // answers the number; database errors reach the caller. An empty pattern (and
 // no default for the kind) draws nothing and answers an empty number.
 // perOperatorCashKey: cash documents ("RK") numbered per operator.
+// A counter row held by another save past the lock timeout throws
+// core::BusyError (core/writer/RegisterPositions.h) with CounterBusyText.
 QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request,
                            const QString& counterName, const QString& pattern, bool perOperatorCashKey);
+// "Licznik dokumentów NRPP2026 jest zajęty przez inne stanowisko..."
+QString CounterBusyText(const QString& counterName);
 
 } // namespace core

@@ -55,7 +55,7 @@ void loadMemoryTable(data::DataSet& target, fb::Database& db, fb::Transaction& t
     data::DataSet source;
     source.setDatabase(&db, &tr);
     source.setSql(sql);
-    for (const auto& [name, value] : values.params) source.setParam(name, value);
+    data::bind(source, values.params);
     const bool ownStart = !tr.active();
     if (ownStart) tr.start();
     source.open();
@@ -193,8 +193,10 @@ void TdmFBDane::UpdateAccountMonth(int year, int month, int robr, const QString&
     if (ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal)) return;
     if (!trFk_->active()) trFk_->start();
     const QString name = QStringLiteral("P_AKTUFKMIES") + GetActiveYear();
-    checkedIdentifier(name);
-    if (sp1_->name() != name) sp1_->setName(name);
+    if (sp1_->name() != name) {
+        checkedYear(db_, *trFk_, GetActiveYear(), QStringLiteral("FKMIES"));
+        sp1_->setName(name);
+    }
     sp1_->setParam(QStringLiteral("PKONTO"), account.trimmed());
     sp1_->setParam(QStringLiteral("PROKMC"),
                    QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2));
@@ -243,8 +245,7 @@ void TdmFBDane::OpenAccounts(const QString& condition, const QString& order) {
     konta_->close();
     trKonta_->end();
     trKonta_->start();
-    const QString table = QStringLiteral("KONTA") + GetActiveYear();
-    checkedIdentifier(table);
+    const QString table = QStringLiteral("KONTA") + checkedYear(db_, *trKonta_, GetActiveYear(), QStringLiteral("KONTA"));
     konta_->setSql(QStringLiteral("select * from ") + table +
                    (condition.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
                    QStringLiteral(" ORDER BY ") + order);

@@ -10,11 +10,14 @@
 #include "core/lookups/MasterDataLinks.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/ClosedMonths.h"
 #include "core/writer/DocNumbering.h"
 #include "core/writer/NewRowDefaults.h"
+#include "core/writer/RegisterPositions.h"
 #include "net/Smtp.h"
 #include "platform/data/DataSet.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTime>
 #include <QTextStream>
@@ -27,6 +30,27 @@ TdmZapis* g_instance = nullptr;
 
 QString errorText(const std::exception& e) {
     if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) return fe->text();
+    return QString::fromUtf8(e.what());
+}
+
+fb::TransactionOptions saveOptions(int lockTimeout) {
+    fb::TransactionOptions o;
+    o.lockTimeout = lockTimeout;
+    return o;
+}
+
+// What the operator is told of a save that did not commit.
+QString saveFailureText(const std::exception& e) {
+    if (const auto* busy = dynamic_cast<const BusyError*>(&e)) return busy->text();
+    if (dynamic_cast<const ClosedMonthError*>(&e)) return ClosedMonthText();
+    if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) {
+        if (fe->isLockTimeout())
+            return QStringLiteral("Dane potrzebne do zapisu są zajęte przez inne stanowisko. Spróbuj zapisać ponownie.");
+        if (fe->isUpdateConflict())
+            return QStringLiteral("Zapis nie powiódł się: te same dane zmieniało w tej chwili inne stanowisko. "
+                                  "Spróbuj zapisać ponownie.");
+        return fe->text();
+    }
     return QString::fromUtf8(e.what());
 }
 
@@ -51,7 +75,7 @@ bool hasDmZapis() { return g_instance != nullptr; }
 void setDmZapis(TdmZapis* instance) { g_instance = instance; }
 
 TdmZapis::TdmZapis(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), sql_(std::make_unique<fb::Query>(db, *tr_)),
+    : db_(db), tr_(std::make_unique<fb::Transaction>(db, saveOptions(kDefaultLockTimeout))), sql_(std::make_unique<fb::Query>(db, *tr_)),
       query_(std::make_unique<fb::Query>(db, *tr_)), registerAccount_(std::make_unique<fb::Query>(db, *tr_)),
       spFk_(std::make_unique<fb::StoredProc>(db, *tr_)), sp1_(std::make_unique<fb::StoredProc>(db, *tr_)),
       rejZak_(std::make_unique<data::DataSet>()) {
@@ -88,10 +112,74 @@ bool TdmZapis::FinishSave() {
     return true;
 }
 
+void TdmZapis::SetLockTimeout(int seconds) {
+    tr_->end();
+    tr_->setOptions(saveOptions(seconds));
+}
+
+void TdmZapis::AbandonSave() {
+    tr_->end();
+    WriteFailed = true;
+}
+
+bool TdmZapis::retryable(const std::exception& e) const {
+    if (runDepth_ == 0) return false;
+    if (dynamic_cast<const BusyError*>(&e)) return true; // RunSave tells the operator
+    const auto* fe = dynamic_cast<const fb::Error*>(&e);
+    return fe && (fe->isUpdateConflict() || fe->isLockTimeout());
+}
+
+void TdmZapis::rethrowForRetry() { throw; }
+
+bool TdmZapis::RunSave(const std::function<void()>& write) {
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } depth(runDepth_);
+    for (int attempt = 1;; ++attempt) {
+        StartSave();
+        try {
+            write();
+            if (WriteFailed) {
+                tr_->end(); // the routine that failed has told the operator
+                return false;
+            }
+            tr_->commit();
+            return true;
+        } catch (const std::exception& e) {
+            // Nothing is shown while the transaction still holds rows.
+            tr_->end();
+            WriteFailed = true;
+            const auto* fe = dynamic_cast<const fb::Error*>(&e);
+            if (fe && fe->isUpdateConflict() && attempt < kSaveAttempts) continue;
+            if (hasDmBazaFB())
+                dmBazaFB().LogOperation(QStringLiteral("ZORV"), QStringLiteral("ZAPIS"), errorText(e));
+            interaction().message(saveFailureText(e));
+            return false;
+        }
+    }
+}
+
+int TdmZapis::NextLinePosition(int registerNo, const QString& documentNumber, const QDate& date) {
+    ensureStarted();
+    const bool byDay = ParamStore().ReadInteger(QStringLiteral("RodzajRaportuKasowego"), 0, ScopeGlobal) > 0;
+    const QString year = checkedYear(db_, *tr_, GetActiveYear());
+    return NextRegisterPosition(db_, *tr_, registerNo,
+                                LedgerDocumentPositions(year, ActivePeriod(), registerNo, documentNumber, date, byDay));
+}
+
+bool TdmZapis::RefuseClosedMonth(const QString& period) {
+    ensureStarted();
+    if (!MonthClosedIn(db_, *tr_, period)) return false;
+    AbandonSave();
+    interaction().message(ClosedMonthText());
+    return true;
+}
+
 int TdmZapis::MaxLineNumber(int registerNo, const QString& documentNumber, const QDate& date) {
     ensureStarted();
-    const QString table = QStringLiteral("FK_") + GetActiveYear();
-    checkedIdentifier(table);
+    const QString table = QStringLiteral("FK_") + checkedYear(db_, *tr_, GetActiveYear());
     const auto run = [&](const QString& dateCondition) {
         fb::Query q(db_, *tr_);
         q.setSql(QStringLiteral("SELECT MAX(LP_REJ) FROM ") + table +
@@ -114,8 +202,10 @@ int TdmZapis::MaxLineNumber(int registerNo, const QString& documentNumber, const
 void TdmZapis::callMonthProcedure(const QString& account, const QString& period, int robr, Money debit,
                                   Money credit, int add) {
     const QString name = QStringLiteral("P_AKTUFKMIES") + GetActiveYear();
-    checkedIdentifier(name);
-    if (spFk_->name() != name) spFk_->setName(name);
+    if (spFk_->name() != name) {
+        checkedYear(db_, *tr_, GetActiveYear(), QStringLiteral("FKMIES"));
+        spFk_->setName(name);
+    }
     spFk_->setParam(QStringLiteral("PKONTO"), account);
     spFk_->setParam(QStringLiteral("PROKMC"), period);
     spFk_->setParam(QStringLiteral("PROBR"), robr);
@@ -142,12 +232,14 @@ void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo,
     const QString period =
         QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2);
     const auto fail = [&](const std::exception& e) {
-        WriteFailed = true;
+        AbandonSave();
         if (hasDmBazaFB())
             dmBazaFB().LogOperation(QStringLiteral("ZORV"), QStringLiteral("TEST_FAKTURA"),
                                     QStringLiteral("Przerwana transakcja FKMIES:") + account);
         interaction().message(errorText(e));
     };
+    QElapsedTimer waited;
+    waited.start();
     try {
         ensureStarted();
         callMonthProcedure(account.trimmed(), period, robr, debit, credit, add ? 1 : 0);
@@ -156,7 +248,18 @@ void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo,
         // A register without an account of its own keeps no balance.
         if (registerAccount.trimmed().isEmpty()) return;
         callMonthProcedure(registerAccount.trimmed(), period, robr, credit, debit, 1);
+    } catch (const fb::Error& e) {
+        if (HeldPastLockTimeout(e, *tr_, waited.elapsed())) {
+            const BusyError busy(AccountBalanceBusyText(account.trimmed(), period));
+            if (runDepth_ > 0) throw busy;
+            AbandonSave();
+            interaction().message(busy.text());
+            return;
+        }
+        if (retryable(e)) rethrowForRetry();
+        fail(e);
     } catch (const std::exception& e) {
+        if (retryable(e)) rethrowForRetry();
         fail(e);
     }
 }
@@ -168,8 +271,10 @@ void TdmZapis::UpdateStockCard(int method, const QString& warehouse, const QStri
     try {
         ensureStarted();
         const QString name = QStringLiteral("P_AKTUKAMA") + g().ActiveMonth.mid(2, 4);
-        checkedIdentifier(name);
-        if (sp1_->name() != name) sp1_->setName(name);
+        if (sp1_->name() != name) {
+            checkedYear(db_, *tr_, g().ActiveMonth.mid(2, 4), QStringLiteral("KAMA"));
+            sp1_->setName(name);
+        }
         sp1_->setParam(QStringLiteral("PROKMC"), ActivePeriod());
         sp1_->setParam(QStringLiteral("PMETODA"), method);
         sp1_->setParam(QStringLiteral("PMAG"), warehouse);
@@ -189,8 +294,9 @@ void TdmZapis::UpdateStockCard(int method, const QString& warehouse, const QStri
         sp1_->setParam(QStringLiteral("PDOK"), document);
         sp1_->execute();
     } catch (const std::exception& e) {
+        if (retryable(e)) rethrowForRetry();
         // The document must not be saved without its stock movement.
-        WriteFailed = true;
+        AbandonSave();
         const QString text = errorText(e);
         QFile file(ParamStore().ProgramDir() + QStringLiteral("HERRORAktuKama.dat"));
         if (file.open(QIODevice::Append | QIODevice::Text)) {
@@ -236,11 +342,18 @@ QString TdmZapis::NextDocumentNumber(const QString& counterName, const QString& 
     try {
         ensureStarted();
         return DrawDocumentNumber(db_, *tr_, DocNumberRequest(), counterName, pattern, false);
+    } catch (const BusyError& e) {
+        if (retryable(e)) rethrowForRetry();
+        AbandonSave();
+        interaction().message(e.text());
+        return {};
     } catch (const fb::Error& e) {
-        // No number is invented: the save that asked for one rolls back.
+        if (retryable(e)) rethrowForRetry();
+        // No number is invented: the save that asked for one rolls back, before
+        // the operator is told, so that no other workstation waits on the counter.
+        AbandonSave();
         if (hasDmBazaFB()) dmBazaFB().LogOperation(QStringLiteral("ZORV"), QStringLiteral("nrDok"), e.text());
         interaction().message(e.text());
-        WriteFailed = true;
         return {};
     }
 }
@@ -275,11 +388,12 @@ void TdmZapis::EditCounterValue() {
         const bool exists = !find.eof() && find.field(QStringLiteral("NAZWA")).toString().trimmed() == r.NAZWA.trimmed();
         qint64 value = exists ? find.field(QStringLiteral("LICZNIK")).toInt() : 0;
         find.close();
+        // Nothing is held while the operator types the value.
+        tr_->end();
         if (!AskInteger(QStringLiteral("Jaki numer licznika"),
-                        QStringLiteral("Wprowadź numer licznika dla REJESTRU :") + QString::number(r.REJ), value)) {
-            tr_->end();
+                        QStringLiteral("Wprowadź numer licznika dla REJESTRU :") + QString::number(r.REJ), value))
             return;
-        }
+        tr_->start();
         fb::Query write(db_, *tr_);
         if (exists) {
             write.setSql(QStringLiteral("UPDATE LICZNIKDOK SET LICZNIK=:LICZNIK WHERE ROK=:ROK AND NAZWA=:NAZWA AND "

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace data {
@@ -43,13 +44,34 @@ public:
     void StartSave();
     // Commits unless a routine failed, else rolls back; answers whether it committed.
     bool FinishSave();
+    // The whole save: StartSave, write, FinishSave. A save that meets an
+    // update conflict is rolled back and repeated (kSaveAttempts in all); one
+    // that waited past the lock timeout, met a closed month or failed
+    // otherwise is rolled back before the operator is told, in Polish.
+    // Answers whether it committed.
+    bool RunSave(const std::function<void()>& write);
+    static constexpr int kSaveAttempts = 3;
+    // Seconds a save waits for a row another workstation holds.
+    static constexpr int kDefaultLockTimeout = 5;
+    void SetLockTimeout(int seconds);
+    // Rolls the save back (so that no other workstation waits for it) before a
+    // failure is shown; sets WriteFailed.
+    void AbandonSave();
     // Statements and queries of the callers' saves, in IBTRZapis.
     fb::Query& IBSQLZapis() { return *sql_; }
     fb::Query& IBQueryZapis() { return *query_; }
 
     // ---- writer routines ----
     // Highest LP_REJ of the document's ledger lines in the active period, 0 when none.
+    // Reads without a lock: new positions come from NextLinePosition.
     int MaxLineNumber(int registerNo, const QString& documentNumber, const QDate& date);
+    // The next LP_REJ of the document in the active period, drawn in the save
+    // with the register's row locked (NextRegisterPosition).
+    int NextLinePosition(int registerNo, const QString& documentNumber, const QDate& date);
+    // Refuses a write into a closed period ("YYYY.MM", ENDMCAFK read in the
+    // save's transaction): the save is abandoned and the closed-month text
+    // shown. Answers true when refused.
+    bool RefuseClosedMonth(const QString& period);
     // Adds a ledger amount to the monthly balance of the account and, reversed,
     // of the register's own account. robr 0: opening columns, 1: turnover.
     void UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account, Money debit,
@@ -118,6 +140,10 @@ private:
     void callMonthProcedure(const QString& account, const QString& period, int robr, Money debit, Money credit,
                             int add);
     void applyRegisterDocumentDefaults();
+    // Inside RunSave an update conflict is thrown on for the whole save to be repeated.
+    [[noreturn]] void rethrowForRetry();
+    bool retryable(const std::exception& e) const;
+    int runDepth_ = 0;
 
     fb::Database& db_;
     std::unique_ptr<fb::Transaction> tr_;

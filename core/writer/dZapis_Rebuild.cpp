@@ -14,21 +14,6 @@ namespace core {
 
 namespace {
 
-// The per-year suffix of the tables: four digits naming a ledger the database holds.
-QString checkedYear(fb::Database& db, fb::Transaction& tr, const QString& year) {
-    bool digits = year.size() == 4;
-    for (QChar c : year) digits = digits && c.isDigit();
-    if (!digits) throw std::invalid_argument(("Zły rok tabel: " + year).toStdString());
-    fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:T"));
-    q.setParam(QStringLiteral("T"), QStringLiteral("FK_") + year);
-    q.open();
-    const bool found = !q.eof();
-    q.close();
-    if (!found) throw std::invalid_argument(("Nie ma tabeli FK_" + year).toStdString());
-    return year;
-}
-
 QString rebuildBlock(const QString& year) {
     const QString fk = QStringLiteral("FK_") + year, mies = QStringLiteral("FKMIES") + year,
                   konta = QStringLiteral("KONTA") + year;

@@ -92,7 +92,7 @@ void DataSet::describeFields() {
         Field f;
         f.name = fi.name;
         f.origin = fi.relation;
-        f.kind = kindOfSqlType(fi.sqlType, fi.subType, fi.scale);
+        f.kind = fb::columnKind(fi);
         f.scale = -fi.scale;
         f.size = isTextKind(f.kind) ? (fi.charset == 4 ? fi.length / 4 : fi.length) : 0;
         f.required = !fi.nullable;
@@ -636,6 +636,10 @@ fb::Value DataSet::columnTotal(const QString& name) {
         // A statement that cannot be wrapped (columns of one name twice): add up the rows here.
         return localTotal(name);
     }
+}
+
+void bind(DataSet& ds, const fb::Params& params) {
+    for (const auto& [name, value] : params) ds.setParam(name, value);
 }
 
 } // namespace data

@@ -262,4 +262,7 @@ private:
     int disabled_ = 0;
 };
 
+// Binds every value to the dataset's statement by name, as fb::bind does to a query.
+void bind(DataSet& ds, const fb::Params& params);
+
 } // namespace data

@@ -1,6 +1,6 @@
 #include "platform/data/Field.h"
 
-#include <ibase.h>
+#include "core/types/NumberMask.h"
 
 namespace data {
 
@@ -20,36 +20,6 @@ bool isBlobKind(FieldKind k) {
     return k == FieldKind::Memo || k == FieldKind::Blob;
 }
 
-FieldKind kindOfSqlType(int sqlType, int subType, int scale) {
-    switch (sqlType) {
-    case SQL_TEXT:
-    case SQL_VARYING:
-        return FieldKind::String;
-    case SQL_SHORT:
-        return scale < 0 ? FieldKind::Fixed : FieldKind::SmallInt;
-    case SQL_LONG:
-        return scale < 0 ? FieldKind::Fixed : FieldKind::Integer;
-    case SQL_INT64:
-        return scale < 0 ? FieldKind::Fixed : FieldKind::LargeInt;
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return FieldKind::Float;
-    case SQL_TYPE_DATE:
-        return FieldKind::Date;
-    case SQL_TYPE_TIME:
-        return FieldKind::Time;
-    case SQL_TIMESTAMP:
-        return FieldKind::DateTime;
-    case SQL_BOOLEAN:
-        return FieldKind::Boolean;
-    case SQL_BLOB:
-        return subType == 1 ? FieldKind::Memo : FieldKind::Blob;
-    default:
-        return FieldKind::Unknown;
-    }
-}
-
 namespace {
 FieldFormatRule& ruleSlot() {
     static FieldFormatRule rule;
@@ -65,51 +35,7 @@ const FieldFormatRule& fieldFormatRule() {
 }
 
 QString formatNumber(const core::Decimal& value, const QString& format) {
-    const qsizetype point = format.indexOf(u'.');
-    const QString intPart = point < 0 ? format : format.left(point);
-    const QString fracPart = point < 0 ? QString() : format.mid(point + 1);
-
-    int maxDecimals = 0, minDecimals = 0;
-    for (QChar c : fracPart) {
-        if (c == u'0')
-            minDecimals = ++maxDecimals;
-        else if (c == u'#')
-            ++maxDecimals;
-    }
-    int minIntDigits = 0;
-    QChar group;
-    bool placeholderSeen = false;
-    for (QChar c : intPart) {
-        if (c == u'0' || c == u'#') {
-            if (c == u'0') ++minIntDigits;
-            placeholderSeen = true;
-        } else if ((c == u' ' || c == u',') && placeholderSeen) {
-            group = c;
-        }
-    }
-
-    const core::Decimal r = value.rescaled(std::min(maxDecimals, 18));
-    QString digits = r.toString();
-    const bool negative = digits.startsWith(u'-');
-    if (negative) digits.remove(0, 1);
-    QString ip = digits, fp;
-    if (qsizetype dot = digits.indexOf(u'.'); dot >= 0) {
-        ip = digits.left(dot);
-        fp = digits.mid(dot + 1);
-    }
-    while (fp.size() > minDecimals && fp.endsWith(u'0'))
-        fp.chop(1);
-    if (ip == u"0" && minIntDigits == 0) ip.clear();
-    if (ip.size() < minIntDigits) ip = QString(minIntDigits - ip.size(), u'0') + ip;
-    if (!group.isNull()) {
-        for (qsizetype k = ip.size() - 3; k > 0; k -= 3)
-            ip.insert(k, group);
-    }
-    QString out = ip;
-    if (!fp.isEmpty()) out += u'.' + fp;
-    const bool isZero = r.unscaled() == 0;
-    if (negative && !isZero) out.prepend(u'-');
-    return out;
+    return core::FormatNumberMask(value, format);
 }
 
 QString formatNumber(double value, const QString& format) {

@@ -2,6 +2,7 @@
 // A field of a dataset: what the statement says of the column, and how the
 // windows show it (width, number format, a text handler).
 
+#include "platform/db/Statements.h"
 #include "platform/db/Value.h"
 
 #include <QString>
@@ -12,29 +13,13 @@ namespace data {
 
 class DataSet;
 
-enum class FieldKind {
-    String,
-    SmallInt,
-    Integer,
-    LargeInt,
-    Float,
-    Fixed,
-    Date,
-    Time,
-    DateTime,
-    Boolean,
-    Memo,
-    Blob,
-    Unknown
-};
+// The column kinds of the database layer: one vocabulary for every layer.
+using FieldKind = fb::ColumnKind;
 
 bool isTextKind(FieldKind k);
 bool isIntegerKind(FieldKind k); // small, ordinary and large integers
 bool isNumericKind(FieldKind k); // integers, floats and fixed-point numbers
 bool isBlobKind(FieldKind k);
-
-// The kind of a column as the server describes it (fbclient SQL type and scale).
-FieldKind kindOfSqlType(int sqlType, int subType, int scale);
 
 // What the system's rule of display formats answers for a column: its
 // display width in characters (0: leave it), its number format (empty:

@@ -86,6 +86,9 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     void start();
+    // Options for the next start.
+    void setOptions(const TransactionOptions& options) { options_ = options; }
+    const TransactionOptions& options() const { return options_; }
     void commit();
     void commitRetaining();
     void rollback();

@@ -1,6 +1,7 @@
 #include "platform/db/Error.h"
 
 #include <algorithm>
+#include <ibase.h>
 
 namespace fb {
 
@@ -16,6 +17,12 @@ QString Error::textFromSecondLine() const {
 
 bool Error::hasCode(long gds) const {
     return gdsCode_ == gds || std::find(codes.begin(), codes.end(), gds) != codes.end();
+}
+
+bool Error::isLockTimeout() const { return hasCode(isc_lock_timeout); }
+
+bool Error::isUpdateConflict() const {
+    return !isLockTimeout() && (hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict));
 }
 
 } // namespace fb

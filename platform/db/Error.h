@@ -21,6 +21,11 @@ public:
     long gdsCode() const { return gdsCode_; }
     int sqlCode() const { return sqlCode_; }
     bool hasCode(long gds) const;
+    // A lock wait that ran out (the transaction's lock timeout).
+    bool isLockTimeout() const;
+    // Another transaction changed or locked the row first (an update conflict or deadlock):
+    // repeating the whole unit of work is the cure.
+    bool isUpdateConflict() const;
 
     // Every gds code of the status vector.
     std::vector<long> codes;

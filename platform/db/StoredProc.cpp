@@ -1,5 +1,6 @@
 #include "platform/db/StoredProc.h"
 #include "platform/db/FbApi.h"
+#include "platform/db/Statements.h"
 
 namespace fb {
 
@@ -16,14 +17,7 @@ void StoredProc::setName(const QString& procedure) {
     for (q.open(); !q.eof(); q.next()) inputs_ << q.field(0).toString();
     q.close();
     // The name is a catalogue name checked above; the values are bound.
-    bool exists = true;
-    if (inputs_.isEmpty()) {
-        Query e(db_, tr_);
-        e.setSql(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :P"));
-        e.setParam(QStringLiteral("P"), name_);
-        e.open();
-        exists = !e.eof();
-    }
+    const bool exists = !inputs_.isEmpty() || Catalogue(db_, tr_).procedure(name_);
     if (!exists) detail::throwClient(QStringLiteral("Nie ma procedury %1").arg(name_));
     QString sql = QStringLiteral("EXECUTE PROCEDURE ") + name_;
     if (!inputs_.isEmpty()) {

@@ -2,8 +2,6 @@
 
 #include "platform/db/Query.h"
 
-#include <ibase.h>
-
 namespace report {
 
 int DataSource::fieldIndex(const QString& name) const {
@@ -58,7 +56,7 @@ QString QueryDataSource::fieldName(int i) const {
 FieldType QueryDataSource::fieldType(int i) const {
     if (!q_.isPrepared()) q_.prepare();
     const fb::FieldInfo& f = q_.fieldInfo(i);
-    return typeOf(f.sqlType, f.subType, f.scale);
+    return typeOf(fb::columnKind(f));
 }
 
 const fb::Value& QueryDataSource::value(int i) const {
@@ -67,32 +65,23 @@ const fb::Value& QueryDataSource::value(int i) const {
     return q_.field(i);
 }
 
-FieldType QueryDataSource::typeOf(int sqlType, int subType, int scale) {
-    switch (sqlType) {
-    case SQL_TEXT:
-    case SQL_VARYING:
-        return FieldType::Text;
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64:
-        return scale < 0 ? FieldType::Number : FieldType::Integer;
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return FieldType::Number;
-    case SQL_TYPE_DATE:
-        return FieldType::Date;
-    case SQL_TIMESTAMP:
-        return FieldType::DateTime;
-    case SQL_TYPE_TIME:
-        return FieldType::Time;
-    case SQL_BOOLEAN:
-        return FieldType::Boolean;
-    case SQL_BLOB:
-        return subType == 1 ? FieldType::Text : FieldType::Other;
-    default:
-        return FieldType::Other;
+FieldType QueryDataSource::typeOf(fb::ColumnKind kind) {
+    switch (kind) {
+    case fb::ColumnKind::String:
+    case fb::ColumnKind::Memo: return FieldType::Text;
+    case fb::ColumnKind::SmallInt:
+    case fb::ColumnKind::Integer:
+    case fb::ColumnKind::LargeInt: return FieldType::Integer;
+    case fb::ColumnKind::Float:
+    case fb::ColumnKind::Fixed: return FieldType::Number;
+    case fb::ColumnKind::Date: return FieldType::Date;
+    case fb::ColumnKind::DateTime: return FieldType::DateTime;
+    case fb::ColumnKind::Time: return FieldType::Time;
+    case fb::ColumnKind::Boolean: return FieldType::Boolean;
+    case fb::ColumnKind::Blob:
+    case fb::ColumnKind::Unknown: return FieldType::Other;
     }
+    return FieldType::Other;
 }
 
 } // namespace report

@@ -3,6 +3,7 @@
 // fields of the current row by position or name. A report may run through
 // its rows twice (once to count its pages), so first() must start again.
 
+#include "platform/db/Statements.h"
 #include "platform/db/Value.h"
 
 #include <QString>
@@ -80,7 +81,7 @@ public:
     const fb::Value& value(int i) const override;
 
     // The type of a column as the server describes it.
-    static FieldType typeOf(int sqlType, int subType, int scale);
+    static FieldType typeOf(fb::ColumnKind kind);
 
 private:
     fb::Query& q_;

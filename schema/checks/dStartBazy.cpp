@@ -5,6 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
+#include "platform/db/Statements.h"
 #include "schema/checks/SchemaOptions.h"
 
 #include <stdexcept>
@@ -238,13 +239,7 @@ void TdmStartBazy::EnsureStartupTables(core::TdmBazaFB& dm) {
         EnsureTable(dm, QString::fromLatin1(name));
     bool registryProcedure = false;
     try {
-        fb::Transaction tr(dm.IBDatabaseZORV());
-        fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'P_MOJETBL'"));
-        q.open();
-        registryProcedure = !q.eof();
-        q.unprepare();
-        tr.commit();
+        registryProcedure = fb::Catalogue(dm.IBDatabaseZORV()).procedure(QStringLiteral("P_MOJETBL"));
     } catch (const std::exception&) {
     }
     if (!registryProcedure) dm.RunScript(MojeTblProcedureScript());

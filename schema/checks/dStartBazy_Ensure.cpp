@@ -5,6 +5,7 @@
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
+#include "platform/db/Statements.h"
 #include "schema/checks/SchemaOptions.h"
 #include "schema/procedures/ObjectRegistry.h"
 
@@ -359,14 +360,7 @@ QString TdmStartBazy::WithoutExistingSequences(core::TdmBazaFB& dm, const QStrin
         if (!m.hasMatch()) continue;
         const QString seq = m.captured(1).toUpper();
         try {
-            fb::Transaction tr(dm.IBDatabaseZORV());
-            fb::Query q(dm.IBDatabaseZORV(), tr);
-            q.setSql(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :N"));
-            q.setParam(QStringLiteral("N"), seq);
-            q.open();
-            if (!q.eof()) existing << seq;
-            q.unprepare();
-            tr.commit();
+            if (fb::Catalogue(dm.IBDatabaseZORV()).sequence(seq)) existing << seq;
         } catch (const std::exception&) {
             // Unknown: the statements stay, and the runner reports what fails.
         }

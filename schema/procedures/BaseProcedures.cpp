@@ -5,6 +5,7 @@
 #include "core/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
 
 #include <QRegularExpression>
@@ -658,10 +659,7 @@ void EnsureCounterUniqueIndex(core::TdmBazaFB& dm) {
         q.open();
         const bool indexed = !q.eof();
         q.close();
-        q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'LICZNIKDOK'"));
-        q.open();
-        const bool table = !q.eof();
-        q.close();
+        const bool table = fb::Catalogue(dm.IBDatabaseZORV(), tr).table(QStringLiteral("LICZNIKDOK"));
         if (indexed || !table) {
             q.unprepare();
             tr.commit();

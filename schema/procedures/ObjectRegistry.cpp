@@ -2,6 +2,7 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "platform/db/Statements.h"
 
 namespace schema {
 
@@ -20,19 +21,11 @@ CatalogueLists& lists() {
 
 // The trimmed first column of every row; an empty list when the query fails.
 QStringList readNames(core::TdmBazaFB& dm, const QString& sql) {
-    QStringList names;
     try {
-        fb::Transaction tr(dm.IBDatabaseZORV());
-        fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(sql);
-        for (q.open(); !q.eof(); q.next())
-            names << q.field(0).toString().trimmed();
-        q.unprepare();
-        tr.commit();
+        return fb::readNames(dm.IBDatabaseZORV(), sql);
     } catch (const std::exception&) {
-        names.clear();
+        return {};
     }
-    return names;
 }
 
 bool inList(const QStringList& list, const QString& name) {
@@ -117,17 +110,7 @@ bool GeneratorExists(core::TdmBazaFB& dm, const QString& name) {
         return true;
     }
     try {
-        fb::Transaction tr(dm.IBDatabaseZORV());
-        fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(
-            QStringLiteral("Select DISTINCT TRIM(RDB$GENERATOR_NAME) AS NAZWA  from RDB$GENERATORS where "
-                           "TRIM(RDB$GENERATOR_NAME)=:N"));
-        q.setParam(QStringLiteral("N"), n);
-        q.open();
-        const QString found = q.eof() ? QString() : q.field(QStringLiteral("nazwa")).toString();
-        q.unprepare();
-        tr.commit();
-        return found == n;
+        return fb::Catalogue(dm.IBDatabaseZORV()).sequence(n);
     } catch (const std::exception&) {
         return false;
     }
@@ -142,16 +125,7 @@ bool TriggerExists(core::TdmBazaFB& dm, const QString& name) {
 
 bool ExceptionExists(core::TdmBazaFB& dm, const QString& name) {
     try {
-        fb::Transaction tr(dm.IBDatabaseZORV());
-        fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral(
-            "SELECT RTRIM(RDB$EXCEPTION_NAME) AS NAZWA FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME=:N"));
-        q.setParam(QStringLiteral("N"), name);
-        q.open();
-        const QString found = q.eof() ? QString() : q.field(QStringLiteral("NAZWA")).toString().trimmed();
-        q.unprepare();
-        tr.commit();
-        return !found.isEmpty() && found == name;
+        return !name.trimmed().isEmpty() && fb::Catalogue(dm.IBDatabaseZORV()).exception(name);
     } catch (const std::exception&) {
         return false;
     }

@@ -3,6 +3,7 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
+#include "platform/db/Statements.h"
 #include "schema/procedures/ObjectRegistry.h"
 
 namespace schema::trg {
@@ -38,15 +39,7 @@ bool queueOn = false;
 
 bool tableExists(core::TdmBazaFB& dm, const QString& table) {
     try {
-        fb::Transaction tr(dm.IBDatabaseZORV());
-        fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"));
-        q.setParam(QStringLiteral("T"), table.toUpper());
-        q.open();
-        const bool found = !q.eof();
-        q.unprepare();
-        tr.commit();
-        return found;
+        return fb::Catalogue(dm.IBDatabaseZORV()).table(table);
     } catch (const std::exception&) {
         return false;
     }

@@ -7,6 +7,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
+#include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "schema/procedures/TriggerText.h"
@@ -21,17 +22,7 @@ namespace {
 // used only when the catalogue knows them).
 bool hasColumn(core::TdmBazaFB& dm, const QString& table, const QString& column) {
     try {
-        fb::Transaction tr(dm.IBDatabaseZORV());
-        fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T AND "
-                                "TRIM(RDB$FIELD_NAME) = :C"));
-        q.setParam(QStringLiteral("T"), table.toUpper());
-        q.setParam(QStringLiteral("C"), column.toUpper());
-        q.open();
-        const bool found = !q.eof();
-        q.unprepare();
-        tr.commit();
-        return found;
+        return fb::Catalogue(dm.IBDatabaseZORV()).column(table, column);
     } catch (const std::exception&) {
         return false;
     }

@@ -3,6 +3,7 @@
 // rows where it has KOMPUTER.
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
+#include "platform/db/Statements.h"
 #include "schema/tables/AuxiliaryStep.h"
 
 namespace schema {
@@ -13,20 +14,7 @@ namespace {
 // number is brought to the invoice-number domain, so that every number fits.
 void widenToInvoiceNumber(AuxiliaryStep& s, const QString& table, const QString& column) {
     fb::Database& db = s.dm().IBDatabaseZORV();
-    int length = 0;
-    {
-        fb::Transaction tr(db);
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                                "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :T "
-                                "AND RF.RDB$FIELD_NAME = :C"));
-        q.setParam(QStringLiteral("T"), table);
-        q.setParam(QStringLiteral("C"), column);
-        q.open();
-        if (!q.eof()) length = static_cast<int>(q.field(0).toInt());
-        q.unprepare();
-        tr.commit();
-    }
+    const int length = fb::Catalogue(db).characterLength(table, column).value_or(0);
     if (length > 0 && length < s.widths().InvoiceNumberLength)
         s.dm().RunScript(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN ") + column +
                          QStringLiteral(" TYPE DOM_NRFA;#"));

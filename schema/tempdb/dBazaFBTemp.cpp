@@ -6,6 +6,7 @@
 #include "core/interaction/Interaction.h"
 #include "core/params/Param.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -158,17 +159,7 @@ QString TdmBazaFBTemp::CreateTableScript(const QString& name, const TDefinicjaTa
     return s;
 }
 
-bool TdmBazaFBTemp::TableExists(const QString& name) {
-    fb::Transaction tr(db_);
-    fb::Query q(db_, tr);
-    q.setSql(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND TRIM(RDB$RELATION_NAME) = :T"));
-    q.setParam(QStringLiteral("T"), name.trimmed().toUpper());
-    q.open();
-    const bool exists = !q.eof();
-    q.unprepare();
-    tr.commit();
-    return exists;
-}
+bool TdmBazaFBTemp::TableExists(const QString& name) { return fb::Catalogue(db_).table(name); }
 
 void TdmBazaFBTemp::CreateTable(const QString& name, bool dropExisting, const TDefinicjaTabeli& definition) {
     if (!core::isPlainIdentifier(name)) return;

@@ -82,6 +82,14 @@ QString ReversalDeclarations() {
                           "DECLARE VARIABLE RMA NUMERIC(15,4);\n");
 }
 
+QString RegisterLockSql(const QString& reg) {
+    return QStringLiteral("  LOCKREJ = NULL;\n"
+                          "  SELECT REJ FROM REJESTRY WHERE REJ = :%1 WITH LOCK INTO :LOCKREJ;\n"
+                          "  IF (LOCKREJ IS NULL) THEN\n"
+                          "    SELECT LP FROM WERSJA WHERE LP = 1 WITH LOCK INTO :LOCKREJ;\n")
+        .arg(reg);
+}
+
 QString ReversalSql(const QString& condition) {
     return QStringLiteral(
                R"(    FOR SELECT KLUCZ, KONTO, COALESCE(KWOTA_WN, 0), COALESCE(KWOTA_MA, 0) FROM FK_{Y}

@@ -25,6 +25,11 @@ QString AccountNameSql();
 // After a posting line of :KONTO with :WN and :MA: adds them to the account's
 // turnover of :PROKMC, creating the row with the name in :NAZWA.
 QString TurnoverSql();
+// Locks the REJESTRY row of register :<reg> (the version row when the
+// register has none) before positions are continued, as the writer's
+// position routine does, so that a save and a booking never share a position.
+// Declares nothing: the procedure declares LOCKREJ INTEGER.
+QString RegisterLockSql(const QString& reg);
 // Variables the reversal piece uses.
 QString ReversalDeclarations();
 // Takes back the ledger lines of FK_<year> that meet condition: subtracts

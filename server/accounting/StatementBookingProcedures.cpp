@@ -239,7 +239,7 @@ QString statementBody() {
 QString directBody() {
     return QStringLiteral(R"(  NUMER = PNR_WYCIAG;
   DATA_RAP = (SELECT FIRST 1 DATA FROM TEMP_WYCIAG WHERE NR_PACZKI = :PNR_PACZKI ORDER BY LP);
-  LP = COALESCE((SELECT MAX(LP_REJ) FROM FK_{Y}
+%REGISTERLOCK%  LP = COALESCE((SELECT MAX(LP_REJ) FROM FK_{Y}
                  WHERE ROKMC = :PROKMC AND REJ = :PREJ AND NR_DOWODU = :PNR_DOWODU AND DATA = :DATA_RAP), 0);
   IF (LP = 0 AND RODZAJRAP = 2) THEN
     LP = COALESCE((SELECT MAX(LP_REJ) FROM FK_{Y} WHERE ROKMC = :PROKMC AND REJ = :PREJ AND DATA < :DATA_RAP), 0);
@@ -285,6 +285,7 @@ DECLARE VARIABLE ROK INTEGER;
 DECLARE VARIABLE REF {NRFA};
 DECLARE VARIABLE DATA_RAP DATE;
 DECLARE VARIABLE LP INTEGER;
+DECLARE VARIABLE LOCKREJ INTEGER;
 DECLARE VARIABLE WKLUCZ INTEGER;
 DECLARE VARIABLE STRONA VARCHAR(3);
 DECLARE VARIABLE DWPL DATE;
@@ -355,6 +356,7 @@ DECLARE VARIABLE WPIS VARCHAR(100);
     s.replace(QStringLiteral("%DECLARE%"), booking::CounterDeclarations() + booking::ReversalDeclarations());
     s.replace(QStringLiteral("%REVERSAL%"), booking::ReversalSql(QStringLiteral("PACZKA_WB = :PNR_PACZKI")));
     s.replace(QStringLiteral("%BODY%"), core::DirectStatementBooking() ? directBody() : statementBody());
+    s.replace(QStringLiteral("%REGISTERLOCK%"), booking::RegisterLockSql(QStringLiteral("PREJ")));
     s.replace(QStringLiteral("%LINE%"), QLatin1String(kStatementLine));
     s.replace(QStringLiteral("%NAME%"), booking::AccountNameSql());
     s.replace(QStringLiteral("%TURNOVER%"), booking::TurnoverSql());

@@ -46,12 +46,37 @@ TEST(ContractorQuery, StatementLinesFollowTheFieldsAndOrder) {
         {"", "", "", false, {"SELECT * ", "from KARTOD", "WHERE Status=0", "ORDER BY KOD"}},
     };
     for (const Case& c : cases) {
-        core::setProfileOption(QStringLiteral("UsesCollectionAccountNumbers"), c.collectionAccounts);
+        core::setProfileOption(QStringLiteral("UsesContractorPaymentAccount"), c.collectionAccounts);
         EXPECT_EQ(TdmFBKartoteki::ContractorQuerySql(QString::fromLatin1(c.fields), QString::fromLatin1(c.where),
                                                      QString::fromLatin1(c.order)),
                   c.lines)
             << c.fields;
     }
+    testsupport::resetGlobals();
+}
+
+// The card writes the columns the schema made under the same options.
+TEST(ContractorQuery, CardColumnsFollowTheSchemaOptions) {
+    testsupport::resetGlobals();
+    struct Case {
+        const char* option;
+        const char* column;
+    } cases[] = {
+        {"UsesWebShopColumns", "pas_www"},           {"UsesContractorPaymentAccount", "vKONTO"},
+        {"UsesContractorTradeTerms", "CZY_DOSTAWCA"}, {"UsesContractorRevisionCode", "KODREW"},
+        {"UsesBrandClientFlags", "KL_JUTRZEN"},      {"UsesContractorOwnerData", "OSOBA"},
+        {"UsesContractorOverweightFlag", "CZYNADWAGA"},
+    };
+    for (const Case& c : cases) {
+        const QString option = QString::fromLatin1(c.option), column = QString::fromLatin1(c.column);
+        core::setProfileOption(option, false);
+        EXPECT_FALSE(TdmFBKartoteki::ContractorEditColumns().contains(column)) << c.option;
+        core::setProfileOption(option, true);
+        EXPECT_TRUE(TdmFBKartoteki::ContractorEditColumns().contains(column)) << c.option;
+    }
+    // Contracts are part of every installation: the card and a new contractor write NIE_KONTRAKT.
+    EXPECT_TRUE(TdmFBKartoteki::ContractorEditColumns().contains(QStringLiteral("NIE_KONTRAKT")));
+    EXPECT_TRUE(TdmFBKartoteki::NewContractorColumns().contains(QStringLiteral("NIE_KONTRAKT")));
     testsupport::resetGlobals();
 }
 

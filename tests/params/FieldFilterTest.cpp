@@ -22,31 +22,31 @@ TEST(FieldFilter, ConditionsAndTheirBoundValues) {
         const char* condition; // "" for no condition
         fb::Value bound;
     } cases[] = {
-        {"text anywhere", "nazwa", FieldKind::Text, QStringLiteral(" abc "), "=", "UPPER(NAZWA) LIKE :FLT_NAZWA",
+        {"text anywhere", "nazwa", FieldKind::String, QStringLiteral(" abc "), "=", "UPPER(NAZWA) LIKE :FLT_NAZWA",
          QStringLiteral("%ABC%")},
-        {"a quote is just a letter", "NAZWA", FieldKind::Text, QStringLiteral("O'Brien"), "=",
+        {"a quote is just a letter", "NAZWA", FieldKind::String, QStringLiteral("O'Brien"), "=",
          "UPPER(NAZWA) LIKE :FLT_NAZWA", QStringLiteral("%O'BRIEN%")},
-        {"Polish letters upper-cased", "NAZWA", FieldKind::Text, QStringLiteral("zażółć"), "=",
+        {"Polish letters upper-cased", "NAZWA", FieldKind::String, QStringLiteral("zażółć"), "=",
          "UPPER(NAZWA) LIKE :FLT_NAZWA", QStringLiteral("%ZAŻÓŁĆ%")},
-        {"item code from the start", "ASORT", FieldKind::Text, QStringLiteral("ab"), "=",
+        {"item code from the start", "ASORT", FieldKind::String, QStringLiteral("ab"), "=",
          "UPPER(ASORT) LIKE :FLT_ASORT", QStringLiteral("AB%")},
-        {"item code with one-character wildcards", "ASORT", FieldKind::Text, QStringLiteral("ab*c"), "=",
+        {"item code with one-character wildcards", "ASORT", FieldKind::String, QStringLiteral("ab*c"), "=",
          "UPPER(ASORT) LIKE :FLT_ASORT", QStringLiteral("AB_C%")},
-        {"item code with its own percent", "ASORT", FieldKind::Text, QStringLiteral("a+b%"), "=",
+        {"item code with its own percent", "ASORT", FieldKind::String, QStringLiteral("a+b%"), "=",
          "UPPER(ASORT) LIKE :FLT_ASORT", QStringLiteral("A_B%")},
-        {"till code compared", "KOD_KASA", FieldKind::Text, QStringLiteral("12"), ">", "KOD_KASA>:FLT_KOD_KASA",
+        {"till code compared", "KOD_KASA", FieldKind::String, QStringLiteral("12"), ">", "KOD_KASA>:FLT_KOD_KASA",
          QStringLiteral("12")},
-        {"till code with = is a text match", "KOD_KASA", FieldKind::Text, QStringLiteral("12"), "=",
+        {"till code with = is a text match", "KOD_KASA", FieldKind::String, QStringLiteral("12"), "=",
          "UPPER(KOD_KASA) LIKE :FLT_KOD_KASA", QStringLiteral("%12%")},
-        {"till code with an unknown operator", "KOD_KASA", FieldKind::Text, QStringLiteral("12"), "LIKE", "", none},
+        {"till code with an unknown operator", "KOD_KASA", FieldKind::String, QStringLiteral("12"), "LIKE", "", none},
         {"integer", "REJ", FieldKind::Integer, QStringLiteral("12"), ">=", "REJ>=:FLT_REJ", fb::Value(12)},
         {"small integer", "LP", FieldKind::SmallInt, QStringLiteral("-3"), "<>", "LP<>:FLT_LP", fb::Value(-3)},
         {"integer that does not convert", "REJ", FieldKind::Integer, QStringLiteral("12; DELETE FROM T"), "=", "",
          none},
         {"operator outside the list", "REJ", FieldKind::Integer, QStringLiteral("1"), "=1 OR 1", "", none},
-        {"fixed-point with a comma", "KWOTA", FieldKind::FixedPoint, QStringLiteral("12,50"), "<", "KWOTA<:FLT_KWOTA",
+        {"fixed-point with a comma", "KWOTA", FieldKind::Fixed, QStringLiteral("12,50"), "<", "KWOTA<:FLT_KWOTA",
          fb::Value(Decimal(1250, 2))},
-        {"fixed-point that does not convert", "KWOTA", FieldKind::FixedPoint, QStringLiteral("dużo"), "<", "", none},
+        {"fixed-point that does not convert", "KWOTA", FieldKind::Fixed, QStringLiteral("dużo"), "<", "", none},
         {"date day first", "DATA", FieldKind::Date, QStringLiteral("05.03.2024"), ">=", "DATA>=:FLT_DATA",
          fb::Value(QDate(2024, 3, 5))},
         {"date year first", "DATA", FieldKind::Date, QStringLiteral("2024-03-05"), "<", "DATA<:FLT_DATA",
@@ -57,8 +57,8 @@ TEST(FieldFilter, ConditionsAndTheirBoundValues) {
         {"date that does not exist", "DATA", FieldKind::Date, QStringLiteral("31.02.2024"), "=", "", none},
         {"floating column", "CENA", FieldKind::Float, QStringLiteral("1"), "=", "", none},
         {"memo column", "UWAGI", FieldKind::Blob, QStringLiteral("x"), "=", "", none},
-        {"empty value", "NAZWA", FieldKind::Text, QStringLiteral("   "), "=", "", none},
-        {"field that is no plain name", "NAZWA) OR (1=1", FieldKind::Text, QStringLiteral("x"), "=", "", none},
+        {"empty value", "NAZWA", FieldKind::String, QStringLiteral("   "), "=", "", none},
+        {"field that is no plain name", "NAZWA) OR (1=1", FieldKind::String, QStringLiteral("x"), "=", "", none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,9 +79,9 @@ TEST(FieldFilter, NothingTypedChangesTheStatementsShape) {
                                QStringLiteral("?"),            QStringLiteral("1) OR (1=1"), QStringLiteral("*/ /*")};
     for (const QString& v : typed) {
         SCOPED_TRACE(v.toStdString());
-        EXPECT_EQ(BuildFieldFilter(QStringLiteral("NAZWA"), FieldKind::Text, v, QStringLiteral("=")).condition,
+        EXPECT_EQ(BuildFieldFilter(QStringLiteral("NAZWA"), FieldKind::String, v, QStringLiteral("=")).condition,
                   QStringLiteral("UPPER(NAZWA) LIKE :FLT_NAZWA"));
-        EXPECT_EQ(BuildFieldFilter(QStringLiteral("ASORT"), FieldKind::Text, v, QStringLiteral("=")).condition,
+        EXPECT_EQ(BuildFieldFilter(QStringLiteral("ASORT"), FieldKind::String, v, QStringLiteral("=")).condition,
                   QStringLiteral("UPPER(ASORT) LIKE :FLT_ASORT"));
         const QString number = BuildFieldFilter(QStringLiteral("REJ"), FieldKind::Integer, v, QStringLiteral("=")).condition;
         EXPECT_TRUE(number.isEmpty()) << number.toStdString();
@@ -122,13 +122,13 @@ protected:
 };
 
 TEST_F(FieldFilterDb, TypedValuesMatchOnlyWhatTheySay) {
-    EXPECT_EQ(matching("NAZWA", FieldKind::Text, QStringLiteral("O'Brien")), QList<qint64>{1});
-    EXPECT_EQ(matching("NAZWA", FieldKind::Text, QStringLiteral("--")), QList<qint64>{4});
-    EXPECT_EQ(matching("NAZWA", FieldKind::Text, QStringLiteral("o%n")), QList<qint64>({1, 2, 3})); // "%" stays a wildcard
-    EXPECT_EQ(matching("ASORT", FieldKind::Text, QStringLiteral("ab*c")), QList<qint64>({1, 2}));
-    EXPECT_EQ(matching("ASORT", FieldKind::Text, QStringLiteral("ab")), QList<qint64>({1, 2, 3}));
+    EXPECT_EQ(matching("NAZWA", FieldKind::String, QStringLiteral("O'Brien")), QList<qint64>{1});
+    EXPECT_EQ(matching("NAZWA", FieldKind::String, QStringLiteral("--")), QList<qint64>{4});
+    EXPECT_EQ(matching("NAZWA", FieldKind::String, QStringLiteral("o%n")), QList<qint64>({1, 2, 3})); // "%" stays a wildcard
+    EXPECT_EQ(matching("ASORT", FieldKind::String, QStringLiteral("ab*c")), QList<qint64>({1, 2}));
+    EXPECT_EQ(matching("ASORT", FieldKind::String, QStringLiteral("ab")), QList<qint64>({1, 2, 3}));
     EXPECT_EQ(matching("DATA", FieldKind::Date, QStringLiteral("06.03.2024"), ">="), QList<qint64>({2, 3, 4}));
-    EXPECT_EQ(matching("KWOTA", FieldKind::FixedPoint, QStringLiteral("20,00"), "<"), QList<qint64>({1, 4}));
+    EXPECT_EQ(matching("KWOTA", FieldKind::Fixed, QStringLiteral("20,00"), "<"), QList<qint64>({1, 4}));
     EXPECT_EQ(matching("ID", FieldKind::Integer, QStringLiteral("3"), "<>"), QList<qint64>({1, 2, 4}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 4);
 }
@@ -140,7 +140,7 @@ TEST_F(FieldFilterDb, ColumnKindsComeFromTheStatementsDescription) {
     q.setSql(QStringLiteral("SELECT ID, NAZWA, DATA, KWOTA, CAST(1 AS SMALLINT) AS S, CAST(1 AS DOUBLE PRECISION) AS F, "
                             "CURRENT_TIMESTAMP AS TS FROM T"));
     q.prepare();
-    const FieldKind expected[] = {FieldKind::Integer,  FieldKind::Text,  FieldKind::Date,    FieldKind::FixedPoint,
+    const FieldKind expected[] = {FieldKind::Integer,  FieldKind::String,  FieldKind::Date,    FieldKind::Fixed,
                                   FieldKind::SmallInt, FieldKind::Float, FieldKind::DateTime};
     ASSERT_EQ(q.fieldCount(), 7);
     for (int i = 0; i < q.fieldCount(); ++i) EXPECT_EQ(FieldKindOf(q.fieldInfo(i)), expected[i]) << i;
@@ -157,26 +157,26 @@ TEST(FieldFormats, WidthsAndMasksFollowTheColumnName) {
         const char* mask;
         FieldTextHandler handler;
     } cases[] = {
-        {"asort", FieldKind::Text, 20, "", FieldTextHandler::ItemCode},
-        {"ASORT_WG", FieldKind::Text, 20, "", FieldTextHandler::ItemCode},
-        {"KONTO", FieldKind::Text, 20, "", FieldTextHandler::None},
-        {"NAZWA", FieldKind::Text, 0, "", FieldTextHandler::None},
+        {"asort", FieldKind::String, 20, "", FieldTextHandler::ItemCode},
+        {"ASORT_WG", FieldKind::String, 20, "", FieldTextHandler::ItemCode},
+        {"KONTO", FieldKind::String, 20, "", FieldTextHandler::None},
+        {"NAZWA", FieldKind::String, 0, "", FieldTextHandler::None},
         {"REJ", FieldKind::Integer, 6, "", FieldTextHandler::None},
         {"LP_REJ", FieldKind::SmallInt, 6, "", FieldTextHandler::None},
         {"LP", FieldKind::Integer, 8, "", FieldTextHandler::None},
-        {"ILOSC", FieldKind::FixedPoint, 10, "########0.000", FieldTextHandler::None},
+        {"ILOSC", FieldKind::Fixed, 10, "########0.000", FieldTextHandler::None},
         {"ILOSC3JM", FieldKind::Float, 10, "########0.000", FieldTextHandler::None},
-        {"ILOSC_ZDANA", FieldKind::FixedPoint, 10, "########0.000", FieldTextHandler::None},
-        {"ILOSC_WYD", FieldKind::FixedPoint, 10, "### ### ##0.000", FieldTextHandler::None},
+        {"ILOSC_ZDANA", FieldKind::Fixed, 10, "########0.000", FieldTextHandler::None},
+        {"ILOSC_WYD", FieldKind::Fixed, 10, "### ### ##0.000", FieldTextHandler::None},
         {"IL_SZT", FieldKind::Float, 10, "### ### ##0.000", FieldTextHandler::None},
-        {"KWOTA_WN", FieldKind::FixedPoint, 12, "## ### ### ##0.00", FieldTextHandler::None},
-        {"WARTOSC", FieldKind::FixedPoint, 10, "### ### ##0.00", FieldTextHandler::None},
-        {"KURS", FieldKind::FixedPoint, 10, "0.0000", FieldTextHandler::None},
-        {"ROZNICA_KURS", FieldKind::FixedPoint, 10, "0.00", FieldTextHandler::None},
-        {"J_TR_WART", FieldKind::FixedPoint, 10, "0.0000", FieldTextHandler::None},
-        {"CENA_WAL", FieldKind::FixedPoint, 10, "0.00", FieldTextHandler::None},
-        {"STAN_MAG", FieldKind::FixedPoint, 10, "########0.000", FieldTextHandler::None},
-        {"WART_RBH_NORMA", FieldKind::FixedPoint, 10, "0.0000", FieldTextHandler::None},
+        {"KWOTA_WN", FieldKind::Fixed, 12, "## ### ### ##0.00", FieldTextHandler::None},
+        {"WARTOSC", FieldKind::Fixed, 10, "### ### ##0.00", FieldTextHandler::None},
+        {"KURS", FieldKind::Fixed, 10, "0.0000", FieldTextHandler::None},
+        {"ROZNICA_KURS", FieldKind::Fixed, 10, "0.00", FieldTextHandler::None},
+        {"J_TR_WART", FieldKind::Fixed, 10, "0.0000", FieldTextHandler::None},
+        {"CENA_WAL", FieldKind::Fixed, 10, "0.00", FieldTextHandler::None},
+        {"STAN_MAG", FieldKind::Fixed, 10, "########0.000", FieldTextHandler::None},
+        {"WART_RBH_NORMA", FieldKind::Fixed, 10, "0.0000", FieldTextHandler::None},
         {"DATA", FieldKind::Date, 0, "", FieldTextHandler::Date},
         {"KIEDY", FieldKind::DateTime, 0, "", FieldTextHandler::None},
     };
@@ -191,10 +191,10 @@ TEST(FieldFormats, WidthsAndMasksFollowTheColumnName) {
     setProfileValue(QStringLiteral("ExchangeRateDecimals"), 6);
     setProfileValue(QStringLiteral("CurrencyPriceDecimals"), 3);
     g().DefaultFieldDisplayWidth = 12;
-    EXPECT_EQ(FieldDisplayFor(QStringLiteral("KURS_SREDNI"), FieldKind::FixedPoint).displayFormat,
+    EXPECT_EQ(FieldDisplayFor(QStringLiteral("KURS_SREDNI"), FieldKind::Fixed).displayFormat,
               QStringLiteral("0.000000"));
-    EXPECT_EQ(FieldDisplayFor(QStringLiteral("CENA_WAL"), FieldKind::FixedPoint).displayFormat, QStringLiteral("0.000"));
-    EXPECT_EQ(FieldDisplayFor(QStringLiteral("SALDO"), FieldKind::FixedPoint).width, 12);
+    EXPECT_EQ(FieldDisplayFor(QStringLiteral("CENA_WAL"), FieldKind::Fixed).displayFormat, QStringLiteral("0.000"));
+    EXPECT_EQ(FieldDisplayFor(QStringLiteral("SALDO"), FieldKind::Fixed).width, 12);
     clearProfileOverrides();
     g() = Globals{};
 }

@@ -3,6 +3,7 @@
 #include "tests/transfers/TransfersFixture.h"
 
 #include "core/params/InstallationProfile.h"
+#include "platform/db/Statements.h"
 #include "server/accounting/TransferProcedures.h"
 
 namespace testsupport {
@@ -50,6 +51,34 @@ protected:
         });
     }
 };
+
+// The booking continues the register's positions: it waits for the register
+// row a save holds, as the writer's position routine does.
+TEST_F(TransferBookingTest, BookingTakesTheRegisterRowLockFirst) {
+    insert(QStringLiteral("REJESTRY"), {{QStringLiteral("REJ"), 3}, {QStringLiteral("NAZWA"), "BANK"}});
+    transfer("P1", "100.00", d(3, 20));
+    auto other = secondConnection();
+    fb::Transaction saving(*other);
+    ASSERT_TRUE(fb::exists(*other, saving, QStringLiteral("SELECT REJ FROM REJESTRY WHERE REJ = 3 WITH LOCK")));
+    fb::Database& db = dm().IBDatabaseZORV();
+    fb::TransactionOptions noWait;
+    noWait.wait = false;
+    const fb::Outcome refused = fb::tryInOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            fb::execute(db, tr,
+                        QStringLiteral("EXECUTE PROCEDURE P_KSIEGUJPRZELEWY%1(:P, 3, :D, :DP, 'RB 1', 1, '202-00000')")
+                            .arg(year()),
+                        {{QStringLiteral("P"), period(3)}, {QStringLiteral("D"), d(3, 21)}, {QStringLiteral("DP"), d(3, 20)}});
+        },
+        noWait);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.category, fb::ErrorCategory::LockConflict) << refused.error.toStdString();
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM FK_%1").arg(year()), [](const fb::Query&) { return QString(); }).isEmpty());
+    saving.rollback();
+    book();
+    EXPECT_FALSE(rows(QStringLiteral("SELECT * FROM FK_%1").arg(year()), [](const fb::Query&) { return QString(); }).isEmpty());
+}
 
 TEST_F(TransferBookingTest, DocumentsLedgerLinesAndPayments) {
     insert(QStringLiteral("LICZNIKDOK"), {{QStringLiteral("ROK"), year()}, {QStringLiteral("NAZWA"), QStringLiteral("KW3_%1").arg(year())},

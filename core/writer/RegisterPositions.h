@@ -1,0 +1,54 @@
+#pragma once
+// Positions within a register (LP_REJ of ledger and register lines, the LP of
+// cash and currency lines). The register's REJESTRY row is locked in the
+// save's own transaction before the last position is read, so that two
+// workstations saving into one register at once get different positions.
+
+#include "platform/db/Statements.h"
+
+#include <QDate>
+#include <QString>
+#include <stdexcept>
+
+namespace core {
+
+// A row another workstation holds longer than the save's lock timeout: the
+// text names the counter or register (Polish, for the operator).
+class BusyError : public std::runtime_error {
+public:
+    explicit BusyError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+// "Rejestr 5 jest zajęty przez inne stanowisko..."
+QString RegisterBusyText(int registerNo);
+// Whether a failed wait for a row ran out the transaction's lock timeout: the
+// server reports a record wait that timed out as an update conflict, like a
+// wait that ended with the other save's commit, so the time waited tells them apart.
+// "Saldo konta 100 za 2026.03 jest zajęte przez inne stanowisko..."
+QString AccountBalanceBusyText(const QString& account, const QString& period);
+bool HeldPastLockTimeout(const fb::Error& e, const fb::Transaction& tr, qint64 waitedMs);
+
+// Where the last position of a register is read: statements tried in order,
+// the first that answers a position above zero counts.
+struct PositionSource {
+    QList<std::pair<QString, fb::Params>> statements;
+};
+// The ledger lines of one document of the period (FK_ + year), and with the
+// day-by-day cash report (cashReportByDay) the register's lines before its date.
+PositionSource LedgerDocumentPositions(const QString& year, const QString& period, int registerNo,
+                                       const QString& documentNumber, const QDate& date, bool cashReportByDay);
+// The lines of a register table as P_LASTLPREJ reads them ("REJZAK", "REJSPRZ", "REJMAG").
+PositionSource RegisterFilePositions(const QString& file, const QString& period, int registerNo,
+                                     const QString& warehouse = {}, const QString& documentKind = {});
+
+// Locks the register's row in tr (a register without a row locks the version
+// row instead). A conflict with a save that ended meanwhile is retried; a row
+// held past the transaction's lock timeout throws BusyError.
+void LockRegisterRow(fb::Database& db, fb::Transaction& tr, int registerNo);
+// Locks the register, then answers the last position + 1 read in tr.
+int NextRegisterPosition(fb::Database& db, fb::Transaction& tr, int registerNo, const PositionSource& source);
+
+} // namespace core

@@ -1,0 +1,134 @@
+// The statement toolkit: units of work in their own transaction, single rows
+// and columns, the catalogue and the column kinds.
+#include "platform/db/Statements.h"
+
+#include "tests/support/QtPrinters.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fb;
+
+namespace {
+
+class Toolkit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        CreateParams cp;
+        cp.user = QStringLiteral("SYSDBA");
+        db.create(dir.path() + QStringLiteral("/toolkit.fdb"), cp);
+        execute(db, QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20), N NUMERIC(12,2))"));
+        execute(db, QStringLiteral("CREATE VIEW V AS SELECT ID FROM T"));
+        execute(db, QStringLiteral("CREATE SEQUENCE G_T"));
+        execute(db, QStringLiteral("CREATE EXCEPTION E_T 'x'"));
+        execute(db, QStringLiteral("CREATE TRIGGER TR_T FOR T BEFORE INSERT AS BEGIN END"));
+        execute(db, QStringLiteral("CREATE PROCEDURE P_T AS BEGIN END"));
+    }
+    qint64 count() { return readRow(db, QStringLiteral("SELECT COUNT(*) FROM T"))->at(0).toInt(); }
+    QTemporaryDir dir;
+    Database db;
+};
+
+TEST_F(Toolkit, OwnTransactionCommitsOrLeavesNothing) {
+    inOwnTransaction(db, [&](Transaction& tr) {
+        execute(db, tr, QStringLiteral("INSERT INTO T (ID, S) VALUES (:ID, :S)"),
+                {{QStringLiteral("ID"), 1}, {QStringLiteral("S"), QStringLiteral("jeden")}});
+        execute(db, tr, QStringLiteral("INSERT INTO T (ID, S) VALUES (2, 'dwa')"));
+    });
+    EXPECT_EQ(count(), 2);
+
+    // The second statement fails: the first is rolled back with it and the error reaches the caller.
+    EXPECT_THROW(inOwnTransaction(db,
+                                  [&](Transaction& tr) {
+                                      execute(db, tr, QStringLiteral("INSERT INTO T (ID) VALUES (3)"));
+                                      execute(db, tr, QStringLiteral("INSERT INTO T (ID) VALUES (1)"));
+                                  }),
+                 Error);
+    EXPECT_EQ(count(), 2);
+
+    // The same failure kept in the answer.
+    const Outcome failed = tryInOwnTransaction(db, [&](Transaction& tr) {
+        execute(db, tr, QStringLiteral("INSERT INTO T (ID) VALUES (4)"));
+        execute(db, tr, QStringLiteral("INSERT INTO T (ID) VALUES (2)"));
+    });
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.category, ErrorCategory::Constraint);
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("PRIMARY"), Qt::CaseInsensitive)) << failed.error.toStdString();
+    EXPECT_EQ(count(), 2);
+    // A throw that is no database error rolls back too.
+    EXPECT_THROW(inOwnTransaction(db,
+                                  [&](Transaction& tr) {
+                                      execute(db, tr, QStringLiteral("INSERT INTO T (ID) VALUES (5)"));
+                                      throw std::runtime_error("stop");
+                                  }),
+                 std::runtime_error);
+    EXPECT_EQ(count(), 2);
+    EXPECT_TRUE(tryInOwnTransaction(db, [&](Transaction& tr) {
+                    execute(db, tr, QStringLiteral("UPDATE T SET N = 1.5 WHERE ID = 2"));
+                }).ok);
+}
+
+TEST_F(Toolkit, RowsColumnsAndExistence) {
+    execute(db, QStringLiteral("INSERT INTO T (ID, S, N) VALUES (1, 'a', 1.25)"));
+    execute(db, QStringLiteral("INSERT INTO T (ID, S, N) VALUES (2, ' b ', 2.50)"));
+    const auto row = readRow(db, QStringLiteral("SELECT S, N FROM T WHERE ID = :ID"), {{QStringLiteral("ID"), 1}});
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->at(0).toString(), QStringLiteral("a"));
+    EXPECT_EQ(row->at(1).toDecimal(), *core::Decimal::parse(QStringLiteral("1.25")));
+    EXPECT_FALSE(readRow(db, QStringLiteral("SELECT S FROM T WHERE ID = 9")).has_value());
+    EXPECT_EQ(readColumn(db, QStringLiteral("SELECT ID FROM T ORDER BY ID")).size(), 2);
+    EXPECT_EQ(readNames(db, QStringLiteral("SELECT S FROM T ORDER BY ID")), QStringList({"a", "b"}));
+    EXPECT_TRUE(exists(db, QStringLiteral("SELECT 1 FROM T WHERE S = :S"), {{QStringLiteral("S"), QStringLiteral("a")}}));
+    // A value that looks like SQL is only a value.
+    EXPECT_FALSE(exists(db, QStringLiteral("SELECT 1 FROM T WHERE S = :S"), {{QStringLiteral("S"), QStringLiteral("a' OR '1'='1")}}));
+}
+
+TEST_F(Toolkit, CatalogueChecksAsOneTable) {
+    struct Case {
+        const char* what;
+        const char* name;
+        bool present;
+    } cases[] = {
+        {"table", "T", true},         {"table", "t", true},          {"table", "V", true},
+        {"table", "BRAK", false},     {"table", "G_T", false},       {"table", "T' OR '1'='1", false},
+        {"procedure", "P_T", true},   {"procedure", "T", false},     {"sequence", "G_T", true},
+        {"sequence", "P_T", false},   {"trigger", "TR_T", true},     {"trigger", "T", false},
+        {"exception", "E_T", true},   {"exception", "G_T", false},   {"column", "S", true},
+        {"column", "BRAK", false},
+    };
+    Catalogue own(db);
+    Transaction tr(db, ReadOnlyOptions());
+    Catalogue inCaller(db, tr);
+    for (Catalogue* c : {&own, &inCaller}) {
+        for (const Case& k : cases) {
+            const QString what = QString::fromLatin1(k.what), name = QString::fromLatin1(k.name);
+            bool found = false;
+            if (what == u"table") found = c->table(name);
+            if (what == u"procedure") found = c->procedure(name);
+            if (what == u"sequence") found = c->sequence(name);
+            if (what == u"trigger") found = c->trigger(name);
+            if (what == u"exception") found = c->exception(name);
+            if (what == u"column") found = c->column(QStringLiteral("T"), name);
+            EXPECT_EQ(found, k.present) << k.what << " " << k.name;
+        }
+        EXPECT_EQ(c->characterLength(QStringLiteral("T"), QStringLiteral("S")), std::optional<int>(20));
+        EXPECT_EQ(c->characterLength(QStringLiteral("T"), QStringLiteral("BRAK")), std::nullopt);
+    }
+}
+
+TEST_F(Toolkit, ColumnKindsFromTheDescription) {
+    execute(db, QStringLiteral("CREATE TABLE K (A SMALLINT, B INTEGER, C BIGINT, D NUMERIC(9,2), E DOUBLE PRECISION, "
+                               "F DATE, G TIME, H TIMESTAMP, I BOOLEAN, J BLOB SUB_TYPE TEXT, L BLOB, M CHAR(3))"));
+    Transaction tr(db);
+    Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT * FROM K"));
+    q.prepare();
+    const ColumnKind expected[] = {ColumnKind::SmallInt, ColumnKind::Integer, ColumnKind::LargeInt, ColumnKind::Fixed,
+                                   ColumnKind::Float,    ColumnKind::Date,    ColumnKind::Time,     ColumnKind::DateTime,
+                                   ColumnKind::Boolean,  ColumnKind::Memo,    ColumnKind::Blob,     ColumnKind::String};
+    ASSERT_EQ(q.fieldCount(), 12);
+    for (int i = 0; i < q.fieldCount(); ++i) EXPECT_EQ(columnKind(q.fieldInfo(i)), expected[i]) << i;
+}
+
+} // namespace
