@@ -90,7 +90,7 @@ TEST_F(OperatorWindows, TheListsFollowTheFilterAndAColumnTitleShowsAllAgain) {
     EXPECT_EQ(rights_->tblProfile().recordCount(), 0);
     w->TitleClick(0); // "Login"
     EXPECT_EQ(logins(users), (QStringList{"ADAM", "EWA", "JAN"}));
-    EXPECT_THROW(rights_->OpenOperatorsSortedBy(QStringLiteral("LOGUZ; DROP TABLE X"), QString()),
+    EXPECT_THROW(rights_->OpenOperatorsSortedBy(QStringLiteral("LOGUZ; DROP TABLE X"), {}),
                  std::invalid_argument);
 }
 
@@ -231,7 +231,7 @@ TEST_F(OperatorWindows, TheDialogOffersPlainRolesAndMasksTheServicePassword) {
     // Any administrator may set the flag; an operator without the flag does not see it.
     core::g().UserLogin = QStringLiteral("SZEF");
     core::g().FormCommand = QStringLiteral("POPRAW");
-    rights_->OpenOperators(QString());
+    rights_->OpenOperators({});
     rights_->tblFirUz().locate(QStringLiteral("LOGUZ"), {QStringLiteral("JAN")});
     {
         admin::TfmNowUzyt d;
