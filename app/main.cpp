@@ -1,3 +1,4 @@
+#include "core/startup/CommandLine.h"
 #include "core/startup/Startup.h"
 
 #include <QApplication>
@@ -14,5 +15,8 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtPolish);
     QStringList params = QApplication::arguments();
     params.removeFirst();
+    // The password, when one was given on the command line, is now held by the
+    // program alone: other local users no longer read it in the process list.
+    core::WipePasswordArgument(argc, argv);
     return core::RunProgram(params);
 }
