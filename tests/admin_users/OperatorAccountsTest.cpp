@@ -2,6 +2,7 @@
 // account and row, his role grants as his row changes, and his deletion.
 #include "admin/fNowUzyt.h"
 #include "admin/fUserLista.h"
+#include "core/users/Secrets.h"
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
 #include "tests/login/ServerFixture.h"
@@ -41,7 +42,7 @@ protected:
         return d.result();
     }
     void editRow(const QString& who, const std::function<void(admin::TfmNowUzyt&)>& fill) {
-        rights_->OpenOperators(QString());
+        rights_->OpenOperators({});
         ASSERT_TRUE(rights_->tblFirUz().locate(QStringLiteral("LOGUZ"), {who}));
         EXPECT_EQ(save("POPRAW", fill), QDialog::Accepted) << ui_->messages().join('\n').toStdString();
     }
@@ -66,7 +67,7 @@ protected:
 
 TEST_F(OperatorAccounts, AnOperatorsAccountAndRolesFollowHisRowUntilHeIsDeleted) {
     const QString op = login("OP");
-    const QString pw = password("Nowe#1");
+    const QString pw = password("Nowe#1"), pef = password("Pef#1");
     EXPECT_EQ(save("NOWYUZYT",
                    [&](admin::TfmNowUzyt& d) {
                        d.edNazwisko->setText(QStringLiteral("Kowalski"));
@@ -74,11 +75,20 @@ TEST_F(OperatorAccounts, AnOperatorsAccountAndRolesFollowHisRowUntilHeIsDeleted)
                        d.edLogin->setText(op);
                        d.edHaslo->setText(pw);
                        d.edHaslo2->setText(pw);
-                       d.edPefHaslo->setText(password("Pef#1"));
+                       d.edPefLogin->setText(QStringLiteral("jan.pef"));
+                       d.edPefHaslo->setText(pef);
                    }),
               QDialog::Accepted)
         << ui_->messages().join('\n').toStdString();
     EXPECT_EQ(row(op), QStringLiteral("Kowalski Jan|0|"));
+    // The e-invoice login is in his row; the password only he reads, through the server's procedure.
+    EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
+                   QStringLiteral("SELECT TRIM(PEF_LOGIN) || '|' || COALESCE(PEF_HASLO, '') FROM MYUSERS WHERE LOGUZ = :N"),
+                   op),
+              QStringList{"jan.pef|"});
+    ASSERT_TRUE(loginAs(op, pw)) << ui_->messages().join('\n').toStdString();
+    EXPECT_EQ(core::ReadOwnSecret(*dm_, core::kSecretOperatorPef), pef);
+    connectAsServerAdmin();
     EXPECT_EQ(account(op), QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(rolesOf(op), (QStringList{"ROLA_SELECT:0", "ROLA_STARTOWA:0"}));
     EXPECT_EQ(core::g().UserId,
@@ -106,6 +116,18 @@ TEST_F(OperatorAccounts, AnOperatorsAccountAndRolesFollowHisRowUntilHeIsDeleted)
     editRow(op, [](admin::TfmNowUzyt& d) { d.cbAdmin->setChecked(false); });
     EXPECT_EQ(row(op), QStringLiteral("Nowak Jan|0|"));
     EXPECT_EQ(rolesOf(op), (QStringList{"ROLA_SELECT:0", "ROLA_STARTOWA:0"}));
+    // Edits with an empty e-invoice password box kept the stored one; a typed one replaces it.
+    ASSERT_TRUE(loginAs(op, pw));
+    EXPECT_EQ(core::ReadOwnSecret(*dm_, core::kSecretOperatorPef), pef);
+    connectAsServerAdmin();
+    const QString newPef = password("PefNowe#2");
+    editRow(op, [&](admin::TfmNowUzyt& d) {
+        EXPECT_EQ(d.edPefHaslo->text(), QString());
+        d.edPefHaslo->setText(newPef);
+    });
+    ASSERT_TRUE(loginAs(op, pw));
+    EXPECT_EQ(core::ReadOwnSecret(*dm_, core::kSecretOperatorPef), newPef);
+    connectAsServerAdmin();
 
     // Deleting from the list drops the row and the account.
     admin::TfmUserLista* list = admin::TfmUserLista::pokaz();

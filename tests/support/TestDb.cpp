@@ -4,6 +4,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "schema/checks/dStartBazy.h"
+#include "schema/procedures/SecurityObjects.h"
 #include "schema/procedures/Udfs.h"
 #include "server/accounting/AllProcedures.h"
 #include "server/accounting/KeysAndSemaphores.h"
@@ -82,6 +83,8 @@ void buildTemplate(const QString& path) {
             throw std::runtime_error(("structure check of the template: " + ui.messages().join('\n')).toStdString());
         // The procedure stage of the check (the grants need the administrator flag, which is off here).
         server::CreateAllProcedures(dm, QString::number(year));
+        // What an administrator's start-up check adds: the secrets and the guards of security settings.
+        schema::EnsureSecurityObjects(dm);
         if (!ui.messages().isEmpty())
             throw std::runtime_error(("procedures of the template: " + ui.messages().join('\n')).toStdString());
         dm.Disconnect();
