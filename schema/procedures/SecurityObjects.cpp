@@ -203,6 +203,9 @@ QString SecurityObjectsScript() {
 
 void EnsureSecurityObjects(core::TdmBazaFB& dm) {
     fb::Database& db = dm.IBDatabaseZORV();
+    // A new database gets its tables from the structure check, which runs this again.
+    for (const char* t : {"MYUSERS", "LOG_HASLA", "PARAMETRY"})
+        if (!relationExists(db, QString::fromLatin1(t))) return;
     if (!relationExists(db, QStringLiteral("SEKRETY")))
         dm.RunScript(stmt(QStringLiteral("CREATE TABLE SEKRETY (TABELA VARCHAR(31) NOT NULL, KLUCZ VARCHAR(63) NOT "
                                          "NULL, WARTOSC VARCHAR(400), CONSTRAINT PK_SEKRETY PRIMARY KEY (TABELA, "

@@ -24,7 +24,8 @@ namespace schema {
 // Makes or remakes every object above, grants the procedures their rights and
 // moves passwords still kept in the old columns (MYUSERS.PEF_HASLO,
 // ZAKLADY.HASLO, L_SALONY.HASLO) into SEKRETY, emptying the columns. Run by an
-// administrator at the start-up check; running it again changes nothing.
+// administrator at the start-up check and at the structure check (a new
+// database has its tables only then); running it again changes nothing.
 void EnsureSecurityObjects(core::TdmBazaFB& dm);
 
 // The script of the objects (exceptions first), for the runner.

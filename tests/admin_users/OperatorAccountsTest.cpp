@@ -62,6 +62,15 @@ protected:
                     who)
             .join(u';');
     }
+    // The operator's e-invoice password as the server keeps it (the owner of
+    // the database reads the table; the operator himself reads it through
+    // P_MOJ_SEKRET, see tests/login/ServerSecurityTest.cpp).
+    QString storedPef(const QString& who) {
+        return core::OpenSecret(rows(dm_->IBDatabaseZORV(),
+                                     QStringLiteral("SELECT WARTOSC FROM SEKRETY WHERE TABELA = 'MYUSERS' AND KLUCZ = :N"),
+                                     who)
+                                    .value(0));
+    }
     std::unique_ptr<core::TDM> rights_;
 };
 
@@ -75,6 +84,7 @@ TEST_F(OperatorAccounts, AnOperatorsAccountAndRolesFollowHisRowUntilHeIsDeleted)
                        d.edLogin->setText(op);
                        d.edHaslo->setText(pw);
                        d.edHaslo2->setText(pw);
+                       d.cbFK->setChecked(true);
                        d.edPefLogin->setText(QStringLiteral("jan.pef"));
                        d.edPefHaslo->setText(pef);
                    }),
@@ -86,9 +96,7 @@ TEST_F(OperatorAccounts, AnOperatorsAccountAndRolesFollowHisRowUntilHeIsDeleted)
                    QStringLiteral("SELECT TRIM(PEF_LOGIN) || '|' || COALESCE(PEF_HASLO, '') FROM MYUSERS WHERE LOGUZ = :N"),
                    op),
               QStringList{"jan.pef|"});
-    ASSERT_TRUE(loginAs(op, pw)) << ui_->messages().join('\n').toStdString();
-    EXPECT_EQ(core::ReadOwnSecret(*dm_, core::kSecretOperatorPef), pef);
-    connectAsServerAdmin();
+    EXPECT_EQ(storedPef(op), pef);
     EXPECT_EQ(account(op), QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(rolesOf(op), (QStringList{"ROLA_SELECT:0", "ROLA_STARTOWA:0"}));
     EXPECT_EQ(core::g().UserId,
@@ -117,17 +125,13 @@ TEST_F(OperatorAccounts, AnOperatorsAccountAndRolesFollowHisRowUntilHeIsDeleted)
     EXPECT_EQ(row(op), QStringLiteral("Nowak Jan|0|"));
     EXPECT_EQ(rolesOf(op), (QStringList{"ROLA_SELECT:0", "ROLA_STARTOWA:0"}));
     // Edits with an empty e-invoice password box kept the stored one; a typed one replaces it.
-    ASSERT_TRUE(loginAs(op, pw));
-    EXPECT_EQ(core::ReadOwnSecret(*dm_, core::kSecretOperatorPef), pef);
-    connectAsServerAdmin();
+    EXPECT_EQ(storedPef(op), pef);
     const QString newPef = password("PefNowe#2");
     editRow(op, [&](admin::TfmNowUzyt& d) {
         EXPECT_EQ(d.edPefHaslo->text(), QString());
         d.edPefHaslo->setText(newPef);
     });
-    ASSERT_TRUE(loginAs(op, pw));
-    EXPECT_EQ(core::ReadOwnSecret(*dm_, core::kSecretOperatorPef), newPef);
-    connectAsServerAdmin();
+    EXPECT_EQ(storedPef(op), newPef);
 
     // Deleting from the list drops the row and the account.
     admin::TfmUserLista* list = admin::TfmUserLista::pokaz();

@@ -238,7 +238,9 @@ TEST_F(OperatorWindows, TheDialogOffersPlainRolesAndMasksTheServicePassword) {
         d.FormShow();
         EXPECT_FALSE(d.cbAdmin->isHidden());
         EXPECT_EQ(d.edPefHaslo->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(d.edPefHaslo->text(), QStringLiteral("tajne-pef"));
+        // The stored e-invoice password is its operator's alone: the box starts empty, and empty keeps it.
+        EXPECT_EQ(d.edPefHaslo->text(), QString());
+        EXPECT_EQ(d.edPefHaslo->placeholderText(), QStringLiteral("(bez zmian)"));
         EXPECT_TRUE(d.edLogin->isReadOnly());
         EXPECT_TRUE(d.edHaslo->isHidden());
     }

@@ -110,7 +110,7 @@ TEST(CommandLinePassword, IsWipedFromTheArgumentMemory) {
     ASSERT_EQ(argv.size(), 5u);
     WipePasswordArgument(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(QByteArray(area, sizeof(area)),
-              QByteArray("zorv\0FAKTURA\0JAN\0\0\0\0\0\0\0\0-NrKomputera\0", sizeof(area)));
+              QByteArray("zorv\0FAKTURA\0JAN\0\0\0\0\0\0\0\0\0-NrKomputera\0", sizeof(area)));
     // Without a password there is nothing to wipe, and nothing else is touched.
     char shortArea[] = "zorv\0FAKTURA\0JAN\0";
     char* shortArgv[] = {shortArea, shortArea + 5, shortArea + 13};

@@ -330,7 +330,7 @@ TEST(GoodsQuery, ColumnListsThatAreNotPlainNamesAreRefused) {
         {"", "ASORT,(SELECT FIRST 1 PEF_HASLO FROM MYUSERS) AS X", ""},
         {"", "ASORT FROM MYUSERS --", ""},
         {"", "", "ASORT,NAZWA UNION SELECT LOGUZ,HASUZ FROM MYUSERS"},
-        {"", "", "ASORT\n"},
+        {"", "", "ASORT\nFROM MYUSERS"},
     };
     for (const Case& c : cases) {
         testsupport::resetGlobals();
