@@ -4,14 +4,19 @@
 // policy, the service addresses or a workstation's devices. His own
 // e-invoice password he reads; an administrator changes every setting.
 #include "core/db/dBazaFB.h"
+#include "core/params/IniFile.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "core/users/Secrets.h"
 #include "core/users/fZmHasFB.h"
+#include "core/writer/dZapis.h"
 #include "schema/procedures/SecurityObjects.h"
 #include "tests/login/LoginFixture.h"
 #include "tests/login/ServerFixture.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
 
 using namespace logintest;
 
@@ -194,6 +199,52 @@ TEST_F(ServerSecurity, TheCheckMovesOldPasswordsOutOfTheirColumns) {
     // this test leaves them out of the search over the files.
     usedPasswords_.removeAll(pef);
     usedPasswords_.removeAll(plant);
+}
+
+// Passwords of other servers that the administrator put into firma.ini (SMTP)
+// or that a caller hands over (FTP) are used and left nowhere else: not in the
+// database, its change log, or any other file of the working folder, even when
+// the server is unreachable. firma.ini itself is its owner's alone.
+TEST_F(ServerSecurity, MailAndFtpPasswordsStayOutOfTheDatabaseAndTheFolder) {
+    const QString smtp = QStringLiteral("Poczta#") + prefix_, ftp = QStringLiteral("Serwer#") + prefix_;
+    core::IniFile& ini = core::ParamStore().Ini();
+    ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("SerwerSMTP"), QStringLiteral("127.0.0.1"));
+    ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("PortSMTP"), QStringLiteral("9"));
+    ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("KontoSMTP"), QStringLiteral("biuro"));
+    ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("HasloSMTP"), smtp);
+    ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("TLS"), QStringLiteral("1"));
+    core::TdmZapis zapis(dm_->IBDatabaseZORV());
+    EXPECT_FALSE(zapis.SendSmtpMessage(QStringLiteral("jan@firma.pl"), QStringLiteral("Temat"), QStringLiteral("Treść"),
+                                       QString())
+                     .ok);
+    const QString file = folder_->path() + QStringLiteral("wyslij.txt");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dane");
+    }
+    EXPECT_FALSE(zapis.FtpUploadFiles({file}, QStringLiteral("X"), QStringLiteral("127.0.0.1:9"),
+                                      QStringLiteral("biuro"), ftp, QString())
+                     .ok);
+    dm_->Disconnect();
+    const QString iniPath = core::ParamStore().IniFileName();
+    EXPECT_EQ(QFile(iniPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                                              QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    QStringList files{dbPath_};
+    QDirIterator it(folder_->path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    for (const QString& path : files) {
+        if (QFileInfo(path) == QFileInfo(iniPath)) continue; // where the administrator keeps it
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray bytes = f.readAll();
+        for (const QString& pw : {smtp, ftp})
+            for (const QByteArray& form : {pw.toUtf8(), pw.toUtf8().toHex(), pw.toUtf8().toBase64()})
+                EXPECT_FALSE(bytes.contains(form)) << path.toStdString() << " holds " << form.constData();
+    }
+    connectAsServerAdmin();
 }
 
 } // namespace
