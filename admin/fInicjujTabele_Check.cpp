@@ -12,6 +12,7 @@
 #include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
+#include "schema/procedures/SecurityObjects.h"
 #include "schema/procedures/LedgerViewProcedures.h"
 #include "server/accounting/AllProcedures.h"
 #include "ui/fInfoBaza.h"
@@ -184,6 +185,7 @@ void TfmInicjujTabele::CheckStructure(core::TdmBazaFB& dm) {
             wait.setProgress(0, 0);
             server::CreateAllProcedures(dm, y ? QString::number(y) : QString());
             schema::CreateViewVPrawaUser(dm);
+            schema::EnsureSecurityObjects(dm);
         }
         if (y) markYearPrepared(y);
         wait.setText(QStringLiteral("Zaczekaj chwilę.Sprawdzanie grantów"));

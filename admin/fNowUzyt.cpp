@@ -6,6 +6,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/users/dDM.h"
 #include "core/users/fLogowanie.h"
+#include "core/users/Secrets.h"
 #include "core/users/fZmHasFB.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -154,7 +155,10 @@ void TfmNowUzyt::FormShow() {
     edZaklad->setText(text("ZAKLAD"));
     edOpSwr->setText(text("OP_SWR"));
     edPefLogin->setText(text("PEF_LOGIN"));
-    edPefHaslo->setText(row.value(QStringLiteral("PEF_HASLO")).toString());
+    // The stored e-invoice password is read by its operator alone: the box
+    // starts empty and an empty box keeps what is stored.
+    edPefHaslo->clear();
+    edPefHaslo->setPlaceholderText(QStringLiteral("(bez zmian)"));
     cbHandel->setChecked(on("HANDEL"));
     cbFK->setChecked(on("FK"));
     cbAdmin->setChecked(on("USRADMIN"));
@@ -259,10 +263,10 @@ void TfmNowUzyt::InsertOperator() {
         q.setSql(QStringLiteral(
             "INSERT INTO "
             "MYUSERS(NAZWISKO,IMIE,NAZUZ,LOGUZ,TYP,PROFIL,DATAHAS,STATUS,EMAIL,UWAGI,HANDEL,FK,ST,KONTAKTY,"
-            "USRADMIN,ZAKLAD,AKWIZYTOR,OP_SWR,WARUN_ASORT,ID_OBCE,ROLA,CENY,KIERUNKI,REJESTRY)"
+            "USRADMIN,ZAKLAD,AKWIZYTOR,OP_SWR,WARUN_ASORT,ID_OBCE,ROLA,CENY,KIERUNKI,REJESTRY,PEF_LOGIN)"
             "VALUES(:NAZWISKO,:IMIE,:NAZUZ,:LOGUZ,:TYP,:PROFIL,:DATAHAS,:STATUS,:EMAIL,:UWAGI,:HANDEL,:FK,:"
             "ST,:KONTAKTY,"
-            ":USRADMIN,:ZAKLAD,:AKWIZYTOR,:OP_SWR,:WARUN_ASORT,:ID_OBCE,:ROLA,:CENY,:KIERUNKI,:REJESTRY)"));
+            ":USRADMIN,:ZAKLAD,:AKWIZYTOR,:OP_SWR,:WARUN_ASORT,:ID_OBCE,:ROLA,:CENY,:KIERUNKI,:REJESTRY,:PEF_LOGIN)"));
         q.setParam(QStringLiteral("NAZWISKO"), edNazwisko->text());
         q.setParam(QStringLiteral("IMIE"), edImie->text());
         q.setParam(QStringLiteral("NAZUZ"), edNazwisko->text() + u' ' + edImie->text());
@@ -287,10 +291,12 @@ void TfmNowUzyt::InsertOperator() {
         q.setParam(QStringLiteral("CENY"), 0);
         q.setParam(QStringLiteral("KIERUNKI"), 0);
         q.setParam(QStringLiteral("REJESTRY"), flag(cbRejestry));
+        q.setParam(QStringLiteral("PEF_LOGIN"), edPefLogin->text());
         q.execute();
         q.unprepare();
         tr.commit();
     }
+    storePefPassword(login);
     core::TDM& rights = core::DM();
     data::DataSet& users = rights.tblFirUz();
     users.close();
@@ -334,7 +340,6 @@ void TfmNowUzyt::editOperator() {
     if (core::UsesOrderNotice()) row.setValue(QStringLiteral("FSK"), flag(cbFSK));
     row.setValue(QStringLiteral("USRADMIN"), flag(cbAdmin));
     row.setValue(QStringLiteral("PEF_LOGIN"), edPefLogin->text());
-    row.setValue(QStringLiteral("PEF_HASLO"), edPefHaslo->text());
     row.setValue(QStringLiteral("TYP"), 0);
     row.setValue(QStringLiteral("PROFIL"), cbProfil->currentText());
     row.setValue(QStringLiteral("ROLA"), chosenRole());
@@ -342,6 +347,7 @@ void TfmNowUzyt::editOperator() {
     row.setValue(QStringLiteral("WARUN_ASORT"), edWarunAsort->text());
     row.post();
     rights.IBTRUsers().commitRetaining();
+    storePefPassword(login);
     try {
         dm.ChangeOperatorRole(login, oldRole_);
     } catch (const fb::Error& e) {
@@ -349,6 +355,16 @@ void TfmNowUzyt::editOperator() {
         return;
     }
     accept();
+}
+
+void TfmNowUzyt::storePefPassword(const QString& login) {
+    if (edPefHaslo->text().isEmpty()) return;
+    try {
+        core::StoreSecret(core::dmBazaFB(), core::kSecretOperatorPef, login, edPefHaslo->text());
+        edPefHaslo->clear();
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.textFromSecondLine());
+    }
 }
 
 void TfmNowUzyt::resetPassword() {

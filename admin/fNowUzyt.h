@@ -61,6 +61,8 @@ public:
 private:
     void editOperator();
     void resetPassword();
+    // Stores a typed e-invoice password as the operator's secret; an empty box keeps the stored one.
+    void storePefPassword(const QString& login);
     // The role stored in the row: the administrator role is the working role
     // only of an operator with the administrator flag.
     QString chosenRole() const;

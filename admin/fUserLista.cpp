@@ -219,10 +219,8 @@ bool TfmUserLista::onProfiles() const {
     return pcZakladki->currentIndex() == 1;
 }
 
-QString TfmUserLista::filterText() const {
-    if (rbFK->isChecked()) return QStringLiteral(" AND FK=1");
-    if (rbMAG->isChecked()) return QStringLiteral(" AND HANDEL=1");
-    return {};
+core::FieldFilter TfmUserLista::filterText() const {
+    return core::TDM::OperatorFilter(rbFK->isChecked() ? 1 : rbMAG->isChecked() ? 2 : 0);
 }
 
 void TfmUserLista::openMembers() {

@@ -1,4 +1,5 @@
 #include "core/startup/Application.h"
+#include "core/startup/CommandLine.h"
 #include "core/startup/Startup.h"
 
 #include <QLibraryInfo>
@@ -14,5 +15,8 @@ int main(int argc, char** argv) {
         QApplication::installTranslator(&qtPolish);
     QStringList params = QApplication::arguments();
     params.removeFirst();
+    // The password, when one was given on the command line, is now held by the
+    // program alone: other local users no longer read it in the process list.
+    core::WipePasswordArgument(argc, argv);
     return core::RunProgram(params);
 }

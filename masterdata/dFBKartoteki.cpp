@@ -342,17 +342,22 @@ void TdmFBKartoteki::OpenTable(const QString& table) {
     Open(QStringLiteral("IBTblWykazy"));
 }
 
-QStringList TdmFBKartoteki::GoodsQuerySql(const QString& where, const QString& orderBy, const QString& fields) {
+QStringList TdmFBKartoteki::GoodsQuerySql(const core::FieldFilter& where, const QString& orderBy,
+                                          const QString& fields) {
     const core::Globals& g = core::g();
-    QString condition = where;
-    for (const QString& extra : {g.GoodsExtraFilter1, g.GoodsExtraFilter2}) {
-        if (extra.isEmpty()) continue;
-        condition = condition.isEmpty() ? extra : condition + QStringLiteral(" AND (") + extra + u')';
+    QString condition = where.condition;
+    for (const core::FieldFilter* extra : {&g.GoodsExtraFilter1, &g.GoodsExtraFilter2}) {
+        if (extra->isEmpty()) continue;
+        condition = condition.isEmpty() ? extra->condition : condition + QStringLiteral(" AND (") + extra->condition + u')';
     }
-    QString columns = fields;
+    // Column lists become statement text: only plain column names pass.
+    QString columns = fields.trimmed().isEmpty() || fields.trimmed() == u"*" ? fields.trimmed()
+                                                                           : core::checkedColumnList(fields);
+    const QString order = orderBy.trimmed().isEmpty() ? QString() : core::checkedColumnList(orderBy, true);
     if (columns.isEmpty()) {
         if (!g.GoodsListFields.isEmpty()) {
             QString& shared = core::g().GoodsListFields;
+            shared = core::checkedColumnList(shared);
             if (!shared.toUpper().contains(QStringLiteral("GTU"))) shared += QStringLiteral(",GTU");
             if (QFile::exists(core::ParamStore().ProgramDir() + QStringLiteral("Ini/F2Aso.dat"))) {
                 const qsizetype at = shared.toUpper().indexOf(QStringLiteral(",NAZWA,"));
@@ -388,7 +393,7 @@ QStringList TdmFBKartoteki::GoodsQuerySql(const QString& where, const QString& o
     lines << (viewProcedure ? QStringLiteral(" from P_VKARTAS") + year + QStringLiteral("(:PROKMC,:PMAG,:PKOD)")
                             : QStringLiteral(" from KARTAS") + year);
     if (!condition.isEmpty()) lines << QStringLiteral("Where ") + condition;
-    lines << QStringLiteral("Order by ") + (orderBy.isEmpty() ? QStringLiteral("Asort") : orderBy);
+    lines << QStringLiteral("Order by ") + (order.isEmpty() ? QStringLiteral("Asort") : order);
     return lines;
 }
 
@@ -396,8 +401,8 @@ void TdmFBKartoteki::OpenGoods(const core::FieldFilter& where, const QString& or
     Entry& e = entry(QStringLiteral("IBQueryAsort"));
     restart(e);
     const core::Globals& g = core::g();
-    e.ds->setSql(GoodsQuerySql(where.condition, orderBy, fields));
-    data::bind(*e.ds, where.params);
+    e.ds->setSql(GoodsQuerySql(where, orderBy, fields));
+    for (const core::FieldFilter* f : {&where, &g.GoodsExtraFilter1, &g.GoodsExtraFilter2}) data::bind(*e.ds, f->params);
     if (core::overrideOption(QStringLiteral("UsesGoodsViewProcedure"), false)) {
         const QString month = g.ActiveMonth.isEmpty() ? core::ParamStore().ActiveMonth() : g.ActiveMonth;
         e.ds->setParam(QStringLiteral("PROKMC"), fb::Value(month));

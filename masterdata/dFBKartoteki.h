@@ -127,8 +127,10 @@ public:
     void OpenTable(const QString& table);
 
     // The goods list of the active year: the statement lines, and the list opened on them
-    // (IBQueryAsort). where's values are bound; orderBy and fields come from the calling code.
-    static QStringList GoodsQuerySql(const QString& where, const QString& orderBy, const QString& fields);
+    // (IBQueryAsort). The values of where and of the goods-list filters of the
+    // globals are bound; orderBy, fields and the shared column list must be
+    // lists of plain column names (std::invalid_argument otherwise).
+    static QStringList GoodsQuerySql(const core::FieldFilter& where, const QString& orderBy, const QString& fields);
     void OpenGoods(const core::FieldFilter& where, const QString& orderBy = {}, const QString& fields = {});
 
     // The goods editing dataset; the caller gives it its statements and

@@ -9,9 +9,11 @@ work="${ZORV_DIR:-$root/run}"
 mkdir -p "$work"
 if [ ! -f "$work/firma.ini" ]; then
   # An empty server means the embedded engine; the database file lives in the working folder.
-  printf '[FK]\nSerwerBazy=\nSciezkaDoBazy=%s/\nBazaSQL=ZORV.GDB\nSerwerBazyTemp=\nSciezkaDoBazyTemp=%s/\n' \
-    "$work" "$work" > "$work/firma.ini"
+  # The ini file will hold passwords of other servers: only its owner reads it.
+  (umask 077 && printf '[FK]\nSerwerBazy=\nSciezkaDoBazy=%s/\nBazaSQL=ZORV.GDB\nSerwerBazyTemp=\nSciezkaDoBazyTemp=%s/\n' \
+    "$work" "$work" > "$work/firma.ini")
 fi
+chmod 600 "$work/firma.ini"
 export ZORV_DIR="$work"
 export NrKomputera="${NrKomputera:-1}"
 cd "$work"

@@ -4,6 +4,7 @@
 #include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 #include "printing/text/TextPrinter.h"
 
@@ -78,7 +79,13 @@ void TFaktdruk::ActivateClick() {
     data::DataSet& ds = masterdata::dmFBKartoteki().dataset(kTable);
     if (!ds.active() || ds.recNo() < 0) return;
     const QString name = ds.value(QStringLiteral("NAZWA_DR")).toString();
-    core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), name, core::KindString, core::ScopeStation);
+    try {
+        core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), name, core::KindString, core::ScopeStation);
+    } catch (const fb::Error& e) {
+        // A workstation's devices are an administrator's setting: the server says so.
+        core::interaction().message(e.textFromSecondLine());
+        return;
+    }
     name_->setText(name);
 }
 

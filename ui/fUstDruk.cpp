@@ -4,6 +4,7 @@
 #include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QApplication>
@@ -82,8 +83,14 @@ void TfmUstDruk::ActivateClick() {
     if (ds.recNo() < 0) return;
     const QString name = ds.value(QStringLiteral("NAZWA_DR")).toString();
     const QString type = ds.value(QStringLiteral("TYP_DR")).toString();
-    core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), name, core::KindString, core::ScopeStation);
-    core::ParamStore().WriteValue(QStringLiteral("TYP_DRUKARKI"), type, core::KindString, core::ScopeStation);
+    try {
+        core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), name, core::KindString, core::ScopeStation);
+        core::ParamStore().WriteValue(QStringLiteral("TYP_DRUKARKI"), type, core::KindString, core::ScopeStation);
+    } catch (const fb::Error& e) {
+        // A workstation's devices are an administrator's setting: the server says so.
+        core::interaction().message(e.textFromSecondLine());
+        return;
+    }
     showActive(name, type);
 }
 

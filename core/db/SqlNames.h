@@ -20,6 +20,10 @@ const QString& checkedIdentifier(const QString& name);
 QString checkedYear(fb::Database& db, fb::Transaction& tr, const QString& year,
                     const QString& tablePrefix = QStringLiteral("FK_"));
 QString checkedYear(fb::Database& db, const QString& year, const QString& tablePrefix = QStringLiteral("FK_"));
+// A comma-separated list of plain column names (for a select list; with
+// directions, for an ORDER BY: each name may be followed by ASC or DESC),
+// given back as "A,B DESC". Anything else throws std::invalid_argument.
+QString checkedColumnList(const QString& list, bool withDirections = false);
 // The zero date (30.12.1899) that stands for a missing date.
 QDate ZeroDate();
 

@@ -2,6 +2,8 @@
 // The process-wide values through which the modules and windows hand modes,
 // identities and choices to each other. They are kept here, in one place.
 
+#include "core/db/FieldFilter.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -119,9 +121,10 @@ struct Globals {
     // The account of the currency bank report being entered.
     QString BankAccountCurrency;
     // ---- goods lists ----
-    QString GoodsListFields;   // the shared column list of goods lists
-    QString GoodsExtraFilter1; // conditions of the calling code added to every goods list
-    QString GoodsExtraFilter2;
+    QString GoodsListFields;       // the shared column list of goods lists (plain column names)
+    FieldFilter GoodsExtraFilter1; // conditions of the calling code added to every goods list,
+    FieldFilter GoodsExtraFilter2; // their values bound
+
     int GoodsContractorCode = 0;
     QString CurrentWarehouse;
     // The price-list selection: its kind and two counters, and when it was made ready.

@@ -6,10 +6,21 @@
 
 namespace core {
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
+namespace {
+
+// permissions, when given, are the file's rights from its first byte on.
+bool writeAtomically(const QString& path, const QByteArray& data, QString* error,
+                     QFileDevice::Permissions permissions) {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error) *error = f.errorString();
+        return false;
+    }
+    // Set on the temporary file before anything is written into it, so that
+    // the text is never readable with wider rights, not even for a moment.
+    if (permissions && !f.setPermissions(permissions)) {
+        if (error) *error = f.errorString();
+        f.cancelWriting();
         return false;
     }
     if (f.write(data) != data.size()) {
@@ -22,6 +33,12 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error) {
+    return writeAtomically(path, data, error, {});
 }
 
 void IniFile::open(const QString& path) {
@@ -95,7 +112,9 @@ void IniFile::save() const {
         out += u'\n';
     }
     QString err;
-    if (!writeFileAtomically(path_, out.toUtf8(), &err))
+    // Ini files hold passwords of other servers (SMTP, the central database,
+    // updates): only the owner reads them.
+    if (!writeAtomically(path_, out.toUtf8(), &err, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw std::runtime_error(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path_, err).toStdString());
 }
 

@@ -58,8 +58,24 @@ void LoadCommandLine(const QStringList& params) {
     QString* fields[] = {&gl.InputParams.Mode,   &gl.InputParams.UserName, &gl.InputParams.Password,
                          &gl.InputParams.Param4, &gl.InputParams.Param5,   &gl.InputParams.Param6};
     for (int i = 0; i < std::min<int>(static_cast<int>(params.size()), 6); ++i) *fields[i] = params[i];
+    if (qEnvironmentVariableIsSet("ZORV_HASLO")) {
+        const QString password = qEnvironmentVariable("ZORV_HASLO");
+        // Programs this one starts do not inherit it.
+        qunsetenv("ZORV_HASLO");
+        if (!gl.InputParams.UserName.isEmpty() && gl.InputParams.Password.isEmpty())
+            gl.InputParams.Password = password;
+    }
     gl.JoinedCommandLine = JoinCommandLine(params);
     gl.CommandLineOptionList = BuildCommandLineOptions(gl.JoinedCommandLine);
+}
+
+void WipePasswordArgument(int argc, char** argv) {
+    constexpr int kPasswordIndex = 3; // program, mode, user name, password
+    if (argc <= kPasswordIndex || !argv || !argv[kPasswordIndex]) return;
+    char* p = argv[kPasswordIndex];
+    // volatile: the compiler may not drop stores to memory it thinks nobody reads again.
+    for (volatile char* c = p; *c; ++c)
+        *c = 0;
 }
 
 QString CommandLineOption(const QString& name) {

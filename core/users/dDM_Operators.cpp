@@ -2,6 +2,7 @@
 // operator windows show and edit, and the copy of one holder's rights.
 #include "core/users/dDM.h"
 
+#include "core/db/FieldFilter.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "platform/data/DataSet.h"
@@ -12,12 +13,13 @@ namespace core {
 namespace {
 
 // Every column the operator windows set; LOG_HA, LOG_FK, LOG_ST and LOG_KO
-// belong to the trade program and are never written here.
+// belong to the trade program and are never written here, and the e-invoice
+// password lives in the server's secrets (core/users/Secrets.h), not in the row.
 const char* const kOperatorColumns[] = {
     "NAZWISKO", "IMIE",        "NAZUZ",   "LOGUZ",         "TYP",    "PROFIL",    "USRADMIN", "HANDEL",
     "FK",       "KONTAKTY",    "ST",      "FSK",           "STATUS", "EMAIL",     "UWAGI",    "HASUZ",
     "DATAHAS",  "ROLA",        "ROLA_ST", "ROLA_KONTAKTY", "ZAKLAD", "KOMUNIKAT", "CENY",     "REJESTRY",
-    "KIERUNKI", "WARUN_ASORT", "ID_OBCE", "AKWIZYTOR",     "OP_SWR", "PEF_LOGIN", "PEF_HASLO"};
+    "KIERUNKI", "WARUN_ASORT", "ID_OBCE", "AKWIZYTOR",     "OP_SWR", "PEF_LOGIN"};
 
 QString modifySql() {
     QStringList sets;
@@ -89,20 +91,44 @@ void TDM::prepareOperatorSets() {
     });
 }
 
-void TDM::OpenOperators(const QString& filter) {
+namespace {
+
+QString andFilter(const FieldFilter& f) {
+    return f.isEmpty() ? QString() : QStringLiteral(" AND (") + f.condition + u')';
+}
+
+void bindFilter(data::DataSet& ds, const FieldFilter& f) {
+    for (const auto& [name, value] : f.params)
+        ds.setParam(name, value);
+}
+
+} // namespace
+
+FieldFilter TDM::OperatorFilter(int which) {
+    FieldFilter f;
+    const QString column = which == 1 ? QStringLiteral("FK") : which == 2 ? QStringLiteral("HANDEL") : QString();
+    if (column.isEmpty()) return f;
+    f.condition = column + QStringLiteral("=:FLT_") + column;
+    f.params.append({QStringLiteral("FLT_") + column, fb::Value(1)});
+    return f;
+}
+
+void TDM::OpenOperators(const FieldFilter& filter) {
     tblFirUz_->close();
     tblProfile_->close();
     trUsers_->end();
     trUsers_->start();
-    tblFirUz_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=0 ") + filter +
+    tblFirUz_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=0 ") + andFilter(filter) +
                       QStringLiteral(" Order by Nazwisko"));
-    tblProfile_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=1 AND ST=0 ") + filter +
+    tblProfile_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=1 AND ST=0 ") + andFilter(filter) +
                         QStringLiteral(" Order by PROFIL"));
+    bindFilter(*tblFirUz_, filter);
+    bindFilter(*tblProfile_, filter);
     tblFirUz_->open();
     tblProfile_->open();
 }
 
-void TDM::OpenOperatorsSortedBy(const QString& field, const QString& profileFilter) {
+void TDM::OpenOperatorsSortedBy(const QString& field, const FieldFilter& profileFilter) {
     const QString column = field.trimmed().toUpper();
     if (!isPlainIdentifier(column) || tblFirUz_->fieldIndex(column) < 0)
         throw std::invalid_argument("not a column of the operators: " + field.toStdString());
@@ -111,8 +137,9 @@ void TDM::OpenOperatorsSortedBy(const QString& field, const QString& profileFilt
     if (trUsers_->active()) trUsers_->commit();
     trUsers_->start();
     tblFirUz_->setSql(QStringLiteral("Select * from MYUSERS  where TYP=0 order by ") + column);
-    tblProfile_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=1 AND ST=0 ") + profileFilter +
+    tblProfile_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=1 AND ST=0 ") + andFilter(profileFilter) +
                         QStringLiteral(" Order by PROFIL"));
+    bindFilter(*tblProfile_, profileFilter);
     tblFirUz_->open();
     tblProfile_->open();
 }

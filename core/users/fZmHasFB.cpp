@@ -184,7 +184,8 @@ bool TfmZmHasFB::PasswordIsFresh(const QString& login, const QString& password) 
     TdmBazaFB& dm = dmBazaFB();
     fb::Transaction tr(dm.IBDatabaseZORV());
     fb::Query q(dm.IBDatabaseZORV(), tr);
-    q.setSql(QStringLiteral("Select HASLO from LOG_HASLA WHERE LOGUZ=:LOGUZ ORDER BY DATAHAS DESC"));
+    // The server gives a login its own history only (an administrator any login's).
+    q.setSql(QStringLiteral("SELECT HASLO FROM P_MOJE_HASLA(:LOGUZ)"));
     q.setParam(QStringLiteral("LOGUZ"), login.trimmed().toUpper());
     bool fresh = true;
     int n = 0;
@@ -201,10 +202,11 @@ void TfmZmHasFB::LogPassword(int iduz, const QString& login, const QString& pass
     TdmBazaFB& dm = dmBazaFB();
     fb::Transaction tr(dm.IBDatabaseZORV());
     fb::Query q(dm.IBDatabaseZORV(), tr);
-    q.setSql(QStringLiteral("INSERT INTO LOG_HASLA(IDUZ,LOGUZ,DATAHAS,HASLO) VALUES(:IDUZ,:LOGUZ,:DATAHAS,:HASLO)"));
-    q.setParam(QStringLiteral("IDUZ"), iduz);
+    // The server writes the row under the caller's own login (an administrator
+    // may name another), with the operator's id and its own clock.
+    (void)iduz;
+    q.setSql(QStringLiteral("EXECUTE PROCEDURE P_DOPISZ_HASLO(:LOGUZ, :HASLO)"));
     q.setParam(QStringLiteral("LOGUZ"), login.trimmed().toUpper());
-    q.setParam(QStringLiteral("DATAHAS"), QDateTime::currentDateTime());
     q.setParam(QStringLiteral("HASLO"), hash);
     q.execute();
     q.unprepare();
@@ -271,8 +273,15 @@ void TfmZmHasFB::done(int r) {
     p.minLength = edMinDlugosc->value();
     p.uniqueCount = edIleUnikalnych->value();
     p.privateChanges = cbHaslaPrywatne->isChecked() ? 1 : 0;
-    // Only an administrator's panel is shown, and only he may change the policy.
-    if (IsAdministratorLogin(g().DbUserName)) p.Store();
+    // Only an administrator's panel is shown, and only he may change the policy;
+    // the server refuses anyone working without the administrator role.
+    if (IsAdministratorLogin(g().DbUserName)) {
+        try {
+            p.Store();
+        } catch (const fb::Error& e) {
+            interaction().message(e.textFromSecondLine());
+        }
+    }
     QDialog::done(r);
 }
 

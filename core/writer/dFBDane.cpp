@@ -241,14 +241,18 @@ void TdmFBDane::OpenPrintoutLines() {
     dWydruki_->open();
 }
 
-void TdmFBDane::OpenAccounts(const QString& condition, const QString& order) {
+void TdmFBDane::OpenAccounts(const FieldFilter& condition, const QString& order) {
+    // The order is checked before anything closes: a refused list leaves the open list as it was.
+    const QString orderBy = order.trimmed().isEmpty() ? QStringLiteral("KONTO") : checkedColumnList(order, true);
     konta_->close();
     trKonta_->end();
     trKonta_->start();
     const QString table = QStringLiteral("KONTA") + checkedYear(db_, *trKonta_, GetActiveYear(), QStringLiteral("KONTA"));
     konta_->setSql(QStringLiteral("select * from ") + table +
-                   (condition.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition) +
-                   QStringLiteral(" ORDER BY ") + order);
+                   (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.condition) +
+                   QStringLiteral(" ORDER BY ") + orderBy);
+    for (const auto& [name, value] : condition.params)
+        konta_->setParam(name, value);
     QStringList columns = {"KONTO", "NAZWA", "TYP", "K_SYNT", "RO_KONTA", "K_D", "K_K", "NAZWAA"};
     if (WritesAccountComponentSymbol()) columns << "SYM_SKL";
     if (IsAgriProcessingProfile())

@@ -61,8 +61,9 @@ public:
 
     void OpenPrintoutDefinitions();
     void OpenPrintoutLines();
-    // condition: the window's filter ("" for none); order: its ORDER BY columns.
-    void OpenAccounts(const QString& condition, const QString& order);
+    // condition: the window's filter with its bound values (empty for none);
+    // order: its ORDER BY columns (plain names, each with ASC or DESC), KONTO when empty.
+    void OpenAccounts(const FieldFilter& condition, const QString& order);
     // Posts the edited account; a duplicate number asks whether to drop the
     // change (AccountPostAnswer). False when the post was abandoned.
     bool PostAccount();

@@ -11,6 +11,7 @@
 #include "core/params/Param.h"
 #include "core/users/fLogowanie.h"
 #include "schema/procedures/ObjectRegistry.h"
+#include "schema/procedures/SecurityObjects.h"
 #include "schema/procedures/Triggers.h"
 
 namespace schema {
@@ -133,6 +134,7 @@ void TdmStartBazy::CheckDatabaseAtStart(core::TdmBazaFB& dm) {
                                     "GRANT USAGE ON SEQUENCE GEN_LWPMA TO ") +
                      core::AdminRoleName() + QStringLiteral(";#\n"));
         EnsureOperatorRowGuard(dm);
+        EnsureSecurityObjects(dm);
         // No copy of any password is kept in the version row: an older one is wiped.
         dm.ExecSQL(QStringLiteral("UPDATE WERSJA SET TEKST4='' WHERE TEKST4 IS NOT NULL AND TEKST4<>''"));
         try {

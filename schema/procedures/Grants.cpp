@@ -66,6 +66,13 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
             }
             continue;
         }
+        // The password history is read and written only through its procedures,
+        // each on the caller's own login: no role keeps a right on the table.
+        if (n == u"LOG_HASLA") {
+            for (const QString& role : {admin, kWorkingRole})
+                s += stmt(QStringLiteral("REVOKE ALL ON LOG_HASLA FROM ") + role);
+            continue;
+        }
         // History rows are added and read; only two logs are ever updated.
         const bool updatable =
             n == u"LOG_NAKT" || (n == u"LOG_FK" && (opt::UsesPlantIds() || opt::UsesMultiPlantMode()));

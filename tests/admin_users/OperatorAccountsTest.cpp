@@ -2,6 +2,7 @@
 // account and row, his role grants as his row changes, and his deletion.
 #include "admin/fNowUzyt.h"
 #include "admin/fUserLista.h"
+#include "core/users/Secrets.h"
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
 #include "tests/login/ServerFixture.h"
@@ -41,7 +42,7 @@ protected:
         return d.result();
     }
     void editRow(const QString& who, const std::function<void(admin::TfmNowUzyt&)>& fill) {
-        rights_->OpenOperators(QString());
+        rights_->OpenOperators({});
         ASSERT_TRUE(rights_->tblFirUz().locate(QStringLiteral("LOGUZ"), {who}));
         EXPECT_EQ(save("POPRAW", fill), QDialog::Accepted) << ui_->messages().join('\n').toStdString();
     }
@@ -61,12 +62,21 @@ protected:
                     who)
             .join(u';');
     }
+    // The operator's e-invoice password as the server keeps it (the owner of
+    // the database reads the table; the operator himself reads it through
+    // P_MOJ_SEKRET, see tests/login/ServerSecurityTest.cpp).
+    QString storedPef(const QString& who) {
+        return core::OpenSecret(rows(dm_->IBDatabaseZORV(),
+                                     QStringLiteral("SELECT WARTOSC FROM SEKRETY WHERE TABELA = 'MYUSERS' AND KLUCZ = :N"),
+                                     who)
+                                    .value(0));
+    }
     std::unique_ptr<core::TDM> rights_;
 };
 
 TEST_F(OperatorAccounts, AnOperatorsAccountAndRolesFollowHisRowUntilHeIsDeleted) {
     const QString op = login("OP");
-    const QString pw = password("Nowe#1");
+    const QString pw = password("Nowe#1"), pef = password("Pef#1");
     EXPECT_EQ(save("NOWYUZYT",
                    [&](admin::TfmNowUzyt& d) {
                        d.edNazwisko->setText(QStringLiteral("Kowalski"));
@@ -74,11 +84,19 @@ TEST_F(OperatorAccounts, AnOperatorsAccountAndRolesFollowHisRowUntilHeIsDeleted)
                        d.edLogin->setText(op);
                        d.edHaslo->setText(pw);
                        d.edHaslo2->setText(pw);
-                       d.edPefHaslo->setText(password("Pef#1"));
+                       d.cbFK->setChecked(true);
+                       d.edPefLogin->setText(QStringLiteral("jan.pef"));
+                       d.edPefHaslo->setText(pef);
                    }),
               QDialog::Accepted)
         << ui_->messages().join('\n').toStdString();
     EXPECT_EQ(row(op), QStringLiteral("Kowalski Jan|0|"));
+    // The e-invoice login is in his row; the password only he reads, through the server's procedure.
+    EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
+                   QStringLiteral("SELECT TRIM(PEF_LOGIN) || '|' || COALESCE(PEF_HASLO, '') FROM MYUSERS WHERE LOGUZ = :N"),
+                   op),
+              QStringList{"jan.pef|"});
+    EXPECT_EQ(storedPef(op), pef);
     EXPECT_EQ(account(op), QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(rolesOf(op), (QStringList{"ROLA_SELECT:0", "ROLA_STARTOWA:0"}));
     EXPECT_EQ(core::g().UserId,
@@ -106,6 +124,14 @@ TEST_F(OperatorAccounts, AnOperatorsAccountAndRolesFollowHisRowUntilHeIsDeleted)
     editRow(op, [](admin::TfmNowUzyt& d) { d.cbAdmin->setChecked(false); });
     EXPECT_EQ(row(op), QStringLiteral("Nowak Jan|0|"));
     EXPECT_EQ(rolesOf(op), (QStringList{"ROLA_SELECT:0", "ROLA_STARTOWA:0"}));
+    // Edits with an empty e-invoice password box kept the stored one; a typed one replaces it.
+    EXPECT_EQ(storedPef(op), pef);
+    const QString newPef = password("PefNowe#2");
+    editRow(op, [&](admin::TfmNowUzyt& d) {
+        EXPECT_EQ(d.edPefHaslo->text(), QString());
+        d.edPefHaslo->setText(newPef);
+    });
+    EXPECT_EQ(storedPef(op), newPef);
 
     // Deleting from the list drops the row and the account.
     admin::TfmUserLista* list = admin::TfmUserLista::pokaz();

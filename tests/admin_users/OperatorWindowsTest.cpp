@@ -90,7 +90,7 @@ TEST_F(OperatorWindows, TheListsFollowTheFilterAndAColumnTitleShowsAllAgain) {
     EXPECT_EQ(rights_->tblProfile().recordCount(), 0);
     w->TitleClick(0); // "Login"
     EXPECT_EQ(logins(users), (QStringList{"ADAM", "EWA", "JAN"}));
-    EXPECT_THROW(rights_->OpenOperatorsSortedBy(QStringLiteral("LOGUZ; DROP TABLE X"), QString()),
+    EXPECT_THROW(rights_->OpenOperatorsSortedBy(QStringLiteral("LOGUZ; DROP TABLE X"), {}),
                  std::invalid_argument);
 }
 
@@ -231,14 +231,16 @@ TEST_F(OperatorWindows, TheDialogOffersPlainRolesAndMasksTheServicePassword) {
     // Any administrator may set the flag; an operator without the flag does not see it.
     core::g().UserLogin = QStringLiteral("SZEF");
     core::g().FormCommand = QStringLiteral("POPRAW");
-    rights_->OpenOperators(QString());
+    rights_->OpenOperators({});
     rights_->tblFirUz().locate(QStringLiteral("LOGUZ"), {QStringLiteral("JAN")});
     {
         admin::TfmNowUzyt d;
         d.FormShow();
         EXPECT_FALSE(d.cbAdmin->isHidden());
         EXPECT_EQ(d.edPefHaslo->echoMode(), QLineEdit::Password);
-        EXPECT_EQ(d.edPefHaslo->text(), QStringLiteral("tajne-pef"));
+        // The stored e-invoice password is its operator's alone: the box starts empty, and empty keeps it.
+        EXPECT_EQ(d.edPefHaslo->text(), QString());
+        EXPECT_EQ(d.edPefHaslo->placeholderText(), QStringLiteral("(bez zmian)"));
         EXPECT_TRUE(d.edLogin->isReadOnly());
         EXPECT_TRUE(d.edHaslo->isHidden());
     }

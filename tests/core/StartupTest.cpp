@@ -7,7 +7,10 @@
 #include "core/startup/fInicPthBaza.h"
 #include "tests/support/TestDb.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <cstring>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -94,6 +97,62 @@ TEST_F(StationNumber, PositionalParametersFillTheInputRecord) {
     EXPECT_EQ(g().JoinedCommandLine, QStringLiteral("FAKTURA JAN tajne p4 p5 p6 p7"));
     LoadCommandLine({"X"});
     EXPECT_TRUE(g().InputParams.UserName.isEmpty()); // cleared before the copy
+}
+
+// The password of the command line leaves the argument memory that the
+// process list shows; the other parameters stay readable there.
+TEST(CommandLinePassword, IsWipedFromTheArgumentMemory) {
+    // The kernel keeps the arguments one after the other, each ended by a NUL.
+    char area[] = "zorv\0FAKTURA\0JAN\0Tajne#1\0-NrKomputera\0";
+    std::vector<char*> argv;
+    for (char* p = area; p < area + sizeof(area) - 1; p += std::strlen(p) + 1)
+        argv.push_back(p);
+    ASSERT_EQ(argv.size(), 5u);
+    WipePasswordArgument(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(QByteArray(area, sizeof(area)),
+              QByteArray("zorv\0FAKTURA\0JAN\0\0\0\0\0\0\0\0\0-NrKomputera\0", sizeof(area)));
+    // Without a password there is nothing to wipe, and nothing else is touched.
+    char shortArea[] = "zorv\0FAKTURA\0JAN\0";
+    char* shortArgv[] = {shortArea, shortArea + 5, shortArea + 13};
+    WipePasswordArgument(3, shortArgv);
+    EXPECT_EQ(QByteArray(shortArea, sizeof(shortArea)), QByteArray("zorv\0FAKTURA\0JAN\0", sizeof(shortArea)));
+}
+
+TEST(CommandLinePassword, TheEnvironmentGivesThePasswordAndIsCleared) {
+    struct Case {
+        QStringList params;
+        QString expected;
+    } cases[] = {
+        {{"FK", "JAN"}, QStringLiteral("Z-srodowiska#1")},
+        {{"FK", "JAN", "Z-linii#2"}, QStringLiteral("Z-linii#2")}, // the command line still wins
+        {{"FK"}, QString()},                                      // no login, no password
+    };
+    for (const Case& c : cases) {
+        testsupport::resetGlobals();
+        qputenv("ZORV_HASLO", "Z-srodowiska#1");
+        LoadCommandLine(c.params);
+        EXPECT_EQ(g().InputParams.Password, c.expected) << c.params.join(u' ').toStdString();
+        EXPECT_FALSE(qEnvironmentVariableIsSet("ZORV_HASLO")) << c.params.join(u' ').toStdString();
+    }
+    testsupport::resetGlobals();
+}
+
+// The ini file holds passwords of other servers: only its owner may read it,
+// whether the program makes it or finds it readable by others.
+TEST(IniFileRights, OnlyTheOwnerReadsTheIniFile) {
+    testsupport::WorkingFolder folder;
+    const QString path = folder.path() + QStringLiteral("firma.ini");
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    auto rights = [&] {
+        return QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    };
+    ParamStore().WriteValue(QStringLiteral("SerwerBazy"), QStringLiteral("127.0.0.1"), KindString, ScopeIni);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(rights(), ownerOnly);
+    ASSERT_TRUE(QFile(path).setPermissions(ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ParamStore().Ini().setValue(QStringLiteral("E_MAIL"), QStringLiteral("HasloSMTP"), QStringLiteral("Poczta#1"));
+    EXPECT_EQ(rights(), ownerOnly);
 }
 
 TEST(CommandLineWords, WordsAndOptions) {

@@ -145,7 +145,8 @@ TEST_F(ServerAccounts, AnExpiredPasswordIsChangedAndTheOldOneNoLongerLogsIn) {
     adminExec(QStringLiteral("UPDATE MYUSERS SET DATAHAS = DATEADD(-40 DAY TO CURRENT_DATE) WHERE LOGUZ = :N"), op);
     ASSERT_TRUE(loginAs(op, first)) << ui_->messages().join('\n').toStdString();
     auto historyRows = [&] {
-        return rows(dm_->IBDatabaseZORV(), QStringLiteral("SELECT COUNT(*) FROM LOG_HASLA WHERE LOGUZ = :N"), op);
+        // The operator reads his own history through the server's procedure only.
+        return rows(dm_->IBDatabaseZORV(), QStringLiteral("SELECT COUNT(*) FROM P_MOJE_HASLA(:N)"), op);
     };
     auto change = [&](const QString& oldPw, const QString& newPw) {
         return [=](QDialog& d) {

@@ -309,10 +309,11 @@ TEST(GoodsQuery, StatementFollowsFiltersColumnsAndOptions) {
         QStringList lines;
     } cases[] = {
         {"", "", "", "", "", "", "S", {"SELECT *", " from KARTAS2024", "Where nieaktywny=0", "Order by Asort"}},
-        {"GRUPA=:G", "NAZWA", "ASORT,NAZWA", "CENA>0", "", "", "S",
-         {"SELECT ASORT,NAZWA", " from KARTAS2024", "Where (GRUPA=:G AND (CENA>0)) AND nieaktywny=0", "Order by NAZWA"}},
-        {"", "", "", "CENA>0", "", "", "S",
-         {"SELECT *", " from KARTAS2024", "Where (CENA>0) AND nieaktywny=0", "Order by Asort"}},
+        {"GRUPA=:G", "NAZWA DESC", "ASORT, NAZWA", "CENA>:C", "", "", "S",
+         {"SELECT ASORT,NAZWA", " from KARTAS2024", "Where (GRUPA=:G AND (CENA>:C)) AND nieaktywny=0",
+          "Order by NAZWA DESC"}},
+        {"", "", "", "CENA>:C", "", "", "S",
+         {"SELECT *", " from KARTAS2024", "Where (CENA>:C) AND nieaktywny=0", "Order by Asort"}},
         {"", "", "asort,NAZWA", "", "", "ShowsGoodsColourCode", "S",
          {"SELECT Asort,SUBSTRING(ASORT FROM 6 FOR 2) AS KOLOR,NAZWA,GRUPA2", " from KARTAS2024",
           "Where nieaktywny=0", "Order by Asort"}},
@@ -328,14 +329,41 @@ TEST(GoodsQuery, StatementFollowsFiltersColumnsAndOptions) {
     for (const Case& c : cases) {
         testsupport::resetGlobals();
         core::g().ActiveMonth = QStringLiteral("052024");
-        core::g().GoodsExtraFilter1 = QString::fromLatin1(c.extra1);
+        core::g().GoodsExtraFilter1 = {QString::fromLatin1(c.extra1), {}};
         core::g().GoodsListFields = QString::fromLatin1(c.listFields);
         core::g().RegisterKind = QString::fromLatin1(c.registerKind);
         if (*c.option) core::setProfileOption(QString::fromLatin1(c.option), true);
-        EXPECT_EQ(TdmFBKartoteki::GoodsQuerySql(QString::fromLatin1(c.where), QString::fromLatin1(c.order),
+        EXPECT_EQ(TdmFBKartoteki::GoodsQuerySql({QString::fromLatin1(c.where), {}}, QString::fromLatin1(c.order),
                                                 QString::fromLatin1(c.fields)),
                   c.lines)
             << c.fields << " " << c.option;
+    }
+    testsupport::resetGlobals();
+}
+
+// Column lists and orders become statement text: anything but plain column
+// names is refused before a statement is built, wherever the list comes from.
+TEST(GoodsQuery, ColumnListsThatAreNotPlainNamesAreRefused) {
+    struct Case {
+        const char* order;
+        const char* fields;
+        const char* listFields;
+    } cases[] = {
+        {"NAZWA; DELETE FROM KARTOD", "", ""},
+        {"(SELECT HASUZ FROM MYUSERS)", "", ""},
+        {"NAZWA DESC, ", "", ""},
+        {"", "ASORT,(SELECT FIRST 1 PEF_HASLO FROM MYUSERS) AS X", ""},
+        {"", "ASORT FROM MYUSERS --", ""},
+        {"", "", "ASORT,NAZWA UNION SELECT LOGUZ,HASUZ FROM MYUSERS"},
+        {"", "", "ASORT\nFROM MYUSERS"},
+    };
+    for (const Case& c : cases) {
+        testsupport::resetGlobals();
+        core::g().ActiveMonth = QStringLiteral("052024");
+        core::g().GoodsListFields = QString::fromLatin1(c.listFields);
+        EXPECT_THROW(TdmFBKartoteki::GoodsQuerySql({}, QString::fromLatin1(c.order), QString::fromLatin1(c.fields)),
+                     std::invalid_argument)
+            << c.order << c.fields << c.listFields;
     }
     testsupport::resetGlobals();
 }

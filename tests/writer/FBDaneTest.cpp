@@ -52,7 +52,7 @@ TEST_F(LedgerDatasets, NextCurrencyLine) {
 
 TEST_F(LedgerDatasets, DuplicateAccountOffersToDropTheNewRecord) {
     exec(QStringLiteral("INSERT INTO KONTA%1 (KONTO, NAZWA) VALUES ('100', 'Kasa')").arg(writertest::year()));
-    dane_->OpenAccounts(QString(), QStringLiteral("KONTO"));
+    dane_->OpenAccounts({}, QStringLiteral("KONTO"));
     data::DataSet& ds = dane_->IBtblKonta();
     ds.append();
     ds.setValue(QStringLiteral("KONTO"), QStringLiteral("100"));
@@ -78,13 +78,17 @@ TEST_F(LedgerDatasets, DuplicateAccountOffersToDropTheNewRecord) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KONTA") + writertest::year()).toInt(), 2);
 
     // Deleting asks first.
-    dane_->OpenAccounts(QStringLiteral("KONTO STARTING WITH '10'"), QStringLiteral("KONTO"));
+    dane_->OpenAccounts({QStringLiteral("KONTO STARTING WITH :P"), {{QStringLiteral("P"), fb::Value(QStringLiteral("10"))}}},
+                       QStringLiteral("KONTO"));
     ui().answer(core::Answer::No);
     EXPECT_FALSE(dane_->DeleteAccount());
     ui().answer(core::Answer::Yes);
     EXPECT_TRUE(dane_->DeleteAccount());
     dane_->IBTRKonta().commit();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KONTA") + writertest::year()).toInt(), 1);
+    // An order that is not a list of columns never reaches the statement.
+    for (const char* order : {"KONTO; DELETE FROM KONTA", "(SELECT HASUZ FROM MYUSERS)", "KONTO DESC,"})
+        EXPECT_THROW(dane_->OpenAccounts({}, QString::fromLatin1(order)), std::invalid_argument) << order;
 }
 
 TEST_F(LedgerDatasets, NewRowDefaults) {

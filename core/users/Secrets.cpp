@@ -1,0 +1,84 @@
+#include "core/users/Secrets.h"
+
+#include "core/db/dBazaFB.h"
+#include "platform/db/Query.h"
+
+#include <QByteArray>
+#include <sodium.h>
+
+namespace core {
+
+namespace {
+
+const QString kSealPrefix = QStringLiteral("S1:");
+
+// The sealing key is built into the program, as every workstation must open
+// what another one stored. It keeps passwords out of the database file and its
+// copies; who may read them at all is decided by the server's rights.
+const unsigned char* sealKey() {
+    static unsigned char key[crypto_secretbox_KEYBYTES];
+    static const bool ready = [] {
+        static const char seed[] = "ZORV: hasla do innych serwerow, SEKRETY, wersja 1";
+        crypto_generichash(key, sizeof key, reinterpret_cast<const unsigned char*>(seed), sizeof seed - 1, nullptr,
+                           0);
+        return true;
+    }();
+    (void)ready;
+    return key;
+}
+
+} // namespace
+
+QString SealSecret(const QString& plain) {
+    if (plain.isEmpty() || sodium_init() < 0) return {};
+    const QByteArray message = plain.toUtf8();
+    QByteArray out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
+    auto* bytes = reinterpret_cast<unsigned char*>(out.data());
+    randombytes_buf(bytes, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(bytes + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(message.constData()),
+                          static_cast<unsigned long long>(message.size()), bytes, sealKey());
+    return kSealPrefix + QString::fromLatin1(out.toBase64());
+}
+
+QString OpenSecret(const QString& sealed) {
+    const QString text = sealed.trimmed();
+    if (!text.startsWith(kSealPrefix) || sodium_init() < 0) return {};
+    const QByteArray in = QByteArray::fromBase64(text.mid(kSealPrefix.size()).toLatin1());
+    const qsizetype header = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (in.size() < header) return {};
+    QByteArray message(in.size() - header, '\0');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in.constData());
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()), bytes + crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(in.size() - crypto_secretbox_NONCEBYTES), bytes,
+                                   sealKey()) != 0)
+        return {};
+    return QString::fromUtf8(message);
+}
+
+QString ReadOwnSecret(TdmBazaFB& dm, const QString& kind) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    fb::Transaction tr(db);
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT WARTOSC FROM P_MOJ_SEKRET(:T)"));
+    q.setParam(QStringLiteral("T"), kind);
+    q.open();
+    const QString sealed = q.eof() ? QString() : q.field(0).toString();
+    q.unprepare();
+    tr.commit();
+    return OpenSecret(sealed);
+}
+
+void StoreSecret(TdmBazaFB& dm, const QString& kind, const QString& rowKey, const QString& plain) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    fb::Transaction tr(db);
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("EXECUTE PROCEDURE P_USTAW_SEKRET(:T, :K, :W)"));
+    q.setParam(QStringLiteral("T"), kind);
+    q.setParam(QStringLiteral("K"), rowKey.trimmed().toUpper());
+    q.setParam(QStringLiteral("W"), SealSecret(plain));
+    q.execute();
+    q.unprepare();
+    tr.commit();
+}
+
+} // namespace core

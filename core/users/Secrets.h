@@ -1,0 +1,33 @@
+#pragma once
+// Credentials that this program replays to other servers (the operator's
+// e-invoice password, a plant's or a shop's database or FTP password). They
+// are kept in the server's table SEKRETY, which no role may read: a login
+// reads its own rows through P_MOJ_SEKRET, an administrator sets rows through
+// P_USTAW_SEKRET. The stored text is sealed, so that the database file, its
+// backups and copies do not show the password either.
+
+#include <QString>
+
+namespace core {
+
+class TdmBazaFB;
+
+// The kinds of secrets (the table whose row they belong to).
+inline const QString kSecretOperatorPef = QStringLiteral("MYUSERS");
+inline const QString kSecretPlant = QStringLiteral("ZAKLADY");
+inline const QString kSecretShop = QStringLiteral("L_SALONY");
+
+// The sealed text of a secret (empty for an empty one) and back; a text that
+// does not open gives an empty secret.
+QString SealSecret(const QString& plain);
+QString OpenSecret(const QString& sealed);
+
+// The logged user's own secret of a kind (his e-invoice password for
+// kSecretOperatorPef); empty when none is stored. Errors are thrown (fb::Error).
+QString ReadOwnSecret(TdmBazaFB& dm, const QString& kind);
+// Sets the secret of a kind for one row (the login, a plant or a shop code);
+// an empty secret removes it. Only an administrator may: the server refuses
+// anyone else (fb::Error with its message).
+void StoreSecret(TdmBazaFB& dm, const QString& kind, const QString& rowKey, const QString& plain);
+
+} // namespace core
