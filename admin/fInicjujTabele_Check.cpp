@@ -12,6 +12,7 @@
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/LedgerViewProcedures.h"
+#include "schema/procedures/ObjectRegistry.h"
 #include "server/accounting/AllProcedures.h"
 #include "ui/fInfoBaza.h"
 #include "ui/fInfoKomunikat.h"
@@ -159,6 +160,7 @@ void TfmInicjujTabele::CheckStructure(core::TdmBazaFB& dm) {
     core::Globals& gl = core::g();
     DropTemporaryProcedures(dm);
     {
+        schema::ObjectStage stage(dm);
         ui::TfmInfoBaza wait(kWaitTables);
         SchemaModule start;
         start->LoadDefinitions();
@@ -196,6 +198,7 @@ void TfmInicjujTabele::CheckStructure(core::TdmBazaFB& dm) {
 
 void TfmInicjujTabele::CheckTables(core::TdmBazaFB& dm, const QStringList& tables, const QStringList& yearTables,
                                    bool auxiliaryTables) {
+    schema::ObjectStage stage(dm);
     ui::TfmInfoBaza wait(kWaitTables);
     SchemaModule start;
     start->LoadDefinitions();
@@ -236,6 +239,7 @@ void TfmInicjujTabele::CheckYearRange(core::TdmBazaFB& dm, int from, int to) {
     const QString month = gl.ActiveMonth;
     const QString year = gl.ActiveYear;
     {
+        schema::ObjectStage stage(dm);
         ui::TfmInfoBaza wait(kWaitTables);
         SchemaModule start;
         start->LoadDefinitions();
@@ -306,21 +310,38 @@ QStringList TfmInicjujTabele::DropOldYearObjects(core::TdmBazaFB& dm, const QStr
             core::interaction().message(e.text());
             continue;
         }
-        for (const QString& n : names) {
-            if (!IsOldYearObject(n, year) || !ours.contains(n) || !core::isPlainIdentifier(n)) continue;
-            try {
-                fb::Transaction tr(db);
-                fb::Query q(db, tr);
-                q.setParamCheck(false);
-                q.setSql(QString::fromLatin1(k.drop) + n);
-                q.execute();
-                q.unprepare();
-                tr.commit();
-                dropped << n;
-            } catch (const fb::Error& e) {
-                core::interaction().message(e.text());
+        QStringList pending;
+        for (const QString& n : names)
+            if (IsOldYearObject(n, year) && ours.contains(n) && core::isPlainIdentifier(n)) pending << n;
+        // A procedure that another one of the year still calls cannot go
+        // before its caller: the refused ones are tried again after each
+        // pass that dropped something, and only what is refused in the end
+        // is reported.
+        QList<std::pair<QString, QString>> refused;
+        for (bool progress = true; progress && !pending.isEmpty();) {
+            progress = false;
+            refused.clear();
+            QStringList again;
+            for (const QString& n : pending) {
+                try {
+                    fb::Transaction tr(db);
+                    fb::Query q(db, tr);
+                    q.setParamCheck(false);
+                    q.setSql(QString::fromLatin1(k.drop) + n);
+                    q.execute();
+                    q.unprepare();
+                    tr.commit();
+                    dropped << n;
+                    progress = true;
+                } catch (const fb::Error& e) {
+                    again << n;
+                    refused.append({n, e.text()});
+                }
             }
+            pending = again;
         }
+        for (const auto& r : refused)
+            core::interaction().message(r.second);
     }
     return dropped;
 }

@@ -64,6 +64,8 @@ void buildCheckedDatabase(const QString& path) {
                           core::g().InfoMessage == u"Tabele i procedury przygotowane";
         if (!ui.messages().isEmpty() || !told || !dm.connected() || core::g().UpgradeMarker != 0)
             throw std::runtime_error(failure(QStringLiteral("structure check"), ui).toStdString());
+        if (!dm.IBDatabaseZORV().forcedWrites())
+            throw std::runtime_error("the checked database was left without forced writes");
         dm.Disconnect();
         core::setDmBazaFB(nullptr);
     }
