@@ -310,9 +310,15 @@ QStringList TfmInicjujTabele::DropOldYearObjects(core::TdmBazaFB& dm, const QStr
             core::interaction().message(e.text());
             continue;
         }
+        // The registry holds 20 characters: a row of that length stands for
+        // the longer names that begin with it.
+        const auto isOurs = [&ours](const QString& n) {
+            return ours.contains(n) ||
+                   (n.size() > schema::kRegistryNameLength && ours.contains(n.left(schema::kRegistryNameLength)));
+        };
         QStringList pending;
         for (const QString& n : names)
-            if (IsOldYearObject(n, year) && ours.contains(n) && core::isPlainIdentifier(n)) pending << n;
+            if (IsOldYearObject(n, year) && isOurs(n) && core::isPlainIdentifier(n)) pending << n;
         // A procedure that another one of the year still calls cannot go
         // before its caller: the refused ones are tried again after each
         // pass that dropped something, and only what is refused in the end

@@ -48,7 +48,12 @@ QString signatureOf(const QString& statement) {
 
 QString TdmBazaFB::SignedStatement(const QString& statement) {
     if (!classify(statement).object) return statement;
-    return statement + u'\n' + signatureOf(statement);
+    // The server keeps the text up to the end of the statement but not a
+    // closing ";", so the signature goes in its place.
+    QString s = statement.trimmed();
+    while (s.endsWith(u';'))
+        s = s.chopped(1).trimmed();
+    return s + u'\n' + signatureOf(statement);
 }
 
 void TdmBazaFB::BeginObjectStage() {
@@ -79,7 +84,7 @@ bool TdmBazaFB::stageSkips(const QString& statement, QString* toRun) {
     const StageStatement s = classify(statement);
     if (!s.object) return false;
     const QString signature = signatureOf(statement);
-    *toRun = statement + u'\n' + signature;
+    *toRun = SignedStatement(statement);
     // The object as the catalogue holds it now: its text must end with the
     // same signature, it must still compile (a changed table or procedure it
     // uses clears RDB$VALID_BLR), and a trigger must be as active as asked.

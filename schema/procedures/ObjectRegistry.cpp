@@ -143,9 +143,13 @@ void RegisterYearObjects(core::TdmBazaFB& dm, const std::vector<core::TdmBazaFB:
         for (q.open(); !q.eof(); q.next()) {
             const QString kind = q.field(0).toString();
             const QString name = q.field(1).toString();
-            if (name.size() <= 20 && shapes.contains(kind + u'/' + yearShape(name)) &&
-                !known.contains(kind + u'/' + name.toUpper()))
-                found.append({kind, name});
+            // The registry holds 20 characters: a longer name is registered
+            // by its first 20, which stand for every name that begins so.
+            const QString entry = name.left(kRegistryNameLength);
+            if (shapes.contains(kind + u'/' + yearShape(name)) && !known.contains(kind + u'/' + entry.toUpper())) {
+                known.insert(kind + u'/' + entry.toUpper());
+                found.append({kind, entry});
+            }
         }
         q.close();
         q.setSql(QStringLiteral("INSERT INTO LPROC (KTO, TYP, NAZWA) VALUES (:KTO, :TYP, :N)"));

@@ -23,6 +23,8 @@ inline const QString kKindTable = QStringLiteral("TB");
 inline const QString kKindProcedure = QStringLiteral("PR");
 inline const QString kKindSequence = QStringLiteral("GN");
 inline const QString kKindTrigger = QStringLiteral("TR");
+// The width of LPROC.NAZWA.
+constexpr int kRegistryNameLength = 20;
 
 // Catalogue snapshots: each builder loads the list it needs at its start;
 // objects created later in the same stage are not in it.
@@ -53,8 +55,8 @@ void RegisterObject(core::TdmBazaFB& dm, const QString& kind, const QString& nam
 bool IsYearObjectName(const QString& name);
 // Registers, in one transaction, the catalogue's procedures and triggers
 // that share the name of one of the listed per-year objects but for the year
-// (the listed ones and those of other years); names too long for the
-// registry are left out.
+// (the listed ones and those of other years); a name longer than the
+// registry's 20 characters is registered by its first 20.
 void RegisterYearObjects(core::TdmBazaFB& dm, const std::vector<core::TdmBazaFB::StageObject>& objects);
 
 // An object stage of the central module for the lifetime of the scope:

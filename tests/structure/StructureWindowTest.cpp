@@ -164,9 +164,10 @@ TEST_F(YearBeforeLast, TheCheckRegistersTheObjectsOfADatabaseMadeBeforeTheRegist
     exec(QStringLiteral("DELETE FROM LPROC WHERE TYP IN ('PR', 'TR')"));
     exec(QStringLiteral("CREATE PROCEDURE P_RAPS1X AS BEGIN END"));
     exec(QStringLiteral("CREATE PROCEDURE P_OBCY%1 AS BEGIN END").arg(current - 2));
-    // The procedure stage of the check, for the active (current) year only.
-    admin::TfmInicjujTabele::CheckProcedures(dm());
+    // The full check, for the active (current) year.
+    admin::TfmInicjujTabele::CheckStructure(dm());
     ASSERT_EQ(ui().messages(), QStringList());
+    ui().clear();
     dropYearBeforeLast();
 }
 
