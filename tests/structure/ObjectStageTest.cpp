@@ -4,6 +4,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "schema/checks/dStartBazy.h"
+#include "schema/procedures/Grants.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "schema/procedures/Udfs.h"
 #include "server/accounting/AllProcedures.h"
@@ -91,6 +92,37 @@ TEST_F(ObjectStage, AKeyTriggerSwitchedOffByHandIsMadeActiveAgain) {
                    trigger),
               QStringList{"0"});
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+}
+
+TEST(HeldGrants, AreLeftOutAndEachStatementIsJudgedAfterTheOnesBeforeIt) {
+    const QSet<QString> held = {"T/ADMINISTRATOR/S+", "T/ADMINISTRATOR/I+", "T/ADMINISTRATOR/U+",
+                                "T/ADMINISTRATOR/D+", "T/ADMINISTRATOR/R+", "U/ADMINISTRATOR/S",
+                                "U/ADMINISTRATOR/I",  "U/ADMINISTRATOR/U",  "U/ADMINISTRATOR/D",
+                                "U/ADMINISTRATOR/R",  "LPROC/ROLA_SELECT/S", "P_A/PUBLIC/X"};
+    struct Case {
+        const char* statement;
+        bool runs;
+    } cases[] = {
+        {"GRANT ALL ON T TO ADMINISTRATOR WITH GRANT OPTION", false},
+        {"GRANT ALL ON U TO ADMINISTRATOR WITH GRANT OPTION", true}, // held without the option
+        {"GRANT SELECT,INSERT ON U TO ADMINISTRATOR", false},
+        {"REVOKE UPDATE,DELETE ON LOG_X FROM ROLA_SELECT", false}, // nothing to take
+        {"GRANT EXECUTE ON PROCEDURE P_A TO PUBLIC", false},
+        {"GRANT EXECUTE ON PROCEDURE P_B TO PUBLIC", true},
+        {"GRANT USAGE ON SEQUENCE GEN_X TO ROLA_SELECT", true},
+        {"GRANT UPDATE (KOMUNIKAT, DATAHAS) ON MYUSERS TO ROLA_SELECT", true}, // columns: not judged
+        {"GRANT CREATE TABLE TO ROLE ADMINISTRATOR", true},
+    };
+    for (const Case& c : cases) {
+        const QString st = QString::fromLatin1(c.statement);
+        EXPECT_EQ(schema::WithoutHeldGrants(st + QStringLiteral(";#\n"), held).isEmpty(), !c.runs) << c.statement;
+    }
+    // The working role reads LPROC only: the revoke takes its SELECT too, so
+    // the grant that follows must run again.
+    EXPECT_EQ(core::TdmBazaFB::SplitScript(schema::WithoutHeldGrants(
+                  QStringLiteral("REVOKE ALL ON LPROC FROM ROLA_SELECT;#\nGRANT SELECT ON LPROC TO ROLA_SELECT;#\n"),
+                  held)),
+              QStringList({"REVOKE ALL ON LPROC FROM ROLA_SELECT;", "GRANT SELECT ON LPROC TO ROLA_SELECT;"}));
 }
 
 // The first two starts of the administrator on an empty working folder: the
