@@ -59,6 +59,8 @@ public:
     static bool IsOldYearObject(const QString& name, const QString& year);
     // Drops the triggers, then the procedures, of that year and older that the
     // object registry marks as this system's own; answers the names dropped.
+    // One that is refused (still used by another of them) is tried again
+    // after the rest; only the refusals that remain are shown.
     static QStringList DropOldYearObjects(core::TdmBazaFB& dm, const QString& year);
 
     // ---- the window ----

@@ -14,6 +14,7 @@
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/SecurityObjects.h"
 #include "schema/procedures/LedgerViewProcedures.h"
+#include "schema/procedures/ObjectRegistry.h"
 #include "server/accounting/AllProcedures.h"
 #include "ui/fInfoBaza.h"
 #include "ui/fInfoKomunikat.h"
@@ -154,6 +155,7 @@ void TfmInicjujTabele::CheckStructure(core::TdmBazaFB& dm) {
     core::Globals& gl = core::g();
     DropTemporaryProcedures(dm);
     {
+        schema::ObjectStage stage(dm);
         ui::TfmInfoBaza wait(kWaitTables);
         SchemaModule start;
         start->LoadDefinitions();
@@ -199,6 +201,7 @@ void TfmInicjujTabele::CheckStructure(core::TdmBazaFB& dm) {
 
 void TfmInicjujTabele::CheckTables(core::TdmBazaFB& dm, const QStringList& tables, const QStringList& yearTables,
                                    bool auxiliaryTables) {
+    schema::ObjectStage stage(dm);
     ui::TfmInfoBaza wait(kWaitTables);
     SchemaModule start;
     start->LoadDefinitions();
@@ -239,6 +242,7 @@ void TfmInicjujTabele::CheckYearRange(core::TdmBazaFB& dm, int from, int to) {
     const QString month = gl.ActiveMonth;
     const QString year = gl.ActiveYear;
     {
+        schema::ObjectStage stage(dm);
         ui::TfmInfoBaza wait(kWaitTables);
         SchemaModule start;
         start->LoadDefinitions();
@@ -309,21 +313,44 @@ QStringList TfmInicjujTabele::DropOldYearObjects(core::TdmBazaFB& dm, const QStr
             core::interaction().message(e.text());
             continue;
         }
-        for (const QString& n : names) {
-            if (!IsOldYearObject(n, year) || !ours.contains(n) || !core::isPlainIdentifier(n)) continue;
-            try {
-                fb::Transaction tr(db);
-                fb::Query q(db, tr);
-                q.setParamCheck(false);
-                q.setSql(QString::fromLatin1(k.drop) + n);
-                q.execute();
-                q.unprepare();
-                tr.commit();
-                dropped << n;
-            } catch (const fb::Error& e) {
-                core::interaction().message(e.text());
+        // The registry holds 20 characters: a row of that length stands for
+        // the longer names that begin with it.
+        const auto isOurs = [&ours](const QString& n) {
+            return ours.contains(n) ||
+                   (n.size() > schema::kRegistryNameLength && ours.contains(n.left(schema::kRegistryNameLength)));
+        };
+        QStringList pending;
+        for (const QString& n : names)
+            if (IsOldYearObject(n, year) && isOurs(n) && core::isPlainIdentifier(n)) pending << n;
+        // A procedure that another one of the year still calls cannot go
+        // before its caller: the refused ones are tried again after each
+        // pass that dropped something, and only what is refused in the end
+        // is reported.
+        QList<std::pair<QString, QString>> refused;
+        for (bool progress = true; progress && !pending.isEmpty();) {
+            progress = false;
+            refused.clear();
+            QStringList again;
+            for (const QString& n : pending) {
+                try {
+                    fb::Transaction tr(db);
+                    fb::Query q(db, tr);
+                    q.setParamCheck(false);
+                    q.setSql(QString::fromLatin1(k.drop) + n);
+                    q.execute();
+                    q.unprepare();
+                    tr.commit();
+                    dropped << n;
+                    progress = true;
+                } catch (const fb::Error& e) {
+                    again << n;
+                    refused.append({n, e.text()});
+                }
             }
+            pending = again;
         }
+        for (const auto& r : refused)
+            core::interaction().message(r.second);
     }
     return dropped;
 }

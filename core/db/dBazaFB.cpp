@@ -15,7 +15,24 @@ namespace core {
 
 namespace {
 TdmBazaFB* g_instance = nullptr;
+
+// Whether the database still waits for its first structure check: the
+// version row holds no schema date yet (or the table is not there).
+bool firstCheckPending(fb::Database& db) {
+    try {
+        fb::Transaction tr(db, fb::ReadOnlyOptions());
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM WERSJA WHERE DATA IS NOT NULL"));
+        q.open();
+        const bool pending = q.field(0).toInt() == 0;
+        q.unprepare();
+        tr.commit();
+        return pending;
+    } catch (const fb::Error&) {
+        return true;
+    }
 }
+} // namespace
 
 TdmBazaFB& dmBazaFB() {
     if (!g_instance) throw std::logic_error("dmBazaFB not created");
@@ -133,6 +150,10 @@ bool TdmBazaFB::OpenDatabase(const QString& server, const QString& path, const Q
             cp.pageSize = 4096;
             cp.defaultCharset = QStringLiteral("WIN1250");
             cp.dialect = 3;
+            // Until its first structure check has filled it (then the
+            // reconnection switches them on), a new database commits without
+            // waiting for the disk: the check makes thousands of commits.
+            cp.forcedWrites = false;
             db_.create(name, cp);
         } catch (const fb::Error& e) {
             note.close();
@@ -171,6 +192,14 @@ bool TdmBazaFB::OpenDatabase(const QString& server, const QString& path, const Q
         note.close();
         interaction().message(QStringLiteral("Baza została założona.Uruchom ponownie program"));
         return false;
+    }
+
+    // A database whose first check was cut short (the program ended during
+    // it) is not left without forced writes: once its version row holds a
+    // schema date, they are switched on.
+    try {
+        if (!db_.forcedWrites() && !firstCheckPending(db_)) reattach(1);
+    } catch (const fb::Error&) {
     }
 
     gl.InvoiceNumberType = InvoiceNumberWidthFromDomain()

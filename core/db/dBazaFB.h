@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace schema {
 class TDefinicjaTabeli;
@@ -68,6 +69,37 @@ public:
     void RunCreateOrAlterScript(const QString& script);
     bool RunScriptStepwise(const QString& script);
     void DropProcedure(const QString& name);
+
+    // ---- object stages (dBazaFB_Stage.cpp) ----
+    // While a stage is open (the structure check and the procedure builders
+    // open one; nested stages count as one), RunScript and
+    // RunCreateOrAlterScript sign every procedure and trigger they create
+    // with a hash of its statement, kept as a comment at the end of its text,
+    // and skip a statement whose object already carries that signature and
+    // compiles: a repeated check then re-creates only what a changed builder
+    // changed. The names of those objects, created or found unchanged, are
+    // collected for the object registry.
+    struct StageObject {
+        QString kind; // "PR" procedure, "TR" trigger
+        QString name; // upper case
+    };
+    void BeginObjectStage();
+    // Closes one level; the outermost answers the collected objects.
+    std::vector<StageObject> EndObjectStage();
+    bool InObjectStage() const { return stageDepth_ > 0; }
+    // Adds an object a builder found in the catalogue and left alone.
+    void NoteStageObject(const QString& kind, const QString& name);
+    // The statement a stage sends for a procedure or trigger: the text and
+    // its signature comment. Other statements come back unchanged.
+    static QString SignedStatement(const QString& statement);
+    // Procedures and triggers of the current (or last) stage sent to the
+    // server, and skipped as unchanged.
+    int StageObjectsRun() const { return stageRun_; }
+    int StageObjectsSkipped() const { return stageSkipped_; }
+
+    // Switches forced writes on for this database (a reconnection) when they
+    // are off; false when this login may not change them.
+    bool SwitchOnForcedWrites();
 
     // ---- statements and single values ----
     void ExecSQL(const QString& sql);
@@ -274,6 +306,11 @@ private:
     void showDbError(const fb::Error& e);
     bool monthLocked(const QString& sql, const fb::Value& id); // MAG_BLOK, REJ_BLOK of the active period
     void saveTemplate(int number, const QString& variant, const QString& file, bool userVariant);
+    // What a runner does with one statement inside a stage: run it (the
+    // signed text in *toRun) or skip it as unchanged.
+    bool stageSkips(const QString& statement, QString* toRun);
+    void stageStatementDone(const QString& statement);
+    void reattach(int forcedWrites);
 
     fb::Database db_;
     fb::Database central_;                          // IBDbCentrala
@@ -296,6 +333,10 @@ private:
     };
     std::map<QString, ParamRow> paramRows_;
     bool paramCacheLoaded_ = false;
+    int stageDepth_ = 0;
+    int stageRun_ = 0;
+    int stageSkipped_ = 0;
+    std::vector<StageObject> stageObjects_;
 };
 
 // The single instance (dmBazaFB); created by the start-up.

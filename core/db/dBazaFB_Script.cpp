@@ -63,13 +63,16 @@ void TdmBazaFB::RunScript(const QString& script) {
                 interaction().processEvents();
             }
         }
+        QString toRun;
+        if (stageSkips(st, &toRun)) continue; // unchanged since the last check
         try {
-            q.setSql(st);
+            q.setSql(toRun);
             q.execute();
             q.unprepare();
             trCreate_->commit();
             note.reset();
             trCreate_->start();
+            stageStatementDone(st);
         } catch (const fb::Error& e) {
             q.unprepare();
             note.reset();
@@ -98,12 +101,15 @@ void TdmBazaFB::RunCreateOrAlterScript(const QString& script) {
     q.setParamCheck(false);
     for (const QString& st : statements) {
         if (!st.contains(QStringLiteral("CREATE OR ALTER "))) continue;
+        QString toRun;
+        if (stageSkips(st, &toRun)) continue; // unchanged since the last check
         try {
-            q.setSql(st);
+            q.setSql(toRun);
             q.execute();
             q.unprepare();
             trCreate_->commit();
             trCreate_->start();
+            stageStatementDone(st);
         } catch (const fb::Error& e) {
             q.unprepare();
             interaction().message(st + u'\n' + e.text());

@@ -12,18 +12,19 @@ void TdmBazaFB::ReinitializeTables() {
     g().UpgradeMarker = 0;
     try {
         if (StructureCheckHook) StructureCheckHook(*this);
-        trDefault_->end();
-        if (connected()) {
-            const QString name = db_.name();
-            const fb::ConnectParams params = db_.params();
-            Disconnect();
-            db_.attach(name, params);
-        }
-        trDefault_->start();
-        OpenParameterCache();
     } catch (...) {
         // The unattended path never stops the program; the script runner has
         // reported each statement the server refused.
+    }
+    try {
+        trDefault_->end();
+        // A new database is filled with forced writes off; from this
+        // reconnection on, every commit reaches the disk again. It is made
+        // also after a failed check, so that the setting is never left off.
+        if (connected()) reattach(1);
+        trDefault_->start();
+        OpenParameterCache();
+    } catch (...) {
     }
 }
 

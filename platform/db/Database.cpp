@@ -53,6 +53,7 @@ void Database::attach(const QString& name, const ConnectParams& params) {
     if (!params.role.isEmpty()) addString(dpb, isc_dpb_sql_role_name, params.role);
     if (!params.charset.isEmpty()) addString(dpb, isc_dpb_lc_ctype, params.charset);
     addInt(dpb, isc_dpb_sql_dialect, 3);
+    if (params.forcedWrites >= 0) addInt(dpb, isc_dpb_force_write, params.forcedWrites ? 1 : 0);
     QByteArray n = name.toUtf8();
     detail::Status st;
     unsigned len = call([&](detail::StatusT* s) { return dpb->getBufferLength(s); });
@@ -62,6 +63,7 @@ void Database::attach(const QString& name, const ConnectParams& params) {
     att_ = att;
     name_ = name;
     params_ = params;
+    params_.forcedWrites = -1;
 }
 
 void Database::create(const QString& name, const CreateParams& params) {
@@ -75,6 +77,7 @@ void Database::create(const QString& name, const CreateParams& params) {
     addInt(dpb, isc_dpb_sql_dialect, params.dialect);
     addInt(dpb, isc_dpb_set_db_sql_dialect, params.dialect);
     if (!params.charset.isEmpty()) addString(dpb, isc_dpb_lc_ctype, params.charset);
+    if (!params.forcedWrites) addInt(dpb, isc_dpb_force_write, 0);
     QByteArray n = name.toUtf8();
     detail::Status st;
     unsigned len = call([&](detail::StatusT* s) { return dpb->getBufferLength(s); });
@@ -84,6 +87,19 @@ void Database::create(const QString& name, const CreateParams& params) {
     att_ = att;
     name_ = name;
     params_ = ConnectParams{params.user, params.password, {}, params.charset};
+}
+
+bool Database::forcedWrites() const {
+    const unsigned char items[] = {isc_info_forced_writes, isc_info_end};
+    unsigned char buf[32] = {};
+    call([&](detail::StatusT* s) { handle()->getInfo(s, sizeof items, items, sizeof buf, buf); });
+    // isc_info_forced_writes, a two-byte length, then the value.
+    if (buf[0] != isc_info_forced_writes) detail::throwClient(QStringLiteral("Brak informacji o zapisie wymuszonym"));
+    const int len = buf[1] | (buf[2] << 8);
+    int value = 0;
+    for (int i = 0; i < len && i < 4; ++i)
+        value |= buf[3 + i] << (8 * i);
+    return value != 0;
 }
 
 void Database::detach() noexcept {

@@ -21,6 +21,10 @@ struct ConnectParams {
     QString password;
     QString role;                      // empty: no role requested
     QString charset = QStringLiteral("UTF8");
+    // Switches the database's forced writes at this attachment and keeps the
+    // setting in its header: -1 leaves it, 0 off, 1 on. Only the owner or an
+    // administrator may change it.
+    int forcedWrites = -1;
 };
 
 struct CreateParams {
@@ -30,6 +34,9 @@ struct CreateParams {
     QString defaultCharset = QStringLiteral("WIN1250");
     int dialect = 3;
     QString charset = QStringLiteral("UTF8"); // of the connection that creates it
+    // Off only while a new database is filled: every commit then returns
+    // without waiting for the disk. Switch them on again before real work.
+    bool forcedWrites = true;
 };
 
 class Database {
@@ -50,7 +57,10 @@ public:
     void drop();
     bool isAttached() const { return att_ != nullptr; }
     const QString& name() const { return name_; }
+    // The parameters of the attachment (without a forced-writes change).
     const ConnectParams& params() const { return params_; }
+    // Whether the server writes each page to disk before a commit returns.
+    bool forcedWrites() const;
 
     Firebird::IAttachment* handle() const;
 

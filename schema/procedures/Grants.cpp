@@ -6,6 +6,8 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/SchemaOptions.h"
 
+#include <QRegularExpression>
+
 namespace schema {
 
 namespace {
@@ -26,7 +28,63 @@ QString stmt(const QString& s) {
     return s + QStringLiteral(";#\n");
 }
 
+// The privilege letters of the catalogue for a list as a grant writes it.
+QString privilegeLetters(const QString& list) {
+    QString letters;
+    for (const QString& p : list.split(u',')) {
+        const QString w = p.trimmed().toUpper();
+        if (w == u"ALL") letters += QStringLiteral("SIUDR");
+        else if (w == u"SELECT") letters += u'S';
+        else if (w == u"INSERT") letters += u'I';
+        else if (w == u"UPDATE") letters += u'U';
+        else if (w == u"DELETE") letters += u'D';
+        else if (w == u"REFERENCES") letters += u'R';
+        else if (w == u"EXECUTE") letters += u'X';
+        else if (w == u"USAGE") letters += u'G';
+        else return {}; // anything else is not judged
+    }
+    return letters;
+}
+
 } // namespace
+
+QString WithoutHeldGrants(const QString& script, QSet<QString> held) {
+    // A privilege is "object/grantee/letter", with "+" at the end when it
+    // carries the grant option. The statements are judged in order against
+    // the privileges as the earlier ones leave them.
+    static const QRegularExpression grant(
+        QStringLiteral("^GRANT\\s+([A-Z, ]+?)\\s+ON\\s+(?:PROCEDURE\\s+|SEQUENCE\\s+|EXCEPTION\\s+)?([A-Z0-9_$]+)"
+                       "\\s+TO\\s+([A-Z0-9_$]+)(\\s+WITH\\s+GRANT\\s+OPTION)?\\s*;?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression revoke(
+        QStringLiteral("^REVOKE\\s+([A-Z, ]+?)\\s+ON\\s+([A-Z0-9_$]+)\\s+FROM\\s+([A-Z0-9_$]+)\\s*;?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    for (const QString& st : core::TdmBazaFB::SplitScript(script)) {
+        bool skip = false;
+        if (const QRegularExpressionMatch m = grant.match(st); m.hasMatch()) {
+            const QString letters = privilegeLetters(m.captured(1));
+            const QString key = m.captured(2).toUpper() + u'/' + m.captured(3).toUpper() + u'/';
+            const bool option = !m.captured(4).isEmpty();
+            skip = !letters.isEmpty();
+            for (const QChar c : letters)
+                if (!held.contains(key + c + (option ? QStringLiteral("+") : QString())) &&
+                    !(option ? false : held.contains(key + c + u'+')))
+                    skip = false;
+            if (!skip)
+                for (const QChar c : letters)
+                    held.insert(key + c + (option ? QStringLiteral("+") : QString()));
+        } else if (const QRegularExpressionMatch m = revoke.match(st); m.hasMatch()) {
+            const QString letters = privilegeLetters(m.captured(1));
+            const QString key = m.captured(2).toUpper() + u'/' + m.captured(3).toUpper() + u'/';
+            skip = !letters.isEmpty();
+            for (const QChar c : letters)
+                if (held.remove(key + c) | held.remove(key + c + u'+')) skip = false;
+        }
+        if (!skip) out += st + QStringLiteral("#\n");
+    }
+    return out;
+}
 
 const QStringList& ReadOnlyTablesOfWorkingRole() {
     static const QStringList t = {QStringLiteral("MYUSERS"),  QStringLiteral("PRAWA_USER"),
@@ -105,6 +163,7 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
 void GrantTableRights(core::TdmBazaFB& dm) {
     if (!core::g().IsAdministrator) return;
     QStringList tables, procedures, myUsersColumns, sequences, exceptions;
+    QSet<QString> held;
     try {
         fb::Transaction tr(dm.IBDatabaseZORV());
         fb::Query q(dm.IBDatabaseZORV(), tr);
@@ -133,6 +192,14 @@ void GrantTableRights(core::TdmBazaFB& dm) {
                                 "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
         for (q.open(); !q.eof(); q.next())
             exceptions << q.field(0).toString();
+        q.close();
+        // Whole-object privileges held now: a check repeats the grants of
+        // the last one, and each grant the server runs is a commit.
+        q.setSql(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$USER), TRIM(RDB$PRIVILEGE), "
+                                "COALESCE(RDB$GRANT_OPTION, 0) FROM RDB$USER_PRIVILEGES WHERE RDB$FIELD_NAME IS NULL"));
+        for (q.open(); !q.eof(); q.next())
+            held.insert(q.field(0).toString() + u'/' + q.field(1).toString() + u'/' + q.field(2).toString() +
+                        (q.field(3).toInt() == 1 ? QStringLiteral("+") : QString()));
         q.unprepare();
         tr.commit();
     } catch (const std::exception&) {
@@ -140,7 +207,7 @@ void GrantTableRights(core::TdmBazaFB& dm) {
         // sibling program's: grant nothing.
         return;
     }
-    dm.RunScript(GrantScript(tables, procedures, myUsersColumns, sequences, exceptions));
+    dm.RunScript(WithoutHeldGrants(GrantScript(tables, procedures, myUsersColumns, sequences, exceptions), held));
 }
 
 } // namespace schema

@@ -17,6 +17,7 @@
 //    Firebird 3 checks for the user even inside a trigger or procedure.
 
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 namespace core {
@@ -38,8 +39,14 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
                     const QStringList& myUsersColumns, const QStringList& sequences = {},
                     const QStringList& exceptions = {});
 
+// The script without the whole-object grants that are held already and the
+// revokes of privileges not held; held are "OBJECT/GRANTEE/letter" (letter as
+// RDB$PRIVILEGE, "+" after it with the grant option). Statements are judged
+// in order, each against what the earlier ones leave.
+QString WithoutHeldGrants(const QString& script, QSet<QString> held);
+
 // Builds the script from the registry (P_MOJETBL) and the catalogue and runs
-// it. Only an administrator runs it; when the registry cannot be read nothing
+// it, leaving out what is held already. Only an administrator runs it; when the registry cannot be read nothing
 // is granted.
 void GrantTableRights(core::TdmBazaFB& dm);
 

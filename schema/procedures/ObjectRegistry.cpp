@@ -4,6 +4,9 @@
 #include "core/globals/Globals.h"
 #include "platform/db/Statements.h"
 
+#include <QRegularExpression>
+#include <QSet>
+
 namespace schema {
 
 namespace {
@@ -94,13 +97,79 @@ void RegisterObject(core::TdmBazaFB& dm, const QString& kind, const QString& nam
     }
 }
 
+namespace {
+// The name with each year in it written "####": the objects one builder
+// makes for different years share it.
+QString yearShape(const QString& name) {
+    static const QRegularExpression year(QStringLiteral("[0-9]{4}(?=_|$)"));
+    QString s = name.trimmed().toUpper();
+    return s.replace(year, QStringLiteral("####"));
+}
+} // namespace
+
+bool IsYearObjectName(const QString& name) {
+    return yearShape(name).contains(QStringLiteral("####"));
+}
+
+void RegisterYearObjects(core::TdmBazaFB& dm, const std::vector<core::TdmBazaFB::StageObject>& objects) {
+    // What the builders made for this year marks the same objects of every
+    // other year as ours too: a database used for years holds the objects of
+    // earlier years, made before the registry knew them.
+    QSet<QString> shapes;
+    for (const auto& o : objects)
+        if (IsYearObjectName(o.name)) shapes.insert(o.kind + u'/' + yearShape(o.name));
+    if (shapes.isEmpty()) return;
+    try {
+        fb::Database& db = dm.IBDatabaseZORV();
+        fb::Transaction tr(db);
+        fb::Query q(db, tr);
+        QSet<QString> known;
+        q.setSql(QStringLiteral("SELECT TRIM(TYP), UPPER(TRIM(NAZWA)) FROM LPROC WHERE KTO = :KTO"));
+        q.setParam(QStringLiteral("KTO"), kRegistryOwner);
+        for (q.open(); !q.eof(); q.next())
+            known.insert(q.field(0).toString() + u'/' + q.field(1).toString());
+        q.close();
+        QList<std::pair<QString, QString>> found; // kind, name
+        q.setSql(QStringLiteral("SELECT 'PR', TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+                                "UNION ALL SELECT 'TR', TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS "
+                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        for (q.open(); !q.eof(); q.next()) {
+            const QString kind = q.field(0).toString();
+            const QString name = q.field(1).toString();
+            // The registry holds 20 characters: a longer name is registered
+            // by its first 20, which stand for every name that begins so.
+            const QString entry = name.left(kRegistryNameLength);
+            if (shapes.contains(kind + u'/' + yearShape(name)) && !known.contains(kind + u'/' + entry.toUpper())) {
+                known.insert(kind + u'/' + entry.toUpper());
+                found.append({kind, entry});
+            }
+        }
+        q.close();
+        q.setSql(QStringLiteral("INSERT INTO LPROC (KTO, TYP, NAZWA) VALUES (:KTO, :TYP, :N)"));
+        for (const auto& [kind, name] : found) {
+            q.setParam(QStringLiteral("KTO"), kRegistryOwner);
+            q.setParam(QStringLiteral("TYP"), kind);
+            q.setParam(QStringLiteral("N"), name);
+            q.execute();
+        }
+        q.unprepare();
+        tr.commit();
+    } catch (const std::exception&) {
+        // A registry that cannot be written changes nothing of the schema;
+        // the next check registers the objects again.
+    }
+}
+
 bool ProcedureExists(core::TdmBazaFB& dm, const QString& name) {
     if (core::g().ScriptMode == 11) return false;
     if (registrationRun()) {
         RegisterObject(dm, kKindProcedure, name);
         return true;
     }
-    return inList(lists().procedures, name);
+    const bool found = inList(lists().procedures, name);
+    // A guarded procedure the stage leaves alone is still one of ours.
+    if (found) dm.NoteStageObject(kKindProcedure, name);
+    return found;
 }
 
 bool GeneratorExists(core::TdmBazaFB& dm, const QString& name) {
@@ -118,7 +187,10 @@ bool GeneratorExists(core::TdmBazaFB& dm, const QString& name) {
 
 bool TriggerExists(core::TdmBazaFB& dm, const QString& name) {
     const bool found = inList(lists().triggers, name);
-    if (!registrationRun()) return found;
+    if (!registrationRun()) {
+        if (found) dm.NoteStageObject(kKindTrigger, name);
+        return found;
+    }
     RegisterObject(dm, kKindTrigger, name);
     return true;
 }

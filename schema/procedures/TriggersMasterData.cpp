@@ -424,7 +424,11 @@ void parameterLogTrigger(core::TdmBazaFB& dm) {
 
 void EnsureChangeLogTriggers(core::TdmBazaFB& dm, const QString& table, const QString& keyField) {
     if (!core::isPlainIdentifier(table)) return;
-    if (TriggerExists(dm, QStringLiteral("TRHUPD_") + table.toUpper())) return;
+    if (TriggerExists(dm, QStringLiteral("TRHUPD_") + table.toUpper())) {
+        // Its delete twin came with it: also one of ours.
+        dm.NoteStageObject(kKindTrigger, QStringLiteral("TRHADEL_") + table.toUpper());
+        return;
+    }
     dm.CreateChangeLogTriggers(table, keyField);
 }
 

@@ -10,6 +10,7 @@ namespace server {
 
 void CreateAllProcedures(core::TdmBazaFB& dm, QString year) {
     if (year.isEmpty()) year = core::ParamStore().ActiveMonth().mid(2, 4);
+    schema::ObjectStage stage(dm);
     // The catalogue as the stage finds it, for the existence checks.
     schema::LoadProcedureNames(dm);
     schema::LoadGeneratorNames(dm);

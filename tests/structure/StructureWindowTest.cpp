@@ -7,6 +7,8 @@
 #include "tests/support/TestDb.h"
 
 #include <QCheckBox>
+#include <QDate>
+#include <QRegularExpression>
 
 using schematest::rows;
 
@@ -82,46 +84,91 @@ TEST_F(StructureWindow, AYearRangeChecksEachYearAndKeepsTheActiveMonth) {
               QStringLiteral("052024"));
 }
 
-TEST_F(StructureWindow, DroppingAYearTakesOnlyRegisteredObjectsOfThatYearAndOlder) {
-    core::g().ActiveMonth = QStringLiteral("052020");
-    exec(QStringLiteral("CREATE TABLE STARY (K INTEGER)"));
+TEST(StructureWindowNames, AnObjectIsOfTheYearOrOlderByItsLastFourDigitsOrTheYearAndAnUnderscore) {
     struct Case {
         const char* name;
-        bool registered;
-        bool dropped;
+        bool old;
     } cases[] = {
-        {"TRS_2018", true, true},   {"TRS_2019", true, true},   {"TRS_2019_X", true, true},
-        {"TRS_2020", true, false},  {"TRS_ABCD", true, false},  {"TRS_10_A", true, false},
-        {"TRS_2017", false, false}, // the sibling program's
+        {"TRS_2018", true},  {"TRS_2019", true},  {"TRS_2019_X", true}, {"TRS_2020", false},
+        {"TRS_ABCD", false}, {"TRS_10_A", false}, {"P_RAPS1X", false},
     };
-    QStringList expectedKept;
-    for (const Case& c : cases) {
-        const QString trigger = QString::fromLatin1(c.name);
-        const QString procedure = QStringLiteral("P") + trigger.mid(2);
-        exec(QStringLiteral("CREATE TRIGGER %1 FOR STARY BEFORE INSERT AS BEGIN END").arg(trigger));
-        exec(QStringLiteral("CREATE PROCEDURE %1 AS BEGIN END").arg(procedure));
-        if (c.registered) {
-            exec(QStringLiteral("INSERT INTO LPROC (KTO, TYP, NAZWA) VALUES ('MA', 'TR', '%1')").arg(trigger));
-            exec(QStringLiteral("INSERT INTO LPROC (KTO, TYP, NAZWA) VALUES ('MA', 'PR', '%1')").arg(procedure));
-        }
-        if (!c.dropped) expectedKept << trigger << procedure;
-    }
-    admin::TfmInicjujTabele w;
-    ui().answerInput(QStringLiteral("1999"));
-    w.BitBtn6Click();
-    EXPECT_EQ(ui().messages(), QStringList{"Zly rok"});
+    for (const Case& c : cases)
+        EXPECT_EQ(admin::TfmInicjujTabele::IsOldYearObject(QString::fromLatin1(c.name), QStringLiteral("2019")), c.old)
+            << c.name;
+}
 
+// The template with the tables and the procedure stage of the year before
+// last as well, made by the year-range check (button 5) of the window.
+void buildYearBeforeLast(const QString& path) {
+    testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
+        const int old = QDate::currentDate().year() - 2;
+        admin::TfmInicjujTabele::CheckYearRange(dm, old, old);
+    });
+}
+
+class YearBeforeLast : public StructureWindow {
+protected:
+    QString templatePath() override {
+        return testsupport::databaseBuiltOnce(QStringLiteral("year_before_last.fdb"), buildYearBeforeLast);
+    }
+    void SetUp() override {
+        StructureWindow::SetUp();
+        core::g().ActiveMonth = QStringLiteral("01") + QString::number(current);
+        core::g().ActiveYear = QString::number(current);
+    }
+    // The procedures and triggers whose names end in the year or hold it followed by "_".
+    QStringList objectsOf(int year) {
+        const QString y = QString::number(year);
+        QStringList names = rows(db(), QStringLiteral("SELECT 'P ' || TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+                                                      "WHERE TRIM(RDB$PROCEDURE_NAME) LIKE '%' || :N "
+                                                      "OR RDB$PROCEDURE_NAME CONTAINING :N || '_'"),
+                                 y);
+        names += rows(db(), QStringLiteral("SELECT 'T ' || TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS "
+                                           "WHERE TRIM(RDB$TRIGGER_NAME) LIKE '%' || :N "
+                                           "OR RDB$TRIGGER_NAME CONTAINING :N || '_'"),
+                      y);
+        names.sort();
+        return names;
+    }
+    // Button 6 for the year before last: what it leaves of that year, and
+    // the objects of the current year before and after.
+    void dropYearBeforeLast() {
+        const QStringList currentBefore = objectsOf(current);
+        ASSERT_FALSE(currentBefore.isEmpty());
+        const QStringList oldBefore = objectsOf(current - 2);
+        // The builders made the year's procedures ("P_...YYYY") and triggers ("TRI_..._YYYY").
+        ASSERT_FALSE(oldBefore.filter(QRegularExpression(QStringLiteral("^P P_\\w+%1$").arg(current - 2))).isEmpty());
+        ASSERT_FALSE(oldBefore.filter(QRegularExpression(QStringLiteral("^T TRI?_\\w+_%1$").arg(current - 2))).isEmpty());
+
+        admin::TfmInicjujTabele w;
+        ui().answerInput(QString::number(current - 2));
+        w.BitBtn6Click();
+        EXPECT_EQ(ui().messages(), QStringList{"KONIEC"});
+        EXPECT_EQ(objectsOf(current - 2), QStringList{QStringLiteral("P P_OBCY%1").arg(current - 2)});
+        EXPECT_EQ(objectsOf(current), currentBefore);
+        EXPECT_EQ(rows(db(), QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+                                            "WHERE RDB$PROCEDURE_NAME = 'P_RAPS1X'")),
+                  QStringList{"P_RAPS1X"});
+    }
+    const int current = QDate::currentDate().year();
+};
+
+TEST_F(YearBeforeLast, ButtonSixRemovesTheSystemsObjectsOfThatYearAndKeepsAnotherProgramsAndTheCurrentYears) {
+    // Another program's procedures: one of any name, one named like a year's.
+    exec(QStringLiteral("CREATE PROCEDURE P_RAPS1X AS BEGIN END"));
+    exec(QStringLiteral("CREATE PROCEDURE P_OBCY%1 AS BEGIN END").arg(current - 2));
+    dropYearBeforeLast();
+}
+
+TEST_F(YearBeforeLast, TheCheckRegistersTheObjectsOfADatabaseMadeBeforeTheRegistryKnewThem) {
+    exec(QStringLiteral("DELETE FROM LPROC WHERE TYP IN ('PR', 'TR')"));
+    exec(QStringLiteral("CREATE PROCEDURE P_RAPS1X AS BEGIN END"));
+    exec(QStringLiteral("CREATE PROCEDURE P_OBCY%1 AS BEGIN END").arg(current - 2));
+    // The full check, for the active (current) year.
+    admin::TfmInicjujTabele::CheckStructure(dm());
+    ASSERT_EQ(ui().messages(), QStringList());
     ui().clear();
-    ui().answerInput(QStringLiteral("2019"));
-    w.BitBtn6Click();
-    EXPECT_EQ(ui().messages(), QStringList{"KONIEC"});
-    QStringList kept = rows(db(), QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS "
-                                                 "WHERE RDB$RELATION_NAME = 'STARY'"));
-    kept += rows(db(), QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
-                                      "WHERE RDB$PROCEDURE_NAME STARTING WITH 'PS_'"));
-    kept.sort();
-    expectedKept.sort();
-    EXPECT_EQ(kept, expectedKept);
+    dropYearBeforeLast();
 }
 
 } // namespace

@@ -100,6 +100,7 @@ void buildTemplate(const QString& path) {
                           core::g().InfoMessage == u"Tabele i procedury przygotowane";
         if (!ui.messages().isEmpty() || !told || !dm.connected() || core::g().UpgradeMarker != 0)
             throw failure("structure check");
+        if (!dm.IBDatabaseZORV().forcedWrites()) throw failure("forced writes after the structure check");
         dm.Disconnect();
         core::setDmBazaFB(nullptr);
     }
