@@ -1,6 +1,6 @@
 #include "admin/fKomunikat.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "platform/widgets/Buttons.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // "Saldo zadłużenia w centrali": a contractor's open invoices in the central
 // database, with the value, paid and balance totals of sales and purchases.
 
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "printing/PdfService.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
 #include "platform/report/Expression.h"
 #include "platform/report/Render.h"

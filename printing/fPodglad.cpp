@@ -1,6 +1,6 @@
 #include "printing/fPodglad.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "platform/report/Expression.h"
 #include "platform/report/Render.h"
 #include "printing/PdfService.h"

@@ -1,6 +1,6 @@
 #include "printing/fQRRichTekst.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "platform/rtf/Rtf.h"
 #include "printing/fPodglad.h"
 

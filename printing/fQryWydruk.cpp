@@ -1,7 +1,7 @@
 #include "printing/fQryWydruk.h"
 
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/mainwindow/MainFrame.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"

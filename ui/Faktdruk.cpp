@@ -1,6 +1,6 @@
 #include "ui/Faktdruk.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"

@@ -1,7 +1,7 @@
 #include "ui/fProperty.h"
 
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/writer/dFBDane.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"

@@ -1,7 +1,7 @@
 #include "ui/fUstalDir.h"
 
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "platform/widgets/Buttons.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/SmallHelpers.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 #include "printing/text/TextPrinter.h"
 
 #include <QApplication>

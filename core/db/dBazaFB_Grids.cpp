@@ -3,7 +3,7 @@
 #include "core/db/FieldFormats.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
-#include "core/interaction/WaitCursor.h"
+#include "base/interaction/WaitCursor.h"
 
 #include "platform/data/DataSet.h"
 #include "platform/data/SqlText.h"

@@ -5,7 +5,7 @@
 #include "admin/fParamIndywid.h"
 #include "admin/fUserLista.h"
 #include "core/db/dBazaFB.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/mainwindow/fGlMenu.h"
 #include "core/users/fZmHasFB.h"
 #include "ui/Faktdruk.h"

@@ -4,7 +4,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/mainwindow/MainFrame.h"
 #include "core/mainwindow/MenuWindows.h"
 #include "core/params/InstallationProfile.h"

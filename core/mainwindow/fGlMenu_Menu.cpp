@@ -7,7 +7,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/mainwindow/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"

@@ -5,7 +5,7 @@
 #include "admin/fSaldoCentralne.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/mainwindow/fGlMenu.h"
 #include "core/params/Param.h"
 #include "core/startup/CommandLine.h"

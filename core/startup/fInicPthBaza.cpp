@@ -1,7 +1,7 @@
 #include "core/startup/fInicPthBaza.h"
 
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
 
 #include <QCoreApplication>

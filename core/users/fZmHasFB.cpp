@@ -2,8 +2,8 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
-#include "core/interaction/WaitCursor.h"
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/Rights.h"

@@ -5,7 +5,7 @@
 // second program of the same user that finds it taken says so.
 
 #include "platform/db/Database.h"
-#include "schema/model/DefinicjaTabeli.h"
+#include "base/model/DefinicjaTabeli.h"
 
 #include <QString>
 #include <memory>

@@ -1,6 +1,6 @@
 // Command line, options and the workstation number.
 #include "core/globals/Globals.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
 #include "core/startup/CommandLine.h"
 #include "core/startup/Startup.h"

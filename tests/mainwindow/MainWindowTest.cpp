@@ -3,7 +3,7 @@
 // password-age check, and closing with the geometry kept per user.
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/mainwindow/MenuWindows.h"
 #include "core/mainwindow/fGlMenu.h"
 #include "core/params/InstallationProfile.h"

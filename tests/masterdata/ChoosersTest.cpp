@@ -3,7 +3,7 @@
 #include "tests/masterdata/MasterDataFixture.h"
 
 #include "core/db/dBazaFB.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fWybKontrZListy.h"

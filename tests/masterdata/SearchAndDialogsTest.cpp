@@ -1,7 +1,7 @@
 // The contractor search, the date dialogs and the delivery place window.
 #include "tests/masterdata/MasterDataFixture.h"
 
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "ui/fGetDaty.h"

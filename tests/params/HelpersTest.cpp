@@ -3,7 +3,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/MaskEnterEdit.h"
 #include "core/helpers/SmallHelpers.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 
 #include <QApplication>
 #include <QDir>

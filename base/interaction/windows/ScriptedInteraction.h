@@ -1,7 +1,7 @@
 #pragma once
 // Interaction for tests: answers come from a queue, every text shown is recorded.
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 
 #include <deque>
 #include <variant>

@@ -1,4 +1,4 @@
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "core/interaction/QtInteraction.h"
+#include "base/interaction/windows/QtInteraction.h"
 
 #include <QApplication>
 #include <QDialog>

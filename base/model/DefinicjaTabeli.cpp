@@ -1,4 +1,4 @@
-#include "schema/model/DefinicjaTabeli.h"
+#include "base/model/DefinicjaTabeli.h"
 
 namespace schema {
 

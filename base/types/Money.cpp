@@ -1,4 +1,4 @@
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 
 #include <cmath>
 #include <stdexcept>

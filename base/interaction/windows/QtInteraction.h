@@ -1,5 +1,5 @@
 #pragma once
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 
 #include <QPointer>
 

@@ -1,5 +1,5 @@
-#include "core/interaction/Interaction.h"
-#include "core/interaction/QtInteraction.h"
+#include "base/interaction/Interaction.h"
+#include "base/interaction/windows/QtInteraction.h"
 
 namespace core {
 
