@@ -1,4 +1,4 @@
-#include "core/startup/Startup.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -13,13 +13,13 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
-#include "printing/fPodglad.h"
-#include "printing/fQrGridWydruk.h"
-#include "printing/fQryWydruk.h"
+#include "printing/windows/fPodglad.h"
+#include "printing/windows/fQrGridWydruk.h"
+#include "printing/windows/fQryWydruk.h"
 #include "ui/DBSzukanie.h"
 #include "ui/ListFilter.h"
 #include "ui/fNewWybZlisty.h"
-#include "ui/fNowyXLS.h"
+#include "export/windows/fNowyXLS.h"
 
 #include <QAction>
 #include <QApplication>

@@ -12,7 +12,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/users/fLogowanie.h"
+#include "core/windows/fLogowanie.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -3,7 +3,7 @@
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
-#include "core/startup/fInicPthBaza.h"
+#include "core/windows/fInicPthBaza.h"
 
 namespace core {
 

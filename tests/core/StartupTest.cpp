@@ -3,8 +3,8 @@
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
 #include "core/startup/CommandLine.h"
-#include "core/startup/Startup.h"
-#include "core/startup/fInicPthBaza.h"
+#include "app/Startup.h"
+#include "core/windows/fInicPthBaza.h"
 #include "tests/support/TestDb.h"
 
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/users/fZmHasFB.h"
+#include "core/windows/fZmHasFB.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestDb.h"
 

@@ -3,7 +3,7 @@
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "printing/PdfService.h"
-#include "printing/fQRWydrKartod.h"
+#include "printing/windows/fQRWydrKartod.h"
 #include "ui/charts/fGrafika1.h"
 #include "ui/fCalc.h"
 

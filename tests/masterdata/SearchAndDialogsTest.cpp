@@ -5,8 +5,8 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "ui/fGetDaty.h"
-#include "ui/fMiejsceDostawy.h"
-#include "ui/fSzukKontrah.h"
+#include "masterdata/windows/fMiejsceDostawy.h"
+#include "masterdata/windows/fSzukKontrah.h"
 
 #include <QComboBox>
 #include <QLabel>

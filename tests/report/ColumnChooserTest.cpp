@@ -11,9 +11,9 @@
 #include "platform/widgets/DBGrid.h"
 #include "printing/ColumnList.h"
 #include "printing/PdfService.h"
-#include "printing/fPodglad.h"
-#include "printing/fQrGridWydruk.h"
-#include "printing/fQryWydruk.h"
+#include "printing/windows/fPodglad.h"
+#include "printing/windows/fQrGridWydruk.h"
+#include "printing/windows/fQryWydruk.h"
 #include "tests/report/ReportTestUtil.h"
 #include "tests/support/TestDb.h"
 

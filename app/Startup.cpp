@@ -1,0 +1,87 @@
+#include "app/Startup.h"
+
+#include "admin/windows/fInicjujTabele.h"
+#include "core/windows/fKomunikat.h"
+#include "core/windows/fSaldoCentralne.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "base/interaction/Interaction.h"
+#include "app/fGlMenu.h"
+#include "core/params/Param.h"
+#include "core/startup/CommandLine.h"
+#include "core/startup/dKartoteki.h"
+#include "core/users/dDM.h"
+#include "core/writer/dFBDane.h"
+#include "core/writer/dZapis.h"
+#include "masterdata/dFBKartoteki.h"
+#include "printing/PdfService.h"
+#include "schema/checks/dStartBazy.h"
+#include "schema/procedures/Grants.h"
+#include "schema/procedures/Udfs.h"
+#include "core/tempdb/dBazaFBTemp.h"
+
+#include <QApplication>
+
+namespace core {
+
+int RunProgram(const QStringList& params) {
+    Globals& gl = g();
+    LoadCommandLine(params);
+    if (!ReadStationNumber()) {
+        interaction().message(QStringLiteral("Źle podany nr komputera, Program kończy działanie"));
+        return 0;
+    }
+    if (gl.TerminateRequested || ParamStore().StationNumber == -1) return 0;
+
+    schema::TdmStartBazy dmStart;
+    TdmBazaFB dmBaza;
+    setDmBazaFB(&dmBaza);
+    dmBaza.DeclareStandardUdfsHook = schema::DeclareStandardUdfs;
+    dmBaza.GrantTableRightsHook = schema::GrantTableRights;
+    dmBaza.StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
+    dmBaza.ShowBroadcastMessage = admin::TfmKomunikat::Pokaz;
+    dmBaza.ShowCentralBalanceWindow = admin::TfmSaldoCentralne::Pokaz;
+    dmBaza.ProgramFileName = QCoreApplication::applicationFilePath();
+    TdmFBDane dmDane(dmBaza.IBDatabaseZORV());
+    setDmFBDane(&dmDane);
+    TdmZapis dmZapis(dmBaza.IBDatabaseZORV());
+    setDmZapis(&dmZapis);
+    // Printouts mailed from the preview leave by the operator's mail method.
+    printing::sendEmailHook() = [&dmZapis](const QString& to, const QString& subject, const QString& body,
+                                           const QString& attachment) {
+        dmZapis.SendEmail(to, subject, body, attachment);
+    };
+    // Every module is unregistered when the program block ends, whichever way.
+    struct Unregister {
+        ~Unregister() {
+            schema::setDmBazaFBTemp(nullptr);
+            masterdata::setDmFBKartoteki(nullptr);
+            setDM(nullptr);
+            printing::sendEmailHook() = {};
+            setDmZapis(nullptr);
+            setDmFBDane(nullptr);
+            setDmBazaFB(nullptr);
+        }
+    } unregister;
+    dmStart.CheckDatabaseAtStart(dmBaza);
+    if (gl.StopStartup) return 0;
+
+    TDM dm(dmBaza);
+    setDM(&dm);
+    masterdata::TdmFBKartoteki dmFBKartoteki(dmBaza);
+    masterdata::setDmFBKartoteki(&dmFBKartoteki);
+    masterdata::TdmFBKartoteki::StartUp();
+    TdmKartoteki dmKartoteki;
+    // The main window's creation begins with the password-age check.
+    if (!TfmGlMenu::CheckPasswordAge()) return 0;
+    TfmGlMenu mainWindow;
+    schema::TdmBazaFBTemp dmTemp;
+    schema::setDmBazaFBTemp(&dmTemp);
+    if (!dmTemp.Start()) return 0;
+    dmBaza.StartTimer1();
+    mainWindow.show();
+    int rc = QApplication::exec();
+    return rc;
+}
+
+} // namespace core
