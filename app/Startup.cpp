@@ -31,7 +31,7 @@ int RunProgram(const QStringList& params) {
         interaction().message(QStringLiteral("Źle podany nr komputera, Program kończy działanie"));
         return 0;
     }
-    if (gl.TerminateRequested || ParamStore().StationNumber == -1) return 0;
+    if (gl.TerminateRequested || ParamStore().StationNumber == TParam::kNoStation) return 0;
 
     schema::TdmStartBazy dmStart;
     TdmBazaFB dmBaza;

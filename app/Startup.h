@@ -7,4 +7,8 @@ namespace core {
 // order, login, main window and the message loop. Answers the exit code.
 int RunProgram(const QStringList& params);
 
+// Registers the openers of every window of the program (the shell's own and
+// each windows library's); once, at start.
+void RegisterAllWindows();
+
 } // namespace core

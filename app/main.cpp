@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "base/interaction/windows/QtInteraction.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     QTranslator qtPolish;
     if (qtPolish.load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPolish);
+    core::InstallQtInteraction();
+    core::RegisterAllWindows();
     QStringList params = QApplication::arguments();
     params.removeFirst();
     return core::RunProgram(params);

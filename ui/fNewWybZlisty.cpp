@@ -11,6 +11,7 @@
 #include "ui/DBSzukanie.h"
 #include "ui/ListFilter.h"
 #include "ui/fWyborRekordu.h"
+#include "platform/widgets/GridSort.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -496,7 +497,7 @@ void TfmNewWybZlisty::SortByColumn(int gridColumn) {
         QString t = c.title;
         if (t.startsWith(u'+') || t.startsWith(u'-')) t.remove(0, 1);
         if (i == gridColumn) {
-            c.color = descending ? core::TdmBazaFB::SortDescendingColor() : core::TdmBazaFB::SortAscendingColor();
+            c.color = descending ? widgets::SortDescendingColor() : widgets::SortAscendingColor();
             t.prepend(descending ? u'-' : u'+');
         } else {
             c.color = Qt::white;

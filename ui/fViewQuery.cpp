@@ -20,6 +20,8 @@
 #include "ui/ListFilter.h"
 #include "ui/fNewWybZlisty.h"
 #include "export/windows/fNowyXLS.h"
+#include "platform/widgets/GridSort.h"
+#include "core/writer/DuplicatePayments.h"
 
 #include <QAction>
 #include <QApplication>
@@ -277,7 +279,7 @@ bool TfmViewQuery::eventFilter(QObject* watched, QEvent* event) {
 void TfmViewQuery::TitleClick(int column) {
     if (column < 0 || column >= grid_->columnCount()) return;
     searchField_ = grid_->column(column).fieldName;
-    core::TdmBazaFB::ToggleSortByColumn(ds_, column, true, *grid_);
+    widgets::ToggleSortByColumn(ds_, column, true, *grid_);
 }
 
 void TfmViewQuery::GridRepainted() {
@@ -380,44 +382,13 @@ void TfmViewQuery::EnterPressed() try {
     if (ui.question(QStringLiteral("Usunć zdublowany wpis ?"), QString(), {core::Answer::Yes, core::Answer::No},
                     core::Answer::Yes, core::Answer::No) != core::Answer::Yes)
         return;
-    const qint64 amount = core::Money::fromDouble(core::RoundAmount(2, ds_.value(QStringLiteral("ZAPLATA")).toDouble())).cents();
-    const QString nrkpkw = ds_.value(QStringLiteral("NRKPKW")).toString();
-    const QString dowZapl = ds_.value(QStringLiteral("DOW_ZAPL")).toString();
-    struct Entry {
-        qint64 key;
-        bool carriesInvoice;
-    };
-    std::vector<Entry> duplicates;
-    {
-        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        fb::Transaction tr(db, fb::ReadOnlyOptions());
-        tr.start();
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral("SELECT KLUCZ, ZAPLATA, DOW_ZAPL, NRKPKW, WARTOSC FROM ZAPLATY WHERE NUMFAK=:NUMFAK AND "
-                                "KOD=:KOD AND DATA_FAKTURY=:DATA_FAKTURY AND ROBR=:ROBR AND DATA_ZAPL=:DATA_ZAPL AND "
-                                "NR_KASY=:NR_KASY ORDER BY KLUCZ"));
-        for (const char* p : {"NUMFAK", "KOD", "DATA_FAKTURY", "ROBR", "DATA_ZAPL", "NR_KASY"})
-            q.setParam(QString::fromLatin1(p), ds_.value(QString::fromLatin1(p)));
-        q.open();
-        int matches = 0;
-        for (; !q.eof(); q.next()) {
-            const bool same =
-                core::Money::fromDouble(core::RoundAmount(2, q.field(QStringLiteral("ZAPLATA")).toDouble())).cents() == amount &&
-                q.field(QStringLiteral("DOW_ZAPL")).toString() == dowZapl &&
-                q.field(QStringLiteral("NRKPKW")).toString() == nrkpkw;
-            if (!same || ++matches == 1) continue; // the first entry stays
-            duplicates.push_back({q.field(QStringLiteral("KLUCZ")).toInt(), q.field(QStringLiteral("WARTOSC")).toDouble() != 0});
-        }
-        q.close();
-        tr.commit();
-    }
-    for (const Entry& e : duplicates) {
-        if (e.carriesInvoice)
-            execCommitted(QStringLiteral("UPDATE ZAPLATY SET ZAPLATA=0,DOW_ZAPL='',DATA_ZAPL=:D1 WHERE KLUCZ=:KLUCZ"),
-                          {{QStringLiteral("D1"), fb::Value(QDate(1899, 12, 30))}, {QStringLiteral("KLUCZ"), e.key}});
-        else
-            execCommitted(QStringLiteral("DELETE FROM ZAPLATY WHERE KLUCZ=:KLUCZ"), {{QStringLiteral("KLUCZ"), e.key}});
-    }
+    core::PaymentEntry entry;
+    for (const char* p : {"NUMFAK", "KOD", "DATA_FAKTURY", "ROBR", "DATA_ZAPL", "NR_KASY"})
+        entry.keys[QString::fromLatin1(p)] = ds_.value(QString::fromLatin1(p));
+    entry.amount = ds_.value(QStringLiteral("ZAPLATA"));
+    entry.document = ds_.value(QStringLiteral("DOW_ZAPL")).toString();
+    entry.cashDocument = ds_.value(QStringLiteral("NRKPKW")).toString();
+    core::RemoveDuplicatePayments(core::dmBazaFB().IBDatabaseZORV(), entry);
     ds_.next();
     const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
     reopen();

@@ -7,6 +7,7 @@
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/DBSzukanie.h"
+#include "platform/widgets/GridSort.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -89,7 +90,7 @@ TfmWyborRekordu::TfmWyborRekordu(data::DataSet& ds, const QString& caption, QWid
             grid_->setColumns(cols);
             columnsFixed_ = true;
         }
-        core::TdmBazaFB::ToggleSortByColumn(ds_, col, true, *grid_);
+        widgets::ToggleSortByColumn(ds_, col, true, *grid_);
     });
     grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_->view(), &QWidget::customContextMenuRequested, this,

@@ -46,6 +46,17 @@ public:
     virtual int execModal(QDialog& dialog) = 0;
     // Lets the screen repaint during long work.
     virtual void processEvents() {}
+    // The system's warning sound.
+    virtual void beep() {}
+    // The "save as" file dialog (caption, name filter, starting folder); the
+    // chosen path, nullopt when cancelled or when there is no screen.
+    virtual std::optional<QString> saveFileName(const QString& caption, const QString& filter,
+                                                const QString& folder) {
+        return std::nullopt;
+    }
+    // The system's printer choice; the chosen printer's queue name, nullopt
+    // when cancelled or when there is no screen.
+    virtual std::optional<QString> choosePrinter() { return std::nullopt; }
 
     // Convenience forms.
     bool confirm(const QString& text, const QString& caption = {}) {
@@ -53,10 +64,15 @@ public:
     }
 };
 
-// The process-wide interaction; a Qt one by default once QApplication exists.
+// The process-wide interaction: the one installed by setInteraction, else the
+// default. The program and the test programs make the Qt dialogs the default
+// (InstallQtInteraction of the windows layer); without one (command-line tools,
+// benchmarks) messages go to the log and questions take their escape answer.
 Interaction& interaction();
 // Installs another implementation (tests); the caller keeps ownership. nullptr restores the default.
 void setInteraction(Interaction* ui);
+// Sets the default implementation; the caller keeps ownership.
+void setDefaultInteraction(Interaction* ui);
 
 // RAII form of the waiting note.
 class WaitNote {

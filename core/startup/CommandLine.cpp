@@ -3,7 +3,7 @@
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
-#include "core/windows/fInicPthBaza.h"
+#include "core/menu/MenuWindows.h"
 
 namespace core {
 
@@ -70,8 +70,7 @@ QString CommandLineOption(const QString& name) {
 }
 
 void ShowDatabasePathWindow() {
-    TfmInicPthBaza window;
-    interaction().execModal(window);
+    OpenMenuWindow(QStringLiteral("TfmInicPthBaza"));
 }
 
 bool ReadStationNumber() {

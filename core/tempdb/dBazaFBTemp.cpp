@@ -1,4 +1,5 @@
 #include "core/tempdb/dBazaFBTemp.h"
+#include "core/globals/ModuleInstance.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -14,7 +15,7 @@ namespace schema {
 
 namespace {
 
-TdmBazaFBTemp* gTemp = nullptr;
+core::ModuleInstance<TdmBazaFBTemp> gTemp("the temporary database module does not exist");
 
 const QString kAdmin = QStringLiteral("SYSDBA");
 
@@ -48,18 +49,15 @@ void ignoreErrors(const std::function<void()>& work) {
 
 } // namespace
 
-TdmBazaFBTemp& dmBazaFBTemp() {
-    if (!gTemp) throw std::logic_error("the temporary database module does not exist");
-    return *gTemp;
-}
-bool hasDmBazaFBTemp() { return gTemp != nullptr; }
-void setDmBazaFBTemp(TdmBazaFBTemp* instance) { gTemp = instance; }
+TdmBazaFBTemp& dmBazaFBTemp() { return gTemp.get(); }
+bool hasDmBazaFBTemp() { return gTemp.has(); }
+void setDmBazaFBTemp(TdmBazaFBTemp* instance) { gTemp.set(instance); }
 
 TdmBazaFBTemp::TdmBazaFBTemp() = default;
 
 TdmBazaFBTemp::~TdmBazaFBTemp() {
     timer_.reset();
-    if (gTemp == this) gTemp = nullptr;
+    gTemp.release(this);
     db_.detach();
 }
 

@@ -9,13 +9,12 @@
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
 
-#include <QApplication>
 #include <sodium.h>
 
 namespace core {
 
 namespace {
-void systemBeep() { QApplication::beep(); }
+void systemBeep() { interaction().beep(); }
 
 void threeBeeps() {
     for (int i = 0; i < 3; ++i) WarningBeep();

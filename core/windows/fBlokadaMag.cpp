@@ -6,9 +6,9 @@
 #include "core/helpers/Periods.h"
 #include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
+#include "core/users/RegisterLocks.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Query.h"
 #include "platform/widgets/Buttons.h"
 
 #include <QApplication>
@@ -19,8 +19,7 @@
 
 namespace admin {
 
-TfmBlokadaMag::TfmBlokadaMag(QWidget* parent)
-    : QDialog(parent), tr_(std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV())) {
+TfmBlokadaMag::TfmBlokadaMag(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmBlokadaMag"));
     auto* lay = new QVBoxLayout(this);
     ListBox1 = new QListWidget(this);
@@ -37,7 +36,7 @@ TfmBlokadaMag::TfmBlokadaMag(QWidget* parent)
     resize(640, 400);
 }
 
-TfmBlokadaMag::~TfmBlokadaMag() { tr_->end(); }
+TfmBlokadaMag::~TfmBlokadaMag() = default;
 
 void TfmBlokadaMag::Pokaz() {
     TfmBlokadaMag w(QApplication::activeWindow());
@@ -62,31 +61,25 @@ int TfmBlokadaMag::RegisterOfLine(const QString& line) {
 bool TfmBlokadaMag::FillList(int key) {
     ListBox1->clear();
     const QString period = core::ActivePeriod();
-    tr_->end();
-    tr_->start();
     setWindowTitle(QStringLiteral("Blokowanie wprowadzania danych do rejestru w miesiacu ") + period);
     auto& md = masterdata::dmFBKartoteki();
     md.OpenRegisters(0);
     data::DataSet& regs = md.dataset(QStringLiteral("IBTblRejestry"));
     const bool admin = core::g().IsAdministrator;
     const int user = core::g().UserId;
-    fb::Query q(core::dmBazaFB().IBDatabaseZORV(), *tr_);
-    q.setSql(QStringLiteral("SELECT REJ,BLOKADA,OPERATOR,KIEDY FROM REJ_BLOK WHERE ROKMC=:ROKMC AND REJ=:REJ"));
+    const std::map<int, core::RegisterLock> locks =
+        core::RegisterLocksOfPeriod(core::dmBazaFB().IBDatabaseZORV(), period);
     int selected = -1;
     for (regs.first(); !regs.eof(); regs.next()) {
         if (!admin && !MayLock(regs.value(QStringLiteral("MOZEBLOK")).toString(), user)) continue;
         const int reg = static_cast<int>(regs.value(QStringLiteral("REJ")).toInt());
-        q.setParam(QStringLiteral("ROKMC"), period);
-        q.setParam(QStringLiteral("REJ"), reg);
-        q.open();
-        const bool found = !q.eof();
-        QString line = found && q.field(QStringLiteral("BLOKADA")).toInt() == 1 ? QStringLiteral(" BLOK : ")
-                                                                               : QStringLiteral("      : ");
+        const auto lock = locks.find(reg);
+        const bool found = lock != locks.end();
+        QString line = found && lock->second.locked ? QStringLiteral(" BLOK : ") : QStringLiteral("      : ");
         line += QString::number(reg).leftJustified(4, u' ') + QStringLiteral("  ") +
                 regs.value(QStringLiteral("NAZWA")).toString().leftJustified(30, u'.', true) + QStringLiteral("  ");
-        line += (found ? q.field(QStringLiteral("OPERATOR")).toString() : QString()).leftJustified(12, u' ') + u' ';
-        line += found ? core::FormatDateDMY(q.field(QStringLiteral("KIEDY")).toDate()) : QString(10, u' ');
-        q.close();
+        line += (found ? lock->second.operatorName : QString()).leftJustified(12, u' ') + u' ';
+        line += found ? core::FormatDateDMY(lock->second.when) : QString(10, u' ');
         ListBox1->addItem(line);
         if (reg == key) selected = ListBox1->count() - 1;
     }
@@ -103,30 +96,7 @@ void TfmBlokadaMag::button1Click() {
     QListWidgetItem* item = ListBox1->currentItem();
     if (!item) return;
     const int reg = RegisterOfLine(item->text());
-    const QString period = core::ActivePeriod();
-    tr_->end();
-    tr_->start();
-    fb::Query q(core::dmBazaFB().IBDatabaseZORV(), *tr_);
-    q.setSql(QStringLiteral("SELECT REJ,BLOKADA FROM REJ_BLOK WHERE ROKMC=:ROKMC AND REJ=:REJ"));
-    q.setParam(QStringLiteral("ROKMC"), period);
-    q.setParam(QStringLiteral("REJ"), reg);
-    q.open();
-    const bool found = !q.eof();
-    const int lock = found && q.field(QStringLiteral("BLOKADA")).toInt() == 1 ? 0 : 1;
-    q.unprepare();
-    if (found) {
-        q.setSql(QStringLiteral("UPDATE REJ_BLOK SET BLOKADA=:BLOKADA,KIEDY=CURRENT_TIMESTAMP,OPERATOR=CURRENT_USER "
-                                "WHERE ROKMC=:ROKMC AND REJ=:REJ"));
-        q.setParam(QStringLiteral("BLOKADA"), lock);
-    } else {
-        q.setSql(QStringLiteral("INSERT INTO REJ_BLOK(ROKMC,REJ,OPERATOR,BLOKADA,KIEDY)"
-                                "VALUES(:ROKMC,:REJ,CURRENT_USER,1,CURRENT_TIMESTAMP)"));
-    }
-    q.setParam(QStringLiteral("ROKMC"), period);
-    q.setParam(QStringLiteral("REJ"), reg);
-    q.execute();
-    q.unprepare();
-    tr_->commit();
+    core::ToggleRegisterLock(core::dmBazaFB().IBDatabaseZORV(), core::ActivePeriod(), reg);
     FillList(reg);
 }
 

@@ -3,10 +3,7 @@
 // one REJ_BLOK row per period and register. A user sees the registers whose
 // MOZEBLOK lists his id between semicolons; an administrator sees them all.
 
-#include "platform/db/Database.h"
-
 #include <QDialog>
-#include <memory>
 
 class QListWidget;
 class QPushButton;
@@ -38,9 +35,6 @@ public:
     QListWidget* ListBox1 = nullptr;
     QPushButton* button1 = nullptr;
     QPushButton* button2 = nullptr;
-
-private:
-    std::unique_ptr<fb::Transaction> tr_;
 };
 
 } // namespace admin

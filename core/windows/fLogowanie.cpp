@@ -38,31 +38,6 @@ fb::Value readOne(fb::Database& db, const QString& sql, const QString& param, co
 
 } // namespace
 
-QString WorkingRoleName() { return QStringLiteral("ROLA_SELECT"); }
-QString StartupRoleName() { return QStringLiteral("ROLA_STARTOWA"); }
-
-QString WorkingRoleOf(const QString& storedRole) {
-    const QString r = storedRole.trimmed();
-    return r.isEmpty() ? WorkingRoleName() : r;
-}
-
-QString BlockedAccountMessage() {
-    return QStringLiteral("Konto użytkownika jest zablokowane. Brak dostępu do programu");
-}
-
-QString DatabaseServer() {
-    return ParamStore().ReadIniString(QStringLiteral("SerwerBazy"), QStringLiteral("127.0.0.1")).trimmed();
-}
-
-QString DatabaseFolder() {
-    TParam& p = ParamStore();
-    return WithTrailingSeparator(p.ReadIniString(QStringLiteral("SciezkaDoBazy"), p.ProgramDir()));
-}
-
-QString DatabasePath() {
-    return DatabaseFolder() + ParamStore().ReadIniString(QStringLiteral("BazaSQL"), QStringLiteral("ZORV.GDB"));
-}
-
 TfmLogowanie::TfmLogowanie(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmLogowanie"));
     edIdent = new QLineEdit(this);
@@ -325,7 +300,7 @@ int TfmLogowanie::LogLoginAttempt(const QString& server, const QString& logDbPat
     return blocked;
 }
 
-bool ShowLoginDialog(const QString& caption) {
+bool ShowLoginWindow(const QString& caption) {
     Globals& gl = g();
     TfmLogowanie dlg;
     dlg.setWindowTitle(caption.isEmpty() ? QCoreApplication::applicationName() : caption);

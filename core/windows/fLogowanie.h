@@ -3,6 +3,8 @@
 // attempt that connects the main connection as that server account under the
 // operator's working role, and the optional login log database.
 
+#include "core/users/Login.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -45,22 +47,7 @@ private:
     void endProgram();
 };
 
-// Logs the operator in: without the dialog when the command line carries a
-// user name, else with the dialog (caption, or the application's title).
-bool ShowLoginDialog(const QString& caption);
-
-// The database as the ini file names it: the server ("" = embedded) and the
-// folder (with a trailing separator) and file of the database.
-QString DatabaseServer();
-QString DatabaseFolder();
-QString DatabasePath();
-
-// The role an operator works under: the MYUSERS role, "ROLA_SELECT" when empty.
-QString WorkingRoleOf(const QString& storedRole);
-QString WorkingRoleName(); // "ROLA_SELECT"
-QString StartupRoleName(); // "ROLA_STARTOWA"
-
-// The message of a correct login of a blocked account.
-QString BlockedAccountMessage();
+// The login window's road of ShowLoginDialog (registered at start).
+bool ShowLoginWindow(const QString& caption);
 
 } // namespace core

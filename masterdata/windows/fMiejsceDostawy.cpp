@@ -3,6 +3,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "masterdata/DeliveryPlaces.h"
 #include "platform/db/Error.h"
 
 #include "platform/widgets/Buttons.h"
@@ -68,27 +69,21 @@ TfmMiejsceDostawy::TfmMiejsceDostawy(QWidget* parent) : QDialog(parent) {
     const core::Globals& g = core::g();
     heading_->setText(QString::number(g.SharedCode) + u' ' + g.ExportFileName);
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    tr.start();
-    fb::Query q(db, tr);
-    q.setSql(QStringLiteral("select * from KRAJ Order by KOD_KRAJU"));
-    for (q.open(); !q.eof(); q.next())
-        kraj_->addItem(q.field(QStringLiteral("KOD_KRAJU")).toString().trimmed() + QStringLiteral(" : ") +
-                       q.field(QStringLiteral("NAZWA")).toString().trimmed());
+    kraj_->addItems(masterdata::CountryLines(db));
     kraj_->setCurrentIndex(-1);
     if (g.SharedNumber >= 1) {
-        fb::Query p(db, tr);
-        p.setSql(QStringLiteral("select * from MDOSTAWY WHERE KLUCZ=:KLUCZ"));
-        p.setParam(QStringLiteral("KLUCZ"), fb::Value(g.SharedNumber));
-        p.open();
-        if (!p.eof()) {
+        QStringList columns;
+        for (const EditDef& d : edits)
+            columns << QString::fromLatin1(d.column);
+        columns << QStringLiteral("KOD_KRAJU");
+        if (const auto row = masterdata::ReadDeliveryPlace(db, g.SharedNumber, columns)) {
             for (const EditDef& d : edits) {
-                const fb::Value v = p.field(QString::fromLatin1(d.column));
+                const fb::Value& v = row->at(QString::fromLatin1(d.column));
                 QString text = v.toString().trimmed();
                 if (QByteArray(d.column) == "NR" && v.isNull()) text = QString::number(g.SharedNumber);
                 edit(d.name)->setText(text);
             }
-            const QString country = p.field(QStringLiteral("KOD_KRAJU")).toString().trimmed();
+            const QString country = row->at(QStringLiteral("KOD_KRAJU")).toString().trimmed();
             for (int i = 0; i < kraj_->count(); ++i)
                 if (!country.isEmpty() && SplitCountryLine(kraj_->itemText(i)).first == country) kraj_->setCurrentIndex(i);
         }
@@ -112,29 +107,14 @@ bool TfmMiejsceDostawy::Save() {
     const auto [code, name] = kraj_->currentIndex() >= 0 ? SplitCountryLine(kraj_->currentText())
                                                          : std::pair<QString, QString>();
     const core::Globals& g = core::g();
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::Transaction tr(db);
+    masterdata::DeliveryPlace place;
+    place.number = number;
+    for (const EditDef& d : edits)
+        if (QByteArray(d.column) != "NR") place.texts[QString::fromLatin1(d.column)] = edit(d.name)->text();
+    place.countryCode = code;
+    place.countryName = name;
     try {
-        tr.start();
-        fb::Query q(db, tr);
-        if (g.SharedNumber != 0) {
-            q.setSql(QStringLiteral("UPDATE MDOSTAWY SET nr=:nr,NAZWA=:NAZWA,K_POCZTY=:K_POCZTY,MIEJSCE=:MIEJSCE,"
-                                    "ULICA=:ULICA,NR_DOMU=:NR_DOMU,NR_LOKALU=:NR_LOKALU,KOD_KRAJU=:KOD_KRAJU,KRAJ=:KRAJ,"
-                                    "TELEFON=:TELEFON,EMAIL=:EMAIL WHERE KLUCZ=:KLUCZ"));
-            q.setParam(QStringLiteral("KLUCZ"), fb::Value(g.SharedNumber));
-        } else {
-            q.setSql(QStringLiteral("INSERT INTO MDOSTAWY(KOD,nr,NAZWA,K_POCZTY,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,"
-                                    "KOD_KRAJU,KRAJ,TELEFON,EMAIL) VALUES(:KOD,:nr,:NAZWA,:K_POCZTY,:MIEJSCE,:ULICA,"
-                                    ":NR_DOMU,:NR_LOKALU,:KOD_KRAJU,:KRAJ,:TELEFON,:EMAIL)"));
-            q.setParam(QStringLiteral("KOD"), fb::Value(g.SharedCode));
-        }
-        q.setParam(QStringLiteral("nr"), fb::Value(number));
-        for (const EditDef& d : edits)
-            if (QByteArray(d.column) != "NR") q.setParam(QString::fromLatin1(d.column), fb::Value(edit(d.name)->text()));
-        q.setParam(QStringLiteral("KOD_KRAJU"), fb::Value(code));
-        q.setParam(QStringLiteral("KRAJ"), fb::Value(name));
-        q.execute();
-        tr.commit();
+        masterdata::SaveDeliveryPlace(core::dmBazaFB().IBDatabaseZORV(), g.SharedNumber, g.SharedCode, place);
         return true;
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());

@@ -12,8 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 
 namespace printing {
@@ -168,7 +166,7 @@ QByteArray QueueStream(const QList<QByteArray>& lines, bool condensed) {
 }
 
 namespace {
-QString stationLocation() { return QStringLiteral("KOMP_") + core::ParamStore().StationNoText(); }
+QString stationLocation() { return core::ParamStore().ScopeLocation(core::ScopeStation); }
 } // namespace
 
 int StationPrinterRoad() {
@@ -367,10 +365,9 @@ bool WriteCodedCopy(const QString& source, const QString& target, bool condensed
 }
 
 bool ChoosePrinterQueue(QString& queue) {
-    QPrinter printer;
-    QPrintDialog dlg(&printer);
-    if (core::interaction().execModal(dlg) != QDialog::Accepted) return false;
-    queue = printer.printerName();
+    const std::optional<QString> chosen = core::interaction().choosePrinter();
+    if (!chosen) return false;
+    queue = *chosen;
     return true;
 }
 

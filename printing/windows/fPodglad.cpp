@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "platform/report/Expression.h"
 #include "platform/report/Render.h"
+#include "platform/widgets/ReportPrinter.h"
 #include "printing/PdfService.h"
 
 #include <QFileDialog>

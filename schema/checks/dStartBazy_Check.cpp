@@ -9,7 +9,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/windows/fLogowanie.h"
+#include "core/users/Login.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "schema/procedures/Triggers.h"
 

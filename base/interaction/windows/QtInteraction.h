@@ -24,11 +24,18 @@ public:
     void viewText(const QString& title, const QString& text) override;
     int execModal(QDialog& dialog) override;
     void processEvents() override;
+    void beep() override;
+    std::optional<QString> saveFileName(const QString& caption, const QString& filter, const QString& folder) override;
+    std::optional<QString> choosePrinter() override;
 
 private:
     QPointer<QWidget> wait_;
     QPointer<QLabel> waitLabel_;
     int waitDepth_ = 0;
 };
+
+// Makes real dialogs the process's default interaction (the program and the
+// test programs call it once QApplication exists).
+void InstallQtInteraction();
 
 } // namespace core
