@@ -4,7 +4,10 @@
 #   - platform/ includes only base/ and platform/;
 #   - a logic library (any folder that is not a windows folder) includes no
 #     windows header: nothing of a windows/ folder, ui/, app/ or
-#     platform/widgets/, and no Qt Widgets, Print Support or Charts header.
+#     platform/widgets/, and no Qt Widgets, Print Support or Charts header;
+#   - a subsystem's windows include no other subsystem's windows (they open
+#     them by name): only their own and the shared ones of printing/windows,
+#     export/windows and masterdata/windows.
 # Usage: check-layering.sh [source root] (default: this checkout).
 set -uo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -30,6 +33,7 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
   xargs -0 -r grep -H -n '^[[:space:]]*#[[:space:]]*include' |
   awk -v names="$widget_names" '
     function windows_path(p) { return p ~ /^(app|ui|platform\/widgets|windows)\// || p ~ /\/windows\// }
+    function owner(p) { return match(p, /^.*\/windows\//) ? substr(p, 1, RLENGTH - 9) : "" }
     function fail(msg) { print where ": " msg > "/dev/stderr"; failures++ }
     BEGIN { n = split(names, list, "\n"); for (i = 1; i <= n; i++) if (list[i] != "") widget[list[i]] = 1 }
     {
@@ -43,6 +47,9 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
         if (file ~ /^base\// && inc !~ /^base\//) fail("the base layer includes " inc)
         if (file ~ /^platform\// && inc !~ /^(base|platform)\//) fail("the platform layer includes " inc)
         if (!windows_path(file) && windows_path(inc)) fail("a logic library includes the windows header " inc)
+        if (owner(file) != "" && owner(inc) != "" && owner(inc) != owner(file) &&
+            owner(inc) !~ /^(printing|export|masterdata|base\/interaction)$/)
+          fail("the windows of " owner(file) " include the windows of " owner(inc) ": open them by name")
       } else if (match(text, /<[^>]+>/)) {
         inc = substr(text, RSTART + 1, RLENGTH - 2)
         if (windows_path(file)) next
