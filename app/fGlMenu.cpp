@@ -10,7 +10,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
-include "core/users/dDM.h"
+#include "core/users/dDM.h"
 #include "core/windows/MenuRights.h"
 #include "core/windows/fZmHasFB.h"
 #include "masterdata/dFBKartoteki.h"

@@ -11,7 +11,7 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-include "core/users/dDM.h"
+#include "core/users/dDM.h"
 #include "core/windows/MenuRights.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"

@@ -7,7 +7,7 @@
 #include "base/interaction/Interaction.h"
 #include "platform/widgets/MainFrame.h"
 #include "core/params/InstallationProfile.h"
-include "core/users/dDM.h"
+#include "core/users/dDM.h"
 #include "core/windows/MenuRights.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"

@@ -3,7 +3,7 @@
 // stored on closing.
 #include "core/windows/fUserPrawa.h"
 #include "core/globals/Globals.h"
-include "core/users/dDM.h"
+#include "core/users/dDM.h"
 #include "core/windows/MenuRights.h"
 #include "platform/data/DataSet.h"
 #include "tests/schema/Catalogue.h"
