@@ -1,6 +1,7 @@
-#include "core/startup/Application.h"
+#include "app/Application.h"
+#include "app/Startup.h"
+#include "base/interaction/windows/QtInteraction.h"
 #include "core/startup/CommandLine.h"
-#include "core/startup/Startup.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     QTranslator qtPolish;
     if (qtPolish.load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPolish);
+    core::InstallQtInteraction();
+    core::RegisterAllWindows();
     QStringList params = QApplication::arguments();
     params.removeFirst();
     // The password, when one was given on the command line, is now held by the

@@ -2,9 +2,9 @@
 // create-or-alter table engine on a new database, against the same DDL run by
 // isql-fb from a script file.
 #include "core/db/dBazaFB.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
-#include "schema/model/DefinicjaTabeli.h"
+#include "base/model/DefinicjaTabeli.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,10 +3,10 @@
 // and runs the unattended check (first check); a later start that asks for it
 // again runs it on the built database (repeat check). Both end with the
 // reconnection of the central module, as the main window's start does.
-#include "admin/fInicjujTabele.h"
+#include "admin/windows/fInicjujTabele.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"

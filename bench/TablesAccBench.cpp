@@ -4,7 +4,7 @@
 // the whole table part of the structure check (every table of the schema).
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Udfs.h"

@@ -7,7 +7,7 @@
 
 #include "platform/report/Engine.h"
 #include "platform/report/Render.h"
-#include "printing/fQrGridWydruk.h"
+#include "printing/windows/fQrGridWydruk.h"
 
 #include <QGuiApplication>
 #include <QPainter>

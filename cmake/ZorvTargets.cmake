@@ -1,37 +1,103 @@
 # Every library of the project is declared the same way: one static library
 # per folder, all sharing one precompiled header so that a 2-core build
 # parses Qt and the standard library once.
+#
+# Two kinds of library: logic (Qt Core and Gui: data, text documents,
+# painting to PDF) and windows (Qt Widgets and PrintSupport on top). A logic
+# library does not see the widget headers, so a widget in it does not compile.
 
-add_library(zorv_common INTERFACE)
-target_link_libraries(zorv_common INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
-target_include_directories(zorv_common INTERFACE ${PROJECT_SOURCE_DIR} ${FIREBIRD_INCLUDE_DIR})
-target_compile_options(zorv_common INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-maybe-uninitialized)
+add_library(zorv_logic INTERFACE)
+target_link_libraries(zorv_logic INTERFACE Qt6::Core Qt6::Gui)
+target_include_directories(zorv_logic INTERFACE ${PROJECT_SOURCE_DIR} ${FIREBIRD_INCLUDE_DIR})
+target_compile_options(zorv_logic INTERFACE -Wall -Wextra -Wno-unused-parameter -Wno-maybe-uninitialized)
+
+add_library(zorv_windows INTERFACE)
+target_link_libraries(zorv_windows INTERFACE zorv_logic Qt6::Widgets Qt6::PrintSupport)
 
 # With ZORV_FORCE_INCLUDE_PCH the same header is force-included instead of
 # precompiled: each file parses it again, but ccache can then share objects
 # between several checkouts (a precompiled header is never byte-identical).
+# The common header holds Qt Core and the standard library only, so both
+# kinds of library share it.
 option(ZORV_FORCE_INCLUDE_PCH "Force-include the common header instead of precompiling it" OFF)
 if(ZORV_FORCE_INCLUDE_PCH)
-  target_compile_options(zorv_common INTERFACE -include ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+  target_compile_options(zorv_logic INTERFACE -include ${PROJECT_SOURCE_DIR}/cmake/pch.h)
   set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
 endif()
 
 add_library(zorv_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(zorv_pch PUBLIC zorv_common)
+target_link_libraries(zorv_pch PUBLIC zorv_logic)
 target_precompile_headers(zorv_pch PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
 
-# zorv_add_library(<name> SOURCES ... [DEPS ...])
+add_library(zorv_pch_windows STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(zorv_pch_windows PUBLIC zorv_windows)
+target_precompile_headers(zorv_pch_windows PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+
+# Every logic library, for the windows-free link check (tests/layering).
+set_property(GLOBAL PROPERTY ZORV_LOGIC_LIBRARIES "")
+
+function(_zorv_refuse_unparsed fn)
+  if(ARGN)
+    message(FATAL_ERROR "${fn}: unknown arguments: ${ARGN}")
+  endif()
+endfunction()
+
+function(_zorv_static_library name kind)
+  add_library(${name} STATIC ${ARGN})
+  if(kind STREQUAL "WINDOWS")
+    target_link_libraries(${name} PUBLIC zorv_windows)
+    target_precompile_headers(${name} REUSE_FROM zorv_pch_windows)
+  else()
+    target_link_libraries(${name} PUBLIC zorv_logic)
+    target_precompile_headers(${name} REUSE_FROM zorv_pch)
+    set_property(GLOBAL APPEND PROPERTY ZORV_LOGIC_LIBRARIES ${name})
+  endif()
+endfunction()
+
+# zorv_add_library(<name> SOURCES ... [DEPS ...] [WINDOWS])
+# A logic library, or a windows library with WINDOWS.
 function(zorv_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_link_libraries(${name} PUBLIC zorv_common ${ARG_DEPS})
-  target_precompile_headers(${name} REUSE_FROM zorv_pch)
+  cmake_parse_arguments(ARG "WINDOWS" "" "SOURCES;DEPS" ${ARGN})
+  _zorv_refuse_unparsed(zorv_add_library ${ARG_UNPARSED_ARGUMENTS})
+  if(ARG_WINDOWS)
+    _zorv_static_library(${name} WINDOWS ${ARG_SOURCES})
+  else()
+    _zorv_static_library(${name} LOGIC ${ARG_SOURCES})
+  endif()
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# zorv_add_subsystem(NAME <name> LOGIC <sources> [WINDOWS <sources>]
+#                    [DEPS ...] [WINDOWS_DEPS ...])
+# A subsystem folder: <name> holds its data modules and logic (no Qt
+# Widgets), <name>_windows its windows over that logic (sources under
+# windows/), linked with <name>, the DEPS and the WINDOWS_DEPS.
+function(zorv_add_subsystem)
+  cmake_parse_arguments(ARG "" "NAME" "LOGIC;WINDOWS;DEPS;WINDOWS_DEPS" ${ARGN})
+  _zorv_refuse_unparsed(zorv_add_subsystem ${ARG_UNPARSED_ARGUMENTS})
+  if(NOT ARG_NAME)
+    message(FATAL_ERROR "zorv_add_subsystem: NAME is required")
+  endif()
+  if(NOT ARG_LOGIC)
+    message(FATAL_ERROR "zorv_add_subsystem(${ARG_NAME}): LOGIC sources are required")
+  endif()
+  if(ARG_WINDOWS_DEPS AND NOT ARG_WINDOWS)
+    message(FATAL_ERROR "zorv_add_subsystem(${ARG_NAME}): WINDOWS_DEPS without WINDOWS sources")
+  endif()
+  _zorv_static_library(${ARG_NAME} LOGIC ${ARG_LOGIC})
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+  if(ARG_WINDOWS)
+    _zorv_static_library(${ARG_NAME}_windows WINDOWS ${ARG_WINDOWS})
+    target_link_libraries(${ARG_NAME}_windows PUBLIC ${ARG_NAME} ${ARG_WINDOWS_DEPS})
+  endif()
 endfunction()
 
 # zorv_add_executable(<name> SOURCES ... [DEPS ...])
+# Programs are windows-level: they may show dialogs.
 function(zorv_add_executable name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  _zorv_refuse_unparsed(zorv_add_executable ${ARG_UNPARSED_ARGUMENTS})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE zorv_common ${ARG_DEPS})
-  target_precompile_headers(${name} REUSE_FROM zorv_pch)
+  target_link_libraries(${name} PRIVATE zorv_windows ${ARG_DEPS})
+  target_precompile_headers(${name} REUSE_FROM zorv_pch_windows)
 endfunction()

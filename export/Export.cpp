@@ -3,7 +3,7 @@
 #include "core/helpers/CodePages.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 #include "export/Files.h"
 #include "export/Sheet.h"
 #include "platform/data/DataSet.h"

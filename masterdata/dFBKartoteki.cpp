@@ -1,11 +1,12 @@
 // The master-data module: its datasets, their statements and new-row
 // values, the reopening operations and the question before a delete.
 #include "masterdata/dFBKartoteki.h"
+#include "core/globals/ModuleInstance.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/dZapis.h"
@@ -16,7 +17,7 @@
 namespace masterdata {
 
 namespace {
-TdmFBKartoteki* instance_ = nullptr;
+core::ModuleInstance<TdmFBKartoteki> instance_("the master-data module does not exist");
 
 constexpr long UniqueKeyViolation = 335544665;
 
@@ -141,12 +142,9 @@ struct TdmFBKartoteki::Entry {
     std::unique_ptr<data::DataSet> ds;
 };
 
-TdmFBKartoteki& dmFBKartoteki() {
-    if (!instance_) throw std::logic_error("the master-data module does not exist");
-    return *instance_;
-}
-bool hasDmFBKartoteki() { return instance_ != nullptr; }
-void setDmFBKartoteki(TdmFBKartoteki* instance) { instance_ = instance; }
+TdmFBKartoteki& dmFBKartoteki() { return instance_.get(); }
+bool hasDmFBKartoteki() { return instance_.has(); }
+void setDmFBKartoteki(TdmFBKartoteki* instance) { instance_.set(instance); }
 
 fb::Transaction& StartWriteTransaction() {
     fb::Transaction& tr = core::hasDmZapis() ? core::dmZapis().IBTRZapis() : *dmFBKartoteki().trZapis_;
@@ -187,7 +185,7 @@ TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {
 }
 
 TdmFBKartoteki::~TdmFBKartoteki() {
-    if (instance_ == this) instance_ = nullptr;
+    instance_.release(this);
     removeLinks();
     // Datasets close before their transactions end.
     kartod_.reset();

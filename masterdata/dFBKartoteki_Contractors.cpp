@@ -1,12 +1,12 @@
 // The contractor row: the shared contractor query, the one-row read, the
 // address text, the new-contractor insert and the contractor card's dataset.
-#include "core/interaction/WaitCursor.h"
+#include "base/interaction/WaitCursor.h"
 #include "masterdata/dFBKartoteki.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Error.h"

@@ -1,10 +1,10 @@
 #include "printing/ColumnList.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "schema/tempdb/dBazaFBTemp.h"
+#include "core/tempdb/dBazaFBTemp.h"
 
 #include <algorithm>
 

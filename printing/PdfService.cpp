@@ -1,12 +1,11 @@
 #include "printing/PdfService.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
 #include "platform/report/Expression.h"
 #include "platform/report/Render.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 
 namespace printing {
@@ -54,15 +53,11 @@ void reportFailure(const QString& path, const QString& reason) {
 
 // Asks for a PDF file; false when cancelled.
 bool askForFile(QString& folder, QString& fileName) {
-    QFileDialog dlg;
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setWindowTitle(QStringLiteral("Zapisz plik jako"));
-    dlg.setNameFilter(QStringLiteral("Plik PDF (*.PDF *.pdf)"));
-    dlg.setDirectory(core::ParamStore().ProgramDir() + QStringLiteral("Wydruki/"));
-    if (core::interaction().execModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-        return false;
-    const QFileInfo fi(dlg.selectedFiles().constFirst());
+    const std::optional<QString> chosen =
+        core::interaction().saveFileName(QStringLiteral("Zapisz plik jako"), QStringLiteral("Plik PDF (*.PDF *.pdf)"),
+                                         core::ParamStore().ProgramDir() + QStringLiteral("Wydruki/"));
+    if (!chosen) return false;
+    const QFileInfo fi(*chosen);
     folder = fi.absolutePath();
     fileName = fi.fileName();
     return true;

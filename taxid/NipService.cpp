@@ -1,8 +1,8 @@
 #include "taxid/NipService.h"
 
-#include "core/interaction/WaitCursor.h"
+#include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 #include "platform/db/Query.h"
 #include "platform/db/Database.h"
 #include "taxid/Library.h"

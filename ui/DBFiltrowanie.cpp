@@ -1,7 +1,7 @@
 #include "ui/DBFiltrowanie.h"
 #include "ui/fFiltruj.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 

@@ -1,7 +1,7 @@
 #include "ui/DBSzukanie.h"
 #include "ui/FSzukaj.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "platform/data/SqlText.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"

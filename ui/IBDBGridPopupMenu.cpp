@@ -1,10 +1,10 @@
 #include "ui/IBDBGridPopupMenu.h"
-#include "core/interaction/WaitCursor.h"
+#include "base/interaction/WaitCursor.h"
 #include "ui/DBFiltrowanie.h"
 #include "ui/DBSzukanie.h"
 #include "ui/fFiltruj.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "platform/data/SqlText.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"

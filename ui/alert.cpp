@@ -1,6 +1,6 @@
 #include "ui/alert.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 
 namespace ui {
 

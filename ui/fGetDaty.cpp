@@ -3,7 +3,7 @@
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"

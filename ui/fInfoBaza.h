@@ -2,7 +2,7 @@
 // The note "Zaczekaj" shown while a long operation runs: open for the life
 // of the object, so that it is closed on every path out of the operation.
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 
 namespace ui {
 

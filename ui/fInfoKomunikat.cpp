@@ -1,7 +1,7 @@
 #include "ui/fInfoKomunikat.h"
 
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -3,14 +3,15 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/DBSzukanie.h"
 #include "ui/ListFilter.h"
 #include "ui/fWyborRekordu.h"
+#include "platform/widgets/GridSort.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -491,7 +492,7 @@ void TfmNewWybZlisty::SortByColumn(int gridColumn) {
         QString t = c.title;
         if (t.startsWith(u'+') || t.startsWith(u'-')) t.remove(0, 1);
         if (i == gridColumn) {
-            c.color = descending ? core::TdmBazaFB::SortDescendingColor() : core::TdmBazaFB::SortAscendingColor();
+            c.color = descending ? widgets::SortDescendingColor() : widgets::SortAscendingColor();
             t.prepend(descending ? u'-' : u'+');
         } else {
             c.color = Qt::white;

@@ -6,22 +6,24 @@
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
-#include "core/interaction/Interaction.h"
-#include "core/interaction/WaitCursor.h"
-#include "core/types/NumberMask.h"
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
+#include "base/types/NumberMask.h"
 #include "core/params/Param.h"
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
-#include "printing/fPodglad.h"
-#include "printing/fQrGridWydruk.h"
-#include "printing/fQryWydruk.h"
+#include "printing/windows/fPodglad.h"
+#include "printing/windows/fQrGridWydruk.h"
+#include "printing/windows/fQryWydruk.h"
 #include "ui/DBSzukanie.h"
 #include "ui/ListFilter.h"
 #include "ui/fNewWybZlisty.h"
-#include "ui/fNowyXLS.h"
+#include "export/windows/fNowyXLS.h"
+#include "platform/widgets/GridSort.h"
+#include "core/writer/DuplicatePayments.h"
 
 #include <QAction>
 #include <QApplication>
@@ -317,7 +319,7 @@ bool TfmViewQuery::eventFilter(QObject* watched, QEvent* event) {
 void TfmViewQuery::TitleClick(int column) {
     if (column < 0 || column >= grid_->columnCount()) return;
     searchField_ = grid_->column(column).fieldName;
-    core::TdmBazaFB::ToggleSortByColumn(ds_, column, true, *grid_);
+    widgets::ToggleSortByColumn(ds_, column, true, *grid_);
 }
 
 void TfmViewQuery::GridRepainted() {
@@ -418,44 +420,13 @@ void TfmViewQuery::EnterPressed() try {
     if (ui.question(QStringLiteral("Usunć zdublowany wpis ?"), QString(), {core::Answer::Yes, core::Answer::No},
                     core::Answer::Yes, core::Answer::No) != core::Answer::Yes)
         return;
-    const core::Money amount = ds_.value(QStringLiteral("ZAPLATA")).toMoney();
-    const QString nrkpkw = ds_.value(QStringLiteral("NRKPKW")).toString();
-    const QString dowZapl = ds_.value(QStringLiteral("DOW_ZAPL")).toString();
-    struct Entry {
-        qint64 key;
-        bool carriesInvoice;
-    };
-    std::vector<Entry> duplicates;
-    {
-        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        fb::Transaction tr(db, fb::ReadOnlyOptions());
-        tr.start();
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral("SELECT KLUCZ, ZAPLATA, DOW_ZAPL, NRKPKW, WARTOSC FROM ZAPLATY WHERE NUMFAK=:NUMFAK AND "
-                                "KOD=:KOD AND DATA_FAKTURY=:DATA_FAKTURY AND ROBR=:ROBR AND DATA_ZAPL=:DATA_ZAPL AND "
-                                "NR_KASY=:NR_KASY ORDER BY KLUCZ"));
-        for (const char* p : {"NUMFAK", "KOD", "DATA_FAKTURY", "ROBR", "DATA_ZAPL", "NR_KASY"})
-            q.setParam(QString::fromLatin1(p), ds_.value(QString::fromLatin1(p)));
-        q.open();
-        int matches = 0;
-        for (; !q.eof(); q.next()) {
-            const bool same =
-                q.field(QStringLiteral("ZAPLATA")).toMoney() == amount &&
-                q.field(QStringLiteral("DOW_ZAPL")).toString() == dowZapl &&
-                q.field(QStringLiteral("NRKPKW")).toString() == nrkpkw;
-            if (!same || ++matches == 1) continue; // the first entry stays
-            duplicates.push_back({q.field(QStringLiteral("KLUCZ")).toInt(), q.field(QStringLiteral("WARTOSC")).toDecimal().unscaled() != 0});
-        }
-        q.close();
-        tr.commit();
-    }
-    for (const Entry& e : duplicates) {
-        if (e.carriesInvoice)
-            execCommitted(QStringLiteral("UPDATE ZAPLATY SET ZAPLATA=0,DOW_ZAPL='',DATA_ZAPL=:D1 WHERE KLUCZ=:KLUCZ"),
-                          {{QStringLiteral("D1"), fb::Value(QDate(1899, 12, 30))}, {QStringLiteral("KLUCZ"), e.key}});
-        else
-            execCommitted(QStringLiteral("DELETE FROM ZAPLATY WHERE KLUCZ=:KLUCZ"), {{QStringLiteral("KLUCZ"), e.key}});
-    }
+    core::PaymentEntry entry;
+    for (const char* p : {"NUMFAK", "KOD", "DATA_FAKTURY", "ROBR", "DATA_ZAPL", "NR_KASY"})
+        entry.keys[QString::fromLatin1(p)] = ds_.value(QString::fromLatin1(p));
+    entry.amount = ds_.value(QStringLiteral("ZAPLATA"));
+    entry.document = ds_.value(QStringLiteral("DOW_ZAPL")).toString();
+    entry.cashDocument = ds_.value(QStringLiteral("NRKPKW")).toString();
+    core::RemoveDuplicatePayments(core::dmBazaFB().IBDatabaseZORV(), entry);
     ds_.next();
     const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
     reopen();

@@ -3,11 +3,12 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/DBSzukanie.h"
+#include "platform/widgets/GridSort.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -91,7 +92,7 @@ TfmWyborRekordu::TfmWyborRekordu(data::DataSet& ds, const QString& caption, QWid
             grid_->setColumns(cols);
             columnsFixed_ = true;
         }
-        core::TdmBazaFB::ToggleSortByColumn(ds_, col, true, *grid_);
+        widgets::ToggleSortByColumn(ds_, col, true, *grid_);
     });
     grid_->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_->view(), &QWidget::customContextMenuRequested, this,

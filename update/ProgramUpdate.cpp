@@ -1,10 +1,10 @@
 #include "update/ProgramUpdate.h"
 
 #include "core/db/dBazaFB.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 #include "net/Ftp.h"
 #include "net/Programs.h"
 #include "platform/db/Database.h"

@@ -1,8 +1,9 @@
 // Connection, creation and the work-row clean-up of the central module.
 #include "core/db/dBazaFB.h"
+#include "core/globals/ModuleInstance.h"
 
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 
@@ -14,8 +15,7 @@
 namespace core {
 
 namespace {
-TdmBazaFB* g_instance = nullptr;
-
+ModuleInstance<TdmBazaFB> g_instance("dmBazaFB not created");
 // Whether the database still waits for its first structure check: the
 // version row holds no schema date yet (or the table is not there).
 bool firstCheckPending(fb::Database& db) {
@@ -34,12 +34,9 @@ bool firstCheckPending(fb::Database& db) {
 }
 } // namespace
 
-TdmBazaFB& dmBazaFB() {
-    if (!g_instance) throw std::logic_error("dmBazaFB not created");
-    return *g_instance;
-}
-bool hasDmBazaFB() { return g_instance != nullptr; }
-void setDmBazaFB(TdmBazaFB* instance) { g_instance = instance; }
+TdmBazaFB& dmBazaFB() { return g_instance.get(); }
+bool hasDmBazaFB() { return g_instance.has(); }
+void setDmBazaFB(TdmBazaFB* instance) { g_instance.set(instance); }
 
 TdmBazaFB::TdmBazaFB() {
     auto mk = [this](fb::TransactionOptions o = {}) { return std::make_unique<fb::Transaction>(db_, o); };
@@ -67,7 +64,7 @@ TdmBazaFB::TdmBazaFB() {
     };
     if (QCoreApplication::instance())
         ProgramFileName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    if (!g_instance) g_instance = this;
+    g_instance.claim(this);
 }
 
 TdmBazaFB::~TdmBazaFB() {
@@ -77,7 +74,7 @@ TdmBazaFB::~TdmBazaFB() {
         // Clean-up at exit reports nothing.
     }
     Disconnect();
-    if (g_instance == this) g_instance = nullptr;
+    g_instance.release(this);
 }
 
 const QStringList& TdmBazaFB::WorkTablesClearedAtExit() {
@@ -139,7 +136,7 @@ bool TdmBazaFB::OpenDatabase(const QString& server, const QString& path, const Q
 
     const QString name = fb::Database::joinName(server, path);
     const bool local = server.trimmed().isEmpty() || server.startsWith(QStringLiteral("127"));
-    const bool create = ParamStore().StationNumber == -123 ||
+    const bool create = ParamStore().StationNumber == TParam::kCreateDatabaseStation ||
                         QFileInfo::exists(ParamStore().ProgramDir() + QStringLiteral("Ib.dat")) ||
                         (local && !QFileInfo::exists(path));
     if (create) {

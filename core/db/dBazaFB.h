@@ -21,13 +21,9 @@ namespace schema {
 class TDefinicjaTabeli;
 }
 
-class QColor;
 class QObject;
 namespace data {
 class DataSet;
-}
-namespace widgets {
-class DBGrid;
 }
 
 namespace core {
@@ -212,19 +208,13 @@ public:
     static bool HasContractorGroupColumn(const QString& table);
     static bool UsesLedgerAccountDomain(const QString& table);
 
-    // ---- datasets and grids: display formats, sorting by a clicked column (dBazaFB_Grids.cpp) ----
+    // ---- datasets: display formats (dBazaFB_Grids.cpp; grid sorting: platform/widgets/GridSort.h) ----
     // Gives every field of the dataset the system's width, format and text handler.
     static void FormatFields(data::DataSet& ds);
     // A date as grids show it: one blank for no date.
     static QString DataGetText(const fb::Value& date);
-    // Sorts by the clicked grid column, ascending and descending in turn.
-    static void ToggleSortByColumn(data::DataSet& ds, int column, bool selectField, widgets::DBGrid& grid);
-    // Sorts ascending by the grid column's field.
-    static void SortByColumn(data::DataSet& ds, int column, widgets::DBGrid& grid);
     // Numbers of the record being edited become 0, its dates the zero date.
     static void ZeroNumericFields(data::DataSet& ds);
-    static const QColor& SortAscendingColor();  // cream
-    static const QColor& SortDescendingColor(); // light yellow
     // Makes the display formats by column name the rule of every dataset opened.
     static void InstallFieldFormatRule();
 

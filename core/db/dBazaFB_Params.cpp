@@ -3,10 +3,10 @@
 
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 
 namespace core {
 

@@ -4,7 +4,7 @@
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/IniFile.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"

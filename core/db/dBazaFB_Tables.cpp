@@ -6,11 +6,11 @@
 #include "core/db/dBazaFB.h"
 
 #include "core/db/SqlNames.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Statements.h"
-#include "schema/model/DefinicjaTabeli.h"
+#include "base/model/DefinicjaTabeli.h"
 
 #include <QSet>
 

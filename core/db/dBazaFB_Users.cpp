@@ -9,10 +9,10 @@
 #include "core/helpers/CodePages.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/users/fLogowanie.h"
+#include "core/users/Login.h"
 
 #include <QCoreApplication>
 #include <QTimer>

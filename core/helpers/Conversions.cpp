@@ -1,6 +1,6 @@
 #include "core/helpers/Conversions.h"
 
-#include "core/types/NumberMask.h"
+#include "base/types/NumberMask.h"
 
 #include <QLocale>
 #include <cmath>

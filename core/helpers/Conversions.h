@@ -4,7 +4,7 @@
 // amount texts for text printouts, and the one rounding rule for money.
 // Positions are 1-based.
 
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 
 #include <QCoreApplication>
 #include <QDir>

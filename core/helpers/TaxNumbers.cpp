@@ -1,6 +1,6 @@
 #include "core/helpers/TaxNumbers.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
 
 #include <optional>

@@ -45,7 +45,11 @@ public:
     // baseName: the ini file's path without ".ini".
     explicit TParam(const QString& baseName);
 
+    // The workstation number; kNoStation ends the program at start,
+    // kCreateDatabaseStation makes the start create the database.
     int StationNumber = 0;
+    static constexpr int kNoStation = -1;
+    static constexpr int kCreateDatabaseStation = -123;
     const QString& BaseName() const { return baseName_; }
 
     // The location text of a database scope ("KOMP_5", "GLOBAL", "USER_0"); empty for others.

@@ -1,9 +1,9 @@
 #include "core/startup/CommandLine.h"
 
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
-#include "core/startup/fInicPthBaza.h"
+#include "core/menu/MenuWindows.h"
 
 namespace core {
 
@@ -86,8 +86,7 @@ QString CommandLineOption(const QString& name) {
 }
 
 void ShowDatabasePathWindow() {
-    TfmInicPthBaza window;
-    interaction().execModal(window);
+    OpenMenuWindow(QStringLiteral("TfmInicPthBaza"));
 }
 
 bool ReadStationNumber() {

@@ -31,7 +31,8 @@ QString CommandLineOption(const QString& name);
 // modes, the environment variable "NrKomputera", else asked. Shows the path
 // window first when no database path is configured. True when accepted.
 bool ReadStationNumber();
-// Shows the database path window (set by the start-up; tests replace it).
+// Shows the database path window (registered by the core's windows under
+// "TfmInicPthBaza"; tests replace it there).
 void ShowDatabasePathWindow();
 
 } // namespace core

@@ -3,7 +3,7 @@
 // correction notes and invoices: Polish złote and grosze broken into lines of
 // a printout field's width, and the English form of currency cash documents.
 
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 
 #include <QString>
 #include <QStringList>

@@ -16,7 +16,7 @@ QString activeCalendarYear() { return g().ActiveMonth.mid(2, 4); }
 // The stamp set for this workstation, 0 when none.
 qint64 workstationStamp() {
     QVariant v = 0;
-    ParamStore().ReadLocationValue(QStringLiteral("KOMP_") + ParamStore().StationNoText(),
+    ParamStore().ReadLocationValue(ParamStore().ScopeLocation(ScopeStation),
                                    QStringLiteral("NR_STEMPLA_NAFA"), QStringLiteral("SPRZEDAZ"), 0, KindInteger, v);
     return v.toLongLong();
 }

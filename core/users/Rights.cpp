@@ -3,19 +3,18 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
 
-#include <QApplication>
 #include <sodium.h>
 
 namespace core {
 
 namespace {
-void systemBeep() { QApplication::beep(); }
+void systemBeep() { interaction().beep(); }
 
 void threeBeeps() {
     for (int i = 0; i < 3; ++i) WarningBeep();

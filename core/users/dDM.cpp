@@ -1,28 +1,22 @@
 #include "core/users/dDM.h"
+#include "core/globals/ModuleInstance.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QWidget>
-
 namespace core {
 
 namespace {
-TDM* gDM = nullptr;
+ModuleInstance<TDM> gDM("the users and rights module does not exist");
 }
 
-TDM& DM() {
-    if (!gDM) throw std::logic_error("the users and rights module does not exist");
-    return *gDM;
-}
-bool hasDM() { return gDM != nullptr; }
-void setDM(TDM* instance) { gDM = instance; }
+TDM& DM() { return gDM.get(); }
+bool hasDM() { return gDM.has(); }
+void setDM(TDM* instance) { gDM.set(instance); }
 
 TDM::TDM(TdmBazaFB& dm) : dm_(dm), trPrawa_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV())) {
     prepareOperatorSets();
@@ -30,7 +24,7 @@ TDM::TDM(TdmBazaFB& dm) : dm_(dm), trPrawa_(std::make_unique<fb::Transaction>(dm
 }
 
 TDM::~TDM() {
-    if (gDM == this) gDM = nullptr;
+    gDM.release(this);
 }
 
 void TDM::ensureTransaction() {
@@ -252,24 +246,6 @@ bool UserRightGranted(const QString& rightId) {
     if (!hasDM()) return false;
     const TRightRow* r = DM().FindRight(rightId);
     return r && r->nPrawo == 1;
-}
-
-int MenuTag(const QAction* item) {
-    return item ? item->property("tag").toInt() : 0;
-}
-
-void SetMenuTag(QAction* item, int tag) {
-    if (item) item->setProperty("tag", tag);
-}
-
-void ApplyMenuRights(QWidget* menuBar) {
-    if (!menuBar) return;
-    for (QAction* a : menuBar->actions()) {
-        const int tag = MenuTag(a);
-        if (tag == 0) continue;
-        a->setVisible(UserRightGranted(QStringLiteral("P_") + QString::number(tag)));
-        if (QMenu* sub = a->menu()) ApplyMenuRights(sub);
-    }
 }
 
 } // namespace core

@@ -11,8 +11,6 @@
 #include <memory>
 #include <vector>
 
-class QAction;
-class QWidget;
 
 namespace data {
 class DataSet;
@@ -117,12 +115,5 @@ void setDM(TDM* instance);
 
 // True for an administrator, else when the right's row has NPRAWO 1.
 bool UserRightGranted(const QString& rightId);
-
-// The guard number of a menu item (0: never touched by rights).
-int MenuTag(const QAction* item);
-void SetMenuTag(QAction* item, int tag);
-// Every reached item with a non-zero tag becomes visible exactly when the
-// user holds "P_" + tag; an item with tag 0 is skipped with its sub-menu.
-void ApplyMenuRights(QWidget* menuBar);
 
 } // namespace core

@@ -1,4 +1,5 @@
 #include "core/writer/dFBDane.h"
+#include "core/globals/ModuleInstance.h"
 
 #include "core/db/FieldFilter.h"
 #include "core/db/SqlNames.h"
@@ -6,7 +7,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/DocNumbering.h"
@@ -18,7 +19,7 @@ namespace core {
 
 namespace {
 
-TdmFBDane* g_instance = nullptr;
+ModuleInstance<TdmFBDane> g_instance("dmFBDane not created");
 
 void setIfPresent(data::DataSet& ds, const QString& name, const fb::Value& v) {
     if (ds.fieldIndex(name) >= 0) ds.setValue(name, v);
@@ -72,12 +73,9 @@ bool otherFiscalYear() { return ParamStore().ReadBool(QStringLiteral("INNY_ROK_O
 
 } // namespace
 
-TdmFBDane& dmFBDane() {
-    if (!g_instance) throw std::logic_error("dmFBDane not created");
-    return *g_instance;
-}
-bool hasDmFBDane() { return g_instance != nullptr; }
-void setDmFBDane(TdmFBDane* instance) { g_instance = instance; }
+TdmFBDane& dmFBDane() { return g_instance.get(); }
+bool hasDmFBDane() { return g_instance.has(); }
+void setDmFBDane(TdmFBDane* instance) { g_instance.set(instance); }
 
 TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
     for (auto* t : {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})

@@ -5,7 +5,7 @@
 // of packages, register browsing and three in-memory tables. The module gives
 // them their write statements, new-row defaults and confirmations.
 
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 #include "platform/db/Database.h"
 
 #include <QString>

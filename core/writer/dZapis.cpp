@@ -1,4 +1,5 @@
 #include "core/writer/dZapis.h"
+#include "core/globals/ModuleInstance.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -6,7 +7,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/lookups/MasterDataLinks.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -26,7 +27,7 @@ namespace core {
 
 namespace {
 
-TdmZapis* g_instance = nullptr;
+ModuleInstance<TdmZapis> g_instance("dmZapis not created");
 
 QString errorText(const std::exception& e) {
     if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) return fe->text();
@@ -67,12 +68,9 @@ Decimal fourPlaces(const Decimal& d) {
 
 } // namespace
 
-TdmZapis& dmZapis() {
-    if (!g_instance) throw std::logic_error("dmZapis not created");
-    return *g_instance;
-}
-bool hasDmZapis() { return g_instance != nullptr; }
-void setDmZapis(TdmZapis* instance) { g_instance = instance; }
+TdmZapis& dmZapis() { return g_instance.get(); }
+bool hasDmZapis() { return g_instance.has(); }
+void setDmZapis(TdmZapis* instance) { g_instance.set(instance); }
 
 TdmZapis::TdmZapis(fb::Database& db)
     : db_(db), tr_(std::make_unique<fb::Transaction>(db, saveOptions(kDefaultLockTimeout))), sql_(std::make_unique<fb::Query>(db, *tr_)),

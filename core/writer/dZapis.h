@@ -4,7 +4,7 @@
 // numbers, monthly account balances, stock cards and document numbers. A
 // routine whose write fails sets WriteFailed; the save then rolls back.
 
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 #include "net/Outcome.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"

@@ -5,7 +5,7 @@
 #include "core/writer/dZapis.h"
 
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
 #include "net/Ftp.h"
 #include "net/Programs.h"

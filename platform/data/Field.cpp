@@ -1,6 +1,6 @@
 #include "platform/data/Field.h"
 
-#include "core/types/NumberMask.h"
+#include "base/types/NumberMask.h"
 
 namespace data {
 

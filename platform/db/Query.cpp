@@ -1,7 +1,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/FbApi.h"
 
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 
 #include <cstring>
 #include <ibase.h>

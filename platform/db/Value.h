@@ -2,7 +2,7 @@
 // One value of a parameter or a field, with the conversions the windows use
 // (as text, integer, money, date...). A NULL converts to the neutral value.
 
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 
 #include <QByteArray>
 #include <QDate>

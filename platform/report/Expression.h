@@ -7,7 +7,7 @@
 // decimals (money never passes through a double); a division by zero gives
 // an empty value.
 
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 #include "platform/db/Value.h"
 
 #include <QDateTime>

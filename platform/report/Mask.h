@@ -7,7 +7,7 @@
 // ("### ### ##0.00", "0.000"). Date masks: d, dd, m, mm, yy, yyyy, and hh,
 // nn (minutes), ss ("dd.mm.yyyy").
 
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 #include "platform/db/Value.h"
 
 #include <QString>

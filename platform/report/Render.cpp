@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QTextDocument>
 
@@ -210,37 +209,6 @@ bool writePdf(const std::vector<Page>& pages, const QString& title, const QStrin
             s.addPage(Page(p));
         return static_cast<int>(pages.size());
     });
-}
-
-bool printPages(const std::vector<Page>& pages, const QString& title, QPrinter& printer, QString* error) {
-    if (pages.empty()) {
-        if (error) *error = QStringLiteral("wydruk nie ma stron");
-        return false;
-    }
-    printer.setDocName(title);
-    printer.setFullPage(true);
-    QPainter painter;
-    bool first = true;
-    for (const Page& p : pages) {
-        printer.setPageLayout(layoutOf(p));
-        if (first) {
-            if (!painter.begin(&printer)) {
-                if (error) *error = QStringLiteral("drukarka nie przyjęła wydruku");
-                return false;
-            }
-            first = false;
-        } else if (!printer.newPage()) {
-            painter.end();
-            if (error) *error = QStringLiteral("drukarka nie przyjęła strony");
-            return false;
-        }
-        renderPage(painter, p, printer.resolution());
-    }
-    if (!painter.end()) {
-        if (error) *error = QStringLiteral("błąd drukarki");
-        return false;
-    }
-    return true;
 }
 
 } // namespace report

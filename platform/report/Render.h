@@ -1,13 +1,12 @@
 #pragma once
 // Output of laid-out reports: the pages for the preview, a PDF file written
-// directly, a printer, and page images.
+// directly, and page images (printers: platform/widgets/ReportPrinter.h).
 
 #include "platform/report/Engine.h"
 
 #include <QImage>
 
 class QPainter;
-class QPrinter;
 
 namespace report {
 
@@ -27,8 +26,5 @@ std::vector<Page> preparePages(Report& report);
 bool writePdf(const CompositeReport& reports, const QString& path, QString* error);
 bool writePdf(Report& report, const QString& path, QString* error);
 bool writePdf(const std::vector<Page>& pages, const QString& title, const QString& path, QString* error);
-
-// Prints pages on a printer set up by the caller (the job takes the title as its name).
-bool printPages(const std::vector<Page>& pages, const QString& title, QPrinter& printer, QString* error);
 
 } // namespace report

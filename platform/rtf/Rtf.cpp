@@ -1,6 +1,6 @@
 #include "platform/rtf/Rtf.h"
 
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 
 #include <QColor>
 #include <QHash>

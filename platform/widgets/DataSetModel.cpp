@@ -1,6 +1,6 @@
 #include "platform/widgets/DataSetModel.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "platform/db/Error.h"
 
 namespace widgets {

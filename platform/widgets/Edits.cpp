@@ -1,6 +1,6 @@
 #include "platform/widgets/Edits.h"
 
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 
 #include <QRegularExpressionValidator>
 

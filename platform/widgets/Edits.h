@@ -1,7 +1,7 @@
 #pragma once
 // Edits for dates and amounts, and an edit bound to a field of a dataset.
 
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 #include "platform/data/DataSet.h"
 
 #include <QDate>

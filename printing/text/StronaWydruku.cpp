@@ -1,6 +1,6 @@
 #include "printing/text/StronaWydruku.h"
 
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 
 #include <QDir>
 #include <QFileInfo>

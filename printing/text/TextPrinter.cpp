@@ -3,17 +3,15 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/CodePages.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProcess>
 
 #include <fcntl.h>
@@ -175,7 +173,7 @@ QByteArray QueueStream(const QList<QByteArray>& lines, bool condensed) {
 }
 
 namespace {
-QString stationLocation() { return QStringLiteral("KOMP_") + core::ParamStore().StationNoText(); }
+QString stationLocation() { return core::ParamStore().ScopeLocation(core::ScopeStation); }
 } // namespace
 
 int StationPrinterRoad() {
@@ -431,10 +429,9 @@ bool WriteCodedCopy(const QString& source, const QString& target, bool condensed
 }
 
 bool ChoosePrinterQueue(QString& queue) {
-    QPrinter printer;
-    QPrintDialog dlg(&printer);
-    if (core::interaction().execModal(dlg) != QDialog::Accepted) return false;
-    queue = printer.printerName();
+    const std::optional<QString> chosen = core::interaction().choosePrinter();
+    if (!chosen) return false;
+    queue = *chosen;
     return true;
 }
 

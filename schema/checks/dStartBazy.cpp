@@ -1,6 +1,7 @@
 // The schema module: its create handler, the definitions it holds and the
 // loader that builds them.
 #include "schema/checks/dStartBazy.h"
+#include "core/globals/ModuleInstance.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -15,7 +16,7 @@ namespace schema {
 int InvoiceNumberWidth = 33;
 
 namespace {
-TdmStartBazy* g_instance = nullptr;
+core::ModuleInstance<TdmStartBazy> g_instance("dmStartBazy not created");
 
 QStringList words(const char* text) {
     return QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts);
@@ -37,19 +38,16 @@ TdmStartBazy::TdmStartBazy() {
     ProductGroup2Width = core::ProductGroup2Width();
     ProductGroup3Width = core::ProductGroup3Width();
     ProductGroup4Width = core::ProductGroup4Width();
-    if (!g_instance) g_instance = this;
+    g_instance.claim(this);
 }
 
 TdmStartBazy::~TdmStartBazy() {
-    if (g_instance == this) g_instance = nullptr;
+    g_instance.release(this);
 }
 
-TdmStartBazy& dmStartBazy() {
-    if (!g_instance) throw std::logic_error("dmStartBazy not created");
-    return *g_instance;
-}
+TdmStartBazy& dmStartBazy() { return g_instance.get(); }
 bool hasDmStartBazy() {
-    return g_instance != nullptr;
+    return g_instance.has();
 }
 
 // ---- definitions ----

@@ -4,7 +4,7 @@
 // one road by which a table is made to exist with its key sequence and insert
 // trigger.
 
-#include "schema/model/DefinicjaTabeli.h"
+#include "base/model/DefinicjaTabeli.h"
 
 #include <QStringList>
 #include <map>

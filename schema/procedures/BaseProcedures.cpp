@@ -2,7 +2,7 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Statements.h"

@@ -2,7 +2,7 @@
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/users/Secrets.h"
 #include "platform/db/Query.h"

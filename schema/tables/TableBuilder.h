@@ -12,7 +12,7 @@
 // the builder cannot read is a programming error: it throws std::logic_error,
 // so no half-read definition ever reaches the database.
 
-#include "schema/model/DefinicjaTabeli.h"
+#include "base/model/DefinicjaTabeli.h"
 
 #include <QString>
 #include <memory>

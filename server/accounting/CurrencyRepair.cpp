@@ -1,7 +1,7 @@
 #include "server/accounting/CurrencyRepair.h"
 
 #include "core/db/dBazaFB.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 
 #include <QRegularExpression>
 

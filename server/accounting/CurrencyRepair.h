@@ -2,7 +2,7 @@
 // The recomputation a currency register's window runs after a saved entry:
 // the repair of the payments against the batches, then the batch-state rows.
 
-#include "core/types/Money.h"
+#include "base/types/Money.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 // The ledger parameters window: settings of unusual scopes and kinds kept
 // across a restart, the parameter cache while the window is open, the
 // fiscal-year calendar, the field-size check and the logged date-check switch.
-#include "admin/fParamFK.h"
+#include "core/windows/fParamFK.h"
 #include "core/db/dBazaFB.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"

@@ -1,14 +1,15 @@
 // Register locks, the operator's individual settings, the central balance
 // window and the about box.
-#include "admin/fBlokadaMag.h"
-#include "admin/fInfProg.h"
-#include "admin/fParamFK.h"
-#include "admin/fParamIndywid.h"
-#include "admin/fSaldoCentralne.h"
+#include "core/windows/fBlokadaMag.h"
+#include "core/windows/fInfProg.h"
+#include "core/windows/fParamFK.h"
+#include "core/windows/fParamIndywid.h"
+#include "core/windows/fSaldoCentralne.h"
 #include "admin/ParamFK.h"
 #include "core/db/dBazaFB.h"
-#include "core/mainwindow/MenuWindows.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/Param.h"
+#include "core/users/RegisterLocks.h"
 #include "core/users/Rights.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -69,6 +70,30 @@ TEST_F(RegisterLocks, ToggleLocksTheMonthThenUnlocksIt) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM REJ_BLOK")), 1);
     EXPECT_FALSE(dm().IsRegisterLocked(12));
     EXPECT_TRUE(ui().messages().isEmpty());
+}
+
+// The lock logic without the window: a first toggle writes a locked row, the
+// next ones flip it; the month's rows are read by register, other months apart.
+TEST_F(RegisterLocks, ToggleAndReadWithoutTheWindow) {
+    actAs(0, QStringLiteral("SYSDBA"), true);
+    fb::Database& db = dm().IBDatabaseZORV();
+    EXPECT_TRUE(core::RegisterLocksOfPeriod(db, QStringLiteral("2026.03")).empty());
+
+    core::ToggleRegisterLock(db, QStringLiteral("2026.03"), 5);
+    core::ToggleRegisterLock(db, QStringLiteral("2026.03"), 12);
+    core::ToggleRegisterLock(db, QStringLiteral("2026.03"), 12);
+    core::ToggleRegisterLock(db, QStringLiteral("2026.04"), 20);
+
+    const std::map<int, core::RegisterLock> march = core::RegisterLocksOfPeriod(db, QStringLiteral("2026.03"));
+    ASSERT_EQ(march.size(), 2u);
+    EXPECT_TRUE(march.at(5).locked);
+    EXPECT_FALSE(march.at(12).locked);
+    EXPECT_EQ(march.at(12).operatorName.trimmed(), QStringLiteral("SYSDBA"));
+    EXPECT_EQ(march.at(12).when, QDate::currentDate());
+    const std::map<int, core::RegisterLock> april = core::RegisterLocksOfPeriod(db, QStringLiteral("2026.04"));
+    ASSERT_EQ(april.size(), 1u);
+    EXPECT_TRUE(april.at(20).locked);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM REJ_BLOK")), 3);
 }
 
 TEST_F(RegisterLocks, UsersSeeTheRegistersTheyMayLock) {

@@ -1,7 +1,7 @@
 // The operator dialog and list on a real Firebird server: a new operator's
 // account and row, his role grants as his row changes, and his deletion.
-#include "admin/fNowUzyt.h"
-#include "admin/fUserLista.h"
+#include "core/windows/fNowUzyt.h"
+#include "core/windows/fUserLista.h"
 #include "core/users/Secrets.h"
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"

@@ -1,7 +1,7 @@
 // Opening and creating the shared database.
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
 #include "tests/support/TestDb.h"
 

@@ -2,7 +2,7 @@
 // or a show handler is shown with the server's text and written to the error
 // log, and the program goes on with its next action.
 #include "core/globals/Globals.h"
-#include "core/startup/Application.h"
+#include "app/Application.h"
 #include "platform/db/Error.h"
 #include "tests/support/TestDb.h"
 

@@ -1,10 +1,10 @@
 // Command line, options and the workstation number.
 #include "core/globals/Globals.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
 #include "core/startup/CommandLine.h"
-#include "core/startup/Startup.h"
-#include "core/startup/fInicPthBaza.h"
+#include "app/Startup.h"
+#include "core/windows/fInicPthBaza.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>

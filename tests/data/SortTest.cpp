@@ -6,6 +6,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "ui/DBSzukanie.h"
 #include "ui/IBDBGridPopupMenu.h"
+#include "platform/widgets/GridSort.h"
 
 #include <gtest/gtest.h>
 
@@ -164,22 +165,22 @@ TEST_F(SortDb, ClickingAColumnSortsAscendingThenDescendingThenAscending) {
         {2, {"2", "4", "3", "1"}, {"Kod", "Kolejność", "+NAZWA"}, true},
     };
     for (const Step& s : steps) {
-        core::TdmBazaFB::ToggleSortByColumn(*ds_, s.column, true, grid);
+        widgets::ToggleSortByColumn(*ds_, s.column, true, grid);
         EXPECT_EQ(column(*ds_, QStringLiteral("KOD")), s.kody);
         QStringList titles;
         for (int c = 0; c < grid.columnCount(); ++c)
             titles << grid.column(c).title;
         EXPECT_EQ(titles, s.titles);
-        EXPECT_EQ(grid.column(s.column).color, s.ascending ? core::TdmBazaFB::SortAscendingColor()
-                                                           : core::TdmBazaFB::SortDescendingColor());
+        EXPECT_EQ(grid.column(s.column).color, s.ascending ? widgets::SortAscendingColor()
+                                                           : widgets::SortDescendingColor());
         EXPECT_EQ(grid.column(0).color, QColor(Qt::white));
         EXPECT_EQ(grid.selectedField(), grid.column(s.column).fieldName);
     }
     // The statement was on one line: only its ORDER BY went.
     EXPECT_EQ(ds_->sql(), (QStringList{"SELECT KOD, NAZWA, ZORDER FROM KONTRAH ", "ORDER BY 2"}));
 
-    core::TdmBazaFB::SortByColumn(*ds_, 2, grid);
+    widgets::SortByColumn(*ds_, 2, grid);
     EXPECT_EQ(ds_->sql().last(), QStringLiteral("ORDER BY NAZWA"));
-    EXPECT_EQ(grid.column(2).color, core::TdmBazaFB::SortDescendingColor());
+    EXPECT_EQ(grid.column(2).color, widgets::SortDescendingColor());
     EXPECT_EQ(grid.column(1).color, QColor(Qt::white));
 }

@@ -1,6 +1,6 @@
 // Export of a dataset to every format, read back through the format's own
 // reader: the same headings, values, dates and Polish letters.
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
 #include "platform/dbase/Dbase.h"

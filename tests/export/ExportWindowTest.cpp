@@ -6,8 +6,8 @@
 #include "platform/data/DataSet.h"
 #include "tests/export/XlsxReader.h"
 #include "tests/support/TestDb.h"
-#include "ui/fNowyXLS.h"
-#include "ui/fUstalDir.h"
+#include "export/windows/fNowyXLS.h"
+#include "export/windows/fUstalDir.h"
 
 #include <QButtonGroup>
 #include <QFile>

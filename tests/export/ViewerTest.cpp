@@ -8,7 +8,7 @@
 #include "tests/export/XlsxReader.h"
 #include "tests/support/TestDb.h"
 #include "ui/fNewWybZlisty.h"
-#include "ui/fNowyXLS.h"
+#include "export/windows/fNowyXLS.h"
 #include "ui/fViewQuery.h"
 
 #include <QAction>

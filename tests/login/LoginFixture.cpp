@@ -2,7 +2,7 @@
 
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
-#include "core/users/fLogowanie.h"
+#include "core/windows/fLogowanie.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/Triggers.h"

@@ -4,7 +4,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/users/fLogowanie.h"
+#include "core/windows/fLogowanie.h"
 #include "tests/login/LoginFixture.h"
 
 #include <QFile>

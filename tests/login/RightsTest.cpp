@@ -7,6 +7,7 @@
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "core/users/dDM.h"
+#include "core/windows/MenuRights.h"
 #include "platform/data/DataSet.h"
 #include "tests/login/LoginFixture.h"
 

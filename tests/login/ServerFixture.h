@@ -7,7 +7,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
-#include "core/users/fLogowanie.h"
+#include "core/windows/fLogowanie.h"
 #include "tests/login/LoginFixture.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "core/users/Secrets.h"
-#include "core/users/fZmHasFB.h"
+#include "core/windows/fZmHasFB.h"
 #include "core/writer/dZapis.h"
 #include "schema/procedures/SecurityObjects.h"
 #include "tests/login/LoginFixture.h"

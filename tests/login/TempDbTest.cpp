@@ -2,7 +2,7 @@
 // tables of one user, and a file another program holds.
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
-#include "schema/tempdb/dBazaFBTemp.h"
+#include "core/tempdb/dBazaFBTemp.h"
 #include "tests/login/LoginFixture.h"
 
 #include <QFile>

@@ -3,9 +3,9 @@
 // password-age check, and closing with the geometry kept per user.
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/ScriptedInteraction.h"
-#include "core/mainwindow/MenuWindows.h"
-#include "core/mainwindow/fGlMenu.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/menu/MenuWindows.h"
+#include "app/fGlMenu.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/dDM.h"

@@ -2,10 +2,10 @@
 // history of recent passwords (salted hashes) and the policy panel.
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/users/fZmHasFB.h"
+#include "core/windows/fZmHasFB.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestDb.h"
 

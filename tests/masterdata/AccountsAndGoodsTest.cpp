@@ -3,7 +3,7 @@
 // vehicles, the contractor card's dates and the price-list selection.
 #include "tests/masterdata/MasterDataFixture.h"
 
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/lookups/AccountMasks.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/MasterDataLinks.h"

@@ -1,9 +1,9 @@
 // The calculator, the chart window and the contractor-list printout.
 #include "tests/masterdata/MasterDataFixture.h"
 
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "printing/PdfService.h"
-#include "printing/fQRWydrKartod.h"
+#include "printing/windows/fQRWydrKartod.h"
 #include "ui/charts/fGrafika1.h"
 #include "ui/fCalc.h"
 

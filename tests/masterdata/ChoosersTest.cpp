@@ -3,10 +3,10 @@
 #include "tests/masterdata/MasterDataFixture.h"
 
 #include "core/db/dBazaFB.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/fNewWybZlisty.h"
-#include "ui/fWybKontrZListy.h"
+#include "masterdata/windows/fWybKontrZListy.h"
 #include "ui/fWyborL.h"
 #include "ui/fWyborM.h"
 #include "ui/fWyborRekordu.h"

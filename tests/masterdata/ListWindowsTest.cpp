@@ -4,7 +4,7 @@
 #include "tests/masterdata/MasterDataFixture.h"
 
 #include "core/db/dBazaFB.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/fNewWybZlisty.h"

@@ -2,7 +2,7 @@
 // the card's dataset, the other master tables and the chosen-contractor rows.
 #include "tests/masterdata/MasterDataFixture.h"
 
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Query.h"

@@ -1,12 +1,13 @@
 // The contractor search, the date dialogs and the delivery place window.
 #include "tests/masterdata/MasterDataFixture.h"
 
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "ui/fGetDaty.h"
-#include "ui/fMiejsceDostawy.h"
-#include "ui/fSzukKontrah.h"
+#include "masterdata/DeliveryPlaces.h"
+#include "masterdata/windows/fMiejsceDostawy.h"
+#include "masterdata/windows/fSzukKontrah.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -205,4 +206,46 @@ TEST_F(MasterDataTest, DeliveryPlaceSavesCountryAndNumber) {
     EXPECT_EQ(w.cbKraj()->currentText(), QStringLiteral("PL : Polska"));
     ASSERT_TRUE(w.Save());
     EXPECT_EQ(scalar(QStringLiteral("SELECT NR FROM MDOSTAWY WHERE KLUCZ=") + QString::number(key)).toInt(), key);
+}
+
+// The delivery-place logic without the window: a new place of a contractor,
+// read back field by field, then changed under its key.
+TEST_F(MasterDataTest, DeliveryPlaceRoundTripWithoutTheWindow) {
+    exec(QStringLiteral("INSERT INTO KRAJ(KOD_KRAJU, NAZWA) VALUES('PL', 'Polska')"));
+    exec(QStringLiteral("INSERT INTO KRAJ(KOD_KRAJU, NAZWA) VALUES('DE', 'Niemcy')"));
+    fb::Database& db = dm().IBDatabaseZORV();
+    EXPECT_EQ(masterdata::CountryLines(db), QStringList({QStringLiteral("DE : Niemcy"), QStringLiteral("PL : Polska")}));
+
+    masterdata::DeliveryPlace place;
+    place.number = 4;
+    place.texts = {{QStringLiteral("NAZWA"), QStringLiteral("Skład 'Południe'")}, {QStringLiteral("MIEJSCE"), QStringLiteral("Łódź")},
+                   {QStringLiteral("EMAIL"), QStringLiteral("a@b.pl")}};
+    place.countryCode = QStringLiteral("PL");
+    place.countryName = QStringLiteral("Polska");
+    masterdata::SaveDeliveryPlace(db, 0, 77, place);
+    const int key = int(scalar(QStringLiteral("SELECT KLUCZ FROM MDOSTAWY WHERE KOD=77")).toInt());
+
+    const QStringList columns = {QStringLiteral("NR"), QStringLiteral("NAZWA"), QStringLiteral("MIEJSCE"),
+                                 QStringLiteral("ULICA"), QStringLiteral("EMAIL"), QStringLiteral("KOD_KRAJU"),
+                                 QStringLiteral("KRAJ")};
+    auto row = masterdata::ReadDeliveryPlace(db, key, columns);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->at(QStringLiteral("NR")).toInt(), 4);
+    EXPECT_EQ(row->at(QStringLiteral("NAZWA")).toString().trimmed(), QStringLiteral("Skład 'Południe'"));
+    EXPECT_EQ(row->at(QStringLiteral("MIEJSCE")).toString().trimmed(), QStringLiteral("Łódź"));
+    EXPECT_EQ(row->at(QStringLiteral("ULICA")).toString().trimmed(), QString());
+    EXPECT_EQ(row->at(QStringLiteral("EMAIL")).toString().trimmed(), QStringLiteral("a@b.pl"));
+    EXPECT_EQ(row->at(QStringLiteral("KOD_KRAJU")).toString().trimmed(), QStringLiteral("PL"));
+    EXPECT_EQ(row->at(QStringLiteral("KRAJ")).toString().trimmed(), QStringLiteral("Polska"));
+
+    place.number = 5;
+    place.countryCode = QStringLiteral("DE");
+    place.countryName = QStringLiteral("Niemcy");
+    masterdata::SaveDeliveryPlace(db, key, 99, place); // the key decides; the contractor stays
+    row = masterdata::ReadDeliveryPlace(db, key, columns);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->at(QStringLiteral("NR")).toInt(), 5);
+    EXPECT_EQ(row->at(QStringLiteral("KOD_KRAJU")).toString().trimmed(), QStringLiteral("DE"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MDOSTAWY WHERE KOD=77")).toInt(), 1);
+    EXPECT_FALSE(masterdata::ReadDeliveryPlace(db, key + 1000, columns).has_value());
 }

@@ -2,15 +2,15 @@
 // first start creates the database and ends; the second logs in, prepares the
 // database with the structure check and reaches the main window; the third
 // reaches it without a check.
-#include "admin/fUserLista.h"
+#include "core/windows/fUserLista.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "core/interaction/ScriptedInteraction.h"
-#include "core/mainwindow/fGlMenu.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
+#include "app/fGlMenu.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/startup/Startup.h"
-#include "core/users/fLogowanie.h"
+#include "app/Startup.h"
+#include "core/windows/fLogowanie.h"
 #include "tests/support/TestDb.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Rounding, amounts, number masks, text helpers and the code pages of Polish letters.
 #include "core/helpers/CodePages.h"
 #include "core/helpers/Conversions.h"
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/helpers/PathMapping.h"
 #include "core/params/InstallationProfile.h"
-#include "core/types/NumberMask.h"
+#include "base/types/NumberMask.h"
 #include "platform/data/Field.h"
 
 #include <QDir>

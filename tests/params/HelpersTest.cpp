@@ -1,9 +1,9 @@
 // Small window and system helpers: the Enter-key edit, idle time, number
 // prompts, starting programs, colour codes and file clean-up.
 #include "core/globals/Globals.h"
-#include "core/helpers/MaskEnterEdit.h"
+#include "core/windows/MaskEnterEdit.h"
 #include "core/helpers/SmallHelpers.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "core/types/Money.h"
-#include "core/types/Win1250.h"
+#include "base/types/Money.h"
+#include "base/types/Win1250.h"
 
 #include "tests/support/QtPrinters.h"
 

@@ -5,7 +5,7 @@
 #include "platform/report/DataSource.h"
 #include "platform/report/Render.h"
 #include "printing/PdfService.h"
-#include "printing/fPodglad.h"
+#include "printing/windows/fPodglad.h"
 #include "tests/report/ReportTestUtil.h"
 #include "tests/support/TestDb.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/params/Param.h"
 #include "platform/report/Render.h"
-#include "printing/fQRRichTekst.h"
+#include "printing/windows/fQRRichTekst.h"
 #include "tests/report/ReportTestUtil.h"
 #include "tests/support/TestDb.h"
 

@@ -2,7 +2,7 @@
 // upgrades that only add, and failures that do not stop an upgrade.
 #include "core/db/dBazaFB.h"
 #include "schema/checks/dStartBazy.h"
-#include "schema/model/DefinicjaTabeli.h"
+#include "base/model/DefinicjaTabeli.h"
 #include "tests/schema/Catalogue.h"
 #include "tests/support/TestDb.h"
 

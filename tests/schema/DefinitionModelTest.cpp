@@ -2,7 +2,7 @@
 // code and name, and the splitting of index field lists.
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
-#include "schema/model/DefinicjaTabeli.h"
+#include "base/model/DefinicjaTabeli.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>

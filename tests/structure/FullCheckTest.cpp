@@ -1,7 +1,7 @@
 // The full structure check on a new database, as the first start by the
 // administrator runs it: what it leaves, against the schema transcription; a
 // second check that changes nothing; and operators under their roles.
-#include "admin/fInicjujTabele.h"
+#include "admin/windows/fInicjujTabele.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"

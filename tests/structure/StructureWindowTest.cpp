@@ -1,6 +1,6 @@
 // The window "Inicjowanie tabel": the table check without ticked boxes, the
 // year range, and the dropping of old-year objects, on copies of the template.
-#include "admin/fInicjujTabele.h"
+#include "admin/windows/fInicjujTabele.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "tests/schema/Catalogue.h"

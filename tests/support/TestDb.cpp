@@ -1,10 +1,10 @@
 #include "tests/support/TestDb.h"
 
 #include "core/globals/Globals.h"
-#include "core/mainwindow/fGlMenu.h"
+#include "app/fGlMenu.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/startup/Startup.h"
+#include "app/Startup.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Udfs.h"
 #include "server/accounting/KeysAndSemaphores.h"

@@ -3,7 +3,7 @@
 // creation and structure code, copied for every test that needs one.
 
 #include "core/db/dBazaFB.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QTemporaryDir>

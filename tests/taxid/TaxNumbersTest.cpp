@@ -1,5 +1,5 @@
 #include "core/helpers/TaxNumbers.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
 #include "taxid/NipService.h"
 #include "tests/support/TestDb.h"

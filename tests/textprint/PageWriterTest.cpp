@@ -1,4 +1,4 @@
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 #include "printing/text/StronaWydruku.h"
 
 #include <QDir>

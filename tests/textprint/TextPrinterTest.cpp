@@ -1,6 +1,6 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
-#include "core/types/Win1250.h"
+#include "base/types/Win1250.h"
 #include "printing/text/TextPrinter.h"
 #include "tests/support/TestDb.h"
 

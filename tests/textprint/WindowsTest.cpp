@@ -6,16 +6,16 @@
 #include "platform/data/DataSet.h"
 #include "platform/rtf/Rtf.h"
 #include "platform/widgets/DBGrid.h"
-#include "printing/fPodglad.h"
+#include "printing/windows/fPodglad.h"
 #include "printing/text/StronaWydruku.h"
 #include "printing/text/TextPrinter.h"
 #include "tests/support/TestDb.h"
-#include "ui/Faktdruk.h"
-#include "ui/fEdytorRTF.h"
-#include "ui/fProperty.h"
-#include "ui/fViewMemoTxt.h"
-#include "ui/fUstDruk.h"
-#include "ui/fViewTxtWydruk.h"
+#include "printing/windows/Faktdruk.h"
+#include "printing/windows/fEdytorRTF.h"
+#include "printing/windows/fProperty.h"
+#include "printing/windows/fViewMemoTxt.h"
+#include "printing/windows/fUstDruk.h"
+#include "printing/windows/fViewTxtWydruk.h"
 
 #include <QCheckBox>
 #include <QDialog>

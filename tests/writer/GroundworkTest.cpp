@@ -5,7 +5,7 @@
 #include "core/db/TypedStatements.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "core/interaction/ScriptedInteraction.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/DocNumbering.h"
 #include "core/writer/RegisterPositions.h"

@@ -1,7 +1,7 @@
 #include "ui/charts/fGrafika1.h"
 
 #include "core/globals/Globals.h"
-#include "core/interaction/Interaction.h"
+#include "base/interaction/Interaction.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

@@ -1,0 +1,49 @@
+#include "app/Application.h"
+
+#include "core/db/dBazaFB.h"
+#include "base/interaction/Interaction.h"
+#include "platform/db/Error.h"
+
+namespace core {
+
+namespace {
+
+// The window or object an event was going to: its class and, when it has
+// one, its name.
+QString placeOf(const QObject* receiver) {
+    if (!receiver) return {};
+    QString place = QString::fromLatin1(receiver->metaObject()->className());
+    if (!receiver->objectName().isEmpty()) place += u' ' + receiver->objectName();
+    return place;
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const fb::Error& e) {
+        ReportUnhandledError(placeOf(receiver), e.text());
+    } catch (const std::exception& e) {
+        ReportUnhandledError(placeOf(receiver), QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ReportUnhandledError(placeOf(receiver), QStringLiteral("Nieznany błąd programu"));
+    }
+    return false;
+}
+
+void ReportUnhandledError(const QString& where, const QString& text) {
+    try {
+        interaction().message(text, QString(), MsgIcon::Error);
+    } catch (...) {
+    }
+    try {
+        // The log writer rolls its own failures back (a lost connection logs nothing).
+        if (hasDmBazaFB() && dmBazaFB().connected()) dmBazaFB().LogError(where, text);
+    } catch (...) {
+    }
+}
+
+} // namespace core

@@ -1,0 +1,50 @@
+// The windows of the program: the shell's own operations, and every windows
+// library's registration, called once at start.
+#include "app/Startup.h"
+
+#include "app/fGlMenu.h"
+#include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
+#include "core/menu/MenuWindows.h"
+#include "core/windows/RegisterWindows.h"
+#include "printing/windows/RegisterWindows.h"
+#include "ui/RegisterWindows.h"
+#include "update/ProgramUpdate.h"
+
+#include <QPlainTextEdit>
+
+namespace core {
+
+namespace {
+
+// An update run that writes its steps to the main window's memo and closes
+// the main window when the new program is to replace it.
+update::UpdateRun updateRun() {
+    update::UpdateRun run = update::CurrentRun();
+    run.memo = [](const QString& line) {
+        if (TfmGlMenu* w = fmGlMenu()) {
+            w->Memo1()->show();
+            w->Memo1()->appendPlainText(line);
+            interaction().processEvents();
+        }
+    };
+    run.closeProgram = [] {
+        if (TfmGlMenu* w = fmGlMenu()) w->close();
+    };
+    return run;
+}
+
+} // namespace
+
+void RegisterAllWindows() {
+    RegisterMenuWindow(QStringLiteral("ProgramUpdate"),
+                       [](const QVariantList&) { update::InstallNewVersion(updateRun()); });
+    // The libraries of that command do not exist here; what is left is the dictionary reload.
+    RegisterMenuWindow(QStringLiteral("LibraryUpdate"),
+                       [](const QVariantList&) { update::ReloadJpkDictionary(dmBazaFB(), updateRun()); });
+    core::RegisterWindows();
+    ui::RegisterWindows();
+    printing::RegisterWindows();
+}
+
+} // namespace core

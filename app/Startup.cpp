@@ -1,0 +1,99 @@
+#include "app/Startup.h"
+
+#include "admin/windows/fInicjujTabele.h"
+#include "core/windows/fKomunikat.h"
+#include "core/windows/fSaldoCentralne.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "base/interaction/Interaction.h"
+#include "app/fGlMenu.h"
+#include "core/params/Param.h"
+#include "core/startup/CommandLine.h"
+#include "core/startup/dKartoteki.h"
+#include "core/users/dDM.h"
+#include "core/writer/dFBDane.h"
+#include "core/writer/dZapis.h"
+#include "masterdata/dFBKartoteki.h"
+#include "printing/PdfService.h"
+#include "schema/checks/dStartBazy.h"
+#include "schema/procedures/Grants.h"
+#include "schema/procedures/Udfs.h"
+#include "core/tempdb/dBazaFBTemp.h"
+#include "ui/fNewWybZlisty.h"
+#include "ui/fWyborRekordu.h"
+
+#include <QApplication>
+
+namespace core {
+
+void ConnectCentralModule(TdmBazaFB& dm) {
+    dm.DeclareStandardUdfsHook = schema::DeclareStandardUdfs;
+    dm.GrantTableRightsHook = schema::GrantTableRights;
+    dm.StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
+    dm.ShowBroadcastMessage = admin::TfmKomunikat::Pokaz;
+    dm.ShowCentralBalanceWindow = admin::TfmSaldoCentralne::Pokaz;
+    dm.ChooseManyHook = ui::ChooseMany;
+    dm.PickRecordHook = ui::PickRecord;
+}
+
+int RunProgram(const QStringList& params) {
+    Globals& gl = g();
+    LoadCommandLine(params);
+    if (!ReadStationNumber()) {
+        interaction().message(QStringLiteral("Źle podany nr komputera, Program kończy działanie"));
+        return 0;
+    }
+    if (gl.TerminateRequested || ParamStore().StationNumber == TParam::kNoStation) return 0;
+
+    schema::TdmStartBazy dmStart;
+    TdmBazaFB dmBaza;
+    setDmBazaFB(&dmBaza);
+    ConnectCentralModule(dmBaza);
+    dmBaza.ProgramFileName = QCoreApplication::applicationFilePath();
+    TdmFBDane dmDane(dmBaza.IBDatabaseZORV());
+    setDmFBDane(&dmDane);
+    TdmZapis dmZapis(dmBaza.IBDatabaseZORV());
+    setDmZapis(&dmZapis);
+    // Printouts mailed from the preview leave by the operator's mail method.
+    printing::sendEmailHook() = [&dmZapis](const QString& to, const QString& subject, const QString& body,
+                                           const QString& attachment) {
+        dmZapis.SendEmail(to, subject, body, attachment);
+    };
+    // Every module is unregistered when the program block ends, whichever way.
+    struct Unregister {
+        ~Unregister() {
+            schema::setDmBazaFBTemp(nullptr);
+            masterdata::setDmFBKartoteki(nullptr);
+            setDM(nullptr);
+            printing::sendEmailHook() = {};
+            setDmZapis(nullptr);
+            setDmFBDane(nullptr);
+            setDmBazaFB(nullptr);
+        }
+    } unregister;
+    dmStart.CheckDatabaseAtStart(dmBaza);
+    if (gl.StopStartup) return 0;
+    // A check the start scheduled runs before any module or window reads the
+    // business tables: on a new database it is what creates them. The main
+    // window appears when it has ended.
+    TfmGlMenu::RunDueStructureCheck();
+
+    TDM dm(dmBaza);
+    setDM(&dm);
+    masterdata::TdmFBKartoteki dmFBKartoteki(dmBaza);
+    masterdata::setDmFBKartoteki(&dmFBKartoteki);
+    masterdata::TdmFBKartoteki::StartUp();
+    TdmKartoteki dmKartoteki;
+    // The main window's creation begins with the password-age check.
+    if (!TfmGlMenu::CheckPasswordAge()) return 0;
+    TfmGlMenu mainWindow;
+    schema::TdmBazaFBTemp dmTemp;
+    schema::setDmBazaFBTemp(&dmTemp);
+    if (!dmTemp.Start()) return 0;
+    dmBaza.StartTimer1();
+    mainWindow.show();
+    int rc = QApplication::exec();
+    return rc;
+}
+
+} // namespace core

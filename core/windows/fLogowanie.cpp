@@ -1,0 +1,315 @@
+#include "core/windows/fLogowanie.h"
+
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "base/interaction/Interaction.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "platform/db/Statements.h"
+
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSysInfo>
+#include <QVBoxLayout>
+
+namespace core {
+
+namespace {
+
+const QString kSysdba = QStringLiteral("SYSDBA");
+const QString kCorrect = QStringLiteral("Logowanie prawidłowe");
+
+// One value of the main connection, in a transaction of its own.
+fb::Value readOne(fb::Database& db, const QString& sql, const QString& param, const fb::Value& value) {
+    const auto row = fb::readRow(db, sql, param.isEmpty() ? fb::Params{} : fb::Params{{param, value}});
+    return row ? row->at(0) : fb::Value();
+}
+
+} // namespace
+
+TfmLogowanie::TfmLogowanie(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fmLogowanie"));
+    edIdent = new QLineEdit(this);
+    edIdent->setObjectName(QStringLiteral("edIdent"));
+    edIdent->setMaxLength(12);
+    connect(edIdent, &QLineEdit::textEdited, this, [this](const QString& t) {
+        const int pos = edIdent->cursorPosition();
+        edIdent->setText(t.toUpper());
+        edIdent->setCursorPosition(pos);
+    });
+    edHas = new QLineEdit(this);
+    edHas->setObjectName(QStringLiteral("edHas"));
+    edHas->setEchoMode(QLineEdit::Password);
+    btnPOtw = new QPushButton(QStringLiteral("&Potwierdź"), this);
+    btnPOtw->setObjectName(QStringLiteral("btnPOtw"));
+    btnAnuluj = new QPushButton(QStringLiteral("&Rezygnuj"), this);
+    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
+    for (QPushButton* b : {btnPOtw, btnAnuluj}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    Label7 = new QLabel(this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Label7->setToolTip(QStringLiteral("Nr komputera"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Identyfikator:"), edIdent);
+    form->addRow(QStringLiteral("Hasło:"), edHas);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Label7);
+    buttons->addStretch();
+    buttons->addWidget(btnPOtw);
+    buttons->addWidget(btnAnuluj);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addLayout(buttons);
+
+    edIdent->installEventFilter(this);
+    edHas->installEventFilter(this);
+    connect(btnPOtw, &QPushButton::clicked, this, [this] { TryLogin(); });
+    connect(btnAnuluj, &QPushButton::clicked, this, [this] {
+        LoginResult = false;
+        reject();
+    });
+}
+
+void TfmLogowanie::showEvent(QShowEvent* e) {
+    Label7->setText(ParamStore().StationNoText());
+    AttemptCount = 0;
+    // An administrator's password in the ini file ("HLDS") is never used.
+    edIdent->setFocus();
+    QDialog::showEvent(e);
+}
+
+bool TfmLogowanie::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == edIdent) {
+                edHas->setFocus();
+                return true;
+            }
+            if (watched == edHas) {
+                btnPOtw->setFocus();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfmLogowanie::refuse(const QString& text) {
+    if (!text.isEmpty()) interaction().message(text);
+    // A refused operator keeps no connection.
+    dmBazaFB().Disconnect();
+    edIdent->setFocus();
+}
+
+void TfmLogowanie::endProgram() {
+    ProgramEnds = true;
+    LoginResult = false;
+    g().StopStartup = true;
+    done(QDialog::Rejected);
+}
+
+bool TfmLogowanie::TryLogin() {
+    Globals& gl = g();
+    TdmBazaFB& dm = dmBazaFB();
+    if (edIdent->text().trimmed() == u"ADMIN") edIdent->setText(QStringLiteral("ADMI"));
+    gl.DbUserName = edIdent->text().trimmed();
+    gl.ConnectionPassword = edHas->text().trimmed();
+    gl.IsAdministrator = false;
+    gl.UserFullName.clear();
+    const QString server = DatabaseServer();
+    const QString folder = DatabaseFolder();
+    const QString file = DatabasePath();
+    const bool audit = UsesLoginAudit();
+
+    ++AttemptCount;
+    gl.StopStartup = false;
+    if (!dm.OpenDatabase(server, file, StartupRoleName(), false)) {
+        if (gl.TerminateRequested) { // the database was created: the program ends
+            endProgram();
+            return false;
+        }
+        if (AttemptCount < 3) {
+            if (audit) LogLoginAttempt(server, folder, QStringLiteral("Logowanie błędne"));
+            edIdent->setFocus();
+            return false;
+        }
+        if (audit) LogLoginAttempt(server, folder, QStringLiteral("Logowanie błędne (trzeci raz-odmowa dostępu)"));
+        endProgram();
+        return false;
+    }
+    const int blocked = audit ? LogLoginAttempt(server, folder, kCorrect) : 0;
+    gl.SessionNumber = 0;
+    gl.UserId = 0;
+    const bool sysdba = gl.DbUserName == kSysdba;
+
+    if (!sysdba) {
+        if (blocked == 1) {
+            refuse(BlockedAccountMessage());
+            return false;
+        }
+        fb::Database& db = dm.IBDatabaseZORV();
+        QString loguz, surname, firstName;
+        int iduz = 0, usrAdmin = 0, fk = 0;
+        try {
+            fb::Transaction tr(db);
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral(
+                "SELECT IDUZ, LOGUZ, NAZWISKO, IMIE, USRADMIN, FK FROM P_DANEUSERA(:PLOGUZ)"));
+            q.setParam(QStringLiteral("PLOGUZ"), gl.DbUserName);
+            q.open();
+            if (!q.eof()) {
+                iduz = static_cast<int>(q.field(QStringLiteral("IDUZ")).toInt());
+                loguz = q.field(QStringLiteral("LOGUZ")).toString();
+                surname = q.field(QStringLiteral("NAZWISKO")).toString();
+                firstName = q.field(QStringLiteral("IMIE")).toString();
+                usrAdmin = static_cast<int>(q.field(QStringLiteral("USRADMIN")).toInt());
+                fk = static_cast<int>(q.field(QStringLiteral("FK")).toInt());
+            }
+            q.unprepare();
+            tr.commit();
+        } catch (const fb::Error& e) {
+            refuse(e.textFromSecondLine());
+            return false;
+        }
+        if (loguz.trimmed() != gl.DbUserName.trimmed()) {
+            refuse(QStringLiteral("Nie ma takiego użytkownika programu"));
+            return false;
+        }
+        if (fk == 0) {
+            refuse(QStringLiteral("Brak dostępu do programu ZORV_FK"));
+            return false;
+        }
+        gl.SessionNumber = iduz;
+        gl.UserId = iduz;
+        gl.IsAdministrator = usrAdmin == 1;
+        gl.UserFullName = surname.trimmed() + u' ' + firstName.trimmed();
+
+        QString role;
+        try {
+            role = readOne(db, QStringLiteral("Select ROLA from MYUSERS where IDUZ=:ID"), QStringLiteral("ID"), iduz)
+                       .toString();
+        } catch (const fb::Error& e) {
+            interaction().message(e.textFromSecondLine());
+            dm.Disconnect();
+            endProgram();
+            return false;
+        }
+        role = WorkingRoleOf(role);
+        if (!dm.OpenDatabase(server, file, role, false)) {
+            endProgram();
+            return false;
+        }
+        // The server connects with no role at all, silently, when the role
+        // was not granted to the account: such a connection is refused.
+        QString current;
+        try {
+            current = readOne(dm.IBDatabaseZORV(), QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE"),
+                              QString(), {})
+                          .toString()
+                          .trimmed();
+        } catch (const fb::Error&) {
+        }
+        if (current.compare(role, Qt::CaseInsensitive) != 0) {
+            interaction().message(QStringLiteral("Użytkownik ") + gl.DbUserName +
+                                  QStringLiteral(" nie ma nadanej roli ") + role +
+                                  QStringLiteral(". Brak dostępu do bazy"));
+            dm.Disconnect();
+            endProgram();
+            return false;
+        }
+    }
+
+    gl.UserLogin = gl.DbUserName;
+    gl.IsAdministrator = sysdba || gl.IsAdministrator;
+    gl.LoginPassword = edHas->text();
+    LoginResult = true;
+    done(QDialog::Accepted);
+
+    const QString stored = dm.QueryString(QStringLiteral("select dataexe from WERSJA where lp=1"),
+                                          QStringLiteral("dataExe"));
+    if (stored != BuildStamp())
+        dm.LogOperation(QStringLiteral("WERSJA"), QStringLiteral("Logowanie FK"),
+                        QStringLiteral("Aktualne tabele i proc.: ") + stored + QStringLiteral(",odpalona ") +
+                            BuildStamp());
+    return true;
+}
+
+int TfmLogowanie::LogLoginAttempt(const QString& server, const QString& logDbPath, const QString& outcome) {
+    const QString windowsUser = QString::fromLocal8Bit(qgetenv("USER")).trimmed();
+    const QString computer = QSysInfo::machineHostName().trimmed().left(15);
+    const QString path = WithTrailingSeparator(logDbPath) + QStringLiteral("LBAZA.GDB");
+    int blocked = 0;
+    fb::Database log;
+    try {
+        // The log database's account is a setting; no password is built in.
+        fb::ConnectParams cp;
+        cp.user = ParamStore().ReadIniString(QStringLiteral("LBazaUzytkownik"), QStringLiteral("LBAZA"));
+        cp.password = ParamStore().ReadIniString(QStringLiteral("LBazaHaslo"), QString());
+        log.attach(fb::Database::joinName(server, path), cp);
+        {
+            fb::Transaction tr(log);
+            fb::Query q(log, tr);
+            q.setSql(QStringLiteral("INSERT INTO LOGINY (LOG_WIN, LOGIN, DATA_WPISU, KOMENTARZ, NAZWA_KOMP, PROGRAM) "
+                                    "VALUES(:LOG_WIN,:LOGIN,CURRENT_TIMESTAMP,:KOMENTARZ,:NAZWA_KOMP,'FK')"));
+            q.setParam(QStringLiteral("LOG_WIN"), windowsUser);
+            q.setParam(QStringLiteral("LOGIN"), edIdent->text());
+            q.setParam(QStringLiteral("KOMENTARZ"), outcome);
+            q.setParam(QStringLiteral("NAZWA_KOMP"), computer);
+            q.execute();
+            q.unprepare();
+            tr.commit();
+        }
+        // The table of blocked accounts is made before it is read, so that a
+        // log database without it stops nobody's login.
+        try {
+            fb::Transaction tr(log);
+            fb::Query q(log, tr);
+            q.setSql(QStringLiteral("CREATE TABLE BLOKADA(LOGIN VARCHAR(20),BLOKADA_FK INTEGER, DATA_BLOK DATE ,"
+                                    "DATA_ODBLOK DATE,LOGIN_ODBLOK VARCHAR(20))"));
+            q.execute();
+            q.unprepare();
+            tr.commit();
+        } catch (const fb::Error&) {
+            // the table exists
+        }
+        if (outcome == kCorrect && g().DbUserName != kSysdba) {
+            fb::Transaction tr(log);
+            fb::Query q(log, tr);
+            q.setSql(QStringLiteral("Select BLOKADA_FK from BLOKADA WHERE LOGIN=:LOGIN"));
+            q.setParam(QStringLiteral("LOGIN"), g().DbUserName);
+            for (q.open(); !q.eof(); q.next())
+                if (q.field(0).toInt() == 1) blocked = 1;
+            q.unprepare();
+            tr.commit();
+        }
+    } catch (const fb::Error& e) {
+        interaction().message(server + u':' + path + u'\n' + e.textFromSecondLine());
+    }
+    log.detach();
+    return blocked;
+}
+
+bool ShowLoginWindow(const QString& caption) {
+    Globals& gl = g();
+    TfmLogowanie dlg;
+    dlg.setWindowTitle(caption.isEmpty() ? QCoreApplication::applicationName() : caption);
+    dlg.AttemptCount = 0;
+    if (!gl.InputParams.UserName.isEmpty()) {
+        dlg.edIdent->setText(gl.InputParams.UserName.toUpper());
+        dlg.edHas->setText(gl.InputParams.Password);
+        return dlg.TryLogin();
+    }
+    interaction().execModal(dlg);
+    return dlg.LoginResult;
+}
+
+} // namespace core

@@ -1,0 +1,244 @@
+#include "masterdata/windows/fSzukKontrah.h"
+
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "base/interaction/Interaction.h"
+#include "masterdata/dFBKartoteki.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/DBGrid.h"
+#include "ui/ListFilter.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+masterdata::TdmFBKartoteki& module() { return masterdata::dmFBKartoteki(); }
+
+core::FieldFilter bound(const QString& condition, const QString& name, const fb::Value& v) {
+    core::FieldFilter f;
+    f.condition = condition;
+    f.params.append({name, v});
+    return f;
+}
+} // namespace
+
+QString ContractorSearchFields() {
+    return QStringLiteral(
+        "KOD,PLATNIK,NIP,PESEL,NAZWA_SKR,NAZWA,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,GRUPA,TRASA,WYRKONTA,STATUS_UE,STATUS_VAT");
+}
+
+QList<int> ActiveContractorsByNip(const QString& nip) {
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    tr.start();
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("Select KOD,Nieaktywny from P_SZUKNIP(:PNIP)"));
+    q.setParam(QStringLiteral("PNIP"), fb::Value(nip));
+    QList<int> codes;
+    for (q.open(); !q.eof(); q.next())
+        if (q.field(0).toInt() > 0 && q.field(1).toInt() != 1) codes << int(q.field(0).toInt());
+    return codes;
+}
+
+TfmSzukKontrah::TfmSzukKontrah(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TfmSzukKontrah"));
+    setWindowTitle(QStringLiteral("Wykaz kontrahentów"));
+    auto* lay = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    lbFiltr_ = new QLabel(QStringLiteral("Warunek"), this);
+    cbZnak_ = new QComboBox(this);
+    cbZnak_->setObjectName(QStringLiteral("cbZnak"));
+    cbZnak_->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral(">="),
+                       QStringLiteral("<=")});
+    edFiltr_ = new QLineEdit(this);
+    edFiltr_->setObjectName(QStringLiteral("edFiltr"));
+    top->addWidget(lbFiltr_);
+    top->addWidget(cbZnak_);
+    top->addWidget(edFiltr_);
+    lay->addLayout(top);
+    grid_ = new widgets::DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setReadOnly(true);
+    lay->addWidget(grid_);
+    auto* row = new QHBoxLayout;
+    auto* wybor = new QPushButton(QStringLiteral("&Wybór kontrahenta"), this);
+    wybor->setObjectName(QStringLiteral("btnWybor"));
+    auto* wyjscie = new QPushButton(QStringLiteral("&Wyjscie"), this);
+    wyjscie->setObjectName(QStringLiteral("BitBtn6"));
+    row->addWidget(wybor);
+    row->addWidget(wyjscie);
+    lay->addLayout(row);
+    connect(wybor, &QPushButton::clicked, this, [this] { Choose(false); });
+    connect(wyjscie, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edFiltr_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.size() > 2) Filter();
+    });
+    grid_->view()->installEventFilter(this);
+    edFiltr_->installEventFilter(this);
+    prepare();
+}
+
+TfmSzukKontrah::~TfmSzukKontrah() {
+    grid_->setDataSet(nullptr);
+    own_.reset();
+    tr_.reset();
+}
+
+data::DataSet& TfmSzukKontrah::list() { return local_ ? *own_ : module().IBQueryKartod(); }
+
+void TfmSzukKontrah::prepare() {
+    core::Globals& g = core::g();
+    g.PickResult.clear();
+    const QString fields = ContractorSearchFields();
+    masterdata::TdmFBKartoteki& m = module();
+    if (g.ListModeCode == u"WYCIAG_BANK") {
+        moduleQuery_ = true;
+        m.OpenContractorStatement({QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM KARTOD"),
+                                   QStringLiteral("WHERE NAZWA LIKE :NAZWA"), QStringLiteral("ORDER BY KOD")},
+                                  bound({}, QStringLiteral("NAZWA"), fb::Value(g.SharedText + u'%')));
+        grid_->setDataSet(&m.IBQueryKartod());
+        grid_->setSelectedIndex(5);
+        edFiltr_->setText(g.SharedText);
+        edFiltr_->setCursorPosition(int(g.SharedText.size()));
+        edFiltr_->setFocus();
+        return;
+    }
+    if (g.FormCommand == u"SZUKPESEL") {
+        moduleQuery_ = true;
+        m.OpenContractorStatement({QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM KARTOD"),
+                                   QStringLiteral("WHERE Status=0 AND PESEL LIKE :PESEL"),
+                                   QStringLiteral("ORDER BY KOD")},
+                                  bound({}, QStringLiteral("PESEL"), fb::Value(g.SharedText + u'%')));
+        grid_->setDataSet(&m.IBQueryKartod());
+        grid_->setFocus();
+        return;
+    }
+    if (g.FormCommand == u"LOKALKARTOD") {
+        local_ = true;
+        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+        tr_ = std::make_unique<fb::Transaction>(db);
+        own_ = std::make_unique<data::DataSet>();
+        own_->setDatabase(&db, tr_.get());
+        tr_->start();
+        own_->setSql(QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA,MIEJSCE,ULICA FROM KARTOD WHERE Status=0 ORDER BY KOD"));
+        own_->open();
+        grid_->setDataSet(own_.get());
+        if (g.PickedCode != 0) own_->locate(QStringLiteral("KOD"), {fb::Value(g.PickedCode)});
+        grid_->setFocus();
+        return;
+    }
+    moduleQuery_ = true;
+    if (g.FormCommand == u"SZUKNIP") {
+        const QList<int> codes = ActiveContractorsByNip(g.SharedText);
+        QStringList terms;
+        for (int c : codes)
+            terms << QStringLiteral("KOD=") + QString::number(c);
+        // No active contractor with that number: nothing to list.
+        const QString cond = terms.isEmpty() ? QStringLiteral("1=0") : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
+        m.OpenContractorStatement(
+            {QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA_SKR,NAZWA,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,GRUPA,TRASA,"
+                            "WYRKONTA,STATUS_UE FROM KARTOD"),
+             QStringLiteral("WHERE Status=0 AND ") + cond, QStringLiteral("ORDER BY KOD")});
+    } else {
+        core::FieldFilter where;
+        if (g.FormCommand == u"SZUKNAZWA" && !g.ExportFileName.isEmpty())
+            where = bound(QStringLiteral("UPPER(NAZWA) LIKE :NAZWA"), QStringLiteral("NAZWA"),
+                          fb::Value(u'%' + g.ExportFileName.toUpper() + u'%'));
+        m.OpenContractors(fields, where);
+        data::DataSet& ds = m.IBQueryKartod();
+        if (ds.active()) {
+            const QString t = g.SharedText;
+            if (t.isEmpty()) {
+                if (g.PickedCode != 0) ds.locate(QStringLiteral("KOD"), {fb::Value(g.PickedCode)});
+            } else if (t[0].isDigit()) {
+                ds.locate(QStringLiteral("KOD"), {fb::Value(t.trimmed().toInt())});
+            } else {
+                data::LocateOptions o;
+                o.partialKey = true;
+                o.caseInsensitive = true;
+                ds.locate(QStringLiteral("NAZWA_SKR"), {fb::Value(t)}, o);
+            }
+        }
+    }
+    grid_->setDataSet(&m.IBQueryKartod());
+    g.PickedCode = 0;
+    g.ExportFileName.clear();
+    grid_->setFocus();
+}
+
+void TfmSzukKontrah::Filter() {
+    data::DataSet& ds = list();
+    const int col = grid_->selectedIndex();
+    const QString field = grid_->selectedField();
+    const core::FieldFilter f = FilterOnField(ds, field, edFiltr_->text(), cbZnak_->currentText());
+    if (local_) {
+        own_->setSql(QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA,MIEJSCE,ULICA,WYRKONTA FROM KARTOD WHERE Status=0") +
+                     (f.isEmpty() ? QString() : QStringLiteral(" AND ") + f.condition) + QStringLiteral(" ORDER BY KOD"));
+        data::bind(*own_, f.params);
+        own_->open();
+    } else {
+        module().OpenContractors(ContractorSearchFields(), f);
+    }
+    grid_->setSelectedIndex(col);
+    edFiltr_->setFocus();
+}
+
+void TfmSzukKontrah::Choose(bool byEnter) {
+    data::DataSet& ds = list();
+    if (!ds.active() || ds.recNo() < 0) return;
+    core::Globals& g = core::g();
+    if (!byEnter) g.PickResult.clear();
+    g.PickedCode = int(ds.value(QStringLiteral("KOD")).toInt());
+    if (moduleQuery_)
+        g.ExportFileName =
+            g.AccountMarkerEnabled && ds.fieldIndex(QStringLiteral("WYRKONTA")) >= 0
+                ? ds.value(QStringLiteral("WYRKONTA")).toString().trimmed()
+                : QString();
+    if (byEnter) g.SharedText = ds.value(QStringLiteral("NAZWA")).toString();
+    accept();
+}
+
+bool TfmSzukKontrah::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (o == grid_->view() && enter) {
+            Choose(true);
+            return true;
+        }
+        if (o == edFiltr_ && enter) {
+            Filter();
+            return true;
+        }
+        if (o == edFiltr_ && k->key() == Qt::Key_Down) {
+            grid_->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfmSzukKontrah::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F2) {
+        edFiltr_->setFocus();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool PickContractorFromSearch() {
+    TfmSzukKontrah d(QApplication::activeWindow());
+    return core::interaction().execModal(d) == QDialog::Accepted;
+}
+
+} // namespace ui

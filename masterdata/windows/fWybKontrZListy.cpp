@@ -1,0 +1,362 @@
+#include "masterdata/windows/fWybKontrZListy.h"
+
+#include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "base/interaction/Interaction.h"
+#include "core/params/Param.h"
+#include "masterdata/dFBKartoteki.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/DBGrid.h"
+#include "ui/ListFilter.h"
+#include "ui/fNewWybZlisty.h"
+#include "ui/fWyborRekordu.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+const QStringList listFields{QStringLiteral("KOD"),   QStringLiteral("PLATNIK"), QStringLiteral("NAZWA"),
+                             QStringLiteral("MIEJSCE"), QStringLiteral("ULICA"), QStringLiteral("NIP"),
+                             QStringLiteral("TYP")};
+
+QString loginPrefix() { return core::g().UserLogin.left(3); }
+
+int codeTextNumber() { return core::g().UserId + 13000; }
+} // namespace
+
+core::FieldFilter TypedFieldFilter(const data::DataSet& ds, const QString& field, const QString& typed) {
+    QString text = typed.trimmed();
+    QString op = QStringLiteral("=");
+    if (text.contains(u'<') || text.contains(u'>')) {
+        for (const char* o : {"<=", ">=", "<>", "<", ">"}) {
+            const QString s = QString::fromLatin1(o);
+            if (text.startsWith(s)) {
+                op = s;
+                text = text.mid(s.size()).trimmed();
+                break;
+            }
+        }
+    }
+    return FilterOnField(ds, field, text, op);
+}
+
+bool WriteChosenContractors(const QList<int>& codes) {
+    fb::Transaction* tr = &masterdata::StartWriteTransaction();
+    fb::Database& db = tr->database();
+    try {
+        const int key = masterdata::TdmFBKartoteki::ChosenContractorsKey();
+        fb::Query del(db, *tr);
+        del.setSql(QStringLiteral("DELETE FROM TEMP_KOD WHERE KLUCZ=:KLUCZ"));
+        del.setParam(QStringLiteral("KLUCZ"), fb::Value(key));
+        del.execute();
+        fb::Query ins(db, *tr);
+        ins.setSql(QStringLiteral("INSERT INTO TEMP_KOD(MAGAZYN,KLUCZ,KOD) VALUES(:PMAG,:KLUCZ,:KOD)"));
+        QList<int> done;
+        for (int c : codes) {
+            if (done.contains(c)) continue;
+            done << c;
+            ins.setParam(QStringLiteral("PMAG"), fb::Value(loginPrefix()));
+            ins.setParam(QStringLiteral("KLUCZ"), fb::Value(key));
+            ins.setParam(QStringLiteral("KOD"), fb::Value(c));
+            ins.execute();
+        }
+        tr->commit();
+        return true;
+    } catch (const fb::Error& e) {
+        tr->end();
+        core::interaction().message(e.text());
+        return false;
+    }
+}
+
+TfmWybKontrZListy::TfmWybKontrZListy(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TfmWybKontrZListy"));
+    setWindowTitle(QStringLiteral("Dokonaj wyboru kontrahentów"));
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    tr_ = std::make_unique<fb::Transaction>(db);
+    ds_ = std::make_unique<data::DataSet>();
+    ds_->setDatabase(&db, tr_.get());
+
+    auto* lay = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("FILTR"), this));
+    cbFiltr_ = new QComboBox(this);
+    cbFiltr_->setObjectName(QStringLiteral("cbFiltr"));
+    cbFiltr_->addItems(listFields);
+    edFiltr_ = new QLineEdit(this);
+    edFiltr_->setObjectName(QStringLiteral("edFiltr"));
+    lbSzukaj_ = new QLabel(QStringLiteral("Szukaj:kod"), this);
+    edSzukaj_ = new QLineEdit(this);
+    edSzukaj_->setObjectName(QStringLiteral("edSzukaj"));
+    edSzukaj_->setToolTip(QStringLiteral("Zmiana kolumny- Clik w tytuł kolumny"));
+    dluznicy_ = new QCheckBox(QStringLiteral("Tylko dłużnicy"), this);
+    dluznicy_->setObjectName(QStringLiteral("cbDluznicy"));
+    reczna_ = new QCheckBox(QStringLiteral("Lista ręczna"), this);
+    reczna_->setObjectName(QStringLiteral("cbListaReczna"));
+    for (QWidget* w : {static_cast<QWidget*>(cbFiltr_), static_cast<QWidget*>(edFiltr_),
+                       static_cast<QWidget*>(lbSzukaj_), static_cast<QWidget*>(edSzukaj_),
+                       static_cast<QWidget*>(dluznicy_), static_cast<QWidget*>(reczna_)})
+        top->addWidget(w);
+    lay->addLayout(top);
+    grid_ = new widgets::DBGrid(this);
+    grid_->setReadOnly(true);
+    lay->addWidget(grid_);
+    panelKody_ = new QWidget(this);
+    auto* kl = new QVBoxLayout(panelKody_);
+    kl->addWidget(new QLabel(QStringLiteral("Należy wpisać listę kodów"), panelKody_));
+    memo_ = new QPlainTextEdit(panelKody_);
+    memo_->setObjectName(QStringLiteral("memoKody"));
+    kl->addWidget(memo_);
+    panelKody_->hide();
+    lay->addWidget(panelKody_);
+    auto* row = new QHBoxLayout;
+    auto addButton = [&](const char* name, const QString& caption, auto slot) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        row->addWidget(b);
+    };
+    addButton("btnZaznacz", QStringLiteral("Z&aznacz "), [this] { ds_->markAll(); });
+    addButton("btnOdznacz", QStringLiteral("&Odznacz"), [this] { ds_->unmarkAll(); });
+    addButton("btnWybierz", QStringLiteral("&Wybierz"), [this] { Wybierz(); });
+    addButton("btnZamknij", QStringLiteral("&Zamknij okno"), [this] { reject(); });
+    lay->addLayout(row);
+    connect(reczna_, &QCheckBox::toggled, panelKody_, &QWidget::setVisible);
+    auto* codesMenu = new QMenu(memo_);
+    codesMenu->addAction(QStringLiteral("Wczytaj kody z listy"), this, &TfmWybKontrZListy::LoadCodeList);
+    codesMenu->addAction(QStringLiteral("Zapamiętaj listę kodów"), this, &TfmWybKontrZListy::SaveCodeList);
+    memo_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(memo_, &QWidget::customContextMenuRequested, this,
+            [this, codesMenu](const QPoint& p) { codesMenu->exec(memo_->mapToGlobal(p)); });
+    auto* setsMenu = new QMenu(this);
+    setsMenu->addAction(QStringLiteral("Wczytaj kontrahentów z zestawu"), this, &TfmWybKontrZListy::LoadSet);
+    setsMenu->addAction(QStringLiteral("Zapamiętaj wybranych kontrahentów w zestawie"), this,
+                        &TfmWybKontrZListy::SaveSet);
+    grid_->setPopupMenu(setsMenu);
+    connect(dluznicy_, &QCheckBox::clicked, this, &TfmWybKontrZListy::LoadList);
+    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
+        if (col > 0 && col < grid_->columnCount()) SortBy(grid_->column(col).fieldName);
+    });
+    edFiltr_->installEventFilter(this);
+    edSzukaj_->installEventFilter(this);
+
+    // Show.
+    QVariant remembered;
+    core::ParamStore().ReadLocationValue(core::g().UserLogin, QStringLiteral("tylkoDlugi"), QStringLiteral("FK"),
+                                         true, core::KindBoolean, remembered);
+    dluznicy_->setChecked(core::VariantToBool(remembered));
+    LoadList();
+}
+
+TfmWybKontrZListy::~TfmWybKontrZListy() {
+    grid_->setDataSet(nullptr);
+    ds_->close();
+    tr_->end();
+}
+
+void TfmWybKontrZListy::LoadList() {
+    QList<core::FieldFilter> parts;
+    core::FieldFilter base;
+    base.condition = QStringLiteral("kod>0 AND nieaktywny<>1");
+    parts << base;
+    if (dluznicy_->isChecked()) {
+        core::FieldFilter debt;
+        debt.condition = QStringLiteral("kod in (select kod from zaplaty where wartosc-zaplata>0)");
+        parts << debt;
+    }
+    if (!edFiltr_->text().isEmpty()) parts << TypedFieldFilter(*ds_, cbFiltr_->currentText(), edFiltr_->text());
+    const core::FieldFilter where = AndFilters(parts);
+    auto open = [&](const core::FieldFilter& w) {
+        ds_->close();
+        tr_->end();
+        tr_->start();
+        ds_->setSql(QStringList{QStringLiteral("select Kod,PLATNIK,Nazwa,Miejsce,ulica,NIP,TYP,GRUPA,TRASA"),
+                                QStringLiteral(" from KARTOD "), QStringLiteral("Where ") + w.condition,
+                                QStringLiteral(" ORDER BY ") + core::checkedIdentifier(sortField_)});
+        data::bind(*ds_, w.params);
+        ds_->open();
+    };
+    try {
+        open(where);
+    } catch (const std::exception&) {
+        core::FieldFilter plain;
+        plain.condition = QStringLiteral("KOD>0");
+        open(plain);
+    }
+    if (!grid_->dataSet()) {
+        grid_->setDataSet(ds_.get());
+        QList<widgets::GridColumn> cols;
+        widgets::GridColumn tick;
+        tick.tick = true;
+        cols << tick;
+        for (int i = 0; i < ds_->fieldCount(); ++i)
+            cols << widgets::GridColumn(ds_->field(i).name, ds_->field(i).name.toUpper());
+        grid_->setColumns(cols);
+    }
+    for (int i = 1; i < grid_->columnCount(); ++i)
+        grid_->column(i).color =
+            grid_->column(i).fieldName.compare(sortField_, Qt::CaseInsensitive) == 0 ? QColor(Qt::cyan) : QColor();
+    grid_->columnsChanged();
+    grid_->setSelectedField(sortField_);
+    grid_->setFocus();
+}
+
+void TfmWybKontrZListy::SortBy(const QString& field) {
+    if (!core::isPlainIdentifier(field)) return;
+    sortField_ = field.toUpper();
+    const int i = cbFiltr_->findText(sortField_);
+    if (i >= 0) cbFiltr_->setCurrentIndex(i);
+    lbSzukaj_->setText(QStringLiteral("Szukaj:") + sortField_);
+    LoadList();
+}
+
+void TfmWybKontrZListy::Search(const QString& text) {
+    try {
+        data::LocateOptions partial;
+        partial.partialKey = true;
+        partial.caseInsensitive = true;
+        if (sortField_ == u"KOD") {
+            ds_->locate(QStringLiteral("KOD"), {fb::Value(text.trimmed().toInt())});
+        } else if (sortField_ == u"NIP") {
+            fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+            fb::Transaction tr(db, fb::ReadOnlyOptions());
+            tr.start();
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral("SELECT K.NIP FROM P_SZUKNIP(:NIP) P JOIN KARTOD K ON K.KOD=P.KOD WHERE P.KOD>0"));
+            q.setParam(QStringLiteral("NIP"), fb::Value(text.trimmed()));
+            q.open();
+            if (!q.eof()) ds_->locate(QStringLiteral("NIP"), {fb::Value(q.field(0).toString())}, partial);
+        } else {
+            ds_->locate(sortField_, {fb::Value(text)}, partial);
+        }
+    } catch (const std::exception&) {
+        // A search that fails leaves the list where it was.
+    }
+    grid_->setFocus();
+}
+
+void TfmWybKontrZListy::Wybierz() {
+    core::ParamStore().WriteLocationValue(core::g().UserLogin, QStringLiteral("tylkoDlugi"), QStringLiteral("FK"),
+                                          dluznicy_->isChecked(), core::KindBoolean);
+    QStringList& chosen = core::dmBazaFB().ChosenValues;
+    chosen.clear();
+    QList<int> codes;
+    auto add = [&](int code, const QString& text) {
+        if (!chosen.contains(text)) chosen << text;
+        codes << code;
+    };
+    if (reczna_->isChecked()) {
+        for (const QString& line : memo_->toPlainText().split(u'\n')) {
+            const QString t = line.trimmed();
+            if (t.isEmpty()) continue;
+            const int code = t.toInt();
+            add(code, QString::number(code));
+        }
+    } else {
+        const QString lookup = core::g().LookupField;
+        for (data::DataSet::Bookmark b : ds_->markedRows()) {
+            ds_->gotoBookmark(b);
+            const QString v = LookupValue(*ds_, lookup);
+            add(v.toInt(), v);
+        }
+    }
+    if (codes.isEmpty()) {
+        reject();
+        return;
+    }
+    if (WriteChosenContractors(codes)) accept();
+}
+
+void TfmWybKontrZListy::LoadCodeList() {
+    core::g().TemplateNumber = codeTextNumber();
+    QString text;
+    core::dmBazaFB().ReadText(codeTextNumber(), text);
+    memo_->setPlainText(text);
+}
+
+void TfmWybKontrZListy::SaveCodeList() {
+    core::g().TemplateNumber = codeTextNumber();
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    fb::Transaction tr(db);
+    try {
+        tr.start();
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("UPDATE OR INSERT INTO MTEKSTY(NR, TEKST) VALUES(:NR, :TEKST) MATCHING(NR)"));
+        q.setParam(QStringLiteral("NR"), fb::Value(codeTextNumber()));
+        q.setParam(QStringLiteral("TEKST"), fb::Value(memo_->toPlainText()));
+        q.execute();
+        tr.commit();
+    } catch (const fb::Error&) {
+        // Rolled back; the typed list stays in the window.
+    }
+}
+
+void TfmWybKontrZListy::LoadSet() {
+    fb::Transaction tr(core::dmBazaFB().IBDatabaseZORV());
+    data::DataSet sets;
+    sets.setDatabase(&tr.database(), &tr);
+    sets.setSql(QStringLiteral("SELECT TYTUL, KLUCZ, TRESC FROM RAPDOWOLNY WHERE TYP='YK' ORDER BY TYTUL"));
+    sets.open();
+    if (!PickRecord(sets, QStringLiteral("Jaki zestaw wybierasz ?"))) return;
+    lastSetTitle_ = sets.value(QStringLiteral("TYTUL")).toString();
+    ds_->unmarkAll();
+    for (const QString& line : sets.value(QStringLiteral("TRESC")).toString().split(u'\n', Qt::SkipEmptyParts))
+        if (ds_->locate(QStringLiteral("KOD"), {fb::Value(line.trimmed().toInt())})) ds_->setMarked(true);
+}
+
+void TfmWybKontrZListy::SaveSet() {
+    const std::optional<QString> name =
+        core::interaction().inputBox(QStringLiteral("Zestaw"), QStringLiteral("Jak nazwać zestaw ?"), lastSetTitle_);
+    if (!name || ds_->markedCount() == 0) return;
+    QStringList codes;
+    for (data::DataSet::Bookmark b : ds_->markedRows()) {
+        ds_->gotoBookmark(b);
+        codes << ds_->value(0).toString().trimmed();
+    }
+    SaveChoiceSet(QStringLiteral("YK"), *name, codes);
+}
+
+bool TfmWybKontrZListy::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (o == edFiltr_) {
+                LoadList();
+                return true;
+            }
+            if (o == edSzukaj_) {
+                Search(edSzukaj_->text());
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TfmWybKontrZListy::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F2) {
+        edFiltr_->setFocus();
+        return;
+    }
+    if (e->key() == Qt::Key_F3) {
+        edSzukaj_->setFocus();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+} // namespace ui

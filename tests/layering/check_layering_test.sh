@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The layering check itself: it passes on a copy of the tree, fails on every
+# kind of forbidden include planted in the copy, and lets windows include
+# what they need.
+set -uo pipefail
+src="${1:?source root}"
+check="$src/scripts/check-layering.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+tree="$work/tree"
+mkdir -p "$tree"
+(cd "$src" && tar cf - --exclude='./build*' --exclude=./.git --exclude=./tests --exclude=./bench .) | (cd "$tree" && tar xf -)
+
+failures=0
+expect() { # expect pass|fail <file> <include line>
+  local want="$1" file="$2" line="$3"
+  mkdir -p "$(dirname "$tree/$file")"
+  printf '%s\n' "$line" >"$tree/$file"
+  if bash "$check" "$tree" >"$work/out" 2>&1; then got=pass; else got=fail; fi
+  rm -f "$tree/$file"
+  if [ "$got" != "$want" ]; then
+    echo "FAILED: $file with '$line': expected $want, got $got" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+  elif [ "$want" = fail ] && ! grep -q "^$file:1:" "$work/out"; then
+    echo "FAILED: $file with '$line': the failure does not name the file" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+if ! bash "$check" "$tree" >"$work/out" 2>&1; then
+  echo "FAILED: the check does not pass on the tree" >&2
+  cat "$work/out" >&2
+  failures=$((failures + 1))
+fi
+expect fail platform/db/Planted.h '#include "core/db/dBazaFB.h"'
+expect fail platform/report/Planted.cpp '#include "schema/checks/dStartBazy.h"'
+expect fail base/types/Planted.h '#include "platform/db/Value.h"'
+expect fail base/model/Planted.cpp '#include "core/globals/Globals.h"'
+expect fail core/db/Planted.cpp '#include <QWidget>'
+expect fail core/db/Planted.cpp '#include <QtWidgets/QLabel>'
+expect fail printing/text/Planted.cpp '#include <QPrinter>'
+expect fail schema/Planted.cpp '#include "ui/alert.h"'
+expect fail masterdata/Planted.cpp '#include "printing/windows/fPodglad.h"'
+expect fail core/users/Planted.h '#include "app/fGlMenu.h"'
+expect fail platform/data/Planted.cpp '#include "platform/widgets/DBGrid.h"'
+expect fail admin/windows/Planted.cpp '#include "core/windows/fParamFK.h"'
+expect pass masterdata/windows/Planted.cpp '#include <QWidget>'
+expect pass admin/windows/Planted.cpp '#include "printing/windows/fPodglad.h"'
+expect pass masterdata/windows/Planted.h '#include "ui/alert.h"'
+expect pass platform/widgets/Planted.cpp '#include <QTableView>'
+expect pass core/db/Planted.cpp '#include <QPainter>'
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures case(s) failed" >&2
+  exit 1
+fi
+echo "layering check test: every case as expected"

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace ui {
+
+// Registers the menu openers of the shared windows.
+void RegisterWindows();
+
+} // namespace ui
