@@ -22,10 +22,9 @@ struct Profile {
     bool transcriptionDefault; // the profile the transcription marks its default tables under
 };
 
-// An installation that selects no option. The transcription reads route
-// distribution as off for it, while an installation without a profile
-// number may have it on: the profile says so explicitly.
-const Switches kNoOption = {{"UsesRouteDistribution", 0}};
+// An installation that selects no option: without a profile number it
+// distributes by routes, as the transcription reads it too.
+const Switches kNoOption = {};
 
 void PrintTo(const Profile& p, std::ostream* os) {
     *os << p.name;
