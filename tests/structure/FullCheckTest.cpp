@@ -80,6 +80,9 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     const QStringList corrections = {
         // Two workstations never draw the same document number.
         QStringLiteral("LICZNIKDOK: index LICZNIKDOK_LICZNIK_UNQ not expected"),
+        // The weighing date index belongs to one installation's switch, off by
+        // default; the transcription marks it present under the default profile.
+        QStringLiteral("WAZENIA: index idx_Skan10 missing"),
     };
     for (const QString& c : corrections)
         EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();
