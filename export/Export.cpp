@@ -251,6 +251,12 @@ Result Run::flat(bool csv) {
         r.error = QStringLiteral("Nie można utworzyć pliku ") + r.path + QStringLiteral(": ") + file.errorString();
         return r;
     }
+    // Every write is checked: one that fails part way (a full disk) would
+    // otherwise be committed as a short file and reported as done.
+    bool written = true;
+    auto put = [&file, &written](const QByteArray& bytes) {
+        if (written) written = file.write(bytes) == bytes.size();
+    };
     const QByteArray tail = o_.trailingSemicolon ? QByteArray(";") : QByteArray();
     QByteArray out = core::encodeWin1250(o_.fields.join(u';')) + tail + "\r\n";
     int counter = 0;
@@ -264,12 +270,17 @@ Result Run::flat(bool csv) {
         if (!line.isEmpty()) line += tail;
         out += line + "\r\n";
         if (out.size() > (1 << 16)) {
-            file.write(out);
+            put(out);
             out.clear();
         }
         ds_.next();
     }
-    file.write(out);
+    put(out);
+    if (!written || !file.flush()) {
+        r.error = QStringLiteral("Błąd zapisu pliku ") + r.path + QStringLiteral(": ") + file.errorString();
+        file.cancelWriting();
+        return r;
+    }
     if (!file.commit()) {
         r.error = QStringLiteral("Błąd zapisu pliku ") + r.path + QStringLiteral(": ") + file.errorString();
         return r;
@@ -391,7 +402,11 @@ Result Run::dbf() {
         QFile::remove(part);
         return r;
     }
-    if (!CommitPart(part, r.path, &r.error)) return r;
+    if (!CommitPart(part, r.path, &r.error)) {
+        // The memo file went in place first: without its table it goes again.
+        if (hasMemo) QFile::remove(memoPath);
+        return r;
+    }
     r.ok = true;
     return r;
 }
