@@ -277,6 +277,12 @@ Result Run::flat(bool csv) {
         r.error = QStringLiteral("Nie można utworzyć pliku ") + r.path + QStringLiteral(": ") + file.errorString();
         return r;
     }
+    // Every write is checked: one that fails part way (a full disk) would
+    // otherwise be committed as a short file and reported as done.
+    bool written = true;
+    auto put = [&file, &written](const QByteArray& bytes) {
+        if (written) written = file.write(bytes) == bytes.size();
+    };
     const QByteArray tail = o_.trailingSemicolon ? QByteArray(";") : QByteArray();
     QByteArray out = core::encodeWin1250(o_.fields.join(u';')) + tail + "\r\n";
     int counter = 0;
@@ -290,12 +296,17 @@ Result Run::flat(bool csv) {
         if (!line.isEmpty()) line += tail;
         out += line + "\r\n";
         if (out.size() > (1 << 16)) {
-            file.write(out);
+            put(out);
             out.clear();
         }
         ds_.next();
     }
-    file.write(out);
+    put(out);
+    if (!written || !file.flush()) {
+        r.error = QStringLiteral("Błąd zapisu pliku ") + r.path + QStringLiteral(": ") + file.errorString();
+        file.cancelWriting();
+        return r;
+    }
     if (!file.commit()) {
         r.error = QStringLiteral("Błąd zapisu pliku ") + r.path + QStringLiteral(": ") + file.errorString();
         return r;

@@ -79,12 +79,12 @@ void TdmBazaFB::NoteStageObject(const QString& kind, const QString& name) {
 }
 
 bool TdmBazaFB::stageSkips(const QString& statement, QString* toRun) {
-    *toRun = statement;
-    if (!InObjectStage()) return false;
+    // Every procedure and trigger the runners create carries its signature,
+    // so that the text in the catalogue is the same whichever road made it.
     const StageStatement s = classify(statement);
-    if (!s.object) return false;
+    *toRun = s.object ? SignedStatement(statement) : statement;
+    if (!s.object || !InObjectStage()) return false;
     const QString signature = signatureOf(statement);
-    *toRun = SignedStatement(statement);
     // The object as the catalogue holds it now: its text must end with the
     // same signature, it must still compile (a changed table or procedure it
     // uses clears RDB$VALID_BLR), and a trigger must be as active as asked.

@@ -317,8 +317,9 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile) {
             case Failure::NameTakenByAFolder: {
                 // The whole file is written under its working name; putting it
                 // in place fails.
-                ASSERT_TRUE(QDir(root.path()).mkpath(o.fileName + QStringLiteral("/zajete")));
-                before = QStringList{o.fileName};
+                const QString name = QFileInfo(dataexport::TargetPath(o)).fileName();
+                ASSERT_TRUE(QDir(root.path()).mkpath(name + QStringLiteral("/zajete")));
+                before = QStringList{name};
                 break;
             }
             }
@@ -326,11 +327,13 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile) {
             limit.reset();
             EXPECT_FALSE(r.ok);
             EXPECT_FALSE(r.error.isEmpty());
-            if (failure != Failure::NameTakenByAFolder) EXPECT_FALSE(QFileInfo::exists(dataexport::TargetPath(o)));
             EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
                       before);
-            if (failure == Failure::NameTakenByAFolder)
+            if (failure == Failure::NameTakenByAFolder) {
                 EXPECT_TRUE(QFileInfo(dataexport::TargetPath(o) + QStringLiteral("/zajete")).isDir());
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(dataexport::TargetPath(o)));
+            }
         }
     }
 }

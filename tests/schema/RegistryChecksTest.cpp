@@ -13,6 +13,12 @@ namespace {
 
 class RegistryChecks : public testsupport::DbTest {
 protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        // The procedure stage of the template registered its per-year objects;
+        // these cases start from a registry without procedures and triggers.
+        exec(QStringLiteral("DELETE FROM LPROC WHERE TYP IN ('PR', 'TR')"));
+    }
     fb::Database& db() { return dm().IBDatabaseZORV(); }
     QStringList registry(const QString& kind) {
         return rows(db(), QStringLiteral("SELECT KTO, NAZWA FROM LPROC WHERE TYP = :N ORDER BY NAZWA"), kind);

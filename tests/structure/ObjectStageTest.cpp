@@ -53,9 +53,13 @@ TEST_F(ObjectStage, AChangedBodyIsAppliedAndAnUnchangedOneIsNotRunAgain) {
         EXPECT_EQ(rows(db(), QStringLiteral("SELECT R FROM P_STAGE_T")), QStringList{s.result});
     }
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
-    // Outside a stage every statement runs as it is, unsigned.
+    // Outside a stage the statement runs whether changed or not, signed the same way.
     dm().RunScript(first);
-    EXPECT_FALSE(procedureSource(QStringLiteral("P_STAGE_T")).contains(QStringLiteral("sig:")));
+    EXPECT_EQ(rows(db(), QStringLiteral("SELECT R FROM P_STAGE_T")), QStringList{"1"});
+    EXPECT_TRUE(procedureSource(QStringLiteral("P_STAGE_T")).contains(QStringLiteral("sig:")));
+    schema::ObjectStage stage(dm());
+    dm().RunScript(first);
+    EXPECT_EQ(dm().StageObjectsSkipped(), 1);
 }
 
 TEST_F(ObjectStage, ARepeatedProcedureStageRunsOnlyWhatDiffersFromTheBuilders) {
