@@ -15,6 +15,11 @@ PdfServiceState& pdfState() {
     return s;
 }
 
+SaveFileDialogFn& saveFileDialogHook() {
+    static SaveFileDialogFn hook;
+    return hook;
+}
+
 SendEmailFn& sendEmailHook() {
     static SendEmailFn fn;
     return fn;
@@ -53,9 +58,10 @@ void reportFailure(const QString& path, const QString& reason) {
 
 // Asks for a PDF file; false when cancelled.
 bool askForFile(QString& folder, QString& fileName) {
+    if (!saveFileDialogHook()) return false;
     const std::optional<QString> chosen =
-        core::interaction().saveFileName(QStringLiteral("Zapisz plik jako"), QStringLiteral("Plik PDF (*.PDF *.pdf)"),
-                                         core::ParamStore().ProgramDir() + QStringLiteral("Wydruki/"));
+        saveFileDialogHook()(QStringLiteral("Zapisz plik jako"), QStringLiteral("Plik PDF (*.PDF *.pdf)"),
+                             core::ParamStore().ProgramDir() + QStringLiteral("Wydruki/"));
     if (!chosen) return false;
     const QFileInfo fi(*chosen);
     folder = fi.absolutePath();

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace report {
@@ -30,6 +31,13 @@ PdfServiceState& pdfState();
 using SendEmailFn = std::function<void(const QString& to, const QString& subject, const QString& body,
                                        const QString& attachment)>;
 SendEmailFn& sendEmailHook();
+
+// The "save as" dialog of a PDF file (the printing windows install it at
+// start): caption, name filter and starting folder give the chosen path,
+// nullopt when cancelled; without it no file is chosen.
+using SaveFileDialogFn = std::function<std::optional<QString>(const QString& caption, const QString& filter,
+                                                              const QString& folder)>;
+SaveFileDialogFn& saveFileDialogHook();
 
 // Every "/", "." and "-" turned into "_", every double quote removed.
 QString CleanPdfFileName(const QString& name);

@@ -428,8 +428,13 @@ bool WriteCodedCopy(const QString& source, const QString& target, bool condensed
     return core::writeFileAtomically(target, out);
 }
 
+std::function<std::optional<QString>()>& printerDialogHook() {
+    static std::function<std::optional<QString>()> hook;
+    return hook;
+}
+
 bool ChoosePrinterQueue(QString& queue) {
-    const std::optional<QString> chosen = core::interaction().choosePrinter();
+    const std::optional<QString> chosen = printerDialogHook() ? printerDialogHook()() : std::nullopt;
     if (!chosen) return false;
     queue = *chosen;
     return true;

@@ -8,6 +8,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <QStringList>
 
 namespace printing {
@@ -62,6 +64,9 @@ bool PrintCodedCopy(bool condensed, bool formFeed, const QString& fileName);
 bool PrintFileOnChosenPrinter(const QString& fileName);
 // The printer queue chosen in the print dialog; false when cancelled.
 bool ChoosePrinterQueue(QString& queue);
+// The print dialog itself (the printing windows install it at start): the
+// chosen queue, nullopt when cancelled; without it no printer is chosen.
+std::function<std::optional<QString>()>& printerDialogHook();
 // One raw print job of the bytes on the named queue (empty: the default queue).
 bool RawPrintText(const QString& printerName, const QByteArray& bytes, QString& errorText);
 // As PrintCodedCopy, on a queue already chosen by the caller.

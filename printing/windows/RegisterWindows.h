@@ -2,7 +2,8 @@
 
 namespace printing {
 
-// Registers the menu openers of the printer settings windows.
+// Registers the menu openers of the printer settings windows and the print
+// and save-as dialogs of the printing logic.
 void RegisterWindows();
 
 } // namespace printing
