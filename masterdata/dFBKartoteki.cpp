@@ -346,11 +346,13 @@ QStringList TdmFBKartoteki::GoodsQuerySql(const core::FieldFilter& where, const 
     QString condition = where.condition;
     for (const core::FieldFilter* extra : {&g.GoodsExtraFilter1, &g.GoodsExtraFilter2}) {
         if (extra->isEmpty()) continue;
-        condition = condition.isEmpty() ? extra->condition : condition + QStringLiteral(" AND (") + extra->condition + u')';
+        condition = condition.isEmpty() ? extra->condition
+                                        : condition + QStringLiteral(" AND (") + extra->condition + u')';
     }
     // Column lists become statement text: only plain column names pass.
-    QString columns = fields.trimmed().isEmpty() || fields.trimmed() == u"*" ? fields.trimmed()
-                                                                           : core::checkedColumnList(fields);
+    QString columns = fields.trimmed().isEmpty() || fields.trimmed() == u"*"
+                          ? fields.trimmed()
+                          : core::checkedColumnList(fields);
     const QString order = orderBy.trimmed().isEmpty() ? QString() : core::checkedColumnList(orderBy, true);
     if (columns.isEmpty()) {
         if (!g.GoodsListFields.isEmpty()) {

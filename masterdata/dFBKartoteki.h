@@ -130,7 +130,8 @@ public:
     // (IBQueryAsort). The values of where and of the goods-list filters of the
     // globals are bound; orderBy, fields and the shared column list must be
     // lists of plain column names (std::invalid_argument otherwise).
-    static QStringList GoodsQuerySql(const core::FieldFilter& where, const QString& orderBy, const QString& fields);
+    static QStringList GoodsQuerySql(const core::FieldFilter& where, const QString& orderBy,
+                                     const QString& fields);
     void OpenGoods(const core::FieldFilter& where, const QString& orderBy = {}, const QString& fields = {});
 
     // The goods editing dataset; the caller gives it its statements and

@@ -47,17 +47,15 @@ QString checkedYear(fb::Database& db, const QString& year, const QString& tableP
 
 QString checkedColumnList(const QString& list, bool withDirections) {
     static const QRegularExpression column(
-        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]{0,62}")));
-    static const QRegularExpression ordered(QRegularExpression::anchoredPattern(
-                                                QStringLiteral("([A-Za-z_][A-Za-z0-9_$]{0,62})(?:[ ]+(ASC|DESC))?")),
+        QRegularExpression::anchoredPattern(QStringLiteral("([A-Za-z_][A-Za-z0-9_$]{0,62})")));
+    static const QRegularExpression ordered(QRegularExpression::anchoredPattern(QStringLiteral(
+                                                "([A-Za-z_][A-Za-z0-9_$]{0,62})(?:[ ]+(ASC|DESC))?")),
                                             QRegularExpression::CaseInsensitiveOption);
     QStringList out;
     for (const QString& part : list.split(u',')) {
-        const QString item = part.trimmed();
-        const QRegularExpressionMatch m = (withDirections ? ordered : column).match(item);
+        const QRegularExpressionMatch m = (withDirections ? ordered : column).match(part.trimmed());
         if (!m.hasMatch()) throw std::invalid_argument(("not a list of columns: " + list).toStdString());
-        out << (withDirections && !m.captured(2).isEmpty() ? m.captured(1) + u' ' + m.captured(2).toUpper()
-                                                            : m.captured(1).isEmpty() ? item : m.captured(1));
+        out << (m.captured(2).isEmpty() ? m.captured(1) : m.captured(1) + u' ' + m.captured(2).toUpper());
     }
     return out.join(u',');
 }

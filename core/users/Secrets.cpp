@@ -19,8 +19,8 @@ const unsigned char* sealKey() {
     static unsigned char key[crypto_secretbox_KEYBYTES];
     static const bool ready = [] {
         static const char seed[] = "ZORV: hasla do innych serwerow, SEKRETY, wersja 1";
-        crypto_generichash(key, sizeof key, reinterpret_cast<const unsigned char*>(seed), sizeof seed - 1, nullptr,
-                           0);
+        crypto_generichash(key, sizeof key, reinterpret_cast<const unsigned char*>(seed), sizeof seed - 1,
+                           nullptr, 0);
         return true;
     }();
     (void)ready;
@@ -35,7 +35,8 @@ QString SealSecret(const QString& plain) {
     QByteArray out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(), '\0');
     auto* bytes = reinterpret_cast<unsigned char*>(out.data());
     randombytes_buf(bytes, crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(bytes + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(message.constData()),
+    crypto_secretbox_easy(bytes + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(message.constData()),
                           static_cast<unsigned long long>(message.size()), bytes, sealKey());
     return kSealPrefix + QString::fromLatin1(out.toBase64());
 }
@@ -48,9 +49,9 @@ QString OpenSecret(const QString& sealed) {
     if (in.size() < header) return {};
     QByteArray message(in.size() - header, '\0');
     const auto* bytes = reinterpret_cast<const unsigned char*>(in.constData());
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()), bytes + crypto_secretbox_NONCEBYTES,
-                                   static_cast<unsigned long long>(in.size() - crypto_secretbox_NONCEBYTES), bytes,
-                                   sealKey()) != 0)
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(message.data()), bytes + crypto_secretbox_NONCEBYTES,
+            static_cast<unsigned long long>(in.size() - crypto_secretbox_NONCEBYTES), bytes, sealKey()) != 0)
         return {};
     return QString::fromUtf8(message);
 }

@@ -106,7 +106,9 @@ void bindFilter(data::DataSet& ds, const FieldFilter& f) {
 
 FieldFilter TDM::OperatorFilter(int which) {
     FieldFilter f;
-    const QString column = which == 1 ? QStringLiteral("FK") : which == 2 ? QStringLiteral("HANDEL") : QString();
+    const QString column = which == 1   ? QStringLiteral("FK")
+                           : which == 2 ? QStringLiteral("HANDEL")
+                                        : QString();
     if (column.isEmpty()) return f;
     f.condition = column + QStringLiteral("=:FLT_") + column;
     f.params.append({QStringLiteral("FLT_") + column, fb::Value(1)});
@@ -137,8 +139,8 @@ void TDM::OpenOperatorsSortedBy(const QString& field, const FieldFilter& profile
     if (trUsers_->active()) trUsers_->commit();
     trUsers_->start();
     tblFirUz_->setSql(QStringLiteral("Select * from MYUSERS  where TYP=0 order by ") + column);
-    tblProfile_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=1 AND ST=0 ") + andFilter(profileFilter) +
-                        QStringLiteral(" Order by PROFIL"));
+    tblProfile_->setSql(QStringLiteral("Select * from MYUSERS Where TYP=1 AND ST=0 ") +
+                        andFilter(profileFilter) + QStringLiteral(" Order by PROFIL"));
     bindFilter(*tblProfile_, profileFilter);
     tblFirUz_->open();
     tblProfile_->open();

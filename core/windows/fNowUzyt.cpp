@@ -4,9 +4,9 @@
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
+#include "core/users/Secrets.h"
 #include "core/users/dDM.h"
 #include "core/windows/fLogowanie.h"
-#include "core/users/Secrets.h"
 #include "core/windows/fZmHasFB.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -266,7 +266,8 @@ void TfmNowUzyt::InsertOperator() {
             "USRADMIN,ZAKLAD,AKWIZYTOR,OP_SWR,WARUN_ASORT,ID_OBCE,ROLA,CENY,KIERUNKI,REJESTRY,PEF_LOGIN)"
             "VALUES(:NAZWISKO,:IMIE,:NAZUZ,:LOGUZ,:TYP,:PROFIL,:DATAHAS,:STATUS,:EMAIL,:UWAGI,:HANDEL,:FK,:"
             "ST,:KONTAKTY,"
-            ":USRADMIN,:ZAKLAD,:AKWIZYTOR,:OP_SWR,:WARUN_ASORT,:ID_OBCE,:ROLA,:CENY,:KIERUNKI,:REJESTRY,:PEF_LOGIN)"));
+            ":USRADMIN,:ZAKLAD,:AKWIZYTOR,:OP_SWR,:WARUN_ASORT,:ID_OBCE,:ROLA,:CENY,:KIERUNKI,:REJESTRY,:PEF_"
+            "LOGIN)"));
         q.setParam(QStringLiteral("NAZWISKO"), edNazwisko->text());
         q.setParam(QStringLiteral("IMIE"), edImie->text());
         q.setParam(QStringLiteral("NAZUZ"), edNazwisko->text() + u' ' + edImie->text());

@@ -241,7 +241,8 @@ void TdmFBDane::OpenPrintoutLines() {
 
 void TdmFBDane::OpenAccounts(const FieldFilter& condition, const QString& order) {
     // The order is checked before anything closes: a refused list leaves the open list as it was.
-    const QString orderBy = order.trimmed().isEmpty() ? QStringLiteral("KONTO") : checkedColumnList(order, true);
+    const QString orderBy =
+        order.trimmed().isEmpty() ? QStringLiteral("KONTO") : checkedColumnList(order, true);
     konta_->close();
     trKonta_->end();
     trKonta_->start();

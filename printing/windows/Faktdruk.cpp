@@ -80,7 +80,8 @@ void TFaktdruk::ActivateClick() {
     if (!ds.active() || ds.recNo() < 0) return;
     const QString name = ds.value(QStringLiteral("NAZWA_DR")).toString();
     try {
-        core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), name, core::KindString, core::ScopeStation);
+        core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), name, core::KindString,
+                                      core::ScopeStation);
     } catch (const fb::Error& e) {
         // A workstation's devices are an administrator's setting: the server says so.
         core::interaction().message(e.textFromSecondLine());

@@ -84,8 +84,10 @@ void TfmUstDruk::ActivateClick() {
     const QString name = ds.value(QStringLiteral("NAZWA_DR")).toString();
     const QString type = ds.value(QStringLiteral("TYP_DR")).toString();
     try {
-        core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), name, core::KindString, core::ScopeStation);
-        core::ParamStore().WriteValue(QStringLiteral("TYP_DRUKARKI"), type, core::KindString, core::ScopeStation);
+        core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), name, core::KindString,
+                                      core::ScopeStation);
+        core::ParamStore().WriteValue(QStringLiteral("TYP_DRUKARKI"), type, core::KindString,
+                                      core::ScopeStation);
     } catch (const fb::Error& e) {
         // A workstation's devices are an administrator's setting: the server says so.
         core::interaction().message(e.textFromSecondLine());

@@ -29,21 +29,23 @@ QString securitySetting(const char* r) {
     for (const QString& n : PasswordPolicySettings())
         policy << u'\'' + n + u'\'';
     return QStringLiteral("(UPPER(TRIM(%1.NAZWA)) IN (").arg(row) + policy.join(QStringLiteral(", ")) +
-           QStringLiteral(")\n"
-                          "       OR (UPPER(TRIM(%1.SEKCJA)) = 'USLUGI' AND UPPER(TRIM(%1.NAZWA)) IN ('ADRESUSLUGINIP', "
-                          "'ADRESUSLUGIPEF'))\n"
-                          "       OR (UPPER(TRIM(%1.LOKALIZACJA)) STARTING WITH 'KOMP_'\n"
-                          "           AND (UPPER(TRIM(%1.NAZWA)) STARTING WITH 'PORT_'\n"
-                          "                OR UPPER(TRIM(%1.NAZWA)) IN ('AKTYWNA_DRUKARKA', 'TYP_DRUKARKI'))))")
+           QStringLiteral(
+               ")\n"
+               "       OR (UPPER(TRIM(%1.SEKCJA)) = 'USLUGI' AND UPPER(TRIM(%1.NAZWA)) IN ('ADRESUSLUGINIP', "
+               "'ADRESUSLUGIPEF'))\n"
+               "       OR (UPPER(TRIM(%1.LOKALIZACJA)) STARTING WITH 'KOMP_'\n"
+               "           AND (UPPER(TRIM(%1.NAZWA)) STARTING WITH 'PORT_'\n"
+               "                OR UPPER(TRIM(%1.NAZWA)) IN ('AKTYWNA_DRUKARKA', 'TYP_DRUKARKI'))))")
                .arg(row);
 }
 
 bool relationExists(fb::Database& db, const QString& table, const QString& column = {}) {
     fb::Transaction tr(db);
     fb::Query q(db, tr);
-    q.setSql(column.isEmpty() ? QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T")
-                              : QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
-                                               "AND UPPER(RDB$FIELD_NAME) = :C"));
+    q.setSql(column.isEmpty()
+                 ? QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T")
+                 : QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
+                                  "AND UPPER(RDB$FIELD_NAME) = :C"));
     q.setParam(QStringLiteral("T"), table);
     if (!column.isEmpty()) q.setParam(QStringLiteral("C"), column);
     q.open();
@@ -65,7 +67,8 @@ void moveOldColumn(core::TdmBazaFB& dm, const QString& table, const QString& key
     std::vector<std::pair<QString, QString>> found;
     {
         fb::Query q(db, tr);
-        q.setSql(QStringLiteral("SELECT %1, %2 FROM %3 WHERE COALESCE(%2, '') <> '' AND %1 IS NOT NULL").arg(k, c, t));
+        q.setSql(QStringLiteral("SELECT %1, %2 FROM %3 WHERE COALESCE(%2, '') <> '' AND %1 IS NOT NULL")
+                     .arg(k, c, t));
         for (q.open(); !q.eof(); q.next())
             found.emplace_back(q.field(0).toString().trimmed().toUpper(), q.field(1).toString());
         q.unprepare();
@@ -103,8 +106,9 @@ QString SecurityObjectsScript() {
                              "'Hasła do innych serwerów ustawia tylko administrator'"));
     s += stmt(QStringLiteral("CREATE OR ALTER EXCEPTION E_HASLA_CUDZE "
                              "'Historię haseł operator czyta i zapisuje tylko dla siebie'"));
-    s += stmt(QStringLiteral("CREATE OR ALTER EXCEPTION E_USTAWIENIA_ADMIN "
-                             "'Zasady haseł, adresy usług i urządzenia stanowisk zmienia tylko administrator'"));
+    s += stmt(
+        QStringLiteral("CREATE OR ALTER EXCEPTION E_USTAWIENIA_ADMIN "
+                       "'Zasady haseł, adresy usług i urządzenia stanowisk zmienia tylko administrator'"));
     s += stmt(QStringLiteral("CREATE OR ALTER EXCEPTION E_ADRES_HTTPS "
                              "'Adres usługi musi zaczynać się od https://'"));
     for (const char* e : {"E_SEKRETY_ADMIN", "E_HASLA_CUDZE", "E_USTAWIENIA_ADMIN", "E_ADRES_HTTPS"})
@@ -120,44 +124,50 @@ QString SecurityObjectsScript() {
                              "      INTO :WARTOSC\n"
                              "  DO SUSPEND;\n"
                              "END"));
-    s += stmt(QStringLiteral("CREATE OR ALTER PROCEDURE P_USTAW_SEKRET (PTABELA VARCHAR(31), PKLUCZ VARCHAR(63), "
-                             "PWARTOSC VARCHAR(400))\n"
-                             "AS\n"
-                             "BEGIN\n"
-                             "  IF (NOT ") +
-         admin +
-         QStringLiteral(") THEN EXCEPTION E_SEKRETY_ADMIN;\n"
-                        "  IF (COALESCE(PWARTOSC, '') = '') THEN\n"
-                        "    DELETE FROM SEKRETY WHERE TABELA = UPPER(TRIM(:PTABELA)) AND KLUCZ = UPPER(TRIM(:PKLUCZ));\n"
-                        "  ELSE\n"
-                        "    UPDATE OR INSERT INTO SEKRETY (TABELA, KLUCZ, WARTOSC)\n"
-                        "      VALUES (UPPER(TRIM(:PTABELA)), UPPER(TRIM(:PKLUCZ)), :PWARTOSC) MATCHING (TABELA, KLUCZ);\n"
-                        "END"));
+    s += stmt(
+        QStringLiteral("CREATE OR ALTER PROCEDURE P_USTAW_SEKRET (PTABELA VARCHAR(31), PKLUCZ VARCHAR(63), "
+                       "PWARTOSC VARCHAR(400))\n"
+                       "AS\n"
+                       "BEGIN\n"
+                       "  IF (NOT ") +
+        admin +
+        QStringLiteral(
+            ") THEN EXCEPTION E_SEKRETY_ADMIN;\n"
+            "  IF (COALESCE(PWARTOSC, '') = '') THEN\n"
+            "    DELETE FROM SEKRETY WHERE TABELA = UPPER(TRIM(:PTABELA)) AND KLUCZ = UPPER(TRIM(:PKLUCZ));\n"
+            "  ELSE\n"
+            "    UPDATE OR INSERT INTO SEKRETY (TABELA, KLUCZ, WARTOSC)\n"
+            "      VALUES (UPPER(TRIM(:PTABELA)), UPPER(TRIM(:PKLUCZ)), :PWARTOSC) MATCHING (TABELA, "
+            "KLUCZ);\n"
+            "END"));
 
     // The password history of the caller's own login; an administrator may name another.
     const QString whose = QStringLiteral("  KTO = UPPER(TRIM(COALESCE(:PLOGUZ, '')));\n"
                                          "  IF (KTO = '') THEN KTO = CURRENT_USER;\n"
                                          "  IF (KTO <> CURRENT_USER AND NOT ") +
                           admin + QStringLiteral(") THEN EXCEPTION E_HASLA_CUDZE;\n");
-    s += stmt(QStringLiteral("CREATE OR ALTER PROCEDURE P_MOJE_HASLA (PLOGUZ VARCHAR(20))\n"
-                             "RETURNS (DATAHAS TIMESTAMP, HASLO VARCHAR(128))\n"
-                             "AS\n"
-                             "DECLARE VARIABLE KTO VARCHAR(63);\n"
-                             "BEGIN\n") +
-         whose +
-         QStringLiteral("  FOR SELECT DATAHAS, HASLO FROM LOG_HASLA WHERE LOGUZ = :KTO ORDER BY DATAHAS DESC\n"
-                        "      INTO :DATAHAS, :HASLO\n"
-                        "  DO SUSPEND;\n"
-                        "END"));
-    s += stmt(QStringLiteral("CREATE OR ALTER PROCEDURE P_DOPISZ_HASLO (PLOGUZ VARCHAR(20), PHASLO VARCHAR(128))\n"
-                             "AS\n"
-                             "DECLARE VARIABLE KTO VARCHAR(63);\n"
-                             "BEGIN\n") +
-         whose +
-         QStringLiteral("  INSERT INTO LOG_HASLA (IDUZ, LOGUZ, DATAHAS, HASLO)\n"
-                        "    VALUES (COALESCE((SELECT FIRST 1 IDUZ FROM MYUSERS WHERE TYP = 0 AND LOGUZ = :KTO), 0),\n"
-                        "            :KTO, CURRENT_TIMESTAMP, :PHASLO);\n"
-                        "END"));
+    s += stmt(
+        QStringLiteral("CREATE OR ALTER PROCEDURE P_MOJE_HASLA (PLOGUZ VARCHAR(20))\n"
+                       "RETURNS (DATAHAS TIMESTAMP, HASLO VARCHAR(128))\n"
+                       "AS\n"
+                       "DECLARE VARIABLE KTO VARCHAR(63);\n"
+                       "BEGIN\n") +
+        whose +
+        QStringLiteral("  FOR SELECT DATAHAS, HASLO FROM LOG_HASLA WHERE LOGUZ = :KTO ORDER BY DATAHAS DESC\n"
+                       "      INTO :DATAHAS, :HASLO\n"
+                       "  DO SUSPEND;\n"
+                       "END"));
+    s += stmt(
+        QStringLiteral("CREATE OR ALTER PROCEDURE P_DOPISZ_HASLO (PLOGUZ VARCHAR(20), PHASLO VARCHAR(128))\n"
+                       "AS\n"
+                       "DECLARE VARIABLE KTO VARCHAR(63);\n"
+                       "BEGIN\n") +
+        whose +
+        QStringLiteral(
+            "  INSERT INTO LOG_HASLA (IDUZ, LOGUZ, DATAHAS, HASLO)\n"
+            "    VALUES (COALESCE((SELECT FIRST 1 IDUZ FROM MYUSERS WHERE TYP = 0 AND LOGUZ = :KTO), 0),\n"
+            "            :KTO, CURRENT_TIMESTAMP, :PHASLO);\n"
+            "END"));
 
     // The rights live with the procedures; no role keeps any on the tables.
     for (const char* role : {"ROLA_SELECT", "ROLA_STARTOWA", "PUBLIC"}) {
@@ -175,29 +185,31 @@ QString SecurityObjectsScript() {
         s += stmt(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO PUBLIC").arg(QLatin1String(p)));
 
     // Security settings: administrators only, and a service address is https://.
-    s += stmt(QStringLiteral("CREATE OR ALTER TRIGGER TRG_PARAMETRY_ADMIN FOR PARAMETRY ACTIVE\n"
-                             "BEFORE INSERT OR UPDATE OR DELETE POSITION 90 AS\n"
-                             "BEGIN\n"
-                             "  IF (NOT ") +
-         admin +
-         QStringLiteral(") THEN\n"
-                        "  BEGIN\n"
-                        "    IF (NOT INSERTING) THEN\n"
-                        "      IF ") +
-         securitySetting("OLD") +
-         QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
-                        "    IF (NOT DELETING) THEN\n"
-                        "      IF ") +
-         securitySetting("NEW") +
-         QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
-                        "  END\n"
-                        "  IF (NOT DELETING) THEN\n"
-                        "    IF (UPPER(TRIM(NEW.SEKCJA)) = 'USLUGI' AND UPPER(TRIM(NEW.NAZWA)) IN ('ADRESUSLUGINIP', "
-                        "'ADRESUSLUGIPEF')\n"
-                        "        AND COALESCE(TRIM(NEW.PSTRING), '') <> ''\n"
-                        "        AND LOWER(TRIM(NEW.PSTRING)) NOT STARTING WITH 'https://') THEN\n"
-                        "      EXCEPTION E_ADRES_HTTPS;\n"
-                        "END"));
+    s += stmt(
+        QStringLiteral("CREATE OR ALTER TRIGGER TRG_PARAMETRY_ADMIN FOR PARAMETRY ACTIVE\n"
+                       "BEFORE INSERT OR UPDATE OR DELETE POSITION 90 AS\n"
+                       "BEGIN\n"
+                       "  IF (NOT ") +
+        admin +
+        QStringLiteral(") THEN\n"
+                       "  BEGIN\n"
+                       "    IF (NOT INSERTING) THEN\n"
+                       "      IF ") +
+        securitySetting("OLD") +
+        QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
+                       "    IF (NOT DELETING) THEN\n"
+                       "      IF ") +
+        securitySetting("NEW") +
+        QStringLiteral(
+            " THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
+            "  END\n"
+            "  IF (NOT DELETING) THEN\n"
+            "    IF (UPPER(TRIM(NEW.SEKCJA)) = 'USLUGI' AND UPPER(TRIM(NEW.NAZWA)) IN ('ADRESUSLUGINIP', "
+            "'ADRESUSLUGIPEF')\n"
+            "        AND COALESCE(TRIM(NEW.PSTRING), '') <> ''\n"
+            "        AND LOWER(TRIM(NEW.PSTRING)) NOT STARTING WITH 'https://') THEN\n"
+            "      EXCEPTION E_ADRES_HTTPS;\n"
+            "END"));
     return s;
 }
 
@@ -207,9 +219,10 @@ void EnsureSecurityObjects(core::TdmBazaFB& dm) {
     for (const char* t : {"MYUSERS", "LOG_HASLA", "PARAMETRY"})
         if (!relationExists(db, QString::fromLatin1(t))) return;
     if (!relationExists(db, QStringLiteral("SEKRETY")))
-        dm.RunScript(stmt(QStringLiteral("CREATE TABLE SEKRETY (TABELA VARCHAR(31) NOT NULL, KLUCZ VARCHAR(63) NOT "
-                                         "NULL, WARTOSC VARCHAR(400), CONSTRAINT PK_SEKRETY PRIMARY KEY (TABELA, "
-                                         "KLUCZ))")));
+        dm.RunScript(
+            stmt(QStringLiteral("CREATE TABLE SEKRETY (TABELA VARCHAR(31) NOT NULL, KLUCZ VARCHAR(63) NOT "
+                                "NULL, WARTOSC VARCHAR(400), CONSTRAINT PK_SEKRETY PRIMARY KEY (TABELA, "
+                                "KLUCZ))")));
     dm.RunScript(SecurityObjectsScript());
     try {
         moveOldColumn(dm, QStringLiteral("MYUSERS"), QStringLiteral("LOGUZ"), QStringLiteral("PEF_HASLO"),
