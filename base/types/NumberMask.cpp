@@ -31,6 +31,7 @@ struct Shape {
     int fracPlaces = 0; // after the point
     int fracZeros = 0;  // fraction digits always shown (up to the last "0")
     bool grouping = false;
+    QChar groupChar;
 };
 
 Shape shapeOf(const QString& section) {
@@ -59,6 +60,7 @@ Shape shapeOf(const QString& section) {
             point = true;
         } else if (!point && placeSeen && (c == u',' || c == u' ')) {
             m.grouping = true;
+            m.groupChar = c;
         }
     }
     return m;
@@ -90,8 +92,10 @@ QString applySection(const QString& section, const Decimal& value, bool withMinu
     while (intDigits.startsWith(u'0')) intDigits.remove(0, 1);
     while (fracDigits.size() > m.fracZeros && fracDigits.endsWith(u'0')) fracDigits.chop(1);
     if (intDigits.size() < m.intZeros) intDigits = QString(m.intZeros - intDigits.size(), u'0') + intDigits;
-    if (m.grouping)
-        for (qsizetype k = intDigits.size() - 3; k > 0; k -= 3) intDigits.insert(k, sep.thousands);
+    if (m.grouping) {
+        const QChar group = sep.thousands.isNull() ? m.groupChar : sep.thousands;
+        for (qsizetype k = intDigits.size() - 3; k > 0; k -= 3) intDigits.insert(k, group);
+    }
 
     // Text before the first digit place and after the last one is copied;
     // characters among the integer places are the digits' own business.

@@ -4,7 +4,8 @@
 // A mask has up to three sections "positive;negative;zero". In a section "0"
 // is a digit always shown, "#" a digit shown when there is one, "." the
 // decimal point, "," in the integer part (or a blank between digit places)
-// asks for thousands grouping; text in quotes and other characters are copied.
+// asks for thousands grouping, with the mask's own character unless the
+// caller names a separator; text in quotes and other characters are copied.
 // The value is rounded half away from zero to the places the mask gives. An
 // empty mask gives the plain decimal text without trailing zeros.
 
@@ -17,7 +18,7 @@ namespace core {
 
 struct NumberMaskSeparators {
     QChar decimal = u'.';
-    QChar thousands = u' ';
+    QChar thousands; // none: the grouping character of the mask (',' or ' ')
 };
 
 QString FormatNumberMask(const Decimal& value, const QString& mask, NumberMaskSeparators separators = {});

@@ -67,12 +67,11 @@ public:
     void DropProcedure(const QString& name);
 
     // ---- object stages (dBazaFB_Stage.cpp) ----
-    // While a stage is open (the structure check and the procedure builders
-    // open one; nested stages count as one), RunScript and
-    // RunCreateOrAlterScript sign every procedure and trigger they create
-    // with a hash of its statement, kept as a comment at the end of its text,
-    // and skip a statement whose object already carries that signature and
-    // compiles: a repeated check then re-creates only what a changed builder
+    // RunScript and RunCreateOrAlterScript sign every procedure and trigger
+    // they create with a hash of its statement, kept as a comment at the end
+    // of its text. While a stage is open (the structure check and the
+    // procedure builders open one; nested stages count as one), they skip a
+    // statement whose object already carries that signature and compiles: a repeated check then re-creates only what a changed builder
     // changed. The names of those objects, created or found unchanged, are
     // collected for the object registry.
     struct StageObject {

@@ -179,7 +179,8 @@ bool GeneratorExists(core::TdmBazaFB& dm, const QString& name) {
         return true;
     }
     try {
-        return fb::Catalogue(dm.IBDatabaseZORV()).sequence(n);
+        // The catalogue keeps the name as created; a name in other letters is another one.
+        return n == n.toUpper() && fb::Catalogue(dm.IBDatabaseZORV()).sequence(n);
     } catch (const std::exception&) {
         return false;
     }
@@ -197,7 +198,8 @@ bool TriggerExists(core::TdmBazaFB& dm, const QString& name) {
 
 bool ExceptionExists(core::TdmBazaFB& dm, const QString& name) {
     try {
-        return !name.trimmed().isEmpty() && fb::Catalogue(dm.IBDatabaseZORV()).exception(name);
+        // Compared with the name as passed: blanks or other letters name another exception.
+        return !name.isEmpty() && name == name.trimmed().toUpper() && fb::Catalogue(dm.IBDatabaseZORV()).exception(name);
     } catch (const std::exception&) {
         return false;
     }

@@ -285,7 +285,9 @@ TEST_F(InfoWindows, CentralBalanceTotalsSalesAndPurchasesApart) {
 
 TEST_F(InfoWindows, AboutBoxNotesAndLogsANewerProgramFile) {
     const QString logged = QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE PROGRAM='WERSJA' AND OPERACJA='LOGOWANIE FK'");
-    exec(QStringLiteral("INSERT INTO WERSJA(LP,WERSJABAZY,DATA,DATAEXE) VALUES(1,'3.0','2022-11-02','16.01.2023 16:08:19')"));
+    // The version row of the template's first start, stamped with this build.
+    exec(QStringLiteral("UPDATE OR INSERT INTO WERSJA(LP,WERSJABAZY,DATA,DATAEXE) "
+                        "VALUES(1,'3.0','2022-11-02','16.01.2023 16:08:19') MATCHING (LP)"));
     {
         admin::TfmInfProg w;
         w.FormShow();

@@ -246,7 +246,7 @@ TEST_F(MasterDataAccounts, ShortVehicleRecordsWriteOnlyTheirFourColumns) {
     } cases[] = {{false, 7.5}, {true, 0.0}};
     for (const Case& c : cases) {
         exec(QStringLiteral("DELETE FROM POJAZDY"));
-        core::setProfileOption(QStringLiteral("UsesShortVehicleRecord"), c.shortRecord);
+        core::setProfileOption(QStringLiteral("UsesTextVehicleCapacity"), c.shortRecord);
         masterdata::setDmFBKartoteki(nullptr);
         md_ = std::make_unique<TdmFBKartoteki>(dm());
         masterdata::setDmFBKartoteki(md_.get());

@@ -36,7 +36,6 @@ TEST(NumberMasks, OneFormatterForGridsAndPrintouts) {
         {"12.5", "# ##0.00", "12.50"},
         {"1234567.891", "### ### ##0.00", "1 234 567.89"},
         {"0.5", "### ### ##0.00", "0.50"},
-        {"1234567.5", "#,##0.00", "1 234 567.50"},
         {"2.675", "0.0000", "2.6750"},
         {"1.23456", "0.0000", "1.2346"},
         {"-1.00005", "0.0000", "-1.0001"},
@@ -61,6 +60,10 @@ TEST(NumberMasks, OneFormatterForGridsAndPrintouts) {
             << c.value << " with '" << c.mask << "'";
     }
     EXPECT_EQ(FormatNumberMask(dec("1234.5"), QStringLiteral("# ##0.00"), {u',', u'.'}), QStringLiteral("1.234,50"));
+    // "," groups with the mask's own character in grids and reports, with the
+    // process's thousands separator in text printouts.
+    EXPECT_EQ(data::formatNumber(dec("1234567.5"), QStringLiteral("#,##0.00")), QStringLiteral("1,234,567.50"));
+    EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234567.5), QStringLiteral("1 234 567.50"));
 }
 
 struct PathCase {

@@ -116,9 +116,8 @@ TEST_F(StockTriggers, OrdersGetTheirFlagsAndLogTheirChanges) {
 
 TEST_F(StockTriggers, AnItemPriceChangeWritesTheRegisteredAndPurchasePriceOfItsDate) {
     const QString kartas = QStringLiteral("KARTAS") + year();
-    // The card columns of price number 1, as the item step adds them per price name.
-    exec(QStringLiteral("ALTER TABLE ") + kartas +
-         QStringLiteral(" ADD CENA_1 NUMERIC(15,4), ADD OLDCENA_1 NUMERIC(15,4), ADD DATAZMIA_1 DATE"));
+    // The card has the columns of price number 1, the price name a new
+    // database starts with.
     schema::CreateTriggers(dm(), year());
     ASSERT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     exec(QStringLiteral("INSERT INTO ") + kartas + QStringLiteral(" (ASORT, NAZWA, CENA_1) VALUES ('A1', 'Towar', 5)"));

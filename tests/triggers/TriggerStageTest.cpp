@@ -180,6 +180,8 @@ TEST_F(TriggerStage, ASecondRunChangesNothing) {
 }
 
 TEST_F(TriggerStage, ALoginNumberSequenceIsMadeOnceAndKeepsItsValue) {
+    // The template's start made it and drew its login number: as before any login.
+    exec(QStringLiteral("DROP SEQUENCE GEN_LWPMA"));
     schema::EnsureSessionSequence(dm());
     EXPECT_EQ(scalar(QStringLiteral("SELECT NEXT VALUE FOR GEN_LWPMA FROM RDB$DATABASE")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT NEXT VALUE FOR GEN_LWPMA FROM RDB$DATABASE")).toInt(), 2);
