@@ -182,8 +182,13 @@ bool Writer::finish() {
     }
     dbf_->close();
     if (dbt_) dbt_->close();
-    if ((dbt_ && !renameOnto(dbt_->fileName(), dbtTarget_, error_)) ||
-        !renameOnto(dbf_->fileName(), dbfTarget_, error_)) {
+    if (dbt_ && !renameOnto(dbt_->fileName(), dbtTarget_, error_)) {
+        discard();
+        return false;
+    }
+    if (!renameOnto(dbf_->fileName(), dbfTarget_, error_)) {
+        // The memo file is already in place: without its table it goes again.
+        if (dbt_) QFile::remove(dbtTarget_);
         discard();
         return false;
     }

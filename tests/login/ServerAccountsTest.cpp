@@ -230,13 +230,13 @@ TEST_F(ServerAccounts, ChangingTheNamesWithAWrongOldPasswordChangesNothing) {
     adminExec(QStringLiteral("UPDATE MYUSERS SET EMAIL = 'jan@firma.pl', DATAHAS = '2020-01-02' WHERE LOGUZ = :N"),
               op);
     ASSERT_TRUE(loginAs(op, right)) << ui_->messages().join('\n').toStdString();
-    // The operator's row, his server account's names and his password history.
+    // The operator's row, his server account's names and his password history (his own, through its procedure).
     auto state = [&] {
         return rows(dm_->IBDatabaseZORV(),
                     QStringLiteral("SELECT U.NAZWISKO || '|' || U.IMIE || '|' || U.EMAIL || '|' || "
                                    "COALESCE(U.NAZUZ, '') || '|' || U.DATAHAS || '|' || "
                                    "TRIM(S.SEC$FIRST_NAME) || '|' || TRIM(S.SEC$LAST_NAME) || '|' || "
-                                   "(SELECT COUNT(*) FROM LOG_HASLA H WHERE H.LOGUZ = U.LOGUZ) "
+                                   "(SELECT COUNT(*) FROM P_MOJE_HASLA(U.LOGUZ)) "
                                    "FROM MYUSERS U JOIN SEC$USERS S ON S.SEC$USER_NAME = U.LOGUZ WHERE U.LOGUZ = :N"),
                     op);
     };
