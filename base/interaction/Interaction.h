@@ -54,16 +54,6 @@ public:
     virtual void processEvents() {}
     // The system's warning sound.
     virtual void beep() {}
-    // The "save as" file dialog (caption, name filter, starting folder); the
-    // chosen path, nullopt when cancelled or when there is no screen.
-    virtual std::optional<QString> saveFileName(const QString& caption, const QString& filter,
-                                                const QString& folder) {
-        return std::nullopt;
-    }
-    // The system's printer choice; the chosen printer's queue name, nullopt
-    // when cancelled or when there is no screen.
-    virtual std::optional<QString> choosePrinter() { return std::nullopt; }
-
     // Convenience forms.
     bool confirm(const QString& text, const QString& caption = {}) {
         return question(text, caption, {Answer::Yes, Answer::No}, Answer::Yes, Answer::No) == Answer::Yes;

@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -184,25 +181,6 @@ int QtInteraction::execModal(QDialog& dialog) { return dialog.exec(); }
 void QtInteraction::processEvents() { QApplication::processEvents(); }
 
 void QtInteraction::beep() { QApplication::beep(); }
-
-std::optional<QString> QtInteraction::saveFileName(const QString& caption, const QString& filter,
-                                                   const QString& folder) {
-    QFileDialog dlg;
-    dlg.setOption(QFileDialog::DontUseNativeDialog);
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setWindowTitle(caption);
-    dlg.setNameFilter(filter);
-    dlg.setDirectory(folder);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-    return dlg.selectedFiles().constFirst();
-}
-
-std::optional<QString> QtInteraction::choosePrinter() {
-    QPrinter printer;
-    QPrintDialog dlg(&printer);
-    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-    return printer.printerName();
-}
 
 void InstallQtInteraction() {
     static QtInteraction qt;

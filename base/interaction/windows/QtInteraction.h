@@ -27,8 +27,6 @@ public:
     int execModal(QDialog& dialog) override;
     void processEvents() override;
     void beep() override;
-    std::optional<QString> saveFileName(const QString& caption, const QString& filter, const QString& folder) override;
-    std::optional<QString> choosePrinter() override;
 
 private:
     QPointer<QWidget> wait_;
