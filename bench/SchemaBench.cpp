@@ -2,6 +2,9 @@
 // create-or-alter table engine on a new database, against the same DDL run by
 // isql-fb from a script file.
 #include "core/db/dBazaFB.h"
+#include "core/db/TableScripts.h"
+#include "core/db/ScriptText.h"
+#include "core/db/CreationScript.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
 #include "base/model/DefinicjaTabeli.h"
@@ -51,8 +54,8 @@ struct Fixture {
         fb::CreateParams cp;
         cp.user = QStringLiteral("SYSDBA");
         db.create(empty, cp);
-        const QStringList statements = core::TdmBazaFB::SplitScript(
-            core::TdmBazaFB::CreationScript(20, 3, 20, 3) +
+        const QStringList statements = core::SplitScript(
+            core::CreationScript(20, 3, 20, 3) +
             QStringLiteral("CREATE TABLE LPROC (KTO VARCHAR(2) NOT NULL, TYP VARCHAR(2) "
                            "NOT NULL, NAZWA VARCHAR(20) NOT NULL, PROG VARCHAR(2), "
                            "PRIMARY KEY (KTO, TYP, NAZWA))#"));
@@ -120,8 +123,8 @@ void BM_IsqlSameDdl(benchmark::State& state) {
         QString text = QStringLiteral("SET NAMES UTF8;\nCONNECT '%1' USER 'SYSDBA';\n").arg(fx.work);
         for (int i = 1; i <= kTables; ++i) {
             QString error;
-            const QString ddl = core::TdmBazaFB::NewTableScript(tableName(i), definition(i), &error);
-            for (const QString& st : core::TdmBazaFB::SplitScript(ddl))
+            const QString ddl = core::NewTableScript(tableName(i), definition(i), &error);
+            for (const QString& st : core::SplitScript(ddl))
                 text += st + QStringLiteral(";\n");
         }
         QFile f(script);

@@ -1,6 +1,7 @@
 // The master-data module: its datasets, their statements and new-row
 // values, the reopening operations and the question before a delete.
 #include "masterdata/dFBKartoteki.h"
+#include "core/db/FieldFormats.h"
 #include "core/globals/ModuleInstance.h"
 
 #include "core/db/SqlNames.h"
@@ -256,7 +257,7 @@ void TdmFBKartoteki::Open(const QString& component) {
         if (keys.isEmpty()) keys = primaryKeyColumns(dm_, tableOfSelect(e.ds->sqlText()));
         buildAllColumnStatements(e, keys);
     }
-    if (component == u"IBTblNaszBank" || component == u"IBtblKierunki") core::TdmBazaFB::FormatFields(*e.ds);
+    if (component == u"IBTblNaszBank" || component == u"IBtblKierunki") core::FormatFields(*e.ds);
     if (component == u"IBTblAsort") ShowStampWithTime(*e.ds, QStringLiteral("DATA_WPR"));
 }
 
@@ -410,7 +411,7 @@ void TdmFBKartoteki::OpenGoods(const core::FieldFilter& where, const QString& or
         e.ds->setParam(QStringLiteral("PKOD"), fb::Value(g.GoodsContractorCode));
     }
     e.ds->open();
-    core::TdmBazaFB::FormatFields(*e.ds);
+    core::FormatFields(*e.ds);
     if (const int i = e.ds->fieldIndex(QStringLiteral("UPUST")); i >= 0) e.ds->field(i).displayWidth = 5;
     ShowStampWithTime(*e.ds, QStringLiteral("DATA_WPR"));
 }

@@ -1,6 +1,7 @@
 // The contractor row: the shared contractor query, the one-row read, the
 // address text, the new-contractor insert and the contractor card's dataset.
 #include "base/interaction/WaitCursor.h"
+#include "core/db/FieldFormats.h"
 #include "masterdata/dFBKartoteki.h"
 
 #include "core/db/SqlNames.h"
@@ -293,7 +294,7 @@ void TdmFBKartoteki::OpenContractorEdit(const core::FieldFilter& where) {
     ds.setInsertSql(ContractorInsertSql());
     ds.setDeleteSql(QStringLiteral("DELETE FROM KARTOD WHERE KOD=:OLD_KOD"));
     ds.open();
-    core::TdmBazaFB::FormatFields(ds);
+    core::FormatFields(ds);
     // Dates show one blank for no date; the contract dates are typed as day/month/year.
     for (const char* name : {"DATA_WPR", "DATA_AKT", "DATA_UMOWY", "N_ODKIEDY"})
         if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->onGetText = data::dateText;

@@ -7,6 +7,10 @@
 
 #include <QString>
 
+namespace data {
+class DataSet;
+}
+
 namespace core {
 
 // The column kinds of the database layer.
@@ -25,5 +29,15 @@ struct FieldDisplay {
 };
 
 FieldDisplay FieldDisplayFor(const QString& columnName, FieldKind kind);
+
+// ---- datasets (dBazaFB_Grids.cpp; grid sorting: platform/widgets/GridSort.h) ----
+// Gives every field of the dataset the system's width, format and text handler.
+void FormatFields(data::DataSet& ds);
+// A date as grids show it: one blank for no date.
+QString DataGetText(const fb::Value& date);
+// Numbers of the record being edited become 0, its dates the zero date.
+void ZeroNumericFields(data::DataSet& ds);
+// Makes the display formats by column name the rule of every dataset opened.
+void InstallFieldFormatRule();
 
 } // namespace core

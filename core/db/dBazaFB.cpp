@@ -1,4 +1,6 @@
 // Connection, creation and the work-row clean-up of the central module.
+#include "core/db/CreationScript.h"
+#include "core/db/FieldFormats.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/ModuleInstance.h"
 
@@ -77,7 +79,7 @@ TdmBazaFB::~TdmBazaFB() {
     g_instance.release(this);
 }
 
-const QStringList& TdmBazaFB::WorkTablesClearedAtExit() {
+const QStringList& WorkTablesClearedAtExit() {
     static const QStringList tables = {
         QStringLiteral("TEMP_KILKAFA"), QStringLiteral("TEMP_FAPRZEL1"), QStringLiteral("T_PIZZW"),
         QStringLiteral("TEMP_TRAWYN"),  QStringLiteral("TEMP_WEZWA"),    QStringLiteral("TEMP_WFKAKIP1"),
@@ -105,7 +107,7 @@ void TdmBazaFB::Disconnect() {
     db_.detach();
 }
 
-QString TdmBazaFB::CreationScript(int accountLength, int warehouseCodeLength, int goodsCodeLength,
+QString CreationScript(int accountLength, int warehouseCodeLength, int goodsCodeLength,
                                   int goodsGroupLength) {
     QString s;
     s += QStringLiteral("CREATE ROLE ROLA_STARTOWA#\n");

@@ -42,13 +42,8 @@ public:
     bool connected() const { return db_.isAttached(); }
     // Connects the main connection, creating a new database first when asked.
     bool OpenDatabase(const QString& server, const QString& path, const QString& role, bool showProgress);
-    // The creation script of a new database: roles, domains, the two sequences.
-    static QString CreationScript(int accountLength, int warehouseCodeLength, int goodsCodeLength,
-                                  int goodsGroupLength);
     // Filled by the schema engine: declares the external functions on a new database.
     std::function<void(TdmBazaFB&, bool)> DeclareStandardUdfsHook;
-    // The work tables whose rows of this login are deleted at exit.
-    static const QStringList& WorkTablesClearedAtExit();
     void CleanUpWorkRows();
     void Disconnect();
 
@@ -60,7 +55,6 @@ public:
     std::function<void(fb::Query& invoices)> ShowCentralBalanceWindow;
 
     // ---- script runners ----
-    static QStringList SplitScript(const QString& script);
     void RunScript(const QString& script);
     void RunCreateOrAlterScript(const QString& script);
     bool RunScriptStepwise(const QString& script);
@@ -84,9 +78,6 @@ public:
     bool InObjectStage() const { return stageDepth_ > 0; }
     // Adds an object a builder found in the catalogue and left alone.
     void NoteStageObject(const QString& kind, const QString& name);
-    // The statement a stage sends for a procedure or trigger: the text and
-    // its signature comment. Other statements come back unchanged.
-    static QString SignedStatement(const QString& statement);
     // Procedures and triggers of the current (or last) stage sent to the
     // server, and skipped as unchanged.
     int StageObjectsRun() const { return stageRun_; }
@@ -111,15 +102,12 @@ public:
     // Opens the shared list query; it stays open for the caller.
     fb::Query& OpenList(const QString& sql);
     fb::Query& IBQueryLista() { return *qLista_; }
-    // The statement text as OpenList sets it: the ORDER BY clause on a line of its own.
-    static QStringList ListSqlLines(const QString& sql);
 
     // ---- keys and semaphores ----
     qint64 NextGeneratorValue(const QString& sequence);
     qint64 NewKey();
     bool InvoiceNumberExists(int kind, const QString& contractorCode, const QString& invoiceNumber);
     bool Semaphore(int kind, int operation);
-    static QString SemaphoreProcedure(int kind);
     // The pause between two tries to take a semaphore (tests make it instant).
     std::function<void(int ms)> SemaphoreSleep;
     double StockLevel(int kind, const QString& warehouse, const QString& contractor, const QString& batch,
@@ -147,23 +135,6 @@ public:
     // row); set by the start-up. True when the user chose.
     std::function<bool(data::DataSet&)> ChooseManyHook;
     std::function<bool(data::DataSet&, const QString& caption)> PickRecordHook;
-    // The script those triggers are made from, for the given columns.
-    struct LoggedColumn {
-        QString name;
-        int fieldType = 0;  // RDB$FIELD_TYPE
-        int subType = 0;    // RDB$FIELD_SUB_TYPE
-        int charLength = 0; // RDB$CHARACTER_LENGTH of text columns
-    };
-    // Widths of LOG_TBL's text columns: logged values are cut to them.
-    struct LogTableWidths {
-        int table = 20, keyField = 25, key = 25, field = 20, value = 200;
-    };
-    // chosen: the columns the administrator ticked (only those are followed,
-    // and fewer names are skipped); empty follows every column of the table.
-    static QString ChangeLogTriggersScript(const QString& table, const QString& keyColumn,
-                                           const QList<LoggedColumn>& columns, bool ledgerTable,
-                                           const LogTableWidths& widths, const QStringList& chosen = {});
-
     // ---- parameter cache and text templates ----
     void OpenParameterCache();
     bool parameterCacheOpen() const { return paramCacheLoaded_; }
@@ -194,28 +165,8 @@ public:
     // the table in LPROC. Nothing is ever dropped.
     void CreateOrAlterTable(const QString& name, const schema::TDefinicjaTabeli& definition,
                             const QString& extraScript);
-    // The CREATE TABLE and CREATE INDEX script of a new table; empty, with the
-    // message in error, when a column has no type.
-    static QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& definition,
-                                  QString* error);
-    // The SQL type of a column in a new table, or added to an existing one.
-    static QString ColumnType(const QString& table, const QString& field, int fieldType, int size, bool newTable);
-    static void SplitString(const QString& text, QChar delimiter, QStringList& list);
     void DropProceduresByPrefix(const QString& prefix);
     void RegisterTable(const QString& name);
-    static bool NeedsPolishCollation(const QString& column);
-    static bool HasContractorGroupColumn(const QString& table);
-    static bool UsesLedgerAccountDomain(const QString& table);
-
-    // ---- datasets: display formats (dBazaFB_Grids.cpp; grid sorting: platform/widgets/GridSort.h) ----
-    // Gives every field of the dataset the system's width, format and text handler.
-    static void FormatFields(data::DataSet& ds);
-    // A date as grids show it: one blank for no date.
-    static QString DataGetText(const fb::Value& date);
-    // Numbers of the record being edited become 0, its dates the zero date.
-    static void ZeroNumericFields(data::DataSet& ds);
-    // Makes the display formats by column name the rule of every dataset opened.
-    static void InstallFieldFormatRule();
 
     // ---- an operator's own password and names (dBazaFB_Password.cpp) ----
     // Proves the old password with a fresh attachment as that login, then

@@ -19,7 +19,7 @@ struct ControlsOff {
 
 } // namespace
 
-void TdmBazaFB::InstallFieldFormatRule() {
+void InstallFieldFormatRule() {
     data::setFieldFormatRule([](const QString& name, data::FieldKind kind) {
         const FieldDisplay d = FieldDisplayFor(name, kind);
         data::FieldDisplay out;
@@ -31,16 +31,16 @@ void TdmBazaFB::InstallFieldFormatRule() {
     });
 }
 
-void TdmBazaFB::FormatFields(data::DataSet& ds) {
+void FormatFields(data::DataSet& ds) {
     ControlsOff off(ds);
     data::applyFieldFormats(ds);
 }
 
-QString TdmBazaFB::DataGetText(const fb::Value& date) {
+QString DataGetText(const fb::Value& date) {
     return data::dateText(date);
 }
 
-void TdmBazaFB::ZeroNumericFields(data::DataSet& ds) {
+void ZeroNumericFields(data::DataSet& ds) {
     for (int i = 0; i < ds.fieldCount(); ++i) {
         const data::FieldKind k = ds.field(i).kind;
         if (data::isNumericKind(k))

@@ -1,4 +1,5 @@
 // The error log, the invoice-change log and the generated change-history triggers.
+#include "core/db/ChangeLogTriggers.h"
 #include "core/db/dBazaFB.h"
 
 #include "core/db/SqlNames.h"
@@ -104,7 +105,7 @@ QString literal(const QString& text, int width) {
 
 // The value of a column cut to a log column's width, so that a long value is
 // logged shortened instead of failing the user's own statement.
-QString cutValue(const QString& expr, const TdmBazaFB::LoggedColumn& c, int width) {
+QString cutValue(const QString& expr, const LoggedColumn& c, int width) {
     if (c.fieldType == kBlob) return QStringLiteral("SUBSTRING(%1 FROM 1 FOR %2)").arg(expr).arg(width);
     const bool text = c.fieldType == kChar || c.fieldType == kVarchar || c.fieldType == kCString;
     const int length = text ? c.charLength : kNumberWidth;
@@ -145,7 +146,7 @@ private:
 
 } // namespace
 
-QString TdmBazaFB::ChangeLogTriggersScript(const QString& table, const QString& keyColumn,
+QString ChangeLogTriggersScript(const QString& table, const QString& keyColumn,
                                            const QList<LoggedColumn>& columns, bool ledgerTable,
                                            const LogTableWidths& w, const QStringList& chosen) {
     const bool chosenColumns = !chosen.isEmpty();

@@ -1,4 +1,5 @@
 // Shared statements, single values, lists, keys and record semaphores.
+#include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
 
 #include "core/db/SqlNames.h"
@@ -148,7 +149,7 @@ bool TdmBazaFB::QueryExists(const QString& sql) {
     return v && hadRow;
 }
 
-QStringList TdmBazaFB::ListSqlLines(const QString& sql) {
+QStringList ListSqlLines(const QString& sql) {
     // The sort clause goes on a line of its own so that sorting by a column can
     // replace it. It is kept whole: cutting it would drop sort keys or break a word.
     qsizetype at = sql.indexOf(QStringLiteral("ORDER BY"));
@@ -207,7 +208,7 @@ bool TdmBazaFB::InvoiceNumberExists(int kind, const QString& contractorCode, con
     return exists;
 }
 
-QString TdmBazaFB::SemaphoreProcedure(int kind) {
+QString SemaphoreProcedure(int kind) {
     switch (kind) {
     case 1: return QStringLiteral("P_SEMAFA");
     case 2: return QStringLiteral("P_SEMAFK");

@@ -1,4 +1,5 @@
 // The script runners: statements separated by "#", each run and committed on its own.
+#include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
 
 #include "core/globals/Globals.h"
@@ -39,7 +40,7 @@ QString progressText(const QString& statement) {
 }
 } // namespace
 
-QStringList TdmBazaFB::SplitScript(const QString& script) {
+QStringList SplitScript(const QString& script) {
     QStringList parts = script.trimmed().split(u'#');
     parts.removeLast(); // text after the last "#" is not run
     for (QString& p : parts) p = p.trimmed();

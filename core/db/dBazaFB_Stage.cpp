@@ -1,6 +1,7 @@
 // Object stages of the structure check: procedures and triggers signed with a
 // hash of their statement, so that a repeated check skips what has not
 // changed; and the switch of forced writes after a new database is filled.
+#include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
 
 #include <QCryptographicHash>
@@ -46,7 +47,7 @@ QString signatureOf(const QString& statement) {
 
 } // namespace
 
-QString TdmBazaFB::SignedStatement(const QString& statement) {
+QString SignedStatement(const QString& statement) {
     if (!classify(statement).object) return statement;
     // The server keeps the text up to the end of the statement but not a
     // closing ";", so the signature goes in its place.

@@ -3,9 +3,11 @@
 // existing one lacks (columns, indexes, the primary key); it never drops or
 // retypes a column, never drops an index and touches rows only through the
 // fixed fix-up updates below.
+#include "core/db/TableScripts.h"
 #include "core/db/dBazaFB.h"
 
 #include "core/db/SqlNames.h"
+#include "core/helpers/Conversions.h"
 #include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -132,7 +134,7 @@ QString defaultByCode(int code) {
 // The index's field names, upper case, each in double quotes, joined by commas.
 QString quotedFieldList(const QString& fields) {
     QStringList pieces;
-    TdmBazaFB::SplitString(fields.toUpper(), u';', pieces);
+    SplitString(fields.toUpper(), u';', pieces);
     QStringList quoted;
     for (const QString& p : pieces) {
         const QString f = p.trimmed();
@@ -144,7 +146,7 @@ QString quotedFieldList(const QString& fields) {
 
 QStringList fieldNames(const QString& fields) {
     QStringList pieces, out;
-    TdmBazaFB::SplitString(fields.toUpper(), u';', pieces);
+    SplitString(fields.toUpper(), u';', pieces);
     for (const QString& p : pieces)
         if (!p.trimmed().isEmpty()) out << p.trimmed();
     return out;
@@ -202,31 +204,17 @@ bool hasPrimaryKey(fb::Database& db, const QString& table) {
 
 } // namespace
 
-void TdmBazaFB::SplitString(const QString& text, QChar delimiter, QStringList& list) {
-    list.clear();
-    QString piece;
-    for (QChar c : text) {
-        if (c == delimiter) {
-            list << piece;
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    if (!piece.isEmpty()) list << piece;
-}
-
-bool TdmBazaFB::NeedsPolishCollation(const QString& column) {
+bool NeedsPolishCollation(const QString& column) {
     const QString c = column.toUpper();
     return c.contains(QStringLiteral("NAZWA")) || c.contains(QStringLiteral("MIEJSCE")) ||
            c.contains(QStringLiteral("ULICA"));
 }
 
-bool TdmBazaFB::HasContractorGroupColumn(const QString& table) {
+bool HasContractorGroupColumn(const QString& table) {
     return table == u"KARTOD" || table == u"ODSETKI" || table == u"BLOKADY" || table == u"GRUPYK";
 }
 
-bool TdmBazaFB::UsesLedgerAccountDomain(const QString& table) {
+bool UsesLedgerAccountDomain(const QString& table) {
     static const QStringList others = {QStringLiteral("NASZBANK"),    QStringLiteral("SZABLONY"),
                                        QStringLiteral("PARAG_KONTA"), QStringLiteral("DEFPRZEL"),
                                        QStringLiteral("TKR"),         QStringLiteral("BENEF"),
@@ -234,7 +222,7 @@ bool TdmBazaFB::UsesLedgerAccountDomain(const QString& table) {
     return !others.contains(table);
 }
 
-QString TdmBazaFB::ColumnType(const QString& table, const QString& field, int code, int size, bool newTable) {
+QString ColumnType(const QString& table, const QString& field, int code, int size, bool newTable) {
     QString type;
     switch (code) {
     case schema::ftString:
@@ -286,7 +274,7 @@ QString TdmBazaFB::ColumnType(const QString& table, const QString& field, int co
     return type;
 }
 
-QString TdmBazaFB::NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def, QString* error) {
+QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def, QString* error) {
     checkedIdentifier(name);
     QStringList lines;
     lines << QStringLiteral("CREATE TABLE \"") + name + QStringLiteral("\" (");

@@ -1,4 +1,5 @@
 #include "core/tempdb/dBazaFBTemp.h"
+#include "core/db/ScriptText.h"
 #include "core/globals/ModuleInstance.h"
 
 #include "core/db/SqlNames.h"
@@ -222,7 +223,7 @@ void TdmBazaFBTemp::DropTempTable(const QString& name) {
 }
 
 void TdmBazaFBTemp::RunScript(const QString& script) {
-    for (const QString& piece : core::TdmBazaFB::SplitScript(script)) {
+    for (const QString& piece : core::SplitScript(script)) {
         const QString sql = piece.trimmed();
         if (sql.isEmpty()) continue;
         fb::Transaction tr(db_);

@@ -1,4 +1,5 @@
 #include "core/writer/dFBDane.h"
+#include "core/db/FieldFormats.h"
 #include "core/globals/ModuleInstance.h"
 
 #include "core/db/FieldFilter.h"
@@ -297,7 +298,7 @@ bool TdmFBDane::DeletePrintoutRow(data::DataSet& ds) {
 
 void TdmFBDane::SetUpRegisterBrowsing() {
     data::DataSet& ds = *rejZak_;
-    TdmBazaFB::FormatFields(ds);
+    core::FormatFields(ds);
     const auto field = [&](const char* name) { return ds.findField(QString::fromLatin1(name)); };
     const auto width = [&](const char* name, int w) {
         if (auto* f = field(name)) f->displayWidth = w;
@@ -347,7 +348,7 @@ void TdmFBDane::SetUpRegisterBrowsing() {
     if (ds.active()) ds.first();
 }
 
-void TdmFBDane::SetUpRegisterDetail() { TdmBazaFB::FormatFields(*pomRejZak_); }
+void TdmFBDane::SetUpRegisterDetail() { core::FormatFields(*pomRejZak_); }
 
 bool TdmFBDane::IsOldRateColumn(const QString& registerColumn) {
     static const QStringList oldRates = {QStringLiteral("WAR_22"), QStringLiteral("VAT_22"), QStringLiteral("WAR_07"),

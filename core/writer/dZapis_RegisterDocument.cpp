@@ -1,6 +1,7 @@
 // One document of the purchase or sales register, open for editing in the
 // writer's transaction.
 #include "core/db/dBazaFB.h"
+#include "core/db/FieldFormats.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
@@ -80,7 +81,7 @@ void TdmZapis::OpenRegisterDocument(int packet, int secondPacket) {
 
 void TdmZapis::applyRegisterDocumentDefaults() {
     data::DataSet& ds = IBTblRejZak();
-    TdmBazaFB::ZeroNumericFields(ds);
+    core::ZeroNumericFields(ds);
     ds.setValue(QStringLiteral("ROKMC"), ActivePeriod());
     ds.setValue(QStringLiteral("ROKMCFK"), ActivePeriod());
     if (ds.fieldIndex(QStringLiteral("WYBOR")) >= 0) ds.setValue(QStringLiteral("WYBOR"), 0);

@@ -1,4 +1,5 @@
 #include "schema/procedures/Grants.h"
+#include "core/db/ScriptText.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -60,7 +61,7 @@ QString WithoutHeldGrants(const QString& script, QSet<QString> held) {
         QStringLiteral("^REVOKE\\s+([A-Z, ]+?)\\s+ON\\s+([A-Z0-9_$]+)\\s+FROM\\s+([A-Z0-9_$]+)\\s*;?$"),
         QRegularExpression::CaseInsensitiveOption);
     QString out;
-    for (const QString& st : core::TdmBazaFB::SplitScript(script)) {
+    for (const QString& st : core::SplitScript(script)) {
         bool skip = false;
         if (const QRegularExpressionMatch m = grant.match(st); m.hasMatch()) {
             const QString letters = privilegeLetters(m.captured(1));

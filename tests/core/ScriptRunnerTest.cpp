@@ -1,5 +1,6 @@
 // The three script runners.
 #include "core/db/dBazaFB.h"
+#include "core/db/ScriptText.h"
 #include "core/globals/Globals.h"
 #include "tests/support/TestDb.h"
 
@@ -36,7 +37,7 @@ TEST(SplitScript, StatementsEndAtEveryHash) {
         {"", {}},
         {"a##b#", {"a", "", "b"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(TdmBazaFB::SplitScript(QString::fromUtf8(c.script)), c.statements) << c.script;
+    for (const auto& c : cases) EXPECT_EQ(core::SplitScript(QString::fromUtf8(c.script)), c.statements) << c.script;
 }
 
 TEST_F(ScriptRunner, RunsEachStatementAndGoesOnAfterAFailure) {

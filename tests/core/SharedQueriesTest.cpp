@@ -1,6 +1,7 @@
 // Shared statements and single-value reads, lists, work rows, the parameter
 // cache and the text templates of the central module.
 #include "core/db/SqlNames.h"
+#include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -96,8 +97,8 @@ TEST_F(SharedQueries, ConfirmedStatementsAskBeforeDeleting) {
 }
 
 TEST_F(SharedQueries, TheListKeepsItsOrderByOnALineOfItsOwn) {
-    EXPECT_EQ(TdmBazaFB::ListSqlLines(QStringLiteral("SELECT * FROM T")), QStringList{QStringLiteral("SELECT * FROM T")});
-    EXPECT_EQ(TdmBazaFB::ListSqlLines(QStringLiteral("SELECT * FROM T ORDER BY ID")),
+    EXPECT_EQ(core::ListSqlLines(QStringLiteral("SELECT * FROM T")), QStringList{QStringLiteral("SELECT * FROM T")});
+    EXPECT_EQ(core::ListSqlLines(QStringLiteral("SELECT * FROM T ORDER BY ID")),
               QStringList({QStringLiteral("SELECT * FROM T "), QStringLiteral("ORDER BY ID")}));
     const QString longOrder = QStringLiteral("ORDER BY ID, S, D, KOMPUTER, ID DESC, S DESC, D DESC, KOMPUTER DESC");
     fb::Query& q = dm().OpenList(QStringLiteral("SELECT * FROM T ") + longOrder);

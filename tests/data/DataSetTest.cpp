@@ -1,6 +1,7 @@
 // The dataset: display formats, locate, bookmarks, the client-side filter,
 // row marks and editing of an in-memory table.
 #include "DataTestSupport.h"
+#include "core/db/FieldFormats.h"
 
 #include "core/db/dBazaFB.h"
 #include "platform/data/Field.h"
@@ -63,10 +64,10 @@ TEST(DisplayFormats, NumbersFollowTheirMask) {
 }
 
 TEST(DisplayFormats, DatesShowABlankForNoDate) {
-    EXPECT_EQ(core::TdmBazaFB::DataGetText(fb::Value()), QStringLiteral(" "));
-    EXPECT_EQ(core::TdmBazaFB::DataGetText(QDate(1899, 12, 30)), QStringLiteral(" "));
-    EXPECT_EQ(core::TdmBazaFB::DataGetText(QDate(1899, 5, 1)), QString(10, u' '));
-    EXPECT_EQ(core::TdmBazaFB::DataGetText(QDate(2024, 2, 9)), QStringLiteral("09.02.2024"));
+    EXPECT_EQ(core::DataGetText(fb::Value()), QStringLiteral(" "));
+    EXPECT_EQ(core::DataGetText(QDate(1899, 12, 30)), QStringLiteral(" "));
+    EXPECT_EQ(core::DataGetText(QDate(1899, 5, 1)), QString(10, u' '));
+    EXPECT_EQ(core::DataGetText(QDate(2024, 2, 9)), QStringLiteral("09.02.2024"));
 }
 
 TEST(DisplayFormats, TheInstalledRuleShapesEveryOpenedDataset) {
@@ -94,7 +95,7 @@ TEST(DisplayFormats, TheInstalledRuleShapesEveryOpenedDataset) {
 
     // FormatFields applies the rule again, after a window changed the look.
     ds.fieldByName(QStringLiteral("KWOTA")).displayFormat = QStringLiteral("0.0");
-    core::TdmBazaFB::FormatFields(ds);
+    core::FormatFields(ds);
     EXPECT_EQ(ds.text(QStringLiteral("KWOTA")), QStringLiteral("1 234 567.50"));
 }
 
@@ -276,7 +277,7 @@ TEST(DataSetEditing, InsertCancelDeleteAndZeroedNumbersInMemory) {
     fillMemory(ds, {{1, "A", "1.00", QDate(2024, 1, 1)}, {2, "B", "2.00", QDate(2024, 1, 2)}});
     ds.moveTo(1);
     ds.insert();
-    core::TdmBazaFB::ZeroNumericFields(ds);
+    core::ZeroNumericFields(ds);
     EXPECT_EQ(ds.value(QStringLiteral("KWOTA")).toDecimal(), core::Decimal(0, 2));
     EXPECT_EQ(ds.value(QStringLiteral("KOD")).toInt(), 0);
     EXPECT_EQ(ds.value(QStringLiteral("DATA")).toDate(), QDate(1899, 12, 30));

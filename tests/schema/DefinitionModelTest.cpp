@@ -1,6 +1,8 @@
 // The table definition model and the engine's pure rules: column types by
 // code and name, and the splitting of index field lists.
 #include "core/db/dBazaFB.h"
+#include "core/helpers/Conversions.h"
+#include "core/db/TableScripts.h"
 #include "core/params/InstallationProfile.h"
 #include "base/model/DefinicjaTabeli.h"
 #include "tests/support/QtPrinters.h"
@@ -41,7 +43,7 @@ TEST(TableDefinition, SplitStringKeepsInnerEmptyPiecesButNoTrailingOne) {
     };
     for (const auto& c : cases) {
         QStringList out{QStringLiteral("stale")};
-        TdmBazaFB::SplitString(QString::fromLatin1(c.text), u';', out);
+        core::SplitString(QString::fromLatin1(c.text), u';', out);
         EXPECT_EQ(out, c.pieces) << c.text;
     }
 }
@@ -84,13 +86,13 @@ TEST(TableDefinition, ColumnTypesFollowTheCodeThenTheNameRules) {
     };
     for (const auto& c : cases) {
         const QString t = QString::fromLatin1(c.table), f = QString::fromLatin1(c.field);
-        EXPECT_EQ(TdmBazaFB::ColumnType(t, f, c.code, c.size, true), QString::fromLatin1(c.newType))
+        EXPECT_EQ(core::ColumnType(t, f, c.code, c.size, true), QString::fromLatin1(c.newType))
             << c.field;
-        EXPECT_EQ(TdmBazaFB::ColumnType(t, f, c.code, c.size, false), QString::fromLatin1(c.addedType))
+        EXPECT_EQ(core::ColumnType(t, f, c.code, c.size, false), QString::fromLatin1(c.addedType))
             << c.field;
     }
     core::setProfileOption(QStringLiteral("KeepsWarehouseColumnTypes"), true);
-    EXPECT_EQ(TdmBazaFB::ColumnType(QStringLiteral("T"), QStringLiteral("MAGAZYN"), ftString, 3, true),
+    EXPECT_EQ(core::ColumnType(QStringLiteral("T"), QStringLiteral("MAGAZYN"), ftString, 3, true),
               QStringLiteral("VARCHAR(3)"));
     core::clearProfileOverrides();
 }

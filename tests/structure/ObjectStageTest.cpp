@@ -2,6 +2,7 @@
 // text has not changed and replaces those that differ; and a new database is
 // filled without forced writes but never left so.
 #include "core/globals/Globals.h"
+#include "core/db/ScriptText.h"
 #include "core/params/Param.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
@@ -123,7 +124,7 @@ TEST(HeldGrants, AreLeftOutAndEachStatementIsJudgedAfterTheOnesBeforeIt) {
     }
     // The working role reads LPROC only: the revoke takes its SELECT too, so
     // the grant that follows must run again.
-    EXPECT_EQ(core::TdmBazaFB::SplitScript(schema::WithoutHeldGrants(
+    EXPECT_EQ(core::SplitScript(schema::WithoutHeldGrants(
                   QStringLiteral("REVOKE ALL ON LPROC FROM ROLA_SELECT;#\nGRANT SELECT ON LPROC TO ROLA_SELECT;#\n"),
                   held)),
               QStringList({"REVOKE ALL ON LPROC FROM ROLA_SELECT;", "GRANT SELECT ON LPROC TO ROLA_SELECT;"}));
