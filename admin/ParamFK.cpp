@@ -424,4 +424,31 @@ void TCounterRows::DeleteRowsWithoutRegister() {
     rows_->first();
 }
 
+void SetUpOwnBankRows(data::DataSet& ds) {
+    ds.setSql(QStringLiteral("select * from NASZBANK ORDER BY NR"));
+    const QString bankColumns = QStringLiteral("NAZWA,KONTO,TEKST,ID_EXP,SWIFT,REJESTR,NIEAKTYWNY,SC_EXP");
+    ds.setInsertSql(QStringLiteral("INSERT INTO NASZBANK(NR,%1) VALUES(:NR,:%2)")
+                        .arg(bankColumns, QString(bankColumns).replace(u',', QStringLiteral(",:"))));
+    QStringList sets;
+    for (const QString& c : bankColumns.split(u',')) sets << c + QStringLiteral("=:") + c;
+    ds.setModifySql(QStringLiteral("UPDATE NASZBANK SET NR=:NR,") + sets.join(u',') + QStringLiteral(" WHERE NR=:OLD_NR"));
+    ds.setDeleteSql(QStringLiteral("DELETE FROM NASZBANK WHERE NR=:OLD_NR"));
+}
+
+void SetUpInvoiceStatusRows(data::DataSet& ds) {
+    ds.setSql(QStringLiteral("select * from STAT_FA order by STATUS"));
+    ds.setInsertSql(QStringLiteral("INSERT INTO STAT_FA(STATUS,OPIS) VALUES(:STATUS,:OPIS)"));
+    ds.setModifySql(QStringLiteral("UPDATE STAT_FA SET STATUS=:STATUS,OPIS=:OPIS WHERE STATUS=:OLD_STATUS"));
+    ds.setDeleteSql(QStringLiteral("DELETE FROM STAT_FA WHERE STATUS=:OLD_STATUS"));
+}
+
+void SetUpCalendarRows(data::DataSet& ds) {
+    ds.setSql(QStringLiteral("select * from LATA ORDER BY ROK,MC"));
+    ds.setInsertSql(QStringLiteral("INSERT INTO LATA(ROK,MC,ROK_OBRACH,NR_MC) VALUES (:ROK,:MC,:ROK_OBRACH,:NR_MC)"));
+    ds.setModifySql(QStringLiteral("UPDATE LATA  SET ROK=:ROK, MC=:MC,ROK_OBRACH=:ROK_OBRACH,NR_MC=:NR_MC "
+                                   "WHERE ROK=:OLD_ROK AND MC=:OLD_MC"));
+    // The calendar is emptied only where the ledger module does it.
+    ds.setDeleteSql(QString());
+}
+
 } // namespace admin

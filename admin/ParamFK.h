@@ -76,6 +76,14 @@ QString ConnectedDatabaseText(const QString& server, const QString& folder, cons
 // count (ROK_OBRACH = ROK, NR_MC = MC). Answers the number of rows added.
 int FillEmptyCalendar(data::DataSet& lata, int firstYear);
 
+// The statements of the tables the parameters window edits in grids: the
+// own bank accounts (NASZBANK, by NR), the invoice statuses (STAT_FA, by
+// STATUS) and the calendar (LATA, by ROK and MC; its rows are never deleted
+// here, only the ledger empties it). The dataset keeps its connection.
+void SetUpOwnBankRows(data::DataSet& ds);
+void SetUpInvoiceStatusRows(data::DataSet& ds);
+void SetUpCalendarRows(data::DataSet& ds);
+
 // ---- document counters edited by hand ----
 // The buttons that open the counter rows.
 enum class CounterButton { CashKpKw, Internal, Pk, Transfer };

@@ -1,5 +1,6 @@
 #include "app/fGlMenu.h"
 
+#include "core/lookups/MenuLists.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
@@ -153,12 +154,7 @@ void TfmGlMenu::UpdateOpeningBalanceItem() {
         first = month.left(2) == u"01";
     } else {
         // No calendar row, or no calendar at all: the item stays hidden.
-        QHash<QString, fb::Value> row;
-        first = dmBazaFB().QueryRow(QStringLiteral("select NR_MC from LATA Where ROK=:ROK AND MC=:MC"),
-                                    {{QStringLiteral("ROK"), month.mid(2, 4).toInt()},
-                                     {QStringLiteral("MC"), month.left(2).toInt()}},
-                                    row) &&
-                row.value(QStringLiteral("NR_MC")).toInt() == 1;
+        first = FiscalMonthNumber(month.mid(2, 4).toInt(), month.left(2).toInt()) == 1;
     }
     setShown(QStringLiteral("Wprowadzanie bilansu otwarcia"), first);
 }
@@ -227,7 +223,7 @@ void TfmGlMenu::FormShow() {
 
     // Databases from before the current schema need a start by the administrator.
     if (!gl.IsAdministrator &&
-        dmBazaFB().QueryDate(QStringLiteral("select data from wersja"), QStringLiteral("DATA")) < QDate(2022, 11, 2)) {
+        StoredVersionDate() < QDate(2022, 11, 2)) {
         memo_->appendPlainText(QStringLiteral("Proszę uruchomić program jako SYSDBA"));
         memo_->show();
     }

@@ -3,6 +3,7 @@
 // target window reads and then open it.
 #include "app/fGlMenu.h"
 
+#include "core/lookups/MenuLists.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -78,7 +79,7 @@ void financialIndicators(TfmGlMenu& w) {
     data::DataSet groups;
     fb::Transaction tr(dm.IBDatabaseZORV());
     groups.setDatabase(&dm.IBDatabaseZORV(), &tr);
-    groups.setSql(QStringLiteral("Select * from GRWFK ORDER BY GRUPA"));
+    SetUpIndicatorGroups(groups);
     groups.open();
     if (ui::PickRecord(groups, QStringLiteral("Grupa wskaźników")))
         w.Open(QStringLiteral("TfmWskazniki"), QVariantList{groups.value(QStringLiteral("GRUPA")).toString()});
@@ -134,9 +135,7 @@ void deductionNotes(TfmGlMenu& w) {
     const int answer = ui::ShowAlert(-1, -1, QStringLiteral("Jaki noty ?"), QStringLiteral("Twój wybór ? "),
                                      {QStringLiteral("&1 Zakupu"), QStringLiteral("&2 Sprzedaży")}, 0);
     if (answer < 0) return;
-    const QStringList sql = {QStringLiteral("select KOD,NAZWA,ZAPLATA,DATA_ZAPL,NUMFAK As Nr_NOTY,NR_KASY,DOW_ZAPL"),
-                             QStringLiteral("from P_NOTYPOTRAC(:PROBR,:PDATA1,:PDATA2)"),
-                             QStringLiteral("Order by kod")};
+    const QStringList sql = DeductionNotesSql();
     const QVariantMap params = {{QStringLiteral("PROBR"), answer + 1},
                                 {QStringLiteral("PDATA1"), gl.RangeDateFrom},
                                 {QStringLiteral("PDATA2"), gl.RangeDateTo}};
@@ -145,23 +144,7 @@ void deductionNotes(TfmGlMenu& w) {
 }
 
 void registerBalancing(TfmGlMenu& w) {
-    const QString year = g().ActiveYear;
-    const QString ledger = checkedIdentifier(QStringLiteral("FK_") + year);
-    const QString balances = checkedIdentifier(QStringLiteral("FKMIES") + year);
-    const QStringList sql = {
-        QStringLiteral("Select F.REJ,R.NAZWA,Sum(F.Kwota_wn) As Kwota_WN,Sum(F.Kwota_ma) As Kwota_MA,"
-                       "Sum(F.Kwota_wn-F.Kwota_ma) As Roznica"),
-        QStringLiteral("FROM ("),
-        QStringLiteral("  Select FF.REJ,FF.KONTO,Sum(FF.Kwota_wn) As Kwota_WN,Sum(FF.Kwota_ma) As Kwota_MA"),
-        QStringLiteral("  FROM ") + ledger + QStringLiteral(" FF LEFT JOIN ") + balances +
-            QStringLiteral(" M  ON FF.ROKMC=M.ROKMC AND FF.KONTO=M.KONTO"),
-        // A line without a monthly-balance row counts as a balance account's.
-        QStringLiteral("  WHERE FF.ROKMC=:ROKMC AND FF.TYP_FK='1' AND COALESCE(M.TYP,'B')<>'P'"),
-        QStringLiteral("  GROUP BY 1,2"),
-        QStringLiteral(") F LEFT JOIN REJESTRY R ON F.REJ=R.REJ"),
-        QStringLiteral("GROUP BY 1,2"),
-        QStringLiteral("ORDER BY 1"),
-    };
+    const QStringList sql = RegisterBalancingSql(g().ActiveYear);
     g().InfoMessage = QStringLiteral("RAPORT BILANSOWANIA REJESTRÓW");
     w.Open(QStringLiteral("TfmViewQuery"),
            {sql, QVariantMap{{QStringLiteral("ROKMC"), ActivePeriod()}}, g().InfoMessage, QStringList()});
@@ -175,8 +158,7 @@ void interestNoteCleanUp(TfmGlMenu& w) {
     fb::Transaction tr(dm.IBDatabaseZORV());
     data::DataSet dates;
     dates.setDatabase(&dm.IBDatabaseZORV(), &tr);
-    dates.setSql(gl.RegisterKind == u"Z" ? QStringLiteral("Select DISTINCT DATA from ODSETKI_ZAK")
-                                         : QStringLiteral("Select DISTINCT DATA from ODSETKI"));
+    SetUpInterestNoteDays(dates, gl.RegisterKind == u"Z");
     dates.open();
     gl.PickListQuery = QStringLiteral("QUERYLISTA");
     gl.FormCommand = QStringLiteral("KASNOTEODS");

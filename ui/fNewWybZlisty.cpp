@@ -3,6 +3,7 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/lookups/ChoiceSets.h"
 #include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "base/types/Money.h"
@@ -36,57 +37,7 @@ void addChosen(const QString& v) {
     if (!chosen().contains(v)) chosen() << v;
 }
 
-// The set rows of one type, for the record picker.
-void openSets(data::DataSet& ds, fb::Transaction& tr, const QString& type) {
-    ds.setDatabase(&tr.database(), &tr);
-    ds.setSql(QStringLiteral("SELECT TYTUL, KLUCZ, TRESC FROM RAPDOWOLNY WHERE TYP=:TYP ORDER BY TYTUL"));
-    ds.setParam(QStringLiteral("TYP"), fb::Value(type));
-    ds.open();
-}
-
 } // namespace
-
-bool SaveChoiceSet(const QString& type, const QString& name, const QStringList& values) {
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::Transaction tr(db);
-    try {
-        tr.start();
-        const QString title = name.toUpper();
-        fb::Query find(db, tr);
-        find.setSql(QStringLiteral("SELECT KLUCZ FROM RAPDOWOLNY WHERE TYP=:TYP AND UPPER(TYTUL)=:TYTUL"));
-        find.setParam(QStringLiteral("TYP"), fb::Value(type));
-        find.setParam(QStringLiteral("TYTUL"), fb::Value(title));
-        find.open();
-        fb::Query w(db, tr);
-        if (!find.eof()) {
-            w.setSql(QStringLiteral("UPDATE RAPDOWOLNY SET TYP=:TYP, TYTUL=:TYTUL, TRESC=:TRESC WHERE KLUCZ=:KLUCZ"));
-            w.setParam(QStringLiteral("KLUCZ"), find.field(0));
-        } else {
-            w.setSql(QStringLiteral("INSERT INTO RAPDOWOLNY(TYP, TYTUL, TRESC) VALUES(:TYP, :TYTUL, :TRESC)"));
-        }
-        find.close();
-        w.setParam(QStringLiteral("TYP"), fb::Value(type));
-        w.setParam(QStringLiteral("TYTUL"), fb::Value(title));
-        w.setParam(QStringLiteral("TRESC"), fb::Value(values.join(u'\n')));
-        w.execute();
-        tr.commit();
-        return true;
-    } catch (const fb::Error&) {
-        return false; // the transaction rolls back
-    }
-}
-
-QStringList LoadChoiceSet(const QString& type, const QString& name) {
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    tr.start();
-    fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT TRESC FROM RAPDOWOLNY WHERE TYP=:TYP AND UPPER(TYTUL)=:TYTUL"));
-    q.setParam(QStringLiteral("TYP"), fb::Value(type));
-    q.setParam(QStringLiteral("TYTUL"), fb::Value(name.toUpper()));
-    q.open();
-    return q.eof() ? QStringList() : q.field(0).toString().split(u'\n', Qt::SkipEmptyParts);
-}
 
 TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(parent), ds_(ds) {
     setObjectName(QStringLiteral("TfmNewWybZlisty"));
@@ -508,7 +459,7 @@ void TfmNewWybZlisty::SortByColumn(int gridColumn) {
 void TfmNewWybZlisty::LoadSet() {
     fb::Transaction tr(core::dmBazaFB().IBDatabaseZORV());
     data::DataSet sets;
-    openSets(sets, tr, setType_);
+    core::OpenChoiceSets(sets, tr, setType_);
     if (setType_ == u"YG" && sets.isEmpty()) return;
     if (!PickRecord(sets, QStringLiteral("Jaki zestaw wybierasz ?"))) return;
     lastSetTitle_ = sets.value(QStringLiteral("TYTUL")).toString();
@@ -531,19 +482,28 @@ void TfmNewWybZlisty::SaveSet() {
     for (const QString& v : values)
         if (!all.contains(v)) all << v;
     if (setType_ == u"YG") chosen() = all;
-    SaveChoiceSet(setType_, *name, setType_ == u"YG" ? all : values);
+    core::SaveChoiceSet(setType_, *name, setType_ == u"YG" ? all : values);
 }
 
 void TfmNewWybZlisty::DeleteSet() {
     fb::Transaction tr(core::dmBazaFB().IBDatabaseZORV());
     data::DataSet sets;
-    openSets(sets, tr, setType_);
+    core::OpenChoiceSets(sets, tr, setType_);
     if (!PickRecord(sets, QStringLiteral("Jaki zestaw wykasować ?"))) return;
     const qint64 key = sets.value(QStringLiteral("KLUCZ")).toInt();
     sets.close();
     tr.end();
-    core::dmBazaFB().ExecSQLConfirmed(QStringLiteral("DELETE FROM RAPDOWOLNY WHERE KLUCZ=") + QString::number(key),
-                                      QStringLiteral("Jaki zestaw wykasować ?"));
+    core::Interaction& ui = core::interaction();
+    if (ui.question(QStringLiteral("Czy na pewno skasować? ") + u'\n' + QStringLiteral("Jaki zestaw wykasować ?") + u'\n' +
+                        QStringLiteral("Operacji nie będzie można odwołać !!!"),
+                    QString(), {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
+                    core::Answer::No) != core::Answer::Yes)
+        return;
+    try {
+        core::DeleteChoiceSet(core::dmBazaFB().IBDatabaseZORV(), key);
+    } catch (const fb::Error& e) {
+        ui.message(e.textFromSecondLine());
+    }
 }
 
 bool ChooseMany(data::DataSet& ds) {

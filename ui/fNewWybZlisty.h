@@ -29,11 +29,6 @@ class DBGrid;
 
 namespace ui {
 
-// The saved sets of one type: save (overwriting a set of the same name in
-// any case) and read back.
-bool SaveChoiceSet(const QString& type, const QString& name, const QStringList& values);
-QStringList LoadChoiceSet(const QString& type, const QString& name);
-
 class TfmNewWybZlisty : public QDialog {
     Q_OBJECT
 public:

@@ -24,6 +24,7 @@
 #include "export/windows/fNowyXLS.h"
 #include "platform/widgets/GridSort.h"
 #include "core/writer/DuplicatePayments.h"
+#include "core/writer/ViewerEdits.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,20 +63,10 @@ QMdiArea* mainMdiArea() {
 
 const QString kRecordCounts = QStringLiteral("ILOŚĆ REKORDÓW W TABELACH");
 
-// Runs one statement in a transaction of its own and commits it.
-void execCommitted(const QString& sql, const fb::Params& params) {
-    fb::execute(core::dmBazaFB().IBDatabaseZORV(), sql, params);
-}
-
 // A write the server refused reaches the user with the server's whole text
 // (its first line names the violated rule): an exception must not leave a Qt
 // slot or event filter.
 void showWriteError(const fb::Error& e) { core::interaction().message(e.text(), QString(), core::MsgIcon::Error); }
-
-// A name of the catalogue as a quoted identifier.
-QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
-
-fb::Catalogue catalogue() { return fb::Catalogue(core::dmBazaFB().IBDatabaseZORV()); }
 
 // A dataset and its transaction that belong to the viewer showing them.
 class OwnedStatement : public QObject {
@@ -400,13 +391,8 @@ void TfmViewQuery::EnterPressed() try {
                         lp = ds_.value(QStringLiteral("LP")), ngrupa = ds_.value(QStringLiteral("NGRUPA"));
         double value = ds_.value(QStringLiteral("WARTOSC")).toDouble();
         if (!core::AskFloat(QString(), QStringLiteral("Wartość"), value)) return;
-        execCommitted(QStringLiteral("UPDATE TEMP_VAT_UE SET WARTOSC=:WARTOSC WHERE ROBR=:ROBR AND KOD=:KOD AND LP=:LP "
-                                     "AND NGRUPA=:NGRUPA"),
-                      {{QStringLiteral("WARTOSC"), fb::Value(core::Decimal::fromDouble(value, 4))},
-                       {QStringLiteral("ROBR"), robr},
-                       {QStringLiteral("KOD"), kod},
-                       {QStringLiteral("LP"), lp},
-                       {QStringLiteral("NGRUPA"), ngrupa}});
+        core::SetEuSummaryValue(core::dmBazaFB().IBDatabaseZORV(), robr, kod, lp, ngrupa,
+                                core::Decimal::fromDouble(value, 4));
         reopen();
         if (data::Field* f = ds_.findField(QStringLiteral("NGRUPA"))) f->visible = false;
         for (int c = 0; c < grid_->columnCount(); ++c)
@@ -439,30 +425,17 @@ void TfmViewQuery::DoubleClicked() try {
     if (pickListQuery_ != u"TEMP_OFPSFW" || ds_.isEmpty()) return;
     if (!core::interaction().confirm(QStringLiteral("Opuścić fakturę przy następnej analizie ?"))) return;
     const core::Globals& g = core::g();
-    const QList<std::pair<QString, fb::Value>> params{{QStringLiteral("KOD"), g.ChosenContractorCode},
-                                                      {QStringLiteral("ROBR"), g.PickedCode},
-                                                      {QStringLiteral("NUMFAK"), ds_.value(QStringLiteral("NUMFAK"))}};
-    QHash<QString, fb::Value> row;
-    if (core::dmBazaFB().QueryRow(
-            QStringLiteral("SELECT COUNT(*) AS ILE FROM TEMP_OFPSFW WHERE KOD=:KOD AND ROBR=:ROBR AND NUMFAK=:NUMFAK"), params,
-            row) &&
-        row.value(QStringLiteral("ILE")).toInt() > 0)
-        return;
-    execCommitted(QStringLiteral("INSERT INTO TEMP_OFPSFW (KOD, ROBR, NUMFAK) VALUES (:KOD, :ROBR, :NUMFAK)"), params);
+    core::SkipInvoiceAtNextAnalysis(core::dmBazaFB().IBDatabaseZORV(), g.ChosenContractorCode, g.PickedCode,
+                                    ds_.value(QStringLiteral("NUMFAK")));
 } catch (const fb::Error& e) {
     showWriteError(e);
 }
 
 void TfmViewQuery::UsunStanPocz() try {
     if (ds_.isEmpty()) return;
-    const QString table =
-        QStringLiteral("FK_") + core::checkedYear(core::dmBazaFB().IBDatabaseZORV(), core::ActivePeriod().left(4));
     const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
-    execCommitted(QStringLiteral("DELETE FROM ") + table +
-                      QStringLiteral(" WHERE NUMFAK=:NUMFAK AND DATA_FAKTURY=:DATA_FAKTURY AND KOD=:KOD"),
-                  {{QStringLiteral("NUMFAK"), numfak},
-                   {QStringLiteral("DATA_FAKTURY"), ds_.value(QStringLiteral("DATA_FAKTURY"))},
-                   {QStringLiteral("KOD"), core::g().ChosenContractorCode}});
+    core::DeleteOpeningInvoice(core::dmBazaFB().IBDatabaseZORV(), core::ActivePeriod().left(4), numfak,
+                               ds_.value(QStringLiteral("DATA_FAKTURY")), core::g().ChosenContractorCode);
     core::interaction().message(QStringLiteral("usunięta faktura ") + numfak.toString());
 } catch (const fb::Error& e) {
     showWriteError(e);
@@ -476,13 +449,9 @@ void TfmViewQuery::DropPowiazania() {
     if (!ChooseMany(ds_)) return;
     const QStringList names = core::dmBazaFB().ChosenValues;
     for (const QString& chosen : names) {
-        const QString name = chosen.trimmed();
-        const bool trigger = name.startsWith(QStringLiteral("TR"));
         // Only an object the catalogue holds under exactly this name is dropped.
-        const bool exists = trigger ? catalogue().trigger(name) : catalogue().procedure(name);
-        if (!exists) continue;
         try {
-            execCommitted((trigger ? QStringLiteral("DROP TRIGGER ") : QStringLiteral("DROP PROCEDURE ")) + quoted(name), {});
+            core::DropTriggerOrProcedure(core::dmBazaFB().IBDatabaseZORV(), chosen.trimmed());
         } catch (const std::exception&) {
             // An object that cannot be dropped is passed over; the next one is tried.
         }
@@ -494,15 +463,11 @@ void TfmViewQuery::OproznijTabele() {
     if (!g.IsAdministrator || ds_.isEmpty()) return;
     const QString name = ds_.value(QStringLiteral("NAZWA")).toString().trimmed();
     // Only a user table the catalogue holds under exactly this name, never a view or a system table.
-    if (!fb::exists(core::dmBazaFB().IBDatabaseZORV(),
-                    QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:NAME AND "
-                                   "COALESCE(RDB$SYSTEM_FLAG,0)=0 AND RDB$VIEW_BLR IS NULL"),
-                    {{QStringLiteral("NAME"), name}}))
-        return;
+    if (!core::IsUserTable(core::dmBazaFB().IBDatabaseZORV(), name)) return;
     core::Interaction& ui = core::interaction();
     if (!ui.confirm(QStringLiteral("Opróżnić tabelę ") + name + QStringLiteral(" ?"))) return;
     try {
-        execCommitted(QStringLiteral("DELETE FROM ") + quoted(name), {});
+        core::EmptyUserTable(core::dmBazaFB().IBDatabaseZORV(), name);
     } catch (const fb::Error& e) {
         ui.message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
         return;

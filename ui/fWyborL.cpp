@@ -1,5 +1,6 @@
 #include "ui/fWyborL.h"
 
+#include "core/lookups/PickLists.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
@@ -23,25 +24,6 @@ int activeRegister() {
     return ok ? n : -1;
 }
 } // namespace
-
-QString RegisterChoiceSql(const QString& kind, const QString& extra) {
-    QString sql;
-    if (kind == u"W")
-        sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 ");
-    else if (kind == u"D" || kind == u"DN")
-        sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 AND (TYP LIKE '%D%' or TYP LIKE '%N%')");
-    else
-        sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 AND TYP LIKE :KIND");
-    if (!extra.isEmpty()) sql += QStringLiteral(" AND ") + extra;
-    return sql + QStringLiteral(" ORDER BY REJ");
-}
-
-bool RegisterAllowed(const QString& uprawnieni, int userId, bool isAdministrator) {
-    const QString u = uprawnieni.trimmed();
-    if (u.isEmpty()) return true;
-    if (u.contains(u';' + QString::number(userId) + u';') || u.contains(QStringLiteral("*;"))) return true;
-    return isAdministrator;
-}
 
 std::function<bool(int, const QString&)>& RegisterRightCheck() {
     // The rights module's extended right of the register for the letter asked.
@@ -101,9 +83,7 @@ bool TfmWyborZlisty::Fill() {
     list_->clear();
     masterdata::TdmFBKartoteki& m = masterdata::dmFBKartoteki();
     data::DataSet& ds = m.dataset(QStringLiteral("IBTblRejestry"));
-    ds.setSql(RegisterChoiceSql(kind, extra));
-    if (kind != u"W" && kind != u"D" && kind != u"DN")
-        ds.setParam(QStringLiteral("KIND"), fb::Value(u'%' + kind + u'%'));
+    core::SetUpRegisterChoice(ds, kind, extra);
     m.Open(QStringLiteral("IBTblRejestry"));
 
     const int active = activeRegister();
@@ -111,7 +91,7 @@ bool TfmWyborZlisty::Fill() {
     int select = 0;
     for (ds.first(); !ds.eof(); ds.next()) {
         const int rej = int(ds.value(QStringLiteral("REJ")).toInt());
-        if (!RegisterAllowed(ds.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId, g.IsAdministrator))
+        if (!core::RegisterAllowed(ds.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId, g.IsAdministrator))
             continue;
         if (!rightLetter_.isEmpty() && !RegisterRightCheck()(rej, rightLetter_)) continue;
         if (rej == want) select = list_->count();

@@ -13,11 +13,6 @@ class QPushButton;
 
 namespace ui {
 
-// The registers' statement for a kind ("S", "Z", "K", "D", "DN", "W", or any
-// kind letter); extra is a condition of the calling code, added with AND.
-QString RegisterChoiceSql(const QString& kind, const QString& extra);
-// Whether a user may work in a register whose UPRAWNIENI is the given text.
-bool RegisterAllowed(const QString& uprawnieni, int userId, bool isAdministrator);
 // The extended right of the user to one register (a right letter); allows
 // everything until the rights module installs its check.
 std::function<bool(int registerNo, const QString& letter)>& RegisterRightCheck();

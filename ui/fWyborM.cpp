@@ -1,5 +1,6 @@
 #include "ui/fWyborM.h"
 
+#include "core/lookups/PickLists.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
@@ -70,38 +71,28 @@ TfmWyborM::~TfmWyborM() {
 bool TfmWyborM::Fill() {
     core::Globals& g = core::g();
     masterdata::TdmFBKartoteki& m = masterdata::dmFBKartoteki();
-    core::FieldFilter where;
-    if (kind_ == u"M") {
-        where.condition = QStringLiteral("NIEAKTYWNY=0 AND (WSK='M' OR WSK='U') ");
-        kind_ = QStringLiteral("MU");
-    } else {
-        where.condition = QStringLiteral("NIEAKTYWNY=0");
-    }
-    m.OpenWarehousesPadded(where);
+    const bool goodsAndServices = kind_ == u"M";
+    if (goodsAndServices) kind_ = QStringLiteral("MU");
+    m.OpenWarehousesPadded(core::OfferedWarehouses(goodsAndServices));
     data::DataSet& w = m.dataset(QStringLiteral("IBtblKierunki"));
     const int width = core::ParamStore().WarehouseCodeLength();
     tr_->end();
     tr_->start();
-    fb::Query ins(tr_->database(), *tr_);
-    ins.setSql(QStringLiteral("INSERT INTO TEMP_KIER(KIERUNEK,NAZWA,KIER_SORT) VALUES(:KIERUNEK,:NAZWA,:KIER_SORT)"));
-    int count = 0;
+    QList<core::WarehouseChoiceRow> rows;
     w.disableControls();
     for (w.first(); !w.eof(); w.next()) {
         const QString wsk = w.value(QStringLiteral("WSK")).toString().trimmed();
         const bool candidate = kind_ == u"W" || (!wsk.isEmpty() && kind_.contains(wsk));
         if (!candidate) continue;
-        if (!RegisterAllowed(w.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId, g.IsAdministrator))
+        if (!core::RegisterAllowed(w.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId, g.IsAdministrator))
             continue;
         const QString code = w.value(QStringLiteral("KIERUNEK")).toString();
-        ins.setParam(QStringLiteral("KIERUNEK"), fb::Value(code));
-        ins.setParam(QStringLiteral("NAZWA"), w.value(QStringLiteral("NAZWA")));
-        ins.setParam(QStringLiteral("KIER_SORT"), fb::Value(code.trimmed().rightJustified(width, u' ')));
-        ins.execute();
-        ++count;
+        rows.append({code, w.value(QStringLiteral("NAZWA")), code.trimmed().rightJustified(width, u' ')});
     }
     w.enableControls();
+    core::WriteWarehouseChoice(*tr_, rows);
     g.ChoiceContext.clear();
-    if (count == 0) {
+    if (rows.isEmpty()) {
         core::interaction().message(QStringLiteral("Brak uprawnień do wyboru magazynu "), QString());
         return false;
     }
@@ -113,18 +104,11 @@ void TfmWyborM::Filter(const QString& text) {
     core::FieldFilter f;
     const QString field = grid_->dataSet() ? grid_->selectedField() : QStringLiteral("KIERUNEK");
     if (field.isEmpty() || field.compare(QStringLiteral("KIERUNEK"), Qt::CaseInsensitive) == 0) {
-        if (!text.isEmpty()) {
-            f.condition = QStringLiteral("UPPER(KIERUNEK) LIKE :FLT_KIERUNEK");
-            f.params.append({QStringLiteral("FLT_KIERUNEK"), fb::Value(text.toUpper() + u'%')});
-        }
+        f = core::WarehouseCodeStartsWith(text);
     } else {
         f = FilterOnField(*ds_, field, text, QStringLiteral("="));
     }
-    ds_->setSql(QStringList{QStringLiteral("Select * from TEMP_KIER"),
-                            f.isEmpty() ? QString() : QStringLiteral("Where ") + f.condition,
-                            QStringLiteral("ORDER BY KIER_SORT")});
-    data::bind(*ds_, f.params);
-    ds_->open();
+    core::OpenWarehouseChoice(*ds_, f);
     if (!grid_->dataSet()) {
         grid_->setDataSet(ds_.get());
     }

@@ -1,5 +1,6 @@
 #include "ui/fWyborRekordu.h"
 
+#include "core/lookups/PickLists.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -166,56 +167,16 @@ void TfmWyborRekordu::Search(const QString& typed) {
     }
     const core::Globals& g = core::g();
     const bool digits = startsWithDigit(typed);
-    const QString name = typed.trimmed().toUpper();
     try {
         if (g.PickListQuery == u"PRAC") {
-            QStringList sql{QStringLiteral("Select KOD,NAZWISKO,IMIE from PRACOW ")};
-            if (!typed.isEmpty() && !digits) sql << QStringLiteral("WHERE Upper(Nazwisko) like :SZUKAJ");
-            sql << QStringLiteral("ORDER BY KOD");
-            if (!typed.isEmpty() && !digits) {
-                ds_.setSql(sql);
-                ds_.setParam(QStringLiteral("SZUKAJ"), fb::Value(u'%' + name + u'%'));
-                ds_.open();
-            } else if (!digits) {
-                ds_.setSql(sql);
-                ds_.open();
-            }
-            if (digits) ds_.locate(QStringLiteral("KOD"), {fb::Value(typed.trimmed().toInt())});
+            if (digits)
+                ds_.locate(QStringLiteral("KOD"), {fb::Value(typed.trimmed().toInt())});
+            else
+                core::OpenEmployeePick(ds_, typed);
             grid_->setFocus();
             return;
         }
-        QString first, codeCol, nameCol, last;
-        bool codeExact = false;
-        if (g.FormCommand == u"KONTA1") {
-            first = QStringLiteral("Select KONTO,NAZWA from ") + core::checkedIdentifier(QStringLiteral("KONTA") + g.ActiveYear);
-            codeCol = QStringLiteral("KONTO");
-            nameCol = QStringLiteral("NAZWA");
-        } else if (g.FormCommand == u"KONTA2") {
-            first = QStringLiteral("Select KONTO,OPIS_PL from HDKON");
-            codeCol = QStringLiteral("KONTO");
-            nameCol = QStringLiteral("OPIS_PL");
-        } else if (g.FormCommand == u"KONTA3") {
-            first = QStringLiteral("Select MPKHD,NMPKPL from HDMPK");
-            codeCol = QStringLiteral("MPKHD");
-            nameCol = QStringLiteral("NMPKPL");
-            codeExact = true;
-        } else {
-            return;
-        }
-        last = QStringLiteral("Order by ") + codeCol;
-        QStringList sql{first};
-        fb::Value v;
-        if (!typed.isEmpty() && digits) {
-            sql << QStringLiteral("WHERE ") + codeCol + (codeExact ? QStringLiteral("=:SZUKAJ") : QStringLiteral(" LIKE :SZUKAJ"));
-            v = codeExact ? fb::Value(typed.trimmed().toLongLong()) : fb::Value(typed + u'%');
-        } else if (!typed.isEmpty()) {
-            sql << QStringLiteral("WHERE UPPER(") + nameCol + QStringLiteral(") LIKE :SZUKAJ");
-            v = fb::Value(u'%' + name + u'%');
-        }
-        sql << last;
-        ds_.setSql(sql);
-        if (!v.isNull()) ds_.setParam(QStringLiteral("SZUKAJ"), v);
-        ds_.open();
+        core::OpenCodePick(ds_, g.FormCommand, g.ActiveYear, typed, digits);
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
     } catch (const std::invalid_argument&) {

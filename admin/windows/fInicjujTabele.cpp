@@ -1,6 +1,8 @@
 // The window "Inicjowanie tabel": the structure check piece by piece.
 #include "admin/windows/fInicjujTabele.h"
 
+#include "admin/StructureCheck.h"
+
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"

@@ -31,13 +31,6 @@ public:
     // ---- the operations ----
     // The full check, ending with the message "Tabele i procedury przygotowane".
     static void CheckStructure(core::TdmBazaFB& dm);
-    // Drops every procedure whose name begins with a temporary prefix.
-    static void DropTemporaryProcedures(core::TdmBazaFB& dm);
-    static bool IsTemporaryProcedure(const QString& name);
-    // Grants every operator of MYUSERS his roles: "ROLA_STARTOWA", his working
-    // role, and the administrator role only with the administrator flag.
-    // Nothing is granted with the admin option.
-    static void GrantRolesToAllUsers(core::TdmBazaFB& dm);
     // The year tables of the full check for year y, in its order.
     static QStringList FullCheckYearTables(int y);
     // The tables offered by the table check, sorted.
@@ -53,15 +46,6 @@ public:
     // Year tables and procedures of each year from `from` to `to`; the active
     // month is restored afterwards.
     static void CheckYearRange(core::TdmBazaFB& dm, int from, int to);
-    // Whether a trigger or procedure name belongs to the year text or an older
-    // one: its last four characters are a year not after it, or it holds the
-    // year followed by "_".
-    static bool IsOldYearObject(const QString& name, const QString& year);
-    // Drops the triggers, then the procedures, of that year and older that the
-    // object registry marks as this system's own; answers the names dropped.
-    // One that is refused (still used by another of them) is tried again
-    // after the rest; only the refusals that remain are shown.
-    static QStringList DropOldYearObjects(core::TdmBazaFB& dm, const QString& year);
 
     // ---- the window ----
     QCheckBox* CB1 = nullptr;

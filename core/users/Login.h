@@ -6,6 +6,10 @@
 #include <QString>
 #include <functional>
 
+namespace fb {
+class Database;
+}
+
 namespace core {
 
 // Logs the operator in: without the dialog when the command line carries a
@@ -28,5 +32,30 @@ QString StartupRoleName(); // "ROLA_STARTOWA"
 
 // The message of a correct login of a blocked account.
 QString BlockedAccountMessage();
+
+// The operator's row as the login reads it through P_DANEUSERA; found is
+// false when the procedure answers no row. A refusal passes as fb::Error.
+struct LoginOperatorRow {
+    bool found = false;
+    int iduz = 0;
+    QString login, surname, firstName;
+    int administrator = 0, ledger = 0; // USRADMIN, FK
+};
+LoginOperatorRow ReadLoginOperator(fb::Database& db, const QString& login);
+// The role stored in the operator's row (empty when none).
+QString StoredOperatorRole(fb::Database& db, int iduz);
+// The role the connection works under (CURRENT_ROLE), trimmed.
+QString CurrentConnectionRole(fb::Database& db);
+// The build stamp of the program that last brought the database's tables and
+// procedures up to date (WERSJA, row 1); empty when it cannot be read.
+QString StoredBuildStamp(fb::Database& db);
+
+// The login log database (LBAZA.GDB in logDbPath): writes one LOGINY row of
+// the attempt of the typed login with its outcome, and answers BLOKADA_FK of
+// the logged user's BLOKADA row when checkBlock (0 when there is none or it
+// could not be read). The table BLOKADA is made first when the log lacks it.
+// Errors are shown; the login goes on.
+int LogLoginAttempt(const QString& server, const QString& logDbPath, const QString& typedLogin,
+                    const QString& outcome, bool checkBlock);
 
 } // namespace core

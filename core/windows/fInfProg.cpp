@@ -1,5 +1,6 @@
 #include "core/windows/fInfProg.h"
 
+#include "core/users/Login.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
@@ -83,8 +84,7 @@ void TfmInfProg::FormShow() {
     lbPlik->setText(QCoreApplication::applicationFilePath());
     setWindowTitle(QStringLiteral("Wersja: ") + core::ProgramVersionText() +
                    core::PadLeft(core::AboutTextParameter(), QStringLiteral(" "), 60));
-    const QString stored = core::dmBazaFB().QueryString(QStringLiteral("select dataexe from wersja where lp=1"),
-                                                        QStringLiteral("DATAEXE"));
+    const QString stored = core::StoredBuildStamp(core::dmBazaFB().IBDatabaseZORV());
     if (stored != core::BuildStamp()) {
         const QString line =
             QStringLiteral("Aktualna wersja: ") + stored + QStringLiteral(", używasz ") + core::BuildStamp();

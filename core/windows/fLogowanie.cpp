@@ -5,6 +5,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/users/Login.h"
 #include "platform/db/Statements.h"
 
 #include <QCoreApplication>
@@ -23,12 +24,6 @@ namespace {
 
 const QString kSysdba = QStringLiteral("SYSDBA");
 const QString kCorrect = QStringLiteral("Logowanie prawidłowe");
-
-// One value of the main connection, in a transaction of its own.
-fb::Value readOne(fb::Database& db, const QString& sql, const QString& param, const fb::Value& value) {
-    const auto row = fb::readRow(db, sql, param.isEmpty() ? fb::Params{} : fb::Params{{param, value}});
-    return row ? row->at(0) : fb::Value();
-}
 
 } // namespace
 
@@ -157,29 +152,15 @@ bool TfmLogowanie::TryLogin() {
             return false;
         }
         fb::Database& db = dm.IBDatabaseZORV();
-        QString loguz, surname, firstName;
-        int iduz = 0, usrAdmin = 0, fk = 0;
+        LoginOperatorRow op;
         try {
-            fb::Transaction tr(db);
-            fb::Query q(db, tr);
-            q.setSql(QStringLiteral(
-                "SELECT IDUZ, LOGUZ, NAZWISKO, IMIE, USRADMIN, FK FROM P_DANEUSERA(:PLOGUZ)"));
-            q.setParam(QStringLiteral("PLOGUZ"), gl.DbUserName);
-            q.open();
-            if (!q.eof()) {
-                iduz = static_cast<int>(q.field(QStringLiteral("IDUZ")).toInt());
-                loguz = q.field(QStringLiteral("LOGUZ")).toString();
-                surname = q.field(QStringLiteral("NAZWISKO")).toString();
-                firstName = q.field(QStringLiteral("IMIE")).toString();
-                usrAdmin = static_cast<int>(q.field(QStringLiteral("USRADMIN")).toInt());
-                fk = static_cast<int>(q.field(QStringLiteral("FK")).toInt());
-            }
-            q.unprepare();
-            tr.commit();
+            op = ReadLoginOperator(db, gl.DbUserName);
         } catch (const fb::Error& e) {
             refuse(e.textFromSecondLine());
             return false;
         }
+        const QString loguz = op.login, surname = op.surname, firstName = op.firstName;
+        const int iduz = op.iduz, usrAdmin = op.administrator, fk = op.ledger;
         if (loguz.trimmed() != gl.DbUserName.trimmed()) {
             refuse(QStringLiteral("Nie ma takiego użytkownika programu"));
             return false;
@@ -195,8 +176,7 @@ bool TfmLogowanie::TryLogin() {
 
         QString role;
         try {
-            role = readOne(db, QStringLiteral("Select ROLA from MYUSERS where IDUZ=:ID"), QStringLiteral("ID"), iduz)
-                       .toString();
+            role = StoredOperatorRole(db, iduz);
         } catch (const fb::Error& e) {
             interaction().message(e.textFromSecondLine());
             dm.Disconnect();
@@ -212,10 +192,7 @@ bool TfmLogowanie::TryLogin() {
         // was not granted to the account: such a connection is refused.
         QString current;
         try {
-            current = readOne(dm.IBDatabaseZORV(), QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE"),
-                              QString(), {})
-                          .toString()
-                          .trimmed();
+            current = CurrentConnectionRole(dm.IBDatabaseZORV());
         } catch (const fb::Error&) {
         }
         if (current.compare(role, Qt::CaseInsensitive) != 0) {
@@ -234,8 +211,7 @@ bool TfmLogowanie::TryLogin() {
     LoginResult = true;
     done(QDialog::Accepted);
 
-    const QString stored = dm.QueryString(QStringLiteral("select dataexe from WERSJA where lp=1"),
-                                          QStringLiteral("dataExe"));
+    const QString stored = StoredBuildStamp(dm.IBDatabaseZORV());
     if (stored != BuildStamp())
         dm.LogOperation(QStringLiteral("WERSJA"), QStringLiteral("Logowanie FK"),
                         QStringLiteral("Aktualne tabele i proc.: ") + stored + QStringLiteral(",odpalona ") +
@@ -244,58 +220,8 @@ bool TfmLogowanie::TryLogin() {
 }
 
 int TfmLogowanie::LogLoginAttempt(const QString& server, const QString& logDbPath, const QString& outcome) {
-    const QString windowsUser = QString::fromLocal8Bit(qgetenv("USER")).trimmed();
-    const QString computer = QSysInfo::machineHostName().trimmed().left(15);
-    const QString path = WithTrailingSeparator(logDbPath) + QStringLiteral("LBAZA.GDB");
-    int blocked = 0;
-    fb::Database log;
-    try {
-        // The log database's account is a setting; no password is built in.
-        fb::ConnectParams cp;
-        cp.user = ParamStore().ReadIniString(QStringLiteral("LBazaUzytkownik"), QStringLiteral("LBAZA"));
-        cp.password = ParamStore().ReadIniString(QStringLiteral("LBazaHaslo"), QString());
-        log.attach(fb::Database::joinName(server, path), cp);
-        {
-            fb::Transaction tr(log);
-            fb::Query q(log, tr);
-            q.setSql(QStringLiteral("INSERT INTO LOGINY (LOG_WIN, LOGIN, DATA_WPISU, KOMENTARZ, NAZWA_KOMP, PROGRAM) "
-                                    "VALUES(:LOG_WIN,:LOGIN,CURRENT_TIMESTAMP,:KOMENTARZ,:NAZWA_KOMP,'FK')"));
-            q.setParam(QStringLiteral("LOG_WIN"), windowsUser);
-            q.setParam(QStringLiteral("LOGIN"), edIdent->text());
-            q.setParam(QStringLiteral("KOMENTARZ"), outcome);
-            q.setParam(QStringLiteral("NAZWA_KOMP"), computer);
-            q.execute();
-            q.unprepare();
-            tr.commit();
-        }
-        // The table of blocked accounts is made before it is read, so that a
-        // log database without it stops nobody's login.
-        try {
-            fb::Transaction tr(log);
-            fb::Query q(log, tr);
-            q.setSql(QStringLiteral("CREATE TABLE BLOKADA(LOGIN VARCHAR(20),BLOKADA_FK INTEGER, DATA_BLOK DATE ,"
-                                    "DATA_ODBLOK DATE,LOGIN_ODBLOK VARCHAR(20))"));
-            q.execute();
-            q.unprepare();
-            tr.commit();
-        } catch (const fb::Error&) {
-            // the table exists
-        }
-        if (outcome == kCorrect && g().DbUserName != kSysdba) {
-            fb::Transaction tr(log);
-            fb::Query q(log, tr);
-            q.setSql(QStringLiteral("Select BLOKADA_FK from BLOKADA WHERE LOGIN=:LOGIN"));
-            q.setParam(QStringLiteral("LOGIN"), g().DbUserName);
-            for (q.open(); !q.eof(); q.next())
-                if (q.field(0).toInt() == 1) blocked = 1;
-            q.unprepare();
-            tr.commit();
-        }
-    } catch (const fb::Error& e) {
-        interaction().message(server + u':' + path + u'\n' + e.textFromSecondLine());
-    }
-    log.detach();
-    return blocked;
+    return core::LogLoginAttempt(server, logDbPath, edIdent->text(), outcome,
+                                 outcome == kCorrect && g().DbUserName != kSysdba);
 }
 
 bool ShowLoginWindow(const QString& caption) {

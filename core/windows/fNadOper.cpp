@@ -1,5 +1,7 @@
 #include "core/windows/fNadOper.h"
 
+#include "core/users/Operators.h"
+
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
@@ -104,7 +106,6 @@ void TfmNadOper::setAllWithout(bool on) {
 }
 
 void TfmNadOper::FormShow() {
-    static const char* const orders[] = {" Order BY LOGUZ", " Order by NazUZ", " Order by PROFIL,NazUz"};
     int order = ui::ShowAlert(
         0, 0, QStringLiteral("Jak posortować wykaz ?"), QStringLiteral("Jak posortować wykaz?"),
         {QStringLiteral(" &1Login "), QStringLiteral(" &2Nazwisko "), QStringLiteral(" &3Profil+Nazwisko ")},
@@ -112,23 +113,14 @@ void TfmNadOper::FormShow() {
     if (order < 0 || order > 2) order = 0;
     const QString text = ds_.value(column_).toString();
     clbOperatorzy->clear();
-    core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Transaction tr(dm.IBDatabaseZORV());
-    fb::Query q(dm.IBDatabaseZORV(), tr);
-    q.setSql(QStringLiteral("Select IDUZ,LOGUZ,PROFIL,NAZUZ,IMIE FROM MYUSERS WHERE TYP=0") +
-             QLatin1String(orders[order]));
     const QString blank = QStringLiteral(" ");
-    for (q.open(); !q.eof(); q.next()) {
-        const int id = static_cast<int>(q.field(0).toInt());
-        auto* item = new QListWidgetItem(
-            PadRightCut(q.field(1).toString(), blank, 20) + PadRightCut(q.field(2).toString(), blank, 20) +
-                blank + PadRightCut(q.field(3).toString(), blank, 30) + u':' + QString::number(id),
-            clbOperatorzy);
+    for (const core::OperatorListRow& op : core::OperatorsSorted(order)) {
+        auto* item = new QListWidgetItem(PadRightCut(op.login, blank, 20) + PadRightCut(op.profile, blank, 20) +
+                                             blank + PadRightCut(op.name, blank, 30) + u':' + QString::number(op.iduz),
+                                         clbOperatorzy);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(!text.isEmpty() && OperatorAssigned(text, id) ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(!text.isEmpty() && OperatorAssigned(text, op.iduz) ? Qt::Checked : Qt::Unchecked);
     }
-    q.unprepare();
-    tr.commit();
     if (text.isEmpty()) {
         cbReszta->setChecked(false);
         cbWszyscy->setChecked(!lockMode_);

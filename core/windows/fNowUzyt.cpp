@@ -4,6 +4,7 @@
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
+#include "core/users/Operators.h"
 #include "core/users/Secrets.h"
 #include "core/users/dDM.h"
 #include "core/windows/fLogowanie.h"
@@ -24,12 +25,6 @@
 namespace admin {
 
 namespace {
-
-QStringList column(fb::Database& db, const QString& sql) {
-    QStringList out;
-    for (const fb::Value& v : fb::readColumn(db, sql)) out << v.toString();
-    return out;
-}
 
 int flag(const QCheckBox* b) {
     return b->isChecked() ? 1 : 0;
@@ -108,28 +103,14 @@ TfmNowUzyt::TfmNowUzyt(QWidget* parent) : QDialog(parent) {
     cbFSK->setVisible(core::UsesOrderNotice());
 }
 
-QStringList TfmNowUzyt::RoleChoices() {
-    const QString admin = core::AdminRoleName(), working = core::WorkingRoleName();
-    QStringList roles{QString(), admin, working};
-    for (const QString& r : column(core::dmBazaFB().IBDatabaseZORV(),
-                                   QStringLiteral("SELECT RTRIM(RDB$ROLE_NAME) As ROLA FROM RDB$ROLES"))) {
-        const QString role = r.trimmed().toUpper();
-        // The server's own roles are never an operator's working role.
-        if (role == admin || role == working || role == core::StartupRoleName() ||
-            role.startsWith(QStringLiteral("RDB$")))
-            continue;
-        roles << role;
-    }
-    return roles;
-}
+QStringList TfmNowUzyt::RoleChoices() { return core::OperatorRoleChoices(); }
 
 void TfmNowUzyt::FormShow() {
     cbRola->clear();
     cbRola->addItems(RoleChoices());
     cbProfil->clear();
     cbProfil->addItem(QString());
-    cbProfil->addItems(column(core::dmBazaFB().IBDatabaseZORV(),
-                              QStringLiteral("SELECT PROFIL FROM MYUSERS WHERE TYP=1 ORDER BY PROFIL")));
+    cbProfil->addItems(core::ProfileNames());
     if (!editing_) {
         for (QLineEdit* e : {edNazwisko, edLogin, edHaslo, edHaslo2, edEmail, edUwagi})
             e->clear();
@@ -212,18 +193,7 @@ void TfmNowUzyt::btnZapiszClick() {
     }
     // Every operator counts, not only those the list's filter shows: a second
     // row for one login would share the first one's account.
-    fb::Database& db = dm.IBDatabaseZORV();
-    bool found = false;
-    {
-        fb::Transaction tr(db);
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral("SELECT COUNT(*) FROM MYUSERS WHERE TYP=0 AND LOGUZ=:L"));
-        q.setParam(QStringLiteral("L"), login);
-        q.open();
-        found = q.field(0).toInt() > 0;
-        q.unprepare();
-        tr.commit();
-    }
+    const bool found = core::OperatorLoginTaken(login);
     const QString first = edImie->text(), surname = edNazwisko->text();
     if (found) {
         ui.message(QStringLiteral("Wpisz niepowtarzalny identyfikator"));
@@ -257,46 +227,24 @@ void TfmNowUzyt::InsertOperator() {
     core::TdmBazaFB& dm = core::dmBazaFB();
     fb::Database& db = dm.IBDatabaseZORV();
     const QString login = edLogin->text();
-    {
-        fb::Transaction tr(db);
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral(
-            "INSERT INTO "
-            "MYUSERS(NAZWISKO,IMIE,NAZUZ,LOGUZ,TYP,PROFIL,DATAHAS,STATUS,EMAIL,UWAGI,HANDEL,FK,ST,KONTAKTY,"
-            "USRADMIN,ZAKLAD,AKWIZYTOR,OP_SWR,WARUN_ASORT,ID_OBCE,ROLA,CENY,KIERUNKI,REJESTRY,PEF_LOGIN)"
-            "VALUES(:NAZWISKO,:IMIE,:NAZUZ,:LOGUZ,:TYP,:PROFIL,:DATAHAS,:STATUS,:EMAIL,:UWAGI,:HANDEL,:FK,:"
-            "ST,:KONTAKTY,"
-            ":USRADMIN,:ZAKLAD,:AKWIZYTOR,:OP_SWR,:WARUN_ASORT,:ID_OBCE,:ROLA,:CENY,:KIERUNKI,:REJESTRY,:PEF_"
-            "LOGIN)"));
-        q.setParam(QStringLiteral("NAZWISKO"), edNazwisko->text());
-        q.setParam(QStringLiteral("IMIE"), edImie->text());
-        q.setParam(QStringLiteral("NAZUZ"), edNazwisko->text() + u' ' + edImie->text());
-        q.setParam(QStringLiteral("LOGUZ"), login);
-        q.setParam(QStringLiteral("TYP"), 0);
-        q.setParam(QStringLiteral("PROFIL"), cbProfil->currentText());
-        q.setParam(QStringLiteral("DATAHAS"), QDateTime::currentDateTime().date());
-        q.setParam(QStringLiteral("STATUS"), edStatus->text());
-        q.setParam(QStringLiteral("EMAIL"), edEmail->text());
-        q.setParam(QStringLiteral("UWAGI"), edUwagi->text());
-        q.setParam(QStringLiteral("HANDEL"), flag(cbHandel));
-        q.setParam(QStringLiteral("FK"), flag(cbFK));
-        q.setParam(QStringLiteral("ST"), 0);
-        q.setParam(QStringLiteral("KONTAKTY"), 0);
-        q.setParam(QStringLiteral("USRADMIN"), flag(cbAdmin));
-        q.setParam(QStringLiteral("ZAKLAD"), edZaklad->text());
-        q.setParam(QStringLiteral("AKWIZYTOR"), QString());
-        q.setParam(QStringLiteral("OP_SWR"), edOpSwr->text());
-        q.setParam(QStringLiteral("WARUN_ASORT"), edWarunAsort->text());
-        q.setParam(QStringLiteral("ID_OBCE"), QStringLiteral("0"));
-        q.setParam(QStringLiteral("ROLA"), chosenRole());
-        q.setParam(QStringLiteral("CENY"), 0);
-        q.setParam(QStringLiteral("KIERUNKI"), 0);
-        q.setParam(QStringLiteral("REJESTRY"), flag(cbRejestry));
-        q.setParam(QStringLiteral("PEF_LOGIN"), edPefLogin->text());
-        q.execute();
-        q.unprepare();
-        tr.commit();
-    }
+    core::NewOperatorRow row;
+    row.surname = edNazwisko->text();
+    row.firstName = edImie->text();
+    row.login = login;
+    row.profile = cbProfil->currentText();
+    row.status = edStatus->text();
+    row.email = edEmail->text();
+    row.notes = edUwagi->text();
+    row.trade = flag(cbHandel);
+    row.ledger = flag(cbFK);
+    row.administrator = flag(cbAdmin);
+    row.plant = edZaklad->text();
+    row.salesRegisterOperator = edOpSwr->text();
+    row.goodsCondition = edWarunAsort->text();
+    row.role = chosenRole();
+    row.registers = flag(cbRejestry);
+    row.pefLogin = edPefLogin->text();
+    core::InsertOperatorRow(row);
     storePefPassword(login);
     core::TDM& rights = core::DM();
     data::DataSet& users = rights.tblFirUz();

@@ -138,22 +138,11 @@ TFmParamFK::TFmParamFK(QWidget* parent) : QDialog(parent) {
     banks_ = std::make_unique<data::DataSet>();
     banks_->setObjectName(QStringLiteral("IBTblNaszeBanki"));
     banks_->setDatabase(&db, tr_.get());
-    banks_->setSql(QStringLiteral("select * from NASZBANK ORDER BY NR"));
-    const QString bankColumns = QStringLiteral("NAZWA,KONTO,TEKST,ID_EXP,SWIFT,REJESTR,NIEAKTYWNY,SC_EXP");
-    banks_->setInsertSql(QStringLiteral("INSERT INTO NASZBANK(NR,%1) VALUES(:NR,:%2)")
-                             .arg(bankColumns, QString(bankColumns).replace(u',', QStringLiteral(",:"))));
-    QStringList sets;
-    for (const QString& c : bankColumns.split(u',')) sets << c + QStringLiteral("=:") + c;
-    banks_->setModifySql(QStringLiteral("UPDATE NASZBANK SET NR=:NR,") + sets.join(u',') +
-                         QStringLiteral(" WHERE NR=:OLD_NR"));
-    banks_->setDeleteSql(QStringLiteral("DELETE FROM NASZBANK WHERE NR=:OLD_NR"));
+    admin::SetUpOwnBankRows(*banks_);
     statFa_ = std::make_unique<data::DataSet>();
     statFa_->setObjectName(QStringLiteral("tblStatFa"));
     statFa_->setDatabase(&db, tr_.get());
-    statFa_->setSql(QStringLiteral("select * from STAT_FA order by STATUS"));
-    statFa_->setInsertSql(QStringLiteral("INSERT INTO STAT_FA(STATUS,OPIS) VALUES(:STATUS,:OPIS)"));
-    statFa_->setModifySql(QStringLiteral("UPDATE STAT_FA SET STATUS=:STATUS,OPIS=:OPIS WHERE STATUS=:OLD_STATUS"));
-    statFa_->setDeleteSql(QStringLiteral("DELETE FROM STAT_FA WHERE STATUS=:OLD_STATUS"));
+    admin::SetUpInvoiceStatusRows(*statFa_);
     counters_ = std::make_unique<TCounterRows>(db);
 
     buildPages();
@@ -172,12 +161,7 @@ TFmParamFK::TFmParamFK(QWidget* parent) : QDialog(parent) {
         lata.close();
         if (lata.transaction()->active()) lata.transaction()->commit();
         lata.transaction()->start();
-        lata.setSql(QStringLiteral("select * from LATA ORDER BY ROK,MC"));
-        lata.setInsertSql(QStringLiteral("INSERT INTO LATA(ROK,MC,ROK_OBRACH,NR_MC) VALUES (:ROK,:MC,:ROK_OBRACH,:NR_MC)"));
-        lata.setModifySql(QStringLiteral("UPDATE LATA  SET ROK=:ROK, MC=:MC,ROK_OBRACH=:ROK_OBRACH,NR_MC=:NR_MC "
-                                         "WHERE ROK=:OLD_ROK AND MC=:OLD_MC"));
-        // The calendar is emptied only where the ledger module does it.
-        lata.setDeleteSql(QString());
+        admin::SetUpCalendarRows(lata);
         lata.open();
         FillEmptyCalendar(lata, core::g().ActiveMonth.mid(2, 4).toInt());
     }

@@ -7,6 +7,7 @@
 #include "base/interaction/Interaction.h"
 #include "platform/widgets/MainFrame.h"
 #include "core/params/InstallationProfile.h"
+#include "core/users/Operators.h"
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -143,9 +144,7 @@ TfmUserLista::TfmUserLista() : QWidget(nullptr) {
     pl->addWidget(dbgProfile, 1);
     members_ = std::make_unique<data::DataSet>();
     members_->setDatabase(&core::dmBazaFB().IBDatabaseZORV(), &rights.IBTRUsers());
-    members_->setSql(QStringList{QStringLiteral("Select LOGUZ,NAZWISKO,IMIE,DATAHAS,IDUZ,PROFIL"),
-                                 QStringLiteral(" from MYUSERS WHERE TYP=0 AND PROFIL=:PROFIL"),
-                                 QStringLiteral(" ORDER BY NAZWISKO")});
+    core::SetUpProfileMembers(*members_);
     dbgCzlonkowie = new widgets::DBGrid(profilesTab);
     dbgCzlonkowie->setObjectName(QStringLiteral("dbgCzlonkowie"));
     dbgCzlonkowie->setReadOnly(true);
@@ -380,24 +379,9 @@ void TfmUserLista::btnHistoriaClick() {
     const int answer = ui::ShowAlert(
         0, 0, QStringLiteral("Twój wybór "), QStringLiteral("Jakie uprawnienia pokazać ? "),
         {QStringLiteral(" &1Operatorzy "), QStringLiteral(" &2Profile"), QStringLiteral(" &3Wszystko ")}, 0);
-    const QString program = QString::number(core::TDM::ProgramNumber);
-    QString where;
-    switch (answer) {
-    case 0:
-        where = QStringLiteral("WHERE TYP=0 AND NR_PROGRAMU=") + program;
-        break;
-    case 1:
-        where = QStringLiteral("WHERE TYP=1 AND NR_PROGRAMU=") + program;
-        break;
-    case 2:
-        where = QStringLiteral("WHERE NR_PROGRAMU=") + program;
-        break;
-    default:
-        return;
-    }
+    if (answer < 0 || answer > 2) return;
     auto* source = new HistorySource(core::dmBazaFB().IBDatabaseZORV());
-    source->ds.setSql(
-        QStringList{QStringLiteral("select * from VPRAWA_USER"), where, QStringLiteral("ORDER BY IDUZ")});
+    core::SetUpRightsHistory(source->ds, answer);
     try {
         source->ds.open();
     } catch (...) {
@@ -415,34 +399,10 @@ void TfmUserLista::btnHistoriaClick() {
 }
 
 void TfmUserLista::btnZapiszProfilClick() {
-    core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Database& db = dm.IBDatabaseZORV();
     const QString name = edProfil->text();
     const int keptUser = core::DM().tblFirUz().recNo() >= 0 ? idOf(core::DM().tblFirUz()) : 0;
     try {
-        fb::Transaction tr(db);
-        fb::Query q(db, tr);
-        if (newProfile_) {
-            q.setSql(QStringLiteral(
-                "INSERT INTO MYUSERS(NAZWISKO,IMIE,NAZUZ,LOGUZ,TYP,PROFIL,DATAHAS,STATUS,EMAIL,UWAGI,"
-                "HANDEL,FK,ST,KONTAKTY,USRADMIN)VALUES(:NAZWISKO,:IMIE,:NAZUZ,:LOGUZ,1,:PROFIL,"
-                ":DATAHAS,:STATUS,:EMAIL,:UWAGI,:HANDEL,:FK,:ST,:KONTAKTY,:USRADMIN)"));
-            for (const char* c : {"NAZWISKO", "IMIE", "NAZUZ", "LOGUZ", "STATUS", "EMAIL", "UWAGI"})
-                q.setParam(QLatin1String(c), QString());
-            for (const char* c : {"ST", "KONTAKTY", "USRADMIN"})
-                q.setParam(QLatin1String(c), 0);
-            q.setParam(QStringLiteral("DATAHAS"), QDate::currentDate());
-        } else {
-            q.setSql(QStringLiteral(
-                "UPDATE MYUSERS SET PROFIL=:PROFIL,HANDEL=:HANDEL,FK=:FK WHERE PROFIL=:OLDPROFIL"));
-            q.setParam(QStringLiteral("OLDPROFIL"), oldProfile_);
-        }
-        q.setParam(QStringLiteral("PROFIL"), name);
-        q.setParam(QStringLiteral("HANDEL"), cbProfilMAG->isChecked() ? 1 : 0);
-        q.setParam(QStringLiteral("FK"), cbProfilFK->isChecked() ? 1 : 0);
-        q.execute();
-        q.unprepare();
-        tr.commit();
+        core::SaveProfile(newProfile_, name, oldProfile_, cbProfilMAG->isChecked(), cbProfilFK->isChecked());
         Odswiez();
         core::DM().tblProfile().locate(QStringLiteral("PROFIL"), {name});
         positionOn(core::DM().tblFirUz(), keptUser);

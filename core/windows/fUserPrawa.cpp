@@ -7,6 +7,7 @@
 #include "base/interaction/Interaction.h"
 #include "platform/widgets/MainFrame.h"
 #include "core/params/InstallationProfile.h"
+#include "core/users/Operators.h"
 #include "core/users/dDM.h"
 #include "core/windows/MenuRights.h"
 #include "platform/data/DataSet.h"
@@ -264,18 +265,9 @@ void TfmUserPrawa::FormShow() {
     // administrator who edits them.
     keptAdministrator_ = gl.IsAdministrator;
     gl.IsAdministrator = false;
-    core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Transaction tr(dm.IBDatabaseZORV());
-    fb::Query q(dm.IBDatabaseZORV(), tr);
-    q.setSql(QStringLiteral("select LOGUZ, NAZUZ, PROFIL from MYUSERS where IDUZ=:ID"));
-    q.setParam(QStringLiteral("ID"), gl.UserId);
-    q.open();
-    if (!q.eof()) {
-        lbTytul->setText(gl.RightsHolderKind == 2 ? QStringLiteral("PROFIL:") + q.field(2).toString()
-                                                  : q.field(0).toString() + u' ' + q.field(1).toString());
-    }
-    q.unprepare();
-    tr.commit();
+    if (const auto holder = core::ReadHolderNames(gl.UserId))
+        lbTytul->setText(gl.RightsHolderKind == 2 ? QStringLiteral("PROFIL:") + holder->profile
+                                                  : holder->login + u' ' + holder->name);
     ZaladujPrawa();
     loadLetters();
 }
@@ -400,22 +392,7 @@ void TfmUserPrawa::KopiujPrawa() {
 }
 
 void TfmUserPrawa::RefreshRightsCatalogue() {
-    core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db);
-    // One statement prepared once: the catalogue's key is the program and the right.
-    fb::Query write(db, tr);
-    write.setSql(QStringLiteral("UPDATE OR INSERT INTO PRAWA_ID(NR_PROGRAMU,IDPRAWA,OPIS) "
-                                "VALUES(:NR_PROGRAMU,:IDPRAWA,:OPIS) MATCHING(NR_PROGRAMU,IDPRAWA)"));
-    for (const QString& line : lines_) {
-        if (!line.trimmed().startsWith(QStringLiteral("P_"))) continue;
-        write.setParam(QStringLiteral("NR_PROGRAMU"), core::TDM::ProgramNumber);
-        write.setParam(QStringLiteral("IDPRAWA"), line.left(15).trimmed());
-        write.setParam(QStringLiteral("OPIS"), line.mid(25, 45));
-        write.execute();
-    }
-    write.unprepare();
-    tr.commit();
+    core::RefreshRightsCatalogue(lines_);
 }
 
 void TfmUserPrawa::Zamknij() {
@@ -456,11 +433,7 @@ TfmWyborUser::TfmWyborUser(QWidget* parent) : QDialog(parent) {
     holders_ = std::make_unique<data::DataSet>();
     holders_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
     const bool profiles = core::g().RightsHolderKind == 2;
-    holders_->setSql(
-        profiles ? QStringLiteral("Select PROFIL,IDUZ From MYUSERS Where TYP=1 AND IDUZ<>:ID Order by PROFIL")
-                 : QStringLiteral("Select LOGUZ,NAZWISKO,IMIE,IDUZ From MYUSERS Where TYP=0 AND IDUZ<>:ID "
-                                  "Order by nazwisko"));
-    holders_->setParam(QStringLiteral("ID"), core::g().UserId);
+    core::SetUpOtherHolders(*holders_, profiles, core::g().UserId);
     holders_->open();
     if (data::Field* f = holders_->findField(QStringLiteral("IDUZ"))) f->visible = false;
     auto* lay = new QVBoxLayout(this);

@@ -6,6 +6,7 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/users/OperatorPasswords.h"
 #include "core/users/Rights.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Buttons.h"
@@ -24,18 +25,6 @@ namespace core {
 
 namespace {
 
-const QString kSection = QStringLiteral("FK");
-
-int globalInt(const char* name, int def) {
-    QVariant v;
-    ParamStore().ReadGlobalValue(QString::fromLatin1(name), kSection, def, KindInteger, v);
-    return v.toInt();
-}
-
-void writeGlobalInt(const char* name, int value) {
-    ParamStore().WriteGlobalValue(QString::fromLatin1(name), kSection, value, KindInteger);
-}
-
 QLineEdit* masked(QWidget* parent) {
     auto* e = new QLineEdit(parent);
     e->setEchoMode(QLineEdit::Password);
@@ -49,55 +38,6 @@ QSpinBox* number(QWidget* parent, int from, int to) {
 }
 
 } // namespace
-
-PasswordPolicy PasswordPolicy::Load() {
-    PasswordPolicy p;
-    p.changeDays = globalInt("DniZmianyHasla", 9999);
-    p.minLength = globalInt("MinDlugoscHasla", 6);
-    p.uniqueCount = globalInt("IleUnikalnychHasel", 4);
-    p.privateChanges = globalInt("HaslaPrywatne", 0);
-    return p;
-}
-
-void PasswordPolicy::Store() const {
-    writeGlobalInt("DniZmianyHasla", changeDays);
-    writeGlobalInt("MinDlugoscHasla", minLength);
-    writeGlobalInt("IleUnikalnychHasel", uniqueCount);
-    writeGlobalInt("HaslaPrywatne", privateChanges == 1 ? 1 : 0);
-}
-
-OperatorData ReadOperatorData(const QString& login) {
-    OperatorData d;
-    TdmBazaFB& dm = dmBazaFB();
-    fb::Transaction tr(dm.IBDatabaseZORV());
-    fb::Query q(dm.IBDatabaseZORV(), tr);
-    q.setSql(QStringLiteral("SELECT IDUZ, NAZWISKO, IMIE, EMAIL, DATAHAS FROM P_DANEUSERA(:PLOGUZ)"));
-    q.setParam(QStringLiteral("PLOGUZ"), login.trimmed().toUpper());
-    q.open();
-    if (!q.eof() && !q.field(QStringLiteral("IDUZ")).isNull()) {
-        d.found = true;
-        d.iduz = static_cast<int>(q.field(QStringLiteral("IDUZ")).toInt());
-        d.surname = q.field(QStringLiteral("NAZWISKO")).toString().trimmed();
-        d.firstName = q.field(QStringLiteral("IMIE")).toString().trimmed();
-        d.email = q.field(QStringLiteral("EMAIL")).toString().trimmed();
-        if (!q.field(QStringLiteral("DATAHAS")).isNull()) d.passwordDate = q.field(QStringLiteral("DATAHAS")).toDate();
-    }
-    q.unprepare();
-    tr.commit();
-    return d;
-}
-
-int MinimumPasswordLength(int configured, bool administrator) {
-    return StrictPasswordPolicy() && administrator ? 10 : configured;
-}
-
-QString PasswordRuleRefusal(const QString& password, int minLength, const QString& lettersText) {
-    if (password.size() < minLength)
-        return QStringLiteral("Nowe hasło musi mieć conajmniej ") + QString::number(minLength) +
-               QStringLiteral(" znaków");
-    if (StrictPasswordPolicy() && !PasswordHasLettersAndDigits(password)) return lettersText;
-    return {};
-}
 
 // ---- TfmZmHasFB ----
 
@@ -170,47 +110,11 @@ void TfmZmHasFB::LoadOperator() {
     edNazwisko->setText(d.surname);
     edImie->setText(d.firstName);
     edEmail->setText(d.email);
-    iduz_ = d.iduz;
     // The server administrator's account has no operator row and no expiry.
     lbTermin->setVisible(d.found);
     lbTermin->setText(d.passwordDate.isValid() ? d.passwordDate.addDays(edDniZmiany->value()).toString(
                                                      QStringLiteral("dd.MM.yyyy"))
                                                : QString());
-}
-
-bool TfmZmHasFB::PasswordIsFresh(const QString& login, const QString& password) {
-    const int count = globalInt("IleUnikalnychHasel", 4);
-    const QString candidate = password.trimmed();
-    TdmBazaFB& dm = dmBazaFB();
-    fb::Transaction tr(dm.IBDatabaseZORV());
-    fb::Query q(dm.IBDatabaseZORV(), tr);
-    // The server gives a login its own history only (an administrator any login's).
-    q.setSql(QStringLiteral("SELECT HASLO FROM P_MOJE_HASLA(:LOGUZ)"));
-    q.setParam(QStringLiteral("LOGUZ"), login.trimmed().toUpper());
-    bool fresh = true;
-    int n = 0;
-    for (q.open(); fresh && !q.eof() && n < count; q.next(), ++n)
-        if (PasswordMatchesHash(candidate, q.field(0).toString().trimmed())) fresh = false;
-    q.unprepare();
-    tr.commit();
-    return fresh;
-}
-
-void TfmZmHasFB::LogPassword(int iduz, const QString& login, const QString& password) {
-    const QString hash = HashPassword(password.trimmed());
-    if (hash.isEmpty()) return;
-    TdmBazaFB& dm = dmBazaFB();
-    fb::Transaction tr(dm.IBDatabaseZORV());
-    fb::Query q(dm.IBDatabaseZORV(), tr);
-    // The server writes the row under the caller's own login (an administrator
-    // may name another), with the operator's id and its own clock.
-    (void)iduz;
-    q.setSql(QStringLiteral("EXECUTE PROCEDURE P_DOPISZ_HASLO(:LOGUZ, :HASLO)"));
-    q.setParam(QStringLiteral("LOGUZ"), login.trimmed().toUpper());
-    q.setParam(QStringLiteral("HASLO"), hash);
-    q.execute();
-    q.unprepare();
-    tr.commit();
 }
 
 bool TfmZmHasFB::ApplyChange(int mode) {
@@ -240,25 +144,9 @@ bool TfmZmHasFB::ApplyChange(int mode) {
         TdmBazaFB& dm = dmBazaFB();
         dm.ChangeServerAccount(login, oldPw, mode == 1 ? newPw : QString(), firstName,
                                firstName + u' ' + surname, surname);
-        {
-            fb::Transaction tr(dm.IBDatabaseZORV());
-            fb::Query q(dm.IBDatabaseZORV(), tr);
-            q.setSql(mode == 1 ? QStringLiteral("UPDATE MYUSERS SET DATAHAS=:DATAHAS, NAZWISKO=:N, IMIE=:I, EMAIL=:E, "
-                                                "NAZUZ=:NAZUZ WHERE UPPER(LOGUZ)=:L")
-                               : QStringLiteral("UPDATE MYUSERS SET NAZWISKO=:N, IMIE=:I, EMAIL=:E, NAZUZ=:NAZUZ "
-                                                "WHERE UPPER(LOGUZ)=:L"));
-            if (mode == 1) q.setParam(QStringLiteral("DATAHAS"), QDate::currentDate());
-            q.setParam(QStringLiteral("N"), surname);
-            q.setParam(QStringLiteral("I"), firstName);
-            q.setParam(QStringLiteral("E"), email);
-            q.setParam(QStringLiteral("NAZUZ"), surname + u' ' + firstName);
-            q.setParam(QStringLiteral("L"), login);
-            q.execute();
-            q.unprepare();
-            tr.commit();
-        }
+        UpdateOperatorNames(login, surname, firstName, email, mode == 1);
         // Only a password that was set joins the history.
-        if (mode == 1) LogPassword(iduz_, login, newPw);
+        if (mode == 1) LogPassword(login, newPw);
     } catch (const fb::Error& e) {
         interaction().message(e.text());
         return false;
@@ -313,7 +201,7 @@ void TfmZapomialHasla::btnPotwierdzClick() {
     }
     if (StrictPasswordPolicy()) {
         const QString refusal =
-            PasswordRuleRefusal(pw, MinimumPasswordLength(globalInt("MinDlugoscHasla", 6), op_.usrAdmin == 1),
+            PasswordRuleRefusal(pw, MinimumPasswordLength(PasswordPolicy::Load().minLength, op_.usrAdmin == 1),
                                 QStringLiteral("Hasło musi zawierać cyfry i litery"));
         if (!refusal.isEmpty()) {
             interaction().message(refusal);
@@ -328,7 +216,7 @@ void TfmZapomialHasla::btnPotwierdzClick() {
         // Under the strict policy the operator must choose his own password at the next start.
         QDateTime when = QDateTime::currentDateTime();
         if (StrictPasswordPolicy())
-            when = QDateTime(QDate::currentDate().addDays(-globalInt("DniZmianyHasla", 9999) - 1), QTime(0, 0));
+            when = QDateTime(QDate::currentDate().addDays(-PasswordPolicy::Load().changeDays - 1), QTime(0, 0));
         if (writer_) writer_(when);
     } catch (const fb::Error& e) {
         interaction().message(e.text());

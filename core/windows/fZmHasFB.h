@@ -5,6 +5,8 @@
 // ("Zmiana hasła"). Passwords live in the server accounts; the history of
 // recent passwords keeps salted slow hashes only.
 
+#include "core/users/OperatorPasswords.h"
+
 #include <QDate>
 #include <QDialog>
 
@@ -16,32 +18,6 @@ class QSpinBox;
 class QWidget;
 
 namespace core {
-
-// The global password policy (section "FK").
-struct PasswordPolicy {
-    int changeDays = 9999; // "DniZmianyHasla"; 9999 = never
-    int minLength = 6;     // "MinDlugoscHasla"
-    int uniqueCount = 4;   // "IleUnikalnychHasel"
-    int privateChanges = 0; // "HaslaPrywatne"
-    static PasswordPolicy Load();
-    void Store() const;
-};
-
-// An operator's row as the operators' procedure answers it.
-struct OperatorData {
-    bool found = false;
-    int iduz = 0;
-    QString surname, firstName, email;
-    QDate passwordDate;
-};
-OperatorData ReadOperatorData(const QString& login);
-
-// The refusal of a password that is too short or, under the strict policy,
-// lacks letters or digits; empty when it passes. lettersText is the message
-// of the missing letters or digits.
-QString PasswordRuleRefusal(const QString& password, int minLength, const QString& lettersText);
-// The minimum length: under the strict policy 10 for an administrator.
-int MinimumPasswordLength(int configured, bool administrator);
 
 class TfmZmHasFB : public QDialog {
     Q_OBJECT
@@ -70,16 +46,11 @@ public:
     // true when the change was made.
     bool ApplyChange(int mode);
     void LoadOperator();
-    // The new password was not among the most recent ones of the login.
-    bool PasswordIsFresh(const QString& login, const QString& password);
-    // One history row: the id, the login, now and the new password's hash.
-    void LogPassword(int iduz, const QString& login, const QString& password);
 
 protected:
     void done(int r) override;
 
 private:
-    int iduz_ = 0;
 };
 
 // The administrator's reset of an operator's forgotten password. It works on

@@ -3,6 +3,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "masterdata/ContractorLists.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
@@ -24,31 +25,7 @@ namespace ui {
 namespace {
 masterdata::TdmFBKartoteki& module() { return masterdata::dmFBKartoteki(); }
 
-core::FieldFilter bound(const QString& condition, const QString& name, const fb::Value& v) {
-    core::FieldFilter f;
-    f.condition = condition;
-    f.params.append({name, v});
-    return f;
-}
 } // namespace
-
-QString ContractorSearchFields() {
-    return QStringLiteral(
-        "KOD,PLATNIK,NIP,PESEL,NAZWA_SKR,NAZWA,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,GRUPA,TRASA,WYRKONTA,STATUS_UE,STATUS_VAT");
-}
-
-QList<int> ActiveContractorsByNip(const QString& nip) {
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    tr.start();
-    fb::Query q(db, tr);
-    q.setSql(QStringLiteral("Select KOD,Nieaktywny from P_SZUKNIP(:PNIP)"));
-    q.setParam(QStringLiteral("PNIP"), fb::Value(nip));
-    QList<int> codes;
-    for (q.open(); !q.eof(); q.next())
-        if (q.field(0).toInt() > 0 && q.field(1).toInt() != 1) codes << int(q.field(0).toInt());
-    return codes;
-}
 
 TfmSzukKontrah::TfmSzukKontrah(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfmSzukKontrah"));
@@ -99,13 +76,11 @@ data::DataSet& TfmSzukKontrah::list() { return local_ ? *own_ : module().IBQuery
 void TfmSzukKontrah::prepare() {
     core::Globals& g = core::g();
     g.PickResult.clear();
-    const QString fields = ContractorSearchFields();
+    const QString fields = masterdata::ContractorSearchFields();
     masterdata::TdmFBKartoteki& m = module();
     if (g.ListModeCode == u"WYCIAG_BANK") {
         moduleQuery_ = true;
-        m.OpenContractorStatement({QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM KARTOD"),
-                                   QStringLiteral("WHERE NAZWA LIKE :NAZWA"), QStringLiteral("ORDER BY KOD")},
-                                  bound({}, QStringLiteral("NAZWA"), fb::Value(g.SharedText + u'%')));
+        masterdata::OpenContractorsByNamePrefix(m, g.SharedText);
         grid_->setDataSet(&m.IBQueryKartod());
         grid_->setSelectedIndex(5);
         edFiltr_->setText(g.SharedText);
@@ -115,10 +90,7 @@ void TfmSzukKontrah::prepare() {
     }
     if (g.FormCommand == u"SZUKPESEL") {
         moduleQuery_ = true;
-        m.OpenContractorStatement({QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM KARTOD"),
-                                   QStringLiteral("WHERE Status=0 AND PESEL LIKE :PESEL"),
-                                   QStringLiteral("ORDER BY KOD")},
-                                  bound({}, QStringLiteral("PESEL"), fb::Value(g.SharedText + u'%')));
+        masterdata::OpenContractorsByPeselPrefix(m, g.SharedText);
         grid_->setDataSet(&m.IBQueryKartod());
         grid_->setFocus();
         return;
@@ -129,9 +101,7 @@ void TfmSzukKontrah::prepare() {
         tr_ = std::make_unique<fb::Transaction>(db);
         own_ = std::make_unique<data::DataSet>();
         own_->setDatabase(&db, tr_.get());
-        tr_->start();
-        own_->setSql(QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA,MIEJSCE,ULICA FROM KARTOD WHERE Status=0 ORDER BY KOD"));
-        own_->open();
+        masterdata::OpenLocalContractors(*own_, *tr_);
         grid_->setDataSet(own_.get());
         if (g.PickedCode != 0) own_->locate(QStringLiteral("KOD"), {fb::Value(g.PickedCode)});
         grid_->setFocus();
@@ -139,21 +109,11 @@ void TfmSzukKontrah::prepare() {
     }
     moduleQuery_ = true;
     if (g.FormCommand == u"SZUKNIP") {
-        const QList<int> codes = ActiveContractorsByNip(g.SharedText);
-        QStringList terms;
-        for (int c : codes)
-            terms << QStringLiteral("KOD=") + QString::number(c);
-        // No active contractor with that number: nothing to list.
-        const QString cond = terms.isEmpty() ? QStringLiteral("1=0") : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
-        m.OpenContractorStatement(
-            {QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA_SKR,NAZWA,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,GRUPA,TRASA,"
-                            "WYRKONTA,STATUS_UE FROM KARTOD"),
-             QStringLiteral("WHERE Status=0 AND ") + cond, QStringLiteral("ORDER BY KOD")});
+        masterdata::OpenContractorsByCodes(m, masterdata::ActiveContractorsByNip(g.SharedText));
     } else {
         core::FieldFilter where;
         if (g.FormCommand == u"SZUKNAZWA" && !g.ExportFileName.isEmpty())
-            where = bound(QStringLiteral("UPPER(NAZWA) LIKE :NAZWA"), QStringLiteral("NAZWA"),
-                          fb::Value(u'%' + g.ExportFileName.toUpper() + u'%'));
+            where = masterdata::ContractorNameContains(g.ExportFileName);
         m.OpenContractors(fields, where);
         data::DataSet& ds = m.IBQueryKartod();
         if (ds.active()) {
@@ -182,12 +142,9 @@ void TfmSzukKontrah::Filter() {
     const QString field = grid_->selectedField();
     const core::FieldFilter f = FilterOnField(ds, field, edFiltr_->text(), cbZnak_->currentText());
     if (local_) {
-        own_->setSql(QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA,MIEJSCE,ULICA,WYRKONTA FROM KARTOD WHERE Status=0") +
-                     (f.isEmpty() ? QString() : QStringLiteral(" AND ") + f.condition) + QStringLiteral(" ORDER BY KOD"));
-        data::bind(*own_, f.params);
-        own_->open();
+        masterdata::OpenLocalContractors(*own_, *tr_, f);
     } else {
-        module().OpenContractors(ContractorSearchFields(), f);
+        module().OpenContractors(masterdata::ContractorSearchFields(), f);
     }
     grid_->setSelectedIndex(col);
     edFiltr_->setFocus();

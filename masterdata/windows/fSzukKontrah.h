@@ -24,11 +24,6 @@ class DBGrid;
 
 namespace ui {
 
-// The field list of the contractor query of the search.
-QString ContractorSearchFields();
-// The codes of the active contractors P_SZUKNIP finds for a tax number.
-QList<int> ActiveContractorsByNip(const QString& nip);
-
 class TfmSzukKontrah : public QDialog {
     Q_OBJECT
 public:

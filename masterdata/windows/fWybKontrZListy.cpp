@@ -5,6 +5,8 @@
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
+#include "core/lookups/ChoiceSets.h"
+#include "masterdata/ContractorLists.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
@@ -32,8 +34,6 @@ const QStringList listFields{QStringLiteral("KOD"),   QStringLiteral("PLATNIK"),
                              QStringLiteral("MIEJSCE"), QStringLiteral("ULICA"), QStringLiteral("NIP"),
                              QStringLiteral("TYP")};
 
-QString loginPrefix() { return core::g().UserLogin.left(3); }
-
 int codeTextNumber() { return core::g().UserId + 13000; }
 } // namespace
 
@@ -51,35 +51,6 @@ core::FieldFilter TypedFieldFilter(const data::DataSet& ds, const QString& field
         }
     }
     return FilterOnField(ds, field, text, op);
-}
-
-bool WriteChosenContractors(const QList<int>& codes) {
-    fb::Transaction* tr = &masterdata::StartWriteTransaction();
-    fb::Database& db = tr->database();
-    try {
-        const int key = masterdata::TdmFBKartoteki::ChosenContractorsKey();
-        fb::Query del(db, *tr);
-        del.setSql(QStringLiteral("DELETE FROM TEMP_KOD WHERE KLUCZ=:KLUCZ"));
-        del.setParam(QStringLiteral("KLUCZ"), fb::Value(key));
-        del.execute();
-        fb::Query ins(db, *tr);
-        ins.setSql(QStringLiteral("INSERT INTO TEMP_KOD(MAGAZYN,KLUCZ,KOD) VALUES(:PMAG,:KLUCZ,:KOD)"));
-        QList<int> done;
-        for (int c : codes) {
-            if (done.contains(c)) continue;
-            done << c;
-            ins.setParam(QStringLiteral("PMAG"), fb::Value(loginPrefix()));
-            ins.setParam(QStringLiteral("KLUCZ"), fb::Value(key));
-            ins.setParam(QStringLiteral("KOD"), fb::Value(c));
-            ins.execute();
-        }
-        tr->commit();
-        return true;
-    } catch (const fb::Error& e) {
-        tr->end();
-        core::interaction().message(e.text());
-        return false;
-    }
 }
 
 TfmWybKontrZListy::TfmWybKontrZListy(QWidget* parent) : QDialog(parent) {
@@ -169,34 +140,10 @@ TfmWybKontrZListy::~TfmWybKontrZListy() {
 }
 
 void TfmWybKontrZListy::LoadList() {
-    QList<core::FieldFilter> parts;
-    core::FieldFilter base;
-    base.condition = QStringLiteral("kod>0 AND nieaktywny<>1");
-    parts << base;
-    if (dluznicy_->isChecked()) {
-        core::FieldFilter debt;
-        debt.condition = QStringLiteral("kod in (select kod from zaplaty where wartosc-zaplata>0)");
-        parts << debt;
-    }
-    if (!edFiltr_->text().isEmpty()) parts << TypedFieldFilter(*ds_, cbFiltr_->currentText(), edFiltr_->text());
-    const core::FieldFilter where = AndFilters(parts);
-    auto open = [&](const core::FieldFilter& w) {
-        ds_->close();
-        tr_->end();
-        tr_->start();
-        ds_->setSql(QStringList{QStringLiteral("select Kod,PLATNIK,Nazwa,Miejsce,ulica,NIP,TYP,GRUPA,TRASA"),
-                                QStringLiteral(" from KARTOD "), QStringLiteral("Where ") + w.condition,
-                                QStringLiteral(" ORDER BY ") + core::checkedIdentifier(sortField_)});
-        data::bind(*ds_, w.params);
-        ds_->open();
-    };
-    try {
-        open(where);
-    } catch (const std::exception&) {
-        core::FieldFilter plain;
-        plain.condition = QStringLiteral("KOD>0");
-        open(plain);
-    }
+    const core::FieldFilter typed = edFiltr_->text().isEmpty()
+                                        ? core::FieldFilter()
+                                        : TypedFieldFilter(*ds_, cbFiltr_->currentText(), edFiltr_->text());
+    masterdata::OpenContractorChoiceList(*ds_, *tr_, dluznicy_->isChecked(), typed, sortField_);
     if (!grid_->dataSet()) {
         grid_->setDataSet(ds_.get());
         QList<widgets::GridColumn> cols;
@@ -232,14 +179,8 @@ void TfmWybKontrZListy::Search(const QString& text) {
         if (sortField_ == u"KOD") {
             ds_->locate(QStringLiteral("KOD"), {fb::Value(text.trimmed().toInt())});
         } else if (sortField_ == u"NIP") {
-            fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-            fb::Transaction tr(db, fb::ReadOnlyOptions());
-            tr.start();
-            fb::Query q(db, tr);
-            q.setSql(QStringLiteral("SELECT K.NIP FROM P_SZUKNIP(:NIP) P JOIN KARTOD K ON K.KOD=P.KOD WHERE P.KOD>0"));
-            q.setParam(QStringLiteral("NIP"), fb::Value(text.trimmed()));
-            q.open();
-            if (!q.eof()) ds_->locate(QStringLiteral("NIP"), {fb::Value(q.field(0).toString())}, partial);
+            if (const auto nip = masterdata::ContractorNipFound(text.trimmed()))
+                ds_->locate(QStringLiteral("NIP"), {fb::Value(*nip)}, partial);
         } else {
             ds_->locate(sortField_, {fb::Value(text)}, partial);
         }
@@ -278,7 +219,7 @@ void TfmWybKontrZListy::Wybierz() {
         reject();
         return;
     }
-    if (WriteChosenContractors(codes)) accept();
+    if (masterdata::WriteChosenContractors(codes)) accept();
 }
 
 void TfmWybKontrZListy::LoadCodeList() {
@@ -290,27 +231,14 @@ void TfmWybKontrZListy::LoadCodeList() {
 
 void TfmWybKontrZListy::SaveCodeList() {
     core::g().TemplateNumber = codeTextNumber();
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::Transaction tr(db);
-    try {
-        tr.start();
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral("UPDATE OR INSERT INTO MTEKSTY(NR, TEKST) VALUES(:NR, :TEKST) MATCHING(NR)"));
-        q.setParam(QStringLiteral("NR"), fb::Value(codeTextNumber()));
-        q.setParam(QStringLiteral("TEKST"), fb::Value(memo_->toPlainText()));
-        q.execute();
-        tr.commit();
-    } catch (const fb::Error&) {
-        // Rolled back; the typed list stays in the window.
-    }
+    // A refusal leaves the typed list in the window.
+    masterdata::SaveCodeListText(codeTextNumber(), memo_->toPlainText());
 }
 
 void TfmWybKontrZListy::LoadSet() {
     fb::Transaction tr(core::dmBazaFB().IBDatabaseZORV());
     data::DataSet sets;
-    sets.setDatabase(&tr.database(), &tr);
-    sets.setSql(QStringLiteral("SELECT TYTUL, KLUCZ, TRESC FROM RAPDOWOLNY WHERE TYP='YK' ORDER BY TYTUL"));
-    sets.open();
+    core::OpenChoiceSets(sets, tr, QStringLiteral("YK"));
     if (!PickRecord(sets, QStringLiteral("Jaki zestaw wybierasz ?"))) return;
     lastSetTitle_ = sets.value(QStringLiteral("TYTUL")).toString();
     ds_->unmarkAll();
@@ -327,7 +255,7 @@ void TfmWybKontrZListy::SaveSet() {
         ds_->gotoBookmark(b);
         codes << ds_->value(0).toString().trimmed();
     }
-    SaveChoiceSet(QStringLiteral("YK"), *name, codes);
+    core::SaveChoiceSet(QStringLiteral("YK"), *name, codes);
 }
 
 bool TfmWybKontrZListy::eventFilter(QObject* o, QEvent* e) {

@@ -32,8 +32,6 @@ namespace ui {
 // A typed filter value: an operator typed in front of it ("<", ">", "<=",
 // ">=", "<>") is taken as the operator, else "=".
 core::FieldFilter TypedFieldFilter(const data::DataSet& ds, const QString& field, const QString& typed);
-// Replaces this login's TEMP_KOD rows by the codes; false (nothing changed) on a database error.
-bool WriteChosenContractors(const QList<int>& codes);
 
 class TfmWybKontrZListy : public QDialog {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "printing/windows/fQrGridWydruk.h"
 
+#include "printing/GroupNames.h"
+
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
@@ -14,28 +16,7 @@ using report::Style;
 using report::TextElement;
 
 QString TfmQrGridWydruk::LookupGroupName(const QString& table, const QString& value) {
-    // Only the three dictionaries the printout names; the value is bound.
-    QString keyColumn;
-    if (table == u"GRUPYAS")
-        keyColumn = QStringLiteral("GRUPA");
-    else if (table == u"TRASY_LOG" || table == u"TRASY")
-        keyColumn = QStringLiteral("TRASA");
-    else
-        return {};
-    if (!core::hasDmBazaFB() || !core::dmBazaFB().connected()) return {};
-    try {
-        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        fb::Transaction tr(db, fb::ReadOnlyOptions());
-        tr.start();
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral("SELECT NAZWA FROM ") + table + QStringLiteral(" WHERE ") + keyColumn +
-                 QStringLiteral(" = :V"));
-        q.setParam(QStringLiteral("V"), fb::Value(value));
-        q.open();
-        return q.eof() ? QString() : q.field(0).toString().trimmed();
-    } catch (const std::exception&) {
-        return {}; // a missing name prints the value alone
-    }
+    return GroupNameOf(table, value);
 }
 
 TfmQrGridWydruk::TfmQrGridWydruk(const GridPrint& grid) : grid_(grid) {

@@ -35,7 +35,7 @@ protected:
     void history(core::TfmZmHasFB& w, const QStringList& passwords) {
         int n = 0;
         for (const QString& pw : passwords) {
-            w.LogPassword(g().UserId, QStringLiteral("ANNA"), pw);
+            core::LogPassword(QStringLiteral("ANNA"), pw);
             exec(QStringLiteral("UPDATE LOG_HASLA SET DATAHAS = DATEADD(%1 DAY TO TIMESTAMP '2023-01-01 10:00:00') "
                                 "WHERE DATAHAS > TIMESTAMP '2024-01-01 00:00:00'")
                      .arg(++n));
@@ -117,8 +117,8 @@ TEST_F(PasswordWindow, OnlyTheMostRecentPasswordsAreRefused) {
         {"Szoste6", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(w.PasswordIsFresh(QStringLiteral("ANNA"), QString::fromUtf8(c.password)), c.fresh) << c.password;
-    EXPECT_TRUE(w.PasswordIsFresh(QStringLiteral("JAN"), QStringLiteral("Pierwsze1"))); // another login's history
+        EXPECT_EQ(core::PasswordIsFresh(QStringLiteral("ANNA"), QString::fromUtf8(c.password)), c.fresh) << c.password;
+    EXPECT_TRUE(core::PasswordIsFresh(QStringLiteral("JAN"), QStringLiteral("Pierwsze1"))); // another login's history
 }
 
 TEST_F(PasswordWindow, OnlyAnAdministratorSetsThePolicy) {

@@ -235,12 +235,12 @@ TEST_F(MasterDataTest, MultiSelectReturnsLookupValuesAndKeepsNamedSets) {
     EXPECT_FALSE(ui::ChooseMany(ds));
 
     // Sets: a name that exists for the type (in any case) is overwritten.
-    ASSERT_TRUE(ui::SaveChoiceSet(QStringLiteral("YK"), QStringLiteral("Stali"), {"1", "2"}));
-    ASSERT_TRUE(ui::SaveChoiceSet(QStringLiteral("YG"), QStringLiteral("STALI"), {"G9"}));
-    ASSERT_TRUE(ui::SaveChoiceSet(QStringLiteral("YK"), QStringLiteral("stali"), {"7"}));
+    ASSERT_TRUE(core::SaveChoiceSet(QStringLiteral("YK"), QStringLiteral("Stali"), {"1", "2"}));
+    ASSERT_TRUE(core::SaveChoiceSet(QStringLiteral("YG"), QStringLiteral("STALI"), {"G9"}));
+    ASSERT_TRUE(core::SaveChoiceSet(QStringLiteral("YK"), QStringLiteral("stali"), {"7"}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RAPDOWOLNY WHERE TYP='YK'")).toInt(), 1);
-    EXPECT_EQ(ui::LoadChoiceSet(QStringLiteral("YK"), QStringLiteral("Stali")), QStringList{QStringLiteral("7")});
-    EXPECT_EQ(ui::LoadChoiceSet(QStringLiteral("YG"), QStringLiteral("stali")), QStringList{QStringLiteral("G9")});
+    EXPECT_EQ(core::LoadChoiceSet(QStringLiteral("YK"), QStringLiteral("Stali")), QStringList{QStringLiteral("7")});
+    EXPECT_EQ(core::LoadChoiceSet(QStringLiteral("YG"), QStringLiteral("stali")), QStringList{QStringLiteral("G9")});
 }
 
 TEST_F(MasterDataTest, MultiSelectFilterReplacesTheListConditionAndKeepsEarlierChoices) {

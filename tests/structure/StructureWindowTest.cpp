@@ -1,5 +1,6 @@
 // The window "Inicjowanie tabel": the table check without ticked boxes, the
 // year range, and the dropping of old-year objects, on copies of the template.
+#include "admin/StructureCheck.h"
 #include "admin/windows/fInicjujTabele.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -93,7 +94,7 @@ TEST(StructureWindowNames, AnObjectIsOfTheYearOrOlderByItsLastFourDigitsOrTheYea
         {"TRS_ABCD", false}, {"TRS_10_A", false}, {"P_RAPS1X", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(admin::TfmInicjujTabele::IsOldYearObject(QString::fromLatin1(c.name), QStringLiteral("2019")), c.old)
+        EXPECT_EQ(admin::IsOldYearObject(QString::fromLatin1(c.name), QStringLiteral("2019")), c.old)
             << c.name;
 }
 
