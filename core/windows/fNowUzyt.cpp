@@ -225,7 +225,6 @@ void TfmNowUzyt::btnZapiszClick() {
 
 void TfmNowUzyt::InsertOperator() {
     core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Database& db = dm.IBDatabaseZORV();
     const QString login = edLogin->text();
     core::NewOperatorRow row;
     row.surname = edNazwisko->text();

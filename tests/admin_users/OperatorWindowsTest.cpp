@@ -172,9 +172,9 @@ TEST_F(OperatorWindows, TheRightsHistoryOpensInTheQueryViewer) {
     struct Case {
         int answer;
         const char* where;
-    } cases[] = {{0, "WHERE TYP=0 AND NR_PROGRAMU=2"},
-                 {1, "WHERE TYP=1 AND NR_PROGRAMU=2"},
-                 {2, "WHERE NR_PROGRAMU=2"}};
+    } cases[] = {{0, "WHERE TYP=0 AND NR_PROGRAMU=:NR_PROGRAMU"},
+                 {1, "WHERE TYP=1 AND NR_PROGRAMU=:NR_PROGRAMU"},
+                 {2, "WHERE NR_PROGRAMU=:NR_PROGRAMU"}};
     for (const auto& c : cases) {
         ui().answerChoice(c.answer);
         w->btnHistoria->click();
@@ -182,6 +182,7 @@ TEST_F(OperatorWindows, TheRightsHistoryOpensInTheQueryViewer) {
         ASSERT_NE(viewer, nullptr);
         EXPECT_EQ(viewer->query().sql(),
                   (QStringList{"select * from VPRAWA_USER", QString::fromLatin1(c.where), "ORDER BY IDUZ"}));
+        EXPECT_EQ(viewer->query().param(QStringLiteral("NR_PROGRAMU")).toInt(), 2);
         EXPECT_EQ(viewer->LabelTytul()->text(), QStringLiteral("Historia zmian uprawnień !"));
         EXPECT_FALSE(viewer->PanelFiltr()->isHidden());
         viewer->close();

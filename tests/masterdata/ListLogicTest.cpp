@@ -83,7 +83,7 @@ TEST_F(ListLogic, ContractorsFoundByTaxNumberOrCodesAreTheActiveOnes) {
     EXPECT_EQ(masterdata::ActiveContractorsByNip(QStringLiteral("9876543210")), QList<int>{});
     // The search finds the inactive one too, and answers its number as stored.
     EXPECT_EQ(masterdata::ContractorNipFound(QStringLiteral("987 654 32 10")), QStringLiteral("987-654-32-10"));
-    EXPECT_EQ(masterdata::ContractorNipFound(QStringLiteral("4444444444")), std::nullopt);
+    EXPECT_FALSE(masterdata::ContractorNipFound(QStringLiteral("4444444444")).has_value());
 
     struct Case {
         QList<int> codes;
