@@ -140,7 +140,21 @@ TEST_F(ChoiceWindowTest, EditingARowTakesWhatIsDue) {
     data::DataSet& ds = przelewy().xTblFaktury();
     EXPECT_EQ(ds.value(QStringLiteral("KWOTA")).toDecimal(), core::Decimal(12300000, 4));
     EXPECT_EQ(ds.value(QStringLiteral("KWOTA_VAT")).toDecimal(), core::Decimal(2300000, 4));
+    EXPECT_EQ(ds.value(QStringLiteral("WYBOR")).toInt(), 1);
     EXPECT_EQ(w.lblSplit()->text(), QString());
+    EXPECT_EQ(w.edSuma()->text(), QStringLiteral("1230.00"));
+}
+
+TEST_F(ChoiceWindowTest, EnterOnAnOffsetTakesWhatIsDue) {
+    offered(1, 7, 1, QStringLiteral("FZ/1"), d(3, 1), "500.00", "500.00");
+    offered(2, 7, 2, QStringLiteral("FS/1"), d(3, 2), "100.00", "0", "0", {{QStringLiteral("PODATEK"), amount("18.70")}});
+    loadChoice();
+    TfmWybFaDoPrzel w(przelewy());
+    w.EditOffsetRow();
+    data::DataSet& ds = przelewy().xtblPotracFaktury();
+    EXPECT_EQ(ds.value(QStringLiteral("KWOTA")).toMoney().toString(), QStringLiteral("100.00"));
+    EXPECT_EQ(ds.value(QStringLiteral("KWOTA_VAT")).toMoney().toString(), QStringLiteral("18.70"));
+    EXPECT_EQ(w.edSuma()->text(), QStringLiteral("400.00"));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "transfers/data/InvoiceAllocation.h"
 
 #include "core/params/InstallationProfile.h"
+#include "platform/report/Report.h"
+#include "transfers/data/dPrzelewy.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,25 @@ TEST(InvoiceAllocation, AccountOfTheChosenInvoices) {
     SetAccountOfChosen(*mixed, QStringLiteral("PL33"));
     EXPECT_FALSE(ChosenAccountOf(*mixed).mixed);
     EXPECT_EQ(ChosenAccountOf(*mixed).account, QStringLiteral("PL33"));
+}
+
+TEST(TransferPrintoutLayout, BandLinesAndFields) {
+    report::Band band(report::Band::Type::Detail, 100);
+    const report::Element& line = TdmPrzelewy::AddBandLine(band, 12, 2, 1, 40, 150, 5);
+    EXPECT_EQ(line.kind, report::Element::Kind::Line);
+    EXPECT_EQ(line.rect, QRectF(150, 5, 1, 40));
+    EXPECT_EQ(line.name, QStringLiteral("12"));
+    EXPECT_EQ(line.style.penWidth, 2);
+    for (const auto& [style, bold] : {std::pair{"B", true}, std::pair{"", false}}) {
+        const report::TextElement& f =
+            TdmPrzelewy::AddBandField(band, QStringLiteral("NAZWA_1W"), QString::fromLatin1(style), 3, 200, 12, 10, 20);
+        EXPECT_EQ(f.source, report::TextElement::Source::Field);
+        EXPECT_EQ(f.text, QStringLiteral("NAZWA_1W"));
+        EXPECT_EQ(f.rect, QRectF(10, 20, 200, 12));
+        EXPECT_EQ(f.style.bold, bold);
+        EXPECT_EQ(f.style.size, 10);
+        EXPECT_FALSE(f.style.background.isValid());
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
 #include "transfers/data/InvoiceAllocation.h"
 
 namespace testsupport {
@@ -154,6 +155,17 @@ TEST_F(InvoiceChoiceTest, SplitPaymentTitleOfManyInvoicesFitsItsLines) {
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral(" f-ry:FZ/1/2026/LONG;")));
     EXPECT_EQ(lines.join(QString()).size(), 140);
     EXPECT_EQ(value("KWOTA_VAT"), QStringLiteral("207.0000"));
+}
+
+TEST_F(InvoiceChoiceTest, SettingsChooseThePrefixAndTheDate) {
+    core::ParamStore().WriteValue(QStringLiteral("DATAWTRESCIPRZEL"), 3, core::KindInteger, core::ScopeGlobal);
+    core::ParamStore().WriteValue(QStringLiteral("ODCINKI"), QStringLiteral(" X"), core::KindString, core::ScopeGlobal);
+    settlement(7, 1, QStringLiteral("FZ/1"), d(3, 1), "300.00");
+    chooseAll();
+    issue(7, d(3, 10), d(3, 12));
+    InvoiceChoice choice;
+    przelewy().ChooseTransferInvoices(choice);
+    EXPECT_EQ(title(), (QStringList{"KOD:7 f-ra:FZ/1 z dn.", "", "", ""}));
 }
 
 TEST_F(InvoiceChoiceTest, MenuEntriesOpenTheTransferSetAndItsWindows) {

@@ -7,6 +7,7 @@
 #include "core/menu/MenuWindows.h"
 #include "core/writer/NewRowDefaults.h"
 #include "masterdata/dFBKartoteki.h"
+#include "platform/report/Report.h"
 
 namespace transfers {
 
@@ -205,6 +206,27 @@ void TdmPrzelewy::OpenInvoiceSelection(const QString& sql, const fb::Params& par
 void TdmPrzelewy::OpenDeductionInvoices(const QString& sql, const fb::Params& params) {
     if (!choiceTr_->active()) choiceTr_->start();
     loadChoiceSet(*offsets_, db_, *choiceTr_, sql, params);
+}
+
+// ---- layout routines of the transfer printouts ----
+
+report::Element& TdmPrzelewy::AddBandLine(report::Band& band, int tag, qreal penWidth, qreal width, qreal height,
+                                          qreal left, qreal top) {
+    report::Element& line = band.addLine(QRectF(left, top, width, height), penWidth);
+    line.name = QString::number(tag);
+    line.style.penWidth = penWidth;
+    return line;
+}
+
+report::TextElement& TdmPrzelewy::AddBandField(report::Band& band, const QString& fieldName, const QString& style,
+                                               int tag, qreal width, qreal height, qreal left, qreal top) {
+    report::Style look;
+    look.size = 10;
+    look.bold = style == QStringLiteral("B");
+    look.align = Qt::AlignLeft;
+    report::TextElement& field = band.addField(fieldName, QRectF(left, top, width, height), QString(), look);
+    field.name = QString::number(tag);
+    return field;
 }
 
 } // namespace transfers

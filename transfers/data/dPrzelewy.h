@@ -16,6 +16,11 @@
 #include <functional>
 #include <memory>
 
+namespace report {
+class Band;
+class Element;
+class TextElement;
+}
 namespace core {
 class TdmBazaFB;
 class TdmZapis;
@@ -126,6 +131,17 @@ public:
     // transfer windows at start); empty when the list was left.
     static std::function<QString(const QStringList& items, const QString& caption)>& ListPicker();
     static QString PickFromList(const QStringList& items, const QString& caption);
+
+    // ---- layout routines of the transfer printouts ----
+    // A vertical line in the band: position, height and width in report units.
+    static report::Element& AddBandLine(report::Band& band, int tag, qreal penWidth, qreal width, qreal height,
+                                        qreal left, qreal top);
+    // A text bound to a field of the band's rows: left-aligned, size 10,
+    // transparent, bold for style "B".
+    static report::TextElement& AddBandField(report::Band& band, const QString& fieldName, const QString& style,
+                                             int tag, qreal width, qreal height, qreal left, qreal top);
+    // Whether a transfer may be printed: every one may.
+    static bool CanPrintRecord(const data::DataSet&) { return true; }
 
 private:
     void restartChoice();

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,12 +154,16 @@ TfmWybFaDoPrzel::TfmWybFaDoPrzel(TdmPrzelewy& dm, QWidget* parent) : QDialog(par
         return QColor();
     });
     connect(gridFaktury_->view(), &QTableView::doubleClicked, this, &TfmWybFaDoPrzel::EditInvoiceRow);
+    gridFaktury_->view()->installEventFilter(this);
     connect(&invoices, &data::DataSet::currentChanged, this, &TfmWybFaDoPrzel::showCurrentInvoice);
     connect(&invoices, &data::DataSet::rowChanged, this, &TfmWybFaDoPrzel::Recompute);
     connect(&invoices, &data::DataSet::stateChanged, this, &TfmWybFaDoPrzel::Recompute);
 
     data::DataSet& offsets = dm_.xtblPotracFaktury();
     gridPotracenia_->setDataSet(&offsets);
+    connect(gridPotracenia_->view(), &QTableView::doubleClicked, this, &TfmWybFaDoPrzel::Recompute);
+    connect(gridPotracenia_->view(), &QTableView::clicked, this, &TfmWybFaDoPrzel::Recompute);
+    gridPotracenia_->view()->installEventFilter(this);
     connect(&offsets, &data::DataSet::rowChanged, this, &TfmWybFaDoPrzel::Recompute);
     connect(&offsets, &data::DataSet::stateChanged, this, &TfmWybFaDoPrzel::Recompute);
 
@@ -258,7 +263,42 @@ void TfmWybFaDoPrzel::EditInvoiceRow() {
         ds.setValue(QStringLiteral("KWOTA_VAT"), FromUnits(SplitVatOfRow(ds, amount, false)));
         ds.post();
     }
+    if (ds.fieldIndex(QStringLiteral("WYBOR")) >= 0) {
+        ds.edit();
+        ds.setValue(QStringLiteral("WYBOR"), Units(ds.value(QStringLiteral("KWOTA"))) != 0 ? 1 : 0);
+        ds.post();
+    }
     Recompute();
+}
+
+void TfmWybFaDoPrzel::EditOffsetRow() {
+    data::DataSet& ds = dm_.xtblPotracFaktury();
+    if (!ds.active() || ds.recNo() < 0) return;
+    if (ds.state() != data::DataSet::State::Browse) ds.post();
+    if (Units(ds.value(QStringLiteral("KWOTA"))) == 0) {
+        ds.edit();
+        ds.setValue(QStringLiteral("KWOTA"), ds.value(QStringLiteral("DOZAPLATY")));
+        ds.setValue(QStringLiteral("KWOTA_VAT"), ds.value(QStringLiteral("PODATEK")));
+        ds.post();
+    }
+    Recompute();
+}
+
+bool TfmWybFaDoPrzel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == gridFaktury_->view()) {
+                EditInvoiceRow();
+                return true;
+            }
+            if (watched == gridPotracenia_->view()) {
+                EditOffsetRow();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfmWybFaDoPrzel::btnZmienKontoClick() {

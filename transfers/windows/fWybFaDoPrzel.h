@@ -51,8 +51,13 @@ public slots:
     void btnWyjscieClick();
     // Double click or Enter on an invoice to pay.
     void EditInvoiceRow();
+    // Enter on an offset invoice: a row without an amount takes what is due and its VAT.
+    void EditOffsetRow();
     // The sum, the count and the title preview afresh.
     void Recompute();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void finish(int result);
