@@ -8,6 +8,7 @@
 #include "core/menu/MenuWindows.h"
 #include "core/windows/RegisterWindows.h"
 #include "printing/windows/RegisterWindows.h"
+#include "transfers/windows/RegisterWindows.h"
 #include "ui/RegisterWindows.h"
 #include "update/ProgramUpdate.h"
 
@@ -45,6 +46,7 @@ void RegisterAllWindows() {
     core::RegisterWindows();
     ui::RegisterWindows();
     printing::RegisterWindows();
+    transfers::RegisterWindows();
 }
 
 } // namespace core

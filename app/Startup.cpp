@@ -19,6 +19,7 @@
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/Udfs.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "transfers/data/dPrzelewy.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fWyborRekordu.h"
 
@@ -63,6 +64,7 @@ int RunProgram(const QStringList& params) {
     struct Unregister {
         ~Unregister() {
             schema::setDmBazaFBTemp(nullptr);
+            transfers::setDmPrzelewy(nullptr);
             masterdata::setDmFBKartoteki(nullptr);
             setDM(nullptr);
             printing::sendEmailHook() = {};
@@ -83,6 +85,8 @@ int RunProgram(const QStringList& params) {
     masterdata::TdmFBKartoteki dmFBKartoteki(dmBaza);
     masterdata::setDmFBKartoteki(&dmFBKartoteki);
     masterdata::TdmFBKartoteki::StartUp();
+    transfers::TdmPrzelewy dmPrzelewy(dmBaza);
+    transfers::setDmPrzelewy(&dmPrzelewy);
     TdmKartoteki dmKartoteki;
     // The main window's creation begins with the password-age check.
     if (!TfmGlMenu::CheckPasswordAge()) return 0;

@@ -97,6 +97,12 @@ struct Globals {
     QString BankExportFormat = QStringLiteral("0");
     int TransferMode = 1;
     int ChosenContractorCode = 0;
+    // "SPLIT PAYMENT" while the transfer being issued is a split payment, else
+    // empty: what the invoice choice for a transfer shows and allocates by.
+    QString SplitPaymentText;
+    // The key of the row a correction dialog works on; the invoice choice for
+    // a transfer answers in it (0 before, 9 accepted, 10 left).
+    int EditedLineKey = 0;
     int TemplateNumber = 0;
     // Column widths and SQL types of generated procedures and work tables.
     int AccountNumberLength = 20;
