@@ -6,6 +6,8 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 
+#include <algorithm>
+
 namespace bank {
 
 void FillFifo(std::vector<Tranche>& tranches, const Decimal& amount) {
@@ -23,6 +25,31 @@ void FillFifo(std::vector<Tranche>& tranches, const Decimal& amount) {
             }
         }
         t.ZAPLATA_WAL = AsAmount(share);
+    }
+}
+
+bool ReproducesEarlierAllocation(const ReenteredAllocation* reentered, const Decimal& typed) {
+    return reentered && reentered->rememberedAmount == ReproductionMarker && typed == ReproductionMarker;
+}
+
+void ReproduceAllocation(std::vector<Tranche>& tranches, const std::vector<TrancheShare>& earlier) {
+    for (Tranche& t : tranches) t.ZAPLATA_WAL = Decimal(0, AmountScale);
+    for (const TrancheShare& e : earlier) {
+        const Exact share = R2(Exact(e.amount));
+        const auto sameDayAndRate = [&e](const Tranche& t) { return t.DATA == e.DATA && t.KURS_BANKU == e.KURS_BANKU; };
+        auto it = std::find_if(tranches.begin(), tranches.end(),
+                               [&e](const Tranche& t) { return t.NPARTIA == e.NPARTIA && t.DATA == e.DATA; });
+        if (it == tranches.end())
+            it = std::find_if(tranches.begin(), tranches.end(), [&](const Tranche& t) {
+                return sameDayAndRate(t) && R2(Exact(t.WART_WALUTA)) == share;
+            });
+        if (it == tranches.end())
+            it = std::find_if(tranches.begin(), tranches.end(), [&](const Tranche& t) {
+                const Exact open(t.WART_WALUTA);
+                const bool holds = share.sign() < 0 ? (open.sign() < 0 && open <= share) : open >= share;
+                return t.ZAPLATA_WAL == Decimal() && sameDayAndRate(t) && holds;
+            });
+        if (it != tranches.end()) it->ZAPLATA_WAL = AsAmount(share);
     }
 }
 
@@ -209,7 +236,7 @@ std::vector<Tranche> FifoWorkTables::Tranches() const {
 bool PayoutAllocation::AllocatePayoutFifo(fb::Database& db, const QString& period, int reg,
                                           const QString& typedAmount, data::DataSet& record,
                                           const AllocationEntry& entry, const CurrencyOptions& options,
-                                          const Window& showWindow) {
+                                          const Window& showWindow, const ReenteredAllocation* reentered) {
     const Decimal amount = Decimal::parse(typedAmount).value_or(Decimal());
     totals = {};
     trancheTotals = {};
@@ -222,7 +249,10 @@ bool PayoutAllocation::AllocatePayoutFifo(fb::Database& db, const QString& perio
         core::interaction().message(QStringLiteral("Wszystko jest już rozdysponowane?"));
         return false;
     }
-    FillFifo(tranches, amount);
+    if (ReproducesEarlierAllocation(reentered, amount))
+        ReproduceAllocation(tranches, reentered->rows);
+    else
+        FillFifo(tranches, amount);
     tables.SetTranches(tranches);
     if (showWindow) showWindow(*this);
     if (trancheTotals.cancelled()) return false;

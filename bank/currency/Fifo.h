@@ -59,6 +59,24 @@ struct FifoTrancheTotals {
 // leaves the rest unallocated.
 void FillFifo(std::vector<Tranche>& tranches, const Decimal& amount);
 
+// An outflow deleted by the register window in order to be entered again:
+// the amount it remembered and the entry's earlier allocation rows.
+struct ReenteredAllocation {
+    Decimal rememberedAmount;
+    std::vector<TrancheShare> rows;
+};
+// The remembered amount that asks for the earlier allocation to be
+// reproduced; only when the typed amount is that too is it reproduced
+// instead of the fill.
+inline const Decimal ReproductionMarker = Decimal::fromInt(-111111);
+bool ReproducesEarlierAllocation(const ReenteredAllocation* reentered, const Decimal& typed);
+// Gives each earlier share, rounded to the grosz, to the first tranche of
+// the same number and date; failing that to the first of the same date and
+// bank rate whose open amount is that share; failing that to the first
+// still unallocated one of the same date and bank rate that holds at least
+// that much (for a negative share: as much or more below zero).
+void ReproduceAllocation(std::vector<Tranche>& tranches, const std::vector<TrancheShare>& earlier);
+
 // The totals of the shares as they stand (shares typed by hand as typed).
 FifoTotals ComputeFifoTotals(const std::vector<Tranche>& tranches);
 
@@ -131,7 +149,7 @@ public:
     using Window = std::function<void(PayoutAllocation&)>;
     bool AllocatePayoutFifo(fb::Database& db, const QString& period, int reg, const QString& typedAmount,
                             data::DataSet& record, const AllocationEntry& entry, const CurrencyOptions& options,
-                            const Window& showWindow);
+                            const Window& showWindow, const ReenteredAllocation* reentered = nullptr);
     // Recomputes the totals from the tranche table (the window's totals);
     // the tranche sums then hold 0 and the allocated PLN value.
     void ComputeFifoTotals();

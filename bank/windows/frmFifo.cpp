@@ -168,9 +168,12 @@ void TfrmFifo::showTrancheSums(const Decimal& currency, const Decimal& pln) {
 void TfrmFifo::postGridEdit() {
     // An editor still open hands its text over before the totals are read.
     QTableView* view = grid_->view();
-    if (QWidget* editor = view->indexWidget(view->currentIndex())) {
-        view->commitData(editor);
-        view->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const QModelIndex current = view->currentIndex();
+    if (QWidget* editor = current.isValid() ? view->indexWidget(current) : nullptr) {
+        QAbstractItemDelegate* delegate = view->itemDelegateForColumn(current.column());
+        if (!delegate) delegate = view->itemDelegate();
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
     data::DataSet* ds = grid_->dataSet();
     if (ds && (ds->state() == data::DataSet::State::Edit || ds->state() == data::DataSet::State::Insert)) ds->post();

@@ -202,3 +202,38 @@ TEST(CurrencyFifo, WorkTablesKeepTheirRowsInTheOrderTheyWereFilled) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CurrencyFifo, EarlierAllocationIsReproducedOnlyUnderTheMarker) {
+    bank::ReenteredAllocation marked{dec("-111111"), {}};
+    bank::ReenteredAllocation plain{dec("120"), {}};
+    EXPECT_TRUE(bank::ReproducesEarlierAllocation(&marked, dec("-111111")));
+    EXPECT_FALSE(bank::ReproducesEarlierAllocation(&marked, dec("120")));
+    EXPECT_FALSE(bank::ReproducesEarlierAllocation(&plain, dec("120")));
+    EXPECT_FALSE(bank::ReproducesEarlierAllocation(nullptr, dec("-111111")));
+}
+
+TEST(CurrencyFifo, ReproductionFindsTheTrancheByNumberThenAmountThenRoom) {
+    const QDate d1(2026, 3, 1), d2(2026, 3, 2);
+    auto make = [](int n, const QDate& d, const char* open, const char* bankRate) {
+        Tranche t;
+        t.NPARTIA = n;
+        t.DATA = d;
+        t.WART_WALUTA = dec(open);
+        t.KURS_BANKU = dec(bankRate);
+        return t;
+    };
+    std::vector<Tranche> tranches = {make(1, d1, "50", "4.3"), make(2, d2, "30", "4.4"), make(3, d2, "80", "4.4"),
+                                     make(4, d2, "25.004", "4.4")};
+    const std::vector<bank::TrancheShare> earlier = {
+        {1, d1, dec("4.3"), dec("4.3"), dec("10.006")}, // by number and date, rounded to the grosz
+        {9, d2, dec("4.4"), dec("4.4"), dec("25")},     // by an open amount of 25.00
+        {8, d2, dec("4.4"), dec("0"), dec("40")},       // no bank rate of 0 on that day: nowhere
+        {7, d2, dec("4.4"), dec("4.4"), dec("40")},     // the first unallocated one holding 40
+    };
+    bank::ReproduceAllocation(tranches, earlier);
+    EXPECT_EQ(shares(tranches), (std::vector<QString>{"10.0100", "0.0000", "40.0000", "25.0000"}));
+}
+
+} // namespace
