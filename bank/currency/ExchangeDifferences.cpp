@@ -105,6 +105,26 @@ int ContractorEuStatus(fb::Database& db, fb::Transaction& tr, int contractor) {
     return row ? static_cast<int>((*row)[0].toInt()) : 0;
 }
 
+EntryState EntryStateOf(const BankRow& r, bool newEntry, int invoiceSide) {
+    EntryState e;
+    e.turnover = r.ROBR == static_cast<int>(Turnover::Outflow) ? Turnover::Outflow : Turnover::Inflow;
+    e.newEntry = newEntry;
+    e.N = r.KURS_NBP;
+    e.B = r.KURS_BANKU;
+    e.F = r.KURS_FA;
+    e.x = r.WART_WALUTA;
+    e.pln = r.WART_PLN;
+    e.contractor = r.KOD;
+    e.contractorCode = QString::number(r.KOD);
+    e.advance = r.PP == 1;
+    e.bankCharge = r.OB == 1;
+    e.conversion = r.PW == 1;
+    e.registerNo = r.REJ;
+    e.account = r.KONTO;
+    e.invoiceSide = invoiceSide;
+    return e;
+}
+
 // ---- one chosen invoice ----
 
 InvoiceRowDifference ComputeInvoiceDifference(const EntryState& e, int side, const Decimal& Fd, const Decimal& xd,

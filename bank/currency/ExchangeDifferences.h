@@ -103,6 +103,10 @@ struct EntryState {
     int invoiceSide = 0; // ROBR of the current invoice row
 };
 
+// The state of an entry from its edit record (RowFromRecord of tblBank);
+// the contractor field is taken as the record's code.
+EntryState EntryStateOf(const BankRow& record, bool newEntry, int invoiceSide);
+
 // The difference of one chosen invoice row.
 struct InvoiceRowDifference {
     Decimal N, B; // the entry's rates as the computation took them

@@ -20,9 +20,6 @@ namespace bank {
 class TfrmFifo : public QDialog {
     Q_OBJECT
 public:
-    // The mode text of the read-only tranche state.
-    static constexpr const char* TrancheStateMode = "STANWALUTY";
-
     // The allocation: the grid edits the tranche table of the allocation.
     explicit TfrmFifo(PayoutAllocation& allocation, QWidget* parent = nullptr);
     // The read-only tranche state: the caller's tranche rows and its two sums.
@@ -44,7 +41,7 @@ public:
 
     // Opens the window modally for an allocation (the window of AllocatePayoutFifo).
     static void Allocate(PayoutAllocation& allocation);
-    // Opens the read-only tranche state modally.
+    // Opens the read-only tranche state modally (the register window's mode "STANWALUTY").
     static void ShowTrancheState(data::DataSet& trancheState, const FifoTrancheTotals& sums);
 
 protected:

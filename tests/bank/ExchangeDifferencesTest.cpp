@@ -91,10 +91,18 @@ TEST(ExchangeDifferences, PartPaymentOfASalesInvoiceAtAHigherInvoiceRate) {
     EXPECT_EQ(eda.ROZNICA_KURS, dec("50.00"));
     EXPECT_EQ(Placement({eda.KONTO_WNRK, eda.KONTO_MARK}), Placement({"751-MINUS", "202-17"}));
 
-    // The entry's own difference gives the same.
-    e.F = dec("4.4");
-    e.invoiceSide = 2;
-    e.pln = dec("2150");
+    // The entry's own difference gives the same, read from the entry's record.
+    bank::BankRow record;
+    record.ROBR = 1;
+    record.KOD = 17;
+    record.REJ = 5;
+    record.KONTO = QStringLiteral("202-17");
+    record.WART_WALUTA = dec("500");
+    record.WART_PLN = dec("2150");
+    record.KURS_NBP = dec("4.3");
+    record.KURS_BANKU = dec("4.3");
+    record.KURS_FA = dec("4.4");
+    e = bank::EntryStateOf(record, true, 2);
     const auto entry = bank::ComputeEntryDifference(e, {}, {}, accounts(), closing);
     EXPECT_EQ(entry.ROZNICA_KURS, std::optional<core::Decimal>(dec("50.00")));
     EXPECT_EQ(Placement({entry.KONTO_WNRK, entry.KONTO_MARK}), Placement({"750-01", "202-17"}));
