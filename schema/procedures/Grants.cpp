@@ -1,4 +1,5 @@
 #include "schema/procedures/Grants.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -207,7 +208,7 @@ void GrantTableRights(core::TdmBazaFB& dm) {
         // sibling program's: grant nothing.
         return;
     }
-    dm.RunScript(WithoutHeldGrants(GrantScript(tables, procedures, myUsersColumns, sequences, exceptions), held));
+    SubmitScript(dm, WithoutHeldGrants(GrantScript(tables, procedures, myUsersColumns, sequences, exceptions), held));
 }
 
 } // namespace schema
