@@ -4,7 +4,7 @@
 // holds them, as every later structure check finds it.
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
-#include "server/accounting/ProceduresFk.h"
+#include "server/stage/ProceduresFk.h"
 #include "tests/accounting_procs/ProcFixture.h"
 
 #include <QFile>

@@ -123,6 +123,9 @@ public:
     void OpenAccounts(const core::FieldFilter& condition = {});
     QString FindParagraphAccount(const QString& account);
     void OpenDictionaries();
+    // The shared list of price numbers a user may see, filled by
+    // core::TdmKartoteki::ListAllowedPriceColumns(central(), user, PriceNumbers()).
+    QStringList& PriceNumbers() { return priceNumbers_; }
     // The generic dictionary table of the dictionary windows ("NAZCENY" when none is named).
     void OpenTable(const QString& table);
 
@@ -193,6 +196,7 @@ private:
     QHash<QString, std::shared_ptr<Entry>> entries_;
     QString genericTable_;
     QString lastTemplate_;
+    QStringList priceNumbers_;
 };
 
 // The single instance (dmFBKartoteki), created after the rights module.

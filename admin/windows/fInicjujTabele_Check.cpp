@@ -17,7 +17,7 @@
 #include "schema/procedures/LedgerViewProcedures.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "schema/procedures/SecurityObjects.h"
-#include "server/accounting/AllProcedures.h"
+#include "server/stage/AllProcedures.h"
 #include "ui/fInfoBaza.h"
 #include "ui/fInfoKomunikat.h"
 

@@ -5,6 +5,7 @@
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
+#include "core/helpers/Periods.h"
 #include "base/interaction/Interaction.h"
 #include "core/params/IniFile.h"
 #include "core/params/InstallationProfile.h"
@@ -252,10 +253,12 @@ bool TdmBazaFB::Semaphore(int kind, int operation) {
     return true;
 }
 
+// Stock of the active month: kind 1 the item in the warehouse, 2 what other
+// workstations reserved, 3 one batch (P_STANKAMAP of the fiscal year, 0 when
+// nothing matches).
 double TdmBazaFB::StockLevel(int kind, const QString& warehouse, const QString& contractor, const QString& batch,
                              const QString& item) {
     (void)contractor;
-    (void)batch;
     if (kind == 1) {
         const QString month = g().ActiveMonth;
         const QString year = month.mid(2, 4);
@@ -285,6 +288,24 @@ double TdmBazaFB::StockLevel(int kind, const QString& warehouse, const QString& 
         q.open();
         double v = q.field(QStringLiteral("ILOSC")).toDouble();
         q.close();
+        tr.commit();
+        return v;
+    }
+    if (kind == 3) {
+        // A batch: the stock procedure of the fiscal year, for the active period.
+        const QString year = GetActiveYear();
+        if (year.size() != 4 || !year.at(0).isDigit()) return 0;
+        fb::Transaction tr(db_);
+        fb::Query q(db_, tr);
+        q.setSql(QStringLiteral("EXECUTE PROCEDURE ") + checkedIdentifier(QStringLiteral("P_STANKAMAP") + year) +
+                 QStringLiteral(" :PROKMC, :PMAG, :PASORT, :PPARTIA"));
+        q.setParam(QStringLiteral("PROKMC"), ActivePeriod());
+        q.setParam(QStringLiteral("PMAG"), warehouse);
+        q.setParam(QStringLiteral("PASORT"), item);
+        q.setParam(QStringLiteral("PPARTIA"), batch);
+        q.execute();
+        const double v = q.field(0).toDouble(); // an empty STAN is no stock
+        q.unprepare();
         tr.commit();
         return v;
     }

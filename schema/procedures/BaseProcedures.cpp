@@ -1,4 +1,5 @@
 #include "schema/procedures/BaseProcedures.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -628,7 +629,7 @@ void CreateBaseProcedures(core::TdmBazaFB& dm, const QString& year) {
     }
     EnsureCounterUniqueIndex(dm);
     for (const ProcedureText& p : BaseProcedureTexts(year))
-        dm.RunScript(p.text);
+        SubmitScript(dm, p.text);
 }
 
 namespace {
@@ -691,7 +692,7 @@ void EnsureCounterUniqueIndex(core::TdmBazaFB& dm) {
     }
     QString script = QString::fromLatin1(kCounterIndexScript);
     script.replace(QStringLiteral("{NAME}"), QString::fromLatin1(kCounterIndexName));
-    dm.RunScript(script);
+    SubmitScript(dm, script);
 }
 
 bool IsCounterConflict(const fb::Error& e) {

@@ -1,5 +1,6 @@
 #include "schema/procedures/Grants.h"
 #include "core/db/ScriptText.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -208,7 +209,7 @@ void GrantTableRights(core::TdmBazaFB& dm) {
         // sibling program's: grant nothing.
         return;
     }
-    dm.RunScript(WithoutHeldGrants(GrantScript(tables, procedures, myUsersColumns, sequences, exceptions), held));
+    SubmitScript(dm, WithoutHeldGrants(GrantScript(tables, procedures, myUsersColumns, sequences, exceptions), held));
 }
 
 } // namespace schema

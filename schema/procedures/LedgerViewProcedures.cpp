@@ -1,4 +1,5 @@
 #include "schema/procedures/LedgerViewProcedures.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -238,7 +239,7 @@ void CreateProceduresLedgerViews(core::TdmBazaFB& dm, const QString& year) {
         return;
     }
     for (const ProcedureText& p : LedgerViewProcedureTexts(year))
-        dm.RunScript(p.text);
+        SubmitScript(dm, p.text);
 }
 
 QString VPrawaUserViewText() {
@@ -256,7 +257,7 @@ QString VPrawaUserViewText() {
 
 void CreateViewVPrawaUser(core::TdmBazaFB& dm) {
     LoadRelationNames(dm);
-    if (!ProcedureExists(dm, QStringLiteral("VPRAWA_USER"))) dm.RunScript(VPrawaUserViewText());
+    if (!ProcedureExists(dm, QStringLiteral("VPRAWA_USER"))) SubmitScript(dm, VPrawaUserViewText());
 }
 
 } // namespace schema

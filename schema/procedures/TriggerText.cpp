@@ -1,5 +1,6 @@
 // Pieces of trigger texts and the guarded runs of the trigger stage.
 #include "schema/procedures/TriggerText.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
@@ -54,7 +55,7 @@ void settleChangeQueue(core::TdmBazaFB& dm) {
 }
 
 void run(core::TdmBazaFB& dm, const QString& text) {
-    dm.RunScript(text + QStringLiteral("\n#\n"));
+    SubmitScript(dm, text + QStringLiteral("\n#\n"));
 }
 
 void runGuarded(core::TdmBazaFB& dm, const QString& name, const QString& text) {
@@ -63,7 +64,7 @@ void runGuarded(core::TdmBazaFB& dm, const QString& name, const QString& text) {
 
 void ensureSequence(core::TdmBazaFB& dm, const QString& name) {
     if (GeneratorExists(dm, name)) return;
-    dm.RunScript(QStringLiteral("CREATE SEQUENCE ") + name + QStringLiteral(";#ALTER SEQUENCE ") + name +
+    SubmitScript(dm, QStringLiteral("CREATE SEQUENCE ") + name + QStringLiteral(";#ALTER SEQUENCE ") + name +
                  QStringLiteral(" RESTART WITH 0;#"));
 }
 

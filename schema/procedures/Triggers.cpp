@@ -1,6 +1,7 @@
 // The trigger stage in its order, the login-number sequence and the ledger,
 // register and settlement triggers with their history pairs.
 #include "schema/procedures/Triggers.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -294,7 +295,7 @@ void EnsureSessionSequence(core::TdmBazaFB& dm) {
                        "TRIM(RDB$GENERATOR_NAME)='GEN_LWPMA' ORDER BY 1"),
         QStringLiteral("NAZWA"));
     if (found != u"GEN_LWPMA")
-        dm.RunScript(QStringLiteral("CREATE SEQUENCE GEN_LWPMA;#ALTER SEQUENCE GEN_LWPMA RESTART WITH 0;#"));
+        SubmitScript(dm, QStringLiteral("CREATE SEQUENCE GEN_LWPMA;#ALTER SEQUENCE GEN_LWPMA RESTART WITH 0;#"));
 }
 
 void CreateTriggers(core::TdmBazaFB& dm, const QString& yearIn) {

@@ -1,6 +1,7 @@
 // Change-log triggers of master data (one history row per changed field),
 // the contractor deletion guard and the change queue for an outside program.
 #include "schema/procedures/Triggers.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -389,7 +390,7 @@ void masterDataLogTriggers(core::TdmBazaFB& dm, const QString& year) {
     run(dm, kartodDelete());
     run(dm, kartodUpdate());
     if (!TriggerExists(dm, QStringLiteral("TRI_DEL_KARTOD")) && !ExceptionExists(dm, QStringLiteral("E_DEL_KARTOD")))
-        dm.RunScript(QStringLiteral("CREATE EXCEPTION E_DEL_KARTOD 'Nie można usunąć kontrahenta który ma faktury (5 lat)';#"));
+        SubmitScript(dm, QStringLiteral("CREATE EXCEPTION E_DEL_KARTOD 'Nie można usunąć kontrahenta który ma faktury (5 lat)';#"));
     run(dm, kartodDeletionGuard());
     runGuarded(dm, QStringLiteral("TRI_UPDBENEF"), benefTrigger(true));
     runGuarded(dm, QStringLiteral("TRI_ADELBENEF"), benefTrigger(false));

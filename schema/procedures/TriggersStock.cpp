@@ -7,6 +7,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
+#include "core/startup/dKartoteki.h"
 #include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/ObjectRegistry.h"
@@ -42,17 +43,14 @@ QStringList cardPriceNumbers(core::TdmBazaFB& dm, const QString& year, const QSt
     return l;
 }
 
+// Every price number, as the price builders take them (the price rights do
+// not narrow what the trigger must know).
 QStringList priceNameIds(core::TdmBazaFB& dm) {
     QStringList ids;
     try {
-        fb::Transaction tr(dm.IBDatabaseZORV());
-        fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT ID FROM NAZCENY ORDER BY LP, ID"));
-        for (q.open(); !q.eof(); q.next())
-            ids << q.field(0).toString().trimmed();
-        q.unprepare();
-        tr.commit();
+        core::TdmKartoteki::ListAllowedPriceColumns(dm, 0, ids);
     } catch (const std::exception&) {
+        ids.clear();
     }
     return ids;
 }

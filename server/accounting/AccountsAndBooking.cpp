@@ -2,6 +2,7 @@
 // year and the list of an account's lines with their counter-accounts.
 
 #include "server/accounting/AccountsAndBooking.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
@@ -359,23 +360,23 @@ END#
 
 void CreateProceduresAccountCodes(core::TdmBazaFB& dm) {
     const ProcContext c = ProcContext::current(QString());
-    dm.RunScript(KodDoKontaProcedure(c));
-    dm.RunScript(CKodDoKontaProcedure(c));
-    dm.RunScript(DaneOKoncieProcedure(c));
+    schema::SubmitScript(dm, KodDoKontaProcedure(c));
+    schema::SubmitScript(dm, CKodDoKontaProcedure(c));
+    schema::SubmitScript(dm, DaneOKoncieProcedure(c));
 }
 
 void CreateProceduresBooking(core::TdmBazaFB& dm, const QString& year) {
     const ProcContext c = ProcContext::current(year);
-    if (core::UsesCostAccruals()) dm.RunScript(vatreg::P_PRZENIESRMK(c));
+    if (core::UsesCostAccruals()) schema::SubmitScript(dm, vatreg::P_PRZENIESRMK(c));
     // Reads the ledger of the year the script runs for.
-    if (core::UsesPromotionFundDeductions()) dm.RunScript(vatreg::P_TESTPOTRFP(c));
-    dm.RunScript(vatreg::P_VIEWREJFK(c));
-    dm.RunScript(vatreg::P_RKURS_ENDROKU(c));
-    if (core::ShowsCounterAccounts()) dm.RunScript(ObrNaKoncieProcedure(c));
-    dm.RunScript(vatreg::P_CzyAllFakturySaZadekr(c));
-    if (core::BooksTransferOrdersToReport()) dm.RunScript(transfers::P_KSIEGUJPRZELEWY(year) + QStringLiteral("#\n"));
+    if (core::UsesPromotionFundDeductions()) schema::SubmitScript(dm, vatreg::P_TESTPOTRFP(c));
+    schema::SubmitScript(dm, vatreg::P_VIEWREJFK(c));
+    schema::SubmitScript(dm, vatreg::P_RKURS_ENDROKU(c));
+    if (core::ShowsCounterAccounts()) schema::SubmitScript(dm, ObrNaKoncieProcedure(c));
+    schema::SubmitScript(dm, vatreg::P_CzyAllFakturySaZadekr(c));
+    if (core::BooksTransferOrdersToReport()) schema::SubmitScript(dm, transfers::P_KSIEGUJPRZELEWY(year) + QStringLiteral("#\n"));
     CreateProceduresStatementBooking(dm, year);
-    dm.RunScript(AktuFkMiesProcedure(c));
+    schema::SubmitScript(dm, AktuFkMiesProcedure(c));
 }
 
 void CreateProceduresAccountsAndBooking(core::TdmBazaFB& dm, const QString& year) {

@@ -4,6 +4,7 @@
 // group is here too.
 
 #include "server/accounting/TransferProcedures.h"
+#include "schema/procedures/ScriptSubmission.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 
 #include "core/db/dBazaFB.h"
@@ -283,7 +284,7 @@ END)");
 void CreateProceduresReconciliation(core::TdmBazaFB& dm, const QString& year) {
     static const QRegularExpression fourDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     if (!fourDigits.match(year).hasMatch()) return;
-    const auto run = [&dm](const QString& text) { dm.RunScript(text + QStringLiteral("#\n")); };
+    const auto run = [&dm](const QString& text) { schema::SubmitScript(dm, text + QStringLiteral("#\n")); };
     run(transfers::P_MC_FKWIND());
     run(transfers::P_NAPRAWAFIFOWALUTA(year));
     // The buffered stock posting with batch first in first out follows here

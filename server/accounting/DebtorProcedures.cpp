@@ -3,6 +3,7 @@
 // what is overdue at a date, with the contractor's name, address and limits.
 
 #include "server/accounting/DebtorProcedures.h"
+#include "schema/procedures/ScriptSubmission.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 
 #include "core/db/dBazaFB.h"
@@ -460,7 +461,7 @@ END)");
 
 void CreateProceduresDebtors(core::TdmBazaFB& dm) {
     using namespace debtors;
-    const auto run = [&dm](const QString& text) { dm.RunScript(text + QStringLiteral("#\n")); };
+    const auto run = [&dm](const QString& text) { schema::SubmitScript(dm, text + QStringLiteral("#\n")); };
     for (QString (*text)() : {P_LDLUZNICY,    P_LWDLUZNICY,  P_LDLUZNICY1,   P_LWDLUZNICY1,    P_LDLUZNICY2,
                               P_DLUG_TERMIN,  P_LDLUGPOTERM, P_LDLUGPOTERM1, P_SALDAFIRMY,     P_FADOWEZW2,
                               P_FADOWEZW2WAL, P_FADOWEZW,    P_FAPOTWSALDO,  P_FAPOTWSALDOWAL, P_FANIEUR1KOD,

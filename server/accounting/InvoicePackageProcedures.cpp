@@ -3,6 +3,7 @@
 // invoices.
 
 #include "server/accounting/TransferProcedures.h"
+#include "schema/procedures/ScriptSubmission.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 
 #include "core/db/dBazaFB.h"
@@ -319,7 +320,7 @@ QString P_KOMPENWIND() {
 } // namespace transfers
 
 void CreateProceduresInvoicePackages(core::TdmBazaFB& dm) {
-    const auto run = [&dm](const QString& text) { dm.RunScript(text + QStringLiteral("#\n")); };
+    const auto run = [&dm](const QString& text) { schema::SubmitScript(dm, text + QStringLiteral("#\n")); };
     run(transfers::P_KOMPENWIND());
     run(transfers::P_ZAPAKUJFAKTURY());
 }

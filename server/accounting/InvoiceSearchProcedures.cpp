@@ -2,6 +2,7 @@
 // mask with a code, and the builder of the collection group.
 
 #include "server/accounting/TransferProcedures.h"
+#include "schema/procedures/ScriptSubmission.h"
 #include "server/accounting/DebtorProcedures.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 
@@ -174,7 +175,7 @@ QString P_WPISZSTRDOKONTA() {
 
 void CreateProceduresCollection(core::TdmBazaFB& dm) {
     using namespace transfers;
-    const auto run = [&dm](const QString& text) { dm.RunScript(text + QStringLiteral("#\n")); };
+    const auto run = [&dm](const QString& text) { schema::SubmitScript(dm, text + QStringLiteral("#\n")); };
     // The balance-list procedures of demands and confirmations take their places first.
     run(P_DAJNUMFAKLIKE());
     run(P_DAJNUMFAKLIKE2());

@@ -1,4 +1,5 @@
 #include "server/accounting/KeysAndSemaphores.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
@@ -60,6 +61,6 @@ QString KeysAndSemaphoresScript(const ExistenceChecks& checks) {
     return s;
 }
 
-void CreateKeysAndSemaphores(core::TdmBazaFB& dm) { dm.RunScript(KeysAndSemaphoresScript(catalogueChecks(dm))); }
+void CreateKeysAndSemaphores(core::TdmBazaFB& dm) { schema::SubmitScript(dm, KeysAndSemaphoresScript(catalogueChecks(dm))); }
 
 } // namespace server

@@ -2,6 +2,7 @@
 // late payments, and the builder of the whole settlements group.
 
 #include "server/accounting/SettlementProcedures.h"
+#include "schema/procedures/ScriptSubmission.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/SettlementSql.h"
 #include "server/accounting/TransferProcedures.h"
@@ -146,7 +147,7 @@ void CreateProceduresSettlements(core::TdmBazaFB& dm, const QString& year) {
     using namespace settlements;
     // Each procedure is sent and run on its own; a refused one is reported by
     // the runner and the group goes on with the next.
-    const auto run = [&dm](const QString& text) { dm.RunScript(text + QStringLiteral("#\n")); };
+    const auto run = [&dm](const QString& text) { schema::SubmitScript(dm, text + QStringLiteral("#\n")); };
     run(P_FKSALDOLICZB());
     run(P_ODSETKI()); // after P_DniD1D2, which it calls
     run(transfers::P_FAPRZEL1KOD());
@@ -170,8 +171,8 @@ void CreateProceduresSettlements(core::TdmBazaFB& dm, const QString& year) {
     run(P_FADOSALDA());
     run(P_FAPOTERMINIE());
     const ProcContext c = ProcContext::current(QString());
-    dm.RunScript(vatreg::P_FAZLEDLUGI(c));
-    dm.RunScript(vatreg::P_FAZLEDLUGI_ZAPL(c));
+    schema::SubmitScript(dm, vatreg::P_FAZLEDLUGI(c));
+    schema::SubmitScript(dm, vatreg::P_FAZLEDLUGI_ZAPL(c));
     CreateProceduresCollection(dm);
 }
 

@@ -5,6 +5,7 @@
 // can be taken back and booked again.
 
 #include "server/accounting/AccountingProcedureTexts.h"
+#include "schema/procedures/ScriptSubmission.h"
 #include "server/accounting/BookingSteps.h"
 #include "server/accounting/DebtorProcedures.h"
 
@@ -367,7 +368,7 @@ DECLARE VARIABLE WPIS VARCHAR(100);
 
 void CreateProceduresStatementBooking(core::TdmBazaFB& dm, const QString& year) {
     using namespace debtors;
-    const auto run = [&dm](const QString& text) { dm.RunScript(text + QStringLiteral("#\n")); };
+    const auto run = [&dm](const QString& text) { schema::SubmitScript(dm, text + QStringLiteral("#\n")); };
     if (core::StatementBatchMode() == 1) {
         run(P_WPAKUJFAKTURYWYCIAGU());
         run(P_KSIEGUJWYCIAG(year));

@@ -4,6 +4,7 @@
 // amounts differ from their goods lines.
 
 #include "server/accounting/VatRegisterProcedures.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
@@ -509,7 +510,7 @@ void CreateProceduresVatRegisters(core::TdmBazaFB& dm, const QString& year) {
     const ProcContext c = ProcContext::current(year);
     for (const QString& text : {P_REJESTRY_SMCA(c), P_REJZAK(c), P_REJSPRZ(c), P_REJSPRZPION(c), P_REJZAKPION(c),
                                 P_LISTAWZDOFA(c), P_ZLEWART_REJZAKA(c)})
-        dm.RunScript(text);
+        schema::SubmitScript(dm, text);
 }
 
 } // namespace server

@@ -2,7 +2,7 @@
 
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
-#include "server/accounting/ProceduresFk.h"
+#include "server/stage/ProceduresFk.h"
 
 #include <QDate>
 #include <QFile>

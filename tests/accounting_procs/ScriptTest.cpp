@@ -5,7 +5,7 @@
 
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
-#include "server/accounting/ProceduresFk.h"
+#include "server/stage/ProceduresFk.h"
 
 namespace accprocs {
 namespace {

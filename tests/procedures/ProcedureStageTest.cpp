@@ -5,7 +5,7 @@
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/LedgerViewProcedures.h"
-#include "server/accounting/AllProcedures.h"
+#include "server/stage/AllProcedures.h"
 #include "tests/procedures/ProcTest.h"
 #include "tests/support/StructureCheck.h"
 

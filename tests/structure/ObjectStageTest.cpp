@@ -8,7 +8,7 @@
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "schema/procedures/Udfs.h"
-#include "server/accounting/AllProcedures.h"
+#include "server/stage/AllProcedures.h"
 #include "tests/schema/Catalogue.h"
 #include "tests/support/TestDb.h"
 

@@ -1,10 +1,10 @@
-#include "server/accounting/AllProcedures.h"
+#include "server/stage/AllProcedures.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/params/Param.h"
 #include "schema/procedures/BaseProcedures.h"
 #include "schema/procedures/ObjectRegistry.h"
-#include "server/accounting/ProceduresFk.h"
+#include "server/stage/ProceduresFk.h"
 
 namespace server {
 

@@ -1,4 +1,5 @@
-#include "server/accounting/ProceduresFk.h"
+#include "server/stage/ProceduresFk.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -14,35 +15,11 @@
 #include "server/accounting/SettlementProcedures.h"
 #include "server/accounting/TransferProcedures.h"
 #include "server/accounting/VatRegisterProcedures.h"
+#include "server/trade/TradeGroups.h"
 
 #include <QRegularExpression>
 
 namespace server {
-
-ProcContext ProcContext::current(const QString& year) {
-    const core::Globals& gl = core::g();
-    ProcContext c;
-    c.year = year;
-    c.numberType = gl.InvoiceNumberType;
-    c.accountType = gl.AccountNumberType;
-    c.itemType = gl.ItemCodeType;
-    c.warehouseType = gl.WarehouseCodeType;
-    c.descriptionWidth = core::DescriptionWidth();
-    c.accountNameWidth = core::AccountNameWidth();
-    c.streetWidth = core::StreetFieldWidth();
-    return c;
-}
-
-QString ProcContext::fill(QString text) const {
-    text.replace(QStringLiteral("{Y}"), year);
-    text.replace(QStringLiteral("{NRFA}"), numberType.trimmed());
-    text.replace(QStringLiteral("{KONTO}"), accountType.trimmed());
-    text.replace(QStringLiteral("{ASORT}"), itemType.trimmed());
-    text.replace(QStringLiteral("{MAG}"), warehouseType.trimmed());
-    text.replace(QStringLiteral("{TRESC}"), QString::number(descriptionWidth));
-    text.replace(QStringLiteral("{NAZWA}"), QString::number(accountNameWidth));
-    return text.replace(QStringLiteral("{ULICA}"), QString::number(streetWidth));
-}
 
 void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     // The year becomes part of object and table names: four digits only.
@@ -54,7 +31,7 @@ void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     schema::LoadProcedureNames(dm);
     const ProcContext c = ProcContext::current(year);
     // Each procedure is sent on its own, in this order.
-    auto run = [&dm](const QString& text) { dm.RunScript(text); };
+    auto run = [&dm](const QString& text) { schema::SubmitScript(dm, text); };
 
     run(DrukFaProcedure(c));
     run(DrukDokMProcedure(c));
@@ -88,13 +65,16 @@ void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     run(AktuKZamSprzProcedure(c));
     run(Fk1RekProcedure(c));
 
-    // The further groups, in their order.
+    // The further groups, in their order. A procedure that calls another is
+    // made after it; the pricing group runs the reconciliation and
+    // VAT-register procedures of this side among its own.
     CreateProceduresSettlements(dm, year);
+    CreateProceduresProduction(dm, year);
+    CreateProceduresMobilePrices(dm, year);
+    CreateProceduresStock(dm, year);
     CreateProceduresAccountsAndBooking(dm, year);
-    // The steps of the trade side's discounts group that belong to this side,
-    // run here until that group exists.
-    CreateProceduresReconciliation(dm, year);
-    CreateProceduresVatRegisters(dm, year);
+    CreateProceduresDiscounts(dm, year);
+    CreateProceduresStockCards(dm, year);
     schema::CreateProceduresLedgerViews(dm, year);
     schema::CreateViewVPrawaUser(dm);
     schema::CreateTriggers(dm, year);

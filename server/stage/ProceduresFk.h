@@ -1,7 +1,8 @@
 #pragma once
-// The accounting procedure script: for one fiscal year it (re)creates the
-// accounting stored procedures, the keys, semaphores and sequences, and then
-// runs the further procedure groups in their fixed order.
+// The accounting dispatcher of the procedure stage: for one fiscal year it
+// (re)creates the accounting stored procedures, the keys, semaphores and
+// sequences, and then runs the accounting and trade procedure groups in
+// their fixed order.
 
 #include <QString>
 

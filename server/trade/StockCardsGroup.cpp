@@ -1,0 +1,96 @@
+// The stock-card group: warehouse lists and stock levels, stock-card
+// rebuilds, batches, FIFO valuation, stock listings, then the weighing and
+// order-realisation groups. Its per-year procedures are always those of the
+// fiscal year of the active month.
+#include "server/trade/TradeGroups.h"
+
+#include "core/params/InstallationProfile.h"
+#include "schema/procedures/ObjectRegistry.h"
+#include "server/trade/StockProcedureTexts.h"
+
+namespace server {
+
+using trade::Context;
+
+namespace {
+// Families whose procedures are not written yet: empty until then.
+void createRawMaterialStock(core::TdmBazaFB&, const Context&) {}
+void createTradeDocuments(core::TdmBazaFB&, const Context&) {}
+void createFifoValuation(core::TdmBazaFB&, const Context&) {}
+void createMonthlyFifoValuation(core::TdmBazaFB&, const Context&) {}
+
+// The FIFO corrections of the year and of the year before. They read the
+// tables of both years, which the first year of use lacks: whatever goes
+// wrong there must not stop the group.
+void createFifoCorrections(core::TdmBazaFB& dm, const Context& c) {
+    try {
+        trade::SubmitMembers(dm, c, {{"P_FIFOKOR"}});
+        trade::SubmitMembers(dm, Context::forYear(c.previousYear), {{"P_FIFOKOR"}});
+    } catch (...) {
+    }
+}
+} // namespace
+
+namespace trade {
+void EnsureTicketSequence(core::TdmBazaFB& dm) {
+    if (!schema::GeneratorExists(dm, QStringLiteral("GEN_BILET")))
+        Submit(dm, QStringLiteral("CREATE SEQUENCE GEN_BILET;#ALTER SEQUENCE GEN_BILET RESTART WITH 0;#"));
+}
+} // namespace trade
+
+void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
+    if (!year.isEmpty() && !trade::IsYear(year)) return;
+    const QString active = trade::ActiveYear();
+    if (!trade::IsYear(active)) return;
+    const Context c = Context::forYear(active);
+
+    createRawMaterialStock(dm, c);
+    createTradeDocuments(dm, c);
+    trade::SubmitMembers(dm, c,
+                         {{"P_LWYBKIERUNKI", trade::P_LWYBKIERUNKI},
+                          {"P_LWYBKIERUNKI_PRAWA", trade::P_LWYBKIERUNKI_PRAWA},
+                          {"P_KAMPART1AS_621"},
+                          {"P_TESTWZ2"},
+                          {"P_RAZEMMAG", trade::P_RAZEMMAG}});
+    trade::SubmitMembers(dm, c, {{"P_PARTIE1AS_TPDS"}, {"PWM_SKLEPY762_"}, {"P_DATAZPARTII"}, {"P_KAMAPART3_"}});
+    trade::SubmitMembers(dm, c,
+                         {{"P_AUTOKAMA"},
+                          {"P_AUTOKAMA1AS"},
+                          {"P_AUTOKAMA1AS1PARTIA"},
+                          {"P_KAMPARTNAPRAWA"},
+                          {"P_KAMPART1AS"},
+                          {"P_KAMPART1AS_450"},
+                          {"P_STANASOP", trade::P_STANASOP},
+                          {"P_STANKAMA", trade::P_STANKAMA},
+                          {"P_STANREZERWAS", trade::P_STANREZERWAS},
+                          {"P_STANKAMAP", trade::P_STANKAMAP},
+                          {"P_AUTOKZAMSPRZ"}});
+    createFifoCorrections(dm, c);
+    createFifoValuation(dm, c);
+    createMonthlyFifoValuation(dm, c);
+    trade::SubmitMembers(dm, c, {{"P_STKAMA"}});
+    if (core::UsesCatalogueNumbers()) trade::SubmitMembers(dm, c, {{"P_STKAMAFAR"}});
+    CreateProceduresWeighing(dm, c.year);
+}
+
+void CreateProceduresWeighing(core::TdmBazaFB& dm, const QString& year) {
+    if (!trade::IsYear(year)) return;
+    const Context c = Context::forYear(year);
+    trade::SubmitMembers(dm, c, {{"P_KONTR_DOGRM"}, {"P_WYCMAGA_CEWID"}});
+    // The order analysis of routes (with weighings under route distribution).
+    trade::SubmitMembers(dm, c, {{"P_ANZAMNATRASY"}});
+    if (core::UsesRouteDistribution()) trade::EnsureTicketSequence(dm);
+    trade::SubmitMembers(dm, c, {{"P_KTOZWAZONY"}, {"P_KWITWAGOWY"}, {"P_ZBUFORADOMAGI"}});
+    if (core::UsesProductKits()) trade::SubmitMembers(dm, c, {{"P_ZBUFORADOMAGI_KOMPLET"}});
+    CreateProceduresOrderRealisation(dm, year);
+}
+
+void CreateProceduresOrderRealisation(core::TdmBazaFB& dm, const QString& year) {
+    if (!trade::IsYear(year)) return;
+    const Context c = Context::forYear(year);
+    trade::SubmitMembers(dm, c,
+                         {{"P_ANAL_ZAM1439_"}, {"P_REALWYDAWKI"}, {"P_REALASOWYD"}, {"P_REALASOWYD1"},
+                          {"P_REALASOWYD2"}, {"P_WYSTARCZYSTANU"}});
+}
+
+} // namespace server

@@ -1,0 +1,137 @@
+#include "server/trade/TradeFrame.h"
+
+#include "core/db/SqlNames.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "core/startup/dKartoteki.h"
+#include "schema/procedures/ScriptSubmission.h"
+
+#include <stdexcept>
+
+namespace server::trade {
+
+Types Types::current() {
+    const core::Globals& gl = core::g();
+    core::TParam& p = core::ParamStore();
+    Types t;
+    t.invoiceNumber = gl.InvoiceNumberType.trimmed();
+    t.itemCode = gl.ItemCodeType.trimmed();
+    t.warehouseCode = gl.WarehouseCodeType.trimmed();
+    t.accountNumber = gl.AccountNumberType.trimmed();
+    t.goodsGroupWidth = p.GoodsGroupLength();
+    t.productGroup2Width = core::ProductGroup2Width();
+    t.warehouseSortWidth = p.WarehouseCodeLength();
+    return t;
+}
+
+bool IsYear(const QString& year) {
+    if (year.size() != 4) return false;
+    for (const QChar c : year)
+        if (c < u'0' || c > u'9') return false;
+    return true;
+}
+
+QString YearName(const QString& prefix, const QString& year, const QString& ending) {
+    return prefix + year + ending;
+}
+
+QString YearBefore(const QString& year, int n) { return QString::number(year.toInt() - n); }
+
+QString ActiveYear() {
+    const QString year = core::GetActiveYear();
+    if (!year.isEmpty()) return year;
+    return core::FinancialYearOf(core::g().ActiveMonth);
+}
+
+QString Varchar(int width) { return QStringLiteral("VARCHAR(%1)").arg(width); }
+
+Context Context::forYear(const QString& year) {
+    Context c;
+    c.year = year;
+    c.previousYear = YearBefore(year, 1);
+    c.types = Types::current();
+    return c;
+}
+
+Statement::Statement(const QString& procedureName) : name_(procedureName) {}
+
+Statement& Statement::param(const QString& name, const QString& type, const QString& defaultValue) {
+    QString p = name + u' ' + type.trimmed();
+    if (!defaultValue.isEmpty()) p += u'=' + defaultValue;
+    params_ << p;
+    return *this;
+}
+
+Statement& Statement::returns(const QString& name, const QString& type) {
+    returns_ << name + u' ' + type.trimmed();
+    return *this;
+}
+
+Statement& Statement::declare(const QString& name, const QString& type) {
+    declarations_ << QStringLiteral("DECLARE VARIABLE ") + name + u' ' + type.trimmed() + u';';
+    return *this;
+}
+
+Statement& Statement::line(const QString& text) {
+    body_ << text;
+    return *this;
+}
+
+Statement& Statement::lineIf(bool option, const QString& text) {
+    if (option) body_ << text;
+    return *this;
+}
+
+Statement& Statement::either(bool option, const QString& whenOn, const QString& whenOff) {
+    body_ << (option ? whenOn : whenOff);
+    return *this;
+}
+
+namespace {
+// "(" + the items one a line + ")".
+QStringList listLines(const QString& opening, const QStringList& items) {
+    QStringList lines;
+    if (items.isEmpty()) return lines;
+    lines << opening + u'(';
+    for (int i = 0; i < items.size(); ++i)
+        lines << QStringLiteral("  ") + items[i] + (i + 1 < items.size() ? QStringLiteral(",") : QStringLiteral(")"));
+    return lines;
+}
+} // namespace
+
+QString Statement::text(const QString& lastLine) const {
+    QStringList lines = listLines(QStringLiteral("CREATE OR ALTER PROCEDURE ") + name_ + u' ', params_);
+    if (lines.isEmpty()) lines << QStringLiteral("CREATE OR ALTER PROCEDURE ") + name_;
+    lines << listLines(QStringLiteral("RETURNS "), returns_);
+    lines << QStringLiteral("AS");
+    lines << declarations_;
+    lines << QStringLiteral("BEGIN");
+    lines << body_;
+    const QString s = lines.join(u'\n');
+    if (s.contains(u'#') || lastLine.count(u'#') != 1 || !lastLine.trimmed().endsWith(u'#'))
+        throw std::logic_error(("a procedure text may hold \"#\" only as its end: " + name_).toStdString());
+    return s + u'\n' + lastLine;
+}
+
+void Submit(core::TdmBazaFB& dm, const QString& script) { schema::SubmitScript(dm, script); }
+
+void SubmitMembers(core::TdmBazaFB& dm, const Context& c, std::initializer_list<Member> members) {
+    for (const Member& m : members)
+        if (m.build) Submit(dm, m.build(c));
+}
+
+QStringList LoadAllPriceNumbers(core::TdmBazaFB& dm, QString* joined) {
+    // User 0: every price number, whatever the price rights say; the
+    // builders need a branch for each price column.
+    QStringList all;
+    core::TdmKartoteki::ListAllowedPriceColumns(dm, 0, all);
+    QStringList numbers;
+    for (const QString& n : all)
+        if (core::isPlainIdentifier(QStringLiteral("CENA_") + n) && !numbers.contains(n)) numbers << n;
+    if (joined) *joined = numbers.join(QString());
+    return numbers;
+}
+
+} // namespace server::trade
