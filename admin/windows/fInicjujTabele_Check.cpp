@@ -104,7 +104,7 @@ void TfmInicjujTabele::DropTemporaryProcedures(core::TdmBazaFB& dm) {
     }
     QString script;
     for (const QString& n : names)
-        if (IsTemporaryProcedure(n) && core::isPlainIdentifier(n))
+        if (IsTemporaryProcedure(n) && fb::isPlainIdentifier(n))
             script += QStringLiteral("DROP PROCEDURE ") + n + QStringLiteral(";#\n");
     if (!script.isEmpty()) dm.RunScript(script);
 }
@@ -321,7 +321,7 @@ QStringList TfmInicjujTabele::DropOldYearObjects(core::TdmBazaFB& dm, const QStr
         };
         QStringList pending;
         for (const QString& n : names)
-            if (IsOldYearObject(n, year) && isOurs(n) && core::isPlainIdentifier(n)) pending << n;
+            if (IsOldYearObject(n, year) && isOurs(n) && fb::isPlainIdentifier(n)) pending << n;
         // A procedure that another one of the year still calls cannot go
         // before its caller: the refused ones are tried again after each
         // pass that dropped something, and only what is refused in the end

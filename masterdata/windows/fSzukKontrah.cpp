@@ -7,6 +7,8 @@
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/ListFilter.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/PickListKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,8 +26,8 @@ namespace ui {
 namespace {
 masterdata::TdmFBKartoteki& module() { return masterdata::dmFBKartoteki(); }
 
-core::FieldFilter bound(const QString& condition, const QString& name, const fb::Value& v) {
-    core::FieldFilter f;
+data::FieldFilter bound(const QString& condition, const QString& name, const fb::Value& v) {
+    data::FieldFilter f;
     f.condition = condition;
     f.params.append({name, v});
     return f;
@@ -71,10 +73,8 @@ TfmSzukKontrah::TfmSzukKontrah(QWidget* parent) : QDialog(parent) {
     grid_->setReadOnly(true);
     lay->addWidget(grid_);
     auto* row = new QHBoxLayout;
-    auto* wybor = new QPushButton(QStringLiteral("&Wybór kontrahenta"), this);
-    wybor->setObjectName(QStringLiteral("btnWybor"));
-    auto* wyjscie = new QPushButton(QStringLiteral("&Wyjscie"), this);
-    wyjscie->setObjectName(QStringLiteral("BitBtn6"));
+    auto* wybor = widgets::button(this, QStringLiteral("&Wybór kontrahenta"), "btnWybor");
+    auto* wyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "BitBtn6");
     row->addWidget(wybor);
     row->addWidget(wyjscie);
     lay->addLayout(row);
@@ -83,8 +83,12 @@ TfmSzukKontrah::TfmSzukKontrah(QWidget* parent) : QDialog(parent) {
     connect(edFiltr_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.size() > 2) Filter();
     });
-    grid_->view()->installEventFilter(this);
-    edFiltr_->installEventFilter(this);
+    widgets::InstallPickListKeys({.list = grid_->view(),
+                                  .search = edFiltr_,
+                                  .choose = [this] { Choose(true); },
+                                  .find = [this](const QString&) { Filter(); },
+                                  .focusSearchKey = Qt::Key_F2,
+                                  .downToList = true});
     prepare();
 }
 
@@ -150,7 +154,7 @@ void TfmSzukKontrah::prepare() {
                             "WYRKONTA,STATUS_UE FROM KARTOD"),
              QStringLiteral("WHERE Status=0 AND ") + cond, QStringLiteral("ORDER BY KOD")});
     } else {
-        core::FieldFilter where;
+        data::FieldFilter where;
         if (g.FormCommand == u"SZUKNAZWA" && !g.ExportFileName.isEmpty())
             where = bound(QStringLiteral("UPPER(NAZWA) LIKE :NAZWA"), QStringLiteral("NAZWA"),
                           fb::Value(u'%' + g.ExportFileName.toUpper() + u'%'));
@@ -180,7 +184,7 @@ void TfmSzukKontrah::Filter() {
     data::DataSet& ds = list();
     const int col = grid_->selectedIndex();
     const QString field = grid_->selectedField();
-    const core::FieldFilter f = FilterOnField(ds, field, edFiltr_->text(), cbZnak_->currentText());
+    const data::FieldFilter f = FilterOnField(ds, field, edFiltr_->text(), cbZnak_->currentText());
     if (local_) {
         own_->setSql(QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA,MIEJSCE,ULICA,WYRKONTA FROM KARTOD WHERE Status=0") +
                      (f.isEmpty() ? QString() : QStringLiteral(" AND ") + f.condition) + QStringLiteral(" ORDER BY KOD"));
@@ -206,34 +210,6 @@ void TfmSzukKontrah::Choose(bool byEnter) {
                 : QString();
     if (byEnter) g.SharedText = ds.value(QStringLiteral("NAZWA")).toString();
     accept();
-}
-
-bool TfmSzukKontrah::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (o == grid_->view() && enter) {
-            Choose(true);
-            return true;
-        }
-        if (o == edFiltr_ && enter) {
-            Filter();
-            return true;
-        }
-        if (o == edFiltr_ && k->key() == Qt::Key_Down) {
-            grid_->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
-
-void TfmSzukKontrah::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F2) {
-        edFiltr_->setFocus();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 bool PickContractorFromSearch() {
