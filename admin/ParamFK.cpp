@@ -1,4 +1,5 @@
 #include "admin/ParamFK.h"
+#include "base/types/DateText.h"
 
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
@@ -235,7 +236,7 @@ void WriteFkSetting(const FkSetting& s, const QVariant& controlValue) {
     case FkStore::About:
         // Kept where the about text is read from.
         p.WriteValue(s.key, v, s.kind,
-                     core::overrideOption(QStringLiteral("AboutTextInIniFile"), false) ? core::ScopeIni
+                     core::AboutTextInIniFile() ? core::ScopeIni
                                                                                        : core::ScopeGlobal);
         break;
     }

@@ -50,7 +50,7 @@ void DropTemporaryProcedures(core::TdmBazaFB& dm) {
     }
     QString script;
     for (const QString& n : names)
-        if (IsTemporaryProcedure(n) && core::isPlainIdentifier(n))
+        if (IsTemporaryProcedure(n) && fb::isPlainIdentifier(n))
             script += QStringLiteral("DROP PROCEDURE ") + n + QStringLiteral(";#\n");
     if (!script.isEmpty()) dm.RunScript(script);
 }
@@ -139,7 +139,7 @@ QStringList DropOldYearObjects(core::TdmBazaFB& dm, const QString& year) {
         };
         QStringList pending;
         for (const QString& n : names)
-            if (IsOldYearObject(n, year) && isOurs(n) && core::isPlainIdentifier(n)) pending << n;
+            if (IsOldYearObject(n, year) && isOurs(n) && fb::isPlainIdentifier(n)) pending << n;
         // A procedure that another one of the year still calls cannot go
         // before its caller: the refused ones are tried again after each
         // pass that dropped something, and only what is refused in the end

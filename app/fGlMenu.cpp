@@ -16,6 +16,7 @@
 #include "core/windows/fZmHasFB.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/db/Query.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -121,16 +122,13 @@ void TfmGlMenu::buildToolBar() {
     QToolBar* bar = addToolBar(QStringLiteral("CtrlBar"));
     bar->setObjectName(QStringLiteral("CtrlBar"));
     bar->setMovable(false);
-    btnAktywnyMiesiac_ = new QPushButton(bar);
-    btnAktywnyMiesiac_->setObjectName(QStringLiteral("btnAktywnyMiesiac"));
+    btnAktywnyMiesiac_ = widgets::button(bar, QString(), "btnAktywnyMiesiac");
     btnAktywnyMiesiac_->setToolTip(QStringLiteral("Aktywny miesiąc"));
     connect(btnAktywnyMiesiac_, &QPushButton::clicked, this, [this] { btnAktywnyMiesiacClick(); });
     bar->addWidget(btnAktywnyMiesiac_);
-    btnKWAL_ = new QPushButton(QStringLiteral("Kasa walutowa"), bar);
-    btnKWAL_->setObjectName(QStringLiteral("btnKWAL"));
+    btnKWAL_ = widgets::button(bar, QStringLiteral("Kasa walutowa"), "btnKWAL");
     bar->addWidget(btnKWAL_);
-    btnKsef_ = new QPushButton(QStringLiteral("Obsługa KSeF"), bar);
-    btnKsef_->setObjectName(QStringLiteral("BitBtn4"));
+    btnKsef_ = widgets::button(bar, QStringLiteral("Obsługa KSeF"), "BitBtn4");
     bar->addWidget(btnKsef_);
 }
 

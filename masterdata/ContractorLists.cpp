@@ -15,8 +15,8 @@ namespace {
 
 QString loginPrefix() { return core::g().UserLogin.left(3); }
 
-core::FieldFilter bound(const QString& condition, const QString& name, const fb::Value& v) {
-    core::FieldFilter f;
+data::FieldFilter bound(const QString& condition, const QString& name, const fb::Value& v) {
+    data::FieldFilter f;
     f.condition = condition;
     f.params.append({name, v});
     return f;
@@ -64,7 +64,7 @@ void OpenContractorsByPeselPrefix(TdmFBKartoteki& m, const QString& prefix) {
 }
 
 void OpenContractorsByCodes(TdmFBKartoteki& m, const QList<int>& codes) {
-    core::FieldFilter f;
+    data::FieldFilter f;
     QStringList terms;
     for (int c : codes) {
         const QString name = QStringLiteral("K") + QString::number(terms.size());
@@ -80,7 +80,7 @@ void OpenContractorsByCodes(TdmFBKartoteki& m, const QList<int>& codes) {
         f);
 }
 
-core::FieldFilter ContractorNameContains(const QString& text) {
+data::FieldFilter ContractorNameContains(const QString& text) {
     return bound(QStringLiteral("UPPER(NAZWA) LIKE :NAZWA"), QStringLiteral("NAZWA"),
                  fb::Value(u'%' + text.toUpper() + u'%'));
 }
@@ -91,7 +91,7 @@ void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr) {
     ds.open();
 }
 
-void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr, const core::FieldFilter& filter) {
+void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr, const data::FieldFilter& filter) {
     if (!tr.active()) tr.start();
     ds.setSql(QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA,MIEJSCE,ULICA,WYRKONTA FROM KARTOD WHERE Status=0") +
               (filter.isEmpty() ? QString() : QStringLiteral(" AND ") + filter.condition) +
@@ -101,8 +101,8 @@ void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr, const core::Fi
 }
 
 void OpenContractorChoiceList(data::DataSet& ds, fb::Transaction& tr, bool debtorsOnly,
-                              const core::FieldFilter& typed, const QString& sortField) {
-    core::FieldFilter where;
+                              const data::FieldFilter& typed, const QString& sortField) {
+    data::FieldFilter where;
     QStringList conds{QStringLiteral("kod>0 AND nieaktywny<>1")};
     if (debtorsOnly) conds << QStringLiteral("kod in (select kod from zaplaty where wartosc-zaplata>0)");
     if (!typed.isEmpty()) {
@@ -110,7 +110,7 @@ void OpenContractorChoiceList(data::DataSet& ds, fb::Transaction& tr, bool debto
         where.params = typed.params;
     }
     where.condition = conds.join(QStringLiteral(" AND "));
-    auto open = [&](const core::FieldFilter& w) {
+    auto open = [&](const data::FieldFilter& w) {
         ds.close();
         tr.end();
         tr.start();
@@ -123,7 +123,7 @@ void OpenContractorChoiceList(data::DataSet& ds, fb::Transaction& tr, bool debto
     try {
         open(where);
     } catch (const std::exception&) {
-        core::FieldFilter plain;
+        data::FieldFilter plain;
         plain.condition = QStringLiteral("KOD>0");
         open(plain);
     }

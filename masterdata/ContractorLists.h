@@ -3,7 +3,7 @@
 // mode lists, the tax-number search, and the chosen codes written for the
 // callers (TEMP_KOD) or kept as a typed list (MTEKSTY).
 
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 
 #include <QList>
 #include <QString>
@@ -35,12 +35,12 @@ void OpenContractorsByPeselPrefix(TdmFBKartoteki& m, const QString& prefix);
 // ... of the active contractors among the codes; none when the list is empty.
 void OpenContractorsByCodes(TdmFBKartoteki& m, const QList<int>& codes);
 // The condition of the names holding the text anywhere, in any case.
-core::FieldFilter ContractorNameContains(const QString& text);
+data::FieldFilter ContractorNameContains(const QString& text);
 
 // A list of the active contractors of its own (code, payer, NIP, name, town,
 // street): all of them, or, filtered, those the filter keeps (with WYRKONTA).
 void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr);
-void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr, const core::FieldFilter& filter);
+void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr, const data::FieldFilter& filter);
 
 // The multi-select's list: contractors with a code above 0 that are not
 // inactive, only those who owe (a payment row with WARTOSC above ZAPLATA)
@@ -48,7 +48,7 @@ void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr, const core::Fi
 // (a plain identifier). A statement the server refuses falls back to every
 // code above 0. The transaction is restarted.
 void OpenContractorChoiceList(data::DataSet& ds, fb::Transaction& tr, bool debtorsOnly,
-                              const core::FieldFilter& typed, const QString& sortField);
+                              const data::FieldFilter& typed, const QString& sortField);
 // Replaces this login's TEMP_KOD rows by the codes (each once); false
 // (nothing changed, the error shown) on a database error.
 bool WriteChosenContractors(const QList<int>& codes);

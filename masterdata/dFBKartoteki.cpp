@@ -2,6 +2,8 @@
 // values, the reopening operations and the question before a delete.
 #include "masterdata/dFBKartoteki.h"
 #include "core/db/FieldFormats.h"
+#include "platform/db/Statements.h"
+#include "base/types/DateText.h"
 #include "core/globals/ModuleInstance.h"
 
 #include "core/db/SqlNames.h"
@@ -223,7 +225,7 @@ void TdmFBKartoteki::buildAllColumnStatements(Entry& e, const QStringList& keys)
     QStringList cols, params, sets, where;
     for (int i = 0; i < ds.fieldCount(); ++i) {
         const QString f = ds.field(i).name.toUpper();
-        if (!core::isPlainIdentifier(f)) continue;
+        if (!fb::isPlainIdentifier(f)) continue;
         cols << f;
         params << u':' + f;
         sets << f + QStringLiteral("=:") + f;
@@ -279,7 +281,7 @@ void TdmFBKartoteki::OpenRegisters(int rej) {
 }
 
 namespace {
-void openWarehouses(TdmFBKartoteki& m, const core::FieldFilter& where, const QString& order) {
+void openWarehouses(TdmFBKartoteki& m, const data::FieldFilter& where, const QString& order) {
     data::DataSet& ds = m.dataset(QStringLiteral("IBtblKierunki"));
     QString first = QStringLiteral("select * from Kierunki");
     if (!where.isEmpty()) first += QStringLiteral(" where ") + where.condition;
@@ -289,19 +291,19 @@ void openWarehouses(TdmFBKartoteki& m, const core::FieldFilter& where, const QSt
 }
 } // namespace
 
-void TdmFBKartoteki::OpenWarehouses(const core::FieldFilter& where) {
+void TdmFBKartoteki::OpenWarehouses(const data::FieldFilter& where) {
     restart(entry(QStringLiteral("IBtblKierunki")));
     openWarehouses(*this, where, QStringLiteral("order by kierunek"));
 }
 
-void TdmFBKartoteki::OpenWarehousesPadded(const core::FieldFilter& where) {
+void TdmFBKartoteki::OpenWarehousesPadded(const data::FieldFilter& where) {
     restart(entry(QStringLiteral("IBtblKierunki")));
     openWarehouses(*this, where,
                    QStringLiteral("order by LPAD(RTRIM(kierunek),%1,'0')")
                        .arg(core::ParamStore().WarehouseCodeLength()));
 }
 
-void TdmFBKartoteki::OpenAccounts(const core::FieldFilter& condition) {
+void TdmFBKartoteki::OpenAccounts(const data::FieldFilter& condition) {
     Entry& e = entry(QStringLiteral("IBQueryKonta"));
     restart(e);
     const QString table =
@@ -341,11 +343,11 @@ void TdmFBKartoteki::OpenTable(const QString& table) {
     Open(QStringLiteral("IBTblWykazy"));
 }
 
-QStringList TdmFBKartoteki::GoodsQuerySql(const core::FieldFilter& where, const QString& orderBy,
+QStringList TdmFBKartoteki::GoodsQuerySql(const data::FieldFilter& where, const QString& orderBy,
                                           const QString& fields) {
     const core::Globals& g = core::g();
     QString condition = where.condition;
-    for (const core::FieldFilter* extra : {&g.GoodsExtraFilter1, &g.GoodsExtraFilter2}) {
+    for (const data::FieldFilter* extra : {&g.GoodsExtraFilter1, &g.GoodsExtraFilter2}) {
         if (extra->isEmpty()) continue;
         condition = condition.isEmpty() ? extra->condition
                                         : condition + QStringLiteral(" AND (") + extra->condition + u')';
@@ -372,16 +374,16 @@ QStringList TdmFBKartoteki::GoodsQuerySql(const core::FieldFilter& where, const 
             columns = QStringLiteral("*");
         }
     }
-    const bool viewProcedure = core::overrideOption(QStringLiteral("UsesGoodsViewProcedure"), false);
+    const bool viewProcedure = core::UsesGoodsViewProcedure();
     const bool explicitColumns = columns != u"*";
-    if (explicitColumns && core::overrideOption(QStringLiteral("ShowsGoodsColourCode"), false)) {
+    if (explicitColumns && core::ShowsGoodsColourCode()) {
         if (columns.startsWith(QStringLiteral("ASORT,"), Qt::CaseInsensitive) &&
             !columns.contains(QStringLiteral("SUBSTRING"), Qt::CaseInsensitive))
             columns = QStringLiteral("Asort,SUBSTRING(ASORT FROM 6 FOR 2) AS KOLOR,") + columns.mid(6);
         if (!columns.contains(QStringLiteral(",GRUPA2"), Qt::CaseInsensitive)) columns += QStringLiteral(",GRUPA2");
     }
     if (viewProcedure) columns = QStringLiteral("*");
-    if (core::overrideOption(QStringLiteral("ShowsInactivePurchaseGoods"), false) && g.RegisterKind == u"Z") {
+    if (core::ShowsInactivePurchaseGoods() && g.RegisterKind == u"Z") {
         if (columns != u"*" && !columns.contains(QStringLiteral("NIEAKTYWNY"), Qt::CaseInsensitive))
             columns += QStringLiteral(",NIEAKTYWNY");
     } else {
@@ -398,13 +400,13 @@ QStringList TdmFBKartoteki::GoodsQuerySql(const core::FieldFilter& where, const 
     return lines;
 }
 
-void TdmFBKartoteki::OpenGoods(const core::FieldFilter& where, const QString& orderBy, const QString& fields) {
+void TdmFBKartoteki::OpenGoods(const data::FieldFilter& where, const QString& orderBy, const QString& fields) {
     Entry& e = entry(QStringLiteral("IBQueryAsort"));
     restart(e);
     const core::Globals& g = core::g();
     e.ds->setSql(GoodsQuerySql(where, orderBy, fields));
-    for (const core::FieldFilter* f : {&where, &g.GoodsExtraFilter1, &g.GoodsExtraFilter2}) data::bind(*e.ds, f->params);
-    if (core::overrideOption(QStringLiteral("UsesGoodsViewProcedure"), false)) {
+    for (const data::FieldFilter* f : {&where, &g.GoodsExtraFilter1, &g.GoodsExtraFilter2}) data::bind(*e.ds, f->params);
+    if (core::UsesGoodsViewProcedure()) {
         const QString month = g.ActiveMonth.isEmpty() ? core::ParamStore().ActiveMonth() : g.ActiveMonth;
         e.ds->setParam(QStringLiteral("PROKMC"), fb::Value(month));
         e.ds->setParam(QStringLiteral("PMAG"), fb::Value(g.CurrentWarehouse));

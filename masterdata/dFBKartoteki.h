@@ -6,7 +6,7 @@
 // condition. Conditions always come with their bound values (FieldFilter):
 // no caller pastes typed text into a statement.
 
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 
@@ -82,9 +82,9 @@ public:
     static QStringList ContractorQuerySql(const QString& fields, const QString& where, const QString& orderBy);
     // Reopens the shared contractor query; a refused statement is shown and
     // leaves the query closed (false).
-    bool OpenContractors(const QString& fields, const core::FieldFilter& where = {}, const QString& orderBy = {});
+    bool OpenContractors(const QString& fields, const data::FieldFilter& where = {}, const QString& orderBy = {});
     // Reopens the shared contractor query on a statement of the calling window (lines), values bound.
-    void OpenContractorStatement(const QStringList& sql, const core::FieldFilter& values = {});
+    void OpenContractorStatement(const QStringList& sql, const data::FieldFilter& values = {});
     // The one row of a contractor, in a forward-only statement (eof when there is none).
     fb::Query& ReadContractor(int kod);
     // Town, street, house and flat number of the current row of the contractor query.
@@ -98,7 +98,7 @@ public:
     static QStringList ContractorEditColumns();
     static QString ContractorModifySql();
     static QString ContractorInsertSql();
-    void OpenContractorEdit(const core::FieldFilter& where = {});
+    void OpenContractorEdit(const data::FieldFilter& where = {});
     // Appends a row to the card's dataset with the values a new contractor starts with.
     void AppendContractor();
     static bool IsListableContractorField(const QString& name);
@@ -107,7 +107,7 @@ public:
     // The key of this login's rows and the condition that selects their
     // codes ("kod in (select ...)"), its value bound.
     static int ChosenContractorsKey();
-    static core::FieldFilter ChosenContractorsCondition(const QString& codeColumn = QStringLiteral("kod"));
+    static data::FieldFilter ChosenContractorsCondition(const QString& codeColumn = QStringLiteral("kod"));
 
     // ---- the other master tables ----
     // Datasets by their component names ("IBTblRejestry", "IBtblKierunki", "TblDrukarka"...).
@@ -118,9 +118,9 @@ public:
     void Commit(const QString& component);
 
     void OpenRegisters(int rej);
-    void OpenWarehouses(const core::FieldFilter& where = {});
-    void OpenWarehousesPadded(const core::FieldFilter& where = {});
-    void OpenAccounts(const core::FieldFilter& condition = {});
+    void OpenWarehouses(const data::FieldFilter& where = {});
+    void OpenWarehousesPadded(const data::FieldFilter& where = {});
+    void OpenAccounts(const data::FieldFilter& condition = {});
     QString FindParagraphAccount(const QString& account);
     void OpenDictionaries();
     // The shared list of price numbers a user may see, filled by
@@ -133,9 +133,9 @@ public:
     // (IBQueryAsort). The values of where and of the goods-list filters of the
     // globals are bound; orderBy, fields and the shared column list must be
     // lists of plain column names (std::invalid_argument otherwise).
-    static QStringList GoodsQuerySql(const core::FieldFilter& where, const QString& orderBy,
+    static QStringList GoodsQuerySql(const data::FieldFilter& where, const QString& orderBy,
                                      const QString& fields);
-    void OpenGoods(const core::FieldFilter& where, const QString& orderBy = {}, const QString& fields = {});
+    void OpenGoods(const data::FieldFilter& where, const QString& orderBy = {}, const QString& fields = {});
 
     // The goods editing dataset; the caller gives it its statements and
     // opens it with Open("IBTblAsort").

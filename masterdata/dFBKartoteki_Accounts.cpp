@@ -71,7 +71,7 @@ QString TdmFBKartoteki::FormatAccountByTemplate(const QString& account) {
 QString TdmFBKartoteki::CompleteAccountByTemplate(const QString& account) {
     QString work = account;
     if (work.isEmpty()) return work;
-    const bool separatorsOnly = !core::overrideOption(QStringLiteral("PadsAccountsWhileTyping"), false);
+    const bool separatorsOnly = !core::PadsAccountsWhileTyping();
     for (int l = static_cast<int>(account.size()); l >= 0; --l)
         if (ApplyTemplateOfPrefix(work, l, separatorsOnly, true)) break;
     return work;

@@ -2,6 +2,7 @@
 // address text, the new-contractor insert and the contractor card's dataset.
 #include "base/interaction/WaitCursor.h"
 #include "core/db/FieldFormats.h"
+#include "base/types/DateText.h"
 #include "masterdata/dFBKartoteki.h"
 
 #include "core/db/SqlNames.h"
@@ -70,7 +71,7 @@ QStringList TdmFBKartoteki::ContractorQuerySql(const QString& fields, const QStr
     return lines;
 }
 
-bool TdmFBKartoteki::OpenContractors(const QString& fields, const core::FieldFilter& where,
+bool TdmFBKartoteki::OpenContractors(const QString& fields, const data::FieldFilter& where,
                                      const QString& orderBy) {
     core::WaitCursor cursor;
     try {
@@ -91,7 +92,7 @@ bool TdmFBKartoteki::OpenContractors(const QString& fields, const core::FieldFil
     return false;
 }
 
-void TdmFBKartoteki::OpenContractorStatement(const QStringList& sql, const core::FieldFilter& values) {
+void TdmFBKartoteki::OpenContractorStatement(const QStringList& sql, const data::FieldFilter& values) {
     core::WaitCursor cursor;
     kartod_->close();
     trKartod_->end();
@@ -280,7 +281,7 @@ QString TdmFBKartoteki::ContractorInsertSql() {
            u')';
 }
 
-void TdmFBKartoteki::OpenContractorEdit(const core::FieldFilter& where) {
+void TdmFBKartoteki::OpenContractorEdit(const data::FieldFilter& where) {
     data::DataSet& ds = *tblKartod_;
     ds.close();
     trTblKartod_->end();
@@ -338,8 +339,8 @@ bool TdmFBKartoteki::IsListableContractorField(const QString& name) {
 
 int TdmFBKartoteki::ChosenContractorsKey() { return core::g().UserId; }
 
-core::FieldFilter TdmFBKartoteki::ChosenContractorsCondition(const QString& codeColumn) {
-    core::FieldFilter f;
+data::FieldFilter TdmFBKartoteki::ChosenContractorsCondition(const QString& codeColumn) {
+    data::FieldFilter f;
     f.condition = core::checkedIdentifier(codeColumn) +
                   QStringLiteral(" in (select kod from TEMP_KOD where klucz=:TEMP_KOD_KLUCZ)");
     f.params.append({QStringLiteral("TEMP_KOD_KLUCZ"), fb::Value(ChosenContractorsKey())});

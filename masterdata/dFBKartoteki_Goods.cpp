@@ -2,6 +2,7 @@
 // the web shop, the in-stock rule of the goods list and the price-list
 // selection.
 #include "masterdata/dFBKartoteki.h"
+#include "base/types/DateText.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -15,10 +16,6 @@
 namespace masterdata {
 
 namespace {
-
-bool option(const char* name) {
-    return core::overrideOption(QString::fromLatin1(name), false);
-}
 
 int yearMonthStamp() {
     const QDate d = QDate::currentDate();
@@ -53,7 +50,7 @@ void TdmFBKartoteki::setUpGoodsDatasets() {
     auto wasEditing = std::make_shared<bool>(false);
     QObject::connect(&edit, &data::DataSet::stateChanged, &edit, [&edit, wasEditing] {
         const bool editing = edit.state() == data::DataSet::State::Edit;
-        if (editing && !*wasEditing && option("UsesWebShopAccounts") &&
+        if (editing && !*wasEditing && core::UsesWebShopColumns() &&
             edit.fieldIndex(QStringLiteral("LUPDAT")) >= 0)
             edit.setValue(QStringLiteral("LUPDAT"), yearMonthStamp());
         *wasEditing = editing;
@@ -78,12 +75,12 @@ void TdmFBKartoteki::applyGoodsNewRowValues(data::DataSet& ds) {
     for (const char* f : {"WYBOR", "TYPASORT", "KOD_DOST", "NIEAKTYWNY", "NR_TATU", "SEKTOR", "LP_SEKTOR"})
         set(QString::fromLatin1(f), 0);
     set(QStringLiteral("OPERATOR"), LoginName());
-    if (option("UsesCatalogueNumbers") || option("UsesContactDetailColumns")) set(QStringLiteral("WWW"), 0);
-    if (option("UsesTillProductCodes")) {
+    if (core::UsesCatalogueNumbers() || core::UsesContractorOwnerData()) set(QStringLiteral("WWW"), 0);
+    if (core::UsesTillProductCodes()) {
         set(QStringLiteral("KOD_KASA"), QString());
         set(QStringLiteral("FLAGA1"), 1);
     }
-    if (option("ClearsTillCodeOnNewGoods")) set(QStringLiteral("KOD_KASA"), QString());
+    if (core::ClearsTillCodeOnNewGoods()) set(QStringLiteral("KOD_KASA"), QString());
 }
 
 QString PreparePriceListSelection() {
@@ -91,7 +88,7 @@ QString PreparePriceListSelection() {
     g.PriceListTime = QDateTime::currentDateTime();
     g.PriceListData.Counter1 = 0;
     g.PriceListData.Counter2 = 0;
-    if (option("ForcesRetailPriceListKind")) g.PriceListData.Kind = 1;
+    if (core::ForcesRetailPriceListKind()) g.PriceListData.Kind = 1;
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -40,14 +41,10 @@ TFmDoWyboru::TFmDoWyboru(QWidget* parent)
     panelCheckLista_->hide();
 
     auto* row = new QHBoxLayout;
-    zatwierdz_ = new QPushButton(QStringLiteral("&Zatwierdź"), this);
-    zatwierdz_->setObjectName(QStringLiteral("btnZatwierdz"));
-    plus_ = new QPushButton(QStringLiteral("+"), this);
-    plus_->setObjectName(QStringLiteral("btnPlus"));
-    minus_ = new QPushButton(QStringLiteral("-"), this);
-    minus_->setObjectName(QStringLiteral("btnMinus"));
-    wyjscie_ = new QPushButton(QStringLiteral("&Wyjscie"), this);
-    wyjscie_->setObjectName(QStringLiteral("btnWyjscie"));
+    zatwierdz_ = widgets::button(this, QStringLiteral("&Zatwierdź"), "btnZatwierdz");
+    plus_ = widgets::button(this, QStringLiteral("+"), "btnPlus");
+    minus_ = widgets::button(this, QStringLiteral("-"), "btnMinus");
+    wyjscie_ = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     for (QPushButton* b : {zatwierdz_, plus_, minus_, wyjscie_}) {
         b->setAutoDefault(false);
         row->addWidget(b);

@@ -1,4 +1,5 @@
 #include "ui/FSzukaj.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,11 +29,9 @@ QGroupBox* optionsBox(QWidget* parent, const QString& partialCaption, QCheckBox*
 
 QHBoxLayout* buttonRow(QDialog* dlg, QPushButton*& ok, QPushButton*& cancel) {
     auto* row = new QHBoxLayout;
-    ok = new QPushButton(QStringLiteral("&Szukaj"), dlg);
-    ok->setObjectName(QStringLiteral("btnSzukaj"));
+    ok = widgets::button(dlg, QStringLiteral("&Szukaj"), "btnSzukaj");
     ok->setDefault(true);
-    cancel = new QPushButton(QStringLiteral("Anuluj"), dlg);
-    cancel->setObjectName(QStringLiteral("btnAnuluj"));
+    cancel = widgets::button(dlg, QStringLiteral("Anuluj"), "btnAnuluj");
     QObject::connect(ok, &QPushButton::clicked, dlg, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dlg, &QDialog::reject);
     row->addStretch();

@@ -2,11 +2,11 @@
 
 namespace ui {
 
-core::FieldFilter FilterOnField(const data::DataSet& ds, const QString& field, const QString& value,
+data::FieldFilter FilterOnField(const data::DataSet& ds, const QString& field, const QString& value,
                                 const QString& op, const QString& paramName) {
     const int i = ds.fieldIndex(field);
     if (i < 0) return {};
-    return core::BuildFieldFilter(ds.field(i).name.toUpper(), ds.field(i).kind, value, op, paramName);
+    return data::BuildFieldFilter(ds.field(i).name.toUpper(), ds.field(i).kind, value, op, paramName);
 }
 
 QString LookupValue(const data::DataSet& ds, const QString& lookupField) {
@@ -19,10 +19,10 @@ QString LookupValue(const data::DataSet& ds, const QString& lookupField) {
     return values.join(u';');
 }
 
-core::FieldFilter AndFilters(const QList<core::FieldFilter>& parts) {
-    core::FieldFilter out;
+data::FieldFilter AndFilters(const QList<data::FieldFilter>& parts) {
+    data::FieldFilter out;
     QStringList conds;
-    for (const core::FieldFilter& f : parts) {
+    for (const data::FieldFilter& f : parts) {
         if (f.isEmpty()) continue;
         conds << f.condition;
         out.params << f.params;

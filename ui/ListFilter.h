@@ -2,18 +2,18 @@
 // Conditions on a dataset's field from a typed value (values bound), and the
 // values a multi-select list returns for a row.
 
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 #include "platform/data/DataSet.h"
 
 namespace ui {
 
 // BuildFieldFilter for a field of the dataset (its kind decides the comparison).
-core::FieldFilter FilterOnField(const data::DataSet& ds, const QString& field, const QString& value,
+data::FieldFilter FilterOnField(const data::DataSet& ds, const QString& field, const QString& value,
                                 const QString& op, const QString& paramName = {});
 // The value of the current row for LookupField: the first field when empty,
 // a field by name, or two fields "A;B" joined with ";".
 QString LookupValue(const data::DataSet& ds, const QString& lookupField);
 // Conditions joined with AND (empty ones left out); the bound values of all of them.
-core::FieldFilter AndFilters(const QList<core::FieldFilter>& parts);
+data::FieldFilter AndFilters(const QList<data::FieldFilter>& parts);
 
 } // namespace ui

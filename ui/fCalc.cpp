@@ -4,6 +4,7 @@
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -160,8 +161,7 @@ TfCalc::TfCalc(QWidget* parent) : QDialog(parent), callerAmount_(core::g().Share
         {"btnPercent", "%", 5, 2},   {"btnEquals", "WYNIK", 5, 3}, {"Button1", "Wyjscie", 6, 3},
     };
     for (const B& b : buttons) {
-        auto* btn = new QPushButton(QString::fromLatin1(b.caption), this);
-        btn->setObjectName(QString::fromLatin1(b.name));
+        auto* btn = widgets::button(this, QString::fromLatin1(b.caption), b.name);
         btn->setAutoDefault(false);
         grid->addWidget(btn, b.row, b.col);
         const QString caption = btn->text();

@@ -1,4 +1,5 @@
 #include "ui/fFiltruj.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,10 +21,8 @@ namespace {
 // The "OK" and "Anuluj" buttons at the foot of a dialog.
 void addOkCancelRow(QDialog* dialog, QVBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel) {
     auto* buttons = new QHBoxLayout;
-    ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    cancel = new QPushButton(QStringLiteral("Anuluj"), dialog);
-    cancel->setObjectName(QStringLiteral("btnAnuluj"));
+    ok = widgets::button(dialog, QStringLiteral("OK"), "btnOK");
+    cancel = widgets::button(dialog, QStringLiteral("Anuluj"), "btnAnuluj");
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
@@ -58,10 +57,8 @@ TfmFiltruj::TfmFiltruj(QWidget* parent) : QDialog(parent) {
     lsBooleanOperator->setObjectName(QStringLiteral("lsBooleanOperator"));
     lsBooleanOperator->addItems({QStringLiteral("AND"), QStringLiteral("OR")});
     lsBooleanOperator->setEnabled(false);
-    btnDodaj = new QPushButton(QStringLiteral("&Dodaj"), this);
-    btnDodaj->setObjectName(QStringLiteral("btnDodaj"));
-    btnWyczysc = new QPushButton(QStringLiteral("&Wyczyść"), this);
-    btnWyczysc->setObjectName(QStringLiteral("btnWyczysc"));
+    btnDodaj = widgets::button(this, QStringLiteral("&Dodaj"), "btnDodaj");
+    btnWyczysc = widgets::button(this, QStringLiteral("&Wyczyść"), "btnWyczysc");
     for (QPushButton* b : {btnDodaj, btnWyczysc})
         b->setAutoDefault(false);
     row->addWidget(lsBooleanOperator);
@@ -137,10 +134,8 @@ TfmSortujDowolnieQuery::TfmSortujDowolnieQuery(QWidget* parent) : QDialog(parent
     lsSource->setObjectName(QStringLiteral("lsSource"));
     ll->addWidget(lsSource);
     auto* mid = new QVBoxLayout;
-    btnRight = new QPushButton(QStringLiteral("->"), this);
-    btnRight->setObjectName(QStringLiteral("btnRight"));
-    btnLeft = new QPushButton(QStringLiteral("<-"), this);
-    btnLeft->setObjectName(QStringLiteral("btnLeft"));
+    btnRight = widgets::button(this, QStringLiteral("->"), "btnRight");
+    btnLeft = widgets::button(this, QStringLiteral("<-"), "btnLeft");
     for (QPushButton* b : {btnRight, btnLeft})
         b->setAutoDefault(false);
     mid->addStretch();

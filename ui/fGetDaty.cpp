@@ -1,4 +1,5 @@
 #include "ui/fGetDaty.h"
+#include "base/types/DateText.h"
 
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"

@@ -2,6 +2,7 @@
 
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -27,8 +28,7 @@ TfmInfoKomunikat::TfmInfoKomunikat(QWidget* parent) : QDialog(parent, Qt::Dialog
     panel_->setFont(f);
     lay->addWidget(panel_, 1);
     auto* bottom = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
+    auto* ok = widgets::button(this, QStringLiteral("&OK"), "btnOK");
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     bottom->addStretch();

@@ -1,4 +1,5 @@
 #include "ui/fNewWybZlisty.h"
+#include "platform/db/Statements.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -13,6 +14,8 @@
 #include "ui/ListFilter.h"
 #include "ui/fWyborRekordu.h"
 #include "platform/widgets/GridSort.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/PickListKeys.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -64,8 +67,7 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
     };
     for (const B& b : {B{"btnZaznacz", "Z&aznacz "}, B{"btnOdznacz", "&Odznacz"}, B{"btnWybierz", "&Wybierz"},
                        B{"btnSzukaj", "&Szukaj"}, B{"btnZamknij", "&Zamknij"}}) {
-        auto* p = new QPushButton(QString::fromUtf8(b.caption), this);
-        p->setObjectName(QString::fromLatin1(b.name));
+        auto* p = widgets::button(this, QString::fromUtf8(b.caption), b.name);
         p->setAutoDefault(false);
         row->addWidget(p);
     }
@@ -154,8 +156,15 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
     connect(grid_->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             &TfmNewWybZlisty::SelectedColumnChanged);
     connect(grid_->view(), &QAbstractItemView::clicked, this, &TfmNewWybZlisty::UpdateSum);
-    edFiltr_->installEventFilter(this);
-    grid_->view()->installEventFilter(this);
+    // Enter on the list steps to the next row (marking is the list's choice).
+    widgets::InstallPickListKeys({.list = grid_->view(),
+                                  .search = edFiltr_,
+                                  .choose =
+                                      [this] {
+                                          ds_.next();
+                                          UpdateSum();
+                                      },
+                                  .find = [this](const QString& text) { ApplyFilter(text); }});
 
     // Show.
     chosen().clear();
@@ -173,7 +182,7 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
     }
     if (!g.InfoMessage.isEmpty()) setWindowTitle(g.InfoMessage);
     searchField_ = ds.fieldCount() > 0 ? ds.field(0).name : QString();
-    if (core::overrideOption(QStringLiteral("MarksExportedRows"), false) &&
+    if (core::MarksExportedRows() &&
         ds.fieldIndex(QStringLiteral("WCZYTANO")) > 0) {
         legend_->show();
         grid_->model()->setRowTextColor([](const data::DataSet& d, int r) {
@@ -232,14 +241,14 @@ void TfmNewWybZlisty::SelectedColumnChanged() {
     edFiltr_->setVisible(!field.isEmpty());
 }
 
-core::FieldFilter TfmNewWybZlisty::ChosenValuesCondition() const {
+data::FieldFilter TfmNewWybZlisty::ChosenValuesCondition() const {
     const core::Globals& g = core::g();
     QString keyField = g.LookupField.section(u';', 0, 0).trimmed();
     if (keyField.isEmpty() && ds_.fieldCount() > 0) keyField = ds_.field(0).name;
     const int f = ds_.fieldIndex(keyField);
     QString column = g.LookupFieldQualified.isEmpty() ? keyField : g.LookupFieldQualified;
-    core::FieldFilter out;
-    if (f < 0 || !core::isPlainIdentifier(column.section(u'.', -1)) || !core::isPlainIdentifier(column.section(u'.', 0, 0)))
+    data::FieldFilter out;
+    if (f < 0 || !fb::isPlainIdentifier(column.section(u'.', -1)) || !fb::isPlainIdentifier(column.section(u'.', 0, 0)))
         return out;
     const data::FieldKind kind = ds_.field(f).kind;
     QStringList terms;
@@ -263,7 +272,7 @@ core::FieldFilter TfmNewWybZlisty::ChosenValuesCondition() const {
 
 void TfmNewWybZlisty::ShowEarlierChosen() {
     if (chosen().isEmpty()) return;
-    const core::FieldFilter condition = ChosenValuesCondition();
+    const data::FieldFilter condition = ChosenValuesCondition();
     if (condition.isEmpty()) return;
     QStringList lines;
     for (const QString& line : keptSql_)
@@ -299,16 +308,6 @@ void TfmNewWybZlisty::RemoveEarlierChosen() {
 bool TfmNewWybZlisty::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (o == edFiltr_ && enter) {
-            ApplyFilter(edFiltr_->text());
-            return true;
-        }
-        if (o == grid_->view() && enter) {
-            ds_.next();
-            UpdateSum();
-            return true;
-        }
         if (o == gridEarlier_->view() && k->key() == Qt::Key_Delete) {
             RemoveEarlierChosen();
             return true;
@@ -405,7 +404,7 @@ void TfmNewWybZlisty::ApplyFilter(const QString& text) {
         return;
     }
     TakeMarks();
-    core::FieldFilter f = FilterOnField(ds_, field, text, QStringLiteral("="));
+    data::FieldFilter f = FilterOnField(ds_, field, text, QStringLiteral("="));
     const QString kept = keptSql_.join(u'\n');
     if (field.compare(QStringLiteral("NAZWA"), Qt::CaseInsensitive) == 0 && kept.contains(QStringLiteral("G.NAZWA")))
         f.condition.replace(f.condition.indexOf(QStringLiteral("NAZWA")), 5, QStringLiteral("G.NAZWA"));

@@ -4,7 +4,7 @@
 // back in TdmBazaFB::ChosenValues. Lists of goods groups and of contractors
 // can keep their marks as named sets in RAPDOWOLNY ("YG", "YK").
 
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -71,7 +71,7 @@ public:
     // Delete in the panel: asks, then drops the current row's value from the chosen values.
     void RemoveEarlierChosen();
     // The condition that selects the chosen values of the key field, each value bound.
-    core::FieldFilter ChosenValuesCondition() const;
+    data::FieldFilter ChosenValuesCondition() const;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -25,6 +25,9 @@
 #include "platform/widgets/GridSort.h"
 #include "core/writer/DuplicatePayments.h"
 #include "core/writer/ViewerEdits.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/MainFrame.h"
+#include "platform/widgets/PickListKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,17 +51,9 @@ namespace ui {
 
 namespace {
 
-QPointer<TfmViewQuery>& theViewer() {
-    static QPointer<TfmViewQuery> p;
-    return p;
-}
-
-QMdiArea* mainMdiArea() {
-    // The main window is the top-level window holding the MDI area; looked up by
-    // type so that this library does not depend on the main window's.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = w->findChild<QMdiArea*>()) return m;
-    return nullptr;
+core::SingleWindow<TfmViewQuery>& theViewer() {
+    static core::SingleWindow<TfmViewQuery> w;
+    return w;
 }
 
 const QString kRecordCounts = QStringLiteral("ILOŚĆ REKORDÓW W TABELACH");
@@ -121,29 +116,13 @@ TfmViewQuery* ShowStatement(const QStringList& sql, const QVariantMap& params, c
     return viewer;
 }
 
-TfmViewQuery* TfmViewQuery::instance() { return theViewer(); }
+TfmViewQuery* TfmViewQuery::instance() { return theViewer().instance(); }
 
 TfmViewQuery* TfmViewQuery::Pokaz(data::DataSet& query) {
-    if (TfmViewQuery* w = theViewer()) {
-        QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
-        frame->showNormal();
-        frame->raise();
-        w->activateWindow();
-        return w;
-    }
-    auto* w = new TfmViewQuery(query);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    theViewer() = w;
-    if (QMdiArea* mdi = mainMdiArea()) {
-        QMdiSubWindow* sub = mdi->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        connect(mdi, &QMdiArea::subWindowActivated, w, [w, sub](QMdiSubWindow* active) {
-            if (active == sub) w->Activated();
-        });
-        sub->show();
-    } else {
-        w->show();
-    }
+    if (TfmViewQuery* open = theViewer().raised()) return open;
+    auto* w = theViewer().open(new TfmViewQuery(query), [] {
+        if (TfmViewQuery* viewer = theViewer().instance()) viewer->Activated();
+    });
     // The WHERE line the filter works on: the first one from the top.
     if (w->filterMode_) {
         const QStringList lines = query.sql();
@@ -187,8 +166,7 @@ TfmViewQuery::TfmViewQuery(data::DataSet& query) : QWidget(nullptr), ds_(query) 
 
     auto* buttons = new QHBoxLayout;
     auto add = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
+        auto* b = widgets::button(this, caption, name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;
@@ -227,9 +205,12 @@ TfmViewQuery::TfmViewQuery(data::DataSet& query) : QWidget(nullptr), ds_(query) 
 
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmViewQuery::TitleClick);
     connect(grid_->view(), &QTableView::doubleClicked, this, [this] { DoubleClicked(); });
-    grid_->view()->installEventFilter(this);
     grid_->view()->viewport()->installEventFilter(this);
-    edFiltr_->installEventFilter(this);
+    widgets::InstallPickListKeys({.list = grid_->view(),
+                                  .search = edFiltr_,
+                                  .choose = [this] { EnterPressed(); },
+                                  .cancel = [this] { close(); },
+                                  .find = [this](const QString&) { ApplyFilter(); }});
 
     showHandler();
 }
@@ -280,30 +261,12 @@ void TfmViewQuery::closeEvent(QCloseEvent* e) {
     if (pickListQuery_ == u"PORSQLDOS" && tr && tr->active()) tr->end();
     core::g().PickListQuery.clear();
     core::g().ChoiceContext.clear();
-    if (theViewer() == this) theViewer() = nullptr;
+    theViewer().forget(this);
     QWidget::closeEvent(e);
 }
 
 bool TfmViewQuery::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_->view()->viewport() && event->type() == QEvent::Paint) {
-        GridRepainted();
-    } else if (watched == grid_->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            EnterPressed();
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            close();
-            return true;
-        }
-    } else if (watched == edFiltr_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ApplyFilter();
-            return true;
-        }
-    }
+    if (watched == grid_->view()->viewport() && event->type() == QEvent::Paint) GridRepainted();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -323,8 +286,8 @@ void TfmViewQuery::GridRepainted() {
 void TfmViewQuery::ApplyFilter() {
     keptColumn_ = grid_->selectedIndex();
     const QString field = grid_->selectedField();
-    const core::FieldFilter f =
-        field.isEmpty() ? core::FieldFilter{} : FilterOnField(ds_, field, edFiltr_->text(), cbZnak_->currentText());
+    const data::FieldFilter f =
+        field.isEmpty() ? data::FieldFilter{} : FilterOnField(ds_, field, edFiltr_->text(), cbZnak_->currentText());
     condition_ = f.condition;
     if (keptWhere_.isEmpty()) return; // a query without a WHERE line is not filtered
     const QStringList lines = ds_.sql();
@@ -499,10 +462,8 @@ TfmViewQueryModal::TfmViewQueryModal(data::DataSet& list, QWidget* parent) : QDi
     grid_->setDataSet(&ds_);
     lay->addWidget(grid_, 1);
     auto* buttons = new QHBoxLayout;
-    auto* wyjscie = new QPushButton(QStringLiteral("&Wyjscie"), this);
-    wyjscie->setObjectName(QStringLiteral("btnWyjscie"));
-    auto* wydruk = new QPushButton(QStringLiteral("wy&Druk"), this);
-    wydruk->setObjectName(QStringLiteral("btnWydruki"));
+    auto* wyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
+    auto* wydruk = widgets::button(this, QStringLiteral("wy&Druk"), "btnWydruki");
     for (QPushButton* b : {wyjscie, wydruk}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -515,7 +476,7 @@ TfmViewQueryModal::TfmViewQueryModal(data::DataSet& list, QWidget* parent) : QDi
     popup->addAction(QStringLiteral("Wydruk"), this, &TfmViewQueryModal::Wydruk)->setObjectName(QStringLiteral("Wydruk1"));
     popup->addAction(QStringLiteral("XLS"), this, &TfmViewQueryModal::Xls)->setObjectName(QStringLiteral("XLS1"));
     grid_->setPopupMenu(popup);
-    grid_->view()->installEventFilter(this);
+    widgets::InstallPickListKeys({.list = grid_->view(), .cancel = [this] { reject(); }});
     caption_ = core::g().InfoMessage;
     title_->setText(caption_);
     grid_->setFocus();
@@ -524,15 +485,6 @@ TfmViewQueryModal::TfmViewQueryModal(data::DataSet& list, QWidget* parent) : QDi
 void TfmViewQueryModal::Pokaz(data::DataSet& list) {
     TfmViewQueryModal d(list, QApplication::activeWindow());
     core::interaction().execModal(d);
-}
-
-bool TfmViewQueryModal::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == grid_->view() && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        reject();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfmViewQueryModal::Wydruk() {

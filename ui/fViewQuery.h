@@ -131,9 +131,6 @@ public:
     // The list in the workbook "XLS/Obroty.xls" of the program folder.
     void Xls();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     data::DataSet& ds_;
     QLabel* title_;

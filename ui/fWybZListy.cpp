@@ -2,6 +2,7 @@
 
 #include "core/globals/Globals.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,8 +21,7 @@ TfmWybZListy::TfmWybZListy(data::DataSet& ds, QWidget* parent) : QDialog(parent)
     lay->addWidget(grid_);
     auto* row = new QHBoxLayout;
     auto add = [&](const char* name, const QString& caption, auto slot) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
+        auto* b = widgets::button(this, caption, name);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
         row->addWidget(b);

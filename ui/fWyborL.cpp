@@ -6,6 +6,8 @@
 #include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/PickListKeys.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -47,10 +49,8 @@ TfmWyborZlisty::TfmWyborZlisty(const QString& rightLetter, QWidget* parent)
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("ListBox1"));
     lay->addWidget(list_);
-    auto* ok = new QPushButton(QStringLiteral("ENTER - Wybór"), this);
-    ok->setObjectName(QStringLiteral("btnWybor"));
-    auto* cancel = new QPushButton(QStringLiteral("ESC - Rezygnacja"), this);
-    cancel->setObjectName(QStringLiteral("btnRezygnacja"));
+    auto* ok = widgets::button(this, QStringLiteral("ENTER - Wybór"), "btnWybor");
+    auto* cancel = widgets::button(this, QStringLiteral("ESC - Rezygnacja"), "btnRezygnacja");
     auto* search = new QLabel(QStringLiteral("&Szukaj"), this);
     edRej_ = new QLineEdit(this);
     edRej_->setObjectName(QStringLiteral("edRej"));
@@ -62,8 +62,12 @@ TfmWyborZlisty::TfmWyborZlisty(const QString& rightLetter, QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &TfmWyborZlisty::Choose);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(list_, &QListWidget::itemDoubleClicked, this, &TfmWyborZlisty::Choose);
-    list_->installEventFilter(this);
-    edRej_->installEventFilter(this);
+    widgets::InstallPickListKeys({.list = list_,
+                                  .search = edRej_,
+                                  .choose = [this] { Choose(); },
+                                  .cancel = [this] { reject(); },
+                                  .find = [this](const QString& text) { JumpTo(text); },
+                                  .focusSearchKey = Qt::Key_S});
 }
 
 bool TfmWyborZlisty::Fill() {
@@ -126,38 +130,6 @@ void TfmWyborZlisty::JumpTo(const QString& number) {
             list_->setFocus();
             return;
         }
-}
-
-bool TfmWyborZlisty::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (o == list_ && enter) {
-            Choose();
-            return true;
-        }
-        if (o == list_ && k->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (o == edRej_ && enter) {
-            JumpTo(edRej_->text());
-            return true;
-        }
-        if (o == list_ && (k->text() == u"S" || k->text() == u"s")) {
-            edRej_->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
-
-void TfmWyborZlisty::keyPressEvent(QKeyEvent* e) {
-    if (e->text() == u"S" || e->text() == u"s") {
-        edRej_->setFocus();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 int ChooseRegister(const QString& kind, const QString& rightLetter) {

@@ -31,10 +31,6 @@ public:
     // Selects the line of the typed number (the "Szukaj" edit).
     void JumpTo(const QString& number);
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
     QString rightLetter_;
     QListWidget* list_;

@@ -10,6 +10,8 @@
 #include "platform/widgets/DBGrid.h"
 #include "ui/ListFilter.h"
 #include "ui/fWyborL.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/PickListKeys.h"
 
 #include <QItemSelectionModel>
 
@@ -39,10 +41,8 @@ TfmWyborM::TfmWyborM(const QString& kind, const QString& current, QWidget* paren
     lbFiltr_->setObjectName(QStringLiteral("lbFiltr"));
     edFiltr_ = new QLineEdit(this);
     edFiltr_->setObjectName(QStringLiteral("edFiltr"));
-    auto* b1 = new QPushButton(QStringLiteral("ENTER - Wybór"), this);
-    b1->setObjectName(QStringLiteral("button1"));
-    auto* b2 = new QPushButton(QStringLiteral("ESC - Rezygnacja"), this);
-    b2->setObjectName(QStringLiteral("button2"));
+    auto* b1 = widgets::button(this, QStringLiteral("ENTER - Wybór"), "button1");
+    auto* b2 = widgets::button(this, QStringLiteral("ESC - Rezygnacja"), "button2");
     row->addWidget(lbFiltr_);
     row->addWidget(edFiltr_);
     row->addWidget(b1);
@@ -51,8 +51,12 @@ TfmWyborM::TfmWyborM(const QString& kind, const QString& current, QWidget* paren
     connect(b1, &QPushButton::clicked, this, &TfmWyborM::Choose);
     connect(b2, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_->view(), &QTableView::doubleClicked, this, &TfmWyborM::Choose);
-    grid_->view()->installEventFilter(this);
-    edFiltr_->installEventFilter(this);
+    widgets::InstallPickListKeys({.list = grid_->view(),
+                                  .search = edFiltr_,
+                                  .choose = [this] { Choose(); },
+                                  .cancel = [this] { reject(); },
+                                  .find = [this](const QString& text) { Filter(text); },
+                                  .focusSearchKey = Qt::Key_F2});
     // The filter's label names the column it filters on.
     connect(grid_->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this] { lbFiltr_->setText(QStringLiteral("FILTR:") + grid_->selectedField()); });
@@ -101,7 +105,7 @@ bool TfmWyborM::Fill() {
 }
 
 void TfmWyborM::Filter(const QString& text) {
-    core::FieldFilter f;
+    data::FieldFilter f;
     const QString field = grid_->dataSet() ? grid_->selectedField() : QStringLiteral("KIERUNEK");
     if (field.isEmpty() || field.compare(QStringLiteral("KIERUNEK"), Qt::CaseInsensitive) == 0) {
         f = core::WarehouseCodeStartsWith(text);
@@ -122,39 +126,11 @@ void TfmWyborM::Filter(const QString& text) {
 void TfmWyborM::Choose() {
     if (!ds_->active() || ds_->recNo() < 0) return;
     chosen_ = ds_->value(QStringLiteral("KIERUNEK")).toString();
-    core::FieldFilter f;
+    data::FieldFilter f;
     f.condition = QStringLiteral("KIERUNEK=:KIERUNEK");
     f.params.append({QStringLiteral("KIERUNEK"), fb::Value(chosen_)});
     masterdata::dmFBKartoteki().OpenWarehouses(f);
     accept();
-}
-
-bool TfmWyborM::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (o == grid_->view() && enter) {
-            Choose();
-            return true;
-        }
-        if (o == grid_->view() && k->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (o == edFiltr_ && enter) {
-            Filter(edFiltr_->text());
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
-
-void TfmWyborM::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F2) {
-        edFiltr_->setFocus();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 QString PickWarehouse(const QString& kind, const QString& current) {

@@ -37,10 +37,6 @@ public:
     void Choose();
     void Filter(const QString& text);
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
     QString kind_, current_, chosen_;
     std::unique_ptr<fb::Transaction> tr_;

@@ -10,6 +10,8 @@
 #include "platform/widgets/DBGrid.h"
 #include "ui/DBSzukanie.h"
 #include "platform/widgets/GridSort.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/PickListKeys.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -56,10 +58,8 @@ TfmWyborRekordu::TfmWyborRekordu(data::DataSet& ds, const QString& caption, QWid
     lbPrefix_ = new QLabel(panel_);
     edSzukaj_ = new QLineEdit(panel_);
     edSzukaj_->setObjectName(QStringLiteral("edSzukaj"));
-    btnWybierz_ = new QPushButton(QStringLiteral("&Wybór"), panel_);
-    btnWybierz_->setObjectName(QStringLiteral("btnWybierz"));
-    btnRezygnuj_ = new QPushButton(QStringLiteral("&Rezygnuj"), panel_);
-    btnRezygnuj_->setObjectName(QStringLiteral("btnRezygnuj"));
+    btnWybierz_ = widgets::button(panel_, QStringLiteral("&Wybór"), "btnWybierz");
+    btnRezygnuj_ = widgets::button(panel_, QStringLiteral("&Rezygnuj"), "btnRezygnuj");
     for (QWidget* w : {static_cast<QWidget*>(lbF2_), static_cast<QWidget*>(lbPrefix_),
                        static_cast<QWidget*>(edSzukaj_), static_cast<QWidget*>(btnWybierz_),
                        static_cast<QWidget*>(btnRezygnuj_)})
@@ -78,7 +78,13 @@ TfmWyborRekordu::TfmWyborRekordu(data::DataSet& ds, const QString& caption, QWid
     connect(btnRezygnuj_, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_->view(), &QTableView::doubleClicked, this, &QDialog::accept);
     grid_->view()->installEventFilter(this);
-    edSzukaj_->installEventFilter(this);
+    // F2 reaches the search box only while it shows (with its "F2" label).
+    widgets::InstallPickListKeys({.list = grid_->view(),
+                                  .search = edSzukaj_,
+                                  .choose = [this] { accept(); },
+                                  .cancel = [this] { reject(); },
+                                  .find = [this](const QString& text) { Search(text); },
+                                  .focusSearchKey = Qt::Key_F2});
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
     popup_->addAction(QStringLiteral("Szukaj"), this, [this] { SearchFromPopup(); })
@@ -150,7 +156,7 @@ void TfmWyborRekordu::prepare() {
         edSzukaj_->setToolTip(QStringLiteral("Kod lub fragment nazwiska"));
         edSzukaj_->setFocus();
     }
-    if (core::overrideOption(QStringLiteral("UsesCatalogueNumbers"), false)) resize(1000, height());
+    if (core::UsesCatalogueNumbers()) resize(1000, height());
     if (g.PickListQuery == u"WAL") LocateRateOnOrBefore(ds_);
     if (g.FormCommand.startsWith(QStringLiteral("KONTA")) && g.FormCommand.size() == 6) {
         panel_->show();
@@ -185,32 +191,9 @@ void TfmWyborRekordu::Search(const QString& typed) {
 }
 
 bool TfmWyborRekordu::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (o == grid_->view()) widenDescriptions(); // a search may have reopened the list
-        if (o == grid_->view() && enter) {
-            accept();
-            return true;
-        }
-        if (o == grid_->view() && k->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (o == edSzukaj_ && enter) {
-            Search(edSzukaj_->text());
-            return true;
-        }
-    }
+    // A search may have reopened the list.
+    if (e->type() == QEvent::KeyPress && o == grid_->view()) widenDescriptions();
     return QDialog::eventFilter(o, e);
-}
-
-void TfmWyborRekordu::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F2 && lbF2_->isVisibleTo(this)) {
-        edSzukaj_->setFocus();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 bool PickRecord(data::DataSet& ds, const QString& caption) {

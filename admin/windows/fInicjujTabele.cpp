@@ -9,6 +9,7 @@
 #include "base/interaction/Interaction.h"
 #include "platform/widgets/Buttons.h"
 #include "ui/FDoWyboru.h"
+#include "platform/widgets/MainFrame.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -19,7 +20,11 @@ namespace admin {
 
 namespace {
 
-QPointer<TfmInicjujTabele> g_window;
+// A window of its own beside the main window, one at a time.
+core::SingleWindow<TfmInicjujTabele>& theWindow() {
+    static core::SingleWindow<TfmInicjujTabele> w({.mdiChild = false});
+    return w;
+}
 
 QString activeYearText() { return core::g().ActiveMonth.mid(2, 4); }
 
@@ -63,11 +68,7 @@ TfmInicjujTabele::TfmInicjujTabele(QWidget* parent) : QWidget(parent, Qt::Window
 }
 
 TfmInicjujTabele* TfmInicjujTabele::Pokaz(QWidget* parent) {
-    if (!g_window) g_window = new TfmInicjujTabele(parent);
-    g_window->showNormal();
-    g_window->raise();
-    g_window->activateWindow();
-    return g_window;
+    return theWindow().show([parent] { return new TfmInicjujTabele(parent); });
 }
 
 void TfmInicjujTabele::showEvent(QShowEvent* e) {

@@ -1,7 +1,7 @@
 #include "bank/currency/Fifo.h"
 
 #include "base/interaction/Interaction.h"
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -270,7 +270,7 @@ void PayoutAllocation::ComputeFifoTotals() {
 }
 
 void NewEditRecord(core::TdmFBDane& dane) {
-    dane.LoadBankLines({QStringLiteral("SELECT * FROM BANKWAL WHERE KLUCZ IS NULL")}, core::FieldFilter{});
+    dane.LoadBankLines({QStringLiteral("SELECT * FROM BANKWAL WHERE KLUCZ IS NULL")}, data::FieldFilter{});
     data::DataSet& record = dane.tblBank();
     record.append();
     record.post();

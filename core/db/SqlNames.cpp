@@ -8,13 +8,8 @@
 
 namespace core {
 
-bool isPlainIdentifier(const QString& name) {
-    static const QRegularExpression ident(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]{0,62}")));
-    return ident.match(name).hasMatch();
-}
-
 const QString& checkedIdentifier(const QString& name) {
-    if (!isPlainIdentifier(name))
+    if (!fb::isPlainIdentifier(name))
         throw std::invalid_argument(("not a plain identifier: " + name).toStdString());
     return name;
 }
@@ -59,7 +54,5 @@ QString checkedColumnList(const QString& list, bool withDirections) {
     }
     return out.join(u',');
 }
-
-QDate ZeroDate() { return QDate(1899, 12, 30); }
 
 } // namespace core

@@ -1,6 +1,6 @@
 #pragma once
 // Checks for names that must be written into statement text (tables,
-// sequences, procedures): only plain identifiers pass.
+// sequences, procedures): only plain identifiers (fb::isPlainIdentifier) pass.
 
 #include <QString>
 
@@ -11,7 +11,6 @@ class Transaction;
 
 namespace core {
 
-bool isPlainIdentifier(const QString& name);
 // Throws std::invalid_argument when the name is not a plain identifier.
 const QString& checkedIdentifier(const QString& name);
 // The year of a per-year name: exactly four ASCII digits whose table
@@ -24,7 +23,5 @@ QString checkedYear(fb::Database& db, const QString& year, const QString& tableP
 // directions, for an ORDER BY: each name may be followed by ASC or DESC),
 // given back as "A,B DESC". Anything else throws std::invalid_argument.
 QString checkedColumnList(const QString& list, bool withDirections = false);
-// The zero date (30.12.1899) that stands for a missing date.
-QDate ZeroDate();
 
 } // namespace core

@@ -1,6 +1,7 @@
 // The error log, the invoice-change log and the generated change-history triggers.
 #include "core/db/ChangeLogTriggers.h"
 #include "core/db/dBazaFB.h"
+#include "platform/db/Statements.h"
 
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
@@ -95,7 +96,7 @@ enum : int {
 // A column of the catalogue in statement text: plain upper-case names as
 // they are, any other name quoted.
 QString columnRef(const QString& name) {
-    if (isPlainIdentifier(name) && name == name.toUpper()) return name;
+    if (fb::isPlainIdentifier(name) && name == name.toUpper()) return name;
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
@@ -226,12 +227,12 @@ bool TdmBazaFB::chooseLoggedColumns(const QString& table, QStringList& columns, 
 bool TdmBazaFB::CreateChangeLogTriggers(const QString& table, const QString& keyColumn) {
     const QString t = table.trimmed().toUpper();
     QString k = keyColumn.trimmed().toUpper();
-    if (!isPlainIdentifier(t)) return false;
+    if (!fb::isPlainIdentifier(t)) return false;
     // Without a key column the columns and the key are chosen in the pick windows.
     QStringList chosen;
     const bool choosing = k.isEmpty();
     if (choosing && !chooseLoggedColumns(t, chosen, k)) return false;
-    if (!isPlainIdentifier(k)) return false;
+    if (!fb::isPlainIdentifier(k)) return false;
 
     QList<LoggedColumn> columns;
     QHash<QString, int> logColumns;

@@ -1,5 +1,6 @@
 // The parameter cache over PARAMETRY, its row writers, and the text templates of MTEKSTY.
 #include "core/db/dBazaFB.h"
+#include "base/types/DateText.h"
 
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"

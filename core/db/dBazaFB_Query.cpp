@@ -1,6 +1,8 @@
 // Shared statements, single values, lists, keys and record semaphores.
 #include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
+#include "platform/db/Statements.h"
+#include "base/types/DateText.h"
 
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
@@ -65,7 +67,7 @@ bool TdmBazaFB::ExecSQLConfirmed(const QString& sql, const QString& description)
 namespace {
 void deleteRows(TdmBazaFB& dm, fb::Database& db, fb::Transaction& tr, const QString& table,
                 std::optional<int> owner) {
-    if (!isPlainIdentifier(table)) return;
+    if (!fb::isPlainIdentifier(table)) return;
     tr.end();
     fb::Query q(db, tr);
     try {

@@ -424,7 +424,7 @@ void TdmBazaFB::DropProceduresByPrefix(const QString& prefix) {
     }
     // LIKE only narrows the list ("_" is a wildcard there); the exact prefix decides.
     for (const QString& n : names)
-        if (n.startsWith(prefix) && isPlainIdentifier(n))
+        if (n.startsWith(prefix) && fb::isPlainIdentifier(n))
             RunScript(QStringLiteral("DROP PROCEDURE ") + n + QStringLiteral(";#"));
 }
 

@@ -2,6 +2,7 @@
 // program: the timer of idle shutdown and broadcast messages, the database
 // server's accounts with their role grants, and the month locks.
 #include "core/db/dBazaFB.h"
+#include "platform/db/Statements.h"
 
 #include "core/db/ServerAccountSql.h"
 #include "core/db/SqlNames.h"
@@ -105,7 +106,7 @@ void syncRoles(fb::Database& db, const QString& login, const QString& previousRo
     QString working = WorkingRoleOf(storedRole).toUpper();
     // The administrator role comes only with the administrator flag, and the
     // server's own roles (RDB$...) are never granted from a users' table row.
-    if (!isPlainIdentifier(working) || working.startsWith(QStringLiteral("RDB$")) ||
+    if (!fb::isPlainIdentifier(working) || working.startsWith(QStringLiteral("RDB$")) ||
         working == StartupRoleName() || (working == admin && usrAdmin != 1))
         working = WorkingRoleName();
     // Role names go into the statements validated and quoted, as account names do.
@@ -117,7 +118,7 @@ void syncRoles(fb::Database& db, const QString& login, const QString& previousRo
         // The administrator role is decided by the flag below and the
         // start-up role stays with every account.
         const QString old = WorkingRoleOf(previousRole).toUpper();
-        if (old != working && old != admin && old != StartupRoleName() && isPlainIdentifier(old) &&
+        if (old != working && old != admin && old != StartupRoleName() && fb::isPlainIdentifier(old) &&
             !old.startsWith(QStringLiteral("RDB$"))) {
             try {
                 RunServerAccountStatement(db, QStringLiteral("REVOKE ") + role(old) +
@@ -159,7 +160,7 @@ QString ServerAccountLiteral(const QString& text) {
 
 QString ServerAccountIdentifier(const QString& login) {
     const QString name = login.trimmed().toUpper();
-    if (!isPlainIdentifier(name))
+    if (!fb::isPlainIdentifier(name))
         throw fb::Error(fb::ErrorCategory::Client, QStringLiteral("Niedozwolona nazwa użytkownika: ") + login);
     return u'"' + name + u'"';
 }

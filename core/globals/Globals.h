@@ -2,7 +2,7 @@
 // The process-wide values through which the modules and windows hand modes,
 // identities and choices to each other. They are kept here, in one place.
 
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -128,8 +128,8 @@ struct Globals {
     QString BankAccountCurrency;
     // ---- goods lists ----
     QString GoodsListFields;       // the shared column list of goods lists (plain column names)
-    FieldFilter GoodsExtraFilter1; // conditions of the calling code added to every goods list,
-    FieldFilter GoodsExtraFilter2; // their values bound
+    data::FieldFilter GoodsExtraFilter1; // conditions of the calling code added to every goods list,
+    data::FieldFilter GoodsExtraFilter2; // their values bound
 
     int GoodsContractorCode = 0;
     QString CurrentWarehouse;

@@ -13,9 +13,6 @@ FormatSettings& formatSettings() {
     return s;
 }
 
-ConversionError::ConversionError(const QString& text)
-    : std::runtime_error(QStringLiteral("'%1' nie jest poprawną datą").arg(text).toStdString()) {}
-
 // ---- conversions ----
 
 qint64 StrToIntSafe(const QString& text) {

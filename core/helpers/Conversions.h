@@ -20,12 +20,6 @@ struct FormatSettings {
 };
 FormatSettings& formatSettings();
 
-// Raised by the fixed-position date parsers when a field is no number or the date does not exist.
-class ConversionError : public std::runtime_error {
-public:
-    explicit ConversionError(const QString& text);
-};
-
 // ---- conversions ----
 qint64 StrToIntSafe(const QString& text);   // 0 for a blank or unconvertible text
 double StrToFloatSafe(const QString& text); // blanks removed; "." or "," as the decimal point

@@ -70,19 +70,4 @@ QString MonthName(int index);                 // 0 "Bilans otwarcia" ... 13 "13 
 const QStringList& DayNames();                // Sunday first
 const QStringList& DayAbbreviations();        // "Nd", "Pn" ...
 
-// ---- parsing at fixed positions ----
-// These raise ConversionError (Conversions.h) when a field is no number or the
-// date does not exist; ParseDateText answers the zero date for a blank text,
-// "0", a text beginning with two blanks, or a shape it does not know.
-QDateTime ParseDateText(const QString& text);
-QDate ParseIsoOrDmyDate(const QString& text);
-QDateTime ParseDateTimeText(const QString& text); // DD?MM?YYYY HH?NN?SS
-QDate ParseDmyDate(const QString& text);          // DD?MM?YYYY
-QDate ParseDmyShortYearDate(const QString& text); // DD?MM?YY, year 2000 + YY
-QDate ParseYmdDate(const QString& text);          // YYYY?MM?DD
-QDate ParseCompactDate(const QString& text);      // YYYYMMDD
-QDate DateFromYyyymmdd(const QString& text);
-// "dd.MM.yyyy" read with fixed settings; the zero date when it does not convert.
-QDate ParseDmyText(const QString& text);
-
 } // namespace core

@@ -2,7 +2,7 @@
 // The statements of the shared pickers: registers, warehouses (through this
 // login's TEMP_KIER rows), employees and the account and cost-centre lists.
 
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 #include "platform/db/Value.h"
 
 #include <QList>

@@ -161,7 +161,7 @@ QString TdmBazaFBTemp::CreateTableScript(const QString& name, const TDefinicjaTa
 bool TdmBazaFBTemp::TableExists(const QString& name) { return fb::Catalogue(db_).table(name); }
 
 void TdmBazaFBTemp::CreateTable(const QString& name, bool dropExisting, const TDefinicjaTabeli& definition) {
-    if (!core::isPlainIdentifier(name)) return;
+    if (!fb::isPlainIdentifier(name)) return;
     bool exists = false;
     ignoreErrors([&] { exists = TableExists(name); });
     if (exists) {
@@ -188,7 +188,7 @@ void TdmBazaFBTemp::PrepareTempTable(const QString& name, const TDefinicjaTabeli
 }
 
 void TdmBazaFBTemp::ClearTempTable(const QString& name) {
-    if (!core::isPlainIdentifier(name)) return;
+    if (!fb::isPlainIdentifier(name)) return;
     ignoreErrors([&] {
         fb::Transaction tr(db_);
         fb::Query q(db_, tr);

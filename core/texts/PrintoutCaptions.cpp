@@ -1,4 +1,5 @@
 #include "core/texts/PrintoutCaptions.h"
+#include "base/types/DateText.h"
 
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"

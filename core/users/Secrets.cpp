@@ -1,6 +1,7 @@
 #include "core/users/Secrets.h"
 
 #include "core/db/dBazaFB.h"
+#include "core/params/Param.h"
 #include "platform/db/Query.h"
 
 #include <QByteArray>
@@ -12,20 +13,24 @@ namespace {
 
 const QString kSealPrefix = QStringLiteral("S1:");
 
-// The sealing key is built into the program, as every workstation must open
-// what another one stored. It keeps passwords out of the database file and its
-// copies; who may read them at all is decided by the server's rights.
-const unsigned char* sealKey() {
-    static unsigned char key[crypto_secretbox_KEYBYTES];
-    static const bool ready = [] {
-        static const char seed[] = "ZORV: hasla do innych serwerow, SEKRETY, wersja 1";
-        crypto_generichash(key, sizeof key, reinterpret_cast<const unsigned char*>(seed), sizeof seed - 1,
-                           nullptr, 0);
-        return true;
-    }();
-    (void)ready;
+// Every workstation must open what another one stored, so the sealing key is
+// one setting shared by all of them: the passphrase of firma.ini [SEKRETY]
+// "Klucz", the program's own phrase when none is set. It keeps passwords out
+// of the database file and its copies; who may read them at all is decided by
+// the server's rights.
+constexpr char kDefaultPhrase[] = "ZORV: hasla do innych serwerow, SEKRETY, wersja 1";
+
+QByteArray sealKey() {
+    const QString phrase = ParamStore().Ini().value(kSecretKeySection, kSecretKeyName, QString());
+    const QByteArray seed = phrase.isEmpty() ? QByteArray(kDefaultPhrase) : phrase.toUtf8();
+    QByteArray key(crypto_secretbox_KEYBYTES, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(key.data()), static_cast<size_t>(key.size()),
+                       reinterpret_cast<const unsigned char*>(seed.constData()),
+                       static_cast<unsigned long long>(seed.size()), nullptr, 0);
     return key;
 }
+
+const unsigned char* bytesOf(const QByteArray& key) { return reinterpret_cast<const unsigned char*>(key.constData()); }
 
 } // namespace
 
@@ -37,7 +42,7 @@ QString SealSecret(const QString& plain) {
     randombytes_buf(bytes, crypto_secretbox_NONCEBYTES);
     crypto_secretbox_easy(bytes + crypto_secretbox_NONCEBYTES,
                           reinterpret_cast<const unsigned char*>(message.constData()),
-                          static_cast<unsigned long long>(message.size()), bytes, sealKey());
+                          static_cast<unsigned long long>(message.size()), bytes, bytesOf(sealKey()));
     return kSealPrefix + QString::fromLatin1(out.toBase64());
 }
 
@@ -51,7 +56,8 @@ QString OpenSecret(const QString& sealed) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(in.constData());
     if (crypto_secretbox_open_easy(
             reinterpret_cast<unsigned char*>(message.data()), bytes + crypto_secretbox_NONCEBYTES,
-            static_cast<unsigned long long>(in.size() - crypto_secretbox_NONCEBYTES), bytes, sealKey()) != 0)
+            static_cast<unsigned long long>(in.size() - crypto_secretbox_NONCEBYTES), bytes,
+            bytesOf(sealKey())) != 0)
         return {};
     return QString::fromUtf8(message);
 }

@@ -17,6 +17,11 @@ inline const QString kSecretOperatorPef = QStringLiteral("MYUSERS");
 inline const QString kSecretPlant = QStringLiteral("ZAKLADY");
 inline const QString kSecretShop = QStringLiteral("L_SALONY");
 
+// Where the passphrase of the sealing key is set (firma.ini, the same on every
+// workstation); without it the program's own phrase is used.
+inline const QString kSecretKeySection = QStringLiteral("SEKRETY");
+inline const QString kSecretKeyName = QStringLiteral("Klucz");
+
 // The sealed text of a secret (empty for an empty one) and back; a text that
 // does not open gives an empty secret.
 QString SealSecret(const QString& plain);

@@ -3,7 +3,7 @@
 // the profile whose rights that user takes) and every question whether the
 // user may do something. Administrators pass every check without any row.
 
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 #include "platform/db/Database.h"
 
 #include <QDateTime>
@@ -77,13 +77,13 @@ public:
     data::DataSet& tblProfile() { return *tblProfile_; }
     // Starts IBTRUsers afresh and opens the operators and the profiles (ST 0)
     // with the list's filter (FK or HANDEL set; empty for all), its values bound.
-    void OpenOperators(const FieldFilter& filter);
+    void OpenOperators(const data::FieldFilter& filter);
     // The operators sorted by a column of MYUSERS (without filter), then the
     // profiles; a name that is not a column of the operators is refused.
-    void OpenOperatorsSortedBy(const QString& field, const FieldFilter& profileFilter);
+    void OpenOperatorsSortedBy(const QString& field, const data::FieldFilter& profileFilter);
     // The list's filter: 1 operators with access to FK, 2 with access to the
     // warehouse program (HANDEL), anything else none.
-    static FieldFilter OperatorFilter(int which);
+    static data::FieldFilter OperatorFilter(int which);
     // The values of a new operator row: no trade, FK, contacts, ST,
     // administrator flag, TYP 0 and no plant.
     static void NewUserDefaults(data::DataSet& ds);

@@ -1,8 +1,9 @@
 // The operators and profiles of the rights module: the two datasets the
 // operator windows show and edit, and the copy of one holder's rights.
 #include "core/users/dDM.h"
+#include "platform/db/Statements.h"
 
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "platform/data/DataSet.h"
@@ -93,19 +94,19 @@ void TDM::prepareOperatorSets() {
 
 namespace {
 
-QString andFilter(const FieldFilter& f) {
+QString andFilter(const data::FieldFilter& f) {
     return f.isEmpty() ? QString() : QStringLiteral(" AND (") + f.condition + u')';
 }
 
-void bindFilter(data::DataSet& ds, const FieldFilter& f) {
+void bindFilter(data::DataSet& ds, const data::FieldFilter& f) {
     for (const auto& [name, value] : f.params)
         ds.setParam(name, value);
 }
 
 } // namespace
 
-FieldFilter TDM::OperatorFilter(int which) {
-    FieldFilter f;
+data::FieldFilter TDM::OperatorFilter(int which) {
+    data::FieldFilter f;
     const QString column = which == 1   ? QStringLiteral("FK")
                            : which == 2 ? QStringLiteral("HANDEL")
                                         : QString();
@@ -115,7 +116,7 @@ FieldFilter TDM::OperatorFilter(int which) {
     return f;
 }
 
-void TDM::OpenOperators(const FieldFilter& filter) {
+void TDM::OpenOperators(const data::FieldFilter& filter) {
     tblFirUz_->close();
     tblProfile_->close();
     trUsers_->end();
@@ -130,9 +131,9 @@ void TDM::OpenOperators(const FieldFilter& filter) {
     tblProfile_->open();
 }
 
-void TDM::OpenOperatorsSortedBy(const QString& field, const FieldFilter& profileFilter) {
+void TDM::OpenOperatorsSortedBy(const QString& field, const data::FieldFilter& profileFilter) {
     const QString column = field.trimmed().toUpper();
-    if (!isPlainIdentifier(column) || tblFirUz_->fieldIndex(column) < 0)
+    if (!fb::isPlainIdentifier(column) || tblFirUz_->fieldIndex(column) < 0)
         throw std::invalid_argument("not a column of the operators: " + field.toStdString());
     tblFirUz_->close();
     tblProfile_->close();

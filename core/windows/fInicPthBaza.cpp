@@ -3,6 +3,7 @@
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,8 +35,7 @@ TfmInicPthBaza::TfmInicPthBaza(QWidget* parent) : QDialog(parent) {
         p.ReadIniString(QStringLiteral("SerwerBazyTemp"), QStringLiteral("127.0.0.1")));
     add(edSciezkaTemp, "edSciezkaTemp", QStringLiteral("Sciezka do bazy temp"),
         p.ReadIniString(QStringLiteral("SciezkaDoBazyTemp"), programDir));
-    BitBtn1 = new QPushButton(QStringLiteral("Zapamiętaj"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = widgets::button(this, QStringLiteral("Zapamiętaj"), "BitBtn1");
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addWidget(BitBtn1);

@@ -7,6 +7,7 @@
 #include "core/params/Param.h"
 #include "core/users/Login.h"
 #include "platform/db/Statements.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>
@@ -40,10 +41,8 @@ TfmLogowanie::TfmLogowanie(QWidget* parent) : QDialog(parent) {
     edHas = new QLineEdit(this);
     edHas->setObjectName(QStringLiteral("edHas"));
     edHas->setEchoMode(QLineEdit::Password);
-    btnPOtw = new QPushButton(QStringLiteral("&Potwierdź"), this);
-    btnPOtw->setObjectName(QStringLiteral("btnPOtw"));
-    btnAnuluj = new QPushButton(QStringLiteral("&Rezygnuj"), this);
-    btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
+    btnPOtw = widgets::button(this, QStringLiteral("&Potwierdź"), "btnPOtw");
+    btnAnuluj = widgets::button(this, QStringLiteral("&Rezygnuj"), "btnAnuluj");
     for (QPushButton* b : {btnPOtw, btnAnuluj}) {
         b->setAutoDefault(false);
         b->setDefault(false);

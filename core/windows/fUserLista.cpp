@@ -39,7 +39,11 @@ namespace admin {
 
 namespace {
 
-QPointer<TfmUserLista> g_list;
+// One list at a time, maximized in the main window.
+core::SingleWindow<TfmUserLista>& theList() {
+    static core::SingleWindow<TfmUserLista> w({.maximizeWhenActivated = true});
+    return w;
+}
 
 // The history of rights changes lives as long as the viewer that shows it.
 class HistorySource : public QObject {
@@ -57,32 +61,14 @@ int idOf(const data::DataSet& ds) {
 } // namespace
 
 TfmUserLista* TfmUserLista::instance() {
-    return g_list;
+    return theList().instance();
 }
 
 TfmUserLista* TfmUserLista::pokaz() {
-    if (g_list) {
-        QWidget* frame = g_list->parentWidget() ? g_list->parentWidget() : g_list.data();
-        frame->showNormal();
-        frame->raise();
-        g_list->activateWindow();
-        return g_list;
-    }
-    auto* w = new TfmUserLista;
-    g_list = w;
-    if (QMdiArea* mdi = core::MainMdiArea()) {
-        QMdiSubWindow* sub = mdi->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        connect(mdi, &QMdiArea::subWindowActivated, w, [w, sub](QMdiSubWindow* active) {
-            if (active == sub) {
-                sub->showMaximized();
-                w->Activated();
-            }
-        });
-        sub->showMaximized();
-    } else {
-        w->show();
-    }
+    if (TfmUserLista* open = theList().raised()) return open;
+    auto* w = theList().open(new TfmUserLista, [] {
+        if (TfmUserLista* list = theList().instance()) list->Activated();
+    });
     w->Odswiez();
     return w;
 }
@@ -165,8 +151,8 @@ TfmUserLista::TfmUserLista() : QWidget(nullptr) {
     cbProfilMAG = new QCheckBox(QStringLiteral("Dostep do programu magazynowego"), panelProfil);
     pp->addWidget(cbProfilFK);
     pp->addWidget(cbProfilMAG);
-    btnZapiszProfil = new QPushButton(QStringLiteral("&Zapisz"), panelProfil);
-    btnAnulujProfil = new QPushButton(QStringLiteral("&Anuluj"), panelProfil);
+    btnZapiszProfil = widgets::button(panelProfil, QStringLiteral("&Zapisz"), "btnZapiszProfil");
+    btnAnulujProfil = widgets::button(panelProfil, QStringLiteral("&Anuluj"), "btnAnulujProfil");
     pp->addWidget(btnZapiszProfil);
     pp->addWidget(btnAnulujProfil);
     connect(btnZapiszProfil, &QPushButton::clicked, this, &TfmUserLista::btnZapiszProfilClick);
@@ -210,15 +196,13 @@ TfmUserLista::TfmUserLista() : QWidget(nullptr) {
     connect(pcZakladki, &QTabWidget::currentChanged, this, [this] { btnGranty->setVisible(!onProfiles()); });
 }
 
-TfmUserLista::~TfmUserLista() {
-    if (g_list == this) g_list = nullptr;
-}
+TfmUserLista::~TfmUserLista() = default;
 
 bool TfmUserLista::onProfiles() const {
     return pcZakladki->currentIndex() == 1;
 }
 
-core::FieldFilter TfmUserLista::filterText() const {
+data::FieldFilter TfmUserLista::filterText() const {
     return core::TDM::OperatorFilter(rbFK->isChecked() ? 1 : rbMAG->isChecked() ? 2 : 0);
 }
 

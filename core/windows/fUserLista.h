@@ -7,7 +7,7 @@
 // whenever it is activated or closed, since the operator dialog and the
 // rights window work on another holder's id.
 
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 
 #include <QWidget>
 #include <memory>
@@ -61,7 +61,7 @@ public:
 
     bool onProfiles() const;
     // The filter condition of the radio group.
-    core::FieldFilter filterText() const;
+    data::FieldFilter filterText() const;
     // Reopens both lists and the profile members.
     void Odswiez();
     void btnNowyClick();

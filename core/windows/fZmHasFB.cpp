@@ -77,9 +77,9 @@ TfmZmHasFB::TfmZmHasFB(QWidget* parent) : QDialog(parent) {
     policy->addRow(QStringLiteral("Minimalna długość hasła"), edMinDlugosc);
     policy->addRow(QStringLiteral("Ilość haseł niepowtarzalnych"), edIleUnikalnych);
 
-    btnZmienHaslo = new QPushButton(QStringLiteral("Zmień &Hasło"), this);
-    btnZmienNazwisko = new QPushButton(QStringLiteral("Zmień &Nazwisko"), this);
-    btnWyjscie = new QPushButton(QStringLiteral("&Wyjście"), this);
+    btnZmienHaslo = widgets::button(this, QStringLiteral("Zmień &Hasło"), "btnZmienHaslo");
+    btnZmienNazwisko = widgets::button(this, QStringLiteral("Zmień &Nazwisko"), "btnZmienNazwisko");
+    btnWyjscie = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(panelAdmin);
@@ -182,8 +182,8 @@ TfmZapomialHasla::TfmZapomialHasla(const Operator& op, std::function<void(const 
     setWindowTitle(QStringLiteral("Zmiana hasła"));
     edHaslo = masked(this);
     edHaslo2 = masked(this);
-    btnPotwierdz = new QPushButton(QStringLiteral("&Zarejestruj nowe hasło"), this);
-    btnWyjscie = new QPushButton(QStringLiteral("&Wyjscie"), this);
+    btnPotwierdz = widgets::button(this, QStringLiteral("&Zarejestruj nowe hasło"), "btnPotwierdz");
+    btnWyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("Wprowadź nowe hasło"), edHaslo);
     form->addRow(QStringLiteral("Weryfikacja hasła"), edHaslo2);

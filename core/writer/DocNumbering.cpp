@@ -1,4 +1,5 @@
 #include "core/writer/DocNumbering.h"
+#include "base/types/DateText.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"

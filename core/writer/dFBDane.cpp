@@ -1,8 +1,9 @@
 #include "core/writer/dFBDane.h"
 #include "core/db/FieldFormats.h"
+#include "base/types/DateText.h"
 #include "core/globals/ModuleInstance.h"
 
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -53,7 +54,7 @@ QString insertOf(const QString& table, const QStringList& columns) {
 
 // Reads the statement in its own dataset on tr and copies every row into the in-memory table.
 void loadMemoryTable(data::DataSet& target, fb::Database& db, fb::Transaction& tr, const QStringList& sql,
-                     const FieldFilter& values) {
+                     const data::FieldFilter& values) {
     data::DataSet source;
     source.setDatabase(&db, &tr);
     source.setSql(sql);
@@ -240,7 +241,7 @@ void TdmFBDane::OpenPrintoutLines() {
     dWydruki_->open();
 }
 
-void TdmFBDane::OpenAccounts(const FieldFilter& condition, const QString& order) {
+void TdmFBDane::OpenAccounts(const data::FieldFilter& condition, const QString& order) {
     // The order is checked before anything closes: a refused list leaves the open list as it was.
     const QString orderBy =
         order.trimmed().isEmpty() ? QStringLiteral("KONTO") : checkedColumnList(order, true);
@@ -357,17 +358,17 @@ bool TdmFBDane::IsOldRateColumn(const QString& registerColumn) {
     return oldRates.contains(registerColumn.trimmed().toUpper());
 }
 
-void TdmFBDane::LoadVatLines(const QStringList& sql, const FieldFilter& values) {
+void TdmFBDane::LoadVatLines(const QStringList& sql, const data::FieldFilter& values) {
     loadMemoryTable(*rzVat_, db_, *trRzVat_, sql, values);
     setFormat(*rzVat_, "KWOTA", QStringLiteral("0.00"));
 }
 
-void TdmFBDane::LoadBankLines(const QStringList& sql, const FieldFilter& values) {
+void TdmFBDane::LoadBankLines(const QStringList& sql, const data::FieldFilter& values) {
     loadMemoryTable(*bank_, db_, *trBank_, sql, values);
     for (const char* name : {"KURS_NBP", "KURS_BANKU", "KURS_FA"}) setFormat(*bank_, name, QStringLiteral("0.0000"));
 }
 
-void TdmFBDane::LoadCashReportTotals(fb::Database& tempDb, const QStringList& sql, const FieldFilter& values) {
+void TdmFBDane::LoadCashReportTotals(fb::Database& tempDb, const QStringList& sql, const data::FieldFilter& values) {
     fb::Transaction tr(tempDb);
     loadMemoryTable(*raporty_, tempDb, tr, sql, values);
     for (const char* name : {"PRZYCHOD", "ROZCHOD", "SALDO_RAPORTU", "SALDO_NARA"})

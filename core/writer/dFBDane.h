@@ -13,14 +13,13 @@
 
 namespace data {
 class DataSet;
-}
+struct FieldFilter;
+} // namespace data
 namespace fb {
 class StoredProc;
 }
 
 namespace core {
-
-struct FieldFilter;
 
 class TdmFBDane {
 public:
@@ -63,7 +62,7 @@ public:
     void OpenPrintoutLines();
     // condition: the window's filter with its bound values (empty for none);
     // order: its ORDER BY columns (plain names, each with ASC or DESC), KONTO when empty.
-    void OpenAccounts(const FieldFilter& condition, const QString& order);
+    void OpenAccounts(const data::FieldFilter& condition, const QString& order);
     // Posts the edited account; a duplicate number asks whether to drop the
     // change (AccountPostAnswer). False when the post was abandoned.
     bool PostAccount();
@@ -79,9 +78,9 @@ public:
     // The in-memory tables filled from a statement (values bound) and given
     // their display formats: TblRzVat in IBTRRZVat, tblBank in IBTRBank, and
     // tblRaporty from the temporary database's connection.
-    void LoadVatLines(const QStringList& sql, const FieldFilter& values);
-    void LoadBankLines(const QStringList& sql, const FieldFilter& values);
-    void LoadCashReportTotals(fb::Database& tempDb, const QStringList& sql, const FieldFilter& values);
+    void LoadVatLines(const QStringList& sql, const data::FieldFilter& values);
+    void LoadBankLines(const QStringList& sql, const data::FieldFilter& values);
+    void LoadCashReportTotals(fb::Database& tempDb, const QStringList& sql, const data::FieldFilter& values);
     // The tag of TblRzVat under which the lines of the old rates (22, 7, 3 and 6 percent) are hidden.
     static constexpr int OldRatesHiddenTag = 11;
     // Whether a VAT line of this register column is one of the old rates.

@@ -1,4 +1,5 @@
 #include "core/writer/dZapis.h"
+#include "base/types/DateText.h"
 #include "core/globals/ModuleInstance.h"
 
 #include "core/db/SqlNames.h"

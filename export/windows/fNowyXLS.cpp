@@ -8,6 +8,7 @@
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
 #include "export/windows/fUstalDir.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QButtonGroup>
 #include <QDesktopServices>
@@ -76,8 +77,7 @@ TfmNowyXLS::TfmNowyXLS(data::DataSet& ds, QWidget* parent) : QDialog(parent), ds
     edKat_ = new QLineEdit(this);
     edKat_->setObjectName(QStringLiteral("edKat"));
     dirRow->addWidget(edKat_);
-    auto* dirButton = new QPushButton(QStringLiteral("..."), this);
-    dirButton->setObjectName(QStringLiteral("btnKatalog"));
+    auto* dirButton = widgets::button(this, QStringLiteral("..."), "btnKatalog");
     dirButton->setToolTip(QStringLiteral("F2"));
     dirButton->setAutoDefault(false);
     dirRow->addWidget(dirButton);
@@ -112,8 +112,7 @@ TfmNowyXLS::TfmNowyXLS(data::DataSet& ds, QWidget* parent) : QDialog(parent), ds
     lay->addWidget(lbSlad_);
     auto* buttons = new QHBoxLayout;
     auto add = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
+        auto* b = widgets::button(this, caption, name);
         b->setAutoDefault(false);
         buttons->addWidget(b);
         return b;

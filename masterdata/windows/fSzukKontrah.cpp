@@ -8,6 +8,8 @@
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/ListFilter.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/PickListKeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,10 +50,8 @@ TfmSzukKontrah::TfmSzukKontrah(QWidget* parent) : QDialog(parent) {
     grid_->setReadOnly(true);
     lay->addWidget(grid_);
     auto* row = new QHBoxLayout;
-    auto* wybor = new QPushButton(QStringLiteral("&Wybór kontrahenta"), this);
-    wybor->setObjectName(QStringLiteral("btnWybor"));
-    auto* wyjscie = new QPushButton(QStringLiteral("&Wyjscie"), this);
-    wyjscie->setObjectName(QStringLiteral("BitBtn6"));
+    auto* wybor = widgets::button(this, QStringLiteral("&Wybór kontrahenta"), "btnWybor");
+    auto* wyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "BitBtn6");
     row->addWidget(wybor);
     row->addWidget(wyjscie);
     lay->addLayout(row);
@@ -60,8 +60,12 @@ TfmSzukKontrah::TfmSzukKontrah(QWidget* parent) : QDialog(parent) {
     connect(edFiltr_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.size() > 2) Filter();
     });
-    grid_->view()->installEventFilter(this);
-    edFiltr_->installEventFilter(this);
+    widgets::InstallPickListKeys({.list = grid_->view(),
+                                  .search = edFiltr_,
+                                  .choose = [this] { Choose(true); },
+                                  .find = [this](const QString&) { Filter(); },
+                                  .focusSearchKey = Qt::Key_F2,
+                                  .downToList = true});
     prepare();
 }
 
@@ -111,7 +115,7 @@ void TfmSzukKontrah::prepare() {
     if (g.FormCommand == u"SZUKNIP") {
         masterdata::OpenContractorsByCodes(m, masterdata::ActiveContractorsByNip(g.SharedText));
     } else {
-        core::FieldFilter where;
+        data::FieldFilter where;
         if (g.FormCommand == u"SZUKNAZWA" && !g.ExportFileName.isEmpty())
             where = masterdata::ContractorNameContains(g.ExportFileName);
         m.OpenContractors(fields, where);
@@ -140,7 +144,7 @@ void TfmSzukKontrah::Filter() {
     data::DataSet& ds = list();
     const int col = grid_->selectedIndex();
     const QString field = grid_->selectedField();
-    const core::FieldFilter f = FilterOnField(ds, field, edFiltr_->text(), cbZnak_->currentText());
+    const data::FieldFilter f = FilterOnField(ds, field, edFiltr_->text(), cbZnak_->currentText());
     if (local_) {
         masterdata::OpenLocalContractors(*own_, *tr_, f);
     } else {
@@ -163,34 +167,6 @@ void TfmSzukKontrah::Choose(bool byEnter) {
                 : QString();
     if (byEnter) g.SharedText = ds.value(QStringLiteral("NAZWA")).toString();
     accept();
-}
-
-bool TfmSzukKontrah::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (o == grid_->view() && enter) {
-            Choose(true);
-            return true;
-        }
-        if (o == edFiltr_ && enter) {
-            Filter();
-            return true;
-        }
-        if (o == edFiltr_ && k->key() == Qt::Key_Down) {
-            grid_->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
-
-void TfmSzukKontrah::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F2) {
-        edFiltr_->setFocus();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 bool PickContractorFromSearch() {

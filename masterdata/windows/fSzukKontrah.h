@@ -38,10 +38,6 @@ public:
     void Choose(bool byEnter);
     void Filter();
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-
 private:
     void prepare();
     bool local_ = false;

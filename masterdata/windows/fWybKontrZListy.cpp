@@ -1,4 +1,5 @@
 #include "masterdata/windows/fWybKontrZListy.h"
+#include "platform/db/Statements.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -13,6 +14,8 @@
 #include "ui/ListFilter.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fWyborRekordu.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/PickListKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +40,7 @@ const QStringList listFields{QStringLiteral("KOD"),   QStringLiteral("PLATNIK"),
 int codeTextNumber() { return core::g().UserId + 13000; }
 } // namespace
 
-core::FieldFilter TypedFieldFilter(const data::DataSet& ds, const QString& field, const QString& typed) {
+data::FieldFilter TypedFieldFilter(const data::DataSet& ds, const QString& field, const QString& typed) {
     QString text = typed.trimmed();
     QString op = QStringLiteral("=");
     if (text.contains(u'<') || text.contains(u'>')) {
@@ -95,8 +98,7 @@ TfmWybKontrZListy::TfmWybKontrZListy(QWidget* parent) : QDialog(parent) {
     lay->addWidget(panelKody_);
     auto* row = new QHBoxLayout;
     auto addButton = [&](const char* name, const QString& caption, auto slot) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
+        auto* b = widgets::button(this, caption, name);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
         row->addWidget(b);
@@ -122,8 +124,13 @@ TfmWybKontrZListy::TfmWybKontrZListy(QWidget* parent) : QDialog(parent) {
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
         if (col > 0 && col < grid_->columnCount()) SortBy(grid_->column(col).fieldName);
     });
-    edFiltr_->installEventFilter(this);
-    edSzukaj_->installEventFilter(this);
+    // Two boxes: F2 and Enter filter the list, F3 and Enter search in it.
+    widgets::InstallPickListKeys({.search = edFiltr_,
+                                  .find = [this](const QString&) { LoadList(); },
+                                  .focusSearchKey = Qt::Key_F2});
+    widgets::InstallPickListKeys({.search = edSzukaj_,
+                                  .find = [this](const QString& text) { Search(text); },
+                                  .focusSearchKey = Qt::Key_F3});
 
     // Show.
     QVariant remembered;
@@ -140,8 +147,8 @@ TfmWybKontrZListy::~TfmWybKontrZListy() {
 }
 
 void TfmWybKontrZListy::LoadList() {
-    const core::FieldFilter typed = edFiltr_->text().isEmpty()
-                                        ? core::FieldFilter()
+    const data::FieldFilter typed = edFiltr_->text().isEmpty()
+                                        ? data::FieldFilter()
                                         : TypedFieldFilter(*ds_, cbFiltr_->currentText(), edFiltr_->text());
     masterdata::OpenContractorChoiceList(*ds_, *tr_, dluznicy_->isChecked(), typed, sortField_);
     if (!grid_->dataSet()) {
@@ -163,7 +170,7 @@ void TfmWybKontrZListy::LoadList() {
 }
 
 void TfmWybKontrZListy::SortBy(const QString& field) {
-    if (!core::isPlainIdentifier(field)) return;
+    if (!fb::isPlainIdentifier(field)) return;
     sortField_ = field.toUpper();
     const int i = cbFiltr_->findText(sortField_);
     if (i >= 0) cbFiltr_->setCurrentIndex(i);
@@ -256,35 +263,6 @@ void TfmWybKontrZListy::SaveSet() {
         codes << ds_->value(0).toString().trimmed();
     }
     core::SaveChoiceSet(QStringLiteral("YK"), *name, codes);
-}
-
-bool TfmWybKontrZListy::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (o == edFiltr_) {
-                LoadList();
-                return true;
-            }
-            if (o == edSzukaj_) {
-                Search(edSzukaj_->text());
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(o, e);
-}
-
-void TfmWybKontrZListy::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_F2) {
-        edFiltr_->setFocus();
-        return;
-    }
-    if (e->key() == Qt::Key_F3) {
-        edSzukaj_->setFocus();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 } // namespace ui

@@ -5,7 +5,7 @@
 // login's rows of TEMP_KOD, which callers join through
 // TdmFBKartoteki::ChosenContractorsCondition.
 
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 
 #include <QDialog>
 #include <memory>
@@ -31,7 +31,7 @@ namespace ui {
 
 // A typed filter value: an operator typed in front of it ("<", ">", "<=",
 // ">=", "<>") is taken as the operator, else "=".
-core::FieldFilter TypedFieldFilter(const data::DataSet& ds, const QString& field, const QString& typed);
+data::FieldFilter TypedFieldFilter(const data::DataSet& ds, const QString& field, const QString& typed);
 
 class TfmWybKontrZListy : public QDialog {
     Q_OBJECT
@@ -56,10 +56,6 @@ public:
     void SaveCodeList();
     void LoadSet();
     void SaveSet();
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     std::unique_ptr<fb::Transaction> tr_;

@@ -1,8 +1,15 @@
 #include "platform/db/Statements.h"
 
+#include <QRegularExpression>
 #include <ibase.h>
 
 namespace fb {
+
+bool isPlainIdentifier(const QString& name) {
+    static const QRegularExpression ident(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]{0,62}")));
+    return ident.match(name).hasMatch();
+}
 
 void bind(Query& query, const Params& params) {
     for (const auto& [name, value] : params) query.setParam(name, value);

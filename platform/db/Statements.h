@@ -17,6 +17,10 @@
 
 namespace fb {
 
+// Whether a name may be written into statement text as it is: a letter or
+// "_", then letters, digits, "_" or "$", at most 63 characters.
+bool isPlainIdentifier(const QString& name);
+
 // Named values of a statement (":NAME" in its text).
 using Params = QList<std::pair<QString, Value>>;
 

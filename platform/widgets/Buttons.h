@@ -14,6 +14,11 @@ inline QPushButton* button(QWidget* parent, const QString& caption, const char* 
     b->setObjectName(QString::fromLatin1(objectName));
     return b;
 }
+inline QPushButton* button(QWidget* parent, const QString& caption, const QString& objectName) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    return b;
+}
 
 // The buttons side by side, in the order given.
 inline QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {

@@ -7,6 +7,7 @@
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 #include "printing/text/TextPrinter.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -49,8 +50,8 @@ TFaktdruk::TFaktdruk(QWidget* parent) : QDialog(parent) {
     lay->addWidget(grid_, 1);
     lay->addWidget(PrinterRoadBox(this, lpt_, usb_));
     auto* bottom = new QHBoxLayout;
-    auto* set = new QPushButton(QStringLiteral("Ustaw aktywną drukarkę"), this);
-    auto* close = new QPushButton(QStringLiteral("Zakończ"), this);
+    auto* set = widgets::button(this, QStringLiteral("Ustaw aktywną drukarkę"), "btnUstaw");
+    auto* close = widgets::button(this, QStringLiteral("Zakończ"), "btnZakoncz");
     bottom->addWidget(set);
     bottom->addStretch();
     bottom->addWidget(close);

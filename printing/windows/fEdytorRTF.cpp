@@ -10,6 +10,7 @@
 #include "platform/rtf/Rtf.h"
 #include "printing/windows/fQRRichTekst.h"
 #include "printing/text/TextTemplates.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -95,10 +96,8 @@ TfmEdytorRTF::TfmEdytorRTF(QWidget* parent) : QDialog(parent) {
     lay->addWidget(editor_, 1);
 
     auto* bottom = new QHBoxLayout;
-    auto* save = new QPushButton(QStringLiteral("&Zapisz"), this);
-    save->setObjectName(QStringLiteral("BitBtn2"));
-    auto* exit = new QPushButton(QStringLiteral("&Wyjscie"), this);
-    exit->setObjectName(QStringLiteral("btnWyjscie"));
+    auto* save = widgets::button(this, QStringLiteral("&Zapisz"), "BitBtn2");
+    auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     for (QPushButton* b : {save, exit}) b->setAutoDefault(false);
     bottom->addStretch();
     bottom->addWidget(save);
@@ -364,7 +363,7 @@ TfmParRtf::TfmParRtf(QWidget* parent) : QDialog(parent) {
     memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo_->setFont(QFont(QStringLiteral("Monospace")));
     lay->addWidget(memo_, 1);
-    auto* exit = new QPushButton(QStringLiteral("&Wyjscie"), this);
+    auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     exit->setAutoDefault(false);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
     lay->addWidget(exit, 0, Qt::AlignRight);

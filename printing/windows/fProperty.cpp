@@ -8,6 +8,8 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "printing/text/PrintoutDefinitions.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/MainFrame.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -25,7 +27,11 @@ namespace ui {
 
 namespace {
 
-TfmProperty* fmProperty = nullptr;
+// A window of its own over the active one, maximized, one at a time.
+core::SingleWindow<TfmProperty>& theWindow() {
+    static core::SingleWindow<TfmProperty> w({.mdiChild = false, .maximized = true});
+    return w;
+}
 
 data::DataSet& defs() { return core::dmFBDane().tblLWydruki(); }
 data::DataSet& lines() { return core::dmFBDane().tblDWydruki(); }
@@ -51,16 +57,16 @@ TfmProperty::TfmProperty(QWidget* parent) : QWidget(parent, Qt::Window) {
     grid1_->setObjectName(QStringLiteral("XDBGrid1"));
     lay->addWidget(grid1_, 1);
     auto* bar1 = new QHBoxLayout;
-    auto button = [this](QHBoxLayout* bar, const QString& text, void (TfmProperty::*slot)()) {
-        auto* b = new QPushButton(text, this);
+    auto button = [this](QHBoxLayout* bar, const char* name, const QString& text, void (TfmProperty::*slot)()) {
+        auto* b = widgets::button(this, text, name);
         if (slot) connect(b, &QPushButton::clicked, this, slot);
         bar->addWidget(b);
         return b;
     };
-    button(bar1, QStringLiteral("&Nowy wydruk"), &TfmProperty::NewDefinitionClick);
-    button(bar1, QStringLiteral("&Skasuj "), &TfmProperty::DeleteDefinitionClick);
-    btnHeader_ = button(bar1, QStringLiteral("&Edycja nagłówka"), &TfmProperty::HeaderClick);
-    button(bar1, QStringLiteral("Wyrażenie SQL"), &TfmProperty::SqlClick);
+    button(bar1, "btnNowy", QStringLiteral("&Nowy wydruk"), &TfmProperty::NewDefinitionClick);
+    button(bar1, "btnSkasuj", QStringLiteral("&Skasuj "), &TfmProperty::DeleteDefinitionClick);
+    btnHeader_ = button(bar1, "btnNaglowek", QStringLiteral("&Edycja nagłówka"), &TfmProperty::HeaderClick);
+    button(bar1, "btnSql", QStringLiteral("Wyrażenie SQL"), &TfmProperty::SqlClick);
     bar1->addStretch();
     lay->addLayout(bar1);
     naglowek_ = new QPlainTextEdit(this);
@@ -73,17 +79,17 @@ TfmProperty::TfmProperty(QWidget* parent) : QWidget(parent, Qt::Window) {
     grid2_->view()->installEventFilter(this);
     lay->addWidget(grid2_, 1);
     auto* bar2 = new QHBoxLayout;
-    button(bar2, QStringLiteral("&Dodaj element"), &TfmProperty::AddFieldClick);
-    button(bar2, QStringLiteral("&Skasuj "), &TfmProperty::DeleteFieldClick);
-    button(bar2, QStringLiteral("Pokaz rozkład pól"), &TfmProperty::ShowLayoutClick);
-    button(bar2, QStringLiteral("&Przelicz współrzędne"), &TfmProperty::RecomputeClick);
+    button(bar2, "btnDodajPole", QStringLiteral("&Dodaj element"), &TfmProperty::AddFieldClick);
+    button(bar2, "btnSkasujPole", QStringLiteral("&Skasuj "), &TfmProperty::DeleteFieldClick);
+    button(bar2, "btnRozklad", QStringLiteral("Pokaz rozkład pól"), &TfmProperty::ShowLayoutClick);
+    button(bar2, "btnPrzelicz", QStringLiteral("&Przelicz współrzędne"), &TfmProperty::RecomputeClick);
     edOdstep_ = new QLineEdit(QStringLiteral("10"), this);
     edOdstep_->setObjectName(QStringLiteral("edOdstep"));
     edOdstep_->setToolTip(QStringLiteral("Odstę między kolumnami"));
     edOdstep_->setMaximumWidth(50);
     bar2->addWidget(edOdstep_);
     // Copying another printout's definition has no action yet.
-    button(bar2, QStringLiteral("&s&Kopiuj z innego wydruku"), nullptr)
+    button(bar2, "btnKopiuj", QStringLiteral("&s&Kopiuj z innego wydruku"), nullptr)
         ->setToolTip(QStringLiteral("Umożliwia skopiowanie definicji innego wydruku "));
     bar2->addStretch();
     lay->addLayout(bar2);
@@ -99,16 +105,14 @@ TfmProperty::TfmProperty(QWidget* parent) : QWidget(parent, Qt::Window) {
         form->addRow(QString::fromLatin1(f), edit);
         layoutEdits_ << edit;
     }
-    auto* close = new QPushButton(QStringLiteral("Zamknij okno"), layoutPanel_);
+    auto* close = widgets::button(layoutPanel_, QStringLiteral("Zamknij okno"), "btnZamknijUklad");
     connect(close, &QPushButton::clicked, this, &TfmProperty::CloseLayoutClick);
     form->addRow(close);
     layoutPanel_->hide();
     lay->addWidget(layoutPanel_);
 }
 
-TfmProperty::~TfmProperty() {
-    if (fmProperty == this) fmProperty = nullptr;
-}
+TfmProperty::~TfmProperty() = default;
 
 void TfmProperty::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
@@ -249,14 +253,7 @@ bool TfmProperty::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfmProperty::Pokaz() {
-    if (fmProperty) {
-        fmProperty->showNormal();
-        fmProperty->raise();
-        fmProperty->activateWindow();
-        return;
-    }
-    fmProperty = new TfmProperty(QApplication::activeWindow());
-    fmProperty->showMaximized();
+    theWindow().show([] { return new TfmProperty(QApplication::activeWindow()); });
 }
 
 // ---- TfmGrafObj ----
@@ -290,8 +287,8 @@ TfmGrafObj::TfmGrafObj(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     width_ = spin(QStringLiteral("SZEROKOŚĆ"), 1, 800, 2);
     lay->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("&Zatwierdź zmiany"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Rezygnuj"), this);
+    auto* ok = widgets::button(this, QStringLiteral("&Zatwierdź zmiany"), "btnZatwierdz");
+    auto* cancel = widgets::button(this, QStringLiteral("&Rezygnuj"), "btnRezygnuj");
     buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

@@ -11,6 +11,7 @@
 #include "printing/windows/fPodglad.h"
 #include "printing/windows/fQrGridWydruk.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -68,29 +69,13 @@ public:
     }
 };
 
-QPointer<TfmQryWydruk>& theInstance() {
-    static QPointer<TfmQryWydruk> p;
-    return p;
+core::SingleWindow<TfmQryWydruk>& theInstance() {
+    static core::SingleWindow<TfmQryWydruk> w({.maximized = true});
+    return w;
 }
 
 int openWindow(const GridPrint& grid, RuleSet rules) {
-    if (TfmQryWydruk* w = theInstance()) {
-        QWidget* frame = w->parentWidget() ? w->parentWidget() : w;
-        frame->showNormal();
-        frame->raise();
-        w->activateWindow();
-        return 0;
-    }
-    auto* w = new TfmQryWydruk(grid, rules);
-    w->setAttribute(Qt::WA_DeleteOnClose);
-    theInstance() = w;
-    if (QMdiArea* mdi = core::MainMdiArea()) {
-        QMdiSubWindow* sub = mdi->addSubWindow(w);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-    } else {
-        w->showMaximized();
-    }
+    theInstance().show([&] { return new TfmQryWydruk(grid, rules); });
     return 0;
 }
 
@@ -234,7 +219,7 @@ TfmQryWydruk::StoreFactory& TfmQryWydruk::storeFactory() {
 }
 
 TfmQryWydruk* TfmQryWydruk::instance() {
-    return theInstance();
+    return theInstance().instance();
 }
 
 TfmQryWydruk::TfmQryWydruk(const GridPrint& grid, RuleSet rules, QWidget* parent)
@@ -287,8 +272,7 @@ TfmQryWydruk::TfmQryWydruk(const GridPrint& grid, RuleSet rules, QWidget* parent
     auto* buttons = new QHBoxLayout;
     top->addLayout(buttons);
     auto add = [&](const QString& name, const QString& caption, void (TfmQryWydruk::*slot)()) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
+        auto* b = widgets::button(this, caption, name);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);

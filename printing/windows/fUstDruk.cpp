@@ -6,6 +6,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -45,8 +46,8 @@ TfmUstDruk::TfmUstDruk(QWidget* parent) : QDialog(parent) {
     grid_ = new widgets::DBGrid(this);
     lay->addWidget(grid_, 1);
     auto* bottom = new QHBoxLayout;
-    auto* activate = new QPushButton(QStringLiteral("Uaktywnienie drukarki"), this);
-    auto* exit = new QPushButton(QStringLiteral("&Wyjscie"), this);
+    auto* activate = widgets::button(this, QStringLiteral("Uaktywnienie drukarki"), "btnUaktywnij");
+    auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     bottom->addWidget(activate);
     bottom->addStretch();
     bottom->addWidget(exit);

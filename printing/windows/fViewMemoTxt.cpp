@@ -7,6 +7,7 @@
 #include "base/types/Win1250.h"
 #include "printing/text/TextPrinter.h"
 #include "printing/windows/Faktdruk.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QFile>
@@ -39,9 +40,9 @@ TfmViewMemoTxt::TfmViewMemoTxt(QWidget* parent) : QDialog(parent) {
     lay->addWidget(memo_, 1);
     auto* bar = new QHBoxLayout;
     bar->addWidget(PrinterRoadBox(this, lpt_, usb_));
-    auto* print = new QPushButton(QStringLiteral("wydruk na &Drukarkę"), this);
-    auto* save = new QPushButton(QStringLiteral("Zapisz"), this);
-    exit_ = new QPushButton(QStringLiteral("&Wyjście"), this);
+    auto* print = widgets::button(this, QStringLiteral("wydruk na &Drukarkę"), "btnDrukuj");
+    auto* save = widgets::button(this, QStringLiteral("Zapisz"), "btnZapisz");
+    exit_ = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
     for (QPushButton* b : {print, save, exit_}) {
         b->setAutoDefault(false);
         bar->addWidget(b);

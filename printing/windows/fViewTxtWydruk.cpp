@@ -7,6 +7,7 @@
 #include "core/params/Param.h"
 #include "base/types/Win1250.h"
 #include "printing/text/TextPrinter.h"
+#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,18 +35,19 @@ TfmViewTxtWydruk::TfmViewTxtWydruk(QWidget* parent) : QDialog(parent) {
     nrStrony_ = new QLineEdit(this);
     nrStrony_->setMaximumWidth(60);
     bar->addWidget(nrStrony_);
-    auto button = [&](const QString& text, const QString& hint, void (TfmViewTxtWydruk::*slot)()) {
-        auto* b = new QPushButton(text, this);
+    auto button = [&](const char* name, const QString& text, const QString& hint,
+                      void (TfmViewTxtWydruk::*slot)()) {
+        auto* b = widgets::button(this, text, name);
         b->setToolTip(hint);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
         bar->addWidget(b);
         return b;
     };
-    button(QStringLiteral("|<"), QStringLiteral("Pierwsz strona"), &TfmViewTxtWydruk::firstPage);
-    button(QStringLiteral(" - "), QStringLiteral("Poprzednia strona "), &TfmViewTxtWydruk::priorPage);
-    button(QStringLiteral(" + "), QStringLiteral("Następna strona"), &TfmViewTxtWydruk::nextPage);
-    button(QStringLiteral(">|"), QStringLiteral("Ostatnia strona"), &TfmViewTxtWydruk::lastPage);
+    button("btnPierwsza", QStringLiteral("|<"), QStringLiteral("Pierwsz strona"), &TfmViewTxtWydruk::firstPage);
+    button("btnPoprzednia", QStringLiteral(" - "), QStringLiteral("Poprzednia strona "), &TfmViewTxtWydruk::priorPage);
+    button("btnNastepna", QStringLiteral(" + "), QStringLiteral("Następna strona"), &TfmViewTxtWydruk::nextPage);
+    button("btnOstatnia", QStringLiteral(">|"), QStringLiteral("Ostatnia strona"), &TfmViewTxtWydruk::lastPage);
     auto* zakres = new QGroupBox(QStringLiteral("Zakres wydruku"), this);
     auto* zl = new QHBoxLayout(zakres);
     rbAll_ = new QRadioButton(QStringLiteral("Wszystko"), zakres);
@@ -66,8 +68,8 @@ TfmViewTxtWydruk::TfmViewTxtWydruk(QWidget* parent) : QDialog(parent) {
     delay_ = new QLineEdit(this);
     delay_->setMaximumWidth(40);
     bar->addWidget(delay_);
-    button(QStringLiteral("Drukuj"), QString(), &TfmViewTxtWydruk::PrintClick);
-    auto* exit = new QPushButton(QStringLiteral("&Wyjście"), this);
+    button("btnDrukuj", QStringLiteral("Drukuj"), QString(), &TfmViewTxtWydruk::PrintClick);
+    auto* exit = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
     exit->setAutoDefault(false);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     bar->addWidget(exit);

@@ -2,6 +2,7 @@
 // this build carries, the first use of an empty database, the scheduling of
 // the structure check and the login number that tags this run's work rows.
 #include "schema/checks/dStartBazy.h"
+#include "base/types/DateText.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"

@@ -1,6 +1,7 @@
 #include "schema/procedures/Grants.h"
 #include "core/db/ScriptText.h"
 #include "schema/procedures/ScriptSubmission.h"
+#include "platform/db/Statements.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -108,7 +109,7 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
     const QString admin = core::AdminRoleName();
     QString s = stmt(QStringLiteral("GRANT SELECT ON MYUSERS TO ROLA_STARTOWA"));
     for (const QString& n : tables) {
-        if (!core::isPlainIdentifier(n)) continue;
+        if (!fb::isPlainIdentifier(n)) continue;
         const bool history = n.startsWith(QStringLiteral("LOG_")) && n != u"LOG_KSK";
         if (!history) {
             s += stmt(QStringLiteral("GRANT ALL ON ") + n + QStringLiteral(" TO ") + admin +
@@ -149,12 +150,12 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
         }
     }
     for (const QString& p : procedures)
-        if (core::isPlainIdentifier(p))
+        if (fb::isPlainIdentifier(p))
             s += stmt(QStringLiteral("GRANT EXECUTE ON PROCEDURE ") + p + QStringLiteral(" TO PUBLIC"));
     for (const auto& [kind, names] : {std::pair{QStringLiteral(" ON SEQUENCE "), &sequences},
                                       std::pair{QStringLiteral(" ON EXCEPTION "), &exceptions}})
         for (const QString& n : *names)
-            if (core::isPlainIdentifier(n))
+            if (fb::isPlainIdentifier(n))
                 for (const QString& role : {admin, kWorkingRole})
                     s += stmt(QStringLiteral("GRANT USAGE") + kind + n + QStringLiteral(" TO ") + role);
     for (const char* ddl : kAdminDdl)

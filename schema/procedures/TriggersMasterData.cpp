@@ -2,6 +2,7 @@
 // the contractor deletion guard and the change queue for an outside program.
 #include "schema/procedures/Triggers.h"
 #include "schema/procedures/ScriptSubmission.h"
+#include "platform/db/Statements.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -424,7 +425,7 @@ void parameterLogTrigger(core::TdmBazaFB& dm) {
 } // namespace trg
 
 void EnsureChangeLogTriggers(core::TdmBazaFB& dm, const QString& table, const QString& keyField) {
-    if (!core::isPlainIdentifier(table)) return;
+    if (!fb::isPlainIdentifier(table)) return;
     if (TriggerExists(dm, QStringLiteral("TRHUPD_") + table.toUpper())) {
         // Its delete twin came with it: also one of ours.
         dm.NoteStageObject(kKindTrigger, QStringLiteral("TRHADEL_") + table.toUpper());

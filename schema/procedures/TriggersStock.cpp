@@ -35,7 +35,7 @@ QStringList cardPriceNumbers(core::TdmBazaFB& dm, const QString& year, const QSt
     const QString kartas = QStringLiteral("KARTAS") + year;
     for (const QString& raw : candidates) {
         const QString n = raw.trimmed();
-        if (n.isEmpty() || !core::isPlainIdentifier(QStringLiteral("CENA_") + n) || l.contains(n)) continue;
+        if (n.isEmpty() || !fb::isPlainIdentifier(QStringLiteral("CENA_") + n) || l.contains(n)) continue;
         if (hasColumn(dm, kartas, QStringLiteral("CENA_") + n) && hasColumn(dm, kartas, QStringLiteral("OLDCENA_") + n) &&
             hasColumn(dm, kartas, QStringLiteral("DATAZMIA_") + n))
             l << n;

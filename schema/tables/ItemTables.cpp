@@ -1,6 +1,7 @@
 // Definition group: the goods card of a year (KARTAS) with a price column set per price name,
 // the tables around the goods, prices and promotions, and the parts catalogue and kits.
 #include "schema/tables/TradeTables.h"
+#include "platform/db/Statements.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -24,7 +25,7 @@ QStringList readPriceIds(core::TdmBazaFB* dm) {
             const QString id = q.field(0).toString().trimmed();
             // The ID becomes part of column names: one that cannot name a column
             // is passed over, so that it does not stop the goods card of the year.
-            if (!id.isEmpty() && core::isPlainIdentifier(QStringLiteral("OLDCENA_") + id)) ids << id;
+            if (!id.isEmpty() && fb::isPlainIdentifier(QStringLiteral("OLDCENA_") + id)) ids << id;
         }
         q.unprepare();
         tr.commit();

@@ -129,7 +129,7 @@ QStringList LoadAllPriceNumbers(core::TdmBazaFB& dm, QString* joined) {
     core::TdmKartoteki::ListAllowedPriceColumns(dm, 0, all);
     QStringList numbers;
     for (const QString& n : all)
-        if (core::isPlainIdentifier(QStringLiteral("CENA_") + n) && !numbers.contains(n)) numbers << n;
+        if (fb::isPlainIdentifier(QStringLiteral("CENA_") + n) && !numbers.contains(n)) numbers << n;
     if (joined) *joined = numbers.join(QString());
     return numbers;
 }

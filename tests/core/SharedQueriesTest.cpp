@@ -1,5 +1,6 @@
 // Shared statements and single-value reads, lists, work rows, the parameter
 // cache and the text templates of the central module.
+#include "base/types/DateText.h"
 #include "core/db/SqlNames.h"
 #include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"

@@ -93,6 +93,25 @@ TEST_F(MasterDataAccounts, AccountsTakeTheTemplateOfTheirLongestPrefix) {
     core::g().NoAccountPadding = false;
 }
 
+TEST_F(MasterDataAccounts, TypedAccountsArePaddedOnlyWhereTheInstallationSaysSo) {
+    struct Case {
+        bool pads;
+        const char* typed;
+        const char* completed;
+    } cases[] = {
+        {false, "20112", "201-12"},
+        {true, "20112", "201-12000"},
+        {false, "202", "20-2"},
+        {true, "202", "20-200"},
+    };
+    for (const Case& c : cases) {
+        core::setProfileOption(QStringLiteral("PadsAccountsWhileTyping"), c.pads);
+        EXPECT_EQ(md().CompleteAccountByTemplate(QString::fromLatin1(c.typed)), QString::fromLatin1(c.completed))
+            << c.typed << " " << c.pads;
+    }
+    core::clearProfileOverrides();
+}
+
 TEST_F(MasterDataAccounts, TheCoreReadsThroughTheModuleWhileItExists) {
     exec(QStringLiteral("INSERT INTO DOK_KASY (SYMBOL, WZOR) VALUES ('KP', ' KP/[LICZ4]/[ROK2] ')"));
     addRegister(5, QStringLiteral("Kasa"), QStringLiteral("KK"));
@@ -197,10 +216,31 @@ TEST_F(Goods, NewGoodsStartWithTheirValuesAndADuplicateCodeIsShown) {
         int stamp;
     } cases[] = {{false, 0}, {true, today.year() * 100 + today.month()}};
     for (const Case& c : cases) {
-        core::setProfileOption(QStringLiteral("UsesWebShopAccounts"), c.webShop);
+        core::setProfileOption(QStringLiteral("UsesWebShopColumns"), c.webShop);
         ASSERT_TRUE(ds.locate(QStringLiteral("ASORT"), {fb::Value(QStringLiteral("A1"))}));
         ds.edit();
         EXPECT_EQ(ds.value(QStringLiteral("LUPDAT")).toInt(), c.stamp) << c.webShop;
+        ds.cancel();
+    }
+    core::clearProfileOverrides();
+}
+
+TEST_F(Goods, ANewItemsTillCodeFollowsTheInstallation) {
+    exec(QStringLiteral("ALTER TABLE KARTAS%1 ADD LUPDAT INTEGER DEFAULT 0").arg(year));
+    exec(QStringLiteral("ALTER TABLE KARTAS%1 ADD FLAGA1 INTEGER").arg(year));
+    struct Case {
+        const char* option;
+        bool tillCodeCleared;
+        bool flagSet;
+    } cases[] = {{"", false, false}, {"UsesTillProductCodes", true, true}, {"ClearsTillCodeOnNewGoods", true, false}};
+    for (const Case& c : cases) {
+        core::clearProfileOverrides();
+        if (*c.option) core::setProfileOption(QString::fromLatin1(c.option), true);
+        data::DataSet& ds = openGoodsEdit();
+        md().AppendRow(ds);
+        const fb::Value till = ds.value(QStringLiteral("KOD_KASA"));
+        EXPECT_EQ(!till.isNull() && till.toString().isEmpty(), c.tillCodeCleared) << c.option;
+        EXPECT_EQ(ds.value(QStringLiteral("FLAGA1")).toInt() == 1, c.flagSet) << c.option;
         ds.cancel();
     }
     core::clearProfileOverrides();

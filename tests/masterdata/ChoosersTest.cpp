@@ -305,7 +305,7 @@ TEST_F(MasterDataTest, ContractorMultiSelectKeepsEachLoginsRows) {
     } who[] = {{21, {"5", "100"}}, {22, {"0", "150"}}};
     for (const Who& w : who) {
         core::g().UserId = w.userId;
-        const core::FieldFilter cond = masterdata::TdmFBKartoteki::ChosenContractorsCondition();
+        const data::FieldFilter cond = masterdata::TdmFBKartoteki::ChosenContractorsCondition();
         fb::Transaction tr(dm().IBDatabaseZORV());
         tr.start();
         fb::Query q(dm().IBDatabaseZORV(), tr);

@@ -49,14 +49,14 @@ TEST_F(ListLogic, ChoiceListKeepsActiveContractorsAndOnRequestOnlyThoseWhoOwe) {
     for (const char* row : {"3, 100, 40", "4, 50, 50", "2, 10, 0"})
         exec(QStringLiteral("INSERT INTO ZAPLATY (KOD, WARTOSC, ZAPLATA, NUMFAK, ROBR) VALUES (") +
              QString::fromLatin1(row) + QStringLiteral(", 'FV', 2)"));
-    core::FieldFilter startsWithC;
+    data::FieldFilter startsWithC;
     startsWithC.condition = QStringLiteral("NAZWA LIKE :N");
     startsWithC.params.append({QStringLiteral("N"), fb::Value(QStringLiteral("C%"))});
-    core::FieldFilter refused; // a condition the server refuses: every code above 0
+    data::FieldFilter refused; // a condition the server refuses: every code above 0
     refused.condition = QStringLiteral("NO_SUCH_COLUMN=1");
     struct Case {
         bool debtorsOnly;
-        core::FieldFilter typed;
+        data::FieldFilter typed;
         const char* sort;
         const char* codes;
     } cases[] = {

@@ -109,14 +109,14 @@ TEST_F(MasterDataTest, ContractorQueryReadsActiveRowsWithBoundConditions) {
     EXPECT_GE(md().IBQueryKartod().fieldIndex(QStringLiteral("STATUS_VAT")), 0);
 
     // A typed value with a quote is a bound value, never statement text.
-    core::FieldFilter f;
+    data::FieldFilter f;
     f.condition = QStringLiteral("NAZWA_SKR=:SKR");
     f.params.append({QStringLiteral("SKR"), fb::Value(QStringLiteral("O'NEIL"))});
     ASSERT_TRUE(md().OpenContractors(QStringLiteral("*"), f, QStringLiteral("NAZWA")));
     EXPECT_EQ(codes(md().IBQueryKartod()), (QStringList{"40"}));
 
     // A refused statement is shown and leaves the query closed.
-    core::FieldFilter bad;
+    data::FieldFilter bad;
     bad.condition = QStringLiteral("NO_SUCH_COLUMN=1");
     EXPECT_FALSE(md().OpenContractors(QStringLiteral("KOD"), bad));
     EXPECT_FALSE(md().IBQueryKartod().active());
@@ -223,7 +223,7 @@ TEST_F(MasterDataTest, CardDatasetAppendsWithDefaultsAndWritesBack) {
     EXPECT_EQ(text(QStringLiteral("SELECT MIEJSCE FROM KARTOD WHERE KOD=556")), QStringLiteral("Gdańsk"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KARTOD WHERE KOD=555")).toInt(), 0);
 
-    core::FieldFilter only;
+    data::FieldFilter only;
     only.condition = QStringLiteral("KOD=:K");
     only.params.append({QStringLiteral("K"), fb::Value(556)});
     md().OpenContractorEdit(only);

@@ -1,5 +1,5 @@
 // Filter conditions from typed values, and display formats by column name.
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 #include "core/db/FieldFormats.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 using namespace core;
+using data::BuildFieldFilter;
+using data::FieldFilter;
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Periods and dates: month 13, fiscal years from LATA, closed months, the
 // year of the per-year tables, date parsing and formatting.
+#include "base/types/DateText.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"

@@ -3,6 +3,7 @@
 // expressions nested too deep.
 
 #include "core/db/SqlNames.h"
+#include "platform/db/Statements.h"
 #include "platform/dbase/Dbase.h"
 #include "platform/report/Expression.h"
 #include "schema/procedures/BaseProcedures.h"
@@ -51,7 +52,7 @@ TEST(WholeTextChecks, NamesAndYearsMatchTheWholeText) {
         {QStringLiteral("20245"), false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(core::isPlainIdentifier(c.text), c.identifier) << c.text.toStdString();
+        EXPECT_EQ(fb::isPlainIdentifier(c.text), c.identifier) << c.text.toStdString();
         EXPECT_EQ(schema::IsYearText(c.text), c.year) << c.text.toStdString();
     }
     EXPECT_THROW(core::checkedIdentifier(QStringLiteral("KONTA\n")), std::invalid_argument);

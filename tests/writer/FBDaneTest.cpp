@@ -1,4 +1,4 @@
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -182,7 +182,7 @@ TEST_F(LedgerDatasets, BankAndCashReportTablesShowRatesAndAmountsInTheirFormats)
     dane_->LoadBankLines({QStringLiteral("SELECT CAST(4.12345 AS NUMERIC(15,5)) AS KURS_NBP, CAST(4 AS NUMERIC(15,4)) "
                                          "AS KURS_BANKU, CAST(3.9 AS NUMERIC(15,4)) AS KURS_FA, "
                                          "CAST(:W AS NUMERIC(12,2)) AS WART_PLN FROM RDB$DATABASE")},
-                         core::FieldFilter{QString(), {{QStringLiteral("W"), fb::Value(1234.5)}}});
+                         data::FieldFilter{QString(), {{QStringLiteral("W"), fb::Value(1234.5)}}});
     data::DataSet& bank = dane_->tblBank();
     ASSERT_EQ(bank.recordCount(), 1);
     EXPECT_EQ(bank.text(QStringLiteral("KURS_NBP")), QStringLiteral("4.1235"));

@@ -1,3 +1,4 @@
+#include "base/types/DateText.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"

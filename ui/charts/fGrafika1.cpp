@@ -2,6 +2,8 @@
 
 #include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/MainFrame.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -26,8 +28,12 @@
 namespace ui {
 
 namespace {
-TfmGrafika1* fmGrafika1 = nullptr;
+// A window of its own, one at a time.
+core::SingleWindow<TfmGrafika1>& theChart() {
+    static core::SingleWindow<TfmGrafika1> w({.mdiChild = false});
+    return w;
 }
+} // namespace
 
 QColor ChartColor(int index) {
     switch (index) {
@@ -74,17 +80,10 @@ ChartContent ChartContentFromGlobals() {
     return c;
 }
 
-TfmGrafika1* TfmGrafika1::instance() { return fmGrafika1; }
+TfmGrafika1* TfmGrafika1::instance() { return theChart().instance(); }
 
 TfmGrafika1* TfmGrafika1::pokaz() {
-    if (fmGrafika1) {
-        fmGrafika1->showNormal();
-        fmGrafika1->raise();
-        return fmGrafika1;
-    }
-    fmGrafika1 = new TfmGrafika1();
-    fmGrafika1->show();
-    return fmGrafika1;
+    return theChart().show([] { return new TfmGrafika1(); });
 }
 
 TfmGrafika1::TfmGrafika1() {
@@ -109,11 +108,11 @@ TfmGrafika1::TfmGrafika1() {
     edTytul_->hide();
     lay->addWidget(edTytul_);
     auto* row = new QHBoxLayout;
-    auto* print = new QPushButton(QStringLiteral("&Wydruk"), this);
-    btnTytul_ = new QPushButton(QStringLiteral("Wpisz inny &Tytuł"), this);
+    auto* print = widgets::button(this, QStringLiteral("&Wydruk"), "btnWydruk");
+    btnTytul_ = widgets::button(this, QStringLiteral("Wpisz inny &Tytuł"), "btnTytul");
     btnTytul_->setProperty("state", 1);
-    auto* save = new QPushButton(QStringLiteral("Zapisz wykres"), this);
-    auto* exit = new QPushButton(QStringLiteral("&Wyjscie"), this);
+    auto* save = widgets::button(this, QStringLiteral("Zapisz wykres"), "btnZapisz");
+    auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     cb3D_ = new QCheckBox(QStringLiteral("3D"), this);
     cb3D_->setChecked(true);
     for (QWidget* w : {static_cast<QWidget*>(print), static_cast<QWidget*>(btnTytul_),
@@ -140,12 +139,10 @@ TfmGrafika1::TfmGrafika1() {
     resize(800, 600);
 }
 
-TfmGrafika1::~TfmGrafika1() {
-    if (fmGrafika1 == this) fmGrafika1 = nullptr;
-}
+TfmGrafika1::~TfmGrafika1() = default;
 
 void TfmGrafika1::closeEvent(QCloseEvent* e) {
-    if (fmGrafika1 == this) fmGrafika1 = nullptr;
+    theChart().forget(this);
     QWidget::closeEvent(e);
 }
 

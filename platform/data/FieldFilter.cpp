@@ -1,10 +1,9 @@
-#include "core/db/FieldFilter.h"
+#include "platform/data/FieldFilter.h"
 
-#include "core/db/SqlNames.h"
-#include "core/helpers/Periods.h"
-#include "platform/db/Query.h"
+#include "base/types/DateText.h"
+#include "platform/db/Statements.h"
 
-namespace core {
+namespace data {
 
 void FieldFilter::bind(fb::Query& query) const {
     fb::bind(query, params);
@@ -20,16 +19,16 @@ bool knownOperator(const QString& op) {
 
 // A typed date: "dd.mm.yyyy" (also with one-digit parts), "yyyy-mm-dd" and the other shapes the system reads.
 QDate typedDate(const QString& text) {
-    QDate d = ParseDmyText(text);
-    if (d != ZeroDate()) return d;
+    QDate d = core::ParseDmyText(text);
+    if (d != core::ZeroDate()) return d;
     d = QDate::fromString(text, Qt::ISODate);
     if (d.isValid()) return d;
     try {
-        d = ParseDateText(text).date();
+        d = core::ParseDateText(text).date();
     } catch (const std::exception&) {
         return {};
     }
-    return d.isValid() && d != ZeroDate() ? d : QDate();
+    return d.isValid() && d != core::ZeroDate() ? d : QDate();
 }
 
 } // namespace
@@ -40,9 +39,9 @@ FieldFilter BuildFieldFilter(const QString& fieldName, FieldKind kind, const QSt
     const QString v = value.trimmed();
     const QString field = fieldName.trimmed().toUpper();
     const QString o = op.trimmed();
-    if (v.isEmpty() || !isPlainIdentifier(field)) return f;
+    if (v.isEmpty() || !fb::isPlainIdentifier(field)) return f;
     const QString p = paramName.isEmpty() ? QStringLiteral("FLT_") + field : paramName;
-    if (!isPlainIdentifier(p)) return f;
+    if (!fb::isPlainIdentifier(p)) return f;
     const QString ref = u':' + p;
 
     auto compare = [&](const fb::Value& bound) {
@@ -79,7 +78,7 @@ FieldFilter BuildFieldFilter(const QString& fieldName, FieldKind kind, const QSt
         break;
     }
     case FieldKind::Fixed:
-        if (auto d = Decimal::parse(v)) compare(*d);
+        if (auto d = core::Decimal::parse(v)) compare(*d);
         break;
     case FieldKind::Date:
     case FieldKind::DateTime:
@@ -90,4 +89,4 @@ FieldFilter BuildFieldFilter(const QString& fieldName, FieldKind kind, const QSt
     return f;
 }
 
-} // namespace core
+} // namespace data

@@ -2,7 +2,7 @@
 // A WHERE condition from a value typed into a grid's filter: the value is
 // always bound as a parameter, so nothing typed changes the statement's shape.
 
-#include "core/db/FieldFormats.h"
+#include "platform/data/Field.h"
 #include "platform/db/Value.h"
 
 #include <QList>
@@ -13,7 +13,7 @@ namespace fb {
 class Query;
 }
 
-namespace core {
+namespace data {
 
 struct FieldFilter {
     QString condition; // empty: no condition
@@ -32,4 +32,4 @@ struct FieldFilter {
 FieldFilter BuildFieldFilter(const QString& fieldName, FieldKind kind, const QString& value, const QString& op,
                              const QString& paramName = {});
 
-} // namespace core
+} // namespace data
