@@ -5,6 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "platform/widgets/DBGrid.h"
+#include "core/lookups/ChoiceSets.h"
 #include "ui/fNewWybZlisty.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "ui/fWyborL.h"
