@@ -13,7 +13,8 @@ namespace admin {
 namespace {
 
 QStringList catalogueNames(core::TdmBazaFB& dm, const QString& sql) {
-    QStringList names = fb::readNames(dm.IBDatabaseZORV(), sql);
+    core::TdmBazaFB::CatalogueReader read(dm);
+    QStringList names = fb::readNames(read.database(), read.transaction(), sql);
     for (QString& n : names) n = n.toUpper();
     return names;
 }

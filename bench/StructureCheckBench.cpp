@@ -8,6 +8,7 @@
 #include "core/globals/Globals.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
+#include "core/windows/RegisterWindows.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/Udfs.h"
@@ -39,7 +40,8 @@ public:
         ui_.clear();
         start();
         if (core::g().StopStartup || core::g().UpgradeMarker != 7777)
-            throw std::runtime_error("the second start did not schedule the structure check");
+            throw std::runtime_error("the second start did not schedule the structure check: " +
+                                     ui_.messages().join(QStringLiteral(" | ")).toStdString());
     }
     ~NewDatabase() {
         dm_.Disconnect();
@@ -120,6 +122,7 @@ BENCHMARK(BM_RepeatCheck)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime(
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    core::RegisterWindows(); // the login window, which the starts go through
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -22,6 +22,9 @@ class TDefinicjaTabeli;
 }
 
 class QObject;
+namespace fb {
+class Catalogue;
+}
 namespace data {
 class DataSet;
 }
@@ -82,6 +85,24 @@ public:
     // server, and skipped as unchanged.
     int StageObjectsRun() const { return stageRun_; }
     int StageObjectsSkipped() const { return stageSkipped_; }
+    // The transaction for catalogue reads: inside a stage, one read-only
+    // read-committed transaction shared by every read of the check (each
+    // read still sees every commit made before it), so that a check that
+    // changes nothing does not start a transaction per table and object,
+    // each a synchronous write of the database header once forced writes are
+    // on; outside a stage, a transaction of the reader's own.
+    class CatalogueReader {
+    public:
+        explicit CatalogueReader(TdmBazaFB& dm);
+        fb::Transaction& transaction() { return shared_ ? *shared_ : *own_; }
+        fb::Database& database() { return db_; }
+        fb::Catalogue catalogue(); // reads in transaction()
+
+    private:
+        fb::Database& db_;
+        fb::Transaction* shared_ = nullptr;
+        std::unique_ptr<fb::Transaction> own_; // rolled back at the end: it only reads
+    };
 
     // Switches forced writes on for this database (a reconnection) when they
     // are off; false when this login may not change them.
@@ -265,6 +286,7 @@ private:
     std::unique_ptr<fb::Transaction> trLog_;       // IBTransaction2
     std::unique_ptr<fb::Transaction> trKeys_;      // IBTR1
     std::unique_ptr<fb::Transaction> trRtf_;       // IBTR_Rtf / IBTRTekst
+    std::unique_ptr<fb::Transaction> trStageRead_; // the catalogue reads of a stage
     std::unique_ptr<fb::Query> qLista_;
     std::shared_ptr<QObject> timer1_; // Timer1
     // The parameter cache: every row of PARAMETRY, keyed case-insensitively.

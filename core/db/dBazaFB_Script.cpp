@@ -50,8 +50,9 @@ QStringList SplitScript(const QString& script) {
 void TdmBazaFB::RunScript(const QString& script) {
     if (g().ScriptMode == 11) return;
     const QStringList statements = SplitScript(script);
+    // The transaction starts with the first statement that runs: a script
+    // whose objects are all unchanged starts none.
     trCreate_->end();
-    trCreate_->start();
     fb::Query q(db_, *trCreate_);
     q.setParamCheck(false);
     for (int n = 0; n < statements.size(); ++n) {
@@ -72,7 +73,6 @@ void TdmBazaFB::RunScript(const QString& script) {
             q.unprepare();
             trCreate_->commit();
             note.reset();
-            trCreate_->start();
             stageStatementDone(st);
         } catch (const fb::Error& e) {
             q.unprepare();
@@ -87,7 +87,6 @@ void TdmBazaFB::RunScript(const QString& script) {
             dumpStatements(QStringLiteral("XAA") + QString::number(n), statements);
             // A statement refused at commit leaves its work in the transaction: drop it.
             trCreate_->end();
-            trCreate_->start();
         }
     }
     trCreate_->commit();
@@ -96,8 +95,7 @@ void TdmBazaFB::RunScript(const QString& script) {
 void TdmBazaFB::RunCreateOrAlterScript(const QString& script) {
     if (g().ScriptMode == 11) return;
     const QStringList statements = SplitScript(script);
-    trCreate_->end();
-    trCreate_->start();
+    trCreate_->end(); // started by the first statement that runs
     fb::Query q(db_, *trCreate_);
     q.setParamCheck(false);
     for (const QString& st : statements) {
@@ -109,14 +107,12 @@ void TdmBazaFB::RunCreateOrAlterScript(const QString& script) {
             q.execute();
             q.unprepare();
             trCreate_->commit();
-            trCreate_->start();
             stageStatementDone(st);
         } catch (const fb::Error& e) {
             q.unprepare();
             interaction().message(st + u'\n' + e.text());
             // A statement refused at commit leaves its work in the transaction: drop it.
             trCreate_->end();
-            trCreate_->start();
         }
     }
     trCreate_->commit();

@@ -4,6 +4,8 @@
 #include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
 
+#include "platform/db/Statements.h"
+
 #include <QCryptographicHash>
 #include <QRegularExpression>
 
@@ -66,9 +68,23 @@ void TdmBazaFB::BeginObjectStage() {
 
 std::vector<TdmBazaFB::StageObject> TdmBazaFB::EndObjectStage() {
     if (stageDepth_ == 0 || --stageDepth_ > 0) return {};
+    trStageRead_->end();
     std::vector<StageObject> objects;
     objects.swap(stageObjects_);
     return objects;
+}
+
+TdmBazaFB::CatalogueReader::CatalogueReader(TdmBazaFB& dm) : db_(dm.db_) {
+    if (dm.InObjectStage()) {
+        shared_ = dm.trStageRead_.get();
+        shared_->start();
+    } else {
+        own_ = std::make_unique<fb::Transaction>(db_, fb::ReadOnlyOptions());
+    }
+}
+
+fb::Catalogue TdmBazaFB::CatalogueReader::catalogue() {
+    return fb::Catalogue(db_, transaction());
 }
 
 void TdmBazaFB::NoteStageObject(const QString& kind, const QString& name) {
@@ -91,8 +107,8 @@ bool TdmBazaFB::stageSkips(const QString& statement, QString* toRun) {
     // uses clears RDB$VALID_BLR), and a trigger must be as active as asked.
     bool unchanged = false;
     try {
-        fb::Transaction tr(db_, fb::ReadOnlyOptions());
-        fb::Query q(db_, tr);
+        CatalogueReader read(*this);
+        fb::Query q(db_, read.transaction());
         q.setSql(s.what.kind == u"PR"
                      ? QStringLiteral("SELECT COALESCE(RDB$VALID_BLR, 1), CAST(RIGHT(RDB$PROCEDURE_SOURCE, 60) AS "
                                       "VARCHAR(60)), 0 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :N")
@@ -104,7 +120,6 @@ bool TdmBazaFB::stageSkips(const QString& statement, QString* toRun) {
         unchanged = !q.eof() && q.field(0).toInt() == 1 && q.field(1).toString().endsWith(signature) &&
                     (q.field(2).toInt() != 0) == s.wantInactive;
         q.unprepare();
-        tr.commit();
     } catch (const fb::Error&) {
         unchanged = false; // run it: the server reports what is wrong
     }

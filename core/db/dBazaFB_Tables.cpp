@@ -158,10 +158,10 @@ struct ColumnInfo {
 };
 
 // Reads the table's columns; empty when the table does not exist.
-std::map<QString, ColumnInfo> readColumns(fb::Database& db, const QString& table) {
+std::map<QString, ColumnInfo> readColumns(TdmBazaFB& dm, const QString& table) {
     std::map<QString, ColumnInfo> cols;
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
+    TdmBazaFB::CatalogueReader read(dm);
+    fb::Query q(read.database(), read.transaction());
     q.setSql(QStringLiteral(
         "SELECT UPPER(TRIM(RF.RDB$FIELD_NAME)) AS NAZWA, COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) AS "
         "WYM "
@@ -171,35 +171,34 @@ std::map<QString, ColumnInfo> readColumns(fb::Database& db, const QString& table
     for (q.open(); !q.eof(); q.next())
         cols[q.field(QStringLiteral("NAZWA")).toString()].required =
             q.field(QStringLiteral("WYM")).toInt() != 0;
-    tr.commit();
     return cols;
 }
 
-bool tableExists(fb::Database& db, const QString& table) { return fb::Catalogue(db).table(table); }
+bool tableExists(TdmBazaFB& dm, const QString& table) {
+    TdmBazaFB::CatalogueReader read(dm);
+    return fb::Catalogue(read.database(), read.transaction()).table(table);
+}
 
-QSet<QString> readIndexNames(fb::Database& db) {
+QSet<QString> readIndexNames(TdmBazaFB& dm) {
     QSet<QString> names;
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
+    TdmBazaFB::CatalogueReader read(dm);
+    fb::Query q(read.database(), read.transaction());
     q.setSql(QStringLiteral(
         "select Upper(Trim(rdb$index_name)) as nazwa from rdb$indices where rdb$index_name not like 'RDB%'"));
     for (q.open(); !q.eof(); q.next())
         names.insert(q.field(0).toString());
-    tr.commit();
     return names;
 }
 
-bool hasPrimaryKey(fb::Database& db, const QString& table) {
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
+bool hasPrimaryKey(TdmBazaFB& dm, const QString& table) {
+    TdmBazaFB::CatalogueReader read(dm);
+    fb::Query q(read.database(), read.transaction());
     q.setSql(
         QStringLiteral("Select rdb$relation_name from rdb$relation_constraints where rdb$relation_name = :N "
                        "and rdb$constraint_type = 'PRIMARY KEY'"));
     q.setParam(QStringLiteral("N"), table);
     q.open();
-    const bool found = !q.eof();
-    tr.commit();
-    return found;
+    return !q.eof();
 }
 
 } // namespace
@@ -320,7 +319,7 @@ QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def,
 void TdmBazaFB::CreateOrAlterTable(const QString& name, const schema::TDefinicjaTabeli& def,
                                    const QString& extraScript) {
     checkedIdentifier(name);
-    if (!tableExists(db_, name)) {
+    if (!tableExists(*this, name)) {
         QString error;
         const QString script = NewTableScript(name, def, &error);
         if (!error.isEmpty()) {
@@ -337,7 +336,7 @@ void TdmBazaFB::CreateOrAlterTable(const QString& name, const schema::TDefinicja
 
     // Missing columns, in definition order, as one statement. A name defined
     // twice is added once.
-    std::map<QString, ColumnInfo> columns = readColumns(db_, name);
+    std::map<QString, ColumnInfo> columns = readColumns(*this, name);
     QString addition;
     QSet<int> markers;
     for (const schema::Tpole& f : def.Fields()) {
@@ -366,11 +365,11 @@ void TdmBazaFB::CreateOrAlterTable(const QString& name, const schema::TDefinicja
             for (const QString& prefix : fx.dropPrefixes)
                 DropProceduresByPrefix(prefix);
         }
-        columns = readColumns(db_, name);
+        columns = readColumns(*this, name);
     }
 
     // Missing indexes: a name taken anywhere in the database is not created again.
-    QSet<QString> indexNames = readIndexNames(db_);
+    QSet<QString> indexNames = readIndexNames(*this);
     for (const schema::TIndex& ix : def.Indexes()) {
         if (ix.Kind == schema::ixPrimaryKey) continue;
         const QString ixName = checkedIdentifier(ix.Name.trimmed());
@@ -388,7 +387,7 @@ void TdmBazaFB::CreateOrAlterTable(const QString& name, const schema::TDefinicja
     // before the server accepts it.
     for (const schema::TIndex& ix : def.Indexes()) {
         if (ix.Kind != schema::ixPrimaryKey) continue;
-        if (hasPrimaryKey(db_, name)) continue;
+        if (hasPrimaryKey(*this, name)) continue;
         QString script;
         for (const QString& col : fieldNames(ix.Fields)) {
             auto it = columns.find(col);
@@ -430,6 +429,16 @@ void TdmBazaFB::DropProceduresByPrefix(const QString& prefix) {
 
 void TdmBazaFB::RegisterTable(const QString& name) {
     try {
+        // Most tables are registered already: only a missing row costs a
+        // writing transaction.
+        {
+            CatalogueReader read(*this);
+            if (fb::exists(db_, read.transaction(),
+                           QStringLiteral("SELECT 1 FROM LPROC WHERE KTO = 'MA' AND TYP = 'TB' AND "
+                                          "UPPER(NAZWA) = UPPER(:N)"),
+                           {{QStringLiteral("N"), name}}))
+                return;
+        }
         fb::Transaction tr(db_);
         fb::Query q(db_, tr);
         q.setSql(QStringLiteral(

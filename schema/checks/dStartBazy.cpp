@@ -237,7 +237,7 @@ void TdmStartBazy::EnsureStartupTables(core::TdmBazaFB& dm) {
         EnsureTable(dm, QString::fromLatin1(name));
     bool registryProcedure = false;
     try {
-        registryProcedure = fb::Catalogue(dm.IBDatabaseZORV()).procedure(QStringLiteral("P_MOJETBL"));
+        registryProcedure = core::TdmBazaFB::CatalogueReader(dm).catalogue().procedure(QStringLiteral("P_MOJETBL"));
     } catch (const std::exception&) {
     }
     if (!registryProcedure) dm.RunScript(MojeTblProcedureScript());

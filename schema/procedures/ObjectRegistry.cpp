@@ -25,7 +25,8 @@ CatalogueLists& lists() {
 // The trimmed first column of every row; an empty list when the query fails.
 QStringList readNames(core::TdmBazaFB& dm, const QString& sql) {
     try {
-        return fb::readNames(dm.IBDatabaseZORV(), sql);
+        core::TdmBazaFB::CatalogueReader read(dm);
+        return fb::readNames(read.database(), read.transaction(), sql);
     } catch (const std::exception&) {
         return {};
     }
@@ -180,7 +181,7 @@ bool GeneratorExists(core::TdmBazaFB& dm, const QString& name) {
     }
     try {
         // The catalogue keeps the name as created; a name in other letters is another one.
-        return n == n.toUpper() && fb::Catalogue(dm.IBDatabaseZORV()).sequence(n);
+        return n == n.toUpper() && core::TdmBazaFB::CatalogueReader(dm).catalogue().sequence(n);
     } catch (const std::exception&) {
         return false;
     }
@@ -199,7 +200,7 @@ bool TriggerExists(core::TdmBazaFB& dm, const QString& name) {
 bool ExceptionExists(core::TdmBazaFB& dm, const QString& name) {
     try {
         // Compared with the name as passed: blanks or other letters name another exception.
-        return !name.isEmpty() && name == name.trimmed().toUpper() && fb::Catalogue(dm.IBDatabaseZORV()).exception(name);
+        return !name.isEmpty() && name == name.trimmed().toUpper() && core::TdmBazaFB::CatalogueReader(dm).catalogue().exception(name);
     } catch (const std::exception&) {
         return false;
     }

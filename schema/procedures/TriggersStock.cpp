@@ -23,7 +23,7 @@ namespace {
 // used only when the catalogue knows them).
 bool hasColumn(core::TdmBazaFB& dm, const QString& table, const QString& column) {
     try {
-        return fb::Catalogue(dm.IBDatabaseZORV()).column(table, column);
+        return core::TdmBazaFB::CatalogueReader(dm).catalogue().column(table, column);
     } catch (const std::exception&) {
         return false;
     }

@@ -21,7 +21,7 @@ void PrepareForLogins(core::TdmBazaFB& dm) {
 
 QString loginTemplate() {
     const QString tpl = testsupport::templateDatabase();
-    const QString path = QStringLiteral(ZORV_TEST_DB_DIR) + QStringLiteral("/login.fdb");
+    const QString path = testsupport::testDatabaseFolder() + QStringLiteral("/login.fdb");
     if (QFile::exists(path)) return path;
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);

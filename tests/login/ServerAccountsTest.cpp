@@ -13,6 +13,7 @@
 #include "tests/login/LoginFixture.h"
 #include "tests/login/ServerFixture.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -142,7 +143,11 @@ TEST_F(ServerAccounts, AnExpiredPasswordIsChangedAndTheOldOneNoLongerLogsIn) {
     const QString first = password("Pierwsze#1"), second = password("Drugie#22"), third = password("Trzecie#333");
     ASSERT_EQ(dm_->AddServerUser(op, QStringLiteral("Jan"), QString(), QStringLiteral("Kowalski"), first), 1);
     core::ParamStore().WriteGlobalValue(QStringLiteral("DniZmianyHasla"), QStringLiteral("FK"), 30, core::KindInteger);
-    adminExec(QStringLiteral("UPDATE MYUSERS SET DATAHAS = DATEADD(-40 DAY TO CURRENT_DATE) WHERE LOGUZ = :N"), op);
+    // Dates by the workstation's clock, which the program reads; the server's may differ.
+    const QString today = QStringLiteral("DATE '") + QDate::currentDate().toString(Qt::ISODate) + u'\'';
+    adminExec(QStringLiteral("UPDATE MYUSERS SET DATAHAS = DATEADD(-40 DAY TO ") + today +
+                  QStringLiteral(") WHERE LOGUZ = :N"),
+              op);
     ASSERT_TRUE(loginAs(op, first)) << ui_->messages().join('\n').toStdString();
     auto historyRows = [&] {
         // The operator reads his own history through the server's procedure only.
@@ -177,7 +182,7 @@ TEST_F(ServerAccounts, AnExpiredPasswordIsChangedAndTheOldOneNoLongerLogsIn) {
     EXPECT_EQ(ui_->messages(), (QStringList{"Minął termin ważności hasła.Zmień hasło", "Zmiana została dokonana"}));
     EXPECT_EQ(historyRows(), QStringList{"1"});
     EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
-                   QStringLiteral("SELECT DATAHAS - CURRENT_DATE FROM MYUSERS WHERE LOGUZ = :N"), op),
+                   QStringLiteral("SELECT DATAHAS - ") + today + QStringLiteral(" FROM MYUSERS WHERE LOGUZ = :N"), op),
               QStringList{"0"});
     EXPECT_FALSE(loginAs(op, first));
     ASSERT_TRUE(loginAs(op, second));

@@ -9,6 +9,7 @@
 #include "schema/procedures/Udfs.h"
 #include "server/accounting/KeysAndSemaphores.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -109,8 +110,7 @@ void buildTemplate(const QString& path) {
 }
 
 QString buildOnce(const QString& file, void (*build)(const QString&)) {
-    const QString dir = QStringLiteral(ZORV_TEST_DB_DIR);
-    QDir().mkpath(dir);
+    const QString dir = testDatabaseFolder();
     const QString path = dir + u'/' + file;
     if (QFile::exists(path)) return path;
     QLockFile lock(path + QStringLiteral(".lock"));
@@ -120,6 +120,15 @@ QString buildOnce(const QString& file, void (*build)(const QString&)) {
     return path;
 }
 } // namespace
+
+QString testDatabaseFolder() {
+    // The databases hold the per-year objects of the year of the day they
+    // are built, which is the year the tests take from the clock: a run that
+    // passes into a new year builds that year's set beside the old one.
+    const QString dir = QStringLiteral(ZORV_TEST_DB_DIR) + u'/' + QString::number(QDate::currentDate().year());
+    QDir().mkpath(dir);
+    return dir;
+}
 
 QString databaseBuiltOnce(const QString& file, void (*build)(const QString&)) { return buildOnce(file, build); }
 

@@ -22,6 +22,8 @@ QString templateDatabase();
 // The database as a first start leaves it (the start-up tables, the keys and
 // semaphores, no other table); the template is made from a copy of it.
 QString bareDatabase();
+// The folder of the databases built once per test run, for this year.
+QString testDatabaseFolder();
 // A database kept under the test folder as file, made by build(path) on the
 // first call of a test run (under a lock, as the template is).
 QString databaseBuiltOnce(const QString& file, void (*build)(const QString&));

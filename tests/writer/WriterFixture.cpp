@@ -34,7 +34,7 @@ QString year() { return QString::number(QDate::currentDate().year()); }
 QString WriterTest::templatePath() { return writerTemplate(); }
 
 QString writerTemplate() {
-    const QString path = QStringLiteral(ZORV_TEST_DB_DIR) + QStringLiteral("/writer.fdb");
+    const QString path = testsupport::testDatabaseFolder() + QStringLiteral("/writer.fdb");
     if (QFile::exists(path)) return path;
     const QString base = testsupport::templateDatabase();
     QLockFile lock(path + QStringLiteral(".lock"));
