@@ -3,6 +3,7 @@
 // statements, captured once, run by isql-fb on another copy. The isql run
 // includes starting the program and attaching; BM_IsqlAttachOnly gives that
 // part alone.
+#include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -49,7 +50,7 @@ QString capturedScript(const QString& work) {
     QStringList statements;
     {
         schema::ScopedScriptRecorder recorder(
-            [&statements](const QString& script) { statements << core::TdmBazaFB::SplitScript(script); });
+            [&statements](const QString& script) { statements << core::SplitScript(script); });
         runTradeStage(dm);
     }
     dm.Disconnect();

@@ -29,8 +29,8 @@ bool RegisterAllowed(const QString& uprawnieni, int userId, bool isAdministrator
     return isAdministrator;
 }
 
-FieldFilter OfferedWarehouses(bool goodsAndServicesOnly) {
-    FieldFilter where;
+data::FieldFilter OfferedWarehouses(bool goodsAndServicesOnly) {
+    data::FieldFilter where;
     where.condition = goodsAndServicesOnly ? QStringLiteral("NIEAKTYWNY=0 AND (WSK='M' OR WSK='U') ")
                                            : QStringLiteral("NIEAKTYWNY=0");
     return where;
@@ -47,7 +47,7 @@ void WriteWarehouseChoice(fb::Transaction& tr, const QList<WarehouseChoiceRow>& 
     }
 }
 
-void OpenWarehouseChoice(data::DataSet& ds, const FieldFilter& filter) {
+void OpenWarehouseChoice(data::DataSet& ds, const data::FieldFilter& filter) {
     ds.setSql(QStringList{QStringLiteral("Select * from TEMP_KIER"),
                           filter.isEmpty() ? QString() : QStringLiteral("Where ") + filter.condition,
                           QStringLiteral("ORDER BY KIER_SORT")});
@@ -55,8 +55,8 @@ void OpenWarehouseChoice(data::DataSet& ds, const FieldFilter& filter) {
     ds.open();
 }
 
-FieldFilter WarehouseCodeStartsWith(const QString& text) {
-    FieldFilter f;
+data::FieldFilter WarehouseCodeStartsWith(const QString& text) {
+    data::FieldFilter f;
     if (text.isEmpty()) return f;
     f.condition = QStringLiteral("UPPER(KIERUNEK) LIKE :FLT_KIERUNEK");
     f.params.append({QStringLiteral("FLT_KIERUNEK"), fb::Value(text.toUpper() + u'%')});

@@ -28,7 +28,7 @@ bool RegisterAllowed(const QString& uprawnieni, int userId, bool isAdministrator
 // ---- warehouses ----
 // The warehouses offered: the active ones, only goods and services
 // warehouses (WSK "M" or "U") when asked.
-FieldFilter OfferedWarehouses(bool goodsAndServicesOnly);
+data::FieldFilter OfferedWarehouses(bool goodsAndServicesOnly);
 // One offered warehouse: its code, name and the code right-aligned for sorting.
 struct WarehouseChoiceRow {
     QString code;
@@ -39,9 +39,9 @@ struct WarehouseChoiceRow {
 // long as it does).
 void WriteWarehouseChoice(fb::Transaction& tr, const QList<WarehouseChoiceRow>& rows);
 // Opens the TEMP_KIER rows by sort key, narrowed by the filter.
-void OpenWarehouseChoice(data::DataSet& ds, const FieldFilter& filter);
+void OpenWarehouseChoice(data::DataSet& ds, const data::FieldFilter& filter);
 // The warehouses whose code begins with the text, in any case.
-FieldFilter WarehouseCodeStartsWith(const QString& text);
+data::FieldFilter WarehouseCodeStartsWith(const QString& text);
 
 // ---- employees, accounts and cost centres ----
 // The employees (PRACOW) by code; with a fragment, those whose surname holds it.
