@@ -9,6 +9,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
@@ -194,12 +198,23 @@ TEST(HttpLibrary, AsksTheEndpointAndReadsItsAnswers) {
 }
 
 TEST(HttpLibrary, UnreachableEndpointIsAFailure) {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    // A port bound but never listened on refuses every connection, and stays
+    // ours for the whole test: a port merely probed and released could be
+    // taken by another test's server running at the same time.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const quint16 closedPort = ntohs(addr.sin_port);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{held};
     const QString url = QStringLiteral("https://127.0.0.1:%1").arg(closedPort);
     taxid::HttpLibrary pef(QStringLiteral("qvPEF.dll"), [url] { return url; }, 5);
     const taxid::Reply r = pef.call(QStringLiteral("dajF"), {QStringLiteral("1")});
