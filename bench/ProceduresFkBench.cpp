@@ -5,7 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "server/stage/ProceduresFk.h"
-#include "tests/accounting_procs/ProcFixture.h"
+#include "tests/support/procs/ProcFixture.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

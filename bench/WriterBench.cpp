@@ -3,7 +3,7 @@
 // rows alone with bound parameters, also one commit per document.
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
-#include "tests/writer/WriterFixture.h"
+#include "tests/support/writer/WriterFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
 #include "platform/dbase/Dbase.h"
-#include "tests/export/XlsxReader.h"
+#include "tests/support/export/XlsxReader.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "core/params/Param.h"
 #include "export/Export.h"
 #include "platform/data/DataSet.h"
-#include "tests/export/XlsxReader.h"
+#include "tests/support/export/XlsxReader.h"
 #include "tests/support/TestDb.h"
 #include "export/windows/fNowyXLS.h"
 #include "export/windows/fUstalDir.h"

@@ -1,7 +1,7 @@
 // Account templates, what the core and the writer read through the
 // master-data module, goods editing and the goods list's in-stock rule,
 // vehicles, the contractor card's dates and the price-list selection.
-#include "tests/masterdata/MasterDataFixture.h"
+#include "tests/support/masterdata/MasterDataFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/lookups/AccountMasks.h"

@@ -1,6 +1,6 @@
 // The statements behind the contractor lists, the saved choice sets and the
 // shared pickers, run without their windows.
-#include "tests/masterdata/MasterDataFixture.h"
+#include "tests/support/masterdata/MasterDataFixture.h"
 
 #include "core/lookups/ChoiceSets.h"
 #include "core/lookups/PickLists.h"

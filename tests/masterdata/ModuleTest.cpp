@@ -1,6 +1,6 @@
 // The master-data module: the contractor query, the new-contractor insert,
 // the card's dataset, the other master tables and the chosen-contractor rows.
-#include "tests/masterdata/MasterDataFixture.h"
+#include "tests/support/masterdata/MasterDataFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/InstallationProfile.h"

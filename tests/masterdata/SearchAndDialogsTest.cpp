@@ -1,5 +1,5 @@
 // The contractor search, the date dialogs and the delivery place window.
-#include "tests/masterdata/MasterDataFixture.h"
+#include "tests/support/masterdata/MasterDataFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "platform/widgets/DBGrid.h"

@@ -3,7 +3,7 @@
 #include "core/writer/dZapis.h"
 #include "net/Curl.h"
 #include "net/Ftp.h"
-#include "tests/net/LocalServers.h"
+#include "tests/support/net/LocalServers.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>

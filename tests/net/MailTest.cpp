@@ -8,7 +8,7 @@
 #include "net/Curl.h"
 #include "net/Programs.h"
 #include "net/Smtp.h"
-#include "tests/net/LocalServers.h"
+#include "tests/support/net/LocalServers.h"
 #include "tests/support/TestDb.h"
 
 #include <QDir>

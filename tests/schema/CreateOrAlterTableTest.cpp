@@ -3,7 +3,7 @@
 #include "core/db/dBazaFB.h"
 #include "schema/checks/dStartBazy.h"
 #include "base/model/DefinicjaTabeli.h"
-#include "tests/schema/Catalogue.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 
 using namespace schema;

@@ -3,7 +3,7 @@
 #include "schema/procedures/Grants.h"
 #include "core/globals/Globals.h"
 #include "schema/checks/dStartBazy.h"
-#include "tests/schema/Catalogue.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 
 using namespace schema;
