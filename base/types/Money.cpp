@@ -29,7 +29,7 @@ std::int64_t pow10i(int n) {
     return table[n];
 }
 
-std::int64_t divRoundHalfAway(__int128 num, __int128 den) {
+__int128 divRoundHalfAwayWide(__int128 num, __int128 den) {
     if (den == 0) throw std::domain_error("division by zero");
     if (den < 0) {
         num = -num;
@@ -39,7 +39,11 @@ std::int64_t divRoundHalfAway(__int128 num, __int128 den) {
     __int128 r = num % den;
     if (r < 0) r = -r;
     if (2 * r >= den) q += (num < 0 ? -1 : 1);
-    return static_cast<std::int64_t>(q);
+    return q;
+}
+
+std::int64_t divRoundHalfAway(__int128 num, __int128 den) {
+    return static_cast<std::int64_t>(divRoundHalfAwayWide(num, den));
 }
 
 std::optional<Decimal> Decimal::parse(const QString& input) {

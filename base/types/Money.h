@@ -77,7 +77,9 @@ private:
     std::int64_t cents_ = 0;
 };
 
-// Divides with halves rounded away from zero.
+// Divides with halves rounded away from zero. The wide form keeps the whole
+// 128-bit quotient for callers that carry more digits than an amount has.
+__int128 divRoundHalfAwayWide(__int128 num, __int128 den);
 std::int64_t divRoundHalfAway(__int128 num, __int128 den);
 std::int64_t pow10i(int n);
 
