@@ -52,16 +52,41 @@ std::vector<Option> everyOption() {
 #undef EVERY_INSTALLATION
 #undef ALWAYS_ON
 #undef ALWAYS_OFF
-#define ASK(n) all.push_back({#n, [] { return QVariant(n()); }});
-    ASK(UsesExtraCostTypes) ASK(UsesRegisterDocumentNames) ASK(UsesProductionOrderNumbers) ASK(UsesHerdRegister)
-    ASK(UsesPayerTable) ASK(UsesOverweightAllowance) ASK(UsesRouteDistribution) ASK(UsesDeliveryPlaces)
-    ASK(UsesCollectionBlockFlag) ASK(UsesPoultryAssortment) ASK(UsesSalesAgents) ASK(PairsInvoicesWithAdvances)
-    ASK(MobileSalesMode) ASK(StatementBatchMode) ASK(DataCollectorMode) ASK(WarehouseCodeWidth)
-    ASK(GoodsGroupCodeWidth) ASK(AccountNameWidth) ASK(ProductGroup2Width) ASK(ProductGroup3Width)
-    ASK(ProductGroup4Width) ASK(CurrencyPriceDecimals) ASK(ExchangeRateDecimals) ASK(ExchangeRateDisplayFormat)
-    ASK(LoadedFlagCount) ASK(DescriptionWidth) ASK(EarTagNumberWidth) ASK(StreetFieldWidth) ASK(AdminRoleName)
-    ASK(FinancialStatementsEnabled) ASK(UsesTwoFundDeductions) ASK(IsImmediateFifo) ASK(GetVeterinaryNumber)
-    ASK(AboutTextParameter)
+#define ASK(n) all.push_back({#n, [] { return QVariant(n()); }})
+    ASK(UsesExtraCostTypes);
+    ASK(UsesRegisterDocumentNames);
+    ASK(UsesProductionOrderNumbers);
+    ASK(UsesHerdRegister);
+    ASK(UsesPayerTable);
+    ASK(UsesOverweightAllowance);
+    ASK(UsesRouteDistribution);
+    ASK(UsesDeliveryPlaces);
+    ASK(UsesCollectionBlockFlag);
+    ASK(UsesPoultryAssortment);
+    ASK(UsesSalesAgents);
+    ASK(PairsInvoicesWithAdvances);
+    ASK(MobileSalesMode);
+    ASK(StatementBatchMode);
+    ASK(DataCollectorMode);
+    ASK(WarehouseCodeWidth);
+    ASK(GoodsGroupCodeWidth);
+    ASK(AccountNameWidth);
+    ASK(ProductGroup2Width);
+    ASK(ProductGroup3Width);
+    ASK(ProductGroup4Width);
+    ASK(CurrencyPriceDecimals);
+    ASK(ExchangeRateDecimals);
+    ASK(ExchangeRateDisplayFormat);
+    ASK(LoadedFlagCount);
+    ASK(DescriptionWidth);
+    ASK(EarTagNumberWidth);
+    ASK(StreetFieldWidth);
+    ASK(AdminRoleName);
+    ASK(FinancialStatementsEnabled);
+    ASK(UsesTwoFundDeductions);
+    ASK(IsImmediateFifo);
+    ASK(GetVeterinaryNumber);
+    ASK(AboutTextParameter);
 #undef ASK
     return all;
 }
