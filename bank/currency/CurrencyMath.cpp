@@ -12,7 +12,8 @@ constexpr int kMaxScale = 30;
 __int128 pow10w(int n) {
     if (n < 0 || n > 36) throw std::out_of_range("decimal scale out of range");
     __int128 p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
     return p;
 }
 
@@ -28,7 +29,9 @@ Exact operator+(const Exact& a, const Exact& b) {
     return Exact(a.atScale(s).value_ + b.atScale(s).value_, s);
 }
 
-Exact operator-(const Exact& a, const Exact& b) { return a + (-b); }
+Exact operator-(const Exact& a, const Exact& b) {
+    return a + (-b);
+}
 
 Exact operator*(const Exact& a, const Exact& b) {
     Exact p(a.value_ * b.value_, a.scale_ + b.scale_);

@@ -94,12 +94,14 @@ Decimal Decimal::rescaled(int scale) const {
     return Decimal(divRoundHalfAway(value_, pow10i(scale_ - scale)), scale);
 }
 
-double Decimal::toDouble() const { return static_cast<double>(value_) / static_cast<double>(pow10i(scale_)); }
+double Decimal::toDouble() const {
+    return static_cast<double>(value_) / static_cast<double>(pow10i(scale_));
+}
 
 QString Decimal::toString() const {
     std::int64_t f = pow10i(scale_);
-    unsigned long long a = value_ < 0 ? 0ULL - static_cast<unsigned long long>(value_)
-                                      : static_cast<unsigned long long>(value_);
+    unsigned long long a =
+        value_ < 0 ? 0ULL - static_cast<unsigned long long>(value_) : static_cast<unsigned long long>(value_);
     QString s = QString::number(a / static_cast<unsigned long long>(f));
     if (scale_ > 0) {
         s += u'.';
@@ -116,7 +118,9 @@ int Decimal::compare(const Decimal& other) const {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-Money Money::fromDouble(double v) { return Money(Decimal::fromDouble(v, 2).unscaled()); }
+Money Money::fromDouble(double v) {
+    return Money(Decimal::fromDouble(v, 2).unscaled());
+}
 
 std::optional<Money> Money::parse(const QString& text) {
     auto d = Decimal::parse(text);

@@ -65,8 +65,14 @@ public:
     Money times(const Decimal& rate) const;
 
     Money operator-() const { return Money(-cents_); }
-    Money& operator+=(Money o) { cents_ += o.cents_; return *this; }
-    Money& operator-=(Money o) { cents_ -= o.cents_; return *this; }
+    Money& operator+=(Money o) {
+        cents_ += o.cents_;
+        return *this;
+    }
+    Money& operator-=(Money o) {
+        cents_ -= o.cents_;
+        return *this;
+    }
     friend Money operator+(Money a, Money b) { return Money(a.cents_ + b.cents_); }
     friend Money operator-(Money a, Money b) { return Money(a.cents_ - b.cents_); }
     friend Money operator*(Money a, std::int64_t k) { return Money(a.cents_ * k); }

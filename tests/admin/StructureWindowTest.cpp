@@ -66,16 +66,18 @@ TEST_F(StructureWindow, AYearRangeChecksEachYearAndKeepsTheActiveMonth) {
     ui().answerInput(QStringLiteral("2021 2022"));
     w.BitBtn5Click();
     EXPECT_EQ(ui().messages(), QStringList{"Sprawdzone"});
-    const QStringList made = {"KARTAS2021", "MAGA2021", "MAGA2020", "MAGA2019", "KAMA2021",   "INW2021",
-                              "FK_2021",    "KS_GL2021", "FKMIES2021", "KONTA2021", "KARTAS2022", "MAGA2022",
-                              "KAMA2022",   "INW2022",   "FK_2022",    "KS_GL2022", "FKMIES2022", "KONTA2022"};
+    const QStringList made = {"KARTAS2021", "MAGA2021",   "MAGA2020",  "MAGA2019",   "KAMA2021",
+                              "INW2021",    "FK_2021",    "KS_GL2021", "FKMIES2021", "KONTA2021",
+                              "KARTAS2022", "MAGA2022",   "KAMA2022",  "INW2022",    "FK_2022",
+                              "KS_GL2022",  "FKMIES2022", "KONTA2022"};
     EXPECT_EQ(existingTables(made), made);
     // The older warehouse tables come only for the first year; the range
     // check makes no neighbouring year of its own.
     EXPECT_EQ(existingTables({"MAGA2018", "KAMA2023", "KINW2021", "FK_2020"}), QStringList());
     for (const char* y : {"2021", "2022"})
-        EXPECT_FALSE(rows(db(), QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE TRIM(RDB$PROCEDURE_NAME) "
-                                               "LIKE '%' || :N"),
+        EXPECT_FALSE(rows(db(),
+                          QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE TRIM(RDB$PROCEDURE_NAME) "
+                                         "LIKE '%' || :N"),
                           QString::fromLatin1(y))
                          .isEmpty())
             << "procedures of " << y;
@@ -120,13 +122,15 @@ protected:
     // The procedures and triggers whose names end in the year or hold it followed by "_".
     QStringList objectsOf(int year) {
         const QString y = QString::number(year);
-        QStringList names = rows(db(), QStringLiteral("SELECT 'P ' || TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
-                                                      "WHERE TRIM(RDB$PROCEDURE_NAME) LIKE '%' || :N "
-                                                      "OR RDB$PROCEDURE_NAME CONTAINING :N || '_'"),
+        QStringList names = rows(db(),
+                                 QStringLiteral("SELECT 'P ' || TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES "
+                                                "WHERE TRIM(RDB$PROCEDURE_NAME) LIKE '%' || :N "
+                                                "OR RDB$PROCEDURE_NAME CONTAINING :N || '_'"),
                                  y);
-        names += rows(db(), QStringLiteral("SELECT 'T ' || TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS "
-                                           "WHERE TRIM(RDB$TRIGGER_NAME) LIKE '%' || :N "
-                                           "OR RDB$TRIGGER_NAME CONTAINING :N || '_'"),
+        names += rows(db(),
+                      QStringLiteral("SELECT 'T ' || TRIM(RDB$TRIGGER_NAME) FROM RDB$TRIGGERS "
+                                     "WHERE TRIM(RDB$TRIGGER_NAME) LIKE '%' || :N "
+                                     "OR RDB$TRIGGER_NAME CONTAINING :N || '_'"),
                       y);
         names.sort();
         return names;
@@ -138,8 +142,10 @@ protected:
         ASSERT_FALSE(currentBefore.isEmpty());
         const QStringList oldBefore = objectsOf(current - 2);
         // The builders made the year's procedures ("P_...YYYY") and triggers ("TRI_..._YYYY").
-        ASSERT_FALSE(oldBefore.filter(QRegularExpression(QStringLiteral("^P P_\\w+%1$").arg(current - 2))).isEmpty());
-        ASSERT_FALSE(oldBefore.filter(QRegularExpression(QStringLiteral("^T TRI?_\\w+_%1$").arg(current - 2))).isEmpty());
+        ASSERT_FALSE(
+            oldBefore.filter(QRegularExpression(QStringLiteral("^P P_\\w+%1$").arg(current - 2))).isEmpty());
+        ASSERT_FALSE(oldBefore.filter(QRegularExpression(QStringLiteral("^T TRI?_\\w+_%1$").arg(current - 2)))
+                         .isEmpty());
 
         admin::TfmInicjujTabele w;
         ui().answerInput(QString::number(current - 2));

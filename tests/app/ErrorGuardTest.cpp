@@ -1,8 +1,8 @@
 // The guard under every event handler: an error that leaves a slot, a timer
 // or a show handler is shown with the server's text and written to the error
 // log, and the program goes on with its next action.
-#include "core/globals/Globals.h"
 #include "app/Application.h"
+#include "core/globals/Globals.h"
 #include "platform/db/Error.h"
 #include "tests/support/TestDb.h"
 

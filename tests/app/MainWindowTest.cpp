@@ -1,11 +1,11 @@
 // The main window: the menu cut down by rights and options, the active-month
 // button, the commands' modes handed to the windows they open, the
 // password-age check, and closing with the geometry kept per user.
+#include "app/fGlMenu.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/menu/MenuWindows.h"
-#include "app/fGlMenu.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
@@ -21,11 +21,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -59,9 +59,10 @@ protected:
     int asOperator(const QString& login, bool administrator, const QStringList& rights = {}) {
         fb::Transaction tr(dm().IBDatabaseZORV());
         fb::Query q(dm().IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("INSERT INTO MYUSERS (IDUZ, TYP, LOGUZ, NAZWISKO, IMIE, USRADMIN, FK, KOMUNIKAT, "
-                                "DATAHAS) VALUES (GEN_ID(GEN_IDUZ, 1), 0, :L, 'Nowak', 'Anna', :A, 1, 0, :D) "
-                                "RETURNING IDUZ"));
+        q.setSql(
+            QStringLiteral("INSERT INTO MYUSERS (IDUZ, TYP, LOGUZ, NAZWISKO, IMIE, USRADMIN, FK, KOMUNIKAT, "
+                           "DATAHAS) VALUES (GEN_ID(GEN_IDUZ, 1), 0, :L, 'Nowak', 'Anna', :A, 1, 0, :D) "
+                           "RETURNING IDUZ"));
         q.setParam(QStringLiteral("L"), login);
         q.setParam(QStringLiteral("A"), administrator ? 1 : 0);
         q.setParam(QStringLiteral("D"), QDate::currentDate());
@@ -69,8 +70,9 @@ protected:
         const int id = static_cast<int>(q.field(0).toInt());
         q.unprepare();
         for (const QString& right : rights) {
-            q.setSql(QStringLiteral("INSERT INTO PRAWA_USER (IDUZ, NR_PROGRAMU, KLUCZ, IDPRAWA, NPRAWO, CPRAWO) "
-                                    "VALUES (:H, 2, GEN_ID(GNKL_PRAWA_USER, 1), :ID, 1, '*')"));
+            q.setSql(
+                QStringLiteral("INSERT INTO PRAWA_USER (IDUZ, NR_PROGRAMU, KLUCZ, IDPRAWA, NPRAWO, CPRAWO) "
+                               "VALUES (:H, 2, GEN_ID(GNKL_PRAWA_USER, 1), :ID, 1, '*')"));
             q.setParam(QStringLiteral("H"), id);
             q.setParam(QStringLiteral("ID"), right);
             q.execute();
@@ -110,8 +112,8 @@ protected:
     std::unique_ptr<core::TfmGlMenu> window_;
 };
 
-const QStringList kAllMenus = {"KONFI&GURACJA", "&DANE",   "&WYDRUKI", "D&ODATEK", "&KASA",
-                               "W&INDYKACJE",   "&PRZELEWY", "PO&MOC",  "KO&NIEC"};
+const QStringList kAllMenus = {"KONFI&GURACJA", "&DANE",     "&WYDRUKI", "D&ODATEK", "&KASA",
+                               "W&INDYKACJE",   "&PRZELEWY", "PO&MOC",   "KO&NIEC"};
 
 TEST_F(MainWindow, TheMenuFollowsRightsAndTheAdministratorFlag) {
     struct Case {
@@ -122,33 +124,56 @@ TEST_F(MainWindow, TheMenuFollowsRightsAndTheAdministratorFlag) {
         QStringList menus;
         std::vector<std::pair<const char*, bool>> items;
     } cases[] = {
-        {"administrator", true, {}, 0, kAllMenus,
-         {{"Zmiana hasła dostępu", true}, {"Wykaz operatorów programu", true}, {"Serwis SQL", true},
-          {"Porównanie : REJZAK-WINDYKCJE", false}, {"Wykaz tras (akwizytorzy)", false},
-          {"Raport dekretowania faktur", false}, {"Zestawienia do bonusów", false}}},
+        {"administrator",
+         true,
+         {},
+         0,
+         kAllMenus,
+         {{"Zmiana hasła dostępu", true},
+          {"Wykaz operatorów programu", true},
+          {"Serwis SQL", true},
+          {"Porównanie : REJZAK-WINDYKCJE", false},
+          {"Wykaz tras (akwizytorzy)", false},
+          {"Raport dekretowania faktur", false},
+          {"Zestawienia do bonusów", false}}},
         {"operator without rights", false, {}, 0, {"PO&MOC", "KO&NIEC"}, {{"Zmiana hasła dostępu", false}}},
-        {"operator with some rights", false,
-         {"P_1000", "P_1100", "P_1110", "P_1190", "P_6000", "P_6300", "P_6344"}, 0,
+        {"operator with some rights",
+         false,
+         {"P_1000", "P_1100", "P_1110", "P_1190", "P_6000", "P_6300", "P_6344"},
+         0,
          {"KONFI&GURACJA", "W&INDYKACJE", "PO&MOC", "KO&NIEC"},
-         {{"Wykaz kontrahentów", true}, {"Wykaz kont", false}, {"Wykaz tras (akwizytorzy)", true},
+         {{"Wykaz kontrahentów", true},
+          {"Wykaz kont", false},
+          {"Wykaz tras (akwizytorzy)", true},
           // items without a number keep the layout's visibility
-          {"Grupy asortymentowe", true}, {"Symbole walut", true},
-          {"Porównanie : REJZAK-WINDYKCJE", true}, {"Zestawienia do bonusów", false},
+          {"Grupy asortymentowe", true},
+          {"Symbole walut", true},
+          {"Porównanie : REJZAK-WINDYKCJE", true},
+          {"Zestawienia do bonusów", false},
           {"Zestawienie różnic kursowych", true},
-          {"Wykaz operatorów programu", false}, {"Serwis SQL", false}, {"Zmiana hasła dostępu", false},
+          {"Wykaz operatorów programu", false},
+          {"Serwis SQL", false},
+          {"Zmiana hasła dostępu", false},
           {"Parametry - ustawienia", false}}},
-        {"operator allowed his own data", false, {"P_1000"}, 1, {"KONFI&GURACJA", "PO&MOC", "KO&NIEC"},
+        {"operator allowed his own data",
+         false,
+         {"P_1000"},
+         1,
+         {"KONFI&GURACJA", "PO&MOC", "KO&NIEC"},
          {{"Zmiana hasła dostępu", true}, {"Parametry indywidualne", true}}},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setGlobal("HaslaPrywatne", c.privateChanges);
-        if (c.administrator) asAdministrator();
-        else asOperator(QStringLiteral("OPER%1").arg(++n), false, c.rights);
+        if (c.administrator)
+            asAdministrator();
+        else
+            asOperator(QStringLiteral("OPER%1").arg(++n), false, c.rights);
         open();
         EXPECT_EQ(visibleMenus(), c.menus);
-        for (const auto& [caption, visible] : c.items) EXPECT_EQ(shown(caption), visible) << caption;
+        for (const auto& [caption, visible] : c.items)
+            EXPECT_EQ(shown(caption), visible) << caption;
     }
 }
 
@@ -164,8 +189,7 @@ TEST_F(MainWindow, WhatTheServerAdministratorsNameOnceDecidedFollowsTheFlag) {
         bool importShown;
         bool oldDatabaseWarning;
     } cases[] = {
-        {"SZEF", true, true, false},
-        {"SYSDBA", false, false, true}, // a name alone gives no powers
+        {"SZEF", true, true, false}, {"SYSDBA", false, false, true}, // a name alone gives no powers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.login);
@@ -187,7 +211,8 @@ TEST_F(MainWindow, OptionsShowAndHideTheirItems) {
         {"UsesCostAccruals", false, {{"Rozliczenie międzyokresowe kosztów (RMK)", false}}},
         {"OffersEppImport", true, {{"Import danych (EPP)", true}}},
         {"OffersDosSettlementImport", false, {{"Zestawienie not potrąceniowych", false}}},
-        {"OffersDosSettlementImport", true,
+        {"OffersDosSettlementImport",
+         true,
          {{"Zestawienie not potrąceniowych", true}, {"Doczytanie BO (rozrachunki) z dbfa", true}}},
         {"ExportsContractorsToDos", true, {{"Eksport wykazu kontrahentów do ZORV DOS", true}}},
     };
@@ -196,12 +221,14 @@ TEST_F(MainWindow, OptionsShowAndHideTheirItems) {
         core::clearProfileOverrides();
         core::setProfileOption(QString::fromLatin1(c.option), c.on);
         open();
-        for (const auto& [caption, visible] : c.items) EXPECT_EQ(shown(caption), visible) << caption;
+        for (const auto& [caption, visible] : c.items)
+            EXPECT_EQ(shown(caption), visible) << caption;
     }
     core::clearProfileOverrides();
     core::setProfileOption(QStringLiteral("HidesBookkeepingMenus"), true);
     open();
-    EXPECT_EQ(visibleMenus(), (QStringList{"KONFI&GURACJA", "W&INDYKACJE", "&PRZELEWY", "PO&MOC", "KO&NIEC"}));
+    EXPECT_EQ(visibleMenus(),
+              (QStringList{"KONFI&GURACJA", "W&INDYKACJE", "&PRZELEWY", "PO&MOC", "KO&NIEC"}));
 }
 
 TEST_F(MainWindow, TheActiveMonthButtonAndTheOpeningBalanceItem) {
@@ -317,9 +344,10 @@ TEST_F(MainWindow, CommandsHandTheirModesToTheWindows) {
               QStringLiteral("Z"));
     EXPECT_EQ(run({"W&INDYKACJE", "Wydruki,raporty", "Analiza należności w okresach"}).modes.RegisterKind,
               QStringLiteral("S"));
-    EXPECT_EQ(run({"W&INDYKACJE", "Wydruki,raporty", "Zestawienie różnic kursowych-przeszacowanie na koniec roku"})
-                  .modes.ListModeCode,
-              QStringLiteral("RK_WALROK"));
+    EXPECT_EQ(
+        run({"W&INDYKACJE", "Wydruki,raporty", "Zestawienie różnic kursowych-przeszacowanie na koniec roku"})
+            .modes.ListModeCode,
+        QStringLiteral("RK_WALROK"));
     EXPECT_EQ(run({"W&INDYKACJE", "Wydruki,raporty", "Wezwanie do zapłaty-waluta"}).modes.FormCommand,
               QStringLiteral("WEZWANIE"));
     EXPECT_EQ(run({"W&INDYKACJE", "Zatwierdzanie faktur do płacenia"}).modes.PaymentApprovalMode, 1);
@@ -374,9 +402,9 @@ TEST_F(MainWindow, ClosingAsksAndKeepsTheGeometryOfTheUser) {
     const QRect r = w.geometry();
     dm().OpenParameterCache(); // writes at closing no longer reload it
     const QString location = QStringLiteral("USER_") + QString::number(id);
-    for (const auto& [name, value] : {std::pair{"WindowState", 3}, std::pair{"ClientWidth", r.width()},
-                                      std::pair{"ClientHeight", r.height()}, std::pair{"TopMenu", r.y()},
-                                      std::pair{"LeftMenu", r.x()}}) {
+    for (const auto& [name, value] :
+         {std::pair{"WindowState", 3}, std::pair{"ClientWidth", r.width()},
+          std::pair{"ClientHeight", r.height()}, std::pair{"TopMenu", r.y()}, std::pair{"LeftMenu", r.x()}}) {
         QVariant v;
         core::ParamStore().ReadDbValue(location, QStringLiteral("FK"), QString::fromLatin1(name), -1,
                                        core::KindInteger, v);
@@ -399,14 +427,16 @@ TEST_F(MainWindow, ClosingAsksAndKeepsTheGeometryOfTheUser) {
 TEST_F(MainWindow, AnExpiredPasswordForcesTheChangeWindow) {
     asOperator(QStringLiteral("ANNA"), false);
     auto changedDaysAgo = [this](int days) {
-        exec(QStringLiteral("UPDATE MYUSERS SET DATAHAS = DATEADD(%1 DAY TO CURRENT_DATE) WHERE LOGUZ = 'ANNA'")
+        exec(QStringLiteral(
+                 "UPDATE MYUSERS SET DATAHAS = DATEADD(%1 DAY TO CURRENT_DATE) WHERE LOGUZ = 'ANNA'")
                  .arg(-days));
     };
     int windowsShown = 0;
     bool changeInWindow = false;
     core::SetMenuWindow(QStringLiteral("TfmZmHasFB"), [&](const QVariantList&) {
         ++windowsShown;
-        if (changeInWindow) exec(QStringLiteral("UPDATE MYUSERS SET DATAHAS = CURRENT_DATE WHERE LOGUZ = 'ANNA'"));
+        if (changeInWindow)
+            exec(QStringLiteral("UPDATE MYUSERS SET DATAHAS = CURRENT_DATE WHERE LOGUZ = 'ANNA'"));
     });
     struct Case {
         int limit;
@@ -415,9 +445,9 @@ TEST_F(MainWindow, AnExpiredPasswordForcesTheChangeWindow) {
         bool goesOn;
         QStringList messages;
     } cases[] = {
-        {9999, 20000, false, true, {}},  // the default: no check at all
-        {30, 30, false, true, {}},       // exactly the limit: still valid
-        {30, -5, false, true, {}},       // a date in the future never expires
+        {9999, 20000, false, true, {}}, // the default: no check at all
+        {30, 30, false, true, {}},      // exactly the limit: still valid
+        {30, -5, false, true, {}},      // a date in the future never expires
         {30, 31, true, true, {"Minął termin ważności hasła.Zmień hasło"}},
         {30, 31, false, false, {"Minął termin ważności hasła.Zmień hasło", "Nie zmieniono hasła"}},
     };
@@ -510,8 +540,10 @@ TEST_F(MainWindow, RegisterBalancingReportTotalsEachRegistersLinesOfTheMonth) {
     ASSERT_TRUE(item->isEnabled());
     item->trigger();
     ASSERT_NE(ui::TfmViewQuery::instance(), nullptr) << ui().messages().join(u'\n').toStdString();
-    EXPECT_EQ(ui::TfmViewQuery::instance()->LabelTytul()->text(), QStringLiteral("RAPORT BILANSOWANIA REJESTRÓW"));
-    EXPECT_EQ(viewerRows(), (QStringList{"2|Zakupy|100.0000|40.0000|60.0000", "5|Kasa|10.5000|0.0000|10.5000"}));
+    EXPECT_EQ(ui::TfmViewQuery::instance()->LabelTytul()->text(),
+              QStringLiteral("RAPORT BILANSOWANIA REJESTRÓW"));
+    EXPECT_EQ(viewerRows(),
+              (QStringList{"2|Zakupy|100.0000|40.0000|60.0000", "5|Kasa|10.5000|0.0000|10.5000"}));
     EXPECT_EQ(viewerTotal(QStringLiteral("KWOTA_WN")), QStringLiteral("SUMA=110.5"));
     EXPECT_EQ(viewerTotal(QStringLiteral("ROZNICA")), QStringLiteral("SUMA=70.5"));
     closeViewer();
@@ -530,15 +562,15 @@ TEST_F(MainWindow, DeductionNotesListTheChosenSidesNotesOfThePeriod) {
         const char* date;
         const char* number;
     } notes[] = {
-        {12, 6, 2, "25.00", "03-20", "NP/2"},
-        {11, 6, 2, "12.50", "03-05", "NP/1"},
+        {12, 6, 2, "25.00", "03-20", "NP/2"}, {11, 6, 2, "12.50", "03-05", "NP/1"},
         {11, 6, 1, "99.00", "03-06", "NZ/1"}, // purchases
         {11, 6, 2, "7.00", "04-01", "NP/3"},  // after the period
         {11, 1, 2, "8.00", "03-07", "FV/1"},  // no deduction note
     };
     for (const Note& n : notes)
-        exec(QStringLiteral("INSERT INTO ZAPLATY (KOD, FANO, ROBR, ZAPLATA, DATA_ZAPL, NUMFAK, NR_KASY, DOW_ZAPL) "
-                            "VALUES (%1, %2, %3, %4, '%5-%6', '%7', 1, 'KP/%7')")
+        exec(QStringLiteral(
+                 "INSERT INTO ZAPLATY (KOD, FANO, ROBR, ZAPLATA, DATA_ZAPL, NUMFAK, NR_KASY, DOW_ZAPL) "
+                 "VALUES (%1, %2, %3, %4, '%5-%6', '%7', 1, 'KP/%7')")
                  .arg(n.kod)
                  .arg(n.fano)
                  .arg(n.robr)
@@ -554,8 +586,9 @@ TEST_F(MainWindow, DeductionNotesListTheChosenSidesNotesOfThePeriod) {
     ui().answerChoice(1);
     item->trigger();
     ASSERT_NE(ui::TfmViewQuery::instance(), nullptr) << ui().messages().join(u'\n').toStdString();
-    EXPECT_EQ(viewerRows(), (QStringList{"11|Rolnik Jan|12.50|" + QStringLiteral("05.03.") + year + "|NP/1|1|KP/NP/1",
-                                         "12|Rolnik Ewa|25.00|" + QStringLiteral("20.03.") + year + "|NP/2|1|KP/NP/2"}));
+    EXPECT_EQ(viewerRows(),
+              (QStringList{"11|Rolnik Jan|12.50|" + QStringLiteral("05.03.") + year + "|NP/1|1|KP/NP/1",
+                           "12|Rolnik Ewa|25.00|" + QStringLiteral("20.03.") + year + "|NP/2|1|KP/NP/2"}));
     data::DataSet& ds = ui::TfmViewQuery::instance()->query();
     EXPECT_EQ(ds.fieldByName(QStringLiteral("NAZWA")).displayWidth, 40);
     EXPECT_EQ(ds.fieldByName(QStringLiteral("DOW_ZAPL")).displayWidth, 15);
@@ -577,12 +610,14 @@ TEST_F(MainWindow, InterestNoteCleanUpDeletesAConfirmedDayAndLogsItInOneGo) {
         QStringList out;
         for (const char* table : {"ODSETKI", "ODSETKI_ZAK"})
             out << QString::fromLatin1(table) + u':' +
-                       scalar(QStringLiteral("SELECT LIST(DATA || '=' || N, ' ') FROM (SELECT DATA, COUNT(*) AS N "
-                                             "FROM %1 GROUP BY DATA ORDER BY DATA)")
+                       scalar(QStringLiteral(
+                                  "SELECT LIST(DATA || '=' || N, ' ') FROM (SELECT DATA, COUNT(*) AS N "
+                                  "FROM %1 GROUP BY DATA ORDER BY DATA)")
                                   .arg(QString::fromLatin1(table)))
                            .toString();
-        out << scalar(QStringLiteral("SELECT LIST(PROGRAM || '|' || OPERACJA || '|' || OPIS, ' / ') FROM COROBIL "
-                                     "WHERE OPERACJA = 'KASOWANIE ODSETEK'"))
+        out << scalar(QStringLiteral(
+                          "SELECT LIST(PROGRAM || '|' || OPERACJA || '|' || OPIS, ' / ') FROM COROBIL "
+                          "WHERE OPERACJA = 'KASOWANIE ODSETEK'"))
                    .toString();
         return out;
     };
@@ -605,13 +640,15 @@ TEST_F(MainWindow, InterestNoteCleanUpDeletesAConfirmedDayAndLogsItInOneGo) {
         item->trigger();
         EXPECT_EQ(ui().pendingReplies(), 0);
     };
-    const QStringList untouched = {"ODSETKI:2024-01-10=2 2024-02-10=1", "ODSETKI_ZAK:2024-01-10=2 2024-02-10=1", ""};
+    const QStringList untouched = {"ODSETKI:2024-01-10=2 2024-02-10=1",
+                                   "ODSETKI_ZAK:2024-01-10=2 2024-02-10=1", ""};
     ASSERT_EQ(state(), untouched);
 
     // No: nothing changes.
     cleanUp("S", first, core::Answer::No);
     EXPECT_EQ(caption, QStringLiteral("Które dni wykasować ?"));
-    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question), QStringList{"Skasować dzień 10.01.2024"});
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
+              QStringList{"Skasować dzień 10.01.2024"});
     EXPECT_EQ(state(), untouched);
 
     // Yes: the day's rows of the sales table go and the line is logged.
@@ -627,7 +664,8 @@ TEST_F(MainWindow, InterestNoteCleanUpDeletesAConfirmedDayAndLogsItInOneGo) {
 
     // A delete the server refuses is shown; the rows stay and nothing is logged.
     exec(QStringLiteral("CREATE EXCEPTION E_ODSETKI 'Odsetki zablokowane'"));
-    exec(QStringLiteral("CREATE TRIGGER T_ODSETKI_BD FOR ODSETKI BEFORE DELETE AS BEGIN EXCEPTION E_ODSETKI; END"));
+    exec(QStringLiteral(
+        "CREATE TRIGGER T_ODSETKI_BD FOR ODSETKI BEFORE DELETE AS BEGIN EXCEPTION E_ODSETKI; END"));
     cleanUp("S", second, core::Answer::Yes);
     EXPECT_EQ(state(), afterTwo);
     ASSERT_EQ(ui().messages().size(), 1);

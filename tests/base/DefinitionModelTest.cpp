@@ -1,10 +1,10 @@
 // The table definition model and the engine's pure rules: column types by
 // code and name, and the splitting of index field lists.
+#include "base/model/DefinicjaTabeli.h"
+#include "core/db/TableScripts.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Conversions.h"
-#include "core/db/TableScripts.h"
 #include "core/params/InstallationProfile.h"
-#include "base/model/DefinicjaTabeli.h"
 #include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -86,10 +86,8 @@ TEST(TableDefinition, ColumnTypesFollowTheCodeThenTheNameRules) {
     };
     for (const auto& c : cases) {
         const QString t = QString::fromLatin1(c.table), f = QString::fromLatin1(c.field);
-        EXPECT_EQ(core::ColumnType(t, f, c.code, c.size, true), QString::fromLatin1(c.newType))
-            << c.field;
-        EXPECT_EQ(core::ColumnType(t, f, c.code, c.size, false), QString::fromLatin1(c.addedType))
-            << c.field;
+        EXPECT_EQ(core::ColumnType(t, f, c.code, c.size, true), QString::fromLatin1(c.newType)) << c.field;
+        EXPECT_EQ(core::ColumnType(t, f, c.code, c.size, false), QString::fromLatin1(c.addedType)) << c.field;
     }
     core::setProfileOption(QStringLiteral("KeepsWarehouseColumnTypes"), true);
     EXPECT_EQ(core::ColumnType(QStringLiteral("T"), QStringLiteral("MAGAZYN"), ftString, 3, true),

@@ -12,9 +12,10 @@ TEST(Money, RoundsHalvesAwayFromZero) {
     struct Case {
         double in;
         qint64 cents;
-    } cases[] = {{2.675, 268}, {-2.675, -268}, {0.005, 1}, {-0.005, -1}, {0.125, 13}, {-0.125, -13},
-                 {1234.5, 123450}, {0.0, 0}, {0.004999, 0}};
-    for (const auto& c : cases) EXPECT_EQ(Money::fromDouble(c.in).cents(), c.cents) << c.in;
+    } cases[] = {{2.675, 268},  {-2.675, -268},   {0.005, 1}, {-0.005, -1}, {0.125, 13},
+                 {-0.125, -13}, {1234.5, 123450}, {0.0, 0},   {0.004999, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Money::fromDouble(c.in).cents(), c.cents) << c.in;
 }
 
 TEST(Money, RescalingAndArithmeticStayExact) {
@@ -35,8 +36,9 @@ TEST(Money, ParsesAndPrints) {
     struct Case {
         const char* text;
         std::optional<qint64> cents;
-    } cases[] = {{"12.34", 1234}, {"-0,5", -50}, {" 7 ", 700}, {"1.005", 101}, {"abc", std::nullopt},
-                 {"", std::nullopt}, {"1.2.3", std::nullopt}, {"-", std::nullopt}};
+    } cases[] = {{"12.34", 1234},         {"-0,5", -50},         {" 7 ", 700},
+                 {"1.005", 101},          {"abc", std::nullopt}, {"", std::nullopt},
+                 {"1.2.3", std::nullopt}, {"-", std::nullopt}};
     for (const auto& c : cases) {
         auto m = Money::parse(QString::fromLatin1(c.text));
         ASSERT_EQ(m.has_value(), c.cents.has_value()) << c.text;

@@ -1,7 +1,7 @@
 // The dataset: display formats, locate, bookmarks, the client-side filter,
 // row marks and editing of an in-memory table.
-#include "tests/support/DataTestSupport.h"
 #include "core/db/FieldFormats.h"
+#include "tests/support/DataTestSupport.h"
 
 #include "core/db/dBazaFB.h"
 #include "platform/data/Field.h"
@@ -201,13 +201,19 @@ TEST(DataSetFilter, NestingDeeperThan200LevelsIsTheFiltersOwnError) {
         bool accepted;
     };
     const Case cases[] = {
-        {QStringLiteral("(").repeated(200) + QStringLiteral("KOD = 1") + QStringLiteral(")").repeated(200), true},
+        {QStringLiteral("(").repeated(200) + QStringLiteral("KOD = 1") + QStringLiteral(")").repeated(200),
+         true},
         {QStringLiteral("NOT ").repeated(200) + QStringLiteral("KOD = 1"), true},
-        {QStringLiteral("(").repeated(201) + QStringLiteral("KOD = 1") + QStringLiteral(")").repeated(201), false},
-        {QStringLiteral("(").repeated(10000) + QStringLiteral("KOD = 1") + QStringLiteral(")").repeated(10000), false},
+        {QStringLiteral("(").repeated(201) + QStringLiteral("KOD = 1") + QStringLiteral(")").repeated(201),
+         false},
+        {QStringLiteral("(").repeated(10000) + QStringLiteral("KOD = 1") +
+             QStringLiteral(")").repeated(10000),
+         false},
         {QStringLiteral("(").repeated(10000), false},
         {QStringLiteral("NOT ").repeated(10000) + QStringLiteral("KOD = 1"), false},
-        {QStringLiteral("(NOT ").repeated(5000) + QStringLiteral("KOD = 1") + QStringLiteral(")").repeated(5000), false},
+        {QStringLiteral("(NOT ").repeated(5000) + QStringLiteral("KOD = 1") +
+             QStringLiteral(")").repeated(5000),
+         false},
     };
     for (const Case& c : cases) {
         ds.setFiltered(false);

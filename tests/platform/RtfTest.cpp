@@ -15,8 +15,8 @@ QStringList describe(const QTextDocument& doc) {
     QStringList out;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const Qt::Alignment a = b.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        QString line = a & Qt::AlignHCenter ? QStringLiteral("C")
-                       : a & Qt::AlignRight ? QStringLiteral("R")
+        QString line = a & Qt::AlignHCenter   ? QStringLiteral("C")
+                       : a & Qt::AlignRight   ? QStringLiteral("R")
                        : a & Qt::AlignJustify ? QStringLiteral("J")
                                               : QStringLiteral("L");
         if (b.textList()) line += u'*';
@@ -31,9 +31,12 @@ QStringList describe(const QTextDocument& doc) {
             if (f.verticalAlignment() == QTextCharFormat::AlignSubScript) attrs << QStringLiteral("_");
             const QStringList families = f.fontFamilies().toStringList();
             if (!families.isEmpty()) attrs << QStringLiteral("F:") + families.first();
-            if (f.hasProperty(QTextFormat::FontPointSize)) attrs << QStringLiteral("S:%1").arg(f.fontPointSize());
-            if (f.hasProperty(QTextFormat::ForegroundBrush)) attrs << QStringLiteral("C:") + f.foreground().color().name();
-            if (f.hasProperty(QTextFormat::BackgroundBrush)) attrs << QStringLiteral("B:") + f.background().color().name();
+            if (f.hasProperty(QTextFormat::FontPointSize))
+                attrs << QStringLiteral("S:%1").arg(f.fontPointSize());
+            if (f.hasProperty(QTextFormat::ForegroundBrush))
+                attrs << QStringLiteral("C:") + f.foreground().color().name();
+            if (f.hasProperty(QTextFormat::BackgroundBrush))
+                attrs << QStringLiteral("B:") + f.background().color().name();
             line += u'|' + it.fragment().text() + u'{' + attrs.join(u' ') + u'}';
         }
         out << line;
@@ -72,7 +75,8 @@ TEST(Rtf, OwnOutputLoadsBackUnchanged) {
     EXPECT_TRUE(written.contains("\\ansicpg1250"));
     EXPECT_TRUE(written.contains("wsp\\'f3\\'b3prac\\'ea"));
     EXPECT_TRUE(written.contains("\\u1046?"));
-    EXPECT_TRUE(std::all_of(written.begin(), written.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    EXPECT_TRUE(std::all_of(written.begin(), written.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
     QTextDocument again;
     ASSERT_TRUE(rtf::ReadRtf(written, again));
     EXPECT_EQ(describe(again), describe(doc));

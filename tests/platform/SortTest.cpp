@@ -4,9 +4,9 @@
 
 #include "core/db/dBazaFB.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/GridSort.h"
 #include "ui/DBSzukanie.h"
 #include "ui/IBDBGridPopupMenu.h"
-#include "platform/widgets/GridSort.h"
 
 #include <gtest/gtest.h>
 
@@ -171,8 +171,8 @@ TEST_F(SortDb, ClickingAColumnSortsAscendingThenDescendingThenAscending) {
         for (int c = 0; c < grid.columnCount(); ++c)
             titles << grid.column(c).title;
         EXPECT_EQ(titles, s.titles);
-        EXPECT_EQ(grid.column(s.column).color, s.ascending ? widgets::SortAscendingColor()
-                                                           : widgets::SortDescendingColor());
+        EXPECT_EQ(grid.column(s.column).color,
+                  s.ascending ? widgets::SortAscendingColor() : widgets::SortDescendingColor());
         EXPECT_EQ(grid.column(0).color, QColor(Qt::white));
         EXPECT_EQ(grid.selectedField(), grid.column(s.column).fieldName);
     }

@@ -141,13 +141,14 @@ struct PickList {
         lay->addWidget(search);
         lay->addWidget(other);
         list->addItems({QStringLiteral("a"), QStringLiteral("b")});
-        widgets::InstallPickListKeys({.list = list,
-                                      .search = search,
-                                      .choose = [this] { done << QStringLiteral("choose"); },
-                                      .cancel = [this] { done << QStringLiteral("cancel"); },
-                                      .find = [this](const QString& t) { done << QStringLiteral("find ") + t; },
-                                      .focusSearchKey = focusKey,
-                                      .downToList = downToList});
+        widgets::InstallPickListKeys(
+            {.list = list,
+             .search = search,
+             .choose = [this] { done << QStringLiteral("choose"); },
+             .cancel = [this] { done << QStringLiteral("cancel"); },
+             .find = [this](const QString& t) { done << QStringLiteral("find ") + t; },
+             .focusSearchKey = focusKey,
+             .downToList = downToList});
         window.show();
     }
 };
@@ -157,7 +158,8 @@ TEST(PickListKeys, EnterEscapeAndTheSearchBoxDoWhatEveryListDoes) {
     QTest::keyClick(p.list, Qt::Key_Return);
     QTest::keyClick(p.list, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(p.list, Qt::Key_Escape);
-    EXPECT_EQ(p.done, (QStringList{QStringLiteral("choose"), QStringLiteral("choose"), QStringLiteral("cancel")}));
+    EXPECT_EQ(p.done,
+              (QStringList{QStringLiteral("choose"), QStringLiteral("choose"), QStringLiteral("cancel")}));
     EXPECT_TRUE(p.window.isVisible()) << "Esc is the list's, not the dialog's";
 
     p.done.clear();
@@ -194,7 +196,7 @@ TEST(PickListKeys, TheWindowsKeyMovesToTheSearchBoxAndDownBackToTheList) {
     for (const Case& c : cases) {
         PickList p(c.focusKey, c.downToList);
         const QByteArray from(c.from), after(c.focusAfter);
-        QWidget* start = from == "other" ? static_cast<QWidget*>(p.other)
+        QWidget* start = from == "other"    ? static_cast<QWidget*>(p.other)
                          : from == "search" ? static_cast<QWidget*>(p.search)
                                             : static_cast<QWidget*>(p.list);
         if (c.searchHidden) p.search->hide();
@@ -202,8 +204,8 @@ TEST(PickListKeys, TheWindowsKeyMovesToTheSearchBoxAndDownBackToTheList) {
         ASSERT_EQ(p.window.focusWidget(), start) << c.what;
         QTest::keyClick(start, static_cast<Qt::Key>(c.key), c.modifiers);
         QWidget* expected = after == "search" ? static_cast<QWidget*>(p.search)
-                            : after == "list"  ? static_cast<QWidget*>(p.list)
-                                               : start;
+                            : after == "list" ? static_cast<QWidget*>(p.list)
+                                              : start;
         EXPECT_EQ(p.window.focusWidget(), expected) << c.what;
         EXPECT_TRUE(p.done.isEmpty()) << c.what;
     }

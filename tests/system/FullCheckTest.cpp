@@ -41,7 +41,8 @@ protected:
         QStringList s = testsupport::tablesSnapshot(db(), tables) +
                         testsupport::sequenceValues(db(), testsupport::userSequences(db()));
         for (const QString& t : tables)
-            s << t + QStringLiteral(" rows ") + rows(db(), QStringLiteral("SELECT COUNT(*) FROM ") + t).join(u',');
+            s << t + QStringLiteral(" rows ") +
+                     rows(db(), QStringLiteral("SELECT COUNT(*) FROM ") + t).join(u',');
         return s;
     }
     void addOperator(int id, const char* login, int usrAdmin) {
@@ -52,10 +53,12 @@ protected:
                  .arg(usrAdmin));
     }
     QStringList rolesOf(const char* login) {
-        return rows(db(), QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) || IIF(RDB$GRANT_OPTION = 2, ' admin', '') "
-                                         "FROM RDB$USER_PRIVILEGES WHERE RDB$USER = :N AND RDB$PRIVILEGE = 'M' "
-                                         "ORDER BY 1"),
-                    QLatin1String(login));
+        return rows(
+            db(),
+            QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) || IIF(RDB$GRANT_OPTION = 2, ' admin', '') "
+                           "FROM RDB$USER_PRIVILEGES WHERE RDB$USER = :N AND RDB$PRIVILEGE = 'M' "
+                           "ORDER BY 1"),
+            QLatin1String(login));
     }
 };
 
@@ -74,7 +77,8 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         for (const auto& x : expected.indexesOf(t))
             if (x.defaultPresent) indexes.push_back(x);
         const QString y = QString::number(year());
-        diffs << testsupport::compareTable(catalogue, testsupport::fillPlaceholder(t, y), columns, indexes, y);
+        diffs << testsupport::compareTable(catalogue, testsupport::fillPlaceholder(t, y), columns, indexes,
+                                           y);
     }
     // Where the system departs from the transcription on purpose.
     const QStringList corrections = {
@@ -114,13 +118,15 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     // administrator the administrator role, nobody anything with the admin option.
     EXPECT_EQ(rolesOf("JAN"), (QStringList{"ROLA_SELECT", "ROLA_STARTOWA"}));
     EXPECT_EQ(rolesOf("ANNA"), (QStringList{"ADMINISTRATOR", "ROLA_SELECT", "ROLA_STARTOWA"}));
-    EXPECT_EQ(rows(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$GRANT_OPTION = 2")),
-              QStringList{"0"});
+    EXPECT_EQ(
+        rows(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$GRANT_OPTION = 2")),
+        QStringList{"0"});
 
     // An operator under the working role draws from every sequence of the system.
     fb::Database jan;
     jan.attach(dbPath(), fb::ConnectParams{QStringLiteral("JAN"), QString(), QStringLiteral("ROLA_SELECT")});
-    EXPECT_EQ(rows(jan, QStringLiteral("SELECT TRIM(CURRENT_ROLE) FROM RDB$DATABASE")), QStringList{"ROLA_SELECT"});
+    EXPECT_EQ(rows(jan, QStringLiteral("SELECT TRIM(CURRENT_ROLE) FROM RDB$DATABASE")),
+              QStringList{"ROLA_SELECT"});
     QStringList refused;
     for (const QString& sequence : testsupport::userSequences(db())) {
         try {

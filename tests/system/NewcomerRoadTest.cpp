@@ -2,15 +2,15 @@
 // first start creates the database and ends; the second logs in, prepares the
 // database with the structure check and reaches the main window; the third
 // reaches it without a check.
-#include "core/windows/fUserLista.h"
+#include "app/Startup.h"
+#include "app/fGlMenu.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/windows/ScriptedInteraction.h"
-#include "app/fGlMenu.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "app/Startup.h"
 #include "core/windows/fLogowanie.h"
+#include "core/windows/fUserLista.h"
 #include "tests/support/TestDb.h"
 
 #include <QAction>
@@ -79,8 +79,10 @@ protected:
         qputenv("NrKomputera", "1");
     }
     void TearDown() override {
-        if (oldStation_.isNull()) qunsetenv("NrKomputera");
-        else qputenv("NrKomputera", oldStation_);
+        if (oldStation_.isNull())
+            qunsetenv("NrKomputera");
+        else
+            qputenv("NrKomputera", oldStation_);
         testsupport::resetGlobals();
     }
 
@@ -98,8 +100,10 @@ protected:
             core::TfmGlMenu* w = core::fmGlMenu();
             if (!w || !w->isVisible()) return;
             poll.stop();
-            if (inMainWindow) inMainWindow(*w);
-            else QCoreApplication::exit(99);
+            if (inMainWindow)
+                inMainWindow(*w);
+            else
+                QCoreApplication::exit(99);
         });
         poll.start();
         // A road that never ends its loop fails instead of hanging.
@@ -130,7 +134,8 @@ protected:
         std::vector<size_t> at;
         for (size_t i = 0; i < ui_.log().size(); ++i) {
             const auto& e = ui_.log()[i];
-            if (e.kind == Kind::WaitOpen && (e.text.startsWith(u"Procedura:") || e.text.startsWith(u"TRIGGER:")))
+            if (e.kind == Kind::WaitOpen &&
+                (e.text.startsWith(u"Procedura:") || e.text.startsWith(u"TRIGGER:")))
                 at.push_back(i);
         }
         return at;
@@ -147,13 +152,14 @@ TEST_F(NewcomerRoad, CreatedAtTheFirstStartPreparedAtTheSecondReadyAtTheThird) {
         SCOPED_TRACE("first start");
         MainWindowShows shows(ui_);
         EXPECT_EQ(start(), 0);
-        EXPECT_EQ(ui_.messages(), QStringList{QStringLiteral("Baza została założona.Uruchom ponownie program")});
+        EXPECT_EQ(ui_.messages(),
+                  QStringList{QStringLiteral("Baza została założona.Uruchom ponownie program")});
         EXPECT_TRUE(shows.at.empty());
         EXPECT_EQ(modalCaptions(), QStringList{kLogin});
         EXPECT_TRUE(QFile::exists(database));
     }
-    const QString month = core::MonthName(QDate::currentDate().month()) + u' ' +
-                          QString::number(QDate::currentDate().year());
+    const QString month =
+        core::MonthName(QDate::currentDate().month()) + u' ' + QString::number(QDate::currentDate().year());
     {
         SCOPED_TRACE("second start");
         MainWindowShows shows(ui_);
@@ -177,7 +183,8 @@ TEST_F(NewcomerRoad, CreatedAtTheFirstStartPreparedAtTheSecondReadyAtTheThird) {
         ASSERT_FALSE(steps.empty());
         EXPECT_FALSE(waitOpened(QStringLiteral("Procedura:P_DANEUSERA")).isEmpty());
         EXPECT_FALSE(waitOpened(QStringLiteral("TRIGGER:")).isEmpty());
-        EXPECT_TRUE(ui_.texts(Kind::WaitText).contains(QStringLiteral("Zaczekaj chwilę.Sprawdzanie tabeli REJESTRY")));
+        EXPECT_TRUE(ui_.texts(Kind::WaitText)
+                        .contains(QStringLiteral("Zaczekaj chwilę.Sprawdzanie tabeli REJESTRY")));
         EXPECT_FALSE(ui_.texts(Kind::WaitProgress).isEmpty());
         EXPECT_EQ(modalCaptions(), (QStringList{kLogin, QStringLiteral("KOMUNIKAT")}));
         EXPECT_EQ(core::g().InfoMessage, QStringLiteral("Tabele i procedury przygotowane"));

@@ -34,13 +34,13 @@ TEST_F(Plain, CalculatorKeysAsATable) {
     struct Case {
         const char* keys; // blank-separated captions
         const char* display;
-        double amount;    // SharedAmount after the window closed
+        double amount; // SharedAmount after the window closed
         bool divideByZero;
     } cases[] = {
         {"1 2 + 7 WYNIK", "19", 19, false},
         {"8 / 0 WYNIK", "8", 8, true},
         {"5 * - 3 WYNIK", "-15", -15, false},
-        {"2 0 0 + 1 0 %", "20", 42, false},  // "%" alone closes nothing: the caller's amount stays
+        {"2 0 0 + 1 0 %", "20", 42, false}, // "%" alone closes nothing: the caller's amount stays
         {"1 . . 5 WYNIK", "1.5", 1.5, false},
         {"- 4 + 1 WYNIK", "-3", -3, false},
         {"9 +/- WYNIK", "-9", -9, false},
@@ -135,7 +135,8 @@ TEST_F(Plain, ChartWindowDrawsTheRecordsOnceAndHidesTheLegendForTwoSeries) {
 
 TEST_F(MasterDataTest, ContractorListPrintoutRendersTheContractorsToPdf) {
     addContractor(10, QStringLiteral("ALFA"), QStringLiteral("Alfa Spółka"), QStringLiteral("111-222-33-44"));
-    addContractor(123, QStringLiteral("KOWALSKI"), QStringLiteral("Kowalski Jan"), QStringLiteral("526-000-12-46"));
+    addContractor(123, QStringLiteral("KOWALSKI"), QStringLiteral("Kowalski Jan"),
+                  QStringLiteral("526-000-12-46"));
     addContractor(300, QStringLiteral("USUNIETY"), QStringLiteral("Usunięty z listy"), {}, 0, 9);
     exec(QStringLiteral("UPDATE KARTOD SET UWAGI='stały klient', TELEFON='12 345 67 89' WHERE KOD=123"));
     ASSERT_TRUE(md().OpenContractors(QStringLiteral("*")));
@@ -149,12 +150,14 @@ TEST_F(MasterDataTest, ContractorListPrintoutRendersTheContractorsToPdf) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished());
     // Ligatures the fonts draw ("fi") read back as their letters.
-    const QString textOut = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString textOut =
+        QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     for (const char* expected :
-         {"Druk dn. 06.05.2024 07:08", "Firma Testowa", "Strona nr 1", "WYKAZ KONTRAHENTÓW", "Nazwa firmy", "A d r e s",
-          "Sp.Zapl", "Term.Zapl", "Alfa Spółka", "111-222-33-44", "Kowalski Jan", "526-000-12-46", "stały klient",
-          "12 345 67 89", "Koniec wydruku"})
-        EXPECT_TRUE(textOut.contains(QString::fromUtf8(expected))) << expected << "\n" << textOut.toStdString();
+         {"Druk dn. 06.05.2024 07:08", "Firma Testowa", "Strona nr 1", "WYKAZ KONTRAHENTÓW", "Nazwa firmy",
+          "A d r e s", "Sp.Zapl", "Term.Zapl", "Alfa Spółka", "111-222-33-44", "Kowalski Jan",
+          "526-000-12-46", "stały klient", "12 345 67 89", "Koniec wydruku"})
+        EXPECT_TRUE(textOut.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                   << textOut.toStdString();
     EXPECT_FALSE(textOut.contains(QStringLiteral("Usunięty")));
     EXPECT_EQ(r.title, QStringLiteral("fmQRWydrKartod"));
 }

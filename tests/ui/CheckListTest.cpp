@@ -12,7 +12,8 @@ using namespace mdtest;
 
 TEST_F(MasterDataTest, CheckListTicksThroughTheUpdateStatementAndLeavesTheCommitToTheCaller) {
     for (const char* g : {"A", "B", "C"})
-        exec(QStringLiteral("INSERT INTO GRUPYK(GRUPA, NAZWA, WYBOR) VALUES('%1', 'Grupa', 0)").arg(QLatin1String(g)));
+        exec(QStringLiteral("INSERT INTO GRUPYK(GRUPA, NAZWA, WYBOR) VALUES('%1', 'Grupa', 0)")
+                 .arg(QLatin1String(g)));
     fb::Transaction tr(dm().IBDatabaseZORV());
     tr.start();
     data::DataSet ds;
@@ -31,7 +32,8 @@ TEST_F(MasterDataTest, CheckListTicksThroughTheUpdateStatementAndLeavesTheCommit
     }
     EXPECT_EQ(core::g().InfoMessage, QString());
     tr.commit();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(GRUPA) FROM GRUPYK WHERE WYBOR=1")).toString(), QStringLiteral("A,C"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(GRUPA) FROM GRUPYK WHERE WYBOR=1")).toString(),
+              QStringLiteral("A,C"));
 
     // Ticking all and cancelling: the caller rolls back and nothing stays ticked.
     tr.start();
@@ -42,5 +44,6 @@ TEST_F(MasterDataTest, CheckListTicksThroughTheUpdateStatementAndLeavesTheCommit
         EXPECT_EQ(w.result(), 0);
     }
     tr.rollback();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(GRUPA) FROM GRUPYK WHERE WYBOR=1")).toString(), QStringLiteral("A,C"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(GRUPA) FROM GRUPYK WHERE WYBOR=1")).toString(),
+              QStringLiteral("A,C"));
 }

@@ -2,12 +2,12 @@
 // lists with their saved sets and the contractor multi-select.
 #include "tests/support/masterdata/MasterDataFixture.h"
 
-#include "core/db/dBazaFB.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
-#include "platform/widgets/DBGrid.h"
+#include "core/db/dBazaFB.h"
 #include "core/lookups/ChoiceSets.h"
-#include "ui/fNewWybZlisty.h"
 #include "masterdata/windows/fWybKontrZListy.h"
+#include "platform/widgets/DBGrid.h"
+#include "ui/fNewWybZlisty.h"
 #include "ui/fWyborL.h"
 #include "ui/fWyborM.h"
 #include "ui/fWyborRekordu.h"
@@ -47,7 +47,7 @@ TEST_F(MasterDataTest, RegisterChooserOffersTheRegistersOfAKindTheUserMayUse) {
         {"Z", 7, false, {"1 : Zakupy", "2 : Zakupy i sprzedaż"}},
         {"Z", 8, false, {"1 : Zakupy"}},
         {"Z", 8, true, {"1 : Zakupy", "2 : Zakupy i sprzedaż"}},
-        {"D", 7, false, {"6 : Wszyscy"}},     // ";17;" does not admit user 7
+        {"D", 7, false, {"6 : Wszyscy"}}, // ";17;" does not admit user 7
         {"D", 17, false, {"4 : Dodatkowy", "6 : Wszyscy"}},
         {"W", 1, false, {"1 : Zakupy", "3 : Sprzedaż", "6 : Wszyscy"}},
         {"Z:REJ>1", 7, false, {"2 : Zakupy i sprzedaż"}},
@@ -113,7 +113,8 @@ TEST_F(MasterDataTest, WarehouseChooserListsAllowedWarehousesOfTheKind) {
     addWarehouse(QStringLiteral("10"), QStringLiteral("Dziesiąty"), QStringLiteral("M"));
     addWarehouse(QStringLiteral("2"), QStringLiteral("Drugi"), QStringLiteral("U"));
     addWarehouse(QStringLiteral("A"), QStringLiteral("Kierunek"), QStringLiteral("K"));
-    addWarehouse(QStringLiteral("3"), QStringLiteral("Tylko 3 i 7"), QStringLiteral("M"), QStringLiteral(";3;7;"));
+    addWarehouse(QStringLiteral("3"), QStringLiteral("Tylko 3 i 7"), QStringLiteral("M"),
+                 QStringLiteral(";3;7;"));
     addWarehouse(QStringLiteral("4"), QStringLiteral("Wszyscy"), QStringLiteral("M"), QStringLiteral("*;"));
     addWarehouse(QStringLiteral("5"), QStringLiteral("Nieczynny"), QStringLiteral("M"), {}, 1);
     struct Case {
@@ -169,7 +170,7 @@ TEST_F(MasterDataTest, RecordPickerConfirmsARowAndFindsTheRateOfADay) {
         auto& w = static_cast<ui::TfmWyborRekordu&>(d);
         w.Search(QStringLiteral("kow"));
         EXPECT_EQ(w.DBGrid1()->dataSet()->recordCount(), 2);
-        w.Search(QStringLiteral("'"));   // a quote is a searched character, not statement text
+        w.Search(QStringLiteral("'")); // a quote is a searched character, not statement text
         EXPECT_EQ(w.DBGrid1()->dataSet()->recordCount(), 1);
         w.Search(QString());
         w.Search(QStringLiteral("13"));
@@ -240,8 +241,10 @@ TEST_F(MasterDataTest, MultiSelectReturnsLookupValuesAndKeepsNamedSets) {
     ASSERT_TRUE(core::SaveChoiceSet(QStringLiteral("YG"), QStringLiteral("STALI"), {"G9"}));
     ASSERT_TRUE(core::SaveChoiceSet(QStringLiteral("YK"), QStringLiteral("stali"), {"7"}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RAPDOWOLNY WHERE TYP='YK'")).toInt(), 1);
-    EXPECT_EQ(core::LoadChoiceSet(QStringLiteral("YK"), QStringLiteral("Stali")), QStringList{QStringLiteral("7")});
-    EXPECT_EQ(core::LoadChoiceSet(QStringLiteral("YG"), QStringLiteral("stali")), QStringList{QStringLiteral("G9")});
+    EXPECT_EQ(core::LoadChoiceSet(QStringLiteral("YK"), QStringLiteral("Stali")),
+              QStringList{QStringLiteral("7")});
+    EXPECT_EQ(core::LoadChoiceSet(QStringLiteral("YG"), QStringLiteral("stali")),
+              QStringList{QStringLiteral("G9")});
 }
 
 TEST_F(MasterDataTest, MultiSelectFilterReplacesTheListConditionAndKeepsEarlierChoices) {
@@ -252,8 +255,8 @@ TEST_F(MasterDataTest, MultiSelectFilterReplacesTheListConditionAndKeepsEarlierC
     fb::Transaction tr(dm().IBDatabaseZORV());
     data::DataSet ds;
     ds.setDatabase(&dm().IBDatabaseZORV(), &tr);
-    ds.setSql(QStringList{QStringLiteral("SELECT GRUPA, NAZWA FROM GRUPYAS"), QStringLiteral("WHERE GRUPA<>'-11'"),
-                          QStringLiteral("ORDER BY GRUPA")});
+    ds.setSql(QStringList{QStringLiteral("SELECT GRUPA, NAZWA FROM GRUPYAS"),
+                          QStringLiteral("WHERE GRUPA<>'-11'"), QStringLiteral("ORDER BY GRUPA")});
     ds.open();
     core::g().PickListQuery = QStringLiteral("QUERYLISTA");
     ui().answerModal([&](QDialog& d) {
@@ -337,5 +340,6 @@ TEST_F(MasterDataTest, ContractorMultiSelectKeepsEachLoginsRows) {
     });
     ui::TfmWybKontrZListy w;
     EXPECT_EQ(core::interaction().execModal(w), QDialog::Accepted);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(KOD) FROM TEMP_KOD WHERE KLUCZ=21")).toString(), QStringLiteral("100"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(KOD) FROM TEMP_KOD WHERE KLUCZ=21")).toString(),
+              QStringLiteral("100"));
 }

@@ -3,8 +3,8 @@
 // picker's look when it becomes active.
 #include "tests/support/masterdata/MasterDataFixture.h"
 
-#include "core/db/dBazaFB.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/fNewWybZlisty.h"

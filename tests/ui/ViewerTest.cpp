@@ -3,12 +3,12 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
+#include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
-#include "tests/support/export/XlsxReader.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/export/XlsxReader.h"
 #include "ui/fNewWybZlisty.h"
-#include "export/windows/fNowyXLS.h"
 #include "ui/fViewQuery.h"
 
 #include <QAction>
@@ -30,7 +30,8 @@ protected:
         tr_ = std::make_unique<fb::Transaction>(dm().IBDatabaseZORV());
         ds_.setDatabase(&dm().IBDatabaseZORV(), tr_.get());
         exec(QStringLiteral("CREATE TABLE T_VQ (ID INTEGER, NAZWA VARCHAR(20), KWOTA NUMERIC(12,2))"));
-        for (const char* row : {"1, 'Alfa', 10.25", "2, 'Beta', 20.50", "3, 'Gamma', -0.75", "4, 'Delta', NULL"})
+        for (const char* row :
+             {"1, 'Alfa', 10.25", "2, 'Beta', 20.50", "3, 'Gamma', -0.75", "4, 'Delta', NULL"})
             exec(QStringLiteral("INSERT INTO T_VQ VALUES (") + QString::fromLatin1(row) + u')');
     }
     void TearDown() override {
@@ -146,7 +147,8 @@ TEST_F(ViewerTest, FilterNarrowsTheRowsAndFallsBackToTheUnfilteredList) {
 
 TEST_F(ViewerTest, ColumnSumOnlyForNumericColumns) {
     ds_.setParam(QStringLiteral("MIN"), 0);
-    show({"SELECT ID, NAZWA, KWOTA, CAST(KWOTA AS DOUBLE PRECISION) AS KF FROM T_VQ", "WHERE ID > :MIN", "ORDER BY ID"});
+    show({"SELECT ID, NAZWA, KWOTA, CAST(KWOTA AS DOUBLE PRECISION) AS KF FROM T_VQ", "WHERE ID > :MIN",
+          "ORDER BY ID"});
     struct Case {
         QString field;
         QStringList shown;
@@ -173,16 +175,23 @@ TEST_F(ViewerTest, DuplicatedPaymentEntriesGoExceptTheFirst) {
     // the same entry (the amounts round alike), the second of them carries
     // the invoice value and is cleared instead of deleted; the fourth has
     // another receipt number and the fifth another amount.
-    const char* rows[] = {"0, 100.004, 'K1'", "250, 100.00, 'K1'", "0, 100.001, 'K1'", "0, 100.00, 'K2'", "0, 99.99, 'K1'"};
+    const char* rows[] = {"0, 100.004, 'K1'", "250, 100.00, 'K1'", "0, 100.001, 'K1'", "0, 100.00, 'K2'",
+                          "0, 99.99, 'K1'"};
     for (const char* r : rows)
-        exec(QStringLiteral("INSERT INTO ZAPLATY (WARTOSC, ZAPLATA, NRKPKW, ROBR, KOD, NUMFAK, DATA_FAKTURY, DATA_ZAPL, "
-                            "NR_KASY, DOW_ZAPL) VALUES (") +
-             QString::fromLatin1(r) + QStringLiteral(", 2, 7, 'FV/1', '2024-01-10', '2024-02-01', 3, 'KP 5')"));
-    ASSERT_EQ(scalar(QStringLiteral("SELECT LIST(KLUCZ, ',') FROM (SELECT KLUCZ FROM ZAPLATY ORDER BY KLUCZ)")).toString(),
-              QStringLiteral("1,2,3,4,5"));
+        exec(QStringLiteral(
+                 "INSERT INTO ZAPLATY (WARTOSC, ZAPLATA, NRKPKW, ROBR, KOD, NUMFAK, DATA_FAKTURY, DATA_ZAPL, "
+                 "NR_KASY, DOW_ZAPL) VALUES (") +
+             QString::fromLatin1(r) +
+             QStringLiteral(", 2, 7, 'FV/1', '2024-01-10', '2024-02-01', 3, 'KP 5')"));
+    ASSERT_EQ(
+        scalar(QStringLiteral("SELECT LIST(KLUCZ, ',') FROM (SELECT KLUCZ FROM ZAPLATY ORDER BY KLUCZ)"))
+            .toString(),
+        QStringLiteral("1,2,3,4,5"));
     core::g().FormCommand = QStringLiteral("KILKAZAPL");
-    show({"SELECT ROBR, NUMFAK, KOD, DATA_FAKTURY, DATA_ZAPL, DOW_ZAPL, NR_KASY, NRKPKW, ZAPLATA, COUNT(*) AS ILEPOZ",
-          "FROM ZAPLATY WHERE ZAPLATA <> 0 GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9", "ORDER BY NRKPKW, ZAPLATA DESC"});
+    show({"SELECT ROBR, NUMFAK, KOD, DATA_FAKTURY, DATA_ZAPL, DOW_ZAPL, NR_KASY, NRKPKW, ZAPLATA, COUNT(*) "
+          "AS ILEPOZ",
+          "FROM ZAPLATY WHERE ZAPLATA <> 0 GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9",
+          "ORDER BY NRKPKW, ZAPLATA DESC"});
     ASSERT_EQ(ds_.value(QStringLiteral("ZAPLATA")).toString(), QStringLiteral("100.0040"));
     ui().answer(Answer::No);
     viewer_->EnterPressed();
@@ -190,10 +199,14 @@ TEST_F(ViewerTest, DuplicatedPaymentEntriesGoExceptTheFirst) {
 
     ui().answer(Answer::Yes);
     viewer_->EnterPressed();
-    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question).last(), QStringLiteral("Usunć zdublowany wpis ?"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(KLUCZ, ',') FROM (SELECT KLUCZ FROM ZAPLATY ORDER BY KLUCZ)")).toString(),
-              QStringLiteral("1,2,4,5"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ZAPLATA || '|' || DOW_ZAPL || '|' || DATA_ZAPL FROM ZAPLATY WHERE KLUCZ=2"))
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question).last(),
+              QStringLiteral("Usunć zdublowany wpis ?"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT LIST(KLUCZ, ',') FROM (SELECT KLUCZ FROM ZAPLATY ORDER BY KLUCZ)"))
+            .toString(),
+        QStringLiteral("1,2,4,5"));
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT ZAPLATA || '|' || DOW_ZAPL || '|' || DATA_ZAPL FROM ZAPLATY WHERE KLUCZ=2"))
                   .toString(),
               QStringLiteral("0.0000||1899-12-30"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT ZAPLATA FROM ZAPLATY WHERE KLUCZ=1")).toDouble(), 100.004);
@@ -203,11 +216,15 @@ TEST_F(ViewerTest, DuplicatedPaymentEntriesGoExceptTheFirst) {
 }
 
 TEST_F(ViewerTest, EuVatValueIsEditedInPlace) {
-    if (scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TEMP_VAT_UE'")).toInt() == 0)
-        exec(QStringLiteral("CREATE TABLE TEMP_VAT_UE (ROBR INTEGER, KOD INTEGER, LP INTEGER, NGRUPA INTEGER, "
-                            "NIP_UE VARCHAR(15), KOD_KRAJU VARCHAR(4), WARTOSC NUMERIC(15,4))"));
-    exec(QStringLiteral("INSERT INTO TEMP_VAT_UE (ROBR, KOD, LP, NGRUPA, NIP_UE, KOD_KRAJU, WARTOSC) VALUES (1, 7, 1, 2, 'DE1', 'DE', 100)"));
-    exec(QStringLiteral("INSERT INTO TEMP_VAT_UE (ROBR, KOD, LP, NGRUPA, NIP_UE, KOD_KRAJU, WARTOSC) VALUES (1, 7, 2, 2, 'DE1', 'DE', 50)"));
+    if (scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TEMP_VAT_UE'"))
+            .toInt() == 0)
+        exec(
+            QStringLiteral("CREATE TABLE TEMP_VAT_UE (ROBR INTEGER, KOD INTEGER, LP INTEGER, NGRUPA INTEGER, "
+                           "NIP_UE VARCHAR(15), KOD_KRAJU VARCHAR(4), WARTOSC NUMERIC(15,4))"));
+    exec(QStringLiteral("INSERT INTO TEMP_VAT_UE (ROBR, KOD, LP, NGRUPA, NIP_UE, KOD_KRAJU, WARTOSC) VALUES "
+                        "(1, 7, 1, 2, 'DE1', 'DE', 100)"));
+    exec(QStringLiteral("INSERT INTO TEMP_VAT_UE (ROBR, KOD, LP, NGRUPA, NIP_UE, KOD_KRAJU, WARTOSC) VALUES "
+                        "(1, 7, 2, 2, 'DE1', 'DE', 50)"));
     // A rule of the server that refuses negative values, for the refused write below.
     exec(QStringLiteral("ALTER TABLE TEMP_VAT_UE ADD CONSTRAINT CH_VQ_WARTOSC CHECK (WARTOSC >= 0)"));
     core::g().FormCommand = QStringLiteral("VATUE");
@@ -215,25 +232,31 @@ TEST_F(ViewerTest, EuVatValueIsEditedInPlace) {
     ds_.moveTo(1);
     ui().answerInput(QStringLiteral("1 234,5678"));
     viewer_->EnterPressed();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM TEMP_VAT_UE WHERE LP=2")).toString(), QStringLiteral("1234.5678"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM TEMP_VAT_UE WHERE LP=1")).toString(), QStringLiteral("100.0000"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM TEMP_VAT_UE WHERE LP=2")).toString(),
+              QStringLiteral("1234.5678"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM TEMP_VAT_UE WHERE LP=1")).toString(),
+              QStringLiteral("100.0000"));
     EXPECT_EQ(ds_.value(QStringLiteral("LP")).toInt(), 2);
     EXPECT_EQ(ds_.value(QStringLiteral("WARTOSC")).toDouble(), 1234.5678);
     bool ngrupaShown = false;
     for (int c = 0; c < viewer_->DBGrid2()->columnCount(); ++c)
-        if (viewer_->DBGrid2()->column(c).fieldName == u"NGRUPA") ngrupaShown = viewer_->DBGrid2()->column(c).visible;
+        if (viewer_->DBGrid2()->column(c).fieldName == u"NGRUPA")
+            ngrupaShown = viewer_->DBGrid2()->column(c).visible;
     EXPECT_FALSE(ngrupaShown);
     ui().answerInput(std::nullopt);
     viewer_->EnterPressed();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM TEMP_VAT_UE WHERE LP=2")).toString(), QStringLiteral("1234.5678"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM TEMP_VAT_UE WHERE LP=2")).toString(),
+              QStringLiteral("1234.5678"));
 
     // A write the server refuses is reported, not thrown out of the grid's key handler.
     ui().clear();
     ui().answerInput(QStringLiteral("-1"));
     EXPECT_NO_THROW(viewer_->EnterPressed());
     ASSERT_EQ(ui().messages().size(), 1);
-    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("CH_VQ_WARTOSC"))) << ui().messages().first().toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM TEMP_VAT_UE WHERE LP=2")).toString(), QStringLiteral("1234.5678"));
+    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("CH_VQ_WARTOSC")))
+        << ui().messages().first().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM TEMP_VAT_UE WHERE LP=2")).toString(),
+              QStringLiteral("1234.5678"));
 }
 
 TEST_F(ViewerTest, AnInvoiceIsSkippedOnceHoweverOftenItIsDoubleClicked) {
@@ -250,7 +273,8 @@ TEST_F(ViewerTest, AnInvoiceIsSkippedOnceHoweverOftenItIsDoubleClicked) {
     viewer_->DoubleClicked();
     EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question).first(),
               QStringLiteral("Opuścić fakturę przy następnej analizie ?"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(KOD || ':' || ROBR || ':' || NUMFAK) FROM TEMP_OFPSFW")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(KOD || ':' || ROBR || ':' || NUMFAK) FROM TEMP_OFPSFW"))
+                  .toString(),
               QStringLiteral("7:2:Alfa"));
 }
 
@@ -271,9 +295,15 @@ TEST_F(ViewerTest, DependentObjectsAreDroppedByTheAdministratorOnlyWhenTheCatalo
     });
     viewer_->DropPowiazania();
     EXPECT_TRUE(ui().messages().isEmpty());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='P_VQ'")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME='TR_VQ'")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='T_VQ'")).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='P_VQ'")).toInt(),
+        0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME='TR_VQ'")).toInt(),
+        0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='T_VQ'")).toInt(),
+        1);
 
     // Without the administrator right nothing is offered or done.
     exec(QStringLiteral("CREATE PROCEDURE P_VQ AS BEGIN END"));
@@ -281,7 +311,9 @@ TEST_F(ViewerTest, DependentObjectsAreDroppedByTheAdministratorOnlyWhenTheCatalo
     const int queued = ui().pendingReplies();
     viewer_->DropPowiazania();
     EXPECT_EQ(ui().pendingReplies(), queued);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='P_VQ'")).toInt(), 1);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='P_VQ'")).toInt(),
+        1);
 }
 
 TEST_F(ViewerTest, EmptyingATableAsksFirstAndIsLogged) {
@@ -299,8 +331,9 @@ TEST_F(ViewerTest, EmptyingATableAsksFirstAndIsLogged) {
     ui().answer(Answer::Yes);
     viewer_->OproznijTabele();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_VQ")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT OPIS FROM COROBIL WHERE OPERACJA='OPRÓŻNIENIE TABELI'")).toString(),
-              QStringLiteral("Opróżniono tabelę T_VQ"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT OPIS FROM COROBIL WHERE OPERACJA='OPRÓŻNIENIE TABELI'")).toString(),
+        QStringLiteral("Opróżniono tabelę T_VQ"));
 
     // A name the catalogue does not hold is not asked about.
     ds_.next();
@@ -326,7 +359,8 @@ TEST_F(ViewerTest, PkwiuListIsExportedUnderItsOwnName) {
 }
 
 TEST_F(ViewerTest, ModalTwinWritesItsListToAWorkbook) {
-    exec(QStringLiteral("CREATE TABLE T_OBR (KONTO VARCHAR(10), KWOTA NUMERIC(12,2), DATA DATE, NAZWAKIER VARCHAR(10))"));
+    exec(QStringLiteral(
+        "CREATE TABLE T_OBR (KONTO VARCHAR(10), KWOTA NUMERIC(12,2), DATA DATE, NAZWAKIER VARCHAR(10))"));
     exec(QStringLiteral("INSERT INTO T_OBR VALUES ('201', 12.5, '2024-05-06', 'Północ')"));
     exec(QStringLiteral("INSERT INTO T_OBR VALUES ('202', 1, '1900-01-01', 'Południe')"));
     core::g().InfoMessage = QStringLiteral("Obroty kontrahenta");
@@ -344,7 +378,8 @@ TEST_F(ViewerTest, ModalTwinWritesItsListToAWorkbook) {
     ui::TfmNowyXLS::OpenFile() = nullptr;
     const QString file = folder() + QStringLiteral("XLS/Obroty.xls");
     EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
-              QStringList{QStringLiteral("Plik XLS (") + file + QStringLiteral(") został utworzony.Pokazać XLS ?")});
+              QStringList{QStringLiteral("Plik XLS (") + file +
+                          QStringLiteral(") został utworzony.Pokazać XLS ?")});
     EXPECT_EQ(opened, QStringList{file});
     const auto wb = exporttest::ReadXlsx(file);
     ASSERT_TRUE(wb.has_value());

@@ -5,8 +5,8 @@
 #include "core/params/Param.h"
 #include "net/Curl.h"
 #include "net/Programs.h"
-#include "tests/support/net/LocalServers.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/net/LocalServers.h"
 #include "update/Archive.h"
 #include "update/ProgramUpdate.h"
 #include "update/Signature.h"
@@ -168,8 +168,13 @@ TEST_F(UpdateTest, PackagesThatCannotBeInstalledAreRefused) {
         {"signature of other content", good, Signature::OtherContent, false, {unsigned_}, {unsigned_}, false},
         {"signed with another key", good, Signature::OtherKey, false, {unsigned_}, {unsigned_}, false},
         {"no signature published", good, Signature::None, false, {unsigned_}, {unsigned_}, false},
-        {"a tampered package with a matching .sha256", good, Signature::TamperedWithChecksum, false, {unsigned_},
-         {unsigned_}, false},
+        {"a tampered package with a matching .sha256",
+         good,
+         Signature::TamperedWithChecksum,
+         false,
+         {unsigned_},
+         {unsigned_},
+         false},
         {"a name leaving the folder",
          {{QStringLiteral("zorv"), "nowy", kNewBuild}, {QStringLiteral("../zorv"), "obcy", kNewBuild}},
          Signature::Right,
@@ -211,8 +216,13 @@ TEST_F(UpdateTest, PackagesThatCannotBeInstalledAreRefused) {
           QStringLiteral("   Program nie będzie zainstalowany")},
          {},
          false},
-        {"no package on the server", {}, Signature::None, false, {QStringLiteral("Brak pliku ") + pkg},
-         {QStringLiteral("Brak pliku ") + pkg}, false},
+        {"no package on the server",
+         {},
+         Signature::None,
+         false,
+         {QStringLiteral("Brak pliku ") + pkg},
+         {QStringLiteral("Brak pliku ") + pkg},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +238,8 @@ TEST_F(UpdateTest, PackagesThatCannotBeInstalledAreRefused) {
             if (c.damaged) {
                 // The publisher signed a package whose first entry is broken.
                 const qsizetype data = 30 + c.entries.front().name.size();
-                for (qsizetype k = data + 2; k < data + 12; ++k) zip[k] = static_cast<char>(zip[k] ^ 0x5a);
+                for (qsizetype k = data + 2; k < data + 12; ++k)
+                    zip[k] = static_cast<char>(zip[k] ^ 0x5a);
             }
             QByteArray signature;
             QByteArray other;
@@ -355,7 +366,8 @@ TEST_F(UpdateTest, DictionaryIsReloadedInOneTransactionOnlyFromASignedScriptOfRo
     };
     const auto privileges = [this] {
         return dm().QueryInteger(
-            QStringLiteral("select count(*) as i from rdb$user_privileges where rdb$relation_name = 'SLOW_JPK'"),
+            QStringLiteral(
+                "select count(*) as i from rdb$user_privileges where rdb$relation_name = 'SLOW_JPK'"),
             QStringLiteral("I"));
     };
     const qint64 grantsBefore = privileges();
@@ -396,10 +408,12 @@ TEST_F(UpdateTest, DictionaryIsReloadedInOneTransactionOnlyFromASignedScriptOfRo
     publish(QStringLiteral("gtu.sql"), script, sign(script));
     ASSERT_TRUE(update::ReloadJpkDictionary(dm(), run_));
     EXPECT_EQ(dm().QueryString(QStringLiteral("select opis from slow_jpk where rodzaj = 'GTU_02'"),
-                               QStringLiteral("OPIS")).trimmed(),
+                               QStringLiteral("OPIS"))
+                  .trimmed(),
               QStringLiteral("Paliwa 'silnikowe'"));
     EXPECT_EQ(dm().QueryString(QStringLiteral("select opis from slow_jpk where rodzaj = 'GTU_01'"),
-                               QStringLiteral("OPIS")).trimmed(),
+                               QStringLiteral("OPIS"))
+                  .trimmed(),
               QStringLiteral("Napoje alkoholowe #1"));
 }
 
@@ -411,7 +425,9 @@ TEST(JpkScript, OnlyRowsOfSlowJpkAreRead) {
     const Case cases[] = {
         {"insert into slow_jpk(typ,lp) values(1,2)#", 1},
         {"INSERT INTO SLOW_JPK VALUES (1, 2, 'GTU_03', NULL, -1.50)#", 1},
-        {"INSERT INTO SLOW_JPK (OPIS) VALUES ('a#b'' ; DROP TABLE X')# INSERT INTO SLOW_JPK (LP) VALUES (2);#", 2},
+        {"INSERT INTO SLOW_JPK (OPIS) VALUES ('a#b'' ; DROP TABLE X')# INSERT INTO SLOW_JPK (LP) VALUES "
+         "(2);#",
+         2},
         {"-- komentarz\nINSERT INTO SLOW_JPK (LP) VALUES (1) -- na końcu\n#\n#  \n", 1},
         {"INSERT INTO SLOW_JPK (LP) VALUES (1)# tekst po ostatnim znaku", 1},
         {"", 0},
@@ -440,8 +456,8 @@ TEST(JpkScript, OnlyRowsOfSlowJpkAreRead) {
     QList<update::JpkRow> rows;
     QString refused;
     ASSERT_TRUE(update::ParseJpkScript(
-        QStringLiteral("INSERT INTO SLOW_JPK (TYP, OPIS, KWOTA, X) VALUES (-7, 'O''Brien #2', 12.50, NULL)#"), rows,
-        refused));
+        QStringLiteral("INSERT INTO SLOW_JPK (TYP, OPIS, KWOTA, X) VALUES (-7, 'O''Brien #2', 12.50, NULL)#"),
+        rows, refused));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].columns, (QStringList{"TYP", "OPIS", "KWOTA", "X"}));
     ASSERT_EQ(rows[0].values.size(), 4u);
@@ -464,7 +480,8 @@ TEST(SigningTool, SignsWhatTheProgramAccepts) {
     const qsizetype at = out.indexOf(label);
     ASSERT_GE(at, 0) << out.toStdString();
     const qsizetype from = at + label.size();
-    const QByteArray publicKey = QByteArray::fromBase64(out.mid(from, out.indexOf('\n', from) - from).trimmed());
+    const QByteArray publicKey =
+        QByteArray::fromBase64(out.mid(from, out.indexOf('\n', from) - from).trimmed());
     ASSERT_EQ(publicKey.size(), 32);
 
     const QString package = dir.filePath(QStringLiteral("fk1.zip"));

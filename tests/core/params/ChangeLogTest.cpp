@@ -33,15 +33,16 @@ protected:
         fb::Transaction tr(dm().IBDatabaseZORV());
         tr.start();
         fb::Query q(dm().IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT TABELA, POLE_KLUCZ, KLUCZ, POLE, OLD_WARTOSC, WARTOSC, TYP FROM LOG_TBL "
-                                "ORDER BY POLE, OLD_WARTOSC"));
+        q.setSql(
+            QStringLiteral("SELECT TABELA, POLE_KLUCZ, KLUCZ, POLE, OLD_WARTOSC, WARTOSC, TYP FROM LOG_TBL "
+                           "ORDER BY POLE, OLD_WARTOSC"));
         auto text = [&q](const char* f) {
             const fb::Value& v = q.field(QString::fromLatin1(f));
             return v.isNull() ? QStringLiteral("~") : v.toString();
         };
         for (q.open(); !q.eof(); q.next())
-            rows << text("TABELA") + u'.' + text("POLE_KLUCZ") + u'=' + text("KLUCZ") + u' ' + text("POLE") + u':' +
-                        text("OLD_WARTOSC") + u'>' + text("WARTOSC") + u'/' + text("TYP");
+            rows << text("TABELA") + u'.' + text("POLE_KLUCZ") + u'=' + text("KLUCZ") + u' ' + text("POLE") +
+                        u':' + text("OLD_WARTOSC") + u'>' + text("WARTOSC") + u'/' + text("TYP");
         q.close();
         tr.commit();
         exec(QStringLiteral("DELETE FROM LOG_TBL"));
@@ -52,23 +53,27 @@ protected:
 TEST_F(ChangeLog, LogsKeepWhatTheirColumnsHold) {
     g().DbUserName = QStringLiteral("JKOWALSKI");
     dm().LogOperation(QStringLiteral("FK"), QStringLiteral("FAKTURA"), QString(150, u'x'));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT OPERATOR || '|' || PROGRAM || '|' || OPERACJA || '|' || CHAR_LENGTH(OPIS) "
-                                    "FROM COROBIL"))
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT OPERATOR || '|' || PROGRAM || '|' || OPERACJA || '|' || CHAR_LENGTH(OPIS) "
+                         "FROM COROBIL"))
                   .toString(),
               QStringLiteral("JKOWALSKI|FK|FAKTURA|100"));
 
     const QString longText = QString(300, u'ż');
     dm().LogError(QString(150, u'o'), longText);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT PROGRAM || '|' || CHAR_LENGTH(OPERACJA) FROM T_ERROR")).toString(),
-              QStringLiteral("FK3.0 SQL|100"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT OPIS FROM T_ERROR")).toString(), longText); // the whole description
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT PROGRAM || '|' || CHAR_LENGTH(OPERACJA) FROM T_ERROR")).toString(),
+        QStringLiteral("FK3.0 SQL|100"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT OPIS FROM T_ERROR")).toString(),
+              longText); // the whole description
     EXPECT_FALSE(scalar(QStringLiteral("SELECT KIEDY FROM T_ERROR")).isNull());
 
-    dm().LogInvoiceChange(QStringLiteral("REJZAK"), QStringLiteral("zmiana kwoty"), QDate(2024, 3, 4), 2, 1001,
-                          QStringLiteral("P/12"), QStringLiteral("FV 1/2024"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT OPERATOR || '|' || TABELA || '|' || OPIS || '|' || KOD || '|' || REJ || '|' "
-                                    "|| DATA_FAKTURY || '|' || NUMFAK || '|' || NPRZEL || '|' || ROKMC || '|' || STATUS "
-                                    "FROM LOG_NAKT"))
+    dm().LogInvoiceChange(QStringLiteral("REJZAK"), QStringLiteral("zmiana kwoty"), QDate(2024, 3, 4), 2,
+                          1001, QStringLiteral("P/12"), QStringLiteral("FV 1/2024"));
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT OPERATOR || '|' || TABELA || '|' || OPIS || '|' || KOD || '|' || REJ || '|' "
+                         "|| DATA_FAKTURY || '|' || NUMFAK || '|' || NPRZEL || '|' || ROKMC || '|' || STATUS "
+                         "FROM LOG_NAKT"))
                   .toString(),
               QStringLiteral("JKOWALSKI|REJZAK|zmiana kwoty|1001|2|2024-03-04|FV 1/2024|P/12|2024.03|1"));
 }
@@ -78,7 +83,8 @@ TEST_F(ChangeLog, AFailedLogWriteIsSilent) {
     exec(QStringLiteral("DROP TABLE T_ERROR"));
     dm().LogOperation(QStringLiteral("FK"), QStringLiteral("X"), QStringLiteral("y"));
     dm().LogError(QStringLiteral("X"), QStringLiteral("y"));
-    dm().LogInvoiceChange(QString(30, u't'), QString(), QDate(), 0, 0, QString(), QString()); // too wide for TABELA
+    dm().LogInvoiceChange(QString(30, u't'), QString(), QDate(), 0, 0, QString(),
+                          QString()); // too wide for TABELA
     EXPECT_TRUE(ui().log().empty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LOG_NAKT")).toInt(), 0);
     // The log's own transaction is usable again afterwards.
@@ -89,17 +95,19 @@ TEST_F(ChangeLog, AFailedLogWriteIsSilent) {
 }
 
 TEST_F(ChangeLog, HistoryTriggersLogClearedAndLongValuesAndTheUpdateSucceeds) {
-    exec(QStringLiteral("CREATE TABLE KARTOTEKA (KOD INTEGER NOT NULL PRIMARY KEY, NAZWA VARCHAR(300), "
-                        "MIASTO VARCHAR(40), LIMIT_KR NUMERIC(15,2), DATA_UM DATE, UWAGI BLOB SUB_TYPE TEXT, "
-                        "ZDJECIE BLOB SUB_TYPE BINARY, WYBOR INTEGER, WCZYTANO INTEGER, OLDCENA_1 NUMERIC(15,2), "
-                        "UPRAWNIENI VARCHAR(250), KOLUMNA_O_BARDZO_DLUGIEJ_NAZWIE INTEGER)"));
+    exec(QStringLiteral(
+        "CREATE TABLE KARTOTEKA (KOD INTEGER NOT NULL PRIMARY KEY, NAZWA VARCHAR(300), "
+        "MIASTO VARCHAR(40), LIMIT_KR NUMERIC(15,2), DATA_UM DATE, UWAGI BLOB SUB_TYPE TEXT, "
+        "ZDJECIE BLOB SUB_TYPE BINARY, WYBOR INTEGER, WCZYTANO INTEGER, OLDCENA_1 NUMERIC(15,2), "
+        "UPRAWNIENI VARCHAR(250), KOLUMNA_O_BARDZO_DLUGIEJ_NAZWIE INTEGER)"));
     exec(QStringLiteral("INSERT INTO KARTOTEKA (KOD, NAZWA, MIASTO, LIMIT_KR, DATA_UM, UWAGI) "
                         "VALUES (7, 'Firma', 'Łódź', 100.5, '2024-01-31', 'krótko')"));
     ASSERT_TRUE(dm().CreateChangeLogTriggers(QStringLiteral(" kartoteka "), QStringLiteral("kod")));
     EXPECT_TRUE(ui().log().empty()) << ui().messages().join(u'\n').toStdString();
 
     // A value cleared to null, a value set from null, and an unchanged one.
-    exec(QStringLiteral("UPDATE KARTOTEKA SET MIASTO = NULL, DATA_UM = NULL, LIMIT_KR = 100.5 WHERE KOD = 7"));
+    exec(
+        QStringLiteral("UPDATE KARTOTEKA SET MIASTO = NULL, DATA_UM = NULL, LIMIT_KR = 100.5 WHERE KOD = 7"));
     EXPECT_EQ(logRows(), QStringList({QStringLiteral("KARTOTEKA.KOD=7 DATA_UM:2024-01-31>~/1"),
                                       QStringLiteral("KARTOTEKA.KOD=7 MIASTO:Łódź>~/1")}));
     exec(QStringLiteral("UPDATE KARTOTEKA SET MIASTO = 'Kraków' WHERE KOD = 7"));
@@ -125,7 +133,8 @@ TEST_F(ChangeLog, HistoryTriggersLogClearedAndLongValuesAndTheUpdateSucceeds) {
 }
 
 TEST_F(ChangeLog, TheLedgerTableOfTheYearSkipsRegisterZero) {
-    exec(QStringLiteral("CREATE TABLE FK_2024 (KLUCZ INTEGER NOT NULL PRIMARY KEY, REJ INTEGER, KONTO VARCHAR(20))"));
+    exec(QStringLiteral(
+        "CREATE TABLE FK_2024 (KLUCZ INTEGER NOT NULL PRIMARY KEY, REJ INTEGER, KONTO VARCHAR(20))"));
     exec(QStringLiteral("INSERT INTO FK_2024 VALUES (1, 0, '100')"));
     exec(QStringLiteral("INSERT INTO FK_2024 VALUES (2, 3, '100')"));
     ASSERT_TRUE(dm().CreateChangeLogTriggers(QStringLiteral("FK_2024"), QStringLiteral("KLUCZ")));
@@ -184,7 +193,8 @@ TEST_F(ChangeLog, WithoutAKeyColumnTheAdministratorPicksTheColumnsAndTheKey) {
         });
     };
     auto triggers = [this] {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'SLOWNIK'")).toInt();
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'SLOWNIK'"))
+            .toInt();
     };
 
     // A cancel in either window makes nothing.
@@ -217,9 +227,11 @@ TEST_F(ChangeLog, TriggersNeedPlainNamesAndAChoiceWithoutAKeyColumn) {
     exec(QStringLiteral("CREATE TABLE SLOWNIK (ID INTEGER, OPIS VARCHAR(20))"));
     // No pick windows: nothing to choose with.
     EXPECT_FALSE(dm().CreateChangeLogTriggers(QStringLiteral("SLOWNIK"), QString()));
-    EXPECT_FALSE(dm().CreateChangeLogTriggers(QStringLiteral("SLOWNIK; DROP TABLE LOG_TBL"), QStringLiteral("ID")));
+    EXPECT_FALSE(
+        dm().CreateChangeLogTriggers(QStringLiteral("SLOWNIK; DROP TABLE LOG_TBL"), QStringLiteral("ID")));
     EXPECT_FALSE(dm().CreateChangeLogTriggers(QStringLiteral("NIE_MA_TAKIEJ"), QStringLiteral("ID")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'SLOWNIK'")).toInt(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'SLOWNIK'"))
+                  .toInt(),
               0);
     EXPECT_TRUE(ui().log().empty());
 }

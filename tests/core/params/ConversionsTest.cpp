@@ -1,7 +1,7 @@
 // Rounding, amounts, number masks, text helpers and the code pages of Polish letters.
-#include "core/helpers/CodePages.h"
 #include "core/helpers/Conversions.h"
 #include "base/types/Win1250.h"
+#include "core/helpers/CodePages.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,12 @@ TEST(Rounding, HalvesGoAwayFromZero) {
         int digits;
         double value, expected;
     } cases[] = {
-        {2, 2.675, 2.68},  {2, -2.675, -2.68}, {2, 0.005, 0.01},  {2, -0.005, -0.01}, {2, 0.125, 0.13},
-        {2, -0.125, -0.13}, {0, 0.5, 1},       {0, 2.5, 3},       {2, 1.004, 1.0},    {2, 123.456, 123.46},
-        {4, 1.00005, 1.0001}, {2, 0, 0},
+        {2, 2.675, 2.68}, {2, -2.675, -2.68},   {2, 0.005, 0.01},     {2, -0.005, -0.01},
+        {2, 0.125, 0.13}, {2, -0.125, -0.13},   {0, 0.5, 1},          {0, 2.5, 3},
+        {2, 1.004, 1.0},  {2, 123.456, 123.46}, {4, 1.00005, 1.0001}, {2, 0, 0},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(RoundAmount(c.digits, c.value), c.expected) << c.value;
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(RoundAmount(c.digits, c.value), c.expected) << c.value;
 }
 
 TEST(Rounding, NetAndVatFromGrossAddUpToTheGross) {
@@ -30,7 +31,7 @@ TEST(Rounding, NetAndVatFromGrossAddUpToTheGross) {
         const char* rate;
         std::int64_t gross, net, vat; // cents
     } cases[] = {
-        {"23", 12300, 10000, 2300}, {"23", 10000, 8130, 1870}, {"8", 1, 1, 0},        {"5", 2, 2, 0},
+        {"23", 12300, 10000, 2300},    {"23", 10000, 8130, 1870},  {"8", 1, 1, 0},     {"5", 2, 2, 0},
         {"23", -12300, -10000, -2300}, {"8.5", 10850, 10000, 850}, {"0", 999, 999, 0}, {"23", 61, 50, 11},
     };
     for (const Case& c : cases) {
@@ -97,12 +98,14 @@ TEST(NumberTexts, MasksAndPaddedAmounts) {
         {"0.00", -0.001, "0.00"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatFloat(QString::fromLatin1(c.mask), c.value), QString::fromLatin1(c.text)) << c.mask << " " << c.value;
+        EXPECT_EQ(FormatFloat(QString::fromLatin1(c.mask), c.value), QString::fromLatin1(c.text))
+            << c.mask << " " << c.value;
 
     EXPECT_EQ(FormatAmountPadded(QStringLiteral("0.00"), false, 5), QStringLiteral(" 5.00"));
     EXPECT_EQ(FormatAmountPadded(QStringLiteral("0.00"), false, -5), QStringLiteral("-5.00"));
     EXPECT_EQ(FormatAmountPadded(QStringLiteral("0.00"), true, 0), QStringLiteral("    "));
-    EXPECT_EQ(FormatAmountPadded(QStringLiteral("### ##0.00"), false, -1234.5), QStringLiteral("  -1 234.50"));
+    EXPECT_EQ(FormatAmountPadded(QStringLiteral("### ##0.00"), false, -1234.5),
+              QStringLiteral("  -1 234.50"));
     EXPECT_EQ(FormatCurrencyPadded(12, Money::fromCents(123456)), QStringLiteral("    1 234.56"));
     EXPECT_EQ(FormatFixedPadded(8, 3, -2.5), QStringLiteral("  -2.500"));
 
@@ -111,16 +114,20 @@ TEST(NumberTexts, MasksAndPaddedAmounts) {
 }
 
 TEST(Texts, ReplacingPaddingAndSplitting) {
-    EXPECT_EQ(ReplaceAll(QStringLiteral("aaa"), QStringLiteral("aa"), QStringLiteral("a")), QStringLiteral("aa"));
+    EXPECT_EQ(ReplaceAll(QStringLiteral("aaa"), QStringLiteral("aa"), QStringLiteral("a")),
+              QStringLiteral("aa"));
     EXPECT_EQ(ReplaceAll(QStringLiteral("abc"), QString(), QStringLiteral("x")), QStringLiteral("abc"));
-    EXPECT_EQ(ReplaceFirst(QStringLiteral("b"), QStringLiteral("abcb"), QStringLiteral("X")), QStringLiteral("aXcb"));
+    EXPECT_EQ(ReplaceFirst(QStringLiteral("b"), QStringLiteral("abcb"), QStringLiteral("X")),
+              QStringLiteral("aXcb"));
     EXPECT_EQ(ReplaceFirstPadded(QStringLiteral("{NR}"), QStringLiteral("<{NR}>"), QStringLiteral("7")),
               QStringLiteral("<7   >"));
     EXPECT_EQ(ReplaceChar(QStringLiteral("a-b"), u'-', QString()), QStringLiteral("a-b"));
     EXPECT_EQ(DeleteAllChars(QStringLiteral("aabb"), QStringLiteral("ab")), QStringLiteral("bb"));
     EXPECT_EQ(RemoveCharsOf(QStringLiteral("a-b+c"), QStringLiteral("+-")), QStringLiteral("abc"));
-    EXPECT_EQ(ReplaceExtension(QStringLiteral("raport.wyd.txt"), QStringLiteral("pdf")), QStringLiteral("raport.pdf"));
-    EXPECT_EQ(ReplaceExtension(QStringLiteral("raport"), QStringLiteral("pdf")), QStringLiteral("raport.pdf"));
+    EXPECT_EQ(ReplaceExtension(QStringLiteral("raport.wyd.txt"), QStringLiteral("pdf")),
+              QStringLiteral("raport.pdf"));
+    EXPECT_EQ(ReplaceExtension(QStringLiteral("raport"), QStringLiteral("pdf")),
+              QStringLiteral("raport.pdf"));
     EXPECT_EQ(PadLeft(QStringLiteral("7"), QStringLiteral("0"), 3), QStringLiteral("007"));
     EXPECT_EQ(PadRightCut(QStringLiteral("abcdef"), QStringLiteral(" "), 3), QStringLiteral("abc"));
     EXPECT_EQ(PadCentered(QStringLiteral("ab"), QStringLiteral("*"), 5), QStringLiteral("*ab**"));
@@ -144,7 +151,8 @@ TEST(Texts, ReplacingPaddingAndSplitting) {
 
 TEST(CodePages, EveryPolishLetterRoundTripsThroughEveryPage) {
     QString letters;
-    for (char16_t c : PolishLetters) letters += QChar(c);
+    for (char16_t c : PolishLetters)
+        letters += QChar(c);
     const QByteArray win1250 = encodeWin1250(letters);
     ASSERT_EQ(win1250.size(), PolishLetterCount);
     for (int page = 1; page <= PolishCodePageCount; ++page) {
@@ -162,8 +170,12 @@ TEST(CodePages, OnlyTheLettersOfTheSourcePageChange) {
         EXPECT_EQ(ConvertCodePage(text, 2, bad), text);
     }
     // Byte 0xA5 is "Ą" in Windows-1250 and "ą" in 852; 0xA8 is "Ę" in 852 but no letter in Windows-1250.
-    const QByteArray mixed("\xA5\xA8" "A1,.", 6);
-    EXPECT_EQ(ConvertCodePage(mixed, 2, 3), QByteArray("\xA4\xA8" "A1,.", 6));
+    const QByteArray mixed("\xA5\xA8"
+                           "A1,.",
+                           6);
+    EXPECT_EQ(ConvertCodePage(mixed, 2, 3), QByteArray("\xA4\xA8"
+                                                       "A1,.",
+                                                       6));
     EXPECT_EQ(TextToMazovia(encodeWin1250(QStringLiteral("ŹŻĄ"))), QByteArray("\xA0\xA1\x8F"));
     EXPECT_EQ(TextToCp852(encodeWin1250(QStringLiteral("ŹŻ"))), QByteArray("\x8D\xBD"));
     EXPECT_EQ(StripPolishLetters(QStringLiteral("Łódź, ul. Źródlana")), QStringLiteral("Lodz, ul. Zrodlana"));

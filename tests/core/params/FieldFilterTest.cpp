@@ -24,8 +24,8 @@ TEST(FieldFilter, ConditionsAndTheirBoundValues) {
         const char* condition; // "" for no condition
         fb::Value bound;
     } cases[] = {
-        {"text anywhere", "nazwa", FieldKind::String, QStringLiteral(" abc "), "=", "UPPER(NAZWA) LIKE :FLT_NAZWA",
-         QStringLiteral("%ABC%")},
+        {"text anywhere", "nazwa", FieldKind::String, QStringLiteral(" abc "), "=",
+         "UPPER(NAZWA) LIKE :FLT_NAZWA", QStringLiteral("%ABC%")},
         {"a quote is just a letter", "NAZWA", FieldKind::String, QStringLiteral("O'Brien"), "=",
          "UPPER(NAZWA) LIKE :FLT_NAZWA", QStringLiteral("%O'BRIEN%")},
         {"Polish letters upper-cased", "NAZWA", FieldKind::String, QStringLiteral("zażółć"), "=",
@@ -36,19 +36,22 @@ TEST(FieldFilter, ConditionsAndTheirBoundValues) {
          "UPPER(ASORT) LIKE :FLT_ASORT", QStringLiteral("AB_C%")},
         {"item code with its own percent", "ASORT", FieldKind::String, QStringLiteral("a+b%"), "=",
          "UPPER(ASORT) LIKE :FLT_ASORT", QStringLiteral("A_B%")},
-        {"till code compared", "KOD_KASA", FieldKind::String, QStringLiteral("12"), ">", "KOD_KASA>:FLT_KOD_KASA",
-         QStringLiteral("12")},
+        {"till code compared", "KOD_KASA", FieldKind::String, QStringLiteral("12"), ">",
+         "KOD_KASA>:FLT_KOD_KASA", QStringLiteral("12")},
         {"till code with = is a text match", "KOD_KASA", FieldKind::String, QStringLiteral("12"), "=",
          "UPPER(KOD_KASA) LIKE :FLT_KOD_KASA", QStringLiteral("%12%")},
-        {"till code with an unknown operator", "KOD_KASA", FieldKind::String, QStringLiteral("12"), "LIKE", "", none},
+        {"till code with an unknown operator", "KOD_KASA", FieldKind::String, QStringLiteral("12"), "LIKE",
+         "", none},
         {"integer", "REJ", FieldKind::Integer, QStringLiteral("12"), ">=", "REJ>=:FLT_REJ", fb::Value(12)},
-        {"small integer", "LP", FieldKind::SmallInt, QStringLiteral("-3"), "<>", "LP<>:FLT_LP", fb::Value(-3)},
-        {"integer that does not convert", "REJ", FieldKind::Integer, QStringLiteral("12; DELETE FROM T"), "=", "",
-         none},
+        {"small integer", "LP", FieldKind::SmallInt, QStringLiteral("-3"), "<>", "LP<>:FLT_LP",
+         fb::Value(-3)},
+        {"integer that does not convert", "REJ", FieldKind::Integer, QStringLiteral("12; DELETE FROM T"), "=",
+         "", none},
         {"operator outside the list", "REJ", FieldKind::Integer, QStringLiteral("1"), "=1 OR 1", "", none},
-        {"fixed-point with a comma", "KWOTA", FieldKind::Fixed, QStringLiteral("12,50"), "<", "KWOTA<:FLT_KWOTA",
-         fb::Value(Decimal(1250, 2))},
-        {"fixed-point that does not convert", "KWOTA", FieldKind::Fixed, QStringLiteral("dużo"), "<", "", none},
+        {"fixed-point with a comma", "KWOTA", FieldKind::Fixed, QStringLiteral("12,50"), "<",
+         "KWOTA<:FLT_KWOTA", fb::Value(Decimal(1250, 2))},
+        {"fixed-point that does not convert", "KWOTA", FieldKind::Fixed, QStringLiteral("dużo"), "<", "",
+         none},
         {"date day first", "DATA", FieldKind::Date, QStringLiteral("05.03.2024"), ">=", "DATA>=:FLT_DATA",
          fb::Value(QDate(2024, 3, 5))},
         {"date year first", "DATA", FieldKind::Date, QStringLiteral("2024-03-05"), "<", "DATA<:FLT_DATA",
@@ -60,11 +63,13 @@ TEST(FieldFilter, ConditionsAndTheirBoundValues) {
         {"floating column", "CENA", FieldKind::Float, QStringLiteral("1"), "=", "", none},
         {"memo column", "UWAGI", FieldKind::Blob, QStringLiteral("x"), "=", "", none},
         {"empty value", "NAZWA", FieldKind::String, QStringLiteral("   "), "=", "", none},
-        {"field that is no plain name", "NAZWA) OR (1=1", FieldKind::String, QStringLiteral("x"), "=", "", none},
+        {"field that is no plain name", "NAZWA) OR (1=1", FieldKind::String, QStringLiteral("x"), "=", "",
+         none},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const FieldFilter f = BuildFieldFilter(QString::fromLatin1(c.field), c.kind, c.value, QString::fromLatin1(c.op));
+        const FieldFilter f =
+            BuildFieldFilter(QString::fromLatin1(c.field), c.kind, c.value, QString::fromLatin1(c.op));
         EXPECT_EQ(f.condition, QString::fromLatin1(c.condition));
         if (f.isEmpty()) {
             EXPECT_TRUE(f.params.isEmpty());
@@ -76,18 +81,28 @@ TEST(FieldFilter, ConditionsAndTheirBoundValues) {
 }
 
 TEST(FieldFilter, NothingTypedChangesTheStatementsShape) {
-    const QStringList typed = {QStringLiteral("x' OR '1'='1"), QStringLiteral("--"), QStringLiteral("; DELETE FROM T"),
-                               QStringLiteral("%"),            QStringLiteral("_"),  QStringLiteral(":FLT_NAZWA"),
-                               QStringLiteral("?"),            QStringLiteral("1) OR (1=1"), QStringLiteral("*/ /*")};
+    const QStringList typed = {QStringLiteral("x' OR '1'='1"),
+                               QStringLiteral("--"),
+                               QStringLiteral("; DELETE FROM T"),
+                               QStringLiteral("%"),
+                               QStringLiteral("_"),
+                               QStringLiteral(":FLT_NAZWA"),
+                               QStringLiteral("?"),
+                               QStringLiteral("1) OR (1=1"),
+                               QStringLiteral("*/ /*")};
     for (const QString& v : typed) {
         SCOPED_TRACE(v.toStdString());
-        EXPECT_EQ(BuildFieldFilter(QStringLiteral("NAZWA"), FieldKind::String, v, QStringLiteral("=")).condition,
-                  QStringLiteral("UPPER(NAZWA) LIKE :FLT_NAZWA"));
-        EXPECT_EQ(BuildFieldFilter(QStringLiteral("ASORT"), FieldKind::String, v, QStringLiteral("=")).condition,
-                  QStringLiteral("UPPER(ASORT) LIKE :FLT_ASORT"));
-        const QString number = BuildFieldFilter(QStringLiteral("REJ"), FieldKind::Integer, v, QStringLiteral("=")).condition;
+        EXPECT_EQ(
+            BuildFieldFilter(QStringLiteral("NAZWA"), FieldKind::String, v, QStringLiteral("=")).condition,
+            QStringLiteral("UPPER(NAZWA) LIKE :FLT_NAZWA"));
+        EXPECT_EQ(
+            BuildFieldFilter(QStringLiteral("ASORT"), FieldKind::String, v, QStringLiteral("=")).condition,
+            QStringLiteral("UPPER(ASORT) LIKE :FLT_ASORT"));
+        const QString number =
+            BuildFieldFilter(QStringLiteral("REJ"), FieldKind::Integer, v, QStringLiteral("=")).condition;
         EXPECT_TRUE(number.isEmpty()) << number.toStdString();
-        const QString date = BuildFieldFilter(QStringLiteral("DATA"), FieldKind::Date, v, QStringLiteral(">=")).condition;
+        const QString date =
+            BuildFieldFilter(QStringLiteral("DATA"), FieldKind::Date, v, QStringLiteral(">=")).condition;
         EXPECT_TRUE(date.isEmpty()) << date.toStdString();
     }
 }
@@ -111,13 +126,15 @@ protected:
         q.setSql(QStringLiteral("SELECT ID FROM T WHERE ") + f.condition + QStringLiteral(" ORDER BY ID"));
         f.bind(q);
         QList<qint64> ids;
-        for (q.open(); !q.eof(); q.next()) ids << q.field(0).toInt();
+        for (q.open(); !q.eof(); q.next())
+            ids << q.field(0).toInt();
         q.close();
         tr.commit();
         return ids;
     }
     QList<qint64> matching(const char* field, FieldKind kind, const QString& value, const char* op = "=") {
-        const FieldFilter f = BuildFieldFilter(QString::fromLatin1(field), kind, value, QString::fromLatin1(op));
+        const FieldFilter f =
+            BuildFieldFilter(QString::fromLatin1(field), kind, value, QString::fromLatin1(op));
         EXPECT_FALSE(f.isEmpty());
         return matching(f);
     }
@@ -126,10 +143,12 @@ protected:
 TEST_F(FieldFilterDb, TypedValuesMatchOnlyWhatTheySay) {
     EXPECT_EQ(matching("NAZWA", FieldKind::String, QStringLiteral("O'Brien")), QList<qint64>{1});
     EXPECT_EQ(matching("NAZWA", FieldKind::String, QStringLiteral("--")), QList<qint64>{4});
-    EXPECT_EQ(matching("NAZWA", FieldKind::String, QStringLiteral("o%n")), QList<qint64>({1, 2, 3})); // "%" stays a wildcard
+    EXPECT_EQ(matching("NAZWA", FieldKind::String, QStringLiteral("o%n")),
+              QList<qint64>({1, 2, 3})); // "%" stays a wildcard
     EXPECT_EQ(matching("ASORT", FieldKind::String, QStringLiteral("ab*c")), QList<qint64>({1, 2}));
     EXPECT_EQ(matching("ASORT", FieldKind::String, QStringLiteral("ab")), QList<qint64>({1, 2, 3}));
-    EXPECT_EQ(matching("DATA", FieldKind::Date, QStringLiteral("06.03.2024"), ">="), QList<qint64>({2, 3, 4}));
+    EXPECT_EQ(matching("DATA", FieldKind::Date, QStringLiteral("06.03.2024"), ">="),
+              QList<qint64>({2, 3, 4}));
     EXPECT_EQ(matching("KWOTA", FieldKind::Fixed, QStringLiteral("20,00"), "<"), QList<qint64>({1, 4}));
     EXPECT_EQ(matching("ID", FieldKind::Integer, QStringLiteral("3"), "<>"), QList<qint64>({1, 2, 4}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 4);
@@ -139,13 +158,16 @@ TEST_F(FieldFilterDb, ColumnKindsComeFromTheStatementsDescription) {
     fb::Transaction tr(dm().IBDatabaseZORV());
     tr.start();
     fb::Query q(dm().IBDatabaseZORV(), tr);
-    q.setSql(QStringLiteral("SELECT ID, NAZWA, DATA, KWOTA, CAST(1 AS SMALLINT) AS S, CAST(1 AS DOUBLE PRECISION) AS F, "
-                            "CURRENT_TIMESTAMP AS TS FROM T"));
+    q.setSql(QStringLiteral(
+        "SELECT ID, NAZWA, DATA, KWOTA, CAST(1 AS SMALLINT) AS S, CAST(1 AS DOUBLE PRECISION) AS F, "
+        "CURRENT_TIMESTAMP AS TS FROM T"));
     q.prepare();
-    const FieldKind expected[] = {FieldKind::Integer,  FieldKind::String,  FieldKind::Date,    FieldKind::Fixed,
-                                  FieldKind::SmallInt, FieldKind::Float, FieldKind::DateTime};
+    const FieldKind expected[] = {FieldKind::Integer, FieldKind::String,   FieldKind::Date,
+                                  FieldKind::Fixed,   FieldKind::SmallInt, FieldKind::Float,
+                                  FieldKind::DateTime};
     ASSERT_EQ(q.fieldCount(), 7);
-    for (int i = 0; i < q.fieldCount(); ++i) EXPECT_EQ(FieldKindOf(q.fieldInfo(i)), expected[i]) << i;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        EXPECT_EQ(FieldKindOf(q.fieldInfo(i)), expected[i]) << i;
     q.unprepare();
 }
 
@@ -195,7 +217,8 @@ TEST(FieldFormats, WidthsAndMasksFollowTheColumnName) {
     g().DefaultFieldDisplayWidth = 12;
     EXPECT_EQ(FieldDisplayFor(QStringLiteral("KURS_SREDNI"), FieldKind::Fixed).displayFormat,
               QStringLiteral("0.000000"));
-    EXPECT_EQ(FieldDisplayFor(QStringLiteral("CENA_WAL"), FieldKind::Fixed).displayFormat, QStringLiteral("0.000"));
+    EXPECT_EQ(FieldDisplayFor(QStringLiteral("CENA_WAL"), FieldKind::Fixed).displayFormat,
+              QStringLiteral("0.000"));
     EXPECT_EQ(FieldDisplayFor(QStringLiteral("SALDO"), FieldKind::Fixed).width, 12);
     clearProfileOverrides();
     g() = Globals{};

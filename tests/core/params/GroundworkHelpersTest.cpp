@@ -1,9 +1,9 @@
 // The one number-mask formatter, path mapping of stored Windows paths and
 // profile values with text.
+#include "base/types/NumberMask.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/PathMapping.h"
 #include "core/params/InstallationProfile.h"
-#include "base/types/NumberMask.h"
 #include "platform/data/Field.h"
 
 #include <QDir>
@@ -15,7 +15,9 @@ using namespace core;
 
 namespace {
 
-Decimal dec(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+Decimal dec(const char* text) {
+    return *Decimal::parse(QString::fromLatin1(text));
+}
 
 // The masks the grids and the text printouts share. Where the two old
 // formatters agreed, the texts are theirs.
@@ -53,16 +55,20 @@ TEST(NumberMasks, OneFormatterForGridsAndPrintouts) {
     for (const Case& c : cases) {
         const Decimal v = dec(c.value);
         const QString mask = QString::fromUtf8(c.mask);
-        EXPECT_EQ(FormatNumberMask(v, mask), QString::fromUtf8(c.text)) << c.value << " with '" << c.mask << "'";
+        EXPECT_EQ(FormatNumberMask(v, mask), QString::fromUtf8(c.text))
+            << c.value << " with '" << c.mask << "'";
         // The grid formatter and the printout formatter are the same one.
-        EXPECT_EQ(data::formatNumber(v, mask), QString::fromUtf8(c.text)) << c.value << " with '" << c.mask << "'";
+        EXPECT_EQ(data::formatNumber(v, mask), QString::fromUtf8(c.text))
+            << c.value << " with '" << c.mask << "'";
         EXPECT_EQ(FormatFloat(mask, v.toString().toDouble()), QString::fromUtf8(c.text))
             << c.value << " with '" << c.mask << "'";
     }
-    EXPECT_EQ(FormatNumberMask(dec("1234.5"), QStringLiteral("# ##0.00"), {u',', u'.'}), QStringLiteral("1.234,50"));
+    EXPECT_EQ(FormatNumberMask(dec("1234.5"), QStringLiteral("# ##0.00"), {u',', u'.'}),
+              QStringLiteral("1.234,50"));
     // "," groups with the mask's own character in grids and reports, with the
     // process's thousands separator in text printouts.
-    EXPECT_EQ(data::formatNumber(dec("1234567.5"), QStringLiteral("#,##0.00")), QStringLiteral("1,234,567.50"));
+    EXPECT_EQ(data::formatNumber(dec("1234567.5"), QStringLiteral("#,##0.00")),
+              QStringLiteral("1,234,567.50"));
     EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234567.5), QStringLiteral("1 234 567.50"));
 }
 
@@ -92,8 +98,8 @@ TEST(PathMapping, StoredWindowsPathsBecomeLocalFolders) {
         {"noty\\kasafk01.dbf", "work/NOTY/KASAFK01.DBF"},
         {"NOTY\\KASAFK01.dbf", "work/NOTY/KASAFK01.DBF"},
         {"D:\\DANE\\NOTY\\kasafk01.DBF", "work/NOTY/KASAFK01.DBF"}, // an empty folder is the working folder
-        {"E:\\FA_PDF\\", "work/FA_PDF/"},                          // no mapping: under the working folder
-        {"NOTY\\NOWY.DBF", "work/NOTY/NOWY.DBF"},                  // a file still to be written keeps its name
+        {"E:\\FA_PDF\\", "work/FA_PDF/"},                           // no mapping: under the working folder
+        {"NOTY\\NOWY.DBF", "work/NOTY/NOWY.DBF"}, // a file still to be written keeps its name
         {"..\\x", nullptr},
         {"C:\\BANK\\..\\..\\etc\\passwd", nullptr},
         {"NOTY\\..\\..\\x", nullptr},
@@ -108,7 +114,8 @@ TEST(PathMapping, StoredWindowsPathsBecomeLocalFolders) {
         EXPECT_EQ(*mapped, root + QString::fromLatin1(c.expected)) << c.stored;
     }
 
-    EXPECT_EQ(PathWithPart(work, QStringLiteral("ANNA")), std::optional<QString>(work + QStringLiteral("ANNA")));
+    EXPECT_EQ(PathWithPart(work, QStringLiteral("ANNA")),
+              std::optional<QString>(work + QStringLiteral("ANNA")));
     for (const char* login : {"a/b", "a\\b", "..", ".", "", "C:x"})
         EXPECT_FALSE(PathWithPart(work, QString::fromLatin1(login)).has_value()) << login;
 }

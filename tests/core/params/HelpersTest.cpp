@@ -1,9 +1,9 @@
 // Small window and system helpers: the Enter-key edit, idle time, number
 // prompts, starting programs, colour codes and file clean-up.
-#include "core/globals/Globals.h"
-#include "core/windows/MaskEnterEdit.h"
-#include "core/helpers/SmallHelpers.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/SmallHelpers.h"
+#include "core/windows/MaskEnterEdit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +19,8 @@ namespace {
 void pressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent press(QEvent::KeyPress, key, mods);
     QApplication::sendEvent(w, &press);
-    for (int i = 0; i < 5; ++i) QApplication::processEvents(); // the focus moves after the key
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents(); // the focus moves after the key
 }
 
 TEST(MaskEnterEdit, EnterAndArrowsMoveTheFocusOnlyWhenAsked) {
@@ -129,9 +130,10 @@ TEST(Files, MissingFilesAndCleanUp) {
 
 TEST(SystemHelpers, ProgramsStartWithoutAShell) {
     EXPECT_EQ(SplitCommandLine(QStringLiteral("pokaz \"C:/Moje dane/a b.pdf\" x;rm -rf /")),
-              QStringList({QStringLiteral("pokaz"), QStringLiteral("C:/Moje dane/a b.pdf"), QStringLiteral("x;rm"),
-                           QStringLiteral("-rf"), QStringLiteral("/")}));
-    EXPECT_FALSE(RunProgram(QStringLiteral("true"), QStringLiteral("SW_HIDE"))); // an unknown mode does nothing
+              QStringList({QStringLiteral("pokaz"), QStringLiteral("C:/Moje dane/a b.pdf"),
+                           QStringLiteral("x;rm"), QStringLiteral("-rf"), QStringLiteral("/")}));
+    EXPECT_FALSE(
+        RunProgram(QStringLiteral("true"), QStringLiteral("SW_HIDE"))); // an unknown mode does nothing
     EXPECT_FALSE(RunProgram(QString(), QStringLiteral("SW_SHOW")));
     EXPECT_FALSE(LocalIpAddress().isEmpty());
 

@@ -1,8 +1,8 @@
 // The installation profile: its file, the options that follow other options,
 // the values, and every option answering without a database.
+#include "core/params/InstallationProfile.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "tests/support/TestDb.h"
 
@@ -93,18 +93,40 @@ std::vector<Option> everyOption() {
 
 // What an installation without a profile number answers.
 const std::map<std::string, QVariant>& defaultAnswers() {
-    static const std::map<std::string, QVariant> a = {
-        {"UsesExtraCostTypes", false}, {"UsesPromotionFundDeductions", true}, {"UsesMultiPlantMode", true},
-        {"UsesRouteDistribution", true}, {"UsesDeliveryPlaces", true}, {"UsesCollectionBlockFlag", true},
-        {"UsesProductionOrders", true}, {"UsesPlantIds", false}, {"IsMultiDatabaseGroup", false},
-        {"MobileSalesMode", 0}, {"StatementBatchMode", 0}, {"DataCollectorMode", 2}, {"WarehouseCodeWidth", 3},
-        {"GoodsGroupCodeWidth", 3}, {"AccountNameWidth", 50}, {"ProductGroup2Width", 3}, {"ProductGroup3Width", 3},
-        {"CurrencyPriceDecimals", 2}, {"ExchangeRateDisplayFormat", QStringLiteral("0.0000")},
-        {"DescriptionWidth", 100}, {"LoadedFlagCount", 0}, {"EarTagNumberWidth", 14}, {"StreetFieldWidth", 40},
-        {"AdminRoleName", QStringLiteral("ADMINISTRATOR")}, {"UseGraphicPrintouts", true},
-        {"UsesVatRate65", false}, {"FinancialStatementsEnabled", true}, {"UsesTwoFundDeductions", false},
-        {"IsImmediateFifo", false}, {"GetVeterinaryNumber", QString()}, {"AboutTextParameter", QString()},
-        {"PairsInvoicesWithAdvances", false}, {"UsesSalesAgents", false}, {"UsesPoultryAssortment", false}};
+    static const std::map<std::string, QVariant> a = {{"UsesExtraCostTypes", false},
+                                                      {"UsesPromotionFundDeductions", true},
+                                                      {"UsesMultiPlantMode", true},
+                                                      {"UsesRouteDistribution", true},
+                                                      {"UsesDeliveryPlaces", true},
+                                                      {"UsesCollectionBlockFlag", true},
+                                                      {"UsesProductionOrders", true},
+                                                      {"UsesPlantIds", false},
+                                                      {"IsMultiDatabaseGroup", false},
+                                                      {"MobileSalesMode", 0},
+                                                      {"StatementBatchMode", 0},
+                                                      {"DataCollectorMode", 2},
+                                                      {"WarehouseCodeWidth", 3},
+                                                      {"GoodsGroupCodeWidth", 3},
+                                                      {"AccountNameWidth", 50},
+                                                      {"ProductGroup2Width", 3},
+                                                      {"ProductGroup3Width", 3},
+                                                      {"CurrencyPriceDecimals", 2},
+                                                      {"ExchangeRateDisplayFormat", QStringLiteral("0.0000")},
+                                                      {"DescriptionWidth", 100},
+                                                      {"LoadedFlagCount", 0},
+                                                      {"EarTagNumberWidth", 14},
+                                                      {"StreetFieldWidth", 40},
+                                                      {"AdminRoleName", QStringLiteral("ADMINISTRATOR")},
+                                                      {"UseGraphicPrintouts", true},
+                                                      {"UsesVatRate65", false},
+                                                      {"FinancialStatementsEnabled", true},
+                                                      {"UsesTwoFundDeductions", false},
+                                                      {"IsImmediateFifo", false},
+                                                      {"GetVeterinaryNumber", QString()},
+                                                      {"AboutTextParameter", QString()},
+                                                      {"PairsInvoicesWithAdvances", false},
+                                                      {"UsesSalesAgents", false},
+                                                      {"UsesPoultryAssortment", false}};
     return a;
 }
 
@@ -154,7 +176,9 @@ TEST(InstallationProfileOptions, FollowTheOptionsTheyDependOn) {
         {"mobile sales mode 2 stays under the multi-database group",
          {{"MobileSalesMode", 2}, {"IsMultiDatabaseGroup", 1}},
          {{[] { return QVariant(MobileSalesMode()); }, 2}}},
-        {"mobile sales mode 1 alone", {{"MobileSalesMode", 1}}, {{[] { return QVariant(MobileSalesMode()); }, 1}}},
+        {"mobile sales mode 1 alone",
+         {{"MobileSalesMode", 1}},
+         {{[] { return QVariant(MobileSalesMode()); }, 1}}},
         {"sales agents of the one installation are off under the group",
          {{"UsesSalesAgents", 2}, {"IsMultiDatabaseGroup", 1}},
          {{[] { return QVariant(UsesSalesAgents()); }, false}}},
@@ -168,7 +192,8 @@ TEST(InstallationProfileOptions, FollowTheOptionsTheyDependOn) {
           {[] { return QVariant(ProductGroup4Width()); }, 8}}},
         {"product groups follow the goods group width",
          {{"GoodsGroupCodeWidth", 4}},
-         {{[] { return QVariant(ProductGroup2Width()); }, 4}, {[] { return QVariant(ProductGroup4Width()); }, 4}}},
+         {{[] { return QVariant(ProductGroup2Width()); }, 4},
+          {[] { return QVariant(ProductGroup4Width()); }, 4}}},
         {"constant options are not switched",
          {{"HasMarkupThresholds", 0}, {"UsesFactoring", 1}},
          {{[] { return QVariant(HasMarkupThresholds()); }, true},
@@ -177,8 +202,10 @@ TEST(InstallationProfileOptions, FollowTheOptionsTheyDependOn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearProfileOverrides();
-        for (const auto& [name, value] : c.switches) setProfileValue(QString::fromLatin1(name), value);
-        for (const auto& [answer, expected] : c.answers) EXPECT_EQ(answer(), expected);
+        for (const auto& [name, value] : c.switches)
+            setProfileValue(QString::fromLatin1(name), value);
+        for (const auto& [answer, expected] : c.answers)
+            EXPECT_EQ(answer(), expected);
     }
     static_assert(UseGraphicPrintouts() && !AlwaysFalseD());
 }
@@ -244,8 +271,8 @@ TEST_F(InstallationProfileDb, SettingsAreReadAtEveryCall) {
     EXPECT_TRUE(UsesTwoFundDeductions());
     p.WriteGlobalValue(QStringLiteral("FifoNatychmiast"), QStringLiteral("Magazyn"), true, KindBoolean);
     EXPECT_TRUE(IsImmediateFifo());
-    p.WriteGlobalValue(QStringLiteral("NR_WETERYNARYJNY"), QStringLiteral("Dane o firmie"), QStringLiteral("14610301"),
-                       KindString);
+    p.WriteGlobalValue(QStringLiteral("NR_WETERYNARYJNY"), QStringLiteral("Dane o firmie"),
+                       QStringLiteral("14610301"), KindString);
     EXPECT_EQ(GetVeterinaryNumber(), QStringLiteral("14610301"));
     p.WriteValue(QStringLiteral("ParowacFakturyZZal"), true, KindBoolean, ScopeGlobal);
     EXPECT_TRUE(PairsInvoicesWithAdvances());
@@ -278,9 +305,11 @@ TEST_F(InstallationProfileDb, AccountPrefixesAndFundTextsComeFromTheStoreOrTheir
               QStringList({QStringLiteral("Fundusz Promocji Mięsa Wieprzowego"),
                            QStringLiteral("Fundusz Promocji Mięsa Wołowego "),
                            QStringLiteral("Fundusz Promocji Warzyw i Owoców")}));
-    EXPECT_EQ(gl.InputParams.DeductionTitle.at(1), QStringLiteral("Potrącenie płatności z tytułu zobowiązań na FPW"));
-    EXPECT_EQ(gl.InputParams.DeductionSymbol,
-              QStringList({QStringLiteral("POTR.FPMW"), QStringLiteral("POTR.FPW"), QStringLiteral("POTR.FPWIO")}));
+    EXPECT_EQ(gl.InputParams.DeductionTitle.at(1),
+              QStringLiteral("Potrącenie płatności z tytułu zobowiązań na FPW"));
+    EXPECT_EQ(
+        gl.InputParams.DeductionSymbol,
+        QStringList({QStringLiteral("POTR.FPMW"), QStringLiteral("POTR.FPW"), QStringLiteral("POTR.FPWIO")}));
 }
 
 TEST(InstallationProfileOptions, AdministratorPowersComeFromTheFlagNotTheName) {

@@ -17,9 +17,11 @@ class ParamStoreDb : public testsupport::DbTest {
 protected:
     // The stored row of a name: its location, section and value column.
     QString storedRow(const QString& location, const QString& name, const char* column) {
-        return scalar(QStringLiteral("SELECT LOKALIZACJA || '|' || SEKCJA || '|' || COALESCE(CAST(%1 AS VARCHAR(100)), '') "
-                                     "FROM PARAMETRY WHERE LOKALIZACJA = '%2' AND NAZWA = '%3'")
-                          .arg(QString::fromLatin1(column), location, name))
+        return scalar(
+                   QStringLiteral(
+                       "SELECT LOKALIZACJA || '|' || SEKCJA || '|' || COALESCE(CAST(%1 AS VARCHAR(100)), '') "
+                       "FROM PARAMETRY WHERE LOKALIZACJA = '%2' AND NAZWA = '%3'")
+                       .arg(QString::fromLatin1(column), location, name))
             .toString();
     }
     QVariant read(const QString& name, const QVariant& def, int kind, int scope) {
@@ -43,15 +45,16 @@ TEST_F(ParamStoreDb, EachScopeAndKindIsStoredWhereItBelongsAndReadBack) {
         QString location;   // empty: the ini file
         QString storedName; // as the database row holds it
         const char* column;
-        QString stored;     // LOKALIZACJA|SEKCJA|value
+        QString stored; // LOKALIZACJA|SEKCJA|value
     } cases[] = {
         {"station text, read back trimmed", QStringLiteral("Katalog"), ScopeStation, KindString,
-         QStringLiteral("  c:/dane  "), QStringLiteral("c:/dane"), QStringLiteral("KOMP_1"), QStringLiteral("KATALOG"),
-         "PSTRING", QStringLiteral("KOMP_1|FK|  c:/dane  ")},
-        {"global integer", QStringLiteral("DlKodu"), ScopeGlobal, KindInteger, 42, qint64(42), QStringLiteral("GLOBAL"),
-         QStringLiteral("DLKODU"), "PINTEGER", QStringLiteral("GLOBAL|FK|42")},
-        {"user date", QStringLiteral("OstatniaData"), ScopeUser, KindDate, QDate(2024, 3, 5), QDate(2024, 3, 5),
-         QStringLiteral("USER_7"), QStringLiteral("OSTATNIADATA"), "PDATA", QStringLiteral("USER_7|FK|2024-03-05")},
+         QStringLiteral("  c:/dane  "), QStringLiteral("c:/dane"), QStringLiteral("KOMP_1"),
+         QStringLiteral("KATALOG"), "PSTRING", QStringLiteral("KOMP_1|FK|  c:/dane  ")},
+        {"global integer", QStringLiteral("DlKodu"), ScopeGlobal, KindInteger, 42, qint64(42),
+         QStringLiteral("GLOBAL"), QStringLiteral("DLKODU"), "PINTEGER", QStringLiteral("GLOBAL|FK|42")},
+        {"user date", QStringLiteral("OstatniaData"), ScopeUser, KindDate, QDate(2024, 3, 5),
+         QDate(2024, 3, 5), QStringLiteral("USER_7"), QStringLiteral("OSTATNIADATA"), "PDATA",
+         QStringLiteral("USER_7|FK|2024-03-05")},
         {"global boolean as 1", QStringLiteral("Przelacznik"), ScopeGlobal, KindBoolean, true, true,
          QStringLiteral("GLOBAL"), QStringLiteral("PRZELACZNIK"), "PINTEGER", QStringLiteral("GLOBAL|FK|1")},
         {"user float", QStringLiteral("Procent"), ScopeUser, KindFloat, 12.5, 12.5, QStringLiteral("USER_7"),
@@ -59,17 +62,35 @@ TEST_F(ParamStoreDb, EachScopeAndKindIsStoredWhereItBelongsAndReadBack) {
         {"25 characters whole in the station scope", name25, ScopeStation, KindString, QStringLiteral("a"),
          QStringLiteral("a"), QStringLiteral("KOMP_1"), name25, "PSTRING", QStringLiteral("KOMP_1|FK|a")},
         {"longer name cut to 25 in the global scope", name28, ScopeGlobal, KindString, QStringLiteral("g"),
-         QStringLiteral("g"), QStringLiteral("GLOBAL"), name28.left(25), "PSTRING", QStringLiteral("GLOBAL|FK|g")},
+         QStringLiteral("g"), QStringLiteral("GLOBAL"), name28.left(25), "PSTRING",
+         QStringLiteral("GLOBAL|FK|g")},
         {"longer name cut to 20 in the station scope", name28, ScopeStation, KindString, QStringLiteral("s"),
-         QStringLiteral("s"), QStringLiteral("KOMP_1"), name28.left(20), "PSTRING", QStringLiteral("KOMP_1|FK|s")},
+         QStringLiteral("s"), QStringLiteral("KOMP_1"), name28.left(20), "PSTRING",
+         QStringLiteral("KOMP_1|FK|s")},
         {"longer name cut to 25 in the user scope", name28, ScopeUser, KindInteger, 3, qint64(3),
          QStringLiteral("USER_7"), name28.left(25), "PINTEGER", QStringLiteral("USER_7|FK|3")},
-        {"ini text", QStringLiteral("SerwerBazy"), ScopeIni, KindString, QStringLiteral("10.0.0.5"),
-         QStringLiteral("10.0.0.5"), {}, {}, nullptr, {}},
+        {"ini text",
+         QStringLiteral("SerwerBazy"),
+         ScopeIni,
+         KindString,
+         QStringLiteral("10.0.0.5"),
+         QStringLiteral("10.0.0.5"),
+         {},
+         {},
+         nullptr,
+         {}},
         {"ini integer", QStringLiteral("Liczba"), ScopeIni, KindInteger, 17, qint64(17), {}, {}, nullptr, {}},
         {"ini boolean", QStringLiteral("Flaga"), ScopeIni, KindBoolean, true, true, {}, {}, nullptr, {}},
-        {"ini date", QStringLiteral("Kiedy"), ScopeIni, KindDate, QDate(2023, 12, 31), QDate(2023, 12, 31), {}, {},
-         nullptr, {}},
+        {"ini date",
+         QStringLiteral("Kiedy"),
+         ScopeIni,
+         KindDate,
+         QDate(2023, 12, 31),
+         QDate(2023, 12, 31),
+         {},
+         {},
+         nullptr,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,7 +118,8 @@ TEST_F(ParamStoreDb, BooleansAreTrueOnlyForOneAndMissingValuesGiveTheDefault) {
     // Defaults come back exactly, of any variant type, converted to the kind.
     EXPECT_EQ(read(QStringLiteral("NieMa"), QStringLiteral("  x  "), KindString, ScopeGlobal),
               QVariant(QStringLiteral("  x  ")));
-    EXPECT_EQ(read(QStringLiteral("NieMa"), QStringLiteral("12"), KindInteger, ScopeUser), QVariant(qint64(12)));
+    EXPECT_EQ(read(QStringLiteral("NieMa"), QStringLiteral("12"), KindInteger, ScopeUser),
+              QVariant(qint64(12)));
     EXPECT_EQ(read(QStringLiteral("NieMa"), QStringLiteral("05.03.2024"), KindDate, ScopeStation),
               QVariant(QDate(2024, 3, 5)));
     // Kinds and scopes the store does not know leave the result as it was passed.
@@ -116,13 +138,14 @@ TEST_F(ParamStoreDb, SectionsAreStoredAsEachOperationSays) {
                        KindString);
     p.WriteSectionValue(QStringLiteral("Ustawienia"), QStringLiteral("UstawienieOkna_Szerokosc"), 4,
                         KindInteger, ScopeStation);
-    p.WriteLocationValue(QStringLiteral("JKOWALSKI"), QStringLiteral("KolorTla"), QStringLiteral("Ustawienia"), 9,
-                         KindInteger);
+    p.WriteLocationValue(QStringLiteral("JKOWALSKI"), QStringLiteral("KolorTla"),
+                         QStringLiteral("Ustawienia"), 9, KindInteger);
     EXPECT_EQ(scalar(QStringLiteral("SELECT SEKCJA FROM PARAMETRY WHERE NAZWA = 'NAZWAFIRMY'")).toString(),
               QStringLiteral("Dane o firmie"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT SEKCJA FROM PARAMETRY WHERE NAZWA = 'MIASTOFIRMY'")).toString(),
               QStringLiteral("DANE O FIRMIE"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LOKALIZACJA || SEKCJA FROM PARAMETRY WHERE NAZWA = 'KOLORTLA'")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LOKALIZACJA || SEKCJA FROM PARAMETRY WHERE NAZWA = 'KOLORTLA'"))
+                  .toString(),
               QStringLiteral("JKOWALSKIUSTAWIENIA"));
     EXPECT_EQ(p.CompanyName(), QStringLiteral("Firma Sp. z o.o."));
     EXPECT_EQ(p.CompanyCity(), QStringLiteral("Łódź")); // found whatever the section's case
@@ -142,12 +165,14 @@ TEST_F(ParamStoreDb, AValueFromAnotherWorkstationIsSeenAfterTheCacheIsRefreshed)
     EXPECT_EQ(p.ReadString(name, QStringLiteral("brak"), ScopeGlobal), QStringLiteral("brak"));
 
     other.WriteParamString(QStringLiteral("GLOBAL"), QStringLiteral("FK"), name, QStringLiteral("z drugiej"));
-    EXPECT_EQ(p.ReadString(name, QStringLiteral("brak"), ScopeGlobal), QStringLiteral("brak")); // still cached
+    EXPECT_EQ(p.ReadString(name, QStringLiteral("brak"), ScopeGlobal),
+              QStringLiteral("brak")); // still cached
     dm().OpenParameterCache();
     EXPECT_EQ(p.ReadString(name, QStringLiteral("brak"), ScopeGlobal), QStringLiteral("z drugiej"));
 
     // A write of this workstation reloads the cache, showing the other's changes too...
-    other.WriteParamString(QStringLiteral("GLOBAL"), QStringLiteral("FK"), name, QStringLiteral("druga zmiana"));
+    other.WriteParamString(QStringLiteral("GLOBAL"), QStringLiteral("FK"), name,
+                           QStringLiteral("druga zmiana"));
     p.WriteValue(QStringLiteral("Cokolwiek"), 1, KindInteger, ScopeStation);
     EXPECT_EQ(p.ReadString(name, QString(), ScopeGlobal), QStringLiteral("druga zmiana"));
     // ...but not while the parameters window holds the reloads back.
@@ -160,7 +185,8 @@ TEST_F(ParamStoreDb, AValueFromAnotherWorkstationIsSeenAfterTheCacheIsRefreshed)
 TEST_F(ParamStoreDb, AClosedConnectionLeavesTheResultAsPassed) {
     dm().Disconnect();
     QVariant r = QStringLiteral("jak było");
-    ParamStore().ReadValue(QStringLiteral("Cokolwiek"), QStringLiteral("domyślna"), KindString, ScopeGlobal, r);
+    ParamStore().ReadValue(QStringLiteral("Cokolwiek"), QStringLiteral("domyślna"), KindString, ScopeGlobal,
+                           r);
     EXPECT_EQ(r, QVariant(QStringLiteral("jak było")));
 }
 
@@ -172,10 +198,12 @@ TEST(ParamStoreFolders, ProgramAndTemporaryFoldersUnderTheWorkingFolder) {
     QVariant r = 5;
     p.ReadValue(QStringLiteral("X"), 1, KindInteger, ScopeGlobal, r);
     EXPECT_EQ(r, QVariant(5));
-    EXPECT_EQ(p.ReadIniString(QStringLiteral("SerwerBazy"), QStringLiteral("127.0.0.1")), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(p.ReadIniString(QStringLiteral("SerwerBazy"), QStringLiteral("127.0.0.1")),
+              QStringLiteral("127.0.0.1"));
 
     EXPECT_EQ(p.ProgramDir(), wf.path());
-    EXPECT_EQ(IniFile(wf.path() + QStringLiteral("firma.ini")).value(QStringLiteral("Dane"), QStringLiteral("KatalogGlowny"), {}),
+    EXPECT_EQ(IniFile(wf.path() + QStringLiteral("firma.ini"))
+                  .value(QStringLiteral("Dane"), QStringLiteral("KatalogGlowny"), {}),
               wf.path()); // written back
     EXPECT_EQ(p.TempDir(), wf.path() + QStringLiteral("tempZORV/"));
     EXPECT_EQ(WithTrailingSeparator(QStringLiteral("D")), QStringLiteral("D:/"));
@@ -208,8 +236,9 @@ TEST(ParamStoreIni, AnUnreadableIniFileGivesTheDefaultsAndAFailedWriteIsReported
     ResetParamStore(blocked);
     EXPECT_EQ(ParamStore().ReadIniString(QStringLiteral("BazaSQL"), QStringLiteral("ZORV.GDB")),
               QStringLiteral("ZORV.GDB"));
-    EXPECT_THROW(ParamStore().WriteValue(QStringLiteral("BazaSQL"), QStringLiteral("X.GDB"), KindString, ScopeIni),
-                 std::runtime_error);
+    EXPECT_THROW(
+        ParamStore().WriteValue(QStringLiteral("BazaSQL"), QStringLiteral("X.GDB"), KindString, ScopeIni),
+        std::runtime_error);
 }
 
 } // namespace

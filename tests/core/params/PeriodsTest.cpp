@@ -1,10 +1,10 @@
 // Periods and dates: month 13, fiscal years from LATA, closed months, the
 // year of the per-year tables, date parsing and formatting.
+#include "core/helpers/Periods.h"
 #include "base/types/DateText.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "tests/core/params/ParamsFixture.h"
@@ -96,7 +96,8 @@ TEST(Periods, ParsingAtFixedPositions) {
     EXPECT_EQ(ParseDateText(QStringLiteral("2024-03-05")).date(), QDate(2024, 3, 5));
     EXPECT_EQ(ParseDateText(QStringLiteral("05.03.2024")).date(), QDate(2024, 3, 5));
     EXPECT_EQ(ParseDateText(QStringLiteral("20240305")).date(), QDate(2024, 3, 5));
-    EXPECT_EQ(ParseDateText(QStringLiteral("05.03.2024 13:45:10")), QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10)));
+    EXPECT_EQ(ParseDateText(QStringLiteral("05.03.2024 13:45:10")),
+              QDateTime(QDate(2024, 3, 5), QTime(13, 45, 10)));
     for (const char* none : {"0", "", "   ", "  05.03.2024", "5/3/24"})
         EXPECT_EQ(ParseDateText(QString::fromLatin1(none)).date(), ZeroDate()) << none;
     EXPECT_EQ(ParseDmyShortYearDate(QStringLiteral("05.03.24")), QDate(2024, 3, 5));

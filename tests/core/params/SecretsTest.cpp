@@ -1,7 +1,7 @@
 // Sealing of the secrets replayed to other servers: the key follows the
 // shared setting, and rows sealed before the setting existed still open.
-#include "core/params/Param.h"
 #include "core/users/Secrets.h"
+#include "core/params/Param.h"
 #include "tests/support/TestDb.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,9 @@ namespace {
 const QString kSealedWithTheProgramsPhrase =
     QStringLiteral("S1:EUknDkhjbOdtr26zgzh2qeylysarZkKtaYRJQfecqe//xV27bEjsS3Al1E7qBQmRnL01m47qZA==");
 
-void setPhrase(const QString& phrase) { ParamStore().Ini().setValue(kSecretKeySection, kSecretKeyName, phrase); }
+void setPhrase(const QString& phrase) {
+    ParamStore().Ini().setValue(kSecretKeySection, kSecretKeyName, phrase);
+}
 
 TEST(Secrets, TheDefaultKeyStillOpensRowsSealedBefore) {
     testsupport::WorkingFolder folder;
@@ -52,8 +54,8 @@ TEST(Secrets, EmptyAndDamagedTextsOpenAsNoSecret) {
     EXPECT_EQ(SealSecret(QString()), QString());
     QString damaged = kSealedWithTheProgramsPhrase;
     damaged[10] = damaged[10] == u'A' ? u'B' : u'A';
-    for (const QString& text : {QString(), QStringLiteral("haslo"), QStringLiteral("S1:"), QStringLiteral("S1:AAAA"),
-                                damaged})
+    for (const QString& text :
+         {QString(), QStringLiteral("haslo"), QStringLiteral("S1:"), QStringLiteral("S1:AAAA"), damaged})
         EXPECT_EQ(OpenSecret(text), QString()) << text.toStdString();
 }
 

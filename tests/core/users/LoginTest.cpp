@@ -29,7 +29,7 @@ TEST_F(Login, AnOperatorWorksUnderTheRoleHisRowNames) {
         const char* login;
         int usrAdmin;
         int fk;
-        const char* role;    // as stored in MYUSERS
+        const char* role; // as stored in MYUSERS
         bool loggedIn;
         bool programEnds;
         const char* session; // CURRENT_USER/CURRENT_ROLE after the attempt
@@ -148,10 +148,12 @@ protected:
     void SetUp() override {
         LoginDb::SetUp();
         core::setProfileOption(QStringLiteral("UsesLoginAudit"), true);
-        log_.create(folder() + QStringLiteral("LBAZA.GDB"), fb::CreateParams{QStringLiteral("SYSDBA"), QString()});
-        for (const char* sql : {"CREATE TABLE LOGINY (LOG_WIN VARCHAR(128), LOGIN VARCHAR(20), DATA_WPISU TIMESTAMP, "
-                                "KOMENTARZ VARCHAR(60), NAZWA_KOMP VARCHAR(15), PROGRAM VARCHAR(5))",
-                                "GRANT ALL ON LOGINY TO LBAZA", "GRANT CREATE TABLE TO LBAZA"})
+        log_.create(folder() + QStringLiteral("LBAZA.GDB"),
+                    fb::CreateParams{QStringLiteral("SYSDBA"), QString()});
+        for (const char* sql :
+             {"CREATE TABLE LOGINY (LOG_WIN VARCHAR(128), LOGIN VARCHAR(20), DATA_WPISU TIMESTAMP, "
+              "KOMENTARZ VARCHAR(60), NAZWA_KOMP VARCHAR(15), PROGRAM VARCHAR(5))",
+              "GRANT ALL ON LOGINY TO LBAZA", "GRANT CREATE TABLE TO LBAZA"})
             run(sql);
         janId_ = addOperator(QStringLiteral("JAN"), 0, 1);
     }
@@ -176,8 +178,9 @@ TEST_F(LoginAudit, ALogWithoutTheBlockTableStopsNobody) {
     EXPECT_EQ(ui().messages(), QStringList());
     EXPECT_EQ(rows(log_, QStringLiteral("SELECT LOGIN, KOMENTARZ, PROGRAM FROM LOGINY")),
               QStringList{QStringLiteral("JAN|Logowanie prawidłowe|FK")});
-    EXPECT_EQ(rows(log_, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'BLOKADA'")),
-              QStringList{"1"});
+    EXPECT_EQ(
+        rows(log_, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'BLOKADA'")),
+        QStringList{"1"});
 }
 
 TEST_F(LoginAudit, ABlockedAccountIsRefusedAfterItsCorrectPassword) {
@@ -208,7 +211,8 @@ TEST_F(Login, TheBuildStampIsLoggedOnlyWhenTheDatabaseHasAnother) {
     for (const auto& c : cases) {
         adminExec(QStringLiteral("DELETE FROM COROBIL"));
         adminExec(QStringLiteral("DELETE FROM WERSJA"));
-        adminExec(QStringLiteral("INSERT INTO WERSJA (LP, WERSJABAZY, DATA, DATAEXE) VALUES (1, 'x', '2022-11-02', '") +
+        adminExec(QStringLiteral(
+                      "INSERT INTO WERSJA (LP, WERSJABAZY, DATA, DATAEXE) VALUES (1, 'x', '2022-11-02', '") +
                   QString::fromLatin1(c.stored) + QStringLiteral("')"));
         ASSERT_TRUE(loginAs(QStringLiteral("JAN")));
         dm().Disconnect();
@@ -216,7 +220,8 @@ TEST_F(Login, TheBuildStampIsLoggedOnlyWhenTheDatabaseHasAnother) {
         ASSERT_EQ(log.size(), c.entries) << c.stored;
         if (c.entries) {
             EXPECT_EQ(log[0], QStringLiteral("WERSJA|Logowanie FK|Aktualne tabele i proc.: ") +
-                                  QString::fromLatin1(c.stored) + QStringLiteral(",odpalona 16.01.2023 16:08:19"));
+                                  QString::fromLatin1(c.stored) +
+                                  QStringLiteral(",odpalona 16.01.2023 16:08:19"));
         }
     }
 }

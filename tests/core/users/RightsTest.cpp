@@ -1,11 +1,11 @@
 // Rights: who holds which right (own rows, a profile's, an administrator's),
 // the letter rights, the menu cut-down, the logged right changes, what the
 // server refuses to an operator, the entry locks and the password helpers.
+#include "core/users/Rights.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "core/users/Rights.h"
 #include "core/users/dDM.h"
 #include "core/windows/MenuRights.h"
 #include "platform/data/DataSet.h"
@@ -142,7 +142,8 @@ TEST_F(Rights, TheMenuShowsOnlyGrantedItems) {
 
 TEST_F(Rights, ChangesOfAnotherOperatorsRightsAreLogged) {
     const int jan = addOperator(QStringLiteral("JAN"), 0, 1);
-    adminExec(QStringLiteral("INSERT INTO PRAWA_ID (NR_PROGRAMU, IDPRAWA, OPIS) VALUES (2, 'P_7100', 'Kasa')"));
+    adminExec(
+        QStringLiteral("INSERT INTO PRAWA_ID (NR_PROGRAMU, IDPRAWA, OPIS) VALUES (2, 'P_7100', 'Kasa')"));
     adminExec(QStringLiteral("DELETE FROM COROBIL"));
     core::g().UserId = jan; // the rights window edits JAN's rights
     core::TDM rights(dm());
@@ -151,16 +152,19 @@ TEST_F(Rights, ChangesOfAnotherOperatorsRightsAreLogged) {
     rights.SetRightLevel(QStringLiteral("P_7100"), 0);
     rights.SetRightText(QStringLiteral("P_DKONTA"), QStringLiteral("DP"));
     rights.SetRightText(QStringLiteral("P_DKONTA"), QString());
-    EXPECT_EQ(adminRows(QStringLiteral("SELECT COUNT(*) FROM PRAWA_USER WHERE IDUZ = ") + QString::number(jan)),
-              QStringList{"0"})
+    EXPECT_EQ(
+        adminRows(QStringLiteral("SELECT COUNT(*) FROM PRAWA_USER WHERE IDUZ = ") + QString::number(jan)),
+        QStringList{"0"})
         << "posts wait for the window's commit";
     rights.CommitRights();
     const QString who = QStringLiteral(" dla ") + QString::number(jan) + QStringLiteral("-JAN / ");
-    EXPECT_EQ(adminRows(QStringLiteral("SELECT PROGRAM, OPERACJA, OPIS FROM COROBIL ORDER BY RDB$DB_KEY")),
-              (QStringList{QStringLiteral("ZORV|PRAWA|p_7100: jest: 1") + who.chopped(1),
-                           QStringLiteral("ZORV|PRAWA|P_7100") + who + QStringLiteral("Kasa"),
-                           QStringLiteral("ZORV|PRAWA|P_7100: było: 1,jest: 0") + who + QStringLiteral("Kasa")}));
-    EXPECT_EQ(adminRows(QStringLiteral("SELECT IDPRAWA, NPRAWO, TRIM(CPRAWO), OPERATOR FROM PRAWA_USER WHERE IDUZ = ") +
+    EXPECT_EQ(
+        adminRows(QStringLiteral("SELECT PROGRAM, OPERACJA, OPIS FROM COROBIL ORDER BY RDB$DB_KEY")),
+        (QStringList{QStringLiteral("ZORV|PRAWA|p_7100: jest: 1") + who.chopped(1),
+                     QStringLiteral("ZORV|PRAWA|P_7100") + who + QStringLiteral("Kasa"),
+                     QStringLiteral("ZORV|PRAWA|P_7100: było: 1,jest: 0") + who + QStringLiteral("Kasa")}));
+    EXPECT_EQ(adminRows(QStringLiteral(
+                            "SELECT IDPRAWA, NPRAWO, TRIM(CPRAWO), OPERATOR FROM PRAWA_USER WHERE IDUZ = ") +
                         QString::number(jan) + QStringLiteral(" ORDER BY IDPRAWA")),
               (QStringList{"P_7100|0|*|SYSDBA", "P_DKONTA|0||SYSDBA"}));
 }
@@ -195,19 +199,24 @@ TEST_F(Rights, AnOperatorCannotRaiseHimselfNorTouchAnotherOperator) {
         {"UPDATE MYUSERS SET ROLA = 'ADMINISTRATOR' WHERE LOGUZ = 'JAN'", false},
         {"UPDATE MYUSERS SET NAZWISKO = 'Nowak' WHERE LOGUZ = 'EWA'", false},
         {"UPDATE MYUSERS SET KOMUNIKAT = 1 WHERE LOGUZ = 'EWA'", false},
-        {"INSERT INTO PRAWA_USER (IDUZ, NR_PROGRAMU, KLUCZ, IDPRAWA, NPRAWO) VALUES (1, 2, 999, 'P_1', 1)", false},
+        {"INSERT INTO PRAWA_USER (IDUZ, NR_PROGRAMU, KLUCZ, IDPRAWA, NPRAWO) VALUES (1, 2, 999, 'P_1', 1)",
+         false},
         {"GRANT ADMINISTRATOR TO JAN", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(run(c.sql), c.allowed) << c.sql;
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.sql), c.allowed) << c.sql;
     EXPECT_EQ(adminRows(QStringLiteral("SELECT LOGUZ, USRADMIN, TRIM(NAZWISKO) FROM MYUSERS WHERE TYP = 0 "
                                        "ORDER BY LOGUZ")),
               (QStringList{"EWA|0|Kowalski", "JAN|0|Nowak", "SZEF|1|Kowalski"}));
     // Roles go to operators without the admin option, the administrator role only to the administrator.
-    EXPECT_EQ(adminRows(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$GRANT_OPTION = 2")),
-              QStringList{"0"});
-    EXPECT_EQ(adminRows(QStringLiteral("SELECT TRIM(RDB$USER) || ':' || TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
-                                       "WHERE RDB$OBJECT_TYPE = 13 AND RDB$USER IN ('JAN', 'SZEF') ORDER BY 1")),
-              (QStringList{"JAN:ROLA_SELECT", "JAN:ROLA_STARTOWA", "SZEF:ADMINISTRATOR", "SZEF:ROLA_STARTOWA"}));
+    EXPECT_EQ(
+        adminRows(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$GRANT_OPTION = 2")),
+        QStringList{"0"});
+    EXPECT_EQ(
+        adminRows(
+            QStringLiteral("SELECT TRIM(RDB$USER) || ':' || TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
+                           "WHERE RDB$OBJECT_TYPE = 13 AND RDB$USER IN ('JAN', 'SZEF') ORDER BY 1")),
+        (QStringList{"JAN:ROLA_SELECT", "JAN:ROLA_STARTOWA", "SZEF:ADMINISTRATOR", "SZEF:ROLA_STARTOWA"}));
     // Taking the flag away takes the administrator role away.
     adminExec(QStringLiteral("UPDATE MYUSERS SET USRADMIN = 0 WHERE LOGUZ = 'SZEF'"));
     dm().Disconnect();
@@ -215,9 +224,10 @@ TEST_F(Rights, AnOperatorCannotRaiseHimselfNorTouchAnotherOperator) {
     core::g().DbUserName = QStringLiteral("SYSDBA");
     ASSERT_TRUE(dm().OpenDatabase(QString(), dbPath(), QString(), false));
     dm().SyncOperatorRoles(QStringLiteral("SZEF"));
-    EXPECT_EQ(adminRows(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$OBJECT_TYPE = 13 AND "
-                                       "RDB$USER = 'SZEF' AND RDB$RELATION_NAME = 'ADMINISTRATOR'")),
-              QStringList{"0"});
+    EXPECT_EQ(
+        adminRows(QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$OBJECT_TYPE = 13 AND "
+                                 "RDB$USER = 'SZEF' AND RDB$RELATION_NAME = 'ADMINISTRATOR'")),
+        QStringList{"0"});
 }
 
 TEST_F(Rights, CashEntryLocksReportTheFirstThatHolds) {
@@ -235,13 +245,14 @@ TEST_F(Rights, CashEntryLocksReportTheFirstThatHolds) {
     for (const auto& c : cases) {
         adminExec(QStringLiteral("DELETE FROM ENDMCAFK"));
         adminExec(QStringLiteral("DELETE FROM REJ_BLOK"));
-        if (c.closed) adminExec(QStringLiteral("INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('2024.03', '1')"));
+        if (c.closed)
+            adminExec(QStringLiteral("INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('2024.03', '1')"));
         if (c.registerLock) {
             adminExec(QStringLiteral("INSERT INTO REJ_BLOK (ROKMC, REJ, BLOKADA) VALUES ('2024.03', 5, 1)"));
             adminExec(QStringLiteral("INSERT INTO REJ_BLOK (ROKMC, REJ, BLOKADA) VALUES ('2024.04', 6, 1)"));
         }
-        core::ParamStore().WriteGlobalValue(QStringLiteral("BlokadaKAS032024"), QStringLiteral("KASA"), c.cashLock,
-                                            core::KindBoolean);
+        core::ParamStore().WriteGlobalValue(QStringLiteral("BlokadaKAS032024"), QStringLiteral("KASA"),
+                                            c.cashLock, core::KindBoolean);
         ui().clear();
         const bool expected = c.message != nullptr;
         EXPECT_EQ(core::IsCashEntryLocked(), expected);
@@ -255,7 +266,9 @@ TEST_F(Rights, CashEntryLocksReportTheFirstThatHolds) {
 }
 
 int beeps = 0;
-void countBeep() { ++beeps; }
+void countBeep() {
+    ++beeps;
+}
 
 TEST_F(Rights, WarningsOfPostedEntriesAndClosedMonths) {
     auto* systemBeep = core::WarningBeep;
@@ -267,9 +280,10 @@ TEST_F(Rights, WarningsOfPostedEntriesAndClosedMonths) {
     core::g().ActiveMonthClosed = true;
     EXPECT_TRUE(core::ClosedMonthWarning());
     EXPECT_EQ(beeps, 6);
-    EXPECT_EQ(ui().messages(),
-              (QStringList{QStringLiteral("POZYCJA ZAKSIĘGOWANA !!"),
-                           QStringLiteral("MIESIĄC JEST JUŻ ZAMKNIĘTY!!\r DOKONYWANIE POPRAWEK JEST NIEMOŻLIWE")}));
+    EXPECT_EQ(
+        ui().messages(),
+        (QStringList{QStringLiteral("POZYCJA ZAKSIĘGOWANA !!"),
+                     QStringLiteral("MIESIĄC JEST JUŻ ZAMKNIĘTY!!\r DOKONYWANIE POPRAWEK JEST NIEMOŻLIWE")}));
     core::WarningBeep = systemBeep;
 }
 
@@ -278,10 +292,11 @@ TEST_F(Rights, AnInvoiceChangeLeavesAHistoryRow) {
     fb::Transaction tr(admin());
     data::DataSet invoice;
     invoice.setDatabase(&admin(), &tr);
-    invoice.setSql(QStringLiteral("SELECT 17 AS KOD, CAST('2024-03-05' AS DATE) AS DATA_FAKTURY, "
-                                  "CAST(123.45 AS NUMERIC(12,2)) AS WARTOSC, CAST(100.37 AS NUMERIC(12,2)) AS NETTO, "
-                                  "CAST(23.08 AS NUMERIC(12,2)) AS PODATEK, 'FV/1/2024' AS NUMFAK, 3 AS REJ "
-                                  "FROM RDB$DATABASE"));
+    invoice.setSql(
+        QStringLiteral("SELECT 17 AS KOD, CAST('2024-03-05' AS DATE) AS DATA_FAKTURY, "
+                       "CAST(123.45 AS NUMERIC(12,2)) AS WARTOSC, CAST(100.37 AS NUMERIC(12,2)) AS NETTO, "
+                       "CAST(23.08 AS NUMERIC(12,2)) AS PODATEK, 'FV/1/2024' AS NUMFAK, 3 AS REJ "
+                       "FROM RDB$DATABASE"));
     invoice.open();
     const QString description = QString(150, u'x');
     core::AddInvoiceHistory(QStringLiteral("P"), description, invoice);
@@ -298,8 +313,8 @@ TEST(Passwords, LettersAndDigitsRule) {
     struct Case {
         const char* text;
         bool ok;
-    } cases[] = {{"123456", false}, {"abcdef", false}, {"#1", true}, {"a1", true}, {"Z9", true}, {"", false},
-                 {"ą1", false}};
+    } cases[] = {{"123456", false}, {"abcdef", false}, {"#1", true}, {"a1", true},
+                 {"Z9", true},      {"", false},       {"ą1", false}};
     for (const auto& c : cases)
         EXPECT_EQ(core::PasswordHasLettersAndDigits(QString::fromUtf8(c.text)), c.ok) << c.text;
 }

@@ -1,9 +1,9 @@
 // Server accounts on a real Firebird server on 127.0.0.1: accounts made,
 // changed and dropped with their roles, logins with real passwords, and no
 // password left readable anywhere afterwards.
+#include "app/fGlMenu.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "app/fGlMenu.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/windows/fLogowanie.h"
@@ -30,8 +30,11 @@ TEST_F(ServerAccounts, ANewOperatorGetsAnAccountAndTheRolesOfHisRow) {
     addRow(op, 0);
     addRow(boss, 1, QStringLiteral("ADMINISTRATOR"));
     const QString opPassword = password("Kasa#1");
-    EXPECT_EQ(dm_->AddServerUser(op, QStringLiteral("Zażółć"), QString(), QStringLiteral("Gęślą"), opPassword), 1);
-    EXPECT_EQ(dm_->AddServerUser(boss, QStringLiteral("Jan"), QString(), QStringLiteral("Szef"), password("Szef#1")), 1);
+    EXPECT_EQ(
+        dm_->AddServerUser(op, QStringLiteral("Zażółć"), QString(), QStringLiteral("Gęślą"), opPassword), 1);
+    EXPECT_EQ(dm_->AddServerUser(boss, QStringLiteral("Jan"), QString(), QStringLiteral("Szef"),
+                                 password("Szef#1")),
+              1);
     EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
                    QStringLiteral("SELECT TRIM(SEC$FIRST_NAME) || ' ' || TRIM(SEC$LAST_NAME) FROM SEC$USERS "
                                   "WHERE SEC$USER_NAME = :N"),
@@ -96,8 +99,9 @@ TEST_F(ServerAccounts, AnAccountWithoutItsWorkingRoleIsRefused) {
     EXPECT_FALSE(loginAs(op, pw));
     EXPECT_TRUE(core::g().StopStartup);
     EXPECT_FALSE(dm_->connected());
-    EXPECT_EQ(ui_->messages(), QStringList{QStringLiteral("Użytkownik ") + op +
-                                           QStringLiteral(" nie ma nadanej roli ADMINISTRATOR. Brak dostępu do bazy")});
+    EXPECT_EQ(ui_->messages(),
+              QStringList{QStringLiteral("Użytkownik ") + op +
+                          QStringLiteral(" nie ma nadanej roli ADMINISTRATOR. Brak dostępu do bazy")});
     connectAsServerAdmin();
 }
 
@@ -133,16 +137,19 @@ TEST_F(ServerAccounts, AnAdministratorIsAskedForTheServerLoginEveryTime) {
     EXPECT_TRUE(dm_->DeleteServerUser(op));
     EXPECT_FALSE(loginAs(op, second));
     connectAsServerAdmin();
-    EXPECT_EQ(rows(dm_->IBDatabaseZORV(), QStringLiteral("SELECT COUNT(*) FROM SEC$USERS WHERE SEC$USER_NAME = :N"), op),
+    EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
+                   QStringLiteral("SELECT COUNT(*) FROM SEC$USERS WHERE SEC$USER_NAME = :N"), op),
               QStringList{"0"});
 }
 
 TEST_F(ServerAccounts, AnExpiredPasswordIsChangedAndTheOldOneNoLongerLogsIn) {
     const QString op = login("OP");
     addRow(op, 0);
-    const QString first = password("Pierwsze#1"), second = password("Drugie#22"), third = password("Trzecie#333");
+    const QString first = password("Pierwsze#1"), second = password("Drugie#22"),
+                  third = password("Trzecie#333");
     ASSERT_EQ(dm_->AddServerUser(op, QStringLiteral("Jan"), QString(), QStringLiteral("Kowalski"), first), 1);
-    core::ParamStore().WriteGlobalValue(QStringLiteral("DniZmianyHasla"), QStringLiteral("FK"), 30, core::KindInteger);
+    core::ParamStore().WriteGlobalValue(QStringLiteral("DniZmianyHasla"), QStringLiteral("FK"), 30,
+                                        core::KindInteger);
     // Dates by the workstation's clock, which the program reads; the server's may differ.
     const QString today = QStringLiteral("DATE '") + QDate::currentDate().toString(Qt::ISODate) + u'\'';
     adminExec(QStringLiteral("UPDATE MYUSERS SET DATAHAS = DATEADD(-40 DAY TO ") + today +
@@ -179,11 +186,14 @@ TEST_F(ServerAccounts, AnExpiredPasswordIsChangedAndTheOldOneNoLongerLogsIn) {
     ui_->clear();
     ui_->answerModal(change(first, second));
     EXPECT_TRUE(core::TfmGlMenu::CheckPasswordAge());
-    EXPECT_EQ(ui_->messages(), (QStringList{"Minął termin ważności hasła.Zmień hasło", "Zmiana została dokonana"}));
+    EXPECT_EQ(ui_->messages(),
+              (QStringList{"Minął termin ważności hasła.Zmień hasło", "Zmiana została dokonana"}));
     EXPECT_EQ(historyRows(), QStringList{"1"});
-    EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
-                   QStringLiteral("SELECT DATAHAS - ") + today + QStringLiteral(" FROM MYUSERS WHERE LOGUZ = :N"), op),
-              QStringList{"0"});
+    EXPECT_EQ(
+        rows(dm_->IBDatabaseZORV(),
+             QStringLiteral("SELECT DATAHAS - ") + today + QStringLiteral(" FROM MYUSERS WHERE LOGUZ = :N"),
+             op),
+        QStringList{"0"});
     EXPECT_FALSE(loginAs(op, first));
     ASSERT_TRUE(loginAs(op, second));
 
@@ -209,7 +219,8 @@ TEST_F(ServerAccounts, AResetUnderTheStrictPolicyMakesTheOperatorChooseANewPassw
     const QString op = login("OP");
     addRow(op, 0);
     const QString forgotten = password("Zapomniane#1"), reset = password("Nowe#2");
-    ASSERT_EQ(dm_->AddServerUser(op, QStringLiteral("Jan"), QString(), QStringLiteral("Kowalski"), forgotten), 1);
+    ASSERT_EQ(dm_->AddServerUser(op, QStringLiteral("Jan"), QString(), QStringLiteral("Kowalski"), forgotten),
+              1);
     core::setProfileOption(QStringLiteral("StrictPasswordPolicy"), true);
     QDateTime stored;
     core::TfmZapomialHasla w({op, QStringLiteral("Jan"), QStringLiteral("Kowalski"), 0},
@@ -232,18 +243,21 @@ TEST_F(ServerAccounts, ChangingTheNamesWithAWrongOldPasswordChangesNothing) {
     addRow(op, 0);
     const QString right = password("Dobre#1"), typed = password("Nowe#22");
     ASSERT_EQ(dm_->AddServerUser(op, QStringLiteral("Jan"), QString(), QStringLiteral("Kowalski"), right), 1);
-    adminExec(QStringLiteral("UPDATE MYUSERS SET EMAIL = 'jan@firma.pl', DATAHAS = '2020-01-02' WHERE LOGUZ = :N"),
-              op);
+    adminExec(
+        QStringLiteral("UPDATE MYUSERS SET EMAIL = 'jan@firma.pl', DATAHAS = '2020-01-02' WHERE LOGUZ = :N"),
+        op);
     ASSERT_TRUE(loginAs(op, right)) << ui_->messages().join('\n').toStdString();
-    // The operator's row, his server account's names and his password history (his own, through its procedure).
+    // The operator's row, his server account's names and his password history (his own, through its
+    // procedure).
     auto state = [&] {
-        return rows(dm_->IBDatabaseZORV(),
-                    QStringLiteral("SELECT U.NAZWISKO || '|' || U.IMIE || '|' || U.EMAIL || '|' || "
-                                   "COALESCE(U.NAZUZ, '') || '|' || U.DATAHAS || '|' || "
-                                   "TRIM(S.SEC$FIRST_NAME) || '|' || TRIM(S.SEC$LAST_NAME) || '|' || "
-                                   "(SELECT COUNT(*) FROM P_MOJE_HASLA(U.LOGUZ)) "
-                                   "FROM MYUSERS U JOIN SEC$USERS S ON S.SEC$USER_NAME = U.LOGUZ WHERE U.LOGUZ = :N"),
-                    op);
+        return rows(
+            dm_->IBDatabaseZORV(),
+            QStringLiteral("SELECT U.NAZWISKO || '|' || U.IMIE || '|' || U.EMAIL || '|' || "
+                           "COALESCE(U.NAZUZ, '') || '|' || U.DATAHAS || '|' || "
+                           "TRIM(S.SEC$FIRST_NAME) || '|' || TRIM(S.SEC$LAST_NAME) || '|' || "
+                           "(SELECT COUNT(*) FROM P_MOJE_HASLA(U.LOGUZ)) "
+                           "FROM MYUSERS U JOIN SEC$USERS S ON S.SEC$USER_NAME = U.LOGUZ WHERE U.LOGUZ = :N"),
+            op);
     };
     const QStringList before = state();
     ASSERT_EQ(before.size(), 1);

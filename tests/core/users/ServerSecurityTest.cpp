@@ -4,8 +4,8 @@
 // policy, the service addresses or a workstation's devices. His own
 // e-invoice password he reads; an administrator changes every setting.
 #include "core/db/dBazaFB.h"
-#include "core/params/IniFile.h"
 #include "core/globals/Globals.h"
+#include "core/params/IniFile.h"
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "core/users/Secrets.h"
@@ -46,8 +46,9 @@ protected:
     }
     QString setting(const QString& location, const QString& section, const QString& name) {
         return rows(dm_->IBDatabaseZORV(),
-                    QStringLiteral("SELECT COALESCE(TRIM(PSTRING), '') || '/' || COALESCE(PINTEGER, 0) FROM PARAMETRY "
-                                   "WHERE LOKALIZACJA = '%1' AND SEKCJA = '%2' AND NAZWA = :N")
+                    QStringLiteral(
+                        "SELECT COALESCE(TRIM(PSTRING), '') || '/' || COALESCE(PINTEGER, 0) FROM PARAMETRY "
+                        "WHERE LOKALIZACJA = '%1' AND SEKCJA = '%2' AND NAZWA = :N")
                         .arg(location, section),
                     name)
             .join(u';');
@@ -72,9 +73,10 @@ TEST_F(ServerSecurity, AnOperatorTouchesNoSecretAndNoSecuritySettingAnAdministra
                        QStringLiteral("https://pef.example.pl/api"), core::KindString);
     p.WriteLocationValue(QStringLiteral("KOMP_2"), QStringLiteral("PORT_LPT1"), QStringLiteral("FK"),
                          QStringLiteral("/dev/lp0"), core::KindString);
-    const QStringList before = {setting(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("MINDLUGOSCHASLA")),
-                                setting(QStringLiteral("GLOBAL"), QStringLiteral("USLUGI"), QStringLiteral("ADRESUSLUGIPEF")),
-                                setting(QStringLiteral("KOMP_2"), QStringLiteral("FK"), QStringLiteral("PORT_LPT1"))};
+    const QStringList before = {
+        setting(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("MINDLUGOSCHASLA")),
+        setting(QStringLiteral("GLOBAL"), QStringLiteral("USLUGI"), QStringLiteral("ADRESUSLUGIPEF")),
+        setting(QStringLiteral("KOMP_2"), QStringLiteral("FK"), QStringLiteral("PORT_LPT1"))};
 
     ASSERT_TRUE(loginAs(op, opPw)) << ui_->messages().join('\n').toStdString();
     ASSERT_EQ(currentRole(), op + QStringLiteral("/ROLA_SELECT"));
@@ -89,7 +91,8 @@ TEST_F(ServerSecurity, AnOperatorTouchesNoSecretAndNoSecuritySettingAnAdministra
         {"another login's history through the procedure", "SELECT HASLO FROM P_MOJE_HASLA(:N)"},
         {"a history row for another login",
          "INSERT INTO LOG_HASLA (IDUZ, LOGUZ, DATAHAS, HASLO) VALUES (1, :N, CURRENT_TIMESTAMP, 'x')"},
-        {"a history row for another login through the procedure", "EXECUTE PROCEDURE P_DOPISZ_HASLO(:N, 'x')"},
+        {"a history row for another login through the procedure",
+         "EXECUTE PROCEDURE P_DOPISZ_HASLO(:N, 'x')"},
         {"a lower minimum length", "UPDATE PARAMETRY SET PINTEGER = 4 WHERE NAZWA = 'MINDLUGOSCHASLA'"},
         {"the policy row deleted", "DELETE FROM PARAMETRY WHERE NAZWA = 'MINDLUGOSCHASLA'"},
         {"the policy under another name", "UPDATE PARAMETRY SET NAZWA = 'X' WHERE NAZWA = 'MINDLUGOSCHASLA'"},
@@ -98,9 +101,10 @@ TEST_F(ServerSecurity, AnOperatorTouchesNoSecretAndNoSecuritySettingAnAdministra
         {"the tax-identification address",
          "INSERT INTO PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PSTRING) "
          "VALUES ('GLOBAL', 'USLUGI', 'ADRESUSLUGINIP', 'https://zly.example.pl')"},
-        {"another workstation's port", "UPDATE PARAMETRY SET PSTRING = '/root/.profile' WHERE NAZWA = 'PORT_LPT1'"},
-        {"a new port of another workstation",
-         "INSERT INTO PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PSTRING) VALUES ('KOMP_3', 'FK', 'PORT_LPT2', '/tmp/x')"},
+        {"another workstation's port",
+         "UPDATE PARAMETRY SET PSTRING = '/root/.profile' WHERE NAZWA = 'PORT_LPT1'"},
+        {"a new port of another workstation", "INSERT INTO PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PSTRING) "
+                                              "VALUES ('KOMP_3', 'FK', 'PORT_LPT2', '/tmp/x')"},
         {"another workstation's active printer",
          "INSERT INTO PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PSTRING) "
          "VALUES ('KOMP_2', 'FK', 'AKTYWNA_DRUKARKA', 'Obca')"},
@@ -108,8 +112,9 @@ TEST_F(ServerSecurity, AnOperatorTouchesNoSecretAndNoSecuritySettingAnAdministra
     for (const Case& c : refused)
         EXPECT_NE(attempt(QString::fromLatin1(c.sql), other), QString()) << c.what;
     // The settings roads of the program are refused the same way, with the server's words.
-    EXPECT_THROW(p.WriteGlobalValue(QStringLiteral("MinDlugoscHasla"), QStringLiteral("FK"), 4, core::KindInteger),
-                 fb::Error);
+    EXPECT_THROW(
+        p.WriteGlobalValue(QStringLiteral("MinDlugoscHasla"), QStringLiteral("FK"), 4, core::KindInteger),
+        fb::Error);
     try {
         p.WriteGlobalValue(QStringLiteral("AdresUslugiPEF"), QStringLiteral("USLUGI"),
                            QStringLiteral("http://zly.example.pl"), core::KindString);
@@ -125,7 +130,8 @@ TEST_F(ServerSecurity, AnOperatorTouchesNoSecretAndNoSecuritySettingAnAdministra
               QStringList{"0"});
     EXPECT_EQ(core::ReadOwnSecret(*dm_, core::kSecretOperatorPef), opPef);
     // His own history he writes and reads; everything else of his stays allowed.
-    EXPECT_EQ(attempt(QStringLiteral("EXECUTE PROCEDURE P_DOPISZ_HASLO(:N, '$argon2id$moje')"), op), QString());
+    EXPECT_EQ(attempt(QStringLiteral("EXECUTE PROCEDURE P_DOPISZ_HASLO(:N, '$argon2id$moje')"), op),
+              QString());
     EXPECT_EQ(rows(dm_->IBDatabaseZORV(), QStringLiteral("SELECT HASLO FROM P_MOJE_HASLA(NULL)")),
               QStringList{"$argon2id$moje"});
     EXPECT_EQ(attempt(QStringLiteral("INSERT INTO PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PSTRING) "
@@ -163,12 +169,15 @@ TEST_F(ServerSecurity, AnOperatorTouchesNoSecretAndNoSecuritySettingAnAdministra
               QStringLiteral("https://nip.example.pl//0"));
     EXPECT_EQ(setting(QStringLiteral("KOMP_2"), QStringLiteral("FK"), QStringLiteral("PORT_LPT1")),
               QStringLiteral("/dev/usb/lp0/0"));
-    EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
-                   QStringLiteral("SELECT COUNT(*) FROM PARAMETRY WHERE NAZWA IN ('PORT_LPT2', 'AKTYWNA_DRUKARKA', 'X')")),
-              QStringList{"0"});
-    EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
-                   QStringLiteral("SELECT LOGUZ || ':' || HASLO FROM LOG_HASLA ORDER BY DATAHAS")),
-              (QStringList{other + QStringLiteral(":$argon2id$cudzy"), op + QStringLiteral(":$argon2id$moje")}));
+    EXPECT_EQ(
+        rows(dm_->IBDatabaseZORV(),
+             QStringLiteral(
+                 "SELECT COUNT(*) FROM PARAMETRY WHERE NAZWA IN ('PORT_LPT2', 'AKTYWNA_DRUKARKA', 'X')")),
+        QStringList{"0"});
+    EXPECT_EQ(
+        rows(dm_->IBDatabaseZORV(),
+             QStringLiteral("SELECT LOGUZ || ':' || HASLO FROM LOG_HASLA ORDER BY DATAHAS")),
+        (QStringList{other + QStringLiteral(":$argon2id$cudzy"), op + QStringLiteral(":$argon2id$moje")}));
     EXPECT_EQ(before[0], QStringLiteral("/8"));
     EXPECT_EQ(before[2], QStringLiteral("/dev/lp0/0"));
 }
@@ -181,16 +190,19 @@ TEST_F(ServerSecurity, TheCheckMovesOldPasswordsOutOfTheirColumns) {
     const QString opPw = password("Operator#2"), pef = password("PefStare#4"), plant = password("Zaklad#5");
     ASSERT_EQ(dm_->AddServerUser(op, QString(), QString(), QString(), opPw), 1);
     adminExec(QStringLiteral("UPDATE MYUSERS SET PEF_HASLO = '%1' WHERE LOGUZ = :N").arg(pef), op);
-    adminExec(QStringLiteral("INSERT INTO ZAKLADY (ZAKLAD, NAZWA, HASLO) VALUES ('01', 'Oddział', '%1')").arg(plant));
+    adminExec(QStringLiteral("INSERT INTO ZAKLADY (ZAKLAD, NAZWA, HASLO) VALUES ('01', 'Oddział', '%1')")
+                  .arg(plant));
     schema::EnsureSecurityObjects(*dm_);
     schema::EnsureSecurityObjects(*dm_);
     EXPECT_EQ(ui_->messages(), QStringList());
     EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
-                   QStringLiteral("SELECT (SELECT COUNT(*) FROM MYUSERS WHERE COALESCE(PEF_HASLO, '') <> '') + "
-                                  "(SELECT COUNT(*) FROM ZAKLADY WHERE COALESCE(HASLO, '') <> '') FROM RDB$DATABASE")),
+                   QStringLiteral(
+                       "SELECT (SELECT COUNT(*) FROM MYUSERS WHERE COALESCE(PEF_HASLO, '') <> '') + "
+                       "(SELECT COUNT(*) FROM ZAKLADY WHERE COALESCE(HASLO, '') <> '') FROM RDB$DATABASE")),
               QStringList{"0"});
-    EXPECT_EQ(rows(dm_->IBDatabaseZORV(), QStringLiteral("SELECT TABELA || ':' || KLUCZ FROM SEKRETY ORDER BY 1")),
-              (QStringList{QStringLiteral("MYUSERS:") + op, QStringLiteral("ZAKLADY:01")}));
+    EXPECT_EQ(
+        rows(dm_->IBDatabaseZORV(), QStringLiteral("SELECT TABELA || ':' || KLUCZ FROM SEKRETY ORDER BY 1")),
+        (QStringList{QStringLiteral("MYUSERS:") + op, QStringLiteral("ZAKLADY:01")}));
     ASSERT_TRUE(loginAs(op, opPw));
     EXPECT_EQ(core::ReadOwnSecret(*dm_, core::kSecretOperatorPef), pef);
     connectAsServerAdmin();
@@ -214,8 +226,9 @@ TEST_F(ServerSecurity, MailAndFtpPasswordsStayOutOfTheDatabaseAndTheFolder) {
     ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("HasloSMTP"), smtp);
     ini.setValue(QStringLiteral("E_MAIL"), QStringLiteral("TLS"), QStringLiteral("1"));
     core::TdmZapis zapis(dm_->IBDatabaseZORV());
-    EXPECT_FALSE(zapis.SendSmtpMessage(QStringLiteral("jan@firma.pl"), QStringLiteral("Temat"), QStringLiteral("Treść"),
-                                       QString())
+    EXPECT_FALSE(zapis
+                     .SendSmtpMessage(QStringLiteral("jan@firma.pl"), QStringLiteral("Temat"),
+                                      QStringLiteral("Treść"), QString())
                      .ok);
     const QString file = folder_->path() + QStringLiteral("wyslij.txt");
     {
@@ -223,13 +236,14 @@ TEST_F(ServerSecurity, MailAndFtpPasswordsStayOutOfTheDatabaseAndTheFolder) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("dane");
     }
-    EXPECT_FALSE(zapis.FtpUploadFiles({file}, QStringLiteral("X"), QStringLiteral("127.0.0.1:9"),
-                                      QStringLiteral("biuro"), ftp, QString())
+    EXPECT_FALSE(zapis
+                     .FtpUploadFiles({file}, QStringLiteral("X"), QStringLiteral("127.0.0.1:9"),
+                                     QStringLiteral("biuro"), ftp, QString())
                      .ok);
     dm_->Disconnect();
     const QString iniPath = core::ParamStore().IniFileName();
-    EXPECT_EQ(QFile(iniPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                                              QFileDevice::WriteOther),
+    EXPECT_EQ(QFile(iniPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                              QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     QStringList files{dbPath_};
     QDirIterator it(folder_->path(), QDir::Files, QDirIterator::Subdirectories);

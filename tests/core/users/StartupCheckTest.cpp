@@ -14,8 +14,10 @@ protected:
     void setVersionDate(const char* date) {
         adminExec(QStringLiteral("DELETE FROM WERSJA"));
         if (date)
-            adminExec(QStringLiteral("INSERT INTO WERSJA (LP, WERSJABAZY, DATA, DATAEXE, TEKST4) VALUES (1, 'stara', '") +
-                      QString::fromLatin1(date) + QStringLiteral("', 'dawno', 'A1B2C3')"));
+            adminExec(
+                QStringLiteral(
+                    "INSERT INTO WERSJA (LP, WERSJABAZY, DATA, DATAEXE, TEKST4) VALUES (1, 'stara', '") +
+                QString::fromLatin1(date) + QStringLiteral("', 'dawno', 'A1B2C3')"));
     }
     // One start of the program as the given user (the command-line login).
     void start(const QString& login) {
@@ -30,8 +32,9 @@ protected:
 
 TEST_F(StartupCheck, TheVersionRowDecidesWhatTheStartDoes) {
     addOperator(QStringLiteral("JAN"), 0, 1);
-    const QString notice = QStringLiteral("Wymagane jest sprawdzenie struktur tabel oraz procdur składowanych") +
-                           u'\r' + QStringLiteral("Operacje te może wykonać operator SYSDBA");
+    const QString notice =
+        QStringLiteral("Wymagane jest sprawdzenie struktur tabel oraz procdur składowanych") + u'\r' +
+        QStringLiteral("Operacje te może wykonać operator SYSDBA");
     struct Case {
         const char* login;
         const char* stored; // nullptr: no version row

@@ -35,7 +35,8 @@ protected:
     static void exec(TdmBazaFBTemp& t, const QString& sql) { t.RunScript(sql + QStringLiteral("#")); }
     static QStringList columnsOf(TdmBazaFBTemp& t, const char* table) {
         return rows(t.IBDatabaseTemp(),
-                    QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '") +
+                    QStringLiteral(
+                        "SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '") +
                         QString::fromLatin1(table) + QStringLiteral("' ORDER BY RDB$FIELD_POSITION"));
     }
 };
@@ -44,8 +45,8 @@ TEST_F(TempDb, AFirstStartCreatesTheUsersFileWithItsFixedTables) {
     // A folder setting without a trailing separator; the server setting is not used.
     core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), folder().chopped(1), core::KindString,
                                   core::ScopeIni);
-    core::ParamStore().WriteValue(QStringLiteral("SerwerBazyTemp"), QStringLiteral("10.0.0.99"), core::KindString,
-                                  core::ScopeIni);
+    core::ParamStore().WriteValue(QStringLiteral("SerwerBazyTemp"), QStringLiteral("10.0.0.99"),
+                                  core::KindString, core::ScopeIni);
     auto t = startFor(7);
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("tempik7.gdb")));
     EXPECT_EQ(rows(t->IBDatabaseTemp(),
@@ -54,20 +55,22 @@ TEST_F(TempDb, AFirstStartCreatesTheUsersFileWithItsFixedTables) {
               QStringList{"WIN1250|4096|3"});
     EXPECT_EQ(columnsOf(*t, "WERSJA"), QStringList{"WERSJA"});
     EXPECT_EQ(columnsOf(*t, "TEMP_WPRZPOJ"),
-              (QStringList{"NR_WZ", "DATA", "IL_WYD", "IL_ZWR", "ILE_POZOST", "ZWR_DOBRE", "ZWR_USZK", "CENA", "KOD2",
-                           "NR_ZAMOW", "NR_ZAMOBCE", "BRAC0"}));
+              (QStringList{"NR_WZ", "DATA", "IL_WYD", "IL_ZWR", "ILE_POZOST", "ZWR_DOBRE", "ZWR_USZK", "CENA",
+                           "KOD2", "NR_ZAMOW", "NR_ZAMOBCE", "BRAC0"}));
     // The next start empties WERSJA and makes TEMP_WPRZPOJ anew.
     exec(*t, QStringLiteral("INSERT INTO WERSJA (WERSJA) VALUES (1)"));
     exec(*t, QStringLiteral("INSERT INTO TEMP_WPRZPOJ (NR_WZ) VALUES ('WZ/1')"));
     t.reset();
     t = startFor(7);
-    EXPECT_EQ(rows(t->IBDatabaseTemp(), QStringLiteral("SELECT (SELECT COUNT(*) FROM WERSJA) || '/' || "
-                                                       "(SELECT COUNT(*) FROM TEMP_WPRZPOJ) FROM RDB$DATABASE")),
-              QStringList{"0/0"});
+    EXPECT_EQ(
+        rows(t->IBDatabaseTemp(), QStringLiteral("SELECT (SELECT COUNT(*) FROM WERSJA) || '/' || "
+                                                 "(SELECT COUNT(*) FROM TEMP_WPRZPOJ) FROM RDB$DATABASE")),
+        QStringList{"0/0"});
 }
 
 TEST_F(TempDb, WorkTablesArePreparedEmptiedAndDroppedForOneUserOnly) {
-    core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), folder(), core::KindString, core::ScopeIni);
+    core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), folder(), core::KindString,
+                                  core::ScopeIni);
     auto mine = startFor(5);
     auto other = startFor(6);
     for (TdmBazaFBTemp* t : {mine.get(), other.get()}) {
@@ -77,7 +80,8 @@ TEST_F(TempDb, WorkTablesArePreparedEmptiedAndDroppedForOneUserOnly) {
     // An existing table keeps its columns and loses its rows; the other user's stays as it was.
     mine->PrepareTempTable(QStringLiteral("T_RAPORT"), workTable(true));
     EXPECT_EQ(columnsOf(*mine, "T_RAPORT"), (QStringList{"KOD", "NAZWA", "KWOTA"}));
-    EXPECT_EQ(rows(mine->IBDatabaseTemp(), QStringLiteral("SELECT COUNT(*) FROM T_RAPORT")), QStringList{"0"});
+    EXPECT_EQ(rows(mine->IBDatabaseTemp(), QStringLiteral("SELECT COUNT(*) FROM T_RAPORT")),
+              QStringList{"0"});
     EXPECT_EQ(rows(other->IBDatabaseTemp(), QStringLiteral("SELECT KOD, NAZWA, KWOTA FROM T_RAPORT")),
               QStringList{"1|a|12.3400"});
     // Recreating replaces the structure.
@@ -85,7 +89,8 @@ TEST_F(TempDb, WorkTablesArePreparedEmptiedAndDroppedForOneUserOnly) {
     EXPECT_EQ(columnsOf(*mine, "T_RAPORT"), (QStringList{"KOD", "NAZWA", "KWOTA", "UWAGI"}));
     exec(*mine, QStringLiteral("INSERT INTO T_RAPORT (KOD) VALUES (2)"));
     mine->ClearTempTable(QStringLiteral("T_RAPORT"));
-    EXPECT_EQ(rows(mine->IBDatabaseTemp(), QStringLiteral("SELECT COUNT(*) FROM T_RAPORT")), QStringList{"0"});
+    EXPECT_EQ(rows(mine->IBDatabaseTemp(), QStringLiteral("SELECT COUNT(*) FROM T_RAPORT")),
+              QStringList{"0"});
     // Only the exact upper-case name is dropped.
     mine->DropTempTable(QStringLiteral("t_raport"));
     EXPECT_TRUE(mine->TableExists(QStringLiteral("T_RAPORT")));
@@ -96,7 +101,8 @@ TEST_F(TempDb, WorkTablesArePreparedEmptiedAndDroppedForOneUserOnly) {
 }
 
 TEST_F(TempDb, AFileHeldByAnotherProgramIsReportedAsTaken) {
-    core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), folder(), core::KindString, core::ScopeIni);
+    core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), folder(), core::KindString,
+                                  core::ScopeIni);
     startFor(3).reset(); // the file exists
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
     ASSERT_FALSE(isql.isEmpty());
@@ -106,7 +112,8 @@ TEST_F(TempDb, AFileHeldByAnotherProgramIsReportedAsTaken) {
     ASSERT_TRUE(other.waitForStarted());
     other.write("SELECT 'ATTACHED' FROM RDB$DATABASE;\n");
     QByteArray out;
-    while (!out.contains("ATTACHED") && other.waitForReadyRead(30000)) out += other.readAllStandardOutput();
+    while (!out.contains("ATTACHED") && other.waitForReadyRead(30000))
+        out += other.readAllStandardOutput();
     ASSERT_TRUE(out.contains("ATTACHED")) << out.constData();
 
     core::g().UserId = 3;
@@ -114,7 +121,8 @@ TEST_F(TempDb, AFileHeldByAnotherProgramIsReportedAsTaken) {
     EXPECT_FALSE(t.Start());
     EXPECT_FALSE(t.connected());
     ASSERT_EQ(ui().messages().size(), 1);
-    EXPECT_TRUE(ui().messages()[0].startsWith(TdmBazaFBTemp::TakenMessage(file))) << ui().messages()[0].toStdString();
+    EXPECT_TRUE(ui().messages()[0].startsWith(TdmBazaFBTemp::TakenMessage(file)))
+        << ui().messages()[0].toStdString();
     other.write("QUIT;\n");
     other.closeWriteChannel();
     other.waitForFinished(30000);

@@ -45,8 +45,11 @@ TEST_F(IdleTimer, ClosesAForgottenWorkstationUnlessUnattendedOrOff) {
         const char* program;
         bool closes;
     } cases[] = {
-        {600, 660, "zorv", true},          {600, 600, "zorv", false}, {600, 120, "zorv", false},
-        {0, 100000, "zorv", false},        {600, 660, "C:\\FK\\lacz_zam.exe", false},
+        {600, 660, "zorv", true},
+        {600, 600, "zorv", false},
+        {600, 120, "zorv", false},
+        {0, 100000, "zorv", false},
+        {600, 660, "C:\\FK\\lacz_zam.exe", false},
     };
     for (const auto& c : cases) {
         setLimit(c.limit);
@@ -63,21 +66,24 @@ TEST_F(IdleTimer, ABroadcastIsShownOnceToAFlaggedUser) {
     dm().Timer1Timer();
     dm().Timer1Timer();
     EXPECT_EQ(shown_, QStringList{QStringLiteral("Zebranie\nod 15:00")});
-    EXPECT_EQ(adminRows(QStringLiteral("SELECT KOMUNIKAT FROM MYUSERS WHERE LOGUZ = 'JAN'")), QStringList{"0"});
+    EXPECT_EQ(adminRows(QStringLiteral("SELECT KOMUNIKAT FROM MYUSERS WHERE LOGUZ = 'JAN'")),
+              QStringList{"0"});
 
     // A blank message shows nothing and keeps the flag for the next one.
     shown_.clear();
     setBroadcast("   ", 1);
     dm().Timer1Timer();
     EXPECT_EQ(shown_, QStringList());
-    EXPECT_EQ(adminRows(QStringLiteral("SELECT KOMUNIKAT FROM MYUSERS WHERE LOGUZ = 'JAN'")), QStringList{"1"});
+    EXPECT_EQ(adminRows(QStringLiteral("SELECT KOMUNIKAT FROM MYUSERS WHERE LOGUZ = 'JAN'")),
+              QStringList{"1"});
 
     // Unattended, the flag is taken but no window opens.
     setBroadcast("Zebranie", 1);
     dm().ProgramFileName = QStringLiteral("LACZ_ZAM.EXE");
     dm().Timer1Timer();
     EXPECT_EQ(shown_, QStringList());
-    EXPECT_EQ(adminRows(QStringLiteral("SELECT KOMUNIKAT FROM MYUSERS WHERE LOGUZ = 'JAN'")), QStringList{"0"});
+    EXPECT_EQ(adminRows(QStringLiteral("SELECT KOMUNIKAT FROM MYUSERS WHERE LOGUZ = 'JAN'")),
+              QStringList{"0"});
     EXPECT_EQ(ui().messages(), QStringList());
 }
 

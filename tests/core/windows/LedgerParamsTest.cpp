@@ -1,9 +1,9 @@
 // The ledger parameters window: settings of unusual scopes and kinds kept
 // across a restart, the parameter cache while the window is open, the
 // fiscal-year calendar, the field-size check and the logged date-check switch.
-#include "core/windows/fParamFK.h"
 #include "core/db/dBazaFB.h"
 #include "core/params/Param.h"
+#include "core/windows/fParamFK.h"
 #include "platform/data/DataSet.h"
 #include "tests/core/windows/ParamsFixture.h"
 
@@ -42,25 +42,32 @@ TEST_F(LedgerParams, SettingsOfEveryScopeAreReadBackAfterARestart) {
         {"JakWindykowacFaktury", 1, "GLOBAL", "Windykacje", "PINTEGER", fb::Value(1)},
         {"KopieKpKw", 0, "GLOBAL", "FK", "PINTEGER", fb::Value(0)},
         {"ProcentPotrRR1", 2.5, "GLOBAL", "FK", "PFLOAT", fb::Value(2.5)},
-        {"KontoRoznic", QStringLiteral("845-01"), "GLOBAL", "FK", "PSTRING", fb::Value(QStringLiteral("845-01"))},
+        {"KontoRoznic", QStringLiteral("845-01"), "GLOBAL", "FK", "PSTRING",
+         fb::Value(QStringLiteral("845-01"))},
     };
     const qint64 olive = 0x008080;
     {
         TFmParamFK w;
         w.FormShow();
-        for (const Case& c : cases) w.setControlValue(QLatin1String(c.key), c.value);
+        for (const Case& c : cases)
+            w.setControlValue(QLatin1String(c.key), c.value);
         w.setBackgroundColour(olive);
         w.BBtnOKClick();
         EXPECT_EQ(w.result(), QDialog::Accepted) << ui().messages().join('\n').toStdString();
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        const fb::Value v = stored(QLatin1String(c.location), QLatin1String(c.section), QLatin1String(c.key), c.column);
-        if (c.expected.type() == fb::Value(2.5).type()) EXPECT_DOUBLE_EQ(v.toDouble(), c.expected.toDouble());
-        else EXPECT_EQ(v.toString(), c.expected.toString());
+        const fb::Value v =
+            stored(QLatin1String(c.location), QLatin1String(c.section), QLatin1String(c.key), c.column);
+        if (c.expected.type() == fb::Value(2.5).type())
+            EXPECT_DOUBLE_EQ(v.toDouble(), c.expected.toDouble());
+        else
+            EXPECT_EQ(v.toString(), c.expected.toString());
     }
-    EXPECT_EQ(stored(QStringLiteral("JANEK"), QStringLiteral("Ustawienia"), QStringLiteral("KolorTla"), "PINTEGER").toInt(),
-              olive);
+    EXPECT_EQ(
+        stored(QStringLiteral("JANEK"), QStringLiteral("Ustawienia"), QStringLiteral("KolorTla"), "PINTEGER")
+            .toInt(),
+        olive);
 
     restart();
     TFmParamFK again;
@@ -88,7 +95,8 @@ TEST_F(LedgerParams, DefaultsOfAFreshDatabase) {
     w.BBtnAnulujClick();
 
     // A database that kept the older day count has the POP date on.
-    core::ParamStore().WriteGlobalValue(QStringLiteral("DniDoPOP"), QStringLiteral("FK"), 30, core::KindInteger);
+    core::ParamStore().WriteGlobalValue(QStringLiteral("DniDoPOP"), QStringLiteral("FK"), 30,
+                                        core::KindInteger);
     TFmParamFK withDays;
     EXPECT_EQ(withDays.controlValue(QStringLiteral("ObslugaDatyPOP")), QVariant(true));
 }
@@ -111,19 +119,23 @@ TEST_F(LedgerParams, CacheIsNotReloadedWhileTheWindowIsOpenAndOnceWhenItCloses) 
         w.setControlValue(QStringLiteral("KontoRoznic"), QStringLiteral("111"));
         w.BBtnOKClick();
         // Written, but the cache still answers what it read before.
-        EXPECT_EQ(stored(QStringLiteral("GLOBAL"), QStringLiteral("FK"), key, "PSTRING").toString(), QStringLiteral("nowy"));
+        EXPECT_EQ(stored(QStringLiteral("GLOBAL"), QStringLiteral("FK"), key, "PSTRING").toString(),
+                  QStringLiteral("nowy"));
         EXPECT_EQ(core::g().ParamCacheMode, 1);
     }
     EXPECT_EQ(read(), QStringLiteral("nowy"));
-    EXPECT_EQ(p.ReadString(QStringLiteral("KontoRoznic"), QString(), core::ScopeGlobal), QStringLiteral("111"));
+    EXPECT_EQ(p.ReadString(QStringLiteral("KontoRoznic"), QString(), core::ScopeGlobal),
+              QStringLiteral("111"));
 }
 
 TEST_F(LedgerParams, CacheStaysWhileOpenAndReloadsOnCancel) {
     core::TParam& p = core::ParamStore();
-    p.WriteGlobalValue(QStringLiteral("KontoRoznic"), QStringLiteral("FK"), QStringLiteral("1"), core::KindString);
+    p.WriteGlobalValue(QStringLiteral("KontoRoznic"), QStringLiteral("FK"), QStringLiteral("1"),
+                       core::KindString);
     TFmParamFK w;
     w.FormShow();
-    p.WriteGlobalValue(QStringLiteral("KontoRoznic"), QStringLiteral("FK"), QStringLiteral("2"), core::KindString);
+    p.WriteGlobalValue(QStringLiteral("KontoRoznic"), QStringLiteral("FK"), QStringLiteral("2"),
+                       core::KindString);
     EXPECT_EQ(p.ReadString(QStringLiteral("KontoRoznic"), QString(), core::ScopeGlobal), QStringLiteral("1"));
     w.BBtnAnulujClick();
     EXPECT_EQ(core::g().ParamCacheMode, 1);
@@ -182,24 +194,30 @@ TEST_F(LedgerParams, FieldSizesThatAreNoWholeNumbersStopTheSaveBeforeAnyWrite) {
     w.edDlKoduKontrahenta->setText(QStringLiteral("5a"));
     w.BBtnOKClick();
     ASSERT_EQ(ui().log().size(), 1u);
-    EXPECT_EQ(ui().log()[0].text, QStringLiteral("Ustaw poprawnie rozmiary pól w tabelach !\rMuszą być one liczbami całkowitymi."));
+    EXPECT_EQ(
+        ui().log()[0].text,
+        QStringLiteral("Ustaw poprawnie rozmiary pól w tabelach !\rMuszą być one liczbami całkowitymi."));
     EXPECT_EQ(ui().log()[0].caption, QStringLiteral("Błąd !!!"));
     EXPECT_EQ(w.PageControl->currentWidget(), w.page(QStringLiteral("RozmiaryPol")));
-    EXPECT_TRUE(stored(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("KontoRoznic"), "PSTRING").isNull());
+    EXPECT_TRUE(
+        stored(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("KontoRoznic"), "PSTRING")
+            .isNull());
     EXPECT_TRUE(core::ParamStore().CompanyName().isEmpty());
 
     w.edDlKoduKontrahenta->setText(QStringLiteral("6"));
     w.BBtnOKClick();
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(stored(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("KontoRoznic"), "PSTRING").toString(),
+    EXPECT_EQ(stored(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("KontoRoznic"), "PSTRING")
+                  .toString(),
               QStringLiteral("777"));
     EXPECT_EQ(core::ParamStore().ContractorCodeLength(), 6);
     EXPECT_EQ(core::ParamStore().CompanyName(), QStringLiteral("Nowa firma"));
 }
 
 TEST_F(LedgerParams, SwitchingTheDateCheckIsLoggedOnlyWhenItChanges) {
-    const QString logged = QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE PROGRAM='FK' AND OPERACJA='PARAMETR' "
-                                          "AND OPIS='Zmiana paramteru:Bez kontroli daty w rejzak: %1'");
+    const QString logged =
+        QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE PROGRAM='FK' AND OPERACJA='PARAMETR' "
+                       "AND OPIS='Zmiana paramteru:Bez kontroli daty w rejzak: %1'");
     auto save = [&](bool on) {
         TFmParamFK w;
         w.FormShow();
@@ -230,8 +248,9 @@ TEST_F(LedgerParams, MonthlyCashCounterIsListedAndNamedForItsMonth) {
     EXPECT_EQ(w.Counters().rows().value(QStringLiteral("NAZWA")).toString(), QStringLiteral("KP3_202603"));
     w.CloseCounters();
     w.BBtnAnulujClick();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LICZNIK FROM LICZNIKDOK WHERE NAZWA='KP3_202603' AND TYPLICZ='M' AND MC=3 "
-                                    "AND TYP='RK' AND MAG='_'"))
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT LICZNIK FROM LICZNIKDOK WHERE NAZWA='KP3_202603' AND TYPLICZ='M' AND MC=3 "
+                         "AND TYP='RK' AND MAG='_'"))
                   .toInt(),
               15);
 }
@@ -243,7 +262,8 @@ TEST_F(LedgerParams, OrdinaryUsersSeeTheCompanyPageOnly) {
     w.show();
     QCoreApplication::processEvents();
     for (int i = 0; i < w.PageControl->count(); ++i)
-        EXPECT_EQ(w.PageControl->isTabVisible(i), w.PageControl->widget(i) == w.page(QStringLiteral("DaneOFirmie")))
+        EXPECT_EQ(w.PageControl->isTabVisible(i),
+                  w.PageControl->widget(i) == w.page(QStringLiteral("DaneOFirmie")))
             << w.PageControl->tabText(i).toStdString();
     EXPECT_FALSE(w.edNazwaFirmy->isReadOnly());
     EXPECT_TRUE(w.edNip->isReadOnly());

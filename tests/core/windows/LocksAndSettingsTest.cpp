@@ -1,16 +1,16 @@
 // Register locks, the operator's individual settings, the central balance
 // window and the about box.
-#include "core/windows/fBlokadaMag.h"
-#include "core/windows/fInfProg.h"
-#include "core/windows/fParamFK.h"
-#include "core/windows/fParamIndywid.h"
-#include "core/windows/fSaldoCentralne.h"
 #include "admin/ParamFK.h"
 #include "core/db/dBazaFB.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/Param.h"
 #include "core/users/RegisterLocks.h"
 #include "core/users/Rights.h"
+#include "core/windows/fBlokadaMag.h"
+#include "core/windows/fInfProg.h"
+#include "core/windows/fParamFK.h"
+#include "core/windows/fParamIndywid.h"
+#include "core/windows/fSaldoCentralne.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "tests/core/windows/ParamsFixture.h"
@@ -40,7 +40,8 @@ protected:
         return out;
     }
     int lockOf(int reg) {
-        return count(QStringLiteral("SELECT BLOKADA FROM REJ_BLOK WHERE ROKMC='2026.03' AND REJ=%1").arg(reg));
+        return count(
+            QStringLiteral("SELECT BLOKADA FROM REJ_BLOK WHERE ROKMC='2026.03' AND REJ=%1").arg(reg));
     }
 };
 
@@ -48,7 +49,8 @@ TEST_F(RegisterLocks, ToggleLocksTheMonthThenUnlocksIt) {
     actAs(0, QStringLiteral("SYSDBA"), true);
     admin::TfmBlokadaMag w;
     ASSERT_TRUE(w.FillList(12));
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Blokowanie wprowadzania danych do rejestru w miesiacu 2026.03"));
+    EXPECT_EQ(w.windowTitle(),
+              QStringLiteral("Blokowanie wprowadzania danych do rejestru w miesiacu 2026.03"));
     ASSERT_EQ(admin::TfmBlokadaMag::RegisterOfLine(w.ListBox1->currentItem()->text()), 12);
     EXPECT_EQ(w.ListBox1->currentItem()->text(),
               QStringLiteral("      : 12    Kasa walutowa.................  ") + QString(12, u' ') + u' ' +
@@ -84,13 +86,15 @@ TEST_F(RegisterLocks, ToggleAndReadWithoutTheWindow) {
     core::ToggleRegisterLock(db, QStringLiteral("2026.03"), 12);
     core::ToggleRegisterLock(db, QStringLiteral("2026.04"), 20);
 
-    const std::map<int, core::RegisterLock> march = core::RegisterLocksOfPeriod(db, QStringLiteral("2026.03"));
+    const std::map<int, core::RegisterLock> march =
+        core::RegisterLocksOfPeriod(db, QStringLiteral("2026.03"));
     ASSERT_EQ(march.size(), 2u);
     EXPECT_TRUE(march.at(5).locked);
     EXPECT_FALSE(march.at(12).locked);
     EXPECT_EQ(march.at(12).operatorName.trimmed(), QStringLiteral("SYSDBA"));
     EXPECT_EQ(march.at(12).when, QDate::currentDate());
-    const std::map<int, core::RegisterLock> april = core::RegisterLocksOfPeriod(db, QStringLiteral("2026.04"));
+    const std::map<int, core::RegisterLock> april =
+        core::RegisterLocksOfPeriod(db, QStringLiteral("2026.04"));
     ASSERT_EQ(april.size(), 1u);
     EXPECT_TRUE(april.at(20).locked);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM REJ_BLOK")), 3);
@@ -153,11 +157,18 @@ TEST_F(IndividualSettings, SettingsOfTheOperatorAreKeptWhenTheWindowCloses) {
         w.cbSterujVisible->setChecked(true);
         w.BitBtn2Click();
     }
-    EXPECT_EQ(stored(QStringLiteral("JANEK"), QStringLiteral("Ustawienia"), QStringLiteral("KolorTla"), "PINTEGER").toInt(),
-              0x00FF00);
-    EXPECT_EQ(stored(QStringLiteral("USER_7"), QStringLiteral("FK"), QStringLiteral("STERUJ_VISIBLE_REJ"), "PINTEGER").toInt(),
+    EXPECT_EQ(
+        stored(QStringLiteral("JANEK"), QStringLiteral("Ustawienia"), QStringLiteral("KolorTla"), "PINTEGER")
+            .toInt(),
+        0x00FF00);
+    EXPECT_EQ(stored(QStringLiteral("USER_7"), QStringLiteral("FK"), QStringLiteral("STERUJ_VISIBLE_REJ"),
+                     "PINTEGER")
+                  .toInt(),
               1);
-    EXPECT_EQ(stored(QStringLiteral("JANEK"), QStringLiteral("E_MAIL"), QStringLiteral("SposobEMAIL"), "PINTEGER").toInt(), 0);
+    EXPECT_EQ(
+        stored(QStringLiteral("JANEK"), QStringLiteral("E_MAIL"), QStringLiteral("SposobEMAIL"), "PINTEGER")
+            .toInt(),
+        0);
     EXPECT_EQ(core::g().ParamCacheMode, 1);
 }
 
@@ -232,12 +243,9 @@ TEST(CounterNames, NamesFollowTheKindOfCounter) {
         int reg;
         const char* expected;
     } cases[] = {
-        {"RK", "KP", "R", "KP", 3, "KP3_2026"},
-        {"RK", "KP", "M", "KP", 3, "KP3_202603"},
-        {"RK", "KP", "D", "KP", 3, "KP3_202603_09"},
-        {"NRW", "NRW", "R", "NRW", 4, "NRWFK4"},
-        {"NRW", "NRW", "M", "NRW", 4, "NRWFK4_3"},
-        {"NPK", "NRPK", "R", "NRPK2026", 0, "NRPK2026"},
+        {"RK", "KP", "R", "KP", 3, "KP3_2026"},       {"RK", "KP", "M", "KP", 3, "KP3_202603"},
+        {"RK", "KP", "D", "KP", 3, "KP3_202603_09"},  {"NRW", "NRW", "R", "NRW", 4, "NRWFK4"},
+        {"NRW", "NRW", "M", "NRW", 4, "NRWFK4_3"},    {"NPK", "NRPK", "R", "NRPK2026", 0, "NRPK2026"},
         {"PEW", "PEW", "R", "PEW2026", 0, "PEW2026"},
     };
     for (const Case& c : cases) {
@@ -275,7 +283,8 @@ TEST_F(InfoWindows, CentralBalanceTotalsSalesAndPurchasesApart) {
     EXPECT_EQ(w.DBGrid1->rowCount(), 2);
     auto cell = [&](int r, int c) { return w.StringGrid1->item(r, c)->text().trimmed(); };
     const QString sales[] = {cell(0, 0), cell(1, 0), cell(2, 0)};
-    for (const QString& s : sales) EXPECT_EQ(s, QStringLiteral("0.00"));
+    for (const QString& s : sales)
+        EXPECT_EQ(s, QStringLiteral("0.00"));
     EXPECT_EQ(cell(0, 1), QStringLiteral("1 334.50"));
     EXPECT_EQ(cell(1, 1), QStringLiteral("200.25"));
     EXPECT_EQ(cell(2, 1), QStringLiteral("1 134.25"));
@@ -284,7 +293,8 @@ TEST_F(InfoWindows, CentralBalanceTotalsSalesAndPurchasesApart) {
 }
 
 TEST_F(InfoWindows, AboutBoxNotesAndLogsANewerProgramFile) {
-    const QString logged = QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE PROGRAM='WERSJA' AND OPERACJA='LOGOWANIE FK'");
+    const QString logged =
+        QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE PROGRAM='WERSJA' AND OPERACJA='LOGOWANIE FK'");
     // The version row of the template's first start, stamped with this build.
     exec(QStringLiteral("UPDATE OR INSERT INTO WERSJA(LP,WERSJABAZY,DATA,DATAEXE) "
                         "VALUES(1,'3.0','2022-11-02','16.01.2023 16:08:19') MATCHING (LP)"));
@@ -298,7 +308,8 @@ TEST_F(InfoWindows, AboutBoxNotesAndLogsANewerProgramFile) {
     admin::TfmInfProg w;
     w.FormShow();
     EXPECT_FALSE(w.lbAktualnaWersja->isHidden());
-    EXPECT_EQ(w.lbAktualnaWersja->text(), QStringLiteral("Aktualna wersja: 20.05.2024 09:00:00, używasz 16.01.2023 16:08:19"));
+    EXPECT_EQ(w.lbAktualnaWersja->text(),
+              QStringLiteral("Aktualna wersja: 20.05.2024 09:00:00, używasz 16.01.2023 16:08:19"));
     EXPECT_EQ(count(logged), 1);
     EXPECT_EQ(core::g().RegisterKind, QStringLiteral("S"));
 }

@@ -1,9 +1,9 @@
 // The operator dialog and list on a real Firebird server: a new operator's
 // account and row, his role grants as his row changes, and his deletion.
-#include "core/windows/fNowUzyt.h"
-#include "core/windows/fUserLista.h"
 #include "core/users/Secrets.h"
 #include "core/users/dDM.h"
+#include "core/windows/fNowUzyt.h"
+#include "core/windows/fUserLista.h"
 #include "platform/data/DataSet.h"
 #include "tests/support/login/ServerFixture.h"
 
@@ -66,10 +66,10 @@ protected:
     // the database reads the table; the operator himself reads it through
     // P_MOJ_SEKRET, see tests/core/users/ServerSecurityTest.cpp).
     QString storedPef(const QString& who) {
-        return core::OpenSecret(rows(dm_->IBDatabaseZORV(),
-                                     QStringLiteral("SELECT WARTOSC FROM SEKRETY WHERE TABELA = 'MYUSERS' AND KLUCZ = :N"),
-                                     who)
-                                    .value(0));
+        return core::OpenSecret(
+            rows(dm_->IBDatabaseZORV(),
+                 QStringLiteral("SELECT WARTOSC FROM SEKRETY WHERE TABELA = 'MYUSERS' AND KLUCZ = :N"), who)
+                .value(0));
     }
     std::unique_ptr<core::TDM> rights_;
 };
@@ -92,10 +92,12 @@ TEST_F(OperatorAccounts, AnOperatorsAccountAndRolesFollowHisRowUntilHeIsDeleted)
         << ui_->messages().join('\n').toStdString();
     EXPECT_EQ(row(op), QStringLiteral("Kowalski Jan|0|"));
     // The e-invoice login is in his row; the password only he reads, through the server's procedure.
-    EXPECT_EQ(rows(dm_->IBDatabaseZORV(),
-                   QStringLiteral("SELECT TRIM(PEF_LOGIN) || '|' || COALESCE(PEF_HASLO, '') FROM MYUSERS WHERE LOGUZ = :N"),
-                   op),
-              QStringList{"jan.pef|"});
+    EXPECT_EQ(
+        rows(dm_->IBDatabaseZORV(),
+             QStringLiteral(
+                 "SELECT TRIM(PEF_LOGIN) || '|' || COALESCE(PEF_HASLO, '') FROM MYUSERS WHERE LOGUZ = :N"),
+             op),
+        QStringList{"jan.pef|"});
     EXPECT_EQ(storedPef(op), pef);
     EXPECT_EQ(account(op), QStringLiteral("Jan Kowalski"));
     EXPECT_EQ(rolesOf(op), (QStringList{"ROLA_SELECT:0", "ROLA_STARTOWA:0"}));

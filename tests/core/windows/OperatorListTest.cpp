@@ -1,7 +1,7 @@
 // The operator list of a master-data row: which operators the text names,
 // what the dialog ticks when it opens and what it stores when it closes.
-#include "core/windows/fNadOper.h"
 #include "core/globals/Globals.h"
+#include "core/windows/fNadOper.h"
 #include "platform/data/DataSet.h"
 #include "tests/support/TestDb.h"
 

@@ -1,11 +1,11 @@
 // The operator list and the operator dialog without the server: the lists
 // and their filters, the profile panel, the rights button's refusals, the
 // rights history, and the dialog's checks before any account is touched.
-#include "core/windows/fNowUzyt.h"
-#include "core/windows/fUserLista.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "core/users/dDM.h"
+#include "core/windows/fNowUzyt.h"
+#include "core/windows/fUserLista.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/Catalogue.h"

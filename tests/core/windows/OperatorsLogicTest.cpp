@@ -45,8 +45,9 @@ TEST_F(OperatorsLogic, OperatorsAreSortedByLoginNameOrProfile) {
 
 TEST_F(OperatorsLogic, AProfileIsMadeThenRenamedWithItsMembers) {
     core::SaveProfile(true, QStringLiteral("BIURO"), QString(), true, false);
-    EXPECT_EQ(rows(QStringLiteral("SELECT TYP || ':' || HANDEL || ':' || FK FROM MYUSERS WHERE PROFIL='BIURO'")),
-              QStringLiteral("1:1:0"));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT TYP || ':' || HANDEL || ':' || FK FROM MYUSERS WHERE PROFIL='BIURO'")),
+        QStringLiteral("1:1:0"));
     EXPECT_TRUE(core::ProfileNames().contains(QStringLiteral("BIURO")));
     addOperator("EWA", "Kowalska Ewa", "BIURO");
     addOperator("ADAM", "Zieliński Adam", "KASA");
@@ -59,20 +60,23 @@ TEST_F(OperatorsLogic, AProfileIsMadeThenRenamedWithItsMembers) {
 }
 
 TEST_F(OperatorsLogic, TheRightsCatalogueTakesTheRightLinesOfTheMenuList) {
-    exec(QStringLiteral("INSERT INTO PRAWA_ID (NR_PROGRAMU, IDPRAWA, OPIS) VALUES (%1, 'P_KASA', 'stary opis')")
+    exec(QStringLiteral(
+             "INSERT INTO PRAWA_ID (NR_PROGRAMU, IDPRAWA, OPIS) VALUES (%1, 'P_KASA', 'stary opis')")
              .arg(core::TDM::ProgramNumber));
-    exec(QStringLiteral("INSERT INTO PRAWA_ID (NR_PROGRAMU, IDPRAWA, OPIS) VALUES (1, 'P_KASA', 'inny program')"));
+    exec(QStringLiteral(
+        "INSERT INTO PRAWA_ID (NR_PROGRAMU, IDPRAWA, OPIS) VALUES (1, 'P_KASA', 'inny program')"));
     const QStringList lines = {
         QStringLiteral("P_KASA         xxxxxxxxxxKasa i bank"),
         QStringLiteral("  P_BANK       xxxxxxxxxxPrzelewy"),
         QStringLiteral("KONFIGURACJA   xxxxxxxxxxnie prawo"),
     };
     core::RefreshRightsCatalogue(lines);
-    EXPECT_EQ(rows(QStringLiteral("SELECT LIST(NR_PROGRAMU || ':' || TRIM(IDPRAWA) || ':' || OPIS, ',') FROM "
-                                  "(SELECT * FROM PRAWA_ID WHERE IDPRAWA IN ('P_KASA', 'P_BANK', 'KONFIGURACJA') "
-                                  "ORDER BY NR_PROGRAMU, IDPRAWA)")),
-              QStringLiteral("1:P_KASA:inny program,%1:P_BANK:Przelewy,%1:P_KASA:Kasa i bank")
-                  .arg(core::TDM::ProgramNumber));
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT LIST(NR_PROGRAMU || ':' || TRIM(IDPRAWA) || ':' || OPIS, ',') FROM "
+                            "(SELECT * FROM PRAWA_ID WHERE IDPRAWA IN ('P_KASA', 'P_BANK', 'KONFIGURACJA') "
+                            "ORDER BY NR_PROGRAMU, IDPRAWA)")),
+        QStringLiteral("1:P_KASA:inny program,%1:P_BANK:Przelewy,%1:P_KASA:Kasa i bank")
+            .arg(core::TDM::ProgramNumber));
 }
 
 } // namespace

@@ -53,8 +53,9 @@ fb::Value ParamsTest::stored(const QString& location, const QString& section, co
     fb::Transaction tr(dm().IBDatabaseZORV());
     tr.start();
     fb::Query q(dm().IBDatabaseZORV(), tr);
-    q.setSql(QStringLiteral("SELECT %1 FROM PARAMETRY WHERE UPPER(LOKALIZACJA)=UPPER(:L) AND UPPER(SEKCJA)=UPPER(:S) "
-                            "AND UPPER(NAZWA)=UPPER(:N)")
+    q.setSql(QStringLiteral(
+                 "SELECT %1 FROM PARAMETRY WHERE UPPER(LOKALIZACJA)=UPPER(:L) AND UPPER(SEKCJA)=UPPER(:S) "
+                 "AND UPPER(NAZWA)=UPPER(:N)")
                  .arg(QLatin1String(column)));
     q.setParam(QStringLiteral("L"), location);
     q.setParam(QStringLiteral("S"), section);

@@ -22,7 +22,8 @@ protected:
     void restart();
     void addRegister(int rej, const QString& name, const QString& mozeBlok);
     // The stored row of a parameter: its text, integer or float column by the kind.
-    fb::Value stored(const QString& location, const QString& section, const QString& name, const char* column);
+    fb::Value stored(const QString& location, const QString& section, const QString& name,
+                     const char* column);
     int count(const QString& sql) { return static_cast<int>(scalar(sql).toInt()); }
 
     std::unique_ptr<core::TdmFBDane> dane_;

@@ -1,8 +1,8 @@
 // The operator's password window without a server: the policy refusals, the
 // history of recent passwords (salted hashes) and the policy panel.
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/windows/fZmHasFB.h"
@@ -25,10 +25,12 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         core::ParamStore().StationNumber = 1;
-        exec(QStringLiteral("INSERT INTO MYUSERS (IDUZ, TYP, LOGUZ, NAZWISKO, IMIE, USRADMIN, FK, KOMUNIKAT, DATAHAS) "
-                            "VALUES (GEN_ID(GEN_IDUZ, 1), 0, 'ANNA', 'Nowak', 'Anna', 0, 1, 0, '2023-01-10')"));
+        exec(QStringLiteral(
+            "INSERT INTO MYUSERS (IDUZ, TYP, LOGUZ, NAZWISKO, IMIE, USRADMIN, FK, KOMUNIKAT, DATAHAS) "
+            "VALUES (GEN_ID(GEN_IDUZ, 1), 0, 'ANNA', 'Nowak', 'Anna', 0, 1, 0, '2023-01-10')"));
         g().UserLogin = g().DbUserName = QStringLiteral("ANNA");
-        g().UserId = static_cast<int>(scalar(QStringLiteral("SELECT IDUZ FROM MYUSERS WHERE LOGUZ='ANNA'")).toInt());
+        g().UserId =
+            static_cast<int>(scalar(QStringLiteral("SELECT IDUZ FROM MYUSERS WHERE LOGUZ='ANNA'")).toInt());
         g().IsAdministrator = false;
     }
     // The history as it stands after these passwords, oldest first.
@@ -36,8 +38,9 @@ protected:
         int n = 0;
         for (const QString& pw : passwords) {
             core::LogPassword(QStringLiteral("ANNA"), pw);
-            exec(QStringLiteral("UPDATE LOG_HASLA SET DATAHAS = DATEADD(%1 DAY TO TIMESTAMP '2023-01-01 10:00:00') "
-                                "WHERE DATAHAS > TIMESTAMP '2024-01-01 00:00:00'")
+            exec(QStringLiteral(
+                     "UPDATE LOG_HASLA SET DATAHAS = DATEADD(%1 DAY TO TIMESTAMP '2023-01-01 10:00:00') "
+                     "WHERE DATAHAS > TIMESTAMP '2024-01-01 00:00:00'")
                      .arg(++n));
         }
     }
@@ -49,7 +52,8 @@ protected:
 };
 
 TEST_F(PasswordWindow, ShowsTheOperatorAndHisExpiry) {
-    core::ParamStore().WriteGlobalValue(QStringLiteral("DniZmianyHasla"), QStringLiteral("FK"), 30, core::KindInteger);
+    core::ParamStore().WriteGlobalValue(QStringLiteral("DniZmianyHasla"), QStringLiteral("FK"), 30,
+                                        core::KindInteger);
     core::TfmZmHasFB w;
     EXPECT_EQ(w.edLogin->text(), QStringLiteral("ANNA"));
     EXPECT_TRUE(w.edLogin->isReadOnly());
@@ -69,7 +73,8 @@ TEST_F(PasswordWindow, ANewPasswordMustFollowThePolicy) {
         const char* refusal;
     } cases[] = {
         {"confirmation differs", false, false, "stare1", "Nowe123", "Nowe124", "Zle potwierdzone nowe hasło"},
-        {"same as the old one", false, false, "Stare123", "Stare123", "Stare123", "Nowe hasło musi być inne niż stare"},
+        {"same as the old one", false, false, "Stare123", "Stare123", "Stare123",
+         "Nowe hasło musi być inne niż stare"},
         {"too short", false, false, "stare1", "abc12", "abc12", "Nowe hasło musi mieć conajmniej 6 znaków"},
         {"letters only under the strict policy", true, false, "stare1", "abcdefgh", "abcdefgh",
          "Nowe hasło musi zawierać cyfry i litery"},
@@ -93,7 +98,8 @@ TEST_F(PasswordWindow, ANewPasswordMustFollowThePolicy) {
         EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8(c.refusal)});
         // A refusal stores nothing and keeps what was typed.
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LOG_HASLA")).toInt(), 3);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT DATAHAS FROM MYUSERS WHERE LOGUZ='ANNA'")).toDate(), QDate(2023, 1, 10));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT DATAHAS FROM MYUSERS WHERE LOGUZ='ANNA'")).toDate(),
+                  QDate(2023, 1, 10));
         EXPECT_EQ(w.edNoweHaslo->text(), QString::fromUtf8(c.newPw));
     }
 }
@@ -113,12 +119,14 @@ TEST_F(PasswordWindow, OnlyTheMostRecentPasswordsAreRefused) {
         bool fresh;
     } cases[] = {
         {"Pierwsze1", false}, {"Czwarte4", false}, {"  Czwarte4 ", false}, // compared trimmed
-        {"Piate5", true},     // the fifth most recent may be used again
+        {"Piate5", true}, // the fifth most recent may be used again
         {"Szoste6", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(core::PasswordIsFresh(QStringLiteral("ANNA"), QString::fromUtf8(c.password)), c.fresh) << c.password;
-    EXPECT_TRUE(core::PasswordIsFresh(QStringLiteral("JAN"), QStringLiteral("Pierwsze1"))); // another login's history
+        EXPECT_EQ(core::PasswordIsFresh(QStringLiteral("ANNA"), QString::fromUtf8(c.password)), c.fresh)
+            << c.password;
+    EXPECT_TRUE(
+        core::PasswordIsFresh(QStringLiteral("JAN"), QStringLiteral("Pierwsze1"))); // another login's history
 }
 
 TEST_F(PasswordWindow, OnlyAnAdministratorSetsThePolicy) {
@@ -157,8 +165,9 @@ TEST_F(PasswordWindow, AResetRefusesUnverifiedOrWeakPasswords) {
         core::clearProfileOverrides();
         core::setProfileOption(QStringLiteral("StrictPasswordPolicy"), c.strict);
         bool written = false;
-        core::TfmZapomialHasla w({QStringLiteral("ANNA"), QStringLiteral("Anna"), QStringLiteral("Nowak"), c.usrAdmin},
-                                 [&](const QDateTime&) { written = true; });
+        core::TfmZapomialHasla w(
+            {QStringLiteral("ANNA"), QStringLiteral("Anna"), QStringLiteral("Nowak"), c.usrAdmin},
+            [&](const QDateTime&) { written = true; });
         w.edHaslo->setText(QString::fromUtf8(c.password));
         w.edHaslo2->setText(QString::fromUtf8(c.verification));
         ui().clear();

@@ -1,10 +1,10 @@
 // The rights window: how a toggle spreads through the tree, the copy of
 // another holder's rights, the letter rights and the rights catalogue
 // stored on closing.
-#include "core/windows/fUserPrawa.h"
 #include "core/globals/Globals.h"
 #include "core/users/dDM.h"
 #include "core/windows/MenuRights.h"
+#include "core/windows/fUserPrawa.h"
 #include "platform/data/DataSet.h"
 #include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"

@@ -17,9 +17,11 @@ protected:
         const char* rows[] = {"0, 100.004, 'K1'", "250, 100.00, 'K1'", "0, 100.001, 'K1'", "0, 100.00, 'K2'",
                               "0, 99.99, 'K1'"};
         for (const char* r : rows)
-            exec(QStringLiteral("INSERT INTO ZAPLATY (WARTOSC, ZAPLATA, NRKPKW, ROBR, KOD, NUMFAK, DATA_FAKTURY, "
-                                "DATA_ZAPL, NR_KASY, DOW_ZAPL) VALUES (") +
-                 QString::fromLatin1(r) + QStringLiteral(", 2, 7, 'FV/1', '2024-01-10', '2024-02-01', 3, 'KP 5')"));
+            exec(QStringLiteral(
+                     "INSERT INTO ZAPLATY (WARTOSC, ZAPLATA, NRKPKW, ROBR, KOD, NUMFAK, DATA_FAKTURY, "
+                     "DATA_ZAPL, NR_KASY, DOW_ZAPL) VALUES (") +
+                 QString::fromLatin1(r) +
+                 QStringLiteral(", 2, 7, 'FV/1', '2024-01-10', '2024-02-01', 3, 'KP 5')"));
     }
     core::PaymentEntry entry(const char* amount, const char* cashDocument) {
         core::PaymentEntry e;
@@ -35,14 +37,17 @@ protected:
         return e;
     }
     QString keys() {
-        return scalar(QStringLiteral("SELECT LIST(KLUCZ, ',') FROM (SELECT KLUCZ FROM ZAPLATY ORDER BY KLUCZ)")).toString();
+        return scalar(
+                   QStringLiteral("SELECT LIST(KLUCZ, ',') FROM (SELECT KLUCZ FROM ZAPLATY ORDER BY KLUCZ)"))
+            .toString();
     }
 };
 
 TEST_F(DuplicatePayments, TheFirstStaysTheInvoiceRowIsClearedTheOthersGo) {
     EXPECT_EQ(core::RemoveDuplicatePayments(dm().IBDatabaseZORV(), entry("100.004", "K1")), 2);
     EXPECT_EQ(keys(), QStringLiteral("1,2,4,5"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ZAPLATA || '|' || DOW_ZAPL || '|' || DATA_ZAPL FROM ZAPLATY WHERE KLUCZ=2"))
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT ZAPLATA || '|' || DOW_ZAPL || '|' || DATA_ZAPL FROM ZAPLATY WHERE KLUCZ=2"))
                   .toString(),
               QStringLiteral("0.0000||1899-12-30"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT ZAPLATA FROM ZAPLATY WHERE KLUCZ=1")).toDouble(), 100.004);

@@ -1,9 +1,9 @@
-#include "platform/data/FieldFilter.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/FieldFilter.h"
 #include "tests/support/writer/WriterFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,16 +35,19 @@ TEST_F(LedgerDatasets, FiscalYearStart) {
     core::g().ActiveMonth = QStringLiteral("022024");
     core::g().ActiveYear = QStringLiteral("2024");
     EXPECT_EQ(dane_->FiscalYearStartPeriod(), QStringLiteral("2024.01"));
-    core::ParamStore().WriteValue(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), true, core::KindBoolean, core::ScopeGlobal);
+    core::ParamStore().WriteValue(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), true, core::KindBoolean,
+                                  core::ScopeGlobal);
     EXPECT_EQ(dane_->FiscalYearStartPeriod(), QStringLiteral("2023.07"));
 }
 
 TEST_F(LedgerDatasets, NextCurrencyLine) {
     core::g().BankAccountCurrency = QStringLiteral("131-2");
     EXPECT_EQ(dane_->NextCurrencyLineNumber(1), 1);
-    exec(QStringLiteral("INSERT INTO BANKWAL (KLUCZ, ROKMC, KONTO_WAL, TYP, LP) VALUES (0, '%1.03', '131-2', 1, 4)")
+    exec(QStringLiteral(
+             "INSERT INTO BANKWAL (KLUCZ, ROKMC, KONTO_WAL, TYP, LP) VALUES (0, '%1.03', '131-2', 1, 4)")
              .arg(writertest::year()));
-    exec(QStringLiteral("INSERT INTO BANKWAL (KLUCZ, ROKMC, KONTO_WAL, TYP, LP) VALUES (0, '%1.03', '131-2', 2, 9)")
+    exec(QStringLiteral(
+             "INSERT INTO BANKWAL (KLUCZ, ROKMC, KONTO_WAL, TYP, LP) VALUES (0, '%1.03', '131-2', 2, 9)")
              .arg(writertest::year()));
     EXPECT_EQ(dane_->NextCurrencyLineNumber(1), 5);
     EXPECT_EQ(dane_->NextCurrencyLineNumber(3), 1);
@@ -62,8 +65,9 @@ TEST_F(LedgerDatasets, DuplicateAccountOffersToDropTheNewRecord) {
     EXPECT_EQ(core::g().AccountPostAnswer, 7);
     EXPECT_EQ(ds.state(), data::DataSet::State::Insert);
     ASSERT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question).size(), 1);
-    EXPECT_TRUE(ui().texts(core::ScriptedInteraction::Kind::Question).first().contains(
-        QStringLiteral("Już istnieje takie konto !")));
+    EXPECT_TRUE(ui().texts(core::ScriptedInteraction::Kind::Question)
+                    .first()
+                    .contains(QStringLiteral("Już istnieje takie konto !")));
 
     // Corrected, the record posts.
     ds.setValue(QStringLiteral("KONTO"), QStringLiteral("101"));
@@ -78,8 +82,9 @@ TEST_F(LedgerDatasets, DuplicateAccountOffersToDropTheNewRecord) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KONTA") + writertest::year()).toInt(), 2);
 
     // Deleting asks first.
-    dane_->OpenAccounts({QStringLiteral("KONTO STARTING WITH :P"), {{QStringLiteral("P"), fb::Value(QStringLiteral("10"))}}},
-                       QStringLiteral("KONTO"));
+    dane_->OpenAccounts(
+        {QStringLiteral("KONTO STARTING WITH :P"), {{QStringLiteral("P"), fb::Value(QStringLiteral("10"))}}},
+        QStringLiteral("KONTO"));
     ui().answer(core::Answer::No);
     EXPECT_FALSE(dane_->DeleteAccount());
     ui().answer(core::Answer::Yes);
@@ -109,7 +114,8 @@ TEST_F(LedgerDatasets, NewRowDefaults) {
     lines.post();
     ui().answer(core::Answer::No);
     EXPECT_FALSE(dane_->DeletePrintoutRow(lines));
-    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question), QStringList{QStringLiteral("Skasowac ten rekord: ")});
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
+              QStringList{QStringLiteral("Skasowac ten rekord: ")});
     EXPECT_EQ(lines.recordCount(), 1);
 
     dane_->CurrentPacket = 314;
@@ -127,21 +133,23 @@ TEST_F(LedgerDatasets, NewRowDefaults) {
 QStringList vatLinesSql(const QStringList& columns) {
     QStringList parts;
     for (const QString& c : columns)
-        parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(10)) AS POLE_REJ, CAST(12.5 AS NUMERIC(12,2)) AS KWOTA "
-                                "FROM RDB$DATABASE")
+        parts << QStringLiteral(
+                     "SELECT CAST('%1' AS VARCHAR(10)) AS POLE_REJ, CAST(12.5 AS NUMERIC(12,2)) AS KWOTA "
+                     "FROM RDB$DATABASE")
                      .arg(c);
     return {parts.join(QStringLiteral(" UNION ALL "))};
 }
 
 QStringList columnValues(data::DataSet& ds, const QString& field) {
     QStringList out;
-    for (ds.first(); !ds.eof(); ds.next()) out << ds.value(field).toString().trimmed();
+    for (ds.first(); !ds.eof(); ds.next())
+        out << ds.value(field).toString().trimmed();
     return out;
 }
 
 TEST_F(LedgerDatasets, VatLinesHideTheOldRatesUnderTheirTagAndTakeNoTypedRows) {
-    const QStringList all = {"WAR_23", "VAT_23", "WAR_22", "vat_22", "WAR_07", "VAT_07", "WAR_03",
-                             "VAT_03", "WAR_06", "VAT_06", "WAR_08", "WAR_ZW"};
+    const QStringList all = {"WAR_23", "VAT_23", "WAR_22", "vat_22", "WAR_07", "VAT_07",
+                             "WAR_03", "VAT_03", "WAR_06", "VAT_06", "WAR_08", "WAR_ZW"};
     dane_->LoadVatLines(vatLinesSql(all), {});
     data::DataSet& ds = dane_->TblRzVat();
     EXPECT_EQ(columnValues(ds, QStringLiteral("POLE_REJ")), all);
@@ -179,10 +187,11 @@ TEST_F(LedgerDatasets, VatLinesHideTheOldRatesUnderTheirTagAndTakeNoTypedRows) {
 }
 
 TEST_F(LedgerDatasets, BankAndCashReportTablesShowRatesAndAmountsInTheirFormats) {
-    dane_->LoadBankLines({QStringLiteral("SELECT CAST(4.12345 AS NUMERIC(15,5)) AS KURS_NBP, CAST(4 AS NUMERIC(15,4)) "
-                                         "AS KURS_BANKU, CAST(3.9 AS NUMERIC(15,4)) AS KURS_FA, "
-                                         "CAST(:W AS NUMERIC(12,2)) AS WART_PLN FROM RDB$DATABASE")},
-                         data::FieldFilter{QString(), {{QStringLiteral("W"), fb::Value(1234.5)}}});
+    dane_->LoadBankLines(
+        {QStringLiteral("SELECT CAST(4.12345 AS NUMERIC(15,5)) AS KURS_NBP, CAST(4 AS NUMERIC(15,4)) "
+                        "AS KURS_BANKU, CAST(3.9 AS NUMERIC(15,4)) AS KURS_FA, "
+                        "CAST(:W AS NUMERIC(12,2)) AS WART_PLN FROM RDB$DATABASE")},
+        data::FieldFilter{QString(), {{QStringLiteral("W"), fb::Value(1234.5)}}});
     data::DataSet& bank = dane_->tblBank();
     ASSERT_EQ(bank.recordCount(), 1);
     EXPECT_EQ(bank.text(QStringLiteral("KURS_NBP")), QStringLiteral("4.1235"));
@@ -190,11 +199,12 @@ TEST_F(LedgerDatasets, BankAndCashReportTablesShowRatesAndAmountsInTheirFormats)
     EXPECT_EQ(bank.text(QStringLiteral("KURS_FA")), QStringLiteral("3.9000"));
     EXPECT_EQ(bank.value(QStringLiteral("WART_PLN")).toMoney(), core::Money::fromCents(123450));
 
-    dane_->LoadCashReportTotals(dm().IBDatabaseZORV(),
-                                {QStringLiteral("SELECT CAST(100 AS NUMERIC(12,2)) AS PRZYCHOD, CAST(0.5 AS "
-                                                "NUMERIC(12,2)) AS ROZCHOD, CAST(-7 AS NUMERIC(12,2)) AS SALDO_RAPORTU, "
-                                                "CAST(92.5 AS NUMERIC(12,2)) AS SALDO_NARA FROM RDB$DATABASE")},
-                                {});
+    dane_->LoadCashReportTotals(
+        dm().IBDatabaseZORV(),
+        {QStringLiteral("SELECT CAST(100 AS NUMERIC(12,2)) AS PRZYCHOD, CAST(0.5 AS "
+                        "NUMERIC(12,2)) AS ROZCHOD, CAST(-7 AS NUMERIC(12,2)) AS SALDO_RAPORTU, "
+                        "CAST(92.5 AS NUMERIC(12,2)) AS SALDO_NARA FROM RDB$DATABASE")},
+        {});
     data::DataSet& totals = dane_->tblRaporty();
     EXPECT_EQ(totals.text(QStringLiteral("PRZYCHOD")), QStringLiteral("100.00"));
     EXPECT_EQ(totals.text(QStringLiteral("ROZCHOD")), QStringLiteral("0.50"));
@@ -219,9 +229,11 @@ TEST_F(LedgerDatasets, RegisterBrowsingShowsTheStreetWithHouseAndFlat) {
     };
     QStringList parts;
     for (const Case& c : cases)
-        parts << QStringLiteral("SELECT CAST('%1' AS VARCHAR(30)) AS ULICA, CAST('%2' AS VARCHAR(10)) AS NR_DOMU, "
-                                "CAST('%3' AS VARCHAR(10)) AS NR_LOKALU FROM RDB$DATABASE")
-                     .arg(QString::fromUtf8(c.street), QString::fromLatin1(c.house), QString::fromLatin1(c.flat));
+        parts << QStringLiteral(
+                     "SELECT CAST('%1' AS VARCHAR(30)) AS ULICA, CAST('%2' AS VARCHAR(10)) AS NR_DOMU, "
+                     "CAST('%3' AS VARCHAR(10)) AS NR_LOKALU FROM RDB$DATABASE")
+                     .arg(QString::fromUtf8(c.street), QString::fromLatin1(c.house),
+                          QString::fromLatin1(c.flat));
     data::DataSet& ds = dane_->QueryRejZak();
     ds.setSql(parts.join(QStringLiteral(" UNION ALL ")));
     ds.open();

@@ -1,11 +1,11 @@
 // Per-year names, register positions, closed months, typed statements and
 // saves that never stall another workstation, on the embedded database with a
 // second connection where two workstations meet.
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/TypedStatements.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/DocNumbering.h"
 #include "core/writer/RegisterPositions.h"
@@ -26,17 +26,21 @@ protected:
     QString period() const { return year() + QStringLiteral(".03"); }
     QDate day() const { return QDate(year().toInt(), 3, 10); }
     void addRegister(int reg) {
-        exec(QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (%1, 'Rejestr %1', 'KK', '100')").arg(reg));
+        exec(QStringLiteral(
+                 "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (%1, 'Rejestr %1', 'KK', '100')")
+                 .arg(reg));
     }
-    static void insertLine(core::TdmZapis& z, int reg, int position, const QString& period, const QDate& day) {
-        fb::execute(z.database(), z.IBTRZapis(),
-                    QStringLiteral("INSERT INTO FK_") + year() +
-                        QStringLiteral(" (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NR_DOWODU, "
-                                       "DATA) VALUES (0, :ROKMC, :REJ, :LP, '100', 1, 0, '1', 'KP/1', :DATA)"),
-                    {{QStringLiteral("ROKMC"), period},
-                     {QStringLiteral("REJ"), reg},
-                     {QStringLiteral("LP"), position},
-                     {QStringLiteral("DATA"), day}});
+    static void insertLine(core::TdmZapis& z, int reg, int position, const QString& period,
+                           const QDate& day) {
+        fb::execute(
+            z.database(), z.IBTRZapis(),
+            QStringLiteral("INSERT INTO FK_") + year() +
+                QStringLiteral(" (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NR_DOWODU, "
+                               "DATA) VALUES (0, :ROKMC, :REJ, :LP, '100', 1, 0, '1', 'KP/1', :DATA)"),
+            {{QStringLiteral("ROKMC"), period},
+             {QStringLiteral("REJ"), reg},
+             {QStringLiteral("LP"), position},
+             {QStringLiteral("DATA"), day}});
     }
     qint64 lines() { return scalar(QStringLiteral("SELECT COUNT(*) FROM FK_") + year()).toInt(); }
     void prepareCounter() {
@@ -69,9 +73,11 @@ TEST_F(Groundwork, CheckedYearNeedsFourDigitsAndItsTable) {
     fb::Database& db = dm().IBDatabaseZORV();
     EXPECT_EQ(core::checkedYear(db, year()), year());
     EXPECT_EQ(core::checkedYear(db, year(), QStringLiteral("KONTA")), year());
-    const QString refused[] = {year() + u'\n', year().right(2), year() + QStringLiteral(" OR 1=1"),
-                               QStringLiteral("1999"), QString(), QStringLiteral("２０２６"), QStringLiteral("20 6")};
-    for (const QString& y : refused) EXPECT_THROW(core::checkedYear(db, y), std::invalid_argument) << y.toStdString();
+    const QString refused[] = {year() + u'\n',         year().right(2), year() + QStringLiteral(" OR 1=1"),
+                               QStringLiteral("1999"), QString(),       QStringLiteral("２０２６"),
+                               QStringLiteral("20 6")};
+    for (const QString& y : refused)
+        EXPECT_THROW(core::checkedYear(db, y), std::invalid_argument) << y.toStdString();
     fb::Transaction tr(db, fb::ReadOnlyOptions());
     EXPECT_EQ(core::checkedYear(db, tr, year()), year());
     EXPECT_THROW(core::checkedYear(db, tr, year(), QStringLiteral("NIEMA_")), std::invalid_argument);
@@ -98,7 +104,8 @@ TEST_F(Groundwork, TwoStationsGetConsecutivePositions) {
     std::thread t([&] {
         try {
             other.zapis->StartSave();
-            second = other.zapis->NextLinePosition(4, QStringLiteral("KP/1"), day()); // waits for the first save
+            second =
+                other.zapis->NextLinePosition(4, QStringLiteral("KP/1"), day()); // waits for the first save
             insertLine(*other.zapis, 4, second, period(), day());
             if (!other.zapis->FinishSave()) failure = "second save did not commit";
         } catch (const std::exception& e) {
@@ -110,7 +117,8 @@ TEST_F(Groundwork, TwoStationsGetConsecutivePositions) {
     t.join();
     EXPECT_EQ(failure, "");
     EXPECT_EQ(second, 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT LP_REJ) FROM FK_") + year() + QStringLiteral(" WHERE REJ=4"))
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT LP_REJ) FROM FK_") + year() +
+                     QStringLiteral(" WHERE REJ=4"))
                   .toInt(),
               2);
 
@@ -145,7 +153,8 @@ TEST_F(Groundwork, ClosedMonthIsRefusedInTheWritingTransaction) {
         insertLine(zapis(), 4, 1, period(), day());
     }));
     EXPECT_EQ(ui().messages(), QStringList{core::ClosedMonthText()});
-    EXPECT_EQ(ui().messages().first(), QStringLiteral("MIESIĄC JEST JUŻ ZAMKNIĘTY!!\r DOKONYWANIE POPRAWEK JEST NIEMOŻLIWE"));
+    EXPECT_EQ(ui().messages().first(),
+              QStringLiteral("MIESIĄC JEST JUŻ ZAMKNIĘTY!!\r DOKONYWANIE POPRAWEK JEST NIEMOŻLIWE"));
     EXPECT_EQ(lines(), 0);
 
     // The thrown form stops a save the same way.
@@ -179,9 +188,11 @@ TEST_F(Groundwork, TypedConditionsRunReadOnlyAndAreLogged) {
     addRegister(5);
     QStringList names;
     const auto read = [&](fb::Query& q) {
-        for (; !q.eof(); q.next()) names << q.field(0).toString();
+        for (; !q.eof(); q.next())
+            names << q.field(0).toString();
     };
-    EXPECT_TRUE(core::RunTypedCondition(dm(), QStringLiteral("WARUNEK"), QStringLiteral("SELECT NAZWA FROM REJESTRY"),
+    EXPECT_TRUE(core::RunTypedCondition(dm(), QStringLiteral("WARUNEK"),
+                                        QStringLiteral("SELECT NAZWA FROM REJESTRY"),
                                         QStringLiteral("REJ > 4"), {}, read));
     EXPECT_EQ(names, QStringList{QStringLiteral("Rejestr 5")});
     EXPECT_TRUE(ui().messages().isEmpty());
@@ -190,39 +201,49 @@ TEST_F(Groundwork, TypedConditionsRunReadOnlyAndAreLogged) {
                                QStringLiteral("1=1) OR (1=1); DELETE FROM REJESTRY --")};
     for (const QString& c : refused) {
         ui().clear();
-        EXPECT_FALSE(core::RunTypedCondition(dm(), QStringLiteral("WARUNEK"), QStringLiteral("SELECT NAZWA FROM REJESTRY"),
-                                             c, {}, read))
+        EXPECT_FALSE(core::RunTypedCondition(dm(), QStringLiteral("WARUNEK"),
+                                             QStringLiteral("SELECT NAZWA FROM REJESTRY"), c, {}, read))
             << c.toStdString();
         EXPECT_EQ(ui().messages().size(), 1);
     }
-    for (const QString& s : {QStringLiteral("UPDATE REJESTRY SET NAZWA = 'X'"), QStringLiteral("DELETE FROM REJESTRY"),
-                             QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA) VALUES (6, 'X')")}) {
+    for (const QString& s :
+         {QStringLiteral("UPDATE REJESTRY SET NAZWA = 'X'"), QStringLiteral("DELETE FROM REJESTRY"),
+          QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA) VALUES (6, 'X')")}) {
         ui().clear();
         EXPECT_FALSE(core::RunTypedStatement(dm(), QStringLiteral("SQL"), s, {}, read)) << s.toStdString();
         ASSERT_EQ(ui().messages().size(), 1);
         EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("read-only"), Qt::CaseInsensitive))
             << ui().messages().first().toStdString();
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM REJESTRY WHERE NAZWA STARTING WITH 'Rejestr'")).toInt(), 2);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM REJESTRY WHERE NAZWA STARTING WITH 'Rejestr'")).toInt(),
+        2);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM REJESTRY")).toInt(), 2);
 
     // A long condition is in the change log whole, in consecutive rows.
     QString longCondition = QStringLiteral("REJ > 0");
-    while (longCondition.size() < 300) longCondition += QStringLiteral(" AND NAZWA <> 'ąę%1'").arg(longCondition.size());
+    while (longCondition.size() < 300)
+        longCondition += QStringLiteral(" AND NAZWA <> 'ąę%1'").arg(longCondition.size());
     names.clear();
-    EXPECT_TRUE(core::RunTypedCondition(dm(), QStringLiteral("DLUGI"), QStringLiteral("SELECT NAZWA FROM REJESTRY"),
-                                        longCondition, {}, read));
+    EXPECT_TRUE(core::RunTypedCondition(dm(), QStringLiteral("DLUGI"),
+                                        QStringLiteral("SELECT NAZWA FROM REJESTRY"), longCondition, {},
+                                        read));
     EXPECT_EQ(names.size(), 2);
     fb::Database& db = dm().IBDatabaseZORV();
     QStringList rows;
-    for (const fb::Value& v :
-         fb::readColumn(db, QStringLiteral("SELECT OPIS FROM COROBIL WHERE OPERACJA = 'DLUGI' ORDER BY KIEDY")))
+    for (const fb::Value& v : fb::readColumn(
+             db, QStringLiteral("SELECT OPIS FROM COROBIL WHERE OPERACJA = 'DLUGI' ORDER BY KIEDY")))
         rows << v.toString();
-    EXPECT_EQ(rows.size(), (QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE (").size() + longCondition.size() + 1 + 99) / 100);
-    EXPECT_EQ(rows.join(QString()), QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE (") + longCondition + u')');
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE OPERACJA = 'SQL' AND OPIS = 'DELETE FROM REJESTRY'"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(rows.size(),
+              (QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE (").size() + longCondition.size() + 1 + 99) /
+                  100);
+    EXPECT_EQ(rows.join(QString()),
+              QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE (") + longCondition + u')');
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "SELECT COUNT(*) FROM COROBIL WHERE OPERACJA = 'SQL' AND OPIS = 'DELETE FROM REJESTRY'"))
+            .toInt(),
+        1);
 }
 
 // An interaction that lets another workstation act while a message is open.
@@ -245,13 +266,16 @@ TEST_F(Groundwork, FailureMessageDoesNotHoldTheCounter) {
     hooked.during = [&] {
         hooked.during = nullptr;
         prepareCounter();
-        otherSaved = other.zapis->RunSave(
-            [&] { otherNumber = other.zapis->NextDocumentNumber(QStringLiteral("KPCNT"), QStringLiteral("KP/[LICZ3]")); });
+        otherSaved = other.zapis->RunSave([&] {
+            otherNumber =
+                other.zapis->NextDocumentNumber(QStringLiteral("KPCNT"), QStringLiteral("KP/[LICZ3]"));
+        });
     };
     prepareCounter();
     const bool saved = zapis().RunSave([&] {
         zapis().NextDocumentNumber(QStringLiteral("KPCNT"), QStringLiteral("KP/[LICZ3]"));
-        fb::execute(zapis().database(), zapis().IBTRZapis(), QStringLiteral("INSERT INTO REJESTRY (REJ) VALUES (NULL)"));
+        fb::execute(zapis().database(), zapis().IBTRZapis(),
+                    QStringLiteral("INSERT INTO REJESTRY (REJ) VALUES (NULL)"));
     });
     core::setInteraction(&ui());
     EXPECT_FALSE(saved);
@@ -265,18 +289,21 @@ TEST_F(Groundwork, CounterHeldPastTheLockTimeoutIsBusy) {
     Station other = secondStation();
     prepareCounter();
     other.zapis->StartSave();
-    EXPECT_EQ(other.zapis->NextDocumentNumber(QStringLiteral("KPCNT"), QStringLiteral("KP/[LICZ3]")), QStringLiteral("KP/001"));
+    EXPECT_EQ(other.zapis->NextDocumentNumber(QStringLiteral("KPCNT"), QStringLiteral("KP/[LICZ3]")),
+              QStringLiteral("KP/001"));
     ASSERT_TRUE(other.zapis->FinishSave());
     other.zapis->StartSave();
     other.zapis->NextDocumentNumber(QStringLiteral("KPCNT"), QStringLiteral("KP/[LICZ3]")); // holds the row
 
     zapis().SetLockTimeout(1);
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(zapis().RunSave([&] { zapis().NextDocumentNumber(QStringLiteral("KPCNT"), QStringLiteral("KP/[LICZ3]")); }));
+    EXPECT_FALSE(zapis().RunSave(
+        [&] { zapis().NextDocumentNumber(QStringLiteral("KPCNT"), QStringLiteral("KP/[LICZ3]")); }));
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
     EXPECT_EQ(ui().messages(), QStringList{core::CounterBusyText(QStringLiteral("KPCNT"))});
     EXPECT_EQ(ui().messages().first(),
-              QStringLiteral("Licznik dokumentów KPCNT jest zajęty przez inne stanowisko. Spróbuj zapisać ponownie."));
+              QStringLiteral(
+                  "Licznik dokumentów KPCNT jest zajęty przez inne stanowisko. Spróbuj zapisać ponownie."));
     other.zapis->IBTRZapis().rollback();
 }
 
@@ -284,14 +311,22 @@ TEST_F(Groundwork, CounterHeldPastTheLockTimeoutIsBusy) {
 // the same balance row and committed while this save waited) is met by
 // repeating the whole save.
 TEST_F(Groundwork, UpdateConflictInTheMonthlyBalanceIsRetried) {
-    exec(QStringLiteral("INSERT INTO KONTA%1 (KONTO, NAZWA, K_SYNT, RO_KONTA) VALUES ('100', 'Kasa', '100', 'B')").arg(year()));
+    exec(QStringLiteral(
+             "INSERT INTO KONTA%1 (KONTO, NAZWA, K_SYNT, RO_KONTA) VALUES ('100', 'Kasa', '100', 'B')")
+             .arg(year()));
     const int y = year().toInt();
-    ASSERT_TRUE(zapis().RunSave([&] { zapis().UpdateAccountMonth(y, 3, 1, 0, QStringLiteral("100"), core::Money::fromCents(100), core::Money(), true); }));
+    ASSERT_TRUE(zapis().RunSave([&] {
+        zapis().UpdateAccountMonth(y, 3, 1, 0, QStringLiteral("100"), core::Money::fromCents(100),
+                                   core::Money(), true);
+    }));
 
     auto second = secondConnection();
     fb::Transaction holder(*second);
-    fb::execute(*second, holder, QStringLiteral("UPDATE FKMIES%1 SET KWOTA_WN = KWOTA_WN + 5 WHERE KONTO = '100' AND ROKMC = :P").arg(year()),
-                {{QStringLiteral("P"), period()}});
+    fb::execute(
+        *second, holder,
+        QStringLiteral("UPDATE FKMIES%1 SET KWOTA_WN = KWOTA_WN + 5 WHERE KONTO = '100' AND ROKMC = :P")
+            .arg(year()),
+        {{QStringLiteral("P"), period()}});
     std::thread committer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         holder.commit();
@@ -299,13 +334,15 @@ TEST_F(Groundwork, UpdateConflictInTheMonthlyBalanceIsRetried) {
     int attempts = 0;
     const bool saved = zapis().RunSave([&] {
         ++attempts;
-        zapis().UpdateAccountMonth(y, 3, 1, 0, QStringLiteral("100"), core::Money::fromCents(200), core::Money(), true);
+        zapis().UpdateAccountMonth(y, 3, 1, 0, QStringLiteral("100"), core::Money::fromCents(200),
+                                   core::Money(), true);
     });
     committer.join();
     EXPECT_TRUE(saved);
     EXPECT_EQ(attempts, 2);
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'|').toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT KWOTA_WN FROM FKMIES%1 WHERE KONTO = '100' AND ROKMC = '%2'").arg(year(), period()))
+    EXPECT_EQ(scalar(QStringLiteral("SELECT KWOTA_WN FROM FKMIES%1 WHERE KONTO = '100' AND ROKMC = '%2'")
+                         .arg(year(), period()))
                   .toDecimal(),
               *core::Decimal::parse(QStringLiteral("8.00"))); // 1.00 + the other's 5.00 + 2.00
 }

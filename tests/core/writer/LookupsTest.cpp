@@ -1,6 +1,6 @@
+#include "core/lookups/Lookups.h"
 #include "core/globals/Globals.h"
 #include "core/lookups/AccountMasks.h"
-#include "core/lookups/Lookups.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "tests/support/writer/WriterFixture.h"
@@ -11,20 +11,19 @@ namespace {
 
 TEST(AccountMasks, MasksFilledFromTheLeft) {
     const std::tuple<QChar, const char*, const char*, const char*> cases[] = {
-        {u'?', "201-???", "12", "201-012"},
-        {u'?', "201-???", "12345", "201-123"},
-        {u'?', "201-?\?-?", "7", "201-00-7"},
-        {u'$', "2$$-$", "987", "298-7"},
-        {u'?', "201-", "12", "201-"},
-        {u'X', "2X1-X", "", "201-0"},
+        {u'?', "201-???", "12", "201-012"},   {u'?', "201-???", "12345", "201-123"},
+        {u'?', "201-?\?-?", "7", "201-00-7"}, {u'$', "2$$-$", "987", "298-7"},
+        {u'?', "201-", "12", "201-"},         {u'X', "2X1-X", "", "201-0"},
     };
     for (const auto& [c, mask, digits, result] : cases)
         EXPECT_EQ(core::FillMaskChar(c, QString::fromLatin1(mask), QString::fromLatin1(digits)),
                   QString::fromLatin1(result))
             << mask << " " << digits;
     EXPECT_EQ(core::FillQuestionMarks(QStringLiteral("202-????"), 12), QStringLiteral("202-0012"));
-    EXPECT_EQ(core::OverlayXyzPositions(QStringLiteral("20X-YZ"), QStringLiteral("201-35")), QStringLiteral("201-35"));
-    EXPECT_EQ(core::OverlayXyzPositions(QStringLiteral("20X-??"), QStringLiteral("209-1")), QStringLiteral("209-??"));
+    EXPECT_EQ(core::OverlayXyzPositions(QStringLiteral("20X-YZ"), QStringLiteral("201-35")),
+              QStringLiteral("201-35"));
+    EXPECT_EQ(core::OverlayXyzPositions(QStringLiteral("20X-??"), QStringLiteral("209-1")),
+              QStringLiteral("209-??"));
 }
 
 class Accounts : public writertest::WriterTest {
@@ -32,9 +31,10 @@ protected:
     void SetUp() override {
         WriterTest::SetUp();
         core::LoadAccountPrefixes();
-        exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, NAZWA2, WYRKONTA, MIEJSCE, ULICA, NR_DOMU, NR_LOKALU, "
-                            "K_POCZTY, POCZTA, VAT, KREDYT) VALUES (12, 'Hurtownia', 'Żak', ' 3', 'Lublin', 'Długa', "
-                            "'5', '2', '20-001', 'Lublin 1', 1, 1500.5)"));
+        exec(QStringLiteral(
+            "INSERT INTO KARTOD (KOD, NAZWA, NAZWA2, WYRKONTA, MIEJSCE, ULICA, NR_DOMU, NR_LOKALU, "
+            "K_POCZTY, POCZTA, VAT, KREDYT) VALUES (12, 'Hurtownia', 'Żak', ' 3', 'Lublin', 'Długa', "
+            "'5', '2', '20-001', 'Lublin 1', 1, 1500.5)"));
         exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, MIEJSCE, NR_DOMU, K_POCZTY, NR_LOKALU) VALUES "
                             "(13, 'Sklep', 'Wola', '7', '05-100', ' ')"));
     }
@@ -58,18 +58,21 @@ TEST_F(Accounts, CodesTakenOutOfAndPutIntoAccounts) {
     EXPECT_EQ(core::ContractorCodeFromAccount(QStringLiteral("201-00012")), 12);
     EXPECT_EQ(core::ContractorCodeFromAccount(QStringLiteral("201-0-0-12")), 12);
     EXPECT_EQ(core::ContractorCodeFromAccount(QString()), 0);
-    core::ParamStore().WriteValue(QStringLiteral("OdKtoregoZnakuKod"), 0, core::KindInteger, core::ScopeGlobal);
+    core::ParamStore().WriteValue(QStringLiteral("OdKtoregoZnakuKod"), 0, core::KindInteger,
+                                  core::ScopeGlobal);
     EXPECT_EQ(core::ContractorCodeFromAccount(QStringLiteral("201-00012")), 0);
 
     EXPECT_EQ(core::InsertCodeIntoAccount(QStringLiteral("509-1"), 44), QStringLiteral("509-1"));
     exec(QStringLiteral("INSERT INTO TKR (KONTO, SZER_KODU, PKWK) VALUES ('202-', 4, 5)"));
-    EXPECT_EQ(core::InsertCodeIntoAccount(QStringLiteral("202-99999-01"), 44), QStringLiteral("202-00449-01"));
+    EXPECT_EQ(core::InsertCodeIntoAccount(QStringLiteral("202-99999-01"), 44),
+              QStringLiteral("202-00449-01"));
     EXPECT_EQ(core::ContractorAccountWithCode(QStringLiteral("202-"), 44), QStringLiteral("202-0044"));
     EXPECT_EQ(core::ContractorAccountWithCode(QStringLiteral("205-"), 44), QStringLiteral("205-00044"));
 }
 
 TEST_F(Accounts, RegisterCodesAndEmployeeMarks) {
-    exec(QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO, XX) VALUES (4, 'Kasa główna', 'KK', '101', '7')"));
+    exec(QStringLiteral(
+        "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO, XX) VALUES (4, 'Kasa główna', 'KK', '101', '7')"));
     exec(QStringLiteral("INSERT INTO PRACOW (KOD, NAZWISKO, WYROZNIK) VALUES (1, 'Nowak', '')"));
     exec(QStringLiteral("INSERT INTO PRACOW (KOD, NAZWISKO, WYROZNIK) VALUES (2, 'Kowal', '5')"));
     EXPECT_EQ(core::ApplyEmployeeMark(QStringLiteral("234-XX-"), 1), QStringLiteral("234-00-"));
@@ -79,8 +82,8 @@ TEST_F(Accounts, RegisterCodesAndEmployeeMarks) {
     core::setProfileOption(QStringLiteral("UsesRegisterAccountPrefix"), true);
     EXPECT_EQ(core::ApplyRegisterCode(QStringLiteral("200-XX-"), 4), QStringLiteral("101-XX-"));
     core::g().ActiveRegister = QStringLiteral("4");
-    core::ParamStore().WriteValue(QStringLiteral("KontoOdbiorcy"), QStringLiteral("200-XX-"), core::KindString,
-                                  core::ScopeGlobal);
+    core::ParamStore().WriteValue(QStringLiteral("KontoOdbiorcy"), QStringLiteral("200-XX-"),
+                                  core::KindString, core::ScopeGlobal);
     EXPECT_EQ(core::ContractorAccountTemplate(QStringLiteral("S")), QStringLiteral("200-07-"));
     EXPECT_EQ(core::ContractorAccountTemplate(QStringLiteral("Z")), QStringLiteral("201-"));
     EXPECT_EQ(core::ContractorAccountTemplate(QStringLiteral("K")), QString());
@@ -90,7 +93,8 @@ TEST_F(Accounts, RegisterCodesAndEmployeeMarks) {
 }
 
 TEST_F(Accounts, AccountLookUps) {
-    exec(QStringLiteral("INSERT INTO KONTA%1 (KONTO, NAZWA, K_SYNT, RO_KONTA) VALUES ('130-1', 'Bank', '130', 'B')")
+    exec(QStringLiteral(
+             "INSERT INTO KONTA%1 (KONTO, NAZWA, K_SYNT, RO_KONTA) VALUES ('130-1', 'Bank', '130', 'B')")
              .arg(writertest::year()));
     core::LookUpAccount(QStringLiteral("130-1"));
     EXPECT_EQ(core::AccountInfo().Nazwa, QStringLiteral("Bank"));

@@ -58,7 +58,8 @@ TEST_F(NumberPatterns, TokensAndLiterals) {
     };
     const TDaneLicznika r = request(42);
     for (const auto& [pattern, number] : cases)
-        EXPECT_EQ(core::ExpandNumberPattern(QString::fromUtf8(pattern), r), QString::fromUtf8(number)) << pattern;
+        EXPECT_EQ(core::ExpandNumberPattern(QString::fromUtf8(pattern), r), QString::fromUtf8(number))
+            << pattern;
     EXPECT_TRUE(ui().messages().isEmpty());
 }
 
@@ -116,18 +117,21 @@ TEST_F(Numbering, DefaultPatternAndCounterInTheSave) {
                         "(2023, 'NRPP2023', 'PP', 7, '_', 41)"));
     prepare(QStringLiteral("PP"), 7, 2023);
     zapis().StartSave();
-    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()), QStringLiteral("PP/0042/7/23"));
+    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()),
+              QStringLiteral("PP/0042/7/23"));
     EXPECT_TRUE(zapis().FinishSave());
     EXPECT_EQ(counter(QStringLiteral("NRPP2023")), 42);
     EXPECT_EQ(core::DocNumberRequest().LICZNIK, 42);
 
     // A save that rolls back gives its number back.
     zapis().StartSave();
-    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()), QStringLiteral("PP/0043/7/23"));
+    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()),
+              QStringLiteral("PP/0043/7/23"));
     zapis().IBTRZapis().rollback();
     EXPECT_EQ(counter(QStringLiteral("NRPP2023")), 42);
     zapis().StartSave();
-    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()), QStringLiteral("PP/0043/7/23"));
+    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()),
+              QStringLiteral("PP/0043/7/23"));
     EXPECT_TRUE(zapis().FinishSave());
 }
 
@@ -140,15 +144,17 @@ TEST_F(Numbering, NewCounterUnderNoWarehouseAndEmptyPattern) {
     EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("CNT"), QStringLiteral("W/[MAG]/[LICZ3]")),
               QStringLiteral("W/_/001"));
     EXPECT_TRUE(zapis().FinishSave());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT MAG FROM LICZNIKDOK WHERE NAZWA='CNT'")).toString(), QStringLiteral("_"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MAG FROM LICZNIKDOK WHERE NAZWA='CNT'")).toString(),
+              QStringLiteral("_"));
     EXPECT_EQ(core::DocNumberRequest().MAG, QStringLiteral("_"));
 }
 
 TEST_F(Numbering, FailureToDrawStopsTheSave) {
     prepare(QStringLiteral("PP"), 7, 2023);
     zapis().StartSave();
-    zapis().IBSQLZapis().setSql(QStringLiteral("INSERT INTO FK_") + writertest::year() +
-                                QStringLiteral(" (KLUCZ, ROKMC, REJ, KONTO, TYP_FK) VALUES (0, '2023.03', 7, '100', '1')"));
+    zapis().IBSQLZapis().setSql(
+        QStringLiteral("INSERT INTO FK_") + writertest::year() +
+        QStringLiteral(" (KLUCZ, ROKMC, REJ, KONTO, TYP_FK) VALUES (0, '2023.03', 7, '100', '1')"));
     zapis().IBSQLZapis().execute();
     // A counter name the counter table cannot hold: the draw fails in the server.
     EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NAZWA_ZA_DLUGA_LICZNIKA"), QString()), QString());
@@ -157,7 +163,9 @@ TEST_F(Numbering, FailureToDrawStopsTheSave) {
     EXPECT_EQ(ui().messages().size(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FK_") + writertest::year()).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LICZNIKDOK")).toInt(), 0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE OPERACJA='nrDok' AND PROGRAM='ZORV'")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE OPERACJA='nrDok' AND PROGRAM='ZORV'"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(Numbering, CounterSetByHand) {
@@ -171,7 +179,8 @@ TEST_F(Numbering, CounterSetByHand) {
 
     prepare(QStringLiteral("PP"), 4, 2023);
     zapis().StartSave();
-    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()), QStringLiteral("PP/0101/4/23"));
+    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()),
+              QStringLiteral("PP/0101/4/23"));
     EXPECT_TRUE(zapis().FinishSave());
 
     // Cancel writes nothing.
@@ -199,9 +208,11 @@ TEST_F(Numbering, ConcurrentSavesNumberWithoutGapsOrRepeats) {
                 noWait.wait = false;
                 fb::Transaction tr(db, noWait);
                 fb::Query insert(db, tr);
-                insert.setSql(QStringLiteral("INSERT INTO ") + table +
-                              QStringLiteral(" (KLUCZ, ROKMC, REJ, NR_DOWODU, KONTO, TYP_FK) VALUES (0, '2023.03', :REJ, "
-                                             ":NR, '100', '1')"));
+                insert.setSql(
+                    QStringLiteral("INSERT INTO ") + table +
+                    QStringLiteral(
+                        " (KLUCZ, ROKMC, REJ, NR_DOWODU, KONTO, TYP_FK) VALUES (0, '2023.03', :REJ, "
+                        ":NR, '100', '1')"));
                 for (int i = 0; i < kPerThread;) {
                     TDaneLicznika r;
                     r.TYP = QStringLiteral("X");
@@ -210,8 +221,8 @@ TEST_F(Numbering, ConcurrentSavesNumberWithoutGapsOrRepeats) {
                     r.REJ = 1;
                     try {
                         tr.start();
-                        const QString number =
-                            core::DrawDocumentNumber(db, tr, r, QStringLiteral("WSPOLNY"), QStringLiteral("[LICZ1]"), false);
+                        const QString number = core::DrawDocumentNumber(db, tr, r, QStringLiteral("WSPOLNY"),
+                                                                        QStringLiteral("[LICZ1]"), false);
                         insert.setParam(QStringLiteral("REJ"), 100 + t);
                         insert.setParam(QStringLiteral("NR"), number);
                         insert.execute();
@@ -230,7 +241,8 @@ TEST_F(Numbering, ConcurrentSavesNumberWithoutGapsOrRepeats) {
             }
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     ASSERT_EQ(failures.load(), 0);
 
     fb::Transaction tr(dm().IBDatabaseZORV());
@@ -239,7 +251,8 @@ TEST_F(Numbering, ConcurrentSavesNumberWithoutGapsOrRepeats) {
     q.setSql(QStringLiteral("SELECT NR_DOWODU FROM ") + table + QStringLiteral(" WHERE REJ >= 100"));
     QSet<int> numbers;
     int rows = 0;
-    for (q.open(); !q.eof(); q.next(), ++rows) numbers.insert(q.field(0).toString().toInt());
+    for (q.open(); !q.eof(); q.next(), ++rows)
+        numbers.insert(q.field(0).toString().toInt());
     q.close();
     tr.commit();
     EXPECT_EQ(rows, kThreads * kPerThread);

@@ -45,7 +45,8 @@ TEST_F(DocumentKinds, TitlesAndNames) {
     for (const auto& c : cases) {
         core::g().RegisterKind = QString::fromLatin1(c.registerKind);
         core::g().ActiveMonth = QString::fromLatin1(c.activeMonth);
-        EXPECT_EQ(core::DocumentKindGroupTitle(c.kind, c.variant, c.eu), QString::fromUtf8(c.title)) << c.kind;
+        EXPECT_EQ(core::DocumentKindGroupTitle(c.kind, c.variant, c.eu), QString::fromUtf8(c.title))
+            << c.kind;
         EXPECT_EQ(core::DocumentKindName(c.kind, c.variant, c.eu, QString::fromLatin1(c.documentText)),
                   QString::fromUtf8(c.name))
             << c.kind << " " << c.documentText;
@@ -69,8 +70,10 @@ TEST_F(Captions, MonthAndYearCaptions) {
     core::g().ActiveYear = QStringLiteral("2025");
     EXPECT_EQ(core::ActiveMonthCaption(), QStringLiteral(">> MARZEC 2024 << "));
     EXPECT_EQ(core::FinancialYearCaption(1), QStringLiteral("ROK OBRACHUNKOWY:2024"));
-    EXPECT_EQ(core::FinancialYearCaption(2), QStringLiteral("ROK OBRACHUNKOWY:2024  OKRES SPRAWOZDAWCZY:Marzec 2024"));
-    core::ParamStore().WriteValue(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), true, core::KindBoolean, core::ScopeGlobal);
+    EXPECT_EQ(core::FinancialYearCaption(2),
+              QStringLiteral("ROK OBRACHUNKOWY:2024  OKRES SPRAWOZDAWCZY:Marzec 2024"));
+    core::ParamStore().WriteValue(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), true, core::KindBoolean,
+                                  core::ScopeGlobal);
     EXPECT_EQ(core::FinancialYearCaption(1), QStringLiteral("ROK OBRACHUNKOWY:2025"));
     core::ParamStore().SetCompanyName(QStringLiteral("Firma Żak"));
     EXPECT_TRUE(core::PrintoutHeader().startsWith(QStringLiteral(">> Qarto FK << Druk DN:")));
@@ -79,9 +82,12 @@ TEST_F(Captions, MonthAndYearCaptions) {
 
 TEST_F(Captions, CashReportNumbersByKind) {
     const std::tuple<int, QDate, QString> cases[] = {
-        {0, QDate(2024, 5, 10), QStringLiteral("1005/7")}, {1, QDate(2024, 5, 10), QStringLiteral("1-05/7")},
-        {1, QDate(2024, 5, 11), QStringLiteral("2-05/7")}, {1, QDate(2024, 5, 21), QStringLiteral("3-05/7")},
-        {2, QDate(2024, 5, 31), QStringLiteral("052024/7")}, {3, QDate(2024, 5, 31), QString()},
+        {0, QDate(2024, 5, 10), QStringLiteral("1005/7")},
+        {1, QDate(2024, 5, 10), QStringLiteral("1-05/7")},
+        {1, QDate(2024, 5, 11), QStringLiteral("2-05/7")},
+        {1, QDate(2024, 5, 21), QStringLiteral("3-05/7")},
+        {2, QDate(2024, 5, 31), QStringLiteral("052024/7")},
+        {3, QDate(2024, 5, 31), QString()},
     };
     for (const auto& [kind, date, number] : cases) {
         core::ParamStore().WriteValue(QStringLiteral("RodzajRaportuKasowego"), kind, core::KindInteger,
@@ -95,11 +101,11 @@ TEST_F(Captions, StampNumbers) {
     EXPECT_EQ(core::CashStampNumber(1), 3);
     core::setProfileOption(QStringLiteral("UsesWorkstationStamps"), true);
     const QString station = QStringLiteral("KOMP_") + core::ParamStore().StationNoText();
-    core::ParamStore().WriteLocationValue(station, QStringLiteral("NR_STEMPLA_NAFA"), QStringLiteral("SPRZEDAZ"), 0,
-                                          core::KindInteger);
+    core::ParamStore().WriteLocationValue(station, QStringLiteral("NR_STEMPLA_NAFA"),
+                                          QStringLiteral("SPRZEDAZ"), 0, core::KindInteger);
     EXPECT_EQ(core::StampNumber(1), 1);
-    core::ParamStore().WriteLocationValue(station, QStringLiteral("NR_STEMPLA_NAFA"), QStringLiteral("SPRZEDAZ"), 5,
-                                          core::KindInteger);
+    core::ParamStore().WriteLocationValue(station, QStringLiteral("NR_STEMPLA_NAFA"),
+                                          QStringLiteral("SPRZEDAZ"), 5, core::KindInteger);
     EXPECT_EQ(core::StampNumber(1), 305);
     EXPECT_EQ(core::CashStampNumber(1), 305);
 

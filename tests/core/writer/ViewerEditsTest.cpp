@@ -22,7 +22,8 @@ protected:
 
 TEST_F(ViewerEdits, AnOpeningInvoiceGoesOnlyWithItsNumberDateAndContractor) {
     const QString y = year();
-    for (const char* row : {"7, 'FV/1', '-01-10'", "7, 'FV/1', '-01-11'", "8, 'FV/1', '-01-10'", "7, 'FV/2', '-01-10'"}) {
+    for (const char* row :
+         {"7, 'FV/1', '-01-10'", "7, 'FV/1', '-01-11'", "8, 'FV/1', '-01-10'", "7, 'FV/2', '-01-10'"}) {
         QString r = QString::fromLatin1(row);
         r.replace(QStringLiteral("'-"), QStringLiteral("'") + y + u'-');
         exec(QStringLiteral("INSERT INTO FK_%1 (KOD, NUMFAK, DATA_FAKTURY) VALUES (%2)").arg(y, r));
@@ -31,8 +32,8 @@ TEST_F(ViewerEdits, AnOpeningInvoiceGoesOnlyWithItsNumberDateAndContractor) {
     EXPECT_EQ(ledgerRows(), QStringLiteral("7:FV/1:%1-01-11,8:FV/1:%1-01-10,7:FV/2:%1-01-10").arg(y));
     // A year without its ledger, or one that is no year, deletes nothing.
     for (const char* bad : {"1901", "2024 OR 1=1", ""})
-        EXPECT_THROW(core::DeleteOpeningInvoice(dm().IBDatabaseZORV(), QString::fromLatin1(bad), QStringLiteral("FV/2"),
-                                                QDate(y.toInt(), 1, 10), 7),
+        EXPECT_THROW(core::DeleteOpeningInvoice(dm().IBDatabaseZORV(), QString::fromLatin1(bad),
+                                                QStringLiteral("FV/2"), QDate(y.toInt(), 1, 10), 7),
                      std::invalid_argument)
             << bad;
     EXPECT_EQ(ledgerRows(), QStringLiteral("7:FV/1:%1-01-11,8:FV/1:%1-01-10,7:FV/2:%1-01-10").arg(y));
@@ -47,7 +48,8 @@ TEST_F(ViewerEdits, OnlyAUserTableIsEmptiedAndOnlyAnExistingObjectDropped) {
         bool emptied;
     } cases[] = {{"VE_VIEW", false}, {"RDB$ROLES", false}, {"NO_SUCH_TABLE", false}, {"VE_ROWS", true}};
     for (const Case& c : cases)
-        EXPECT_EQ(core::EmptyUserTable(dm().IBDatabaseZORV(), QString::fromLatin1(c.name)), c.emptied) << c.name;
+        EXPECT_EQ(core::EmptyUserTable(dm().IBDatabaseZORV(), QString::fromLatin1(c.name)), c.emptied)
+            << c.name;
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM VE_ROWS")).toInt(), 0);
     EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$ROLES")).toInt(), 0);
 

@@ -9,30 +9,36 @@
 
 namespace {
 
+using core::Money;
 using writertest::WriterTest;
 using writertest::year;
-using core::Money;
 
-Money zl(qint64 cents) { return Money::fromCents(cents); }
+Money zl(qint64 cents) {
+    return Money::fromCents(cents);
+}
 
 class Writer : public WriterTest {
 protected:
     QString period() const { return year() + QStringLiteral(".03"); }
-    void addAccount(const QString& account, const QString& name, const QString& synthetic, const QString& kind) {
-        exec(QStringLiteral("INSERT INTO KONTA%1 (KONTO, NAZWA, K_SYNT, RO_KONTA) VALUES ('%2', '%3', '%4', '%5')")
+    void addAccount(const QString& account, const QString& name, const QString& synthetic,
+                    const QString& kind) {
+        exec(QStringLiteral(
+                 "INSERT INTO KONTA%1 (KONTO, NAZWA, K_SYNT, RO_KONTA) VALUES ('%2', '%3', '%4', '%5')")
                  .arg(year(), account, name, synthetic, kind));
     }
     void addRegister(int reg, const QString& account) {
-        exec(QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (%1, 'Rejestr %1', 'D', '%2')")
+        exec(QStringLiteral(
+                 "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (%1, 'Rejestr %1', 'D', '%2')")
                  .arg(reg)
                  .arg(account));
     }
     // One ledger line written in the open save, with its monthly balance.
     void postLine(int reg, const QString& account, qint64 debit, qint64 credit) {
         fb::Query& q = zapis().IBSQLZapis();
-        q.setSql(QStringLiteral("INSERT INTO FK_") + year() +
-                 QStringLiteral(" (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NR_DOWODU, DATA) "
-                                "VALUES (0, :ROKMC, :REJ, 1, :KONTO, :WN, :MA, '1', 'D1', :DATA)"));
+        q.setSql(
+            QStringLiteral("INSERT INTO FK_") + year() +
+            QStringLiteral(" (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NR_DOWODU, DATA) "
+                           "VALUES (0, :ROKMC, :REJ, 1, :KONTO, :WN, :MA, '1', 'D1', :DATA)"));
         q.setParam(QStringLiteral("ROKMC"), period());
         q.setParam(QStringLiteral("REJ"), reg);
         q.setParam(QStringLiteral("KONTO"), account);
@@ -40,19 +46,21 @@ protected:
         q.setParam(QStringLiteral("MA"), zl(credit));
         q.setParam(QStringLiteral("DATA"), QDate(year().toInt(), 3, 10));
         q.execute();
-        zapis().UpdateAccountMonth(year().toInt(), 3, reg == 0 ? 0 : 1, reg, account, zl(debit), zl(credit), true);
+        zapis().UpdateAccountMonth(year().toInt(), 3, reg == 0 ? 0 : 1, reg, account, zl(debit), zl(credit),
+                                   true);
     }
     int count(const QString& sql) { return static_cast<int>(scalar(sql).toInt()); }
 };
 
 TEST_F(Writer, BalancesWrittenWithTheLinesEqualAMonthRebuild) {
     addAccount(QStringLiteral("100"), QStringLiteral("Kasa"), QStringLiteral("100"), QStringLiteral("B"));
-    addAccount(QStringLiteral("201-00012"), QStringLiteral("Dostawca"), QStringLiteral("201"), QStringLiteral("R"));
+    addAccount(QStringLiteral("201-00012"), QStringLiteral("Dostawca"), QStringLiteral("201"),
+               QStringLiteral("R"));
     addRegister(3, QString());
     const std::tuple<int, const char*, qint64, qint64> lines[] = {
-        {0, "100", 50000, 0},          {0, "201-00012", 0, 50000},    {3, "100", 12345, 0},
-        {3, "201-00012", 0, 12345},    {3, "402-7", 999, 0},          {3, "100", 0, 999},
-        {3, "201-00012", 20000, 0},    {3, "100", 0, 20000},
+        {0, "100", 50000, 0},       {0, "201-00012", 0, 50000}, {3, "100", 12345, 0},
+        {3, "201-00012", 0, 12345}, {3, "402-7", 999, 0},       {3, "100", 0, 999},
+        {3, "201-00012", 20000, 0}, {3, "100", 0, 20000},
     };
     for (int doc = 0; doc < 4; ++doc) {
         zapis().StartSave();
@@ -108,9 +116,11 @@ TEST_F(Writer, FailureInTheMiddleOfASaveLeavesNothingOfIt) {
     r.TYP = r.RDOK = QStringLiteral("PP");
     r.REJ = 5;
     r.ROK = 2023;
-    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()), QStringLiteral("PP/0011/5/23"));
+    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()),
+              QStringLiteral("PP/0011/5/23"));
     fb::Query& q = zapis().IBSQLZapis();
-    q.setSql(QStringLiteral("INSERT INTO REJZAK (NR_PACZKI, REJ, ROKMC, NUMFAK) VALUES (77, 5, :P, 'PP/0011/5/23')"));
+    q.setSql(QStringLiteral(
+        "INSERT INTO REJZAK (NR_PACZKI, REJ, ROKMC, NUMFAK) VALUES (77, 5, :P, 'PP/0011/5/23')"));
     q.setParam(QStringLiteral("P"), period());
     q.execute();
     postLine(5, QStringLiteral("402"), 10000, 0);
@@ -122,17 +132,19 @@ TEST_F(Writer, FailureInTheMiddleOfASaveLeavesNothingOfIt) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FKMIES") + year()), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM REJZAK")), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT LICZNIK FROM LICZNIKDOK WHERE NAZWA='NRPP2023'")).toInt(), 10);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE PROGRAM='ZORV' AND OPERACJA='TEST_FAKTURA' "
-                                   "AND OPIS='Przerwana transakcja FKMIES:999'")),
-              1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE PROGRAM='ZORV' AND OPERACJA='TEST_FAKTURA' "
+                             "AND OPIS='Przerwana transakcja FKMIES:999'")),
+        1);
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("zapis salda zablokowany")));
 }
 
 TEST_F(Writer, MaxLineNumberOfADocument) {
     for (int lp : {1, 3, 2})
-        exec(QStringLiteral("INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, TYP_FK, NR_DOWODU, DATA) VALUES "
-                            "(0, '%2', 4, %3, '100', '1', 'KP/1', '%1-03-10')")
+        exec(QStringLiteral(
+                 "INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, TYP_FK, NR_DOWODU, DATA) VALUES "
+                 "(0, '%2', 4, %3, '100', '1', 'KP/1', '%1-03-10')")
                  .arg(year(), period())
                  .arg(lp));
     zapis().StartSave();
@@ -140,7 +152,8 @@ TEST_F(Writer, MaxLineNumberOfADocument) {
     EXPECT_EQ(zapis().MaxLineNumber(4, QStringLiteral("KP/1"), day10), 3);
     EXPECT_EQ(zapis().MaxLineNumber(4, QStringLiteral("KP/1"), day12), 0);
     EXPECT_EQ(zapis().MaxLineNumber(4, QStringLiteral("KP/2"), day10), 0);
-    core::ParamStore().WriteValue(QStringLiteral("RodzajRaportuKasowego"), 1, core::KindInteger, core::ScopeGlobal);
+    core::ParamStore().WriteValue(QStringLiteral("RodzajRaportuKasowego"), 1, core::KindInteger,
+                                  core::ScopeGlobal);
     EXPECT_EQ(zapis().MaxLineNumber(4, QStringLiteral("KP/1"), day12), 3);
     zapis().IBTRZapis().rollback();
 }
@@ -156,11 +169,13 @@ TEST_F(Writer, RebuildDropsStaleRowsAndNamesUnknownAccounts) {
     addLedgerLine(period(), 2, QStringLiteral("100"), 700, 0);
     addLedgerLine(period(), 2, QStringLiteral("777-55"), 0, 700);
     addLedgerLine(year() + QStringLiteral(".04"), 2, QStringLiteral("100"), 1, 0);
-    exec(QStringLiteral("INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, KONTO, KWOTA_WN, TYP_FK) VALUES (0, '%2', NULL, '100', "
-                        "1000, '1')")
+    exec(QStringLiteral(
+             "INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, KONTO, KWOTA_WN, TYP_FK) VALUES (0, '%2', NULL, '100', "
+             "1000, '1')")
              .arg(year(), period()));
-    exec(QStringLiteral("INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK) VALUES (0, '%2', 2, "
-                        "'100', NULL, 0.03, '1')")
+    exec(QStringLiteral(
+             "INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK) VALUES (0, '%2', 2, "
+             "'100', NULL, 0.03, '1')")
              .arg(year(), period()));
     addLedgerLine(period(), 2, QStringLiteral("100"), 40000, 0);
     exec(QStringLiteral("UPDATE FK_%1 SET TYP_FK='0' WHERE KWOTA_WN=400").arg(year()));
@@ -169,9 +184,13 @@ TEST_F(Writer, RebuildDropsStaleRowsAndNamesUnknownAccounts) {
     EXPECT_EQ(balanceRows(period()), (QStringList{QStringLiteral("100|0.00|0.00|7.00|0.03|100|B"),
                                                   QStringLiteral("777-55|0.00|0.00|0.00|7.00|777|B")}));
     // Other months stay as they were; lines without a register are gone, empty amounts are 0.
-    EXPECT_EQ(balance(QStringLiteral("300"), year() + QStringLiteral(".04")), (std::vector<qint64>{0, 0, 500, 0}));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FK_") + year() + QStringLiteral(" WHERE REJ IS NULL")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FK_") + year() + QStringLiteral(" WHERE KWOTA_WN IS NULL")), 0);
+    EXPECT_EQ(balance(QStringLiteral("300"), year() + QStringLiteral(".04")),
+              (std::vector<qint64>{0, 0, 500, 0}));
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM FK_") + year() + QStringLiteral(" WHERE REJ IS NULL")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FK_") + year() +
+                    QStringLiteral(" WHERE KWOTA_WN IS NULL")),
+              0);
     const std::vector<QString> waits = [&] {
         std::vector<QString> w;
         for (const auto& e : ui().log())
@@ -184,26 +203,32 @@ TEST_F(Writer, RebuildDropsStaleRowsAndNamesUnknownAccounts) {
 }
 
 TEST_F(Writer, RebuildRefusesAYearWithoutLedger) {
-    EXPECT_THROW(zapis().RebuildMonthBalances(QStringLiteral("1990.03"), QStringLiteral("1990")), std::invalid_argument);
-    EXPECT_THROW(zapis().RebuildMonthBalances(period(), year() + QStringLiteral(" WHERE 1=1")), std::invalid_argument);
+    EXPECT_THROW(zapis().RebuildMonthBalances(QStringLiteral("1990.03"), QStringLiteral("1990")),
+                 std::invalid_argument);
+    EXPECT_THROW(zapis().RebuildMonthBalances(period(), year() + QStringLiteral(" WHERE 1=1")),
+                 std::invalid_argument);
 }
 
 TEST_F(Writer, FailedStockCardWriteStopsTheSave) {
     zapis().StartSave();
     // A warehouse code no stock card can hold.
-    zapis().UpdateStockCard(1, QStringLiteral("MAGAZYN_ZA_DLUGI_XYZ"), QStringLiteral("TOWAR-1"), QString(), QDate(2024, 3, 5),
-                            core::Decimal(1250, 2), core::Decimal(3, 0), core::Decimal(0, 0), 1, QStringLiteral("PZ/7"),
-                            core::Decimal(0, 0), core::Decimal(0, 0), core::Decimal(0, 0));
+    zapis().UpdateStockCard(1, QStringLiteral("MAGAZYN_ZA_DLUGI_XYZ"), QStringLiteral("TOWAR-1"), QString(),
+                            QDate(2024, 3, 5), core::Decimal(1250, 2), core::Decimal(3, 0),
+                            core::Decimal(0, 0), 1, QStringLiteral("PZ/7"), core::Decimal(0, 0),
+                            core::Decimal(0, 0), core::Decimal(0, 0));
     EXPECT_TRUE(zapis().WriteFailed);
     EXPECT_FALSE(zapis().FinishSave());
     EXPECT_TRUE(ui().messages().isEmpty());
     QFile file(folder() + QStringLiteral("HERRORAktuKama.dat"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString line = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(line.startsWith(QStringLiteral("SYSDBA ") + period() + QStringLiteral(" 05.03.2024 "))) << line.toStdString();
-    EXPECT_TRUE(line.contains(QStringLiteral(" : MAGAZYN_ZA_DLUGI_XYZ  TOWAR-1 PZ/7  "))) << line.toStdString();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM T_ERROR WHERE OPERACJA='ZAPIS DO KAMA:PZ/7 05.03.2024 TOWAR-1 "
-                                   "MAGAZYN_ZA_DLUGI_XYZ'")),
+    EXPECT_TRUE(line.startsWith(QStringLiteral("SYSDBA ") + period() + QStringLiteral(" 05.03.2024 ")))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral(" : MAGAZYN_ZA_DLUGI_XYZ  TOWAR-1 PZ/7  ")))
+        << line.toStdString();
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM T_ERROR WHERE OPERACJA='ZAPIS DO KAMA:PZ/7 05.03.2024 TOWAR-1 "
+                  "MAGAZYN_ZA_DLUGI_XYZ'")),
               1);
 }
 
@@ -241,8 +266,10 @@ TEST_F(Writer, RegisterDocumentRoundTrip) {
     ds.setValue(QStringLiteral("WARTOSC"), zl(45600));
     ds.post();
     ASSERT_TRUE(zapis().FinishSave());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM REJZAK WHERE NR_PACZKI=%1").arg(packet)).toMoney(), zl(45600));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ROKMCFK FROM REJZAK WHERE NR_PACZKI=%1").arg(packet)).toString(), period());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WARTOSC FROM REJZAK WHERE NR_PACZKI=%1").arg(packet)).toMoney(),
+              zl(45600));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ROKMCFK FROM REJZAK WHERE NR_PACZKI=%1").arg(packet)).toString(),
+              period());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/SmallHelpers.h"
 #include "core/params/Param.h"
+#include "core/tempdb/dBazaFBTemp.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/report/Mask.h"
@@ -15,7 +16,6 @@
 #include "printing/windows/fPodglad.h"
 #include "printing/windows/fQrGridWydruk.h"
 #include "printing/windows/fQryWydruk.h"
-#include "core/tempdb/dBazaFBTemp.h"
 #include "tests/printing/report/ReportTestUtil.h"
 #include "tests/support/TestDb.h"
 
@@ -695,7 +695,8 @@ TEST_F(GridPrintoutDb, TheColumnListLivesInTheTemporaryDatabaseAndOutlivesTheWin
         fb::Transaction tr(temp.IBDatabaseTemp());
         fb::Query q(temp.IBDatabaseTemp(), tr);
         q.setSql("SELECT WYBOR || '|' || LP || '|' || POLE || '|' || TYTUL || '|' || SZER || '|' || "
-                 "COALESCE(MASKA, '') || '|' || COALESCE(ALIGNMENT, '') || '|' || SUMA FROM TEMP_DWY1 ORDER BY LP");
+                 "COALESCE(MASKA, '') || '|' || COALESCE(ALIGNMENT, '') || '|' || SUMA FROM TEMP_DWY1 ORDER "
+                 "BY LP");
         for (q.open(); !q.eof(); q.next())
             out << q.field(0).toString();
         q.unprepare();
@@ -713,7 +714,8 @@ TEST_F(GridPrintoutDb, TheColumnListLivesInTheTemporaryDatabaseAndOutlivesTheWin
         QAbstractItemModel* m = w.listView()->model();
         auto column = [m](const char* name) {
             for (int c = 0; c < m->columnCount(); ++c)
-                if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QLatin1String(name)) return c;
+                if (m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == QLatin1String(name))
+                    return c;
             return -1;
         };
         ASSERT_TRUE(m->setData(m->index(1, column("TYTUL")), "Kontrahent", Qt::EditRole));

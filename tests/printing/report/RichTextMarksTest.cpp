@@ -22,8 +22,8 @@ namespace {
 QImage pdfPageImage(const QString& pdf, int page, int dpi, const QString& outBase) {
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-                                          QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                          QString::number(page), QStringLiteral("-singlefile"), pdf, outBase});
+                                         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                         QString::number(page), QStringLiteral("-singlefile"), pdf, outBase});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) {
         ADD_FAILURE() << "pdftoppm failed: " << p.readAllStandardError().toStdString()
                       << " (poppler-utils must be installed)";
@@ -59,7 +59,8 @@ protected:
         const QString path = QDir(folder()).filePath(QStringLiteral("umowa.rtf"));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Umowa o wsp\\'f3\\'b3prac\\'ea nr 7\\par}");
+        f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Umowa o wsp\\'f3\\'b3prac\\'ea nr "
+                "7\\par}");
         return path;
     }
 };
@@ -134,7 +135,8 @@ TEST_F(RichTextMarks, PictureAndOvalStandWhereTheParametersPutThem) {
 
     // The whole page against the reviewed reference.
     const QImage reference(QStringLiteral(ZORV_REPORT_REFERENCE_DIR) + QStringLiteral("/richtext-marks.png"));
-    ASSERT_FALSE(reference.isNull()) << "no reference image; this run's page is in " << actualDir.toStdString();
+    ASSERT_FALSE(reference.isNull()) << "no reference image; this run's page is in "
+                                     << actualDir.toStdString();
     ASSERT_EQ(reference.size(), actual.size());
     EXPECT_LT(differingShare(reference.convertToFormat(QImage::Format_RGB32), actual), 0.002);
 }

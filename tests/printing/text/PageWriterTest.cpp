@@ -35,7 +35,8 @@ TEST_F(PageWriter, PageBreaksCountTheHeaderAndThePageNumberLine) {
         w.Margines = 2;
         w.BeginPrint();
         w.WriteHeader();
-        for (int i = 1; i <= 140; ++i) w.WriteLine(QStringLiteral("wiersz %1").arg(i));
+        for (int i = 1; i <= 140; ++i)
+            w.WriteLine(QStringLiteral("wiersz %1").arg(i));
         w.EndPrint();
 
         // The page-number line takes its place even when it is not printed:
@@ -68,11 +69,13 @@ TEST_F(PageWriter, SecondPageLengthAndSkippedLines) {
     w.DlStr2 = 5;
     w.BeginPrint();
     w.WriteHeader();
-    for (int i = 1; i <= 7; ++i) w.WriteLine(QString::number(i));
+    for (int i = 1; i <= 7; ++i)
+        w.WriteLine(QString::number(i));
     // Two lines left: two blank lines, a page break and no more.
     w.SkipLines(5);
     w.WriteLine(QStringLiteral("8"));
-    for (int i = 9; i <= 12; ++i) w.WriteLine(QString::number(i));
+    for (int i = 9; i <= 12; ++i)
+        w.WriteLine(QString::number(i));
     w.EndPrint();
     EXPECT_EQ(page(1), QStringList({"Strona: 1", "1", "2", "3", "4", "5", "6", "7", " ", " "}));
     EXPECT_EQ(page(2), QStringList({"Strona: 2", "8", "9", "10", "11"}));

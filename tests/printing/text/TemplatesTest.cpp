@@ -31,8 +31,10 @@ TEST_F(TextTemplatesDb, SignatureTemplateOfOneDocumentKindLeavesTheOthers) {
     EXPECT_FALSE(ReadTemplate(db(), tr, 80, QStringLiteral("FV"), read));
     SaveTemplate(db(), tr, 80, QStringLiteral("FV"), QStringLiteral("podpis FV"));
     SaveTemplate(db(), tr, 80, QStringLiteral("FV"), QStringLiteral("podpis FV 2"));
-    EXPECT_EQ(text(QStringLiteral("SELECT TEKST FROM MTEKSTY WHERE NR=80 AND TYP='FV'")), QStringLiteral("podpis FV 2"));
-    EXPECT_EQ(text(QStringLiteral("SELECT TEKST FROM MTEKSTY WHERE NR=80 AND TYP='FA'")), QStringLiteral("podpis FA"));
+    EXPECT_EQ(text(QStringLiteral("SELECT TEKST FROM MTEKSTY WHERE NR=80 AND TYP='FV'")),
+              QStringLiteral("podpis FV 2"));
+    EXPECT_EQ(text(QStringLiteral("SELECT TEKST FROM MTEKSTY WHERE NR=80 AND TYP='FA'")),
+              QStringLiteral("podpis FA"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MTEKSTY WHERE NR=80")).toInt(), 2);
     ASSERT_TRUE(ReadTemplate(db(), tr, 80, QStringLiteral("FA"), read));
     EXPECT_EQ(read, QStringLiteral("podpis FA"));
@@ -79,7 +81,8 @@ TEST_F(TextTemplatesDb, NewContractFillsTheTokensOfTheDefaultText) {
     SaveContract(db(), tr, 7, rtfText, QDate(2024, 7, 1));
     SaveContract(db(), tr, 7, rtfText + QStringLiteral(" "), QDate(2024, 7, 2));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UMOWY_RR WHERE KOD=7")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_UMOWY FROM UMOWY_RR WHERE KOD=7")).toDate(), QDate(2024, 7, 1));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_UMOWY FROM UMOWY_RR WHERE KOD=7")).toDate(),
+              QDate(2024, 7, 1));
     ASSERT_TRUE(ReadContract(db(), tr, 7, stored));
     EXPECT_EQ(stored, rtfText + QStringLiteral(" "));
 }
@@ -98,7 +101,8 @@ TEST_F(TextTemplatesDb, RecomputedCoordinatesOfAPrintoutDefinition) {
         int line, width, height, fontSize;
     };
     // Line 1: the first field keeps its box; line 2 starts again at its own first field.
-    const Field input[] = {{1, 90, 17, 10}, {1, 50, 20, 8}, {1, 40, 17, 12}, {2, 60, 30, 14}, {2, 30, 17, 10}};
+    const Field input[] = {
+        {1, 90, 17, 10}, {1, 50, 20, 8}, {1, 40, 17, 12}, {2, 60, 30, 14}, {2, 30, 17, 10}};
     for (const Field& f : input) {
         fields.append();
         fields.setValue(QStringLiteral("NR_WIERSZA"), f.line);

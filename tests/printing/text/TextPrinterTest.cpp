@@ -1,7 +1,7 @@
+#include "printing/text/TextPrinter.h"
+#include "base/types/Win1250.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
-#include "base/types/Win1250.h"
-#include "printing/text/TextPrinter.h"
 #include "tests/support/TestDb.h"
 
 #include <QDialog>
@@ -119,25 +119,29 @@ protected:
     // A printer with the codes a new row starts with, plus tall print on and off.
     void addPrinter(const QString& name, const QString& type, int pageLines, const QString& codePage,
                     const QString& boldOn = QStringLiteral("#27 #69 #27 #71")) {
-        exec(QStringLiteral("INSERT INTO DRUKARKA (NAZWA_DR, TYP_DR, PORT, BOLD_ON, BOLD_OFF, CONDENSED_ON, "
-                            "CONDENSED_OFF, ELITE_ON, ELITE_OFF, SZEROKI_ON, SZEROKI_OFF, WYSOKI_ON, WYSOKI_OFF, "
-                            "KONIEC_STRONY, ILOSC_LINI_SP_NORMAL, POLSKIE_ZN) VALUES ('%1', '%2', 'LPT1', '%3', "
-                            "'#27 #72 #27 #70', '#27 #15', '#27 #18', '#27 #77', '#27 #18', '#27 #14 #27 #71', "
-                            "'#27 #72 #27 #20', '#27 #119 #49', '#27 #119 #48', '#12', %4, '%5')")
+        exec(QStringLiteral(
+                 "INSERT INTO DRUKARKA (NAZWA_DR, TYP_DR, PORT, BOLD_ON, BOLD_OFF, CONDENSED_ON, "
+                 "CONDENSED_OFF, ELITE_ON, ELITE_OFF, SZEROKI_ON, SZEROKI_OFF, WYSOKI_ON, WYSOKI_OFF, "
+                 "KONIEC_STRONY, ILOSC_LINI_SP_NORMAL, POLSKIE_ZN) VALUES ('%1', '%2', 'LPT1', '%3', "
+                 "'#27 #72 #27 #70', '#27 #15', '#27 #18', '#27 #77', '#27 #18', '#27 #14 #27 #71', "
+                 "'#27 #72 #27 #20', '#27 #119 #49', '#27 #119 #48', '#12', %4, '%5')")
                  .arg(name, type, boldOn)
                  .arg(pageLines)
                  .arg(codePage));
     }
     void activate(const QString& name) {
-        core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), name, core::KindString, core::ScopeStation);
+        core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), name, core::KindString,
+                                      core::ScopeStation);
     }
     void mapPort(const QString& target) {
-        core::ParamStore().WriteValue(QStringLiteral("PORT_LPT1"), target, core::KindString, core::ScopeStation);
+        core::ParamStore().WriteValue(QStringLiteral("PORT_LPT1"), target, core::KindString,
+                                      core::ScopeStation);
     }
     QString source(const QList<QString>& lines) {
         const QString path = folder() + QStringLiteral("wydruk.txt");
         QByteArray data;
-        for (const QString& l : lines) data += core::encodeWin1250(l) + "\r\n";
+        for (const QString& l : lines)
+            data += core::encodeWin1250(l) + "\r\n";
         writeFile(path, data);
         return path;
     }
@@ -150,7 +154,8 @@ TEST_F(TextPrinterDb, LoadingTheActivePrinter) {
 
     activate(QStringLiteral("IGLA"));
     EXPECT_EQ(LoadActivePrinter(), 0); // not in the table: silent
-    addPrinter(QStringLiteral("ZLE"), QStringLiteral("TEXT"), 85, QStringLiteral("852"), QStringLiteral("#27 #B"));
+    addPrinter(QStringLiteral("ZLE"), QStringLiteral("TEXT"), 85, QStringLiteral("852"),
+               QStringLiteral("#27 #B"));
     activate(QStringLiteral("ZLE"));
     EXPECT_EQ(LoadActivePrinter(), 0); // a code that does not decode
     EXPECT_TRUE(ui().messages().isEmpty());
@@ -162,7 +167,14 @@ TEST_F(TextPrinterDb, LoadingTheActivePrinter) {
     EXPECT_EQ(ActivePrinter().FormFeed, QByteArray("\x0c", 1));
     EXPECT_EQ(ActivePrinter().Port, QStringLiteral("LPT1"));
     EXPECT_EQ(core::g().TextPrinterPageLines, 64);
-    EXPECT_EQ(PrinterBold(QStringLiteral("X")), QStringLiteral("\x1b" "E" "\x1b" "GX" "\x1b" "H" "\x1b" "F"));
+    EXPECT_EQ(PrinterBold(QStringLiteral("X")), QStringLiteral("\x1b"
+                                                               "E"
+                                                               "\x1b"
+                                                               "GX"
+                                                               "\x1b"
+                                                               "H"
+                                                               "\x1b"
+                                                               "F"));
 
     // A graphic printer takes its codes literally and keeps the page length;
     // an empty code-page word keeps the page of the printer loaded before.
@@ -204,8 +216,9 @@ TEST_F(TextPrinterDb, PortRoadWritesTheCodedLinesToTheMappedDevice) {
 TEST_F(TextPrinterDb, PortMappedToAQueueGoesRawToTheSpooler) {
     // A stand-in for lp that keeps its arguments and the job it was given.
     const QString script = folder() + QStringLiteral("lp.sh");
-    writeFile(script, ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + folder() + "args'\ncat > '" + folder() + "job'\n")
-                          .toUtf8());
+    writeFile(script,
+              ("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + folder() + "args'\ncat > '" + folder() + "job'\n")
+                  .toUtf8());
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     SetSpoolerProgram(script);
     addPrinter(QStringLiteral("IGLA"), QStringLiteral("TEXT"), 85, QStringLiteral("MAZOWIA"));
@@ -252,8 +265,8 @@ TEST_F(TextPrinterDb, PortFailuresAreReported) {
         EXPECT_FALSE(PrintTextFile(false, false, file));
         ASSERT_EQ(ui().messages().size(), 1);
         const QString shown = ui().messages().first();
-        EXPECT_TRUE(shown.startsWith(QStringLiteral("Błąd podczas drukowania pliku:") + file + u'\n' + c.stage +
-                                     QStringLiteral("\nTyp: InOutError, kod: ")))
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Błąd podczas drukowania pliku:") + file + u'\n' +
+                                     c.stage + QStringLiteral("\nTyp: InOutError, kod: ")))
             << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(c.reason)) << shown.toStdString();
         EXPECT_EQ(ui().log().back().caption, QStringLiteral("Błąd"));
@@ -307,9 +320,12 @@ TEST_F(TextPrinterDb, CodedCopyOfTheWindowsPrinterRoad) {
 }
 
 TEST_F(TextPrinterDb, ShowPrintErrorForms) {
-    ShowPrintError(QStringLiteral("Tekst"), {QStringLiteral("EInOutError"), 21, QStringLiteral("I/O error 21")});
-    ShowPrintError(QStringLiteral("Tekst"), {QStringLiteral("EInOutError"), 5, QStringLiteral("Brak dostępu")});
-    ShowPrintError(QStringLiteral("Tekst"), {QStringLiteral("EConvertError"), 0, QStringLiteral("zła liczba")});
+    ShowPrintError(QStringLiteral("Tekst"),
+                   {QStringLiteral("EInOutError"), 21, QStringLiteral("I/O error 21")});
+    ShowPrintError(QStringLiteral("Tekst"),
+                   {QStringLiteral("EInOutError"), 5, QStringLiteral("Brak dostępu")});
+    ShowPrintError(QStringLiteral("Tekst"),
+                   {QStringLiteral("EConvertError"), 0, QStringLiteral("zła liczba")});
     EXPECT_EQ(ui().messages(),
               QStringList({QStringLiteral("Tekst\nDrukarka wyłączona !!"),
                            QStringLiteral("Tekst\nTyp: InOutError, kod: 5\nTreść: Brak dostępu"),

@@ -6,16 +6,16 @@
 #include "platform/data/DataSet.h"
 #include "platform/rtf/Rtf.h"
 #include "platform/widgets/DBGrid.h"
-#include "printing/windows/fPodglad.h"
 #include "printing/text/StronaWydruku.h"
 #include "printing/text/TextPrinter.h"
-#include "tests/support/TestDb.h"
 #include "printing/windows/Faktdruk.h"
 #include "printing/windows/fEdytorRTF.h"
+#include "printing/windows/fPodglad.h"
 #include "printing/windows/fProperty.h"
-#include "printing/windows/fViewMemoTxt.h"
 #include "printing/windows/fUstDruk.h"
+#include "printing/windows/fViewMemoTxt.h"
 #include "printing/windows/fViewTxtWydruk.h"
+#include "tests/support/TestDb.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -61,10 +61,11 @@ protected:
         f.close();
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         printing::SetSpoolerProgram(script);
-        exec(QStringLiteral("INSERT INTO DRUKARKA (NAZWA_DR, TYP_DR, PORT, KONIEC_STRONY, ILOSC_LINI_SP_NORMAL, "
-                            "POLSKIE_ZN) VALUES ('IGLA', 'TEXT', 'LPT1', '#12', 60, 'BRAK')"));
-        core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), QStringLiteral("IGLA"), core::KindString,
-                                      core::ScopeStation);
+        exec(QStringLiteral(
+            "INSERT INTO DRUKARKA (NAZWA_DR, TYP_DR, PORT, KONIEC_STRONY, ILOSC_LINI_SP_NORMAL, "
+            "POLSKIE_ZN) VALUES ('IGLA', 'TEXT', 'LPT1', '#12', 60, 'BRAK')"));
+        core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), QStringLiteral("IGLA"),
+                                      core::KindString, core::ScopeStation);
         core::ParamStore().WriteValue(QStringLiteral("PORT_LPT1"), QStringLiteral("igla"), core::KindString,
                                       core::ScopeStation);
         EXPECT_EQ(printing::LoadActivePrinter(), 1);
@@ -79,7 +80,8 @@ TEST_F(TextWindows, TextPreviewPagesAndPrintsARange) {
     w.DlStr1 = w.DlStr2 = 3;
     w.BeginPrint();
     w.WriteHeader();
-    for (int i = 1; i <= 6; ++i) w.WriteLine(QStringLiteral("wiersz %1").arg(i));
+    for (int i = 1; i <= 6; ++i)
+        w.WriteLine(QStringLiteral("wiersz %1").arg(i));
     w.EndPrint();
     const QString jobs = spoolToFile();
 
@@ -152,7 +154,8 @@ TEST_F(TextWindows, SignatureTemplateEditor) {
 TEST_F(TextWindows, ContractStartsFromTheDefaultTextAndIsStoredPerContractor) {
     QTextDocument tpl;
     QTextCursor(&tpl).insertText(QStringLiteral("Umowa z dnia %01 z %03"));
-    exec(QStringLiteral("INSERT INTO MTEKSTY (NR, TEKST) VALUES (24, '%1')").arg(QString::fromLatin1(rtf::WriteRtf(tpl))));
+    exec(QStringLiteral("INSERT INTO MTEKSTY (NR, TEKST) VALUES (24, '%1')")
+             .arg(QString::fromLatin1(rtf::WriteRtf(tpl))));
     exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, NAZWA2) VALUES (5, 'Jan', 'Kowalski')"));
     core::g().PickListQuery = QStringLiteral("UMOWY_RR");
     core::g().TemplateNumber = 5;
@@ -184,8 +187,8 @@ TEST_F(TextWindows, ContractStartsFromTheDefaultTextAndIsStoredPerContractor) {
     editor.SaveClick();
     EXPECT_FALSE(editor.isVisible());
     EXPECT_TRUE(previewed);
-    const QString file = core::ParamStore().TempDir() + QStringLiteral("ST") + core::ParamStore().StationNoText() +
-                         QStringLiteral(".RTF");
+    const QString file = core::ParamStore().TempDir() + QStringLiteral("ST") +
+                         core::ParamStore().StationNoText() + QStringLiteral(".RTF");
     EXPECT_EQ(rtf::RtfToPlainText(readFile(file)), QStringLiteral("Umowa z dnia 01.02.2024 z Jan Kowalski"));
 }
 
@@ -241,12 +244,15 @@ TEST_F(TextWindows, PrintoutDefinitionsShowTheFieldsOfTheCurrentOne) {
     core::g().PrintoutKind = QStringLiteral("K");
     // Keys come from the tables' sequences; the fields name their definition by its description.
     for (const char* def : {"'K', 1, 'Adresy'", "'K', 2, 'Telefony'", "'F', 1, 'Inny rodzaj'"})
-        exec(QStringLiteral("INSERT INTO LWYDRUKI (RODZAJ, LP, OPIS) VALUES (%1)").arg(QString::fromLatin1(def)));
-    for (const char* field : {"'NAZWA' FROM LWYDRUKI WHERE OPIS='Adresy'", "'MIEJSCE' FROM LWYDRUKI WHERE OPIS='Adresy'",
-                              "'TELEFON' FROM LWYDRUKI WHERE OPIS='Telefony'"})
+        exec(QStringLiteral("INSERT INTO LWYDRUKI (RODZAJ, LP, OPIS) VALUES (%1)")
+                 .arg(QString::fromLatin1(def)));
+    for (const char* field :
+         {"'NAZWA' FROM LWYDRUKI WHERE OPIS='Adresy'", "'MIEJSCE' FROM LWYDRUKI WHERE OPIS='Adresy'",
+          "'TELEFON' FROM LWYDRUKI WHERE OPIS='Telefony'"})
         exec(QStringLiteral("INSERT INTO DWYDRUKI (ID, NR_WIERSZA, EXPRESSION) SELECT KLUCZ, 1, ") +
              QString::fromLatin1(field));
-    const qint64 telefony = scalar(QStringLiteral("SELECT KLUCZ FROM LWYDRUKI WHERE OPIS='Telefony'")).toInt();
+    const qint64 telefony =
+        scalar(QStringLiteral("SELECT KLUCZ FROM LWYDRUKI WHERE OPIS='Telefony'")).toInt();
     {
         ui::TfmProperty w;
         w.show();

@@ -20,7 +20,8 @@ protected:
         return one(QStringLiteral("SELECT LICZNIK FROM P_LICZNIKDOK(") + args + u')');
     }
     QStringList counterRows() {
-        return rows(QStringLiteral("SELECT ROK, NAZWA, RDOK, REJ, MAG, LICZNIK FROM LICZNIKDOK ORDER BY KLUCZ"));
+        return rows(
+            QStringLiteral("SELECT ROK, NAZWA, RDOK, REJ, MAG, LICZNIK FROM LICZNIKDOK ORDER BY KLUCZ"));
     }
 };
 
@@ -32,16 +33,16 @@ TEST_F(Counters, DrawAndSet) {
     const Step steps[] = {
         {"2024, 'FV', 'FV', 1, '_', 5, '2024-05-10', 'S', 'R'", "1"}, // a new counter starts at 1
         {"2024, 'FV', 'FV', 1, '_', 5, '2024-05-11', 'S', 'R'", "2"},
-        {"2024, 'FV ', 'FV', 1, '_ ', 6, NULL, 'S', 'R'", "3"},        // trailing blanks name the same counter
-        {"2024, 'FV', 'FV', 2, '_', 5, NULL, 'S', 'R'", "1"},          // another register, another counter
-        {"2024, 'FV', 'FV', 1, 'M1', 5, NULL, 'S', 'R'", "1"},         // another warehouse too
-        {"2023, 'FV', 'FV', 1, '_', 5, NULL, 'S', 'R'", "1"},          // and another year
-        {"2024, 'KP', 'KP', NULL, NULL, 5, NULL, 'RK', 'R'", "1"},     // no register and no warehouse
-        {"2024, 'KP', 'KP', NULL, NULL, 5, NULL, 'RK', 'R'", "2"},     // ... is still one counter
-        {"2024, 'KP', 'KP', 0, NULL, 5, NULL, 'RK', 'R'", "1"},        // register 0 is not "none"
-        {"=2024, 'FV', 'FV', 1, '_', 5, NULL, 'S', 'R', 40", ""},      // set a running counter
+        {"2024, 'FV ', 'FV', 1, '_ ', 6, NULL, 'S', 'R'", "3"},    // trailing blanks name the same counter
+        {"2024, 'FV', 'FV', 2, '_', 5, NULL, 'S', 'R'", "1"},      // another register, another counter
+        {"2024, 'FV', 'FV', 1, 'M1', 5, NULL, 'S', 'R'", "1"},     // another warehouse too
+        {"2023, 'FV', 'FV', 1, '_', 5, NULL, 'S', 'R'", "1"},      // and another year
+        {"2024, 'KP', 'KP', NULL, NULL, 5, NULL, 'RK', 'R'", "1"}, // no register and no warehouse
+        {"2024, 'KP', 'KP', NULL, NULL, 5, NULL, 'RK', 'R'", "2"}, // ... is still one counter
+        {"2024, 'KP', 'KP', 0, NULL, 5, NULL, 'RK', 'R'", "1"},    // register 0 is not "none"
+        {"=2024, 'FV', 'FV', 1, '_', 5, NULL, 'S', 'R', 40", ""},  // set a running counter
         {"2024, 'FV', 'FV', 1, '_', 5, NULL, 'S', 'R'", "41"},
-        {"=2024, 'PZ', 'PZ', 0, 'M1', 5, NULL, 'M', 'R', 7", ""},      // set a counter that did not exist
+        {"=2024, 'PZ', 'PZ', 0, 'M1', 5, NULL, 'M', 'R', 7", ""}, // set a counter that did not exist
         {"2024, 'PZ', 'PZ', 0, 'M1', 5, NULL, 'M', 'R'", "8"},
     };
     for (const Step& s : steps) {
@@ -68,8 +69,9 @@ TEST_F(Counters, DrawAndSet) {
 }
 
 TEST_F(Counters, UniqueIndexRefusesASecondRowOfOneCounter) {
-    exec(QStringLiteral("INSERT INTO LICZNIKDOK (ROK, NAZWA, RDOK, REJ, MAG, LICZNIK) VALUES (2024, 'KP', 'KP', NULL, "
-                        "NULL, 3)"));
+    exec(QStringLiteral(
+        "INSERT INTO LICZNIKDOK (ROK, NAZWA, RDOK, REJ, MAG, LICZNIK) VALUES (2024, 'KP', 'KP', NULL, "
+        "NULL, 3)"));
     struct Insert {
         const char* values; // ROK, NAZWA, RDOK, REJ, MAG
         bool refused;
@@ -105,10 +107,11 @@ TEST_F(Counters, RepeatedCountersOfAnOldDatabaseAreReportedNotMerged) {
 
     schema::CreateBaseProcedures(dm(), year());
     EXPECT_EQ(ui().messages(),
-              QStringList{QStringLiteral("Tabela LICZNIKDOK zawiera powtórzone liczniki dokumentów (ROK, NAZWA, RDOK, "
-                                         "REJ, MAG):\n2024, FV, FV, 1, _ (wierszy: 2)\n2024, KP, KP, NULL, NULL "
-                                         "(wierszy: 3)\nIndeks unikalny liczników nie został założony. Usuń "
-                                         "powtórzenia i sprawdź procedury ponownie.")});
+              QStringList{QStringLiteral(
+                  "Tabela LICZNIKDOK zawiera powtórzone liczniki dokumentów (ROK, NAZWA, RDOK, "
+                  "REJ, MAG):\n2024, FV, FV, 1, _ (wierszy: 2)\n2024, KP, KP, NULL, NULL "
+                  "(wierszy: 3)\nIndeks unikalny liczników nie został założony. Usuń "
+                  "powtórzenia i sprawdź procedury ponownie.")});
     EXPECT_EQ(counterRows(), before);
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = '") +
                   QString::fromLatin1(schema::kCounterIndexName) + u'\''),
@@ -147,17 +150,20 @@ TEST_F(Counters, EightWorkstationsDrawEveryNumberOnce) {
         SCOPED_TRACE(round.name);
         const QString name = QStringLiteral("R%1").arg(++roundNo);
         if (round.start > 0)
-            exec(QStringLiteral("EXECUTE PROCEDURE P_LICZNIKDOK_ZAPISZ(2024, '%1', 'FV', 3, NULL, 5, NULL, 'S', 'R', "
-                                "%2)")
+            exec(QStringLiteral(
+                     "EXECUTE PROCEDURE P_LICZNIKDOK_ZAPISZ(2024, '%1', 'FV', 3, NULL, 5, NULL, 'S', 'R', "
+                     "%2)")
                      .arg(name)
                      .arg(round.start));
         std::vector<std::unique_ptr<fb::Database>> stations;
-        for (int i = 0; i < kStations; ++i) stations.push_back(secondConnection());
+        for (int i = 0; i < kStations; ++i)
+            stations.push_back(secondConnection());
         std::vector<std::vector<int>> drawn(kStations);
         std::vector<QString> failures(kStations);
-        const QString sql = QStringLiteral("SELECT LICZNIK FROM P_LICZNIKDOK(2024, '%1', 'FV', 3, NULL, 5, NULL, "
-                                           "'S', 'R')")
-                                .arg(name);
+        const QString sql =
+            QStringLiteral("SELECT LICZNIK FROM P_LICZNIKDOK(2024, '%1', 'FV', 3, NULL, 5, NULL, "
+                           "'S', 'R')")
+                .arg(name);
         std::vector<std::thread> threads;
         for (int i = 0; i < kStations; ++i)
             threads.emplace_back([&, i] {
@@ -180,14 +186,18 @@ TEST_F(Counters, EightWorkstationsDrawEveryNumberOnce) {
                     }
                 }
             });
-        for (std::thread& t : threads) t.join();
-        for (const QString& f : failures) EXPECT_EQ(f, QString());
+        for (std::thread& t : threads)
+            t.join();
+        for (const QString& f : failures)
+            EXPECT_EQ(f, QString());
 
         std::vector<int> all;
-        for (const auto& d : drawn) all.insert(all.end(), d.begin(), d.end());
+        for (const auto& d : drawn)
+            all.insert(all.end(), d.begin(), d.end());
         std::sort(all.begin(), all.end());
         std::vector<int> expected(kStations * kDraws);
-        for (size_t k = 0; k < expected.size(); ++k) expected[k] = round.start + 1 + static_cast<int>(k);
+        for (size_t k = 0; k < expected.size(); ++k)
+            expected[k] = round.start + 1 + static_cast<int>(k);
         EXPECT_EQ(all, expected);
         EXPECT_EQ(rows(QStringLiteral("SELECT LICZNIK FROM LICZNIKDOK WHERE NAZWA = '%1'").arg(name)),
                   QStringList{QString::number(round.start + kStations * kDraws)});

@@ -85,25 +85,29 @@ TEST_F(HelperProcedures, RoundingFragmentRoundsHalvesAwayFromZero) {
         {"-267.5", "-2.68"}, {"267.5", "2.68"}, {"-267.4", "-2.67"}, {"267.4", "2.67"}, {"0", "0.00"},
     };
     for (const Case& c : cases) {
-        const QString sql = QStringLiteral("EXECUTE BLOCK RETURNS (W VARCHAR(30)) AS DECLARE V NUMERIC(18,4); "
-                                           "BEGIN V = ") +
-                            QString::fromLatin1(c.sql) + QStringLiteral("; ") +
-                            schema::AppendRoundToCentsSql(QStringLiteral("V"), QStringLiteral("V")) +
-                            QStringLiteral(" W = CAST(CAST(V AS NUMERIC(18,2)) AS VARCHAR(30)); SUSPEND; END");
+        const QString sql =
+            QStringLiteral("EXECUTE BLOCK RETURNS (W VARCHAR(30)) AS DECLARE V NUMERIC(18,4); "
+                           "BEGIN V = ") +
+            QString::fromLatin1(c.sql) + QStringLiteral("; ") +
+            schema::AppendRoundToCentsSql(QStringLiteral("V"), QStringLiteral("V")) +
+            QStringLiteral(" W = CAST(CAST(V AS NUMERIC(18,2)) AS VARCHAR(30)); SUSPEND; END");
         EXPECT_EQ(one(sql), QString::fromLatin1(c.expected)) << c.sql;
     }
 }
 
 TEST_F(HelperProcedures, UserDataKeepsLongNamesWhole) {
-    exec(QStringLiteral("INSERT INTO MYUSERS (IDUZ, LOGUZ, NAZWISKO, IMIE, EMAIL, ZAKLAD, USRADMIN, ROLA, HANDEL, FK, "
-                        "STATUS, WARUN_ASORT) VALUES (501, 'gbrz', 'Brzęczyszczykiewicz-Nowak', "
-                        "'Maksymilianna-Walentyna', 'g@firma.pl', '01', 1, 'ROLA_SELECT', 0, 1, 'AKTYWNY', 'A%')"));
+    exec(QStringLiteral(
+        "INSERT INTO MYUSERS (IDUZ, LOGUZ, NAZWISKO, IMIE, EMAIL, ZAKLAD, USRADMIN, ROLA, HANDEL, FK, "
+        "STATUS, WARUN_ASORT) VALUES (501, 'gbrz', 'Brzęczyszczykiewicz-Nowak', "
+        "'Maksymilianna-Walentyna', 'g@firma.pl', '01', 1, 'ROLA_SELECT', 0, 1, 'AKTYWNY', 'A%')"));
     // The key trigger of MYUSERS draws IDUZ from its sequence, whatever the insert gave.
     const QString id = one(QStringLiteral("SELECT IDUZ FROM MYUSERS WHERE LOGUZ='gbrz'"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT IDUZ, LOGUZ, NAZWISKO, IMIE, EMAIL, ZAKLAD, USRADMIN, ROLA, HANDEL, FK, "
-                                  "STATUS, WARUN_ASORT FROM P_DANEUSERA('gbrz')")),
-              QStringList{id + QStringLiteral("|gbrz|Brzęczyszczykiewicz-Nowak|Maksymilianna-Walentyna|g@firma.pl|01|1|"
-                                         "ROLA_SELECT|0|1|AKTYWNY|A%")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT IDUZ, LOGUZ, NAZWISKO, IMIE, EMAIL, ZAKLAD, USRADMIN, ROLA, HANDEL, FK, "
+                            "STATUS, WARUN_ASORT FROM P_DANEUSERA('gbrz')")),
+        QStringList{id +
+                    QStringLiteral("|gbrz|Brzęczyszczykiewicz-Nowak|Maksymilianna-Walentyna|g@firma.pl|01|1|"
+                                   "ROLA_SELECT|0|1|AKTYWNY|A%")});
     // No such login: one row, all empty.
     EXPECT_EQ(rows(QStringLiteral("SELECT IDUZ, LOGUZ, NAZWISKO FROM P_DANEUSERA('nikt')")),
               QStringList{QStringLiteral("<null>|<null>|<null>")});
@@ -115,10 +119,12 @@ TEST_F(HelperProcedures, ContractorSearchByTaxNumber) {
         const char* nip;
         int status;
     } contractors[] = {
-        {1, "123-456-78-90", 0}, {2, "123 456 78 91", 0}, {3, "1234567890", 1}, {4, "12-34", 0}, {5, "999", 0},
+        {1, "123-456-78-90", 0}, {2, "123 456 78 91", 0}, {3, "1234567890", 1},
+        {4, "12-34", 0},         {5, "999", 0},
     };
     for (const Contractor& c : contractors)
-        exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, NIP, STATUS, NIEAKTYWNY) VALUES (%1, 'K%1', '%2', %3, %4)")
+        exec(QStringLiteral(
+                 "INSERT INTO KARTOD (KOD, NAZWA, NIP, STATUS, NIEAKTYWNY) VALUES (%1, 'K%1', '%2', %3, %4)")
                  .arg(c.kod)
                  .arg(QString::fromLatin1(c.nip))
                  .arg(c.status)
@@ -136,17 +142,20 @@ TEST_F(HelperProcedures, ContractorSearchByTaxNumber) {
         {"555", "0:<null>:<null>"},
     };
     for (const Case& c : cases) {
-        const QStringList r = rows(QStringLiteral("SELECT KOD, NIP, NIEAKTYWNY FROM P_SZUKNIP('%1') ORDER BY KOD")
-                                       .arg(QString::fromLatin1(c.sql)));
+        const QStringList r =
+            rows(QStringLiteral("SELECT KOD, NIP, NIEAKTYWNY FROM P_SZUKNIP('%1') ORDER BY KOD")
+                     .arg(QString::fromLatin1(c.sql)));
         QStringList found;
-        for (const QString& row : r) found << QString(row).replace(u'|', u':');
+        for (const QString& row : r)
+            found << QString(row).replace(u'|', u':');
         EXPECT_EQ(found.join(u','), QString::fromLatin1(c.expected)) << c.sql;
     }
 }
 
 TEST_F(HelperProcedures, StockCardMovementsAddUp) {
     const QString y = year();
-    exec(QStringLiteral("INSERT INTO KARTAS%1 (ASORT, NAZWA, GRUPA, JM) VALUES ('MAKA', 'Mąka', 'SP', 'kg')").arg(y));
+    exec(QStringLiteral("INSERT INTO KARTAS%1 (ASORT, NAZWA, GRUPA, JM) VALUES ('MAKA', 'Mąka', 'SP', 'kg')")
+             .arg(y));
     struct Move {
         int method, kind;
         const char *batch, *price, *price2, *in, *out, *in2, *out2, *reservation, *document;
@@ -158,13 +167,14 @@ TEST_F(HelperProcedures, StockCardMovementsAddUp) {
         {1, 1, "P3", "9.0", "0", "7", "0", "0", "0", "0", "FZ/3"},    // another method: the item card only
     };
     for (const Move& m : moves)
-        exec(QStringLiteral("EXECUTE PROCEDURE P_AKTUKAMA%1('%1.05', %2, '01', 'MAKA', '%3', '%1-05-10', %4, %5, "
-                            "%6, %7, %8, %9, 'XX', 'szt', %10, %11, '%12')")
+        exec(QStringLiteral(
+                 "EXECUTE PROCEDURE P_AKTUKAMA%1('%1.05', %2, '01', 'MAKA', '%3', '%1-05-10', %4, %5, "
+                 "%6, %7, %8, %9, 'XX', 'szt', %10, %11, '%12')")
                  .arg(y)
                  .arg(m.method)
-                 .arg(QString::fromLatin1(m.batch), QString::fromLatin1(m.price), QString::fromLatin1(m.price2),
-                      QString::fromLatin1(m.in), QString::fromLatin1(m.out), QString::fromLatin1(m.in2),
-                      QString::fromLatin1(m.out2))
+                 .arg(QString::fromLatin1(m.batch), QString::fromLatin1(m.price),
+                      QString::fromLatin1(m.price2), QString::fromLatin1(m.in), QString::fromLatin1(m.out),
+                      QString::fromLatin1(m.in2), QString::fromLatin1(m.out2))
                  .arg(m.kind)
                  .arg(QString::fromLatin1(m.reservation), QString::fromLatin1(m.document)));
     EXPECT_EQ(rows(QStringLiteral("SELECT TYPM, PARTIA, CENA, CENA2, PRZYCHODY, ROZCHODY, PILOSC2, RILOSC2, "
@@ -186,19 +196,27 @@ TEST_F(HelperProcedures, LookUps) {
         "INSERT INTO KARTOD (KOD, NAZWA) VALUES (5, 'A')",
         "INSERT INTO KARTOD (KOD, NAZWA) VALUES (120, 'B')",
         "INSERT INTO KARTOD (KOD, NAZWA) VALUES (130, 'C')",
-        "INSERT INTO REJZAK (NR_PACZKI, ROKMC, REJ, LP_REJ, KOD, NUMFAK, NR_DOK) VALUES (1, '{Y}.05', 7, 3, 5, 'F/1', 'D/5')",
-        "INSERT INTO REJZAK (NR_PACZKI, ROKMC, REJ, LP_REJ, KOD, NUMFAK, NR_DOK) VALUES (2, '{Y}.05', 7, 9, 5, 'F/1', 'D/7')",
-        "INSERT INTO REJZAK (NR_PACZKI, ROKMC, REJ, LP_REJ, KOD, NUMFAK, NR_DOK) VALUES (3, '{Y}.05', 8, 12, 5, 'F/1', 'D/2')",
-        "INSERT INTO REJZAK (NR_PACZKI, ROKMC, REJ, LP_REJ, KOD, NUMFAK, NR_DOK) VALUES (4, '{Y}.06', 7, 30, 5, 'F/2', 'D/9')",
-        "INSERT INTO REJSPRZ (NR_PACZKI, ROKMC, REJ, LP_REJ, KOD, NUMFAK, NR_DOK) VALUES (5, '{Y}.05', 7, 4, 5, 'F/1', 'S/1')",
-        "INSERT INTO REJMAG (NR_PACZKI, ROKMC, MAGAZYN, RODZ_DOK, LP_REJ) VALUES (6, '{Y}.05', 'M1', 'PZ', 6)",
-        "INSERT INTO REJMAG (NR_PACZKI, ROKMC, MAGAZYN, RODZ_DOK, LP_REJ) VALUES (7, '{Y}.05', 'M1', 'WZ', 8)",
+        "INSERT INTO REJZAK (NR_PACZKI, ROKMC, REJ, LP_REJ, KOD, NUMFAK, NR_DOK) VALUES (1, '{Y}.05', 7, 3, "
+        "5, 'F/1', 'D/5')",
+        "INSERT INTO REJZAK (NR_PACZKI, ROKMC, REJ, LP_REJ, KOD, NUMFAK, NR_DOK) VALUES (2, '{Y}.05', 7, 9, "
+        "5, 'F/1', 'D/7')",
+        "INSERT INTO REJZAK (NR_PACZKI, ROKMC, REJ, LP_REJ, KOD, NUMFAK, NR_DOK) VALUES (3, '{Y}.05', 8, 12, "
+        "5, 'F/1', 'D/2')",
+        "INSERT INTO REJZAK (NR_PACZKI, ROKMC, REJ, LP_REJ, KOD, NUMFAK, NR_DOK) VALUES (4, '{Y}.06', 7, 30, "
+        "5, 'F/2', 'D/9')",
+        "INSERT INTO REJSPRZ (NR_PACZKI, ROKMC, REJ, LP_REJ, KOD, NUMFAK, NR_DOK) VALUES (5, '{Y}.05', 7, 4, "
+        "5, 'F/1', 'S/1')",
+        "INSERT INTO REJMAG (NR_PACZKI, ROKMC, MAGAZYN, RODZ_DOK, LP_REJ) VALUES (6, '{Y}.05', 'M1', 'PZ', "
+        "6)",
+        "INSERT INTO REJMAG (NR_PACZKI, ROKMC, MAGAZYN, RODZ_DOK, LP_REJ) VALUES (7, '{Y}.05', 'M1', 'WZ', "
+        "8)",
         "INSERT INTO FK_{Y} (ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA) VALUES ('{Y}.05', 0, '100', 10, 0)",
         "INSERT INTO FK_{Y} (ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA) VALUES ('{Y}.05', 7, '100', 5, 2)",
         "INSERT INTO FK_{Y} (ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA) VALUES ('{Y}.05', 8, '101', 1, 0)",
         "INSERT INTO FK_{Y} (ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA) VALUES ('{Y}.06', 7, '100', 70, 70)",
     };
-    for (const char* sql : fixture) exec(QString::fromUtf8(sql).replace(QStringLiteral("{Y}"), y));
+    for (const char* sql : fixture)
+        exec(QString::fromUtf8(sql).replace(QStringLiteral("{Y}"), y));
     const Case cases[] = {
         // the price valid on a date
         {"SELECT CENA FROM P_LASTCZAK('MAKA', '2024-02-15')", "2.0000"},
@@ -225,7 +243,8 @@ TEST_F(HelperProcedures, LookUps) {
         {"SELECT KWOTA_WN || '/' || KWOTA_MA FROM P_S1KONTA{Y}('', 3, '{Y}.05', '10%')", "6.00/2.00"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(one(QString::fromLatin1(c.sql).replace(QStringLiteral("{Y}"), y)), QString::fromLatin1(c.expected))
+        EXPECT_EQ(one(QString::fromLatin1(c.sql).replace(QStringLiteral("{Y}"), y)),
+                  QString::fromLatin1(c.expected))
             << c.sql;
 }
 

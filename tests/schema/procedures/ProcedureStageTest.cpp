@@ -37,17 +37,20 @@ protected:
     // The stage for this year and the year before; every object must be in the catalogue.
     void runStageForTwoYears() {
         const QString years[] = {year(), QString::number(year().toInt() - 1)};
-        for (const QString& y : years) server::CreateAllProcedures(dm(), y);
+        for (const QString& y : years)
+            server::CreateAllProcedures(dm(), y);
         EXPECT_EQ(ui().messages(), QStringList());
-        const QStringList procedures = rows(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES"));
+        const QStringList procedures =
+            rows(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES"));
         for (const QString& y : years) {
             QList<schema::ProcedureText> expected = schema::BaseProcedureTexts(y);
             expected += schema::LedgerViewProcedureTexts(y);
             for (const schema::ProcedureText& p : expected)
                 EXPECT_TRUE(procedures.contains(p.name)) << p.name.toStdString();
         }
-        EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VPRAWA_USER'")),
-                  QStringLiteral("1"));
+        EXPECT_EQ(
+            one(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VPRAWA_USER'")),
+            QStringLiteral("1"));
     }
 };
 
@@ -66,7 +69,8 @@ protected:
 };
 
 TEST_F(ProcedureStageMaximal, CompilesForTwoYearsUnderTheMaximalProfile) {
-    for (const auto& [name, value] : kMaximal) core::setProfileValue(QString::fromLatin1(name), value);
+    for (const auto& [name, value] : kMaximal)
+        core::setProfileValue(QString::fromLatin1(name), value);
     schema::TdmStartBazy start;
     testsupport::ensureStructureTables(dm(), start, QDate::currentDate().year());
     start.EnsureAuxiliaryTables(dm());
@@ -74,11 +78,12 @@ TEST_F(ProcedureStageMaximal, CompilesForTwoYearsUnderTheMaximalProfile) {
     ASSERT_EQ(ui().messages(), QStringList());
     runStageForTwoYears();
     // The options shaped the texts that were compiled.
-    EXPECT_EQ(one(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F "
-                                 "ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE WHERE P.RDB$PROCEDURE_NAME = "
-                                 "'P_VFKRD_NRD") +
-                  year() + QStringLiteral("' AND P.RDB$PARAMETER_NAME = 'TRESC'")),
-              QStringLiteral("400"));
+    EXPECT_EQ(
+        one(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F "
+                           "ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE WHERE P.RDB$PROCEDURE_NAME = "
+                           "'P_VFKRD_NRD") +
+            year() + QStringLiteral("' AND P.RDB$PARAMETER_NAME = 'TRESC'")),
+        QStringLiteral("400"));
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM RDB$PROCEDURE_PARAMETERS WHERE RDB$PROCEDURE_NAME = "
                                  "'P_VFKRD_NRD") +
                   year() + QStringLiteral("' AND RDB$PARAMETER_NAME IN ('RO_KO', 'RO_KO1', 'RO_KO2')")),
@@ -94,14 +99,16 @@ TEST_F(ProcedureStage, ViewIsMadeOnceAndRegisteredInARegistrationRun) {
     exec(QStringLiteral("DROP VIEW VPRAWA_USER"));
     schema::CreateViewVPrawaUser(dm());
     core::g().ScriptMode = 0;
-    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VPRAWA_USER'")),
-              QStringLiteral("0"));
+    EXPECT_EQ(
+        one(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VPRAWA_USER'")),
+        QStringLiteral("0"));
     EXPECT_EQ(rows(QStringLiteral("SELECT KTO, TYP, NAZWA FROM LPROC WHERE NAZWA = 'VPRAWA_USER'")),
               QStringList{QStringLiteral("MA|PR|VPRAWA_USER")});
 }
 
 TEST_F(ProcedureStage, AYearThatIsNotFourDigitsBuildsNothing) {
-    const QStringList before = rows(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES ORDER BY 1"));
+    const QStringList before =
+        rows(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES ORDER BY 1"));
     for (const char* bad : {"24", "2024; DROP TABLE KARTOD", "20x4"}) {
         ui().clear();
         server::CreateAllProcedures(dm(), QString::fromLatin1(bad));

@@ -14,7 +14,6 @@ using testsupport::ExpectedSchema;
 
 namespace tablesacc {
 
-
 const std::vector<Correction>& corrections() {
     static const std::vector<Correction> list{
         {"LOG_HASLA", "HASLO", "VARCHAR(128)",
@@ -28,7 +27,9 @@ QStringList accountingTables() {
         {"2.103", "2.104", "2.130", "2.131", "2.132", "2.133", "2.134", "2.135"});
 }
 
-QString tableCondition(const QString& written) { return testsupport::tableLevelCondition(written); }
+QString tableCondition(const QString& written) {
+    return testsupport::tableLevelCondition(written);
+}
 
 std::vector<ExpectedColumn> expectedColumns(const QString& written) {
     std::vector<ExpectedColumn> out;

@@ -6,8 +6,8 @@
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Query.h"
 #include "schema/checks/dStartBazy.h"
-#include "tests/support/SchemaConditions.h"
 #include "tests/schema/tables_acc/AccountingSchema.h"
+#include "tests/support/SchemaConditions.h"
 
 using namespace tablesacc;
 using testsupport::Catalogue;
@@ -86,7 +86,8 @@ protected:
             names << extra.section(u'=', 0, 0);
             values << extra.section(u'=', 1);
         }
-        if (names.isEmpty()) return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+        if (names.isEmpty())
+            return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
         return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(u',') +
                QStringLiteral(") VALUES (") + values.join(u',') + u')';
     }

@@ -5,10 +5,10 @@
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Query.h"
 #include "schema/checks/dStartBazy.h"
+#include "tests/schema/tables_acc/AccountingSchema.h"
 #include "tests/support/SchemaConditions.h"
 #include "tests/support/SchemaListing.h"
 #include "tests/support/StructureCheck.h"
-#include "tests/schema/tables_acc/AccountingSchema.h"
 
 #include <QRegularExpression>
 

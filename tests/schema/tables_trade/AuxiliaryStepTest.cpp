@@ -6,8 +6,8 @@
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Error.h"
 #include "schema/checks/dStartBazy.h"
-#include "tests/support/Catalogue.h"
 #include "tests/schema/tables_trade/TradeSchema.h"
+#include "tests/support/Catalogue.h"
 
 #include <QRegularExpression>
 
@@ -38,9 +38,9 @@ protected:
     // Drops the procedures that read a table, directly or through another
     // procedure, so that the table itself can be dropped and made again.
     void dropProceduresReading(const QString& table) {
-        const QString readers = QStringLiteral(
-            "SELECT DISTINCT TRIM(RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES "
-            "WHERE RDB$DEPENDENT_TYPE = 5 AND RDB$DEPENDED_ON_NAME = :N");
+        const QString readers =
+            QStringLiteral("SELECT DISTINCT TRIM(RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES "
+                           "WHERE RDB$DEPENDENT_TYPE = 5 AND RDB$DEPENDED_ON_NAME = :N");
         QStringList procs = rows(db(), readers, table);
         for (qsizetype i = 0; i < procs.size(); ++i)
             for (const QString& caller : rows(db(), readers, procs[i]))

@@ -6,10 +6,10 @@
 // transcription; and a second structure check that changes nothing.
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
+#include "tests/schema/tables_trade/TradeSchema.h"
 #include "tests/support/SchemaConditions.h"
 #include "tests/support/SchemaListing.h"
 #include "tests/support/StructureCheck.h"
-#include "tests/schema/tables_trade/TradeSchema.h"
 
 using namespace tablestrade;
 using testsupport::Catalogue;

@@ -3,8 +3,8 @@
 // every year draw their keys from one sequence, the cards of each year from
 // a sequence and trigger of their own.
 #include "schema/checks/dStartBazy.h"
-#include "tests/support/Catalogue.h"
 #include "tests/schema/tables_trade/TradeSchema.h"
+#include "tests/support/Catalogue.h"
 
 using namespace schematest;
 

@@ -34,16 +34,20 @@ TEST_F(MasterDataTriggers, AContractorWithInvoicesOfTheLastFiveYearsCannotBeDele
                  .arg(contractor)
                  .arg(c.payersInvoice ? payer : 0));
         if (c.invoiceYearsBack >= 0)
-            exec(QStringLiteral("INSERT INTO ZAPLATY (ROBR, KOD, NUMFAK, DATA_FAKTURY) VALUES (2, %1, 'F', DATE '%2-12-31')")
+            exec(QStringLiteral("INSERT INTO ZAPLATY (ROBR, KOD, NUMFAK, DATA_FAKTURY) VALUES (2, %1, 'F', "
+                                "DATE '%2-12-31')")
                      .arg(c.payersInvoice ? payer : contractor)
                      .arg(now - c.invoiceYearsBack));
         const QString refused = refusal(QStringLiteral("DELETE FROM KARTOD WHERE KOD = %1").arg(contractor));
         if (c.blocked)
-            EXPECT_TRUE(refused.contains(QString::fromUtf8("Nie można usunąć kontrahenta który ma faktury (5 lat)")))
+            EXPECT_TRUE(
+                refused.contains(QString::fromUtf8("Nie można usunąć kontrahenta który ma faktury (5 lat)")))
                 << refused.toStdString();
         else
             EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KARTOD WHERE KOD = %1").arg(contractor)).toInt(), c.blocked ? 1 : 0);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM KARTOD WHERE KOD = %1").arg(contractor)).toInt(),
+            c.blocked ? 1 : 0);
     }
     // The deletion that went through is logged.
     EXPECT_EQ(rows(QStringLiteral("SELECT OPIS, POLE, WARTOSC, OLD_WART FROM LOG_KARTOD WHERE KOD = 502")),
@@ -51,17 +55,19 @@ TEST_F(MasterDataTriggers, AContractorWithInvoicesOfTheLastFiveYearsCannotBeDele
 }
 
 TEST_F(MasterDataTriggers, AContractorChangeIsLoggedFieldByField) {
-    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, ULICA, MIEJSCE, JAKPLACI, TERM_ZAPL, STATUS_VAT, TELEFON) "
-                        "VALUES (9, 'Gamma', '', 'Opole', 0, 14, 'Czynny', NULL)"));
+    exec(QStringLiteral(
+        "INSERT INTO KARTOD (KOD, NAZWA, ULICA, MIEJSCE, JAKPLACI, TERM_ZAPL, STATUS_VAT, TELEFON) "
+        "VALUES (9, 'Gamma', '', 'Opole', 0, 14, 'Czynny', NULL)"));
     struct Case {
         const char* set;
         const char* expected; // OPIS|POLE|WARTOSC|OLD_WART rows, ";"-joined
     } cases[] = {
-        {"ULICA = 'Nowa'", ""},                                       // a blank street filled in
+        {"ULICA = 'Nowa'", ""}, // a blank street filled in
         {"ULICA = 'Stara'", "MODYFIKACJA|ULICA|Stara|Nowa"},
-        {"MIEJSCE = 'Nysa', NAZWA = 'Gamma 2'", "MODYFIKACJA|MIEJSCE|Nysa|Opole;MODYFIKACJA|NAZWA|Gamma 2|Gamma"},
+        {"MIEJSCE = 'Nysa', NAZWA = 'Gamma 2'",
+         "MODYFIKACJA|MIEJSCE|Nysa|Opole;MODYFIKACJA|NAZWA|Gamma 2|Gamma"},
         {"STATUS_VAT = 'Zwolniony'", "BIALA LISTA|status_vat|Zwolniony|Czynny"},
-        {"JAKPLACI = 2", ""},                                         // the old number was 0
+        {"JAKPLACI = 2", ""}, // the old number was 0
         {"JAKPLACI = 3, TERM_ZAPL = 30", "MODYFIKACJA|JAKPLACI|3|2;MODYFIKACJA|TERM_ZAPL|30|14"},
         {"TELEFON = '600100200'", "MODYFIKACJA|TELEFON|600100200|<null>"}, // logged on any change
         {"UWAGI = 'nie logowane'", ""},
@@ -70,7 +76,8 @@ TEST_F(MasterDataTriggers, AContractorChangeIsLoggedFieldByField) {
         SCOPED_TRACE(c.set);
         exec(QStringLiteral("DELETE FROM LOG_KARTOD"));
         exec(QStringLiteral("UPDATE KARTOD SET ") + QLatin1String(c.set) + QStringLiteral(" WHERE KOD = 9"));
-        EXPECT_EQ(rows(QStringLiteral("SELECT OPIS, POLE, WARTOSC, OLD_WART FROM LOG_KARTOD ORDER BY POLE")).join(u';'),
+        EXPECT_EQ(rows(QStringLiteral("SELECT OPIS, POLE, WARTOSC, OLD_WART FROM LOG_KARTOD ORDER BY POLE"))
+                      .join(u';'),
                   QString::fromUtf8(c.expected));
         EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT KOD, OPERATOR FROM LOG_KARTOD")).join(u';'),
                   QLatin1String(*c.expected ? "9|SYSDBA" : ""));
@@ -79,9 +86,13 @@ TEST_F(MasterDataTriggers, AContractorChangeIsLoggedFieldByField) {
 
 TEST_F(MasterDataTriggers, OtherMasterDataKeepTheirHistory) {
     exec(QStringLiteral("INSERT INTO NAZCENY (ID, NAZWA, CZYVAT) VALUES ('7', 'Hurt', 0)"));
-    exec(QStringLiteral("INSERT INTO KONTA%1 (KONTO, NAZWA, TYP, K_SYNT) VALUES ('201-1', 'Odbiorcy', 'A', '')").arg(year()));
-    exec(QStringLiteral("INSERT INTO PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PSTRING, PINTEGER) VALUES ('GLOBAL', 'FK', 'P1', 'a', 1)"));
-    exec(QStringLiteral("INSERT INTO OBCYAS (KOD, ASORT, KOD_ODB, NAZWA_ODB) VALUES (7, 'A1', 'X1', 'Nazwa')"));
+    exec(QStringLiteral(
+             "INSERT INTO KONTA%1 (KONTO, NAZWA, TYP, K_SYNT) VALUES ('201-1', 'Odbiorcy', 'A', '')")
+             .arg(year()));
+    exec(QStringLiteral("INSERT INTO PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PSTRING, PINTEGER) VALUES "
+                        "('GLOBAL', 'FK', 'P1', 'a', 1)"));
+    exec(QStringLiteral(
+        "INSERT INTO OBCYAS (KOD, ASORT, KOD_ODB, NAZWA_ODB) VALUES (7, 'A1', 'X1', 'Nazwa')"));
     struct Case {
         const char* change;
         const char* query;
@@ -94,42 +105,51 @@ TEST_F(MasterDataTriggers, OtherMasterDataKeepTheirHistory) {
          "SELECT ID, OPIS, POLE, WARTOSC, OLD_WART FROM LOG_NAZCENY WHERE OPIS = 'SKASOWANIE'",
          "7|SKASOWANIE|ID||7"},
         {"UPDATE KONTA%1 SET NAZWA = 'Odbiorcy krajowi', K_SYNT = '201'",
-         "SELECT ROK, KONTO, POLE, WARTOSC, OLD_WART FROM LOG_KONTA", "%1|201-1|NAZWA|Odbiorcy krajowi|Odbiorcy"},
+         "SELECT ROK, KONTO, POLE, WARTOSC, OLD_WART FROM LOG_KONTA",
+         "%1|201-1|NAZWA|Odbiorcy krajowi|Odbiorcy"},
         {"UPDATE PARAMETRY SET PINTEGER = 2 WHERE NAZWA = 'P1'",
-         "SELECT LOKALIZACJA, SEKCJA, NAZWA, POLE, WARTOSC, OLD_WART FROM LOG_PARAMETRY", "GLOBAL|FK|P1|Pinteger|2|1"},
+         "SELECT LOKALIZACJA, SEKCJA, NAZWA, POLE, WARTOSC, OLD_WART FROM LOG_PARAMETRY",
+         "GLOBAL|FK|P1|Pinteger|2|1"},
         {"UPDATE OBCYAS SET KOD_ODB = 'X2'", "SELECT UWAGI, KOD_ODB FROM LOG_OBCYAS ORDER BY UWAGI",
          "BYLO|X1;TERAZ JEST|X2"},
-        {"DELETE FROM OBCYAS", "SELECT UWAGI, KOD_ODB FROM LOG_OBCYAS WHERE UWAGI = 'SKASOWANO'", "SKASOWANO|X2"},
+        {"DELETE FROM OBCYAS", "SELECT UWAGI, KOD_ODB FROM LOG_OBCYAS WHERE UWAGI = 'SKASOWANO'",
+         "SKASOWANO|X2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         exec(QString::fromLatin1(c.change).replace(QStringLiteral("%1"), year()));
-        EXPECT_EQ(rows(QString::fromLatin1(c.query)).join(u';'), QString::fromLatin1(c.expected).replace(QStringLiteral("%1"), year()));
+        EXPECT_EQ(rows(QString::fromLatin1(c.query)).join(u';'),
+                  QString::fromLatin1(c.expected).replace(QStringLiteral("%1"), year()));
     }
     // A pair of foreign-code history rows shares one id of the history sequence.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM LOG_OBCYAS")).toInt(), 2);
 }
 
 TEST_F(MasterDataTriggers, DiscountsRightsAndOperatorsKeepTheirHistoryAndStamps) {
-    exec(QStringLiteral("INSERT INTO RABATY (KOD, ASORT, GRUPA, UPUST, CENA, ID_AKCJI) VALUES (7, 'A1', '*', 5, 0, 'AK')"));
+    exec(QStringLiteral(
+        "INSERT INTO RABATY (KOD, ASORT, GRUPA, UPUST, CENA, ID_AKCJI) VALUES (7, 'A1', '*', 5, 0, 'AK')"));
     exec(QStringLiteral("UPDATE RABATY SET UPUST = 7"));
     exec(QStringLiteral("DELETE FROM RABATY"));
     EXPECT_EQ(rows(QStringLiteral("SELECT OPIS, KOD, ID_AKCJI, ASORT, OLD_ASORT, CAST(UPUST AS INTEGER), "
                                   "CAST(OLD_UPUST AS INTEGER) FROM LOG_RABATY ORDER BY OPIS")),
-              (QStringList{QStringLiteral("MODYFIKACJA|7|AK|A1|A1|7|5"), QStringLiteral("SKASOWANIE|7|AK||A1|0|7")}));
+              (QStringList{QStringLiteral("MODYFIKACJA|7|AK|A1|A1|7|5"),
+                           QStringLiteral("SKASOWANIE|7|AK||A1|0|7")}));
 
     exec(QStringLiteral("INSERT INTO MYUSERS (IDUZ, LOGUZ, LOG_HA, LOG_FK) VALUES (77, 'JAN', 5, 5)"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT IDUZ = GEN_ID(GEN_IDUZ, 0), LOG_HA, LOG_FK, LOG_ST, LOG_KO FROM MYUSERS "
-                                  "WHERE LOGUZ = 'JAN'")),
-              QStringList{QStringLiteral("1|0|0|0|0")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT IDUZ = GEN_ID(GEN_IDUZ, 0), LOG_HA, LOG_FK, LOG_ST, LOG_KO FROM MYUSERS "
+                            "WHERE LOGUZ = 'JAN'")),
+        QStringList{QStringLiteral("1|0|0|0|0")});
 
-    exec(QStringLiteral("INSERT INTO PRAWA_USER (IDUZ, NR_PROGRAMU, KLUCZ, IDPRAWA, NPRAWO, CPRAWO) VALUES (3, 1, 0, 'P_12', 0, '')"));
+    exec(QStringLiteral("INSERT INTO PRAWA_USER (IDUZ, NR_PROGRAMU, KLUCZ, IDPRAWA, NPRAWO, CPRAWO) VALUES "
+                        "(3, 1, 0, 'P_12', 0, '')"));
     EXPECT_EQ(rows(QStringLiteral("SELECT OPERATOR, DATA_WPISU IS NOT NULL, KLUCZ > 0 FROM PRAWA_USER")),
               QStringList{QStringLiteral("SYSDBA|1|1")});
     exec(QStringLiteral("UPDATE PRAWA_USER SET NPRAWO = 1"));
     exec(QStringLiteral("UPDATE PRAWA_USER SET OPERATOR = 'X'"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT IDUZ, IDPRAWA, NPRAWO_BYLO, NPRAWO_JEST, OPERATOR FROM LOG_PRAWAUSR")),
-              QStringList{QStringLiteral("3|P_12|0|1|SYSDBA")});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT IDUZ, IDPRAWA, NPRAWO_BYLO, NPRAWO_JEST, OPERATOR FROM LOG_PRAWAUSR")),
+        QStringList{QStringLiteral("3|P_12|0|1|SYSDBA")});
 }
 
 TEST_F(MasterDataTriggers, WithoutTheQueueTableTheQueueOptionLeavesTheHistoryWorking) {
@@ -138,7 +158,8 @@ TEST_F(MasterDataTriggers, WithoutTheQueueTableTheQueueOptionLeavesTheHistoryWor
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA) VALUES (3, 'Epsilon')"));
     exec(QStringLiteral("UPDATE KARTOD SET NAZWA = 'Eta' WHERE KOD = 3"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT POLE, WARTOSC, OLD_WART FROM LOG_KARTOD")), QStringList{QStringLiteral("NAZWA|Eta|Epsilon")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT POLE, WARTOSC, OLD_WART FROM LOG_KARTOD")),
+              QStringList{QStringLiteral("NAZWA|Eta|Epsilon")});
 }
 
 class ChangeQueue : public TriggerDb {

@@ -12,8 +12,8 @@ protected:
     QString maga() const { return QStringLiteral("MAGA") + year(); }
     // Inserts a stock line; columns and values as SQL lists.
     void line(const QString& columns, const QString& values) {
-        exec(QStringLiteral("INSERT INTO ") + maga() + QStringLiteral(" (") + columns + QStringLiteral(") VALUES (") + values +
-             u')');
+        exec(QStringLiteral("INSERT INTO ") + maga() + QStringLiteral(" (") + columns +
+             QStringLiteral(") VALUES (") + values + u')');
     }
 };
 
@@ -26,11 +26,14 @@ TEST_F(StockTriggers, AnAdvanceInvoiceLineLivesAsLongAsTheLine) {
          QStringLiteral("3, 0, 1, 0, 0, 4, 0, 7, 'FZZ/3', 'A1', 1"));
     line(QStringLiteral("NR_PACZKI, TYPS, TYPZ, TYPM, TYPP, RF, PN, KOD, NUMFAK, ASORT, ILOSC"),
          QStringLiteral("4, 1, 0, 0, 0, 1, 0, 7, 'F/4', 'A1', 1"));
-    const QString sales = QStringLiteral("SELECT NR_FAKTURY, CAST(WARTOSC AS INTEGER), RF FROM FAZAL_S ORDER BY NR_FAKTURY");
+    const QString sales =
+        QStringLiteral("SELECT NR_FAKTURY, CAST(WARTOSC AS INTEGER), RF FROM FAZAL_S ORDER BY NR_FAKTURY");
     EXPECT_EQ(rows(sales), (QStringList{QStringLiteral("FZAL/1|50|91"), QStringLiteral("Z/2|0|1")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT NR_FAKTURY FROM FAZAL_Z")), QStringList{QStringLiteral("FZZ/3")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FAZAL_S S JOIN ") + maga() +
-                     QStringLiteral(" M ON M.KLUCZ = S.KLUCZ")).toInt(), 2);
+                     QStringLiteral(" M ON M.KLUCZ = S.KLUCZ"))
+                  .toInt(),
+              2);
 
     exec(QStringLiteral("UPDATE ") + maga() + QStringLiteral(" SET TYPS = -1 WHERE NR_PACZKI = 1"));
     EXPECT_EQ(rows(sales), QStringList{QStringLiteral("Z/2|0|1")});
@@ -40,20 +43,31 @@ TEST_F(StockTriggers, AnAdvanceInvoiceLineLivesAsLongAsTheLine) {
 }
 
 TEST_F(StockTriggers, PackagingLinesFeedThePackagingTurnover) {
-    const QString cols = QStringLiteral("NR_PACZKI, TYPP, TYPS, TYPZ, TYPM, RF, KOD, RODZ_DOK, NUMFAK, NR_DOK, ASORT, ILOSC, "
-                                        "DATA_DWP, DATA_FAKTURY");
-    line(cols, QStringLiteral("10, 1, 0, 0, 0, 1, 7, 'WYPO', 'WP/1', 'D/1', 'SKRZ', -3, DATE '2024-05-02', DATE '2024-05-02'"));
-    line(cols, QStringLiteral("10, 1, 0, 0, 0, 1, 7, 'WYPO', 'WP/1', 'D/1', 'PAL', 2, DATE '2024-05-02', DATE '2024-05-02'"));
-    line(cols, QStringLiteral("11, 1, 1, 0, 0, 1, 7, 'WZ', 'WZ/1', 'D/2', 'SKRZ', 0, DATE '1900-01-01', DATE '1900-01-01'"));
-    const QString turnover = QStringLiteral("SELECT NR_PACZKI, ASORT, ROBR, CAST(IL_WYD AS INTEGER), CAST(IL_ZWR AS INTEGER), NR_WZ "
-                                            "FROM OBRPOJ ORDER BY KLUCZ");
+    const QString cols =
+        QStringLiteral("NR_PACZKI, TYPP, TYPS, TYPZ, TYPM, RF, KOD, RODZ_DOK, NUMFAK, NR_DOK, ASORT, ILOSC, "
+                       "DATA_DWP, DATA_FAKTURY");
+    line(
+        cols,
+        QStringLiteral(
+            "10, 1, 0, 0, 0, 1, 7, 'WYPO', 'WP/1', 'D/1', 'SKRZ', -3, DATE '2024-05-02', DATE '2024-05-02'"));
+    line(cols,
+         QStringLiteral(
+             "10, 1, 0, 0, 0, 1, 7, 'WYPO', 'WP/1', 'D/1', 'PAL', 2, DATE '2024-05-02', DATE '2024-05-02'"));
+    line(cols,
+         QStringLiteral(
+             "11, 1, 1, 0, 0, 1, 7, 'WZ', 'WZ/1', 'D/2', 'SKRZ', 0, DATE '1900-01-01', DATE '1900-01-01'"));
+    const QString turnover = QStringLiteral(
+        "SELECT NR_PACZKI, ASORT, ROBR, CAST(IL_WYD AS INTEGER), CAST(IL_ZWR AS INTEGER), NR_WZ "
+        "FROM OBRPOJ ORDER BY KLUCZ");
     // A packaging issue keeps a negative quantity as issued; an empty undated line is no movement.
-    EXPECT_EQ(rows(turnover), (QStringList{QStringLiteral("10|SKRZ|1|-3|0|WP/1"), QStringLiteral("10|PAL|1|2|0|WP/1")}));
+    EXPECT_EQ(rows(turnover),
+              (QStringList{QStringLiteral("10|SKRZ|1|-3|0|WP/1"), QStringLiteral("10|PAL|1|2|0|WP/1")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT NR_PACZKI, ROBR, KOD, NR_DOK, DOTYCZY FROM WYD_POJ")),
               QStringList{QStringLiteral("10|1|7|WP/1|D/1")});
 
     // A return turns the direction; zero quantity clears the amount of the old direction.
-    exec(QStringLiteral("UPDATE ") + maga() + QStringLiteral(" SET RODZ_DOK = 'ZWPO', ILOSC = 4 WHERE ASORT = 'PAL'"));
+    exec(QStringLiteral("UPDATE ") + maga() +
+         QStringLiteral(" SET RODZ_DOK = 'ZWPO', ILOSC = 4 WHERE ASORT = 'PAL'"));
     EXPECT_EQ(rows(turnover)[1], QStringLiteral("10|PAL|1|2|4|WP/1"));
     exec(QStringLiteral("UPDATE ") + maga() + QStringLiteral(" SET TYPP = -1 WHERE ASORT = 'SKRZ'"));
     exec(QStringLiteral("DELETE FROM ") + maga() + QStringLiteral(" WHERE ASORT = 'PAL'"));
@@ -61,19 +75,25 @@ TEST_F(StockTriggers, PackagingLinesFeedThePackagingTurnover) {
 }
 
 TEST_F(StockTriggers, BatchLinesOfABatchWarehouseKeepBatchRows) {
-    exec(QStringLiteral("INSERT INTO KIERUNKI (KIERUNEK, NAZWA, PARTIE, ZAKLAD) VALUES ('MP', 'Partie', 1, 'ZP')"));
-    exec(QStringLiteral("INSERT INTO KIERUNKI (KIERUNEK, NAZWA, PARTIE, ZAKLAD) VALUES ('MB', 'Bez partii', 0, 'ZB')"));
-    const QString cols = QStringLiteral("TYPM, TYPS, TYPZ, TYPP, MAGAZYN, ASORT, PARTIA, ROBR, ILOSC, CENA_NETTO, PN, DATA_DWP");
+    exec(QStringLiteral(
+        "INSERT INTO KIERUNKI (KIERUNEK, NAZWA, PARTIE, ZAKLAD) VALUES ('MP', 'Partie', 1, 'ZP')"));
+    exec(QStringLiteral(
+        "INSERT INTO KIERUNKI (KIERUNEK, NAZWA, PARTIE, ZAKLAD) VALUES ('MB', 'Bez partii', 0, 'ZB')"));
+    const QString cols = QStringLiteral(
+        "TYPM, TYPS, TYPZ, TYPP, MAGAZYN, ASORT, PARTIA, ROBR, ILOSC, CENA_NETTO, PN, DATA_DWP");
     line(cols, QStringLiteral("1, 0, 0, 0, 'MP', 'A1', 'P1', 1, 10, 4, 0, DATE '2024-01-10'"));
     line(cols, QStringLiteral("1, 0, 0, 0, 'MB', 'A1', 'P1', 1, 10, 4, 0, DATE '2024-01-10'"));
     line(cols, QStringLiteral("1, 0, 0, 0, 'MP', 'A1', '', 1, 10, 4, 0, DATE '2024-01-10'"));
-    const QString batch = QStringLiteral("SELECT MAGAZYN, PARTIA, ROBR, CAST(ILOSC AS INTEGER), WSK, DATAKONIEC FROM MAGPART ORDER BY KLUCZ");
+    const QString batch = QStringLiteral(
+        "SELECT MAGAZYN, PARTIA, ROBR, CAST(ILOSC AS INTEGER), WSK, DATAKONIEC FROM MAGPART ORDER BY KLUCZ");
     EXPECT_EQ(rows(batch), QStringList{QStringLiteral("MP|P1|1|10|0|10.01.2024")});
     // A closing issue closes the whole batch.
     line(cols, QStringLiteral("1, 0, 0, 0, 'MP', 'A1', 'P1', 2, 10, 4, 4, DATE '2024-02-01'"));
-    EXPECT_EQ(rows(batch), (QStringList{QStringLiteral("MP|P1|1|10|1|01.02.2024"), QStringLiteral("MP|P1|2|10|1|01.02.2024")}));
+    EXPECT_EQ(rows(batch), (QStringList{QStringLiteral("MP|P1|1|10|1|01.02.2024"),
+                                        QStringLiteral("MP|P1|2|10|1|01.02.2024")}));
     // The plant code of a warehouse line comes from its warehouse.
-    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT ZAKLAD FROM ") + maga() + QStringLiteral(" WHERE MAGAZYN = 'MP'")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT ZAKLAD FROM ") + maga() +
+                   QStringLiteral(" WHERE MAGAZYN = 'MP'")),
               QStringList{QStringLiteral("ZP")});
     exec(QStringLiteral("UPDATE ") + maga() + QStringLiteral(" SET TYPM = -1 WHERE PN = 4"));
     EXPECT_EQ(rows(batch), QStringList{QStringLiteral("MP|P1|1|10|0|01.02.2024")});
@@ -95,9 +115,12 @@ TEST_F(StockTriggers, SecondValuesAreRoundedHalfAwayFromZero) {
         SCOPED_TRACE(c.price + std::string(" x ") + c.quantity);
         exec(QStringLiteral("DELETE FROM ") + maga());
         line(QStringLiteral("TYPM, TYPS, TYPZ, TYPP, CENA2, ILOSC, STAWKA_VAT"),
-             QStringLiteral("0, 0, 0, 0, %1, %2, %3").arg(QLatin1String(c.price), QLatin1String(c.quantity), QLatin1String(c.rate)));
-        EXPECT_EQ(rows(QStringLiteral("SELECT CAST(WARTOSC2 AS NUMERIC(15,2)), CAST(VAT2 AS NUMERIC(15,2)) FROM ") + maga()),
-                  QStringList{QLatin1String(c.expected)});
+             QStringLiteral("0, 0, 0, 0, %1, %2, %3")
+                 .arg(QLatin1String(c.price), QLatin1String(c.quantity), QLatin1String(c.rate)));
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT CAST(WARTOSC2 AS NUMERIC(15,2)), CAST(VAT2 AS NUMERIC(15,2)) FROM ") +
+                 maga()),
+            QStringList{QLatin1String(c.expected)});
     }
 }
 
@@ -105,11 +128,13 @@ TEST_F(StockTriggers, OrdersGetTheirFlagsAndLogTheirChanges) {
     exec(QStringLiteral("INSERT INTO ZZAMSPRZ (NR_PACZKI, WSK_ARCH, WYSLANE) VALUES (40, 5, 5)"));
     EXPECT_EQ(rows(QStringLiteral("SELECT WSK_ARCH, WYSLANE, DATA_WPISU IS NOT NULL FROM ZZAMSPRZ")),
               QStringList{QStringLiteral("0|0|1")});
-    exec(QStringLiteral("INSERT INTO ZAMSPRZ (NR_PACZKI, KOD, ASORT, ILOSC, INFO1) VALUES (40, 7, 'A1', 5, 'pilne')"));
+    exec(QStringLiteral(
+        "INSERT INTO ZAMSPRZ (NR_PACZKI, KOD, ASORT, ILOSC, INFO1) VALUES (40, 7, 'A1', 5, 'pilne')"));
     exec(QStringLiteral("UPDATE ZAMSPRZ SET WARTOSC = 1"));
     exec(QStringLiteral("UPDATE ZAMSPRZ SET ILOSC = 6"));
     exec(QStringLiteral("DELETE FROM ZAMSPRZ"));
-    EXPECT_EQ(rows(QStringLiteral("SELECT UWAGI, CAST(ILOSC AS INTEGER), INFO1 FROM LOG_ZAMSPRZ ORDER BY ID, UWAGI")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "SELECT UWAGI, CAST(ILOSC AS INTEGER), INFO1 FROM LOG_ZAMSPRZ ORDER BY ID, UWAGI")),
               (QStringList{QStringLiteral("BYLO|5|pilne"), QStringLiteral("TERAZ JEST|6|pilne"),
                            QStringLiteral("SKASOWANO|6|")}));
 }
@@ -120,10 +145,11 @@ TEST_F(StockTriggers, AnItemPriceChangeWritesTheRegisteredAndPurchasePriceOfItsD
     // database starts with.
     schema::CreateTriggers(dm(), year());
     ASSERT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
-    exec(QStringLiteral("INSERT INTO ") + kartas + QStringLiteral(" (ASORT, NAZWA, CENA_1) VALUES ('A1', 'Towar', 5)"));
-    const QString history = QStringLiteral(
-        "SELECT 'E', DATA, CAST(CENA AS NUMERIC(15,2)), OPERATOR FROM CENYEWID UNION ALL "
-        "SELECT 'Z', DATA, CAST(CENA AS NUMERIC(15,2)), '' FROM CENYZAKUPU ORDER BY 1, 2, 3");
+    exec(QStringLiteral("INSERT INTO ") + kartas +
+         QStringLiteral(" (ASORT, NAZWA, CENA_1) VALUES ('A1', 'Towar', 5)"));
+    const QString history =
+        QStringLiteral("SELECT 'E', DATA, CAST(CENA AS NUMERIC(15,2)), OPERATOR FROM CENYEWID UNION ALL "
+                       "SELECT 'Z', DATA, CAST(CENA AS NUMERIC(15,2)), '' FROM CENYZAKUPU ORDER BY 1, 2, 3");
     struct Case {
         const char* set;
         const char* expected;

@@ -14,8 +14,10 @@ protected:
     void SetUp() override {
         ProcTest::SetUp();
         // Customer accounts 200-<code>, supplier accounts 21X-<code>, the code from position 5.
-        for (const auto& [name, value] : {std::pair{"KONTOODBIORCY", "200-?????"}, {"KONTOSYNTODBIORCY", "200"},
-                                          {"KONTODOSTAWCY", "21X-?????"}, {"KONTOSYNTDOSTAWCY", "21X"}})
+        for (const auto& [name, value] : {std::pair{"KONTOODBIORCY", "200-?????"},
+                                          {"KONTOSYNTODBIORCY", "200"},
+                                          {"KONTODOSTAWCY", "21X-?????"},
+                                          {"KONTOSYNTDOSTAWCY", "21X"}})
             run(QStringLiteral("INSERT INTO PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PSTRING) "
                                "VALUES ('GLOBAL', 'FK', '%1', '%2')")
                     .arg(QLatin1String(name), QLatin1String(value)));
@@ -43,12 +45,15 @@ TEST_F(BalancesTest, MonthlyBalanceRowIsCreatedSetOrAddedByKindAndMode) {
         const char* expected; // "WN0 MA0 WN MA|NAZWA|TYP|K_SYNT", or "" for no row
     };
     const Case cases[] = {
-        {"new turnover row from the chart", nullptr, "100", 1, "10", "0", 1, "0.00 0.00 10.00 0.00|Kasa|A|100"},
+        {"new turnover row from the chart", nullptr, "100", 1, "10", "0", 1,
+         "0.00 0.00 10.00 0.00|Kasa|A|100"},
         {"new opening row", nullptr, "100", 0, "5", "3", 0, "5.00 3.00 0.00 0.00|Kasa|A|100"},
         {"kind 2 creates nothing", nullptr, "100", 2, "5", "3", 1, ""},
-        {"mode 2 still creates a missing row", nullptr, "100", 1, "4", "6", 2, "0.00 0.00 4.00 6.00|Kasa|A|100"},
+        {"mode 2 still creates a missing row", nullptr, "100", 1, "4", "6", 2,
+         "0.00 0.00 4.00 6.00|Kasa|A|100"},
         {"turnover added", "1,2,3,4", "100", 1, "10", "20", 1, "1.00 2.00 13.00 24.00|stara|A|100"},
-        {"turnover set, opening kept", "1,2,3,4", "100", 1, "10", "20", 0, "1.00 2.00 10.00 20.00|stara|A|100"},
+        {"turnover set, opening kept", "1,2,3,4", "100", 1, "10", "20", 0,
+         "1.00 2.00 10.00 20.00|stara|A|100"},
         {"opening added", "1,2,3,4", "100", 0, "10", "20", 1, "11.00 22.00 3.00 4.00|stara|A|100"},
         {"mode 2 leaves a row", "1,2,3,4", "100", 1, "10", "20", 2, "1.00 2.00 3.00 4.00|stara|A|100"},
         {"kind 2 leaves a row", "1,2,3,4", "100", 2, "10", "20", 1, "1.00 2.00 3.00 4.00|stara|A|100"},
@@ -61,15 +66,17 @@ TEST_F(BalancesTest, MonthlyBalanceRowIsCreatedSetOrAddedByKindAndMode) {
     for (const Case& c : cases) {
         const QString period = year + QStringLiteral(".%1").arg(++month, 2, 10, QLatin1Char('0'));
         if (c.existing)
-            run(QStringLiteral("INSERT INTO FKMIES{Y} (KONTO, ROKMC, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, NAZWA, "
-                               "TYP, K_SYNT) VALUES ('%1', '%2', %3, 'stara', 'A', '100')")
+            run(QStringLiteral(
+                    "INSERT INTO FKMIES{Y} (KONTO, ROKMC, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, NAZWA, "
+                    "TYP, K_SYNT) VALUES ('%1', '%2', %3, 'stara', 'A', '100')")
                     .arg(QLatin1String(c.konto), period, QLatin1String(c.existing)));
         run(QStringLiteral("EXECUTE PROCEDURE P_AKTUFKMIES{Y} '%1', '%2', %3, %4, %5, %6")
                 .arg(QLatin1String(c.konto), period)
                 .arg(c.probr)
                 .arg(QLatin1String(c.wn), QLatin1String(c.ma))
                 .arg(c.dodaj));
-        const QList<Row> found = rows(QStringLiteral("SELECT * FROM FKMIES{Y} WHERE ROKMC = '%1'").arg(period));
+        const QList<Row> found =
+            rows(QStringLiteral("SELECT * FROM FKMIES{Y} WHERE ROKMC = '%1'").arg(period));
         QString got;
         if (!found.isEmpty()) {
             const Row& r = found.first();
@@ -87,9 +94,11 @@ TEST_F(BalancesTest, TurnoverListNetsOpeningLinesAndFindsTheCounterAccount) {
     ASSERT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
     run("INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (1, 'Sprzedaż', 'S', '')");
     run("INSERT INTO TKP (TYP, KONTO, KONTO_P) VALUES ('S', '200', '700')");
-    auto line = [this](int rej, const char* konto, const char* wn, const char* ma, const char* numfak, const char* date) {
-        run(QStringLiteral("INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NUMFAK, DATA, "
-                           "DATA_FAKTURY, TYP_FK, WSK) VALUES ('%1', %2, 1, '%3', %4, %5, '%6', '%7', '%7', '1', 0)")
+    auto line = [this](int rej, const char* konto, const char* wn, const char* ma, const char* numfak,
+                       const char* date) {
+        run(QStringLiteral(
+                "INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NUMFAK, DATA, "
+                "DATA_FAKTURY, TYP_FK, WSK) VALUES ('%1', %2, 1, '%3', %4, %5, '%6', '%7', '%7', '1', 0)")
                 .arg(year + QStringLiteral(".") + QLatin1String(date).mid(5, 2))
                 .arg(rej)
                 .arg(QLatin1String(konto), QLatin1String(wn), QLatin1String(ma), QLatin1String(numfak),
@@ -167,7 +176,8 @@ TEST_F(BalancesTest, AccountNumberIsReadAsContractorEmployeeOrOfficeAccount) {
         QString got;
         if (!found.isEmpty()) {
             const Row& r = found.first();
-            got = QStringList{r["JEST"], r["KOD"], r["TYP"], r["K_SYNT"], r["PREFIX"]}.join(' ') + '|' + r["NAZWA"];
+            got = QStringList{r["JEST"], r["KOD"], r["TYP"], r["K_SYNT"], r["PREFIX"]}.join(' ') + '|' +
+                  r["NAZWA"];
         }
         EXPECT_EQ(got, QString::fromUtf8(c.expected)) << c.konto;
     }

@@ -13,10 +13,11 @@ protected:
         run("INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (5, 'Kasa', 'K', '100')");
     }
     // A report line of register 5 in March.
-    void line(int lp, const char* konto, const char* wn, const char* ma, const char* report, int day, int wsk = 0,
-              const char* typFk = "1") {
-        run(QStringLiteral("INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NR_DOWODU, DATA, "
-                           "TYP_FK, WSK) VALUES ('{Y}.03', 5, %1, '%2', %3, %4, '%5', '{Y}-03-%6', '%7', %8)")
+    void line(int lp, const char* konto, const char* wn, const char* ma, const char* report, int day,
+              int wsk = 0, const char* typFk = "1") {
+        run(QStringLiteral(
+                "INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NR_DOWODU, DATA, "
+                "TYP_FK, WSK) VALUES ('{Y}.03', 5, %1, '%2', %3, %4, '%5', '{Y}-03-%6', '%7', %8)")
                 .arg(lp)
                 .arg(QLatin1String(konto), QLatin1String(wn), QLatin1String(ma), QLatin1String(report))
                 .arg(day, 2, 10, QLatin1Char('0'))
@@ -26,8 +27,9 @@ protected:
     // The counter lines of register 5 as "report WN MA", ordered by report.
     QString counterLines() {
         QStringList out;
-        for (const Row& r : rows("SELECT NR_DOWODU, KWOTA_WN, KWOTA_MA FROM FK_{Y} WHERE REJ = 5 AND LP_REJ = 0 "
-                                 "AND KONTO = '100' ORDER BY NR_DOWODU"))
+        for (const Row& r :
+             rows("SELECT NR_DOWODU, KWOTA_WN, KWOTA_MA FROM FK_{Y} WHERE REJ = 5 AND LP_REJ = 0 "
+                  "AND KONTO = '100' ORDER BY NR_DOWODU"))
             out << r["NR_DOWODU"] + ' ' + r["KWOTA_WN"] + ' ' + r["KWOTA_MA"];
         return out.join('|');
     }
@@ -46,8 +48,9 @@ TEST_F(CashReportTest, ReportCounterLineExchangesTheTotalsAndIsRewrittenInPlace)
     }
     row(call.arg(QStringLiteral("RK/2"))); // a report without lines
     EXPECT_EQ(counterLines(), "RK/1 30.00 100.00|RK/2 0.00 0.00");
-    EXPECT_EQ(row("SELECT TYP_FK, DATA_WPISU, WSK FROM FK_{Y} WHERE LP_REJ = 0 AND NR_DOWODU = 'RK/1'")["TYP_FK"],
-              "1");
+    EXPECT_EQ(
+        row("SELECT TYP_FK, DATA_WPISU, WSK FROM FK_{Y} WHERE LP_REJ = 0 AND NR_DOWODU = 'RK/1'")["TYP_FK"],
+        "1");
 }
 
 TEST_F(CashReportTest, MonthRebuildWritesCounterLinesExceptAutoAndSetsTheRegisterBalance) {
@@ -55,8 +58,8 @@ TEST_F(CashReportTest, MonthRebuildWritesCounterLinesExceptAutoAndSetsTheRegiste
     line(2, "202", "0", "30", "RK/1", 10);
     line(1, "201", "40", "0", "RK/2", 11);
     line(1, "203", "15", "0", "AUTO", 12);
-    line(0, "100", "999", "999", "RK/1", 10);        // a stale counter line
-    line(0, "", "1", "1", "RK/9", 13, 0, "0");       // a summary line
+    line(0, "100", "999", "999", "RK/1", 10);  // a stale counter line
+    line(0, "", "1", "1", "RK/9", 13, 0, "0"); // a summary line
     run("INSERT INTO FKMIES{Y} (KONTO, ROKMC, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA) "
         "VALUES ('100', '{Y}.03', 500, 0, 1, 1)");
     run("EXECUTE PROCEDURE P_VERRAPKASY{Y} '{Y}.03', 5");
@@ -69,7 +72,8 @@ TEST_F(CashReportTest, MonthRebuildWritesCounterLinesExceptAutoAndSetsTheRegiste
 }
 
 TEST_F(CashReportTest, MonthRebuildNamesANewBalanceRowFromTheChart) {
-    run("INSERT INTO KONTA{Y} (KONTO, NAZWA, K_SYNT, TYP, RO_KONTA) VALUES ('100', 'Kasa główna', '100', 'A', 'A')");
+    run("INSERT INTO KONTA{Y} (KONTO, NAZWA, K_SYNT, TYP, RO_KONTA) VALUES ('100', 'Kasa główna', '100', "
+        "'A', 'A')");
     line(1, "201", "100", "0", "RK/1", 10);
     run("EXECUTE PROCEDURE P_VERRAPKASY{Y} '{Y}.03', 5");
     const Row m = row("SELECT * FROM FKMIES{Y} WHERE KONTO = '100' AND ROKMC = '{Y}.03'");
@@ -91,7 +95,8 @@ TEST_F(CashReportTest, ReportListGivesTotalsAndLastPositionPerReport) {
 
 TEST_F(CashReportTest, PrintoutLinesNameTheirAccountFromTheirOwnMonthOrLeaveItEmpty) {
     run("INSERT INTO FKMIES{Y} (KONTO, ROKMC, NAZWA, TYP) VALUES ('201', '{Y}.03', 'Odbiorcy marzec', 'R')");
-    run("INSERT INTO FKMIES{Y} (KONTO, ROKMC, NAZWA, TYP) VALUES ('201', '{Y}.04', 'Odbiorcy kwiecień', 'R')");
+    run("INSERT INTO FKMIES{Y} (KONTO, ROKMC, NAZWA, TYP) VALUES ('201', '{Y}.04', 'Odbiorcy kwiecień', "
+        "'R')");
     line(1, "201", "100", "0", "RK/1", 10);
     line(2, "202", "0", "30", "RK/1", 10); // no balance row: no name
     line(3, "201", "5", "0", "RK/1", 10);
@@ -110,7 +115,8 @@ TEST_F(CashReportTest, PrintoutLinesNameTheirAccountFromTheirOwnMonthOrLeaveItEm
     };
     for (const Case& c : cases) {
         QStringList got;
-        for (const Row& r : rows(QStringLiteral("SELECT * FROM %1 ORDER BY DATA, LP_REJ").arg(QLatin1String(c.call))))
+        for (const Row& r :
+             rows(QStringLiteral("SELECT * FROM %1 ORDER BY DATA, LP_REJ").arg(QLatin1String(c.call))))
             got << QStringList{r["LP_REJ"], r["KONTO"], r["NAZWAKONTA"], r["TYP"]}.join(' ');
         EXPECT_EQ(got.join('|'), QString::fromUtf8(c.expected)) << c.call;
     }

@@ -15,7 +15,8 @@ TEST_F(ContractorTest, FirstFreeContractorCode) {
         int expected;
     };
     QList<int> hundredToHundredNinetyNine;
-    for (int k = 100; k <= 199; ++k) hundredToHundredNinetyNine << k;
+    for (int k = 100; k <= 199; ++k)
+        hundredToHundredNinetyNine << k;
     const Case cases[] = {
         {{1, 2, 3, 5}, "P_PWKKARTODA", 4},
         {{1, 2, 3}, "P_PWKKARTODA", 4},
@@ -28,7 +29,8 @@ TEST_F(ContractorTest, FirstFreeContractorCode) {
     };
     for (const Case& c : cases) {
         run("DELETE FROM KARTOD");
-        for (int code : c.codes) run(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA) VALUES (%1, 'k')").arg(code));
+        for (int code : c.codes)
+            run(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA) VALUES (%1, 'k')").arg(code));
         EXPECT_EQ(row(QStringLiteral("SELECT KOD FROM %1").arg(QLatin1String(c.call)))["KOD"],
                   QString::number(c.expected))
             << c.call << " " << c.codes.size() << " codes";
@@ -39,9 +41,10 @@ TEST_F(ContractorTest, ContractorDataByCode) {
     run("INSERT INTO KARTOD (KOD, NAZWA, MIEJSCE, ULICA, NIP, NIEAKTYWNY) "
         "VALUES (12, 'Piekarnia Kłos', 'Łódź', 'Polna 5', '725-000-11-22', 1)");
     const Row found = row("SELECT * FROM P_DANEKARTODA(12)");
-    EXPECT_EQ(QStringList({found["KOD"], found["NAZWA"], found["MIEJSCE"], found["ULICA"], found["NIEAKTYWNY"]})
-                  .join('|'),
-              QStringLiteral("12|Piekarnia Kłos|Łódź|Polna 5|1"));
+    EXPECT_EQ(
+        QStringList({found["KOD"], found["NAZWA"], found["MIEJSCE"], found["ULICA"], found["NIEAKTYWNY"]})
+            .join('|'),
+        QStringLiteral("12|Piekarnia Kłos|Łódź|Polna 5|1"));
     const QList<Row> none = rows("SELECT * FROM P_DANEKARTODA(13)");
     ASSERT_EQ(none.size(), 1);
     EXPECT_EQ(none.first()["KOD"], "<null>");
@@ -74,17 +77,19 @@ TEST_F(ContractorTest, AccountViewHidesInvoicesWhoseDebitAndCreditCancelOut) {
     const Case cases[] = {
         {0, "'{Y}.02', ''", "NULL, NULL", "''", "FV/B 123.45 0.00|FV/B 0.00 100.00"},
         {1, "'', ''", "'{Y}-02-01', '{Y}-03-31'", "''", "FV/B 123.45 0.00|FV/B 0.00 100.00|FV/C 5.00 0.00"},
-        {11, "'', ''", "'{Y}-02-01', '{Y}-02-28'", "'{Y}.00'", "FV/D 7.00 0.00|FV/B 123.45 0.00|FV/B 0.00 100.00"},
+        {11, "'', ''", "'{Y}-02-01', '{Y}-02-28'", "'{Y}.00'",
+         "FV/D 7.00 0.00|FV/B 123.45 0.00|FV/B 0.00 100.00"},
         {2, "'', ''", "'{Y}-03-01', '{Y}-03-31'", "''", "FV/C 5.00 0.00"},
         {3, "'{Y}.03', '{Y}.03'", "NULL, NULL", "''", "FV/C 5.00 0.00"},
         {4, "'{Y}.02', '{Y}.03'", "'{Y}-01-01', '{Y}-12-31'", "'{Y}.00'", ""},
     };
     for (const Case& c : cases) {
         QStringList got;
-        for (const Row& r : rows(QStringLiteral("SELECT * FROM P_VKONTOKOMPENSATA{Y}(%1, %2, '201-1', %3, %4) "
-                                                "ORDER BY DATA")
-                                     .arg(c.roDaty)
-                                     .arg(QLatin1String(c.periods), QLatin1String(c.dates), QLatin1String(c.opening))))
+        for (const Row& r :
+             rows(QStringLiteral("SELECT * FROM P_VKONTOKOMPENSATA{Y}(%1, %2, '201-1', %3, %4) "
+                                 "ORDER BY DATA")
+                      .arg(c.roDaty)
+                      .arg(QLatin1String(c.periods), QLatin1String(c.dates), QLatin1String(c.opening))))
             got << r["NUMFAK"] + ' ' + r["KWOTA_WN"] + ' ' + r["KWOTA_MA"];
         EXPECT_EQ(got.join('|'), QLatin1String(c.expected)) << "RO_DATY " << c.roDaty;
     }
@@ -101,8 +106,8 @@ TEST_F(ContractorTest, PaymentBasisVatListingBuildsNameAndStreetLine) {
                                  "2, 42, 'FS/3', '{Y}-05-04'", "3, 43, 'FS/4', '{Y}-05-05'",
                                  "1, 44, 'FS/5', '{Y}-06-01'"};
     for (const char* s : sales)
-        run(QStringLiteral("INSERT INTO RFSPRZ (KOD, NR_PACZKI, NR_FAKTURY, DATA_POP) VALUES (") + QLatin1String(s) +
-            u')');
+        run(QStringLiteral("INSERT INTO RFSPRZ (KOD, NR_PACZKI, NR_FAKTURY, DATA_POP) VALUES (") +
+            QLatin1String(s) + u')');
     QStringList got;
     for (const Row& r : rows("SELECT * FROM P_VROZL_WYDR(2, '{Y}-05-01', '{Y}-05-31') ORDER BY DATA_POP"))
         got << QStringList{r["NR_FAKTURY"], r["NAZWA"], r["MIEJSCE"], r["ULICA"], r["NR_GOSP"]}.join('|');
@@ -115,14 +120,15 @@ TEST_F(ContractorTest, PaymentBasisVatListingBuildsNameAndStreetLine) {
 TEST_F(ContractorTest, SettlementWorkRowsAreClearedFromAMonthOn) {
     // ROK, MC, RG, ZAPLATA, DATA_ZAPL, DATA_POP of purchase rows.
     const char* const purchases[] = {
-        "1, {Y}, 5, 0, 100, '{Y}-05-10', '{Y}-05-01'",  // of the month: removed
-        "2, {Y}, 3, 0, 100, '{Y}-05-10', '{Y}-03-01'",  // paid in May: payment taken back
-        "3, {Y}, 3, 1, 100, '{Y}-05-10', '{Y}-03-01'",  // RG 1 paid in May: removed
-        "4, {Y}, 3, 0, 0, NULL, '{Y}-05-20'",            // unpaid, entered in May: entry date cleared
-        "5, {Y}, 3, 0, 100, '{Y}-04-10', '{Y}-03-01'",  // paid before: kept
+        "1, {Y}, 5, 0, 100, '{Y}-05-10', '{Y}-05-01'", // of the month: removed
+        "2, {Y}, 3, 0, 100, '{Y}-05-10', '{Y}-03-01'", // paid in May: payment taken back
+        "3, {Y}, 3, 1, 100, '{Y}-05-10', '{Y}-03-01'", // RG 1 paid in May: removed
+        "4, {Y}, 3, 0, 0, NULL, '{Y}-05-20'",          // unpaid, entered in May: entry date cleared
+        "5, {Y}, 3, 0, 100, '{Y}-04-10', '{Y}-03-01'", // paid before: kept
     };
     for (const char* p : purchases)
-        run(QStringLiteral("INSERT INTO RFZAKU (NR_PACZKI, ROK, MC, RG, ZAPLATA, DATA_ZAPL, DATA_POP) VALUES (") +
+        run(QStringLiteral(
+                "INSERT INTO RFZAKU (NR_PACZKI, ROK, MC, RG, ZAPLATA, DATA_ZAPL, DATA_POP) VALUES (") +
             QLatin1String(p) + u')');
     run("INSERT INTO RFSPRZ (NR_PACZKI, ROK, MC, RG) VALUES (6, {Y}, 5, 0)");
     run("EXECUTE PROCEDURE P_VROZL_DEL 1, {Y}, 5, '{Y}-05-01', '{Y}-05-31', '1899-12-30'");
@@ -141,7 +147,8 @@ TEST_F(ContractorTest, OrderSummaryAddsUpAndReservationsSumPerBatch) {
     const Row r = row("SELECT * FROM KZAMSPRZ WHERE DATA = '{Y}-05-02'");
     EXPECT_EQ(QStringList({r["ZAMOWIONO"], r["ODEBRANO"], r["REZERWA"], r["STAN"]}).join(' '),
               "5.00 1.00 0.75 0.00");
-    for (const char* res : {"'M1', 'CHLEB', 'P1', 1, 2.5", "'M1', 'CHLEB', 'P1', 2, 1", "'M1', 'CHLEB', 'P2', 1, 9"})
+    for (const char* res :
+         {"'M1', 'CHLEB', 'P1', 1, 2.5", "'M1', 'CHLEB', 'P1', 2, 1", "'M1', 'CHLEB', 'P2', 1, 9"})
         run(QStringLiteral("INSERT INTO REZERWAS (MAGAZYN, ASORT, PARTIA, KOMPUTER, ILOSC) VALUES (%1)")
                 .arg(QLatin1String(res)));
     EXPECT_EQ(row("SELECT STAN FROM P_STANRASP('M1', 'CHLEB', 'P1')")["STAN"], "3.50");

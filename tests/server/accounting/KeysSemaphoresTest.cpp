@@ -5,8 +5,8 @@
 #include "server/accounting/KeysAndSemaphores.h"
 #include "tests/support/TestDb.h"
 
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace core;
 
@@ -21,8 +21,9 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         // The change log as the accounting tables define it.
-        exec(QStringLiteral("CREATE TABLE COROBIL (OPERATOR DOM_OPERATOR, KIEDY TIMESTAMP, PROGRAM VARCHAR(8), "
-                            "OPERACJA VARCHAR(20), OPIS VARCHAR(150))"));
+        exec(QStringLiteral(
+            "CREATE TABLE COROBIL (OPERATOR DOM_OPERATOR, KIEDY TIMESTAMP, PROGRAM VARCHAR(8), "
+            "OPERACJA VARCHAR(20), OPIS VARCHAR(150))"));
     }
     std::unique_ptr<TdmBazaFB> secondWorkstation() {
         auto other = std::make_unique<TdmBazaFB>();
@@ -31,7 +32,8 @@ protected:
         return other;
     }
     qint64 counter(const char* seq) {
-        return scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(QString::fromLatin1(seq))).toInt();
+        return scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(QString::fromLatin1(seq)))
+            .toInt();
     }
 };
 
@@ -85,8 +87,10 @@ TEST_F(KeysAndSemaphores, AStaleSemaphoreIsForcedOpenAfterItsTries) {
         EXPECT_TRUE(other->Semaphore(2, 1));
         EXPECT_EQ(waits, c.tries);
         EXPECT_EQ(counter("GEN_SEMAFK"), 0);
-        EXPECT_EQ(scalar(QStringLiteral("SELECT OPIS FROM COROBIL")).toString(), QStringLiteral("Odblokowanie semafora P_SEMAFK"));
-        EXPECT_EQ(scalar(QStringLiteral("SELECT PROGRAM || '/' || OPERACJA || '/' || OPERATOR FROM COROBIL")).toString(),
+        EXPECT_EQ(scalar(QStringLiteral("SELECT OPIS FROM COROBIL")).toString(),
+                  QStringLiteral("Odblokowanie semafora P_SEMAFK"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT PROGRAM || '/' || OPERACJA || '/' || OPERATOR FROM COROBIL"))
+                      .toString(),
                   QStringLiteral("ZORV/FAKTURA/SYSDBA"));
         // Releasing from 0 stays at 0.
         EXPECT_TRUE(other->Semaphore(2, -1));
@@ -108,7 +112,8 @@ TEST_F(KeysAndSemaphores, EachKindHasItsOwnCounter) {
 }
 
 TEST_F(KeysAndSemaphores, TheScriptCreatesSequencesOnceAndKeepsTheirValues) {
-    for (const char* seq : {"GEN_SEMAFA", "GEN_SEMAFK", "GEN_SEMAKFK", "GNKL_TEMP_WYCIAG", "GEN_ETYK", "GEN_TEMP1", "GEN_PFIFO"})
+    for (const char* seq : {"GEN_SEMAFA", "GEN_SEMAFK", "GEN_SEMAKFK", "GNKL_TEMP_WYCIAG", "GEN_ETYK",
+                            "GEN_TEMP1", "GEN_PFIFO"})
         EXPECT_EQ(counter(seq), 0) << seq;
     dm().NextGeneratorValue(QStringLiteral("GEN_ETYK"));
     ASSERT_TRUE(dm().Semaphore(2, 1));

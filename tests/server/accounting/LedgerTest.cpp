@@ -10,44 +10,45 @@ using LedgerTest = ProcTest;
 
 TEST_F(LedgerTest, TurnoverStatementFromMonthlyBalances) {
     auto balance = [this](const char* konto, const char* month, const char* values) {
-        run(QStringLiteral("INSERT INTO FKMIES{Y} (KONTO, ROKMC, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, NAZWA) "
-                           "VALUES ('%1', '{Y}.%2', %3, 'n')")
+        run(QStringLiteral(
+                "INSERT INTO FKMIES{Y} (KONTO, ROKMC, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, NAZWA) "
+                "VALUES ('%1', '{Y}.%2', %3, 'n')")
                 .arg(QLatin1String(konto), QLatin1String(month), QLatin1String(values)));
     };
     balance("300", "01", "500, 200, 10, 0");
     balance("300", "03", "600, 250, 20, 5");
     balance("301", "03", "100, 300, 0, 0");
-    balance("400", "03", "0, 0, -50, 0");   // a negative one-sided turnover
+    balance("400", "03", "0, 0, -50, 0"); // a negative one-sided turnover
     balance("401", "03", "0, 0, 0, -20");
-    balance("500", "03", "70, 0, 5, 0");    // no row in the first month
+    balance("500", "03", "70, 0, 5, 0"); // no row in the first month
     struct Case {
         const char* mask;
         const char* expected; // "KONTO BO_WN BO_MA OBROTY_WN OBROTY_MA KWOTA_WN KWOTA_MA SALDO_WN SALDO_MA"
     };
     const Case cases[] = {
-        {"",
-         "300 500.00 200.00 120.00 55.00 20.00 5.00 365.00 0.00|"
-         "301 0.00 0.00 100.00 300.00 0.00 0.00 0.00 200.00|"
-         "400 0.00 0.00 -50.00 0.00 -50.00 0.00 -50.00 0.00|"
-         "401 0.00 0.00 0.00 -20.00 0.00 -20.00 0.00 -20.00|"
-         "500 0.00 0.00 75.00 0.00 5.00 0.00 75.00 0.00"},
-        {"30%  ",
-         "300 300.00 0.00 120.00 55.00 20.00 5.00 365.00 0.00|"
-         "301 0.00 0.00 100.00 300.00 0.00 0.00 0.00 200.00"},
+        {"", "300 500.00 200.00 120.00 55.00 20.00 5.00 365.00 0.00|"
+             "301 0.00 0.00 100.00 300.00 0.00 0.00 0.00 200.00|"
+             "400 0.00 0.00 -50.00 0.00 -50.00 0.00 -50.00 0.00|"
+             "401 0.00 0.00 0.00 -20.00 0.00 -20.00 0.00 -20.00|"
+             "500 0.00 0.00 75.00 0.00 5.00 0.00 75.00 0.00"},
+        {"30%  ", "300 300.00 0.00 120.00 55.00 20.00 5.00 365.00 0.00|"
+                  "301 0.00 0.00 100.00 300.00 0.00 0.00 0.00 200.00"},
     };
     for (const Case& c : cases) {
         QStringList got;
-        for (const Row& r : rows(QStringLiteral("SELECT * FROM P_FKOBROTY{Y}('{Y}.03', '{Y}.01', '%1') ORDER BY KONTO")
-                                     .arg(QLatin1String(c.mask))))
-            got << QStringList{r["KONTO"],     r["BO_WN"],    r["BO_MA"],    r["OBROTY_WN"], r["OBROTY_MA"],
-                               r["KWOTA_WN"],  r["KWOTA_MA"], r["SALDO_WN"], r["SALDO_MA"]}
+        for (const Row& r :
+             rows(QStringLiteral("SELECT * FROM P_FKOBROTY{Y}('{Y}.03', '{Y}.01', '%1') ORDER BY KONTO")
+                      .arg(QLatin1String(c.mask))))
+            got << QStringList{r["KONTO"],    r["BO_WN"],    r["BO_MA"],    r["OBROTY_WN"], r["OBROTY_MA"],
+                               r["KWOTA_WN"], r["KWOTA_MA"], r["SALDO_WN"], r["SALDO_MA"]}
                        .join(' ');
         EXPECT_EQ(got.join('|'), QLatin1String(c.expected)) << "mask '" << c.mask << "'";
     }
 }
 
 TEST_F(LedgerTest, MonthTurnoverPerAccountAndRegister) {
-    run("INSERT INTO FKMIES{Y} (KONTO, ROKMC, NAZWA, TYP, K_SYNT) VALUES ('100', '{Y}.05', 'Kasa', 'A', '100')");
+    run("INSERT INTO FKMIES{Y} (KONTO, ROKMC, NAZWA, TYP, K_SYNT) VALUES ('100', '{Y}.05', 'Kasa', 'A', "
+        "'100')");
     auto line = [this](int rej, const char* konto, const char* wn, const char* ma, const char* typ) {
         run(QStringLiteral("INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, WSK) "
                            "VALUES ('{Y}.05', %1, 1, '%2', %3, %4, '%5', 0)")
@@ -102,12 +103,17 @@ TEST_F(LedgerTest, SettlementAccountKindByLongestListedPrefix) {
     run("INSERT INTO TKR (KONTO, TYP, SZER_KODU, PKWK) VALUES ('20', 'D', 2, 3)");
     run("INSERT INTO TKR (KONTO, TYP, SZER_KODU, PKWK) VALUES ('2011', 'P', 4, 6)");
     const char* const cases[][2] = {
-        {"201-05-123", "201 O 5 5"}, {"2011-5", "2011 P 4 6"}, {"209", "20 D 2 3"},
-        {"201", "201 O 5 5"},        {"2", "<null> <null> <null> <null>"}, {"3000", "<null> <null> <null> <null>"},
+        {"201-05-123", "201 O 5 5"},
+        {"2011-5", "2011 P 4 6"},
+        {"209", "20 D 2 3"},
+        {"201", "201 O 5 5"},
+        {"2", "<null> <null> <null> <null>"},
+        {"3000", "<null> <null> <null> <null>"},
     };
     for (const auto& c : cases) {
         const Row r = row(QStringLiteral("SELECT * FROM P_TKR('%1')").arg(QLatin1String(c[0])));
-        EXPECT_EQ(QStringList({r["KONTO"], r["TYP"], r["SZER"], r["PKWK"]}).join(' '), QLatin1String(c[1])) << c[0];
+        EXPECT_EQ(QStringList({r["KONTO"], r["TYP"], r["SZER"], r["PKWK"]}).join(' '), QLatin1String(c[1]))
+            << c[0];
     }
 }
 
@@ -156,7 +162,8 @@ TEST_F(LedgerTest, DocumentLinesByPackageOrByKey) {
     };
     for (const Case& c : cases) {
         QStringList got;
-        for (const Row& r : rows(QStringLiteral("SELECT KONTO FROM P_FK1REK{Y}(%1) ORDER BY KONTO").arg(c.args)))
+        for (const Row& r :
+             rows(QStringLiteral("SELECT KONTO FROM P_FK1REK{Y}(%1) ORDER BY KONTO").arg(c.args)))
             got << r["KONTO"];
         EXPECT_EQ(got.join('|'), QLatin1String(c.expected)) << c.args.toStdString();
     }

@@ -28,13 +28,17 @@ protected:
             "REJZAK (NR_PACZKI, NUMFAK, WARTOSC, DATA_FAKTURY, TERM_ZAPL, ZAKLAD, RF) "
             "VALUES (14, 'FZ/14', 200, '{Y}-03-01', '{Y}-03-31', '01', 4)",
         };
-        for (const char* d : documents) run(QStringLiteral("INSERT INTO ") + QString::fromUtf8(d));
+        for (const char* d : documents)
+            run(QStringLiteral("INSERT INTO ") + QString::fromUtf8(d));
         const char* const payments[] = {
-            "12, 'FS/12', 50, 0.5, '{Y}-03-20'", "12, 'FS/12', 20, 0, '{Y}-03-25'",
-            "12, 'FS/99', 1000, 0, '{Y}-04-25'", "14, 'FZ/14', 150, 0, '{Y}-04-02'",
+            "12, 'FS/12', 50, 0.5, '{Y}-03-20'",
+            "12, 'FS/12', 20, 0, '{Y}-03-25'",
+            "12, 'FS/99', 1000, 0, '{Y}-04-25'",
+            "14, 'FZ/14', 150, 0, '{Y}-04-02'",
         };
         for (const char* p : payments)
-            run(QStringLiteral("INSERT INTO ZAPLATY (NR_PACZKI, NUMFAK, ZAPLATA, ROZNICA_KURS, DATA_ZAPL) VALUES (") +
+            run(QStringLiteral(
+                    "INSERT INTO ZAPLATY (NR_PACZKI, NUMFAK, ZAPLATA, ROZNICA_KURS, DATA_ZAPL) VALUES (") +
                 QLatin1String(p) + u')');
     }
 };
@@ -55,13 +59,14 @@ TEST_F(PrintoutTest, InvoiceHeaderShowsPaidDueAndTheDatesOfPaymentAndRateTable) 
         {"X", 11, ""},
     };
     for (const Case& c : cases) {
-        const QList<Row> found = rows(
-            QStringLiteral("SELECT * FROM P_DRUKFA('%1', %2, 0, 0, '1899-12-30')").arg(QLatin1String(c.type)).arg(c.package));
+        const QList<Row> found = rows(QStringLiteral("SELECT * FROM P_DRUKFA('%1', %2, 0, 0, '1899-12-30')")
+                                          .arg(QLatin1String(c.type))
+                                          .arg(c.package));
         QString got;
         if (!found.isEmpty()) {
             const Row& r = found.first();
-            got = QStringList{r["ZAPLACONO"], r["POZOSTAJE"], r["DATA_ZAPL"], r["TERM_DNI"], r["MIEJSCEFAKTURY"],
-                              r["DATA_KURS"]}
+            got = QStringList{r["ZAPLACONO"], r["POZOSTAJE"],      r["DATA_ZAPL"],
+                              r["TERM_DNI"],  r["MIEJSCEFAKTURY"], r["DATA_KURS"]}
                       .join(' ');
         }
         EXPECT_EQ(got, y(QString::fromUtf8(c.expected))) << c.type << c.package;
@@ -95,22 +100,22 @@ TEST_F(PrintoutTest, DuplicateNumberRulesDifferBySalesPurchasesAndSettlements) {
         const char* expected; // "NUMFAK ILEFA"
     };
     const Case cases[] = {
-        {"REJSPRZ", 99, "FS/1", "{Y}.07", "FS/1 1"},          // any contractor of the year
-        {"REJSPRZ", 10, "FS/1", "2019.03", "<null> <null>"},  // another year
+        {"REJSPRZ", 99, "FS/1", "{Y}.07", "FS/1 1"},         // any contractor of the year
+        {"REJSPRZ", 10, "FS/1", "2019.03", "<null> <null>"}, // another year
         {"REJZAK", 20, "FZ/1", "{Y}.03", "FZ/1 1"},
-        {"REJZAK", 20, "FZ/1", "{Y}.04", "<null> <null>"},    // another month
-        {"REJZAK", 99, "FZ/1", "{Y}.03", "<null> <null>"},    // another contractor
-        {"REJZAK", 21, "FZ/2", "{Y}.03", "<null> <null>"},    // cancelled
-        {"ZAPLATY", 30, "FV/9", "{Y}.03", "FV/9 1"},          // any period
+        {"REJZAK", 20, "FZ/1", "{Y}.04", "<null> <null>"}, // another month
+        {"REJZAK", 99, "FZ/1", "{Y}.03", "<null> <null>"}, // another contractor
+        {"REJZAK", 21, "FZ/2", "{Y}.03", "<null> <null>"}, // cancelled
+        {"ZAPLATY", 30, "FV/9", "{Y}.03", "FV/9 1"},       // any period
         {"ZAPLATY", 31, "FV/9", "{Y}.03", "<null> <null>"},
         {"KARTOD", 30, "FV/9", "{Y}.03", "<null> <null>"},
     };
     for (const Case& c : cases) {
         const QString period = y(QLatin1String(c.period));
-        const QList<Row> found = rows(QStringLiteral("SELECT * FROM P_JUZ_JEST_FAKTURA(%1, '%2', '%3', '%4', '%5')")
-                                          .arg(c.kod)
-                                          .arg(QLatin1String(c.number), QLatin1String(c.table), period,
-                                               period.left(4)));
+        const QList<Row> found =
+            rows(QStringLiteral("SELECT * FROM P_JUZ_JEST_FAKTURA(%1, '%2', '%3', '%4', '%5')")
+                     .arg(c.kod)
+                     .arg(QLatin1String(c.number), QLatin1String(c.table), period, period.left(4)));
         ASSERT_EQ(found.size(), 1) << c.table << " " << c.number;
         EXPECT_EQ(found.first()["NUMFAK"] + ' ' + found.first()["ILEFA"], QLatin1String(c.expected))
             << c.table << " " << c.kod << " " << c.number << " " << c.period;
@@ -121,9 +126,10 @@ TEST_F(PrintoutTest, StockDocumentHeaderAndItsDuplicateCount) {
     run("INSERT INTO REJMAG (NR_PACZKI, ROKMC, MAGAZYN, RODZ_DOK, NUMFAK, ZAKLAD) "
         "VALUES (31, '{Y}.03', 'M1', 'WZ', 'WZ/1', '01')");
     const Row header = row("SELECT * FROM P_DRUKDOKM(31, 2)");
-    EXPECT_EQ(QStringList({header["NUMFAK"], header["RODZ_DOK"], header["ILEKOPII"], header["MIEJSCEFAKTURY"]})
-                  .join('|'),
-              QStringLiteral("WZ/1|WZ|2|Oddział Kraków"));
+    EXPECT_EQ(
+        QStringList({header["NUMFAK"], header["RODZ_DOK"], header["ILEKOPII"], header["MIEJSCEFAKTURY"]})
+            .join('|'),
+        QStringLiteral("WZ/1|WZ|2|Oddział Kraków"));
     struct Case {
         const char* args; // PROKMC, PMAG, PRDOK, PNUMFAK
         const char* expected;

@@ -42,13 +42,15 @@ TEST_F(ScriptTest, TwoYearsLiveSideBySideAndAReRunKeepsCountersAndOnceCreatedPro
     server::CreateProceduresFk(dm(), QStringLiteral("2024"));
     ASSERT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
 
-    for (const char* name : {"P_VER1RAP", "P_VERIFY1RAP", "P_FKOBROTY", "P_AKTUFKMIES", "P_VKONTOKOMPENSATA"}) {
+    for (const char* name :
+         {"P_VER1RAP", "P_VERIFY1RAP", "P_FKOBROTY", "P_AKTUFKMIES", "P_VKONTOKOMPENSATA"}) {
         EXPECT_TRUE(procedureExists(QLatin1String(name) + QStringLiteral("2023"))) << name;
         EXPECT_TRUE(procedureExists(QLatin1String(name) + QStringLiteral("2024"))) << name;
     }
     // Each year's procedure reads its own year's ledger.
-    exec(QStringLiteral("INSERT INTO FK_2023 (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NR_DOWODU, DATA, "
-                        "TYP_FK, WSK) VALUES ('2023.03', 5, 1, '201', 100, 0, 'RK/1', '2023-03-10', '1', 0)"));
+    exec(
+        QStringLiteral("INSERT INTO FK_2023 (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NR_DOWODU, DATA, "
+                       "TYP_FK, WSK) VALUES ('2023.03', 5, 1, '201', 100, 0, 'RK/1', '2023-03-10', '1', 0)"));
     const QString call = QStringLiteral("SELECT KWOTA_WN, KWOTA_MA FROM P_VER1RAP%1('2023.03', 5, 'RK/1', "
                                         "'2023-03-10', '100', '1')");
     EXPECT_EQ(row(call.arg(2023)).value("KWOTA_WN"), "100.00");
@@ -66,7 +68,8 @@ TEST_F(ScriptTest, TwoYearsLiveSideBySideAndAReRunKeepsCountersAndOnceCreatedPro
     };
     const Altered altered[] = {
         {"P_VERIFY1RAP2023",
-         "CREATE OR ALTER PROCEDURE P_VERIFY1RAP2023 (PROKMC VARCHAR(7), PREJ DOM_INT, PDOWOD DOM_NRFA, PDATA DATE, "
+         "CREATE OR ALTER PROCEDURE P_VERIFY1RAP2023 (PROKMC VARCHAR(7), PREJ DOM_INT, PDOWOD DOM_NRFA, "
+         "PDATA DATE, "
          "PKONTOREJ VARCHAR(20), PTYP_FK CHAR(1)) AS BEGIN /* local */ END",
          true},
         {"P_SEMAKFK",
@@ -74,7 +77,8 @@ TEST_F(ScriptTest, TwoYearsLiveSideBySideAndAReRunKeepsCountersAndOnceCreatedPro
          "NewID = GEN_ID(GEN_SEMAKFK, :P_ILE); END",
          true},
         {"P_VER1RAP2023",
-         "CREATE OR ALTER PROCEDURE P_VER1RAP2023 (PROKMC VARCHAR(7), PREJ DOM_INT, PDOWOD DOM_NRFA, PDATA DATE, "
+         "CREATE OR ALTER PROCEDURE P_VER1RAP2023 (PROKMC VARCHAR(7), PREJ DOM_INT, PDOWOD DOM_NRFA, PDATA "
+         "DATE, "
          "PKONTOREJ VARCHAR(20), PTYP_FK CHAR(1)) RETURNS (IREKORD DOM_INT, KWOTA_WN NUMERIC(12,2), "
          "KWOTA_MA NUMERIC(12,2)) AS BEGIN /* local */ SUSPEND; END",
          false},
@@ -83,14 +87,16 @@ TEST_F(ScriptTest, TwoYearsLiveSideBySideAndAReRunKeepsCountersAndOnceCreatedPro
          "SUSPEND; END",
          false},
     };
-    for (const Altered& a : altered) exec(QLatin1String(a.text));
+    for (const Altered& a : altered)
+        exec(QLatin1String(a.text));
 
     server::CreateProceduresFk(dm(), QStringLiteral("2023"));
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
     EXPECT_EQ(sequenceValue(QStringLiteral("GEN_SEMAKFK")), semafk);
     EXPECT_EQ(sequenceValue(QStringLiteral("GEN_ETYK")), etyk);
     for (const Altered& a : altered)
-        EXPECT_EQ(source(QLatin1String(a.name)).contains(QStringLiteral("/* local */")), a.keptByReRun) << a.name;
+        EXPECT_EQ(source(QLatin1String(a.name)).contains(QStringLiteral("/* local */")), a.keptByReRun)
+            << a.name;
 }
 
 TEST_F(ScriptTest, OptionsDecideWhichSequencesAndProceduresExist) {
@@ -110,11 +116,14 @@ TEST_F(ScriptTest, OptionsDecideWhichSequencesAndProceduresExist) {
         return o.sequence ? sequenceExists(name) : procedureExists(name);
     };
     // The template was made with every option off.
-    for (const Object& o : objects) EXPECT_FALSE(exists(o)) << o.name;
-    for (const Object& o : objects) core::setProfileOption(QLatin1String(o.option), true);
+    for (const Object& o : objects)
+        EXPECT_FALSE(exists(o)) << o.name;
+    for (const Object& o : objects)
+        core::setProfileOption(QLatin1String(o.option), true);
     server::CreateProceduresFk(dm(), year);
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
-    for (const Object& o : objects) EXPECT_TRUE(exists(o)) << o.name;
+    for (const Object& o : objects)
+        EXPECT_TRUE(exists(o)) << o.name;
     EXPECT_EQ(sequenceValue(QStringLiteral("GEN_PAKIETY")), 0);
 }
 
@@ -124,7 +133,8 @@ TEST_F(ScriptTest, AYearWithoutItsTablesReportsTheFailingProceduresAndCreatesThe
     server::CreateProceduresFk(dm(), QStringLiteral("1999"));
     const QStringList messages = ui().messages();
     EXPECT_FALSE(messages.isEmpty());
-    for (const QString& m : messages) EXPECT_TRUE(m.contains(QStringLiteral("1999"))) << m.toStdString();
+    for (const QString& m : messages)
+        EXPECT_TRUE(m.contains(QStringLiteral("1999"))) << m.toStdString();
     EXPECT_FALSE(procedureExists(QStringLiteral("P_VER1RAP1999")));
     // Procedures without a year are created all the same.
     EXPECT_TRUE(procedureExists(QStringLiteral("P_TKR")));

@@ -16,9 +16,10 @@ protected:
         if (HasFatalFailure()) return;
         exec(QStringLiteral("DELETE FROM NAZCENY"));
         // LP, ID, UPRAWNIENI: the row without an ID is skipped whatever its rights.
-        for (const char* values : {"1, '1', NULL", "2, '2', 'x;*;'", "3, '3', ';3;'", "4, '', ';3;'", "5, '4', ';13;'"})
-            exec(QStringLiteral("INSERT INTO NAZCENY (LP, ID, UPRAWNIENI) VALUES (") + QString::fromLatin1(values) +
-                 u')');
+        for (const char* values :
+             {"1, '1', NULL", "2, '2', 'x;*;'", "3, '3', ';3;'", "4, '', ';3;'", "5, '4', ';13;'"})
+            exec(QStringLiteral("INSERT INTO NAZCENY (LP, ID, UPRAWNIENI) VALUES (") +
+                 QString::fromLatin1(values) + u')');
     }
     void setRights(bool on) {
         core::ParamStore().WriteGlobalValue(QStringLiteral("UprawnieniaDoCen"), QStringLiteral("Ceny"), on,
@@ -33,8 +34,9 @@ TEST_F(PriceColumns, UserSeesThePricesOfHisRights) {
         QString joined;
     };
     const Case cases[] = {
-        {false, 0, QStringLiteral("1234")}, {true, 0, QStringLiteral("1234")},  {false, 3, QStringLiteral("1234")},
-        {true, 3, QStringLiteral("123")},   {true, 13, QStringLiteral("124")},  {true, 5, QStringLiteral("12")},
+        {false, 0, QStringLiteral("1234")}, {true, 0, QStringLiteral("1234")},
+        {false, 3, QStringLiteral("1234")}, {true, 3, QStringLiteral("123")},
+        {true, 13, QStringLiteral("124")},  {true, 5, QStringLiteral("12")},
         {true, -1, QStringLiteral("1234")},
     };
     for (const Case& c : cases) {
@@ -51,8 +53,9 @@ TEST_F(PriceColumns, BuildersGetEveryPriceThatNamesAColumn) {
     setRights(true);
     exec(QStringLiteral("INSERT INTO NAZCENY (LP, ID, UPRAWNIENI) VALUES (6, '1''', ';3;')"));
     QString joined;
-    EXPECT_EQ(server::trade::LoadAllPriceNumbers(dm(), &joined),
-              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(
+        server::trade::LoadAllPriceNumbers(dm(), &joined),
+        (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
     EXPECT_EQ(joined, QStringLiteral("1234"));
 }
 

@@ -38,7 +38,8 @@ TEST(TradeFrame, StatementIsWrittenLineByLineWithDefaultsAndChosenVariants) {
 
 TEST(TradeFrame, HashOnlyEndsAStatement) {
     // The runner cuts a script at every "#": one inside a text would cut the procedure.
-    EXPECT_THROW(Statement(QStringLiteral("P_X")).line(QStringLiteral("  X = '#';")).text(), std::logic_error);
+    EXPECT_THROW(Statement(QStringLiteral("P_X")).line(QStringLiteral("  X = '#';")).text(),
+                 std::logic_error);
     EXPECT_THROW(Statement(QStringLiteral("P_X")).text(QStringLiteral("END;")), std::logic_error);
     EXPECT_THROW(Statement(QStringLiteral("P_X")).text(QStringLiteral("END;#END;#")), std::logic_error);
 }
@@ -48,7 +49,8 @@ TEST(TradeFrame, YearsAndTheirNames) {
     for (const char* bad : {"", "24", "20245", "20x4", "2024;", " 2024", "２０２４"})
         EXPECT_FALSE(IsYear(QString::fromUtf8(bad))) << bad;
     EXPECT_TRUE(IsYear(QStringLiteral("2024")));
-    EXPECT_EQ(YearName(QStringLiteral("P_VIEWKAMA"), QStringLiteral("2024")), QStringLiteral("P_VIEWKAMA2024"));
+    EXPECT_EQ(YearName(QStringLiteral("P_VIEWKAMA"), QStringLiteral("2024")),
+              QStringLiteral("P_VIEWKAMA2024"));
     EXPECT_EQ(YearName(QStringLiteral("P_KAPOJ"), QStringLiteral("2024"), QStringLiteral("A")),
               QStringLiteral("P_KAPOJ2024A"));
     EXPECT_EQ(YearBefore(QStringLiteral("2000"), 1), QStringLiteral("1999"));

@@ -23,8 +23,8 @@ QStringList discountsHeads(const QString& y) {
 // What the stock-card group submits for the year, in its order.
 QStringList stockCardsHeads(const QString& y) {
     return {QStringLiteral("P_LWYBKIERUNKI"), QStringLiteral("P_LWYBKIERUNKI_PRAWA"),
-            QStringLiteral("P_RAZEMMAG") + y,  QStringLiteral("P_STANASOP") + y,
-            QStringLiteral("P_STANKAMA") + y,  QStringLiteral("P_STANREZERWAS"),
+            QStringLiteral("P_RAZEMMAG") + y, QStringLiteral("P_STANASOP") + y,
+            QStringLiteral("P_STANKAMA") + y, QStringLiteral("P_STANREZERWAS"),
             QStringLiteral("P_STANKAMAP") + y};
 }
 
@@ -103,7 +103,9 @@ TEST_F(TradeOrder, AYearThatIsNotFourDigitsSubmitsNothing) {
 }
 
 TEST_F(TradeOrder, TicketSequenceIsMadeOnceAndNeverRestarted) {
-    auto next = [&] { return rows(QStringLiteral("SELECT GEN_ID(GEN_BILET, 1) FROM RDB$DATABASE")).value(0); };
+    auto next = [&] {
+        return rows(QStringLiteral("SELECT GEN_ID(GEN_BILET, 1) FROM RDB$DATABASE")).value(0);
+    };
     exec(QStringLiteral("DROP SEQUENCE GEN_BILET"));
     // Only installations with route distribution count weighing tickets.
     core::setProfileOption(QStringLiteral("UsesRouteDistribution"), false);

@@ -17,14 +17,14 @@ using Profile = std::vector<std::pair<const char*, int>>;
 
 // Every option the trade texts read, with the widest codes.
 const Profile kWidestCodes = {
-    {"UsesLongProductCodes", 1},  {"InvoiceNumberWidthFromDomain", 1}, {"UsesCatalogueNumbers", 1},
-    {"UsesProductKits", 1},       {"UsesRouteDistribution", 1},        {"WarehouseCodeWidth", 8},
+    {"UsesLongProductCodes", 1}, {"InvoiceNumberWidthFromDomain", 1}, {"UsesCatalogueNumbers", 1},
+    {"UsesProductKits", 1},      {"UsesRouteDistribution", 1},        {"WarehouseCodeWidth", 8},
     {"GoodsGroupCodeWidth", 4},
 };
 // The same options with the middle warehouse width.
 const Profile kMiddleCodes = {
-    {"UsesLongProductCodes", 1},  {"InvoiceNumberWidthFromDomain", 1}, {"UsesCatalogueNumbers", 1},
-    {"UsesProductKits", 1},       {"UsesRouteDistribution", 1},        {"WarehouseCodeWidth", 4},
+    {"UsesLongProductCodes", 1}, {"InvoiceNumberWidthFromDomain", 1}, {"UsesCatalogueNumbers", 1},
+    {"UsesProductKits", 1},      {"UsesRouteDistribution", 1},        {"WarehouseCodeWidth", 4},
     {"GoodsGroupCodeWidth", 4},
 };
 
@@ -36,9 +36,11 @@ protected:
             start.EnsureTable(dm(), QString::fromLatin1(prefix) + year(-1));
     }
     void runStageForTwoYears() {
-        for (const QString& y : {year(), year(-1)}) server::CreateAllProcedures(dm(), y);
+        for (const QString& y : {year(), year(-1)})
+            server::CreateAllProcedures(dm(), y);
         EXPECT_EQ(ui().messages(), QStringList());
-        const QStringList procedures = rows(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES"));
+        const QStringList procedures =
+            rows(QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES"));
         QStringList expected = {QStringLiteral("P_MC_FKWIND"),
                                 QStringLiteral("P_NAPRAWAFIFOWALUTA") + year(),
                                 QStringLiteral("P_NAPRAWAFIFOWALUTA") + year(-1),
@@ -47,7 +49,8 @@ protected:
                                 QStringLiteral("P_STANREZERWAS")};
         for (const char* prefix : {"P_RAZEMMAG", "P_STANASOP", "P_STANKAMA", "P_STANKAMAP"})
             expected << QString::fromLatin1(prefix) + year();
-        for (const QString& p : expected) EXPECT_TRUE(procedures.contains(p)) << p.toStdString();
+        for (const QString& p : expected)
+            EXPECT_TRUE(procedures.contains(p)) << p.toStdString();
         // The stock-card group works for the active year only.
         for (const char* prefix : {"P_RAZEMMAG", "P_STANASOP", "P_STANKAMA", "P_STANKAMAP"})
             EXPECT_FALSE(procedures.contains(QString::fromLatin1(prefix) + year(-1))) << prefix;
@@ -56,8 +59,9 @@ protected:
     }
     // The width of a character parameter of a procedure in the catalogue.
     QString parameterLength(const QString& procedure, const QString& parameter) {
-        return rows(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F "
-                                   "ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE WHERE P.RDB$PROCEDURE_NAME = '") +
+        return rows(QStringLiteral(
+                        "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$PROCEDURE_PARAMETERS P JOIN RDB$FIELDS F "
+                        "ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE WHERE P.RDB$PROCEDURE_NAME = '") +
                     procedure + QStringLiteral("' AND P.RDB$PARAMETER_NAME = '") + parameter + u'\'')
             .value(0);
     }
@@ -78,7 +82,8 @@ protected:
 };
 
 TEST_P(TradeStageMaximal, CompilesForTwoYears) {
-    for (const auto& [name, value] : *GetParam()) core::setProfileValue(QString::fromLatin1(name), value);
+    for (const auto& [name, value] : *GetParam())
+        core::setProfileValue(QString::fromLatin1(name), value);
     // The type texts follow the profile as at a start of the program.
     core::LoadInstallationProfile(folder() + QStringLiteral("profil.ini"));
     dm().Disconnect();
@@ -89,7 +94,8 @@ TEST_P(TradeStageMaximal, CompilesForTwoYears) {
     ensurePreviousYearTables(start);
     ASSERT_EQ(ui().messages(), QStringList());
     runStageForTwoYears();
-    EXPECT_EQ(parameterLength(QStringLiteral("P_STANKAMAP") + year(), QStringLiteral("PASORT")), QStringLiteral("25"));
+    EXPECT_EQ(parameterLength(QStringLiteral("P_STANKAMAP") + year(), QStringLiteral("PASORT")),
+              QStringLiteral("25"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, TradeStageMaximal, ::testing::Values(&kWidestCodes, &kMiddleCodes),

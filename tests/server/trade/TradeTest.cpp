@@ -9,7 +9,8 @@ namespace tradetest {
 
 QString head(const QString& script) {
     static const QRegularExpression created(
-        QStringLiteral(R"(^\s*CREATE\s+(?:OR\s+ALTER\s+)?(?:PROCEDURE|TRIGGER|VIEW|SEQUENCE|EXCEPTION)\s+(\w+))"),
+        QStringLiteral(
+            R"(^\s*CREATE\s+(?:OR\s+ALTER\s+)?(?:PROCEDURE|TRIGGER|VIEW|SEQUENCE|EXCEPTION)\s+(\w+))"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = created.match(script);
     if (m.hasMatch()) return m.captured(1).toUpper();
@@ -22,7 +23,9 @@ void TradeTest::SetUp() {
     core::g().ActiveYear = year();
 }
 
-int TradeTest::y() { return QDate::currentDate().year(); }
+int TradeTest::y() {
+    return QDate::currentDate().year();
+}
 
 QStringList TradeTest::rows(const QString& sql) {
     fb::Transaction tr(dm().IBDatabaseZORV());

@@ -55,8 +55,10 @@ std::optional<Workbook> ReadXlsx(const QString& path) {
 
     // The format code of each cell style: the built-in codes by their
     // numbers, the workbook's own from numFmts.
-    QMap<int, QString> codes = {{0, QStringLiteral("General")}, {1, QStringLiteral("0")},
-                                {2, QStringLiteral("0.00")},    {3, QStringLiteral("#,##0")},
+    QMap<int, QString> codes = {{0, QStringLiteral("General")},
+                                {1, QStringLiteral("0")},
+                                {2, QStringLiteral("0.00")},
+                                {3, QStringLiteral("#,##0")},
                                 {4, QStringLiteral("#,##0.00")}};
     QList<QString> styleFormats;
     if (styles) {
@@ -117,7 +119,8 @@ std::optional<Workbook> ReadXlsx(const QString& path) {
         x.readNext();
         if (x.isStartElement() && x.name() == u"col") {
             const auto a = x.attributes();
-            for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt(); ++c)
+            for (int c = a.value(QLatin1String("min")).toInt(); c <= a.value(QLatin1String("max")).toInt();
+                 ++c)
                 wb.widths[c - 1] = a.value(QLatin1String("width")).toDouble();
         } else if (x.isStartElement() && x.name() == u"c") {
             inCell = true;

@@ -13,7 +13,7 @@ struct Cell {
     enum Kind { Text, Number } kind = Text;
     QString text;
     double number = 0;
-    int style = 0; // the cell's format index (dates have their own)
+    int style = 0;        // the cell's format index (dates have their own)
     QString numberFormat; // the format code of that style ("General", "0.00", "dd.mm.yyyy"...)
     // The cell as a date of the 1900 date system.
     QDate date() const { return QDate(1899, 12, 30).addDays(static_cast<qint64>(number)); }

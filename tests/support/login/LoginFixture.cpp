@@ -38,17 +38,21 @@ QString loginTemplate() {
         core::g().DbUserName = QStringLiteral("SYSDBA");
         core::g().IsAdministrator = true;
         core::TdmBazaFB dm;
-        if (!dm.OpenDatabase(QString(), building, QString(), false)) throw std::runtime_error("login template");
+        if (!dm.OpenDatabase(QString(), building, QString(), false))
+            throw std::runtime_error("login template");
         PrepareForLogins(dm);
         if (!ui.messages().isEmpty()) throw std::runtime_error(ui.messages().join(u'\n').toStdString());
         dm.Disconnect();
         testsupport::resetGlobals();
     }
-    if (!QFile::rename(building, path)) throw std::runtime_error("login template could not be moved in place");
+    if (!QFile::rename(building, path))
+        throw std::runtime_error("login template could not be moved in place");
     return path;
 }
 
-QString LoginDb::templatePath() { return loginTemplate(); }
+QString LoginDb::templatePath() {
+    return loginTemplate();
+}
 
 void LoginDb::SetUp() {
     DbTest::SetUp();
@@ -80,12 +84,14 @@ void LoginDb::adminExec(const QString& sql) {
     tr.commit();
 }
 
-int LoginDb::addOperator(const QString& login, int usrAdmin, int fk, const QString& role, const QString& profile) {
+int LoginDb::addOperator(const QString& login, int usrAdmin, int fk, const QString& role,
+                         const QString& profile) {
     fb::Transaction tr(admin());
     fb::Query q(admin(), tr);
-    q.setSql(QStringLiteral("INSERT INTO MYUSERS (IDUZ, TYP, LOGUZ, NAZWISKO, IMIE, USRADMIN, FK, ROLA, PROFIL, "
-                            "KOMUNIKAT) VALUES (GEN_ID(GEN_IDUZ, 1), 0, :L, 'Kowalski', 'Jan', :A, :FK, :R, :P, 0) "
-                            "RETURNING IDUZ"));
+    q.setSql(QStringLiteral(
+        "INSERT INTO MYUSERS (IDUZ, TYP, LOGUZ, NAZWISKO, IMIE, USRADMIN, FK, ROLA, PROFIL, "
+        "KOMUNIKAT) VALUES (GEN_ID(GEN_IDUZ, 1), 0, :L, 'Kowalski', 'Jan', :A, :FK, :R, :P, 0) "
+        "RETURNING IDUZ"));
     q.setParam(QStringLiteral("L"), login);
     q.setParam(QStringLiteral("A"), usrAdmin);
     q.setParam(QStringLiteral("FK"), fk);
@@ -102,8 +108,9 @@ int LoginDb::addOperator(const QString& login, int usrAdmin, int fk, const QStri
 int LoginDb::addProfile(const QString& name) {
     fb::Transaction tr(admin());
     fb::Query q(admin(), tr);
-    q.setSql(QStringLiteral("INSERT INTO MYUSERS (IDUZ, TYP, PROFIL, ST) VALUES (GEN_ID(GEN_IDUZ, 1), 1, :P, 0) "
-                            "RETURNING IDUZ"));
+    q.setSql(
+        QStringLiteral("INSERT INTO MYUSERS (IDUZ, TYP, PROFIL, ST) VALUES (GEN_ID(GEN_IDUZ, 1), 1, :P, 0) "
+                       "RETURNING IDUZ"));
     q.setParam(QStringLiteral("P"), name);
     q.execute();
     const int id = static_cast<int>(q.field(0).toInt());

@@ -34,7 +34,8 @@ protected:
     int addOperator(const QString& login, int usrAdmin, int fk, const QString& role = {},
                     const QString& profile = {});
     int addProfile(const QString& name);
-    void addRight(int holder, const QString& rightId, int level, const QString& letters = QStringLiteral("*"));
+    void addRight(int holder, const QString& rightId, int level,
+                  const QString& letters = QStringLiteral("*"));
 
     // The login of the command line (no dialog).
     bool loginAs(const QString& login, const QString& password = QStringLiteral("x"));

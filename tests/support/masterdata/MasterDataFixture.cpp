@@ -36,10 +36,15 @@ void insertRow(fb::Database& db, const QString& sql, const QList<std::pair<const
 void MasterDataTest::addContractor(int kod, const QString& shortName, const QString& name, const QString& nip,
                                    int inactive, int status) {
     insertRow(dm().IBDatabaseZORV(),
-              QStringLiteral("INSERT INTO KARTOD(KOD, NAZWA_SKR, NAZWA, NIP, NIEAKTYWNY, STATUS, MIEJSCE, ULICA, "
-                             "NR_DOMU, GRUPA, TRASA, JAKPLACI, TERM_ZAPL) VALUES(:KOD, :SKR, :NAZWA, :NIP, :NIEAKT, "
-                             ":STATUS, 'Kraków', 'Długa', '5', 'G1', 3, 1, 14)"),
-              {{"KOD", kod}, {"SKR", shortName}, {"NAZWA", name}, {"NIP", nip}, {"NIEAKT", inactive},
+              QStringLiteral(
+                  "INSERT INTO KARTOD(KOD, NAZWA_SKR, NAZWA, NIP, NIEAKTYWNY, STATUS, MIEJSCE, ULICA, "
+                  "NR_DOMU, GRUPA, TRASA, JAKPLACI, TERM_ZAPL) VALUES(:KOD, :SKR, :NAZWA, :NIP, :NIEAKT, "
+                  ":STATUS, 'Kraków', 'Długa', '5', 'G1', 3, 1, 14)"),
+              {{"KOD", kod},
+               {"SKR", shortName},
+               {"NAZWA", name},
+               {"NIP", nip},
+               {"NIEAKT", inactive},
                {"STATUS", status}});
 }
 

@@ -23,8 +23,8 @@ protected:
                        int inactive = 0, int status = 0);
     void addRegister(int rej, const QString& name, const QString& typ, const QString& uprawnieni = {},
                      int inactive = 0);
-    void addWarehouse(const QString& code, const QString& name, const QString& wsk, const QString& uprawnieni = {},
-                      int inactive = 0);
+    void addWarehouse(const QString& code, const QString& name, const QString& wsk,
+                      const QString& uprawnieni = {}, int inactive = 0);
     QString text(const QString& sql) { return scalar(sql).toString(); }
 
     std::unique_ptr<masterdata::TdmFBKartoteki> md_;

@@ -17,7 +17,9 @@ QString scriptPath(const QString& script) {
 
 } // namespace
 
-QString testCertificate() { return scriptPath(QStringLiteral("data/test-cert.pem")); }
+QString testCertificate() {
+    return scriptPath(QStringLiteral("data/test-cert.pem"));
+}
 
 LocalServer::LocalServer(const QString& script, const QString& folder, const QString& user,
                          const QString& password) {

@@ -9,11 +9,14 @@
 
 namespace accprocs {
 
-QString templateYear() { return QString::number(QDate::currentDate().year()); }
+QString templateYear() {
+    return QString::number(QDate::currentDate().year());
+}
 
 namespace {
 void buildProcedureTemplate(const QString& path) {
-    testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) { server::CreateProceduresFk(dm, templateYear()); });
+    testsupport::buildFromTemplate(
+        path, [](core::TdmBazaFB& dm) { server::CreateProceduresFk(dm, templateYear()); });
 }
 } // namespace
 
@@ -22,7 +25,8 @@ QString text(const fb::Value& v) {
     QString s = v.toString();
     // Decimals of any scale are shown with two places at least: 100.0000 as 100.00.
     if (v.type() == fb::Value::Type::Decimal && s.contains(u'.')) {
-        while (s.size() - s.indexOf(u'.') > 3 && s.endsWith(u'0')) s.chop(1);
+        while (s.size() - s.indexOf(u'.') > 3 && s.endsWith(u'0'))
+            s.chop(1);
         if (s.size() - s.indexOf(u'.') == 2) s += u'0';
     }
     return s;
@@ -32,7 +36,9 @@ QString procedureTemplate() {
     return testsupport::databaseBuiltOnce(QStringLiteral("accounting_procs.fdb"), buildProcedureTemplate);
 }
 
-QString ProcTest::templatePath() { return procedureTemplate(); }
+QString ProcTest::templatePath() {
+    return procedureTemplate();
+}
 
 void ProcTest::SetUp() {
     DbTest::SetUp();
@@ -46,7 +52,8 @@ QList<Row> ProcTest::rows(const QString& sql) {
     q.setSql(y(sql));
     for (q.open(); !q.eof(); q.next()) {
         Row r;
-        for (int i = 0; i < q.fieldCount(); ++i) r.insert(q.fieldInfo(i).name.toUpper(), text(q.field(i)));
+        for (int i = 0; i < q.fieldCount(); ++i)
+            r.insert(q.fieldInfo(i).name.toUpper(), text(q.field(i)));
         out << r;
     }
     q.close();
@@ -60,6 +67,8 @@ Row ProcTest::row(const QString& sql) {
     return all.isEmpty() ? Row() : all.first();
 }
 
-void ProcTest::run(const QString& sql) { exec(y(sql)); }
+void ProcTest::run(const QString& sql) {
+    exec(y(sql));
+}
 
 } // namespace accprocs

@@ -19,15 +19,18 @@ void SettlementsTest::insert(const QString& table, const Columns& values) {
     }
     fb::Transaction tr(dm().IBDatabaseZORV());
     fb::Query q(dm().IBDatabaseZORV(), tr);
-    q.setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), params.join(u',')));
-    for (const auto& [name, value] : values) q.setParam(name, value);
+    q.setSql(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), params.join(u',')));
+    for (const auto& [name, value] : values)
+        q.setParam(name, value);
     q.execute();
     q.unprepare();
     // The settlement insert trigger makes every new row current; an archived
     // row is archived afterwards, as the archiving does.
     for (const auto& [name, value] : values)
         if (table == u"ZAPLATY" && name == u"WSK_ARCH" && value.toInt() != 0) {
-            q.setSql(QStringLiteral("UPDATE ZAPLATY SET WSK_ARCH = :A WHERE KLUCZ = GEN_ID(GNKL_ZAPLATY, 0)"));
+            q.setSql(
+                QStringLiteral("UPDATE ZAPLATY SET WSK_ARCH = :A WHERE KLUCZ = GEN_ID(GNKL_ZAPLATY, 0)"));
             q.setParam(QStringLiteral("A"), value);
             q.execute();
             q.unprepare();
@@ -40,9 +43,11 @@ QStringList SettlementsTest::rows(const QString& sql, const std::function<QStrin
     fb::Transaction tr(dm().IBDatabaseZORV());
     fb::Query q(dm().IBDatabaseZORV(), tr);
     q.setSql(sql);
-    for (const auto& [name, value] : params) q.setParam(name, value);
+    for (const auto& [name, value] : params)
+        q.setParam(name, value);
     QStringList out;
-    for (q.open(); !q.eof(); q.next()) out << text(q);
+    for (q.open(); !q.eof(); q.next())
+        out << text(q);
     q.unprepare();
     tr.commit();
     out.sort();
@@ -66,8 +71,12 @@ void SettlementsTest::recreate(const QString& procedureText) {
     ASSERT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
 }
 
-fb::Value dec(const char* text) { return fb::Value(*core::Decimal::parse(QString::fromLatin1(text))); }
+fb::Value dec(const char* text) {
+    return fb::Value(*core::Decimal::parse(QString::fromLatin1(text)));
+}
 
-QString money(const fb::Value& v) { return v.isNull() ? QStringLiteral("null") : v.toMoney().toString(); }
+QString money(const fb::Value& v) {
+    return v.isNull() ? QStringLiteral("null") : v.toMoney().toString();
+}
 
 } // namespace testsupport

@@ -30,7 +30,9 @@ protected:
     // A date of the year the template holds its stock tables for.
     static int year() { return QDate::currentDate().year(); }
     static QDate d(int month, int day) { return QDate(year(), month, day); }
-    static QString period(int month) { return QStringLiteral("%1.%2").arg(year()).arg(month, 2, 10, QLatin1Char('0')); }
+    static QString period(int month) {
+        return QStringLiteral("%1.%2").arg(year()).arg(month, 2, 10, QLatin1Char('0'));
+    }
 };
 
 // An exact amount from its text ("-30.00").

@@ -2,8 +2,8 @@
 
 namespace testsupport {
 
-void TransfersTest::item(int kod, int robr, const QString& numfak, const QDate& invoiceDate, const char* value,
-                         const char* paid, Columns extra) {
+void TransfersTest::item(int kod, int robr, const QString& numfak, const QDate& invoiceDate,
+                         const char* value, const char* paid, Columns extra) {
     Columns c{{QStringLiteral("KOD"), kod},
               {QStringLiteral("ROBR"), robr},
               {QStringLiteral("NUMFAK"), numfak},
@@ -18,7 +18,8 @@ void TransfersTest::call(const QString& sql, const Columns& params) {
     fb::Transaction tr(dm().IBDatabaseZORV());
     fb::Query q(dm().IBDatabaseZORV(), tr);
     q.setSql(sql);
-    for (const auto& [name, value] : params) q.setParam(name, value);
+    for (const auto& [name, value] : params)
+        q.setParam(name, value);
     q.execute();
     q.unprepare();
     tr.commit();

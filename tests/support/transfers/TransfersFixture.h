@@ -13,8 +13,8 @@ protected:
     void SetUp() override { DbTest::SetUp(); }
 
     // One current settlement row of contractor kod on side robr.
-    void item(int kod, int robr, const QString& numfak, const QDate& invoiceDate, const char* value, const char* paid,
-              Columns extra = {});
+    void item(int kod, int robr, const QString& numfak, const QDate& invoiceDate, const char* value,
+              const char* paid, Columns extra = {});
     // Runs one statement with bound parameters and commits.
     void call(const QString& sql, const Columns& params = {});
     // Sets a GLOBAL integer setting of section "FK".

@@ -15,10 +15,17 @@ QStringList VatRegTest::columns(const QString& sql, const QStringList& names, co
             for (const QString& n : names) {
                 const fb::Value v = q.field(n);
                 switch (v.type()) {
-                case fb::Value::Type::Null: parts << QStringLiteral("null"); break;
-                case fb::Value::Type::Decimal: parts << v.toMoney().toString(); break;
-                case fb::Value::Type::Date: parts << v.toDate().toString(Qt::ISODate); break;
-                default: parts << v.toString().trimmed();
+                case fb::Value::Type::Null:
+                    parts << QStringLiteral("null");
+                    break;
+                case fb::Value::Type::Decimal:
+                    parts << v.toMoney().toString();
+                    break;
+                case fb::Value::Type::Date:
+                    parts << v.toDate().toString(Qt::ISODate);
+                    break;
+                default:
+                    parts << v.toString().trimmed();
                 }
             }
             return parts.join(u' ');

@@ -19,8 +19,9 @@ void addVersionRow(const QString& path) {
     fb::Transaction tr(db);
     tr.start();
     fb::Query version(db, tr);
-    version.setSql(QStringLiteral("UPDATE OR INSERT INTO WERSJA (LP, WERSJABAZY, DATA) VALUES (1, 'test', CURRENT_DATE) "
-                                  "MATCHING (LP)"));
+    version.setSql(
+        QStringLiteral("UPDATE OR INSERT INTO WERSJA (LP, WERSJABAZY, DATA) VALUES (1, 'test', CURRENT_DATE) "
+                       "MATCHING (LP)"));
     version.execute();
     version.unprepare();
     tr.commit();
@@ -29,9 +30,13 @@ void addVersionRow(const QString& path) {
 
 } // namespace
 
-QString year() { return QString::number(QDate::currentDate().year()); }
+QString year() {
+    return QString::number(QDate::currentDate().year());
+}
 
-QString WriterTest::templatePath() { return writerTemplate(); }
+QString WriterTest::templatePath() {
+    return writerTemplate();
+}
 
 QString writerTemplate() {
     const QString path = testsupport::testDatabaseFolder() + QStringLiteral("/writer.fdb");
@@ -69,9 +74,10 @@ void WriterTest::addLedgerLine(const QString& period, int reg, const QString& ac
     fb::Transaction tr(dm().IBDatabaseZORV());
     tr.start();
     fb::Query q(dm().IBDatabaseZORV(), tr);
-    q.setSql(QStringLiteral("INSERT INTO FK_") + year() +
-             QStringLiteral(" (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NR_DOWODU, DATA) "
-                            "VALUES (0, :ROKMC, :REJ, 1, :KONTO, :WN, :MA, '1', :DOC, :DATA)"));
+    q.setSql(
+        QStringLiteral("INSERT INTO FK_") + year() +
+        QStringLiteral(" (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NR_DOWODU, DATA) "
+                       "VALUES (0, :ROKMC, :REJ, 1, :KONTO, :WN, :MA, '1', :DOC, :DATA)"));
     q.setParam(QStringLiteral("ROKMC"), period);
     q.setParam(QStringLiteral("REJ"), reg);
     q.setParam(QStringLiteral("KONTO"), account);
@@ -95,7 +101,8 @@ std::vector<qint64> WriterTest::balance(const QString& account, const QString& p
     q.open();
     std::vector<qint64> r;
     if (!q.eof())
-        for (int i = 0; i < 4; ++i) r.push_back(q.field(i).toMoney().cents());
+        for (int i = 0; i < 4; ++i)
+            r.push_back(q.field(i).toMoney().cents());
     q.close();
     q.unprepare();
     tr.commit();
@@ -106,13 +113,15 @@ QStringList WriterTest::balanceRows(const QString& period) {
     fb::Transaction tr(dm().IBDatabaseZORV());
     tr.start();
     fb::Query q(dm().IBDatabaseZORV(), tr);
-    q.setSql(QStringLiteral("SELECT KONTO, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, K_SYNT, TYP FROM FKMIES") +
-             year() + QStringLiteral(" WHERE ROKMC=:P"));
+    q.setSql(
+        QStringLiteral("SELECT KONTO, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, K_SYNT, TYP FROM FKMIES") +
+        year() + QStringLiteral(" WHERE ROKMC=:P"));
     q.setParam(QStringLiteral("P"), period);
     QStringList rows;
     for (q.open(); !q.eof(); q.next()) {
         QStringList cells{q.field(0).toString().trimmed()};
-        for (int i = 1; i < 5; ++i) cells << q.field(i).toMoney().toString();
+        for (int i = 1; i < 5; ++i)
+            cells << q.field(i).toMoney().toString();
         cells << q.field(5).toString().trimmed() << q.field(6).toString().trimmed();
         rows << cells.join(u'|');
     }

@@ -23,8 +23,8 @@ protected:
 
     core::TdmZapis& zapis() { return *zapis_; }
     // A ledger line of the active year (TYP_FK '1').
-    void addLedgerLine(const QString& period, int reg, const QString& account, qint64 debitCents, qint64 creditCents,
-                       const QString& document = QStringLiteral("D1"));
+    void addLedgerLine(const QString& period, int reg, const QString& account, qint64 debitCents,
+                       qint64 creditCents, const QString& document = QStringLiteral("D1"));
     // The monthly balance row of an account and period: wn0, ma0, wn, ma in cents; empty when absent.
     std::vector<qint64> balance(const QString& account, const QString& period);
     // Every monthly-balance row of a period as "KONTO|WN0|MA0|WN|MA|K_SYNT|TYP", sorted.

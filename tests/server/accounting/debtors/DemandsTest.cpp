@@ -35,7 +35,9 @@ protected:
     QString interest(const char* amount, const QDate& due) {
         return rows(QStringLiteral("SELECT ODSETKI FROM P_ODSETKI(:D, :T, :A)"),
                     [](const fb::Query& q) { return money(q.field("ODSETKI")); },
-                    {{QStringLiteral("D"), day}, {QStringLiteral("T"), due}, {QStringLiteral("A"), dec(amount)}})
+                    {{QStringLiteral("D"), day},
+                     {QStringLiteral("T"), due},
+                     {QStringLiteral("A"), dec(amount)}})
             .value(0);
     }
 };

@@ -162,7 +162,8 @@ TEST_F(StatementBookingTest, DirectBookingPostsEachLineOnTheContractorAccount) {
 TEST_F(StatementBookingTest, LinesDatedByTheirPayment) {
     core::setProfileOption(QStringLiteral("StatementLinesDatedByPayment"), true);
     recreate(server::debtors::P_KSIEGUJWYCIAG(QString::number(year())));
-    call(QStringLiteral("UPDATE TEMP_WYCIAG SET DATA_WPLATY = :D WHERE LP = 2"), {{QStringLiteral("D"), d(3, 22)}});
+    call(QStringLiteral("UPDATE TEMP_WYCIAG SET DATA_WPLATY = :D WHERE LP = 2"),
+         {{QStringLiteral("D"), d(3, 22)}});
     book(1);
     EXPECT_EQ(
         table(QStringLiteral("SELECT DISTINCT LP_REJ, DATA FROM FK_%1").arg(year()), {"LP_REJ", "DATA"}),

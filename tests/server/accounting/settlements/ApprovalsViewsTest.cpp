@@ -9,14 +9,16 @@
 namespace testsupport {
 namespace {
 
-QString mark(const fb::Value& v) { return v.isNull() ? QStringLiteral("-") : v.toString().trimmed(); }
+QString mark(const fb::Value& v) {
+    return v.isNull() ? QStringLiteral("-") : v.toString().trimmed();
+}
 
 class Lists : public SettlementsTest {
 protected:
     // One settlement row; unnamed amounts are 0 and the row is current.
     void row(int kod, int robr, const char* nr, Columns more) {
-        Columns c{{"KOD", kod}, {"ROBR", robr}, {"NUMFAK", nr}, {"WSK_ARCH", 0},
-                  {"WARTOSC", dec("0")}, {"ZAPLATA", dec("0")}};
+        Columns c{{"KOD", kod},    {"ROBR", robr},        {"NUMFAK", nr},
+                  {"WSK_ARCH", 0}, {"WARTOSC", dec("0")}, {"ZAPLATA", dec("0")}};
         for (auto& m : more) {
             auto it = std::find_if(c.begin(), c.end(), [&](const auto& p) { return p.first == m.first; });
             if (it != c.end())
@@ -29,18 +31,38 @@ protected:
 };
 
 TEST_F(Lists, ApprovalForPaymentByMethodAndMarks) {
-    insert(QStringLiteral("KARTOD"), {{"KOD", 11}, {"NAZWA", "Alfa"}, {"MIEJSCE", "Kraków"}, {"ULICA", "Długa 1"}});
+    insert(QStringLiteral("KARTOD"),
+           {{"KOD", 11}, {"NAZWA", "Alfa"}, {"MIEJSCE", "Kraków"}, {"ULICA", "Długa 1"}});
     insert(QStringLiteral("STAT_FA"), {{"STATUS", "Z"}, {"OPIS", "Zatwierdzona"}});
-    insert(QStringLiteral("REJZAK"), {{"NR_PACZKI", 1}, {"KOD", 11}, {"NUMFAK", "ZK/1"}, {"STATUS", "Z"},
-                                      {"DATA_DWP", d(3, 2)}});
-    row(11, 1, "ZK/1", {{"REJ", 1}, {"DATA_FAKTURY", d(3, 1)}, {"TERM_ZAPL", d(3, 10)}, {"WARTOSC", dec("100.00")},
-                        {"DO_PRZEL", "T"}, {"D_PRZEL", d(3, 5)}});
-    row(11, 1, "ZK/1", {{"REJ", 1}, {"DATA_FAKTURY", d(3, 1)}, {"TERM_ZAPL", d(3, 12)}, {"ZAPLATA", dec("40.00")},
-                        {"DO_PRZEL", ""}});
-    row(11, 1, "ZK/2", {{"REJ", 1}, {"DATA_FAKTURY", d(3, 2)}, {"TERM_ZAPL", d(3, 15)}, {"WARTOSC", dec("50.00")},
-                        {"DO_PRZEL", "X"}, {"D_PRZEL", d(3, 6)}});
-    row(11, 1, "ZK/3", {{"REJ", 1}, {"DATA_FAKTURY", d(3, 3)}, {"TERM_ZAPL", d(3, 20)}, {"WARTOSC", dec("70.00")},
-                        {"DO_KASY", "T"}, {"D_KASY", d(3, 18)}});
+    insert(QStringLiteral("REJZAK"),
+           {{"NR_PACZKI", 1}, {"KOD", 11}, {"NUMFAK", "ZK/1"}, {"STATUS", "Z"}, {"DATA_DWP", d(3, 2)}});
+    row(11, 1, "ZK/1",
+        {{"REJ", 1},
+         {"DATA_FAKTURY", d(3, 1)},
+         {"TERM_ZAPL", d(3, 10)},
+         {"WARTOSC", dec("100.00")},
+         {"DO_PRZEL", "T"},
+         {"D_PRZEL", d(3, 5)}});
+    row(11, 1, "ZK/1",
+        {{"REJ", 1},
+         {"DATA_FAKTURY", d(3, 1)},
+         {"TERM_ZAPL", d(3, 12)},
+         {"ZAPLATA", dec("40.00")},
+         {"DO_PRZEL", ""}});
+    row(11, 1, "ZK/2",
+        {{"REJ", 1},
+         {"DATA_FAKTURY", d(3, 2)},
+         {"TERM_ZAPL", d(3, 15)},
+         {"WARTOSC", dec("50.00")},
+         {"DO_PRZEL", "X"},
+         {"D_PRZEL", d(3, 6)}});
+    row(11, 1, "ZK/3",
+        {{"REJ", 1},
+         {"DATA_FAKTURY", d(3, 3)},
+         {"TERM_ZAPL", d(3, 20)},
+         {"WARTOSC", dec("70.00")},
+         {"DO_KASY", "T"},
+         {"D_KASY", d(3, 18)}});
     row(11, 1, "ZK/4", {{"REJ", 1}, {"TERM_ZAPL", d(4, 20)}, {"WARTOSC", dec("10.00")}});
     row(11, 1, "ZK/5", {{"REJ", 1}, {"TERM_ZAPL", d(3, 10)}, {"WARTOSC", dec("20.00")}, {"WSK_ARCH", 9}});
     row(11, 3, "TT/1", {{"REJ", 2}, {"TERM_ZAPL", d(3, 10)}, {"WARTOSC", dec("30.00")}, {"DO_PRZEL", "T"}});
@@ -49,8 +71,9 @@ TEST_F(Lists, ApprovalForPaymentByMethodAndMarks) {
         return rows(QStringLiteral("SELECT * FROM P_ZATWDOPLACENIA(:M, :K, :D1, :D2)"),
                     [](const fb::Query& q) {
                         return QStringLiteral("%1 %2 %3 przel %4 kasa %5")
-                            .arg(q.field("NUMFAK").toString(), money(q.field("WARTOSC")), money(q.field("ZAPLATA")),
-                                 mark(q.field("DO_PRZEL")), mark(q.field("DO_KASY")));
+                            .arg(q.field("NUMFAK").toString(), money(q.field("WARTOSC")),
+                                 money(q.field("ZAPLATA")), mark(q.field("DO_PRZEL")),
+                                 mark(q.field("DO_KASY")));
                     },
                     {{"M", method}, {"K", which}, {"D1", d(3, 1)}, {"D2", d(3, 31)}});
     };
@@ -77,10 +100,11 @@ TEST_F(Lists, ApprovalForPaymentByMethodAndMarks) {
         EXPECT_EQ(call(c.method, c.which), expected) << "method " << c.method << " which " << c.which;
     }
     // The contractor's data, the purchase register's date and the status description.
-    EXPECT_EQ(rows(QStringLiteral("SELECT * FROM P_ZATWDOPLACENIA(0, 2, :D1, :D2) WHERE NUMFAK IN ('ZK/1', 'ZK/2')"),
+    EXPECT_EQ(rows(QStringLiteral(
+                       "SELECT * FROM P_ZATWDOPLACENIA(0, 2, :D1, :D2) WHERE NUMFAK IN ('ZK/1', 'ZK/2')"),
                    [](const fb::Query& q) {
-                       return QStringList{q.field("NUMFAK").toString(), q.field("NAZWA").toString(),
-                                          q.field("MIEJSCE").toString(), q.field("ULICA").toString(),
+                       return QStringList{q.field("NUMFAK").toString(),      q.field("NAZWA").toString(),
+                                          q.field("MIEJSCE").toString(),     q.field("ULICA").toString(),
                                           q.field("DATA_ZAKUPU").toString(), q.field("STATUS").toString(),
                                           q.field("TERM_ZAPL").toString()}
                            .join(u'|');
@@ -167,8 +191,12 @@ TEST_F(Lists, CompensationCandidates) {
 }
 
 TEST_F(Lists, DeductionNotesNotYetEnteredAsInvoices) {
-    row(14, 1, "N/5", {{"FANO", 6}, {"ZAPLATA", dec("12.00")}, {"NR_KASY", 2}, {"DOW_ZAPL", "KP/1"},
-                       {"DATA_ZAPL", d(3, 1)}});
+    row(14, 1, "N/5",
+        {{"FANO", 6},
+         {"ZAPLATA", dec("12.00")},
+         {"NR_KASY", 2},
+         {"DOW_ZAPL", "KP/1"},
+         {"DATA_ZAPL", d(3, 1)}});
     row(14, 1, "N/6", {{"FANO", 6}, {"ZAPLATA", dec("8.00")}});
     row(14, 1, "N/6", {{"FANO", 0}, {"WARTOSC", dec("8.00")}});
     row(14, 1, "N/7", {{"FANO", 6}});
@@ -194,8 +222,10 @@ protected:
         if (HasFatalFailure()) return;
         const QDate none(1899, 12, 30);
         const auto inv = [&](const char* nr, int day, QDate term2, Columns more) {
-            Columns c{{"DATA_FAKTURY", d(3, day)}, {"TERM_ZAPL", d(3, 10)},
-                      {"TERM_ZAPL2", term2.isValid() ? fb::Value(term2) : fb::Value()}, {"REJ", 4}};
+            Columns c{{"DATA_FAKTURY", d(3, day)},
+                      {"TERM_ZAPL", d(3, 10)},
+                      {"TERM_ZAPL2", term2.isValid() ? fb::Value(term2) : fb::Value()},
+                      {"REJ", 4}};
             c.insert(c.end(), more.begin(), more.end());
             row(15, 2, nr, c);
         };
@@ -216,7 +246,9 @@ protected:
         row(15, 1, "A/1", {{"REJ", 99}, {"WARTOSC", dec("5.00")}, {"DATA_FAKTURY", d(3, 1)}});
         insert(QStringLiteral("REJESTRY"), {{"REJ", 4}, {"KONTO", "200-1"}});
     }
-    static QString date(const fb::Value& v) { return v.isNull() ? QStringLiteral("-") : v.toDate().toString("dd.MM"); }
+    static QString date(const fb::Value& v) {
+        return v.isNull() ? QStringLiteral("-") : v.toDate().toString("dd.MM");
+    }
 };
 
 TEST_F(Views, SettledLateAndSettledInTime) {
@@ -224,8 +256,9 @@ TEST_F(Views, SettledLateAndSettledInTime) {
         return rows(QStringLiteral("SELECT * FROM P_ZAPLATY_ZAPLACONE(2, :M, :D1, :D2, :W)"),
                     [](const fb::Query& q) {
                         return QStringLiteral("%1 w %2 z %3 saldo %4 fp %5 paid %6 due %7/%8")
-                            .arg(q.field("NUMFAK").toString(), money(q.field("WARTOSC")), money(q.field("ZAPLATA")),
-                                 money(q.field("SALDO")), money(q.field("WART_FP")), date(q.field("DATA_ZAPL")),
+                            .arg(q.field("NUMFAK").toString(), money(q.field("WARTOSC")),
+                                 money(q.field("ZAPLATA")), money(q.field("SALDO")),
+                                 money(q.field("WART_FP")), date(q.field("DATA_ZAPL")),
                                  date(q.field("TERM_ZAPL")), date(q.field("TERM_ZAPL2")));
                     },
                     {{"M", method}, {"D1", d(3, 1)}, {"D2", d(3, 31)}, {"W", wgtz2}});
@@ -236,14 +269,20 @@ TEST_F(Views, SettledLateAndSettledInTime) {
         QStringList expected;
     };
     const Case cases[] = {
-        {"paid late: the late payments of settled invoices", 1, 0,
+        {"paid late: the late payments of settled invoices",
+         1,
+         0,
          {"A/1 w 100.00 z 100.00 saldo 0.00 fp 0.00 paid 15.03 due 10.03/10.03",
           "A/2 w 100.00 z 50.00 saldo 0.00 fp 0.00 paid 20.03 due 10.03/25.03"}},
-        {"paid late, shown by the second due date", 1, 1,
+        {"paid late, shown by the second due date",
+         1,
+         1,
          {"A/1 w 100.00 z 100.00 saldo 0.00 fp 0.00 paid 15.03 due 10.03/10.03",
           "A/2 w 100.00 z 50.00 saldo 0.00 fp 0.00 paid 20.03 due 25.03/25.03"}},
         // The exchange difference settles A/3; A/5's deduction row is not listed but counted.
-        {"settled in time with all their rows", 2, 0,
+        {"settled in time with all their rows",
+         2,
+         0,
          {"A/3 w 100.00 z 0.00 saldo 0.00 fp 0.00 paid - due 10.03/10.03",
           "A/3 w 0.00 z 98.00 saldo 0.00 fp 0.00 paid 08.03 due 10.03/10.03",
           "A/5 w 100.00 z 0.00 saldo 0.00 fp 3.00 paid - due 10.03/10.03",
@@ -261,8 +300,9 @@ TEST_F(Views, RowsByInvoiceDateOrPaymentDate) {
         return rows(QStringLiteral("SELECT * FROM P_WIDOK_ZAPLATY(2, :W, :D1, :D2)"),
                     [](const fb::Query& q) {
                         return QStringLiteral("%1 %2 %3 due %4/%5")
-                            .arg(q.field("NUMFAK").toString(), money(q.field("WARTOSC")), money(q.field("ZAPLATA")),
-                                 date(q.field("TERM_ZAPL")), date(q.field("TERM_ZAPL2")));
+                            .arg(q.field("NUMFAK").toString(), money(q.field("WARTOSC")),
+                                 money(q.field("ZAPLATA")), date(q.field("TERM_ZAPL")),
+                                 date(q.field("TERM_ZAPL2")));
                     },
                     {{"W", wgtz2}, {"D1", from}, {"D2", to}});
     };
@@ -272,12 +312,21 @@ TEST_F(Views, RowsByInvoiceDateOrPaymentDate) {
         QStringList expected;
     };
     const Case cases[] = {
-        {11, d(3, 14), d(3, 20),
-         {"A/1 0.00 100.00 due 10.03/10.03", "A/2 0.00 50.00 due 25.03/25.03", "A/6 0.00 10.00 due 10.03/10.03"}},
-        {12, d(3, 14), d(3, 20),
-         {"A/1 0.00 100.00 due 10.03/10.03", "A/2 0.00 50.00 due 10.03/25.03", "A/6 0.00 10.00 due 10.03/10.03"}},
-        {1, d(3, 2), d(3, 2),
-         {"A/2 100.00 0.00 due 25.03/25.03", "A/2 0.00 50.00 due 25.03/25.03", "A/2 0.00 50.00 due 25.03/25.03"}},
+        {11,
+         d(3, 14),
+         d(3, 20),
+         {"A/1 0.00 100.00 due 10.03/10.03", "A/2 0.00 50.00 due 25.03/25.03",
+          "A/6 0.00 10.00 due 10.03/10.03"}},
+        {12,
+         d(3, 14),
+         d(3, 20),
+         {"A/1 0.00 100.00 due 10.03/10.03", "A/2 0.00 50.00 due 10.03/25.03",
+          "A/6 0.00 10.00 due 10.03/10.03"}},
+        {1,
+         d(3, 2),
+         d(3, 2),
+         {"A/2 100.00 0.00 due 25.03/25.03", "A/2 0.00 50.00 due 25.03/25.03",
+          "A/2 0.00 50.00 due 25.03/25.03"}},
         {0, d(3, 1), d(3, 1), {"A/1 100.00 0.00 due 10.03/10.03", "A/1 0.00 100.00 due 10.03/10.03"}},
     };
     for (const Case& c : cases) {
@@ -290,16 +339,17 @@ TEST_F(Views, RowsByInvoiceDateOrPaymentDate) {
 TEST_F(Views, RowsOfOneInvoiceAndTheirRegisterAccount) {
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM P_1FAZAPL(15, 2, :D, 'A/2')"),
                    [&](const fb::Query& q) {
-                       return QStringLiteral("%1 %2 %3").arg(money(q.field("WARTOSC")), money(q.field("ZAPLATA")),
-                                                             date(q.field("DATA_ZAPL")));
+                       return QStringLiteral("%1 %2 %3")
+                           .arg(money(q.field("WARTOSC")), money(q.field("ZAPLATA")),
+                                date(q.field("DATA_ZAPL")));
                    },
                    {{"D", d(3, 2)}}),
               (QStringList{"0.00 50.00 05.03", "0.00 50.00 20.03", "100.00 0.00 -"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT * FROM P_FASUBKONTO(15, 'A/1')"),
                    [](const fb::Query& q) {
                        return QStringLiteral("%1 %2 %3 %4")
-                           .arg(q.field("ROBR").toString(), q.field("REJ").toString(), q.field("KONTO").toString(),
-                                money(q.field("WARTOSC")));
+                           .arg(q.field("ROBR").toString(), q.field("REJ").toString(),
+                                q.field("KONTO").toString(), money(q.field("WARTOSC")));
                    }),
               (QStringList{"1 99  5.00", "2 4 200-1 0.00", "2 4 200-1 100.00"}));
 }

@@ -50,11 +50,20 @@ protected:
         int key = 0;
         for (const Row& r : fixture)
             insert(QStringLiteral("ZAPLATY"),
-                   {{"KOD", r.kod}, {"ROBR", r.robr}, {"NUMFAK", r.nr}, {"DATA_FAKTURY", r.df},
-                    {"DATA_WPLYWU", r.wpl}, {"ROKMC", period(r.month)}, {"TERM_ZAPL", r.term},
-                    {"TERM_ZAPL2", r.term2.isValid() ? fb::Value(r.term2) : fb::Value()}, {"WARTOSC", dec(r.w)},
-                    {"ZAPLATA", dec(r.z)}, {"DATA_ZAPL", r.paid.isValid() ? fb::Value(r.paid) : fb::Value()},
-                    {"WSK_ARCH", r.arch}, {"FANO", r.fano}, {"REJ", r.rej},
+                   {{"KOD", r.kod},
+                    {"ROBR", r.robr},
+                    {"NUMFAK", r.nr},
+                    {"DATA_FAKTURY", r.df},
+                    {"DATA_WPLYWU", r.wpl},
+                    {"ROKMC", period(r.month)},
+                    {"TERM_ZAPL", r.term},
+                    {"TERM_ZAPL2", r.term2.isValid() ? fb::Value(r.term2) : fb::Value()},
+                    {"WARTOSC", dec(r.w)},
+                    {"ZAPLATA", dec(r.z)},
+                    {"DATA_ZAPL", r.paid.isValid() ? fb::Value(r.paid) : fb::Value()},
+                    {"WSK_ARCH", r.arch},
+                    {"FANO", r.fano},
+                    {"REJ", r.rej},
                     {"KONTO_BANK", QString::fromLatin1(r.nr) == u"ZB/1" ? "12345" : ""}});
         // Stock lines of the invoices: only group G1 is chosen.
         insert(QStringLiteral("GRUPYAS"), {{"GRUPA", "G1"}, {"WYBOR", 2}});
@@ -65,29 +74,47 @@ protected:
             int typz, typs;
             const char* group;
         };
-        const Line lines[] = {{1, "ZA/1", 1, 0, "G1"}, {1, "FS/1", 0, 1, "G2"}, {2, "ZB/1", 1, 0, "G1"},
-                              {2, "ZC/1", 0, 1, "G1"}, {9, "O'B/1", 1, 0, "G1"}};
+        const Line lines[] = {{1, "ZA/1", 1, 0, "G1"},
+                              {1, "FS/1", 0, 1, "G2"},
+                              {2, "ZB/1", 1, 0, "G1"},
+                              {2, "ZC/1", 0, 1, "G1"},
+                              {9, "O'B/1", 1, 0, "G1"}};
         for (const Line& l : lines)
-            insert(QStringLiteral("MAGA%1").arg(year()),
-                   {{"KLUCZ", ++key}, {"KOD", l.kod}, {"NUMFAK", l.nr}, {"ROKMC", period(3)}, {"TYPZ", l.typz},
-                    {"TYPS", l.typs}, {"GRUPA_AS", l.group}});
-        insert(QStringLiteral("REJZAK"), {{"NR_PACZKI", 1}, {"KOD", 2}, {"NUMFAK", "ZB/1"},
-                                          {"DATA_FAKTURY", d(3, 2)}, {"SPLIT", 1}});
-        insert(QStringLiteral("REJSPRZ"), {{"NR_PACZKI", 2}, {"KOD", 4}, {"NUMFAK", "FS/3"},
-                                           {"DATA_FAKTURY", d(2, 1)}, {"SPLIT", 1}, {"ROBR", 2}});
+            insert(QStringLiteral("MAGA%1").arg(year()), {{"KLUCZ", ++key},
+                                                          {"KOD", l.kod},
+                                                          {"NUMFAK", l.nr},
+                                                          {"ROKMC", period(3)},
+                                                          {"TYPZ", l.typz},
+                                                          {"TYPS", l.typs},
+                                                          {"GRUPA_AS", l.group}});
+        insert(QStringLiteral("REJZAK"),
+               {{"NR_PACZKI", 1}, {"KOD", 2}, {"NUMFAK", "ZB/1"}, {"DATA_FAKTURY", d(3, 2)}, {"SPLIT", 1}});
+        insert(QStringLiteral("REJSPRZ"), {{"NR_PACZKI", 2},
+                                           {"KOD", 4},
+                                           {"NUMFAK", "FS/3"},
+                                           {"DATA_FAKTURY", d(2, 1)},
+                                           {"SPLIT", 1},
+                                           {"ROBR", 2}});
         insert(QStringLiteral("FADOPRZEL"), {{"KLUCZ", 1}, {"KOD", 2}, {"ROBR", 1}, {"NUMFAK", "ZC/1"}});
     }
 
     // The rows of P_FADOSALDA as "number value-less-payment" (and the prepayment register when set).
-    QStringList balance(int mode, int side, int wgtz2 = 0, int prepaymentRegister = 0, int from = 1, int to = 9) {
+    QStringList balance(int mode, int side, int wgtz2 = 0, int prepaymentRegister = 0, int from = 1,
+                        int to = 9) {
         return rows(QStringLiteral("SELECT * FROM P_FADOSALDA(:M, :D, :S, :K1, :K2, 0, :W, :P)"),
                     [](const fb::Query& q) {
                         QString t = q.field("NUMFAK").toString() + u' ' +
                                     (q.field("WARTOSC").toMoney() - q.field("ZAPLATA").toMoney()).toString();
-                        if (q.field("PPREJ").toInt() != 0) t += QStringLiteral(" pp%1").arg(q.field("PPREJ").toInt());
+                        if (q.field("PPREJ").toInt() != 0)
+                            t += QStringLiteral(" pp%1").arg(q.field("PPREJ").toInt());
                         return t;
                     },
-                    {{"M", mode}, {"D", D1}, {"S", side}, {"K1", from}, {"K2", to}, {"W", wgtz2},
+                    {{"M", mode},
+                     {"D", D1},
+                     {"S", side},
+                     {"K1", from},
+                     {"K2", to},
+                     {"W", wgtz2},
                      {"P", prepaymentRegister}});
     }
 
@@ -118,7 +145,8 @@ TEST_F(OpenItems, BalanceModesTakeTheirRowsDatesAndSides) {
         {"11: with the archive", 11, 0, 0, 0, za + zc + pp + QStringList{"ZD/1 70.00"}},
         {"2: purchase by invoice date", 2, 1, 0, 0, za + QStringList{"ZB/1 200.00"} + zc + pp},
         {"2: sales, the later payment valued 0", 2, 2, 0, 0, fs},
-        {"2: both sides, no transfer settlements", 2, 3, 0, 0, za + QStringList{"ZB/1 200.00"} + zc + pp + fs},
+        {"2: both sides, no transfer settlements", 2, 3, 0, 0,
+         za + QStringList{"ZB/1 200.00"} + zc + pp + fs},
         {"2: transfer settlements only", 2, 4, 0, 0, {"TR/1 40.00"}},
         {"22: sales with the archive", 22, 2, 0, 0, fs + QStringList{"FS/3 90.00"}},
         {"52: a later period values the invoice 0", 52, 3, 0, 0,
@@ -147,21 +175,39 @@ TEST_F(OpenItems, BalanceModesTakeTheirRowsDatesAndSides) {
 }
 
 TEST_F(OpenItems, InvoicePaidInTwoPartsNetsToWhatIsLeft) {
-    insert(QStringLiteral("ZAPLATY"), {{"KOD", 7}, {"ROBR", 2}, {"NUMFAK", "FV/7"},
-                                       {"DATA_FAKTURY", d(5, 1)}, {"TERM_ZAPL", d(5, 15)}, {"WARTOSC", dec("100.00")},
-                                       {"ZAPLATA", dec("0")}, {"WSK_ARCH", 0}});
-    insert(QStringLiteral("ZAPLATY"), {{"KOD", 7}, {"ROBR", 2}, {"NUMFAK", "FV/7"},
-                                       {"DATA_FAKTURY", d(5, 1)}, {"TERM_ZAPL", d(5, 15)}, {"WARTOSC", dec("0")},
-                                       {"ZAPLATA", dec("60.00")}, {"DATA_ZAPL", d(5, 10)}, {"WSK_ARCH", 0}});
-    insert(QStringLiteral("ZAPLATY"), {{"KOD", 7}, {"ROBR", 2}, {"NUMFAK", "FV/7"},
-                                       {"DATA_FAKTURY", d(5, 1)}, {"TERM_ZAPL", d(5, 15)}, {"WARTOSC", dec("0")},
-                                       {"ZAPLATA", dec("40.00")}, {"DATA_ZAPL", d(5, 20)}, {"WSK_ARCH", 0}});
+    insert(QStringLiteral("ZAPLATY"), {{"KOD", 7},
+                                       {"ROBR", 2},
+                                       {"NUMFAK", "FV/7"},
+                                       {"DATA_FAKTURY", d(5, 1)},
+                                       {"TERM_ZAPL", d(5, 15)},
+                                       {"WARTOSC", dec("100.00")},
+                                       {"ZAPLATA", dec("0")},
+                                       {"WSK_ARCH", 0}});
+    insert(QStringLiteral("ZAPLATY"), {{"KOD", 7},
+                                       {"ROBR", 2},
+                                       {"NUMFAK", "FV/7"},
+                                       {"DATA_FAKTURY", d(5, 1)},
+                                       {"TERM_ZAPL", d(5, 15)},
+                                       {"WARTOSC", dec("0")},
+                                       {"ZAPLATA", dec("60.00")},
+                                       {"DATA_ZAPL", d(5, 10)},
+                                       {"WSK_ARCH", 0}});
+    insert(QStringLiteral("ZAPLATY"), {{"KOD", 7},
+                                       {"ROBR", 2},
+                                       {"NUMFAK", "FV/7"},
+                                       {"DATA_FAKTURY", d(5, 1)},
+                                       {"TERM_ZAPL", d(5, 15)},
+                                       {"WARTOSC", dec("0")},
+                                       {"ZAPLATA", dec("40.00")},
+                                       {"DATA_ZAPL", d(5, 20)},
+                                       {"WSK_ARCH", 0}});
     const auto sum = [&](const QDate& date) {
         core::Money total;
-        const QStringList got = rows(
-            QStringLiteral("SELECT WARTOSC - ZAPLATA R FROM P_FADOSALDA(2, :D, 2, 7, 7)"),
-            [](const fb::Query& q) { return q.field("R").toMoney().toString(); }, {{"D", date}});
-        for (const QString& r : got) total = total + *core::Money::parse(r);
+        const QStringList got =
+            rows(QStringLiteral("SELECT WARTOSC - ZAPLATA R FROM P_FADOSALDA(2, :D, 2, 7, 7)"),
+                 [](const fb::Query& q) { return q.field("R").toMoney().toString(); }, {{"D", date}});
+        for (const QString& r : got)
+            total = total + *core::Money::parse(r);
         return std::make_pair(total.toString(), got.size());
     };
     EXPECT_EQ(sum(d(5, 12)), std::make_pair(QStringLiteral("40.00"), qsizetype(2)));
@@ -169,15 +215,15 @@ TEST_F(OpenItems, InvoicePaidInTwoPartsNetsToWhatIsLeft) {
 }
 
 TEST_F(OpenItems, DaysOverdueAndSplitFlagOfTheRegister) {
-    const QStringList got = rows(QStringLiteral("SELECT * FROM P_FADOSALDA(2, :D, 1, 2, 2)"),
-                                 [](const fb::Query& q) {
-                                     return QStringLiteral("%1 dni %2 split %3")
-                                         .arg(q.field("NUMFAK").toString())
-                                         .arg(q.field("DNI").toInt())
-                                         .arg(q.field("SPLIT").isNull() ? QStringLiteral("-")
-                                                                        : q.field("SPLIT").toString());
-                                 },
-                                 {{"D", D1}});
+    const QStringList got =
+        rows(QStringLiteral("SELECT * FROM P_FADOSALDA(2, :D, 1, 2, 2)"),
+             [](const fb::Query& q) {
+                 return QStringLiteral("%1 dni %2 split %3")
+                     .arg(q.field("NUMFAK").toString())
+                     .arg(q.field("DNI").toInt())
+                     .arg(q.field("SPLIT").isNull() ? QStringLiteral("-") : q.field("SPLIT").toString());
+             },
+             {{"D", D1}});
     EXPECT_EQ(got, (QStringList{"PP/2 dni -8 split -", "ZB/1 dni -18 split 1", "ZC/1 dni 7 split -",
                                 "ZC/1 dni 7 split -"}));
 }
@@ -191,20 +237,26 @@ TEST_F(OpenItems, ProFormaAndDeliveryNotesOfTheSalesRegister) {
         const char* w;
     };
     const Note notes[] = {
-        {10, 1, 0, 2, 7, "PF/1", d(3, 1), "", "500.00"},   // nothing settles it
-        {11, 1, 0, 2, 7, "PF/2", d(3, 1), "", "200.00"},   // a payment of its amount exists
-        {12, 4, 0, 2, 7, "FS/2", d(3, 1), "", "80.00"},    // its number is in the settlements
-        {13, 6, 7, 9, 0, "WZ/1", d(3, 2), "", "60.00"},    // an unbilled delivery note
-        {14, 6, 7, 9, 0, "WZ/2", d(1, 10), "", "61.00"},   // more than 60 days old
-        {15, 6, 7, 9, 0, "WZ/3", d(3, 13), "", "62.00"},   // after the date
+        {10, 1, 0, 2, 7, "PF/1", d(3, 1), "", "500.00"},    // nothing settles it
+        {11, 1, 0, 2, 7, "PF/2", d(3, 1), "", "200.00"},    // a payment of its amount exists
+        {12, 4, 0, 2, 7, "FS/2", d(3, 1), "", "80.00"},     // its number is in the settlements
+        {13, 6, 7, 9, 0, "WZ/1", d(3, 2), "", "60.00"},     // an unbilled delivery note
+        {14, 6, 7, 9, 0, "WZ/2", d(1, 10), "", "61.00"},    // more than 60 days old
+        {15, 6, 7, 9, 0, "WZ/3", d(3, 13), "", "62.00"},    // after the date
         {16, 6, 7, 9, 0, "WZ/4", d(3, 2), "FS/7", "63.00"}, // already invoiced
-        {17, 8, 0, 9, 0, "WZ/5", d(3, 7), "", "64.00"},    // no payer: its own code
+        {17, 8, 0, 9, 0, "WZ/5", d(3, 7), "", "64.00"},     // no payer: its own code
     };
     for (const Note& n : notes)
-        insert(QStringLiteral("REJSPRZ"),
-               {{"NR_PACZKI", n.key}, {"KOD", n.kod}, {"PLATNIK", n.platnik}, {"ROBR", n.robr}, {"RF", n.rf},
-                {"NUMFAK", n.nr}, {"DATA_FAKTURY", n.df}, {"NUMPOFAK", n.numpofak}, {"WARTOSC", dec(n.w)},
-                {"TERM_ZAPL", n.df.addDays(14)}});
+        insert(QStringLiteral("REJSPRZ"), {{"NR_PACZKI", n.key},
+                                           {"KOD", n.kod},
+                                           {"PLATNIK", n.platnik},
+                                           {"ROBR", n.robr},
+                                           {"RF", n.rf},
+                                           {"NUMFAK", n.nr},
+                                           {"DATA_FAKTURY", n.df},
+                                           {"NUMPOFAK", n.numpofak},
+                                           {"WARTOSC", dec(n.w)},
+                                           {"TERM_ZAPL", n.df.addDays(14)}});
     const auto call = [&](int mode, int from, int to, int ptezwz) {
         return rows(QStringLiteral("SELECT * FROM P_FADOSALDA(:M, :D, 2, :K1, :K2, :T)"),
                     [](const fb::Query& q) {
@@ -230,11 +282,13 @@ TEST_F(OpenItems, AssortmentGroupTestIsBoundAndSafeForMissingYears) {
         int typz, typs, jest;
     };
     const Case cases[] = {
-        {1, d(3, 1), "ZA/1", 1, 0, 1},          {1, d(3, 1), "FS/1", 0, 1, 0}, // group not chosen
-        {2, d(3, 3), "ZC/1", 1, 0, 0},          {2, d(3, 3), "ZC/1", 0, 1, 1}, // the line is a sales one
-        {1, d(4, 1), "ZA/1", 1, 0, 0},                                         // another period
-        {9, d(3, 9), "O'B/1", 1, 0, 1},                                        // an apostrophe in the number
-        {1, QDate(year() - 12, 3, 1), "ZA/1", 1, 0, 0},                        // no stock table that year
+        {1, d(3, 1), "ZA/1", 1, 0, 1},
+        {1, d(3, 1), "FS/1", 0, 1, 0}, // group not chosen
+        {2, d(3, 3), "ZC/1", 1, 0, 0},
+        {2, d(3, 3), "ZC/1", 0, 1, 1},                  // the line is a sales one
+        {1, d(4, 1), "ZA/1", 1, 0, 0},                  // another period
+        {9, d(3, 9), "O'B/1", 1, 0, 1},                 // an apostrophe in the number
+        {1, QDate(year() - 12, 3, 1), "ZA/1", 1, 0, 0}, // no stock table that year
         {1, QDate(1899, 12, 30), "ZA/1", 1, 0, 0},
     };
     for (const Case& c : cases)
@@ -244,9 +298,14 @@ TEST_F(OpenItems, AssortmentGroupTestIsBoundAndSafeForMissingYears) {
                   QStringList{QString::number(c.jest)})
             << c.nr << " " << c.date.toString().toStdString();
     // The balance with the group restriction over a year without a stock table: no rows, no error.
-    insert(QStringLiteral("ZAPLATY"), {{"KOD", 20}, {"ROBR", 1}, {"NUMFAK", "OLD/1"},
-                                       {"DATA_FAKTURY", QDate(year() - 12, 3, 1)}, {"TERM_ZAPL", QDate(year() - 12, 4, 1)},
-                                       {"WARTOSC", dec("10.00")}, {"ZAPLATA", dec("0")}, {"WSK_ARCH", 0}});
+    insert(QStringLiteral("ZAPLATY"), {{"KOD", 20},
+                                       {"ROBR", 1},
+                                       {"NUMFAK", "OLD/1"},
+                                       {"DATA_FAKTURY", QDate(year() - 12, 3, 1)},
+                                       {"TERM_ZAPL", QDate(year() - 12, 4, 1)},
+                                       {"WARTOSC", dec("10.00")},
+                                       {"ZAPLATA", dec("0")},
+                                       {"WSK_ARCH", 0}});
     EXPECT_EQ(balance(2, 1, 0, 0, 20, 20), QStringList{"OLD/1 10.00"});
     EXPECT_TRUE(balance(102, 1, 0, 0, 20, 20).isEmpty());
 }
@@ -254,7 +313,8 @@ TEST_F(OpenItems, AssortmentGroupTestIsBoundAndSafeForMissingYears) {
 TEST_F(OpenItems, OverdueItemsBySideAndTransfers) {
     const QStringList za{"ZA/1 -30.00 r%1", "ZA/1 100.00 r%1"};
     const auto side = [](QStringList l, int robr) {
-        for (QString& s : l) s = s.arg(robr);
+        for (QString& s : l)
+            s = s.arg(robr);
         return l;
     };
     const QStringList zc{"ZC/1 -20.00 r%1", "ZC/1 50.00 r%1"};
@@ -267,7 +327,8 @@ TEST_F(OpenItems, OverdueItemsBySideAndTransfers) {
     const Case cases[] = {
         {"both sides marked 22 and 21, transfers left out", 3, 1, 0,
          side(za, 22) + side(fs, 21) + QStringList{"TR/1 40.00 r3"}},
-        {"both sides with transfers", 3, 0, 0, side(za, 22) + side(zc, 22) + side(fs, 21) + QStringList{"TR/1 40.00 r3"}},
+        {"both sides with transfers", 3, 0, 0,
+         side(za, 22) + side(zc, 22) + side(fs, 21) + QStringList{"TR/1 40.00 r3"}},
         {"purchase", 1, 0, 0, side(za, 1) + side(zc, 1)},
         {"sales", 2, 0, 0, side(fs, 2)},
         {"sales by the second due date", 2, 0, 1, {}},
@@ -298,13 +359,15 @@ TEST_F(OpenItems, UnsettledItemsByReceiptInvoiceOrDueDate) {
         const bool first = QLatin1String(proc) == QLatin1String("P_FANIEUR");
         return rows(QStringLiteral("SELECT * FROM %1(:M, :D1, :D2, :S, 1, 9)").arg(QLatin1String(proc)),
                     [first](const fb::Query& q) {
-                        QString t = QStringLiteral("%1 %2 due %3")
-                                        .arg(q.field("NUMFAK").toString(),
-                                             (q.field("WARTOSC").toMoney() - q.field("ZAPLATA").toMoney()).toString(),
-                                             q.field("TERM_ZAPL").toString());
+                        QString t =
+                            QStringLiteral("%1 %2 due %3")
+                                .arg(q.field("NUMFAK").toString(),
+                                     (q.field("WARTOSC").toMoney() - q.field("ZAPLATA").toMoney()).toString(),
+                                     q.field("TERM_ZAPL").toString());
                         if (first)
                             t += QStringLiteral(" split %1 konto %2")
-                                     .arg(q.field("SPLIT").isNull() ? QStringLiteral("-") : q.field("SPLIT").toString(),
+                                     .arg(q.field("SPLIT").isNull() ? QStringLiteral("-")
+                                                                    : q.field("SPLIT").toString(),
                                           q.field("KONTO").toString());
                         return t;
                     },
@@ -314,15 +377,18 @@ TEST_F(OpenItems, UnsettledItemsByReceiptInvoiceOrDueDate) {
     const QString due20 = d(3, 20).toString(QStringLiteral("dd.MM.yyyy"));
     const QString due14 = d(2, 15).toString(QStringLiteral("dd.MM.yyyy"));
     EXPECT_EQ(call("P_FANIEUR", 3, d(3, 1), d(3, 12), 2),
-              (QStringList{"FS/1 -100.00 due " + due12 + " split - konto ", "FS/1 -200.00 due " + due12 + " split - konto ",
+              (QStringList{"FS/1 -100.00 due " + due12 + " split - konto ",
+                           "FS/1 -200.00 due " + due12 + " split - konto ",
                            "FS/1 300.00 due " + due12 + " split - konto "}));
     EXPECT_TRUE(call("P_FANIEUR2", 3, d(3, 1), d(3, 12), 2).isEmpty());
-    EXPECT_EQ(call("P_FANIEUR2", 3, d(3, 13), d(3, 25), 2),
-              (QStringList{"FS/1 -100.00 due " + due20, "FS/1 -200.00 due " + due20, "FS/1 300.00 due " + due20}));
+    EXPECT_EQ(
+        call("P_FANIEUR2", 3, d(3, 13), d(3, 25), 2),
+        (QStringList{"FS/1 -100.00 due " + due20, "FS/1 -200.00 due " + due20, "FS/1 300.00 due " + due20}));
     EXPECT_EQ(call("P_FANIEUR", 2, d(2, 1), d(2, 28), 2),
               QStringList{"FS/3 90.00 due " + due14 + " split 1 konto "});
     EXPECT_EQ(call("P_FANIEUR", 1, d(3, 14), d(3, 15), 1),
-              QStringList{"ZB/1 200.00 due " + d(3, 30).toString(QStringLiteral("dd.MM.yyyy")) + " split - konto 12345"});
+              QStringList{"ZB/1 200.00 due " + d(3, 30).toString(QStringLiteral("dd.MM.yyyy")) +
+                          " split - konto 12345"});
 }
 
 } // namespace

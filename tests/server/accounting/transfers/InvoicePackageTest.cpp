@@ -10,10 +10,12 @@ protected:
     void SetUp() override {
         TransfersTest::SetUp();
         if (HasFatalFailure()) return;
-        insert(QStringLiteral("REJESTRY"), {{QStringLiteral("REJ"), 10}, {QStringLiteral("NAZWA"), "KASA"},
-                                            {QStringLiteral("TYP"), "KP"}});
-        insert(QStringLiteral("REJESTRY"), {{QStringLiteral("REJ"), 11}, {QStringLiteral("NAZWA"), "BANK"},
-                                            {QStringLiteral("TYP"), "KB"}});
+        insert(
+            QStringLiteral("REJESTRY"),
+            {{QStringLiteral("REJ"), 10}, {QStringLiteral("NAZWA"), "KASA"}, {QStringLiteral("TYP"), "KP"}});
+        insert(
+            QStringLiteral("REJESTRY"),
+            {{QStringLiteral("REJ"), 11}, {QStringLiteral("NAZWA"), "BANK"}, {QStringLiteral("TYP"), "KB"}});
     }
 };
 
@@ -25,8 +27,10 @@ TEST_F(InvoicePackageTest, MethodsBuildTheLoginsList) {
     item(7, 3, QStringLiteral("N/1"), d(3, 4), "40.00", "0", {{QStringLiteral("DO_PRZEL"), "T"}});
     item(7, 3, QStringLiteral("N/2"), d(3, 5), "30.00", "0");
     // Another login's list is neither emptied nor summed.
-    insert(QStringLiteral("TEMP_KILKAFA"), {{QStringLiteral("KOMPUTER"), 2}, {QStringLiteral("KLUCZYK"), 1},
-                                            {QStringLiteral("WARTOSC"), dec("1000")}, {QStringLiteral("ZAPLATA"), dec("0")}});
+    insert(QStringLiteral("TEMP_KILKAFA"), {{QStringLiteral("KOMPUTER"), 2},
+                                            {QStringLiteral("KLUCZYK"), 1},
+                                            {QStringLiteral("WARTOSC"), dec("1000")},
+                                            {QStringLiteral("ZAPLATA"), dec("0")}});
     struct Case {
         const char* name;
         int method;
@@ -35,13 +39,21 @@ TEST_F(InvoicePackageTest, MethodsBuildTheLoginsList) {
         int day; // of March
         int cash;
         int approval;
-        int before; // a method run first for the same invoice, 0 for none
+        int before;       // a method run first for the same invoice, 0 for none
         QStringList list; // "KLUCZYK NUMFAK ROBR", the closing row with ROBR 0
         const char* total;
     };
     const Case cases[] = {
-        {"1: open invoices of all sides but 3", 1, 0, "", 1, 10, 0, 0,
-         {"1 FZ/1 1", "2 FS/1 2", "3  0"}, "250.00"},
+        {"1: open invoices of all sides but 3",
+         1,
+         0,
+         "",
+         1,
+         10,
+         0,
+         0,
+         {"1 FZ/1 1", "2 FS/1 2", "3  0"},
+         "250.00"},
         {"111: one side", 111, 2, "", 1, 10, 0, 0, {"1 FS/1 2", "2  0"}, "150.00"},
         {"7: every open note", 7, 3, "XXXXX", 1, 10, 0, 0, {"1 N/1 3", "2 N/2 3"}, "70.00"},
         {"7: the one note", 7, 3, "N/2", 1, 10, 0, 0, {"1 N/2 3"}, "30.00"},
@@ -50,17 +62,36 @@ TEST_F(InvoicePackageTest, MethodsBuildTheLoginsList) {
         {"21: paid or not", 21, 2, "FS/PAID", 3, 10, 0, 0, {"1 FS/PAID 2", "2  0"}, "0.00"},
         {"22 appends and numbers on", 22, 2, "FS/1", 2, 10, 0, 2, {"1 FS/1 2", "2  0", "3 FS/1 2"}, "300.00"},
         {"222 empties the list", 222, 0, "", 1, 10, 0, 2, {}, "0.00"},
-        {"approval, cash register: transfer-approved purchase left out", 1, 0, "", 1, 10, 1, 0,
-         {"1 FS/1 2", "2  0"}, "150.00"},
-        {"approval, bank register: transfer-approved purchase taken", 1, 0, "", 1, 11, 1, 0,
-         {"1 FZ/1 1", "2 FS/1 2", "3  0"}, "250.00"},
+        {"approval, cash register: transfer-approved purchase left out",
+         1,
+         0,
+         "",
+         1,
+         10,
+         1,
+         0,
+         {"1 FS/1 2", "2  0"},
+         "150.00"},
+        {"approval, bank register: transfer-approved purchase taken",
+         1,
+         0,
+         "",
+         1,
+         11,
+         1,
+         0,
+         {"1 FZ/1 1", "2 FS/1 2", "3  0"},
+         "250.00"},
         {"approval, notes approved for transfer only", 7, 3, "XXXXX", 1, 10, 1, 0, {"1 N/1 3"}, "40.00"},
     };
     const auto pack = [&](int method, const Case& c) {
         return rows(QStringLiteral("SELECT SUMAFAKTUR FROM P_ZAPAKUJFAKTURY(:M, 7, :R, :N, :D, :K, 0, 1)"),
                     [](const fb::Query& q) { return money(q.field("SUMAFAKTUR")); },
-                    {{QStringLiteral("M"), method}, {QStringLiteral("R"), c.side}, {QStringLiteral("N"), c.number},
-                     {QStringLiteral("D"), d(3, c.day)}, {QStringLiteral("K"), c.cash}});
+                    {{QStringLiteral("M"), method},
+                     {QStringLiteral("R"), c.side},
+                     {QStringLiteral("N"), c.number},
+                     {QStringLiteral("D"), d(3, c.day)},
+                     {QStringLiteral("K"), c.cash}});
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,14 +125,13 @@ TEST_F(InvoicePackageTest, CompensationMovesOverpaymentsToTheOldestUnpaidInvoice
     item(9, 2, QStringLiteral("NOTE"), d(1, 5), "10.00", "0");
     item(9, 2, QStringLiteral("NOTE"), d(1, 5), "0", "10.00",
          {{QStringLiteral("KOMPUTER"), 666}, {QStringLiteral("DOW_ZAPL"), "NOTA 1"}});
-    insert(QStringLiteral("TEMP_FAPRZEL1"), {{QStringLiteral("KOMPUTER"), 2}, {QStringLiteral("KLUCZYK"), 1}});
+    insert(QStringLiteral("TEMP_FAPRZEL1"),
+           {{QStringLiteral("KOMPUTER"), 2}, {QStringLiteral("KLUCZYK"), 1}});
 
-    const QStringList expected{"5 A -30.00 " + d(5, 5).toString(Qt::ISODate),
-                               "5 B 20.00 " + d(5, 5).toString(Qt::ISODate),
-                               "5 C 10.00 " + d(5, 5).toString(Qt::ISODate),
-                               "6 X -100.00 " + d(6, 6).toString(Qt::ISODate),
-                               "6 X 60.00 " + d(6, 6).toString(Qt::ISODate),
-                               "6 Y 40.00 " + d(6, 6).toString(Qt::ISODate)};
+    const QStringList expected{
+        "5 A -30.00 " + d(5, 5).toString(Qt::ISODate), "5 B 20.00 " + d(5, 5).toString(Qt::ISODate),
+        "5 C 10.00 " + d(5, 5).toString(Qt::ISODate),  "6 X -100.00 " + d(6, 6).toString(Qt::ISODate),
+        "6 X 60.00 " + d(6, 6).toString(Qt::ISODate),  "6 Y 40.00 " + d(6, 6).toString(Qt::ISODate)};
     const auto compensation = [&] {
         return rows(QStringLiteral("SELECT KOD, NUMFAK, ZAPLATA, DATA_ZAPL FROM ZAPLATY "
                                    "WHERE KOMPUTER = 666 AND DOW_ZAPL = 'KOMPENSATA'"),

@@ -8,7 +8,9 @@ namespace {
 using InvoiceSearchTest = TransfersTest;
 
 QString found(const fb::Query& q) {
-    return QStringLiteral("%1 %2 %3").arg(q.field("KOD").toInt()).arg(q.field("NUMFAK").toString(), money(q.field("SALDO")));
+    return QStringLiteral("%1 %2 %3")
+        .arg(q.field("KOD").toInt())
+        .arg(q.field("NUMFAK").toString(), money(q.field("SALDO")));
 }
 
 TEST_F(InvoiceSearchTest, TypedTextIsMatchedWithLikeAndBound) {
@@ -25,21 +27,33 @@ TEST_F(InvoiceSearchTest, TypedTextIsMatchedWithLikeAndBound) {
     };
     const Case cases[] = {
         {"one contractor", "P_DAJNUMFAKLIKE", "12/05 ", 1, {"1 12/05 0.00", "1 FV 12/05/2023 100.00"}},
-        {"all contractors", "P_DAJNUMFAKLIKE", "12/05", 0,
+        {"all contractors",
+         "P_DAJNUMFAKLIKE",
+         "12/05",
+         0,
          {"1 12/05 0.00", "1 FV 12/05/2023 100.00", "2 X12/05Y 15.00"}},
-        {"settled invoices left out", "P_DAJNUMFAKLIKE2", "12/05", 0, {"1 FV 12/05/2023 100.00", "2 X12/05Y 15.00"}},
+        {"settled invoices left out",
+         "P_DAJNUMFAKLIKE2",
+         "12/05",
+         0,
+         {"1 FV 12/05/2023 100.00", "2 X12/05Y 15.00"}},
         {"a negative contractor finds nothing", "P_DAJNUMFAKLIKE", "12/05", -1, {}},
-        {"the server's wildcard counts", "P_DAJNUMFAKLIKE", "12_05", 1,
+        {"the server's wildcard counts",
+         "P_DAJNUMFAKLIKE",
+         "12_05",
+         1,
          {"1 12-05 30.00", "1 12/05 0.00", "1 FV 12/05/2023 100.00"}},
         {"a quote is only text", "P_DAJNUMFAKLIKE", "12'05", 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NUMFAK, SALDO FROM %1(:N, :K)").arg(QLatin1String(c.procedure)), found,
-                       {{QStringLiteral("N"), c.typed}, {QStringLiteral("K"), c.kod}}),
-                  c.expected);
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT KOD, NUMFAK, SALDO FROM %1(:N, :K)").arg(QLatin1String(c.procedure)),
+                 found, {{QStringLiteral("N"), c.typed}, {QStringLiteral("K"), c.kod}}),
+            c.expected);
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NUMFAK, SALDO FROM P_DAJNUMFAK(:N)"), found, {{QStringLiteral("N"), "12/05"}}),
+    EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NUMFAK, SALDO FROM P_DAJNUMFAK(:N)"), found,
+                   {{QStringLiteral("N"), "12/05"}}),
               QStringList{"1 12/05 0.00"});
 }
 

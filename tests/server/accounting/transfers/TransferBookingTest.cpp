@@ -16,7 +16,8 @@ protected:
         if (HasFatalFailure()) return;
         core::setProfileOption(QStringLiteral("BooksTransferOrdersToReport"), true);
         recreate(server::transfers::P_KSIEGUJPRZELEWY(QString::number(year())));
-        insert(QStringLiteral("DOK_KASY"), {{QStringLiteral("SYMBOL"), "KW"}, {QStringLiteral("WZOR"), "KW/LICZ4/REJ"}});
+        insert(QStringLiteral("DOK_KASY"),
+               {{QStringLiteral("SYMBOL"), "KW"}, {QStringLiteral("WZOR"), "KW/LICZ4/REJ"}});
         insert(QStringLiteral("KARTOD"), {{QStringLiteral("KOD"), 7}, {QStringLiteral("NAZWA"), "ALFA SA"}});
     }
     void transfer(const char* number, const char* amount, const QDate& executed, int bank = 1) {
@@ -36,8 +37,11 @@ protected:
                                              {QStringLiteral("KWOTA"), dec(amount)}});
     }
     void book() {
-        call(QStringLiteral("EXECUTE PROCEDURE P_KSIEGUJPRZELEWY%1(:P, 3, :D, :DP, 'RB 1', 1, '202-00000')").arg(year()),
-             {{QStringLiteral("P"), period(3)}, {QStringLiteral("D"), d(3, 21)}, {QStringLiteral("DP"), d(3, 20)}});
+        call(QStringLiteral("EXECUTE PROCEDURE P_KSIEGUJPRZELEWY%1(:P, 3, :D, :DP, 'RB 1', 1, '202-00000')")
+                 .arg(year()),
+             {{QStringLiteral("P"), period(3)},
+              {QStringLiteral("D"), d(3, 21)},
+              {QStringLiteral("DP"), d(3, 20)}});
     }
     // Ledger lines as "LP NR_DOK KONTO WN MA WSK NUMFAK TYP_FK SYMBOL".
     QStringList ledger() {
@@ -47,7 +51,8 @@ protected:
                 .arg(q.field("NR_DOK").toString(), q.field("KONTO").toString(), money(q.field("KWOTA_WN")),
                      money(q.field("KWOTA_MA")))
                 .arg(q.field("WSK").toInt())
-                .arg(q.field("NUMFAK").toString(), q.field("TYP_FK").toString(), q.field("SYMBOL_DOK").toString());
+                .arg(q.field("NUMFAK").toString(), q.field("TYP_FK").toString(),
+                     q.field("SYMBOL_DOK").toString());
         });
     }
 };
@@ -59,7 +64,8 @@ TEST_F(TransferBookingTest, BookingTakesTheRegisterRowLockFirst) {
     transfer("P1", "100.00", d(3, 20));
     auto other = secondConnection();
     fb::Transaction saving(*other);
-    ASSERT_TRUE(fb::exists(*other, saving, QStringLiteral("SELECT REJ FROM REJESTRY WHERE REJ = 3 WITH LOCK")));
+    ASSERT_TRUE(
+        fb::exists(*other, saving, QStringLiteral("SELECT REJ FROM REJESTRY WHERE REJ = 3 WITH LOCK")));
     fb::Database& db = dm().IBDatabaseZORV();
     fb::TransactionOptions noWait;
     noWait.wait = false;
@@ -67,22 +73,31 @@ TEST_F(TransferBookingTest, BookingTakesTheRegisterRowLockFirst) {
         db,
         [&](fb::Transaction& tr) {
             fb::execute(db, tr,
-                        QStringLiteral("EXECUTE PROCEDURE P_KSIEGUJPRZELEWY%1(:P, 3, :D, :DP, 'RB 1', 1, '202-00000')")
+                        QStringLiteral(
+                            "EXECUTE PROCEDURE P_KSIEGUJPRZELEWY%1(:P, 3, :D, :DP, 'RB 1', 1, '202-00000')")
                             .arg(year()),
-                        {{QStringLiteral("P"), period(3)}, {QStringLiteral("D"), d(3, 21)}, {QStringLiteral("DP"), d(3, 20)}});
+                        {{QStringLiteral("P"), period(3)},
+                         {QStringLiteral("D"), d(3, 21)},
+                         {QStringLiteral("DP"), d(3, 20)}});
         },
         noWait);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.category, fb::ErrorCategory::LockConflict) << refused.error.toStdString();
-    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM FK_%1").arg(year()), [](const fb::Query&) { return QString(); }).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("SELECT * FROM FK_%1").arg(year()), [](const fb::Query&) {
+                    return QString();
+                }).isEmpty());
     saving.rollback();
     book();
-    EXPECT_FALSE(rows(QStringLiteral("SELECT * FROM FK_%1").arg(year()), [](const fb::Query&) { return QString(); }).isEmpty());
+    EXPECT_FALSE(rows(QStringLiteral("SELECT * FROM FK_%1").arg(year()), [](const fb::Query&) {
+                     return QString();
+                 }).isEmpty());
 }
 
 TEST_F(TransferBookingTest, DocumentsLedgerLinesAndPayments) {
-    insert(QStringLiteral("LICZNIKDOK"), {{QStringLiteral("ROK"), year()}, {QStringLiteral("NAZWA"), QStringLiteral("KW3_%1").arg(year())},
-                                          {QStringLiteral("RDOK"), "KW"}, {QStringLiteral("REJ"), 3},
+    insert(QStringLiteral("LICZNIKDOK"), {{QStringLiteral("ROK"), year()},
+                                          {QStringLiteral("NAZWA"), QStringLiteral("KW3_%1").arg(year())},
+                                          {QStringLiteral("RDOK"), "KW"},
+                                          {QStringLiteral("REJ"), 3},
                                           {QStringLiteral("LICZNIK"), 11}});
     item(7, 1, QStringLiteral("F1"), d(3, 1), "100.00", "0");
     item(7, 1, QStringLiteral("F2"), d(3, 2), "200.00", "50.00");
@@ -104,8 +119,8 @@ TEST_F(TransferBookingTest, DocumentsLedgerLinesAndPayments) {
     EXPECT_EQ(rows(QStringLiteral("SELECT NUMFAK, WARTOSC, ZAPLATA, DOW_ZAPL, KOMP_ZAPL FROM ZAPLATY"),
                    [](const fb::Query& q) {
                        return QStringLiteral("%1 %2 %3 %4 %5")
-                           .arg(q.field("NUMFAK").toString(), money(q.field("WARTOSC")), money(q.field("ZAPLATA")),
-                                q.field("DOW_ZAPL").toString())
+                           .arg(q.field("NUMFAK").toString(), money(q.field("WARTOSC")),
+                                money(q.field("ZAPLATA")), q.field("DOW_ZAPL").toString())
                            .arg(q.field("KOMP_ZAPL").toInt());
                    }),
               (QStringList{"F1 100.00 100.00 3-RB 1 441", "F2 0.00 150.00 3-RB 1 441", "F2 200.00 50.00  0",
@@ -117,7 +132,9 @@ TEST_F(TransferBookingTest, DocumentsLedgerLinesAndPayments) {
                    }),
               QStringList{"202-00007 300.00 20.00 R"});
     EXPECT_EQ(rows(QStringLiteral("SELECT NPRZEL, WCZYT_KASA FROM PRZELEWY"),
-                   [](const fb::Query& q) { return q.field("NPRZEL").toString() + u' ' + q.field("WCZYT_KASA").toString(); }),
+                   [](const fb::Query& q) {
+                       return q.field("NPRZEL").toString() + u' ' + q.field("WCZYT_KASA").toString();
+                   }),
               (QStringList{"P1 1", "P2 1", "P3 0"}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT LICZNIK FROM LICZNIKDOK")).toInt(), 13);
     // Taken transfers are not booked again.
@@ -141,13 +158,16 @@ TEST_F(TransferBookingTest, CounterAndLineNumberFollowTheReportSettings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* t : {"LICZNIKDOK", "PRZELEWY", "PARAMETRY"}) exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        for (const char* t : {"LICZNIKDOK", "PRZELEWY", "PARAMETRY"})
+            exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
         exec(QStringLiteral("DELETE FROM FK_%1").arg(year()));
         if (c.monthly) fkSetting(QStringLiteral("METODANRKPKW"), 1);
         if (c.runOnAcrossDays) fkSetting(QStringLiteral("RODZAJRAPORTUKASOWEGO"), fb::Value());
         // A line of an earlier report of the month.
-        insert(QStringLiteral("FK_%1").arg(year()), {{QStringLiteral("ROKMC"), period(3)}, {QStringLiteral("REJ"), 3},
-                                                     {QStringLiteral("LP_REJ"), 5}, {QStringLiteral("DATA"), d(3, 2)},
+        insert(QStringLiteral("FK_%1").arg(year()), {{QStringLiteral("ROKMC"), period(3)},
+                                                     {QStringLiteral("REJ"), 3},
+                                                     {QStringLiteral("LP_REJ"), 5},
+                                                     {QStringLiteral("DATA"), d(3, 2)},
                                                      {QStringLiteral("NR_DOWODU"), "RB 0"}});
         transfer("P1", "10.00", d(3, 20));
         book();
@@ -158,11 +178,14 @@ TEST_F(TransferBookingTest, CounterAndLineNumberFollowTheReportSettings) {
                                .arg(q.field("LICZNIK").toInt());
                        }),
                   QStringList{c.counter});
-        EXPECT_EQ(rows(QStringLiteral("SELECT LP_REJ, NR_DOK FROM FK_%1 WHERE NR_DOWODU = 'RB 1'").arg(year()),
-                       [](const fb::Query& q) {
-                           return QStringLiteral("%1 %2").arg(q.field("LP_REJ").toInt()).arg(q.field("NR_DOK").toString());
-                       }),
-                  QStringList{c.line});
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT LP_REJ, NR_DOK FROM FK_%1 WHERE NR_DOWODU = 'RB 1'").arg(year()),
+                 [](const fb::Query& q) {
+                     return QStringLiteral("%1 %2")
+                         .arg(q.field("LP_REJ").toInt())
+                         .arg(q.field("NR_DOK").toString());
+                 }),
+            QStringList{c.line});
     }
 }
 

@@ -10,22 +10,28 @@ class TransferProposalTest : public TransfersTest {
 protected:
     // The login's offered invoices as "KOD NUMFAK ZAPLATA DOZAPLATY".
     QStringList offered(int login) {
-        return rows(QStringLiteral("SELECT KOD, NUMFAK, ZAPLATA, DOZAPLATY FROM TEMP_FAPRZEL1 WHERE KOMPUTER = :K"),
-                    [](const fb::Query& q) {
-                        return QStringLiteral("%1 %2 %3 %4")
-                            .arg(q.field("KOD").toInt())
-                            .arg(q.field("NUMFAK").toString(), money(q.field("ZAPLATA")), money(q.field("DOZAPLATY")));
-                    },
-                    {{QStringLiteral("K"), login}});
+        return rows(
+            QStringLiteral("SELECT KOD, NUMFAK, ZAPLATA, DOZAPLATY FROM TEMP_FAPRZEL1 WHERE KOMPUTER = :K"),
+            [](const fb::Query& q) {
+                return QStringLiteral("%1 %2 %3 %4")
+                    .arg(q.field("KOD").toInt())
+                    .arg(q.field("NUMFAK").toString(), money(q.field("ZAPLATA")),
+                         money(q.field("DOZAPLATY")));
+            },
+            {{QStringLiteral("K"), login}});
     }
     void propose(int login, int method = 0) {
         call(QStringLiteral("EXECUTE PROCEDURE P_FAPRZELPROP(:K, :M, :D1, :D2)"),
-             {{QStringLiteral("K"), login}, {QStringLiteral("M"), method}, {QStringLiteral("D1"), d(1, 1)},
+             {{QStringLiteral("K"), login},
+              {QStringLiteral("M"), method},
+              {QStringLiteral("D1"), d(1, 1)},
               {QStringLiteral("D2"), d(12, 31)}});
     }
     void forContractor(int login, int kod, int side, int paymentKind = 0) {
         call(QStringLiteral("EXECUTE PROCEDURE P_FAPRZEL1KOD(:KOD, :ROBR, :K, :SZ)"),
-             {{QStringLiteral("KOD"), kod}, {QStringLiteral("ROBR"), side}, {QStringLiteral("K"), login},
+             {{QStringLiteral("KOD"), kod},
+              {QStringLiteral("ROBR"), side},
+              {QStringLiteral("K"), login},
               {QStringLiteral("SZ"), paymentKind}});
     }
     void transfer(int kod, const QString& numfak, const char* amount, int realised) {
@@ -91,8 +97,9 @@ TEST_F(TransferProposalTest, ContractorInvoicesFollowApprovalSideAndPaymentForm)
     item(7, 2, QStringLiteral("SALE-TRANSFER"), d(3, 6), "90.00", "0",
          {{QStringLiteral("JAKPLACI"), 3}, {QStringLiteral("REJ"), 4}});
     forContractor(1, 7, 0);
-    EXPECT_EQ(offered(1), (QStringList{"7 APPROVED 0.00 120.00", "7 NOTE 150.00 50.00", "7 PREPAYMENT 0.00 50.00",
-                                       "7 SALE-CASH 0.00 80.00", "7 SALE-TRANSFER 0.00 90.00"}));
+    EXPECT_EQ(offered(1),
+              (QStringList{"7 APPROVED 0.00 120.00", "7 NOTE 150.00 50.00", "7 PREPAYMENT 0.00 50.00",
+                           "7 SALE-CASH 0.00 80.00", "7 SALE-TRANSFER 0.00 90.00"}));
     // One side read as the all-sides call reads it: contractor and register
     // are written, and the payment form filters.
     forContractor(1, 7, 2, 2);
@@ -102,15 +109,20 @@ TEST_F(TransferProposalTest, ContractorInvoicesFollowApprovalSideAndPaymentForm)
 
 TEST_F(TransferProposalTest, PayeesWithApprovedInvoicesNotYetOnATransfer) {
     for (int kod : {7, 8}) {
-        insert(QStringLiteral("BENEF"), {{QStringLiteral("KOD"), kod}, {QStringLiteral("KONTO"), QStringLiteral("PL%1").arg(kod)}});
+        insert(QStringLiteral("BENEF"),
+               {{QStringLiteral("KOD"), kod}, {QStringLiteral("KONTO"), QStringLiteral("PL%1").arg(kod)}});
         item(kod, 1, QStringLiteral("FZ/%1").arg(kod), d(3, 1), "100.00", "0",
-             {{QStringLiteral("DO_PRZEL"), "T"}, {QStringLiteral("D_PRZEL"), d(3, 2)},
+             {{QStringLiteral("DO_PRZEL"), "T"},
+              {QStringLiteral("D_PRZEL"), d(3, 2)},
               {QStringLiteral("NPRZEL"), kod == 8 ? "P1" : ""}});
     }
-    EXPECT_EQ(rows(QStringLiteral("SELECT KOD, KONTO FROM P_BENEFFAKTURY(:D1, :D2)"),
-                   [](const fb::Query& q) { return QStringLiteral("%1 %2").arg(q.field("KOD").toInt()).arg(q.field("KONTO").toString()); },
-                   {{QStringLiteral("D1"), d(3, 1)}, {QStringLiteral("D2"), d(3, 31)}}),
-              QStringList{"7 PL7"});
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT KOD, KONTO FROM P_BENEFFAKTURY(:D1, :D2)"),
+             [](const fb::Query& q) {
+                 return QStringLiteral("%1 %2").arg(q.field("KOD").toInt()).arg(q.field("KONTO").toString());
+             },
+             {{QStringLiteral("D1"), d(3, 1)}, {QStringLiteral("D2"), d(3, 31)}}),
+        QStringList{"7 PL7"});
 }
 
 } // namespace
