@@ -3,7 +3,7 @@
 #include "core/params/Param.h"
 #include "core/startup/dKartoteki.h"
 #include "server/trade/TradeFrame.h"
-#include "tests/server_trade/TradeTest.h"
+#include "tests/server/trade/TradeTest.h"
 
 using tradetest::TradeTest;
 

@@ -4,7 +4,7 @@
 #include "core/params/InstallationProfile.h"
 #include "server/stage/ProceduresFk.h"
 #include "server/trade/TradeGroups.h"
-#include "tests/server_trade/TradeTest.h"
+#include "tests/server/trade/TradeTest.h"
 
 using tradetest::TradeTest;
 

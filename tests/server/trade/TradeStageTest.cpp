@@ -6,7 +6,7 @@
 #include "schema/checks/dStartBazy.h"
 #include "server/stage/AllProcedures.h"
 #include "server/trade/TradeGroups.h"
-#include "tests/server_trade/TradeTest.h"
+#include "tests/server/trade/TradeTest.h"
 #include "tests/support/StructureCheck.h"
 
 using tradetest::TradeTest;

@@ -1,4 +1,4 @@
-#include "tests/server_trade/TradeTest.h"
+#include "tests/server/trade/TradeTest.h"
 
 #include "core/globals/Globals.h"
 

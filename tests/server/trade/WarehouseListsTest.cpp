@@ -3,7 +3,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "server/trade/StockProcedureTexts.h"
-#include "tests/server_trade/TradeTest.h"
+#include "tests/server/trade/TradeTest.h"
 
 using tradetest::TradeTest;
 
