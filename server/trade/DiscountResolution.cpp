@@ -3,9 +3,12 @@
 // flyer and the goods groups without discount; and one discount percent over
 // a sale being prepared.
 #include "core/params/InstallationProfile.h"
+#include "server/accounting/VatRegisterProcedures.h"
 #include "server/trade/DiscountProcedureTexts.h"
 
 namespace server::trade {
+
+using vatreg::cents;
 
 namespace {
 
@@ -113,29 +116,37 @@ QString P_UPUST_TSPRZ(const Context&) {
         .line(QStringLiteral("    INTO :XKLUCZ, :XCENA, :XILOSC, :XSTAWKA, :XCZYZVAT"))
         .line(QStringLiteral("  DO"))
         .line(QStringLiteral("  BEGIN"))
-        .line(QStringLiteral("    XCENA_UPUST = ROUND(XCENA - XCENA * PUPUST / 100, 2);"))
+        .line(QStringLiteral("    XCENA_UPUST = ") + cents(QStringLiteral("XCENA - XCENA * PUPUST / 100")) +
+              QStringLiteral(";"))
         .line(QStringLiteral("    IF (XCENA_UPUST = 0) THEN XCENA_UPUST = XCENA;"))
-        .line(QStringLiteral("    XWARTOSC = ROUND(XCENA_UPUST * XILOSC, 2);"))
+        .line(QStringLiteral("    XWARTOSC = ") + cents(QStringLiteral("XCENA_UPUST * XILOSC")) +
+              QStringLiteral(";"))
         .line(QStringLiteral("    XCENA_NETTO = XCENA_UPUST;"))
         .line(QStringLiteral("    XCENA_BRUTTO = XCENA_UPUST;"))
         .line(QStringLiteral("    XWART_BRUTTO = XWARTOSC;"))
         .line(QStringLiteral("    XPODATEK = 0;"))
-        .line(QStringLiteral("    XKWOTA_UPUSTU = ROUND((XCENA - XCENA_UPUST) * XILOSC, 2);"))
+        .line(QStringLiteral("    XKWOTA_UPUSTU = ") +
+              cents(QStringLiteral("(XCENA - XCENA_UPUST) * XILOSC")) + QStringLiteral(";"))
         .line(QStringLiteral("    IF (XSTAWKA > 0 AND XCZYZVAT = 1) THEN"))
         .line(QStringLiteral("    BEGIN"))
-        .line(QStringLiteral("      XCENA_NETTO = ROUND(XCENA_UPUST * 100 / (100 + XSTAWKA), 2);"))
-        .line(QStringLiteral("      XNETTO = ROUND(XWART_BRUTTO * 100 / (XSTAWKA + 100), 2);"))
+        .line(QStringLiteral("      XCENA_NETTO = ") +
+              cents(QStringLiteral("XCENA_UPUST * 100 / (100 + XSTAWKA)")) + QStringLiteral(";"))
+        .line(QStringLiteral("      XNETTO = ") +
+              cents(QStringLiteral("XWART_BRUTTO * 100 / (XSTAWKA + 100)")) + QStringLiteral(";"))
         .line(QStringLiteral("      XPODATEK = XWART_BRUTTO - XNETTO;"))
         .line(QStringLiteral("      XWARTOSC = XWART_BRUTTO - XPODATEK;"))
         .line(QStringLiteral("    END"))
         .line(QStringLiteral("    ELSE IF (XSTAWKA > 0) THEN"))
         .line(QStringLiteral("    BEGIN"))
-        .line(QStringLiteral("      XPODATEK = ROUND(XWARTOSC * XSTAWKA / 100, 2);"))
+        .line(QStringLiteral("      XPODATEK = ") + cents(QStringLiteral("XWARTOSC * XSTAWKA / 100")) +
+              QStringLiteral(";"))
         .line(QStringLiteral("      XWART_BRUTTO = XWARTOSC + XPODATEK;"))
         .line(QStringLiteral("      IF (XILOSC = 0) THEN"))
-        .line(QStringLiteral("        XCENA_BRUTTO = ROUND(XCENA_NETTO * (100 + XSTAWKA) / 100, 2);"))
+        .line(QStringLiteral("        XCENA_BRUTTO = ") +
+              cents(QStringLiteral("XCENA_NETTO * (100 + XSTAWKA) / 100")) + QStringLiteral(";"))
         .line(QStringLiteral("      ELSE"))
-        .line(QStringLiteral("        XCENA_BRUTTO = ROUND(XWART_BRUTTO / XILOSC, 2);"))
+        .line(QStringLiteral("        XCENA_BRUTTO = ") + cents(QStringLiteral("XWART_BRUTTO / XILOSC")) +
+              QStringLiteral(";"))
         .line(QStringLiteral("    END"))
         .line(
             QStringLiteral("    UPDATE TEMP_SPRZ SET CENA_UPUST = :XCENA_UPUST, CENA_NETTO = :XCENA_NETTO,"))

@@ -226,6 +226,7 @@ TEST_F(DiscountResolution, OneDiscountOverThePreparedSale) {
     for (const char* values : {
              "7, 1, 0, 9.99, 3, 23, 0",      // net prices
              "7, 2, 0, 12.30, 10, 23, 1",    // gross prices
+             "7, 6, 0, 9.99, 3, 23, 1",      // gross prices, net price and value rounded
              "7, 3, 0, 0.5556, -0.01, 0, 0", // a negative half cent
              "7, 4, 0, 5, 0, 23, 0",         // no quantity
              "7, 5, 1, 9.99, 3, 23, 0",      // a line not to be priced
@@ -247,6 +248,7 @@ TEST_F(DiscountResolution, OneDiscountOverThePreparedSale) {
                   QStringLiteral("7|3|0.50|0.50|0.50|-0.01|0.00|-0.01|0.00|10.00"),
                   QStringLiteral("7|4|4.50|4.50|5.54|0.00|0.00|0.00|0.00|10.00"),
                   QStringLiteral("7|5|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00"),
+                  QStringLiteral("7|6|8.99|7.31|8.99|21.93|5.04|26.97|3.00|10.00"),
                   QStringLiteral("8|1|0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00"),
               }));
 }
