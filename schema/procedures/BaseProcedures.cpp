@@ -572,7 +572,7 @@ QString lastPrice(const char* procedure, const char* table, bool zeroForNone, co
 
 } // namespace
 
-const char* const kCounterIndexName = "LICZNIKDOK_LICZNIK_UNQ";
+const char* const kCounterIndexName = "LICZNIKDOK_LICZNIK_MC_UNQ";
 
 bool IsYearText(const QString& year) {
     static const QRegularExpression fourDigits(
@@ -636,46 +636,70 @@ void CreateBaseProcedures(core::TdmBazaFB& dm, const QString& year) {
 }
 
 namespace {
+// The index of the counters before the month became part of the key of the
+// sales counters; an upgraded database loses it once the new one is made.
+const char* const kFormerCounterIndexName = "LICZNIKDOK_LICZNIK_UNQ";
+
 // One key text per counter: the text columns by length and value (trailing
-// blanks do not count, as in comparisons), a missing REJ or MAG as "N".
+// blanks do not count, as in comparisons), a missing REJ or MAG as "N". The
+// sales counters (TYP "S") keep the kind and year in NAZWA and a monthly
+// counter in MC, so their month belongs to the key.
 const char* const kCounterIndexScript =
     R"(CREATE UNIQUE INDEX {NAME} ON LICZNIKDOK COMPUTED BY (
   COALESCE(CAST(ROK AS VARCHAR(11)), 'N') || '|' ||
   COALESCE(CHAR_LENGTH(TRIM(TRAILING FROM NAZWA)) || ':' || TRIM(TRAILING FROM NAZWA), 'N') || '|' ||
   COALESCE(CHAR_LENGTH(TRIM(TRAILING FROM RDOK)) || ':' || TRIM(TRAILING FROM RDOK), 'N') || '|' ||
   COALESCE('R' || REJ, 'N') || '|' ||
-  COALESCE('M' || TRIM(TRAILING FROM MAG), 'N'))#
+  COALESCE('M' || TRIM(TRAILING FROM MAG), 'N') || '|' ||
+  COALESCE('C' || IIF(TYP = 'S', MC, NULL), 'N'))#
 )";
 
 QString counterText(const fb::Value& v) {
     return v.isNull() ? QStringLiteral("NULL") : v.toString().trimmed();
+}
+
+bool indexExists(fb::Query& q, const char* name) {
+    q.setSql(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"));
+    q.setParam(QStringLiteral("N"), QString::fromLatin1(name));
+    q.open();
+    const bool found = !q.eof();
+    q.close();
+    return found;
+}
+
+void dropFormerIndex(core::TdmBazaFB& dm) {
+    SubmitScript(dm, QStringLiteral("DROP INDEX ") + QString::fromLatin1(kFormerCounterIndexName) + u'#');
 }
 } // namespace
 
 void EnsureCounterUniqueIndex(core::TdmBazaFB& dm) {
     if (core::g().ScriptMode == 11) return;
     QStringList repeats;
+    bool former = false;
     try {
         fb::Transaction tr(dm.IBDatabaseZORV());
         fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"));
-        q.setParam(QStringLiteral("N"), QString::fromLatin1(kCounterIndexName));
-        q.open();
-        const bool indexed = !q.eof();
-        q.close();
+        const bool indexed = indexExists(q, kCounterIndexName);
+        former = indexExists(q, kFormerCounterIndexName);
         const bool table = fb::Catalogue(dm.IBDatabaseZORV(), tr).table(QStringLiteral("LICZNIKDOK"));
         if (indexed || !table) {
             q.unprepare();
             tr.commit();
+            // An upgrade that made the new index but stopped before dropping the former one.
+            if (indexed && former) dropFormerIndex(dm);
             return;
         }
-        q.setSql(QStringLiteral("SELECT ROK, NAZWA, RDOK, REJ, MAG, COUNT(*) AS ILE FROM LICZNIKDOK "
-                                "GROUP BY ROK, NAZWA, RDOK, REJ, MAG HAVING COUNT(*) > 1 "
-                                "ORDER BY ROK, NAZWA, RDOK, REJ, MAG"));
+        q.setSql(QStringLiteral(
+            "SELECT ROK, NAZWA, RDOK, REJ, MAG, IIF(TYP = 'S', MC, NULL) AS MCS, COUNT(*) AS ILE "
+            "FROM LICZNIKDOK GROUP BY 1, 2, 3, 4, 5, 6 HAVING COUNT(*) > 1 "
+            "ORDER BY 1, 2, 3, 4, 5, 6"));
         for (q.open(); !q.eof(); q.next()) {
             QStringList key;
             for (const char* column : {"ROK", "NAZWA", "RDOK", "REJ", "MAG"})
                 key << counterText(q.field(QString::fromLatin1(column)));
+            // The month of a sales counter, which tells its monthly counters apart.
+            if (!q.field(QStringLiteral("MCS")).isNull())
+                key << QStringLiteral("MC ") + q.field(QStringLiteral("MCS")).toString();
             repeats << key.join(QStringLiteral(", ")) + QStringLiteral(" (wierszy: ") +
                            q.field(QStringLiteral("ILE")).toString() + u')';
         }
@@ -695,9 +719,22 @@ void EnsureCounterUniqueIndex(core::TdmBazaFB& dm) {
                 "ponownie."));
         return;
     }
+    // The new key first: the counters stay guarded throughout, and a failed
+    // creation leaves the former index in place.
     QString script = QString::fromLatin1(kCounterIndexScript);
     script.replace(QStringLiteral("{NAME}"), QString::fromLatin1(kCounterIndexName));
     SubmitScript(dm, script);
+    if (!former) return;
+    try {
+        fb::Transaction tr(dm.IBDatabaseZORV());
+        fb::Query q(dm.IBDatabaseZORV(), tr);
+        const bool made = indexExists(q, kCounterIndexName);
+        q.unprepare();
+        tr.commit();
+        if (made) dropFormerIndex(dm);
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.textFromSecondLine());
+    }
 }
 
 bool IsCounterConflict(const fb::Error& e) {

@@ -36,11 +36,13 @@ QList<ProcedureText> BaseProcedureTexts(const QString& year);
 void CreateBaseProcedures(core::TdmBazaFB& dm, const QString& year);
 
 // Document counters: one row of LICZNIKDOK per (ROK, NAZWA, RDOK, REJ, MAG),
-// a missing REJ or MAG counting as one value. The unique index keeps two
-// workstations from both creating the first number of a new counter. When the
-// table already holds repeated counters the index is not made and the
-// repeats are listed to the operator, to be put right by hand: merging them
-// could hand out a number twice.
+// a missing REJ or MAG counting as one value, and for the sales counters
+// (TYP "S"), whose monthly counters share their name, also per month MC. The
+// unique index keeps two workstations from both creating the first number of
+// a new counter. When the table already holds repeated counters the index is
+// not made and the repeats are listed to the operator, to be put right by
+// hand: merging them could hand out a number twice. A database that has the
+// former index without the month gets the new one, then loses the former.
 extern const char* const kCounterIndexName;
 void EnsureCounterUniqueIndex(core::TdmBazaFB& dm);
 

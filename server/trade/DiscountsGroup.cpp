@@ -7,7 +7,10 @@
 #include "core/params/InstallationProfile.h"
 #include "server/accounting/TransferProcedures.h"
 #include "server/accounting/VatRegisterProcedures.h"
+#include "server/trade/DiscountProcedureTexts.h"
 #include "server/trade/TradeFrame.h"
+
+#include <exception>
 
 namespace server {
 
@@ -17,6 +20,16 @@ namespace {
 // Families whose procedures are not written yet: empty until then.
 void createMarketingCorrections(core::TdmBazaFB&, const Context&) {}
 void createInstallationOrderProcedures(core::TdmBazaFB&, const Context&) {}
+
+// The price numbers for the card-price branches; none when the price names
+// cannot be read.
+QStringList priceNumbers(core::TdmBazaFB& dm) {
+    try {
+        return trade::LoadAllPriceNumbers(dm);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 } // namespace
 
 void CreateProceduresDiscounts(core::TdmBazaFB& dm, QString year) {
@@ -28,14 +41,14 @@ void CreateProceduresDiscounts(core::TdmBazaFB& dm, QString year) {
     createMarketingCorrections(dm, c);
     // Discounts and prices: P_UPUST, P_CENNIK and P_CENNIKMAG execute
     // P_UPUSTKOD and P_UPUSTGRM, which come first.
+    trade::SubmitMembers(dm, c, {{"P_UPUST_TSPRZ", trade::P_UPUST_TSPRZ}});
+    trade::Submit(dm, trade::P_UPUSTKOD(c, priceNumbers(dm)));
     trade::SubmitMembers(dm, c,
-                         {{"P_UPUST_TSPRZ"},
-                          {"P_UPUSTKOD"},
-                          {"P_UPUSTGRM"},
+                         {{"P_UPUSTGRM", trade::P_UPUSTGRM},
                           {"P_CENNIKGRUPY_MARK"},
-                          {"P_UPUST"},
+                          {"P_UPUST", trade::P_UPUST},
                           {"P_CENNIK_GRP"},
-                          {"P_RODZAJUPUSTU"},
+                          {"P_RODZAJUPUSTU", trade::P_RODZAJUPUSTU},
                           {"P_CENAPROM"},
                           {"P_CPROMOCJA"},
                           {"P_VIEWGRUPY"},
@@ -46,11 +59,11 @@ void CreateProceduresDiscounts(core::TdmBazaFB& dm, QString year) {
     CreateProceduresVatRegisters(dm, year);
     trade::SubmitMembers(dm, c,
                          {{"P_BLFA"},
-                          {"P_USTALNUMFAK"},
-                          {"P_RABATY"},
-                          {"P_XRABATY"},
-                          {"P_KONTROLAPROMOCJI"},
-                          {"P_KONTROLAPROMOCJI2"}});
+                          {"P_USTALNUMFAK", trade::P_USTALNUMFAK},
+                          {"P_RABATY", trade::P_RABATY},
+                          {"P_XRABATY", trade::P_XRABATY},
+                          {"P_KONTROLAPROMOCJI", trade::P_KONTROLAPROMOCJI},
+                          {"P_KONTROLAPROMOCJI2", trade::P_KONTROLAPROMOCJI2}});
     if (core::UsesLongProductCodes()) trade::SubmitMembers(dm, c, {{"P_APOZIOM"}});
     if (core::UsesScaleReceipts()) trade::SubmitMembers(dm, c, {{"P_WAGAZAPISPZ"}});
     if (core::UsesMultiPlantMode()) trade::SubmitMembers(dm, c, {{"DELPACZKAMAGI"}});

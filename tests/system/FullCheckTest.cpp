@@ -83,7 +83,7 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     // Where the system departs from the transcription on purpose.
     const QStringList corrections = {
         // Two workstations never draw the same document number.
-        QStringLiteral("LICZNIKDOK: index LICZNIKDOK_LICZNIK_UNQ not expected"),
+        QStringLiteral("LICZNIKDOK: index LICZNIKDOK_LICZNIK_MC_UNQ not expected"),
         // The weighing date index belongs to one installation's switch, off by
         // default; the transcription marks it present under the default profile.
         QStringLiteral("WAZENIA: index idx_Skan10 missing"),

@@ -14,10 +14,16 @@ namespace {
 // are not written yet submit nothing and have no row here.
 QStringList discountsHeads(const QString& y) {
     return {QStringLiteral("P_MC_FKWIND"), QStringLiteral("P_NAPRAWAFIFOWALUTA") + y,
+            // discounts
+            QStringLiteral("P_UPUST_TSPRZ"), QStringLiteral("P_UPUSTKOD"), QStringLiteral("P_UPUSTGRM"),
+            QStringLiteral("P_UPUST"), QStringLiteral("P_RODZAJUPUSTU"),
             // the VAT-register procedures of the accounting side
             QStringLiteral("P_REJESTRY_SMCA"), QStringLiteral("P_REJZAK"), QStringLiteral("P_REJSPRZ"),
             QStringLiteral("P_REJSPRZPION"), QStringLiteral("P_REJZAKPION"), QStringLiteral("P_LISTAWZDOFA"),
-            QStringLiteral("P_ZLEWART_REJZAKA") + y};
+            QStringLiteral("P_ZLEWART_REJZAKA") + y,
+            // numbering, discount rules and promotion checks
+            QStringLiteral("P_USTALNUMFAK"), QStringLiteral("P_RABATY"), QStringLiteral("P_XRABATY"),
+            QStringLiteral("P_KONTROLAPROMOCJI"), QStringLiteral("P_KONTROLAPROMOCJI2")};
 }
 
 // What the stock-card group submits for the year, in its order.
