@@ -4,7 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "platform/db/Query.h"
 #include "schema/procedures/BaseProcedures.h"
-#include "tests/schema/procedures/ProcTest.h"
+#include "tests/support/ProcTest.h"
 
 #include <algorithm>
 #include <thread>

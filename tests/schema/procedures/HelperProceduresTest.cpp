@@ -2,7 +2,7 @@
 // contractor search by tax number and the stock card, called on a real
 // database.
 #include "schema/procedures/BaseProcedures.h"
-#include "tests/schema/procedures/ProcTest.h"
+#include "tests/support/ProcTest.h"
 
 using proctest::ProcDbTest;
 

@@ -3,7 +3,7 @@
 // and the rights view, on a real database.
 #include "schema/procedures/LedgerViewProcedures.h"
 #include "core/params/InstallationProfile.h"
-#include "tests/schema/procedures/ProcTest.h"
+#include "tests/support/ProcTest.h"
 
 using proctest::ProcDbTest;
 

@@ -6,7 +6,7 @@
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/LedgerViewProcedures.h"
 #include "server/stage/AllProcedures.h"
-#include "tests/schema/procedures/ProcTest.h"
+#include "tests/support/ProcTest.h"
 #include "tests/support/StructureCheck.h"
 
 using proctest::ProcDbTest;

@@ -4,7 +4,7 @@
 
 #include "core/globals/Globals.h"
 #include "server/trade/DiscountProcedureTexts.h"
-#include "tests/procedures/ProcTest.h"
+#include "tests/support/ProcTest.h"
 
 namespace discountstest {
 

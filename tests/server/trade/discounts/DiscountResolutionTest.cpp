@@ -3,7 +3,7 @@
 // goods groups without discount; and one discount over a prepared sale.
 #include "core/params/InstallationProfile.h"
 #include "server/trade/TradeFrame.h"
-#include "tests/trade_discounts/DiscountsTest.h"
+#include "tests/server/trade/discounts/DiscountsTest.h"
 
 using discountstest::DiscountsTest;
 

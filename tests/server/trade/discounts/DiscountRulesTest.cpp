@@ -1,7 +1,7 @@
 // Discount rules by state, the collision check before a rule is saved and the
 // promotions that touch a date range, on one contractor's rules and one of
 // his groups.
-#include "tests/trade_discounts/DiscountsTest.h"
+#include "tests/server/trade/discounts/DiscountsTest.h"
 
 using discountstest::DiscountsTest;
 

@@ -4,7 +4,7 @@
 // unique index that takes the month of sales counters into its key.
 #include "platform/db/Query.h"
 #include "schema/procedures/BaseProcedures.h"
-#include "tests/trade_discounts/DiscountsTest.h"
+#include "tests/server/trade/discounts/DiscountsTest.h"
 
 #include <algorithm>
 #include <thread>
