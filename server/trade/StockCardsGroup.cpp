@@ -15,7 +15,6 @@ using trade::Context;
 namespace {
 // Families whose procedures are not written yet: empty until then.
 void createRawMaterialStock(core::TdmBazaFB&, const Context&) {}
-void createTradeDocuments(core::TdmBazaFB&, const Context&) {}
 void createFifoValuation(core::TdmBazaFB&, const Context&) {}
 void createMonthlyFifoValuation(core::TdmBazaFB&, const Context&) {}
 
@@ -45,14 +44,15 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
     const Context c = Context::forYear(active);
 
     createRawMaterialStock(dm, c);
-    createTradeDocuments(dm, c);
+    CreateProceduresTradeDocuments(dm, c.year);
     trade::SubmitMembers(dm, c,
                          {{"P_LWYBKIERUNKI", trade::P_LWYBKIERUNKI},
                           {"P_LWYBKIERUNKI_PRAWA", trade::P_LWYBKIERUNKI_PRAWA},
                           {"P_KAMPART1AS_621"},
                           {"P_TESTWZ2"},
                           {"P_RAZEMMAG", trade::P_RAZEMMAG}});
-    trade::SubmitMembers(dm, c, {{"P_PARTIE1AS_TPDS"}, {"PWM_SKLEPY762_"}, {"P_DATAZPARTII"}, {"P_KAMAPART3_"}});
+    trade::SubmitMembers(dm, c,
+                         {{"P_PARTIE1AS_TPDS"}, {"PWM_SKLEPY762_"}, {"P_DATAZPARTII"}, {"P_KAMAPART3_"}});
     trade::SubmitMembers(dm, c,
                          {{"P_AUTOKAMA"},
                           {"P_AUTOKAMA1AS"},
@@ -89,8 +89,12 @@ void CreateProceduresOrderRealisation(core::TdmBazaFB& dm, const QString& year) 
     if (!trade::IsYear(year)) return;
     const Context c = Context::forYear(year);
     trade::SubmitMembers(dm, c,
-                         {{"P_ANAL_ZAM1439_"}, {"P_REALWYDAWKI"}, {"P_REALASOWYD"}, {"P_REALASOWYD1"},
-                          {"P_REALASOWYD2"}, {"P_WYSTARCZYSTANU"}});
+                         {{"P_ANAL_ZAM1439_"},
+                          {"P_REALWYDAWKI"},
+                          {"P_REALASOWYD"},
+                          {"P_REALASOWYD1"},
+                          {"P_REALASOWYD2"},
+                          {"P_WYSTARCZYSTANU"}});
 }
 
 } // namespace server

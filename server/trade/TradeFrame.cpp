@@ -37,7 +37,9 @@ QString YearName(const QString& prefix, const QString& year, const QString& endi
     return prefix + year + ending;
 }
 
-QString YearBefore(const QString& year, int n) { return QString::number(year.toInt() - n); }
+QString YearBefore(const QString& year, int n) {
+    return QString::number(year.toInt() - n);
+}
 
 QString ActiveYear() {
     const QString year = core::GetActiveYear();
@@ -45,7 +47,9 @@ QString ActiveYear() {
     return core::FinancialYearOf(core::g().ActiveMonth);
 }
 
-QString Varchar(int width) { return QStringLiteral("VARCHAR(%1)").arg(width); }
+QString Varchar(int width) {
+    return QStringLiteral("VARCHAR(%1)").arg(width);
+}
 
 Context Context::forYear(const QString& year) {
     Context c;
@@ -70,7 +74,17 @@ Statement& Statement::returns(const QString& name, const QString& type) {
 }
 
 Statement& Statement::declare(const QString& name, const QString& type) {
-    declarations_ << QStringLiteral("DECLARE VARIABLE ") + name + u' ' + type.trimmed() + u';';
+    // Shared pieces declare what they use: a repeated declaration of the same
+    // type is made once, one of another type is a fault of the builder.
+    const QString head = QStringLiteral("DECLARE VARIABLE ") + name + u' ';
+    const QString line = head + type.trimmed() + u';';
+    for (const QString& d : declarations_)
+        if (d.startsWith(head)) {
+            if (d != line)
+                throw std::logic_error(("a variable declared with two types: " + name).toStdString());
+            return *this;
+        }
+    declarations_ << line;
     return *this;
 }
 
@@ -96,7 +110,8 @@ QStringList listLines(const QString& opening, const QStringList& items) {
     if (items.isEmpty()) return lines;
     lines << opening + u'(';
     for (int i = 0; i < items.size(); ++i)
-        lines << QStringLiteral("  ") + items[i] + (i + 1 < items.size() ? QStringLiteral(",") : QStringLiteral(")"));
+        lines << QStringLiteral("  ") + items[i] +
+                     (i + 1 < items.size() ? QStringLiteral(",") : QStringLiteral(")"));
     return lines;
 }
 } // namespace
@@ -115,7 +130,9 @@ QString Statement::text(const QString& lastLine) const {
     return s + u'\n' + lastLine;
 }
 
-void Submit(core::TdmBazaFB& dm, const QString& script) { schema::SubmitScript(dm, script); }
+void Submit(core::TdmBazaFB& dm, const QString& script) {
+    schema::SubmitScript(dm, script);
+}
 
 void SubmitMembers(core::TdmBazaFB& dm, const Context& c, std::initializer_list<Member> members) {
     for (const Member& m : members)
