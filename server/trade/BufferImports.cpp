@@ -263,6 +263,9 @@ QString importProcedure(const Import& im) {
                               "      AND DATA_FAKTURY = :BDATA_FAKTURY AND REJ = :XHREJ;\n"
                               "    DELETE FROM ZAPLATY WHERE NR_PACZKI = :OPACZKA;\n"
                               "    DELETE FROM REJZAK WHERE NR_PACZKI = :OPACZKA;\n"
+                              "    DELETE FROM ") +
+               im.maga() +
+               QStringLiteral(" WHERE NR_PACZKI = :OPACZKA;\n"
                               "  END\n"
                               "  DELETE FROM ") +
                im.maga() + QStringLiteral(" WHERE ROKMC = :PROKMC AND PEF_PACZKA = :PACZKA;"));
