@@ -5,7 +5,7 @@
 #include "core/writer/RegisterPositions.h"
 #include "schema/procedures/BaseProcedures.h"
 #include "server/trade/TradeDocumentTexts.h"
-#include "tests/server_trade/TradeTest.h"
+#include "tests/server/trade/TradeTest.h"
 
 #include <atomic>
 #include <chrono>

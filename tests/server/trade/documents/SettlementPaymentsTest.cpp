@@ -1,7 +1,7 @@
 // Payments recorded on settlement items and the automatic pairing of a
 // contractor's invoices with its payment items, on rows of the template's
 // year Y.
-#include "tests/server_trade/TradeTest.h"
+#include "tests/server/trade/TradeTest.h"
 
 using tradetest::TradeTest;
 

@@ -5,7 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "server/trade/TradeGroups.h"
-#include "tests/server_trade/TradeTest.h"
+#include "tests/server/trade/TradeTest.h"
 
 using tradetest::TradeTest;
 
