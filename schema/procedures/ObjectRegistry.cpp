@@ -199,12 +199,16 @@ bool TriggerExists(core::TdmBazaFB& dm, const QString& name) {
 }
 
 bool ExceptionExists(core::TdmBazaFB& dm, const QString& name) {
+    return FindException(dm, name).value_or(false);
+}
+
+std::optional<bool> FindException(core::TdmBazaFB& dm, const QString& name) {
     try {
         // Compared with the name as passed: blanks or other letters name another exception.
         return !name.isEmpty() && name == name.trimmed().toUpper() &&
                core::TdmBazaFB::CatalogueReader(dm).catalogue().exception(name);
     } catch (const std::exception&) {
-        return false;
+        return std::nullopt;
     }
 }
 

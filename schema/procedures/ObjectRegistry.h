@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace schema {
@@ -43,6 +44,8 @@ bool GeneratorExists(core::TdmBazaFB& dm, const QString& name);
 bool TriggerExists(core::TdmBazaFB& dm, const QString& name);
 // Asks the server; the trimmed catalogue name must equal the name as passed.
 bool ExceptionExists(core::TdmBazaFB& dm, const QString& name);
+// The same question, answered with nothing when the catalogue could not be read.
+std::optional<bool> FindException(core::TdmBazaFB& dm, const QString& name);
 
 // Appends (owner "MA", kind, name) to LPROC unless a row of that owner, kind
 // and name (ignoring case) is there. A name too long for the registry is not

@@ -15,7 +15,6 @@ using trade::Context;
 namespace {
 // Families whose procedures are not written yet: empty until then.
 void createRawMaterialStock(core::TdmBazaFB&, const Context&) {}
-void createTradeDocuments(core::TdmBazaFB&, const Context&) {}
 void createFifoValuation(core::TdmBazaFB&, const Context&) {}
 void createMonthlyFifoValuation(core::TdmBazaFB&, const Context&) {}
 
@@ -45,7 +44,7 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
     const Context c = Context::forYear(active);
 
     createRawMaterialStock(dm, c);
-    createTradeDocuments(dm, c);
+    CreateProceduresTradeDocuments(dm, c.year);
     trade::SubmitMembers(dm, c,
                          {{"P_LWYBKIERUNKI", trade::P_LWYBKIERUNKI},
                           {"P_LWYBKIERUNKI_PRAWA", trade::P_LWYBKIERUNKI_PRAWA},

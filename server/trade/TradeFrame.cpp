@@ -74,7 +74,17 @@ Statement& Statement::returns(const QString& name, const QString& type) {
 }
 
 Statement& Statement::declare(const QString& name, const QString& type) {
-    declarations_ << QStringLiteral("DECLARE VARIABLE ") + name + u' ' + type.trimmed() + u';';
+    // Shared pieces declare what they use: a repeated declaration of the same
+    // type is made once, one of another type is a fault of the builder.
+    const QString head = QStringLiteral("DECLARE VARIABLE ") + name + u' ';
+    const QString line = head + type.trimmed() + u';';
+    for (const QString& d : declarations_)
+        if (d.startsWith(head)) {
+            if (d != line)
+                throw std::logic_error(("a variable declared with two types: " + name).toStdString());
+            return *this;
+        }
+    declarations_ << line;
     return *this;
 }
 

@@ -63,6 +63,7 @@ public:
     explicit Statement(const QString& procedureName);
     Statement& param(const QString& name, const QString& type, const QString& defaultValue = {});
     Statement& returns(const QString& name, const QString& type);
+    // A variable declared again with the same type is declared once.
     Statement& declare(const QString& name, const QString& type);
     Statement& line(const QString& text);
     // A line that only the installations with the option get.

@@ -30,6 +30,9 @@ void CreateProceduresStockStatement(core::TdmBazaFB& dm, const QString& year);
 // The stock-card group. It always works for the fiscal year of the active
 // month: the year it is given only has to be a year.
 void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year = {});
+// The trade document procedures and their two exceptions (run by the
+// stock-card group with its year).
+void CreateProceduresTradeDocuments(core::TdmBazaFB& dm, const QString& year);
 // Weighing tickets and order analyses; ends with the order realisation.
 void CreateProceduresWeighing(core::TdmBazaFB& dm, const QString& year);
 void CreateProceduresOrderRealisation(core::TdmBazaFB& dm, const QString& year);

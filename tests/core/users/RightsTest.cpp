@@ -304,7 +304,7 @@ TEST_F(Rights, AnInvoiceChangeLeavesAHistoryRow) {
                                        "CHAR_LENGTH(TRESC), KOMPUTER, OPERATOR FROM HISTFA")),
               QStringList{"P|17|05.03.2024|123.4500|100.3700|23.0800|FV/1/2024|3|100|1|JAN"});
     // A failed insert leaves nothing behind and is not reported.
-    adminExec(QStringLiteral("DROP TABLE HISTFA"));
+    adminExec(QStringLiteral("ALTER TABLE HISTFA ADD CONSTRAINT HISTFA_ODMOWA CHECK (RO <> 'P')"));
     core::AddInvoiceHistory(QStringLiteral("P"), description, invoice);
     EXPECT_EQ(ui().messages(), QStringList());
 }

@@ -28,10 +28,12 @@ QStringList discountsHeads(const QString& y) {
 
 // What the stock-card group submits for the year, in its order.
 QStringList stockCardsHeads(const QString& y) {
-    return {QStringLiteral("P_LWYBKIERUNKI"), QStringLiteral("P_LWYBKIERUNKI_PRAWA"),
-            QStringLiteral("P_RAZEMMAG") + y, QStringLiteral("P_STANASOP") + y,
-            QStringLiteral("P_STANKAMA") + y, QStringLiteral("P_STANREZERWAS"),
-            QStringLiteral("P_STANKAMAP") + y};
+    // The trade document procedures first (their exceptions are in the template already).
+    return {QStringLiteral("PWM_DOPISZ_ZAPLATY") + y, QStringLiteral("P_CREATEFAXML") + y,
+            QStringLiteral("P_CREATEFAKSEF") + y,     QStringLiteral("P_LWYBKIERUNKI"),
+            QStringLiteral("P_LWYBKIERUNKI_PRAWA"),   QStringLiteral("P_RAZEMMAG") + y,
+            QStringLiteral("P_STANASOP") + y,         QStringLiteral("P_STANKAMA") + y,
+            QStringLiteral("P_STANREZERWAS"),         QStringLiteral("P_STANKAMAP") + y};
 }
 
 class TradeOrder : public TradeTest {};

@@ -1,0 +1,52 @@
+// The trade document procedures: two exceptions, then the procedures in the
+// order in which they are created. Members whose procedures are not written
+// yet are empty slots.
+#include "core/db/dBazaFB.h"
+#include "schema/checks/SchemaOptions.h"
+#include "schema/procedures/ObjectRegistry.h"
+#include "server/trade/TradeDocumentTexts.h"
+#include "server/trade/TradeGroups.h"
+
+namespace server {
+
+namespace trade {
+
+QString E_MINUSILOSCI() {
+    return QStringLiteral("CREATE EXCEPTION E_MINUSILOSCI 'W fakurze stwierdzono pozycje ILOSC<0!';#");
+}
+
+QString E_BLADDANYCH() {
+    return QStringLiteral("CREATE EXCEPTION E_BLADDANYCH 'Niepoprawne dane!';#");
+}
+
+namespace {
+// Made only where missing, never altered: the sibling program may hold it
+// with a message of its own. When the catalogue cannot be read the
+// exception is left alone.
+void ensureException(core::TdmBazaFB& dm, const QString& name, const QString& script) {
+    const std::optional<bool> found = schema::FindException(dm, name);
+    if (found && !*found) Submit(dm, script);
+}
+} // namespace
+
+} // namespace trade
+
+void CreateProceduresTradeDocuments(core::TdmBazaFB& dm, const QString& year) {
+    if (!trade::IsYear(year)) return;
+    const trade::Context c = trade::Context::forYear(year);
+    trade::ensureException(dm, QStringLiteral("E_MINUSILOSCI"), trade::E_MINUSILOSCI());
+    trade::ensureException(dm, QStringLiteral("E_BLADDANYCH"), trade::E_BLADDANYCH());
+    if (schema::opt::ComparesInvoicesWithReceipts()) trade::SubmitMembers(dm, c, {{"P_TESTFAPZ"}});
+    trade::SubmitMembers(dm, c,
+                         {{"P_TESTWZ1"},
+                          {"P_CREATEWZNAFA"},
+                          {"P_CREATE_PAR_WZ"},
+                          {"PWM_DOPISZ_ZAPLATY", trade::PWM_DOPISZ_ZAPLATY},
+                          {"P_KOPIUJ_DOK"},
+                          {"P_CREATEFAXML", trade::P_CREATEFAXML},
+                          {"P_CREATEFAKSEF", trade::P_CREATEFAKSEF},
+                          {"P_WYCENAWZ_ZFA"},
+                          {"P_CREATE_FW_Z_MM"}});
+}
+
+} // namespace server
