@@ -8,7 +8,6 @@
 #include "core/helpers/Periods.h"
 #include "core/lookups/MasterDataLinks.h"
 #include "core/menu/MenuWindows.h"
-#include "platform/widgets/MainFrame.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/dFBDane.h"

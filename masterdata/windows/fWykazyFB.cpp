@@ -18,9 +18,9 @@
 #include "platform/widgets/MainFrame.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

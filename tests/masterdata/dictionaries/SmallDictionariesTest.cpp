@@ -1,6 +1,6 @@
 // Payment forms, the territorial division, collection statuses, contractor
 // dictionaries and the permissions of contractor groups.
-#include "tests/masterdata_dict/DictFixture.h"
+#include "tests/masterdata/dictionaries/DictFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "masterdata/SmallDictionaries.h"

@@ -1,6 +1,6 @@
 // The dictionary windows offscreen: reached from the menu and the ledger
 // parameters, and the behaviour that lives in the windows themselves.
-#include "tests/masterdata_dict/DictFixture.h"
+#include "tests/masterdata/dictionaries/DictFixture.h"
 
 #include "app/fGlMenu.h"
 #include "base/interaction/windows/ScriptedInteraction.h"

@@ -1,6 +1,6 @@
 // The import of the bank's average rates: which files are read, what is
 // written into KURSY, the failures, and the HTTP road against a local server.
-#include "tests/masterdata_dict/DictFixture.h"
+#include "tests/masterdata/dictionaries/DictFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "masterdata/ExchangeRates.h"

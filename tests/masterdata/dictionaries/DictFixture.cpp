@@ -1,4 +1,4 @@
-#include "tests/masterdata_dict/DictFixture.h"
+#include "tests/masterdata/dictionaries/DictFixture.h"
 
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Query.h"

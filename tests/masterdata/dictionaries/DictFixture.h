@@ -4,7 +4,7 @@
 // structure check under their options, the master-data module, and a
 // contractor or two.
 
-#include "tests/masterdata/MasterDataFixture.h"
+#include "tests/support/masterdata/MasterDataFixture.h"
 
 namespace dicttest {
 

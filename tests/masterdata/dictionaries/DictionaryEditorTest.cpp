@@ -1,6 +1,6 @@
 // The dictionary editor by table key: statements, restrictions, search,
 // filter, sort, new rows, pick, delete and the CSV import of minimum stock.
-#include "tests/masterdata_dict/DictFixture.h"
+#include "tests/masterdata/dictionaries/DictFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/globals/Globals.h"
