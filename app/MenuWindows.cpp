@@ -7,6 +7,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/menu/MenuWindows.h"
 #include "core/windows/RegisterWindows.h"
+#include "masterdata/windows/RegisterWindows.h"
 #include "printing/windows/RegisterWindows.h"
 #include "transfers/windows/RegisterWindows.h"
 #include "ui/RegisterWindows.h"
@@ -47,6 +48,7 @@ void RegisterAllWindows() {
     ui::RegisterWindows();
     printing::RegisterWindows();
     transfers::RegisterWindows();
+    masterdata::RegisterWindows();
 }
 
 } // namespace core

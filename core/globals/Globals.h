@@ -71,6 +71,9 @@ struct Globals {
     QString ChoiceContext; // the context of a shared list dialog ("SPRTABELE"...)
     QString DictionaryTable;
     QString ExportFileName;
+    // A text handed to the window being opened (the dictionary editor: the
+    // contractor whose minimum stock levels are listed, "0" for all).
+    QString HandoverText;
     // The grouped printout of the user-defined reports: its grouping (levels
     // split by ";") and its subtotal fields ("KOD:caption").
     QString PickResult;

@@ -7,6 +7,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/MasterDataLinks.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/dFBDane.h"
@@ -286,7 +287,13 @@ void TFmParamFK::buildPages() {
             ShowGrid(masterdata::dmFBKartoteki().dataset(QStringLiteral("IBtbltkr")));
     });
     btnKontaPrzeciwstawne =
-        button("Ustawienia", "btnKontaPrzeciwstawne", QStringLiteral("Tabela kont przeciwstawnych"), [] {});
+        button("Ustawienia", "btnKontaPrzeciwstawne", QStringLiteral("Tabela kont przeciwstawnych"), [] {
+            // The dictionary editor lives with the master-data windows: opened by name.
+            core::Globals& g = core::g();
+            g.DictionaryTable = QStringLiteral("TKP");
+            g.InfoMessage = QStringLiteral("Tabela kont przeciwstawnych");
+            core::OpenMenuWindow(QStringLiteral("TfmWykazGRupAso"));
+        });
     btnKontaPrzeciwstawne->setVisible(false);
     btnNrKpKw = button("Ustawienia", "btnNrKpKw", QStringLiteral("Ostatni numer KP KW"),
                        [this] { CounterButtonClick(CounterButton::CashKpKw); });
@@ -549,7 +556,7 @@ void TFmParamFK::FormShow() {
                 l->setText(QStringLiteral("Konto - ") + fund);
         }
     }
-    btnKontaPrzeciwstawne->setVisible(false); // the dictionary editor it opens is not part of this build
+    btnKontaPrzeciwstawne->setVisible(core::OffersContraAccountTable());
     lbIdEksport->setText(QStringLiteral("1: Multi Cash (.PLI)\r7,8:Elixir-0(*.PLI)\r"));
     btnNrWewn->setVisible(controlValue(QStringLiteral("MetodaNrWewn")).toInt() != 0);
     btnNrPK->setVisible(controlValue(QStringLiteral("MetodaNrPK")).toInt() != 0);

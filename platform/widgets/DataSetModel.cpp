@@ -196,6 +196,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         if (ds_->recNo() != index.row() && !ds_->moveTo(index.row())) return false;
         ds_->edit();
         ds_->setValue(f, fromVariant(value));
+        if (rowPoster_) return rowPoster_(*ds_);
         ds_->post();
         return true;
     } catch (const fb::Error& e) {

@@ -46,6 +46,10 @@ public:
     // The text colour of a dataset row (row as valueAt takes it); an invalid colour keeps the default.
     using RowTextColor = std::function<QColor(const data::DataSet& ds, int row)>;
     void setRowTextColor(RowTextColor rule) { rowTextColor_ = std::move(rule); }
+    // Posts a cell's edit in place of the dataset's own post: false (the
+    // refusal already shown) leaves the row in editing.
+    using RowPoster = std::function<bool(data::DataSet& ds)>;
+    void setRowPoster(RowPoster poster) { rowPoster_ = std::move(poster); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -69,6 +73,7 @@ private:
     int rows_ = 0; // what the views were told
     bool readOnly_ = false;
     RowTextColor rowTextColor_;
+    RowPoster rowPoster_;
     QList<QMetaObject::Connection> links_;
 };
 

@@ -1,0 +1,26 @@
+#include "masterdata/windows/RegisterWindows.h"
+
+#include "core/menu/MenuWindows.h"
+#include "masterdata/windows/fFZAPL.h"
+#include "masterdata/windows/fGminy.h"
+#include "masterdata/windows/fSlowKartod.h"
+#include "masterdata/windows/fWykazGRupAso.h"
+#include "masterdata/windows/fWykazyDlg.h"
+#include "masterdata/windows/fWykazyFB.h"
+
+namespace masterdata {
+
+void RegisterWindows() {
+    core::RegisterMenuWindow(QStringLiteral("TfmWykazGRupAso"),
+                             [](const QVariantList&) { TfmWykazGRupAso::Run(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWykazyFB"),
+                             [](const QVariantList&) { TfmWykazyFB::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmFZAPL"), [](const QVariantList&) { TfmFZAPL::Run(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmGminy"), [](const QVariantList&) { TfmGminy::Run(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWykazyDlg"),
+                             [](const QVariantList&) { TfmWykazyDlg::Run(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmSlowKartod"),
+                             [](const QVariantList&) { TfmSlowKartod::Run(); });
+}
+
+} // namespace masterdata

@@ -1,0 +1,389 @@
+#include "masterdata/windows/fWykazyFB.h"
+
+#include "base/interaction/Interaction.h"
+#include "core/db/FieldFormats.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "masterdata/ExchangeRates.h"
+#include "masterdata/SmallDictionaries.h"
+#include "masterdata/dFBKartoteki.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
+#include "platform/widgets/MainFrame.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace masterdata {
+
+namespace {
+
+core::SingleWindow<TfmWykazyFB>& theWindow() {
+    static core::SingleWindow<TfmWykazyFB> w;
+    return w;
+}
+
+const char* const rateColumns[] = {"SYM_WAL", "KURS_UE", "KURS", "KURS_SREDNI", "TABELA", "ILOSC"};
+
+QLineEdit* rateNumberEdit(QWidget* parent) {
+    // Rates keep their own places: a comma or a point, up to six decimals.
+    auto* e = new QLineEdit(parent);
+    static const QRegularExpression re(QStringLiteral("^-?[0-9]*([.,][0-9]{0,6})?$"));
+    e->setValidator(new QRegularExpressionValidator(re, e));
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return e;
+}
+
+fb::Value numberOf(const QLineEdit* e) {
+    const auto d = core::Decimal::parse(e->text().trimmed());
+    return d ? fb::Value(*d) : fb::Value();
+}
+
+} // namespace
+
+TfmWykazyFB* TfmWykazyFB::instance() {
+    return theWindow().instance();
+}
+
+TfmWykazyFB* TfmWykazyFB::pokaz() {
+    return theWindow().show([] { return new TfmWykazyFB(dmFBKartoteki()); });
+}
+
+TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
+    : QWidget(parent), md_(md), permTr_(std::make_unique<fb::Transaction>(md.central().IBDatabaseZORV())),
+      perms_(std::make_unique<data::DataSet>()) {
+    setObjectName(QStringLiteral("TfmWykazyFB"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    const core::Globals& g = core::g();
+    table_ = g.DictionaryTable.trimmed().toUpper();
+    mode_ = g.FormCommand;
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    waluta_ = new QLineEdit(QStringLiteral("EUR"), this);
+    waluta_->setObjectName(QStringLiteral("edWaluta"));
+    waluta_->setMaxLength(3);
+    connect(waluta_, &QLineEdit::textEdited, waluta_,
+            [this](const QString& t) { waluta_->setText(t.toUpper()); });
+    btnImport_ =
+        widgets::button(this, QStringLiteral("Sciągnij kursy z internetu (aktywny mc)"), "btnImport");
+    btnUprawnienia_ = widgets::button(this, QStringLiteral("Uprawnienia"), "btnUprawnienia");
+    top->addWidget(waluta_);
+    top->addWidget(btnImport_);
+    top->addWidget(btnUprawnienia_);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    grid_ = new widgets::DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    layout->addWidget(grid_, 1);
+
+    // The rate entry panel.
+    ratePanel_ = new QWidget(this);
+    ratePanel_->setObjectName(QStringLiteral("panelKursy"));
+    auto* form = new QFormLayout(ratePanel_);
+    symbol_ = new QLineEdit(ratePanel_);
+    symbol_->setMaxLength(3);
+    rateDate_ = new widgets::DateEdit(ratePanel_);
+    kurs_ = rateNumberEdit(ratePanel_);
+    kursSr_ = rateNumberEdit(ratePanel_);
+    kursUe_ = rateNumberEdit(ratePanel_);
+    tabela_ = new QLineEdit(ratePanel_);
+    tabela_->setMaxLength(15);
+    ilosc_ = rateNumberEdit(ratePanel_);
+    form->addRow(QStringLiteral("Symbol"), symbol_);
+    form->addRow(QStringLiteral("Data"), rateDate_);
+    form->addRow(QStringLiteral("Kurs"), kurs_);
+    form->addRow(QStringLiteral("Kurs średni"), kursSr_);
+    form->addRow(QStringLiteral("Kurs UE"), kursUe_);
+    form->addRow(QStringLiteral("Tabela"), tabela_);
+    form->addRow(QStringLiteral("Ilość"), ilosc_);
+    auto* save = widgets::button(ratePanel_, QStringLiteral("Zapisz"), "btnZapisz");
+    form->addRow(save);
+    ratePanel_->hide();
+    layout->addWidget(ratePanel_);
+
+    // The permissions panel.
+    permPanel_ = new QWidget(this);
+    permPanel_->setObjectName(QStringLiteral("panelUprawnienia"));
+    permPanel_->setWindowTitle(QStringLiteral("Uprawnienia"));
+    auto* pl = new QVBoxLayout(permPanel_);
+    permGrid_ = new widgets::DBGrid(permPanel_);
+    permGrid_->setReadOnly(true);
+    permGrid_->setDataSet(perms_.get());
+    auto* hide = widgets::button(permPanel_, QStringLiteral("X"), "btnUkryj");
+    auto* change = widgets::button(permPanel_, QStringLiteral("Zmień parametr"), "btnZmienParametr");
+    pl->addWidget(permGrid_, 1);
+    pl->addLayout(widgets::buttonRow({change, hide}));
+    permPanel_->hide();
+    layout->addWidget(permPanel_);
+
+    auto* add = widgets::button(this, QStringLiteral("&Dodaj nowy"), "btnDodaj");
+    auto* del = widgets::button(this, QStringLiteral("&Skasuj"), "btnSkasuj");
+    auto* exit = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
+    layout->addLayout(widgets::buttonRow({add, del, exit}));
+
+    connect(add, &QPushButton::clicked, this, [this] { AddNew(); });
+    connect(del, &QPushButton::clicked, this, [this] { DeleteRow(); });
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(save, &QPushButton::clicked, this, [this] { SaveRate(); });
+    connect(btnImport_, &QPushButton::clicked, this, [this] { ImportRates(); });
+    connect(btnUprawnienia_, &QPushButton::clicked, permPanel_, [this] {
+        permPanel_->show();
+        ReadPermissions();
+    });
+    connect(hide, &QPushButton::clicked, permPanel_, &QWidget::hide);
+    connect(change, &QPushButton::clicked, this, [this] { ChangePermission(); });
+    connect(grid_->view(), &QTableView::clicked, this, [this] { ReadPermissions(); });
+    connect(permGrid_->view(), &QTableView::clicked, this, [this](const QModelIndex& i) {
+        if (i.column() == 2) TogglePermission();
+    });
+    grid_->view()->installEventFilter(this);
+
+    openList();
+
+    // Showing: the caption and the mode.
+    setWindowTitle(g.InfoMessage);
+    const bool rates = mode_ == u"VKWALUT";
+    waluta_->setVisible(rates);
+    btnImport_->setVisible(rates);
+    btnUprawnienia_->setVisible(core::UsesWebShopColumns() && table_ == u"GRUPYK");
+    if (rates) {
+        setWindowTitle(QStringLiteral("K U R S Y  W A L U T"));
+        grid_->setReadOnly(true);
+    }
+}
+
+TfmWykazyFB::~TfmWykazyFB() {
+    theWindow().forget(this);
+}
+
+data::DataSet& TfmWykazyFB::list() {
+    return md_.dataset(QStringLiteral("IBTblWykazy"));
+}
+
+void TfmWykazyFB::openList() {
+    data::DataSet& ds = list();
+    if (ds.transaction() && ds.transaction()->active()) ds.transaction()->rollback();
+    if (table_ == u"KURSY") {
+        md_.OpenTable(QStringLiteral("KURSY"));
+        ds.close();
+        ds.setSql(QStringLiteral("select * from KURSY order by SYM_WAL,DATA"));
+        md_.Open(QStringLiteral("IBTblWykazy"));
+    } else {
+        md_.OpenTable(table_);
+    }
+    core::FormatFields(ds);
+    grid_->setDataSet(&ds);
+    grid_->model()->setRowPoster([this](data::DataSet& d) { return md_.PostRow(d); });
+    QList<widgets::GridColumn> cols;
+    const QString rateFormat = core::ExchangeRateDisplayFormat();
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        data::Field& f = ds.field(i);
+        const QString name = f.name.toUpper();
+        if (table_ == u"KURSY") {
+            if (name == u"KURS" || name == u"KURS_SREDNI" || name == u"KURS_UE") f.displayFormat = rateFormat;
+            if (name == u"ILOSC") f.displayWidth = 8;
+            if (name == u"SYM_WAL") f.displayWidth = 7;
+        }
+        widgets::GridColumn c(f.name);
+        c.visible = name != u"WYBOR" && name != u"DODOPIS";
+        cols << c;
+    }
+    grid_->setColumns(cols);
+    if (table_ == u"KURSY") ds.last();
+}
+
+QLineEdit* TfmWykazyFB::rateEdit(const QString& column) const {
+    const QString c = column.toUpper();
+    if (c == u"SYM_WAL") return symbol_;
+    if (c == u"KURS") return kurs_;
+    if (c == u"KURS_SREDNI") return kursSr_;
+    if (c == u"KURS_UE") return kursUe_;
+    if (c == u"TABELA") return tabela_;
+    if (c == u"ILOSC") return ilosc_;
+    return nullptr;
+}
+
+void TfmWykazyFB::AddNew() {
+    data::DataSet& ds = list();
+    if (table_ == u"GRUPYK") {
+        md_.AppendRow(ds);
+        grid_->setFocus();
+        return;
+    }
+    if (table_ != u"KURSY") return;
+    const QString symbol = ds.isEmpty() ? QString() : ds.value(QStringLiteral("SYM_WAL")).toString();
+    md_.AppendRow(ds);
+    for (const char* c : rateColumns)
+        rateEdit(QString::fromLatin1(c))->clear();
+    symbol_->setText(symbol);
+    rateDate_->setDate(QDate::currentDate());
+    ilosc_->setText(QStringLiteral("1"));
+    ratePanel_->show();
+    symbol_->setFocus();
+}
+
+void TfmWykazyFB::EditRate() {
+    data::DataSet& ds = list();
+    if (table_ != u"KURSY" || ds.isEmpty()) return;
+    if (ds.state() == data::DataSet::State::Browse) ds.edit();
+    for (const char* c : rateColumns)
+        rateEdit(QString::fromLatin1(c))
+            ->setText(ds.value(QString::fromLatin1(c)).toString().replace(u'.', u','));
+    rateDate_->setDate(ds.value(QStringLiteral("DATA")).toDate());
+    ratePanel_->show();
+    symbol_->setFocus();
+}
+
+bool TfmWykazyFB::SaveRate() {
+    data::DataSet& ds = list();
+    if (ds.state() == data::DataSet::State::Browse) return false;
+    ds.setValue(QStringLiteral("SYM_WAL"), symbol_->text().trimmed().toUpper());
+    for (const char* c : {"KURS", "KURS_SREDNI", "KURS_UE", "ILOSC"})
+        ds.setValue(QString::fromLatin1(c), numberOf(rateEdit(QString::fromLatin1(c))));
+    ds.setValue(QStringLiteral("TABELA"), tabela_->text());
+    ds.setValue(QStringLiteral("OPERATOR"), core::g().DbUserName.left(12));
+    ds.setValue(QStringLiteral("DATA_WPISU"), QDateTime::currentDateTime());
+    ds.setValue(QStringLiteral("DATA"), rateDate_->date());
+    if (!md_.PostRow(ds)) return false;
+    ratePanel_->hide();
+    grid_->setFocus();
+    return true;
+}
+
+void TfmWykazyFB::DeleteRow() {
+    try {
+        md_.DeleteRow(list());
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+    }
+}
+
+void TfmWykazyFB::ImportRates() {
+    data::DataSet& ds = list();
+    if (ds.state() != data::DataSet::State::Browse && ds.active() && !md_.PostRow(ds)) return;
+    fb::Transaction& tr = *ds.transaction();
+    ImportAverageRates(md_.central().IBDatabaseZORV(), tr, rateSource(), core::ActivePeriod(),
+                       waluta_->text(), core::ParamStore().ProgramDir(), QDate::currentDate());
+    ds.close();
+    if (tr.active()) tr.commit();
+    openList();
+}
+
+void TfmWykazyFB::ReadPermissions() {
+    if (table_ != u"GRUPYK" || !permPanel_->isVisible() || list().isEmpty()) return;
+    const QString group = list().value(QStringLiteral("GRUPA")).toString();
+    const fb::Value current =
+        perms_->active() && !perms_->isEmpty() ? perms_->value(QStringLiteral("ID_KTODGK")) : fb::Value();
+    perms_->close();
+    if (permTr_->active()) permTr_->commit();
+    permTr_->start();
+    OpenGroupPermissions(md_.central().IBDatabaseZORV(), *permTr_, *perms_, group);
+    if (!perms_->active()) return;
+    QList<widgets::GridColumn> cols;
+    for (int i = 0; i < perms_->fieldCount(); ++i) {
+        data::Field& f = perms_->field(i);
+        widgets::GridColumn c(f.name);
+        c.visible = i < 3;
+        f.displayWidth = i == 0 ? 25 : i == 1 ? 40 : 15;
+        cols << c;
+    }
+    permGrid_->setColumns(cols);
+    if (!current.isNull()) perms_->locate(QStringLiteral("ID_KTODGK"), {current});
+}
+
+void TfmWykazyFB::storePermission(const QString& value) {
+    if (!perms_->active() || perms_->isEmpty()) return;
+    const int id = static_cast<int>(perms_->value(QStringLiteral("ID_KTODGK")).toInt());
+    StorePermissionValue(md_.central().IBDatabaseZORV(), id, value);
+    ReadPermissions();
+}
+
+void TfmWykazyFB::TogglePermission() {
+    if (!perms_->active() || perms_->isEmpty()) return;
+    const QString v = perms_->value(QStringLiteral("PARAMETRY")).toString().trimmed();
+    if (v == u"true")
+        storePermission(QStringLiteral("false"));
+    else if (v == u"false")
+        storePermission(QStringLiteral("true"));
+    else {
+        const int permission = static_cast<int>(perms_->value(QStringLiteral("POWLIB_KTODGK")).toInt());
+        const QStringList descriptions = PermissionDescriptions(md_.central().IBDatabaseZORV(), permission);
+        if (descriptions.isEmpty()) return;
+        const int i = core::interaction().choice(
+            QStringLiteral("Uprawnienia"), PermissionValueText(md_.central().IBDatabaseZORV(), permission, v),
+            descriptions, -1);
+        if (i >= 0 && i < descriptions.size()) ChoosePermissionValue(descriptions.at(i));
+    }
+}
+
+void TfmWykazyFB::ChangePermission() {
+    if (!perms_->active() || perms_->isEmpty()) return;
+    const auto v =
+        core::interaction().inputBox(QStringLiteral("Zmień parametr"), QStringLiteral("Zmień parametr"),
+                                     perms_->value(QStringLiteral("PARAMETRY")).toString());
+    if (v) storePermission(*v);
+}
+
+void TfmWykazyFB::ChoosePermissionValue(const QString& description) {
+    if (!perms_->active() || perms_->isEmpty()) return;
+    const int permission = static_cast<int>(perms_->value(QStringLiteral("POWLIB_KTODGK")).toInt());
+    storePermission(PermissionValueOf(md_.central().IBDatabaseZORV(), permission, description));
+}
+
+void TfmWykazyFB::closeEvent(QCloseEvent* e) {
+    if (!closed_) {
+        data::DataSet& ds = list();
+        if (ds.active() && ds.state() != data::DataSet::State::Browse && !md_.PostRow(ds)) {
+            e->ignore();
+            return;
+        }
+        closed_ = true;
+        md_.Commit(QStringLiteral("IBTblWykazy"));
+        ds.close();
+        perms_->close();
+        if (permTr_->active()) permTr_->commit();
+        core::Globals& g = core::g();
+        g.InfoMessage.clear();
+        g.FormCommand.clear();
+        g.DictionaryTable.clear();
+        theWindow().forget(this);
+    }
+    QWidget::closeEvent(e);
+}
+
+bool TfmWykazyFB::eventFilter(QObject* o, QEvent* e) {
+    if (o == grid_->view() && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (table_ == u"KURSY") EditRate();
+            return true;
+        }
+        if (key == Qt::Key_Insert) {
+            AddNew();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
+}
+
+} // namespace masterdata

@@ -1,0 +1,213 @@
+// The dictionary windows offscreen: reached from the menu and the ledger
+// parameters, and the behaviour that lives in the windows themselves.
+#include "tests/masterdata/dictionaries/DictFixture.h"
+
+#include "app/fGlMenu.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
+#include "core/users/dDM.h"
+#include "core/windows/fParamFK.h"
+#include "core/writer/dFBDane.h"
+#include "masterdata/ExchangeRates.h"
+#include "masterdata/windows/fFZAPL.h"
+#include "masterdata/windows/fSlowKartod.h"
+#include "masterdata/windows/fWykazGRupAso.h"
+#include "masterdata/windows/fWykazyDlg.h"
+#include "masterdata/windows/fWykazyFB.h"
+#include "platform/widgets/DBGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <gtest/gtest.h>
+
+using namespace masterdata;
+
+namespace {
+
+class DictionaryWindows : public dicttest::DictTest {
+protected:
+    void TearDown() override {
+        if (TfmWykazyFB* w = TfmWykazyFB::instance()) delete w;
+        core::ResetMenuWindows();
+        DictTest::TearDown();
+    }
+    static void enter(QWidget* w) {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+};
+
+TEST_F(DictionaryWindows, MenuItemsOfTheDictionariesAreEnabled) {
+    core::g().UserLogin = core::g().DbUserName = QStringLiteral("SYSDBA");
+    core::g().IsAdministrator = true;
+    core::g().ActiveMonth = QStringLiteral("012023");
+    core::TDM rights(dm());
+    core::setDM(&rights);
+    {
+        core::TfmGlMenu w;
+        w.show();
+        for (const char* item :
+             {"Forma zapłaty", "Wykaz urzędów", "Grupy kontrahentów", "Grupy asortymentowe", "Wykaz KRAJ",
+              "Wykaz tras (akwizytorzy)", "Symbole walut", "Kursy walut", "DZIALY"}) {
+            QAction* a = w.itemAt({"KONFI&GURACJA", "Wykazy", QString::fromUtf8(item)});
+            ASSERT_NE(a, nullptr) << item;
+            // Hidden items are disabled by Qt; what counts is that they have their window.
+            EXPECT_NE(a->toolTip(), QStringLiteral("Funkcja niedostępna w tej wersji")) << item;
+            if (a->isVisible()) EXPECT_TRUE(a->isEnabled()) << item;
+        }
+        // "Wykaz KRAJ" opens the editor modally on its key.
+        QString caption;
+        ui().answerModal([&](QDialog& d) {
+            caption = d.windowTitle();
+            return QDialog::Accepted;
+        });
+        w.itemAt({"KONFI&GURACJA", "Wykazy", "Wykaz KRAJ"})->trigger();
+        EXPECT_EQ(caption, QStringLiteral("WYKAZ KRAJÓW"));
+    }
+    core::setDM(nullptr);
+}
+
+TEST_F(DictionaryWindows, ContraAccountTableIsOfferedOnlyUnderItsOption) {
+    core::TdmFBDane dane(dm().IBDatabaseZORV());
+    core::setDmFBDane(&dane);
+    core::g().UserId = 7;
+    core::g().UserLogin = QStringLiteral("JANEK");
+    core::g().IsAdministrator = true;
+    QStringList opened;
+    core::SetMenuWindow(QStringLiteral("TfmWykazGRupAso"), [&](const QVariantList&) {
+        opened << core::g().DictionaryTable + u'|' + core::g().InfoMessage;
+    });
+    for (bool on : {false, true}) {
+        core::setProfileOption(QStringLiteral("OffersContraAccountTable"), on);
+        admin::TFmParamFK w;
+        w.FormShow();
+        EXPECT_EQ(!w.btnKontaPrzeciwstawne->isHidden(), on);
+        if (on) w.btnKontaPrzeciwstawne->click();
+    }
+    EXPECT_EQ(opened, (QStringList{"TKP|Tabela kont przeciwstawnych"}));
+    core::setDmFBDane(nullptr);
+}
+
+TEST_F(DictionaryWindows, SearchThatStopsOnAGreaterValueKeepsTheFocusInTheBox) {
+    for (const char* k : {"AT", "DE", "PL"})
+        exec(QStringLiteral("INSERT INTO KRAJ(KOD_KRAJU,NAZWA) VALUES('%1','x')").arg(QLatin1String(k)));
+    core::g().DictionaryTable = QStringLiteral("KRAJ");
+    TfmWykazGRupAso w(dm().IBDatabaseZORV());
+    ASSERT_TRUE(w.SetUp());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.edSzukaj()->setFocus();
+    w.edSzukaj()->setText(QStringLiteral("B"));
+    enter(w.edSzukaj());
+    EXPECT_EQ(w.editor().list().value(QStringLiteral("KOD_KRAJU")).toString().trimmed(),
+              QStringLiteral("DE"));
+    EXPECT_TRUE(w.edSzukaj()->hasFocus());
+    w.edSzukaj()->setText(QStringLiteral("PL"));
+    enter(w.edSzukaj());
+    EXPECT_FALSE(w.edSzukaj()->hasFocus());
+    EXPECT_FALSE(w.panelWybor()->isVisibleTo(&w));
+    w.Finish();
+}
+
+TEST_F(DictionaryWindows, PickClosesTheEditorWithTheText) {
+    exec(QStringLiteral("INSERT INTO SLWTRESC(TRESC) VALUES('Zaliczka')"));
+    core::g().DictionaryTable = QStringLiteral("SLWTRESC");
+    ui().answerModal([](QDialog& d) {
+        auto& w = static_cast<TfmWykazGRupAso&>(d);
+        EXPECT_TRUE(w.panelWybor()->isVisibleTo(&w));
+        w.Choose();
+        return d.result();
+    });
+    core::OpenMenuWindow(QStringLiteral("TfmWykazGRupAso"));
+    EXPECT_EQ(core::g().ExportFileName, QStringLiteral("Zaliczka"));
+}
+
+TEST_F(DictionaryWindows, PaymentFormsWindowFillsAnEmptyTable) {
+    exec(QStringLiteral("DELETE FROM FZAPL"));
+    ui().answerModal([](QDialog& d) {
+        EXPECT_EQ(static_cast<TfmFZAPL&>(d).grid()->dataSet()->recordCount(), 10);
+        return QDialog::Accepted;
+    });
+    core::OpenMenuWindow(QStringLiteral("TfmFZAPL"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FZAPL WHERE SZ=1 AND REJ=0")).toInt(), 10);
+}
+
+TEST_F(DictionaryWindows, CollectionStatusesOpenOnTheirTableAndClearTheCommand) {
+    core::g().FormCommand = QStringLiteral("STAT_WIND");
+    QString caption;
+    ui().answerModal([&](QDialog& d) {
+        caption = d.windowTitle();
+        return QDialog::Accepted;
+    });
+    core::OpenMenuWindow(QStringLiteral("TfmWykazyDlg"));
+    EXPECT_EQ(caption, QStringLiteral("Status klienta-windykacje"));
+    EXPECT_TRUE(core::g().FormCommand.isEmpty());
+}
+
+TEST_F(DictionaryWindows, ContractorDictionariesKeepThePanelOpenOnADuplicate) {
+    exec(QStringLiteral("INSERT INTO SLOW_KART(TYP,KOD,NAZWA) VALUES(1,5,'Sklepy')"));
+    TfmSlowKartod w(dm().IBDatabaseZORV());
+    EXPECT_EQ(w.tabs()->currentIndex(), 0);
+    EXPECT_EQ(w.dictionaries().list().recordCount(), 1);
+    w.OpenPanel(true);
+    w.edKod()->setValue(5);
+    w.edNazwa()->setText(QStringLiteral("Drugie"));
+    EXPECT_FALSE(w.Save());
+    EXPECT_TRUE(ui().shown(QStringLiteral("Taki rekord już istnieje ")));
+    EXPECT_TRUE(w.panel()->isVisibleTo(&w));
+    EXPECT_EQ(w.dictionaries().list().recordCount(), 1);
+    w.edKod()->setValue(6);
+    EXPECT_TRUE(w.Save());
+    EXPECT_FALSE(w.panel()->isVisibleTo(&w));
+    // The ID field shows only on "Typ kontrah".
+    w.ChangeTab(9);
+    w.OpenPanel(true);
+    EXPECT_TRUE(w.edId()->isVisibleTo(&w));
+    w.ChangeTab(0);
+    w.OpenPanel(true);
+    EXPECT_FALSE(w.edId()->isVisibleTo(&w));
+    w.Finish();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SLOW_KART WHERE TYP=1")).toInt(), 2);
+}
+
+TEST_F(DictionaryWindows, RatesWindowImportsTheCurrencyOfTheBox) {
+    FolderRateSource source(QStringLiteral(ZORV_DICT_TEST_DATA "/rates"));
+    setRateSource(&source);
+    core::g().ActiveMonth = QStringLiteral("032024");
+    core::g().FormCommand = QStringLiteral("VKWALUT");
+    core::g().DictionaryTable = QStringLiteral("KURSY");
+    TfmWykazyFB* w = TfmWykazyFB::pokaz();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("K U R S Y  W A L U T"));
+    EXPECT_TRUE(w->importButton()->isVisibleTo(w));
+    EXPECT_EQ(w->currencyBox()->text(), QStringLiteral("EUR"));
+    w->currencyBox()->setText(QStringLiteral("HUF"));
+    w->ImportRates();
+    setRateSource(nullptr);
+    EXPECT_EQ(w->list().recordCount(), 3);
+    EXPECT_EQ(w->list().value(QStringLiteral("SYM_WAL")).toString().trimmed(), QStringLiteral("HUF"));
+    // A second opening brings the same window forward.
+    core::g().DictionaryTable = QStringLiteral("SYMWAL");
+    EXPECT_EQ(TfmWykazyFB::pokaz(), w);
+    EXPECT_EQ(w->table(), QStringLiteral("KURSY"));
+
+    // A rate typed in the panel with a decimal comma.
+    w->AddNew();
+    w->rateEdit(QStringLiteral("SYM_WAL"))->setText(QStringLiteral("usd"));
+    w->rateEdit(QStringLiteral("KURS"))->setText(QStringLiteral("3,987654"));
+    ASSERT_TRUE(w->SaveRate());
+    w->close();
+    EXPECT_EQ(TfmWykazyFB::instance(), nullptr);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CAST(KURS AS NUMERIC(12,6)) FROM KURSY WHERE SYM_WAL='USD'"))
+                  .toString(),
+              QStringLiteral("3.987654"));
+    EXPECT_TRUE(core::g().DictionaryTable.isEmpty());
+}
+
+} // namespace
