@@ -7,6 +7,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/menu/MenuWindows.h"
 #include "core/windows/RegisterWindows.h"
+#include "masterdata/windows/RegisterWindows.h"
 #include "printing/windows/RegisterWindows.h"
 #include "transfers/windows/RegisterWindows.h"
 #include "ui/RegisterWindows.h"
@@ -46,6 +47,7 @@ void RegisterAllWindows() {
     core::RegisterWindows();
     ui::RegisterWindows();
     printing::RegisterWindows();
+    masterdata::RegisterWindows();
     transfers::RegisterWindows();
 }
 
