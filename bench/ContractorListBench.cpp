@@ -69,13 +69,15 @@ Session& session() {
     return s;
 }
 
-const QString kCode = QStringLiteral("151");
+// Codes on the list's first page and on its second (every tenth contractor is inactive and hidden).
+const QString kCode = QStringLiteral("51");
 
 void BM_ContractorListOpenAndQuickSearch(benchmark::State& state) {
     Session& s = session();
+    const QString code = QString::number(state.range(0));
     for (auto _ : state) {
         masterdata::OpenContractorList(*s.md, masterdata::WithListSwitches({}, true, false));
-        const masterdata::QuickSearch r = masterdata::QuickSearchOf(kCode);
+        const masterdata::QuickSearch r = masterdata::QuickSearchOf(code);
         data::DataSet& ds = s.md->IBQueryKartod();
         if (r.kind != masterdata::QuickSearch::Found ||
             !ds.locate(QStringLiteral("KOD"), {fb::Value(r.code)}))
@@ -83,7 +85,23 @@ void BM_ContractorListOpenAndQuickSearch(benchmark::State& state) {
         benchmark::DoNotOptimize(ds.recNo());
     }
 }
-BENCHMARK(BM_ContractorListOpenAndQuickSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContractorListOpenAndQuickSearch)->Arg(51)->Arg(151)->Unit(benchmark::kMillisecond);
+
+// The two parts of the above apart: the list's reading, and the code check of the quick search.
+void BM_ContractorListOpen(benchmark::State& state) {
+    Session& s = session();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            masterdata::OpenContractorList(*s.md, masterdata::WithListSwitches({}, true, false)));
+}
+BENCHMARK(BM_ContractorListOpen)->Unit(benchmark::kMillisecond);
+
+void BM_QuickSearchCheck(benchmark::State& state) {
+    session();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(masterdata::QuickSearchOf(kCode).code);
+}
+BENCHMARK(BM_QuickSearchCheck)->Unit(benchmark::kMillisecond);
 
 void BM_RawFirstPage(benchmark::State& state) {
     Session& s = session();
