@@ -407,7 +407,12 @@ void TfmKontrahent::Reload() {
     const QString column = filterColumn_.isEmpty() ? s.KeyField : filterColumn_;
     data::DataSet& ds = list();
     const ListCondition c = WithListSwitches(s.Filter, cbUkryj_->isChecked(), cbRolnicy_->isChecked());
-    applied_ = OpenContractorList(module(), c) ? c : ListCondition{};
+    applied_ = c;
+    if (!OpenContractorList(module(), c)) {
+        // The list stands unfiltered; the refused condition is not tried again.
+        applied_ = {};
+        s.Filter = {};
+    }
     grid_->setDataSet(&ds);
     readSql_ = ds.sqlText();
     grid_->setSelectedField(column);
