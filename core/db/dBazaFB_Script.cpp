@@ -2,8 +2,8 @@
 #include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
 
@@ -43,7 +43,8 @@ QString progressText(const QString& statement) {
 QStringList SplitScript(const QString& script) {
     QStringList parts = script.trimmed().split(u'#');
     parts.removeLast(); // text after the last "#" is not run
-    for (QString& p : parts) p = p.trimmed();
+    for (QString& p : parts)
+        p = p.trimmed();
     return parts;
 }
 
@@ -151,7 +152,8 @@ bool TdmBazaFB::RunScriptStepwise(const QString& script) {
 }
 
 void TdmBazaFB::DropProcedure(const QString& name) {
-    static const QRegularExpression ident(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]*")));
+    static const QRegularExpression ident(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]*")));
     const QString n = name.trimmed();
     if (!ident.match(n).hasMatch()) return; // only names of the system's own procedures are dropped
     try {

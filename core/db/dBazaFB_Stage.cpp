@@ -21,7 +21,8 @@ struct StageStatement {
 
 StageStatement classify(const QString& statement) {
     static const QRegularExpression head(
-        QStringLiteral("^(?:CREATE\\s+OR\\s+ALTER|RECREATE|CREATE)\\s+(PROCEDURE|TRIGGER)\\s+(\"[^\"]+\"|[A-Z0-9_$]+)"),
+        QStringLiteral(
+            "^(?:CREATE\\s+OR\\s+ALTER|RECREATE|CREATE)\\s+(PROCEDURE|TRIGGER)\\s+(\"[^\"]+\"|[A-Z0-9_$]+)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression inactive(QStringLiteral("\\bINACTIVE\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
@@ -43,7 +44,8 @@ StageStatement classify(const QString& statement) {
 
 QString signatureOf(const QString& statement) {
     return QStringLiteral("/*sig:") +
-           QString::fromLatin1(QCryptographicHash::hash(statement.toUtf8(), QCryptographicHash::Md5).toHex()) +
+           QString::fromLatin1(
+               QCryptographicHash::hash(statement.toUtf8(), QCryptographicHash::Md5).toHex()) +
            QStringLiteral("*/");
 }
 
@@ -109,12 +111,13 @@ bool TdmBazaFB::stageSkips(const QString& statement, QString* toRun) {
     try {
         CatalogueReader read(*this);
         fb::Query q(db_, read.transaction());
-        q.setSql(s.what.kind == u"PR"
-                     ? QStringLiteral("SELECT COALESCE(RDB$VALID_BLR, 1), CAST(RIGHT(RDB$PROCEDURE_SOURCE, 60) AS "
-                                      "VARCHAR(60)), 0 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :N")
-                     : QStringLiteral("SELECT COALESCE(RDB$VALID_BLR, 1), CAST(RIGHT(RDB$TRIGGER_SOURCE, 60) AS "
-                                      "VARCHAR(60)), COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS "
-                                      "WHERE RDB$TRIGGER_NAME = :N"));
+        q.setSql(
+            s.what.kind == u"PR"
+                ? QStringLiteral("SELECT COALESCE(RDB$VALID_BLR, 1), CAST(RIGHT(RDB$PROCEDURE_SOURCE, 60) AS "
+                                 "VARCHAR(60)), 0 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :N")
+                : QStringLiteral("SELECT COALESCE(RDB$VALID_BLR, 1), CAST(RIGHT(RDB$TRIGGER_SOURCE, 60) AS "
+                                 "VARCHAR(60)), COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS "
+                                 "WHERE RDB$TRIGGER_NAME = :N"));
         q.setParam(QStringLiteral("N"), s.what.name);
         q.open();
         unchanged = !q.eof() && q.field(0).toInt() == 1 && q.field(1).toString().endsWith(signature) &&

@@ -6,13 +6,13 @@
 #include "core/db/TableScripts.h"
 #include "core/db/dBazaFB.h"
 
+#include "base/interaction/Interaction.h"
+#include "base/model/DefinicjaTabeli.h"
 #include "core/db/SqlNames.h"
 #include "core/helpers/Conversions.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Statements.h"
-#include "base/model/DefinicjaTabeli.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #include "schema/procedures/Grants.h"
 #include "core/db/ScriptText.h"
-#include "schema/procedures/ScriptSubmission.h"
 #include "platform/db/Statements.h"
+#include "schema/procedures/ScriptSubmission.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -36,15 +36,24 @@ QString privilegeLetters(const QString& list) {
     QString letters;
     for (const QString& p : list.split(u',')) {
         const QString w = p.trimmed().toUpper();
-        if (w == u"ALL") letters += QStringLiteral("SIUDR");
-        else if (w == u"SELECT") letters += u'S';
-        else if (w == u"INSERT") letters += u'I';
-        else if (w == u"UPDATE") letters += u'U';
-        else if (w == u"DELETE") letters += u'D';
-        else if (w == u"REFERENCES") letters += u'R';
-        else if (w == u"EXECUTE") letters += u'X';
-        else if (w == u"USAGE") letters += u'G';
-        else return {}; // anything else is not judged
+        if (w == u"ALL")
+            letters += QStringLiteral("SIUDR");
+        else if (w == u"SELECT")
+            letters += u'S';
+        else if (w == u"INSERT")
+            letters += u'I';
+        else if (w == u"UPDATE")
+            letters += u'U';
+        else if (w == u"DELETE")
+            letters += u'D';
+        else if (w == u"REFERENCES")
+            letters += u'R';
+        else if (w == u"EXECUTE")
+            letters += u'X';
+        else if (w == u"USAGE")
+            letters += u'G';
+        else
+            return {}; // anything else is not judged
     }
     return letters;
 }
@@ -56,8 +65,9 @@ QString WithoutHeldGrants(const QString& script, QSet<QString> held) {
     // carries the grant option. The statements are judged in order against
     // the privileges as the earlier ones leave them.
     static const QRegularExpression grant(
-        QStringLiteral("^GRANT\\s+([A-Z, ]+?)\\s+ON\\s+(?:PROCEDURE\\s+|SEQUENCE\\s+|EXCEPTION\\s+)?([A-Z0-9_$]+)"
-                       "\\s+TO\\s+([A-Z0-9_$]+)(\\s+WITH\\s+GRANT\\s+OPTION)?\\s*;?$"),
+        QStringLiteral(
+            "^GRANT\\s+([A-Z, ]+?)\\s+ON\\s+(?:PROCEDURE\\s+|SEQUENCE\\s+|EXCEPTION\\s+)?([A-Z0-9_$]+)"
+            "\\s+TO\\s+([A-Z0-9_$]+)(\\s+WITH\\s+GRANT\\s+OPTION)?\\s*;?$"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression revoke(
         QStringLiteral("^REVOKE\\s+([A-Z, ]+?)\\s+ON\\s+([A-Z0-9_$]+)\\s+FROM\\s+([A-Z0-9_$]+)\\s*;?$"),
@@ -198,8 +208,9 @@ void GrantTableRights(core::TdmBazaFB& dm) {
         q.close();
         // Whole-object privileges held now: a check repeats the grants of
         // the last one, and each grant the server runs is a commit.
-        q.setSql(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$USER), TRIM(RDB$PRIVILEGE), "
-                                "COALESCE(RDB$GRANT_OPTION, 0) FROM RDB$USER_PRIVILEGES WHERE RDB$FIELD_NAME IS NULL"));
+        q.setSql(QStringLiteral(
+            "SELECT TRIM(RDB$RELATION_NAME), TRIM(RDB$USER), TRIM(RDB$PRIVILEGE), "
+            "COALESCE(RDB$GRANT_OPTION, 0) FROM RDB$USER_PRIVILEGES WHERE RDB$FIELD_NAME IS NULL"));
         for (q.open(); !q.eof(); q.next())
             held.insert(q.field(0).toString() + u'/' + q.field(1).toString() + u'/' + q.field(2).toString() +
                         (q.field(3).toInt() == 1 ? QStringLiteral("+") : QString()));
@@ -210,7 +221,8 @@ void GrantTableRights(core::TdmBazaFB& dm) {
         // sibling program's: grant nothing.
         return;
     }
-    SubmitScript(dm, WithoutHeldGrants(GrantScript(tables, procedures, myUsersColumns, sequences, exceptions), held));
+    SubmitScript(
+        dm, WithoutHeldGrants(GrantScript(tables, procedures, myUsersColumns, sequences, exceptions), held));
 }
 
 } // namespace schema

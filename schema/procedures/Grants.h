@@ -16,8 +16,8 @@
 //    (keys, login numbers) and raise every exception of the database, which
 //    Firebird 3 checks for the user even inside a trigger or procedure.
 
-#include <QString>
 #include <QSet>
+#include <QString>
 #include <QStringList>
 
 namespace core {
@@ -46,8 +46,8 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
 QString WithoutHeldGrants(const QString& script, QSet<QString> held);
 
 // Builds the script from the registry (P_MOJETBL) and the catalogue and runs
-// it, leaving out what is held already. Only an administrator runs it; when the registry cannot be read nothing
-// is granted.
+// it, leaving out what is held already. Only an administrator runs it; when the registry cannot be read
+// nothing is granted.
 void GrantTableRights(core::TdmBazaFB& dm);
 
 } // namespace schema

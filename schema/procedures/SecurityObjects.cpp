@@ -1,8 +1,8 @@
 #include "schema/procedures/SecurityObjects.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/users/Secrets.h"
 #include "platform/db/Query.h"

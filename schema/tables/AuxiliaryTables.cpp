@@ -535,7 +535,8 @@ void TdmStartBazy::EnsureAuxiliaryTables(core::TdmBazaFB& dm) {
         ModuleTables items(*this);
         defineItemTables(items, readPriceIds(&dm));
         const QString year = core::ParamStore().ActiveMonth().mid(2, 4);
-        static const QRegularExpression fourDigits(QRegularExpression::anchoredPattern(QStringLiteral("\\d{4}")));
+        static const QRegularExpression fourDigits(
+            QRegularExpression::anchoredPattern(QStringLiteral("\\d{4}")));
         if (fourDigits.match(year).hasMatch()) EnsureTable(dm, QStringLiteral("KARTAS") + year);
     }
     EnsurePriceColumnTables(dm);
