@@ -3,7 +3,7 @@
 // contractor list window that is closed after each test.
 
 #include "core/writer/dZapis.h"
-#include "tests/masterdata/MasterDataFixture.h"
+#include "tests/support/masterdata/MasterDataFixture.h"
 
 #include <memory>
 

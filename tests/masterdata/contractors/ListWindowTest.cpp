@@ -1,7 +1,7 @@
 // The contractor list window: opening and raising, the operator's columns,
 // the filter box, the quick search, inactive contractors, the typed
 // condition of the configuration, and its menu item.
-#include "tests/contractors_list/ContractorListFixture.h"
+#include "tests/masterdata/contractors/ContractorListFixture.h"
 
 #include "app/fGlMenu.h"
 #include "base/interaction/windows/ScriptedInteraction.h"

@@ -1,4 +1,4 @@
-#include "tests/contractors_list/ContractorListFixture.h"
+#include "tests/masterdata/contractors/ContractorListFixture.h"
 
 #include "core/writer/dZapis.h"
 #include "masterdata/ContractorList.h"

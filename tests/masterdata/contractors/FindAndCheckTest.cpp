@@ -1,6 +1,6 @@
 // A typed text taken as a contractor: the code check against the database
 // and the search of the contractor list the text asks for.
-#include "tests/contractors_list/ContractorListFixture.h"
+#include "tests/masterdata/contractors/ContractorListFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "masterdata/ContractorCheck.h"

@@ -1,6 +1,6 @@
 // The chosen columns of the contractor list: how a stored choice reads, the
 // dialog that makes one, and the columns no list offers.
-#include "tests/contractors_list/ContractorListFixture.h"
+#include "tests/masterdata/contractors/ContractorListFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/writer/dZapis.h"

@@ -1,6 +1,6 @@
 // What the list changes or writes: the delete of a contractor with its rows,
 // the copy onto a new code, and the export with bank accounts.
-#include "tests/contractors_list/ContractorListFixture.h"
+#include "tests/masterdata/contractors/ContractorListFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "export/windows/fNowyXLS.h"
