@@ -170,7 +170,8 @@ fb::Transaction& StartWriteTransaction() {
 
 TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {
     fb::Database& db = dm.IBDatabaseZORV();
-    trKartod_ = std::make_unique<fb::Transaction>(db);
+    // The shared contractor query only reads; a condition an operator typed runs in it too.
+    trKartod_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
     trQuery1Kartod_ = std::make_unique<fb::Transaction>(db);
     trTblKartod_ = std::make_unique<fb::Transaction>(db);
     trZapis_ = std::make_unique<fb::Transaction>(db);

@@ -103,6 +103,8 @@ public:
     void OpenContractorEdit(const data::FieldFilter& where = {});
     // Appends a row to the card's dataset with the values a new contractor starts with.
     void AppendContractor();
+    // False for the columns contractor lists never offer: trade-only ones, and
+    // the web-shop password, which no list, export or printout shows.
     static bool IsListableContractorField(const QString& name);
 
     // ---- the contractors chosen from a list (TEMP_KOD) ----

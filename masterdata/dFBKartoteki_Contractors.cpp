@@ -347,7 +347,7 @@ bool TdmFBKartoteki::IsListableContractorField(const QString& name) {
     static const QStringList never =
         split("NPLATNIK,NPLATNIKC,DATAPRZEJ,NAZWASWR,NAZ_ETYK,NR_KOL_TRA,ODLEGLOSC,ODL_PKT,"
               "MIN_LOG,UPUST_MARK,UPUST_MARK2,UPUST_MARK3,CZYUMOWA07,NR_UMOWY,DATA_UMOWY,"
-              "POTR_WAGA,DOPLATA");
+              "POTR_WAGA,DOPLATA,PAS_WWW");
     static const QStringList partner =
         split("NR_KONTR,KONTR_NAD,PLATFORMA,RODZ_KTH,STATUS1,K5,K7_EDI,TRAVIK");
     if (never.contains(name)) return false;

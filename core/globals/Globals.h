@@ -100,7 +100,12 @@ struct Globals {
     // The chosen bank-export format code (one character).
     QString BankExportFormat = QStringLiteral("0");
     int TransferMode = 1;
+    // The contractor picked in the contractor list, or the one it positions on after a re-read (0 = none).
     int ChosenContractorCode = 0;
+    // The contractor the card or the new-code dialog works on.
+    int CurrentContractorCode = 0;
+    // The contractor list re-reads when it next becomes active.
+    bool ContractorListStale = false;
     // "SPLIT PAYMENT" while the transfer being issued is a split payment, else
     // empty: what the invoice choice for a transfer shows and allocates by.
     QString SplitPaymentText;

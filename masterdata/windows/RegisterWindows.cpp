@@ -3,6 +3,7 @@
 #include "core/menu/MenuWindows.h"
 #include "masterdata/windows/fFZAPL.h"
 #include "masterdata/windows/fGminy.h"
+#include "masterdata/windows/fKontrahent.h"
 #include "masterdata/windows/fSlowKartod.h"
 #include "masterdata/windows/fWykazGRupAso.h"
 #include "masterdata/windows/fWykazyDlg.h"
@@ -21,6 +22,10 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmWykazyDlg::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmSlowKartod"),
                              [](const QVariantList&) { TfmSlowKartod::Run(); });
+    // The menu row passes the search value, the search field and the mode.
+    core::RegisterMenuWindow(QStringLiteral("TfmKontrahent"), [](const QVariantList& args) {
+        TfmKontrahent::Pokaz(args.value(0).toString(), args.value(1).toString(), args.value(2).toString());
+    });
 }
 
 } // namespace masterdata

@@ -289,6 +289,7 @@ TEST_F(MainWindow, TheShowRunsADueStructureCheckOnce) {
 // Items whose window does not exist stay in the menu, disabled, with a tooltip;
 // a window in the table enables its items.
 TEST_F(MainWindow, ItemsOfMissingWindowsAreDisabled) {
+    core::SetMenuWindow(QStringLiteral("TfmKontrahent"), {});
     core::TfmGlMenu& w = open();
     QAction* contractors = w.itemAt({"KONFI&GURACJA", "Wykazy", "Wykaz kontrahentów"});
     ASSERT_NE(contractors, nullptr);
