@@ -632,7 +632,10 @@ void TfmKontrahent::Print() {
         ds.setDatabase(&core::dmBazaFB().IBDatabaseZORV(), &tr);
         OpenContractorGroups(ds, tr);
         core::g().LookupField = QStringLiteral("GRUPA");
-        if (!ui::ChooseMany(ds)) return;
+        core::g().InfoMessage = QStringLiteral("Dokonaj wyboru grup kontrahentów");
+        const bool chosen = ui::ChooseMany(ds);
+        core::g().InfoMessage.clear();
+        if (!chosen) return;
         groups = core::dmBazaFB().ChosenValues;
     }
     const ListCondition c = PrintCondition(edDruk_->text(), groups);

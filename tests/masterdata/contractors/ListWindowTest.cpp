@@ -5,6 +5,7 @@
 
 #include "app/fGlMenu.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "core/users/dDM.h"
 #include "core/writer/dZapis.h"
@@ -210,6 +211,21 @@ TEST_F(ListWindow, TheTypedConditionIsCheckedLoggedAndReadOnly) {
         EXPECT_TRUE(logged.contains(c.typed)) << logged.toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KARTOD WHERE NAZWA='X'")).toInt(), 0);
+}
+
+// Printing chosen groups asks for them under its own caption; cancelling the
+// choice prints nothing.
+TEST_F(ListWindow, PrintingChosenGroupsAsksUnderItsCaptionAndStopsOnCancel) {
+    masterdata::TfmKontrahent& w = openList();
+    w.rbWybraneGrupy()->setChecked(true);
+    ui().clear();
+    w.Print();
+    QStringList modalTitles;
+    for (const auto& e : ui().log())
+        if (e.kind == core::ScriptedInteraction::Kind::Modal) modalTitles << e.caption;
+    EXPECT_EQ(modalTitles, QStringList{QStringLiteral("Dokonaj wyboru grup kontrahentów")});
+    EXPECT_TRUE(core::g().InfoMessage.isEmpty());
+    EXPECT_EQ(codes(list()), (QList<int>{101, 102, 250}));
 }
 
 // The main menu's item is enabled and opens the list in browse mode.
