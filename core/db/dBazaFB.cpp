@@ -1,11 +1,12 @@
 // Connection, creation and the work-row clean-up of the central module.
+#include "core/db/dBazaFB.h"
+#include "core/db/CatalogueSnapshot.h"
 #include "core/db/CreationScript.h"
 #include "core/db/FieldFormats.h"
-#include "core/db/dBazaFB.h"
 #include "core/globals/ModuleInstance.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 
@@ -36,9 +37,15 @@ bool firstCheckPending(fb::Database& db) {
 }
 } // namespace
 
-TdmBazaFB& dmBazaFB() { return g_instance.get(); }
-bool hasDmBazaFB() { return g_instance.has(); }
-void setDmBazaFB(TdmBazaFB* instance) { g_instance.set(instance); }
+TdmBazaFB& dmBazaFB() {
+    return g_instance.get();
+}
+bool hasDmBazaFB() {
+    return g_instance.has();
+}
+void setDmBazaFB(TdmBazaFB* instance) {
+    g_instance.set(instance);
+}
 
 TdmBazaFB::TdmBazaFB() {
     auto mk = [this](fb::TransactionOptions o = {}) { return std::make_unique<fb::Transaction>(db_, o); };
@@ -62,7 +69,8 @@ TdmBazaFB::TdmBazaFB() {
         t.start();
         while (t.elapsed() < ms) {
             interaction().processEvents();
-            QThread::msleep(static_cast<unsigned long>(std::min<qint64>(20, ms - t.elapsed() > 0 ? ms - t.elapsed() : 0)));
+            QThread::msleep(static_cast<unsigned long>(
+                std::min<qint64>(20, ms - t.elapsed() > 0 ? ms - t.elapsed() : 0)));
         }
     };
     if (QCoreApplication::instance())
@@ -82,10 +90,10 @@ TdmBazaFB::~TdmBazaFB() {
 
 const QStringList& WorkTablesClearedAtExit() {
     static const QStringList tables = {
-        QStringLiteral("TEMP_KILKAFA"), QStringLiteral("TEMP_FAPRZEL1"), QStringLiteral("T_PIZZW"),
-        QStringLiteral("TEMP_TRAWYN"),  QStringLiteral("TEMP_WEZWA"),    QStringLiteral("TEMP_WFKAKIP1"),
-        QStringLiteral("TEMP_WFKAKIP2"), QStringLiteral("T_FAODS"),      QStringLiteral("T_ODSSTZ"),
-        QStringLiteral("TEMP_WYDRFK1"), QStringLiteral("TEMP_S4I5"),     QStringLiteral("TEMP_POJ1"),
+        QStringLiteral("TEMP_KILKAFA"),  QStringLiteral("TEMP_FAPRZEL1"), QStringLiteral("T_PIZZW"),
+        QStringLiteral("TEMP_TRAWYN"),   QStringLiteral("TEMP_WEZWA"),    QStringLiteral("TEMP_WFKAKIP1"),
+        QStringLiteral("TEMP_WFKAKIP2"), QStringLiteral("T_FAODS"),       QStringLiteral("T_ODSSTZ"),
+        QStringLiteral("TEMP_WYDRFK1"),  QStringLiteral("TEMP_S4I5"),     QStringLiteral("TEMP_POJ1"),
         QStringLiteral("TEMP_RAPS1")};
     return tables;
 }
@@ -94,14 +102,15 @@ void TdmBazaFB::CleanUpWorkRows() {
     if (!connected()) return;
     if (QFileInfo::exists(ParamStore().ProgramDir() + QStringLiteral("bdestr.dat"))) return;
     DeleteCurrentUserRows(QStringLiteral("REZERWAS"));
-    for (const QString& t : WorkTablesClearedAtExit()) DeleteOwnRows(t);
+    for (const QString& t : WorkTablesClearedAtExit())
+        DeleteOwnRows(t);
 }
 
 void TdmBazaFB::Disconnect() {
     qLista_->unprepare();
-    for (auto* t : {trDefault_.get(), trCreate_.get(), trDelete_.get(), trWynik_.get(), trTemp_.get(),
-                    trLista_.get(), trParam_.get(), trParamWrite_.get(), trLog_.get(), trKeys_.get(),
-                    trRtf_.get(), trStageRead_.get()})
+    for (auto* t :
+         {trDefault_.get(), trCreate_.get(), trDelete_.get(), trWynik_.get(), trTemp_.get(), trLista_.get(),
+          trParam_.get(), trParamWrite_.get(), trLog_.get(), trKeys_.get(), trRtf_.get(), trStageRead_.get()})
         t->end();
     CloseParameterCache();
     central_.detach();
@@ -109,7 +118,7 @@ void TdmBazaFB::Disconnect() {
 }
 
 QString CreationScript(int accountLength, int warehouseCodeLength, int goodsCodeLength,
-                                  int goodsGroupLength) {
+                       int goodsGroupLength) {
     QString s;
     s += QStringLiteral("CREATE ROLE ROLA_STARTOWA#\n");
     s += QStringLiteral("CREATE ROLE ") + AdminRoleName() + QStringLiteral("#\n");
@@ -131,7 +140,8 @@ QString CreationScript(int accountLength, int warehouseCodeLength, int goodsCode
     return s;
 }
 
-bool TdmBazaFB::OpenDatabase(const QString& server, const QString& path, const QString& role, bool showProgress) {
+bool TdmBazaFB::OpenDatabase(const QString& server, const QString& path, const QString& role,
+                             bool showProgress) {
     Globals& gl = g();
     WaitNote note(QStringLiteral("Otwieranie bazy ") + server + path, showProgress);
     trDefault_->end();

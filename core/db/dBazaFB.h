@@ -31,6 +31,8 @@ class DataSet;
 
 namespace core {
 
+struct CatalogueSnapshot;
+
 class TdmBazaFB {
 public:
     TdmBazaFB();  // creates the shared lists
@@ -68,8 +70,8 @@ public:
     // they create with a hash of its statement, kept as a comment at the end
     // of its text. While a stage is open (the structure check and the
     // procedure builders open one; nested stages count as one), they skip a
-    // statement whose object already carries that signature and compiles: a repeated check then re-creates only what a changed builder
-    // changed. The names of those objects, created or found unchanged, are
+    // statement whose object already carries that signature and compiles: a repeated check then re-creates
+    // only what a changed builder changed. The names of those objects, created or found unchanged, are
     // collected for the object registry.
     struct StageObject {
         QString kind; // "PR" procedure, "TR" trigger
@@ -91,14 +93,25 @@ public:
     // changes nothing does not start a transaction per table and object,
     // each a synchronous write of the database header once forced writes are
     // on; outside a stage, a transaction of the reader's own.
+    //
+    // Inside a stage the reader also answers the questions the check asks of
+    // every table and object (whether a table or sequence exists, a table's
+    // columns...) from one copy of the catalogue read at the first of them,
+    // for as long as no statement has run since; after that, each is asked
+    // of the server again.
     class CatalogueReader {
     public:
         explicit CatalogueReader(TdmBazaFB& dm);
         fb::Transaction& transaction() { return shared_ ? *shared_ : *own_; }
         fb::Database& database() { return db_; }
-        fb::Catalogue catalogue(); // reads in transaction()
+        fb::Catalogue catalogue();          // reads in transaction()
+        bool table(const QString& name);    // a table or a view
+        bool sequence(const QString& name); // by the name as the catalogue keeps it
+        // The stage's copy, or null when there is none to trust.
+        const CatalogueSnapshot* snapshot();
 
     private:
+        TdmBazaFB& dm_;
         fb::Database& db_;
         fb::Transaction* shared_ = nullptr;
         std::unique_ptr<fb::Transaction> own_; // rolled back at the end: it only reads
@@ -139,8 +152,9 @@ public:
     void LogOperation(const QString& program, const QString& operation, const QString& description);
     // ---- error log, invoice-change log and change-history triggers (dBazaFB_Logs.cpp) ----
     void LogError(const QString& operation, const QString& description);
-    void LogInvoiceChange(const QString& table, const QString& description, const QDate& invoiceDate, int registerNo,
-                          int contractor, const QString& transferNumber, const QString& invoiceNumber);
+    void LogInvoiceChange(const QString& table, const QString& description, const QDate& invoiceDate,
+                          int registerNo, int contractor, const QString& transferNumber,
+                          const QString& invoiceNumber);
     // Deletes the interest calculations of one day (ODSETKI; of purchases
     // ODSETKI_ZAK) and writes the change-log line "Skasowano dzien " + the
     // day's text in the same transaction: both or neither. Throws fb::Error
@@ -159,19 +173,25 @@ public:
     // ---- parameter cache and text templates ----
     void OpenParameterCache();
     bool parameterCacheOpen() const { return paramCacheLoaded_; }
-    void CloseParameterCache() { paramCacheLoaded_ = false; paramRows_.clear(); }
+    void CloseParameterCache() {
+        paramCacheLoaded_ = false;
+        paramRows_.clear();
+    }
     bool ReadParam(const QString& location, const QString& section, const QString& name, int column,
                    fb::Value& out);
     QString ReadParamString(const QString& location, const QString& section, const QString& name,
                             const QString& def);
     qint64 ReadParamInteger(const QString& location, const QString& section, const QString& name, qint64 def);
     double ReadParamFloat(const QString& location, const QString& section, const QString& name, double def);
-    QDate ReadParamDate(const QString& location, const QString& section, const QString& name, const QDate& def);
+    QDate ReadParamDate(const QString& location, const QString& section, const QString& name,
+                        const QDate& def);
     void WriteParamString(const QString& location, const QString& section, const QString& name,
                           const QString& value);
-    void WriteParamInteger(const QString& location, const QString& section, const QString& name, qint64 value);
+    void WriteParamInteger(const QString& location, const QString& section, const QString& name,
+                           qint64 value);
     void WriteParamFloat(const QString& location, const QString& section, const QString& name, double value);
-    void WriteParamDate(const QString& location, const QString& section, const QString& name, const QDate& value);
+    void WriteParamDate(const QString& location, const QString& section, const QString& name,
+                        const QDate& value);
     void SaveTextToRtfFile(int number, const QString& variant);
     void SaveUserTextToRtfFile(int number, const QString& variant);
     void ReadText(int number, QString& out);
@@ -270,23 +290,25 @@ private:
     // What a runner does with one statement inside a stage: run it (the
     // signed text in *toRun) or skip it as unchanged.
     bool stageSkips(const QString& statement, QString* toRun);
+    // A statement ran: the stage's copy of the catalogue no longer stands.
+    void catalogueChanged();
     void stageStatementDone(const QString& statement);
     void reattach(int forcedWrites);
 
     fb::Database db_;
     fb::Database central_;                          // IBDbCentrala
-    std::unique_ptr<fb::Transaction> trDefault_;   // IBTransactionZORV
-    std::unique_ptr<fb::Transaction> trCreate_;    // IBTRCreate
-    std::unique_ptr<fb::Transaction> trDelete_;    // IBTransactionDelete
-    std::unique_ptr<fb::Transaction> trWynik_;     // IBTRWynik
-    std::unique_ptr<fb::Transaction> trTemp_;      // ibTTemp
-    std::unique_ptr<fb::Transaction> trLista_;     // IBTrLista
-    std::unique_ptr<fb::Transaction> trParam_;     // IBTRParam
-    std::unique_ptr<fb::Transaction> trParamWrite_;// IBTRParamWrite
-    std::unique_ptr<fb::Transaction> trLog_;       // IBTransaction2
-    std::unique_ptr<fb::Transaction> trKeys_;      // IBTR1
-    std::unique_ptr<fb::Transaction> trRtf_;       // IBTR_Rtf / IBTRTekst
-    std::unique_ptr<fb::Transaction> trStageRead_; // the catalogue reads of a stage
+    std::unique_ptr<fb::Transaction> trDefault_;    // IBTransactionZORV
+    std::unique_ptr<fb::Transaction> trCreate_;     // IBTRCreate
+    std::unique_ptr<fb::Transaction> trDelete_;     // IBTransactionDelete
+    std::unique_ptr<fb::Transaction> trWynik_;      // IBTRWynik
+    std::unique_ptr<fb::Transaction> trTemp_;       // ibTTemp
+    std::unique_ptr<fb::Transaction> trLista_;      // IBTrLista
+    std::unique_ptr<fb::Transaction> trParam_;      // IBTRParam
+    std::unique_ptr<fb::Transaction> trParamWrite_; // IBTRParamWrite
+    std::unique_ptr<fb::Transaction> trLog_;        // IBTransaction2
+    std::unique_ptr<fb::Transaction> trKeys_;       // IBTR1
+    std::unique_ptr<fb::Transaction> trRtf_;        // IBTR_Rtf / IBTRTekst
+    std::unique_ptr<fb::Transaction> trStageRead_;  // the catalogue reads of a stage
     std::unique_ptr<fb::Query> qLista_;
     std::shared_ptr<QObject> timer1_; // Timer1
     // The parameter cache: every row of PARAMETRY, keyed case-insensitively.
@@ -299,6 +321,8 @@ private:
     int stageRun_ = 0;
     int stageSkipped_ = 0;
     std::vector<StageObject> stageObjects_;
+    std::unique_ptr<CatalogueSnapshot> snapshot_; // of the current stage, read on first use
+    bool snapshotGone_ = false;                   // dropped in this stage: not read again
 };
 
 // The single instance (dmBazaFB); created by the start-up.

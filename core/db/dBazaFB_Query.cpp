@@ -1,14 +1,14 @@
 // Shared statements, single values, lists, keys and record semaphores.
+#include "base/types/DateText.h"
 #include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
 #include "platform/db/Statements.h"
-#include "base/types/DateText.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/IniFile.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -18,6 +18,7 @@
 namespace core {
 
 void TdmBazaFB::ExecSQL(const QString& sql) {
+    catalogueChanged();
     trDelete_->end();
     fb::Query q(db_, *trDelete_);
     try {
@@ -32,7 +33,8 @@ void TdmBazaFB::ExecSQL(const QString& sql) {
         trDelete_->commit();
     } catch (const std::exception&) {
         q.unprepare();
-        if (g().IsAdministrator) writeFileAtomically(ParamStore().ProgramDir() + QStringLiteral("sql.sql"), sql.toUtf8());
+        if (g().IsAdministrator)
+            writeFileAtomically(ParamStore().ProgramDir() + QStringLiteral("sql.sql"), sql.toUtf8());
         trDelete_->end();
     }
 }
@@ -45,6 +47,7 @@ bool TdmBazaFB::ExecSQLConfirmed(const QString& sql, const QString& description)
             Answer::Yes)
             return false;
     }
+    catalogueChanged();
     trDelete_->end();
     fb::Query q(db_, *trDelete_);
     try {
@@ -87,9 +90,15 @@ void deleteRows(TdmBazaFB& dm, fb::Database& db, fb::Transaction& tr, const QStr
 }
 } // namespace
 
-void TdmBazaFB::DeleteOwnRows(const QString& table) { deleteRows(*this, db_, *trDelete_, table, g().SessionNumber); }
-void TdmBazaFB::DeleteCurrentUserRows(const QString& table) { deleteRows(*this, db_, *trDelete_, table, g().UserId); }
-void TdmBazaFB::DeleteAllRows(const QString& table) { deleteRows(*this, db_, *trDelete_, table, std::nullopt); }
+void TdmBazaFB::DeleteOwnRows(const QString& table) {
+    deleteRows(*this, db_, *trDelete_, table, g().SessionNumber);
+}
+void TdmBazaFB::DeleteCurrentUserRows(const QString& table) {
+    deleteRows(*this, db_, *trDelete_, table, g().UserId);
+}
+void TdmBazaFB::DeleteAllRows(const QString& table) {
+    deleteRows(*this, db_, *trDelete_, table, std::nullopt);
+}
 
 namespace {
 // Runs a single-value read; answers the named field of the first row, or
@@ -213,10 +222,14 @@ bool TdmBazaFB::InvoiceNumberExists(int kind, const QString& contractorCode, con
 
 QString SemaphoreProcedure(int kind) {
     switch (kind) {
-    case 1: return QStringLiteral("P_SEMAFA");
-    case 2: return QStringLiteral("P_SEMAFK");
-    case 3: return QStringLiteral("P_SEMAKFK");
-    default: return {};
+    case 1:
+        return QStringLiteral("P_SEMAFA");
+    case 2:
+        return QStringLiteral("P_SEMAFK");
+    case 3:
+        return QStringLiteral("P_SEMAKFK");
+    default:
+        return {};
     }
 }
 
@@ -246,7 +259,8 @@ bool TdmBazaFB::Semaphore(int kind, int operation) {
         qint64 c = add(0);
         add(c > 0 ? -c : std::llabs(c));
         trKeys_->commit();
-        LogOperation(QStringLiteral("ZORV"), QStringLiteral("FAKTURA"), QStringLiteral("Odblokowanie semafora ") + proc);
+        LogOperation(QStringLiteral("ZORV"), QStringLiteral("FAKTURA"),
+                     QStringLiteral("Odblokowanie semafora ") + proc);
         return true;
     }
     qint64 r = add(-1);
@@ -258,8 +272,8 @@ bool TdmBazaFB::Semaphore(int kind, int operation) {
 // Stock of the active month: kind 1 the item in the warehouse, 2 what other
 // workstations reserved, 3 one batch (P_STANKAMAP of the fiscal year, 0 when
 // nothing matches).
-double TdmBazaFB::StockLevel(int kind, const QString& warehouse, const QString& contractor, const QString& batch,
-                             const QString& item) {
+double TdmBazaFB::StockLevel(int kind, const QString& warehouse, const QString& contractor,
+                             const QString& batch, const QString& item) {
     (void)contractor;
     if (kind == 1) {
         const QString month = g().ActiveMonth;
@@ -267,8 +281,8 @@ double TdmBazaFB::StockLevel(int kind, const QString& warehouse, const QString& 
         if (year.size() != 4 || !year.at(0).isDigit()) return 0;
         fb::Transaction tr(db_);
         fb::Query q(db_, tr);
-        q.setSql(QStringLiteral("SELECT SUM(SP+PRZYCHODY-ROZCHODY) AS STAN FROM ") +
-                 QStringLiteral("KAMA") + checkedYear(db_, tr, year, QStringLiteral("KAMA")) +
+        q.setSql(QStringLiteral("SELECT SUM(SP+PRZYCHODY-ROZCHODY) AS STAN FROM ") + QStringLiteral("KAMA") +
+                 checkedYear(db_, tr, year, QStringLiteral("KAMA")) +
                  QStringLiteral(" WHERE ROKMC=:ROKMC AND TYPM=1 and MAGAZYN=:PMAG and ASORT=:PASORT"));
         q.setParam(QStringLiteral("ROKMC"), year + u'.' + month.left(2));
         q.setParam(QStringLiteral("PMAG"), warehouse);
@@ -282,8 +296,8 @@ double TdmBazaFB::StockLevel(int kind, const QString& warehouse, const QString& 
     if (kind == 2) {
         fb::Transaction tr(db_);
         fb::Query q(db_, tr);
-        q.setSql(QStringLiteral(
-            "SELECT SUM(ILOSC) As Ilosc FROM REZERWAS WHERE MAGAZYN=:PMAG and ASORT=:PASORT and KOMPUTER<>:PKOMP"));
+        q.setSql(QStringLiteral("SELECT SUM(ILOSC) As Ilosc FROM REZERWAS WHERE MAGAZYN=:PMAG and "
+                                "ASORT=:PASORT and KOMPUTER<>:PKOMP"));
         q.setParam(QStringLiteral("PMAG"), warehouse);
         q.setParam(QStringLiteral("PASORT"), item);
         q.setParam(QStringLiteral("PKOMP"), g().UserId);
@@ -299,7 +313,8 @@ double TdmBazaFB::StockLevel(int kind, const QString& warehouse, const QString& 
         if (year.size() != 4 || !year.at(0).isDigit()) return 0;
         fb::Transaction tr(db_);
         fb::Query q(db_, tr);
-        q.setSql(QStringLiteral("EXECUTE PROCEDURE ") + checkedIdentifier(QStringLiteral("P_STANKAMAP") + year) +
+        q.setSql(QStringLiteral("EXECUTE PROCEDURE ") +
+                 checkedIdentifier(QStringLiteral("P_STANKAMAP") + year) +
                  QStringLiteral(" :PROKMC, :PMAG, :PASORT, :PPARTIA"));
         q.setParam(QStringLiteral("PROKMC"), ActivePeriod());
         q.setParam(QStringLiteral("PMAG"), warehouse);
@@ -314,7 +329,9 @@ double TdmBazaFB::StockLevel(int kind, const QString& warehouse, const QString& 
     return 0;
 }
 
-void TdmBazaFB::ShowText(const QString& text) { interaction().message(text); }
+void TdmBazaFB::ShowText(const QString& text) {
+    interaction().message(text);
+}
 
 void TdmBazaFB::LogOperation(const QString& program, const QString& operation, const QString& description) {
     trLog_->end();
@@ -337,6 +354,8 @@ void TdmBazaFB::LogOperation(const QString& program, const QString& operation, c
     }
 }
 
-void TdmBazaFB::showDbError(const fb::Error& e) { interaction().message(e.textFromSecondLine()); }
+void TdmBazaFB::showDbError(const fb::Error& e) {
+    interaction().message(e.textFromSecondLine());
+}
 
 } // namespace core

@@ -2,8 +2,8 @@
 #include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
 
@@ -43,7 +43,8 @@ QString progressText(const QString& statement) {
 QStringList SplitScript(const QString& script) {
     QStringList parts = script.trimmed().split(u'#');
     parts.removeLast(); // text after the last "#" is not run
-    for (QString& p : parts) p = p.trimmed();
+    for (QString& p : parts)
+        p = p.trimmed();
     return parts;
 }
 
@@ -67,6 +68,7 @@ void TdmBazaFB::RunScript(const QString& script) {
         }
         QString toRun;
         if (stageSkips(st, &toRun)) continue; // unchanged since the last check
+        catalogueChanged();
         try {
             q.setSql(toRun);
             q.execute();
@@ -102,6 +104,7 @@ void TdmBazaFB::RunCreateOrAlterScript(const QString& script) {
         if (!st.contains(QStringLiteral("CREATE OR ALTER "))) continue;
         QString toRun;
         if (stageSkips(st, &toRun)) continue; // unchanged since the last check
+        catalogueChanged();
         try {
             q.setSql(toRun);
             q.execute();
@@ -129,6 +132,7 @@ bool TdmBazaFB::RunScriptStepwise(const QString& script) {
     fb::Query q(db_, *trCreate_);
     q.setParamCheck(false);
     for (const QString& st : statements) {
+        catalogueChanged();
         trCreate_->end();
         trCreate_->start();
         if (showNote) note.setText(st.left(50));
@@ -151,7 +155,8 @@ bool TdmBazaFB::RunScriptStepwise(const QString& script) {
 }
 
 void TdmBazaFB::DropProcedure(const QString& name) {
-    static const QRegularExpression ident(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]*")));
+    static const QRegularExpression ident(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_$]*")));
     const QString n = name.trimmed();
     if (!ident.match(n).hasMatch()) return; // only names of the system's own procedures are dropped
     try {

@@ -6,13 +6,15 @@
 #include "core/db/TableScripts.h"
 #include "core/db/dBazaFB.h"
 
+#include "core/db/CatalogueSnapshot.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/model/DefinicjaTabeli.h"
 #include "core/db/SqlNames.h"
 #include "core/helpers/Conversions.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Statements.h"
-#include "base/model/DefinicjaTabeli.h"
 
 #include <QSet>
 
@@ -161,6 +163,12 @@ struct ColumnInfo {
 std::map<QString, ColumnInfo> readColumns(TdmBazaFB& dm, const QString& table) {
     std::map<QString, ColumnInfo> cols;
     TdmBazaFB::CatalogueReader read(dm);
+    if (const CatalogueSnapshot* s = read.snapshot()) {
+        const QHash<QString, bool> columns = s->columns.value(table);
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+            cols[it.key()].required = it.value();
+        return cols;
+    }
     fb::Query q(read.database(), read.transaction());
     q.setSql(QStringLiteral(
         "SELECT UPPER(TRIM(RF.RDB$FIELD_NAME)) AS NAZWA, COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) AS "
@@ -175,13 +183,13 @@ std::map<QString, ColumnInfo> readColumns(TdmBazaFB& dm, const QString& table) {
 }
 
 bool tableExists(TdmBazaFB& dm, const QString& table) {
-    TdmBazaFB::CatalogueReader read(dm);
-    return fb::Catalogue(read.database(), read.transaction()).table(table);
+    return TdmBazaFB::CatalogueReader(dm).table(table);
 }
 
 QSet<QString> readIndexNames(TdmBazaFB& dm) {
-    QSet<QString> names;
     TdmBazaFB::CatalogueReader read(dm);
+    if (const CatalogueSnapshot* s = read.snapshot()) return s->indexes;
+    QSet<QString> names;
     fb::Query q(read.database(), read.transaction());
     q.setSql(QStringLiteral(
         "select Upper(Trim(rdb$index_name)) as nazwa from rdb$indices where rdb$index_name not like 'RDB%'"));
@@ -192,6 +200,7 @@ QSet<QString> readIndexNames(TdmBazaFB& dm) {
 
 bool hasPrimaryKey(TdmBazaFB& dm, const QString& table) {
     TdmBazaFB::CatalogueReader read(dm);
+    if (const CatalogueSnapshot* s = read.snapshot()) return s->primaryKeys.contains(table);
     fb::Query q(read.database(), read.transaction());
     q.setSql(
         QStringLiteral("Select rdb$relation_name from rdb$relation_constraints where rdb$relation_name = :N "
@@ -433,6 +442,8 @@ void TdmBazaFB::RegisterTable(const QString& name) {
         // writing transaction.
         {
             CatalogueReader read(*this);
+            if (const CatalogueSnapshot* s = read.snapshot(); s && s->registeredTables)
+                if (s->registeredTables->contains(name.toUpper())) return;
             if (fb::exists(db_, read.transaction(),
                            QStringLiteral("SELECT 1 FROM LPROC WHERE KTO = 'MA' AND TYP = 'TB' AND "
                                           "UPPER(NAZWA) = UPPER(:N)"),
@@ -454,6 +465,8 @@ void TdmBazaFB::RegisterTable(const QString& name) {
         }
         q.unprepare();
         tr.commit();
+        // A row of the registry is no change of the catalogue: the stage's copy keeps standing.
+        if (snapshot_ && snapshot_->registeredTables) snapshot_->registeredTables->insert(name.toUpper());
     } catch (const std::exception&) {
         // The registry is a convenience of the grant script: a failure to
         // register (no LPROC yet, a name too long for it) changes nothing else.

@@ -295,12 +295,15 @@ QString TdmStartBazy::KeyTriggerScript(const QString& name) {
     if (name.startsWith(QStringLiteral("ZZAM")) || name == u"REJSPRZ" || name == u"REJZAK" ||
         name == u"REJMAG" || name == u"REJWZ")
         return {};
-    static const QRegularExpression stockLines(QRegularExpression::anchoredPattern(QStringLiteral("MAGA([0-9]{4})")));
+    static const QRegularExpression stockLines(
+        QRegularExpression::anchoredPattern(QStringLiteral("MAGA([0-9]{4})")));
     if (const QRegularExpressionMatch m = stockLines.match(name); m.hasMatch()) {
         // Every year draws from the one sequence GNKL_MAGA, so keys stay unique across years.
-        return QStringLiteral("CREATE OR ALTER TRIGGER TR_INSMG") + m.captured(1) + QStringLiteral(" FOR ") + name +
-               QStringLiteral(" ACTIVE BEFORE INSERT AS \nBEGIN NEW.KLUCZ = GEN_ID(GNKL_MAGA, 1); NEW.WCZYTANO=0; "
-                              "END;# \n");
+        return QStringLiteral("CREATE OR ALTER TRIGGER TR_INSMG") + m.captured(1) + QStringLiteral(" FOR ") +
+               name +
+               QStringLiteral(
+                   " ACTIVE BEFORE INSERT AS \nBEGIN NEW.KLUCZ = GEN_ID(GNKL_MAGA, 1); NEW.WCZYTANO=0; "
+                   "END;# \n");
     }
     const QString seq = QStringLiteral("GNKL_") + name;
     QString s = QStringLiteral("CREATE OR ALTER TRIGGER TRI_") + name + QStringLiteral(" FOR ") + name +
@@ -315,7 +318,8 @@ QString TdmStartBazy::KeyTriggerScript(const QString& name) {
         // A granted right carries who granted it and when.
         s += QStringLiteral("BEGIN NEW.KLUCZ = GEN_ID(") + seq +
              QStringLiteral(", 1);\n"
-                            " NEW.DATA_WPISU=CURRENT_TIMESTAMP; NEW.OPERATOR=SUBSTRING(CURRENT_USER FROM 1 FOR 12); END;# \n");
+                            " NEW.DATA_WPISU=CURRENT_TIMESTAMP; NEW.OPERATOR=SUBSTRING(CURRENT_USER FROM 1 "
+                            "FOR 12); END;# \n");
     } else if (name == u"ZAPL_BIS") {
         s += QStringLiteral("BEGIN NEW.KLUCZ = GEN_ID(") + seq +
              QStringLiteral(", 1);\n NEW.WSK_ARCH=0; END;# \n");
@@ -349,8 +353,9 @@ QString TdmStartBazy::KeyScript(const QString& name, qint64 inicGenFk) {
 }
 
 QString TdmStartBazy::WithoutExistingSequences(core::TdmBazaFB& dm, const QString& script) {
-    static const QRegularExpression create(QRegularExpression::anchoredPattern(QStringLiteral("\\s*create\\s+sequence\\s+(\\w+)\\s*;?\\s*")),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression create(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\s*create\\s+sequence\\s+(\\w+)\\s*;?\\s*")),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression alter(QStringLiteral("^\\s*alter\\s+sequence\\s+(\\w+)\\s"),
                                           QRegularExpression::CaseInsensitiveOption);
     QStringList statements = script.split(u'#');
@@ -360,7 +365,7 @@ QString TdmStartBazy::WithoutExistingSequences(core::TdmBazaFB& dm, const QStrin
         if (!m.hasMatch()) continue;
         const QString seq = m.captured(1).toUpper();
         try {
-            if (core::TdmBazaFB::CatalogueReader(dm).catalogue().sequence(seq)) existing << seq;
+            if (core::TdmBazaFB::CatalogueReader(dm).sequence(seq)) existing << seq;
         } catch (const std::exception&) {
             // Unknown: the statements stay, and the runner reports what fails.
         }

@@ -140,7 +140,8 @@ void RegisterYearObjects(core::TdmBazaFB& dm, const std::vector<core::TdmBazaFB:
             // The registry holds 20 characters: a longer name is registered
             // by its first 20, which stand for every name that begins so.
             const QString entry = name.left(kRegistryNameLength);
-            if (shapes.contains(kind + u'/' + yearShape(name)) && !known.contains(kind + u'/' + entry.toUpper())) {
+            if (shapes.contains(kind + u'/' + yearShape(name)) &&
+                !known.contains(kind + u'/' + entry.toUpper())) {
                 known.insert(kind + u'/' + entry.toUpper());
                 found.append({kind, entry});
             }
@@ -181,7 +182,7 @@ bool GeneratorExists(core::TdmBazaFB& dm, const QString& name) {
     }
     try {
         // The catalogue keeps the name as created; a name in other letters is another one.
-        return n == n.toUpper() && core::TdmBazaFB::CatalogueReader(dm).catalogue().sequence(n);
+        return n == n.toUpper() && core::TdmBazaFB::CatalogueReader(dm).sequence(n);
     } catch (const std::exception&) {
         return false;
     }
@@ -200,7 +201,8 @@ bool TriggerExists(core::TdmBazaFB& dm, const QString& name) {
 bool ExceptionExists(core::TdmBazaFB& dm, const QString& name) {
     try {
         // Compared with the name as passed: blanks or other letters name another exception.
-        return !name.isEmpty() && name == name.trimmed().toUpper() && core::TdmBazaFB::CatalogueReader(dm).catalogue().exception(name);
+        return !name.isEmpty() && name == name.trimmed().toUpper() &&
+               core::TdmBazaFB::CatalogueReader(dm).catalogue().exception(name);
     } catch (const std::exception&) {
         return false;
     }

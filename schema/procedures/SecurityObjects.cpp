@@ -43,8 +43,7 @@ QString securitySetting(const char* r) {
 
 bool relationExists(core::TdmBazaFB& dm, const QString& table, const QString& column = {}) {
     core::TdmBazaFB::CatalogueReader read(dm);
-    fb::Catalogue catalogue = read.catalogue();
-    return column.isEmpty() ? catalogue.table(table) : catalogue.column(table, column);
+    return column.isEmpty() ? read.table(table) : read.catalogue().column(table, column);
 }
 
 // Moves the passwords of one old column into SEKRETY and empties the column,

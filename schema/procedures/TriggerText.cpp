@@ -40,7 +40,7 @@ bool queueOn = false;
 
 bool tableExists(core::TdmBazaFB& dm, const QString& table) {
     try {
-        return core::TdmBazaFB::CatalogueReader(dm).catalogue().table(table);
+        return core::TdmBazaFB::CatalogueReader(dm).table(table);
     } catch (const std::exception&) {
         return false;
     }
@@ -65,7 +65,7 @@ void runGuarded(core::TdmBazaFB& dm, const QString& name, const QString& text) {
 void ensureSequence(core::TdmBazaFB& dm, const QString& name) {
     if (GeneratorExists(dm, name)) return;
     SubmitScript(dm, QStringLiteral("CREATE SEQUENCE ") + name + QStringLiteral(";#ALTER SEQUENCE ") + name +
-                 QStringLiteral(" RESTART WITH 0;#"));
+                         QStringLiteral(" RESTART WITH 0;#"));
 }
 
 } // namespace schema::trg

@@ -1,6 +1,6 @@
 // A repeated structure check runs only the grants, revokes and exceptions
-// that would change the catalogue; whatever was changed by hand since the
-// last check is still put back.
+// that would change the catalogue, and reads the catalogue once for its table
+// walk; whatever was changed by hand since the last check is still put back.
 #include "admin/windows/fInicjujTabele.h"
 #include "core/db/ScriptText.h"
 #include "core/globals/Globals.h"
@@ -110,8 +110,8 @@ protected:
     QStringList probe(const char* sql) { return rows(dm().IBDatabaseZORV(), QString::fromLatin1(sql)); }
 };
 
-// Each change by hand is undone by the next check, which runs nothing else.
-TEST_F(RepeatCheck, PutsBackRightsExceptionsAndDictionaryRowsChangedByHand) {
+// Each change by hand since the last check is undone by the next one.
+TEST_F(RepeatCheck, PutsBackWhatWasChangedByHand) {
     struct Case {
         const char* change;
         const char* probe;
@@ -149,6 +149,20 @@ TEST_F(RepeatCheck, PutsBackRightsExceptionsAndDictionaryRowsChangedByHand) {
          "WHERE RDB$EXCEPTION_NAME = 'E_SEKRETY_ADMIN'"},
         {"UPDATE WOJEW SET KWOJ = '99' WHERE KOD_WOJ = (SELECT MIN(KOD_WOJ) FROM WOJEW)",
          "SELECT KOD_WOJ || ':' || KWOJ FROM WOJEW ORDER BY 1"},
+        // The table walk answers from one reading of the catalogue until its first statement runs.
+        {"ALTER TABLE KAS_RAB DROP STATUS", "SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE "
+                                            "RDB$RELATION_NAME = 'KAS_RAB' AND RDB$FIELD_NAME = 'STATUS'"},
+        {"DROP INDEX \"idx_NRWZ_MOBIL2\"",
+         "SELECT COUNT(*) FROM RDB$INDICES WHERE UPPER(RDB$INDEX_NAME) = 'IDX_NRWZ_MOBIL2'"},
+        {"DELETE FROM LPROC WHERE KTO = 'MA' AND TYP = 'TB' AND NAZWA = 'SLOW_KASY'",
+         "SELECT COUNT(*) FROM LPROC WHERE KTO = 'MA' AND TYP = 'TB' AND NAZWA = 'SLOW_KASY'"},
+        {"EXECUTE BLOCK AS DECLARE N VARCHAR(63); BEGIN "
+         "SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = "
+         "'SLOW_KASY' "
+         "AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' INTO N; "
+         "EXECUTE STATEMENT 'ALTER TABLE SLOW_KASY DROP CONSTRAINT ' || N; END",
+         "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = 'SLOW_KASY' "
+         "AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"},
     };
     std::vector<QStringList> before;
     for (const Case& c : cases)
