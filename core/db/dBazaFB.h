@@ -207,7 +207,11 @@ public:
     void CreateOrAlterTable(const QString& name, const schema::TDefinicjaTabeli& definition,
                             const QString& extraScript);
     void DropProceduresByPrefix(const QString& prefix);
+    // Adds the table's row to the registry (LPROC, "MA"/"TB") when missing;
+    // inside an object stage the rows are written together, when the stage
+    // ends or WritePendingRegistrations is called (before the registry is read).
     void RegisterTable(const QString& name);
+    void WritePendingRegistrations();
 
     // ---- an operator's own password and names (dBazaFB_Password.cpp) ----
     // Proves the old password with a fresh attachment as that login, then
@@ -323,6 +327,7 @@ private:
     std::vector<StageObject> stageObjects_;
     std::unique_ptr<CatalogueSnapshot> snapshot_; // of the current stage, read on first use
     bool snapshotGone_ = false;                   // dropped in this stage: not read again
+    QStringList pendingRegistrations_;            // tables of the stage not yet in LPROC, upper case
 };
 
 // The single instance (dmBazaFB); created by the start-up.

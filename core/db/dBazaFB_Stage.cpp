@@ -73,6 +73,7 @@ void TdmBazaFB::BeginObjectStage() {
 
 std::vector<TdmBazaFB::StageObject> TdmBazaFB::EndObjectStage() {
     if (stageDepth_ == 0 || --stageDepth_ > 0) return {};
+    WritePendingRegistrations();
     snapshot_.reset();
     snapshotGone_ = false;
     trStageRead_->end();
@@ -185,6 +186,17 @@ void TdmBazaFB::stageStatementDone(const QString& statement) {
 void TdmBazaFB::reattach(int forcedWrites) {
     const QString name = db_.name();
     fb::ConnectParams params = db_.params();
+    // With forced writes on, every page is on the disk already: a second
+    // attachment held meanwhile keeps the embedded engine from closing the
+    // database and opening it again, which costs more than a repeated check.
+    // After a fill without forced writes the engine must close the file, so
+    // that what it wrote reaches the disk.
+    fb::Database keeper;
+    try {
+        if (db_.isAttached() && db_.forcedWrites()) keeper.attach(name, params);
+    } catch (const fb::Error&) {
+        // the reconnection goes on without it
+    }
     Disconnect();
     params.forcedWrites = forcedWrites;
     try {

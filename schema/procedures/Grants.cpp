@@ -339,6 +339,7 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
 void GrantTableRights(core::TdmBazaFB& dm) {
     if (!core::g().IsAdministrator) return;
     QStringList tables, procedures, myUsersColumns, sequences, exceptions;
+    dm.WritePendingRegistrations(); // the tables of the check so far
     try {
         core::TdmBazaFB::CatalogueReader read(dm);
         fb::Database& db = read.database();
