@@ -18,30 +18,69 @@ using core::KindInteger;
 using core::KindString;
 
 FkSetting text(const char* key, const char* def, const char* caption, const char* page) {
-    return {QString::fromUtf8(key), FkStore::Global, {}, KindString, QString::fromUtf8(def), FkControl::Text,
-            QString::fromUtf8(caption), {}, QString::fromLatin1(page)};
+    return {QString::fromUtf8(key),
+            FkStore::Global,
+            {},
+            KindString,
+            QString::fromUtf8(def),
+            FkControl::Text,
+            QString::fromUtf8(caption),
+            {},
+            QString::fromLatin1(page)};
 }
 FkSetting check(const char* key, bool def, const char* caption, const char* page,
                 FkShown shown = FkShown::Always) {
-    return {QString::fromUtf8(key), FkStore::Global, {}, KindBoolean, def, FkControl::Check,
-            QString::fromUtf8(caption), {}, QString::fromLatin1(page), shown};
+    return {QString::fromUtf8(key),
+            FkStore::Global,
+            {},
+            KindBoolean,
+            def,
+            FkControl::Check,
+            QString::fromUtf8(caption),
+            {},
+            QString::fromLatin1(page),
+            shown};
 }
 FkSetting choice(const char* key, int def, const char* caption, std::initializer_list<const char*> items,
                  const char* page, FkShown shown = FkShown::Always) {
     QStringList list;
-    for (const char* i : items) list << QString::fromUtf8(i);
-    return {QString::fromUtf8(key), FkStore::Global, {}, KindInteger, def, FkControl::Choice,
-            QString::fromUtf8(caption), list, QString::fromLatin1(page), shown};
+    for (const char* i : items)
+        list << QString::fromUtf8(i);
+    return {QString::fromUtf8(key),
+            FkStore::Global,
+            {},
+            KindInteger,
+            def,
+            FkControl::Choice,
+            QString::fromUtf8(caption),
+            list,
+            QString::fromLatin1(page),
+            shown};
 }
 FkSetting number(const char* key, int def, const char* caption, const char* page,
                  FkShown shown = FkShown::Always) {
-    return {QString::fromUtf8(key), FkStore::Global, {}, KindInteger, def, FkControl::Number,
-            QString::fromUtf8(caption), {}, QString::fromLatin1(page), shown};
+    return {QString::fromUtf8(key),
+            FkStore::Global,
+            {},
+            KindInteger,
+            def,
+            FkControl::Number,
+            QString::fromUtf8(caption),
+            {},
+            QString::fromLatin1(page),
+            shown};
 }
 // A transfer margin: a number kept as text in the workstation's scope.
 FkSetting margin(const char* key, const char* def, const char* caption) {
-    return {QString::fromUtf8(key), FkStore::Station, {}, KindString, QString::fromLatin1(def), FkControl::Number,
-            QString::fromUtf8(caption), {}, QStringLiteral("TabPrzelewy")};
+    return {QString::fromUtf8(key),
+            FkStore::Station,
+            {},
+            KindString,
+            QString::fromLatin1(def),
+            FkControl::Number,
+            QString::fromUtf8(caption),
+            {},
+            QStringLiteral("TabPrzelewy")};
 }
 
 std::vector<FkSetting> buildSettings() {
@@ -51,10 +90,24 @@ std::vector<FkSetting> buildSettings() {
     const std::initializer_list<const char*> threeDates = {"Data wystawienia", "Data wpływu", "Data zakupu"};
     const std::initializer_list<const char*> transferDates = {"Data wpływu", "Data faktury", "Data zakupu"};
     std::vector<FkSetting> s = {
-        {QStringLiteral("TekstOProgramie"), FkStore::About, {}, KindString, QString(), FkControl::Text,
-         QStringLiteral("Tekst o programie"), {}, QStringLiteral("DaneOFirmie")},
-        {QStringLiteral("SciezkaFaPdf"), FkStore::Global, {}, KindString, QVariant(), FkControl::Text,
-         QStringLiteral("W którym katalogu umieszczać pliki PDF"), {}, QString::fromLatin1(inne)},
+        {QStringLiteral("TekstOProgramie"),
+         FkStore::About,
+         {},
+         KindString,
+         QString(),
+         FkControl::Text,
+         QStringLiteral("Tekst o programie"),
+         {},
+         QStringLiteral("DaneOFirmie")},
+        {QStringLiteral("SciezkaFaPdf"),
+         FkStore::Global,
+         {},
+         KindString,
+         QVariant(),
+         FkControl::Text,
+         QStringLiteral("W którym katalogu umieszczać pliki PDF"),
+         {},
+         QString::fromLatin1(inne)},
         text("KontoRoznic", "999-999-999", "KONTO RÓŻNIC", fk),
         text("KontoOdbiorcy", "200", "ROZRACHUNKI Z ODBIORCAMI", fk),
         text("KontoSyntOdbiorcy", "200", "K.SYNT", fk),
@@ -69,13 +122,27 @@ std::vector<FkSetting> buildSettings() {
               FkShown::Hidden),
         check("Mozna0KodDoRejzak", true,
               "Czy w rejestrze zakupu można rejestrować fakturę z 0 kodem ( klient jednorazowy)", inne),
-        {QStringLiteral("STERUJ_VISIBLE_REJ"), FkStore::User, {}, KindBoolean, false, FkControl::Check,
-         QStringLiteral("Sterować widocznością wierszy przy wprowadzaniu rejestru "), {}, QString::fromLatin1(inne)},
+        {QStringLiteral("STERUJ_VISIBLE_REJ"),
+         FkStore::User,
+         {},
+         KindBoolean,
+         false,
+         FkControl::Check,
+         QStringLiteral("Sterować widocznością wierszy przy wprowadzaniu rejestru "),
+         {},
+         QString::fromLatin1(inne)},
         number("RejPrzedplat_Sprz", 0, "Jaki rejestr dla przedpłat: Sprzedaż", fk),
         number("RejPrzedplat_Zak", 0, "Jaki rejestr dla przedpłat: Zakup", fk),
         number("OdKtoregoZnakuKod", 5, "Od którego znaku w koncie zaczyna się kontrahent", fk),
-        {QStringLiteral("OdKiedyFakturaMP"), FkStore::Global, QStringLiteral("SPRZEDAZ"), KindInteger, 80355,
-         FkControl::Date, QStringLiteral("Od kiedy faktua VAT ma miec dopisek MP"), {}, QString::fromLatin1(fk)},
+        {QStringLiteral("OdKiedyFakturaMP"),
+         FkStore::Global,
+         QStringLiteral("SPRZEDAZ"),
+         KindInteger,
+         80355,
+         FkControl::Date,
+         QStringLiteral("Od kiedy faktua VAT ma miec dopisek MP"),
+         {},
+         QString::fromLatin1(fk)},
         check("ZatwFaDoPlacenia", false, "Czy aktywować opcję zatwierdz.faktur zakupu do płacenia", fk),
         check("PztyDoFk", false, "Czy pokazywać tez dok.PZ z programu magazynowego", fk),
         check("FaBezKontroliDaty", false, "Bez kontroli daty w rejestrach zakupu", fk),
@@ -87,33 +154,101 @@ std::vector<FkSetting> buildSettings() {
         check("ParowacFakturyZZal", false, "Dać możliwość powiązania faktury z zaliczką", fk),
         // Its default follows the older "DniDoPOP" (ReadFkSetting).
         check("ObslugaDatyPOP", false, "Obsługa daty POP", fk),
-        {QStringLiteral("JakWindykowacFaktury"), FkStore::Global, QStringLiteral("Windykacje"), KindInteger, 0,
-         FkControl::Choice, QStringLiteral("Jak windykować faktury :"),
-         {QStringLiteral("NA KONTRAHENTA"), QStringLiteral("NA PŁATNIKA")}, QString::fromLatin1(fk)},
+        {QStringLiteral("JakWindykowacFaktury"),
+         FkStore::Global,
+         QStringLiteral("Windykacje"),
+         KindInteger,
+         0,
+         FkControl::Choice,
+         QStringLiteral("Jak windykować faktury :"),
+         {QStringLiteral("NA KONTRAHENTA"), QStringLiteral("NA PŁATNIKA")},
+         QString::fromLatin1(fk)},
         choice("ZLEDLUGI_REJ_MINUS_S", 0, "Rejstr na złe długi SPRZEDAŻ: MINUS", {}, inne, FkShown::BadDebts),
         choice("ZLEDLUGI_REJ_PLUS_S", 0, "Rejstr na złe długi SPRZEDAŻ: PLUS", {}, inne, FkShown::BadDebts),
         choice("ZLEDLUGI_REJ_MINUS_Z", 0, "Rejstr na złe długi ZAKUP: MINUS", {}, inne, FkShown::BadDebts),
         choice("ZLEDLUGI_REJ_PLUS_Z", 0, "Rejstr na złe długi ZAKUP: PLUS", {}, inne, FkShown::BadDebts),
-        {QStringLiteral("ProcentPotrRR1"), FkStore::Global, {}, KindFloat, 0.0, FkControl::Float,
-         QStringLiteral("Procent potrąceń na "), {}, QString::fromLatin1(inne), FkShown::Funds},
-        {QStringLiteral("ProcentPotrRR2"), FkStore::Global, {}, KindFloat, 0.0, FkControl::Float,
-         QStringLiteral("Procent potrąceń na "), {}, QString::fromLatin1(inne), FkShown::Funds},
-        {QStringLiteral("KontoPotrRR1"), FkStore::Global, {}, KindString, QString(), FkControl::Text,
-         QStringLiteral("Konto - "), {}, QString::fromLatin1(inne), FkShown::Funds},
-        {QStringLiteral("KontoPotrRR2"), FkStore::Global, {}, KindString, QString(), FkControl::Text,
-         QStringLiteral("Konto - "), {}, QString::fromLatin1(inne), FkShown::Funds},
-        {QStringLiteral("FunduszF1Opis"), FkStore::Global, {}, KindString,
-         QStringLiteral("Fundusz Promocji Mięsa Wieprzowego"), FkControl::Text, QStringLiteral("Fundusz1"), {},
-         QString::fromLatin1(inne), FkShown::FundsSysdba},
-        {QStringLiteral("FunduszF2Opis"), FkStore::Global, {}, KindString,
-         QStringLiteral("Fundusz Promocji Warzyw i Owoców"), FkControl::Text, QStringLiteral("Fundusz2"), {},
-         QString::fromLatin1(inne), FkShown::FundsSysdba},
-        {QStringLiteral("FunduszF1Skrot"), FkStore::Global, {}, KindString, QStringLiteral("FPMW"), FkControl::Text,
-         QStringLiteral("Fundusz1"), {}, QString::fromLatin1(inne), FkShown::FundsSysdba},
-        {QStringLiteral("FunduszF2Skrot"), FkStore::Global, {}, KindString, QStringLiteral("FPWO"), FkControl::Text,
-         QStringLiteral("Fundusz2"), {}, QString::fromLatin1(inne), FkShown::FundsSysdba},
-        choice("FunduszFP_JL", 0, "Sposób obliczania potrąceń", {"Netto od całej faktury ", "Netto od pozycji"}, inne,
-               FkShown::Funds),
+        {QStringLiteral("ProcentPotrRR1"),
+         FkStore::Global,
+         {},
+         KindFloat,
+         0.0,
+         FkControl::Float,
+         QStringLiteral("Procent potrąceń na "),
+         {},
+         QString::fromLatin1(inne),
+         FkShown::Funds},
+        {QStringLiteral("ProcentPotrRR2"),
+         FkStore::Global,
+         {},
+         KindFloat,
+         0.0,
+         FkControl::Float,
+         QStringLiteral("Procent potrąceń na "),
+         {},
+         QString::fromLatin1(inne),
+         FkShown::Funds},
+        {QStringLiteral("KontoPotrRR1"),
+         FkStore::Global,
+         {},
+         KindString,
+         QString(),
+         FkControl::Text,
+         QStringLiteral("Konto - "),
+         {},
+         QString::fromLatin1(inne),
+         FkShown::Funds},
+        {QStringLiteral("KontoPotrRR2"),
+         FkStore::Global,
+         {},
+         KindString,
+         QString(),
+         FkControl::Text,
+         QStringLiteral("Konto - "),
+         {},
+         QString::fromLatin1(inne),
+         FkShown::Funds},
+        {QStringLiteral("FunduszF1Opis"),
+         FkStore::Global,
+         {},
+         KindString,
+         QStringLiteral("Fundusz Promocji Mięsa Wieprzowego"),
+         FkControl::Text,
+         QStringLiteral("Fundusz1"),
+         {},
+         QString::fromLatin1(inne),
+         FkShown::FundsSysdba},
+        {QStringLiteral("FunduszF2Opis"),
+         FkStore::Global,
+         {},
+         KindString,
+         QStringLiteral("Fundusz Promocji Warzyw i Owoców"),
+         FkControl::Text,
+         QStringLiteral("Fundusz2"),
+         {},
+         QString::fromLatin1(inne),
+         FkShown::FundsSysdba},
+        {QStringLiteral("FunduszF1Skrot"),
+         FkStore::Global,
+         {},
+         KindString,
+         QStringLiteral("FPMW"),
+         FkControl::Text,
+         QStringLiteral("Fundusz1"),
+         {},
+         QString::fromLatin1(inne),
+         FkShown::FundsSysdba},
+        {QStringLiteral("FunduszF2Skrot"),
+         FkStore::Global,
+         {},
+         KindString,
+         QStringLiteral("FPWO"),
+         FkControl::Text,
+         QStringLiteral("Fundusz2"),
+         {},
+         QString::fromLatin1(inne),
+         FkShown::FundsSysdba},
+        choice("FunduszFP_JL", 0, "Sposób obliczania potrąceń",
+               {"Netto od całej faktury ", "Netto od pozycji"}, inne, FkShown::Funds),
         check("FunduszFP_Round", false, "Zaokrąglać potrącenie", inne, FkShown::Funds),
         // Transfers and the rules that follow the margins.
         margin("MPGORA", "8", "Góra"),
@@ -126,9 +261,10 @@ std::vector<FkSetting> buildSettings() {
         check("WytluszczacRachunek", true, "Czy wytłuszczać numery rachunków bankowych", przel),
         check("DrukujKodNaPrzelewie", false, "Czy na odcinku dla nadawcy drukować kod kontrahenta", przel),
         check("PrzelZwyklaCzcionka", false, "Czy numer rachunku drukować zwykłą  czcionką ", przel),
-        check("BezPierwszejKreski", false, "Czy wykasować pierwszą kreskę z numeru konta przy nadruku przelewu",
-              przel),
-        text("ODCINKI", "2", "Na których odcinkach drukować kod kontrahenta i nr przelewu\r\n(x - w tytulem )", przel),
+        check("BezPierwszejKreski", false,
+              "Czy wykasować pierwszą kreskę z numeru konta przy nadruku przelewu", przel),
+        text("ODCINKI", "2",
+             "Na których odcinkach drukować kod kontrahenta i nr przelewu\r\n(x - w tytulem )", przel),
         check("GwiazdkiPrzedKwota", true, "Czy drukować ** przed kwotą", przel),
         check("DRUKPRZEL_NATYCHMIAST", false, "Drukować przelewy zaraz po wystawieniu", przel),
         choice("DATAWTRESCIPRZEL", 0, "Jaka data w treści przelewów", transferDates, przel),
@@ -139,28 +275,36 @@ std::vector<FkSetting> buildSettings() {
         check("CZY_PRZEL", false, "Pytać o utworzenie przelewu", przel),
         number("LenSayKonto", 20, "Szerokość wyświetlania pola KONTO", "RozmiaryPol"),
         choice("WpiszZaplateDoKasy", 0, "Wpisywać zapłatę do raportu kasowego", {"TAK", "NIE"}, fk),
-        choice("DekretyZPoprzFaktury", 0, "Czy pamiętać dekrety z poprzedniej faktury", {"NIE", "TAK", "TAK(szablon)"},
-               fk),
-        {QStringLiteral("CzyJestWyroznikKonta"), FkStore::Global, {}, KindBoolean, false, FkControl::Choice,
-         QStringLiteral("Dodatkowy wyróżnik konta w kart. kontrah. (X)"), {QStringLiteral("NIE"), QStringLiteral("TAK")},
+        choice("DekretyZPoprzFaktury", 0, "Czy pamiętać dekrety z poprzedniej faktury",
+               {"NIE", "TAK", "TAK(szablon)"}, fk),
+        {QStringLiteral("CzyJestWyroznikKonta"),
+         FkStore::Global,
+         {},
+         KindBoolean,
+         false,
+         FkControl::Choice,
+         QStringLiteral("Dodatkowy wyróżnik konta w kart. kontrah. (X)"),
+         {QStringLiteral("NIE"), QStringLiteral("TAK")},
          QString::fromLatin1(fk)},
         choice("RodzajRaportuKasowego", 0, "Jaki raport kasowy", {"Dzienny", "Dekadowy", "Miesięczny"}, fk),
         choice("MetodaRozlVatu", 0, "Kiedy rozliczamy vat przy zakupie",
                {"Po zapłaceniu całej faktury", "Proporcjonalnie do zapłaty"}, fk),
-        choice("MetodaNrWewn", 0, "Numer wewn", {"Reczny", "[LICZ4]/[REJ]/[MC]", "[PREFIX]/[LICZ4]/[MC]"}, fk),
+        choice("MetodaNrWewn", 0, "Numer wewn", {"Reczny", "[LICZ4]/[REJ]/[MC]", "[PREFIX]/[LICZ4]/[MC]"},
+               fk),
         choice("MetodaNrWewnRM", 0, "", {"Roczna", "Miesięczna"}, fk),
         choice("MetodaNrKpKw", 0, "Rodzaj num Kp", {"Roczna", "Miesięczna", "Dzienna"}, fk),
         choice("MetodaNrPK", 0, "Numer PK",
                {"Reczny", "[LICZ4]/[REJ]/[MC]", "[PREFIX]/[LICZ4]/[MC]", "[PREFIX]/[LICZ2]/[MC]/[ROK2]"}, fk),
         choice("MetodaNrPKRM", 0, "Jaki licznik", {"Roczny", "Miesięczny"}, fk),
         choice("KopieKpKw", 1, "Ile kopii kp", {"1", "2"}, fk),
-        choice("TermZaplSprzedaz", 0, "SPRZEDAŻ: termin zapłaty liczyć od", {"Data wystawienia", "Data sprzedaży"},
-               fk),
+        choice("TermZaplSprzedaz", 0, "SPRZEDAŻ: termin zapłaty liczyć od",
+               {"Data wystawienia", "Data sprzedaży"}, fk),
         choice("TermZaplZakup", 0, "ZAKUP: termin zapłaty liczyć od", threeDates, fk),
         choice("TermZaplZakupRR", 0, "ZAKUP VAT RR: termin zapłaty liczyć od", threeDates, fk),
         choice("MCREJVAT_ZAKUP", 0, "Domyślny m-c rej VAT (ZAKUPY)",
                {"Wg daty wplywu", "Wg daty zakupu", "Wg daty faktury", "Miesiąc obrachunkowy"}, fk),
-        choice("MCREJVAT_SPRZ", 0, "Domyślny m-c rej VAT (SPRZEDAŻ)", {"Wg daty faktury", "Wg daty sprzedaży"}, fk),
+        choice("MCREJVAT_SPRZ", 0, "Domyślny m-c rej VAT (SPRZEDAŻ)",
+               {"Wg daty faktury", "Wg daty sprzedaży"}, fk),
     };
     // The bad-debt registers are numbers, not groups.
     for (FkSetting& x : s)
@@ -168,18 +312,25 @@ std::vector<FkSetting> buildSettings() {
     return s;
 }
 
-QString sectionOf(const FkSetting& s) { return s.section.isEmpty() ? QStringLiteral("FK") : s.section; }
+QString sectionOf(const FkSetting& s) {
+    return s.section.isEmpty() ? QStringLiteral("FK") : s.section;
+}
 
 // A control's value as the store keeps it.
 QVariant storedValue(const FkSetting& s, const QVariant& v) {
     switch (s.control) {
-    case FkControl::Check: return v.toBool();
-    case FkControl::Choice: return s.kind == KindBoolean ? QVariant(v.toInt() == 1) : QVariant(v.toInt());
-    case FkControl::Date: return DayNumberOfDate(v.toDate());
+    case FkControl::Check:
+        return v.toBool();
+    case FkControl::Choice:
+        return s.kind == KindBoolean ? QVariant(v.toInt() == 1) : QVariant(v.toInt());
+    case FkControl::Date:
+        return DayNumberOfDate(v.toDate());
     case FkControl::Number:
         return s.kind == KindString ? QVariant(QString::number(v.toLongLong())) : QVariant(v.toLongLong());
-    case FkControl::Float: return v.toDouble();
-    case FkControl::Text: return v.toString();
+    case FkControl::Float:
+        return v.toDouble();
+    case FkControl::Text:
+        return v.toString();
     }
     return v;
 }
@@ -208,19 +359,35 @@ QVariant ReadFkSetting(const FkSetting& s) {
     }
     QVariant v = def;
     switch (s.store) {
-    case FkStore::Global: p.ReadGlobalValue(s.key, sectionOf(s), def, s.kind, v); break;
-    case FkStore::Station: p.ReadValue(s.key, def, s.kind, core::ScopeStation, v); break;
-    case FkStore::User: p.ReadValue(s.key, def, s.kind, core::ScopeUser, v); break;
-    case FkStore::Login: p.ReadLocationValue(core::g().UserLogin, s.key, sectionOf(s), def, s.kind, v); break;
-    case FkStore::About: v = core::AboutTextParameter(); break;
+    case FkStore::Global:
+        p.ReadGlobalValue(s.key, sectionOf(s), def, s.kind, v);
+        break;
+    case FkStore::Station:
+        p.ReadValue(s.key, def, s.kind, core::ScopeStation, v);
+        break;
+    case FkStore::User:
+        p.ReadValue(s.key, def, s.kind, core::ScopeUser, v);
+        break;
+    case FkStore::Login:
+        p.ReadLocationValue(core::g().UserLogin, s.key, sectionOf(s), def, s.kind, v);
+        break;
+    case FkStore::About:
+        v = core::AboutTextParameter();
+        break;
     }
     switch (s.control) {
-    case FkControl::Check: return core::VariantToBool(v);
-    case FkControl::Choice: return s.kind == KindBoolean ? (core::VariantToBool(v) ? 1 : 0) : v.toInt();
-    case FkControl::Date: return DateOfDayNumber(v.toLongLong());
-    case FkControl::Number: return v.toString().trimmed().toLongLong();
-    case FkControl::Float: return v.toDouble();
-    case FkControl::Text: return v.toString();
+    case FkControl::Check:
+        return core::VariantToBool(v);
+    case FkControl::Choice:
+        return s.kind == KindBoolean ? (core::VariantToBool(v) ? 1 : 0) : v.toInt();
+    case FkControl::Date:
+        return DateOfDayNumber(v.toLongLong());
+    case FkControl::Number:
+        return v.toString().trimmed().toLongLong();
+    case FkControl::Float:
+        return v.toDouble();
+    case FkControl::Text:
+        return v.toString();
     }
     return v;
 }
@@ -229,22 +396,32 @@ void WriteFkSetting(const FkSetting& s, const QVariant& controlValue) {
     core::TParam& p = core::ParamStore();
     const QVariant v = storedValue(s, controlValue);
     switch (s.store) {
-    case FkStore::Global: p.WriteGlobalValue(s.key, sectionOf(s), v, s.kind); break;
-    case FkStore::Station: p.WriteValue(s.key, v, s.kind, core::ScopeStation); break;
-    case FkStore::User: p.WriteValue(s.key, v, s.kind, core::ScopeUser); break;
-    case FkStore::Login: p.WriteLocationValue(core::g().UserLogin, s.key, sectionOf(s), v, s.kind); break;
+    case FkStore::Global:
+        p.WriteGlobalValue(s.key, sectionOf(s), v, s.kind);
+        break;
+    case FkStore::Station:
+        p.WriteValue(s.key, v, s.kind, core::ScopeStation);
+        break;
+    case FkStore::User:
+        p.WriteValue(s.key, v, s.kind, core::ScopeUser);
+        break;
+    case FkStore::Login:
+        p.WriteLocationValue(core::g().UserLogin, s.key, sectionOf(s), v, s.kind);
+        break;
     case FkStore::About:
         // Kept where the about text is read from.
-        p.WriteValue(s.key, v, s.kind,
-                     core::AboutTextInIniFile() ? core::ScopeIni
-                                                                                       : core::ScopeGlobal);
+        p.WriteValue(s.key, v, s.kind, core::AboutTextInIniFile() ? core::ScopeIni : core::ScopeGlobal);
         break;
     }
 }
 
-qint64 DayNumberOfDate(const QDate& d) { return d.isValid() ? core::ZeroDate().daysTo(d) : 0; }
+qint64 DayNumberOfDate(const QDate& d) {
+    return d.isValid() ? core::ZeroDate().daysTo(d) : 0;
+}
 
-QDate DateOfDayNumber(qint64 n) { return core::ZeroDate().addDays(n); }
+QDate DateOfDayNumber(qint64 n) {
+    return core::ZeroDate().addDays(n);
+}
 
 QString ConnectedDatabaseText(const QString& server, const QString& folder, const QString& database) {
     QString dir = folder;
@@ -288,7 +465,9 @@ void PrepareCounterRequest(CounterButton button, int kpMethod, int internalMonth
         r.RDOK = QStringLiteral("KP");
         r.NAZWA = QStringLiteral("KP");
         r.MC = month;
-        r.TYPLICZ = kpMethod == 1 ? QStringLiteral("M") : kpMethod == 2 ? QStringLiteral("D") : QStringLiteral("R");
+        r.TYPLICZ = kpMethod == 1   ? QStringLiteral("M")
+                    : kpMethod == 2 ? QStringLiteral("D")
+                                    : QStringLiteral("R");
         r.DATA = kpMethod == 2 ? day : QDate();
         break;
     case CounterButton::Internal:
@@ -317,10 +496,12 @@ void PrepareCounterRequest(CounterButton button, int kpMethod, int internalMonth
 TCounterRows::TCounterRows(fb::Database& db)
     : db_(db), tr_(std::make_unique<fb::Transaction>(db)), rows_(std::make_unique<data::DataSet>()) {
     rows_->setDatabase(&db_, tr_.get());
-    rows_->setModifySql(QStringLiteral("UPDATE LICZNIKDOK SET ROK=:ROK,NAZWA=:NAZWA,RDOK=:RDOK,REJ=:REJ,MAG=:MAG,MC=:MC,"
-                                       "DATA=:DATA,LICZNIK=:LICZNIK,TYP=:TYP,TYPLICZ=:TYPLICZ WHERE KLUCZ=:OLD_KLUCZ"));
-    rows_->setInsertSql(QStringLiteral("INSERT INTO LICZNIKDOK(NAZWA,REJ,RDOK,MAG,ROK,MC,DATA,LICZNIK,TYP,TYPLICZ)"
-                                       "VALUES (:NAZWA,:REJ,:RDOK,:MAG,:ROK,:MC,:DATA,:LICZNIK,:TYP,:TYPLICZ)"));
+    rows_->setModifySql(
+        QStringLiteral("UPDATE LICZNIKDOK SET ROK=:ROK,NAZWA=:NAZWA,RDOK=:RDOK,REJ=:REJ,MAG=:MAG,MC=:MC,"
+                       "DATA=:DATA,LICZNIK=:LICZNIK,TYP=:TYP,TYPLICZ=:TYPLICZ WHERE KLUCZ=:OLD_KLUCZ"));
+    rows_->setInsertSql(
+        QStringLiteral("INSERT INTO LICZNIKDOK(NAZWA,REJ,RDOK,MAG,ROK,MC,DATA,LICZNIK,TYP,TYPLICZ)"
+                       "VALUES (:NAZWA,:REJ,:RDOK,:MAG,:ROK,:MC,:DATA,:LICZNIK,:TYP,:TYPLICZ)"));
     rows_->setDeleteSql(QStringLiteral("DELETE FROM LICZNIKDOK WHERE KLUCZ=:OLD_KLUCZ"));
     // The grid posts a row when the cursor leaves it: the name follows every change instead.
     QObject::connect(rows_.get(), &data::DataSet::rowChanged, rows_.get(), [this](int) { rename(); });
@@ -343,7 +524,9 @@ TCounterRows::~TCounterRows() {
     tr_->end();
 }
 
-bool TCounterRows::isOpen() const { return rows_->active(); }
+bool TCounterRows::isOpen() const {
+    return rows_->active();
+}
 
 void TCounterRows::Open(const core::TDaneLicznika& request, bool anyType, int year) {
     request_ = request;
@@ -358,9 +541,12 @@ void TCounterRows::Open(const core::TDaneLicznika& request, bool anyType, int ye
     } else {
         sql = QStringLiteral("select * from LICZNIKDOK where ROK=:ROK and TYP=:TYP ");
         if (!anyType) {
-            if (request.TYPLICZ == u"M") sql += QStringLiteral(" AND TYPLICZ='M' AND MC=:MC");
-            else if (request.TYPLICZ == u"D") sql += QStringLiteral(" AND TYPLICZ='D' AND MC=:MC AND DATA=:DATA");
-            else sql += QStringLiteral(" AND TYPLICZ='R'");
+            if (request.TYPLICZ == u"M")
+                sql += QStringLiteral(" AND TYPLICZ='M' AND MC=:MC");
+            else if (request.TYPLICZ == u"D")
+                sql += QStringLiteral(" AND TYPLICZ='D' AND MC=:MC AND DATA=:DATA");
+            else
+                sql += QStringLiteral(" AND TYPLICZ='R'");
         }
         sql += QStringLiteral(" ORDER BY REJ");
         rows_->setSql(sql);
@@ -381,8 +567,9 @@ void TCounterRows::AppendRow() {
     rows_->setValue(QStringLiteral("REJ"), 0);
     rows_->setValue(QStringLiteral("MAG"), request_.MAG);
     rows_->setValue(QStringLiteral("MC"), request_.MC);
-    rows_->setValue(QStringLiteral("DATA"),
-                    request_.TYPLICZ == u"D" && request_.DATA.isValid() ? fb::Value(request_.DATA) : fb::Value());
+    rows_->setValue(QStringLiteral("DATA"), request_.TYPLICZ == u"D" && request_.DATA.isValid()
+                                                ? fb::Value(request_.DATA)
+                                                : fb::Value());
     rows_->setValue(QStringLiteral("LICZNIK"), 0);
     rows_->setValue(QStringLiteral("TYP"), request_.TYP);
     rows_->setValue(QStringLiteral("TYPLICZ"), request_.TYPLICZ);
@@ -406,7 +593,8 @@ QString TCounterRows::RowName(const core::TDaneLicznika& r, int registerNo) {
 }
 
 void TCounterRows::PostRow() {
-    if (rows_->state() == data::DataSet::State::Inactive || rows_->state() == data::DataSet::State::Browse) return;
+    if (rows_->state() == data::DataSet::State::Inactive || rows_->state() == data::DataSet::State::Browse)
+        return;
     rename();
     rows_->post();
 }
@@ -419,8 +607,10 @@ void TCounterRows::Commit() {
 void TCounterRows::DeleteRowsWithoutRegister() {
     rows_->first();
     while (!rows_->eof()) {
-        if (rows_->value(QStringLiteral("REJ")).toInt() <= 0) rows_->remove();
-        else rows_->next();
+        if (rows_->value(QStringLiteral("REJ")).toInt() <= 0)
+            rows_->remove();
+        else
+            rows_->next();
     }
     rows_->first();
 }
@@ -431,8 +621,10 @@ void SetUpOwnBankRows(data::DataSet& ds) {
     ds.setInsertSql(QStringLiteral("INSERT INTO NASZBANK(NR,%1) VALUES(:NR,:%2)")
                         .arg(bankColumns, QString(bankColumns).replace(u',', QStringLiteral(",:"))));
     QStringList sets;
-    for (const QString& c : bankColumns.split(u',')) sets << c + QStringLiteral("=:") + c;
-    ds.setModifySql(QStringLiteral("UPDATE NASZBANK SET NR=:NR,") + sets.join(u',') + QStringLiteral(" WHERE NR=:OLD_NR"));
+    for (const QString& c : bankColumns.split(u','))
+        sets << c + QStringLiteral("=:") + c;
+    ds.setModifySql(QStringLiteral("UPDATE NASZBANK SET NR=:NR,") + sets.join(u',') +
+                    QStringLiteral(" WHERE NR=:OLD_NR"));
     ds.setDeleteSql(QStringLiteral("DELETE FROM NASZBANK WHERE NR=:OLD_NR"));
 }
 
@@ -445,7 +637,8 @@ void SetUpInvoiceStatusRows(data::DataSet& ds) {
 
 void SetUpCalendarRows(data::DataSet& ds) {
     ds.setSql(QStringLiteral("select * from LATA ORDER BY ROK,MC"));
-    ds.setInsertSql(QStringLiteral("INSERT INTO LATA(ROK,MC,ROK_OBRACH,NR_MC) VALUES (:ROK,:MC,:ROK_OBRACH,:NR_MC)"));
+    ds.setInsertSql(
+        QStringLiteral("INSERT INTO LATA(ROK,MC,ROK_OBRACH,NR_MC) VALUES (:ROK,:MC,:ROK_OBRACH,:NR_MC)"));
     ds.setModifySql(QStringLiteral("UPDATE LATA  SET ROK=:ROK, MC=:MC,ROK_OBRACH=:ROK_OBRACH,NR_MC=:NR_MC "
                                    "WHERE ROK=:OLD_ROK AND MC=:OLD_MC"));
     // The calendar is emptied only where the ledger module does it.

@@ -15,7 +15,8 @@ namespace {
 QStringList catalogueNames(core::TdmBazaFB& dm, const QString& sql) {
     core::TdmBazaFB::CatalogueReader read(dm);
     QStringList names = fb::readNames(read.database(), read.transaction(), sql);
-    for (QString& n : names) n = n.toUpper();
+    for (QString& n : names)
+        n = n.toUpper();
     return names;
 }
 
@@ -33,7 +34,8 @@ bool mayGrantRoles(core::TdmBazaFB& dm) {
 } // namespace
 
 bool IsTemporaryProcedure(const QString& name) {
-    static const char* const prefixes[] = {"P_TYM", "P_INW", "V_FKRD", "P_RAPZLP1", "P_PROCLOGUSR", "P_RAPS1_"};
+    static const char* const prefixes[] = {"P_TYM",     "P_INW",        "V_FKRD",
+                                           "P_RAPZLP1", "P_PROCLOGUSR", "P_RAPS1_"};
     const QString n = name.trimmed().toUpper();
     for (const char* p : prefixes)
         if (n.startsWith(QLatin1String(p))) return true;
@@ -44,7 +46,8 @@ void DropTemporaryProcedures(core::TdmBazaFB& dm) {
     core::WaitCursor busy;
     QStringList names;
     try {
-        names = catalogueNames(dm, QStringLiteral("Select DISTINCT RDB$PROCEDURE_NAME AS NAZWA  from RDB$PROCEDURES "));
+        names = catalogueNames(
+            dm, QStringLiteral("Select DISTINCT RDB$PROCEDURE_NAME AS NAZWA  from RDB$PROCEDURES "));
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
         return;
@@ -60,8 +63,9 @@ void GrantRolesToAllUsers(core::TdmBazaFB& dm) {
     QStringList logins;
     try {
         if (!mayGrantRoles(dm)) return; // the roles came with each account's own operations
-        logins = catalogueNames(dm, QStringLiteral("SELECT TRIM(LOGUZ) FROM MYUSERS "
-                                                   "WHERE COALESCE(TYP, 0) <> 1 AND TRIM(COALESCE(LOGUZ, '')) <> ''"));
+        logins = catalogueNames(
+            dm, QStringLiteral("SELECT TRIM(LOGUZ) FROM MYUSERS "
+                               "WHERE COALESCE(TYP, 0) <> 1 AND TRIM(COALESCE(LOGUZ, '')) <> ''"));
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
         return;
@@ -76,8 +80,9 @@ void GrantRolesToAllUsers(core::TdmBazaFB& dm) {
 }
 
 void EnsureIntegerDomain(core::TdmBazaFB& dm) {
-    if (dm.QueryString(QStringLiteral("select rdb$field_name as d from rdb$fields where rdb$field_name='DOM_INT'"),
-                       QStringLiteral("d"))
+    if (dm.QueryString(
+              QStringLiteral("select rdb$field_name as d from rdb$fields where rdb$field_name='DOM_INT'"),
+              QStringLiteral("d"))
             .trimmed() != u"DOM_INT")
         dm.ExecSQL(QStringLiteral("CREATE DOMAIN DOM_INT AS INTEGER default 0"));
 }
@@ -107,9 +112,12 @@ QStringList DropOldYearObjects(core::TdmBazaFB& dm, const QString& year) {
         const char* drop;
     };
     static const Kind kinds[] = {
-        {"TR", "Select DISTINCT RTRIM(RDB$TRIGGER_NAME) AS NAZWA  from RDB$TRIGGERS ORDER BY RDB$TRIGGER_NAME",
+        {"TR",
+         "Select DISTINCT RTRIM(RDB$TRIGGER_NAME) AS NAZWA  from RDB$TRIGGERS ORDER BY RDB$TRIGGER_NAME",
          "DROP TRIGGER "},
-        {"PR", "Select DISTINCT RTRIM(RDB$PROCEDURE_NAME) AS NAZWA  from RDB$PROCEDURES ORDER BY RDB$PROCEDURE_NAME",
+        {"PR",
+         "Select DISTINCT RTRIM(RDB$PROCEDURE_NAME) AS NAZWA  from RDB$PROCEDURES ORDER BY "
+         "RDB$PROCEDURE_NAME",
          "DROP PROCEDURE "},
     };
     QStringList dropped;
@@ -135,8 +143,8 @@ QStringList DropOldYearObjects(core::TdmBazaFB& dm, const QString& year) {
         // The registry holds 20 characters: a row of that length stands for
         // the longer names that begin with it.
         const auto isOurs = [&ours](const QString& n) {
-            return ours.contains(n) ||
-                   (n.size() > schema::kRegistryNameLength && ours.contains(n.left(schema::kRegistryNameLength)));
+            return ours.contains(n) || (n.size() > schema::kRegistryNameLength &&
+                                        ours.contains(n.left(schema::kRegistryNameLength)));
         };
         QStringList pending;
         for (const QString& n : names)

@@ -1,7 +1,7 @@
 #include "app/Application.h"
 
-#include "core/db/dBazaFB.h"
 #include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
 #include "platform/db/Error.h"
 
 namespace core {

@@ -1,12 +1,11 @@
 #include "app/fGlMenu.h"
 
-#include "core/lookups/MenuLists.h"
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/Interaction.h"
-#include "platform/widgets/MainFrame.h"
+#include "core/lookups/MenuLists.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -17,6 +16,7 @@
 #include "masterdata/dFBKartoteki.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/MainFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +89,8 @@ TfmGlMenu::TfmGlMenu(QWidget* parent) : QMainWindow(parent) {
     buildToolBar();
     buildMenu();
 
-    g().AccountNumberLength = static_cast<int>(globalInt(QStringLiteral("LenSayKonto"), g().AccountNumberLength));
+    g().AccountNumberLength =
+        static_cast<int>(globalInt(QStringLiteral("LenSayKonto"), g().AccountNumberLength));
     RefreshActiveMonth();
     resize(800, 570);
     readGeometry();
@@ -141,7 +142,8 @@ void TfmGlMenu::RefreshActiveMonth() {
         btnAktywnyMiesiac_->setText(MonthName(mm) + u' ' + g().ActiveYear);
     } else {
         g().ActiveYear = FinancialYearOf(month);
-        btnAktywnyMiesiac_->setText(MonthName(mm) + u' ' + yyyy + QStringLiteral("  (") + g().ActiveYear + u')');
+        btnAktywnyMiesiac_->setText(MonthName(mm) + u' ' + yyyy + QStringLiteral("  (") + g().ActiveYear +
+                                    u')');
     }
 }
 
@@ -166,14 +168,18 @@ void TfmGlMenu::readGeometry() {
     const int left = static_cast<int>(p.ReadInteger(QStringLiteral("LeftMenu"), 0, ScopeUser));
     resize(w, h);
     move(left, top);
-    if (state == 1) setWindowState(Qt::WindowMaximized);
-    else if (state == 3) setWindowState(Qt::WindowNoState);
+    if (state == 1)
+        setWindowState(Qt::WindowMaximized);
+    else if (state == 3)
+        setWindowState(Qt::WindowNoState);
 }
 
 void TfmGlMenu::storeGeometry() {
     TParam& p = ParamStore();
-    if (isMaximized()) p.WriteValue(QStringLiteral("WindowState"), 1, KindInteger, ScopeUser);
-    else if (!isMinimized()) p.WriteValue(QStringLiteral("WindowState"), 3, KindInteger, ScopeUser);
+    if (isMaximized())
+        p.WriteValue(QStringLiteral("WindowState"), 1, KindInteger, ScopeUser);
+    else if (!isMinimized())
+        p.WriteValue(QStringLiteral("WindowState"), 3, KindInteger, ScopeUser);
     // A maximised or minimised window keeps its normal geometry for the next start.
     const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
     p.WriteValue(QStringLiteral("ClientWidth"), r.width(), KindInteger, ScopeUser);
@@ -195,7 +201,8 @@ void TfmGlMenu::FormShow() {
     setWindowTitle(QStringLiteral("QartoFk - wersja:") + ProgramVersionText() +
                    PadLeft(AboutTextParameter(), QStringLiteral(" "), 60));
     gl.RegisterKind = QStringLiteral("S");
-    gl.AccountMarkerEnabled = ParamStore().ReadBool(QStringLiteral("CzyJestWyroznikKonta"), false, ScopeGlobal);
+    gl.AccountMarkerEnabled =
+        ParamStore().ReadBool(QStringLiteral("CzyJestWyroznikKonta"), false, ScopeGlobal);
     gl.ActiveMonthClosed = false;
     try {
         gl.ActiveMonthClosed = IsMonthClosed(ActivePeriod());
@@ -203,8 +210,8 @@ void TfmGlMenu::FormShow() {
         // the flag stays off
     }
     QVariant colour;
-    ParamStore().ReadLocationValue(gl.UserLogin, QStringLiteral("KolorTla"), QStringLiteral("Ustawienia"), 8421376,
-                                   KindInteger, colour);
+    ParamStore().ReadLocationValue(gl.UserLogin, QStringLiteral("KolorTla"), QStringLiteral("Ustawienia"),
+                                   8421376, KindInteger, colour);
     mdi_->setBackground(colourOf(colour.toLongLong()));
 
     setShown(QStringLiteral("Porównanie : REJZAK-WINDYKCJE"), false);
@@ -220,8 +227,7 @@ void TfmGlMenu::FormShow() {
     if (OffersInvoiceReceiptAnalysis()) setShown(QStringLiteral("Analiza faktur i PZ"), true);
 
     // Databases from before the current schema need a start by the administrator.
-    if (!gl.IsAdministrator &&
-        StoredVersionDate() < QDate(2022, 11, 2)) {
+    if (!gl.IsAdministrator && StoredVersionDate() < QDate(2022, 11, 2)) {
         memo_->appendPlainText(QStringLiteral("Proszę uruchomić program jako SYSDBA"));
         memo_->show();
     }
@@ -230,7 +236,8 @@ void TfmGlMenu::FormShow() {
         ApplyMenuRights(menuBar());
         setShown(QStringLiteral("Wykaz operatorów programu"), false);
         setShown(QStringLiteral("Serwis SQL"), false);
-        if (globalInt(QStringLiteral("HaslaPrywatne"), 0) == 0) setShown(QStringLiteral("Zmiana hasła dostępu"), false);
+        if (globalInt(QStringLiteral("HaslaPrywatne"), 0) == 0)
+            setShown(QStringLiteral("Zmiana hasła dostępu"), false);
     }
 
     setShown(QStringLiteral("Sklepy firmowe"), UsesCompanyShops());
@@ -244,9 +251,9 @@ void TfmGlMenu::FormShow() {
     }
     if (!UsesCostAccruals()) setShown(QStringLiteral("Rozliczenie międzyokresowe kosztów (RMK)"), false);
     setShown(QStringLiteral("Obsluga drukarek w trybie tekstowym"), UsesTextModePrinters());
-    for (const char* caption : {"Wezwanie do zapłaty-waluta", "Zestawienia faktur-waluta",
-                                "Zestawienie różnic kursowych",
-                                "Zestawienie różnic kursowych-przeszacowanie na koniec roku"})
+    for (const char* caption :
+         {"Wezwanie do zapłaty-waluta", "Zestawienia faktur-waluta", "Zestawienie różnic kursowych",
+          "Zestawienie różnic kursowych-przeszacowanie na koniec roku"})
         setShown(QString::fromUtf8(caption), true);
     setShown(QStringLiteral("Zestawienia do bonusów"), false);
 
@@ -263,7 +270,8 @@ void TfmGlMenu::FormShow() {
     if (!OffersDosSettlementImport()) setShown(QStringLiteral("Zestawienie not potrąceniowych"), false);
 
     setShown(QStringLiteral("Przejęcie danych z wersji DOS"),
-             QFileInfo::exists(ParamStore().ProgramDir() + QStringLiteral("ImpDane.dat")) && gl.IsAdministrator);
+             QFileInfo::exists(ParamStore().ProgramDir() + QStringLiteral("ImpDane.dat")) &&
+                 gl.IsAdministrator);
 
     setShown(QStringLiteral("KASA WALUTOWA"), true);
     btnKWAL_->setVisible(true);
@@ -275,7 +283,8 @@ void TfmGlMenu::FormShow() {
     UpdateOpeningBalanceItem();
 
     if (HidesBookkeepingMenus())
-        for (const char* caption : {"&DANE", "&WYDRUKI", "D&ODATEK", "&KASA"}) setShown(QString::fromUtf8(caption), false);
+        for (const char* caption : {"&DANE", "&WYDRUKI", "D&ODATEK", "&KASA"})
+            setShown(QString::fromUtf8(caption), false);
 
     if (masterdata::hasDmFBKartoteki()) masterdata::dmFBKartoteki().OpenRegisters(0);
 }
@@ -287,14 +296,15 @@ void TfmGlMenu::RunDueStructureCheck() {
 }
 
 void TfmGlMenu::FormActivate() {
-    panels_[0]->setText(ParamStore().CompanyName() + QStringLiteral(" (") + ParamStore().StationNoText() + u')');
+    panels_[0]->setText(ParamStore().CompanyName() + QStringLiteral(" (") + ParamStore().StationNoText() +
+                        u')');
     panels_[1]->setText(QCoreApplication::applicationFilePath() + QStringLiteral(" z dnia ") + BuildStamp());
     panels_[2]->setText(g().UserLogin);
 }
 
 bool TfmGlMenu::ConfirmExit() {
-    if (interaction().question(QStringLiteral("Koniec programu?"), QString(), {Answer::Yes, Answer::No}, Answer::Yes,
-                               Answer::No) != Answer::Yes)
+    if (interaction().question(QStringLiteral("Koniec programu?"), QString(), {Answer::Yes, Answer::No},
+                               Answer::Yes, Answer::No) != Answer::Yes)
         return false;
     g().ParamCacheMode = 0;
     try {
@@ -309,7 +319,8 @@ bool TfmGlMenu::ConfirmExit() {
 
 bool TfmGlMenu::GuardW1() {
     if (mdi_->subWindowList().isEmpty()) return true;
-    interaction().message(QStringLiteral("UWAGA! \rpowinny być zamknięte wcześniej inne okna wprowadzania danych !"));
+    interaction().message(
+        QStringLiteral("UWAGA! \rpowinny być zamknięte wcześniej inne okna wprowadzania danych !"));
     return false;
 }
 
@@ -325,8 +336,8 @@ void TfmGlMenu::Open(const QString& window, const QVariantList& args) {
 
 void TfmGlMenu::btnAktywnyMiesiacClick() {
     if (!mdi_->subWindowList().isEmpty()) {
-        interaction().message(
-            QStringLiteral("UWAGA! \rPrzed zmianą aktywnego miesiąca \rpowinny być zamknięte inne okna z danymi !"));
+        interaction().message(QStringLiteral(
+            "UWAGA! \rPrzed zmianą aktywnego miesiąca \rpowinny być zamknięte inne okna z danymi !"));
         return;
     }
     Open(QStringLiteral("TfmAktMc"));
@@ -340,8 +351,10 @@ void TfmGlMenu::showEvent(QShowEvent* e) {
 }
 
 void TfmGlMenu::closeEvent(QCloseEvent* e) {
-    if (exiting_ || ConfirmExit()) e->accept();
-    else e->ignore();
+    if (exiting_ || ConfirmExit())
+        e->accept();
+    else
+        e->ignore();
 }
 
 void TfmGlMenu::changeEvent(QEvent* e) {

@@ -3,12 +3,12 @@
 // target window reads and then open it.
 #include "app/fGlMenu.h"
 
-#include "core/lookups/MenuLists.h"
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/Interaction.h"
+#include "core/lookups/MenuLists.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -82,7 +82,8 @@ void financialIndicators(TfmGlMenu& w) {
     SetUpIndicatorGroups(groups);
     groups.open();
     if (ui::PickRecord(groups, QStringLiteral("Grupa wskaźników")))
-        w.Open(QStringLiteral("TfmWskazniki"), QVariantList{groups.value(QStringLiteral("GRUPA")).toString()});
+        w.Open(QStringLiteral("TfmWskazniki"),
+               QVariantList{groups.value(QStringLiteral("GRUPA")).toString()});
 }
 
 // The bank-export layouts; the chosen one's keyword sets the format code.
@@ -98,13 +99,15 @@ void bankExport(TfmGlMenu& w) {
         QStringLiteral("P Eksport przelewów do banku: BNP Paribas (.csv)"),
     };
     QString chosen;
-    if (layouts.size() == 1) chosen = layouts.first();
-    else ui::PickFromList(layouts, layouts.first(), QString(), chosen);
+    if (layouts.size() == 1)
+        chosen = layouts.first();
+    else
+        ui::PickFromList(layouts, layouts.first(), QString(), chosen);
     if (chosen.isEmpty()) return;
     const QString up = chosen.toUpper();
-    const std::pair<const char*, const char*> codes[] = {{"MULTI CASH", "1"}, {"TEL", "2"},       {"PKO BP", "3"},
-                                                         {"MBANK", "4"},      {"SANTANDER", "7"}, {"BNP", "P"},
-                                                         {"ELIXIR", "8"}};
+    const std::pair<const char*, const char*> codes[] = {
+        {"MULTI CASH", "1"}, {"TEL", "2"}, {"PKO BP", "3"}, {"MBANK", "4"},
+        {"SANTANDER", "7"},  {"BNP", "P"}, {"ELIXIR", "8"}};
     for (const auto& [keyword, code] : codes)
         if (up.contains(QString::fromLatin1(keyword))) g().BankExportFormat = QString::fromLatin1(code);
     w.Open(QStringLiteral("TfmExportDoBanku"));
@@ -360,7 +363,8 @@ const Row kMenu[] = {
 
 bool windowsExist(const char* windows) {
     const QStringList names = QString::fromLatin1(windows).split(u',', Qt::SkipEmptyParts);
-    return std::all_of(names.begin(), names.end(), [](const QString& n) { return MenuWindowExists(n.trimmed()); });
+    return std::all_of(names.begin(), names.end(),
+                       [](const QString& n) { return MenuWindowExists(n.trimmed()); });
 }
 
 QAction* findIn(const QList<QAction*>& actions, const QString& caption) {
@@ -382,7 +386,8 @@ void TfmGlMenu::buildMenu() {
     for (int i = 0; i < count; ++i) {
         const Row& row = kMenu[i];
         const QString caption = QString::fromUtf8(row.caption);
-        while (open.size() > row.depth) open.removeLast();
+        while (open.size() > row.depth)
+            open.removeLast();
         QWidget* parent = row.depth == 0 ? static_cast<QWidget*>(bar) : open.last();
         if (caption == u"-") {
             open.last()->addSeparator();

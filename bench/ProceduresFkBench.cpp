@@ -5,7 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "server/stage/ProceduresFk.h"
-#include "tests/accounting_procs/ProcFixture.h"
+#include "tests/support/procs/ProcFixture.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -28,7 +28,8 @@ void run(benchmark::State& state, bool proceduresThere) {
         QFile(work).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         core::TdmBazaFB dm;
         core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), work, QString(), false)) throw std::runtime_error("copy did not open");
+        if (!dm.OpenDatabase(QString(), work, QString(), false))
+            throw std::runtime_error("copy did not open");
         ui.clear();
         state.ResumeTiming();
 
@@ -42,8 +43,12 @@ void run(benchmark::State& state, bool proceduresThere) {
     }
 }
 
-void BM_ProceduresFkFirstRun(benchmark::State& state) { run(state, false); }
-void BM_ProceduresFkReRun(benchmark::State& state) { run(state, true); }
+void BM_ProceduresFkFirstRun(benchmark::State& state) {
+    run(state, false);
+}
+void BM_ProceduresFkReRun(benchmark::State& state) {
+    run(state, true);
+}
 
 BENCHMARK(BM_ProceduresFkFirstRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ProceduresFkReRun)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,13 +1,13 @@
 // Creating 100 tables of 20 columns and 3 indexes each through the
 // create-or-alter table engine on a new database, against the same DDL run by
 // isql-fb from a script file.
-#include "core/db/dBazaFB.h"
-#include "core/db/TableScripts.h"
-#include "core/db/ScriptText.h"
-#include "core/db/CreationScript.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
-#include "core/params/Param.h"
 #include "base/model/DefinicjaTabeli.h"
+#include "core/db/CreationScript.h"
+#include "core/db/ScriptText.h"
+#include "core/db/TableScripts.h"
+#include "core/db/dBazaFB.h"
+#include "core/params/Param.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,11 +54,11 @@ struct Fixture {
         fb::CreateParams cp;
         cp.user = QStringLiteral("SYSDBA");
         db.create(empty, cp);
-        const QStringList statements = core::SplitScript(
-            core::CreationScript(20, 3, 20, 3) +
-            QStringLiteral("CREATE TABLE LPROC (KTO VARCHAR(2) NOT NULL, TYP VARCHAR(2) "
-                           "NOT NULL, NAZWA VARCHAR(20) NOT NULL, PROG VARCHAR(2), "
-                           "PRIMARY KEY (KTO, TYP, NAZWA))#"));
+        const QStringList statements =
+            core::SplitScript(core::CreationScript(20, 3, 20, 3) +
+                              QStringLiteral("CREATE TABLE LPROC (KTO VARCHAR(2) NOT NULL, TYP VARCHAR(2) "
+                                             "NOT NULL, NAZWA VARCHAR(20) NOT NULL, PROG VARCHAR(2), "
+                                             "PRIMARY KEY (KTO, TYP, NAZWA))#"));
         for (const QString& st : statements) {
             fb::Transaction tr(db);
             fb::Query q(db, tr);

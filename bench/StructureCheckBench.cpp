@@ -4,9 +4,9 @@
 // again runs it on the built database (repeat check). Both end with the
 // reconnection of the central module, as the main window's start does.
 #include "admin/windows/fInicjujTabele.h"
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
 #include "core/windows/RegisterWindows.h"
 #include "schema/checks/dStartBazy.h"

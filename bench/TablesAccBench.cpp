@@ -2,9 +2,9 @@
 // structure check does it for a default installation: the definitions loaded,
 // then each table ensured with its key sequence and trigger. For comparison,
 // the whole table part of the structure check (every table of the schema).
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Udfs.h"

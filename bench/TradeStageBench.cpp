@@ -18,7 +18,9 @@
 
 namespace {
 
-QString year() { return QString::number(QDate::currentDate().year()); }
+QString year() {
+    return QString::number(QDate::currentDate().year());
+}
 
 void prepareGlobals() {
     testsupport::resetGlobals();
@@ -55,14 +57,17 @@ QString capturedScript(const QString& work) {
     }
     dm.Disconnect();
     core::setDmBazaFB(nullptr);
-    return QStringLiteral("SET TERM ^ ;\n") + statements.join(QStringLiteral("\n^\n")) + QStringLiteral("\n^\n");
+    return QStringLiteral("SET TERM ^ ;\n") + statements.join(QStringLiteral("\n^\n")) +
+           QStringLiteral("\n^\n");
 }
 
 void runIsql(const QString& script, const QString& database, benchmark::State& state) {
     QProcess isql;
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"), QStringLiteral("-user"),
-                                           QStringLiteral("SYSDBA"), QStringLiteral("-i"), script, database});
-    if (!isql.waitForFinished(600000) || isql.exitCode() != 0 || !isql.readAllStandardError().trimmed().isEmpty())
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), script, database});
+    if (!isql.waitForFinished(600000) || isql.exitCode() != 0 ||
+        !isql.readAllStandardError().trimmed().isEmpty())
         state.SkipWithError("isql-fb failed");
 }
 
@@ -76,7 +81,8 @@ void BM_TradeStage(benchmark::State& state) {
         copyTemplate(work);
         core::TdmBazaFB dm;
         core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), work, QString(), false)) throw std::runtime_error("copy did not open");
+        if (!dm.OpenDatabase(QString(), work, QString(), false))
+            throw std::runtime_error("copy did not open");
         ui.clear();
         state.ResumeTiming();
 
@@ -107,8 +113,12 @@ void isqlBenchmark(benchmark::State& state, bool withStatements) {
     }
 }
 
-void BM_TradeStageThroughIsql(benchmark::State& state) { isqlBenchmark(state, true); }
-void BM_IsqlAttachOnly(benchmark::State& state) { isqlBenchmark(state, false); }
+void BM_TradeStageThroughIsql(benchmark::State& state) {
+    isqlBenchmark(state, true);
+}
+void BM_IsqlAttachOnly(benchmark::State& state) {
+    isqlBenchmark(state, false);
+}
 
 BENCHMARK(BM_TradeStage)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TradeStageThroughIsql)->Unit(benchmark::kMillisecond)->Iterations(5);

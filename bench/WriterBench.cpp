@@ -3,7 +3,7 @@
 // rows alone with bound parameters, also one commit per document.
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
-#include "tests/writer/WriterFixture.h"
+#include "tests/support/writer/WriterFixture.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -47,8 +47,12 @@ void bindLine(fb::Query& q, const QString& period, int doc, int lp, const QStrin
     q.setParam(QStringLiteral("DOC"), QString::number(doc));
 }
 
-QString debitAccount(int doc) { return QStringLiteral("400-%1").arg(doc % 50); }
-QString creditAccount(int doc) { return QStringLiteral("201-%1").arg(doc % 80, 5, 10, QChar(u'0')); }
+QString debitAccount(int doc) {
+    return QStringLiteral("400-%1").arg(doc % 50);
+}
+QString creditAccount(int doc) {
+    return QStringLiteral("201-%1").arg(doc % 80, 5, 10, QChar(u'0'));
+}
 
 void BM_WriterSaves(benchmark::State& state) {
     for (auto _ : state) {
@@ -65,12 +69,12 @@ void BM_WriterSaves(benchmark::State& state) {
                 zapis.StartSave();
                 bindLine(zapis.IBSQLZapis(), period, doc, 1, debitAccount(doc), amount, core::Money());
                 zapis.IBSQLZapis().execute();
-                zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, debitAccount(doc), amount, core::Money(),
-                                         true);
+                zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, debitAccount(doc), amount,
+                                         core::Money(), true);
                 bindLine(zapis.IBSQLZapis(), period, doc, 2, creditAccount(doc), core::Money(), amount);
                 zapis.IBSQLZapis().execute();
-                zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, creditAccount(doc), core::Money(), amount,
-                                         true);
+                zapis.UpdateAccountMonth(writertest::year().toInt(), 3, 1, 2, creditAccount(doc),
+                                         core::Money(), amount, true);
                 if (!zapis.FinishSave()) state.SkipWithError("a save failed");
             }
             zapis.IBSQLZapis().unprepare();

@@ -27,15 +27,18 @@ struct Fixture {
         db.attach(path, fb::ConnectParams{QStringLiteral("SYSDBA"), {}, {}});
         fb::Transaction tr(db);
         fb::Query q(db, tr);
-        q.setSql(QStringLiteral("RECREATE TABLE R (ID INTEGER NOT NULL, NAZWA VARCHAR(40), KWOTA NUMERIC(12,2), "
-                                "DATA DATE)"));
+        q.setSql(
+            QStringLiteral("RECREATE TABLE R (ID INTEGER NOT NULL, NAZWA VARCHAR(40), KWOTA NUMERIC(12,2), "
+                           "DATA DATE)"));
         q.execute();
         q.unprepare();
         tr.commit();
     }
 };
 
-QString rowName(int i) { return QStringLiteral("Kontrahent żółty nr %1").arg(i); }
+QString rowName(int i) {
+    return QStringLiteral("Kontrahent żółty nr %1").arg(i);
+}
 
 void BM_LayerInsert(benchmark::State& state) {
     Fixture fx;
@@ -47,7 +50,8 @@ void BM_LayerInsert(benchmark::State& state) {
         db.attach(fx.path, fb::ConnectParams{QStringLiteral("SYSDBA"), {}, {}});
         fb::Transaction tr(db);
         fb::Query q(db, tr);
-        q.setSql(QStringLiteral("INSERT INTO R (ID, NAZWA, KWOTA, DATA) VALUES (:ID, :NAZWA, :KWOTA, :DATA)"));
+        q.setSql(
+            QStringLiteral("INSERT INTO R (ID, NAZWA, KWOTA, DATA) VALUES (:ID, :NAZWA, :KWOTA, :DATA)"));
         const QDate day(2026, 12, 13);
         for (int i = 0; i < kRows; ++i) {
             q.setParam(QStringLiteral("ID"), i);

@@ -33,7 +33,7 @@ add_library(zorv_pch_windows STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(zorv_pch_windows PUBLIC zorv_windows)
 target_precompile_headers(zorv_pch_windows PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch.h)
 
-# Every logic library, for the windows-free link check (tests/layering).
+# Every logic library, for the windows-free link check (tests/system).
 set_property(GLOBAL PROPERTY ZORV_LOGIC_LIBRARIES "")
 
 function(_zorv_refuse_unparsed fn)

@@ -1,9 +1,9 @@
 #include "export/Export.h"
 
+#include "base/types/Win1250.h"
 #include "core/helpers/CodePages.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
-#include "base/types/Win1250.h"
 #include "export/Files.h"
 #include "export/Sheet.h"
 #include "platform/data/DataSet.h"
@@ -20,12 +20,20 @@ namespace {
 const QString kNazwaMag = QStringLiteral("NAZWAMAG");
 const QString kNazwaKier = QStringLiteral("NAZWAKIER");
 
-bool isLookupName(const QString& n) { return n == kNazwaMag || n == kNazwaKier; }
+bool isLookupName(const QString& n) {
+    return n == kNazwaMag || n == kNazwaKier;
+}
 // The field whose value names the looked-up warehouse or direction.
-QString lookupSource(const QString& n) { return n == kNazwaMag ? QStringLiteral("MAGAZYN") : QStringLiteral("KIERUNEK"); }
+QString lookupSource(const QString& n) {
+    return n == kNazwaMag ? QStringLiteral("MAGAZYN") : QStringLiteral("KIERUNEK");
+}
 
-bool isPeriodField(const QString& n) { return n.startsWith(QStringLiteral("OKRES")); }
-QString periodLp(const QString& n) { return n.mid(5, 1); }
+bool isPeriodField(const QString& n) {
+    return n.startsWith(QStringLiteral("OKRES"));
+}
+QString periodLp(const QString& n) {
+    return n.mid(5, 1);
+}
 
 // A date the spreadsheet takes as a date: years after 1909 only.
 bool sheetDate(const fb::Value& v, QDate& d) {
@@ -180,7 +188,8 @@ Result Run::spreadsheet() {
     for (const QString& n : o_.fields)
         if (isPeriodField(n)) periodFields << n;
     if (vertical) {
-        for (const char* h : {"REJ", "LP_REJ", "DATA", "NR_DOWODU", "NR FAKTURY", "TRESC", "KWOTA_WN", "KWOTA_MA"})
+        for (const char* h :
+             {"REJ", "LP_REJ", "DATA", "NR_DOWODU", "NR FAKTURY", "TRESC", "KWOTA_WN", "KWOTA_MA"})
             s.text(0, col++, QString::fromLatin1(h));
     } else if (analysis) {
         for (const char* h : {"DATA_FAKTURY", "NR_FAKTURY", "TERM_ZAPL", "RAZEM_NAL", "BIEZACE"})
@@ -216,7 +225,8 @@ Result Run::spreadsheet() {
             for (const Row& line : o_.ledgerLines(account)) {
                 s.text(row, 0, account);
                 int c = ticked;
-                for (const char* k : {"REJ", "LP_REJ", "DATA", "NR_DOWODU", "NUMFAK", "TRESC", "KWOTA_WN", "KWOTA_MA"})
+                for (const char* k :
+                     {"REJ", "LP_REJ", "DATA", "NR_DOWODU", "NUMFAK", "TRESC", "KWOTA_WN", "KWOTA_MA"})
                     writeLooseCell(s, row, c++, line.value(QString::fromLatin1(k)));
                 ++row;
             }
@@ -258,7 +268,8 @@ QByteArray Run::flatValue(const QString& name, bool csv) {
     case FieldKind::Fixed:
         return (csv ? core::FloatToStrDot(v.toDouble()) : core::DotToComma(f->textOf(v))).toLatin1();
     case FieldKind::Date: {
-        const QString sep = csv && o_.pickListQuery == u"CSV_FAKTORING" ? QStringLiteral("-") : QStringLiteral(".");
+        const QString sep =
+            csv && o_.pickListQuery == u"CSV_FAKTORING" ? QStringLiteral("-") : QStringLiteral(".");
         return core::FormatDateYMD(sep, v.toDate()).toLatin1();
     }
     case FieldKind::DateTime:
@@ -274,7 +285,8 @@ Result Run::flat(bool csv) {
     r.path = TargetPath(o_);
     QSaveFile file(r.path);
     if (!file.open(QIODevice::WriteOnly)) {
-        r.error = QStringLiteral("Nie można utworzyć pliku ") + r.path + QStringLiteral(": ") + file.errorString();
+        r.error =
+            QStringLiteral("Nie można utworzyć pliku ") + r.path + QStringLiteral(": ") + file.errorString();
         return r;
     }
     // Every write is checked: one that fails part way (a full disk) would
@@ -320,7 +332,8 @@ Result Run::dbf() {
     Result r;
     if (!MakeFolder(o_.folder, &r.error)) return r;
     r.path = TargetPath(o_);
-    const QString memoPath = QFileInfo(r.path).path() + u'/' + core::ReplaceExtension(QFileInfo(r.path).fileName(), QStringLiteral("dbt"));
+    const QString memoPath = QFileInfo(r.path).path() + u'/' +
+                             core::ReplaceExtension(QFileInfo(r.path).fileName(), QStringLiteral("dbt"));
 
     // The table's fields: the ticked ones with a kind dBase keeps, by their
     // names cut to ten characters (a second field of the same cut name is left out).
@@ -373,7 +386,8 @@ Result Run::dbf() {
             }
         }
         d.name = n.left(10).toUpper().toLatin1();
-        const bool taken = std::any_of(defs.begin(), defs.end(), [&](const dbase::FieldDef& x) { return x.name == d.name; });
+        const bool taken =
+            std::any_of(defs.begin(), defs.end(), [&](const dbase::FieldDef& x) { return x.name == d.name; });
         if (taken) continue;
         defs.push_back(d);
         cols.push_back(c);
@@ -400,13 +414,15 @@ Result Run::dbf() {
             switch (defs[i].type) {
             case 'N':
                 rec.push_back(v.isNull() ? QByteArray()
-                                         : (data::isIntegerKind(c.kind) ? QByteArray::number(v.toInt())
-                                                                  : QByteArray::number(v.toDouble(), 'f', defs[i].decimals)));
+                                         : (data::isIntegerKind(c.kind)
+                                                ? QByteArray::number(v.toInt())
+                                                : QByteArray::number(v.toDouble(), 'f', defs[i].decimals)));
                 break;
             case 'D': {
                 const QDate d = v.toDate();
-                rec.push_back(d.isValid() && d != QDate(1899, 12, 30) ? d.toString(QStringLiteral("yyyyMMdd")).toLatin1()
-                                                                      : QByteArray());
+                rec.push_back(d.isValid() && d != QDate(1899, 12, 30)
+                                  ? d.toString(QStringLiteral("yyyyMMdd")).toLatin1()
+                                  : QByteArray());
                 break;
             }
             default:
@@ -464,10 +480,12 @@ QString CheckFileName(Format f, QString& fileName) {
         if (!upper.contains(QStringLiteral(".DBF"))) return QStringLiteral("Złe rozszeżenie pliku !!");
         break;
     case Format::Csv:
-        if (!upper.contains(QStringLiteral(".CSV"))) return QStringLiteral("Złe rozszeżenie pliku - powino byc CSV!!");
+        if (!upper.contains(QStringLiteral(".CSV")))
+            return QStringLiteral("Złe rozszeżenie pliku - powino byc CSV!!");
         break;
     case Format::Txt:
-        if (!upper.contains(QStringLiteral(".TXT"))) return QStringLiteral("Złe rozszeżenie pliku - powino byc TXT!!");
+        if (!upper.contains(QStringLiteral(".TXT")))
+            return QStringLiteral("Złe rozszeżenie pliku - powino byc TXT!!");
         break;
     }
     return {};

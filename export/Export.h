@@ -46,7 +46,7 @@ struct Options {
     Letters letters = Letters::Win1250;
     bool trailingSemicolon = false; // "Dodać ; na końcu": Tak
     QString folder;
-    QString fileName;  // as checked by CheckFileName
+    QString fileName;   // as checked by CheckFileName
     QStringList fields; // the ticked names, in list order
     // "FKPIONOWE": ledger lines below each account; "ANALIZAFA": invoices
     // below each contractor.

@@ -47,14 +47,16 @@ void UseDatabaseLookups(Options& o, const QString& invoiceSql) {
     }
     if (!o.ledgerLines) {
         o.ledgerLines = [](const QString& account) {
-            const QString table =
-                QStringLiteral("FK_") + core::checkedYear(core::dmBazaFB().IBDatabaseZORV(), core::GetActiveYear());
-            return readRows(QStringLiteral("SELECT REJ, LP_REJ, DATA, NR_DOWODU, NUMFAK, TRESC, KWOTA_WN, KWOTA_MA FROM ") +
-                                table +
-                                QStringLiteral(" WHERE ROKMC=:ROKMC AND KONTO=:KONTO AND REJ<>0 AND TYP_FK='1'"
-                                               " ORDER BY REJ, LP_REJ, DATA"),
-                            {{QStringLiteral("ROKMC"), fb::Value(core::ActivePeriod())},
-                             {QStringLiteral("KONTO"), fb::Value(account)}});
+            const QString table = QStringLiteral("FK_") +
+                                  core::checkedYear(core::dmBazaFB().IBDatabaseZORV(), core::GetActiveYear());
+            return readRows(
+                QStringLiteral(
+                    "SELECT REJ, LP_REJ, DATA, NR_DOWODU, NUMFAK, TRESC, KWOTA_WN, KWOTA_MA FROM ") +
+                    table +
+                    QStringLiteral(" WHERE ROKMC=:ROKMC AND KONTO=:KONTO AND REJ<>0 AND TYP_FK='1'"
+                                   " ORDER BY REJ, LP_REJ, DATA"),
+                {{QStringLiteral("ROKMC"), fb::Value(core::ActivePeriod())},
+                 {QStringLiteral("KONTO"), fb::Value(account)}});
         };
     }
     if (!o.invoices && !invoiceSql.isEmpty()) {

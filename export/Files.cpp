@@ -15,9 +15,12 @@ QString PartName(const QString& target) {
 
 bool CommitPart(const QString& part, const QString& target, QString* error) {
     std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(part.toStdString()), std::filesystem::path(target.toStdString()), ec);
+    std::filesystem::rename(std::filesystem::path(part.toStdString()),
+                            std::filesystem::path(target.toStdString()), ec);
     if (!ec) return true;
-    if (error) *error = QStringLiteral("Nie można zapisać pliku ") + target + QStringLiteral(": ") + QString::fromStdString(ec.message());
+    if (error)
+        *error = QStringLiteral("Nie można zapisać pliku ") + target + QStringLiteral(": ") +
+                 QString::fromStdString(ec.message());
     QFile::remove(part);
     return false;
 }

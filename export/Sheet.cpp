@@ -52,30 +52,31 @@ void Sheet::note(int col, int chars) {
 }
 
 void Sheet::text(int row, int col, const QString& value) {
-    const lxw_error e = worksheet_write_string(d_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
-                                               value.toUtf8().constData(), nullptr);
+    const lxw_error e =
+        worksheet_write_string(d_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
+                               value.toUtf8().constData(), nullptr);
     if (e != LXW_NO_ERROR && d_->firstError == LXW_NO_ERROR) d_->firstError = e;
     note(col, static_cast<int>(value.size()));
 }
 
 void Sheet::number(int row, int col, double value) {
-    const lxw_error e =
-        worksheet_write_number(d_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), value, nullptr);
+    const lxw_error e = worksheet_write_number(d_->sheet, static_cast<lxw_row_t>(row),
+                                               static_cast<lxw_col_t>(col), value, nullptr);
     if (e != LXW_NO_ERROR && d_->firstError == LXW_NO_ERROR) d_->firstError = e;
     note(col, static_cast<int>(QString::number(value, 'g', 15).size()));
 }
 
 void Sheet::money(int row, int col, double value) {
-    const lxw_error e = worksheet_write_number(d_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
-                                               value, d_->moneyFormat);
+    const lxw_error e = worksheet_write_number(d_->sheet, static_cast<lxw_row_t>(row),
+                                               static_cast<lxw_col_t>(col), value, d_->moneyFormat);
     if (e != LXW_NO_ERROR && d_->firstError == LXW_NO_ERROR) d_->firstError = e;
     note(col, static_cast<int>(QString::number(value, 'f', 2).size()));
 }
 
 void Sheet::date(int row, int col, const QDate& value) {
     lxw_datetime dt{value.year(), value.month(), value.day(), 0, 0, 0};
-    const lxw_error e = worksheet_write_datetime(d_->sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
-                                                 &dt, d_->dateFormat);
+    const lxw_error e = worksheet_write_datetime(d_->sheet, static_cast<lxw_row_t>(row),
+                                                 static_cast<lxw_col_t>(col), &dt, d_->dateFormat);
     if (e != LXW_NO_ERROR && d_->firstError == LXW_NO_ERROR) d_->firstError = e;
     note(col, 10);
 }
@@ -84,7 +85,8 @@ void Sheet::fitColumns(int from, int to) {
     for (int c = from; c <= to; ++c) {
         const auto it = d_->widths.find(c);
         if (it == d_->widths.end()) continue;
-        worksheet_set_column(d_->sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), it->second + 2, nullptr);
+        worksheet_set_column(d_->sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), it->second + 2,
+                             nullptr);
     }
 }
 
@@ -97,7 +99,8 @@ bool Sheet::save() {
     const lxw_error e = workbook_close(d_->book);
     d_->book = nullptr;
     if (e != LXW_NO_ERROR) {
-        error_ = QStringLiteral("Błąd zapisu pliku ") + d_->target + QStringLiteral(": ") + QString::fromUtf8(lxw_strerror(e));
+        error_ = QStringLiteral("Błąd zapisu pliku ") + d_->target + QStringLiteral(": ") +
+                 QString::fromUtf8(lxw_strerror(e));
         QFile::remove(d_->part);
         return false;
     }

@@ -20,7 +20,7 @@ public:
     bool start(const QString& path);
     void text(int row, int col, const QString& value);
     void number(int row, int col, double value);
-    void money(int row, int col, double value); // shown with two decimal places
+    void money(int row, int col, double value);      // shown with two decimal places
     void date(int row, int col, const QDate& value); // shown as dd.mm.yyyy
     // Columns from..to get the width of their longest value.
     void fitColumns(int from, int to);

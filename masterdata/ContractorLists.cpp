@@ -13,7 +13,9 @@ namespace masterdata {
 
 namespace {
 
-QString loginPrefix() { return core::g().UserLogin.left(3); }
+QString loginPrefix() {
+    return core::g().UserLogin.left(3);
+}
 
 data::FieldFilter bound(const QString& condition, const QString& name, const fb::Value& v) {
     data::FieldFilter f;
@@ -25,8 +27,8 @@ data::FieldFilter bound(const QString& condition, const QString& name, const fb:
 } // namespace
 
 QString ContractorSearchFields() {
-    return QStringLiteral(
-        "KOD,PLATNIK,NIP,PESEL,NAZWA_SKR,NAZWA,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,GRUPA,TRASA,WYRKONTA,STATUS_UE,STATUS_VAT");
+    return QStringLiteral("KOD,PLATNIK,NIP,PESEL,NAZWA_SKR,NAZWA,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,GRUPA,TRASA,"
+                          "WYRKONTA,STATUS_UE,STATUS_VAT");
 }
 
 QList<int> ActiveContractorsByNip(const QString& nip) {
@@ -52,15 +54,17 @@ std::optional<QString> ContractorNipFound(const QString& typedNip) {
 }
 
 void OpenContractorsByNamePrefix(TdmFBKartoteki& m, const QString& prefix) {
-    m.OpenContractorStatement({QStringLiteral("SELECT ") + ContractorSearchFields() + QStringLiteral(" FROM KARTOD"),
-                               QStringLiteral("WHERE NAZWA LIKE :NAZWA"), QStringLiteral("ORDER BY KOD")},
-                              bound({}, QStringLiteral("NAZWA"), fb::Value(prefix + u'%')));
+    m.OpenContractorStatement(
+        {QStringLiteral("SELECT ") + ContractorSearchFields() + QStringLiteral(" FROM KARTOD"),
+         QStringLiteral("WHERE NAZWA LIKE :NAZWA"), QStringLiteral("ORDER BY KOD")},
+        bound({}, QStringLiteral("NAZWA"), fb::Value(prefix + u'%')));
 }
 
 void OpenContractorsByPeselPrefix(TdmFBKartoteki& m, const QString& prefix) {
-    m.OpenContractorStatement({QStringLiteral("SELECT ") + ContractorSearchFields() + QStringLiteral(" FROM KARTOD"),
-                               QStringLiteral("WHERE Status=0 AND PESEL LIKE :PESEL"), QStringLiteral("ORDER BY KOD")},
-                              bound({}, QStringLiteral("PESEL"), fb::Value(prefix + u'%')));
+    m.OpenContractorStatement(
+        {QStringLiteral("SELECT ") + ContractorSearchFields() + QStringLiteral(" FROM KARTOD"),
+         QStringLiteral("WHERE Status=0 AND PESEL LIKE :PESEL"), QStringLiteral("ORDER BY KOD")},
+        bound({}, QStringLiteral("PESEL"), fb::Value(prefix + u'%')));
 }
 
 void OpenContractorsByCodes(TdmFBKartoteki& m, const QList<int>& codes) {
@@ -72,7 +76,8 @@ void OpenContractorsByCodes(TdmFBKartoteki& m, const QList<int>& codes) {
         f.params.append({name, fb::Value(c)});
     }
     // No active contractor among them: nothing to list.
-    const QString cond = terms.isEmpty() ? QStringLiteral("1=0") : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
+    const QString cond =
+        terms.isEmpty() ? QStringLiteral("1=0") : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
     m.OpenContractorStatement(
         {QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA_SKR,NAZWA,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,GRUPA,TRASA,"
                         "WYRKONTA,STATUS_UE FROM KARTOD"),
@@ -87,15 +92,17 @@ data::FieldFilter ContractorNameContains(const QString& text) {
 
 void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr) {
     if (!tr.active()) tr.start();
-    ds.setSql(QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA,MIEJSCE,ULICA FROM KARTOD WHERE Status=0 ORDER BY KOD"));
+    ds.setSql(
+        QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA,MIEJSCE,ULICA FROM KARTOD WHERE Status=0 ORDER BY KOD"));
     ds.open();
 }
 
 void OpenLocalContractors(data::DataSet& ds, fb::Transaction& tr, const data::FieldFilter& filter) {
     if (!tr.active()) tr.start();
-    ds.setSql(QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA,MIEJSCE,ULICA,WYRKONTA FROM KARTOD WHERE Status=0") +
-              (filter.isEmpty() ? QString() : QStringLiteral(" AND ") + filter.condition) +
-              QStringLiteral(" ORDER BY KOD"));
+    ds.setSql(
+        QStringLiteral("SELECT KOD,PLATNIK,NIP,NAZWA,MIEJSCE,ULICA,WYRKONTA FROM KARTOD WHERE Status=0") +
+        (filter.isEmpty() ? QString() : QStringLiteral(" AND ") + filter.condition) +
+        QStringLiteral(" ORDER BY KOD"));
     data::bind(ds, filter.params);
     ds.open();
 }
@@ -160,9 +167,10 @@ bool WriteChosenContractors(const QList<int>& codes) {
 
 void SaveCodeListText(int number, const QString& text) {
     try {
-        fb::execute(core::dmBazaFB().IBDatabaseZORV(),
-                    QStringLiteral("UPDATE OR INSERT INTO MTEKSTY(NR, TEKST) VALUES(:NR, :TEKST) MATCHING(NR)"),
-                    {{QStringLiteral("NR"), fb::Value(number)}, {QStringLiteral("TEKST"), fb::Value(text)}});
+        fb::execute(
+            core::dmBazaFB().IBDatabaseZORV(),
+            QStringLiteral("UPDATE OR INSERT INTO MTEKSTY(NR, TEKST) VALUES(:NR, :TEKST) MATCHING(NR)"),
+            {{QStringLiteral("NR"), fb::Value(number)}, {QStringLiteral("TEKST"), fb::Value(text)}});
     } catch (const fb::Error&) {
         // Rolled back.
     }

@@ -18,7 +18,8 @@ QStringList CountryLines(fb::Database& db) {
     return lines;
 }
 
-std::optional<std::map<QString, fb::Value>> ReadDeliveryPlace(fb::Database& db, int key, const QStringList& columns) {
+std::optional<std::map<QString, fb::Value>> ReadDeliveryPlace(fb::Database& db, int key,
+                                                              const QStringList& columns) {
     fb::Transaction tr(db, fb::ReadOnlyOptions());
     tr.start();
     fb::Query q(db, tr);
@@ -41,18 +42,21 @@ void SaveDeliveryPlace(fb::Database& db, int key, int contractorCode, const Deli
     tr.start();
     fb::Query q(db, tr);
     if (key != 0) {
-        q.setSql(QStringLiteral("UPDATE MDOSTAWY SET nr=:nr,NAZWA=:NAZWA,K_POCZTY=:K_POCZTY,MIEJSCE=:MIEJSCE,"
-                                "ULICA=:ULICA,NR_DOMU=:NR_DOMU,NR_LOKALU=:NR_LOKALU,KOD_KRAJU=:KOD_KRAJU,KRAJ=:KRAJ,"
-                                "TELEFON=:TELEFON,EMAIL=:EMAIL WHERE KLUCZ=:KLUCZ"));
+        q.setSql(QStringLiteral(
+            "UPDATE MDOSTAWY SET nr=:nr,NAZWA=:NAZWA,K_POCZTY=:K_POCZTY,MIEJSCE=:MIEJSCE,"
+            "ULICA=:ULICA,NR_DOMU=:NR_DOMU,NR_LOKALU=:NR_LOKALU,KOD_KRAJU=:KOD_KRAJU,KRAJ=:KRAJ,"
+            "TELEFON=:TELEFON,EMAIL=:EMAIL WHERE KLUCZ=:KLUCZ"));
         q.setParam(QStringLiteral("KLUCZ"), fb::Value(key));
     } else {
-        q.setSql(QStringLiteral("INSERT INTO MDOSTAWY(KOD,nr,NAZWA,K_POCZTY,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,"
-                                "KOD_KRAJU,KRAJ,TELEFON,EMAIL) VALUES(:KOD,:nr,:NAZWA,:K_POCZTY,:MIEJSCE,:ULICA,"
-                                ":NR_DOMU,:NR_LOKALU,:KOD_KRAJU,:KRAJ,:TELEFON,:EMAIL)"));
+        q.setSql(
+            QStringLiteral("INSERT INTO MDOSTAWY(KOD,nr,NAZWA,K_POCZTY,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,"
+                           "KOD_KRAJU,KRAJ,TELEFON,EMAIL) VALUES(:KOD,:nr,:NAZWA,:K_POCZTY,:MIEJSCE,:ULICA,"
+                           ":NR_DOMU,:NR_LOKALU,:KOD_KRAJU,:KRAJ,:TELEFON,:EMAIL)"));
         q.setParam(QStringLiteral("KOD"), fb::Value(contractorCode));
     }
     q.setParam(QStringLiteral("nr"), fb::Value(place.number));
-    for (const char* column : {"NAZWA", "K_POCZTY", "MIEJSCE", "ULICA", "NR_DOMU", "NR_LOKALU", "TELEFON", "EMAIL"}) {
+    for (const char* column :
+         {"NAZWA", "K_POCZTY", "MIEJSCE", "ULICA", "NR_DOMU", "NR_LOKALU", "TELEFON", "EMAIL"}) {
         const auto it = place.texts.find(QString::fromLatin1(column));
         q.setParam(QString::fromLatin1(column), fb::Value(it == place.texts.end() ? QString() : it->second));
     }

@@ -18,14 +18,15 @@ namespace masterdata {
 QStringList CountryLines(fb::Database& db);
 
 // The given columns of the delivery place with that key; nullopt when there is none.
-std::optional<std::map<QString, fb::Value>> ReadDeliveryPlace(fb::Database& db, int key, const QStringList& columns);
+std::optional<std::map<QString, fb::Value>> ReadDeliveryPlace(fb::Database& db, int key,
+                                                              const QStringList& columns);
 
 // The text columns of a delivery place as its window edits them.
 struct DeliveryPlace {
-    int number = 0;                      // NR
-    std::map<QString, QString> texts;    // NAZWA, K_POCZTY, MIEJSCE, ULICA, NR_DOMU, NR_LOKALU, TELEFON, EMAIL
-    QString countryCode;                 // KOD_KRAJU
-    QString countryName;                 // KRAJ
+    int number = 0;                   // NR
+    std::map<QString, QString> texts; // NAZWA, K_POCZTY, MIEJSCE, ULICA, NR_DOMU, NR_LOKALU, TELEFON, EMAIL
+    QString countryCode;              // KOD_KRAJU
+    QString countryName;              // KRAJ
 };
 
 // Saves a delivery place in its own transaction: the row with that key, or

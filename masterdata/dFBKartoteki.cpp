@@ -1,21 +1,21 @@
 // The master-data module: its datasets, their statements and new-row
 // values, the reopening operations and the question before a delete.
 #include "masterdata/dFBKartoteki.h"
-#include "core/db/FieldFormats.h"
-#include "platform/db/Statements.h"
 #include "base/types/DateText.h"
+#include "core/db/FieldFormats.h"
 #include "core/globals/ModuleInstance.h"
+#include "platform/db/Statements.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/dZapis.h"
 
-#include <QFile>
 #include "platform/db/Error.h"
+#include <QFile>
 
 namespace masterdata {
 
@@ -44,7 +44,8 @@ const Def defs[] = {
     {"IBTblNaszBank", "select * from NASZBANK ORDER BY NR",
      "INSERT INTO NASZBANK(NR,NAZWA,KONTO,NR_BANK,TEKST,ID_EXP,SYM_WAL) "
      "VALUES(:NR,:NAZWA,:KONTO,:NR_BANK,:TEKST,:ID_EXP,:SYM_WAL)",
-     "UPDATE NASZBANK SET NAZWA=:NAZWA,KONTO=:KONTO,NR_BANK=:NR_BANK,TEKST=:TEKST,ID_EXP=:ID_EXP,SYM_WAL=:SYM_WAL "
+     "UPDATE NASZBANK SET "
+     "NAZWA=:NAZWA,KONTO=:KONTO,NR_BANK=:NR_BANK,TEKST=:TEKST,ID_EXP=:ID_EXP,SYM_WAL=:SYM_WAL "
      "WHERE NR=:NR",
      "DELETE FROM NASZBANK WHERE NR=:OLD_NR", false, ""},
     {"IBTblBanki", "select * from BANKI", "*", "", "", true, ""},
@@ -81,15 +82,20 @@ const Def defs[] = {
      "UPDATE ZADANIA SET NR=:NR,OPIS=:OPIS WHERE NR=:NR", "DELETE FROM ZADANIA WHERE NR=:OLD_NR", false, ""},
     {"IBtbltkr", "select * from TKR Order by konto",
      "INSERT INTO TKR(KONTO,TYP,SZER_KODU,PKWK,K_SYNT) VALUES(:KONTO,:TYP,:SZER_KODU,:PKWK,:K_SYNT)",
-     "UPDATE TKR SET KONTO=:KONTO,TYP=:TYP,SZER_KODU=:SZER_KODU,PKWK=:PKWK,K_SYNT=:K_SYNT WHERE KONTO=:OLD_KONTO",
+     "UPDATE TKR SET KONTO=:KONTO,TYP=:TYP,SZER_KODU=:SZER_KODU,PKWK=:PKWK,K_SYNT=:K_SYNT WHERE "
+     "KONTO=:OLD_KONTO",
      "DELETE FROM TKR WHERE KONTO=:OLD_KONTO", true, ""},
     {"TblDrukarka", "SELECT * from DRUKARKA", "*", "", "", true, "NAZWA_DR"},
     {"tblPojazdy", "select * from POJAZDY  ORDER BY NR_REJ",
-     "INSERT INTO POJAZDY(NR_REJ,MARKA,NZ_PALIWA,NR_SILNIKA,KIEROWCA,LADOWNOSC,DATA_PRZ,KOD,LAD_TOW,KOSZT_RBH,J_TR,"
-     "DZIAL,WLASNOSC,TW) VALUES(:NR_REJ,:MARKA,:NZ_PALIWA,:NR_SILNIKA,:KIEROWCA,:LADOWNOSC,:DATA_PRZ,:KOD,:LAD_TOW,"
+     "INSERT INTO "
+     "POJAZDY(NR_REJ,MARKA,NZ_PALIWA,NR_SILNIKA,KIEROWCA,LADOWNOSC,DATA_PRZ,KOD,LAD_TOW,KOSZT_RBH,J_TR,"
+     "DZIAL,WLASNOSC,TW) "
+     "VALUES(:NR_REJ,:MARKA,:NZ_PALIWA,:NR_SILNIKA,:KIEROWCA,:LADOWNOSC,:DATA_PRZ,:KOD,:LAD_TOW,"
      ":KOSZT_RBH,:J_TR,:DZIAL,:WLASNOSC,:TW)",
-     "UPDATE POJAZDY SET NR_REJ=:NR_REJ,MARKA=:MARKA,NZ_PALIWA=:NZ_PALIWA,NR_SILNIKA=:NR_SILNIKA,KIEROWCA=:KIEROWCA,"
-     "LADOWNOSC=:LADOWNOSC,DATA_PRZ=:DATA_PRZ,KOD=:KOD,LAD_TOW=:LAD_TOW,KOSZT_RBH=:KOSZT_RBH,J_TR=:J_TR,DZIAL=:DZIAL,"
+     "UPDATE POJAZDY SET "
+     "NR_REJ=:NR_REJ,MARKA=:MARKA,NZ_PALIWA=:NZ_PALIWA,NR_SILNIKA=:NR_SILNIKA,KIEROWCA=:KIEROWCA,"
+     "LADOWNOSC=:LADOWNOSC,DATA_PRZ=:DATA_PRZ,KOD=:KOD,LAD_TOW=:LAD_TOW,KOSZT_RBH=:KOSZT_RBH,J_TR=:J_TR,"
+     "DZIAL=:DZIAL,"
      "WLASNOSC=:WLASNOSC,TW=:TW WHERE NR_REJ=:OLD_NR_REJ",
      "DELETE FROM POJAZDY WHERE NR_REJ=:OLD_NR_REJ", true, ""},
     {"tblFKartod", "select * from FKARTOD order by id",
@@ -113,7 +119,7 @@ const Def defs[] = {
 };
 
 const char* const dictionaryComponents[] = {"IBTblJM", "IBTblFZapl", "IBTblNazCeny", "IBTblRodzDok",
-                                             "IBtblDok_Kasy"};
+                                            "IBtblDok_Kasy"};
 
 QStringList primaryKeyColumns(core::TdmBazaFB& dm, const QString& table) {
     fb::Transaction tr(dm.IBDatabaseZORV(), fb::ReadOnlyOptions());
@@ -145,9 +151,15 @@ struct TdmFBKartoteki::Entry {
     std::unique_ptr<data::DataSet> ds;
 };
 
-TdmFBKartoteki& dmFBKartoteki() { return instance_.get(); }
-bool hasDmFBKartoteki() { return instance_.has(); }
-void setDmFBKartoteki(TdmFBKartoteki* instance) { instance_.set(instance); }
+TdmFBKartoteki& dmFBKartoteki() {
+    return instance_.get();
+}
+bool hasDmFBKartoteki() {
+    return instance_.has();
+}
+void setDmFBKartoteki(TdmFBKartoteki* instance) {
+    instance_.set(instance);
+}
 
 fb::Transaction& StartWriteTransaction() {
     fb::Transaction& tr = core::hasDmZapis() ? core::dmZapis().IBTRZapis() : *dmFBKartoteki().trZapis_;
@@ -180,8 +192,10 @@ TdmFBKartoteki::TdmFBKartoteki(core::TdmBazaFB& dm) : dm_(dm) {
     }
     if (core::UsesTextVehicleCapacity()) {
         Def& v = entry(QStringLiteral("tblPojazdy")).def;
-        v.insertSql = "INSERT INTO POJAZDY(NR_REJ,MARKA,LADOWNOSC,KOD) VALUES(:NR_REJ,:MARKA,:LADOWNOSC,:KOD)";
-        v.modifySql = "UPDATE POJAZDY SET NR_REJ=:NR_REJ,MARKA=:MARKA,LADOWNOSC=:LADOWNOSC,KOD=:KOD WHERE NR_REJ=:OLD_NR_REJ";
+        v.insertSql =
+            "INSERT INTO POJAZDY(NR_REJ,MARKA,LADOWNOSC,KOD) VALUES(:NR_REJ,:MARKA,:LADOWNOSC,:KOD)";
+        v.modifySql = "UPDATE POJAZDY SET NR_REJ=:NR_REJ,MARKA=:MARKA,LADOWNOSC=:LADOWNOSC,KOD=:KOD WHERE "
+                      "NR_REJ=:OLD_NR_REJ";
     }
     setUpGoodsDatasets();
     installLinks();
@@ -210,8 +224,12 @@ TdmFBKartoteki::Entry* TdmFBKartoteki::entryOf(const data::DataSet& ds) {
     return nullptr;
 }
 
-data::DataSet& TdmFBKartoteki::dataset(const QString& component) { return *entry(component).ds; }
-bool TdmFBKartoteki::hasDataset(const QString& component) const { return entries_.contains(component); }
+data::DataSet& TdmFBKartoteki::dataset(const QString& component) {
+    return *entry(component).ds;
+}
+bool TdmFBKartoteki::hasDataset(const QString& component) const {
+    return entries_.contains(component);
+}
 
 void TdmFBKartoteki::restart(Entry& e) {
     e.ds->close();
@@ -232,8 +250,8 @@ void TdmFBKartoteki::buildAllColumnStatements(Entry& e, const QStringList& keys)
     }
     for (const QString& k : keys)
         where << k + QStringLiteral("=:OLD_") + k;
-    ds.setInsertSql(QStringLiteral("INSERT INTO ") + table + u'(' + cols.join(u',') + QStringLiteral(") VALUES(") +
-                    params.join(u',') + u')');
+    ds.setInsertSql(QStringLiteral("INSERT INTO ") + table + u'(' + cols.join(u',') +
+                    QStringLiteral(") VALUES(") + params.join(u',') + u')');
     if (!where.isEmpty()) {
         ds.setModifySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',') +
                         QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")));
@@ -307,7 +325,8 @@ void TdmFBKartoteki::OpenAccounts(const data::FieldFilter& condition) {
     Entry& e = entry(QStringLiteral("IBQueryKonta"));
     restart(e);
     const QString table =
-        QStringLiteral("KONTA") + core::checkedYear(dm_.IBDatabaseZORV(), core::g().ActiveYear, QStringLiteral("KONTA"));
+        QStringLiteral("KONTA") +
+        core::checkedYear(dm_.IBDatabaseZORV(), core::g().ActiveYear, QStringLiteral("KONTA"));
     QStringList sql{QStringLiteral("Select * from ") + table, QStringLiteral("Where TYP<>'S'")};
     if (!condition.isEmpty()) sql << QStringLiteral("AND ") + condition.condition;
     sql << QStringLiteral("ORDER BY KONTO");
@@ -380,7 +399,8 @@ QStringList TdmFBKartoteki::GoodsQuerySql(const data::FieldFilter& where, const 
         if (columns.startsWith(QStringLiteral("ASORT,"), Qt::CaseInsensitive) &&
             !columns.contains(QStringLiteral("SUBSTRING"), Qt::CaseInsensitive))
             columns = QStringLiteral("Asort,SUBSTRING(ASORT FROM 6 FOR 2) AS KOLOR,") + columns.mid(6);
-        if (!columns.contains(QStringLiteral(",GRUPA2"), Qt::CaseInsensitive)) columns += QStringLiteral(",GRUPA2");
+        if (!columns.contains(QStringLiteral(",GRUPA2"), Qt::CaseInsensitive))
+            columns += QStringLiteral(",GRUPA2");
     }
     if (viewProcedure) columns = QStringLiteral("*");
     if (core::ShowsInactivePurchaseGoods() && g.RegisterKind == u"Z") {
@@ -393,19 +413,22 @@ QStringList TdmFBKartoteki::GoodsQuerySql(const data::FieldFilter& where, const 
     const QString month = g.ActiveMonth.isEmpty() ? core::ParamStore().ActiveMonth() : g.ActiveMonth;
     const QString year = core::checkedIdentifier(QStringLiteral("Y") + month.mid(2, 4)).mid(1);
     QStringList lines{QStringLiteral("SELECT ") + columns};
-    lines << (viewProcedure ? QStringLiteral(" from P_VKARTAS") + year + QStringLiteral("(:PROKMC,:PMAG,:PKOD)")
-                            : QStringLiteral(" from KARTAS") + year);
+    lines << (viewProcedure
+                  ? QStringLiteral(" from P_VKARTAS") + year + QStringLiteral("(:PROKMC,:PMAG,:PKOD)")
+                  : QStringLiteral(" from KARTAS") + year);
     if (!condition.isEmpty()) lines << QStringLiteral("Where ") + condition;
     lines << QStringLiteral("Order by ") + (order.isEmpty() ? QStringLiteral("Asort") : order);
     return lines;
 }
 
-void TdmFBKartoteki::OpenGoods(const data::FieldFilter& where, const QString& orderBy, const QString& fields) {
+void TdmFBKartoteki::OpenGoods(const data::FieldFilter& where, const QString& orderBy,
+                               const QString& fields) {
     Entry& e = entry(QStringLiteral("IBQueryAsort"));
     restart(e);
     const core::Globals& g = core::g();
     e.ds->setSql(GoodsQuerySql(where, orderBy, fields));
-    for (const data::FieldFilter* f : {&where, &g.GoodsExtraFilter1, &g.GoodsExtraFilter2}) data::bind(*e.ds, f->params);
+    for (const data::FieldFilter* f : {&where, &g.GoodsExtraFilter1, &g.GoodsExtraFilter2})
+        data::bind(*e.ds, f->params);
     if (core::UsesGoodsViewProcedure()) {
         const QString month = g.ActiveMonth.isEmpty() ? core::ParamStore().ActiveMonth() : g.ActiveMonth;
         e.ds->setParam(QStringLiteral("PROKMC"), fb::Value(month));
@@ -492,7 +515,8 @@ bool TdmFBKartoteki::PostRow(data::DataSet& ds) {
     if (generic && core::g().FormCommand == u"VGRASII" && ds.fieldIndex(QStringLiteral("KOSZTY")) >= 0) {
         double sum = 0;
         for (const char* f : {"SKUP", "UBOJ", "ROZBIOR", "OSRODKI", "ODPADY"})
-            if (ds.fieldIndex(QString::fromLatin1(f)) >= 0) sum += ds.value(QString::fromLatin1(f)).toDouble();
+            if (ds.fieldIndex(QString::fromLatin1(f)) >= 0)
+                sum += ds.value(QString::fromLatin1(f)).toDouble();
         ds.setValue(QStringLiteral("KOSZTY"), sum);
     }
     try {
@@ -511,15 +535,17 @@ bool TdmFBKartoteki::PostRow(data::DataSet& ds) {
 bool TdmFBKartoteki::ConfirmDelete(data::DataSet& ds) {
     if (!ds.active() || ds.isEmpty()) return true;
     const bool generic = componentOf(ds) == u"IBTblWykazy";
-    const QString question = generic ? QStringLiteral("Skasowac ten rekord: ") : QStringLiteral("Skasować ten rekord: ");
+    const QString question =
+        generic ? QStringLiteral("Skasowac ten rekord: ") : QStringLiteral("Skasować ten rekord: ");
     if (!core::interaction().confirm(question)) return false;
     if (generic && (genericTable_ == u"REJESTRY" || genericTable_ == u"KIERUNKI")) {
         const bool reg = genericTable_ == u"REJESTRY";
-        const QString key = ds.value(reg ? QStringLiteral("REJ") : QStringLiteral("KIERUNEK")).toString().trimmed();
+        const QString key =
+            ds.value(reg ? QStringLiteral("REJ") : QStringLiteral("KIERUNEK")).toString().trimmed();
         const QString name = ds.value(QStringLiteral("NAZWA")).toString().trimmed();
         dm_.LogOperation(QStringLiteral("ZORV"), QStringLiteral("HANDEL"),
-                         QStringLiteral("Skasowanie rekordu w tabeli ") + genericTable_ + QStringLiteral(" : ") + key +
-                             u' ' + name);
+                         QStringLiteral("Skasowanie rekordu w tabeli ") + genericTable_ +
+                             QStringLiteral(" : ") + key + u' ' + name);
     }
     return true;
 }

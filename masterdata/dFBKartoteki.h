@@ -6,8 +6,8 @@
 // condition. Conditions always come with their bound values (FieldFilter):
 // no caller pastes typed text into a statement.
 
-#include "platform/data/FieldFilter.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/FieldFilter.h"
 #include "platform/db/Query.h"
 
 #include <QHash>
@@ -79,10 +79,12 @@ public:
     // ---- contractors ----
     data::DataSet& IBQueryKartod() { return *kartod_; }
     // The lines of the shared contractor query.
-    static QStringList ContractorQuerySql(const QString& fields, const QString& where, const QString& orderBy);
+    static QStringList ContractorQuerySql(const QString& fields, const QString& where,
+                                          const QString& orderBy);
     // Reopens the shared contractor query; a refused statement is shown and
     // leaves the query closed (false).
-    bool OpenContractors(const QString& fields, const data::FieldFilter& where = {}, const QString& orderBy = {});
+    bool OpenContractors(const QString& fields, const data::FieldFilter& where = {},
+                         const QString& orderBy = {});
     // Reopens the shared contractor query on a statement of the calling window (lines), values bound.
     void OpenContractorStatement(const QStringList& sql, const data::FieldFilter& values = {});
     // The one row of a contractor, in a forward-only statement (eof when there is none).
@@ -153,7 +155,8 @@ public:
     int AccountTemplateLength(const QString& account);
     // The same for accounts beginning "20", else 0.
     int SettlementAccountLength(const QString& account);
-    // Lays the account into the template of its first prefixLength characters; false when that prefix has none.
+    // Lays the account into the template of its first prefixLength characters; false when that prefix has
+    // none.
     bool ApplyTemplateOfPrefix(QString& account, int prefixLength, bool separatorsOnly, bool force);
 
     // ---- look-ups the core reaches through MasterDataLinks ----

@@ -1,14 +1,14 @@
 // The contractor row: the shared contractor query, the one-row read, the
 // address text, the new-contractor insert and the contractor card's dataset.
 #include "base/interaction/WaitCursor.h"
-#include "core/db/FieldFormats.h"
 #include "base/types/DateText.h"
+#include "core/db/FieldFormats.h"
 #include "masterdata/dFBKartoteki.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Error.h"
@@ -20,7 +20,9 @@ namespace masterdata {
 
 namespace {
 
-int loadedFlagCount() { return std::max(0, core::profileValue(QStringLiteral("LoadedFlagCount"), 0)); }
+int loadedFlagCount() {
+    return std::max(0, core::profileValue(QStringLiteral("LoadedFlagCount"), 0));
+}
 
 // GLOBAL "SposobDruk" of section "SPRZEDAZ".
 int printingMode() {
@@ -30,8 +32,9 @@ int printingMode() {
     return v.toInt();
 }
 
-
-QStringList split(const char* list) { return QString::fromLatin1(list).split(u',', Qt::SkipEmptyParts); }
+QStringList split(const char* list) {
+    return QString::fromLatin1(list).split(u',', Qt::SkipEmptyParts);
+}
 
 int yearMonthStamp() {
     const QDate d = QDate::currentDate();
@@ -129,21 +132,26 @@ QString TdmFBKartoteki::ContractorAddress() const {
 
 // ---- the new-contractor insert ----
 
-void TdmFBKartoteki::ClearNewContractor() { NewContractorData() = TDaneKartoda{}; }
+void TdmFBKartoteki::ClearNewContractor() {
+    NewContractorData() = TDaneKartoda{};
+}
 
 QStringList TdmFBKartoteki::NewContractorColumns() {
-    QStringList c = split("KOD,NAZWA,NAZWA2,NAZWA_SKR,K_POCZTY,POCZTA,EMAIL,TELEFON,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,"
-                          "NIP,JAKPLACI,VAT,TERM_ZAPL,NRCENY,STATUS,MAODBIORCE,TRASA,CZYPARFISK,BLOKADA,ILEKOPII,"
-                          "WYBOR,KTO_WPR,DATA_WPR");
+    QStringList c =
+        split("KOD,NAZWA,NAZWA2,NAZWA_SKR,K_POCZTY,POCZTA,EMAIL,TELEFON,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU,"
+              "NIP,JAKPLACI,VAT,TERM_ZAPL,NRCENY,STATUS,MAODBIORCE,TRASA,CZYPARFISK,BLOKADA,ILEKOPII,"
+              "WYBOR,KTO_WPR,DATA_WPR");
     if (core::UsesContractorOverweightFlag()) c << QStringLiteral("CZYNADWAGA");
     if (core::UsesOverweightAllowance()) c << QStringLiteral("BEZ_NADWAZKI");
     if (core::UsesContracts()) c << QStringLiteral("NIE_KONTRAKT");
-    c << split("WyrKonta,Jezyk,Nieaktywny,KREDYT,STATUS_UE,PLATNIK,KAN_DYSTR,MDOSTAWY,MDOSTAWY1,MA_WZ,TRASA_LOG,"
-               "NR_KOL_TRA,ODLEGLOSC,ODL_PKT,MIN_LOG,UPUST_MARK,POTR_WAGA,DOPLATA,OSWVAT");
+    c << split(
+        "WyrKonta,Jezyk,Nieaktywny,KREDYT,STATUS_UE,PLATNIK,KAN_DYSTR,MDOSTAWY,MDOSTAWY1,MA_WZ,TRASA_LOG,"
+        "NR_KOL_TRA,ODLEGLOSC,ODL_PKT,MIN_LOG,UPUST_MARK,POTR_WAGA,DOPLATA,OSWVAT");
     for (int i = 1; i <= loadedFlagCount(); ++i)
         c << QStringLiteral("Wczyt%1").arg(i);
-    c << split("REGION,PLATFORMA,RODZ_KTH,STATUS1,K5,K7_EDI,K8_SORTFAK,CASOR,DOST_ZYW,LIMIT_NAL,SALDO_KTH,HDI,"
-               "SORT_FA,SORT_WZ,MAKAUCJE,N_ODKIEDY");
+    c << split(
+        "REGION,PLATFORMA,RODZ_KTH,STATUS1,K5,K7_EDI,K8_SORTFAK,CASOR,DOST_ZYW,LIMIT_NAL,SALDO_KTH,HDI,"
+        "SORT_FA,SORT_WZ,MAKAUCJE,N_ODKIEDY");
     return c;
 }
 
@@ -152,10 +160,11 @@ bool TdmFBKartoteki::InsertNewContractor() {
     // Constants of the columns the buffer does not feed; every other column is a parameter.
     static const QHash<QString, QString> constants = [] {
         QHash<QString, QString> h;
-        for (const QString& c : split("STATUS,TRASA,BLOKADA,WYBOR,CZYNADWAGA,BEZ_NADWAZKI,NIE_KONTRAKT,JEZYK,"
-                                      "NIEAKTYWNY,KREDYT,STATUS_UE,KAN_DYSTR,TRASA_LOG,NR_KOL_TRA,ODLEGLOSC,"
-                                      "ODL_PKT,MIN_LOG,UPUST_MARK,POTR_WAGA,DOPLATA,REGION,PLATFORMA,RODZ_KTH,"
-                                      "STATUS1,K5,K7_EDI,K8_SORTFAK,CASOR,DOST_ZYW,LIMIT_NAL,SALDO_KTH,HDI"))
+        for (const QString& c :
+             split("STATUS,TRASA,BLOKADA,WYBOR,CZYNADWAGA,BEZ_NADWAZKI,NIE_KONTRAKT,JEZYK,"
+                   "NIEAKTYWNY,KREDYT,STATUS_UE,KAN_DYSTR,TRASA_LOG,NR_KOL_TRA,ODLEGLOSC,"
+                   "ODL_PKT,MIN_LOG,UPUST_MARK,POTR_WAGA,DOPLATA,REGION,PLATFORMA,RODZ_KTH,"
+                   "STATUS1,K5,K7_EDI,K8_SORTFAK,CASOR,DOST_ZYW,LIMIT_NAL,SALDO_KTH,HDI"))
             h.insert(c, QStringLiteral("0"));
         h.insert(QStringLiteral("ILEKOPII"), QStringLiteral("2"));
         h.insert(QStringLiteral("DATA_WPR"), QStringLiteral("CURRENT_TIMESTAMP"));
@@ -172,8 +181,8 @@ bool TdmFBKartoteki::InsertNewContractor() {
         else
             values << u':' + up;
     }
-    const QString sql = QStringLiteral("INSERT INTO KARTOD(") + cols.join(u',') + QStringLiteral(") VALUES(") +
-                        values.join(u',') + u')';
+    const QString sql = QStringLiteral("INSERT INTO KARTOD(") + cols.join(u',') +
+                        QStringLiteral(") VALUES(") + values.join(u',') + u')';
 
     const QString full = d.Nazwa;
     const bool receipts = core::NewContractorsPrintReceipts();
@@ -228,17 +237,22 @@ bool TdmFBKartoteki::InsertNewContractor() {
 // ---- the contractor card's dataset ----
 
 QStringList TdmFBKartoteki::ContractorEditColumns() {
-    QStringList c = split(
-        "KOD,PLATNIK,STATUS,TYP,NAZWA_SKR,NAZWA,NAZWA2,NAZWA3,K_POCZTY,MIEJSCE,ULICA,KOD_WOJ,KWOJ,POWIAT,GMINA,POCZTA,"
-        "NR_DOMU,NR_LOKALU,NIP,REGON,JAKPLACI,VAT,WYRKONTA,STATUS_UE,GRUPA,TRASA,CZYPARFISK,TERM_ZAPL,TZ_ODDATY,NRCENY,"
-        "UWAGI,TELEFON,ODBIERA,KOD_KRAJU,KRAJ,KIER,KIER_ZWR,EMAIL,BLOKADA,ILEKOPII,ILEKOPII_WZ,ILEKOPIIZ,FDRUK_FA,"
-        "FDRUK_WZ,FA1ZAM,NASZBANK,OSWVAT,PESEL,NR_DOWODU,WYDANY,DATA_WYDANIA,SYM_WAL,KREDYT,REZERWA1,REZERWA2,"
-        "REZERWA3,MAODBIORCE,KTO_PLACI,KTO_AKT,DATA_AKT,WCZYTANO,DNI_POP,split,powiazanie,pef");
+    QStringList c =
+        split("KOD,PLATNIK,STATUS,TYP,NAZWA_SKR,NAZWA,NAZWA2,NAZWA3,K_POCZTY,MIEJSCE,ULICA,KOD_WOJ,KWOJ,"
+              "POWIAT,GMINA,POCZTA,"
+              "NR_DOMU,NR_LOKALU,NIP,REGON,JAKPLACI,VAT,WYRKONTA,STATUS_UE,GRUPA,TRASA,CZYPARFISK,TERM_ZAPL,"
+              "TZ_ODDATY,NRCENY,"
+              "UWAGI,TELEFON,ODBIERA,KOD_KRAJU,KRAJ,KIER,KIER_ZWR,EMAIL,BLOKADA,ILEKOPII,ILEKOPII_WZ,"
+              "ILEKOPIIZ,FDRUK_FA,"
+              "FDRUK_WZ,FA1ZAM,NASZBANK,OSWVAT,PESEL,NR_DOWODU,WYDANY,DATA_WYDANIA,SYM_WAL,KREDYT,REZERWA1,"
+              "REZERWA2,"
+              "REZERWA3,MAODBIORCE,KTO_PLACI,KTO_AKT,DATA_AKT,WCZYTANO,DNI_POP,split,powiazanie,pef");
     if (core::UsesShopContractorFlag()) c << QStringLiteral("TO_SKLEP");
     c << split("PROG1MARK,PROG2MARK,PROC1MARK,PROC2MARK");
     for (int i = 1; i <= loadedFlagCount(); ++i)
         c << QStringLiteral("WCZYT%1").arg(i);
-    c << split("KTO_WPR,DATA_WPR,FORMA_P,ZABEZP,NR_GOSP,UMOWA,DOPLATA,POTR_WAGA,NAZWASWR,NAZ_ETYK,MDOSTAWY,MDOSTAWY1,"
+    c << split("KTO_WPR,DATA_WPR,FORMA_P,ZABEZP,NR_GOSP,UMOWA,DOPLATA,POTR_WAGA,NAZWASWR,NAZ_ETYK,MDOSTAWY,"
+               "MDOSTAWY1,"
                "TRASA_LOG,ODLEGLOSC,MIN_LOG,UPUST_MARK,ODL_PKT,NR_KOL_TRA");
     if (core::UsesContractorOverweightFlag()) c << QStringLiteral("CZYNADWAGA");
     if (core::UsesContractorTradeTerms())
@@ -247,9 +261,10 @@ QStringList TdmFBKartoteki::ContractorEditColumns() {
     c << QStringLiteral("FAPDF");
     if (core::UsesOverweightAllowance()) c << QStringLiteral("BEZ_NADWAZKI");
     if (core::UsesContracts()) c << QStringLiteral("NIE_KONTRAKT");
-    c << split("EAN,KAN_DYSTR,REGION,PLATFORMA,RODZ_KTH,STATUS1,K5,K7_EDI,CASOR,DOST_ZYW,TRAVIK,NASZKOD,KOD_SIECI,"
-               "LIMIT_NAL,SALDO_KTH,GRUPA_AN,MAKAUCJE,HDI,SORT_FA,SORT_WZ,SORT_ZAM,MA_WZ,Jezyk,Nieaktywny,N_ODKIEDY,"
-               "NA_FTP,CZYUMOWA07,NR_UMOWY,DATA_UMOWY,GR_PROD");
+    c << split(
+        "EAN,KAN_DYSTR,REGION,PLATFORMA,RODZ_KTH,STATUS1,K5,K7_EDI,CASOR,DOST_ZYW,TRAVIK,NASZKOD,KOD_SIECI,"
+        "LIMIT_NAL,SALDO_KTH,GRUPA_AN,MAKAUCJE,HDI,SORT_FA,SORT_WZ,SORT_ZAM,MA_WZ,Jezyk,Nieaktywny,N_ODKIEDY,"
+        "NA_FTP,CZYUMOWA07,NR_UMOWY,DATA_UMOWY,GR_PROD");
     if (core::UsesBrandClientFlags()) c << split("KL_JUTRZEN,KL_NESTLE,GLN_KLI,ID_GLN_TYP,KL_WAWEL");
     if (core::UsesSalesAgents()) c << QStringLiteral("AKWIZYTOR");
     if (core::UsesContractorLedgerAccount()) c << QStringLiteral("KONTO_FK");
@@ -257,7 +272,8 @@ QStringList TdmFBKartoteki::ContractorEditColumns() {
     if (core::UsesEdiXml()) c << split("XML,GLN,GLN_DOST,GLN_PLAT");
     if (core::UsesCatalogueNumbers()) c << QStringLiteral("CZY_NRKAT");
     if (core::UsesContractorOwnerData())
-        c << split("KOMIS,OSOBA,TEL,FAX,EMAIL2,WWW2,DURODZ_ODK,WLASCICIEL,DURODZWLF,DPFIRMY,OPIEKUN,WARUNKI,NAZ_SKL");
+        c << split("KOMIS,OSOBA,TEL,FAX,EMAIL2,WWW2,DURODZ_ODK,WLASCICIEL,DURODZWLF,DPFIRMY,OPIEKUN,WARUNKI,"
+                   "NAZ_SKL");
     if (core::UsesWebShopColumns()) c << split("lupdat,log_www,pas_www,status_www");
     return c;
 }
@@ -275,10 +291,11 @@ QString TdmFBKartoteki::ContractorInsertSql() {
         const QString up = c.toUpper();
         if (up == u"KTO_AKT" || up == u"DATA_AKT") continue;
         cols << c;
-        values << (up == u"WCZYTANO" || up.startsWith(QStringLiteral("WCZYT")) ? QStringLiteral("0") : u':' + up);
+        values << (up == u"WCZYTANO" || up.startsWith(QStringLiteral("WCZYT")) ? QStringLiteral("0")
+                                                                               : u':' + up);
     }
-    return QStringLiteral("INSERT INTO KARTOD(") + cols.join(u',') + QStringLiteral(") VALUES(") + values.join(u',') +
-           u')';
+    return QStringLiteral("INSERT INTO KARTOD(") + cols.join(u',') + QStringLiteral(") VALUES(") +
+           values.join(u',') + u')';
 }
 
 void TdmFBKartoteki::OpenContractorEdit(const data::FieldFilter& where) {
@@ -300,7 +317,8 @@ void TdmFBKartoteki::OpenContractorEdit(const data::FieldFilter& where) {
     for (const char* name : {"DATA_WPR", "DATA_AKT", "DATA_UMOWY", "N_ODKIEDY"})
         if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->onGetText = data::dateText;
     for (const char* name : {"DATA_UMOWY", "N_ODKIEDY"})
-        if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->editMask = QStringLiteral("00/00/9999;_");
+        if (data::Field* f = ds.findField(QString::fromLatin1(name)))
+            f->editMask = QStringLiteral("00/00/9999;_");
 }
 
 void TdmFBKartoteki::AppendContractor() {
@@ -326,10 +344,12 @@ void TdmFBKartoteki::AppendContractor() {
 }
 
 bool TdmFBKartoteki::IsListableContractorField(const QString& name) {
-    static const QStringList never = split("NPLATNIK,NPLATNIKC,DATAPRZEJ,NAZWASWR,NAZ_ETYK,NR_KOL_TRA,ODLEGLOSC,ODL_PKT,"
-                                           "MIN_LOG,UPUST_MARK,UPUST_MARK2,UPUST_MARK3,CZYUMOWA07,NR_UMOWY,DATA_UMOWY,"
-                                           "POTR_WAGA,DOPLATA");
-    static const QStringList partner = split("NR_KONTR,KONTR_NAD,PLATFORMA,RODZ_KTH,STATUS1,K5,K7_EDI,TRAVIK");
+    static const QStringList never =
+        split("NPLATNIK,NPLATNIKC,DATAPRZEJ,NAZWASWR,NAZ_ETYK,NR_KOL_TRA,ODLEGLOSC,ODL_PKT,"
+              "MIN_LOG,UPUST_MARK,UPUST_MARK2,UPUST_MARK3,CZYUMOWA07,NR_UMOWY,DATA_UMOWY,"
+              "POTR_WAGA,DOPLATA");
+    static const QStringList partner =
+        split("NR_KONTR,KONTR_NAD,PLATFORMA,RODZ_KTH,STATUS1,K5,K7_EDI,TRAVIK");
     if (never.contains(name)) return false;
     if (!core::ShowsPartnerFirmFields() && partner.contains(name)) return false;
     return true;
@@ -337,7 +357,9 @@ bool TdmFBKartoteki::IsListableContractorField(const QString& name) {
 
 // ---- TEMP_KOD ----
 
-int TdmFBKartoteki::ChosenContractorsKey() { return core::g().UserId; }
+int TdmFBKartoteki::ChosenContractorsKey() {
+    return core::g().UserId;
+}
 
 data::FieldFilter TdmFBKartoteki::ChosenContractorsCondition(const QString& codeColumn) {
     data::FieldFilter f;

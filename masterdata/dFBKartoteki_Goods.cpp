@@ -1,12 +1,12 @@
 // Goods: the values a new goods row starts with, the stamp of a change for
 // the web shop, the in-stock rule of the goods list and the price-list
 // selection.
-#include "masterdata/dFBKartoteki.h"
 #include "base/types/DateText.h"
+#include "masterdata/dFBKartoteki.h"
 
+#include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/db/SqlNames.h"
 #include "core/params/InstallationProfile.h"
 
 #include <QDate>

@@ -19,7 +19,9 @@ QByteArray& trustedCertificates() {
 }
 } // namespace
 
-void SetTrustedCertificates(const QString& pemFile) { trustedCertificates() = QFile::encodeName(pemFile); }
+void SetTrustedCertificates(const QString& pemFile) {
+    trustedCertificates() = QFile::encodeName(pemFile);
+}
 
 void applyTrustedCertificates(void* curl) {
     if (!trustedCertificates().isEmpty())
@@ -55,8 +57,7 @@ HttpResponse httpRequest(const HttpRequest& request) {
     applyTrustedCertificates(curl);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToByteArray);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-    if (headers)
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (method == "POST" || method == "PUT" || !request.body.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));

@@ -34,10 +34,10 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    bool ok = false;      // the transfer completed (any HTTP status)
-    long status = 0;      // HTTP status code
+    bool ok = false; // the transfer completed (any HTTP status)
+    long status = 0; // HTTP status code
     QByteArray body;
-    QString error;        // libcurl's text when the transfer failed
+    QString error; // libcurl's text when the transfer failed
 };
 
 // Runs one request synchronously. Never throws; a failed transfer comes back

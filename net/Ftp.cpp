@@ -51,8 +51,8 @@ size_t readFromFile(char* buffer, size_t size, size_t count, void* source) {
 QString ClearTextPasswordRefusal(const FtpEndpoint& e) {
     if (e.password.isEmpty() || isFileScheme(e.host)) return {};
     if (e.host.trimmed().startsWith(QStringLiteral("ftps://"), Qt::CaseInsensitive)) return {};
-    return QStringLiteral("Hasło FTP nie zostanie wysłane bez szyfrowania: adres serwera ") + e.host.trimmed() +
-           QStringLiteral(" musi zaczynać się od ftps://");
+    return QStringLiteral("Hasło FTP nie zostanie wysłane bez szyfrowania: adres serwera ") +
+           e.host.trimmed() + QStringLiteral(" musi zaczynać się od ftps://");
 }
 
 namespace {
@@ -72,7 +72,8 @@ public:
 
     // Runs one transfer on url; setup adds the transfer's own options.
     Outcome run(const QByteArray& url, const std::function<void(CURL*)>& setup) {
-        if (const QString why = ClearTextPasswordRefusal(e_); !why.isEmpty()) return Outcome::failure(why, true);
+        if (const QString why = ClearTextPasswordRefusal(e_); !why.isEmpty())
+            return Outcome::failure(why, true);
         if (!curl_) return Outcome::failure(QStringLiteral("curl_easy_init"), true);
         curl_easy_reset(curl_);
         char errorText[CURL_ERROR_SIZE] = {};

@@ -75,8 +75,11 @@ size_t readUpload(char* buffer, size_t size, size_t count, void* userData) {
 QString AddressRefusal(const QString& address) {
     for (const QChar c : address) {
         if (c == u'\r' || c == u'\n' || c == QChar(0) || c == u'<' || c == u'>')
-            return QStringLiteral("Niedozwolony znak (podział wiersza, NUL, \"<\" lub \">\") w adresie e-mail: ") +
-                   QString(address).replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"))
+            return QStringLiteral(
+                       "Niedozwolony znak (podział wiersza, NUL, \"<\" lub \">\") w adresie e-mail: ") +
+                   QString(address)
+                       .replace(u'\r', QStringLiteral("\\r"))
+                       .replace(u'\n', QStringLiteral("\\n"))
                        .replace(QChar(0), QStringLiteral("\\0"));
     }
     return {};
@@ -84,8 +87,9 @@ QString AddressRefusal(const QString& address) {
 
 QString ClearTextPasswordRefusal(const SmtpAccount& account) {
     if (account.password.isEmpty() || account.tls == 1 || account.tls == 2) return {};
-    return QStringLiteral("Hasło do serwera poczty nie zostanie wysłane bez szyfrowania: ustaw TLS=1 (STARTTLS) "
-                          "lub TLS=2 (SMTPS) w sekcji [E_MAIL] pliku firma.ini");
+    return QStringLiteral(
+        "Hasło do serwera poczty nie zostanie wysłane bez szyfrowania: ustaw TLS=1 (STARTTLS) "
+        "lub TLS=2 (SMTPS) w sekcji [E_MAIL] pliku firma.ini");
 }
 
 Outcome BuildMimeMessage(const MailMessage& m, QByteArray& out, const QDateTime& date) {

@@ -1,10 +1,10 @@
 #include "printing/ColumnList.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/tempdb/dBazaFBTemp.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "core/tempdb/dBazaFBTemp.h"
 
 #include <algorithm>
 
@@ -147,8 +147,7 @@ schema::TDefinicjaTabeli columnListTable() {
 
 // Runs a statement on the work table in a transaction of its own; a refusal
 // of the server is shown and leaves the list as it was.
-template <typename Bind>
-void writeList(const QString& sql, Bind bind) {
+template <typename Bind> void writeList(const QString& sql, Bind bind) {
     fb::Database& db = schema::dmBazaFBTemp().IBDatabaseTemp();
     try {
         fb::Transaction tr(db);
@@ -184,8 +183,8 @@ void TempColumnListStore::prepare() {
 void TempColumnListStore::append(const ColumnRow& row) {
     const ColumnRow r = FittedColumnRow(row);
     writeList(QStringLiteral("INSERT INTO TEMP_DWY1 (WYBOR, LP, POLE, TYTUL, SZER, MASKA, ALIGNMENT, SUMA) "
-                         "VALUES (:WYBOR, :LP, :POLE, :TYTUL, :SZER, :MASKA, :ALIGNMENT, :SUMA)"),
-          [&r](fb::Query& q) { bindRow(q, r); });
+                             "VALUES (:WYBOR, :LP, :POLE, :TYTUL, :SZER, :MASKA, :ALIGNMENT, :SUMA)"),
+              [&r](fb::Query& q) { bindRow(q, r); });
 }
 
 std::vector<ColumnRow> TempColumnListStore::rows() const {
@@ -219,19 +218,20 @@ std::vector<ColumnRow> TempColumnListStore::rows() const {
 
 void TempColumnListStore::update(const ColumnRow& row) {
     const ColumnRow r = FittedColumnRow(row);
-    writeList(QStringLiteral("UPDATE TEMP_DWY1 SET WYBOR=:WYBOR, LP=:LP, TYTUL=:TYTUL, SZER=:SZER, MASKA=:MASKA, "
-                         "ALIGNMENT=:ALIGNMENT, SUMA=:SUMA WHERE POLE=:POLE"),
-          [&r](fb::Query& q) { bindRow(q, r); });
+    writeList(
+        QStringLiteral("UPDATE TEMP_DWY1 SET WYBOR=:WYBOR, LP=:LP, TYTUL=:TYTUL, SZER=:SZER, MASKA=:MASKA, "
+                       "ALIGNMENT=:ALIGNMENT, SUMA=:SUMA WHERE POLE=:POLE"),
+        [&r](fb::Query& q) { bindRow(q, r); });
 }
 
 void TempColumnListStore::remove(const QString& pole) {
     writeList(QStringLiteral("DELETE FROM TEMP_DWY1 WHERE POLE=:POLE"),
-          [&pole](fb::Query& q) { q.setParam(QStringLiteral("POLE"), pole.toUpper()); });
+              [&pole](fb::Query& q) { q.setParam(QStringLiteral("POLE"), pole.toUpper()); });
 }
 
 void TempColumnListStore::setAllSelected(bool on) {
     writeList(QStringLiteral("UPDATE TEMP_DWY1 SET WYBOR=:WYBOR"),
-          [on](fb::Query& q) { q.setParam(QStringLiteral("WYBOR"), on ? 1 : 0); });
+              [on](fb::Query& q) { q.setParam(QStringLiteral("WYBOR"), on ? 1 : 0); });
 }
 
 void TempColumnListStore::clear() {

@@ -6,6 +6,9 @@ bash "$root/scripts/install-deps.sh"
 export ZORV_BUILD_DIR="${ZORV_BUILD_DIR:-$root/build}"
 bash "$root/scripts/build.sh" -DZORV_BUILD_TESTS=ON -DZORV_BUILD_BENCH=ON
 bash "$root/scripts/check-layering.sh" "$root"
+# Every C++ file keeps the repository's format (.clang-format); a file that
+# differs fails the run with the lines clang-format would change.
+(cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 -n 100 clang-format --dry-run --Werror)
 cd "$ZORV_BUILD_DIR"
 export QT_QPA_PLATFORM=offscreen
 ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 600

@@ -24,7 +24,8 @@ bool isPlainHttp(const QString& url) {
 }
 
 const QRegularExpression& plainPart() {
-    static const QRegularExpression re(QRegularExpression::anchoredPattern(QStringLiteral("([A-Za-z0-9-][A-Za-z0-9.-]*)?")));
+    static const QRegularExpression re(
+        QRegularExpression::anchoredPattern(QStringLiteral("([A-Za-z0-9-][A-Za-z0-9.-]*)?")));
     return re;
 }
 
@@ -55,13 +56,15 @@ Library::Readiness HttpLibrary::readiness() const {
 Reply HttpLibrary::call(const QString& exportName, const QStringList& arguments) {
     if (readiness() != Readiness::Ready) {
         if (isPlainHttp(location()))
-            return Reply::failure(QStringLiteral("Adres usługi ") + location() +
-                                  QStringLiteral(" musi zaczynać się od https:// (dane logowania nie są wysyłane "
-                                                 "bez szyfrowania)"));
+            return Reply::failure(
+                QStringLiteral("Adres usługi ") + location() +
+                QStringLiteral(" musi zaczynać się od https:// (dane logowania nie są wysyłane "
+                               "bez szyfrowania)"));
         return Reply::failure(QStringLiteral("Brak ") + location());
     }
     QString base = endpoint_().trimmed();
-    while (base.endsWith(u'/')) base.chop(1);
+    while (base.endsWith(u'/'))
+        base.chop(1);
     // The function's name goes into the path: it comes from the system's own
     // calls, but is encoded all the same.
     net::HttpRequest request;
@@ -136,16 +139,22 @@ Library* pefOverride = nullptr;
 } // namespace
 
 Library& nipLibrary() {
-    static HttpLibrary library(QStringLiteral("qvNip.dll"), [] { return endpointSetting(QStringLiteral("AdresUslugiNIP")); });
+    static HttpLibrary library(QStringLiteral("qvNip.dll"),
+                               [] { return endpointSetting(QStringLiteral("AdresUslugiNIP")); });
     return nipOverride ? *nipOverride : library;
 }
 
 Library& pefLibrary() {
-    static HttpLibrary library(QStringLiteral("qvPEF.dll"), [] { return endpointSetting(QStringLiteral("AdresUslugiPEF")); });
+    static HttpLibrary library(QStringLiteral("qvPEF.dll"),
+                               [] { return endpointSetting(QStringLiteral("AdresUslugiPEF")); });
     return pefOverride ? *pefOverride : library;
 }
 
-void setNipLibrary(Library* library) { nipOverride = library; }
-void setPefLibrary(Library* library) { pefOverride = library; }
+void setNipLibrary(Library* library) {
+    nipOverride = library;
+}
+void setPefLibrary(Library* library) {
+    pefOverride = library;
+}
 
 } // namespace taxid

@@ -1,10 +1,10 @@
 #include "taxid/NipService.h"
 
 #include "base/interaction/WaitCursor.h"
-#include "core/db/dBazaFB.h"
 #include "base/types/Win1250.h"
-#include "platform/db/Query.h"
+#include "core/db/dBazaFB.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "taxid/Library.h"
 
 #include <QDate>
@@ -22,10 +22,11 @@ QString unavailable(const Library& library) {
     case Library::Readiness::Missing:
         return QStringLiteral("Brak ") + library.location();
     case Library::Readiness::Broken:
-        // Logins and passwords travel with the calls: a plain http address is refused, and the message says so.
+        // Logins and passwords travel with the calls: a plain http address is refused, and the message says
+        // so.
         if (library.location().startsWith(QStringLiteral("http://"), Qt::CaseInsensitive))
-            return QStringLiteral("Błąd ") + library.name() + QStringLiteral(": adres usługi ") + library.location() +
-                   QStringLiteral(" musi zaczynać się od https://");
+            return QStringLiteral("Błąd ") + library.name() + QStringLiteral(": adres usługi ") +
+                   library.location() + QStringLiteral(" musi zaczynać się od https://");
         return QStringLiteral("Błąd ") + library.name();
     }
     return {};
@@ -34,8 +35,9 @@ QString unavailable(const Library& library) {
 // The answer as the system's texts hold it: characters outside Windows-1250
 // become "?", so that storing a part of it never fails on the database's
 // character set.
-QString inCodePage(const QString& text) { return core::decodeWin1250(core::encodeWin1250(text)); }
-
+QString inCodePage(const QString& text) {
+    return core::decodeWin1250(core::encodeWin1250(text));
+}
 
 } // namespace
 

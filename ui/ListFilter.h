@@ -2,8 +2,8 @@
 // Conditions on a dataset's field from a typed value (values bound), and the
 // values a multi-select list returns for a row.
 
-#include "platform/data/FieldFilter.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/FieldFilter.h"
 
 namespace ui {
 

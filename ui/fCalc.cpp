@@ -1,8 +1,8 @@
 #include "ui/fCalc.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
 #include "platform/widgets/Buttons.h"
 
@@ -21,7 +21,8 @@ QString TCalcEngine::numberText(double v) {
     if (v == 0) return QStringLiteral("0");
     QString s = QString::number(v, 'f', 12);
     if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
+        while (s.endsWith(u'0'))
+            s.chop(1);
         if (s.endsWith(u'.')) s.chop(1);
     }
     return s == u"-0" ? QStringLiteral("0") : s;
@@ -45,7 +46,9 @@ void TCalcEngine::reset() {
     display_ = QStringLiteral("0");
 }
 
-double TCalcEngine::displayValue() const { return textNumber(display_); }
+double TCalcEngine::displayValue() const {
+    return textNumber(display_);
+}
 
 void TCalcEngine::digit(int d) {
     if (state_ != u"NUMS") {
@@ -80,17 +83,26 @@ void TCalcEngine::op(QChar c) {
         operand_ = textNumber(operandText);
         switch (pending_.unicode()) {
         case '*':
-        case '%': acc_ *= operand_; break;
-        case '+': acc_ += operand_; break;
-        case '-': acc_ -= operand_; break;
+        case '%':
+            acc_ *= operand_;
+            break;
+        case '+':
+            acc_ += operand_;
+            break;
+        case '-':
+            acc_ -= operand_;
+            break;
         case '/':
             if (operand_ == 0)
                 core::interaction().message(QStringLiteral("Can not Divide by zero"));
             else
                 acc_ /= operand_;
             break;
-        case '=': acc_ = operand_; break;
-        default: break;
+        case '=':
+            acc_ = operand_;
+            break;
+        default:
+            break;
         }
         display_ = numberText(static_cast<double>(acc_));
         count_ = 1;
@@ -152,13 +164,13 @@ TfCalc::TfCalc(QWidget* parent) : QDialog(parent), callerAmount_(core::g().Share
         int row, col;
     };
     const B buttons[] = {
-        {"btn7", "7", 1, 0},         {"btn8", "8", 1, 1},       {"btn9", "9", 1, 2},
-        {"btnDivide", " / ", 1, 3},  {"btn4", "4", 2, 0},       {"btn5", "5", 2, 1},
-        {"btn6", "6", 2, 2},         {"btnMultiply", "*", 2, 3}, {"btn1", "1", 3, 0},
-        {"btn2", "2", 3, 1},         {"btn3", "3", 3, 2},       {"btnMinus", " - ", 3, 3},
-        {"btn0", "0", 4, 0},         {"btnDecimal", ".", 4, 1}, {"btnPlusMinus", "+/-", 4, 2},
-        {"btnPlus", " + ", 4, 3},    {"btnClear", "C", 5, 0},   {"btnCancelEntry", "CE", 5, 1},
-        {"btnPercent", "%", 5, 2},   {"btnEquals", "WYNIK", 5, 3}, {"Button1", "Wyjscie", 6, 3},
+        {"btn7", "7", 1, 0},        {"btn8", "8", 1, 1},          {"btn9", "9", 1, 2},
+        {"btnDivide", " / ", 1, 3}, {"btn4", "4", 2, 0},          {"btn5", "5", 2, 1},
+        {"btn6", "6", 2, 2},        {"btnMultiply", "*", 2, 3},   {"btn1", "1", 3, 0},
+        {"btn2", "2", 3, 1},        {"btn3", "3", 3, 2},          {"btnMinus", " - ", 3, 3},
+        {"btn0", "0", 4, 0},        {"btnDecimal", ".", 4, 1},    {"btnPlusMinus", "+/-", 4, 2},
+        {"btnPlus", " + ", 4, 3},   {"btnClear", "C", 5, 0},      {"btnCancelEntry", "CE", 5, 1},
+        {"btnPercent", "%", 5, 2},  {"btnEquals", "WYNIK", 5, 3}, {"Button1", "Wyjscie", 6, 3},
     };
     for (const B& b : buttons) {
         auto* btn = widgets::button(this, QString::fromLatin1(b.caption), b.name);
@@ -206,7 +218,8 @@ void TfCalc::pressKey(const QString& caption) {
         reject();
     }
     if (resetColours)
-        for (QPushButton* b : operatorButtons_) b->setStyleSheet(QString());
+        for (QPushButton* b : operatorButtons_)
+            b->setStyleSheet(QString());
     refresh();
 }
 
@@ -221,13 +234,24 @@ void TfCalc::onResult() {
 
 void TfCalc::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Backspace: pressKey(QStringLiteral("CE")); return;
+    case Qt::Key_Backspace:
+        pressKey(QStringLiteral("CE"));
+        return;
     case Qt::Key_Return:
-    case Qt::Key_Enter: pressKey(QStringLiteral("WYNIK")); return;
-    case Qt::Key_Escape: reject(); return;
-    case Qt::Key_Delete: pressKey(QStringLiteral("C")); return;
-    case Qt::Key_N: pressKey(QStringLiteral(".")); return;
-    default: break;
+    case Qt::Key_Enter:
+        pressKey(QStringLiteral("WYNIK"));
+        return;
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_Delete:
+        pressKey(QStringLiteral("C"));
+        return;
+    case Qt::Key_N:
+        pressKey(QStringLiteral("."));
+        return;
+    default:
+        break;
     }
     const QString t = e->text();
     if (t.size() == 1 && (t[0].isDigit() || QStringLiteral("%*+-/.,=").contains(t[0]))) {
@@ -242,8 +266,10 @@ void TfCalc::done(int r) {
     core::g().SharedAmount = callerAmount_;
     core::TParam& p = core::ParamStore();
     if (core::hasDmBazaFB() && core::dmBazaFB().connected()) {
-        p.WriteGlobalValue(QStringLiteral("KLAWIATURA_CALCLEFT"), QStringLiteral("KLAWIATURA"), x(), core::KindInteger);
-        p.WriteGlobalValue(QStringLiteral("KLAWIATURA_CALCTOP"), QStringLiteral("KLAWIATURA"), y(), core::KindInteger);
+        p.WriteGlobalValue(QStringLiteral("KLAWIATURA_CALCLEFT"), QStringLiteral("KLAWIATURA"), x(),
+                           core::KindInteger);
+        p.WriteGlobalValue(QStringLiteral("KLAWIATURA_CALCTOP"), QStringLiteral("KLAWIATURA"), y(),
+                           core::KindInteger);
     }
     QDialog::done(r);
 }

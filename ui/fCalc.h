@@ -15,7 +15,7 @@ namespace ui {
 class TCalcEngine {
 public:
     TCalcEngine() { reset(); }
-    void reset();    // the state when the window becomes active
+    void reset(); // the state when the window becomes active
     void digit(int d);
     void decimalPoint();
     // '+', '-', '*', '/' or '=' ("WYNIK"); a division by zero is reported

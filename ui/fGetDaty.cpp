@@ -1,10 +1,10 @@
 #include "ui/fGetDaty.h"
 #include "base/types/DateText.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
@@ -23,7 +23,9 @@ bool isEnter(QEvent* e) {
     const int k = static_cast<QKeyEvent*>(e)->key();
     return k == Qt::Key_Return || k == Qt::Key_Enter;
 }
-bool noDate(const QDate& d) { return !d.isValid() || d == core::ZeroDate(); }
+bool noDate(const QDate& d) {
+    return !d.isValid() || d == core::ZeroDate();
+}
 } // namespace
 
 QString TfmGetDaty::CaptionFor(const QString& mode) {

@@ -1,21 +1,21 @@
 #include "ui/fNewWybZlisty.h"
 #include "platform/db/Statements.h"
 
+#include "base/interaction/Interaction.h"
+#include "base/types/Money.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/lookups/ChoiceSets.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
-#include "base/types/Money.h"
 #include "platform/db/Error.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/GridSort.h"
+#include "platform/widgets/PickListKeys.h"
 #include "ui/DBSzukanie.h"
 #include "ui/ListFilter.h"
 #include "ui/fWyborRekordu.h"
-#include "platform/widgets/GridSort.h"
-#include "platform/widgets/Buttons.h"
-#include "platform/widgets/PickListKeys.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -34,7 +34,9 @@ namespace ui {
 
 namespace {
 
-QStringList& chosen() { return core::dmBazaFB().ChosenValues; }
+QStringList& chosen() {
+    return core::dmBazaFB().ChosenValues;
+}
 
 void addChosen(const QString& v) {
     if (!chosen().contains(v)) chosen() << v;
@@ -101,9 +103,12 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
         MarkAll(false);
         UpdateSum();
     });
-    connect(findChild<QPushButton*>(QStringLiteral("btnWybierz")), &QPushButton::clicked, this, &TfmNewWybZlisty::Wybierz);
-    connect(findChild<QPushButton*>(QStringLiteral("btnSzukaj")), &QPushButton::clicked, this, &TfmNewWybZlisty::Search);
-    connect(findChild<QPushButton*>(QStringLiteral("btnZamknij")), &QPushButton::clicked, this, &QDialog::reject);
+    connect(findChild<QPushButton*>(QStringLiteral("btnWybierz")), &QPushButton::clicked, this,
+            &TfmNewWybZlisty::Wybierz);
+    connect(findChild<QPushButton*>(QStringLiteral("btnSzukaj")), &QPushButton::clicked, this,
+            &TfmNewWybZlisty::Search);
+    connect(findChild<QPushButton*>(QStringLiteral("btnZamknij")), &QPushButton::clicked, this,
+            &QDialog::reject);
 
     // The rows chosen before, in a panel of their own.
     panelEarlier_ = new QGroupBox(QStringLiteral("Pozycje wcześniej wybrane"), this);
@@ -123,8 +128,8 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
 
     pm1_ = new QMenu(this);
     pm1_->setObjectName(QStringLiteral("PM1"));
-    QAction* earlierItem = pm1_->addAction(QStringLiteral("Pokaż wcześniej wybrane"), this,
-                                           &TfmNewWybZlisty::ShowEarlierChosen);
+    QAction* earlierItem =
+        pm1_->addAction(QStringLiteral("Pokaż wcześniej wybrane"), this, &TfmNewWybZlisty::ShowEarlierChosen);
     earlierItem->setObjectName(QStringLiteral("PokazWczesniejWybrane"));
 
     // Creation.
@@ -141,8 +146,8 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
     widgets::GridColumn tick(QString(), QStringLiteral("Wybrac"));
     tick.tick = true;
     cols << tick;
-    static const QStringList hidden{QStringLiteral("WYBOR"), QStringLiteral("NR_PACZKI"), QStringLiteral("KIERSORT"),
-                                    QStringLiteral("KLUCZ")};
+    static const QStringList hidden{QStringLiteral("WYBOR"), QStringLiteral("NR_PACZKI"),
+                                    QStringLiteral("KIERSORT"), QStringLiteral("KLUCZ")};
     for (int i = 0; i < ds.fieldCount(); ++i) {
         const QString f = ds.field(i).name.toUpper();
         if (hidden.contains(f)) continue;
@@ -152,7 +157,8 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
     }
     grid_->setDataSet(&ds);
     grid_->setColumns(cols);
-    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfmNewWybZlisty::SortByColumn);
+    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TfmNewWybZlisty::SortByColumn);
     connect(grid_->view()->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             &TfmNewWybZlisty::SelectedColumnChanged);
     connect(grid_->view(), &QAbstractItemView::clicked, this, &TfmNewWybZlisty::UpdateSum);
@@ -182,28 +188,33 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
     }
     if (!g.InfoMessage.isEmpty()) setWindowTitle(g.InfoMessage);
     searchField_ = ds.fieldCount() > 0 ? ds.field(0).name : QString();
-    if (core::MarksExportedRows() &&
-        ds.fieldIndex(QStringLiteral("WCZYTANO")) > 0) {
+    if (core::MarksExportedRows() && ds.fieldIndex(QStringLiteral("WCZYTANO")) > 0) {
         legend_->show();
         grid_->model()->setRowTextColor([](const data::DataSet& d, int r) {
-            return d.valueAt(r, d.fieldIndex(QStringLiteral("WCZYTANO"))).toInt() == 1 ? QColor(Qt::red) : QColor();
+            return d.valueAt(r, d.fieldIndex(QStringLiteral("WCZYTANO"))).toInt() == 1 ? QColor(Qt::red)
+                                                                                       : QColor();
         });
     }
     if (mode == u"QUERYLISTA") {
         keptSql_ = ds.sql();
         for (const QString& line : keptSql_) {
             if (line.trimmed().startsWith(QStringLiteral("WHERE"), Qt::CaseInsensitive)) panelFiltr_->show();
-            if (line.contains(QStringLiteral("GRUPYAS"), Qt::CaseInsensitive)) setType_ = QStringLiteral("YG");
-            if (line.contains(QStringLiteral("FROM KARTOD"), Qt::CaseInsensitive)) setType_ = QStringLiteral("YK");
+            if (line.contains(QStringLiteral("GRUPYAS"), Qt::CaseInsensitive))
+                setType_ = QStringLiteral("YG");
+            if (line.contains(QStringLiteral("FROM KARTOD"), Qt::CaseInsensitive))
+                setType_ = QStringLiteral("YK");
         }
         if (!setType_.isEmpty()) {
             const bool groups = setType_ == u"YG";
-            pm1_->addAction(groups ? QStringLiteral("Wczytaj grupy z zestawu") : QStringLiteral("Wczytaj kontrahentów z zestawu"),
+            pm1_->addAction(groups ? QStringLiteral("Wczytaj grupy z zestawu")
+                                   : QStringLiteral("Wczytaj kontrahentów z zestawu"),
                             this, &TfmNewWybZlisty::LoadSet);
             pm1_->addAction(groups ? QStringLiteral("Zapamiętaj wybrane grupy w zestawie")
                                    : QStringLiteral("Zapamiętaj wybranych kontrahentów w zestawie"),
                             this, &TfmNewWybZlisty::SaveSet);
-            if (groups) pm1_->addAction(QStringLiteral("Wykasuj niepotrzebny zestaw"), this, &TfmNewWybZlisty::DeleteSet);
+            if (groups)
+                pm1_->addAction(QStringLiteral("Wykasuj niepotrzebny zestaw"), this,
+                                &TfmNewWybZlisty::DeleteSet);
             // A list of groups keeps its choices in sets, not in the panel of earlier choices.
             earlierItem->setVisible(!groups);
         }
@@ -248,7 +259,8 @@ data::FieldFilter TfmNewWybZlisty::ChosenValuesCondition() const {
     const int f = ds_.fieldIndex(keyField);
     QString column = g.LookupFieldQualified.isEmpty() ? keyField : g.LookupFieldQualified;
     data::FieldFilter out;
-    if (f < 0 || !fb::isPlainIdentifier(column.section(u'.', -1)) || !fb::isPlainIdentifier(column.section(u'.', 0, 0)))
+    if (f < 0 || !fb::isPlainIdentifier(column.section(u'.', -1)) ||
+        !fb::isPlainIdentifier(column.section(u'.', 0, 0)))
         return out;
     const data::FieldKind kind = ds_.field(f).kind;
     QStringList terms;
@@ -389,7 +401,8 @@ QStringList TfmNewWybZlisty::currentSqlWithFilter(const QString& condition) cons
 void TfmNewWybZlisty::markValues(const QStringList& values) {
     data::LocateOptions o;
     o.caseInsensitive = true;
-    const bool groups = setType_ == u"YG" || (ds_.fieldIndex(QStringLiteral("GRUPA")) >= 0 && setType_ != u"YK");
+    const bool groups =
+        setType_ == u"YG" || (ds_.fieldIndex(QStringLiteral("GRUPA")) >= 0 && setType_ != u"YK");
     for (const QString& v : values) {
         const bool found = groups ? ds_.locate(QStringLiteral("GRUPA"), {fb::Value(v.trimmed())}, o)
                                   : ds_.locate(QStringLiteral("KOD"), {fb::Value(v.trimmed().toLongLong())});
@@ -406,9 +419,11 @@ void TfmNewWybZlisty::ApplyFilter(const QString& text) {
     TakeMarks();
     data::FieldFilter f = FilterOnField(ds_, field, text, QStringLiteral("="));
     const QString kept = keptSql_.join(u'\n');
-    if (field.compare(QStringLiteral("NAZWA"), Qt::CaseInsensitive) == 0 && kept.contains(QStringLiteral("G.NAZWA")))
+    if (field.compare(QStringLiteral("NAZWA"), Qt::CaseInsensitive) == 0 &&
+        kept.contains(QStringLiteral("G.NAZWA")))
         f.condition.replace(f.condition.indexOf(QStringLiteral("NAZWA")), 5, QStringLiteral("G.NAZWA"));
-    if (field.compare(QStringLiteral("ASORT"), Qt::CaseInsensitive) == 0 && kept.contains(QStringLiteral("A.ASORT")))
+    if (field.compare(QStringLiteral("ASORT"), Qt::CaseInsensitive) == 0 &&
+        kept.contains(QStringLiteral("A.ASORT")))
         f.condition.replace(f.condition.indexOf(QStringLiteral("ASORT")), 5, QStringLiteral("A.ASORT"));
     try {
         ds_.setSql(currentSqlWithFilter(f.condition));
@@ -467,8 +482,8 @@ void TfmNewWybZlisty::LoadSet() {
 }
 
 void TfmNewWybZlisty::SaveSet() {
-    const std::optional<QString> name =
-        core::interaction().inputBox(QStringLiteral("Zestaw"), QStringLiteral("Jak nazwać zestaw ?"), lastSetTitle_);
+    const std::optional<QString> name = core::interaction().inputBox(
+        QStringLiteral("Zestaw"), QStringLiteral("Jak nazwać zestaw ?"), lastSetTitle_);
     if (!name || ds_.markedCount() == 0) return;
     QStringList values;
     const auto saved = ds_.bookmark();
@@ -493,7 +508,8 @@ void TfmNewWybZlisty::DeleteSet() {
     sets.close();
     tr.end();
     core::Interaction& ui = core::interaction();
-    if (ui.question(QStringLiteral("Czy na pewno skasować? ") + u'\n' + QStringLiteral("Jaki zestaw wykasować ?") + u'\n' +
+    if (ui.question(QStringLiteral("Czy na pewno skasować? ") + u'\n' +
+                        QStringLiteral("Jaki zestaw wykasować ?") + u'\n' +
                         QStringLiteral("Operacji nie będzie można odwołać !!!"),
                     QString(), {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
                     core::Answer::No) != core::Answer::Yes)

@@ -1,33 +1,33 @@
 #include "ui/fViewQuery.h"
 
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
+#include "base/types/NumberMask.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
-#include "base/interaction/Interaction.h"
-#include "base/interaction/WaitCursor.h"
-#include "base/types/NumberMask.h"
 #include "core/params/Param.h"
+#include "core/writer/DuplicatePayments.h"
+#include "core/writer/ViewerEdits.h"
 #include "export/Export.h"
+#include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/GridSort.h"
+#include "platform/widgets/MainFrame.h"
+#include "platform/widgets/PickListKeys.h"
 #include "printing/windows/fPodglad.h"
 #include "printing/windows/fQrGridWydruk.h"
 #include "printing/windows/fQryWydruk.h"
 #include "ui/DBSzukanie.h"
 #include "ui/ListFilter.h"
 #include "ui/fNewWybZlisty.h"
-#include "export/windows/fNowyXLS.h"
-#include "platform/widgets/GridSort.h"
-#include "core/writer/DuplicatePayments.h"
-#include "core/writer/ViewerEdits.h"
-#include "platform/widgets/Buttons.h"
-#include "platform/widgets/MainFrame.h"
-#include "platform/widgets/PickListKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,7 +61,9 @@ const QString kRecordCounts = QStringLiteral("ILOŚĆ REKORDÓW W TABELACH");
 // A write the server refused reaches the user with the server's whole text
 // (its first line names the violated rule): an exception must not leave a Qt
 // slot or event filter.
-void showWriteError(const fb::Error& e) { core::interaction().message(e.text(), QString(), core::MsgIcon::Error); }
+void showWriteError(const fb::Error& e) {
+    core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+}
 
 // A dataset and its transaction that belong to the viewer showing them.
 class OwnedStatement : public QObject {
@@ -107,7 +109,8 @@ TfmViewQuery* ShowStatement(const QStringList& sql, const QVariantMap& params, c
     for (const QString& w : widths) {
         const qsizetype eq = w.indexOf(u'=');
         if (eq <= 0) continue;
-        if (data::Field* f = source->ds.findField(w.left(eq).trimmed())) f->displayWidth = w.mid(eq + 1).toInt();
+        if (data::Field* f = source->ds.findField(w.left(eq).trimmed()))
+            f->displayWidth = w.mid(eq + 1).toInt();
     }
     if (!caption.isEmpty()) core::g().InfoMessage = caption;
     TfmViewQuery* viewer = TfmViewQuery::Pokaz(source->ds);
@@ -116,7 +119,9 @@ TfmViewQuery* ShowStatement(const QStringList& sql, const QVariantMap& params, c
     return viewer;
 }
 
-TfmViewQuery* TfmViewQuery::instance() { return theViewer().instance(); }
+TfmViewQuery* TfmViewQuery::instance() {
+    return theViewer().instance();
+}
 
 TfmViewQuery* TfmViewQuery::Pokaz(data::DataSet& query) {
     if (TfmViewQuery* open = theViewer().raised()) return open;
@@ -184,7 +189,8 @@ TfmViewQuery::TfmViewQuery(data::DataSet& query) : QWidget(nullptr), ds_(query) 
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
-    popup_->addAction(QStringLiteral("Szukaj"), this, &TfmViewQuery::Szukaj)->setObjectName(QStringLiteral("Szukaj1"));
+    popup_->addAction(QStringLiteral("Szukaj"), this, &TfmViewQuery::Szukaj)
+        ->setObjectName(QStringLiteral("Szukaj1"));
     popup_->addAction(QStringLiteral("Suma kolumny"), this, &TfmViewQuery::SumaKolumny)
         ->setObjectName(QStringLiteral("Sumakolumny1"));
     drop_ = popup_->addAction(QStringLiteral("Drop powiązania"), this, &TfmViewQuery::DropPowiazania);
@@ -286,8 +292,9 @@ void TfmViewQuery::GridRepainted() {
 void TfmViewQuery::ApplyFilter() {
     keptColumn_ = grid_->selectedIndex();
     const QString field = grid_->selectedField();
-    const data::FieldFilter f =
-        field.isEmpty() ? data::FieldFilter{} : FilterOnField(ds_, field, edFiltr_->text(), cbZnak_->currentText());
+    const data::FieldFilter f = field.isEmpty()
+                                    ? data::FieldFilter{}
+                                    : FilterOnField(ds_, field, edFiltr_->text(), cbZnak_->currentText());
     condition_ = f.condition;
     if (keptWhere_.isEmpty()) return; // a query without a WHERE line is not filtered
     const QStringList lines = ds_.sql();
@@ -300,8 +307,8 @@ void TfmViewQuery::ApplyFilter() {
     ds_.disableControls();
     ds_.close();
     try {
-        ds_.setSql(replaced(condition_.isEmpty() ? keptWhere_
-                                                 : keptWhere_ + QStringLiteral(" AND (") + condition_ + u')'));
+        ds_.setSql(replaced(
+            condition_.isEmpty() ? keptWhere_ : keptWhere_ + QStringLiteral(" AND (") + condition_ + u')'));
         data::bind(ds_, f.params);
         ds_.open();
     } catch (const std::exception&) {
@@ -334,7 +341,8 @@ void TfmViewQuery::SumaKolumny() {
         }
         if (mark >= 0) ds_.gotoBookmark(mark);
         ds_.enableControls();
-        core::interaction().message(QStringLiteral("SUMA=") + core::FormatNumberMask(core::Decimal(sum, 4), QStringLiteral("0.##")));
+        core::interaction().message(QStringLiteral("SUMA=") +
+                                    core::FormatNumberMask(core::Decimal(sum, 4), QStringLiteral("0.##")));
     } catch (const std::exception&) {
         if (ds_.controlsDisabled()) ds_.enableControls();
     }
@@ -366,8 +374,9 @@ void TfmViewQuery::EnterPressed() try {
         return;
     }
     if (formCommand_ != u"KILKAZAPL") return;
-    if (ui.question(QStringLiteral("Usunć zdublowany wpis ?"), QString(), {core::Answer::Yes, core::Answer::No},
-                    core::Answer::Yes, core::Answer::No) != core::Answer::Yes)
+    if (ui.question(QStringLiteral("Usunć zdublowany wpis ?"), QString(),
+                    {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
+                    core::Answer::No) != core::Answer::Yes)
         return;
     core::PaymentEntry entry;
     for (const char* p : {"NUMFAK", "KOD", "DATA_FAKTURY", "ROBR", "DATA_ZAPL", "NR_KASY"})
@@ -439,7 +448,9 @@ void TfmViewQuery::OproznijTabele() {
                                   QStringLiteral("Opróżniono tabelę ") + name);
 }
 
-void TfmViewQuery::Wydruk() { printing::TfmQryWydruk::pokaz(*grid_); }
+void TfmViewQuery::Wydruk() {
+    printing::TfmQryWydruk::pokaz(*grid_);
+}
 
 void TfmViewQuery::EksportXls() {
     core::Globals& g = core::g();
@@ -473,8 +484,10 @@ TfmViewQueryModal::TfmViewQueryModal(data::DataSet& list, QWidget* parent) : QDi
     connect(wyjscie, &QPushButton::clicked, this, &QDialog::reject);
     connect(wydruk, &QPushButton::clicked, this, &TfmViewQueryModal::Wydruk);
     auto* popup = new QMenu(this);
-    popup->addAction(QStringLiteral("Wydruk"), this, &TfmViewQueryModal::Wydruk)->setObjectName(QStringLiteral("Wydruk1"));
-    popup->addAction(QStringLiteral("XLS"), this, &TfmViewQueryModal::Xls)->setObjectName(QStringLiteral("XLS1"));
+    popup->addAction(QStringLiteral("Wydruk"), this, &TfmViewQueryModal::Wydruk)
+        ->setObjectName(QStringLiteral("Wydruk1"));
+    popup->addAction(QStringLiteral("XLS"), this, &TfmViewQueryModal::Xls)
+        ->setObjectName(QStringLiteral("XLS1"));
     grid_->setPopupMenu(popup);
     widgets::InstallPickListKeys({.list = grid_->view(), .cancel = [this] { reject(); }});
     caption_ = core::g().InfoMessage;
@@ -493,7 +506,8 @@ void TfmViewQueryModal::Wydruk() {
     opt.title1 = caption_;
     opt.companyName = core::ParamStore().CompanyName();
     printing::TfmQrGridWydruk layout(print);
-    layout.Build(printing::BuildColumnList(print.columns, printing::RuleSet::Standard, QString(), QString()), opt);
+    layout.Build(printing::BuildColumnList(print.columns, printing::RuleSet::Standard, QString(), QString()),
+                 opt);
     printing::TfmPodglad::Pokaz(layout);
 }
 
@@ -514,8 +528,9 @@ void TfmViewQueryModal::Xls() {
         return;
     }
     const QString shown = QDir::toNativeSeparators(file);
-    if (ui.question(QStringLiteral("Plik XLS (") + shown + QStringLiteral(") został utworzony.Pokazać XLS ?"), QString(),
-                    {core::Answer::Yes, core::Answer::No}, core::Answer::Yes, core::Answer::No) == core::Answer::Yes &&
+    if (ui.question(QStringLiteral("Plik XLS (") + shown + QStringLiteral(") został utworzony.Pokazać XLS ?"),
+                    QString(), {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
+                    core::Answer::No) == core::Answer::Yes &&
         !TfmNowyXLS::OpenFile()(file))
         ui.message(QStringLiteral("Wystąpił błąd:") + shown, QString(), core::MsgIcon::Error);
 }

@@ -1,8 +1,8 @@
 #include "ui/fWybZListy.h"
 
 #include "core/globals/Globals.h"
-#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

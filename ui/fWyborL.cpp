@@ -1,9 +1,9 @@
 #include "ui/fWyborL.h"
 
-#include "core/lookups/PickLists.h"
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
+#include "core/lookups/PickLists.h"
 #include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/widgets/Buttons.h"
@@ -80,7 +80,8 @@ bool TfmWyborZlisty::Fill() {
     }
     const QString kind = g.RegisterKind;
     QVariant last;
-    core::ParamStore().ReadLocationValue(g.UserLogin, QStringLiteral("lastRej"), kind, 0, core::KindInteger, last);
+    core::ParamStore().ReadLocationValue(g.UserLogin, QStringLiteral("lastRej"), kind, 0, core::KindInteger,
+                                         last);
     const int remembered = last.toInt();
 
     list_->hide();
@@ -95,11 +96,13 @@ bool TfmWyborZlisty::Fill() {
     int select = 0;
     for (ds.first(); !ds.eof(); ds.next()) {
         const int rej = int(ds.value(QStringLiteral("REJ")).toInt());
-        if (!core::RegisterAllowed(ds.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId, g.IsAdministrator))
+        if (!core::RegisterAllowed(ds.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId,
+                                   g.IsAdministrator))
             continue;
         if (!rightLetter_.isEmpty() && !RegisterRightCheck()(rej, rightLetter_)) continue;
         if (rej == want) select = list_->count();
-        list_->addItem(QString::number(rej) + QStringLiteral(" : ") + ds.value(QStringLiteral("NAZWA")).toString());
+        list_->addItem(QString::number(rej) + QStringLiteral(" : ") +
+                       ds.value(QStringLiteral("NAZWA")).toString());
     }
     list_->show();
     if (list_->count() == 0) {
@@ -141,6 +144,8 @@ int ChooseRegister(const QString& kind, const QString& rightLetter) {
     return d.chosen();
 }
 
-bool ChooseRegisterOfKind(const QString& kind) { return ChooseRegister(kind) >= 0; }
+bool ChooseRegisterOfKind(const QString& kind) {
+    return ChooseRegister(kind) >= 0;
+}
 
 } // namespace ui

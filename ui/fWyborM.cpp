@@ -1,17 +1,17 @@
 #include "ui/fWyborM.h"
 
-#include "core/lookups/PickLists.h"
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
+#include "core/lookups/PickLists.h"
 #include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/db/Error.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/PickListKeys.h"
 #include "ui/ListFilter.h"
 #include "ui/fWyborL.h"
-#include "platform/widgets/Buttons.h"
-#include "platform/widgets/PickListKeys.h"
 
 #include <QItemSelectionModel>
 
@@ -88,7 +88,8 @@ bool TfmWyborM::Fill() {
         const QString wsk = w.value(QStringLiteral("WSK")).toString().trimmed();
         const bool candidate = kind_ == u"W" || (!wsk.isEmpty() && kind_.contains(wsk));
         if (!candidate) continue;
-        if (!core::RegisterAllowed(w.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId, g.IsAdministrator))
+        if (!core::RegisterAllowed(w.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId,
+                                   g.IsAdministrator))
             continue;
         const QString code = w.value(QStringLiteral("KIERUNEK")).toString();
         rows.append({code, w.value(QStringLiteral("NAZWA")), code.trimmed().rightJustified(width, u' ')});

@@ -1,17 +1,17 @@
 #include "ui/fWyborRekordu.h"
 
-#include "core/lookups/PickLists.h"
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
+#include "core/lookups/PickLists.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Error.h"
-#include "platform/widgets/DBGrid.h"
-#include "ui/DBSzukanie.h"
-#include "platform/widgets/GridSort.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/GridSort.h"
 #include "platform/widgets/PickListKeys.h"
+#include "ui/DBSzukanie.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -28,7 +28,9 @@
 namespace ui {
 
 namespace {
-bool startsWithDigit(const QString& s) { return !s.isEmpty() && s[0] >= u'0' && s[0] <= u'9'; }
+bool startsWithDigit(const QString& s) {
+    return !s.isEmpty() && s[0] >= u'0' && s[0] <= u'9';
+}
 } // namespace
 
 void LocateRateOnOrBefore(data::DataSet& ds) {
@@ -60,9 +62,9 @@ TfmWyborRekordu::TfmWyborRekordu(data::DataSet& ds, const QString& caption, QWid
     edSzukaj_->setObjectName(QStringLiteral("edSzukaj"));
     btnWybierz_ = widgets::button(panel_, QStringLiteral("&Wybór"), "btnWybierz");
     btnRezygnuj_ = widgets::button(panel_, QStringLiteral("&Rezygnuj"), "btnRezygnuj");
-    for (QWidget* w : {static_cast<QWidget*>(lbF2_), static_cast<QWidget*>(lbPrefix_),
-                       static_cast<QWidget*>(edSzukaj_), static_cast<QWidget*>(btnWybierz_),
-                       static_cast<QWidget*>(btnRezygnuj_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lbF2_), static_cast<QWidget*>(lbPrefix_), static_cast<QWidget*>(edSzukaj_),
+          static_cast<QWidget*>(btnWybierz_), static_cast<QWidget*>(btnRezygnuj_)})
         pl->addWidget(w);
     lay->addWidget(panel_);
     grid_ = new widgets::DBGrid(this);
@@ -95,7 +97,8 @@ TfmWyborRekordu::TfmWyborRekordu(data::DataSet& ds, const QString& caption, QWid
         if (!columnsFixed_) {
             // The titles and colours of the order must outlive the reopening.
             QList<widgets::GridColumn> cols;
-            for (int i = 0; i < grid_->columnCount(); ++i) cols << grid_->column(i);
+            for (int i = 0; i < grid_->columnCount(); ++i)
+                cols << grid_->column(i);
             grid_->setColumns(cols);
             columnsFixed_ = true;
         }

@@ -1,10 +1,10 @@
 #include "update/ProgramUpdate.h"
 
-#include "core/db/dBazaFB.h"
 #include "base/interaction/Interaction.h"
+#include "base/types/Win1250.h"
+#include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "base/types/Win1250.h"
 #include "net/Ftp.h"
 #include "net/Programs.h"
 #include "platform/db/Database.h"
@@ -89,9 +89,11 @@ public:
 private:
     void skip() {
         for (;;) {
-            while (i_ < s_.size() && s_[i_].isSpace()) ++i_;
+            while (i_ < s_.size() && s_[i_].isSpace())
+                ++i_;
             if (!s_.mid(i_, 2).startsWith(QStringLiteral("--"))) return;
-            while (i_ < s_.size() && s_[i_] != u'\n') ++i_;
+            while (i_ < s_.size() && s_[i_] != u'\n')
+                ++i_;
         }
     }
     static bool isNameChar(QChar c) {
@@ -101,7 +103,8 @@ private:
         skip();
         const qsizetype start = i_;
         if (i_ < s_.size() && (s_[i_].isDigit() || !isNameChar(s_[i_]))) return {};
-        while (i_ < s_.size() && isNameChar(s_[i_])) ++i_;
+        while (i_ < s_.size() && isNameChar(s_[i_]))
+            ++i_;
         return s_.mid(start, i_ - start);
     }
     bool word(const char* w) {
@@ -146,11 +149,13 @@ private:
         const qsizetype start = i_;
         if (s_[i_] == u'-' || s_[i_] == u'+') ++i_;
         const qsizetype digits = i_;
-        while (i_ < s_.size() && s_[i_].isDigit()) ++i_;
+        while (i_ < s_.size() && s_[i_].isDigit())
+            ++i_;
         if (i_ == digits) return false;
         if (i_ < s_.size() && s_[i_] == u'.') {
             ++i_;
-            while (i_ < s_.size() && s_[i_].isDigit()) ++i_;
+            while (i_ < s_.size() && s_[i_].isDigit())
+                ++i_;
             const auto d = core::Decimal::parse(s_.mid(start, i_ - start));
             if (!d) return false;
             v = fb::Value(*d);
@@ -348,9 +353,11 @@ bool ReloadJpkDictionary(core::TdmBazaFB& db, const UpdateRun& run) {
                     QString sql = QStringLiteral("INSERT INTO SLOW_JPK ");
                     if (!row.columns.isEmpty()) sql += u'(' + row.columns.join(u',') + QStringLiteral(") ");
                     QStringList marks;
-                    for (size_t i = 0; i < row.values.size(); ++i) marks << QStringLiteral("?");
+                    for (size_t i = 0; i < row.values.size(); ++i)
+                        marks << QStringLiteral("?");
                     q.setSql(sql + QStringLiteral("VALUES (") + marks.join(u',') + u')');
-                    for (size_t i = 0; i < row.values.size(); ++i) q.setParam(static_cast<int>(i), row.values[i]);
+                    for (size_t i = 0; i < row.values.size(); ++i)
+                        q.setParam(static_cast<int>(i), row.values[i]);
                     q.execute();
                 }
                 q.unprepare();

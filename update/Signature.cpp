@@ -20,29 +20,41 @@ QByteArray& keyOverride() {
     return key;
 }
 
-bool ready() { return sodium_init() >= 0; }
+bool ready() {
+    return sodium_init() >= 0;
+}
 
-const unsigned char* bytes(const QByteArray& a) { return reinterpret_cast<const unsigned char*>(a.constData()); }
-unsigned char* bytes(QByteArray& a) { return reinterpret_cast<unsigned char*>(a.data()); }
+const unsigned char* bytes(const QByteArray& a) {
+    return reinterpret_cast<const unsigned char*>(a.constData());
+}
+unsigned char* bytes(QByteArray& a) {
+    return reinterpret_cast<unsigned char*>(a.data());
+}
 
 } // namespace
 
-QString SignatureFileName(const QString& fileName) { return fileName + QStringLiteral(".sig"); }
+QString SignatureFileName(const QString& fileName) {
+    return fileName + QStringLiteral(".sig");
+}
 
 QByteArray PublicKey() {
     if (!keyOverride().isEmpty()) return keyOverride();
     return QByteArray(reinterpret_cast<const char*>(kBuiltInPublicKey), sizeof kBuiltInPublicKey);
 }
 
-void SetPublicKey(const QByteArray& key) { keyOverride() = key; }
+void SetPublicKey(const QByteArray& key) {
+    keyOverride() = key;
+}
 
-bool SignatureMatches(const QByteArray& content, const QByteArray& signatureText, const QByteArray& publicKey) {
+bool SignatureMatches(const QByteArray& content, const QByteArray& signatureText,
+                      const QByteArray& publicKey) {
     if (!ready() || publicKey.size() != crypto_sign_PUBLICKEYBYTES) return false;
     const auto decoded =
         QByteArray::fromBase64Encoding(signatureText.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != crypto_sign_BYTES) return false;
     return crypto_sign_verify_detached(bytes(decoded.decoded), bytes(content),
-                                       static_cast<unsigned long long>(content.size()), bytes(publicKey)) == 0;
+                                       static_cast<unsigned long long>(content.size()),
+                                       bytes(publicKey)) == 0;
 }
 
 bool FileSignatureMatches(const QString& file, const QByteArray& signatureText, const QByteArray& publicKey) {
@@ -74,8 +86,8 @@ QByteArray SignContent(const QByteArray& content, const QByteArray& seed) {
     QByteArray sk(crypto_sign_SECRETKEYBYTES, '\0');
     crypto_sign_seed_keypair(bytes(pk), bytes(sk), bytes(seed));
     QByteArray signature(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(bytes(signature), nullptr, bytes(content), static_cast<unsigned long long>(content.size()),
-                         bytes(sk));
+    crypto_sign_detached(bytes(signature), nullptr, bytes(content),
+                         static_cast<unsigned long long>(content.size()), bytes(sk));
     sodium_memzero(sk.data(), static_cast<size_t>(sk.size()));
     return signature.toBase64() + '\n';
 }

@@ -3,13 +3,13 @@
 
 #include "admin/StructureCheck.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "base/interaction/Interaction.h"
 #include "platform/widgets/Buttons.h"
-#include "ui/FDoWyboru.h"
 #include "platform/widgets/MainFrame.h"
+#include "ui/FDoWyboru.h"
 
 #include <QCheckBox>
 #include <QPointer>
@@ -26,7 +26,9 @@ core::SingleWindow<TfmInicjujTabele>& theWindow() {
     return w;
 }
 
-QString activeYearText() { return core::g().ActiveMonth.mid(2, 4); }
+QString activeYearText() {
+    return core::g().ActiveMonth.mid(2, 4);
+}
 
 // The tables ticked in the picker; the context tells the shared list which check asks.
 QStringList pickTables(const QStringList& offered) {
@@ -52,16 +54,21 @@ TfmInicjujTabele::TfmInicjujTabele(QWidget* parent) : QWidget(parent, Qt::Window
     box(CB1, "CB1", QStringLiteral("Tabele "));
     box(CB2, "CB2", QStringLiteral("Tabele roczne"));
     box(CB4, "CB4", QStringLiteral("Tabele pomocnicze"));
-    auto button = [&](QPushButton*& b, const char* name, const QString& text, void (TfmInicjujTabele::*slot)()) {
+    auto button = [&](QPushButton*& b, const char* name, const QString& text,
+                      void (TfmInicjujTabele::*slot)()) {
         b = widgets::button(this, text, name);
         connect(b, &QPushButton::clicked, this, slot);
         lay->addWidget(b);
     };
     button(BitBtn4, "BitBtn4", QStringLiteral("Sprawdź wszystko (1+2+3)"), &TfmInicjujTabele::BitBtn4Click);
-    button(BitBtn1, "BitBtn1", QStringLiteral("1.Sprawdź strukture tabel          "), &TfmInicjujTabele::BitBtn1Click);
-    button(BitBtn3, "BitBtn3", QStringLiteral("2. Sprawdź procedury składowane"), &TfmInicjujTabele::BitBtn3Click);
-    button(BitBtn2, "BitBtn2", QStringLiteral("3. Wykasuj procedury tymczasowe"), &TfmInicjujTabele::BitBtn2Click);
-    button(BitBtn5, "BitBtn5", QStringLiteral("Sprawdź strukture tabel rocznych i procedur od roku ... do roku ..."),
+    button(BitBtn1, "BitBtn1", QStringLiteral("1.Sprawdź strukture tabel          "),
+           &TfmInicjujTabele::BitBtn1Click);
+    button(BitBtn3, "BitBtn3", QStringLiteral("2. Sprawdź procedury składowane"),
+           &TfmInicjujTabele::BitBtn3Click);
+    button(BitBtn2, "BitBtn2", QStringLiteral("3. Wykasuj procedury tymczasowe"),
+           &TfmInicjujTabele::BitBtn2Click);
+    button(BitBtn5, "BitBtn5",
+           QStringLiteral("Sprawdź strukture tabel rocznych i procedur od roku ... do roku ..."),
            &TfmInicjujTabele::BitBtn5Click);
     button(BitBtn6, "BitBtn6", QStringLiteral("Usuń triggery i procedury składowane z roku (i starsze)"),
            &TfmInicjujTabele::BitBtn6Click);
@@ -76,9 +83,13 @@ void TfmInicjujTabele::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
 }
 
-void TfmInicjujTabele::FormShow() { CB2->setText(QStringLiteral("Tabele na rok ") + activeYearText()); }
+void TfmInicjujTabele::FormShow() {
+    CB2->setText(QStringLiteral("Tabele na rok ") + activeYearText());
+}
 
-void TfmInicjujTabele::BitBtn4Click() { CheckStructure(core::dmBazaFB()); }
+void TfmInicjujTabele::BitBtn4Click() {
+    CheckStructure(core::dmBazaFB());
+}
 
 void TfmInicjujTabele::BitBtn1Click() {
     const QStringList tables = CB1->isChecked() ? pickTables(OfferedTables()) : QStringList();
@@ -104,8 +115,9 @@ void TfmInicjujTabele::BitBtn2Click() {
 
 void TfmInicjujTabele::BitBtn5Click() {
     const QString y = activeYearText();
-    const std::optional<QString> answer = core::interaction().inputBox(
-        QStringLiteral("Sprawdzanie tabel i procedur"), QStringLiteral("Jakie lata sprawdzić ?"), y + u' ' + y);
+    const std::optional<QString> answer =
+        core::interaction().inputBox(QStringLiteral("Sprawdzanie tabel i procedur"),
+                                     QStringLiteral("Jakie lata sprawdzić ?"), y + u' ' + y);
     if (!answer) return;
     const int from = static_cast<int>(core::StrToIntSafe(answer->left(4)));
     const int to = static_cast<int>(core::StrToIntSafe(answer->mid(4, 10).trimmed()));
@@ -118,10 +130,10 @@ void TfmInicjujTabele::BitBtn5Click() {
 }
 
 void TfmInicjujTabele::BitBtn6Click() {
-    const std::optional<QString> answer = core::interaction().inputBox(
-        QStringLiteral("Wykasować triggery i procedury z roku"),
-        QStringLiteral("Wykasować triggery i procedury z roku (i starsze)"),
-        QString::number(activeYearText().toInt() - 1));
+    const std::optional<QString> answer =
+        core::interaction().inputBox(QStringLiteral("Wykasować triggery i procedury z roku"),
+                                     QStringLiteral("Wykasować triggery i procedury z roku (i starsze)"),
+                                     QString::number(activeYearText().toInt() - 1));
     if (!answer) return;
     const int year = static_cast<int>(core::StrToIntSafe(answer->left(4)));
     if (year < 2000 || year > 2050) {
@@ -134,4 +146,6 @@ void TfmInicjujTabele::BitBtn6Click() {
 
 } // namespace admin
 
-void OpenStructureCheckWindow(QWidget* parent) { admin::TfmInicjujTabele::Pokaz(parent); }
+void OpenStructureCheckWindow(QWidget* parent) {
+    admin::TfmInicjujTabele::Pokaz(parent);
+}

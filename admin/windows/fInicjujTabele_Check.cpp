@@ -4,12 +4,12 @@
 
 #include "admin/StructureCheck.h"
 
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/Interaction.h"
-#include "base/interaction/WaitCursor.h"
 #include "core/params/Param.h"
 #include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
@@ -71,10 +71,11 @@ void markYearPrepared(int year) {
 } // namespace
 
 QStringList TfmInicjujTabele::FullCheckYearTables(int y) {
-    return {yearTable("KARTAS", y), yearTable("KARTAS", y - 1), yearTable("MAGA", y),  yearTable("MAGA", y - 1),
-            yearTable("MAGA", y - 2),  yearTable("KAMA", y),        yearTable("KAMA", y + 1), yearTable("INW", y),
-            yearTable("KINW", y),      yearTable("FK_", y),         yearTable("FK_", y - 1),  yearTable("KS_GL", y),
-            yearTable("FKMIES", y),    yearTable("KONTA", y)};
+    return {yearTable("KARTAS", y),   yearTable("KARTAS", y - 1), yearTable("MAGA", y),
+            yearTable("MAGA", y - 1), yearTable("MAGA", y - 2),   yearTable("KAMA", y),
+            yearTable("KAMA", y + 1), yearTable("INW", y),        yearTable("KINW", y),
+            yearTable("FK_", y),      yearTable("FK_", y - 1),    yearTable("KS_GL", y),
+            yearTable("FKMIES", y),   yearTable("KONTA", y)};
 }
 
 QStringList TfmInicjujTabele::OfferedTables() {
@@ -85,10 +86,10 @@ QStringList TfmInicjujTabele::OfferedTables() {
 }
 
 QStringList TfmInicjujTabele::OfferedYearTables(int y) {
-    QStringList t = {yearTable("KARTAS", y), yearTable("MAGA", y),  yearTable("MAGA", y - 1),
+    QStringList t = {yearTable("KARTAS", y), yearTable("MAGA", y),     yearTable("MAGA", y - 1),
                      yearTable("KAMA", y),   yearTable("KAMA", y + 1), yearTable("INW", y),
-                     yearTable("KINW", y),   yearTable("FK_", y),   yearTable("FK_", y - 1),
-                     yearTable("KS_GL", y),  yearTable("FKMIES", y), yearTable("KONTA", y)};
+                     yearTable("KINW", y),   yearTable("FK_", y),      yearTable("FK_", y - 1),
+                     yearTable("KS_GL", y),  yearTable("FKMIES", y),   yearTable("KONTA", y)};
     t.sort();
     return t;
 }
@@ -138,8 +139,8 @@ void TfmInicjujTabele::CheckStructure(core::TdmBazaFB& dm) {
     ui::TfmInfoKomunikat::Pokaz();
 }
 
-void TfmInicjujTabele::CheckTables(core::TdmBazaFB& dm, const QStringList& tables, const QStringList& yearTables,
-                                   bool auxiliaryTables) {
+void TfmInicjujTabele::CheckTables(core::TdmBazaFB& dm, const QStringList& tables,
+                                   const QStringList& yearTables, bool auxiliaryTables) {
     schema::ObjectStage stage(dm);
     ui::TfmInfoBaza wait(kWaitTables);
     SchemaModule start;
@@ -189,8 +190,8 @@ void TfmInicjujTabele::CheckYearRange(core::TdmBazaFB& dm, int from, int to) {
             gl.ActiveYear = core::FinancialYearOf(m);
             QStringList tables = {yearTable("KARTAS", y), yearTable("MAGA", y)};
             if (y == from) tables << yearTable("MAGA", y - 1) << yearTable("MAGA", y - 2);
-            tables << yearTable("KAMA", y) << yearTable("INW", y) << yearTable("FK_", y) << yearTable("KS_GL", y)
-                   << yearTable("FKMIES", y) << yearTable("KONTA", y);
+            tables << yearTable("KAMA", y) << yearTable("INW", y) << yearTable("FK_", y)
+                   << yearTable("KS_GL", y) << yearTable("FKMIES", y) << yearTable("KONTA", y);
             for (const QString& name : tables) {
                 wait.setText(QStringLiteral("Sprawdzanie tabeli ") + name);
                 start->EnsureTable(dm, name);

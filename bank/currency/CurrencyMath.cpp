@@ -12,20 +12,9 @@ constexpr int kMaxScale = 30;
 __int128 pow10w(int n) {
     if (n < 0 || n > 36) throw std::out_of_range("decimal scale out of range");
     __int128 p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
     return p;
-}
-
-__int128 divHalfAway(__int128 num, __int128 den) {
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den;
-    __int128 r = num % den;
-    if (r < 0) r = -r;
-    if (2 * r >= den) q += (num < 0 ? -1 : 1);
-    return q;
 }
 
 } // namespace
@@ -40,7 +29,9 @@ Exact operator+(const Exact& a, const Exact& b) {
     return Exact(a.atScale(s).value_ + b.atScale(s).value_, s);
 }
 
-Exact operator-(const Exact& a, const Exact& b) { return a + (-b); }
+Exact operator-(const Exact& a, const Exact& b) {
+    return a + (-b);
+}
 
 Exact operator*(const Exact& a, const Exact& b) {
     Exact p(a.value_ * b.value_, a.scale_ + b.scale_);
@@ -51,13 +42,13 @@ Exact Exact::quotient(const Exact& a, const Exact& b, int scale) {
     if (b.value_ == 0) return Exact(0, scale);
     // a/b * 10^scale = a.v * 10^(scale - a.s + b.s) / b.v
     const int shift = scale - a.scale_ + b.scale_;
-    if (shift >= 0) return Exact(divHalfAway(a.value_ * pow10w(shift), b.value_), scale);
-    return Exact(divHalfAway(a.value_, b.value_ * pow10w(-shift)), scale);
+    if (shift >= 0) return Exact(core::divRoundHalfAwayWide(a.value_ * pow10w(shift), b.value_), scale);
+    return Exact(core::divRoundHalfAwayWide(a.value_, b.value_ * pow10w(-shift)), scale);
 }
 
 Exact Exact::rounded(int scale) const {
     if (scale >= scale_) return *this;
-    return Exact(divHalfAway(value_, pow10w(scale_ - scale)), scale);
+    return Exact(core::divRoundHalfAwayWide(value_, pow10w(scale_ - scale)), scale);
 }
 
 Decimal Exact::toDecimal(int scale) const {

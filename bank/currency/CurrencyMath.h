@@ -53,9 +53,15 @@ private:
 };
 
 // R2 of the rules: a PLN value rounded to the grosz, halves away from zero.
-inline Exact R2(const Exact& v) { return v.rounded(2); }
+inline Exact R2(const Exact& v) {
+    return v.rounded(2);
+}
 // An amount as kept (four places) and a rate as stored (six places).
-inline Decimal AsAmount(const Exact& v) { return v.toDecimal(AmountScale); }
-inline Decimal AsRate(const Exact& v) { return v.toDecimal(RateScale); }
+inline Decimal AsAmount(const Exact& v) {
+    return v.toDecimal(AmountScale);
+}
+inline Decimal AsRate(const Exact& v) {
+    return v.toDecimal(RateScale);
+}
 
 } // namespace bank

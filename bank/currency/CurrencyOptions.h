@@ -5,8 +5,8 @@
 namespace bank {
 
 struct CurrencyOptions {
-    bool fifoRates = false;                 // UsesFifoCurrencyRates
-    bool differenceAccounts = false;        // UsesExchangeDifferenceAccounts
+    bool fifoRates = false;          // UsesFifoCurrencyRates
+    bool differenceAccounts = false; // UsesExchangeDifferenceAccounts
     bool keepsRatesWithoutContractor = false;
     bool skipsClosingDifference = false;
     bool euDifferenceFromInvoiceValue = false;

@@ -19,12 +19,12 @@ BankRowKind RowKindOf(int rej, int robr, int typ) {
 
 const QStringList& BankRowColumns() {
     static const QStringList columns = {
-        "KLUCZ",      "ROKMC",      "REJ",         "NR_PACZKI",    "DATA",        "KOD",
-        "KONTO",      "NR_DOWODU",  "LP",          "NR_FAKTURY",   "WART_WALUTA", "SYM_WAL",
-        "KURS_NBP",   "KURS_BANKU", "KURS_SREDNI", "WART_PLN",     "KONTO_WAL",   "KONTO_WNRK",
-        "KONTO_MARK", "ROBR",       "TYP",         "NPARTIA",      "OPERATOR",    "NR_TABELI",
-        "PW",         "PP",         "OB",          "KURS_FA",      "WAL_SK",      "WAL_SP",
-        "WAL_P",      "WAL_R",      "DATA_FAKTURY", "NREKFA",      "ROZNICA_KURS", "ROZNICA_BKURS",
+        "KLUCZ",       "ROKMC",       "REJ",          "NR_PACZKI",  "DATA",         "KOD",
+        "KONTO",       "NR_DOWODU",   "LP",           "NR_FAKTURY", "WART_WALUTA",  "SYM_WAL",
+        "KURS_NBP",    "KURS_BANKU",  "KURS_SREDNI",  "WART_PLN",   "KONTO_WAL",    "KONTO_WNRK",
+        "KONTO_MARK",  "ROBR",        "TYP",          "NPARTIA",    "OPERATOR",     "NR_TABELI",
+        "PW",          "PP",          "OB",           "KURS_FA",    "WAL_SK",       "WAL_SP",
+        "WAL_P",       "WAL_R",       "DATA_FAKTURY", "NREKFA",     "ROZNICA_KURS", "ROZNICA_BKURS",
         "KONTO_WNBRK", "KONTO_MABRK", "NRGLFAKTURY"};
     return columns;
 }
@@ -42,11 +42,21 @@ struct Column {
     Decimal BankRow::*d = nullptr;
     QDate BankRow::*t = nullptr;
 };
-Column intCol(const char* n, int BankRow::*m) { return {n, Kind::Int, m, nullptr, nullptr, nullptr}; }
-Column textCol(const char* n, QString BankRow::*m) { return {n, Kind::Text, nullptr, m, nullptr, nullptr}; }
-Column amountCol(const char* n, Decimal BankRow::*m) { return {n, Kind::Amount, nullptr, nullptr, m, nullptr}; }
-Column rateCol(const char* n, Decimal BankRow::*m) { return {n, Kind::Rate, nullptr, nullptr, m, nullptr}; }
-Column dateCol(const char* n, QDate BankRow::*m) { return {n, Kind::Date, nullptr, nullptr, nullptr, m}; }
+Column intCol(const char* n, int BankRow::*m) {
+    return {n, Kind::Int, m, nullptr, nullptr, nullptr};
+}
+Column textCol(const char* n, QString BankRow::*m) {
+    return {n, Kind::Text, nullptr, m, nullptr, nullptr};
+}
+Column amountCol(const char* n, Decimal BankRow::*m) {
+    return {n, Kind::Amount, nullptr, nullptr, m, nullptr};
+}
+Column rateCol(const char* n, Decimal BankRow::*m) {
+    return {n, Kind::Rate, nullptr, nullptr, m, nullptr};
+}
+Column dateCol(const char* n, QDate BankRow::*m) {
+    return {n, Kind::Date, nullptr, nullptr, nullptr, m};
+}
 
 const std::vector<Column>& columns() {
     static const std::vector<Column> all = {
@@ -193,9 +203,11 @@ void InsertBankRows(fb::Database& db, fb::Transaction& tr, const std::vector<Ban
     }
 }
 
-std::vector<BankRow> ReadRegisterMonth(fb::Database& db, fb::Transaction& tr, const QString& period, int reg) {
+std::vector<BankRow> ReadRegisterMonth(fb::Database& db, fb::Transaction& tr, const QString& period,
+                                       int reg) {
     QStringList names;
-    for (const Column& c : columns()) names << QString::fromLatin1(c.name);
+    for (const Column& c : columns())
+        names << QString::fromLatin1(c.name);
     fb::Query q(db, tr);
     q.setSql(QStringLiteral("SELECT ") + names.join(u',') +
              QStringLiteral(" FROM BANKWAL WHERE ROKMC = :P AND (REJ = :R OR REJ = :NR) ORDER BY KLUCZ"));
@@ -205,7 +217,8 @@ std::vector<BankRow> ReadRegisterMonth(fb::Database& db, fb::Transaction& tr, co
     std::vector<BankRow> rows;
     for (q.open(); !q.eof(); q.next()) {
         BankRow row;
-        for (size_t i = 0; i < columns().size(); ++i) readInto(row, columns()[i], q.field(static_cast<int>(i)));
+        for (size_t i = 0; i < columns().size(); ++i)
+            readInto(row, columns()[i], q.field(static_cast<int>(i)));
         rows.push_back(row);
     }
     q.close();

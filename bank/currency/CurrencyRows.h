@@ -24,11 +24,12 @@ namespace bank {
 enum class Turnover { Inflow = 1, Outflow = 2 };
 
 // Values of TYP.
-inline constexpr int TypeEntry = 2;          // an inflow or outflow entry
-inline constexpr int TypeOpening = 1;        // an opening tranche of the month
-inline constexpr int TypeAllocation = 0;     // an outflow's share of one tranche
-inline constexpr int TypeTrancheState = -9;  // the state of a tranche, rebuilt by PWM_WAL
-inline constexpr int TypeTrimmedOpening = -5; // an opening tranche cut off when the carried amount was trimmed
+inline constexpr int TypeEntry = 2;         // an inflow or outflow entry
+inline constexpr int TypeOpening = 1;       // an opening tranche of the month
+inline constexpr int TypeAllocation = 0;    // an outflow's share of one tranche
+inline constexpr int TypeTrancheState = -9; // the state of a tranche, rebuilt by PWM_WAL
+inline constexpr int TypeTrimmedOpening =
+    -5; // an opening tranche cut off when the carried amount was trimmed
 
 enum class BankRowKind {
     OpeningTranche, // ROBR 1, TYP 1

@@ -20,8 +20,10 @@ bool noDifferences(const EntryState& e, const CurrencyOptions& o) {
 QString ChooseDifferenceAccount(const CurrencyOptions& options, Turnover turnover, const Decimal& deciding,
                                 const DifferenceAccounts& accounts) {
     if (options.differenceAccounts)
-        return deciding >= Decimal() ? accounts.PositiveDifferenceAccount : accounts.NegativeDifferenceAccount;
-    return turnover == Turnover::Outflow ? accounts.PaymentDifferenceAccount : accounts.ReceiptDifferenceAccount;
+        return deciding >= Decimal() ? accounts.PositiveDifferenceAccount
+                                     : accounts.NegativeDifferenceAccount;
+    return turnover == Turnover::Outflow ? accounts.PaymentDifferenceAccount
+                                         : accounts.ReceiptDifferenceAccount;
 }
 
 PlacementRow PlacementRowFor(const CurrencyOptions& options, int side) {
@@ -33,7 +35,8 @@ Placement PlaceContractorDifference(PlacementRow row, const Decimal& deciding, c
                                     const QString& differenceAccount) {
     const bool above = deciding > Decimal();
     const bool entryDebited = row == PlacementRow::Sales ? !above : above;
-    return entryDebited ? Placement{entryAccount, differenceAccount} : Placement{differenceAccount, entryAccount};
+    return entryDebited ? Placement{entryAccount, differenceAccount}
+                        : Placement{differenceAccount, entryAccount};
 }
 
 Placement PlaceBankDifference(const Decimal& difference, const QString& ledgerAccount,
@@ -68,8 +71,8 @@ Decimal ClosingCorrection(const ClosingInput& in, const CurrencyOptions& options
     return result.toDecimal(AmountScale);
 }
 
-InvoiceItems ReadInvoiceItems(fb::Database& db, fb::Transaction& tr, int contractor, int side, const QDate& date,
-                              const QString& invoiceNumber) {
+InvoiceItems ReadInvoiceItems(fb::Database& db, fb::Transaction& tr, int contractor, int side,
+                              const QDate& date, const QString& invoiceNumber) {
     fb::Query q(db, tr);
     q.setSql(QStringLiteral("SELECT WARTOSC, ZAPLATA, ROZNICA_KURS, WART_WALUTA, ZAPLATA_WALUTA, NETTO, KURS "
                             "FROM ZAPLATY WHERE KOD = :K AND ROBR = :S AND DATA_FAKTURY = :D AND NUMFAK = :N "
@@ -127,9 +130,10 @@ EntryState EntryStateOf(const BankRow& r, bool newEntry, int invoiceSide) {
 
 // ---- one chosen invoice ----
 
-InvoiceRowDifference ComputeInvoiceDifference(const EntryState& e, int side, const Decimal& Fd, const Decimal& xd,
-                                              const FifoTotals& fifo, const CurrencyOptions& o,
-                                              const DifferenceAccounts& accounts, const ClosingInput& closing) {
+InvoiceRowDifference ComputeInvoiceDifference(const EntryState& e, int side, const Decimal& Fd,
+                                              const Decimal& xd, const FifoTotals& fifo,
+                                              const CurrencyOptions& o, const DifferenceAccounts& accounts,
+                                              const ClosingInput& closing) {
     const bool outflow = e.turnover == Turnover::Outflow;
     const Exact avg(fifo.FifoAverageRate7), F(Fd), x(xd);
     Exact N(e.N), B(e.B);
@@ -162,7 +166,8 @@ InvoiceRowDifference ComputeInvoiceDifference(const EntryState& e, int side, con
     r.ZPL_KURS = P.toDecimal(AverageScale);
     r.ZPL_WAL = xd;
     r.ZPL_PLN = AsAmount(pln);
-    const Decimal deciding = o.differenceAccounts && !outflow ? (N - F).toDecimal(AverageScale) : r.ROZNICA_KURS;
+    const Decimal deciding =
+        o.differenceAccounts && !outflow ? (N - F).toDecimal(AverageScale) : r.ROZNICA_KURS;
     const Placement place =
         PlaceContractorDifference(PlacementRowFor(o, side), deciding, e.account,
                                   ChooseDifferenceAccount(o, e.turnover, deciding, accounts));
@@ -213,8 +218,9 @@ EntryDifference ComputeEntryDifference(const EntryState& e, const FifoTotals& fi
         r.ROZNICA_KURS = AsAmount(D);
         const Decimal deciding =
             o.differenceAccounts && !outflow ? (N - F).toDecimal(AverageScale) : *r.ROZNICA_KURS;
-        const Placement place = PlaceContractorDifference(PlacementRowFor(o, side), deciding, e.account,
-                                                          ChooseDifferenceAccount(o, e.turnover, deciding, accounts));
+        const Placement place =
+            PlaceContractorDifference(PlacementRowFor(o, side), deciding, e.account,
+                                      ChooseDifferenceAccount(o, e.turnover, deciding, accounts));
         r.KONTO_WNRK = place.debit;
         r.KONTO_MARK = place.credit;
     } else if (newOutflow) {
@@ -231,7 +237,8 @@ EntryDifference ComputeEntryDifference(const EntryState& e, const FifoTotals& fi
                                               ChooseDifferenceAccount(o, e.turnover, d, accounts));
         } else {
             r.ROZNICA_KURS = e.conversion ? Decimal(0, AmountScale) : d;
-            place = PlaceContractorDifference(PlacementRow::Sales, d, e.account, accounts.PaymentDifferenceAccount);
+            place = PlaceContractorDifference(PlacementRow::Sales, d, e.account,
+                                              accounts.PaymentDifferenceAccount);
         }
         r.KONTO_WNRK = place.debit;
         r.KONTO_MARK = place.credit;
@@ -244,8 +251,9 @@ EntryDifference ComputeEntryDifference(const EntryState& e, const FifoTotals& fi
         if (!D.isZero()) {
             if (D.sign() < 0) r.bankSign = u'-';
             r.ROZNICA_BKURS = AsAmount(D);
-            const Placement place = PlaceBankDifference(*r.ROZNICA_BKURS, accounts.RegisterLedgerAccount,
-                                                        ChooseDifferenceAccount(o, e.turnover, *r.ROZNICA_BKURS, accounts));
+            const Placement place =
+                PlaceBankDifference(*r.ROZNICA_BKURS, accounts.RegisterLedgerAccount,
+                                    ChooseDifferenceAccount(o, e.turnover, *r.ROZNICA_BKURS, accounts));
             r.KONTO_WNBRK = place.debit;
             r.KONTO_MABRK = place.credit;
         }
@@ -270,8 +278,8 @@ EntryDifference ComputeEntryDifference(const EntryState& e, const FifoTotals& fi
                 r.KONTO_MABRK = d > Decimal() ? settlement : cash;
                 r.focusBankDifference = true;
             } else {
-                const Placement place = PlaceBankDifference(d, accounts.RegisterLedgerAccount,
-                                                            ChooseDifferenceAccount(o, e.turnover, d, accounts));
+                const Placement place = PlaceBankDifference(
+                    d, accounts.RegisterLedgerAccount, ChooseDifferenceAccount(o, e.turnover, d, accounts));
                 r.KONTO_WNBRK = place.debit;
                 r.KONTO_MABRK = place.credit;
             }
@@ -311,7 +319,8 @@ BankDifference ComputeBankDifference(const EntryState& e, const FifoTotals& fifo
     if (D.sign() < 0) r.bankSign = u'-';
     if (!D.isZero()) {
         r.ROZNICA_BKURS = r.difference;
-        const Placement place = PlaceBankDifference(r.difference, accounts.RegisterLedgerAccount, r.DifferenceAccount);
+        const Placement place =
+            PlaceBankDifference(r.difference, accounts.RegisterLedgerAccount, r.DifferenceAccount);
         r.KONTO_WNBRK = place.debit;
         r.KONTO_MABRK = place.credit;
     }

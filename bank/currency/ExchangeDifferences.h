@@ -79,8 +79,8 @@ Decimal ClosingCorrection(const ClosingInput& in, const CurrencyOptions& options
                           const Decimal& p, const Decimal& d);
 
 // The items of one invoice in ZAPLATY, in the caller's transaction.
-InvoiceItems ReadInvoiceItems(fb::Database& db, fb::Transaction& tr, int contractor, int side, const QDate& date,
-                              const QString& invoiceNumber);
+InvoiceItems ReadInvoiceItems(fb::Database& db, fb::Transaction& tr, int contractor, int side,
+                              const QDate& date, const QString& invoiceNumber);
 // STATUS_UE of a contractor (0 when none).
 int ContractorEuStatus(fb::Database& db, fb::Transaction& tr, int contractor);
 
@@ -94,12 +94,12 @@ struct EntryState {
     Decimal x;       // WART_WALUTA
     Decimal pln;     // WART_PLN
     int contractor = 0;
-    QString contractorCode; // the contractor field as typed
+    QString contractorCode;  // the contractor field as typed
     bool advance = false;    // PP
     bool bankCharge = false; // OB
     bool conversion = false; // PW
     int registerNo = 0;
-    QString account;    // KONTO, the entry's counter account
+    QString account;     // KONTO, the entry's counter account
     int invoiceSide = 0; // ROBR of the current invoice row
 };
 
@@ -114,9 +114,11 @@ struct InvoiceRowDifference {
     int ZNAK = 0; // 1 when the difference is negative
     QString KONTO_WNRK, KONTO_MARK;
 };
-InvoiceRowDifference ComputeInvoiceDifference(const EntryState& entry, int side, const Decimal& F, const Decimal& x,
-                                              const FifoTotals& fifo, const CurrencyOptions& options,
-                                              const DifferenceAccounts& accounts, const ClosingInput& closing);
+InvoiceRowDifference ComputeInvoiceDifference(const EntryState& entry, int side, const Decimal& F,
+                                              const Decimal& x, const FifoTotals& fifo,
+                                              const CurrencyOptions& options,
+                                              const DifferenceAccounts& accounts,
+                                              const ClosingInput& closing);
 
 // The differences of the entry itself. A value left empty is not changed;
 // a sign is '-' or '+' when the rule sets the group's sign boxes.
@@ -142,7 +144,7 @@ struct BankDifference {
     QString KONTO_WNBRK, KONTO_MABRK;
     std::optional<QChar> bankSign;
 };
-BankDifference ComputeBankDifference(const EntryState& entry, const FifoTotals& fifo, const CurrencyOptions& options,
-                                     const DifferenceAccounts& accounts);
+BankDifference ComputeBankDifference(const EntryState& entry, const FifoTotals& fifo,
+                                     const CurrencyOptions& options, const DifferenceAccounts& accounts);
 
 } // namespace bank

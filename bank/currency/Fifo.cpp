@@ -1,9 +1,9 @@
 #include "bank/currency/Fifo.h"
 
 #include "base/interaction/Interaction.h"
-#include "platform/data/FieldFilter.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/FieldFilter.h"
 #include "platform/db/Statements.h"
 
 #include <algorithm>
@@ -33,10 +33,13 @@ bool ReproducesEarlierAllocation(const ReenteredAllocation* reentered, const Dec
 }
 
 void ReproduceAllocation(std::vector<Tranche>& tranches, const std::vector<TrancheShare>& earlier) {
-    for (Tranche& t : tranches) t.ZAPLATA_WAL = Decimal(0, AmountScale);
+    for (Tranche& t : tranches)
+        t.ZAPLATA_WAL = Decimal(0, AmountScale);
     for (const TrancheShare& e : earlier) {
         const Exact share = R2(Exact(e.amount));
-        const auto sameDayAndRate = [&e](const Tranche& t) { return t.DATA == e.DATA && t.KURS_BANKU == e.KURS_BANKU; };
+        const auto sameDayAndRate = [&e](const Tranche& t) {
+            return t.DATA == e.DATA && t.KURS_BANKU == e.KURS_BANKU;
+        };
         auto it = std::find_if(tranches.begin(), tranches.end(),
                                [&e](const Tranche& t) { return t.NPARTIA == e.NPARTIA && t.DATA == e.DATA; });
         if (it == tranches.end())
@@ -117,7 +120,8 @@ void ApplyAllocation(data::DataSet& record, const AcceptedAllocation& accepted) 
 std::vector<TrancheShare> SharesOf(const std::vector<Tranche>& tranches) {
     std::vector<TrancheShare> shares;
     for (const Tranche& t : tranches)
-        if (t.ZAPLATA_WAL != Decimal()) shares.push_back({t.NPARTIA, t.DATA, t.KURS_NBP, t.KURS_BANKU, t.ZAPLATA_WAL});
+        if (t.ZAPLATA_WAL != Decimal())
+            shares.push_back({t.NPARTIA, t.DATA, t.KURS_NBP, t.KURS_BANKU, t.ZAPLATA_WAL});
     return shares;
 }
 
@@ -170,16 +174,20 @@ void FifoWorkTables::Recreate() {
     data::DataSet& f = *invoices_;
     f.close();
     f.clearFieldDefs();
-    for (const char* n : {"NR_FAKTURY", "NUMPOFAK"}) f.addFieldDef(QString::fromLatin1(n), K::String, 33);
-    for (const char* n : {"DATA_FAKTURY", "TERMIN_ZAPL"}) f.addFieldDef(QString::fromLatin1(n), K::Date);
+    for (const char* n : {"NR_FAKTURY", "NUMPOFAK"})
+        f.addFieldDef(QString::fromLatin1(n), K::String, 33);
+    for (const char* n : {"DATA_FAKTURY", "TERMIN_ZAPL"})
+        f.addFieldDef(QString::fromLatin1(n), K::Date);
     for (const char* n : {"WART_WALUTA", "WART_PLN", "SALDO_WALUTA", "SALDO_PLN"})
         f.addFieldDef(QString::fromLatin1(n), K::Fixed, 0, AmountScale);
     f.addFieldDef(QStringLiteral("KURS_FA"), K::Fixed, 0, RateScale);
-    for (const char* n : {"NR_PACZKI", "ROBR", "PP", "FANO"}) f.addFieldDef(QString::fromLatin1(n), K::Integer);
+    for (const char* n : {"NR_PACZKI", "ROBR", "PP", "FANO"})
+        f.addFieldDef(QString::fromLatin1(n), K::Integer);
     f.addFieldDef(QStringLiteral("ZPL_KURS"), K::Fixed, 0, RateScale);
     for (const char* n : {"ZPL_WAL", "ZPL_PLN", "ROZNICA_KURS"})
         f.addFieldDef(QString::fromLatin1(n), K::Fixed, 0, AmountScale);
-    for (const char* n : {"KONTO_WNRK", "KONTO_MARK"}) f.addFieldDef(QString::fromLatin1(n), K::String, 20);
+    for (const char* n : {"KONTO_WNRK", "KONTO_MARK"})
+        f.addFieldDef(QString::fromLatin1(n), K::String, 20);
     f.addFieldDef(QStringLiteral("ZNAK"), K::Integer);
     f.open();
 }
@@ -210,9 +218,9 @@ std::vector<Tranche> FifoWorkTables::Tranches() const {
     const data::DataSet& t = *tranches_;
     const auto col = [&t](const char* n) { return t.fieldIndex(QString::fromLatin1(n)); };
     const auto dec = [](const fb::Value& v) { return v.isNull() ? Decimal() : v.toDecimal(); };
-    const int nPartia = col("NPARTIA"), nData = col("DATA"), nWal = col("WART_WALUTA"), nPln = col("WART_PLN"),
-              nNbp = col("KURS_NBP"), nBank = col("KURS_BANKU"), nPaid = col("ZAPLATA_WAL"), nRek = col("NREKFA"),
-              nSuma = col("SUMA_WALUTA");
+    const int nPartia = col("NPARTIA"), nData = col("DATA"), nWal = col("WART_WALUTA"),
+              nPln = col("WART_PLN"), nNbp = col("KURS_NBP"), nBank = col("KURS_BANKU"),
+              nPaid = col("ZAPLATA_WAL"), nRek = col("NREKFA"), nSuma = col("SUMA_WALUTA");
     std::vector<Tranche> rows;
     // The table is in memory: every row is known.
     for (int r = 0; r < t.fetchedCount(); ++r) {
@@ -242,7 +250,8 @@ bool PayoutAllocation::AllocatePayoutFifo(fb::Database& db, const QString& perio
     trancheTotals = {};
     std::vector<Tranche> tranches;
     fb::inOwnTransaction(
-        db, [&](fb::Transaction& tr) { tranches = ReadOpenTranches(db, tr, period, reg); }, fb::ReadOnlyOptions());
+        db, [&](fb::Transaction& tr) { tranches = ReadOpenTranches(db, tr, period, reg); },
+        fb::ReadOnlyOptions());
     trancheTotals = LoadedTrancheTotals(tranches);
     if (tranches.empty()) {
         tables.SetTranches({});

@@ -31,7 +31,7 @@ struct Tranche {
     Decimal WART_WALUTA; // amount still open in the tranche
     Decimal WART_PLN;    // open amount times the tranche's NBP rate, unrounded
     Decimal KURS_NBP;
-    Decimal KURS_BANKU; // not known from the tranche state: 0 unless set
+    Decimal KURS_BANKU;  // not known from the tranche state: 0 unless set
     Decimal ZAPLATA_WAL; // what the payout takes from this tranche
     int NREKFA = 0;
     Decimal SUMA_WALUTA; // correction invoices returned to this tranche
@@ -47,8 +47,8 @@ struct FifoTotals {
 
 // The tranche sums shown by the allocation window and the cancel mark.
 struct FifoTrancheTotals {
-    Decimal currency; // open amounts of the tranches
-    Decimal pln;      // their PLN value
+    Decimal currency;   // open amounts of the tranches
+    Decimal pln;        // their PLN value
     int cancelMark = 0; // -1 when the operator cancelled the window
     bool cancelled() const { return cancelMark < 0; }
 };
@@ -85,10 +85,10 @@ FifoTrancheTotals LoadedTrancheTotals(const std::vector<Tranche>& tranches);
 
 // What an entry's amount and rates become when an allocation is accepted.
 struct AllocationEntry {
-    bool bankCharge = false;  // OB
-    bool conversion = false;  // PW
-    QString contractorCode;   // the contractor field as typed ("0" for none)
-    Decimal typedNbpRate;     // the NBP rate typed in the entry
+    bool bankCharge = false; // OB
+    bool conversion = false; // PW
+    QString contractorCode;  // the contractor field as typed ("0" for none)
+    Decimal typedNbpRate;    // the NBP rate typed in the entry
 };
 struct AcceptedAllocation {
     Decimal WART_WALUTA;
@@ -148,8 +148,9 @@ public:
 
     using Window = std::function<void(PayoutAllocation&)>;
     bool AllocatePayoutFifo(fb::Database& db, const QString& period, int reg, const QString& typedAmount,
-                            data::DataSet& record, const AllocationEntry& entry, const CurrencyOptions& options,
-                            const Window& showWindow, const ReenteredAllocation* reentered = nullptr);
+                            data::DataSet& record, const AllocationEntry& entry,
+                            const CurrencyOptions& options, const Window& showWindow,
+                            const ReenteredAllocation* reentered = nullptr);
     // Recomputes the totals from the tranche table (the window's totals);
     // the tranche sums then hold 0 and the allocated PLN value.
     void ComputeFifoTotals();

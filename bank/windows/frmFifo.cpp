@@ -20,7 +20,9 @@ namespace {
 
 const QString kTotalsFormat = QStringLiteral("### ### ### ##0.00");
 
-QString shown(const Decimal& v) { return data::formatNumber(v, kTotalsFormat); }
+QString shown(const Decimal& v) {
+    return data::formatNumber(v, kTotalsFormat);
+}
 
 // The amount taken from a tranche is typed in a currency edit (',' or '.'
 // as the point); a value the operator did not touch is left as it was, so
@@ -36,8 +38,10 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         auto* edit = static_cast<widgets::CurrencyEdit*>(editor);
         const QVariant v = index.data(Qt::EditRole);
-        if (auto m = core::Money::parse(v.toString())) edit->setValue(*m);
-        else edit->clear();
+        if (auto m = core::Money::parse(v.toString()))
+            edit->setValue(*m);
+        else
+            edit->clear();
         edit->setModified(false);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
@@ -93,7 +97,8 @@ TfrmFifo::TfrmFifo(PayoutAllocation& allocation, QWidget* parent)
 }
 
 TfrmFifo::TfrmFifo(data::DataSet& trancheState, const FifoTrancheTotals& sums, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmFifo"));
     setWindowTitle(QStringLiteral("STAN WALUTY"));
     build();
@@ -176,7 +181,8 @@ void TfrmFifo::postGridEdit() {
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
     data::DataSet* ds = grid_->dataSet();
-    if (ds && (ds->state() == data::DataSet::State::Edit || ds->state() == data::DataSet::State::Insert)) ds->post();
+    if (ds && (ds->state() == data::DataSet::State::Edit || ds->state() == data::DataSet::State::Insert))
+        ds->post();
 }
 
 void TfrmFifo::ComputeFifoTotals() {

@@ -20,7 +20,9 @@ public:
         qWarning().noquote() << caption << text;
         return escapeAnswer;
     }
-    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
     int choice(const QString& caption, const QString& text, const QStringList&, int escapeAnswer) override {
         qWarning().noquote() << caption << text;
         return escapeAnswer;
@@ -41,8 +43,12 @@ Interaction& interaction() {
     return logOnly;
 }
 
-void setInteraction(Interaction* ui) { g_current = ui; }
+void setInteraction(Interaction* ui) {
+    g_current = ui;
+}
 
-void setDefaultInteraction(Interaction* ui) { g_default = ui; }
+void setDefaultInteraction(Interaction* ui) {
+    g_default = ui;
+}
 
 } // namespace core

@@ -23,15 +23,17 @@ QDate checkedDate(const QString& text, int y, int m, int d) {
 
 } // namespace
 
-QDate ZeroDate() { return QDate(1899, 12, 30); }
+QDate ZeroDate() {
+    return QDate(1899, 12, 30);
+}
 
 ConversionError::ConversionError(const QString& text)
     : std::runtime_error(QStringLiteral("'%1' nie jest poprawną datą").arg(text).toStdString()) {}
 
-
 QDateTime ParseDateText(const QString& text) {
     const QDateTime none(ZeroDate(), QTime(0, 0));
-    if (text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("0") || text.startsWith(QStringLiteral("  ")))
+    if (text.trimmed().isEmpty() || text.trimmed() == QStringLiteral("0") ||
+        text.startsWith(QStringLiteral("  ")))
         return none;
     if (text.size() == 19) return ParseDateTimeText(text);
     if (text.size() == 8) return QDateTime(ParseCompactDate(text), QTime(0, 0));
@@ -40,7 +42,9 @@ QDateTime ParseDateText(const QString& text) {
 }
 
 QDate ParseIsoOrDmyDate(const QString& text) {
-    auto sepAt = [&text](int pos) { return text.size() >= pos && (text[pos - 1] == u'-' || text[pos - 1] == u'.'); };
+    auto sepAt = [&text](int pos) {
+        return text.size() >= pos && (text[pos - 1] == u'-' || text[pos - 1] == u'.');
+    };
     if (sepAt(3)) return ParseDmyDate(text);
     if (sepAt(5)) return ParseYmdDate(text);
     return ZeroDate();
@@ -69,7 +73,9 @@ QDate ParseCompactDate(const QString& text) {
     return checkedDate(text, numberAt(text, 1, 4), numberAt(text, 5, 2), numberAt(text, 7, 2));
 }
 
-QDate DateFromYyyymmdd(const QString& text) { return ParseCompactDate(text); }
+QDate DateFromYyyymmdd(const QString& text) {
+    return ParseCompactDate(text);
+}
 
 QDate ParseDmyText(const QString& text) {
     const QStringList parts = text.trimmed().split(u'.');

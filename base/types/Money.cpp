@@ -29,7 +29,7 @@ std::int64_t pow10i(int n) {
     return table[n];
 }
 
-std::int64_t divRoundHalfAway(__int128 num, __int128 den) {
+__int128 divRoundHalfAwayWide(__int128 num, __int128 den) {
     if (den == 0) throw std::domain_error("division by zero");
     if (den < 0) {
         num = -num;
@@ -39,7 +39,11 @@ std::int64_t divRoundHalfAway(__int128 num, __int128 den) {
     __int128 r = num % den;
     if (r < 0) r = -r;
     if (2 * r >= den) q += (num < 0 ? -1 : 1);
-    return static_cast<std::int64_t>(q);
+    return q;
+}
+
+std::int64_t divRoundHalfAway(__int128 num, __int128 den) {
+    return static_cast<std::int64_t>(divRoundHalfAwayWide(num, den));
 }
 
 std::optional<Decimal> Decimal::parse(const QString& input) {
@@ -90,12 +94,14 @@ Decimal Decimal::rescaled(int scale) const {
     return Decimal(divRoundHalfAway(value_, pow10i(scale_ - scale)), scale);
 }
 
-double Decimal::toDouble() const { return static_cast<double>(value_) / static_cast<double>(pow10i(scale_)); }
+double Decimal::toDouble() const {
+    return static_cast<double>(value_) / static_cast<double>(pow10i(scale_));
+}
 
 QString Decimal::toString() const {
     std::int64_t f = pow10i(scale_);
-    unsigned long long a = value_ < 0 ? 0ULL - static_cast<unsigned long long>(value_)
-                                      : static_cast<unsigned long long>(value_);
+    unsigned long long a =
+        value_ < 0 ? 0ULL - static_cast<unsigned long long>(value_) : static_cast<unsigned long long>(value_);
     QString s = QString::number(a / static_cast<unsigned long long>(f));
     if (scale_ > 0) {
         s += u'.';
@@ -112,7 +118,9 @@ int Decimal::compare(const Decimal& other) const {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-Money Money::fromDouble(double v) { return Money(Decimal::fromDouble(v, 2).unscaled()); }
+Money Money::fromDouble(double v) {
+    return Money(Decimal::fromDouble(v, 2).unscaled());
+}
 
 std::optional<Money> Money::parse(const QString& text) {
     auto d = Decimal::parse(text);

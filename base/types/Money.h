@@ -65,8 +65,14 @@ public:
     Money times(const Decimal& rate) const;
 
     Money operator-() const { return Money(-cents_); }
-    Money& operator+=(Money o) { cents_ += o.cents_; return *this; }
-    Money& operator-=(Money o) { cents_ -= o.cents_; return *this; }
+    Money& operator+=(Money o) {
+        cents_ += o.cents_;
+        return *this;
+    }
+    Money& operator-=(Money o) {
+        cents_ -= o.cents_;
+        return *this;
+    }
     friend Money operator+(Money a, Money b) { return Money(a.cents_ + b.cents_); }
     friend Money operator-(Money a, Money b) { return Money(a.cents_ - b.cents_); }
     friend Money operator*(Money a, std::int64_t k) { return Money(a.cents_ * k); }
@@ -77,7 +83,9 @@ private:
     std::int64_t cents_ = 0;
 };
 
-// Divides with halves rounded away from zero.
+// Divides with halves rounded away from zero. The wide form keeps the whole
+// 128-bit quotient for callers that carry more digits than an amount has.
+__int128 divRoundHalfAwayWide(__int128 num, __int128 den);
 std::int64_t divRoundHalfAway(__int128 num, __int128 den);
 std::int64_t pow10i(int n);
 

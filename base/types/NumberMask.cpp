@@ -89,12 +89,15 @@ bool isZeroAt(const Decimal& value, int places) {
 QString applySection(const QString& section, const Decimal& value, bool withMinus, NumberMaskSeparators sep) {
     const Shape m = shapeOf(section);
     auto [intDigits, fracDigits] = digitsOf(value, m.fracPlaces);
-    while (intDigits.startsWith(u'0')) intDigits.remove(0, 1);
-    while (fracDigits.size() > m.fracZeros && fracDigits.endsWith(u'0')) fracDigits.chop(1);
+    while (intDigits.startsWith(u'0'))
+        intDigits.remove(0, 1);
+    while (fracDigits.size() > m.fracZeros && fracDigits.endsWith(u'0'))
+        fracDigits.chop(1);
     if (intDigits.size() < m.intZeros) intDigits = QString(m.intZeros - intDigits.size(), u'0') + intDigits;
     if (m.grouping) {
         const QChar group = sep.thousands.isNull() ? m.groupChar : sep.thousands;
-        for (qsizetype k = intDigits.size() - 3; k > 0; k -= 3) intDigits.insert(k, group);
+        for (qsizetype k = intDigits.size() - 3; k > 0; k -= 3)
+            intDigits.insert(k, group);
     }
 
     // Text before the first digit place and after the last one is copied;
@@ -119,8 +122,10 @@ QString applySection(const QString& section, const Decimal& value, bool withMinu
     int placesLeft = m.intPlaces;
     for (QChar c : section) {
         if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-            else out += c;
+            if (c == quote)
+                quote = QChar();
+            else
+                out += c;
             continue;
         }
         if (c == u'\'' || c == u'"') {
@@ -152,7 +157,8 @@ QString applySection(const QString& section, const Decimal& value, bool withMinu
 QString plainText(const Decimal& value, QChar decimal) {
     QString s = value.toString();
     if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
+        while (s.endsWith(u'0'))
+            s.chop(1);
         if (s.endsWith(u'.')) s.chop(1);
     }
     if (s == QStringLiteral("-0")) s = QStringLiteral("0");

@@ -19,7 +19,9 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0151, 0x00F6, 0x00F7, 0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9};
 } // namespace
 
-char16_t win1250ToUnicode(unsigned char byte) { return byte < 0x80 ? byte : kHigh[byte - 0x80]; }
+char16_t win1250ToUnicode(unsigned char byte) {
+    return byte < 0x80 ? byte : kHigh[byte - 0x80];
+}
 
 QString decodeWin1250(const QByteArray& bytes) {
     QString out;

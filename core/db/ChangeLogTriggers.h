@@ -21,7 +21,8 @@ struct LogTableWidths {
 // The script those triggers are made from, for the given columns.
 // chosen: the columns the administrator ticked (only those are followed,
 // and fewer names are skipped); empty follows every column of the table.
-QString ChangeLogTriggersScript(const QString& table, const QString& keyColumn, const QList<LoggedColumn>& columns,
-                                bool ledgerTable, const LogTableWidths& widths, const QStringList& chosen = {});
+QString ChangeLogTriggersScript(const QString& table, const QString& keyColumn,
+                                const QList<LoggedColumn>& columns, bool ledgerTable,
+                                const LogTableWidths& widths, const QStringList& chosen = {});
 
 } // namespace core

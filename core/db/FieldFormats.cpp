@@ -9,8 +9,8 @@ namespace core {
 FieldDisplay FieldDisplayFor(const QString& columnName, FieldKind kind) {
     const QString name = columnName.toUpper();
     FieldDisplay d;
-    if (name == QStringLiteral("ASORT") || name == QStringLiteral("ASORT_WG") || name == QStringLiteral("ASORTP") ||
-        name == QStringLiteral("ASORTG")) {
+    if (name == QStringLiteral("ASORT") || name == QStringLiteral("ASORT_WG") ||
+        name == QStringLiteral("ASORTP") || name == QStringLiteral("ASORTG")) {
         d.width = 20;
         d.textHandler = FieldTextHandler::ItemCode;
     }
@@ -29,7 +29,7 @@ FieldDisplay FieldDisplayFor(const QString& columnName, FieldKind kind) {
             d.displayFormat = QStringLiteral("########0.000");
         } else if (name.contains(QStringLiteral("ILOSC_")) || name.contains(QStringLiteral("IL_"))) {
             d.displayFormat = name == QStringLiteral("ILOSC_ZDANA") ? QStringLiteral("########0.000")
-                                                                     : QStringLiteral("### ### ##0.000");
+                                                                    : QStringLiteral("### ### ##0.000");
         } else if (name == QStringLiteral("KWOTA_WN") || name == QStringLiteral("KWOTA_MA")) {
             d.width = 12;
             d.displayFormat = QStringLiteral("## ### ### ##0.00");
@@ -48,8 +48,11 @@ FieldDisplay FieldDisplayFor(const QString& columnName, FieldKind kind) {
             d.displayFormat = QStringLiteral("0.0000");
         break;
     }
-    case FieldKind::Date: d.textHandler = FieldTextHandler::Date; break;
-    default: break;
+    case FieldKind::Date:
+        d.textHandler = FieldTextHandler::Date;
+        break;
+    default:
+        break;
     }
     return d;
 }

@@ -16,7 +16,9 @@ namespace core {
 // The column kinds of the database layer.
 using FieldKind = fb::ColumnKind;
 // The kind of a described column of a statement.
-inline FieldKind FieldKindOf(const fb::FieldInfo& info) { return fb::columnKind(info); }
+inline FieldKind FieldKindOf(const fb::FieldInfo& info) {
+    return fb::columnKind(info);
+}
 
 // How a field's text is shown: item codes trimmed, dates as day.month.year
 // with one blank for no date.

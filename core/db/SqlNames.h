@@ -18,7 +18,8 @@ const QString& checkedIdentifier(const QString& name);
 // or in one of its own). Throws std::invalid_argument otherwise.
 QString checkedYear(fb::Database& db, fb::Transaction& tr, const QString& year,
                     const QString& tablePrefix = QStringLiteral("FK_"));
-QString checkedYear(fb::Database& db, const QString& year, const QString& tablePrefix = QStringLiteral("FK_"));
+QString checkedYear(fb::Database& db, const QString& year,
+                    const QString& tablePrefix = QStringLiteral("FK_"));
 // A comma-separated list of plain column names (for a select list; with
 // directions, for an ORDER BY: each name may be followed by ASC or DESC),
 // given back as "A,B DESC". Anything else throws std::invalid_argument.

@@ -1,8 +1,8 @@
 #include "core/db/TypedStatements.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 
 #include <QDateTime>
 
@@ -46,7 +46,8 @@ bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& s
                 q.setSql(sql);
                 fb::bind(q, params);
                 q.prepare();
-                q.execute(); // a select opens its cursor; anything else is refused by the read-only transaction
+                q.execute(); // a select opens its cursor; anything else is refused by the read-only
+                             // transaction
                 if (read) read(q);
                 q.unprepare();
             },
@@ -58,9 +59,11 @@ bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& s
     }
 }
 
-bool RunTypedCondition(TdmBazaFB& dm, const QString& operation, const QString& select, const QString& condition,
-                       const fb::Params& params, const std::function<void(fb::Query&)>& read) {
-    return RunTypedStatement(dm, operation, select + QStringLiteral(" WHERE (") + condition + u')', params, read);
+bool RunTypedCondition(TdmBazaFB& dm, const QString& operation, const QString& select,
+                       const QString& condition, const fb::Params& params,
+                       const std::function<void(fb::Query&)>& read) {
+    return RunTypedStatement(dm, operation, select + QStringLiteral(" WHERE (") + condition + u')', params,
+                             read);
 }
 
 } // namespace core

@@ -26,7 +26,8 @@ void LogLongText(TdmBazaFB& dm, const QString& operation, const QString& text, i
 bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& sql, const fb::Params& params,
                        const std::function<void(fb::Query&)>& read);
 // A typed condition put after the system's own select: select + " WHERE (" + condition + ")".
-bool RunTypedCondition(TdmBazaFB& dm, const QString& operation, const QString& select, const QString& condition,
-                       const fb::Params& params, const std::function<void(fb::Query&)>& read);
+bool RunTypedCondition(TdmBazaFB& dm, const QString& operation, const QString& select,
+                       const QString& condition, const fb::Params& params,
+                       const std::function<void(fb::Query&)>& read);
 
 } // namespace core

@@ -1,8 +1,8 @@
 // The read-only link to a central database that shows a contractor's debts there.
 #include "core/db/dBazaFB.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 
@@ -13,7 +13,8 @@ const QString kSection = QStringLiteral("LACZ_LAPTOP");
 const QString kAddress = QStringLiteral("BazaCentrala");
 
 std::optional<QString> askAddress() {
-    return interaction().inputBox(QStringLiteral("IP+Baza centralna ?"), QStringLiteral("IP+sciezka+Nazwa bazy"), QString());
+    return interaction().inputBox(QStringLiteral("IP+Baza centralna ?"),
+                                  QStringLiteral("IP+sciezka+Nazwa bazy"), QString());
 }
 } // namespace
 
@@ -60,7 +61,8 @@ void TdmBazaFB::OpenCentralBalance(const QString& contractorCode) {
     {
         fb::Transaction tr(db_);
         fb::Query local(db_, tr);
-        local.setSql(QStringLiteral("Select NAZWA,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU FROM KARTOD WHERE KOD=:KOD"));
+        local.setSql(
+            QStringLiteral("Select NAZWA,MIEJSCE,ULICA,NR_DOMU,NR_LOKALU FROM KARTOD WHERE KOD=:KOD"));
         local.setParam(QStringLiteral("KOD"), contractorCode);
         local.open();
         QStringList parts;

@@ -1,6 +1,6 @@
 // Display formats of opened datasets and the zeroing of a new record's numbers.
-#include "core/db/FieldFormats.h"
 #include "base/types/DateText.h"
+#include "core/db/FieldFormats.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 

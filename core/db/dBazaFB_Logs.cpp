@@ -40,7 +40,8 @@ void TdmBazaFB::LogInvoiceChange(const QString& table, const QString& descriptio
     try {
         trLog_->start();
         q.setSql(QStringLiteral(
-            "INSERT INTO LOG_NAKT(OPERATOR,KIEDY,TABELA,OPIS,KOD,REJ,DATA_FAKTURY,NUMFAK,NPRZEL,ROKMC,STATUS) "
+            "INSERT INTO "
+            "LOG_NAKT(OPERATOR,KIEDY,TABELA,OPIS,KOD,REJ,DATA_FAKTURY,NUMFAK,NPRZEL,ROKMC,STATUS) "
             "VALUES(:Operator,:KIEDY,:TABELA,:OPIS,:KOD,:REJ,:DATA_FAKTURY,:NUMFAK,:NPRZEL,:ROKMC,1)"));
         q.setParam(QStringLiteral("Operator"), g().DbUserName);
         q.setParam(QStringLiteral("KIEDY"), QDateTime::currentDateTime());
@@ -48,7 +49,8 @@ void TdmBazaFB::LogInvoiceChange(const QString& table, const QString& descriptio
         q.setParam(QStringLiteral("OPIS"), description);
         q.setParam(QStringLiteral("KOD"), contractor);
         q.setParam(QStringLiteral("REJ"), registerNo);
-        q.setParam(QStringLiteral("DATA_FAKTURY"), invoiceDate.isValid() ? fb::Value(invoiceDate) : fb::Value());
+        q.setParam(QStringLiteral("DATA_FAKTURY"),
+                   invoiceDate.isValid() ? fb::Value(invoiceDate) : fb::Value());
         q.setParam(QStringLiteral("NUMFAK"), invoiceNumber);
         q.setParam(QStringLiteral("NPRZEL"), transferNumber);
         q.setParam(QStringLiteral("ROKMC"), ActivePeriod());
@@ -111,7 +113,8 @@ QString cutValue(const QString& expr, const LoggedColumn& c, int width) {
     const bool text = c.fieldType == kChar || c.fieldType == kVarchar || c.fieldType == kCString;
     const int length = text ? c.charLength : kNumberWidth;
     if (length <= width) return expr;
-    const QString asText = text ? expr : QStringLiteral("CAST(%1 AS VARCHAR(%2))").arg(expr).arg(kNumberWidth);
+    const QString asText =
+        text ? expr : QStringLiteral("CAST(%1 AS VARCHAR(%2))").arg(expr).arg(kNumberWidth);
     return QStringLiteral("SUBSTRING(%1 FROM 1 FOR %2)").arg(asText).arg(width);
 }
 
@@ -122,8 +125,8 @@ bool excludedColumn(const QString& name, bool chosen) {
                                           QStringLiteral("WYBOR")};
         return names.contains(name);
     }
-    static const QStringList names = {QStringLiteral("WCZYTANO"), QStringLiteral("KLUCZ"), QStringLiteral("WYBOR"),
-                                      QStringLiteral("INFO_MEMO")};
+    static const QStringList names = {QStringLiteral("WCZYTANO"), QStringLiteral("KLUCZ"),
+                                      QStringLiteral("WYBOR"), QStringLiteral("INFO_MEMO")};
     return names.contains(name) || name.startsWith(QStringLiteral("OLDCENA_")) ||
            name.startsWith(QStringLiteral("DATAZMIA_"));
 }
@@ -148,8 +151,8 @@ private:
 } // namespace
 
 QString ChangeLogTriggersScript(const QString& table, const QString& keyColumn,
-                                           const QList<LoggedColumn>& columns, bool ledgerTable,
-                                           const LogTableWidths& w, const QStringList& chosen) {
+                                const QList<LoggedColumn>& columns, bool ledgerTable, const LogTableWidths& w,
+                                const QStringList& chosen) {
     const bool chosenColumns = !chosen.isEmpty();
     const QString& t = table;
     const QString& k = keyColumn;
@@ -157,7 +160,8 @@ QString ChangeLogTriggersScript(const QString& table, const QString& keyColumn,
     for (const LoggedColumn& c : columns)
         if (c.name == k) key = &c;
     const LoggedColumn keyInfo = key ? *key : LoggedColumn{k, kVarchar, 0, w.key};
-    const QString insert = QStringLiteral("INSERT INTO LOG_TBL(TABELA,POLE_KLUCZ,KLUCZ,POLE,OLD_WARTOSC,WARTOSC,TYP) VALUES (");
+    const QString insert =
+        QStringLiteral("INSERT INTO LOG_TBL(TABELA,POLE_KLUCZ,KLUCZ,POLE,OLD_WARTOSC,WARTOSC,TYP) VALUES (");
 
     QString s = QStringLiteral("CREATE or ALTER TRIGGER TRHUPD_") + t + QStringLiteral(" FOR ") + t +
                 QStringLiteral(" ACTIVE AFTER UPDATE POSITION 10 AS\nBEGIN\n");
@@ -168,16 +172,19 @@ QString ChangeLogTriggersScript(const QString& table, const QString& keyColumn,
         if (c.fieldType == kBlob && c.subType != kTextBlob) continue;
         const QString col = columnRef(c.name);
         if (t == QStringLiteral("REJMAG") && c.name == QStringLiteral("NR_PACZKI2"))
-            s += QStringLiteral("IF( (OLD.nr_paczki2<>NEW.nr_paczki2) and (NEW.nr_paczki2=0)) then update rejmag set "
-                                "nr_paczki2=old.nr_paczki2 where nr_paczki=new.nr_paczki;\n");
+            s += QStringLiteral(
+                "IF( (OLD.nr_paczki2<>NEW.nr_paczki2) and (NEW.nr_paczki2=0)) then update rejmag set "
+                "nr_paczki2=old.nr_paczki2 where nr_paczki=new.nr_paczki;\n");
         // IS DISTINCT FROM: a value cleared to null is a change too.
-        const QString changed = QStringLiteral("(OLD.") + col + QStringLiteral(" IS DISTINCT FROM NEW.") + col + u')';
+        const QString changed =
+            QStringLiteral("(OLD.") + col + QStringLiteral(" IS DISTINCT FROM NEW.") + col + u')';
         s += ledgerTable ? QStringLiteral("IF( (OLD.REJ<>0) AND ") + changed + QStringLiteral(") THEN ")
                          : QStringLiteral("IF") + changed + QStringLiteral(" THEN ");
         s += insert + literal(t, w.table) + u',' + literal(k, w.keyField) + u',' +
-             cutValue(QStringLiteral("NEW.") + columnRef(k), keyInfo, w.key) + u',' + literal(c.name, w.field) + u',' +
-             cutValue(QStringLiteral("OLD.") + col, c, w.value) + QStringLiteral(", ") +
-             cutValue(QStringLiteral("NEW.") + col, c, w.value) + QStringLiteral(",1);\n");
+             cutValue(QStringLiteral("NEW.") + columnRef(k), keyInfo, w.key) + u',' +
+             literal(c.name, w.field) + u',' + cutValue(QStringLiteral("OLD.") + col, c, w.value) +
+             QStringLiteral(", ") + cutValue(QStringLiteral("NEW.") + col, c, w.value) +
+             QStringLiteral(",1);\n");
     }
     s += QStringLiteral("END\n#\n");
 
@@ -186,7 +193,8 @@ QString ChangeLogTriggersScript(const QString& table, const QString& keyColumn,
     s += ledgerTable ? QStringLiteral(" IF(OLD.REJ<>0) THEN ") : QStringLiteral("    ");
     s += insert + literal(t, w.table) + u',' + literal(k, w.keyField) + u',' +
          cutValue(QStringLiteral("OLD.") + columnRef(k), keyInfo, w.key) + u',' + literal(k, w.field) + u',' +
-         cutValue(QStringLiteral("OLD.") + columnRef(k), keyInfo, w.value) + QStringLiteral(",'skasowane',2);\n");
+         cutValue(QStringLiteral("OLD.") + columnRef(k), keyInfo, w.value) +
+         QStringLiteral(",'skasowane',2);\n");
     s += QStringLiteral("END\n#\n");
     return s;
 }
@@ -241,7 +249,8 @@ bool TdmBazaFB::CreateChangeLogTriggers(const QString& table, const QString& key
         tr.start();
         fb::Query q(db_, tr);
         q.setSql(QStringLiteral(
-            "SELECT DISTINCT TRIM(RF.RDB$FIELD_NAME) AS POLE, F.RDB$FIELD_TYPE AS TYP, F.RDB$FIELD_SUB_TYPE AS PODTYP, "
+            "SELECT DISTINCT TRIM(RF.RDB$FIELD_NAME) AS POLE, F.RDB$FIELD_TYPE AS TYP, F.RDB$FIELD_SUB_TYPE "
+            "AS PODTYP, "
             "F.RDB$CHARACTER_LENGTH AS DLUGOSC FROM RDB$RELATION_FIELDS RF "
             "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
             "WHERE RF.RDB$RELATION_NAME = :TABELA AND TRIM(RF.RDB$FIELD_NAME) <> 'UPRAWNIENI'"));

@@ -18,7 +18,8 @@ bool TdmBazaFB::QueryRow(const QString& sql, const QList<std::pair<QString, fb::
         q.open();
         const bool found = !q.eof();
         if (found)
-            for (int i = 0; i < q.fieldCount(); ++i) row.insert(q.fieldInfo(i).name.toUpper(), q.field(i));
+            for (int i = 0; i < q.fieldCount(); ++i)
+                row.insert(q.fieldInfo(i).name.toUpper(), q.field(i));
         q.close();
         q.unprepare();
         tr.commit();

@@ -1,13 +1,13 @@
 // The parameter cache over PARAMETRY, its row writers, and the text templates of MTEKSTY.
-#include "core/db/dBazaFB.h"
 #include "base/types/DateText.h"
+#include "core/db/dBazaFB.h"
 
+#include "base/interaction/Interaction.h"
+#include "base/types/Win1250.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
-#include "base/types/Win1250.h"
 
 namespace core {
 
@@ -29,8 +29,9 @@ void TdmBazaFB::OpenParameterCache() {
                                      q.field(QStringLiteral("SEKCJA")).toString(),
                                      q.field(QStringLiteral("NAZWA")).toString());
         // The first row in key order wins when rows differ only in case.
-        paramRows_.try_emplace(key, ParamRow{q.field(QStringLiteral("PSTRING")), q.field(QStringLiteral("PINTEGER")),
-                                             q.field(QStringLiteral("PFLOAT")), q.field(QStringLiteral("PDATA"))});
+        paramRows_.try_emplace(
+            key, ParamRow{q.field(QStringLiteral("PSTRING")), q.field(QStringLiteral("PINTEGER")),
+                          q.field(QStringLiteral("PFLOAT")), q.field(QStringLiteral("PDATA"))});
     }
     q.unprepare();
     trParam_->commit();
@@ -42,10 +43,18 @@ bool TdmBazaFB::ReadParam(const QString& location, const QString& section, const
     auto it = paramRows_.find(cacheKey(location, section, name));
     if (it == paramRows_.end()) return false;
     switch (column) {
-    case 0: out = it->second.pdata; break;
-    case 1: out = it->second.pstring; break;
-    case 2: out = it->second.pinteger; break;
-    default: out = it->second.pfloat; break;
+    case 0:
+        out = it->second.pdata;
+        break;
+    case 1:
+        out = it->second.pstring;
+        break;
+    case 2:
+        out = it->second.pinteger;
+        break;
+    default:
+        out = it->second.pfloat;
+        break;
     }
     return true;
 }
@@ -62,7 +71,8 @@ qint64 TdmBazaFB::ReadParamInteger(const QString& location, const QString& secti
     return ReadParam(location, section, name, 2, v) ? v.toInt() : def;
 }
 
-double TdmBazaFB::ReadParamFloat(const QString& location, const QString& section, const QString& name, double def) {
+double TdmBazaFB::ReadParamFloat(const QString& location, const QString& section, const QString& name,
+                                 double def) {
     fb::Value v;
     return ReadParam(location, section, name, 6, v) ? v.toDouble() : def;
 }
@@ -103,7 +113,8 @@ void TdmBazaFB::writeParam(const QString& location, const QString& section, cons
             ins.setParam(QStringLiteral("PINTEGER"), 0);
             ins.setParam(QStringLiteral("PFLOAT"), core::Decimal(0, 4));
             ins.setParam(QStringLiteral("PDATA"), ZeroDate());
-            ins.setParam(QStringLiteral("PCZAS"), text ? fb::Value(QDateTime::currentDateTime()) : fb::Value());
+            ins.setParam(QStringLiteral("PCZAS"),
+                         text ? fb::Value(QDateTime::currentDateTime()) : fb::Value());
             ins.setParam(col, value);
             ins.execute();
         }
@@ -132,11 +143,13 @@ void TdmBazaFB::WriteParamDate(const QString& location, const QString& section, 
 }
 
 QString TdmBazaFB::StationTemplateFile() const {
-    return ParamStore().TempDir() + QStringLiteral("ST") + ParamStore().StationNoText() + QStringLiteral(".RTF");
+    return ParamStore().TempDir() + QStringLiteral("ST") + ParamStore().StationNoText() +
+           QStringLiteral(".RTF");
 }
 
 QString TdmBazaFB::UserTemplateFile() const {
-    return ParamStore().TempDir() + QStringLiteral("STUSR") + QString::number(g().UserId) + QStringLiteral(".RTF");
+    return ParamStore().TempDir() + QStringLiteral("STUSR") + QString::number(g().UserId) +
+           QStringLiteral(".RTF");
 }
 
 void TdmBazaFB::saveTemplate(int number, const QString& variant, const QString& file, bool userVariant) {
@@ -155,23 +168,27 @@ void TdmBazaFB::saveTemplate(int number, const QString& variant, const QString& 
         trRtf_->commit();
         QDir().mkpath(QFileInfo(file).absolutePath());
         QByteArray data;
-        if (v.isNull()) data = userVariant ? QByteArray() : QByteArray("\r\n");
-        else data = encodeWin1250(v.toString());
+        if (v.isNull())
+            data = userVariant ? QByteArray() : QByteArray("\r\n");
+        else
+            data = encodeWin1250(v.toString());
         QString err;
         if (!writeFileAtomically(file, data, &err)) throw std::runtime_error(err.toStdString());
     } catch (const fb::Error& e) {
         q.unprepare();
         trRtf_->end();
         if (userVariant)
-            interaction().message(QString::number(number) + QStringLiteral(": Problem z zapisem do pliku:") + file +
-                                  u'\n' + e.text());
+            interaction().message(QString::number(number) + QStringLiteral(": Problem z zapisem do pliku:") +
+                                  file + u'\n' + e.text());
         else
-            interaction().message(QString::number(number) + QStringLiteral(" Problem z zapisem do pliku:") + file);
+            interaction().message(QString::number(number) + QStringLiteral(" Problem z zapisem do pliku:") +
+                                  file);
     } catch (const std::exception&) {
         q.unprepare();
         trRtf_->end();
         if (userVariant) throw;
-        interaction().message(QString::number(number) + QStringLiteral(" Problem z zapisem do pliku:") + file);
+        interaction().message(QString::number(number) + QStringLiteral(" Problem z zapisem do pliku:") +
+                              file);
     }
 }
 

@@ -7,8 +7,9 @@
 
 namespace core {
 
-void TdmBazaFB::ChangeServerAccount(const QString& login, const QString& oldPassword, const QString& newPassword,
-                                    const QString& firstName, const QString& middleName, const QString& lastName) {
+void TdmBazaFB::ChangeServerAccount(const QString& login, const QString& oldPassword,
+                                    const QString& newPassword, const QString& firstName,
+                                    const QString& middleName, const QString& lastName) {
     ServerAccountIdentifier(login); // only plain names reach a statement
     fb::Database proof;
     fb::ConnectParams cp;
@@ -20,7 +21,8 @@ void TdmBazaFB::ChangeServerAccount(const QString& login, const QString& oldPass
         UpdateServerUser(login, firstName, middleName, lastName, newPassword);
         return;
     }
-    QString sql = QStringLiteral("ALTER CURRENT USER SET") + ServerAccountNameClauses(firstName, middleName, lastName);
+    QString sql =
+        QStringLiteral("ALTER CURRENT USER SET") + ServerAccountNameClauses(firstName, middleName, lastName);
     if (!newPassword.isEmpty()) sql += QStringLiteral(" PASSWORD ") + ServerAccountLiteral(newPassword);
     RunServerAccountStatement(proof, sql);
     proof.detach();

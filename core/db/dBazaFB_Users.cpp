@@ -4,13 +4,13 @@
 #include "core/db/dBazaFB.h"
 #include "platform/db/Statements.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/ServerAccountSql.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/CodePages.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/Login.h"
@@ -37,11 +37,16 @@ public:
             return;
         }
         const QString caption = QStringLiteral("Administrator serwera bazy danych");
-        const std::optional<QString> user =
-            interaction().inputBox(caption, QStringLiteral("Login administratora serwera:"), QStringLiteral("SYSDBA"));
-        if (!user) throw fb::Error(fb::ErrorCategory::Client, QStringLiteral("Rezygnacja z logowania administratora"));
-        std::optional<QString> password = interaction().passwordBox(caption, QStringLiteral("Hasło administratora serwera:"));
-        if (!password) throw fb::Error(fb::ErrorCategory::Client, QStringLiteral("Rezygnacja z logowania administratora"));
+        const std::optional<QString> user = interaction().inputBox(
+            caption, QStringLiteral("Login administratora serwera:"), QStringLiteral("SYSDBA"));
+        if (!user)
+            throw fb::Error(fb::ErrorCategory::Client,
+                            QStringLiteral("Rezygnacja z logowania administratora"));
+        std::optional<QString> password =
+            interaction().passwordBox(caption, QStringLiteral("Hasło administratora serwera:"));
+        if (!password)
+            throw fb::Error(fb::ErrorCategory::Client,
+                            QStringLiteral("Rezygnacja z logowania administratora"));
         fb::ConnectParams cp;
         cp.user = user->trimmed().toUpper();
         cp.password = *password;
@@ -67,8 +72,9 @@ AccountInfo findAccount(fb::Database& db, const QString& login) {
     AccountInfo a;
     fb::Transaction tr(db);
     fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT SEC$USER_NAME, SEC$FIRST_NAME, SEC$MIDDLE_NAME, SEC$LAST_NAME FROM SEC$USERS "
-                            "WHERE UPPER(SEC$USER_NAME) = :N"));
+    q.setSql(
+        QStringLiteral("SELECT SEC$USER_NAME, SEC$FIRST_NAME, SEC$MIDDLE_NAME, SEC$LAST_NAME FROM SEC$USERS "
+                       "WHERE UPPER(SEC$USER_NAME) = :N"));
     q.setParam(QStringLiteral("N"), login.trimmed().toUpper());
     q.open();
     if (!q.eof()) {
@@ -161,7 +167,8 @@ QString ServerAccountLiteral(const QString& text) {
 QString ServerAccountIdentifier(const QString& login) {
     const QString name = login.trimmed().toUpper();
     if (!fb::isPlainIdentifier(name))
-        throw fb::Error(fb::ErrorCategory::Client, QStringLiteral("Niedozwolona nazwa użytkownika: ") + login);
+        throw fb::Error(fb::ErrorCategory::Client,
+                        QStringLiteral("Niedozwolona nazwa użytkownika: ") + login);
     return u'"' + name + u'"';
 }
 
@@ -184,14 +191,16 @@ void TdmBazaFB::Timer1Timer() {
     const bool unattended = isUnattended(ProgramFileName);
     try {
         QVariant v;
-        ParamStore().ReadGlobalValue(QStringLiteral("CZAS_DO_WYLACZENIA"), QStringLiteral("KOMPUTER"), 0, KindInteger,
-                                     v);
+        ParamStore().ReadGlobalValue(QStringLiteral("CZAS_DO_WYLACZENIA"), QStringLiteral("KOMPUTER"), 0,
+                                     KindInteger, v);
         const int limit = v.toInt();
         if (limit > 0 && !unattended) {
             const int idle = IdleSecondsSource ? IdleSecondsSource() : IdleSeconds();
             if (idle > limit) {
-                if (TerminateApplication) TerminateApplication();
-                else QCoreApplication::quit();
+                if (TerminateApplication)
+                    TerminateApplication();
+                else
+                    QCoreApplication::quit();
                 return;
             }
         }
@@ -232,8 +241,10 @@ void TdmBazaFB::Timer1Timer() {
         if (show && !unattended) {
             QString text = text1.trimmed();
             if (!text2.trimmed().isEmpty()) text += u'\n' + text2.trimmed();
-            if (ShowBroadcastMessage) ShowBroadcastMessage(text);
-            else interaction().message(text, QStringLiteral("KOMUNIKAT"));
+            if (ShowBroadcastMessage)
+                ShowBroadcastMessage(text);
+            else
+                interaction().message(text, QStringLiteral("KOMUNIKAT"));
         }
     } catch (const fb::Error& e) {
         interaction().message(e.text());
@@ -248,9 +259,9 @@ int TdmBazaFB::AddServerUser(const QString& login, const QString& firstName, con
     try {
         const AccountInfo a = findAccount(admin.db(), login);
         if (a.found) {
-            g().SharedText = QStringLiteral("User Name : ") + a.name + u'\r' + QStringLiteral("Name: ") + a.first +
-                             u' ' + a.middle + u' ' + a.last + u'\r' + QStringLiteral("UID: 0") + u'\r' +
-                             QStringLiteral("GID: 0");
+            g().SharedText = QStringLiteral("User Name : ") + a.name + u'\r' + QStringLiteral("Name: ") +
+                             a.first + u' ' + a.middle + u' ' + a.last + u'\r' + QStringLiteral("UID: 0") +
+                             u'\r' + QStringLiteral("GID: 0");
             result = 2;
         } else {
             RunServerAccountStatement(admin.db(),
@@ -274,7 +285,8 @@ bool TdmBazaFB::UpdateServerUser(const QString& login, const QString& firstName,
     const QString who = ServerAccountIdentifier(login);
     AdminConnection admin(*this);
     if (!findAccount(admin.db(), login).found) return false;
-    QString sql = QStringLiteral("ALTER USER ") + who + ServerAccountNameClauses(firstName, middleName, lastName);
+    QString sql =
+        QStringLiteral("ALTER USER ") + who + ServerAccountNameClauses(firstName, middleName, lastName);
     if (!password.isEmpty()) sql += QStringLiteral(" PASSWORD ") + ServerAccountLiteral(password);
     RunServerAccountStatement(admin.db(), sql);
     syncRoles(admin.db(), login);
@@ -312,11 +324,13 @@ bool TdmBazaFB::HasExtendedRightById(int item, const QString& kinds) {
 }
 
 bool TdmBazaFB::IsWarehouseLocked(const QString& warehouse) {
-    return monthLocked(QStringLiteral("Select BLOKADA From MAG_BLOK Where ROKMC=:ROKMC AND MAGAZYN=:ID"), warehouse);
+    return monthLocked(QStringLiteral("Select BLOKADA From MAG_BLOK Where ROKMC=:ROKMC AND MAGAZYN=:ID"),
+                       warehouse);
 }
 
 bool TdmBazaFB::IsRegisterLocked(int registerNo) {
-    return monthLocked(QStringLiteral("Select BLOKADA From REJ_BLOK Where ROKMC=:ROKMC AND REJ=:ID"), registerNo);
+    return monthLocked(QStringLiteral("Select BLOKADA From REJ_BLOK Where ROKMC=:ROKMC AND REJ=:ID"),
+                       registerNo);
 }
 
 bool TdmBazaFB::monthLocked(const QString& sql, const fb::Value& id) {

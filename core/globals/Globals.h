@@ -35,7 +35,8 @@ struct Globals {
     // Start-up.
     bool FirstRunFlag = false;
     bool StopStartup = false;
-    bool TerminateRequested = false; // the program ends: no file name in the path window, a database just created
+    bool TerminateRequested =
+        false; // the program ends: no file name in the path window, a database just created
     int UpgradeMarker = 0;
 
     // Identity of the logged user.
@@ -127,7 +128,7 @@ struct Globals {
     // The account of the currency bank report being entered.
     QString BankAccountCurrency;
     // ---- goods lists ----
-    QString GoodsListFields;       // the shared column list of goods lists (plain column names)
+    QString GoodsListFields;             // the shared column list of goods lists (plain column names)
     data::FieldFilter GoodsExtraFilter1; // conditions of the calling code added to every goods list,
     data::FieldFilter GoodsExtraFilter2; // their values bound
 
@@ -143,15 +144,15 @@ struct Globals {
     QDateTime PriceListTime;
 
     // ---- shared dialogs: values handed to and from the pickers ----
-    QString ListModeCode;         // mode code of the shared list dialogs ("WYCIAG_BANK")
-    QString LookupField;          // the field, or "A;B" pair, a multi-select list returns
-    QString LookupFieldQualified; // the key column as conditions on chosen values name it
-    QString SharedText4;          // a second label text; the calculator's result as displayed
-    int PickedCode = 0;           // a code to position on; the chosen code on return
-    int SharedCode = 0;           // general purpose (the delivery place: the contractor's code)
-    int SharedNumber = 0;         // general purpose (the delivery place: its key, 0 for a new one)
-    double SharedAmount = 0;      // the calculator's starting amount and result
-    QDate PickDate;               // the record picker's rate date (mode "WAL")
+    QString ListModeCode;           // mode code of the shared list dialogs ("WYCIAG_BANK")
+    QString LookupField;            // the field, or "A;B" pair, a multi-select list returns
+    QString LookupFieldQualified;   // the key column as conditions on chosen values name it
+    QString SharedText4;            // a second label text; the calculator's result as displayed
+    int PickedCode = 0;             // a code to position on; the chosen code on return
+    int SharedCode = 0;             // general purpose (the delivery place: the contractor's code)
+    int SharedNumber = 0;           // general purpose (the delivery place: its key, 0 for a new one)
+    double SharedAmount = 0;        // the calculator's starting amount and result
+    QDate PickDate;                 // the record picker's rate date (mode "WAL")
     bool ParagraphRegister = false; // the chosen register line ends with ":P"
     // The chart window's two records; ChartSource 2 draws the second series.
     struct TDane1Grafiki {
@@ -192,11 +193,19 @@ struct Globals {
 Globals& g();
 
 // The program's version text, in captions, the about box and the logs.
-inline QString ProgramVersionText() { return QStringLiteral("3.0 SQL"); }
+inline QString ProgramVersionText() {
+    return QStringLiteral("3.0 SQL");
+}
 // The date-time stamp of this build, compared with WERSJA.dataexe at login.
-inline QString BuildStamp() { return QStringLiteral("16.01.2023 16:08:19"); }
+inline QString BuildStamp() {
+    return QStringLiteral("16.01.2023 16:08:19");
+}
 // The schema this build carries: its date ("yyyymmdd") and version text.
-inline QString SchemaDateText() { return QStringLiteral("20221102"); }
-inline QString SchemaVersionText() { return QStringLiteral("3.0.7FB.11.07.2022"); }
+inline QString SchemaDateText() {
+    return QStringLiteral("20221102");
+}
+inline QString SchemaVersionText() {
+    return QStringLiteral("3.0.7FB.11.07.2022");
+}
 
 } // namespace core

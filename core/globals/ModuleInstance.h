@@ -6,8 +6,7 @@
 
 namespace core {
 
-template <class T>
-class ModuleInstance {
+template <class T> class ModuleInstance {
 public:
     // missing: the text of the error raised when the module is asked for before it exists.
     explicit constexpr ModuleInstance(const char* missing) : missing_(missing) {}

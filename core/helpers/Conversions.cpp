@@ -67,8 +67,10 @@ QString FormatFloat(const QString& format, double value) {
 QString FormatAmountPadded(const QString& format, bool blankZero, double value) {
     const int len = static_cast<int>(format.size());
     if (blankZero && value == 0) return QString(len, u' ');
-    QString s = value < 0 ? QStringLiteral("-") + FormatFloat(format, -value).trimmed() : FormatFloat(format, value);
-    while (s.size() <= len) s.prepend(u' '); // one blank at least before a text that fits the mask
+    QString s =
+        value < 0 ? QStringLiteral("-") + FormatFloat(format, -value).trimmed() : FormatFloat(format, value);
+    while (s.size() <= len)
+        s.prepend(u' '); // one blank at least before a text that fits the mask
     return s;
 }
 
@@ -90,13 +92,27 @@ int DigitAt(qint64 number, int position) {
 
 // ---- tests on characters and texts ----
 
-bool IsDigitChar(QChar c) { return c >= u'0' && c <= u'9'; }
-bool IsLetterChar(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool IsAllDigits(const QString& text) { return std::all_of(text.cbegin(), text.cend(), IsDigitChar); }
-bool HasNonDigit(const QString& text) { return !IsAllDigits(text); }
-bool StartsWithDigit(const QString& text) { return !text.isEmpty() && IsDigitChar(text.at(0)); }
-int LineCount(const QString& text) { return 1 + static_cast<int>(text.count(u'\r')); }
-int CharPosition(const QString& text, QChar c) { return static_cast<int>(text.indexOf(c)) + 1; }
+bool IsDigitChar(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsLetterChar(QChar c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+}
+bool IsAllDigits(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), IsDigitChar);
+}
+bool HasNonDigit(const QString& text) {
+    return !IsAllDigits(text);
+}
+bool StartsWithDigit(const QString& text) {
+    return !text.isEmpty() && IsDigitChar(text.at(0));
+}
+int LineCount(const QString& text) {
+    return 1 + static_cast<int>(text.count(u'\r'));
+}
+int CharPosition(const QString& text, QChar c) {
+    return static_cast<int>(text.indexOf(c)) + 1;
+}
 
 // ---- replacing and removing ----
 
@@ -133,10 +149,18 @@ QString ReplaceCharByString(const QString& text, QChar c, const QString& value) 
     return s.replace(c, value);
 }
 
-QString SubstituteChar(const QString& text, QChar c, const QString& value) { return ReplaceCharByString(text, c, value); }
-QString CommaToDot(const QString& text) { return ReplaceCharByString(text, u',', QStringLiteral(".")); }
-QString DotToComma(const QString& text) { return ReplaceCharByString(text, u'.', QStringLiteral(",")); }
-QString ColonToComma(const QString& text) { return ReplaceCharByString(text, u':', QStringLiteral(",")); }
+QString SubstituteChar(const QString& text, QChar c, const QString& value) {
+    return ReplaceCharByString(text, c, value);
+}
+QString CommaToDot(const QString& text) {
+    return ReplaceCharByString(text, u',', QStringLiteral("."));
+}
+QString DotToComma(const QString& text) {
+    return ReplaceCharByString(text, u'.', QStringLiteral(","));
+}
+QString ColonToComma(const QString& text) {
+    return ReplaceCharByString(text, u':', QStringLiteral(","));
+}
 
 QString RemoveChar(const QString& text, QChar c) {
     QString s = text;
@@ -153,12 +177,17 @@ QString RemoveCharsOf(const QString& text, const QString& set) {
 QString DeleteAllChars(const QString& text, const QString& piece) {
     if (piece.isEmpty()) return text;
     QString s = text;
-    for (qsizetype at = s.indexOf(piece); at >= 0; at = s.indexOf(piece)) s.remove(at, 1);
+    for (qsizetype at = s.indexOf(piece); at >= 0; at = s.indexOf(piece))
+        s.remove(at, 1);
     return s;
 }
 
-QString RemoveSpaces(const QString& text) { return RemoveChar(text, u' '); }
-QString RemoveLineBreaks(const QString& text) { return RemoveCharsOf(text, QStringLiteral("\r\n")); }
+QString RemoveSpaces(const QString& text) {
+    return RemoveChar(text, u' ');
+}
+QString RemoveLineBreaks(const QString& text) {
+    return RemoveCharsOf(text, QStringLiteral("\r\n"));
+}
 
 QString ReplaceExtension(const QString& fileName, const QString& ext) {
     const qsizetype dot = fileName.indexOf(u'.');
@@ -171,7 +200,8 @@ QString ReplaceExtension(const QString& fileName, const QString& ext) {
 QString PadLeft(const QString& text, const QString& pad, int length) {
     if (pad.isEmpty()) return text;
     QString s = text;
-    while (s.size() < length) s.prepend(pad);
+    while (s.size() < length)
+        s.prepend(pad);
     return s;
 }
 
@@ -179,7 +209,8 @@ QString PadRightCut(const QString& text, const QString& pad, int length) {
     if (text.size() >= length) return text.left(std::max(0, length));
     if (pad.isEmpty()) return text;
     QString s = text;
-    while (s.size() < length) s += pad;
+    while (s.size() < length)
+        s += pad;
     return s;
 }
 
@@ -190,8 +221,10 @@ QString LeftPadToWidth(const QString& text, int count, const QString& pad) {
 QString PadCentered(const QString& text, const QString& pad, int width) {
     if (pad.isEmpty()) return text;
     QString s = text;
-    while (s.size() < width - 1) s = pad + s + pad;
-    while (s.size() < width) s += pad;
+    while (s.size() < width - 1)
+        s = pad + s + pad;
+    while (s.size() < width)
+        s += pad;
     return s;
 }
 
@@ -200,8 +233,12 @@ QString RightChars(const QString& text, int count) {
     return text.size() <= count ? text : text.right(count);
 }
 
-QString RepeatString(const QString& text, int count) { return count > 0 ? text.repeated(count) : QString(); }
-QString RepeatText(const QString& text, int count) { return RepeatString(text, count); }
+QString RepeatString(const QString& text, int count) {
+    return count > 0 ? text.repeated(count) : QString();
+}
+QString RepeatText(const QString& text, int count) {
+    return RepeatString(text, count);
+}
 
 // ---- splitting ----
 
@@ -241,7 +278,9 @@ Money NetFromGross(const Decimal& rate, Money gross) {
     return gross.mulDiv(hundred, hundred + rate.unscaled());
 }
 
-Money VatFromGross(const Decimal& rate, Money gross) { return gross - NetFromGross(rate, gross); }
+Money VatFromGross(const Decimal& rate, Money gross) {
+    return gross - NetFromGross(rate, gross);
+}
 
 void SplitBalance(Money& debit, Money& credit) {
     if (debit.isZero() || credit.isZero()) return;

@@ -15,7 +15,9 @@ QString slashed(const QString& windowsPath) {
     return s;
 }
 
-QString withSlash(const QString& folder) { return folder.endsWith(u'/') ? folder : folder + u'/'; }
+QString withSlash(const QString& folder) {
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
 
 bool climbs(const QStringList& parts) {
     for (const QString& p : parts)
@@ -24,12 +26,15 @@ bool climbs(const QStringList& parts) {
 }
 
 // "C:" at the start of a Windows path.
-bool hasDrive(const QString& s) { return s.size() >= 2 && s.at(1) == u':' && s.at(0).isLetter(); }
+bool hasDrive(const QString& s) {
+    return s.size() >= 2 && s.at(1) == u':' && s.at(0).isLetter();
+}
 
 // The entry of folder named name in any letter case; name itself when none exists.
 QString existingName(const QString& folder, const QString& name) {
     if (name.isEmpty() || QFileInfo::exists(folder + name)) return name;
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
     return name;
@@ -54,7 +59,8 @@ std::optional<QString> MapStoredPath(const QString& stored, const QList<PathPref
     qsizetype bestLength = -1;
     for (const PathPrefix& m : mappings) {
         QString prefix = slashed(m.prefix);
-        while (prefix.endsWith(u'/')) prefix.chop(1);
+        while (prefix.endsWith(u'/'))
+            prefix.chop(1);
         if (prefix.isEmpty() || !path.startsWith(prefix, Qt::CaseInsensitive)) continue;
         if (path.size() > prefix.size() && path.at(prefix.size()) != u'/') continue;
         if (prefix.size() > bestLength) {

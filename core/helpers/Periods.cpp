@@ -1,11 +1,11 @@
 #include "core/helpers/Periods.h"
 #include "base/types/DateText.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Statements.h"
@@ -18,7 +18,9 @@ namespace {
 
 const QString kOtherFiscalYear = QStringLiteral("INNY_ROK_OBRACHUNKOWY");
 
-bool otherFiscalYear() { return ParamStore().ReadBool(kOtherFiscalYear, false, ScopeGlobal); }
+bool otherFiscalYear() {
+    return ParamStore().ReadBool(kOtherFiscalYear, false, ScopeGlobal);
+}
 
 // The named fields of the first row of a statement with bound values; nothing
 // when there is no connection, no row, or the statement fails.
@@ -36,7 +38,8 @@ std::optional<QList<fb::Value>> firstRow(const QString& sql, const QStringList& 
         std::optional<QList<fb::Value>> row;
         if (!q.eof()) {
             row.emplace();
-            for (const QString& f : fields) row->append(q.field(f));
+            for (const QString& f : fields)
+                row->append(q.field(f));
         }
         q.close();
         q.unprepare();
@@ -67,20 +70,28 @@ std::optional<std::pair<int, int>> yearAndMonth(const QString& period) {
     return std::make_pair(y, m);
 }
 
-QString calendarYearOfActiveMonth() { return g().ActiveMonth.mid(2, 4); }
+QString calendarYearOfActiveMonth() {
+    return g().ActiveMonth.mid(2, 4);
+}
 
-QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-QString four(int n) { return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0')); }
+QString two(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+QString four(int n) {
+    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+}
 
-bool isNoDate(const QDate& d) { return !d.isValid() || d <= ZeroDate(); }
+bool isNoDate(const QDate& d) {
+    return !d.isValid() || d <= ZeroDate();
+}
 
 } // namespace
 
 // ---- the active month and the fiscal year ----
 
 void LoadActiveMonth() {
-    g().ActiveMonth = ParamStore().ReadString(QStringLiteral("AktywnyMiesiac"),
-                                              QDate::currentDate().toString(QStringLiteral("MMyyyy")), ScopeUser);
+    g().ActiveMonth = ParamStore().ReadString(
+        QStringLiteral("AktywnyMiesiac"), QDate::currentDate().toString(QStringLiteral("MMyyyy")), ScopeUser);
 }
 
 QString ActivePeriod() {
@@ -88,9 +99,13 @@ QString ActivePeriod() {
     return m.mid(2, 4) + u'.' + m.left(2);
 }
 
-QString GetActiveYear() { return g().ActiveYear; }
+QString GetActiveYear() {
+    return g().ActiveYear;
+}
 
-bool IsNewVatRatesPeriod() { return calendarYearOfActiveMonth().toInt() > 2010; }
+bool IsNewVatRatesPeriod() {
+    return calendarYearOfActiveMonth().toInt() > 2010;
+}
 
 QString FinancialYearOf(const QString& monthText) {
     const QString year = monthText.mid(2, 4);
@@ -110,13 +125,16 @@ QString FinancialYearFirstMonth() {
     bool ok = false;
     const int fiscal = g().ActiveYear.toInt(&ok);
     if (!ok) return calendar;
-    const auto row = firstRow(QStringLiteral("select ROK, MC from LATA Where ROK_OBRACH=:ROK AND NR_MC=1"),
-                              {QStringLiteral("ROK"), QStringLiteral("MC")}, {{QStringLiteral("ROK"), fiscal}});
+    const auto row =
+        firstRow(QStringLiteral("select ROK, MC from LATA Where ROK_OBRACH=:ROK AND NR_MC=1"),
+                 {QStringLiteral("ROK"), QStringLiteral("MC")}, {{QStringLiteral("ROK"), fiscal}});
     if (!row) return calendar;
     return QString::number(row->at(0).toInt()) + u'.' + two(static_cast<int>(row->at(1).toInt()));
 }
 
-QString NumberingFiscalYear() { return UsesFiscalYearInNumbers() ? g().ActiveYear : calendarYearOfActiveMonth(); }
+QString NumberingFiscalYear() {
+    return UsesFiscalYearInNumbers() ? g().ActiveYear : calendarYearOfActiveMonth();
+}
 
 bool IsMonthClosed(const QString& period) {
     const auto row = firstRow(QStringLiteral("select ZAMKNIETY from ENDMCAFK where ROKMC=:ROKMC"),
@@ -153,7 +171,8 @@ bool IsDateInActiveMonth(const QDate& date) {
 
 bool IsDateInActiveMonth(const QDateTime& dateTime) {
     const QString& m = g().ActiveMonth;
-    return QDateTime(PeriodFirstDate(m), QTime(0, 0)) <= dateTime && dateTime <= QDateTime(PeriodLastDate(m), QTime(0, 0));
+    return QDateTime(PeriodFirstDate(m), QTime(0, 0)) <= dateTime &&
+           dateTime <= QDateTime(PeriodLastDate(m), QTime(0, 0));
 }
 
 bool CheckDateInActiveMonth(const QDate& date) {
@@ -187,25 +206,32 @@ QDate DateInActiveMonth(int day) {
     return QDate(first.year(), first.month(), std::clamp(day, first.day(), last.day()));
 }
 
-int ActiveMonthNumber() { return g().ActiveMonth.left(2).toInt(); }
+int ActiveMonthNumber() {
+    return g().ActiveMonth.left(2).toInt();
+}
 
 // ---- data folders of the older program ----
 
 QString YearDirectory() {
     QString year = calendarYearOfActiveMonth();
     if (otherFiscalYear())
-        year = QString::number(ParamStore().ReadInteger(QStringLiteral("ROK_OBRACHUNKOWY"), year.toInt(), ScopeUser));
+        year = QString::number(
+            ParamStore().ReadInteger(QStringLiteral("ROK_OBRACHUNKOWY"), year.toInt(), ScopeUser));
     return ParamStore().ProgramDir() + QStringLiteral("ROK") + year;
 }
 
 QString MonthDataDirectory() {
-    return ParamStore().ProgramDir() + QStringLiteral("ROK") + calendarYearOfActiveMonth() + QStringLiteral("/DANE") +
-           g().ActiveMonth.left(2);
+    return ParamStore().ProgramDir() + QStringLiteral("ROK") + calendarYearOfActiveMonth() +
+           QStringLiteral("/DANE") + g().ActiveMonth.left(2);
 }
 
-QString DataYearText() { return YearDirectory().right(4); }
+QString DataYearText() {
+    return YearDirectory().right(4);
+}
 
-QString PreviousDataYearText() { return QString::number(DataYearText().toInt() - 1); }
+QString PreviousDataYearText() {
+    return QString::number(DataYearText().toInt() - 1);
+}
 
 QString PreviousYearLegacyDataFolder() {
     const QString dir = YearDirectory();
@@ -214,24 +240,44 @@ QString PreviousYearLegacyDataFolder() {
 
 // ---- date parts and calendar ----
 
-int YearOfDate(const QDate& d) { return d.year(); }
-int MonthOfDate(const QDate& d) { return d.month(); }
-int DayOfDate(const QDate& d) { return d.day(); }
+int YearOfDate(const QDate& d) {
+    return d.year();
+}
+int MonthOfDate(const QDate& d) {
+    return d.month();
+}
+int DayOfDate(const QDate& d) {
+    return d.day();
+}
 
 int DatePartOf(int kind, const QDate& d) {
     switch (kind) {
-    case 1: return d.year();
-    case 2: return d.month();
-    case 3: return d.day();
-    default: return -1;
+    case 1:
+        return d.year();
+    case 2:
+        return d.month();
+    case 3:
+        return d.day();
+    default:
+        return -1;
     }
 }
 
-int QuarterOfDate(const QDate& d) { return (d.month() - 1) / 3 + 1; }
-QDate FirstDayOfMonth(const QDate& d) { return QDate(d.year(), d.month(), 1); }
-QDate LastDayOfMonth(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
-bool LeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-bool IsLeapYear(int year) { return LeapYear(year); }
+int QuarterOfDate(const QDate& d) {
+    return (d.month() - 1) / 3 + 1;
+}
+QDate FirstDayOfMonth(const QDate& d) {
+    return QDate(d.year(), d.month(), 1);
+}
+QDate LastDayOfMonth(const QDate& d) {
+    return QDate(d.year(), d.month(), d.daysInMonth());
+}
+bool LeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+bool IsLeapYear(int year) {
+    return LeapYear(year);
+}
 
 int DaysInMonthOfYear(int year, int month) {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -239,11 +285,15 @@ int DaysInMonthOfYear(int year, int month) {
     return days[month - 1] + (month == 2 && LeapYear(year) ? 1 : 0);
 }
 
-int DaysInMonth(int month, int year) { return DaysInMonthOfYear(year, month); }
+int DaysInMonth(int month, int year) {
+    return DaysInMonthOfYear(year, month);
+}
 
 // ---- formatting ----
 
-QString YearMonthText(const QDate& d) { return four(d.year()) + u'.' + two(d.month()); }
+QString YearMonthText(const QDate& d) {
+    return four(d.year()) + u'.' + two(d.month());
+}
 
 QString FormatDateDMY(const QDate& d) {
     if (isNoDate(d) || d.year() == 1899) return QString(10, u' ');
@@ -256,10 +306,13 @@ QString FormatDateShort(const QDate& d) {
     return two(d.day()) + u'.' + two(d.month()) + u'.' + two(d.year() % 100);
 }
 
-QString FormatDateCompact(const QDate& d) { return four(d.year()) + two(d.month()) + two(d.day()); }
+QString FormatDateCompact(const QDate& d) {
+    return four(d.year()) + two(d.month()) + two(d.day());
+}
 
 QString FormatDateYMD(const QString& separator, const QDate& d) {
-    if (isNoDate(d)) return QStringLiteral("    ") + separator + QStringLiteral("  ") + separator + QStringLiteral("  ");
+    if (isNoDate(d))
+        return QStringLiteral("    ") + separator + QStringLiteral("  ") + separator + QStringLiteral("  ");
     return FormatYmdDate(separator, d);
 }
 
@@ -277,10 +330,10 @@ QString DateTimeOrBlank(const QDateTime& dt) {
 
 QString MonthName(int index) {
     static const QStringList names = {
-        QStringLiteral("Bilans otwarcia"), QStringLiteral("Styczeń"),   QStringLiteral("Luty"),
-        QStringLiteral("Marzec"),          QStringLiteral("Kwiecień"),  QStringLiteral("Maj"),
-        QStringLiteral("Czerwiec"),        QStringLiteral("Lipiec"),    QStringLiteral("Sierpień"),
-        QStringLiteral("Wrzesień"),        QStringLiteral("Październik"), QStringLiteral("Listopad"),
+        QStringLiteral("Bilans otwarcia"), QStringLiteral("Styczeń"),      QStringLiteral("Luty"),
+        QStringLiteral("Marzec"),          QStringLiteral("Kwiecień"),     QStringLiteral("Maj"),
+        QStringLiteral("Czerwiec"),        QStringLiteral("Lipiec"),       QStringLiteral("Sierpień"),
+        QStringLiteral("Wrzesień"),        QStringLiteral("Październik"),  QStringLiteral("Listopad"),
         QStringLiteral("Grudzień"),        QStringLiteral("13 MC DODATEK")};
     return index >= 0 && index < names.size() ? names.at(index) : QString();
 }

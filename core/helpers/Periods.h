@@ -15,13 +15,13 @@
 namespace core {
 
 // ---- the active month and the fiscal year ----
-void LoadActiveMonth();            // the user's "AktywnyMiesiac", default this month
-QString ActivePeriod();            // YYYY.MM of ActiveMonth
-QString GetActiveYear();           // ActiveYear
-bool IsNewVatRatesPeriod();        // the calendar year of ActiveMonth is after 2010
+void LoadActiveMonth();                            // the user's "AktywnyMiesiac", default this month
+QString ActivePeriod();                            // YYYY.MM of ActiveMonth
+QString GetActiveYear();                           // ActiveYear
+bool IsNewVatRatesPeriod();                        // the calendar year of ActiveMonth is after 2010
 QString FinancialYearOf(const QString& monthText); // MMYYYY -> YYYY, by LATA when the fiscal year differs
-QString FinancialYearFirstMonth(); // YYYY.MM of the first month of ActiveYear
-QString NumberingFiscalYear();     // the year of the "ROKO" tokens of document numbers
+QString FinancialYearFirstMonth();                 // YYYY.MM of the first month of ActiveYear
+QString NumberingFiscalYear();                     // the year of the "ROKO" tokens of document numbers
 bool IsMonthClosed(const QString& period);
 // What the operator is told of a write into a closed month.
 QString ClosedMonthText();

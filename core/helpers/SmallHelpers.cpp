@@ -1,8 +1,8 @@
 #include "core/helpers/SmallHelpers.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "base/interaction/Interaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,33 +25,49 @@ void EmptyHookC() {}
 
 QColor ColorFromCode(int code) {
     switch (code) {
-    case 1: return QColor(0x00, 0xFF, 0xFF);  // aqua
-    case 2: return QColor(0x00, 0x00, 0x00);  // black
-    case 3: return QColor(0x00, 0x00, 0xFF);  // blue
+    case 1:
+        return QColor(0x00, 0xFF, 0xFF); // aqua
+    case 2:
+        return QColor(0x00, 0x00, 0x00); // black
+    case 3:
+        return QColor(0x00, 0x00, 0xFF); // blue
     case 4:
-    case 6: return QColor(0x80, 0x80, 0x80);  // gray
-    case 5: return QColor(0xFF, 0x00, 0xFF);  // fuchsia
-    case 7: return QColor(0x00, 0x80, 0x00);  // green
-    case 8: return QColor(0x00, 0xFF, 0x00);  // lime
+    case 6:
+        return QColor(0x80, 0x80, 0x80); // gray
+    case 5:
+        return QColor(0xFF, 0x00, 0xFF); // fuchsia
+    case 7:
+        return QColor(0x00, 0x80, 0x00); // green
+    case 8:
+        return QColor(0x00, 0xFF, 0x00); // lime
     case 9:
-    case 15: return QColor(0xC0, 0xC0, 0xC0); // silver
-    case 10: return QColor(0x80, 0x00, 0x00); // maroon
-    case 11: return QColor(0x00, 0x00, 0x80); // navy
-    case 12: return QColor(0x80, 0x80, 0x00); // olive
-    case 13: return QColor(0x80, 0x00, 0x80); // purple
-    case 14: return QColor(0xFF, 0x00, 0x00); // red
-    case 16: return QColor(0x00, 0x80, 0x80); // teal
-    case 18: return QColor(0xFF, 0xFF, 0x00); // yellow
-    default: return QColor(0xFF, 0xFF, 0xFF); // white
+    case 15:
+        return QColor(0xC0, 0xC0, 0xC0); // silver
+    case 10:
+        return QColor(0x80, 0x00, 0x00); // maroon
+    case 11:
+        return QColor(0x00, 0x00, 0x80); // navy
+    case 12:
+        return QColor(0x80, 0x80, 0x00); // olive
+    case 13:
+        return QColor(0x80, 0x00, 0x80); // purple
+    case 14:
+        return QColor(0xFF, 0x00, 0x00); // red
+    case 16:
+        return QColor(0x00, 0x80, 0x80); // teal
+    case 18:
+        return QColor(0xFF, 0xFF, 0x00); // yellow
+    default:
+        return QColor(0xFF, 0xFF, 0xFF); // white
     }
 }
 
 const QStringList& NavigatorHints() {
-    static const QStringList hints = {
-        QStringLiteral("Pierwszy rekord"), QStringLiteral("Poprzedni rekord"), QStringLiteral("Następny rekord"),
-        QStringLiteral("Ostatni rekord"),  QStringLiteral("Dodaj rekord"),     QStringLiteral("Usuń rekord"),
-        QStringLiteral("Edytuj rekord"),   QStringLiteral("Zatwierdź zmiany"), QStringLiteral("Anuluj zmiany"),
-        QStringLiteral("Odśwież dane")};
+    static const QStringList hints = {QStringLiteral("Pierwszy rekord"), QStringLiteral("Poprzedni rekord"),
+                                      QStringLiteral("Następny rekord"), QStringLiteral("Ostatni rekord"),
+                                      QStringLiteral("Dodaj rekord"),    QStringLiteral("Usuń rekord"),
+                                      QStringLiteral("Edytuj rekord"),   QStringLiteral("Zatwierdź zmiany"),
+                                      QStringLiteral("Anuluj zmiany"),   QStringLiteral("Odśwież dane")};
     return hints;
 }
 
@@ -97,7 +113,9 @@ InputIdleTracker::~InputIdleTracker() {
     if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
-int InputIdleTracker::idleSeconds() const { return static_cast<int>((clock_() - lastInput_) / 1000); }
+int InputIdleTracker::idleSeconds() const {
+    return static_cast<int>((clock_() - lastInput_) / 1000);
+}
 
 bool InputIdleTracker::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
@@ -109,8 +127,11 @@ bool InputIdleTracker::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
     case QEvent::Wheel:
     case QEvent::TouchBegin:
-    case QEvent::TabletPress: lastInput_ = clock_(); break;
-    default: break;
+    case QEvent::TabletPress:
+        lastInput_ = clock_();
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -132,7 +153,9 @@ void DelayWithMessages(int milliseconds) {
 
 // ---- other programs and the machine ----
 
-QStringList SplitCommandLine(const QString& commandLine) { return QProcess::splitCommand(commandLine); }
+QStringList SplitCommandLine(const QString& commandLine) {
+    return QProcess::splitCommand(commandLine);
+}
 
 bool RunProgram(const QString& commandLine, const QString& showMode) {
     if (showMode != QStringLiteral("SW_SHOW") && showMode != QStringLiteral("SW_MINIMIZE")) return false;
@@ -157,16 +180,21 @@ QString LocalIpAddress() {
     return found.isEmpty() ? QStringLiteral("0.0.0.0") : found;
 }
 
-QString LocalHostName() { return QSysInfo::machineHostName(); }
+QString LocalHostName() {
+    return QSysInfo::machineHostName();
+}
 
-bool IsBankExportFormat(const QString& codes) { return !codes.isEmpty() && g().BankExportFormat.contains(codes); }
+bool IsBankExportFormat(const QString& codes) {
+    return !codes.isEmpty() && g().BankExportFormat.contains(codes);
+}
 
 void DeleteFilesByMask(const QString& folder, const QString& prefix) {
     // Only names inside the folder: a prefix never reaches another folder.
     if (prefix.contains(u'/') || prefix.contains(u'\\')) return;
     QDir dir(folder);
     const auto files = dir.entryInfoList({prefix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& f : files) QFile::remove(f.absoluteFilePath());
+    for (const QFileInfo& f : files)
+        QFile::remove(f.absoluteFilePath());
 }
 
 } // namespace core

@@ -38,19 +38,21 @@ bool CheckNip(const QString& nip, bool askOnError, bool allowEmpty) {
     if (digits.size() == 10) {
         static const int weights[9] = {6, 5, 7, 2, 3, 4, 5, 6, 7};
         int sum = 0;
-        for (int i = 0; i < 9; ++i) sum += weights[i] * (digits.at(i).unicode() - u'0');
+        for (int i = 0; i < 9; ++i)
+            sum += weights[i] * (digits.at(i).unicode() - u'0');
         valid = sum % 11 == digits.at(9).unicode() - u'0';
     }
     if (valid || !askOnError) return valid;
-    const int answer = interaction().choice(QStringLiteral("Twój wybór "),
-                                            QStringLiteral("Błędny numer NIP:\r\n") + nip + QStringLiteral("!!!"),
-                                            {QStringLiteral(" &1 Kontynuacja"), QStringLiteral(" &2 Rezygnacja")}, 1);
+    const int answer = interaction().choice(
+        QStringLiteral("Twój wybór "), QStringLiteral("Błędny numer NIP:\r\n") + nip + QStringLiteral("!!!"),
+        {QStringLiteral(" &1 Kontynuacja"), QStringLiteral(" &2 Rezygnacja")}, 1);
     return answer == 0;
 }
 
 QString NipWithCountryCode(const QString& countryCode, const QString& nip, int mode, bool addCountry) {
     qsizetype start = 0;
-    while (start < nip.size() && nip.at(start) == u' ') ++start;
+    while (start < nip.size() && nip.at(start) == u' ')
+        ++start;
     const QString trimmed = nip.mid(start);
     if (trimmed.isEmpty() || (mode != 1 && mode != 2) || !addCountry) return trimmed;
     if (trimmed.left(2) == countryCode.left(2)) return trimmed;

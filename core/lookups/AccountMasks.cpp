@@ -1,9 +1,9 @@
 #include "core/lookups/AccountMasks.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "base/interaction/Interaction.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/MasterDataLinks.h"
 #include "core/params/InstallationProfile.h"
@@ -14,7 +14,8 @@ namespace core {
 namespace {
 
 QHash<QString, fb::Value> registerRow(int registerNo) {
-    return LookupRow(QStringLiteral("SELECT * FROM REJESTRY WHERE REJ=:REJ"), QStringLiteral("REJ"), registerNo);
+    return LookupRow(QStringLiteral("SELECT * FROM REJESTRY WHERE REJ=:REJ"), QStringLiteral("REJ"),
+                     registerNo);
 }
 
 QString paddedCode(int code, int width) {
@@ -90,12 +91,14 @@ QString ContractorSegmentY(int code) {
 
 QString ContractorPresetAccount(int code) {
     if (UsesContractorLedgerAccount()) {
-        const auto row = LookupRow(QStringLiteral("Select KONTO_FK from KARTOD Where KOD=:KOD"), QStringLiteral("KOD"), code);
+        const auto row = LookupRow(QStringLiteral("Select KONTO_FK from KARTOD Where KOD=:KOD"),
+                                   QStringLiteral("KOD"), code);
         const QString account = row.value(QStringLiteral("KONTO_FK")).toString().trimmed();
         return account.isEmpty() ? account : FormatAccountByTemplate(account);
     }
     if (ContractorRow(code).value(QStringLiteral("VAT")).toInt() == 9) {
-        const QString internal = ParamStore().ReadString(QStringLiteral("KontoOdbWewn"), QString(), ScopeGlobal);
+        const QString internal =
+            ParamStore().ReadString(QStringLiteral("KontoOdbWewn"), QString(), ScopeGlobal);
         return FormatAccountByTemplate(FillQuestionMarks(internal, code));
     }
     return {};
@@ -104,9 +107,11 @@ QString ContractorPresetAccount(int code) {
 QString ContractorSettlementAccount(int side, int code) {
     const QString preset = ContractorPresetAccount(code);
     if (!preset.isEmpty()) return preset;
-    const QString tmpl = side == 1 ? g().SupplierAccountPrefix : (side == 2 ? g().CustomerAccountPrefix : QString());
+    const QString tmpl =
+        side == 1 ? g().SupplierAccountPrefix : (side == 2 ? g().CustomerAccountPrefix : QString());
     QString account;
-    if (!markedAccount(tmpl, code, side == 2, account)) account = tmpl + paddedCode(code, g().ContractorCodeDigits);
+    if (!markedAccount(tmpl, code, side == 2, account))
+        account = tmpl + paddedCode(code, g().ContractorCodeDigits);
     if (side == 2 && UsesContractorSegmentY() && account.size() >= 5 &&
         (account.at(4) == u'6' || account.at(4) == u'1'))
         account.replace(u'Y', u'1');
@@ -130,16 +135,17 @@ QString BuildContractorAccount(int code, const QString& accountTemplate) {
 }
 
 QString ContractorAccountWithCode(const QString& account, int code) {
-    const auto row = LookupRow(QStringLiteral("SELECT SZER_KODU FROM TKR WHERE KONTO=:KONTO"), QStringLiteral("KONTO"),
-                           account);
-    const int width = row.isEmpty() ? g().ContractorCodeDigits : static_cast<int>(row.value(QStringLiteral("SZER_KODU")).toInt());
+    const auto row = LookupRow(QStringLiteral("SELECT SZER_KODU FROM TKR WHERE KONTO=:KONTO"),
+                               QStringLiteral("KONTO"), account);
+    const int width = row.isEmpty() ? g().ContractorCodeDigits
+                                    : static_cast<int>(row.value(QStringLiteral("SZER_KODU")).toInt());
     return FormatAccountByTemplate(account + paddedCode(code, width));
 }
 
 QString InsertCodeIntoAccount(const QString& account, int code) {
     for (qsizetype len = account.size(); len >= 1; --len) {
         const auto row = LookupRow(QStringLiteral("SELECT SZER_KODU, PKWK FROM TKR WHERE KONTO=:KONTO"),
-                               QStringLiteral("KONTO"), account.left(len));
+                                   QStringLiteral("KONTO"), account.left(len));
         if (row.isEmpty()) continue;
         const int start = static_cast<int>(row.value(QStringLiteral("PKWK")).toInt());
         const int width = static_cast<int>(row.value(QStringLiteral("SZER_KODU")).toInt());
@@ -169,9 +175,15 @@ int ContractorCodeOfAccount(const QString& account) {
     return static_cast<int>(row.value(QStringLiteral("KOD")).toInt());
 }
 
-QString ReceivablesAccountTemplate() { return g().CustomerAccountPrefix; }
-QString PayablesAccountTemplate() { return g().SupplierAccountPrefix; }
-QString EmployeeAccountTemplate() { return g().EmployeeAccountPrefix; }
+QString ReceivablesAccountTemplate() {
+    return g().CustomerAccountPrefix;
+}
+QString PayablesAccountTemplate() {
+    return g().SupplierAccountPrefix;
+}
+QString EmployeeAccountTemplate() {
+    return g().EmployeeAccountPrefix;
+}
 
 QString ContractorAccountTemplate(const QString& side) {
     QString tmpl;
@@ -183,7 +195,8 @@ QString ContractorAccountTemplate(const QString& side) {
         return {};
     if (!tmpl.contains(QStringLiteral("XX"))) return tmpl;
     const auto reg = registerRow(g().ActiveRegister.trimmed().toInt());
-    return firstXxReplaced(tmpl, PadLeft(reg.value(QStringLiteral("XX")).toString().trimmed(), QStringLiteral("0"), 2));
+    return firstXxReplaced(
+        tmpl, PadLeft(reg.value(QStringLiteral("XX")).toString().trimmed(), QStringLiteral("0"), 2));
 }
 
 QString ApplyRegisterCode(const QString& accountTemplate, int registerNo) {
@@ -199,8 +212,8 @@ QString ApplyRegisterCode(const QString& accountTemplate, int registerNo) {
 }
 
 QString ApplyEmployeeMark(const QString& accountTemplate, int employeeCode) {
-    const auto row = LookupRow(QStringLiteral("Select WYROZNIK from PRACOW where KOD=:KOD"), QStringLiteral("KOD"),
-                           employeeCode);
+    const auto row = LookupRow(QStringLiteral("Select WYROZNIK from PRACOW where KOD=:KOD"),
+                               QStringLiteral("KOD"), employeeCode);
     QString mark = row.value(QStringLiteral("WYROZNIK")).toString().trimmed();
     if (mark.isEmpty()) mark = QStringLiteral("00");
     return firstXxReplaced(accountTemplate, PadLeft(mark, QStringLiteral("0"), 2));

@@ -20,10 +20,12 @@ bool SaveChoiceSet(const QString& type, const QString& name, const QStringList& 
         find.open();
         fb::Query w(db, tr);
         if (!find.eof()) {
-            w.setSql(QStringLiteral("UPDATE RAPDOWOLNY SET TYP=:TYP, TYTUL=:TYTUL, TRESC=:TRESC WHERE KLUCZ=:KLUCZ"));
+            w.setSql(QStringLiteral(
+                "UPDATE RAPDOWOLNY SET TYP=:TYP, TYTUL=:TYTUL, TRESC=:TRESC WHERE KLUCZ=:KLUCZ"));
             w.setParam(QStringLiteral("KLUCZ"), find.field(0));
         } else {
-            w.setSql(QStringLiteral("INSERT INTO RAPDOWOLNY(TYP, TYTUL, TRESC) VALUES(:TYP, :TYTUL, :TRESC)"));
+            w.setSql(
+                QStringLiteral("INSERT INTO RAPDOWOLNY(TYP, TYTUL, TRESC) VALUES(:TYP, :TYTUL, :TRESC)"));
         }
         find.close();
         w.setParam(QStringLiteral("TYP"), fb::Value(type));
@@ -57,7 +59,8 @@ void OpenChoiceSets(data::DataSet& ds, fb::Transaction& tr, const QString& type)
 }
 
 void DeleteChoiceSet(fb::Database& db, qint64 key) {
-    fb::execute(db, QStringLiteral("DELETE FROM RAPDOWOLNY WHERE KLUCZ=:KLUCZ"), {{QStringLiteral("KLUCZ"), fb::Value(key)}});
+    fb::execute(db, QStringLiteral("DELETE FROM RAPDOWOLNY WHERE KLUCZ=:KLUCZ"),
+                {{QStringLiteral("KLUCZ"), fb::Value(key)}});
 }
 
 } // namespace core

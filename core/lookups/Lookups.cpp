@@ -65,9 +65,9 @@ void LookUpAccount(const QString& account) {
     if (account.trimmed().isEmpty()) return;
     bool inChart = false;
     if (chartOfActiveYear()) {
-        const auto row = LookupRow(QStringLiteral("Select KONTO,NAZWA,K_SYNT,RO_KONTA from KONTA") + g().ActiveYear +
-                                   QStringLiteral(" Where konto=:KONTO"),
-                               QStringLiteral("KONTO"), account);
+        const auto row = LookupRow(QStringLiteral("Select KONTO,NAZWA,K_SYNT,RO_KONTA from KONTA") +
+                                       g().ActiveYear + QStringLiteral(" Where konto=:KONTO"),
+                                   QStringLiteral("KONTO"), account);
         if (!row.isEmpty() && trimmedOf(row, "KONTO") == account.trimmed()) {
             inChart = true;
             info.Konto = flatOf(row, "KONTO");
@@ -77,7 +77,8 @@ void LookUpAccount(const QString& account) {
         }
     }
     if (!inChart) {
-        const auto row = LookupRow(QStringLiteral("Select * from P_DANEOKONCIE(:PKONTO)"), QStringLiteral("PKONTO"), account);
+        const auto row = LookupRow(QStringLiteral("Select * from P_DANEOKONCIE(:PKONTO)"),
+                                   QStringLiteral("PKONTO"), account);
         if (row.value(QStringLiteral("JEST")).toInt() > 0) {
             info.Konto = account;
             info.Nazwa = trimmedOf(row, "NAZWA");
@@ -123,7 +124,8 @@ QString ContractorNameAndAddress(int code) {
 QString ContractorAddress(int code) {
     const auto row = ContractorRow(code);
     if (row.isEmpty()) return {};
-    return QStringList{trimmedOf(row, "MIEJSCE"), trimmedOf(row, "ULICA"), trimmedOf(row, "NR_DOMU")}.join(u' ') +
+    return QStringList{trimmedOf(row, "MIEJSCE"), trimmedOf(row, "ULICA"), trimmedOf(row, "NR_DOMU")}.join(
+               u' ') +
            flatNumber(row);
 }
 
@@ -155,10 +157,11 @@ QString ContractorFieldAsText(int code, const QString& fieldName) {
     const QString name = fieldName.trimmed().toUpper();
     if (row.isEmpty() || !row.contains(name)) return {};
     const fb::Value v = row.value(name);
-    static const QStringList integers = {QStringLiteral("VAT"),      QStringLiteral("STATUS_UE"),
+    static const QStringList integers = {QStringLiteral("VAT"),       QStringLiteral("STATUS_UE"),
                                          QStringLiteral("TERM_ZAPL"), QStringLiteral("JAKPLACI"),
-                                         QStringLiteral("PLATNIK"),  QStringLiteral("TRASA")};
-    static const QStringList decimals = {QStringLiteral("SKONTO"), QStringLiteral("RABAT2"), QStringLiteral("KREDYT")};
+                                         QStringLiteral("PLATNIK"),   QStringLiteral("TRASA")};
+    static const QStringList decimals = {QStringLiteral("SKONTO"), QStringLiteral("RABAT2"),
+                                         QStringLiteral("KREDYT")};
     for (const QString& part : integers)
         if (name.contains(part)) return QString::number(v.toInt());
     for (const QString& part : decimals)
@@ -166,30 +169,34 @@ QString ContractorFieldAsText(int code, const QString& fieldName) {
     return v.toString().trimmed();
 }
 
-QString RegisterName(int registerNo) { return RegisterFieldOf(registerNo, QStringLiteral("NAZWA")); }
+QString RegisterName(int registerNo) {
+    return RegisterFieldOf(registerNo, QStringLiteral("NAZWA"));
+}
 
 bool IsCashBookRegister(int registerNo) {
-    return flatOf(LookupRow(QStringLiteral("Select REJ,TYP FROM REJESTRY WHERE REJ=:REJ"), QStringLiteral("REJ"), registerNo),
+    return flatOf(LookupRow(QStringLiteral("Select REJ,TYP FROM REJESTRY WHERE REJ=:REJ"),
+                            QStringLiteral("REJ"), registerNo),
                   "TYP")
         .contains(QStringLiteral("KK"));
 }
 
 QString DirectionName(const QString& warehouseCode) {
     return trimmedOf(LookupRow(QStringLiteral("SELECT NAZWA FROM KIERUNKI WHERE KIERUNEK=:KIERUNEK"),
-                           QStringLiteral("KIERUNEK"), warehouseCode),
+                               QStringLiteral("KIERUNEK"), warehouseCode),
                      "NAZWA");
 }
 
 QString PackageFieldValue(int packageNumber, const QString& fieldName) {
-    const auto row = LookupRow(QStringLiteral("SELECT * FROM ORAZ WHERE NR_PACZKI=:NR_PACZKI"), QStringLiteral("NR_PACZKI"),
-                           packageNumber);
+    const auto row = LookupRow(QStringLiteral("SELECT * FROM ORAZ WHERE NR_PACZKI=:NR_PACZKI"),
+                               QStringLiteral("NR_PACZKI"), packageNumber);
     return row.value(fieldName.trimmed().toUpper()).toString().trimmed();
 }
 
 bool SeekFirstNotLess(data::DataSet& ds, const QString& fieldName, qint64 value) {
     ds.disableControls();
     ds.first();
-    while (!ds.eof() && ds.value(fieldName).toInt() < value) ds.next();
+    while (!ds.eof() && ds.value(fieldName).toInt() < value)
+        ds.next();
     if (ds.eof()) ds.last();
     ds.enableControls();
     return true;

@@ -6,7 +6,9 @@
 
 namespace core {
 
-void SetUpIndicatorGroups(data::DataSet& ds) { ds.setSql(QStringLiteral("Select * from GRWFK ORDER BY GRUPA")); }
+void SetUpIndicatorGroups(data::DataSet& ds) {
+    ds.setSql(QStringLiteral("Select * from GRWFK ORDER BY GRUPA"));
+}
 
 QStringList DeductionNotesSql() {
     return {QStringLiteral("select KOD,NAZWA,ZAPLATA,DATA_ZAPL,NUMFAK As Nr_NOTY,NR_KASY,DOW_ZAPL"),
@@ -45,6 +47,8 @@ std::optional<int> FiscalMonthNumber(int year, int month) {
     return static_cast<int>(row.value(QStringLiteral("NR_MC")).toInt());
 }
 
-QDate StoredVersionDate() { return dmBazaFB().QueryDate(QStringLiteral("select data from wersja"), QStringLiteral("DATA")); }
+QDate StoredVersionDate() {
+    return dmBazaFB().QueryDate(QStringLiteral("select data from wersja"), QStringLiteral("DATA"));
+}
 
 } // namespace core

@@ -14,7 +14,8 @@ void SetUpRegisterChoice(data::DataSet& ds, const QString& kind, const QString& 
     if (kind == u"W")
         sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 ");
     else if (kind == u"D" || kind == u"DN")
-        sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 AND (TYP LIKE '%D%' or TYP LIKE '%N%')");
+        sql = QStringLiteral(
+            "select * from Rejestry Where NIEAKTYWNY=0 AND (TYP LIKE '%D%' or TYP LIKE '%N%')");
     else
         sql = QStringLiteral("select * from Rejestry Where NIEAKTYWNY=0 AND TYP LIKE :KIND");
     if (!extra.isEmpty()) sql += QStringLiteral(" AND ") + extra;
@@ -38,7 +39,8 @@ data::FieldFilter OfferedWarehouses(bool goodsAndServicesOnly) {
 
 void WriteWarehouseChoice(fb::Transaction& tr, const QList<WarehouseChoiceRow>& rows) {
     fb::Query ins(tr.database(), tr);
-    ins.setSql(QStringLiteral("INSERT INTO TEMP_KIER(KIERUNEK,NAZWA,KIER_SORT) VALUES(:KIERUNEK,:NAZWA,:KIER_SORT)"));
+    ins.setSql(QStringLiteral(
+        "INSERT INTO TEMP_KIER(KIERUNEK,NAZWA,KIER_SORT) VALUES(:KIERUNEK,:NAZWA,:KIER_SORT)"));
     for (const WarehouseChoiceRow& r : rows) {
         ins.setParam(QStringLiteral("KIERUNEK"), fb::Value(r.code));
         ins.setParam(QStringLiteral("NAZWA"), r.name);
@@ -73,11 +75,13 @@ void OpenEmployeePick(data::DataSet& ds, const QString& surnameFragment) {
     ds.open();
 }
 
-bool OpenCodePick(data::DataSet& ds, const QString& kind, const QString& year, const QString& typed, bool digits) {
+bool OpenCodePick(data::DataSet& ds, const QString& kind, const QString& year, const QString& typed,
+                  bool digits) {
     QString first, codeCol, nameCol;
     bool codeExact = false;
     if (kind == u"KONTA1") {
-        first = QStringLiteral("Select KONTO,NAZWA from ") + checkedIdentifier(QStringLiteral("KONTA") + year);
+        first =
+            QStringLiteral("Select KONTO,NAZWA from ") + checkedIdentifier(QStringLiteral("KONTA") + year);
         codeCol = QStringLiteral("KONTO");
         nameCol = QStringLiteral("NAZWA");
     } else if (kind == u"KONTA2") {

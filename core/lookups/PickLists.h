@@ -51,6 +51,7 @@ void OpenEmployeePick(data::DataSet& ds, const QString& surnameFragment);
 // (HDMPK). Typed digits look for the code (exactly for cost centres, else
 // from the start), other text for the name anywhere; nothing typed lists all.
 // False for another kind; std::invalid_argument for a year that is not one.
-bool OpenCodePick(data::DataSet& ds, const QString& kind, const QString& year, const QString& typed, bool digits);
+bool OpenCodePick(data::DataSet& ds, const QString& kind, const QString& year, const QString& typed,
+                  bool digits);
 
 } // namespace core

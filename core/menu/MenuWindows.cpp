@@ -21,12 +21,15 @@ std::map<QString, MenuWindowOpener>& replaced() {
 } // namespace
 
 void RegisterMenuWindow(const QString& name, MenuWindowOpener opener) {
-    if (opener) registered()[name] = std::move(opener);
-    else registered().erase(name);
+    if (opener)
+        registered()[name] = std::move(opener);
+    else
+        registered().erase(name);
 }
 
 const MenuWindowOpener* MenuWindow(const QString& name) {
-    if (const auto it = replaced().find(name); it != replaced().end()) return it->second ? &it->second : nullptr;
+    if (const auto it = replaced().find(name); it != replaced().end())
+        return it->second ? &it->second : nullptr;
     const auto it = registered().find(name);
     return it == registered().end() || !it->second ? nullptr : &it->second;
 }

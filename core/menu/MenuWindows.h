@@ -31,6 +31,8 @@ void SetMenuWindow(const QString& name, MenuWindowOpener opener);
 // Back to the registered windows: drops what SetMenuWindow put in place.
 void ResetMenuWindows();
 
-inline QString UnavailableFunctionHint() { return QStringLiteral("Funkcja niedostępna w tej wersji"); }
+inline QString UnavailableFunctionHint() {
+    return QStringLiteral("Funkcja niedostępna w tej wersji");
+}
 
 } // namespace core

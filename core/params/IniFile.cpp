@@ -108,14 +108,16 @@ void IniFile::save() const {
     QString out;
     for (const auto& s : sections_) {
         out += u'[' + s.name + QStringLiteral("]\n");
-        for (const auto& [k, v] : s.entries) out += k + u'=' + v + u'\n';
+        for (const auto& [k, v] : s.entries)
+            out += k + u'=' + v + u'\n';
         out += u'\n';
     }
     QString err;
     // Ini files hold passwords of other servers (SMTP, the central database,
     // updates): only the owner reads them.
     if (!writeAtomically(path_, out.toUtf8(), &err, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        throw std::runtime_error(QStringLiteral("Nie można zapisać pliku %1: %2").arg(path_, err).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Nie można zapisać pliku %1: %2").arg(path_, err).toStdString());
 }
 
 } // namespace core

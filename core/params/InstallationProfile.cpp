@@ -45,11 +45,13 @@ bool option(const QString& name, bool def) {
     return v ? *v != 0 : def;
 }
 
-int value(const QString& name, int def) { return selected(name).value_or(def); }
+int value(const QString& name, int def) {
+    return selected(name).value_or(def);
+}
 
 // Options are asked on hot paths: the key text is built once per option.
-#define ZORV_KEY(n)                                                                                           \
-    static const QString key = QStringLiteral(#n);                                                            \
+#define ZORV_KEY(n)                                                                                          \
+    static const QString key = QStringLiteral(#n);                                                           \
     (void)0
 
 bool globalBool(const QString& name, const QString& section, bool def) {
@@ -68,14 +70,18 @@ const QString kSectionFK = QStringLiteral("FK");
 
 } // namespace
 
-QString InstallationProfileFileName() { return QStringLiteral("profil.ini"); }
+QString InstallationProfileFileName() {
+    return QStringLiteral("profil.ini");
+}
 
 void LoadInstallationProfile(const QString& fileName) {
     InstallationProfile p;
     IniFile ini(fileName);
     auto number = [&ini](const char* key) {
         bool ok = false;
-        int n = ini.value(QStringLiteral("Profil"), QString::fromLatin1(key), QStringLiteral("0")).trimmed().toInt(&ok);
+        int n = ini.value(QStringLiteral("Profil"), QString::fromLatin1(key), QStringLiteral("0"))
+                    .trimmed()
+                    .toInt(&ok);
         return ok ? n : 0;
     };
     p.ProfileNumber = number("Numer");
@@ -97,9 +103,13 @@ void LoadInstallationProfile(const QString& fileName) {
     gl.ItemCodeType = QStringLiteral("VARCHAR(%1)").arg(ParamStore().GoodsCodeLength());
 }
 
-const InstallationProfile& installationProfile() { return loadedProfile(); }
+const InstallationProfile& installationProfile() {
+    return loadedProfile();
+}
 
-void setProfileOption(const QString& name, bool on) { state().overrides.insert(name, on ? 1 : 0); }
+void setProfileOption(const QString& name, bool on) {
+    state().overrides.insert(name, on ? 1 : 0);
+}
 void setProfileValue(const QString& name, int v) {
     state().overrides.insert(name, v);
     state().textOverrides.remove(name);
@@ -107,8 +117,10 @@ void setProfileValue(const QString& name, int v) {
 void setProfileValue(const QString& name, const QString& text) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
-    if (ok) state().overrides.insert(name, n);
-    else state().overrides.remove(name);
+    if (ok)
+        state().overrides.insert(name, n);
+    else
+        state().overrides.remove(name);
     state().textOverrides.insert(name, text);
 }
 void clearProfileOverrides() {
@@ -123,19 +135,23 @@ QString profileText(const QString& name, const QString& def) {
     if (auto t = p.Texts.constFind(name); t != p.Texts.cend()) return t.value();
     return def;
 }
-bool overrideOption(const QString& name, bool def) { return option(name, def); }
-int profileValue(const QString& name, int def) { return value(name, def); }
+bool overrideOption(const QString& name, bool def) {
+    return option(name, def);
+}
+int profileValue(const QString& name, int def) {
+    return value(name, def);
+}
 
 // ---- plain options ----
-#define PROFILE_OPTION(n)                                                                                     \
-    bool n() {                                                                                                \
-        ZORV_KEY(n);                                                                                          \
-        return option(key, false);                                                                            \
+#define PROFILE_OPTION(n)                                                                                    \
+    bool n() {                                                                                               \
+        ZORV_KEY(n);                                                                                         \
+        return option(key, false);                                                                           \
     }
-#define EVERY_INSTALLATION(n)                                                                                 \
-    bool n() {                                                                                                \
-        ZORV_KEY(n);                                                                                          \
-        return option(key, true);                                                                             \
+#define EVERY_INSTALLATION(n)                                                                                \
+    bool n() {                                                                                               \
+        ZORV_KEY(n);                                                                                         \
+        return option(key, true);                                                                            \
     }
 #define ALWAYS_ON(n)
 #define ALWAYS_OFF(n)
@@ -193,17 +209,23 @@ bool UsesGroupOverweightPercent() {
 bool UsesPoultryAssortment() {
     ZORV_KEY(UsesPoultryAssortment);
     switch (value(key, 0)) {
-    case 0: return false;
-    case 2: return g().RegisterKind == QStringLiteral("Z");
-    default: return true;
+    case 0:
+        return false;
+    case 2:
+        return g().RegisterKind == QStringLiteral("Z");
+    default:
+        return true;
     }
 }
 bool UsesSalesAgents() {
     ZORV_KEY(UsesSalesAgents);
     switch (value(key, 0)) {
-    case 0: return false;
-    case 2: return !IsMultiDatabaseGroup();
-    default: return true;
+    case 0:
+        return false;
+    case 2:
+        return !IsMultiDatabaseGroup();
+    default:
+        return true;
     }
 }
 bool PairsInvoicesWithAdvances() {
@@ -251,13 +273,17 @@ int AccountNameWidth() {
     ZORV_KEY(AccountNameWidth);
     return value(key, 50);
 }
-int ProductGroup2Width() { return UsesCatalogueNumbers() ? 6 : GoodsGroupCodeWidth(); }
+int ProductGroup2Width() {
+    return UsesCatalogueNumbers() ? 6 : GoodsGroupCodeWidth();
+}
 int ProductGroup3Width() {
     ZORV_KEY(ProductGroup3Width);
     if (auto v = selected(key)) return *v;
     return UsesCatalogueNumbers() ? 8 : GoodsGroupCodeWidth();
 }
-int ProductGroup4Width() { return ProductGroup3Width(); }
+int ProductGroup4Width() {
+    return ProductGroup3Width();
+}
 int CurrencyPriceDecimals() {
     ZORV_KEY(CurrencyPriceDecimals);
     return value(key, 2);
@@ -278,16 +304,22 @@ int DescriptionWidth() {
     return value(key, 100);
 }
 
-QString AdminRoleName() { return QStringLiteral("ADMINISTRATOR"); }
+QString AdminRoleName() {
+    return QStringLiteral("ADMINISTRATOR");
+}
 
 // ---- settings ----
 bool FinancialStatementsEnabled() {
     return !QFileInfo::exists(ParamStore().ProgramDir() + QStringLiteral("nieDavuv.dat"));
 }
 
-bool UsesTwoFundDeductions() { return ParamStore().ReadInteger(QStringLiteral("FunduszFP_JL"), 0, ScopeGlobal) == 1; }
+bool UsesTwoFundDeductions() {
+    return ParamStore().ReadInteger(QStringLiteral("FunduszFP_JL"), 0, ScopeGlobal) == 1;
+}
 
-bool IsImmediateFifo() { return globalBool(QStringLiteral("FifoNatychmiast"), QStringLiteral("Magazyn"), false); }
+bool IsImmediateFifo() {
+    return globalBool(QStringLiteral("FifoNatychmiast"), QStringLiteral("Magazyn"), false);
+}
 
 QString GetVeterinaryNumber() {
     return globalString(QStringLiteral("NR_WETERYNARYJNY"), QStringLiteral("Dane o firmie"), QString());
@@ -302,11 +334,15 @@ QString AboutTextParameter() {
 void LoadAccountPrefixes() {
     TParam& p = ParamStore();
     Globals& gl = g();
-    gl.CustomerAccountPrefix = p.ReadString(QStringLiteral("KontoOdbiorcy"), QStringLiteral("200-"), ScopeGlobal);
-    gl.SupplierAccountPrefix = p.ReadString(QStringLiteral("KontoDostawcy"), QStringLiteral("201-"), ScopeGlobal);
-    gl.EmployeeAccountPrefix = p.ReadString(QStringLiteral("KontoPracownika"), QStringLiteral("234-"), ScopeGlobal);
+    gl.CustomerAccountPrefix =
+        p.ReadString(QStringLiteral("KontoOdbiorcy"), QStringLiteral("200-"), ScopeGlobal);
+    gl.SupplierAccountPrefix =
+        p.ReadString(QStringLiteral("KontoDostawcy"), QStringLiteral("201-"), ScopeGlobal);
+    gl.EmployeeAccountPrefix =
+        p.ReadString(QStringLiteral("KontoPracownika"), QStringLiteral("234-"), ScopeGlobal);
     gl.ContractorCodeDigits = p.ContractorCodeLength();
-    gl.ContractorCodeStart = static_cast<int>(p.ReadInteger(QStringLiteral("OdKtoregoZnakuKod"), 5, ScopeGlobal));
+    gl.ContractorCodeStart =
+        static_cast<int>(p.ReadInteger(QStringLiteral("OdKtoregoZnakuKod"), 5, ScopeGlobal));
 }
 
 void LoadFundTexts() {
@@ -350,7 +386,8 @@ const QStringList& VoivodeshipNames() {
 const QStringList& VoivodeshipCodes() {
     static const QStringList codes = [] {
         QStringList c;
-        for (int i = 2; i <= 32; i += 2) c << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        for (int i = 2; i <= 32; i += 2)
+            c << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
         return c;
     }();
     return codes;

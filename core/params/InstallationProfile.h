@@ -57,8 +57,14 @@ QString profileText(const QString& name, const QString& def = {});
 // ---- plain options ----
 #define PROFILE_OPTION(n) bool n();
 #define EVERY_INSTALLATION(n) bool n();
-#define ALWAYS_ON(n) constexpr bool n() { return true; }
-#define ALWAYS_OFF(n) constexpr bool n() { return false; }
+#define ALWAYS_ON(n)                                                                                         \
+    constexpr bool n() {                                                                                     \
+        return true;                                                                                         \
+    }
+#define ALWAYS_OFF(n)                                                                                        \
+    constexpr bool n() {                                                                                     \
+        return false;                                                                                        \
+    }
 #include "core/params/ProfileOptions.def"
 #undef PROFILE_OPTION
 #undef EVERY_INSTALLATION
@@ -95,19 +101,23 @@ int AccountNameWidth();    // 50; 130 where selected
 int ProductGroup2Width();
 int ProductGroup3Width();
 int ProductGroup4Width();
-int CurrencyPriceDecimals(); // 2; 3 or 4 where selected
-int ExchangeRateDecimals();  // 4; 6 where selected
+int CurrencyPriceDecimals();         // 2; 3 or 4 where selected
+int ExchangeRateDecimals();          // 4; 6 where selected
 QString ExchangeRateDisplayFormat(); // "0." and ExchangeRateDecimals zeros
-int LoadedFlagCount();  // 0; 9, 4 or 2 where selected
-int DescriptionWidth(); // 100; 400 where selected
+int LoadedFlagCount();               // 0; 9, 4 or 2 where selected
+int DescriptionWidth();              // 100; 400 where selected
 // Booked statement lines: 0 KP/KW, 1 WP/WY, 2 WB for both sides, 3 BP/BW (never numbered).
 int StatementDocumentSymbols();
 // Numbers of booked statement lines: 0 the symbol's counter, 1 the statement number, 2 none.
 int StatementDocumentNumbering();
 
 // ---- fixed values ----
-constexpr int EarTagNumberWidth() { return 14; }
-constexpr int StreetFieldWidth() { return 40; }
+constexpr int EarTagNumberWidth() {
+    return 14;
+}
+constexpr int StreetFieldWidth() {
+    return 40;
+}
 QString AdminRoleName(); // "ADMINISTRATOR"
 
 // ---- settings, read at every call ----

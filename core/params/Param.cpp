@@ -33,14 +33,17 @@ bool VariantToBool(const QVariant& v) {
 QDate VariantToDate(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate();
-    case QMetaType::QDateTime: return v.toDateTime().date();
+    case QMetaType::QDate:
+        return v.toDate();
+    case QMetaType::QDateTime:
+        return v.toDateTime().date();
     case QMetaType::QString: {
         const QString t = v.toString().trimmed();
         QDate d = QDate::fromString(t, QStringLiteral("dd.MM.yyyy"));
         return d.isValid() ? d : QDate::fromString(t, Qt::ISODate);
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -75,7 +78,8 @@ QString WorkingFolder() {
 TParamStd::TParamStd(const QString& iniFileName) : iniFileName_(iniFileName), ini_(iniFileName) {}
 
 QString TParamStd::MainFolder() {
-    QString dir = WithTrailingSeparator(ini_.value(QStringLiteral("Dane"), QStringLiteral("KatalogGlowny"), {}));
+    QString dir =
+        WithTrailingSeparator(ini_.value(QStringLiteral("Dane"), QStringLiteral("KatalogGlowny"), {}));
     if (!dir.trimmed().isEmpty()) return dir;
     dir = WithTrailingSeparator(QFileInfo(iniFileName_).absolutePath());
     try {
@@ -101,10 +105,14 @@ TParam::TParam(const QString& baseName) : TParamStd(baseName + QStringLiteral(".
 
 QString TParam::ScopeLocation(int scope) const {
     switch (scope) {
-    case ScopeStation: return QStringLiteral("KOMP_") + QString::number(StationNumber);
-    case ScopeGlobal: return QStringLiteral("GLOBAL");
-    case ScopeUser: return QStringLiteral("USER_") + QString::number(g().UserId);
-    default: return {};
+    case ScopeStation:
+        return QStringLiteral("KOMP_") + QString::number(StationNumber);
+    case ScopeGlobal:
+        return QStringLiteral("GLOBAL");
+    case ScopeUser:
+        return QStringLiteral("USER_") + QString::number(g().UserId);
+    default:
+        return {};
     }
 }
 
@@ -161,7 +169,8 @@ void TParam::ReadGlobalValue(const QString& name, const QString& section, const 
 }
 
 void TParam::WriteGlobalValue(const QString& name, const QString& section, const QVariant& value, int kind) {
-    WriteDbValue(QStringLiteral("GLOBAL"), section.toUpper(), CutName(name, ScopeGlobal).toUpper(), value, kind);
+    WriteDbValue(QStringLiteral("GLOBAL"), section.toUpper(), CutName(name, ScopeGlobal).toUpper(), value,
+                 kind);
 }
 
 void TParam::ReadLocationValue(const QString& location, const QString& name, const QString& section,
@@ -182,14 +191,23 @@ void TParam::ReadDbValue(const QString& location, const QString& section, const 
     try {
         if (!dm.parameterCacheOpen()) dm.OpenParameterCache();
         switch (kind) {
-        case KindDate: result = dm.ReadParamDate(location, section, name, VariantToDate(def)); break;
-        case KindString: result = dm.ReadParamString(location, section, name, def.toString()); break;
-        case KindInteger: result = dm.ReadParamInteger(location, section, name, def.toLongLong()); break;
+        case KindDate:
+            result = dm.ReadParamDate(location, section, name, VariantToDate(def));
+            break;
+        case KindString:
+            result = dm.ReadParamString(location, section, name, def.toString());
+            break;
+        case KindInteger:
+            result = dm.ReadParamInteger(location, section, name, def.toLongLong());
+            break;
         case KindBoolean:
             result = VariantIsOne(dm.ReadParamInteger(location, section, name, VariantToBool(def) ? 1 : 0));
             break;
-        case KindFloat: result = dm.ReadParamFloat(location, section, name, def.toDouble()); break;
-        default: break;
+        case KindFloat:
+            result = dm.ReadParamFloat(location, section, name, def.toDouble());
+            break;
+        default:
+            break;
         }
     } catch (const std::exception&) {
         // Reads never fail: the caller's value stands.
@@ -200,12 +218,23 @@ void TParam::WriteDbValue(const QString& location, const QString& section, const
                           const QVariant& value, int kind) {
     TdmBazaFB& dm = dmBazaFB();
     switch (kind) {
-    case KindDate: dm.WriteParamDate(location, section, name, value.toDate()); break;
-    case KindString: dm.WriteParamString(location, section, name, value.toString()); break;
-    case KindInteger: dm.WriteParamInteger(location, section, name, value.toLongLong()); break;
-    case KindBoolean: dm.WriteParamInteger(location, section, name, VariantToBool(value) ? 1 : 0); break;
-    case KindFloat: dm.WriteParamFloat(location, section, name, value.toDouble()); break;
-    default: return;
+    case KindDate:
+        dm.WriteParamDate(location, section, name, value.toDate());
+        break;
+    case KindString:
+        dm.WriteParamString(location, section, name, value.toString());
+        break;
+    case KindInteger:
+        dm.WriteParamInteger(location, section, name, value.toLongLong());
+        break;
+    case KindBoolean:
+        dm.WriteParamInteger(location, section, name, VariantToBool(value) ? 1 : 0);
+        break;
+    case KindFloat:
+        dm.WriteParamFloat(location, section, name, value.toDouble());
+        break;
+    default:
+        return;
     }
     if (g().ParamCacheMode == 1) dm.OpenParameterCache();
 }
@@ -222,7 +251,9 @@ void TParam::ReadIniValue(IniFile& ini, const QString& section, const QString& n
             if (d.isValid()) result = d;
         }
         break;
-    case KindString: result = v ? *v : def.toString(); break;
+    case KindString:
+        result = v ? *v : def.toString();
+        break;
     case KindInteger: {
         if (!v) {
             result = def.toLongLong();
@@ -240,18 +271,28 @@ void TParam::ReadIniValue(IniFile& ini, const QString& section, const QString& n
         result = ok ? n != 0 : VariantToBool(def);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 void TParam::WriteIniValue(IniFile& ini, const QString& section, const QString& name, const QVariant& value,
                            int kind) {
     switch (kind) {
-    case KindDate: ini.setValue(section, name, value.toDate().toString(kDateFormat)); break;
-    case KindString: ini.setValue(section, name, value.toString()); break;
-    case KindInteger: ini.setValue(section, name, QString::number(value.toLongLong())); break;
-    case KindBoolean: ini.setValue(section, name, VariantToBool(value) ? "1" : "0"); break;
-    default: break;
+    case KindDate:
+        ini.setValue(section, name, value.toDate().toString(kDateFormat));
+        break;
+    case KindString:
+        ini.setValue(section, name, value.toString());
+        break;
+    case KindInteger:
+        ini.setValue(section, name, QString::number(value.toLongLong()));
+        break;
+    case KindBoolean:
+        ini.setValue(section, name, VariantToBool(value) ? "1" : "0");
+        break;
+    default:
+        break;
     }
 }
 
@@ -273,9 +314,13 @@ bool TParam::ReadBool(const QString& name, bool def, int scope) {
     return r.toBool();
 }
 
-QString TParam::ReadIniString(const QString& name, const QString& def) { return ReadString(name, def, ScopeIni); }
+QString TParam::ReadIniString(const QString& name, const QString& def) {
+    return ReadString(name, def, ScopeIni);
+}
 
-QString TParam::ActiveMonth() const { return g().ActiveMonth; }
+QString TParam::ActiveMonth() const {
+    return g().ActiveMonth;
+}
 
 void TParam::SaveActiveMonth(const QString& month) {
     WriteValue(QStringLiteral("AktywnyMiesiac"), month, KindString, ScopeUser);
@@ -305,9 +350,15 @@ void TParam::SetContractorCodeLength(int n) {
     WriteGlobalValue(QStringLiteral("DlKoduKontrahenta"), kSectionFK, n, KindInteger);
 }
 
-int TParam::GoodsCodeLength() const { return UsesLongProductCodes() ? 25 : 20; }
-int TParam::WarehouseCodeLength() const { return WarehouseCodeWidth(); }
-int TParam::GoodsGroupLength() const { return GoodsGroupCodeWidth(); }
+int TParam::GoodsCodeLength() const {
+    return UsesLongProductCodes() ? 25 : 20;
+}
+int TParam::WarehouseCodeLength() const {
+    return WarehouseCodeWidth();
+}
+int TParam::GoodsGroupLength() const {
+    return GoodsGroupCodeWidth();
+}
 
 int TParam::InvoiceNumberLength() {
     if (invoiceNumberLength_ != 0) return invoiceNumberLength_;
@@ -327,8 +378,8 @@ QString TParam::InvoiceIssuePlace() {
 #define ZORV_COMPANY_FIELD(getter, setter, key)                                                              \
     QString TParam::getter() {                                                                               \
         QVariant r = QString();                                                                              \
-        ReadDbValue(QStringLiteral("GLOBAL"), kCompany, QStringLiteral(key).toUpper(), QString(), KindString, \
-                    r);                                                                                      \
+        ReadDbValue(QStringLiteral("GLOBAL"), kCompany, QStringLiteral(key).toUpper(), QString(),            \
+                    KindString, r);                                                                          \
         return r.toString();                                                                                 \
     }                                                                                                        \
     void TParam::setter(const QString& v) {                                                                  \
@@ -360,6 +411,8 @@ TParam& ParamStore() {
     return *s;
 }
 
-void ResetParamStore(const QString& baseName) { storeSlot() = std::make_unique<TParam>(baseName); }
+void ResetParamStore(const QString& baseName) {
+    storeSlot() = std::make_unique<TParam>(baseName);
+}
 
 } // namespace core

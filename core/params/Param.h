@@ -61,8 +61,8 @@ public:
     void WriteValue(const QString& name, const QVariant& value, int kind, int scope);
     void ReadStationValue(const QString& name, const QVariant& def, int kind, QVariant& result);
     void WriteStationValue(const QString& name, const QVariant& value, int kind);
-    void ReadSectionValue(const QString& section, const QString& name, const QVariant& def, int kind, int scope,
-                          QVariant& result);
+    void ReadSectionValue(const QString& section, const QString& name, const QVariant& def, int kind,
+                          int scope, QVariant& result);
     void WriteSectionValue(const QString& section, const QString& name, const QVariant& value, int kind,
                            int scope);
     void ReadGlobalValue(const QString& name, const QString& section, const QVariant& def, int kind,
@@ -72,12 +72,12 @@ public:
                            const QVariant& def, int kind, QVariant& result);
     void WriteLocationValue(const QString& location, const QString& name, const QString& section,
                             const QVariant& value, int kind);
-    void ReadDbValue(const QString& location, const QString& section, const QString& name, const QVariant& def,
-                     int kind, QVariant& result);
+    void ReadDbValue(const QString& location, const QString& section, const QString& name,
+                     const QVariant& def, int kind, QVariant& result);
     void WriteDbValue(const QString& location, const QString& section, const QString& name,
                       const QVariant& value, int kind);
-    void ReadIniValue(IniFile& ini, const QString& section, const QString& name, const QVariant& def, int kind,
-                      QVariant& result);
+    void ReadIniValue(IniFile& ini, const QString& section, const QString& name, const QVariant& def,
+                      int kind, QVariant& result);
     void WriteIniValue(IniFile& ini, const QString& section, const QString& name, const QVariant& value,
                        int kind);
 

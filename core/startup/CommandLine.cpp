@@ -1,13 +1,15 @@
 #include "core/startup/CommandLine.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
-#include "core/params/Param.h"
+#include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/Param.h"
 
 namespace core {
 
-QString JoinCommandLine(const QStringList& params) { return params.join(u' '); }
+QString JoinCommandLine(const QStringList& params) {
+    return params.join(u' ');
+}
 
 int CountDelimiters(const QString& text, const QSet<QChar>& delimiters) {
     int n = 0;
@@ -21,10 +23,12 @@ int WordPosition(int n, const QString& text, const QSet<QChar>& delimiters) {
     qsizetype i = 0;
     const qsizetype len = text.size();
     while (i < len) {
-        while (i < len && delimiters.contains(text[i])) ++i;
+        while (i < len && delimiters.contains(text[i]))
+            ++i;
         if (i >= len) break;
         if (++count == n) return static_cast<int>(i + 1);
-        while (i < len && !delimiters.contains(text[i])) ++i;
+        while (i < len && !delimiters.contains(text[i]))
+            ++i;
     }
     return 0;
 }
@@ -34,7 +38,8 @@ QString ExtractWord(int n, const QString& text, const QSet<QChar>& delimiters) {
     if (pos == 0) return {};
     qsizetype i = pos - 1;
     qsizetype j = i;
-    while (j < text.size() && !delimiters.contains(text[j])) ++j;
+    while (j < text.size() && !delimiters.contains(text[j]))
+        ++j;
     return text.mid(i, j - i);
 }
 
@@ -57,7 +62,8 @@ void LoadCommandLine(const QStringList& params) {
     gl.InputParams = TParamWejProg{};
     QString* fields[] = {&gl.InputParams.Mode,   &gl.InputParams.UserName, &gl.InputParams.Password,
                          &gl.InputParams.Param4, &gl.InputParams.Param5,   &gl.InputParams.Param6};
-    for (int i = 0; i < std::min<int>(static_cast<int>(params.size()), 6); ++i) *fields[i] = params[i];
+    for (int i = 0; i < std::min<int>(static_cast<int>(params.size()), 6); ++i)
+        *fields[i] = params[i];
     if (qEnvironmentVariableIsSet("ZORV_HASLO")) {
         const QString password = qEnvironmentVariable("ZORV_HASLO");
         // Programs this one starts do not inherit it.
@@ -102,7 +108,8 @@ bool ReadStationNumber() {
             value = qEnvironmentVariable("NrKomputera").left(255);
         } else {
             value = QStringLiteral("1");
-            auto answer = interaction().inputBox(QStringLiteral("ZORV "), QStringLiteral("Podaj numer komputera"), value);
+            auto answer = interaction().inputBox(QStringLiteral("ZORV "),
+                                                 QStringLiteral("Podaj numer komputera"), value);
             if (answer) {
                 if (answer->isEmpty() || *answer == QStringLiteral("0")) return false;
                 value = *answer;

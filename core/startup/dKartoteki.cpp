@@ -32,8 +32,9 @@ QString TdmKartoteki::ListAllowedPriceColumns(TdmBazaFB& dm, int userNumber, QSt
     if (userNumber > 0) {
         fb::Query q(db, tr);
         // The parameter store's rule: names compare without regard to case.
-        q.setSql(QStringLiteral("SELECT PINTEGER FROM PARAMETRY WHERE UPPER(LOKALIZACJA) = 'GLOBAL' AND "
-                                "UPPER(SEKCJA) = :S AND UPPER(NAZWA) = :N ORDER BY LOKALIZACJA, SEKCJA, NAZWA"));
+        q.setSql(
+            QStringLiteral("SELECT PINTEGER FROM PARAMETRY WHERE UPPER(LOKALIZACJA) = 'GLOBAL' AND "
+                           "UPPER(SEKCJA) = :S AND UPPER(NAZWA) = :N ORDER BY LOKALIZACJA, SEKCJA, NAZWA"));
         q.setParam(QStringLiteral("S"), QStringLiteral("CENY"));
         q.setParam(QStringLiteral("N"), QStringLiteral("UPRAWNIENIADOCEN"));
         q.open();
@@ -47,7 +48,8 @@ QString TdmKartoteki::ListAllowedPriceColumns(TdmBazaFB& dm, int userNumber, QSt
         const QString id = q.field(0).toString().trimmed();
         if (id.isEmpty()) continue;
         const QString rights = q.field(1).toString();
-        if (byRights && !rights.trimmed().isEmpty() && !rights.contains(QStringLiteral("*;")) && !rights.contains(own))
+        if (byRights && !rights.trimmed().isEmpty() && !rights.contains(QStringLiteral("*;")) &&
+            !rights.contains(own))
             continue;
         list << id;
         joined += id;

@@ -2,10 +2,10 @@
 #include "core/db/ScriptText.h"
 #include "core/globals/ModuleInstance.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -23,22 +23,32 @@ const QString kAdmin = QStringLiteral("SYSDBA");
 
 QString sqlType(const Tpole& f) {
     switch (f.FieldType) {
-    case ftString: return QStringLiteral("VARCHAR(%1)").arg(f.Size > 0 ? f.Size : 1);
+    case ftString:
+        return QStringLiteral("VARCHAR(%1)").arg(f.Size > 0 ? f.Size : 1);
     case ftSmallint:
-    case ftBoolean: return QStringLiteral("SMALLINT");
-    case ftInteger: return QStringLiteral("INTEGER");
-    case ftFloat: return QStringLiteral("DOUBLE PRECISION");
-    case ftCurrency: return QStringLiteral("NUMERIC(18,4)");
-    case ftDate: return QStringLiteral("DATE");
-    case ftDateTime: return QStringLiteral("TIMESTAMP");
-    case ftMemo: return QStringLiteral("BLOB SUB_TYPE TEXT");
-    default: return QString();
+    case ftBoolean:
+        return QStringLiteral("SMALLINT");
+    case ftInteger:
+        return QStringLiteral("INTEGER");
+    case ftFloat:
+        return QStringLiteral("DOUBLE PRECISION");
+    case ftCurrency:
+        return QStringLiteral("NUMERIC(18,4)");
+    case ftDate:
+        return QStringLiteral("DATE");
+    case ftDateTime:
+        return QStringLiteral("TIMESTAMP");
+    case ftMemo:
+        return QStringLiteral("BLOB SUB_TYPE TEXT");
+    default:
+        return QString();
     }
 }
 
 QStringList fieldList(const QString& fields) {
     QStringList out;
-    for (const QString& f : fields.split(u';', Qt::SkipEmptyParts)) out << core::checkedIdentifier(f.trimmed().toUpper());
+    for (const QString& f : fields.split(u';', Qt::SkipEmptyParts))
+        out << core::checkedIdentifier(f.trimmed().toUpper());
     return out;
 }
 
@@ -51,9 +61,15 @@ void ignoreErrors(const std::function<void()>& work) {
 
 } // namespace
 
-TdmBazaFBTemp& dmBazaFBTemp() { return gTemp.get(); }
-bool hasDmBazaFBTemp() { return gTemp.has(); }
-void setDmBazaFBTemp(TdmBazaFBTemp* instance) { gTemp.set(instance); }
+TdmBazaFBTemp& dmBazaFBTemp() {
+    return gTemp.get();
+}
+bool hasDmBazaFBTemp() {
+    return gTemp.has();
+}
+void setDmBazaFBTemp(TdmBazaFBTemp* instance) {
+    gTemp.set(instance);
+}
 
 TdmBazaFBTemp::TdmBazaFBTemp() = default;
 
@@ -77,8 +93,9 @@ QString TdmBazaFBTemp::TakenMessage(const QString& path) {
 }
 
 bool TdmBazaFBTemp::Start() {
-    if (!OpenTempDatabase(core::ParamStore().ReadIniString(QStringLiteral("SerwerBazyTemp"), QStringLiteral("127.0.0.1")),
-                          TempDatabasePath()))
+    if (!OpenTempDatabase(
+            core::ParamStore().ReadIniString(QStringLiteral("SerwerBazyTemp"), QStringLiteral("127.0.0.1")),
+            TempDatabasePath()))
         return false;
     TDefinicjaTabeli w;
     w.AddField(QStringLiteral("WERSJA"), ftInteger, 0, 0);
@@ -141,8 +158,8 @@ QString TdmBazaFBTemp::CreateTableScript(const QString& name, const TDefinicjaTa
         if (f.Required) c += QStringLiteral(" NOT NULL");
         columns << c;
     }
-    QString s = QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
-                QStringLiteral(");#\n");
+    QString s = QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" (") +
+                columns.join(QStringLiteral(", ")) + QStringLiteral(");#\n");
     bool first = true;
     for (const TIndex& ix : definition.Indexes()) {
         const QString fields = fieldList(ix.Fields).join(QStringLiteral(", "));
@@ -158,7 +175,9 @@ QString TdmBazaFBTemp::CreateTableScript(const QString& name, const TDefinicjaTa
     return s;
 }
 
-bool TdmBazaFBTemp::TableExists(const QString& name) { return fb::Catalogue(db_).table(name); }
+bool TdmBazaFBTemp::TableExists(const QString& name) {
+    return fb::Catalogue(db_).table(name);
+}
 
 void TdmBazaFBTemp::CreateTable(const QString& name, bool dropExisting, const TDefinicjaTabeli& definition) {
     if (!fb::isPlainIdentifier(name)) return;

@@ -4,8 +4,8 @@
 // tables. It is opened by the embedded engine, created when missing; a
 // second program of the same user that finds it taken says so.
 
-#include "platform/db/Database.h"
 #include "base/model/DefinicjaTabeli.h"
+#include "platform/db/Database.h"
 
 #include <QString>
 #include <memory>

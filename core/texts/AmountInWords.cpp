@@ -6,8 +6,8 @@ namespace core {
 
 namespace {
 
-const std::array<const char*, 10> kUnits = {"", "jeden", "dwa", "trzy", "cztery", "pięć", "sześć", "siedem",
-                                            "osiem", "dziewięć"};
+const std::array<const char*, 10> kUnits = {"",     "jeden", "dwa",    "trzy",  "cztery",
+                                            "pięć", "sześć", "siedem", "osiem", "dziewięć"};
 const std::array<const char*, 10> kTens = {"",
                                            "dziesięć",
                                            "dwadzieścia",
@@ -18,11 +18,11 @@ const std::array<const char*, 10> kTens = {"",
                                            "siedemdziesiąt",
                                            "osiemdziesiąt",
                                            "dziewięćdziesiąt"};
-const std::array<const char*, 10> kHundreds = {"",        "sto",      "dwieście", "trzysta",  "czterysta",
+const std::array<const char*, 10> kHundreds = {"",        "sto",      "dwieście",  "trzysta",  "czterysta",
                                                "pięćset", "sześćset", "siedemset", "osiemset", "dziewięćset"};
-const std::array<const char*, 10> kTeens = {"",           "jedenaście",   "dwanaście",   "trzynaście",
-                                            "czternaście", "piętnaście",   "szesnaście",  "siedemnaście",
-                                            "osiemnaście", "dziewiętnaście"};
+const std::array<const char*, 10> kTeens = {
+    "",           "jedenaście", "dwanaście",    "trzynaście",  "czternaście",
+    "piętnaście", "szesnaście", "siedemnaście", "osiemnaście", "dziewiętnaście"};
 
 struct GroupWord {
     const char* stem;
@@ -39,12 +39,18 @@ const std::array<GroupWord, 7> kGroups = {{{"", {"", "", ""}},
 const GroupWord kZlote = {"złot", {"y", "e", "ych"}};
 const GroupWord kGrosze = {"grosz", {"", "e", "y"}};
 
-QString word(const char* s) { return QString::fromUtf8(s); }
-int digit(QChar c) { return c.isDigit() ? c.digitValue() : 0; }
-QString ending(const GroupWord& g, qint64 n) { return word(g.stem) + word(g.endings[PolishPluralForm(n)]); }
+QString word(const char* s) {
+    return QString::fromUtf8(s);
+}
+int digit(QChar c) {
+    return c.isDigit() ? c.digitValue() : 0;
+}
+QString ending(const GroupWord& g, qint64 n) {
+    return word(g.stem) + word(g.endings[PolishPluralForm(n)]);
+}
 
-const std::array<const char*, 10> kEnUnits = {"",     "One",   "Two",   "Three", "Four",
-                                              "Five", "Six",   "Seven", "Eight", "Nine"};
+const std::array<const char*, 10> kEnUnits = {"",     "One", "Two",   "Three", "Four",
+                                              "Five", "Six", "Seven", "Eight", "Nine"};
 const std::array<const char*, 10> kEnTeens = {"Ten",     "Eleven",  "Twelve",    "Thirteen", "Fourteen",
                                               "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
 const std::array<const char*, 10> kEnTens = {"",      "",      "Twenty",  "Thirty", "Forty",

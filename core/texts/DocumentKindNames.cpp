@@ -13,7 +13,8 @@ namespace {
 QString internalDocumentName() {
     const QString def = QStringLiteral("DOWÓD DOSTAWY");
     QVariant v = def;
-    ParamStore().ReadGlobalValue(QStringLiteral("NazwaFakturyOW"), QStringLiteral("SPRZEDAZ"), def, KindString, v);
+    ParamStore().ReadGlobalValue(QStringLiteral("NazwaFakturyOW"), QStringLiteral("SPRZEDAZ"), def,
+                                 KindString, v);
     return v.toString();
 }
 
@@ -34,26 +35,39 @@ struct Names {
 Names baseNames(int kind, int variant) {
     const QString zwrot = variant == 1 ? QStringLiteral(" ZWROT") : QString();
     switch (kind) {
-    case 1: return {QStringLiteral("FAKTURY VAT"), QStringLiteral("FAKTURA VAT")};
-    case 2: return {QStringLiteral("FAKTURY VAT - FISKALNE"), QStringLiteral("FAKTURA VAT")};
-    case 3: return {QStringLiteral("PARAGONY") + zwrot, QStringLiteral("PARAGON") + zwrot};
-    case 6: return {QStringLiteral("FAKTURY VAT RR"), QStringLiteral("FAKTURA VAT RR")};
+    case 1:
+        return {QStringLiteral("FAKTURY VAT"), QStringLiteral("FAKTURA VAT")};
+    case 2:
+        return {QStringLiteral("FAKTURY VAT - FISKALNE"), QStringLiteral("FAKTURA VAT")};
+    case 3:
+        return {QStringLiteral("PARAGONY") + zwrot, QStringLiteral("PARAGON") + zwrot};
+    case 6:
+        return {QStringLiteral("FAKTURY VAT RR"), QStringLiteral("FAKTURA VAT RR")};
     case 7:
         return {g().RegisterKind == QStringLiteral("S") ? QStringLiteral("FAKTURY-EXPORT")
                                                         : QStringLiteral("FAKTURY Z IMPORTU"),
                 QStringLiteral("FAKTURA Z IMPORTU")};
-    case 8: return {QStringLiteral("RACHUNKI "), QStringLiteral("RACHUNEK ")};
+    case 8:
+        return {QStringLiteral("RACHUNKI "), QStringLiteral("RACHUNEK ")};
     case 9:
-        return {internalDocumentName().contains(QStringLiteral("FAKTU")) ? QStringLiteral("FAKTURY WEWNĘTRZNE")
-                                                                         : QStringLiteral("RACHUNKI WEWNĘTRZNE"),
+        return {internalDocumentName().contains(QStringLiteral("FAKTU"))
+                    ? QStringLiteral("FAKTURY WEWNĘTRZNE")
+                    : QStringLiteral("RACHUNKI WEWNĘTRZNE"),
                 QStringLiteral("RACHUNEK WEWNĘTRZNY")};
-    case 10: return {QStringLiteral("FAKTURY VAT - DO PARAGONU FISKALNEGO"), QString()};
-    case 11: return {QStringLiteral("FAKTURY VAT-MP"), QStringLiteral("FAKTURA VAT-MP")};
-    case 13: return {QStringLiteral("PARAGON-BILET"), QStringLiteral("PARAGON-BILET")};
-    case 14: return {QStringLiteral("FAKTURA UPROSZCZONA"), QStringLiteral("FAKTURA UPROSZCZONA")};
-    case 99: return {internalDocumentName(), QString()};
-    case 111: return {QStringLiteral("DOKUMENTY PZ"), QStringLiteral("DOKUMENT PZ")};
-    default: return {};
+    case 10:
+        return {QStringLiteral("FAKTURY VAT - DO PARAGONU FISKALNEGO"), QString()};
+    case 11:
+        return {QStringLiteral("FAKTURY VAT-MP"), QStringLiteral("FAKTURA VAT-MP")};
+    case 13:
+        return {QStringLiteral("PARAGON-BILET"), QStringLiteral("PARAGON-BILET")};
+    case 14:
+        return {QStringLiteral("FAKTURA UPROSZCZONA"), QStringLiteral("FAKTURA UPROSZCZONA")};
+    case 99:
+        return {internalDocumentName(), QString()};
+    case 111:
+        return {QStringLiteral("DOKUMENTY PZ"), QStringLiteral("DOKUMENT PZ")};
+    default:
+        return {};
     }
 }
 
@@ -69,8 +83,10 @@ Names kindNames(int kind, int variant, int euStatus) {
         else
             n = {QStringLiteral("DOKUMENTY WEWNĘTRZNE (UE)"), QStringLiteral("DOKUMENT WEWNĘTRZNY (UE)")};
         if (UsesWdtWntTitles()) {
-            if (g().RegisterKind == QStringLiteral("S")) n.title = QStringLiteral("FAKTURY WDT");
-            else if (g().RegisterKind == QStringLiteral("Z")) n.title = QStringLiteral("FAKTURY WNT");
+            if (g().RegisterKind == QStringLiteral("S"))
+                n.title = QStringLiteral("FAKTURY WDT");
+            else if (g().RegisterKind == QStringLiteral("Z"))
+                n.title = QStringLiteral("FAKTURY WNT");
         }
     }
     if (variant == 1 || variant == 2) n.title += QStringLiteral("-KOREKTA ");
@@ -92,6 +108,8 @@ QString DocumentKindName(int kind, int variant, int euStatus, const QString& doc
     return kindNames(kind, variant, euStatus).name;
 }
 
-QString DefaultInvoiceKindText() { return {}; }
+QString DefaultInvoiceKindText() {
+    return {};
+}
 
 } // namespace core

@@ -8,13 +8,13 @@
 
 namespace core {
 
-QString ActiveMonthCaption();               // ">> MARZEC 2024 << "
-QString PrintoutHeader();                   // head line of text printouts
-QString FinancialYearCaption(int mode);     // mode 2 adds the reporting period
-int PageLengthLines();                      // lines of a text-printout page
-int StampNumber(int registerNo);            // 1, or 300 + the workstation's stamp
+QString ActiveMonthCaption();           // ">> MARZEC 2024 << "
+QString PrintoutHeader();               // head line of text printouts
+QString FinancialYearCaption(int mode); // mode 2 adds the reporting period
+int PageLengthLines();                  // lines of a text-printout page
+int StampNumber(int registerNo);        // 1, or 300 + the workstation's stamp
 int InvoiceStampNumber(int registerNo, const QDate& invoiceDate);
-int CashStampNumber(int registerNo);        // 3, or 300 + the workstation's stamp
+int CashStampNumber(int registerNo); // 3, or 300 + the workstation's stamp
 QString CashReportNumber(int reportNumber, const QDate& date);
 
 } // namespace core

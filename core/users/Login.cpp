@@ -19,8 +19,12 @@ std::function<bool(const QString&)>& loginDialog() {
 }
 } // namespace
 
-QString WorkingRoleName() { return QStringLiteral("ROLA_SELECT"); }
-QString StartupRoleName() { return QStringLiteral("ROLA_STARTOWA"); }
+QString WorkingRoleName() {
+    return QStringLiteral("ROLA_SELECT");
+}
+QString StartupRoleName() {
+    return QStringLiteral("ROLA_STARTOWA");
+}
 
 QString WorkingRoleOf(const QString& storedRole) {
     const QString r = storedRole.trimmed();
@@ -41,7 +45,8 @@ QString DatabaseFolder() {
 }
 
 QString DatabasePath() {
-    return DatabaseFolder() + ParamStore().ReadIniString(QStringLiteral("BazaSQL"), QStringLiteral("ZORV.GDB"));
+    return DatabaseFolder() +
+           ParamStore().ReadIniString(QStringLiteral("BazaSQL"), QStringLiteral("ZORV.GDB"));
 }
 
 bool ShowLoginDialog(const QString& caption) {
@@ -54,8 +59,9 @@ void SetLoginDialog(std::function<bool(const QString& caption)> show) {
 
 LoginOperatorRow ReadLoginOperator(fb::Database& db, const QString& login) {
     LoginOperatorRow op;
-    const auto row = fb::readRow(db, QStringLiteral("SELECT IDUZ, LOGUZ, NAZWISKO, IMIE, USRADMIN, FK FROM P_DANEUSERA(:PLOGUZ)"),
-                                 {{QStringLiteral("PLOGUZ"), login}});
+    const auto row = fb::readRow(
+        db, QStringLiteral("SELECT IDUZ, LOGUZ, NAZWISKO, IMIE, USRADMIN, FK FROM P_DANEUSERA(:PLOGUZ)"),
+        {{QStringLiteral("PLOGUZ"), login}});
     if (!row) return op;
     op.found = true;
     op.iduz = static_cast<int>((*row)[0].toInt());
@@ -68,8 +74,8 @@ LoginOperatorRow ReadLoginOperator(fb::Database& db, const QString& login) {
 }
 
 QString StoredOperatorRole(fb::Database& db, int iduz) {
-    const auto row =
-        fb::readRow(db, QStringLiteral("Select ROLA from MYUSERS where IDUZ=:ID"), {{QStringLiteral("ID"), iduz}});
+    const auto row = fb::readRow(db, QStringLiteral("Select ROLA from MYUSERS where IDUZ=:ID"),
+                                 {{QStringLiteral("ID"), iduz}});
     return row ? row->at(0).toString() : QString();
 }
 
@@ -103,8 +109,9 @@ int LogLoginAttempt(const QString& server, const QString& logDbPath, const QStri
         {
             fb::Transaction tr(log);
             fb::Query q(log, tr);
-            q.setSql(QStringLiteral("INSERT INTO LOGINY (LOG_WIN, LOGIN, DATA_WPISU, KOMENTARZ, NAZWA_KOMP, PROGRAM) "
-                                    "VALUES(:LOG_WIN,:LOGIN,CURRENT_TIMESTAMP,:KOMENTARZ,:NAZWA_KOMP,'FK')"));
+            q.setSql(QStringLiteral(
+                "INSERT INTO LOGINY (LOG_WIN, LOGIN, DATA_WPISU, KOMENTARZ, NAZWA_KOMP, PROGRAM) "
+                "VALUES(:LOG_WIN,:LOGIN,CURRENT_TIMESTAMP,:KOMENTARZ,:NAZWA_KOMP,'FK')"));
             q.setParam(QStringLiteral("LOG_WIN"), windowsUser);
             q.setParam(QStringLiteral("LOGIN"), typedLogin);
             q.setParam(QStringLiteral("KOMENTARZ"), outcome);
@@ -118,8 +125,9 @@ int LogLoginAttempt(const QString& server, const QString& logDbPath, const QStri
         try {
             fb::Transaction tr(log);
             fb::Query q(log, tr);
-            q.setSql(QStringLiteral("CREATE TABLE BLOKADA(LOGIN VARCHAR(20),BLOKADA_FK INTEGER, DATA_BLOK DATE ,"
-                                    "DATA_ODBLOK DATE,LOGIN_ODBLOK VARCHAR(20))"));
+            q.setSql(
+                QStringLiteral("CREATE TABLE BLOKADA(LOGIN VARCHAR(20),BLOKADA_FK INTEGER, DATA_BLOK DATE ,"
+                               "DATA_ODBLOK DATE,LOGIN_ODBLOK VARCHAR(20))"));
             q.execute();
             q.unprepare();
             tr.commit();

@@ -54,7 +54,8 @@ OperatorData ReadOperatorData(const QString& login) {
         d.surname = q.field(QStringLiteral("NAZWISKO")).toString().trimmed();
         d.firstName = q.field(QStringLiteral("IMIE")).toString().trimmed();
         d.email = q.field(QStringLiteral("EMAIL")).toString().trimmed();
-        if (!q.field(QStringLiteral("DATAHAS")).isNull()) d.passwordDate = q.field(QStringLiteral("DATAHAS")).toDate();
+        if (!q.field(QStringLiteral("DATAHAS")).isNull())
+            d.passwordDate = q.field(QStringLiteral("DATAHAS")).toDate();
     }
     q.unprepare();
     tr.commit();
@@ -112,10 +113,11 @@ void UpdateOperatorNames(const QString& login, const QString& surname, const QSt
     TdmBazaFB& dm = dmBazaFB();
     fb::Transaction tr(dm.IBDatabaseZORV());
     fb::Query q(dm.IBDatabaseZORV(), tr);
-    q.setSql(passwordChanged ? QStringLiteral("UPDATE MYUSERS SET DATAHAS=:DATAHAS, NAZWISKO=:N, IMIE=:I, EMAIL=:E, "
-                                              "NAZUZ=:NAZUZ WHERE UPPER(LOGUZ)=:L")
-                             : QStringLiteral("UPDATE MYUSERS SET NAZWISKO=:N, IMIE=:I, EMAIL=:E, NAZUZ=:NAZUZ "
-                                              "WHERE UPPER(LOGUZ)=:L"));
+    q.setSql(passwordChanged
+                 ? QStringLiteral("UPDATE MYUSERS SET DATAHAS=:DATAHAS, NAZWISKO=:N, IMIE=:I, EMAIL=:E, "
+                                  "NAZUZ=:NAZUZ WHERE UPPER(LOGUZ)=:L")
+                 : QStringLiteral("UPDATE MYUSERS SET NAZWISKO=:N, IMIE=:I, EMAIL=:E, NAZUZ=:NAZUZ "
+                                  "WHERE UPPER(LOGUZ)=:L"));
     if (passwordChanged) q.setParam(QStringLiteral("DATAHAS"), QDate::currentDate());
     q.setParam(QStringLiteral("N"), surname);
     q.setParam(QStringLiteral("I"), firstName);

@@ -11,9 +11,9 @@ namespace core {
 
 // The global password policy (section "FK").
 struct PasswordPolicy {
-    int changeDays = 9999; // "DniZmianyHasla"; 9999 = never
-    int minLength = 6;     // "MinDlugoscHasla"
-    int uniqueCount = 4;   // "IleUnikalnychHasel"
+    int changeDays = 9999;  // "DniZmianyHasla"; 9999 = never
+    int minLength = 6;      // "MinDlugoscHasla"
+    int uniqueCount = 4;    // "IleUnikalnychHasel"
     int privateChanges = 0; // "HaslaPrywatne"
     static PasswordPolicy Load();
     void Store() const;

@@ -16,11 +16,14 @@ namespace core {
 
 namespace {
 
-fb::Database& db() { return dmBazaFB().IBDatabaseZORV(); }
+fb::Database& db() {
+    return dmBazaFB().IBDatabaseZORV();
+}
 
 QStringList column(const QString& sql) {
     QStringList out;
-    for (const fb::Value& v : fb::readColumn(db(), sql)) out << v.toString();
+    for (const fb::Value& v : fb::readColumn(db(), sql))
+        out << v.toString();
     return out;
 }
 
@@ -32,14 +35,17 @@ QStringList OperatorRoleChoices() {
     for (const QString& r : column(QStringLiteral("SELECT RTRIM(RDB$ROLE_NAME) As ROLA FROM RDB$ROLES"))) {
         const QString role = r.trimmed().toUpper();
         // The server's own roles are never an operator's working role.
-        if (role == admin || role == working || role == StartupRoleName() || role.startsWith(QStringLiteral("RDB$")))
+        if (role == admin || role == working || role == StartupRoleName() ||
+            role.startsWith(QStringLiteral("RDB$")))
             continue;
         roles << role;
     }
     return roles;
 }
 
-QStringList ProfileNames() { return column(QStringLiteral("SELECT PROFIL FROM MYUSERS WHERE TYP=1 ORDER BY PROFIL")); }
+QStringList ProfileNames() {
+    return column(QStringLiteral("SELECT PROFIL FROM MYUSERS WHERE TYP=1 ORDER BY PROFIL"));
+}
 
 bool OperatorLoginTaken(const QString& login) {
     return fb::exists(db(), QStringLiteral("SELECT 1 FROM MYUSERS WHERE TYP=0 AND LOGUZ=:L"),
@@ -49,13 +55,14 @@ bool OperatorLoginTaken(const QString& login) {
 void InsertOperatorRow(const NewOperatorRow& row) {
     fb::execute(
         db(),
-        QStringLiteral("INSERT INTO "
-                       "MYUSERS(NAZWISKO,IMIE,NAZUZ,LOGUZ,TYP,PROFIL,DATAHAS,STATUS,EMAIL,UWAGI,HANDEL,FK,ST,KONTAKTY,"
-                       "USRADMIN,ZAKLAD,AKWIZYTOR,OP_SWR,WARUN_ASORT,ID_OBCE,ROLA,CENY,KIERUNKI,REJESTRY,PEF_LOGIN)"
-                       "VALUES(:NAZWISKO,:IMIE,:NAZUZ,:LOGUZ,:TYP,:PROFIL,:DATAHAS,:STATUS,:EMAIL,:UWAGI,:HANDEL,:FK,:"
-                       "ST,:KONTAKTY,"
-                       ":USRADMIN,:ZAKLAD,:AKWIZYTOR,:OP_SWR,:WARUN_ASORT,:ID_OBCE,:ROLA,:CENY,:KIERUNKI,:REJESTRY,:PEF_"
-                       "LOGIN)"),
+        QStringLiteral(
+            "INSERT INTO "
+            "MYUSERS(NAZWISKO,IMIE,NAZUZ,LOGUZ,TYP,PROFIL,DATAHAS,STATUS,EMAIL,UWAGI,HANDEL,FK,ST,KONTAKTY,"
+            "USRADMIN,ZAKLAD,AKWIZYTOR,OP_SWR,WARUN_ASORT,ID_OBCE,ROLA,CENY,KIERUNKI,REJESTRY,PEF_LOGIN)"
+            "VALUES(:NAZWISKO,:IMIE,:NAZUZ,:LOGUZ,:TYP,:PROFIL,:DATAHAS,:STATUS,:EMAIL,:UWAGI,:HANDEL,:FK,:"
+            "ST,:KONTAKTY,"
+            ":USRADMIN,:ZAKLAD,:AKWIZYTOR,:OP_SWR,:WARUN_ASORT,:ID_OBCE,:ROLA,:CENY,:KIERUNKI,:REJESTRY,:PEF_"
+            "LOGIN)"),
         {{QStringLiteral("NAZWISKO"), row.surname},
          {QStringLiteral("IMIE"), row.firstName},
          {QStringLiteral("NAZUZ"), row.surname + u' ' + row.firstName},
@@ -90,17 +97,21 @@ void SaveProfile(bool isNew, const QString& name, const QString& oldName, bool w
     if (isNew) {
         for (const char* c : {"NAZWISKO", "IMIE", "NAZUZ", "LOGUZ", "STATUS", "EMAIL", "UWAGI"})
             params.append({QLatin1String(c), QString()});
-        for (const char* c : {"ST", "KONTAKTY", "USRADMIN"}) params.append({QLatin1String(c), 0});
+        for (const char* c : {"ST", "KONTAKTY", "USRADMIN"})
+            params.append({QLatin1String(c), 0});
         params.append({QStringLiteral("DATAHAS"), QDate::currentDate()});
         fb::execute(db(),
-                    QStringLiteral("INSERT INTO MYUSERS(NAZWISKO,IMIE,NAZUZ,LOGUZ,TYP,PROFIL,DATAHAS,STATUS,EMAIL,UWAGI,"
-                                   "HANDEL,FK,ST,KONTAKTY,USRADMIN)VALUES(:NAZWISKO,:IMIE,:NAZUZ,:LOGUZ,1,:PROFIL,"
-                                   ":DATAHAS,:STATUS,:EMAIL,:UWAGI,:HANDEL,:FK,:ST,:KONTAKTY,:USRADMIN)"),
+                    QStringLiteral(
+                        "INSERT INTO MYUSERS(NAZWISKO,IMIE,NAZUZ,LOGUZ,TYP,PROFIL,DATAHAS,STATUS,EMAIL,UWAGI,"
+                        "HANDEL,FK,ST,KONTAKTY,USRADMIN)VALUES(:NAZWISKO,:IMIE,:NAZUZ,:LOGUZ,1,:PROFIL,"
+                        ":DATAHAS,:STATUS,:EMAIL,:UWAGI,:HANDEL,:FK,:ST,:KONTAKTY,:USRADMIN)"),
                     params);
     } else {
         params.append({QStringLiteral("OLDPROFIL"), oldName});
-        fb::execute(db(), QStringLiteral("UPDATE MYUSERS SET PROFIL=:PROFIL,HANDEL=:HANDEL,FK=:FK WHERE PROFIL=:OLDPROFIL"),
-                    params);
+        fb::execute(
+            db(),
+            QStringLiteral("UPDATE MYUSERS SET PROFIL=:PROFIL,HANDEL=:HANDEL,FK=:FK WHERE PROFIL=:OLDPROFIL"),
+            params);
     }
 }
 
@@ -123,21 +134,24 @@ void SetUpRightsHistory(data::DataSet& ds, int which) {
         where = QStringLiteral("WHERE NR_PROGRAMU=:NR_PROGRAMU");
         break;
     }
-    ds.setSql(QStringList{QStringLiteral("select * from VPRAWA_USER"), where, QStringLiteral("ORDER BY IDUZ")});
+    ds.setSql(
+        QStringList{QStringLiteral("select * from VPRAWA_USER"), where, QStringLiteral("ORDER BY IDUZ")});
     ds.setParam(QStringLiteral("NR_PROGRAMU"), fb::Value(TDM::ProgramNumber));
 }
 
 std::optional<HolderNames> ReadHolderNames(int iduz) {
-    const auto row = fb::readRow(db(), QStringLiteral("select LOGUZ, NAZUZ, PROFIL from MYUSERS where IDUZ=:ID"),
-                                 {{QStringLiteral("ID"), iduz}});
+    const auto row =
+        fb::readRow(db(), QStringLiteral("select LOGUZ, NAZUZ, PROFIL from MYUSERS where IDUZ=:ID"),
+                    {{QStringLiteral("ID"), iduz}});
     if (!row) return std::nullopt;
     return HolderNames{(*row)[0].toString(), (*row)[1].toString(), (*row)[2].toString()};
 }
 
 void SetUpOtherHolders(data::DataSet& ds, bool profiles, int exceptIduz) {
-    ds.setSql(profiles ? QStringLiteral("Select PROFIL,IDUZ From MYUSERS Where TYP=1 AND IDUZ<>:ID Order by PROFIL")
-                       : QStringLiteral("Select LOGUZ,NAZWISKO,IMIE,IDUZ From MYUSERS Where TYP=0 AND IDUZ<>:ID "
-                                        "Order by nazwisko"));
+    ds.setSql(
+        profiles ? QStringLiteral("Select PROFIL,IDUZ From MYUSERS Where TYP=1 AND IDUZ<>:ID Order by PROFIL")
+                 : QStringLiteral("Select LOGUZ,NAZWISKO,IMIE,IDUZ From MYUSERS Where TYP=0 AND IDUZ<>:ID "
+                                  "Order by nazwisko"));
     ds.setParam(QStringLiteral("ID"), exceptIduz);
 }
 

@@ -26,7 +26,8 @@ bool OperatorLoginTaken(const QString& login);
 struct NewOperatorRow {
     QString surname, firstName, login, profile, status, email, notes;
     int trade = 0, ledger = 0, administrator = 0, registers = 0; // HANDEL, FK, USRADMIN, REJESTRY
-    QString plant, salesRegisterOperator, goodsCondition, role, pefLogin; // ZAKLAD, OP_SWR, WARUN_ASORT, ROLA, PEF_LOGIN
+    QString plant, salesRegisterOperator, goodsCondition, role,
+        pefLogin; // ZAKLAD, OP_SWR, WARUN_ASORT, ROLA, PEF_LOGIN
 };
 void InsertOperatorRow(const NewOperatorRow& row);
 

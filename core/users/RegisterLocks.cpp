@@ -34,8 +34,9 @@ void ToggleRegisterLock(fb::Database& db, const QString& period, int reg) {
     const int lock = found && q.field(QStringLiteral("BLOKADA")).toInt() == 1 ? 0 : 1;
     q.unprepare();
     if (found) {
-        q.setSql(QStringLiteral("UPDATE REJ_BLOK SET BLOKADA=:BLOKADA,KIEDY=CURRENT_TIMESTAMP,OPERATOR=CURRENT_USER "
-                                "WHERE ROKMC=:ROKMC AND REJ=:REJ"));
+        q.setSql(QStringLiteral(
+            "UPDATE REJ_BLOK SET BLOKADA=:BLOKADA,KIEDY=CURRENT_TIMESTAMP,OPERATOR=CURRENT_USER "
+            "WHERE ROKMC=:ROKMC AND REJ=:REJ"));
         q.setParam(QStringLiteral("BLOKADA"), lock);
     } else {
         q.setSql(QStringLiteral("INSERT INTO REJ_BLOK(ROKMC,REJ,OPERATOR,BLOKADA,KIEDY)"

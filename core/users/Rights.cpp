@@ -1,9 +1,9 @@
 #include "core/users/Rights.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
@@ -14,17 +14,20 @@
 namespace core {
 
 namespace {
-void systemBeep() { interaction().beep(); }
+void systemBeep() {
+    interaction().beep();
+}
 
 void threeBeeps() {
-    for (int i = 0; i < 3; ++i) WarningBeep();
+    for (int i = 0; i < 3; ++i)
+        WarningBeep();
 }
 
 // The cash lock is kept in section "KASA" of the GLOBAL scope.
 bool cashLockOfActiveMonth() {
     QVariant v;
-    ParamStore().ReadGlobalValue(QStringLiteral("BlokadaKAS") + g().ActiveMonth, QStringLiteral("KASA"), false,
-                                 KindBoolean, v);
+    ParamStore().ReadGlobalValue(QStringLiteral("BlokadaKAS") + g().ActiveMonth, QStringLiteral("KASA"),
+                                 false, KindBoolean, v);
     return VariantToBool(v);
 }
 
@@ -95,9 +98,10 @@ void AddInvoiceHistory(const QString& operation, const QString& description, con
         fb::Database& db = dmBazaFB().IBDatabaseZORV();
         fb::Transaction tr(db);
         fb::Query q(db, tr);
-        q.setSql(QStringLiteral("INSERT INTO HISTFA (RO,DATA_WPISU,KOD,DATA_FAKTURY,WARTOSC,NETTO,PODATEK,NUMFAK,REJ,"
-                                "TRESC,KOMPUTER,OPERATOR) VALUES (:RO,:DATA_WPISU,:KOD,:DATA_FAKTURY,:WARTOSC,:NETTO,"
-                                ":PODATEK,:NUMFAK,:REJ,:TRESC,:KOMPUTER,:OPERATOR)"));
+        q.setSql(QStringLiteral(
+            "INSERT INTO HISTFA (RO,DATA_WPISU,KOD,DATA_FAKTURY,WARTOSC,NETTO,PODATEK,NUMFAK,REJ,"
+            "TRESC,KOMPUTER,OPERATOR) VALUES (:RO,:DATA_WPISU,:KOD,:DATA_FAKTURY,:WARTOSC,:NETTO,"
+            ":PODATEK,:NUMFAK,:REJ,:TRESC,:KOMPUTER,:OPERATOR)"));
         q.setParam(QStringLiteral("RO"), operation);
         q.setParam(QStringLiteral("DATA_WPISU"), QDateTime::currentDateTime());
         for (const char* f : {"KOD", "DATA_FAKTURY", "NUMFAK", "REJ"})
@@ -140,7 +144,8 @@ bool PasswordMatchesHash(const QString& password, const QString& storedHash) {
     if (sodium_init() < 0 || storedHash.isEmpty()) return false;
     const QByteArray pw = password.toUtf8();
     const QByteArray h = storedHash.trimmed().toLatin1();
-    return crypto_pwhash_str_verify(h.constData(), pw.constData(), static_cast<unsigned long long>(pw.size())) == 0;
+    return crypto_pwhash_str_verify(h.constData(), pw.constData(),
+                                    static_cast<unsigned long long>(pw.size())) == 0;
 }
 
 } // namespace core

@@ -30,7 +30,9 @@ QByteArray sealKey() {
     return key;
 }
 
-const unsigned char* bytesOf(const QByteArray& key) { return reinterpret_cast<const unsigned char*>(key.constData()); }
+const unsigned char* bytesOf(const QByteArray& key) {
+    return reinterpret_cast<const unsigned char*>(key.constData());
+}
 
 } // namespace
 
@@ -54,10 +56,10 @@ QString OpenSecret(const QString& sealed) {
     if (in.size() < header) return {};
     QByteArray message(in.size() - header, '\0');
     const auto* bytes = reinterpret_cast<const unsigned char*>(in.constData());
-    if (crypto_secretbox_open_easy(
-            reinterpret_cast<unsigned char*>(message.data()), bytes + crypto_secretbox_NONCEBYTES,
-            static_cast<unsigned long long>(in.size() - crypto_secretbox_NONCEBYTES), bytes,
-            bytesOf(sealKey())) != 0)
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(message.data()),
+                                   bytes + crypto_secretbox_NONCEBYTES,
+                                   static_cast<unsigned long long>(in.size() - crypto_secretbox_NONCEBYTES),
+                                   bytes, bytesOf(sealKey())) != 0)
         return {};
     return QString::fromUtf8(message);
 }

@@ -1,9 +1,9 @@
 #include "core/users/dDM.h"
 #include "core/globals/ModuleInstance.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -14,9 +14,15 @@ namespace {
 ModuleInstance<TDM> gDM("the users and rights module does not exist");
 }
 
-TDM& DM() { return gDM.get(); }
-bool hasDM() { return gDM.has(); }
-void setDM(TDM* instance) { gDM.set(instance); }
+TDM& DM() {
+    return gDM.get();
+}
+bool hasDM() {
+    return gDM.has();
+}
+void setDM(TDM* instance) {
+    gDM.set(instance);
+}
 
 TDM::TDM(TdmBazaFB& dm) : dm_(dm), trPrawa_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV())) {
     prepareOperatorSets();
@@ -99,8 +105,8 @@ void TDM::SetRightLevel(const QString& rightId, int level) {
     QString text;
     if (TRightRow* r = find(rightId)) {
         if (r->nPrawo != level) {
-            text = rightId + QStringLiteral(": było: ") + QString::number(r->nPrawo) + QStringLiteral(",jest: ") +
-                   QString::number(level);
+            text = rightId + QStringLiteral(": było: ") + QString::number(r->nPrawo) +
+                   QStringLiteral(",jest: ") + QString::number(level);
             r->nPrawo = level;
             writeRow(*r);
         } else {
@@ -126,7 +132,8 @@ void TDM::SetRightLevel(const QString& rightId, int level) {
         if (!q.eof()) description = q.field(0).toString();
         q.unprepare();
     }
-    text += QStringLiteral(" dla ") + QString::number(gl.UserId) + u'-' + login + QStringLiteral(" / ") + description;
+    text += QStringLiteral(" dla ") + QString::number(gl.UserId) + u'-' + login + QStringLiteral(" / ") +
+            description;
     dm_.LogOperation(QStringLiteral("ZORV"), QStringLiteral("PRAWA"), text);
 }
 
@@ -146,8 +153,9 @@ void TDM::writeRow(TRightRow& r) {
     r.operatorName = g().DbUserName;
     r.dataWpisu = QDateTime::currentDateTime();
     fb::Query q(dm_.IBDatabaseZORV(), *trPrawa_);
-    q.setSql(QStringLiteral("UPDATE PRAWA_USER SET IDPRAWA=:IDPRAWA,NPRAWO=:NPRAWO,CPRAWO=:CPRAWO,OPERATOR=:OPERATOR,"
-                            "DATA_WPISU=:DATA_WPISU  WHERE IDUZ=:OLD_IDUZ AND KLUCZ=:OLD_KLUCZ"));
+    q.setSql(QStringLiteral(
+        "UPDATE PRAWA_USER SET IDPRAWA=:IDPRAWA,NPRAWO=:NPRAWO,CPRAWO=:CPRAWO,OPERATOR=:OPERATOR,"
+        "DATA_WPISU=:DATA_WPISU  WHERE IDUZ=:OLD_IDUZ AND KLUCZ=:OLD_KLUCZ"));
     q.setParam(QStringLiteral("IDPRAWA"), r.idPrawa);
     q.setParam(QStringLiteral("NPRAWO"), r.nPrawo);
     q.setParam(QStringLiteral("CPRAWO"), r.cPrawo);
@@ -168,9 +176,10 @@ void TDM::appendRow(const QString& rightId, int level, const QString& letters) {
     row.operatorName = g().DbUserName;
     row.dataWpisu = QDateTime::currentDateTime();
     fb::Query q(dm_.IBDatabaseZORV(), *trPrawa_);
-    q.setSql(QStringLiteral("INSERT INTO PRAWA_USER (IDUZ,NR_PROGRAMU,KLUCZ,IDPRAWA,NPRAWO,CPRAWO,OPERATOR,DATA_WPISU) "
-                            "VALUES (:IDUZ,:NP,GEN_ID(GNKL_PRAWA_USER,1),:IDPRAWA,:NPRAWO,:CPRAWO,:OPERATOR,:DATA_WPISU) "
-                            "RETURNING KLUCZ"));
+    q.setSql(QStringLiteral(
+        "INSERT INTO PRAWA_USER (IDUZ,NR_PROGRAMU,KLUCZ,IDPRAWA,NPRAWO,CPRAWO,OPERATOR,DATA_WPISU) "
+        "VALUES (:IDUZ,:NP,GEN_ID(GNKL_PRAWA_USER,1),:IDPRAWA,:NPRAWO,:CPRAWO,:OPERATOR,:DATA_WPISU) "
+        "RETURNING KLUCZ"));
     q.setParam(QStringLiteral("IDUZ"), holder_);
     q.setParam(QStringLiteral("NP"), ProgramNumber);
     q.setParam(QStringLiteral("IDPRAWA"), row.idPrawa);
@@ -210,8 +219,8 @@ bool TDM::DeleteOperator(int iduz) {
         q.unprepare();
         tr.commit();
     }
-    if (interaction().question(QStringLiteral("Skasować tego operatora ? "), QString(), {Answer::Yes, Answer::No},
-                               Answer::No, Answer::No) != Answer::Yes)
+    if (interaction().question(QStringLiteral("Skasować tego operatora ? "), QString(),
+                               {Answer::Yes, Answer::No}, Answer::No, Answer::No) != Answer::Yes)
         return false;
     {
         fb::Transaction tr(db);

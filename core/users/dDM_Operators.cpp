@@ -3,10 +3,10 @@
 #include "core/users/dDM.h"
 #include "platform/db/Statements.h"
 
-#include "platform/data/FieldFilter.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/FieldFilter.h"
 #include "platform/db/Query.h"
 
 namespace core {

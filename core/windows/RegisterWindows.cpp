@@ -30,9 +30,11 @@ void RegisterWindows() {
         interaction().execModal(window);
     });
     RegisterMenuWindow(QStringLiteral("TFmParamFK"), [](const QVariantList&) { admin::TFmParamFK::Pokaz(); });
-    RegisterMenuWindow(QStringLiteral("TfmParamIndywid"), [](const QVariantList&) { admin::TfmParamIndywid::Pokaz(); });
+    RegisterMenuWindow(QStringLiteral("TfmParamIndywid"),
+                       [](const QVariantList&) { admin::TfmParamIndywid::Pokaz(); });
     RegisterMenuWindow(QStringLiteral("ShowAboutBox"), [](const QVariantList&) { admin::ShowAboutBox(); });
-    RegisterMenuWindow(QStringLiteral("TfmUserLista"), [](const QVariantList&) { admin::TfmUserLista::pokaz(); });
+    RegisterMenuWindow(QStringLiteral("TfmUserLista"),
+                       [](const QVariantList&) { admin::TfmUserLista::pokaz(); });
     RegisterMenuWindow(QStringLiteral("TfmZmHasFB"), [](const QVariantList&) {
         TfmZmHasFB window(mainWindow());
         interaction().execModal(window);

@@ -1,10 +1,10 @@
 #include "core/windows/fBlokadaMag.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/users/RegisterLocks.h"
 #include "masterdata/dFBKartoteki.h"
@@ -77,7 +77,8 @@ bool TfmBlokadaMag::FillList(int key) {
         const bool found = lock != locks.end();
         QString line = found && lock->second.locked ? QStringLiteral(" BLOK : ") : QStringLiteral("      : ");
         line += QString::number(reg).leftJustified(4, u' ') + QStringLiteral("  ") +
-                regs.value(QStringLiteral("NAZWA")).toString().leftJustified(30, u'.', true) + QStringLiteral("  ");
+                regs.value(QStringLiteral("NAZWA")).toString().leftJustified(30, u'.', true) +
+                QStringLiteral("  ");
         line += (found ? lock->second.operatorName : QString()).leftJustified(12, u' ') + u' ';
         line += found ? core::FormatDateDMY(lock->second.when) : QString(10, u' ');
         ListBox1->addItem(line);
@@ -100,6 +101,8 @@ void TfmBlokadaMag::button1Click() {
     FillList(reg);
 }
 
-void TfmBlokadaMag::button2Click() { reject(); }
+void TfmBlokadaMag::button2Click() {
+    reject();
+}
 
 } // namespace admin

@@ -1,12 +1,12 @@
 #include "core/windows/fInfProg.h"
 
-#include "core/users/Login.h"
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/users/Login.h"
 #include "platform/widgets/Buttons.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "core/windows/fInicPthBaza.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "platform/widgets/Buttons.h"
 

@@ -33,7 +33,8 @@ void TfmKomunikat::Pokaz(const QString& text) {
 
 void TfmKomunikat::FormShow(const QString& text) {
     Memo1->clear();
-    for (const QString& line : text.split(u'\n')) Memo1->appendPlainText(line);
+    for (const QString& line : text.split(u'\n'))
+        Memo1->appendPlainText(line);
 }
 
 bool TfmKomunikat::eventFilter(QObject* o, QEvent* e) {

@@ -1,8 +1,8 @@
 #include "core/windows/fLogowanie.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/Login.h"
@@ -136,7 +136,8 @@ bool TfmLogowanie::TryLogin() {
             edIdent->setFocus();
             return false;
         }
-        if (audit) LogLoginAttempt(server, folder, QStringLiteral("Logowanie błędne (trzeci raz-odmowa dostępu)"));
+        if (audit)
+            LogLoginAttempt(server, folder, QStringLiteral("Logowanie błędne (trzeci raz-odmowa dostępu)"));
         endProgram();
         return false;
     }

@@ -18,11 +18,11 @@ class TfmLogowanie : public QDialog {
 public:
     explicit TfmLogowanie(QWidget* parent = nullptr);
 
-    QLineEdit* edIdent;    // "Identyfikator:", upper case, at most 12 characters
-    QLineEdit* edHas;      // "Hasło:", masked
-    QPushButton* btnPOtw;  // "&Potwierdź"
-    QPushButton* btnAnuluj;// "&Rezygnuj"
-    QLabel* Label7;        // the workstation number
+    QLineEdit* edIdent;     // "Identyfikator:", upper case, at most 12 characters
+    QLineEdit* edHas;       // "Hasło:", masked
+    QPushButton* btnPOtw;   // "&Potwierdź"
+    QPushButton* btnAnuluj; // "&Rezygnuj"
+    QLabel* Label7;         // the workstation number
 
     // Attempts so far (reset when the dialog is created and shown).
     int AttemptCount = 0;

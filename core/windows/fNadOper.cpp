@@ -2,10 +2,10 @@
 
 #include "core/users/Operators.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "base/interaction/Interaction.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Buttons.h"
@@ -115,9 +115,10 @@ void TfmNadOper::FormShow() {
     clbOperatorzy->clear();
     const QString blank = QStringLiteral(" ");
     for (const core::OperatorListRow& op : core::OperatorsSorted(order)) {
-        auto* item = new QListWidgetItem(PadRightCut(op.login, blank, 20) + PadRightCut(op.profile, blank, 20) +
-                                             blank + PadRightCut(op.name, blank, 30) + u':' + QString::number(op.iduz),
-                                         clbOperatorzy);
+        auto* item =
+            new QListWidgetItem(PadRightCut(op.login, blank, 20) + PadRightCut(op.profile, blank, 20) +
+                                    blank + PadRightCut(op.name, blank, 30) + u':' + QString::number(op.iduz),
+                                clbOperatorzy);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(!text.isEmpty() && OperatorAssigned(text, op.iduz) ? Qt::Checked : Qt::Unchecked);
     }

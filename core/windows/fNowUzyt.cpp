@@ -1,8 +1,8 @@
 #include "core/windows/fNowUzyt.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/users/Operators.h"
 #include "core/users/Secrets.h"
@@ -103,7 +103,9 @@ TfmNowUzyt::TfmNowUzyt(QWidget* parent) : QDialog(parent) {
     cbFSK->setVisible(core::UsesOrderNotice());
 }
 
-QStringList TfmNowUzyt::RoleChoices() { return core::OperatorRoleChoices(); }
+QStringList TfmNowUzyt::RoleChoices() {
+    return core::OperatorRoleChoices();
+}
 
 void TfmNowUzyt::FormShow() {
     cbRola->clear();

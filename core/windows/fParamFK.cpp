@@ -1,25 +1,25 @@
 #include "core/windows/fParamFK.h"
 
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/Interaction.h"
-#include "base/interaction/WaitCursor.h"
 #include "core/lookups/MasterDataLinks.h"
-#include "platform/widgets/MainFrame.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
+#include "export/windows/fUstalDir.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "platform/widgets/MainFrame.h"
 #include "printing/windows/fEdytorRTF.h"
 #include "ui/fGetDaty.h"
-#include "export/windows/fUstalDir.h"
 #include "ui/fWyborL.h"
 
 #include <QApplication>
@@ -45,8 +45,12 @@ struct PageDef {
     const char* caption;
 };
 const PageDef kPages[] = {
-    {"DaneOFirmie", "Dane o firmie"}, {"Ustawienia", "Parametry FK-WIndykacje"}, {"Srodowisko", "Inne"},
-    {"RozmiaryPol", "Rozmiary pól w tabelach"}, {"banki", "Banki"}, {"TabPrzelewy", "Przelewy"},
+    {"DaneOFirmie", "Dane o firmie"},
+    {"Ustawienia", "Parametry FK-WIndykacje"},
+    {"Srodowisko", "Inne"},
+    {"RozmiaryPol", "Rozmiary pól w tabelach"},
+    {"banki", "Banki"},
+    {"TabPrzelewy", "Przelewy"},
 };
 
 QFormLayout* formOf(QWidget* page) {
@@ -57,20 +61,24 @@ QFormLayout* formOf(QWidget* page) {
 QString fundDescription(int n) {
     QVariant v = QString();
     core::ParamStore().ReadGlobalValue(QStringLiteral("FunduszF%1Opis").arg(n), QStringLiteral("FK"),
-                                       FindFkSetting(QStringLiteral("FunduszF%1Opis").arg(n))->def, core::KindString,
-                                       v);
+                                       FindFkSetting(QStringLiteral("FunduszF%1Opis").arg(n))->def,
+                                       core::KindString, v);
     return v.toString();
 }
 
 bool shownHere(FkShown shown) {
     switch (shown) {
-    case FkShown::Always: return true;
-    case FkShown::Funds: return core::UsesPromotionFundDeductions();
+    case FkShown::Always:
+        return true;
+    case FkShown::Funds:
+        return core::UsesPromotionFundDeductions();
     case FkShown::FundsSysdba:
         // The fund definitions are the administrator's: a right, not a login name.
         return core::UsesPromotionFundDeductions() && core::IsAdministratorLogin(core::g().UserLogin);
-    case FkShown::BadDebts: return core::UsesBadDebtRelief();
-    case FkShown::Hidden: return false;
+    case FkShown::BadDebts:
+        return core::UsesBadDebtRelief();
+    case FkShown::Hidden:
+        return false;
     }
     return true;
 }
@@ -90,9 +98,9 @@ void postPending(data::DataSet& ds) {
     }
 }
 
-const qint64 kStandardColours[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
-                                   0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF,
-                                   0xFFFF00, 0xFFFFFF};
+const qint64 kStandardColours[] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                   0x808000, 0x808080, 0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                   0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 } // namespace
 
@@ -107,7 +115,8 @@ qint64 SettingOfColour(const QColor& c) {
 }
 
 void FillColourBox(QComboBox* box) {
-    for (qint64 c : kStandardColours) SelectColour(box, c);
+    for (qint64 c : kStandardColours)
+        SelectColour(box, c);
 }
 
 void SelectColour(QComboBox* box, qint64 bgr) {
@@ -149,9 +158,10 @@ TFmParamFK::TFmParamFK(QWidget* parent) : QDialog(parent) {
 
     // FormCreate.
     core::TParam& p = core::ParamStore();
-    edPrzylaczonaBaza->setText(ConnectedDatabaseText(p.ReadIniString(QStringLiteral("SerwerBazy"), QStringLiteral("127.0.0.1")),
-                                                     p.ReadIniString(QStringLiteral("SciezkaDoBazy"), p.ProgramDir()),
-                                                     p.ReadIniString(QStringLiteral("BazaSQL"), QStringLiteral("ZORV.GDB"))));
+    edPrzylaczonaBaza->setText(
+        ConnectedDatabaseText(p.ReadIniString(QStringLiteral("SerwerBazy"), QStringLiteral("127.0.0.1")),
+                              p.ReadIniString(QStringLiteral("SciezkaDoBazy"), p.ProgramDir()),
+                              p.ReadIniString(QStringLiteral("BazaSQL"), QStringLiteral("ZORV.GDB"))));
     if (masterdata::hasDmFBKartoteki()) {
         masterdata::dmFBKartoteki().Open(QStringLiteral("tblSzablony"));
         masterdata::dmFBKartoteki().Open(QStringLiteral("IBtbltkr"));
@@ -180,9 +190,13 @@ void TFmParamFK::Pokaz() {
     if (!w.closed_) w.FormClose();
 }
 
-QWidget* TFmParamFK::page(const QString& name) const { return pages_.value(name); }
+QWidget* TFmParamFK::page(const QString& name) const {
+    return pages_.value(name);
+}
 
-data::DataSet& TFmParamFK::Lata() { return core::dmFBDane().IBtblLATA(); }
+data::DataSet& TFmParamFK::Lata() {
+    return core::dmFBDane().IBtblLATA();
+}
 
 void TFmParamFK::buildPages() {
     auto* lay = new QVBoxLayout(this);
@@ -249,8 +263,8 @@ void TFmParamFK::buildPages() {
         }
     }
     controls_.value(QStringLiteral("SciezkaFaPdf"))->installEventFilter(this);
-    connect(qobject_cast<QCheckBox*>(controls_.value(QStringLiteral("INNY_ROK_OBRACHUNKOWY"))), &QCheckBox::clicked,
-            this, &TFmParamFK::CBRokObrachClick);
+    connect(qobject_cast<QCheckBox*>(controls_.value(QStringLiteral("INNY_ROK_OBRACHUNKOWY"))),
+            &QCheckBox::clicked, this, &TFmParamFK::CBRokObrachClick);
     for (const char* k : {"BILANS490", "FunduszFP_Round", "MoznaDrugiRazFa", "STERUJ_VISIBLE_REJ"})
         connect(qobject_cast<QCheckBox*>(controls_.value(QLatin1String(k))), &QCheckBox::clicked, this,
                 &TFmParamFK::CBRokObrachClick);
@@ -261,16 +275,18 @@ void TFmParamFK::buildPages() {
             data::DataSet& ds = masterdata::dmFBKartoteki().dataset(QStringLiteral("tblSzablony"));
             ShowGrid(ds);
             if (GridPanel->model()->columnOfField(QStringLiteral("CZY_PARAGRAF")) >= 0) {
-                GridPanel->column(GridPanel->model()->columnOfField(QStringLiteral("CZY_PARAGRAF"))).visible = false;
+                GridPanel->column(GridPanel->model()->columnOfField(QStringLiteral("CZY_PARAGRAF"))).visible =
+                    false;
                 GridPanel->columnsChanged();
             }
         }
     });
     button("Ustawienia", "btnTkr", QStringLiteral("Inne konta rozrachunkowe"), [this] {
-        if (masterdata::hasDmFBKartoteki()) ShowGrid(masterdata::dmFBKartoteki().dataset(QStringLiteral("IBtbltkr")));
+        if (masterdata::hasDmFBKartoteki())
+            ShowGrid(masterdata::dmFBKartoteki().dataset(QStringLiteral("IBtbltkr")));
     });
-    btnKontaPrzeciwstawne = button("Ustawienia", "btnKontaPrzeciwstawne", QStringLiteral("Tabela kont przeciwstawnych"),
-                                   [] {});
+    btnKontaPrzeciwstawne =
+        button("Ustawienia", "btnKontaPrzeciwstawne", QStringLiteral("Tabela kont przeciwstawnych"), [] {});
     btnKontaPrzeciwstawne->setVisible(false);
     btnNrKpKw = button("Ustawienia", "btnNrKpKw", QStringLiteral("Ostatni numer KP KW"),
                        [this] { CounterButtonClick(CounterButton::CashKpKw); });
@@ -296,7 +312,8 @@ void TFmParamFK::buildPages() {
     if (core::hasDmFBDane()) {
         lataGrid->setDataSet(&Lata());
         QList<widgets::GridColumn> cols;
-        for (const char* f : {"ROK", "MC", "ROK_OBRACH", "NR_MC"}) cols << widgets::GridColumn(QLatin1String(f));
+        for (const char* f : {"ROK", "MC", "ROK_OBRACH", "NR_MC"})
+            cols << widgets::GridColumn(QLatin1String(f));
         cols[1].width = 4 * 10;
         cols[3].width = 5 * 10;
         lataGrid->setColumns(cols);
@@ -370,7 +387,8 @@ void TFmParamFK::buildPages() {
     counterGrid->setDataSet(&counters_->rows());
     counterGrid->view()->installEventFilter(this);
     cl->addWidget(counterGrid, 1);
-    auto* closeCounters = widgets::button(PanelLiczniki, QStringLiteral("Zamknij okno"), "btnZamknijLiczniki");
+    auto* closeCounters =
+        widgets::button(PanelLiczniki, QStringLiteral("Zamknij okno"), "btnZamknijLiczniki");
     closeCounters->setToolTip(QStringLiteral("Aby zapamiętać, zmień wiersz "));
     connect(closeCounters, &QPushButton::clicked, this, &TFmParamFK::CloseCounters);
     cl->addWidget(closeCounters);
@@ -380,8 +398,8 @@ void TFmParamFK::buildPages() {
         if (PanelLiczniki->isVisibleTo(this)) CloseCounters();
     });
 
-    auto* ok = widgets::button(this, QStringLiteral("&Zapamiętaj wszystkie parametry i zamknij okna parametrów"),
-                               "BBtnOK");
+    auto* ok = widgets::button(
+        this, QStringLiteral("&Zapamiętaj wszystkie parametry i zamknij okna parametrów"), "BBtnOK");
     connect(ok, &QPushButton::clicked, this, &TFmParamFK::BBtnOKClick);
     auto* cancel = widgets::button(this, QStringLiteral("Zamknij okna parametrów"), "BBtnAnuluj");
     connect(cancel, &QPushButton::clicked, this, &TFmParamFK::BBtnAnulujClick);
@@ -429,12 +447,18 @@ QVariant TFmParamFK::controlValue(const QString& key) const {
     QWidget* c = controls_.value(key);
     if (!s || !c) return {};
     switch (s->control) {
-    case FkControl::Check: return static_cast<QCheckBox*>(c)->isChecked();
-    case FkControl::Choice: return static_cast<QComboBox*>(c)->currentIndex();
-    case FkControl::Date: return static_cast<widgets::DateEdit*>(c)->date();
-    case FkControl::Text: return static_cast<QLineEdit*>(c)->text();
-    case FkControl::Number: return core::StrToIntSafe(static_cast<QLineEdit*>(c)->text());
-    case FkControl::Float: return core::StrToFloatSafe(static_cast<QLineEdit*>(c)->text());
+    case FkControl::Check:
+        return static_cast<QCheckBox*>(c)->isChecked();
+    case FkControl::Choice:
+        return static_cast<QComboBox*>(c)->currentIndex();
+    case FkControl::Date:
+        return static_cast<widgets::DateEdit*>(c)->date();
+    case FkControl::Text:
+        return static_cast<QLineEdit*>(c)->text();
+    case FkControl::Number:
+        return core::StrToIntSafe(static_cast<QLineEdit*>(c)->text());
+    case FkControl::Float:
+        return core::StrToFloatSafe(static_cast<QLineEdit*>(c)->text());
     }
     return {};
 }
@@ -444,22 +468,39 @@ void TFmParamFK::setControlValue(const QString& key, const QVariant& value) {
     QWidget* c = controls_.value(key);
     if (!s || !c) return;
     switch (s->control) {
-    case FkControl::Check: static_cast<QCheckBox*>(c)->setChecked(value.toBool()); break;
-    case FkControl::Choice: static_cast<QComboBox*>(c)->setCurrentIndex(value.toInt()); break;
-    case FkControl::Date: static_cast<widgets::DateEdit*>(c)->setDate(value.toDate()); break;
-    case FkControl::Text: static_cast<QLineEdit*>(c)->setText(value.toString()); break;
-    case FkControl::Number: static_cast<QLineEdit*>(c)->setText(QString::number(value.toLongLong())); break;
-    case FkControl::Float: static_cast<QLineEdit*>(c)->setText(core::FloatToStrDot(value.toDouble())); break;
+    case FkControl::Check:
+        static_cast<QCheckBox*>(c)->setChecked(value.toBool());
+        break;
+    case FkControl::Choice:
+        static_cast<QComboBox*>(c)->setCurrentIndex(value.toInt());
+        break;
+    case FkControl::Date:
+        static_cast<widgets::DateEdit*>(c)->setDate(value.toDate());
+        break;
+    case FkControl::Text:
+        static_cast<QLineEdit*>(c)->setText(value.toString());
+        break;
+    case FkControl::Number:
+        static_cast<QLineEdit*>(c)->setText(QString::number(value.toLongLong()));
+        break;
+    case FkControl::Float:
+        static_cast<QLineEdit*>(c)->setText(core::FloatToStrDot(value.toDouble()));
+        break;
     }
 }
 
-qint64 TFmParamFK::backgroundColour() const { return cbKolorTla->currentData().toLongLong(); }
+qint64 TFmParamFK::backgroundColour() const {
+    return cbKolorTla->currentData().toLongLong();
+}
 
-void TFmParamFK::setBackgroundColour(qint64 bgr) { SelectColour(cbKolorTla, bgr); }
+void TFmParamFK::setBackgroundColour(qint64 bgr) {
+    SelectColour(cbKolorTla, bgr);
+}
 
 void TFmParamFK::readSettings() {
     core::TParam& p = core::ParamStore();
-    for (const FkSetting& s : FkSettings()) setControlValue(s.key, ReadFkSetting(s));
+    for (const FkSetting& s : FkSettings())
+        setControlValue(s.key, ReadFkSetting(s));
     noDateCheckAtOpen_ = controlValue(QStringLiteral("FaBezKontroliDaty")).toBool();
     edNazwaFirmy->setText(p.CompanyName());
     edKodPocztowy->setText(p.CompanyPostCode());
@@ -468,7 +509,8 @@ void TFmParamFK::readSettings() {
     edNip->setText(p.CompanyNip());
     edKatalogProgramu->setText(p.ProgramDir());
     edKatalogTymczasowy->setText(p.TempDir());
-    cbKatalogSieciowy = new QCheckBox(QStringLiteral("Czy używać katalogu sieciowego."), pages_.value("Srodowisko"));
+    cbKatalogSieciowy =
+        new QCheckBox(QStringLiteral("Czy używać katalogu sieciowego."), pages_.value("Srodowisko"));
     cbKatalogSieciowy->setObjectName(QStringLiteral("cbKatalogSieciowy"));
     cbKatalogSieciowy->setVisible(false);
     cbKatalogSieciowy->setChecked(p.UseNetworkFolder());
@@ -489,7 +531,8 @@ void TFmParamFK::FormShow() {
         auto* zak = static_cast<QComboBox*>(controls_.value(QStringLiteral("MCREJVAT_ZAKUP")));
         auto* sprz = static_cast<QComboBox*>(controls_.value(QStringLiteral("MCREJVAT_SPRZ")));
         QFormLayout* form = formOf(pages_.value(QStringLiteral("Ustawienia")));
-        if (auto* l = qobject_cast<QLabel*>(form->labelForField(zak))) l->setText(QStringLiteral("Ustalanie daty POP (ZAKUPY)"));
+        if (auto* l = qobject_cast<QLabel*>(form->labelForField(zak)))
+            l->setText(QStringLiteral("Ustalanie daty POP (ZAKUPY)"));
         if (auto* l = qobject_cast<QLabel*>(form->labelForField(sprz)))
             l->setText(QStringLiteral("Ustalanie daty POP (SPRZEDAŻ)"));
         if (zak->count() > 3) zak->removeItem(3);
@@ -498,9 +541,11 @@ void TFmParamFK::FormShow() {
         QFormLayout* form = formOf(pages_.value(QStringLiteral("Srodowisko")));
         for (int n : {1, 2}) {
             const QString fund = fundDescription(n);
-            if (auto* l = qobject_cast<QLabel*>(form->labelForField(controls_.value(QStringLiteral("ProcentPotrRR%1").arg(n)))))
+            if (auto* l = qobject_cast<QLabel*>(
+                    form->labelForField(controls_.value(QStringLiteral("ProcentPotrRR%1").arg(n)))))
                 l->setText(QStringLiteral("Procent potrąceń na ") + fund);
-            if (auto* l = qobject_cast<QLabel*>(form->labelForField(controls_.value(QStringLiteral("KontoPotrRR%1").arg(n)))))
+            if (auto* l = qobject_cast<QLabel*>(
+                    form->labelForField(controls_.value(QStringLiteral("KontoPotrRR%1").arg(n)))))
                 l->setText(QStringLiteral("Konto - ") + fund);
         }
     }
@@ -513,7 +558,8 @@ void TFmParamFK::FormShow() {
     for (const PageDef& d : kPages)
         if (QLatin1String(d.name) != QLatin1String("DaneOFirmie"))
             PageControl->setTabVisible(PageControl->indexOf(pages_.value(QLatin1String(d.name))), admin);
-    for (QLineEdit* e : {edKatalogProgramu, edKodPocztowy, edMiasto, edUlica, edNip}) e->setReadOnly(!admin);
+    for (QLineEdit* e : {edKatalogProgramu, edKodPocztowy, edMiasto, edUlica, edNip})
+        e->setReadOnly(!admin);
     btnStempelFirmy->setEnabled(admin);
     btnStempelKP->setEnabled(admin);
     if (!banks_->active()) banks_->open();
@@ -557,7 +603,8 @@ void TFmParamFK::writeSettings() {
         WriteFkSetting(s, controlValue(s.key));
         if (s.key == u"KontoZaliczkiPracownika") {
             for (const char* who : {"Odbiorcy", "Dostawcy"}) {
-                const QString account = controlValue(QStringLiteral("Konto") + QLatin1String(who)).toString().trimmed();
+                const QString account =
+                    controlValue(QStringLiteral("Konto") + QLatin1String(who)).toString().trimmed();
                 p.WriteGlobalValue(QStringLiteral("PelneKonto") + QLatin1String(who), QStringLiteral("FK"),
                                    core::FormatAccountByTemplate(account).trimmed(), core::KindString);
             }
@@ -577,8 +624,8 @@ void TFmParamFK::writeSettings() {
     p.SetTempDir(edKatalogTymczasowy->text());
     p.SetUseNetworkFolder(cbKatalogSieciowy->isChecked());
     SetMainWindowColour(backgroundColour());
-    p.WriteLocationValue(gl.UserLogin, QStringLiteral("KolorTla"), QStringLiteral("Ustawienia"), backgroundColour(),
-                         core::KindInteger);
+    p.WriteLocationValue(gl.UserLogin, QStringLiteral("KolorTla"), QStringLiteral("Ustawienia"),
+                         backgroundColour(), core::KindInteger);
     p.SetCompanyName(edNazwaFirmy->text());
     p.SetCompanyPostCode(edKodPocztowy->text());
     p.SetCompanyCity(edMiasto->text());
@@ -589,7 +636,9 @@ void TFmParamFK::writeSettings() {
     p.SetInvoiceNumberLength(static_cast<int>(core::StrToIntSafe(edDlNrFaktury->text())));
 }
 
-void TFmParamFK::BBtnAnulujClick() { reject(); }
+void TFmParamFK::BBtnAnulujClick() {
+    reject();
+}
 
 void TFmParamFK::done(int r) {
     if (!closed_) FormClose();
@@ -668,8 +717,10 @@ void TFmParamFK::CalendarStore() {
     const qint64 rok = core::StrToIntSafe(edRok->text());
     const qint64 mc = core::StrToIntSafe(edMc->text());
     try {
-        if (calendarNewRow_) lata.append();
-        else lata.edit();
+        if (calendarNewRow_)
+            lata.append();
+        else
+            lata.edit();
         lata.setValue(QStringLiteral("ROK"), rok);
         lata.setValue(QStringLiteral("MC"), mc);
         lata.setValue(QStringLiteral("ROK_OBRACH"), core::StrToIntSafe(edRokObrach->text()));
@@ -686,7 +737,9 @@ void TFmParamFK::CalendarStore() {
     CalendarCancel();
 }
 
-void TFmParamFK::CalendarCancel() { PanelEdycjaLata->setVisible(false); }
+void TFmParamFK::CalendarCancel() {
+    PanelEdycjaLata->setVisible(false);
+}
 
 void TFmParamFK::CalendarDelete() {
     try {
@@ -714,9 +767,12 @@ bool TFmParamFK::eventFilter(QObject* o, QEvent* e) {
     }
     auto* lataView = PanelLata->findChild<widgets::DBGrid*>(QStringLiteral("DBGridLata"))->view();
     if (o == lataView) {
-        if (key == Qt::Key_Insert) CalendarNew();
-        else if (key == Qt::Key_Return || key == Qt::Key_Enter) CalendarEdit();
-        else return QDialog::eventFilter(o, e);
+        if (key == Qt::Key_Insert)
+            CalendarNew();
+        else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            CalendarEdit();
+        else
+            return QDialog::eventFilter(o, e);
         return true;
     }
     const QList<QLineEdit*> chain = {edRok, edMc, edRokObrach, edNrMc};
@@ -761,7 +817,8 @@ void TFmParamFK::CounterButtonClick(CounterButton button) {
                           controlValue(QStringLiteral("MetodaNrPKRM")).toInt(), day);
     static const char* const titles[] = {"Ostatni nr Kp/KW", "Ostatni nr wewn.", "Ostatni nr PK", nullptr};
     if (const char* t = titles[static_cast<int>(button)]) lbLiczniki->setText(QString::fromUtf8(t));
-    lbRokLiczniki->setText(button == CounterButton::Transfer ? QStringLiteral("ROK") + core::GetActiveYear() : QString());
+    lbRokLiczniki->setText(button == CounterButton::Transfer ? QStringLiteral("ROK") + core::GetActiveYear()
+                                                             : QString());
     PanelLiczniki->setVisible(true);
     try {
         counters_->Open(core::DocNumberRequest());
@@ -772,7 +829,8 @@ void TFmParamFK::CounterButtonClick(CounterButton button) {
     auto* grid = PanelLiczniki->findChild<widgets::DBGrid*>(QStringLiteral("DBGridLiczniki"));
     grid->setColumns({});
     if (button == CounterButton::Transfer)
-        for (int c = 0; c < 2 && c < grid->columnCount(); ++c) grid->column(c).visible = false;
+        for (int c = 0; c < 2 && c < grid->columnCount(); ++c)
+            grid->column(c).visible = false;
     grid->columnsChanged();
 }
 

@@ -91,8 +91,8 @@ public:
     QComboBox* cbKolorTla = nullptr;
     QCheckBox* cbKatalogSieciowy = nullptr;
     QLineEdit* edDlKoduKontrahenta = nullptr;
-    QLineEdit* edDlKonta = nullptr;       // hidden; checked, not stored
-    QLineEdit* edDlNrFaktury = nullptr;   // hidden; checked, not stored
+    QLineEdit* edDlKonta = nullptr;     // hidden; checked, not stored
+    QLineEdit* edDlNrFaktury = nullptr; // hidden; checked, not stored
     QPushButton* btnStempelFirmy = nullptr;
     QPushButton* btnStempelKP = nullptr;
     QPushButton* btnKontaPrzeciwstawne = nullptr;

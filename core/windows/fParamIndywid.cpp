@@ -1,15 +1,15 @@
 #include "core/windows/fParamIndywid.h"
 
 #include "admin/ParamFK.h"
-#include "core/windows/fBlokadaMag.h"
-#include "core/windows/fParamFK.h"
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/Rights.h"
 #include "core/users/dDM.h"
+#include "core/windows/fBlokadaMag.h"
+#include "core/windows/fParamFK.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
@@ -30,10 +30,13 @@ const QString kVisible = QStringLiteral("STERUJ_VISIBLE_REJ");
 
 QString monthCaption() {
     const QString& m = core::g().ActiveMonth;
-    return QStringLiteral("Blokada wprowadzania danych - KASA") + QStringLiteral("  ") + m.left(2) + u'.' + m.mid(2, 4);
+    return QStringLiteral("Blokada wprowadzania danych - KASA") + QStringLiteral("  ") + m.left(2) + u'.' +
+           m.mid(2, 4);
 }
 // The cash counters are those of the calendar year of the active month.
-int calendarYear() { return core::g().ActiveMonth.mid(2, 4).toInt(); }
+int calendarYear() {
+    return core::g().ActiveMonth.mid(2, 4).toInt();
+}
 } // namespace
 
 TfmParamIndywid::TfmParamIndywid(QWidget* parent)
@@ -47,22 +50,24 @@ TfmParamIndywid::TfmParamIndywid(QWidget* parent)
     cbKolorTla->setObjectName(QStringLiteral("cbKolorTla"));
     FillColourBox(cbKolorTla);
     form->addRow(QStringLiteral("Kolor tła programu :"), cbKolorTla);
-    cbSterujVisible = new QCheckBox(QStringLiteral("Sterować widocznością wierszy przy wprowadzaniu rejestru "), this);
+    cbSterujVisible =
+        new QCheckBox(QStringLiteral("Sterować widocznością wierszy przy wprowadzaniu rejestru "), this);
     cbSterujVisible->setObjectName(QStringLiteral("cbSterujVisible"));
     form->addRow(cbSterujVisible);
     auto* emailGroup = new QGroupBox(QStringLiteral("Sposób wysłania E-MAIL"), this);
     auto* eg = new QVBoxLayout(emailGroup);
     rgEmail = new QComboBox(emailGroup);
     rgEmail->setObjectName(QStringLiteral("rgEmail"));
-    rgEmail->addItems({QStringLiteral("MAPI"), QStringLiteral("OLE"), QStringLiteral("INDY"), QStringLiteral("inny"),
-                       QStringLiteral("Firebird")});
+    rgEmail->addItems({QStringLiteral("MAPI"), QStringLiteral("OLE"), QStringLiteral("INDY"),
+                       QStringLiteral("inny"), QStringLiteral("Firebird")});
     eg->addWidget(rgEmail);
     emailGroup->setVisible(false);
     form->addRow(emailGroup);
     cbBlokadaKas = new QCheckBox(QStringLiteral("Blokada wprowadzania danych - KASA"), this);
     cbBlokadaKas->setObjectName(QStringLiteral("cbBlokadaKas"));
     form->addRow(cbBlokadaKas);
-    auto button = [&](QPushButton*& b, const char* name, const QString& caption, void (TfmParamIndywid::*slot)()) {
+    auto button = [&](QPushButton*& b, const char* name, const QString& caption,
+                      void (TfmParamIndywid::*slot)()) {
         b = widgets::button(this, caption, name);
         connect(b, &QPushButton::clicked, this, slot);
         lay->addWidget(b);
@@ -109,7 +114,8 @@ void TfmParamIndywid::FormShow() {
         btnNrKpKw->setVisible(false);
     } else {
         const bool admin = core::IsAdministratorLogin(core::g().UserLogin);
-        btnNrKpKw->setEnabled(admin || (core::hasDM() && core::DM().RightLevel(QStringLiteral("P_109")) == 1));
+        btnNrKpKw->setEnabled(admin ||
+                              (core::hasDM() && core::DM().RightLevel(QStringLiteral("P_109")) == 1));
     }
     cbBlokadaKas->setVisible(core::UserRightGranted(QStringLiteral("P_131")));
 }
@@ -128,7 +134,8 @@ void TfmParamIndywid::FormClose() {
     SetMainWindowColour(colour);
     p.WriteLocationValue(gl.UserLogin, QStringLiteral("KolorTla"), QStringLiteral("Ustawienia"), colour,
                          core::KindInteger);
-    p.WriteLocationValue(gl.UserLogin, kEmail, QStringLiteral("E_MAIL"), rgEmail->currentIndex(), core::KindInteger);
+    p.WriteLocationValue(gl.UserLogin, kEmail, QStringLiteral("E_MAIL"), rgEmail->currentIndex(),
+                         core::KindInteger);
     // The box shows the combined lock (closed month, locked register too):
     // only a change by someone allowed to make it is the month's cash lock.
     if (core::UserRightGranted(QStringLiteral("P_131")) && cbBlokadaKas->isChecked() != cashLockAtShow_)
@@ -167,6 +174,8 @@ void TfmParamIndywid::btnNrKpKwClick() {
     PanelLiczniki->setVisible(true);
 }
 
-void TfmParamIndywid::BitBtn2Click() { reject(); }
+void TfmParamIndywid::BitBtn2Click() {
+    reject();
+}
 
 } // namespace admin

@@ -1,8 +1,8 @@
 #include "core/windows/fSaldoCentralne.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "base/interaction/Interaction.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Buttons.h"
 
@@ -30,7 +30,8 @@ TfmSaldoCentralne::TfmSaldoCentralne(QWidget* parent) : QDialog(parent) {
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     StringGrid1->setHorizontalHeaderLabels({QStringLiteral("Sprzedaż"), QStringLiteral("Zakup")});
-    StringGrid1->setVerticalHeaderLabels({QStringLiteral("Wartość"), QStringLiteral("Zapłata"), QStringLiteral("Saldo")});
+    StringGrid1->setVerticalHeaderLabels(
+        {QStringLiteral("Wartość"), QStringLiteral("Zapłata"), QStringLiteral("Saldo")});
     lay->addWidget(StringGrid1);
     auto* out = widgets::button(this, QStringLiteral("&Wyjscie"), "BitBtn2");
     connect(out, &QPushButton::clicked, this, &QDialog::reject);
@@ -48,13 +49,15 @@ void TfmSaldoCentralne::FormShow(fb::Query& q) {
     lbTytul->setText(core::g().InfoMessage);
     DBGrid1->setColumnCount(q.fieldCount());
     QStringList titles;
-    for (int i = 0; i < q.fieldCount(); ++i) titles << q.fieldInfo(i).name;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        titles << q.fieldInfo(i).name;
     DBGrid1->setHorizontalHeaderLabels(titles);
     core::Money value[2], paid[2]; // 0 sales, 1 purchases
     for (; !q.eof(); q.next()) {
         const int row = DBGrid1->rowCount();
         DBGrid1->insertRow(row);
-        for (int i = 0; i < q.fieldCount(); ++i) DBGrid1->setItem(row, i, new QTableWidgetItem(q.field(i).toString()));
+        for (int i = 0; i < q.fieldCount(); ++i)
+            DBGrid1->setItem(row, i, new QTableWidgetItem(q.field(i).toString()));
         const int side = q.field(QStringLiteral("ROBR")).toInt() == 1 ? 1 : 0;
         value[side] += q.field(QStringLiteral("WARTOSC")).toMoney();
         paid[side] += q.field(QStringLiteral("ZAPLATA")).toMoney();
@@ -63,8 +66,9 @@ void TfmSaldoCentralne::FormShow(fb::Query& q) {
     for (int side = 0; side < 2; ++side) {
         const core::Money amounts[3] = {value[side], paid[side], value[side] - paid[side]};
         for (int r = 0; r < 3; ++r)
-            StringGrid1->setItem(r, side,
-                                 new QTableWidgetItem(core::FormatAmountPadded(format, false, amounts[r].toDouble())));
+            StringGrid1->setItem(
+                r, side,
+                new QTableWidgetItem(core::FormatAmountPadded(format, false, amounts[r].toDouble())));
     }
 }
 

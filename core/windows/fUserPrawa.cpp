@@ -1,19 +1,19 @@
 #include "core/windows/fUserPrawa.h"
 
-#include "core/windows/fNowUzyt.h"
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
-#include "base/interaction/Interaction.h"
-#include "platform/widgets/MainFrame.h"
 #include "core/params/InstallationProfile.h"
 #include "core/users/Operators.h"
 #include "core/users/dDM.h"
 #include "core/windows/MenuRights.h"
+#include "core/windows/fNowUzyt.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MainFrame.h"
 
 #include <QAction>
 #include <QEvent>

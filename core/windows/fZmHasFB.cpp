@@ -1,9 +1,9 @@
 #include "core/windows/fZmHasFB.h"
 
-#include "core/db/dBazaFB.h"
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
 #include "base/interaction/WaitCursor.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/OperatorPasswords.h"
@@ -64,7 +64,8 @@ TfmZmHasFB::TfmZmHasFB(QWidget* parent) : QDialog(parent) {
     form->addRow(terminCaption, lbTermin);
 
     panelAdmin = new QWidget(this);
-    cbHaslaPrywatne = new QCheckBox(QStringLiteral("Zezwalać użytkownikom na zmianę swoich danych"), panelAdmin);
+    cbHaslaPrywatne =
+        new QCheckBox(QStringLiteral("Zezwalać użytkownikom na zmianę swoich danych"), panelAdmin);
     edDniZmiany = number(panelAdmin, 1, 99999);
     edMinDlugosc = number(panelAdmin, 4, 15);
     edIleUnikalnych = number(panelAdmin, 4, 15);
@@ -112,9 +113,10 @@ void TfmZmHasFB::LoadOperator() {
     edEmail->setText(d.email);
     // The server administrator's account has no operator row and no expiry.
     lbTermin->setVisible(d.found);
-    lbTermin->setText(d.passwordDate.isValid() ? d.passwordDate.addDays(edDniZmiany->value()).toString(
-                                                     QStringLiteral("dd.MM.yyyy"))
-                                               : QString());
+    lbTermin->setText(
+        d.passwordDate.isValid()
+            ? d.passwordDate.addDays(edDniZmiany->value()).toString(QStringLiteral("dd.MM.yyyy"))
+            : QString());
 }
 
 bool TfmZmHasFB::ApplyChange(int mode) {
@@ -126,13 +128,14 @@ bool TfmZmHasFB::ApplyChange(int mode) {
     const QString email = edEmail->text().trimmed();
     if (mode == 1) {
         QString refusal;
-        if (newPw != edNoweHaslo2->text()) refusal = QStringLiteral("Zle potwierdzone nowe hasło");
-        else if (newPw == oldPw) refusal = QStringLiteral("Nowe hasło musi być inne niż stare");
+        if (newPw != edNoweHaslo2->text())
+            refusal = QStringLiteral("Zle potwierdzone nowe hasło");
+        else if (newPw == oldPw)
+            refusal = QStringLiteral("Nowe hasło musi być inne niż stare");
         else
-            refusal = PasswordRuleRefusal(newPw,
-                                          MinimumPasswordLength(edMinDlugosc->value(),
-                                                                IsAdministratorLogin(g().DbUserName)),
-                                          QStringLiteral("Nowe hasło musi zawierać cyfry i litery"));
+            refusal = PasswordRuleRefusal(
+                newPw, MinimumPasswordLength(edMinDlugosc->value(), IsAdministratorLogin(g().DbUserName)),
+                QStringLiteral("Nowe hasło musi zawierać cyfry i litery"));
         if (refusal.isEmpty() && !PasswordIsFresh(login, newPw))
             refusal = QStringLiteral("To hasło było już wykorzystane !");
         if (!refusal.isEmpty()) {
@@ -195,14 +198,15 @@ TfmZapomialHasla::TfmZapomialHasla(const Operator& op, std::function<void(const 
 void TfmZapomialHasla::btnPotwierdzClick() {
     const QString pw = edHaslo->text();
     if (pw != edHaslo2->text()) {
-        interaction().message(QStringLiteral("Hasło nie zostało zweryfikowane!\rWpisz jeszcze raz poprawnie hasło."));
+        interaction().message(
+            QStringLiteral("Hasło nie zostało zweryfikowane!\rWpisz jeszcze raz poprawnie hasło."));
         edHaslo->setFocus();
         return;
     }
     if (StrictPasswordPolicy()) {
-        const QString refusal =
-            PasswordRuleRefusal(pw, MinimumPasswordLength(PasswordPolicy::Load().minLength, op_.usrAdmin == 1),
-                                QStringLiteral("Hasło musi zawierać cyfry i litery"));
+        const QString refusal = PasswordRuleRefusal(
+            pw, MinimumPasswordLength(PasswordPolicy::Load().minLength, op_.usrAdmin == 1),
+            QStringLiteral("Hasło musi zawierać cyfry i litery"));
         if (!refusal.isEmpty()) {
             interaction().message(refusal);
             return;
@@ -216,7 +220,8 @@ void TfmZapomialHasla::btnPotwierdzClick() {
         // Under the strict policy the operator must choose his own password at the next start.
         QDateTime when = QDateTime::currentDateTime();
         if (StrictPasswordPolicy())
-            when = QDateTime(QDate::currentDate().addDays(-PasswordPolicy::Load().changeDays - 1), QTime(0, 0));
+            when =
+                QDateTime(QDate::currentDate().addDays(-PasswordPolicy::Load().changeDays - 1), QTime(0, 0));
         if (writer_) writer_(when);
     } catch (const fb::Error& e) {
         interaction().message(e.text());

@@ -67,8 +67,8 @@ public:
     TfmZapomialHasla(const Operator& op, std::function<void(const QDateTime&)> datahasWriter,
                      QWidget* parent = nullptr);
 
-    QLineEdit* edHaslo;   // "Wprowadź nowe hasło"
-    QLineEdit* edHaslo2;  // "Weryfikacja hasła"
+    QLineEdit* edHaslo;  // "Wprowadź nowe hasło"
+    QLineEdit* edHaslo2; // "Weryfikacja hasła"
     QPushButton* btnPotwierdz;
     QPushButton* btnWyjscie;
 

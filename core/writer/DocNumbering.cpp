@@ -1,12 +1,12 @@
 #include "core/writer/DocNumbering.h"
 #include "base/types/DateText.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/Interaction.h"
 #include "core/lookups/MasterDataLinks.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/RegisterPositions.h"
@@ -25,9 +25,13 @@ bool perOperatorCash(const TDaneLicznika& r) {
     return NumbersCashDocumentsPerOperator() && r.TYP == QStringLiteral("RK");
 }
 
-QString perOperator(const QString& value) { return (value + u'/' + g().UserLogin).left(5); }
+QString perOperator(const QString& value) {
+    return (value + u'/' + g().UserLogin).left(5);
+}
 
-QDate dateOf(const TDaneLicznika& r) { return r.DATA.isValid() ? r.DATA : ZeroDate(); }
+QDate dateOf(const TDaneLicznika& r) {
+    return r.DATA.isValid() ? r.DATA : ZeroDate();
+}
 
 QString yearText(const TDaneLicznika& r) {
     if (r.RDOK == QStringLiteral("PEW") || r.ROK != 0) return QString::number(r.ROK);
@@ -60,21 +64,27 @@ QString tokenValue(const QString& rawToken, const TDaneLicznika& r) {
     if (token == QStringLiteral("ROKO4")) return NumberingFiscalYear();
     if (token == QStringLiteral("ROKO2")) return NumberingFiscalYear().mid(2, 2);
     if (token == QStringLiteral("ROKO1")) return NumberingFiscalYear().mid(3, 1);
-    if (token == QStringLiteral("KW") && (r.RDOK == QStringLiteral("ZLP") || r.RDOK == QStringLiteral("ZLPP")))
+    if (token == QStringLiteral("KW") &&
+        (r.RDOK == QStringLiteral("ZLP") || r.RDOK == QStringLiteral("ZLPP")))
         return QString::number(QuarterOfDate(dateOf(r)));
-    if (token == QStringLiteral("MC")) return PadLeft(QString::number(MonthOfDate(dateOf(r))), QStringLiteral("0"), 2);
-    if (token == QStringLiteral("DZIEN")) return PadLeft(QString::number(DayOfDate(dateOf(r))), QStringLiteral("0"), 2);
+    if (token == QStringLiteral("MC"))
+        return PadLeft(QString::number(MonthOfDate(dateOf(r))), QStringLiteral("0"), 2);
+    if (token == QStringLiteral("DZIEN"))
+        return PadLeft(QString::number(DayOfDate(dateOf(r))), QStringLiteral("0"), 2);
     if (token == QStringLiteral("OP")) return g().UserLogin;
     if (token.startsWith(QStringLiteral("LICZ"))) {
         // Only the fifth character gives the width.
         if (token.size() < 5 || !token.at(4).isDigit())
-            throw std::invalid_argument(("Zły znacznik licznika we wzorze numeru: " + rawToken).toStdString());
+            throw std::invalid_argument(
+                ("Zły znacznik licznika we wzorze numeru: " + rawToken).toStdString());
         return PadLeft(QString::number(r.LICZNIK), QStringLiteral("0"), token.at(4).digitValue());
     }
     return {};
 }
 
-bool unbalanced(const QString& s) { return s.contains(u'[') != s.contains(u']'); }
+bool unbalanced(const QString& s) {
+    return s.contains(u'[') != s.contains(u']');
+}
 
 QString drawNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request, const QString& counterName,
                    const QString& pat, const QString& rdok);
@@ -94,7 +104,9 @@ QString DefaultNumberPattern(const QString& kind, const TDaneLicznika& request) 
     return {};
 }
 
-QString DefaultNumberPattern(const QString& kind) { return DefaultNumberPattern(kind, DocNumberRequest()); }
+QString DefaultNumberPattern(const QString& kind) {
+    return DefaultNumberPattern(kind, DocNumberRequest());
+}
 
 QString ExpandNumberPattern(const QString& pattern, const TDaneLicznika& request) {
     if (unbalanced(pattern)) return {};
@@ -116,12 +128,16 @@ QString ExpandNumberPattern(const QString& pattern, const TDaneLicznika& request
     return {};
 }
 
-QString ExpandNumberPattern(const QString& pattern) { return ExpandNumberPattern(pattern, DocNumberRequest()); }
+QString ExpandNumberPattern(const QString& pattern) {
+    return ExpandNumberPattern(pattern, DocNumberRequest());
+}
 
-QString RegisterFieldText(int registerNo, const QString& fieldName) { return RegisterFieldOf(registerNo, fieldName); }
+QString RegisterFieldText(int registerNo, const QString& fieldName) {
+    return RegisterFieldOf(registerNo, fieldName);
+}
 
-QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request, const QString& counterName,
-                           const QString& pattern, bool perOperatorCashKey) {
+QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request,
+                           const QString& counterName, const QString& pattern, bool perOperatorCashKey) {
     const QString pat = pattern.isEmpty() ? DefaultNumberPattern(request.TYP, request).toUpper() : pattern;
     if (pat.isEmpty()) return {};
     if (request.MAG.isEmpty()) request.MAG = QStringLiteral("_");
@@ -140,7 +156,8 @@ QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika&
 }
 
 QString CounterBusyText(const QString& counterName) {
-    return QStringLiteral("Licznik dokumentów %1 jest zajęty przez inne stanowisko. Spróbuj zapisać ponownie.")
+    return QStringLiteral(
+               "Licznik dokumentów %1 jest zajęty przez inne stanowisko. Spróbuj zapisać ponownie.")
         .arg(counterName.trimmed());
 }
 
@@ -161,7 +178,8 @@ QString drawNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request
                                      "RDOK=:PRDOK AND REJ=:PREJ AND MAG=:PMAG WITH LOCK"));
     fb::bind(counterRow, key);
     bool found = false;
-    for (counterRow.open(); !counterRow.eof(); counterRow.next()) found = true;
+    for (counterRow.open(); !counterRow.eof(); counterRow.next())
+        found = true;
     counterRow.close();
     if (!found) {
         // A new counter is created only while the version row is locked, so
@@ -180,8 +198,9 @@ QString drawNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request
         counterRow.close();
     }
     fb::Query draw(db, tr);
-    draw.setSql(QStringLiteral("EXECUTE PROCEDURE P_LICZNIKDOK(:PROK, :PNAZWA, :PRDOK, :PREJ, :PMAG, :PMC, :PDATA, "
-                               ":PTYP, :PTYPLICZ)"));
+    draw.setSql(
+        QStringLiteral("EXECUTE PROCEDURE P_LICZNIKDOK(:PROK, :PNAZWA, :PRDOK, :PREJ, :PMAG, :PMC, :PDATA, "
+                       ":PTYP, :PTYPLICZ)"));
     fb::bind(draw, key);
     draw.setParam(QStringLiteral("PMC"), request.MC);
     draw.setParam(QStringLiteral("PDATA"), request.DATA.isValid() ? fb::Value(request.DATA) : fb::Value());

@@ -13,17 +13,17 @@ namespace core {
 
 // What a caller asks a number for; the counter key is (ROK, name, RDOK, REJ, MAG).
 struct TDaneLicznika {
-    QString RDOK;        // document-kind symbol, part of the key
-    qint64 LICZNIK = 0;  // the value drawn by the last request
-    QDate DATA;          // date of the document
-    int REJ = 0;         // register, part of the key
-    int ROK = 0;         // year of the counter, part of the key
-    int MC = 0;          // month, stored in a new counter row
-    QString TYP;         // kind of request: chooses the default pattern
-    QString MAG;         // warehouse, part of the key; "_" for none
-    QString KIER;        // direction
-    QString TYPLICZ;     // counter type "R" or "M"
-    QString NAZWA;       // counter name of the manual counter edit
+    QString RDOK;       // document-kind symbol, part of the key
+    qint64 LICZNIK = 0; // the value drawn by the last request
+    QDate DATA;         // date of the document
+    int REJ = 0;        // register, part of the key
+    int ROK = 0;        // year of the counter, part of the key
+    int MC = 0;         // month, stored in a new counter row
+    QString TYP;        // kind of request: chooses the default pattern
+    QString MAG;        // warehouse, part of the key; "_" for none
+    QString KIER;       // direction
+    QString TYPLICZ;    // counter type "R" or "M"
+    QString NAZWA;      // counter name of the manual counter edit
 };
 
 // The one request record the windows of a workstation fill before asking.

@@ -16,9 +16,10 @@ int RemoveDuplicatePayments(fb::Database& db, const PaymentEntry& entry) {
     fb::Transaction tr(db);
     tr.start();
     fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT KLUCZ, ZAPLATA, DOW_ZAPL, NRKPKW, WARTOSC FROM ZAPLATY WHERE NUMFAK=:NUMFAK AND "
-                            "KOD=:KOD AND DATA_FAKTURY=:DATA_FAKTURY AND ROBR=:ROBR AND DATA_ZAPL=:DATA_ZAPL AND "
-                            "NR_KASY=:NR_KASY ORDER BY KLUCZ"));
+    q.setSql(QStringLiteral(
+        "SELECT KLUCZ, ZAPLATA, DOW_ZAPL, NRKPKW, WARTOSC FROM ZAPLATY WHERE NUMFAK=:NUMFAK AND "
+        "KOD=:KOD AND DATA_FAKTURY=:DATA_FAKTURY AND ROBR=:ROBR AND DATA_ZAPL=:DATA_ZAPL AND "
+        "NR_KASY=:NR_KASY ORDER BY KLUCZ"));
     for (const char* p : {"NUMFAK", "KOD", "DATA_FAKTURY", "ROBR", "DATA_ZAPL", "NR_KASY"}) {
         const auto it = entry.keys.find(QString::fromLatin1(p));
         q.setParam(QString::fromLatin1(p), it == entry.keys.end() ? fb::Value() : it->second);
@@ -30,13 +31,15 @@ int RemoveDuplicatePayments(fb::Database& db, const PaymentEntry& entry) {
                           q.field(QStringLiteral("DOW_ZAPL")).toString() == entry.document &&
                           q.field(QStringLiteral("NRKPKW")).toString() == entry.cashDocument;
         if (!same || ++matches == 1) continue; // the first entry stays
-        duplicates.push_back({q.field(QStringLiteral("KLUCZ")).toInt(), q.field(QStringLiteral("WARTOSC")).toDecimal().unscaled() != 0});
+        duplicates.push_back({q.field(QStringLiteral("KLUCZ")).toInt(),
+                              q.field(QStringLiteral("WARTOSC")).toDecimal().unscaled() != 0});
     }
     q.close();
     for (const Duplicate& d : duplicates) {
         fb::Query w(db, tr);
         if (d.carriesInvoice) {
-            w.setSql(QStringLiteral("UPDATE ZAPLATY SET ZAPLATA=0,DOW_ZAPL='',DATA_ZAPL=:D1 WHERE KLUCZ=:KLUCZ"));
+            w.setSql(
+                QStringLiteral("UPDATE ZAPLATY SET ZAPLATA=0,DOW_ZAPL='',DATA_ZAPL=:D1 WHERE KLUCZ=:KLUCZ"));
             w.setParam(QStringLiteral("D1"), fb::Value(QDate(1899, 12, 30)));
         } else {
             w.setSql(QStringLiteral("DELETE FROM ZAPLATY WHERE KLUCZ=:KLUCZ"));

@@ -17,8 +17,8 @@ namespace core {
 // entries the same (the amount to the cent, DOW_ZAPL, NRKPKW).
 struct PaymentEntry {
     std::map<QString, fb::Value> keys;
-    fb::Value amount; // ZAPLATA
-    QString document; // DOW_ZAPL
+    fb::Value amount;     // ZAPLATA
+    QString document;     // DOW_ZAPL
     QString cashDocument; // NRKPKW
 };
 

@@ -13,7 +13,8 @@ constexpr int kLockAttempts = 5;
 } // namespace
 
 QString RegisterBusyText(int registerNo) {
-    return QStringLiteral("Rejestr %1 jest zajęty przez inne stanowisko. Spróbuj zapisać ponownie.").arg(registerNo);
+    return QStringLiteral("Rejestr %1 jest zajęty przez inne stanowisko. Spróbuj zapisać ponownie.")
+        .arg(registerNo);
 }
 
 QString AccountBalanceBusyText(const QString& account, const QString& period) {
@@ -28,15 +29,17 @@ bool HeldPastLockTimeout(const fb::Error& e, const fb::Transaction& tr, qint64 w
 }
 
 PositionSource LedgerDocumentPositions(const QString& year, const QString& period, int registerNo,
-                                       const QString& documentNumber, const QDate& date, bool cashReportByDay) {
+                                       const QString& documentNumber, const QDate& date,
+                                       bool cashReportByDay) {
     const QString table = checkedIdentifier(QStringLiteral("FK_") + year);
     PositionSource s;
-    s.statements.append({QStringLiteral("SELECT MAX(LP_REJ) FROM ") + table +
-                             QStringLiteral(" WHERE ROKMC=:PROKMC AND REJ=:PREJ AND NR_DOWODU=:PDOWOD AND DATA=:PDATA"),
-                         {{QStringLiteral("PROKMC"), period},
-                          {QStringLiteral("PREJ"), registerNo},
-                          {QStringLiteral("PDOWOD"), documentNumber},
-                          {QStringLiteral("PDATA"), date}}});
+    s.statements.append(
+        {QStringLiteral("SELECT MAX(LP_REJ) FROM ") + table +
+             QStringLiteral(" WHERE ROKMC=:PROKMC AND REJ=:PREJ AND NR_DOWODU=:PDOWOD AND DATA=:PDATA"),
+         {{QStringLiteral("PROKMC"), period},
+          {QStringLiteral("PREJ"), registerNo},
+          {QStringLiteral("PDOWOD"), documentNumber},
+          {QStringLiteral("PDATA"), date}}});
     if (cashReportByDay)
         s.statements.append({QStringLiteral("SELECT MAX(LP_REJ) FROM ") + table +
                                  QStringLiteral(" WHERE ROKMC=:PROKMC AND REJ=:PREJ AND DATA<:PDATA"),
@@ -49,12 +52,13 @@ PositionSource LedgerDocumentPositions(const QString& year, const QString& perio
 PositionSource RegisterFilePositions(const QString& file, const QString& period, int registerNo,
                                      const QString& warehouse, const QString& documentKind) {
     PositionSource s;
-    s.statements.append({QStringLiteral("SELECT MAXLP FROM P_LASTLPREJ(:PPLIK, :PROKMC, :PREJ, :PMAG, :PRODZDOK)"),
-                         {{QStringLiteral("PPLIK"), file},
-                          {QStringLiteral("PROKMC"), period},
-                          {QStringLiteral("PREJ"), registerNo},
-                          {QStringLiteral("PMAG"), warehouse},
-                          {QStringLiteral("PRODZDOK"), documentKind}}});
+    s.statements.append(
+        {QStringLiteral("SELECT MAXLP FROM P_LASTLPREJ(:PPLIK, :PROKMC, :PREJ, :PMAG, :PRODZDOK)"),
+         {{QStringLiteral("PPLIK"), file},
+          {QStringLiteral("PROKMC"), period},
+          {QStringLiteral("PREJ"), registerNo},
+          {QStringLiteral("PMAG"), warehouse},
+          {QStringLiteral("PRODZDOK"), documentKind}}});
     return s;
 }
 
@@ -76,7 +80,8 @@ void LockRegisterRow(fb::Database& db, fb::Transaction& tr, int registerNo) {
     }
 }
 
-int NextRegisterPosition(fb::Database& db, fb::Transaction& tr, int registerNo, const PositionSource& source) {
+int NextRegisterPosition(fb::Database& db, fb::Transaction& tr, int registerNo,
+                         const PositionSource& source) {
     LockRegisterRow(db, tr, registerNo);
     for (const auto& [sql, params] : source.statements) {
         const auto row = fb::readRow(db, tr, sql, params);

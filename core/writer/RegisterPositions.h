@@ -39,7 +39,8 @@ struct PositionSource {
 // The ledger lines of one document of the period (FK_ + year), and with the
 // day-by-day cash report (cashReportByDay) the register's lines before its date.
 PositionSource LedgerDocumentPositions(const QString& year, const QString& period, int registerNo,
-                                       const QString& documentNumber, const QDate& date, bool cashReportByDay);
+                                       const QString& documentNumber, const QDate& date,
+                                       bool cashReportByDay);
 // The lines of a register table as P_LASTLPREJ reads them ("REJZAK", "REJSPRZ", "REJMAG").
 PositionSource RegisterFilePositions(const QString& file, const QString& period, int registerNo,
                                      const QString& warehouse = {}, const QString& documentKind = {});

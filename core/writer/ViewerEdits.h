@@ -17,8 +17,8 @@ class Database;
 namespace core {
 
 // Sets WARTOSC of one row of TEMP_VAT_UE (by ROBR, KOD, LP, NGRUPA).
-void SetEuSummaryValue(fb::Database& db, const fb::Value& period, const fb::Value& contractor, const fb::Value& line,
-                       const fb::Value& group, const Decimal& value);
+void SetEuSummaryValue(fb::Database& db, const fb::Value& period, const fb::Value& contractor,
+                       const fb::Value& line, const fb::Value& group, const Decimal& value);
 // Records in TEMP_OFPSFW that the invoice of the contractor and period is
 // left out of the next analysis; nothing when it is recorded already.
 void SkipInvoiceAtNextAnalysis(fb::Database& db, const fb::Value& contractor, const fb::Value& period,

@@ -1,20 +1,20 @@
 #include "core/writer/dFBDane.h"
-#include "core/db/FieldFormats.h"
 #include "base/types/DateText.h"
+#include "core/db/FieldFormats.h"
 #include "core/globals/ModuleInstance.h"
 
-#include "platform/data/FieldFilter.h"
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/DocNumbering.h"
 #include "core/writer/NewRowDefaults.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/FieldFilter.h"
 #include "platform/db/StoredProc.h"
 
 namespace core {
@@ -31,7 +31,8 @@ fb::Value nextKey(fb::Database& db, const QString& sequence) {
     fb::Transaction tr(db);
     tr.start();
     fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT GEN_ID(") + checkedIdentifier(sequence) + QStringLiteral(", 1) FROM RDB$DATABASE"));
+    q.setSql(QStringLiteral("SELECT GEN_ID(") + checkedIdentifier(sequence) +
+             QStringLiteral(", 1) FROM RDB$DATABASE"));
     q.open();
     const fb::Value v = q.field(0);
     q.close();
@@ -42,12 +43,14 @@ fb::Value nextKey(fb::Database& db, const QString& sequence) {
 // "UPDATE t SET a=:a,b=:b WHERE ...", "INSERT INTO t(a,b) VALUES (:a,:b)".
 QString updateOf(const QString& table, const QStringList& columns, const QString& where) {
     QStringList pairs;
-    for (const QString& c : columns) pairs << c + QStringLiteral("=:") + c;
+    for (const QString& c : columns)
+        pairs << c + QStringLiteral("=:") + c;
     return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + pairs.join(u',') + u' ' + where;
 }
 QString insertOf(const QString& table, const QStringList& columns) {
     QStringList params;
-    for (const QString& c : columns) params << u':' + c;
+    for (const QString& c : columns)
+        params << u':' + c;
     return QStringLiteral("INSERT INTO ") + table + u'(' + columns.join(u',') + QStringLiteral(") VALUES (") +
            params.join(u',') + u')';
 }
@@ -71,19 +74,28 @@ void setFormat(data::DataSet& ds, const char* name, const QString& format) {
     if (auto* f = ds.findField(QString::fromLatin1(name))) f->displayFormat = format;
 }
 
-bool otherFiscalYear() { return ParamStore().ReadBool(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), false, ScopeGlobal); }
+bool otherFiscalYear() {
+    return ParamStore().ReadBool(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), false, ScopeGlobal);
+}
 
 } // namespace
 
-TdmFBDane& dmFBDane() { return g_instance.get(); }
-bool hasDmFBDane() { return g_instance.has(); }
-void setDmFBDane(TdmFBDane* instance) { g_instance.set(instance); }
+TdmFBDane& dmFBDane() {
+    return g_instance.get();
+}
+bool hasDmFBDane() {
+    return g_instance.has();
+}
+void setDmFBDane(TdmFBDane* instance) {
+    g_instance.set(instance);
+}
 
 TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
-    for (auto* t : {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
+    for (auto* t :
+         {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
         *t = std::make_unique<fb::Transaction>(db);
-    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_, &rzVat_,
-                    &bank_, &raporty_})
+    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_,
+                    &rzVat_, &bank_, &raporty_})
         *d = std::make_unique<data::DataSet>();
     sp1_ = std::make_unique<fb::StoredProc>(db, *trFk_);
     fk_->setDatabase(&db, trFk_.get());
@@ -113,22 +125,25 @@ TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
     lata_->setSql(QStringLiteral("select * from LATA Order by ROK,MC"));
 
     defSql_->setSql(QStringLiteral("select * from DEFSQLFK Order by LP"));
-    const QStringList defSqlColumns = {"LP", "OPIS", "POLA", "WARUNEK", "GRUPOWANIE", "KLUCZ_ORDER", "PLIKDBF",
-                                       "AKTYWNY_MC", "RODZAJ"};
+    const QStringList defSqlColumns = {"LP",          "OPIS",    "POLA",       "WARUNEK", "GRUPOWANIE",
+                                       "KLUCZ_ORDER", "PLIKDBF", "AKTYWNY_MC", "RODZAJ"};
     defSql_->setInsertSql(insertOf(QStringLiteral("DEFSQLFK"), QStringList{"KLUCZ"} + defSqlColumns));
-    defSql_->setModifySql(updateOf(QStringLiteral("DEFSQLFK"), defSqlColumns, QStringLiteral("WHERE KLUCZ=:KLUCZ")));
+    defSql_->setModifySql(
+        updateOf(QStringLiteral("DEFSQLFK"), defSqlColumns, QStringLiteral("WHERE KLUCZ=:KLUCZ")));
     defSql_->setDeleteSql(QStringLiteral("delete from DEFSQLFK where KLUCZ=:KLUCZ"));
 
     oraz_->setSql(QStringLiteral("select * from ORAZ ORDER BY NR_PACZKI"));
-    const QStringList orazColumns = {"NAZWA", "NAZWA2", "K_POCZTY", "MIEJSCE", "ULICA", "REGON",
-                                     "NIP",   "NUMFAK", "DATA_FAKTURY", "DATA_WPLYWU"};
+    const QStringList orazColumns = {"NAZWA", "NAZWA2", "K_POCZTY", "MIEJSCE",      "ULICA",
+                                     "REGON", "NIP",    "NUMFAK",   "DATA_FAKTURY", "DATA_WPLYWU"};
     oraz_->setInsertSql(insertOf(QStringLiteral("ORAZ"), QStringList{"NR_PACZKI"} + orazColumns));
-    oraz_->setModifySql(updateOf(QStringLiteral("ORAZ"), orazColumns, QStringLiteral("WHERE NR_PACZKI=:NR_PACZKI")));
+    oraz_->setModifySql(
+        updateOf(QStringLiteral("ORAZ"), orazColumns, QStringLiteral("WHERE NR_PACZKI=:NR_PACZKI")));
     oraz_->setDeleteSql(QStringLiteral("DELETE FROM ORAZ WHERE NR_PACZKI=:NR_PACZKI"));
 
     setNewRowDefaults(*fk_, [this](data::DataSet& ds) {
         setIfPresent(ds, QStringLiteral("ROKMC"), ActivePeriod());
-        for (const char* n : {"KWOTA_WN", "KWOTA_MA", "KWOTA_WALUTA", "KURS", "LP_DZIENNIK", "KOL_REJ", "RODZ_REK"})
+        for (const char* n :
+             {"KWOTA_WN", "KWOTA_MA", "KWOTA_WALUTA", "KURS", "LP_DZIENNIK", "KOL_REJ", "RODZ_REK"})
             setIfPresent(ds, QString::fromLatin1(n), 0);
         setIfPresent(ds, QStringLiteral("DATA_FAKOR"), ZeroDate());
         setIfPresent(ds, QStringLiteral("NR_PACZKI"), CurrentPacket);
@@ -165,8 +180,8 @@ TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
         setIfPresent(ds, QStringLiteral("OPERATOR"), g().UserLogin);
         setIfPresent(ds, QStringLiteral("SYM_WAL"), QString());
         setIfPresent(ds, QStringLiteral("ROKMC"), ActivePeriod());
-        for (const char* n : {"PW", "KURS_FA", "KURS_NBP", "KURS_BANKU", "KURS_SREDNI", "WART_WALUTA", "WART_PLN",
-                              "ROZNICA_KURS", "NREKFA", "KOD"})
+        for (const char* n : {"PW", "KURS_FA", "KURS_NBP", "KURS_BANKU", "KURS_SREDNI", "WART_WALUTA",
+                              "WART_PLN", "ROZNICA_KURS", "NREKFA", "KOD"})
             setIfPresent(ds, QString::fromLatin1(n), 0);
         setIfPresent(ds, QStringLiteral("DATA_FAKTURY"), QDateTime::currentDateTime());
         setIfPresent(ds, QStringLiteral("NR_PACZKI"), CurrentPacket);
@@ -180,16 +195,17 @@ TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
 }
 
 TdmFBDane::~TdmFBDane() {
-    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_, &rzVat_,
-                    &bank_, &raporty_})
+    for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_,
+                    &rzVat_, &bank_, &raporty_})
         (*d)->close();
     sp1_.reset();
-    for (auto* t : {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
+    for (auto* t :
+         {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
         (*t)->end();
 }
 
-void TdmFBDane::UpdateAccountMonth(int year, int month, int robr, const QString& account, Money debit, Money credit,
-                                   bool add) {
+void TdmFBDane::UpdateAccountMonth(int year, int month, int robr, const QString& account, Money debit,
+                                   Money credit, bool add) {
     if (ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal)) return;
     if (!trFk_->active()) trFk_->start();
     const QString name = QStringLiteral("P_AKTUFKMIES") + GetActiveYear();
@@ -218,9 +234,11 @@ void TdmFBDane::OpenPrintoutDefinitions() {
     trLWydr_->start();
     lWydruki_->setSql(QStringLiteral("select * from LWYDRUKI where RODZAJ=:RODZAJ ORDER BY LP"));
     lWydruki_->setParam(QStringLiteral("RODZAJ"), g().PrintoutKind);
-    const QStringList columns = {"RODZAJ", "LP",   "OPIS", "KOLOR", "NAGLOWEK", "WYR_SQL", "P1",    "P2",   "P3",
-                                 "E1",     "E11",  "E111", "E2",    "E22",      "E222",    "E9",    "UKLAD", "TYTUL"};
-    lWydruki_->setModifySql(updateOf(QStringLiteral("LWYDRUKI"), columns, QStringLiteral("WHERE KLUCZ=:KLUCZ")));
+    const QStringList columns = {"RODZAJ", "LP",  "OPIS", "KOLOR", "NAGLOWEK", "WYR_SQL",
+                                 "P1",     "P2",  "P3",   "E1",    "E11",      "E111",
+                                 "E2",     "E22", "E222", "E9",    "UKLAD",    "TYTUL"};
+    lWydruki_->setModifySql(
+        updateOf(QStringLiteral("LWYDRUKI"), columns, QStringLiteral("WHERE KLUCZ=:KLUCZ")));
     lWydruki_->setInsertSql(insertOf(QStringLiteral("LWYDRUKI"), QStringList{"KLUCZ"} + columns));
     lWydruki_->setDeleteSql(QStringLiteral("DELETE FROM LWYDRUKI WHERE KLUCZ=:KLUCZ"));
     lWydruki_->open();
@@ -230,12 +248,13 @@ void TdmFBDane::OpenPrintoutLines() {
     dWydruki_->close();
     if (!trLWydr_->active()) trLWydr_->start();
     dWydruki_->setSql(QStringLiteral("select * from DWYDRUKI where ID=:ID ORDER BY NR_WIERSZA"));
-    dWydruki_->setParam(QStringLiteral("ID"), lWydruki_->active() ? lWydruki_->value(QStringLiteral("KLUCZ"))
-                                                                  : fb::Value());
-    const QStringList columns = {"ID",        "NR_WIERSZA", "LP",   "TOP",   "LEWY",       "WIDTH",    "HEIGHT",
-                                 "ALIGNMENT", "MASK",       "EXPRESSION", "KOLOR", "FONT_STYLE", "FONT_SIZE",
-                                 "CZY_SUMOWAC"};
-    dWydruki_->setModifySql(updateOf(QStringLiteral("DWYDRUKI"), columns, QStringLiteral("WHERE KLUCZ=:KLUCZ")));
+    dWydruki_->setParam(QStringLiteral("ID"),
+                        lWydruki_->active() ? lWydruki_->value(QStringLiteral("KLUCZ")) : fb::Value());
+    const QStringList columns = {"ID",    "NR_WIERSZA", "LP",        "TOP",        "LEWY",
+                                 "WIDTH", "HEIGHT",     "ALIGNMENT", "MASK",       "EXPRESSION",
+                                 "KOLOR", "FONT_STYLE", "FONT_SIZE", "CZY_SUMOWAC"};
+    dWydruki_->setModifySql(
+        updateOf(QStringLiteral("DWYDRUKI"), columns, QStringLiteral("WHERE KLUCZ=:KLUCZ")));
     dWydruki_->setInsertSql(insertOf(QStringLiteral("DWYDRUKI"), QStringList{"KLUCZ"} + columns));
     dWydruki_->setDeleteSql(QStringLiteral("DELETE FROM DWYDRUKI WHERE KLUCZ=:KLUCZ"));
     dWydruki_->open();
@@ -248,7 +267,8 @@ void TdmFBDane::OpenAccounts(const data::FieldFilter& condition, const QString& 
     konta_->close();
     trKonta_->end();
     trKonta_->start();
-    const QString table = QStringLiteral("KONTA") + checkedYear(db_, *trKonta_, GetActiveYear(), QStringLiteral("KONTA"));
+    const QString table =
+        QStringLiteral("KONTA") + checkedYear(db_, *trKonta_, GetActiveYear(), QStringLiteral("KONTA"));
     konta_->setSql(QStringLiteral("select * from ") + table +
                    (condition.isEmpty() ? QString() : QStringLiteral(" WHERE ") + condition.condition) +
                    QStringLiteral(" ORDER BY ") + orderBy);
@@ -257,8 +277,23 @@ void TdmFBDane::OpenAccounts(const data::FieldFilter& condition, const QString& 
     QStringList columns = {"KONTO", "NAZWA", "TYP", "K_SYNT", "RO_KONTA", "K_D", "K_K", "NAZWAA"};
     if (WritesAccountComponentSymbol()) columns << "SYM_SKL";
     if (IsAgriProcessingProfile())
-        columns << "RO_KO1" << "MARZA" << "NAZWAMARZY" << "LP" << "NAZWADZIALU" << "NAZWA2" << "OSOBA1" << "OSOBA2"
-                << "OSOBA3" << "KOD1" << "KOD2" << "KOD3" << "WSKAZNIK" << "POZ1" << "POZ2" << "POZ3" << "POZ4"
+        columns << "RO_KO1"
+                << "MARZA"
+                << "NAZWAMARZY"
+                << "LP"
+                << "NAZWADZIALU"
+                << "NAZWA2"
+                << "OSOBA1"
+                << "OSOBA2"
+                << "OSOBA3"
+                << "KOD1"
+                << "KOD2"
+                << "KOD3"
+                << "WSKAZNIK"
+                << "POZ1"
+                << "POZ2"
+                << "POZ3"
+                << "POZ4"
                 << "POZ5";
     konta_->setModifySql(updateOf(table, columns, QStringLiteral("WHERE KONTO=:OLD_KONTO")));
     konta_->setInsertSql(insertOf(table, columns));
@@ -273,10 +308,10 @@ bool TdmFBDane::PostAccount() {
     } catch (const fb::Error& e) {
         g().AccountPostAnswer = 0;
         if (!e.text().toUpper().contains(QStringLiteral("UNIQUE"))) throw;
-        const Answer a = interaction().question(QStringLiteral("Nie można zatwierdzić rekordu!\rJuż istnieje takie konto !\n\r") +
-                                                    QStringLiteral("Czy usunć zły rekord ?"),
-                                                QStringLiteral("UWAGA!"), {Answer::Yes, Answer::No}, Answer::Yes,
-                                                Answer::No);
+        const Answer a = interaction().question(
+            QStringLiteral("Nie można zatwierdzić rekordu!\rJuż istnieje takie konto !\n\r") +
+                QStringLiteral("Czy usunć zły rekord ?"),
+            QStringLiteral("UWAGA!"), {Answer::Yes, Answer::No}, Answer::Yes, Answer::No);
         g().AccountPostAnswer = a == Answer::Yes ? 6 : 7;
         // Yes drops the record being posted: the new row, or the change made to
         // an existing account (the account itself stays in the chart).
@@ -349,11 +384,14 @@ void TdmFBDane::SetUpRegisterBrowsing() {
     if (ds.active()) ds.first();
 }
 
-void TdmFBDane::SetUpRegisterDetail() { core::FormatFields(*pomRejZak_); }
+void TdmFBDane::SetUpRegisterDetail() {
+    core::FormatFields(*pomRejZak_);
+}
 
 bool TdmFBDane::IsOldRateColumn(const QString& registerColumn) {
-    static const QStringList oldRates = {QStringLiteral("WAR_22"), QStringLiteral("VAT_22"), QStringLiteral("WAR_07"),
-                                         QStringLiteral("VAT_07"), QStringLiteral("WAR_03"), QStringLiteral("VAT_03"),
+    static const QStringList oldRates = {QStringLiteral("WAR_22"), QStringLiteral("VAT_22"),
+                                         QStringLiteral("WAR_07"), QStringLiteral("VAT_07"),
+                                         QStringLiteral("WAR_03"), QStringLiteral("VAT_03"),
                                          QStringLiteral("WAR_06"), QStringLiteral("VAT_06")};
     return oldRates.contains(registerColumn.trimmed().toUpper());
 }
@@ -365,10 +403,12 @@ void TdmFBDane::LoadVatLines(const QStringList& sql, const data::FieldFilter& va
 
 void TdmFBDane::LoadBankLines(const QStringList& sql, const data::FieldFilter& values) {
     loadMemoryTable(*bank_, db_, *trBank_, sql, values);
-    for (const char* name : {"KURS_NBP", "KURS_BANKU", "KURS_FA"}) setFormat(*bank_, name, QStringLiteral("0.0000"));
+    for (const char* name : {"KURS_NBP", "KURS_BANKU", "KURS_FA"})
+        setFormat(*bank_, name, QStringLiteral("0.0000"));
 }
 
-void TdmFBDane::LoadCashReportTotals(fb::Database& tempDb, const QStringList& sql, const data::FieldFilter& values) {
+void TdmFBDane::LoadCashReportTotals(fb::Database& tempDb, const QStringList& sql,
+                                     const data::FieldFilter& values) {
     fb::Transaction tr(tempDb);
     loadMemoryTable(*raporty_, tempDb, tr, sql, values);
     for (const char* name : {"PRZYCHOD", "ROZCHOD", "SALDO_RAPORTU", "SALDO_NARA"})
@@ -391,7 +431,8 @@ QString TdmFBDane::FiscalYearStartPeriod() {
 int TdmFBDane::NextCurrencyLineNumber(int reportKind) {
     if (!trBank_->active()) trBank_->start();
     fb::Query q(db_, *trBank_);
-    q.setSql(QStringLiteral("SELECT MAX(LP) AS LP FROM BANKWAL Where ROKMC=:ROKMC AND Konto_wal=:ckonto and TYP=:TYP"));
+    q.setSql(QStringLiteral(
+        "SELECT MAX(LP) AS LP FROM BANKWAL Where ROKMC=:ROKMC AND Konto_wal=:ckonto and TYP=:TYP"));
     q.setParam(QStringLiteral("ROKMC"), ActivePeriod());
     q.setParam(QStringLiteral("ckonto"), g().BankAccountCurrency);
     q.setParam(QStringLiteral("TYP"), reportKind);

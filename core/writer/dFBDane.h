@@ -91,10 +91,10 @@ public:
 
 private:
     fb::Database& db_;
-    std::unique_ptr<fb::Transaction> trFk_, trLata_, trKonta_, trDefSql_, trLWydr_, trOraz_, trRejZak_, trBank_,
-        trRzVat_;
-    std::unique_ptr<data::DataSet> fk_, lata_, konta_, defSql_, lWydruki_, dWydruki_, oraz_, rejZak_, pomRejZak_,
-        rzVat_, bank_, raporty_;
+    std::unique_ptr<fb::Transaction> trFk_, trLata_, trKonta_, trDefSql_, trLWydr_, trOraz_, trRejZak_,
+        trBank_, trRzVat_;
+    std::unique_ptr<data::DataSet> fk_, lata_, konta_, defSql_, lWydruki_, dWydruki_, oraz_, rejZak_,
+        pomRejZak_, rzVat_, bank_, raporty_;
     std::unique_ptr<fb::StoredProc> sp1_;
 };
 

@@ -2,13 +2,13 @@
 #include "base/types/DateText.h"
 #include "core/globals/ModuleInstance.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
-#include "base/interaction/Interaction.h"
 #include "core/lookups/MasterDataLinks.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -21,8 +21,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTime>
 #include <QTextStream>
+#include <QTime>
 
 namespace core {
 
@@ -47,10 +47,12 @@ QString saveFailureText(const std::exception& e) {
     if (dynamic_cast<const ClosedMonthError*>(&e)) return ClosedMonthText();
     if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) {
         if (fe->isLockTimeout())
-            return QStringLiteral("Dane potrzebne do zapisu są zajęte przez inne stanowisko. Spróbuj zapisać ponownie.");
+            return QStringLiteral(
+                "Dane potrzebne do zapisu są zajęte przez inne stanowisko. Spróbuj zapisać ponownie.");
         if (fe->isUpdateConflict())
-            return QStringLiteral("Zapis nie powiódł się: te same dane zmieniało w tej chwili inne stanowisko. "
-                                  "Spróbuj zapisać ponownie.");
+            return QStringLiteral(
+                "Zapis nie powiódł się: te same dane zmieniało w tej chwili inne stanowisko. "
+                "Spróbuj zapisać ponownie.");
         return fe->text();
     }
     return QString::fromUtf8(e.what());
@@ -69,13 +71,20 @@ Decimal fourPlaces(const Decimal& d) {
 
 } // namespace
 
-TdmZapis& dmZapis() { return g_instance.get(); }
-bool hasDmZapis() { return g_instance.has(); }
-void setDmZapis(TdmZapis* instance) { g_instance.set(instance); }
+TdmZapis& dmZapis() {
+    return g_instance.get();
+}
+bool hasDmZapis() {
+    return g_instance.has();
+}
+void setDmZapis(TdmZapis* instance) {
+    g_instance.set(instance);
+}
 
 TdmZapis::TdmZapis(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, saveOptions(kDefaultLockTimeout))), sql_(std::make_unique<fb::Query>(db, *tr_)),
-      query_(std::make_unique<fb::Query>(db, *tr_)), registerAccount_(std::make_unique<fb::Query>(db, *tr_)),
+    : db_(db), tr_(std::make_unique<fb::Transaction>(db, saveOptions(kDefaultLockTimeout))),
+      sql_(std::make_unique<fb::Query>(db, *tr_)), query_(std::make_unique<fb::Query>(db, *tr_)),
+      registerAccount_(std::make_unique<fb::Query>(db, *tr_)),
       spFk_(std::make_unique<fb::StoredProc>(db, *tr_)), sp1_(std::make_unique<fb::StoredProc>(db, *tr_)),
       rejZak_(std::make_unique<data::DataSet>()) {
     registerAccount_->setSql(QStringLiteral("SELECT KONTO FROM REJESTRY WHERE REJ=:REJ"));
@@ -128,7 +137,9 @@ bool TdmZapis::retryable(const std::exception& e) const {
     return fe && (fe->isUpdateConflict() || fe->isLockTimeout());
 }
 
-void TdmZapis::rethrowForRetry() { throw; }
+void TdmZapis::rethrowForRetry() {
+    throw;
+}
 
 bool TdmZapis::RunSave(const std::function<void()>& write) {
     struct Depth {
@@ -164,8 +175,9 @@ int TdmZapis::NextLinePosition(int registerNo, const QString& documentNumber, co
     ensureStarted();
     const bool byDay = ParamStore().ReadInteger(QStringLiteral("RodzajRaportuKasowego"), 0, ScopeGlobal) > 0;
     const QString year = checkedYear(db_, *tr_, GetActiveYear());
-    return NextRegisterPosition(db_, *tr_, registerNo,
-                                LedgerDocumentPositions(year, ActivePeriod(), registerNo, documentNumber, date, byDay));
+    return NextRegisterPosition(
+        db_, *tr_, registerNo,
+        LedgerDocumentPositions(year, ActivePeriod(), registerNo, documentNumber, date, byDay));
 }
 
 bool TdmZapis::RefuseClosedMonth(const QString& period) {
@@ -182,7 +194,8 @@ int TdmZapis::MaxLineNumber(int registerNo, const QString& documentNumber, const
     const auto run = [&](const QString& dateCondition) {
         fb::Query q(db_, *tr_);
         q.setSql(QStringLiteral("SELECT MAX(LP_REJ) FROM ") + table +
-                 QStringLiteral(" WHERE ROKMC=:PROKMC and REJ=:Rej and NR_DOWODU=:mDowod and ") + dateCondition);
+                 QStringLiteral(" WHERE ROKMC=:PROKMC and REJ=:Rej and NR_DOWODU=:mDowod and ") +
+                 dateCondition);
         q.setParam(QStringLiteral("PROKMC"), ActivePeriod());
         q.setParam(QStringLiteral("Rej"), registerNo);
         q.setParam(QStringLiteral("mDowod"), documentNumber);
@@ -217,7 +230,8 @@ void TdmZapis::callMonthProcedure(const QString& account, const QString& period,
 QString TdmZapis::RegisterOwnAccount(int registerNo) {
     // The master-data module's register list when there is one; else the
     // register's row, read in the save's own transaction.
-    if (masterDataLinks().registerField) return masterDataLinks().registerField(registerNo, QStringLiteral("KONTO"));
+    if (masterDataLinks().registerField)
+        return masterDataLinks().registerField(registerNo, QStringLiteral("KONTO"));
     registerAccount_->setParam(QStringLiteral("REJ"), registerNo);
     registerAccount_->open();
     const QString account = registerAccount_->eof() ? QString() : registerAccount_->field(0).toString();
@@ -225,8 +239,8 @@ QString TdmZapis::RegisterOwnAccount(int registerNo) {
     return account;
 }
 
-void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account, Money debit,
-                                  Money credit, bool add) {
+void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account,
+                                  Money debit, Money credit, bool add) {
     if (ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal)) return;
     const QString period =
         QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2);
@@ -263,9 +277,10 @@ void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo,
     }
 }
 
-void TdmZapis::UpdateStockCard(int method, const QString& warehouse, const QString& item, const QString& batch,
-                               const QDate& date, const Decimal& price, const Decimal& receipt, const Decimal& issue,
-                               int robr, const QString& document, const Decimal& receipt2, const Decimal& issue2,
+void TdmZapis::UpdateStockCard(int method, const QString& warehouse, const QString& item,
+                               const QString& batch, const QDate& date, const Decimal& price,
+                               const Decimal& receipt, const Decimal& issue, int robr,
+                               const QString& document, const Decimal& receipt2, const Decimal& issue2,
                                const Decimal& price2) {
     try {
         ensureStarted();
@@ -301,12 +316,12 @@ void TdmZapis::UpdateStockCard(int method, const QString& warehouse, const QStri
         if (file.open(QIODevice::Append | QIODevice::Text)) {
             QTextStream out(&file);
             out << g().DbUserName << ' ' << ActivePeriod() << ' ' << FormatDateDMY(date) << ' '
-                << QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) << " : " << warehouse << "  " << item
-                << ' ' << document << "  " << text << '\n';
+                << QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) << " : " << warehouse << "  "
+                << item << ' ' << document << "  " << text << '\n';
         }
         if (hasDmBazaFB())
-            dmBazaFB().LogError(QStringLiteral("ZAPIS DO KAMA:") + document + u' ' + FormatDateDMY(date) + u' ' +
-                                    item + u' ' + warehouse,
+            dmBazaFB().LogError(QStringLiteral("ZAPIS DO KAMA:") + document + u' ' + FormatDateDMY(date) +
+                                    u' ' + item + u' ' + warehouse,
                                 text);
     }
 }
@@ -323,8 +338,11 @@ void TdmZapis::SaveTextLine(int nr, int lp, int wsk, const QString& typ, const Q
         const bool exists = !find.eof() && find.field(0).toInt() == nr;
         find.close();
         fb::Query write(db_, *tr_);
-        write.setSql(exists ? QStringLiteral("UPDATE MTEKSTY SET TEKST=:TEKST,wsk=:wsk,typ=:typ WHERE NR=:NR and lp=:lp")
-                            : QStringLiteral("INSERT INTO MTEKSTY(NR,typ,TEKST,lp,wsk) VALUES(:NR,:typ,:TEKST,:lp,:wsk)"));
+        write.setSql(
+            exists
+                ? QStringLiteral("UPDATE MTEKSTY SET TEKST=:TEKST,wsk=:wsk,typ=:typ WHERE NR=:NR and lp=:lp")
+                : QStringLiteral(
+                      "INSERT INTO MTEKSTY(NR,typ,TEKST,lp,wsk) VALUES(:NR,:typ,:TEKST,:lp,:wsk)"));
         write.setParam(QStringLiteral("NR"), nr);
         write.setParam(QStringLiteral("lp"), lp);
         write.setParam(QStringLiteral("wsk"), wsk);
@@ -377,29 +395,34 @@ void TdmZapis::EditCounterValue() {
     try {
         tr_->start();
         fb::Query find(db_, *tr_);
-        find.setSql(QStringLiteral("SELECT NAZWA,LICZNIK FROM LICZNIKDOK WHERE ROK=:PROK AND NAZWA=:PNAZWA AND "
-                                   "RDOK=:PRDOK AND REJ=:PREJ"));
+        find.setSql(
+            QStringLiteral("SELECT NAZWA,LICZNIK FROM LICZNIKDOK WHERE ROK=:PROK AND NAZWA=:PNAZWA AND "
+                           "RDOK=:PRDOK AND REJ=:PREJ"));
         find.setParam(QStringLiteral("PROK"), r.ROK);
         find.setParam(QStringLiteral("PNAZWA"), r.NAZWA);
         find.setParam(QStringLiteral("PRDOK"), r.RDOK);
         find.setParam(QStringLiteral("PREJ"), r.REJ);
         find.open();
-        const bool exists = !find.eof() && find.field(QStringLiteral("NAZWA")).toString().trimmed() == r.NAZWA.trimmed();
+        const bool exists =
+            !find.eof() && find.field(QStringLiteral("NAZWA")).toString().trimmed() == r.NAZWA.trimmed();
         qint64 value = exists ? find.field(QStringLiteral("LICZNIK")).toInt() : 0;
         find.close();
         // Nothing is held while the operator types the value.
         tr_->end();
         if (!AskInteger(QStringLiteral("Jaki numer licznika"),
-                        QStringLiteral("Wprowadź numer licznika dla REJESTRU :") + QString::number(r.REJ), value))
+                        QStringLiteral("Wprowadź numer licznika dla REJESTRU :") + QString::number(r.REJ),
+                        value))
             return;
         tr_->start();
         fb::Query write(db_, *tr_);
         if (exists) {
-            write.setSql(QStringLiteral("UPDATE LICZNIKDOK SET LICZNIK=:LICZNIK WHERE ROK=:ROK AND NAZWA=:NAZWA AND "
-                                        "RDOK=:RDOK AND REJ=:REJ"));
+            write.setSql(
+                QStringLiteral("UPDATE LICZNIKDOK SET LICZNIK=:LICZNIK WHERE ROK=:ROK AND NAZWA=:NAZWA AND "
+                               "RDOK=:RDOK AND REJ=:REJ"));
         } else {
-            write.setSql(QStringLiteral("INSERT INTO LICZNIKDOK(ROK,NAZWA,RDOK,REJ,MAG,MC,DATA,LICZNIK,TYP,TYPLICZ) "
-                                        "VALUES(:ROK,:NAZWA,:RDOK,:REJ,:MAG,:MC,:DATA,:LICZNIK,:TYP,:TYPLICZ)"));
+            write.setSql(
+                QStringLiteral("INSERT INTO LICZNIKDOK(ROK,NAZWA,RDOK,REJ,MAG,MC,DATA,LICZNIK,TYP,TYPLICZ) "
+                               "VALUES(:ROK,:NAZWA,:RDOK,:REJ,:MAG,:MC,:DATA,:LICZNIK,:TYP,:TYPLICZ)"));
             write.setParam(QStringLiteral("MAG"), QStringLiteral("_"));
             write.setParam(QStringLiteral("MC"), r.MC);
             write.setParam(QStringLiteral("DATA"), r.DATA.isValid() ? fb::Value(r.DATA) : fb::Value());

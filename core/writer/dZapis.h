@@ -21,7 +21,7 @@ class DataSet;
 namespace net {
 class SmtpClient;
 struct SmtpAccount;
-}
+} // namespace net
 
 namespace core {
 
@@ -74,13 +74,13 @@ public:
     bool RefuseClosedMonth(const QString& period);
     // Adds a ledger amount to the monthly balance of the account and, reversed,
     // of the register's own account. robr 0: opening columns, 1: turnover.
-    void UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account, Money debit,
-                            Money credit, bool add);
+    void UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account,
+                            Money debit, Money credit, bool add);
     // Adds a stock movement to the stock card of the month.
     void UpdateStockCard(int method, const QString& warehouse, const QString& item, const QString& batch,
-                         const QDate& date, const Decimal& price, const Decimal& receipt, const Decimal& issue,
-                         int robr, const QString& document, const Decimal& receipt2, const Decimal& issue2,
-                         const Decimal& price2);
+                         const QDate& date, const Decimal& price, const Decimal& receipt,
+                         const Decimal& issue, int robr, const QString& document, const Decimal& receipt2,
+                         const Decimal& issue2, const Decimal& price2);
     // Opens IBTblRejZak on one document of the purchase or sales register.
     void OpenRegisterDocument(int packet, int secondPacket);
     data::DataSet& IBTblRejZak() { return *rejZak_; }
@@ -137,8 +137,8 @@ public:
 
 private:
     void ensureStarted();
-    void callMonthProcedure(const QString& account, const QString& period, int robr, Money debit, Money credit,
-                            int add);
+    void callMonthProcedure(const QString& account, const QString& period, int robr, Money debit,
+                            Money credit, int add);
     void applyRegisterDocumentDefaults();
     // Inside RunSave an update conflict is thrown on for the whole save to be repeated.
     [[noreturn]] void rethrowForRetry();
@@ -150,10 +150,10 @@ private:
     std::unique_ptr<fb::Query> sql_;
     std::unique_ptr<fb::Query> query_;
     std::unique_ptr<fb::Query> registerAccount_;
-    std::unique_ptr<fb::StoredProc> spFk_;    // IBSPFK
-    std::unique_ptr<fb::StoredProc> sp1_;     // IBSP1
-    std::unique_ptr<data::DataSet> rejZak_;   // IBTblRejZak
-    std::unique_ptr<net::SmtpClient> smtp_;   // kept open between messages
+    std::unique_ptr<fb::StoredProc> spFk_;  // IBSPFK
+    std::unique_ptr<fb::StoredProc> sp1_;   // IBSP1
+    std::unique_ptr<data::DataSet> rejZak_; // IBTblRejZak
+    std::unique_ptr<net::SmtpClient> smtp_; // kept open between messages
 };
 
 // The single instance (dmZapis), created at start-up after the ledger datasets module.

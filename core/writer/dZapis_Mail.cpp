@@ -4,8 +4,8 @@
 
 #include "core/writer/dZapis.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "net/Ftp.h"
 #include "net/Programs.h"
@@ -266,8 +266,8 @@ net::Outcome TdmZapis::FtpDownloadFile(const QString& host, const QString& user,
         return notSent(QStringLiteral("Brak adresu, użytkownika lub hasła FTP"));
     net::Outcome got;
     if (refusedInClear(endpoint(host, user, password), got)) return got;
-    got = net::ftpDownload(endpoint(host, user, password), folderPath(folder, subfolder),
-                                        remoteFile, localFile);
+    got = net::ftpDownload(endpoint(host, user, password), folderPath(folder, subfolder), remoteFile,
+                           localFile);
     if (got) return got;
     if (got.connectionFailed)
         interaction().message(ftpFailureText(host) + QLatin1Char('\r'));

@@ -1,7 +1,7 @@
 // One document of the purchase or sales register, open for editing in the
 // writer's transaction.
-#include "core/db/dBazaFB.h"
 #include "core/db/FieldFormats.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
@@ -18,23 +18,50 @@ QString registerTable() {
 
 // The columns the editing writes, without NR_PACZKI (written by the insert only).
 QStringList writtenColumns(const QString& kind) {
-    QStringList c = {
-        "NR_PACZKI2", "ROKMC",     "ROKMCFK",   "REJ",          "LP_REJ",      "KOD",         "PLATNIK",
-        "ROBR",       "WSK_DEKR",  "NR_SZABLONU", "NUMFAK",     "NUMPOFAK",    "NR_DOK",      "NR_PZ",
-        "DATA_FAKTURY", "DATA_WPLYWU", "DATA_DWP", "DATA_FAKOR", "DATA_WPISU", "TERM_ZAPL",   "DATA_POP",
-        "WARTOSC",    "NETTO",     "PODATEK",   "DO_OPODAT",    "KURS",        "WART_WALUTA", "NETTO_WALUTA",
-        "SYM_WAL",    "WAR_22",    "WAR_07",    "WAR_03",       "WAR_06",      "WAR_05",      "VAT_22",
-        "VAT_07",     "VAT_03",    "VAT_06",    "VAT_05",       "WAR_00",      "WAR_ZW",      "WAR_NP",
-        "WAR_23",     "WAR_08",    "WAR_04",    "VAT_23",       "VAT_08",      "VAT_04",      "SPLIT"};
+    QStringList c = {"NR_PACZKI2", "ROKMC",     "ROKMCFK",      "REJ",          "LP_REJ",   "KOD",
+                     "PLATNIK",    "ROBR",      "WSK_DEKR",     "NR_SZABLONU",  "NUMFAK",   "NUMPOFAK",
+                     "NR_DOK",     "NR_PZ",     "DATA_FAKTURY", "DATA_WPLYWU",  "DATA_DWP", "DATA_FAKOR",
+                     "DATA_WPISU", "TERM_ZAPL", "DATA_POP",     "WARTOSC",      "NETTO",    "PODATEK",
+                     "DO_OPODAT",  "KURS",      "WART_WALUTA",  "NETTO_WALUTA", "SYM_WAL",  "WAR_22",
+                     "WAR_07",     "WAR_03",    "WAR_06",       "WAR_05",       "VAT_22",   "VAT_07",
+                     "VAT_03",     "VAT_06",    "VAT_05",       "WAR_00",       "WAR_ZW",   "WAR_NP",
+                     "WAR_23",     "WAR_08",    "WAR_04",       "VAT_23",       "VAT_08",   "VAT_04",
+                     "SPLIT"};
     if (kind == QStringLiteral("Z"))
-        c << "WAR_POTR_BEZPO" << "VAT_POTR_BEZPO" << "WAR_DO_ROZLICZ" << "VAT_DO_ROZLICZ" << "WAR_BEZ_POTRAC"
-          << "VAT_BEZ_POTRAC" << "WAR_WNMCU" << "VAT_WNMCU" << "WAR_BPOTR2" << "VAT_BPOTR2" << "KWOTA_DOSTAWCY"
-          << "CLO" << "POD_IMPORT" << "AKCYZA" << "KOSZTY_MANIPUL" << "KWOTA_PZ";
+        c << "WAR_POTR_BEZPO"
+          << "VAT_POTR_BEZPO"
+          << "WAR_DO_ROZLICZ"
+          << "VAT_DO_ROZLICZ"
+          << "WAR_BEZ_POTRAC"
+          << "VAT_BEZ_POTRAC"
+          << "WAR_WNMCU"
+          << "VAT_WNMCU"
+          << "WAR_BPOTR2"
+          << "VAT_BPOTR2"
+          << "KWOTA_DOSTAWCY"
+          << "CLO"
+          << "POD_IMPORT"
+          << "AKCYZA"
+          << "KOSZTY_MANIPUL"
+          << "KWOTA_PZ";
     if (kind == QStringLiteral("S")) c << "GTU";
     c << "PROC_JPK";
     if (WritesRegisterDocumentText()) c << "TEKST";
-    c << "TRASA" << "TRESC" << "KTO_POTW" << "KOMPUTER" << "OPERATOR" << "JAKPLACI" << "FV" << "FANO" << "RF"
-      << "WSK" << "STATUS_UE" << "ANUL" << "ZATWIERDZ" << "WYBOR" << "STATUS";
+    c << "TRASA"
+      << "TRESC"
+      << "KTO_POTW"
+      << "KOMPUTER"
+      << "OPERATOR"
+      << "JAKPLACI"
+      << "FV"
+      << "FANO"
+      << "RF"
+      << "WSK"
+      << "STATUS_UE"
+      << "ANUL"
+      << "ZATWIERDZ"
+      << "WYBOR"
+      << "STATUS";
     return c;
 }
 
@@ -73,9 +100,10 @@ void TdmZapis::OpenRegisterDocument(int packet, int secondPacket) {
     }
     ds.setModifySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + pairs.join(u',') +
                     QStringLiteral(" WHERE NR_PACZKI=:OLD_NR_PACZKI and ROKMC=:OLD_ROKMC"));
-    ds.setInsertSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral("(NR_PACZKI,") + columns.join(u',') +
-                    QStringLiteral(") VALUES (:NR_PACZKI,") + params.join(u',') + u')');
-    ds.setDeleteSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE NR_PACZKI=:OLD_NR_PACZKI"));
+    ds.setInsertSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral("(NR_PACZKI,") +
+                    columns.join(u',') + QStringLiteral(") VALUES (:NR_PACZKI,") + params.join(u',') + u')');
+    ds.setDeleteSql(QStringLiteral("DELETE FROM ") + table +
+                    QStringLiteral(" WHERE NR_PACZKI=:OLD_NR_PACZKI"));
     if (packet > 0) ds.locate(QStringLiteral("NR_PACZKI"), {fb::Value(packet)});
 }
 

@@ -1,13 +1,13 @@
 #include "export/windows/fNowyXLS.h"
 
-#include "core/db/dBazaFB.h"
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
 #include "base/interaction/WaitCursor.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "export/Export.h"
-#include "platform/data/DataSet.h"
 #include "export/windows/fUstalDir.h"
+#include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 
 #include <QButtonGroup>
@@ -28,8 +28,9 @@ namespace ui {
 
 namespace {
 
-const dataexport::Format kFormats[] = {dataexport::Format::Xlsx, dataexport::Format::Xls, dataexport::Format::Dbf,
-                                       dataexport::Format::Csv, dataexport::Format::Txt};
+const dataexport::Format kFormats[] = {dataexport::Format::Xlsx, dataexport::Format::Xls,
+                                       dataexport::Format::Dbf, dataexport::Format::Csv,
+                                       dataexport::Format::Txt};
 
 QButtonGroup* choiceGroup(QWidget* parent, QGroupBox* box, const QStringList& items, bool horizontal) {
     auto* group = new QButtonGroup(parent);
@@ -117,10 +118,13 @@ TfmNowyXLS::TfmNowyXLS(data::DataSet& ds, QWidget* parent) : QDialog(parent), ds
         buttons->addWidget(b);
         return b;
     };
-    connect(add("BtnPlus", QStringLiteral("Zaznacz")), &QPushButton::clicked, this, [this] { TickAll(true); });
-    connect(add("btnMinus", QStringLiteral("Odznacz")), &QPushButton::clicked, this, [this] { TickAll(false); });
+    connect(add("BtnPlus", QStringLiteral("Zaznacz")), &QPushButton::clicked, this,
+            [this] { TickAll(true); });
+    connect(add("btnMinus", QStringLiteral("Odznacz")), &QPushButton::clicked, this,
+            [this] { TickAll(false); });
     buttons->addStretch();
-    connect(add("runBTN", QStringLiteral("Start kopiowania")), &QPushButton::clicked, this, [this] { Start(); });
+    connect(add("runBTN", QStringLiteral("Start kopiowania")), &QPushButton::clicked, this,
+            [this] { Start(); });
     connect(add("btnWyjscie", QStringLiteral("&Wyjscie")), &QPushButton::clicked, this, &QDialog::reject);
     lay->addLayout(buttons);
     connect(dirButton, &QPushButton::clicked, this, &TfmNowyXLS::ChooseFolder);
@@ -129,7 +133,8 @@ TfmNowyXLS::TfmNowyXLS(data::DataSet& ds, QWidget* parent) : QDialog(parent), ds
     // Showing: the user's folder, the offered name, the fields.
     core::Globals& g = core::g();
     QVariant folder;
-    core::ParamStore().ReadLocationValue(g.DbUserName, kFolderSetting, kSection, QString(), core::KindString, folder);
+    core::ParamStore().ReadLocationValue(g.DbUserName, kFolderSetting, kSection, QString(), core::KindString,
+                                         folder);
     edKat_->setText(folder.toString());
     edPlik_->setText(g.ExportFileName);
     if (g.PickListQuery == u"CSV_FAKTORING") {
@@ -145,7 +150,9 @@ TfmNowyXLS::TfmNowyXLS(data::DataSet& ds, QWidget* parent) : QDialog(parent), ds
 
 TfmNowyXLS::~TfmNowyXLS() = default;
 
-int TfmNowyXLS::Pokaz(data::DataSet& ds) { return MyShow(ds); }
+int TfmNowyXLS::Pokaz(data::DataSet& ds) {
+    return MyShow(ds);
+}
 
 int TfmNowyXLS::MyShow(data::DataSet& ds) {
     TfmNowyXLS w(ds);
@@ -170,7 +177,9 @@ void TfmNowyXLS::TickAll(bool on) {
         list_->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
-void TfmNowyXLS::ChooseFolder() { edKat_->setText(ui::ChooseFolder(edKat_->text())); }
+void TfmNowyXLS::ChooseFolder() {
+    edKat_->setText(ui::ChooseFolder(edKat_->text()));
+}
 
 void TfmNowyXLS::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F2) {
@@ -231,12 +240,14 @@ bool TfmNowyXLS::Start() {
     const QString path = QDir::toNativeSeparators(r.path);
     if (spreadsheet) {
         lbSlad_->setText(QStringLiteral("Plik ") + path + QStringLiteral(" został utworzony"));
-        if (ui.question(QStringLiteral("Plik ") + path + QStringLiteral(" został utworzony.Pokazać?"), QString(),
-                        {core::Answer::Yes, core::Answer::No}, core::Answer::Yes, core::Answer::No) == core::Answer::Yes &&
+        if (ui.question(QStringLiteral("Plik ") + path + QStringLiteral(" został utworzony.Pokazać?"),
+                        QString(), {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
+                        core::Answer::No) == core::Answer::Yes &&
             !OpenFile()(r.path))
             ui.message(QStringLiteral("Wystąpił błąd:") + path, QString(), core::MsgIcon::Error);
     } else {
-        ui.message(f == dataexport::Format::Csv ? QStringLiteral("Koniec eksportu") : QStringLiteral("Koniec"));
+        ui.message(f == dataexport::Format::Csv ? QStringLiteral("Koniec eksportu")
+                                                : QStringLiteral("Koniec"));
     }
     return true;
 }
@@ -245,7 +256,8 @@ void TfmNowyXLS::storeSettings() {
     if (stored_) return;
     stored_ = true;
     core::Globals& g = core::g();
-    core::ParamStore().WriteLocationValue(g.DbUserName, kFolderSetting, kSection, edKat_->text(), core::KindString);
+    core::ParamStore().WriteLocationValue(g.DbUserName, kFolderSetting, kSection, edKat_->text(),
+                                          core::KindString);
     if (core::hasDmBazaFB()) core::dmBazaFB().OpenParameterCache();
     g.InfoMessage.clear();
     if (g.FormCommand == u"FKPIONOWE") g.FormCommand.clear();

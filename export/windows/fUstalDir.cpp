@@ -1,7 +1,7 @@
 #include "export/windows/fUstalDir.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
 #include "platform/widgets/Buttons.h"
 
 #include <QDir>

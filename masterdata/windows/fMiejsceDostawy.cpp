@@ -1,8 +1,8 @@
 #include "masterdata/windows/fMiejsceDostawy.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "masterdata/DeliveryPlaces.h"
 #include "platform/db/Error.h"
 
@@ -26,10 +26,14 @@ struct EditDef {
     int maxLength;
 };
 const EditDef edits[] = {
-    {"edNazwa", "Nazwa", "NAZWA", 50},       {"edKodPoczta", "Kod poczta", "K_POCZTY", 10},
-    {"edMiejsce", "Miejscowość", "MIEJSCE", 30}, {"edUlica", "Ulica", "ULICA", 30},
-    {"edNrDomu", "Nr domu", "NR_DOMU", 10},  {"edNrLokalu", "Nr lokalu", "NR_LOKALU", 10},
-    {"edTelefon", "Telefon", "TELEFON", 50}, {"edEmail", "E-Mail", "EMAIL", 50},
+    {"edNazwa", "Nazwa", "NAZWA", 50},
+    {"edKodPoczta", "Kod poczta", "K_POCZTY", 10},
+    {"edMiejsce", "Miejscowość", "MIEJSCE", 30},
+    {"edUlica", "Ulica", "ULICA", 30},
+    {"edNrDomu", "Nr domu", "NR_DOMU", 10},
+    {"edNrLokalu", "Nr lokalu", "NR_LOKALU", 10},
+    {"edTelefon", "Telefon", "TELEFON", 50},
+    {"edEmail", "E-Mail", "EMAIL", 50},
     {"edNr", "Nr ", "NR", 10},
 };
 } // namespace
@@ -85,7 +89,8 @@ TfmMiejsceDostawy::TfmMiejsceDostawy(QWidget* parent) : QDialog(parent) {
             }
             const QString country = row->at(QStringLiteral("KOD_KRAJU")).toString().trimmed();
             for (int i = 0; i < kraj_->count(); ++i)
-                if (!country.isEmpty() && SplitCountryLine(kraj_->itemText(i)).first == country) kraj_->setCurrentIndex(i);
+                if (!country.isEmpty() && SplitCountryLine(kraj_->itemText(i)).first == country)
+                    kraj_->setCurrentIndex(i);
         }
     }
     edit("edNazwa")->setFocus();
@@ -101,11 +106,12 @@ bool TfmMiejsceDostawy::Save() {
     bool ok = false;
     const int number = nr->text().trimmed().toInt(&ok);
     if (!ok) {
-        core::interaction().message(QStringLiteral("'") + nr->text() + QStringLiteral("' nie jest poprawną liczbą całkowitą"));
+        core::interaction().message(QStringLiteral("'") + nr->text() +
+                                    QStringLiteral("' nie jest poprawną liczbą całkowitą"));
         return false;
     }
-    const auto [code, name] = kraj_->currentIndex() >= 0 ? SplitCountryLine(kraj_->currentText())
-                                                         : std::pair<QString, QString>();
+    const auto [code, name] =
+        kraj_->currentIndex() >= 0 ? SplitCountryLine(kraj_->currentText()) : std::pair<QString, QString>();
     const core::Globals& g = core::g();
     masterdata::DeliveryPlace place;
     place.number = number;

@@ -1,15 +1,15 @@
 #include "masterdata/windows/fSzukKontrah.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "masterdata/ContractorLists.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/db/Error.h"
-#include "platform/widgets/DBGrid.h"
-#include "ui/ListFilter.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/PickListKeys.h"
+#include "ui/ListFilter.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,7 +25,9 @@
 namespace ui {
 
 namespace {
-masterdata::TdmFBKartoteki& module() { return masterdata::dmFBKartoteki(); }
+masterdata::TdmFBKartoteki& module() {
+    return masterdata::dmFBKartoteki();
+}
 
 } // namespace
 
@@ -75,7 +77,9 @@ TfmSzukKontrah::~TfmSzukKontrah() {
     tr_.reset();
 }
 
-data::DataSet& TfmSzukKontrah::list() { return local_ ? *own_ : module().IBQueryKartod(); }
+data::DataSet& TfmSzukKontrah::list() {
+    return local_ ? *own_ : module().IBQueryKartod();
+}
 
 void TfmSzukKontrah::prepare() {
     core::Globals& g = core::g();
@@ -161,10 +165,9 @@ void TfmSzukKontrah::Choose(bool byEnter) {
     if (!byEnter) g.PickResult.clear();
     g.PickedCode = int(ds.value(QStringLiteral("KOD")).toInt());
     if (moduleQuery_)
-        g.ExportFileName =
-            g.AccountMarkerEnabled && ds.fieldIndex(QStringLiteral("WYRKONTA")) >= 0
-                ? ds.value(QStringLiteral("WYRKONTA")).toString().trimmed()
-                : QString();
+        g.ExportFileName = g.AccountMarkerEnabled && ds.fieldIndex(QStringLiteral("WYRKONTA")) >= 0
+                               ? ds.value(QStringLiteral("WYRKONTA")).toString().trimmed()
+                               : QString();
     if (byEnter) g.SharedText = ds.value(QStringLiteral("NAZWA")).toString();
     accept();
 }

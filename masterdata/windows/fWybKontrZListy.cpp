@@ -1,21 +1,21 @@
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "platform/db/Statements.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
-#include "core/params/Param.h"
 #include "core/lookups/ChoiceSets.h"
+#include "core/params/Param.h"
 #include "masterdata/ContractorLists.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/db/Error.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/PickListKeys.h"
 #include "ui/ListFilter.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fWyborRekordu.h"
-#include "platform/widgets/Buttons.h"
-#include "platform/widgets/PickListKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,11 +33,13 @@
 namespace ui {
 
 namespace {
-const QStringList listFields{QStringLiteral("KOD"),   QStringLiteral("PLATNIK"), QStringLiteral("NAZWA"),
-                             QStringLiteral("MIEJSCE"), QStringLiteral("ULICA"), QStringLiteral("NIP"),
+const QStringList listFields{QStringLiteral("KOD"),     QStringLiteral("PLATNIK"), QStringLiteral("NAZWA"),
+                             QStringLiteral("MIEJSCE"), QStringLiteral("ULICA"),   QStringLiteral("NIP"),
                              QStringLiteral("TYP")};
 
-int codeTextNumber() { return core::g().UserId + 13000; }
+int codeTextNumber() {
+    return core::g().UserId + 13000;
+}
 } // namespace
 
 data::FieldFilter TypedFieldFilter(const data::DataSet& ds, const QString& field, const QString& typed) {
@@ -80,9 +82,9 @@ TfmWybKontrZListy::TfmWybKontrZListy(QWidget* parent) : QDialog(parent) {
     dluznicy_->setObjectName(QStringLiteral("cbDluznicy"));
     reczna_ = new QCheckBox(QStringLiteral("Lista ręczna"), this);
     reczna_->setObjectName(QStringLiteral("cbListaReczna"));
-    for (QWidget* w : {static_cast<QWidget*>(cbFiltr_), static_cast<QWidget*>(edFiltr_),
-                       static_cast<QWidget*>(lbSzukaj_), static_cast<QWidget*>(edSzukaj_),
-                       static_cast<QWidget*>(dluznicy_), static_cast<QWidget*>(reczna_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(cbFiltr_), static_cast<QWidget*>(edFiltr_), static_cast<QWidget*>(lbSzukaj_),
+          static_cast<QWidget*>(edSzukaj_), static_cast<QWidget*>(dluznicy_), static_cast<QWidget*>(reczna_)})
         top->addWidget(w);
     lay->addLayout(top);
     grid_ = new widgets::DBGrid(this);
@@ -125,17 +127,16 @@ TfmWybKontrZListy::TfmWybKontrZListy(QWidget* parent) : QDialog(parent) {
         if (col > 0 && col < grid_->columnCount()) SortBy(grid_->column(col).fieldName);
     });
     // Two boxes: F2 and Enter filter the list, F3 and Enter search in it.
-    widgets::InstallPickListKeys({.search = edFiltr_,
-                                  .find = [this](const QString&) { LoadList(); },
-                                  .focusSearchKey = Qt::Key_F2});
+    widgets::InstallPickListKeys(
+        {.search = edFiltr_, .find = [this](const QString&) { LoadList(); }, .focusSearchKey = Qt::Key_F2});
     widgets::InstallPickListKeys({.search = edSzukaj_,
                                   .find = [this](const QString& text) { Search(text); },
                                   .focusSearchKey = Qt::Key_F3});
 
     // Show.
     QVariant remembered;
-    core::ParamStore().ReadLocationValue(core::g().UserLogin, QStringLiteral("tylkoDlugi"), QStringLiteral("FK"),
-                                         true, core::KindBoolean, remembered);
+    core::ParamStore().ReadLocationValue(core::g().UserLogin, QStringLiteral("tylkoDlugi"),
+                                         QStringLiteral("FK"), true, core::KindBoolean, remembered);
     dluznicy_->setChecked(core::VariantToBool(remembered));
     LoadList();
 }
@@ -162,8 +163,9 @@ void TfmWybKontrZListy::LoadList() {
         grid_->setColumns(cols);
     }
     for (int i = 1; i < grid_->columnCount(); ++i)
-        grid_->column(i).color =
-            grid_->column(i).fieldName.compare(sortField_, Qt::CaseInsensitive) == 0 ? QColor(Qt::cyan) : QColor();
+        grid_->column(i).color = grid_->column(i).fieldName.compare(sortField_, Qt::CaseInsensitive) == 0
+                                     ? QColor(Qt::cyan)
+                                     : QColor();
     grid_->columnsChanged();
     grid_->setSelectedField(sortField_);
     grid_->setFocus();
@@ -198,8 +200,8 @@ void TfmWybKontrZListy::Search(const QString& text) {
 }
 
 void TfmWybKontrZListy::Wybierz() {
-    core::ParamStore().WriteLocationValue(core::g().UserLogin, QStringLiteral("tylkoDlugi"), QStringLiteral("FK"),
-                                          dluznicy_->isChecked(), core::KindBoolean);
+    core::ParamStore().WriteLocationValue(core::g().UserLogin, QStringLiteral("tylkoDlugi"),
+                                          QStringLiteral("FK"), dluznicy_->isChecked(), core::KindBoolean);
     QStringList& chosen = core::dmBazaFB().ChosenValues;
     chosen.clear();
     QList<int> codes;
@@ -249,13 +251,14 @@ void TfmWybKontrZListy::LoadSet() {
     if (!PickRecord(sets, QStringLiteral("Jaki zestaw wybierasz ?"))) return;
     lastSetTitle_ = sets.value(QStringLiteral("TYTUL")).toString();
     ds_->unmarkAll();
-    for (const QString& line : sets.value(QStringLiteral("TRESC")).toString().split(u'\n', Qt::SkipEmptyParts))
+    for (const QString& line :
+         sets.value(QStringLiteral("TRESC")).toString().split(u'\n', Qt::SkipEmptyParts))
         if (ds_->locate(QStringLiteral("KOD"), {fb::Value(line.trimmed().toInt())})) ds_->setMarked(true);
 }
 
 void TfmWybKontrZListy::SaveSet() {
-    const std::optional<QString> name =
-        core::interaction().inputBox(QStringLiteral("Zestaw"), QStringLiteral("Jak nazwać zestaw ?"), lastSetTitle_);
+    const std::optional<QString> name = core::interaction().inputBox(
+        QStringLiteral("Zestaw"), QStringLiteral("Jak nazwać zestaw ?"), lastSetTitle_);
     if (!name || ds_->markedCount() == 0) return;
     QStringList codes;
     for (data::DataSet::Bookmark b : ds_->markedRows()) {

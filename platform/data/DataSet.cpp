@@ -639,7 +639,8 @@ fb::Value DataSet::columnTotal(const QString& name) {
 }
 
 void bind(DataSet& ds, const fb::Params& params) {
-    for (const auto& [name, value] : params) ds.setParam(name, value);
+    for (const auto& [name, value] : params)
+        ds.setParam(name, value);
 }
 
 } // namespace data

@@ -12,8 +12,8 @@ void FieldFilter::bind(fb::Query& query) const {
 namespace {
 
 bool knownOperator(const QString& op) {
-    static const QStringList ops = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
-                                    QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
+    static const QStringList ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
+                                    QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
     return ops.contains(op);
 }
 
@@ -33,8 +33,8 @@ QDate typedDate(const QString& text) {
 
 } // namespace
 
-FieldFilter BuildFieldFilter(const QString& fieldName, FieldKind kind, const QString& value, const QString& op,
-                             const QString& paramName) {
+FieldFilter BuildFieldFilter(const QString& fieldName, FieldKind kind, const QString& value,
+                             const QString& op, const QString& paramName) {
     FieldFilter f;
     const QString v = value.trimmed();
     const QString field = fieldName.trimmed().toUpper();
@@ -84,7 +84,8 @@ FieldFilter BuildFieldFilter(const QString& fieldName, FieldKind kind, const QSt
     case FieldKind::DateTime:
         if (const QDate d = typedDate(v); d.isValid()) compare(d);
         break;
-    default: break;
+    default:
+        break;
     }
     return f;
 }

@@ -29,7 +29,7 @@ struct FieldFilter {
 // (=, <>, <, >, <=, >=). An empty value, an operator outside the list, a value
 // that does not convert or a field of another type give no condition.
 // The value's parameter is named paramName, by default "FLT_" and the field name.
-FieldFilter BuildFieldFilter(const QString& fieldName, FieldKind kind, const QString& value, const QString& op,
-                             const QString& paramName = {});
+FieldFilter BuildFieldFilter(const QString& fieldName, FieldKind kind, const QString& value,
+                             const QString& op, const QString& paramName = {});
 
 } // namespace data

@@ -11,7 +11,8 @@ using detail::call;
 
 namespace {
 IXpbBuilder* newDpb() {
-    return call([](detail::StatusT* s) { return detail::util()->getXpbBuilder(s, IXpbBuilder::DPB, nullptr, 0); });
+    return call(
+        [](detail::StatusT* s) { return detail::util()->getXpbBuilder(s, IXpbBuilder::DPB, nullptr, 0); });
 }
 
 void addString(IXpbBuilder* b, unsigned char tag, const QString& v) {
@@ -30,7 +31,9 @@ struct BuilderGuard {
 } // namespace
 
 Database::Database() = default;
-Database::~Database() { detach(); }
+Database::~Database() {
+    detach();
+}
 
 QString Database::joinName(const QString& server, const QString& path) {
     if (server.trimmed().isEmpty()) return path;
@@ -94,7 +97,8 @@ bool Database::forcedWrites() const {
     unsigned char buf[32] = {};
     call([&](detail::StatusT* s) { handle()->getInfo(s, sizeof items, items, sizeof buf, buf); });
     // isc_info_forced_writes, a two-byte length, then the value.
-    if (buf[0] != isc_info_forced_writes) detail::throwClient(QStringLiteral("Brak informacji o zapisie wymuszonym"));
+    if (buf[0] != isc_info_forced_writes)
+        detail::throwClient(QStringLiteral("Brak informacji o zapisie wymuszonym"));
     const int len = buf[1] | (buf[2] << 8);
     int value = 0;
     for (int i = 0; i < len && i < 4; ++i)
@@ -122,7 +126,9 @@ void Database::drop() {
 
 Transaction::Transaction(Database& db, TransactionOptions options) : db_(db), options_(options) {}
 
-Transaction::~Transaction() { end(); }
+Transaction::~Transaction() {
+    end();
+}
 
 ITransaction* Transaction::handle() {
     if (!tra_) start();
@@ -138,15 +144,20 @@ void Transaction::start() {
         tpb.push_back(isc_tpb_read_committed);
         tpb.push_back(isc_tpb_rec_version);
         break;
-    case Isolation::Snapshot: tpb.push_back(isc_tpb_concurrency); break;
-    case Isolation::Consistency: tpb.push_back(isc_tpb_consistency); break;
+    case Isolation::Snapshot:
+        tpb.push_back(isc_tpb_concurrency);
+        break;
+    case Isolation::Consistency:
+        tpb.push_back(isc_tpb_consistency);
+        break;
     }
     tpb.push_back(options_.wait ? isc_tpb_wait : isc_tpb_nowait);
     if (options_.wait && options_.lockTimeout > 0) {
         tpb.push_back(isc_tpb_lock_timeout);
         tpb.push_back(4);
         int t = options_.lockTimeout;
-        for (int i = 0; i < 4; ++i) tpb.push_back(static_cast<unsigned char>((t >> (8 * i)) & 0xff));
+        for (int i = 0; i < 4; ++i)
+            tpb.push_back(static_cast<unsigned char>((t >> (8 * i)) & 0xff));
     }
     IAttachment* att = db_.handle();
     tra_ = call([&](detail::StatusT* s) {

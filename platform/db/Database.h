@@ -19,7 +19,7 @@ namespace fb {
 struct ConnectParams {
     QString user;
     QString password;
-    QString role;                      // empty: no role requested
+    QString role; // empty: no role requested
     QString charset = QStringLiteral("UTF8");
     // Switches the database's forced writes at this attachment and keeps the
     // setting in its header: -1 leaves it, 0 off, 1 on. Only the owner or an

@@ -19,10 +19,13 @@ bool Error::hasCode(long gds) const {
     return gdsCode_ == gds || std::find(codes.begin(), codes.end(), gds) != codes.end();
 }
 
-bool Error::isLockTimeout() const { return hasCode(isc_lock_timeout); }
+bool Error::isLockTimeout() const {
+    return hasCode(isc_lock_timeout);
+}
 
 bool Error::isUpdateConflict() const {
-    return !isLockTimeout() && (hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict));
+    return !isLockTimeout() &&
+           (hasCode(isc_update_conflict) || hasCode(isc_deadlock) || hasCode(isc_lock_conflict));
 }
 
 } // namespace fb

@@ -7,7 +7,15 @@
 
 namespace fb {
 
-enum class ErrorCategory { Other, LockConflict, Constraint, LostConnection, Transliteration, NotFound, Client };
+enum class ErrorCategory {
+    Other,
+    LockConflict,
+    Constraint,
+    LostConnection,
+    Transliteration,
+    NotFound,
+    Client
+};
 
 class Error : public std::runtime_error {
 public:

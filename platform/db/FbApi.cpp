@@ -21,7 +21,9 @@ Firebird::IProvider* provider() {
 }
 
 Status::Status() : status_(master()->getStatus()), wrapper_(status_) {}
-Status::~Status() { status_->dispose(); }
+Status::~Status() {
+    status_->dispose();
+}
 
 namespace {
 ErrorCategory categorise(const std::vector<long>& codes) {
@@ -30,26 +32,32 @@ ErrorCategory categorise(const std::vector<long>& codes) {
         case isc_lock_conflict:
         case isc_update_conflict:
         case isc_deadlock:
-        case isc_lock_timeout: return ErrorCategory::LockConflict;
+        case isc_lock_timeout:
+            return ErrorCategory::LockConflict;
         case isc_unique_key_violation:
         case isc_no_dup:
         case isc_foreign_key:
         case isc_not_valid:
         case isc_check_constraint:
-        case isc_primary_key_ref: return ErrorCategory::Constraint;
+        case isc_primary_key_ref:
+            return ErrorCategory::Constraint;
         case isc_network_error:
         case isc_net_read_err:
         case isc_net_write_err:
         case isc_lost_db_connection:
         case isc_shutdown:
         case isc_att_shutdown:
-        case isc_conn_lost: return ErrorCategory::LostConnection;
-        case isc_transliteration_failed: return ErrorCategory::Transliteration;
+        case isc_conn_lost:
+            return ErrorCategory::LostConnection;
+        case isc_transliteration_failed:
+            return ErrorCategory::Transliteration;
         case isc_io_error:
         case isc_bad_db_format:
         case isc_dsql_relation_err:
-        case isc_dsql_procedure_err: return ErrorCategory::NotFound;
-        default: break;
+        case isc_dsql_procedure_err:
+            return ErrorCategory::NotFound;
+        default:
+            break;
         }
     }
     return ErrorCategory::Other;
@@ -77,6 +85,8 @@ void Status::check() {
     throw e;
 }
 
-void throwClient(const QString& text) { throw Error(ErrorCategory::Client, text); }
+void throwClient(const QString& text) {
+    throw Error(ErrorCategory::Client, text);
+}
 
 } // namespace fb::detail

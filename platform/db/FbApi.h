@@ -32,8 +32,7 @@ private:
 };
 
 // Runs an API call and converts a failure into fb::Error.
-template <typename F>
-auto call(F&& f) {
+template <typename F> auto call(F&& f) {
     Status st;
     if constexpr (std::is_void_v<decltype(f(st.raw()))>) {
         f(st.raw());

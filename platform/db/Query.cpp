@@ -19,14 +19,21 @@ constexpr unsigned kCharsetUtf8 = 4;
 constexpr unsigned kCharsetWin1250 = 51;
 constexpr int kMaxVarchar = 32765;
 
-bool isIdentStart(QChar c) { return c.isLetter() || c == u'_' || c == u'$'; }
-bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool isIdentStart(QChar c) {
+    return c.isLetter() || c == u'_' || c == u'$';
+}
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
 
 QString decodeText(const char* p, unsigned len, unsigned charset) {
     switch (charset) {
-    case kCharsetUtf8: return QString::fromUtf8(p, len);
-    case kCharsetWin1250: return core::decodeWin1250(QByteArray(p, static_cast<int>(len)));
-    default: return QString::fromLatin1(p, len);
+    case kCharsetUtf8:
+        return QString::fromUtf8(p, len);
+    case kCharsetWin1250:
+        return core::decodeWin1250(QByteArray(p, static_cast<int>(len)));
+    default:
+        return QString::fromLatin1(p, len);
     }
 }
 } // namespace
@@ -85,7 +92,8 @@ ParsedSql parseNamedParams(const QString& sql) {
         }
         if (c == u':' && i + 1 < n && isIdentStart(sql[i + 1]) && (i == 0 || !isIdentChar(sql[i - 1]))) {
             qsizetype j = i + 1;
-            while (j < n && isIdentChar(sql[j])) ++j;
+            while (j < n && isIdentChar(sql[j]))
+                ++j;
             out.names << sql.mid(i + 1, j - i - 1).toUpper();
             out.sql += u'?';
             i = j - 1;
@@ -135,7 +143,9 @@ struct Query::Impl {
 
 Query::Query(Database& db, Transaction& tr) : db_(db), tr_(tr), impl_(std::make_unique<Impl>()) {}
 
-Query::~Query() { impl_->releaseAll(); }
+Query::~Query() {
+    impl_->releaseAll();
+}
 
 void Query::setSql(const QString& sql) {
     unprepare();
@@ -157,7 +167,9 @@ QStringList Query::paramNames() const {
     return out;
 }
 
-bool Query::hasParam(const QString& name) const { return parsed_.names.contains(name.toUpper()); }
+bool Query::hasParam(const QString& name) const {
+    return parsed_.names.contains(name.toUpper());
+}
 
 void Query::setParam(const QString& name, const Value& v) {
     const QString up = name.toUpper();
@@ -176,7 +188,9 @@ void Query::setParam(int index, const Value& v) {
     params_[static_cast<size_t>(index)] = v;
 }
 
-void Query::clearParams() { std::fill(params_.begin(), params_.end(), Value()); }
+void Query::clearParams() {
+    std::fill(params_.begin(), params_.end(), Value());
+}
 
 void Query::prepare() {
     if (impl_->stmt) return;
@@ -192,7 +206,8 @@ void Query::prepare() {
     unsigned inCount = call([&](detail::StatusT* s) { return impl_->inDescribed->getCount(s); });
     if (params_.size() < inCount) params_.resize(inCount);
     if (!paramCheck_ && parsed_.names.size() < static_cast<qsizetype>(inCount))
-        while (parsed_.names.size() < static_cast<qsizetype>(inCount)) parsed_.names << QString();
+        while (parsed_.names.size() < static_cast<qsizetype>(inCount))
+            parsed_.names << QString();
     describe();
 }
 
@@ -203,7 +218,8 @@ void Query::describe() {
     for (unsigned i = 0; i < count; ++i) {
         FieldInfo f;
         f.name = QString::fromUtf8(call([&](detail::StatusT* s) { return m->getAlias(s, i); }));
-        if (f.name.isEmpty()) f.name = QString::fromUtf8(call([&](detail::StatusT* s) { return m->getField(s, i); }));
+        if (f.name.isEmpty())
+            f.name = QString::fromUtf8(call([&](detail::StatusT* s) { return m->getField(s, i); }));
         f.relation = QString::fromUtf8(call([&](detail::StatusT* s) { return m->getRelation(s, i); }));
         f.sqlType = static_cast<int>(call([&](detail::StatusT* s) { return m->getType(s, i); })) & ~1;
         f.subType = call([&](detail::StatusT* s) { return m->getSubType(s, i); });
@@ -229,18 +245,33 @@ void Query::buildInput() {
     std::vector<QByteArray> texts(count);
     for (unsigned i = 0; i < count; ++i) {
         const Value& v = params_[i];
-        int descType = static_cast<int>(call([&](detail::StatusT* s) { return described->getType(s, i); })) & ~1;
+        int descType =
+            static_cast<int>(call([&](detail::StatusT* s) { return described->getType(s, i); })) & ~1;
         switch (v.type()) {
-        case Value::Type::Null: shape[i] = {-1, 0}; break;
-        case Value::Type::Int: shape[i] = {SQL_INT64, 8}; break;
-        case Value::Type::Decimal: shape[i] = {SQL_INT64 + 0x10000 * (v.toDecimal().scale() + 1), 8}; break;
-        case Value::Type::Double: shape[i] = {SQL_DOUBLE, 8}; break;
+        case Value::Type::Null:
+            shape[i] = {-1, 0};
+            break;
+        case Value::Type::Int:
+            shape[i] = {SQL_INT64, 8};
+            break;
+        case Value::Type::Decimal:
+            shape[i] = {SQL_INT64 + 0x10000 * (v.toDecimal().scale() + 1), 8};
+            break;
+        case Value::Type::Double:
+            shape[i] = {SQL_DOUBLE, 8};
+            break;
         case Value::Type::Bool:
             shape[i] = descType == SQL_BOOLEAN ? std::pair{SQL_BOOLEAN, 1u} : std::pair{SQL_INT64, 8u};
             break;
-        case Value::Type::Date: shape[i] = {SQL_TYPE_DATE, 4}; break;
-        case Value::Type::Time: shape[i] = {SQL_TYPE_TIME, 4}; break;
-        case Value::Type::Timestamp: shape[i] = {SQL_TIMESTAMP, 8}; break;
+        case Value::Type::Date:
+            shape[i] = {SQL_TYPE_DATE, 4};
+            break;
+        case Value::Type::Time:
+            shape[i] = {SQL_TYPE_TIME, 4};
+            break;
+        case Value::Type::Timestamp:
+            shape[i] = {SQL_TIMESTAMP, 8};
+            break;
         case Value::Type::Text:
         case Value::Type::Bytes: {
             texts[i] = v.type() == Value::Type::Text ? v.toString().toUtf8() : v.toBytes();
@@ -259,8 +290,10 @@ void Query::buildInput() {
     if (reuse)
         for (unsigned i = 0; i < count && reuse; ++i) {
             const auto& old = impl_->inShape[i];
-            if (old.first != shape[i].first) reuse = false;
-            else if ((shape[i].first & 0xffff) == SQL_VARYING && shape[i].second > old.second) reuse = false;
+            if (old.first != shape[i].first)
+                reuse = false;
+            else if ((shape[i].first & 0xffff) == SQL_VARYING && shape[i].second > old.second)
+                reuse = false;
         }
     if (!reuse) {
         impl_->releaseInput();
@@ -282,7 +315,8 @@ void Query::buildInput() {
             switch (base) {
             case SQL_INT64:
                 call([&](detail::StatusT* s) { b->setLength(s, i, 8); });
-                call([&](detail::StatusT* s) { b->setScale(s, i, -((t >> 16) - 1 > 0 ? (t >> 16) - 1 : 0)); });
+                call(
+                    [&](detail::StatusT* s) { b->setScale(s, i, -((t >> 16) - 1 > 0 ? (t >> 16) - 1 : 0)); });
                 break;
             case SQL_VARYING:
                 call([&](detail::StatusT* s) { b->setLength(s, i, shape[i].second); });
@@ -292,7 +326,8 @@ void Query::buildInput() {
                 call([&](detail::StatusT* s) { b->setSubType(s, i, bytes ? 0 : 1); });
                 call([&](detail::StatusT* s) { b->setCharSet(s, i, bytes ? kCharsetNone : kCharsetUtf8); });
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         impl_->inMeta = call([&](detail::StatusT* s) { return b->getMetadata(s); });
@@ -322,7 +357,9 @@ void Query::buildInput() {
             std::memcpy(p, &d, 8);
             break;
         }
-        case SQL_BOOLEAN: *p = v.toBool() ? 1 : 0; break;
+        case SQL_BOOLEAN:
+            *p = v.toBool() ? 1 : 0;
+            break;
         case SQL_TYPE_DATE: {
             QDate d = v.toDate();
             ISC_DATE x = u->encodeDate(static_cast<unsigned>(d.year()), static_cast<unsigned>(d.month()),
@@ -332,8 +369,9 @@ void Query::buildInput() {
         }
         case SQL_TYPE_TIME: {
             QTime t = v.toTime();
-            ISC_TIME x = u->encodeTime(static_cast<unsigned>(t.hour()), static_cast<unsigned>(t.minute()),
-                                       static_cast<unsigned>(t.second()), static_cast<unsigned>(t.msec() * 10));
+            ISC_TIME x =
+                u->encodeTime(static_cast<unsigned>(t.hour()), static_cast<unsigned>(t.minute()),
+                              static_cast<unsigned>(t.second()), static_cast<unsigned>(t.msec() * 10));
             std::memcpy(p, &x, 4);
             break;
         }
@@ -344,9 +382,9 @@ void Query::buildInput() {
                                              static_cast<unsigned>(dt.date().month()),
                                              static_cast<unsigned>(dt.date().day()));
             QTime t = dt.time();
-            x.timestamp_time = u->encodeTime(static_cast<unsigned>(t.hour()), static_cast<unsigned>(t.minute()),
-                                             static_cast<unsigned>(t.second()),
-                                             static_cast<unsigned>(t.msec() * 10));
+            x.timestamp_time =
+                u->encodeTime(static_cast<unsigned>(t.hour()), static_cast<unsigned>(t.minute()),
+                              static_cast<unsigned>(t.second()), static_cast<unsigned>(t.msec() * 10));
             std::memcpy(p, &x, 8);
             break;
         }
@@ -377,7 +415,8 @@ void Query::buildInput() {
             std::memcpy(p, &id, sizeof(id));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -394,9 +433,9 @@ void Query::execute() {
     ITransaction* tra = tr_.handle();
     bool hasOutput = !fields_.empty();
     call([&](detail::StatusT* s) {
-        return impl_->stmt->execute(s, tra, impl_->inMeta, impl_->inBuf.empty() ? nullptr : impl_->inBuf.data(),
-                                    hasOutput ? impl_->outMeta : nullptr,
-                                    hasOutput ? impl_->outBuf.data() : nullptr);
+        return impl_->stmt->execute(
+            s, tra, impl_->inMeta, impl_->inBuf.empty() ? nullptr : impl_->inBuf.data(),
+            hasOutput ? impl_->outMeta : nullptr, hasOutput ? impl_->outBuf.data() : nullptr);
     });
     if (hasOutput) {
         fetchRow();
@@ -410,8 +449,8 @@ void Query::open() {
     buildInput();
     ITransaction* tra = tr_.handle();
     impl_->cursor = call([&](detail::StatusT* s) {
-        return impl_->stmt->openCursor(s, tra, impl_->inMeta, impl_->inBuf.empty() ? nullptr : impl_->inBuf.data(),
-                                       impl_->outMeta, 0);
+        return impl_->stmt->openCursor(
+            s, tra, impl_->inMeta, impl_->inBuf.empty() ? nullptr : impl_->inBuf.data(), impl_->outMeta, 0);
     });
     open_ = true;
     eof_ = false;
@@ -504,7 +543,9 @@ void Query::fetchRow() {
             row_[i] = Value(x);
             break;
         }
-        case SQL_BOOLEAN: row_[i] = Value(*p != 0); break;
+        case SQL_BOOLEAN:
+            row_[i] = Value(*p != 0);
+            break;
         case SQL_TYPE_DATE: {
             ISC_DATE x;
             std::memcpy(&x, p, 4);
@@ -561,7 +602,9 @@ void Query::fetchRow() {
                 row_[i] = Value(data);
             break;
         }
-        default: row_[i] = Value(); break;
+        default:
+            row_[i] = Value();
+            break;
         }
     }
 }

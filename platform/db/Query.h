@@ -19,8 +19,8 @@ struct FieldInfo {
     QString relation; // table the column comes from, when any
     int sqlType = 0;  // the fbclient SQL_* type without the null bit
     int subType = 0;
-    int scale = 0;    // 0 or negative, as the server describes it
-    int length = 0;   // bytes
+    int scale = 0;  // 0 or negative, as the server describes it
+    int length = 0; // bytes
     int charset = 0;
     bool nullable = true;
 };

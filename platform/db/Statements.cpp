@@ -12,10 +12,12 @@ bool isPlainIdentifier(const QString& name) {
 }
 
 void bind(Query& query, const Params& params) {
-    for (const auto& [name, value] : params) query.setParam(name, value);
+    for (const auto& [name, value] : params)
+        query.setParam(name, value);
 }
 
-void inOwnTransaction(Database& db, const std::function<void(Transaction&)>& work, TransactionOptions options) {
+void inOwnTransaction(Database& db, const std::function<void(Transaction&)>& work,
+                      TransactionOptions options) {
     Transaction tr(db, options);
     tr.start();
     work(tr); // a throw leaves tr to roll back in its destructor
@@ -48,7 +50,8 @@ Query& prepared(Query& q, const QString& sql, const Params& params) {
 
 template <typename T> T readAlone(Database& db, const std::function<T(Transaction&)>& read) {
     T out{};
-    inOwnTransaction(db, [&](Transaction& tr) { out = read(tr); }, readOptions());
+    inOwnTransaction(
+        db, [&](Transaction& tr) { out = read(tr); }, readOptions());
     return out;
 }
 
@@ -68,7 +71,8 @@ qint64 execute(Database& db, const QString& sql, const Params& params) {
     return n;
 }
 
-std::optional<std::vector<Value>> readRow(Database& db, Transaction& tr, const QString& sql, const Params& params) {
+std::optional<std::vector<Value>> readRow(Database& db, Transaction& tr, const QString& sql,
+                                          const Params& params) {
     Query q(db, tr);
     prepared(q, sql, params).open();
     std::optional<std::vector<Value>> row;
@@ -78,13 +82,15 @@ std::optional<std::vector<Value>> readRow(Database& db, Transaction& tr, const Q
 }
 
 std::optional<std::vector<Value>> readRow(Database& db, const QString& sql, const Params& params) {
-    return readAlone<std::optional<std::vector<Value>>>(db, [&](Transaction& tr) { return readRow(db, tr, sql, params); });
+    return readAlone<std::optional<std::vector<Value>>>(
+        db, [&](Transaction& tr) { return readRow(db, tr, sql, params); });
 }
 
 QList<Value> readColumn(Database& db, Transaction& tr, const QString& sql, const Params& params) {
     QList<Value> out;
     Query q(db, tr);
-    for (prepared(q, sql, params).open(); !q.eof(); q.next()) out << q.field(0);
+    for (prepared(q, sql, params).open(); !q.eof(); q.next())
+        out << q.field(0);
     q.unprepare();
     return out;
 }
@@ -95,7 +101,8 @@ QList<Value> readColumn(Database& db, const QString& sql, const Params& params) 
 
 QStringList readNames(Database& db, Transaction& tr, const QString& sql, const Params& params) {
     QStringList out;
-    for (const Value& v : readColumn(db, tr, sql, params)) out << v.toString().trimmed();
+    for (const Value& v : readColumn(db, tr, sql, params))
+        out << v.toString().trimmed();
     return out;
 }
 
@@ -118,7 +125,9 @@ Catalogue::Catalogue(Database& db) : db_(db) {}
 
 namespace {
 // Unquoted names are kept upper-case; the catalogue pads them with blanks.
-QString catalogueName(const QString& name) { return name.trimmed().toUpper(); }
+QString catalogueName(const QString& name) {
+    return name.trimmed().toUpper();
+}
 } // namespace
 
 bool Catalogue::has(const QString& sql, const Params& params) {
@@ -157,10 +166,12 @@ bool Catalogue::exception(const QString& name) {
 }
 
 std::optional<int> Catalogue::characterLength(const QString& table, const QString& column) {
-    const QString sql = QStringLiteral(
-        "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-        "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :T AND RF.RDB$FIELD_NAME = :C");
-    const Params params{{QStringLiteral("T"), catalogueName(table)}, {QStringLiteral("C"), catalogueName(column)}};
+    const QString sql =
+        QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                       "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = :T AND "
+                       "RF.RDB$FIELD_NAME = :C");
+    const Params params{{QStringLiteral("T"), catalogueName(table)},
+                        {QStringLiteral("C"), catalogueName(column)}};
     const auto row = tr_ ? readRow(db_, *tr_, sql, params) : readRow(db_, sql, params);
     if (!row) return std::nullopt;
     return static_cast<int>(row->at(0).toInt());
@@ -171,22 +182,35 @@ std::optional<int> Catalogue::characterLength(const QString& table, const QStrin
 ColumnKind columnKind(int sqlType, int subType, int scale) {
     switch (sqlType) {
     case SQL_TEXT:
-    case SQL_VARYING: return ColumnKind::String;
-    case SQL_SHORT: return scale < 0 ? ColumnKind::Fixed : ColumnKind::SmallInt;
-    case SQL_LONG: return scale < 0 ? ColumnKind::Fixed : ColumnKind::Integer;
-    case SQL_INT64: return scale < 0 ? ColumnKind::Fixed : ColumnKind::LargeInt;
+    case SQL_VARYING:
+        return ColumnKind::String;
+    case SQL_SHORT:
+        return scale < 0 ? ColumnKind::Fixed : ColumnKind::SmallInt;
+    case SQL_LONG:
+        return scale < 0 ? ColumnKind::Fixed : ColumnKind::Integer;
+    case SQL_INT64:
+        return scale < 0 ? ColumnKind::Fixed : ColumnKind::LargeInt;
     case SQL_FLOAT:
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return ColumnKind::Float;
-    case SQL_TYPE_DATE: return ColumnKind::Date;
-    case SQL_TYPE_TIME: return ColumnKind::Time;
-    case SQL_TIMESTAMP: return ColumnKind::DateTime;
-    case SQL_BOOLEAN: return ColumnKind::Boolean;
-    case SQL_BLOB: return subType == 1 ? ColumnKind::Memo : ColumnKind::Blob;
-    default: return ColumnKind::Unknown;
+    case SQL_D_FLOAT:
+        return ColumnKind::Float;
+    case SQL_TYPE_DATE:
+        return ColumnKind::Date;
+    case SQL_TYPE_TIME:
+        return ColumnKind::Time;
+    case SQL_TIMESTAMP:
+        return ColumnKind::DateTime;
+    case SQL_BOOLEAN:
+        return ColumnKind::Boolean;
+    case SQL_BLOB:
+        return subType == 1 ? ColumnKind::Memo : ColumnKind::Blob;
+    default:
+        return ColumnKind::Unknown;
     }
 }
 
-ColumnKind columnKind(const FieldInfo& info) { return columnKind(info.sqlType, info.subType, info.scale); }
+ColumnKind columnKind(const FieldInfo& info) {
+    return columnKind(info.sqlType, info.subType, info.scale);
+}
 
 } // namespace fb

@@ -71,7 +71,7 @@ public:
     // Reads in short read-only transactions of its own.
     explicit Catalogue(Database& db);
 
-    bool table(const QString& name);  // a table or a view
+    bool table(const QString& name); // a table or a view
     bool column(const QString& table, const QString& column);
     bool procedure(const QString& name);
     bool sequence(const QString& name);

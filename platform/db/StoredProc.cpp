@@ -14,7 +14,8 @@ void StoredProc::setName(const QString& procedure) {
                             "WHERE RDB$PROCEDURE_NAME = :P AND RDB$PARAMETER_TYPE = 0 "
                             "ORDER BY RDB$PARAMETER_NUMBER"));
     q.setParam(QStringLiteral("P"), name_);
-    for (q.open(); !q.eof(); q.next()) inputs_ << q.field(0).toString();
+    for (q.open(); !q.eof(); q.next())
+        inputs_ << q.field(0).toString();
     q.close();
     // The name is a catalogue name checked above; the values are bound.
     const bool exists = !inputs_.isEmpty() || Catalogue(db_, tr_).procedure(name_);
@@ -22,7 +23,8 @@ void StoredProc::setName(const QString& procedure) {
     QString sql = QStringLiteral("EXECUTE PROCEDURE ") + name_;
     if (!inputs_.isEmpty()) {
         QStringList marks;
-        for (int i = 0; i < inputs_.size(); ++i) marks << QStringLiteral("?");
+        for (int i = 0; i < inputs_.size(); ++i)
+            marks << QStringLiteral("?");
         sql += QStringLiteral("(") + marks.join(u',') + QStringLiteral(")");
     }
     query_.setSql(sql);
@@ -34,6 +36,8 @@ void StoredProc::setParam(const QString& name, const Value& v) {
     query_.setParam(static_cast<int>(i), v);
 }
 
-void StoredProc::execute() { query_.execute(); }
+void StoredProc::execute() {
+    query_.execute();
+}
 
 } // namespace fb

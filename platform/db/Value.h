@@ -37,21 +37,22 @@ public:
     Type type() const { return static_cast<Type>(data_.index()); }
     bool isNull() const { return type() == Type::Null; }
 
-    qint64 toInt() const;              // numbers rounded half away from zero; text parsed; else 0
+    qint64 toInt() const; // numbers rounded half away from zero; text parsed; else 0
     double toDouble() const;
-    core::Decimal toDecimal() const;   // the value at its own scale
-    core::Money toMoney() const;       // rounded to the cent
-    bool toBool() const;               // non-zero numbers, "1", "T", "TRUE", "Y"
-    QDate toDate() const;              // invalid QDate when there is none
+    core::Decimal toDecimal() const; // the value at its own scale
+    core::Money toMoney() const;     // rounded to the cent
+    bool toBool() const;             // non-zero numbers, "1", "T", "TRUE", "Y"
+    QDate toDate() const;            // invalid QDate when there is none
     QTime toTime() const;
     QDateTime toDateTime() const;
-    QString toString() const;          // dates as dd.MM.yyyy, decimals with "."
-    QByteArray toBytes() const;        // Bytes as they are, text as UTF-8
+    QString toString() const;   // dates as dd.MM.yyyy, decimals with "."
+    QByteArray toBytes() const; // Bytes as they are, text as UTF-8
 
     bool operator==(const Value& o) const { return data_ == o.data_; }
 
 private:
-    std::variant<std::monostate, qint64, core::Decimal, double, bool, QDate, QTime, QDateTime, QString, QByteArray>
+    std::variant<std::monostate, qint64, core::Decimal, double, bool, QDate, QTime, QDateTime, QString,
+                 QByteArray>
         data_;
 };
 

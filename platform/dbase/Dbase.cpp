@@ -36,7 +36,8 @@ QString partName(const QString& target) {
 }
 
 bool renameOnto(const QString& part, const QString& target, QString& error) {
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0) return true;
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
     error = QStringLiteral("Nie można zapisać pliku ") + target + QStringLiteral(": ") +
             QString::fromLocal8Bit(std::strerror(errno));
     return false;
@@ -56,7 +57,9 @@ QByteArray rightAligned(const QByteArray& v, int width) {
 
 } // namespace
 
-Writer::~Writer() { discard(); }
+Writer::~Writer() {
+    discard();
+}
 
 void Writer::discard() {
     for (auto* f : {dbf_.get(), dbt_.get()}) {
@@ -85,7 +88,8 @@ bool Writer::create(const QString& dbfPath, const QString& memoPath, const std::
     for (FieldDef& f : fields_) {
         f.length = storedLength(f);
         if (f.name.isEmpty() || f.name.size() > 10 || f.length < 1 || f.length > 254 ||
-            (f.type == 'N' && (f.length > 19 || f.decimals < 0 || f.decimals > 15 || f.decimals >= f.length))) {
+            (f.type == 'N' &&
+             (f.length > 19 || f.decimals < 0 || f.decimals > 15 || f.decimals >= f.length))) {
             error_ = QStringLiteral("Zła definicja pola ") + QString::fromLatin1(f.name);
             return false;
         }
@@ -100,16 +104,19 @@ bool Writer::create(const QString& dbfPath, const QString& memoPath, const std::
     dbfTarget_ = dbfPath;
     dbtTarget_ = memoPath;
     dbf_ = std::make_unique<QFile>(partName(dbfPath));
-    if (!dbf_->open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(QStringLiteral("Nie można utworzyć"), *dbf_);
+    if (!dbf_->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("Nie można utworzyć"), *dbf_);
     if (memo) {
         dbt_ = std::make_unique<QFile>(partName(memoPath));
         if (!dbt_->open(QIODevice::WriteOnly | QIODevice::Truncate))
             return fail(QStringLiteral("Nie można utworzyć"), *dbt_);
-        if (dbt_->write(QByteArray(MemoBlock, '\0')) != MemoBlock) return fail(QStringLiteral("Błąd zapisu"), *dbt_);
+        if (dbt_->write(QByteArray(MemoBlock, '\0')) != MemoBlock)
+            return fail(QStringLiteral("Błąd zapisu"), *dbt_);
     }
     // The header is written again by finish() with the record count.
     const int headerLength = 32 + 32 * static_cast<int>(fields_.size()) + 1;
-    if (dbf_->write(QByteArray(headerLength, '\0')) != headerLength) return fail(QStringLiteral("Błąd zapisu"), *dbf_);
+    if (dbf_->write(QByteArray(headerLength, '\0')) != headerLength)
+        return fail(QStringLiteral("Błąd zapisu"), *dbf_);
     return true;
 }
 
@@ -256,14 +263,18 @@ int Table::fieldIndex(const QByteArray& name) const {
     return -1;
 }
 
-bool Table::deleted(int record) const { return records_.at(static_cast<size_t>(record)).startsWith('*'); }
+bool Table::deleted(int record) const {
+    return records_.at(static_cast<size_t>(record)).startsWith('*');
+}
 
 QByteArray Table::value(int record, int field) const {
     const FieldDef& f = fields_.at(static_cast<size_t>(field));
-    const QByteArray raw = records_.at(static_cast<size_t>(record)).mid(offsets_.at(static_cast<size_t>(field)), f.length);
+    const QByteArray raw =
+        records_.at(static_cast<size_t>(record)).mid(offsets_.at(static_cast<size_t>(field)), f.length);
     if (f.type == 'C') {
         QByteArray t = raw;
-        while (!t.isEmpty() && (t.endsWith(' ') || t.endsWith('\0'))) t.chop(1);
+        while (!t.isEmpty() && (t.endsWith(' ') || t.endsWith('\0')))
+            t.chop(1);
         return t;
     }
     if (f.type != 'M') return raw.trimmed();
@@ -275,7 +286,8 @@ QByteArray Table::value(int record, int field) const {
     if (end >= 0) return memo_.mid(start, end - start);
     // A memo file cut short: what is left of the text, without a half of its end mark.
     QByteArray text = memo_.mid(start);
-    while (text.endsWith(EndOfFile)) text.chop(1);
+    while (text.endsWith(EndOfFile))
+        text.chop(1);
     return text;
 }
 

@@ -68,18 +68,26 @@ const fb::Value& QueryDataSource::value(int i) const {
 FieldType QueryDataSource::typeOf(fb::ColumnKind kind) {
     switch (kind) {
     case fb::ColumnKind::String:
-    case fb::ColumnKind::Memo: return FieldType::Text;
+    case fb::ColumnKind::Memo:
+        return FieldType::Text;
     case fb::ColumnKind::SmallInt:
     case fb::ColumnKind::Integer:
-    case fb::ColumnKind::LargeInt: return FieldType::Integer;
+    case fb::ColumnKind::LargeInt:
+        return FieldType::Integer;
     case fb::ColumnKind::Float:
-    case fb::ColumnKind::Fixed: return FieldType::Number;
-    case fb::ColumnKind::Date: return FieldType::Date;
-    case fb::ColumnKind::DateTime: return FieldType::DateTime;
-    case fb::ColumnKind::Time: return FieldType::Time;
-    case fb::ColumnKind::Boolean: return FieldType::Boolean;
+    case fb::ColumnKind::Fixed:
+        return FieldType::Number;
+    case fb::ColumnKind::Date:
+        return FieldType::Date;
+    case fb::ColumnKind::DateTime:
+        return FieldType::DateTime;
+    case fb::ColumnKind::Time:
+        return FieldType::Time;
+    case fb::ColumnKind::Boolean:
+        return FieldType::Boolean;
     case fb::ColumnKind::Blob:
-    case fb::ColumnKind::Unknown: return FieldType::Other;
+    case fb::ColumnKind::Unknown:
+        return FieldType::Other;
     }
     return FieldType::Other;
 }

@@ -273,8 +273,9 @@ private:
     struct Level {
         explicit Level(ExpressionParser& p) : p_(p) {
             if (++p_.depth_ > MaxNesting)
-                throw ReportError(QStringLiteral("Wyrażenie zagnieżdżone głębiej niż %1 poziomów: ").arg(MaxNesting) +
-                                  p_.s_);
+                throw ReportError(
+                    QStringLiteral("Wyrażenie zagnieżdżone głębiej niż %1 poziomów: ").arg(MaxNesting) +
+                    p_.s_);
         }
         ~Level() { --p_.depth_; }
         ExpressionParser& p_;
@@ -282,8 +283,7 @@ private:
     void grow(N& n) const {
         for (const auto& a : n.args)
             n.height = std::max(n.height, a->height + 1);
-        if (n.height > MaxHeight)
-            throw ReportError(QStringLiteral("Zbyt długie wyrażenie: ") + s_);
+        if (n.height > MaxHeight) throw ReportError(QStringLiteral("Zbyt długie wyrażenie: ") + s_);
     }
     bool isOp(const QString& op) const {
         return lex_.peek().kind == Token::Kind::Op && lex_.peek().text == op;

@@ -4,13 +4,13 @@
 
 #include <QColor>
 #include <QHash>
-#include <cctype>
-#include <utility>
 #include <QList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <cctype>
+#include <utility>
 #include <vector>
 
 namespace rtf {
@@ -21,7 +21,7 @@ enum class Dest { Text, Skip, FontTable, ColorTable, Bullet };
 
 struct CharProps {
     bool bold = false, italic = false, underline = false, strike = false;
-    int font = -1;     // \fN, -1 = none given
+    int font = -1;      // \fN, -1 = none given
     int halfPoints = 0; // \fsN, 0 = none given
     int fg = 0, bg = 0; // colour table indexes, 0 = automatic
     int valign = 0;     // 1 super, 2 sub
@@ -94,8 +94,10 @@ QString Reader::decode(const QByteArray& b) const {
     int cp = codePage_;
     if (st_.chr.font >= 0 && fonts.contains(st_.chr.font)) {
         const int cs = fonts.value(st_.chr.font).charset;
-        if (cs == 238) cp = 1250;
-        else if (cs == 0) cp = 1252;
+        if (cs == 238)
+            cp = 1250;
+        else if (cs == 0)
+            cp = 1252;
     }
     return cp == 1250 ? core::decodeWin1250(b) : QString::fromLatin1(b);
 }
@@ -147,7 +149,8 @@ void Reader::text(const QString& t) {
             red_ = green_ = blue_ = -1;
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -171,8 +174,10 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param) {
     if (skipping()) return;
     const bool on = !hasParam || param != 0;
     // Destinations.
-    if (w == "fonttbl") st_.dest = Dest::FontTable;
-    else if (w == "colortbl") st_.dest = Dest::ColorTable;
+    if (w == "fonttbl")
+        st_.dest = Dest::FontTable;
+    else if (w == "colortbl")
+        st_.dest = Dest::ColorTable;
     else if (w == "pn") {
         st_.dest = Dest::Skip;
         bulletParagraph = true;
@@ -182,48 +187,82 @@ void Reader::controlWord(const QByteArray& w, bool hasParam, int param) {
                w == "generator" || w == "xmlnstbl" || w == "filetbl" || w == "revtbl")
         st_.dest = Dest::Skip;
     // Document.
-    else if (w == "ansicpg") codePage_ = param;
-    else if (w == "deff") deff_ = param;
-    else if (w == "uc") st_.uc = std::max(param, 0);
+    else if (w == "ansicpg")
+        codePage_ = param;
+    else if (w == "deff")
+        deff_ = param;
+    else if (w == "uc")
+        st_.uc = std::max(param, 0);
     // Font and colour tables.
-    else if (st_.dest == Dest::FontTable && w == "f") fontNo_ = param;
-    else if (st_.dest == Dest::FontTable && w == "fcharset") font_.charset = param;
-    else if (st_.dest == Dest::ColorTable && w == "red") red_ = param;
-    else if (st_.dest == Dest::ColorTable && w == "green") green_ = param;
-    else if (st_.dest == Dest::ColorTable && w == "blue") blue_ = param;
+    else if (st_.dest == Dest::FontTable && w == "f")
+        fontNo_ = param;
+    else if (st_.dest == Dest::FontTable && w == "fcharset")
+        font_.charset = param;
+    else if (st_.dest == Dest::ColorTable && w == "red")
+        red_ = param;
+    else if (st_.dest == Dest::ColorTable && w == "green")
+        green_ = param;
+    else if (st_.dest == Dest::ColorTable && w == "blue")
+        blue_ = param;
     // Paragraphs.
     else if (w == "par") {
         if (st_.dest == Dest::Text) endParagraph();
     } else if (w == "pard") {
         st_.para = {};
         bulletParagraph = false;
-    } else if (w == "ql") st_.para.align = Qt::AlignLeft;
-    else if (w == "qc") st_.para.align = Qt::AlignHCenter;
-    else if (w == "qr") st_.para.align = Qt::AlignRight;
-    else if (w == "qj") st_.para.align = Qt::AlignJustify;
-    else if (w == "line") text(QString(QChar::LineSeparator));
-    else if (w == "tab") text(QStringLiteral("\t"));
-    else if (w == "emdash") text(QString(QChar(0x2014)));
-    else if (w == "endash") text(QString(QChar(0x2013)));
-    else if (w == "bullet") text(QString(QChar(0x2022)));
-    else if (w == "lquote") text(QString(QChar(0x2018)));
-    else if (w == "rquote") text(QString(QChar(0x2019)));
-    else if (w == "ldblquote") text(QString(QChar(0x201C)));
-    else if (w == "rdblquote") text(QString(QChar(0x201D)));
+    } else if (w == "ql")
+        st_.para.align = Qt::AlignLeft;
+    else if (w == "qc")
+        st_.para.align = Qt::AlignHCenter;
+    else if (w == "qr")
+        st_.para.align = Qt::AlignRight;
+    else if (w == "qj")
+        st_.para.align = Qt::AlignJustify;
+    else if (w == "line")
+        text(QString(QChar::LineSeparator));
+    else if (w == "tab")
+        text(QStringLiteral("\t"));
+    else if (w == "emdash")
+        text(QString(QChar(0x2014)));
+    else if (w == "endash")
+        text(QString(QChar(0x2013)));
+    else if (w == "bullet")
+        text(QString(QChar(0x2022)));
+    else if (w == "lquote")
+        text(QString(QChar(0x2018)));
+    else if (w == "rquote")
+        text(QString(QChar(0x2019)));
+    else if (w == "ldblquote")
+        text(QString(QChar(0x201C)));
+    else if (w == "rdblquote")
+        text(QString(QChar(0x201D)));
     // Characters.
-    else if (w == "plain") st_.chr = {};
-    else if (w == "b") st_.chr.bold = on;
-    else if (w == "i") st_.chr.italic = on;
-    else if (w == "ul") st_.chr.underline = on;
-    else if (w == "ulnone") st_.chr.underline = false;
-    else if (w == "strike") st_.chr.strike = on;
-    else if (w == "f") st_.chr.font = param;
-    else if (w == "fs") st_.chr.halfPoints = std::max(param, 0);
-    else if (w == "cf") st_.chr.fg = param;
-    else if (w == "cb" || w == "highlight" || w == "chcbpat") st_.chr.bg = param;
-    else if (w == "super") st_.chr.valign = 1;
-    else if (w == "sub") st_.chr.valign = 2;
-    else if (w == "nosupersub") st_.chr.valign = 0;
+    else if (w == "plain")
+        st_.chr = {};
+    else if (w == "b")
+        st_.chr.bold = on;
+    else if (w == "i")
+        st_.chr.italic = on;
+    else if (w == "ul")
+        st_.chr.underline = on;
+    else if (w == "ulnone")
+        st_.chr.underline = false;
+    else if (w == "strike")
+        st_.chr.strike = on;
+    else if (w == "f")
+        st_.chr.font = param;
+    else if (w == "fs")
+        st_.chr.halfPoints = std::max(param, 0);
+    else if (w == "cf")
+        st_.chr.fg = param;
+    else if (w == "cb" || w == "highlight" || w == "chcbpat")
+        st_.chr.bg = param;
+    else if (w == "super")
+        st_.chr.valign = 1;
+    else if (w == "sub")
+        st_.chr.valign = 2;
+    else if (w == "nosupersub")
+        st_.chr.valign = 0;
 }
 
 bool Reader::read() {
@@ -256,14 +295,16 @@ bool Reader::read() {
                 ignorableNext = true;
             } else if (std::isalpha(static_cast<unsigned char>(d))) {
                 const qsizetype start = pos_;
-                while (pos_ < n && std::isalpha(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+                while (pos_ < n && std::isalpha(static_cast<unsigned char>(s_[pos_])))
+                    ++pos_;
                 const QByteArray word = s_.mid(start, pos_ - start);
                 bool hasParam = false;
                 int param = 0;
                 const qsizetype pstart = pos_;
                 if (pos_ < n && (s_[pos_] == '-' || std::isdigit(static_cast<unsigned char>(s_[pos_])))) {
                     ++pos_;
-                    while (pos_ < n && std::isdigit(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+                    while (pos_ < n && std::isdigit(static_cast<unsigned char>(s_[pos_])))
+                        ++pos_;
                     param = s_.mid(pstart, pos_ - pstart).toInt(&hasParam);
                 }
                 if (pos_ < n && s_[pos_] == ' ') ++pos_;
@@ -278,11 +319,15 @@ bool Reader::read() {
             } else {
                 // Control symbols: escaped characters and the few with a meaning.
                 ++pos_;
-                if (d == '\\' || d == '{' || d == '}') bytes(QByteArray(1, d));
-                else if (d == '~') text(QString(QChar(0x00A0)));
-                else if (d == '-' ) {}
-                else if (d == '_') text(QString(QChar(0x2011)));
-                else if (d == '\n' || d == '\r') controlWord("par", false, 0);
+                if (d == '\\' || d == '{' || d == '}')
+                    bytes(QByteArray(1, d));
+                else if (d == '~')
+                    text(QString(QChar(0x00A0)));
+                else if (d == '-') {
+                } else if (d == '_')
+                    text(QString(QChar(0x2011)));
+                else if (d == '\n' || d == '\r')
+                    controlWord("par", false, 0);
             }
         } else if (c == '\r' || c == '\n') {
             ++pos_;
@@ -333,7 +378,8 @@ void appendEscaped(QByteArray& out, const QString& text) {
             bool ok = false;
             const QByteArray b = core::encodeWin1250(QString(ch), '?', &ok);
             if (ok && c >= 0x80) {
-                out += "\\'" + QByteArray::number(static_cast<unsigned char>(b[0]), 16).rightJustified(2, '0');
+                out +=
+                    "\\'" + QByteArray::number(static_cast<unsigned char>(b[0]), 16).rightJustified(2, '0');
             } else {
                 out += "\\u" + QByteArray::number(static_cast<qint16>(c)) + '?';
             }
@@ -362,16 +408,21 @@ bool ReadRtf(const QByteArray& text, QTextDocument& doc) {
     for (const Paragraph& p : r.paragraphs) {
         QTextBlockFormat bf;
         bf.setAlignment(p.props.align);
-        if (first) cur.setBlockFormat(bf);
-        else cur.insertBlock(bf);
+        if (first)
+            cur.setBlockFormat(bf);
+        else
+            cur.insertBlock(bf);
         first = false;
         if (p.props.bullet) {
-            if (list) list->add(cur.block());
-            else list = cur.createList(QTextListFormat::ListDisc);
+            if (list)
+                list->add(cur.block());
+            else
+                list = cur.createList(QTextListFormat::ListDisc);
         } else {
             list = nullptr;
         }
-        for (const Run& run : p.runs) cur.insertText(run.text, charFormat(run.props, r));
+        for (const Run& run : p.runs)
+            cur.insertText(run.text, charFormat(run.props, r));
     }
     doc.setModified(false);
     return balanced;
@@ -390,13 +441,19 @@ QByteArray WriteRtf(const QTextDocument& doc) {
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         body += "\\pard";
         const Qt::Alignment a = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        if (a & Qt::AlignHCenter) body += "\\qc";
-        else if (a & Qt::AlignRight) body += "\\qr";
-        else if (a & Qt::AlignJustify) body += "\\qj";
-        else body += "\\ql";
+        if (a & Qt::AlignHCenter)
+            body += "\\qc";
+        else if (a & Qt::AlignRight)
+            body += "\\qr";
+        else if (a & Qt::AlignJustify)
+            body += "\\qj";
+        else
+            body += "\\ql";
         // A blank ends the control word; after a group it would be text.
-        if (block.textList()) body += "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}";
-        else body += ' ';
+        if (block.textList())
+            body += "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}";
+        else
+            body += ' ';
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             if (!frag.isValid()) continue;
@@ -441,7 +498,8 @@ QByteArray WriteRtf(const QTextDocument& doc) {
     out += "}\r\n";
     if (!colors.isEmpty()) {
         out += "{\\colortbl ;";
-        for (const QColor& c : colors) out += colorTableEntry(c);
+        for (const QColor& c : colors)
+            out += colorTableEntry(c);
         out += "}\r\n";
     }
     return out + body + "}\r\n";

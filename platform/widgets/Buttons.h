@@ -23,7 +23,8 @@ inline QPushButton* button(QWidget* parent, const QString& caption, const QStrin
 // The buttons side by side, in the order given.
 inline QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons) {
     auto* row = new QHBoxLayout;
-    for (QPushButton* b : buttons) row->addWidget(b);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
     return row;
 }
 

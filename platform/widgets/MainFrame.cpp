@@ -43,11 +43,12 @@ void OpenSingleWindow(QWidget* w, const SingleWindowOptions& options) {
     if (options.maximizeWhenActivated || options.activated) {
         const bool maximize = options.maximizeWhenActivated;
         const std::function<void()> activated = options.activated;
-        QObject::connect(mdi, &QMdiArea::subWindowActivated, w, [sub, maximize, activated](QMdiSubWindow* active) {
-            if (active != sub) return;
-            if (maximize && !sub->isMaximized()) sub->showMaximized();
-            if (activated) activated();
-        });
+        QObject::connect(mdi, &QMdiArea::subWindowActivated, w,
+                         [sub, maximize, activated](QMdiSubWindow* active) {
+                             if (active != sub) return;
+                             if (maximize && !sub->isMaximized()) sub->showMaximized();
+                             if (activated) activated();
+                         });
     }
     showFrame(sub, options.maximized || options.maximizeWhenActivated);
 }

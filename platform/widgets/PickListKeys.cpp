@@ -42,14 +42,16 @@ bool PickListKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     // The window sees the keys its children left unused, and its own.
-    if (keys_.focusSearchKey && key == keys_.focusSearchKey && plain && keys_.search && keys_.search->isVisibleTo(window_) &&
-        (watched == window_ || watched == keys_.list)) {
+    if (keys_.focusSearchKey && key == keys_.focusSearchKey && plain && keys_.search &&
+        keys_.search->isVisibleTo(window_) && (watched == window_ || watched == keys_.list)) {
         keys_.search->setFocus();
         return true;
     }
     return QObject::eventFilter(watched, event);
 }
 
-PickListKeyFilter* InstallPickListKeys(PickListKeys keys) { return new PickListKeyFilter(std::move(keys)); }
+PickListKeyFilter* InstallPickListKeys(PickListKeys keys) {
+    return new PickListKeyFilter(std::move(keys));
+}
 
 } // namespace widgets

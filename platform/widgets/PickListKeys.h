@@ -16,13 +16,14 @@ class QWidget;
 namespace widgets {
 
 struct PickListKeys {
-    QWidget* list = nullptr;    // the grid's view or the list widget
-    QLineEdit* search = nullptr; // may be none
-    std::function<void()> choose; // Enter on the list; none: the key goes on
-    std::function<void()> cancel; // Esc on the list; none: the key goes on
+    QWidget* list = nullptr;                  // the grid's view or the list widget
+    QLineEdit* search = nullptr;              // may be none
+    std::function<void()> choose;             // Enter on the list; none: the key goes on
+    std::function<void()> cancel;             // Esc on the list; none: the key goes on
     std::function<void(const QString&)> find; // Enter in the search box, with its text
-    int focusSearchKey = 0;      // a key (without Ctrl or Alt) anywhere in the window that moves to the search box (Qt::Key_F2); 0 none
-    bool downToList = false;     // Down in the search box moves to the list
+    int focusSearchKey = 0; // a key (without Ctrl or Alt) anywhere in the window that moves to the search box
+                            // (Qt::Key_F2); 0 none
+    bool downToList = false; // Down in the search box moves to the list
 };
 
 class PickListKeyFilter : public QObject {

@@ -9,8 +9,11 @@ namespace printing {
 void RecomputeCoordinates(data::DataSet& fields, const QString& gapText) {
     bool ok = false;
     const int gap = gapText.trimmed().toInt(&ok);
-    if (!ok) throw std::invalid_argument(("'" + gapText + "' nie jest poprawną liczbą całkowitą").toStdString());
-    auto intOf = [&fields](const char* name) { return static_cast<int>(fields.value(QString::fromLatin1(name)).toInt()); };
+    if (!ok)
+        throw std::invalid_argument(("'" + gapText + "' nie jest poprawną liczbą całkowitą").toStdString());
+    auto intOf = [&fields](const char* name) {
+        return static_cast<int>(fields.value(QString::fromLatin1(name)).toInt());
+    };
     bool haveLine = false;
     int line = 0, x = 0, height = 0, fontSize = 0;
     fields.first();

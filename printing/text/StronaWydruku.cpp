@@ -19,13 +19,16 @@ QString TStronaWydruku::PageFileName(const QString& baseName, int page) {
     return baseName + u'.' + QStringLiteral("%1").arg(page, 3, 10, QLatin1Char('0'));
 }
 
-QString TStronaWydruku::MarginText() const { return Margines > 0 ? QString(Margines, u' ') : QString(); }
+QString TStronaWydruku::MarginText() const {
+    return Margines > 0 ? QString(Margines, u' ') : QString();
+}
 
 void TStronaWydruku::put(const QString& text) {
     if (!file_) throw TextIoError("Brak otwartej strony wydruku " + NazwaPliku.toStdString());
     const QByteArray line = core::encodeWin1250(text) + QByteArrayLiteral("\r\n");
     if (file_->write(line) != line.size())
-        throw TextIoError(("Błąd zapisu pliku " + file_->fileName() + ": " + file_->errorString()).toStdString());
+        throw TextIoError(
+            ("Błąd zapisu pliku " + file_->fileName() + ": " + file_->errorString()).toStdString());
 }
 
 void TStronaWydruku::closePage() {
@@ -81,7 +84,9 @@ void TStronaWydruku::WriteFooter() {
     Stopka.clear();
 }
 
-int TStronaWydruku::PageLength() const { return page_ >= 2 ? DlStr2 : DlStr1; }
+int TStronaWydruku::PageLength() const {
+    return page_ >= 2 ? DlStr2 : DlStr1;
+}
 
 void TStronaWydruku::EnsureRoom(int lines) {
     if (lines_ + lines <= PageLength()) return;
@@ -108,6 +113,8 @@ void TStronaWydruku::SkipLines(int count) {
     }
 }
 
-void TStronaWydruku::EndPrint() { closePage(); }
+void TStronaWydruku::EndPrint() {
+    closePage();
+}
 
 } // namespace printing

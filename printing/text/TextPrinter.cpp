@@ -1,12 +1,12 @@
 #include "printing/text/TextPrinter.h"
 
+#include "base/interaction/Interaction.h"
+#include "base/types/Win1250.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/CodePages.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
-#include "base/types/Win1250.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,7 +35,9 @@ QString& spoolerProgram() {
     return program;
 }
 
-QByteArray crlf() { return QByteArrayLiteral("\r\n"); }
+QByteArray crlf() {
+    return QByteArrayLiteral("\r\n");
+}
 
 } // namespace
 
@@ -75,15 +77,15 @@ int PrinterCodePage(const QString& word, int current) {
 }
 
 int LoadActivePrinter() {
-    const QString name =
-        core::ParamStore().ReadString(QStringLiteral("AKTYWNA_DRUKARKA"), QStringLiteral("BRAK"), core::ScopeStation);
+    const QString name = core::ParamStore().ReadString(QStringLiteral("AKTYWNA_DRUKARKA"),
+                                                       QStringLiteral("BRAK"), core::ScopeStation);
     if (name == u"BRAK") {
         core::interaction().message(QStringLiteral("Brak domyslnej drukarki!"));
         return 0;
     }
-    static const char* const codeColumns[] = {"BOLD_ON",    "BOLD_OFF",    "CONDENSED_ON", "CONDENSED_OFF",
-                                              "ELITE_ON",   "ELITE_OFF",   "KONIEC_LINI",  "SZEROKI_ON",
-                                              "SZEROKI_OFF", "WYSOKI_ON",  "WYSOKI_OFF",   "KONIEC_STRONY"};
+    static const char* const codeColumns[] = {"BOLD_ON",     "BOLD_OFF",  "CONDENSED_ON", "CONDENSED_OFF",
+                                              "ELITE_ON",    "ELITE_OFF", "KONIEC_LINI",  "SZEROKI_ON",
+                                              "SZEROKI_OFF", "WYSOKI_ON", "WYSOKI_OFF",   "KONIEC_STRONY"};
     TextPrinterState loaded = ActivePrinter();
     QByteArray* targets[] = {&loaded.BoldOn,  &loaded.BoldOff,  &loaded.CondensedOn, &loaded.CondensedOff,
                              &loaded.EliteOn, &loaded.EliteOff, &loaded.EndOfLine,   &loaded.WideOn,
@@ -105,8 +107,10 @@ int LoadActivePrinter() {
         if (coded || literal) {
             for (size_t i = 0; i < std::size(codeColumns); ++i) {
                 const QString text = q.field(QString::fromLatin1(codeColumns[i])).toString();
-                if (literal) *targets[i] = core::encodeWin1250(text);
-                else if (!DecodeControlCode(text, *targets[i])) return 0;
+                if (literal)
+                    *targets[i] = core::encodeWin1250(text);
+                else if (!DecodeControlCode(text, *targets[i]))
+                    return 0;
             }
             if (coded) pageLines = static_cast<int>(q.field(QStringLiteral("ILOSC_LINI_SP_NORMAL")).toInt());
             loaded.Port = q.field(QStringLiteral("PORT")).toString().trimmed();
@@ -146,7 +150,9 @@ namespace {
 QByteArray portLine(const QByteArray& line, bool condensed) {
     const TextPrinterState& p = ActivePrinter();
     QByteArray out = condensed ? p.CondensedOn : p.EliteOn;
-    if (core::g().TextPrinterPageLines > DenseSpacingAbove) out += QByteArrayLiteral("\x1b" "0");
+    if (core::g().TextPrinterPageLines > DenseSpacingAbove)
+        out += QByteArrayLiteral("\x1b"
+                                 "0");
     return out + p.TallOn + RecodeLine(line) + crlf();
 }
 QByteArray portTail(bool formFeed) {
@@ -157,7 +163,8 @@ QByteArray portTail(bool formFeed) {
 
 QByteArray PortStream(const QList<QByteArray>& lines, bool condensed, bool formFeed) {
     QByteArray out;
-    for (const QByteArray& line : lines) out += portLine(line, condensed);
+    for (const QByteArray& line : lines)
+        out += portLine(line, condensed);
     return out + portTail(formFeed);
 }
 
@@ -173,13 +180,15 @@ QByteArray QueueStream(const QList<QByteArray>& lines, bool condensed) {
 }
 
 namespace {
-QString stationLocation() { return core::ParamStore().ScopeLocation(core::ScopeStation); }
+QString stationLocation() {
+    return core::ParamStore().ScopeLocation(core::ScopeStation);
+}
 } // namespace
 
 int StationPrinterRoad() {
     QVariant v = 0;
-    core::ParamStore().ReadLocationValue(stationLocation(), QStringLiteral("DRUK_LPT_USB"), QStringLiteral("SPRZEDAZ"),
-                                         0, core::KindInteger, v);
+    core::ParamStore().ReadLocationValue(stationLocation(), QStringLiteral("DRUK_LPT_USB"),
+                                         QStringLiteral("SPRZEDAZ"), 0, core::KindInteger, v);
     return v.toInt();
 }
 
@@ -232,8 +241,7 @@ QString PortTargetError(const QString& target) {
         if (!S_ISCHR(st.st_mode)) return notACharacterDevice(target);
         return {};
     }
-    if (!isQueueName(target))
-        return QStringLiteral("niedozwolona nazwa kolejki wydruku: ") + target;
+    if (!isQueueName(target)) return QStringLiteral("niedozwolona nazwa kolejki wydruku: ") + target;
     return {};
 }
 
@@ -241,7 +249,8 @@ bool RawPrintText(const QString& printerName, const QByteArray& bytes, QString& 
     errorText = QStringLiteral("Unknown Error");
     QStringList args;
     if (!printerName.isEmpty()) args << QStringLiteral("-d") << printerName;
-    args << QStringLiteral("-o") << QStringLiteral("raw") << QStringLiteral("-t") << QStringLiteral("My Document name");
+    args << QStringLiteral("-o") << QStringLiteral("raw") << QStringLiteral("-t")
+         << QStringLiteral("My Document name");
     QProcess lp;
     lp.start(spoolerProgram(), args);
     if (!lp.waitForStarted()) {
@@ -268,7 +277,8 @@ void ShowPrintError(const QString& text, const PrintError& error) {
         shown = text + u'\n' + QStringLiteral("Drukarka wyłączona !!");
     } else {
         shown = text + u'\n' + QStringLiteral("Typ: ") + error.ClassName.mid(1);
-        if (error.ClassName == u"EInOutError") shown += QStringLiteral(", kod: ") + QString::number(error.Code);
+        if (error.ClassName == u"EInOutError")
+            shown += QStringLiteral(", kod: ") + QString::number(error.Code);
         shown += u'\n' + QStringLiteral("Treść: ") + error.Message;
     }
     core::interaction().message(shown, QStringLiteral("Błąd"), core::MsgIcon::Error);
@@ -356,7 +366,8 @@ bool printOnPort(bool condensed, bool formFeed, const QString& fileName) {
     return false;
 }
 
-// Writes the coded copy "x" + name beside the file; its name, or empty after a message when it cannot be written.
+// Writes the coded copy "x" + name beside the file; its name, or empty after a message when it cannot be
+// written.
 QString writeCodedCopyBeside(const QString& fileName, bool condensed, bool formFeed) {
     const QFileInfo fi(fileName);
     const QString copy = fi.path() + u'/' + u'x' + fi.fileName();
@@ -388,8 +399,9 @@ bool PrintTextFile(bool condensed, bool formFeed, const QString& fileName) {
     if (type == u"TEXT1") return PrintCodedCopy(condensed, formFeed, fileName);
     const QString marker = core::ParamStore().ProgramDir() + QStringLiteral("DrukTxt.dat");
     if (QFile::exists(marker))
-        core::interaction().message((QFile::exists(fileName) ? QStringLiteral("Przed drukowaniem jest plik ")
-                                                              : QStringLiteral("Przed drukowaniem nie ma pliku ")) +
+        core::interaction().message((QFile::exists(fileName)
+                                         ? QStringLiteral("Przed drukowaniem jest plik ")
+                                         : QStringLiteral("Przed drukowaniem nie ma pliku ")) +
                                     fileName);
     if (type == u"TEXT") return printOnPort(condensed, formFeed, fileName);
     QList<QByteArray> lines;
@@ -408,8 +420,12 @@ QString marked(const QByteArray& on, const QString& text, const QByteArray& off)
 }
 } // namespace
 
-QString PrinterBold(const QString& text) { return marked(ActivePrinter().BoldOn, text, ActivePrinter().BoldOff); }
-QString PrinterWide(const QString& text) { return marked(ActivePrinter().WideOn, text, ActivePrinter().WideOff); }
+QString PrinterBold(const QString& text) {
+    return marked(ActivePrinter().BoldOn, text, ActivePrinter().BoldOff);
+}
+QString PrinterWide(const QString& text) {
+    return marked(ActivePrinter().WideOn, text, ActivePrinter().WideOff);
+}
 
 bool WriteCodedCopy(const QString& source, const QString& target, bool condensed, bool formFeed) {
     const TextPrinterState& p = ActivePrinter();

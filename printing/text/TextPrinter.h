@@ -8,9 +8,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
-#include <QStringList>
 
 namespace printing {
 
@@ -25,8 +25,8 @@ struct TextPrinterState {
     QString Type; // "TEXT", "TEXT1", "TEXT2", "GRAPH"
     QString Port;
     int CodePage = 0; // page number of core::ConvertCodePage, 0 = no recoding
-    QByteArray BoldOn, BoldOff, CondensedOn, CondensedOff, EliteOn, EliteOff, EndOfLine, WideOn, WideOff, TallOn,
-        TallOff, FormFeed;
+    QByteArray BoldOn, BoldOff, CondensedOn, CondensedOff, EliteOn, EliteOff, EndOfLine, WideOn, WideOff,
+        TallOn, TallOff, FormFeed;
 };
 TextPrinterState& ActivePrinter();
 // Back to the state at program start (tests).

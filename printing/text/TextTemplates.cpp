@@ -107,9 +107,10 @@ void SaveContract(fb::Database& db, fb::Transaction& tr, int kod, const QString&
 ContractorData ReadContractorData(fb::Database& db, fb::Transaction& tr, int kod) {
     if (!tr.active()) tr.start();
     fb::Query q(db, tr);
-    q.setSql(QStringLiteral(
-        "SELECT KOD, NAZWA, NAZWA2, MIEJSCE, ULICA, NR_DOMU, NR_LOKALU, TERM_ZAPL, NIP, REGON, PESEL, NR_DOWODU, "
-        "WYDANY, DATA_WYDANIA, K_POCZTY, POCZTA, NR_GOSP, TELEFON, NR_UMOWY, DATA_UMOWY FROM KARTOD WHERE KOD = :KOD"));
+    q.setSql(QStringLiteral("SELECT KOD, NAZWA, NAZWA2, MIEJSCE, ULICA, NR_DOMU, NR_LOKALU, TERM_ZAPL, NIP, "
+                            "REGON, PESEL, NR_DOWODU, "
+                            "WYDANY, DATA_WYDANIA, K_POCZTY, POCZTA, NR_GOSP, TELEFON, NR_UMOWY, DATA_UMOWY "
+                            "FROM KARTOD WHERE KOD = :KOD"));
     q.setParam(QStringLiteral("KOD"), kod);
     q.open();
     ContractorData c;

@@ -35,8 +35,8 @@ void SaveContract(fb::Database& db, fb::Transaction& tr, int kod, const QString&
 
 // What a new contract takes from the contractor's card.
 struct ContractorData {
-    QString Nazwa, Nazwa2, Miejsce, Ulica, NrDomu, NrLokalu, TermZapl, Nip, Regon, Pesel, NrDowodu, Wydany, KPoczty,
-        Poczta, NrGosp, Telefon, NrUmowy;
+    QString Nazwa, Nazwa2, Miejsce, Ulica, NrDomu, NrLokalu, TermZapl, Nip, Regon, Pesel, NrDowodu, Wydany,
+        KPoczty, Poczta, NrGosp, Telefon, NrUmowy;
     QDate DataWydania, DataUmowy;
 };
 ContractorData ReadContractorData(fb::Database& db, fb::Transaction& tr, int kod);

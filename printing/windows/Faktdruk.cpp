@@ -5,9 +5,9 @@
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "printing/text/TextPrinter.h"
-#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -67,8 +67,8 @@ TFaktdruk::TFaktdruk(QWidget* parent) : QDialog(parent) {
 
 void TFaktdruk::showEvent(QShowEvent* e) {
     (printing::StationPrinterRoad() == 1 ? usb_ : lpt_)->setChecked(true);
-    const QString name =
-        core::ParamStore().ReadString(QStringLiteral("AKTYWNA_DRUKARKA"), QStringLiteral("BRAK"), core::ScopeStation);
+    const QString name = core::ParamStore().ReadString(QStringLiteral("AKTYWNA_DRUKARKA"),
+                                                       QStringLiteral("BRAK"), core::ScopeStation);
     data::DataSet& ds = masterdata::dmFBKartoteki().dataset(kTable);
     name_->setText(ds.active() && ds.locate(QStringLiteral("NAZWA_DR"), {fb::Value(name)})
                        ? name

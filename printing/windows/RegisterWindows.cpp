@@ -34,8 +34,10 @@ void RegisterWindows() {
             return std::nullopt;
         return dlg.selectedFiles().constFirst();
     };
-    core::RegisterMenuWindow(QStringLiteral("ShowPrinterCodesSetup"), [](const QVariantList&) { ui::TfmUstDruk::Pokaz(); });
-    core::RegisterMenuWindow(QStringLiteral("ShowActivePrinterChoice"), [](const QVariantList&) { ui::TFaktdruk::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("ShowPrinterCodesSetup"),
+                             [](const QVariantList&) { ui::TfmUstDruk::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("ShowActivePrinterChoice"),
+                             [](const QVariantList&) { ui::TFaktdruk::Pokaz(); });
 }
 
 } // namespace printing

@@ -1,16 +1,16 @@
 #include "printing/windows/fEdytorRTF.h"
 
+#include "base/interaction/Interaction.h"
+#include "base/types/Win1250.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
-#include "base/types/Win1250.h"
 #include "core/writer/dZapis.h"
 #include "platform/rtf/Rtf.h"
-#include "printing/windows/fQRRichTekst.h"
-#include "printing/text/TextTemplates.h"
 #include "platform/widgets/Buttons.h"
+#include "printing/text/TextTemplates.h"
+#include "printing/windows/fQRRichTekst.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -35,7 +35,9 @@ namespace {
 
 enum Toggle { Bold, Italic, Underline, Strike };
 
-QByteArray storedRtf(const QString& text) { return core::encodeWin1250(text); }
+QByteArray storedRtf(const QString& text) {
+    return core::encodeWin1250(text);
+}
 
 QIcon sample(const QColor& c) {
     QPixmap pm(20, 12);
@@ -98,7 +100,8 @@ TfmEdytorRTF::TfmEdytorRTF(QWidget* parent) : QDialog(parent) {
     auto* bottom = new QHBoxLayout;
     auto* save = widgets::button(this, QStringLiteral("&Zapisz"), "BitBtn2");
     auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
-    for (QPushButton* b : {save, exit}) b->setAutoDefault(false);
+    for (QPushButton* b : {save, exit})
+        b->setAutoDefault(false);
     bottom->addStretch();
     bottom->addWidget(save);
     bottom->addWidget(exit);
@@ -168,40 +171,46 @@ QMenu* TfmEdytorRTF::buildColorMenu(bool background) {
         const char* name;
         QColor color;
     };
-    const Named colors[] = {{"Black", QColor(0, 0, 0)},         {"Maroon", QColor(128, 0, 0)},
-                            {"Green", QColor(0, 128, 0)},       {"Olive", QColor(128, 128, 0)},
-                            {"Navy", QColor(0, 0, 128)},        {"Purple", QColor(128, 0, 128)},
-                            {"Teal", QColor(0, 128, 128)},      {"Gray", QColor(128, 128, 128)},
-                            {"Silver", QColor(192, 192, 192)},  {"Red", QColor(255, 0, 0)},
-                            {"Lime", QColor(0, 255, 0)},        {"Yellow", QColor(255, 255, 0)},
-                            {"Blue", QColor(0, 0, 255)},        {"Fuchsia", QColor(255, 0, 255)},
-                            {"Aqua", QColor(0, 255, 255)},      {"White", QColor(255, 255, 255)},
-                            {"Automatic", QColor()}};
+    const Named colors[] = {
+        {"Black", QColor(0, 0, 0)},       {"Maroon", QColor(128, 0, 0)},    {"Green", QColor(0, 128, 0)},
+        {"Olive", QColor(128, 128, 0)},   {"Navy", QColor(0, 0, 128)},      {"Purple", QColor(128, 0, 128)},
+        {"Teal", QColor(0, 128, 128)},    {"Gray", QColor(128, 128, 128)},  {"Silver", QColor(192, 192, 192)},
+        {"Red", QColor(255, 0, 0)},       {"Lime", QColor(0, 255, 0)},      {"Yellow", QColor(255, 255, 0)},
+        {"Blue", QColor(0, 0, 255)},      {"Fuchsia", QColor(255, 0, 255)}, {"Aqua", QColor(0, 255, 255)},
+        {"White", QColor(255, 255, 255)}, {"Automatic", QColor()}};
     for (const Named& n : colors) {
-        QAction* a = menu->addAction(sample(n.color.isValid() ? n.color
-                                            : QApplication::palette().color(background ? QPalette::Base
-                                                                                       : QPalette::Text)),
-                                     QString::fromLatin1(n.name));
+        QAction* a = menu->addAction(
+            sample(n.color.isValid()
+                       ? n.color
+                       : QApplication::palette().color(background ? QPalette::Base : QPalette::Text)),
+            QString::fromLatin1(n.name));
         a->setCheckable(true);
         a->setData(n.color);
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, background, c = n.color] {
             QTextCharFormat f;
             if (background) {
-                if (c.isValid()) f.setBackground(c);
-                else f.setBackground(Qt::NoBrush);
+                if (c.isValid())
+                    f.setBackground(c);
+                else
+                    f.setBackground(Qt::NoBrush);
             } else {
-                if (c.isValid()) f.setForeground(c);
-                else f.setForeground(QApplication::palette().color(QPalette::Text));
+                if (c.isValid())
+                    f.setForeground(c);
+                else
+                    f.setForeground(QApplication::palette().color(QPalette::Text));
             }
             mergeFormat(f);
         });
     }
     connect(menu, &QMenu::aboutToShow, this, [this, menu, background] {
         const QTextCharFormat f = editor_->currentCharFormat();
-        const bool has = f.hasProperty(background ? QTextFormat::BackgroundBrush : QTextFormat::ForegroundBrush);
-        const QColor current = has ? (background ? f.background().color() : f.foreground().color()) : QColor();
-        for (QAction* a : menu->actions()) a->setChecked(a->data().value<QColor>() == current);
+        const bool has =
+            f.hasProperty(background ? QTextFormat::BackgroundBrush : QTextFormat::ForegroundBrush);
+        const QColor current =
+            has ? (background ? f.background().color() : f.foreground().color()) : QColor();
+        for (QAction* a : menu->actions())
+            a->setChecked(a->data().value<QColor>() == current);
     });
     return menu;
 }
@@ -233,10 +242,18 @@ void TfmEdytorRTF::toggle(int which) {
     const QTextCharFormat cur = editor_->currentCharFormat();
     QTextCharFormat f;
     switch (which) {
-    case Bold: f.setFontWeight(cur.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold); break;
-    case Italic: f.setFontItalic(!cur.fontItalic()); break;
-    case Underline: f.setFontUnderline(!cur.fontUnderline()); break;
-    case Strike: f.setFontStrikeOut(!cur.fontStrikeOut()); break;
+    case Bold:
+        f.setFontWeight(cur.fontWeight() >= QFont::Bold ? QFont::Normal : QFont::Bold);
+        break;
+    case Italic:
+        f.setFontItalic(!cur.fontItalic());
+        break;
+    case Underline:
+        f.setFontUnderline(!cur.fontUnderline());
+        break;
+    case Strike:
+        f.setFontStrikeOut(!cur.fontStrikeOut());
+        break;
     }
     mergeFormat(f);
 }
@@ -282,7 +299,8 @@ void TfmEdytorRTF::loadTemplate() {
     fb::Transaction tr(db);
     QString text;
     try {
-        if (printing::ReadTemplate(db, tr, nr, typeCode_, text)) rtf::ReadRtf(storedRtf(text), *editor_->document());
+        if (printing::ReadTemplate(db, tr, nr, typeCode_, text))
+            rtf::ReadRtf(storedRtf(text), *editor_->document());
         tr.commit();
     } catch (const std::exception& ex) {
         core::interaction().message(QString::fromUtf8(ex.what()));
@@ -313,8 +331,10 @@ void TfmEdytorRTF::SaveClick() {
     const int nr = core::g().TemplateNumber;
     try {
         zapis.StartSave();
-        if (contract_) printing::SaveContract(zapis.database(), zapis.IBTRZapis(), nr, text, QDate::currentDate());
-        else printing::SaveTemplate(zapis.database(), zapis.IBTRZapis(), nr, typeCode_, text);
+        if (contract_)
+            printing::SaveContract(zapis.database(), zapis.IBTRZapis(), nr, text, QDate::currentDate());
+        else
+            printing::SaveTemplate(zapis.database(), zapis.IBTRZapis(), nr, typeCode_, text);
     } catch (const std::exception&) {
         // A failed save leaves the editor open with its text.
         zapis.IBTRZapis().end();
@@ -374,7 +394,8 @@ void TfmParRtf::showEvent(QShowEvent* e) {
     fb::Transaction tr(db);
     QString text;
     try {
-        if (printing::ReadTemplate(db, tr, core::g().TemplateNumber, QString(), text)) memo_->setPlainText(text);
+        if (printing::ReadTemplate(db, tr, core::g().TemplateNumber, QString(), text))
+            memo_->setPlainText(text);
         tr.commit();
     } catch (const std::exception& ex) {
         core::interaction().message(QString::fromUtf8(ex.what()));

@@ -1,15 +1,15 @@
 #include "printing/windows/fProperty.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
 #include "core/writer/dFBDane.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
-#include "printing/text/PrintoutDefinitions.h"
-#include "platform/widgets/Buttons.h"
 #include "platform/widgets/MainFrame.h"
+#include "printing/text/PrintoutDefinitions.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -33,8 +33,12 @@ core::SingleWindow<TfmProperty>& theWindow() {
     return w;
 }
 
-data::DataSet& defs() { return core::dmFBDane().tblLWydruki(); }
-data::DataSet& lines() { return core::dmFBDane().tblDWydruki(); }
+data::DataSet& defs() {
+    return core::dmFBDane().tblLWydruki();
+}
+data::DataSet& lines() {
+    return core::dmFBDane().tblDWydruki();
+}
 
 bool editing(const data::DataSet& ds) {
     return ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert;
@@ -57,7 +61,8 @@ TfmProperty::TfmProperty(QWidget* parent) : QWidget(parent, Qt::Window) {
     grid1_->setObjectName(QStringLiteral("XDBGrid1"));
     lay->addWidget(grid1_, 1);
     auto* bar1 = new QHBoxLayout;
-    auto button = [this](QHBoxLayout* bar, const char* name, const QString& text, void (TfmProperty::*slot)()) {
+    auto button = [this](QHBoxLayout* bar, const char* name, const QString& text,
+                         void (TfmProperty::*slot)()) {
         auto* b = widgets::button(this, text, name);
         if (slot) connect(b, &QPushButton::clicked, this, slot);
         bar->addWidget(b);
@@ -122,9 +127,9 @@ void TfmProperty::showEvent(QShowEvent* e) {
     dane.OpenPrintoutDefinitions();
     dane.OpenPrintoutLines();
     grid1_->setDataSet(&defs());
-    QList<widgets::GridColumn> c1{widgets::GridColumn(QStringLiteral("OPIS")),
-                                  widgets::GridColumn(QStringLiteral("P1"),
-                                                      QStringLiteral("Czy podkreślać każdy wiersz"))};
+    QList<widgets::GridColumn> c1{
+        widgets::GridColumn(QStringLiteral("OPIS")),
+        widgets::GridColumn(QStringLiteral("P1"), QStringLiteral("Czy podkreślać każdy wiersz"))};
     grid1_->setColumns(c1);
     grid2_->setDataSet(&lines());
     grid2_->setColumns({widgets::GridColumn(QStringLiteral("NR_WIERSZA"), QStringLiteral("Nr wiersza")),
@@ -139,7 +144,8 @@ void TfmProperty::showEvent(QShowEvent* e) {
                         widgets::GridColumn(QStringLiteral("FONT_SIZE"), QStringLiteral("Rozmiar znaku")),
                         widgets::GridColumn(QStringLiteral("FONT_STYLE")),
                         widgets::GridColumn(QStringLiteral("MASK"), QStringLiteral("MASKA"))});
-    for (widgets::DBEdit* edit : layoutEdits_) edit->setDataField(&defs(), edit->objectName());
+    for (widgets::DBEdit* edit : layoutEdits_)
+        edit->setDataField(&defs(), edit->objectName());
     // The field list follows the current definition.
     connect(&defs(), &data::DataSet::currentChanged, this, [this] {
         if (editing(defs())) return;
@@ -149,8 +155,9 @@ void TfmProperty::showEvent(QShowEvent* e) {
     loadMemos();
 
     if (core::g().PrintoutKind == u"K") {
-        sql_->setToolTip(QStringLiteral("PRZYKŁAD: select * from KARTOD where GRUPA='1' order by NAZWA\n"
-                                        "PRZYKŁAD2 : select KOD, NAZWA, MIEJSCE from KARTOD order by MIEJSCE"));
+        sql_->setToolTip(
+            QStringLiteral("PRZYKŁAD: select * from KARTOD where GRUPA='1' order by NAZWA\n"
+                           "PRZYKŁAD2 : select KOD, NAZWA, MIEJSCE from KARTOD order by MIEJSCE"));
         for (widgets::DBEdit* edit : layoutEdits_) {
             const QString n = edit->objectName();
             if (n == u"E1" || n == u"E2") edit->setToolTip(QStringLiteral("MIEJSCE, GRUPA, TRASA"));
@@ -160,14 +167,17 @@ void TfmProperty::showEvent(QShowEvent* e) {
         if (md.OpenContractors(QStringLiteral("*"))) {
             data::DataSet& k = md.IBQueryKartod();
             expressionNames_.clear();
-            for (int i = 0; i < k.fieldCount(); ++i) expressionNames_ << k.field(i).name;
+            for (int i = 0; i < k.fieldCount(); ++i)
+                expressionNames_ << k.field(i).name;
         }
     }
 }
 
 void TfmProperty::loadMemos() {
-    naglowek_->setPlainText(defs().active() && defs().recNo() >= 0 ? defs().text(QStringLiteral("NAGLOWEK")) : QString());
-    sql_->setPlainText(defs().active() && defs().recNo() >= 0 ? defs().text(QStringLiteral("WYR_SQL")) : QString());
+    naglowek_->setPlainText(defs().active() && defs().recNo() >= 0 ? defs().text(QStringLiteral("NAGLOWEK"))
+                                                                   : QString());
+    sql_->setPlainText(defs().active() && defs().recNo() >= 0 ? defs().text(QStringLiteral("WYR_SQL"))
+                                                              : QString());
 }
 
 void TfmProperty::storeMemo(QPlainTextEdit* memo, const QString& field) {
@@ -190,7 +200,9 @@ void TfmProperty::NewDefinitionClick() {
     defs().append();
 }
 
-void TfmProperty::DeleteDefinitionClick() { core::dmFBDane().DeletePrintoutRow(defs()); }
+void TfmProperty::DeleteDefinitionClick() {
+    core::dmFBDane().DeletePrintoutRow(defs());
+}
 
 void TfmProperty::HeaderClick() {
     if (naglowek_->isHidden()) {
@@ -224,10 +236,13 @@ void TfmProperty::AddFieldClick() {
     lines().post();
 }
 
-void TfmProperty::DeleteFieldClick() { core::dmFBDane().DeletePrintoutRow(lines()); }
+void TfmProperty::DeleteFieldClick() {
+    core::dmFBDane().DeletePrintoutRow(lines());
+}
 
 void TfmProperty::ShowLayoutClick() {
-    if (!lines().active() || lines().recNo() < 0 || lines().text(QStringLiteral("EXPRESSION")).isEmpty()) return;
+    if (!lines().active() || lines().recNo() < 0 || lines().text(QStringLiteral("EXPRESSION")).isEmpty())
+        return;
     TfmGrafObj dlg(this);
     core::interaction().execModal(dlg);
 }
@@ -237,7 +252,8 @@ void TfmProperty::RecomputeClick() {
         postField();
         printing::RecomputeCoordinates(lines(), edOdstep_->text());
     } catch (const std::exception& ex) {
-        core::interaction().message(QString::fromUtf8(ex.what()), QStringLiteral("Błąd"), core::MsgIcon::Error);
+        core::interaction().message(QString::fromUtf8(ex.what()), QStringLiteral("Błąd"),
+                                    core::MsgIcon::Error);
     }
 }
 
@@ -305,7 +321,9 @@ TfmGrafObj::TfmGrafObj(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frame
     moveBox();
 }
 
-void TfmGrafObj::moveBox() { box_->setGeometry(left_->value() / 2, top_->value(), width_->value() / 2, height_->value()); }
+void TfmGrafObj::moveBox() {
+    box_->setGeometry(left_->value() / 2, top_->value(), width_->value() / 2, height_->value());
+}
 
 void TfmGrafObj::accept() {
     data::DataSet& f = lines();

@@ -73,9 +73,11 @@ void TfmQRRichTekst::BeforePrint() {
     big.bold = true;
     report::Style small;
     small.size = 10;
-    band.addLabel(QStringLiteral("PL"), QRectF(left + 60, top + 10, 40, 24), big).name = QStringLiteral("qrlPL");
+    band.addLabel(QStringLiteral("PL"), QRectF(left + 60, top + 10, 40, 24), big).name =
+        QStringLiteral("qrlPL");
     const QString number = core::GetVeterinaryNumber();
-    band.addLabel(number.mid(2, 8), QRectF(left + 15, top + 40, 120, 20), small).name = QStringLiteral("qrlNumer");
+    band.addLabel(number.mid(2, 8), QRectF(left + 15, top + 40, 120, 20), small).name =
+        QStringLiteral("qrlNumer");
     band.addLabel(number.mid(10, 5).trimmed(), QRectF(left + 40, top + 70, 70, 20), small).name =
         QStringLiteral("qrlWE");
 }

@@ -1,17 +1,17 @@
 #include "printing/windows/fQryWydruk.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
-#include "platform/widgets/MainFrame.h"
+#include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/tempdb/dBazaFBTemp.h"
 #include "platform/data/DataSet.h"
 #include "platform/report/DataSetSource.h"
+#include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MainFrame.h"
 #include "printing/windows/fPodglad.h"
 #include "printing/windows/fQrGridWydruk.h"
-#include "core/tempdb/dBazaFBTemp.h"
-#include "platform/widgets/Buttons.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

@@ -5,8 +5,8 @@
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
-#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -25,7 +25,8 @@ bool editing(const data::DataSet& ds) {
 }
 
 QString readStation(const char* name, const char* def) {
-    return core::ParamStore().ReadString(QString::fromLatin1(name), QString::fromLatin1(def), core::ScopeStation);
+    return core::ParamStore().ReadString(QString::fromLatin1(name), QString::fromLatin1(def),
+                                         core::ScopeStation);
 }
 } // namespace
 
@@ -60,18 +61,21 @@ TfmUstDruk::TfmUstDruk(QWidget* parent) : QDialog(parent) {
     data::DataSet& ds = md.dataset(kTable);
     grid_->setDataSet(&ds);
     QList<widgets::GridColumn> cols;
-    for (const char* f : {"Nazwa_dr", "port", "typ_dr", "Bold_on", "Bold_off", "Condensed_on", "Condensed_off",
-                          "Elite_on", "Elite_off", "Koniec_lini", "Szeroki_on", "Szeroki_off", "Wysoki_on",
-                          "Wysoki_off", "koniec_strony", "Polskie_zn"})
+    for (const char* f : {"Nazwa_dr", "port", "typ_dr", "Bold_on", "Bold_off", "Condensed_on",
+                          "Condensed_off", "Elite_on", "Elite_off", "Koniec_lini", "Szeroki_on",
+                          "Szeroki_off", "Wysoki_on", "Wysoki_off", "koniec_strony", "Polskie_zn"})
         cols << widgets::GridColumn(QString::fromLatin1(f).toUpper(), QString::fromLatin1(f));
     cols[2].title = QStringLiteral("Typ_dr");
-    cols << widgets::GridColumn(QStringLiteral("ILOSC_LINI_SP_NORMAL"), QStringLiteral("Ilość linii na stronie"));
+    cols << widgets::GridColumn(QStringLiteral("ILOSC_LINI_SP_NORMAL"),
+                                QStringLiteral("Ilość linii na stronie"));
     grid_->setColumns(cols);
 
     const QString name = readStation("AKTYWNA_DRUKARKA", "BRAK");
     const QString type = readStation("TYP_DRUKARKI", "NIEZNANY");
-    if (ds.locate(QStringLiteral("NAZWA_DR"), {fb::Value(name)})) showActive(name, type);
-    else showActive(QStringLiteral("Brak aktywnej drukarki!"), QString());
+    if (ds.locate(QStringLiteral("NAZWA_DR"), {fb::Value(name)}))
+        showActive(name, type);
+    else
+        showActive(QStringLiteral("Brak aktywnej drukarki!"), QString());
 }
 
 void TfmUstDruk::showActive(const QString& name, const QString& type) {
@@ -113,7 +117,8 @@ void TfmUstDruk::done(int r) {
         if (editing(ds)) ds.post();
         md.Commit(kTable);
     } catch (const std::exception& ex) {
-        core::interaction().message(QString::fromUtf8(ex.what()), QStringLiteral("Błąd"), core::MsgIcon::Error);
+        core::interaction().message(QString::fromUtf8(ex.what()), QStringLiteral("Błąd"),
+                                    core::MsgIcon::Error);
         return;
     }
     ds.close();

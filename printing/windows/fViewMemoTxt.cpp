@@ -1,13 +1,13 @@
 #include "printing/windows/fViewMemoTxt.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "base/types/Win1250.h"
+#include "core/globals/Globals.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
-#include "base/types/Win1250.h"
+#include "platform/widgets/Buttons.h"
 #include "printing/text/TextPrinter.h"
 #include "printing/windows/Faktdruk.h"
-#include "platform/widgets/Buttons.h"
 
 #include <QApplication>
 #include <QFile>
@@ -83,8 +83,9 @@ void TfmViewMemoTxt::PrintClick() {
 }
 
 void TfmViewMemoTxt::SaveClick() {
-    const auto name = core::interaction().inputBox(QStringLiteral("Zapisz"), QStringLiteral("Nazwa pliku"),
-                                                   core::ParamStore().ProgramDir() + QStringLiteral("proc.sql"));
+    const auto name =
+        core::interaction().inputBox(QStringLiteral("Zapisz"), QStringLiteral("Nazwa pliku"),
+                                     core::ParamStore().ProgramDir() + QStringLiteral("proc.sql"));
     if (name && !name->isEmpty()) saveText(*name, memo_->toPlainText());
 }
 
@@ -96,7 +97,8 @@ void TfmViewMemoTxt::ExitClick() {
 
 bool TfmViewMemoTxt::eventFilter(QObject* o, QEvent* e) {
     // Escape released on "&Wyjście" closes without saving.
-    if (o == exit_ && e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+    if (o == exit_ && e->type() == QEvent::KeyRelease &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
         reject();
         return true;
     }

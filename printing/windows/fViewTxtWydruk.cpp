@@ -1,13 +1,13 @@
 #include "printing/windows/fViewTxtWydruk.h"
 
+#include "base/interaction/Interaction.h"
+#include "base/types/Win1250.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/SmallHelpers.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/Param.h"
-#include "base/types/Win1250.h"
-#include "printing/text/TextPrinter.h"
 #include "platform/widgets/Buttons.h"
+#include "printing/text/TextPrinter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,10 +44,14 @@ TfmViewTxtWydruk::TfmViewTxtWydruk(QWidget* parent) : QDialog(parent) {
         bar->addWidget(b);
         return b;
     };
-    button("btnPierwsza", QStringLiteral("|<"), QStringLiteral("Pierwsz strona"), &TfmViewTxtWydruk::firstPage);
-    button("btnPoprzednia", QStringLiteral(" - "), QStringLiteral("Poprzednia strona "), &TfmViewTxtWydruk::priorPage);
-    button("btnNastepna", QStringLiteral(" + "), QStringLiteral("Następna strona"), &TfmViewTxtWydruk::nextPage);
-    button("btnOstatnia", QStringLiteral(">|"), QStringLiteral("Ostatnia strona"), &TfmViewTxtWydruk::lastPage);
+    button("btnPierwsza", QStringLiteral("|<"), QStringLiteral("Pierwsz strona"),
+           &TfmViewTxtWydruk::firstPage);
+    button("btnPoprzednia", QStringLiteral(" - "), QStringLiteral("Poprzednia strona "),
+           &TfmViewTxtWydruk::priorPage);
+    button("btnNastepna", QStringLiteral(" + "), QStringLiteral("Następna strona"),
+           &TfmViewTxtWydruk::nextPage);
+    button("btnOstatnia", QStringLiteral(">|"), QStringLiteral("Ostatnia strona"),
+           &TfmViewTxtWydruk::lastPage);
     auto* zakres = new QGroupBox(QStringLiteral("Zakres wydruku"), this);
     auto* zl = new QHBoxLayout(zakres);
     rbAll_ = new QRadioButton(QStringLiteral("Wszystko"), zakres);
@@ -129,7 +133,8 @@ void TfmViewTxtWydruk::showPage(int index) {
     current_ = index;
     QFile f(pages_[index]);
     if (!f.open(QIODevice::ReadOnly)) return; // a page file that has gone is skipped
-    memo_->setPlainText(core::decodeWin1250(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    memo_->setPlainText(
+        core::decodeWin1250(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     nrStrony_->setText(QString::number(core::StrToIntSafe(core::RightChars(pages_[index], 3))));
 }
 
@@ -139,9 +144,15 @@ void TfmViewTxtWydruk::nextPage() {
 void TfmViewTxtWydruk::priorPage() {
     if (current_ > 0) showPage(current_ - 1);
 }
-void TfmViewTxtWydruk::firstPage() { showPage(0); }
-void TfmViewTxtWydruk::lastPage() { showPage(static_cast<int>(pages_.size()) - 1); }
-void TfmViewTxtWydruk::goToTypedPage() { showPage(static_cast<int>(core::StrToIntSafe(nrStrony_->text())) - 1); }
+void TfmViewTxtWydruk::firstPage() {
+    showPage(0);
+}
+void TfmViewTxtWydruk::lastPage() {
+    showPage(static_cast<int>(pages_.size()) - 1);
+}
+void TfmViewTxtWydruk::goToTypedPage() {
+    showPage(static_cast<int>(core::StrToIntSafe(nrStrony_->text())) - 1);
+}
 
 bool TfmViewTxtWydruk::printPage(int index, const QString& queue, bool usb) {
     if (index < 0 || index >= pages_.size()) return false;

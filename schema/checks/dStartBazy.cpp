@@ -45,7 +45,9 @@ TdmStartBazy::~TdmStartBazy() {
     g_instance.release(this);
 }
 
-TdmStartBazy& dmStartBazy() { return g_instance.get(); }
+TdmStartBazy& dmStartBazy() {
+    return g_instance.get();
+}
 bool hasDmStartBazy() {
     return g_instance.has();
 }
@@ -237,7 +239,8 @@ void TdmStartBazy::EnsureStartupTables(core::TdmBazaFB& dm) {
         EnsureTable(dm, QString::fromLatin1(name));
     bool registryProcedure = false;
     try {
-        registryProcedure = core::TdmBazaFB::CatalogueReader(dm).catalogue().procedure(QStringLiteral("P_MOJETBL"));
+        registryProcedure =
+            core::TdmBazaFB::CatalogueReader(dm).catalogue().procedure(QStringLiteral("P_MOJETBL"));
     } catch (const std::exception&) {
     }
     if (!registryProcedure) dm.RunScript(MojeTblProcedureScript());

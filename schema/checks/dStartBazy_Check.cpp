@@ -1,13 +1,13 @@
 // The start-up database check: the login, the version row against the schema
 // this build carries, the first use of an empty database, the scheduling of
 // the structure check and the login number that tags this run's work rows.
-#include "schema/checks/dStartBazy.h"
 #include "base/types/DateText.h"
+#include "schema/checks/dStartBazy.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/Login.h"
@@ -58,8 +58,10 @@ QString TdmStartBazy::OperatorRowGuardScript() {
 
 void TdmStartBazy::EnsureOperatorRowGuard(core::TdmBazaFB& dm) {
     if (!ExceptionExists(dm, QStringLiteral("E_MYUSERS_CUDZY")))
-        dm.RunScript(QStringLiteral("CREATE EXCEPTION E_MYUSERS_CUDZY 'Operator zmienia tylko swoje dane';#\n"));
-    dm.RunScript(QStringLiteral("GRANT USAGE ON EXCEPTION E_MYUSERS_CUDZY TO PUBLIC;#\n") + OperatorRowGuardScript());
+        dm.RunScript(
+            QStringLiteral("CREATE EXCEPTION E_MYUSERS_CUDZY 'Operator zmienia tylko swoje dane';#\n"));
+    dm.RunScript(QStringLiteral("GRANT USAGE ON EXCEPTION E_MYUSERS_CUDZY TO PUBLIC;#\n") +
+                 OperatorRowGuardScript());
 }
 
 void TdmStartBazy::CheckDatabaseAtStart(core::TdmBazaFB& dm) {
@@ -98,7 +100,8 @@ void TdmStartBazy::CheckDatabaseAtStart(core::TdmBazaFB& dm) {
                 q.setParam(QStringLiteral("xData"), schemaDate);
                 q.execute();
             } else if (older || gl.FirstRunFlag) {
-                q.setSql(QStringLiteral("UPDATE WERSJA SET dataexe=:de,WERSJABAZY=:V, DATA=:xData Where LP=1 "));
+                q.setSql(
+                    QStringLiteral("UPDATE WERSJA SET dataexe=:de,WERSJABAZY=:V, DATA=:xData Where LP=1 "));
                 q.setParam(QStringLiteral("de"), core::BuildStamp());
                 q.setParam(QStringLiteral("V"), core::SchemaVersionText());
                 q.setParam(QStringLiteral("xData"), schemaDate);
@@ -143,14 +146,16 @@ void TdmStartBazy::CheckDatabaseAtStart(core::TdmBazaFB& dm) {
             fb::Database& db = dm.IBDatabaseZORV();
             fb::Transaction tr(db);
             fb::Query q(db, tr);
-            q.setSql(QStringLiteral("Select Count(*) As ILE from COROBIL WHERE OPERACJA=:OPER AND OPIS=:OPIS"));
+            q.setSql(
+                QStringLiteral("Select Count(*) As ILE from COROBIL WHERE OPERACJA=:OPER AND OPIS=:OPIS"));
             q.setParam(QStringLiteral("OPER"), QStringLiteral("ZMIANA WERSJI"));
             q.setParam(QStringLiteral("OPIS"), description);
             q.open();
             const qint64 count = q.field(0).toInt();
             q.unprepare();
             tr.commit();
-            if (count == 0) dm.LogOperation(QStringLiteral("FK"), QStringLiteral("ZMIANA WERSJI"), description);
+            if (count == 0)
+                dm.LogOperation(QStringLiteral("FK"), QStringLiteral("ZMIANA WERSJI"), description);
         } catch (const fb::Error&) {
         }
     }

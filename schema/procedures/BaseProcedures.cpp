@@ -1,9 +1,9 @@
 #include "schema/procedures/BaseProcedures.h"
 #include "schema/procedures/ScriptSubmission.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Statements.h"
@@ -316,7 +316,8 @@ BEGIN
 END#
 )";
 
-const char* const kRoundIlosc = R"(CREATE OR ALTER PROCEDURE P_ROUNDILOSC (PARAMWE NUMERIC(15,4), DO_ILU DOM_INT)
+const char* const kRoundIlosc =
+    R"(CREATE OR ALTER PROCEDURE P_ROUNDILOSC (PARAMWE NUMERIC(15,4), DO_ILU DOM_INT)
 RETURNS (PARAMWY NUMERIC(15,4))
 AS
 BEGIN
@@ -564,7 +565,8 @@ QString lastPrice(const char* procedure, const char* table, bool zeroForNone, co
     QString text = QString::fromLatin1(kLastPrice);
     text.replace(QStringLiteral("{PROC}"), QString::fromLatin1(procedure));
     text.replace(QStringLiteral("{TABLE}"), QString::fromLatin1(table));
-    text.replace(QStringLiteral("{NONE}"), zeroForNone ? QStringLiteral("CENA = COALESCE(CENA, 0);") : QString());
+    text.replace(QStringLiteral("{NONE}"),
+                 zeroForNone ? QStringLiteral("CENA = COALESCE(CENA, 0);") : QString());
     return filled(text, year);
 }
 
@@ -573,7 +575,8 @@ QString lastPrice(const char* procedure, const char* table, bool zeroForNone, co
 const char* const kCounterIndexName = "LICZNIKDOK_LICZNIK_UNQ";
 
 bool IsYearText(const QString& year) {
-    static const QRegularExpression fourDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
+    static const QRegularExpression fourDigits(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     return fourDigits.match(year).hasMatch();
 }
 
@@ -684,10 +687,12 @@ void EnsureCounterUniqueIndex(core::TdmBazaFB& dm) {
     }
     if (!repeats.isEmpty()) {
         core::interaction().message(
-            QStringLiteral("Tabela LICZNIKDOK zawiera powtórzone liczniki dokumentów (ROK, NAZWA, RDOK, REJ, MAG):\n") +
+            QStringLiteral(
+                "Tabela LICZNIKDOK zawiera powtórzone liczniki dokumentów (ROK, NAZWA, RDOK, REJ, MAG):\n") +
             repeats.join(u'\n') +
-            QStringLiteral("\nIndeks unikalny liczników nie został założony. Usuń powtórzenia i sprawdź procedury "
-                           "ponownie."));
+            QStringLiteral(
+                "\nIndeks unikalny liczników nie został założony. Usuń powtórzenia i sprawdź procedury "
+                "ponownie."));
         return;
     }
     QString script = QString::fromLatin1(kCounterIndexScript);
@@ -700,13 +705,15 @@ bool IsCounterConflict(const fb::Error& e) {
     // isc_unique_key_violation).
     constexpr long kNoDup = 335544349L;
     constexpr long kUniqueKeyViolation = 335544665L;
-    return e.category() == fb::ErrorCategory::LockConflict || e.hasCode(kNoDup) || e.hasCode(kUniqueKeyViolation);
+    return e.category() == fb::ErrorCategory::LockConflict || e.hasCode(kNoDup) ||
+           e.hasCode(kUniqueKeyViolation);
 }
 
 QString AppendRoundToCentsSql(const QString& cond, const QString& var) {
-    return QStringLiteral("      IF(") + cond + QStringLiteral("<0) THEN BEGIN ") + var + QStringLiteral("=ABS(") + var +
-           QStringLiteral(");") + var + QStringLiteral("=I64ROUND(") + var + QStringLiteral(")/100.00;") + var +
-           QStringLiteral("=-") + var + QStringLiteral("; END ELSE BEGIN ") + var + QStringLiteral("=I64ROUND(") + var +
+    return QStringLiteral("      IF(") + cond + QStringLiteral("<0) THEN BEGIN ") + var +
+           QStringLiteral("=ABS(") + var + QStringLiteral(");") + var + QStringLiteral("=I64ROUND(") + var +
+           QStringLiteral(")/100.00;") + var + QStringLiteral("=-") + var +
+           QStringLiteral("; END ELSE BEGIN ") + var + QStringLiteral("=I64ROUND(") + var +
            QStringLiteral(")/100.00; END");
 }
 

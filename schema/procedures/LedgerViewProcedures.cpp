@@ -1,9 +1,9 @@
 #include "schema/procedures/LedgerViewProcedures.h"
 #include "schema/procedures/ScriptSubmission.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "schema/procedures/ObjectRegistry.h"
@@ -25,12 +25,15 @@ QString filled(QString text, const QString& year) {
     // none to list.
     const bool extraCosts = core::UsesExtraCostTypes();
     text.replace(QStringLiteral("{COSTS}"),
-                 costs ? QStringLiteral("RO_KO VARCHAR(6), RO_KO1 VARCHAR(10), RO_KO2 DOM_INT, ") : QString());
+                 costs ? QStringLiteral("RO_KO VARCHAR(6), RO_KO1 VARCHAR(10), RO_KO2 DOM_INT, ")
+                       : QString());
     text.replace(QStringLiteral("{COSTSEL}"),
-                 !costs        ? QString()
-                 : extraCosts ? QStringLiteral("F.RO_KO, F.RO_KO1, F.RO_KO2, ")
-                              : QStringLiteral("F.RO_KO, CAST(NULL AS VARCHAR(10)), CAST(NULL AS INTEGER), "));
-    text.replace(QStringLiteral("{COSTINTO}"), costs ? QStringLiteral(":RO_KO, :RO_KO1, :RO_KO2, ") : QString());
+                 !costs ? QString()
+                 : extraCosts
+                     ? QStringLiteral("F.RO_KO, F.RO_KO1, F.RO_KO2, ")
+                     : QStringLiteral("F.RO_KO, CAST(NULL AS VARCHAR(10)), CAST(NULL AS INTEGER), "));
+    text.replace(QStringLiteral("{COSTINTO}"),
+                 costs ? QStringLiteral(":RO_KO, :RO_KO1, :RO_KO2, ") : QString());
     text.replace(QStringLiteral("{ACC}"), gl.AccountNumberType.trimmed());
     text.replace(QStringLiteral("{INV}"), gl.InvoiceNumberType.trimmed());
     text.replace(QStringLiteral("{NAME}"), QString::number(core::AccountNameWidth()));
@@ -65,7 +68,8 @@ BEGIN
 END#
 )";
 
-const char* const kVDziennikFk = R"(CREATE OR ALTER PROCEDURE P_VDZIENNIKFK{Y} (PREJ DOM_INT, PROKMC VARCHAR(7))
+const char* const kVDziennikFk =
+    R"(CREATE OR ALTER PROCEDURE P_VDZIENNIKFK{Y} (PREJ DOM_INT, PROKMC VARCHAR(7))
 RETURNS (LP_REJ DOM_INT, KONTO {ACC}, NAZWA VARCHAR({NAME}), KWOTA_WN NUMERIC(12,2),
   KWOTA_MA NUMERIC(12,2), DATA DATE, NUMFAK {INV}, DATA_FAKTURY DATE, NR_DOWODU {INV},
   TRESC VARCHAR({DESC}), KOD DOM_INT, NAZWAKONTR VARCHAR(50), KLUCZ DOM_INT)
@@ -215,8 +219,7 @@ QString limitProcedure() {
     QString text = QString::fromLatin1(kUstalLimitNal);
     const bool bands = core::UsesAgeBandedReceivableLimits();
     text.replace(QStringLiteral("{BANDS}"), bands ? QString::fromLatin1(kLimitBands) : QString());
-    text.replace(QStringLiteral("{UPDATE}"),
-                 QString::fromLatin1(bands ? kLimitBandsUpdate : kLimitUpdate));
+    text.replace(QStringLiteral("{UPDATE}"), QString::fromLatin1(bands ? kLimitBandsUpdate : kLimitUpdate));
     return text;
 }
 

@@ -12,12 +12,18 @@ std::function<void(const QString&)>& recorder() {
 } // namespace
 
 void SubmitScript(core::TdmBazaFB& dm, const QString& script) {
-    if (recorder()) recorder()(script);
-    else dm.RunScript(script);
+    if (recorder())
+        recorder()(script);
+    else
+        dm.RunScript(script);
 }
 
-ScopedScriptRecorder::ScopedScriptRecorder(std::function<void(const QString&)> r) { recorder() = std::move(r); }
+ScopedScriptRecorder::ScopedScriptRecorder(std::function<void(const QString&)> r) {
+    recorder() = std::move(r);
+}
 
-ScopedScriptRecorder::~ScopedScriptRecorder() { recorder() = nullptr; }
+ScopedScriptRecorder::~ScopedScriptRecorder() {
+    recorder() = nullptr;
+}
 
 } // namespace schema

@@ -41,9 +41,10 @@ bool changeQueue();
 void settleChangeQueue(core::TdmBazaFB& dm);
 
 // The builders of the stage's parts (each runs its objects in order).
-void masterDataLogTriggers(core::TdmBazaFB& dm, const QString& year);    // log triggers of price names .. accounts
-void otherMasterDataTriggers(core::TdmBazaFB& dm);                       // OBCYAS, MYUSERS
-void parameterLogTrigger(core::TdmBazaFB& dm);                           // TRI_UPDPARAMETRY
+void masterDataLogTriggers(core::TdmBazaFB& dm,
+                           const QString& year);   // log triggers of price names .. accounts
+void otherMasterDataTriggers(core::TdmBazaFB& dm); // OBCYAS, MYUSERS
+void parameterLogTrigger(core::TdmBazaFB& dm);     // TRI_UPDPARAMETRY
 void stockLineAndOrderTriggers(core::TdmBazaFB& dm, const QString& year);
 void loyaltyCardTriggers(core::TdmBazaFB& dm);
 void priceHistoryTrigger(core::TdmBazaFB& dm, const QString& year);

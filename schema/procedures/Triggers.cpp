@@ -71,77 +71,93 @@ QString plantFromRegister(bool plantParameter) {
 
 // A history pair (old values "BYLO", new values "TERAZ JEST") or one deleted row.
 QString historyRows(const QString& logTable, const QString& idExpr, const QStringList& columns, bool pair) {
-    const QString into = QStringLiteral("  INSERT INTO ") + logTable + QStringLiteral(" (ID, OPERATOR, KIEDY, UWAGI, ") +
+    const QString into = QStringLiteral("  INSERT INTO ") + logTable +
+                         QStringLiteral(" (ID, OPERATOR, KIEDY, UWAGI, ") +
                          columns.join(QStringLiteral(", ")) + QStringLiteral(")\n  VALUES (") + idExpr +
                          QStringLiteral(", ") + kUser + QStringLiteral(", CURRENT_TIMESTAMP, ");
-    if (!pair) return into + QStringLiteral("'SKASOWANO', ") + values(QStringLiteral("OLD"), columns) + QStringLiteral(");\n");
-    return into + QStringLiteral("'BYLO', ") + values(QStringLiteral("OLD"), columns) + QStringLiteral(");\n") + into +
-           QStringLiteral("'TERAZ JEST', ") + values(QStringLiteral("NEW"), columns) + QStringLiteral(");\n");
+    if (!pair)
+        return into + QStringLiteral("'SKASOWANO', ") + values(QStringLiteral("OLD"), columns) +
+               QStringLiteral(");\n");
+    return into + QStringLiteral("'BYLO', ") + values(QStringLiteral("OLD"), columns) +
+           QStringLiteral(");\n") + into + QStringLiteral("'TERAZ JEST', ") +
+           values(QStringLiteral("NEW"), columns) + QStringLiteral(");\n");
 }
 
 // ---- purchase register ----
 
 const QStringList& purchaseLogColumns() {
-    static const QStringList c = cols(
-        "ROKMC REJ KOD PLATNIK NUMFAK NUMPOFAK NR_DOK DATA_FAKTURY DATA_WPLYWU TERM_ZAPL JAKPLACI WARTOSC NETTO "
-        "PODATEK WAR_POTR_BEZPO VAT_POTR_BEZPO WAR_DO_ROZLICZ VAT_DO_ROZLICZ WAR_WNMCU VAT_WNMCU WAR_BEZ_POTRAC "
-        "VAT_BEZ_POTRAC");
+    static const QStringList c = cols("ROKMC REJ KOD PLATNIK NUMFAK NUMPOFAK NR_DOK DATA_FAKTURY DATA_WPLYWU "
+                                      "TERM_ZAPL JAKPLACI WARTOSC NETTO "
+                                      "PODATEK WAR_POTR_BEZPO VAT_POTR_BEZPO WAR_DO_ROZLICZ VAT_DO_ROZLICZ "
+                                      "WAR_WNMCU VAT_WNMCU WAR_BEZ_POTRAC "
+                                      "VAT_BEZ_POTRAC");
     return c;
 }
 
 QString updRejZak() {
-    QString s = head(QStringLiteral("TRI_UPDREJZAK"), QStringLiteral("REJZAK"), QStringLiteral("AFTER UPDATE"), 1) +
-                QStringLiteral("DECLARE VARIABLE XID INTEGER;\nBEGIN\n  IF ") +
-                anyChanged(cols("REJ LP_REJ KOD NUMFAK NR_DOK DATA_FAKTURY DATA_WPLYWU TERM_ZAPL JAKPLACI WARTOSC "
-                                "WAR_POTR_BEZPO WAR_DO_ROZLICZ WAR_WNMCU WAR_BEZ_POTRAC")) +
-                QStringLiteral(" THEN\n  BEGIN\n  XID = GEN_ID(GEN_REJZAK, 1);\n") +
-                historyRows(QStringLiteral("LOG_REJZAK"), QStringLiteral(":XID"), purchaseLogColumns(), true) +
-                QStringLiteral("  END\n");
+    QString s =
+        head(QStringLiteral("TRI_UPDREJZAK"), QStringLiteral("REJZAK"), QStringLiteral("AFTER UPDATE"), 1) +
+        QStringLiteral("DECLARE VARIABLE XID INTEGER;\nBEGIN\n  IF ") +
+        anyChanged(cols("REJ LP_REJ KOD NUMFAK NR_DOK DATA_FAKTURY DATA_WPLYWU TERM_ZAPL JAKPLACI WARTOSC "
+                        "WAR_POTR_BEZPO WAR_DO_ROZLICZ WAR_WNMCU WAR_BEZ_POTRAC")) +
+        QStringLiteral(" THEN\n  BEGIN\n  XID = GEN_ID(GEN_REJZAK, 1);\n") +
+        historyRows(QStringLiteral("LOG_REJZAK"), QStringLiteral(":XID"), purchaseLogColumns(), true) +
+        QStringLiteral("  END\n");
     if (core::UsesCatalogueNumbers())
         s += QStringLiteral("  IF ") + anyChanged(cols("NUMFAK DATA_FAKTURY")) +
-             QStringLiteral(" THEN\n    UPDATE NRSERYJNY SET NUMFAK = NEW.NUMFAK, DATA_FAKTURY = NEW.DATA_FAKTURY\n"
-                            "    WHERE NR_PACZKI = OLD.NR_PACZKI;\n");
+             QStringLiteral(
+                 " THEN\n    UPDATE NRSERYJNY SET NUMFAK = NEW.NUMFAK, DATA_FAKTURY = NEW.DATA_FAKTURY\n"
+                 "    WHERE NR_PACZKI = OLD.NR_PACZKI;\n");
     return s + QStringLiteral("END");
 }
 
 QString delRejZak() {
     QStringList c = purchaseLogColumns();
     c.removeAll(QStringLiteral("NR_DOK"));
-    QString s = head(QStringLiteral("TRI_ADELREJZAK"), QStringLiteral("REJZAK"), QStringLiteral("AFTER DELETE"), 0) +
-                QStringLiteral("BEGIN\n") +
-                historyRows(QStringLiteral("LOG_REJZAK"), QStringLiteral("GEN_ID(GEN_REJZAK, 1)"), c, false);
+    QString s =
+        head(QStringLiteral("TRI_ADELREJZAK"), QStringLiteral("REJZAK"), QStringLiteral("AFTER DELETE"), 0) +
+        QStringLiteral("BEGIN\n") +
+        historyRows(QStringLiteral("LOG_REJZAK"), QStringLiteral("GEN_ID(GEN_REJZAK, 1)"), c, false);
     if (core::UsesCatalogueNumbers())
         s += QStringLiteral("  DELETE FROM NRSERYJNY WHERE NR_PACZKI = OLD.NR_PACZKI;\n");
     return s + QStringLiteral("END");
 }
 
 QString biRejZak() {
-    return head(QStringLiteral("TRI_BIREJZAK"), QStringLiteral("REJZAK"), QStringLiteral("BEFORE INSERT"), 1) +
+    return head(QStringLiteral("TRI_BIREJZAK"), QStringLiteral("REJZAK"), QStringLiteral("BEFORE INSERT"),
+                1) +
            declareAddressVariables() + QStringLiteral("BEGIN\n") + plantFromRegister(false) +
            QStringLiteral("  NEW.WCZYTANO = 0;\n") + readContractor(QStringLiteral("NEW.KOD")) +
-           QStringLiteral("  IF (XNAZWA IS NOT NULL) THEN\n  BEGIN\n") + copyContractor() + QStringLiteral("  END\nEND");
+           QStringLiteral("  IF (XNAZWA IS NOT NULL) THEN\n  BEGIN\n") + copyContractor() +
+           QStringLiteral("  END\nEND");
 }
 
 QString bupdRejZak() {
-    return head(QStringLiteral("TRI_BUPD_REJZAK"), QStringLiteral("REJZAK"), QStringLiteral("BEFORE UPDATE"), 1) +
-           declareAddressVariables() + QStringLiteral("BEGIN\n  IF (OLD.KOD IS DISTINCT FROM NEW.KOD) THEN\n  BEGIN\n") +
-           readContractor(QStringLiteral("NEW.KOD")) + QStringLiteral("  IF (XNAZWA IS NOT NULL) THEN\n  BEGIN\n") +
-           copyContractor() + QStringLiteral("  END\n  END\nEND");
+    return head(QStringLiteral("TRI_BUPD_REJZAK"), QStringLiteral("REJZAK"), QStringLiteral("BEFORE UPDATE"),
+                1) +
+           declareAddressVariables() +
+           QStringLiteral("BEGIN\n  IF (OLD.KOD IS DISTINCT FROM NEW.KOD) THEN\n  BEGIN\n") +
+           readContractor(QStringLiteral("NEW.KOD")) +
+           QStringLiteral("  IF (XNAZWA IS NOT NULL) THEN\n  BEGIN\n") + copyContractor() +
+           QStringLiteral("  END\n  END\nEND");
 }
 
 // ---- sales register ----
 
 const QStringList& salesLogColumns() {
-    static const QStringList c = cols("ROKMC NR_PACZKI REJ KOD PLATNIK TRASA TRASA_LOG NUMFAK NR_DOK DATA_FAKTURY "
-                                      "DATA_WPLYWU TERM_ZAPL JAKPLACI WARTOSC NETTO PODATEK KURS WART_WALUTA ANUL");
+    static const QStringList c =
+        cols("ROKMC NR_PACZKI REJ KOD PLATNIK TRASA TRASA_LOG NUMFAK NR_DOK DATA_FAKTURY "
+             "DATA_WPLYWU TERM_ZAPL JAKPLACI WARTOSC NETTO PODATEK KURS WART_WALUTA ANUL");
     return c;
 }
 
 QString updRejSprz() {
-    return head(QStringLiteral("TRI_UPDREJSPRZ"), QStringLiteral("REJSPRZ"), QStringLiteral("AFTER UPDATE"), 1) +
+    return head(QStringLiteral("TRI_UPDREJSPRZ"), QStringLiteral("REJSPRZ"), QStringLiteral("AFTER UPDATE"),
+                1) +
            QStringLiteral("DECLARE VARIABLE XID INTEGER;\nBEGIN\n  IF ") +
-           anyChanged(cols("REJ ANUL LP_REJ KOD TRASA TRASA_LOG PLATNIK NUMFAK NR_DOK DATA_FAKTURY DATA_WPLYWU "
-                           "TERM_ZAPL JAKPLACI WARTOSC NETTO KURS WART_WALUTA")) +
+           anyChanged(
+               cols("REJ ANUL LP_REJ KOD TRASA TRASA_LOG PLATNIK NUMFAK NR_DOK DATA_FAKTURY DATA_WPLYWU "
+                    "TERM_ZAPL JAKPLACI WARTOSC NETTO KURS WART_WALUTA")) +
            QStringLiteral(" THEN\n  BEGIN\n  XID = GEN_ID(GEN_REJZAK, 1);\n") +
            historyRows(QStringLiteral("LOG_REJSPRZ"), QStringLiteral(":XID"), salesLogColumns(), true) +
            QStringLiteral("  END\n") + loyaltyOnSalesUpdate() + QStringLiteral("END");
@@ -150,43 +166,52 @@ QString updRejSprz() {
 QString delRejSprz() {
     QStringList c = salesLogColumns();
     c.removeAll(QStringLiteral("NR_DOK"));
-    return head(QStringLiteral("TRI_ADELREJSPRZ"), QStringLiteral("REJSPRZ"), QStringLiteral("AFTER DELETE"), 0) +
+    return head(QStringLiteral("TRI_ADELREJSPRZ"), QStringLiteral("REJSPRZ"), QStringLiteral("AFTER DELETE"),
+                0) +
            QStringLiteral("BEGIN\n") +
            historyRows(QStringLiteral("LOG_REJSPRZ"), QStringLiteral("GEN_ID(GEN_REJZAK, 1)"), c, false) +
            loyaltyOnSalesDelete() + QStringLiteral("END");
 }
 
 QString biRejSprz() {
-    return head(QStringLiteral("TRI_BIREJSPRZ"), QStringLiteral("REJSPRZ"), QStringLiteral("BEFORE INSERT"), -1) +
+    return head(QStringLiteral("TRI_BIREJSPRZ"), QStringLiteral("REJSPRZ"), QStringLiteral("BEFORE INSERT"),
+                -1) +
            declareAddressVariables() + QStringLiteral("BEGIN\n") + plantFromRegister(core::UsesPlantIds()) +
-           QStringLiteral("  NEW.WCZYTANO = 0;\n  NEW.ZATW_POP = 0;\n") + readContractor(QStringLiteral("NEW.KOD")) +
+           QStringLiteral("  NEW.WCZYTANO = 0;\n  NEW.ZATW_POP = 0;\n") +
+           readContractor(QStringLiteral("NEW.KOD")) +
            // A contractor without a tax number ("BRAK") keeps what the writer gave.
-           QStringLiteral("  IF (XNAZWA <> '' AND COALESCE(XNIP, '') <> 'BRAK') THEN\n  BEGIN\n") + copyContractor() +
-           QStringLiteral("  END\nEND");
+           QStringLiteral("  IF (XNAZWA <> '' AND COALESCE(XNIP, '') <> 'BRAK') THEN\n  BEGIN\n") +
+           copyContractor() + QStringLiteral("  END\nEND");
 }
 
 QString bupdRejSprz() {
-    return head(QStringLiteral("TRI_BUPD_REJSPRZ"), QStringLiteral("REJSPRZ"), QStringLiteral("BEFORE UPDATE"), 1) +
-           declareAddressVariables() + QStringLiteral("BEGIN\n  IF (OLD.KOD IS DISTINCT FROM NEW.KOD) THEN\n  BEGIN\n") +
+    return head(QStringLiteral("TRI_BUPD_REJSPRZ"), QStringLiteral("REJSPRZ"),
+                QStringLiteral("BEFORE UPDATE"), 1) +
+           declareAddressVariables() +
+           QStringLiteral("BEGIN\n  IF (OLD.KOD IS DISTINCT FROM NEW.KOD) THEN\n  BEGIN\n") +
            readContractor(QStringLiteral("NEW.KOD")) + QStringLiteral("  IF (XNAZWA <> '') THEN\n  BEGIN\n") +
            copyContractor() + QStringLiteral("  END\n  END\nEND");
 }
 
 QString biRejMag() {
-    return head(QStringLiteral("TRI_BIREJMAG"), QStringLiteral("REJMAG"), QStringLiteral("BEFORE INSERT"), -1) +
-           QStringLiteral("BEGIN\n  SELECT ZAKLAD FROM KIERUNKI WHERE KIERUNEK = NEW.MAGAZYN INTO NEW.ZAKLAD;\n"
-                          "  NEW.WCZYTANO = 0;\nEND");
+    return head(QStringLiteral("TRI_BIREJMAG"), QStringLiteral("REJMAG"), QStringLiteral("BEFORE INSERT"),
+                -1) +
+           QStringLiteral(
+               "BEGIN\n  SELECT ZAKLAD FROM KIERUNKI WHERE KIERUNEK = NEW.MAGAZYN INTO NEW.ZAKLAD;\n"
+               "  NEW.WCZYTANO = 0;\nEND");
 }
 
 // ---- ledger of the year ----
 
 QString biFk(const QString& year) {
-    return head(QStringLiteral("TRI_BIFK") + year, QStringLiteral("FK_") + year, QStringLiteral("BEFORE INSERT"), -1) +
+    return head(QStringLiteral("TRI_BIFK") + year, QStringLiteral("FK_") + year,
+                QStringLiteral("BEFORE INSERT"), -1) +
            QStringLiteral("BEGIN\n") + plantFromRegister(false) + QStringLiteral("END");
 }
 
 QString bupdFk(const QString& year) {
-    return head(QStringLiteral("TRI_BUPDFK") + year, QStringLiteral("FK_") + year, QStringLiteral("BEFORE UPDATE"), 1) +
+    return head(QStringLiteral("TRI_BUPDFK") + year, QStringLiteral("FK_") + year,
+                QStringLiteral("BEFORE UPDATE"), 1) +
            QStringLiteral("BEGIN\n  NEW.DATA_AKT = CURRENT_TIMESTAMP;\n  NEW.KTO_AKT = ") + kUser +
            QStringLiteral(";\nEND");
 }
@@ -202,11 +227,14 @@ QString updFk(const QString& year) {
         QStringList v;
         for (const QString& c : logged)
             v << (c == u"OPERATOR" ? kUser : prefix + u'.' + c);
-        return QStringLiteral("    INSERT INTO LOG_FK (ID, KIEDY, TRESC, UWAGI, WCZYTANO, ") + target.join(QStringLiteral(", ")) +
-               QStringLiteral(")\n    VALUES (:XID, CURRENT_TIMESTAMP, :MTRESC, '") + remark + QStringLiteral("', ") +
-               loaded + QStringLiteral(", ") + v.join(QStringLiteral(", ")) + QStringLiteral(");\n");
+        return QStringLiteral("    INSERT INTO LOG_FK (ID, KIEDY, TRESC, UWAGI, WCZYTANO, ") +
+               target.join(QStringLiteral(", ")) +
+               QStringLiteral(")\n    VALUES (:XID, CURRENT_TIMESTAMP, :MTRESC, '") + remark +
+               QStringLiteral("', ") + loaded + QStringLiteral(", ") + v.join(QStringLiteral(", ")) +
+               QStringLiteral(");\n");
     };
-    return head(QStringLiteral("TRI_UPDFK") + year, QStringLiteral("FK_") + year, QStringLiteral("AFTER UPDATE"), 1) +
+    return head(QStringLiteral("TRI_UPDFK") + year, QStringLiteral("FK_") + year,
+                QStringLiteral("AFTER UPDATE"), 1) +
            QStringLiteral("DECLARE VARIABLE XID INTEGER;\n"
                           "DECLARE VARIABLE XTYP VARCHAR(5);\n"
                           "DECLARE VARIABLE XKONTO ") +
@@ -217,16 +245,20 @@ QString updFk(const QString& year) {
                           "BEGIN\n"
                           "  -- entries of the ledger proper (register 0) are not logged\n"
                           "  IF (OLD.REJ <> 0 AND ") +
-           anyChanged(cols("LP_REJ KONTO KWOTA_WN KWOTA_MA DATA DATA_FAKTURY NR_DOWODU NR_DOK NUMFAK TRESC SYMBOL_DOK")) +
-           QStringLiteral(") THEN\n  BEGIN\n"
-                          "    XTYP = '';\n    XKONTO = '';\n"
-                          "    SELECT TYP, TRIM(TRAILING FROM KONTO) FROM REJESTRY WHERE REJ = OLD.REJ INTO :XTYP, :XKONTO;\n"
-                          "    -- the balancing line of a cash register on the own account of the register is not logged\n"
-                          "    IF (NOT (COALESCE(XTYP, '') STARTING WITH 'K' AND OLD.KONTO = XKONTO)) THEN\n    BEGIN\n"
-                          "    MTRESC = SUBSTRING(NEW.TRESC FROM 1 FOR 100);\n"
-                          "    XWCZ = 0;\n"
-                          "    IF (NEW.KWOTA_WN = 0 AND NEW.KWOTA_MA = 0 AND OLD.KOD <> 0) THEN XWCZ = 1;\n"
-                          "    XID = GEN_ID(GEN_LOG_FK, 1);\n") +
+           anyChanged(cols(
+               "LP_REJ KONTO KWOTA_WN KWOTA_MA DATA DATA_FAKTURY NR_DOWODU NR_DOK NUMFAK TRESC SYMBOL_DOK")) +
+           QStringLiteral(
+               ") THEN\n  BEGIN\n"
+               "    XTYP = '';\n    XKONTO = '';\n"
+               "    SELECT TYP, TRIM(TRAILING FROM KONTO) FROM REJESTRY WHERE REJ = OLD.REJ INTO :XTYP, "
+               ":XKONTO;\n"
+               "    -- the balancing line of a cash register on the own account of the register is not "
+               "logged\n"
+               "    IF (NOT (COALESCE(XTYP, '') STARTING WITH 'K' AND OLD.KONTO = XKONTO)) THEN\n    BEGIN\n"
+               "    MTRESC = SUBSTRING(NEW.TRESC FROM 1 FOR 100);\n"
+               "    XWCZ = 0;\n"
+               "    IF (NEW.KWOTA_WN = 0 AND NEW.KWOTA_MA = 0 AND OLD.KOD <> 0) THEN XWCZ = 1;\n"
+               "    XID = GEN_ID(GEN_LOG_FK, 1);\n") +
            row(QStringLiteral("OLD"), QStringLiteral("BYLO"), QStringLiteral(":XWCZ")) +
            row(QStringLiteral("NEW"), QStringLiteral("TERAZ JEST"), QStringLiteral("0")) +
            QStringLiteral("    END\n  END\nEND");
@@ -245,23 +277,28 @@ QString resetTransferLink() {
 }
 
 QString updZaplatyLink() {
-    return head(QStringLiteral("TR_UPDZAPLATY"), QStringLiteral("ZAPLATY"), QStringLiteral("AFTER UPDATE"), 1) +
-           QStringLiteral("BEGIN\n  IF (OLD.ZAPLATA IS DISTINCT FROM NEW.ZAPLATA) THEN\n  BEGIN\n") + resetTransferLink() +
+    return head(QStringLiteral("TR_UPDZAPLATY"), QStringLiteral("ZAPLATY"), QStringLiteral("AFTER UPDATE"),
+                1) +
+           QStringLiteral("BEGIN\n  IF (OLD.ZAPLATA IS DISTINCT FROM NEW.ZAPLATA) THEN\n  BEGIN\n") +
+           resetTransferLink() +
            QStringLiteral(
                "  END\n"
                "  IF (OLD.KOD IS DISTINCT FROM NEW.KOD AND OLD.ZAPLATA <> 0) THEN\n"
                "    INSERT INTO LOG_TBL (TABELA, POLE_KLUCZ, KLUCZ, POLE, OLD_WARTOSC, WARTOSC, TYP)\n"
-               "    VALUES ('ZAPLATY', 'ZAPLATA<>0', SUBSTRING(NEW.NUMFAK FROM 1 FOR 25), OLD.ZAPLATA, OLD.KOD, NEW.KOD, 99);\n"
+               "    VALUES ('ZAPLATY', 'ZAPLATA<>0', SUBSTRING(NEW.NUMFAK FROM 1 FOR 25), OLD.ZAPLATA, "
+               "OLD.KOD, NEW.KOD, 99);\n"
                "END");
 }
 
 QString delZaplaty() {
-    return head(QStringLiteral("TRI_ADELZAPLATY"), QStringLiteral("ZAPLATY"), QStringLiteral("AFTER DELETE"), 5) +
+    return head(QStringLiteral("TRI_ADELZAPLATY"), QStringLiteral("ZAPLATY"), QStringLiteral("AFTER DELETE"),
+                5) +
            QStringLiteral("BEGIN\n") + resetTransferLink() + QStringLiteral("END");
 }
 
 QString updZaplatyStamp() {
-    return head(QStringLiteral("TRI_UPDZAPLATY"), QStringLiteral("ZAPLATY"), QStringLiteral("BEFORE UPDATE"), 1) +
+    return head(QStringLiteral("TRI_UPDZAPLATY"), QStringLiteral("ZAPLATY"), QStringLiteral("BEFORE UPDATE"),
+                1) +
            QStringLiteral("BEGIN\n  -- rows read back from another system (WCZYTANO 2) keep their stamp\n"
                           "  IF (NEW.WCZYTANO IS DISTINCT FROM 2) THEN\n  BEGIN\n"
                           "    NEW.DATA_WPISU = CURRENT_TIMESTAMP;\n    NEW.OPERATOR = ") +
@@ -269,13 +306,16 @@ QString updZaplatyStamp() {
 }
 
 QString biZaplaty() {
-    return head(QStringLiteral("TRI_BIZAPLATY"), QStringLiteral("ZAPLATY"), QStringLiteral("BEFORE INSERT"), -1) +
-           QStringLiteral("BEGIN\n  IF (NEW.ROBR = 2 AND NEW.NR_PACZKI > 0) THEN\n"
-                          "    SELECT AKWIZYTOR FROM REJSPRZ WHERE NR_PACZKI = NEW.NR_PACZKI INTO NEW.AKWIZYTOR;\nEND");
+    return head(QStringLiteral("TRI_BIZAPLATY"), QStringLiteral("ZAPLATY"), QStringLiteral("BEFORE INSERT"),
+                -1) +
+           QStringLiteral(
+               "BEGIN\n  IF (NEW.ROBR = 2 AND NEW.NR_PACZKI > 0) THEN\n"
+               "    SELECT AKWIZYTOR FROM REJSPRZ WHERE NR_PACZKI = NEW.NR_PACZKI INTO NEW.AKWIZYTOR;\nEND");
 }
 
 QString logTblKey() {
-    return head(QStringLiteral("TRI_LOG_TBL"), QStringLiteral("LOG_TBL"), QStringLiteral("BEFORE INSERT"), -1) +
+    return head(QStringLiteral("TRI_LOG_TBL"), QStringLiteral("LOG_TBL"), QStringLiteral("BEFORE INSERT"),
+                -1) +
            QStringLiteral("BEGIN\n  NEW.ID = GEN_ID(GEN_HIST, 1);\n  NEW.OPERATOR = ") + kUser +
            QStringLiteral(";\n  NEW.KIEDY = CURRENT_TIMESTAMP;\nEND");
 }
@@ -295,7 +335,8 @@ void EnsureSessionSequence(core::TdmBazaFB& dm) {
                        "TRIM(RDB$GENERATOR_NAME)='GEN_LWPMA' ORDER BY 1"),
         QStringLiteral("NAZWA"));
     if (found != u"GEN_LWPMA")
-        SubmitScript(dm, QStringLiteral("CREATE SEQUENCE GEN_LWPMA;#ALTER SEQUENCE GEN_LWPMA RESTART WITH 0;#"));
+        SubmitScript(dm,
+                     QStringLiteral("CREATE SEQUENCE GEN_LWPMA;#ALTER SEQUENCE GEN_LWPMA RESTART WITH 0;#"));
 }
 
 void CreateTriggers(core::TdmBazaFB& dm, const QString& yearIn) {
@@ -312,7 +353,8 @@ void CreateTriggers(core::TdmBazaFB& dm, const QString& yearIn) {
 
     runGuarded(dm, QStringLiteral("TRI_LOG_TBL"), logTblKey());
     runGuarded(dm, QStringLiteral("TRI_ZAPLATY"), keyTrigger(QStringLiteral("ZAPLATY")));
-    if (!core::SkipsSettlementEditStamp()) runGuarded(dm, QStringLiteral("TRI_UPDZAPLATY"), updZaplatyStamp());
+    if (!core::SkipsSettlementEditStamp())
+        runGuarded(dm, QStringLiteral("TRI_UPDZAPLATY"), updZaplatyStamp());
 
     // The ledger's key trigger is the schema engine's, so the table never gets two.
     // A year whose ledger does not exist yet gets its triggers with the table.
@@ -342,7 +384,8 @@ void CreateRegisterAndStockTriggers(core::TdmBazaFB& dm, const QString& year) {
     run(dm, delRejSprz());
     parameterLogTrigger(dm);
     stockLineAndOrderTriggers(dm, year);
-    if (tableExists(dm, QStringLiteral("FK_") + year)) runGuarded(dm, QStringLiteral("TRI_BIFK") + year, biFk(year));
+    if (tableExists(dm, QStringLiteral("FK_") + year))
+        runGuarded(dm, QStringLiteral("TRI_BIFK") + year, biFk(year));
     run(dm, biRejSprz());
     run(dm, bupdRejSprz());
     run(dm, bupdRejZak());

@@ -1,7 +1,7 @@
 #include "schema/procedures/Udfs.h"
 
-#include "core/db/dBazaFB.h"
 #include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
 
 namespace schema {
 

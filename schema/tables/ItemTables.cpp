@@ -1,7 +1,7 @@
 // Definition group: the goods card of a year (KARTAS) with a price column set per price name,
 // the tables around the goods, prices and promotions, and the parts catalogue and kits.
-#include "schema/tables/TradeTables.h"
 #include "platform/db/Statements.h"
+#include "schema/tables/TradeTables.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"

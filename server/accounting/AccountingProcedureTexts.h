@@ -11,11 +11,11 @@ namespace server {
 
 // The installation's type texts and widths pasted into procedure texts.
 struct ProcContext {
-    QString year;         // four digits; suffix of per-year tables and procedures
-    QString numberType;   // document numbers (InvoiceNumberType)
-    QString accountType;  // account numbers (AccountNumberType)
-    QString itemType;     // goods codes (ItemCodeType)
-    QString warehouseType;// warehouse codes (WarehouseCodeType)
+    QString year;          // four digits; suffix of per-year tables and procedures
+    QString numberType;    // document numbers (InvoiceNumberType)
+    QString accountType;   // account numbers (AccountNumberType)
+    QString itemType;      // goods codes (ItemCodeType)
+    QString warehouseType; // warehouse codes (WarehouseCodeType)
     int descriptionWidth = 100;
     int accountNameWidth = 50;
     int streetWidth = 40;

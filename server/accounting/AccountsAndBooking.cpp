@@ -7,9 +7,9 @@
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
 #include "server/accounting/AccountingProcedureTexts.h"
+#include "server/accounting/DebtorProcedures.h"
 #include "server/accounting/TransferProcedures.h"
 #include "server/accounting/VatRegisterProcedures.h"
-#include "server/accounting/DebtorProcedures.h"
 
 namespace server {
 
@@ -18,7 +18,8 @@ namespace {
 // placeholder characters; the code's width decides how long a code fits.
 QString codeIntoMaskProcedure(const ProcContext& c, const QString& name, const QString& codeType,
                               const QString& codeTextType) {
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE %NAME% (PKONTO {KONTO}, PKOD %CODE%, PZNAK CHAR(1))
+    QString s =
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE %NAME% (PKONTO {KONTO}, PKOD %CODE%, PZNAK CHAR(1))
 RETURNS (KONTO {KONTO})
 AS
 DECLARE VARIABLE VKOD %TEXT%;
@@ -201,14 +202,15 @@ BEGIN
   SUSPEND;
 END#
 )");
-    s.replace(QStringLiteral("%TEMPLATES%"), templateTest("VODB", "VSYNTODB") +
-                                                 QStringLiteral("  IF (PREFIX = '') THEN\n  BEGIN\n") +
-                                                 templateTest("VDOST", "VSYNTDOST") + QStringLiteral("  END\n"));
+    s.replace(QStringLiteral("%TEMPLATES%"),
+              templateTest("VODB", "VSYNTODB") + QStringLiteral("  IF (PREFIX = '') THEN\n  BEGIN\n") +
+                  templateTest("VDOST", "VSYNTDOST") + QStringLiteral("  END\n"));
     return c.fill(s);
 }
 
 QString AktuFkMiesProcedure(const ProcContext& c) {
-    return c.fill(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_AKTUFKMIES{Y} (PKONTO {KONTO}, PROKMC VARCHAR(7), PROBR DOM_INT,
+    return c.fill(QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_AKTUFKMIES{Y} (PKONTO {KONTO}, PROKMC VARCHAR(7), PROBR DOM_INT,
   PWN NUMERIC(12,2), PMA NUMERIC(12,2), PDODAJ DOM_INT)
 AS
 DECLARE VARIABLE VKONTO {KONTO};
@@ -265,7 +267,8 @@ END#
 }
 
 QString ObrNaKoncieProcedure(const ProcContext& c) {
-    return c.fill(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_OBRNAKONCIE{Y} (PKONTO {KONTO}, PDATA1 DATE, PDATA2 DATE,
+    return c.fill(QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_OBRNAKONCIE{Y} (PKONTO {KONTO}, PDATA1 DATE, PDATA2 DATE,
   PROKMC1 VARCHAR(7), PROKMC2 VARCHAR(7), PMETODA DOM_INT = 1)
 RETURNS (KONTO {KONTO}, KONTO_P {KONTO}, KSIEGOWANE VARCHAR(1), REJ DOM_INT, LP_REJ DOM_INT, DATA DATE,
   KWOTA_WN NUMERIC(12,2), KWOTA_MA NUMERIC(12,2), NUMFAK {NRFA}, NR_DOWODU {NRFA}, DATA_FAKTURY DATE,
@@ -374,7 +377,8 @@ void CreateProceduresBooking(core::TdmBazaFB& dm, const QString& year) {
     schema::SubmitScript(dm, vatreg::P_RKURS_ENDROKU(c));
     if (core::ShowsCounterAccounts()) schema::SubmitScript(dm, ObrNaKoncieProcedure(c));
     schema::SubmitScript(dm, vatreg::P_CzyAllFakturySaZadekr(c));
-    if (core::BooksTransferOrdersToReport()) schema::SubmitScript(dm, transfers::P_KSIEGUJPRZELEWY(year) + QStringLiteral("#\n"));
+    if (core::BooksTransferOrdersToReport())
+        schema::SubmitScript(dm, transfers::P_KSIEGUJPRZELEWY(year) + QStringLiteral("#\n"));
     CreateProceduresStatementBooking(dm, year);
     schema::SubmitScript(dm, AktuFkMiesProcedure(c));
 }

@@ -13,11 +13,11 @@ namespace vatreg {
 namespace {
 
 // Register amounts the relief works on, both sides; purchases add the deduction pairs.
-const QStringList kRateAmounts{QStringLiteral("WARTOSC"), QStringLiteral("NETTO"),  QStringLiteral("PODATEK"),
-                               QStringLiteral("WAR_23"),  QStringLiteral("WAR_08"), QStringLiteral("WAR_07"),
-                               QStringLiteral("WAR_05"),  QStringLiteral("WAR_00"), QStringLiteral("WAR_ZW"),
-                               QStringLiteral("WAR_NP"),  QStringLiteral("VAT_23"), QStringLiteral("VAT_08"),
-                               QStringLiteral("VAT_07"),  QStringLiteral("VAT_05"), QStringLiteral("DO_OPODAT")};
+const QStringList kRateAmounts{
+    QStringLiteral("WARTOSC"), QStringLiteral("NETTO"),  QStringLiteral("PODATEK"),  QStringLiteral("WAR_23"),
+    QStringLiteral("WAR_08"),  QStringLiteral("WAR_07"), QStringLiteral("WAR_05"),   QStringLiteral("WAR_00"),
+    QStringLiteral("WAR_ZW"),  QStringLiteral("WAR_NP"), QStringLiteral("VAT_23"),   QStringLiteral("VAT_08"),
+    QStringLiteral("VAT_07"),  QStringLiteral("VAT_05"), QStringLiteral("DO_OPODAT")};
 
 // The day after which an unpaid invoice qualifies: 150 days for invoices due
 // before 3 October 2018 when the longer limit is asked for, else 90.
@@ -29,7 +29,8 @@ QString reliefDate(const QString& term) {
 
 QString P_FAZLEDLUGI(const ProcContext& c) {
     const QStringList purchase = kRateAmounts + DeductionPairs();
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_FAZLEDLUGI (D1 DATE, D2 DATE, PROBR DOM_INT, ILEDNI DOM_INT = 90)
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_FAZLEDLUGI (D1 DATE, D2 DATE, PROBR DOM_INT, ILEDNI DOM_INT = 90)
 RETURNS (NR_PACZKI DOM_INT, KOD DOM_INT, KOD2 DOM_INT, FV DOM_INT, ROBR DOM_INT, REJ DOM_INT, FANO DOM_INT,
   NUMFAK {NRFA}, NUMPOFAK {NRFA}, DATA_FAKTURY DATE, DATA_WPLYWU DATE, DATA_DWP DATE, DATA_ZAPL DATE,
   TERM_ZAPL DATE, SALDO NUMERIC(12,2), WARTOSC NUMERIC(16,4), ZWARTOSC NUMERIC(12,2), ZAPLATA NUMERIC(16,4),
@@ -84,31 +85,40 @@ BEGIN
   END
 END#
 )");
-    s.replace(QStringLiteral("%PAIRSDECL%"), eachName(DeductionPairs(), QStringLiteral("%N NUMERIC(16,4)"), QStringLiteral(", ")));
+    s.replace(QStringLiteral("%PAIRSDECL%"),
+              eachName(DeductionPairs(), QStringLiteral("%N NUMERIC(16,4)"), QStringLiteral(", ")));
     s.replace(QStringLiteral("%ZERO%"), eachName(purchase, QStringLiteral("%N = 0;"), QStringLiteral(" ")));
-    s.replace(QStringLiteral("%PURCHASECOLS%"), eachName(purchase, QStringLiteral("COALESCE(%N, 0)"), QStringLiteral(", ")));
-    s.replace(QStringLiteral("%PURCHASEINTO%"), eachName(purchase, QStringLiteral(":%N"), QStringLiteral(", ")));
-    s.replace(QStringLiteral("%SALESCOLS%"), eachName(kRateAmounts, QStringLiteral("COALESCE(%N, 0)"), QStringLiteral(", ")));
-    s.replace(QStringLiteral("%SALESINTO%"), eachName(kRateAmounts, QStringLiteral(":%N"), QStringLiteral(", ")));
+    s.replace(QStringLiteral("%PURCHASECOLS%"),
+              eachName(purchase, QStringLiteral("COALESCE(%N, 0)"), QStringLiteral(", ")));
+    s.replace(QStringLiteral("%PURCHASEINTO%"),
+              eachName(purchase, QStringLiteral(":%N"), QStringLiteral(", ")));
+    s.replace(QStringLiteral("%SALESCOLS%"),
+              eachName(kRateAmounts, QStringLiteral("COALESCE(%N, 0)"), QStringLiteral(", ")));
+    s.replace(QStringLiteral("%SALESINTO%"),
+              eachName(kRateAmounts, QStringLiteral(":%N"), QStringLiteral(", ")));
     s.replace(QStringLiteral("%UNPAID%"),
               eachName(purchase, QStringLiteral("%N = %N - ") + cents(QStringLiteral("%N * RATIO")) + u';',
-                   QStringLiteral("\n        ")));
+                       QStringLiteral("\n        ")));
     return c.fill(s);
 }
 
 QString P_FAZLEDLUGI_ZAPL(const ProcContext& c) {
     // The invoice's own register row and the correction row written from it.
-    const QStringList fixed{QStringLiteral("LP_REJ"),      QStringLiteral("KOD2"),      QStringLiteral("PLATNIK"),
-                            QStringLiteral("ROBR"),        QStringLiteral("NUMPOFAK"),  QStringLiteral("NR_DOK"),
-                            QStringLiteral("DATA_WPLYWU"), QStringLiteral("DATA_DWP"),  QStringLiteral("TERM_ZAPL"),
-                            QStringLiteral("DATA_FAKOR"),  QStringLiteral("JAKPLACI"),  QStringLiteral("FV"),
-                            QStringLiteral("FANO"),        QStringLiteral("RF"),        QStringLiteral("STATUS_UE"),
-                            QStringLiteral("RC")};
+    const QStringList fixed{
+        QStringLiteral("LP_REJ"),      QStringLiteral("KOD2"),     QStringLiteral("PLATNIK"),
+        QStringLiteral("ROBR"),        QStringLiteral("NUMPOFAK"), QStringLiteral("NR_DOK"),
+        QStringLiteral("DATA_WPLYWU"), QStringLiteral("DATA_DWP"), QStringLiteral("TERM_ZAPL"),
+        QStringLiteral("DATA_FAKOR"),  QStringLiteral("JAKPLACI"), QStringLiteral("FV"),
+        QStringLiteral("FANO"),        QStringLiteral("RF"),       QStringLiteral("STATUS_UE"),
+        QStringLiteral("RC")};
     const QString fixedDecl = QStringLiteral(
-        "DECLARE VARIABLE LP_REJ INTEGER;\nDECLARE VARIABLE KOD2 INTEGER;\nDECLARE VARIABLE PLATNIK INTEGER;\n"
+        "DECLARE VARIABLE LP_REJ INTEGER;\nDECLARE VARIABLE KOD2 INTEGER;\nDECLARE VARIABLE PLATNIK "
+        "INTEGER;\n"
         "DECLARE VARIABLE ROBR INTEGER;\nDECLARE VARIABLE NUMPOFAK {NRFA};\nDECLARE VARIABLE NR_DOK {NRFA};\n"
-        "DECLARE VARIABLE DATA_WPLYWU DATE;\nDECLARE VARIABLE DATA_DWP DATE;\nDECLARE VARIABLE TERM_ZAPL DATE;\n"
-        "DECLARE VARIABLE DATA_FAKOR DATE;\nDECLARE VARIABLE JAKPLACI INTEGER;\nDECLARE VARIABLE FV INTEGER;\n"
+        "DECLARE VARIABLE DATA_WPLYWU DATE;\nDECLARE VARIABLE DATA_DWP DATE;\nDECLARE VARIABLE TERM_ZAPL "
+        "DATE;\n"
+        "DECLARE VARIABLE DATA_FAKOR DATE;\nDECLARE VARIABLE JAKPLACI INTEGER;\nDECLARE VARIABLE FV "
+        "INTEGER;\n"
         "DECLARE VARIABLE FANO INTEGER;\nDECLARE VARIABLE RF INTEGER;\nDECLARE VARIABLE STATUS_UE INTEGER;\n"
         "DECLARE VARIABLE RC INTEGER;\n");
     auto side = [&](bool sales) {
@@ -138,23 +148,29 @@ QString P_FAZLEDLUGI_ZAPL(const ProcContext& c) {
       END
 )");
         t.replace(QStringLiteral("%NULLS%"),
-                  eachName(fixed, QStringLiteral("%N = NULL;"), QStringLiteral(" ")) + QStringLiteral("\n      ") +
+                  eachName(fixed, QStringLiteral("%N = NULL;"), QStringLiteral(" ")) +
+                      QStringLiteral("\n      ") +
                       eachName(amounts, QStringLiteral("%N = 0;"), QStringLiteral(" ")));
         t.replace(QStringLiteral("%FIXED%"), fixed.join(QStringLiteral(", ")));
-        t.replace(QStringLiteral("%FIXEDINTO%"), eachName(fixed, QStringLiteral(":%N"), QStringLiteral(", ")));
+        t.replace(QStringLiteral("%FIXEDINTO%"),
+                  eachName(fixed, QStringLiteral(":%N"), QStringLiteral(", ")));
         t.replace(QStringLiteral("%AMOUNTS%"), amounts.join(QStringLiteral(", ")));
-        t.replace(QStringLiteral("%AMOUNTSINTO%"), eachName(amounts, QStringLiteral(":%N"), QStringLiteral(", ")));
+        t.replace(QStringLiteral("%AMOUNTSINTO%"),
+                  eachName(amounts, QStringLiteral(":%N"), QStringLiteral(", ")));
         t.replace(QStringLiteral("%TABLE%"), table);
-        t.replace(QStringLiteral("%PAID%"), eachName(amounts, QStringLiteral("%N = ") + cents(QStringLiteral("%N * RATIO")) + u';',
-                                                 QStringLiteral("\n          ")));
-        t.replace(QStringLiteral("%SALESCOLS%"), sales ? QStringLiteral(", VAT_WALUTA, NR_ZAMOW, NR_ZAMOBCE") : QString());
+        t.replace(QStringLiteral("%PAID%"),
+                  eachName(amounts, QStringLiteral("%N = ") + cents(QStringLiteral("%N * RATIO")) + u';',
+                           QStringLiteral("\n          ")));
+        t.replace(QStringLiteral("%SALESCOLS%"),
+                  sales ? QStringLiteral(", VAT_WALUTA, NR_ZAMOW, NR_ZAMOBCE") : QString());
         t.replace(QStringLiteral("%SALESVALUES%"), sales ? QStringLiteral(", 0, '', ''") : QString());
         return t;
     };
     QString amountDecl;
     for (const QString& a : kRateAmounts + DeductionPairs())
         amountDecl += QStringLiteral("DECLARE VARIABLE %1 NUMERIC(16,4);\n").arg(a);
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_FAZLEDLUGI_ZAPL (D1 DATE, D2 DATE, PROBR DOM_INT, PREJ_SRC DOM_INT,
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_FAZLEDLUGI_ZAPL (D1 DATE, D2 DATE, PROBR DOM_INT, PREJ_SRC DOM_INT,
   PREJ DOM_INT, PROKMC VARCHAR(7), ILEDNI DOM_INT = 90)
 AS
 DECLARE VARIABLE GPACZKA INTEGER;

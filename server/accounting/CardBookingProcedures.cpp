@@ -55,7 +55,8 @@ QString lineSql(bool batchColumn) {
           :LNRDOW, :LNUMFAK, :LNUMPOFAK, :NUMER, '', :LDATA, :LDF, :LDF, :LDF, :LDF,
           :LDF, CURRENT_TIMESTAMP, SUBSTRING(:LTRESC FROM 1 FOR 50), :LKOD, 447, SUBSTRING(CURRENT_USER FROM 1 FOR 12),
           :KLUCZYK, :KLUCZYK, 0, 2, 'WB', 0, 0, 0, '', :PPLIK%BATCHVAL%);
-)") + booking::AccountNameSql() + booking::TurnoverSql();
+)") + booking::AccountNameSql() +
+        booking::TurnoverSql();
     s.replace(QStringLiteral("%BATCHCOL%"), batchColumn ? QStringLiteral(", PACZKA_WB") : QString());
     s.replace(QStringLiteral("%BATCHVAL%"), batchColumn ? QStringLiteral(", :KLUCZYK") : QString());
     return s;

@@ -9,7 +9,8 @@ namespace server {
 namespace {
 // The columns of a new counter line and their values, SMA/SWN being the
 // report's credit and debit totals (debit and credit exchanged).
-const char* const kCounterLineInsert = R"(INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NR_DOWODU, DATA, TYP_FK,
+const char* const kCounterLineInsert =
+    R"(INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NR_DOWODU, DATA, TYP_FK,
         DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, DATA_ZAPL, TERM_ZAPL, DATA_WPISU,
         KWOTA_WALUTA, KURS, KOD, LP_DZIENNIK, RODZ_REK, KOMPUTER, KOL_REJ, NR_PACZKI, WSK, ROBR)
       VALUES (:PROKMC, :PREJ, 0, :PKONTOREJ, :SMA, :SWN, :PDOWOD, :PDATA, :PTYP_FK,
@@ -22,12 +23,15 @@ const char* const kReportOf = "ROKMC = :PROKMC AND REJ = :PREJ AND NR_DOWODU = :
 
 // The printout columns of a report line; the account's name and kind come
 // from the monthly balances of the line's period, and are empty without a row.
-const char* const kPrintoutResult = R"(DATA DATE, LP_REJ DOM_INT, KONTO {KONTO}, KWOTA_WN NUMERIC(12,2), KWOTA_MA NUMERIC(12,2),
+const char* const kPrintoutResult =
+    R"(DATA DATE, LP_REJ DOM_INT, KONTO {KONTO}, KWOTA_WN NUMERIC(12,2), KWOTA_MA NUMERIC(12,2),
   WSK DOM_INT, SYMBOL_DOK VARCHAR(5), %ROKMC%NR_DOWODU {NRFA}, NR_DOK {NRFA}, NUMFAK {NRFA}, KOD DOM_INT,
   NAZWAKONTA VARCHAR({NAZWA}), TYP CHAR(1), OPERATOR VARCHAR(12), TRESC VARCHAR({TRESC}))";
-const char* const kPrintoutSelect = R"(F.DATA, F.LP_REJ, F.KONTO, F.KWOTA_WN, F.KWOTA_MA, F.WSK, F.SYMBOL_DOK, %ROKMC%F.NR_DOWODU,
+const char* const kPrintoutSelect =
+    R"(F.DATA, F.LP_REJ, F.KONTO, F.KWOTA_WN, F.KWOTA_MA, F.WSK, F.SYMBOL_DOK, %ROKMC%F.NR_DOWODU,
       F.NR_DOK, F.NUMFAK, F.KOD, M.NAZWA, M.TYP, F.OPERATOR, F.TRESC)";
-const char* const kPrintoutInto = R"(:DATA, :LP_REJ, :KONTO, :KWOTA_WN, :KWOTA_MA, :WSK, :SYMBOL_DOK, %ROKMC%:NR_DOWODU,
+const char* const kPrintoutInto =
+    R"(:DATA, :LP_REJ, :KONTO, :KWOTA_WN, :KWOTA_MA, :WSK, :SYMBOL_DOK, %ROKMC%:NR_DOWODU,
       :NR_DOK, :NUMFAK, :KOD, :NAZWAKONTA, :TYP, :OPERATOR, :TRESC)";
 
 QString withPeriod(const char* text, const QString& value) {
@@ -82,7 +86,8 @@ BEGIN
 QString VerRapKasyProcedure(const ProcContext& c) {
     // The account names come from the chart of the script's year, which is
     // the active year while the script runs.
-    return c.fill(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_VERRAPKASY{Y} (PROKMC VARCHAR(7), PREJ DOM_INT)
+    return c.fill(
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_VERRAPKASY{Y} (PROKMC VARCHAR(7), PREJ DOM_INT)
 AS
 DECLARE VARIABLE KONTOREJ {KONTO};
 DECLARE VARIABLE VDATA DATE;
@@ -140,8 +145,9 @@ END#
 }
 
 QString WydrRkProcedure(const ProcContext& c) {
-    QString s = QStringLiteral("CREATE OR ALTER PROCEDURE P_WYDRRK{Y} (PROKMC VARCHAR(7), PREJ DOM_INT, PDATA1 DATE, "
-                               "PDATA2 DATE)\nRETURNS (");
+    QString s =
+        QStringLiteral("CREATE OR ALTER PROCEDURE P_WYDRRK{Y} (PROKMC VARCHAR(7), PREJ DOM_INT, PDATA1 DATE, "
+                       "PDATA2 DATE)\nRETURNS (");
     s += withPeriod(kPrintoutResult, QString());
     s += QStringLiteral(")\nAS\nBEGIN\n  FOR SELECT ") + withPeriod(kPrintoutSelect, QString());
     s += QStringLiteral(R"(
@@ -154,10 +160,12 @@ QString WydrRkProcedure(const ProcContext& c) {
 }
 
 QString WydrRkDProcedure(const ProcContext& c) {
-    QString s = QStringLiteral("CREATE OR ALTER PROCEDURE P_WYDRRK_D{Y} (PREJ DOM_INT, PDATA1 DATE, PDATA2 DATE)\n"
-                               "RETURNS (");
+    QString s =
+        QStringLiteral("CREATE OR ALTER PROCEDURE P_WYDRRK_D{Y} (PREJ DOM_INT, PDATA1 DATE, PDATA2 DATE)\n"
+                       "RETURNS (");
     s += withPeriod(kPrintoutResult, QStringLiteral("ROKMC VARCHAR(7), "));
-    s += QStringLiteral(")\nAS\nBEGIN\n  FOR SELECT ") + withPeriod(kPrintoutSelect, QStringLiteral("F.ROKMC, "));
+    s += QStringLiteral(")\nAS\nBEGIN\n  FOR SELECT ") +
+         withPeriod(kPrintoutSelect, QStringLiteral("F.ROKMC, "));
     s += QStringLiteral(R"(
     FROM FK_{Y} F LEFT JOIN FKMIES{Y} M ON M.KONTO = F.KONTO AND M.ROKMC = F.ROKMC
     WHERE F.REJ = :PREJ AND F.DATA BETWEEN :PDATA1 AND :PDATA2

@@ -52,8 +52,8 @@ END#
 } // namespace
 
 QString PwkKartodaProcedure(const ProcContext& c) {
-    return c.fill(freeCodeProcedure(QStringLiteral("CREATE OR ALTER PROCEDURE P_PWKKARTODA"), QStringLiteral("0"),
-                                    QStringLiteral("KOD > 0")));
+    return c.fill(freeCodeProcedure(QStringLiteral("CREATE OR ALTER PROCEDURE P_PWKKARTODA"),
+                                    QStringLiteral("0"), QStringLiteral("KOD > 0")));
 }
 
 QString PwkKartodaZakresProcedure(const ProcContext& c) {
@@ -69,10 +69,13 @@ QString VKontoKompensataProcedure(const ProcContext& c) {
         "KONTO = :PKONTO AND (\n"
         "      (:RO_DATY = 0 AND ROKMC = :PROKMC1 AND TYP_FK = '1' AND REJ <> 0)\n"
         "      OR (:RO_DATY IN (1, 11) AND DATA BETWEEN :PDATA1 AND :PDATA2 AND TYP_FK = '1' AND REJ <> 0)\n"
-        "      OR (:RO_DATY IN (2, 22) AND DATA_FAKTURY BETWEEN :PDATA1 AND :PDATA2 AND TYP_FK = '1' AND REJ <> 0)\n"
-        "      OR (:RO_DATY IN (3, 33) AND ROKMC BETWEEN :PROKMC1 AND :PROKMC2 AND TYP_FK = '1' AND REJ <> 0)\n"
+        "      OR (:RO_DATY IN (2, 22) AND DATA_FAKTURY BETWEEN :PDATA1 AND :PDATA2 AND TYP_FK = '1' AND REJ "
+        "<> 0)\n"
+        "      OR (:RO_DATY IN (3, 33) AND ROKMC BETWEEN :PROKMC1 AND :PROKMC2 AND TYP_FK = '1' AND REJ <> "
+        "0)\n"
         "      OR (:RO_DATY IN (11, 22, 33) AND REJ = 0 AND ROKMC = :PROKMC0))");
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_VKONTOKOMPENSATA{Y} (RO_DATY DOM_INT, PROKMC1 VARCHAR(7),
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_VKONTOKOMPENSATA{Y} (RO_DATY DOM_INT, PROKMC1 VARCHAR(7),
   PROKMC2 VARCHAR(7), PKONTO {KONTO}, PDATA1 DATE, PDATA2 DATE, PROKMC0 VARCHAR(7))
 RETURNS (KONTO {KONTO}, REJ DOM_INT, LP_REJ DOM_INT, DATA DATE, KWOTA_WN NUMERIC(12,2), KWOTA_MA NUMERIC(12,2),
   KSIEGOWANE VARCHAR(1), NUMFAK {NRFA}, NR_DOK {NRFA}, NR_DOWODU {NRFA}, DATA_FAKTURY DATE, DATA_ZAPL DATE,
@@ -98,7 +101,8 @@ END#
 }
 
 QString VRozlDelProcedure(const ProcContext& c) {
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_VROZL_DEL (PZBIOR DOM_INT, PROK DOM_INT, PMC DOM_INT, PDATA1 DATE,
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_VROZL_DEL (PZBIOR DOM_INT, PROK DOM_INT, PMC DOM_INT, PDATA1 DATE,
   PDATA2 DATE, PDZERO DATE)
 AS
 BEGIN
@@ -117,28 +121,32 @@ BEGIN
       WHERE DATA_ZAPL >= :PDATA1 OR (ZAPLATA = 0 AND DATA_POP >= :PDATA1);
   END
 )");
-        s += b.replace(QStringLiteral("%N"), QString::number(i + 1)).replace(QStringLiteral("%T"),
-                                                                              QLatin1String(tables[i]));
+        s += b.replace(QStringLiteral("%N"), QString::number(i + 1))
+                 .replace(QStringLiteral("%T"), QLatin1String(tables[i]));
     }
     s += QStringLiteral("END#\n");
     return c.fill(s);
 }
 
 QString VRozlWydrProcedure(const ProcContext& c) {
-    const QString rates = QStringLiteral(
-        "WAR_22, WAR_07, WAR_06, WAR_05, WAR_03, WAR_ZW, WAR_00, WAR_23, WAR_08, WAR_04,\n"
-        "        VAT_22, VAT_07, VAT_06, VAT_05, VAT_03, VAT_23, VAT_08, VAT_04, VAT_B_POTR");
-    const QString columns = QStringLiteral(
-        "KOD, ROK, MC, RG, RG2, KLUCZ, NIP, NR_FAKTURY, DATA_FAKTURY, DATA_DWP, TERM_ZAPL,\n"
-        "        WARTOSC, PODATEK, NETTO, ") + rates + QStringLiteral(",\n"
-        "        FV, FANO, REJ, STATUS_UE, RF, VAT_ROZL, NETTO_ROZL, ZAPLATA, DATA_ZAPL, DATA_POP, DOW_ZAPL,\n"
-        "        NR_PACZKI");
+    const QString rates =
+        QStringLiteral("WAR_22, WAR_07, WAR_06, WAR_05, WAR_03, WAR_ZW, WAR_00, WAR_23, WAR_08, WAR_04,\n"
+                       "        VAT_22, VAT_07, VAT_06, VAT_05, VAT_03, VAT_23, VAT_08, VAT_04, VAT_B_POTR");
+    const QString columns =
+        QStringLiteral("KOD, ROK, MC, RG, RG2, KLUCZ, NIP, NR_FAKTURY, DATA_FAKTURY, DATA_DWP, TERM_ZAPL,\n"
+                       "        WARTOSC, PODATEK, NETTO, ") +
+        rates +
+        QStringLiteral(",\n"
+                       "        FV, FANO, REJ, STATUS_UE, RF, VAT_ROZL, NETTO_ROZL, ZAPLATA, DATA_ZAPL, "
+                       "DATA_POP, DOW_ZAPL,\n"
+                       "        NR_PACZKI");
     QString into = columns;
     into.replace(QStringLiteral("\n        "), QStringLiteral("\n        :"))
         .replace(QStringLiteral(", "), QStringLiteral(", :"))
         .prepend(u':')
         .replace(QStringLiteral(":NR_PACZKI"), QStringLiteral(":VPACZKA"));
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_VROZL_WYDR (PZBIOR DOM_INT, PDATA1 DATE, PDATA2 DATE)
+    QString s =
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_VROZL_WYDR (PZBIOR DOM_INT, PDATA1 DATE, PDATA2 DATE)
 RETURNS (KOD DOM_INT, ROK DOM_INT, MC DOM_INT, RG DOM_INT, RG2 DOM_INT, KLUCZ DOM_INT, NIP VARCHAR(20),
   NR_FAKTURY {NRFA}, DATA_FAKTURY DATE, DATA_DWP DATE, TERM_ZAPL DATE,
   WARTOSC NUMERIC(12,2), PODATEK NUMERIC(12,2), NETTO NUMERIC(12,2),
@@ -161,10 +169,12 @@ BEGIN
         const char* table;
         const char* dateColumn;
     };
-    const Source sources[] = {{1, "RFZAKU", "DATA_POP"}, {2, "RFSPRZ", "DATA_POP"}, {3, "RFZAKU", "DATA_ZAPL"}};
+    const Source sources[] = {
+        {1, "RFZAKU", "DATA_POP"}, {2, "RFSPRZ", "DATA_POP"}, {3, "RFZAKU", "DATA_ZAPL"}};
     for (const Source& src : sources) {
-        s += QStringLiteral("  IF (PZBIOR = %1) THEN\n    FOR SELECT %2\n      FROM %3 WHERE %4 BETWEEN :PDATA1 AND "
-                            ":PDATA2\n      INTO %5\n    DO\n    BEGIN\n      %ROW%\n    END\n")
+        s += QStringLiteral(
+                 "  IF (PZBIOR = %1) THEN\n    FOR SELECT %2\n      FROM %3 WHERE %4 BETWEEN :PDATA1 AND "
+                 ":PDATA2\n      INTO %5\n    DO\n    BEGIN\n      %ROW%\n    END\n")
                  .arg(src.kind)
                  .arg(columns, QLatin1String(src.table), QLatin1String(src.dateColumn), into);
     }
@@ -198,7 +208,8 @@ BEGIN
 }
 
 QString StanRaspProcedure(const ProcContext& c) {
-    return c.fill(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_STANRASP (PMAG {MAG}, PASORT {ASORT}, PPARTIA {NRFA})
+    return c.fill(
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_STANRASP (PMAG {MAG}, PASORT {ASORT}, PPARTIA {NRFA})
 RETURNS (STAN NUMERIC(9,3))
 AS
 BEGIN
@@ -209,7 +220,8 @@ END#
 }
 
 QString AktuKZamSprzProcedure(const ProcContext& c) {
-    return c.fill(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_AKTUKZAMSPRZ (PMAG {MAG}, PASORT {ASORT}, PDATA DATE,
+    return c.fill(
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_AKTUKZAMSPRZ (PMAG {MAG}, PASORT {ASORT}, PDATA DATE,
   PZAMOWIONO NUMERIC(12,3), PODEBRANO NUMERIC(12,3), PREZERWA NUMERIC(12,3))
 AS
 BEGIN

@@ -3,9 +3,9 @@
 // against the settlements month by month. The builder of the reconciliation
 // group is here too.
 
-#include "server/accounting/TransferProcedures.h"
 #include "schema/procedures/ScriptSubmission.h"
 #include "server/accounting/AccountingProcedureTexts.h"
+#include "server/accounting/TransferProcedures.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
@@ -25,7 +25,8 @@ QString PWM_WAL() {
     // Modes 1 and 9 group the rows of mode 0, which they read from the
     // procedure itself. Modes 33 and 11 share the recomputation of the batch
     // columns.
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE PWM_WAL (PROKMC VARCHAR(7), PREJ INTEGER, TYP INTEGER = 0,
+    QString s =
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE PWM_WAL (PROKMC VARCHAR(7), PREJ INTEGER, TYP INTEGER = 0,
   KWOTA NUMERIC(15,4) = 0)
 RETURNS (DATA DATE, WAL_SP NUMERIC(15,4), WAL_P NUMERIC(15,4), WAL_R NUMERIC(15,4), WAL_SK NUMERIC(15,4),
   PLN_SP NUMERIC(15,4), PLN_P NUMERIC(15,4), PLN_R NUMERIC(15,4), PLN_SK NUMERIC(15,4), PLNK_SP NUMERIC(15,4),
@@ -242,7 +243,8 @@ END)");
 QString P_MC_FKWIND() {
     // The year's balance table is named at run time: the year must be four
     // digits and the table must be in the catalogue; the account is bound.
-    return QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_MC_FKWIND (PROKMC VARCHAR(7), PKONTO VARCHAR(25), PKOD INTEGER,
+    return QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_MC_FKWIND (PROKMC VARCHAR(7), PKONTO VARCHAR(25), PKOD INTEGER,
   PROBR INTEGER)
 RETURNS (FK_MC VARCHAR(7), FK_WN NUMERIC(15,4), FK_MA NUMERIC(15,4), FK_SALDO NUMERIC(15,4), WART NUMERIC(15,4),
   ZAPL NUMERIC(15,4), SALDO NUMERIC(15,4), ROZNICA_WN NUMERIC(15,4), ROZNICA_MA NUMERIC(15,4),
@@ -282,7 +284,8 @@ END)");
 } // namespace transfers
 
 void CreateProceduresReconciliation(core::TdmBazaFB& dm, const QString& year) {
-    static const QRegularExpression fourDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
+    static const QRegularExpression fourDigits(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     if (!fourDigits.match(year).hasMatch()) return;
     const auto run = [&dm](const QString& text) { schema::SubmitScript(dm, text + QStringLiteral("#\n")); };
     run(transfers::P_MC_FKWIND());

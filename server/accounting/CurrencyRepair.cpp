@@ -1,7 +1,7 @@
 #include "server/accounting/CurrencyRepair.h"
 
-#include "core/db/dBazaFB.h"
 #include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
 
 #include <QRegularExpression>
 
@@ -10,13 +10,15 @@ namespace server {
 bool RepairCurrencyRegister(core::TdmBazaFB& dm, const QString& period, int reg, const QDate& from,
                             QList<CurrencyShortfall>* shortfalls) {
     // The year names the procedure: four digits only.
-    static const QRegularExpression periodPattern(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}\\.[0-9]{2}")));
+    static const QRegularExpression periodPattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}\\.[0-9]{2}")));
     if (!periodPattern.match(period).hasMatch()) return false;
     QList<CurrencyShortfall> found;
     try {
         fb::Transaction tr(dm.IBDatabaseZORV());
         fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT NR_PACZKI, BRAK FROM P_NAPRAWAFIFOWALUTA%1(:P, :R, :D)").arg(period.left(4)));
+        q.setSql(QStringLiteral("SELECT NR_PACZKI, BRAK FROM P_NAPRAWAFIFOWALUTA%1(:P, :R, :D)")
+                     .arg(period.left(4)));
         q.setParam(QStringLiteral("P"), period);
         q.setParam(QStringLiteral("R"), reg);
         q.setParam(QStringLiteral("D"), from);
@@ -36,7 +38,8 @@ bool RepairCurrencyRegister(core::TdmBazaFB& dm, const QString& period, int reg,
         return false;
     }
     if (!found.isEmpty()) {
-        QStringList lines{QStringLiteral("Partie waluty nie pokrywają wypłat; nierozliczona kwota w walucie:")};
+        QStringList lines{
+            QStringLiteral("Partie waluty nie pokrywają wypłat; nierozliczona kwota w walucie:")};
         for (const CurrencyShortfall& s : found)
             lines << QStringLiteral("dokument %1: %2").arg(s.package).arg(s.amount.toString());
         core::interaction().message(lines.join(u'\n'), QString(), core::MsgIcon::Warning);

@@ -16,7 +16,7 @@ namespace server {
 
 // A payment line whose currency the batches could not cover.
 struct CurrencyShortfall {
-    int package = 0;      // NR_PACZKI of the payment line
+    int package = 0;    // NR_PACZKI of the payment line
     core::Money amount; // the currency left unallocated
 };
 

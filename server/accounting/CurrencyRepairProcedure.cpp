@@ -3,8 +3,8 @@
 // contractor and bank exchange differences, its ledger lines and its
 // settlement entries are made again from that allocation.
 
-#include "server/accounting/TransferProcedures.h"
 #include "server/accounting/AccountingProcedureTexts.h"
+#include "server/accounting/TransferProcedures.h"
 
 #include "core/params/InstallationProfile.h"
 
@@ -16,71 +16,93 @@ namespace {
 // amounts as PSQL expressions over the procedure's variables.
 QString ledgerLine(const QString& indent, const char* kind, int tag, int wsk, const QString& account,
                    const QString& debit, const QString& credit) {
-    return indent + QStringLiteral("INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, "
-                                   "SYM_WAL, TYP_FK, NR_DOWODU, NUMFAK,\n") +
-           indent + QStringLiteral("  NUMPOFAK, NR_DOK, ZLECENIE, DATA, DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, DATA_ZAPL, "
-                                   "TERM_ZAPL, DATA_WPISU, TRESC, KOD,\n") +
-           indent + QStringLiteral("  KOMPUTER, OPERATOR, KOL_REJ, NR_PACZKI, NR_PACZKI2, ROBR, SYMBOL_DOK, KG, RODZ_REK, WSK)\n") +
+    return indent +
+           QStringLiteral(
+               "INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, "
+               "SYM_WAL, TYP_FK, NR_DOWODU, NUMFAK,\n") +
+           indent +
+           QStringLiteral(
+               "  NUMPOFAK, NR_DOK, ZLECENIE, DATA, DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, DATA_ZAPL, "
+               "TERM_ZAPL, DATA_WPISU, TRESC, KOD,\n") +
+           indent +
+           QStringLiteral("  KOMPUTER, OPERATOR, KOL_REJ, NR_PACZKI, NR_PACZKI2, ROBR, SYMBOL_DOK, KG, "
+                          "RODZ_REK, WSK)\n") +
            indent + QStringLiteral("VALUES (:PROKMC, :PREJ, :LP, ") + account + QStringLiteral(", ") + debit +
-           QStringLiteral(", ") + credit + QStringLiteral(", :WW, :BANK, :SYM_WAL, '1', :NR_DOWODU, :NR_FAKTURY,\n") + indent +
+           QStringLiteral(", ") + credit +
+           QStringLiteral(", :WW, :BANK, :SYM_WAL, '1', :NR_DOWODU, :NR_FAKTURY,\n") + indent +
            QStringLiteral("  '', '', '") + QLatin1String(kind) +
-           QStringLiteral("', :DATA, :DATA_FAKTURY, :DATA_FAKTURY, '1899-12-30', :DATA, :DATA_FAKTURY, :DATA_WPISU,\n") +
-           indent + QStringLiteral("  SUBSTRING('Fa-ra:' || COALESCE(:NR_FAKTURY, '') FROM 1 FOR {TRESC}), :KOD,\n") + indent +
-           QStringLiteral("  ") + QString::number(tag) +
+           QStringLiteral(
+               "', :DATA, :DATA_FAKTURY, :DATA_FAKTURY, '1899-12-30', :DATA, :DATA_FAKTURY, :DATA_WPISU,\n") +
+           indent +
+           QStringLiteral("  SUBSTRING('Fa-ra:' || COALESCE(:NR_FAKTURY, '') FROM 1 FOR {TRESC}), :KOD,\n") +
+           indent + QStringLiteral("  ") + QString::number(tag) +
            QStringLiteral(", :OPERATOR, 0, :PACZKA, :PACZKA, 1, 'WB', 'T', 0, ") + QString::number(wsk) +
            QStringLiteral(");\n") +
            // The undo step takes every line of the package out of the monthly
            // balances, so each line written again goes back in; otherwise a
            // second run would take the same amounts out twice.
-           indent + QStringLiteral("IF (COALESCE(") + account + QStringLiteral(", '') <> '') THEN\n") + indent +
-           QStringLiteral("  EXECUTE PROCEDURE P_AKTUFKMIES{Y}(") + account + QStringLiteral(", :PROKMC, 1, ") + debit +
-           QStringLiteral(", ") + credit + QStringLiteral(", 1);\n");
+           indent + QStringLiteral("IF (COALESCE(") + account + QStringLiteral(", '') <> '') THEN\n") +
+           indent + QStringLiteral("  EXECUTE PROCEDURE P_AKTUFKMIES{Y}(") + account +
+           QStringLiteral(", :PROKMC, 1, ") + debit + QStringLiteral(", ") + credit +
+           QStringLiteral(", 1);\n");
 }
 
 // The first settlement row found by the condition whose payment is still 0
 // receives the payment; the last row with a value is remembered.
 QString receivingRows(const QString& indent, const QString& condition) {
-    QString s = QStringLiteral(
-        "FOR SELECT KLUCZ, COALESCE(WARTOSC, 0), COALESCE(ZAPLATA, 0) FROM ZAPLATY\n"
-        "    WHERE %1\n"
-        "    ORDER BY KLUCZ\n"
-        "    INTO :ZKLUCZ, :ZWART, :ZZAPL\n"
-        "DO\n"
-        "BEGIN\n"
-        "  IF (PRZYJETO = 0 AND ZZAPL = 0) THEN\n"
-        "  BEGIN\n"
-        "    UPDATE ZAPLATY SET ZAPLATA = :PLN, DOW_ZAPL = :NR_DOWODU, DATA_ZAPL = :DATA, KURS_ZAPLATA = :BANK,\n"
-        "           ZAPLATA_WALUTA = :WW, NR_PACZKI2 = :PACZKA, ROZNICA_KURS = :RK\n"
-        "      WHERE KLUCZ = :ZKLUCZ;\n"
-        "    PRZYJETO = 1;\n"
-        "  END\n"
-        "  IF (ZWART <> 0) THEN ZAPAMIETANY = ZKLUCZ;\n"
-        "END\n").arg(condition);
+    QString s = QStringLiteral("FOR SELECT KLUCZ, COALESCE(WARTOSC, 0), COALESCE(ZAPLATA, 0) FROM ZAPLATY\n"
+                               "    WHERE %1\n"
+                               "    ORDER BY KLUCZ\n"
+                               "    INTO :ZKLUCZ, :ZWART, :ZZAPL\n"
+                               "DO\n"
+                               "BEGIN\n"
+                               "  IF (PRZYJETO = 0 AND ZZAPL = 0) THEN\n"
+                               "  BEGIN\n"
+                               "    UPDATE ZAPLATY SET ZAPLATA = :PLN, DOW_ZAPL = :NR_DOWODU, DATA_ZAPL = "
+                               ":DATA, KURS_ZAPLATA = :BANK,\n"
+                               "           ZAPLATA_WALUTA = :WW, NR_PACZKI2 = :PACZKA, ROZNICA_KURS = :RK\n"
+                               "      WHERE KLUCZ = :ZKLUCZ;\n"
+                               "    PRZYJETO = 1;\n"
+                               "  END\n"
+                               "  IF (ZWART <> 0) THEN ZAPAMIETANY = ZKLUCZ;\n"
+                               "END\n")
+                    .arg(condition);
     QString out;
-    for (const QString& line : s.split(u'\n', Qt::SkipEmptyParts)) out += indent + line + u'\n';
+    for (const QString& line : s.split(u'\n', Qt::SkipEmptyParts))
+        out += indent + line + u'\n';
     return out;
 }
 
 // A payment row of the settlements: as a copy of a remembered invoice row, or new.
 const char* const kSettlementCopy =
-    "            INSERT INTO ZAPLATY (NR_PACZKI, ROKMC, REJ, KOD, KOD2, ROBR, NUMFAK, NUMPOFAK, DATA_WPLYWU, DATA_DWP,\n"
-    "              DATA_WPISU, TERM_ZAPL, JAKPLACI, FV, FANO, DATA_FAKTURY, WARTOSC, NETTO, PODATEK, WART_WALUTA, ZAPLATA,\n"
-    "              DATA_ZAPL, DOW_ZAPL, NR_KASY, NR_PACZKI2, KONTO, ROZNICA_KURS, IMPORTMK, KOMPUTER, OPERATOR, KURS,\n"
-    "              SYM_WAL, ZAPLATA_WALUTA, KURS_ZAPLATA, WSK_ARCH, STATUS, D_PRZEL, D_KASY, DO_KASY, DO_PRZEL, TRASA)\n"
-    "            SELECT Z.NR_PACZKI, Z.ROKMC, Z.REJ, Z.KOD, Z.KOD2, Z.ROBR, Z.NUMFAK, Z.NUMPOFAK, Z.DATA_WPLYWU, Z.DATA_DWP,\n"
+    "            INSERT INTO ZAPLATY (NR_PACZKI, ROKMC, REJ, KOD, KOD2, ROBR, NUMFAK, NUMPOFAK, DATA_WPLYWU, "
+    "DATA_DWP,\n"
+    "              DATA_WPISU, TERM_ZAPL, JAKPLACI, FV, FANO, DATA_FAKTURY, WARTOSC, NETTO, PODATEK, "
+    "WART_WALUTA, ZAPLATA,\n"
+    "              DATA_ZAPL, DOW_ZAPL, NR_KASY, NR_PACZKI2, KONTO, ROZNICA_KURS, IMPORTMK, KOMPUTER, "
+    "OPERATOR, KURS,\n"
+    "              SYM_WAL, ZAPLATA_WALUTA, KURS_ZAPLATA, WSK_ARCH, STATUS, D_PRZEL, D_KASY, DO_KASY, "
+    "DO_PRZEL, TRASA)\n"
+    "            SELECT Z.NR_PACZKI, Z.ROKMC, Z.REJ, Z.KOD, Z.KOD2, Z.ROBR, Z.NUMFAK, Z.NUMPOFAK, "
+    "Z.DATA_WPLYWU, Z.DATA_DWP,\n"
     "              Z.DATA_WPISU, Z.TERM_ZAPL, Z.JAKPLACI, Z.FV, Z.FANO, :DATA_FAKTURY, 0, 0, 0, 0, :PLN,\n"
     "              :DATA, :NR_DOWODU, :PREJ, :PACZKA, :KONTO, :RK, 'NaWal', 568, :OPERATOR, :KURS_FA,\n"
     "              :SYM_WAL, :WW, :BANK, 0, '', '1899-12-30', '1899-12-30', 'X', '', 0\n"
     "            FROM ZAPLATY Z WHERE Z.KLUCZ = :ZAPAMIETANY;\n";
 
 const char* const kSettlementNew =
-    "          INSERT INTO ZAPLATY (NR_PACZKI, ROKMC, REJ, KOD, KOD2, ROBR, NUMFAK, NUMPOFAK, DATA_FAKTURY, DATA_WPLYWU,\n"
-    "            DATA_DWP, TERM_ZAPL, DATA_ZAPL, DATA_WPISU, WARTOSC, NETTO, PODATEK, WART_WALUTA, ZAPLATA, DOW_ZAPL,\n"
-    "            NR_KASY, NR_PACZKI2, KONTO, ROZNICA_KURS, IMPORTMK, KOMPUTER, JAKPLACI, FV, FANO, KURS, OPERATOR,\n"
-    "            SYM_WAL, ZAPLATA_WALUTA, KURS_ZAPLATA, WSK_ARCH, STATUS, D_PRZEL, D_KASY, DO_KASY, DO_PRZEL, TRASA)\n"
+    "          INSERT INTO ZAPLATY (NR_PACZKI, ROKMC, REJ, KOD, KOD2, ROBR, NUMFAK, NUMPOFAK, DATA_FAKTURY, "
+    "DATA_WPLYWU,\n"
+    "            DATA_DWP, TERM_ZAPL, DATA_ZAPL, DATA_WPISU, WARTOSC, NETTO, PODATEK, WART_WALUTA, ZAPLATA, "
+    "DOW_ZAPL,\n"
+    "            NR_KASY, NR_PACZKI2, KONTO, ROZNICA_KURS, IMPORTMK, KOMPUTER, JAKPLACI, FV, FANO, KURS, "
+    "OPERATOR,\n"
+    "            SYM_WAL, ZAPLATA_WALUTA, KURS_ZAPLATA, WSK_ARCH, STATUS, D_PRZEL, D_KASY, DO_KASY, "
+    "DO_PRZEL, TRASA)\n"
     "          VALUES (:PACZKA, :PROKMC, :PREJ, :KOD, 0, 1, :NR_FAKTURY, '', :DATA_FAKTURY, :DATA,\n"
     "            :DATA, :DATA, :DATA, :DATA_WPISU, 0, 0, 0, 0, :PLN, :NR_DOWODU,\n"
-    "            :PREJ, :PACZKA, :KONTO, IIF(:PP = 1, 0, :RK), 'NaWal.', 568, 1, 1, IIF(:PP = 1, 5, 0), :BANK, :OPERATOR,\n"
+    "            :PREJ, :PACZKA, :KONTO, IIF(:PP = 1, 0, :RK), 'NaWal.', 568, 1, 1, IIF(:PP = 1, 5, 0), "
+    ":BANK, :OPERATOR,\n"
     "            :SYM_WAL, :WW, :BANK, 0, '', '1899-12-30', '1899-12-30', 'X', '', 0);\n";
 
 } // namespace
@@ -101,7 +123,8 @@ QString P_NAPRAWAFIFOWALUTA(const QString& year) {
     // A payment line whose currency the batches cannot cover keeps the rest
     // unallocated; the procedure returns that rest per line, so the caller
     // can warn instead of showing a silently short allocation.
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_NAPRAWAFIFOWALUTA{Y} (PROKMC VARCHAR(7), PREJ INTEGER, PDATA DATE)
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_NAPRAWAFIFOWALUTA{Y} (PROKMC VARCHAR(7), PREJ INTEGER, PDATA DATE)
 RETURNS (NR_PACZKI INTEGER, BRAK NUMERIC(15,4))
 AS
 DECLARE VARIABLE OPT_EDA INTEGER;
@@ -481,32 +504,36 @@ END)");
 
     const QString ind = QStringLiteral("    ");
     const QString ind2 = QStringLiteral("      ");
-    s.replace(QStringLiteral("%L1%"), ledgerLine(ind, "1", 560, 0, QStringLiteral(":KONTO"),
-                                                 QStringLiteral("IIF(:PLN > 0, :PLN, 0)"),
-                                                 QStringLiteral("IIF(:PLN < 0, -:PLN, 0)")));
-    s.replace(QStringLiteral("%L2%"), ledgerLine(ind, "2", 561, 1, QStringLiteral(":KONTO_WAL"), QStringLiteral("0"),
-                                                 QStringLiteral(":WW")));
-    s.replace(QStringLiteral("%L3%"), ledgerLine(ind2, "3", 562, 1, QStringLiteral(":WNRK"), QStringLiteral("ABS(:RK)"),
-                                                 QStringLiteral("0")));
-    s.replace(QStringLiteral("%L4%"), ledgerLine(ind2, "4", 563, 1, QStringLiteral(":MARK"), QStringLiteral("0"),
-                                                 QStringLiteral("ABS(:RK)")));
+    s.replace(QStringLiteral("%L1%"),
+              ledgerLine(ind, "1", 560, 0, QStringLiteral(":KONTO"), QStringLiteral("IIF(:PLN > 0, :PLN, 0)"),
+                         QStringLiteral("IIF(:PLN < 0, -:PLN, 0)")));
+    s.replace(QStringLiteral("%L2%"), ledgerLine(ind, "2", 561, 1, QStringLiteral(":KONTO_WAL"),
+                                                 QStringLiteral("0"), QStringLiteral(":WW")));
+    s.replace(QStringLiteral("%L3%"), ledgerLine(ind2, "3", 562, 1, QStringLiteral(":WNRK"),
+                                                 QStringLiteral("ABS(:RK)"), QStringLiteral("0")));
+    s.replace(QStringLiteral("%L4%"), ledgerLine(ind2, "4", 563, 1, QStringLiteral(":MARK"),
+                                                 QStringLiteral("0"), QStringLiteral("ABS(:RK)")));
     QString bankLines;
     if (eda) {
         // One pair per allocation row of the line that carries a bank difference.
-        bankLines = QStringLiteral(
-                        "    FOR SELECT A.KONTO_WNBRK, A.KONTO_MABRK, A.ROZNICA_BKURS FROM BANKWAL A\n"
-                        "        WHERE A.ROKMC = :PROKMC AND A.REJ = :PREJ AND A.TYP = 0 AND A.ROBR = 2 AND A.NR_PACZKI = :PACZKA\n"
-                        "          AND COALESCE(A.ROZNICA_BKURS, 0) <> 0\n"
-                        "        ORDER BY A.KLUCZ\n"
-                        "        INTO :WNBRK, :MABRK, :RB\n"
-                        "    DO\n"
-                        "    BEGIN\n") +
-                    ledgerLine(ind2, "5", 564, 1, QStringLiteral(":WNBRK"), QStringLiteral("ABS(:RB)"), QStringLiteral("0")) +
-                    ledgerLine(ind2, "6", 565, 1, QStringLiteral(":MABRK"), QStringLiteral("0"), QStringLiteral("ABS(:RB)")) +
-                    QStringLiteral("    END\n");
+        bankLines =
+            QStringLiteral("    FOR SELECT A.KONTO_WNBRK, A.KONTO_MABRK, A.ROZNICA_BKURS FROM BANKWAL A\n"
+                           "        WHERE A.ROKMC = :PROKMC AND A.REJ = :PREJ AND A.TYP = 0 AND A.ROBR = 2 "
+                           "AND A.NR_PACZKI = :PACZKA\n"
+                           "          AND COALESCE(A.ROZNICA_BKURS, 0) <> 0\n"
+                           "        ORDER BY A.KLUCZ\n"
+                           "        INTO :WNBRK, :MABRK, :RB\n"
+                           "    DO\n"
+                           "    BEGIN\n") +
+            ledgerLine(ind2, "5", 564, 1, QStringLiteral(":WNBRK"), QStringLiteral("ABS(:RB)"),
+                       QStringLiteral("0")) +
+            ledgerLine(ind2, "6", 565, 1, QStringLiteral(":MABRK"), QStringLiteral("0"),
+                       QStringLiteral("ABS(:RB)")) +
+            QStringLiteral("    END\n");
     } else {
-        const QString amount = fifo ? QStringLiteral("IIF(:PW = 1, -ABS(:ROZNICA_BKURS), ABS(:ROZNICA_BKURS))")
-                                    : QStringLiteral("ABS(:ROZNICA_BKURS)");
+        const QString amount = fifo
+                                   ? QStringLiteral("IIF(:PW = 1, -ABS(:ROZNICA_BKURS), ABS(:ROZNICA_BKURS))")
+                                   : QStringLiteral("ABS(:ROZNICA_BKURS)");
         bankLines = QStringLiteral("    IF (ROZNICA_BKURS <> 0) THEN\n    BEGIN\n") +
                     ledgerLine(ind2, "7", 566, 1, QStringLiteral(":WNBRK"), amount, QStringLiteral("0")) +
                     ledgerLine(ind2, "8", 567, 1, QStringLiteral(":MABRK"), QStringLiteral("0"), amount) +
@@ -514,16 +541,21 @@ END)");
     }
     s.replace(QStringLiteral("%BANKLINES%"), bankLines);
     s.replace(QStringLiteral("%RECEIVE_INVOICE%"),
-              receivingRows(QStringLiteral("        "),
-                            QStringLiteral("KOD = :KOD AND ROBR = 1 AND DATA_FAKTURY = :DATA_FAKTURY AND NUMFAK = :NR_FAKTURY")));
-    s.replace(QStringLiteral("%RECEIVE_LINE%"),
-              receivingRows(QStringLiteral("          "), QStringLiteral("KOD = :KOD AND NR_PACZKI2 = :PACZKA")));
+              receivingRows(
+                  QStringLiteral("        "),
+                  QStringLiteral(
+                      "KOD = :KOD AND ROBR = 1 AND DATA_FAKTURY = :DATA_FAKTURY AND NUMFAK = :NR_FAKTURY")));
+    s.replace(
+        QStringLiteral("%RECEIVE_LINE%"),
+        receivingRows(QStringLiteral("          "), QStringLiteral("KOD = :KOD AND NR_PACZKI2 = :PACZKA")));
     s.replace(QStringLiteral("%COPY%"), QLatin1String(kSettlementCopy));
     s.replace(QStringLiteral("%NEW%"), QLatin1String(kSettlementNew));
     s.replace(QStringLiteral("%ENTRYLINES%"),
-              keepEntryLines ? QString()
-                             : QStringLiteral("  DELETE FROM FK_{Y} WHERE ROKMC = :PROKMC AND REJ = :PREJ AND KONTO = :KONTOWAL\n"
-                                              "    AND COALESCE(WSK, 0) = 0;\n"));
+              keepEntryLines
+                  ? QString()
+                  : QStringLiteral(
+                        "  DELETE FROM FK_{Y} WHERE ROKMC = :PROKMC AND REJ = :PREJ AND KONTO = :KONTOWAL\n"
+                        "    AND COALESCE(WSK, 0) = 0;\n"));
     s.replace(QStringLiteral("%DIFF_RB%"), diffAccount(QStringLiteral("RB")));
     s.replace(QStringLiteral("%DIFF_RK%"), diffAccount(QStringLiteral("RK")));
     s.replace(QStringLiteral("%EDA%"), flag(eda));

@@ -38,8 +38,8 @@ QString semaphoreProcedure(const ExistenceChecks& checks, const QString& name, c
 
 QString KeysAndSemaphoresScript(const ExistenceChecks& checks) {
     QString s;
-    for (const char* name : {"GEN_SEMAFA", "GEN_SEMAFK", "GEN_SEMAKFK", "GNKL_TEMP_WYCIAG", "GEN_ETYK", "GEN_TEMP1",
-                             "GEN_PFIFO"})
+    for (const char* name : {"GEN_SEMAFA", "GEN_SEMAFK", "GEN_SEMAKFK", "GNKL_TEMP_WYCIAG", "GEN_ETYK",
+                             "GEN_TEMP1", "GEN_PFIFO"})
         s += sequence(checks, QString::fromLatin1(name));
     if (core::UsesProductKits()) s += sequence(checks, QStringLiteral("GEN_KOMPLETY"));
     if (core::UsesPackageSequences()) {
@@ -61,6 +61,8 @@ QString KeysAndSemaphoresScript(const ExistenceChecks& checks) {
     return s;
 }
 
-void CreateKeysAndSemaphores(core::TdmBazaFB& dm) { schema::SubmitScript(dm, KeysAndSemaphoresScript(catalogueChecks(dm))); }
+void CreateKeysAndSemaphores(core::TdmBazaFB& dm) {
+    schema::SubmitScript(dm, KeysAndSemaphoresScript(catalogueChecks(dm)));
+}
 
 } // namespace server

@@ -8,12 +8,13 @@ namespace server {
 QString WydrFkProcedure(const ProcContext& c) {
     // One grouped read per kind of PREJ; names from the month's balances.
     auto loop = [](const char* rej, const char* where, const char* group) {
-        return QStringLiteral("    FOR SELECT G.KONTO, G.REJ, G.WN, G.MA, M.NAZWA, M.TYP, M.K_SYNT\n"
-                              "      FROM (SELECT KONTO, %1 AS REJ, SUM(KWOTA_WN) AS WN, SUM(KWOTA_MA) AS MA\n"
-                              "            FROM FK_{Y} WHERE ROKMC = :PROKMC AND TYP_FK = '1'%2 GROUP BY %3) G\n"
-                              "      LEFT JOIN FKMIES{Y} M ON M.KONTO = G.KONTO AND M.ROKMC = :PROKMC\n"
-                              "      INTO :KONTO, :REJ, :KWOTA_WN, :KWOTA_MA, :NAZWAKONTA, :TYP, :K_SYNT\n"
-                              "    DO SUSPEND;\n")
+        return QStringLiteral(
+                   "    FOR SELECT G.KONTO, G.REJ, G.WN, G.MA, M.NAZWA, M.TYP, M.K_SYNT\n"
+                   "      FROM (SELECT KONTO, %1 AS REJ, SUM(KWOTA_WN) AS WN, SUM(KWOTA_MA) AS MA\n"
+                   "            FROM FK_{Y} WHERE ROKMC = :PROKMC AND TYP_FK = '1'%2 GROUP BY %3) G\n"
+                   "      LEFT JOIN FKMIES{Y} M ON M.KONTO = G.KONTO AND M.ROKMC = :PROKMC\n"
+                   "      INTO :KONTO, :REJ, :KWOTA_WN, :KWOTA_MA, :NAZWAKONTA, :TYP, :K_SYNT\n"
+                   "    DO SUSPEND;\n")
             .arg(QLatin1String(rej), QLatin1String(where), QLatin1String(group));
     };
     QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_WYDRFK{Y} (PROKMC VARCHAR(7), PREJ DOM_INT)
@@ -33,7 +34,8 @@ BEGIN
 }
 
 QString FkObrotyProcedure(const ProcContext& c) {
-    return c.fill(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_FKOBROTY{Y} (PROKMC VARCHAR(7), PROKMC1 VARCHAR(7), PLIKE VARCHAR(25))
+    return c.fill(QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_FKOBROTY{Y} (PROKMC VARCHAR(7), PROKMC1 VARCHAR(7), PLIKE VARCHAR(25))
 RETURNS (ROKMC VARCHAR(7), KONTO {KONTO}, K_SYNT {KONTO}, NAZWA VARCHAR({NAZWA}),
   BO_WN NUMERIC(12,2), BO_MA NUMERIC(12,2), OBROTY_WN NUMERIC(12,2), OBROTY_MA NUMERIC(12,2),
   KWOTA_WN NUMERIC(12,2), KWOTA_MA NUMERIC(12,2), SALDO_WN NUMERIC(12,2), SALDO_MA NUMERIC(12,2), TYP CHAR(1))
@@ -91,7 +93,8 @@ END#
 }
 
 QString NkFkMiesProcedure(const ProcContext& c) {
-    return c.fill(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_NKFKMIES{Y} (PKONTO {KONTO}, PROKMC VARCHAR(7))
+    return c.fill(
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_NKFKMIES{Y} (PKONTO {KONTO}, PROKMC VARCHAR(7))
 RETURNS (KONTO {KONTO}, NAZWA VARCHAR({NAZWA}))
 AS
 BEGIN
@@ -146,7 +149,8 @@ END#
 namespace {
 // Insert-or-update of a summary row: PDODAJ 0 sets, 1 adds, others leave it.
 QString summaryRowProcedure(const QString& header, const QString& table, const QString& key,
-                            const QString& insertColumns, const QString& insertValues, const QString& extraSet) {
+                            const QString& insertColumns, const QString& insertValues,
+                            const QString& extraSet) {
     QString s = header;
     s += QStringLiteral(R"(
 AS
@@ -167,20 +171,22 @@ END#
 
 QString AktKsGlProcedure(const ProcContext& c) {
     return c.fill(summaryRowProcedure(
-        QStringLiteral("CREATE OR ALTER PROCEDURE P_AKTKS_GL{Y} (PROKMC VARCHAR(7), PREJ DOM_INT, PKONTO {KONTO},\n"
-                       "  PWN NUMERIC(12,2), PMA NUMERIC(12,2), PDODAJ DOM_INT)"),
+        QStringLiteral(
+            "CREATE OR ALTER PROCEDURE P_AKTKS_GL{Y} (PROKMC VARCHAR(7), PREJ DOM_INT, PKONTO {KONTO},\n"
+            "  PWN NUMERIC(12,2), PMA NUMERIC(12,2), PDODAJ DOM_INT)"),
         QStringLiteral("KS_GL{Y}"), QStringLiteral("ROKMC = :PROKMC AND REJ = :PREJ AND KONTO = :PKONTO"),
-        QStringLiteral("ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA"), QStringLiteral(":PROKMC, :PREJ, :PKONTO, :PWN, :PMA"),
-        QString()));
+        QStringLiteral("ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA"),
+        QStringLiteral(":PROKMC, :PREJ, :PKONTO, :PWN, :PMA"), QString()));
 }
 
 QString AktFkSuRejProcedure(const ProcContext& c) {
     return c.fill(summaryRowProcedure(
-        QStringLiteral("CREATE OR ALTER PROCEDURE P_AKTFKSUREJ (PROKMC VARCHAR(7), PREJ DOM_INT, PLP DOM_INT,\n"
-                       "  PWN NUMERIC(12,2), PMA NUMERIC(12,2), PDODAJ DOM_INT)"),
+        QStringLiteral(
+            "CREATE OR ALTER PROCEDURE P_AKTFKSUREJ (PROKMC VARCHAR(7), PREJ DOM_INT, PLP DOM_INT,\n"
+            "  PWN NUMERIC(12,2), PMA NUMERIC(12,2), PDODAJ DOM_INT)"),
         QStringLiteral("FKSUREJ"), QStringLiteral("ROKMC = :PROKMC AND REJ = :PREJ"),
-        QStringLiteral("ROKMC, REJ, LP, KWOTA_WN, KWOTA_MA"), QStringLiteral(":PROKMC, :PREJ, :PLP, :PWN, :PMA"),
-        QStringLiteral(", LP = :PLP")));
+        QStringLiteral("ROKMC, REJ, LP, KWOTA_WN, KWOTA_MA"),
+        QStringLiteral(":PROKMC, :PREJ, :PLP, :PWN, :PMA"), QStringLiteral(", LP = :PLP")));
 }
 
 QString Fk1RekProcedure(const ProcContext& c) {

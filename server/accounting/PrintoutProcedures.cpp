@@ -16,9 +16,11 @@ const char* const kSalesColumns =
     "        TABELA_KURS, MOBLVAT, KURS, WARTOSC, PODATEK, NETTO, KAUCJA, KWOTA_UPUSTU,\n"
     "        WAR_22, WAR_07, WAR_06, WAR_05, WAR_03, WAR_00, WAR_ZW, WAR_NP,\n"
     "        VAT_22, VAT_07, VAT_06, VAT_05, VAT_03,\n"
-    "        COALESCE(WAR_23, 0), COALESCE(VAT_23, 0), COALESCE(WAR_08, 0), COALESCE(VAT_08, 0), ZAKLAD, TEKST\n";
+    "        COALESCE(WAR_23, 0), COALESCE(VAT_23, 0), COALESCE(WAR_08, 0), COALESCE(VAT_08, 0), ZAKLAD, "
+    "TEKST\n";
 const char* const kSalesInto =
-    ":DATA_FAKTURY, :DATA_WPLYWU, :DATA_DWP, :DATA_POP, :DATA_FAKOR, :NUMFAK, :NUMPOFAK, :NR_DOK, :NR_ZAMOW,\n"
+    ":DATA_FAKTURY, :DATA_WPLYWU, :DATA_DWP, :DATA_POP, :DATA_FAKOR, :NUMFAK, :NUMPOFAK, :NR_DOK, "
+    ":NR_ZAMOW,\n"
     "        :JAKPLACI, :TERM_ZAPL, :FANO, :ROBR, :FV, :STATUS_UE, :WSK, :KOD, :REJ, :TRASA, :TRASA_LOG,\n"
     "        :NR_PACZKI, :RF, :PLATNIK, :KOD2, :SR_TRANS, :TRESC, :SYM_WAL, :WART_WALUTA, :NETTO_WALUTA,\n"
     "        :TABELA_KURS, :MOBLVAT, :KURS, :WARTOSC, :PODATEK, :NETTO, :KAUCJA, :KWOTA_UPUSTU,\n"
@@ -44,7 +46,8 @@ const char* const kPurchaseInto =
 
 // Place of issue, transport and discount data of the package (none when the
 // package has no such row), then the computed columns shared by both sides.
-const char* const kCommonSteps = R"(      MIEJSCEFAKTURY = (SELECT FIRST 1 NAZWA FROM ZAKLADY WHERE ZAKLAD = :ZAKLAD);
+const char* const kCommonSteps =
+    R"(      MIEJSCEFAKTURY = (SELECT FIRST 1 NAZWA FROM ZAKLADY WHERE ZAKLAD = :ZAKLAD);
       TRANSPORT = NULL; SKONTO = NULL; SKONTO_PROC = NULL; TRANSP_PROCVAT = NULL;
       TRANSP_WAL = NULL; SKONTO_WAL = NULL; TRANSP_VAT = NULL;
       SELECT FIRST 1 TRANSPORT, SKONTO, SKONTO_PROC, TRANSP_PROCVAT, TRANSP_WAL, SKONTO_WAL, TRANSP_VAT
@@ -78,7 +81,8 @@ END#
 } // namespace
 
 QString DrukFaProcedure(const ProcContext& c) {
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_DRUKFA (PTYP CHAR(1), PPACZKA DOM_INT, PKPKW DOM_INT,
+    QString s =
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_DRUKFA (PTYP CHAR(1), PPACZKA DOM_INT, PKPKW DOM_INT,
   PDUPLIKAT DOM_INT, PDATA_DUPL DATE)
 RETURNS (DATA_FAKTURY DATE, DATA_WPLYWU DATE, DATA_DWP DATE, DATA_POP DATE, DATA_FAKOR DATE,
   NUMFAK {NRFA}, NUMPOFAK {NRFA}, NR_DOK {NRFA}, NR_PZ {NRFA}, NR_ZAMOW {NRFA},
@@ -140,7 +144,8 @@ BEGIN
     s += QLatin1String(kCommonSteps);
     s += QStringLiteral("      POZOSTAJE = 0; ZAPLACONO = 0; KAUCJA = 0; DATA_ZAPL = NULL;\n");
     if (core::UsesPromotionFundDeductions())
-        s += QStringLiteral(R"(      SELECT SUM(COALESCE(ZAPLATA, 0) + COALESCE(ROZNICA_KURS, 0)), MAX(DATA_ZAPL) FROM ZAPLATY
+        s += QStringLiteral(
+            R"(      SELECT SUM(COALESCE(ZAPLATA, 0) + COALESCE(ROZNICA_KURS, 0)), MAX(DATA_ZAPL) FROM ZAPLATY
         WHERE NR_PACZKI = :PPACZKA AND NUMFAK = :NUMFAK AND RP = 0 AND FV = 6 INTO :ZAPLACONO, :DATA_ZAPL;
 )");
     s += QStringLiteral(R"(      IF (RF = 4) THEN
@@ -178,7 +183,9 @@ END#
 }
 
 QString JuzJestFakturaProcedure(const ProcContext& c) {
-    return c.fill(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_JUZ_JEST_FAKTURA (PKOD DOM_INT, CNUMFAK {NRFA}, CPLIK VARCHAR(10),
+    return c.fill(
+        QStringLiteral(
+            R"(CREATE OR ALTER PROCEDURE P_JUZ_JEST_FAKTURA (PKOD DOM_INT, CNUMFAK {NRFA}, CPLIK VARCHAR(10),
   PROKMC VARCHAR(7), PROK VARCHAR(4))
 RETURNS (NUMFAK {NRFA}, ILEFA DOM_INT)
 AS
@@ -198,7 +205,9 @@ BEGIN
 }
 
 QString JuzJestDokMagProcedure(const ProcContext& c) {
-    return c.fill(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_JUZ_JEST_DOKMAG (PROKMC VARCHAR(7), PMAG {MAG}, PRDOK VARCHAR(4),
+    return c.fill(
+        QStringLiteral(
+            R"(CREATE OR ALTER PROCEDURE P_JUZ_JEST_DOKMAG (PROKMC VARCHAR(7), PMAG {MAG}, PRDOK VARCHAR(4),
   PNUMFAK {NRFA})
 RETURNS (NUMFAK {NRFA}, ILEFA DOM_INT)
 AS

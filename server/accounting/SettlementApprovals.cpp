@@ -11,39 +11,39 @@ namespace server::settlements {
 
 namespace {
 // An open item: value sum and payment sum differ by more than 0.001.
-const char* const kOpenGroup =
-    "ABS(SUM(COALESCE(Z.WARTOSC, 0)) - SUM(COALESCE(Z.ZAPLATA, 0))) > 0.001";
+const char* const kOpenGroup = "ABS(SUM(COALESCE(Z.WARTOSC, 0)) - SUM(COALESCE(Z.ZAPLATA, 0))) > 0.001";
 
 // The correction-like lists grouped per document with the corrected invoice's number.
 QString compensationList(const QString& name, const QString& parameters, const QString& rows,
                          const QString& declarations, const QString& body) {
-    return WithTypes(QStringLiteral("CREATE OR ALTER PROCEDURE ") + name + QStringLiteral(" (") + parameters +
-                     QStringLiteral(")\n"
-                                    "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), DATA_FAKTURY DATE, NUMFAK {NRFA}, "
-                                    "NUMPOFAK {NRFA},\n"
-                                    "  NR_PACZKI DOM_INT, WARTOSC NUMERIC(12,2), ILE_ZOSTALO NUMERIC(12,2))\n"
-                                    "AS\n") +
-                     declarations +
-                     QStringLiteral("BEGIN\n"
-                                    "  FOR SELECT Z.KOD, K.NAZWA, Z.DATA_FAKTURY, Z.NUMFAK, Z.NUMPOFAK, Z.NR_PACZKI,\n"
-                                    "             SUM(COALESCE(Z.WARTOSC, 0)),\n"
-                                    "             SUM(COALESCE(Z.WARTOSC, 0)) - SUM(COALESCE(Z.ZAPLATA, 0))\n"
-                                    "      FROM ZAPLATY Z LEFT JOIN KARTOD K ON K.KOD = Z.KOD\n"
-                                    "      WHERE Z.ROBR = :PROBR AND (Z.FV IS NULL OR Z.FV <> 7) AND ") +
-                     rows +
-                     QStringLiteral("\n"
-                                    "      GROUP BY Z.KOD, K.NAZWA, Z.DATA_FAKTURY, Z.NUMFAK, Z.NUMPOFAK, "
-                                    "Z.NR_PACZKI\n"
-                                    "      HAVING ") +
-                     QLatin1String(kOpenGroup) +
-                     QStringLiteral("\n"
-                                    "      INTO :KOD, :NAZWA, :DATA_FAKTURY, :NUMFAK, :NUMPOFAK, :NR_PACZKI,\n"
-                                    "           :WARTOSC, :ILE_ZOSTALO\n"
-                                    "  DO\n"
-                                    "  BEGIN\n") +
-                     body +
-                     QStringLiteral("  END\n"
-                                    "END"));
+    return WithTypes(
+        QStringLiteral("CREATE OR ALTER PROCEDURE ") + name + QStringLiteral(" (") + parameters +
+        QStringLiteral(")\n"
+                       "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), DATA_FAKTURY DATE, NUMFAK {NRFA}, "
+                       "NUMPOFAK {NRFA},\n"
+                       "  NR_PACZKI DOM_INT, WARTOSC NUMERIC(12,2), ILE_ZOSTALO NUMERIC(12,2))\n"
+                       "AS\n") +
+        declarations +
+        QStringLiteral("BEGIN\n"
+                       "  FOR SELECT Z.KOD, K.NAZWA, Z.DATA_FAKTURY, Z.NUMFAK, Z.NUMPOFAK, Z.NR_PACZKI,\n"
+                       "             SUM(COALESCE(Z.WARTOSC, 0)),\n"
+                       "             SUM(COALESCE(Z.WARTOSC, 0)) - SUM(COALESCE(Z.ZAPLATA, 0))\n"
+                       "      FROM ZAPLATY Z LEFT JOIN KARTOD K ON K.KOD = Z.KOD\n"
+                       "      WHERE Z.ROBR = :PROBR AND (Z.FV IS NULL OR Z.FV <> 7) AND ") +
+        rows +
+        QStringLiteral("\n"
+                       "      GROUP BY Z.KOD, K.NAZWA, Z.DATA_FAKTURY, Z.NUMFAK, Z.NUMPOFAK, "
+                       "Z.NR_PACZKI\n"
+                       "      HAVING ") +
+        QLatin1String(kOpenGroup) +
+        QStringLiteral("\n"
+                       "      INTO :KOD, :NAZWA, :DATA_FAKTURY, :NUMFAK, :NUMPOFAK, :NR_PACZKI,\n"
+                       "           :WARTOSC, :ILE_ZOSTALO\n"
+                       "  DO\n"
+                       "  BEGIN\n") +
+        body +
+        QStringLiteral("  END\n"
+                       "END"));
 }
 } // namespace
 
@@ -51,10 +51,12 @@ QString P_ZATWDOPLACENIA() {
     // The cash-approval columns carry the group's own marks, so that the
     // cash mode, which selects on them, shows what it selected.
     return WithTypes(QStringLiteral(
-        "CREATE OR ALTER PROCEDURE P_ZATWDOPLACENIA (PMETODA DOM_INT, PKTORE DOM_INT, PDATA1 DATE, PDATA2 DATE)\n"
+        "CREATE OR ALTER PROCEDURE P_ZATWDOPLACENIA (PMETODA DOM_INT, PKTORE DOM_INT, PDATA1 DATE, PDATA2 "
+        "DATE)\n"
         "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), TERM_ZAPL DATE, NUMFAK {NRFA}, DATA_FAKTURY DATE,\n"
         "  DATA_WPLYWU DATE, DATA_ZAKUPU DATE, WARTOSC NUMERIC(12,2), ZAPLATA NUMERIC(12,2), REJ DOM_INT,\n"
-        "  DO_PRZEL CHAR(1), D_PRZEL DATE, DO_KASY CHAR(1), D_KASY DATE, MIEJSCE VARCHAR(30), ULICA VARCHAR(40),\n"
+        "  DO_PRZEL CHAR(1), D_PRZEL DATE, DO_KASY CHAR(1), D_KASY DATE, MIEJSCE VARCHAR(30), ULICA "
+        "VARCHAR(40),\n"
         "  FANO DOM_INT, STATUS {NRFA})\n"
         "AS\n"
         "DECLARE VARIABLE STRONA INTEGER;\n"
@@ -95,35 +97,35 @@ QString P_ZATWDOPLACENIA() {
 }
 
 QString P_SALDOPP() {
-    QString filter = QStringLiteral(
-        "TRIM(TRAILING FROM NUMFAK) = '*' OR NUMFAK STARTING WITH 'PP' OR FANO = 5 OR (PFANO = 56 AND FANO = 6)");
+    QString filter = QStringLiteral("TRIM(TRAILING FROM NUMFAK) = '*' OR NUMFAK STARTING WITH 'PP' OR FANO = "
+                                    "5 OR (PFANO = 56 AND FANO = 6)");
     // Card-settlement imports leave their prepayments under other numbers: every open item counts.
     if (core::UsesPolcardImport()) filter = QStringLiteral("1 = 1");
-    return WithTypes(QStringLiteral(
-                         "CREATE OR ALTER PROCEDURE P_SALDOPP (PFANO DOM_INT, PROBR DOM_INT)\n"
-                         "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), DATA_FAKTURY DATE, NUMFAK {NRFA}, "
-                         "NR_PACZKI DOM_INT,\n"
-                         "  WARTOSC NUMERIC(12,2), ILE_ZOSTALO NUMERIC(12,2))\n"
-                         "AS\n"
-                         "DECLARE VARIABLE FANO DOM_INT;\n"
-                         "BEGIN\n"
-                         "  FOR SELECT Z.KOD, K.NAZWA, Z.DATA_FAKTURY, Z.NUMFAK, Z.NR_PACZKI, Z.FANO,\n"
-                         "             SUM(COALESCE(Z.WARTOSC, 0)),\n"
-                         "             SUM(COALESCE(Z.ZAPLATA, 0)) - SUM(COALESCE(Z.WARTOSC, 0))\n"
-                         "      FROM ZAPLATY Z LEFT JOIN KARTOD K ON K.KOD = Z.KOD\n"
-                         "      WHERE Z.WSK_ARCH = 0 AND Z.ROBR = :PROBR\n"
-                         "        AND ((:PFANO = 56 AND Z.FANO >= 5) OR (:PFANO <> 56 AND Z.FANO = :PFANO))\n"
-                         "      GROUP BY Z.KOD, K.NAZWA, Z.DATA_FAKTURY, Z.NUMFAK, Z.NR_PACZKI, Z.FANO\n"
-                         "      HAVING ") +
-                     QLatin1String(kOpenGroup) +
-                     QStringLiteral("\n"
-                                    "      INTO :KOD, :NAZWA, :DATA_FAKTURY, :NUMFAK, :NR_PACZKI, :FANO,\n"
-                                    "           :WARTOSC, :ILE_ZOSTALO\n"
-                                    "  DO\n"
-                                    "    IF (") +
-                     filter +
-                     QStringLiteral(") THEN SUSPEND;\n"
-                                    "END"));
+    return WithTypes(
+        QStringLiteral("CREATE OR ALTER PROCEDURE P_SALDOPP (PFANO DOM_INT, PROBR DOM_INT)\n"
+                       "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), DATA_FAKTURY DATE, NUMFAK {NRFA}, "
+                       "NR_PACZKI DOM_INT,\n"
+                       "  WARTOSC NUMERIC(12,2), ILE_ZOSTALO NUMERIC(12,2))\n"
+                       "AS\n"
+                       "DECLARE VARIABLE FANO DOM_INT;\n"
+                       "BEGIN\n"
+                       "  FOR SELECT Z.KOD, K.NAZWA, Z.DATA_FAKTURY, Z.NUMFAK, Z.NR_PACZKI, Z.FANO,\n"
+                       "             SUM(COALESCE(Z.WARTOSC, 0)),\n"
+                       "             SUM(COALESCE(Z.ZAPLATA, 0)) - SUM(COALESCE(Z.WARTOSC, 0))\n"
+                       "      FROM ZAPLATY Z LEFT JOIN KARTOD K ON K.KOD = Z.KOD\n"
+                       "      WHERE Z.WSK_ARCH = 0 AND Z.ROBR = :PROBR\n"
+                       "        AND ((:PFANO = 56 AND Z.FANO >= 5) OR (:PFANO <> 56 AND Z.FANO = :PFANO))\n"
+                       "      GROUP BY Z.KOD, K.NAZWA, Z.DATA_FAKTURY, Z.NUMFAK, Z.NR_PACZKI, Z.FANO\n"
+                       "      HAVING ") +
+        QLatin1String(kOpenGroup) +
+        QStringLiteral("\n"
+                       "      INTO :KOD, :NAZWA, :DATA_FAKTURY, :NUMFAK, :NR_PACZKI, :FANO,\n"
+                       "           :WARTOSC, :ILE_ZOSTALO\n"
+                       "  DO\n"
+                       "    IF (") +
+        filter +
+        QStringLiteral(") THEN SUSPEND;\n"
+                       "END"));
 }
 
 QString P_KOMPENKOR() {
@@ -134,20 +136,22 @@ QString P_KOMPENKOR() {
 
 QString P_KOMPENKOR1() {
     // Only corrections whose corrected invoice still has something to pay.
-    return compensationList(QStringLiteral("P_KOMPENKOR1"), QStringLiteral("PROBR DOM_INT"),
-                            QStringLiteral("COALESCE(Z.WSK_ARCH, 0) <> 9 AND Z.FANO IN (1, 2)"),
-                            QStringLiteral("DECLARE VARIABLE RESZTA NUMERIC(18,4);\n"),
-                            QStringLiteral("    RESZTA = NULL;\n"
-                                           "    SELECT SUM(COALESCE(WARTOSC, 0)) - SUM(COALESCE(ZAPLATA, 0)) FROM ZAPLATY\n"
-                                           "      WHERE KOD = :KOD AND ROBR = :PROBR AND NUMFAK = :NUMPOFAK\n"
-                                           "      INTO :RESZTA;\n"
-                                           "    IF (RESZTA > 0) THEN SUSPEND;\n"));
+    return compensationList(
+        QStringLiteral("P_KOMPENKOR1"), QStringLiteral("PROBR DOM_INT"),
+        QStringLiteral("COALESCE(Z.WSK_ARCH, 0) <> 9 AND Z.FANO IN (1, 2)"),
+        QStringLiteral("DECLARE VARIABLE RESZTA NUMERIC(18,4);\n"),
+        QStringLiteral("    RESZTA = NULL;\n"
+                       "    SELECT SUM(COALESCE(WARTOSC, 0)) - SUM(COALESCE(ZAPLATA, 0)) FROM ZAPLATY\n"
+                       "      WHERE KOD = :KOD AND ROBR = :PROBR AND NUMFAK = :NUMPOFAK\n"
+                       "      INTO :RESZTA;\n"
+                       "    IF (RESZTA > 0) THEN SUSPEND;\n"));
 }
 
 QString PWM_KOMP() {
     return compensationList(
         QStringLiteral("PWM_KOMP"), QStringLiteral("PROBR DOM_INT, I DOM_INT = 0"),
-        QStringLiteral("COALESCE(Z.WSK_ARCH, 0) <> 9 AND ((:I = 0 AND Z.FANO = 0) OR (:I <> 0 AND Z.FANO <> 0))"),
+        QStringLiteral(
+            "COALESCE(Z.WSK_ARCH, 0) <> 9 AND ((:I = 0 AND Z.FANO = 0) OR (:I <> 0 AND Z.FANO <> 0))"),
         QString(), QStringLiteral("    IF (ILE_ZOSTALO <> 0) THEN SUSPEND;\n"));
 }
 
@@ -156,7 +160,8 @@ QString P_DANE6POTRACENIA() {
     // number is no longer offered.
     return WithTypes(QStringLiteral(
         "CREATE OR ALTER PROCEDURE P_DANE6POTRACENIA (PKOD DOM_INT, PROBR DOM_INT)\n"
-        "RETURNS (NR_KASY DOM_INT, NR_NOTY DOM_NRFA, DATA_ZAPL DATE, ZAPLATA NUMERIC(12,2), DOW_ZAPL {NRFA},\n"
+        "RETURNS (NR_KASY DOM_INT, NR_NOTY DOM_NRFA, DATA_ZAPL DATE, ZAPLATA NUMERIC(12,2), DOW_ZAPL "
+        "{NRFA},\n"
         "  KOD DOM_INT, KLUCZ DOM_INT, NR_PACZKI2 DOM_INT)\n"
         "AS\n"
         "BEGIN\n"

@@ -1,9 +1,9 @@
 // Balances by side code, the balance of one side as of a date, interest on
 // late payments, and the builder of the whole settlements group.
 
-#include "server/accounting/SettlementProcedures.h"
 #include "schema/procedures/ScriptSubmission.h"
 #include "server/accounting/AccountingProcedureTexts.h"
+#include "server/accounting/SettlementProcedures.h"
 #include "server/accounting/SettlementSql.h"
 #include "server/accounting/TransferProcedures.h"
 #include "server/accounting/VatRegisterProcedures.h"
@@ -14,10 +14,14 @@ namespace server {
 
 namespace settlements {
 
-QString WithTypes(QString text) { return ProcContext::current(QString()).fill(std::move(text)); }
+QString WithTypes(QString text) {
+    return ProcContext::current(QString()).fill(std::move(text));
+}
 
 QString SecondDueDateSql(const QString& indent) {
-    return indent + QStringLiteral("IF (TERM_ZAPL2 IS NULL OR TERM_ZAPL2 = '1899-12-30') THEN TERM_ZAPL2 = TERM_ZAPL;\n") +
+    return indent +
+           QStringLiteral(
+               "IF (TERM_ZAPL2 IS NULL OR TERM_ZAPL2 = '1899-12-30') THEN TERM_ZAPL2 = TERM_ZAPL;\n") +
            indent + QStringLiteral("IF (WGTZ2 = 1) THEN TERM_ZAPL = TERM_ZAPL2;\n");
 }
 
@@ -68,7 +72,8 @@ QString P_SALDOMCA() {
         "AS\n"
         "DECLARE VARIABLE S NUMERIC(18,4);\n"
         "BEGIN\n"
-        "  ROKMC = LPAD(EXTRACT(YEAR FROM PDATA), 4, '0') || '.' || LPAD(EXTRACT(MONTH FROM PDATA), 2, '0');\n"
+        "  ROKMC = LPAD(EXTRACT(YEAR FROM PDATA), 4, '0') || '.' || LPAD(EXTRACT(MONTH FROM PDATA), 2, "
+        "'0');\n"
         "  S = NULL;\n"
         "  SELECT SUM(IIF(DATA_FAKTURY > :PDATA, 0, COALESCE(WARTOSC, 0))\n"
         "           - IIF(DATA_ZAPL > :PDATA, 0, COALESCE(ZAPLATA, 0) + COALESCE(ROZNICA_KURS, 0)))\n"

@@ -16,13 +16,15 @@ QString agentColumn() {
 
 // The split-payment flag of the row's register entry (purchase or sales).
 QString splitLookupSql(const QString& indent) {
-    return indent + QStringLiteral("SPLIT = NULL;\n") + indent +
-           QStringLiteral("IF (ROBR = 1) THEN\n") + indent +
-           QStringLiteral("  SELECT MAX(SPLIT) FROM REJZAK WHERE KOD = :KOD AND NUMFAK = :NUMFAK AND DATA_FAKTURY = "
-                          ":DATA_FAKTURY INTO :SPLIT;\n") +
+    return indent + QStringLiteral("SPLIT = NULL;\n") + indent + QStringLiteral("IF (ROBR = 1) THEN\n") +
+           indent +
+           QStringLiteral(
+               "  SELECT MAX(SPLIT) FROM REJZAK WHERE KOD = :KOD AND NUMFAK = :NUMFAK AND DATA_FAKTURY = "
+               ":DATA_FAKTURY INTO :SPLIT;\n") +
            indent + QStringLiteral("ELSE IF (ROBR = 2) THEN\n") + indent +
-           QStringLiteral("  SELECT MAX(SPLIT) FROM REJSPRZ WHERE KOD = :KOD AND NUMFAK = :NUMFAK AND DATA_FAKTURY = "
-                          ":DATA_FAKTURY INTO :SPLIT;\n");
+           QStringLiteral(
+               "  SELECT MAX(SPLIT) FROM REJSPRZ WHERE KOD = :KOD AND NUMFAK = :NUMFAK AND DATA_FAKTURY = "
+               ":DATA_FAKTURY INTO :SPLIT;\n");
 }
 } // namespace
 
@@ -32,7 +34,8 @@ QString P_DOBRAGRUPAAS() {
     // year without stock documents answers 0 instead of failing. Every value
     // reaches the count as a parameter.
     return WithTypes(QStringLiteral(
-        "CREATE OR ALTER PROCEDURE P_DOBRAGRUPAAS (KOD DOM_INT, DATA_FAKTURY DATE, NUMFAK {NRFA}, TYPZ DOM_INT, "
+        "CREATE OR ALTER PROCEDURE P_DOBRAGRUPAAS (KOD DOM_INT, DATA_FAKTURY DATE, NUMFAK {NRFA}, TYPZ "
+        "DOM_INT, "
         "TYPS DOM_INT)\n"
         "RETURNS (JEST DOM_INT)\n"
         "AS\n"
@@ -77,11 +80,13 @@ QString P_FADOSALDA() {
         "  PTEZWZ DOM_INT = 0, WGTZ2 DOM_INT = 0, PP_REJ DOM_INT = 0)\n"
         "RETURNS (KOD DOM_INT, KOD2 DOM_INT, TRASA DOM_INT, TRASA_LOG DOM_INT, FV DOM_INT, ROBR DOM_INT, "
         "REJ DOM_INT,\n"
-        "  FANO DOM_INT, STATUS VARCHAR(3), NUMFAK {NRFA}, NUMPOFAK {NRFA}, SYM_WAL VARCHAR(3), JAKPLACI DOM_INT,\n"
+        "  FANO DOM_INT, STATUS VARCHAR(3), NUMFAK {NRFA}, NUMPOFAK {NRFA}, SYM_WAL VARCHAR(3), JAKPLACI "
+        "DOM_INT,\n"
         "  DATA_FAKTURY DATE, DATA_WPLYWU DATE, DATA_ZAPL DATE, TERM_ZAPL DATE, TERM_ZAPL2 DATE, "
         "AKWIZYTOR VARCHAR(4),\n"
         "  WARTOSC NUMERIC(12,2), ZAPLATA NUMERIC(12,2), NETTO NUMERIC(12,2), PODATEK NUMERIC(12,2),\n"
-        "  WART_WALUTA NUMERIC(12,2), ZAPLATA_WALUTA NUMERIC(12,2), ROZNICA_KURS NUMERIC(12,2), DNI DOM_INT,\n"
+        "  WART_WALUTA NUMERIC(12,2), ZAPLATA_WALUTA NUMERIC(12,2), ROZNICA_KURS NUMERIC(12,2), DNI "
+        "DOM_INT,\n"
         "  PPREJ DOM_INT, SPLIT DOM_INT)\n"
         "AS\n"
         "DECLARE VARIABLE PROKMC VARCHAR(7);\n"
@@ -103,9 +108,11 @@ QString P_FADOSALDA() {
         // Pro-forma invoices of the sales register that nothing has settled yet.
         "  IF (PTEZWZ = -1) THEN\n"
         "  BEGIN\n"
-        "    FOR SELECT R.KOD, R.KOD2, R.TRASA, R.TRASA_LOG, R.FV, R.REJ, R.ROBR, R.FANO, R.STATUS, R.NUMFAK,\n"
+        "    FOR SELECT R.KOD, R.KOD2, R.TRASA, R.TRASA_LOG, R.FV, R.REJ, R.ROBR, R.FANO, R.STATUS, "
+        "R.NUMFAK,\n"
         "               R.SYM_WAL, R.DATA_FAKTURY, R.DATA_WPLYWU, R.TERM_ZAPL, COALESCE(R.WARTOSC, 0),\n"
-        "               COALESCE(R.NETTO, 0), COALESCE(R.PODATEK, 0), COALESCE(R.WART_WALUTA, 0), R.JAKPLACI\n"
+        "               COALESCE(R.NETTO, 0), COALESCE(R.PODATEK, 0), COALESCE(R.WART_WALUTA, 0), "
+        "R.JAKPLACI\n"
         "        FROM REJSPRZ R\n"
         "        WHERE R.KOD BETWEEN :PKOD1 AND :PKOD2 AND R.RF = 7\n"
         "          AND NOT EXISTS (SELECT 1 FROM ZAPLATY Z WHERE Z.KOD = R.KOD AND Z.NUMFAK = R.NUMFAK)\n"
@@ -152,7 +159,8 @@ QString P_FADOSALDA() {
         "    IF (TRYB IN (11, 22)) THEN ARCHIWUM = 1;\n"
         "  END\n"
         "  FOR SELECT Z.KOD, Z.KOD2, Z.TRASA, Z.TRASA_LOG, Z.FV, Z.ROBR, Z.REJ, Z.FANO, Z.STATUS, Z.NUMFAK,\n"
-        "             Z.SYM_WAL, Z.JAKPLACI, Z.DATA_FAKTURY, Z.DATA_WPLYWU, Z.DATA_ZAPL, Z.TERM_ZAPL, Z.TERM_ZAPL2,\n"
+        "             Z.SYM_WAL, Z.JAKPLACI, Z.DATA_FAKTURY, Z.DATA_WPLYWU, Z.DATA_ZAPL, Z.TERM_ZAPL, "
+        "Z.TERM_ZAPL2,\n"
         "             $AGENT, COALESCE(Z.WARTOSC, 0), COALESCE(Z.ZAPLATA, 0), COALESCE(Z.NETTO, 0),\n"
         "             COALESCE(Z.PODATEK, 0), COALESCE(Z.WART_WALUTA, 0), COALESCE(Z.ZAPLATA_WALUTA, 0),\n"
         "             COALESCE(Z.ROZNICA_KURS, 0), Z.ROKMC\n"
@@ -260,7 +268,8 @@ QString P_FADOSALDA() {
 QString P_FAPOTERMINIE() {
     const QString columns = QStringLiteral(
         "Z.KOD, Z.KOD2, Z.TRASA, Z.TRASA_LOG, Z.FV, Z.ROBR, Z.REJ, Z.FANO, Z.STATUS, Z.NUMFAK,\n"
-        "             Z.SYM_WAL, Z.JAKPLACI, Z.DATA_FAKTURY, Z.DATA_WPLYWU, Z.DATA_ZAPL, Z.TERM_ZAPL, Z.TERM_ZAPL2,\n"
+        "             Z.SYM_WAL, Z.JAKPLACI, Z.DATA_FAKTURY, Z.DATA_WPLYWU, Z.DATA_ZAPL, Z.TERM_ZAPL, "
+        "Z.TERM_ZAPL2,\n"
         "             $AGENT, COALESCE(Z.WARTOSC, 0), COALESCE(Z.ZAPLATA, 0), COALESCE(Z.NETTO, 0),\n"
         "             COALESCE(Z.PODATEK, 0), COALESCE(Z.WART_WALUTA, 0), COALESCE(Z.ZAPLATA_WALUTA, 0),\n"
         "             COALESCE(Z.ROZNICA_KURS, 0)\n");
@@ -270,24 +279,24 @@ QString P_FAPOTERMINIE() {
         "           :AKWIZYTOR, :WARTOSC, :ZAPLATA, :NETTO,\n"
         "           :PODATEK, :WART_WALUTA, :ZAPLATA_WALUTA,\n"
         "           :ROZNICA_KURS\n");
-    const QString valuation = QStringLiteral(
-        "DNI = D1 - TERM_ZAPL;\n"
-        "IF (DATA_FAKTURY > D1) THEN\n"
-        "BEGIN\n"
-        "  WARTOSC = 0;\n"
-        "  NETTO = 0;\n"
-        "  PODATEK = 0;\n"
-        "  WART_WALUTA = 0;\n"
-        "END\n"
-        "IF (DATA_ZAPL > D1) THEN\n"
-        "BEGIN\n"
-        "  ZAPLATA = 0;\n"
-        "  ZAPLATA_WALUTA = 0;\n"
-        "  ROZNICA_KURS = 0;\n"
-        "END\n");
+    const QString valuation = QStringLiteral("DNI = D1 - TERM_ZAPL;\n"
+                                             "IF (DATA_FAKTURY > D1) THEN\n"
+                                             "BEGIN\n"
+                                             "  WARTOSC = 0;\n"
+                                             "  NETTO = 0;\n"
+                                             "  PODATEK = 0;\n"
+                                             "  WART_WALUTA = 0;\n"
+                                             "END\n"
+                                             "IF (DATA_ZAPL > D1) THEN\n"
+                                             "BEGIN\n"
+                                             "  ZAPLATA = 0;\n"
+                                             "  ZAPLATA_WALUTA = 0;\n"
+                                             "  ROZNICA_KURS = 0;\n"
+                                             "END\n");
     const auto indented = [](const QString& text, const QString& indent) {
         QString out;
-        for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts)) out += indent + line + u'\n';
+        for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
+            out += indent + line + u'\n';
         return out;
     };
     const QString onTransfer = QStringLiteral(
@@ -299,7 +308,8 @@ QString P_FAPOTERMINIE() {
         "  PBEZ_PRZEL DOM_INT = 0, WGTZ2 DOM_INT = 0)\n"
         "RETURNS (KOD DOM_INT, KOD2 DOM_INT, TRASA DOM_INT, TRASA_LOG DOM_INT, FV DOM_INT, ROBR DOM_INT, "
         "REJ DOM_INT,\n"
-        "  FANO DOM_INT, STATUS VARCHAR(3), NUMFAK {NRFA}, NUMPOFAK {NRFA}, SYM_WAL VARCHAR(3), JAKPLACI DOM_INT,\n"
+        "  FANO DOM_INT, STATUS VARCHAR(3), NUMFAK {NRFA}, NUMPOFAK {NRFA}, SYM_WAL VARCHAR(3), JAKPLACI "
+        "DOM_INT,\n"
         "  DATA_FAKTURY DATE, DATA_WPLYWU DATE, DATA_ZAPL DATE, TERM_ZAPL DATE, AKWIZYTOR VARCHAR(4),\n"
         "  WARTOSC NUMERIC(12,2), ZAPLATA NUMERIC(12,2), NETTO NUMERIC(12,2), PODATEK NUMERIC(12,2),\n"
         "  WART_WALUTA NUMERIC(12,2), ZAPLATA_WALUTA NUMERIC(12,2), ROZNICA_KURS NUMERIC(9,2), DNI DOM_INT,\n"
@@ -315,22 +325,22 @@ QString P_FAPOTERMINIE() {
     if (core::NetsOverdueBothSides()) {
         // Both sides of a contractor together: only contractors whose
         // overdue purchases are not netted out, sales rows with the sign turned.
-        s += QStringLiteral(
-                 "  IF (PROBR = 3) THEN\n"
-                 "  BEGIN\n"
-                 "    FOR SELECT DISTINCT KOD FROM ZAPLATY\n"
-                 "        WHERE KOD BETWEEN :PKOD1 AND :PKOD2 AND WSK_ARCH = 0\n"
-                 "        INTO :KODK\n"
-                 "    DO\n"
-                 "    BEGIN\n"
-                 "      SUMA = NULL;\n"
-                 "      SELECT SUM(IIF(DATA_FAKTURY > :D1, 0, COALESCE(WARTOSC, 0))\n"
-                 "               - IIF(DATA_ZAPL > :D1, 0, COALESCE(ZAPLATA, 0) + COALESCE(ROZNICA_KURS, 0)))\n"
-                 "        FROM ZAPLATY\n"
-                 "        WHERE KOD = :KODK AND WSK_ARCH = 0 AND ROBR = 1 AND TERM_ZAPL <= :D1\n"
-                 "        INTO :SUMA;\n"
-                 "      IF (ROUND(COALESCE(SUMA, 0), 2) <> 0) THEN\n"
-                 "        FOR SELECT ") +
+        s += QStringLiteral("  IF (PROBR = 3) THEN\n"
+                            "  BEGIN\n"
+                            "    FOR SELECT DISTINCT KOD FROM ZAPLATY\n"
+                            "        WHERE KOD BETWEEN :PKOD1 AND :PKOD2 AND WSK_ARCH = 0\n"
+                            "        INTO :KODK\n"
+                            "    DO\n"
+                            "    BEGIN\n"
+                            "      SUMA = NULL;\n"
+                            "      SELECT SUM(IIF(DATA_FAKTURY > :D1, 0, COALESCE(WARTOSC, 0))\n"
+                            "               - IIF(DATA_ZAPL > :D1, 0, COALESCE(ZAPLATA, 0) + "
+                            "COALESCE(ROZNICA_KURS, 0)))\n"
+                            "        FROM ZAPLATY\n"
+                            "        WHERE KOD = :KODK AND WSK_ARCH = 0 AND ROBR = 1 AND TERM_ZAPL <= :D1\n"
+                            "        INTO :SUMA;\n"
+                            "      IF (ROUND(COALESCE(SUMA, 0), 2) <> 0) THEN\n"
+                            "        FOR SELECT ") +
              columns +
              QStringLiteral("          FROM ZAPLATY Z\n"
                             "          WHERE Z.KOD = :KODK AND Z.WSK_ARCH = 0 AND Z.TERM_ZAPL <= :D1\n") +
@@ -389,39 +399,46 @@ namespace {
 // The unsettled rows by receipt date (1), invoice date (2, archive included)
 // or due date (3); the second variant reads the second due date.
 QString unsettledItems(bool secondDueDate) {
-    QString s = QStringLiteral("CREATE OR ALTER PROCEDURE ") +
-                (secondDueDate ? QStringLiteral("P_FANIEUR2") : QStringLiteral("P_FANIEUR")) +
-                QStringLiteral(" (RODATY DOM_INT, D1 DATE, D2 DATE, PROBR DOM_INT, PKOD1 DOM_INT,\n"
-                               "  PKOD2 DOM_INT)\n"
-                               "RETURNS (KOD DOM_INT, TRASA DOM_INT, TRASA_LOG DOM_INT, FV DOM_INT, ROBR DOM_INT, "
-                               "REJ DOM_INT, FANO DOM_INT,\n"
-                               "  STATUS VARCHAR(3), NUMFAK {NRFA}, NUMPOFAK {NRFA}, SYM_WAL VARCHAR(3), "
-                               "DATA_FAKTURY DATE,\n"
-                               "  DATA_WPLYWU DATE, DATA_ZAPL DATE, TERM_ZAPL DATE,");
+    QString s =
+        QStringLiteral("CREATE OR ALTER PROCEDURE ") +
+        (secondDueDate ? QStringLiteral("P_FANIEUR2") : QStringLiteral("P_FANIEUR")) +
+        QStringLiteral(" (RODATY DOM_INT, D1 DATE, D2 DATE, PROBR DOM_INT, PKOD1 DOM_INT,\n"
+                       "  PKOD2 DOM_INT)\n"
+                       "RETURNS (KOD DOM_INT, TRASA DOM_INT, TRASA_LOG DOM_INT, FV DOM_INT, ROBR DOM_INT, "
+                       "REJ DOM_INT, FANO DOM_INT,\n"
+                       "  STATUS VARCHAR(3), NUMFAK {NRFA}, NUMPOFAK {NRFA}, SYM_WAL VARCHAR(3), "
+                       "DATA_FAKTURY DATE,\n"
+                       "  DATA_WPLYWU DATE, DATA_ZAPL DATE, TERM_ZAPL DATE,");
     if (!secondDueDate) s += QStringLiteral(" SPLIT DOM_INT, KONTO VARCHAR(35),");
     s += QStringLiteral(
         "\n  WARTOSC NUMERIC(12,2), ZAPLATA NUMERIC(12,2), NETTO NUMERIC(12,2), PODATEK NUMERIC(9,2),\n"
-        "  WART_WALUTA NUMERIC(9,2), ZAPLATA_WALUTA NUMERIC(9,2), ROZNICA_KURS NUMERIC(9,2), JAKPLACI DOM_INT,\n"
+        "  WART_WALUTA NUMERIC(9,2), ZAPLATA_WALUTA NUMERIC(9,2), ROZNICA_KURS NUMERIC(9,2), JAKPLACI "
+        "DOM_INT,\n"
         "  DO_PRZEL CHAR(1), DO_KASY CHAR(1))\n"
         "AS\n"
         "DECLARE VARIABLE TERM_ZAPL2 DATE;\n"
         "DECLARE VARIABLE KONTO_BANK VARCHAR(35);\n"
         "BEGIN\n"
-        "  FOR SELECT Z.KOD, Z.TRASA, Z.TRASA_LOG, Z.FV, Z.ROBR, Z.REJ, Z.FANO, Z.STATUS, Z.NUMFAK, Z.NUMPOFAK,\n"
+        "  FOR SELECT Z.KOD, Z.TRASA, Z.TRASA_LOG, Z.FV, Z.ROBR, Z.REJ, Z.FANO, Z.STATUS, Z.NUMFAK, "
+        "Z.NUMPOFAK,\n"
         "             Z.SYM_WAL, Z.DATA_FAKTURY, Z.DATA_WPLYWU, Z.DATA_ZAPL, Z.TERM_ZAPL, Z.TERM_ZAPL2, "
         "Z.KONTO_BANK,\n"
-        "             Z.WARTOSC, Z.ZAPLATA, Z.NETTO, Z.PODATEK, Z.WART_WALUTA, Z.ZAPLATA_WALUTA, Z.ROZNICA_KURS,\n"
+        "             Z.WARTOSC, Z.ZAPLATA, Z.NETTO, Z.PODATEK, Z.WART_WALUTA, Z.ZAPLATA_WALUTA, "
+        "Z.ROZNICA_KURS,\n"
         "             Z.JAKPLACI, Z.DO_PRZEL, Z.DO_KASY\n"
         "      FROM ZAPLATY Z\n"
         "      WHERE Z.KOD BETWEEN :PKOD1 AND :PKOD2 AND Z.ROBR = :PROBR\n"
         "        AND COALESCE(Z.WARTOSC, 0) <> COALESCE(Z.ZAPLATA, 0)\n"
         "        AND ((:RODATY = 1 AND Z.WSK_ARCH = 0 AND Z.DATA_WPLYWU BETWEEN :D1 AND :D2)\n"
         "          OR (:RODATY = 2 AND Z.DATA_FAKTURY BETWEEN :D1 AND :D2)\n");
-    s += secondDueDate ? QStringLiteral("          OR (:RODATY = 3 AND Z.WSK_ARCH = 0))\n")
-                       : QStringLiteral("          OR (:RODATY = 3 AND Z.WSK_ARCH = 0 AND Z.TERM_ZAPL BETWEEN :D1 AND :D2))\n");
+    s += secondDueDate
+             ? QStringLiteral("          OR (:RODATY = 3 AND Z.WSK_ARCH = 0))\n")
+             : QStringLiteral(
+                   "          OR (:RODATY = 3 AND Z.WSK_ARCH = 0 AND Z.TERM_ZAPL BETWEEN :D1 AND :D2))\n");
     s += QStringLiteral(
         "      INTO :KOD, :TRASA, :TRASA_LOG, :FV, :ROBR, :REJ, :FANO, :STATUS, :NUMFAK, :NUMPOFAK,\n"
-        "           :SYM_WAL, :DATA_FAKTURY, :DATA_WPLYWU, :DATA_ZAPL, :TERM_ZAPL, :TERM_ZAPL2, :KONTO_BANK,\n"
+        "           :SYM_WAL, :DATA_FAKTURY, :DATA_WPLYWU, :DATA_ZAPL, :TERM_ZAPL, :TERM_ZAPL2, "
+        ":KONTO_BANK,\n"
         "           :WARTOSC, :ZAPLATA, :NETTO, :PODATEK, :WART_WALUTA, :ZAPLATA_WALUTA, :ROZNICA_KURS,\n"
         "           :JAKPLACI, :DO_PRZEL, :DO_KASY\n"
         "  DO\n"
@@ -446,8 +463,12 @@ QString unsettledItems(bool secondDueDate) {
 }
 } // namespace
 
-QString P_FANIEUR() { return unsettledItems(false); }
+QString P_FANIEUR() {
+    return unsettledItems(false);
+}
 
-QString P_FANIEUR2() { return unsettledItems(true); }
+QString P_FANIEUR2() {
+    return unsettledItems(true);
+}
 
 } // namespace server::settlements

@@ -4,8 +4,8 @@
 // definitions and a summary line for a line paying several invoices. A batch
 // can be taken back and booked again.
 
-#include "server/accounting/AccountingProcedureTexts.h"
 #include "schema/procedures/ScriptSubmission.h"
+#include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/BookingSteps.h"
 #include "server/accounting/DebtorProcedures.h"
 

@@ -3,9 +3,9 @@
 // per paid invoice, the payments into the settlements, a summary line for a
 // transfer paying several invoices, and the monthly turnover of each account.
 
-#include "server/accounting/TransferProcedures.h"
 #include "server/accounting/AccountingProcedureTexts.h"
 #include "server/accounting/BookingSteps.h"
+#include "server/accounting/TransferProcedures.h"
 
 #include "core/params/InstallationProfile.h"
 
@@ -14,21 +14,26 @@ namespace server::transfers {
 namespace {
 
 // One ledger line of the document from the procedure's variables.
-const char* const kLedgerLine =
-    "        INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, SYM_WAL, TYP_FK,\n"
-    "          NR_DOWODU, NUMFAK, NUMPOFAK, NR_DOK, ZLECENIE, DATA, DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, DATA_ZAPL,\n"
-    "          TERM_ZAPL, DATA_WPISU, TRESC, KOD, KOMPUTER, OPERATOR, NR_PACZKI, NR_PACZKI2, WSK, ROBR, SYMBOL_DOK,\n"
-    "          KOL_REJ, RODZ_REK, LP_DZIENNIK, RO_KO, PLIKBANK)\n"
-    "        VALUES (:PROKMC, :PREJ, :LP, :KONTO, :WN, :MA, 0, 0, '', '1',\n"
-    "          :PNR_DOWODU, :NUMFAK, :NUMPOFAK, :NUMER, '', :PDATA, :DATA_FAKTURY, :DATA_WPLYWU, :DATA_FAKTURY, :PDATA,\n"
-    "          :TERM_ZAPL, CURRENT_TIMESTAMP, :TRESC, :KOD, 441, SUBSTRING(CURRENT_USER FROM 1 FOR 12), :KLUCZYK, :KLUCZYK,\n"
-    "          :WSK, :LROBR, :SYMBOL, 0, 0, 0, '', :PLIK);\n";
+const char* const kLedgerLine = "        INSERT INTO FK_{Y} (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, "
+                                "KWOTA_WALUTA, KURS, SYM_WAL, TYP_FK,\n"
+                                "          NR_DOWODU, NUMFAK, NUMPOFAK, NR_DOK, ZLECENIE, DATA, "
+                                "DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, DATA_ZAPL,\n"
+                                "          TERM_ZAPL, DATA_WPISU, TRESC, KOD, KOMPUTER, OPERATOR, NR_PACZKI, "
+                                "NR_PACZKI2, WSK, ROBR, SYMBOL_DOK,\n"
+                                "          KOL_REJ, RODZ_REK, LP_DZIENNIK, RO_KO, PLIKBANK)\n"
+                                "        VALUES (:PROKMC, :PREJ, :LP, :KONTO, :WN, :MA, 0, 0, '', '1',\n"
+                                "          :PNR_DOWODU, :NUMFAK, :NUMPOFAK, :NUMER, '', :PDATA, "
+                                ":DATA_FAKTURY, :DATA_WPLYWU, :DATA_FAKTURY, :PDATA,\n"
+                                "          :TERM_ZAPL, CURRENT_TIMESTAMP, :TRESC, :KOD, 441, "
+                                "SUBSTRING(CURRENT_USER FROM 1 FOR 12), :KLUCZYK, :KLUCZYK,\n"
+                                "          :WSK, :LROBR, :SYMBOL, 0, 0, 0, '', :PLIK);\n";
 
 } // namespace
 
 QString P_KSIEGUJPRZELEWY(const QString& year) {
     const bool asStatement = core::TransferBookingAsBankStatement();
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_KSIEGUJPRZELEWY{Y} (PROKMC VARCHAR(7), PREJ DOM_INT, PDATA DATE,
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_KSIEGUJPRZELEWY{Y} (PROKMC VARCHAR(7), PREJ DOM_INT, PDATA DATE,
   PDATAPRZEL DATE, PNR_DOWODU {NRFA}, PNRB DOM_INT, PINICKONTO {KONTO})
 AS
 DECLARE VARIABLE SZERK INTEGER;
@@ -210,18 +215,16 @@ DECLARE VARIABLE ROK INTEGER;
 END)");
     // The document number: the next value of the register's yearly (or, with
     // monthly numbering, monthly) counter, padded to the width of the kind's pattern.
-    const QString number =
-        asStatement
-            ? QStringLiteral("    SYMBOL = 'WB'; NUMER = '';\n")
-            : QStringLiteral("    SYMBOL = 'KW';\n") +
-                  booking::CounterSql(QStringLiteral("PREJ"), QStringLiteral("PDATA"), booking::RegisterSuffix::Always);
+    const QString number = asStatement
+                               ? QStringLiteral("    SYMBOL = 'WB'; NUMER = '';\n")
+                               : QStringLiteral("    SYMBOL = 'KW';\n") +
+                                     booking::CounterSql(QStringLiteral("PREJ"), QStringLiteral("PDATA"),
+                                                         booking::RegisterSuffix::Always);
     const QString summarySymbol =
-        asStatement ? QStringLiteral(
-                          "      SYMBOL = 'WB';\n"
-                          "      IF (WN <= 0) THEN BEGIN MA = -WN; WN = 0; END\n")
-                    : QStringLiteral(
-                          "      SYMBOL = 'KW';\n"
-                          "      IF (WN <= 0) THEN BEGIN MA = -WN; WN = 0; SYMBOL = 'KP'; END\n");
+        asStatement ? QStringLiteral("      SYMBOL = 'WB';\n"
+                                     "      IF (WN <= 0) THEN BEGIN MA = -WN; WN = 0; END\n")
+                    : QStringLiteral("      SYMBOL = 'KW';\n"
+                                     "      IF (WN <= 0) THEN BEGIN MA = -WN; WN = 0; SYMBOL = 'KP'; END\n");
     s.replace(QStringLiteral("%NUMBER%"), number);
     s.replace(QStringLiteral("%NOINVOICE%"), asStatement ? QStringLiteral(" AND KOD = 0") : QString());
     s.replace(QStringLiteral("%LINE%"), QLatin1String(kLedgerLine));

@@ -32,7 +32,8 @@ QString periodOf(const QString& date) {
 } // namespace
 
 QString P_AFZ_KK(const ProcContext& c) {
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_AFZ_KK{Y} (PREJ DOM_INT, PROKMC VARCHAR(7), PROKMC1 VARCHAR(7),
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_AFZ_KK{Y} (PREJ DOM_INT, PROKMC VARCHAR(7), PROKMC1 VARCHAR(7),
   PEOM DATE, PBOM DATE, ILEDNI DOM_INT = 90)
 AS
 DECLARE VARIABLE RMC_PM VARCHAR(7);
@@ -251,8 +252,10 @@ QString P_AFZ_KVAT(const ProcContext& c) {
         core::MatchesVatPaymentsByNumber()
             ? QStringLiteral("WHERE KOD = :VKOD AND ROBR = 1 AND NUMFAK = :VNUMFAK\n"
                              "          AND EXTRACT(YEAR FROM DATA_FAKTURY) = EXTRACT(YEAR FROM :VDATA)")
-            : QStringLiteral("WHERE KOD = :VKOD AND ROBR = 1 AND DATA_FAKTURY = :VDATA AND NUMFAK = :VNUMFAK");
-    QString s = QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_AFZ_KVAT (PREJ DOM_INT, PROKMC VARCHAR(7), PROKMC1 VARCHAR(7),
+            : QStringLiteral(
+                  "WHERE KOD = :VKOD AND ROBR = 1 AND DATA_FAKTURY = :VDATA AND NUMFAK = :VNUMFAK");
+    QString s = QStringLiteral(
+        R"(CREATE OR ALTER PROCEDURE P_AFZ_KVAT (PREJ DOM_INT, PROKMC VARCHAR(7), PROKMC1 VARCHAR(7),
   PEOM DATE, PBOM DATE, ILEDNI DOM_INT = 90)
 AS
 %INVOICE%DECLARE VARIABLE W23 NUMERIC(12,2);
@@ -356,7 +359,8 @@ END#
     s.replace(QStringLiteral("%DTZPERIOD%"), periodOf(QStringLiteral(":DTZ")));
     for (const QString& which : {QStringLiteral("Z"), QStringLiteral("S")}) {
         const QString amount = which == u"Z" ? QStringLiteral("Z") : QStringLiteral("SALDO");
-        s.replace(QStringLiteral("%PIECE_") + which + u'%', cents(QStringLiteral("VPODATEK * %1 / VWARTOSC").arg(amount)));
+        s.replace(QStringLiteral("%PIECE_") + which + u'%',
+                  cents(QStringLiteral("VPODATEK * %1 / VWARTOSC").arg(amount)));
         for (const char* rate : {"23", "08", "07", "05"})
             s.replace(QStringLiteral("%P%1_%2%").arg(QLatin1String(rate), which),
                       cents(QStringLiteral("A%1 * %2 / VWARTOSC").arg(QLatin1String(rate), amount)));

@@ -1,9 +1,9 @@
 #include "server/stage/ProceduresFk.h"
 #include "schema/procedures/ScriptSubmission.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/Interaction.h"
 #include "core/params/InstallationProfile.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/LedgerViewProcedures.h"
@@ -23,7 +23,8 @@ namespace server {
 
 void CreateProceduresFk(core::TdmBazaFB& dm, const QString& year) {
     // The year becomes part of object and table names: four digits only.
-    static const QRegularExpression fourDigits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
+    static const QRegularExpression fourDigits(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}")));
     if (!fourDigits.match(year).hasMatch()) {
         core::interaction().message(QStringLiteral("Zly rok"));
         return;

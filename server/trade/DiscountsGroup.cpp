@@ -29,12 +29,27 @@ void CreateProceduresDiscounts(core::TdmBazaFB& dm, QString year) {
     // Discounts and prices: P_UPUST, P_CENNIK and P_CENNIKMAG execute
     // P_UPUSTKOD and P_UPUSTGRM, which come first.
     trade::SubmitMembers(dm, c,
-                         {{"P_UPUST_TSPRZ"}, {"P_UPUSTKOD"}, {"P_UPUSTGRM"}, {"P_CENNIKGRUPY_MARK"}, {"P_UPUST"},
-                          {"P_CENNIK_GRP"}, {"P_RODZAJUPUSTU"}, {"P_CENAPROM"}, {"P_CPROMOCJA"}, {"P_VIEWGRUPY"},
-                          {"P_VKARTAS"}, {"P_CENAKARTAS"}, {"P_CENNIK"}, {"P_CENNIKMAG"}});
+                         {{"P_UPUST_TSPRZ"},
+                          {"P_UPUSTKOD"},
+                          {"P_UPUSTGRM"},
+                          {"P_CENNIKGRUPY_MARK"},
+                          {"P_UPUST"},
+                          {"P_CENNIK_GRP"},
+                          {"P_RODZAJUPUSTU"},
+                          {"P_CENAPROM"},
+                          {"P_CPROMOCJA"},
+                          {"P_VIEWGRUPY"},
+                          {"P_VKARTAS"},
+                          {"P_CENAKARTAS"},
+                          {"P_CENNIK"},
+                          {"P_CENNIKMAG"}});
     CreateProceduresVatRegisters(dm, year);
     trade::SubmitMembers(dm, c,
-                         {{"P_BLFA"}, {"P_USTALNUMFAK"}, {"P_RABATY"}, {"P_XRABATY"}, {"P_KONTROLAPROMOCJI"},
+                         {{"P_BLFA"},
+                          {"P_USTALNUMFAK"},
+                          {"P_RABATY"},
+                          {"P_XRABATY"},
+                          {"P_KONTROLAPROMOCJI"},
                           {"P_KONTROLAPROMOCJI2"}});
     if (core::UsesLongProductCodes()) trade::SubmitMembers(dm, c, {{"P_APOZIOM"}});
     if (core::UsesScaleReceipts()) trade::SubmitMembers(dm, c, {{"P_WAGAZAPISPZ"}});

@@ -52,7 +52,8 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
                           {"P_KAMPART1AS_621"},
                           {"P_TESTWZ2"},
                           {"P_RAZEMMAG", trade::P_RAZEMMAG}});
-    trade::SubmitMembers(dm, c, {{"P_PARTIE1AS_TPDS"}, {"PWM_SKLEPY762_"}, {"P_DATAZPARTII"}, {"P_KAMAPART3_"}});
+    trade::SubmitMembers(dm, c,
+                         {{"P_PARTIE1AS_TPDS"}, {"PWM_SKLEPY762_"}, {"P_DATAZPARTII"}, {"P_KAMAPART3_"}});
     trade::SubmitMembers(dm, c,
                          {{"P_AUTOKAMA"},
                           {"P_AUTOKAMA1AS"},
@@ -89,8 +90,12 @@ void CreateProceduresOrderRealisation(core::TdmBazaFB& dm, const QString& year) 
     if (!trade::IsYear(year)) return;
     const Context c = Context::forYear(year);
     trade::SubmitMembers(dm, c,
-                         {{"P_ANAL_ZAM1439_"}, {"P_REALWYDAWKI"}, {"P_REALASOWYD"}, {"P_REALASOWYD1"},
-                          {"P_REALASOWYD2"}, {"P_WYSTARCZYSTANU"}});
+                         {{"P_ANAL_ZAM1439_"},
+                          {"P_REALWYDAWKI"},
+                          {"P_REALASOWYD"},
+                          {"P_REALASOWYD1"},
+                          {"P_REALASOWYD2"},
+                          {"P_WYSTARCZYSTANU"}});
 }
 
 } // namespace server

@@ -37,7 +37,9 @@ QString YearName(const QString& prefix, const QString& year, const QString& endi
     return prefix + year + ending;
 }
 
-QString YearBefore(const QString& year, int n) { return QString::number(year.toInt() - n); }
+QString YearBefore(const QString& year, int n) {
+    return QString::number(year.toInt() - n);
+}
 
 QString ActiveYear() {
     const QString year = core::GetActiveYear();
@@ -45,7 +47,9 @@ QString ActiveYear() {
     return core::FinancialYearOf(core::g().ActiveMonth);
 }
 
-QString Varchar(int width) { return QStringLiteral("VARCHAR(%1)").arg(width); }
+QString Varchar(int width) {
+    return QStringLiteral("VARCHAR(%1)").arg(width);
+}
 
 Context Context::forYear(const QString& year) {
     Context c;
@@ -96,7 +100,8 @@ QStringList listLines(const QString& opening, const QStringList& items) {
     if (items.isEmpty()) return lines;
     lines << opening + u'(';
     for (int i = 0; i < items.size(); ++i)
-        lines << QStringLiteral("  ") + items[i] + (i + 1 < items.size() ? QStringLiteral(",") : QStringLiteral(")"));
+        lines << QStringLiteral("  ") + items[i] +
+                     (i + 1 < items.size() ? QStringLiteral(",") : QStringLiteral(")"));
     return lines;
 }
 } // namespace
@@ -115,7 +120,9 @@ QString Statement::text(const QString& lastLine) const {
     return s + u'\n' + lastLine;
 }
 
-void Submit(core::TdmBazaFB& dm, const QString& script) { schema::SubmitScript(dm, script); }
+void Submit(core::TdmBazaFB& dm, const QString& script) {
+    schema::SubmitScript(dm, script);
+}
 
 void SubmitMembers(core::TdmBazaFB& dm, const Context& c, std::initializer_list<Member> members) {
     for (const Member& m : members)

@@ -24,9 +24,11 @@ Statement& warehouseColumns(Statement& s, const Context& c) {
 
 // Stock of the year's item rows (TYPM 1) of one period and item.
 QString itemStockSelect(const Context& c, const QString& item) {
-    return QStringLiteral("    FOR SELECT MAGAZYN, SUM(SP + PRZYCHODY - ROZCHODY) FROM ") + c.yearName(QStringLiteral("KAMA")) +
+    return QStringLiteral("    FOR SELECT MAGAZYN, SUM(SP + PRZYCHODY - ROZCHODY) FROM ") +
+           c.yearName(QStringLiteral("KAMA")) +
            QStringLiteral("\n      WHERE ROKMC = :PROKMC AND TYPM = 1 AND ASORT = :") + item +
-           QStringLiteral("\n      GROUP BY MAGAZYN\n      INTO :MAG, :STAN\n    DO\n      IF (STAN <> 0) THEN SUSPEND;");
+           QStringLiteral("\n      GROUP BY MAGAZYN\n      INTO :MAG, :STAN\n    DO\n      IF (STAN <> 0) "
+                          "THEN SUSPEND;");
 }
 
 } // namespace
@@ -34,7 +36,8 @@ QString itemStockSelect(const Context& c, const QString& item) {
 QString P_LWYBKIERUNKI(const Context& c) {
     Statement s(QStringLiteral("P_LWYBKIERUNKI"));
     warehouseColumns(s, c)
-        .line(QStringLiteral("  FOR SELECT KIERUNEK, NAZWA, WSK, METODA, PARTIE, RN FROM KIERUNKI WHERE NIEAKTYWNY = 0"))
+        .line(QStringLiteral(
+            "  FOR SELECT KIERUNEK, NAZWA, WSK, METODA, PARTIE, RN FROM KIERUNKI WHERE NIEAKTYWNY = 0"))
         .line(QStringLiteral("    INTO :KIERUNEK, :NAZWA, :WSK, :METODA, :PARTIE, :RN"))
         .line(QStringLiteral("  DO"))
         .line(QStringLiteral("  BEGIN"))
@@ -54,18 +57,21 @@ QString P_LWYBKIERUNKI_PRAWA(const Context& c) {
         .declare(QStringLiteral("XUPRAWNIENI"), QStringLiteral("VARCHAR(250)"))
         .line(QStringLiteral("  XIDUZ = NULL;"))
         .line(QStringLiteral("  XADMIN = 0;"))
-        .line(QStringLiteral("  SELECT FIRST 1 IDUZ, COALESCE(USRADMIN, 0) FROM MYUSERS WHERE LOGUZ = :PUSER"))
+        .line(
+            QStringLiteral("  SELECT FIRST 1 IDUZ, COALESCE(USRADMIN, 0) FROM MYUSERS WHERE LOGUZ = :PUSER"))
         .line(QStringLiteral("    INTO :XIDUZ, :XADMIN;"))
         // Both semicolons belong to the marker: user 1 is not one of ";11;12;".
         .line(QStringLiteral("  XZNAK = ';' || XIDUZ || ';';"))
-        .line(QStringLiteral("  FOR SELECT KIERUNEK, NAZWA, WSK, METODA, PARTIE, RN, UPRAWNIENI FROM KIERUNKI"))
+        .line(
+            QStringLiteral("  FOR SELECT KIERUNEK, NAZWA, WSK, METODA, PARTIE, RN, UPRAWNIENI FROM KIERUNKI"))
         .line(QStringLiteral("    WHERE NIEAKTYWNY = 0"))
         .line(QStringLiteral("    INTO :KIERUNEK, :NAZWA, :WSK, :METODA, :PARTIE, :RN, :XUPRAWNIENI"))
         .line(QStringLiteral("  DO"))
         .line(QStringLiteral("  BEGIN"))
         .line(sortCode(c))
         // The sibling program's rule: the database administrator's login sees every warehouse.
-        .line(QStringLiteral("    IF ((XZNAK IS NOT NULL AND POSITION(XZNAK IN COALESCE(XUPRAWNIENI, '')) > 0)"))
+        .line(QStringLiteral(
+            "    IF ((XZNAK IS NOT NULL AND POSITION(XZNAK IN COALESCE(XUPRAWNIENI, '')) > 0)"))
         .line(QStringLiteral("        OR XADMIN = 1 OR UPPER(PUSER) = 'SYSDBA') THEN"))
         .line(QStringLiteral("      SUSPEND;"))
         .line(QStringLiteral("  END"));
@@ -80,14 +86,17 @@ QString P_STANKAMA(const Context& c) {
         .param(QStringLiteral("PKOD"), QStringLiteral("DOM_INT"))
         .returns(QStringLiteral("STAN"), QStringLiteral("NUMERIC(9,3)"))
         .declare(QStringLiteral("XREZ"), QStringLiteral("NUMERIC(15,4)"))
-        .line(QStringLiteral("  SELECT SUM(SP + PRZYCHODY - ROZCHODY - REZERWACJA) FROM ") + c.yearName(QStringLiteral("KAMA")))
-        .line(QStringLiteral("    WHERE ROKMC = :PROKMC AND TYPM = 1 AND MAGAZYN = :PMAG AND ASORT = :PASORT"))
+        .line(QStringLiteral("  SELECT SUM(SP + PRZYCHODY - ROZCHODY - REZERWACJA) FROM ") +
+              c.yearName(QStringLiteral("KAMA")))
+        .line(
+            QStringLiteral("    WHERE ROKMC = :PROKMC AND TYPM = 1 AND MAGAZYN = :PMAG AND ASORT = :PASORT"))
         .line(QStringLiteral("    INTO :STAN;"))
         // A customer sees what he reserved himself as available.
         .line(QStringLiteral("  IF (PKOD > 0) THEN"))
         .line(QStringLiteral("  BEGIN"))
         .line(QStringLiteral("    SELECT SUM(ILOSC) FROM REZERWACJA"))
-        .line(QStringLiteral("      WHERE KOD = :PKOD AND STATUS = 0 AND MAGAZYN = :PMAG AND ASORT = :PASORT"))
+        .line(
+            QStringLiteral("      WHERE KOD = :PKOD AND STATUS = 0 AND MAGAZYN = :PMAG AND ASORT = :PASORT"))
         .line(QStringLiteral("      INTO :XREZ;"))
         .line(QStringLiteral("    IF (XREZ IS NOT NULL) THEN STAN = STAN + XREZ;"))
         .line(QStringLiteral("  END"));
@@ -101,8 +110,10 @@ QString P_STANKAMAP(const Context& c) {
         .param(QStringLiteral("PASORT"), c.types.itemCode)
         .param(QStringLiteral("PPARTIA"), c.types.invoiceNumber)
         .returns(QStringLiteral("STAN"), QStringLiteral("NUMERIC(9,3)"))
-        .line(QStringLiteral("  SELECT SUM(SP + PRZYCHODY - ROZCHODY) FROM ") + c.yearName(QStringLiteral("KAMA")))
-        .line(QStringLiteral("    WHERE ROKMC = :PROKMC AND TYPM = 2 AND MAGAZYN = :PMAG AND ASORT = :PASORT"))
+        .line(QStringLiteral("  SELECT SUM(SP + PRZYCHODY - ROZCHODY) FROM ") +
+              c.yearName(QStringLiteral("KAMA")))
+        .line(
+            QStringLiteral("    WHERE ROKMC = :PROKMC AND TYPM = 2 AND MAGAZYN = :PMAG AND ASORT = :PASORT"))
         .line(QStringLiteral("      AND PARTIA = :PPARTIA"))
         .line(QStringLiteral("    INTO :STAN;"));
     return s.text();
@@ -131,7 +142,8 @@ QString P_STANASOP(const Context& c) {
         .returns(QStringLiteral("UWAGI"), QStringLiteral("VARCHAR(40)"))
         .declare(QStringLiteral("XASORTP"), c.types.itemCode)
         .line(QStringLiteral("  XASORTP = NULL;"))
-        .line(QStringLiteral("  SELECT FIRST 1 ASORTP, NAZWA, JM, ATEST FROM ") + kartas + QStringLiteral(" WHERE ASORT = :PASORT"))
+        .line(QStringLiteral("  SELECT FIRST 1 ASORTP, NAZWA, JM, ATEST FROM ") + kartas +
+              QStringLiteral(" WHERE ASORT = :PASORT"))
         .line(QStringLiteral("    INTO :XASORTP, :NAZWA, :JM, :UWAGI;"))
         .line(QStringLiteral("  IF (COALESCE(TRIM(XASORTP), '') = '') THEN"))
         .line(QStringLiteral("  BEGIN"))
@@ -140,7 +152,8 @@ QString P_STANASOP(const Context& c) {
         .line(QStringLiteral("    EXIT;"))
         .line(QStringLiteral("  END"))
         // The item and its substitutes: every item of the same substitute key.
-        .line(QStringLiteral("  FOR SELECT ASORT, NAZWA, JM, ATEST FROM ") + kartas + QStringLiteral(" WHERE ASORTP = :XASORTP"))
+        .line(QStringLiteral("  FOR SELECT ASORT, NAZWA, JM, ATEST FROM ") + kartas +
+              QStringLiteral(" WHERE ASORTP = :XASORTP"))
         .line(QStringLiteral("    INTO :ASORT, :NAZWA, :JM, :UWAGI"))
         .line(QStringLiteral("  DO"))
         .line(QStringLiteral("  BEGIN"))
@@ -158,7 +171,8 @@ QString P_RAZEMMAG(const Context& c) {
         .line(QStringLiteral("  FOR SELECT K.MAGAZYN, SUM(K.SP + K.PRZYCHODY - K.ROZCHODY) FROM ") +
               c.yearName(QStringLiteral("KAMA")) + QStringLiteral(" K"))
         .line(QStringLiteral("    WHERE K.ROKMC = :PROKMC AND K.TYPM = 1 AND K.ASORT = :PASORT"))
-        .line(QStringLiteral("      AND EXISTS (SELECT 1 FROM KIERUNKI R WHERE R.KIERUNEK = K.MAGAZYN AND R.WSK = 'M'"))
+        .line(QStringLiteral(
+            "      AND EXISTS (SELECT 1 FROM KIERUNKI R WHERE R.KIERUNEK = K.MAGAZYN AND R.WSK = 'M'"))
         .line(QStringLiteral("                  AND R.CZY_RAZEM = 1)"))
         .line(QStringLiteral("    GROUP BY K.MAGAZYN"))
         .line(QStringLiteral("    INTO :MAG, :STAN"))

@@ -7,6 +7,8 @@
 
 namespace banktest {
 
-inline core::Decimal dec(const char* text) { return *core::Decimal::parse(QString::fromLatin1(text)); }
+inline core::Decimal dec(const char* text) {
+    return *core::Decimal::parse(QString::fromLatin1(text));
+}
 
 } // namespace banktest

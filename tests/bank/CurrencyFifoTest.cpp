@@ -25,7 +25,8 @@ Tranche tranche(int number, const QDate& date, const char* open, const char* rat
 
 std::vector<QString> shares(const std::vector<Tranche>& tranches) {
     std::vector<QString> out;
-    for (const Tranche& t : tranches) out.push_back(t.ZAPLATA_WAL.toString());
+    for (const Tranche& t : tranches)
+        out.push_back(t.ZAPLATA_WAL.toString());
     return out;
 }
 
@@ -133,18 +134,34 @@ TEST(CurrencyFifo, AcceptanceSetsAmountValueAverageAndRatesByTheRules) {
     const Case cases[] = {
         {"plain outflow keeps its rates", {false, false, "12", dec("4.35")}, none, std::nullopt, "518.00"},
         {"bank charge takes the average", {true, false, "12", dec("4.35")}, none, avg7, "518.00"},
-        {"bank charge under difference accounts keeps its rates", {true, false, "12", dec("4.35")}, eda,
-         std::nullopt, "522.00"},
+        {"bank charge under difference accounts keeps its rates",
+         {true, false, "12", dec("4.35")},
+         eda,
+         std::nullopt,
+         "522.00"},
         {"FIFO rates take the average", {false, false, "12", dec("4.35")}, fifo, avg7, "518.00"},
         {"FIFO rates skip a conversion", {false, true, "12", dec("4.35")}, fifo, std::nullopt, "518.00"},
-        {"FIFO rates kept without contractor", {false, false, "0", dec("4.35")}, fifoKeep, std::nullopt, "518.00"},
-        {"FIFO rates with a contractor despite keeping", {false, false, "7", dec("4.35")}, fifoKeep, avg7,
+        {"FIFO rates kept without contractor",
+         {false, false, "0", dec("4.35")},
+         fifoKeep,
+         std::nullopt,
+         "518.00"},
+        {"FIFO rates with a contractor despite keeping",
+         {false, false, "7", dec("4.35")},
+         fifoKeep,
+         avg7,
          "518.00"},
         // The paid currency valued at the rate the entry now has.
-        {"difference accounts value at the entry's rate", {false, false, "7", dec("4.35")}, eda, std::nullopt,
+        {"difference accounts value at the entry's rate",
+         {false, false, "7", dec("4.35")},
+         eda,
+         std::nullopt,
          "522.00"},
-        {"difference accounts with FIFO rates value at the average", {false, false, "7", dec("4.35")}, edaFifo,
-         avg7, "518.00"},
+        {"difference accounts with FIFO rates value at the average",
+         {false, false, "7", dec("4.35")},
+         edaFifo,
+         avg7,
+         "518.00"},
     };
     for (const Case& c : cases) {
         const bank::AcceptedAllocation a = bank::AcceptAllocation(totals, c.entry, c.options);
@@ -224,8 +241,8 @@ TEST(CurrencyFifo, ReproductionFindsTheTrancheByNumberThenAmountThenRoom) {
         t.KURS_BANKU = dec(bankRate);
         return t;
     };
-    std::vector<Tranche> tranches = {make(1, d1, "50", "4.3"), make(2, d2, "30", "4.4"), make(3, d2, "80", "4.4"),
-                                     make(4, d2, "25.004", "4.4")};
+    std::vector<Tranche> tranches = {make(1, d1, "50", "4.3"), make(2, d2, "30", "4.4"),
+                                     make(3, d2, "80", "4.4"), make(4, d2, "25.004", "4.4")};
     const std::vector<bank::TrancheShare> earlier = {
         {1, d1, dec("4.3"), dec("4.3"), dec("10.006")}, // by number and date, rounded to the grosz
         {9, d2, dec("4.4"), dec("4.4"), dec("25")},     // by an open amount of 25.00

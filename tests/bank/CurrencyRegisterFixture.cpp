@@ -20,7 +20,8 @@ void CurrencyRegisterTest::opening(int tranche, int day, const char* amount, con
 }
 
 void CurrencyRegisterTest::write(const bank::BankRow& e, const std::vector<bank::TrancheShare>& shares) {
-    fb::inOwnTransaction(db(), [&](fb::Transaction& tr) { bank::InsertBankRows(db(), tr, bank::EntryRows(e, shares)); });
+    fb::inOwnTransaction(
+        db(), [&](fb::Transaction& tr) { bank::InsertBankRows(db(), tr, bank::EntryRows(e, shares)); });
 }
 
 bank::BankRow CurrencyRegisterTest::entry(bank::Turnover turnover, int package, int line, int day,
@@ -49,7 +50,8 @@ bank::BankRow CurrencyRegisterTest::entry(bank::Turnover turnover, int package, 
 
 void CurrencyRegisterTest::rebuild() {
     bool ok = false;
-    fb::inOwnTransaction(db(), [&](fb::Transaction& tr) { ok = bank::RebuildTrancheState(db(), tr, period(), kRegister); });
+    fb::inOwnTransaction(
+        db(), [&](fb::Transaction& tr) { ok = bank::RebuildTrancheState(db(), tr, period(), kRegister); });
     ASSERT_TRUE(ok);
 }
 
@@ -69,7 +71,8 @@ QStringList CurrencyRegisterTest::states() {
 
 std::vector<bank::Tranche> CurrencyRegisterTest::openTranches() {
     std::vector<bank::Tranche> t;
-    fb::inOwnTransaction(db(), [&](fb::Transaction& tr) { t = bank::ReadOpenTranches(db(), tr, period(), kRegister); });
+    fb::inOwnTransaction(
+        db(), [&](fb::Transaction& tr) { t = bank::ReadOpenTranches(db(), tr, period(), kRegister); });
     return t;
 }
 

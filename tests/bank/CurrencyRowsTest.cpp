@@ -62,7 +62,8 @@ TEST_F(CurrencyRegisterTest, OutflowFromThreeTranchesIsOneEntryRowAndThreeAlloca
                       .arg(a.DATA.toString(QStringLiteral("dd")), a.WART_WALUTA.rescaled(2).toString(),
                            a.KURS_NBP.toString());
     }
-    EXPECT_EQ(shares, QStringList({"101 01 100.00 4.300000", "102 03 50.00 4.400000", "103 05 50.00 4.500000"}));
+    EXPECT_EQ(shares,
+              QStringList({"101 01 100.00 4.300000", "102 03 50.00 4.400000", "103 05 50.00 4.500000"}));
 
     rebuild();
     EXPECT_EQ(states(), QStringList({"101 100.00 0.00 100.00 0.00", "102 50.00 0.00 50.00 0.00",
@@ -76,7 +77,8 @@ TEST_F(CurrencyRegisterTest, OutflowFromThreeTranchesIsOneEntryRowAndThreeAlloca
 
     // Deleted, the outflow takes nothing from any tranche.
     exec(QStringLiteral("UPDATE BANKWAL SET REJ = -REJ, ROBR = -ROBR, TYP = -TYP WHERE NR_PACZKI = 500"));
-    for (const bank::BankRow& r : rows(500)) EXPECT_EQ(r.kind(), BankRowKind::Deleted);
+    for (const bank::BankRow& r : rows(500))
+        EXPECT_EQ(r.kind(), BankRowKind::Deleted);
     rebuild();
     EXPECT_EQ(states(), QStringList({"101 100.00 0.00 0.00 100.00", "102 50.00 0.00 0.00 50.00",
                                      "103 80.00 0.00 0.00 80.00"}));

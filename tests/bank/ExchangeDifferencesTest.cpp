@@ -53,7 +53,8 @@ bank::FifoTotals march() {
 }
 
 TEST(ExchangeDifferences, InflowWithoutContractorGivesTheBankDifferenceOnTheRegistersAccount) {
-    const auto r = bank::ComputeEntryDifference(inflow("1000.00", "4.3000", "4.3125"), {}, {}, accounts(), {});
+    const auto r =
+        bank::ComputeEntryDifference(inflow("1000.00", "4.3000", "4.3125"), {}, {}, accounts(), {});
     ASSERT_TRUE(r.ROZNICA_BKURS.has_value());
     EXPECT_EQ(*r.ROZNICA_BKURS, dec("12.50"));
     EXPECT_EQ(r.KONTO_WNBRK, QStringLiteral("131-EUR"));
@@ -78,7 +79,8 @@ TEST(ExchangeDifferences, PartPaymentOfASalesInvoiceAtAHigherInvoiceRate) {
     closing.contractor = 17;
     closing.side = 2;
 
-    const auto plain = bank::ComputeInvoiceDifference(e, 2, dec("4.4000"), dec("500.00"), {}, {}, accounts(), closing);
+    const auto plain =
+        bank::ComputeInvoiceDifference(e, 2, dec("4.4000"), dec("500.00"), {}, {}, accounts(), closing);
     EXPECT_EQ(plain.ROZNICA_KURS, dec("50.00"));
     EXPECT_EQ(plain.ZNAK, 0);
     EXPECT_EQ(plain.ZPL_KURS, dec("4.3"));
@@ -86,8 +88,8 @@ TEST(ExchangeDifferences, PartPaymentOfASalesInvoiceAtAHigherInvoiceRate) {
     EXPECT_EQ(Placement({plain.KONTO_WNRK, plain.KONTO_MARK}), Placement({"750-01", "202-17"}));
 
     // With accounts by sign the deciding value is N - F, negative here.
-    const auto eda =
-        bank::ComputeInvoiceDifference(e, 2, dec("4.4000"), dec("500.00"), {}, withAccounts(), accounts(), closing);
+    const auto eda = bank::ComputeInvoiceDifference(e, 2, dec("4.4000"), dec("500.00"), {}, withAccounts(),
+                                                    accounts(), closing);
     EXPECT_EQ(eda.ROZNICA_KURS, dec("50.00"));
     EXPECT_EQ(Placement({eda.KONTO_WNRK, eda.KONTO_MARK}), Placement({"751-MINUS", "202-17"}));
 
@@ -182,7 +184,8 @@ TEST(ExchangeDifferences, BankChargeOutflowValuesAtTheFifoAverageFirst) {
     EXPECT_EQ(r.ROZNICA_KURS, std::optional<core::Decimal>(dec("0")));
 
     // An invoice paid by the bank charge: valued and paid at the average.
-    const auto inv = bank::ComputeInvoiceDifference(e, 1, dec("4.4"), dec("120"), march(), {}, accounts(), {});
+    const auto inv =
+        bank::ComputeInvoiceDifference(e, 1, dec("4.4"), dec("120"), march(), {}, accounts(), {});
     EXPECT_EQ(inv.N, dec("4.3166667"));
     EXPECT_EQ(inv.ZPL_KURS, dec("4.3166667"));
     EXPECT_EQ(inv.ZPL_PLN, dec("518.00"));
@@ -217,11 +220,13 @@ TEST(ExchangeDifferences, OutflowDifferencesAgainstTheFifoValue) {
         o.fifoRates = c.fifoRates;
         o.keepsRatesWithoutContractor = c.keepsRates;
         const auto r = bank::ComputeEntryDifference(e, march(), o, accounts(), {});
-        EXPECT_EQ(r.ROZNICA_BKURS, c.bank ? std::optional<core::Decimal>(dec(c.bank)) : std::nullopt) << c.name;
+        EXPECT_EQ(r.ROZNICA_BKURS, c.bank ? std::optional<core::Decimal>(dec(c.bank)) : std::nullopt)
+            << c.name;
         EXPECT_EQ(r.bankSign, c.sign) << c.name;
     }
     // Without a contractor: R2(120 x 4.35) - 518.00 = 4.00 placed as on a sales invoice.
-    const auto r = bank::ComputeEntryDifference(outflow("120.00", "4.35", "4.36"), march(), {}, accounts(), {});
+    const auto r =
+        bank::ComputeEntryDifference(outflow("120.00", "4.35", "4.36"), march(), {}, accounts(), {});
     EXPECT_EQ(r.ROZNICA_KURS, std::optional<core::Decimal>(dec("4.00")));
     EXPECT_EQ(Placement({r.KONTO_WNRK, r.KONTO_MARK}), Placement({"751-01", "202-17"}));
     EXPECT_EQ(Placement({r.KONTO_WNBRK, r.KONTO_MABRK}), Placement({"131-EUR", "751-01"}));
@@ -259,7 +264,8 @@ TEST(ExchangeDifferences, PlacementTable) {
     const auto a = accounts();
     EXPECT_EQ(bank::ChooseDifferenceAccount({}, Turnover::Outflow, dec("-1"), a), QStringLiteral("751-01"));
     EXPECT_EQ(bank::ChooseDifferenceAccount({}, Turnover::Inflow, dec("-1"), a), QStringLiteral("750-01"));
-    EXPECT_EQ(bank::ChooseDifferenceAccount(withAccounts(), Turnover::Outflow, dec("0"), a), QStringLiteral("750-PLUS"));
+    EXPECT_EQ(bank::ChooseDifferenceAccount(withAccounts(), Turnover::Outflow, dec("0"), a),
+              QStringLiteral("750-PLUS"));
     EXPECT_EQ(bank::ChooseDifferenceAccount(withAccounts(), Turnover::Inflow, dec("-0.01"), a),
               QStringLiteral("751-MINUS"));
 }
@@ -307,8 +313,9 @@ TEST(ExchangeDifferences, RegisterWithoutDifferencesGivesZeroEverywhere) {
     EXPECT_EQ(r.ROZNICA_KURS, std::optional<core::Decimal>(dec("0")));
     EXPECT_EQ(r.ROZNICA_BKURS, std::optional<core::Decimal>(dec("0")));
     EXPECT_EQ(bank::ComputeBankDifference(in, {}, o, accounts()).difference, dec("0"));
-    EXPECT_EQ(bank::ComputeInvoiceDifference(in, 2, dec("4.4"), dec("1000"), {}, o, accounts(), {}).ROZNICA_KURS,
-              dec("0"));
+    EXPECT_EQ(
+        bank::ComputeInvoiceDifference(in, 2, dec("4.4"), dec("1000"), {}, o, accounts(), {}).ROZNICA_KURS,
+        dec("0"));
     bank::EntryState out = outflow("120.00", "4.35", "4.36");
     out.registerNo = 34;
     const auto r2 = bank::ComputeEntryDifference(out, march(), o, accounts(), {});

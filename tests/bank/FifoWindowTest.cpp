@@ -45,7 +45,9 @@ protected:
         CurrencyRegisterTest::TearDown();
     }
     data::DataSet& record() { return dane_->tblBank(); }
-    QString field(const char* name) { return record().value(QString::fromLatin1(name)).toDecimal().toString(); }
+    QString field(const char* name) {
+        return record().value(QString::fromLatin1(name)).toDecimal().toString();
+    }
 
     // The March tranches: 100.00 at 4.30 on the 1st, 50.00 at 4.40 on the 5th.
     void marchTranches() {
@@ -59,7 +61,8 @@ protected:
     }
     std::vector<QString> shares() {
         std::vector<QString> out;
-        for (const bank::Tranche& t : allocation_.tables.Tranches()) out.push_back(t.ZAPLATA_WAL.toString());
+        for (const bank::Tranche& t : allocation_.tables.Tranches())
+            out.push_back(t.ZAPLATA_WAL.toString());
         return out;
     }
     static void press(QObject* target, int key) {
@@ -77,7 +80,8 @@ TEST_F(FifoWindow, AcceptedAllocationSetsTheEntrysAmountValueAndRates) {
     ui().answerModal([](QDialog& d) {
         auto& w = static_cast<TfrmFifo&>(d);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Rozksięgowanie kwoty do wypłaty"));
-        EXPECT_EQ(w.Grid()->view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("ILE WYPŁACIĆ"));
+        EXPECT_EQ(w.Grid()->view()->model()->headerData(0, Qt::Horizontal).toString(),
+                  QStringLiteral("ILE WYPŁACIĆ"));
         w.btnZatwierdz()->click();
         EXPECT_EQ(w.lblWyplataWaluta()->text(), QStringLiteral("120.00"));
         EXPECT_EQ(w.lblWyplataPln()->text(), QStringLiteral("518.00"));

@@ -18,8 +18,9 @@ protected:
 protected:
     void SetUp() override {
         DbTest::SetUp();
-        exec(QStringLiteral("CREATE TABLE KARTOD (KOD INTEGER, NAZWA VARCHAR(40), MIEJSCE VARCHAR(30), ULICA VARCHAR(30), "
-                            "NR_DOMU VARCHAR(10), NR_LOKALU VARCHAR(10))"));
+        exec(QStringLiteral(
+            "CREATE TABLE KARTOD (KOD INTEGER, NAZWA VARCHAR(40), MIEJSCE VARCHAR(30), ULICA VARCHAR(30), "
+            "NR_DOMU VARCHAR(10), NR_LOKALU VARCHAR(10))"));
         exec(QStringLiteral("INSERT INTO KARTOD VALUES (17, 'Hurtownia', 'Łódź', 'Polna', '5', '2')"));
         central = folder() + QStringLiteral("centrala.fdb");
         fb::Database db;
@@ -34,7 +35,8 @@ protected:
             q.unprepare();
             tr.commit();
         };
-        run("CREATE TABLE ZAPLATY (KOD INTEGER, NUMFAK VARCHAR(33), DATA_FAKTURY DATE, TERM_ZAPL DATE, ROBR INTEGER, "
+        run("CREATE TABLE ZAPLATY (KOD INTEGER, NUMFAK VARCHAR(33), DATA_FAKTURY DATE, TERM_ZAPL DATE, ROBR "
+            "INTEGER, "
             "WARTOSC NUMERIC(15,4), ZAPLATA NUMERIC(15,4), WSK_ARCH INTEGER)");
         run("INSERT INTO ZAPLATY VALUES (17, 'FA/1', '2026-01-02', '2026-01-16', 2, 100, 0, 0)");
         run("INSERT INTO ZAPLATY VALUES (17, 'FA/1', '2026-01-02', '2026-01-16', 2, 0, 40, 0)");
@@ -48,7 +50,8 @@ protected:
         dm().ShowCentralBalanceWindow = [this](fb::Query& q) {
             shownTitle = g().InfoMessage;
             for (; !q.eof(); q.next())
-                shown << q.field(QStringLiteral("NUMFAK")).toString() + u'=' + q.field(QStringLiteral("SALDO_FA")).toMoney().toString();
+                shown << q.field(QStringLiteral("NUMFAK")).toString() + u'=' +
+                             q.field(QStringLiteral("SALDO_FA")).toMoney().toString();
         };
     }
     QString central;
@@ -64,9 +67,12 @@ TEST_F(CentralBalance, ShowsOpenInvoicesAndRemembersTheAddress) {
     EXPECT_EQ(shownTitle, QStringLiteral("Hurtownia Łódź Polna 5 2"));
     EXPECT_TRUE(g().InfoMessage.isEmpty());
     EXPECT_FALSE(dm().IBDbCentrala().isAttached());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT PSTRING FROM PARAMETRY WHERE LOKALIZACJA = 'GLOBAL' AND SEKCJA = 'LACZ_LAPTOP' "
-                                    "AND NAZWA = 'BAZACENTRALA'")).toString(),
-              central);
+    EXPECT_EQ(
+        scalar(QStringLiteral(
+                   "SELECT PSTRING FROM PARAMETRY WHERE LOKALIZACJA = 'GLOBAL' AND SEKCJA = 'LACZ_LAPTOP' "
+                   "AND NAZWA = 'BAZACENTRALA'"))
+            .toString(),
+        central);
 
     // Next time the stored address is used without asking.
     ui().clear();

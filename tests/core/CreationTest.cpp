@@ -1,7 +1,7 @@
 // Opening and creating the shared database.
+#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/Param.h"
 #include "tests/support/TestDb.h"
 
@@ -54,7 +54,8 @@ TEST_F(Creation, AMissingFileIsCreatedWithTheSystemsObjectsThenTheNextStartConne
     }
     EXPECT_TRUE(udfsDeclared);
     EXPECT_EQ(ui.messages(), QStringList{kCreated});
-    EXPECT_EQ(ui.texts(ScriptedInteraction::Kind::WaitOpen), QStringList{QStringLiteral("Otwieranie bazy ") + path});
+    EXPECT_EQ(ui.texts(ScriptedInteraction::Kind::WaitOpen),
+              QStringList{QStringLiteral("Otwieranie bazy ") + path});
     EXPECT_EQ(ui.waitDepth(), 0);
     ASSERT_TRUE(QFile::exists(path));
 
@@ -65,7 +66,8 @@ TEST_F(Creation, AMissingFileIsCreatedWithTheSystemsObjectsThenTheNextStartConne
     EXPECT_TRUE(ui.messages().isEmpty());
     EXPECT_EQ(scalar(dm, "SELECT MON$PAGE_SIZE FROM MON$DATABASE").toInt(), 4096);
     EXPECT_EQ(scalar(dm, "SELECT MON$SQL_DIALECT FROM MON$DATABASE").toInt(), 3);
-    EXPECT_EQ(scalar(dm, "SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE").toString(), QStringLiteral("WIN1250"));
+    EXPECT_EQ(scalar(dm, "SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE").toString(),
+              QStringLiteral("WIN1250"));
     EXPECT_EQ(scalar(dm, "SELECT LIST(TRIM(RDB$ROLE_NAME), ',') FROM (SELECT RDB$ROLE_NAME FROM RDB$ROLES "
                          "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1)")
                   .toString(),
@@ -73,18 +75,18 @@ TEST_F(Creation, AMissingFileIsCreatedWithTheSystemsObjectsThenTheNextStartConne
     struct Domain {
         const char* name;
         const char* type; // field type, length or precision/scale, default
-    } domains[] = {{"DOM_INT", "8/4/0/0/default 0"},        {"DOM_KONTO", "37/20/0/0/"},
-                   {"DOM_MAG", "37/3/0/0/"},                {"DOM_ASORT", "37/20/0/0/"},
-                   {"DOM_FLOAT", "16/8/15/-4/"},             {"DOM_NRFA", "37/33/0/0/"},
-                   {"DOM_GRAS", "37/3/0/0/"},               {"DOM_STVAT", "8/4/5/-2/"},
-                   {"DOM_MEMO", "261/8/0/0/"},              {"DOM_OPERATOR", "37/12/0/0/"}};
+    } domains[] = {{"DOM_INT", "8/4/0/0/default 0"}, {"DOM_KONTO", "37/20/0/0/"},  {"DOM_MAG", "37/3/0/0/"},
+                   {"DOM_ASORT", "37/20/0/0/"},      {"DOM_FLOAT", "16/8/15/-4/"}, {"DOM_NRFA", "37/33/0/0/"},
+                   {"DOM_GRAS", "37/3/0/0/"},        {"DOM_STVAT", "8/4/5/-2/"},   {"DOM_MEMO", "261/8/0/0/"},
+                   {"DOM_OPERATOR", "37/12/0/0/"}};
     for (const auto& d : domains) {
         fb::Transaction tr(dm.IBDatabaseZORV());
         fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT RDB$FIELD_TYPE || '/' || COALESCE(RDB$CHARACTER_LENGTH, RDB$FIELD_LENGTH) || '/' || "
-                                "COALESCE(RDB$FIELD_PRECISION, 0) || '/' || RDB$FIELD_SCALE || '/' || "
-                                "COALESCE(CAST(RDB$DEFAULT_SOURCE AS VARCHAR(20)), '') "
-                                "FROM RDB$FIELDS WHERE RDB$FIELD_NAME = :N"));
+        q.setSql(QStringLiteral(
+            "SELECT RDB$FIELD_TYPE || '/' || COALESCE(RDB$CHARACTER_LENGTH, RDB$FIELD_LENGTH) || '/' || "
+            "COALESCE(RDB$FIELD_PRECISION, 0) || '/' || RDB$FIELD_SCALE || '/' || "
+            "COALESCE(CAST(RDB$DEFAULT_SOURCE AS VARCHAR(20)), '') "
+            "FROM RDB$FIELDS WHERE RDB$FIELD_NAME = :N"));
         q.setParam(QStringLiteral("N"), QString::fromLatin1(d.name));
         q.open();
         ASSERT_FALSE(q.eof()) << d.name;
@@ -127,7 +129,8 @@ TEST_F(Creation, ForcedCreationMakesANewFileButNeverOverwritesOne) {
         }
         ASSERT_EQ(ui.messages().size(), 1);
         EXPECT_FALSE(ui.messages().first().startsWith(QStringLiteral("I/O error")));
-        EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("exists"))) << ui.messages().first().toStdString();
+        EXPECT_TRUE(ui.messages().first().contains(QStringLiteral("exists")))
+            << ui.messages().first().toStdString();
         EXPECT_NE(ui.messages().first(), kCreated);
         EXPECT_EQ(digest(path), before);
         QFile::remove(folder.path() + QStringLiteral("Ib.dat"));
@@ -164,8 +167,10 @@ TEST_F(Creation, AWrongPathIsReportedAndLeavesNothingBehind) {
 }
 
 TEST(DatabaseName, ServerAndPathAreJoinedOnce) {
-    EXPECT_EQ(fb::Database::joinName(QStringLiteral("127.0.0.1"), QStringLiteral("/d/Z.GDB")), QStringLiteral("127.0.0.1:/d/Z.GDB"));
-    EXPECT_EQ(fb::Database::joinName(QStringLiteral("srv:"), QStringLiteral("/d/Z.GDB")), QStringLiteral("srv:/d/Z.GDB"));
+    EXPECT_EQ(fb::Database::joinName(QStringLiteral("127.0.0.1"), QStringLiteral("/d/Z.GDB")),
+              QStringLiteral("127.0.0.1:/d/Z.GDB"));
+    EXPECT_EQ(fb::Database::joinName(QStringLiteral("srv:"), QStringLiteral("/d/Z.GDB")),
+              QStringLiteral("srv:/d/Z.GDB"));
     EXPECT_EQ(fb::Database::joinName(QString(), QStringLiteral("/d/Z.GDB")), QStringLiteral("/d/Z.GDB"));
 }
 

@@ -1,8 +1,8 @@
 // Shared statements and single-value reads, lists, work rows, the parameter
 // cache and the text templates of the central module.
 #include "base/types/DateText.h"
-#include "core/db/SqlNames.h"
 #include "core/db/ScriptText.h"
+#include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -32,7 +32,8 @@ TEST_F(SharedQueries, SingleValueReadsAnswerNeutralValuesOnFailure) {
     const QString noRow = QStringLiteral("SELECT ID, S, D FROM T WHERE ID = 99");
     const QString bad = QStringLiteral("SELEC ID FROM T");
     EXPECT_EQ(dm().QueryInteger(QStringLiteral("SELECT ID FROM T"), QStringLiteral("ID")), 1);
-    EXPECT_EQ(dm().QueryString(QStringLiteral("SELECT S FROM T"), QStringLiteral("s")), QStringLiteral("jeden"));
+    EXPECT_EQ(dm().QueryString(QStringLiteral("SELECT S FROM T"), QStringLiteral("s")),
+              QStringLiteral("jeden"));
     EXPECT_EQ(dm().QueryDate(QStringLiteral("SELECT D FROM T"), QStringLiteral("D")), QDate(2026, 1, 31));
     EXPECT_TRUE(dm().QueryExists(QStringLiteral("SELECT 1 FROM T")));
 
@@ -58,12 +59,15 @@ TEST_F(SharedQueries, DateRangeParametersAreBoundWhereTheTextNamesThem) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT D FROM T WHERE ID = 2")).toDate(), QDate(2026, 3, 1));
     EXPECT_EQ(scalar(QStringLiteral("SELECT D FROM T WHERE ID = 3")).toDate(), QDate(2026, 3, 31));
     EXPECT_TRUE(scalar(QStringLiteral("SELECT D FROM T WHERE ID = 4")).isNull());
-    EXPECT_EQ(dm().QueryInteger(QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE D >= :PDATASZUK"), QStringLiteral("N")), 2);
+    EXPECT_EQ(dm().QueryInteger(QStringLiteral("SELECT COUNT(*) AS N FROM T WHERE D >= :PDATASZUK"),
+                                QStringLiteral("N")),
+              2);
 }
 
 TEST_F(SharedQueries, AFailedStatementIsRolledBackSilently) {
     dm().ExecSQL(QStringLiteral("UPDATE T SET S = 'zmiana'; UPDATE NIE_MA SET X = 1"));
-    dm().ExecSQL(QStringLiteral("INSERT INTO T (ID, S) VALUES (5, 'bardzo długi tekst, który nie mieści się w kolumnie')"));
+    dm().ExecSQL(QStringLiteral(
+        "INSERT INTO T (ID, S) VALUES (5, 'bardzo długi tekst, który nie mieści się w kolumnie')"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), 1);
     EXPECT_TRUE(ui().log().empty());
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("sql.sql"))); // the administrator's copy
@@ -86,22 +90,29 @@ TEST_F(SharedQueries, ConfirmedStatementsAskBeforeDeleting) {
     for (const auto& c : cases) {
         ui().clear();
         if (c.answer) ui().answer(*c.answer);
-        EXPECT_EQ(dm().ExecSQLConfirmed(QString::fromUtf8(c.sql), QStringLiteral("wszystkie wiersze")), c.result) << c.sql;
+        EXPECT_EQ(dm().ExecSQLConfirmed(QString::fromUtf8(c.sql), QStringLiteral("wszystkie wiersze")),
+                  c.result)
+            << c.sql;
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T")).toInt(), c.rowsAfter) << c.sql;
         const QStringList questions = ui().texts(ScriptedInteraction::Kind::Question);
         EXPECT_EQ(questions.size(), c.answer ? 1 : 0) << c.sql;
         if (c.answer) {
-            EXPECT_EQ(questions.first(), QStringLiteral("Czy na pewno skasować? \nwszystkie wiersze\nOperacji nie będzie można odwołać !!!"));
+            EXPECT_EQ(
+                questions.first(),
+                QStringLiteral(
+                    "Czy na pewno skasować? \nwszystkie wiersze\nOperacji nie będzie można odwołać !!!"));
         }
         EXPECT_EQ(ui().messages().size(), c.messages) << c.sql;
     }
 }
 
 TEST_F(SharedQueries, TheListKeepsItsOrderByOnALineOfItsOwn) {
-    EXPECT_EQ(core::ListSqlLines(QStringLiteral("SELECT * FROM T")), QStringList{QStringLiteral("SELECT * FROM T")});
+    EXPECT_EQ(core::ListSqlLines(QStringLiteral("SELECT * FROM T")),
+              QStringList{QStringLiteral("SELECT * FROM T")});
     EXPECT_EQ(core::ListSqlLines(QStringLiteral("SELECT * FROM T ORDER BY ID")),
               QStringList({QStringLiteral("SELECT * FROM T "), QStringLiteral("ORDER BY ID")}));
-    const QString longOrder = QStringLiteral("ORDER BY ID, S, D, KOMPUTER, ID DESC, S DESC, D DESC, KOMPUTER DESC");
+    const QString longOrder =
+        QStringLiteral("ORDER BY ID, S, D, KOMPUTER, ID DESC, S DESC, D DESC, KOMPUTER DESC");
     fb::Query& q = dm().OpenList(QStringLiteral("SELECT * FROM T ") + longOrder);
     EXPECT_TRUE(q.isOpen());
     EXPECT_EQ(q.sql().split(u'\n').last(), longOrder); // kept whole, not cut inside "DESC"
@@ -146,19 +157,26 @@ TEST_F(SharedQueries, LeavingTheProgramClearsTheLoginsWorkRowsUnlessKept) {
 }
 
 TEST_F(SharedQueries, ParameterRowsAreWrittenUpperCasedAndReadWithoutRegardToCase) {
-    dm().WriteParamString(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("MojParametr"), QStringLiteral("  wartość "));
+    dm().WriteParamString(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("MojParametr"),
+                          QStringLiteral("  wartość "));
     dm().WriteParamInteger(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("mojparametr"), 5);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM PARAMETRY")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT NAZWA FROM PARAMETRY")).toString(), QStringLiteral("MOJPARAMETR"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NAZWA FROM PARAMETRY")).toString(),
+              QStringLiteral("MOJPARAMETR"));
     EXPECT_FALSE(scalar(QStringLiteral("SELECT PCZAS FROM PARAMETRY")).isNull());
 
     dm().OpenParameterCache();
-    EXPECT_EQ(dm().ReadParamString(QStringLiteral("global"), QStringLiteral("fk"), QStringLiteral("mojparametr"), {}),
+    EXPECT_EQ(dm().ReadParamString(QStringLiteral("global"), QStringLiteral("fk"),
+                                   QStringLiteral("mojparametr"), {}),
               QStringLiteral("wartość"));
-    EXPECT_EQ(dm().ReadParamInteger(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("MOJPARAMETR"), 0), 5);
-    EXPECT_EQ(dm().ReadParamString(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("BRAK"), QStringLiteral(" dom ")),
+    EXPECT_EQ(dm().ReadParamInteger(QStringLiteral("GLOBAL"), QStringLiteral("FK"),
+                                    QStringLiteral("MOJPARAMETR"), 0),
+              5);
+    EXPECT_EQ(dm().ReadParamString(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("BRAK"),
+                                   QStringLiteral(" dom ")),
               QStringLiteral(" dom "));
-    EXPECT_EQ(dm().ReadParamDate(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("MOJPARAMETR"), QDate(2000, 1, 1)),
+    EXPECT_EQ(dm().ReadParamDate(QStringLiteral("GLOBAL"), QStringLiteral("FK"),
+                                 QStringLiteral("MOJPARAMETR"), QDate(2000, 1, 1)),
               ZeroDate()); // the row exists; its date was never set
 
     // Another workstation's write is seen once the cache is reopened.
@@ -171,16 +189,22 @@ TEST_F(SharedQueries, ParameterRowsAreWrittenUpperCasedAndReadWithoutRegardToCas
         q.unprepare();
         tr.commit();
     }
-    EXPECT_EQ(dm().ReadParamInteger(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("MOJPARAMETR"), 0), 5);
+    EXPECT_EQ(dm().ReadParamInteger(QStringLiteral("GLOBAL"), QStringLiteral("FK"),
+                                    QStringLiteral("MOJPARAMETR"), 0),
+              5);
     dm().OpenParameterCache();
-    EXPECT_EQ(dm().ReadParamInteger(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("MOJPARAMETR"), 0), 9);
+    EXPECT_EQ(dm().ReadParamInteger(QStringLiteral("GLOBAL"), QStringLiteral("FK"),
+                                    QStringLiteral("MOJPARAMETR"), 0),
+              9);
 }
 
 TEST_F(SharedQueries, TextTemplatesAreWrittenToTheWorkstationAndUserFiles) {
-    exec(QStringLiteral("CREATE TABLE MTEKSTY (NR DOM_INT NOT NULL, TYP VARCHAR(4), TEKST DOM_MEMO, LP DOM_INT, WSK DOM_INT)"));
+    exec(QStringLiteral("CREATE TABLE MTEKSTY (NR DOM_INT NOT NULL, TYP VARCHAR(4), TEKST DOM_MEMO, LP "
+                        "DOM_INT, WSK DOM_INT)"));
     exec(QStringLiteral("INSERT INTO MTEKSTY (NR, TYP, TEKST) VALUES (1, 'A', '{\\rtf1 Zażółć}')"));
     exec(QStringLiteral("INSERT INTO MTEKSTY (NR, TYP, TEKST) VALUES (2, 'A', NULL)"));
-    exec(QStringLiteral("INSERT INTO MTEKSTY (NR, TYP, TEKST) VALUES (3, '', 'linia 1' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'linia 2')"));
+    exec(QStringLiteral("INSERT INTO MTEKSTY (NR, TYP, TEKST) VALUES (3, '', 'linia 1' || ASCII_CHAR(13) || "
+                        "ASCII_CHAR(10) || 'linia 2')"));
     g().UserId = 4;
     ParamStore().StationNumber = 2;
     const QString station = dm().StationTemplateFile();
@@ -225,14 +249,20 @@ TEST_F(StockLevelTest, SumsTheItemCardsOfTheActiveMonth) {
     g().ActiveMonth = QStringLiteral("03") + year;
     // Two item cards of the month (one per key), a batch card and another month's card that must not count.
     exec(QStringLiteral("INSERT INTO %1 (KLUCZ, ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
-                        "VALUES (1, '%2.03', 1, 'M1', 'JABLKA', 10, 5, 2.5)").arg(kama, year));
+                        "VALUES (1, '%2.03', 1, 'M1', 'JABLKA', 10, 5, 2.5)")
+             .arg(kama, year));
     exec(QStringLiteral("INSERT INTO %1 (KLUCZ, ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
-                        "VALUES (2, '%2.03', 1, 'M1', 'JABLKA', 0, 0.1235, 0)").arg(kama, year));
+                        "VALUES (2, '%2.03', 1, 'M1', 'JABLKA', 0, 0.1235, 0)")
+             .arg(kama, year));
     exec(QStringLiteral("INSERT INTO %1 (KLUCZ, ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
-                        "VALUES (3, '%2.03', 2, 'M1', 'JABLKA', 100, 0, 0)").arg(kama, year));
+                        "VALUES (3, '%2.03', 2, 'M1', 'JABLKA', 100, 0, 0)")
+             .arg(kama, year));
     exec(QStringLiteral("INSERT INTO %1 (KLUCZ, ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
-                        "VALUES (4, '%2.04', 1, 'M1', 'JABLKA', 100, 0, 0)").arg(kama, year));
+                        "VALUES (4, '%2.04', 1, 'M1', 'JABLKA', 100, 0, 0)")
+             .arg(kama, year));
 
-    EXPECT_DOUBLE_EQ(dm().StockLevel(1, QStringLiteral("M1"), QString(), QString(), QStringLiteral("JABLKA")), 12.624);
-    EXPECT_DOUBLE_EQ(dm().StockLevel(1, QStringLiteral("M2"), QString(), QString(), QStringLiteral("JABLKA")), 0.0);
+    EXPECT_DOUBLE_EQ(dm().StockLevel(1, QStringLiteral("M1"), QString(), QString(), QStringLiteral("JABLKA")),
+                     12.624);
+    EXPECT_DOUBLE_EQ(dm().StockLevel(1, QStringLiteral("M2"), QString(), QString(), QStringLiteral("JABLKA")),
+                     0.0);
 }

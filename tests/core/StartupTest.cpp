@@ -1,17 +1,17 @@
 // Command line, options and the workstation number.
-#include "core/globals/Globals.h"
+#include "app/Startup.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/startup/CommandLine.h"
-#include "app/Startup.h"
 #include "core/windows/fInicPthBaza.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <cstring>
-#include <vector>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace core;
 
@@ -19,8 +19,10 @@ namespace {
 
 struct EnvGuard {
     explicit EnvGuard(const char* value) {
-        if (value) qputenv("NrKomputera", value);
-        else qunsetenv("NrKomputera");
+        if (value)
+            qputenv("NrKomputera", value);
+        else
+            qunsetenv("NrKomputera");
     }
     ~EnvGuard() { qunsetenv("NrKomputera"); }
 };
@@ -69,10 +71,12 @@ TEST_F(StationNumber, RulesOfTheCommandLineEnvironmentAndInputBox) {
         {{}, "-1", {}, true, -1, {}, false},
     };
     for (const auto& c : cases) {
-        const QString label = c.params.join(u' ') + QStringLiteral(" env=") + QString::fromLatin1(c.env ? c.env : "-");
+        const QString label =
+            c.params.join(u' ') + QStringLiteral(" env=") + QString::fromLatin1(c.env ? c.env : "-");
         EnvGuard env(c.env);
         ScopedScriptedInteraction ui;
-        for (const auto& a : c.input) ui.answerInput(a);
+        for (const auto& a : c.input)
+            ui.answerInput(a);
         ParamStore().StationNumber = 0;
         LoadCommandLine(c.params);
         EXPECT_EQ(ReadStationNumber(), c.accepted) << label.toStdString();
@@ -82,7 +86,8 @@ TEST_F(StationNumber, RulesOfTheCommandLineEnvironmentAndInputBox) {
         EXPECT_EQ(ui.messages(), c.messages) << label.toStdString();
         EXPECT_EQ(!ui.texts(ScriptedInteraction::Kind::Input).isEmpty(), c.asked) << label.toStdString();
         if (c.asked) {
-            EXPECT_EQ(ui.texts(ScriptedInteraction::Kind::Input).first(), QStringLiteral("Podaj numer komputera"));
+            EXPECT_EQ(ui.texts(ScriptedInteraction::Kind::Input).first(),
+                      QStringLiteral("Podaj numer komputera"));
         }
     }
 }
@@ -115,7 +120,8 @@ TEST(CommandLinePassword, IsWipedFromTheArgumentMemory) {
     char shortArea[] = "zorv\0FAKTURA\0JAN\0";
     char* shortArgv[] = {shortArea, shortArea + 5, shortArea + 13};
     WipePasswordArgument(3, shortArgv);
-    EXPECT_EQ(QByteArray(shortArea, sizeof(shortArea)), QByteArray("zorv\0FAKTURA\0JAN\0", sizeof(shortArea)));
+    EXPECT_EQ(QByteArray(shortArea, sizeof(shortArea)),
+              QByteArray("zorv\0FAKTURA\0JAN\0", sizeof(shortArea)));
 }
 
 TEST(CommandLinePassword, TheEnvironmentGivesThePasswordAndIsCleared) {
@@ -125,7 +131,7 @@ TEST(CommandLinePassword, TheEnvironmentGivesThePasswordAndIsCleared) {
     } cases[] = {
         {{"FK", "JAN"}, QStringLiteral("Z-srodowiska#1")},
         {{"FK", "JAN", "Z-linii#2"}, QStringLiteral("Z-linii#2")}, // the command line still wins
-        {{"FK"}, QString()},                                      // no login, no password
+        {{"FK"}, QString()},                                       // no login, no password
     };
     for (const Case& c : cases) {
         testsupport::resetGlobals();
@@ -144,14 +150,16 @@ TEST(IniFileRights, OnlyTheOwnerReadsTheIniFile) {
     const QString path = folder.path() + QStringLiteral("firma.ini");
     const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     auto rights = [&] {
-        return QFile(path).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                            QFileDevice::WriteOther | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return QFile(path).permissions() &
+               (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                QFileDevice::WriteOther | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
     ParamStore().WriteValue(QStringLiteral("SerwerBazy"), QStringLiteral("127.0.0.1"), KindString, ScopeIni);
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_EQ(rights(), ownerOnly);
     ASSERT_TRUE(QFile(path).setPermissions(ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-    ParamStore().Ini().setValue(QStringLiteral("E_MAIL"), QStringLiteral("HasloSMTP"), QStringLiteral("Poczta#1"));
+    ParamStore().Ini().setValue(QStringLiteral("E_MAIL"), QStringLiteral("HasloSMTP"),
+                                QStringLiteral("Poczta#1"));
     EXPECT_EQ(rights(), ownerOnly);
 }
 
@@ -174,7 +182,8 @@ TEST_F(StationNumber, ProgramEndsWithTheMessagesOfARefusedNumber) {
         const char* env;
         QStringList messages;
     } cases[] = {
-        {{"-NrKomputera", "200"}, nullptr,
+        {{"-NrKomputera", "200"},
+         nullptr,
          {"Numer komputera musi byc < 200", "Źle podany nr komputera, Program kończy działanie"}},
         {{"-NrKomputera", "abc"}, nullptr, {"Źle podany nr komputera, Program kończy działanie"}},
         {{}, "-1", {}}, // ends silently: only paths were to be configured
@@ -208,7 +217,8 @@ TEST(DatabasePathWindow, StoresTheFiveSettingsOrEndsOnAnEmptyFileName) {
         EXPECT_EQ(shownFile, QStringLiteral("ZORV.GDB"));
         EXPECT_TRUE(g().FirstRunFlag);
         EXPECT_TRUE(QDir(folder.path() + QStringLiteral("baza")).exists());
-        EXPECT_EQ(ParamStore().ReadIniString(QStringLiteral("SciezkaDoBazy"), {}), folder.path() + QStringLiteral("baza/"));
+        EXPECT_EQ(ParamStore().ReadIniString(QStringLiteral("SciezkaDoBazy"), {}),
+                  folder.path() + QStringLiteral("baza/"));
         EXPECT_EQ(ParamStore().ReadIniString(QStringLiteral("BazaSQL"), {}), QStringLiteral("ZORV.GDB"));
     }
     {

@@ -1,10 +1,10 @@
 // Export of a dataset to every format, read back through the format's own
 // reader: the same headings, values, dates and Polish letters.
-#include "base/types/Win1250.h"
 #include "export/Export.h"
+#include "base/types/Win1250.h"
 #include "platform/data/DataSet.h"
 #include "platform/dbase/Dbase.h"
-#include "tests/export/XlsxReader.h"
+#include "tests/support/export/XlsxReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,8 +47,8 @@ protected:
             QStringLiteral("M2"));
         ds_.first();
     }
-    void add(int kod, const QString& nazwa, const QString& kwota, const QDate& d, double kurs, const QString& uwagi,
-             const QString& mag) {
+    void add(int kod, const QString& nazwa, const QString& kwota, const QDate& d, double kurs,
+             const QString& uwagi, const QString& mag) {
         ds_.append();
         ds_.setValue(QStringLiteral("KOD"), kod);
         ds_.setValue(QStringLiteral("NAZWA"), nazwa);
@@ -100,15 +100,27 @@ TEST_F(ExportTest, CsvAndTxtWriteTheRowsWithTheirOwnNumberAndDateShapes) {
         QString written;
         QStringList lines;
     } cases[] = {
-        {Format::Csv, false, {}, "a.b.csv", "a.CSV",
+        {Format::Csv,
+         false,
+         {},
+         "a.b.csv",
+         "a.CSV",
          {"KOD;NAZWA;KWOTA;DATA;KURS;UWAGI;MAGAZYN;NAZWAMAG",
           "1;Łódź  Sp. z o.o.;1234.5;2024.01.31;4.3215;Zażółć gęślą jaźń;M1;Magazyn główny",
           "2;Kraków;-0.05;    .  .  ;1;;;", "3;Stary;0;1905.06.01;0.5;x;M2;", ""}},
-        {Format::Csv, true, "CSV_FAKTORING", "fakt.csv", "fakt.CSV",
+        {Format::Csv,
+         true,
+         "CSV_FAKTORING",
+         "fakt.csv",
+         "fakt.CSV",
          {"KOD;NAZWA;KWOTA;DATA;KURS;UWAGI;MAGAZYN;NAZWAMAG;",
           "1;Łódź  Sp. z o.o.;1234.5;2024-01-31;4.3215;Zażółć gęślą jaźń;M1;Magazyn główny;",
           "2;Kraków;-0.05;    -  -  ;1;;;;", "3;Stary;0;1905-06-01;0.5;x;M2;;", ""}},
-        {Format::Txt, false, "CSV_FAKTORING", "lista.txt", "lista.TXT",
+        {Format::Txt,
+         false,
+         "CSV_FAKTORING",
+         "lista.txt",
+         "lista.TXT",
          {"KOD;NAZWA;KWOTA;DATA;KURS;UWAGI;MAGAZYN;NAZWAMAG",
           "1;Łódź  Sp. z o.o.;1234,50;2024.01.31;4,3215;Zażółć gęślą jaźń;M1;Magazyn główny",
           "2;Kraków;-0,05;    .  .  ;1;;;", "3;Stary;0,00;1905.06.01;0,5;x;M2;", ""}},
@@ -168,14 +180,16 @@ TEST_F(ExportTest, SpreadsheetKeepsKindsOfValuesAndShowsOldOrMissingDatesAsBlank
         ASSERT_TRUE(dataexport::CheckFileName(f, name).isEmpty());
         const auto r = dataexport::Export(ds_, options(f, name));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(QFileInfo(r.path).fileName(), f == Format::Xlsx ? QStringLiteral("kasa.XLSX") : QStringLiteral("kasa.XLS"));
+        EXPECT_EQ(QFileInfo(r.path).fileName(),
+                  f == Format::Xlsx ? QStringLiteral("kasa.XLSX") : QStringLiteral("kasa.XLS"));
         EXPECT_EQ(files(), QStringList{QFileInfo(r.path).fileName()});
         const auto wb = exporttest::ReadXlsx(r.path);
         ASSERT_TRUE(wb.has_value());
         QStringList headings;
         for (int c = 0; c < 8; ++c)
             headings << wb->text(0, c);
-        EXPECT_EQ(headings, (QStringList{"KOD", "NAZWA", "KWOTA", "DATA", "KURS", "UWAGI", "MAGAZYN", "NAZWAMAG"}));
+        EXPECT_EQ(headings,
+                  (QStringList{"KOD", "NAZWA", "KWOTA", "DATA", "KURS", "UWAGI", "MAGAZYN", "NAZWAMAG"}));
         EXPECT_EQ(wb->at(1, 0)->kind, Cell::Number);
         EXPECT_EQ(wb->at(1, 0)->number, 1);
         EXPECT_EQ(wb->text(1, 1), QStringLiteral("Łódź; Sp. z o.o."));
@@ -207,7 +221,8 @@ TEST_F(ExportTest, DbfTableHoldsTheFieldsByKindWithMemoAndCutNames) {
     ds_.addFieldDef(QStringLiteral("NAZWA_KONTRAHENTA"), data::FieldKind::String, 12);
     ds_.addFieldDef(QStringLiteral("NAZWA_KONTA"), data::FieldKind::String, 12);
     ds_.open();
-    add(7, QStringLiteral("Gdańsk"), QStringLiteral("12.34"), QDate(2023, 12, 1), 2, QStringLiteral("uwaga"), QStringLiteral("M1"));
+    add(7, QStringLiteral("Gdańsk"), QStringLiteral("12.34"), QDate(2023, 12, 1), 2, QStringLiteral("uwaga"),
+        QStringLiteral("M1"));
     ds_.edit();
     ds_.setValue(QStringLiteral("NAZWA_KONTRAHENTA"), QStringLiteral("Żabka"));
     ds_.post();
@@ -225,7 +240,11 @@ TEST_F(ExportTest, DbfTableHoldsTheFieldsByKindWithMemoAndCutNames) {
     EXPECT_EQ(t.version(), 0x83);
     QStringList defs;
     for (const auto& f : t.fields())
-        defs << QStringLiteral("%1 %2 %3.%4").arg(QString::fromLatin1(f.name)).arg(QLatin1Char(f.type)).arg(f.length).arg(f.decimals);
+        defs << QStringLiteral("%1 %2 %3.%4")
+                    .arg(QString::fromLatin1(f.name))
+                    .arg(QLatin1Char(f.type))
+                    .arg(f.length)
+                    .arg(f.decimals);
     EXPECT_EQ(defs, (QStringList{"KOD N 11.0", "NAZWA C 30.0", "KWOTA N 19.2", "DATA D 8.0", "KURS N 19.4",
                                  "UWAGI M 10.0", "MAGAZYN C 4.0", "NAZWAMAG C 40.0", "NAZWA_KONT C 12.0"}));
     ASSERT_EQ(t.recordCount(), 2);
@@ -236,7 +255,8 @@ TEST_F(ExportTest, DbfTableHoldsTheFieldsByKindWithMemoAndCutNames) {
     EXPECT_EQ(t.value(0, "KURS"), "2.0000");
     EXPECT_EQ(t.value(0, "UWAGI"), "uwaga");
     EXPECT_EQ(t.value(0, "NAZWAMAG"), QByteArray("Magazyn g\x92\xA2wny"));
-    EXPECT_EQ(t.value(0, "NAZWA_KONT"), QByteArray("\xA1" "abka")); // the first field of the cut name
+    EXPECT_EQ(t.value(0, "NAZWA_KONT"), QByteArray("\xA1"
+                                                   "abka")); // the first field of the cut name
     EXPECT_EQ(t.value(1, "KOD"), "8");
     EXPECT_EQ(t.value(1, "NAZWA"), "");
     EXPECT_EQ(t.value(1, "DATA"), "");
@@ -244,7 +264,8 @@ TEST_F(ExportTest, DbfTableHoldsTheFieldsByKindWithMemoAndCutNames) {
 }
 
 TEST_F(ExportTest, FileNamesFollowTheFormat) {
-    EXPECT_EQ(dataexport::NameForFormat(QStringLiteral("kasa.xls"), Format::Xlsx), QStringLiteral("kasa.XLSX"));
+    EXPECT_EQ(dataexport::NameForFormat(QStringLiteral("kasa.xls"), Format::Xlsx),
+              QStringLiteral("kasa.XLSX"));
     EXPECT_EQ(dataexport::NameForFormat(QStringLiteral("kasa"), Format::Csv), QStringLiteral("kasa.CSV"));
     struct Case {
         Format format;
@@ -291,7 +312,8 @@ private:
 
 TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile) {
     enum class Failure { FolderIsAFile, WriteStopsPartWay, NameTakenByAFolder };
-    for (Failure failure : {Failure::FolderIsAFile, Failure::WriteStopsPartWay, Failure::NameTakenByAFolder}) {
+    for (Failure failure :
+         {Failure::FolderIsAFile, Failure::WriteStopsPartWay, Failure::NameTakenByAFolder}) {
         for (Format f : {Format::Xlsx, Format::Xls, Format::Dbf, Format::Csv, Format::Txt}) {
             SCOPED_TRACE(static_cast<int>(failure));
             SCOPED_TRACE(dataexport::FormatName(f).toStdString());
@@ -327,8 +349,9 @@ TEST_F(ExportTest, AFailedWriteIsReportedAndLeavesNoFile) {
             limit.reset();
             EXPECT_FALSE(r.ok);
             EXPECT_FALSE(r.error.isEmpty());
-            EXPECT_EQ(QDir(root.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
-                      before);
+            EXPECT_EQ(
+                QDir(root.path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                before);
             if (failure == Failure::NameTakenByAFolder) {
                 EXPECT_TRUE(QFileInfo(dataexport::TargetPath(o) + QStringLiteral("/zajete")).isDir());
             } else {
@@ -359,8 +382,14 @@ TEST_F(ExportTest, SpreadsheetListsLedgerLinesOrInvoicesBelowTheirRow) {
     o.ledgerLines = [](const QString& account) {
         dataexport::Rows rows;
         if (account != u"201-1") return rows;
-        rows.push_back({{"REJ", 3}, {"LP_REJ", 1}, {"DATA", QDate(2024, 1, 5)}, {"NR_DOWODU", "WB 1"},
-                        {"NUMFAK", "FV/1"}, {"TRESC", "Zapłata"}, {"KWOTA_WN", 0}, {"KWOTA_MA", 12.5}});
+        rows.push_back({{"REJ", 3},
+                        {"LP_REJ", 1},
+                        {"DATA", QDate(2024, 1, 5)},
+                        {"NR_DOWODU", "WB 1"},
+                        {"NUMFAK", "FV/1"},
+                        {"TRESC", "Zapłata"},
+                        {"KWOTA_WN", 0},
+                        {"KWOTA_MA", 12.5}});
         return rows;
     };
     auto r = dataexport::Export(accounts, o);
@@ -370,8 +399,8 @@ TEST_F(ExportTest, SpreadsheetListsLedgerLinesOrInvoicesBelowTheirRow) {
     QStringList head;
     for (int c = 0; c < 11; ++c)
         head << wb->text(0, c);
-    EXPECT_EQ(head, (QStringList{"KONTO", "OKRES1", "KOD", "REJ", "LP_REJ", "DATA", "NR_DOWODU", "NR FAKTURY", "TRESC",
-                                 "KWOTA_WN", "KWOTA_MA"}));
+    EXPECT_EQ(head, (QStringList{"KONTO", "OKRES1", "KOD", "REJ", "LP_REJ", "DATA", "NR_DOWODU", "NR FAKTURY",
+                                 "TRESC", "KWOTA_WN", "KWOTA_MA"}));
     EXPECT_EQ(wb->text(1, 0), QStringLiteral("201-1"));
     EXPECT_EQ(wb->text(2, 0), QStringLiteral("201-1"));
     EXPECT_FALSE(wb->at(2, 1).has_value());
@@ -386,8 +415,12 @@ TEST_F(ExportTest, SpreadsheetListsLedgerLinesOrInvoicesBelowTheirRow) {
     o.pickListQuery = QStringLiteral("OKRESYNAL");
     o.invoices = [](const fb::Value& kod) {
         dataexport::Rows rows;
-        rows.push_back({{"DATA_FAKTURY", QDate(2024, 2, 1)}, {"NR_FAKTURY", QString("FV %1").arg(kod.toInt())},
-                        {"TERM_ZAPL", QDate(2024, 2, 15)}, {"RAZEM_NAL", 100.0}, {"BIEZACE", 40.0}, {"OKRES1", 60.0}});
+        rows.push_back({{"DATA_FAKTURY", QDate(2024, 2, 1)},
+                        {"NR_FAKTURY", QString("FV %1").arg(kod.toInt())},
+                        {"TERM_ZAPL", QDate(2024, 2, 15)},
+                        {"RAZEM_NAL", 100.0},
+                        {"BIEZACE", 40.0},
+                        {"OKRES1", 60.0}});
         return rows;
     };
     r = dataexport::Export(accounts, o);
@@ -397,8 +430,8 @@ TEST_F(ExportTest, SpreadsheetListsLedgerLinesOrInvoicesBelowTheirRow) {
     head.clear();
     for (int c = 0; c < 9; ++c)
         head << wb->text(0, c);
-    EXPECT_EQ(head, (QStringList{"KONTO", "Okres nr 1", "KOD", "DATA_FAKTURY", "NR_FAKTURY", "TERM_ZAPL", "RAZEM_NAL",
-                                 "BIEZACE", "Okres nr 1"}));
+    EXPECT_EQ(head, (QStringList{"KONTO", "Okres nr 1", "KOD", "DATA_FAKTURY", "NR_FAKTURY", "TERM_ZAPL",
+                                 "RAZEM_NAL", "BIEZACE", "Okres nr 1"}));
     EXPECT_EQ(wb->at(2, 0)->number, 101); // the contractor's code in the first column
     EXPECT_EQ(wb->at(2, 3)->date(), QDate(2024, 2, 1));
     EXPECT_EQ(wb->text(2, 4), QStringLiteral("FV 101"));

@@ -3,11 +3,11 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "export/Export.h"
-#include "platform/data/DataSet.h"
-#include "tests/export/XlsxReader.h"
-#include "tests/support/TestDb.h"
 #include "export/windows/fNowyXLS.h"
 #include "export/windows/fUstalDir.h"
+#include "platform/data/DataSet.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/export/XlsxReader.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -56,7 +56,8 @@ protected:
 
 TEST_F(ExportWindowTest, ShowsTheKeptFolderAndOfferedNameAndStoresTheFolderOnClosing) {
     core::ParamStore().WriteLocationValue(QStringLiteral("SYSDBA"), QStringLiteral("SciezkaDoXLS"),
-                                          QStringLiteral("EXCEL"), folder() + QStringLiteral("stare"), core::KindString);
+                                          QStringLiteral("EXCEL"), folder() + QStringLiteral("stare"),
+                                          core::KindString);
     core::g().ExportFileName = QStringLiteral("kasa.xls");
     core::g().InfoMessage = QStringLiteral("Kasa");
     core::g().FormCommand = QStringLiteral("FKPIONOWE");
@@ -72,7 +73,8 @@ TEST_F(ExportWindowTest, ShowsTheKeptFolderAndOfferedNameAndStoresTheFolderOnClo
         return static_cast<int>(QDialog::Rejected);
     });
     ui::TfmNowyXLS::Pokaz(ds_);
-    EXPECT_EQ(shown, (QStringList{folder() + "stare", "kasa.xls", "3", "kasa.XLSX", "-", "kasa.CSV", "csv-choice"}));
+    EXPECT_EQ(shown,
+              (QStringList{folder() + "stare", "kasa.xls", "3", "kasa.XLSX", "-", "kasa.CSV", "csv-choice"}));
     EXPECT_EQ(storedFolder(), folder() + QStringLiteral("nowe"));
     EXPECT_TRUE(core::g().InfoMessage.isEmpty());
     EXPECT_TRUE(core::g().FormCommand.isEmpty());
@@ -83,7 +85,7 @@ TEST_F(ExportWindowTest, StartWritesTheChosenFormatAndTellsTheUser) {
         int format;
         QString name;
         QString written;
-        QStringList texts;  // what the user was shown, in order
+        QStringList texts; // what the user was shown, in order
         bool askedToShow;
     } cases[] = {
         {0, "obroty", "obroty.XLSX", {"Zaczekaj chwilę. Trwają obliczenia !"}, true},
@@ -107,9 +109,11 @@ TEST_F(ExportWindowTest, StartWritesTheChosenFormatAndTellsTheUser) {
         texts << ui().messages();
         EXPECT_EQ(texts, c.texts) << c.name.toStdString();
         if (c.askedToShow) {
-            EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
-                      QStringList{QStringLiteral("Plik ") + path + QStringLiteral(" został utworzony.Pokazać?")});
-            EXPECT_EQ(w.lbSlad()->text(), QStringLiteral("Plik ") + path + QStringLiteral(" został utworzony"));
+            EXPECT_EQ(
+                ui().texts(core::ScriptedInteraction::Kind::Question),
+                QStringList{QStringLiteral("Plik ") + path + QStringLiteral(" został utworzony.Pokazać?")});
+            EXPECT_EQ(w.lbSlad()->text(),
+                      QStringLiteral("Plik ") + path + QStringLiteral(" został utworzony"));
             EXPECT_EQ(opened_, QStringList{path});
             EXPECT_TRUE(exporttest::ReadXlsx(path).has_value());
         }
@@ -181,9 +185,10 @@ TEST_F(ExportWindowTest, DatabaseLookupsReadTheActiveMonthsLedgerLinesDirectionN
     const QString year = QString::number(QDate::currentDate().year());
     core::g().ActiveMonth = QStringLiteral("03") + year;
     core::g().ActiveYear = year;
-    const QString insert = QStringLiteral("INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, TYP_FK, DATA, NR_DOWODU, "
-                                          "NUMFAK, TRESC, KWOTA_WN, KWOTA_MA) VALUES (0, '%2', %3, %4, '%5', '%6', "
-                                          "'%1-03-05', 'WB 1', 'FV/1', 'Zapłata', 0, %7)");
+    const QString insert =
+        QStringLiteral("INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, TYP_FK, DATA, NR_DOWODU, "
+                       "NUMFAK, TRESC, KWOTA_WN, KWOTA_MA) VALUES (0, '%2', %3, %4, '%5', '%6', "
+                       "'%1-03-05', 'WB 1', 'FV/1', 'Zapłata', 0, %7)");
     struct Line {
         const char* period;
         int rej, lp;
@@ -195,11 +200,15 @@ TEST_F(ExportWindowTest, DatabaseLookupsReadTheActiveMonthsLedgerLinesDirectionN
         {".03", 2, 4, "201", "0", "1"},   {".04", 2, 5, "201", "1", "1"},    {".03", 2, 6, "202", "1", "1"},
     };
     for (const Line& l : lines)
-        exec(insert.arg(year, year + QString::fromLatin1(l.period)).arg(l.rej).arg(l.lp)
-                 .arg(QString::fromLatin1(l.konto), QString::fromLatin1(l.typ), QString::fromLatin1(l.amount)));
+        exec(insert.arg(year, year + QString::fromLatin1(l.period))
+                 .arg(l.rej)
+                 .arg(l.lp)
+                 .arg(QString::fromLatin1(l.konto), QString::fromLatin1(l.typ),
+                      QString::fromLatin1(l.amount)));
     exec(QStringLiteral("INSERT INTO KIERUNKI (KIERUNEK, NAZWA) VALUES ('M1', 'Magazyn główny')"));
-    exec(QStringLiteral("INSERT INTO ZAPLATY (KLUCZ, KOD, ROBR, NUMFAK, DATA_FAKTURY, TERM_ZAPL, WARTOSC, ZAPLATA) "
-                        "VALUES (0, 7, 2, 'FV/9', '2024-02-01', '2024-02-15', 100, 40)"));
+    exec(QStringLiteral(
+        "INSERT INTO ZAPLATY (KLUCZ, KOD, ROBR, NUMFAK, DATA_FAKTURY, TERM_ZAPL, WARTOSC, ZAPLATA) "
+        "VALUES (0, 7, 2, 'FV/9', '2024-02-01', '2024-02-15', 100, 40)"));
 
     dataexport::Options o;
     dataexport::UseDatabaseLookups(

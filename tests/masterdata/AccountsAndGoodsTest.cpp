@@ -1,7 +1,7 @@
 // Account templates, what the core and the writer read through the
 // master-data module, goods editing and the goods list's in-stock rule,
 // vehicles, the contractor card's dates and the price-list selection.
-#include "tests/masterdata/MasterDataFixture.h"
+#include "tests/support/masterdata/MasterDataFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/lookups/AccountMasks.h"
@@ -106,7 +106,8 @@ TEST_F(MasterDataAccounts, TypedAccountsArePaddedOnlyWhereTheInstallationSaysSo)
     };
     for (const Case& c : cases) {
         core::setProfileOption(QStringLiteral("PadsAccountsWhileTyping"), c.pads);
-        EXPECT_EQ(md().CompleteAccountByTemplate(QString::fromLatin1(c.typed)), QString::fromLatin1(c.completed))
+        EXPECT_EQ(md().CompleteAccountByTemplate(QString::fromLatin1(c.typed)),
+                  QString::fromLatin1(c.completed))
             << c.typed << " " << c.pads;
     }
     core::clearProfileOverrides();
@@ -232,7 +233,8 @@ TEST_F(Goods, ANewItemsTillCodeFollowsTheInstallation) {
         const char* option;
         bool tillCodeCleared;
         bool flagSet;
-    } cases[] = {{"", false, false}, {"UsesTillProductCodes", true, true}, {"ClearsTillCodeOnNewGoods", true, false}};
+    } cases[] = {
+        {"", false, false}, {"UsesTillProductCodes", true, true}, {"ClearsTillCodeOnNewGoods", true, false}};
     for (const Case& c : cases) {
         core::clearProfileOverrides();
         if (*c.option) core::setProfileOption(QString::fromLatin1(c.option), true);

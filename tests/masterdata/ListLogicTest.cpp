@@ -1,6 +1,6 @@
 // The statements behind the contractor lists, the saved choice sets and the
 // shared pickers, run without their windows.
-#include "tests/masterdata/MasterDataFixture.h"
+#include "tests/support/masterdata/MasterDataFixture.h"
 
 #include "core/lookups/ChoiceSets.h"
 #include "core/lookups/PickLists.h"
@@ -17,7 +17,8 @@ namespace {
 // The values of one column of every row, joined with ",".
 QString column(data::DataSet& ds, const char* field) {
     QStringList out;
-    for (ds.first(); !ds.eof(); ds.next()) out << ds.value(QLatin1String(field)).toString().trimmed();
+    for (ds.first(); !ds.eof(); ds.next())
+        out << ds.value(QLatin1String(field)).toString().trimmed();
     return out.join(u',');
 }
 
@@ -60,12 +61,8 @@ TEST_F(ListLogic, ChoiceListKeepsActiveContractorsAndOnRequestOnlyThoseWhoOwe) {
         const char* sort;
         const char* codes;
     } cases[] = {
-        {false, {}, "KOD", "1,3,4"},
-        {false, {}, "NAZWA", "4,1,3"},
-        {true, {}, "KOD", "3"},
-        {false, startsWithC, "KOD", "3"},
-        {true, startsWithC, "KOD", "3"},
-        {false, refused, "KOD", "1,2,3,4"},
+        {false, {}, "KOD", "1,3,4"},      {false, {}, "NAZWA", "4,1,3"},   {true, {}, "KOD", "3"},
+        {false, startsWithC, "KOD", "3"}, {true, startsWithC, "KOD", "3"}, {false, refused, "KOD", "1,2,3,4"},
     };
     for (const Case& c : cases) {
         masterdata::OpenContractorChoiceList(ds_, *tr_, c.debtorsOnly, c.typed, QString::fromLatin1(c.sort));
@@ -82,7 +79,8 @@ TEST_F(ListLogic, ContractorsFoundByTaxNumberOrCodesAreTheActiveOnes) {
     EXPECT_EQ(masterdata::ActiveContractorsByNip(QStringLiteral("123-456-78-90")), QList<int>{1});
     EXPECT_EQ(masterdata::ActiveContractorsByNip(QStringLiteral("9876543210")), QList<int>{});
     // The search finds the inactive one too, and answers its number as stored.
-    EXPECT_EQ(masterdata::ContractorNipFound(QStringLiteral("987 654 32 10")), QStringLiteral("987-654-32-10"));
+    EXPECT_EQ(masterdata::ContractorNipFound(QStringLiteral("987 654 32 10")),
+              QStringLiteral("987-654-32-10"));
     EXPECT_FALSE(masterdata::ContractorNipFound(QStringLiteral("4444444444")).has_value());
 
     struct Case {
@@ -118,7 +116,8 @@ TEST_F(ListLogic, ChoiceSetsOfATypeAreListedAndDeletedByKey) {
     core::DeleteChoiceSet(dm().IBDatabaseZORV(), key);
     EXPECT_EQ(core::LoadChoiceSet(QStringLiteral("YK"), QStringLiteral("nowi")), QStringList());
     EXPECT_EQ(core::LoadChoiceSet(QStringLiteral("YK"), QStringLiteral("stali")), (QStringList{"1", "2"}));
-    EXPECT_EQ(core::LoadChoiceSet(QStringLiteral("YG"), QStringLiteral("grupy")), QStringList{QStringLiteral("G1")});
+    EXPECT_EQ(core::LoadChoiceSet(QStringLiteral("YG"), QStringLiteral("grupy")),
+              QStringList{QStringLiteral("G1")});
 }
 
 TEST_F(ListLogic, RegistersOfAKindAndWhoMayWorkInThem) {
@@ -132,8 +131,8 @@ TEST_F(ListLogic, RegistersOfAKindAndWhoMayWorkInThem) {
         const char* extra;
         const char* registers;
     } cases[] = {
-        {"W", "", "1,2,3,4"}, {"D", "", "3,4"}, {"DN", "", "3,4"}, {"S", "", "1,4"},
-        {"Z", "", "2"},       {"W", "REJ>2", "3,4"},
+        {"W", "", "1,2,3,4"}, {"D", "", "3,4"}, {"DN", "", "3,4"},
+        {"S", "", "1,4"},     {"Z", "", "2"},   {"W", "REJ>2", "3,4"},
     };
     for (const Case& c : cases) {
         ds_.close();
@@ -148,20 +147,21 @@ TEST_F(ListLogic, RegistersOfAKindAndWhoMayWorkInThem) {
         bool administrator;
         bool allowed;
     } rights[] = {
-        {"", 7, false, true},       {"  ", 7, false, true},     {";7;9;", 7, false, true},
-        {";17;", 7, false, false},  {";17;", 7, true, true},    {"*;", 7, false, true},
-        {";70;", 7, false, false},
+        {"", 7, false, true},    {"  ", 7, false, true}, {";7;9;", 7, false, true}, {";17;", 7, false, false},
+        {";17;", 7, true, true}, {"*;", 7, false, true}, {";70;", 7, false, false},
     };
     for (const Right& r : rights)
-        EXPECT_EQ(core::RegisterAllowed(QString::fromLatin1(r.uprawnieni), r.user, r.administrator), r.allowed)
+        EXPECT_EQ(core::RegisterAllowed(QString::fromLatin1(r.uprawnieni), r.user, r.administrator),
+                  r.allowed)
             << r.uprawnieni << ' ' << r.administrator;
 }
 
 TEST_F(ListLogic, WarehouseChoiceRowsSortByRightAlignedCodeAndNarrowByPrefix) {
     tr_->start();
-    core::WriteWarehouseChoice(*tr_, {{QStringLiteral("10"), fb::Value(QStringLiteral("Dziesiąty")), QStringLiteral("10")},
-                                      {QStringLiteral("2"), fb::Value(QStringLiteral("Drugi")), QStringLiteral(" 2")},
-                                      {QStringLiteral("MA"), fb::Value(QStringLiteral("Magazyn A")), QStringLiteral("MA")}});
+    core::WriteWarehouseChoice(
+        *tr_, {{QStringLiteral("10"), fb::Value(QStringLiteral("Dziesiąty")), QStringLiteral("10")},
+               {QStringLiteral("2"), fb::Value(QStringLiteral("Drugi")), QStringLiteral(" 2")},
+               {QStringLiteral("MA"), fb::Value(QStringLiteral("Magazyn A")), QStringLiteral("MA")}});
     core::OpenWarehouseChoice(ds_, {});
     EXPECT_EQ(column(ds_, "KIERUNEK"), QStringLiteral("2,10,MA"));
     ds_.close();
@@ -174,18 +174,22 @@ TEST_F(ListLogic, WarehouseChoiceRowsSortByRightAlignedCodeAndNarrowByPrefix) {
 
 TEST_F(ListLogic, AccountPickLooksForTheCodeOrTheNameOfTheYearsAccounts) {
     const QString year = core::g().ActiveYear = QString::number(QDate::currentDate().year());
-    for (const char* row : {"'100', 'Kasa główna', '100'", "'101', 'Kasa walutowa', '101'",
-                            "'201', 'Odbiorcy krajowi', '201'"})
+    for (const char* row :
+         {"'100', 'Kasa główna', '100'", "'101', 'Kasa walutowa', '101'", "'201', 'Odbiorcy krajowi', '201'"})
         exec(QStringLiteral("INSERT INTO KONTA%1 (KONTO, NAZWA, K_SYNT, RO_KONTA) VALUES (%2, 'A')")
                  .arg(year, QString::fromUtf8(row)));
     struct Case {
         const char* typed;
         bool digits;
         const char* accounts;
-    } cases[] = {{"10", true, "100,101"}, {"kasa", false, "100,101"}, {"krajowi", false, "201"}, {"", false, "100,101,201"}};
+    } cases[] = {{"10", true, "100,101"},
+                 {"kasa", false, "100,101"},
+                 {"krajowi", false, "201"},
+                 {"", false, "100,101,201"}};
     for (const Case& c : cases) {
         ds_.close();
-        ASSERT_TRUE(core::OpenCodePick(ds_, QStringLiteral("KONTA1"), year, QString::fromUtf8(c.typed), c.digits));
+        ASSERT_TRUE(
+            core::OpenCodePick(ds_, QStringLiteral("KONTA1"), year, QString::fromUtf8(c.typed), c.digits));
         EXPECT_EQ(column(ds_, "KONTO"), QString::fromLatin1(c.accounts)) << c.typed;
     }
     ds_.close();

@@ -1,6 +1,6 @@
 // The master-data module: the contractor query, the new-contractor insert,
 // the card's dataset, the other master tables and the chosen-contractor rows.
-#include "tests/masterdata/MasterDataFixture.h"
+#include "tests/support/masterdata/MasterDataFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/params/InstallationProfile.h"
@@ -34,20 +34,34 @@ TEST(ContractorQuery, StatementLinesFollowTheFieldsAndOrder) {
         bool collectionAccounts;
         QStringList lines;
     } cases[] = {
-        {"KOD,NAZWA", "", "", false, {"SELECT KOD,NAZWA", ",STATUS_VAT", "from KARTOD", "WHERE Status=0", "ORDER BY KOD"}},
-        {"KOD,NAZWA", "", "", true,
+        {"KOD,NAZWA",
+         "",
+         "",
+         false,
+         {"SELECT KOD,NAZWA", ",STATUS_VAT", "from KARTOD", "WHERE Status=0", "ORDER BY KOD"}},
+        {"KOD,NAZWA",
+         "",
+         "",
+         true,
          {"SELECT KOD,NAZWA", ",vkonto", ",STATUS_VAT", "from KARTOD", "WHERE Status=0", "ORDER BY KOD"}},
-        {"KOD,STATUS_VAT,vkonto", "", "NAZWA", true,
+        {"KOD,STATUS_VAT,vkonto",
+         "",
+         "NAZWA",
+         true,
          {"SELECT KOD,STATUS_VAT,vkonto", "from KARTOD", "WHERE Status=0", "ORDER BY NAZWA"}},
         // The tests of the field list are case-sensitive.
-        {"KOD,status_vat", "", "", false,
+        {"KOD,status_vat",
+         "",
+         "",
+         false,
          {"SELECT KOD,status_vat", ",STATUS_VAT", "from KARTOD", "WHERE Status=0", "ORDER BY KOD"}},
         {"*", "KOD>:K", "", true, {"SELECT * ", "from KARTOD", "WHERE Status=0  and KOD>:K", "ORDER BY KOD"}},
         {"", "", "", false, {"SELECT * ", "from KARTOD", "WHERE Status=0", "ORDER BY KOD"}},
     };
     for (const Case& c : cases) {
         core::setProfileOption(QStringLiteral("UsesContractorPaymentAccount"), c.collectionAccounts);
-        EXPECT_EQ(TdmFBKartoteki::ContractorQuerySql(QString::fromLatin1(c.fields), QString::fromLatin1(c.where),
+        EXPECT_EQ(TdmFBKartoteki::ContractorQuerySql(QString::fromLatin1(c.fields),
+                                                     QString::fromLatin1(c.where),
                                                      QString::fromLatin1(c.order)),
                   c.lines)
             << c.fields;
@@ -62,9 +76,12 @@ TEST(ContractorQuery, CardColumnsFollowTheSchemaOptions) {
         const char* option;
         const char* column;
     } cases[] = {
-        {"UsesWebShopColumns", "pas_www"},           {"UsesContractorPaymentAccount", "vKONTO"},
-        {"UsesContractorTradeTerms", "CZY_DOSTAWCA"}, {"UsesContractorRevisionCode", "KODREW"},
-        {"UsesBrandClientFlags", "KL_JUTRZEN"},      {"UsesContractorOwnerData", "OSOBA"},
+        {"UsesWebShopColumns", "pas_www"},
+        {"UsesContractorPaymentAccount", "vKONTO"},
+        {"UsesContractorTradeTerms", "CZY_DOSTAWCA"},
+        {"UsesContractorRevisionCode", "KODREW"},
+        {"UsesBrandClientFlags", "KL_JUTRZEN"},
+        {"UsesContractorOwnerData", "OSOBA"},
         {"UsesContractorOverweightFlag", "CZYNADWAGA"},
     };
     for (const Case& c : cases) {
@@ -87,13 +104,14 @@ TEST(ContractorQuery, ListableFieldsLeaveOutLogisticsAndPartnerColumns) {
         bool partner;
         bool listable;
     } cases[] = {
-        {"NAZWA", false, true},   {"NPLATNIK", false, false}, {"DOPLATA", true, false},
-        {"PLATFORMA", false, false}, {"PLATFORMA", true, true}, {"TRAVIK", false, false},
+        {"NAZWA", false, true},      {"NPLATNIK", false, false}, {"DOPLATA", true, false},
+        {"PLATFORMA", false, false}, {"PLATFORMA", true, true},  {"TRAVIK", false, false},
         {"platforma", false, true}, // names are compared exactly
     };
     for (const Case& c : cases) {
         core::setProfileOption(QStringLiteral("ShowsPartnerFirmFields"), c.partner);
-        EXPECT_EQ(TdmFBKartoteki::IsListableContractorField(QString::fromLatin1(c.name)), c.listable) << c.name;
+        EXPECT_EQ(TdmFBKartoteki::IsListableContractorField(QString::fromLatin1(c.name)), c.listable)
+            << c.name;
     }
     testsupport::resetGlobals();
 }
@@ -175,7 +193,8 @@ TEST_F(MasterDataTest, NewContractorFromTheBufferSplitsNamesAndStartsWithDefault
         const QString id = QString::number(c.kod);
         EXPECT_EQ(r.field(QStringLiteral("NAZWA")).toString(), name.left(50)) << id.toStdString();
         EXPECT_EQ(r.field(QStringLiteral("NAZWA2")).toString(), name.mid(50, 50));
-        EXPECT_EQ(QString::number(r.field(QStringLiteral("NAZWA2")).toString().size()), QLatin1String(c.nazwa2Length));
+        EXPECT_EQ(QString::number(r.field(QStringLiteral("NAZWA2")).toString().size()),
+                  QLatin1String(c.nazwa2Length));
         EXPECT_EQ(r.field(QStringLiteral("NAZWA_SKR")).toString().size(), std::min(c.shortLength, 15));
         EXPECT_EQ(r.field(QStringLiteral("NIP")).toString(), QStringLiteral("123-456-78-90-E"));
         EXPECT_EQ(r.field(QStringLiteral("MIEJSCE")).toString(), QStringLiteral("Wrocław"));
@@ -187,7 +206,9 @@ TEST_F(MasterDataTest, NewContractorFromTheBufferSplitsNamesAndStartsWithDefault
         EXPECT_EQ(r.field(QStringLiteral("MAKAUCJE")).toString().trimmed(), QStringLiteral("0"));
         EXPECT_EQ(r.field(QStringLiteral("N_ODKIEDY")).toDate(), QDate(1899, 12, 30));
         EXPECT_EQ(r.field(QStringLiteral("KTO_WPR")).toString(), QStringLiteral("SYSDBA"));
-        EXPECT_LE(std::abs(r.field(QStringLiteral("DATA_WPR")).toDateTime().secsTo(QDateTime::currentDateTime())), 600);
+        EXPECT_LE(
+            std::abs(r.field(QStringLiteral("DATA_WPR")).toDateTime().secsTo(QDateTime::currentDateTime())),
+            600);
         EXPECT_EQ(r.field(QStringLiteral("SORT_FA")).toInt(), c.sortExpected);
         EXPECT_EQ(r.field(QStringLiteral("SORT_WZ")).toInt(), c.sortExpected);
     }
@@ -268,9 +289,13 @@ TEST_F(MasterDataTest, NewRowsStartWithTheirValuesAndDeletesAsk) {
     pr.setValue(QStringLiteral("NAZWA_DR"), QStringLiteral("IGLA"));
     ASSERT_TRUE(md().PostRow(pr));
     md().Commit(QStringLiteral("TblDrukarka"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ILOSC_LINI_SP_NORMAL FROM DRUKARKA WHERE NAZWA_DR='IGLA'")).toInt(), 85);
-    EXPECT_EQ(text(QStringLiteral("SELECT PORT FROM DRUKARKA WHERE NAZWA_DR='IGLA'")), QStringLiteral("LPT1"));
-    EXPECT_EQ(text(QStringLiteral("SELECT KONIEC_STRONY FROM DRUKARKA WHERE NAZWA_DR='IGLA'")), QStringLiteral("#12"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT ILOSC_LINI_SP_NORMAL FROM DRUKARKA WHERE NAZWA_DR='IGLA'")).toInt(),
+        85);
+    EXPECT_EQ(text(QStringLiteral("SELECT PORT FROM DRUKARKA WHERE NAZWA_DR='IGLA'")),
+              QStringLiteral("LPT1"));
+    EXPECT_EQ(text(QStringLiteral("SELECT KONIEC_STRONY FROM DRUKARKA WHERE NAZWA_DR='IGLA'")),
+              QStringLiteral("#12"));
 
     // A second printer of the same name: the duplicate is shown and the row stays in editing.
     md().AppendRow(pr);
@@ -308,22 +333,71 @@ TEST(GoodsQuery, StatementFollowsFiltersColumnsAndOptions) {
         const char* registerKind;
         QStringList lines;
     } cases[] = {
-        {"", "", "", "", "", "", "S", {"SELECT *", " from KARTAS2024", "Where nieaktywny=0", "Order by Asort"}},
-        {"GRUPA=:G", "NAZWA DESC", "ASORT, NAZWA", "CENA>:C", "", "", "S",
+        {"",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "S",
+         {"SELECT *", " from KARTAS2024", "Where nieaktywny=0", "Order by Asort"}},
+        {"GRUPA=:G",
+         "NAZWA DESC",
+         "ASORT, NAZWA",
+         "CENA>:C",
+         "",
+         "",
+         "S",
          {"SELECT ASORT,NAZWA", " from KARTAS2024", "Where (GRUPA=:G AND (CENA>:C)) AND nieaktywny=0",
           "Order by NAZWA DESC"}},
-        {"", "", "", "CENA>:C", "", "", "S",
+        {"",
+         "",
+         "",
+         "CENA>:C",
+         "",
+         "",
+         "S",
          {"SELECT *", " from KARTAS2024", "Where (CENA>:C) AND nieaktywny=0", "Order by Asort"}},
-        {"", "", "asort,NAZWA", "", "", "ShowsGoodsColourCode", "S",
+        {"",
+         "",
+         "asort,NAZWA",
+         "",
+         "",
+         "ShowsGoodsColourCode",
+         "S",
          {"SELECT Asort,SUBSTRING(ASORT FROM 6 FOR 2) AS KOLOR,NAZWA,GRUPA2", " from KARTAS2024",
           "Where nieaktywny=0", "Order by Asort"}},
-        {"", "", "ASORT", "", "", "ShowsInactivePurchaseGoods", "Z",
+        {"",
+         "",
+         "ASORT",
+         "",
+         "",
+         "ShowsInactivePurchaseGoods",
+         "Z",
          {"SELECT ASORT,NIEAKTYWNY", " from KARTAS2024", "Order by Asort"}},
-        {"", "", "ASORT", "", "", "ShowsInactivePurchaseGoods", "S",
+        {"",
+         "",
+         "ASORT",
+         "",
+         "",
+         "ShowsInactivePurchaseGoods",
+         "S",
          {"SELECT ASORT", " from KARTAS2024", "Where nieaktywny=0", "Order by Asort"}},
-        {"", "", "ASORT,NAZWA", "", "", "UsesGoodsViewProcedure", "S",
+        {"",
+         "",
+         "ASORT,NAZWA",
+         "",
+         "",
+         "UsesGoodsViewProcedure",
+         "S",
          {"SELECT *", " from P_VKARTAS2024(:PROKMC,:PMAG,:PKOD)", "Where nieaktywny=0", "Order by Asort"}},
-        {"", "", "", "", "ASORT,NAZWA,CENA", "", "S",
+        {"",
+         "",
+         "",
+         "",
+         "ASORT,NAZWA,CENA",
+         "",
+         "S",
          {"SELECT ASORT,NAZWA,CENA,GTU", " from KARTAS2024", "Where nieaktywny=0", "Order by Asort"}},
     };
     for (const Case& c : cases) {
@@ -333,8 +407,8 @@ TEST(GoodsQuery, StatementFollowsFiltersColumnsAndOptions) {
         core::g().GoodsListFields = QString::fromLatin1(c.listFields);
         core::g().RegisterKind = QString::fromLatin1(c.registerKind);
         if (*c.option) core::setProfileOption(QString::fromLatin1(c.option), true);
-        EXPECT_EQ(TdmFBKartoteki::GoodsQuerySql({QString::fromLatin1(c.where), {}}, QString::fromLatin1(c.order),
-                                                QString::fromLatin1(c.fields)),
+        EXPECT_EQ(TdmFBKartoteki::GoodsQuerySql({QString::fromLatin1(c.where), {}},
+                                                QString::fromLatin1(c.order), QString::fromLatin1(c.fields)),
                   c.lines)
             << c.fields << " " << c.option;
     }
@@ -361,8 +435,9 @@ TEST(GoodsQuery, ColumnListsThatAreNotPlainNamesAreRefused) {
         testsupport::resetGlobals();
         core::g().ActiveMonth = QStringLiteral("052024");
         core::g().GoodsListFields = QString::fromLatin1(c.listFields);
-        EXPECT_THROW(TdmFBKartoteki::GoodsQuerySql({}, QString::fromLatin1(c.order), QString::fromLatin1(c.fields)),
-                     std::invalid_argument)
+        EXPECT_THROW(
+            TdmFBKartoteki::GoodsQuerySql({}, QString::fromLatin1(c.order), QString::fromLatin1(c.fields)),
+            std::invalid_argument)
             << c.order << c.fields << c.listFields;
     }
     testsupport::resetGlobals();

@@ -1,13 +1,13 @@
 // The contractor search, the date dialogs and the delivery place window.
-#include "tests/masterdata/MasterDataFixture.h"
+#include "tests/support/masterdata/MasterDataFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
-#include "platform/widgets/DBGrid.h"
-#include "platform/widgets/Edits.h"
-#include "ui/fGetDaty.h"
 #include "masterdata/DeliveryPlaces.h"
 #include "masterdata/windows/fMiejsceDostawy.h"
 #include "masterdata/windows/fSzukKontrah.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
+#include "ui/fGetDaty.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -24,9 +24,11 @@ protected:
         MasterDataTest::SetUp();
         addContractor(10, QStringLiteral("ALFA"), QStringLiteral("Alfa"), QStringLiteral("111-222-33-44"));
         addContractor(50, QStringLiteral("KOWAL"), QStringLiteral("Kowal Piotr"));
-        addContractor(123, QStringLiteral("KOWALSKI"), QStringLiteral("Kowalski Jan"), QStringLiteral("526-000-12-46"));
+        addContractor(123, QStringLiteral("KOWALSKI"), QStringLiteral("Kowalski Jan"),
+                      QStringLiteral("526-000-12-46"));
         addContractor(200, QStringLiteral("O'NEIL"), QStringLiteral("O'Neil i syn"));
-        addContractor(300, QStringLiteral("STARY"), QStringLiteral("Stary"), QStringLiteral("999-888-77-66"), 1);
+        addContractor(300, QStringLiteral("STARY"), QStringLiteral("Stary"), QStringLiteral("999-888-77-66"),
+                      1);
     }
     // The code the search stands on when shown with these globals.
     int shownOn(const QString& formCommand, const QString& sharedText, int pickedCode) {
@@ -190,11 +192,14 @@ TEST_F(MasterDataTest, DeliveryPlaceSavesCountryAndNumber) {
         ui().clear();
         EXPECT_EQ(w.Save(), c.saved);
         // A number that is not one is refused in Polish.
-        EXPECT_EQ(ui().messages(), c.saved ? QStringList() : QStringList{"'x1' nie jest poprawną liczbą całkowitą"});
+        EXPECT_EQ(ui().messages(),
+                  c.saved ? QStringList() : QStringList{"'x1' nie jest poprawną liczbą całkowitą"});
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM MDOSTAWY WHERE KOD=77")).toInt(), 2);
-    EXPECT_EQ(text(QStringLiteral("SELECT KOD_KRAJU || '|' || KRAJ FROM MDOSTAWY WHERE NR=3")), QStringLiteral("PL|Polska"));
-    EXPECT_EQ(text(QStringLiteral("SELECT KOD_KRAJU || '|' || KRAJ FROM MDOSTAWY WHERE NR=0")), QStringLiteral("|"));
+    EXPECT_EQ(text(QStringLiteral("SELECT KOD_KRAJU || '|' || KRAJ FROM MDOSTAWY WHERE NR=3")),
+              QStringLiteral("PL|Polska"));
+    EXPECT_EQ(text(QStringLiteral("SELECT KOD_KRAJU || '|' || KRAJ FROM MDOSTAWY WHERE NR=0")),
+              QStringLiteral("|"));
 
     // A place stored without a number shows its key, and saves it unless changed.
     exec(QStringLiteral("UPDATE MDOSTAWY SET NR=NULL WHERE NR=3"));
@@ -205,7 +210,8 @@ TEST_F(MasterDataTest, DeliveryPlaceSavesCountryAndNumber) {
     EXPECT_EQ(w.edit("edNazwa")->text(), QStringLiteral("Magazyn 'Północ'"));
     EXPECT_EQ(w.cbKraj()->currentText(), QStringLiteral("PL : Polska"));
     ASSERT_TRUE(w.Save());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT NR FROM MDOSTAWY WHERE KLUCZ=") + QString::number(key)).toInt(), key);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NR FROM MDOSTAWY WHERE KLUCZ=") + QString::number(key)).toInt(),
+              key);
 }
 
 // The delivery-place logic without the window: a new place of a contractor,
@@ -214,19 +220,22 @@ TEST_F(MasterDataTest, DeliveryPlaceRoundTripWithoutTheWindow) {
     exec(QStringLiteral("INSERT INTO KRAJ(KOD_KRAJU, NAZWA) VALUES('PL', 'Polska')"));
     exec(QStringLiteral("INSERT INTO KRAJ(KOD_KRAJU, NAZWA) VALUES('DE', 'Niemcy')"));
     fb::Database& db = dm().IBDatabaseZORV();
-    EXPECT_EQ(masterdata::CountryLines(db), QStringList({QStringLiteral("DE : Niemcy"), QStringLiteral("PL : Polska")}));
+    EXPECT_EQ(masterdata::CountryLines(db),
+              QStringList({QStringLiteral("DE : Niemcy"), QStringLiteral("PL : Polska")}));
 
     masterdata::DeliveryPlace place;
     place.number = 4;
-    place.texts = {{QStringLiteral("NAZWA"), QStringLiteral("Skład 'Południe'")}, {QStringLiteral("MIEJSCE"), QStringLiteral("Łódź")},
+    place.texts = {{QStringLiteral("NAZWA"), QStringLiteral("Skład 'Południe'")},
+                   {QStringLiteral("MIEJSCE"), QStringLiteral("Łódź")},
                    {QStringLiteral("EMAIL"), QStringLiteral("a@b.pl")}};
     place.countryCode = QStringLiteral("PL");
     place.countryName = QStringLiteral("Polska");
     masterdata::SaveDeliveryPlace(db, 0, 77, place);
     const int key = int(scalar(QStringLiteral("SELECT KLUCZ FROM MDOSTAWY WHERE KOD=77")).toInt());
 
-    const QStringList columns = {QStringLiteral("NR"), QStringLiteral("NAZWA"), QStringLiteral("MIEJSCE"),
-                                 QStringLiteral("ULICA"), QStringLiteral("EMAIL"), QStringLiteral("KOD_KRAJU"),
+    const QStringList columns = {QStringLiteral("NR"),      QStringLiteral("NAZWA"),
+                                 QStringLiteral("MIEJSCE"), QStringLiteral("ULICA"),
+                                 QStringLiteral("EMAIL"),   QStringLiteral("KOD_KRAJU"),
                                  QStringLiteral("KRAJ")};
     auto row = masterdata::ReadDeliveryPlace(db, key, columns);
     ASSERT_TRUE(row.has_value());

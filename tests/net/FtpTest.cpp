@@ -1,10 +1,10 @@
 // File transfers of the writer module against a local FTP server.
 
+#include "net/Ftp.h"
 #include "core/writer/dZapis.h"
 #include "net/Curl.h"
-#include "net/Ftp.h"
-#include "tests/net/LocalServers.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/net/LocalServers.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,19 +146,22 @@ TEST_F(FtpTest, APasswordIsNeverSentWithoutTls) {
     const QString port = QString::number(listener.serverPort());
     const QString file = folder() + QStringLiteral("ZORV.fbk");
     nettest::writeFile(file, "kopia");
-    for (const QString& host : {QStringLiteral("127.0.0.1:") + port, QStringLiteral("ftp://127.0.0.1:") + port,
-                                QStringLiteral("FTP://127.0.0.1:") + port}) {
+    for (const QString& host :
+         {QStringLiteral("127.0.0.1:") + port, QStringLiteral("ftp://127.0.0.1:") + port,
+          QStringLiteral("FTP://127.0.0.1:") + port}) {
         ui().clear();
-        const QString why = QStringLiteral("Hasło FTP nie zostanie wysłane bez szyfrowania: adres serwera ") + host +
-                            QStringLiteral(" musi zaczynać się od ftps://");
+        const QString why = QStringLiteral("Hasło FTP nie zostanie wysłane bez szyfrowania: adres serwera ") +
+                            host + QStringLiteral(" musi zaczynać się od ftps://");
         EXPECT_EQ(net::ClearTextPasswordRefusal({host, user_, password_}), why);
         EXPECT_FALSE(zapis_->FtpUploadFiles({file}, QString(), host, user_, password_, QString()).ok);
         QStringList names;
-        EXPECT_FALSE(zapis_->FtpListFiles(host, user_, password_, QStringLiteral("obrazy"), QString(),
-                                          QStringLiteral(".JPG"), names)
+        EXPECT_FALSE(zapis_
+                         ->FtpListFiles(host, user_, password_, QStringLiteral("obrazy"), QString(),
+                                        QStringLiteral(".JPG"), names)
                          .ok);
-        EXPECT_FALSE(zapis_->FtpDownloadFile(host, user_, password_, QStringLiteral("obrazy"), QString(),
-                                             QStringLiteral("a.jpg"), folder() + QStringLiteral("a.jpg"))
+        EXPECT_FALSE(zapis_
+                         ->FtpDownloadFile(host, user_, password_, QStringLiteral("obrazy"), QString(),
+                                           QStringLiteral("a.jpg"), folder() + QStringLiteral("a.jpg"))
                          .ok);
         EXPECT_EQ(ui().messages(), (QStringList{why, why, why}));
         const net::Outcome direct = net::ftpUpload({host, user_, password_}, {}, {file});
@@ -167,10 +170,12 @@ TEST_F(FtpTest, APasswordIsNeverSentWithoutTls) {
     }
     EXPECT_FALSE(listener.waitForNewConnection(300)) << "a connection was made";
     // Without a password, and over TLS or from a folder, nothing is refused.
-    EXPECT_TRUE(net::ClearTextPasswordRefusal({QStringLiteral("ftp://127.0.0.1"), QStringLiteral("anonymous"), {}})
-                    .isEmpty());
+    EXPECT_TRUE(
+        net::ClearTextPasswordRefusal({QStringLiteral("ftp://127.0.0.1"), QStringLiteral("anonymous"), {}})
+            .isEmpty());
     EXPECT_TRUE(net::ClearTextPasswordRefusal({host_, user_, password_}).isEmpty());
-    EXPECT_TRUE(net::ClearTextPasswordRefusal({QStringLiteral("file:///srv/kopie"), user_, password_}).isEmpty());
+    EXPECT_TRUE(
+        net::ClearTextPasswordRefusal({QStringLiteral("file:///srv/kopie"), user_, password_}).isEmpty());
 }
 
 TEST(FtpListing, FileNameIsTheTextAfterTheLastBlank) {

@@ -8,8 +8,8 @@
 #include "net/Curl.h"
 #include "net/Programs.h"
 #include "net/Smtp.h"
-#include "tests/net/LocalServers.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/net/LocalServers.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -164,9 +164,9 @@ TEST_F(MailTest, SmtpRefusesSmuggledAddressesAndClearTextPasswordsBeforeConnecti
         int tls;
         QString message;
     };
-    const QString clearText = QStringLiteral(
-        "Hasło do serwera poczty nie zostanie wysłane bez szyfrowania: ustaw TLS=1 (STARTTLS) lub TLS=2 (SMTPS) w "
-        "sekcji [E_MAIL] pliku firma.ini");
+    const QString clearText = QStringLiteral("Hasło do serwera poczty nie zostanie wysłane bez szyfrowania: "
+                                             "ustaw TLS=1 (STARTTLS) lub TLS=2 (SMTPS) w "
+                                             "sekcji [E_MAIL] pliku firma.ini");
     const QString refusedChar =
         QStringLiteral("Niedozwolony znak (podział wiersza, NUL, \"<\" lub \">\") w adresie e-mail: ");
     const std::vector<Case> cases = {
@@ -194,10 +194,10 @@ TEST_F(MailTest, SmtpRefusesSmuggledAddressesAndClearTextPasswordsBeforeConnecti
     EXPECT_FALSE(net::AddressRefusal(QStringLiteral("biuro\r\n@firma.pl")).isEmpty());
     EXPECT_TRUE(net::AddressRefusal(QStringLiteral("Jan.Kowalski+faktury@firma.pl")).isEmpty());
     net::SmtpClient client;
-    const net::Outcome direct =
-        client.send({QStringLiteral("127.0.0.1"), listener.serverPort(), QStringLiteral("biuro"), QString(), 0},
-                    {QStringLiteral("biuro\r\nRCPT TO:<x@y.pl>@firma.pl"), QStringLiteral("jan@firma.pl"),
-                     QStringLiteral("T"), QStringLiteral("B"), QString()});
+    const net::Outcome direct = client.send(
+        {QStringLiteral("127.0.0.1"), listener.serverPort(), QStringLiteral("biuro"), QString(), 0},
+        {QStringLiteral("biuro\r\nRCPT TO:<x@y.pl>@firma.pl"), QStringLiteral("jan@firma.pl"),
+         QStringLiteral("T"), QStringLiteral("B"), QString()});
     EXPECT_FALSE(direct.ok);
     EXPECT_TRUE(direct.error.startsWith(refusedChar));
     EXPECT_FALSE(listener.waitForNewConnection(300)) << "a connection was made";

@@ -2,8 +2,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 
-#include <QTemporaryDir>
 #include "tests/support/QtPrinters.h"
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,8 @@ TEST_F(DbLayer, EveryColumnTypeRoundTrips) {
     ins.execute();
     // Text that converts is taken for a number column; NULLs stay NULL.
     ins.setParam(QStringLiteral("ID"), QStringLiteral("2"));
-    for (const char* n : {"S", "SI", "BI", "N", "F", "D", "TS", "C", "M", "B"}) ins.setParam(QString::fromLatin1(n), Value());
+    for (const char* n : {"S", "SI", "BI", "N", "F", "D", "TS", "C", "M", "B"})
+        ins.setParam(QString::fromLatin1(n), Value());
     ins.execute();
     tr.commit();
 
@@ -187,7 +188,8 @@ TEST_F(DbLayer, ErrorsKeepTheServerTextAndACategory) {
 }
 
 TEST_F(DbLayer, ProceduresAreCalledByParameterName) {
-    run("CREATE PROCEDURE P_ADD (A INTEGER, B NUMERIC(15,4)) RETURNS (R NUMERIC(15,4)) AS BEGIN R = A + B; END");
+    run("CREATE PROCEDURE P_ADD (A INTEGER, B NUMERIC(15,4)) RETURNS (R NUMERIC(15,4)) AS BEGIN R = A + B; "
+        "END");
     Transaction tr(db);
     StoredProc sp(db, tr);
     sp.setName(QStringLiteral("p_add"));
@@ -207,11 +209,14 @@ TEST(NamedParams, ParsedOutsideQuotesCommentsAndBlockBodies) {
     } cases[] = {
         {"select * from t where a=:A and b = :b_2", "select * from t where a=? and b = ?", {"A", "B_2"}},
         {"select ':X', \":Y\" from t where c=:C", "select ':X', \":Y\" from t where c=?", {"C"}},
-        {"select 1 -- :X\n from t /* :Y */ where d = :D", "select 1 -- :X\n from t /* :Y */ where d = ?", {"D"}},
+        {"select 1 -- :X\n from t /* :Y */ where d = :D",
+         "select 1 -- :X\n from t /* :Y */ where d = ?",
+         {"D"}},
         {"update t set a=:A where b=:A", "update t set a=? where b=?", {"A", "A"}},
         {"select 'O''Brien' from t where x=?", "select 'O''Brien' from t where x=?", {""}},
         {"EXECUTE BLOCK (P INTEGER = :P) AS DECLARE X INTEGER; BEGIN X = :P; END",
-         "EXECUTE BLOCK (P INTEGER = ?) AS DECLARE X INTEGER; BEGIN X = :P; END", {"P"}},
+         "EXECUTE BLOCK (P INTEGER = ?) AS DECLARE X INTEGER; BEGIN X = :P; END",
+         {"P"}},
     };
     for (const auto& c : cases) {
         ParsedSql p = parseNamedParams(QString::fromUtf8(c.in));

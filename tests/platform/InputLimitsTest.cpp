@@ -61,8 +61,8 @@ TEST(WholeTextChecks, NamesAndYearsMatchTheWholeText) {
 // A small table with a text, a number, a date and a memo field, two records.
 void writeSmallTable(const QString& dbf, const QString& dbt) {
     dbase::Writer w;
-    ASSERT_TRUE(w.create(dbf, dbt,
-                         {{"NAZWA", 'C', 8, 0}, {"KWOTA", 'N', 10, 2}, {"DATA", 'D', 8, 0}, {"UWAGI", 'M', 10, 0}}))
+    ASSERT_TRUE(w.create(
+        dbf, dbt, {{"NAZWA", 'C', 8, 0}, {"KWOTA", 'N', 10, 2}, {"DATA", 'D', 8, 0}, {"UWAGI", 'M', 10, 0}}))
         << w.error().toStdString();
     ASSERT_TRUE(w.append({"Kowal", "12.50", "20240105", "pierwsza"}));
     ASSERT_TRUE(w.append({"Nowak", "-3.10", "", "druga uwaga"}));
@@ -153,7 +153,8 @@ TEST(DbaseWriter, APreviousTableStaysUntilTheNewOneIsComplete) {
     ASSERT_TRUE(w.create(blocked, dir.filePath(QStringLiteral("folder.dbt")), {{"NAZWA", 'C', 8, 0}}));
     ASSERT_TRUE(w.append({"x"}));
     EXPECT_FALSE(w.finish());
-    EXPECT_TRUE(w.error().startsWith(QStringLiteral("Nie można zapisać pliku ") + blocked)) << w.error().toStdString();
+    EXPECT_TRUE(w.error().startsWith(QStringLiteral("Nie można zapisać pliku ") + blocked))
+        << w.error().toStdString();
     EXPECT_TRUE(QFileInfo(blocked).isDir());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
 

@@ -18,7 +18,8 @@ protected:
         CreateParams cp;
         cp.user = QStringLiteral("SYSDBA");
         db.create(dir.path() + QStringLiteral("/toolkit.fdb"), cp);
-        execute(db, QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20), N NUMERIC(12,2))"));
+        execute(db, QStringLiteral(
+                        "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20), N NUMERIC(12,2))"));
         execute(db, QStringLiteral("CREATE VIEW V AS SELECT ID FROM T"));
         execute(db, QStringLiteral("CREATE SEQUENCE G_T"));
         execute(db, QStringLiteral("CREATE EXCEPTION E_T 'x'"));
@@ -54,7 +55,8 @@ TEST_F(Toolkit, OwnTransactionCommitsOrLeavesNothing) {
     });
     EXPECT_FALSE(failed.ok);
     EXPECT_EQ(failed.category, ErrorCategory::Constraint);
-    EXPECT_TRUE(failed.error.contains(QStringLiteral("PRIMARY"), Qt::CaseInsensitive)) << failed.error.toStdString();
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("PRIMARY"), Qt::CaseInsensitive))
+        << failed.error.toStdString();
     EXPECT_EQ(count(), 2);
     // A throw that is no database error rolls back too.
     EXPECT_THROW(inOwnTransaction(db,
@@ -72,16 +74,19 @@ TEST_F(Toolkit, OwnTransactionCommitsOrLeavesNothing) {
 TEST_F(Toolkit, RowsColumnsAndExistence) {
     execute(db, QStringLiteral("INSERT INTO T (ID, S, N) VALUES (1, 'a', 1.25)"));
     execute(db, QStringLiteral("INSERT INTO T (ID, S, N) VALUES (2, ' b ', 2.50)"));
-    const auto row = readRow(db, QStringLiteral("SELECT S, N FROM T WHERE ID = :ID"), {{QStringLiteral("ID"), 1}});
+    const auto row =
+        readRow(db, QStringLiteral("SELECT S, N FROM T WHERE ID = :ID"), {{QStringLiteral("ID"), 1}});
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(row->at(0).toString(), QStringLiteral("a"));
     EXPECT_EQ(row->at(1).toDecimal(), *core::Decimal::parse(QStringLiteral("1.25")));
     EXPECT_FALSE(readRow(db, QStringLiteral("SELECT S FROM T WHERE ID = 9")).has_value());
     EXPECT_EQ(readColumn(db, QStringLiteral("SELECT ID FROM T ORDER BY ID")).size(), 2);
     EXPECT_EQ(readNames(db, QStringLiteral("SELECT S FROM T ORDER BY ID")), QStringList({"a", "b"}));
-    EXPECT_TRUE(exists(db, QStringLiteral("SELECT 1 FROM T WHERE S = :S"), {{QStringLiteral("S"), QStringLiteral("a")}}));
+    EXPECT_TRUE(exists(db, QStringLiteral("SELECT 1 FROM T WHERE S = :S"),
+                       {{QStringLiteral("S"), QStringLiteral("a")}}));
     // A value that looks like SQL is only a value.
-    EXPECT_FALSE(exists(db, QStringLiteral("SELECT 1 FROM T WHERE S = :S"), {{QStringLiteral("S"), QStringLiteral("a' OR '1'='1")}}));
+    EXPECT_FALSE(exists(db, QStringLiteral("SELECT 1 FROM T WHERE S = :S"),
+                        {{QStringLiteral("S"), QStringLiteral("a' OR '1'='1")}}));
 }
 
 TEST_F(Toolkit, CatalogueChecksAsOneTable) {
@@ -90,11 +95,11 @@ TEST_F(Toolkit, CatalogueChecksAsOneTable) {
         const char* name;
         bool present;
     } cases[] = {
-        {"table", "T", true},         {"table", "t", true},          {"table", "V", true},
-        {"table", "BRAK", false},     {"table", "G_T", false},       {"table", "T' OR '1'='1", false},
-        {"procedure", "P_T", true},   {"procedure", "T", false},     {"sequence", "G_T", true},
-        {"sequence", "P_T", false},   {"trigger", "TR_T", true},     {"trigger", "T", false},
-        {"exception", "E_T", true},   {"exception", "G_T", false},   {"column", "S", true},
+        {"table", "T", true},       {"table", "t", true},        {"table", "V", true},
+        {"table", "BRAK", false},   {"table", "G_T", false},     {"table", "T' OR '1'='1", false},
+        {"procedure", "P_T", true}, {"procedure", "T", false},   {"sequence", "G_T", true},
+        {"sequence", "P_T", false}, {"trigger", "TR_T", true},   {"trigger", "T", false},
+        {"exception", "E_T", true}, {"exception", "G_T", false}, {"column", "S", true},
         {"column", "BRAK", false},
     };
     Catalogue own(db);
@@ -118,17 +123,20 @@ TEST_F(Toolkit, CatalogueChecksAsOneTable) {
 }
 
 TEST_F(Toolkit, ColumnKindsFromTheDescription) {
-    execute(db, QStringLiteral("CREATE TABLE K (A SMALLINT, B INTEGER, C BIGINT, D NUMERIC(9,2), E DOUBLE PRECISION, "
-                               "F DATE, G TIME, H TIMESTAMP, I BOOLEAN, J BLOB SUB_TYPE TEXT, L BLOB, M CHAR(3))"));
+    execute(db, QStringLiteral(
+                    "CREATE TABLE K (A SMALLINT, B INTEGER, C BIGINT, D NUMERIC(9,2), E DOUBLE PRECISION, "
+                    "F DATE, G TIME, H TIMESTAMP, I BOOLEAN, J BLOB SUB_TYPE TEXT, L BLOB, M CHAR(3))"));
     Transaction tr(db);
     Query q(db, tr);
     q.setSql(QStringLiteral("SELECT * FROM K"));
     q.prepare();
-    const ColumnKind expected[] = {ColumnKind::SmallInt, ColumnKind::Integer, ColumnKind::LargeInt, ColumnKind::Fixed,
-                                   ColumnKind::Float,    ColumnKind::Date,    ColumnKind::Time,     ColumnKind::DateTime,
-                                   ColumnKind::Boolean,  ColumnKind::Memo,    ColumnKind::Blob,     ColumnKind::String};
+    const ColumnKind expected[] = {ColumnKind::SmallInt, ColumnKind::Integer,  ColumnKind::LargeInt,
+                                   ColumnKind::Fixed,    ColumnKind::Float,    ColumnKind::Date,
+                                   ColumnKind::Time,     ColumnKind::DateTime, ColumnKind::Boolean,
+                                   ColumnKind::Memo,     ColumnKind::Blob,     ColumnKind::String};
     ASSERT_EQ(q.fieldCount(), 12);
-    for (int i = 0; i < q.fieldCount(); ++i) EXPECT_EQ(columnKind(q.fieldInfo(i)), expected[i]) << i;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        EXPECT_EQ(columnKind(q.fieldInfo(i)), expected[i]) << i;
 }
 
 } // namespace

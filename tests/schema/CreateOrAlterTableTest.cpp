@@ -1,9 +1,9 @@
 // The create-or-alter table engine on an embedded database: new tables,
 // upgrades that only add, and failures that do not stop an upgrade.
+#include "base/model/DefinicjaTabeli.h"
 #include "core/db/dBazaFB.h"
 #include "schema/checks/dStartBazy.h"
-#include "base/model/DefinicjaTabeli.h"
-#include "tests/schema/Catalogue.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 
 using namespace schema;

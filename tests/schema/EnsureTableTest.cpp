@@ -3,7 +3,7 @@
 // order in which the definitions are loaded.
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
-#include "tests/schema/Catalogue.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 
 #include <QFile>

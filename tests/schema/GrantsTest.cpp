@@ -3,7 +3,7 @@
 #include "schema/procedures/Grants.h"
 #include "core/globals/Globals.h"
 #include "schema/checks/dStartBazy.h"
-#include "tests/schema/Catalogue.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 
 using namespace schema;
@@ -31,7 +31,8 @@ protected:
             TDefinicjaTabeli& d = start.Define(QString::fromLatin1(t));
             d.AddField(QStringLiteral("KLUCZ"), ftInteger, 0, 1);
             d.AddField(QStringLiteral("OPIS"), ftString, 20, 0);
-            if (QLatin1String(t) == QLatin1String("PRAWA_USER")) { // a granted right is stamped by its key trigger
+            if (QLatin1String(t) ==
+                QLatin1String("PRAWA_USER")) { // a granted right is stamped by its key trigger
                 d.AddField(QStringLiteral("DATA_WPISU"), ftDateTime, 0, 0);
                 d.AddField(QStringLiteral("OPERATOR"), ftString, 12, 0);
             }
@@ -160,7 +161,8 @@ TEST_F(Grants, TheServerEnforcesThemOnAnOperator) {
         EXPECT_EQ(asOperator(QString::fromLatin1(c.sql)).isEmpty(), c.allowed) << c.sql;
     EXPECT_EQ(scalar(QStringLiteral("SELECT USRADMIN FROM MYUSERS WHERE IDUZ = 1")).toInt(), 0);
     // The operator may raise the system's exceptions: he gets their text, not a refusal.
-    EXPECT_TRUE(asOperator(QStringLiteral("EXECUTE BLOCK AS BEGIN EXCEPTION E_PROBA; END")).contains(u"proba"));
+    EXPECT_TRUE(
+        asOperator(QStringLiteral("EXECUTE BLOCK AS BEGIN EXCEPTION E_PROBA; END")).contains(u"proba"));
 }
 
 TEST_F(Grants, NothingIsGrantedByANonAdministratorOrWithoutTheRegistry) {

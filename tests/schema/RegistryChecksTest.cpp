@@ -3,7 +3,7 @@
 #include "core/globals/Globals.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "server/accounting/KeysAndSemaphores.h"
-#include "tests/schema/Catalogue.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 
 using namespace schema;

@@ -1,7 +1,7 @@
 // The external functions procedures call, declared without hiding the
 // server's built-in ones.
 #include "schema/procedures/Udfs.h"
-#include "tests/schema/Catalogue.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 
 using namespace schematest;

@@ -22,7 +22,9 @@ std::vector<QStringList> readTsv(const QString& file) {
     return rows;
 }
 
-QString at(const QStringList& row, int i) { return i < row.size() ? row[i] : QString(); }
+QString at(const QStringList& row, int i) {
+    return i < row.size() ? row[i] : QString();
+}
 
 QString partOf(const QString& source) {
     // The source ends with a bracketed reference whose last word is the section number.
@@ -113,19 +115,32 @@ QString typeText(int type, int subType, int length, int charLength, int precisio
         return QString::fromLatin1(plain);
     };
     switch (type) {
-    case 7: return numeric("SMALLINT");
-    case 8: return numeric("INTEGER");
-    case 16: return numeric("BIGINT");
-    case 10: return QStringLiteral("FLOAT");
-    case 27: return QStringLiteral("DOUBLE PRECISION");
-    case 12: return QStringLiteral("DATE");
-    case 13: return QStringLiteral("TIME");
-    case 35: return QStringLiteral("TIMESTAMP");
-    case 14: return QStringLiteral("CHAR(%1)").arg(charLength ? charLength : length);
-    case 37: return QStringLiteral("VARCHAR(%1)").arg(charLength ? charLength : length);
-    case 261: return subType == 1 ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("BLOB");
-    case 23: return QStringLiteral("BOOLEAN");
-    default: return QStringLiteral("TYPE%1").arg(type);
+    case 7:
+        return numeric("SMALLINT");
+    case 8:
+        return numeric("INTEGER");
+    case 16:
+        return numeric("BIGINT");
+    case 10:
+        return QStringLiteral("FLOAT");
+    case 27:
+        return QStringLiteral("DOUBLE PRECISION");
+    case 12:
+        return QStringLiteral("DATE");
+    case 13:
+        return QStringLiteral("TIME");
+    case 35:
+        return QStringLiteral("TIMESTAMP");
+    case 14:
+        return QStringLiteral("CHAR(%1)").arg(charLength ? charLength : length);
+    case 37:
+        return QStringLiteral("VARCHAR(%1)").arg(charLength ? charLength : length);
+    case 261:
+        return subType == 1 ? QStringLiteral("BLOB SUB_TYPE TEXT") : QStringLiteral("BLOB");
+    case 23:
+        return QStringLiteral("BOOLEAN");
+    default:
+        return QStringLiteral("TYPE%1").arg(type);
     }
 }
 } // namespace
@@ -135,9 +150,11 @@ std::map<QString, std::map<QString, CatalogueColumn>> catalogueColumns(fb::Datab
     fb::Transaction tr(db, fb::TransactionOptions{fb::Isolation::ReadCommitted, true, true, 0});
     fb::Query q(db, tr);
     q.setSql(QStringLiteral(
-        "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, COALESCE(F.RDB$FIELD_SUB_TYPE, 0), "
+        "SELECT TRIM(RF.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, "
+        "COALESCE(F.RDB$FIELD_SUB_TYPE, 0), "
         "F.RDB$FIELD_LENGTH, COALESCE(F.RDB$CHARACTER_LENGTH, 0), COALESCE(F.RDB$FIELD_PRECISION, 0), "
-        "COALESCE(F.RDB$FIELD_SCALE, 0), COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), RF.RDB$FIELD_POSITION "
+        "COALESCE(F.RDB$FIELD_SCALE, 0), COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0), "
+        "RF.RDB$FIELD_POSITION "
         "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
         "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
         "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL"));
@@ -183,7 +200,8 @@ QStringList compareTable(fb::Database& db, const QString& expectedName, const QS
     const auto idx = catalogueIndexes(db);
     auto colIt = cols.find(actualName);
     if (colIt == cols.end()) return {actualName + QStringLiteral(": table missing")};
-    const QString year = expectedName.contains(u'<') ? actualName.mid(expectedName.indexOf(u'<'), 4) : QString();
+    const QString year =
+        expectedName.contains(u'<') ? actualName.mid(expectedName.indexOf(u'<'), 4) : QString();
 
     QStringList expectedNames;
     for (const auto& c : e.columnsOf(expectedName)) {
@@ -204,9 +222,11 @@ QStringList compareTable(fb::Database& db, const QString& expectedName, const QS
                          QString::number(c.notNullInDb);
     }
     for (const auto& [name, col] : colIt->second)
-        if (!expectedNames.contains(name)) diffs << actualName + u'.' + name + QStringLiteral(": not expected");
+        if (!expectedNames.contains(name))
+            diffs << actualName + u'.' + name + QStringLiteral(": not expected");
 
-    const std::vector<CatalogueIndex> actual = idx.count(actualName) ? idx.at(actualName) : std::vector<CatalogueIndex>{};
+    const std::vector<CatalogueIndex> actual =
+        idx.count(actualName) ? idx.at(actualName) : std::vector<CatalogueIndex>{};
     QStringList matchedIndexes;
     for (const auto& x : e.indexesOf(expectedName)) {
         if (include && !include(x.condition, x.defaultPresent)) continue;
@@ -221,8 +241,8 @@ QStringList compareTable(fb::Database& db, const QString& expectedName, const QS
         }
         matchedIndexes << found->name;
         if (found->columns != x.columns)
-            diffs << actualName + QStringLiteral(": index ") + wanted + QStringLiteral(" on ") + found->columns.join(u';') +
-                         QStringLiteral(", expected ") + x.columns.join(u';');
+            diffs << actualName + QStringLiteral(": index ") + wanted + QStringLiteral(" on ") +
+                         found->columns.join(u';') + QStringLiteral(", expected ") + x.columns.join(u';');
     }
     for (const auto& a : actual)
         if (!matchedIndexes.contains(a.name) && !a.name.startsWith(QStringLiteral("RDB$")))
@@ -235,8 +255,8 @@ Catalogue Catalogue::read(fb::Database& db) {
 }
 
 QStringList compareTable(const Catalogue& catalogue, const QString& actualName,
-                         const std::vector<ExpectedColumn>& columns, const std::vector<ExpectedIndex>& indexes,
-                         const QString& placeholder) {
+                         const std::vector<ExpectedColumn>& columns,
+                         const std::vector<ExpectedIndex>& indexes, const QString& placeholder) {
     QStringList diffs;
     auto colIt = catalogue.columns.find(actualName);
     if (colIt == catalogue.columns.end()) return {actualName + QStringLiteral(": table missing")};
@@ -269,7 +289,8 @@ QStringList compareTable(const Catalogue& catalogue, const QString& actualName,
         lastName = c.column;
     }
     for (const auto& [name, col] : actual)
-        if (!expectedNames.contains(name)) diffs << actualName + u'.' + name + QStringLiteral(": not expected");
+        if (!expectedNames.contains(name))
+            diffs << actualName + u'.' + name + QStringLiteral(": not expected");
 
     static const std::vector<CatalogueIndex> none;
     auto ixIt = catalogue.indexes.find(actualName);
@@ -280,7 +301,8 @@ QStringList compareTable(const Catalogue& catalogue, const QString& actualName,
         const QString wanted = fillPlaceholder(x.index, placeholder);
         const CatalogueIndex* found = nullptr;
         for (const auto& a : actualIndexes)
-            if (pk ? a.primaryKey : (!a.primaryKey && a.name.compare(wanted, Qt::CaseInsensitive) == 0)) found = &a;
+            if (pk ? a.primaryKey : (!a.primaryKey && a.name.compare(wanted, Qt::CaseInsensitive) == 0))
+                found = &a;
         if (!found) {
             diffs << actualName + QStringLiteral(": index ") + wanted + QStringLiteral(" missing");
             continue;
@@ -289,12 +311,13 @@ QStringList compareTable(const Catalogue& catalogue, const QString& actualName,
         if (found->columns != x.columns)
             diffs << actualName + QStringLiteral(": index ") + wanted + QStringLiteral(" on ") +
                          found->columns.join(u';') + QStringLiteral(", expected ") + x.columns.join(u';');
-        if (!pk && found->unique) diffs << actualName + QStringLiteral(": index ") + wanted + QStringLiteral(" is unique");
+        if (!pk && found->unique)
+            diffs << actualName + QStringLiteral(": index ") + wanted + QStringLiteral(" is unique");
     }
     for (const auto& a : actualIndexes)
         if (!matched.contains(a.name) && (a.primaryKey || !a.name.startsWith(QStringLiteral("RDB$"))))
-            diffs << actualName + QStringLiteral(": index ") + (a.primaryKey ? QStringLiteral("PK") : a.name) +
-                         QStringLiteral(" not expected");
+            diffs << actualName + QStringLiteral(": index ") +
+                         (a.primaryKey ? QStringLiteral("PK") : a.name) + QStringLiteral(" not expected");
     return diffs;
 }
 

@@ -93,7 +93,7 @@ struct Catalogue {
 // index columns, the columns must stand in the order of their `order`.
 // `placeholder` fills <YYYY>/<XXXX> in the expected index names.
 QStringList compareTable(const Catalogue& catalogue, const QString& actualName,
-                         const std::vector<ExpectedColumn>& columns, const std::vector<ExpectedIndex>& indexes,
-                         const QString& placeholder = QString());
+                         const std::vector<ExpectedColumn>& columns,
+                         const std::vector<ExpectedIndex>& indexes, const QString& placeholder = QString());
 
 } // namespace testsupport

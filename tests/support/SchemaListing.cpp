@@ -83,9 +83,10 @@ QStringList tablesSnapshot(fb::Database& db, const QStringList& tables) {
     }
     fb::Transaction tr(db);
     fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), "
-                            "HASH(RDB$TRIGGER_SOURCE) || ' ' || CHAR_LENGTH(RDB$TRIGGER_SOURCE) FROM RDB$TRIGGERS "
-                            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    q.setSql(
+        QStringLiteral("SELECT TRIM(RDB$TRIGGER_NAME), TRIM(RDB$RELATION_NAME), "
+                       "HASH(RDB$TRIGGER_SOURCE) || ' ' || CHAR_LENGTH(RDB$TRIGGER_SOURCE) FROM RDB$TRIGGERS "
+                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     for (q.open(); !q.eof(); q.next())
         if (tables.contains(q.field(1).toString()))
             s << QStringLiteral("trigger ") + q.field(0).toString() + u' ' + q.field(2).toString();

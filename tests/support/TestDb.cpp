@@ -1,10 +1,10 @@
 #include "tests/support/TestDb.h"
 
-#include "core/globals/Globals.h"
+#include "app/Startup.h"
 #include "app/fGlMenu.h"
+#include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
-#include "app/Startup.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Udfs.h"
 #include "server/accounting/KeysAndSemaphores.h"
@@ -28,8 +28,10 @@ WorkingFolder::WorkingFolder() {
 }
 
 WorkingFolder::~WorkingFolder() {
-    if (oldDir_.isEmpty()) qunsetenv("ZORV_DIR");
-    else qputenv("ZORV_DIR", oldDir_);
+    if (oldDir_.isEmpty())
+        qunsetenv("ZORV_DIR");
+    else
+        qputenv("ZORV_DIR", oldDir_);
     core::ResetParamStore(QDir::currentPath() + QStringLiteral("/firma"));
 }
 
@@ -48,13 +50,15 @@ void buildBare(const QString& path) {
         dm.OpenDatabase(QString(), building, QString(), false); // creates, then stops as a first start does
         core::g().StopStartup = false;
         if (!dm.OpenDatabase(QString(), building, QString(), false))
-            throw std::runtime_error(("template database did not open: " + ui.messages().join('\n')).toStdString());
+            throw std::runtime_error(
+                ("template database did not open: " + ui.messages().join('\n')).toStdString());
         schema::TdmStartBazy start;
         start.EnsureStartupTables(dm);
         server::CreateKeysAndSemaphores(dm);
         dm.Disconnect();
     }
-    if (!QFile::rename(building, path)) throw std::runtime_error("template database could not be moved in place");
+    if (!QFile::rename(building, path))
+        throw std::runtime_error("template database could not be moved in place");
     resetGlobals();
 }
 
@@ -75,7 +79,8 @@ void buildTemplate(const QString& path) {
     p.WriteValue(QStringLiteral("BazaSQL"), file, core::KindString, core::ScopeIni);
     auto failure = [&ui](const char* what) {
         return std::runtime_error(
-            (QString::fromLatin1(what) + QStringLiteral(" of the template: ") + ui.messages().join(u'\n')).toStdString());
+            (QString::fromLatin1(what) + QStringLiteral(" of the template: ") + ui.messages().join(u'\n'))
+                .toStdString());
     };
     {
         schema::TdmStartBazy dmStart;
@@ -96,7 +101,8 @@ void buildTemplate(const QString& path) {
         if (core::g().StopStartup || core::g().UpgradeMarker != 7777 || !ui.messages().isEmpty())
             throw failure("first start");
         core::TfmGlMenu::RunDueStructureCheck();
-        const bool told = !ui.log().empty() && ui.log().back().kind == core::ScriptedInteraction::Kind::Modal &&
+        const bool told = !ui.log().empty() &&
+                          ui.log().back().kind == core::ScriptedInteraction::Kind::Modal &&
                           ui.log().back().caption == u"KOMUNIKAT" &&
                           core::g().InfoMessage == u"Tabele i procedury przygotowane";
         if (!ui.messages().isEmpty() || !told || !dm.connected() || core::g().UpgradeMarker != 0)
@@ -105,7 +111,8 @@ void buildTemplate(const QString& path) {
         dm.Disconnect();
         core::setDmBazaFB(nullptr);
     }
-    if (!QFile::rename(wf.path() + file, path)) throw std::runtime_error("template database could not be moved in place");
+    if (!QFile::rename(wf.path() + file, path))
+        throw std::runtime_error("template database could not be moved in place");
     resetGlobals();
 }
 
@@ -125,12 +132,15 @@ QString testDatabaseFolder() {
     // The databases hold the per-year objects of the year of the day they
     // are built, which is the year the tests take from the clock: a run that
     // passes into a new year builds that year's set beside the old one.
-    const QString dir = QStringLiteral(ZORV_TEST_DB_DIR) + u'/' + QString::number(QDate::currentDate().year());
+    const QString dir =
+        QStringLiteral(ZORV_TEST_DB_DIR) + u'/' + QString::number(QDate::currentDate().year());
     QDir().mkpath(dir);
     return dir;
 }
 
-QString databaseBuiltOnce(const QString& file, void (*build)(const QString&)) { return buildOnce(file, build); }
+QString databaseBuiltOnce(const QString& file, void (*build)(const QString&)) {
+    return buildOnce(file, build);
+}
 
 void buildFromTemplate(const QString& path, const std::function<void(core::TdmBazaFB&)>& prepare) {
     const QString base = templateDatabase();
@@ -155,7 +165,8 @@ void buildFromTemplate(const QString& path, const std::function<void(core::TdmBa
         dm.Disconnect();
         core::setDmBazaFB(nullptr);
     }
-    if (!QFile::rename(building, path)) throw std::runtime_error(("could not be moved in place: " + path).toStdString());
+    if (!QFile::rename(building, path))
+        throw std::runtime_error(("could not be moved in place: " + path).toStdString());
     resetGlobals();
 }
 
@@ -182,7 +193,8 @@ void DbTest::SetUp() {
     dm_ = std::make_unique<core::TdmBazaFB>();
     core::setDmBazaFB(dm_.get());
     dm_->SemaphoreSleep = [](int) {};
-    ASSERT_TRUE(dm_->OpenDatabase(QString(), dbPath_, QString(), false)) << ui_->messages().join('\n').toStdString();
+    ASSERT_TRUE(dm_->OpenDatabase(QString(), dbPath_, QString(), false))
+        << ui_->messages().join('\n').toStdString();
     ui_->clear();
 }
 

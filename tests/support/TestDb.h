@@ -2,13 +2,13 @@
 // Test databases: a template made once per test run by the system's own
 // creation and structure code, copied for every test that needs one.
 
-#include "core/db/dBazaFB.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/db/dBazaFB.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace testsupport {

@@ -10,18 +10,20 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <atomic>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
-QString testFile(const char* name) { return QStringLiteral(ZORV_TEST_CERT_DIR "/") + QLatin1String(name); }
+QString testFile(const char* name) {
+    return QStringLiteral(ZORV_TEST_CERT_DIR "/") + QLatin1String(name);
+}
 
 // Accepts connections as TLS sockets with the test certificate.
 class TlsServer : public QTcpServer {
@@ -101,7 +103,8 @@ private:
             data += socket.readAll();
             if (headerEnd < 0 && (headerEnd = data.indexOf("\r\n\r\n")) >= 0) {
                 for (const QByteArray& line : data.left(headerEnd).split('\n'))
-                    if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+                    if (line.toLower().startsWith("content-length:"))
+                        length = line.mid(15).trimmed().toLongLong();
             }
             if (headerEnd >= 0 && data.size() >= headerEnd + 4 + length) break;
         } while (socket.waitForReadyRead(5000));
@@ -119,8 +122,9 @@ private:
             requests_ << r;
             a = answers_.value(r.path, a);
         }
-        socket.write("HTTP/1.1 " + QByteArray::number(a.status) + " X\r\nContent-Type: text/plain; charset=utf-8\r\n" +
-                     "Content-Length: " + QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
+        socket.write("HTTP/1.1 " + QByteArray::number(a.status) +
+                     " X\r\nContent-Type: text/plain; charset=utf-8\r\n" + "Content-Length: " +
+                     QByteArray::number(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
         socket.waitForBytesWritten(5000);
         socket.disconnectFromHost();
         if (socket.state() != QAbstractSocket::UnconnectedState) socket.waitForDisconnected(5000);
@@ -156,13 +160,19 @@ TEST(HttpLibrary, AsksTheEndpointAndReadsItsAnswers) {
         taxid::Reply::Kind kind;
         QString text;
     } cases[] = {
-        {"iNIP", {QStringLiteral("5260250274")}, taxid::Reply::Kind::Answer,
+        {"iNIP",
+         {QStringLiteral("5260250274")},
+         taxid::Reply::Kind::Answer,
          QStringLiteral("NIP:5260250274\nKONTA:\n61109010140000071219812874\nNAZWA:Zakład Łąka")},
         {"zRegon", {QStringLiteral("5260250274")}, taxid::Reply::Kind::NoExport, QString()},
-        {"iCZYNNY", {QStringLiteral("5260250274")}, taxid::Reply::Kind::Failure,
+        {"iCZYNNY",
+         {QStringLiteral("5260250274")},
+         taxid::Reply::Kind::Failure,
          QStringLiteral("HTTP 500: Usługa niedostępna")},
         // Arguments travel encoded and arrive as they were.
-        {"statusUE", {QStringLiteral("DE 1&2=ż"), QString(), QStringLiteral("+x")}, taxid::Reply::Kind::Answer,
+        {"statusUE",
+         {QStringLiteral("DE 1&2=ż"), QString(), QStringLiteral("+x")},
+         taxid::Reply::Kind::Answer,
          QStringLiteral("VAT UE: aktywny")},
     };
     for (const Case& c : cases) {
@@ -188,7 +198,8 @@ TEST(HttpLibrary, AsksTheEndpointAndReadsItsAnswers) {
     ScopedNip installed(&library);
     EXPECT_EQ(taxid::CallNipService(QStringLiteral("5260250274"), QStringLiteral("iNIP")),
               QStringLiteral("NIP:5260250274\nKONTA:\n61109010140000071219812874\nNAZWA:Zakład Łąka"));
-    EXPECT_EQ(taxid::CallNipService(QStringLiteral("5260250274"), QStringLiteral("zCEIDG")), QStringLiteral("brak"));
+    EXPECT_EQ(taxid::CallNipService(QStringLiteral("5260250274"), QStringLiteral("zCEIDG")),
+              QStringLiteral("brak"));
     try {
         taxid::CallNipService(QStringLiteral("5260250274"), QStringLiteral("iCZYNNY"));
         ADD_FAILURE() << "no error";
@@ -216,7 +227,8 @@ TEST(HttpLibrary, UnreachableEndpointIsAFailure) {
         ~Closer() { ::close(fd); }
     } closer{held};
     const QString url = QStringLiteral("https://127.0.0.1:%1").arg(closedPort);
-    taxid::HttpLibrary pef(QStringLiteral("qvPEF.dll"), [url] { return url; }, 5);
+    taxid::HttpLibrary pef(
+        QStringLiteral("qvPEF.dll"), [url] { return url; }, 5);
     const taxid::Reply r = pef.call(QStringLiteral("dajF"), {QStringLiteral("1")});
     EXPECT_EQ(r.kind, taxid::Reply::Kind::Failure);
     EXPECT_FALSE(r.text.isEmpty());
@@ -234,8 +246,8 @@ TEST(HttpLibrary, PlainHttpAddressesAreRefusedWithTheReason) {
     const QString url = QStringLiteral("http://127.0.0.1:%1/pef").arg(listener.serverPort());
     taxid::HttpLibrary pef(QStringLiteral("qvPEF.dll"), [url] { return url; });
     EXPECT_EQ(pef.readiness(), taxid::Library::Readiness::Broken);
-    const taxid::Reply r = pef.call(QStringLiteral("dajF"), {QStringLiteral("1"), QStringLiteral("login"),
-                                                              QStringLiteral("Tajne#1")});
+    const taxid::Reply r = pef.call(
+        QStringLiteral("dajF"), {QStringLiteral("1"), QStringLiteral("login"), QStringLiteral("Tajne#1")});
     EXPECT_EQ(r.kind, taxid::Reply::Kind::Failure);
     EXPECT_EQ(r.text, QStringLiteral("Adres usługi ") + url +
                           QStringLiteral(" musi zaczynać się od https:// (dane logowania nie są wysyłane bez "
@@ -245,7 +257,8 @@ TEST(HttpLibrary, PlainHttpAddressesAreRefusedWithTheReason) {
     taxid::setPefLibrary(nullptr);
     EXPECT_EQ(answer, QStringLiteral("Błąd qvPEF.dll: adres usługi ") + url +
                           QStringLiteral(" musi zaczynać się od https://"));
-    taxid::HttpLibrary nip(QStringLiteral("qvNip.dll"), [url] { return QStringLiteral("HTTP://127.0.0.1/nip"); });
+    taxid::HttpLibrary nip(QStringLiteral("qvNip.dll"),
+                           [url] { return QStringLiteral("HTTP://127.0.0.1/nip"); });
     EXPECT_EQ(nip.readiness(), taxid::Library::Readiness::Broken);
     EXPECT_FALSE(listener.waitForNewConnection(300)) << "a connection was made";
 }

@@ -1,5 +1,5 @@
-#include "taxid/Library.h"
 #include "taxid/NipService.h"
+#include "taxid/Library.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>
@@ -73,7 +73,8 @@ TEST_F(NipServiceFiles, CallNipServiceRoutesAndReports) {
     FileAnswerLibrary missing(QStringLiteral("qvNip.dll"), nowhere);
     FileAnswerLibrary broken(QStringLiteral("qvNip.dll"), dir_.path() + QStringLiteral("/plainfile"));
     taxid::HttpLibrary noEndpoint(QStringLiteral("qvNip.dll"), [] { return QString(); });
-    taxid::HttpLibrary notHttp(QStringLiteral("qvNip.dll"), [] { return QStringLiteral("file:///etc/passwd"); });
+    taxid::HttpLibrary notHttp(QStringLiteral("qvNip.dll"),
+                               [] { return QStringLiteral("file:///etc/passwd"); });
 
     struct Case {
         taxid::Library* library;
@@ -141,12 +142,17 @@ TEST_F(NipServiceFiles, EInvoiceCallsAnswerTextAndMarkErrors) {
         {&library, [&] { return taxid::CallPefFetch(1, a, b); }, QStringLiteral("<Faktura>Zażółć</Faktura>")},
         {&library, [&] { return taxid::CallPefFetch(4, a, b); }, QStringLiteral("Zaż?")},
         {&library, [&] { return taxid::CallPefFetch(2, a, b); }, QStringLiteral("!!!Sesja wygasła")},
-        {&library, [&] { return taxid::CallPefFetch(3, a, b); }, QStringLiteral("!!!Brak odpowiedzi dajF 3_tok_sesja")},
+        {&library, [&] { return taxid::CallPefFetch(3, a, b); },
+         QStringLiteral("!!!Brak odpowiedzi dajF 3_tok_sesja")},
         {&library,
-         [] { return taxid::CallPefConfirm(7, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")); },
+         [] {
+             return taxid::CallPefConfirm(7, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"));
+         },
          QString::fromUtf8("OK \xce\xa9")}, // the confirmation is not converted
         {&noConfirm,
-         [] { return taxid::CallPefConfirm(7, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")); },
+         [] {
+             return taxid::CallPefConfirm(7, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"));
+         },
          QStringLiteral("!!!Brak funkcji dajOK")},
         {&missing, [&] { return taxid::CallPefFetch(1, a, b); },
          QStringLiteral("Brak ") + dir_.path() + QStringLiteral("/nowhere")},
@@ -176,17 +182,20 @@ TEST_F(NipServiceDb, WhiteListAnswerStoresTheContractorsAccounts) {
     const QString today = QString::number(d.year() % 100 * 10000 + d.month() * 100 + d.day());
     fb::Query q(dm().IBDatabaseZORV(), dm().IBTransactionZORV());
     if (!dm().IBTransactionZORV().active()) dm().IBTransactionZORV().start();
-    q.setSql(QStringLiteral("SELECT KOD, KONTO, RACHUNEK, NIP, KIEDY, NAZWABANKU FROM BENEF_KD ORDER BY KONTO"));
+    q.setSql(
+        QStringLiteral("SELECT KOD, KONTO, RACHUNEK, NIP, KIEDY, NAZWABANKU FROM BENEF_KD ORDER BY KONTO"));
     QStringList rows;
     for (q.open(); !q.eof(); q.next()) {
         QStringList row;
-        for (int i = 0; i < 6; ++i) row << q.field(i).toString();
+        for (int i = 0; i < 6; ++i)
+            row << q.field(i).toString();
         rows << row.join(u'|');
     }
-    EXPECT_EQ(rows, (QStringList{
-                        "11|61109010140000071219812874|61109010140000071219812874|5260250274|" + today + "|Bank",
-                        "11|83101010100001234567890123|83101010100001234567890123|5260250274|" + today + "|",
-                    }));
+    EXPECT_EQ(rows,
+              (QStringList{
+                  "11|61109010140000071219812874|61109010140000071219812874|5260250274|" + today + "|Bank",
+                  "11|83101010100001234567890123|83101010100001234567890123|5260250274|" + today + "|",
+              }));
 }
 
 } // namespace

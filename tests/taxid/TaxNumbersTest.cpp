@@ -20,8 +20,8 @@ TEST(TaxNumbers, NipAndBankAccountChecks) {
         {"5260250274", false, true},
         {"526-025-02-74", false, true},
         {"PL 526-025-02-74", false, true},
-        {"5260250275", false, false},  // check digit off by one
-        {"1234567890", false, false},  // remainder 10
+        {"5260250275", false, false}, // check digit off by one
+        {"1234567890", false, false}, // remainder 10
         {"1234567891", false, false},
         {"526025027", false, false},   // nine digits
         {"52602502744", false, false}, // eleven digits
@@ -31,7 +31,8 @@ TEST(TaxNumbers, NipAndBankAccountChecks) {
         {"  - ", false, false},
     };
     for (const NipCase& c : nips)
-        EXPECT_EQ(core::CheckNip(QString::fromUtf8(c.nip), false, c.allowEmpty), c.valid) << c.nip << c.allowEmpty;
+        EXPECT_EQ(core::CheckNip(QString::fromUtf8(c.nip), false, c.allowEmpty), c.valid)
+            << c.nip << c.allowEmpty;
 
     struct AccountCase {
         const char* account;
@@ -74,17 +75,15 @@ TEST(TaxNumbers, NipAndBankAccountChecks) {
         bool setting;
         const char* result;
     } countries[] = {
-        {"DE", "  123456789", 1, true, "DE 123456789"},
-        {"DE", "123456789", 2, true, "DE 123456789"},
+        {"DE", "  123456789", 1, true, "DE 123456789"}, {"DE", "123456789", 2, true, "DE 123456789"},
         {"DE", "DE123456789", 1, true, "DE123456789"}, // already prefixed
-        {"DE", "  123456789", 3, true, "123456789"},
-        {"DE", "  123456789", 0, true, "123456789"},
-        {"DE", "  123456789", 1, false, "123456789"},
-        {"DE", "   ", 1, true, ""},
+        {"DE", "  123456789", 3, true, "123456789"},    {"DE", "  123456789", 0, true, "123456789"},
+        {"DE", "  123456789", 1, false, "123456789"},   {"DE", "   ", 1, true, ""},
     };
     for (const CountryCase& c : countries)
-        EXPECT_EQ(core::NipWithCountryCode(QString::fromUtf8(c.code), QString::fromUtf8(c.nip), c.mode, c.setting),
-                  QString::fromUtf8(c.result))
+        EXPECT_EQ(
+            core::NipWithCountryCode(QString::fromUtf8(c.code), QString::fromUtf8(c.nip), c.mode, c.setting),
+            QString::fromUtf8(c.result))
             << c.nip << c.mode << c.setting;
 }
 
@@ -110,8 +109,8 @@ class TaxNumbersDb : public testsupport::DbTest {};
 TEST_F(TaxNumbersDb, CountryPrefixFollowsTheSalesSetting) {
     const QString code = QStringLiteral("DE"), nip = QStringLiteral(" 123456789");
     EXPECT_EQ(core::NipWithCountryCode(code, nip, 1), QStringLiteral("123456789")); // off by default
-    core::ParamStore().WriteGlobalValue(QStringLiteral("CzyDodacKrajDoNipu"), QStringLiteral("SPRZEDAZ"), true,
-                                        core::KindBoolean);
+    core::ParamStore().WriteGlobalValue(QStringLiteral("CzyDodacKrajDoNipu"), QStringLiteral("SPRZEDAZ"),
+                                        true, core::KindBoolean);
     EXPECT_EQ(core::NipWithCountryCode(code, nip, 1), QStringLiteral("DE 123456789"));
     EXPECT_EQ(core::NipWithCountryCode(code, nip, 3), QStringLiteral("123456789"));
 }
@@ -126,8 +125,7 @@ TEST_F(TaxNumbersDb, ContractorsByNipFilterJoinsTheCodesFound) {
     EXPECT_EQ(terms, (QStringList{QStringLiteral("KOD=11"), QStringLiteral("KOD=12")}));
     EXPECT_EQ(taxid::ContractorsByNipFilter(QStringLiteral("999")), QStringLiteral("kod=-9999"));
     // The number is a bound value: a quote is only a character of it.
-    EXPECT_EQ(taxid::ContractorsByNipFilter(QStringLiteral("1' OR '1'='1")),
-              QStringLiteral("kod=-9999"));
+    EXPECT_EQ(taxid::ContractorsByNipFilter(QStringLiteral("1' OR '1'='1")), QStringLiteral("kod=-9999"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KARTOD WHERE KOD IN (11, 12, 13)")).toInt(), 3);
 }
 

@@ -23,7 +23,8 @@ protected:
     void SetUp() override {
         TransferModuleTest::SetUp();
         contractor(7, QStringLiteral("Dostawca"));
-        insert(QStringLiteral("BENEF"), {{QStringLiteral("KOD"), 7}, {QStringLiteral("KONTO"), QStringLiteral("PL11")}});
+        insert(QStringLiteral("BENEF"),
+               {{QStringLiteral("KOD"), 7}, {QStringLiteral("KONTO"), QStringLiteral("PL11")}});
         insert(QStringLiteral("BENEF_KD"), {{QStringLiteral("KOD"), 7},
                                             {QStringLiteral("KONTO"), QStringLiteral("PL22")},
                                             {QStringLiteral("PRIORYTET"), 1}});
@@ -147,7 +148,8 @@ TEST_F(ChoiceWindowTest, EditingARowTakesWhatIsDue) {
 
 TEST_F(ChoiceWindowTest, EnterOnAnOffsetTakesWhatIsDue) {
     offered(1, 7, 1, QStringLiteral("FZ/1"), d(3, 1), "500.00", "500.00");
-    offered(2, 7, 2, QStringLiteral("FS/1"), d(3, 2), "100.00", "0", "0", {{QStringLiteral("PODATEK"), amount("18.70")}});
+    offered(2, 7, 2, QStringLiteral("FS/1"), d(3, 2), "100.00", "0", "0",
+            {{QStringLiteral("PODATEK"), amount("18.70")}});
     loadChoice();
     TfmWybFaDoPrzel w(przelewy());
     w.EditOffsetRow();

@@ -25,7 +25,9 @@ struct Row {
     const char* number = "";
 };
 
-qint64 u(const char* text) { return core::Decimal::parse(QString::fromLatin1(text))->rescaled(4).unscaled(); }
+qint64 u(const char* text) {
+    return core::Decimal::parse(QString::fromLatin1(text))->rescaled(4).unscaled();
+}
 
 std::unique_ptr<data::DataSet> choiceSet(const std::vector<Row>& rows) {
     auto ds = std::make_unique<data::DataSet>();
@@ -56,7 +58,8 @@ std::unique_ptr<data::DataSet> choiceSet(const std::vector<Row>& rows) {
 
 QStringList column(data::DataSet& ds, const char* field) {
     QStringList out;
-    for (ds.first(); !ds.eof(); ds.next()) out << ds.value(QString::fromLatin1(field)).toMoney().toString();
+    for (ds.first(); !ds.eof(); ds.next())
+        out << ds.value(QString::fromLatin1(field)).toMoney().toString();
     return out;
 }
 
@@ -140,7 +143,8 @@ TEST(InvoiceAllocation, ZeroOverOffsetsStopsAtTheFirstOneWithSomethingToPay) {
 }
 
 TEST(InvoiceAllocation, OffsetsCountOnlyWithTheirPanelShown) {
-    auto payable = choiceSet({{"100.00", "0", "0", 1, "100.00", 0, "", "FZ/1"}, {"50.00", "0", "0", 1, "0", 0, "", "FZ/2"}});
+    auto payable = choiceSet(
+        {{"100.00", "0", "0", 1, "100.00", 0, "", "FZ/1"}, {"50.00", "0", "0", 1, "0", 0, "", "FZ/2"}});
     auto sales = choiceSet({{"30.00", "0", "0", 2, "30.00", 0, "", "FS/1"}});
     auto third = choiceSet({{"30.00", "0", "0", 3, "30.00", 0, "", "K/1"}});
     auto empty = choiceSet({});
@@ -156,7 +160,8 @@ TEST(InvoiceAllocation, OffsetsCountOnlyWithTheirPanelShown) {
 }
 
 TEST(InvoiceAllocation, AccountOfTheChosenInvoices) {
-    auto one = choiceSet({{"1", "0", "0", 1, "1.00", 0, "PL11  "}, {"1", "0", "0", 1, "0", 0, "PL22"},
+    auto one = choiceSet({{"1", "0", "0", 1, "1.00", 0, "PL11  "},
+                          {"1", "0", "0", 1, "0", 0, "PL22"},
                           {"1", "0", "0", 1, "2.00", 0, "PL11"}});
     EXPECT_EQ(ChosenAccountOf(*one).account, QStringLiteral("PL11"));
     EXPECT_FALSE(ChosenAccountOf(*one).mixed);
@@ -175,8 +180,8 @@ TEST(TransferPrintoutLayout, BandLinesAndFields) {
     EXPECT_EQ(line.name, QStringLiteral("12"));
     EXPECT_EQ(line.style.penWidth, 2);
     for (const auto& [style, bold] : {std::pair{"B", true}, std::pair{"", false}}) {
-        const report::TextElement& f =
-            TdmPrzelewy::AddBandField(band, QStringLiteral("NAZWA_1W"), QString::fromLatin1(style), 3, 200, 12, 10, 20);
+        const report::TextElement& f = TdmPrzelewy::AddBandField(
+            band, QStringLiteral("NAZWA_1W"), QString::fromLatin1(style), 3, 200, 12, 10, 20);
         EXPECT_EQ(f.source, report::TextElement::Source::Field);
         EXPECT_EQ(f.text, QStringLiteral("NAZWA_1W"));
         EXPECT_EQ(f.rect, QRectF(10, 20, 200, 12));

@@ -33,7 +33,8 @@ protected:
     void chooseAll(const QString& account = {}, bool withVat = false) {
         TdmPrzelewy::InvoiceChooser() = [this, account, withVat] {
             ++chooserRuns_;
-            transfers::DistributeTotal(przelewy().xTblFaktury(), nullptr, withVat, transfers::kAllocateAllTotal);
+            transfers::DistributeTotal(przelewy().xTblFaktury(), nullptr, withVat,
+                                       transfers::kAllocateAllTotal);
             core::g().PickResult = account;
             core::g().EditedLineKey = 9;
         };
@@ -41,10 +42,13 @@ protected:
     QStringList title() {
         data::DataSet& t = przelewy().tblPrzelewy1();
         QStringList out;
-        for (int i = 1; i <= 4; ++i) out << t.value(QStringLiteral("TYTULEM%1").arg(i)).toString();
+        for (int i = 1; i <= 4; ++i)
+            out << t.value(QStringLiteral("TYTULEM%1").arg(i)).toString();
         return out;
     }
-    QString value(const char* field) { return przelewy().tblPrzelewy1().value(QString::fromLatin1(field)).toString(); }
+    QString value(const char* field) {
+        return przelewy().tblPrzelewy1().value(QString::fromLatin1(field)).toString();
+    }
 
     std::function<void()> saved_;
     int chooserRuns_ = 0;
@@ -94,7 +98,8 @@ TEST_F(InvoiceChoiceTest, NothingToPayLeavesTheTransferAsItWas) {
     settlement(7, 1, QStringLiteral("FZ/1"), d(3, 1), "300.00");
     exec(QStringLiteral("UPDATE ZAPLATY SET ZAPLATA=WARTOSC"));
     chooseAll();
-    issue(7, d(3, 10), d(3, 12), {{QStringLiteral("KWOTA"), amount("12.00")}, {QStringLiteral("TYTULEM1"), "typed"}});
+    issue(7, d(3, 10), d(3, 12),
+          {{QStringLiteral("KWOTA"), amount("12.00")}, {QStringLiteral("TYTULEM1"), "typed"}});
     InvoiceChoice choice;
     przelewy().ChooseTransferInvoices(choice);
     EXPECT_FALSE(choice.applied);
@@ -110,7 +115,8 @@ TEST_F(InvoiceChoiceTest, InactiveContractorIsAskedAbout) {
     exec(QStringLiteral("UPDATE KARTOD SET NIEAKTYWNY=1 WHERE KOD=7"));
     settlement(7, 1, QStringLiteral("FZ/1"), d(3, 1), "300.00");
     chooseAll();
-    const QString question = QStringLiteral("Kontrahent:7 Dostawca\nJest nieaktywny!.Czy dalej chcesz wystawić przelew ?");
+    const QString question =
+        QStringLiteral("Kontrahent:7 Dostawca\nJest nieaktywny!.Czy dalej chcesz wystawić przelew ?");
     for (const auto answer : {core::Answer::No, core::Answer::Yes}) {
         ui().clear();
         ui().answer(answer);
@@ -125,7 +131,8 @@ TEST_F(InvoiceChoiceTest, InactiveContractorIsAskedAbout) {
 }
 
 TEST_F(InvoiceChoiceTest, ChosenVatAsksForSplitPayment) {
-    settlement(7, 1, QStringLiteral("FZ/1"), d(3, 1), "123.00", {{QStringLiteral("PODATEK"), amount("23.00")}});
+    settlement(7, 1, QStringLiteral("FZ/1"), d(3, 1), "123.00",
+               {{QStringLiteral("PODATEK"), amount("23.00")}});
     chooseAll(QString(), true);
     issue(7, d(3, 10), d(3, 12));
     ui().answer(core::Answer::Yes);
@@ -151,15 +158,18 @@ TEST_F(InvoiceChoiceTest, SplitPaymentTitleOfManyInvoicesFitsItsLines) {
     przelewy().ChooseTransferInvoices(choice);
     ASSERT_TRUE(choice.applied);
     const QStringList lines = title();
-    for (const QString& line : lines) EXPECT_LE(line.size(), 35) << line.toStdString();
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), 35) << line.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral(" f-ry:FZ/1/2026/LONG;")));
     EXPECT_EQ(lines.join(QString()).size(), 140);
     EXPECT_EQ(value("KWOTA_VAT"), QStringLiteral("207.0000"));
 }
 
 TEST_F(InvoiceChoiceTest, SettingsChooseThePrefixAndTheDate) {
-    core::ParamStore().WriteValue(QStringLiteral("DATAWTRESCIPRZEL"), 3, core::KindInteger, core::ScopeGlobal);
-    core::ParamStore().WriteValue(QStringLiteral("ODCINKI"), QStringLiteral(" X"), core::KindString, core::ScopeGlobal);
+    core::ParamStore().WriteValue(QStringLiteral("DATAWTRESCIPRZEL"), 3, core::KindInteger,
+                                  core::ScopeGlobal);
+    core::ParamStore().WriteValue(QStringLiteral("ODCINKI"), QStringLiteral(" X"), core::KindString,
+                                  core::ScopeGlobal);
     settlement(7, 1, QStringLiteral("FZ/1"), d(3, 1), "300.00");
     chooseAll();
     issue(7, d(3, 10), d(3, 12));
@@ -173,14 +183,15 @@ TEST_F(InvoiceChoiceTest, MenuEntriesOpenTheTransferSetAndItsWindows) {
     for (const QString& name : {QStringLiteral("TfmPrzelPrzeg"), QStringLiteral("TfmPrzelDruk")})
         core::SetMenuWindow(name, [&opened, name](const QVariantList& args) { opened.append({name, args}); });
     insert(QStringLiteral("PRZELEWY"), {{QStringLiteral("NPRZEL"), number(1)}, {QStringLiteral("KOD"), 7}});
-    insert(QStringLiteral("ARCHPRZEL"), {{QStringLiteral("KLUCZ"), 500}, {QStringLiteral("NPRZEL"), number(2)}});
+    insert(QStringLiteral("ARCHPRZEL"),
+           {{QStringLiteral("KLUCZ"), 500}, {QStringLiteral("NPRZEL"), number(2)}});
     przelewy().ShowIssuedTransfers();
     EXPECT_EQ(przelewy().tblPrzelewy().value(QStringLiteral("NPRZEL")).toString(), number(1));
     przelewy().ShowArchivedTransfers();
     EXPECT_EQ(przelewy().tblPrzelewy().value(QStringLiteral("KLUCZ")).toInt(), 500);
     przelewy().ShowArchiveTransfers();
-    EXPECT_EQ(opened, (QList<std::pair<QString, QVariantList>>{{"TfmPrzelPrzeg", {1}}, {"TfmPrzelPrzeg", {2}},
-                                                               {"TfmPrzelDruk", {2}}}));
+    EXPECT_EQ(opened, (QList<std::pair<QString, QVariantList>>{
+                          {"TfmPrzelPrzeg", {1}}, {"TfmPrzelPrzeg", {2}}, {"TfmPrzelDruk", {2}}}));
 }
 
 } // namespace

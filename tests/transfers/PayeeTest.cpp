@@ -34,7 +34,8 @@ protected:
     QStringList issuedPayee() {
         data::DataSet& t = przelewy().tblPrzelewy1();
         QStringList out;
-        for (const char* f : {"KOD", "NIP", "NAZWA_1W", "NAZWA_2W", "ADRES_1W", "ADRES_2W", "BANK_W", "KONTO_W", "NR_BANKU"})
+        for (const char* f :
+             {"KOD", "NIP", "NAZWA_1W", "NAZWA_2W", "ADRES_1W", "ADRES_2W", "BANK_W", "KONTO_W", "NR_BANKU"})
             out << t.value(QString::fromLatin1(f)).toString();
         return out;
     }
@@ -48,7 +49,8 @@ TEST_F(PayeeTest, PayeeIsMadeOnceFromTheContractorsCard) {
                 {QStringLiteral("MIEJSCE"), QStringLiteral("Warszawa")},
                 {QStringLiteral("ULICA"), QStringLiteral("Długa")},
                 {QStringLiteral("NR_DOMU"), QStringLiteral("5")}});
-    const QString payees = QStringLiteral("select KOD, NAZWA, NIP, NAZWA_CD, ADRES, ADRES_CD from BENEF order by KOD");
+    const QString payees =
+        QStringLiteral("select KOD, NAZWA, NIP, NAZWA_CD, ADRES, ADRES_CD from BENEF order by KOD");
     const QStringList expected{QStringLiteral("8|O'Brien|123-456-78-90|Sp. z o.o.|00-001 Warszawa|Długa 5")};
     przelewy().OpenBeneficiary(8);
     EXPECT_EQ(rows(payees), expected);
@@ -72,8 +74,8 @@ TEST_F(PayeeTest, PayeeWithoutFurtherAccountsIsCopiedWithoutAQuestion) {
     przelewy().OpenBeneficiaryAccounts(8);
     przelewy().ApplyBeneficiary();
     EXPECT_TRUE(ui().log().empty());
-    EXPECT_EQ(issuedPayee(), (QStringList{"8", "1234567890", "Odbiorca", "i syn", "00-950 Warszawa", "Długa 1", "PKO",
-                                          "11 1020 0000", "1020"}));
+    EXPECT_EQ(issuedPayee(), (QStringList{"8", "1234567890", "Odbiorca", "i syn", "00-950 Warszawa",
+                                          "Długa 1", "PKO", "11 1020 0000", "1020"}));
 }
 
 TEST_F(PayeeTest, FurtherAccountIsPickedFromTheList) {
@@ -89,7 +91,8 @@ TEST_F(PayeeTest, FurtherAccountIsPickedFromTheList) {
             return static_cast<int>(QDialog::Accepted);
         };
     };
-    for (const auto& [row, bank, account] : {std::tuple{1, " mBank ", "22 1140 0000 "}, std::tuple{-1, "", ""}}) {
+    for (const auto& [row, bank, account] :
+         {std::tuple{1, " mBank ", "22 1140 0000 "}, std::tuple{-1, "", ""}}) {
         SCOPED_TRACE(row);
         ui().answerModal(pick(row));
         przelewy().NewIssuedTransfer();
@@ -126,9 +129,11 @@ TEST_F(PayeeTest, AccountOfAnInvoiceChangesOnEverySettlementRow) {
     settlement(8, 3, QStringLiteral("FZ/1"), d(3, 9), "0.00");
     settlement(8, 1, QStringLiteral("FZ/2"), d(3, 2), "100.00");
     settlement(9, 1, QStringLiteral("FZ/1"), d(3, 1), "100.00");
-    const QString accounts = QStringLiteral("select KOD, NUMFAK, coalesce(KONTO_BANK, '') from ZAPLATY order by KLUCZ");
+    const QString accounts =
+        QStringLiteral("select KOD, NUMFAK, coalesce(KONTO_BANK, '') from ZAPLATY order by KLUCZ");
     const QStringList before = rows(accounts);
-    EXPECT_FALSE(przelewy().ChangeInvoiceAccount(8, QStringLiteral("FZ/1"), QStringLiteral("11 1020 0000 0000")));
+    EXPECT_FALSE(
+        przelewy().ChangeInvoiceAccount(8, QStringLiteral("FZ/1"), QStringLiteral("11 1020 0000 0000")));
     EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Błędne konto")});
     EXPECT_EQ(rows(accounts), before);
     const QString account = QStringLiteral("11 1020 0000 0000 0000 0000 01");

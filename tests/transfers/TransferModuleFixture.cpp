@@ -7,7 +7,9 @@
 
 namespace testsupport {
 
-fb::Value amount(const char* text) { return *core::Decimal::parse(QString::fromLatin1(text)); }
+fb::Value amount(const char* text) {
+    return *core::Decimal::parse(QString::fromLatin1(text));
+}
 
 void TransferModuleTest::SetUp() {
     DbTest::SetUp();
@@ -30,7 +32,9 @@ void TransferModuleTest::TearDown() {
 }
 
 QString TransferModuleTest::number(int counter, int fiscalYear) {
-    return QStringLiteral("P%1/%2").arg(fiscalYear % 100, 2, 10, QLatin1Char('0')).arg(counter, 5, 10, QLatin1Char('0'));
+    return QStringLiteral("P%1/%2")
+        .arg(fiscalYear % 100, 2, 10, QLatin1Char('0'))
+        .arg(counter, 5, 10, QLatin1Char('0'));
 }
 
 void TransferModuleTest::insert(const QString& table, const Values& values) {
@@ -57,10 +61,14 @@ QStringList TransferModuleTest::rows(const QString& sql) {
         QStringList cells;
         for (int i = 0; i < q.fieldCount(); ++i) {
             const fb::Value v = q.field(i);
-            if (v.isNull()) cells << QStringLiteral("null");
-            else if (v.type() == fb::Value::Type::Decimal) cells << v.toMoney().toString();
-            else if (v.type() == fb::Value::Type::Date) cells << v.toDate().toString(QStringLiteral("dd.MM"));
-            else cells << v.toString().trimmed();
+            if (v.isNull())
+                cells << QStringLiteral("null");
+            else if (v.type() == fb::Value::Type::Decimal)
+                cells << v.toMoney().toString();
+            else if (v.type() == fb::Value::Type::Date)
+                cells << v.toDate().toString(QStringLiteral("dd.MM"));
+            else
+                cells << v.toString().trimmed();
         }
         out << cells.join(u'|');
     }
@@ -75,8 +83,8 @@ void TransferModuleTest::contractor(int kod, const QString& name, const Values& 
     insert(QStringLiteral("KARTOD"), v);
 }
 
-void TransferModuleTest::settlement(int kod, int robr, const QString& numfak, const QDate& date, const char* value,
-                                    const Values& extra) {
+void TransferModuleTest::settlement(int kod, int robr, const QString& numfak, const QDate& date,
+                                    const char* value, const Values& extra) {
     Values v{{QStringLiteral("KOD"), kod},
              {QStringLiteral("ROBR"), robr},
              {QStringLiteral("NUMFAK"), numfak},
@@ -87,8 +95,9 @@ void TransferModuleTest::settlement(int kod, int robr, const QString& numfak, co
     insert(QStringLiteral("ZAPLATY"), v);
 }
 
-void TransferModuleTest::offered(int key, int kod, int robr, const QString& numfak, const QDate& date, const char* due,
-                                 const char* chosen, const char* chosenVat, const Values& extra) {
+void TransferModuleTest::offered(int key, int kod, int robr, const QString& numfak, const QDate& date,
+                                 const char* due, const char* chosen, const char* chosenVat,
+                                 const Values& extra) {
     Values v{{QStringLiteral("KOMPUTER"), core::g().SessionNumber},
              {QStringLiteral("KLUCZYK"), key},
              {QStringLiteral("KOD"), kod},
@@ -122,7 +131,8 @@ void TransferModuleTest::issue(int kod, const QDate& issued, const QDate& execut
     t.setValue(QStringLiteral("NAZWA_1W"), QStringLiteral("Dostawca"));
     t.setValue(QStringLiteral("KONTO_W"), QStringLiteral("11 2222 3333 4444 5555 6666 7777"));
     t.setValue(QStringLiteral("NASZBANK"), 1);
-    for (const auto& [name, value] : extra) t.setValue(name, value);
+    for (const auto& [name, value] : extra)
+        t.setValue(name, value);
     t.post();
 }
 

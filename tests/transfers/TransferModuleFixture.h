@@ -45,7 +45,8 @@ protected:
     void offered(int key, int kod, int robr, const QString& numfak, const QDate& date, const char* due,
                  const char* chosen, const char* chosenVat = "0", const Values& extra = {});
     // The login's offered invoices of one side into the choice sets.
-    void loadChoice(const QString& payableSides = QStringLiteral("1,3"), const QString& offsetSides = QStringLiteral("2"));
+    void loadChoice(const QString& payableSides = QStringLiteral("1,3"),
+                    const QString& offsetSides = QStringLiteral("2"));
     // A new transfer being issued for the contractor, issued and executed on the given days.
     void issue(int kod, const QDate& issued, const QDate& executed, const Values& extra = {});
     // A GLOBAL boolean setting.

@@ -19,7 +19,8 @@ protected:
         TransferModuleTest::SetUp();
         contractor(7, QStringLiteral("Dostawca"));
     }
-    bool save(bool split = false, int oneTransfer = 0, const char* vatAmount = "0", const QString& invoiceText = {}) {
+    bool save(bool split = false, int oneTransfer = 0, const char* vatAmount = "0",
+              const QString& invoiceText = {}) {
         saved_.clear();
         return przelewy().SaveTransfers(zapis(), QString(), QString(), saved_, oneTransfer,
                                         transfers::Units(amount(vatAmount)), invoiceText, split,
@@ -31,25 +32,29 @@ protected:
         return r.isEmpty() ? 0 : r.front().toLongLong();
     }
     QStringList transfers() {
-        return rows(QStringLiteral("select NPRZEL, KOD, KWOTA, KWOTA_VAT, NETTO, NR_FAKTURY, BLOK, ZATW, SPLIT "
-                                   "from PRZELEWY order by NPRZEL"));
+        return rows(
+            QStringLiteral("select NPRZEL, KOD, KWOTA, KWOTA_VAT, NETTO, NR_FAKTURY, BLOK, ZATW, SPLIT "
+                           "from PRZELEWY order by NPRZEL"));
     }
     QStringList ties() {
-        return rows(QStringLiteral("select NPRZEL, ROBR, NUMFAK, KWOTA, KWOTA_VAT from FADOPRZEL order by NPRZEL, NUMFAK"));
+        return rows(QStringLiteral(
+            "select NPRZEL, ROBR, NUMFAK, KWOTA, KWOTA_VAT from FADOPRZEL order by NPRZEL, NUMFAK"));
     }
     QStringList marks() {
-        return rows(QStringLiteral("select NUMFAK, coalesce(NPRZEL, '') from ZAPLATY order by NUMFAK, KLUCZ"));
+        return rows(
+            QStringLiteral("select NUMFAK, coalesce(NPRZEL, '') from ZAPLATY order by NUMFAK, KLUCZ"));
     }
     QString saved_;
 };
 
 TEST_F(TransferSaveTest, NumbersFollowTheCounterOfTheFiscalYear) {
-    insert(QStringLiteral("LICZNIKDOK"), {{QStringLiteral("ROK"), year()},
-                                          {QStringLiteral("NAZWA"), QStringLiteral("PEW") + QString::number(year())},
-                                          {QStringLiteral("RDOK"), QStringLiteral("PEW")},
-                                          {QStringLiteral("REJ"), 0},
-                                          {QStringLiteral("MAG"), QStringLiteral("_")},
-                                          {QStringLiteral("LICZNIK"), 16}});
+    insert(QStringLiteral("LICZNIKDOK"),
+           {{QStringLiteral("ROK"), year()},
+            {QStringLiteral("NAZWA"), QStringLiteral("PEW") + QString::number(year())},
+            {QStringLiteral("RDOK"), QStringLiteral("PEW")},
+            {QStringLiteral("REJ"), 0},
+            {QStringLiteral("MAG"), QStringLiteral("_")},
+            {QStringLiteral("LICZNIK"), 16}});
     zapis().StartSave();
     EXPECT_EQ(przelewy().NextTransferNumber(zapis(), d(3, 10)), number(17));
     EXPECT_TRUE(zapis().FinishSave());
@@ -119,7 +124,8 @@ TEST_F(TransferSaveTest, OffsetSalesInvoiceLowersTheTransfer) {
     EXPECT_EQ(transfers(), QStringList{number(1) + QStringLiteral("|7|400.00|74.80|325.20||0||0")});
     EXPECT_EQ(ties(), (QStringList{number(1) + QStringLiteral("|2|FS/9|100.00|0.00"),
                                    number(1) + QStringLiteral("|1|FZ/1|500.00|93.50")}));
-    EXPECT_EQ(marks(), (QStringList{QStringLiteral("FS/9|") + number(1), QStringLiteral("FZ/1|") + number(1)}));
+    EXPECT_EQ(marks(),
+              (QStringList{QStringLiteral("FS/9|") + number(1), QStringLiteral("FZ/1|") + number(1)}));
 }
 
 TEST_F(TransferSaveTest, TransferWithoutInvoicesKeepsTheTypedAmount) {
@@ -164,7 +170,8 @@ TEST_F(TransferSaveTest, FailureAtTheSecondInvoiceLeavesNothingOfTheSave) {
     EXPECT_TRUE(saved_.isEmpty());
     EXPECT_TRUE(transfers().isEmpty());
     EXPECT_TRUE(ties().isEmpty());
-    EXPECT_EQ(marks(), (QStringList{QStringLiteral("FZ/1|"), QStringLiteral("FZ/2|"), QStringLiteral("FZ/3|")}));
+    EXPECT_EQ(marks(),
+              (QStringList{QStringLiteral("FZ/1|"), QStringLiteral("FZ/2|"), QStringLiteral("FZ/3|")}));
     EXPECT_EQ(counter(), 0);
     EXPECT_EQ(ui().messages().size(), 1);
 }
@@ -182,8 +189,9 @@ TEST_F(TransferSaveTest, CounterThatCannotBeDrawnStopsTheSave) {
     EXPECT_TRUE(ties().isEmpty());
     EXPECT_EQ(marks(), QStringList{QStringLiteral("FZ/1|")});
     EXPECT_EQ(ui().messages().size(), 1);
-    EXPECT_EQ(rows(QStringLiteral("select OPERACJA, OPIS from COROBIL where PROGRAM='FK' and OPERACJA='Przelew'")),
-              QStringList{QStringLiteral("Przelew|dok0")});
+    EXPECT_EQ(
+        rows(QStringLiteral("select OPERACJA, OPIS from COROBIL where PROGRAM='FK' and OPERACJA='Przelew'")),
+        QStringList{QStringLiteral("Przelew|dok0")});
 }
 
 TEST_F(TransferSaveTest, InactiveContractorAcceptedIsLoggedPerInvoice) {

@@ -8,7 +8,9 @@ namespace {
 
 constexpr qint64 kScale = 10000;
 
-bool hasField(const data::DataSet& set, const QString& name) { return set.fieldIndex(name) >= 0; }
+bool hasField(const data::DataSet& set, const QString& name) {
+    return set.fieldIndex(name) >= 0;
+}
 
 qint64 unitsOf(const data::DataSet& set, const QString& name) {
     return hasField(set, name) ? Units(set.value(name)) : 0;
@@ -33,8 +35,7 @@ qint64 deductionOf(const data::DataSet& set) {
 }
 
 // The one spreading routine: vatOf gives the KWOTA_VAT of a row for its share.
-template <class VatOf>
-void spread(data::DataSet& set, qint64 total, VatOf vatOf) {
+template <class VatOf> void spread(data::DataSet& set, qint64 total, VatOf vatOf) {
     if (!set.active()) return;
     qint64 running = 0;
     bool open = true;
@@ -66,18 +67,25 @@ qint64 Units(const fb::Value& v) {
     return v.toDecimal().rescaled(4).unscaled();
 }
 
-fb::Value FromUnits(qint64 units) { return core::Decimal(units, 4); }
+fb::Value FromUnits(qint64 units) {
+    return core::Decimal(units, 4);
+}
 
-qint64 RoundUnitsToCents(qint64 units) { return core::divRoundHalfAway(units, 100) * 100; }
+qint64 RoundUnitsToCents(qint64 units) {
+    return core::divRoundHalfAway(units, 100) * 100;
+}
 
 qint64 SplitVat(qint64 share, qint64 value, qint64 vat, qint64 deduction, bool round) {
     qint64 part = deduction;
     if (share + deduction != value && value != 0)
         part = RoundUnitsToCents(core::divRoundHalfAway(static_cast<__int128>(share) * deduction, value));
     qint64 result;
-    if (share == value || share + part == value) result = vat;
-    else if (value == 0) result = 0; // nothing to take a proportion of
-    else result = core::divRoundHalfAway(static_cast<__int128>(share + part) * vat, value);
+    if (share == value || share + part == value)
+        result = vat;
+    else if (value == 0)
+        result = 0; // nothing to take a proportion of
+    else
+        result = core::divRoundHalfAway(static_cast<__int128>(share + part) * vat, value);
     return round ? RoundUnitsToCents(result) : result;
 }
 
@@ -96,7 +104,8 @@ void AllocateAmount(data::DataSet& set, qint64 total) {
 
 void ClearChosenAmounts(data::DataSet& payable) {
     if (!payable.active()) return;
-    for (payable.first(); !payable.eof(); payable.next()) setAmounts(payable, 0, 0);
+    for (payable.first(); !payable.eof(); payable.next())
+        setAmounts(payable, 0, 0);
     payable.first();
 }
 
@@ -116,7 +125,8 @@ qint64 chosenTotal(data::DataSet& set) {
     qint64 sum = 0;
     if (!set.active()) return 0;
     const auto keep = set.bookmark();
-    for (set.first(); !set.eof(); set.next()) sum += unitsOf(set, QStringLiteral("KWOTA"));
+    for (set.first(); !set.eof(); set.next())
+        sum += unitsOf(set, QStringLiteral("KWOTA"));
     set.gotoBookmark(keep);
     return sum;
 }
@@ -125,7 +135,8 @@ void chosenNumbers(data::DataSet& set, QStringList& out) {
     if (!set.active()) return;
     const auto keep = set.bookmark();
     for (set.first(); !set.eof(); set.next())
-        if (unitsOf(set, QStringLiteral("KWOTA")) != 0) out << set.value(QStringLiteral("NUMFAK")).toString().trimmed();
+        if (unitsOf(set, QStringLiteral("KWOTA")) != 0)
+            out << set.value(QStringLiteral("NUMFAK")).toString().trimmed();
     set.gotoBookmark(keep);
 }
 } // namespace
@@ -156,7 +167,8 @@ ChosenAccount ChosenAccountOf(data::DataSet& payable) {
     for (payable.first(); !payable.eof(); payable.next()) {
         if (unitsOf(payable, QStringLiteral("KWOTA")) == 0) continue;
         QString account = payable.value(QStringLiteral("KONTO_BANK")).toString();
-        while (account.endsWith(u' ')) account.chop(1);
+        while (account.endsWith(u' '))
+            account.chop(1);
         if (first) {
             result.account = account;
             first = false;

@@ -62,10 +62,18 @@ ChosenAccount ChosenAccountOf(data::DataSet& payable);
 void SetAccountOfChosen(data::DataSet& payable, const QString& account);
 
 // Texts of the choice.
-inline QString NegativeSumText() { return QStringLiteral("Suma przelewu nie może być ujemna"); }
-inline QString MixedAccountsText() { return QStringLiteral("Wybrano faktury z różnych kont bankowych?"); }
-inline QString WrongAccountText() { return QStringLiteral("Błędne konto"); }
-inline QString TitleTooLongText() { return QStringLiteral("POLE TYTUŁEM PRZEKROCZYLO 140 ZNAKÓW"); }
+inline QString NegativeSumText() {
+    return QStringLiteral("Suma przelewu nie może być ujemna");
+}
+inline QString MixedAccountsText() {
+    return QStringLiteral("Wybrano faktury z różnych kont bankowych?");
+}
+inline QString WrongAccountText() {
+    return QStringLiteral("Błędne konto");
+}
+inline QString TitleTooLongText() {
+    return QStringLiteral("POLE TYTUŁEM PRZEKROCZYLO 140 ZNAKÓW");
+}
 // An account shorter than this is refused by "<-Zmień konto".
 inline constexpr int kMinimumAccountLength = 26;
 

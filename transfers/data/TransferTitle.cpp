@@ -12,7 +12,8 @@ DateSuffixRule DateSuffixRule::Current() {
     DateSuffixRule r;
     core::TParam& p = core::ParamStore();
     r.dateKind = static_cast<int>(p.ReadInteger(QStringLiteral("DATAWTRESCIPRZEL"), 0, core::ScopeGlobal));
-    r.rrDateKind = static_cast<int>(p.ReadInteger(QStringLiteral("DATAWTRESCIPRZEL_VATRR"), 0, core::ScopeGlobal));
+    r.rrDateKind =
+        static_cast<int>(p.ReadInteger(QStringLiteral("DATAWTRESCIPRZEL_VATRR"), 0, core::ScopeGlobal));
     r.withAmount = core::UsesTransferSpecifications();
     r.none = core::OmitsInvoiceDatesInTransferTitles() || core::SeparatesTitleInvoicesByComma();
     return r;
@@ -27,7 +28,8 @@ TitleForms TitleForms::Current() {
 }
 
 QString TitlePrefix(int code) {
-    const QString sections = core::ParamStore().ReadString(QStringLiteral("ODCINKI"), QStringLiteral(" "), core::ScopeGlobal);
+    const QString sections =
+        core::ParamStore().ReadString(QStringLiteral("ODCINKI"), QStringLiteral(" "), core::ScopeGlobal);
     return sections.contains(u'X') ? QStringLiteral("KOD:") + QString::number(code) + u' ' : QString();
 }
 
@@ -36,10 +38,17 @@ QString InvoiceDateSuffix(const TitleInvoice& invoice, const DateSuffixRule& rul
     const bool rr = invoice.fv == 6;
     QString s = QStringLiteral(" z dn.");
     switch (rr ? rule.rrDateKind : rule.dateKind) {
-    case 0: s += core::FormatDateShort(invoice.receiptDate); break;
-    case 1: s += core::FormatDateShort(invoice.invoiceDate); break;
-    case 2: s += core::FormatDateShort(invoice.purchaseDate); break;
-    default: break;
+    case 0:
+        s += core::FormatDateShort(invoice.receiptDate);
+        break;
+    case 1:
+        s += core::FormatDateShort(invoice.invoiceDate);
+        break;
+    case 2:
+        s += core::FormatDateShort(invoice.purchaseDate);
+        break;
+    default:
+        break;
     }
     if (rule.withAmount && !rr) {
         const core::FormatSettings& fs = core::formatSettings();
@@ -55,8 +64,8 @@ TitleResult BuildTransferTitle(const TitleRequest& rq) {
     TitleResult r;
     auto& L = r.lines;
     const QString P = rq.prefix;
-    const QString offsets = rq.offsetNumbers.isEmpty() ? QString()
-                                                       : QStringLiteral("Potrąc. z:") + rq.offsetNumbers.join(u',');
+    const QString offsets =
+        rq.offsetNumbers.isEmpty() ? QString() : QStringLiteral("Potrąc. z:") + rq.offsetNumbers.join(u',');
     const qsizetype n = rq.invoices.size();
     r.amount = -rq.offsetTotal;
     QStringList numbers, withSuffix;
@@ -69,7 +78,8 @@ TitleResult BuildTransferTitle(const TitleRequest& rq) {
     if (n > 4) {
         const QChar sep = rq.forms.commaSeparated ? u',' : u';';
         const QString all = P + QStringLiteral(" f-ry:") + numbers.join(sep);
-        for (int i = 0; i < 4; ++i) L[static_cast<size_t>(i)] = all.mid(i * kTitleCutWidth, kTitleCutWidth);
+        for (int i = 0; i < 4; ++i)
+            L[static_cast<size_t>(i)] = all.mid(i * kTitleCutWidth, kTitleCutWidth);
     } else if (n == 1) {
         const TitleInvoice& inv = rq.invoices.front();
         if (inv.fv == 6) {
@@ -110,7 +120,8 @@ TitleResult BuildTransferTitle(const TitleRequest& rq) {
         L = {P + u' ' + withSuffix[0], withSuffix[1], withSuffix[2], withSuffix[3]};
     }
     if (rq.forms.bareInvoiceNumbers && n >= 2 && n <= 4) {
-        for (qsizetype i = 0; i < n; ++i) L[static_cast<size_t>(i)] = numbers[i];
+        for (qsizetype i = 0; i < n; ++i)
+            L[static_cast<size_t>(i)] = numbers[i];
         // Three invoices under a prefix put the numbers on lines 2 to 4: with
         // the bare numbers on lines 1 to 3, line 4 would repeat the third.
         if (n == 3 && !P.isEmpty() && offsets.isEmpty()) L[3].clear();

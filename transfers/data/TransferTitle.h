@@ -13,8 +13,8 @@ namespace transfers {
 
 // Which date follows an invoice number in a title, and in what form.
 struct DateSuffixRule {
-    int dateKind = 0;    // "DATAWTRESCIPRZEL": 0 receipt date, 1 invoice date, 2 purchase date, other none
-    int rrDateKind = 0;  // "DATAWTRESCIPRZEL_VATRR", for VAT RR invoices
+    int dateKind = 0;   // "DATAWTRESCIPRZEL": 0 receipt date, 1 invoice date, 2 purchase date, other none
+    int rrDateKind = 0; // "DATAWTRESCIPRZEL_VATRR", for VAT RR invoices
     bool withAmount = false; // the invoice's amount follows (transfer specifications)
     bool none = false;       // titles carry no suffix at all
     // The rule of this installation: its settings and profile options.
@@ -42,8 +42,8 @@ struct TitleForms {
 };
 
 struct TitleRequest {
-    int code = 0;       // the payee's contractor code
-    QString prefix;     // "KOD:" + code + " " when "ODCINKI" holds an "X", else empty
+    int code = 0;                 // the payee's contractor code
+    QString prefix;               // "KOD:" + code + " " when "ODCINKI" holds an "X", else empty
     QList<TitleInvoice> invoices; // the chosen invoices, in the order of their set
     QStringList offsetNumbers;    // the chosen offset invoices
     qint64 offsetTotal = 0;

@@ -18,40 +18,42 @@ core::ModuleInstance<TdmPrzelewy> g_instance("dmPrzelewy not created");
 // The columns the transfer set writes; KLUCZ, NPRZEL, NETTO, NR_FAKTURY,
 // ZAKLAD and WCZYT_KASA are never written through it.
 const char* const kTransferSetColumns[] = {
-    "DRUK",     "LP",         "TYP_TRAN",  "DATA",      "DATATRAN",  "KOD",       "KWOTA",    "KWOTA_VAT",
-    "INFO",     "NAZWA_1W",   "NAZWA_2W",  "ADRES_1W",  "ADRES_2W",  "BANK_W",    "KONTO_W",  "NIP",
-    "NASZBANK", "TYTULEM1",   "TYTULEM2",  "TYTULEM3",  "TYTULEM4",  "WYBOR",     "EXPORT",   "KOD_IBS90",
-    "RA_IBS90", "RO_PRZEKAZ", "REFERENCJE", "NR_BANKU", "TP",        "PLIK",      "TYP_ID",   "ROK",
-    "TYP_OKRESU", "NR_OKRES1", "NR_OKRES2", "SYMBOL",   "ZRODLO",    "ZATW",      "OPERATOR", "BLOK",
-    "RO_PRZELEWU", "SPLIT"};
+    "DRUK",      "LP",     "TYP_TRAN",  "DATA",     "DATATRAN",   "KOD",         "KWOTA",
+    "KWOTA_VAT", "INFO",   "NAZWA_1W",  "NAZWA_2W", "ADRES_1W",   "ADRES_2W",    "BANK_W",
+    "KONTO_W",   "NIP",    "NASZBANK",  "TYTULEM1", "TYTULEM2",   "TYTULEM3",    "TYTULEM4",
+    "WYBOR",     "EXPORT", "KOD_IBS90", "RA_IBS90", "RO_PRZEKAZ", "REFERENCJE",  "NR_BANKU",
+    "TP",        "PLIK",   "TYP_ID",    "ROK",      "TYP_OKRESU", "NR_OKRES1",   "NR_OKRES2",
+    "SYMBOL",    "ZRODLO", "ZATW",      "OPERATOR", "BLOK",       "RO_PRZELEWU", "SPLIT"};
 
-const char* const kPayeeColumns[] = {"KOD",        "NAZWA",     "TYP",        "NAZWA_CD",   "NIP",
-                                     "ADRES",      "ADRES_CD",  "NR_BANKU",   "NAZWABANKU", "KONTO",
-                                     "UWAGI",      "TYP_TRAN",  "TYP_RACH",   "RO_PRZEKAZ", "NUMER_BRE",
-                                     "SYM_WALUTY", "NR_BENEFC", "RACHUNEK",   "WYBOR",      "KIEDY"};
+const char* const kPayeeColumns[] = {"KOD",        "NAZWA",     "TYP",      "NAZWA_CD",   "NIP",
+                                     "ADRES",      "ADRES_CD",  "NR_BANKU", "NAZWABANKU", "KONTO",
+                                     "UWAGI",      "TYP_TRAN",  "TYP_RACH", "RO_PRZEKAZ", "NUMER_BRE",
+                                     "SYM_WALUTY", "NR_BENEFC", "RACHUNEK", "WYBOR",      "KIEDY"};
 
-const char* const kAccountColumns[] = {"KOD", "KONTO", "NAZWABANKU", "NR_BANKU", "RACHUNEK", "NIP", "KIEDY",
-                                       "PRIORYTET"};
+const char* const kAccountColumns[] = {"KOD",      "KONTO", "NAZWABANKU", "NR_BANKU",
+                                       "RACHUNEK", "NIP",   "KIEDY",      "PRIORYTET"};
 
-template <size_t N>
-QStringList names(const char* const (&list)[N]) {
+template <size_t N> QStringList names(const char* const (&list)[N]) {
     QStringList out;
-    for (const char* n : list) out << QString::fromLatin1(n);
+    for (const char* n : list)
+        out << QString::fromLatin1(n);
     return out;
 }
 
 QString insertSql(const QString& table, const QStringList& columns) {
     QStringList params;
-    for (const QString& c : columns) params << u':' + c;
+    for (const QString& c : columns)
+        params << u':' + c;
     return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(u',') +
            QStringLiteral(") VALUES (") + params.join(u',') + u')';
 }
 
 QString updateSql(const QString& table, const QStringList& columns, const QString& where) {
     QStringList sets;
-    for (const QString& c : columns) sets << c + QStringLiteral("=:") + c;
-    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',') + QStringLiteral(" WHERE ") +
-           where;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral("=:") + c;
+    return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',') +
+           QStringLiteral(" WHERE ") + where;
 }
 
 void restart(fb::Transaction& tr) {
@@ -61,9 +63,15 @@ void restart(fb::Transaction& tr) {
 
 } // namespace
 
-TdmPrzelewy& dmPrzelewy() { return g_instance.get(); }
-bool hasDmPrzelewy() { return g_instance.has(); }
-void setDmPrzelewy(TdmPrzelewy* instance) { g_instance.set(instance); }
+TdmPrzelewy& dmPrzelewy() {
+    return g_instance.get();
+}
+bool hasDmPrzelewy() {
+    return g_instance.has();
+}
+void setDmPrzelewy(TdmPrzelewy* instance) {
+    g_instance.set(instance);
+}
 
 std::function<void()>& TdmPrzelewy::InvoiceChooser() {
     static std::function<void()> chooser;
@@ -93,7 +101,8 @@ TdmPrzelewy::TdmPrzelewy(core::TdmBazaFB& dm)
     payees_->setInsertSql(insertSql(QStringLiteral("BENEF"), payee));
     payees_->setModifySql(updateSql(QStringLiteral("BENEF"), payee, QStringLiteral("KOD=:OLD_KOD")));
     payees_->setDeleteSql(QStringLiteral("DELETE FROM BENEF WHERE KOD=:OLD_KOD"));
-    core::setNewRowDefaults(*payees_, [](data::DataSet& ds) { ds.setValue(QStringLiteral("TYP_TRAN"), QStringLiteral("0")); });
+    core::setNewRowDefaults(
+        *payees_, [](data::DataSet& ds) { ds.setValue(QStringLiteral("TYP_TRAN"), QStringLiteral("0")); });
 
     accounts_->setDatabase(&db_, payeesTr_.get());
     const QStringList account = names(kAccountColumns);
@@ -102,23 +111,27 @@ TdmPrzelewy::TdmPrzelewy(core::TdmBazaFB& dm)
         updateSql(QStringLiteral("BENEF_KD"), account, QStringLiteral("KOD=:OLD_KOD AND KONTO=:OLD_KONTO")));
     accounts_->setDeleteSql(QStringLiteral("DELETE FROM BENEF_KD WHERE KOD=:OLD_KOD AND KONTO=:OLD_KONTO"));
     core::setNewRowDefaults(*accounts_, [this](data::DataSet& ds) {
-        if (payees_->active() && !payees_->isEmpty()) ds.setValue(QStringLiteral("KOD"), payees_->value(QStringLiteral("KOD")));
+        if (payees_->active() && !payees_->isEmpty())
+            ds.setValue(QStringLiteral("KOD"), payees_->value(QStringLiteral("KOD")));
     });
 }
 
 TdmPrzelewy::~TdmPrzelewy() {
-    for (data::DataSet* ds : {transfers_.get(), issued_.get(), payees_.get(), accounts_.get(), invoices_.get(),
-                              offsets_.get()})
+    for (data::DataSet* ds :
+         {transfers_.get(), issued_.get(), payees_.get(), accounts_.get(), invoices_.get(), offsets_.get()})
         ds->close();
-    for (fb::Transaction* tr : {transfersTr_.get(), payeesTr_.get(), choiceTr_.get(), issuedTr_.get()}) tr->end();
+    for (fb::Transaction* tr : {transfersTr_.get(), payeesTr_.get(), choiceTr_.get(), issuedTr_.get()})
+        tr->end();
     g_instance.release(this);
 }
 
 // ---- the transfer set ----
 
 void TdmPrzelewy::OpenTransferSet(int mode, int key) {
-    const QString table = mode == ArchivedTransfers ? QStringLiteral("ARCHPRZEL") : QStringLiteral("PRZELEWY");
-    const QString columns = ColumnList.trimmed().isEmpty() ? QStringLiteral("*") : core::checkedColumnList(ColumnList);
+    const QString table =
+        mode == ArchivedTransfers ? QStringLiteral("ARCHPRZEL") : QStringLiteral("PRZELEWY");
+    const QString columns =
+        ColumnList.trimmed().isEmpty() ? QStringLiteral("*") : core::checkedColumnList(ColumnList);
     transfers_->close();
     QString sql = QStringLiteral("select ") + columns + QStringLiteral(" from ") + table;
     if (key > 0) sql += QStringLiteral(" WHERE KLUCZ=:KLUCZ");
@@ -128,7 +141,8 @@ void TdmPrzelewy::OpenTransferSet(int mode, int key) {
     const QStringList written = names(kTransferSetColumns);
     transfers_->setModifySql(updateSql(table, written, QStringLiteral("KLUCZ=:OLD_KLUCZ")));
     transfers_->setInsertSql(insertSql(table, written));
-    transfers_->setDeleteSql(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KLUCZ=:OLD_KLUCZ"));
+    transfers_->setDeleteSql(QStringLiteral("DELETE FROM ") + table +
+                             QStringLiteral(" WHERE KLUCZ=:OLD_KLUCZ"));
     transfers_->open();
 }
 
@@ -191,7 +205,8 @@ void loadChoiceSet(data::DataSet& target, fb::Database& db, fb::Transaction& tr,
     data::DataSet provider;
     provider.setDatabase(&db, &tr);
     provider.setSql(sql);
-    for (const auto& [name, value] : params) provider.setParam(name, value);
+    for (const auto& [name, value] : params)
+        provider.setParam(name, value);
     target.loadFrom(provider);
     provider.close();
     target.first();
@@ -210,16 +225,17 @@ void TdmPrzelewy::OpenDeductionInvoices(const QString& sql, const fb::Params& pa
 
 // ---- layout routines of the transfer printouts ----
 
-report::Element& TdmPrzelewy::AddBandLine(report::Band& band, int tag, qreal penWidth, qreal width, qreal height,
-                                          qreal left, qreal top) {
+report::Element& TdmPrzelewy::AddBandLine(report::Band& band, int tag, qreal penWidth, qreal width,
+                                          qreal height, qreal left, qreal top) {
     report::Element& line = band.addLine(QRectF(left, top, width, height), penWidth);
     line.name = QString::number(tag);
     line.style.penWidth = penWidth;
     return line;
 }
 
-report::TextElement& TdmPrzelewy::AddBandField(report::Band& band, const QString& fieldName, const QString& style,
-                                               int tag, qreal width, qreal height, qreal left, qreal top) {
+report::TextElement& TdmPrzelewy::AddBandField(report::Band& band, const QString& fieldName,
+                                               const QString& style, int tag, qreal width, qreal height,
+                                               qreal left, qreal top) {
     report::Style look;
     look.size = 10;
     look.bold = style == QStringLiteral("B");

@@ -20,11 +20,11 @@ namespace report {
 class Band;
 class Element;
 class TextElement;
-}
+} // namespace report
 namespace core {
 class TdmBazaFB;
 class TdmZapis;
-}
+} // namespace core
 
 namespace transfers {
 
@@ -37,9 +37,9 @@ struct InvoiceChoice {
     bool transferPaymentOnly = false; // "Sposób zapłaty - PRZELEW": only invoices paid by transfer
     bool split = false;               // "SPLIT PAYMENT" ticked; the choice may tick it
     // Answers of the choice.
-    bool applied = false;  // amount and title were written into the transfer being issued
-    QString accountBox;    // the account the chooser handed back, when it is one of the payee's
-    QString typeText;      // "110" when the title rules set the transfer type
+    bool applied = false; // amount and title were written into the transfer being issued
+    QString accountBox;   // the account the chooser handed back, when it is one of the payee's
+    QString typeText;     // "110" when the title rules set the transfer type
 };
 
 class TdmPrzelewy {
@@ -134,12 +134,13 @@ public:
 
     // ---- layout routines of the transfer printouts ----
     // A vertical line in the band: position, height and width in report units.
-    static report::Element& AddBandLine(report::Band& band, int tag, qreal penWidth, qreal width, qreal height,
-                                        qreal left, qreal top);
+    static report::Element& AddBandLine(report::Band& band, int tag, qreal penWidth, qreal width,
+                                        qreal height, qreal left, qreal top);
     // A text bound to a field of the band's rows: left-aligned, size 10,
     // transparent, bold for style "B".
-    static report::TextElement& AddBandField(report::Band& band, const QString& fieldName, const QString& style,
-                                             int tag, qreal width, qreal height, qreal left, qreal top);
+    static report::TextElement& AddBandField(report::Band& band, const QString& fieldName,
+                                             const QString& style, int tag, qreal width, qreal height,
+                                             qreal left, qreal top);
     // Whether a transfer may be printed: every one may.
     static bool CanPrintRecord(const data::DataSet&) { return true; }
 

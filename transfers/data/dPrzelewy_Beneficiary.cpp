@@ -17,7 +17,9 @@ QString digitsOnly(const QString& s) {
     return out;
 }
 
-QString text(const std::vector<fb::Value>& row, size_t i) { return row.at(i).toString(); }
+QString text(const std::vector<fb::Value>& row, size_t i) {
+    return row.at(i).toString();
+}
 
 } // namespace
 
@@ -37,10 +39,11 @@ void TdmPrzelewy::OpenBeneficiary(int kod) {
     };
     openSet();
     if (!payees_->isEmpty() || kod == 0) return;
-    const auto card = fb::readRow(db_,
-                                  QStringLiteral("select NAZWA, NIP, NAZWA2, K_POCZTY, MIEJSCE, ULICA, NR_DOMU "
-                                                 "from KARTOD where KOD=:KOD"),
-                                  {{QStringLiteral("KOD"), kod}});
+    const auto card =
+        fb::readRow(db_,
+                    QStringLiteral("select NAZWA, NIP, NAZWA2, K_POCZTY, MIEJSCE, ULICA, NR_DOMU "
+                                   "from KARTOD where KOD=:KOD"),
+                    {{QStringLiteral("KOD"), kod}});
     if (!card) return;
     const auto& c = *card;
     // Texts go in bound and cut to the payee's columns, so that a name with an
@@ -54,10 +57,11 @@ void TdmPrzelewy::OpenBeneficiary(int kod) {
         {QStringLiteral("ADRES_CD"), (text(c, 5) + u' ' + text(c, 6)).left(40)},
     };
     try {
-        fb::execute(db_,
-                    QStringLiteral("UPDATE OR INSERT INTO BENEF (KOD, NAZWA, NIP, NAZWA_CD, ADRES, ADRES_CD) "
-                                   "VALUES (:KOD, :NAZWA, :NIP, :NAZWA_CD, :ADRES, :ADRES_CD) MATCHING (KOD)"),
-                    values);
+        fb::execute(
+            db_,
+            QStringLiteral("UPDATE OR INSERT INTO BENEF (KOD, NAZWA, NIP, NAZWA_CD, ADRES, ADRES_CD) "
+                           "VALUES (:KOD, :NAZWA, :NIP, :NAZWA_CD, :ADRES, :ADRES_CD) MATCHING (KOD)"),
+            values);
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
     }
@@ -73,7 +77,8 @@ void TdmPrzelewy::OpenBeneficiaryAccounts(int kod) {
 }
 
 void TdmPrzelewy::PostBeneficiaryAccount() {
-    if (accounts_->state() == data::DataSet::State::Browse || accounts_->state() == data::DataSet::State::Inactive)
+    if (accounts_->state() == data::DataSet::State::Browse ||
+        accounts_->state() == data::DataSet::State::Inactive)
         return;
     QString account = accounts_->value(QStringLiteral("KONTO")).toString();
     account.remove(u' ');
@@ -93,8 +98,9 @@ void TdmPrzelewy::ApplyBeneficiary() {
             const QString konto = accounts_->value(QStringLiteral("KONTO")).toString();
             if (konto.trimmed().isEmpty()) continue;
             ++further;
-            lines << konto + QStringLiteral(" : ") + accounts_->value(QStringLiteral("NAZWABANKU")).toString() +
-                         QStringLiteral(" ! ") + accounts_->value(QStringLiteral("NR_BANKU")).toString();
+            lines << konto + QStringLiteral(" : ") +
+                         accounts_->value(QStringLiteral("NAZWABANKU")).toString() + QStringLiteral(" ! ") +
+                         accounts_->value(QStringLiteral("NR_BANKU")).toString();
         }
         accounts_->first();
     }
@@ -116,8 +122,8 @@ void TdmPrzelewy::ApplyBeneficiary() {
         const qsizetype colon = line.indexOf(u':');
         const qsizetype bang = line.indexOf(u'!');
         t.setValue(QStringLiteral("KONTO_W"), colon >= 0 ? line.left(colon) : QString());
-        t.setValue(QStringLiteral("BANK_W"), colon >= 0 && bang > colon ? line.mid(colon + 1, bang - colon - 1)
-                                                                         : QString());
+        t.setValue(QStringLiteral("BANK_W"),
+                   colon >= 0 && bang > colon ? line.mid(colon + 1, bang - colon - 1) : QString());
     } else {
         t.setValue(QStringLiteral("BANK_W"), payees_->value(QStringLiteral("NAZWABANKU")));
         t.setValue(QStringLiteral("KONTO_W"), payees_->value(QStringLiteral("KONTO")));
@@ -158,7 +164,8 @@ bool TdmPrzelewy::ChangeInvoiceAccount(int kod, const QString& invoiceNumber, co
         return false;
     }
     try {
-        fb::execute(db_, QStringLiteral("update ZAPLATY set KONTO_BANK=:KONTO where KOD=:KOD and NUMFAK=:NUMFAK"),
+        fb::execute(db_,
+                    QStringLiteral("update ZAPLATY set KONTO_BANK=:KONTO where KOD=:KOD and NUMFAK=:NUMFAK"),
                     {{QStringLiteral("KONTO"), account},
                      {QStringLiteral("KOD"), kod},
                      {QStringLiteral("NUMFAK"), invoiceNumber}});

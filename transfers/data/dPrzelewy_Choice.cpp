@@ -13,10 +13,12 @@ namespace transfers {
 namespace {
 
 QString choiceColumns() {
-    QString c = QStringLiteral("KWOTA,KWOTA_VAT,TERM_ZAPL,DOZAPLATY,NUMFAK,DATA,WARTOSC,NETTO,PODATEK,ZAPLATA");
+    QString c =
+        QStringLiteral("KWOTA,KWOTA_VAT,TERM_ZAPL,DOZAPLATY,NUMFAK,DATA,WARTOSC,NETTO,PODATEK,ZAPLATA");
     if (core::UsesPromotionFundDeductions()) c += QStringLiteral(",POTRACENIE");
-    c += QStringLiteral(",TRESC,KONTO_BANK,KOD,ROBR,FV,DATA_WPLYWU,DATA_ZAKUPU,KLUCZYK,KOMPUTER,STATUS,REJ,FANO,"
-                        "NPRZEL,WYBOR,SPLIT");
+    c += QStringLiteral(
+        ",TRESC,KONTO_BANK,KOD,ROBR,FV,DATA_WPLYWU,DATA_ZAKUPU,KLUCZYK,KOMPUTER,STATUS,REJ,FANO,"
+        "NPRZEL,WYBOR,SPLIT");
     if (core::UsesPromotionFundDeductions())
         c += core::UsesTwoFundDeductions()
                  ? QStringLiteral(",CZY_POTR,JUZ_POTRAC,RO_POTRAC,POTRACENIE1,POTRACENIE2,KONTO,ZPACZKA")
@@ -28,10 +30,11 @@ QString invoiceOrder() {
     if (!core::UsesTransferSpecifications()) return QStringLiteral("TERM_ZAPL,DATA,NUMFAK");
     static const QStringList orders = {QStringLiteral("TERM_ZAPL,DATA,NUMFAK"), QStringLiteral("NUMFAK"),
                                        QStringLiteral("DATA,NUMFAK"), QStringLiteral("WARTOSC")};
-    const int i = core::interaction().choice(QString(), QStringLiteral("Jak posortować faktury ?"),
-                                             {QStringLiteral("&1 TERM_ZAPL+DATA"), QStringLiteral("&2 Nr faktury"),
-                                              QStringLiteral("&3 DATA+NrFaktury"), QStringLiteral("&4 Wartość")},
-                                             0);
+    const int i =
+        core::interaction().choice(QString(), QStringLiteral("Jak posortować faktury ?"),
+                                   {QStringLiteral("&1 TERM_ZAPL+DATA"), QStringLiteral("&2 Nr faktury"),
+                                    QStringLiteral("&3 DATA+NrFaktury"), QStringLiteral("&4 Wartość")},
+                                   0);
     return orders.value(i, orders.front());
 }
 
@@ -48,8 +51,9 @@ void TdmPrzelewy::ChooseTransferInvoices(InvoiceChoice& choice) {
     const auto card = fb::readRow(db_, QStringLiteral("Select NIEAKTYWNY, NAZWA from KARTOD where KOD=:KOD"),
                                   {{QStringLiteral("KOD"), kod}});
     if (card && card->at(0).toInt() == 1) {
-        const QString question = QStringLiteral("Kontrahent:") + QString::number(kod) + u' ' + card->at(1).toString() +
-                                 u'\n' + QStringLiteral("Jest nieaktywny!.Czy dalej chcesz wystawić przelew ?");
+        const QString question = QStringLiteral("Kontrahent:") + QString::number(kod) + u' ' +
+                                 card->at(1).toString() + u'\n' +
+                                 QStringLiteral("Jest nieaktywny!.Czy dalej chcesz wystawić przelew ?");
         if (!core::interaction().confirm(question)) return;
         InactiveContractorAccepted = true;
     }
@@ -72,14 +76,16 @@ void TdmPrzelewy::ChooseTransferInvoices(InvoiceChoice& choice) {
     if (choice.mode == 2)
         OpenInvoiceSelection(base + QStringLiteral(" AND ROBR=2 ORDER BY TERM_ZAPL,DATA"), own);
     else
-        OpenInvoiceSelection(base + QStringLiteral(" AND (ROBR=1 OR ROBR=3) ORDER BY ") + invoiceOrder(), own);
+        OpenInvoiceSelection(base + QStringLiteral(" AND (ROBR=1 OR ROBR=3) ORDER BY ") + invoiceOrder(),
+                             own);
     invoices_->first();
     const qint64 firstKey = invoices_->isEmpty() ? 0 : invoices_->value(QStringLiteral("KLUCZYK")).toInt();
     OpenDeductionInvoices(base + (choice.mode == 2 ? QStringLiteral(" AND ROBR=3 ORDER BY TERM_ZAPL")
                                                    : QStringLiteral(" AND ROBR=2 ORDER BY TERM_ZAPL DESC")),
                           own);
     if (firstKey < 1) {
-        core::interaction().message(QStringLiteral("Kontrahent nie ma faktur do zapłaty "), QStringLiteral("Brak faktur"));
+        core::interaction().message(QStringLiteral("Kontrahent nie ma faktur do zapłaty "),
+                                    QStringLiteral("Brak faktur"));
         return;
     }
 
@@ -93,12 +99,13 @@ void TdmPrzelewy::ChooseTransferInvoices(InvoiceChoice& choice) {
 
     if (!gl.PickResult.isEmpty()) {
         try {
-            const auto row = fb::readRow(db_,
-                                         QStringLiteral("select KONTO, NAZWABANKU, NR_BANKU from BENEF where KOD=:KOD "
-                                                        "and KONTO=:KONTO union all "
-                                                        "select KONTO, NAZWABANKU, NR_BANKU from BENEF_KD where KOD=:KOD "
-                                                        "and KONTO=:KONTO order by 1"),
-                                         {{QStringLiteral("KOD"), kod}, {QStringLiteral("KONTO"), gl.PickResult}});
+            const auto row =
+                fb::readRow(db_,
+                            QStringLiteral("select KONTO, NAZWABANKU, NR_BANKU from BENEF where KOD=:KOD "
+                                           "and KONTO=:KONTO union all "
+                                           "select KONTO, NAZWABANKU, NR_BANKU from BENEF_KD where KOD=:KOD "
+                                           "and KONTO=:KONTO order by 1"),
+                            {{QStringLiteral("KOD"), kod}, {QStringLiteral("KONTO"), gl.PickResult}});
             if (row) {
                 choice.accountBox = row->at(0).toString();
                 t.edit();
@@ -158,7 +165,8 @@ void TdmPrzelewy::writeTitleFromChoice(InvoiceChoice& choice, int kod) {
     data::DataSet& t = *issued_;
     t.edit();
     for (int i = 0; i < 4; ++i)
-        t.setValue(QStringLiteral("TYTULEM%1").arg(i + 1), title.lines[static_cast<size_t>(i)].left(kTitleLineWidth));
+        t.setValue(QStringLiteral("TYTULEM%1").arg(i + 1),
+                   title.lines[static_cast<size_t>(i)].left(kTitleLineWidth));
     t.setValue(QStringLiteral("KWOTA"), FromUnits(title.amount));
     t.setValue(QStringLiteral("KWOTA_VAT"), FromUnits(title.vat));
     t.post();

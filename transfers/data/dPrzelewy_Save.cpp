@@ -16,11 +16,11 @@ namespace transfers {
 namespace {
 
 // Columns of a new transfer copied from the transfer being issued.
-const char* const kCopiedColumns[] = {"TYP_TRAN",   "DATA",      "DATATRAN",  "KOD",      "NIP",       "INFO",
-                                      "NAZWA_1W",   "NAZWA_2W",  "ADRES_1W",  "ADRES_2W", "BANK_W",    "NASZBANK",
-                                      "TYTULEM1",   "TYTULEM2",  "TYTULEM3",  "TYTULEM4", "KOD_IBS90", "RA_IBS90",
-                                      "RO_PRZEKAZ", "REFERENCJE", "NR_BANKU", "TP",       "PLIK",      "TYP_ID",
-                                      "ROK",        "TYP_OKRESU", "NR_OKRES1", "NR_OKRES2", "SYMBOL",   "ZRODLO"};
+const char* const kCopiedColumns[] = {
+    "TYP_TRAN",  "DATA",       "DATATRAN",   "KOD",        "NIP",      "INFO",     "NAZWA_1W", "NAZWA_2W",
+    "ADRES_1W",  "ADRES_2W",   "BANK_W",     "NASZBANK",   "TYTULEM1", "TYTULEM2", "TYTULEM3", "TYTULEM4",
+    "KOD_IBS90", "RA_IBS90",   "RO_PRZEKAZ", "REFERENCJE", "NR_BANKU", "TP",       "PLIK",     "TYP_ID",
+    "ROK",       "TYP_OKRESU", "NR_OKRES1",  "NR_OKRES2",  "SYMBOL",   "ZRODLO"};
 
 struct InactiveLogRow {
     QDate invoiceDate;
@@ -29,7 +29,9 @@ struct InactiveLogRow {
     QString invoiceNumber;
 };
 
-QString noNumberText() { return QStringLiteral("Nie można nadać numeru przelewu. Przelew nie został zapisany."); }
+QString noNumberText() {
+    return QStringLiteral("Nie można nadać numeru przelewu. Przelew nie został zapisany.");
+}
 
 } // namespace
 
@@ -48,9 +50,9 @@ QString TdmPrzelewy::NextTransferNumber(core::TdmZapis& zapis, const QDate& issu
     return zapis.NextDocumentNumber(QStringLiteral("PEW") + year, QStringLiteral("P[ROK2]/[LICZ5]"));
 }
 
-bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, const QString& zatw, QString& number,
-                                int oneTransfer, qint64 vatAmount, const QString& invoiceText, bool split,
-                                data::DataSet* invoices) {
+bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, const QString& zatw,
+                                QString& number, int oneTransfer, qint64 vatAmount,
+                                const QString& invoiceText, bool split, data::DataSet* invoices) {
     number.clear();
     data::DataSet& t = *issued_;
     if (t.state() == data::DataSet::State::Edit || t.state() == data::DataSet::State::Insert) t.post();
@@ -79,14 +81,16 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
         }
         return n;
     };
-    const auto insertTransfer = [&](const QString& nprzel, int blok, const fb::Value& amount, const fb::Value& vat,
-                                    const fb::Value& net, const QString& invoiceNumber, const QString& nameOverride) {
+    const auto insertTransfer = [&](const QString& nprzel, int blok, const fb::Value& amount,
+                                    const fb::Value& vat, const fb::Value& net, const QString& invoiceNumber,
+                                    const QString& nameOverride) {
         fb::Params p{{QStringLiteral("NPRZEL"), nprzel},
                      {QStringLiteral("BLOK"), blok},
                      {QStringLiteral("DRUK"), druk},
                      {QStringLiteral("LP"), 0},
-                     {QStringLiteral("KONTO_W"), ChosenPayingAccount.isEmpty() ? t.value(QStringLiteral("KONTO_W"))
-                                                                               : fb::Value(ChosenPayingAccount)},
+                     {QStringLiteral("KONTO_W"), ChosenPayingAccount.isEmpty()
+                                                     ? t.value(QStringLiteral("KONTO_W"))
+                                                     : fb::Value(ChosenPayingAccount)},
                      {QStringLiteral("WYBOR"), 0},
                      {QStringLiteral("EXPORT"), 0},
                      {QStringLiteral("SPLIT"), split ? 1 : 0},
@@ -99,8 +103,10 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
                      {QStringLiteral("NR_FAKTURY"), invoiceNumber}};
         for (const char* c : kCopiedColumns) {
             const QString name = QString::fromLatin1(c);
-            if (name == QLatin1String("NAZWA_1W") && !nameOverride.isEmpty()) p.append({name, nameOverride});
-            else p.append({name, t.value(name)});
+            if (name == QLatin1String("NAZWA_1W") && !nameOverride.isEmpty())
+                p.append({name, nameOverride});
+            else
+                p.append({name, t.value(name)});
         }
         QStringList columns, params;
         for (const auto& [name, value] : p) {
@@ -108,8 +114,8 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
             params << u':' + name;
         }
         fb::execute(db, zapis.IBTRZapis(),
-                    QStringLiteral("INSERT INTO PRZELEWY (") + columns.join(u',') + QStringLiteral(") VALUES (") +
-                        params.join(u',') + u')',
+                    QStringLiteral("INSERT INTO PRZELEWY (") + columns.join(u',') +
+                        QStringLiteral(") VALUES (") + params.join(u',') + u')',
                     p);
     };
     const auto transferExists = [&](const QString& nprzel) {
@@ -121,17 +127,18 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
                            {QStringLiteral("NPRZEL"), nprzel}});
     };
     const auto addToTransfer = [&](const QString& nprzel, qint64 amount, qint64 vat) {
-        fb::execute(db, zapis.IBTRZapis(),
-                    QStringLiteral("update PRZELEWY set KWOTA=KWOTA+:KWOTA, KWOTA_VAT=KWOTA_VAT+:KWOTA_VAT, "
-                                   "NETTO=NETTO+:NETTO, NR_FAKTURY=:NR_FAKTURY "
-                                   "where KOD=:KOD and DATATRAN is not distinct from :DATATRAN and NPRZEL=:NPRZEL"),
-                    {{QStringLiteral("KWOTA"), FromUnits(amount)},
-                     {QStringLiteral("KWOTA_VAT"), FromUnits(vat)},
-                     {QStringLiteral("NETTO"), FromUnits(amount - vat)},
-                     {QStringLiteral("NR_FAKTURY"), QString()},
-                     {QStringLiteral("KOD"), kod},
-                     {QStringLiteral("DATATRAN"), executionDate},
-                     {QStringLiteral("NPRZEL"), nprzel}});
+        fb::execute(
+            db, zapis.IBTRZapis(),
+            QStringLiteral("update PRZELEWY set KWOTA=KWOTA+:KWOTA, KWOTA_VAT=KWOTA_VAT+:KWOTA_VAT, "
+                           "NETTO=NETTO+:NETTO, NR_FAKTURY=:NR_FAKTURY "
+                           "where KOD=:KOD and DATATRAN is not distinct from :DATATRAN and NPRZEL=:NPRZEL"),
+            {{QStringLiteral("KWOTA"), FromUnits(amount)},
+             {QStringLiteral("KWOTA_VAT"), FromUnits(vat)},
+             {QStringLiteral("NETTO"), FromUnits(amount - vat)},
+             {QStringLiteral("NR_FAKTURY"), QString()},
+             {QStringLiteral("KOD"), kod},
+             {QStringLiteral("DATATRAN"), executionDate},
+             {QStringLiteral("NPRZEL"), nprzel}});
     };
     const auto markSettlements = [&](const QString& nprzel, const data::DataSet& row) {
         fb::execute(db, zapis.IBTRZapis(),
@@ -151,15 +158,16 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
                      {QStringLiteral("KOD"), kod},
                      {QStringLiteral("KWOTA"), FromUnits(Units(row.value(QStringLiteral("KWOTA"))))},
                      {QStringLiteral("RO_PRZELEWU"), mode}};
-        if (withVat) p.append({QStringLiteral("KWOTA_VAT"), FromUnits(Units(row.value(QStringLiteral("KWOTA_VAT"))))});
+        if (withVat)
+            p.append({QStringLiteral("KWOTA_VAT"), FromUnits(Units(row.value(QStringLiteral("KWOTA_VAT"))))});
         QStringList columns, params;
         for (const auto& [name, value] : p) {
             columns << name;
             params << u':' + name;
         }
         fb::execute(db, zapis.IBTRZapis(),
-                    QStringLiteral("INSERT INTO FADOPRZEL (") + columns.join(u',') + QStringLiteral(") VALUES (") +
-                        params.join(u',') + u')',
+                    QStringLiteral("INSERT INTO FADOPRZEL (") + columns.join(u',') +
+                        QStringLiteral(") VALUES (") + params.join(u',') + u')',
                     p);
     };
 
@@ -185,13 +193,13 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
                     }
                     if (InactiveContractorAccepted)
                         inactiveLog.append({invoices->value(QStringLiteral("DATA")).toDate(),
-                                            static_cast<int>(invoices->value(QStringLiteral("REJ")).toInt()), current,
-                                            numfak});
+                                            static_cast<int>(invoices->value(QStringLiteral("REJ")).toInt()),
+                                            current, numfak});
                     tieInvoice(current, *invoices, true);
                     markSettlements(current, *invoices);
                     if (perInvoice || !transferExists(current))
-                        insertTransfer(current, 0, FromUnits(amount), FromUnits(vat), FromUnits(amount - vat), numfak,
-                                       QString());
+                        insertTransfer(current, 0, FromUnits(amount), FromUnits(vat), FromUnits(amount - vat),
+                                       numfak, QString());
                     else
                         addToTransfer(current, amount, vat);
                 }
@@ -218,26 +226,30 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
                 }
                 QString name;
                 if (t.value(QStringLiteral("NAZWA_1W")).toString().isEmpty() && kod == 0) {
-                    const auto row = fb::readRow(db, zapis.IBTRZapis(),
-                                                 QStringLiteral("select NAZWABANKU from BENEF_KD where KOD=0 and KONTO=:KONTO"),
-                                                 {{QStringLiteral("KONTO"), ChosenPayingAccount}});
+                    const auto row = fb::readRow(
+                        db, zapis.IBTRZapis(),
+                        QStringLiteral("select NAZWABANKU from BENEF_KD where KOD=0 and KONTO=:KONTO"),
+                        {{QStringLiteral("KONTO"), ChosenPayingAccount}});
                     if (row) name = row->at(0).toString();
                 }
                 insertTransfer(current, counter == 0 ? 9 : 0, amount, vat, net,
-                               invoiceText.isEmpty() ? t.value(QStringLiteral("NR_FAKTURY")).toString() : invoiceText,
+                               invoiceText.isEmpty() ? t.value(QStringLiteral("NR_FAKTURY")).toString()
+                                                     : invoiceText,
                                name);
             }
         } catch (const fb::Error& e) {
             if (!e.isUpdateConflict())
-                dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Przelew"), QStringLiteral("FKp3 ") + e.text());
+                dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Przelew"),
+                                 QStringLiteral("FKp3 ") + e.text());
             throw;
         }
     });
     if (!saved) return false;
     number = current;
     for (const InactiveLogRow& r : inactiveLog)
-        dm_.LogInvoiceChange(QStringLiteral("PRZELEWY"), QStringLiteral("Przelew dla kontrahenta nieaktywnego "),
-                             r.invoiceDate, r.registerNo, kod, r.number, r.invoiceNumber);
+        dm_.LogInvoiceChange(QStringLiteral("PRZELEWY"),
+                             QStringLiteral("Przelew dla kontrahenta nieaktywnego "), r.invoiceDate,
+                             r.registerNo, kod, r.number, r.invoiceNumber);
     if (invoices) invoices->close();
     offsets_->close();
     return true;

@@ -66,8 +66,10 @@ TfmWybFaDoPrzel::TfmWybFaDoPrzel(TdmPrzelewy& dm, QWidget* parent) : QDialog(par
     auto* sumLayout = new QHBoxLayout(sumBox);
     suma_ = new QLineEdit(sumBox);
     auto* rozdziel = button(QStringLiteral("&Rozdziel"), QStringLiteral("Rozdziela wpisaną kwotę"), sumBox);
-    auto* przydziel = button(QStringLiteral("&Przydziel wszystko"), QStringLiteral("Przydziela wszystkim fakturom"), sumBox);
-    auto* wyzeruj = button(QStringLiteral("&Wyzeruj wszystko"), QStringLiteral("Zeruje wszystkie pozycje"), sumBox);
+    auto* przydziel = button(QStringLiteral("&Przydziel wszystko"),
+                             QStringLiteral("Przydziela wszystkim fakturom"), sumBox);
+    auto* wyzeruj =
+        button(QStringLiteral("&Wyzeruj wszystko"), QStringLiteral("Zeruje wszystkie pozycje"), sumBox);
     sumLayout->addWidget(suma_);
     sumLayout->addWidget(rozdziel);
     sumLayout->addWidget(przydziel);
@@ -127,16 +129,18 @@ TfmWybFaDoPrzel::TfmWybFaDoPrzel(TdmPrzelewy& dm, QWidget* parent) : QDialog(par
             &TfmWybFaDoPrzel::btnWyjscieClick);
     connect(suma_, &QLineEdit::returnPressed, this, [this] {
         const auto typed = typedAmount(suma_->text());
-        if (typed && *typed != 0) btnRozdzielClick();
-        else gridFaktury_->view()->setFocus();
+        if (typed && *typed != 0)
+            btnRozdzielClick();
+        else
+            gridFaktury_->view()->setFocus();
     });
 
     // The grid of invoices to pay: only the amount and its VAT are typed.
     data::DataSet& invoices = dm_.xTblFaktury();
     gridFaktury_->setDataSet(&invoices);
     QList<widgets::GridColumn> cols;
-    for (const char* f : {"KWOTA", "KWOTA_VAT", "DOZAPLATY", "NUMFAK", "DATA", "TERM_ZAPL", "WARTOSC", "PODATEK",
-                          "ZAPLATA", "TRESC", "KONTO_BANK", "NPRZEL"}) {
+    for (const char* f : {"KWOTA", "KWOTA_VAT", "DOZAPLATY", "NUMFAK", "DATA", "TERM_ZAPL", "WARTOSC",
+                          "PODATEK", "ZAPLATA", "TRESC", "KONTO_BANK", "NPRZEL"}) {
         if (invoices.fieldIndex(QString::fromLatin1(f)) < 0) continue;
         widgets::GridColumn c(QString::fromLatin1(f));
         c.readOnly = cols.size() >= 2;
@@ -186,14 +190,18 @@ void TfmWybFaDoPrzel::Run(TdmPrzelewy& dm) {
     core::interaction().execModal(w);
 }
 
-bool TfmWybFaDoPrzel::splitTicked() const { return core::g().SplitPaymentText == QStringLiteral("SPLIT PAYMENT"); }
+bool TfmWybFaDoPrzel::splitTicked() const {
+    return core::g().SplitPaymentText == QStringLiteral("SPLIT PAYMENT");
+}
 
 void TfmWybFaDoPrzel::showCurrentInvoice() {
     data::DataSet& ds = dm_.xTblFaktury();
     if (!ds.active() || ds.recNo() < 0) return;
     nprzel_->setText(ds.value(QStringLiteral("NPRZEL")).toString());
-    if (ds.fieldIndex(QStringLiteral("STATUS")) >= 0) status_->setText(ds.value(QStringLiteral("STATUS")).toString());
-    split_->setText(ds.value(QStringLiteral("SPLIT")).toInt() == 1 ? QStringLiteral("SPLIT PAYMENT") : QString());
+    if (ds.fieldIndex(QStringLiteral("STATUS")) >= 0)
+        status_->setText(ds.value(QStringLiteral("STATUS")).toString());
+    split_->setText(ds.value(QStringLiteral("SPLIT")).toInt() == 1 ? QStringLiteral("SPLIT PAYMENT")
+                                                                   : QString());
     const QString account = ds.value(QStringLiteral("KONTO_BANK")).toString();
     QPalette pal = konta_->palette();
     if (account.trimmed().isEmpty()) {
@@ -215,7 +223,8 @@ void TfmWybFaDoPrzel::Recompute() {
         if (ds->state() == data::DataSet::State::Edit || ds->state() == data::DataSet::State::Insert) return;
     const qint64 sum = ChoiceSum(invoices, &offsets, offsetsShown_);
     const QStringList numbers = ChosenNumbers(invoices, &offsets);
-    liczba_->setText(QStringLiteral("Wybrano ") + QString::number(numbers.size()) + QStringLiteral(" faktur"));
+    liczba_->setText(QStringLiteral("Wybrano ") + QString::number(numbers.size()) +
+                     QStringLiteral(" faktur"));
     const QString title = ChoiceTitlePreview(numbers);
     tytul_->setText(title);
     preview_->setTitle(QStringLiteral("Tytułem:(") + QString::number(title.size()) + u')');
@@ -229,7 +238,9 @@ void TfmWybFaDoPrzel::btnRozdzielClick() {
 }
 
 void TfmWybFaDoPrzel::btnPrzydzielClick() {
-    bulk([&] { DistributeTotal(dm_.xTblFaktury(), &dm_.xtblPotracFaktury(), splitTicked(), kAllocateAllTotal); });
+    bulk([&] {
+        DistributeTotal(dm_.xTblFaktury(), &dm_.xtblPotracFaktury(), splitTicked(), kAllocateAllTotal);
+    });
 }
 
 void TfmWybFaDoPrzel::btnWyzerujClick() {
@@ -256,7 +267,8 @@ void TfmWybFaDoPrzel::EditInvoiceRow() {
         const qint64 due = Units(ds.value(QStringLiteral("DOZAPLATY")));
         ds.edit();
         ds.setValue(QStringLiteral("KWOTA"), FromUnits(due));
-        ds.setValue(QStringLiteral("KWOTA_VAT"), FromUnits(splitTicked() ? SplitVatOfRow(ds, due, false) : 0));
+        ds.setValue(QStringLiteral("KWOTA_VAT"),
+                    FromUnits(splitTicked() ? SplitVatOfRow(ds, due, false) : 0));
         ds.post();
     } else if (amount > 0 && vat == 0 && (splitTicked() || ds.value(QStringLiteral("SPLIT")).toInt() == 1)) {
         ds.edit();
@@ -303,7 +315,8 @@ bool TfmWybFaDoPrzel::eventFilter(QObject* watched, QEvent* event) {
 
 void TfmWybFaDoPrzel::btnZmienKontoClick() {
     data::DataSet& ds = dm_.xTblFaktury();
-    const QString number = ds.active() && ds.recNo() >= 0 ? ds.value(QStringLiteral("NUMFAK")).toString() : QString();
+    const QString number =
+        ds.active() && ds.recNo() >= 0 ? ds.value(QStringLiteral("NUMFAK")).toString() : QString();
     dm_.ChangeInvoiceAccount(kod_, number, konta_->currentText());
 }
 
@@ -322,14 +335,14 @@ void TfmWybFaDoPrzel::btnZapamietajClick() {
         finish(ResultAccepted);
         return;
     }
-    const int answer = core::interaction().choice(
-        QStringLiteral("Twój wybór "), MixedAccountsText(),
-        {QStringLiteral("&1 Powrót i zmiana faktur "), QStringLiteral("&2 Przepisać faktury na jedno konto"),
-         QStringLiteral("&3 Rezygnacja ")},
-        0);
+    const int answer = core::interaction().choice(QStringLiteral("Twój wybór "), MixedAccountsText(),
+                                                  {QStringLiteral("&1 Powrót i zmiana faktur "),
+                                                   QStringLiteral("&2 Przepisać faktury na jedno konto"),
+                                                   QStringLiteral("&3 Rezygnacja ")},
+                                                  0);
     if (answer == 1) {
-        const QString account = TdmPrzelewy::PickFromList(dm_.BeneficiaryAccounts(kod_),
-                                                          QStringLiteral("Na które konto przepisać wybrane faktury ?"));
+        const QString account = TdmPrzelewy::PickFromList(
+            dm_.BeneficiaryAccounts(kod_), QStringLiteral("Na które konto przepisać wybrane faktury ?"));
         gl.PickResult = account;
         SetAccountOfChosen(invoices, account);
         finish(ResultAccepted);
@@ -338,7 +351,9 @@ void TfmWybFaDoPrzel::btnZapamietajClick() {
     }
 }
 
-void TfmWybFaDoPrzel::btnWyjscieClick() { finish(ResultLeft); }
+void TfmWybFaDoPrzel::btnWyjscieClick() {
+    finish(ResultLeft);
+}
 
 void TfmWybFaDoPrzel::finish(int result) {
     core::g().EditedLineKey = result;

@@ -1,7 +1,7 @@
 #include "ui/charts/fGrafika1.h"
 
-#include "core/globals/Globals.h"
 #include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/MainFrame.h"
 
@@ -37,18 +37,29 @@ core::SingleWindow<TfmGrafika1>& theChart() {
 
 QColor ChartColor(int index) {
     switch (index) {
-    case 1: return QColor(0, 128, 0);     // green
-    case 2: return QColor(0, 0, 255);     // blue
-    case 3: return QColor(0, 0, 0);       // the default colour
-    case 4: return QColor(0, 255, 255);   // aqua
+    case 1:
+        return QColor(0, 128, 0); // green
+    case 2:
+        return QColor(0, 0, 255); // blue
+    case 3:
+        return QColor(0, 0, 0); // the default colour
+    case 4:
+        return QColor(0, 255, 255); // aqua
     case 5:
-    case 7: return QColor(128, 0, 128);   // purple
-    case 6: return QColor(0, 0, 128);     // navy
-    case 8: return QColor(128, 128, 0);   // olive
-    case 9: return QColor(0, 255, 0);     // lime
-    case 10: return QColor(255, 0, 255);  // fuchsia
-    case 11: return QColor(128, 128, 128);// grey
-    case 12: return QColor(255, 0, 0);    // red
+    case 7:
+        return QColor(128, 0, 128); // purple
+    case 6:
+        return QColor(0, 0, 128); // navy
+    case 8:
+        return QColor(128, 128, 0); // olive
+    case 9:
+        return QColor(0, 255, 0); // lime
+    case 10:
+        return QColor(255, 0, 255); // fuchsia
+    case 11:
+        return QColor(128, 128, 128); // grey
+    case 12:
+        return QColor(255, 0, 0); // red
     default: {
         // A colour value as the records keep it: blue in the high byte, red in the low one.
         const int v = 2 * index + 8421504;
@@ -80,7 +91,9 @@ ChartContent ChartContentFromGlobals() {
     return c;
 }
 
-TfmGrafika1* TfmGrafika1::instance() { return theChart().instance(); }
+TfmGrafika1* TfmGrafika1::instance() {
+    return theChart().instance();
+}
 
 TfmGrafika1* TfmGrafika1::pokaz() {
     return theChart().show([] { return new TfmGrafika1(); });
@@ -115,8 +128,9 @@ TfmGrafika1::TfmGrafika1() {
     auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     cb3D_ = new QCheckBox(QStringLiteral("3D"), this);
     cb3D_->setChecked(true);
-    for (QWidget* w : {static_cast<QWidget*>(print), static_cast<QWidget*>(btnTytul_),
-                       static_cast<QWidget*>(save), static_cast<QWidget*>(cb3D_), static_cast<QWidget*>(exit)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(print), static_cast<QWidget*>(btnTytul_), static_cast<QWidget*>(save),
+          static_cast<QWidget*>(cb3D_), static_cast<QWidget*>(exit)})
         row->addWidget(w);
     lay->addLayout(row);
     connect(btnTytul_, &QPushButton::clicked, this, &TfmGrafika1::ToggleTitleEdit);
@@ -189,8 +203,12 @@ void TfmGrafika1::draw() {
     chart_->setTitle(content_.title);
 }
 
-QString TfmGrafika1::chartTitle() const { return chart_->title(); }
-bool TfmGrafika1::is3D() const { return cb3D_->isChecked(); }
+QString TfmGrafika1::chartTitle() const {
+    return chart_->title();
+}
+bool TfmGrafika1::is3D() const {
+    return cb3D_->isChecked();
+}
 
 void TfmGrafika1::ToggleTitleEdit() {
     if (btnTytul_->property("state").toInt() == 1) {

@@ -39,15 +39,17 @@ int newKey(const QString& keyFile) {
     QByteArray seed, publicKey;
     if (!update::NewSigningKey(seed, publicKey)) return fail(QStringLiteral("Nie można utworzyć klucza"));
     // Made new and readable by its owner only from the first byte.
-    const int fd = ::open(QFile::encodeName(keyFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(QFile::encodeName(keyFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     const QByteArray text = seed.toBase64() + '\n';
-    const bool written = fd >= 0 && ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
+    const bool written =
+        fd >= 0 && ::write(fd, text.constData(), static_cast<size_t>(text.size())) == text.size();
     if (fd >= 0 && ::close(fd) != 0) return fail(QStringLiteral("Nie można zapisać pliku ") + keyFile);
     if (!written) return fail(QStringLiteral("Nie można zapisać pliku ") + keyFile);
     QByteArray array;
     for (int i = 0; i < publicKey.size(); ++i)
-        array += (i ? ", " : "") + QByteArray("0x") + QByteArray::number(static_cast<unsigned char>(publicKey[i]), 16)
-                                                        .rightJustified(2, '0');
+        array += (i ? ", " : "") + QByteArray("0x") +
+                 QByteArray::number(static_cast<unsigned char>(publicKey[i]), 16).rightJustified(2, '0');
     std::printf("public key (base64): %s\nfor update/Signature.cpp: {%s}\n", publicKey.toBase64().constData(),
                 array.constData());
     return 0;
@@ -56,8 +58,10 @@ int newKey(const QString& keyFile) {
 int sign(const QString& keyFile, const QStringList& files) {
     QFile key(keyFile);
     if (!key.open(QIODevice::ReadOnly)) return fail(QStringLiteral("Nie można odczytać pliku ") + keyFile);
-    const auto seed = QByteArray::fromBase64Encoding(key.readAll().trimmed(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!seed || update::PublicKeyOf(seed.decoded).isEmpty()) return fail(QStringLiteral("Zły plik klucza ") + keyFile);
+    const auto seed =
+        QByteArray::fromBase64Encoding(key.readAll().trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!seed || update::PublicKeyOf(seed.decoded).isEmpty())
+        return fail(QStringLiteral("Zły plik klucza ") + keyFile);
     int rc = 0;
     for (const QString& name : files) {
         QFile in(name);
@@ -67,8 +71,8 @@ int sign(const QString& keyFile, const QStringList& files) {
         }
         const QByteArray signature = update::SignContent(in.readAll(), seed.decoded);
         QSaveFile out(update::SignatureFileName(name));
-        if (signature.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(signature) != signature.size() ||
-            !out.commit()) {
+        if (signature.isEmpty() || !out.open(QIODevice::WriteOnly) ||
+            out.write(signature) != signature.size() || !out.commit()) {
             rc = fail(QStringLiteral("Nie można zapisać pliku ") + update::SignatureFileName(name));
             continue;
         }
@@ -83,6 +87,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() == 2 && args.first() == QStringLiteral("--new-key")) return newKey(args.at(1));
-    if (args.size() >= 2 && !args.first().startsWith(QStringLiteral("--"))) return sign(args.first(), args.mid(1));
+    if (args.size() >= 2 && !args.first().startsWith(QStringLiteral("--")))
+        return sign(args.first(), args.mid(1));
     return usage();
 }

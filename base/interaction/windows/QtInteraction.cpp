@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QInputDialog>
@@ -12,39 +11,61 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace core {
 
 namespace {
 QMessageBox::StandardButton toButton(Answer a) {
     switch (a) {
-    case Answer::Ok: return QMessageBox::Ok;
-    case Answer::Cancel: return QMessageBox::Cancel;
-    case Answer::Yes: return QMessageBox::Yes;
-    case Answer::No: return QMessageBox::No;
-    case Answer::Abort: return QMessageBox::Abort;
-    case Answer::Retry: return QMessageBox::Retry;
-    case Answer::Ignore: return QMessageBox::Ignore;
-    case Answer::All: return QMessageBox::YesToAll;
-    case Answer::YesToAll: return QMessageBox::YesToAll;
-    case Answer::NoToAll: return QMessageBox::NoToAll;
-    case Answer::None: break;
+    case Answer::Ok:
+        return QMessageBox::Ok;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Abort:
+        return QMessageBox::Abort;
+    case Answer::Retry:
+        return QMessageBox::Retry;
+    case Answer::Ignore:
+        return QMessageBox::Ignore;
+    case Answer::All:
+        return QMessageBox::YesToAll;
+    case Answer::YesToAll:
+        return QMessageBox::YesToAll;
+    case Answer::NoToAll:
+        return QMessageBox::NoToAll;
+    case Answer::None:
+        break;
     }
     return QMessageBox::NoButton;
 }
 
 Answer fromButton(int b) {
     switch (b) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Abort: return Answer::Abort;
-    case QMessageBox::Retry: return Answer::Retry;
-    case QMessageBox::Ignore: return Answer::Ignore;
-    case QMessageBox::YesToAll: return Answer::YesToAll;
-    case QMessageBox::NoToAll: return Answer::NoToAll;
-    default: return Answer::None;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Abort:
+        return Answer::Abort;
+    case QMessageBox::Retry:
+        return Answer::Retry;
+    case QMessageBox::Ignore:
+        return Answer::Ignore;
+    case QMessageBox::YesToAll:
+        return Answer::YesToAll;
+    case QMessageBox::NoToAll:
+        return Answer::NoToAll;
+    default:
+        return Answer::None;
     }
 }
 
@@ -58,11 +79,20 @@ void QtInteraction::message(const QString& text, const QString& caption, MsgIcon
     box.setWindowTitle(appCaption(caption));
     box.setText(text);
     switch (icon) {
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MsgIcon::None: break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MsgIcon::None:
+        break;
     }
     box.exec();
 }
@@ -74,7 +104,8 @@ Answer QtInteraction::question(const QString& text, const QString& caption, cons
     box.setText(text);
     box.setIcon(QMessageBox::Question);
     QMessageBox::StandardButtons set;
-    for (Answer a : buttons) set |= toButton(a);
+    for (Answer a : buttons)
+        set |= toButton(a);
     box.setStandardButtons(set);
     if (defaultAnswer != Answer::None) box.setDefaultButton(toButton(defaultAnswer));
     if (escapeAnswer != Answer::None) box.setEscapeButton(toButton(escapeAnswer));
@@ -94,8 +125,8 @@ std::optional<QString> QtInteraction::inputBox(const QString& caption, const QSt
 
 std::optional<QString> QtInteraction::passwordBox(const QString& caption, const QString& prompt) {
     bool ok = false;
-    QString v = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Password, QString(),
-                                      &ok);
+    QString v = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Password,
+                                      QString(), &ok);
     if (!ok) return std::nullopt;
     return v;
 }
@@ -106,7 +137,8 @@ int QtInteraction::choice(const QString& caption, const QString& text, const QSt
     box.setWindowTitle(appCaption(caption));
     box.setText(text);
     QList<QPushButton*> pushed;
-    for (const QString& b : buttons) pushed << box.addButton(b, QMessageBox::ActionRole);
+    for (const QString& b : buttons)
+        pushed << box.addButton(b, QMessageBox::ActionRole);
     // The button of the answer that closing gives has the focus; Escape gives that answer too.
     if (escapeAnswer >= 0 && escapeAnswer < pushed.size()) {
         box.setDefaultButton(pushed[escapeAnswer]);
@@ -176,11 +208,17 @@ void QtInteraction::viewText(const QString& title, const QString& text) {
     dlg.exec();
 }
 
-int QtInteraction::execModal(QDialog& dialog) { return dialog.exec(); }
+int QtInteraction::execModal(QDialog& dialog) {
+    return dialog.exec();
+}
 
-void QtInteraction::processEvents() { QApplication::processEvents(); }
+void QtInteraction::processEvents() {
+    QApplication::processEvents();
+}
 
-void QtInteraction::beep() { QApplication::beep(); }
+void QtInteraction::beep() {
+    QApplication::beep();
+}
 
 void InstallQtInteraction() {
     static QtInteraction qt;

@@ -18,7 +18,8 @@ public:
     std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                     const QString& defaultValue) override;
     std::optional<QString> passwordBox(const QString& caption, const QString& prompt) override;
-    int choice(const QString& caption, const QString& text, const QStringList& buttons, int escapeAnswer) override;
+    int choice(const QString& caption, const QString& text, const QStringList& buttons,
+               int escapeAnswer) override;
     void waitOpen(const QString& text) override;
     void waitSetText(const QString& text) override;
     void waitProgress(int done, int total) override;

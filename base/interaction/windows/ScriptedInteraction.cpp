@@ -11,7 +11,9 @@ std::optional<ScriptedInteraction::Reply> ScriptedInteraction::take() {
     return r;
 }
 
-QStringList ScriptedInteraction::messages() const { return texts(Kind::Message); }
+QStringList ScriptedInteraction::messages() const {
+    return texts(Kind::Message);
+}
 
 QStringList ScriptedInteraction::texts(Kind kind) const {
     QStringList out;
@@ -59,7 +61,9 @@ void ScriptedInteraction::waitOpen(const QString& text) {
     log_.push_back({Kind::WaitOpen, QStringLiteral("Zaczekaj"), text});
 }
 
-void ScriptedInteraction::waitSetText(const QString& text) { log_.push_back({Kind::WaitText, {}, text}); }
+void ScriptedInteraction::waitSetText(const QString& text) {
+    log_.push_back({Kind::WaitText, {}, text});
+}
 
 void ScriptedInteraction::waitProgress(int done, int total) {
     log_.push_back({Kind::WaitProgress, {}, QString::number(done) + u'/' + QString::number(total)});

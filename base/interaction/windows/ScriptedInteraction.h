@@ -11,7 +11,18 @@ namespace core {
 
 class ScriptedInteraction : public Interaction {
 public:
-    enum class Kind { Message, Question, Input, Choice, WaitOpen, WaitText, WaitProgress, WaitClose, ViewText, Modal };
+    enum class Kind {
+        Message,
+        Question,
+        Input,
+        Choice,
+        WaitOpen,
+        WaitText,
+        WaitProgress,
+        WaitClose,
+        ViewText,
+        Modal
+    };
     struct Entry {
         Kind kind;
         QString caption;
@@ -27,7 +38,10 @@ public:
     void answerModal(ModalScript script) { replies_.push_back(std::move(script)); }
 
     const std::vector<Entry>& log() const { return log_; }
-    void clear() { log_.clear(); replies_.clear(); }
+    void clear() {
+        log_.clear();
+        replies_.clear();
+    }
     // Texts of the message boxes shown, in order.
     QStringList messages() const;
     // Every recorded text of the given kind.
@@ -41,7 +55,8 @@ public:
                     Answer defaultAnswer, Answer escapeAnswer) override;
     std::optional<QString> inputBox(const QString& caption, const QString& prompt,
                                     const QString& defaultValue) override;
-    int choice(const QString& caption, const QString& text, const QStringList& buttons, int escapeAnswer) override;
+    int choice(const QString& caption, const QString& text, const QStringList& buttons,
+               int escapeAnswer) override;
     void waitOpen(const QString& text) override;
     void waitSetText(const QString& text) override;
     // Recorded as the text "done/total".

@@ -1,0 +1,273 @@
+// The ledger parameters window: settings of unusual scopes and kinds kept
+// across a restart, the parameter cache while the window is open, the
+// fiscal-year calendar, the field-size check and the logged date-check switch.
+#include "core/db/dBazaFB.h"
+#include "core/params/Param.h"
+#include "core/windows/fParamFK.h"
+#include "platform/data/DataSet.h"
+#include "tests/core/windows/ParamsFixture.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using admin::TFmParamFK;
+using namespace paramstest;
+
+namespace {
+
+class LedgerParams : public ParamsTest {
+protected:
+    void SetUp() override {
+        ParamsTest::SetUp();
+        actAs(7, QStringLiteral("JANEK"), true);
+    }
+};
+
+TEST_F(LedgerParams, SettingsOfEveryScopeAreReadBackAfterARestart) {
+    struct Case {
+        const char* key;
+        QVariant value;
+        const char* location; // where the row must be
+        const char* section;
+        const char* column;
+        fb::Value expected;
+    };
+    const QDate mp(2025, 7, 1);
+    const Case cases[] = {
+        {"OdKiedyFakturaMP", mp, "GLOBAL", "SPRZEDAZ", "PINTEGER", fb::Value(qint64(45839))},
+        {"MPGORA", qint64(12), "KOMP_1", "FK", "PSTRING", fb::Value(QStringLiteral("12"))},
+        {"MPLEWYPRAWEGO", qint64(160), "KOMP_1", "FK", "PSTRING", fb::Value(QStringLiteral("160"))},
+        {"STERUJ_VISIBLE_REJ", true, "USER_7", "FK", "PINTEGER", fb::Value(1)},
+        {"JakWindykowacFaktury", 1, "GLOBAL", "Windykacje", "PINTEGER", fb::Value(1)},
+        {"KopieKpKw", 0, "GLOBAL", "FK", "PINTEGER", fb::Value(0)},
+        {"ProcentPotrRR1", 2.5, "GLOBAL", "FK", "PFLOAT", fb::Value(2.5)},
+        {"KontoRoznic", QStringLiteral("845-01"), "GLOBAL", "FK", "PSTRING",
+         fb::Value(QStringLiteral("845-01"))},
+    };
+    const qint64 olive = 0x008080;
+    {
+        TFmParamFK w;
+        w.FormShow();
+        for (const Case& c : cases)
+            w.setControlValue(QLatin1String(c.key), c.value);
+        w.setBackgroundColour(olive);
+        w.BBtnOKClick();
+        EXPECT_EQ(w.result(), QDialog::Accepted) << ui().messages().join('\n').toStdString();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const fb::Value v =
+            stored(QLatin1String(c.location), QLatin1String(c.section), QLatin1String(c.key), c.column);
+        if (c.expected.type() == fb::Value(2.5).type())
+            EXPECT_DOUBLE_EQ(v.toDouble(), c.expected.toDouble());
+        else
+            EXPECT_EQ(v.toString(), c.expected.toString());
+    }
+    EXPECT_EQ(
+        stored(QStringLiteral("JANEK"), QStringLiteral("Ustawienia"), QStringLiteral("KolorTla"), "PINTEGER")
+            .toInt(),
+        olive);
+
+    restart();
+    TFmParamFK again;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(again.controlValue(QLatin1String(c.key)), c.value);
+    }
+    EXPECT_EQ(again.backgroundColour(), olive);
+
+    // The user's and the login's settings are their own.
+    again.BBtnAnulujClick();
+    actAs(8, QStringLiteral("EWA"), true);
+    restart();
+    TFmParamFK other;
+    EXPECT_EQ(other.controlValue(QStringLiteral("STERUJ_VISIBLE_REJ")), QVariant(false));
+    EXPECT_EQ(other.backgroundColour(), 8421376);
+}
+
+TEST_F(LedgerParams, DefaultsOfAFreshDatabase) {
+    TFmParamFK w;
+    EXPECT_EQ(w.controlValue(QStringLiteral("OdKiedyFakturaMP")), QVariant(QDate(2120, 1, 1)));
+    EXPECT_EQ(w.controlValue(QStringLiteral("KopieKpKw")), QVariant(1)); // the second item, "2"
+    EXPECT_EQ(w.controlValue(QStringLiteral("ObslugaDatyPOP")), QVariant(false));
+    EXPECT_EQ(w.controlValue(QStringLiteral("Mozna0KodDoRejzak")), QVariant(true));
+    w.BBtnAnulujClick();
+
+    // A database that kept the older day count has the POP date on.
+    core::ParamStore().WriteGlobalValue(QStringLiteral("DniDoPOP"), QStringLiteral("FK"), 30,
+                                        core::KindInteger);
+    TFmParamFK withDays;
+    EXPECT_EQ(withDays.controlValue(QStringLiteral("ObslugaDatyPOP")), QVariant(true));
+}
+
+TEST_F(LedgerParams, CacheIsNotReloadedWhileTheWindowIsOpenAndOnceWhenItCloses) {
+    core::TParam& p = core::ParamStore();
+    const QString key = QStringLiteral("TestowyKlucz");
+    auto read = [&] {
+        QVariant v = QString();
+        p.ReadGlobalValue(key, QStringLiteral("FK"), QString(), core::KindString, v);
+        return v.toString();
+    };
+    p.WriteGlobalValue(key, QStringLiteral("FK"), QStringLiteral("stary"), core::KindString);
+    ASSERT_EQ(read(), QStringLiteral("stary"));
+    {
+        TFmParamFK w;
+        w.FormShow();
+        EXPECT_EQ(core::g().ParamCacheMode, 2);
+        p.WriteGlobalValue(key, QStringLiteral("FK"), QStringLiteral("nowy"), core::KindString);
+        w.setControlValue(QStringLiteral("KontoRoznic"), QStringLiteral("111"));
+        w.BBtnOKClick();
+        // Written, but the cache still answers what it read before.
+        EXPECT_EQ(stored(QStringLiteral("GLOBAL"), QStringLiteral("FK"), key, "PSTRING").toString(),
+                  QStringLiteral("nowy"));
+        EXPECT_EQ(core::g().ParamCacheMode, 1);
+    }
+    EXPECT_EQ(read(), QStringLiteral("nowy"));
+    EXPECT_EQ(p.ReadString(QStringLiteral("KontoRoznic"), QString(), core::ScopeGlobal),
+              QStringLiteral("111"));
+}
+
+TEST_F(LedgerParams, CacheStaysWhileOpenAndReloadsOnCancel) {
+    core::TParam& p = core::ParamStore();
+    p.WriteGlobalValue(QStringLiteral("KontoRoznic"), QStringLiteral("FK"), QStringLiteral("1"),
+                       core::KindString);
+    TFmParamFK w;
+    w.FormShow();
+    p.WriteGlobalValue(QStringLiteral("KontoRoznic"), QStringLiteral("FK"), QStringLiteral("2"),
+                       core::KindString);
+    EXPECT_EQ(p.ReadString(QStringLiteral("KontoRoznic"), QString(), core::ScopeGlobal), QStringLiteral("1"));
+    w.BBtnAnulujClick();
+    EXPECT_EQ(core::g().ParamCacheMode, 1);
+    EXPECT_EQ(p.ReadString(QStringLiteral("KontoRoznic"), QString(), core::ScopeGlobal), QStringLiteral("2"));
+}
+
+TEST_F(LedgerParams, EmptyCalendarGetsSixYearsAndKeepsItsRows) {
+    exec(QStringLiteral("DELETE FROM LATA"));
+    {
+        TFmParamFK w;
+        w.FormShow();
+        data::DataSet& lata = w.Lata();
+        ASSERT_EQ(lata.recordCount(), 72);
+        lata.first();
+        EXPECT_EQ(lata.value(QStringLiteral("ROK")).toInt(), 2026);
+        EXPECT_EQ(lata.value(QStringLiteral("MC")).toInt(), 1);
+        lata.last();
+        EXPECT_EQ(lata.value(QStringLiteral("ROK")).toInt(), 2031);
+        EXPECT_EQ(lata.value(QStringLiteral("MC")).toInt(), 12);
+        ASSERT_TRUE(lata.locate(QStringLiteral("ROK;MC"), {fb::Value(2028), fb::Value(7)}));
+        EXPECT_EQ(lata.value(QStringLiteral("ROK_OBRACH")).toInt(), 2028);
+        EXPECT_EQ(lata.value(QStringLiteral("NR_MC")).toInt(), 7);
+
+        w.CalendarDelete();
+        EXPECT_EQ(ui().messages().size(), 1);
+        EXPECT_EQ(lata.recordCount(), 72);
+        w.BBtnAnulujClick();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LATA")), 72);
+    // A filled calendar is left as it is.
+    TFmParamFK again;
+    EXPECT_EQ(again.Lata().recordCount(), 72);
+}
+
+TEST_F(LedgerParams, CalendarPanelEditsAMonth) {
+    exec(QStringLiteral("DELETE FROM LATA"));
+    TFmParamFK w;
+    w.FormShow();
+    ASSERT_TRUE(w.Lata().locate(QStringLiteral("ROK;MC"), {fb::Value(2026), fb::Value(7)}));
+    w.CalendarEdit();
+    w.edRokObrach->setText(QStringLiteral("2027"));
+    w.edNrMc->setText(QStringLiteral("1"));
+    w.CalendarStore();
+    EXPECT_EQ(w.Lata().value(QStringLiteral("MC")).toInt(), 7);
+    EXPECT_EQ(w.Lata().value(QStringLiteral("ROK_OBRACH")).toInt(), 2027);
+    w.BBtnAnulujClick();
+    EXPECT_EQ(count(QStringLiteral("SELECT NR_MC FROM LATA WHERE ROK=2026 AND MC=7")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT ROK_OBRACH FROM LATA WHERE ROK=2026 AND MC=7")), 2027);
+}
+
+TEST_F(LedgerParams, FieldSizesThatAreNoWholeNumbersStopTheSaveBeforeAnyWrite) {
+    TFmParamFK w;
+    w.FormShow();
+    w.setControlValue(QStringLiteral("KontoRoznic"), QStringLiteral("777"));
+    w.edNazwaFirmy->setText(QStringLiteral("Nowa firma"));
+    w.edDlKoduKontrahenta->setText(QStringLiteral("5a"));
+    w.BBtnOKClick();
+    ASSERT_EQ(ui().log().size(), 1u);
+    EXPECT_EQ(
+        ui().log()[0].text,
+        QStringLiteral("Ustaw poprawnie rozmiary pól w tabelach !\rMuszą być one liczbami całkowitymi."));
+    EXPECT_EQ(ui().log()[0].caption, QStringLiteral("Błąd !!!"));
+    EXPECT_EQ(w.PageControl->currentWidget(), w.page(QStringLiteral("RozmiaryPol")));
+    EXPECT_TRUE(
+        stored(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("KontoRoznic"), "PSTRING")
+            .isNull());
+    EXPECT_TRUE(core::ParamStore().CompanyName().isEmpty());
+
+    w.edDlKoduKontrahenta->setText(QStringLiteral("6"));
+    w.BBtnOKClick();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(stored(QStringLiteral("GLOBAL"), QStringLiteral("FK"), QStringLiteral("KontoRoznic"), "PSTRING")
+                  .toString(),
+              QStringLiteral("777"));
+    EXPECT_EQ(core::ParamStore().ContractorCodeLength(), 6);
+    EXPECT_EQ(core::ParamStore().CompanyName(), QStringLiteral("Nowa firma"));
+}
+
+TEST_F(LedgerParams, SwitchingTheDateCheckIsLoggedOnlyWhenItChanges) {
+    const QString logged =
+        QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE PROGRAM='FK' AND OPERACJA='PARAMETR' "
+                       "AND OPIS='Zmiana paramteru:Bez kontroli daty w rejzak: %1'");
+    auto save = [&](bool on) {
+        TFmParamFK w;
+        w.FormShow();
+        w.setControlValue(QStringLiteral("FaBezKontroliDaty"), on);
+        w.BBtnOKClick();
+    };
+    save(true);
+    EXPECT_EQ(count(logged.arg(QStringLiteral("TAK"))), 1);
+    save(true);
+    EXPECT_EQ(count(logged.arg(QStringLiteral("TAK"))), 1);
+    save(false);
+    EXPECT_EQ(count(logged.arg(QStringLiteral("NIE"))), 1);
+}
+
+TEST_F(LedgerParams, MonthlyCashCounterIsListedAndNamedForItsMonth) {
+    exec(QStringLiteral("INSERT INTO LICZNIKDOK(ROK,NAZWA,RDOK,REJ,MAG,MC,LICZNIK,TYP,TYPLICZ) "
+                        "VALUES(2026,'KP3_202602','KP',3,'_',2,40,'RK','M')"));
+    exec(QStringLiteral("INSERT INTO LICZNIKDOK(ROK,NAZWA,RDOK,REJ,MAG,MC,LICZNIK,TYP,TYPLICZ) "
+                        "VALUES(2026,'KP3_2026','KP',3,'_',0,90,'RK','R')"));
+    TFmParamFK w;
+    w.FormShow();
+    w.setControlValue(QStringLiteral("MetodaNrKpKw"), 1);
+    w.CounterButtonClick(admin::CounterButton::CashKpKw);
+    EXPECT_EQ(w.Counters().rows().recordCount(), 0); // February's and the yearly counter are not March's
+    w.Counters().AppendRow();
+    w.Counters().rows().setValue(QStringLiteral("REJ"), 3);
+    w.Counters().rows().setValue(QStringLiteral("LICZNIK"), 15);
+    EXPECT_EQ(w.Counters().rows().value(QStringLiteral("NAZWA")).toString(), QStringLiteral("KP3_202603"));
+    w.CloseCounters();
+    w.BBtnAnulujClick();
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT LICZNIK FROM LICZNIKDOK WHERE NAZWA='KP3_202603' AND TYPLICZ='M' AND MC=3 "
+                         "AND TYP='RK' AND MAG='_'"))
+                  .toInt(),
+              15);
+}
+
+TEST_F(LedgerParams, OrdinaryUsersSeeTheCompanyPageOnly) {
+    actAs(9, QStringLiteral("OLA"), false);
+    TFmParamFK w;
+    w.FormShow();
+    w.show();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < w.PageControl->count(); ++i)
+        EXPECT_EQ(w.PageControl->isTabVisible(i),
+                  w.PageControl->widget(i) == w.page(QStringLiteral("DaneOFirmie")))
+            << w.PageControl->tabText(i).toStdString();
+    EXPECT_FALSE(w.edNazwaFirmy->isReadOnly());
+    EXPECT_TRUE(w.edNip->isReadOnly());
+    EXPECT_TRUE(w.edKatalogProgramu->isReadOnly());
+}
+
+} // namespace

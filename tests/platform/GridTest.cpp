@@ -1,0 +1,155 @@
+// The grid over a dataset: rows read as the view needs them, totals from the
+// server, tick columns bound to row marks, date and currency editors.
+#include "tests/support/DataTestSupport.h"
+
+#include "platform/db/Query.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
+
+#include <QApplication>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using data::DataSet;
+using namespace datatest;
+
+namespace {
+
+class GridDb : public testsupport::DbTest {
+protected:
+    void TearDown() override {
+        ds_.reset();
+        tr_.reset();
+        testsupport::DbTest::TearDown();
+    }
+    DataSet& dataSet(const QString& sql) {
+        tr_ = std::make_unique<fb::Transaction>(dm().IBDatabaseZORV());
+        ds_ = std::make_unique<DataSet>();
+        ds_->setDatabase(&dm().IBDatabaseZORV(), tr_.get());
+        ds_->setSql(sql);
+        return *ds_;
+    }
+    std::unique_ptr<fb::Transaction> tr_;
+    std::unique_ptr<DataSet> ds_;
+};
+
+} // namespace
+
+TEST_F(GridDb, AGridOverALongQueryReadsOnePageAndTakesItsTotalFromTheServer) {
+    exec(QStringLiteral(
+        "CREATE TABLE DUZA (ID INTEGER NOT NULL PRIMARY KEY, KWOTA NUMERIC(12,2), NAZWA VARCHAR(20))"));
+    exec(QStringLiteral(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100000) DO BEGIN "
+        "INSERT INTO DUZA VALUES (:I, MOD(:I, 997) * 1.01 - 250.37, 'W' || :I); I = I + 1; END END"));
+    DataSet& ds = dataSet(QStringLiteral("SELECT ID, NAZWA, KWOTA FROM DUZA ORDER BY ID"));
+    ds.setPageSize(100);
+    widgets::DBGrid grid;
+    grid.setDataSet(&ds);
+    widgets::GridColumn kwota(QStringLiteral("KWOTA"), QStringLiteral("Kwota"));
+    kwota.summed = true;
+    grid.setColumns({{QStringLiteral("ID")}, {QStringLiteral("NAZWA")}, kwota});
+    grid.resize(500, 400);
+    grid.show();
+    ds.open();
+    QApplication::processEvents();
+    QApplication::processEvents();
+
+    EXPECT_LE(ds.fetchCounter(), ds.pageSize());
+    EXPECT_GT(ds.fetchCounter(), 0);
+    EXPECT_EQ(grid.model()->rowCount(), ds.fetchedCount());
+    const fb::Value serverSum = scalar(QStringLiteral("SELECT SUM(KWOTA) FROM DUZA"));
+    EXPECT_EQ(grid.total(2).toDecimal(), serverSum.toDecimal());
+    EXPECT_EQ(grid.total(0), fb::Value()); // not a summed column
+    EXPECT_LE(ds.fetchCounter(), ds.pageSize());
+
+    // Scrolling to the end lets the view ask for more.
+    grid.view()->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_GT(grid.model()->rowCount(), 100);
+    EXPECT_EQ(grid.model()->rowCount(), ds.fetchedCount());
+}
+
+TEST_F(GridDb, TickColumnsMarkRowsAndEditedCellsReachTheTotal) {
+    exec(
+        QStringLiteral("CREATE TABLE POZ (ID INTEGER NOT NULL PRIMARY KEY, KWOTA NUMERIC(12,2), DATA DATE)"));
+    exec(QStringLiteral("INSERT INTO POZ VALUES (1, 10.10, '2024-01-01')"));
+    exec(QStringLiteral("INSERT INTO POZ VALUES (2, 20.20, '2024-01-02')"));
+    exec(QStringLiteral("INSERT INTO POZ VALUES (3, 30.30, NULL)"));
+    DataSet& ds = dataSet(QStringLiteral("SELECT ID, KWOTA, DATA FROM POZ ORDER BY ID"));
+    ds.setModifySql(QStringLiteral("UPDATE POZ SET KWOTA = :KWOTA, DATA = :DATA WHERE ID = :OLD_ID"));
+    widgets::DBGrid grid;
+    grid.setDataSet(&ds);
+    widgets::GridColumn tick;
+    tick.tick = true;
+    widgets::GridColumn kwota(QStringLiteral("KWOTA"));
+    kwota.summed = true;
+    grid.setColumns({tick, {QStringLiteral("ID")}, kwota, {QStringLiteral("DATA")}});
+    ds.open();
+    widgets::DataSetModel* m = grid.model();
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("60.60"));
+    // The central module's display formats: amounts grouped, no date shown as a blank.
+    EXPECT_EQ(m->data(m->index(0, 3), Qt::DisplayRole).toString(), QStringLiteral("01.01.2024"));
+    EXPECT_EQ(m->data(m->index(2, 3), Qt::DisplayRole).toString(), QStringLiteral(" "));
+    EXPECT_EQ(ds.field(0).displayWidth, 8);
+
+    ASSERT_TRUE(m->setData(m->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(ds.isMarkedAt(1));
+    EXPECT_EQ(m->data(m->index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_TRUE(m->flags(m->index(0, 0)) & Qt::ItemIsUserCheckable);
+
+    // The grid's editors: the currency edit reads "1 234,5" and the date edit its fixed shape.
+    const QModelIndex cell = m->index(2, 2);
+    QStyleOptionViewItem opt;
+    std::unique_ptr<QWidget> editor(
+        grid.view()->itemDelegate()->createEditor(grid.view()->viewport(), opt, cell));
+    auto* money = qobject_cast<widgets::CurrencyEdit*>(editor.get());
+    ASSERT_NE(money, nullptr);
+    grid.view()->itemDelegate()->setEditorData(money, cell);
+    EXPECT_EQ(money->text(), QStringLiteral("30.30"));
+    money->setText(QStringLiteral("1 234,5"));
+    grid.view()->itemDelegate()->setModelData(money, m, cell);
+    tr_->commitRetaining();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT KWOTA FROM POZ WHERE ID = 3")).toString(),
+              QStringLiteral("1234.50"));
+    EXPECT_EQ(grid.footerText(2), QStringLiteral("1 264.80"));
+    EXPECT_EQ(m->data(cell, Qt::DisplayRole).toString(), QStringLiteral("1 234.50"));
+
+    const QModelIndex dateCell = m->index(2, 3);
+    std::unique_ptr<QWidget> dateEditor(
+        grid.view()->itemDelegate()->createEditor(grid.view()->viewport(), opt, dateCell));
+    auto* date = qobject_cast<widgets::DateEdit*>(dateEditor.get());
+    ASSERT_NE(date, nullptr);
+    date->setText(QStringLiteral("29.02.2024"));
+    grid.view()->itemDelegate()->setModelData(date, m, dateCell);
+    tr_->commitRetaining();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DATA FROM POZ WHERE ID = 3")).toDate(), QDate(2024, 2, 29));
+
+    // A date that is not one is refused with a message and changes nothing.
+    date->setText(QStringLiteral("31.02.2024"));
+    grid.view()->itemDelegate()->setModelData(date, m, dateCell);
+    EXPECT_EQ(ui().messages().size(), 1);
+    EXPECT_EQ(ds.state(), DataSet::State::Browse);
+    EXPECT_EQ(ds.valueAt(2, 2).toDate(), QDate(2024, 2, 29));
+}
+
+TEST(CurrencyEdit, ReadsAmountsAsTyped) {
+    struct Case {
+        const char* typed;
+        std::optional<qint64> cents;
+    } cases[] = {
+        {"1 234,56", 123456}, {"-12.3", -1230}, {"0", 0},
+        {"", std::nullopt},   {"12,345", 1235}, {"abc", std::nullopt},
+    };
+    widgets::CurrencyEdit e;
+    for (const Case& c : cases) {
+        e.setText(QString::fromUtf8(c.typed));
+        auto v = e.value();
+        ASSERT_EQ(v.has_value(), c.cents.has_value()) << c.typed;
+        if (v) {
+            EXPECT_EQ(v->cents(), *c.cents) << c.typed;
+        }
+    }
+    e.setValue(core::Money::fromCents(-123456789));
+    EXPECT_EQ(e.text(), QStringLiteral("-1 234 567.89"));
+}

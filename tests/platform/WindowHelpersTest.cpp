@@ -1,0 +1,214 @@
+// Windows of which one is open at a time, and the keys every pick list
+// answers alike.
+#include "platform/widgets/MainFrame.h"
+#include "platform/widgets/PickListKeys.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the deletions a close has asked for.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+class SingleWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        area_ = new QMdiArea;
+        area_->resize(800, 600);
+        area_->show();
+        core::SetMainMdiArea(area_);
+    }
+    void TearDown() override {
+        core::SetMainMdiArea(nullptr);
+        delete area_;
+        settle();
+    }
+    QWidget* make() {
+        ++made_;
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("okno%1").arg(made_));
+        return w;
+    }
+    QMdiSubWindow* frameOf(QWidget* w) { return qobject_cast<QMdiSubWindow*>(w->parentWidget()); }
+
+    QMdiArea* area_ = nullptr;
+    int made_ = 0;
+};
+
+TEST_F(SingleWindows, ASecondShowBringsTheOpenWindowBackInsteadOfMakingAnother) {
+    core::SingleWindow<QWidget> kind;
+    EXPECT_EQ(kind.instance(), nullptr);
+    EXPECT_EQ(kind.raised(), nullptr);
+    QWidget* first = kind.show([this] { return make(); });
+    ASSERT_NE(frameOf(first), nullptr) << "opened as a child of the main window";
+    EXPECT_TRUE(first->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_TRUE(frameOf(first)->testAttribute(Qt::WA_DeleteOnClose));
+
+    // Another window in front, ours minimized: showing ours again restores and activates it.
+    QMdiSubWindow* other = area_->addSubWindow(new QWidget);
+    other->show();
+    area_->setActiveSubWindow(other);
+    frameOf(first)->showMinimized();
+    EXPECT_EQ(kind.show([this] { return make(); }), first);
+    EXPECT_EQ(made_, 1);
+    EXPECT_EQ(area_->subWindowList().size(), 2);
+    EXPECT_FALSE(frameOf(first)->isMinimized());
+    EXPECT_TRUE(frameOf(first)->isVisible());
+    EXPECT_EQ(area_->activeSubWindow(), frameOf(first));
+
+    // Closed, it is gone: the next show makes a new one.
+    frameOf(first)->close();
+    settle();
+    EXPECT_EQ(kind.instance(), nullptr);
+    QWidget* second = kind.show([this] { return make(); });
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(made_, 2);
+    EXPECT_EQ(kind.instance(), second);
+
+    // A window that is closing no longer counts, though not yet deleted.
+    kind.forget(second);
+    EXPECT_EQ(kind.instance(), nullptr);
+}
+
+TEST_F(SingleWindows, TheActivationHookAndMaximizingFollowTheOptions) {
+    int activations = 0;
+    core::SingleWindow<QWidget> kind({.maximizeWhenActivated = true, .activated = [&] { ++activations; }});
+    QWidget* w = kind.show([this] { return make(); });
+    QMdiSubWindow* frame = frameOf(w);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isMaximized());
+    const int afterOpen = activations;
+
+    QMdiSubWindow* other = area_->addSubWindow(new QWidget);
+    other->show();
+    area_->setActiveSubWindow(other);
+    frame->showNormal();
+    area_->setActiveSubWindow(frame);
+    EXPECT_EQ(activations, afterOpen + 1);
+    EXPECT_TRUE(frame->isMaximized());
+
+    // Raised again, the window is restored to its normal state first.
+    core::SingleWindow<QWidget> plain({.maximized = true});
+    QWidget* p = plain.show([this] { return make(); });
+    EXPECT_TRUE(frameOf(p)->isMaximized());
+    plain.raised();
+    EXPECT_FALSE(frameOf(p)->isMaximized());
+}
+
+TEST_F(SingleWindows, WindowsOfTheirOwnOpenOutsideTheMainWindow) {
+    struct Case {
+        bool mainWindow;
+        bool mdiChild;
+    } cases[] = {{false, true}, {true, false}, {false, false}};
+    for (const Case& c : cases) {
+        core::SetMainMdiArea(c.mainWindow ? area_ : nullptr);
+        core::SingleWindow<QWidget> kind({.mdiChild = c.mdiChild});
+        QWidget* w = kind.show([this] { return make(); });
+        EXPECT_TRUE(w->isWindow()) << c.mainWindow << c.mdiChild;
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(frameOf(w), nullptr);
+        w->showMinimized();
+        EXPECT_EQ(kind.show([this] { return make(); }), w);
+        EXPECT_FALSE(w->isMinimized());
+        w->close();
+        settle();
+        EXPECT_EQ(kind.instance(), nullptr);
+    }
+    EXPECT_TRUE(area_->subWindowList().isEmpty());
+}
+
+// A pick list with its search box, recording what the keys did.
+struct PickList {
+    QDialog window;
+    QListWidget* list = new QListWidget(&window);
+    QLineEdit* search = new QLineEdit(&window);
+    QLineEdit* other = new QLineEdit(&window);
+    QStringList done;
+    PickList(int focusKey, bool downToList) {
+        auto* lay = new QVBoxLayout(&window);
+        lay->addWidget(list);
+        lay->addWidget(search);
+        lay->addWidget(other);
+        list->addItems({QStringLiteral("a"), QStringLiteral("b")});
+        widgets::InstallPickListKeys(
+            {.list = list,
+             .search = search,
+             .choose = [this] { done << QStringLiteral("choose"); },
+             .cancel = [this] { done << QStringLiteral("cancel"); },
+             .find = [this](const QString& t) { done << QStringLiteral("find ") + t; },
+             .focusSearchKey = focusKey,
+             .downToList = downToList});
+        window.show();
+    }
+};
+
+TEST(PickListKeys, EnterEscapeAndTheSearchBoxDoWhatEveryListDoes) {
+    PickList p(Qt::Key_F2, true);
+    QTest::keyClick(p.list, Qt::Key_Return);
+    QTest::keyClick(p.list, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(p.list, Qt::Key_Escape);
+    EXPECT_EQ(p.done,
+              (QStringList{QStringLiteral("choose"), QStringLiteral("choose"), QStringLiteral("cancel")}));
+    EXPECT_TRUE(p.window.isVisible()) << "Esc is the list's, not the dialog's";
+
+    p.done.clear();
+    QTest::keyClicks(p.search, QStringLiteral("kow"));
+    QTest::keyClick(p.search, Qt::Key_Return);
+    EXPECT_EQ(p.search->text(), QStringLiteral("kow")) << "typing goes on into the box";
+    EXPECT_EQ(p.done, QStringList{QStringLiteral("find kow")});
+    // Enter elsewhere in the window is not the list's.
+    p.done.clear();
+    QTest::keyClick(p.other, Qt::Key_Return);
+    EXPECT_TRUE(p.done.isEmpty());
+}
+
+TEST(PickListKeys, TheWindowsKeyMovesToTheSearchBoxAndDownBackToTheList) {
+    struct Case {
+        const char* what;
+        int focusKey;
+        const char* from; // where the key is pressed: "list", "other" or "search"
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool searchHidden;
+        bool downToList;
+        const char* focusAfter; // "search", "list" or "from"
+    } cases[] = {
+        {"F2 on the list", Qt::Key_F2, "list", Qt::Key_F2, Qt::NoModifier, false, false, "search"},
+        {"F2 in another box", Qt::Key_F2, "other", Qt::Key_F2, Qt::NoModifier, false, false, "search"},
+        {"a letter as the key", Qt::Key_S, "list", Qt::Key_S, Qt::NoModifier, false, false, "search"},
+        {"Ctrl with the key", Qt::Key_F2, "list", Qt::Key_F2, Qt::ControlModifier, false, false, "from"},
+        {"no key set", 0, "list", Qt::Key_F2, Qt::NoModifier, false, false, "from"},
+        {"the box hidden", Qt::Key_F2, "list", Qt::Key_F2, Qt::NoModifier, true, false, "from"},
+        {"Down in the box", Qt::Key_F2, "search", Qt::Key_Down, Qt::NoModifier, false, true, "list"},
+        {"Down without the road", Qt::Key_F2, "search", Qt::Key_Down, Qt::NoModifier, false, false, "from"},
+    };
+    for (const Case& c : cases) {
+        PickList p(c.focusKey, c.downToList);
+        const QByteArray from(c.from), after(c.focusAfter);
+        QWidget* start = from == "other"    ? static_cast<QWidget*>(p.other)
+                         : from == "search" ? static_cast<QWidget*>(p.search)
+                                            : static_cast<QWidget*>(p.list);
+        if (c.searchHidden) p.search->hide();
+        start->setFocus();
+        ASSERT_EQ(p.window.focusWidget(), start) << c.what;
+        QTest::keyClick(start, static_cast<Qt::Key>(c.key), c.modifiers);
+        QWidget* expected = after == "search" ? static_cast<QWidget*>(p.search)
+                            : after == "list" ? static_cast<QWidget*>(p.list)
+                                              : start;
+        EXPECT_EQ(p.window.focusWidget(), expected) << c.what;
+        EXPECT_TRUE(p.done.isEmpty()) << c.what;
+    }
+}
+
+} // namespace

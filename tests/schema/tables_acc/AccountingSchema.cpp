@@ -1,0 +1,54 @@
+#include "tests/schema/tables_acc/AccountingSchema.h"
+
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "tests/support/SchemaConditions.h"
+#include "tests/support/SchemaListing.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+using testsupport::ExpectedColumn;
+using testsupport::ExpectedIndex;
+using testsupport::ExpectedSchema;
+
+namespace tablesacc {
+
+const std::vector<Correction>& corrections() {
+    static const std::vector<Correction> list{
+        {"LOG_HASLA", "HASLO", "VARCHAR(128)",
+         "the password history keeps salted slow hashes, whose encoded form needs up to 127 characters"},
+    };
+    return list;
+}
+
+QStringList accountingTables() {
+    return ExpectedSchema::get().tablesOfParts(
+        {"2.103", "2.104", "2.130", "2.131", "2.132", "2.133", "2.134", "2.135"});
+}
+
+QString tableCondition(const QString& written) {
+    return testsupport::tableLevelCondition(written);
+}
+
+std::vector<ExpectedColumn> expectedColumns(const QString& written) {
+    std::vector<ExpectedColumn> out;
+    for (ExpectedColumn c : ExpectedSchema::get().columnsOf(written)) {
+        if (!testsupport::definedUnderProfile(c.condition)) continue;
+        testsupport::applyWidthRule(c);
+        for (const Correction& k : corrections())
+            if (written == QLatin1String(k.table) && c.column == QLatin1String(k.column))
+                c.fbType = QString::fromLatin1(k.fbType);
+        testsupport::appendExpanded(c, out);
+    }
+    return out;
+}
+
+std::vector<ExpectedIndex> expectedIndexes(const QString& written) {
+    std::vector<ExpectedIndex> out;
+    for (const ExpectedIndex& x : ExpectedSchema::get().indexesOf(written))
+        if (testsupport::definedUnderProfile(x.condition)) out.push_back(x);
+    return out;
+}
+
+} // namespace tablesacc

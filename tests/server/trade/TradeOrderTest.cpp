@@ -1,0 +1,127 @@
+// The order in which the procedure stage and the trade groups submit their
+// scripts, the year each group names its objects with, and the years refused.
+#include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
+#include "server/stage/ProceduresFk.h"
+#include "server/trade/TradeGroups.h"
+#include "tests/server/trade/TradeTest.h"
+
+using tradetest::TradeTest;
+
+namespace {
+
+// What the pricing group submits for the year, in its order; members that
+// are not written yet submit nothing and have no row here.
+QStringList discountsHeads(const QString& y) {
+    return {QStringLiteral("P_MC_FKWIND"), QStringLiteral("P_NAPRAWAFIFOWALUTA") + y,
+            // the VAT-register procedures of the accounting side
+            QStringLiteral("P_REJESTRY_SMCA"), QStringLiteral("P_REJZAK"), QStringLiteral("P_REJSPRZ"),
+            QStringLiteral("P_REJSPRZPION"), QStringLiteral("P_REJZAKPION"), QStringLiteral("P_LISTAWZDOFA"),
+            QStringLiteral("P_ZLEWART_REJZAKA") + y};
+}
+
+// What the stock-card group submits for the year, in its order.
+QStringList stockCardsHeads(const QString& y) {
+    return {QStringLiteral("P_LWYBKIERUNKI"), QStringLiteral("P_LWYBKIERUNKI_PRAWA"),
+            QStringLiteral("P_RAZEMMAG") + y, QStringLiteral("P_STANASOP") + y,
+            QStringLiteral("P_STANKAMA") + y, QStringLiteral("P_STANREZERWAS"),
+            QStringLiteral("P_STANKAMAP") + y};
+}
+
+class TradeOrder : public TradeTest {};
+
+TEST_F(TradeOrder, DispatcherRunsTheGroupsInTheirOrder) {
+    const QStringList heads = recorded([&] { server::CreateProceduresFk(dm(), year()); });
+    // The trade groups follow the accounts group and come before the ledger
+    // views: settlements ... accounts ... pricing, stock cards ... ledger views.
+    const qsizetype settlements = heads.indexOf(QStringLiteral("P_FKSALDOLICZB"));
+    const qsizetype accounts = heads.indexOf(QStringLiteral("P_KODDOKONTA"));
+    const qsizetype pricing = heads.indexOf(QStringLiteral("P_MC_FKWIND"));
+    ASSERT_GE(settlements, 0);
+    ASSERT_GT(accounts, settlements);
+    ASSERT_GT(pricing, accounts);
+    const QStringList trade = discountsHeads(year()) + stockCardsHeads(year());
+    EXPECT_EQ(heads.mid(pricing, trade.size()), trade);
+    EXPECT_EQ(heads.value(pricing + trade.size()), QStringLiteral("P_VFKRD_NRD") + year());
+    // The reconciliation procedures are made once per check, by the pricing group.
+    EXPECT_EQ(heads.count(QStringLiteral("P_MC_FKWIND")), 1);
+    EXPECT_EQ(heads.count(QStringLiteral("P_NAPRAWAFIFOWALUTA") + year()), 1);
+    EXPECT_EQ(ui().messages(), QStringList());
+}
+
+TEST_F(TradeOrder, EachGroupSubmitsInItsOrder) {
+    EXPECT_EQ(recorded([&] { server::CreateProceduresDiscounts(dm(), year(-1)); }), discountsHeads(year(-1)));
+    EXPECT_EQ(recorded([&] { server::CreateProceduresStockCards(dm(), year()); }), stockCardsHeads(year()));
+    for (auto group : {server::CreateProceduresProduction, server::CreateProceduresMobilePrices,
+                       server::CreateProceduresStock, server::CreateProceduresStockStatement,
+                       server::CreateProceduresWeighing, server::CreateProceduresOrderRealisation})
+        EXPECT_EQ(recorded([&] { group(dm(), year()); }), QStringList());
+}
+
+TEST_F(TradeOrder, GroupsWithoutTheirYearTakeTheFiscalYearOfTheActiveMonth) {
+    struct Case {
+        const char* what;
+        QString activeMonth, activeYear;
+    };
+    const Case cases[] = {
+        {"May of Y", QStringLiteral("05") + year(), year()},
+        // A fiscal year from July: March of Y+1 still belongs to Y.
+        {"March of Y+1 in the fiscal year Y", QStringLiteral("03") + year(1), year()},
+        // Before the main window has set the fiscal year, the active month's calendar gives it.
+        {"May of Y, no fiscal year set yet", QStringLiteral("05") + year(), QString()},
+    };
+    for (const Case& c : cases) {
+        core::g().ActiveMonth = c.activeMonth;
+        core::g().ActiveYear = c.activeYear;
+        // The stock-card group takes the active year whatever year it is given.
+        const QStringList cards = recorded([&] { server::CreateProceduresStockCards(dm(), year(-1)); });
+        EXPECT_TRUE(cards.contains(QStringLiteral("P_STANKAMA") + year())) << c.what;
+        EXPECT_FALSE(cards.contains(QStringLiteral("P_STANKAMA") + year(-1))) << c.what;
+        EXPECT_FALSE(cards.contains(QStringLiteral("P_STANKAMA") + year(1))) << c.what;
+        EXPECT_EQ(recorded([&] { server::CreateProceduresStockCards(dm()); }), cards) << c.what;
+        const QStringList pricing = recorded([&] { server::CreateProceduresDiscounts(dm()); });
+        EXPECT_TRUE(pricing.contains(QStringLiteral("P_NAPRAWAFIFOWALUTA") + year())) << c.what;
+        EXPECT_EQ(pricing, discountsHeads(year())) << c.what;
+    }
+}
+
+TEST_F(TradeOrder, AYearThatIsNotFourDigitsSubmitsNothing) {
+    for (const char* bad : {"24", "20x4", "2024; DROP TABLE KARTOD", "20245", " 2024"}) {
+        const QString y = QString::fromLatin1(bad);
+        for (auto group : {server::CreateProceduresProduction, server::CreateProceduresMobilePrices,
+                           server::CreateProceduresStock, server::CreateProceduresStockStatement,
+                           server::CreateProceduresWeighing, server::CreateProceduresOrderRealisation})
+            EXPECT_EQ(recorded([&] { group(dm(), y); }), QStringList()) << bad;
+        EXPECT_EQ(recorded([&] { server::CreateProceduresDiscounts(dm(), y); }), QStringList()) << bad;
+        EXPECT_EQ(recorded([&] { server::CreateProceduresStockCards(dm(), y); }), QStringList()) << bad;
+    }
+    // An active month that names no year leaves the year-less calls without one too.
+    core::g().ActiveMonth = QStringLiteral("05x");
+    core::g().ActiveYear.clear();
+    EXPECT_EQ(recorded([&] { server::CreateProceduresStockCards(dm()); }), QStringList());
+    EXPECT_EQ(recorded([&] { server::CreateProceduresDiscounts(dm()); }), QStringList());
+}
+
+TEST_F(TradeOrder, TicketSequenceIsMadeOnceAndNeverRestarted) {
+    auto next = [&] {
+        return rows(QStringLiteral("SELECT GEN_ID(GEN_BILET, 1) FROM RDB$DATABASE")).value(0);
+    };
+    exec(QStringLiteral("DROP SEQUENCE GEN_BILET"));
+    // Only installations with route distribution count weighing tickets.
+    core::setProfileOption(QStringLiteral("UsesRouteDistribution"), false);
+    server::CreateProceduresWeighing(dm(), year());
+    EXPECT_EQ(rows(QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_BILET'")),
+              QStringList());
+    core::clearProfileOverrides();
+    ASSERT_TRUE(core::UsesRouteDistribution()); // the default profile
+    server::CreateProceduresWeighing(dm(), year());
+    EXPECT_EQ(next(), QStringLiteral("1"));
+    EXPECT_EQ(next(), QStringLiteral("2"));
+    // A later check finds it and leaves it alone.
+    EXPECT_EQ(recorded([&] { server::CreateProceduresStockCards(dm()); }), stockCardsHeads(year()));
+    server::CreateProceduresStockCards(dm());
+    EXPECT_EQ(next(), QStringLiteral("3"));
+    EXPECT_EQ(ui().messages(), QStringList());
+}
+
+} // namespace

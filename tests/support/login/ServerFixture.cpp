@@ -1,0 +1,25 @@
+#include "tests/support/login/ServerFixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace logintest {
+
+QString serverAdminPassword() {
+    QFile f(QStringLiteral("/etc/firebird/3.0/SYSDBA.password"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QRegularExpression re(QStringLiteral("^ISC_PASSWORD=\"?([^\"\\n]*)\"?"),
+                                QRegularExpression::MultilineOption);
+    return re.match(QString::fromUtf8(f.readAll())).captured(1).trimmed();
+}
+
+void giveToServer(const QString& path) {
+    const passwd* pw = getpwnam("firebird");
+    ASSERT_NE(pw, nullptr) << "no firebird account";
+    ASSERT_EQ(::chown(path.toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid), 0);
+}
+
+} // namespace logintest

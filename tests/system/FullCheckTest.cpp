@@ -1,0 +1,142 @@
+// The full structure check on a new database, as the first start by the
+// administrator runs it: what it leaves, against the schema transcription; a
+// second check that changes nothing; and operators under their roles.
+#include "admin/windows/fInicjujTabele.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/params/Param.h"
+#include "schema/checks/dStartBazy.h"
+#include "schema/procedures/Grants.h"
+#include "schema/procedures/Udfs.h"
+#include "tests/support/Catalogue.h"
+#include "tests/support/SchemaListing.h"
+#include "tests/support/TestDb.h"
+
+#include <QFile>
+
+using schematest::rows;
+using testsupport::Catalogue;
+
+namespace {
+
+// The template is the database that two starts of the program by the
+// administrator leave on an empty working folder: created at the first, then
+// prepared by the start-up check and the unattended structure check.
+class FullCheck : public testsupport::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        core::LoadActiveMonth();
+        dm().GrantTableRightsHook = schema::GrantTableRights;
+        dm().StructureCheckHook = admin::TfmInicjujTabele::CheckStructure;
+    }
+    fb::Database& db() { return dm().IBDatabaseZORV(); }
+    int year() const { return core::g().ActiveMonth.mid(2, 4).toInt(); }
+
+    // Every table with its columns, indexes, triggers and row count, and every sequence's value.
+    QStringList snapshot() {
+        const QStringList tables =
+            rows(db(), QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                      "WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"));
+        QStringList s = testsupport::tablesSnapshot(db(), tables) +
+                        testsupport::sequenceValues(db(), testsupport::userSequences(db()));
+        for (const QString& t : tables)
+            s << t + QStringLiteral(" rows ") +
+                     rows(db(), QStringLiteral("SELECT COUNT(*) FROM ") + t).join(u',');
+        return s;
+    }
+    void addOperator(int id, const char* login, int usrAdmin) {
+        exec(QStringLiteral("INSERT INTO MYUSERS (IDUZ, TYP, LOGUZ, NAZWISKO, USRADMIN, ROLA, KOMUNIKAT) "
+                            "VALUES (%1, 0, '%2', 'Test', %3, '', 0)")
+                 .arg(id)
+                 .arg(QLatin1String(login))
+                 .arg(usrAdmin));
+    }
+    QStringList rolesOf(const char* login) {
+        return rows(
+            db(),
+            QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) || IIF(RDB$GRANT_OPTION = 2, ' admin', '') "
+                           "FROM RDB$USER_PRIVILEGES WHERE RDB$USER = :N AND RDB$PRIVILEGE = 'M' "
+                           "ORDER BY 1"),
+            QLatin1String(login));
+    }
+};
+
+TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
+    // Under the default profile every transcribed table of the structure
+    // check's road exists with its columns, types, NOT NULL flags and indexes.
+    const testsupport::ExpectedSchema& expected = testsupport::ExpectedSchema::get();
+    const Catalogue catalogue = Catalogue::read(db());
+    QStringList diffs;
+    for (const QString& t : expected.defaultTables()) {
+        if (t.contains(QStringLiteral("<XXXX>"))) continue; // statement tables are made on demand
+        std::vector<testsupport::ExpectedColumn> columns;
+        for (const auto& c : expected.columnsOf(t))
+            if (c.defaultPresent) columns.push_back(c);
+        std::vector<testsupport::ExpectedIndex> indexes;
+        for (const auto& x : expected.indexesOf(t))
+            if (x.defaultPresent) indexes.push_back(x);
+        const QString y = QString::number(year());
+        diffs << testsupport::compareTable(catalogue, testsupport::fillPlaceholder(t, y), columns, indexes,
+                                           y);
+    }
+    // Where the system departs from the transcription on purpose.
+    const QStringList corrections = {
+        // Two workstations never draw the same document number.
+        QStringLiteral("LICZNIKDOK: index LICZNIKDOK_LICZNIK_UNQ not expected"),
+        // The weighing date index belongs to one installation's switch, off by
+        // default; the transcription marks it present under the default profile.
+        QStringLiteral("WAZENIA: index idx_Skan10 missing"),
+    };
+    for (const QString& c : corrections)
+        EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();
+    EXPECT_EQ(diffs, QStringList());
+
+    // A second check, with a temporary procedure left by a login, two
+    // operators and one of the sibling program's procedures.
+    addOperator(9001, "JAN", 0);
+    addOperator(9002, "ANNA", 1);
+    exec(QStringLiteral("CREATE PROCEDURE P_PROCLOGUSR77 AS BEGIN END"));
+    exec(QStringLiteral("CREATE PROCEDURE P_RAPS1X AS BEGIN END"));
+    const QStringList before = snapshot();
+    ui().clear();
+    core::g().UpgradeMarker = 7777;
+    dm().ReinitializeTables();
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_EQ(core::g().InfoMessage, QStringLiteral("Tabele i procedury przygotowane"));
+    EXPECT_EQ(core::g().UpgradeMarker, 0);
+    ASSERT_TRUE(dm().connected());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(rows(db(), QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE "
+                                        "RDB$PROCEDURE_NAME IN ('P_PROCLOGUSR77', 'P_RAPS1X')")),
+              QStringList{"P_RAPS1X"});
+    EXPECT_EQ(core::ParamStore().ReadInteger(QStringLiteral("START_ROK") + QString::number(year()), 0,
+                                             core::ScopeGlobal),
+              1);
+
+    // Every operator holds the start-up and the working role, only the
+    // administrator the administrator role, nobody anything with the admin option.
+    EXPECT_EQ(rolesOf("JAN"), (QStringList{"ROLA_SELECT", "ROLA_STARTOWA"}));
+    EXPECT_EQ(rolesOf("ANNA"), (QStringList{"ADMINISTRATOR", "ROLA_SELECT", "ROLA_STARTOWA"}));
+    EXPECT_EQ(
+        rows(db(), QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$GRANT_OPTION = 2")),
+        QStringList{"0"});
+
+    // An operator under the working role draws from every sequence of the system.
+    fb::Database jan;
+    jan.attach(dbPath(), fb::ConnectParams{QStringLiteral("JAN"), QString(), QStringLiteral("ROLA_SELECT")});
+    EXPECT_EQ(rows(jan, QStringLiteral("SELECT TRIM(CURRENT_ROLE) FROM RDB$DATABASE")),
+              QStringList{"ROLA_SELECT"});
+    QStringList refused;
+    for (const QString& sequence : testsupport::userSequences(db())) {
+        try {
+            rows(jan, QStringLiteral("SELECT GEN_ID(") + sequence + QStringLiteral(", 1) FROM RDB$DATABASE"));
+        } catch (const fb::Error& e) {
+            refused << sequence + QStringLiteral(": ") + e.text();
+        }
+    }
+    EXPECT_EQ(refused, QStringList());
+    jan.detach();
+}
+
+} // namespace
