@@ -6,7 +6,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "schema/procedures/Grants.h"
-#include "tests/schema/Catalogue.h"
+#include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 
 using schematest::rows;
