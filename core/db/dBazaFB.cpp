@@ -1,5 +1,6 @@
 // Connection, creation and the work-row clean-up of the central module.
 #include "core/db/dBazaFB.h"
+#include "core/db/CatalogueSnapshot.h"
 #include "core/db/CreationScript.h"
 #include "core/db/FieldFormats.h"
 #include "core/globals/ModuleInstance.h"

@@ -31,6 +31,8 @@ class DataSet;
 
 namespace core {
 
+struct CatalogueSnapshot;
+
 class TdmBazaFB {
 public:
     TdmBazaFB();  // creates the shared lists
@@ -91,14 +93,25 @@ public:
     // changes nothing does not start a transaction per table and object,
     // each a synchronous write of the database header once forced writes are
     // on; outside a stage, a transaction of the reader's own.
+    //
+    // Inside a stage the reader also answers the questions the check asks of
+    // every table and object (whether a table or sequence exists, a table's
+    // columns...) from one copy of the catalogue read at the first of them,
+    // for as long as no statement has run since; after that, each is asked
+    // of the server again.
     class CatalogueReader {
     public:
         explicit CatalogueReader(TdmBazaFB& dm);
         fb::Transaction& transaction() { return shared_ ? *shared_ : *own_; }
         fb::Database& database() { return db_; }
-        fb::Catalogue catalogue(); // reads in transaction()
+        fb::Catalogue catalogue();          // reads in transaction()
+        bool table(const QString& name);    // a table or a view
+        bool sequence(const QString& name); // by the name as the catalogue keeps it
+        // The stage's copy, or null when there is none to trust.
+        const CatalogueSnapshot* snapshot();
 
     private:
+        TdmBazaFB& dm_;
         fb::Database& db_;
         fb::Transaction* shared_ = nullptr;
         std::unique_ptr<fb::Transaction> own_; // rolled back at the end: it only reads
@@ -194,7 +207,11 @@ public:
     void CreateOrAlterTable(const QString& name, const schema::TDefinicjaTabeli& definition,
                             const QString& extraScript);
     void DropProceduresByPrefix(const QString& prefix);
+    // Adds the table's row to the registry (LPROC, "MA"/"TB") when missing;
+    // inside an object stage the rows are written together, when the stage
+    // ends or WritePendingRegistrations is called (before the registry is read).
     void RegisterTable(const QString& name);
+    void WritePendingRegistrations();
 
     // ---- an operator's own password and names (dBazaFB_Password.cpp) ----
     // Proves the old password with a fresh attachment as that login, then
@@ -277,6 +294,8 @@ private:
     // What a runner does with one statement inside a stage: run it (the
     // signed text in *toRun) or skip it as unchanged.
     bool stageSkips(const QString& statement, QString* toRun);
+    // A statement ran: the stage's copy of the catalogue no longer stands.
+    void catalogueChanged();
     void stageStatementDone(const QString& statement);
     void reattach(int forcedWrites);
 
@@ -306,6 +325,9 @@ private:
     int stageRun_ = 0;
     int stageSkipped_ = 0;
     std::vector<StageObject> stageObjects_;
+    std::unique_ptr<CatalogueSnapshot> snapshot_; // of the current stage, read on first use
+    bool snapshotGone_ = false;                   // dropped in this stage: not read again
+    QStringList pendingRegistrations_;            // tables of the stage not yet in LPROC, upper case
 };
 
 // The single instance (dmBazaFB); created by the start-up.

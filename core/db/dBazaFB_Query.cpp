@@ -18,6 +18,7 @@
 namespace core {
 
 void TdmBazaFB::ExecSQL(const QString& sql) {
+    catalogueChanged();
     trDelete_->end();
     fb::Query q(db_, *trDelete_);
     try {
@@ -46,6 +47,7 @@ bool TdmBazaFB::ExecSQLConfirmed(const QString& sql, const QString& description)
             Answer::Yes)
             return false;
     }
+    catalogueChanged();
     trDelete_->end();
     fb::Query q(db_, *trDelete_);
     try {

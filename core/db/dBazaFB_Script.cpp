@@ -68,6 +68,7 @@ void TdmBazaFB::RunScript(const QString& script) {
         }
         QString toRun;
         if (stageSkips(st, &toRun)) continue; // unchanged since the last check
+        catalogueChanged();
         try {
             q.setSql(toRun);
             q.execute();
@@ -103,6 +104,7 @@ void TdmBazaFB::RunCreateOrAlterScript(const QString& script) {
         if (!st.contains(QStringLiteral("CREATE OR ALTER "))) continue;
         QString toRun;
         if (stageSkips(st, &toRun)) continue; // unchanged since the last check
+        catalogueChanged();
         try {
             q.setSql(toRun);
             q.execute();
@@ -130,6 +132,7 @@ bool TdmBazaFB::RunScriptStepwise(const QString& script) {
     fb::Query q(db_, *trCreate_);
     q.setParamCheck(false);
     for (const QString& st : statements) {
+        catalogueChanged();
         trCreate_->end();
         trCreate_->start();
         if (showNote) note.setText(st.left(50));

@@ -1,6 +1,7 @@
 // Object stages of the structure check: procedures and triggers signed with a
 // hash of their statement, so that a repeated check skips what has not
 // changed; and the switch of forced writes after a new database is filled.
+#include "core/db/CatalogueSnapshot.h"
 #include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
 
@@ -65,18 +66,23 @@ void TdmBazaFB::BeginObjectStage() {
     if (stageDepth_++ == 0) {
         stageObjects_.clear();
         stageRun_ = stageSkipped_ = 0;
+        snapshot_.reset();
+        snapshotGone_ = false;
     }
 }
 
 std::vector<TdmBazaFB::StageObject> TdmBazaFB::EndObjectStage() {
     if (stageDepth_ == 0 || --stageDepth_ > 0) return {};
+    WritePendingRegistrations();
+    snapshot_.reset();
+    snapshotGone_ = false;
     trStageRead_->end();
     std::vector<StageObject> objects;
     objects.swap(stageObjects_);
     return objects;
 }
 
-TdmBazaFB::CatalogueReader::CatalogueReader(TdmBazaFB& dm) : db_(dm.db_) {
+TdmBazaFB::CatalogueReader::CatalogueReader(TdmBazaFB& dm) : dm_(dm), db_(dm.db_) {
     if (dm.InObjectStage()) {
         shared_ = dm.trStageRead_.get();
         shared_->start();
@@ -87,6 +93,35 @@ TdmBazaFB::CatalogueReader::CatalogueReader(TdmBazaFB& dm) : db_(dm.db_) {
 
 fb::Catalogue TdmBazaFB::CatalogueReader::catalogue() {
     return fb::Catalogue(db_, transaction());
+}
+
+const CatalogueSnapshot* TdmBazaFB::CatalogueReader::snapshot() {
+    if (!shared_ || dm_.snapshotGone_) return nullptr;
+    if (!dm_.snapshot_) {
+        try {
+            dm_.snapshot_ = std::make_unique<CatalogueSnapshot>(CatalogueSnapshot::read(db_, *shared_));
+        } catch (const fb::Error&) {
+            dm_.snapshotGone_ = true; // each question goes to the server
+            return nullptr;
+        }
+    }
+    return dm_.snapshot_.get();
+}
+
+bool TdmBazaFB::CatalogueReader::table(const QString& name) {
+    if (const CatalogueSnapshot* s = snapshot()) return s->relations.contains(name.trimmed().toUpper());
+    return catalogue().table(name);
+}
+
+bool TdmBazaFB::CatalogueReader::sequence(const QString& name) {
+    if (const CatalogueSnapshot* s = snapshot()) return s->sequences.contains(name.trimmed().toUpper());
+    return catalogue().sequence(name);
+}
+
+void TdmBazaFB::catalogueChanged() {
+    if (!InObjectStage()) return;
+    snapshot_.reset();
+    snapshotGone_ = true;
 }
 
 void TdmBazaFB::NoteStageObject(const QString& kind, const QString& name) {
@@ -110,19 +145,27 @@ bool TdmBazaFB::stageSkips(const QString& statement, QString* toRun) {
     bool unchanged = false;
     try {
         CatalogueReader read(*this);
-        fb::Query q(db_, read.transaction());
-        q.setSql(
-            s.what.kind == u"PR"
-                ? QStringLiteral("SELECT COALESCE(RDB$VALID_BLR, 1), CAST(RIGHT(RDB$PROCEDURE_SOURCE, 60) AS "
-                                 "VARCHAR(60)), 0 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :N")
-                : QStringLiteral("SELECT COALESCE(RDB$VALID_BLR, 1), CAST(RIGHT(RDB$TRIGGER_SOURCE, 60) AS "
-                                 "VARCHAR(60)), COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS "
-                                 "WHERE RDB$TRIGGER_NAME = :N"));
-        q.setParam(QStringLiteral("N"), s.what.name);
-        q.open();
-        unchanged = !q.eof() && q.field(0).toInt() == 1 && q.field(1).toString().endsWith(signature) &&
-                    (q.field(2).toInt() != 0) == s.wantInactive;
-        q.unprepare();
+        if (const CatalogueSnapshot* snapshot = read.snapshot()) {
+            const auto& objects = s.what.kind == u"PR" ? snapshot->procedures : snapshot->triggers;
+            const auto o = objects.constFind(s.what.name);
+            unchanged = o != objects.cend() && o->valid && o->tail.endsWith(signature) &&
+                        o->inactive == s.wantInactive;
+        } else {
+            fb::Query q(db_, read.transaction());
+            q.setSql(s.what.kind == u"PR"
+                         ? QStringLiteral(
+                               "SELECT COALESCE(RDB$VALID_BLR, 1), CAST(RIGHT(RDB$PROCEDURE_SOURCE, 60) "
+                               "AS VARCHAR(60)), 0 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :N")
+                         : QStringLiteral(
+                               "SELECT COALESCE(RDB$VALID_BLR, 1), CAST(RIGHT(RDB$TRIGGER_SOURCE, 60) AS "
+                               "VARCHAR(60)), COALESCE(RDB$TRIGGER_INACTIVE, 0) FROM RDB$TRIGGERS "
+                               "WHERE RDB$TRIGGER_NAME = :N"));
+            q.setParam(QStringLiteral("N"), s.what.name);
+            q.open();
+            unchanged = !q.eof() && q.field(0).toInt() == 1 && q.field(1).toString().endsWith(signature) &&
+                        (q.field(2).toInt() != 0) == s.wantInactive;
+            q.unprepare();
+        }
     } catch (const fb::Error&) {
         unchanged = false; // run it: the server reports what is wrong
     }
@@ -143,6 +186,17 @@ void TdmBazaFB::stageStatementDone(const QString& statement) {
 void TdmBazaFB::reattach(int forcedWrites) {
     const QString name = db_.name();
     fb::ConnectParams params = db_.params();
+    // With forced writes on, every page is on the disk already: a second
+    // attachment held meanwhile keeps the embedded engine from closing the
+    // database and opening it again, which costs more than a repeated check.
+    // After a fill without forced writes the engine must close the file, so
+    // that what it wrote reaches the disk.
+    fb::Database keeper;
+    try {
+        if (db_.isAttached() && db_.forcedWrites()) keeper.attach(name, params);
+    } catch (const fb::Error&) {
+        // the reconnection goes on without it
+    }
     Disconnect();
     params.forcedWrites = forcedWrites;
     try {

@@ -6,6 +6,8 @@
 #include "core/db/TableScripts.h"
 #include "core/db/dBazaFB.h"
 
+#include "core/db/CatalogueSnapshot.h"
+
 #include "base/interaction/Interaction.h"
 #include "base/model/DefinicjaTabeli.h"
 #include "core/db/SqlNames.h"
@@ -161,6 +163,12 @@ struct ColumnInfo {
 std::map<QString, ColumnInfo> readColumns(TdmBazaFB& dm, const QString& table) {
     std::map<QString, ColumnInfo> cols;
     TdmBazaFB::CatalogueReader read(dm);
+    if (const CatalogueSnapshot* s = read.snapshot()) {
+        const QHash<QString, bool> columns = s->columns.value(table);
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+            cols[it.key()].required = it.value();
+        return cols;
+    }
     fb::Query q(read.database(), read.transaction());
     q.setSql(QStringLiteral(
         "SELECT UPPER(TRIM(RF.RDB$FIELD_NAME)) AS NAZWA, COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) AS "
@@ -175,13 +183,13 @@ std::map<QString, ColumnInfo> readColumns(TdmBazaFB& dm, const QString& table) {
 }
 
 bool tableExists(TdmBazaFB& dm, const QString& table) {
-    TdmBazaFB::CatalogueReader read(dm);
-    return fb::Catalogue(read.database(), read.transaction()).table(table);
+    return TdmBazaFB::CatalogueReader(dm).table(table);
 }
 
 QSet<QString> readIndexNames(TdmBazaFB& dm) {
-    QSet<QString> names;
     TdmBazaFB::CatalogueReader read(dm);
+    if (const CatalogueSnapshot* s = read.snapshot()) return s->indexes;
+    QSet<QString> names;
     fb::Query q(read.database(), read.transaction());
     q.setSql(QStringLiteral(
         "select Upper(Trim(rdb$index_name)) as nazwa from rdb$indices where rdb$index_name not like 'RDB%'"));
@@ -192,6 +200,7 @@ QSet<QString> readIndexNames(TdmBazaFB& dm) {
 
 bool hasPrimaryKey(TdmBazaFB& dm, const QString& table) {
     TdmBazaFB::CatalogueReader read(dm);
+    if (const CatalogueSnapshot* s = read.snapshot()) return s->primaryKeys.contains(table);
     fb::Query q(read.database(), read.transaction());
     q.setSql(
         QStringLiteral("Select rdb$relation_name from rdb$relation_constraints where rdb$relation_name = :N "
@@ -429,34 +438,66 @@ void TdmBazaFB::DropProceduresByPrefix(const QString& prefix) {
 
 void TdmBazaFB::RegisterTable(const QString& name) {
     try {
-        // Most tables are registered already: only a missing row costs a
-        // writing transaction.
+        // Most tables are registered already: only a missing row costs a write.
         {
             CatalogueReader read(*this);
+            if (const CatalogueSnapshot* s = read.snapshot(); s && s->registeredTables)
+                if (s->registeredTables->contains(name.toUpper())) return;
+            if (pendingRegistrations_.contains(name.toUpper())) return;
             if (fb::exists(db_, read.transaction(),
                            QStringLiteral("SELECT 1 FROM LPROC WHERE KTO = 'MA' AND TYP = 'TB' AND "
                                           "UPPER(NAZWA) = UPPER(:N)"),
                            {{QStringLiteral("N"), name}}))
                 return;
         }
-        fb::Transaction tr(db_);
-        fb::Query q(db_, tr);
-        q.setSql(QStringLiteral(
-            "SELECT 1 FROM LPROC WHERE KTO = 'MA' AND TYP = 'TB' AND UPPER(NAZWA) = UPPER(:N)"));
-        q.setParam(QStringLiteral("N"), name);
-        q.open();
-        const bool known = !q.eof();
-        q.close();
-        if (!known) {
-            q.setSql(QStringLiteral("INSERT INTO LPROC (KTO, TYP, NAZWA) VALUES ('MA', 'TB', :N)"));
-            q.setParam(QStringLiteral("N"), name);
-            q.execute();
-        }
-        q.unprepare();
-        tr.commit();
     } catch (const std::exception&) {
         // The registry is a convenience of the grant script: a failure to
         // register (no LPROC yet, a name too long for it) changes nothing else.
+        return;
+    }
+    // A stage writes its tables' rows together, at its end or before the grants read them.
+    pendingRegistrations_ << name.toUpper();
+    if (!InObjectStage()) WritePendingRegistrations();
+}
+
+void TdmBazaFB::WritePendingRegistrations() {
+    QStringList names;
+    names.swap(pendingRegistrations_);
+    if (names.isEmpty()) return;
+    const auto insert = [this](const QStringList& batch) {
+        fb::Transaction tr(db_);
+        fb::Query known(db_, tr), add(db_, tr);
+        known.setSql(QStringLiteral(
+            "SELECT 1 FROM LPROC WHERE KTO = 'MA' AND TYP = 'TB' AND UPPER(NAZWA) = UPPER(:N)"));
+        add.setSql(QStringLiteral("INSERT INTO LPROC (KTO, TYP, NAZWA) VALUES ('MA', 'TB', :N)"));
+        for (const QString& n : batch) {
+            known.setParam(QStringLiteral("N"), n);
+            known.open();
+            const bool there = !known.eof();
+            known.close();
+            if (there) continue;
+            add.setParam(QStringLiteral("N"), n);
+            add.execute();
+        }
+        known.unprepare();
+        add.unprepare();
+        tr.commit();
+        // A row of the registry is no change of the catalogue: the stage's copy keeps standing.
+        if (snapshot_ && snapshot_->registeredTables)
+            for (const QString& n : batch)
+                snapshot_->registeredTables->insert(n);
+    };
+    try {
+        insert(names);
+        return;
+    } catch (const std::exception&) {
+        // One refused row (a name too long for the registry) must not keep the others out.
+    }
+    for (const QString& n : names) {
+        try {
+            insert({n});
+        } catch (const std::exception&) {
+        }
     }
 }
 

@@ -365,7 +365,7 @@ QString TdmStartBazy::WithoutExistingSequences(core::TdmBazaFB& dm, const QStrin
         if (!m.hasMatch()) continue;
         const QString seq = m.captured(1).toUpper();
         try {
-            if (core::TdmBazaFB::CatalogueReader(dm).catalogue().sequence(seq)) existing << seq;
+            if (core::TdmBazaFB::CatalogueReader(dm).sequence(seq)) existing << seq;
         } catch (const std::exception&) {
             // Unknown: the statements stay, and the runner reports what fails.
         }

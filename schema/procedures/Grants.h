@@ -16,6 +16,7 @@
 //    (keys, login numbers) and raise every exception of the database, which
 //    Firebird 3 checks for the user even inside a trigger or procedure.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -39,15 +40,28 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
                     const QStringList& myUsersColumns, const QStringList& sequences = {},
                     const QStringList& exceptions = {});
 
-// The script without the whole-object grants that are held already and the
-// revokes of privileges not held; held are "OBJECT/GRANTEE/letter" (letter as
-// RDB$PRIVILEGE, "+" after it with the grant option). Statements are judged
-// in order, each against what the earlier ones leave.
-QString WithoutHeldGrants(const QString& script, QSet<QString> held);
+// The script without the grants and revokes that would leave the privileges
+// as they are. Held privileges are "OBJECT/GRANTEE/P", where P is the letter
+// of RDB$PRIVILEGE, followed by "(COLUMN)" for a column privilege and by "+"
+// when it carries the grant option. The statements of one object and grantee
+// that together leave what is held (a revoke of everything followed by the
+// grants that give it back) are all left out; the others are judged in
+// order, each against what the earlier ones leave. Statements it does not
+// understand are kept.
+QString WithoutHeldGrants(const QString& script, const QSet<QString>& held);
+
+// The script without the CREATE OR ALTER EXCEPTION statements whose exception
+// already has that message (by upper-case name).
+QString WithoutUnchangedExceptions(const QString& script, const QHash<QString, QString>& messages);
+
+// Both of the above, against the privileges and exception messages the
+// catalogue holds now (read through the catalogue reader); the whole script
+// when the catalogue cannot be read.
+QString WithoutHeldState(core::TdmBazaFB& dm, const QString& script);
 
 // Builds the script from the registry (P_MOJETBL) and the catalogue and runs
-// it, leaving out what is held already. Only an administrator runs it; when the registry cannot be read
-// nothing is granted.
+// it, leaving out what is held already (WithoutHeldState). Only an administrator runs it; when the registry
+// cannot be read nothing is granted.
 void GrantTableRights(core::TdmBazaFB& dm);
 
 } // namespace schema

@@ -182,7 +182,7 @@ bool GeneratorExists(core::TdmBazaFB& dm, const QString& name) {
     }
     try {
         // The catalogue keeps the name as created; a name in other letters is another one.
-        return n == n.toUpper() && core::TdmBazaFB::CatalogueReader(dm).catalogue().sequence(n);
+        return n == n.toUpper() && core::TdmBazaFB::CatalogueReader(dm).sequence(n);
     } catch (const std::exception&) {
         return false;
     }

@@ -1,4 +1,5 @@
 #include "schema/procedures/SecurityObjects.h"
+#include "schema/procedures/Grants.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
@@ -6,6 +7,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/users/Secrets.h"
 #include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 
 namespace schema {
 
@@ -39,20 +41,9 @@ QString securitySetting(const char* r) {
                .arg(row);
 }
 
-bool relationExists(fb::Database& db, const QString& table, const QString& column = {}) {
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(column.isEmpty()
-                 ? QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T")
-                 : QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T "
-                                  "AND UPPER(RDB$FIELD_NAME) = :C"));
-    q.setParam(QStringLiteral("T"), table);
-    if (!column.isEmpty()) q.setParam(QStringLiteral("C"), column);
-    q.open();
-    const bool found = q.field(0).toInt() > 0;
-    q.unprepare();
-    tr.commit();
-    return found;
+bool relationExists(core::TdmBazaFB& dm, const QString& table, const QString& column = {}) {
+    core::TdmBazaFB::CatalogueReader read(dm);
+    return column.isEmpty() ? read.table(table) : read.catalogue().column(table, column);
 }
 
 // Moves the passwords of one old column into SEKRETY and empties the column,
@@ -60,9 +51,18 @@ bool relationExists(fb::Database& db, const QString& table, const QString& colum
 void moveOldColumn(core::TdmBazaFB& dm, const QString& table, const QString& keyColumn, const QString& column,
                    const QString& kind) {
     fb::Database& db = dm.IBDatabaseZORV();
-    if (!relationExists(db, table, keyColumn) || !relationExists(db, table, column)) return;
+    if (!relationExists(dm, table, keyColumn) || !relationExists(dm, table, column)) return;
     const QString t = core::checkedIdentifier(table), k = core::checkedIdentifier(keyColumn),
                   c = core::checkedIdentifier(column);
+    // Once moved, the column stays empty: a writing transaction only when there is something to move.
+    {
+        core::TdmBazaFB::CatalogueReader read(dm);
+        if (!fb::exists(
+                db, read.transaction(),
+                QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE COALESCE(%2, '') <> '' AND %3 IS NOT NULL")
+                    .arg(t, c, k)))
+            return;
+    }
     fb::Transaction tr(db);
     std::vector<std::pair<QString, QString>> found;
     {
@@ -214,16 +214,17 @@ QString SecurityObjectsScript() {
 }
 
 void EnsureSecurityObjects(core::TdmBazaFB& dm) {
-    fb::Database& db = dm.IBDatabaseZORV();
     // A new database gets its tables from the structure check, which runs this again.
     for (const char* t : {"MYUSERS", "LOG_HASLA", "PARAMETRY"})
-        if (!relationExists(db, QString::fromLatin1(t))) return;
-    if (!relationExists(db, QStringLiteral("SEKRETY")))
+        if (!relationExists(dm, QString::fromLatin1(t))) return;
+    if (!relationExists(dm, QStringLiteral("SEKRETY")))
         dm.RunScript(
             stmt(QStringLiteral("CREATE TABLE SEKRETY (TABELA VARCHAR(31) NOT NULL, KLUCZ VARCHAR(63) NOT "
                                 "NULL, WARTOSC VARCHAR(400), CONSTRAINT PK_SEKRETY PRIMARY KEY (TABELA, "
                                 "KLUCZ))")));
-    dm.RunScript(SecurityObjectsScript());
+    // Procedures and triggers that have not changed are skipped by the runner
+    // inside a check; exceptions and rights already as wanted are left out here.
+    dm.RunScript(WithoutHeldState(dm, SecurityObjectsScript()));
     try {
         moveOldColumn(dm, QStringLiteral("MYUSERS"), QStringLiteral("LOGUZ"), QStringLiteral("PEF_HASLO"),
                       core::kSecretOperatorPef);

@@ -40,7 +40,7 @@ bool queueOn = false;
 
 bool tableExists(core::TdmBazaFB& dm, const QString& table) {
     try {
-        return core::TdmBazaFB::CatalogueReader(dm).catalogue().table(table);
+        return core::TdmBazaFB::CatalogueReader(dm).table(table);
     } catch (const std::exception&) {
         return false;
     }

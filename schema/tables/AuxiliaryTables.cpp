@@ -12,6 +12,7 @@
 #include "schema/tables/AuxiliaryStep.h"
 #include "schema/tables/TradeTables.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -65,18 +66,17 @@ bool ensureFirstPriceName(core::TdmBazaFB& dm) {
 
 // The sixteen voivodeships: a missing one is added with its code, name,
 // number and official code; an existing one keeps its name and number and
-// only has its official code refreshed.
+// only has its official code refreshed when it differs.
 void ensureVoivodeships(core::TdmBazaFB& dm) {
     fb::Database& db = dm.IBDatabaseZORV();
-    QSet<QString> present;
+    QHash<QString, QString> present; // code -> official code
     try {
-        fb::Transaction tr(db);
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral("SELECT KOD_WOJ FROM WOJEW ORDER BY KOD_WOJ"));
+        core::TdmBazaFB::CatalogueReader read(dm);
+        fb::Query q(db, read.transaction());
+        q.setSql(QStringLiteral("SELECT KOD_WOJ, KWOJ FROM WOJEW ORDER BY KOD_WOJ"));
         for (q.open(); !q.eof(); q.next())
-            present.insert(q.field(0).toString().trimmed());
+            present.insert(q.field(0).toString().trimmed(), q.field(1).toString());
         q.unprepare();
-        tr.commit();
     } catch (const std::exception&) {
         return; // no dictionary to fill
     }
@@ -85,10 +85,12 @@ void ensureVoivodeships(core::TdmBazaFB& dm) {
     for (int i = 0; i < entries.size(); ++i) {
         const QString code = entries[i].left(3);
         const QString name = entries[i].mid(3);
+        const auto held = present.constFind(code.trimmed());
+        if (held != present.cend() && *held == official[i]) continue;
         try {
             fb::Transaction tr(db);
             fb::Query q(db, tr);
-            if (present.contains(code.trimmed())) {
+            if (held != present.cend()) {
                 q.setSql(QStringLiteral("UPDATE WOJEW SET KWOJ = :KWOJ WHERE KOD_WOJ = :KOD"));
             } else {
                 q.setSql(QStringLiteral(

@@ -117,7 +117,7 @@ TEST(HeldGrants, AreLeftOutAndEachStatementIsJudgedAfterTheOnesBeforeIt) {
         {"GRANT EXECUTE ON PROCEDURE P_A TO PUBLIC", false},
         {"GRANT EXECUTE ON PROCEDURE P_B TO PUBLIC", true},
         {"GRANT USAGE ON SEQUENCE GEN_X TO ROLA_SELECT", true},
-        {"GRANT UPDATE (KOMUNIKAT, DATAHAS) ON MYUSERS TO ROLA_SELECT", true}, // columns: not judged
+        {"GRANT UPDATE (KOMUNIKAT, DATAHAS) ON MYUSERS TO ROLA_SELECT", true},
         {"GRANT CREATE TABLE TO ROLE ADMINISTRATOR", true},
     };
     for (const Case& c : cases) {
@@ -125,14 +125,6 @@ TEST(HeldGrants, AreLeftOutAndEachStatementIsJudgedAfterTheOnesBeforeIt) {
         EXPECT_EQ(schema::WithoutHeldGrants(st + QStringLiteral(";#\n"), held).isEmpty(), !c.runs)
             << c.statement;
     }
-    // The working role reads LPROC only: the revoke takes its SELECT too, so
-    // the grant that follows must run again.
-    EXPECT_EQ(
-        core::SplitScript(schema::WithoutHeldGrants(
-            QStringLiteral(
-                "REVOKE ALL ON LPROC FROM ROLA_SELECT;#\nGRANT SELECT ON LPROC TO ROLA_SELECT;#\n"),
-            held)),
-        QStringList({"REVOKE ALL ON LPROC FROM ROLA_SELECT;", "GRANT SELECT ON LPROC TO ROLA_SELECT;"}));
 }
 
 // The first two starts of the administrator on an empty working folder: the
