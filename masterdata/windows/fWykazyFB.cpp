@@ -18,13 +18,17 @@
 #include "platform/widgets/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -53,6 +57,126 @@ fb::Value numberOf(const QLineEdit* e) {
     return d ? fb::Value(*d) : fb::Value();
 }
 
+struct PickItem {
+    const char* value;
+    const char* text;
+};
+
+// A pick list of a grid column: the cell shows the text of its value, the
+// drop-down offers the texts and stores the value of the one chosen.
+class PickListDelegate : public QStyledItemDelegate {
+public:
+    PickListDelegate(std::initializer_list<PickItem> items, QObject* parent) : QStyledItemDelegate(parent) {
+        for (const PickItem& i : items)
+            items_.append({QString::fromUtf8(i.value), QString::fromUtf8(i.text)});
+    }
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        const QString v = value.toString().trimmed();
+        for (const auto& [key, text] : items_)
+            if (key == v) return text;
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        for (const auto& [key, text] : items_)
+            box->addItem(text, key);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* box = static_cast<QComboBox*>(editor);
+        box->setCurrentIndex(box->findData(index.data(Qt::EditRole).toString().trimmed()));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const auto* box = static_cast<QComboBox*>(editor);
+        if (box->currentIndex() >= 0) model->setData(index, box->currentData(), Qt::EditRole);
+    }
+
+private:
+    QList<std::pair<QString, QString>> items_;
+};
+
+// A yes/no text column shown as a check box: "true" is ticked, anything
+// else is not; a click or the space bar stores the other one.
+class CheckTextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return nullptr;
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem&,
+                     const QModelIndex& index) override {
+        const bool click = event->type() == QEvent::MouseButtonRelease &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        const bool space =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+        if (!click && !space) return false;
+        if (!(index.flags() & Qt::ItemIsEditable)) return false;
+        return model->setData(index, ticked(index) ? QStringLiteral("false") : QStringLiteral("true"),
+                              Qt::EditRole);
+    }
+    static bool ticked(const QModelIndex& index) {
+        return index.data(Qt::EditRole).toString().trimmed() == u"true";
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = ticked(index) ? Qt::Checked : Qt::Unchecked;
+        option->text.clear();
+    }
+};
+
+// The web-shop settings of contractor groups, in the grid's order.
+void addWebShopColumns(widgets::DBGrid* grid) {
+    QList<widgets::GridColumn> cols{widgets::GridColumn(QStringLiteral("GRUPA")),
+                                    widgets::GridColumn(QStringLiteral("NAZWA"))};
+    enum Kind { Pick, Check };
+    struct Column {
+        const char* name;
+        Kind kind;
+        std::initializer_list<PickItem> items;
+    };
+    static const std::initializer_list<PickItem> typg{
+        {"0", "wszyscy użytkownicy bez konta lub niezalogowani klienci"}, {"1", "klienci posiadający konto"}};
+    static const std::initializer_list<PickItem> typc{{"netto", "klient widzi ceny netto"},
+                                                      {"brutto", "klient widzi ceny brutto"}};
+    static const std::initializer_list<PickItem> blzakzach{{"0", "wyłączona sprzedaż"},
+                                                           {"1", "zapytaj o produkt"}};
+    static const std::initializer_list<PickItem> blzach{
+        {"0", "wyłączona sprzedaż dla cena 0 i stan 0"},
+        {"1", "wyłączona sprzedaż dla cena 0, a zapytaj o produkt dla stan 0"},
+        {"2", "wyłączona sprzedaż dla stan 0, a zapytaj o produkt dla cena 0"},
+        {"3", "zapytaj o produkt dla cena 0 i stan 0"}};
+    static const std::initializer_list<PickItem> stan{
+        {"0", "nie pokazuj stanów magazynowych"},
+        {"1", "określaj stan jako dostępny / niedostępny"},
+        {"2", "stan dokładny"},
+        {"3",
+         "stan z podziałem na magazyny / w czasie rzeczywistym (klient mus posiadać uaktywnione uprawnienie "
+         "na połączenie w czasie rzeczywistym dla grupy i kontrahenta)"}};
+    static const std::initializer_list<PickItem> statusg{{"0", "blokada dostępu dla grupy"},
+                                                         {"1", "grupa posiada dostęp"}};
+    const Column columns[] = {
+        {"TYPG_WWW", Pick, typg},   {"TYPC_WWW", Pick, typc},           {"SRCENA_WWW", Check, {}},
+        {"ZAKUPC_WWW", Check, {}},  {"POKAZC_WWW", Check, {}},          {"POKAZCGDY0_WWW", Check, {}},
+        {"BLZAKUP_WWW", Check, {}}, {"BLZAKZACH_WWW", Pick, blzakzach}, {"BLGDY0_WWW", Check, {}},
+        {"BLCGDY0_WWW", Check, {}}, {"BLZACH_WWW", Pick, blzach},       {"BLPOWDOST_WWW", Check, {}},
+        {"STANEM0_WWW", Check, {}}, {"STAN_WWW", Pick, stan},           {"STATUSG_WWW", Pick, statusg}};
+    for (const Column& c : columns)
+        cols << widgets::GridColumn(QString::fromLatin1(c.name));
+    cols << widgets::GridColumn(QStringLiteral("LUPDAT"));
+    grid->setColumns(cols);
+    QTableView* view = grid->view();
+    for (int i = 0; i < int(std::size(columns)); ++i) {
+        QAbstractItemDelegate* d =
+            columns[i].kind == Pick
+                ? static_cast<QAbstractItemDelegate*>(new PickListDelegate(columns[i].items, view))
+                : new CheckTextDelegate(view);
+        view->setItemDelegateForColumn(i + 2, d);
+    }
+}
+
 } // namespace
 
 TfmWykazyFB* TfmWykazyFB::instance() {
@@ -60,7 +184,14 @@ TfmWykazyFB* TfmWykazyFB::instance() {
 }
 
 TfmWykazyFB* TfmWykazyFB::pokaz() {
-    return theWindow().show([] { return new TfmWykazyFB(dmFBKartoteki()); });
+    if (TfmWykazyFB* w = theWindow().raised()) return w;
+    TfmWykazyFB* w = theWindow().open(new TfmWykazyFB(dmFBKartoteki()));
+    // The web-shop settings of the groups need the whole width.
+    if (w->webShopGroups()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        (sub ? static_cast<QWidget*>(sub) : w)->showMaximized();
+    }
+    return w;
 }
 
 TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
@@ -161,7 +292,7 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
     const bool rates = mode_ == u"VKWALUT";
     waluta_->setVisible(rates);
     btnImport_->setVisible(rates);
-    btnUprawnienia_->setVisible(core::UsesWebShopColumns() && table_ == u"GRUPYK");
+    btnUprawnienia_->setVisible(webShopGroups());
     if (rates) {
         setWindowTitle(QStringLiteral("K U R S Y  W A L U T"));
         grid_->setReadOnly(true);
@@ -170,6 +301,10 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
 
 TfmWykazyFB::~TfmWykazyFB() {
     theWindow().forget(this);
+}
+
+bool TfmWykazyFB::webShopGroups() const {
+    return table_ == u"GRUPYK" && core::UsesWebShopColumns();
 }
 
 data::DataSet& TfmWykazyFB::list() {
@@ -204,7 +339,11 @@ void TfmWykazyFB::openList() {
         c.visible = name != u"WYBOR" && name != u"DODOPIS";
         cols << c;
     }
-    grid_->setColumns(cols);
+    if (webShopGroups()) {
+        addWebShopColumns(grid_);
+    } else {
+        grid_->setColumns(cols);
+    }
     if (table_ == u"KURSY") ds.last();
 }
 

@@ -40,6 +40,8 @@ public:
     static TfmWykazyFB* instance();
 
     const QString& table() const { return table_; }
+    // Contractor groups with their web-shop settings and permissions.
+    bool webShopGroups() const;
     widgets::DBGrid* grid() const { return grid_; }
     data::DataSet& list();
     QWidget* ratePanel() const { return ratePanel_; }

@@ -16,14 +16,19 @@
 #include "masterdata/windows/fWykazyDlg.h"
 #include "masterdata/windows/fWykazyFB.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace masterdata;
@@ -37,9 +42,25 @@ protected:
         core::ResetMenuWindows();
         DictTest::TearDown();
     }
-    static void enter(QWidget* w) {
-        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    static void enter(QWidget* w) { key(w, Qt::Key_Return); }
+    static void key(QWidget* w, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
+    }
+    // The contractor groups as a web-shop installation has them: the
+    // option on and the group table with its web-shop settings.
+    void webShopGroups() {
+        core::setProfileOption(QStringLiteral("UsesWebShopColumns"), true);
+        exec(QStringLiteral(
+            "ALTER TABLE GRUPYK ADD TYPG_WWW SMALLINT, ADD TYPC_WWW VARCHAR(10), ADD SRCENA_WWW VARCHAR(10), "
+            "ADD ZAKUPC_WWW VARCHAR(10), ADD POKAZC_WWW VARCHAR(10), ADD POKAZCGDY0_WWW VARCHAR(10), "
+            "ADD BLZAKUP_WWW VARCHAR(10), ADD BLZAKZACH_WWW VARCHAR(10), ADD BLGDY0_WWW VARCHAR(10), "
+            "ADD BLCGDY0_WWW VARCHAR(10), ADD BLZACH_WWW SMALLINT, ADD BLPOWDOST_WWW VARCHAR(10), "
+            "ADD STANEM0_WWW VARCHAR(10), ADD STAN_WWW SMALLINT, ADD STATUSG_WWW SMALLINT, ADD LUPDAT "
+            "INTEGER"));
+        core::g().DictionaryTable = QStringLiteral("GRUPYK");
+        core::g().FormCommand = QStringLiteral("VGRK");
+        core::g().InfoMessage = QStringLiteral("Grupy kontrahentów");
     }
 };
 
@@ -208,6 +229,83 @@ TEST_F(DictionaryWindows, RatesWindowImportsTheCurrencyOfTheBox) {
                   .toString(),
               QStringLiteral("3.987654"));
     EXPECT_TRUE(core::g().DictionaryTable.isEmpty());
+}
+
+TEST_F(DictionaryWindows, WebShopGroupsShowTheirSettingsAsPickListsAndCheckBoxes) {
+    webShopGroups();
+    exec(QStringLiteral(
+        "INSERT INTO GRUPYK(GRUPA,NAZWA,TYPG_WWW,TYPC_WWW,SRCENA_WWW,ZAKUPC_WWW,BLZAKZACH_WWW,"
+        "BLZACH_WWW,STAN_WWW,STATUSG_WWW) VALUES('7','Sklepy',1,'brutto','true','false','0',2,3,0)"));
+    TfmWykazyFB* w = TfmWykazyFB::pokaz();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(w->permissionsButton()->isVisibleTo(w));
+    widgets::DBGrid* grid = w->grid();
+    QStringList fields;
+    for (int i = 0; i < grid->columnCount(); ++i)
+        fields << grid->column(i).fieldName.toUpper();
+    EXPECT_EQ(fields, (QStringList{"GRUPA", "NAZWA", "TYPG_WWW", "TYPC_WWW", "SRCENA_WWW", "ZAKUPC_WWW",
+                                   "POKAZC_WWW", "POKAZCGDY0_WWW", "BLZAKUP_WWW", "BLZAKZACH_WWW",
+                                   "BLGDY0_WWW", "BLCGDY0_WWW", "BLZACH_WWW", "BLPOWDOST_WWW", "STANEM0_WWW",
+                                   "STAN_WWW", "STATUSG_WWW", "LUPDAT"}));
+    QTableView* view = grid->view();
+    auto* model = view->model();
+    const auto col = [&](const char* name) { return int(fields.indexOf(QLatin1String(name))); };
+    const auto cell = [&](const char* name) { return model->index(0, col(name)); };
+
+    // Pick lists show the text of the stored value.
+    const struct {
+        const char* column;
+        const char* shown;
+    } picks[] = {
+        {"TYPG_WWW", "klienci posiadający konto"},
+        {"TYPC_WWW", "klient widzi ceny brutto"},
+        {"BLZAKZACH_WWW", "wyłączona sprzedaż"},
+        {"BLZACH_WWW", "wyłączona sprzedaż dla stan 0, a zapytaj o produkt dla cena 0"},
+        {"STAN_WWW", "stan z podziałem na magazyny / w czasie rzeczywistym (klient mus posiadać uaktywnione "
+                     "uprawnienie na połączenie w czasie rzeczywistym dla grupy i kontrahenta)"},
+        {"STATUSG_WWW", "blokada dostępu dla grupy"},
+    };
+    for (const auto& p : picks) {
+        auto* d = qobject_cast<QStyledItemDelegate*>(view->itemDelegateForColumn(col(p.column)));
+        ASSERT_NE(d, nullptr) << p.column;
+        EXPECT_EQ(d->displayText(cell(p.column).data(Qt::DisplayRole), QLocale()), QString::fromUtf8(p.shown))
+            << p.column;
+    }
+
+    // The drop-down offers the texts and stores the value of the one chosen.
+    QAbstractItemDelegate* typc = view->itemDelegateForColumn(col("TYPC_WWW"));
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(typc->createEditor(view->viewport(), option, cell("TYPC_WWW")));
+    auto* box = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("klient widzi ceny netto"));
+    typc->setEditorData(box, cell("TYPC_WWW"));
+    EXPECT_EQ(box->currentIndex(), 1);
+    box->setCurrentIndex(0);
+    typc->setModelData(box, model, cell("TYPC_WWW"));
+    EXPECT_EQ(w->list().value(QStringLiteral("TYPC_WWW")).toString().trimmed(), QStringLiteral("netto"));
+
+    // A click in a check box column stores the other of "true" and "false".
+    const struct {
+        const char* column;
+        const char* after;
+    } checks[] = {{"SRCENA_WWW", "false"}, {"ZAKUPC_WWW", "true"}, {"POKAZC_WWW", "true"}};
+    for (const auto& c : checks) {
+        QAbstractItemDelegate* d = view->itemDelegateForColumn(col(c.column));
+        ASSERT_NE(d, nullptr) << c.column;
+        EXPECT_EQ(d->createEditor(view->viewport(), option, cell(c.column)), nullptr) << c.column;
+        QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        EXPECT_TRUE(d->editorEvent(&click, model, option, cell(c.column))) << c.column;
+        EXPECT_EQ(w->list().value(QString::fromLatin1(c.column)).toString().trimmed(), QLatin1String(c.after))
+            << c.column;
+    }
+    w->close();
+    EXPECT_EQ(column(QStringLiteral(
+                  "SELECT TYPC_WWW||':'||SRCENA_WWW||':'||ZAKUPC_WWW||':'||POKAZC_WWW FROM GRUPYK")),
+              (QStringList{"netto:false:true:true"}));
 }
 
 } // namespace
