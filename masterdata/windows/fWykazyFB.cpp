@@ -31,6 +31,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace masterdata {
 
@@ -125,6 +126,49 @@ protected:
         option->checkState = ticked(index) ? Qt::Checked : Qt::Unchecked;
         option->text.clear();
     }
+};
+
+// The value column of the permissions: the text the window gives for a row,
+// and for a value with allowed values a drop-down of their descriptions;
+// choosing one hands it to the window.
+class PermissionValueDelegate : public QStyledItemDelegate {
+public:
+    using Shown = std::function<QString(int row)>;
+    using Choices = std::function<QStringList(int row)>;
+    using Chosen = std::function<void(const QString& description)>;
+    PermissionValueDelegate(Shown shown, Choices choices, Chosen chosen, QObject* parent)
+        : QStyledItemDelegate(parent), shown_(std::move(shown)), choices_(std::move(choices)),
+          chosen_(std::move(chosen)) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        const QStringList choices = choices_(index.row());
+        if (choices.isEmpty()) return nullptr;
+        auto* box = new QComboBox(parent);
+        box->addItems(choices);
+        box->setCurrentIndex(choices.indexOf(shown_(index.row())));
+        auto* self = const_cast<PermissionValueDelegate*>(this);
+        QObject::connect(box, &QComboBox::activated, self, [self, box](int i) {
+            const QString description = box->itemText(i);
+            // The editor goes first: storing re-reads the panel under it.
+            emit self->closeEditor(box, QAbstractItemDelegate::NoHint);
+            self->chosen_(description);
+        });
+        return box;
+    }
+    // Only a choice from the list stores a value, never leaving the cell.
+    void setEditorData(QWidget*, const QModelIndex&) const override {}
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = shown_(index.row());
+    }
+
+private:
+    Shown shown_;
+    Choices choices_;
+    Chosen chosen_;
 };
 
 // The web-shop settings of contractor groups, in the grid's order.
@@ -254,8 +298,18 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
     permPanel_->setWindowTitle(QStringLiteral("Uprawnienia"));
     auto* pl = new QVBoxLayout(permPanel_);
     permGrid_ = new widgets::DBGrid(permPanel_);
-    permGrid_->setReadOnly(true);
     permGrid_->setDataSet(perms_.get());
+    // Only the value column opens an editor: the drop-down of allowed values.
+    permGrid_->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    permGrid_->view()->setItemDelegateForColumn(
+        2, new PermissionValueDelegate([this](int row) { return PermissionShown(row); },
+                                       [this](int row) {
+                                           return row >= 0 && row < int(permChoices_.size())
+                                                      ? permChoices_[row].descriptions
+                                                      : QStringList();
+                                       },
+                                       [this](const QString& d) { ChoosePermissionValue(d); },
+                                       permGrid_->view()));
     auto* hide = widgets::button(permPanel_, QStringLiteral("X"), "btnUkryj");
     auto* change = widgets::button(permPanel_, QStringLiteral("Zmień parametr"), "btnZmienParametr");
     pl->addWidget(permGrid_, 1);
@@ -439,10 +493,24 @@ void TfmWykazyFB::ReadPermissions() {
         data::Field& f = perms_->field(i);
         widgets::GridColumn c(f.name);
         c.visible = i < 3;
+        c.readOnly = i != 2;
         f.displayWidth = i == 0 ? 25 : i == 1 ? 40 : 15;
         cols << c;
     }
     permGrid_->setColumns(cols);
+    // Values other than yes/no are shown by the descriptions of their allowed values.
+    perms_->fetchAll();
+    permChoices_.assign(perms_->fetchedCount(), {});
+    const int value = perms_->fieldIndex(QStringLiteral("PARAMETRY"));
+    const int permission = perms_->fieldIndex(QStringLiteral("POWLIB_KTODGK"));
+    for (int row = 0; row < perms_->fetchedCount(); ++row) {
+        PermissionChoice& c = permChoices_[row];
+        c.shown = perms_->valueAt(row, value).toString().trimmed();
+        if (c.shown == u"true" || c.shown == u"false") continue;
+        const int p = static_cast<int>(perms_->valueAt(row, permission).toInt());
+        c.shown = PermissionValueText(md_.central().IBDatabaseZORV(), p, c.shown);
+        c.descriptions = PermissionDescriptions(md_.central().IBDatabaseZORV(), p);
+    }
     if (!current.isNull()) perms_->locate(QStringLiteral("ID_KTODGK"), {current});
 }
 
@@ -460,15 +528,13 @@ void TfmWykazyFB::TogglePermission() {
         storePermission(QStringLiteral("false"));
     else if (v == u"false")
         storePermission(QStringLiteral("true"));
-    else {
-        const int permission = static_cast<int>(perms_->value(QStringLiteral("POWLIB_KTODGK")).toInt());
-        const QStringList descriptions = PermissionDescriptions(md_.central().IBDatabaseZORV(), permission);
-        if (descriptions.isEmpty()) return;
-        const int i = core::interaction().choice(
-            QStringLiteral("Uprawnienia"), PermissionValueText(md_.central().IBDatabaseZORV(), permission, v),
-            descriptions, -1);
-        if (i >= 0 && i < descriptions.size()) ChoosePermissionValue(descriptions.at(i));
-    }
+    else if (const int row = perms_->recNo();
+             row >= 0 && row < int(permChoices_.size()) && !permChoices_[row].descriptions.isEmpty())
+        permGrid_->view()->edit(permGrid_->model()->index(row, 2));
+}
+
+QString TfmWykazyFB::PermissionShown(int row) const {
+    return row >= 0 && row < int(permChoices_.size()) ? permChoices_[row].shown : QString();
 }
 
 void TfmWykazyFB::ChangePermission() {

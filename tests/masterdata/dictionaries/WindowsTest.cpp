@@ -308,4 +308,54 @@ TEST_F(DictionaryWindows, WebShopGroupsShowTheirSettingsAsPickListsAndCheckBoxes
               (QStringList{"netto:false:true:true"}));
 }
 
+TEST_F(DictionaryWindows, PermissionValuesAreShownAndChosenByTheirDescriptions) {
+    webShopGroups();
+    exec(QStringLiteral("INSERT INTO GRUPYK(GRUPA,NAZWA) VALUES('7','Sklepy')"));
+    exec(QStringLiteral(
+        "INSERT INTO LIBUPR(ID_LIBUPR,NAZWA_LIBUPR,OPIS_LIBUPR,TYPG_LIBUPR,COLG_LIBUPR,LP_LIBUPR) "
+        "VALUES(1,'ceny','Ceny',1,'c',1)"));
+    exec(QStringLiteral(
+        "INSERT INTO LIBUPR(ID_LIBUPR,NAZWA_LIBUPR,OPIS_LIBUPR,TYPG_LIBUPR,COLG_LIBUPR,LP_LIBUPR) "
+        "VALUES(2,'koszyk','Koszyk',1,'k',2)"));
+    exec(QStringLiteral("INSERT INTO INSELUPR(ID_INSELUPR,POWLIB_INSELUPR,OPIS_INSELUPR,VAL_INSELUPR) "
+                        "VALUES(1,1,'netto',0)"));
+    exec(QStringLiteral("INSERT INTO INSELUPR(ID_INSELUPR,POWLIB_INSELUPR,OPIS_INSELUPR,VAL_INSELUPR) "
+                        "VALUES(2,1,'brutto',1)"));
+    exec(QStringLiteral(
+        "INSERT INTO UPR_KTODGK(ID_KTODGK,POWUSGK_KTODGK,POWLIB_KTODGK,VAL_KTODGK) VALUES(10,7,1,'0')"));
+    exec(QStringLiteral(
+        "INSERT INTO UPR_KTODGK(ID_KTODGK,POWUSGK_KTODGK,POWLIB_KTODGK,VAL_KTODGK) VALUES(11,7,2,'true')"));
+    const QString values = QStringLiteral("SELECT VAL_KTODGK FROM UPR_KTODGK ORDER BY POWLIB_KTODGK");
+
+    TfmWykazyFB* w = TfmWykazyFB::pokaz();
+    ASSERT_NE(w, nullptr);
+    w->permissionsButton()->click();
+    ASSERT_TRUE(w->permissionsPanel()->isVisibleTo(w));
+    data::DataSet& perms = *w->permissionsGrid()->dataSet();
+    ASSERT_EQ(perms.recordCount(), 2);
+    EXPECT_EQ(w->PermissionShown(0), QStringLiteral("netto"));
+    EXPECT_EQ(w->PermissionShown(1), QStringLiteral("true"));
+
+    // A click on a described value opens the drop-down of the descriptions in the cell.
+    QTableView* view = w->permissionsGrid()->view();
+    ASSERT_TRUE(perms.moveTo(0));
+    w->TogglePermission();
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->model()->index(0, 2)));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentText(), QStringLiteral("netto"));
+    EXPECT_EQ(box->itemText(1), QStringLiteral("brutto"));
+    emit box->activated(1);
+    EXPECT_EQ(column(values), (QStringList{"1", "true"}));
+    EXPECT_EQ(w->PermissionShown(0), QStringLiteral("brutto"));
+    EXPECT_EQ(perms.value(QStringLiteral("POWLIB_KTODGK")).toInt(), 1);
+
+    // A yes/no value swaps without a drop-down.
+    ASSERT_TRUE(perms.moveTo(1));
+    w->TogglePermission();
+    EXPECT_EQ(view->indexWidget(view->model()->index(1, 2)), nullptr);
+    EXPECT_EQ(column(values), (QStringList{"1", "false"}));
+    w->close();
+}
+
 } // namespace
