@@ -287,8 +287,11 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
     form->addRow(QStringLiteral("Kurs UE"), kursUe_);
     form->addRow(QStringLiteral("Tabela"), tabela_);
     form->addRow(QStringLiteral("Ilość"), ilosc_);
-    auto* save = widgets::button(ratePanel_, QStringLiteral("Zapisz"), "btnZapisz");
-    form->addRow(save);
+    btnZapisz_ = widgets::button(ratePanel_, QStringLiteral("Zapisz"), "btnZapisz");
+    form->addRow(btnZapisz_);
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{symbol_, rateDate_, kurs_, kursSr_, kursUe_, tabela_, ilosc_})
+        field->installEventFilter(this);
     ratePanel_->hide();
     layout->addWidget(ratePanel_);
 
@@ -325,7 +328,7 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
     connect(add, &QPushButton::clicked, this, [this] { AddNew(); });
     connect(del, &QPushButton::clicked, this, [this] { DeleteRow(); });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(save, &QPushButton::clicked, this, [this] { SaveRate(); });
+    connect(btnZapisz_, &QPushButton::clicked, this, [this] { SaveRate(); });
     connect(btnImport_, &QPushButton::clicked, this, [this] { ImportRates(); });
     connect(btnUprawnienia_, &QPushButton::clicked, permPanel_, [this] {
         permPanel_->show();
@@ -573,6 +576,25 @@ void TfmWykazyFB::closeEvent(QCloseEvent* e) {
 }
 
 bool TfmWykazyFB::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && o != grid_->view()) {
+        // The rate panel: Enter walks its fields down to "Zapisz", Escape
+        // in the symbol hides it.
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const QWidget* fields[] = {symbol_, rateDate_, kurs_, kursSr_, kursUe_, tabela_, ilosc_};
+        QWidget* next[] = {rateDate_, kurs_, kursSr_, kursUe_, tabela_, ilosc_, btnZapisz_};
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (int i = 0; i < int(std::size(fields)); ++i)
+                if (o == fields[i]) {
+                    next[i]->setFocus();
+                    return true;
+                }
+        }
+        if (key == Qt::Key_Escape && o == symbol_) {
+            ratePanel_->hide();
+            return true;
+        }
+    }
+    if (o == grid_->view() && e->type() == QEvent::FocusIn) ratePanel_->hide();
     if (o == grid_->view() && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

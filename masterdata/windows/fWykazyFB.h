@@ -96,7 +96,7 @@ private:
     QWidget* ratePanel_;
     QLineEdit *waluta_, *symbol_, *kurs_, *kursSr_, *kursUe_, *tabela_, *ilosc_;
     widgets::DateEdit* rateDate_;
-    QPushButton *btnImport_, *btnUprawnienia_;
+    QPushButton *btnImport_, *btnUprawnienia_, *btnZapisz_;
     QWidget* permPanel_;
     widgets::DBGrid* permGrid_;
     std::unique_ptr<fb::Transaction> permTr_;

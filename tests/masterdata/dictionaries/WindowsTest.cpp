@@ -358,4 +358,35 @@ TEST_F(DictionaryWindows, PermissionValuesAreShownAndChosenByTheirDescriptions) 
     w->close();
 }
 
+TEST_F(DictionaryWindows, RatePanelKeysWalkItsFieldsAndEscapeHidesIt) {
+    core::g().FormCommand = QStringLiteral("VKWALUT");
+    core::g().DictionaryTable = QStringLiteral("KURSY");
+    TfmWykazyFB* w = TfmWykazyFB::pokaz();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->AddNew();
+    ASSERT_TRUE(w->ratePanel()->isVisibleTo(w));
+    QWidget* const order[] = {
+        w->rateEdit(QStringLiteral("SYM_WAL")), w->rateDate(),
+        w->rateEdit(QStringLiteral("KURS")),    w->rateEdit(QStringLiteral("KURS_SREDNI")),
+        w->rateEdit(QStringLiteral("KURS_UE")), w->rateEdit(QStringLiteral("TABELA")),
+        w->rateEdit(QStringLiteral("ILOSC")),   w->findChild<QPushButton*>("btnZapisz")};
+    EXPECT_TRUE(order[0]->hasFocus());
+    for (int i = 0; i + 1 < int(std::size(order)); ++i) {
+        enter(order[i]);
+        EXPECT_TRUE(order[i + 1]->hasFocus()) << i;
+        EXPECT_TRUE(w->ratePanel()->isVisibleTo(w));
+    }
+    // Escape hides the panel only from the symbol.
+    key(order[2], Qt::Key_Escape);
+    EXPECT_TRUE(w->ratePanel()->isVisibleTo(w));
+    key(order[0], Qt::Key_Escape);
+    EXPECT_FALSE(w->ratePanel()->isVisibleTo(w));
+    // Entering the grid hides it too.
+    w->ratePanel()->show();
+    w->grid()->view()->setFocus();
+    EXPECT_FALSE(w->ratePanel()->isVisibleTo(w));
+}
+
 } // namespace
