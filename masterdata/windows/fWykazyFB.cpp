@@ -18,15 +18,20 @@
 #include "platform/widgets/MainFrame.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace masterdata {
 
@@ -53,6 +58,169 @@ fb::Value numberOf(const QLineEdit* e) {
     return d ? fb::Value(*d) : fb::Value();
 }
 
+struct PickItem {
+    const char* value;
+    const char* text;
+};
+
+// A pick list of a grid column: the cell shows the text of its value, the
+// drop-down offers the texts and stores the value of the one chosen.
+class PickListDelegate : public QStyledItemDelegate {
+public:
+    PickListDelegate(std::initializer_list<PickItem> items, QObject* parent) : QStyledItemDelegate(parent) {
+        for (const PickItem& i : items)
+            items_.append({QString::fromUtf8(i.value), QString::fromUtf8(i.text)});
+    }
+    QString displayText(const QVariant& value, const QLocale& locale) const override {
+        const QString v = value.toString().trimmed();
+        for (const auto& [key, text] : items_)
+            if (key == v) return text;
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        for (const auto& [key, text] : items_)
+            box->addItem(text, key);
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* box = static_cast<QComboBox*>(editor);
+        box->setCurrentIndex(box->findData(index.data(Qt::EditRole).toString().trimmed()));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        const auto* box = static_cast<QComboBox*>(editor);
+        if (box->currentIndex() >= 0) model->setData(index, box->currentData(), Qt::EditRole);
+    }
+
+private:
+    QList<std::pair<QString, QString>> items_;
+};
+
+// A yes/no text column shown as a check box: "true" is ticked, anything
+// else is not; a click or the space bar stores the other one.
+class CheckTextDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return nullptr;
+    }
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem&,
+                     const QModelIndex& index) override {
+        const bool click = event->type() == QEvent::MouseButtonRelease &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        const bool space =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space;
+        if (!click && !space) return false;
+        if (!(index.flags() & Qt::ItemIsEditable)) return false;
+        return model->setData(index, ticked(index) ? QStringLiteral("false") : QStringLiteral("true"),
+                              Qt::EditRole);
+    }
+    static bool ticked(const QModelIndex& index) {
+        return index.data(Qt::EditRole).toString().trimmed() == u"true";
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::HasCheckIndicator;
+        option->checkState = ticked(index) ? Qt::Checked : Qt::Unchecked;
+        option->text.clear();
+    }
+};
+
+// The value column of the permissions: the text the window gives for a row,
+// and for a value with allowed values a drop-down of their descriptions;
+// choosing one hands it to the window.
+class PermissionValueDelegate : public QStyledItemDelegate {
+public:
+    using Shown = std::function<QString(int row)>;
+    using Choices = std::function<QStringList(int row)>;
+    using Chosen = std::function<void(const QString& description)>;
+    PermissionValueDelegate(Shown shown, Choices choices, Chosen chosen, QObject* parent)
+        : QStyledItemDelegate(parent), shown_(std::move(shown)), choices_(std::move(choices)),
+          chosen_(std::move(chosen)) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        const QStringList choices = choices_(index.row());
+        if (choices.isEmpty()) return nullptr;
+        auto* box = new QComboBox(parent);
+        box->addItems(choices);
+        box->setCurrentIndex(choices.indexOf(shown_(index.row())));
+        auto* self = const_cast<PermissionValueDelegate*>(this);
+        QObject::connect(box, &QComboBox::activated, self, [self, box](int i) {
+            const QString description = box->itemText(i);
+            // The editor goes first: storing re-reads the panel under it.
+            emit self->closeEditor(box, QAbstractItemDelegate::NoHint);
+            self->chosen_(description);
+        });
+        return box;
+    }
+    // Only a choice from the list stores a value, never leaving the cell.
+    void setEditorData(QWidget*, const QModelIndex&) const override {}
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = shown_(index.row());
+    }
+
+private:
+    Shown shown_;
+    Choices choices_;
+    Chosen chosen_;
+};
+
+// The web-shop settings of contractor groups, in the grid's order.
+void addWebShopColumns(widgets::DBGrid* grid) {
+    QList<widgets::GridColumn> cols{widgets::GridColumn(QStringLiteral("GRUPA")),
+                                    widgets::GridColumn(QStringLiteral("NAZWA"))};
+    enum Kind { Pick, Check };
+    struct Column {
+        const char* name;
+        Kind kind;
+        std::initializer_list<PickItem> items;
+    };
+    static const std::initializer_list<PickItem> typg{
+        {"0", "wszyscy użytkownicy bez konta lub niezalogowani klienci"}, {"1", "klienci posiadający konto"}};
+    static const std::initializer_list<PickItem> typc{{"netto", "klient widzi ceny netto"},
+                                                      {"brutto", "klient widzi ceny brutto"}};
+    static const std::initializer_list<PickItem> blzakzach{{"0", "wyłączona sprzedaż"},
+                                                           {"1", "zapytaj o produkt"}};
+    static const std::initializer_list<PickItem> blzach{
+        {"0", "wyłączona sprzedaż dla cena 0 i stan 0"},
+        {"1", "wyłączona sprzedaż dla cena 0, a zapytaj o produkt dla stan 0"},
+        {"2", "wyłączona sprzedaż dla stan 0, a zapytaj o produkt dla cena 0"},
+        {"3", "zapytaj o produkt dla cena 0 i stan 0"}};
+    static const std::initializer_list<PickItem> stan{
+        {"0", "nie pokazuj stanów magazynowych"},
+        {"1", "określaj stan jako dostępny / niedostępny"},
+        {"2", "stan dokładny"},
+        {"3",
+         "stan z podziałem na magazyny / w czasie rzeczywistym (klient mus posiadać uaktywnione uprawnienie "
+         "na połączenie w czasie rzeczywistym dla grupy i kontrahenta)"}};
+    static const std::initializer_list<PickItem> statusg{{"0", "blokada dostępu dla grupy"},
+                                                         {"1", "grupa posiada dostęp"}};
+    const Column columns[] = {
+        {"TYPG_WWW", Pick, typg},   {"TYPC_WWW", Pick, typc},           {"SRCENA_WWW", Check, {}},
+        {"ZAKUPC_WWW", Check, {}},  {"POKAZC_WWW", Check, {}},          {"POKAZCGDY0_WWW", Check, {}},
+        {"BLZAKUP_WWW", Check, {}}, {"BLZAKZACH_WWW", Pick, blzakzach}, {"BLGDY0_WWW", Check, {}},
+        {"BLCGDY0_WWW", Check, {}}, {"BLZACH_WWW", Pick, blzach},       {"BLPOWDOST_WWW", Check, {}},
+        {"STANEM0_WWW", Check, {}}, {"STAN_WWW", Pick, stan},           {"STATUSG_WWW", Pick, statusg}};
+    for (const Column& c : columns)
+        cols << widgets::GridColumn(QString::fromLatin1(c.name));
+    cols << widgets::GridColumn(QStringLiteral("LUPDAT"));
+    grid->setColumns(cols);
+    QTableView* view = grid->view();
+    for (int i = 0; i < int(std::size(columns)); ++i) {
+        QAbstractItemDelegate* d =
+            columns[i].kind == Pick
+                ? static_cast<QAbstractItemDelegate*>(new PickListDelegate(columns[i].items, view))
+                : new CheckTextDelegate(view);
+        view->setItemDelegateForColumn(i + 2, d);
+    }
+}
+
 } // namespace
 
 TfmWykazyFB* TfmWykazyFB::instance() {
@@ -60,7 +228,14 @@ TfmWykazyFB* TfmWykazyFB::instance() {
 }
 
 TfmWykazyFB* TfmWykazyFB::pokaz() {
-    return theWindow().show([] { return new TfmWykazyFB(dmFBKartoteki()); });
+    if (TfmWykazyFB* w = theWindow().raised()) return w;
+    TfmWykazyFB* w = theWindow().open(new TfmWykazyFB(dmFBKartoteki()));
+    // The web-shop settings of the groups need the whole width.
+    if (w->webShopGroups()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        (sub ? static_cast<QWidget*>(sub) : w)->showMaximized();
+    }
+    return w;
 }
 
 TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
@@ -112,8 +287,11 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
     form->addRow(QStringLiteral("Kurs UE"), kursUe_);
     form->addRow(QStringLiteral("Tabela"), tabela_);
     form->addRow(QStringLiteral("Ilość"), ilosc_);
-    auto* save = widgets::button(ratePanel_, QStringLiteral("Zapisz"), "btnZapisz");
-    form->addRow(save);
+    btnZapisz_ = widgets::button(ratePanel_, QStringLiteral("Zapisz"), "btnZapisz");
+    form->addRow(btnZapisz_);
+    for (QWidget* field :
+         std::initializer_list<QWidget*>{symbol_, rateDate_, kurs_, kursSr_, kursUe_, tabela_, ilosc_})
+        field->installEventFilter(this);
     ratePanel_->hide();
     layout->addWidget(ratePanel_);
 
@@ -123,8 +301,18 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
     permPanel_->setWindowTitle(QStringLiteral("Uprawnienia"));
     auto* pl = new QVBoxLayout(permPanel_);
     permGrid_ = new widgets::DBGrid(permPanel_);
-    permGrid_->setReadOnly(true);
     permGrid_->setDataSet(perms_.get());
+    // Only the value column opens an editor: the drop-down of allowed values.
+    permGrid_->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    permGrid_->view()->setItemDelegateForColumn(
+        2, new PermissionValueDelegate([this](int row) { return PermissionShown(row); },
+                                       [this](int row) {
+                                           return row >= 0 && row < int(permChoices_.size())
+                                                      ? permChoices_[row].descriptions
+                                                      : QStringList();
+                                       },
+                                       [this](const QString& d) { ChoosePermissionValue(d); },
+                                       permGrid_->view()));
     auto* hide = widgets::button(permPanel_, QStringLiteral("X"), "btnUkryj");
     auto* change = widgets::button(permPanel_, QStringLiteral("Zmień parametr"), "btnZmienParametr");
     pl->addWidget(permGrid_, 1);
@@ -140,7 +328,7 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
     connect(add, &QPushButton::clicked, this, [this] { AddNew(); });
     connect(del, &QPushButton::clicked, this, [this] { DeleteRow(); });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
-    connect(save, &QPushButton::clicked, this, [this] { SaveRate(); });
+    connect(btnZapisz_, &QPushButton::clicked, this, [this] { SaveRate(); });
     connect(btnImport_, &QPushButton::clicked, this, [this] { ImportRates(); });
     connect(btnUprawnienia_, &QPushButton::clicked, permPanel_, [this] {
         permPanel_->show();
@@ -161,7 +349,7 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
     const bool rates = mode_ == u"VKWALUT";
     waluta_->setVisible(rates);
     btnImport_->setVisible(rates);
-    btnUprawnienia_->setVisible(core::UsesWebShopColumns() && table_ == u"GRUPYK");
+    btnUprawnienia_->setVisible(webShopGroups());
     if (rates) {
         setWindowTitle(QStringLiteral("K U R S Y  W A L U T"));
         grid_->setReadOnly(true);
@@ -170,6 +358,10 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
 
 TfmWykazyFB::~TfmWykazyFB() {
     theWindow().forget(this);
+}
+
+bool TfmWykazyFB::webShopGroups() const {
+    return table_ == u"GRUPYK" && core::UsesWebShopColumns();
 }
 
 data::DataSet& TfmWykazyFB::list() {
@@ -204,7 +396,11 @@ void TfmWykazyFB::openList() {
         c.visible = name != u"WYBOR" && name != u"DODOPIS";
         cols << c;
     }
-    grid_->setColumns(cols);
+    if (webShopGroups()) {
+        addWebShopColumns(grid_);
+    } else {
+        grid_->setColumns(cols);
+    }
     if (table_ == u"KURSY") ds.last();
 }
 
@@ -300,10 +496,24 @@ void TfmWykazyFB::ReadPermissions() {
         data::Field& f = perms_->field(i);
         widgets::GridColumn c(f.name);
         c.visible = i < 3;
+        c.readOnly = i != 2;
         f.displayWidth = i == 0 ? 25 : i == 1 ? 40 : 15;
         cols << c;
     }
     permGrid_->setColumns(cols);
+    // Values other than yes/no are shown by the descriptions of their allowed values.
+    perms_->fetchAll();
+    permChoices_.assign(perms_->fetchedCount(), {});
+    const int value = perms_->fieldIndex(QStringLiteral("PARAMETRY"));
+    const int permission = perms_->fieldIndex(QStringLiteral("POWLIB_KTODGK"));
+    for (int row = 0; row < perms_->fetchedCount(); ++row) {
+        PermissionChoice& c = permChoices_[row];
+        c.shown = perms_->valueAt(row, value).toString().trimmed();
+        if (c.shown == u"true" || c.shown == u"false") continue;
+        const int p = static_cast<int>(perms_->valueAt(row, permission).toInt());
+        c.shown = PermissionValueText(md_.central().IBDatabaseZORV(), p, c.shown);
+        c.descriptions = PermissionDescriptions(md_.central().IBDatabaseZORV(), p);
+    }
     if (!current.isNull()) perms_->locate(QStringLiteral("ID_KTODGK"), {current});
 }
 
@@ -321,15 +531,13 @@ void TfmWykazyFB::TogglePermission() {
         storePermission(QStringLiteral("false"));
     else if (v == u"false")
         storePermission(QStringLiteral("true"));
-    else {
-        const int permission = static_cast<int>(perms_->value(QStringLiteral("POWLIB_KTODGK")).toInt());
-        const QStringList descriptions = PermissionDescriptions(md_.central().IBDatabaseZORV(), permission);
-        if (descriptions.isEmpty()) return;
-        const int i = core::interaction().choice(
-            QStringLiteral("Uprawnienia"), PermissionValueText(md_.central().IBDatabaseZORV(), permission, v),
-            descriptions, -1);
-        if (i >= 0 && i < descriptions.size()) ChoosePermissionValue(descriptions.at(i));
-    }
+    else if (const int row = perms_->recNo();
+             row >= 0 && row < int(permChoices_.size()) && !permChoices_[row].descriptions.isEmpty())
+        permGrid_->view()->edit(permGrid_->model()->index(row, 2));
+}
+
+QString TfmWykazyFB::PermissionShown(int row) const {
+    return row >= 0 && row < int(permChoices_.size()) ? permChoices_[row].shown : QString();
 }
 
 void TfmWykazyFB::ChangePermission() {
@@ -368,6 +576,25 @@ void TfmWykazyFB::closeEvent(QCloseEvent* e) {
 }
 
 bool TfmWykazyFB::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && o != grid_->view()) {
+        // The rate panel: Enter walks its fields down to "Zapisz", Escape
+        // in the symbol hides it.
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        const QWidget* fields[] = {symbol_, rateDate_, kurs_, kursSr_, kursUe_, tabela_, ilosc_};
+        QWidget* next[] = {rateDate_, kurs_, kursSr_, kursUe_, tabela_, ilosc_, btnZapisz_};
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (int i = 0; i < int(std::size(fields)); ++i)
+                if (o == fields[i]) {
+                    next[i]->setFocus();
+                    return true;
+                }
+        }
+        if (key == Qt::Key_Escape && o == symbol_) {
+            ratePanel_->hide();
+            return true;
+        }
+    }
+    if (o == grid_->view() && e->type() == QEvent::FocusIn) ratePanel_->hide();
     if (o == grid_->view() && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

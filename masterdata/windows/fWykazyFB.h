@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class QLineEdit;
 class QPushButton;
@@ -40,6 +41,8 @@ public:
     static TfmWykazyFB* instance();
 
     const QString& table() const { return table_; }
+    // Contractor groups with their web-shop settings and permissions.
+    bool webShopGroups() const;
     widgets::DBGrid* grid() const { return grid_; }
     data::DataSet& list();
     QWidget* ratePanel() const { return ratePanel_; }
@@ -63,8 +66,12 @@ public:
     void ImportRates();
     // The permissions of the current group re-read (a click in the grid).
     void ReadPermissions();
-    // A click on the value of a permission: "true" and "false" swap.
+    // A click on the value of a permission: "true" and "false" swap; any
+    // other value opens the drop-down of its allowed values in the cell.
     void TogglePermission();
+    // The text the permission grid shows for the value of a row: the
+    // description of an allowed value, a yes/no value as it is.
+    QString PermissionShown(int row) const;
     // "Zmień parametr": a new value asked for.
     void ChangePermission();
     // A description chosen from the allowed values.
@@ -75,6 +82,11 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The allowed values of one permission row, read with the panel.
+    struct PermissionChoice {
+        QString shown;
+        QStringList descriptions;
+    };
     void openList();
     void storePermission(const QString& value);
     TdmFBKartoteki& md_;
@@ -84,11 +96,12 @@ private:
     QWidget* ratePanel_;
     QLineEdit *waluta_, *symbol_, *kurs_, *kursSr_, *kursUe_, *tabela_, *ilosc_;
     widgets::DateEdit* rateDate_;
-    QPushButton *btnImport_, *btnUprawnienia_;
+    QPushButton *btnImport_, *btnUprawnienia_, *btnZapisz_;
     QWidget* permPanel_;
     widgets::DBGrid* permGrid_;
     std::unique_ptr<fb::Transaction> permTr_;
     std::unique_ptr<data::DataSet> perms_;
+    std::vector<PermissionChoice> permChoices_;
     bool closed_ = false;
 };
 

@@ -16,14 +16,19 @@
 #include "masterdata/windows/fWykazyDlg.h"
 #include "masterdata/windows/fWykazyFB.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTabBar>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace masterdata;
@@ -37,9 +42,25 @@ protected:
         core::ResetMenuWindows();
         DictTest::TearDown();
     }
-    static void enter(QWidget* w) {
-        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    static void enter(QWidget* w) { key(w, Qt::Key_Return); }
+    static void key(QWidget* w, int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
         QApplication::sendEvent(w, &e);
+    }
+    // The contractor groups as a web-shop installation has them: the
+    // option on and the group table with its web-shop settings.
+    void webShopGroups() {
+        core::setProfileOption(QStringLiteral("UsesWebShopColumns"), true);
+        exec(QStringLiteral(
+            "ALTER TABLE GRUPYK ADD TYPG_WWW SMALLINT, ADD TYPC_WWW VARCHAR(10), ADD SRCENA_WWW VARCHAR(10), "
+            "ADD ZAKUPC_WWW VARCHAR(10), ADD POKAZC_WWW VARCHAR(10), ADD POKAZCGDY0_WWW VARCHAR(10), "
+            "ADD BLZAKUP_WWW VARCHAR(10), ADD BLZAKZACH_WWW VARCHAR(10), ADD BLGDY0_WWW VARCHAR(10), "
+            "ADD BLCGDY0_WWW VARCHAR(10), ADD BLZACH_WWW SMALLINT, ADD BLPOWDOST_WWW VARCHAR(10), "
+            "ADD STANEM0_WWW VARCHAR(10), ADD STAN_WWW SMALLINT, ADD STATUSG_WWW SMALLINT, ADD LUPDAT "
+            "INTEGER"));
+        core::g().DictionaryTable = QStringLiteral("GRUPYK");
+        core::g().FormCommand = QStringLiteral("VGRK");
+        core::g().InfoMessage = QStringLiteral("Grupy kontrahentów");
     }
 };
 
@@ -208,6 +229,164 @@ TEST_F(DictionaryWindows, RatesWindowImportsTheCurrencyOfTheBox) {
                   .toString(),
               QStringLiteral("3.987654"));
     EXPECT_TRUE(core::g().DictionaryTable.isEmpty());
+}
+
+TEST_F(DictionaryWindows, WebShopGroupsShowTheirSettingsAsPickListsAndCheckBoxes) {
+    webShopGroups();
+    exec(QStringLiteral(
+        "INSERT INTO GRUPYK(GRUPA,NAZWA,TYPG_WWW,TYPC_WWW,SRCENA_WWW,ZAKUPC_WWW,BLZAKZACH_WWW,"
+        "BLZACH_WWW,STAN_WWW,STATUSG_WWW) VALUES('7','Sklepy',1,'brutto','true','false','0',2,3,0)"));
+    TfmWykazyFB* w = TfmWykazyFB::pokaz();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(w->permissionsButton()->isVisibleTo(w));
+    widgets::DBGrid* grid = w->grid();
+    QStringList fields;
+    for (int i = 0; i < grid->columnCount(); ++i)
+        fields << grid->column(i).fieldName.toUpper();
+    EXPECT_EQ(fields, (QStringList{"GRUPA", "NAZWA", "TYPG_WWW", "TYPC_WWW", "SRCENA_WWW", "ZAKUPC_WWW",
+                                   "POKAZC_WWW", "POKAZCGDY0_WWW", "BLZAKUP_WWW", "BLZAKZACH_WWW",
+                                   "BLGDY0_WWW", "BLCGDY0_WWW", "BLZACH_WWW", "BLPOWDOST_WWW", "STANEM0_WWW",
+                                   "STAN_WWW", "STATUSG_WWW", "LUPDAT"}));
+    QTableView* view = grid->view();
+    auto* model = view->model();
+    const auto col = [&](const char* name) { return int(fields.indexOf(QLatin1String(name))); };
+    const auto cell = [&](const char* name) { return model->index(0, col(name)); };
+
+    // Pick lists show the text of the stored value.
+    const struct {
+        const char* column;
+        const char* shown;
+    } picks[] = {
+        {"TYPG_WWW", "klienci posiadający konto"},
+        {"TYPC_WWW", "klient widzi ceny brutto"},
+        {"BLZAKZACH_WWW", "wyłączona sprzedaż"},
+        {"BLZACH_WWW", "wyłączona sprzedaż dla stan 0, a zapytaj o produkt dla cena 0"},
+        {"STAN_WWW", "stan z podziałem na magazyny / w czasie rzeczywistym (klient mus posiadać uaktywnione "
+                     "uprawnienie na połączenie w czasie rzeczywistym dla grupy i kontrahenta)"},
+        {"STATUSG_WWW", "blokada dostępu dla grupy"},
+    };
+    for (const auto& p : picks) {
+        auto* d = qobject_cast<QStyledItemDelegate*>(view->itemDelegateForColumn(col(p.column)));
+        ASSERT_NE(d, nullptr) << p.column;
+        EXPECT_EQ(d->displayText(cell(p.column).data(Qt::DisplayRole), QLocale()), QString::fromUtf8(p.shown))
+            << p.column;
+    }
+
+    // The drop-down offers the texts and stores the value of the one chosen.
+    QAbstractItemDelegate* typc = view->itemDelegateForColumn(col("TYPC_WWW"));
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(typc->createEditor(view->viewport(), option, cell("TYPC_WWW")));
+    auto* box = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), QStringLiteral("klient widzi ceny netto"));
+    typc->setEditorData(box, cell("TYPC_WWW"));
+    EXPECT_EQ(box->currentIndex(), 1);
+    box->setCurrentIndex(0);
+    typc->setModelData(box, model, cell("TYPC_WWW"));
+    EXPECT_EQ(w->list().value(QStringLiteral("TYPC_WWW")).toString().trimmed(), QStringLiteral("netto"));
+
+    // A click in a check box column stores the other of "true" and "false".
+    const struct {
+        const char* column;
+        const char* after;
+    } checks[] = {{"SRCENA_WWW", "false"}, {"ZAKUPC_WWW", "true"}, {"POKAZC_WWW", "true"}};
+    for (const auto& c : checks) {
+        QAbstractItemDelegate* d = view->itemDelegateForColumn(col(c.column));
+        ASSERT_NE(d, nullptr) << c.column;
+        EXPECT_EQ(d->createEditor(view->viewport(), option, cell(c.column)), nullptr) << c.column;
+        QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        EXPECT_TRUE(d->editorEvent(&click, model, option, cell(c.column))) << c.column;
+        EXPECT_EQ(w->list().value(QString::fromLatin1(c.column)).toString().trimmed(), QLatin1String(c.after))
+            << c.column;
+    }
+    w->close();
+    EXPECT_EQ(column(QStringLiteral(
+                  "SELECT TYPC_WWW||':'||SRCENA_WWW||':'||ZAKUPC_WWW||':'||POKAZC_WWW FROM GRUPYK")),
+              (QStringList{"netto:false:true:true"}));
+}
+
+TEST_F(DictionaryWindows, PermissionValuesAreShownAndChosenByTheirDescriptions) {
+    webShopGroups();
+    exec(QStringLiteral("INSERT INTO GRUPYK(GRUPA,NAZWA) VALUES('7','Sklepy')"));
+    exec(QStringLiteral(
+        "INSERT INTO LIBUPR(ID_LIBUPR,NAZWA_LIBUPR,OPIS_LIBUPR,TYPG_LIBUPR,COLG_LIBUPR,LP_LIBUPR) "
+        "VALUES(1,'ceny','Ceny',1,'c',1)"));
+    exec(QStringLiteral(
+        "INSERT INTO LIBUPR(ID_LIBUPR,NAZWA_LIBUPR,OPIS_LIBUPR,TYPG_LIBUPR,COLG_LIBUPR,LP_LIBUPR) "
+        "VALUES(2,'koszyk','Koszyk',1,'k',2)"));
+    exec(QStringLiteral("INSERT INTO INSELUPR(ID_INSELUPR,POWLIB_INSELUPR,OPIS_INSELUPR,VAL_INSELUPR) "
+                        "VALUES(1,1,'netto',0)"));
+    exec(QStringLiteral("INSERT INTO INSELUPR(ID_INSELUPR,POWLIB_INSELUPR,OPIS_INSELUPR,VAL_INSELUPR) "
+                        "VALUES(2,1,'brutto',1)"));
+    exec(QStringLiteral(
+        "INSERT INTO UPR_KTODGK(ID_KTODGK,POWUSGK_KTODGK,POWLIB_KTODGK,VAL_KTODGK) VALUES(10,7,1,'0')"));
+    exec(QStringLiteral(
+        "INSERT INTO UPR_KTODGK(ID_KTODGK,POWUSGK_KTODGK,POWLIB_KTODGK,VAL_KTODGK) VALUES(11,7,2,'true')"));
+    const QString values = QStringLiteral("SELECT VAL_KTODGK FROM UPR_KTODGK ORDER BY POWLIB_KTODGK");
+
+    TfmWykazyFB* w = TfmWykazyFB::pokaz();
+    ASSERT_NE(w, nullptr);
+    w->permissionsButton()->click();
+    ASSERT_TRUE(w->permissionsPanel()->isVisibleTo(w));
+    data::DataSet& perms = *w->permissionsGrid()->dataSet();
+    ASSERT_EQ(perms.recordCount(), 2);
+    EXPECT_EQ(w->PermissionShown(0), QStringLiteral("netto"));
+    EXPECT_EQ(w->PermissionShown(1), QStringLiteral("true"));
+
+    // A click on a described value opens the drop-down of the descriptions in the cell.
+    QTableView* view = w->permissionsGrid()->view();
+    ASSERT_TRUE(perms.moveTo(0));
+    w->TogglePermission();
+    auto* box = qobject_cast<QComboBox*>(view->indexWidget(view->model()->index(0, 2)));
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentText(), QStringLiteral("netto"));
+    EXPECT_EQ(box->itemText(1), QStringLiteral("brutto"));
+    emit box->activated(1);
+    EXPECT_EQ(column(values), (QStringList{"1", "true"}));
+    EXPECT_EQ(w->PermissionShown(0), QStringLiteral("brutto"));
+    EXPECT_EQ(perms.value(QStringLiteral("POWLIB_KTODGK")).toInt(), 1);
+
+    // A yes/no value swaps without a drop-down.
+    ASSERT_TRUE(perms.moveTo(1));
+    w->TogglePermission();
+    EXPECT_EQ(view->indexWidget(view->model()->index(1, 2)), nullptr);
+    EXPECT_EQ(column(values), (QStringList{"1", "false"}));
+    w->close();
+}
+
+TEST_F(DictionaryWindows, RatePanelKeysWalkItsFieldsAndEscapeHidesIt) {
+    core::g().FormCommand = QStringLiteral("VKWALUT");
+    core::g().DictionaryTable = QStringLiteral("KURSY");
+    TfmWykazyFB* w = TfmWykazyFB::pokaz();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->AddNew();
+    ASSERT_TRUE(w->ratePanel()->isVisibleTo(w));
+    QWidget* const order[] = {
+        w->rateEdit(QStringLiteral("SYM_WAL")), w->rateDate(),
+        w->rateEdit(QStringLiteral("KURS")),    w->rateEdit(QStringLiteral("KURS_SREDNI")),
+        w->rateEdit(QStringLiteral("KURS_UE")), w->rateEdit(QStringLiteral("TABELA")),
+        w->rateEdit(QStringLiteral("ILOSC")),   w->findChild<QPushButton*>("btnZapisz")};
+    EXPECT_TRUE(order[0]->hasFocus());
+    for (int i = 0; i + 1 < int(std::size(order)); ++i) {
+        enter(order[i]);
+        EXPECT_TRUE(order[i + 1]->hasFocus()) << i;
+        EXPECT_TRUE(w->ratePanel()->isVisibleTo(w));
+    }
+    // Escape hides the panel only from the symbol.
+    key(order[2], Qt::Key_Escape);
+    EXPECT_TRUE(w->ratePanel()->isVisibleTo(w));
+    key(order[0], Qt::Key_Escape);
+    EXPECT_FALSE(w->ratePanel()->isVisibleTo(w));
+    // Entering the grid hides it too.
+    w->ratePanel()->show();
+    w->grid()->view()->setFocus();
+    EXPECT_FALSE(w->ratePanel()->isVisibleTo(w));
 }
 
 } // namespace
