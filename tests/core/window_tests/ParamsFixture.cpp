@@ -1,4 +1,4 @@
-#include "tests/core/windows/ParamsFixture.h"
+#include "tests/core/window_tests/ParamsFixture.h"
 
 #include "core/params/Param.h"
 #include "platform/db/Query.h"

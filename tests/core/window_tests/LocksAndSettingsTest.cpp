@@ -13,7 +13,7 @@
 #include "core/windows/fSaldoCentralne.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
-#include "tests/core/windows/ParamsFixture.h"
+#include "tests/core/window_tests/ParamsFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "core/params/Param.h"
 #include "core/windows/fParamFK.h"
 #include "platform/data/DataSet.h"
-#include "tests/core/windows/ParamsFixture.h"
+#include "tests/core/window_tests/ParamsFixture.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
