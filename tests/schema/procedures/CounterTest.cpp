@@ -4,10 +4,10 @@
 #include "core/db/dBazaFB.h"
 #include "platform/db/Query.h"
 #include "schema/procedures/BaseProcedures.h"
+#include "tests/support/ConcurrentDraws.h"
 #include "tests/support/ProcTest.h"
 
 #include <algorithm>
-#include <thread>
 
 using proctest::ProcDbTest;
 
@@ -158,42 +158,18 @@ TEST_F(Counters, EightWorkstationsDrawEveryNumberOnce) {
         std::vector<std::unique_ptr<fb::Database>> stations;
         for (int i = 0; i < kStations; ++i)
             stations.push_back(secondConnection());
-        std::vector<std::vector<int>> drawn(kStations);
-        std::vector<QString> failures(kStations);
         const QString sql =
             QStringLiteral("SELECT LICZNIK FROM P_LICZNIKDOK(2024, '%1', 'FV', 3, NULL, 5, NULL, "
                            "'S', 'R')")
                 .arg(name);
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kStations; ++i)
-            threads.emplace_back([&, i] {
-                fb::Database& db = *stations[static_cast<size_t>(i)];
-                while (static_cast<int>(drawn[static_cast<size_t>(i)].size()) < kDraws) {
-                    fb::Transaction tr(db, fb::TransactionOptions{round.isolation, false, true, 0});
-                    try {
-                        fb::Query q(db, tr);
-                        q.setSql(sql);
-                        q.open();
-                        const int n = q.field(0).toInt();
-                        q.unprepare();
-                        tr.commit();
-                        drawn[static_cast<size_t>(i)].push_back(n);
-                    } catch (const fb::Error& e) {
-                        if (!schema::IsCounterConflict(e)) {
-                            failures[static_cast<size_t>(i)] = e.text();
-                            return;
-                        }
-                    }
-                }
-            });
-        for (std::thread& t : threads)
-            t.join();
-        for (const QString& f : failures)
-            EXPECT_EQ(f, QString());
+        const testsupport::ConcurrentDraws r =
+            testsupport::DrawConcurrently(stations, sql, kDraws, round.isolation);
+        EXPECT_EQ(r.failures, QStringList());
 
         std::vector<int> all;
-        for (const auto& d : drawn)
-            all.insert(all.end(), d.begin(), d.end());
+        for (const QStringList& d : r.drawn)
+            for (const QString& n : d)
+                all.push_back(n.toInt());
         std::sort(all.begin(), all.end());
         std::vector<int> expected(kStations * kDraws);
         for (size_t k = 0; k < expected.size(); ++k)

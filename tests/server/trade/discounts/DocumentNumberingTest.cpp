@@ -5,9 +5,9 @@
 #include "platform/db/Query.h"
 #include "schema/procedures/BaseProcedures.h"
 #include "tests/server/trade/discounts/DiscountsTest.h"
+#include "tests/support/ConcurrentDraws.h"
 
 #include <algorithm>
-#include <thread>
 
 using discountstest::DiscountsTest;
 
@@ -159,39 +159,13 @@ TEST_F(DocumentNumbering, EightConnectionsNeverGetOneNumberTwice) {
         std::vector<std::unique_ptr<fb::Database>> stations;
         for (int i = 0; i < kStations; ++i)
             stations.push_back(secondConnection());
-        std::vector<QStringList> drawn(kStations);
-        std::vector<QString> failures(kStations);
         const QString sql = QStringLiteral("SELECT NUMFAK FROM P_USTALNUMFAK(") + d(6, 10) +
                             QStringLiteral(", '%1', 1, 'M1')").arg(QLatin1String(round.kind));
-        std::vector<std::thread> threads;
-        for (int i = 0; i < kStations; ++i)
-            threads.emplace_back([&, i] {
-                fb::Database& db = *stations[static_cast<size_t>(i)];
-                QStringList& mine = drawn[static_cast<size_t>(i)];
-                while (mine.size() < kDraws) {
-                    fb::Transaction tr(db, fb::TransactionOptions{round.isolation, false, true, 0});
-                    try {
-                        fb::Query q(db, tr);
-                        q.setSql(sql);
-                        q.open();
-                        const QString n = q.field(0).toString();
-                        q.unprepare();
-                        tr.commit();
-                        mine << n;
-                    } catch (const fb::Error& e) {
-                        if (!schema::IsCounterConflict(e)) {
-                            failures[static_cast<size_t>(i)] = e.text();
-                            return;
-                        }
-                    }
-                }
-            });
-        for (std::thread& t : threads)
-            t.join();
-        for (const QString& f : failures)
-            EXPECT_EQ(f, QString());
+        const testsupport::ConcurrentDraws r =
+            testsupport::DrawConcurrently(stations, sql, kDraws, round.isolation);
+        EXPECT_EQ(r.failures, QStringList());
         QStringList all;
-        for (const QStringList& d : drawn)
+        for (const QStringList& d : r.drawn)
             all << d;
         all.sort();
         QStringList expected;
