@@ -439,8 +439,20 @@ void TfmKontrahent::Activated() {
     if (s.CallMode != u"2") grid_->setFocus();
 }
 
-void TfmKontrahent::paintTitles(bool) {
-    grid_->setSelectedField(ContractorList().KeyField);
+// The key column's title is aqua, the others keep the button face; after a
+// sort the sorted column is painted in the info colour and the others white.
+void TfmKontrahent::paintTitles(bool sorted) {
+    const QString key = ContractorList().KeyField;
+    widgets::DataSetModel* m = grid_->model();
+    const QColor buttonFace = grid_->palette().color(QPalette::Button);
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const int f = m->fieldOfColumn(c);
+        const bool isKey = f >= 0 && list().field(f).name.compare(key, Qt::CaseInsensitive) == 0;
+        m->column(c).titleColor = isKey ? QColor(Qt::cyan) : buttonFace;
+        if (sorted) m->column(c).color = isKey ? QColor(255, 255, 225) : QColor(Qt::white);
+    }
+    m->columnsChanged();
+    grid_->setSelectedField(key);
 }
 
 void TfmKontrahent::positionOn(int code) {

@@ -1,5 +1,7 @@
 #include "platform/widgets/DataSetModel.h"
 
+#include <QBrush>
+
 #include "base/interaction/Interaction.h"
 #include "platform/db/Error.h"
 
@@ -179,6 +181,8 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
         const int f = fieldOfColumn(section);
         return f >= 0 ? ds_->field(f).title() : c.fieldName;
     }
+    if (role == Qt::BackgroundRole && cols_[section].titleColor.isValid())
+        return QBrush(cols_[section].titleColor);
     return {};
 }
 

@@ -16,9 +16,10 @@ struct GridColumn {
     GridColumn(const QString& field, const QString& caption = {}) : fieldName(field), title(caption) {}
 
     QString fieldName;
-    QString title; // the field's title when empty
-    int width = 0; // pixels; 0 follows the field's display width
-    QColor color;  // cell background; none when invalid
+    QString title;     // the field's title when empty
+    int width = 0;     // pixels; 0 follows the field's display width
+    QColor color;      // cell background; none when invalid
+    QColor titleColor; // title background; none when invalid
     bool visible = true;
     bool tick = false;   // a check box bound to the row marks (no field)
     bool summed = false; // its total is shown under the grid

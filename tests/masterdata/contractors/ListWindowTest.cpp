@@ -16,6 +16,7 @@
 #include "platform/widgets/DataSetModel.h"
 
 #include <QAction>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -177,6 +178,33 @@ TEST_F(ListWindow, InactiveContractorsShowInRedWhenNotHidden) {
         else
             EXPECT_NE(colour.value<QColor>(), QColor(Qt::red));
     }
+}
+
+// The key column's title is aqua and the others keep the button face; a click
+// on a title sorts by that column, which then is the key, painted in the info
+// colour while the other columns turn white.
+TEST_F(ListWindow, TheKeyColumnsTitleAndTheSortedColumnAreColoured) {
+    masterdata::TfmKontrahent& w = openList();
+    widgets::DataSetModel* m = w.DBGrid1()->model();
+    const int kod = m->columnOfField(QStringLiteral("KOD"));
+    const int nazwa = m->columnOfField(QStringLiteral("NAZWA"));
+    ASSERT_GE(kod, 0);
+    ASSERT_GE(nazwa, 0);
+    const auto title = [&](int col) {
+        return m->headerData(col, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>().color();
+    };
+    const auto cell = [&](int col) { return m->data(m->index(0, col), Qt::BackgroundRole).value<QColor>(); };
+    const QColor buttonFace = w.DBGrid1()->palette().color(QPalette::Button);
+    EXPECT_EQ(title(kod), QColor(Qt::cyan));
+    EXPECT_EQ(title(nazwa), buttonFace);
+
+    w.SortBy(nazwa);
+    EXPECT_EQ(masterdata::ContractorList().KeyField.toUpper(), QStringLiteral("NAZWA"));
+    EXPECT_EQ(codes(list()), (QList<int>{101, 250, 102}));
+    EXPECT_EQ(title(nazwa), QColor(Qt::cyan));
+    EXPECT_EQ(title(kod), buttonFace);
+    EXPECT_EQ(cell(nazwa), QColor(255, 255, 225));
+    EXPECT_EQ(cell(kod), QColor(Qt::white));
 }
 
 // A condition typed into the configuration runs read-only and is logged
