@@ -3,6 +3,7 @@
 #include "taxid/NipService.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -236,7 +237,11 @@ TEST(HttpLibrary, UnreachableEndpointIsAFailure) {
     taxid::setPefLibrary(&pef);
     const QString answer = taxid::CallPefFetch(1, QStringLiteral("a"), QStringLiteral("b"));
     taxid::setPefLibrary(nullptr);
-    EXPECT_EQ(answer, QStringLiteral("!!!") + r.text);
+    // The two calls fail alike; only the connection time curl quotes may differ.
+    const auto withoutTime = [](QString text) {
+        return text.replace(QRegularExpression(QStringLiteral(" after \\d+ ms")), QString());
+    };
+    EXPECT_EQ(withoutTime(answer), QStringLiteral("!!!") + withoutTime(r.text));
 }
 
 TEST(HttpLibrary, PlainHttpAddressesAreRefusedWithTheReason) {
