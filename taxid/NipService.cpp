@@ -100,13 +100,63 @@ QStringList AnswerLines(const QString& answer) {
     return lines;
 }
 
-void StoreContractorBankAccounts(const QStringList& lines, int contractorCode) {
-    const QDate today = QDate::currentDate();
-    const int when = today.year() * 10000 + today.month() * 100 + today.day() - 20000000;
+int ConfirmationDay(const QDate& day) {
+    return day.year() * 10000 + day.month() * 100 + day.day() - 20000000;
+}
+
+int WhiteListConfirmation(const QString& answer, const QString& account, const QDate& day) {
+    const bool known =
+        !account.isEmpty() && answer.contains(account) && !answer.contains(QStringLiteral("Brak "));
+    const int when = known ? ConfirmationDay(day) : 19;
+    return answer.contains(QStringLiteral("STATUSVAT:Czynny")) ? when : -when;
+}
+
+QStringList WhiteListAccounts(const QStringList& lines) {
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines.at(i).contains(QStringLiteral("KONTA:"))) last = i;
+    if (last < 0) return {};
+    QStringList out;
+    for (const QString& part : lines.mid(last + 1).join(u',').split(u',')) {
+        const QString account = part.trimmed();
+        if (!account.isEmpty() && !out.contains(account)) out << account;
+    }
+    return out;
+}
+
+QStringList StoreContractorBankAccounts(const QStringList& lines, int contractorCode,
+                                        const AccountStore& how) {
+    const QDate day = how.day.isValid() ? how.day : QDate::currentDate();
+    QStringList written;
 
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
     fb::Transaction tr(db);
     tr.start();
+    if (how.payeeAccounts) {
+        const QString answer = lines.join(u'\n');
+        fb::Query known(db, tr);
+        known.setSql(QStringLiteral("select KONTO from BENEF_KD where KOD=:KOD and KONTO=:KONTO"));
+        fb::Query add(db, tr);
+        add.setSql(
+            QStringLiteral("insert into BENEF_KD (KOD,NIP,KONTO,KIEDY) values (:KOD,:NIP,:KONTO,:KIEDY)"));
+        for (const QString& account : WhiteListAccounts(lines)) {
+            known.setParam(QStringLiteral("KOD"), fb::Value(contractorCode));
+            known.setParam(QStringLiteral("KONTO"), fb::Value(account));
+            known.open();
+            const bool stored = !known.eof();
+            known.close();
+            if (stored) continue;
+            add.setParam(QStringLiteral("KOD"), fb::Value(contractorCode));
+            add.setParam(QStringLiteral("NIP"), fb::Value(how.nip.left(15)));
+            add.setParam(QStringLiteral("KONTO"), fb::Value(account));
+            add.setParam(QStringLiteral("KIEDY"), fb::Value(WhiteListConfirmation(answer, account, day)));
+            add.execute();
+            written << account;
+        }
+        tr.commit();
+        return written;
+    }
+
     fb::Query q(db, tr);
     q.setSql(QStringLiteral("update or insert into BENEF_KD (KOD,KONTO,RACHUNEK,NIP,KIEDY) "
                             "values (:KOD,:KONTO,:RACHUNEK,:NIP,:KIEDY)"));
@@ -122,11 +172,13 @@ void StoreContractorBankAccounts(const QStringList& lines, int contractorCode) {
             q.setParam(QStringLiteral("KONTO"), fb::Value(line));
             q.setParam(QStringLiteral("RACHUNEK"), fb::Value(line));
             q.setParam(QStringLiteral("NIP"), fb::Value(nip));
-            q.setParam(QStringLiteral("KIEDY"), fb::Value(when));
+            q.setParam(QStringLiteral("KIEDY"), fb::Value(ConfirmationDay(day)));
             q.execute();
+            written << line;
         }
     }
     tr.commit();
+    return written;
 }
 
 QString ContractorsByNipFilter(const QString& nip) {

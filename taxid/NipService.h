@@ -3,6 +3,7 @@
 // windows to the tax-identification service and to the e-invoice exchange,
 // and what the system does with their answers.
 
+#include <QDate>
 #include <QStringList>
 #include <stdexcept>
 
@@ -38,12 +39,36 @@ QString CallPefConfirm(int number, const QString& textA, const QString& textB, c
 // Splits a service's answer into the lines its readers take.
 QStringList AnswerLines(const QString& answer);
 
-// Stores the accounts of an "iNIP" answer for the contractor in BENEF_KD
-// (added, or updated when known): the NIP of the line "NIP:", every line of
-// exactly 26 characters after the line "KONTA:", and today as the number
-// YYMMDD in KIEDY, the day the accounts were confirmed. One transaction;
-// a failure throws fb::Error and stores nothing.
-void StoreContractorBankAccounts(const QStringList& lines, int contractorCode);
+// KIEDY of a payee's account, the white list's word on it: the day it was
+// confirmed as the number YYMMDD (year x 10000 + month x 100 + day - 20000000);
+// 19 when the answer does not list the account or holds "Brak "; either one
+// negative when the answer does not report an active VAT payer
+// ("STATUSVAT:Czynny"). A failed call's text counts as an answer that lists
+// nothing: -19.
+int ConfirmationDay(const QDate& day);
+int WhiteListConfirmation(const QString& answer, const QString& account, const QDate& day);
+
+// The accounts a payee's "iNIP" answer lists: every account after the last
+// line holding "KONTA:", the lines joined with "," and split again at ",".
+QStringList WhiteListAccounts(const QStringList& lines);
+
+// How StoreContractorBankAccounts reads an answer.
+struct AccountStore {
+    // Off (the contractor card): every line of exactly 26 characters after
+    // the line "KONTA:", added or updated, with the NIP of the line "NIP:"
+    // and the day as KIEDY. On (the payee dialog): the accounts of
+    // WhiteListAccounts that the contractor has not stored yet are added with
+    // nip and the KIEDY of WhiteListConfirmation; stored ones stay as they are.
+    bool payeeAccounts = false;
+    QString nip;
+    QDate day; // the day of the confirmation; today when null
+};
+
+// Stores the accounts of an "iNIP" answer for the contractor in BENEF_KD.
+// One transaction; a failure throws fb::Error and stores nothing. Answers the
+// accounts written.
+QStringList StoreContractorBankAccounts(const QStringList& lines, int contractorCode,
+                                        const AccountStore& how = {});
 
 // The condition "KOD=a OR KOD=b ..." of the contractors whose NIP matches
 // (P_SZUKNIP compares digits only); "kod=-9999", matching nothing, when none does.

@@ -84,8 +84,11 @@ TdmPrzelewy::TdmPrzelewy(core::TdmBazaFB& dm)
       issuedTr_(std::make_unique<fb::Transaction>(db_)), transfers_(std::make_unique<data::DataSet>()),
       issued_(std::make_unique<data::DataSet>()), payees_(std::make_unique<data::DataSet>()),
       accounts_(std::make_unique<data::DataSet>()), invoices_(std::make_unique<data::DataSet>()),
-      offsets_(std::make_unique<data::DataSet>()) {
+      offsets_(std::make_unique<data::DataSet>()), titles_(std::make_unique<data::DataSet>()),
+      accountList_(std::make_unique<data::DataSet>()) {
     transfers_->setDatabase(&db_, transfersTr_.get());
+    titles_->setDatabase(&db_, payeesTr_.get());
+    accountList_->setDatabase(&db_, payeesTr_.get());
     core::setNewRowDefaults(*transfers_, [](data::DataSet& ds) {
         ds.setValue(QStringLiteral("WYBOR"), 0);
         ds.setValue(QStringLiteral("TYP_TRAN"), 110);
@@ -117,8 +120,8 @@ TdmPrzelewy::TdmPrzelewy(core::TdmBazaFB& dm)
 }
 
 TdmPrzelewy::~TdmPrzelewy() {
-    for (data::DataSet* ds :
-         {transfers_.get(), issued_.get(), payees_.get(), accounts_.get(), invoices_.get(), offsets_.get()})
+    for (data::DataSet* ds : {transfers_.get(), issued_.get(), payees_.get(), accounts_.get(),
+                              invoices_.get(), offsets_.get(), titles_.get(), accountList_.get()})
         ds->close();
     for (fb::Transaction* tr : {transfersTr_.get(), payeesTr_.get(), choiceTr_.get(), issuedTr_.get()})
         tr->end();

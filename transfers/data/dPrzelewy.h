@@ -7,12 +7,15 @@
 // transfer browsers.
 
 #include "platform/data/DataSet.h"
+#include "platform/data/FieldFilter.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
+#include "transfers/data/TransferEntry.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -40,6 +43,45 @@ struct InvoiceChoice {
     bool applied = false; // amount and title were written into the transfer being issued
     QString accountBox;   // the account the chooser handed back, when it is one of the payee's
     QString typeText;     // "110" when the title rules set the transfer type
+};
+
+// What the entry window hands to "&Zapamiętaj przelew".
+struct EnteredTransfer {
+    QString typeText;      // the chosen type entry
+    QString chosenAccount; // the account box; empty when it holds none
+    QString zusKind;       // the chosen ZUS payment kind entry
+    TaxFields tax;         // the tax fields, read for a tax type
+    QDate issueDate, executionDate;
+    std::array<QString, 4> title;      // the four title lines as typed
+    bool rememberTitle = false;        // "Czy zapamiętać tytułem" is "TAK"
+    bool split = false;                // "SPLIT PAYMENT"
+    bool oneTransfer = false;          // "Jeden przelew"
+    qint64 splitVat = 0;               // the VAT amount of a split payment, ten-thousandths
+    QString invoiceNumber;             // "Nr faktury" of a split payment
+    QString nipShown;                  // the NIP the window shows
+    bool specificationOffered = false; // UsesTransferSpecifications: ask what to save
+};
+enum class EntrySaveResult {
+    Cancelled,     // a question was answered No or an account was not given
+    Saved,         // "Przelew zapamiętany "
+    NotFound,      // a number came back that PRZELEWY does not hold: "Nie udało się"
+    NotSaved,      // no number: "Przelew nie został zapamiętany"
+    Specification, // the user chose to save a specification instead
+};
+
+// One search of the payee search dialog.
+struct PayeeSearch {
+    QString text;
+    bool contractors = true;           // "W wykazie kontrahentów"
+    bool approvedInvoicesOnly = false; // PickListQuery "BENEF_FAKTURY"
+    QDate from, to;                    // the range of the approved invoices
+};
+
+// A payee as the payee dialog shows it.
+struct PayeeCard {
+    bool found = false;
+    QString nip, name, name2, address, address2;
+    QString mainAccount, bankName;
 };
 
 class TdmPrzelewy {
@@ -102,6 +144,103 @@ public:
     // invoice; false with "Błędne konto" when the account is too short.
     bool ChangeInvoiceAccount(int kod, const QString& invoiceNumber, const QString& account);
 
+    // ---- the entry window (dPrzelewy_Entry.cpp) ----
+    // The beneficiary and account the payee list hands to the entry window
+    // ("Wystaw przelew"); 0 and empty when none. The window does not clear them.
+    int PresetBeneficiaryCode = 0;
+    QString PresetAccount;
+    // The own-bank list of the master-data module: only the active banks
+    // while the entry window is open, every bank otherwise.
+    void OpenOwnBanks(bool activeOnly);
+    // A contractor chosen in the search as the payee of the transfer being
+    // issued (no payee row is needed): code 0 takes the name of contractor 0
+    // and the NIP shown. Answers the contractor's NIP.
+    QString ApplyContractor(int kod, const QString& nipShown);
+    // SPLIT of the contractor's card is 1.
+    bool ContractorSplitPayment(int kod);
+    // The own bank's export format code of the entry window's bank.
+    QString OwnBankExportCode() const;
+    // The payee's accounts for the account box: the main account first, then
+    // the further ones by falling priority, each once.
+    QStringList AccountBoxEntries(int kod);
+    // The stored account of a special payee (code 0), empty when none.
+    QString SpecialAccount(const SpecialPayee& payee);
+    // The same, asked for ("Podaj rachunek bankowy dla " + nip) and stored
+    // when missing; empty when none was given or it could not be stored.
+    QString SpecialAccountAsked(const SpecialPayee& payee);
+    // "&Zapamiętaj przelew": checks, the title, the save under the transfer
+    // semaphore and the messages after it. Number is the transfer's number.
+    EntrySaveResult SaveEnteredTransfer(core::TdmZapis& zapis, const EnteredTransfer& in, QString& number);
+    // The specification instead of a transfer: the chosen invoices and offsets
+    // as FADOPRZEL rows of a new number (RO_PRZELEWU 99), under the transfer
+    // semaphore. 0 when nothing was saved (the error has been shown).
+    qint64 SaveAsSpecification(core::TdmZapis& zapis, int kod);
+    // Remembered titles of a payee: one more row of TYTULEM; the rows for the
+    // picker in tblTytulem.
+    bool RememberTitle(int kod, const std::array<QString, 4>& lines);
+    data::DataSet& tblTytulem() { return *titles_; }
+    void OpenTitles(int kod);
+    // The firm's NIP without "-".
+    static QString FirmNip();
+
+    // ---- payees (dPrzelewy_Payees.cpp) ----
+    // The payee list: one row per further account with the contractor's name.
+    void OpenPayeeList();
+    // Commits what the list's set holds and closes it.
+    void ClosePayeeList();
+    // The NIP of a contractor (KARTOD), empty when there is none.
+    QString ContractorNip(int kod);
+    // Deletes the payee's BENEF row; its further accounts stay.
+    bool DeletePayee(int kod);
+    // "Popraw konta": RACHUNEK of every further account whose digits make 26
+    // characters; KIEDY and RACHUNEK of the payees by the white list on day.
+    void RepairPayeeAccounts(const QDate& day);
+    // "Uzupełnij kontrahentów": a payee for every active named contractor.
+    void FillPayeesFromContractors();
+    PayeeCard ReadPayeeCard(int kod);
+    // A special payee (code 0) by its account: name and NIP.
+    PayeeCard ReadSpecialPayee(const QString& account);
+    // The further accounts of the payee dialog (konto, kiedy, priorytet).
+    data::DataSet& IBQueryKonta() { return *accountList_; }
+    void OpenPayeeAccountList(int kod);
+    // "Znajdź pierwszy wolny": the first code after which BENEF has a gap, or after the last; 1 when empty.
+    int FirstFreePayeeCode();
+    bool PayeeCodeExists(int kod);
+    // "&Zatwierdź" of the payee dialog: the checksum question, the code
+    // checks, then the main account among the payee's accounts with day's
+    // date (a new payee gets its own row too).
+    enum class PayeeConfirm {
+        Saved,        // the dialog closes with OK
+        FocusAccount, // the checksum question was answered No
+        Stay          // the code is missing or taken; the message has been shown
+    };
+    PayeeConfirm ConfirmPayee(const QString& codeText, bool newPayee, const QString& nip,
+                              const QString& account, const QString& name, const QDate& day);
+    bool DeletePayeeAccount(int kod, const QString& account);
+    // "<<--": the account becomes the main one and gets the highest priority.
+    bool MakeMainAccount(int kod, const QString& account, const QString& nip, const QString& name);
+    // Every account of the payee but keep goes.
+    bool DeleteOtherPayeeAccounts(int kod, const QString& keep);
+    // "Dopisz konta z Białej listy": the accounts the white list gives for the
+    // NIP that the payee has not stored yet, added; answers them.
+    QStringList AddWhiteListAccounts(int kod, const QString& nip, const QDate& day);
+    // The white list's answer about a payee: by account when the NIP is
+    // shorter than 10 characters, else by NIP. A failed call answers its text.
+    static QString WhiteListAnswer(const QString& nip, const QString& account);
+    static QString ServiceAnswer(const QString& identifier, const QString& function);
+    // Writes the answer as "nip.txt" in the working folder; false (reported) when it cannot.
+    static bool WriteNipFile(const QString& answer);
+    static QString NipFilePath();
+    // The search dialog's list: contractors, payees, the special payees ("0").
+    void OpenPayeeSearch(data::DataSet& ds, const PayeeSearch& search);
+    // The payees whose contractors (active, code above 0) have the NIP.
+    void OpenPayeeNipSearch(data::DataSet& ds, const QString& nip);
+    // The open purchase invoices of all payees (TfmWykazFa), with a column filter.
+    void OpenInvoiceList(data::DataSet& ds, const data::FieldFilter& filter = {});
+    // The filter of the invoice list: the typed value on a column of it.
+    static data::FieldFilter InvoiceListFilter(const QString& column, data::FieldKind kind,
+                                               const QString& value, const QString& op);
+
     // ---- numbers and saving ----
     // The next transfer number for the issue date, drawn in the writer's save:
     // "P" + the fiscal year's last two digits + "/" + five digits. Empty when
@@ -160,6 +299,8 @@ private:
     std::unique_ptr<data::DataSet> accounts_;
     std::unique_ptr<data::DataSet> invoices_;
     std::unique_ptr<data::DataSet> offsets_;
+    std::unique_ptr<data::DataSet> titles_;
+    std::unique_ptr<data::DataSet> accountList_;
 };
 
 // The single instance (dmPrzelewy), created at start-up after the master-data module.

@@ -1,0 +1,200 @@
+#include "transfers/windows/fBank.h"
+
+#include "masterdata/dFBKartoteki.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MainFrame.h"
+#include "ui/IBDBGridPopupMenu.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace transfers {
+
+namespace {
+
+core::SingleWindow<TfmBank>& theWindow() {
+    static core::SingleWindow<TfmBank> w;
+    return w;
+}
+
+const QString kBanks = QStringLiteral("IBTblBanki");
+
+bool editing(const data::DataSet& ds) {
+    return ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert;
+}
+
+} // namespace
+
+TfmBank* TfmBank::pokaz() {
+    return theWindow().show([] { return new TfmBank; });
+}
+
+TfmBank::TfmBank(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TfmBank"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Wykaz banków"));
+    masterdata::dmFBKartoteki().Open(kBanks);
+
+    auto* root = new QVBoxLayout(this);
+    auto* body = new QHBoxLayout;
+    grid_ = new widgets::DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setDataSet(&banks());
+    grid_->setColumns({{QStringLiteral("NR_BANKU"), QStringLiteral("Numer")},
+                       {QStringLiteral("NAZWA"), QStringLiteral("Nazwa")},
+                       {QStringLiteral("ADRES"), QStringLiteral("Adres")}});
+    grid_->setReadOnly(true);
+    auto* popup = new ui::TIBDBGridPopupMenu(this);
+    popup->setDBGrid(grid_);
+    body->addWidget(grid_, 3);
+
+    panel_ = new QWidget(this);
+    auto* form = new QFormLayout(panel_);
+    numer_ = new QLineEdit(panel_);
+    numer_->setObjectName(QStringLiteral("edNumer"));
+    numer_->setMaxLength(10);
+    nazwa_ = new QLineEdit(panel_);
+    nazwa_->setObjectName(QStringLiteral("edNazwa"));
+    nazwa_->setMaxLength(50);
+    adres_ = new QLineEdit(panel_);
+    adres_->setObjectName(QStringLiteral("edAdres"));
+    adres_->setMaxLength(50);
+    form->addRow(QStringLiteral("Numer"), numer_);
+    form->addRow(QStringLiteral("Nazwa"), nazwa_);
+    form->addRow(QStringLiteral("Adres"), adres_);
+    panel_->hide();
+    body->addWidget(panel_, 2);
+    root->addLayout(body);
+
+    auto* nowy = widgets::button(this, QStringLiteral("INS &Nowy"), "btnNowy");
+    auto* kasuj = widgets::button(this, QStringLiteral("DEL &Kasuj"), "btnKasuj");
+    auto* wyjscie = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
+    root->addLayout(widgets::buttonRow({nowy, kasuj, wyjscie}));
+    connect(nowy, &QPushButton::clicked, this, &TfmBank::btnNowyClick);
+    connect(kasuj, &QPushButton::clicked, this, &TfmBank::btnKasujClick);
+    connect(wyjscie, &QPushButton::clicked, this, &QWidget::close);
+    connect(grid_->view(), &QTableView::clicked, this, [this] { hidePanel(); });
+
+    grid_->view()->installEventFilter(this);
+    for (QLineEdit* e : {numer_, nazwa_, adres_})
+        e->installEventFilter(this);
+}
+
+TfmBank::~TfmBank() {
+    theWindow().forget(this);
+}
+
+data::DataSet& TfmBank::banks() {
+    return masterdata::dmFBKartoteki().dataset(kBanks);
+}
+
+void TfmBank::showPanel() {
+    data::DataSet& ds = banks();
+    const bool row = ds.active() && !ds.isEmpty();
+    numer_->setText(row ? ds.value(QStringLiteral("NR_BANKU")).toString() : QString());
+    nazwa_->setText(row ? ds.value(QStringLiteral("NAZWA")).toString() : QString());
+    adres_->setText(row ? ds.value(QStringLiteral("ADRES")).toString() : QString());
+    panel_->show();
+    numer_->setFocus();
+}
+
+void TfmBank::hidePanel() {
+    panel_->hide();
+    grid_->view()->setFocus();
+}
+
+void TfmBank::btnNowyClick() {
+    data::DataSet& ds = banks();
+    if (editing(ds)) ds.cancel();
+    ds.append();
+    showPanel();
+}
+
+void TfmBank::EditCurrent() {
+    data::DataSet& ds = banks();
+    if (!ds.active() || ds.isEmpty()) return;
+    ds.edit();
+    showPanel();
+}
+
+void TfmBank::btnKasujClick() {
+    data::DataSet& ds = banks();
+    if (editing(ds)) ds.cancel();
+    hidePanel();
+    masterdata::dmFBKartoteki().DeleteRow(ds);
+}
+
+void TfmBank::postPanel() {
+    data::DataSet& ds = banks();
+    if (editing(ds)) {
+        ds.setValue(QStringLiteral("NR_BANKU"), numer_->text().trimmed());
+        ds.setValue(QStringLiteral("NAZWA"), nazwa_->text());
+        ds.setValue(QStringLiteral("ADRES"), adres_->text());
+        // A refused row keeps the panel open on its number.
+        if (!masterdata::dmFBKartoteki().PostRow(ds)) {
+            numer_->setFocus();
+            return;
+        }
+    }
+    hidePanel();
+}
+
+void TfmBank::cancelPanel() {
+    data::DataSet& ds = banks();
+    if (editing(ds)) ds.cancel();
+    hidePanel();
+}
+
+bool TfmBank::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == grid_->view()) {
+        if (enter) {
+            EditCurrent();
+            return true;
+        }
+        if (key == Qt::Key_Insert) {
+            btnNowyClick();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            btnKasujClick();
+            return true;
+        }
+        return false;
+    }
+    if (enter) {
+        if (watched == numer_)
+            nazwa_->setFocus();
+        else if (watched == nazwa_)
+            adres_->setFocus();
+        else
+            postPanel();
+        return true;
+    }
+    if (key == Qt::Key_Escape && watched == numer_) {
+        cancelPanel();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfmBank::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        data::DataSet& ds = banks();
+        if (editing(ds)) ds.cancel();
+        masterdata::dmFBKartoteki().Commit(kBanks);
+        theWindow().forget(this);
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace transfers
