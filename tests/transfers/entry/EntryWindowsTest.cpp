@@ -7,11 +7,16 @@
 #include "core/globals/Globals.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/widgets/Edits.h"
+#include "taxid/Library.h"
 #include "transfers/windows/fBank.h"
+#include "transfers/windows/fPrzelNK.h"
 #include "transfers/windows/fPrzelWyst.h"
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -30,8 +35,12 @@ protected:
         md_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
         masterdata::setDmFBKartoteki(md_.get());
         dm().SemaphoreSleep = [](int) {};
+        answers_ = folder() + QStringLiteral("/biala");
+        library_ = std::make_unique<taxid::FileAnswerLibrary>(QStringLiteral("qvNip.dll"), answers_);
+        taxid::setNipLibrary(library_.get());
     }
     void TearDown() override {
+        taxid::setNipLibrary(nullptr);
         masterdata::setDmFBKartoteki(nullptr);
         md_.reset();
         TransferModuleTest::TearDown();
@@ -53,7 +62,16 @@ protected:
         w->close();
         delete w;
     }
+    // The white list's answer for one call.
+    void answer(const QString& function, const QString& key, const QString& text) {
+        QDir().mkpath(answers_ + u'/' + function);
+        QFile f(answers_ + u'/' + function + u'/' + key + QStringLiteral(".txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
     std::unique_ptr<masterdata::TdmFBKartoteki> md_;
+    QString answers_;
+    std::unique_ptr<taxid::FileAnswerLibrary> library_;
 };
 
 TEST_F(EntryWindowsTest, ZusTypeOfTheOwnBanksListSavesWithoutAPayee) {
@@ -112,6 +130,55 @@ TEST_F(EntryWindowsTest, TitleSavedWithTakIsPickedBackByF2) {
         picked << again->tytul(i)->text();
     EXPECT_EQ(picked, lines);
     closeNow(again);
+}
+
+TEST_F(EntryWindowsTest, AccountIsCheckedOnTheWhiteListWhenThePayeeIsChosen) {
+    ownBank(QStringLiteral("2"));
+    contractor(7, QStringLiteral("Dostawca"));
+    insert(QStringLiteral("BENEF"), {{QStringLiteral("KOD"), 7}, {QStringLiteral("KONTO"), kValid}});
+    answer(QStringLiteral("iKONTO"), kValid, "NAZWA:Dostawca\nSTATUSVAT:Czynny\nKONTA:\n" + kValid);
+    przelewy().PresetBeneficiaryCode = 7;
+    auto* w = new TfmPrzelWyst(przelewy());
+    EXPECT_EQ(w->lblWynik()->text(), QStringLiteral("Konto 611090...2874 O.K. STATUSVAT:Czynny\nK"));
+    EXPECT_TRUE(w->lblWynik()->styleSheet().contains(QStringLiteral("green")));
+    closeNow(w);
+
+    // Without a payee there is no NIP to ask about.
+    przelewy().PresetBeneficiaryCode = 0;
+    auto* empty = new TfmPrzelWyst(przelewy());
+    empty->btnDaneBialaListaClick();
+    EXPECT_EQ(ui().messages(), QStringList{"Nip? "});
+    closeNow(empty);
+}
+
+TEST_F(EntryWindowsTest, PayeeDialogAddsTheWhiteListsNewAccounts) {
+    const QString second = QStringLiteral("83101010100001234567890123");
+    contractor(7, QStringLiteral("Dostawca"), {{QStringLiteral("NIP"), QStringLiteral("526-025-02-74")}});
+    insert(QStringLiteral("BENEF_KD"), {{QStringLiteral("KOD"), 7}, {QStringLiteral("KONTO"), kValid}});
+    answer(QStringLiteral("iNIP"), QStringLiteral("5260250274"),
+           "STATUSVAT:Czynny\nKONTA:\n" + kValid + "\n" + second + "\n");
+    transfers::TfmPrzelNK dialog(przelewy(), 7);
+    EXPECT_FALSE(dialog.newPayee());
+    EXPECT_EQ(dialog.eNazwa()->text(), QStringLiteral("Dostawca"));
+    dialog.btnDopiszKontaClick();
+    EXPECT_EQ(dialog.lblIlosc()->text(), QStringLiteral("1 poz."));
+    EXPECT_EQ(dialog.eKonto()->text(), second); // the main account was empty
+    EXPECT_EQ(przelewy().IBQueryKonta().recordCount(), 2);
+
+    // A new payee: the first free code, and a code already taken is refused.
+    insert(QStringLiteral("BENEF"), {{QStringLiteral("KOD"), 1}});
+    insert(QStringLiteral("BENEF"), {{QStringLiteral("KOD"), 3}});
+    transfers::TfmPrzelNK fresh(przelewy(), 0);
+    EXPECT_TRUE(fresh.newPayee());
+    fresh.btnPierwszyWolnyClick();
+    EXPECT_EQ(fresh.ekod()->text(), QStringLiteral("2"));
+    fresh.ekod()->setText(QStringLiteral("3"));
+    fresh.eKonto()->setText(kValid);
+    fresh.btnZatwierdzClick();
+    EXPECT_EQ(ui().messages(), QStringList{"Już istnieje taki kod kontrahenta"});
+    EXPECT_EQ(fresh.result(), QDialog::Rejected);
+    EXPECT_EQ(core::g().PickListQuery, kValid);
+    core::g().PickListQuery.clear();
 }
 
 TEST_F(EntryWindowsTest, BankListEscapeAndNoLeaveTheBanksAsTheyWere) {
