@@ -146,7 +146,7 @@ void TdmPrzelewy::FillPayeesFromContractors() {
         tr.start();
         fb::Query q(db_, tr);
         q.setSql(QStringLiteral("Select KOD, NAZWA, NIP, MIEJSCE From KARTOD where NIEAKTYWNY=0 and "
-                                "char_length(trim(NAZWA))<>0 ORDER by KOD"));
+                                "char_length(NAZWA)<>0 ORDER by KOD"));
         for (q.open(); !q.eof(); q.next())
             contractors.append({q.field(0), q.field(1), q.field(2), q.field(3)});
     } catch (const fb::Error& e) {

@@ -29,6 +29,11 @@ core::SingleWindow<TfmPrzelWK>& theWindow() {
     static core::SingleWindow<TfmPrzelWK> w([] {
         core::SingleWindowOptions o;
         o.maximizeWhenActivated = true;
+        // The entry window reopens the payee set for its own payee: the list
+        // reads its rows again each time it becomes active.
+        o.activated = [] {
+            if (TfmPrzelWK* w = theWindow().instance()) w->Reload();
+        };
         return o;
     }());
     return w;

@@ -7,6 +7,7 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/helpers/TaxNumbers.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 
 namespace testsupport {
@@ -179,6 +180,29 @@ TEST_F(EntrySaveTest, NumberNotFoundAndNoNumberAreReported) {
     EXPECT_EQ(ui().log().back().caption, QStringLiteral("Przelew nie został zapamiętany:"));
     EXPECT_EQ(rows(QStringLiteral("select count(*) from PRZELEWY")), QStringList{"1"});
     EXPECT_EQ(semaphore(), 0);
+}
+
+TEST_F(EntrySaveTest, SpecificationKeepsTheChosenInvoicesUnderANewNumber) {
+    core::setProfileOption(QStringLiteral("UsesTransferSpecifications"), true);
+    offered(1, 7, 1, QStringLiteral("FZ/1"), d(3, 1), "100.00", "100.00");
+    offered(2, 7, 1, QStringLiteral("FZ/2"), d(3, 2), "50.00", "0");
+    offered(3, 7, 2, QStringLiteral("FS/9"), d(3, 3), "20.00", "20.00");
+    loadChoice();
+    newTransfer(7);
+    EnteredTransfer in = typed(QStringLiteral("110 Polecenie przelewu"));
+    in.specificationOffered = true;
+    ui().answerChoice(1);
+    EXPECT_EQ(save(in), EntrySaveResult::Specification);
+    EXPECT_EQ(ui().log().back().text, QStringLiteral("Co zrobić z przelewem ?"));
+    const qint64 number = przelewy().SaveAsSpecification(zapis(), 7);
+    ASSERT_GT(number, 0);
+    EXPECT_EQ(rows(QStringLiteral(
+                  "select NPRZEL, NUMFAK, ROBR, KOD, KWOTA, RO_PRZELEWU from FADOPRZEL order by NUMFAK")),
+              (QStringList{QString::number(number) + "|FS/9|2|7|20.00|99",
+                           QString::number(number) + "|FZ/1|1|7|100.00|99"}));
+    EXPECT_TRUE(rows(QStringLiteral("select NPRZEL from PRZELEWY")).isEmpty());
+    EXPECT_EQ(semaphore(), 0);
+    core::clearProfileOverrides();
 }
 
 TEST_F(EntrySaveTest, RememberedTitlesAreSavedAndListedForThePayee) {

@@ -97,6 +97,20 @@ TEST_F(PayeeAccountsTest, RepairStoresTheBareAccountAndTheWhiteListsWord) {
               (QStringList{"1|" + kFirst + "|260505", "2|" + kSecond + "|19", "3|123456|-19"}));
 }
 
+TEST_F(PayeeAccountsTest, PayeesAreMadeForActiveNamedContractors) {
+    contractor(3, QStringLiteral("O'Neil"),
+               {{QStringLiteral("NIP"), QStringLiteral("526-025-02-74")},
+                {QStringLiteral("MIEJSCE"), QStringLiteral("Łódź")}});
+    contractor(4, QStringLiteral("Nieczynny"), {{QStringLiteral("NIEAKTYWNY"), 1}});
+    contractor(5, QString());
+    contractor(6, QStringLiteral("Stary"));
+    payee(6, QStringLiteral("Dawna nazwa"));
+    przelewy().FillPayeesFromContractors();
+    EXPECT_EQ(rows(QStringLiteral("select KOD, NAZWA, NIP, ADRES from BENEF order by KOD")),
+              (QStringList{"3|O'Neil|526-025-02-74|Łódź", "6|Stary||"}));
+    EXPECT_TRUE(ui().messages().isEmpty());
+}
+
 TEST_F(PayeeAccountsTest, FirstFreeCodeTakesTheFirstGap) {
     EXPECT_EQ(przelewy().FirstFreePayeeCode(), 1);
     struct Case {
