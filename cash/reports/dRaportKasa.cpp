@@ -219,7 +219,8 @@ bool TdmRaportKasa::listHas(const QString& number, const QDate& date) {
     const int when = list.fieldIndex(QStringLiteral("DATA"));
     const int rows = list.recordCount();
     for (int row = 0; row < rows; ++row)
-        if (list.valueAt(row, nr).toString() == number && list.valueAt(row, when).toDate() == date) return true;
+        if (list.valueAt(row, nr).toString() == number && list.valueAt(row, when).toDate() == date)
+            return true;
     return false;
 }
 

@@ -297,14 +297,15 @@ bool TdmRaportKasa::RenumberReport(const QString& newNumber) {
         tempTr_->start();
         core::EnsureMonthOpen(db, *tempTr_, period);
         // A number already used on that date would merge two reports.
-        const bool taken = fb::exists(db, *tempTr_,
-                                QStringLiteral("SELECT 1 FROM ") + table +
-                                    QStringLiteral(" WHERE ROKMC=:ROKMC AND REJ=:REJ AND NR_DOWODU=:NOWY AND "
-                                                   "DATA=:DATA AND LP_REJ>0"),
-                                {{QStringLiteral("ROKMC"), period},
-                                 {QStringLiteral("REJ"), register_},
-                                 {QStringLiteral("NOWY"), newNumber},
-                                 {QStringLiteral("DATA"), ReportDate}});
+        const bool taken =
+            fb::exists(db, *tempTr_,
+                       QStringLiteral("SELECT 1 FROM ") + table +
+                           QStringLiteral(" WHERE ROKMC=:ROKMC AND REJ=:REJ AND NR_DOWODU=:NOWY AND "
+                                          "DATA=:DATA AND LP_REJ>0"),
+                       {{QStringLiteral("ROKMC"), period},
+                        {QStringLiteral("REJ"), register_},
+                        {QStringLiteral("NOWY"), newNumber},
+                        {QStringLiteral("DATA"), ReportDate}});
         if (taken || listHas(newNumber, ReportDate)) {
             tempTr_->rollback();
             core::interaction().message(text("Taki raport już występuje"));
