@@ -28,7 +28,7 @@ schema::TDefinicjaTabeli ReportListDefinition() {
 
 QList<ReportSummaryRow> ReadReportSummary(fb::Database& db, fb::Transaction& tr, const QString& year,
                                           const QString& period, int registerNo) {
-    const QString proc = QStringLiteral("P_RKASA1REJ") + core::checkedIdentifier(year);
+    const QString proc = core::checkedIdentifier(QStringLiteral("P_RKASA1REJ") + year);
     fb::Query q(db, tr);
     q.setSql(QStringLiteral("SELECT DATA,NR_DOWODU,SUM(KWOTA_MA),SUM(KWOTA_WN),Max(lp_rej) FROM ") + proc +
              QStringLiteral("(:PROKMC,:PREJ) GROUP BY DATA,NR_DOWODU ORDER BY DATA,NR_DOWODU"));
@@ -50,7 +50,7 @@ QList<ReportSummaryRow> ReadReportSummary(fb::Database& db, fb::Transaction& tr,
 
 OpeningBalance RegisterOpeningBalance(fb::Database& db, const QString& year, const QString& account,
                                       const QString& balanceMask, const QString& period) {
-    const QString proc = QStringLiteral("P_S1KONTA") + core::checkedIdentifier(year);
+    const QString proc = core::checkedIdentifier(QStringLiteral("P_S1KONTA") + year);
     const bool masked = !balanceMask.trimmed().isEmpty();
     fb::Params params{
         {QStringLiteral("PKONTO"), account}, {QStringLiteral("PREJ"), 0}, {QStringLiteral("PROKMC"), period}};

@@ -96,7 +96,13 @@ QStringList TdmRaportKasa::LinesSql() const {
 }
 
 QString TdmRaportKasa::year() const {
-    return core::checkedIdentifier(core::GetActiveYear());
+    // The year of the per-year names, checked once per active year.
+    const QString active = core::GetActiveYear();
+    if (active != yearFor_) {
+        checkedYear_ = core::checkedYear(dm_.IBDatabaseZORV(), active);
+        yearFor_ = active;
+    }
+    return checkedYear_;
 }
 
 QString TdmRaportKasa::account() const {

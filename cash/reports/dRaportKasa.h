@@ -170,6 +170,7 @@ private:
     core::TdmBazaFB& dm_;
     core::TdmFBDane& dane_;
     schema::TdmBazaFBTemp& temp_;
+    mutable QString yearFor_, checkedYear_;
     int register_ = 0;
     QString registerKind_;
     std::unique_ptr<fb::Transaction> writeTr_, linesTr_, tempTr_;

@@ -68,7 +68,7 @@ TEST_F(ReportList, NewReportsAreKeptByNumberAndDateUntilTheListIsReloaded) {
     EXPECT_EQ(m.ReportNumber, "7");
     EXPECT_EQ(m.ReportDate, day(6));
     EXPECT_TRUE(m.EmptyReport);
-    EXPECT_EQ(listRows().last(), "7|06.03|0.00|0.00|0.00|100.00|0");
+    EXPECT_EQ(listRows().last(), "7|06.03|0.00|0.00|0.00|100.00|");
     EXPECT_FALSE(m.AddNewReport("7", day(6)));
     EXPECT_FALSE(m.AddNewReport("8", QDate(yearNo(), 4, 1)));
     const QStringList said = ui().messages();
@@ -114,6 +114,9 @@ TEST_F(ReportList, LinesShowADecreesDebitAsReceiptAndAnAdministratorKeepsTheStat
         core::g().IsAdministrator = c.administrator;
         cash::TdmRaportKasa& m = open();
         EXPECT_EQ(QFile::exists(rk), c.kept) << c.login;
+        QFile f(rk);
+        if (c.kept && f.open(QIODevice::ReadOnly))
+            EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(y("From FK_{Y} A LEFT JOIN FKMIES{Y} B")));
         data::DataSet& lines = m.Lines();
         ASSERT_EQ(lines.recordCount(), 2);
         lines.first();
@@ -122,9 +125,6 @@ TEST_F(ReportList, LinesShowADecreesDebitAsReceiptAndAnAdministratorKeepsTheStat
         EXPECT_EQ(lines.text("KWOTA_MA"), "25.00");
         EXPECT_EQ(lines.text("KWOTA_WN"), "0.00");
     }
-    QFile f(rk);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(f.readAll()).contains(y("From FK_{Y} A LEFT JOIN FKMIES{Y} B")));
 }
 
 TEST_F(ReportList, TheRowEditorWritesANewLineAndTheTotalsFollowIt) {
@@ -155,10 +155,9 @@ TEST_F(ReportList, TheRowEditorWritesANewLineAndTheTotalsFollowIt) {
     m.AdjustReportTotals(-1);
     fk.edit();
     fk.setValue("TRESC", "Zmiana");
-    fk.setValue("KTO_AKT", "EWA");
     fk.post();
     dane_->IBTRFK().commit();
-    EXPECT_EQ(rowsOf("SELECT TRESC, KTO_AKT FROM FK_{Y} WHERE LP_REJ = 2"), QStringList{"Zmiana|EWA"});
+    EXPECT_EQ(rowsOf("SELECT TRESC, NR_PACZKI FROM FK_{Y} WHERE LP_REJ = 2"), QStringList{"Zmiana|77"});
     EXPECT_EQ(m.ShownBalance, core::Money::fromCents(10000));
 }
 

@@ -137,13 +137,14 @@ TEST_F(ReportUpkeep, RepairRestoresTheRowsOfSeveralInvoicesLines) {
         run("DELETE FROM FK_{Y}");
         for (const Row& r : c.before)
             line(3, 1, "1", 5, r.wsk == 5 ? "" : "201", r.wn, r.ma, r.wsk);
+        line(3, 2, "1", 5, "202", "0", "1"); // an ordinary line keeps the report in the list
         cash::TdmRaportKasa& m = open();
         ui().clear();
         ui().answer(core::Answer::Yes);
         m.CheckPartialPaymentSums();
-        EXPECT_EQ(
-            rowsOf("SELECT WSK, KONTO, KWOTA_WN, KWOTA_MA, NUMFAK, TYP_FK FROM FK_{Y} ORDER BY WSK, KLUCZ"),
-            c.after)
+        EXPECT_EQ(rowsOf("SELECT WSK, KONTO, KWOTA_WN, KWOTA_MA, NUMFAK, TYP_FK FROM FK_{Y} WHERE LP_REJ = 1 "
+                         "ORDER BY WSK, KLUCZ"),
+                  c.after)
             << c.name;
         EXPECT_EQ(ui().messages(), QStringList{c.said}) << c.name;
     }
