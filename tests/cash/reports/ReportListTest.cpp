@@ -3,6 +3,7 @@
 
 #include "cash/reports/CashReportList.h"
 #include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "tests/cash/reports/CashReportsFixture.h"
 
@@ -124,6 +125,27 @@ TEST_F(ReportList, LinesShowADecreesDebitAsReceiptAndAnAdministratorKeepsTheStat
         lines.next();
         EXPECT_EQ(lines.text("KWOTA_MA"), "25.00");
         EXPECT_EQ(lines.text("KWOTA_WN"), "0.00");
+    }
+}
+
+TEST_F(ReportList, LinesFollowTheLineAndKindThenTheAccountOrTheInvoiceDate) {
+    line(3, 2, "1", 5, "100", "0", "5");
+    line(3, 1, "1", 5, "202", "0", "10", 3);
+    line(3, 1, "1", 5, "201", "0", "20", 3);
+    line(3, 1, "1", 5, "", "0", "30", 5);
+    run("UPDATE FK_{Y} SET DATA_FAKTURY = '{Y}-02-01' WHERE KONTO = '202'");
+    run("UPDATE FK_{Y} SET DATA_FAKTURY = '{Y}-02-09' WHERE KONTO = '201'");
+    struct Case {
+        bool byInvoiceDate;
+        QStringList accounts;
+    } cases[] = {{false, {"201", "202", "", "100"}}, {true, {"202", "201", "", "100"}}};
+    for (const Case& c : cases) {
+        core::setProfileOption("OrdersCashLinesByInvoiceDate", c.byInvoiceDate);
+        data::DataSet& lines = open().Lines();
+        QStringList accounts;
+        for (lines.first(); !lines.eof(); lines.next())
+            accounts << lines.value("KONTO").toString().trimmed();
+        EXPECT_EQ(accounts, c.accounts) << c.byInvoiceDate;
     }
 }
 

@@ -86,18 +86,24 @@ TEST_F(ReportUpkeep, VerificationWritesEachReportsTotalRowAndTheAccountTurnover)
     EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM FKMIES{Y} WHERE KONTO = ''"), QStringList{"0"});
 }
 
-TEST_F(ReportUpkeep, AFailingVerificationChangesNoTotalRowAndSaysWhy) {
+TEST_F(ReportUpkeep, FailedWritesChangeNothingAndSayWhy) {
     line(3, 1, "1", 5, "201", "0", "100");
     line(3, 1, "ZLY", 6, "201", "0", "5");
-    run("CREATE EXCEPTION E_CASH_TEST 'Zly raport'");
-    run("CREATE TRIGGER T_CASH_TEST FOR FK_{Y} BEFORE INSERT AS BEGIN IF (NEW.NR_DOWODU = 'ZLY' AND "
-        "NEW.LP_REJ "
-        "= 0) THEN EXCEPTION E_CASH_TEST; END");
     cash::TdmRaportKasa& m = open();
+    ASSERT_TRUE(m.WriteOpeningBalance(core::Money::fromCents(700), core::Money()));
+    run("CREATE EXCEPTION E_CASH_TEST 'Zly raport'");
+    run("CREATE TRIGGER T_CASH_TEST FOR FK_{Y} BEFORE INSERT AS BEGIN IF ((NEW.NR_DOWODU = 'ZLY' AND "
+        "NEW.LP_REJ = 0) OR NEW.REJ = 0) THEN EXCEPTION E_CASH_TEST; END");
+    // The verification of the first report is undone with the failure of the second.
     EXPECT_FALSE(m.VerifyReports(false));
-    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM FK_{Y} WHERE LP_REJ = 0"), QStringList{"0"});
-    ASSERT_EQ(ui().messages().size(), 1);
-    EXPECT_TRUE(ui().messages().first().contains("Zly raport"));
+    EXPECT_EQ(rowsOf("SELECT COUNT(*) FROM FK_{Y} WHERE LP_REJ = 0 AND REJ = 3"), QStringList{"0"});
+    // The old opening balance stays when the new one cannot be written.
+    EXPECT_FALSE(m.WriteOpeningBalance(core::Money::fromCents(900), core::Money()));
+    EXPECT_EQ(rowsOf("SELECT KWOTA_WN FROM FK_{Y} WHERE REJ = 0"), QStringList{"7.00"});
+    const QStringList said = ui().messages();
+    ASSERT_EQ(said.size(), 2);
+    for (const QString& text : said)
+        EXPECT_TRUE(text.contains("Zly raport")) << text.toStdString();
 }
 
 TEST_F(ReportUpkeep, RepairRestoresTheRowsOfSeveralInvoicesLines) {
