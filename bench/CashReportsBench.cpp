@@ -7,6 +7,7 @@
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/writer/dFBDane.h"
 #include "platform/db/Statements.h"
+#include "server/stage/ProceduresFk.h"
 #include "tests/support/procs/ProcFixture.h"
 
 #include <QFile>
@@ -26,6 +27,7 @@ QString period() {
 
 void buildMonth(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
+        server::CreateProceduresFk(dm, year());
         fb::Database& db = dm.IBDatabaseZORV();
         fb::execute(db, QStringLiteral(
                             "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (3, 'Kasa', 'K', '100')"));

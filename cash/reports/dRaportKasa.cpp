@@ -98,7 +98,7 @@ QStringList TdmRaportKasa::LinesSql() const {
 QString TdmRaportKasa::year() const {
     // The year of the per-year names, checked once per active year.
     const QString active = core::GetActiveYear();
-    if (active != yearFor_) {
+    if (checkedYear_.isEmpty() || active != yearFor_) {
         checkedYear_ = core::checkedYear(dm_.IBDatabaseZORV(), active);
         yearFor_ = active;
     }
