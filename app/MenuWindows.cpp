@@ -4,6 +4,7 @@
 
 #include "app/fGlMenu.h"
 #include "base/interaction/Interaction.h"
+#include "cash/windows/RegisterWindows.h"
 #include "core/db/dBazaFB.h"
 #include "core/menu/MenuWindows.h"
 #include "core/windows/RegisterWindows.h"
@@ -48,6 +49,7 @@ void RegisterAllWindows() {
     ui::RegisterWindows();
     printing::RegisterWindows();
     transfers::RegisterWindows();
+    cash::RegisterWindows();
     masterdata::RegisterWindows();
 }
 

@@ -112,6 +112,16 @@ struct Globals {
     // The key of the row a correction dialog works on; the invoice choice for
     // a transfer answers in it (0 before, 9 accepted, 10 left).
     int EditedLineKey = 0;
+    // The cash reports window hands these to its line entry: 1 while that
+    // window exists (the invoice entry was called from a report); the line to
+    // which a row is added and its document number (0 and empty for a new
+    // line); 2 when the corrected line was cancelled ("ANULOWANO"), else 0.
+    int InvoiceEntryCaller = 0;
+    int AddToLineNumber = 0;
+    QString AddToLineDocNumber;
+    int CancelledLineMode = 0;
+    // A register filter text of the register pickers (cleared by the cash reports window).
+    QString RegisterFilter;
     int TemplateNumber = 0;
     // Column widths and SQL types of generated procedures and work tables.
     int AccountNumberLength = 20;

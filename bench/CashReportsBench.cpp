@@ -1,0 +1,140 @@
+// A register month of 20,000 lines in 60 reports: the reports module loads
+// the list and verifies every report, against the same P_RKASA1REJ select and
+// P_VER1RAP calls run raw on the connection. The goal is within 1.5 times.
+#include "cash/reports/dRaportKasa.h"
+#include "core/globals/Globals.h"
+#include "core/params/Param.h"
+#include "core/tempdb/dBazaFBTemp.h"
+#include "core/writer/dFBDane.h"
+#include "platform/db/Statements.h"
+#include "server/stage/ProceduresFk.h"
+#include "tests/support/procs/ProcFixture.h"
+
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLines = 20000;
+constexpr int kReports = 60;
+
+QString year() {
+    return accprocs::templateYear();
+}
+QString period() {
+    return year() + QStringLiteral(".03");
+}
+
+void buildMonth(const QString& path) {
+    testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
+        server::CreateProceduresFk(dm, year());
+        fb::Database& db = dm.IBDatabaseZORV();
+        fb::execute(db, QStringLiteral(
+                            "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (3, 'Kasa', 'K', '100')"));
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral("INSERT INTO FK_") + year() +
+                     QStringLiteral(
+                         " (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NR_DOWODU, DATA, TYP_FK, WSK) "
+                         "VALUES (:ROKMC, 3, :LP, '201', :WN, :MA, :NR, :DATA, '1', 0)"));
+            q.prepare();
+            for (int i = 0; i < kLines; ++i) {
+                const int report = i % kReports;
+                q.setParam(QStringLiteral("ROKMC"), period());
+                q.setParam(QStringLiteral("LP"), i / kReports + 1);
+                q.setParam(QStringLiteral("WN"), core::Money::fromCents(i % 2 ? 1234 : 0));
+                q.setParam(QStringLiteral("MA"), core::Money::fromCents(i % 2 ? 0 : 4321));
+                q.setParam(QStringLiteral("NR"), QString::number(report + 1));
+                q.setParam(QStringLiteral("DATA"), QDate(year().toInt(), 3, report % 28 + 1));
+                q.execute();
+            }
+        });
+    });
+}
+
+struct Session {
+    testsupport::WorkingFolder wf;
+    core::ScopedScriptedInteraction ui;
+    QString work = wf.path() + QStringLiteral("bench.fdb");
+    core::TdmBazaFB dm;
+    std::unique_ptr<schema::TdmBazaFBTemp> temp;
+    std::unique_ptr<core::TdmFBDane> dane;
+
+    Session() {
+        testsupport::resetGlobals();
+        core::g().DbUserName = QStringLiteral("SYSDBA");
+        core::g().UserLogin = QStringLiteral("SYSDBA");
+        core::g().UserId = 1;
+        core::g().ActiveYear = year();
+        core::g().ActiveMonth = QStringLiteral("03") + year();
+        core::g().ActiveRegister = QStringLiteral("3");
+        core::g().RegisterKind = QStringLiteral("K");
+        core::ParamStore().StationNumber = 1;
+        QFile::copy(testsupport::databaseBuiltOnce(QStringLiteral("cash_month.fdb"), buildMonth), work);
+        QFile(work).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        core::setDmBazaFB(&dm);
+        if (!dm.OpenDatabase(QString(), work, QString(), false))
+            throw std::runtime_error("copy did not open");
+        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
+                                      core::ScopeIni);
+        temp = std::make_unique<schema::TdmBazaFBTemp>();
+        if (!temp->Start()) throw std::runtime_error("no temporary database");
+        schema::setDmBazaFBTemp(temp.get());
+        dane = std::make_unique<core::TdmFBDane>(dm.IBDatabaseZORV());
+        core::setDmFBDane(dane.get());
+    }
+    ~Session() {
+        core::setDmFBDane(nullptr);
+        dane.reset();
+        schema::setDmBazaFBTemp(nullptr);
+        temp.reset();
+        dm.Disconnect();
+        core::setDmBazaFB(nullptr);
+    }
+};
+
+void BM_CashReportsLoadAndVerify(benchmark::State& state) {
+    Session s;
+    for (auto _ : state) {
+        cash::TdmRaportKasa module(s.dm, *s.dane, *s.temp);
+        module.LoadReportList();
+        if (!module.VerifyReports(false)) state.SkipWithError("verification failed");
+    }
+}
+
+void BM_RawSelectAndVerify(benchmark::State& state) {
+    Session s;
+    fb::Database& db = s.dm.IBDatabaseZORV();
+    for (auto _ : state) {
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            fb::Query list(db, tr);
+            list.setSql(QStringLiteral("SELECT DATA,NR_DOWODU,SUM(KWOTA_MA),SUM(KWOTA_WN),Max(lp_rej) FROM "
+                                       "P_RKASA1REJ") +
+                        year() + QStringLiteral("(:PROKMC,:PREJ) GROUP BY DATA,NR_DOWODU ORDER BY DATA"));
+            list.setParam(QStringLiteral("PROKMC"), period());
+            list.setParam(QStringLiteral("PREJ"), 3);
+            QList<std::pair<QDate, QString>> reports;
+            for (list.open(); !list.eof(); list.next())
+                reports.append({list.field(0).toDate(), list.field(1).toString()});
+            list.close();
+            fb::Query verify(db, tr);
+            verify.setSql(QStringLiteral("SELECT IREKORD FROM P_VER1RAP") + year() +
+                          QStringLiteral("(:PROKMC,:PREJ,:PDOWOD,:PDATA,'100','1')"));
+            for (const auto& [date, number] : reports) {
+                verify.setParam(QStringLiteral("PROKMC"), period());
+                verify.setParam(QStringLiteral("PREJ"), 3);
+                verify.setParam(QStringLiteral("PDOWOD"), number);
+                verify.setParam(QStringLiteral("PDATA"), date);
+                verify.open();
+                verify.close();
+            }
+        });
+    }
+}
+
+BENCHMARK(BM_CashReportsLoadAndVerify)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawSelectAndVerify)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

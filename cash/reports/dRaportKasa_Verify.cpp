@@ -1,0 +1,348 @@
+// Keeping the ledger rows of the reports consistent: the register total rows
+// and the register account's month turnover, the rows of several-invoices
+// lines, and the renumbering of a report.
+
+#include "cash/reports/dRaportKasa.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/types/DateText.h"
+#include "cash/reports/CashReportList.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/params/Param.h"
+#include "core/users/Rights.h"
+#include "core/writer/ClosedMonths.h"
+#include "core/writer/dFBDane.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statements.h"
+
+#include <QDateTime>
+
+namespace cash {
+
+namespace {
+
+QString text(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// The settlement reference of a report: the register without blanks, "-"
+// and the trimmed report number.
+QString paymentReference(int registerNo, const QString& number) {
+    return QString::number(registerNo).remove(u' ') + u'-' + number.trimmed();
+}
+
+} // namespace
+
+// ---- verification ----
+
+bool TdmRaportKasa::VerifyReports(bool reload) {
+    fb::Database& db = dm_.IBDatabaseZORV();
+    fb::Transaction& tr = dane_.IBTRFK();
+    const QString period = core::ActivePeriod();
+    const QString y = year();
+    const QString registerAccount = account();
+    const QString kind = registerAccount.trimmed().isEmpty() ? QStringLiteral("0") : QStringLiteral("1");
+    const bool logged = core::g().IsAdministrator;
+    data::DataSet& list = ReportList();
+    const int at = list.recNo();
+    bool written = false;
+    try {
+        dane_.IBtblFk().close();
+        if (tr.active()) tr.commit();
+        tr.start();
+        // Verification runs on its own at register change and close: in a
+        // closed month it leaves the rows as they are, without a word.
+        if (core::MonthClosedIn(db, tr, period)) {
+            tr.rollback();
+            return false;
+        }
+        if (logged)
+            dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("polcard"),
+                             QStringLiteral("przed P_VER1RAP"));
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("SELECT IREKORD FROM P_VER1RAP") + y +
+                 QStringLiteral("(:PROKMC,:PREJ,:PDOWOD,:PDATA,:PKONTOREJ,:PTYP_FK)"));
+        q.prepare();
+        for (list.first(); !list.eof(); list.next()) {
+            const QString number = list.value(QStringLiteral("NR_RAPORTU")).toString();
+            if (number.trimmed() == OpeningReportNumber()) continue;
+            q.setParam(QStringLiteral("PROKMC"), period);
+            q.setParam(QStringLiteral("PREJ"), register_);
+            q.setParam(QStringLiteral("PDOWOD"), number);
+            q.setParam(QStringLiteral("PDATA"), list.value(QStringLiteral("DATA")).toDate());
+            q.setParam(QStringLiteral("PKONTOREJ"), registerAccount);
+            q.setParam(QStringLiteral("PTYP_FK"), kind);
+            q.open();
+            q.close();
+        }
+        if (logged)
+            dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("polcard"), QStringLiteral("po modiKas1"));
+        if (kind == QStringLiteral("1")) {
+            const auto sums =
+                fb::readRow(db, tr,
+                            QStringLiteral("Select Sum(KWOTA_WN) As Kwota_Wn,Sum(Kwota_Ma) As "
+                                           "Kwota_Ma From FK_") +
+                                y +
+                                QStringLiteral(" Where ROKMC=:ROKMC AND KONTO=:KONTO AND REJ<>0 "
+                                               "AND TYP_FK='1'"),
+                            {{QStringLiteral("ROKMC"), period}, {QStringLiteral("KONTO"), registerAccount}});
+            dane_.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, registerAccount,
+                                     sums ? sums->at(0).toMoney() : core::Money(),
+                                     sums ? sums->at(1).toMoney() : core::Money(), false);
+        }
+        tr.commit();
+        written = true;
+        if (logged)
+            dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("polcard"), QStringLiteral("po P_VER1RAP"));
+    } catch (const fb::Error& e) {
+        tr.end();
+        reportError(e.text());
+    }
+    if (at >= 0) list.moveTo(at);
+    if (reload) OpenReportLines();
+    return written;
+}
+
+void TdmRaportKasa::VerifyReportsIfNeeded(bool reload) {
+    if (!IsCashBook()) VerifyReports(reload);
+}
+
+// ---- several-invoices lines ----
+
+bool TdmRaportKasa::RepairSeveralInvoicesLine(int line) {
+    data::DataSet& ls = *lines_;
+    if (!ls.active() || !ls.locate(QStringLiteral("LP_REJ"), {fb::Value(line)})) return false;
+    const QString number = ls.value(QStringLiteral("NR_DOWODU")).toString();
+    const QString document = ls.value(QStringLiteral("NR_DOK")).toString();
+    const QString symbol = ls.value(QStringLiteral("SYMBOL_DOK")).toString();
+    const qint64 side = ls.value(QStringLiteral("ROBR")).toInt();
+    const qint64 contractor = ls.value(QStringLiteral("KOD")).toInt();
+
+    int c3 = 0, p = 0;
+    core::Money w3, m3, w03, m03, w5, m5;
+    qint64 k3 = 0, k5 = 0;
+    QList<qint64> ordinary;
+    for (; !ls.eof() && ls.value(QStringLiteral("LP_REJ")).toInt() == line; ls.next()) {
+        const qint64 kind = ls.value(QStringLiteral("WSK")).toInt();
+        const core::Money wn = ls.value(QStringLiteral("KWOTA_WN")).toMoney();
+        const core::Money ma = ls.value(QStringLiteral("KWOTA_MA")).toMoney();
+        const qint64 key = ls.value(QStringLiteral("KLUCZ")).toInt();
+        if (kind == 3) {
+            ++c3;
+            w3 += wn;
+            m3 += ma;
+            k3 = key;
+        } else if (kind == 5) {
+            w5 += wn;
+            m5 += ma;
+            k5 = key;
+        }
+        if (kind == 0 || kind == 3) {
+            ++p;
+            w03 += wn;
+            m03 += ma;
+        }
+        if (kind == 0) ordinary << key;
+    }
+    if (p > 1) c3 = p;
+    if (c3 == 0 && k5 == 0) return false;
+
+    fb::Database& db = dm_.IBDatabaseZORV();
+    const QString table = QStringLiteral("FK_") + year();
+    const QString period = core::ActivePeriod();
+    bool corrected = false;
+    try {
+        if (writeTr_->active()) writeTr_->commit();
+        writeTr_->start();
+        // Repairs run on their own after entries: a closed month is left as it is.
+        if (core::MonthClosedIn(db, *writeTr_, period)) {
+            writeTr_->rollback();
+            return false;
+        }
+        auto byKey = [&](const QString& set, qint64 key) {
+            fb::execute(db, *writeTr_, set + QStringLiteral(" Where KLUCZ=:KLUCZ"),
+                        {{QStringLiteral("KLUCZ"), key}});
+        };
+        if (p > 1) {
+            for (qint64 key : ordinary)
+                byKey(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET WSK=3"), key);
+            w3 = w03;
+            m3 = m03;
+        }
+        if (c3 <= 1 && k5 != 0) byKey(QStringLiteral("DELETE FROM ") + table, k5);
+        if (c3 == 1) byKey(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET WSK=0"), k3);
+        if (m3 > w3) {
+            m3 -= w3;
+            w3 = core::Money();
+        } else {
+            w3 -= m3;
+            m3 = core::Money();
+        }
+        if (c3 > 1 && k5 == 0) {
+            const QDate zero = core::ZeroDate();
+            fb::execute(
+                db, *writeTr_,
+                QStringLiteral("INSERT INTO ") + table +
+                    QStringLiteral(
+                        " (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS, SYM_WAL, "
+                        "TYP_FK, "
+                        "NR_DOWODU, NR_DOK, NUMFAK, NUMPOFAK, ZLECENIE, DATA, DATA_FAKTURY, DATA_WPLYWU, "
+                        "DATA_FAKOR, DATA_ZAPL, TERM_ZAPL, DATA_WPISU, TRESC, KOD, KOMPUTER, OPERATOR, "
+                        "KOL_REJ, "
+                        "NR_PACZKI, WSK, ROBR, SYMBOL_DOK, RODZ_REK) VALUES (:ROKMC, :REJ, :LP, '', :WN, "
+                        ":MA, "
+                        "0, 0, '', '0', :NR, :NRDOK, 'SUMA WPL:', '', '', :DATA, :DATA, :D0, :D0, :D0, :D0, "
+                        ":TERAZ, :TRESC, :KOD, :KOMPUTER, :OPERATOR, 0, 0, 5, :ROBR, :SYMBOL, 0)"),
+                {{QStringLiteral("ROKMC"), period},
+                 {QStringLiteral("REJ"), register_},
+                 {QStringLiteral("LP"), line},
+                 {QStringLiteral("WN"), w3},
+                 {QStringLiteral("MA"), m3},
+                 {QStringLiteral("NR"), number},
+                 {QStringLiteral("NRDOK"), document},
+                 {QStringLiteral("DATA"), ReportDate},
+                 {QStringLiteral("D0"), zero},
+                 {QStringLiteral("TERAZ"), QDateTime::currentDateTime()},
+                 {QStringLiteral("TRESC"), text("Suma wpłat")},
+                 {QStringLiteral("KOD"), contractor},
+                 {QStringLiteral("KOMPUTER"), core::ParamStore().StationNumber},
+                 {QStringLiteral("OPERATOR"), core::g().UserLogin.left(12)},
+                 {QStringLiteral("ROBR"), side},
+                 {QStringLiteral("SYMBOL"), symbol}});
+        }
+        if (c3 > 1 && k5 != 0 && (w5 != w3 || m5 != m3)) {
+            fb::execute(
+                db, *writeTr_,
+                QStringLiteral("UPDATE ") + table +
+                    QStringLiteral(" SET KWOTA_WN=:WN,KWOTA_MA=:MA Where KLUCZ=:KLUCZ"),
+                {{QStringLiteral("WN"), w3}, {QStringLiteral("MA"), m3}, {QStringLiteral("KLUCZ"), k5}});
+            corrected = true;
+        }
+        writeTr_->commit();
+    } catch (const fb::Error& e) {
+        writeTr_->end();
+        reportError(e.text());
+        return false;
+    }
+    OpenReportLines();
+    lines_->locate(QStringLiteral("LP_REJ"), {fb::Value(line)});
+    return corrected;
+}
+
+void TdmRaportKasa::repairLines(const QString& lineCondition, int line, bool verbose) {
+    fb::Params params{{QStringLiteral("PROKMC"), core::ActivePeriod()},
+                      {QStringLiteral("PREJ"), register_},
+                      {QStringLiteral("PDOWOD"), ReportNumber},
+                      {QStringLiteral("PData"), ReportDate}};
+    if (line > 0) params.append({QStringLiteral("LP_REJ"), line});
+    const QList<fb::Value> numbers = fb::readColumn(
+        dm_.IBDatabaseZORV(),
+        QStringLiteral("select Lp_Rej,Count(*) From FK_") + year() +
+            QStringLiteral(" where ROKMC=:PROKMC and REJ=:PREJ and NR_DOWODU=:PDOWOD and DATA=:PData and ") +
+            lineCondition + QStringLiteral(" GROUP BY LP_REJ Order by LP_REJ"),
+        params);
+    QStringList repaired;
+    for (const fb::Value& n : numbers)
+        if (RepairSeveralInvoicesLine(static_cast<int>(n.toInt()))) repaired << QString::number(n.toInt());
+    if (repaired.isEmpty()) {
+        if (verbose) core::interaction().message(text("Wpłaty cząstkowe = suma wpłat"));
+        return;
+    }
+    LoadReportList(true);
+    OpenReportLines();
+    LocateCurrentReport();
+    ShownBalance = ReportList().value(QStringLiteral("SALDO_NARA")).toMoney();
+    if (verbose) core::interaction().message(text("Naprawione pozycje:") + u'\n' + repaired.join(u','));
+}
+
+void TdmRaportKasa::RepairLineAndRefresh(int line) {
+    repairLines(QStringLiteral("LP_REJ=:LP_REJ"), line, false);
+}
+
+void TdmRaportKasa::CheckPartialPaymentSums() {
+    if (core::interaction().question(text("Sprawdzić bilansowanie wpłat cząstkowych z sumą wpłat"), QString(),
+                                     {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
+                                     core::Answer::No) != core::Answer::Yes)
+        return;
+    repairLines(QStringLiteral("LP_REJ>0"), 0, true);
+}
+
+// ---- renumbering ----
+
+void TdmRaportKasa::AskRenumberReport() {
+    const QString current =
+        EmptyReport ? ReportNumber : lines_->value(QStringLiteral("NR_DOWODU")).toString();
+    const auto answer = core::interaction().inputBox(QString(), text("Poprawić numer raportu ?"), current);
+    if (!answer || *answer == current) return;
+    RenumberReport(*answer);
+}
+
+bool TdmRaportKasa::RenumberReport(const QString& newNumber) {
+    if (newNumber == ReportNumber) return false;
+    if (core::ReportCashEntryLock()) return false;
+    fb::Database& db = dm_.IBDatabaseZORV();
+    const QString table = QStringLiteral("FK_") + year();
+    const QString period = core::ActivePeriod();
+    const fb::Params report{{QStringLiteral("ROKMC"), period},
+                            {QStringLiteral("REJ"), register_},
+                            {QStringLiteral("STARY"), ReportNumber},
+                            {QStringLiteral("DATA"), ReportDate}};
+    const QString ofReport =
+        QStringLiteral(" WHERE ROKMC=:ROKMC AND REJ=:REJ AND NR_DOWODU=:STARY AND DATA=:DATA AND LP_REJ");
+    try {
+        if (tempTr_->active()) tempTr_->commit();
+        tempTr_->start();
+        core::EnsureMonthOpen(db, *tempTr_, period);
+        // A number already used on that date would merge two reports.
+        const bool taken =
+            fb::exists(db, *tempTr_,
+                       QStringLiteral("SELECT 1 FROM ") + table +
+                           QStringLiteral(" WHERE ROKMC=:ROKMC AND REJ=:REJ AND NR_DOWODU=:NOWY AND "
+                                          "DATA=:DATA AND LP_REJ>0"),
+                       {{QStringLiteral("ROKMC"), period},
+                        {QStringLiteral("REJ"), register_},
+                        {QStringLiteral("NOWY"), newNumber},
+                        {QStringLiteral("DATA"), ReportDate}});
+        if (taken || listHas(newNumber, ReportDate)) {
+            tempTr_->rollback();
+            core::interaction().message(text("Taki raport już występuje"));
+            return false;
+        }
+        fb::execute(db, *tempTr_,
+                    QStringLiteral("UPDATE ZAPLATY SET DOW_ZAPL=:DOW_ZAPL WHERE NR_KASY=:KASA AND "
+                                   "DATA_ZAPL=:DATA_ZAPL AND DOW_ZAPL=:DOWZAPL"),
+                    {{QStringLiteral("DOW_ZAPL"), paymentReference(register_, newNumber)},
+                     {QStringLiteral("KASA"), register_},
+                     {QStringLiteral("DATA_ZAPL"), ReportDate},
+                     {QStringLiteral("DOWZAPL"), paymentReference(register_, ReportNumber)}});
+        fb::Params lines = report;
+        lines.append({QStringLiteral("NOWY"), newNumber});
+        fb::execute(db, *tempTr_,
+                    QStringLiteral("UPDATE ") + table + QStringLiteral(" SET NR_DOWODU=:NOWY") + ofReport +
+                        QStringLiteral(">0"),
+                    lines);
+        // The register total row of the old number goes too: the next
+        // verification writes the report's under the new number.
+        fb::execute(db, *tempTr_, QStringLiteral("DELETE FROM ") + table + ofReport + QStringLiteral("=0"),
+                    report);
+        tempTr_->commit();
+    } catch (const core::ClosedMonthError&) {
+        tempTr_->end();
+        core::interaction().message(core::ClosedMonthText());
+        return false;
+    } catch (const fb::Error& e) {
+        tempTr_->end();
+        reportError(e.text());
+        return false;
+    }
+    ReportNumber = newNumber;
+    LoadReportList(true);
+    OpenReportLines();
+    core::interaction().message(text("Numer raportu został zmieniony"));
+    return true;
+}
+
+} // namespace cash
