@@ -9,8 +9,10 @@
 #include "masterdata/ChartOfAccounts.h"
 #include "masterdata/windows/fKonta7.h"
 #include "masterdata/windows/fPlanKont.h"
+#include "masterdata/windows/fStruPlaKont.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
+#include "platform/widgets/DBGrid.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTreeWidget>
 #include <algorithm>
 
 using accounttest::AccountsTest;
@@ -279,6 +282,21 @@ TEST_F(Chart, TheMenuOpensTheChartWindowOnce) {
     EXPECT_EQ(w->chart().chart().recordCount(), 2);
     w->cbSyntetyka()->click();
     EXPECT_EQ(numbers(w->chart().chart()).join(u' '), QStringLiteral("100 200"));
+
+    // The structure: a node per synthetic account, its accounts under it.
+    QStringList tree;
+    ui().answerModal([&tree](QDialog& d) {
+        QTreeWidget* t = static_cast<masterdata::TfmStruPlaKont&>(d).tree();
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            if (!t->topLevelItem(i)->text(0).trimmed().isEmpty())
+                tree << t->topLevelItem(i)->text(0) + u'/' + t->topLevelItem(i)->child(0)->text(0);
+        return int(QDialog::Accepted);
+    });
+    w->btn("btnStruktura")->click();
+    tree.sort();
+    EXPECT_EQ(tree, (QStringList{QStringLiteral("200 Rozrachunki/201-1 Odbiorcy"),
+                                 QStringLiteral("999 /401-1 Materiały")}));
+    EXPECT_EQ(w->grid()->dataSet(), &w->chart().chart());
 
     // "N&Astepny" on the last account stays there.
     w->chart().chart().last();
