@@ -190,11 +190,12 @@ struct Globals {
     // posting; prepayment set-off 0 normal, 555 without ledger entries.
     int WindowVariant = 0;
     int PaymentApprovalMode = 0;
-    QString XmlImportKind;     // "KSeF"
-    int CardImportMode = 0;    // card-settlement import mode
-    QString ImportAccountText; // the card import's account text
-    QDate CardReportDate;      // the card settlement report's date
-    QString ChosenAccount;     // an account preselected in the next window
+    QString XmlImportKind;        // "KSeF"
+    int CardImportMode = 0;       // card-settlement import mode
+    QString ImportAccountText;    // the card import's account text
+    QDate CardReportDate;         // the card settlement report's date
+    QString ChosenAccount;        // an account preselected in the next window
+    QString LastCompletedAccount; // the editor text of the last account completed in a grid
 
     // ---- text printouts ----
     // The page files the text preview shows: the folder (with its trailing

@@ -29,6 +29,11 @@ struct TDaneOkoncie {
     QString Dalej;                     // further text, cleared
     int Jest = 0;                      // matches the server reported
     int Kod = 0;                       // the contractor the account belongs to
+    // What the server's account rules (P_DANEOKONCIE) tell of a settlement
+    // account: where its code begins, the code's width and the account pattern.
+    int Pkwk = 0;
+    int Szer = 0;
+    QString Prefix;
 };
 TDaneOkoncie& AccountInfo();
 // The kind of the account last asked by SyntheticAccountOf.

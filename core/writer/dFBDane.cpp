@@ -17,6 +17,8 @@
 #include "platform/data/FieldFilter.h"
 #include "platform/db/StoredProc.h"
 
+#include <QRegularExpression>
+
 namespace core {
 
 namespace {
@@ -262,8 +264,15 @@ void TdmFBDane::OpenPrintoutLines() {
 
 void TdmFBDane::OpenAccounts(const data::FieldFilter& condition, const QString& order) {
     // The order is checked before anything closes: a refused list leaves the open list as it was.
-    const QString orderBy =
-        order.trimmed().isEmpty() ? QStringLiteral("KONTO") : checkedColumnList(order, true);
+    // The chart window sorts by a column's upper-cased text ("UPPER(NAZWA)").
+    static const QRegularExpression upper(
+        QRegularExpression::anchoredPattern(QStringLiteral("UPPER\\(([A-Za-z_][A-Za-z0-9_$]*)\\)")),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = upper.match(order.trimmed());
+    const QString orderBy = order.trimmed().isEmpty() ? QStringLiteral("KONTO")
+                            : m.hasMatch()
+                                ? QStringLiteral("UPPER(") + checkedIdentifier(m.captured(1)) + u')'
+                                : checkedColumnList(order, true);
     konta_->close();
     trKonta_->end();
     trKonta_->start();

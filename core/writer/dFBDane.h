@@ -61,7 +61,8 @@ public:
     void OpenPrintoutDefinitions();
     void OpenPrintoutLines();
     // condition: the window's filter with its bound values (empty for none);
-    // order: its ORDER BY columns (plain names, each with ASC or DESC), KONTO when empty.
+    // order: its ORDER BY columns (plain names, each with ASC or DESC) or one
+    // column's upper-cased text ("UPPER(NAZWA)"), KONTO when empty.
     void OpenAccounts(const data::FieldFilter& condition, const QString& order);
     // Posts the edited account; a duplicate number asks whether to drop the
     // change (AccountPostAnswer). False when the post was abandoned.

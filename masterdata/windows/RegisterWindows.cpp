@@ -4,6 +4,7 @@
 #include "masterdata/windows/fFZAPL.h"
 #include "masterdata/windows/fGminy.h"
 #include "masterdata/windows/fKontrahent.h"
+#include "masterdata/windows/fPlanKont.h"
 #include "masterdata/windows/fSlowKartod.h"
 #include "masterdata/windows/fWykazGRupAso.h"
 #include "masterdata/windows/fWykazyDlg.h"
@@ -25,6 +26,10 @@ void RegisterWindows() {
     // The menu row passes the search value, the search field and the mode.
     core::RegisterMenuWindow(QStringLiteral("TfmKontrahent"), [](const QVariantList& args) {
         TfmKontrahent::Pokaz(args.value(0).toString(), args.value(1).toString(), args.value(2).toString());
+    });
+    // "Wykaz kont" passes the mode (2) and no filter.
+    core::RegisterMenuWindow(QStringLiteral("TfmPlanKont"), [](const QVariantList& args) {
+        TfmPlanKont::Pokaz(args.value(0, 2).toInt(), args.value(1).toString());
     });
 }
 

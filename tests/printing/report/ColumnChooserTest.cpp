@@ -16,8 +16,8 @@
 #include "printing/windows/fPodglad.h"
 #include "printing/windows/fQrGridWydruk.h"
 #include "printing/windows/fQryWydruk.h"
-#include "tests/printing/report/ReportTestUtil.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/report/ReportTestUtil.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>

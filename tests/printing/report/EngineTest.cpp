@@ -6,8 +6,8 @@
 #include "platform/report/Expression.h"
 #include "platform/report/Mask.h"
 #include "platform/report/Render.h"
-#include "tests/printing/report/ReportTestUtil.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/report/ReportTestUtil.h"
 
 #include <QFile>
 #include <QRegularExpression>

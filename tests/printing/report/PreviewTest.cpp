@@ -6,8 +6,8 @@
 #include "platform/report/Render.h"
 #include "printing/PdfService.h"
 #include "printing/windows/fPodglad.h"
-#include "tests/printing/report/ReportTestUtil.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/report/ReportTestUtil.h"
 
 #include <QDir>
 #include <QFile>

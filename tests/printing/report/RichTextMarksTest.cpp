@@ -6,8 +6,8 @@
 #include "core/params/Param.h"
 #include "platform/report/Render.h"
 #include "printing/windows/fQRRichTekst.h"
-#include "tests/printing/report/ReportTestUtil.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/report/ReportTestUtil.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "tests/printing/report/ReportTestUtil.h"
+#include "tests/support/report/ReportTestUtil.h"
 
 #include "platform/report/Render.h"
 
@@ -53,9 +53,9 @@ QStringList pdfPageSizes(const QString& pdfPath) {
     return out;
 }
 
-::testing::AssertionResult matchesReference(const QString& actual, const QString& name,
-                                            const QString& pdfPath) {
-    const QString actualDir = QStringLiteral(ZORV_REPORT_ACTUAL_DIR);
+::testing::AssertionResult matchesReferenceIn(const QString& actual, const QString& name,
+                                              const QString& pdfPath, const QString& referenceDir,
+                                              const QString& actualDir) {
     QDir().mkpath(actualDir);
     if (!pdfPath.isEmpty()) {
         QFile::remove(actualDir + u'/' + name + QStringLiteral(".pdf"));
@@ -64,7 +64,7 @@ QStringList pdfPageSizes(const QString& pdfPath) {
     QFile out(actualDir + u'/' + name);
     if (out.open(QIODevice::WriteOnly)) out.write(actual.toUtf8());
     out.close();
-    QFile ref(QStringLiteral(ZORV_REPORT_REFERENCE_DIR) + u'/' + name);
+    QFile ref(referenceDir + u'/' + name);
     if (!ref.open(QIODevice::ReadOnly))
         return ::testing::AssertionFailure() << "no reference " << ref.fileName().toStdString()
                                              << "; this run's text is in " << out.fileName().toStdString();
@@ -81,8 +81,8 @@ QStringList pdfPageSizes(const QString& pdfPath) {
            << "\nthis run's text is in " << out.fileName().toStdString();
 }
 
-QString savePageImage(const report::Page& page, const QString& name, qreal dpi) {
-    const QString dir = QStringLiteral(ZORV_REPORT_ACTUAL_DIR);
+QString savePageImageIn(const report::Page& page, const QString& name, qreal dpi, const QString& actualDir) {
+    const QString& dir = actualDir;
     QDir().mkpath(dir);
     const QString path = dir + u'/' + name;
     report::renderPageImage(page, dpi).save(path);

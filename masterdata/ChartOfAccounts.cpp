@@ -1,0 +1,354 @@
+// The chart of accounts of the year: reloading with the class filter,
+// searching, moving, copying an account or a whole chart, the copy panel's
+// rule, the printout's rows, the structure of synthetic accounts and the
+// class-7 list.
+#include "masterdata/ChartOfAccounts.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
+#include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "core/writer/dFBDane.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statements.h"
+#include "schema/checks/dStartBazy.h"
+#include "schema/procedures/Grants.h"
+
+#include <QSet>
+
+namespace masterdata {
+
+namespace {
+
+// KONTA of the active fiscal year, checked against the catalogue in tr.
+QString chartTable(fb::Database& db, fb::Transaction& tr) {
+    return QStringLiteral("KONTA") +
+           core::checkedYear(db, tr, core::GetActiveYear(), QStringLiteral("KONTA"));
+}
+
+QString chartTable(fb::Database& db) {
+    return QStringLiteral("KONTA") + core::checkedYear(db, core::GetActiveYear(), QStringLiteral("KONTA"));
+}
+
+QString text(const fb::Value& v) {
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace
+
+data::FieldFilter ChartCondition(const QString& accountClass, bool syntheticOnly) {
+    data::FieldFilter f;
+    if (syntheticOnly) {
+        f.condition = QStringLiteral("TYP='S'");
+    } else if (!accountClass.isEmpty() && accountClass != u"X") {
+        f.condition = QStringLiteral("KONTO LIKE :KLASA || '%'");
+        f.params.append({QStringLiteral("KLASA"), fb::Value(accountClass.left(1))});
+    }
+    return f;
+}
+
+int ChartCopyYear(const QString& activeMonth) {
+    return activeMonth.mid(2, 4).toInt() - 1;
+}
+
+bool ChartCopyPanelVisible(fb::Database& db, const QString& activeMonth) {
+    const QString month = activeMonth.left(2);
+    if (!core::ParamStore().ReadBool(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), false, core::ScopeGlobal))
+        return month == u"01";
+    const auto row = fb::readRow(
+        db, QStringLiteral("select NR_MC from LATA Where ROK=:ROK AND MC=:MC"),
+        {{QStringLiteral("ROK"), ChartCopyYear(activeMonth)}, {QStringLiteral("MC"), month.toInt()}});
+    return row && !row->at(0).isNull() && row->at(0).toInt() == 1;
+}
+
+// ---- the chart window's work ----
+
+TChartOfAccounts::TChartOfAccounts(core::TdmFBDane& dane) : dane_(dane) {}
+
+data::DataSet& TChartOfAccounts::chart() {
+    return dane_.IBtblKonta();
+}
+
+void TChartOfAccounts::ReloadChart() {
+    core::WaitNote wait(QStringLiteral("Zaczekaj chwilę !"));
+    core::WaitCursor cursor;
+    if (dane_.IBTRKonta().active()) dane_.IBTRKonta().commitRetaining();
+    dane_.OpenAccounts(ChartCondition(AccountClass, SyntheticOnly), SortOrder);
+}
+
+QString TChartOfAccounts::SortByColumn(const QString& column) {
+    const QString name = core::checkedIdentifier(column.toUpper());
+    SortOrder = QStringLiteral("UPPER(") + name + u')';
+    ReloadChart();
+    return QStringLiteral("Szukane ") + column;
+}
+
+bool TChartOfAccounts::FindPrefix(const QString& text) {
+    if (text.isEmpty() || !chart().active()) return false;
+    data::LocateOptions o;
+    o.partialKey = true;
+    const QString field = SortOrder.contains(QStringLiteral("KONTO"), Qt::CaseInsensitive)
+                              ? QStringLiteral("KONTO")
+                              : QStringLiteral("NAZWA");
+    return chart().locate(field, {fb::Value(text)}, o);
+}
+
+void TChartOfAccounts::FilterByName(const QString& text) {
+    if (text.isEmpty()) {
+        data::FieldFilter all;
+        all.condition = QStringLiteral("KONTO<>'AXYZXX'");
+        dane_.OpenAccounts(all, QStringLiteral("KONTO"));
+        return;
+    }
+    data::FieldFilter byName;
+    byName.condition = QStringLiteral("NAZWA LIKE '%' || :NAZWA || '%'");
+    byName.params.append({QStringLiteral("NAZWA"), fb::Value(text)});
+    dane_.OpenAccounts(byName, QStringLiteral("NAZWA"));
+}
+
+bool TChartOfAccounts::LocateAccount(const QString& account) {
+    if (!chart().active()) return false;
+    data::LocateOptions o;
+    o.caseInsensitive = true;
+    return chart().locate(QStringLiteral("KONTO"), {fb::Value(account)}, o);
+}
+
+bool TChartOfAccounts::PostPending() {
+    const auto state = chart().state();
+    if (state != data::DataSet::State::Edit && state != data::DataSet::State::Insert) return true;
+    return dane_.PostAccount();
+}
+
+bool TChartOfAccounts::NextAccount() {
+    if (!PostPending()) return false;
+    chart().next();
+    return true;
+}
+
+bool TChartOfAccounts::PriorAccount() {
+    if (!PostPending()) return false;
+    chart().prior();
+    return true;
+}
+
+bool TChartOfAccounts::CopyAccount() {
+    data::DataSet& ds = chart();
+    if (!ds.active() || ds.recNo() < 0) return false;
+    const QString source = text(ds.value(QStringLiteral("KONTO")));
+    const auto typed = core::interaction().inputBox(text(ds.value(QStringLiteral("NAZWA"))),
+                                                    QStringLiteral("Wpisz nowe konto"), source);
+    if (!typed) return false;
+    return CopyAccountTo(source, *typed);
+}
+
+bool TChartOfAccounts::CopyAccountTo(const QString& source, const QString& newNumber) {
+    data::DataSet& ds = chart();
+    fb::Database& db = *ds.database();
+    fb::Transaction& tr = dane_.IBTRKonta();
+    if (!tr.active()) tr.start();
+    const QString table = chartTable(db, tr);
+    const auto existing = fb::readRow(
+        db, tr, QStringLiteral("SELECT KONTO FROM ") + table + QStringLiteral(" Where konto=:KONTO"),
+        {{QStringLiteral("KONTO"), newNumber}});
+    if (existing && text(existing->at(0)).trimmed() == newNumber.trimmed()) {
+        core::interaction().message(QStringLiteral("Takie konto już występuje !!! "));
+        return false;
+    }
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" Where konto=:KONTO"));
+    q.setParam(QStringLiteral("KONTO"), source);
+    q.open();
+    if (q.eof()) return false;
+    std::vector<std::pair<QString, fb::Value>> values;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        values.emplace_back(q.fieldInfo(i).name, q.field(i));
+    q.close();
+    ds.append();
+    for (const auto& [name, value] : values)
+        if (ds.fieldIndex(name) >= 0) ds.setValue(name, value);
+    ds.setValue(QStringLiteral("KONTO"), newNumber);
+    if (!dane_.PostAccount()) return false;
+    tr.commitRetaining();
+    ReloadChart();
+    LocateAccount(newNumber);
+    return true;
+}
+
+int TChartOfAccounts::CopyChartFromYear(int year) {
+    if (!core::interaction().confirm(QStringLiteral("Czy przekopiować plan kont z roku ") +
+                                     QString::number(year)))
+        return -1;
+    fb::Database& db = *chart().database();
+    core::WaitNote wait(QStringLiteral("Zaczekaj chwilę.Trwa import kont!"));
+    core::WaitCursor cursor;
+    fb::Transaction& target = dane_.IBTRKonta();
+    if (!target.active()) target.start();
+    const QString sourceTable =
+        QStringLiteral("KONTA") + core::checkedYear(db, QString::number(year), QStringLiteral("KONTA"));
+    const QString targetTable = chartTable(db, target);
+
+    QStringList columns = {"KONTO", "NAZWA", "NAZWAA", "TYP", "K_SYNT", "RO_KONTA", "K_D", "K_K"};
+    if (core::WritesAccountComponentSymbol()) columns << "SYM_SKL";
+    QStringList values;
+    for (const QString& c : columns)
+        values << u':' + c;
+    fb::Query insert(db, target);
+    insert.setSql(QStringLiteral("INSERT INTO ") + targetTable + u'(' + columns.join(u',') +
+                  QStringLiteral(") VALUES(") + values.join(u',') + u')');
+
+    // The numbers the chart holds, read once; a number added is held from then on.
+    QSet<QString> held;
+    for (const QString& n : fb::readNames(db, target, QStringLiteral("SELECT KONTO FROM ") + targetTable))
+        held.insert(n);
+
+    int added = 0;
+    fb::Transaction own(db, fb::ReadOnlyOptions());
+    own.start();
+    fb::Query src(db, own);
+    src.setSql(QStringLiteral("SELECT * FROM ") + sourceTable + QStringLiteral(" ORDER BY KONTO "));
+    chart().close();
+    for (src.open(); !src.eof(); src.next()) {
+        const QString number = text(src.field(QStringLiteral("KONTO"))).trimmed();
+        wait.setText(number);
+        core::interaction().processEvents();
+        if (held.contains(number)) continue;
+        insert.setParam(QStringLiteral("KONTO"), number);
+        for (const QString& c : columns.mid(1)) {
+            const int i = src.fieldIndex(c);
+            insert.setParam(c, i < 0 ? fb::Value() : src.field(i));
+        }
+        try {
+            insert.execute();
+            held.insert(number);
+            ++added;
+        } catch (const fb::Error& e) {
+            core::interaction().message(e.text());
+        }
+    }
+    src.close();
+    own.commit();
+    target.commitRetaining();
+    dane_.OpenAccounts({}, QStringLiteral("KONTO"));
+    return added;
+}
+
+// ---- the printout ----
+
+bool CheckChartPrintRange(const ChartPrintRequest& request) {
+    if (request.kind == ChartPrintKind::Range &&
+        (request.from.trimmed().isEmpty() || request.to.trimmed().isEmpty())) {
+        core::interaction().message(QStringLiteral("Źle wybrany zakres kont !"));
+        return false;
+    }
+    return true;
+}
+
+void OpenChartPrintRows(data::DataSet& ds, const ChartPrintRequest& request) {
+    fb::Database& db = *ds.database();
+    ds.close();
+    const QString table = chartTable(db);
+    QStringList sql;
+    data::FieldFilter values;
+    switch (request.kind) {
+    case ChartPrintKind::All:
+        sql << QStringLiteral("Select Wybor,Konto,Nazwa,K_SYNT from ") + table;
+        break;
+    case ChartPrintKind::Range:
+        sql << QStringLiteral("Select * from ") + table
+            << QStringLiteral("WHERE KONTO >= :OD AND KONTO <= :DO");
+        values.params.append({QStringLiteral("OD"), fb::Value(request.from)});
+        values.params.append({QStringLiteral("DO"), fb::Value(request.to.trimmed() + u'X')});
+        break;
+    case ChartPrintKind::Chosen: {
+        QStringList conditions;
+        for (qsizetype i = 0; i < request.chosen.size(); ++i) {
+            const QString name = QStringLiteral("K") + QString::number(i);
+            conditions << QStringLiteral("KONTO=:") + name;
+            values.params.append({name, fb::Value(request.chosen[i])});
+        }
+        sql << QStringLiteral("Select * from ") + table
+            << QStringLiteral("WHERE ") +
+                   (conditions.isEmpty() ? QStringLiteral("1=0") : conditions.join(" OR "));
+        break;
+    }
+    }
+    sql << QStringLiteral("ORDER BY KONTO");
+    ds.setSql(sql);
+    for (const auto& [name, value] : values.params)
+        ds.setParam(name, value);
+    ds.open();
+}
+
+void OpenChartChoiceList(data::DataSet& ds) {
+    fb::Database& db = *ds.database();
+    ds.close();
+    ds.setSql(QStringLiteral("Select Konto,Nazwa from ") + chartTable(db) +
+              QStringLiteral(" ORDER by KONTO "));
+    ds.open();
+}
+
+// ---- the structure ----
+
+std::vector<ChartStructureNode> ReadChartStructure(fb::Database& db) {
+    std::vector<ChartStructureNode> nodes;
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    tr.start();
+    const QString table = chartTable(db, tr);
+    fb::Query name(db, tr);
+    name.setSql(QStringLiteral("Select NAZWA from ") + table + QStringLiteral(" Where KONTO=:PKONTO"));
+    fb::Query detail(db, tr);
+    detail.setSql(QStringLiteral("select K_SYNT,KONTO,NAZWA from ") + table +
+                  QStringLiteral(" Where K_SYNT=:K_SYNT"));
+    for (const fb::Value& v :
+         fb::readColumn(db, tr, QStringLiteral("select DISTINCT K_SYNT from ") + table)) {
+        const QString synthetic = text(v).trimmed();
+        name.setParam(QStringLiteral("PKONTO"), synthetic);
+        name.open();
+        const QString syntheticName = name.eof() ? QString() : text(name.field(0)).trimmed();
+        name.close();
+        ChartStructureNode node{synthetic + u' ' + syntheticName, {}};
+        detail.setParam(QStringLiteral("K_SYNT"), v);
+        for (detail.open(); !detail.eof(); detail.next())
+            node.accounts << text(detail.field(1)).trimmed() + u' ' + text(detail.field(2)).trimmed();
+        detail.close();
+        nodes.push_back(std::move(node));
+    }
+    tr.commit();
+    return nodes;
+}
+
+// ---- the class-7 list ----
+
+QString ClassSevenTableMissingText() {
+    return QStringLiteral("Wykaz kont zespołu 7 nie jest jeszcze założony.\n"
+                          "Założy go administrator, otwierając \"Konta 7\".");
+}
+
+bool OpenClassSevenAccounts(core::TdmBazaFB& dm, data::DataSet& ds) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    if (!fb::Catalogue(db).table(QStringLiteral("KONTA7"))) {
+        if (!schema::TdmStartBazy::IsSchemaAdministrator(dm)) {
+            core::interaction().message(ClassSevenTableMissingText());
+            return false;
+        }
+        schema::TdmStartBazy start;
+        start.LoadDefinitions();
+        start.EnsureTable(dm, QStringLiteral("KONTA7"));
+        schema::GrantTableRights(dm);
+    }
+    ds.close();
+    ds.setSql(QStringLiteral("select * from KONTA7 ORDER BY KONTO_7"));
+    ds.setInsertSql(QStringLiteral("INSERT INTO KONTA7( KONTO_7,NAZWA)  VALUES(:KONTO_7,:NAZWA)"));
+    ds.setModifySql(
+        QStringLiteral("UPDATE KONTA7 SET KONTO_7=:KONTO_7,NAZWA=:NAZWA\nWHERE KONTO_7=:OLD_KONTO_7"));
+    ds.setDeleteSql(QStringLiteral("delete from KONTA7 where KONTO_7=:OLD_KONTO_7"));
+    ds.open();
+    return true;
+}
+
+} // namespace masterdata

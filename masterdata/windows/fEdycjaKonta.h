@@ -1,0 +1,62 @@
+#pragma once
+// "Edycja konta": one account of the chart of the active year, the current
+// row of the ledger module's chart dataset, edited or created.
+
+#include <QDialog>
+#include <QHash>
+
+class QButtonGroup;
+class QKeyEvent;
+class QPushButton;
+
+namespace data {
+class DataSet;
+}
+namespace widgets {
+class DBEdit;
+}
+
+namespace masterdata {
+
+// Mode 1 appends a new account with the number given (TYP "A"), opening the
+// chart for it when it is closed; mode 0 edits the current row. True when
+// the window was left with "Zatwierdz" after a successful save, with
+// "&Wyjscie", or with Escape on a button.
+bool EditAccount(int mode, const QString& account);
+
+class TfmEdycjaKonta : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmEdycjaKonta(QWidget* parent = nullptr);
+    ~TfmEdycjaKonta() override;
+
+    bool NewAccountMode = false;
+
+    widgets::DBEdit* edit(const QString& field) const { return edits_.value(field); }
+    QButtonGroup* radio(const QString& field) const { return radios_.value(field); }
+    QPushButton* btn(const char* objectName) const;
+
+    // "Zatwierdz": an empty number drops the row; else the row is saved and
+    // the window closes, except after a refused duplicate answered No.
+    void Save();
+    // "&Wyjscie": changes dropped, closed with OK.
+    void Leave();
+    // "&Nastepny", "&Poprzedni": the typed values kept, the next (previous) account.
+    void Next();
+    void Prior();
+    // The typed texts into the current row.
+    void WriteEdits();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    data::DataSet& chart();
+    void refreshRadios();
+    bool analytic() const;
+    QHash<QString, widgets::DBEdit*> edits_;
+    QHash<QString, QButtonGroup*> radios_;
+    QList<QPushButton*> escapeButtons_;
+};
+
+} // namespace masterdata

@@ -1,0 +1,233 @@
+// The account edit window (EditAccount) and the account search window.
+#include "tests/masterdata/accounts/AccountsFixture.h"
+
+#include "masterdata/windows/fEdycjaKonta.h"
+#include "masterdata/windows/fSzukKonta.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Statements.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using accounttest::AccountsTest;
+using masterdata::EditAccount;
+using masterdata::TfmEdycjaKonta;
+using masterdata::TfmSzukKonta;
+
+namespace {
+
+class AccountWindows : public AccountsTest {
+protected:
+    void SetUp() override {
+        AccountsTest::SetUp();
+        account(QStringLiteral("100"), QStringLiteral("Kasa"), QStringLiteral("S"));
+        account(QStringLiteral("101-1"), QStringLiteral("Kasa złotowa"));
+        account(QStringLiteral("201-1"), QStringLiteral("Odbiorcy krajowi"));
+        account(QStringLiteral("201-2"), QStringLiteral("Odbiorcy zagraniczni"));
+        account(QStringLiteral("401-1"), QStringLiteral("Materiały"));
+        account(QStringLiteral("401-2"), QStringLiteral("Paliwo"));
+    }
+    // Runs script on the edit window EditAccount shows.
+    bool edit(int mode, const QString& number, std::function<void(TfmEdycjaKonta&)> script) {
+        ui().answerModal([script](QDialog& d) {
+            script(static_cast<TfmEdycjaKonta&>(d));
+            return d.result();
+        });
+        return EditAccount(mode, number);
+    }
+    int committedCount() {
+        auto other = secondConnection();
+        return int(
+            fb::readRow(*other, QStringLiteral("SELECT COUNT(*) FROM KONTA%1").arg(year))->at(0).toInt());
+    }
+    void openChartOn(const QString& konto) {
+        dane().OpenAccounts({}, QStringLiteral("KONTO"));
+        data::LocateOptions o;
+        ASSERT_TRUE(dane().IBtblKonta().locate(QStringLiteral("KONTO"), {fb::Value(konto)}, o));
+    }
+};
+
+TEST_F(AccountWindows, ANewAccountIsSavedWithZatwierdzAndAnEmptyNumberIsNot) {
+    EXPECT_TRUE(edit(1, QStringLiteral("  "), [](TfmEdycjaKonta& w) {
+        EXPECT_EQ(w.radio(QStringLiteral("TYP"))->checkedId(), 0); // analytic
+        w.edit(QStringLiteral("KONTO"))->setText(QStringLiteral("501"));
+        w.edit(QStringLiteral("NAZWA"))->setText(QStringLiteral("KOSZTY"));
+        w.btn("btnZatwierdz")->click();
+    }));
+    EXPECT_EQ(column(QStringLiteral("501"), QStringLiteral("NAZWA")), QStringLiteral("KOSZTY"));
+    EXPECT_EQ(column(QStringLiteral("501"), QStringLiteral("TYP")), QStringLiteral("A"));
+    EXPECT_EQ(committedCount(), 7);
+
+    EXPECT_FALSE(edit(1, QStringLiteral("  "), [](TfmEdycjaKonta& w) {
+        w.edit(QStringLiteral("NAZWA"))->setText(QStringLiteral("BEZ NUMERU"));
+        w.btn("btnZatwierdz")->click();
+    }));
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Nie moze byc puste konto")});
+    EXPECT_EQ(committedCount(), 7);
+    EXPECT_EQ(dane().IBtblKonta().state(), data::DataSet::State::Browse);
+}
+
+TEST_F(AccountWindows, WyjscieDropsAChangedNameAndEscapeOnNastepnyKeepsIt) {
+    openChartOn(QStringLiteral("401-1"));
+    EXPECT_TRUE(edit(0, {}, [](TfmEdycjaKonta& w) {
+        EXPECT_EQ(w.edit(QStringLiteral("NAZWA"))->text(), QStringLiteral("Materiały"));
+        w.edit(QStringLiteral("NAZWA"))->setText(QStringLiteral("ZMIANA"));
+        w.edit(QStringLiteral("NAZWA"))->updateRecord(); // the field left
+        w.btn("btnWyjscie")->click();
+    }));
+    EXPECT_EQ(column(QStringLiteral("401-1"), QStringLiteral("NAZWA")), QStringLiteral("Materiały"));
+
+    EXPECT_TRUE(edit(0, {}, [](TfmEdycjaKonta& w) {
+        w.edit(QStringLiteral("NAZWA"))->setText(QStringLiteral("MATERIAŁY BIUROWE"));
+        QTest::keyClick(w.btn("btnNastepny"), Qt::Key_Escape);
+    }));
+    EXPECT_EQ(column(QStringLiteral("401-1"), QStringLiteral("NAZWA")), QStringLiteral("MATERIAŁY BIUROWE"));
+    auto other = secondConnection();
+    EXPECT_EQ(fb::readRow(*other, QStringLiteral("SELECT NAZWA FROM KONTA%1 WHERE KONTO='401-1'").arg(year))
+                  ->at(0)
+                  .toString(),
+              QStringLiteral("MATERIAŁY BIUROWE"));
+
+    // "&Nastepny" keeps the typed name and moves on.
+    openChartOn(QStringLiteral("201-1"));
+    EXPECT_TRUE(edit(0, {}, [](TfmEdycjaKonta& w) {
+        w.edit(QStringLiteral("NAZWA"))->setText(QStringLiteral("KRAJ"));
+        w.btn("btnNastepny")->click();
+        EXPECT_EQ(w.edit(QStringLiteral("KONTO"))->text(), QStringLiteral("201-2"));
+        w.btn("btnWyjscie")->click();
+    }));
+    EXPECT_EQ(column(QStringLiteral("201-1"), QStringLiteral("NAZWA")), QStringLiteral("KRAJ"));
+}
+
+TEST_F(AccountWindows, OnlyAnAnalyticNumberCompletesWhileTyped) {
+    accountTemplate(QStringLiteral("201"), QStringLiteral("201-XXXXX"));
+    EXPECT_FALSE(edit(1, QStringLiteral("  "), [](TfmEdycjaKonta& w) {
+        QLineEdit* number = w.edit(QStringLiteral("KONTO"));
+        number->clear();
+        QTest::keyClicks(number, QStringLiteral("2011"));
+        EXPECT_EQ(number->text(), QStringLiteral("201-1"));
+        w.radio(QStringLiteral("TYP"))->button(1)->click(); // SYNTETYCZNE
+        number->clear();
+        QTest::keyClicks(number, QStringLiteral("2011"));
+        EXPECT_EQ(number->text(), QStringLiteral("2011"));
+        // Escape in the number drops the new row.
+        QTest::keyClick(number, Qt::Key_Escape);
+    }));
+    EXPECT_EQ(accountCount(), 6);
+}
+
+TEST_F(AccountWindows, ADuplicateNumberAnsweredNoStaysOnScreenForCorrection) {
+    EXPECT_TRUE(edit(1, QStringLiteral("  "), [this](TfmEdycjaKonta& w) {
+        ui().answer(core::Answer::No);
+        w.edit(QStringLiteral("KONTO"))->setText(QStringLiteral("201-1"));
+        w.edit(QStringLiteral("NAZWA"))->setText(QStringLiteral("DRUGI"));
+        w.btn("btnZatwierdz")->click();
+        EXPECT_EQ(w.result(), 0);
+        data::DataSet& ds = dane().IBtblKonta();
+        EXPECT_EQ(ds.state(), data::DataSet::State::Insert);
+        EXPECT_EQ(ds.value(QStringLiteral("KONTO")).toString(), QStringLiteral("201-1"));
+        // Corrected, it is saved.
+        w.edit(QStringLiteral("KONTO"))->setText(QStringLiteral("201-3"));
+        w.btn("btnZatwierdz")->click();
+    }));
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question).size(), 1);
+    EXPECT_EQ(column(QStringLiteral("201-1"), QStringLiteral("NAZWA")), QStringLiteral("Odbiorcy krajowi"));
+    EXPECT_EQ(column(QStringLiteral("201-3"), QStringLiteral("NAZWA")), QStringLiteral("DRUGI"));
+}
+
+QStringList listed(data::DataSet& ds) {
+    QStringList out;
+    const auto at = ds.bookmark();
+    ds.first();
+    for (; !ds.eof(); ds.next())
+        out << ds.value(QStringLiteral("KONTO")).toString();
+    ds.gotoBookmark(at);
+    return out;
+}
+
+TEST_F(AccountWindows, TheSearchStartsOnTheGivenBeginningAndFindsNumbersOrNames) {
+    md().OpenAccounts();
+    core::g().ChosenAccount = QStringLiteral("201");
+    TfmSzukKonta w;
+    EXPECT_EQ(w.list().value(QStringLiteral("KONTO")).toString(), QStringLiteral("201-1"));
+    EXPECT_TRUE(core::g().ChosenAccount.isEmpty());
+    // Synthetic accounts are not offered.
+    EXPECT_EQ(listed(w.list()).join(u' '), QStringLiteral("101-1 201-1 201-2 401-1 401-2"));
+
+    struct Case {
+        const char* typed;
+        const char* found;
+    } cases[] = {
+        {"40", "401-1"},
+        {"Odbiorcy z", "201-2"},
+        {"Kasa", "101-1"},
+        {"Paliwo", "401-2"}, // a "P" is typed like any letter
+    };
+    for (const Case& c : cases) {
+        w.edSzukane()->clear();
+        QTest::keyClicks(w.edSzukane(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.edSzukane()->text(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.list().value(QStringLiteral("KONTO")).toString(), QString::fromLatin1(c.found))
+            << c.typed;
+    }
+
+    w.edPoczatek()->setText(QStringLiteral("40"));
+    QTest::keyClick(w.edPoczatek(), Qt::Key_Return);
+    EXPECT_EQ(listed(w.list()).join(u' '), QStringLiteral("401-1 401-2"));
+}
+
+TEST_F(AccountWindows, TheSearchHandsBackTheConfirmedAccountOrNothing) {
+    md().OpenAccounts();
+    struct Case {
+        bool confirm;
+        const char* chosen;
+    } cases[] = {{false, ""}, {true, "201-2"}};
+    for (const Case& c : cases) {
+        core::g().ChosenAccount = QStringLiteral("201");
+        ui().answerModal([&](QDialog& d) {
+            auto& s = static_cast<TfmSzukKonta&>(d);
+            s.list().next();
+            if (c.confirm)
+                QTest::keyClick(s.grid()->view(), Qt::Key_Return);
+            else
+                s.findChild<QPushButton*>(QStringLiteral("btnWyjscie"))->click();
+            return d.result();
+        });
+        TfmSzukKonta::Run();
+        EXPECT_EQ(core::g().ChosenAccount, QString::fromLatin1(c.chosen)) << c.confirm;
+    }
+}
+
+TEST_F(AccountWindows, PInTheListGoesToTheBeginningField) {
+    md().OpenAccounts();
+    TfmSzukKonta w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.grid()->view()->setFocus();
+    QTest::keyClick(w.grid()->view(), Qt::Key_P);
+    EXPECT_TRUE(w.edPoczatek()->hasFocus());
+    EXPECT_TRUE(w.edPoczatek()->text().isEmpty());
+}
+
+TEST_F(AccountWindows, AnAccountAddedFromTheSearchIsTheOneItStandsOn) {
+    md().OpenAccounts();
+    TfmSzukKonta w;
+    ui().answerModal([](QDialog& d) {
+        auto& e = static_cast<TfmEdycjaKonta&>(d);
+        e.edit(QStringLiteral("KONTO"))->setText(QStringLiteral("301"));
+        e.edit(QStringLiteral("NAZWA"))->setText(QStringLiteral("ZAKUP"));
+        e.btn("btnZatwierdz")->click();
+        return d.result();
+    });
+    w.findChild<QPushButton*>(QStringLiteral("btnDodaj"))->click();
+    EXPECT_EQ(w.list().value(QStringLiteral("KONTO")).toString(), QStringLiteral("301"));
+    EXPECT_TRUE(core::g().PickListQuery.isEmpty());
+}
+
+} // namespace
