@@ -415,6 +415,24 @@ CardSave SaveCard(TdmFBKartoteki& md, const CardInput& in) {
     return result;
 }
 
+bool ChangeEntryDate(TdmFBKartoteki& md, const QDate& date) {
+    data::DataSet& ds = md.IBTblKartod();
+    if (!ds.active() || ds.recNo() < 0 || !date.isValid()) return false;
+    try {
+        if (ds.state() == data::DataSet::State::Browse) ds.edit();
+        ds.setValue(QStringLiteral("KTO_WPR"), LoginName());
+        ds.setValue(QStringLiteral("DATA_WPR"), QDateTime(date, QTime(0, 0)));
+        ds.post();
+        ds.transaction()->commitRetaining();
+        return true;
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const data::DataError& e) {
+        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    }
+    return false;
+}
+
 void CancelCard(TdmFBKartoteki& md, int cardMode) {
     data::DataSet& ds = md.IBTblKartod();
     core::Globals& g = core::g();

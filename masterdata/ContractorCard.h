@@ -123,6 +123,11 @@ CardSave SaveCard(TdmFBKartoteki& md, const CardInput& in);
 // The payee book's row of the contractor from its card (name, NIP, address).
 void UpdatePayeeBook(fb::Database& db, const data::DataSet& ds);
 
+// "Zmiana daty wprowadzenia kontrahenta do systemu": the row's entry date
+// and its author (the login) posted and committed retaining at once; a
+// refusal is shown (false).
+bool ChangeEntryDate(TdmFBKartoteki& md, const QDate& date);
+
 // Cancels the card: a new contractor's row is deleted, an existing one's
 // typed changes dropped.
 void CancelCard(TdmFBKartoteki& md, int cardMode);

@@ -61,6 +61,10 @@ QString LookupFunction(const QString& source) {
     return QStringLiteral("iNIP");
 }
 
+QString VatStatus(const QString& nip) {
+    return ask(nip, QStringLiteral("S"));
+}
+
 LookupAnswer FetchContractorData(const QString& nip, const QString& source) {
     LookupAnswer a;
     if (nip.isEmpty()) {

@@ -17,6 +17,10 @@ namespace masterdata {
 const QStringList& LookupSources(); // "BIAŁA LISTA", "CEIDG", "GUS", "VIES"
 QString LookupFunction(const QString& source);
 
+// The VAT status shown in the card's box: nothing is asked for a domestic
+// NIP (empty), a foreign number gets its EU status.
+QString VatStatus(const QString& nip);
+
 // The answer of a fetch: its lines, and the firms to choose from when the
 // registry found several (empty otherwise).
 struct LookupAnswer {

@@ -6,6 +6,7 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/users/dDM.h"
 #include "masterdata/ContractorLookups.h"
 #include "masterdata/DeliveryPlaces.h"
 #include "masterdata/dFBKartoteki.h"
@@ -17,6 +18,7 @@
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
 #include "printing/windows/fViewMemoTxt.h"
+#include "ui/fGetDaty.h"
 #include "ui/fWyborRekordu.h"
 
 #include <QAction>
@@ -364,10 +366,21 @@ void TfmEkranKontrFB::build() {
     connect(fetch, &QPushButton::clicked, this, &TfmEkranKontrFB::FetchData);
     statusVat_ = new QLabel(this);
     statusVat_->setObjectName(QStringLiteral("lbStatusVat"));
+    statusVat_->installEventFilter(this); // a click asks again
     firms_ = new QListWidget(this);
     firms_->setObjectName(QStringLiteral("lbFirmy"));
     firms_->hide();
     connect(firms_, &QListWidget::itemDoubleClicked, this, [this] { TakeFirm(firms_->currentRow()); });
+    entryDate_ = new QLabel(this);
+    entryDate_->setObjectName(QStringLiteral("lbDataWpr"));
+    header->addWidget(entryDate_, 2, 5, 1, 2);
+    if (core::UserRightGranted(QStringLiteral("P_193"))) {
+        auto* change = new QAction(QStringLiteral("Zmiana daty wprowadzenia kontrahenta do systemu"), this);
+        change->setObjectName(QStringLiteral("actDataWpr"));
+        connect(change, &QAction::triggered, this, &TfmEkranKontrFB::ChangeEntryDateClick);
+        entryDate_->setContextMenuPolicy(Qt::ActionsContextMenu);
+        entryDate_->addAction(change);
+    }
     header->addWidget(source_, 2, 0);
     header->addWidget(fetch, 2, 1);
     header->addWidget(statusVat_, 2, 2, 1, 3);
@@ -617,6 +630,9 @@ void TfmEkranKontrFB::loadRow() {
     statusVat_->setText(ds.fieldIndex(QStringLiteral("STATUS_VAT")) >= 0
                             ? ds.value(QStringLiteral("STATUS_VAT")).toString()
                             : QString());
+    entryDate_->setText(QStringLiteral("Kto wpr: ") +
+                        ds.value(QStringLiteral("KTO_WPR")).toString().trimmed() + u' ' +
+                        ds.text(QStringLiteral("DATA_WPR")).trimmed());
     showPayer();
     loadSatellites();
     pages_->setCurrentIndex(0);
@@ -875,6 +891,18 @@ void TfmEkranKontrFB::Prior() {
 
 // ---- satellites ----
 
+void TfmEkranKontrFB::ChangeEntryDateClick() {
+    core::Globals& g = core::g();
+    g.InfoMessage = QStringLiteral("Kiedy wprowadzono kontrahenta");
+    g.RangeDateFrom = row().value(QStringLiteral("DATA_WPR")).toDate();
+    if (!ui::AskDate()) return;
+    flushEdits();
+    if (ChangeEntryDate(module(), g.RangeDateFrom))
+        entryDate_->setText(QStringLiteral("Kto wpr: ") +
+                            row().value(QStringLiteral("KTO_WPR")).toString().trimmed() + u' ' +
+                            row().text(QStringLiteral("DATA_WPR")).trimmed());
+}
+
 void TfmEkranKontrFB::InitAddress() {
     if (!address("NAZWA")->text().isEmpty() &&
         !core::interaction().confirm(QStringLiteral("Czy nadpisać istniejące dane ?")))
@@ -1041,6 +1069,11 @@ void TfmEkranKontrFB::GenerateAccount() {
 }
 
 bool TfmEkranKontrFB::eventFilter(QObject* o, QEvent* e) {
+    if (o == statusVat_ && e->type() == QEvent::MouseButtonRelease) {
+        flushEdits();
+        statusVat_->setText(VatStatus(row().value(QStringLiteral("NIP")).toString().trimmed()));
+        return true;
+    }
     if (e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

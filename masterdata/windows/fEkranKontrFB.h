@@ -77,6 +77,9 @@ public:
     void Prior();
     // Leaving the payer field.
     void PayerLeft();
+    // "Zmiana daty wprowadzenia kontrahenta do systemu" (right P_193).
+    void ChangeEntryDateClick();
+    QLabel* entryDate() const { return entryDate_; }
     void InitAddress();
     // F2 and Delete on "Gmina".
     void PickCommune();
@@ -133,7 +136,7 @@ private:
     QComboBox *vatKind_ = nullptr, *euStatus_ = nullptr, *voivodeship_ = nullptr, *container_ = nullptr,
               *language_ = nullptr, *country_ = nullptr, *source_ = nullptr, *webStatus_ = nullptr;
     QLabel *nameCaption_ = nullptr, *name2Caption_ = nullptr, *payerLabel_ = nullptr, *statusVat_ = nullptr,
-           *vkonto_ = nullptr, *mainAccount_ = nullptr;
+           *vkonto_ = nullptr, *mainAccount_ = nullptr, *entryDate_ = nullptr;
     QHash<QString, QLineEdit*> address_;
     QPlainTextEdit* adresMemo_ = nullptr;
     QListWidget *konta_ = nullptr, *emaile_ = nullptr, *firms_ = nullptr;

@@ -296,6 +296,18 @@ TEST_F(Card, ChecksStopOnTheDistinguisherTheNipAndThePayer) {
     }
 }
 
+TEST_F(Card, TheEntryDateIsChangedAtOnceWithItsAuthor) {
+    open(10);
+    const QDate date(2020, 3, 4);
+    ASSERT_TRUE(ChangeEntryDate(md(), date));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_WPR FROM KARTOD WHERE KOD=10")).toDate(), date);
+    EXPECT_EQ(column(10, "KTO_WPR"), QStringLiteral("SYSDBA"));
+    // The row stays open on the card, and a later cancel does not undo it.
+    EXPECT_TRUE(row().active());
+    CancelCard(md(), CardEdit);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_WPR FROM KARTOD WHERE KOD=10")).toDate(), date);
+}
+
 TEST_F(Card, CancellingDeletesANewRowAndDropsChangesOfAnExistingOne) {
     open(10);
     set("MIEJSCE", QStringLiteral("Opole"));

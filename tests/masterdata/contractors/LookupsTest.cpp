@@ -125,6 +125,16 @@ TEST_F(Lookups, TheRegistryFallsBackToTheWhiteListAndListsSeveralFirms) {
     EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Proszę wpisać NIP kontrahenta")});
 }
 
+TEST_F(Lookups, TheVatStatusIsAskedForForeignNumbersOnly) {
+    QDir(answers_.path()).mkpath(QStringLiteral("statusUE"));
+    QFile f(answers_.path() + QStringLiteral("/statusUE/DE123456789.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("STATUSVAT:aktywny w VIES");
+    f.close();
+    EXPECT_EQ(VatStatus(QStringLiteral("DE123456789")), QStringLiteral("STATUSVAT:aktywny w VIES"));
+    EXPECT_EQ(VatStatus(Nip), QString());
+}
+
 TEST_F(Lookups, WhiteListAccountsOfTwentySixCharactersAreStored) {
     answer("iNIP", {QStringLiteral("NIP:1234563218"), QStringLiteral("KONTA:"), QString(25, u'1'),
                     QString(26, u'2'), QString(27, u'3'), QString(26, u'4')});
