@@ -1,9 +1,11 @@
 #include "masterdata/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
+#include "masterdata/windows/fEkranKontrFB.h"
 #include "masterdata/windows/fFZAPL.h"
 #include "masterdata/windows/fGminy.h"
 #include "masterdata/windows/fKontrahent.h"
+#include "masterdata/windows/fNowyKod.h"
 #include "masterdata/windows/fPlanKont.h"
 #include "masterdata/windows/fSlowKartod.h"
 #include "masterdata/windows/fWykazGRupAso.h"
@@ -31,6 +33,11 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmPlanKont"), [](const QVariantList& args) {
         TfmPlanKont::Pokaz(args.value(0, 2).toInt(), args.value(1).toString());
     });
+    // The contractor list opens these by name: the code of a new contractor,
+    // then the card in the mode it passes (1 new, 2 edit).
+    core::RegisterMenuWindow(QStringLiteral("TfmNowyKod"), [](const QVariantList&) { TfmNowyKod::Run(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmEkranKontrFB"),
+                             [](const QVariantList& args) { TfmEkranKontrFB::Pokaz(args.value(0).toInt()); });
 }
 
 } // namespace masterdata

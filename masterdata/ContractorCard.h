@@ -1,0 +1,137 @@
+#pragma once
+// The contractor card's logic: the choice lists that stand for columns (VAT
+// kind, voivodeship, container handling, language), the checks before a
+// save, the ordered writes of a save, and cancelling or dropping a new row.
+// The card's row is the master-data module's edit dataset (IBTblKartod) in
+// its own transaction.
+
+#include "masterdata/ContractorSatellites.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+namespace core {
+class TdmBazaFB;
+}
+namespace data {
+class DataSet;
+}
+namespace fb {
+class Database;
+class Transaction;
+} // namespace fb
+
+namespace masterdata {
+
+class TdmFBKartoteki;
+
+// ---- choice lists ----
+struct CodedItem {
+    QString caption;
+    QString code;
+};
+// "Rodzaj kontrahenta": caption and the VAT value it stands for, in item order.
+const QList<std::pair<QString, int>>& VatKinds();
+// The item of a stored VAT value; -1 when none stands for it (a private person, 5).
+int VatKindIndex(int vat);
+// The captions of the two name fields: "Nazwisko"/"Imię" for a private person (VAT 5).
+std::pair<QString, QString> NameCaptions(int vat);
+// The voivodeships: "DS dolnośląskie" and its code "02"...
+const QList<CodedItem>& Voivodeships();
+// 1 + the index of the voivodeship with that abbreviation; 0 (the empty item) when none.
+int VoivodeshipItem(const QString& abbreviation);
+// The abbreviation of the voivodeship with that code; empty when none.
+QString VoivodeshipAbbreviation(const QString& code);
+// The container-handling items ("K Kaucja windykowana"...) and the item of a stored value.
+const QStringList& ContainerItems();
+int ContainerItem(const QString& makaucje);
+// The language items: "0 Polski", then "KJ Opis" of every row of JEZYKI.
+QStringList LanguageItems(fb::Database& db);
+// The item whose first character read as a number equals jezyk, else 0.
+int LanguageItem(const QStringList& items, int jezyk);
+// The sort choices of invoices and delivery notes ("Wg indeksu" 0...) and of orders.
+const QList<std::pair<QString, int>>& InvoiceSortItems();
+const QList<std::pair<QString, int>>& OrderSortItems();
+// "Status kontrahenta": "Krajowy" 0, "Unijny" 1, "Pozaunijny" 2, "Kraj-waluta" 3.
+const QStringList& EuStatusItems();
+
+// Communes (GMINY of type 3) whose name holds the text, case ignored, with
+// the names of their district (POWIAT_NAZWA) and voivodeship (WOJ_NAZWA), by code.
+void OpenCommunes(data::DataSet& ds, fb::Transaction& tr, const QString& text);
+// The chosen commune into the row (put into edit state): GMINA, POWIAT,
+// KWOJ, and KOD_WOJ the abbreviation of its voivodeship, empty when unknown.
+void TakeCommune(data::DataSet& row, const data::DataSet& communes);
+
+// What the card shows outside the row's own columns and writes with it.
+struct CardInput {
+    int vatItem = -1; // the VAT-kind item, -1 for none
+    QString containerItem;
+    QString languageItem;
+    QString voivodeshipItem; // empty for the empty item
+    QString countryName;     // shown in the country choice
+    QString webLogin, webPassword;
+    int webStatus = 0; // 0 "blokada dostępu dla klienta", 1 "klient posiada dostęp"
+    CorrespondenceAddress address;
+};
+
+// The mode the card was opened in: 1 new contractor (0 counts alike), 2 edit.
+enum CardMode { CardNew = 1, CardEdit = 2 };
+
+// ---- checks before a save ----
+// The columns a text of required fields names that hold nothing in the row:
+// texts empty when trimmed, integers and numbers 0, dates empty. The text
+// counts only when it holds ";"; memos and the columns never required are
+// left out.
+QStringList MissingRequiredColumns(const data::DataSet& ds, const QString& requiredText);
+// The required-fields text as stored (text 79), as plain text.
+QString StoredRequiredFieldsText(core::TdmBazaFB& dm);
+
+// The validation of the card: code 0, a domestic NIP, the required columns.
+// focus names the column the user is sent to; missing, the columns to mark.
+struct CardValidation {
+    bool ok = true;
+    QString focus;
+    QStringList missing;
+};
+CardValidation ValidateCard(const data::DataSet& ds, const QString& requiredText);
+
+// The account distinguisher may not hold the template letters X, Y, Z.
+bool CheckDistinguisher(const QString& wyrkonta);
+// For a new contractor with a NIP: the other contractors with that NIP are
+// listed and the user asked whether to save anyway. The card's own code is
+// never listed.
+bool CheckDuplicateNip(fb::Database& db, int cardMode, int ownCode, const QString& nip);
+// A payer given by a positive code must exist.
+bool CheckPayer(fb::Database& db, const QString& payerText);
+// The payer's name, town and street as the card shows them; empty when no contractor has that code.
+QString PayerDescription(fb::Database& db, qint64 payer);
+// The three checks in order; focus names the column to go to when one stops.
+bool CheckCard(fb::Database& db, const data::DataSet& ds, int cardMode, QString* focus = nullptr);
+
+// ---- the save ----
+enum class CardSave {
+    Saved,
+    PostRefused, // the row was not written: it stays in editing with what was typed
+    Failed       // written, but a later step failed (its message shown)
+};
+// Writes the card: the derived columns and the change stamp into the row,
+// the row, the correspondence address, the payee book, then the commit.
+// The edit dataset is closed at the end unless the post was refused.
+CardSave SaveCard(TdmFBKartoteki& md, const CardInput& in);
+// The payee book's row of the contractor from its card (name, NIP, address).
+void UpdatePayeeBook(fb::Database& db, const data::DataSet& ds);
+
+// "Zmiana daty wprowadzenia kontrahenta do systemu": the row's entry date
+// and its author (the login) posted and committed retaining at once; a
+// refusal is shown (false).
+bool ChangeEntryDate(TdmFBKartoteki& md, const QDate& date);
+
+// Cancels the card: a new contractor's row is deleted, an existing one's
+// typed changes dropped.
+void CancelCard(TdmFBKartoteki& md, int cardMode);
+// A contractor left without a name: the user is offered its deletion.
+void OfferDeleteUnnamed(TdmFBKartoteki& md);
+
+} // namespace masterdata

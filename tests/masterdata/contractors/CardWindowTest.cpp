@@ -1,0 +1,205 @@
+// The new-code dialog and the contractor card as the contractor list opens
+// them: a new contractor from its code to its card, the card's choices,
+// closing with unsaved changes, moving along the list, the masked password.
+#include "core/params/InstallationProfile.h"
+#include "masterdata/windows/fEkranKontrFB.h"
+#include "masterdata/windows/fKontrahent.h"
+#include "masterdata/windows/fNowyKod.h"
+#include "platform/widgets/Edits.h"
+#include "tests/masterdata/contractors/ContractorListFixture.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace cltest;
+using masterdata::TfmEkranKontrFB;
+using mdtest::press;
+
+namespace {
+
+class CardWindow : public ContractorListTest {
+protected:
+    void SetUp() override {
+        ContractorListTest::SetUp();
+        addContractor(101, QStringLiteral("ALFA"), QStringLiteral("Alfa"), QStringLiteral("1234563218"));
+        addContractor(102, QStringLiteral("BETA"), QStringLiteral("Beta"));
+        addContractor(250, QStringLiteral("GAMMA"), QStringLiteral("Gamma"));
+    }
+    void TearDown() override {
+        if (TfmEkranKontrFB* w = TfmEkranKontrFB::instance()) w->Cancel();
+        // A closed card is deleted later: before the module and the database go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ContractorListTest::TearDown();
+    }
+    data::DataSet& list() { return md().IBQueryKartod(); }
+    // The card of the list's current contractor, as "Edycja" opens it.
+    TfmEkranKontrFB& editCard(masterdata::TfmKontrahent& l) {
+        l.Choose(); // the list stands on its first row
+        TfmEkranKontrFB* w = TfmEkranKontrFB::instance();
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    static void type(widgets::DBEdit* e, const QString& text) {
+        ASSERT_NE(e, nullptr);
+        e->setText(text);
+        e->setModified(true);
+        e->updateRecord();
+    }
+    QString column(int code, const char* name) {
+        return text(QStringLiteral("SELECT %1 FROM KARTOD WHERE KOD=%2").arg(QLatin1String(name)).arg(code));
+    }
+};
+
+TEST_F(CardWindow, ANewContractorGetsItsCodeThenItsCardAndCancellingRemovesIt) {
+    masterdata::TfmKontrahent& l = openList();
+    ui().answerModal([](QDialog& d) {
+        auto& dlg = static_cast<masterdata::TfmNowyKod&>(d);
+        // Codes 101, 102 and 250: the free codes from 101 are 103 onwards.
+        dlg.fromEdit()->setText(QStringLiteral("101"));
+        press(d, "btnWolne");
+        EXPECT_EQ(dlg.freeList()->item(0)->text(), QStringLiteral("103"));
+        dlg.codeEdit()->setText(QStringLiteral("250"));
+        press(d, "btnZatwierdz"); // in use: the dialog stays
+        EXPECT_EQ(d.result(), 0);
+        dlg.codeEdit()->setText(QStringLiteral("120"));
+        dlg.nipEdit()->setText(QStringLiteral("123-456-32-18"));
+        press(d, "btnZatwierdz");
+        return d.result();
+    });
+    l.NewContractor();
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Już istnieje kontrahent o takim kodzie")});
+    EXPECT_EQ(core::g().CurrentContractorCode, 120);
+    TfmEkranKontrFB* card = TfmEkranKontrFB::instance();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->mode(), masterdata::CardNew);
+    EXPECT_EQ(card->edit(QStringLiteral("NIP"))->text(), QStringLiteral("123-456-32-18"));
+    EXPECT_FALSE(card->edit(QStringLiteral("KOD"))->isEnabled());
+
+    // The dialog keeps the typed lower bound for the next new contractor.
+    ui().answerModal([](QDialog& d) {
+        EXPECT_EQ(static_cast<masterdata::TfmNowyKod&>(d).fromEdit()->text(), QStringLiteral("101"));
+        EXPECT_EQ(static_cast<masterdata::TfmNowyKod&>(d).toEdit()->text(), QStringLiteral("250"));
+        return 0;
+    });
+    masterdata::TfmNowyKod::Run();
+
+    card->Cancel();
+    EXPECT_EQ(TfmEkranKontrFB::instance(), nullptr);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KARTOD WHERE KOD=120")).toInt(), 0);
+}
+
+// Once a new contractor is saved and the card stays, "Rezygnuj" no longer deletes it.
+TEST_F(CardWindow, ANewContractorSavedOnTheCardSurvivesALaterCancel) {
+    addContractor(130, QStringLiteral("NOWY"), QStringLiteral("Nowy"));
+    md().OpenContractorEdit({QStringLiteral("KOD=130"), {}});
+    TfmEkranKontrFB* card = TfmEkranKontrFB::Pokaz(masterdata::CardNew);
+    type(card->edit(QStringLiteral("MIEJSCE")), QStringLiteral("Opole"));
+    card->SaveAndStay();
+    EXPECT_EQ(TfmEkranKontrFB::instance(), card);
+    EXPECT_EQ(card->mode(), masterdata::CardEdit);
+    EXPECT_EQ(card->edit(QStringLiteral("MIEJSCE"))->text(), QStringLiteral("Opole"));
+    card->Cancel();
+    EXPECT_EQ(column(130, "MIEJSCE"), QStringLiteral("Opole"));
+}
+
+TEST_F(CardWindow, TheCardShowsItsChoicesAndSavesThem) {
+    exec(QStringLiteral("UPDATE KARTOD SET VAT=5, MAKAUCJE='X', JEZYK=12 WHERE KOD=101"));
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    EXPECT_EQ(card.windowTitle(), QStringLiteral("KARTOTEKA KONTRAHENTA"));
+    EXPECT_EQ(card.mode(), masterdata::CardEdit);
+    EXPECT_EQ(card.nameCaption()->text(), QStringLiteral("Nazwisko"));
+    EXPECT_EQ(card.name2Caption()->text(), QStringLiteral("Imię"));
+    EXPECT_EQ(card.vatKind()->currentIndex(), -1);
+    EXPECT_EQ(card.container()->currentText(), QStringLiteral("0 Pojemniki bez ceny"));
+    EXPECT_EQ(card.language()->currentIndex(), 0);
+    EXPECT_EQ(card.voivodeship()->currentIndex(), 0);
+
+    // A second opening brings the same card forward.
+    EXPECT_EQ(TfmEkranKontrFB::Pokaz(1), &card);
+    EXPECT_EQ(card.mode(), masterdata::CardEdit);
+
+    type(card.edit(QStringLiteral("MIEJSCE")), QStringLiteral("Gdańsk"));
+    card.address("ULICA")->setText(QStringLiteral("Boczna 1"));
+    card.SaveAndClose();
+    EXPECT_EQ(TfmEkranKontrFB::instance(), nullptr);
+    EXPECT_EQ(column(101, "VAT"), QStringLiteral("5"));
+    EXPECT_EQ(column(101, "MAKAUCJE"), QStringLiteral("0"));
+    EXPECT_EQ(column(101, "JEZYK"), QStringLiteral("0"));
+    EXPECT_EQ(column(101, "MIEJSCE"), QStringLiteral("Gdańsk"));
+    EXPECT_EQ(text(QStringLiteral("SELECT ULICA FROM ADRESY WHERE KOD=101 AND LP=1")),
+              QStringLiteral("Boczna 1"));
+    EXPECT_EQ(core::g().ChosenContractorCode, 101);
+    EXPECT_TRUE(core::g().ContractorListStale);
+}
+
+TEST_F(CardWindow, ClosingAnEditedCardAsksAndARefusedSaveKeepsTheTypedData) {
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    type(card.edit(QStringLiteral("MIEJSCE")), QStringLiteral("Opole"));
+    type(card.edit(QStringLiteral("PLATNIK")), QStringLiteral("777")); // no such payer
+    ui().answer(core::Answer::Yes);
+    card.close();
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
+              QStringList{QStringLiteral(
+                  "Ta pozycja nie została jeszcze zatwierdzona ?\rCzy chcesz zatwierdzić tę pozycję ?")});
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Nie ma takiego płatnika:777")});
+    ASSERT_EQ(TfmEkranKontrFB::instance(), &card);
+    EXPECT_EQ(card.edit(QStringLiteral("MIEJSCE"))->text(), QStringLiteral("Opole"));
+    EXPECT_EQ(column(101, "MIEJSCE"), QStringLiteral("Kraków"));
+
+    // No: the changes are dropped and the card closes.
+    ui().clear();
+    ui().answer(core::Answer::No);
+    card.close();
+    EXPECT_EQ(TfmEkranKontrFB::instance(), nullptr);
+    EXPECT_EQ(column(101, "MIEJSCE"), QStringLiteral("Kraków"));
+    EXPECT_NE(column(101, "PLATNIK"), QStringLiteral("777"));
+}
+
+TEST_F(CardWindow, MovingAlongTheListAsksAboutAnEditedRow) {
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    card.Next();
+    EXPECT_TRUE(ui().log().empty()); // nothing typed: nothing asked
+    EXPECT_EQ(core::g().CurrentContractorCode, 102);
+    EXPECT_EQ(card.edit(QStringLiteral("NAZWA"))->text(), QStringLiteral("Beta"));
+
+    type(card.edit(QStringLiteral("MIEJSCE")), QStringLiteral("Opole"));
+    ui().answer(core::Answer::Yes);
+    card.Next();
+    EXPECT_EQ(column(102, "MIEJSCE"), QStringLiteral("Opole"));
+    EXPECT_EQ(core::g().CurrentContractorCode, 250);
+
+    type(card.edit(QStringLiteral("MIEJSCE")), QStringLiteral("Nysa"));
+    ui().answer(core::Answer::No);
+    card.Prior();
+    EXPECT_EQ(column(250, "MIEJSCE"), QStringLiteral("Kraków"));
+    EXPECT_EQ(card.edit(QStringLiteral("NAZWA"))->text(), QStringLiteral("Beta"));
+}
+
+TEST_F(CardWindow, TheWebPasswordIsMaskedAndSavedWithTheCard) {
+    exec(QStringLiteral("ALTER TABLE KARTOD ADD LOG_WWW VARCHAR(150), ADD PAS_WWW VARCHAR(50), "
+                        "ADD STATUS_WWW SMALLINT, ADD LUPDAT INTEGER"));
+    exec(QStringLiteral("UPDATE KARTOD SET PAS_WWW='stare', LOG_WWW='a@b.pl' WHERE KOD=101"));
+    core::setProfileOption(QStringLiteral("UsesWebShopColumns"), true);
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    ASSERT_NE(card.webPassword(), nullptr);
+    EXPECT_EQ(card.webPassword()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(card.webPassword()->text(), QStringLiteral("stare"));
+    EXPECT_EQ(card.findChild<QPushButton*>(QStringLiteral("btnZmienWWW"))->text(), QStringLiteral("Zmień"));
+    EXPECT_TRUE(card.webPassword()->isReadOnly());
+    card.ChangeWebLogin();
+    card.webPassword()->setText(QStringLiteral("nowe hasło"));
+    card.SaveWebLogin();
+    card.SaveAndClose();
+    EXPECT_EQ(column(101, "PAS_WWW"), QStringLiteral("nowe hasło"));
+}
+
+} // namespace
