@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 
 #include "app/fGlMenu.h"
+#include "bank/windows/RegisterWindows.h"
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/menu/MenuWindows.h"
@@ -49,6 +50,7 @@ void RegisterAllWindows() {
     printing::RegisterWindows();
     transfers::RegisterWindows();
     masterdata::RegisterWindows();
+    bank::RegisterWindows();
 }
 
 } // namespace core

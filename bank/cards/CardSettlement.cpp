@@ -24,9 +24,7 @@ CardSettlement::~CardSettlement() = default;
 
 void CardSettlement::LoadStoredState() {
     core::TParam& store = core::ParamStore();
-    key = store.ReadString(storedKeyName(false), QString(), core::ScopeGlobal);
-    if (mode == 1 && core::UsesPolcardBlikImport())
-        key = store.ReadString(storedKeyName(true), QString(), core::ScopeGlobal);
+    key = store.ReadString(storedKeyName(mode == 1), QString(), core::ScopeGlobal);
     secondRegister =
         static_cast<int>(store.ReadInteger(QStringLiteral("POLCARD_REJ2"), 0, core::ScopeGlobal));
 }
@@ -70,6 +68,17 @@ bool CardSettlement::ReadChosenFile(const CardReadOptions& options) {
         return ReadXmlFile(options);
     if (core::UsesPolcardAnyFile()) return ReadCsvFile(options);
     return false;
+}
+
+void CardSettlement::StoreSecondRegister() {
+    core::ParamStore().WriteValue(QStringLiteral("POLCARD_REJ2"), secondRegister, core::KindInteger,
+                                  core::ScopeGlobal);
+}
+
+QString CardSettlement::RegisterName(int registerNo) {
+    const auto row = fb::readRow(db_, QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE REJ=:R"),
+                                 {{QStringLiteral("R"), registerNo}});
+    return row && !row->at(0).isNull() ? row->at(0).toString().trimmed() : QString();
 }
 
 // ---- the posting plan ----

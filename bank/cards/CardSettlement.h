@@ -68,8 +68,11 @@ public:
     std::function<void()> refreshed;
 
     // Reads the current key and the additional register from the parameter
-    // store ("POLCARD_MT_PLIK" in mode 1 under the BLIK option, else "POLCARD_PLIK").
+    // store (the key of "POLCARD_MT_PLIK" in mode 1, else of "POLCARD_PLIK").
     void LoadStoredState();
+    void StoreSecondRegister();
+    // The name of a register (REJESTRY.NAZWA), empty when there is none.
+    QString RegisterName(int registerNo);
     // The last two digits of the active year.
     static QString YearDigits();
 
