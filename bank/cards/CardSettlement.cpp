@@ -23,10 +23,13 @@ CardSettlement::CardSettlement(fb::Database& db) : db_(db) {}
 CardSettlement::~CardSettlement() = default;
 
 void CardSettlement::LoadStoredState() {
-    core::TParam& store = core::ParamStore();
-    key = store.ReadString(storedKeyName(mode == 1), QString(), core::ScopeGlobal);
-    secondRegister =
-        static_cast<int>(store.ReadInteger(QStringLiteral("POLCARD_REJ2"), 0, core::ScopeGlobal));
+    key = core::ParamStore().ReadString(storedKeyName(mode == 1), QString(), core::ScopeGlobal);
+    LoadSecondRegister();
+}
+
+void CardSettlement::LoadSecondRegister() {
+    secondRegister = static_cast<int>(
+        core::ParamStore().ReadInteger(QStringLiteral("POLCARD_REJ2"), 0, core::ScopeGlobal));
 }
 
 QString CardSettlement::YearDigits() {

@@ -70,6 +70,7 @@ public:
     // Reads the current key and the additional register from the parameter
     // store (the key of "POLCARD_MT_PLIK" in mode 1, else of "POLCARD_PLIK").
     void LoadStoredState();
+    void LoadSecondRegister();
     void StoreSecondRegister();
     // The name of a register (REJESTRY.NAZWA), empty when there is none.
     QString RegisterName(int registerNo);

@@ -434,9 +434,14 @@ void TfmPolcard::PostSettlement() {
 
 void TfmPolcard::BitBtn2Click() {
     if (!core::interaction().confirm(QStringLiteral("Usunąć wyciąg z obrotów FK ?"))) return;
-    cards_->LoadStoredState();
+    cards_->LoadSecondRegister();
     cards_->RemovePosting();
     RefreshGrid();
+}
+
+void TfmPolcard::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 bool TfmPolcard::eventFilter(QObject* o, QEvent* e) {

@@ -250,10 +250,18 @@ TEST_F(BlikCardWindowTest, CashReportModeReadsMt940AndPostsWithoutQuestions) {
     ui().answer(Answer::Yes);
     w.btnZaksieguj()->click();
     EXPECT_TRUE(ui().texts(core::ScriptedInteraction::Kind::Input).isEmpty());
-    EXPECT_EQ(table(QStringLiteral("SELECT * FROM FK_%1").arg(year()),
-                    {"REJ", "NR_DOWODU", "NR_DOK", "KONTO", "KWOTA_MA"}),
-              (QStringList{"3|RK 7|KP/9|131-01|123.45", "3|RK 7|KP/9|131-02|49.00"}));
+    const auto ledger = [this] {
+        return table(QStringLiteral("SELECT * FROM FK_%1").arg(year()),
+                     {"REJ", "NR_DOWODU", "NR_DOK", "KONTO", "KWOTA_MA"});
+    };
+    const QStringList posted{"3|RK 7|KP/9|131-01|123.45", "3|RK 7|KP/9|131-02|49.00"};
+    EXPECT_EQ(ledger(), posted);
     EXPECT_EQ(rowColours(w), (QStringList{QColor(Qt::red).name(), QColor(Qt::red).name()}));
+    // Posted again for the report: the earlier lines give way.
+    ui().answer(Answer::Yes);
+    w.btnZaksieguj()->click();
+    EXPECT_EQ(ledger(), posted);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
 }
 
 } // namespace
