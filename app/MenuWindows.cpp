@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 
 #include "app/fGlMenu.h"
+#include "bank/windows/RegisterWindows.h"
 #include "base/interaction/Interaction.h"
 #include "cash/windows/RegisterWindows.h"
 #include "core/db/dBazaFB.h"
@@ -51,6 +52,7 @@ void RegisterAllWindows() {
     transfers::RegisterWindows();
     cash::RegisterWindows();
     masterdata::RegisterWindows();
+    bank::RegisterWindows();
 }
 
 } // namespace core
