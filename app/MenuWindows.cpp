@@ -9,6 +9,7 @@
 #include "core/windows/RegisterWindows.h"
 #include "masterdata/windows/RegisterWindows.h"
 #include "printing/windows/RegisterWindows.h"
+#include "receivables/windows/RegisterWindows.h"
 #include "transfers/windows/RegisterWindows.h"
 #include "ui/RegisterWindows.h"
 #include "update/ProgramUpdate.h"
@@ -47,6 +48,7 @@ void RegisterAllWindows() {
     core::RegisterWindows();
     ui::RegisterWindows();
     printing::RegisterWindows();
+    receivables::RegisterWindows();
     transfers::RegisterWindows();
     masterdata::RegisterWindows();
 }
