@@ -172,7 +172,7 @@ TEST_F(Filters, RegistersChosenGiveTheReportLinesAndTheSingleRegister) {
 TEST_F(Filters, AChosenAgentSelectsExactlyItsRows) {
     core::setProfileOption(QStringLiteral("ShowsSettlementSalesAgent"), true);
     exec(QStringLiteral("ALTER TABLE ZAPLATY ADD AKWIZYTOR VARCHAR(4)"));
-    recreate(server::P_FADOSALDA());
+    recreate(server::settlements::P_FADOSALDA());
     exec(QStringLiteral("UPDATE ZAPLATY SET AKWIZYTOR = CASE WHEN KOD = 1 THEN 'A''1' ELSE 'B2' END"));
     BalanceChoices c = sales();
     c.agentsShown = true;

@@ -3,6 +3,7 @@
 #include "tests/receivables/balance/BalanceFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/globals/Globals.h"
 #include "platform/data/DataSet.h"
 
 #include <gtest/gtest.h>
@@ -62,9 +63,9 @@ TEST_F(Selection, InvoicesCountFromTheirDateAndPaymentsFromTheirs) {
     item({1, 2, "FS/2", d(3, 1), "0", "100.00", B}); // paid on the day
     item({1, 2, "FS/3", d(3, 13), "50.00"});         // invoiced the day after
     item({4, 2, "FS/6", d(3, 1), "100.00"});
-    item({4, 2, "FS/6", d(3, 2), "0", "100.00", d(3, 2)}); // settled: 0.00
+    item({4, 2, "FS/6", d(3, 1), "0", "100.00", d(3, 2)}); // settled: 0.00
     item({5, 2, "FS/7", d(3, 1), "100.00"});
-    item({5, 2, "FS/7", d(3, 2), "0", "99.99", d(3, 2)}); // 0.01 still open
+    item({5, 2, "FS/7", d(3, 1), "0", "99.99", d(3, 2)}); // 0.01 still open
     EXPECT_EQ(run(sales()), (QStringList{"1 FS/1 0.00 100.00", "5 FS/7 99.99 0.01"}));
 }
 

@@ -5,8 +5,10 @@
 #include "app/fGlMenu.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
 #include "core/users/dDM.h"
 #include "export/windows/fNowyXLS.h"
+#include "masterdata/dFBKartoteki.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
@@ -207,6 +209,11 @@ TEST_F(DebtBalanceWindow, EmptyChoicesAndEmptyResultsAreTold) {
          B, QStringLiteral("Nie wybrano kontrahentów")},
         {"nothing unsettled on the day", 0, {}, d(2, 1), QStringLiteral("Brak faktur nieuregulowanych")},
     };
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    const struct Unset {
+        ~Unset() { masterdata::setDmFBKartoteki(nullptr); }
+    } unset;
     TfmSaldoDlug& w = window();
     for (const Case& c : cases) {
         ui().clear();
@@ -242,11 +249,14 @@ TEST_F(DebtBalanceWindow, TheSpreadsheetHoldsTheSelection) {
     ui().answerModal([&](QDialog& d) {
         auto& x = static_cast<ui::TfmNowyXLS&>(d);
         offered = x.edPlik()->text();
+        x.SetFormat(1); // a workbook under the offered name
         x.edKat()->setText(target);
         EXPECT_TRUE(x.Start()) << ui().messages().join(u'|').toStdString();
         return int(QDialog::Accepted);
     });
+    ui().answer(core::Answer::No); // not shown in its program
     w.btnObliczeniaClick();
+    EXPECT_EQ(ui().messages(), QStringList{});
     EXPECT_EQ(offered, QStringLiteral("Saldo.xls"));
     const QStringList written = QDir(target).entryList({QStringLiteral("Saldo.*")}, QDir::Files);
     ASSERT_EQ(written.size(), 1);
