@@ -163,6 +163,9 @@ BalanceStatement perInvoice(const BalanceChoices& c, int mode) {
 
     // The order: by contractor group first when grouping, else by route when
     // sorting by it; in currency the currency comes before the contractor.
+    // "Kod+Termin zapłaty" orders by the due date, by its position in the list.
+    const QString byDueDate =
+        u',' + QString::number(cols.indexOf(QStringLiteral("MAX(ZAPLATY.TERM_ZAPL) AS TERM_ZAPL")) + 1);
     const QString tailDefault = core::OrdersDebtBalanceByColumn13()
                                     ? QStringLiteral(",13")
                                     : QStringLiteral(",ZAPLATY.DATA_FAKTURY,ZAPLATY.NUMFAK");
@@ -176,14 +179,14 @@ BalanceStatement perInvoice(const BalanceChoices& c, int mode) {
                     side + QStringLiteral(",ZAPLATY.DATA_FAKTURY");
         else
             order = QStringLiteral("KARTOD.GRUPA,") + cur + QStringLiteral("ZAPLATY.KOD") + kod2 + side +
-                    (c.sort == 2 ? QStringLiteral(",12") : QStringLiteral(",ZAPLATY.DATA_FAKTURY"));
+                    (c.sort == 2 ? byDueDate : QStringLiteral(",ZAPLATY.DATA_FAKTURY"));
     } else {
         const QString lead = route ? routeColumn(c) + u',' : QString();
         if (byShortName(c))
             order = lead + cur + QStringLiteral("KARTOD.NAZWA_SKR,ZAPLATY.KOD") + side + tailDefault;
         else
             order = lead + cur + QStringLiteral("ZAPLATY.KOD") + kod2 + side +
-                    (c.sort == 2 ? QStringLiteral(",12") : tailDefault);
+                    (c.sort == 2 ? byDueDate : tailDefault);
     }
     st.sql << QStringLiteral("ORDER BY ") + order;
     return st;

@@ -143,6 +143,43 @@ TEST_F(Selection, PurchasesByAccountingMonthRunToTheMonthsEnd) {
     EXPECT_EQ(c.date, d(3, 31));
 }
 
+TEST_F(Selection, TheOrderFollowsTheChosenSorting) {
+    contractor(1, QStringLiteral("Zeta"));
+    contractor(2, QStringLiteral("Alfa"));
+    item({1, 2, "FS/A", d(3, 1), "10.00"}, {{"TERM_ZAPL", d(3, 30)}});
+    item({1, 2, "FS/B", d(3, 2), "20.00"}, {{"TERM_ZAPL", d(3, 10)}});
+    item({2, 2, "FS/C", d(3, 3), "30.00"});
+    struct Case {
+        int sort;
+        bool currency;
+        QStringList expected;
+    } cases[] = {
+        {0, false, {"1 FS/A 0.00 10.00", "1 FS/B 0.00 20.00", "2 FS/C 0.00 30.00"}},
+        {1, false, {"2 FS/C 0.00 30.00", "1 FS/A 0.00 10.00", "1 FS/B 0.00 20.00"}},
+        {2, false, {"1 FS/B 0.00 20.00", "1 FS/A 0.00 10.00", "2 FS/C 0.00 30.00"}},
+        {2, true, {"1 FS/B 0.00 20.00", "1 FS/A 0.00 10.00", "2 FS/C 0.00 30.00"}},
+    };
+    exec(QStringLiteral("UPDATE ZAPLATY SET SYM_WAL = 'EUR', WART_WALUTA = WARTOSC"));
+    for (const Case& k : cases) {
+        BalanceChoices c = sales();
+        c.sort = k.sort;
+        c.currency = k.currency ? 1 : 0;
+        EXPECT_EQ(run(c), k.expected) << k.sort << k.currency;
+    }
+}
+
+TEST_F(Selection, ABalanceInCurrencyIsListedPerInvoiceEvenAsASummary) {
+    item({1, 2, "FE/1", d(3, 1), "100.00"}, {{"SYM_WAL", "EUR"}, {"WART_WALUTA", testsupport::dec("25.00")}});
+    item({1, 2, "FS/1", d(3, 1), "40.00"});
+    BalanceChoices c = sales();
+    c.currency = 1;
+    c.layout = 1;
+    EXPECT_EQ(run(c), QStringList{"1 FE/1 0.00 25.00"});
+    EXPECT_GE(queries->QueryDane().fieldIndex(QStringLiteral("ZAPLATA_WALUTA")), 0);
+    c.currency = 0;
+    EXPECT_EQ(run(c), QStringList{"1 140.00"});
+}
+
 TEST_F(Selection, ACodeBoundThatIsNoWholeNumberStopsTheRun) {
     item({1, 2, "FS/1", d(3, 1), "100.00"});
     struct Case {
