@@ -27,9 +27,10 @@ QDate balanceDate() {
     return QDate(QDate::currentDate().year(), 6, 30);
 }
 
-// Every contractor has invoices through the first half of the year, some
-// paid in part, some in full, and every tenth contractor's invoices are
-// cancelled by corrections, so that the zero-balance list has work to do.
+// Rows in fours of one contractor: invoices through the first half of the
+// year, one of them paid in part or in full; every tenth contractor has a
+// correction that cancels an invoice, and every thirtieth owes nothing, so
+// that the zero-balance list has work to do.
 void build(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
         server::CreateProceduresSettlements(dm, QString::number(QDate::currentDate().year()));
@@ -46,22 +47,26 @@ void build(const QString& path) {
                 "'G' || MOD(:I, 7)); I = I + 1; END "
                 "I = 0; "
                 "WHILE (I < NR) DO BEGIN "
-                "K = MOD(I, NK) + 1; "
-                "D = DATEADD(MOD(I / NK, 180) DAY TO CAST(Y || '-01-01' AS DATE)); "
+                "K = MOD(I / 4, NK) + 1; "
+                "D = DATEADD(MOD(I / (4 * NK), 180) DAY TO CAST(Y || '-01-01' AS DATE)); "
                 "IF (MOD(I, 4) = 3) THEN "
                 "INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, DATA_WPLYWU, ROKMC, TERM_ZAPL, "
                 "WARTOSC, "
                 "ZAPLATA, DATA_ZAPL, REJ, FV) VALUES (:K, 2, 'F/' || (:I - 1), :D, :D, "
                 "EXTRACT(YEAR FROM :D) || '.' || LPAD(EXTRACT(MONTH FROM :D), 2, '0'), :D + 14, 0, "
                 "IIF(MOD(:K, 3) = 0, 100, 40), :D + 5, 1, 0); "
+                "ELSE IF (MOD(I, 4) = 1 AND MOD(K, 10) = 0) THEN "
+                "INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, DATA_WPLYWU, ROKMC, TERM_ZAPL, "
+                "WARTOSC, "
+                "ZAPLATA, REJ, FV) VALUES (:K, 2, 'K/' || (:I - 1), :D, :D, "
+                "EXTRACT(YEAR FROM :D) || '.' || LPAD(EXTRACT(MONTH FROM :D), 2, '0'), :D + 14, -100, 0, 1, "
+                "0); "
                 "ELSE "
                 "INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, DATA_WPLYWU, ROKMC, TERM_ZAPL, "
                 "WARTOSC, "
-                "ZAPLATA, DATA_ZAPL, REJ, FV) VALUES (:K, 2, IIF(MOD(:K, 10) = 0 AND MOD(:I, 4) = 1, 'K/', "
-                "'F/') || "
-                "IIF(MOD(:K, 10) = 0 AND MOD(:I, 4) = 1, :I - 1, :I), :D, :D, "
-                "EXTRACT(YEAR FROM :D) || '.' || LPAD(EXTRACT(MONTH FROM :D), 2, '0'), :D + 14, "
-                "IIF(MOD(:K, 10) = 0 AND MOD(:I, 4) = 1, -100, 100), 0, NULL, 1, 0); "
+                "ZAPLATA, REJ, FV) VALUES (:K, 2, 'F/' || :I, :D, :D, "
+                "EXTRACT(YEAR FROM :D) || '.' || LPAD(EXTRACT(MONTH FROM :D), 2, '0'), :D + 14, 100, 0, 1, "
+                "0); "
                 "I = I + 1; END END"));
             q.setParam(0, fb::Value(kContractors));
             q.setParam(1, fb::Value(kRows));
@@ -72,7 +77,7 @@ void build(const QString& path) {
 }
 
 QString database() {
-    return testsupport::databaseBuiltOnce(QStringLiteral("saldo200k.fdb"), build);
+    return testsupport::databaseBuiltOnce(QStringLiteral("saldo200k-v2.fdb"), build);
 }
 
 receivables::BalanceChoices choices() {
