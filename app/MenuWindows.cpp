@@ -11,6 +11,7 @@
 #include "core/windows/RegisterWindows.h"
 #include "masterdata/windows/RegisterWindows.h"
 #include "printing/windows/RegisterWindows.h"
+#include "receivables/windows/RegisterWindows.h"
 #include "transfers/windows/RegisterWindows.h"
 #include "ui/RegisterWindows.h"
 #include "update/ProgramUpdate.h"
@@ -49,6 +50,7 @@ void RegisterAllWindows() {
     core::RegisterWindows();
     ui::RegisterWindows();
     printing::RegisterWindows();
+    receivables::RegisterWindows();
     transfers::RegisterWindows();
     cash::RegisterWindows();
     masterdata::RegisterWindows();
