@@ -85,7 +85,7 @@ Statement& commonVariables(Statement& s, const Context& c) {
         // What does not depend on the item is read once: the general rules
         // of the contractor and of his payer (P_UPUSTKOD for no item gives
         // exactly those), whether they have goods-group rules, whether he
-        // belongs to groups, and whether any promotion, flyer price or goods
+        // belongs to groups that have rules, and whether any promotion, flyer price or goods
         // group without discount could apply. A row then asks P_UPUSTKOD
         // only when an item or goods-group rule may hold for it.
         .line(
@@ -110,7 +110,9 @@ Statement& commonVariables(Statement& s, const Context& c) {
             "      IF (EXISTS(SELECT 1 FROM RABATY WHERE KOD = :XPLATNIK AND TRIM(ASORT) = '*' AND "
             "TRIM(GRUPA) <> '*')) THEN XPLATGRUPY = 1;"))
         .line(QStringLiteral("    END"))
-        .line(QStringLiteral("    IF (EXISTS(SELECT 1 FROM KGRUPY WHERE KOD = :PKOD)) THEN XGRUPY = 1;"))
+        .line(QStringLiteral("    IF (EXISTS(SELECT 1 FROM KGRUPY G JOIN RABATY R ON R.NR_GRP = G.NR WHERE "
+                             "G.KOD = :PKOD)) THEN "
+                             "XGRUPY = 1;"))
         .line(QStringLiteral("  END"))
         .line(QStringLiteral(
             "  XPROMOCJE = IIF(EXISTS(SELECT 1 FROM PROMOCJE WHERE ID = :PID AND OD_DNIA <= :PDATA "
@@ -296,7 +298,8 @@ QString P_CENNIK(const Context& c, const QStringList& priceNumbers, bool withRes
         .returns(QStringLiteral("WSKAZNIK"), QStringLiteral("DOM_INT"))
         .returns(QStringLiteral("NIEAKTYWNY"), QStringLiteral("DOM_INT"))
         .returns(QStringLiteral("PROM"), QStringLiteral("VARCHAR(2)"))
-        .declare(QStringLiteral("XWZOR"), QStringLiteral("VARCHAR(60)"));
+        .declare(QStringLiteral("XWZOR"), QStringLiteral("VARCHAR(60)"))
+        .declare(QStringLiteral("XWSZYSTKIE"), QStringLiteral("INTEGER"));
     commonVariables(s, c);
     const QString items =
         QStringLiteral("K.ASORT, K.ASORT, K.NAZWA, K.NAZWA2, K.JM, K.GRUPA, K.GRUPA2, K.KOD_VAT, "
@@ -308,13 +311,16 @@ QString P_CENNIK(const Context& c, const QStringList& priceNumbers, bool withRes
     s.line(QStringLiteral("  IF (TRIM(COALESCE(PASORT, '')) = '' OR POSITION('%' IN PASORT) > 0) THEN"))
         .line(QStringLiteral("  BEGIN"))
         .line(QStringLiteral("    XWZOR = IIF(TRIM(COALESCE(PASORT, '')) = '', '%%', PASORT);"))
+        // "%%" matches every code: the comparison, slow over the whole card, is left out.
+        .line(QStringLiteral("    XWSZYSTKIE = IIF(XWZOR = '%%', 1, 0);"))
         .line(QStringLiteral("    FOR SELECT ") + items +
               (catalogue ? QStringLiteral(", K.NR_KAT") : QString()) +
               (secondGroups ? (shelfLife ? QStringLiteral(", K.DNIPRZYDAT") : QStringLiteral(", NULL"))
                             : QString()) +
               QStringLiteral(",\n      ") + priceColumns(priceNumbers))
         .line(QStringLiteral("      FROM ") + kartas +
-              QStringLiteral(" K WHERE UPPER(K.ASORT) LIKE :XWZOR OR UPPER(K.NAZWA) LIKE :XWZOR"))
+              QStringLiteral(
+                  " K WHERE :XWSZYSTKIE = 1 OR UPPER(K.ASORT) LIKE :XWZOR OR UPPER(K.NAZWA) LIKE :XWZOR"))
         .line(QStringLiteral("      ") + into + (catalogue ? QStringLiteral(", :NR_KAT") : QString()) +
               (secondGroups ? QStringLiteral(", :DNIPRZYDAT") : QString()) +
               QStringLiteral(", :XCENA, :XOLDCENA, :XZMIANA"))
