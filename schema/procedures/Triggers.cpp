@@ -402,7 +402,6 @@ void CreateRegisterAndStockTriggers(core::TdmBazaFB& dm, const QString& year) {
 QStringList TriggersWaitingForTradeProcedures(const QString& year) {
     QStringList l;
     if (core::CreatesShopReceiptsFromSales()) l << QStringLiteral("TRI_REJSPRZ_PW") + year;
-    if (core::StoresListPriceOnStockLines()) l << QStringLiteral("TRI_BIMAGA") + year;
     return l;
 }
 

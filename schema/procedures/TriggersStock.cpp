@@ -86,11 +86,17 @@ QString biMaga(core::TdmBazaFB& dm, const QString& year) {
     QStringList cardPrices;
     const bool cardPrice = core::StoresCardPriceOnStockLines() && year.toInt() > 2013;
     if (cardPrice) cardPrices = cardPriceNumbers(dm, year, priceNameIds(dm));
+    // The list price of the line's contractor, from the price list of the
+    // year (made by the procedure stage before the triggers), where the
+    // stock lines have a column for it.
+    const bool listPrice = core::StoresListPriceOnStockLines() && year.toInt() > 2013 &&
+                           hasColumn(dm, maga, QStringLiteral("C_AUTO"));
     QString s = head(QStringLiteral("TRI_BIMAGA") + year, maga, QStringLiteral("BEFORE INSERT"), -1) +
                 QStringLiteral("DECLARE VARIABLE XZAKLAD VARCHAR(3);\n");
+    if (cardPrice || listPrice) s += sql("DECLARE VARIABLE NC VARCHAR(1);\n");
+    if (listPrice) s += sql("DECLARE VARIABLE XAUTO NUMERIC(15,4);\n");
     if (cardPrice)
-        s += sql("DECLARE VARIABLE NC VARCHAR(1);\n"
-                 "DECLARE VARIABLE XCENA NUMERIC(15,4);\n"
+        s += sql("DECLARE VARIABLE XCENA NUMERIC(15,4);\n"
                  "DECLARE VARIABLE XOLDCENA NUMERIC(15,4);\n"
                  "DECLARE VARIABLE XDATAZMIA DATE;\n"
                  "DECLARE VARIABLE XC NUMERIC(15,4);\n");
@@ -109,8 +115,9 @@ QString biMaga(core::TdmBazaFB& dm, const QString& year) {
         s += sql("  NEW.ZAKLAD = XZAKLAD;\n"
                  "  NEW.WARTOSC2 = ROUND(NEW.CENA2 * NEW.ILOSC, 2);\n"
                  "  NEW.VAT2 = ROUND(NEW.WARTOSC2 * NEW.STAWKA_VAT / (100 + NEW.STAWKA_VAT), 2);\n");
+    if (cardPrice || listPrice) s += sql("  NC = SUBSTRING(NEW.NRCENY FROM 1 FOR 1);\n");
     if (cardPrice) {
-        s += sql("  NC = SUBSTRING(NEW.NRCENY FROM 1 FOR 1);\n  XC = 0;\n");
+        s += sql("  XC = 0;\n");
         for (const QString& n : cardPrices)
             s += QStringLiteral("  IF (NC = '") + n + QStringLiteral("') THEN\n  BEGIN\n    SELECT CENA_") +
                  n + QStringLiteral(", OLDCENA_") + n + QStringLiteral(", DATAZMIA_") + n +
@@ -120,8 +127,13 @@ QString biMaga(core::TdmBazaFB& dm, const QString& year) {
                      "    IF (XDATAZMIA > NEW.DATA_FAKTURY) THEN XC = XOLDCENA; ELSE XC = XCENA;\n  END\n");
         s += QStringLiteral("  NEW.C_KARTAS = COALESCE(XC, 0);\n");
     }
-    // The list price of StoresListPriceOnStockLines needs the trade price-list
-    // procedure, which this database does not hold yet: it is left out.
+    if (listPrice)
+        // One item, no warehouse: an empty item code would list every item.
+        s += QStringLiteral("  IF (TRIM(COALESCE(NEW.ASORT, '')) <> '') THEN\n  BEGIN\n    XAUTO = NULL;\n"
+                            "    SELECT FIRST 1 CENA FROM P_CENNIK") +
+             year +
+             QStringLiteral("(NEW.KOD, NEW.DATA_FAKTURY, CAST('1899-12-30' AS DATE), :NC, NEW.ASORT, '')\n"
+                            "      INTO :XAUTO;\n    NEW.C_AUTO = XAUTO;\n  END\n");
     return s + QStringLiteral("END");
 }
 

@@ -8,6 +8,7 @@
 #include "server/accounting/TransferProcedures.h"
 #include "server/accounting/VatRegisterProcedures.h"
 #include "server/trade/DiscountProcedureTexts.h"
+#include "server/trade/PriceProcedureTexts.h"
 #include "server/trade/TradeFrame.h"
 
 #include <exception>
@@ -41,21 +42,24 @@ void CreateProceduresDiscounts(core::TdmBazaFB& dm, QString year) {
     createMarketingCorrections(dm, c);
     // Discounts and prices: P_UPUST, P_CENNIK and P_CENNIKMAG execute
     // P_UPUSTKOD and P_UPUSTGRM, which come first.
+    const QStringList prices = priceNumbers(dm);
     trade::SubmitMembers(dm, c, {{"P_UPUST_TSPRZ", trade::P_UPUST_TSPRZ}});
-    trade::Submit(dm, trade::P_UPUSTKOD(c, priceNumbers(dm)));
+    trade::Submit(dm, trade::P_UPUSTKOD(c, prices));
     trade::SubmitMembers(dm, c,
                          {{"P_UPUSTGRM", trade::P_UPUSTGRM},
-                          {"P_CENNIKGRUPY_MARK"},
+                          {"P_CENNIKGRUPY_MARK", trade::P_CENNIKGRUPY_MARK},
                           {"P_UPUST", trade::P_UPUST},
-                          {"P_CENNIK_GRP"},
+                          {"P_CENNIK_GRP", trade::P_CENNIK_GRP},
                           {"P_RODZAJUPUSTU", trade::P_RODZAJUPUSTU},
-                          {"P_CENAPROM"},
-                          {"P_CPROMOCJA"},
-                          {"P_VIEWGRUPY"},
-                          {"P_VKARTAS"},
-                          {"P_CENAKARTAS"},
-                          {"P_CENNIK"},
-                          {"P_CENNIKMAG"}});
+                          {"P_CENAPROM", trade::P_CENAPROM},
+                          {"P_CPROMOCJA", trade::P_CPROMOCJA},
+                          {"P_VIEWGRUPY", trade::P_VIEWGRUPY},
+                          {"P_VKARTAS"}});
+    // These read the card's price columns by name.
+    const QStringList cardPrices = trade::CardPriceNumbers(dm, year, prices);
+    trade::Submit(dm, trade::P_CENAKARTAS(c, cardPrices));
+    trade::Submit(dm, trade::P_CENNIK(c, cardPrices, trade::PriceListReadsReservations()));
+    trade::Submit(dm, trade::P_CENNIKMAG(c, cardPrices));
     CreateProceduresVatRegisters(dm, year);
     trade::SubmitMembers(dm, c,
                          {{"P_BLFA"},
@@ -68,11 +72,14 @@ void CreateProceduresDiscounts(core::TdmBazaFB& dm, QString year) {
     if (core::UsesScaleReceipts()) trade::SubmitMembers(dm, c, {{"P_WAGAZAPISPZ"}});
     if (core::UsesMultiPlantMode()) trade::SubmitMembers(dm, c, {{"DELPACZKAMAGI"}});
     CreateProceduresStockStatement(dm, year);
-    createInstallationOrderProcedures(dm, c);
-    trade::SubmitMembers(dm, c,
-                         {{"P_GRM_WPISZDOCENNIKA"}, {"P_WYKONCZ_ZAMOWIENIE"}, {"P_PARTDORF4"}, {"P_BODYFA"}});
-    if (core::UsesForeignCurrencies()) trade::SubmitMembers(dm, c, {{"P_BODYFAK"}});
-    trade::SubmitMembers(dm, c, {{"P_FKBODYFA"}, {"P_BODYDOKMAG"}, {"P_POZDOFAZB"}});
+    if (core::UsesSheetDimensions() || core::UsesAggregatedInvoiceBody())
+        createInstallationOrderProcedures(dm, c);
+    trade::SubmitMembers(
+        dm, c,
+        {{"P_GRM_WPISZDOCENNIKA"}, {"P_WYKONCZ_ZAMOWIENIE"}, {"P_PARTDORF4"}, {"P_BODYFA", trade::P_BODYFA}});
+    if (core::UsesForeignCurrencies()) trade::SubmitMembers(dm, c, {{"P_BODYFAK", trade::P_BODYFAK}});
+    trade::SubmitMembers(
+        dm, c, {{"P_FKBODYFA", trade::P_FKBODYFA}, {"P_BODYDOKMAG", trade::P_BODYDOKMAG}, {"P_POZDOFAZB"}});
 }
 
 void CreateProceduresStockStatement(core::TdmBazaFB& dm, const QString& year) {

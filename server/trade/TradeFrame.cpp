@@ -1,11 +1,13 @@
 #include "server/trade/TradeFrame.h"
 
 #include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/startup/dKartoteki.h"
+#include "platform/db/Statements.h"
 #include "schema/procedures/ScriptSubmission.h"
 
 #include <stdexcept>
@@ -149,6 +151,23 @@ QStringList LoadAllPriceNumbers(core::TdmBazaFB& dm, QString* joined) {
         if (fb::isPlainIdentifier(QStringLiteral("CENA_") + n) && !numbers.contains(n)) numbers << n;
     if (joined) *joined = numbers.join(QString());
     return numbers;
+}
+
+QStringList CardPriceNumbers(core::TdmBazaFB& dm, const QString& year, const QStringList& numbers) {
+    try {
+        core::TdmBazaFB::CatalogueReader reader(dm);
+        fb::Catalogue catalogue = reader.catalogue();
+        const QString card = YearName(QStringLiteral("KARTAS"), year);
+        QStringList l;
+        for (const QString& n : numbers)
+            if (catalogue.column(card, QStringLiteral("CENA_") + n) &&
+                catalogue.column(card, QStringLiteral("OLDCENA_") + n) &&
+                catalogue.column(card, QStringLiteral("DATAZMIA_") + n))
+                l << n;
+        return l;
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 } // namespace server::trade

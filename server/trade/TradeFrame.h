@@ -96,5 +96,10 @@ void SubmitMembers(core::TdmBazaFB& dm, const Context& c, std::initializer_list<
 // plain column name CENA_n, in the order of the price names; joined, when
 // asked, into one text without separators.
 QStringList LoadAllPriceNumbers(core::TdmBazaFB& dm, QString* joined = nullptr);
+// Those of the numbers whose price, previous price and date of change are
+// columns of the product card of the year (a card made before a price name
+// was added lacks them until the next structure check); none when the
+// catalogue cannot be read.
+QStringList CardPriceNumbers(core::TdmBazaFB& dm, const QString& year, const QStringList& numbers);
 
 } // namespace server::trade

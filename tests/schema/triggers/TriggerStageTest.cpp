@@ -175,12 +175,15 @@ TEST_F(TriggerStage, NamesTheTriggersThatWaitForTradeProcedures) {
     core::setProfileOption(QStringLiteral("CreatesShopReceiptsFromSales"), true);
     core::setProfileOption(QStringLiteral("StoresListPriceOnStockLines"), true);
     const QString y = year();
+    // The list price of the stock lines reads the price list, which the
+    // procedure stage has made by now; only the shop receipt still waits.
     EXPECT_EQ(schema::TriggersWaitingForTradeProcedures(y),
-              (QStringList{QStringLiteral("TRI_REJSPRZ_PW") + y, QStringLiteral("TRI_BIMAGA") + y}));
+              QStringList{QStringLiteral("TRI_REJSPRZ_PW") + y});
     ui().clear();
     schema::CreateTriggers(dm(), y);
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     EXPECT_TRUE(userTriggers().filter(QStringLiteral("TRI_REJSPRZ_PW")).isEmpty());
+    EXPECT_TRUE(userTriggers().contains(QStringLiteral("TRI_BIMAGA") + y + QStringLiteral(" MAGA") + y));
 }
 
 TEST_F(TriggerStage, ASecondRunChangesNothing) {

@@ -35,7 +35,7 @@ TEST_F(ScriptTest, TwoYearsLiveSideBySideAndAReRunKeepsCountersAndOnceCreatedPro
     schema::TdmStartBazy start;
     start.LoadDefinitions();
     for (const char* y : {"2023", "2024"})
-        for (const char* table : {"FK_", "FKMIES", "KONTA", "KS_GL", "MAGA", "KAMA"})
+        for (const char* table : {"FK_", "FKMIES", "KONTA", "KS_GL", "MAGA", "KAMA", "KARTAS"})
             start.EnsureTable(dm(), QLatin1String(table) + QLatin1String(y));
     ui().clear();
     server::CreateProceduresFk(dm(), QStringLiteral("2023"));

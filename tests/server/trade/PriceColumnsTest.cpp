@@ -57,6 +57,9 @@ TEST_F(PriceColumns, BuildersGetEveryPriceThatNamesAColumn) {
         server::trade::LoadAllPriceNumbers(dm(), &joined),
         (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
     EXPECT_EQ(joined, QStringLiteral("1234"));
+    // The card of the year has the columns of price 1 only: the others wait for a structure check.
+    EXPECT_EQ(server::trade::CardPriceNumbers(dm(), year(), server::trade::LoadAllPriceNumbers(dm())),
+              QStringList{QStringLiteral("1")});
 }
 
 } // namespace

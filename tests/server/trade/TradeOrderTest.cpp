@@ -14,16 +14,22 @@ namespace {
 // are not written yet submit nothing and have no row here.
 QStringList discountsHeads(const QString& y) {
     return {QStringLiteral("P_MC_FKWIND"), QStringLiteral("P_NAPRAWAFIFOWALUTA") + y,
-            // discounts
+            // discounts and prices: thirteen procedures, the product-card view not written yet
             QStringLiteral("P_UPUST_TSPRZ"), QStringLiteral("P_UPUSTKOD"), QStringLiteral("P_UPUSTGRM"),
-            QStringLiteral("P_UPUST"), QStringLiteral("P_RODZAJUPUSTU"),
+            QStringLiteral("P_CENNIKGRUPY_MARK"), QStringLiteral("P_UPUST"), QStringLiteral("P_CENNIK_GRP"),
+            QStringLiteral("P_RODZAJUPUSTU"), QStringLiteral("P_CENAPROM"), QStringLiteral("P_CPROMOCJA"),
+            QStringLiteral("P_VIEWGRUPY"), QStringLiteral("P_CENAKARTAS") + y, QStringLiteral("P_CENNIK") + y,
+            QStringLiteral("P_CENNIKMAG") + y,
             // the VAT-register procedures of the accounting side
             QStringLiteral("P_REJESTRY_SMCA"), QStringLiteral("P_REJZAK"), QStringLiteral("P_REJSPRZ"),
             QStringLiteral("P_REJSPRZPION"), QStringLiteral("P_REJZAKPION"), QStringLiteral("P_LISTAWZDOFA"),
             QStringLiteral("P_ZLEWART_REJZAKA") + y,
             // numbering, discount rules and promotion checks
             QStringLiteral("P_USTALNUMFAK"), QStringLiteral("P_RABATY"), QStringLiteral("P_XRABATY"),
-            QStringLiteral("P_KONTROLAPROMOCJI"), QStringLiteral("P_KONTROLAPROMOCJI2")};
+            QStringLiteral("P_KONTROLAPROMOCJI"), QStringLiteral("P_KONTROLAPROMOCJI2"),
+            // the invoice bodies among the order-completion procedures
+            QStringLiteral("P_BODYFA") + y, QStringLiteral("P_BODYFAK") + y, QStringLiteral("P_FKBODYFA") + y,
+            QStringLiteral("P_BODYDOKMAG") + y};
 }
 
 // What the stock-card group submits for the year, in its order.
