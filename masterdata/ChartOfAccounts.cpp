@@ -136,6 +136,28 @@ bool TChartOfAccounts::PriorAccount() {
     return true;
 }
 
+bool TChartOfAccounts::FirstAccount() {
+    if (!PostPending()) return false;
+    chart().first();
+    return true;
+}
+
+bool TChartOfAccounts::LastAccount() {
+    if (!PostPending()) return false;
+    chart().last();
+    return true;
+}
+
+bool TChartOfAccounts::RefreshChart() {
+    if (!PostPending()) return false;
+    data::DataSet& ds = chart();
+    const QString current =
+        ds.active() && ds.recNo() >= 0 ? text(ds.value(QStringLiteral("KONTO"))) : QString();
+    ReloadChart();
+    if (!current.isEmpty()) LocateAccount(current);
+    return true;
+}
+
 bool TChartOfAccounts::CopyAccount() {
     data::DataSet& ds = chart();
     if (!ds.active() || ds.recNo() < 0) return false;
@@ -179,11 +201,54 @@ bool TChartOfAccounts::CopyAccountTo(const QString& source, const QString& newNu
     return true;
 }
 
+std::vector<AccountIndicator> ReadAccountIndicators(fb::Database& db) {
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    tr.start();
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral(
+        "Select KOD,SUBSTRING(OPIS FROM 1 FOR 25) As OPIS from SLOW_IH WHERE TYP=99 order by kod"));
+    std::vector<AccountIndicator> out;
+    for (q.open(); !q.eof(); q.next())
+        out.push_back({q.field(QStringLiteral("KOD")).toInt(), text(q.field(QStringLiteral("OPIS")))});
+    q.close();
+    tr.commit();
+    return out;
+}
+
+QStringList ReadDepartmentNames(core::TdmBazaFB& dm) {
+    QStringList out;
+    fb::Query& q = dm.OpenList(QStringLiteral("Select * from DZIALY"));
+    for (; !q.eof(); q.next())
+        out << text(q.field(QStringLiteral("NAZWA")));
+    q.close();
+    return out;
+}
+
+QStringList ReadSecondAccountNames(fb::Database& db) {
+    QStringList out;
+    for (const QString& n :
+         fb::readNames(db, QStringLiteral("Select DISTINCT NAZWA2 FROM ") + chartTable(db)))
+        if (!n.trimmed().isEmpty()) out << n;
+    return out;
+}
+
+QString ChartYearMissingText(int year) {
+    return QStringLiteral("Brak planu kont z roku ") + QString::number(year) +
+           QStringLiteral(". Nie ma z czego kopiować.");
+}
+
 int TChartOfAccounts::CopyChartFromYear(int year) {
+    fb::Database& db = *chart().database();
+    // A year kept in another database, or never kept, has no chart to copy:
+    // the user is told so in plain words before being asked anything.
+    if (year < 1000 || year > 9999 ||
+        !fb::Catalogue(db).table(QStringLiteral("KONTA") + QString::number(year))) {
+        core::interaction().message(ChartYearMissingText(year), {}, core::MsgIcon::Warning);
+        return -1;
+    }
     if (!core::interaction().confirm(QStringLiteral("Czy przekopiować plan kont z roku ") +
                                      QString::number(year)))
         return -1;
-    fb::Database& db = *chart().database();
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę.Trwa import kont!"));
     core::WaitCursor cursor;
     fb::Transaction& target = dane_.IBTRKonta();

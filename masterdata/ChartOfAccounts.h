@@ -72,6 +72,11 @@ public:
     // stays. False when the post was refused.
     bool NextAccount();
     bool PriorAccount();
+    bool FirstAccount();
+    bool LastAccount();
+    // Posts a pending edit or insert, reloads the chart (what others saved
+    // shows) and stands on the same account again; false when the post was refused.
+    bool RefreshChart();
 
     // Asks for the new number (the current account's as default) and copies
     // the current account under it; false when cancelled or refused.
@@ -82,7 +87,7 @@ public:
     // Asks, then adds to the chart every account of the year's chart that it
     // lacks (numbers trimmed, existing accounts never changed); an error on
     // one account is shown and the copy goes on. Answers the accounts added,
-    // -1 when the user declined.
+    // -1 when the user declined or the year has no chart (said in a message).
     int CopyChartFromYear(int year);
 
     // Posts a pending edit or insert of the chart; false when refused.
@@ -91,6 +96,21 @@ public:
 private:
     core::TdmFBDane& dane_;
 };
+
+// The lists of the account edit window under the agricultural profile: the
+// indicators (dictionary SLOW_IH of type 99, by code, descriptions cut to 25
+// characters), the department names (DZIALY) and the second names the chart
+// of the active year already uses (distinct, blanks left out).
+struct AccountIndicator {
+    int code = 0;
+    QString description;
+};
+std::vector<AccountIndicator> ReadAccountIndicators(fb::Database& db);
+QStringList ReadDepartmentNames(core::TdmBazaFB& dm);
+QStringList ReadSecondAccountNames(fb::Database& db);
+
+// The message shown when the year to copy the chart from has no chart.
+QString ChartYearMissingText(int year);
 
 // The printout's rows: all accounts, a range (both bounds non-blank; the
 // upper bound is followed by "X" so that every account beginning with it

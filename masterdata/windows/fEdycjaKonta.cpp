@@ -1,6 +1,7 @@
 #include "masterdata/windows/fEdycjaKonta.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/dFBDane.h"
@@ -8,13 +9,16 @@
 #include "masterdata/ChartOfAccounts.h"
 #include "masterdata/dFBKartoteki.h"
 #include "masterdata/windows/AccountEntry.h"
+#include "masterdata/windows/fWykazGRupAso.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -94,22 +98,61 @@ TfmEdycjaKonta::TfmEdycjaKonta(QWidget* parent) : QDialog(parent) {
     }
     if (core::WritesAccountComponentSymbol()) addEdit("SYM_SKL", QStringLiteral("Wyróżnik sklepu"), true);
     if (core::IsAgriProcessingProfile()) {
-        addEdit("RO_KO1", QStringLiteral("RO_KO1"), false);
-        addEdit("WSKAZNIK", QStringLiteral("Wskaźnik"), false);
-        for (int i = 1; i <= 5; ++i)
-            addEdit(QStringLiteral("POZ%1").arg(i).toLatin1().constData(), QStringLiteral("POZ %1").arg(i),
-                    false);
+        widgets::DBEdit* group = addEdit("RO_KO1", QStringLiteral("RO_KO1"), false);
+        // The indicators are kept in a dictionary of their own, edited from here.
+        auto* dictionary = widgets::button(this, QStringLiteral("..."), "btnWskazniki");
+        dictionary->setToolTip(QStringLiteral("Wskazniki"));
+        layout->addWidget(dictionary, row - 1, 2);
+        connect(dictionary, &QPushButton::clicked, this, &TfmEdycjaKonta::EditIndicators);
+        indicator_ = new QComboBox(this);
+        indicator_->setObjectName(QStringLiteral("cbWskaznik"));
+        indicator_->view()->setMinimumWidth(400);
+        widgets::DBEdit* indicatorCode = addEdit("WSKAZNIK", QStringLiteral("Wskaźnik"), false);
+        layout->addWidget(indicator_, row - 1, 2);
+        connect(indicator_, &QComboBox::activated, this, [this, indicatorCode](int index) {
+            setField(QStringLiteral("WSKAZNIK"), indicator_->itemData(index));
+            indicatorCode->setText(chart().text(QStringLiteral("WSKAZNIK")));
+        });
+        QList<QWidget*> onEnter = {group, indicatorCode};
+        for (int i = 1; i <= 5; ++i) {
+            widgets::DBEdit* e = addEdit(QStringLiteral("POZ%1").arg(i).toLatin1().constData(),
+                                         QStringLiteral("POZ %1").arg(i), false);
+            if (i < 5) onEnter << e;
+        }
         addEdit("MARZA", QStringLiteral("MARŻA"), false);
         addEdit("NAZWAMARZY", QStringLiteral("NAZWA MARŻY"), false);
         addEdit("LP", QStringLiteral("LP"), false);
-        addEdit("NAZWADZIALU", QStringLiteral("NAZWA DZIAŁU"), false);
-        addEdit("NAZWA2", QStringLiteral("NAZWA KONTA2"), false);
+        const auto addCombo = [&](const char* field, const QString& caption) {
+            auto* c = new QComboBox(this);
+            c->setObjectName(QStringLiteral("cb") + QString::fromLatin1(field));
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            layout->addWidget(new QLabel(caption, this), row, 0);
+            layout->addWidget(c, row++, 1);
+            const QString name = QString::fromLatin1(field);
+            connect(c, &QComboBox::textActivated, this,
+                    [this, name](const QString& t) { setField(name, t); });
+            connect(c->lineEdit(), &QLineEdit::textEdited, this,
+                    [this, name](const QString& t) { setField(name, t); });
+            combos_.insert(name, c);
+            return c;
+        };
+        QComboBox* department = addCombo("NAZWADZIALU", QStringLiteral("NAZWA DZIAŁU"));
+        QComboBox* secondName = addCombo("NAZWA2", QStringLiteral("NAZWA KONTA2"));
+        secondName->setMaxVisibleItems(15);
         for (int i = 1; i <= 3; ++i) {
             widgets::DBEdit* person = addEdit(QStringLiteral("OSOBA%1").arg(i).toLatin1().constData(),
                                               QStringLiteral("Osoba odp.%1").arg(i), false);
             // Persons are picked from the employee list, which is not part of the system yet.
             person->setReadOnly(true);
         }
+        firstPerson_ = edits_.value(QStringLiteral("OSOBA1"));
+        for (QWidget* w : onEnter)
+            w->installEventFilter(this);
+        enterMoves_ = onEnter;
+        department->installEventFilter(this);
+        secondName->installEventFilter(this);
+        LoadAgriLists();
     }
 
     auto* radios = new QVBoxLayout;
@@ -209,8 +252,23 @@ bool TfmEdycjaKonta::analytic() const {
 
 void TfmEdycjaKonta::refreshRadios() {
     data::DataSet& ds = chart();
+    const bool onRow = ds.active() && (ds.recNo() >= 0 || editing(ds));
+    for (auto it = combos_.cbegin(); it != combos_.cend(); ++it) {
+        const QString value = onRow && ds.fieldIndex(it.key()) >= 0 ? ds.text(it.key()).trimmed() : QString();
+        const QSignalBlocker block(it.value());
+        it.value()->setCurrentIndex(it.value()->findText(value));
+        it.value()->setEditText(value);
+    }
+    if (indicator_) {
+        const QSignalBlocker block(indicator_);
+        const QString code = onRow && ds.fieldIndex(QStringLiteral("WSKAZNIK")) >= 0
+                                 ? ds.text(QStringLiteral("WSKAZNIK"))
+                                 : QString();
+        indicator_->setCurrentIndex(code.isEmpty() ? -1 : indicator_->findData(code.toInt()));
+    }
     for (const RadioField& f : radioFields()) {
         QButtonGroup* group = radios_.value(QString::fromLatin1(f.field));
+        if (!group) continue; // the lists are read before the radio groups are made
         const QString field = QString::fromLatin1(f.field);
         QString value;
         if (ds.active() && ds.recNo() >= 0 && ds.fieldIndex(field) >= 0)
@@ -224,6 +282,42 @@ void TfmEdycjaKonta::refreshRadios() {
             group->setExclusive(true);
         }
     }
+}
+
+void TfmEdycjaKonta::setField(const QString& field, const QVariant& value) {
+    data::DataSet& ds = chart();
+    if (!ds.active() || ds.fieldIndex(field) < 0) return;
+    if (ds.state() == data::DataSet::State::Browse) {
+        if (ds.recNo() < 0) return;
+        ds.edit();
+    }
+    if (value.typeId() == QMetaType::Int)
+        ds.setValue(field, fb::Value(value.toInt()));
+    else
+        ds.setValue(field, value.toString());
+}
+
+void TfmEdycjaKonta::LoadAgriLists() {
+    if (!indicator_) return;
+    indicator_->clear();
+    for (const AccountIndicator& i : ReadAccountIndicators(*chart().database()))
+        indicator_->addItem(QStringLiteral("%1;%2").arg(i.description).arg(i.code), i.code);
+    QComboBox* department = combos_.value(QStringLiteral("NAZWADZIALU"));
+    department->clear();
+    department->addItems(ReadDepartmentNames(core::dmBazaFB()));
+    QComboBox* secondName = combos_.value(QStringLiteral("NAZWA2"));
+    secondName->clear();
+    secondName->addItems(ReadSecondAccountNames(*chart().database()));
+    refreshRadios();
+}
+
+void TfmEdycjaKonta::EditIndicators() {
+    core::Globals& g = core::g();
+    g.InfoMessage = QStringLiteral("Wskazniki");
+    g.DictionaryTable = QStringLiteral("SLOW_IH");
+    g.ChoiceContext = QStringLiteral("IH_99");
+    TfmWykazGRupAso::Run();
+    LoadAgriLists();
 }
 
 void TfmEdycjaKonta::WriteEdits() {
@@ -302,6 +396,20 @@ bool TfmEdycjaKonta::eventFilter(QObject* o, QEvent* e) {
                 data::DataSet& ds = chart();
                 if (editing(ds)) ds.cancel();
                 reject();
+                return true;
+            }
+        }
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (enterMoves_.contains(qobject_cast<QWidget*>(o))) {
+                focusNextChild();
+                return true;
+            }
+            if (o == combos_.value(QStringLiteral("NAZWADZIALU"))) {
+                combos_.value(QStringLiteral("NAZWA2"))->setFocus();
+                return true;
+            }
+            if (o == combos_.value(QStringLiteral("NAZWA2")) && firstPerson_) {
+                firstPerson_->setFocus();
                 return true;
             }
         }

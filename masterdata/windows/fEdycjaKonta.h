@@ -6,6 +6,7 @@
 #include <QHash>
 
 class QButtonGroup;
+class QComboBox;
 class QKeyEvent;
 class QPushButton;
 
@@ -46,6 +47,13 @@ public:
     void Prior();
     // The typed texts into the current row.
     void WriteEdits();
+    // The indicator dictionary edited, then the indicator list read again.
+    void EditIndicators();
+    // Under the agricultural profile: the indicators, the departments and the
+    // second names used in the chart, read into their lists.
+    void LoadAgriLists();
+    QComboBox* combo(const QString& field) const { return combos_.value(field); }
+    QComboBox* indicator() const { return indicator_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -57,6 +65,11 @@ private:
     QHash<QString, widgets::DBEdit*> edits_;
     QHash<QString, QButtonGroup*> radios_;
     QList<QPushButton*> escapeButtons_;
+    void setField(const QString& field, const QVariant& value);
+    QHash<QString, QComboBox*> combos_;
+    QComboBox* indicator_ = nullptr;
+    QList<QWidget*> enterMoves_;
+    QWidget* firstPerson_ = nullptr;
 };
 
 } // namespace masterdata

@@ -34,6 +34,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -158,6 +159,35 @@ TfmPlanKont::TfmPlanKont(int mode, QWidget* parent) : QWidget(parent), chart_(co
         right->addWidget(seven);
         connect(seven, &QPushButton::clicked, this, &TfmPlanKont::ShowClassSeven);
     }
+    // The navigator over the chart: moving and saving post a pending change
+    // first, refreshing shows what others saved and keeps the account.
+    struct Nav {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        bool (TChartOfAccounts::*step)();
+    };
+    const Nav navs[] = {{"navPierwsze", "|<", "Pierwsze konto", &TChartOfAccounts::FirstAccount},
+                        {"navPoprzednie", "<", "Poprzednie konto", &TChartOfAccounts::PriorAccount},
+                        {"navNastepne", ">", "Następne konto", &TChartOfAccounts::NextAccount},
+                        {"navOstatnie", ">|", "Ostatnie konto", &TChartOfAccounts::LastAccount},
+                        {"navZapisz", "\u2713", "Zapisz zmiany", &TChartOfAccounts::PostPending},
+                        {"navOdswiez", "\u21bb", "Odśwież", &TChartOfAccounts::RefreshChart}};
+    auto* navigator = new QHBoxLayout;
+    navigator->setSpacing(1);
+    for (const Nav& n : navs) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(n.name));
+        b->setText(QString::fromUtf8(n.caption));
+        b->setToolTip(QString::fromUtf8(n.hint));
+        b->setFocusPolicy(Qt::NoFocus);
+        navigator->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, step = n.step] {
+            guarded([this, step] { (chart_.*step)(); });
+            grid_->view()->setFocus();
+        });
+    }
+    right->addLayout(navigator);
     right->addStretch();
     layout->addLayout(right, 1, 1);
 

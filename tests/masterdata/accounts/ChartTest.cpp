@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -179,6 +180,19 @@ TEST_F(Chart, AChartCopiedTwiceAddsNothingTheSecondTime) {
     EXPECT_EQ(accountCount(), 6);
 }
 
+TEST_F(Chart, AYearWithoutAChartIsToldInPolishAndNothingIsAsked) {
+    const int missing = year - 7;
+    TChartOfAccounts chart(dane());
+    chart.ReloadChart();
+    EXPECT_EQ(chart.CopyChartFromYear(missing), -1);
+    EXPECT_EQ(
+        ui().messages(),
+        QStringList{QStringLiteral("Brak planu kont z roku %1. Nie ma z czego kopiować.").arg(missing)});
+    EXPECT_TRUE(ui().texts(ScriptedInteraction::Kind::Question).isEmpty());
+    EXPECT_EQ(accountCount(), 4);
+    EXPECT_TRUE(chart.chart().active());
+}
+
 TEST_F(Chart, TheCopyPanelShowsInTheFirstMonthOfTheFiscalYear) {
     // Fiscal years from July to June around this year.
     for (int i = 0; i < 48; ++i) {
@@ -302,6 +316,35 @@ TEST_F(Chart, TheMenuOpensTheChartWindowOnce) {
     w->chart().chart().last();
     w->btn("btnNastepny")->click();
     EXPECT_EQ(w->chart().chart().value(QStringLiteral("KONTO")).toString(), QStringLiteral("200"));
+
+    // The navigator: a step posts the pending change first; refreshing shows
+    // an account saved elsewhere and stays on the account.
+    data::DataSet& ds = w->chart().chart();
+    const auto nav = [w](const char* name) {
+        auto* b = w->findChild<QToolButton*>(QString::fromLatin1(name));
+        EXPECT_NE(b, nullptr) << name;
+        if (b) b->click();
+        return w->chart().chart().value(QStringLiteral("KONTO")).toString().trimmed();
+    };
+    EXPECT_EQ(nav("navPierwsze"), QStringLiteral("100"));
+    ds.edit();
+    ds.setValue(QStringLiteral("NAZWA"), QStringLiteral("Kasa główna"));
+    EXPECT_EQ(nav("navNastepne"), QStringLiteral("200"));
+    EXPECT_EQ(ds.state(), data::DataSet::State::Browse);
+    EXPECT_EQ(nav("navPoprzednie"), QStringLiteral("100"));
+    ds.edit();
+    ds.setValue(QStringLiteral("NAZWA"), QStringLiteral("Kasa złotowa"));
+    EXPECT_EQ(nav("navZapisz"), QStringLiteral("100"));
+    EXPECT_EQ(ds.state(), data::DataSet::State::Browse);
+    EXPECT_EQ(nav("navOstatnie"), QStringLiteral("200"));
+    account(QStringLiteral("150"), QStringLiteral("Kasa walutowa"), QStringLiteral("S"));
+    EXPECT_EQ(nav("navOdswiez"), QStringLiteral("200"));
+    EXPECT_EQ(numbers(ds).join(u' '), QStringLiteral("100 150 200"));
+    auto other = secondConnection();
+    EXPECT_EQ(fb::readRow(*other, QStringLiteral("SELECT NAZWA FROM KONTA%1 WHERE KONTO='100'").arg(year))
+                  ->at(0)
+                  .toString(),
+              QStringLiteral("Kasa złotowa"));
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(masterdata::TfmPlanKont::instance(), nullptr);

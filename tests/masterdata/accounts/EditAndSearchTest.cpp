@@ -1,6 +1,7 @@
 // The account edit window (EditAccount) and the account search window.
 #include "tests/masterdata/accounts/AccountsFixture.h"
 
+#include "core/params/InstallationProfile.h"
 #include "masterdata/windows/fEdycjaKonta.h"
 #include "masterdata/windows/fSzukKonta.h"
 #include "platform/data/DataSet.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -228,6 +230,70 @@ TEST_F(AccountWindows, AnAccountAddedFromTheSearchIsTheOneItStandsOn) {
     w.findChild<QPushButton*>(QStringLiteral("btnDodaj"))->click();
     EXPECT_EQ(w.list().value(QStringLiteral("KONTO")).toString(), QStringLiteral("301"));
     EXPECT_TRUE(core::g().PickListQuery.isEmpty());
+}
+
+TEST_F(AccountWindows, TheAgriculturalListsFillFromTheirTablesAndWriteTheRow) {
+    core::setProfileOption(QStringLiteral("IsAgriProcessingProfile"), true);
+    exec(QStringLiteral("ALTER TABLE KONTA%1 ADD MARZA INTEGER, ADD LP DOUBLE PRECISION, "
+                        "ADD NAZWAMARZY VARCHAR(40), ADD NAZWADZIALU VARCHAR(60), ADD NAZWA2 VARCHAR(20), "
+                        "ADD OSOBA1 VARCHAR(55), ADD OSOBA2 VARCHAR(55), ADD OSOBA3 VARCHAR(55), "
+                        "ADD KOD1 INTEGER, ADD KOD2 INTEGER, ADD KOD3 INTEGER, ADD WSKAZNIK INTEGER, "
+                        "ADD POZ1 INTEGER, ADD POZ2 INTEGER, ADD POZ3 INTEGER, ADD POZ4 INTEGER, "
+                        "ADD POZ5 INTEGER")
+             .arg(year));
+    exec(QStringLiteral("INSERT INTO SLOW_IH (TYP, KOD, OPIS) VALUES (99, 7, "
+                        "'Udział kosztów produkcji zbóż w przychodach')"));
+    exec(QStringLiteral("INSERT INTO SLOW_IH (TYP, KOD, OPIS) VALUES (99, 3, 'Zbiory')"));
+    exec(QStringLiteral("INSERT INTO SLOW_IH (TYP, KOD, OPIS) VALUES (12, 5, 'Inny słownik')"));
+    exec(QStringLiteral("INSERT INTO DZIALY (SYMBOL, NAZWA) VALUES ('D1', 'PRODUKCJA')"));
+    exec(QStringLiteral("INSERT INTO DZIALY (SYMBOL, NAZWA) VALUES ('D2', 'HANDEL')"));
+    exec(QStringLiteral("UPDATE KONTA%1 SET NAZWA2='ZBOŻA', WSKAZNIK=3 WHERE KONTO='401-1'").arg(year));
+    exec(QStringLiteral("UPDATE KONTA%1 SET NAZWA2='PASZE' WHERE KONTO='401-2'").arg(year));
+    openChartOn(QStringLiteral("401-1"));
+
+    QString dictionaryCaption;
+    EXPECT_TRUE(edit(0, {}, [&](TfmEdycjaKonta& w) {
+        QComboBox* indicator = w.indicator();
+        ASSERT_NE(indicator, nullptr);
+        // Only type 99, by code, the description cut to 25 characters.
+        ASSERT_EQ(indicator->count(), 2);
+        EXPECT_EQ(indicator->itemData(0).toInt(), 3);
+        EXPECT_EQ(indicator->itemText(1), QStringLiteral("Udział kosztów produkcji ;7"));
+        EXPECT_EQ(indicator->currentIndex(), 0);
+        QStringList departments;
+        for (int i = 0; i < w.combo(QStringLiteral("NAZWADZIALU"))->count(); ++i)
+            departments << w.combo(QStringLiteral("NAZWADZIALU"))->itemText(i);
+        departments.sort();
+        EXPECT_EQ(departments, (QStringList{QStringLiteral("HANDEL"), QStringLiteral("PRODUKCJA")}));
+        QComboBox* second = w.combo(QStringLiteral("NAZWA2"));
+        EXPECT_EQ(second->count(), 2);
+        EXPECT_EQ(second->currentText(), QStringLiteral("ZBOŻA"));
+        EXPECT_EQ(second->maxVisibleItems(), 15);
+
+        emit indicator->activated(1);
+        EXPECT_EQ(w.edit(QStringLiteral("WSKAZNIK"))->text(), QStringLiteral("7"));
+        emit w.combo(QStringLiteral("NAZWADZIALU"))->textActivated(QStringLiteral("HANDEL"));
+
+        // The dictionary button edits the indicators; the list is read again after it.
+        ui().answerModal([&](QDialog& d) {
+            dictionaryCaption = d.windowTitle();
+            exec(QStringLiteral("INSERT INTO SLOW_IH (TYP, KOD, OPIS) VALUES (99, 9, 'Nowy')"));
+            return int(QDialog::Accepted);
+        });
+        w.btn("btnWskazniki")->click();
+        EXPECT_EQ(indicator->count(), 3);
+        EXPECT_EQ(indicator->currentIndex(), 1); // the chosen indicator stays
+
+        // Moving on posts the row; the lists follow the next account.
+        w.btn("btnNastepny")->click();
+        EXPECT_EQ(second->currentText(), QStringLiteral("PASZE"));
+        EXPECT_EQ(indicator->currentIndex(), -1);
+        w.btn("btnWyjscie")->click();
+    }));
+    EXPECT_EQ(dictionaryCaption, QStringLiteral("Wskazniki"));
+    EXPECT_EQ(column(QStringLiteral("401-1"), QStringLiteral("WSKAZNIK")), QStringLiteral("7"));
+    EXPECT_EQ(column(QStringLiteral("401-1"), QStringLiteral("NAZWADZIALU")), QStringLiteral("HANDEL"));
+    EXPECT_EQ(column(QStringLiteral("401-1"), QStringLiteral("NAZWA2")), QStringLiteral("ZBOŻA"));
 }
 
 } // namespace
