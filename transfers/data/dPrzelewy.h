@@ -235,6 +235,9 @@ public:
     void OpenPayeeSearch(data::DataSet& ds, const PayeeSearch& search);
     // The payees whose contractors (active, code above 0) have the NIP.
     void OpenPayeeNipSearch(data::DataSet& ds, const QString& nip);
+    // Orders the open search list by one of its columns, keeping its rows.
+    // False, with the list untouched, for a column it is not ordered by.
+    bool SortPayeeSearch(data::DataSet& ds, const QString& field, bool descending);
     // The open purchase invoices of all payees (TfmWykazFa), with a column filter.
     void OpenInvoiceList(data::DataSet& ds, const data::FieldFilter& filter = {});
     // The filter of the invoice list: the typed value on a column of it.

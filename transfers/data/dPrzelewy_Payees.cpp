@@ -9,6 +9,7 @@
 #include "core/helpers/TaxNumbers.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
+#include "platform/data/SqlText.h"
 #include "taxid/NipService.h"
 
 #include <QDir>
@@ -468,6 +469,26 @@ void TdmPrzelewy::OpenPayeeNipSearch(data::DataSet& ds, const QString& nip) {
     for (const auto& [name, value] : params)
         ds.setParam(name, value);
     ds.open();
+}
+
+bool TdmPrzelewy::SortPayeeSearch(data::DataSet& ds, const QString& field, bool descending) {
+    // The columns the search lists may be ordered by; the order names the
+    // column by its place, so no text of the grid reaches the statement.
+    static const QStringList sortable = {
+        QStringLiteral("KOD"),      QStringLiteral("NAZWA"),      QStringLiteral("NAZWA2"),
+        QStringLiteral("NAZWA_CD"), QStringLiteral("NIP"),        QStringLiteral("ULICA"),
+        QStringLiteral("TYP"),      QStringLiteral("ADRES"),      QStringLiteral("ADRES_CD"),
+        QStringLiteral("NR_BANKU"), QStringLiteral("NAZWABANKU"), QStringLiteral("KONTO"),
+        QStringLiteral("UWAGI"),    QStringLiteral("NIEAKTYWNY"), QStringLiteral("KIEDY")};
+    if (!ds.active() || !ds.isQuery() || !sortable.contains(field.trimmed().toUpper())) return false;
+    const int at = ds.fieldIndex(field.trimmed());
+    if (at < 0) return false;
+    QStringList lines = data::withoutOrderBy(ds.sql());
+    lines << QStringLiteral("ORDER BY ") + QString::number(at + 1) +
+                 (descending ? QStringLiteral(" DESC") : QString());
+    ds.setSql(lines);
+    ds.open();
+    return true;
 }
 
 // ---- the open-invoice list ----

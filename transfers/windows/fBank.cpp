@@ -1,5 +1,6 @@
 #include "transfers/windows/fBank.h"
 
+#include "core/helpers/SmallHelpers.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace transfers {
@@ -72,6 +74,24 @@ TfmBank::TfmBank(QWidget* parent) : QWidget(parent) {
     body->addWidget(panel_, 2);
     root->addLayout(body);
 
+    // The navigator: moves, and the same adding, editing and deleting as the keys and buttons.
+    auto* navigator = new QHBoxLayout;
+    static const char* const glyphs[] = {"|<", "<", ">", ">|", "+", "-", "^", "\u2713", "\u2717", "\u21bb"};
+    static const char* const names[] = {"nbFirst",  "nbPrior", "nbNext", "nbLast",   "nbInsert",
+                                        "nbDelete", "nbEdit",  "nbPost", "nbCancel", "nbRefresh"};
+    for (int i = nbFirst; i <= nbRefresh; ++i) {
+        auto* b = new QToolButton(this);
+        b->setText(QString::fromUtf8(glyphs[i]));
+        b->setObjectName(QString::fromLatin1(names[i]));
+        b->setToolTip(core::NavigatorHints().at(i));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, i] { navigate(static_cast<NavButton>(i)); });
+        navigator->addWidget(b);
+        nav_[i] = b;
+    }
+    navigator->addStretch();
+    root->addLayout(navigator);
+
     auto* nowy = widgets::button(this, QStringLiteral("INS &Nowy"), "btnNowy");
     auto* kasuj = widgets::button(this, QStringLiteral("DEL &Kasuj"), "btnKasuj");
     auto* wyjscie = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
@@ -84,6 +104,14 @@ TfmBank::TfmBank(QWidget* parent) : QWidget(parent) {
     grid_->view()->installEventFilter(this);
     for (QLineEdit* e : {numer_, nazwa_, adres_})
         e->installEventFilter(this);
+
+    data::DataSet& ds = banks();
+    for (auto signal : {&data::DataSet::opened, &data::DataSet::closed, &data::DataSet::rowsReset,
+                        &data::DataSet::stateChanged})
+        connect(&ds, signal, this, &TfmBank::updateNavigator);
+    connect(&ds, &data::DataSet::currentChanged, this, &TfmBank::updateNavigator);
+    connect(&ds, &data::DataSet::rowsFetched, this, &TfmBank::updateNavigator);
+    updateNavigator();
 }
 
 TfmBank::~TfmBank() {
@@ -149,6 +177,73 @@ void TfmBank::cancelPanel() {
     data::DataSet& ds = banks();
     if (editing(ds)) ds.cancel();
     hidePanel();
+}
+
+void TfmBank::navigate(NavButton b) {
+    data::DataSet& ds = banks();
+    switch (b) {
+    case nbFirst:
+    case nbPrior:
+    case nbNext:
+    case nbLast:
+        // Moving away keeps what the panel holds, as leaving a row does.
+        if (editing(ds)) {
+            postPanel();
+            if (editing(ds)) return;
+        }
+        if (!ds.active()) return;
+        if (b == nbFirst)
+            ds.first();
+        else if (b == nbPrior)
+            ds.prior();
+        else if (b == nbNext)
+            ds.next();
+        else
+            ds.last();
+        break;
+    case nbInsert:
+        btnNowyClick();
+        break;
+    case nbDelete:
+        btnKasujClick();
+        break;
+    case nbEdit:
+        EditCurrent();
+        break;
+    case nbPost:
+        postPanel();
+        break;
+    case nbCancel:
+        cancelPanel();
+        break;
+    case nbRefresh:
+        refresh();
+        break;
+    }
+    updateNavigator();
+}
+
+void TfmBank::refresh() {
+    data::DataSet& ds = banks();
+    if (editing(ds)) return;
+    const fb::Value number =
+        ds.active() && !ds.isEmpty() ? ds.value(QStringLiteral("NR_BANKU")) : fb::Value();
+    ds.close();
+    ds.open();
+    if (!number.isNull()) ds.locate(QStringLiteral("NR_BANKU"), {number});
+}
+
+void TfmBank::updateNavigator() {
+    if (!nav_[nbRefresh]) return;
+    data::DataSet& ds = banks();
+    const bool active = ds.active();
+    const bool edit = editing(ds);
+    const bool rows = active && !ds.isEmpty();
+    const bool up = rows && ds.recNo() > 0;
+    const bool down = rows && (ds.recNo() + 1 < ds.fetchedCount() || !ds.allFetched());
+    const bool enabled[] = {up, up, down, down, active, rows, rows && !edit, edit, edit, active && !edit};
+    for (int i = nbFirst; i <= nbRefresh; ++i)
+        nav_[i]->setEnabled(enabled[i]);
 }
 
 bool TfmBank::eventFilter(QObject* watched, QEvent* event) {

@@ -6,6 +6,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace widgets {
 class DBGrid;
@@ -29,6 +30,20 @@ public:
     QLineEdit* edNumer() const { return numer_; }
     QLineEdit* edNazwa() const { return nazwa_; }
     QLineEdit* edAdres() const { return adres_; }
+    // The navigator's buttons, in its order.
+    enum NavButton {
+        nbFirst,
+        nbPrior,
+        nbNext,
+        nbLast,
+        nbInsert,
+        nbDelete,
+        nbEdit,
+        nbPost,
+        nbCancel,
+        nbRefresh
+    };
+    QToolButton* navButton(NavButton b) const { return nav_[b]; }
 
 public slots:
     void btnNowyClick();
@@ -46,12 +61,16 @@ private:
     void hidePanel();
     void postPanel();
     void cancelPanel();
+    void navigate(NavButton b);
+    void refresh();
+    void updateNavigator();
 
     widgets::DBGrid* grid_;
     QWidget* panel_;
     QLineEdit* numer_;
     QLineEdit* nazwa_;
     QLineEdit* adres_;
+    QToolButton* nav_[nbRefresh + 1] = {};
     bool closed_ = false;
 };
 

@@ -4,10 +4,13 @@
 #include "core/globals/Globals.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/GridSort.h"
 #include "transfers/data/dPrzelewy.h"
+#include "ui/DBSzukanie.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,9 +51,13 @@ TfmSzukBenef::TfmSzukBenef(TdmPrzelewy& dm, QWidget* parent) : QDialog(parent), 
 
     wybor_ = widgets::button(this, QStringLiteral("wybór &Kontrahenta"), "btnWybor");
     wybor_->setEnabled(false);
+    szukajBtn_ = widgets::button(this, QStringLiteral("Szukaj"), "btnSzukaj");
     auto* wyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
-    root->addLayout(widgets::buttonRow({wybor_, wyjscie}));
+    root->addLayout(widgets::buttonRow({wybor_, szukajBtn_, wyjscie}));
     connect(wybor_, &QPushButton::clicked, this, &TfmSzukBenef::Choose);
+    connect(szukajBtn_, &QPushButton::clicked, this, &TfmSzukBenef::btnSzukajClick);
+    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TfmSzukBenef::SortByColumn);
     connect(wyjscie, &QPushButton::clicked, this, &QDialog::reject);
     connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, szukaj_,
             [this] { szukaj_->setFocus(); });
@@ -85,19 +92,79 @@ void TfmSzukBenef::Search() {
         core::interaction().message(e.text());
         return;
     }
-    wybor_->setEnabled(true);
-    grid_->view()->setFocus();
+    listOpened();
 }
 
 void TfmSzukBenef::SearchByNip() {
+    searchNip(nip_->text().trimmed());
+}
+
+void TfmSzukBenef::searchNip(const QString& nip) {
     try {
-        dm_.OpenPayeeNipSearch(list_, nip_->text().trimmed());
+        dm_.OpenPayeeNipSearch(list_, nip);
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
         return;
     }
+    listOpened();
+}
+
+void TfmSzukBenef::listOpened() {
+    // Each search has its own columns and its own order.
+    sortField_.clear();
+    sortDescending_ = false;
+    grid_->setColumns({});
     wybor_->setEnabled(true);
     grid_->view()->setFocus();
+}
+
+void TfmSzukBenef::btnSzukajClick() {
+    if (!list_.active()) return;
+    const QString field = grid_->selectedField();
+    if (field.compare(QStringLiteral("NIP"), Qt::CaseInsensitive) != 0) {
+        ui::TDBSzukanie search(this);
+        search.setDataSet(&list_);
+        search.setDBGrid(grid_);
+        search.setDefaultField(field);
+        search.Execute();
+        return;
+    }
+    const auto typed =
+        core::interaction().inputBox(QString(), QStringLiteral("Jaki NIP chcesz wyszukać ?"), QString());
+    if (typed) searchNip(typed->trimmed());
+}
+
+void TfmSzukBenef::SortByColumn(int column) {
+    if (!list_.active() || column < 0 || column >= grid_->columnCount() || grid_->column(column).tick) return;
+    const QString field = grid_->column(column).fieldName;
+    const bool descending = field.compare(sortField_, Qt::CaseInsensitive) == 0 && !sortDescending_;
+    // The columns are held fixed so that their marks outlive the reopening.
+    QList<widgets::GridColumn> columns;
+    for (int i = 0; i < grid_->columnCount(); ++i)
+        columns << grid_->column(i);
+    try {
+        if (!dm_.SortPayeeSearch(list_, field, descending)) return;
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+        return;
+    }
+    sortField_ = field;
+    sortDescending_ = descending;
+    for (widgets::GridColumn& c : columns) {
+        const data::Field* f = list_.findField(c.fieldName);
+        QString title = !c.title.isEmpty() ? c.title : f ? f->title() : c.fieldName;
+        while (title.startsWith(u'+') || title.startsWith(u'-'))
+            title.remove(0, 1);
+        if (c.fieldName.compare(field, Qt::CaseInsensitive) == 0) {
+            c.color = descending ? widgets::SortDescendingColor() : widgets::SortAscendingColor();
+            c.title = (descending ? u'-' : u'+') + title;
+        } else {
+            c.color = QColor();
+            c.title = title;
+        }
+    }
+    grid_->setColumns(columns);
+    grid_->setSelectedField(field);
 }
 
 void TfmSzukBenef::Choose() {

@@ -28,6 +28,7 @@ public:
     QLineEdit* edNip() const { return nip_; }
     QCheckBox* cbKontrahenci() const { return kontrahenci_; }
     QPushButton* btnWybor() const { return wybor_; }
+    QPushButton* btnSzukaj() const { return szukajBtn_; }
     widgets::DBGrid* grid() const { return grid_; }
     data::DataSet& list() { return list_; }
 
@@ -35,19 +36,30 @@ public slots:
     void Search();
     void SearchByNip();
     void Choose();
+    // "Szukaj": on the NIP column asks for a NIP and lists its payees,
+    // on another column looks for a row of the list.
+    void btnSzukajClick();
+    // A click on a column title: ascending, and descending on a second click.
+    void SortByColumn(int column);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:
+    void searchNip(const QString& nip);
+    void listOpened();
+
     TdmPrzelewy& dm_;
     data::DataSet list_;
     QLineEdit* szukaj_;
     QLineEdit* nip_;
     QCheckBox* kontrahenci_;
     QPushButton* wybor_;
+    QPushButton* szukajBtn_;
     widgets::DBGrid* grid_;
+    QString sortField_; // the column the list is ordered by; empty for the search's own order
+    bool sortDescending_ = false;
 };
 
 } // namespace transfers

@@ -1,25 +1,33 @@
 // The entry, payee and bank windows over a test database: the type list of
 // the own bank and saving a ZUS transfer without a payee, remembered titles
-// picked back by F2, the bank list's edit panel and its delete question.
+// picked back by F2, the payee search's ordering and "Szukaj", the bank
+// list's edit panel, its delete question and its navigator.
 
 #include "tests/transfers/TransferModuleFixture.h"
 
 #include "core/globals/Globals.h"
 #include "masterdata/dFBKartoteki.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "taxid/Library.h"
 #include "transfers/windows/fBank.h"
 #include "transfers/windows/fPrzelNK.h"
 #include "transfers/windows/fPrzelWyst.h"
+#include "transfers/windows/fSzukBenef.h"
+#include "ui/FSzukaj.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace testsupport {
 namespace {
@@ -209,6 +217,134 @@ TEST_F(EntryWindowsTest, BankListEscapeAndNoLeaveTheBanksAsTheyWere) {
     QTest::keyClick(again->edAdres(), Qt::Key_Return);
     closeNow(again);
     EXPECT_EQ(rows(banks), (QStringList{"1020|PKO|", "1090|O'Bank|Warszawa"}));
+}
+
+TEST_F(EntryWindowsTest, PayeeSearchOrdersByTheClickedTitleAndSearchesTheSelectedColumn) {
+    contractor(3, QStringLiteral("O'Neil Trade"), {{QStringLiteral("NIP"), QStringLiteral("526-025-02-74")}});
+    contractor(7, QStringLiteral("Alfa"));
+    contractor(12, QStringLiteral("Beta"), {{QStringLiteral("NIP"), QStringLiteral("1234563218")}});
+    for (const auto& [kod, name] : {std::pair{3, "O'Neil Trade"}, {7, "Alfa"}, {12, "Beta"}})
+        insert(QStringLiteral("BENEF"),
+               {{QStringLiteral("KOD"), kod}, {QStringLiteral("NAZWA"), QString::fromUtf8(name)}});
+
+    transfers::TfmSzukBenef dialog(przelewy());
+    data::DataSet& list = dialog.list();
+    widgets::DBGrid* grid = dialog.grid();
+    const auto names = [&] {
+        QStringList out;
+        for (list.first(); !list.eof(); list.next())
+            out << list.value(QStringLiteral("NAZWA")).toString();
+        return out;
+    };
+    const auto column = [&](const QString& field) {
+        for (int i = 0; i < grid->columnCount(); ++i)
+            if (grid->column(i).fieldName.compare(field, Qt::CaseInsensitive) == 0) return i;
+        return -1;
+    };
+    const auto clickTitle = [&](const QString& field) {
+        emit grid->view()->horizontalHeader()->sectionClicked(column(field));
+    };
+
+    // Payees whose name holds "E", in the search's own order (by code).
+    dialog.cbKontrahenci()->setChecked(false);
+    dialog.edSzukaj()->setText(QStringLiteral("e"));
+    dialog.Search();
+    ASSERT_EQ(names(), (QStringList{"O'Neil Trade", "Beta"}));
+    // The order changes, the search's condition stays.
+    clickTitle(QStringLiteral("NAZWA"));
+    EXPECT_EQ(names(), (QStringList{"Beta", "O'Neil Trade"}));
+    EXPECT_EQ(grid->column(column(QStringLiteral("NAZWA"))).title, QStringLiteral("+NAZWA"));
+    clickTitle(QStringLiteral("NAZWA"));
+    EXPECT_EQ(names(), (QStringList{"O'Neil Trade", "Beta"}));
+    EXPECT_EQ(grid->column(column(QStringLiteral("NAZWA"))).title, QStringLiteral("-NAZWA"));
+    clickTitle(QStringLiteral("KOD"));
+    EXPECT_EQ(grid->column(column(QStringLiteral("NAZWA"))).title, QStringLiteral("NAZWA"));
+    // Only a column of the list orders it; anything else leaves it as it is.
+    EXPECT_FALSE(przelewy().SortPayeeSearch(list, QStringLiteral("NAZWA DESC, 1"), false));
+    EXPECT_EQ(names(), (QStringList{"O'Neil Trade", "Beta"}));
+    EXPECT_TRUE(ui().messages().isEmpty());
+
+    // A new search starts in its own order with plain titles.
+    dialog.edSzukaj()->clear();
+    dialog.Search();
+    EXPECT_EQ(names(), (QStringList{"O'Neil Trade", "Alfa", "Beta"}));
+    EXPECT_TRUE(grid->column(column(QStringLiteral("NAZWA"))).title.isEmpty());
+
+    // "Szukaj" on the name column looks for a row, preset to that column.
+    grid->setSelectedField(QStringLiteral("NAZWA"));
+    ui().answerModal([](QDialog& d) {
+        auto& dlg = static_cast<ui::TfmSzukaj&>(d);
+        EXPECT_EQ(dlg.cbPole->currentText(), QStringLiteral("NAZWA"));
+        dlg.edWartosc->setText(QStringLiteral("Alfa"));
+        return int(QDialog::Accepted);
+    });
+    dialog.btnSzukaj()->click();
+    EXPECT_EQ(list.value(QStringLiteral("KOD")).toInt(), 7);
+    EXPECT_EQ(list.recordCount(), 3);
+
+    // On the NIP column it asks for a NIP and lists that contractor's payee.
+    grid->setSelectedField(QStringLiteral("NIP"));
+    ui().answerInput(QStringLiteral("526-025-02-74"));
+    dialog.btnSzukaj()->click();
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Input), QStringList{"Jaki NIP chcesz wyszukać ?"});
+    EXPECT_EQ(names(), QStringList{"O'Neil Trade"});
+}
+
+TEST_F(EntryWindowsTest, BankListNavigatorMovesAndKeepsOrDropsThePanelsChanges) {
+    for (const auto& [number, name] : {std::pair{"1010", "Alfa"}, {"1020", "Beta"}, {"1030", "Gamma"}})
+        insert(QStringLiteral("BANKI"), {{QStringLiteral("NR_BANKU"), QString::fromUtf8(number)},
+                                         {QStringLiteral("NAZWA"), QString::fromUtf8(name)}});
+    auto* w = new transfers::TfmBank;
+    using B = transfers::TfmBank;
+    data::DataSet& ds = masterdata::dmFBKartoteki().dataset(QStringLiteral("IBTblBanki"));
+    const auto enabled = [&] {
+        QString out;
+        for (int i = B::nbFirst; i <= B::nbRefresh; ++i)
+            out += w->navButton(static_cast<B::NavButton>(i))->isEnabled() ? u'1' : u'0';
+        return out;
+    };
+    const auto current = [&] { return ds.value(QStringLiteral("NR_BANKU")).toString(); };
+
+    // first prior next last insert delete edit post cancel refresh
+    EXPECT_EQ(enabled(), QStringLiteral("0011111001"));
+    w->navButton(B::nbLast)->click();
+    EXPECT_EQ(current(), QStringLiteral("1030"));
+    EXPECT_EQ(enabled(), QStringLiteral("1100111001"));
+    w->navButton(B::nbPrior)->click();
+    EXPECT_EQ(current(), QStringLiteral("1020"));
+
+    // Cancel drops the panel's change.
+    w->navButton(B::nbEdit)->click();
+    EXPECT_TRUE(w->editPanel()->isVisibleTo(w));
+    EXPECT_EQ(w->edNazwa()->text(), QStringLiteral("Beta"));
+    EXPECT_EQ(enabled().mid(6), QStringLiteral("0110"));
+    w->edNazwa()->setText(QStringLiteral("Zmiana"));
+    w->navButton(B::nbCancel)->click();
+    EXPECT_FALSE(w->editPanel()->isVisibleTo(w));
+    EXPECT_EQ(ds.value(QStringLiteral("NAZWA")).toString(), QStringLiteral("Beta"));
+
+    // Moving away from an edited row keeps the change.
+    w->navButton(B::nbEdit)->click();
+    w->edNazwa()->setText(QStringLiteral("Beta Bank"));
+    w->navButton(B::nbFirst)->click();
+    EXPECT_EQ(current(), QStringLiteral("1010"));
+    EXPECT_FALSE(w->editPanel()->isVisibleTo(w));
+
+    // A row added and posted from the navigator stays current after a refresh.
+    w->navButton(B::nbInsert)->click();
+    w->edNumer()->setText(QStringLiteral("1040"));
+    w->edNazwa()->setText(QStringLiteral("Delta"));
+    w->navButton(B::nbPost)->click();
+    w->navButton(B::nbRefresh)->click();
+    EXPECT_EQ(current(), QStringLiteral("1040"));
+
+    // Its delete asks, and No keeps the row.
+    ui().answer(core::Answer::No);
+    w->navButton(B::nbDelete)->click();
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question), QStringList{"Skasować ten rekord: "});
+    closeNow(w);
+    EXPECT_EQ(rows(QStringLiteral("select NR_BANKU, NAZWA from BANKI order by NR_BANKU")),
+              (QStringList{"1010|Alfa", "1020|Beta Bank", "1030|Gamma", "1040|Delta"}));
 }
 
 } // namespace
