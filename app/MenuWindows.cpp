@@ -9,6 +9,7 @@
 #include "core/windows/RegisterWindows.h"
 #include "masterdata/windows/RegisterWindows.h"
 #include "printing/windows/RegisterWindows.h"
+#include "registers/windows/RegisterWindows.h"
 #include "transfers/windows/RegisterWindows.h"
 #include "ui/RegisterWindows.h"
 #include "update/ProgramUpdate.h"
@@ -49,6 +50,7 @@ void RegisterAllWindows() {
     printing::RegisterWindows();
     transfers::RegisterWindows();
     masterdata::RegisterWindows();
+    registers::RegisterWindows();
 }
 
 } // namespace core

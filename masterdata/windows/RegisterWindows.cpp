@@ -6,6 +6,7 @@
 #include "masterdata/windows/fKontrahent.h"
 #include "masterdata/windows/fSlowKartod.h"
 #include "masterdata/windows/fWykazGRupAso.h"
+#include "masterdata/windows/fWykazRejestrow.h"
 #include "masterdata/windows/fWykazyDlg.h"
 #include "masterdata/windows/fWykazyFB.h"
 
@@ -16,6 +17,8 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmWykazGRupAso::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWykazyFB"),
                              [](const QVariantList&) { TfmWykazyFB::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWykazRejestrow"),
+                             [](const QVariantList&) { TfmWykazRejestrow::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmFZAPL"), [](const QVariantList&) { TfmFZAPL::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmGminy"), [](const QVariantList&) { TfmGminy::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWykazyDlg"),
