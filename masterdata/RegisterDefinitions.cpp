@@ -83,52 +83,57 @@ QStringList RegisterUserPieces(const QString& list) {
     return pieces;
 }
 
-void BuildRegisterRightsReport(core::TdmBazaFB& dm) {
+void BuildRegisterRightsReport(core::TdmBazaFB& dm, int lockTimeout) {
     fb::Database& db = dm.IBDatabaseZORV();
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        // The shared report table is filled by one workstation at a time: a
-        // second one waits here for the first one's commit.
-        fb::exists(db, tr, QStringLiteral("SELECT LP FROM WERSJA WHERE LP=1 WITH LOCK"));
-        fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_RUR"));
-        fb::Query registers(db, tr);
-        registers.setSql(QStringLiteral("SELECT REJ, NAZWA, TYP, UPRAWNIENI FROM REJESTRY ORDER BY REJ"));
-        fb::Query user(db, tr);
-        user.setSql(QStringLiteral("Select IDUZ,LOGUZ,NAZWISKO,IMIE from MYUSERS WHERE IDUZ=:IDUZ"));
-        fb::Query insert(db, tr);
-        insert.setSql(QStringLiteral("INSERT INTO TEMP_RUR (REJ,NAZWA,TYP,LOGIN,NAZWISKO,IMIE) "
-                                     "VALUES (:REJ,:NAZWA,:TYP,:LOGIN,:NAZWISKO,:IMIE)"));
-        for (registers.open(); !registers.eof(); registers.next()) {
-            for (const QString& piece : RegisterUserPieces(registers.field(3).toString())) {
-                QString login, surname, name;
-                if (piece == u"0") {
-                    login = surname = name = QStringLiteral("WSZYSCY");
-                } else if (piece == u"*") {
-                    login = surname = name = QStringLiteral("*");
-                } else {
-                    bool ok = false;
-                    const int id = piece.toInt(&ok);
-                    if (ok) {
-                        user.setParam(QStringLiteral("IDUZ"), id);
-                        user.open();
-                        if (!user.eof()) {
-                            login = user.field(1).toString().trimmed();
-                            surname = user.field(2).toString().trimmed();
-                            name = user.field(3).toString().trimmed();
+    fb::TransactionOptions options;
+    options.lockTimeout = lockTimeout;
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            // The shared report table is filled by one workstation at a time: a
+            // second one waits here for the first one's commit.
+            fb::exists(db, tr, QStringLiteral("SELECT LP FROM WERSJA WHERE LP=1 WITH LOCK"));
+            fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_RUR"));
+            fb::Query registers(db, tr);
+            registers.setSql(QStringLiteral("SELECT REJ, NAZWA, TYP, UPRAWNIENI FROM REJESTRY ORDER BY REJ"));
+            fb::Query user(db, tr);
+            user.setSql(QStringLiteral("Select IDUZ,LOGUZ,NAZWISKO,IMIE from MYUSERS WHERE IDUZ=:IDUZ"));
+            fb::Query insert(db, tr);
+            insert.setSql(QStringLiteral("INSERT INTO TEMP_RUR (REJ,NAZWA,TYP,LOGIN,NAZWISKO,IMIE) "
+                                         "VALUES (:REJ,:NAZWA,:TYP,:LOGIN,:NAZWISKO,:IMIE)"));
+            for (registers.open(); !registers.eof(); registers.next()) {
+                for (const QString& piece : RegisterUserPieces(registers.field(3).toString())) {
+                    QString login, surname, name;
+                    if (piece == u"0") {
+                        login = surname = name = QStringLiteral("WSZYSCY");
+                    } else if (piece == u"*") {
+                        login = surname = name = QStringLiteral("*");
+                    } else {
+                        bool ok = false;
+                        const int id = piece.toInt(&ok);
+                        if (ok) {
+                            user.setParam(QStringLiteral("IDUZ"), id);
+                            user.open();
+                            if (!user.eof()) {
+                                login = user.field(1).toString().trimmed();
+                                surname = user.field(2).toString().trimmed();
+                                name = user.field(3).toString().trimmed();
+                            }
+                            user.close();
                         }
-                        user.close();
                     }
+                    insert.setParam(QStringLiteral("REJ"), registers.field(0));
+                    insert.setParam(QStringLiteral("NAZWA"), registers.field(1));
+                    insert.setParam(QStringLiteral("TYP"), registers.field(2));
+                    insert.setParam(QStringLiteral("LOGIN"), login.left(20));
+                    insert.setParam(QStringLiteral("NAZWISKO"), surname.left(25));
+                    insert.setParam(QStringLiteral("IMIE"), name.left(25));
+                    insert.execute();
                 }
-                insert.setParam(QStringLiteral("REJ"), registers.field(0));
-                insert.setParam(QStringLiteral("NAZWA"), registers.field(1));
-                insert.setParam(QStringLiteral("TYP"), registers.field(2));
-                insert.setParam(QStringLiteral("LOGIN"), login.left(20));
-                insert.setParam(QStringLiteral("NAZWISKO"), surname.left(25));
-                insert.setParam(QStringLiteral("IMIE"), name.left(25));
-                insert.execute();
             }
-        }
-        registers.close();
-    });
+            registers.close();
+        },
+        options);
 }
 
 } // namespace masterdata

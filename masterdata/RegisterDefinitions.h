@@ -55,8 +55,13 @@ QString RegisterBankAccount(core::TdmBazaFB& dm, int registerNo);
 QStringList RegisterUserPieces(const QString& list);
 
 // The rights report: TEMP_RUR emptied and filled with one row per register
-// and user piece, in one transaction that first takes a row lock, so two
-// workstations never fill it at once. Errors reach the caller.
-void BuildRegisterRightsReport(core::TdmBazaFB& dm);
+// and user piece, in one transaction that first locks the version row, so
+// two workstations never fill it at once: a second one waits lockTimeout
+// seconds and then gets a lock conflict. Errors reach the caller.
+void BuildRegisterRightsReport(core::TdmBazaFB& dm, int lockTimeout = 10);
+// What the register list says when another workstation holds the report.
+inline QString RightsReportBusyMessage() {
+    return QStringLiteral("Raport uprawnień do rejestrów wykonuje inne stanowisko. Spróbuj ponownie.");
+}
 
 } // namespace masterdata

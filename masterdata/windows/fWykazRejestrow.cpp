@@ -356,7 +356,8 @@ void TfmWykazRejestrow::RightsReport() {
     try {
         BuildRegisterRightsReport(md_.central());
     } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+        const bool busy = e.category() == fb::ErrorCategory::LockConflict || e.isLockTimeout();
+        core::interaction().message(busy ? RightsReportBusyMessage() : e.text());
         return;
     }
     list().first();

@@ -5,6 +5,7 @@
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
 #include "masterdata/windows/fWykazRejestrow.h"
+#include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
@@ -207,6 +208,28 @@ TEST_F(RegisterList, TheRightsReportGivesARowPerRegisterAndUser) {
     exec(QStringLiteral("DELETE FROM TEMP_RUR"));
     w->reportButton()->click();
     EXPECT_TRUE(rows(QStringLiteral("SELECT REJ FROM TEMP_RUR")).isEmpty());
+}
+
+TEST_F(RegisterList, ASecondWorkstationWaitsForTheRightsReportAndIsToldWhenItRunsOut) {
+    exec(
+        QStringLiteral("UPDATE OR INSERT INTO WERSJA (LP, WERSJABAZY, DATA) VALUES (1, 'test', CURRENT_DATE) "
+                       "MATCHING (LP)"));
+    exec(QStringLiteral("INSERT INTO TEMP_RUR (REJ, NAZWA) VALUES (99, 'wiersz drugiego')"));
+    auto other = secondConnection();
+    fb::Transaction tr(*other);
+    tr.start();
+    ASSERT_TRUE(fb::exists(*other, tr, QStringLiteral("SELECT LP FROM WERSJA WHERE LP=1 WITH LOCK")));
+    try {
+        masterdata::BuildRegisterRightsReport(dm(), 1);
+        ADD_FAILURE() << "the report ran while another one held the lock";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(e.category() == fb::ErrorCategory::LockConflict || e.isLockTimeout())
+            << e.text().toStdString();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT REJ FROM TEMP_RUR")), QStringList{"99"}) << "nothing emptied";
+    tr.commit();
+    masterdata::BuildRegisterRightsReport(dm(), 1);
+    EXPECT_EQ(rows(QStringLiteral("SELECT REJ FROM TEMP_RUR ORDER BY REJ")), (QStringList{"5", "7"}));
 }
 
 } // namespace
