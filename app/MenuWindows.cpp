@@ -12,6 +12,7 @@
 #include "masterdata/windows/RegisterWindows.h"
 #include "printing/windows/RegisterWindows.h"
 #include "receivables/windows/RegisterWindows.h"
+#include "registers/windows/RegisterWindows.h"
 #include "transfers/windows/RegisterWindows.h"
 #include "ui/RegisterWindows.h"
 #include "update/ProgramUpdate.h"
@@ -55,6 +56,7 @@ void RegisterAllWindows() {
     cash::RegisterWindows();
     masterdata::RegisterWindows();
     bank::RegisterWindows();
+    registers::RegisterWindows();
 }
 
 } // namespace core

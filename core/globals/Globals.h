@@ -66,6 +66,8 @@ struct Globals {
     int RightsHolderKind = 1;
     QString RegisterKind = QStringLiteral("S");
     QString ActiveRegister;
+    // The package (NR_PACZKI) of the register document a window was opened for.
+    int CurrentInvoicePackage = 0;
     QString InfoMessage;
     QString PickListQuery;
     QString ChoiceContext; // the context of a shared list dialog ("SPRTABELE"...)

@@ -6,6 +6,7 @@
 #include "core/windows/fInfProg.h"
 #include "core/windows/fInicPthBaza.h"
 #include "core/windows/fLogowanie.h"
+#include "core/windows/fNadOper.h"
 #include "core/windows/fParamFK.h"
 #include "core/windows/fParamIndywid.h"
 #include "core/windows/fUserLista.h"
@@ -35,6 +36,11 @@ void RegisterWindows() {
     RegisterMenuWindow(QStringLiteral("ShowAboutBox"), [](const QVariantList&) { admin::ShowAboutBox(); });
     RegisterMenuWindow(QStringLiteral("TfmUserLista"),
                        [](const QVariantList&) { admin::TfmUserLista::pokaz(); });
+    // The operators of a master-data row: the row's dataset, the caption and the info line.
+    RegisterMenuWindow(QStringLiteral("PokazfmNadOper"), [](const QVariantList& args) {
+        admin::PokazfmNadOper(static_cast<data::DataSet*>(args.value(0).value<void*>()),
+                              args.value(1).toString(), args.value(2).toString());
+    });
     RegisterMenuWindow(QStringLiteral("TfmZmHasFB"), [](const QVariantList&) {
         TfmZmHasFB window(mainWindow());
         interaction().execModal(window);

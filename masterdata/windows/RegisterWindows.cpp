@@ -9,6 +9,7 @@
 #include "masterdata/windows/fPlanKont.h"
 #include "masterdata/windows/fSlowKartod.h"
 #include "masterdata/windows/fWykazGRupAso.h"
+#include "masterdata/windows/fWykazRejestrow.h"
 #include "masterdata/windows/fWykazyDlg.h"
 #include "masterdata/windows/fWykazyFB.h"
 
@@ -19,6 +20,8 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmWykazGRupAso::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWykazyFB"),
                              [](const QVariantList&) { TfmWykazyFB::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWykazRejestrow"),
+                             [](const QVariantList&) { TfmWykazRejestrow::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmFZAPL"), [](const QVariantList&) { TfmFZAPL::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmGminy"), [](const QVariantList&) { TfmGminy::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWykazyDlg"),

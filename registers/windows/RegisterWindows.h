@@ -1,0 +1,6 @@
+#pragma once
+// The register windows' openers in the window registry.
+
+namespace registers {
+void RegisterWindows();
+}

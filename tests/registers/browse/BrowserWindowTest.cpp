@@ -1,0 +1,204 @@
+// The register browser window: its buttons under the register lock and the
+// all-registers box, viewing, the filter applied once, the taxpayer status of
+// a row's NIP, the query text written for administrators; and the menu items
+// of the register windows.
+#include "app/fGlMenu.h"
+#include "core/db/dBazaFB.h"
+#include "core/menu/MenuWindows.h"
+#include "core/params/Param.h"
+#include "core/users/dDM.h"
+#include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
+#include "registers/windows/fViewRejZak.h"
+#include "taxid/Library.h"
+#include "tests/registers/RegistersFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+namespace regtest {
+namespace {
+
+class BrowserWindow : public RegistersTest {
+protected:
+    void SetUp() override {
+        RegistersTest::SetUp();
+        addRegister(5, QStringLiteral("Zakupy"), QStringLiteral("Z"));
+        addRegister(6, QStringLiteral("Zakupy 2"), QStringLiteral("Z"));
+        addContractor(1, QStringLiteral("KOWAL"), QStringLiteral("Kowalski"), QStringLiteral("5260250274"));
+        core::g().RegisterKind = QStringLiteral("Z");
+        core::g().ActiveRegister = QStringLiteral("5");
+        core::g().ActiveMonth = QStringLiteral("032011");
+        core::g().ActiveYear = QStringLiteral("2011");
+    }
+    void TearDown() override {
+        taxid::setNipLibrary(nullptr);
+        RegistersTest::TearDown();
+    }
+    static QList<QPushButton*> lockedButtons(registers::TfmViewRejZak& w) {
+        return {w.newButton(), w.deleteButton(), w.cancelButton(), w.renumberButton()};
+    }
+    static QStringList listed(const char* field) {
+        return values(core::dmFBDane().QueryRejZak(), QLatin1String(field));
+    }
+};
+
+TEST_F(BrowserWindow, ALockedRegisterKeepsViewAndTotalsOnly) {
+    insert("REJ_BLOK", {{"ROKMC", QStringLiteral("2011.03")}, {"REJ", 5}, {"BLOKADA", 1}});
+    registers::TfmViewRejZak w;
+    for (QPushButton* b : lockedButtons(w))
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(w.viewButton()->isEnabled());
+    EXPECT_TRUE(w.totalsButton()->isEnabled());
+    w.allRegisters()->setChecked(true);
+    for (QPushButton* b :
+         lockedButtons(w) + QList<QPushButton*>{w.viewButton(), w.totalsButton(), w.moveButton()})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    w.allRegisters()->setChecked(false);
+    for (QPushButton* b : lockedButtons(w))
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+    EXPECT_TRUE(w.viewButton()->isEnabled());
+    EXPECT_TRUE(w.moveButton()->isEnabled());
+
+    core::g().ActiveRegister = QStringLiteral("6");
+    registers::TfmViewRejZak other;
+    for (QPushButton* b : lockedButtons(other))
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+}
+
+TEST_F(BrowserWindow, ACancelledRowOpensWithItsMessageAndAllRegistersOpenNothing) {
+    document("REJZAK", 11, 5, 1, 1, {{"ANUL", 1}, {"STATUS", QStringLiteral("")}});
+    document("REJZAK", 12, 6, 2, 1);
+    document("REJZAK", 13, 5, 3, 1, {{"ROKMCFK", QStringLiteral("2011.03")}});
+    std::vector<QString> opened;
+    core::SetMenuWindow(QStringLiteral("TfmWprFaktura"),
+                        [&](const QVariantList&) { opened.push_back("open"); });
+    registers::TfmViewRejZak w;
+    EXPECT_EQ(listed("NR_PACZKI"), (QStringList{"11", "13"}));
+    core::dmFBDane().QueryRejZak().first();
+    EXPECT_EQ(w.statusLabel()->text(), QStringLiteral("ANULOWANO"));
+    QTest::keyClick(w.grid()->view(), Qt::Key_Return);
+    EXPECT_EQ(ui().messages(), QStringList{"TEN DOKUMENT JEST ANULOWANY !"});
+
+    w.allRegisters()->setChecked(true);
+    EXPECT_EQ(listed("NR_PACZKI"), (QStringList{"11", "12", "13"}));
+    core::dmFBDane().QueryRejZak().last();
+    QTest::keyClick(w.grid()->view(), Qt::Key_Return);
+    EXPECT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(opened.empty());
+
+    w.allRegisters()->setChecked(false);
+    core::dmFBDane().QueryRejZak().last();
+    w.View();
+    EXPECT_EQ(opened.size(), 1u);
+    core::ResetMenuWindows();
+}
+
+TEST_F(BrowserWindow, AFilterHoldsForOneOpeningAndTotalsShowInThePanel) {
+    document("REJZAK", 11, 5, 1, 1, {{"NAZWA", QStringLiteral("Kowalski")}, {"WARTOSC", 123}});
+    addContractor(2, QStringLiteral("NOWAK"), QStringLiteral("Nowak"));
+    document("REJZAK", 12, 5, 2, 2, {{"NAZWA", QStringLiteral("Nowak")}, {"WARTOSC", 10}});
+    registers::TfmViewRejZak w;
+    ASSERT_TRUE(w.grid()->setSelectedField(QStringLiteral("NAZWA")));
+    w.filterEdit()->setText(QStringLiteral("owal"));
+    QTest::keyClick(w.filterEdit(), Qt::Key_Return);
+    EXPECT_EQ(listed("NR_PACZKI"), QStringList{"11"});
+    w.findChild<QPushButton*>(QStringLiteral("btnOdswiez"))->click();
+    EXPECT_EQ(listed("NR_PACZKI"), (QStringList{"11", "12"}));
+
+    w.totalsButton()->click();
+    EXPECT_FALSE(w.totalsPanel()->isHidden());
+    EXPECT_EQ(w.totalsTable()->rowCount(), 13);
+    EXPECT_EQ(w.totalsTable()->item(0, 0)->text(), QStringLiteral("Kwota brutto"));
+    EXPECT_EQ(w.totalsTable()->item(0, 1)->text(), QStringLiteral("133.00"));
+}
+
+TEST_F(BrowserWindow, ACellClickShowsTheTaxpayerStatusOfTheNip) {
+    const QString answers = folder() + QStringLiteral("nip/");
+    QDir().mkpath(answers + QStringLiteral("iCZYNNY"));
+    const auto answer = [&](const char* nip, const QByteArray& text) {
+        QFile f(answers + QStringLiteral("iCZYNNY/") + QLatin1String(nip) + QStringLiteral(".txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    answer("5260250274", "Czynny");
+    answer("7771234567", "");
+    taxid::FileAnswerLibrary library(QStringLiteral("qvNip.dll"), answers);
+    taxid::setNipLibrary(&library);
+    // The insert trigger takes the NIP of the document's contractor.
+    addContractor(2, QStringLiteral("NOWAK"), QStringLiteral("Nowak"), QStringLiteral("7771234567"));
+    addContractor(3, QStringLiteral("KROTKI"), QStringLiteral("Krótki"), QStringLiteral("123"));
+    document("REJZAK", 11, 5, 1, 1);
+    document("REJZAK", 12, 5, 2, 2);
+    document("REJZAK", 13, 5, 3, 3);
+    registers::TfmViewRejZak w;
+    data::DataSet& ds = core::dmFBDane().QueryRejZak();
+    const auto clicked = [&](int row) {
+        ds.moveTo(row);
+        w.ShowNipStatus();
+        return w.nipLabel()->text();
+    };
+    EXPECT_EQ(clicked(0), QStringLiteral("Czynny"));
+    EXPECT_EQ(clicked(1), QStringLiteral("NIP: 7771234567"));
+    EXPECT_EQ(clicked(2), QStringLiteral("NIP: 7771234567")) << "a short NIP is not asked about";
+}
+
+TEST_F(BrowserWindow, TheQueryTextIsWrittenForAdministratorsAndAFailedWriteIsReported) {
+    document("REJZAK", 11, 5, 1, 1);
+    {
+        registers::TfmViewRejZak w;
+        QFile f(folder() + QStringLiteral("rr.sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("SELECT "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("UNION ALL")));
+        EXPECT_TRUE(text.contains(QStringLiteral(" ORDER BY ")));
+        EXPECT_TRUE(ui().messages().isEmpty());
+    }
+    // The working folder lies under a regular file.
+    QFile blocker(folder() + QStringLiteral("plik"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    core::ParamStore().Ini().setValue(QStringLiteral("Dane"), QStringLiteral("KatalogGlowny"),
+                                      folder() + QStringLiteral("plik/sub/"));
+    registers::TfmViewRejZak w;
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().first().startsWith(QStringLiteral("Nie można zapisać pliku rr.sql: ")));
+    EXPECT_EQ(listed("NR_PACZKI"), QStringList{"11"});
+}
+
+TEST_F(BrowserWindow, TheMenuItemsOfTheRegisterWindowsAreEnabled) {
+    core::ParamStore().StationNumber = 1;
+    core::g().UserLogin = core::g().DbUserName = QStringLiteral("SYSDBA");
+    core::TDM rights(dm());
+    core::setDM(&rights);
+    {
+        core::TfmGlMenu w;
+        w.show();
+        const std::vector<QStringList> items = {
+            {"KONFI&GURACJA", "Wykazy", "Wykaz rejestrów"},
+            {"&DANE", "&1 Rejestry Zakupu", "Wprowadzanie ,przeglądanie danych"},
+            {"&DANE", "&1 Rejestry Zakupu", "Definicja kont w rejestrze"},
+            {"&DANE", "&2 Rejestry sprzedaży", "Wprowadzanie,przeglądanie danych"},
+            {"&DANE", "&2 Rejestry sprzedaży", "Definicja kont w rejestrze"},
+        };
+        for (const auto& path : items) {
+            QAction* a = w.itemAt(path);
+            ASSERT_NE(a, nullptr) << path.join(u'/').toStdString();
+            EXPECT_TRUE(a->isEnabled()) << path.join(u'/').toStdString();
+        }
+    }
+    core::setDM(nullptr);
+}
+
+} // namespace
+} // namespace regtest
