@@ -30,6 +30,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -314,6 +315,32 @@ void TfmEkranKontrFB::build() {
             w = e;
         }
         w->setObjectName(QStringLiteral("db") + column);
+        if (!d.tick && HasCardList(column)) {
+            // Typed in the edit or chosen from the list beside it.
+            auto* box = new QWidget(this);
+            auto* h = new QHBoxLayout(box);
+            h->setContentsMargins(0, 0, 0, 0);
+            auto* combo = new QComboBox(box);
+            combo->setObjectName(QStringLiteral("cb") + column);
+            const QList<CodedItem> items = CardListItems(db(), column);
+            for (const CodedItem& item : items)
+                combo->addItem(item.caption);
+            listItems_.insert(column, items);
+            lists_.insert(column, combo);
+            h->addWidget(w);
+            h->addWidget(combo, 1);
+            connect(combo, qOverload<int>(&QComboBox::activated), this, [this, column](int i) {
+                const QList<CodedItem> items = listItems_.value(column);
+                widgets::DBEdit* e = edit(column);
+                if (i < 0 || i >= items.size() || !e || !row().active()) return;
+                e->setText(items.at(i).code);
+                e->setModified(true);
+                e->updateRecord();
+            });
+            connect(static_cast<widgets::DBEdit*>(w), &QLineEdit::editingFinished, this,
+                    [this, column] { showListItem(column); });
+            w = box;
+        }
         if (d.page == Header) {
             header->addWidget(new QLabel(d.tick ? QString() : QString::fromUtf8(d.caption), this), 0,
                               headerColumn);
@@ -624,6 +651,8 @@ void TfmEkranKontrFB::loadRow() {
     voivodeship_->setCurrentIndex(VoivodeshipItem(ds.value(QStringLiteral("KOD_WOJ")).toString()));
     container_->setCurrentIndex(ContainerItem(ds.value(QStringLiteral("MAKAUCJE")).toString()));
     language_->setCurrentIndex(LanguageItem(languages_, int(ds.value(QStringLiteral("JEZYK")).toInt())));
+    for (auto it = lists_.cbegin(); it != lists_.cend(); ++it)
+        showListItem(it.key());
     country_->setCurrentIndex(
         countryCodes_.indexOf(ds.value(QStringLiteral("KOD_KRAJU")).toString().trimmed()));
     if (vkonto_) vkonto_->setText(ds.value(QStringLiteral("VKONTO")).toString());
@@ -1068,6 +1097,26 @@ void TfmEkranKontrFB::GenerateAccount() {
         vkonto_->setText(row().value(QStringLiteral("VKONTO")).toString());
 }
 
+void TfmEkranKontrFB::showListItem(const QString& column) {
+    QComboBox* combo = lists_.value(column);
+    if (!combo) return;
+    const data::DataSet& ds = row();
+    const bool onRow = ds.active() && ds.recNo() >= 0;
+    widgets::DBEdit* e = edit(column);
+    const QString value = e && e->isModified() ? e->text() : onRow ? ds.value(column).toString() : QString();
+    combo->setCurrentIndex(CardListItem(listItems_.value(column), value));
+}
+
+void TfmEkranKontrFB::CurrencyLeft() {
+    if (!core::ChoosesOurBankByCurrency() || !row().active() || row().recNo() < 0) return;
+    flushEdits();
+    if (!banks_) banks_ = std::make_unique<data::DataSet>();
+    if (ChooseOurBank(row(), *banks_, *trDict_, ui::PickRecord)) {
+        if (widgets::DBEdit* b = edit(QStringLiteral("NASZBANK"))) b->setDataField(&row(), b->dataField());
+    }
+    banks_->close();
+}
+
 bool TfmEkranKontrFB::eventFilter(QObject* o, QEvent* e) {
     if (o == statusVat_ && e->type() == QEvent::MouseButtonRelease) {
         flushEdits();
@@ -1108,6 +1157,7 @@ bool TfmEkranKontrFB::eventFilter(QObject* o, QEvent* e) {
         }
     }
     if (e->type() == QEvent::FocusOut && o == edit(QStringLiteral("PLATNIK"))) PayerLeft();
+    if (e->type() == QEvent::FocusOut && o == edit(QStringLiteral("SYM_WAL"))) CurrencyLeft();
     return QWidget::eventFilter(o, e);
 }
 

@@ -47,6 +47,10 @@ public:
     // The edit bound to a column, nullptr when the card shows none.
     widgets::DBEdit* edit(const QString& column) const { return edits_.value(column.toUpper()); }
     QCheckBox* check(const QString& column) const { return checks_.value(column.toUpper()); }
+    // The look-up list a column is typed or chosen from; nullptr when it has none.
+    QComboBox* list(const QString& column) const { return lists_.value(column.toUpper()); }
+    // Leaving the currency: our bank chosen among the banks of that currency.
+    void CurrencyLeft();
     QComboBox* vatKind() const { return vatKind_; }
     QComboBox* voivodeship() const { return voivodeship_; }
     QComboBox* container() const { return container_; }
@@ -133,6 +137,9 @@ private:
     QTabWidget* pages_ = nullptr;
     QHash<QString, widgets::DBEdit*> edits_;
     QHash<QString, QCheckBox*> checks_;
+    QHash<QString, QComboBox*> lists_;
+    QHash<QString, QList<CodedItem>> listItems_;
+    void showListItem(const QString& column);
     QComboBox *vatKind_ = nullptr, *euStatus_ = nullptr, *voivodeship_ = nullptr, *container_ = nullptr,
               *language_ = nullptr, *country_ = nullptr, *source_ = nullptr, *webStatus_ = nullptr;
     QLabel *nameCaption_ = nullptr, *name2Caption_ = nullptr, *payerLabel_ = nullptr, *statusVat_ = nullptr,
@@ -147,7 +154,7 @@ private:
     QStringList answerLines_;
     QString communeName_;
     std::unique_ptr<fb::Transaction> trDict_;
-    std::unique_ptr<data::DataSet> notes_, rights_, places_;
+    std::unique_ptr<data::DataSet> notes_, rights_, places_, banks_;
     std::unique_ptr<fb::Transaction> trPlaces_, trRights_;
     widgets::DBGrid *notesGrid_ = nullptr, *rightsGrid_ = nullptr, *placesGrid_ = nullptr;
     QPlainTextEdit* noteText_ = nullptr;

@@ -202,4 +202,36 @@ TEST_F(CardWindow, TheWebPasswordIsMaskedAndSavedWithTheCard) {
     EXPECT_EQ(column(101, "PAS_WWW"), QStringLiteral("nowe hasło"));
 }
 
+// A route is typed or chosen from its list: the list shows the stored
+// value, a choice fills the edit, a typed code moves the list, and the
+// chosen code is saved.
+TEST_F(CardWindow, ALookUpListAndItsEditShowAndSaveTheSameCode) {
+    exec(QStringLiteral("INSERT INTO TRASY (TRASA,NAZWA) VALUES (1,'Sud')"));
+    exec(QStringLiteral("INSERT INTO TRASY (TRASA,NAZWA) VALUES (2,'Północ')"));
+    exec(QStringLiteral("UPDATE KARTOD SET TRASA=2 WHERE KOD=101"));
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    QComboBox* routes = card.list(QStringLiteral("TRASA"));
+    ASSERT_NE(routes, nullptr);
+    EXPECT_EQ(routes->currentText(), QStringLiteral("2 Północ"));
+
+    routes->setCurrentIndex(0);
+    emit routes->activated(0);
+    EXPECT_EQ(card.edit(QStringLiteral("TRASA"))->text(), QStringLiteral("1"));
+
+    widgets::DBEdit* e = card.edit(QStringLiteral("TRASA"));
+    e->setText(QStringLiteral("2"));
+    e->setModified(true);
+    emit e->editingFinished();
+    EXPECT_EQ(routes->currentIndex(), 1);
+    e->setText(QStringLiteral("7")); // typed outside the list
+    e->setModified(true);
+    emit e->editingFinished();
+    EXPECT_EQ(routes->currentIndex(), -1);
+
+    emit routes->activated(0);
+    card.SaveAndClose();
+    EXPECT_EQ(column(101, "TRASA"), QStringLiteral("1"));
+}
+
 } // namespace
