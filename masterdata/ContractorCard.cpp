@@ -265,6 +265,26 @@ bool ChooseOurBank(data::DataSet& row, data::DataSet& banks, fb::Transaction& tr
     return true;
 }
 
+QString UserDisplayName(fb::Database& db, const QString& login) {
+    const QString l = login.trimmed();
+    QString name;
+    if (!l.isEmpty())
+        fb::inOwnTransaction(
+            db,
+            [&](fb::Transaction& tr) {
+                fb::Query q(db, tr);
+                q.setSql(QStringLiteral("select NAZWISKO, IMIE from MYUSERS where LOGUZ=:LOGUZ"));
+                q.setParam(QStringLiteral("LOGUZ"), fb::Value(l));
+                q.open();
+                if (!q.eof())
+                    name = (q.field(QStringLiteral("NAZWISKO")).toString().trimmed() + u' ' +
+                            q.field(QStringLiteral("IMIE")).toString().trimmed())
+                               .trimmed();
+            },
+            fb::ReadOnlyOptions());
+    return name.isEmpty() ? l : name;
+}
+
 void OpenCommunes(data::DataSet& ds, fb::Transaction& tr, const QString& text) {
     ds.close();
     ds.setDatabase(&tr.database(), &tr);

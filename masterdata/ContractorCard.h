@@ -78,6 +78,10 @@ void OpenOurBanks(data::DataSet& ds, fb::Transaction& tr, const QString& currenc
 bool ChooseOurBank(data::DataSet& row, data::DataSet& banks, fb::Transaction& tr,
                    const std::function<bool(data::DataSet&, const QString&)>& pick);
 
+// The surname and first name of the user with that login (MYUSERS.LOGUZ),
+// or the login itself when no user has it.
+QString UserDisplayName(fb::Database& db, const QString& login);
+
 // Communes (GMINY of type 3) whose name holds the text, case ignored, with
 // the names of their district (POWIAT_NAZWA) and voivodeship (WOJ_NAZWA), by code.
 void OpenCommunes(data::DataSet& ds, fb::Transaction& tr, const QString& text);

@@ -401,6 +401,9 @@ void TfmEkranKontrFB::build() {
     entryDate_ = new QLabel(this);
     entryDate_->setObjectName(QStringLiteral("lbDataWpr"));
     header->addWidget(entryDate_, 2, 5, 1, 2);
+    updateDate_ = new QLabel(this);
+    updateDate_->setObjectName(QStringLiteral("lbDataAkt"));
+    header->addWidget(updateDate_, 2, 7, 1, 2);
     if (core::UserRightGranted(QStringLiteral("P_193"))) {
         auto* change = new QAction(QStringLiteral("Zmiana daty wprowadzenia kontrahenta do systemu"), this);
         change->setObjectName(QStringLiteral("actDataWpr"));
@@ -659,9 +662,7 @@ void TfmEkranKontrFB::loadRow() {
     statusVat_->setText(ds.fieldIndex(QStringLiteral("STATUS_VAT")) >= 0
                             ? ds.value(QStringLiteral("STATUS_VAT")).toString()
                             : QString());
-    entryDate_->setText(QStringLiteral("Kto wpr: ") +
-                        ds.value(QStringLiteral("KTO_WPR")).toString().trimmed() + u' ' +
-                        ds.text(QStringLiteral("DATA_WPR")).trimmed());
+    showAuthors();
     showPayer();
     loadSatellites();
     pages_->setCurrentIndex(0);
@@ -926,10 +927,7 @@ void TfmEkranKontrFB::ChangeEntryDateClick() {
     g.RangeDateFrom = row().value(QStringLiteral("DATA_WPR")).toDate();
     if (!ui::AskDate()) return;
     flushEdits();
-    if (ChangeEntryDate(module(), g.RangeDateFrom))
-        entryDate_->setText(QStringLiteral("Kto wpr: ") +
-                            row().value(QStringLiteral("KTO_WPR")).toString().trimmed() + u' ' +
-                            row().text(QStringLiteral("DATA_WPR")).trimmed());
+    if (ChangeEntryDate(module(), g.RangeDateFrom)) showAuthors();
 }
 
 void TfmEkranKontrFB::InitAddress() {
@@ -1105,6 +1103,19 @@ void TfmEkranKontrFB::showListItem(const QString& column) {
     widgets::DBEdit* e = edit(column);
     const QString value = e && e->isModified() ? e->text() : onRow ? ds.value(column).toString() : QString();
     combo->setCurrentIndex(CardListItem(listItems_.value(column), value));
+}
+
+void TfmEkranKontrFB::showAuthors() {
+    const data::DataSet& ds = row();
+    const QString entered = ds.value(QStringLiteral("KTO_WPR")).toString().trimmed();
+    entryDate_->setText(QStringLiteral("Kto wpr: ") + entered + u' ' +
+                        ds.text(QStringLiteral("DATA_WPR")).trimmed());
+    entryDate_->setToolTip(UserDisplayName(db(), entered));
+    const bool stamped = ds.fieldIndex(QStringLiteral("KTO_AKT")) >= 0;
+    const QString updated = stamped ? ds.value(QStringLiteral("KTO_AKT")).toString().trimmed() : QString();
+    updateDate_->setText(QStringLiteral("Kto akt: ") + updated + u' ' +
+                         (stamped ? ds.text(QStringLiteral("DATA_AKT")).trimmed() : QString()));
+    updateDate_->setToolTip(UserDisplayName(db(), updated));
 }
 
 void TfmEkranKontrFB::CurrencyLeft() {

@@ -84,6 +84,7 @@ public:
     // "Zmiana daty wprowadzenia kontrahenta do systemu" (right P_193).
     void ChangeEntryDateClick();
     QLabel* entryDate() const { return entryDate_; }
+    QLabel* updateDate() const { return updateDate_; }
     void InitAddress();
     // F2 and Delete on "Gmina".
     void PickCommune();
@@ -143,7 +144,9 @@ private:
     QComboBox *vatKind_ = nullptr, *euStatus_ = nullptr, *voivodeship_ = nullptr, *container_ = nullptr,
               *language_ = nullptr, *country_ = nullptr, *source_ = nullptr, *webStatus_ = nullptr;
     QLabel *nameCaption_ = nullptr, *name2Caption_ = nullptr, *payerLabel_ = nullptr, *statusVat_ = nullptr,
-           *vkonto_ = nullptr, *mainAccount_ = nullptr, *entryDate_ = nullptr;
+           *vkonto_ = nullptr, *mainAccount_ = nullptr, *entryDate_ = nullptr, *updateDate_ = nullptr;
+    // "Kto wpr:"/"Kto akt:" with their dates; the user's name shows on hovering.
+    void showAuthors();
     QHash<QString, QLineEdit*> address_;
     QPlainTextEdit* adresMemo_ = nullptr;
     QListWidget *konta_ = nullptr, *emaile_ = nullptr, *firms_ = nullptr;

@@ -559,4 +559,16 @@ TEST_F(Card, OurBankIsChosenAmongTheBanksOfTheCurrency) {
     row().cancel();
 }
 
+// The name shown for the author of an entry or a change: the user's surname
+// and first name by login, the stored name itself when no user has it.
+TEST_F(Card, AnAuthorIsShownByTheUsersNameOrByTheStoredLogin) {
+    exec(
+        QStringLiteral("INSERT INTO MYUSERS (IDUZ,NAZWISKO,IMIE,LOGUZ) VALUES (71,'Nowak','Anna','anowak')"));
+    exec(QStringLiteral("INSERT INTO MYUSERS (IDUZ,NAZWISKO,LOGUZ) VALUES (72,'Kos','kos')"));
+    EXPECT_EQ(UserDisplayName(db(), QStringLiteral("anowak ")), QStringLiteral("Nowak Anna"));
+    EXPECT_EQ(UserDisplayName(db(), QStringLiteral("kos")), QStringLiteral("Kos"));
+    EXPECT_EQ(UserDisplayName(db(), QStringLiteral("O'Brien")), QStringLiteral("O'Brien"));
+    EXPECT_EQ(UserDisplayName(db(), QString()), QString());
+}
+
 } // namespace

@@ -108,9 +108,16 @@ TEST_F(CardWindow, ANewContractorSavedOnTheCardSurvivesALaterCancel) {
 }
 
 TEST_F(CardWindow, TheCardShowsItsChoicesAndSavesThem) {
-    exec(QStringLiteral("UPDATE KARTOD SET VAT=5, MAKAUCJE='X', JEZYK=12 WHERE KOD=101"));
+    exec(QStringLiteral("UPDATE KARTOD SET VAT=5, MAKAUCJE='X', JEZYK=12, KTO_WPR='anowak', KTO_AKT='gosc' "
+                        "WHERE KOD=101"));
+    exec(
+        QStringLiteral("INSERT INTO MYUSERS (IDUZ,NAZWISKO,IMIE,LOGUZ) VALUES (71,'Nowak','Anna','anowak')"));
     masterdata::TfmKontrahent& l = openList();
     TfmEkranKontrFB& card = editCard(l);
+    EXPECT_TRUE(card.entryDate()->text().startsWith(QStringLiteral("Kto wpr: anowak")));
+    EXPECT_EQ(card.entryDate()->toolTip(), QStringLiteral("Nowak Anna"));
+    EXPECT_TRUE(card.updateDate()->text().startsWith(QStringLiteral("Kto akt: gosc")));
+    EXPECT_EQ(card.updateDate()->toolTip(), QStringLiteral("gosc"));
     EXPECT_EQ(card.windowTitle(), QStringLiteral("KARTOTEKA KONTRAHENTA"));
     EXPECT_EQ(card.mode(), masterdata::CardEdit);
     EXPECT_EQ(card.nameCaption()->text(), QStringLiteral("Nazwisko"));
