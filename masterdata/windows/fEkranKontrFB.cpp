@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFormLayout>
@@ -532,6 +533,7 @@ void TfmEkranKontrFB::build() {
     nl->addWidget(notesGrid_, 1);
     nl->addWidget(noteText_);
     connect(notes_.get(), &data::DataSet::currentChanged, this, [this] {
+        if (noteEdit_ != NoteEdit::None) return; // keeps what is being typed
         noteText_->setPlainText(notes_->active() && notes_->recNo() >= 0
                                     ? notes_->value(QStringLiteral("INFO_OK")).toString()
                                     : QString());
@@ -553,17 +555,16 @@ void TfmEkranKontrFB::build() {
     QPushButton* noteEdit = widgets::button(notesPage, QStringLiteral("&Edycja"), "btnEdycjaInfo");
     QPushButton* noteDelete = widgets::button(notesPage, QStringLiteral("s&Kasuj"), "btnKasujInfo");
     nl->addLayout(widgets::buttonRow({noteNew, noteEdit, noteDelete}));
-    connect(noteNew, &QPushButton::clicked, this, [this] {
-        if (auto t =
-                core::interaction().inputBox(QStringLiteral("Informacja o kliencie"), QString(), QString()))
-            AddNote(*t);
-    });
-    connect(noteEdit, &QPushButton::clicked, this, [this] {
-        if (!notes_->active() || notes_->recNo() < 0) return;
-        if (auto t = core::interaction().inputBox(QStringLiteral("Informacja o kliencie"), QString(),
-                                                  notes_->value(QStringLiteral("INFO_OK")).toString()))
-            ChangeNote(*t);
-    });
+    // A note is typed in the memo itself, the card's own buttons hidden meanwhile.
+    noteSave_ = widgets::button(notesPage, QStringLiteral("&Zatwierdź zmiany "), "btnZatwierdzInfo");
+    noteCancel_ = widgets::button(notesPage, QStringLiteral("&Rezygnuj"), "btnRezygnujInfo");
+    noteSave_->hide();
+    noteCancel_->hide();
+    nl->addLayout(widgets::buttonRow({noteSave_, noteCancel_}));
+    connect(noteNew, &QPushButton::clicked, this, &TfmEkranKontrFB::NewNote);
+    connect(noteEdit, &QPushButton::clicked, this, &TfmEkranKontrFB::EditNote);
+    connect(noteSave_, &QPushButton::clicked, this, &TfmEkranKontrFB::SaveNote);
+    connect(noteCancel_, &QPushButton::clicked, this, &TfmEkranKontrFB::CancelNote);
     connect(noteDelete, &QPushButton::clicked, this, [this] {
         if (!notes_->active() || notes_->recNo() < 0) return;
         if (!core::interaction().confirm(QStringLiteral("Skasować ten rekord: "))) return;
@@ -634,6 +635,7 @@ void TfmEkranKontrFB::build() {
     connect(next, &QPushButton::clicked, this, &TfmEkranKontrFB::Next);
     connect(prior, &QPushButton::clicked, this, &TfmEkranKontrFB::Prior);
     lay->addLayout(widgets::buttonRow({saveClose, saveStay, cancel, next, prior}));
+    cardButtons_ = {saveClose, saveStay, cancel, next, prior};
 }
 
 // ---- showing the row ----
@@ -1015,6 +1017,53 @@ void TfmEkranKontrFB::CancelWebLogin() {
     webPassword_->setReadOnly(true);
     webSave_->setEnabled(false);
     webCancel_->setEnabled(false);
+}
+
+void TfmEkranKontrFB::editNote(NoteEdit kind) {
+    noteEdit_ = kind;
+    const bool editing = kind != NoteEdit::None;
+    noteText_->setReadOnly(!editing);
+    noteSave_->setVisible(editing);
+    noteCancel_->setVisible(editing);
+    notesGrid_->setEnabled(!editing);
+    for (QPushButton* b : std::as_const(cardButtons_))
+        b->setVisible(!editing);
+    if (editing) noteText_->setFocus();
+}
+
+void TfmEkranKontrFB::NewNote() {
+    if (noteEdit_ != NoteEdit::None) return;
+    noteText_->clear();
+    editNote(NoteEdit::New);
+}
+
+void TfmEkranKontrFB::EditNote() {
+    if (noteEdit_ != NoteEdit::None || !notes_->active() || notes_->recNo() < 0) return;
+    noteKey_ = notes_->value(QStringLiteral("KLUCZ")).toInt();
+    editNote(NoteEdit::Change);
+}
+
+void TfmEkranKontrFB::SaveNote() {
+    const NoteEdit kind = noteEdit_;
+    if (kind == NoteEdit::None) return;
+    const QString text = noteText_->toPlainText();
+    editNote(NoteEdit::None);
+    if (kind == NoteEdit::New) {
+        AddNote(text);
+        notes_->locate(QStringLiteral("DATA"), {fb::Value(QDate::currentDate())});
+    } else {
+        notes_->locate(QStringLiteral("KLUCZ"), {fb::Value(noteKey_)});
+        ChangeNote(text);
+        notes_->locate(QStringLiteral("KLUCZ"), {fb::Value(noteKey_)});
+    }
+}
+
+void TfmEkranKontrFB::CancelNote() {
+    if (noteEdit_ == NoteEdit::None) return;
+    editNote(NoteEdit::None);
+    noteText_->setPlainText(notes_->active() && notes_->recNo() >= 0
+                                ? notes_->value(QStringLiteral("INFO_OK")).toString()
+                                : QString());
 }
 
 void TfmEkranKontrFB::AddNote(const QString& text) {

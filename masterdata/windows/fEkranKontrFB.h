@@ -105,6 +105,13 @@ public:
     void EditDeliveryPlace(bool newPlace);
     void DeleteDeliveryPlaceClick();
     widgets::DBGrid* deliveryPlaces() const { return placesGrid_; }
+    // "&Nowy", "&Edycja": the note is typed in the memo; "&Zatwierdź zmiany "
+    // writes it, "&Rezygnuj" drops it.
+    void NewNote();
+    void EditNote();
+    void SaveNote();
+    void CancelNote();
+    QPlainTextEdit* noteText() const { return noteText_; }
     void AddNote(const QString& text);
     void ChangeNote(const QString& text);
 
@@ -161,6 +168,12 @@ private:
     std::unique_ptr<fb::Transaction> trPlaces_, trRights_;
     widgets::DBGrid *notesGrid_ = nullptr, *rightsGrid_ = nullptr, *placesGrid_ = nullptr;
     QPlainTextEdit* noteText_ = nullptr;
+    QPushButton *noteSave_ = nullptr, *noteCancel_ = nullptr;
+    QList<QPushButton*> cardButtons_;
+    enum class NoteEdit { None, New, Change };
+    NoteEdit noteEdit_ = NoteEdit::None;
+    qint64 noteKey_ = 0;
+    void editNote(NoteEdit kind);
 };
 
 } // namespace masterdata

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -239,6 +240,43 @@ TEST_F(CardWindow, ALookUpListAndItsEditShowAndSaveTheSameCode) {
     emit routes->activated(0);
     card.SaveAndClose();
     EXPECT_EQ(column(101, "TRASA"), QStringLiteral("1"));
+}
+
+// A note is typed in the memo under the list: the card's buttons hide
+// meanwhile, "Rezygnuj" drops the typing, "Zatwierdź" writes it.
+TEST_F(CardWindow, ANoteIsTypedInTheMemoAndWrittenOnlyWhenConfirmed) {
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    card.pages()->setCurrentIndex(3);
+    auto* saveClose = card.findChild<QPushButton*>(QStringLiteral("btnZatwierdzIWyjdz"));
+    ASSERT_NE(saveClose, nullptr);
+    QPlainTextEdit* memo = card.noteText();
+    EXPECT_TRUE(memo->isReadOnly());
+
+    card.NewNote();
+    EXPECT_FALSE(memo->isReadOnly());
+    EXPECT_TRUE(saveClose->isHidden());
+    memo->setPlainText(QStringLiteral("Płaci w terminie"));
+    card.SaveNote();
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_FALSE(saveClose->isHidden());
+    EXPECT_EQ(text(QStringLiteral("SELECT INFO_OK FROM INFO_OK WHERE KOD=101")),
+              QStringLiteral("Płaci w terminie"));
+
+    card.EditNote();
+    memo->setPlainText(QStringLiteral("porzucone"));
+    card.CancelNote();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Płaci w terminie"));
+    EXPECT_EQ(text(QStringLiteral("SELECT INFO_OK FROM INFO_OK WHERE KOD=101")),
+              QStringLiteral("Płaci w terminie"));
+
+    card.EditNote();
+    memo->setPlainText(QStringLiteral("Spóźnia się"));
+    card.SaveNote();
+    EXPECT_EQ(text(QStringLiteral("SELECT INFO_OK FROM INFO_OK WHERE KOD=101")),
+              QStringLiteral("Spóźnia się"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Spóźnia się"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM INFO_OK WHERE KOD=101")).toInt(), 1);
 }
 
 } // namespace
