@@ -17,6 +17,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
+#include "printing/windows/fEdytorRTF.h"
 #include "printing/windows/fViewMemoTxt.h"
 #include "ui/fGetDaty.h"
 #include "ui/fWyborRekordu.h"
@@ -241,6 +242,8 @@ TfmEkranKontrFB::TfmEkranKontrFB(int mode) : QWidget(nullptr), mode_(mode == 0 ?
     setAttribute(Qt::WA_DeleteOnClose);
     trDict_ = std::make_unique<fb::Transaction>(db(), fb::ReadOnlyOptions());
     notes_ = std::make_unique<data::DataSet>();
+    contracts_ = std::make_unique<data::DataSet>();
+    trContracts_ = std::make_unique<fb::Transaction>(db());
     rights_ = std::make_unique<data::DataSet>();
     places_ = std::make_unique<data::DataSet>();
     trPlaces_ = std::make_unique<fb::Transaction>(db(), fb::ReadOnlyOptions());
@@ -521,6 +524,19 @@ void TfmEkranKontrFB::build() {
         h->addWidget(make);
         forms[Accounts]->addRow(box);
     }
+    if (core::IsAgriProcessingProfile()) {
+        // Farmer contracts, edited in the grid in their own transaction.
+        auto* group = new QGroupBox(QStringLiteral("Umowy"), pageWidgets[Accounts]);
+        auto* gl = new QVBoxLayout(group);
+        contractsGrid_ = new widgets::DBGrid(group);
+        contractsGrid_->setObjectName(QStringLiteral("dbgUmowy"));
+        contractsGrid_->installEventFilter(this);
+        QPushButton* agreement = widgets::button(group, QStringLiteral("&Umowa o współpracy"), "btnUmowa");
+        connect(agreement, &QPushButton::clicked, this, &TfmEkranKontrFB::EditAgreement);
+        gl->addWidget(contractsGrid_, 1);
+        gl->addLayout(widgets::buttonRow({agreement}));
+        forms[Accounts]->addRow(group);
+    }
 
     // Page 4: customer notes.
     auto* notesPage = pages_->widget(3);
@@ -681,6 +697,7 @@ void TfmEkranKontrFB::loadSatellites() {
     if (xmlPath_) xmlPath_->setText(ReadXmlPath(db(), code()));
     loadAccounts();
     loadNotes();
+    loadContracts();
     loadPlaces();
     loadWeb();
 }
@@ -704,6 +721,44 @@ void TfmEkranKontrFB::loadNotes() {
         if (f.name == u"STATUS") f.displayLabel = QStringLiteral("W");
     }
     notesGrid_->setDataSet(notes_.get());
+}
+
+void TfmEkranKontrFB::loadContracts() {
+    if (!contractsGrid_) return;
+    contractsGrid_->setDataSet(nullptr);
+    if (contracts_->active() && contracts_->state() != data::DataSet::State::Browse) contracts_->cancel();
+    if (trContracts_->active()) trContracts_->commit();
+    OpenFarmerContracts(*contracts_, *trContracts_, code());
+    for (int i = 0; i < contracts_->fieldCount(); ++i) {
+        data::Field& f = contracts_->field(i);
+        f.visible = f.name != u"KOD" && f.name != u"TEKST";
+        if (f.name == u"NR_KAT") f.displayWidth = 15;
+        if (f.name == u"RODZ_DOK") f.displayLabel = QStringLiteral("R.D");
+    }
+    contractsGrid_->setDataSet(contracts_.get());
+}
+
+void TfmEkranKontrFB::storeContracts(bool closing) {
+    if (!contractsGrid_ || !trContracts_->active()) return;
+    try {
+        if (contracts_->active() && contracts_->state() != data::DataSet::State::Browse) contracts_->post();
+        if (closing)
+            trContracts_->commit();
+        else
+            trContracts_->commitRetaining();
+    } catch (const std::exception& ex) {
+        core::interaction().message(QString::fromUtf8(ex.what()), {}, core::MsgIcon::Error);
+    }
+}
+
+void TfmEkranKontrFB::EditAgreement() {
+    core::Globals& g = core::g();
+    const QString kind = g.PickListQuery;
+    g.PickListQuery = QStringLiteral("UMOWY_RR");
+    g.TemplateNumber = code();
+    g.RangeDateFrom = QDate::currentDate();
+    ui::TfmEdytorRTF::Pokaz();
+    g.PickListQuery = kind;
 }
 
 void TfmEkranKontrFB::loadPlaces(qint64 key) {
@@ -824,7 +879,9 @@ bool TfmEkranKontrFB::save() {
         return false;
     }
     const CardSave result = SaveCard(module(), input());
-    return result != CardSave::PostRefused;
+    if (result == CardSave::PostRefused) return false;
+    storeContracts(false);
+    return true;
 }
 
 void TfmEkranKontrFB::SaveAndClose() {
@@ -871,6 +928,10 @@ void TfmEkranKontrFB::closeEvent(QCloseEvent* e) {
             OfferDeleteUnnamed(module());
         }
     }
+    storeContracts(true);
+    if (contractsGrid_) contractsGrid_->setDataSet(nullptr);
+    contracts_->close();
+    trContracts_->end();
     notesGrid_->setDataSet(nullptr);
     if (rightsGrid_) rightsGrid_->setDataSet(nullptr);
     if (placesGrid_) placesGrid_->setDataSet(nullptr);
@@ -1191,6 +1252,17 @@ bool TfmEkranKontrFB::eventFilter(QObject* o, QEvent* e) {
                 DeleteDeliveryPlaceClick();
             else
                 EditDeliveryPlace(key == Qt::Key_Insert);
+            return true;
+        }
+        if (contractsGrid_ && o == contractsGrid_ && key == Qt::Key_Delete) {
+            if (contracts_->active() && contracts_->recNo() >= 0 &&
+                core::interaction().confirm(QStringLiteral("Skasować ten rekord ?"))) {
+                try {
+                    contracts_->remove();
+                } catch (const std::exception& ex) {
+                    core::interaction().message(QString::fromUtf8(ex.what()), {}, core::MsgIcon::Error);
+                }
+            }
             return true;
         }
         if (o == emaile_ && enter) {

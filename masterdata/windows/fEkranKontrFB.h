@@ -112,6 +112,9 @@ public:
     void SaveNote();
     void CancelNote();
     QPlainTextEdit* noteText() const { return noteText_; }
+    // "&Umowa o współpracy": the contractor's cooperation contract in the text editor.
+    void EditAgreement();
+    widgets::DBGrid* farmerContracts() const { return contractsGrid_; }
     void AddNote(const QString& text);
     void ChangeNote(const QString& text);
 
@@ -168,6 +171,12 @@ private:
     std::unique_ptr<fb::Transaction> trPlaces_, trRights_;
     widgets::DBGrid *notesGrid_ = nullptr, *rightsGrid_ = nullptr, *placesGrid_ = nullptr;
     QPlainTextEdit* noteText_ = nullptr;
+    // Farmer contracts: committed retaining with every save, committed on closing.
+    std::unique_ptr<data::DataSet> contracts_;
+    std::unique_ptr<fb::Transaction> trContracts_;
+    widgets::DBGrid* contractsGrid_ = nullptr;
+    void loadContracts();
+    void storeContracts(bool closing);
     QPushButton *noteSave_ = nullptr, *noteCancel_ = nullptr;
     QList<QPushButton*> cardButtons_;
     enum class NoteEdit { None, New, Change };

@@ -5,11 +5,13 @@
 #include "masterdata/windows/fEkranKontrFB.h"
 #include "masterdata/windows/fKontrahent.h"
 #include "masterdata/windows/fNowyKod.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/masterdata/contractors/ContractorListFixture.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -277,6 +279,37 @@ TEST_F(CardWindow, ANoteIsTypedInTheMemoAndWrittenOnlyWhenConfirmed) {
               QStringLiteral("Spóźnia się"));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Spóźnia się"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM INFO_OK WHERE KOD=101")).toInt(), 1);
+}
+
+// Farmer contracts typed in the card's grid are committed with the card's
+// save; Delete asks first and takes effect when the card closes.
+TEST_F(CardWindow, FarmerContractsAreKeptWithTheCardsSaveAndDeletedOnlyWhenConfirmed) {
+    core::setProfileOption(QStringLiteral("IsAgriProcessingProfile"), true);
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    widgets::DBGrid* grid = card.farmerContracts();
+    ASSERT_NE(grid, nullptr);
+    data::DataSet* contracts = grid->dataSet();
+    ASSERT_NE(contracts, nullptr);
+    contracts->append();
+    contracts->setValue(QStringLiteral("DATA_UMOWY"), fb::Value(QDate(2025, 5, 6)));
+    contracts->setValue(QStringLiteral("NR_UMOWY"), fb::Value(QStringLiteral("R/7")));
+    card.SaveAndStay();
+    const QString stored = QStringLiteral("SELECT NR_UMOWY FROM UMOWY_RR WHERE KOD=101");
+    EXPECT_EQ(text(stored), QStringLiteral("R/7")); // seen from outside: committed
+
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    ui().answer(core::Answer::No);
+    QCoreApplication::sendEvent(grid, &del);
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
+              QStringList{QStringLiteral("Skasować ten rekord ?")});
+    EXPECT_FALSE(contracts->isEmpty());
+    ui().answer(core::Answer::Yes);
+    QCoreApplication::sendEvent(grid, &del);
+    EXPECT_TRUE(contracts->isEmpty());
+    card.Cancel();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UMOWY_RR WHERE KOD=101")).toInt(), 0);
+    testsupport::resetGlobals();
 }
 
 } // namespace
