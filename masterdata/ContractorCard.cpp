@@ -177,6 +177,114 @@ const QStringList& EuStatusItems() {
     return items;
 }
 
+namespace {
+// Every list's statement answers CODE and NAME; a dictionary of SLOW_KART is chosen by its type.
+struct CardListSource {
+    const char* column;
+    const char* sql;
+    int type;
+};
+const CardListSource cardLists[] = {
+    {"TRASA", "select TRASA AS CODE, NAZWA AS NAME from TRASY order by TRASA", 0},
+    {"TRASA_LOG", "select TRASA AS CODE, NAZWA AS NAME from TRASY_LOG order by TRASA", 0},
+    {"GRUPA", "select GRUPA AS CODE, NAZWA AS NAME from GRUPYK order by GRUPA", 0},
+    {"KAN_DYSTR", "select KOD AS CODE, NAZWA AS NAME from SLOW_KART where TYP=:PTYP order by KOD", 1},
+    {"REGION", "select KOD AS CODE, NAZWA AS NAME from SLOW_KART where TYP=:PTYP order by KOD", 2},
+    {"STATUS1", "select KOD AS CODE, NAZWA AS NAME from SLOW_KART where TYP=:PTYP order by KOD", 3},
+    {"FORMA_P", "select KOD AS CODE, NAZWA AS NAME from SLOW_KART where TYP=:PTYP order by KOD", 15},
+    {"ZABEZP", "select KOD AS CODE, NAZWA AS NAME from SLOW_KART where TYP=:PTYP order by KOD", 16},
+    {"JAKPLACI", "select JAKPLACI AS CODE, OPIS AS NAME from FZAPL order by JAKPLACI", 0},
+    {"AKWIZYTOR",
+     "select ID AS CODE, TRIM(COALESCE(NAZWISKO,''))||' '||TRIM(COALESCE(IMIE,'')) AS NAME "
+     "from AKWIZYTOR order by ID",
+     0},
+    {"WSK_WIND", "select WSK_WIND AS CODE, OPIS AS NAME from STAT_WIND order by WSK_WIND", 0},
+};
+const CardListSource* cardList(const QString& column) {
+    for (const CardListSource& l : cardLists)
+        if (column.compare(QLatin1String(l.column), Qt::CaseInsensitive) == 0) return &l;
+    return nullptr;
+}
+} // namespace
+
+bool HasCardList(const QString& column) {
+    return cardList(column) != nullptr;
+}
+
+QList<CodedItem> CardListItems(fb::Database& db, const QString& column) {
+    QList<CodedItem> items;
+    const CardListSource* l = cardList(column);
+    if (!l) return items;
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QString::fromLatin1(l->sql));
+            if (l->type) q.setParam(QStringLiteral("PTYP"), fb::Value(l->type));
+            for (q.open(); !q.eof(); q.next()) {
+                const QString code = q.field(QStringLiteral("CODE")).toString().trimmed();
+                items.append(
+                    {(code + u' ' + q.field(QStringLiteral("NAME")).toString().trimmed()).trimmed(), code});
+            }
+        },
+        fb::ReadOnlyOptions());
+    return items;
+}
+
+int CardListItem(const QList<CodedItem>& items, const QString& value) {
+    const QString v = value.trimmed();
+    for (int i = 0; i < items.size(); ++i)
+        if (items.at(i).code == v) return i;
+    return -1;
+}
+
+void OpenOurBanks(data::DataSet& ds, fb::Transaction& tr, const QString& currency) {
+    const QString c = currency.trimmed();
+    const bool limited = !c.isEmpty() && c.compare(QLatin1String("PLN"), Qt::CaseInsensitive) != 0;
+    ds.close();
+    ds.setDatabase(&tr.database(), &tr);
+    ds.setSql(QStringLiteral("Select NR,NAZWA,KONTO,SWIFT,SYM_WAL,IDENT from NASZBANK") +
+              (limited ? QStringLiteral(" where SYM_WAL=:SYM_WAL") : QString()) +
+              QStringLiteral(" order by NR"));
+    if (limited) ds.setParam(QStringLiteral("SYM_WAL"), fb::Value(c));
+    if (!tr.active()) tr.start();
+    ds.open();
+}
+
+bool ChooseOurBank(data::DataSet& row, data::DataSet& banks, fb::Transaction& tr,
+                   const std::function<bool(data::DataSet&, const QString&)>& pick) {
+    OpenOurBanks(banks, tr, row.value(QStringLiteral("SYM_WAL")).toString());
+    if (banks.isEmpty()) return false;
+    const QString stored = row.value(QStringLiteral("NASZBANK")).toString().trimmed();
+    if (banks.value(QStringLiteral("NR")).toString().trimmed() == stored) return false;
+    if (!pick(banks, QStringLiteral("Który bank przypisać kontrahentowi ?"))) return false;
+    if (row.state() == data::DataSet::State::Browse) return false;
+    const fb::Value chosen = banks.value(QStringLiteral("NR"));
+    if (chosen.toString().trimmed() == stored) return false;
+    row.setValue(QStringLiteral("NASZBANK"), chosen);
+    return true;
+}
+
+QString UserDisplayName(fb::Database& db, const QString& login) {
+    const QString l = login.trimmed();
+    QString name;
+    if (!l.isEmpty())
+        fb::inOwnTransaction(
+            db,
+            [&](fb::Transaction& tr) {
+                fb::Query q(db, tr);
+                q.setSql(QStringLiteral("select NAZWISKO, IMIE from MYUSERS where LOGUZ=:LOGUZ"));
+                q.setParam(QStringLiteral("LOGUZ"), fb::Value(l));
+                q.open();
+                if (!q.eof())
+                    name = (q.field(QStringLiteral("NAZWISKO")).toString().trimmed() + u' ' +
+                            q.field(QStringLiteral("IMIE")).toString().trimmed())
+                               .trimmed();
+            },
+            fb::ReadOnlyOptions());
+    return name.isEmpty() ? l : name;
+}
+
 void OpenCommunes(data::DataSet& ds, fb::Transaction& tr, const QString& text) {
     ds.close();
     ds.setDatabase(&tr.database(), &tr);

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 namespace core {
@@ -56,6 +57,30 @@ const QList<std::pair<QString, int>>& InvoiceSortItems();
 const QList<std::pair<QString, int>>& OrderSortItems();
 // "Status kontrahenta": "Krajowy" 0, "Unijny" 1, "Pozaunijny" 2, "Kraj-waluta" 3.
 const QStringList& EuStatusItems();
+
+// The look-up lists of columns typed or chosen on the card (TRASA, TRASA_LOG,
+// GRUPA, KAN_DYSTR, REGION, STATUS1, FORMA_P, ZABEZP, JAKPLACI, AKWIZYTOR,
+// WSK_WIND): true for a column that has one.
+bool HasCardList(const QString& column);
+// The entries of a column's list from its dictionary table, by code: caption
+// "code name", code the value the column takes. Empty for other columns.
+QList<CodedItem> CardListItems(fb::Database& db, const QString& column);
+// The entry whose code equals the stored value (both trimmed); -1 when none.
+int CardListItem(const QList<CodedItem>& items, const QString& value);
+
+// Our banks (NR, NAZWA, KONTO, SWIFT, SYM_WAL, IDENT) by NR: those kept in
+// the currency when it is neither empty nor PLN, else all of them.
+void OpenOurBanks(data::DataSet& ds, fb::Transaction& tr, const QString& currency);
+// After the row's currency (SYM_WAL) was typed: our banks are opened in it
+// and, when the first of them is not the row's NASZBANK, pick is asked under
+// "Który bank przypisać kontrahentowi ?"; while the row is being edited
+// NASZBANK takes the chosen NR. True when NASZBANK changed.
+bool ChooseOurBank(data::DataSet& row, data::DataSet& banks, fb::Transaction& tr,
+                   const std::function<bool(data::DataSet&, const QString&)>& pick);
+
+// The surname and first name of the user with that login (MYUSERS.LOGUZ),
+// or the login itself when no user has it.
+QString UserDisplayName(fb::Database& db, const QString& login);
 
 // Communes (GMINY of type 3) whose name holds the text, case ignored, with
 // the names of their district (POWIAT_NAZWA) and voivodeship (WOJ_NAZWA), by code.

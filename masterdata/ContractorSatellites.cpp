@@ -105,6 +105,27 @@ bool DeleteDeliveryPlace(core::TdmBazaFB& dm, qint64 key, const QString& name) {
 
 // ---- customer notes ----
 
+void OpenFarmerContracts(data::DataSet& ds, fb::Transaction& tr, int code) {
+    ds.close();
+    ds.setDatabase(&tr.database(), &tr);
+    ds.setSql(
+        QStringLiteral("Select KOD,NR_KAT,DATA_UMOWY,NR_UMOWY,RODZ_DOK,DATA_KONCA,OBROT,JM,OKRES,OPIS,TEKST "
+                       "from UMOWY_RR WHERE KOD=:PKOD ORDER BY DATA_UMOWY"));
+    ds.setParam(QStringLiteral("PKOD"), fb::Value(code));
+    // The rows are the contractor's only, and a new row's own KOD stays empty:
+    // every statement binds the contractor's code.
+    ds.setInsertSql(QStringLiteral(
+        "INSERT INTO UMOWY_RR(KOD,DATA_UMOWY,NR_UMOWY,DATA_KONCA,OBROT,JM,OKRES,OPIS,NR_KAT,RODZ_DOK) "
+        "VALUES(:PKOD,:DATA_UMOWY,:NR_UMOWY,:DATA_KONCA,:OBROT,:JM,:OKRES,:OPIS,:NR_KAT,:RODZ_DOK)"));
+    ds.setModifySql(QStringLiteral("UPDATE UMOWY_RR SET DATA_UMOWY=:DATA_UMOWY,NR_UMOWY=:NR_UMOWY,"
+                                   "DATA_KONCA=:DATA_KONCA,OBROT=:OBROT,JM=:JM,OKRES=:OKRES,OPIS=:OPIS,"
+                                   "NR_KAT=:NR_KAT,RODZ_DOK=:RODZ_DOK WHERE KOD=:PKOD AND "
+                                   "DATA_UMOWY=:OLD_DATA_UMOWY"));
+    ds.setDeleteSql(QStringLiteral("DELETE FROM UMOWY_RR WHERE KOD=:PKOD AND DATA_UMOWY=:OLD_DATA_UMOWY"));
+    if (!tr.active()) tr.start();
+    ds.open();
+}
+
 void OpenCustomerNotes(data::DataSet& ds, fb::Transaction& tr, int code) {
     ds.close();
     ds.setDatabase(&tr.database(), &tr);

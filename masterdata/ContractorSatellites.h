@@ -44,6 +44,12 @@ void OpenDeliveryPlaces(data::DataSet& ds, fb::Transaction& tr, int code);
 // Deletes the place after the central module's own confirmation (its name shown there).
 bool DeleteDeliveryPlace(core::TdmBazaFB& dm, qint64 key, const QString& name);
 
+// ---- farmer contracts ----
+// The contractor's farmer contracts (UMOWY_RR) by contract date, editable in
+// the transaction given; a new row is written under the contractor's code,
+// a changed or deleted one found by that code and its old date.
+void OpenFarmerContracts(data::DataSet& ds, fb::Transaction& tr, int code);
+
 // ---- customer notes ----
 // The contractor's notes by date (every column of INFO_OK).
 void OpenCustomerNotes(data::DataSet& ds, fb::Transaction& tr, int code);

@@ -17,6 +17,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
+#include "printing/windows/fEdytorRTF.h"
 #include "printing/windows/fViewMemoTxt.h"
 #include "ui/fGetDaty.h"
 #include "ui/fWyborRekordu.h"
@@ -25,11 +26,13 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDate>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,6 +242,8 @@ TfmEkranKontrFB::TfmEkranKontrFB(int mode) : QWidget(nullptr), mode_(mode == 0 ?
     setAttribute(Qt::WA_DeleteOnClose);
     trDict_ = std::make_unique<fb::Transaction>(db(), fb::ReadOnlyOptions());
     notes_ = std::make_unique<data::DataSet>();
+    contracts_ = std::make_unique<data::DataSet>();
+    trContracts_ = std::make_unique<fb::Transaction>(db());
     rights_ = std::make_unique<data::DataSet>();
     places_ = std::make_unique<data::DataSet>();
     trPlaces_ = std::make_unique<fb::Transaction>(db(), fb::ReadOnlyOptions());
@@ -314,6 +319,32 @@ void TfmEkranKontrFB::build() {
             w = e;
         }
         w->setObjectName(QStringLiteral("db") + column);
+        if (!d.tick && HasCardList(column)) {
+            // Typed in the edit or chosen from the list beside it.
+            auto* box = new QWidget(this);
+            auto* h = new QHBoxLayout(box);
+            h->setContentsMargins(0, 0, 0, 0);
+            auto* combo = new QComboBox(box);
+            combo->setObjectName(QStringLiteral("cb") + column);
+            const QList<CodedItem> items = CardListItems(db(), column);
+            for (const CodedItem& item : items)
+                combo->addItem(item.caption);
+            listItems_.insert(column, items);
+            lists_.insert(column, combo);
+            h->addWidget(w);
+            h->addWidget(combo, 1);
+            connect(combo, qOverload<int>(&QComboBox::activated), this, [this, column](int i) {
+                const QList<CodedItem> items = listItems_.value(column);
+                widgets::DBEdit* e = edit(column);
+                if (i < 0 || i >= items.size() || !e || !row().active()) return;
+                e->setText(items.at(i).code);
+                e->setModified(true);
+                e->updateRecord();
+            });
+            connect(static_cast<widgets::DBEdit*>(w), &QLineEdit::editingFinished, this,
+                    [this, column] { showListItem(column); });
+            w = box;
+        }
         if (d.page == Header) {
             header->addWidget(new QLabel(d.tick ? QString() : QString::fromUtf8(d.caption), this), 0,
                               headerColumn);
@@ -374,6 +405,9 @@ void TfmEkranKontrFB::build() {
     entryDate_ = new QLabel(this);
     entryDate_->setObjectName(QStringLiteral("lbDataWpr"));
     header->addWidget(entryDate_, 2, 5, 1, 2);
+    updateDate_ = new QLabel(this);
+    updateDate_->setObjectName(QStringLiteral("lbDataAkt"));
+    header->addWidget(updateDate_, 2, 7, 1, 2);
     if (core::UserRightGranted(QStringLiteral("P_193"))) {
         auto* change = new QAction(QStringLiteral("Zmiana daty wprowadzenia kontrahenta do systemu"), this);
         change->setObjectName(QStringLiteral("actDataWpr"));
@@ -490,6 +524,19 @@ void TfmEkranKontrFB::build() {
         h->addWidget(make);
         forms[Accounts]->addRow(box);
     }
+    if (core::IsAgriProcessingProfile()) {
+        // Farmer contracts, edited in the grid in their own transaction.
+        auto* group = new QGroupBox(QStringLiteral("Umowy"), pageWidgets[Accounts]);
+        auto* gl = new QVBoxLayout(group);
+        contractsGrid_ = new widgets::DBGrid(group);
+        contractsGrid_->setObjectName(QStringLiteral("dbgUmowy"));
+        contractsGrid_->installEventFilter(this);
+        QPushButton* agreement = widgets::button(group, QStringLiteral("&Umowa o współpracy"), "btnUmowa");
+        connect(agreement, &QPushButton::clicked, this, &TfmEkranKontrFB::EditAgreement);
+        gl->addWidget(contractsGrid_, 1);
+        gl->addLayout(widgets::buttonRow({agreement}));
+        forms[Accounts]->addRow(group);
+    }
 
     // Page 4: customer notes.
     auto* notesPage = pages_->widget(3);
@@ -502,6 +549,7 @@ void TfmEkranKontrFB::build() {
     nl->addWidget(notesGrid_, 1);
     nl->addWidget(noteText_);
     connect(notes_.get(), &data::DataSet::currentChanged, this, [this] {
+        if (noteEdit_ != NoteEdit::None) return; // keeps what is being typed
         noteText_->setPlainText(notes_->active() && notes_->recNo() >= 0
                                     ? notes_->value(QStringLiteral("INFO_OK")).toString()
                                     : QString());
@@ -523,17 +571,16 @@ void TfmEkranKontrFB::build() {
     QPushButton* noteEdit = widgets::button(notesPage, QStringLiteral("&Edycja"), "btnEdycjaInfo");
     QPushButton* noteDelete = widgets::button(notesPage, QStringLiteral("s&Kasuj"), "btnKasujInfo");
     nl->addLayout(widgets::buttonRow({noteNew, noteEdit, noteDelete}));
-    connect(noteNew, &QPushButton::clicked, this, [this] {
-        if (auto t =
-                core::interaction().inputBox(QStringLiteral("Informacja o kliencie"), QString(), QString()))
-            AddNote(*t);
-    });
-    connect(noteEdit, &QPushButton::clicked, this, [this] {
-        if (!notes_->active() || notes_->recNo() < 0) return;
-        if (auto t = core::interaction().inputBox(QStringLiteral("Informacja o kliencie"), QString(),
-                                                  notes_->value(QStringLiteral("INFO_OK")).toString()))
-            ChangeNote(*t);
-    });
+    // A note is typed in the memo itself, the card's own buttons hidden meanwhile.
+    noteSave_ = widgets::button(notesPage, QStringLiteral("&Zatwierdź zmiany "), "btnZatwierdzInfo");
+    noteCancel_ = widgets::button(notesPage, QStringLiteral("&Rezygnuj"), "btnRezygnujInfo");
+    noteSave_->hide();
+    noteCancel_->hide();
+    nl->addLayout(widgets::buttonRow({noteSave_, noteCancel_}));
+    connect(noteNew, &QPushButton::clicked, this, &TfmEkranKontrFB::NewNote);
+    connect(noteEdit, &QPushButton::clicked, this, &TfmEkranKontrFB::EditNote);
+    connect(noteSave_, &QPushButton::clicked, this, &TfmEkranKontrFB::SaveNote);
+    connect(noteCancel_, &QPushButton::clicked, this, &TfmEkranKontrFB::CancelNote);
     connect(noteDelete, &QPushButton::clicked, this, [this] {
         if (!notes_->active() || notes_->recNo() < 0) return;
         if (!core::interaction().confirm(QStringLiteral("Skasować ten rekord: "))) return;
@@ -604,6 +651,7 @@ void TfmEkranKontrFB::build() {
     connect(next, &QPushButton::clicked, this, &TfmEkranKontrFB::Next);
     connect(prior, &QPushButton::clicked, this, &TfmEkranKontrFB::Prior);
     lay->addLayout(widgets::buttonRow({saveClose, saveStay, cancel, next, prior}));
+    cardButtons_ = {saveClose, saveStay, cancel, next, prior};
 }
 
 // ---- showing the row ----
@@ -624,15 +672,15 @@ void TfmEkranKontrFB::loadRow() {
     voivodeship_->setCurrentIndex(VoivodeshipItem(ds.value(QStringLiteral("KOD_WOJ")).toString()));
     container_->setCurrentIndex(ContainerItem(ds.value(QStringLiteral("MAKAUCJE")).toString()));
     language_->setCurrentIndex(LanguageItem(languages_, int(ds.value(QStringLiteral("JEZYK")).toInt())));
+    for (auto it = lists_.cbegin(); it != lists_.cend(); ++it)
+        showListItem(it.key());
     country_->setCurrentIndex(
         countryCodes_.indexOf(ds.value(QStringLiteral("KOD_KRAJU")).toString().trimmed()));
     if (vkonto_) vkonto_->setText(ds.value(QStringLiteral("VKONTO")).toString());
     statusVat_->setText(ds.fieldIndex(QStringLiteral("STATUS_VAT")) >= 0
                             ? ds.value(QStringLiteral("STATUS_VAT")).toString()
                             : QString());
-    entryDate_->setText(QStringLiteral("Kto wpr: ") +
-                        ds.value(QStringLiteral("KTO_WPR")).toString().trimmed() + u' ' +
-                        ds.text(QStringLiteral("DATA_WPR")).trimmed());
+    showAuthors();
     showPayer();
     loadSatellites();
     pages_->setCurrentIndex(0);
@@ -649,6 +697,7 @@ void TfmEkranKontrFB::loadSatellites() {
     if (xmlPath_) xmlPath_->setText(ReadXmlPath(db(), code()));
     loadAccounts();
     loadNotes();
+    loadContracts();
     loadPlaces();
     loadWeb();
 }
@@ -672,6 +721,44 @@ void TfmEkranKontrFB::loadNotes() {
         if (f.name == u"STATUS") f.displayLabel = QStringLiteral("W");
     }
     notesGrid_->setDataSet(notes_.get());
+}
+
+void TfmEkranKontrFB::loadContracts() {
+    if (!contractsGrid_) return;
+    contractsGrid_->setDataSet(nullptr);
+    if (contracts_->active() && contracts_->state() != data::DataSet::State::Browse) contracts_->cancel();
+    if (trContracts_->active()) trContracts_->commit();
+    OpenFarmerContracts(*contracts_, *trContracts_, code());
+    for (int i = 0; i < contracts_->fieldCount(); ++i) {
+        data::Field& f = contracts_->field(i);
+        f.visible = f.name != u"KOD" && f.name != u"TEKST";
+        if (f.name == u"NR_KAT") f.displayWidth = 15;
+        if (f.name == u"RODZ_DOK") f.displayLabel = QStringLiteral("R.D");
+    }
+    contractsGrid_->setDataSet(contracts_.get());
+}
+
+void TfmEkranKontrFB::storeContracts(bool closing) {
+    if (!contractsGrid_ || !trContracts_->active()) return;
+    try {
+        if (contracts_->active() && contracts_->state() != data::DataSet::State::Browse) contracts_->post();
+        if (closing)
+            trContracts_->commit();
+        else
+            trContracts_->commitRetaining();
+    } catch (const std::exception& ex) {
+        core::interaction().message(QString::fromUtf8(ex.what()), {}, core::MsgIcon::Error);
+    }
+}
+
+void TfmEkranKontrFB::EditAgreement() {
+    core::Globals& g = core::g();
+    const QString kind = g.PickListQuery;
+    g.PickListQuery = QStringLiteral("UMOWY_RR");
+    g.TemplateNumber = code();
+    g.RangeDateFrom = QDate::currentDate();
+    ui::TfmEdytorRTF::Pokaz();
+    g.PickListQuery = kind;
 }
 
 void TfmEkranKontrFB::loadPlaces(qint64 key) {
@@ -792,7 +879,9 @@ bool TfmEkranKontrFB::save() {
         return false;
     }
     const CardSave result = SaveCard(module(), input());
-    return result != CardSave::PostRefused;
+    if (result == CardSave::PostRefused) return false;
+    storeContracts(false);
+    return true;
 }
 
 void TfmEkranKontrFB::SaveAndClose() {
@@ -839,6 +928,10 @@ void TfmEkranKontrFB::closeEvent(QCloseEvent* e) {
             OfferDeleteUnnamed(module());
         }
     }
+    storeContracts(true);
+    if (contractsGrid_) contractsGrid_->setDataSet(nullptr);
+    contracts_->close();
+    trContracts_->end();
     notesGrid_->setDataSet(nullptr);
     if (rightsGrid_) rightsGrid_->setDataSet(nullptr);
     if (placesGrid_) placesGrid_->setDataSet(nullptr);
@@ -897,10 +990,7 @@ void TfmEkranKontrFB::ChangeEntryDateClick() {
     g.RangeDateFrom = row().value(QStringLiteral("DATA_WPR")).toDate();
     if (!ui::AskDate()) return;
     flushEdits();
-    if (ChangeEntryDate(module(), g.RangeDateFrom))
-        entryDate_->setText(QStringLiteral("Kto wpr: ") +
-                            row().value(QStringLiteral("KTO_WPR")).toString().trimmed() + u' ' +
-                            row().text(QStringLiteral("DATA_WPR")).trimmed());
+    if (ChangeEntryDate(module(), g.RangeDateFrom)) showAuthors();
 }
 
 void TfmEkranKontrFB::InitAddress() {
@@ -993,6 +1083,53 @@ void TfmEkranKontrFB::CancelWebLogin() {
     webCancel_->setEnabled(false);
 }
 
+void TfmEkranKontrFB::editNote(NoteEdit kind) {
+    noteEdit_ = kind;
+    const bool editing = kind != NoteEdit::None;
+    noteText_->setReadOnly(!editing);
+    noteSave_->setVisible(editing);
+    noteCancel_->setVisible(editing);
+    notesGrid_->setEnabled(!editing);
+    for (QPushButton* b : std::as_const(cardButtons_))
+        b->setVisible(!editing);
+    if (editing) noteText_->setFocus();
+}
+
+void TfmEkranKontrFB::NewNote() {
+    if (noteEdit_ != NoteEdit::None) return;
+    noteText_->clear();
+    editNote(NoteEdit::New);
+}
+
+void TfmEkranKontrFB::EditNote() {
+    if (noteEdit_ != NoteEdit::None || !notes_->active() || notes_->recNo() < 0) return;
+    noteKey_ = notes_->value(QStringLiteral("KLUCZ")).toInt();
+    editNote(NoteEdit::Change);
+}
+
+void TfmEkranKontrFB::SaveNote() {
+    const NoteEdit kind = noteEdit_;
+    if (kind == NoteEdit::None) return;
+    const QString text = noteText_->toPlainText();
+    editNote(NoteEdit::None);
+    if (kind == NoteEdit::New) {
+        AddNote(text);
+        notes_->locate(QStringLiteral("DATA"), {fb::Value(QDate::currentDate())});
+    } else {
+        notes_->locate(QStringLiteral("KLUCZ"), {fb::Value(noteKey_)});
+        ChangeNote(text);
+        notes_->locate(QStringLiteral("KLUCZ"), {fb::Value(noteKey_)});
+    }
+}
+
+void TfmEkranKontrFB::CancelNote() {
+    if (noteEdit_ == NoteEdit::None) return;
+    editNote(NoteEdit::None);
+    noteText_->setPlainText(notes_->active() && notes_->recNo() >= 0
+                                ? notes_->value(QStringLiteral("INFO_OK")).toString()
+                                : QString());
+}
+
 void TfmEkranKontrFB::AddNote(const QString& text) {
     AddCustomerNote(db(), code(), text);
     loadNotes();
@@ -1071,6 +1208,39 @@ void TfmEkranKontrFB::GenerateAccount() {
         vkonto_->setText(row().value(QStringLiteral("VKONTO")).toString());
 }
 
+void TfmEkranKontrFB::showListItem(const QString& column) {
+    QComboBox* combo = lists_.value(column);
+    if (!combo) return;
+    const data::DataSet& ds = row();
+    const bool onRow = ds.active() && ds.recNo() >= 0;
+    widgets::DBEdit* e = edit(column);
+    const QString value = e && e->isModified() ? e->text() : onRow ? ds.value(column).toString() : QString();
+    combo->setCurrentIndex(CardListItem(listItems_.value(column), value));
+}
+
+void TfmEkranKontrFB::showAuthors() {
+    const data::DataSet& ds = row();
+    const QString entered = ds.value(QStringLiteral("KTO_WPR")).toString().trimmed();
+    entryDate_->setText(QStringLiteral("Kto wpr: ") + entered + u' ' +
+                        ds.text(QStringLiteral("DATA_WPR")).trimmed());
+    entryDate_->setToolTip(UserDisplayName(db(), entered));
+    const bool stamped = ds.fieldIndex(QStringLiteral("KTO_AKT")) >= 0;
+    const QString updated = stamped ? ds.value(QStringLiteral("KTO_AKT")).toString().trimmed() : QString();
+    updateDate_->setText(QStringLiteral("Kto akt: ") + updated + u' ' +
+                         (stamped ? ds.text(QStringLiteral("DATA_AKT")).trimmed() : QString()));
+    updateDate_->setToolTip(UserDisplayName(db(), updated));
+}
+
+void TfmEkranKontrFB::CurrencyLeft() {
+    if (!core::ChoosesOurBankByCurrency() || !row().active() || row().recNo() < 0) return;
+    flushEdits();
+    if (!banks_) banks_ = std::make_unique<data::DataSet>();
+    if (ChooseOurBank(row(), *banks_, *trDict_, ui::PickRecord)) {
+        if (widgets::DBEdit* b = edit(QStringLiteral("NASZBANK"))) b->setDataField(&row(), b->dataField());
+    }
+    banks_->close();
+}
+
 bool TfmEkranKontrFB::eventFilter(QObject* o, QEvent* e) {
     if (o == statusVat_ && e->type() == QEvent::MouseButtonRelease) {
         flushEdits();
@@ -1085,6 +1255,17 @@ bool TfmEkranKontrFB::eventFilter(QObject* o, QEvent* e) {
                 DeleteDeliveryPlaceClick();
             else
                 EditDeliveryPlace(key == Qt::Key_Insert);
+            return true;
+        }
+        if (contractsGrid_ && o == contractsGrid_ && key == Qt::Key_Delete) {
+            if (contracts_->active() && contracts_->recNo() >= 0 &&
+                core::interaction().confirm(QStringLiteral("Skasować ten rekord ?"))) {
+                try {
+                    contracts_->remove();
+                } catch (const std::exception& ex) {
+                    core::interaction().message(QString::fromUtf8(ex.what()), {}, core::MsgIcon::Error);
+                }
+            }
             return true;
         }
         if (o == emaile_ && enter) {
@@ -1111,6 +1292,7 @@ bool TfmEkranKontrFB::eventFilter(QObject* o, QEvent* e) {
         }
     }
     if (e->type() == QEvent::FocusOut && o == edit(QStringLiteral("PLATNIK"))) PayerLeft();
+    if (e->type() == QEvent::FocusOut && o == edit(QStringLiteral("SYM_WAL"))) CurrencyLeft();
     return QWidget::eventFilter(o, e);
 }
 

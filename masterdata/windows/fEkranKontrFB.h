@@ -47,6 +47,10 @@ public:
     // The edit bound to a column, nullptr when the card shows none.
     widgets::DBEdit* edit(const QString& column) const { return edits_.value(column.toUpper()); }
     QCheckBox* check(const QString& column) const { return checks_.value(column.toUpper()); }
+    // The look-up list a column is typed or chosen from; nullptr when it has none.
+    QComboBox* list(const QString& column) const { return lists_.value(column.toUpper()); }
+    // Leaving the currency: our bank chosen among the banks of that currency.
+    void CurrencyLeft();
     QComboBox* vatKind() const { return vatKind_; }
     QComboBox* voivodeship() const { return voivodeship_; }
     QComboBox* container() const { return container_; }
@@ -80,6 +84,7 @@ public:
     // "Zmiana daty wprowadzenia kontrahenta do systemu" (right P_193).
     void ChangeEntryDateClick();
     QLabel* entryDate() const { return entryDate_; }
+    QLabel* updateDate() const { return updateDate_; }
     void InitAddress();
     // F2 and Delete on "Gmina".
     void PickCommune();
@@ -100,6 +105,16 @@ public:
     void EditDeliveryPlace(bool newPlace);
     void DeleteDeliveryPlaceClick();
     widgets::DBGrid* deliveryPlaces() const { return placesGrid_; }
+    // "&Nowy", "&Edycja": the note is typed in the memo; "&Zatwierdź zmiany "
+    // writes it, "&Rezygnuj" drops it.
+    void NewNote();
+    void EditNote();
+    void SaveNote();
+    void CancelNote();
+    QPlainTextEdit* noteText() const { return noteText_; }
+    // "&Umowa o współpracy": the contractor's cooperation contract in the text editor.
+    void EditAgreement();
+    widgets::DBGrid* farmerContracts() const { return contractsGrid_; }
     void AddNote(const QString& text);
     void ChangeNote(const QString& text);
 
@@ -133,10 +148,15 @@ private:
     QTabWidget* pages_ = nullptr;
     QHash<QString, widgets::DBEdit*> edits_;
     QHash<QString, QCheckBox*> checks_;
+    QHash<QString, QComboBox*> lists_;
+    QHash<QString, QList<CodedItem>> listItems_;
+    void showListItem(const QString& column);
     QComboBox *vatKind_ = nullptr, *euStatus_ = nullptr, *voivodeship_ = nullptr, *container_ = nullptr,
               *language_ = nullptr, *country_ = nullptr, *source_ = nullptr, *webStatus_ = nullptr;
     QLabel *nameCaption_ = nullptr, *name2Caption_ = nullptr, *payerLabel_ = nullptr, *statusVat_ = nullptr,
-           *vkonto_ = nullptr, *mainAccount_ = nullptr, *entryDate_ = nullptr;
+           *vkonto_ = nullptr, *mainAccount_ = nullptr, *entryDate_ = nullptr, *updateDate_ = nullptr;
+    // "Kto wpr:"/"Kto akt:" with their dates; the user's name shows on hovering.
+    void showAuthors();
     QHash<QString, QLineEdit*> address_;
     QPlainTextEdit* adresMemo_ = nullptr;
     QListWidget *konta_ = nullptr, *emaile_ = nullptr, *firms_ = nullptr;
@@ -147,10 +167,22 @@ private:
     QStringList answerLines_;
     QString communeName_;
     std::unique_ptr<fb::Transaction> trDict_;
-    std::unique_ptr<data::DataSet> notes_, rights_, places_;
+    std::unique_ptr<data::DataSet> notes_, rights_, places_, banks_;
     std::unique_ptr<fb::Transaction> trPlaces_, trRights_;
     widgets::DBGrid *notesGrid_ = nullptr, *rightsGrid_ = nullptr, *placesGrid_ = nullptr;
     QPlainTextEdit* noteText_ = nullptr;
+    // Farmer contracts: committed retaining with every save, committed on closing.
+    std::unique_ptr<data::DataSet> contracts_;
+    std::unique_ptr<fb::Transaction> trContracts_;
+    widgets::DBGrid* contractsGrid_ = nullptr;
+    void loadContracts();
+    void storeContracts(bool closing);
+    QPushButton *noteSave_ = nullptr, *noteCancel_ = nullptr;
+    QList<QPushButton*> cardButtons_;
+    enum class NoteEdit { None, New, Change };
+    NoteEdit noteEdit_ = NoteEdit::None;
+    qint64 noteKey_ = 0;
+    void editNote(NoteEdit kind);
 };
 
 } // namespace masterdata

@@ -440,4 +440,135 @@ TEST(CardColumns, EveryOptionalColumnOfTheRowIsWrittenUnderItsOption) {
     testsupport::resetGlobals();
 }
 
+// Each look-up list reads its own dictionary (a SLOW_KART list only its own
+// type) in code order, and finds the stored value however it is padded.
+TEST_F(Card, LookUpListsReadTheirDictionaryInCodeOrder) {
+    struct Case {
+        const char* column;
+        QStringList rows; // inserted out of order, with a row of another list
+        QStringList captions;
+        const char* stored; // the value that selects the second entry
+    } cases[] = {
+        {"TRASA",
+         {"INSERT INTO TRASY (TRASA,NAZWA) VALUES (2,'Północ')",
+          "INSERT INTO TRASY (TRASA,NAZWA) VALUES (1,'Sud')",
+          "INSERT INTO TRASY_LOG (TRASA,NAZWA) VALUES (0,'Obca')"},
+         {"1 Sud", "2 Północ"},
+         "2"},
+        {"GRUPA",
+         {"INSERT INTO GRUPYK (GRUPA,NAZWA) VALUES ('B2','Hurt')",
+          "INSERT INTO GRUPYK (GRUPA,NAZWA) VALUES ('A1','Detal')"},
+         {"A1 Detal", "B2 Hurt"},
+         "B2 "},
+        {"KAN_DYSTR",
+         {"INSERT INTO SLOW_KART (TYP,KOD,NAZWA) VALUES (1,7,'Sklepy')",
+          "INSERT INTO SLOW_KART (TYP,KOD,NAZWA) VALUES (1,3,'Hurtownie')",
+          "INSERT INTO SLOW_KART (TYP,KOD,NAZWA) VALUES (2,0,'Region')"},
+         {"3 Hurtownie", "7 Sklepy"},
+         "7"},
+        {"ZABEZP",
+         {"INSERT INTO SLOW_KART (TYP,KOD,NAZWA) VALUES (16,5,'Weksel')",
+          "INSERT INTO SLOW_KART (TYP,KOD,NAZWA) VALUES (16,4,'Hipoteka')",
+          "INSERT INTO SLOW_KART (TYP,KOD,NAZWA) VALUES (15,1,'Spółka')"},
+         {"4 Hipoteka", "5 Weksel"},
+         "5"},
+        {"JAKPLACI",
+         {"INSERT INTO FZAPL (JAKPLACI,OPIS) VALUES (2,'Przelew')",
+          "INSERT INTO FZAPL (JAKPLACI,OPIS) VALUES (1,'Gotówka')"},
+         {"1 Gotówka", "2 Przelew"},
+         "2"},
+        {"AKWIZYTOR",
+         {// the sales agents' table comes with its profile option only
+          "CREATE TABLE AKWIZYTOR (ID VARCHAR(4) NOT NULL PRIMARY KEY, NAZWISKO VARCHAR(30), IMIE "
+          "VARCHAR(20))",
+          "INSERT INTO AKWIZYTOR (ID,NAZWISKO,IMIE) VALUES ('A2','Nowak','Jan')",
+          "INSERT INTO AKWIZYTOR (ID,NAZWISKO) VALUES ('A1','Kowal')"},
+         {"A1 Kowal", "A2 Nowak Jan"}, // a missing first name leaves no trailing blank
+         "A2"},
+        {"WSK_WIND",
+         {"INSERT INTO STAT_WIND (WSK_WIND,OPIS) VALUES ('W2','Sąd')",
+          "INSERT INTO STAT_WIND (WSK_WIND,OPIS) VALUES ('W1','Wezwanie')"},
+         {"W1 Wezwanie", "W2 Sąd"},
+         "W2"},
+    };
+    for (const Case& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        for (const QString& sql : c.rows)
+            exec(sql);
+        ASSERT_TRUE(HasCardList(column)) << c.column;
+        const QList<CodedItem> items = CardListItems(db(), column);
+        QStringList captions;
+        for (const CodedItem& i : items)
+            captions << i.caption;
+        EXPECT_EQ(captions, c.captions) << c.column;
+        EXPECT_EQ(CardListItem(items, QString::fromUtf8(c.stored)), 1) << c.column;
+        EXPECT_EQ(CardListItem(items, QStringLiteral("99")), -1) << c.column;
+    }
+    EXPECT_FALSE(HasCardList(QStringLiteral("NAZWA")));
+    EXPECT_TRUE(CardListItems(db(), QStringLiteral("NAZWA")).isEmpty());
+}
+
+// Our banks follow the contractor's currency: a foreign one lists only its
+// banks and offers them when the stored bank is not the first; PLN or none
+// lists every bank.
+TEST_F(Card, OurBankIsChosenAmongTheBanksOfTheCurrency) {
+    exec(QStringLiteral("INSERT INTO NASZBANK (NR,NAZWA,SYM_WAL) VALUES (1,'Krajowy','PLN')"));
+    exec(QStringLiteral("INSERT INTO NASZBANK (NR,NAZWA,SYM_WAL) VALUES (3,'Euro B','EUR')"));
+    exec(QStringLiteral("INSERT INTO NASZBANK (NR,NAZWA,SYM_WAL) VALUES (2,'Euro A','EUR')"));
+    data::DataSet banks;
+    fb::Transaction tr(db(), fb::ReadOnlyOptions());
+    auto listed = [&] {
+        QList<int> nrs;
+        for (banks.first(); !banks.eof(); banks.next())
+            nrs << int(banks.value(QStringLiteral("NR")).toInt());
+        return nrs;
+    };
+    OpenOurBanks(banks, tr, QStringLiteral(" EUR "));
+    EXPECT_EQ(listed(), (QList<int>{2, 3}));
+    OpenOurBanks(banks, tr, QStringLiteral("PLN"));
+    EXPECT_EQ(listed(), (QList<int>{1, 2, 3}));
+    OpenOurBanks(banks, tr, QString());
+    EXPECT_EQ(listed(), (QList<int>{1, 2, 3}));
+
+    QStringList asked;
+    bool accept = true;
+    auto pickSecond = [&](data::DataSet& ds, const QString& caption) {
+        asked << caption;
+        ds.first();
+        ds.next();
+        return accept;
+    };
+    open(10);
+    set("SYM_WAL", fb::Value(QStringLiteral("EUR")));
+    set("NASZBANK", fb::Value(1));
+    accept = false; // cancelled: nothing changes
+    EXPECT_FALSE(ChooseOurBank(row(), banks, tr, pickSecond));
+    EXPECT_EQ(row().value(QStringLiteral("NASZBANK")).toInt(), 1);
+    accept = true;
+    EXPECT_TRUE(ChooseOurBank(row(), banks, tr, pickSecond));
+    EXPECT_EQ(row().value(QStringLiteral("NASZBANK")).toInt(), 3);
+    EXPECT_EQ(asked, QStringList(2, QStringLiteral("Który bank przypisać kontrahentowi ?")));
+
+    asked.clear();
+    set("NASZBANK", fb::Value(2)); // the first bank of the currency: nothing to ask
+    EXPECT_FALSE(ChooseOurBank(row(), banks, tr, pickSecond));
+    set("SYM_WAL", fb::Value(QStringLiteral("USD"))); // no bank keeps it
+    EXPECT_FALSE(ChooseOurBank(row(), banks, tr, pickSecond));
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(row().value(QStringLiteral("NASZBANK")).toInt(), 2);
+    row().cancel();
+}
+
+// The name shown for the author of an entry or a change: the user's surname
+// and first name by login, the stored name itself when no user has it.
+TEST_F(Card, AnAuthorIsShownByTheUsersNameOrByTheStoredLogin) {
+    exec(
+        QStringLiteral("INSERT INTO MYUSERS (IDUZ,NAZWISKO,IMIE,LOGUZ) VALUES (71,'Nowak','Anna','anowak')"));
+    exec(QStringLiteral("INSERT INTO MYUSERS (IDUZ,NAZWISKO,LOGUZ) VALUES (72,'Kos','kos')"));
+    EXPECT_EQ(UserDisplayName(db(), QStringLiteral("anowak ")), QStringLiteral("Nowak Anna"));
+    EXPECT_EQ(UserDisplayName(db(), QStringLiteral("kos")), QStringLiteral("Kos"));
+    EXPECT_EQ(UserDisplayName(db(), QStringLiteral("O'Brien")), QStringLiteral("O'Brien"));
+    EXPECT_EQ(UserDisplayName(db(), QString()), QString());
+}
+
 } // namespace

@@ -5,14 +5,17 @@
 #include "masterdata/windows/fEkranKontrFB.h"
 #include "masterdata/windows/fKontrahent.h"
 #include "masterdata/windows/fNowyKod.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/masterdata/contractors/ContractorListFixture.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -108,9 +111,16 @@ TEST_F(CardWindow, ANewContractorSavedOnTheCardSurvivesALaterCancel) {
 }
 
 TEST_F(CardWindow, TheCardShowsItsChoicesAndSavesThem) {
-    exec(QStringLiteral("UPDATE KARTOD SET VAT=5, MAKAUCJE='X', JEZYK=12 WHERE KOD=101"));
+    exec(QStringLiteral("UPDATE KARTOD SET VAT=5, MAKAUCJE='X', JEZYK=12, KTO_WPR='anowak', KTO_AKT='gosc' "
+                        "WHERE KOD=101"));
+    exec(
+        QStringLiteral("INSERT INTO MYUSERS (IDUZ,NAZWISKO,IMIE,LOGUZ) VALUES (71,'Nowak','Anna','anowak')"));
     masterdata::TfmKontrahent& l = openList();
     TfmEkranKontrFB& card = editCard(l);
+    EXPECT_TRUE(card.entryDate()->text().startsWith(QStringLiteral("Kto wpr: anowak")));
+    EXPECT_EQ(card.entryDate()->toolTip(), QStringLiteral("Nowak Anna"));
+    EXPECT_TRUE(card.updateDate()->text().startsWith(QStringLiteral("Kto akt: gosc")));
+    EXPECT_EQ(card.updateDate()->toolTip(), QStringLiteral("gosc"));
     EXPECT_EQ(card.windowTitle(), QStringLiteral("KARTOTEKA KONTRAHENTA"));
     EXPECT_EQ(card.mode(), masterdata::CardEdit);
     EXPECT_EQ(card.nameCaption()->text(), QStringLiteral("Nazwisko"));
@@ -200,6 +210,106 @@ TEST_F(CardWindow, TheWebPasswordIsMaskedAndSavedWithTheCard) {
     card.SaveWebLogin();
     card.SaveAndClose();
     EXPECT_EQ(column(101, "PAS_WWW"), QStringLiteral("nowe hasło"));
+}
+
+// A route is typed or chosen from its list: the list shows the stored
+// value, a choice fills the edit, a typed code moves the list, and the
+// chosen code is saved.
+TEST_F(CardWindow, ALookUpListAndItsEditShowAndSaveTheSameCode) {
+    exec(QStringLiteral("INSERT INTO TRASY (TRASA,NAZWA) VALUES (1,'Sud')"));
+    exec(QStringLiteral("INSERT INTO TRASY (TRASA,NAZWA) VALUES (2,'Północ')"));
+    exec(QStringLiteral("UPDATE KARTOD SET TRASA=2 WHERE KOD=101"));
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    QComboBox* routes = card.list(QStringLiteral("TRASA"));
+    ASSERT_NE(routes, nullptr);
+    EXPECT_EQ(routes->currentText(), QStringLiteral("2 Północ"));
+
+    routes->setCurrentIndex(0);
+    emit routes->activated(0);
+    EXPECT_EQ(card.edit(QStringLiteral("TRASA"))->text(), QStringLiteral("1"));
+
+    widgets::DBEdit* e = card.edit(QStringLiteral("TRASA"));
+    e->setText(QStringLiteral("2"));
+    e->setModified(true);
+    emit e->editingFinished();
+    EXPECT_EQ(routes->currentIndex(), 1);
+    e->setText(QStringLiteral("7")); // typed outside the list
+    e->setModified(true);
+    emit e->editingFinished();
+    EXPECT_EQ(routes->currentIndex(), -1);
+
+    emit routes->activated(0);
+    card.SaveAndClose();
+    EXPECT_EQ(column(101, "TRASA"), QStringLiteral("1"));
+}
+
+// A note is typed in the memo under the list: the card's buttons hide
+// meanwhile, "Rezygnuj" drops the typing, "Zatwierdź" writes it.
+TEST_F(CardWindow, ANoteIsTypedInTheMemoAndWrittenOnlyWhenConfirmed) {
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    card.pages()->setCurrentIndex(3);
+    auto* saveClose = card.findChild<QPushButton*>(QStringLiteral("btnZatwierdzIWyjdz"));
+    ASSERT_NE(saveClose, nullptr);
+    QPlainTextEdit* memo = card.noteText();
+    EXPECT_TRUE(memo->isReadOnly());
+
+    card.NewNote();
+    EXPECT_FALSE(memo->isReadOnly());
+    EXPECT_TRUE(saveClose->isHidden());
+    memo->setPlainText(QStringLiteral("Płaci w terminie"));
+    card.SaveNote();
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_FALSE(saveClose->isHidden());
+    EXPECT_EQ(text(QStringLiteral("SELECT INFO_OK FROM INFO_OK WHERE KOD=101")),
+              QStringLiteral("Płaci w terminie"));
+
+    card.EditNote();
+    memo->setPlainText(QStringLiteral("porzucone"));
+    card.CancelNote();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Płaci w terminie"));
+    EXPECT_EQ(text(QStringLiteral("SELECT INFO_OK FROM INFO_OK WHERE KOD=101")),
+              QStringLiteral("Płaci w terminie"));
+
+    card.EditNote();
+    memo->setPlainText(QStringLiteral("Spóźnia się"));
+    card.SaveNote();
+    EXPECT_EQ(text(QStringLiteral("SELECT INFO_OK FROM INFO_OK WHERE KOD=101")),
+              QStringLiteral("Spóźnia się"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Spóźnia się"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM INFO_OK WHERE KOD=101")).toInt(), 1);
+}
+
+// Farmer contracts typed in the card's grid are committed with the card's
+// save; Delete asks first and takes effect when the card closes.
+TEST_F(CardWindow, FarmerContractsAreKeptWithTheCardsSaveAndDeletedOnlyWhenConfirmed) {
+    core::setProfileOption(QStringLiteral("IsAgriProcessingProfile"), true);
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    widgets::DBGrid* grid = card.farmerContracts();
+    ASSERT_NE(grid, nullptr);
+    data::DataSet* contracts = grid->dataSet();
+    ASSERT_NE(contracts, nullptr);
+    contracts->append();
+    contracts->setValue(QStringLiteral("DATA_UMOWY"), fb::Value(QDate(2025, 5, 6)));
+    contracts->setValue(QStringLiteral("NR_UMOWY"), fb::Value(QStringLiteral("R/7")));
+    card.SaveAndStay();
+    const QString stored = QStringLiteral("SELECT NR_UMOWY FROM UMOWY_RR WHERE KOD=101");
+    EXPECT_EQ(text(stored), QStringLiteral("R/7")); // seen from outside: committed
+
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    ui().answer(core::Answer::No);
+    QCoreApplication::sendEvent(grid, &del);
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
+              QStringList{QStringLiteral("Skasować ten rekord ?")});
+    EXPECT_FALSE(contracts->isEmpty());
+    ui().answer(core::Answer::Yes);
+    QCoreApplication::sendEvent(grid, &del);
+    EXPECT_TRUE(contracts->isEmpty());
+    card.Cancel();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UMOWY_RR WHERE KOD=101")).toInt(), 0);
+    testsupport::resetGlobals();
 }
 
 } // namespace

@@ -179,4 +179,32 @@ TEST_F(Satellites, ThePayeeRowIsMadeFromTheCardOnlyWhenMissing) {
     EXPECT_EQ(text(QStringLiteral("SELECT NAZWA FROM BENEF WHERE KOD=10")), QStringLiteral("Inna"));
 }
 
+// Farmer contracts: a new row goes under the contractor's code, a change of
+// the contract date finds the row by its old date, a deletion touches no other
+// contractor's contract of the same date.
+TEST_F(Satellites, FarmerContractsAreWrittenUnderTheContractorsCodeAndOldDate) {
+    addContractor(11, QStringLiteral("BETA"), QStringLiteral("Beta"));
+    exec(QStringLiteral("INSERT INTO UMOWY_RR (KOD,DATA_UMOWY,NR_UMOWY) VALUES (11,'2024-03-01','OBCA')"));
+    data::DataSet ds;
+    fb::Transaction tr(db());
+    OpenFarmerContracts(ds, tr, 10);
+    EXPECT_TRUE(ds.isEmpty());
+    ds.append();
+    ds.setValue(QStringLiteral("DATA_UMOWY"), fb::Value(QDate(2024, 3, 1)));
+    ds.setValue(QStringLiteral("NR_UMOWY"), fb::Value(QStringLiteral("U/1")));
+    ds.post();
+    ds.edit();
+    ds.setValue(QStringLiteral("DATA_UMOWY"), fb::Value(QDate(2024, 4, 2)));
+    ds.post();
+    tr.commitRetaining();
+    EXPECT_EQ(text(QStringLiteral("SELECT NR_UMOWY FROM UMOWY_RR WHERE KOD=10 AND DATA_UMOWY='2024-04-02'")),
+              QStringLiteral("U/1"));
+    OpenFarmerContracts(ds, tr, 10);
+    ASSERT_FALSE(ds.isEmpty());
+    ds.remove();
+    tr.commit();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UMOWY_RR WHERE KOD=10")).toInt(), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT NR_UMOWY FROM UMOWY_RR WHERE KOD=11")), QStringLiteral("OBCA"));
+}
+
 } // namespace
