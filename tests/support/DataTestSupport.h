@@ -2,12 +2,42 @@
 // Small helpers of the dataset and dialog tests.
 
 #include "platform/data/DataSet.h"
+#include "platform/db/Statements.h"
 #include "tests/support/TestDb.h"
 
 #include <QDialog>
 #include <QPushButton>
 
 namespace datatest {
+
+// Every row of a statement as "cell|cell|...": null as "null", decimals as
+// money text, dates as "dd.MM", other values trimmed. Read in a transaction of
+// its own, so rows committed by the code under test are seen.
+inline QStringList queryRows(fb::Database& db, const QString& sql) {
+    QStringList out;
+    fb::Transaction tr(db);
+    tr.start();
+    fb::Query q(db, tr);
+    q.setSql(sql);
+    for (q.open(); !q.eof(); q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.fieldCount(); ++i) {
+            const fb::Value v = q.field(i);
+            if (v.isNull())
+                cells << QStringLiteral("null");
+            else if (v.type() == fb::Value::Type::Decimal)
+                cells << v.toMoney().toString();
+            else if (v.type() == fb::Value::Type::Date)
+                cells << v.toDate().toString(QStringLiteral("dd.MM"));
+            else
+                cells << v.toString().trimmed();
+        }
+        out << cells.join(u'|');
+    }
+    q.close();
+    tr.end();
+    return out;
+}
 
 // An in-memory table KOD (integer), NAZWA (text), KWOTA (numeric(12,2)), DATA (date), filled with the rows.
 struct MemRow {

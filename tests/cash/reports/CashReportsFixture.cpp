@@ -4,6 +4,7 @@
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
+#include "tests/support/DataTestSupport.h"
 
 namespace cashtest {
 
@@ -73,29 +74,7 @@ void CashReportsTest::openingRow(const char* konto, const char* wn, const char* 
 }
 
 QStringList CashReportsTest::rowsOf(const QString& sql) {
-    QStringList out;
-    fb::Transaction tr(dm().IBDatabaseZORV());
-    tr.start();
-    fb::Query q(dm().IBDatabaseZORV(), tr);
-    q.setSql(y(sql));
-    for (q.open(); !q.eof(); q.next()) {
-        QStringList cells;
-        for (int i = 0; i < q.fieldCount(); ++i) {
-            const fb::Value v = q.field(i);
-            if (v.isNull())
-                cells << QStringLiteral("null");
-            else if (v.type() == fb::Value::Type::Decimal)
-                cells << v.toMoney().toString();
-            else if (v.type() == fb::Value::Type::Date)
-                cells << v.toDate().toString(QStringLiteral("dd.MM"));
-            else
-                cells << v.toString().trimmed();
-        }
-        out << cells.join(u'|');
-    }
-    q.close();
-    tr.end();
-    return out;
+    return datatest::queryRows(dm().IBDatabaseZORV(), y(sql));
 }
 
 QStringList CashReportsTest::listRows() {
