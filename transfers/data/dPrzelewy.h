@@ -66,7 +66,7 @@ enum class EntrySaveResult {
     Saved,         // "Przelew zapamiętany "
     NotFound,      // a number came back that PRZELEWY does not hold: "Nie udało się"
     NotSaved,      // no number: "Przelew nie został zapamiętany"
-    Specification, // the user chose to save a specification instead
+    Specification, // the user chose to save the list of chosen invoices instead
 };
 
 // One search of the payee search dialog.
@@ -171,7 +171,7 @@ public:
     // "&Zapamiętaj przelew": checks, the title, the save under the transfer
     // semaphore and the messages after it. Number is the transfer's number.
     EntrySaveResult SaveEnteredTransfer(core::TdmZapis& zapis, const EnteredTransfer& in, QString& number);
-    // The specification instead of a transfer: the chosen invoices and offsets
+    // The list of chosen invoices instead of a transfer: the invoices and offsets
     // as FADOPRZEL rows of a new number (RO_PRZELEWU 99), under the transfer
     // semaphore. 0 when nothing was saved (the error has been shown).
     qint64 SaveAsSpecification(core::TdmZapis& zapis, int kod);

@@ -1,6 +1,6 @@
 // The entry window's work: its account box, the ZUS and tax accounts, the
-// save of a typed transfer with its checks and messages, the specification
-// saved instead of a transfer, and the remembered titles.
+// save of a typed transfer with its checks and messages, the list of chosen
+// invoices saved instead of a transfer, and the remembered titles.
 #include "transfers/data/dPrzelewy.h"
 
 #include "base/interaction/Interaction.h"
