@@ -1,6 +1,7 @@
 // A register month of 20,000 lines in 60 reports: the reports module loads
 // the list and verifies every report, against the same P_RKASA1REJ select and
 // P_VER1RAP calls run raw on the connection. The goal is within 1.5 times.
+#include "bench/BenchDatabase.h"
 #include "cash/reports/dRaportKasa.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -70,11 +71,8 @@ struct Session {
         core::g().ActiveRegister = QStringLiteral("3");
         core::g().RegisterKind = QStringLiteral("K");
         core::ParamStore().StationNumber = 1;
-        QFile::copy(testsupport::databaseBuiltOnce(QStringLiteral("cash_month.fdb"), buildMonth), work);
-        QFile(work).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), work, QString(), false))
-            throw std::runtime_error("copy did not open");
+        benchsupport::OpenCopyOf(
+            dm, testsupport::databaseBuiltOnce(QStringLiteral("cash_month.fdb"), buildMonth), work);
         core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
                                       core::ScopeIni);
         temp = std::make_unique<schema::TdmBazaFBTemp>();

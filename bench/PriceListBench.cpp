@@ -2,6 +2,7 @@
 // selecting the same product-card rows with their price column. The
 // contractor has a general discount, a price for some items and a group.
 // Goal: the price list within 5 times.
+#include "bench/BenchDatabase.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -31,13 +32,8 @@ struct Database {
         core::g().ActiveMonth = QStringLiteral("05") + year();
         core::g().ActiveYear = year();
         core::ParamStore().StationNumber = 1;
-        const QString work = folder.path() + QStringLiteral("bench.fdb");
-        if (!QFile::copy(testsupport::templateDatabase(), work))
-            throw std::runtime_error("template not copied");
-        QFile(work).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), work, QString(), false))
-            throw std::runtime_error("copy did not open");
+        benchsupport::OpenCopyOf(dm, testsupport::templateDatabase(),
+                                 folder.path() + QStringLiteral("bench.fdb"));
         fb::Database& db = this->db();
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::execute(db, tr, QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA) VALUES (100, 'Odbiorca')"));

@@ -3,6 +3,7 @@
 // with one prepared statement and bound parameters. Both remove the lines of
 // the run before, as the procedure does. Goal: the procedure within 3 times.
 #include "base/types/Money.h"
+#include "bench/BenchDatabase.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -38,13 +39,8 @@ struct Database {
         core::g().ActiveMonth = QStringLiteral("03") + year();
         core::g().ActiveYear = year();
         core::ParamStore().StationNumber = 1;
-        const QString work = folder.path() + QStringLiteral("bench.fdb");
-        if (!QFile::copy(testsupport::templateDatabase(), work))
-            throw std::runtime_error("template not copied");
-        QFile(work).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), work, QString(), false))
-            throw std::runtime_error("copy did not open");
+        benchsupport::OpenCopyOf(dm, testsupport::templateDatabase(),
+                                 folder.path() + QStringLiteral("bench.fdb"));
         fb::Database& db = this->db();
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::execute(db, tr,
