@@ -183,6 +183,8 @@ struct CardListSource {
     const char* column;
     const char* sql;
     int type;
+    bool blankFirst = false;   // an empty entry leads the list
+    bool (*shown)() = nullptr; // the list exists only under this option
 };
 const CardListSource cardLists[] = {
     {"TRASA", "select TRASA AS CODE, NAZWA AS NAME from TRASY order by TRASA", 0},
@@ -199,10 +201,14 @@ const CardListSource cardLists[] = {
      "from AKWIZYTOR order by ID",
      0},
     {"WSK_WIND", "select WSK_WIND AS CODE, OPIS AS NAME from STAT_WIND order by WSK_WIND", 0},
+    // The currency limits our banks offered, so it is picked among the known symbols.
+    {"SYM_WAL", "select SYM_WAL AS CODE, CAST(NULL AS VARCHAR(1)) AS NAME from SYMWAL order by SYM_WAL", 0,
+     true, core::ChoosesOurBankByCurrency},
 };
 const CardListSource* cardList(const QString& column) {
     for (const CardListSource& l : cardLists)
-        if (column.compare(QLatin1String(l.column), Qt::CaseInsensitive) == 0) return &l;
+        if (column.compare(QLatin1String(l.column), Qt::CaseInsensitive) == 0)
+            return !l.shown || l.shown() ? &l : nullptr;
     return nullptr;
 }
 } // namespace
@@ -215,6 +221,7 @@ QList<CodedItem> CardListItems(fb::Database& db, const QString& column) {
     QList<CodedItem> items;
     const CardListSource* l = cardList(column);
     if (!l) return items;
+    if (l->blankFirst) items.append({QString(), QString()});
     fb::inOwnTransaction(
         db,
         [&](fb::Transaction& tr) {

@@ -60,10 +60,12 @@ const QStringList& EuStatusItems();
 
 // The look-up lists of columns typed or chosen on the card (TRASA, TRASA_LOG,
 // GRUPA, KAN_DYSTR, REGION, STATUS1, FORMA_P, ZABEZP, JAKPLACI, AKWIZYTOR,
-// WSK_WIND): true for a column that has one.
+// WSK_WIND, and SYM_WAL when our bank follows the currency): true for a
+// column that has one.
 bool HasCardList(const QString& column);
 // The entries of a column's list from its dictionary table, by code: caption
-// "code name", code the value the column takes. Empty for other columns.
+// "code name", code the value the column takes; the currency list starts
+// with an empty entry. Empty for other columns.
 QList<CodedItem> CardListItems(fb::Database& db, const QString& column);
 // The entry whose code equals the stored value (both trimmed); -1 when none.
 int CardListItem(const QList<CodedItem>& items, const QString& value);

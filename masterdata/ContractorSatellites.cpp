@@ -4,6 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/data/DateMask.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 
@@ -124,6 +125,8 @@ void OpenFarmerContracts(data::DataSet& ds, fb::Transaction& tr, int code) {
     ds.setDeleteSql(QStringLiteral("DELETE FROM UMOWY_RR WHERE KOD=:PKOD AND DATA_UMOWY=:OLD_DATA_UMOWY"));
     if (!tr.active()) tr.start();
     ds.open();
+    for (const char* name : {"DATA_UMOWY", "DATA_KONCA"})
+        if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->editMask = data::dateTypingMask();
 }
 
 void OpenCustomerNotes(data::DataSet& ds, fb::Transaction& tr, int code) {

@@ -11,6 +11,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "platform/data/DateMask.h"
 #include "platform/db/Error.h"
 
 #include <QCursor>
@@ -313,12 +314,11 @@ void TdmFBKartoteki::OpenContractorEdit(const data::FieldFilter& where) {
     ds.setDeleteSql(QStringLiteral("DELETE FROM KARTOD WHERE KOD=:OLD_KOD"));
     ds.open();
     core::FormatFields(ds);
-    // Dates show one blank for no date; the contract dates are typed as day/month/year.
+    // Dates show one blank for no date; the contract dates are typed as day.month.year.
     for (const char* name : {"DATA_WPR", "DATA_AKT", "DATA_UMOWY", "N_ODKIEDY"})
         if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->onGetText = data::dateText;
     for (const char* name : {"DATA_UMOWY", "N_ODKIEDY"})
-        if (data::Field* f = ds.findField(QString::fromLatin1(name)))
-            f->editMask = QStringLiteral("00/00/9999;_");
+        if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->editMask = data::dateTypingMask();
 }
 
 void TdmFBKartoteki::AppendContractor() {

@@ -1,4 +1,5 @@
 #include "masterdata/windows/fEkranKontrFB.h"
+#include "masterdata/windows/fWykazyDlg.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
@@ -326,11 +327,8 @@ void TfmEkranKontrFB::build() {
             h->setContentsMargins(0, 0, 0, 0);
             auto* combo = new QComboBox(box);
             combo->setObjectName(QStringLiteral("cb") + column);
-            const QList<CodedItem> items = CardListItems(db(), column);
-            for (const CodedItem& item : items)
-                combo->addItem(item.caption);
-            listItems_.insert(column, items);
             lists_.insert(column, combo);
+            fillList(column);
             h->addWidget(w);
             h->addWidget(combo, 1);
             connect(combo, qOverload<int>(&QComboBox::activated), this, [this, column](int i) {
@@ -340,7 +338,16 @@ void TfmEkranKontrFB::build() {
                 e->setText(items.at(i).code);
                 e->setModified(true);
                 e->updateRecord();
+                if (column == u"SYM_WAL") CurrencyLeft();
             });
+            if (column == u"WSK_WIND") {
+                // The collection statuses are kept in their own dictionary, edited from here.
+                auto* statuses = new QPushButton(QStringLiteral("..."), box);
+                statuses->setObjectName(QStringLiteral("btnSTAT_WIND"));
+                statuses->setToolTip(QStringLiteral("Status klienta-windykacje"));
+                connect(statuses, &QPushButton::clicked, this, &TfmEkranKontrFB::EditCollectionStatuses);
+                h->addWidget(statuses);
+            }
             connect(static_cast<widgets::DBEdit*>(w), &QLineEdit::editingFinished, this,
                     [this, column] { showListItem(column); });
             w = box;
@@ -1206,6 +1213,23 @@ void TfmEkranKontrFB::CheckWhiteList() {
 void TfmEkranKontrFB::GenerateAccount() {
     if (GenerateCollectionAccount(row(), CollectionAccountPrefix()) && vkonto_)
         vkonto_->setText(row().value(QStringLiteral("VKONTO")).toString());
+}
+
+void TfmEkranKontrFB::fillList(const QString& column) {
+    QComboBox* combo = lists_.value(column);
+    if (!combo) return;
+    const QList<CodedItem> items = CardListItems(db(), column);
+    combo->clear();
+    for (const CodedItem& item : items)
+        combo->addItem(item.caption);
+    listItems_.insert(column, items);
+}
+
+void TfmEkranKontrFB::EditCollectionStatuses() {
+    core::g().FormCommand = QStringLiteral("STAT_WIND");
+    TfmWykazyDlg::Run();
+    fillList(QStringLiteral("WSK_WIND"));
+    showListItem(QStringLiteral("WSK_WIND"));
 }
 
 void TfmEkranKontrFB::showListItem(const QString& column) {

@@ -51,6 +51,8 @@ public:
     QComboBox* list(const QString& column) const { return lists_.value(column.toUpper()); }
     // Leaving the currency: our bank chosen among the banks of that currency.
     void CurrencyLeft();
+    // Opens the dictionary of collection statuses and re-reads their list.
+    void EditCollectionStatuses();
     QComboBox* vatKind() const { return vatKind_; }
     QComboBox* voivodeship() const { return voivodeship_; }
     QComboBox* container() const { return container_; }
@@ -151,6 +153,7 @@ private:
     QHash<QString, QComboBox*> lists_;
     QHash<QString, QList<CodedItem>> listItems_;
     void showListItem(const QString& column);
+    void fillList(const QString& column);
     QComboBox *vatKind_ = nullptr, *euStatus_ = nullptr, *voivodeship_ = nullptr, *container_ = nullptr,
               *language_ = nullptr, *country_ = nullptr, *source_ = nullptr, *webStatus_ = nullptr;
     QLabel *nameCaption_ = nullptr, *name2Caption_ = nullptr, *payerLabel_ = nullptr, *statusVat_ = nullptr,

@@ -222,10 +222,14 @@ GridDelegate::GridDelegate(DBGrid* grid) : QStyledItemDelegate(grid), grid_(grid
 
 namespace {
 enum class EditorKind { Plain, Date, Currency };
-EditorKind editorKind(DBGrid* grid, const QModelIndex& index) {
+const data::Field* fieldAt(DBGrid* grid, const QModelIndex& index) {
     const int f = grid->model()->fieldOfColumn(index.column());
-    if (f < 0 || !grid->dataSet()) return EditorKind::Plain;
-    const data::Field& fld = grid->dataSet()->field(f);
+    return f < 0 || !grid->dataSet() ? nullptr : &grid->dataSet()->field(f);
+}
+EditorKind editorKind(DBGrid* grid, const QModelIndex& index) {
+    const data::Field* f = fieldAt(grid, index);
+    if (!f) return EditorKind::Plain;
+    const data::Field& fld = *f;
     if (fld.kind == data::FieldKind::Date) return EditorKind::Date;
     if (fld.kind == data::FieldKind::Fixed && fld.scale == 2) return EditorKind::Currency;
     return EditorKind::Plain;
@@ -234,15 +238,22 @@ EditorKind editorKind(DBGrid* grid, const QModelIndex& index) {
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
+    QWidget* editor = nullptr;
     switch (editorKind(grid_, index)) {
     case EditorKind::Date:
-        return new DateEdit(parent);
+        editor = new DateEdit(parent);
+        break;
     case EditorKind::Currency:
         return new CurrencyEdit(parent);
     case EditorKind::Plain:
+        editor = QStyledItemDelegate::createEditor(parent, option, index);
         break;
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    // A column with its own mask types through it, a date column included.
+    const data::Field* f = fieldAt(grid_, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && f && !f->editMask.isEmpty())
+        line->setInputMask(f->editMask);
+    return editor;
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {

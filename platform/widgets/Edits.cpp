@@ -1,6 +1,7 @@
 #include "platform/widgets/Edits.h"
 
 #include "base/interaction/Interaction.h"
+#include "platform/data/DateMask.h"
 
 #include <QRegularExpressionValidator>
 
@@ -9,7 +10,7 @@ namespace widgets {
 // ---------------------------------------------------------------- DateEdit
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
-    setInputMask(QStringLiteral("99.99.9999;_"));
+    setInputMask(data::dateTypingMask());
 }
 
 bool DateEdit::isBlank() const {
@@ -57,6 +58,16 @@ void CurrencyEdit::focusOutEvent(QFocusEvent* e) {
 
 // ---------------------------------------------------------------- DBEdit
 
+namespace {
+// A masked edit keeps its separators when cleared: nothing typed is no value.
+bool holdsNothing(const QLineEdit& e) {
+    if (e.inputMask().isEmpty()) return false;
+    for (QChar c : e.text())
+        if (c.isLetterOrNumber()) return false;
+    return true;
+}
+} // namespace
+
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::editingFinished, this, [this] {
         if (isModified()) updateRecord();
@@ -84,10 +95,14 @@ void DBEdit::setDataField(data::DataSet* ds, const QString& field) {
 }
 
 void DBEdit::refresh() {
-    if (!ds_ || !ds_->active() || ds_->fieldIndex(field_) < 0) {
+    const int i = ds_ && ds_->active() ? ds_->fieldIndex(field_) : -1;
+    if (i < 0) {
         setText(QString());
         return;
     }
+    // The field's mask shapes what is typed (a date as day.month.year).
+    const QString& mask = ds_->field(i).editMask;
+    if (inputMask() != mask) setInputMask(mask);
     setText(ds_->text(field_));
     setModified(false);
 }
@@ -96,7 +111,7 @@ bool DBEdit::updateRecord() {
     if (!ds_ || !ds_->active()) return false;
     try {
         if (ds_->state() == data::DataSet::State::Browse) ds_->edit();
-        ds_->setValue(field_, text());
+        ds_->setValue(field_, holdsNothing(*this) ? fb::Value() : fb::Value(text()));
         setModified(false);
         return true;
     } catch (const data::DataError& e) {

@@ -317,7 +317,7 @@ TEST_F(MasterDataAccounts, ContractorCardDatesShowABlankForNoDate) {
     EXPECT_EQ(ds.text(QStringLiteral("DATA_UMOWY")), QStringLiteral(" "));
     EXPECT_EQ(ds.text(QStringLiteral("N_ODKIEDY")), QStringLiteral("29.02.2024"));
     for (const char* name : {"DATA_UMOWY", "N_ODKIEDY"})
-        EXPECT_EQ(ds.fieldByName(QString::fromLatin1(name)).editMask, QStringLiteral("00/00/9999;_")) << name;
+        EXPECT_EQ(ds.fieldByName(QString::fromLatin1(name)).editMask, QStringLiteral("99.99.9999;_")) << name;
 }
 
 TEST(PriceListSelection, StartsAfreshAndForcesTheRetailKindWhereTheInstallationSaysSo) {

@@ -2,6 +2,7 @@
 // server, tick columns bound to row marks, date and currency editors.
 #include "tests/support/DataTestSupport.h"
 
+#include "platform/data/DateMask.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -131,6 +132,40 @@ TEST_F(GridDb, TickColumnsMarkRowsAndEditedCellsReachTheTotal) {
     EXPECT_EQ(ui().messages().size(), 1);
     EXPECT_EQ(ds.state(), DataSet::State::Browse);
     EXPECT_EQ(ds.valueAt(2, 2).toDate(), QDate(2024, 2, 29));
+}
+
+// A field's own mask shapes what is typed, in the grid's editor and in an
+// edit bound to it; a masked edit cleared to its separators stores no value.
+TEST_F(GridDb, AFieldsMaskShapesItsGridEditorAndItsBoundEdit) {
+    exec(QStringLiteral("CREATE TABLE ADR (ID INTEGER NOT NULL PRIMARY KEY, KODP VARCHAR(6), DATA DATE)"));
+    exec(QStringLiteral("INSERT INTO ADR VALUES (1, '00-950', '2024-01-01')"));
+    DataSet& ds = dataSet(QStringLiteral("SELECT ID, KODP, DATA FROM ADR"));
+    ds.setModifySql(QStringLiteral("UPDATE ADR SET KODP = :KODP, DATA = :DATA WHERE ID = :OLD_ID"));
+    ds.open();
+    ds.fieldByName(QStringLiteral("KODP")).editMask = QStringLiteral("99-999;_");
+    ds.fieldByName(QStringLiteral("DATA")).editMask = data::dateTypingMask();
+    widgets::DBGrid grid;
+    grid.setDataSet(&ds);
+    widgets::DataSetModel* m = grid.model();
+    QStyleOptionViewItem opt;
+    for (int column : {1, 2}) {
+        std::unique_ptr<QWidget> editor(
+            grid.view()->itemDelegate()->createEditor(grid.view()->viewport(), opt, m->index(0, column)));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_NE(line, nullptr) << column;
+        EXPECT_EQ(line->inputMask(), ds.field(column).editMask) << column;
+    }
+
+    widgets::DBEdit date;
+    date.setDataField(&ds, QStringLiteral("DATA"));
+    EXPECT_EQ(date.inputMask(), QStringLiteral("99.99.9999;_"));
+    EXPECT_EQ(date.text(), QStringLiteral("01.01.2024"));
+    date.setText(QString());
+    ASSERT_TRUE(date.updateRecord());
+    ds.post();
+    tr_->commitRetaining();
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT DATA FROM ADR WHERE ID = 1")).isNull());
+    EXPECT_TRUE(ui().messages().isEmpty());
 }
 
 TEST(CurrencyEdit, ReadsAmountsAsTyped) {

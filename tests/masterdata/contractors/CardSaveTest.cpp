@@ -506,6 +506,17 @@ TEST_F(Card, LookUpListsReadTheirDictionaryInCodeOrder) {
     }
     EXPECT_FALSE(HasCardList(QStringLiteral("NAZWA")));
     EXPECT_TRUE(CardListItems(db(), QStringLiteral("NAZWA")).isEmpty());
+
+    // The currency has its list only while our bank follows it; an empty entry leads.
+    exec(QStringLiteral("INSERT INTO SYMWAL (SYM_WAL,OPIS) VALUES ('EUR','Euro')"));
+    EXPECT_FALSE(HasCardList(QStringLiteral("SYM_WAL")));
+    core::setProfileOption(QStringLiteral("ChoosesOurBankByCurrency"), true);
+    ASSERT_TRUE(HasCardList(QStringLiteral("SYM_WAL")));
+    const QList<CodedItem> currencies = CardListItems(db(), QStringLiteral("SYM_WAL"));
+    ASSERT_EQ(currencies.size(), 2);
+    EXPECT_EQ(currencies.at(1).caption, QStringLiteral("EUR"));
+    EXPECT_EQ(CardListItem(currencies, QStringLiteral(" ")), 0);
+    core::setProfileOption(QStringLiteral("ChoosesOurBankByCurrency"), false);
 }
 
 // Our banks follow the contractor's currency: a foreign one lists only its

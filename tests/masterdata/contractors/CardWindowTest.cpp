@@ -291,6 +291,8 @@ TEST_F(CardWindow, FarmerContractsAreKeptWithTheCardsSaveAndDeletedOnlyWhenConfi
     ASSERT_NE(grid, nullptr);
     data::DataSet* contracts = grid->dataSet();
     ASSERT_NE(contracts, nullptr);
+    for (const char* name : {"DATA_UMOWY", "DATA_KONCA"})
+        EXPECT_EQ(contracts->fieldByName(QString::fromLatin1(name)).editMask, QStringLiteral("99.99.9999;_"));
     contracts->append();
     contracts->setValue(QStringLiteral("DATA_UMOWY"), fb::Value(QDate(2025, 5, 6)));
     contracts->setValue(QStringLiteral("NR_UMOWY"), fb::Value(QStringLiteral("R/7")));
@@ -310,6 +312,84 @@ TEST_F(CardWindow, FarmerContractsAreKeptWithTheCardsSaveAndDeletedOnlyWhenConfi
     card.Cancel();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UMOWY_RR WHERE KOD=101")).toInt(), 0);
     testsupport::resetGlobals();
+}
+
+// With our bank following the currency, the currency is picked from the
+// known symbols (an empty entry first); the pick offers the banks kept in
+// it, and both are saved with the card.
+TEST_F(CardWindow, TheCurrencyIsPickedFromItsSymbolsAndOffersItsBanks) {
+    core::setProfileOption(QStringLiteral("ChoosesOurBankByCurrency"), true);
+    exec(QStringLiteral("INSERT INTO SYMWAL (SYM_WAL,OPIS) VALUES ('USD','Dolar')"));
+    exec(QStringLiteral("INSERT INTO SYMWAL (SYM_WAL,OPIS) VALUES ('EUR','Euro')"));
+    exec(QStringLiteral("INSERT INTO NASZBANK (NR,NAZWA,SYM_WAL) VALUES (1,'Krajowy','PLN')"));
+    exec(QStringLiteral("INSERT INTO NASZBANK (NR,NAZWA,SYM_WAL) VALUES (2,'Euro A','EUR')"));
+    exec(QStringLiteral("UPDATE KARTOD SET NASZBANK=1, SYM_WAL='USD' WHERE KOD=101"));
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    QComboBox* currencies = card.list(QStringLiteral("SYM_WAL"));
+    ASSERT_NE(currencies, nullptr);
+    QStringList items;
+    for (int i = 0; i < currencies->count(); ++i)
+        items << currencies->itemText(i);
+    EXPECT_EQ(items, (QStringList{QString(), QStringLiteral("EUR"), QStringLiteral("USD")}));
+    EXPECT_EQ(currencies->currentText(), QStringLiteral("USD"));
+
+    QStringList offered;
+    ui().answerModal([&](QDialog& d) {
+        offered << d.windowTitle();
+        return int(QDialog::Accepted); // the first bank of the currency
+    });
+    currencies->setCurrentIndex(1);
+    emit currencies->activated(1);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Który bank przypisać kontrahentowi ?")});
+    card.SaveAndClose();
+    EXPECT_EQ(column(101, "SYM_WAL"), QStringLiteral("EUR"));
+    EXPECT_EQ(column(101, "NASZBANK"), QStringLiteral("2"));
+    testsupport::resetGlobals();
+}
+
+// The button beside "Windykacja" edits the collection statuses and the
+// list beside the column shows what was added there.
+TEST_F(CardWindow, TheCollectionStatusButtonEditsTheDictionaryAndRereadsTheList) {
+    core::setProfileOption(QStringLiteral("UsesContractorTradeTerms"), true);
+    exec(QStringLiteral("ALTER TABLE KARTOD ADD WSK_WIND VARCHAR(3)"));
+    exec(QStringLiteral("INSERT INTO STAT_WIND (WSK_WIND,OPIS) VALUES ('W1','Wezwanie')"));
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    QComboBox* statuses = card.list(QStringLiteral("WSK_WIND"));
+    ASSERT_NE(statuses, nullptr);
+    EXPECT_EQ(statuses->count(), 1);
+    auto* button = card.findChild<QPushButton*>(QStringLiteral("btnSTAT_WIND"));
+    ASSERT_NE(button, nullptr);
+
+    QString caption;
+    ui().answerModal([&](QDialog& d) {
+        caption = d.windowTitle();
+        exec(QStringLiteral("INSERT INTO STAT_WIND (WSK_WIND,OPIS) VALUES ('W2','Sąd')"));
+        return int(QDialog::Accepted);
+    });
+    button->click();
+    EXPECT_EQ(caption, QStringLiteral("Status klienta-windykacje"));
+    ASSERT_EQ(statuses->count(), 2);
+    EXPECT_EQ(statuses->itemText(1), QStringLiteral("W2 Sąd"));
+    EXPECT_TRUE(core::g().FormCommand.isEmpty());
+    testsupport::resetGlobals();
+}
+
+// The contract date is typed through the date mask; a cleared date is no date.
+TEST_F(CardWindow, TheContractDateIsTypedThroughTheDateMask) {
+    masterdata::TfmKontrahent& l = openList();
+    TfmEkranKontrFB& card = editCard(l);
+    widgets::DBEdit* date = card.edit(QStringLiteral("DATA_UMOWY"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->inputMask(), QStringLiteral("99.99.9999;_"));
+    type(date, QStringLiteral("06.05.2025"));
+    card.SaveAndStay();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_UMOWY FROM KARTOD WHERE KOD=101")).toDate(),
+              QDate(2025, 5, 6));
+    type(date, QString());
+    card.SaveAndClose();
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT DATA_UMOWY FROM KARTOD WHERE KOD=101")).isNull());
 }
 
 } // namespace
