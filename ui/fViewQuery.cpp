@@ -327,25 +327,28 @@ void TfmViewQuery::Szukaj() {
     search_->Execute();
 }
 
-void TfmViewQuery::SumaKolumny() {
-    const QString field = grid_->selectedField();
-    const data::Field* f = field.isEmpty() ? nullptr : ds_.findField(field);
+void ShowColumnSum(data::DataSet& ds, const QString& field) {
+    const data::Field* f = field.isEmpty() ? nullptr : ds.findField(field);
     if (!f || (f->kind != data::FieldKind::Fixed && f->kind != data::FieldKind::Float)) return;
     try {
-        const auto mark = ds_.bookmark();
-        ds_.disableControls();
+        const auto mark = ds.bookmark();
+        ds.disableControls();
         qint64 sum = 0; // in ten-thousandths, as currency arithmetic keeps it
-        for (ds_.first(); !ds_.eof(); ds_.next()) {
-            const fb::Value& v = ds_.value(field);
+        for (ds.first(); !ds.eof(); ds.next()) {
+            const fb::Value& v = ds.value(field);
             if (!v.isNull()) sum += v.toDecimal().rescaled(4).unscaled();
         }
-        if (mark >= 0) ds_.gotoBookmark(mark);
-        ds_.enableControls();
+        if (mark >= 0) ds.gotoBookmark(mark);
+        ds.enableControls();
         core::interaction().message(QStringLiteral("SUMA=") +
                                     core::FormatNumberMask(core::Decimal(sum, 4), QStringLiteral("0.##")));
     } catch (const std::exception&) {
-        if (ds_.controlsDisabled()) ds_.enableControls();
+        if (ds.controlsDisabled()) ds.enableControls();
     }
+}
+
+void TfmViewQuery::SumaKolumny() {
+    ShowColumnSum(ds_, grid_->selectedField());
 }
 
 void TfmViewQuery::reopen() {

@@ -117,6 +117,11 @@ private:
 TfmViewQuery* ShowStatement(const QStringList& sql, const QVariantMap& params, const QString& caption,
                             const QStringList& widths);
 
+// "Suma kolumny": the sum of a numeric field over every row of the list,
+// told as "SUMA=" + the value; other fields do nothing. The cursor stays on
+// its row; a failure is swallowed.
+void ShowColumnSum(data::DataSet& ds, const QString& field);
+
 class TfmViewQueryModal : public QDialog {
     Q_OBJECT
 public:

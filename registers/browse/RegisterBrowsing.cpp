@@ -306,4 +306,30 @@ QString& ContractorAccountPattern() {
     return pattern;
 }
 
+QString ReceiptLinksSql() {
+    return QStringLiteral("Select NR_WZ As NR_PZ,DATA_WZ As DATA,WARTOSC As NETTO from NR_WZFA "
+                          "Where NR_PACZKI=:NR_PACZKI ORDER BY 2");
+}
+
+void OpenReceiptLinks(data::DataSet& ds, fb::Transaction& tr, int package) {
+    ds.close();
+    ds.setDatabase(&tr.database(), &tr);
+    ds.setSql(ReceiptLinksSql());
+    ds.setParam(QStringLiteral("NR_PACZKI"), fb::Value(package));
+    if (!tr.active()) tr.start();
+    ds.open();
+}
+
+QStringList PostingMonthTestSql() {
+    return {
+        QStringLiteral("Select R.KOD,R.NUMFAK,R.DATA_FAKTURY,R.DATA_WPLYWU,R.DATA_DWP,R.DATA_POP,R.ROKMC,"
+                       "R.ROKMCFK,K.NAZWA"),
+        QStringLiteral("FROM REJZAK R LEFT JOIN KARTOD K ON R.KOD=K.KOD"),
+        QStringLiteral("WHERE R.ROKMC=:ROKMC and REJ=:REJ AND R.ROKMC<>R.ROKMCFK"),
+        QStringLiteral(
+            "AND ( (EXTRACT(MONTH FROM DATA_POP)<>CAST(SUBSTRING(ROKMC FROM 6 FOR 2) AS INTEGER))"),
+        QStringLiteral("OR (EXTRACT(YEAR FROM DATA_POP)<>CAST(SUBSTRING(ROKMC FROM 1 FOR 4) AS INTEGER)) )"),
+        QStringLiteral("ORDER BY 1")};
+}
+
 } // namespace registers

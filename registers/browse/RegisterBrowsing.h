@@ -73,6 +73,18 @@ QString WriteQueryText(const QString& fileName, const QString& text);
 QStringList DocumentDecreeSql(const QString& year);
 void PrintDocumentDecree(int package);
 
+// ---- linked rows and checks ----
+
+// The receipt documents (PZ) linked to one purchase document, as the second
+// grid shows them: NR_PZ, DATA, NETTO by date, bound to :NR_PACZKI.
+QString ReceiptLinksSql();
+void OpenReceiptLinks(data::DataSet& ds, fb::Transaction& tr, int package);
+
+// "Test DATA_POP->MC.REJ VAT": purchase rows of the period and register
+// entered in another ledger month whose DATA_POP lies outside the period's
+// month; bound to :ROKMC and :REJ.
+QStringList PostingMonthTestSql();
+
 // ---- totals ----
 struct TotalsRow {
     QString title;

@@ -15,12 +15,15 @@
 #include "core/writer/dFBDane.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/Edits.h"
 #include "platform/widgets/GridSort.h"
 #include "platform/widgets/MainFrame.h"
 #include "taxid/NipService.h"
+#include "ui/fViewQuery.h"
 #include "ui/fWyborL.h"
 
 #include <QCheckBox>
@@ -32,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -121,7 +125,42 @@ TfmViewRejZak::TfmViewRejZak(QWidget* parent) : QWidget(parent) {
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setReadOnly(true);
-    layout->addWidget(grid_, 1);
+    if (core::ShowsReceiptDocumentLinks()) {
+        // The receipt documents of the current purchase document beside the list.
+        auto* split = new QHBoxLayout;
+        split->addWidget(grid_, 4);
+        receiptsGrid_ = new widgets::DBGrid(this);
+        receiptsGrid_->setObjectName(QStringLiteral("DBGrid2"));
+        receiptsGrid_->setReadOnly(true);
+        split->addWidget(receiptsGrid_, 1);
+        layout->addLayout(split, 1);
+        receipts_ = std::make_unique<data::DataSet>();
+        trReceipts_ =
+            std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions());
+    } else {
+        layout->addWidget(grid_, 1);
+    }
+
+    // What the row holds beyond the grid's width, read-only.
+    auto* fields = new QGridLayout;
+    const std::pair<const char*, const char*> shown[] = {
+        {"Miejscowość", "MIEJSCE"}, {"Ulica", "ULICA"},
+        {"Nazwa", "NAZWA"},         {"NIP", "NIP"},
+        {"Treść", "TRESC"},         {"Forma zapłaty", "OPIS"},
+        {"Termin", "TERM_ZAPL"},    {"Kto potw.", "KTO_POTW"},
+        {"JPK", "PROC_JPK"},        {"GTU", "GTU"}};
+    int at = 0;
+    for (const auto& [caption, column] : shown) {
+        auto* e = new widgets::DBEdit(this);
+        e->setObjectName(QStringLiteral("db") + QString::fromLatin1(column));
+        e->setReadOnly(true);
+        e->setProperty("column", QString::fromLatin1(column));
+        rowFields_ << e;
+        fields->addWidget(new QLabel(QString::fromUtf8(caption), this), at / 5, (at % 5) * 2);
+        fields->addWidget(e, at / 5, (at % 5) * 2 + 1);
+        ++at;
+    }
+    layout->addLayout(fields);
 
     totalsPanel_ = new QWidget(this);
     totalsPanel_->setObjectName(QStringLiteral("PanelSumy"));
@@ -204,9 +243,79 @@ TfmViewRejZak::TfmViewRejZak(QWidget* parent) : QWidget(parent) {
             // As every opening of the list: a failure leaves it as it was.
         }
     });
+    buildPopup();
     OpenQueryRejZaka();
     SetButtons();
     if (grid_->columnCount() > 3) grid_->setSelectedIndex(3);
+}
+
+void TfmViewRejZak::buildPopup() {
+    popup_ = new QMenu(this);
+    popup_->addAction(QStringLiteral("Suma kolumny"), this, &TfmViewRejZak::ColumnSum)
+        ->setObjectName(QStringLiteral("SumaKolumny"));
+    notes_ = popup_->addMenu(QStringLiteral("Nota korygująca"));
+    notes_->setObjectName(QStringLiteral("NotaKorygujaca"));
+    notes_->menuAction()->setVisible(core::UsesCorrectionNotes());
+    // The notes and the address data are windows of their own, opened by name when present.
+    notes_->addAction(QStringLiteral("Wprowadzanie noty"), this, &TfmViewRejZak::EnterCorrectionNote)
+        ->setEnabled(core::MenuWindowExists(QStringLiteral("TfmNotaDavUz")));
+    notes_->addAction(QStringLiteral("Przeglądanie not"), this, &TfmViewRejZak::BrowseCorrectionNotes)
+        ->setEnabled(core::MenuWindowExists(QStringLiteral("TfmViewNotaDavUz")));
+    QAction* address =
+        popup_->addAction(QStringLiteral("Dane adresowe faktury"), this, &TfmViewRejZak::EditAddressData);
+    address->setObjectName(QStringLiteral("DaneAdresowe"));
+    address->setEnabled(core::MenuWindowExists(QStringLiteral("TfmDaneAdresoweFaktury")));
+    popup_->addAction(QStringLiteral("Test DATA_POP->MC.REJ VAT"), this, &TfmViewRejZak::PostingMonthTest)
+        ->setObjectName(QStringLiteral("TestDataPop"));
+    grid_->setPopupMenu(popup_);
+}
+
+widgets::DBEdit* TfmViewRejZak::rowField(const QString& column) const {
+    for (widgets::DBEdit* e : rowFields_)
+        if (e->property("column").toString().compare(column, Qt::CaseInsensitive) == 0) return e;
+    return nullptr;
+}
+
+void TfmViewRejZak::ColumnSum() {
+    ui::ShowColumnSum(list(), grid_->selectedField());
+}
+
+void TfmViewRejZak::EnterCorrectionNote() {
+    core::g().CurrentInvoicePackage = rowInt("NR_PACZKI");
+    core::OpenMenuWindow(QStringLiteral("TfmNotaDavUz"));
+}
+
+void TfmViewRejZak::BrowseCorrectionNotes() {
+    core::g().CurrentInvoicePackage = 0;
+    core::OpenMenuWindow(QStringLiteral("TfmViewNotaDavUz"));
+}
+
+void TfmViewRejZak::EditAddressData() {
+    const int package = rowInt("NR_PACZKI");
+    core::g().CurrentInvoicePackage = package;
+    core::OpenMenuWindow(QStringLiteral("TfmDaneAdresoweFaktury"));
+    OpenQueryRejZaka(package);
+}
+
+void TfmViewRejZak::PostingMonthTest() {
+    restoreGlobals();
+    ui::ShowStatement(
+        PostingMonthTestSql(),
+        {{QStringLiteral("ROKMC"), core::ActivePeriod()}, {QStringLiteral("REJ"), register_.toInt()}},
+        QStringLiteral("Test DATA_POP->MC.REJ VAT"), {});
+}
+
+void TfmViewRejZak::showReceipts() {
+    if (!receiptsGrid_) return;
+    receiptsGrid_->setDataSet(nullptr);
+    try {
+        trReceipts_->end(); // a fresh view of the links
+        OpenReceiptLinks(*receipts_, *trReceipts_, rowInt("NR_PACZKI"));
+    } catch (const std::exception&) {
+        // As the list itself: a failure leaves the grid empty.
+        receipts_->close();
+    }
+    receiptsGrid_->setDataSet(receipts_.get());
 }
 
 TfmViewRejZak::~TfmViewRejZak() = default;
@@ -332,7 +441,10 @@ void TfmViewRejZak::ShowNipStatus() {
 }
 
 void TfmViewRejZak::rowChanged() {
-    const data::DataSet& ds = list();
+    data::DataSet& ds = list();
+    for (widgets::DBEdit* e : rowFields_)
+        if (e->dataSet() != &ds || !ds.active()) e->setDataField(&ds, e->property("column").toString());
+    showReceipts();
     if (!ds.active() || ds.recNo() < 0) {
         lbRodzaj_->clear();
         lbStatus_->clear();
@@ -354,6 +466,11 @@ void TfmViewRejZak::rowChanged() {
 
 void TfmViewRejZak::closeEvent(QCloseEvent* e) {
     totalsPanel_->hide();
+    if (receiptsGrid_) {
+        receiptsGrid_->setDataSet(nullptr);
+        receipts_->close();
+        trReceipts_->end();
+    }
     QWidget::closeEvent(e);
 }
 

@@ -8,16 +8,23 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 
-namespace widgets {
-class DBGrid;
+namespace fb {
+class Transaction;
 }
+namespace widgets {
+class DBEdit;
+class DBGrid;
+} // namespace widgets
 
 namespace registers {
 
@@ -48,6 +55,11 @@ public:
     QLabel* statusLabel() const { return lbStatus_; }
     QLabel* kindLabel() const { return lbRodzaj_; }
     QLabel* nipLabel() const { return lbNip_; }
+    QMenu* popupMenu() const { return popup_; }
+    // The read-only field of a list column shown under the grid (GTU, NIP...).
+    widgets::DBEdit* rowField(const QString& column) const;
+    // The receipt documents of the current row; nullptr unless that option is on.
+    widgets::DBGrid* receiptsGrid() const { return receiptsGrid_; }
 
     // (Re)opens the list and moves to the row of package when it is not 0.
     void OpenQueryRejZaka(int package = 0);
@@ -61,6 +73,12 @@ public:
     void ShowNipStatus();
     // The buttons as the rights, the register lock and the all-registers box allow.
     void SetButtons();
+    // Pop-up commands of the grid.
+    void ColumnSum();
+    void EnterCorrectionNote();
+    void BrowseCorrectionNotes();
+    void EditAddressData();
+    void PostingMonthTest();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -70,6 +88,8 @@ private:
     void restoreGlobals();
     void setPrintButtons();
     void rowChanged();
+    void buildPopup();
+    void showReceipts();
     QString kind_;
     QString register_;
     data::FieldFilter pendingFilter_;
@@ -84,6 +104,12 @@ private:
         *btnSumy_, *btnDrukujFakture_, *btnDrukDekr_, *btnOdswiez_;
     QWidget* totalsPanel_;
     QTableWidget* totals_;
+    QMenu* popup_ = nullptr;
+    QMenu* notes_ = nullptr;
+    QList<widgets::DBEdit*> rowFields_;
+    widgets::DBGrid* receiptsGrid_ = nullptr;
+    std::unique_ptr<data::DataSet> receipts_;
+    std::unique_ptr<fb::Transaction> trReceipts_;
 };
 
 } // namespace registers

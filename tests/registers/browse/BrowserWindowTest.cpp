@@ -5,21 +5,26 @@
 #include "app/fGlMenu.h"
 #include "core/db/dBazaFB.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
 #include "registers/windows/fViewRejZak.h"
 #include "taxid/Library.h"
 #include "tests/registers/RegistersFixture.h"
+#include "ui/fViewQuery.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -42,6 +47,8 @@ protected:
     }
     void TearDown() override {
         taxid::setNipLibrary(nullptr);
+        if (ui::TfmViewQuery* v = ui::TfmViewQuery::instance()) v->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         RegistersTest::TearDown();
     }
     static QList<QPushButton*> lockedButtons(registers::TfmViewRejZak& w) {
@@ -120,6 +127,94 @@ TEST_F(BrowserWindow, AFilterHoldsForOneOpeningAndTotalsShowInThePanel) {
     EXPECT_EQ(w.totalsTable()->rowCount(), 13);
     EXPECT_EQ(w.totalsTable()->item(0, 0)->text(), QStringLiteral("Kwota brutto"));
     EXPECT_EQ(w.totalsTable()->item(0, 1)->text(), QStringLiteral("133.00"));
+}
+
+// The grid's pop-up: the sum of a numeric column with the cursor kept, the
+// address data opened by name for the row's package, the correction notes
+// only under their option, and the test of rows whose VAT month differs.
+TEST_F(BrowserWindow, PopUpCommandsSumAColumnOpenTheAddressDataAndTestThePostingMonth) {
+    document("REJZAK", 11, 5, 1, 1,
+             {{"WARTOSC", fb::Value(core::Decimal::parse(QStringLiteral("123.45")).value())}});
+    document("REJZAK", 12, 5, 2, 1,
+             {{"WARTOSC", 10}, {"ROKMCFK", QStringLiteral("2011.04")}, {"DATA_POP", QDate(2011, 4, 2)}});
+    document("REJZAK", 13, 5, 3, 1,
+             {{"ROKMCFK", QStringLiteral("2011.04")}, {"DATA_POP", QDate(2011, 3, 15)}}); // same month
+    document("REJZAK", 14, 5, 4, 1,
+             {{"ROKMCFK", QStringLiteral("2011.03")}, {"DATA_POP", QDate(2010, 3, 1)}});
+    QList<int> addressOf;
+    core::SetMenuWindow(QStringLiteral("TfmDaneAdresoweFaktury"),
+                        [&](const QVariantList&) { addressOf << core::g().CurrentInvoicePackage; });
+    registers::TfmViewRejZak w;
+    auto action = [&](const char* name) {
+        QAction* a = w.popupMenu()->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a;
+    };
+    data::DataSet& ds = core::dmFBDane().QueryRejZak();
+    ds.locate(QStringLiteral("NR_PACZKI"), {fb::Value(12)});
+    ASSERT_TRUE(w.grid()->setSelectedField(QStringLiteral("WARTOSC")));
+    action("SumaKolumny")->trigger();
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("SUMA=133.45")});
+    EXPECT_EQ(ds.value(QStringLiteral("NR_PACZKI")).toInt(), 12);
+    ASSERT_TRUE(w.grid()->setSelectedField(QStringLiteral("NUMFAK")));
+    action("SumaKolumny")->trigger(); // not a number: nothing
+    EXPECT_EQ(ui().messages().size(), 1);
+
+    EXPECT_FALSE(
+        w.popupMenu()->findChild<QMenu*>(QStringLiteral("NotaKorygujaca"))->menuAction()->isVisible());
+    ASSERT_TRUE(action("DaneAdresowe")->isEnabled());
+    action("DaneAdresowe")->trigger();
+    EXPECT_EQ(addressOf, QList<int>{12});
+    EXPECT_EQ(ds.value(QStringLiteral("NR_PACZKI")).toInt(), 12); // back on its row after the refresh
+
+    action("TestDataPop")->trigger();
+    ui::TfmViewQuery* viewer = ui::TfmViewQuery::instance();
+    ASSERT_NE(viewer, nullptr);
+    data::DataSet& found = viewer->query();
+    ASSERT_EQ(found.recordCount(), 1);
+    EXPECT_EQ(found.value(QStringLiteral("DATA_POP")).toDate(), QDate(2011, 4, 2));
+    core::ResetMenuWindows();
+}
+
+// The row's fields beyond the grid follow the cursor, GTU where the list has
+// it; under the receipt-links option a second grid lists the receipts of
+// the current document by date.
+TEST_F(BrowserWindow, RowFieldsAndLinkedReceiptsFollowTheCursor) {
+    core::setProfileOption(QStringLiteral("ShowsReceiptDocumentLinks"), true);
+    document("REJZAK", 11, 5, 1, 1, {{"NIP", QStringLiteral("5260250274")}});
+    addContractor(2, QStringLiteral("NOWAK"), QStringLiteral("Nowak"));
+    document("REJZAK", 12, 5, 2, 2);
+    insert(
+        "NR_WZFA",
+        {{"KLUCZ", 1}, {"NR_PACZKI", 11}, {"NR_WZ", QStringLiteral("PZ/2")}, {"DATA_WZ", QDate(2011, 3, 5)}});
+    insert(
+        "NR_WZFA",
+        {{"KLUCZ", 2}, {"NR_PACZKI", 11}, {"NR_WZ", QStringLiteral("PZ/1")}, {"DATA_WZ", QDate(2011, 3, 1)}});
+    insert(
+        "NR_WZFA",
+        {{"KLUCZ", 3}, {"NR_PACZKI", 12}, {"NR_WZ", QStringLiteral("PZ/9")}, {"DATA_WZ", QDate(2011, 3, 9)}});
+    registers::TfmViewRejZak w;
+    ASSERT_NE(w.receiptsGrid(), nullptr);
+    data::DataSet& ds = core::dmFBDane().QueryRejZak();
+    ds.first();
+    EXPECT_EQ(w.rowField(QStringLiteral("NIP"))->text(), QStringLiteral("5260250274"));
+    EXPECT_EQ(values(*w.receiptsGrid()->dataSet(), QStringLiteral("NR_PZ")),
+              (QStringList{QStringLiteral("PZ/1"), QStringLiteral("PZ/2")}));
+    ds.next();
+    EXPECT_EQ(w.rowField(QStringLiteral("NIP"))->text(), QString());
+    EXPECT_EQ(values(*w.receiptsGrid()->dataSet(), QStringLiteral("NR_PZ")),
+              QStringList{QStringLiteral("PZ/9")});
+    w.close();
+    core::setProfileOption(QStringLiteral("ShowsReceiptDocumentLinks"), false);
+
+    addRegister(7, QStringLiteral("Sprzedaż"), QStringLiteral("S"));
+    document("REJSPRZ", 21, 7, 1, 1, {{"GTU", QStringLiteral("GTU_01")}});
+    core::g().RegisterKind = QStringLiteral("S");
+    core::g().ActiveRegister = QStringLiteral("7");
+    registers::TfmViewRejZak sales;
+    EXPECT_EQ(sales.receiptsGrid(), nullptr);
+    core::dmFBDane().QueryRejZak().first();
+    EXPECT_EQ(sales.rowField(QStringLiteral("GTU"))->text(), QStringLiteral("GTU_01"));
 }
 
 TEST_F(BrowserWindow, ACellClickShowsTheTaxpayerStatusOfTheNip) {
