@@ -29,4 +29,11 @@ CompletedAccount CompleteTypedAccount(TdmFBKartoteki& md, const QString& typed, 
     return out;
 }
 
+data::FieldFilter AccountsLikeFilter(const QString& typed) {
+    QString text = typed.trimmed();
+    if (text.isEmpty()) return {};
+    text.replace(u'?', u'_');
+    return {QStringLiteral("KONTO LIKE :PKONTO"), {{QStringLiteral("PKONTO"), fb::Value(text + u'%')}}};
+}
+
 } // namespace masterdata

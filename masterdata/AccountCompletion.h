@@ -4,6 +4,8 @@
 // Keys are the system's virtual-key codes: digits 48-57, letters 65-90,
 // the numeric pad and function keys 96-122.
 
+#include "platform/data/FieldFilter.h"
+
 #include <QString>
 
 namespace masterdata {
@@ -22,5 +24,9 @@ struct CompletedAccount {
 // The typed text completed by its template (CompleteAccountByTemplate). A
 // caret at the end stays at the end; elsewhere it keeps its position.
 CompletedAccount CompleteTypedAccount(TdmFBKartoteki& md, const QString& typed, int caret);
+
+// The accounts offered for a typed beginning: KONTO LIKE the text + "%" with
+// each "?" standing for one character, bound; no condition for no text.
+data::FieldFilter AccountsLikeFilter(const QString& typed);
 
 } // namespace masterdata

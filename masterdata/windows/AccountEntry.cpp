@@ -232,4 +232,23 @@ QString CheckAccount(const QString& account) {
     return core::g().ChosenAccount.trimmed().isEmpty() ? QString() : core::g().ChosenAccount;
 }
 
+bool ChooseAccountInEdit(QLineEdit* edit) {
+    if (!edit) return false;
+    TdmFBKartoteki& md = dmFBKartoteki();
+    const QString typed = edit->text().trimmed();
+    md.OpenAccounts(AccountsLikeFilter(typed));
+    data::DataSet& accounts = md.dataset(QStringLiteral("IBQueryKonta"));
+    data::LocateOptions nearest;
+    nearest.partialKey = true;
+    nearest.caseInsensitive = true;
+    if (typed.isEmpty() || !accounts.locate(QStringLiteral("KONTO"), {fb::Value(typed)}, nearest))
+        accounts.first();
+    if (!ui::PickRecord(accounts, QStringLiteral("Dokonaj wyboru konta")) || accounts.recNo() < 0)
+        return false;
+    edit->setText(accounts.value(QStringLiteral("KONTO")).toString().trimmed());
+    edit->setModified(true);
+    if (QWidget* next = edit->nextInFocusChain()) next->setFocus();
+    return true;
+}
+
 } // namespace masterdata

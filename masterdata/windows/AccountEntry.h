@@ -39,6 +39,12 @@ void InstallAccountCompletion(widgets::DBGrid* grid);
 // settlement account; else, after "Nie ma takiego konta w planie kont !", the
 // suggestion. Empty when refused.
 QString CheckAccount(const QString& account);
+// F5 in an account field: the accounts of the year beginning with the typed
+// text ("?" for any one character) offered from the nearest one under
+// "Dokonaj wyboru konta"; the chosen account replaces the text and the focus
+// moves on. False, the field unchanged, when nothing was chosen.
+bool ChooseAccountInEdit(QLineEdit* edit);
+
 // The account suggested for what was typed; empty when nothing was chosen.
 // ChosenAccount holds the same.
 QString SuggestAccount(const QString& prefix);

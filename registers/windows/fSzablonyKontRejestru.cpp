@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/lookups/Lookups.h"
 #include "core/menu/MenuWindows.h"
+#include "masterdata/windows/AccountEntry.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
@@ -23,6 +24,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace registers {
 
@@ -88,8 +90,16 @@ TfmSzablonyKontRejestru::TfmSzablonyKontRejestru(QWidget* parent) : QWidget(pare
     form->addRow(QStringLiteral("LP"), lp_);
     form->addRow(QStringLiteral("KOL REJ"), kolRej_);
     form->addRow(QStringLiteral("OPIS"), opis_);
-    form->addRow(QStringLiteral("Konto WN"), kontoWn_);
-    form->addRow(QStringLiteral("Konto MA"), kontoMa_);
+    // Each account field has its F5 button beside it, as the key does.
+    for (auto [caption, edit, name] :
+         {std::tuple{"Konto WN", kontoWn_, "btnF5Wn"}, std::tuple{"Konto MA", kontoMa_, "btnF5Ma"}}) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(edit, 1);
+        auto* f5 = widgets::button(panel_, QStringLiteral("F5"), name);
+        connect(f5, &QPushButton::clicked, this, [edit] { masterdata::ChooseAccountInEdit(edit); });
+        row->addWidget(f5);
+        form->addRow(QString::fromLatin1(caption), row);
+    }
     form->addRow(QStringLiteral("Edycja"), edycja_);
     form->addRow(QStringLiteral("WZOR"), wzor_);
     form->addRow(QStringLiteral("POLE REJ"), poleRej_);
@@ -249,6 +259,10 @@ bool TfmSzablonyKontRejestru::eventFilter(QObject* o, QEvent* e) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (o == grid_->view() && enter) {
         EditRow();
+        return true;
+    }
+    if (key == Qt::Key_F5 && (o == kontoWn_ || o == kontoMa_)) {
+        masterdata::ChooseAccountInEdit(static_cast<QLineEdit*>(o));
         return true;
     }
     if (key == Qt::Key_Escape && panel_->isAncestorOf(qobject_cast<QWidget*>(o))) {

@@ -2,6 +2,7 @@
 #include "tests/masterdata/accounts/AccountsFixture.h"
 
 #include "core/params/InstallationProfile.h"
+#include "masterdata/windows/AccountEntry.h"
 #include "masterdata/windows/fEdycjaKonta.h"
 #include "masterdata/windows/fSzukKonta.h"
 #include "platform/data/DataSet.h"
@@ -203,6 +204,45 @@ TEST_F(AccountWindows, TheSearchHandsBackTheConfirmedAccountOrNothing) {
         });
         TfmSzukKonta::Run();
         EXPECT_EQ(core::g().ChosenAccount, QString::fromLatin1(c.chosen)) << c.confirm;
+    }
+}
+
+// F5 in an account field offers the accounts of the typed beginning ("?" for
+// any one character), from the nearest one; the choice replaces the text,
+// a cancel leaves it.
+TEST_F(AccountWindows, F5OffersTheAccountsOfTheTypedBeginning) {
+    struct Case {
+        const char* typed;
+        bool accept;
+        QStringList offered;
+        const char* current; // where the offer stands
+        const char* after;
+    } cases[] = {
+        {"20?-", true, {"201-1", "201-2"}, "201-1", "201-1"},
+        {"401-2", true, {"401-2"}, "401-2", "401-2"},
+        {"", false, {"101-1", "201-1", "201-2", "401-1", "401-2"}, "101-1", ""},
+        {"5", true, {}, "", "5"}, // nothing to choose from
+    };
+    for (const Case& c : cases) {
+        QLineEdit edit;
+        edit.setText(QString::fromLatin1(c.typed));
+        QStringList offered;
+        QString caption, current;
+        ui().answerModal([&](QDialog& d) {
+            caption = d.windowTitle();
+            data::DataSet& ds = md().dataset(QStringLiteral("IBQueryKonta"));
+            current = ds.recNo() >= 0 ? ds.value(QStringLiteral("KONTO")).toString().trimmed() : QString();
+            const auto mark = ds.bookmark();
+            for (ds.first(); !ds.eof(); ds.next())
+                offered << ds.value(QStringLiteral("KONTO")).toString().trimmed();
+            if (mark >= 0) ds.gotoBookmark(mark);
+            return int(c.accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+        EXPECT_EQ(masterdata::ChooseAccountInEdit(&edit), c.accept && !c.offered.isEmpty()) << c.typed;
+        EXPECT_EQ(caption, QStringLiteral("Dokonaj wyboru konta")) << c.typed;
+        EXPECT_EQ(offered, c.offered) << c.typed;
+        EXPECT_EQ(current, QString::fromLatin1(c.current)) << c.typed;
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.after)) << c.typed;
     }
 }
 
