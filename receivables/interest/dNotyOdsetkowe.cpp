@@ -152,7 +152,7 @@ std::optional<QDate> TdmNotyOdsetkowe::InvoiceStartDate() {
     if (stored.isValid() && stored != core::ZeroDate()) return stored;
     // A value kept as text (or nothing at all) must read as a date.
     const QDate typed = core::ParseDmyText((*row)[1].toString().trimmed());
-    if (typed.isValid()) return typed;
+    if (typed.isValid() && typed != core::ZeroDate()) return typed;
     return std::nullopt;
 }
 
