@@ -396,9 +396,11 @@ std::optional<InterestRun> CalculateInterest(TdmNotyOdsetkowe& module, Opt o,
         ui.waitClose();
         module.InterestCalculationDate = o.calculationDate;
         return run;
-    } catch (const fb::Error& e) {
+    } catch (const std::exception& e) {
+        // Nothing of the run was committed.
         ui.waitClose();
-        ui.message(e.text());
+        const auto* fe = dynamic_cast<const fb::Error*>(&e);
+        ui.message(fe ? fe->text() : QString::fromUtf8(e.what()));
         return std::nullopt;
     }
 }

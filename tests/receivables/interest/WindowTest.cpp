@@ -6,16 +6,22 @@
 #include "app/fGlMenu.h"
 #include "core/globals/Globals.h"
 #include "core/users/dDM.h"
+#include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "receivables/windows/fNotyNaliczanie.h"
+#include "receivables/windows/fWybFaDoOds.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 
 namespace interesttest {
 namespace {
@@ -71,6 +77,39 @@ TEST_F(CalculationWindow, ARunListsTheInvoicesLeftOut) {
     w.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
     EXPECT_TRUE(w.optionsPanel()->isVisible());
     EXPECT_FALSE(w.skippedPanel()->isVisible());
+}
+
+TEST_F(CalculationWindow, TheNoteChoiceWindowMarksRows) {
+    row({"A", d(3, 1), d(3, 15), "1000", "1000", d(3, 17)});
+    row({"B", d(3, 2), d(3, 15), "1000", "1000", d(3, 20)});
+    run(options());
+    module->InterestCalculationDate = C;
+    ASSERT_EQ(module->LoadNoteCopy(1), 2);
+    receivables::TfmWybFaDoOds w(*module);
+    w.show();
+    data::DataSet& copy = module->tblNotyCDS();
+    const auto marks = [&] {
+        QStringList m;
+        for (int r = 0; r < copy.fetchedCount(); ++r)
+            m << copy.valueAt(r, copy.fieldIndex(QStringLiteral("WYBOR"))).toString();
+        return m;
+    };
+    const auto press = [&](Qt::Key key) {
+        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.grid()->view(), &e);
+    };
+    press(Qt::Key_Space);
+    EXPECT_EQ(marks(), (QStringList{"0", "1"}));
+    press(Qt::Key_Return);
+    EXPECT_EQ(marks(), (QStringList{"1", "1"}));
+    w.findChild<QPushButton*>(QStringLiteral("btnOdznacz"))->click();
+    EXPECT_EQ(marks(), (QStringList{"0", "0"}));
+    w.findChild<QPushButton*>(QStringLiteral("btnZaznacz"))->click();
+    EXPECT_EQ(marks(), (QStringList{"1", "1"}));
+    // Closing issues nothing.
+    w.findChild<QPushButton*>(QStringLiteral("btnZamknij"))->click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_TRUE(noteRows().isEmpty());
 }
 
 TEST_F(CalculationWindow, TheMenuRowsOpenItForTheirSide) {
