@@ -16,6 +16,7 @@
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
 #include "printing/PdfService.h"
+#include "receivables/interest/dNotyOdsetkowe.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/Udfs.h"
@@ -64,6 +65,7 @@ int RunProgram(const QStringList& params) {
     struct Unregister {
         ~Unregister() {
             schema::setDmBazaFBTemp(nullptr);
+            receivables::setDmNotyOdsetkowe(nullptr);
             transfers::setDmPrzelewy(nullptr);
             masterdata::setDmFBKartoteki(nullptr);
             setDM(nullptr);
@@ -87,6 +89,8 @@ int RunProgram(const QStringList& params) {
     masterdata::TdmFBKartoteki::StartUp();
     transfers::TdmPrzelewy dmPrzelewy(dmBaza);
     transfers::setDmPrzelewy(&dmPrzelewy);
+    receivables::TdmNotyOdsetkowe dmNotyOdsetkowe(dmBaza);
+    receivables::setDmNotyOdsetkowe(&dmNotyOdsetkowe);
     TdmKartoteki dmKartoteki;
     // The main window's creation begins with the password-age check.
     if (!TfmGlMenu::CheckPasswordAge()) return 0;

@@ -1,6 +1,7 @@
 #include "receivables/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
+#include "receivables/windows/fNotyNaliczanie.h"
 #include "receivables/windows/fSaldoDlug.h"
 
 namespace receivables {
@@ -8,6 +9,9 @@ namespace receivables {
 void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("ShowDebtBalance"),
                              [](const QVariantList&) { ShowDebtBalance(); });
+    // The menu rows set the side (g().RegisterKind) before opening it.
+    core::RegisterMenuWindow(QStringLiteral("TfmNotyNaliczanie"),
+                             [](const QVariantList&) { TfmNotyNaliczanie::Pokaz(); });
 }
 
 } // namespace receivables

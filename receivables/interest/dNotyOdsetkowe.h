@@ -1,0 +1,127 @@
+#pragma once
+// Interest on late payments: the rates, the result rows of the calculations
+// (ODSETKI for sales, ODSETKI_ZAK for purchases), the note counter, and the
+// issue and cancellation of interest notes. Every operation works on the side
+// the opening menu item set in g().RegisterKind ("S" sales, "Z" purchases).
+
+#include "base/types/Money.h"
+#include "platform/data/FieldFilter.h"
+
+#include <QDate>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace data {
+class DataSet;
+}
+namespace fb {
+class Database;
+class Transaction;
+} // namespace fb
+namespace core {
+class TdmBazaFB;
+class TdmZapis;
+} // namespace core
+
+namespace receivables {
+
+enum class InterestSide { Sales, Purchases };
+
+// The side of g().RegisterKind: "Z" purchases, anything else sales.
+InterestSide CurrentInterestSide();
+// "ODSETKI" or "ODSETKI_ZAK".
+QString InterestTable(InterestSide side);
+// The ROBR of the side's settlement rows: 2 sales, 1 purchases.
+int InterestSideRobr(InterestSide side);
+
+// "N_" + the counter in four digits + "/" + the two-digit year of the date.
+QString InterestNoteNumber(qint64 counter, const QDate& calculationDate);
+
+// The parameter section of interest notes and its names.
+inline constexpr const char* kNotesSection = "NotyOdsetkowe";
+inline constexpr const char* kNoteCounterName = "NUMEROSTATNIEJNOTY";
+
+// Locks the note counter's PARAMETRY row in tr (SELECT ... WITH LOCK),
+// inserting it with 0 first when missing. The insert happens under the lock of
+// the WERSJA row, so two first users wait for each other instead of both
+// inserting it. Everything that rewrites the shared result rows or draws a
+// note number takes this lock, so they never interleave.
+void LockNoteCounter(fb::Database& db, fb::Transaction& tr);
+// Advances the counter in tr and answers the new value (the counter row
+// locked by the update until tr ends).
+qint64 DrawNoteCounter(fb::Database& db, fb::Transaction& tr);
+
+class TdmNotyOdsetkowe {
+public:
+    explicit TdmNotyOdsetkowe(core::TdmBazaFB& dm);
+    ~TdmNotyOdsetkowe();
+    TdmNotyOdsetkowe(const TdmNotyOdsetkowe&) = delete;
+    TdmNotyOdsetkowe& operator=(const TdmNotyOdsetkowe&) = delete;
+
+    core::TdmBazaFB& central() { return dm_; }
+
+    // STOPY ordered by date, in its own transaction, editable.
+    data::DataSet& IBDSStopy() { return *stopy_; }
+    // The result rows shown in the notes window.
+    data::DataSet& tblNoty() { return *noty_; }
+    // The result rows of one contractor and date in which a note is composed
+    // (in memory: its changes only steer the issue).
+    data::DataSet& tblNotyCDS() { return *notyCds_; }
+
+    // The date whose result rows the notes, the issue and the printouts work
+    // on; invalid until chosen or calculated.
+    QDate InterestCalculationDate;
+
+    // Restarts the rates' transaction, opens them and stands on the earliest.
+    void OpenRates();
+    // Whether the earliest rate is above 0 (false for an empty table).
+    bool HasRates();
+    // The parameter DataPoczatkowaFaktur (default today minus 1000 days), or
+    // nothing when its stored value is not a date.
+    std::optional<QDate> InvoiceStartDate();
+    // InvoiceStartDate, showing "Data początkowa faktur podana w parametrach
+    // not odsetkowych jest niepoprawna" when it cannot be read.
+    bool CheckInvoiceStartDate();
+    // TerminZaplaty: days from a note's date to its due date (default 10).
+    int NotePaymentDays();
+    // Reopens the notes list of InterestCalculationDate on the side, narrowed
+    // by the filter when key is 0, and stands on the row of a positive key.
+    void OpenNotes(int key, const data::FieldFilter& filter = {});
+    // The before-delete question of rates and days off: false when not to delete.
+    bool ConfirmDelete(data::DataSet& ds);
+
+    // Loads the copy with the contractor's rows of InterestCalculationDate and
+    // marks (WYBOR 1) those not on a note yet; answers how many were marked.
+    int LoadNoteCopy(int contractor);
+
+    // The mark of the copy's current row: 1 becomes 0, anything else 1. A row
+    // already on a note is shown but never marked.
+    void ToggleNoteMark();
+    // Marks every row not on a note yet, or clears every mark; back to the first row.
+    void MarkAllNoteRows(bool on);
+
+    enum class IssueResult { Issued, ZeroAmount, Failed };
+    // Issues a note from the marked rows of the copy, as one save of the
+    // writer: the counter drawn in it, the invoices' settlement rows and the
+    // result rows marked with the number, the note's settlement row written.
+    // A closed month or a failure is shown and leaves nothing written.
+    IssueResult IssueNote(core::TdmZapis& writer);
+    // The number of the last note issued.
+    QString LastNoteNumber;
+
+    // Cancels the note of the current notes row after the operator confirms.
+    // Answers whether it was cancelled.
+    bool CancelNote(core::TdmZapis& writer);
+
+private:
+    core::TdmBazaFB& dm_;
+    std::unique_ptr<fb::Transaction> trStopy_, trNoty_, trCds_;
+    std::unique_ptr<data::DataSet> stopy_, noty_, notyCds_;
+};
+
+TdmNotyOdsetkowe& dmNotyOdsetkowe();
+bool hasDmNotyOdsetkowe();
+void setDmNotyOdsetkowe(TdmNotyOdsetkowe* instance);
+
+} // namespace receivables
