@@ -4,19 +4,24 @@
 #include "cash/lines/dRap1Poz.h"
 #include "cash/reports/dRaportKasa.h"
 #include "cash/windows/RegisterWindows.h"
+#include "cash/windows/fDokKasy.h"
 #include "cash/windows/fRap1poz.h"
 #include "cash/windows/fRapKasa.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
+#include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/cash/lines/ReportLineFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace cashtest {
@@ -80,6 +85,46 @@ TEST_F(LineEntryWindow, ANewLineIsEnteredSavedAndHandedBack) {
     EXPECT_EQ(reports->module().Lines().recordCount(), 1);
     EXPECT_EQ(reports->module().Lines().value(QStringLiteral("NR_DOK")).toString(),
               QStringLiteral("KP/0001"));
+}
+
+// The symbols window edits DOK_KASY and sets the last number of a symbol's
+// counters for one register.
+TEST_F(LineEntryWindow, TheSymbolsWindowKeepsSymbolsAndTheirLastNumbers) {
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    const struct Unset {
+        ~Unset() { masterdata::setDmFBKartoteki(nullptr); }
+    } unset;
+    run(QStringLiteral("INSERT INTO LICZNIKDOK (KLUCZ, ROK, NAZWA, RDOK, REJ, MAG, LICZNIK) "
+                       "VALUES (1, {Y}, 'KP3_{Y}', 'KP', 3, '_', 4)"));
+    cash::TfmDok_kasy* w = cash::TfmDok_kasy::Pokaz();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(cash::TfmDok_kasy::Pokaz(), w);
+    EXPECT_TRUE(w->editGroup()->isHidden());
+
+    QTest::keyClick(w->grid()->view(), Qt::Key_Insert);
+    ASSERT_FALSE(w->editGroup()->isHidden());
+    w->edSymbol()->setText(QStringLiteral("KZ"));
+    w->edOpis()->setText(QStringLiteral("Zaliczka"));
+    w->edWzor()->setText(QStringLiteral("KZ/[LICZ4]"));
+    w->Zapisz();
+    EXPECT_TRUE(w->editGroup()->isHidden());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT SYMBOL, OPIS, WZOR FROM DOK_KASY WHERE SYMBOL='KZ'")),
+              QStringList{"KZ|Zaliczka|KZ/[LICZ4]"});
+
+    ASSERT_TRUE(
+        md.dataset(QStringLiteral("IBTblWykazy")).locate(QStringLiteral("SYMBOL"), {fb::Value("KP")}));
+    w->Edycja();
+    EXPECT_EQ(w->edSymbol()->text(), QStringLiteral("KP"));
+    EXPECT_EQ(w->edOstatniNumer()->text(), QStringLiteral("4"));
+    w->edRejestr()->setText(QStringLiteral("3"));
+    w->edOstatniNumer()->setText(QStringLiteral("10"));
+    w->Zapisz();
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_EQ(counterRows(), QStringList{"KP3_" + year + "|10"});
+
+    w->close();
+    settle();
 }
 
 } // namespace
