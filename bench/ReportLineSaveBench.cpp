@@ -46,6 +46,11 @@ struct Session {
     std::unique_ptr<core::TdmFBDane> dane;
 
     Session() {
+        dm.SemaphoreSleep = [](int) {};
+        benchsupport::OpenCopyOf(
+            dm, testsupport::databaseBuiltOnce(QStringLiteral("cash_line_register.fdb"), buildRegister),
+            work);
+        // Building the database once resets the globals: they are set after it.
         testsupport::resetGlobals();
         core::g().DbUserName = QStringLiteral("SYSDBA");
         core::g().UserLogin = QStringLiteral("SYSDBA");
@@ -55,10 +60,6 @@ struct Session {
         core::g().ActiveRegister = QStringLiteral("3");
         core::g().RegisterKind = QStringLiteral("K");
         core::ParamStore().StationNumber = 1;
-        dm.SemaphoreSleep = [](int) {};
-        benchsupport::OpenCopyOf(
-            dm, testsupport::databaseBuiltOnce(QStringLiteral("cash_line_register.fdb"), buildRegister),
-            work);
         core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
                                       core::ScopeIni);
         temp = std::make_unique<schema::TdmBazaFBTemp>();
