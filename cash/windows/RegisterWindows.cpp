@@ -1,5 +1,8 @@
 #include "cash/windows/RegisterWindows.h"
 
+#include "cash/reports/dRaportKasa.h"
+#include "cash/windows/fDokKasy.h"
+#include "cash/windows/fRap1poz.h"
 #include "cash/windows/fRapKasa.h"
 #include "core/menu/MenuWindows.h"
 
@@ -8,6 +11,9 @@ namespace cash {
 void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmRaportKasa"),
                              [](const QVariantList&) { TfmRaportKasa::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmDok_kasy"),
+                             [](const QVariantList&) { TfmDok_kasy::Pokaz(); });
+    TdmRaportKasa::ShowReportLineEntry() = [](int mode) { TfmRap1Poz::ShowReportLineEntry(mode); };
 }
 
 } // namespace cash

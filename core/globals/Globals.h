@@ -124,6 +124,9 @@ struct Globals {
     int CancelledLineMode = 0;
     // A register filter text of the register pickers (cleared by the cash reports window).
     QString RegisterFilter;
+    // The document number of the last saved report line, offered for the next
+    // line under RemembersCashDocumentNumber.
+    QString RememberedDocNumber;
     int TemplateNumber = 0;
     // Column widths and SQL types of generated procedures and work tables.
     int AccountNumberLength = 20;

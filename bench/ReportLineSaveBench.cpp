@@ -1,0 +1,135 @@
+// 2,000 report lines saved one by one through the line save (semaphore,
+// line number under the register's lock, KP number, row and turnover, one
+// transaction each), against the same rows inserted raw, one commit each.
+// The goal is within 3 times.
+#include "bench/BenchDatabase.h"
+#include "cash/lines/dRap1Poz.h"
+#include "cash/reports/dRaportKasa.h"
+#include "core/globals/Globals.h"
+#include "core/params/Param.h"
+#include "core/tempdb/dBazaFBTemp.h"
+#include "core/writer/dFBDane.h"
+#include "platform/db/Statements.h"
+#include "server/stage/ProceduresFk.h"
+#include "tests/support/procs/ProcFixture.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLines = 2000;
+
+QString year() {
+    return accprocs::templateYear();
+}
+QDate reportDate() {
+    return QDate(year().toInt(), 3, 10);
+}
+
+void buildRegister(const QString& path) {
+    testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
+        server::CreateProceduresFk(dm, year());
+        fb::Database& db = dm.IBDatabaseZORV();
+        fb::execute(db, QStringLiteral(
+                            "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (3, 'Kasa', 'K', '100')"));
+        fb::execute(db, QStringLiteral("INSERT INTO DOK_KASY (SYMBOL, STRONA, OPIS, CZY_KONTR, WZOR) "
+                                       "VALUES ('KP', 'P', 'KP', 'T', 'KP/[LICZ5]')"));
+    });
+}
+
+struct Session {
+    testsupport::WorkingFolder wf;
+    core::ScopedScriptedInteraction ui;
+    QString work = wf.path() + QStringLiteral("bench.fdb");
+    core::TdmBazaFB dm;
+    std::unique_ptr<schema::TdmBazaFBTemp> temp;
+    std::unique_ptr<core::TdmFBDane> dane;
+
+    Session() {
+        dm.SemaphoreSleep = [](int) {};
+        benchsupport::OpenCopyOf(
+            dm, testsupport::databaseBuiltOnce(QStringLiteral("cash_line_register.fdb"), buildRegister),
+            work);
+        // Building the database once resets the globals: they are set after it.
+        testsupport::resetGlobals();
+        core::g().DbUserName = QStringLiteral("SYSDBA");
+        core::g().UserLogin = QStringLiteral("SYSDBA");
+        core::g().UserId = 1;
+        core::g().ActiveYear = year();
+        core::g().ActiveMonth = QStringLiteral("03") + year();
+        core::g().ActiveRegister = QStringLiteral("3");
+        core::g().RegisterKind = QStringLiteral("K");
+        core::ParamStore().StationNumber = 1;
+        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
+                                      core::ScopeIni);
+        temp = std::make_unique<schema::TdmBazaFBTemp>();
+        if (!temp->Start()) throw std::runtime_error("no temporary database");
+        schema::setDmBazaFBTemp(temp.get());
+        dane = std::make_unique<core::TdmFBDane>(dm.IBDatabaseZORV());
+        core::setDmFBDane(dane.get());
+    }
+    ~Session() {
+        core::setDmFBDane(nullptr);
+        dane.reset();
+        schema::setDmBazaFBTemp(nullptr);
+        temp.reset();
+        dm.Disconnect();
+        core::setDmBazaFB(nullptr);
+    }
+};
+
+void BM_ReportLinesSaved(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session s;
+        cash::TdmRaportKasa reports(s.dm, *s.dane, *s.temp);
+        reports.ReportNumber = QStringLiteral("R1");
+        reports.ReportDate = reportDate();
+        state.ResumeTiming();
+        for (int i = 0; i < kLines; ++i) {
+            cash::TdmRap1Poz line(s.dm, *s.dane, reports, 1);
+            line.FormShow();
+            line.F.symbol = QStringLiteral("KP");
+            line.F.receipt = core::Money::fromCents(1000 + i);
+            line.F.account = QStringLiteral("740");
+            line.F.text = QStringLiteral("Wplata");
+            line.WriteLine();
+            if (core::g().FormCommand != QStringLiteral("BYLANOWAPOZYCJA")) {
+                state.SkipWithError("a line was not saved");
+                return;
+            }
+        }
+    }
+}
+
+void BM_RawInserts(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session s;
+        fb::Database& db = s.dm.IBDatabaseZORV();
+        state.ResumeTiming();
+        for (int i = 0; i < kLines; ++i)
+            fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+                fb::execute(
+                    db, tr,
+                    QStringLiteral("INSERT INTO FK_") + year() +
+                        QStringLiteral(" (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NR_DOWODU, DATA, "
+                                       "NR_DOK, SYMBOL_DOK, TYP_FK, WSK, NR_PACZKI, NR_PACZKI2) VALUES "
+                                       "(:ROKMC, 3, :LP, '740', 0, :MA, 'R1', :DATA, :NR, 'KP', '1', 0, "
+                                       ":P, :P)"),
+                    {{QStringLiteral("ROKMC"), year() + QStringLiteral(".03")},
+                     {QStringLiteral("LP"), i + 1},
+                     {QStringLiteral("MA"), core::Money::fromCents(1000 + i)},
+                     {QStringLiteral("DATA"), reportDate()},
+                     {QStringLiteral("NR"), QStringLiteral("KP/%1").arg(i + 1, 5, 10, QLatin1Char('0'))},
+                     {QStringLiteral("P"), i + 1}});
+            });
+    }
+}
+
+BENCHMARK(BM_ReportLinesSaved)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

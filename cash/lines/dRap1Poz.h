@@ -1,0 +1,220 @@
+#pragma once
+// One line of a money-register report being entered or corrected: what the
+// line entry shows when it opens, the checks of its save and the save itself.
+//
+// A new line is saved under the record semaphore of kind 3, in the one ledger
+// transaction of TdmFBDane (IBTRFK): the closed-month guard, the line number
+// under the register's row lock, the package, the KP/KW number, the ledger
+// rows with their monthly turnovers and the settlement changes are committed
+// or rolled back together. A correction updates its row in place and draws
+// nothing.
+
+#include "base/types/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace fb {
+class Transaction;
+}
+namespace core {
+class TdmBazaFB;
+class TdmFBDane;
+} // namespace core
+
+namespace cash {
+
+class TdmRaportKasa;
+
+// The invoice a report line pays, as the invoice choice leaves it.
+struct TRekordZaplat {
+    QString NUMFAK;
+    int KOD = 0;
+    int ROBR = 0;
+    // The row of the several-invoices table it came from (-1: none).
+    int ListKey = -1;
+    QDate DATA_FAKTURY;
+    QDate DATA_WPLYWU;
+    QDate TERM_ZAPL;
+    QDate DATA_ZAPL;
+    // No invoice: empty number, side 0, zero dates.
+    void clear();
+};
+
+// LineKind: what the line does.
+enum LineKinds : int {
+    LineOneInvoice = 1,
+    LineSeveralInvoices = 3,
+    LinePrepayment = 4,
+    LineCompensationNote = 6,
+    LineTransferIn = 73,
+    LineTransferOut = 74,
+};
+
+// The values of the line entry's fields that the save reads.
+struct TLineFields {
+    QDate operationDate; // "Data operacji"
+    QString reportNumber;
+    QString symbol;         // "Symbol dokumentu"
+    QString documentNumber; // "Numer dokumentu"
+    QString lineNumber;     // "Pozycja w raporcie"
+    QString contractor;     // "Kontrahent"
+    QString invoiceNumber;  // "Numer faktury"
+    QString text;           // "Treść operacji"
+    core::Money receipt;    // "Przychod zł"
+    core::Money payment;    // "Rozchod zł"
+    QString account;        // "Konto"
+    QDate paymentDate;      // "Data zapłaty"
+    // A currency register: "WALUTA" chosen, the currency, "Kurs", the amounts in currency.
+    bool inCurrency = false;
+    QString currencySymbol;
+    core::Decimal rate;
+    core::Money receiptInCurrency;
+    core::Money paymentInCurrency;
+    // "RÓŻNICA KURSOWA": the difference, its two accounts and their signs ("ZNAK MNOŻENIA" "-").
+    core::Money difference;
+    QString differenceDebitAccount;
+    QString differenceCreditAccount;
+    bool debitDifferenceNegated = false;
+    bool creditDifferenceNegated = false;
+    // "SPLIT", its "VAT" amount and the account the VAT is moved through.
+    bool split = false;
+    core::Money vat;
+    QString vatAccount;
+    // "Przedpłata": 0 "Zakup", 1 "Sprzedaż", -1 none chosen.
+    int prepaymentSide = -1;
+};
+
+class TdmRap1Poz {
+public:
+    // mode 1: a new line (also one added to an existing line); 2: the
+    // correction of the reports module's current row.
+    TdmRap1Poz(core::TdmBazaFB& dm, core::TdmFBDane& dane, TdmRaportKasa& reports, int mode);
+    TdmRap1Poz(const TdmRap1Poz&) = delete;
+    TdmRap1Poz& operator=(const TdmRap1Poz&) = delete;
+
+    // ---- what the window holds ----
+    int Mode = 1;
+    qint64 CorrectedKey = 0;
+    // LP_REJ of the line this entry adds a row to (0: a line of its own) and its document number.
+    int AddedToLine = 0;
+    QString AddedToDocumentNumber;
+    int Register = 0;
+    // REJ_VAT of the register (0: no split payment) and the last account the VAT went through.
+    int VatRegister = 0;
+    QString SplitVatAccount;
+    // The register keeps currency ("W" in its type).
+    bool CurrencyRegister = false;
+    // The invoice the line pays; every save attempt clears it.
+    TRekordZaplat ChosenInvoice;
+    int LineKind = LineOneInvoice;
+    bool DecreesEntered = false;
+    int DecreeTag = 0;
+    bool ListChoice = false;
+    bool SingleLinePage = true;
+    // The several-invoices page: "Kwota operacji", the sums of its receipts
+    // and payments, its currency total and the currency flag of F8.
+    core::Money SeveralTotal;
+    core::Money SeveralReceipts;
+    core::Money SeveralPayments;
+    core::Money SeveralCurrencyTotal;
+    bool SeveralInCurrency = false;
+    // "Stan kasy".
+    core::Money CashBalance;
+    TLineFields F;
+    // The corrected row as it was.
+    struct TOrginalDane {
+        int KOD = 0;
+        int ROBR = 0;
+        QString NUMFAK;
+        QString KONTO;
+        core::Money receipt;
+        core::Money payment;
+        QDate DATA_ZAPL;
+    } Original;
+    // The symbols of DOK_KASY in their order.
+    QStringList Symbols;
+
+    // Showing the window: the register's kind and VAT register, the added-to
+    // line, then InicjujFormularz.
+    void FormShow();
+    // The fields of a new line, or those of the corrected row.
+    void InicjujFormularz();
+    // The line number the window shows (read without a lock).
+    int NextLineNumber();
+
+    // ---- the save ----
+    enum class Focus { None, Symbol, InvoiceNumber, Account };
+    enum class Outcome { Refused, Quiet, Written };
+    // "&Zapisz": remembers the typed document number under
+    // RemembersCashDocumentNumber, then ValidateAndSave.
+    Outcome BtnZapiszClick();
+    // The checks in order, then WriteLine. Refused: told, RefusalFocus says
+    // where the cursor goes; Written: the window closes.
+    Outcome ValidateAndSave();
+    Focus RefusalFocus = Focus::None;
+    bool CheckSymbolAgainstAmounts();
+    // False (told) when the day's cash with the contractor would pass "LIMIT_OPERGOT".
+    bool CheckCashLimit(int contractor, core::Money amount);
+    bool MoznaKsiegowac() const;
+    void WriteLine();
+
+    // The pieces of the save, in the ledger transaction.
+    // The cash document number drawn for the line, typed when none is drawn.
+    QString NextCashDocumentNumber(const QString& typed);
+    // A copy of the editor's current row with other account and amounts (kind 1);
+    // "VAT" with "SPLIT" writes the two split rows instead.
+    void AddLedgerRow(const QString& account, core::Money debit, core::Money credit);
+    void WriteSplitVatRows();
+    void MarkTransferItemRealised(int contractor, const QString& invoiceNumber, core::Money amount,
+                                  const QDate& paymentDate, const QDate& invoiceDate);
+
+    // The save's own error flag: the settlement, item and decree writers set it.
+    bool WriteFailed = false;
+    // The package of the line being saved.
+    qint64 Package = 0;
+    // Shows the step about to run ("Open semafor", "Kolejne lp"...).
+    std::function<void(const QString&)> ShowSaveStep;
+    // Where the answer is handed back (core::g().FormCommand).
+    QString* FormCommand;
+
+    // The writers of the other line kinds, set by their libraries.
+    struct Hooks {
+        // The settlement of ChosenInvoice (operation 1: the payment of a new line).
+        std::function<void(TdmRap1Poz&, int operation, qint64 package)> AktualizujZaplaty;
+        std::function<QString(TdmRap1Poz&)> NextPrepaymentNumber;
+        std::function<void(TdmRap1Poz&)> ZapiszWplatyKilkuFaktur;
+        std::function<void(TdmRap1Poz&)> ZapiszDodatkoweDekrety;
+        // True: the unbalanced decrees are not confirmed and the save stops.
+        std::function<bool(TdmRap1Poz&)> ConfirmUnbalancedDecrees;
+        std::function<bool(const TdmRap1Poz&)> FirstDecreeHasAmount;
+    };
+    static Hooks& hooks();
+
+    core::TdmBazaFB& dm() { return dm_; }
+    core::TdmFBDane& dane() { return dane_; }
+    TdmRaportKasa& reports() { return reports_; }
+
+private:
+    void step(const QString& text);
+    void refuse(const QString& text, Focus focus);
+    QString year() const;
+    int drawLineNumber();
+    void numberDocument();
+    void writeSeveralInvoices();
+    void writeSingleLine();
+    void setMainRowColumns();
+    void updateMonth(const QString& account, core::Money debit, core::Money credit);
+    void rollBack();
+    void finish();
+
+    core::TdmBazaFB& dm_;
+    core::TdmFBDane& dane_;
+    TdmRaportKasa& reports_;
+    QString message_;
+    bool semaphoreHeld_ = false;
+};
+
+} // namespace cash

@@ -1,0 +1,339 @@
+#include "cash/windows/fRap1poz.h"
+
+#include "cash/lines/dRap1Poz.h"
+#include "cash/reports/dRaportKasa.h"
+#include "cash/windows/fRapKasa.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/lookups/Lookups.h"
+#include "core/lookups/MasterDataLinks.h"
+#include "core/params/InstallationProfile.h"
+#include "core/users/Rights.h"
+#include "core/users/dDM.h"
+#include "core/writer/dFBDane.h"
+#include "masterdata/windows/AccountEntry.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/Edits.h"
+#include "platform/widgets/MainFrame.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace cash {
+
+namespace {
+
+core::SingleWindow<TfmRap1Poz>& theWindow() {
+    static core::SingleWindow<TfmRap1Poz> w(core::SingleWindowOptions{true, true, true, {}});
+    return w;
+}
+
+QString text(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+core::Money amountOf(const widgets::CurrencyEdit* edit) {
+    return edit->value().value_or(core::Money());
+}
+
+} // namespace
+
+void TfmRap1Poz::ShowReportLineEntry(int mode) {
+    if (core::ClosedMonthWarning()) return;
+    if (theWindow().raised()) return;
+    TfmRaportKasa* reports = TfmRaportKasa::instance();
+    if (!reports) return;
+    auto* w = new TfmRap1Poz(reports->module(), mode);
+    // The register the window works on comes back whenever it is active again.
+    theWindow().open(w, [w] { core::g().ActiveRegister = QString::number(w->module().Register); });
+}
+
+TfmRap1Poz* TfmRap1Poz::instance() {
+    return theWindow().instance();
+}
+
+TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
+    : module_(std::make_unique<TdmRap1Poz>(core::dmBazaFB(), core::dmFBDane(), reports, mode)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Wprowadzanie danych"));
+    auto* root = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    root->addLayout(form);
+
+    operationDate_ = new widgets::DateEdit(this);
+    operationDate_->setReadOnly(true);
+    reportNumber_ = new QLineEdit(this);
+    reportNumber_->setReadOnly(true);
+    symbol_ = new QComboBox(this);
+    symbol_->setEditable(true);
+    symbol_->addItems(module_->Symbols);
+    documentNumber_ = new QLineEdit(this);
+    lineNumber_ = new QLineEdit(this);
+    contractor_ = new QLineEdit(this);
+    invoiceNumber_ = new QLineEdit(this);
+    text_ = new QLineEdit(this);
+    receipt_ = new widgets::CurrencyEdit(this);
+    payment_ = new widgets::CurrencyEdit(this);
+    account_ = new QLineEdit(this);
+    accountName_ = new QLabel(this);
+    paymentDate_ = new widgets::DateEdit(this);
+    prepaymentSide_ = new QComboBox(this);
+    prepaymentSide_->addItems({QStringLiteral("Zakup"), text("Sprzedaż")});
+    prepaymentSide_->setCurrentIndex(-1);
+    prepaymentSide_->hide();
+    cashBalance_ = new QLabel(this);
+
+    form->addRow(text("Data operacji"), operationDate_);
+    form->addRow(QStringLiteral("Numer raportu"), reportNumber_);
+    form->addRow(text("Symbol dokumentu"), symbol_);
+    form->addRow(QStringLiteral("Numer dokumentu"), documentNumber_);
+    form->addRow(QStringLiteral("Pozycja w raporcie"), lineNumber_);
+    form->addRow(QStringLiteral("Kontrahent"), contractor_);
+    form->addRow(QStringLiteral("Numer faktury"), invoiceNumber_);
+    form->addRow(text("Treść operacji"), text_);
+    form->addRow(text("Przychod zł"), receipt_);
+    form->addRow(text("Rozchod zł"), payment_);
+    auto* accountRow = new QHBoxLayout;
+    accountRow->addWidget(account_);
+    accountRow->addWidget(accountName_, 1);
+    form->addRow(QStringLiteral("Konto"), accountRow);
+    form->addRow(text("Data zapłaty"), paymentDate_);
+    form->addRow(text("Przedpłata"), prepaymentSide_);
+    form->addRow(QStringLiteral("Stan kasy"), cashBalance_);
+
+    currencyPanel_ = new QGroupBox(this);
+    auto* currency = new QFormLayout(currencyPanel_);
+    auto* choice = new QHBoxLayout;
+    inPln_ = new QRadioButton(QStringLiteral("PLN"), currencyPanel_);
+    inCurrency_ = new QRadioButton(QStringLiteral("WALUTA"), currencyPanel_);
+    choice->addWidget(inPln_);
+    choice->addWidget(inCurrency_);
+    currency->addRow(choice);
+    currencySymbol_ = new QLineEdit(currencyPanel_);
+    rate_ = new QLineEdit(currencyPanel_);
+    receiptInCurrency_ = new widgets::CurrencyEdit(currencyPanel_);
+    paymentInCurrency_ = new widgets::CurrencyEdit(currencyPanel_);
+    currency->addRow(QStringLiteral("Waluta"), currencySymbol_);
+    currency->addRow(QStringLiteral("Kurs"), rate_);
+    currency->addRow(text("Przychód Waluta"), receiptInCurrency_);
+    currency->addRow(text("Rozchód Waluta"), paymentInCurrency_);
+    auto* differenceGroup = new QGroupBox(text("RÓŻNICA KURSOWA"), currencyPanel_);
+    auto* diff = new QFormLayout(differenceGroup);
+    difference_ = new widgets::CurrencyEdit(differenceGroup);
+    differenceDebit_ = new QLineEdit(differenceGroup);
+    differenceCredit_ = new QLineEdit(differenceGroup);
+    debitSign_ = new QComboBox(differenceGroup);
+    creditSign_ = new QComboBox(differenceGroup);
+    for (QComboBox* sign : {debitSign_, creditSign_})
+        sign->addItems({QStringLiteral("+"), QStringLiteral("-")});
+    diff->addRow(text("Rożnica kursowa"), difference_);
+    diff->addRow(QStringLiteral("Konto WINIEN"), differenceDebit_);
+    diff->addRow(text("ZNAK MNOŻENIA"), debitSign_);
+    diff->addRow(QStringLiteral("Konto MA"), differenceCredit_);
+    diff->addRow(text("ZNAK MNOŻENIA"), creditSign_);
+    currency->addRow(differenceGroup);
+    currencyPanel_->hide();
+    root->addWidget(currencyPanel_);
+
+    splitPanel_ = new QGroupBox(this);
+    auto* splitRow = new QHBoxLayout(splitPanel_);
+    split_ = new QCheckBox(QStringLiteral("SPLIT"), splitPanel_);
+    vat_ = new widgets::CurrencyEdit(splitPanel_);
+    vatAccount_ = new QLineEdit(splitPanel_);
+    vatAccount_->setToolTip(text("Konto do przeksięgowania VAT"));
+    splitRow->addWidget(split_);
+    splitRow->addWidget(new QLabel(QStringLiteral("VAT"), splitPanel_));
+    splitRow->addWidget(vat_);
+    splitRow->addWidget(new QLabel(QStringLiteral("Konto"), splitPanel_));
+    splitRow->addWidget(vatAccount_);
+    splitPanel_->hide();
+    root->addWidget(splitPanel_);
+
+    transferLabel_ = new QLabel(text("Transfer środków"), this);
+    transferLabel_->setVisible(core::ShowsTransferKeyLabel());
+    root->addWidget(transferLabel_);
+
+    btnSave_ = widgets::button(this, QStringLiteral("&Zapisz"), "BtnZapisz");
+    btnSave_->setToolTip(QStringLiteral("Zapis danych do bazy"));
+    btnExit_ = widgets::button(this, QStringLiteral("&Wyjscie"), "BtnWyjscie");
+    btnExit_->setToolTip(QStringLiteral("Wyjscie bez zapisu danych"));
+    btnDecrees_ = widgets::button(this, QStringLiteral("&Dodatkowe dekrety"), "BtnDekrety");
+    btnDecrees_->setToolTip(text("Wprowadzanie dodatkowych dekretów"));
+    auto* newInvoice = widgets::button(this, text("Zarejestruj nową fakturę"), "BtnNowaFaktura");
+    newInvoice->setVisible(core::UserRightGranted(QStringLiteral("P_113")));
+    root->addLayout(widgets::buttonRow({btnSave_, btnExit_, btnDecrees_, newInvoice}));
+    stepLabel_ = new QLabel(this);
+    root->addWidget(stepLabel_);
+
+    connect(btnSave_, &QPushButton::clicked, this, &TfmRap1Poz::BtnZapiszClick);
+    connect(btnExit_, &QPushButton::clicked, this, &QWidget::close);
+    module_->ShowSaveStep = [this](const QString& step) {
+        stepLabel_->setText(step);
+        stepLabel_->repaint();
+    };
+
+    if (core::WidensCashLineText()) {
+        text_->setMinimumWidth(600);
+        text_->setMaxLength(160);
+    } else {
+        text_->setMaxLength(core::DescriptionWidth());
+    }
+    if (!core::SkipsCashAccountCompletion()) masterdata::InstallAccountCompletion(account_);
+    for (QWidget* w : std::initializer_list<QWidget*>{symbol_, documentNumber_, contractor_, invoiceNumber_,
+                                                      text_, receipt_, payment_, account_, paymentDate_})
+        w->installEventFilter(this);
+    symbol_->lineEdit()->installEventFilter(this);
+
+    // Showing the window.
+    module_->FormShow();
+    currencyPanel_->setVisible(module_->CurrencyRegister);
+    inCurrency_->setChecked(module_->CurrencyRegister);
+    inPln_->setChecked(!module_->CurrencyRegister);
+    splitPanel_->setVisible(module_->VatRegister != 0);
+    btnDecrees_->setEnabled(mode != 2);
+    InicjujFormularz();
+    if (mode == 2 && module_->F.text.trimmed() == QStringLiteral("ANULOWANO")) invoiceNumber_->setFocus();
+}
+
+TfmRap1Poz::~TfmRap1Poz() {
+    theWindow().forget(this);
+}
+
+void TfmRap1Poz::InicjujFormularz() {
+    receipt_->setEnabled(true);
+    payment_->setEnabled(true);
+    contractor_->setEnabled(module_->Mode == 1 || !module_->F.contractor.isEmpty() ||
+                            core::g().CancelledLineMode == 2);
+    showFields();
+    if (module_->Mode == 1) lineNumber_->setText(QString::number(module_->NextLineNumber()));
+    symbolLeft();
+}
+
+void TfmRap1Poz::showFields() {
+    const TLineFields& f = module_->F;
+    operationDate_->setDate(f.operationDate);
+    reportNumber_->setText(f.reportNumber);
+    symbol_->setCurrentText(f.symbol);
+    documentNumber_->setText(f.documentNumber);
+    lineNumber_->setText(f.lineNumber);
+    contractor_->setText(f.contractor);
+    invoiceNumber_->setText(f.invoiceNumber);
+    text_->setText(f.text);
+    receipt_->setValue(f.receipt);
+    payment_->setValue(f.payment);
+    account_->setText(f.account);
+    accountName_->setText(f.account.isEmpty() ? QString() : core::AccountName(f.account));
+    paymentDate_->setDate(f.paymentDate);
+    currencySymbol_->setText(f.currencySymbol);
+    vatAccount_->setText(f.vatAccount);
+    cashBalance_->setText(widgets::CurrencyEdit::format(module_->CashBalance));
+}
+
+void TfmRap1Poz::takeFields() {
+    TLineFields& f = module_->F;
+    f.symbol = symbol_->currentText().trimmed();
+    f.documentNumber = documentNumber_->text();
+    f.lineNumber = lineNumber_->text();
+    f.contractor = contractor_->text();
+    f.invoiceNumber = invoiceNumber_->text();
+    f.text = text_->text();
+    f.receipt = amountOf(receipt_);
+    f.payment = amountOf(payment_);
+    f.account = account_->text().trimmed();
+    f.paymentDate = paymentDate_->date();
+    f.inCurrency = module_->CurrencyRegister && inCurrency_->isChecked();
+    f.currencySymbol = currencySymbol_->text().trimmed();
+    f.rate = core::Decimal::parse(rate_->text().trimmed().replace(u',', u'.')).value_or(core::Decimal());
+    f.receiptInCurrency = amountOf(receiptInCurrency_);
+    f.paymentInCurrency = amountOf(paymentInCurrency_);
+    f.difference = amountOf(difference_);
+    f.differenceDebitAccount = differenceDebit_->text().trimmed();
+    f.differenceCreditAccount = differenceCredit_->text().trimmed();
+    f.debitDifferenceNegated = debitSign_->currentText() == u"-";
+    f.creditDifferenceNegated = creditSign_->currentText() == u"-";
+    f.split = split_->isChecked();
+    f.vat = amountOf(vat_);
+    f.vatAccount = vatAccount_->text().trimmed();
+    f.prepaymentSide = prepaymentSide_->currentIndex();
+}
+
+// A symbol with a number pattern leaves the number to the save in a new line.
+void TfmRap1Poz::symbolLeft() {
+    const bool numbered = !core::CashDocumentPattern(symbol_->currentText()).isEmpty();
+    const bool typed = !(numbered && module_->Mode == 1);
+    documentNumber_->setEnabled(typed);
+    documentNumber_->setReadOnly(!typed);
+    if (typed && documentNumber_->text().isEmpty()) documentNumber_->setText(core::g().RememberedDocNumber);
+}
+
+void TfmRap1Poz::BtnZapiszClick() {
+    takeFields();
+    btnSave_->setEnabled(false);
+    btnExit_->setEnabled(false);
+    btnDecrees_->setEnabled(false);
+    const TdmRap1Poz::Outcome outcome = module_->BtnZapiszClick();
+    btnSave_->setEnabled(true);
+    btnExit_->setEnabled(true);
+    btnDecrees_->setEnabled(module_->Mode != 2);
+    if (outcome == TdmRap1Poz::Outcome::Written) {
+        close();
+        return;
+    }
+    switch (module_->RefusalFocus) {
+    case TdmRap1Poz::Focus::Symbol:
+        symbol_->setFocus();
+        break;
+    case TdmRap1Poz::Focus::InvoiceNumber:
+        invoiceNumber_->setFocus();
+        break;
+    case TdmRap1Poz::Focus::Account:
+        account_->setFocus();
+        break;
+    case TdmRap1Poz::Focus::None:
+        break;
+    }
+}
+
+bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == symbol_ || watched == symbol_->lineEdit())) {
+        symbolLeft();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F9) {
+        symbol_->setFocus();
+        return true;
+    }
+    if ((watched == symbol_ || watched == symbol_->lineEdit()) && key->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (watched == account_ && key->key() == Qt::Key_F5) {
+        const QString chosen = masterdata::SuggestAccount(account_->text());
+        if (!chosen.isEmpty()) {
+            account_->setText(chosen);
+            accountName_->setText(core::AccountName(chosen));
+        }
+        account_->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfmRap1Poz::closeEvent(QCloseEvent* event) {
+    theWindow().forget(this);
+    QWidget::closeEvent(event);
+}
+
+} // namespace cash

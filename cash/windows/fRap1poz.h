@@ -1,0 +1,105 @@
+#pragma once
+// "Wprowadzanie danych": one line of a money-register report, new (mode 1)
+// or the correction of a cancelled line (mode 2). Started only by the
+// reports window; the work is done by cash::TdmRap1Poz.
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace widgets {
+class CurrencyEdit;
+class DateEdit;
+} // namespace widgets
+
+namespace cash {
+
+class TdmRap1Poz;
+class TdmRaportKasa;
+
+class TfmRap1Poz : public QWidget {
+    Q_OBJECT
+public:
+    TfmRap1Poz(TdmRaportKasa& reports, int mode);
+    ~TfmRap1Poz() override;
+
+    // The reports window's road in: nothing opens in a closed month; an open
+    // window is brought to the front.
+    static void ShowReportLineEntry(int mode);
+    static TfmRap1Poz* instance();
+
+    TdmRap1Poz& module() { return *module_; }
+    QComboBox* cbSymbol() const { return symbol_; }
+    QLineEdit* edNumerDok() const { return documentNumber_; }
+    QLineEdit* edPozycja() const { return lineNumber_; }
+    QLineEdit* edKontrahent() const { return contractor_; }
+    QLineEdit* edNumerFaktury() const { return invoiceNumber_; }
+    QLineEdit* edTresc() const { return text_; }
+    widgets::CurrencyEdit* edPrzychod() const { return receipt_; }
+    widgets::CurrencyEdit* edRozchod() const { return payment_; }
+    QLineEdit* edKonto() const { return account_; }
+    QLabel* lblTransfer() const { return transferLabel_; }
+    QLabel* lblKrok() const { return stepLabel_; }
+    QPushButton* btnZapisz() const { return btnSave_; }
+
+    // The fields from the module (InicjujFormularz) and back.
+    void InicjujFormularz();
+    void BtnZapiszClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showFields();
+    void takeFields();
+    void symbolLeft();
+
+    std::unique_ptr<TdmRap1Poz> module_;
+    widgets::DateEdit* operationDate_;
+    QLineEdit* reportNumber_;
+    QComboBox* symbol_;
+    QLineEdit* documentNumber_;
+    QLineEdit* lineNumber_;
+    QLineEdit* contractor_;
+    QLineEdit* invoiceNumber_;
+    QLineEdit* text_;
+    widgets::CurrencyEdit* receipt_;
+    widgets::CurrencyEdit* payment_;
+    QLineEdit* account_;
+    QLabel* accountName_;
+    widgets::DateEdit* paymentDate_;
+    QGroupBox* currencyPanel_;
+    QRadioButton* inPln_;
+    QRadioButton* inCurrency_;
+    QLineEdit* currencySymbol_;
+    QLineEdit* rate_;
+    widgets::CurrencyEdit* receiptInCurrency_;
+    widgets::CurrencyEdit* paymentInCurrency_;
+    widgets::CurrencyEdit* difference_;
+    QLineEdit* differenceDebit_;
+    QLineEdit* differenceCredit_;
+    QComboBox* debitSign_;
+    QComboBox* creditSign_;
+    QGroupBox* splitPanel_;
+    QCheckBox* split_;
+    widgets::CurrencyEdit* vat_;
+    QLineEdit* vatAccount_;
+    QComboBox* prepaymentSide_;
+    QLabel* cashBalance_;
+    QLabel* transferLabel_;
+    QLabel* stepLabel_;
+    QPushButton* btnSave_;
+    QPushButton* btnExit_;
+    QPushButton* btnDecrees_;
+};
+
+} // namespace cash

@@ -1,0 +1,131 @@
+// The line entry window started from the reports window, offscreen with
+// scripted dialogs.
+
+#include "cash/lines/dRap1Poz.h"
+#include "cash/reports/dRaportKasa.h"
+#include "cash/windows/RegisterWindows.h"
+#include "cash/windows/fDokKasy.h"
+#include "cash/windows/fRap1poz.h"
+#include "cash/windows/fRapKasa.h"
+#include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
+#include "masterdata/dFBKartoteki.h"
+#include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
+#include "tests/cash/lines/ReportLineFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace cashtest {
+namespace {
+
+class LineEntryWindow : public ReportLineTest {
+protected:
+    void SetUp() override {
+        ReportLineTest::SetUp();
+        core::g().ActiveRegister = QStringLiteral("3");
+        core::g().RegisterKind = QStringLiteral("K");
+        cash::RegisterWindows();
+    }
+    void TearDown() override {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{cash::TfmRap1Poz::instance(), cash::TfmRaportKasa::instance()})
+            if (w) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cash::TdmRaportKasa::ShowReportLineEntry() = [](int) {};
+        core::clearProfileOverrides();
+        ReportLineTest::TearDown();
+    }
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(LineEntryWindow, ANewLineIsEnteredSavedAndHandedBack) {
+    core::setProfileOption("ShowsTransferKeyLabel", true);
+    cash::TfmRaportKasa* reports = cash::TfmRaportKasa::Pokaz();
+    ASSERT_NE(reports, nullptr);
+    ASSERT_TRUE(reports->module().AddNewReport(QStringLiteral("R1"), day(10)));
+    reports->module().NewLineButton();
+    cash::TfmRap1Poz* w = cash::TfmRap1Poz::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Wprowadzanie danych"));
+    // No current row: the first symbol is proposed; the next line of the new report is 1.
+    EXPECT_EQ(w->cbSymbol()->currentText(), QStringLiteral("BO"));
+    EXPECT_EQ(w->edPozycja()->text(), QStringLiteral("1"));
+    EXPECT_FALSE(w->lblTransfer()->isHidden());
+    // A second start while it is open opens no other window.
+    reports->module().NewLineButton();
+    EXPECT_EQ(cash::TfmRap1Poz::instance(), w);
+
+    // A refusal keeps the window open.
+    w->cbSymbol()->setCurrentText(QStringLiteral("KP"));
+    w->edPrzychod()->setValue(money("100.00"));
+    w->btnZapisz()->click();
+    EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8("Nie wprowadzono konta !!")});
+    EXPECT_EQ(cash::TfmRap1Poz::instance(), w);
+
+    ui().clear();
+    w->edKonto()->setText(QStringLiteral("740"));
+    w->edTresc()->setText(QString::fromUtf8("Wpłata"));
+    w->btnZapisz()->click();
+    settle();
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_EQ(cash::TfmRap1Poz::instance(), nullptr);
+    EXPECT_EQ(core::g().FormCommand, QStringLiteral("BYLANOWAPOZYCJA"));
+    EXPECT_EQ(ledgerRows(), QStringList{"3|1|KP|KP/0001|740|0.00|100.00|0|1"});
+
+    reports->Activated();
+    EXPECT_EQ(reports->module().Lines().recordCount(), 1);
+    EXPECT_EQ(reports->module().Lines().value(QStringLiteral("NR_DOK")).toString(),
+              QStringLiteral("KP/0001"));
+}
+
+// The symbols window edits DOK_KASY and sets the last number of a symbol's
+// counters for one register.
+TEST_F(LineEntryWindow, TheSymbolsWindowKeepsSymbolsAndTheirLastNumbers) {
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    const struct Unset {
+        ~Unset() { masterdata::setDmFBKartoteki(nullptr); }
+    } unset;
+    run(QStringLiteral("INSERT INTO LICZNIKDOK (KLUCZ, ROK, NAZWA, RDOK, REJ, MAG, LICZNIK) "
+                       "VALUES (1, {Y}, 'KP3_{Y}', 'KP', 3, '_', 4)"));
+    cash::TfmDok_kasy* w = cash::TfmDok_kasy::Pokaz();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(cash::TfmDok_kasy::Pokaz(), w);
+    EXPECT_TRUE(w->editGroup()->isHidden());
+
+    QTest::keyClick(w->grid()->view(), Qt::Key_Insert);
+    ASSERT_FALSE(w->editGroup()->isHidden());
+    w->edSymbol()->setText(QStringLiteral("KZ"));
+    w->edOpis()->setText(QStringLiteral("Zaliczka"));
+    w->edWzor()->setText(QStringLiteral("KZ/[LICZ4]"));
+    w->Zapisz();
+    EXPECT_TRUE(w->editGroup()->isHidden());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT SYMBOL, OPIS, WZOR FROM DOK_KASY WHERE SYMBOL='KZ'")),
+              QStringList{"KZ|Zaliczka|KZ/[LICZ4]"});
+
+    ASSERT_TRUE(
+        md.dataset(QStringLiteral("IBTblWykazy")).locate(QStringLiteral("SYMBOL"), {fb::Value("KP")}));
+    w->Edycja();
+    EXPECT_EQ(w->edSymbol()->text(), QStringLiteral("KP"));
+    EXPECT_EQ(w->edOstatniNumer()->text(), QStringLiteral("4"));
+    w->edRejestr()->setText(QStringLiteral("3"));
+    w->edOstatniNumer()->setText(QStringLiteral("10"));
+    w->Zapisz();
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_EQ(counterRows(), QStringList{"KP3_" + year + "|10"});
+
+    w->close();
+    settle();
+}
+
+} // namespace
+} // namespace cashtest
