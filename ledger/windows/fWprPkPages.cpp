@@ -8,6 +8,7 @@
 #include "core/lookups/Lookups.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "ledger/SettlementLookups.h"
 #include "ledger/dAutoKsiegowanie.h"
 #include "ledger/windows/fXY.h"
 #include "masterdata/ContractorCheck.h"
@@ -154,6 +155,14 @@ TfmWprPkPages::TfmWprPkPages(TWorkLines& lines, int& current, int mode, QWidget*
     fp->addRow(QStringLiteral("Kwota zapłaty"), edZaplata);
     fp->addRow(QStringLiteral("Termin zapłaty"), edTermin);
     fp->addRow(btnZapiszPanel);
+    // The receipt date is the sale date of a sale.
+    connect(cbKierunek, &QComboBox::currentIndexChanged, this, [fp, this](int index) {
+        if (auto* label = qobject_cast<QLabel*>(fp->labelForField(edDataWplywu)))
+            label->setText(index == 1 ? QStringLiteral("Data sprzedaży ") : QStringLiteral("Data wpływu"));
+    });
+    lbWindykacje = new QLabel(panel);
+    lbWindykacje->setObjectName(QStringLiteral("lbWindykacje"));
+    fp->addRow(QStringLiteral("Tak jest w windykacjach"), lbWindykacje);
     panel->hide();
     box->addWidget(panel);
 
@@ -194,17 +203,82 @@ TfmWprPkPages::TfmWprPkPages(TWorkLines& lines, int& current, int mode, QWidget*
                                                   core::KindInteger);
     });
     connect(edKontrahent, &QLineEdit::editingFinished, this, &TfmWprPkPages::ContractorLeft);
-    edKontrahent->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(edKontrahent), static_cast<QWidget*>(edKonto1),
+                       static_cast<QWidget*>(edKontoWn), static_cast<QWidget*>(edKontoMa),
+                       static_cast<QWidget*>(edPlatnik)})
+        w->installEventFilter(this);
     fillFromCurrentLine();
 }
 
 bool TfmWprPkPages::eventFilter(QObject* o, QEvent* e) {
-    if (o == edKontrahent && e->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(e)->key() == Qt::Key_F5) {
+    if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (o == edKontrahent && key == Qt::Key_F5) {
         PickContractor();
         return true;
     }
+    if (o == edPlatnik && enter) {
+        LookUpInvoice();
+        return true;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(o);
+    if (edit && (edit == edKonto1 || edit == edKontoWn || edit == edKontoMa)) {
+        if (key == Qt::Key_F5) {
+            // The account hint on what was typed.
+            const QString chosen = masterdata::SuggestAccount(edit->text().trimmed());
+            if (!chosen.isEmpty()) edit->setText(chosen);
+            return true;
+        }
+        if (enter) {
+            if (edit == edKonto1 && edit->text().endsWith(u'-')) edit->setText(edit->text().chopped(1));
+            if (checkAccount(edit)) focusNextChild();
+            return true;
+        }
+    }
     return QDialog::eventFilter(o, e);
+}
+
+void TfmWprPkPages::LookUpInvoice() {
+    const QString invoice = (panelPage_ == 0 ? edFaktura1 : edFaktura2)->text();
+    const bool sale = cbKierunek->currentIndex() == 1;
+    const InvoiceSettlement found =
+        FindInvoiceSettlement(core::dmBazaFB(), invoice, edPlatnik->text().toInt(), sale);
+    fv_ = 0;
+    jakPlaci_ = 0;
+    lbWindykacje->clear();
+    if (found.found) {
+        edDataWplywu->setDate(found.date);
+        edTermin->setDate(found.dueDate);
+        edKod->setText(QString::number(found.contractor));
+        fv_ = found.fv;
+        jakPlaci_ = found.jakPlaci;
+        lbWindykacje->setText(
+            QStringList{invoice, core::FormatDateDMY(found.date), core::FormatDateDMY(found.dueDate),
+                        QString::number(found.contractor), widgets::CurrencyEdit::format(found.paid),
+                        widgets::CurrencyEdit::format(found.value)}
+                .join(QStringLiteral("  ")));
+    }
+    edKod->setFocus();
+}
+
+bool TfmWprPkPages::CheckPayer() {
+    const int payer = edPlatnik->text().toInt();
+    const int contractor = edKod->text().toInt();
+    if (contractor == 0 || PayerOfContractor(core::dmBazaFB(), contractor) == payer) return true;
+    const std::vector<std::pair<int, QString>> own = ContractorsOfPayer(core::dmBazaFB(), payer);
+    QStringList items;
+    for (const auto& [code, name] : own)
+        items << QString::number(code) + QStringLiteral("  ") + name;
+    const int chosen = items.isEmpty() ? -1
+                                       : core::interaction().choice(QStringLiteral("Jaki kod kontrahenta ?"),
+                                                                    QString(), items, -1);
+    if (chosen < 0 || chosen >= static_cast<int>(own.size())) {
+        edKod->setFocus();
+        return false;
+    }
+    edKod->setText(QString::number(own.at(static_cast<size_t>(chosen)).first));
+    return true;
 }
 
 void TfmWprPkPages::PickContractor() {
@@ -358,12 +432,17 @@ DecreeCommon TfmWprPkPages::common() const {
         c.panel.dueDate = edTermin->date();
         c.panel.value = money(edWartosc);
         c.panel.paid = money(edZaplata);
+        c.panel.fv = fv_;
+        c.panel.jakPlaci = jakPlaci_;
     }
     return c;
 }
 
 void TfmWprPkPages::openPanel(const QString& account, core::Money debit, core::Money credit,
                               const QDate& documentDate) {
+    fv_ = 0;
+    jakPlaci_ = 0;
+    lbWindykacje->clear();
     edDataWplywu->setDate(documentDate);
     edTermin->setDate(documentDate);
     edPlatnik->setText(QString::number(core::ContractorCodeOfAccount(account)));
@@ -466,6 +545,7 @@ void TfmWprPkPages::ZapiszPanel() {
         core::interaction().message(QStringLiteral("Nie wprowadzono kodu kontrahenta !"));
         return;
     }
+    if (!CheckPayer()) return;
     if (panelPage_ == 0)
         writeMethod1();
     else

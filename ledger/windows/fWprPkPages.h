@@ -47,6 +47,7 @@ public:
     widgets::DateEdit *edDataWplywu, *edTermin;
     widgets::CurrencyEdit *edWartosc, *edZaplata;
     QPushButton *btnZapisz1, *btnZapisz2, *btnZapiszPanel;
+    QLabel* lbWindykacje; // "Tak jest w windykacjach": what the settlement file holds
 
     // "&Zapisz" of each page and of the settlement panel.
     void Zapisz1();
@@ -58,6 +59,10 @@ public:
     void ContractorLeft();
     // F5 in "Kontrahent": the contractor list without a filter.
     void PickContractor();
+    // Enter in the payer code: the invoice's settlement rows of that payer.
+    void LookUpInvoice();
+    // The contractor must belong to the payer, else one of the payer's is chosen.
+    bool CheckPayer();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -80,6 +85,8 @@ private:
     QTabWidget* pages_;
     int panelPage_ = 0;
     core::Money kwotaWn_, kwotaMa_; // the amounts of a settlement pair of "Metoda2"
+    int fv_ = 0;                    // VAT kind and payment way found for the invoice
+    int jakPlaci_ = 0;
 };
 
 } // namespace ledger

@@ -12,6 +12,8 @@
 #include "platform/widgets/Edits.h"
 #include "tests/ledger/LedgerFixture.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -114,6 +116,44 @@ TEST_F(LedgerWindows, AClass4CostOfTheFirstLineIsSplitIntoClass5Lines) {
         got << l.KONTO + u'|' + l.KWOTA_WN.toString() + u'|' + l.KWOTA_MA.toString();
     EXPECT_EQ(got, (QStringList{"4011|80.00|0.00", "5011|80.00|0.00", "490|0.00|80.00"}));
     ledger::setDmAutoKsiegowanie(nullptr);
+}
+
+TEST_F(LedgerWindows, ASettlementLineTakesTheInvoiceDataOfThePanel) {
+    core::g().CustomerAccountPrefix = QStringLiteral("201-???");
+    exec(QStringLiteral("INSERT INTO KONTA%1 (KONTO, NAZWA) VALUES ('201-5', 'Odbiorca')").arg(year()));
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, PLATNIK) VALUES (5, 'Płatnik', 0)"));
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, PLATNIK) VALUES (6, 'Oddział', 5)"));
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, PLATNIK) VALUES (9, 'Obcy', 0)"));
+    const QDate day(year().toInt(), 5, 12);
+    ledger::TWorkLines lines;
+    int current = -1;
+    ledger::TfmWprPkPages d(lines, current, 1);
+    d.pages()->setCurrentIndex(0);
+    d.edData1->setDate(day);
+    d.edDataDok1->setDate(day);
+    d.edFaktura1->setText(QStringLiteral("FV/3"));
+    d.edKonto1->setText(QStringLiteral("201-5"));
+    d.edWn->setValue(zl(24600));
+    ui().answer(core::Answer::Yes); // "Czy korygować dane też w windykacjach"
+    d.Zapisz1();
+    ASSERT_FALSE(d.panel->isHidden());
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(d.cbKierunek->currentIndex(), 1); // a sale: the value is the debit
+    EXPECT_EQ(d.edWartosc->value(), zl(24600));
+
+    // A contractor of another payer: one of the payer's own is chosen.
+    d.edPlatnik->setText(QStringLiteral("5"));
+    d.edKod->setText(QStringLiteral("9"));
+    ui().answerChoice(0);
+    d.ZapiszPanel();
+    ASSERT_EQ(lines.size(), 1);
+    const ledger::WorkLine& l = lines.at(0);
+    EXPECT_EQ(l.RODZ_REK, 20);
+    EXPECT_EQ(std::pair(l.KOD, l.KOD2), std::pair(5, 6));
+    EXPECT_EQ(l.ROBR, 2);
+    EXPECT_EQ(l.WARTOSC, zl(24600));
+    EXPECT_EQ(l.NUMFAK, QStringLiteral("FV/3"));
+    EXPECT_TRUE(d.panel->isHidden());
 }
 
 TEST_F(LedgerWindows, AnUnsavedOrderAsksBeforeTheWindowCloses) {
