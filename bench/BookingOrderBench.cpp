@@ -120,3 +120,5 @@ BENCHMARK(BM_BookingOrderSaves)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RawLedgerInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
+
+BENCHMARK_MAIN();
