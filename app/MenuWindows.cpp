@@ -9,6 +9,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/menu/MenuWindows.h"
 #include "core/windows/RegisterWindows.h"
+#include "ledger/windows/RegisterWindows.h"
 #include "masterdata/windows/RegisterWindows.h"
 #include "printing/windows/RegisterWindows.h"
 #include "receivables/windows/RegisterWindows.h"
@@ -57,6 +58,7 @@ void RegisterAllWindows() {
     masterdata::RegisterWindows();
     bank::RegisterWindows();
     registers::RegisterWindows();
+    ledger::RegisterWindows();
 }
 
 } // namespace core

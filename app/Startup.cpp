@@ -14,6 +14,7 @@
 #include "core/windows/fSaldoCentralne.h"
 #include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
+#include "ledger/dAutoKsiegowanie.h"
 #include "masterdata/dFBKartoteki.h"
 #include "printing/PdfService.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
@@ -64,6 +65,7 @@ int RunProgram(const QStringList& params) {
     // Every module is unregistered when the program block ends, whichever way.
     struct Unregister {
         ~Unregister() {
+            ledger::setDmAutoKsiegowanie(nullptr);
             schema::setDmBazaFBTemp(nullptr);
             receivables::setDmNotyOdsetkowe(nullptr);
             transfers::setDmPrzelewy(nullptr);
@@ -98,6 +100,9 @@ int RunProgram(const QStringList& params) {
     schema::TdmBazaFBTemp dmTemp;
     schema::setDmBazaFBTemp(&dmTemp);
     if (!dmTemp.Start()) return 0;
+    // The posting module keeps its class-5 work set in the temporary database.
+    ledger::TdmAutoKsiegowanie dmAutoKsiegowanie(dmBaza);
+    ledger::setDmAutoKsiegowanie(&dmAutoKsiegowanie);
     dmBaza.StartTimer1();
     mainWindow.show();
     int rc = QApplication::exec();

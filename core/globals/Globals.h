@@ -2,6 +2,7 @@
 // The process-wide values through which the modules and windows hand modes,
 // identities and choices to each other. They are kept here, in one place.
 
+#include "base/types/Money.h"
 #include "platform/data/FieldFilter.h"
 
 #include <QDate>
@@ -195,11 +196,17 @@ struct Globals {
     // posting; prepayment set-off 0 normal, 555 without ledger entries.
     int WindowVariant = 0;
     int PaymentApprovalMode = 0;
-    QString XmlImportKind;        // "KSeF"
-    int CardImportMode = 0;       // card-settlement import mode
-    QString ImportAccountText;    // the card import's account text
-    QDate CardReportDate;         // the card settlement report's date
-    QString ChosenAccount;        // an account preselected in the next window
+    QString XmlImportKind;     // "KSeF"
+    int CardImportMode = 0;    // card-settlement import mode
+    QString ImportAccountText; // the card import's account text
+    QDate CardReportDate;      // the card settlement report's date
+    QString ChosenAccount;     // an account preselected in the next window
+    // The top of the account-template dialog (its callers give 400); reset to 0 when it closes.
+    int XYDialogTop = 0;
+    // The class-4 total the class-5 decree dialog compares its amounts with.
+    core::Money Class4Total;
+    // The account whose history the one-account history window shows.
+    QString HistoryAccount;
     QString LastCompletedAccount; // the editor text of the last account completed in a grid
 
     // ---- text printouts ----

@@ -304,6 +304,10 @@ int DescriptionWidth() {
     return value(key, 100);
 }
 
+QString BookingOrderNumberingStart() {
+    return profileText(QStringLiteral("BookingOrderNumberingStart"));
+}
+
 QString AdminRoleName() {
     return QStringLiteral("ADMINISTRATOR");
 }

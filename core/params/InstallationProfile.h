@@ -106,6 +106,9 @@ int ExchangeRateDecimals();          // 4; 6 where selected
 QString ExchangeRateDisplayFormat(); // "0." and ExchangeRateDecimals zeros
 int LoadedFlagCount();               // 0; 9, 4 or 2 where selected
 int DescriptionWidth();              // 100; 400 where selected
+// The first period ("YYYY.MM") from which booking orders are numbered;
+// empty: numbered in every period the numbering setting asks for.
+QString BookingOrderNumberingStart();
 // Booked statement lines: 0 KP/KW, 1 WP/WY, 2 WB for both sides, 3 BP/BW (never numbered).
 int StatementDocumentSymbols();
 // Numbers of booked statement lines: 0 the symbol's counter, 1 the statement number, 2 none.
