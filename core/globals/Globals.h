@@ -192,10 +192,20 @@ struct Globals {
     // posting; prepayment set-off 0 normal, 555 without ledger entries.
     int WindowVariant = 0;
     int PaymentApprovalMode = 0;
-    QString XmlImportKind;        // "KSeF"
-    int CardImportMode = 0;       // card-settlement import mode
-    QString ImportAccountText;    // the card import's account text
-    QDate CardReportDate;         // the card settlement report's date
+    QString XmlImportKind;     // "KSeF"
+    int CardImportMode = 0;    // card-settlement import mode
+    QString ImportAccountText; // the card import's account text
+    QDate CardReportDate;      // the card settlement report's date
+    // The cash report's statement import: the report's number and date (also
+    // the statement data the cash report offers for correction), the batch
+    // already read for the report or file (0: the file is read), and the
+    // file filter handed to the file choice, which hands the chosen path
+    // back in it. The file type travels in SharedNumber, the report number
+    // also in RegisterFilter.
+    QString ImportReportNumber;
+    QDate ImportReportDate;
+    int StatementPackageNumber = 0;
+    QString ImportFileFilter;
     QString ChosenAccount;        // an account preselected in the next window
     QString LastCompletedAccount; // the editor text of the last account completed in a grid
 
