@@ -2,6 +2,7 @@
 
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
 namespace bank::statements {
@@ -32,11 +33,13 @@ int PostingDefinitions::Save(const DefinitionRow& row) {
                             "UPDATE DEFWYCIAGI SET TYP=:TYP, TRESC=:TRESC, KONTO=:KONTO WHERE KLUCZ=:KLUCZ"),
                         update);
         } else {
-            const auto r = fb::readRow(db_, tr,
-                                       QStringLiteral("INSERT INTO DEFWYCIAGI (TYP, TRESC, KONTO) VALUES "
-                                                      "(:TYP, :TRESC, :KONTO) RETURNING KLUCZ"),
-                                       p);
-            key = r ? static_cast<int>(r->at(0).toInt()) : 0;
+            fb::Query q(db_, tr);
+            q.setSql(QStringLiteral(
+                "INSERT INTO DEFWYCIAGI (TYP, TRESC, KONTO) VALUES (:TYP, :TRESC, :KONTO) RETURNING KLUCZ"));
+            fb::bind(q, p);
+            q.execute();
+            key = static_cast<int>(q.field(0).toInt());
+            q.unprepare();
         }
     });
     return key;
