@@ -105,8 +105,8 @@ TEST_F(StatementBatch, DeletingTheReadDataTakesLinesAndAllocationsTogether) {
 
 TEST_F(StatementTest, PostingDefinitionsSaveAndReadBackWhole) {
     bank::statements::PostingDefinitions defs(db());
-    const QString konto = QStringLiteral("202-7;402-01-001-01WN;");                      // 22 characters
-    const QString longKonto = QStringLiteral("131-01-002;402-01-001-01WN;403-02-77MA;"); // 40
+    const QString konto = QStringLiteral("202-7;402-01-001-01WN;");                       // 22 characters
+    const QString longKonto = QStringLiteral("131-01-002;402-01-001-01WN;403-02-777MA;"); // 40
     ASSERT_EQ(longKonto.size(), 40);
     const int first = defs.Save({0, 3, QStringLiteral("PROWIZJA"), konto});
     ASSERT_GT(first, 0);
@@ -151,7 +151,7 @@ TEST_F(StatementTest, TheStructureCheckWidensANarrowDefinitionAccountAndKeepsIts
               100);
     EXPECT_EQ(table(QStringLiteral("SELECT * FROM DEFWYCIAGI"), {"KLUCZ", "TYP", "TRESC", "KONTO"}),
               QStringList{"1|3|OPLATA|402-01;"});
-    const QString forty = QStringLiteral("131-01-002;402-01-001-01WN;403-02-77MA;");
+    const QString forty = QStringLiteral("131-01-002;402-01-001-01WN;403-02-777MA;");
     bank::statements::PostingDefinitions defs(db());
     defs.Save({1, 3, QStringLiteral("OPLATA"), forty});
     EXPECT_EQ(defs.Read(1).account, forty);

@@ -1,5 +1,6 @@
 #include "tests/bank/statements/StatementFixture.h"
 
+#include "bank/statements/StatementText.h"
 #include "base/types/Win1250.h"
 #include "core/globals/Globals.h"
 

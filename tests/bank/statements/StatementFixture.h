@@ -13,6 +13,8 @@
 
 namespace banktest {
 
+using testsupport::dec;
+
 class StatementTest : public testsupport::DebtorsTest {
 protected:
     static constexpr int kRegister = 3;

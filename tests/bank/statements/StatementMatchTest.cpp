@@ -85,11 +85,12 @@ TEST_F(StatementMatch, ContractorRules) {
                        QString::fromUtf8(c.title));
     import().batch = 0;
     ASSERT_TRUE(readElixir(writeFile(QStringLiteral("Elixir_10.txt"), file)));
-    const QStringList read = lines();
+    const QList<fb::Value> read =
+        fb::readColumn(db(), QStringLiteral("SELECT KOD FROM TEMP_WYCIAG WHERE NR_PACZKI = :P ORDER BY LP"),
+                       {{QStringLiteral("P"), import().batch}});
     ASSERT_EQ(read.size(), static_cast<qsizetype>(std::size(cases)));
     for (qsizetype i = 0; i < read.size(); ++i)
-        EXPECT_EQ(read[i].section(u'|', 2, 2).toInt(), cases[i].kod)
-            << cases[i].title << " " << cases[i].account;
+        EXPECT_EQ(read[i].toInt(), cases[i].kod) << cases[i].title << " " << cases[i].account;
 
     // A missing tax library finds nobody.
     taxid::FileAnswerLibrary missing(QStringLiteral("qvNIP.dll"), folder() + QStringLiteral("/brak"));

@@ -78,7 +78,9 @@ TEST(StatementText, SplitPaymentVatAmount) {
         const VatPart v = SplitPaymentVat(QString::fromUtf8(c.title));
         EXPECT_EQ(v.present, c.present) << c.title;
         EXPECT_EQ(v.amount.has_value(), c.cents.has_value()) << c.title;
-        if (v.amount && c.cents) EXPECT_EQ(*v.amount, core::Money::fromCents(*c.cents)) << c.title;
+        if (v.amount && c.cents) {
+            EXPECT_EQ(*v.amount, core::Money::fromCents(*c.cents)) << c.title;
+        }
     }
 }
 

@@ -45,6 +45,7 @@ protected:
         gl.SharedNumber = bank::statements::ElixirFile;
         gl.ImportFileFilter = folder() + QStringLiteral("/Elixir_5.txt");
         gl.StatementPackageNumber = 5;
+        import().batch = 5;
         line(1, "111", "100.00", "100.00", 7, 1);
         line(2, "111", "50.00", "20.00", 7, 2);
         line(3, "222", "30.00", "30.00", 999999, 3);
@@ -108,7 +109,6 @@ TEST_F(StatementWindow, TotalsCountTheWholeBatchWhateverTheFilter) {
         EXPECT_EQ(totals(w), all) << item;
     }
     // Allocations follow the current line.
-    goToLine(w, 2);
     w.rgCoItem(0)->setChecked(true);
     goToLine(w, 2);
     EXPECT_EQ(w.allocations().recordCount(), 2);
@@ -175,8 +175,11 @@ TEST_F(StatementTest, FileChoiceRefusesAMissingFileAndKeepsTheFolder) {
     core::Globals& gl = core::g();
     gl.ListModeCode = QStringLiteral("IMP_WYCIAG");
     gl.ImportFileFilter = QStringLiteral("(*.txt)|Elix*.txt");
+    // The stored Windows folder reaches this machine through the workstation's mapping.
     QDir(folder()).mkpath(QStringLiteral("WYCIAGI"));
-    core::ParamStore().WriteValue(QStringLiteral("Wyciag_InitialDir"), QStringLiteral("C:\\WYCIAGI\\"),
+    core::ParamStore().Ini().setValue(QStringLiteral("SCIEZKI"), QStringLiteral("C:\\BANK"),
+                                      folder() + QStringLiteral("/WYCIAGI"));
+    core::ParamStore().WriteValue(QStringLiteral("Wyciag_InitialDir"), QStringLiteral("C:\\BANK\\"),
                                   core::KindString, core::ScopeStation);
     bank::TfmKtoryPlikWybrac w;
     w.FormShow();
@@ -246,14 +249,14 @@ TEST_F(StatementTest, DefinitionsEditorAddsEditsAndDeletesWithoutQuestions) {
     w.rgTypItem(1)->setChecked(true);
     EXPECT_EQ(w.lbTyp()->text(), QStringLiteral("TYTULEM"));
     w.edTresc()->setText(QStringLiteral("PROWIZJA"));
-    w.edKonto()->setText(QStringLiteral("131-01-002;402-01-001-01WN;403-02-77MA;"));
+    w.edKonto()->setText(QStringLiteral("131-01-002;402-01-001-01WN;403-02-777MA;"));
     w.btnZapisz()->click();
     EXPECT_TRUE(w.editPanel()->isHidden());
     EXPECT_EQ(w.list().recordCount(), 1);
     EXPECT_EQ(w.list().value(QStringLiteral("TRESC")).toString(), QStringLiteral("PROWIZJA"));
     EXPECT_TRUE(w.btnEdit()->isEnabled());
     EXPECT_EQ(table(QStringLiteral("SELECT * FROM DEFWYCIAGI"), {"TYP", "TRESC", "KONTO"}),
-              QStringList{"3|PROWIZJA|131-01-002;402-01-001-01WN;403-02-77MA;"});
+              QStringList{"3|PROWIZJA|131-01-002;402-01-001-01WN;403-02-777MA;"});
 
     w.btnEdit()->click();
     EXPECT_EQ(w.edTresc()->text(), QStringLiteral("PROWIZJA"));
