@@ -226,7 +226,7 @@ bool UsesLedgerAccountDomain(const QString& table) {
     static const QStringList others = {QStringLiteral("NASZBANK"),    QStringLiteral("SZABLONY"),
                                        QStringLiteral("PARAG_KONTA"), QStringLiteral("DEFPRZEL"),
                                        QStringLiteral("TKR"),         QStringLiteral("BENEF"),
-                                       QStringLiteral("BENEF_KD")};
+                                       QStringLiteral("BENEF_KD"),    QStringLiteral("DEFWYCIAGI")};
     return !others.contains(table);
 }
 

@@ -207,6 +207,16 @@ struct Globals {
     core::Money Class4Total;
     // The account whose history the one-account history window shows.
     QString HistoryAccount;
+    // The cash report's statement import: the report's number and date (also
+    // the statement data the cash report offers for correction), the batch
+    // already read for the report or file (0: the file is read), and the
+    // file filter handed to the file choice, which hands the chosen path
+    // back in it. The file type travels in SharedNumber, the report number
+    // also in RegisterFilter.
+    QString ImportReportNumber;
+    QDate ImportReportDate;
+    int StatementPackageNumber = 0;
+    QString ImportFileFilter;
     QString LastCompletedAccount; // the editor text of the last account completed in a grid
 
     // ---- text printouts ----

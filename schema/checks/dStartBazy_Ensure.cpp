@@ -501,6 +501,15 @@ void TdmStartBazy::EnsureTable(core::TdmBazaFB& dm, const QString& name) {
         dm.CreateOrAlterTable(name, *def, script);
     }
 
+    // The posting definitions keep further accounts after the main one: an
+    // older database made KONTO as wide as one account.
+    if (name == u"DEFWYCIAGI") {
+        const int length =
+            fb::Catalogue(dm.IBDatabaseZORV()).characterLength(name, QStringLiteral("KONTO")).value_or(0);
+        if (length > 0 && length < 100)
+            dm.RunScript(QStringLiteral("ALTER TABLE DEFWYCIAGI ALTER COLUMN KONTO TYPE VARCHAR(100);#"));
+    }
+
     // Sequences that a table may lack although it exists.
     if (name == u"REKLAMAC" && !GeneratorExists(dm, QStringLiteral("GNKL_REKLAMAC")))
         dm.RunScript(sequenceOnly(QStringLiteral("GNKL_") + name));

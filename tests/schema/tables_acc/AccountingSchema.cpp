@@ -18,6 +18,10 @@ const std::vector<Correction>& corrections() {
     static const std::vector<Correction> list{
         {"LOG_HASLA", "HASLO", "VARCHAR(128)",
          "the password history keeps salted slow hashes, whose encoded form needs up to 127 characters"},
+        {"DEFWYCIAGI", "KONTO", "VARCHAR(100)",
+         "a posting definition keeps further accounts after its main one: KONTO is text 100 outside the "
+         "account "
+         "domain, widened once by the structure check"},
     };
     return list;
 }

@@ -1,0 +1,237 @@
+#include "bank/statements/StatementImport.h"
+
+#include "bank/statements/StatementText.h"
+#include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Statements.h"
+
+namespace bank::statements {
+
+StatementImport::StatementImport(core::TdmBazaFB& dm) : dm_(dm) {}
+StatementImport::~StatementImport() = default;
+
+fb::Database& StatementImport::database() {
+    return dm_.IBDatabaseZORV();
+}
+
+void StatementImport::TakeInputs() {
+    const core::Globals& gl = core::g();
+    reportNumber = gl.RegisterFilter;
+    reportDate = gl.ImportReportDate;
+    registerNo = gl.ActiveRegister.toInt();
+    fileType = gl.SharedNumber;
+    path = gl.ImportFileFilter;
+    batch = gl.StatementPackageNumber;
+}
+
+void StatementImport::findVatAccount() {
+    vatAccount.clear();
+    const auto rej = fb::readRow(database(), QStringLiteral("SELECT REJ_VAT FROM REJESTRY WHERE REJ=:REJ"),
+                                 {{QStringLiteral("REJ"), registerNo}});
+    const qint64 vatRegister = rej && !rej->at(0).isNull() ? rej->at(0).toInt() : 0;
+    if (vatRegister == 0) return;
+    const auto konto =
+        fb::readRow(database(), QStringLiteral("SELECT KONTO FROM NASZBANK WHERE REJESTR=:REJ"),
+                    {{QStringLiteral("REJ"), vatRegister}});
+    if (konto && !konto->at(0).isNull()) vatAccount = konto->at(0).toString().trimmed();
+}
+
+void StatementImport::LoadDefinitions() {
+    definitions_.clear();
+    fb::Transaction tr(database(), fb::ReadOnlyOptions());
+    tr.start();
+    fb::Query q(database(), tr);
+    q.setSql(QStringLiteral("select TYP, TRESC, KONTO from defWyciagi order by typ, klucz"));
+    for (q.open(); !q.eof(); q.next())
+        definitions_.push_back(
+            {static_cast<int>(q.field(0).toInt()), q.field(1).toString(), q.field(2).toString()});
+}
+
+QString StatementImport::FindPostingDefinition(const QString& account, const QString& title,
+                                               const QString& taxNumber, const QString& name) const {
+    for (const PostingDefinition& d : definitions_) {
+        QString lineText;
+        switch (d.type) {
+        case ByAccount:
+            lineText = account;
+            break;
+        case ByTitle:
+            lineText = title;
+            break;
+        case ByName:
+            lineText = name;
+            break;
+        case ByTaxNumber:
+            lineText = taxNumber;
+            break;
+        default:
+            continue;
+        }
+        if (DefinitionFits(d.type, d.text, lineText)) return MainDefinitionAccount(d.account);
+    }
+    return {};
+}
+
+QString StatementImport::lookupKey() const {
+    return StatementFileKey(fileType, path, core::DirectStatementBooking());
+}
+
+int StatementImport::batchOfKey(fb::Transaction& tr, const QString& key) {
+    const auto row = fb::readRow(
+        database(), tr, QStringLiteral("Select FIRST 1 NR_PACZKI from TEMP_WYCIAG WHERE PLIKBANK=:PLIK"),
+        {{QStringLiteral("PLIK"), key}});
+    return row && !row->at(0).isNull() ? static_cast<int>(row->at(0).toInt()) : 0;
+}
+
+bool StatementImport::batchHasPostedLine(fb::Transaction& tr, int number) {
+    return fb::exists(database(), tr,
+                      QStringLiteral("SELECT 1 FROM TEMP_WYCIAG WHERE NR_PACZKI=:P AND STATUS=3"),
+                      {{QStringLiteral("P"), number}});
+}
+
+bool StatementImport::BatchHasPostedLine() {
+    if (batch <= 0) return false;
+    bool posted = false;
+    fb::inOwnTransaction(database(), [&](fb::Transaction& tr) { posted = batchHasPostedLine(tr, batch); });
+    return posted;
+}
+
+void StatementImport::Open() {
+    findVatAccount();
+    LoadDefinitions();
+    if (batch <= 0) {
+        const QString key = lookupKey();
+        if (!key.isEmpty())
+            fb::inOwnTransaction(database(), [&](fb::Transaction& tr) { batch = batchOfKey(tr, key); });
+    }
+    if (batch <= 0)
+        ReadFile();
+    else if (!core::DirectStatementBooking())
+        MatchBatchInvoices();
+}
+
+bool StatementImport::ReadFile() {
+    switch (fileType) {
+    case ElixirFile:
+        return ReadElixirFile();
+    default:
+        // The MT940 and text layouts have readers of their own; a recognised
+        // layout without a reader opens an empty batch.
+        return false;
+    }
+}
+
+bool StatementImport::Reread() {
+    if (BatchHasPostedLine()) {
+        core::interaction().message(QStringLiteral("Ten wyciąg był już zaksięgowany!"));
+        return false;
+    }
+    if (fileType == ElixirFile) return ReadFile();
+    return false;
+}
+
+bool StatementImport::DeleteReadData(const QString& fileKey) {
+    bool refused = false;
+    fb::inOwnTransaction(database(), [&](fb::Transaction& tr) {
+        const QList<fb::Value> batches = fb::readColumn(
+            database(), tr, QStringLiteral("SELECT DISTINCT NR_PACZKI FROM TEMP_WYCIAG WHERE PLIKBANK=:PLIK"),
+            {{QStringLiteral("PLIK"), fileKey}});
+        for (const fb::Value& b : batches)
+            if (batchHasPostedLine(tr, static_cast<int>(b.toInt()))) refused = true;
+        if (refused) return;
+        for (const fb::Value& b : batches)
+            fb::execute(database(), tr, QStringLiteral("DELETE FROM TEMP_FADOWYCIAGU WHERE NR_PACZKI=:P"),
+                        {{QStringLiteral("P"), b}});
+        fb::execute(database(), tr, QStringLiteral("DELETE FROM TEMP_WYCIAG WHERE plikbank=:plik"),
+                    {{QStringLiteral("plik"), fileKey}});
+    });
+    if (refused) core::interaction().message(QStringLiteral("Ten wyciąg był już zaksięgowany!"));
+    return !refused;
+}
+
+void StatementImport::DeleteAllocation(int allocationKey, int lineKey) {
+    if (allocationKey <= 0) return;
+    fb::inOwnTransaction(database(), [&](fb::Transaction& tr) {
+        fb::execute(database(), tr, QStringLiteral("DELETE FROM TEMP_FADOWYCIAGU WHERE KLUCZ=:KLUCZ"),
+                    {{QStringLiteral("KLUCZ"), allocationKey}});
+        const auto sum =
+            fb::readRow(database(), tr,
+                        QStringLiteral("SELECT SUM(KWOTA_PRZEL) FROM TEMP_FADOWYCIAGU WHERE KLUCZP=:KLUCZ"),
+                        {{QStringLiteral("KLUCZ"), lineKey}});
+        const core::Money left = sum && !sum->at(0).isNull() ? sum->at(0).toMoney() : core::Money();
+        if (left == core::Money())
+            fb::execute(database(), tr,
+                        QStringLiteral("UPDATE TEMP_WYCIAG SET STATUS=2,SUMA_WPL=:SUMA WHERE KLUCZ=:KLUCZ"),
+                        {{QStringLiteral("SUMA"), core::Money()}, {QStringLiteral("KLUCZ"), lineKey}});
+    });
+}
+
+BatchTotals StatementImport::Totals() {
+    BatchTotals t;
+    fb::Transaction tr(database(), fb::ReadOnlyOptions());
+    tr.start();
+    fb::Query q(database(), tr);
+    q.setSql(
+        QStringLiteral("Select STRONA,SUM(KWOTA) as Kwota,Sum(SUMA_WPL) as SUMA_WPL,"
+                       "SUM(KWOTA-SUMA_WPL) AS ROZNICA from TEMP_WYCIAG WHERE NR_PACZKI=:PACZKA GROUP BY 1"));
+    q.setParam(QStringLiteral("PACZKA"), batch);
+    for (q.open(); !q.eof(); q.next()) {
+        const QString side = q.field(0).toString().trimmed();
+        SideTotals* s = side == u"111" ? &t.in : side == u"222" ? &t.out : nullptr;
+        if (!s) continue;
+        s->amount = q.field(1).toMoney();
+        s->allocated = q.field(2).toMoney();
+        s->difference = q.field(3).toMoney();
+    }
+    return t;
+}
+
+void StatementImport::OpenLines(data::DataSet& ds, LineFilter filter) {
+    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(database(), fb::ReadOnlyOptions());
+    ds.close();
+    ds.setDatabase(&database(), readTr_.get());
+    QStringList sql{
+        QStringLiteral("Select T.STRONA,T.LP,T.DATA,T.DATA_WPLATY,T.KWOTA,"),
+        QStringLiteral("T.SUMA_WPL,(T.KWOTA-T.SUMA_WPL) AS ROZNICA,T.TYTULEM,T.NAZWA_BKONTR,T.KOD,"),
+        QStringLiteral("(K.NAZWA||' '||K.NAZWA2) As NAZWA,K.MIEJSCE,K.ULICA,T.wyciag,"),
+        QStringLiteral("T.RACHUNEK,T.KONTO,T.PLIKBANK,T.NR_WYCIAGU,T.STATUS,T.KS,T.KLUCZ,T.NR_PACZKI"),
+        QStringLiteral("from TEMP_WYCIAG T LEFT JOIN KARTOD K ON T.KOD=K.KOD AND K.KOD>0"),
+        QStringLiteral("WHERE T.NR_PACZKI=:PACZKA")};
+    switch (filter) {
+    case LineFilter::All:
+        break;
+    case LineFilter::Located:
+        sql << QStringLiteral(" and t.status=2");
+        break;
+    case LineFilter::Ready:
+        sql << QStringLiteral(" and t.status=1");
+        break;
+    case LineFilter::ForOperator:
+        sql << QStringLiteral(" and t.kod=0");
+        break;
+    case LineFilter::Posted:
+        sql << QStringLiteral(" and t.status=3");
+        break;
+    }
+    sql << QStringLiteral("ORDER BY T.LP");
+    ds.setSql(sql);
+    ds.setParam(QStringLiteral("PACZKA"), batch);
+    ds.open();
+}
+
+void StatementImport::OpenAllocations(data::DataSet& ds, int lineKey) {
+    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(database(), fb::ReadOnlyOptions());
+    ds.close();
+    ds.setDatabase(&database(), readTr_.get());
+    ds.setSql(
+        QStringList{QStringLiteral("Select KOD,ROBR,NUMFAK,DATA_FAKTURY,WARTOSC,SALDO_FA,KWOTA_PRZEL,KONTO,"
+                                   "STRONA,TRESC,KLUCZ,KLUCZP,NR_PACZKI"),
+                    QStringLiteral(" from TEMP_FADOWYCIAGU"), QStringLiteral("WHERE KLUCZP=:KLUCZ")});
+    ds.setParam(QStringLiteral("KLUCZ"), lineKey);
+    ds.open();
+}
+
+} // namespace bank::statements

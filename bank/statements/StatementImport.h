@@ -1,0 +1,142 @@
+#pragma once
+// The import of one bank statement file into lines of a bank report: the
+// batch of lines read from a file into TEMP_WYCIAG, the contractor of each
+// line, the allocations of the lines to the open invoices they pay
+// (TEMP_FADOWYCIAGU), and the batch's views, totals and edits that the
+// import window shows.
+//
+// One object carries the state of one import window: the report's number,
+// date and register, the file's type and path, and the batch number (0
+// until known). Messages and questions go through the interaction layer.
+
+#include "base/types/Money.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace core {
+class TdmBazaFB;
+}
+namespace fb {
+class Database;
+class Transaction;
+} // namespace fb
+namespace data {
+class DataSet;
+}
+
+namespace bank::statements {
+
+// A line's STATUS.
+enum LineStatus : int { Unmatched = 0, ReadyToPost = 1, Located = 2, Posted = 3 };
+// The contractor of lines booked straight to an account.
+constexpr int kAccountContractor = 999999;
+
+// The filter of the line view ("Wszystko", "Zlokalizowany kontrahent",
+// "Gotowe do zaksięgowania", "Do decyzji operatora", "Zaksięgowane").
+enum class LineFilter { All, Located, Ready, ForOperator, Posted };
+
+// The sums of one side of a batch: "Suma wyciągu", "Zadysponowano", "Różnica".
+struct SideTotals {
+    core::Money amount, allocated, difference;
+};
+struct BatchTotals {
+    SideTotals in, out; // "Przychód" (111), "Rozchód" (222)
+};
+
+// A posting definition as the readers go through them.
+struct PostingDefinition {
+    int type = 0;
+    QString text, account;
+};
+
+class StatementImport {
+public:
+    explicit StatementImport(core::TdmBazaFB& dm);
+    ~StatementImport();
+
+    fb::Database& database();
+
+    // ---- inputs, as the cash report hands them over ----
+    QString reportNumber;
+    QDate reportDate;
+    int registerNo = 0;
+    int fileType = 0;
+    QString path;
+    int batch = 0;
+    // The register's VAT account (for split-payment lines).
+    QString vatAccount;
+
+    // Takes the inputs from the globals the cash report sets
+    // (RegisterFilter, ImportReportDate, ActiveRegister, SharedNumber,
+    // ImportFileFilter, StatementPackageNumber).
+    void TakeInputs();
+
+    // Opening: the VAT account, the definitions, the batch of the file's key
+    // when none was given, reading the file when there is no batch, else
+    // matching the batch again (not under direct statement booking).
+    void Open();
+
+    // ---- readers: true when a reading was committed ----
+    // The reader of the file type (1 Elixir; other types are not read here).
+    bool ReadFile();
+    bool ReadElixirFile();
+    // "Przeczytaj plik TXT": refuses a batch with a posted line
+    // ("Ten wyciąg był już zaksięgowany!"), otherwise reads the file again.
+    bool Reread();
+
+    // ---- the batch ----
+    bool BatchHasPostedLine();
+    // "Usuń wczytane dane": the lines and allocations of the batch of that
+    // file key, in one transaction; a batch with a posted line is refused.
+    bool DeleteReadData(const QString& fileKey);
+    // Delete on an allocation: the row goes; when the line has no
+    // allocated sum left it returns to status 2 with SUMA_WPL 0.
+    void DeleteAllocation(int allocationKey, int lineKey);
+    // Totals of the whole batch, whatever the view shows.
+    BatchTotals Totals();
+    // The line view of the batch under the filter, ordered by LP.
+    void OpenLines(data::DataSet& ds, LineFilter filter);
+    // The allocations of one line.
+    void OpenAllocations(data::DataSet& ds, int lineKey);
+
+    // ---- contractors and definitions ----
+    // The contractor of the invoice a title names, 0 when none.
+    int ContractorOfInvoiceInTitle(fb::Transaction& tr, const QString& title);
+    // The contractor of a counterparty account: BENEF, then BENEF_KD, of
+    // active contractors, the last row read deciding; else the taxpayer the
+    // tax service names for the account ("iKONTO"), unless inactive.
+    int ContractorOfAccount(fb::Transaction& tr, const QString& account);
+    // The account of the first definition (in TYP order) that fits the
+    // line's texts, empty when none.
+    QString FindPostingDefinition(const QString& account, const QString& title, const QString& taxNumber,
+                                  const QString& name) const;
+    void LoadDefinitions();
+    const std::vector<PostingDefinition>& definitions() const { return definitions_; }
+
+    // ---- invoice matching ----
+    // Drops the batch's empty allocations and allocates each line that has a
+    // contractor and is not posted, in LP order.
+    void MatchBatchInvoices();
+
+private:
+    struct Lookups;
+    void findVatAccount();
+    QString lookupKey() const;
+    int batchOfKey(fb::Transaction& tr, const QString& key);
+    bool batchHasPostedLine(fb::Transaction& tr, int number);
+    void allocateLine(fb::Transaction& tr, Lookups& q, int lineKey, int contractor, const QString& side,
+                      core::Money amount, const QString& title);
+    void recomputeLine(fb::Transaction& tr, int lineKey);
+    int contractorOfInvoiceInTitle(Lookups& q, const QString& title);
+    int contractorOfAccount(Lookups& q, const QString& account);
+
+    core::TdmBazaFB& dm_;
+    std::vector<PostingDefinition> definitions_;
+    std::unique_ptr<fb::Transaction> readTr_;
+};
+
+} // namespace bank::statements

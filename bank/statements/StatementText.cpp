@@ -1,0 +1,188 @@
+#include "bank/statements/StatementText.h"
+
+#include "core/helpers/CodePages.h"
+
+namespace bank::statements {
+
+namespace {
+
+QString fileNameOf(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return path.mid(cut + 1);
+}
+
+QString field(const QStringList& fields, int i) {
+    return i < fields.size() ? fields.at(i) : QString();
+}
+
+QString without(QString text, std::initializer_list<QChar> chars) {
+    for (QChar c : chars)
+        text.remove(c);
+    return text;
+}
+
+bool isSide(const QString& s) {
+    return s == u"111" || s == u"222";
+}
+
+LineRead bad(const QString& why) {
+    LineRead r;
+    r.kind = LineRead::Kind::Bad;
+    r.error = why;
+    return r;
+}
+
+// A date of eight digits YYYYMMDD.
+std::optional<QDate> compactDate(const QString& text) {
+    if (text.size() != 8) return std::nullopt;
+    for (QChar c : text)
+        if (!c.isDigit()) return std::nullopt;
+    const QDate d(text.left(4).toInt(), text.mid(4, 2).toInt(), text.mid(6, 2).toInt());
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+} // namespace
+
+QString StatementFileKey(int fileType, const QString& path, bool directBooking) {
+    const QString clean = without(path, {u'"'});
+    const QString name = fileNameOf(clean);
+    switch (fileType) {
+    case ElixirFile:
+        return directBooking ? name.right(30) : clean.right(12);
+    case Mt940File:
+        return name.right(25);
+    case Mt940SecondFile:
+        return name.right(14).left(10) + QStringLiteral("DB");
+    default:
+        return fileType > 30 ? name.right(25) : QString();
+    }
+}
+
+QStringList SplitQuotedFields(const QString& line, QChar separator) {
+    QStringList out;
+    QString piece;
+    bool quoted = false;
+    for (QChar c : line) {
+        if (c == u'"') quoted = !quoted;
+        if (c == separator && !quoted) {
+            out << piece;
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.isEmpty()) out << piece;
+    return out;
+}
+
+LineRead ReadElixirLine(const QString& text) {
+    if (!isSide(text.left(3))) return {};
+    const QStringList f = SplitQuotedFields(text, u',');
+    if (!isSide(field(f, 0))) return {};
+    LineRead r;
+    r.kind = LineRead::Kind::Operation;
+    r.line.side = field(f, 0);
+    const auto date = compactDate(without(field(f, 1), {u'"'}).trimmed());
+    if (!date) return bad(QStringLiteral("data \"%1\"").arg(field(f, 1)));
+    r.line.date = *date;
+    bool ok = false;
+    const qint64 grosze = without(field(f, 2), {u'"'}).trimmed().toLongLong(&ok);
+    if (!ok) return bad(QStringLiteral("kwota \"%1\"").arg(field(f, 2)));
+    r.line.amount = core::Money::fromCents(grosze);
+    r.line.account = without(field(f, 5), {u'"', u' '}).right(26);
+    r.line.name = without(field(f, 7), {u'"', u'|'});
+    r.line.title = without(field(f, 11), {u'"', u'|'});
+    return r;
+}
+
+LineRead ReadSemicolonLine(const QString& text) {
+    if (text.trimmed().isEmpty()) return {};
+    const QStringList f = SplitQuotedFields(text, u';');
+    LineRead r;
+    r.kind = LineRead::Kind::Operation;
+    const QString dateText = field(f, 1);
+    const QString compact = dateText.left(4) + dateText.mid(5, 2) + dateText.mid(8, 2);
+    const auto date = compactDate(compact);
+    if (!date) return bad(QStringLiteral("data \"%1\"").arg(dateText));
+    r.line.date = *date;
+    QString amountText = without(field(f, 6), {u' ', u'"'});
+    amountText.replace(u',', u'.');
+    const auto amount = core::Money::parse(amountText);
+    if (!amount || amountText.isEmpty()) return bad(QStringLiteral("kwota \"%1\"").arg(field(f, 6)));
+    r.line.amount = *amount;
+    r.line.side = field(f, 7) == u"MA" ? QStringLiteral("111") : QStringLiteral("222");
+    r.line.account = without(field(f, 5), {u'\''});
+    r.line.name = without(field(f, 9) + u' ' + field(f, 10), {u'\''});
+    r.line.title = field(f, 13);
+    return r;
+}
+
+VatPart SplitPaymentVat(const QString& title) {
+    VatPart v;
+    const qsizetype at = title.indexOf(QStringLiteral("/VAT/"));
+    if (at < 0) return v;
+    v.present = true;
+    QString part = title.mid(at + 5, 20);
+    const qsizetype idc = part.indexOf(QStringLiteral("/IDC/"));
+    if (idc >= 0) part = part.left(idc);
+    const qsizetype comma = part.indexOf(u',');
+    const QString text = comma < 0 ? part : part.left(comma) + u'.' + part.mid(comma + 1, 2);
+    if (!text.isEmpty()) v.amount = core::Money::parse(text);
+    return v;
+}
+
+int ContractorCodeInTitle(const QString& upperTitle) {
+    if (!upperTitle.startsWith(QStringLiteral("KOD "))) return 0;
+    const QString part =
+        upperTitle.startsWith(QStringLiteral("KOD DOSTAWCY")) ? upperTitle.mid(13, 5) : upperTitle.mid(4, 5);
+    QString digits;
+    for (QChar c : part)
+        if (c.isDigit()) digits += c;
+    return digits.toInt();
+}
+
+QString InvoiceNumberInTitle(const QString& title, const QString& prefix, int shortLength, int longLength) {
+    const QString t = without(title, {u' ', u'-', u'/'});
+    const qsizetype k = t.indexOf(u'K' + prefix);
+    if (k >= 0) return t.mid(k, longLength);
+    const qsizetype p = t.indexOf(prefix);
+    if (p >= 0) return t.mid(p, shortLength);
+    return {};
+}
+
+QString UpperAscii(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+    return out;
+}
+
+QString NormalisedTitle(const QString& title) {
+    return UpperAscii(without(title, {u' ', u'-', u'/'}));
+}
+
+bool InvoiceFitsTitle(const QString& invoiceNumber, const QString& normalisedTitle) {
+    const QString n = invoiceNumber.toUpper().trimmed();
+    if (n.isEmpty()) return false;
+    const QString plain = core::StripPolishLetters(without(n, {u'/', u'-'}));
+    QStringList candidates{plain};
+    if (plain.startsWith(u'F')) candidates << plain.mid(1, 11);
+    if (plain.startsWith(QStringLiteral("FV"))) candidates << plain.mid(2, 11);
+    if (plain.startsWith(QStringLiteral("KF"))) candidates << plain.mid(2, 13);
+    for (const QString& c : candidates)
+        if (!c.isEmpty() && normalisedTitle.contains(c)) return true;
+    return false;
+}
+
+bool DefinitionFits(int type, const QString& definitionText, const QString& lineText) {
+    if (definitionText.isEmpty()) return false;
+    const QString sought = type == ByTitle ? definitionText.toUpper() : UpperAscii(definitionText);
+    return lineText.toUpper().contains(sought);
+}
+
+QString MainDefinitionAccount(const QString& konto) {
+    return konto.left(20).section(u';', 0, 0);
+}
+
+} // namespace bank::statements

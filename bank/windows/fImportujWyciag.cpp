@@ -1,0 +1,247 @@
+#include "bank/windows/fImportujWyciag.h"
+
+#include "bank/windows/frmDefWyciagi.h"
+#include "base/interaction/Interaction.h"
+#include "core/db/FieldFormats.h"
+#include "core/db/dBazaFB.h"
+#include "core/menu/MenuWindows.h"
+#include "platform/data/DataSet.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace bank {
+
+using statements::LineFilter;
+
+namespace {
+
+const char* const kFilters[] = {"Wszystko", "Zlokalizowany kontrahent", "Gotowe do zaksięgowania",
+                                "Do decyzji operatora", "Zaksięgowane"};
+
+QString amountText(core::Money m) {
+    return m.toString();
+}
+
+} // namespace
+
+void TfmImportujWyciag::Pokaz(const QVariantList&) {
+    TfmImportujWyciag w(QApplication::activeWindow());
+    w.FormShow();
+    core::interaction().execModal(w);
+}
+
+TfmImportujWyciag::TfmImportujWyciag(QWidget* parent)
+    : QDialog(parent), import_(std::make_unique<statements::StatementImport>(core::dmBazaFB())),
+      lines_(std::make_unique<data::DataSet>()), allocations_(std::make_unique<data::DataSet>()) {
+    setObjectName(QStringLiteral("fmImportujWyciag"));
+    setWindowTitle(QStringLiteral("Importowanie wyciągu"));
+    import_->TakeInputs();
+    build();
+    connect(lines_.get(), &data::DataSet::currentChanged, this, [this](int) { followLine(); });
+}
+
+TfmImportujWyciag::~TfmImportujWyciag() {
+    grid1_->setDataSet(nullptr);
+    grid2_->setDataSet(nullptr);
+}
+
+void TfmImportujWyciag::build() {
+    auto* lay = new QVBoxLayout(this);
+    lbPlikInfo_ = new QLabel(QStringLiteral("PLIK:"), this);
+    lay->addWidget(lbPlikInfo_);
+    auto* header = new QHBoxLayout;
+    lbNazwa_ = new QLabel(this);
+    lbMiejsce_ = new QLabel(this);
+    lbUlica_ = new QLabel(this);
+    header->addWidget(lbNazwa_, 2);
+    header->addWidget(lbMiejsce_, 1);
+    header->addWidget(lbUlica_, 1);
+    lay->addLayout(header);
+
+    auto* totals = new QGridLayout;
+    totals->addWidget(new QLabel(QStringLiteral("Przychód"), this), 0, 1);
+    totals->addWidget(new QLabel(QStringLiteral("Rozchód"), this), 0, 2);
+    const char* rows[] = {"Suma wyciągu", "Zadysponowano", "Różnica"};
+    for (int r = 0; r < 3; ++r) {
+        totals->addWidget(new QLabel(QString::fromUtf8(rows[r]), this), r + 1, 0);
+        for (int side = 0; side < 2; ++side) {
+            auto* e = new QLineEdit(this);
+            e->setReadOnly(true);
+            e->setAlignment(Qt::AlignRight);
+            e->setObjectName(side == 0 ? QStringLiteral("edS%1").arg(r + 1)
+                                       : QStringLiteral("edS%1").arg(r + 4));
+            edS_[side * 3 + r] = e;
+            totals->addWidget(e, r + 1, side + 1);
+        }
+    }
+    lay->addLayout(totals);
+
+    rgCo_ = new QGroupBox(this);
+    auto* rl = new QHBoxLayout(rgCo_);
+    for (int i = 0; i < 5; ++i) {
+        rgCoItems_[i] = new QRadioButton(QString::fromUtf8(kFilters[i]), rgCo_);
+        rl->addWidget(rgCoItems_[i]);
+        connect(rgCoItems_[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on) rgCoClick();
+        });
+    }
+    rgCoItems_[0]->setChecked(true);
+    lay->addWidget(rgCo_);
+
+    grid1_ = new widgets::DBGrid(this);
+    grid1_->setReadOnly(true);
+    grid1_->model()->setRowTextColor([](const data::DataSet& ds, int row) {
+        const int col = ds.fieldIndex(QStringLiteral("STATUS"));
+        switch (col < 0 ? 0 : static_cast<int>(ds.valueAt(row, col).toInt())) {
+        case statements::Located:
+            return QColor(Qt::blue);
+        case statements::ReadyToPost:
+            return QColor(Qt::darkGreen);
+        case statements::Posted:
+            return QColor(Qt::red);
+        default:
+            return QColor();
+        }
+    });
+    grid1_->view()->installEventFilter(this);
+    lay->addWidget(grid1_, 3);
+    grid2_ = new widgets::DBGrid(this);
+    grid2_->setReadOnly(true);
+    grid2_->view()->installEventFilter(this);
+    lay->addWidget(grid2_, 1);
+
+    popup_ = new QMenu(this);
+    popup_->addAction(QStringLiteral("Usuń wczytane dane"), this, [this] { DeleteReadDataClick(); });
+    popup_->addAction(QStringLiteral("Ustawienia"), this, [this] { SettingsClick(); });
+    grid1_->setPopupMenu(popup_);
+
+    auto* buttons = new QHBoxLayout;
+    btnRead_ = widgets::button(this, QStringLiteral("Przeczytaj plik TXT"), QStringLiteral("BitBtn1"));
+    btnRead_->setToolTip(QStringLiteral("Format ELIXIR"));
+    btnExit_ = widgets::button(this, QStringLiteral("&Wyjscie"), QStringLiteral("btnWyjscie"));
+    connect(btnRead_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(btnExit_, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(btnRead_);
+    buttons->addStretch();
+    buttons->addWidget(btnExit_);
+    lay->addLayout(buttons);
+}
+
+LineFilter TfmImportujWyciag::filter() const {
+    for (int i = 0; i < 5; ++i)
+        if (rgCoItems_[i]->isChecked()) return static_cast<LineFilter>(i);
+    return LineFilter::All;
+}
+
+void TfmImportujWyciag::FormShow() {
+    setWindowState(windowState() | Qt::WindowMaximized);
+    import_->Open();
+    lbPlikInfo_->setText(QStringLiteral("PLIK:") + import_->path);
+    ShowBatch();
+}
+
+void TfmImportujWyciag::ShowBatch() {
+    grid1_->setDataSet(nullptr);
+    import_->OpenLines(*lines_, filter());
+    core::FormatFields(*lines_);
+    for (const char* hidden : {"KLUCZ", "NR_PACZKI"})
+        lines_->fieldByName(QString::fromLatin1(hidden)).visible = false;
+    for (const char* wide : {"NAZWA_BKONTR", "TYTULEM"})
+        lines_->fieldByName(QString::fromLatin1(wide)).displayWidth = 40;
+    grid1_->setDataSet(lines_.get());
+    if (returnTo_) lines_->locate(QStringLiteral("KLUCZ"), {returnTo_});
+    returnTo_ = 0;
+    followLine();
+
+    const statements::BatchTotals t = import_->Totals();
+    const core::Money values[] = {t.in.amount,  t.in.allocated,  t.in.difference,
+                                  t.out.amount, t.out.allocated, t.out.difference};
+    for (int i = 0; i < 6; ++i)
+        edS_[i]->setText(amountText(values[i]));
+}
+
+void TfmImportujWyciag::followLine() {
+    const bool any = lines_->active() && lines_->recNo() >= 0;
+    const int key = any ? static_cast<int>(lines_->value(QStringLiteral("KLUCZ")).toInt()) : 0;
+    lbNazwa_->setText(any ? lines_->value(QStringLiteral("NAZWA")).toString() : QString());
+    lbMiejsce_->setText(any ? lines_->value(QStringLiteral("MIEJSCE")).toString() : QString());
+    lbUlica_->setText(any ? lines_->value(QStringLiteral("ULICA")).toString() : QString());
+    grid2_->setDataSet(nullptr);
+    import_->OpenAllocations(*allocations_, key);
+    core::FormatFields(*allocations_);
+    allocations_->fieldByName(QStringLiteral("KLUCZ")).visible = false;
+    grid2_->setDataSet(allocations_.get());
+}
+
+void TfmImportujWyciag::rgCoClick() {
+    if (lines_->active()) ShowBatch();
+}
+
+void TfmImportujWyciag::DBGrid1KeyDown(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+    if (!lines_->active() || lines_->recNo() < 0) return;
+    if (lines_->value(QStringLiteral("STATUS")).toInt() == statements::Posted) {
+        core::interaction().message(QStringLiteral("Pozycja już zaksięgowana"));
+        return;
+    }
+    const int lineKey = static_cast<int>(lines_->value(QStringLiteral("KLUCZ")).toInt());
+    core::OpenMenuWindow(QStringLiteral("TfmPotwPozImpWyciag"),
+                         {lineKey, lines_->value(QStringLiteral("RACHUNEK")).toString(),
+                          static_cast<int>(lines_->value(QStringLiteral("KOD")).toInt())});
+    returnTo_ = lineKey;
+    ShowBatch();
+}
+
+void TfmImportujWyciag::DBGrid2KeyDown(int key) {
+    if (key != Qt::Key_Delete || !allocations_->active() || allocations_->recNo() < 0) return;
+    const int allocationKey = static_cast<int>(allocations_->value(QStringLiteral("KLUCZ")).toInt());
+    if (allocationKey <= 0) return;
+    const int lineKey = static_cast<int>(allocations_->value(QStringLiteral("KLUCZP")).toInt());
+    import_->DeleteAllocation(allocationKey, lineKey);
+    returnTo_ = lineKey;
+    ShowBatch();
+}
+
+void TfmImportujWyciag::BitBtn1Click() {
+    import_->Reread();
+    ShowBatch();
+}
+
+void TfmImportujWyciag::DeleteReadDataClick() {
+    if (!lines_->active() || lines_->recNo() < 0) return;
+    if (import_->DeleteReadData(lines_->value(QStringLiteral("PLIKBANK")).toString())) accept();
+}
+
+void TfmImportujWyciag::SettingsClick() {
+    TfrmDefWyciagi::Pokaz();
+    import_->LoadDefinitions();
+}
+
+bool TfmImportujWyciag::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (o == grid1_->view() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            DBGrid1KeyDown(key);
+            return true;
+        }
+        if (o == grid2_->view() && key == Qt::Key_Delete) {
+            DBGrid2KeyDown(key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+} // namespace bank

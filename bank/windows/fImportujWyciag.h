@@ -1,0 +1,81 @@
+#pragma once
+// "Importowanie wyciągu": one bank statement file as a batch of lines of the
+// cash report that opened it. Shows the file, the current line's
+// contractor, the batch's totals per side, the lines under a filter and
+// the current line's allocations; reads the file again, deletes an
+// allocation or the data read, and opens the posting definitions. Modal;
+// the cash report hands its values over through the globals.
+
+#include "bank/statements/StatementImport.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+
+namespace data {
+class DataSet;
+}
+namespace widgets {
+class DBGrid;
+}
+
+namespace bank {
+
+class TfmImportujWyciag : public QDialog {
+    Q_OBJECT
+public:
+    static void Pokaz(const QVariantList& args = {});
+    explicit TfmImportujWyciag(QWidget* parent = nullptr);
+    ~TfmImportujWyciag() override;
+
+    statements::StatementImport& import() { return *import_; }
+    QLabel* lbPlikInfo() const { return lbPlikInfo_; }
+    QLabel* lbNazwa() const { return lbNazwa_; }
+    QLineEdit* edS(int i) const { return edS_[i - 1]; } // 1..6
+    QGroupBox* rgCo() const { return rgCo_; }
+    QRadioButton* rgCoItem(int i) const { return rgCoItems_[i]; }
+    widgets::DBGrid* DBGrid1() const { return grid1_; }
+    widgets::DBGrid* XDBGrid2() const { return grid2_; }
+    data::DataSet& lines() const { return *lines_; }
+    data::DataSet& allocations() const { return *allocations_; }
+    QPushButton* BitBtn1() const { return btnRead_; }
+    QPushButton* btnWyjscie() const { return btnExit_; }
+    QMenu* popup() const { return popup_; }
+
+    void FormShow();
+    void ShowBatch();
+    void rgCoClick();
+    void DBGrid1KeyDown(int key);
+    void DBGrid2KeyDown(int key);
+    void BitBtn1Click();
+    void DeleteReadDataClick();
+    void SettingsClick();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void build();
+    void followLine();
+    statements::LineFilter filter() const;
+
+    std::unique_ptr<statements::StatementImport> import_;
+    std::unique_ptr<data::DataSet> lines_, allocations_;
+    int returnTo_ = 0; // the line key to place the view on after a command
+
+    QLabel *lbPlikInfo_, *lbNazwa_, *lbMiejsce_, *lbUlica_;
+    QLineEdit* edS_[6];
+    QGroupBox* rgCo_;
+    QRadioButton* rgCoItems_[5];
+    widgets::DBGrid *grid1_, *grid2_;
+    QPushButton *btnRead_, *btnExit_;
+    QMenu* popup_;
+};
+
+} // namespace bank

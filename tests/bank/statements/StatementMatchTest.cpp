@@ -1,0 +1,197 @@
+// Who a statement line belongs to and which invoices it pays: the
+// contractor rules of the reader, the posting definitions, and the
+// allocation of a batch's lines to the open invoices their titles name.
+#include "tests/bank/statements/StatementFixture.h"
+
+#include "bank/statements/StatementText.h"
+#include "platform/db/Statements.h"
+
+namespace banktest {
+namespace {
+
+const QString kAccount = QStringLiteral("11112222333344445555666677");
+
+class StatementMatch : public StatementTest {
+protected:
+    void SetUp() override {
+        StatementTest::SetUp();
+        if (HasFatalFailure()) return;
+        import().batch = 5;
+    }
+    // A line of batch 5 as a reader leaves it.
+    void line(int lp, const char* side, const char* amount, int kod, const QString& title) {
+        insert(QStringLiteral("TEMP_WYCIAG"), {{QStringLiteral("NR_PACZKI"), 5},
+                                               {QStringLiteral("LP"), lp},
+                                               {QStringLiteral("STRONA"), side},
+                                               {QStringLiteral("DATA"), d(3, 20)},
+                                               {QStringLiteral("KOD"), kod},
+                                               {QStringLiteral("KWOTA"), dec(amount)},
+                                               {QStringLiteral("SUMA_WPL"), dec("0")},
+                                               {QStringLiteral("TYTULEM"), title},
+                                               {QStringLiteral("STATUS"), kod ? 2 : 0}});
+    }
+    void invoice(int kod, int robr, const char* number, const char* value, const char* paid = "0") {
+        item(kod, robr, QString::fromUtf8(number), d(3, 1), value, paid,
+             {{QStringLiteral("KONTO"), robr == 1 ? "202-7" : "201-7"}});
+    }
+    int inOwn(const std::function<int(fb::Transaction&)>& f) {
+        int v = 0;
+        fb::inOwnTransaction(db(), [&](fb::Transaction& tr) { v = f(tr); });
+        return v;
+    }
+};
+
+TEST_F(StatementMatch, ContractorRules) {
+    contractor(7, QStringLiteral("ALFA"));
+    contractor(8, QStringLiteral("BETA"), QStringLiteral("123-456-78-90"));
+    contractor(9, QStringLiteral("GAMMA"), QStringLiteral("9876543210"), true);
+    contractor(12, QStringLiteral("DOSTAWCA"));
+    invoice(7, 2, "KF012345678AB", "10.00");
+    invoice(8, 2, "F0123456789", "10.00");
+    insert(QStringLiteral("BENEF"), {{QStringLiteral("KOD"), 7}, {QStringLiteral("RACHUNEK"), kAccount}});
+    insert(QStringLiteral("BENEF_KD"), {{QStringLiteral("KOD"), 8},
+                                        {QStringLiteral("KONTO"), kAccount},
+                                        {QStringLiteral("RACHUNEK"), kAccount}});
+    insert(QStringLiteral("BENEF"),
+           {{QStringLiteral("KOD"), 9}, {QStringLiteral("RACHUNEK"), "99990000111122223333444455"}});
+    nipAnswer(QStringLiteral("55550000111122223333444455"),
+              QStringLiteral("STATUS: CZYNNY\nNIP:1234567890\n"));
+    nipAnswer(QStringLiteral("66660000111122223333444455"), QStringLiteral("NIP:9876543210"));
+    nipAnswer(QStringLiteral("77770000111122223333444455"), QStringLiteral("brak podatnika"));
+
+    // The reader: a code in the title on money-out lines only, then an invoice number, then the account.
+    struct Case {
+        const char* side;
+        const char* account;
+        const char* title;
+        int kod;
+    } cases[] = {
+        {"222", "", "KOD DOSTAWCY 00012 ZAPŁATA", 12},
+        {"111", "", "KOD DOSTAWCY 00012 ZAPŁATA", 0},
+        {"222", "", "KOD 12 CZYNSZ", 12},
+        {"222", "", "kod 00012", 12},
+        {"111", "", "zapłata za KF0-1234/5678AB", 7},
+        {"111", "", "F0 123 456 789 i reszta", 8},
+        {"111", "", "F0123456788", 0},
+        {"111", "11112222333344445555666677", "PRZELEW", 8}, // BENEF_KD read last
+        {"111", "99990000111122223333444455", "PRZELEW", 0}, // inactive
+        {"111", "55550000111122223333444455", "PRZELEW", 8}, // the tax service's taxpayer
+        {"111", "66660000111122223333444455", "PRZELEW", 0}, // an inactive taxpayer
+        {"111", "77770000111122223333444455", "PRZELEW", 0},
+    };
+    QStringList file;
+    for (const Case& c : cases)
+        file << elixir(c.side, d(3, 5), "100", QString::fromLatin1(c.account), QStringLiteral("X"),
+                       QString::fromUtf8(c.title));
+    import().batch = 0;
+    ASSERT_TRUE(readElixir(writeFile(QStringLiteral("Elixir_10.txt"), file)));
+    const QList<fb::Value> read =
+        fb::readColumn(db(), QStringLiteral("SELECT KOD FROM TEMP_WYCIAG WHERE NR_PACZKI = :P ORDER BY LP"),
+                       {{QStringLiteral("P"), import().batch}});
+    ASSERT_EQ(read.size(), static_cast<qsizetype>(std::size(cases)));
+    for (qsizetype i = 0; i < read.size(); ++i)
+        EXPECT_EQ(read[i].toInt(), cases[i].kod) << cases[i].title << " " << cases[i].account;
+
+    // A missing tax library finds nobody.
+    taxid::FileAnswerLibrary missing(QStringLiteral("qvNIP.dll"), folder() + QStringLiteral("/brak"));
+    taxid::setNipLibrary(&missing);
+    EXPECT_EQ(inOwn([&](fb::Transaction& tr) {
+                  return import().ContractorOfAccount(tr, QStringLiteral("55550000111122223333444455"));
+              }),
+              0);
+}
+
+TEST_F(StatementMatch, PostingDefinitionsInTypeOrder) {
+    for (const auto& [typ, tresc, konto] :
+         {std::tuple{4, "BANK PKO", "403-01"}, std::tuple{2, "5555", "131-01;202-7WN;"},
+          std::tuple{3, "prowizja", "123456789012345678901234;402WN;"}, std::tuple{5, "1234567890", "220"},
+          std::tuple{2, "ąbc", "999"}})
+        insert(QStringLiteral("DEFWYCIAGI"), {{QStringLiteral("TYP"), typ},
+                                              {QStringLiteral("TRESC"), QString::fromUtf8(tresc)},
+                                              {QStringLiteral("KONTO"), QString::fromUtf8(konto)}});
+    import().LoadDefinitions();
+    struct Case {
+        const char *account, *title, *nip, *name, *expected;
+    } cases[] = {
+        {"00005555", "", "", "BANK PKO SA", "131-01"},              // account (2) before name (4)
+        {"0000", "", "", "bank pko sa", "403-01"},                  // the line's text upper-cased
+        {"", "Prowizja za marzec", "", "", "12345678901234567890"}, // cut to 20
+        {"", "", "1234567890", "", "220"},
+        {"ĄBC", "", "", "", ""}, // a lowercase Polish letter of the definition never fits
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(import().FindPostingDefinition(QString::fromUtf8(c.account), QString::fromUtf8(c.title),
+                                                 QString::fromUtf8(c.nip), QString::fromUtf8(c.name)),
+                  QString::fromUtf8(c.expected))
+            << c.account << c.title << c.nip << c.name;
+}
+
+TEST_F(StatementMatch, ATitleNamingTwoInvoicesPaysEachUpToTheWholeAmount) {
+    contractor(7, QStringLiteral("ALFA"));
+    invoice(7, 2, "FV/0001/24", "100.00");
+    invoice(7, 2, "FV/0002/24", "50.00");
+    line(1, "111", "120.00", 7, QStringLiteral("FV 0001/24 i FV-0002/24"));
+    line(2, "111", "150.00", 7, QStringLiteral("FV00012 4, FV000224"));
+    import().MatchBatchInvoices();
+    // The second line takes both allocation rows over; the first is left with none.
+    EXPECT_EQ(allocations(),
+              (QStringList{"2|FV/0001/24|100.00|0.00|201-7", "2|FV/0002/24|50.00|0.00|201-7"}));
+    EXPECT_EQ(
+        table(QStringLiteral("SELECT LP, SUMA_WPL, STATUS FROM TEMP_WYCIAG"), {"LP", "SUMA_WPL", "STATUS"}),
+        (QStringList{"1|0.00|2", "2|150.00|1"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT FIRST 1 TRESC FROM TEMP_FADOWYCIAGU")).toString(),
+              QStringLiteral("F-ra:ALFA"));
+
+    exec(QStringLiteral("DELETE FROM TEMP_WYCIAG WHERE LP = 2"));
+    exec(QStringLiteral("DELETE FROM TEMP_FADOWYCIAGU"));
+    import().MatchBatchInvoices();
+    EXPECT_EQ(allocations(),
+              (QStringList{"1|FV/0001/24|100.00|0.00|201-7", "1|FV/0002/24|50.00|0.00|201-7"}));
+    EXPECT_EQ(
+        table(QStringLiteral("SELECT LP, SUMA_WPL, STATUS FROM TEMP_WYCIAG"), {"LP", "SUMA_WPL", "STATUS"}),
+        QStringList{"1|150.00|2"});
+}
+
+TEST_F(StatementMatch, MoneyInPayingAPurchaseInvoiceLowersTheSum) {
+    contractor(7, QStringLiteral("ALFA"));
+    invoice(7, 1, "FZ77", "30.00");
+    invoice(7, 2, "FV3", "80.00", "30.00");
+    line(1, "111", "50.00", 7, QStringLiteral("FV3 FZ77"));
+    import().MatchBatchInvoices();
+    EXPECT_EQ(allocations(), (QStringList{"1|FV3|50.00|30.00|201-7", "1|FZ77|30.00|0.00|202-7"}));
+    EXPECT_EQ(table(QStringLiteral("SELECT SUMA_WPL, STATUS FROM TEMP_WYCIAG"), {"SUMA_WPL", "STATUS"}),
+              QStringList{"20.00|2"});
+}
+
+TEST_F(StatementMatch, AnFvNumberIsFoundWithOrWithoutSeparatorsAndItsLetters) {
+    contractor(7, QStringLiteral("ALFA"));
+    invoice(7, 2, "FV/12-34/2024", "500.00");
+    const char* titles[] = {"FV/12-34/2024", "fv 12 34 2024", "zapłata V12342024", "ZA 12342024",
+                            "FV 12-35/2024"};
+    int lp = 0;
+    for (const char* t : titles)
+        line(++lp, "111", "10.00", 7, QString::fromUtf8(t));
+    import().MatchBatchInvoices();
+    // The allocation row of one invoice ends with the last line that names it.
+    EXPECT_EQ(allocations(), QStringList{"4|FV/12-34/2024|10.00|490.00|201-7"});
+    // Each line that named it was ready in turn; only the last keeps its allocation.
+    EXPECT_EQ(
+        table(QStringLiteral("SELECT LP, SUMA_WPL, STATUS FROM TEMP_WYCIAG"), {"LP", "SUMA_WPL", "STATUS"}),
+        (QStringList{"1|0.00|2", "2|0.00|2", "3|0.00|2", "4|10.00|1", "5|0.00|2"}));
+}
+
+TEST_F(StatementMatch, AnAccountLineIsReadyWithItsWholeAmount) {
+    contractor(7, QStringLiteral("ALFA"));
+    line(1, "222", "12.34", bank::statements::kAccountContractor, QStringLiteral("OPŁATA"));
+    line(2, "111", "5.00", 7, QStringLiteral("nic"));
+    line(3, "111", "6.00", 0, QStringLiteral("nikt"));
+    import().MatchBatchInvoices();
+    EXPECT_EQ(table(QStringLiteral("SELECT LP, KOD, SUMA_WPL, STATUS, TYTULEM FROM TEMP_WYCIAG"),
+                    {"LP", "KOD", "SUMA_WPL", "STATUS", "TYTULEM"}),
+              (QStringList{"1|999999|12.34|1|OPŁATA", "2|7|0.00|2|nic", "3|0|0.00|0|nikt"}));
+    EXPECT_TRUE(allocations().isEmpty());
+}
+
+} // namespace
+} // namespace banktest
