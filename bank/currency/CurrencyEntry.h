@@ -144,6 +144,10 @@ struct SaveResult {
 // commit the month is repaired and the entry log written to "wal.txt".
 SaveResult SaveEntry(core::TdmBazaFB& dm, core::TdmZapis& zapis, CurrencyEntry& entry,
                      const CurrencyOptions& options, QStringList& log);
+// The save without what follows a commit: the checks, the semaphore and the
+// one transaction; the rows' log lines are added to log.
+SaveResult WriteEntry(core::TdmBazaFB& dm, core::TdmZapis& zapis, CurrencyEntry& entry,
+                      const CurrencyOptions& options, QStringList& log);
 
 // The difference accounts of the entry window, read from the GLOBAL scope.
 DifferenceAccounts ReadDifferenceAccounts();

@@ -210,8 +210,8 @@ SaveResult refuse(const QString& text, const QString& focus) {
 
 } // namespace
 
-SaveResult SaveEntry(core::TdmBazaFB& dm, core::TdmZapis& zapis, CurrencyEntry& e, const CurrencyOptions& o,
-                     QStringList& log) {
+SaveResult WriteEntry(core::TdmBazaFB& dm, core::TdmZapis& zapis, CurrencyEntry& e, const CurrencyOptions& o,
+                      QStringList& log) {
     const BankRow& r = e.record;
     if (!e.opening() && !core::IsDateInActiveMonth(r.DATA))
         return refuse(QStringLiteral("Data zapłaty nie jest z aktywnego miesiąca"), QStringLiteral("DATA"));
@@ -256,9 +256,17 @@ SaveResult SaveEntry(core::TdmBazaFB& dm, core::TdmZapis& zapis, CurrencyEntry& 
     e.SelectionConfirmed = false;
     e.MultiInvoiceMode = false;
     log << rowsLog;
+    return {SaveOutcome::Saved, QString()};
+}
+
+SaveResult SaveEntry(core::TdmBazaFB& dm, core::TdmZapis& zapis, CurrencyEntry& e, const CurrencyOptions& o,
+                     QStringList& log) {
+    const SaveResult written = WriteEntry(dm, zapis, e, o, log);
+    if (written.outcome != SaveOutcome::Saved) return written;
     // The month is re-allocated from its first day with the rows now present.
+    const QString period = core::ActivePeriod();
     const QDate from(period.left(4).toInt(), period.mid(5, 2).toInt(), 1);
-    server::RepairCurrencyRegister(dm, period, r.REJ, from);
+    server::RepairCurrencyRegister(dm, period, e.record.REJ, from);
     // The log serves no other part of the system: a failure to write it is only reported.
     QString error;
     if (!core::writeFileAtomically(core::ParamStore().ProgramDir() + QStringLiteral("wal.txt"),
