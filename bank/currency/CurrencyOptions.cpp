@@ -13,6 +13,9 @@ CurrencyOptions CurrencyOptions::current() {
     o.euDifferenceFromInvoiceValue = core::EuDifferenceFromInvoiceValue();
     o.fixedConversionAccounts = core::UsesFixedConversionAccounts();
     o.noDifferencesOnRegister34 = core::SkipsBankDifferenceOnRegister34();
+    o.postsWithoutContractor = core::PostsEntriesWithoutContractor();
+    o.conversionTransitAccount = core::UsesConversionTransitAccount();
+    o.zeroesDifferenceWithoutGroup = core::ZeroesDifferenceWithoutGroup();
     return o;
 }
 

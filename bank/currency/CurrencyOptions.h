@@ -12,6 +12,9 @@ struct CurrencyOptions {
     bool euDifferenceFromInvoiceValue = false;
     bool fixedConversionAccounts = false;   // UsesFixedConversionAccounts
     bool noDifferencesOnRegister34 = false; // SkipsBankDifferenceOnRegister34
+    bool postsWithoutContractor = false;    // PostsEntriesWithoutContractor
+    bool conversionTransitAccount = false;  // UsesConversionTransitAccount
+    bool zeroesDifferenceWithoutGroup = false;
 
     // The options of the running installation.
     static CurrencyOptions current();

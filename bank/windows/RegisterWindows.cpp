@@ -4,6 +4,7 @@
 #include "bank/windows/fKtoryPlikWybrac.h"
 #include "bank/windows/fPolcard.h"
 #include "bank/windows/fPrzypomnijDaneWyciagu.h"
+#include "bank/windows/frmBank1Wplata.h"
 #include "core/menu/MenuWindows.h"
 
 namespace bank {
@@ -20,6 +21,10 @@ void RegisterWindows() {
                              [](const QVariantList& args) { TfmPrzypomnijDaneWyciagu::Pokaz(args); });
     core::RegisterMenuWindow(QStringLiteral("TfmImportujWyciag"),
                              [](const QVariantList& args) { TfmImportujWyciag::Pokaz(args); });
+    // The entry of one inflow or outflow, opened by the currency register window for a new entry
+    // (with the line and invoice number of an entry it deleted to enter again).
+    core::RegisterMenuWindow(QStringLiteral("TfrmBank1Wplata"),
+                             [](const QVariantList& args) { TfrmBank1Wplata::Pokaz(args); });
 }
 
 } // namespace bank

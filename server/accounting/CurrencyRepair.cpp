@@ -1,7 +1,11 @@
 #include "server/accounting/CurrencyRepair.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
+#include "core/helpers/Periods.h"
+#include "core/writer/ClosedMonths.h"
+#include "core/writer/RegisterPositions.h"
 
 #include <QRegularExpression>
 
@@ -9,16 +13,22 @@ namespace server {
 
 bool RepairCurrencyRegister(core::TdmBazaFB& dm, const QString& period, int reg, const QDate& from,
                             QList<CurrencyShortfall>* shortfalls) {
-    // The year names the procedure: four digits only.
+    // The period is bound as text of its own shape.
     static const QRegularExpression periodPattern(
         QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}\\.[0-9]{2}")));
     if (!periodPattern.match(period).hasMatch()) return false;
     QList<CurrencyShortfall> found;
     try {
         fb::Transaction tr(dm.IBDatabaseZORV());
+        // The procedure renumbers the month's entries: it waits for the
+        // register's saves as they wait for each other, and never touches a
+        // closed month. Per-year procedures carry the fiscal year.
+        core::LockRegisterRow(dm.IBDatabaseZORV(), tr, reg);
+        core::EnsureMonthOpen(dm.IBDatabaseZORV(), tr, period);
+        const QString year = core::checkedYear(dm.IBDatabaseZORV(), tr, core::GetActiveYear());
         fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT NR_PACZKI, BRAK FROM P_NAPRAWAFIFOWALUTA%1(:P, :R, :D)")
-                     .arg(period.left(4)));
+        q.setSql(QStringLiteral("SELECT NR_PACZKI, BRAK FROM P_NAPRAWAFIFOWALUTA") + year +
+                 QStringLiteral("(:P, :R, :D)"));
         q.setParam(QStringLiteral("P"), period);
         q.setParam(QStringLiteral("R"), reg);
         q.setParam(QStringLiteral("D"), from);
@@ -33,8 +43,18 @@ bool RepairCurrencyRegister(core::TdmBazaFB& dm, const QString& period, int reg,
         state.open();
         state.unprepare();
         tr.commit();
+    } catch (const core::ClosedMonthError&) {
+        core::interaction().message(core::ClosedMonthText());
+        return false;
+    } catch (const core::BusyError& e) {
+        core::interaction().message(e.text());
+        return false;
     } catch (const fb::Error& e) {
         core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
+        return false;
+    } catch (const std::invalid_argument& e) {
+        // No ledger table of the fiscal year: the year has no procedure either.
+        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
         return false;
     }
     if (!found.isEmpty()) {

@@ -4,6 +4,7 @@
 
 #include "tests/support/transfers/TransfersFixture.h"
 
+#include "core/globals/Globals.h"
 #include "server/accounting/CurrencyRepair.h"
 
 #include <QRegularExpression>
@@ -290,6 +291,7 @@ TEST_F(CurrencyBatchTest, RepairReturnsWhatTheBatchesCannotCover) {
     EXPECT_EQ(allocations(), (QStringList{"1 100.00 400.00 30.00 0", "2 20.00 84.00 2.00 0"}));
     // The register window's recomputation warns and still keeps the allocation and the batch states.
     QList<server::CurrencyShortfall> shortfalls;
+    core::g().ActiveYear = QString::number(year()); // the year names the procedure
     ASSERT_TRUE(server::RepairCurrencyRegister(dm(), period(3), kRegister, d(3, 1), &shortfalls));
     ASSERT_EQ(shortfalls.size(), 1);
     EXPECT_EQ(shortfalls[0].package, 500);
@@ -308,6 +310,7 @@ TEST_F(CurrencyBatchTest, RegisterRecomputationReportsAServerErrorAndKeepsNothin
                         "PKONTO VARCHAR(20))\n"
                         "AS\nDECLARE VARIABLE X INTEGER;\nBEGIN\n  X = 1 / 0;\nEND")
              .arg(year()));
+    core::g().ActiveYear = QString::number(year());
     EXPECT_FALSE(server::RepairCurrencyRegister(dm(), period(3), kRegister, d(3, 1)));
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages()[0].contains(QStringLiteral("divide by zero"), Qt::CaseInsensitive))
