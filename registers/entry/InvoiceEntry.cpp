@@ -129,7 +129,7 @@ bool InvoiceEntry::ReadContractor(int kod) {
 }
 
 void InvoiceEntry::FillFromCashReport(const QDateTime& now) {
-    const core::Globals& g = core::g();
+    core::Globals& g = core::g();
     const int kod = g.ChosenContractorCode;
     ReadContractor(kod);
     header.set(QStringLiteral("FANO"), 0);
@@ -144,6 +144,8 @@ void InvoiceEntry::FillFromCashReport(const QDateTime& now) {
     for (const char* f : {"DATA_DWP", "DATA_POP", "TERM_ZAPL", "DATA_FAKOR", "DATA_WPISU"})
         header.set(QLatin1String(f), now);
     InvoiceContractorCode = kod;
+    // Taken over: the activation that follows has no contractor waiting.
+    g.ChosenContractorCode = 0;
 }
 
 void InvoiceEntry::OpenDocumentTemplate(int templateNo) {

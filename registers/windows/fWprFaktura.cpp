@@ -31,7 +31,10 @@ namespace registers {
 namespace {
 
 core::SingleWindow<TfmWprFaktura>& theWindow() {
-    static core::SingleWindow<TfmWprFaktura> w;
+    static core::SingleWindow<TfmWprFaktura> w(
+        core::SingleWindowOptions{true, false, false, [] {
+                                      if (TfmWprFaktura* f = TfmWprFaktura::instance()) f->FormActivate();
+                                  }});
     return w;
 }
 
@@ -285,6 +288,26 @@ void TfmWprFaktura::SetPaymentDueDate() {
     edTERM_ZAPL_->setDate(model_->PaymentDueDate(cbxFV_->currentText(), edDataFaktury_->date(),
                                                  edDataWplywu_->date(), edDataZakupu_->date(),
                                                  edTERM_ZAPL_->date()));
+}
+
+void TfmWprFaktura::FormActivate() {
+    if (model_->SkipActivation) {
+        model_->SkipActivation = false;
+        return;
+    }
+    core::Globals& g = core::g();
+    g.ActiveRegister = edRej_->text();
+    g.RegisterKind = model_->RegisterKindCopy;
+    if (g.ChosenContractorCode != 0) {
+        DBeKod_->setText(QString::number(g.ChosenContractorCode));
+        model_->header.set(QStringLiteral("KOD"), DBeKod_->text());
+        g.ChosenContractorCode = 0;
+        DBeKod_->setFocus();
+    } else if (g.ChoiceContext == u"FA_REJESTRACJA") {
+        DBeKod_->setFocus();
+    } else if (!model_->IsNewInvoice && !CheckBox1_->isChecked()) {
+        grid_->setFocus();
+    }
 }
 
 void TfmWprFaktura::closeEvent(QCloseEvent* e) {

@@ -64,6 +64,10 @@ public:
     void ApplyEditPanel();
     // The due date from the contractor's terms and the dates typed.
     void SetPaymentDueDate();
+    // Each activation: the register and kind of this invoice made active
+    // again (another window may have changed them) and a contractor chosen
+    // meanwhile taken into the contractor field.
+    void FormActivate();
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -66,6 +66,16 @@ TEST_F(InvoiceWindow, OpenedFromACashReportLineArrivesFilledWithTheInvoiceDateFo
     // A second opening brings the same window forward.
     core::OpenMenuWindow(QStringLiteral("TfmWprFaktura"), {0});
     EXPECT_EQ(registers::TfmWprFaktura::instance(), w);
+
+    // Activated again after another window changed the register and chose a contractor.
+    core::g().ActiveRegister = QStringLiteral("9");
+    core::g().RegisterKind = QStringLiteral("S");
+    core::g().ChosenContractorCode = 2;
+    w->FormActivate();
+    EXPECT_EQ(core::g().ActiveRegister, QStringLiteral("5"));
+    EXPECT_EQ(core::g().RegisterKind, QStringLiteral("Z"));
+    EXPECT_EQ(w->contractorEdit()->text(), QStringLiteral("2"));
+    EXPECT_EQ(core::g().ChosenContractorCode, 0);
 }
 
 TEST_F(InvoiceWindow, TheEntryMethodBoxIsKeptPerLogin) {
