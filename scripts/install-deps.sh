@@ -29,6 +29,8 @@ PACKAGES=(
   libxlsxwriter-dev libminizip-dev
   # HTTP, mail and file transfers; a local SMTP server in the tests
   libcurl4-openssl-dev python3-aiosmtpd
+  # formulas of the register templates
+  libmuparser-dev
 )
 
 if ! dpkg -s "${PACKAGES[@]}" >/dev/null 2>&1; then

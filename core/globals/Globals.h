@@ -123,6 +123,17 @@ struct Globals {
     int AddToLineNumber = 0;
     QString AddToLineDocNumber;
     int CancelledLineMode = 0;
+    // Who opened invoice entry: 10 a cash report line, which hands over the
+    // contractor (ChosenContractorCode), the invoice number (HandoverText)
+    // and the receipt date (RangeDateFrom); the package saved comes back in
+    // ReturnedDocumentKey (0 when nothing was saved).
+    int CallerContext = 0;
+    int ReturnedDocumentKey = 0;
+    // The payment taken at entry of an invoice: the amount (0: none) and its date.
+    core::Money PaidAtEntryAmount;
+    QDate PaidAtEntryDate;
+    // The template table of the register being entered ("RZVAT", "RZVATI", "RSVAT").
+    QString AnalysisKind;
     // A register filter text of the register pickers (cleared by the cash reports window).
     QString RegisterFilter;
     // The document number of the last saved report line, offered for the next

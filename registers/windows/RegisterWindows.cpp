@@ -4,6 +4,7 @@
 #include "registers/windows/fSzablonyKontRejestru.h"
 #include "registers/windows/fViewRejZak.h"
 #include "registers/windows/fViewRzVat.h"
+#include "registers/windows/fWprFaktura.h"
 
 namespace registers {
 
@@ -14,6 +15,11 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmSzablonyKontRejestru::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmViewRejZak"),
                              [](const QVariantList&) { TfmViewRejZak::Pokaz(); });
+    // Opened by the register browser (0 new, 1 the current row) and by the
+    // cash reports with CallerContext 10.
+    core::RegisterMenuWindow(QStringLiteral("TfmWprFaktura"), [](const QVariantList& args) {
+        TfmWprFaktura::pokaz(args.isEmpty() ? 0 : args.first().toInt());
+    });
 }
 
 } // namespace registers

@@ -107,4 +107,11 @@ QStringList RegistersTest::values(data::DataSet& ds, const QString& field) {
     return out;
 }
 
+QStringList RegistersTest::amounts(data::DataSet& ds) {
+    QStringList out;
+    for (ds.first(); !ds.eof(); ds.next())
+        out << ds.value(QStringLiteral("KWOTA")).toDecimal().rescaled(2).toString();
+    return out;
+}
+
 } // namespace regtest

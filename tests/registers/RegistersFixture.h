@@ -33,6 +33,8 @@ protected:
     QStringList column(const QString& sql);
     // The first column of every row of a dataset, from its first row.
     static QStringList values(data::DataSet& ds, const QString& field);
+    // The amounts (KWOTA) of every row with two decimals.
+    static QStringList amounts(data::DataSet& ds);
 
     std::unique_ptr<core::TdmFBDane> dane_;
     std::unique_ptr<schema::TdmBazaFBTemp> temp_;

@@ -1,0 +1,143 @@
+#pragma once
+// The state of invoice entry without its window: the header of the invoice,
+// its decree rows (TdmFBDane::TblRzVat) with their formulas, the mode (new,
+// shown, being corrected), the loading of an invoice already in the
+// register, the correction gate, the one-off contractor record and the
+// settings the window reads when it is shown.
+
+#include "platform/db/Value.h"
+#include "registers/entry/InvoiceDecree.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace core {
+class TdmFBDane;
+}
+namespace data {
+class DataSet;
+}
+namespace fb {
+class Database;
+}
+
+namespace registers::entry {
+
+// The one header row of the invoice (the columns of TEMP_RZAK), by name.
+class InvoiceHeader {
+public:
+    fb::Value value(const QString& name) const { return fields_.value(name.toUpper()); }
+    QString text(const QString& name) const { return value(name).toString(); }
+    void set(const QString& name, const fb::Value& v) { fields_.insert(name.toUpper(), v); }
+    void clear() { fields_.clear(); }
+
+private:
+    QHash<QString, fb::Value> fields_;
+};
+
+// The one-off contractor's fields of the header.
+extern const char* const OneOffHeaderFields[7];
+
+struct ContractorLabels {
+    QString name, address, nip;
+    bool eu = false;
+    int vat = 0;
+    int termDays = 0;
+    QString jakPlaci;
+};
+
+class InvoiceEntry {
+public:
+    enum Mode { NewInvoice = 0, Shown = 1, Correcting = 2 };
+
+    explicit InvoiceEntry(fb::Database& db);
+
+    Mode mode = NewInvoice; // the window Tag
+    bool IsNewInvoice = true;
+    int InvoiceKindCode = 0;
+    int InvoiceCorrectionKind = 0;
+    int InvoiceContractorCode = 0;
+    QString RegisterKindCopy;
+    int LoadedPackage = 0, LoadedPackage2 = 0;
+    int DocumentTemplateNumber = 0;
+    int InternalNumberMethod = 0;
+    int DecreesFromPreviousInvoice = 0;
+    bool TransferFlag = false;
+    bool HandlesPopDate = true;
+    bool SkipActivation = false;
+    QList<int> ChosenReceiptDocuments;
+
+    InvoiceHeader header;
+    InvoiceDecree decree;
+    QDate purchaseDate;          // edDataZakupu
+    QString registerPeriod;      // ROKMC of the register row
+    QString booked;              // KSIEGOWANE of the register row
+    QString decreeInfo;          // "Dekrety w m-cu:..."
+    QString status;              // STATUS of the register row
+    int kindItem = -1;           // the item of the kind box
+    QStringList kindItems;       // the kind box
+    ContractorLabels contractor; // the labels of the contractor
+
+    bool purchase() const { return RegisterKindCopy.trimmed() == u"Z"; }
+    // REJZAK or REJSPRZ.
+    QString RegisterTable() const;
+
+    // The settings read when the window is shown (parameters and options);
+    // the register kind copied from the globals.
+    void ReadSettings();
+    // "MetodaRz" of the logged-in user: 2 the other entry method, else 1.
+    static int StoredDataEntryMethod();
+    static void StoreDataEntryMethod(int method);
+
+    // A new invoice: the header blanked and the decree amounts cleared.
+    void ResetHeaderForNewInvoice(const QDateTime& now);
+    // A new invoice opened from a cash report line: contractor
+    // (ChosenContractorCode), invoice number (HandoverText) and receipt date
+    // (RangeDateFrom) handed over.
+    void FillFromCashReport(const QDateTime& now);
+    // Reads the contractor's labels, kind, VAT and terms; false when there is no such card.
+    bool ReadContractor(int kod);
+
+    // An invoice already in the register: its row (by package), header,
+    // template, decree rows from the register columns and ledger lines, and
+    // the kind item and contractor labels. False when the row is missing.
+    bool LoadInvoiceDocument(int package);
+    // Reopens the decree rows of a template number (the register's own when 0).
+    void OpenDocumentTemplate(int templateNo);
+    // Fills the decree rows of the loaded package from its register row and ledger lines.
+    void RefillDecreeRows(const QHash<QString, fb::Value>& registerRow);
+
+    // The decree amounts as shown: five decimals on an exchange-rate row, else two.
+    static void InstallAmountText(data::DataSet& rows);
+
+    // Every row's amount 0, and unless decrees are kept from the previous
+    // invoice, accounts of 18 blanks and no text.
+    void ClearDecreeAmounts();
+
+    // The correction gate: the refusal shown, or the mode becomes Correcting.
+    bool BeginCorrection();
+
+    // Typed amount committed on a row (index): the pass over the following
+    // rows; a formula that fails is shown and stops the pass. Works on
+    // TblRzVat and writes the amounts back.
+    bool RecalculateFollowingRows(int row);
+    bool RecalculateRowPair(int row);
+
+    // The one-off contractor: the ORAZ row of the package into the header;
+    // false when there is none.
+    bool ReadOneOffContractor(int package);
+    // Writes the ORAZ row of the package being saved from the header.
+    void StoreOneOffContractor(int package, const QDate& invoiceDate, const QDate& receiptDate);
+
+    // The due date of a new invoice by the parameters and the contractor.
+    QDate PaymentDueDate(const QString& kindText, const QDate& invoiceDate, const QDate& receiptDate,
+                         const QDate& purchaseDate, const QDate& current);
+
+private:
+    fb::Database& db_;
+};
+
+} // namespace registers::entry

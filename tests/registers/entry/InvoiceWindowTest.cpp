@@ -1,0 +1,194 @@
+// The invoice entry window and its two dialogs: opened by name from a cash
+// report line, the entry method of the login, the correction gate, one
+// window at a time, amounts typed with a comma or a point; the one-off
+// contractor dialog and the cash payment dialog.
+#include "core/menu/MenuWindows.h"
+#include "platform/data/DataSet.h"
+#include "platform/widgets/Edits.h"
+#include "registers/browse/RegisterBrowsing.h"
+#include "registers/windows/fOraz.h"
+#include "registers/windows/fWpiszGK.h"
+#include "registers/windows/fWprFaktura.h"
+#include "tests/registers/RegistersFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace regtest {
+namespace {
+
+class InvoiceWindow : public RegistersTest {
+protected:
+    void SetUp() override {
+        RegistersTest::SetUp();
+        addRegister(5, QStringLiteral("Zakupy"), QStringLiteral("Z"));
+        addContractor(1, QStringLiteral("KOWAL"), QStringLiteral("Kowalski i syn"),
+                      QStringLiteral("5260250274"));
+        core::g().RegisterKind = QStringLiteral("Z");
+        core::g().ActiveRegister = QStringLiteral("5");
+        core::g().ActiveYear = year;
+        core::g().ActiveMonth = QStringLiteral("03") + year;
+        templateRow(QStringLiteral("RZVAT"), 5, 1, 1, "WARTOSC", "T", "", "202-01", "Wartość", "");
+        templateRow(QStringLiteral("RZVAT"), 5, 2, 2, "WAR_23", "T", "401", "", "Netto", "LP[1]/1.23");
+        registers::PrepareRegister(2);
+    }
+    void TearDown() override {
+        if (auto* w = registers::TfmWprFaktura::instance()) delete w;
+        core::g().CallerContext = 0;
+        RegistersTest::TearDown();
+    }
+    const QString year = QString::number(QDate::currentDate().year());
+};
+
+TEST_F(InvoiceWindow, OpenedFromACashReportLineArrivesFilledWithTheInvoiceDateFocused) {
+    core::g().CallerContext = 10;
+    core::g().ChosenContractorCode = 1;
+    core::g().HandoverText = QStringLiteral("FV/2024/7");
+    core::g().RangeDateFrom = QDate(2024, 3, 12);
+    core::OpenMenuWindow(QStringLiteral("TfmWprFaktura"), {0});
+    registers::TfmWprFaktura* w = registers::TfmWprFaktura::instance();
+    ASSERT_TRUE(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    EXPECT_EQ(w->contractorEdit()->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->contractorName()->text(), QStringLiteral("Kowalski i syn"));
+    EXPECT_EQ(w->invoiceNumberEdit()->text(), QStringLiteral("FV/2024/7"));
+    EXPECT_EQ(w->receiptDateEdit()->date(), QDate(2024, 3, 12));
+    EXPECT_EQ(w->invoiceDateEdit()->date(), QDate::currentDate());
+    EXPECT_EQ(w->focusWidget(), w->invoiceDateEdit());
+
+    // A second opening brings the same window forward.
+    core::OpenMenuWindow(QStringLiteral("TfmWprFaktura"), {0});
+    EXPECT_EQ(registers::TfmWprFaktura::instance(), w);
+
+    // Activated again after another window changed the register and chose a contractor.
+    core::g().ActiveRegister = QStringLiteral("9");
+    core::g().RegisterKind = QStringLiteral("S");
+    core::g().ChosenContractorCode = 2;
+    w->FormActivate();
+    EXPECT_EQ(core::g().ActiveRegister, QStringLiteral("5"));
+    EXPECT_EQ(core::g().RegisterKind, QStringLiteral("Z"));
+    EXPECT_EQ(w->contractorEdit()->text(), QStringLiteral("2"));
+    EXPECT_EQ(core::g().ChosenContractorCode, 0);
+}
+
+TEST_F(InvoiceWindow, TheEntryMethodBoxIsKeptPerLogin) {
+    core::g().UserLogin = QStringLiteral("ANNA");
+    {
+        registers::TfmWprFaktura w(0);
+        EXPECT_FALSE(w.methodBox()->isChecked());
+        w.methodBox()->click();
+        EXPECT_EQ(w.DataEntryMethod(), 2);
+    }
+    core::g().UserLogin = QStringLiteral("PIOTR");
+    EXPECT_FALSE(registers::TfmWprFaktura(0).methodBox()->isChecked());
+    core::g().UserLogin = QStringLiteral("ANNA");
+    EXPECT_TRUE(registers::TfmWprFaktura(0).methodBox()->isChecked());
+}
+
+TEST_F(InvoiceWindow, ABookedInvoiceStaysReadOnlyAfterTheCorrectionGate) {
+    document(QStringLiteral("REJZAK"), 11, 5, 1, 1,
+             {{"ROKMC", year + QStringLiteral(".03")},
+              {"KSIEGOWANE", QStringLiteral("T")},
+              {"FV", 1},
+              {"FANO", 2}});
+    registers::RegisterListRequest r = registers::RegisterListRequest::current();
+    ASSERT_TRUE(registers::OpenRegisterList(*dane_, r, 11));
+    registers::TfmWprFaktura w(1);
+    EXPECT_EQ(w.kindBox()->currentText(), QStringLiteral("FAKTURA VAT  -  KOREKTA"));
+    EXPECT_TRUE(w.correctedGroup()->isVisibleTo(&w));
+    EXPECT_FALSE(w.saveButton()->isEnabled());
+    w.correctButton()->click();
+    EXPECT_TRUE(ui().shown(QStringLiteral("FAKTURA JEST JUŻ ZAKSIĘGOWANA !")));
+    EXPECT_EQ(w.Tag(), 1);
+    EXPECT_FALSE(w.saveButton()->isEnabled());
+    EXPECT_FALSE(w.kindBox()->isEnabled());
+}
+
+TEST_F(InvoiceWindow, AmountsTakeACommaOrAPoint) {
+    registers::TfmWprFaktura w(0);
+    for (const char* typed : {"1234,5", "1234.5"}) {
+        w.panelAmount()->setText(QLatin1String(typed));
+        EXPECT_EQ(w.panelAmount()->value(), core::Money::fromCents(123450)) << typed;
+    }
+    // The panel's amount goes into the row and the rows after it follow.
+    core::dmFBDane().TblRzVat().first();
+    w.panelAmount()->setText(QStringLiteral("123,00"));
+    w.ApplyEditPanel();
+    EXPECT_EQ(amounts(core::dmFBDane().TblRzVat()), (QStringList{"123.00", "100.00"}));
+}
+
+TEST_F(InvoiceWindow, EscapeInTheOneOffNameLeavesTheHeader) {
+    registers::entry::InvoiceHeader header;
+    header.set(QStringLiteral("NAZWA1"), QStringLiteral("Stara nazwa"));
+    ui().answerModal([](QDialog& d) {
+        auto& dialog = static_cast<registers::TfmOraz&>(d);
+        dialog.field(0)->setText(QStringLiteral("Nowa nazwa"));
+        QTest::keyClick(dialog.field(0), Qt::Key_Escape);
+        return d.result();
+    });
+    EXPECT_FALSE(registers::TfmOraz::Edit(header));
+    EXPECT_EQ(header.text(QStringLiteral("NAZWA1")), QStringLiteral("Stara nazwa"));
+
+    ui().answerModal([](QDialog& d) {
+        auto& dialog = static_cast<registers::TfmOraz&>(d);
+        dialog.field(0)->setText(QStringLiteral("Nowa nazwa"));
+        dialog.field(3)->setText(QStringLiteral("Kraków"));
+        dialog.acceptButton()->click();
+        return d.result();
+    });
+    EXPECT_TRUE(registers::TfmOraz::Edit(header));
+    EXPECT_EQ(header.text(QStringLiteral("NAZWA1")), QStringLiteral("Nowa nazwa"));
+    EXPECT_EQ(header.text(QStringLiteral("MIASTO")), QStringLiteral("Kraków"));
+}
+
+TEST_F(InvoiceWindow, TheCashDialogPaysOnlyWhatIsConfirmed) {
+    // Closed by the window's close button: nothing is paid.
+    core::g().PaidAtEntryAmount = core::Money::fromCents(5000);
+    ui().answerModal([](QDialog& d) {
+        d.close();
+        return d.result();
+    });
+    registers::ShowCashAmountDialog();
+    EXPECT_TRUE(core::g().PaidAtEntryAmount.isZero());
+
+    // Confirmed by Enter in the amount of a cash register.
+    core::g().PaidAtEntryAmount = core::Money::fromCents(5000);
+    ui().answerModal([](QDialog& d) {
+        auto& dialog = static_cast<registers::TfmWpiszGK&>(d);
+        EXPECT_TRUE(dialog.datePanel()->isHidden());
+        EXPECT_EQ(dialog.amountEdit()->value(), core::Money::fromCents(5000));
+        dialog.amountEdit()->setText(QStringLiteral("40,5"));
+        QTest::keyClick(dialog.amountEdit(), Qt::Key_Return);
+        return d.result();
+    });
+    registers::ShowCashAmountDialog();
+    EXPECT_EQ(core::g().PaidAtEntryAmount, core::Money::fromCents(4050));
+
+    // Debt collection: the date handed in is proposed, the date typed returned.
+    core::g().ActiveRegister = QStringLiteral("0");
+    core::g().PaidAtEntryDate = QDate(2024, 5, 6);
+    ui().answerModal([](QDialog& d) {
+        auto& dialog = static_cast<registers::TfmWpiszGK&>(d);
+        EXPECT_FALSE(dialog.datePanel()->isHidden());
+        EXPECT_EQ(dialog.heading()->text(), QStringLiteral("Jaką kwotę wpisać do windykacji ?"));
+        EXPECT_EQ(dialog.dateEdit()->date(), QDate(2024, 5, 6));
+        dialog.amountEdit()->setText(QStringLiteral("10"));
+        QTest::keyClick(dialog.amountEdit(), Qt::Key_Return);
+        dialog.dateEdit()->setDate(QDate(2024, 5, 20));
+        QTest::keyClick(dialog.dateEdit(), Qt::Key_Return);
+        return d.result();
+    });
+    registers::ShowCashAmountDialog();
+    EXPECT_EQ(core::g().PaidAtEntryAmount, core::Money::fromCents(1000));
+    EXPECT_EQ(core::g().PaidAtEntryDate, QDate(2024, 5, 20));
+}
+
+} // namespace
+} // namespace regtest
