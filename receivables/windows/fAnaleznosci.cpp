@@ -5,6 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
 #include "export/windows/fNowyXLS.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "platform/data/DataSet.h"
@@ -14,7 +15,10 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
+#include "printing/windows/fPodglad.h"
 #include "receivables/balance/DebtBalance.h"
+#include "receivables/statements/AgingPrintout.h"
+#include "ui/FDoWyboru.h"
 #include "ui/fNewWybZlisty.h"
 
 #include <QButtonGroup>
@@ -165,6 +169,7 @@ TfmAnaleznosci::TfmAnaleznosci() : views_(core::dmBazaFB()) {
         buttons->addWidget(b);
     };
     add(QStringLiteral("OBLICZENIA"), "btnObliczenia", [this] { btnObliczeniaClick(); });
+    add(QStringLiteral("Wydruk"), "BitBtn13", [this] { BitBtn13Click(); });
     add(QStringLiteral("Eksport do XLS"), "BitBtn4", [this] { ExportToSpreadsheet(); });
     add(QStringLiteral("Definicja okresów"), "BitBtn16", [this] { OpenPeriodTable(); });
     add(QStringLiteral("&Sumy"), "BitBtn2", [this] { ShowTotals(); });
@@ -499,6 +504,33 @@ void TfmAnaleznosci::ExportToSpreadsheet() {
     g.PickListQuery.clear();
     g.FormCommand.clear();
     views_.OpenInvoicesOfCurrent();
+}
+
+void TfmAnaleznosci::BitBtn13Click() {
+    core::Interaction& ui = core::interaction();
+    const bool z = payables();
+    AgingPrintRequest r;
+    r.payables = z;
+    r.invoices = ui.confirm(QStringLiteral("Czy drukować w rozbiciu na faktury?"));
+    r.gross = cb1_->isChecked();
+    r.companyName = core::ParamStore().CompanyName();
+    data::DataSet& c = views_.Contractors();
+    if (c.active() && !c.eof()) edDataLast_->setDate(c.value(QStringLiteral("DATA_ANAL")).toDate());
+    const bool route =
+        !z && index(rgTrasy_) == 1 && ui.confirm(QStringLiteral("Czy drukować też kolumnę TRASA"));
+    const bool agent = !z && core::ShowsSettlementSalesAgent() &&
+                       ui.confirm(QStringLiteral("Czy drukować też kolumnę AKWIZYTOR\""));
+    const QList<TPolaWydr> columns = DefinePrintColumns(views_.Periods(), route, agent, r.gross);
+    QStringList items;
+    for (const TPolaWydr& col : columns)
+        items << PrintColumnItem(col);
+    ui::PickManyFromList(items, r.checked, QStringLiteral("Które pola drukować ?"));
+    {
+        TfmQRANOKRES report(views_, columns, r);
+        printing::TfmPodglad::Pokaz(report);
+    }
+    views_.OpenInvoicesOfCurrent();
+    c.first();
 }
 
 void TfmAnaleznosci::HideActiveColumn() {

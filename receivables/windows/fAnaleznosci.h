@@ -67,6 +67,7 @@ public:
     void ClosePeriodPanel();    // its "Zamknij okno"
     void ShowTotals();          // "&Sumy"
     void ExportToSpreadsheet(); // "Eksport do XLS"
+    void BitBtn13Click();       // "Wydruk"
     void HideActiveColumn();    // "Ukryj aktywną kolumnę"
     void ShowAllColumns();      // "Odkryj wszystkie kolumny"
 

@@ -10,6 +10,9 @@ void AgingTest::SetUp() {
     if (HasFatalFailure()) return;
     core::g().UserId = kUser;
     core::g().UserLogin = QStringLiteral("JAN");
+    // The periods the window writes into an empty table.
+    for (bool payables : {false, true})
+        periods(payables, receivables::DefaultAgingPeriods());
 }
 
 void AgingTest::contractor(int kod, const QString& name, const testsupport::Columns& extra) {

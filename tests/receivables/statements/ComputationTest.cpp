@@ -132,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, Computation, ::testing::Values(false, true),
 TEST_F(AgingTest, EmptyPeriodTableGetsTheFiveDefaults) {
     fb::Database& db = dm().IBDatabaseZORV();
     for (bool payables : {false, true}) {
+        periods(payables, {});
         fb::Transaction tr(db);
         data::DataSet ds;
         receivables::OpenPeriodTable(ds, db, tr, payables);

@@ -2,8 +2,11 @@
 // condition, and the totals.
 #include "tests/receivables/statements/AgingFixture.h"
 
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
+#include "schema/procedures/Grants.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +123,29 @@ TEST_F(AgingViewsTest, PeriodWithBothDaysZeroIsNoColumn) {
     const receivables::AgingTotals t = receivables::SumContractorLines(ds);
     ASSERT_EQ(t.periods.size(), 2u);
     EXPECT_EQ(t.periods[1].first, 3);
+}
+
+TEST_F(AgingViewsTest, UnderTheWorkingRoleTheConditionReadsButChangesNothing) {
+    schema::GrantTableRights(dm());
+    exec(QStringLiteral("GRANT ROLA_SELECT TO JAN"));
+    core::TdmBazaFB jan;
+    const QString owner = core::g().DbUserName;
+    core::g().DbUserName = QStringLiteral("JAN");
+    ASSERT_TRUE(jan.OpenDatabase(QString(), dbPath(), QStringLiteral("ROLA_SELECT"), false))
+        << ui().messages().join(u'|').toStdString();
+    receivables::AgingViews asJan(jan);
+    AgingViewOptions o;
+    o.condition = QStringLiteral("KOD IN (SELECT KOD FROM KARTOD WHERE NAZWA = 'Alfa')");
+    EXPECT_TRUE(asJan.OpenAnalysis(o, kUser));
+    EXPECT_EQ(asJan.Contractors().recordCount(), 1);
+    ui().clear();
+    o.condition = QStringLiteral("1=1); DELETE FROM TEMP_ANAL WHERE (1=1");
+    EXPECT_FALSE(asJan.OpenAnalysis(o, kUser));
+    EXPECT_EQ(ui().messages().size(), 1);
+    asJan.Close();
+    jan.Disconnect();
+    core::g().DbUserName = owner;
+    EXPECT_EQ(result(false).size(), 6);
 }
 
 } // namespace
