@@ -9,6 +9,9 @@
 #include "platform/widgets/Edits.h"
 #include "receivables/windows/fAnaleznosci.h"
 #include "tests/support/export/XlsxReader.h"
+#include "ui/FDoWyboru.h"
+
+#include <QListWidget>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -153,6 +156,45 @@ TEST_F(AgingWindow, ExportWritesPeriodHeadingsAndInvoices) {
 
     w.close();
     EXPECT_TRUE(core::g().PickResult.isEmpty());
+}
+
+TEST_F(AgingWindow, PrintAsksForInvoicesRouteAndColumns) {
+    TfmAnaleznosci& w = window("S");
+    w.btnObliczeniaClick();
+    w.RGTrasy()->button(1)->setChecked(true);
+    w.views().Contractors().last();
+    QString caption;
+    QStringList offered;
+    bool previewed = false;
+    ui().answer(core::Answer::Yes); // with the invoices
+    ui().answer(core::Answer::Yes); // with the route
+    ui().answerModal([&](QDialog& d) {
+        caption = d.windowTitle();
+        QListWidget* list = static_cast<ui::TFmDoWyboru&>(d).CheckLista();
+        for (int i = 0; i < list->count(); ++i) {
+            offered << list->item(i)->text();
+            if (list->item(i)->text().startsWith(QStringLiteral("RAZEM_NAL")))
+                list->item(i)->setCheckState(Qt::Checked);
+        }
+        return int(QDialog::Accepted);
+    });
+    ui().answerModal([&](QDialog&) {
+        previewed = true;
+        return int(QDialog::Rejected);
+    });
+    w.BitBtn13Click();
+    EXPECT_TRUE(ui().shown(QStringLiteral("Czy drukować w rozbiciu na faktury?")));
+    EXPECT_TRUE(ui().shown(QStringLiteral("Czy drukować też kolumnę TRASA")));
+    EXPECT_EQ(caption, QStringLiteral("Które pola drukować ?"));
+    EXPECT_EQ(offered.mid(0, 8),
+              (QStringList{"KOD KOD", "NAZWA NAZWA KONTRAHENTA", "MIEJSCE MIASTO", "ULICA ULICA", "NIP NIP",
+                           "GRUPA_AN GR", "TRASA Trasa", "TZ TZ"}));
+    EXPECT_TRUE(offered.contains(QStringLiteral("OKRES1 DO14DNI")));
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(ui().pendingReplies(), 0);
+    // Back on the first contractor, its invoices shown.
+    EXPECT_EQ(w.views().Contractors().recNo(), 0);
+    EXPECT_EQ(w.views().Invoices().recordCount(), 2);
 }
 
 } // namespace
