@@ -14,11 +14,13 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "platform/widgets/GridSort.h"
 #include "platform/widgets/MainFrame.h"
 #include "printing/windows/fPodglad.h"
 #include "receivables/balance/DebtBalance.h"
 #include "receivables/statements/AgingPrintout.h"
 #include "ui/FDoWyboru.h"
+#include "ui/IBDBGridPopupMenu.h"
 #include "ui/fNewWybZlisty.h"
 
 #include <QButtonGroup>
@@ -32,6 +34,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -173,8 +176,6 @@ TfmAnaleznosci::TfmAnaleznosci() : views_(core::dmBazaFB()) {
     add(QStringLiteral("Eksport do XLS"), "BitBtn4", [this] { ExportToSpreadsheet(); });
     add(QStringLiteral("Definicja okresów"), "BitBtn16", [this] { OpenPeriodTable(); });
     add(QStringLiteral("&Sumy"), "BitBtn2", [this] { ShowTotals(); });
-    add(QStringLiteral("Ukryj aktywną kolumnę"), "btnUkryj", [this] { HideActiveColumn(); });
-    add(QStringLiteral("Odkryj wszystkie kolumny"), "btnOdkryj", [this] { ShowAllColumns(); });
     add(QStringLiteral("&Wyjscie"), "btnWyjscie", [this] { close(); });
 
     auto* split = new QSplitter(Qt::Vertical, this);
@@ -182,11 +183,21 @@ TfmAnaleznosci::TfmAnaleznosci() : views_(core::dmBazaFB()) {
     grid1_->setObjectName(QStringLiteral("DBGrid1"));
     grid1_->setReadOnly(true);
     grid1_->setDataSet(&views_.Contractors());
+    // The grid's own menu with two items of this window before it.
+    auto* popup = new ui::TIBDBGridPopupMenu(this);
+    popup->addAction(QStringLiteral("Ukryj aktywną kolumnę"), this, &TfmAnaleznosci::HideActiveColumn);
+    popup->addAction(QStringLiteral("Odkryj wszystkie kolumny"), this, &TfmAnaleznosci::ShowAllColumns);
+    popup->setDBGrid(grid1_);
+    connect(grid1_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { widgets::ToggleSortByColumn(views_.Contractors(), column, true, *grid1_); });
     grid2_ = new widgets::DBGrid(split);
     grid2_->setObjectName(QStringLiteral("DBGrid2"));
     grid2_->setReadOnly(true);
     grid2_->setDataSet(&views_.Invoices());
     main->addWidget(split, 1);
+    // Entering either result grid puts the period definitions away.
+    grid1_->view()->installEventFilter(this);
+    grid2_->view()->installEventFilter(this);
     connect(&views_.Contractors(), &data::DataSet::currentChanged, this, [this] {
         if (views_.Contractors().active()) {
             views_.OpenInvoicesOfCurrent();
@@ -295,6 +306,12 @@ void TfmAnaleznosci::closeEvent(QCloseEvent* e) {
     if (periodTr_) periodTr_->end();
     theWindow().forget(this);
     QWidget::closeEvent(e);
+}
+
+bool TfmAnaleznosci::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && (watched == grid1_->view() || watched == grid2_->view()))
+        periodPanel_->hide();
+    return QWidget::eventFilter(watched, e);
 }
 
 AgingChoices TfmAnaleznosci::readControls() const {

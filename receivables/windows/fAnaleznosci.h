@@ -74,6 +74,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     QButtonGroup* radio(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
