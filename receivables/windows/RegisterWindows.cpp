@@ -1,6 +1,7 @@
 #include "receivables/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
+#include "receivables/windows/fAnaleznosci.h"
 #include "receivables/windows/fNotyNaliczanie.h"
 #include "receivables/windows/fSaldoDlug.h"
 
@@ -12,6 +13,8 @@ void RegisterWindows() {
     // The menu rows set the side (g().RegisterKind) before opening it.
     core::RegisterMenuWindow(QStringLiteral("TfmNotyNaliczanie"),
                              [](const QVariantList&) { TfmNotyNaliczanie::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAnaleznosci"),
+                             [](const QVariantList&) { TfmAnaleznosci::Pokaz(); });
 }
 
 } // namespace receivables

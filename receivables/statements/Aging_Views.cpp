@@ -1,0 +1,165 @@
+// The per-contractor and per-invoice views of the result and the totals.
+#include "receivables/statements/Aging.h"
+
+#include "base/interaction/WaitCursor.h"
+#include "core/db/TypedStatements.h"
+#include "core/db/dBazaFB.h"
+#include "core/helpers/Conversions.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+
+namespace receivables {
+
+namespace {
+
+const QString kOperation = QStringLiteral("ANALIZA OKRESOW");
+
+QStringList shownPeriodSums(const std::vector<AgingPeriod>& periods) {
+    QStringList sums;
+    for (size_t k = 1; k <= periods.size(); ++k)
+        if (periods[k - 1].shown()) sums << QStringLiteral("Sum(Okres%1) As Okres%1").arg(k);
+    return sums;
+}
+
+// Both name parts; a contractor without a second name keeps the first.
+const QString kName = QStringLiteral("(NAZWA||' '||COALESCE(NAZWA2,''))");
+
+} // namespace
+
+QString ContractorViewSql(const AgingViewOptions& o, const std::vector<AgingPeriod>& periods, int userId) {
+    QStringList cols{QStringLiteral("KOD"),      kName + QStringLiteral(" AS NAZWA"),
+                     QStringLiteral("MIEJSCE"),  QStringLiteral("ULICA"),
+                     QStringLiteral("NIP"),      QStringLiteral("TZ"),
+                     QStringLiteral("DATA_ANAL")};
+    if (o.agents) cols << QStringLiteral("AKWIZYTOR");
+    if (o.routes) cols << QStringLiteral("MAX(TRASA) AS TRASA");
+    cols << QStringLiteral("Sum(Razem_nal) As RAZEM_NAL") << QStringLiteral("Sum(Biezace) As BIEZACE");
+    cols << shownPeriodSums(periods);
+    cols << QStringLiteral("Sum(Brutto) As Brutto") << QStringLiteral("Sum(Zaplata) As Zaplata")
+         << QStringLiteral("D1") << QStringLiteral("D2");
+    QString s = QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" FROM ") +
+                ResultTable(o.payables) + QStringLiteral(" where KOMPUTER=") + QString::number(userId);
+    // In parentheses, so that an OR of the typed condition stays within the operator's rows.
+    if (!o.condition.trimmed().isEmpty()) s += QStringLiteral(" AND (") + o.condition + u')';
+    s += QStringLiteral(" GROUP BY KOD,") + kName + QStringLiteral(",NIP,DATA_ANAL,MIEJSCE,ULICA,TZ,D1,D2");
+    if (o.agents) s += QStringLiteral(",AKWIZYTOR");
+    if (o.omitZeroBalance) s += QStringLiteral(" Having not ( Sum(RAZEM_NAL) BETWEEN -0.001 and 0.001)");
+    s += QStringLiteral(" ORDER BY KOD");
+    return s;
+}
+
+QString InvoiceViewSql(const AgingViewOptions& o, const std::vector<AgingPeriod>& periods, int userId) {
+    QStringList cols{QStringLiteral("DATA_FAKTURY"), QStringLiteral("NR_FAKTURY")};
+    if (o.agents) cols << QStringLiteral("AKWIZYTOR");
+    if (o.routes && o.routeInDetail) cols << QStringLiteral("MAX(TRASA) As TRASA");
+    cols << QStringLiteral("MAX(TERM_ZAPL) AS TERM_ZAPL") << QStringLiteral("Sum(RAZEM_NAL) As RAZEM_NAL")
+         << QStringLiteral("SUM(BIEZACE) As BIEZACE");
+    cols << shownPeriodSums(periods);
+    QString having = QStringLiteral("(NOT Sum(BIEZACE) BETWEEN -0.001 and 0.001)");
+    for (size_t k = 1; k <= periods.size(); ++k)
+        if (periods[k - 1].shown())
+            having += QStringLiteral(" OR ( NOT Sum(OKRES%1) BETWEEN -0.001 and 0.001)").arg(k);
+    QString s = QStringLiteral("SELECT ") + cols.join(u',') + QStringLiteral(" FROM ") +
+                ResultTable(o.payables) + QStringLiteral(" WHERE KOMPUTER=") + QString::number(userId) +
+                QStringLiteral(" And KOD=:KOD");
+    if (o.agents) s += QStringLiteral(" AND AKWIZYTOR=:AKWIZYTOR");
+    s += QStringLiteral(" GROUP BY DATA_FAKTURY,NR_FAKTURY");
+    if (o.agents) s += QStringLiteral(",AKWIZYTOR");
+    s += QStringLiteral(" Having ") + having + QStringLiteral(" ORDER BY DATA_FAKTURY");
+    return s;
+}
+
+AgingViews::AgingViews(core::TdmBazaFB& dm)
+    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
+      contractors_(std::make_unique<data::DataSet>()), invoices_(std::make_unique<data::DataSet>()) {
+    contractors_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
+    invoices_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
+}
+
+AgingViews::~AgingViews() {
+    Close();
+}
+
+bool AgingViews::OpenAnalysis(const AgingViewOptions& o, int userId) {
+    core::WaitCursor cursor;
+    fb::Database& db = dm_.IBDatabaseZORV();
+    const std::vector<AgingPeriod> periods = LoadPeriods(db, o.payables);
+    const QString contractorSql = ContractorViewSql(o, periods, userId);
+    // A typed condition is the operator's own statement: logged whole, run
+    // read-only, a refusal shown with the server's text.
+    if (!o.condition.trimmed().isEmpty() &&
+        !core::RunTypedStatement(dm_, kOperation, contractorSql, {}, nullptr))
+        return false;
+    periods_ = periods;
+    options_ = o;
+    invoiceSql_ = InvoiceViewSql(o, periods, userId);
+    invoices_->close();
+    contractors_->close();
+    tr_->end();
+    try {
+        contractors_->setSql(contractorSql);
+        contractors_->open();
+        OpenInvoicesOfCurrent();
+    } catch (const fb::Error&) {
+        // The grids stay empty; the cursor returns.
+        return false;
+    }
+    return true;
+}
+
+void AgingViews::OpenInvoicesOfCurrent() {
+    invoices_->close();
+    invoices_->setSql(invoiceSql_);
+    const bool any = contractors_->active() && !contractors_->eof();
+    invoices_->setParam(QStringLiteral("KOD"),
+                        any ? contractors_->value(QStringLiteral("KOD")) : fb::Value(0));
+    if (options_.agents)
+        invoices_->setParam(QStringLiteral("AKWIZYTOR"),
+                            any ? contractors_->value(QStringLiteral("AKWIZYTOR")) : fb::Value(QString()));
+    invoices_->open();
+}
+
+void AgingViews::Close() {
+    if (invoices_) invoices_->close();
+    if (contractors_) contractors_->close();
+    if (tr_) tr_->end();
+}
+
+AgingTotals SumContractorLines(data::DataSet& ds) {
+    AgingTotals t;
+    if (!ds.active()) return t;
+    std::vector<int> periodFields;
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        const QString n = ds.field(i).name.toUpper();
+        if (n.contains(QStringLiteral("OKRES"))) {
+            periodFields.push_back(i);
+            t.periods.emplace_back(n.mid(5, 1).toInt(), core::Money());
+        }
+    }
+    const data::DataSet::Bookmark at = ds.bookmark();
+    for (ds.first(); !ds.eof(); ds.next()) {
+        t.total += ds.value(QStringLiteral("RAZEM_NAL")).toMoney();
+        t.current += ds.value(QStringLiteral("BIEZACE")).toMoney();
+        for (size_t k = 0; k < periodFields.size(); ++k)
+            t.periods[k].second += ds.value(periodFields[k]).toMoney();
+    }
+    ds.gotoBookmark(at);
+    return t;
+}
+
+QList<std::pair<QString, QString>> TotalsRows(const AgingTotals& t, const std::vector<AgingPeriod>& periods) {
+    const QString mask = QStringLiteral("## ### ### ##0.00");
+    auto amount = [&](const core::Money& m) { return core::FormatAmountPadded(mask, false, m.toDouble()); };
+    QList<std::pair<QString, QString>> rows{{QStringLiteral("Razem należności  "), amount(t.total)},
+                                            {QStringLiteral("Należności bieżące"), amount(t.current)}};
+    for (const auto& [lp, sum] : t.periods) {
+        const QString caption = lp >= 1 && lp <= static_cast<int>(periods.size())
+                                    ? periods[static_cast<size_t>(lp - 1)].description
+                                    : QString();
+        rows.append({caption, amount(sum)});
+    }
+    return rows;
+}
+
+} // namespace receivables
