@@ -1,6 +1,7 @@
 #include "receivables/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
+#include "receivables/windows/fKPPLATY.h"
 #include "receivables/windows/fSaldoDlug.h"
 
 namespace receivables {
@@ -8,6 +9,9 @@ namespace receivables {
 void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("ShowDebtBalance"),
                              [](const QVariantList&) { ShowDebtBalance(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmKPPLATY"), [](const QVariantList& args) {
+        TfmKPPLATY::pokaz(args.isEmpty() ? kSetOffPrepayments : args.first().toInt());
+    });
 }
 
 } // namespace receivables
