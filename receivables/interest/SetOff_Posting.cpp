@@ -16,6 +16,8 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 
+#include <stdexcept>
+
 namespace receivables {
 
 namespace {
@@ -220,9 +222,19 @@ struct TdmSetOff::Posting {
         return !m.zapis_.WriteFailed;
     }
 
-    bool itemPayment(const QString& numfak, core::Money amount, const QDate& invoiceDate) {
+    // The first row of a document that must still be there: one removed
+    // meanwhile by another workstation stops the whole set-off.
+    FirstRow requiredRow(const QString& numfak, const QDate& invoiceDate) {
         const std::optional<FirstRow> r = firstRow(numfak, invoiceDate);
-        return !r || payment(*r, source.numfak, amount);
+        if (!r)
+            throw std::runtime_error((QStringLiteral("Brak rozrachunku ") + numfak +
+                                      QStringLiteral(" - kompensata nie została zapisana."))
+                                         .toStdString());
+        return *r;
+    }
+
+    bool itemPayment(const QString& numfak, core::Money amount, const QDate& invoiceDate) {
+        return payment(requiredRow(numfak, invoiceDate), source.numfak, amount);
     }
 };
 
@@ -262,11 +274,10 @@ bool TdmSetOff::PostSetOff(const SetOffSource& source, const QDate& date) {
         for (const Row& row : rows)
             if (!row.amount.isZero() && !p.itemPayment(row.numfak, row.amount, row.date)) return;
         if (total.isZero()) return;
-        const std::optional<FirstRow> own = p.firstRow(source.numfak, source.dataFaktury);
-        if (!own) return;
+        const FirstRow own = p.requiredRow(source.numfak, source.dataFaktury);
         const QString document =
-            Mode == kSetOffCorrections ? own->numpofak.trimmed() : QStringLiteral("KOMPENSATA");
-        p.payment(*own, document, -total);
+            Mode == kSetOffCorrections ? own.numpofak.trimmed() : QStringLiteral("KOMPENSATA");
+        p.payment(own, document, -total);
     });
 }
 

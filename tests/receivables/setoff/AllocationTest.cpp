@@ -1,6 +1,7 @@
 // The proposed spread of a prepayment or correction over the contractor's
 // unsettled items, and the lists the proposal starts from.
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "tests/receivables/setoff/SetOffFixture.h"
 
@@ -116,6 +117,14 @@ TEST_F(SetOffTest, ListsShowOpenPrepaymentsFromTheDayAndCorrectionsWithTheirInvo
     prepayments->Side = 1;
     prepayments->LoadItems();
     EXPECT_EQ(numbers(prepayments->Query1()), QStringList{"PP/BUY 40.00"});
+    // Items of kind 6 count as prepayments under the profile's option.
+    item({12, 2, "NK/6", d(1, 8), "0", "60", 6});
+    prepayments->Side = 2;
+    prepayments->LoadItems();
+    EXPECT_EQ(numbers(prepayments->Query1()), QStringList{"PP/1 500.00"});
+    core::setProfileOption(QStringLiteral("UsesKind6Prepayments"), true);
+    prepayments->LoadItems();
+    EXPECT_EQ(numbers(prepayments->Query1()), (QStringList{"PP/1 500.00", "NK/6 60.00"}));
 
     auto corrections = module(kSetOffCorrections);
     corrections->LoadItems();

@@ -155,6 +155,16 @@ TEST_F(SetOffPosting, RefusedOrFailedSetOffWritesNothing) {
     nothingWritten();
     exec(QStringLiteral("DROP TRIGGER T_FAIL_FV2"));
 
+    // An item removed by another workstation after the proposal.
+    ui().clear();
+    ASSERT_TRUE(m->ProposeAllocation(s, true));
+    exec(QStringLiteral("UPDATE ZAPLATY SET NUMFAK='FV/1X' WHERE NUMFAK='FV/1'"));
+    EXPECT_FALSE(m->PostSetOff(s, day()));
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().first().startsWith(QStringLiteral("Brak rozrachunku FV/1")));
+    nothingWritten();
+    exec(QStringLiteral("UPDATE ZAPLATY SET NUMFAK='FV/1' WHERE NUMFAK='FV/1X'"));
+
     // The active month is closed.
     ui().clear();
     exec(QStringLiteral("INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('%1', 1)").arg(period(3)));
