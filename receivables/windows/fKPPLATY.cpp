@@ -59,7 +59,9 @@ QList<data::DataSet::Bookmark> chooseRows(data::DataSet& ds, const QString& cont
 
 TfmKPPLATY* TfmKPPLATY::pokaz(int mode) {
     if (TfmKPPLATY* w = theWindow().raised()) {
+        // The layout stays; the mode, register and ledger switch the menu set are taken.
         w->module_->Mode = mode;
+        w->takeMenuChoices();
         return w;
     }
     return theWindow().open(new TfmKPPLATY(mode));
@@ -75,8 +77,6 @@ TfmKPPLATY::TfmKPPLATY(int mode)
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("TfmKPPLATY"));
     setWindowTitle(QStringLiteral("Kompesata przedplat"));
-    module_->WithLedgerLines = core::g().WindowVariant != 555;
-    module_->Register = core::g().ActiveRegister.toInt();
     const QString active = core::g().ActiveMonth; // MMYYYY
     if (active.size() == 6) module_->FromDate = QDate(active.mid(2, 4).toInt() - 1, 1, 1);
 
@@ -84,7 +84,6 @@ TfmKPPLATY::TfmKPPLATY(int mode)
     auto* top = new QHBoxLayout;
     title_ = new QLabel(this);
     noLedger_ = new QLabel(QStringLiteral("BEZ ZAPISU NA KONTA"), this);
-    noLedger_->setVisible(!module_->WithLedgerLines);
     btnRegister_ = widgets::button(this, QString(), "SbtnRej");
     btnRegister_->setToolTip(QStringLiteral("Zmiana rejestru"));
     registerName_ = new QLabel(this);
@@ -177,7 +176,7 @@ TfmKPPLATY::TfmKPPLATY(int mode)
     list_->view()->installEventFilter(this);
 
     setMode(mode);
-    showRegister();
+    takeMenuChoices();
     LoadItems();
 }
 
@@ -202,6 +201,13 @@ void TfmKPPLATY::setMode(int mode) {
     correctedPanel_->setVisible(corrections);
     fromBox_->setVisible(!corrections);
     btnMatch_->setVisible(!corrections);
+}
+
+void TfmKPPLATY::takeMenuChoices() {
+    module_->WithLedgerLines = core::g().WindowVariant != 555;
+    noLedger_->setVisible(!module_->WithLedgerLines);
+    module_->Register = core::g().ActiveRegister.toInt();
+    showRegister();
 }
 
 void TfmKPPLATY::showRegister() {

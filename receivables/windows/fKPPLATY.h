@@ -70,6 +70,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // The register (ActiveRegister) and the no-ledger switch (WindowVariant 555) the menu set.
+    void takeMenuChoices();
     void showRegister();
     void updateSum();
     void showCorrected();

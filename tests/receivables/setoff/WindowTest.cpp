@@ -68,7 +68,15 @@ TEST_F(SetOffWindow, FacesOfTheModes) {
     EXPECT_EQ(corrections.module().CorrectedInvoice().value(QStringLiteral("NUMFAK")).toString().trimmed(),
               QStringLiteral("FV/5"));
     EXPECT_TRUE(corrections.SetOffButton()->isEnabled());
+    // Opened again from the menu: the same window takes the new mode and
+    // switch but keeps its layout.
+    core::g().WindowVariant = 555;
+    EXPECT_EQ(&open(receivables::kSetOffPrepayments), &corrections);
+    EXPECT_EQ(corrections.module().Mode, receivables::kSetOffPrepayments);
+    EXPECT_EQ(corrections.Title()->text(), QStringLiteral("KOMPENSATA KOREKT"));
+    EXPECT_TRUE(corrections.NoLedgerLabel()->isVisibleTo(&corrections));
     corrections.close();
+    EXPECT_EQ(core::g().WindowVariant, 0);
 
     core::g().WindowVariant = 555;
     TfmKPPLATY& prepayments = open(receivables::kSetOffPrepayments);
