@@ -2,6 +2,7 @@
 
 #include "core/menu/MenuWindows.h"
 #include "receivables/windows/fAnaleznosci.h"
+#include "receivables/windows/fKPPLATY.h"
 #include "receivables/windows/fNotyNaliczanie.h"
 #include "receivables/windows/fSaldoDlug.h"
 
@@ -15,6 +16,9 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmNotyNaliczanie::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAnaleznosci"),
                              [](const QVariantList&) { TfmAnaleznosci::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmKPPLATY"), [](const QVariantList& args) {
+        TfmKPPLATY::pokaz(args.isEmpty() ? kSetOffPrepayments : args.first().toInt());
+    });
 }
 
 } // namespace receivables
