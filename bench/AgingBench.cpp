@@ -4,6 +4,7 @@
 // includes starting the program and attaching; BM_IsqlAttachOnly gives that
 // part alone.
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "platform/db/Query.h"
@@ -13,7 +14,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -140,17 +140,8 @@ void isqlBenchmark(benchmark::State& state, bool withCall) {
             callText(receivables::AgingComputationBlock(choices(), receivables::DefaultAgingPeriods(), kUser))
                 .toUtf8());
     f.close();
-    for (auto _ : state) {
-        QProcess isql;
-        isql.setStandardOutputFile(QProcess::nullDevice());
-        isql.start(QStringLiteral("isql-fb"),
-                   {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
-                    QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                    QStringLiteral("-i"), script, db});
-        if (!isql.waitForFinished(600000) || isql.exitCode() != 0 ||
-            !isql.readAllStandardError().trimmed().isEmpty())
-            state.SkipWithError("isql-fb failed");
-    }
+    for (auto _ : state)
+        if (!benchsupport::RunIsqlScript(script, db)) state.SkipWithError("isql-fb failed");
 }
 
 void BM_AgingProcedureThroughIsql(benchmark::State& state) {

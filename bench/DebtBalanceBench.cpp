@@ -4,6 +4,7 @@
 // same values fetched by isql-fb. The isql run includes starting the program
 // and attaching; BM_IsqlAttachOnly gives that part alone.
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "platform/data/DataSet.h"
@@ -15,7 +16,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -147,17 +147,8 @@ void isqlBenchmark(benchmark::State& state, bool withStatements) {
                     .toUtf8());
     }
     f.close();
-    for (auto _ : state) {
-        QProcess isql;
-        isql.setStandardOutputFile(QProcess::nullDevice());
-        isql.start(QStringLiteral("isql-fb"),
-                   {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
-                    QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                    QStringLiteral("-i"), script, db});
-        if (!isql.waitForFinished(600000) || isql.exitCode() != 0 ||
-            !isql.readAllStandardError().trimmed().isEmpty())
-            state.SkipWithError("isql-fb failed");
-    }
+    for (auto _ : state)
+        if (!benchsupport::RunIsqlScript(script, db)) state.SkipWithError("isql-fb failed");
 }
 
 void BM_DebtBalanceThroughIsql(benchmark::State& state) {

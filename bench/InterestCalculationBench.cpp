@@ -6,6 +6,7 @@
 // and attaching; BM_IsqlAttachOnly gives that part alone.
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "bench/BenchDatabase.h"
+#include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "platform/db/Query.h"
@@ -16,7 +17,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -165,17 +165,8 @@ void isqlBenchmark(benchmark::State& state, bool withProcedure) {
     if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
     f.write(script.toUtf8());
     f.close();
-    for (auto _ : state) {
-        QProcess isql;
-        isql.setStandardOutputFile(QProcess::nullDevice());
-        isql.start(QStringLiteral("isql-fb"),
-                   {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
-                    QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
-                    QStringLiteral("-i"), file, s.copy});
-        if (!isql.waitForFinished(600000) || isql.exitCode() != 0 ||
-            !isql.readAllStandardError().trimmed().isEmpty())
-            state.SkipWithError("isql-fb failed");
-    }
+    for (auto _ : state)
+        if (!benchsupport::RunIsqlScript(file, s.copy)) state.SkipWithError("isql-fb failed");
 }
 
 void BM_InterestProcedureThroughIsql(benchmark::State& state) {

@@ -3,6 +3,7 @@
 // statements, captured once, run by isql-fb on another copy. The isql run
 // includes starting the program and attaching; BM_IsqlAttachOnly gives that
 // part alone.
+#include "bench/IsqlRun.h"
 #include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -13,7 +14,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QProcess>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -61,16 +61,6 @@ QString capturedScript(const QString& work) {
            QStringLiteral("\n^\n");
 }
 
-void runIsql(const QString& script, const QString& database, benchmark::State& state) {
-    QProcess isql;
-    isql.start(QStringLiteral("isql-fb"),
-               {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-i"), script, database});
-    if (!isql.waitForFinished(600000) || isql.exitCode() != 0 ||
-        !isql.readAllStandardError().trimmed().isEmpty())
-        state.SkipWithError("isql-fb failed");
-}
-
 void BM_TradeStage(benchmark::State& state) {
     testsupport::WorkingFolder wf;
     core::ScopedScriptedInteraction ui;
@@ -109,7 +99,7 @@ void isqlBenchmark(benchmark::State& state, bool withStatements) {
         state.PauseTiming();
         copyTemplate(work);
         state.ResumeTiming();
-        runIsql(script, work, state);
+        if (!benchsupport::RunIsqlScript(script, work)) state.SkipWithError("isql-fb failed");
     }
 }
 

@@ -526,4 +526,17 @@ bool ChooseMany(data::DataSet& ds) {
     return core::interaction().execModal(d) == QDialog::Accepted;
 }
 
+bool ChooseMany(data::DataSet& ds, const QString& caption, const QString& lookupField,
+                const QString& pickListQuery) {
+    core::Globals& g = core::g();
+    g.InfoMessage = caption;
+    g.LookupField = lookupField;
+    g.PickListQuery = pickListQuery;
+    const bool chosen = ChooseMany(ds);
+    g.InfoMessage.clear();
+    g.PickListQuery.clear();
+    g.LookupField.clear();
+    return chosen;
+}
+
 } // namespace ui

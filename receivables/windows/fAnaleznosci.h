@@ -81,8 +81,6 @@ private:
                         int checked = 0);
     AgingChoices readControls() const;
     AgingViewOptions viewOptions() const;
-    bool chooseMany(data::DataSet& ds, const QString& caption, const QString& lookupField,
-                    const QString& pickListQuery = {});
     void labelColumns();
 
     QHash<const QButtonGroup*, QGroupBox*> boxes_;

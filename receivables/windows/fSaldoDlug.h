@@ -73,8 +73,6 @@ private:
     QButtonGroup* radio(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
                         int checked);
     BalanceChoices readControls() const;
-    bool chooseMany(data::DataSet& ds, const QString& caption, const QString& lookupField,
-                    const QString& pickListQuery = {});
     void sideChanged();
     void applyOptions();
     void loadStatuses();

@@ -343,26 +343,19 @@ bool InvoiceEntry::BeginCorrection() {
 }
 
 bool InvoiceEntry::RecalculateFollowingRows(int row) {
-    data::DataSet& rows = core::dmFBDane().TblRzVat();
-    decree.ReadFrom(rows);
-    bool ok = true;
-    try {
-        decree.RecalculateFollowingRows(row);
-    } catch (const FormulaError& e) {
-        ok = false;
-        core::interaction().message(e.text());
-    }
-    decree.WriteAmountsTo(rows);
-    rows.moveTo(row);
-    return ok;
+    return recalculate(row, [this](int r) { decree.RecalculateFollowingRows(r); });
 }
 
 bool InvoiceEntry::RecalculateRowPair(int row) {
+    return recalculate(row, [this](int r) { decree.RecalculateRowPair(r); });
+}
+
+bool InvoiceEntry::recalculate(int row, const std::function<void(int)>& pass) {
     data::DataSet& rows = core::dmFBDane().TblRzVat();
     decree.ReadFrom(rows);
     bool ok = true;
     try {
-        decree.RecalculateRowPair(row);
+        pass(row);
     } catch (const FormulaError& e) {
         ok = false;
         core::interaction().message(e.text());

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace core {
 class TdmFBDane;
@@ -137,6 +138,8 @@ public:
                          const QDate& purchaseDate, const QDate& current);
 
 private:
+    // Reads the rows, runs the pass from row, shows a formula refusal and writes the amounts back.
+    bool recalculate(int row, const std::function<void(int)>& pass);
     fb::Database& db_;
 };
 
