@@ -232,7 +232,10 @@ Result Run::spreadsheet() {
             }
         } else if (analysis && o_.invoices) {
             const fb::Value kod = ds_.value(QStringLiteral("KOD"));
-            for (const Row& inv : o_.invoices(kod)) {
+            QHash<QString, fb::Value> line;
+            for (int i = 0; i < ds_.fieldCount(); ++i)
+                line.insert(ds_.field(i).name.toUpper(), ds_.value(i));
+            for (const Row& inv : o_.invoices(line)) {
                 writeLooseCell(s, row, 0, kod);
                 int c = ticked;
                 writeCell(s, row, c++, data::FieldKind::Date, inv.value(QStringLiteral("DATA_FAKTURY")));

@@ -61,16 +61,19 @@ struct Options {
     // FKPIONOWE: the ledger lines of an account in the active month
     // (REJ, LP_REJ, DATA, NR_DOWODU, NUMFAK, TRESC, KWOTA_WN, KWOTA_MA).
     std::function<Rows(const QString& account)> ledgerLines;
-    // ANALIZAFA: the invoices of a contractor (DATA_FAKTURY, NR_FAKTURY,
-    // TERM_ZAPL, RAZEM_NAL, BIEZACE and the OKRES... columns).
-    std::function<Rows(const fb::Value& contractor)> invoices;
+    // ANALIZAFA: the invoices of a contractor line (DATA_FAKTURY, NR_FAKTURY,
+    // TERM_ZAPL, RAZEM_NAL, BIEZACE and the OKRES... columns), given the
+    // line's values by upper-case field name (KOD, and AKWIZYTOR where the
+    // lines are split by sales agent).
+    std::function<Rows(const QHash<QString, fb::Value>& line)> invoices;
     // Called with the running row number (1-based).
     std::function<void(int row)> progress;
 };
 
 // Fills the database look-ups the options leave empty: direction names from
 // KIERUNKI, the active month's ledger lines of FK_<year>, and the invoices of
-// a contractor from the given statement (bound parameter KOD).
+// a contractor line from the given statement (each :NAME parameter bound to
+// the line's field of that name).
 void UseDatabaseLookups(Options& o, const QString& invoiceSql);
 
 struct Result {

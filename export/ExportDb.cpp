@@ -7,6 +7,7 @@
 #include "platform/db/Statements.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <memory>
 
 namespace dataexport {
@@ -60,8 +61,19 @@ void UseDatabaseLookups(Options& o, const QString& invoiceSql) {
         };
     }
     if (!o.invoices && !invoiceSql.isEmpty()) {
-        o.invoices = [invoiceSql](const fb::Value& contractor) {
-            return readRows(invoiceSql, {{QStringLiteral("KOD"), contractor}});
+        // The statement's parameters are the line's own fields (KOD, and the
+        // sales agent when the lines are split by agent).
+        QList<QString> names;
+        static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
+        for (auto it = param.globalMatch(invoiceSql); it.hasNext();) {
+            const QString name = it.next().captured(1).toUpper();
+            if (!names.contains(name)) names << name;
+        }
+        o.invoices = [invoiceSql, names](const QHash<QString, fb::Value>& line) {
+            QList<std::pair<QString, fb::Value>> params;
+            for (const QString& name : names)
+                params.append({name, line.value(name)});
+            return readRows(invoiceSql, params);
         };
     }
 }

@@ -413,7 +413,8 @@ TEST_F(ExportTest, SpreadsheetListsLedgerLinesOrInvoicesBelowTheirRow) {
 
     o.formCommand = QStringLiteral("ANALIZAFA");
     o.pickListQuery = QStringLiteral("OKRESYNAL");
-    o.invoices = [](const fb::Value& kod) {
+    o.invoices = [](const QHash<QString, fb::Value>& line) {
+        const fb::Value kod = line.value(QStringLiteral("KOD"));
         dataexport::Rows rows;
         rows.push_back({{"DATA_FAKTURY", QDate(2024, 2, 1)},
                         {"NR_FAKTURY", QString("FV %1").arg(kod.toInt())},

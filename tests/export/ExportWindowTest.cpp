@@ -225,11 +225,22 @@ TEST_F(ExportWindowTest, DatabaseLookupsReadTheActiveMonthsLedgerLinesDirectionN
     EXPECT_EQ(o.directionName(QStringLiteral("M1")), QStringLiteral("Magazyn główny"));
     EXPECT_EQ(o.directionName(QStringLiteral("M1' OR ''='")), QString());
 
-    const dataexport::Rows invoices = o.invoices(fb::Value(7));
+    auto lineOf = [](int kod) { return QHash<QString, fb::Value>{{QStringLiteral("KOD"), fb::Value(kod)}}; };
+    const dataexport::Rows invoices = o.invoices(lineOf(7));
     ASSERT_EQ(invoices.size(), 1u);
     EXPECT_EQ(invoices[0].value(QStringLiteral("NR_FAKTURY")).toString(), QStringLiteral("FV/9"));
     EXPECT_EQ(invoices[0].value(QStringLiteral("BIEZACE")).toDouble(), 60.0);
-    EXPECT_TRUE(o.invoices(fb::Value(8)).empty());
+    EXPECT_TRUE(o.invoices(lineOf(8)).empty());
+
+    // Lines split by a second field bind it too, from the same line.
+    dataexport::Options split;
+    dataexport::UseDatabaseLookups(
+        split, QStringLiteral("SELECT NUMFAK AS NR_FAKTURY FROM ZAPLATY WHERE KOD=:KOD AND NUMFAK=:NUMFAK"));
+    QHash<QString, fb::Value> line = lineOf(7);
+    line.insert(QStringLiteral("NUMFAK"), fb::Value(QStringLiteral("FV/9")));
+    EXPECT_EQ(split.invoices(line).size(), 1u);
+    line.insert(QStringLiteral("NUMFAK"), fb::Value(QStringLiteral("FV/8")));
+    EXPECT_TRUE(split.invoices(line).empty());
 }
 
 } // namespace
