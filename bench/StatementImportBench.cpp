@@ -4,6 +4,7 @@
 // the same invoice-list procedure calls with bound parameters, values
 // already in hand. Goal: the read and match within 2 times the straight work.
 #include "bank/statements/StatementImport.h"
+#include "bank/statements/StatementText.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
