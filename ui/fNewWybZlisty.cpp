@@ -526,8 +526,8 @@ bool ChooseMany(data::DataSet& ds) {
     return core::interaction().execModal(d) == QDialog::Accepted;
 }
 
-bool ChooseMany(data::DataSet& ds, const QString& caption, const QString& lookupField,
-                const QString& pickListQuery) {
+bool ChooseManyUnder(data::DataSet& ds, const QString& caption, const QString& lookupField,
+                     const QString& pickListQuery) {
     core::Globals& g = core::g();
     g.InfoMessage = caption;
     g.LookupField = lookupField;

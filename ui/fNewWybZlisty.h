@@ -105,7 +105,7 @@ bool ChooseMany(data::DataSet& ds);
 // The same under a caption, with the field a typed search looks up and the
 // pick-list key the list keeps its marks under; the hand-over values are
 // cleared again afterwards.
-bool ChooseMany(data::DataSet& ds, const QString& caption, const QString& lookupField,
-                const QString& pickListQuery = {});
+bool ChooseManyUnder(data::DataSet& ds, const QString& caption, const QString& lookupField,
+                     const QString& pickListQuery = {});
 
 } // namespace ui

@@ -402,8 +402,8 @@ void TfmAnaleznosci::btnObliczeniaClick() {
             }
             if (c.contractors == 2) {
                 OpenGroupChoice(list, db, choice);
-                if (!ui::ChooseMany(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
-                                    QStringLiteral("GRUPA")))
+                if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+                                         QStringLiteral("GRUPA")))
                     return false;
                 c.groups = ReadChosenGroups(db, dm.ChosenValues);
                 if (c.groups.isEmpty() || c.groups.first().isEmpty()) {
@@ -413,7 +413,8 @@ void TfmAnaleznosci::btnObliczeniaClick() {
             }
             if (index(rg3_) == 1) {
                 OpenRegisterChoice(list, db, choice, c.payables ? 0 : 1);
-                if (!ui::ChooseMany(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ")))
+                if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"),
+                                         QStringLiteral("REJ")))
                     return false;
                 for (const auto& [rej, name] : ReadChosenRegisters(db, dm.ChosenValues))
                     c.registers << rej;
@@ -422,15 +423,15 @@ void TfmAnaleznosci::btnObliczeniaClick() {
             if (c.agentsShown && index(rgAkwizyt_) == 1) {
                 OpenAgentChoice(list, db, choice);
                 // A cancelled choice leaves every agent in.
-                if (ui::ChooseMany(list, QStringLiteral("Dokonaj wyboru akwizytorów"), QStringLiteral("ID"),
-                                   QStringLiteral("QUERYLISTA")))
+                if (ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru akwizytorów"),
+                                        QStringLiteral("ID"), QStringLiteral("QUERYLISTA")))
                     for (const QString& v : dm.ChosenValues)
                         c.agents << v.trimmed();
             }
             if (c.routesShown && index(rgTrasy_) == 1) {
                 OpenRouteChoice(list, db, choice, false);
-                if (ui::ChooseMany(list, QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
-                                   QStringLiteral("QUERYLISTA")))
+                if (ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
+                                        QStringLiteral("QUERYLISTA")))
                     for (const QString& v : dm.ChosenValues)
                         c.routes << v.trimmed().toInt();
             }

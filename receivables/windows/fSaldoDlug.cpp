@@ -311,8 +311,8 @@ void TfmSaldoDlug::btnObliczeniaClick() {
         data::DataSet list;
         if (c.contractors == 3) {
             OpenGroupChoice(list, db, choice);
-            if (!ui::ChooseMany(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
-                                QStringLiteral("GRUPA")))
+            if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+                                     QStringLiteral("GRUPA")))
                 return;
             c.chosenGroups = ReadChosenGroups(db, dm.ChosenValues);
             if (c.chosenGroups.isEmpty() || c.chosenGroups.first().isEmpty()) {
@@ -331,8 +331,8 @@ void TfmSaldoDlug::btnObliczeniaClick() {
         }
         if (c.paymentForms == 1) {
             OpenPaymentFormChoice(list, db, choice);
-            if (!ui::ChooseMany(list, QStringLiteral("Dokonaj wyboru formy zapłaty"),
-                                QStringLiteral("JAKPLACI")))
+            if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru formy zapłaty"),
+                                     QStringLiteral("JAKPLACI")))
                 return;
             c.paymentFormList = ReadChosenPaymentForms(db, dm.ChosenValues);
             // Nothing that exists was chosen: as cancelled.
@@ -346,8 +346,8 @@ void TfmSaldoDlug::btnObliczeniaClick() {
                         {QStringLiteral(" &1 Handlowcy"), QStringLiteral(" &2 Trasa logistyczna")}, 0) == 1;
             OpenRouteChoice(list, db, choice, c.logisticRoutes);
             // A cancelled choice leaves every route in.
-            if (ui::ChooseMany(list, QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
-                               QStringLiteral("QUERYLISTA")))
+            if (ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
+                                    QStringLiteral("QUERYLISTA")))
                 for (const QString& v : dm.ChosenValues)
                     c.chosenRoutes << v.trimmed().toInt();
             if (!c.groupByContractorGroup)
@@ -357,7 +357,7 @@ void TfmSaldoDlug::btnObliczeniaClick() {
         }
         if (c.registers == 1) {
             OpenRegisterChoice(list, db, choice, c.side);
-            if (!ui::ChooseMany(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ")))
+            if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ")))
                 return;
             const QList<std::pair<int, QString>> registers = ReadChosenRegisters(db, dm.ChosenValues);
             if (registers.isEmpty()) return;
@@ -366,8 +366,8 @@ void TfmSaldoDlug::btnObliczeniaClick() {
         core::WaitCursor cursor;
         if (c.agentsShown && index(rgAkwizyt_) == 1) {
             OpenAgentChoice(list, db, choice);
-            if (!ui::ChooseMany(list, QStringLiteral("Dokonaj wyboru akwizytorów"), QStringLiteral("ID"),
-                                QStringLiteral("QUERYLISTA")))
+            if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru akwizytorów"), QStringLiteral("ID"),
+                                     QStringLiteral("QUERYLISTA")))
                 return;
             for (const QString& v : dm.ChosenValues)
                 c.chosenAgents << v.trimmed();
