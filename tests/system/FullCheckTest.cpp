@@ -87,6 +87,8 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         // The weighing date index belongs to one installation's switch, off by
         // default; the transcription marks it present under the default profile.
         QStringLiteral("WAZENIA: index idx_Skan10 missing"),
+        // A statement-definition account holds a whole pattern of accounts.
+        QStringLiteral("DEFWYCIAGI.KONTO: type VARCHAR(100), expected VARCHAR(20)"),
     };
     for (const QString& c : corrections)
         EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();
