@@ -13,6 +13,7 @@
 #include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
 #include "server/accounting/DebtorProcedures.h"
+#include "tests/support/StructureCheck.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>
@@ -34,6 +35,8 @@ QString statementDatabase() {
         testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
             core::setProfileValue(QStringLiteral("StatementBatchMode"), 1);
             schema::TdmStartBazy start;
+            // The year's tables as the option shapes them (the batch key on the ledger lines).
+            testsupport::ensureStructureTables(dm, start, year());
             start.EnsureAuxiliaryTables(dm);
             server::CreateProceduresStatementBooking(dm, QString::number(year()));
             fb::Database& db = dm.IBDatabaseZORV();
