@@ -96,7 +96,11 @@ void build(const QString& path) {
                      {QStringLiteral("P"), periods[i].description}});
         });
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            fb::execute(db, tr, procedureText(receivables::AgingComputationBlock(choices(), periods, kUser)));
+            // The body's :NAME references are its own variables, not parameters of the statement.
+            fb::Query q(db, tr);
+            q.setParamCheck(false);
+            q.setSql(procedureText(receivables::AgingComputationBlock(choices(), periods, kUser)));
+            q.execute();
         });
     });
 }
