@@ -45,6 +45,8 @@ QString blanks(int n) {
 
 InvoiceEntry::InvoiceEntry(fb::Database& db) : db_(db) {}
 
+InvoiceEntry::~InvoiceEntry() = default;
+
 QString InvoiceEntry::RegisterTable() const {
     return purchase() ? QStringLiteral("REJZAK") : QStringLiteral("REJSPRZ");
 }
@@ -112,8 +114,8 @@ void InvoiceEntry::ResetHeaderForNewInvoice(const QDateTime& now) {
 bool InvoiceEntry::ReadContractor(int kod) {
     const auto row = fb::readRow(
         db_,
-        QStringLiteral("SELECT NAZWA, MIEJSCE, ULICA, NIP, STATUS_UE, VAT, JAKPLACI, TERM_ZAPL FROM KARTOD "
-                       "WHERE KOD=:KOD"),
+        QStringLiteral("SELECT NAZWA, MIEJSCE, ULICA, NIP, STATUS_UE, VAT, JAKPLACI, TERM_ZAPL, NIEAKTYWNY, "
+                       "SPLIT, POWIAZANIE FROM KARTOD WHERE KOD=:KOD"),
         {{QStringLiteral("KOD"), kod}});
     contractor = {};
     if (!row) return false;
@@ -125,6 +127,9 @@ bool InvoiceEntry::ReadContractor(int kod) {
     contractor.vat = static_cast<int>(r[5].toInt());
     contractor.jakPlaci = r[6].toString().trimmed();
     contractor.termDays = static_cast<int>(r[7].toInt());
+    contractor.inactive = r[8].toInt() == 1;
+    contractor.split = r[9].toInt() == 1;
+    contractor.related = r[10].toInt() == 1;
     return true;
 }
 
@@ -279,6 +284,7 @@ bool InvoiceEntry::LoadInvoiceDocument(int package) {
 
     // The kind item and the contractor.
     const QString kod = header.text(QStringLiteral("KOD")).trimmed();
+    LoadedContractorCode = kod;
     kindItems = InvoiceKindItems(RegisterKindCopy);
     kindItem = KindItemFor(InvoiceKindCode, InvoiceCorrectionKind);
     contractor = {};

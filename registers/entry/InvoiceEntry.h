@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace core {
 class TdmFBDane;
@@ -23,7 +24,8 @@ class DataSet;
 }
 namespace fb {
 class Database;
-}
+class Transaction;
+} // namespace fb
 
 namespace registers::entry {
 
@@ -48,13 +50,28 @@ struct ContractorLabels {
     int vat = 0;
     int termDays = 0;
     QString jakPlaci;
+    bool inactive = false; // NIEAKTYWNY 1
+    bool split = false;    // the split-payment box
+    bool related = false;  // powiazanie 1: a related party
 };
+
+// What a text typed into the contractor field asks for.
+struct ContractorText {
+    enum Kind { OneOff, NipSearch, PeselSearch, Code } kind = Code;
+    QString search; // the search text (NIP or PESEL), the code's text
+};
+// oneOffAllowed: "Mozna0KodDoRejzak" (an empty field or "0" is a one-off contractor).
+ContractorText ClassifyContractorText(const QString& text, bool oneOffAllowed);
+
+// Where the focus goes after the contractor field.
+enum class ContractorFocus { Contractor, KindBox };
 
 class InvoiceEntry {
 public:
     enum Mode { NewInvoice = 0, Shown = 1, Correcting = 2 };
 
     explicit InvoiceEntry(fb::Database& db);
+    ~InvoiceEntry();
 
     Mode mode = NewInvoice; // the window Tag
     bool IsNewInvoice = true;
@@ -133,6 +150,52 @@ public:
     // Writes the ORAZ row of the package being saved from the header.
     void StoreOneOffContractor(int package, const QDate& invoiceDate, const QDate& receiptDate);
 
+    // ---- the contractor (InvoiceContractor.cpp) ----
+    // Dialogs the window supplies: the contractor search of FormCommand
+    // "SZUKNIP"/"SZUKPESEL" on SharedText (true on a choice, the code in
+    // PickedCode), the contractor list on a text and mode, the one-off
+    // contractor (true when confirmed, its fields in the header).
+    std::function<bool()> SearchContractorList;
+    std::function<void(const QString& text, const QString& mode)> FindContractorList;
+    std::function<bool()> EditOneOffContractor;
+    // KOD of the register row being corrected.
+    QString LoadedContractorCode;
+
+    // Enter in the contractor field.
+    ContractorFocus EnterContractor(const QString& text);
+    // The contractor of a code taken into the invoice (kind, payment form,
+    // settlement account), with the inactivity block.
+    ContractorFocus ApplyContractor(int code);
+    // The register column whose row takes the contractor's settlement account.
+    QString SettlementField() const;
+    // The contractor's settlement account written into the decree rows.
+    void InicjujKontoKontrahenta(int code);
+    // The contractor's bank accounts for the box, the payee account first.
+    QStringList LoadContractorBankAccounts(int code);
+    // The bank box checked against the tax office's list: a 26-character
+    // account by "iKONTO", anything else by the NIP with "iNIP"; the listed
+    // accounts stored for the contractor. Answers the service's text.
+    QString CheckWhiteList(const QString& boxText, const QString& nip, int code);
+
+    // ---- balance (the decree checks of DecreeChecks.h) ----
+    bool CheckDecreeBalance(bool askedByButton);
+
+    // ---- cost texts (CostTexts.cpp) ----
+    // The cost texts to pick from (TRESC, ID_SZABLON), reopened.
+    data::DataSet& OpenCostTexts();
+    // A cost text picked: its template (SharedNumber := idSzablon, when above 0) and the description.
+    void CostTextChosen(const QString& text, int idSzablon);
+    // The rows of the template of the text in SharedNumber.
+    void SwitchToTextTemplate();
+    // "Zapamiętaj w słowniku": stored unless the dictionary holds the text in
+    // any letter case; true when stored.
+    bool RememberCostText(const QString& text);
+    // The name of the contractor of RO_KO2; empty for 0 or less.
+    QString CostContractorName(int code);
+    // "Podstaw dekrety": the accounts of the register's own template into the
+    // rows of the same register column.
+    void SubstituteTemplateAccounts();
+
     // The due date of a new invoice by the parameters and the contractor.
     QDate PaymentDueDate(const QString& kindText, const QDate& invoiceDate, const QDate& receiptDate,
                          const QDate& purchaseDate, const QDate& current);
@@ -141,6 +204,8 @@ private:
     // Reads the rows, runs the pass from row, shows a formula refusal and writes the amounts back.
     bool recalculate(int row, const std::function<void(int)>& pass);
     fb::Database& db_;
+    std::unique_ptr<fb::Transaction> costTextsTr_;
+    std::unique_ptr<data::DataSet> costTexts_;
 };
 
 } // namespace registers::entry

@@ -1,6 +1,8 @@
 #include "registers/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
+#include "registers/entry/DecreeChecks.h"
+#include "registers/windows/fSumy4i5Fa.h"
 #include "registers/windows/fSzablonyKontRejestru.h"
 #include "registers/windows/fViewRejZak.h"
 #include "registers/windows/fViewRzVat.h"
@@ -20,6 +22,8 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmWprFaktura"), [](const QVariantList& args) {
         TfmWprFaktura::pokaz(args.isEmpty() ? 0 : args.first().toInt());
     });
+    // The window of sums of the balance check under "BILANS490".
+    entry::SetBalanceWindow(&TfmSumy4i5Fa::Run);
 }
 
 } // namespace registers

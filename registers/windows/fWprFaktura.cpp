@@ -7,21 +7,32 @@
 #include "core/lookups/Lookups.h"
 #include "core/users/dDM.h"
 #include "core/writer/dFBDane.h"
+#include "masterdata/windows/AccountEntry.h"
+#include "masterdata/windows/fKontrahent.h"
+#include "masterdata/windows/fSzukKontrah.h"
+#include "masterdata/windows/fWykazGRupAso.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
+#include "registers/entry/DecreeChecks.h"
 #include "registers/entry/InvoiceKinds.h"
+#include "registers/windows/DecreeAccountEntry.h"
+#include "registers/windows/fOraz.h"
+#include "ui/fWyborRekordu.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -69,10 +80,25 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     lbNazwa_ = new QLabel(this);
     lbAdres_ = new QLabel(this);
     lbNip_ = new QLabel(this);
-    form->addRow(QStringLiteral("Kontrahent"), DBeKod_);
+    Lb5Kartod_ = new QLabel(QStringLiteral("   F5 - wykaz      "), this);
+    Lb5Kartod_->hide();
+    auto* kodRow = new QHBoxLayout;
+    kodRow->addWidget(DBeKod_);
+    kodRow->addWidget(Lb5Kartod_);
+    form->addRow(QStringLiteral("Kontrahent"), kodRow);
     form->addRow(QString(), lbNazwa_);
     form->addRow(QString(), lbAdres_);
     form->addRow(QStringLiteral("NIP"), lbNip_);
+    cbKonta_ = new QComboBox(this);
+    cbKonta_->setEditable(true);
+    BitBtn2_ = widgets::button(this, QStringLiteral("Biała Lista"), "BitBtn2");
+    BitBtn2_->setToolTip(QStringLiteral("Biała Lista: Sprawdza konta i dopisuje "));
+    cbSplit_ = new QCheckBox(QStringLiteral("Split"), this);
+    auto* bankRow = new QHBoxLayout;
+    bankRow->addWidget(cbKonta_, 1);
+    bankRow->addWidget(BitBtn2_);
+    bankRow->addWidget(cbSplit_);
+    form->addRow(QStringLiteral("Konto bankowe"), bankRow);
     cbxFV_ = new QComboBox(this);
     form->addRow(QString(), cbxFV_);
     edDataFaktury_ = new widgets::DateEdit(this);
@@ -97,8 +123,16 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     corrected->addRow(QStringLiteral("Data faktury"), edDataFaKor_);
     form->addRow(GroupBox1_);
     dbeTRESC_ = new QLineEdit(this);
+    dbeTRESC_->setContextMenuPolicy(Qt::CustomContextMenu);
     dbeNR_DOK_ = new QLineEdit(this);
-    form->addRow(QStringLiteral("Tresc operacji"), dbeTRESC_);
+    lbF2_ = new QLabel(QStringLiteral("F2 Lista"), this);
+    lbF2_->hide();
+    btnVTresc_ = widgets::button(this, QStringLiteral("..."), "btnVTresc");
+    auto* textRow = new QHBoxLayout;
+    textRow->addWidget(dbeTRESC_, 1);
+    textRow->addWidget(lbF2_);
+    textRow->addWidget(btnVTresc_);
+    form->addRow(QStringLiteral("Tresc operacji"), textRow);
     form->addRow(QStringLiteral("Nr wewn."), dbeNR_DOK_);
     root->addLayout(form);
 
@@ -112,7 +146,22 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
          widgets::GridColumn(QStringLiteral("RO_KO"), QStringLiteral("RK")),
          widgets::GridColumn(QStringLiteral("TRESC"), QStringLiteral("Tresc"))});
     grid_->view()->installEventFilter(this);
+    if (QItemSelectionModel* selection = grid_->view()->selectionModel())
+        connect(selection, &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex& current, const QModelIndex& previous) {
+                    // Leaving an account column along the row resolves its account.
+                    if (resolvingAccount_ || !previous.isValid() || previous.row() != current.row() ||
+                        previous.column() == current.column() || model_->mode == entry::InvoiceEntry::Shown)
+                        return;
+                    if (previous.column() == 2 || previous.column() == 3) {
+                        resolvingAccount_ = true;
+                        ResolveGridAccount(core::dmFBDane().TblRzVat(), previous.column());
+                        resolvingAccount_ = false;
+                    }
+                });
     root->addWidget(grid_, 1);
+    lbRoKO2_ = new QLabel(this);
+    root->addWidget(lbRoKO2_);
 
     PanelEdycja_ = new QWidget(this);
     auto* panel = new QHBoxLayout(PanelEdycja_);
@@ -121,16 +170,38 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     edKwota_->installEventFilter(this);
     panel->addWidget(new QLabel(QStringLiteral("Kwota"), PanelEdycja_));
     panel->addWidget(edKwota_);
+    edKOntoWn_ = new QLineEdit(PanelEdycja_);
+    edKOntoWn_->setObjectName(QStringLiteral("edKOntoWn"));
+    EdKontoMa_ = new QLineEdit(PanelEdycja_);
+    EdKontoMa_->setObjectName(QStringLiteral("EdKontoMa"));
+    LbF5_ = new QLabel(QStringLiteral("F5-wykaz kont "), PanelEdycja_);
+    LbF5_->hide();
+    lbNazwaKonta_ = new QLabel(PanelEdycja_);
+    for (QLineEdit* e : {edKOntoWn_, EdKontoMa_}) {
+        e->installEventFilter(this);
+        masterdata::InstallAccountCompletion(e);
+    }
+    panel->addWidget(new QLabel(QStringLiteral("Konto Wn"), PanelEdycja_));
+    panel->addWidget(edKOntoWn_);
+    panel->addWidget(new QLabel(QStringLiteral("Konto Ma"), PanelEdycja_));
+    panel->addWidget(EdKontoMa_);
+    panel->addWidget(LbF5_);
+    panel->addWidget(lbNazwaKonta_);
     PanelEdycja_->hide();
     root->addWidget(PanelEdycja_);
 
     auto* buttons = new QHBoxLayout;
     btnZapamietaj_ = widgets::button(this, QStringLiteral("&Zapamiętaj"), "btnZapamietaj");
     btnPopraw_ = widgets::button(this, QStringLiteral("&Popraw      "), "btnPopraw");
+    btnSprBilans_ = widgets::button(this, QStringLiteral("&Bilans        "), "btnSprBilans");
+    Button4_ = widgets::button(this, QStringLiteral("Podstaw dekrety"), "Button4");
+    Button4_->setEnabled(false);
     cb50_ = new QCheckBox(QStringLiteral("50% vat bezp. 50% bez potr."), this);
     CheckBox1_ = new QCheckBox(QStringLiteral("Inna metoda\r\nwprowadzania danych"), this);
     buttons->addWidget(btnZapamietaj_);
     buttons->addWidget(btnPopraw_);
+    buttons->addWidget(btnSprBilans_);
+    buttons->addWidget(Button4_);
     buttons->addWidget(cb50_);
     buttons->addWidget(CheckBox1_);
     root->addLayout(buttons);
@@ -145,6 +216,30 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
             [this](bool on) { entry::InvoiceEntry::StoreDataEntryMethod(on ? 2 : 1); });
     connect(cbxFV_, &QComboBox::currentIndexChanged, this, &TfmWprFaktura::cbxFVChange);
     connect(cb50_, &QCheckBox::toggled, this, [this](bool on) { model_->decree.halfDeductible = on; });
+    connect(BitBtn2_, &QPushButton::clicked, this, &TfmWprFaktura::BitBtn2Click);
+    connect(btnSprBilans_, &QPushButton::clicked, this, &TfmWprFaktura::btnSprBilansClick);
+    connect(Button4_, &QPushButton::clicked, this, &TfmWprFaktura::Button4Click);
+    connect(btnVTresc_, &QPushButton::clicked, this, [this] { CostTextFromDictionary(true); });
+    auto* costTypes = new QMenu(this);
+    costTypes->addAction(QStringLiteral("Słownik RO_KO"), this, [this] { OpenCostTypeDictionary(0); });
+    costTypes->addAction(QStringLiteral("Slownik ROKO1"), this, [this] { OpenCostTypeDictionary(1); });
+    costTypes->addAction(QStringLiteral("Słownik ROKO2"), this, [this] { OpenCostTypeDictionary(2); });
+    grid_->setPopupMenu(costTypes);
+    connect(dbeTRESC_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Zapamiętaj w słowniku"), this,
+                       &TfmWprFaktura::Zapamitajwsowniku1Click);
+        menu.exec(dbeTRESC_->mapToGlobal(at));
+    });
+    connect(&core::dmFBDane().TblRzVat(), &data::DataSet::currentChanged, this,
+            [this](int) { ShowCostContractorName(); });
+
+    // The dialogs the contractor field opens.
+    model_->SearchContractorList = [] { return ui::PickContractorFromSearch(); };
+    model_->FindContractorList = [](const QString& text, const QString& mode) {
+        masterdata::FindContractor(text, mode);
+    };
+    model_->EditOneOffContractor = [this] { return TfmOraz::Edit(model_->header, this); };
 
     FormShow(mode);
 }
@@ -254,6 +349,7 @@ void TfmWprFaktura::WylaczButony(bool flag) {
 
 void TfmWprFaktura::btnPoprawClick() {
     if (!model_->BeginCorrection()) return;
+    Button4_->setEnabled(true);
     grid_->setReadOnly(false);
     WylaczButony(true);
     core::dmFBDane().TblRzVat().first();
@@ -316,10 +412,74 @@ void TfmWprFaktura::closeEvent(QCloseEvent* e) {
 }
 
 bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+        const bool in = e->type() == QEvent::FocusIn;
+        if (o == DBeKod_) {
+            Lb5Kartod_->setVisible(in);
+            if (!in) DBeKodExit();
+        } else if (o == dbeTRESC_) {
+            lbF2_->setVisible(in);
+        } else if (o == edKOntoWn_ || o == EdKontoMa_) {
+            LbF5_->setVisible(in);
+        } else if (o == grid_->view() && !in) {
+            // The grid's own cell editors and popups keep the focus within the grid.
+            QWidget* now = QApplication::focusWidget();
+            if (static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason &&
+                !(now && grid_->isAncestorOf(now)))
+                dbgRzVatExit();
+        }
+        return QWidget::eventFilter(o, e);
+    }
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
-    const int key = static_cast<QKeyEvent*>(e)->key();
+    auto* ke = static_cast<QKeyEvent*>(e);
+    const int key = ke->key();
     const bool sales = !model_->purchase();
+    if (o == DBeKod_) {
+        if (isEnter(key)) {
+            ContractorEntered();
+            return true;
+        }
+        if (key == Qt::Key_F5) {
+            masterdata::FindContractor(DBeKod_->text(), QStringLiteral("2"));
+            return true;
+        }
+    }
+    if (o == dbeTRESC_ && key == Qt::Key_F2) {
+        CostTextByF2();
+        return true;
+    }
+    if (o == dbeTRESC_ && key == Qt::Key_Down && ke->modifiers() == Qt::AltModifier) {
+        CostTextFromDictionary(false);
+        return true;
+    }
+    if (o == edKOntoWn_ || o == EdKontoMa_) {
+        if (isEnter(key)) {
+            PanelAccountEnter(o == EdKontoMa_);
+            return true;
+        }
+        if (key == Qt::Key_F5) {
+            PanelAccountSuggest(static_cast<QLineEdit*>(o));
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            PanelEdycja_->hide();
+            grid_->setFocus();
+            return true;
+        }
+        return false;
+    }
     if (o == grid_->view()) {
+        const int column = grid_->selectedIndex();
+        if ((column == 2 || column == 3) && model_->mode != entry::InvoiceEntry::Shown) {
+            if (isEnter(key)) {
+                GridAccountEnter(column);
+                return true;
+            }
+            if (key == Qt::Key_F5) {
+                GridAccountSuggest(column);
+                return true;
+            }
+        }
         data::DataSet& rows = core::dmFBDane().TblRzVat();
         if (rows.recNo() >= 0 && rows.value(QStringLiteral("KOL_REJ")).toInt() == entry::ExtraLineColumn)
             return false;
@@ -344,7 +504,10 @@ bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
     }
     if (o == edKwota_) {
         if (isEnter(key)) {
-            ApplyEditPanel();
+            data::DataSet& rows = core::dmFBDane().TblRzVat();
+            edKOntoWn_->setText(rows.value(QStringLiteral("KONTO_WN")).toString().trimmed());
+            EdKontoMa_->setText(rows.value(QStringLiteral("KONTO_MA")).toString().trimmed());
+            edKOntoWn_->setFocus();
             return true;
         }
         if (key == Qt::Key_Escape) {
@@ -358,8 +521,6 @@ bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
     QWidget* next = nullptr;
     if (o == edDataWpisu_)
         next = DBeKod_;
-    else if (o == DBeKod_)
-        next = cbxFV_;
     else if (o == cbxFV_)
         next = edDataFaktury_;
     else if (o == edDataFaktury_) {
@@ -391,6 +552,176 @@ bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
         SetPaymentDueDate();
     next->setFocus();
     return true;
+}
+
+void TfmWprFaktura::showKind() {
+    const QSignalBlocker block(cbxFV_);
+    cbxFV_->clear();
+    cbxFV_->addItems(model_->kindItems);
+    cbxFV_->setCurrentIndex(model_->kindItem);
+    GroupBox1_->setVisible(model_->InvoiceCorrectionKind == 2);
+}
+
+void TfmWprFaktura::focusAfterContractor(entry::ContractorFocus focus) {
+    (focus == entry::ContractorFocus::KindBox ? static_cast<QWidget*>(cbxFV_) : DBeKod_)->setFocus();
+}
+
+void TfmWprFaktura::ContractorEntered() {
+    const entry::ContractorFocus focus = model_->EnterContractor(DBeKod_->text());
+    DBeKod_->setText(model_->header.text(QStringLiteral("KOD")).trimmed());
+    const QString kod = DBeKod_->text();
+    if (kod == u"0") {
+        model_->contractor.name = model_->header.text(QStringLiteral("NAZWA1")).trimmed();
+        model_->contractor.address = model_->header.text(QStringLiteral("MIASTO")).trimmed() +
+                                     QStringLiteral("  ul.") +
+                                     model_->header.text(QStringLiteral("ULICA")).trimmed();
+        model_->contractor.nip = model_->header.text(QStringLiteral("NIP")).trimmed();
+    }
+    showContractor();
+    showKind();
+    cbSplit_->setChecked(model_->contractor.split);
+    focusAfterContractor(focus);
+}
+
+void TfmWprFaktura::fillBankAccounts(int code) {
+    cbKonta_->clear();
+    const QStringList accounts = model_->LoadContractorBankAccounts(code);
+    cbKonta_->addItems(accounts);
+    if (!accounts.isEmpty()) cbKonta_->setCurrentIndex(0);
+}
+
+void TfmWprFaktura::DBeKodExit() {
+    const QString text = DBeKod_->text().trimmed();
+    if (text.isEmpty() || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); })) return;
+    const int code = text.toInt();
+    if (code != 0) {
+        model_->ReadContractor(code);
+        showContractor();
+        cbSplit_->setChecked(model_->contractor.split);
+    }
+    model_->InicjujKontoKontrahenta(code);
+    fillBankAccounts(code);
+}
+
+void TfmWprFaktura::BitBtn2Click() {
+    const int code = DBeKod_->text().trimmed().toInt();
+    const QString answer =
+        model_->CheckWhiteList(cbKonta_->currentText().trimmed(), lbNip_->text().trimmed(), code);
+    core::interaction().message(answer);
+    fillBankAccounts(code);
+    cbKonta_->showPopup();
+}
+
+bool TfmWprFaktura::btnSprBilansClick() {
+    btnSprBilans_->setProperty("Tag", 1);
+    const bool ok = model_->CheckDecreeBalance(true);
+    btnSprBilans_->setProperty("Tag", 0);
+    return ok;
+}
+
+void TfmWprFaktura::PanelAccountEnter(bool credit) {
+    QLineEdit* field = credit ? EdKontoMa_ : edKOntoWn_;
+    const PanelAccount answer = EnterPanelAccount(field->text(), credit);
+    field->setText(answer.text);
+    if (!answer.name.isEmpty() || answer.accepted) lbNazwaKonta_->setText(answer.name);
+    if (!answer.accepted) {
+        field->setFocus();
+        return;
+    }
+    if (!credit) {
+        EdKontoMa_->setFocus();
+        return;
+    }
+    data::DataSet& rows = core::dmFBDane().TblRzVat();
+    if (rows.recNo() >= 0) {
+        rows.edit();
+        rows.setValue(QStringLiteral("KONTO_WN"), edKOntoWn_->text());
+        rows.setValue(QStringLiteral("KONTO_MA"), EdKontoMa_->text());
+        rows.post();
+    }
+    ApplyEditPanel();
+}
+
+void TfmWprFaktura::PanelAccountSuggest(QLineEdit* field) {
+    const QString answer = SuggestDecreeAccount(field->text());
+    field->setText(answer);
+    lbNazwaKonta_->setText(core::AccountNameOrEmpty(answer));
+    field->setFocus();
+}
+
+void TfmWprFaktura::GridAccountEnter(int column) {
+    resolvingAccount_ = true;
+    ResolveGridAccount(core::dmFBDane().TblRzVat(), column);
+    grid_->setSelectedIndex(column);
+    resolvingAccount_ = false;
+    grid_->setFocus();
+}
+
+void TfmWprFaktura::GridAccountSuggest(int column) {
+    data::DataSet& rows = core::dmFBDane().TblRzVat();
+    if (rows.recNo() < 0) return;
+    if (rows.state() != data::DataSet::State::Browse) rows.post();
+    const QString field = column == 2 ? QStringLiteral("KONTO_WN") : QStringLiteral("KONTO_MA");
+    const QString answer = SuggestDecreeAccount(rows.value(field).toString().trimmed());
+    rows.edit();
+    rows.setValue(field, answer);
+    rows.post();
+}
+
+void TfmWprFaktura::dbgRzVatExit() {
+    data::DataSet& rows = core::dmFBDane().TblRzVat();
+    if (!rows.active() || rows.recNo() < 0) return;
+    entry::CheckDecreeRowAccounts(rows, grid_->selectedIndex());
+}
+
+void TfmWprFaktura::CostTextByF2() {
+    data::DataSet& texts = model_->OpenCostTexts();
+    if (ui::PickRecord(texts, QStringLiteral("Wybór treści kosztu"))) {
+        model_->CostTextChosen(texts.value(QStringLiteral("TRESC")).toString(),
+                               static_cast<int>(texts.value(QStringLiteral("ID_SZABLON")).toInt()));
+        dbeTRESC_->setText(model_->header.text(QStringLiteral("TRESC")));
+    }
+    grid_->setFocus();
+}
+
+void TfmWprFaktura::CostTextFromDictionary(bool withTemplate) {
+    core::Globals& g = core::g();
+    g.DictionaryTable = QStringLiteral("SLFVTRESC");
+    g.ExportFileName.clear();
+    if (withTemplate) g.SharedNumber = 0;
+    masterdata::TfmWykazGRupAso::Run();
+    if (!g.ExportFileName.isEmpty()) {
+        if (withTemplate && g.SharedNumber != 0) model_->SwitchToTextTemplate();
+        model_->header.set(QStringLiteral("TRESC"), g.ExportFileName);
+        dbeTRESC_->setText(g.ExportFileName);
+        dbeTRESC_->setFocus();
+    }
+    g.ExportFileName.clear();
+}
+
+void TfmWprFaktura::OpenCostTypeDictionary(int which) {
+    core::Globals& g = core::g();
+    static const char* const tables[3] = {"SLOW_ROKO", "SLOW_ROKO1", "SLOW_ROKO2"};
+    g.DictionaryTable = QLatin1String(tables[which]);
+    if (which == 1) g.InfoMessage = QStringLiteral("Słownik dla ROKO1");
+    if (which == 2) g.InfoMessage = QStringLiteral("Słownik dla ROKO2");
+    masterdata::TfmWykazGRupAso::Run();
+}
+
+void TfmWprFaktura::Zapamitajwsowniku1Click() {
+    model_->RememberCostText(dbeTRESC_->text());
+}
+
+void TfmWprFaktura::Button4Click() {
+    model_->SubstituteTemplateAccounts();
+}
+
+void TfmWprFaktura::ShowCostContractorName() {
+    data::DataSet& rows = core::dmFBDane().TblRzVat();
+    const int code = rows.active() && rows.recNo() >= 0 && rows.fieldIndex(QStringLiteral("RO_KO2")) >= 0
+                         ? static_cast<int>(rows.value(QStringLiteral("RO_KO2")).toInt())
+                         : 0;
+    lbRoKO2_->setText(model_->CostContractorName(code));
 }
 
 } // namespace registers

@@ -55,6 +55,14 @@ public:
     QGroupBox* correctedGroup() const { return GroupBox1_; }
     QPushButton* correctButton() const { return btnPopraw_; }
     QPushButton* saveButton() const { return btnZapamietaj_; }
+    QComboBox* bankAccountBox() const { return cbKonta_; }
+    QCheckBox* splitBox() const { return cbSplit_; }
+    QLineEdit* debitAccountEdit() const { return edKOntoWn_; }
+    QLineEdit* creditAccountEdit() const { return EdKontoMa_; }
+    QLabel* accountNameLabel() const { return lbNazwaKonta_; }
+    QLineEdit* descriptionEdit() const { return dbeTRESC_; }
+    QLabel* costContractorLabel() const { return lbRoKO2_; }
+    QPushButton* substituteButton() const { return Button4_; }
 
     // The correction gate ("&Popraw      ").
     void btnPoprawClick();
@@ -69,6 +77,35 @@ public:
     // meanwhile taken into the contractor field.
     void FormActivate();
 
+    // Enter in the contractor field; leaving it.
+    void ContractorEntered();
+    void DBeKodExit();
+    // The bank box against the tax office's list.
+    void BitBtn2Click();
+    // "&Bilans        ": the balance check asked for by the button.
+    bool btnSprBilansClick();
+    // Enter in the panel's debit or credit account field.
+    void PanelAccountEnter(bool credit);
+    // F5 in an account field of the panel.
+    void PanelAccountSuggest(QLineEdit* field);
+    // Enter in, or leaving, a grid account column (2 or 3); F5 there.
+    void GridAccountEnter(int column);
+    void GridAccountSuggest(int column);
+    // The decree grid loses the focus.
+    void dbgRzVatExit();
+    // F2 in the description: a cost text picked.
+    void CostTextByF2();
+    // Alt+Down in the description (withTemplate false) and the button beside
+    // it: a cost text picked in the dictionary editor.
+    void CostTextFromDictionary(bool withTemplate);
+    // The dictionaries of the cost-type columns: 0 RO_KO, 1 RO_KO1, 2 RO_KO2.
+    void OpenCostTypeDictionary(int which);
+    // "Zapamiętaj w słowniku".
+    void Zapamitajwsowniku1Click();
+    // "Podstaw dekrety".
+    void Button4Click();
+    void ShowCostContractorName();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -78,6 +115,9 @@ private:
     void showHeader();
     void showContractor();
     void cbxFVChange();
+    void showKind();
+    void focusAfterContractor(entry::ContractorFocus focus);
+    void fillBankAccounts(int code);
     std::unique_ptr<entry::InvoiceEntry> model_;
     QLineEdit *edRej_, *DBeKod_, *dbeNUMFAK_, *dbeNR_PZ_, *dbeTRESC_, *dbeNR_DOK_, *dbeNUPOFAK_;
     QLabel *lbNazwaRej_, *lbNazwa_, *lbAdres_, *lbNip_, *lbInfoDekrety_;
@@ -90,6 +130,12 @@ private:
     QWidget* PanelEdycja_;
     widgets::CurrencyEdit* edKwota_;
     QPushButton *btnZapamietaj_, *btnPopraw_, *BitBtn1_;
+    QComboBox* cbKonta_;
+    QCheckBox* cbSplit_;
+    QLabel *Lb5Kartod_, *LbF5_, *lbNazwaKonta_, *lbF2_, *lbRoKO2_;
+    QLineEdit *edKOntoWn_, *EdKontoMa_;
+    QPushButton *BitBtn2_, *btnSprBilans_, *Button4_, *btnVTresc_;
+    bool resolvingAccount_ = false;
 };
 
 } // namespace registers

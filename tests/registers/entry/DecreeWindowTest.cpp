@@ -1,0 +1,155 @@
+// The invoice window's contractor field, account fields and balance button,
+// and the window of sums.
+#include "core/menu/MenuWindows.h"
+#include "core/params/Param.h"
+#include "masterdata/dFBKartoteki.h"
+#include "registers/windows/fSumy4i5Fa.h"
+#include "registers/windows/fWprFaktura.h"
+#include "tests/registers/entry/EntryFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace regtest {
+namespace {
+
+class DecreeWindow : public EntryTest {
+protected:
+    void SetUp() override {
+        EntryTest::SetUp();
+        fb::execute(dm().IBDatabaseZORV(), QStringLiteral("UPDATE REJESTRY SET KONTO='12' WHERE REJ=5"));
+        addContractor(1, QStringLiteral("KOWAL"), QStringLiteral("Kowalski i syn"),
+                      QStringLiteral("5260250274"));
+        addContractor(3, QStringLiteral("STARY"), QStringLiteral("Zamknięta firma"), {}, 1);
+        fb::execute(dm().IBDatabaseZORV(), QStringLiteral("UPDATE KARTOD SET VAT=1"));
+        templateRow(QStringLiteral("RZVAT"), 5, 1, 1, "WARTOSC", "T", "", "202-", "Wartość");
+        templateRow(QStringLiteral("RZVAT"), 5, 2, 2, "WAR_23", "T", "401", "", "Netto");
+        registers::PrepareRegister(2);
+        core::SetMenuWindow(QStringLiteral("TfmXY"), {});
+        w_ = std::make_unique<registers::TfmWprFaktura>(0);
+        w_->show();
+        QApplication::setActiveWindow(w_.get());
+    }
+    void TearDown() override {
+        w_.reset();
+        core::ResetMenuWindows();
+        EntryTest::TearDown();
+    }
+    void enter(QWidget* field, const QString& text) {
+        if (auto* e = qobject_cast<QLineEdit*>(field)) e->setText(text);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    std::unique_ptr<registers::TfmWprFaktura> w_;
+};
+
+TEST_F(DecreeWindow, TheContractorFieldTakesACodeOrRefusesAnInactiveOne) {
+    enter(w_->contractorEdit(), QStringLiteral("3"));
+    EXPECT_EQ(ui().messages(),
+              QStringList{QStringLiteral("Ten kontrahent jest nieaktywny !\rNie można wprowadzać faktury ")});
+    EXPECT_TRUE(w_->contractorEdit()->hasFocus());
+
+    ui().clear();
+    enter(w_->contractorEdit(), QStringLiteral("1"));
+    EXPECT_TRUE(ui().messages().isEmpty());
+    EXPECT_EQ(w_->contractorName()->text(), QStringLiteral("Kowalski i syn"));
+    EXPECT_EQ(w_->kindBox()->currentText(), QStringLiteral("FAKTURA VAT"));
+    EXPECT_TRUE(w_->kindBox()->hasFocus());
+}
+
+TEST_F(DecreeWindow, PanelAccountsAreRefusedCompletedAndSuggested) {
+    QLineEdit* wn = w_->debitAccountEdit();
+    QLineEdit* ma = w_->creditAccountEdit();
+    w_->editPanel()->show();
+    wn->setText(QStringLiteral("401--1"));
+    w_->PanelAccountEnter(false);
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Nieprawidłowo wpisane konto !!")});
+    EXPECT_TRUE(wn->hasFocus());
+
+    // X that the dialog does not resolve: the typed text comes back.
+    ui().clear();
+    ma->setText(QStringLiteral("202-X"));
+    w_->PanelAccountEnter(true);
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Zle wpisane konto")});
+    EXPECT_EQ(ma->text(), QStringLiteral("202-X"));
+    EXPECT_TRUE(ma->hasFocus());
+
+    // F5: the suggestion's "#" takes the register's account.
+    ui().clear();
+    ui().answerModal([](QDialog&) {
+        core::g().ChosenAccount = QStringLiteral("731-##");
+        return int(QDialog::Rejected);
+    });
+    wn->setText(QStringLiteral("731"));
+    w_->PanelAccountSuggest(wn);
+    EXPECT_EQ(wn->text(), QStringLiteral("731-12"));
+}
+
+TEST_F(DecreeWindow, AShortCreditAccountIsRefused) {
+    fb::execute(dm().IBDatabaseZORV(),
+                QStringLiteral("INSERT INTO SZABLONY (KONTO, SZABLON) VALUES ('202', '202-99999')"));
+    masterdata::dmFBKartoteki().Open(QStringLiteral("tblSzablony"));
+    w_->editPanel()->show();
+    w_->creditAccountEdit()->setText(QStringLiteral("202-1"));
+    w_->PanelAccountEnter(true);
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Za krótkie konto !")});
+    EXPECT_TRUE(w_->creditAccountEdit()->hasFocus());
+}
+
+TEST_F(DecreeWindow, AGridAccountWithAnUnresolvedXIsNamed) {
+    data::DataSet& rows = dane_->TblRzVat();
+    rows.moveTo(1);
+    rows.edit();
+    rows.setValue(QStringLiteral("KONTO_WN"), QStringLiteral("4X1"));
+    rows.post();
+    w_->GridAccountEnter(2);
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Zle konto:4X1")});
+    EXPECT_EQ(rows.value(QStringLiteral("KONTO_WN")).toString().trimmed(), QStringLiteral("4X1"));
+}
+
+TEST_F(DecreeWindow, TheWindowOfSumsShowsAnUnmirroredClass4AndStillStores) {
+    core::ParamStore().WriteValue(QStringLiteral("BILANS490"), true, core::KindBoolean, core::ScopeGlobal);
+    data::DataSet& rows = dane_->TblRzVat();
+    rows.first();
+    rows.edit();
+    rows.setValue(QStringLiteral("KWOTA"), core::Money::fromCents(12300));
+    rows.post();
+    rows.next();
+    rows.edit();
+    rows.setValue(QStringLiteral("KWOTA"), core::Money::fromCents(12300));
+    rows.post();
+    QString verdict;
+    bool storeShown = false;
+    ui().answerModal([&](QDialog& d) {
+        auto* s = qobject_cast<registers::TfmSumy4i5Fa*>(&d);
+        if (!s) return int(QDialog::Rejected);
+        verdict = s->verdict()->text();
+        storeShown = !s->storeButton()->isHidden();
+        EXPECT_EQ(s->field("edS4")->text(), QStringLiteral("123.00"));
+        EXPECT_EQ(s->field("edS490")->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(s->field("edRoznica")->text(), QStringLiteral("0.00"));
+        EXPECT_TRUE(s->panel300()->isHidden());
+        s->storeButton()->click();
+        return d.result();
+    });
+    EXPECT_TRUE(w_->model().CheckDecreeBalance(false));
+    EXPECT_EQ(verdict, QStringLiteral("!!! FAKTURA NIE BILANSUJE SIĘ !!!"));
+    EXPECT_TRUE(storeShown);
+
+    // Asked by the button there is nothing to store.
+    ui().answerModal([&](QDialog& d) {
+        auto* s = qobject_cast<registers::TfmSumy4i5Fa*>(&d);
+        storeShown = s && !s->storeButton()->isHidden();
+        if (s) s->exitButton()->click();
+        return d.result();
+    });
+    EXPECT_FALSE(w_->btnSprBilansClick());
+    EXPECT_FALSE(storeShown);
+}
+
+} // namespace
+} // namespace regtest
