@@ -5,7 +5,7 @@
 
 namespace masterdata {
 
-QStringList ContractorBankAccounts(fb::Database& db, int code) {
+QStringList OfferedBankAccounts(fb::Database& db, int code) {
     QStringList out;
     const QStringList found = fb::readNames(
         db,

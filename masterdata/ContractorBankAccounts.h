@@ -11,7 +11,7 @@ class Database;
 namespace masterdata {
 
 // The accounts trimmed, blank ones and repeats left out.
-QStringList ContractorBankAccounts(fb::Database& db, int code);
+QStringList OfferedBankAccounts(fb::Database& db, int code);
 
 // "CzyPytacOBank" of section "SPRZEDAZ": the own bank is always asked for.
 bool AlwaysAsksOwnBank();

@@ -27,7 +27,7 @@ void ChooseOwnBank(int contractorOwnBank) {
 
 void ChooseContractorBankAccount(int code, QString& account) {
     account.clear();
-    const QStringList accounts = ContractorBankAccounts(core::dmBazaFB().IBDatabaseZORV(), code);
+    const QStringList accounts = OfferedBankAccounts(core::dmBazaFB().IBDatabaseZORV(), code);
     if (accounts.isEmpty()) {
         core::interaction().message(QStringLiteral("Kontrahent nie ma przypisanych kont bankowych"));
     } else if (accounts.size() == 1) {

@@ -97,7 +97,10 @@ BalanceSums SumForCheck(const std::vector<CheckedRow>& rows, const AccountKindOf
 }
 
 BalanceSums SumForWindow(const std::vector<CheckedRow>& rows, const AccountKindOf& kindOf) {
-    return sum(rows, kindOf, true);
+    BalanceSums s = sum(rows, kindOf, true);
+    for (core::Decimal* d : {&s.wn, &s.ma, &s.s300Wn, &s.s300Ma, &s.s4, &s.s5, &s.s490})
+        *d = d->rescaled(2);
+    return s;
 }
 
 bool WindowBalances(const BalanceSums& s) {

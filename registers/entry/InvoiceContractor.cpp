@@ -151,7 +151,7 @@ void InvoiceEntry::InicjujKontoKontrahenta(int code) {
 }
 
 QStringList InvoiceEntry::LoadContractorBankAccounts(int code) {
-    return masterdata::ContractorBankAccounts(db_, code);
+    return masterdata::OfferedBankAccounts(db_, code);
 }
 
 QString InvoiceEntry::CheckWhiteList(const QString& boxText, const QString& nip, int code) {

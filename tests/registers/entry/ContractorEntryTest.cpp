@@ -2,6 +2,7 @@
 // taken with its kind, payment form and settlement account, the one-off
 // contractor, the inactivity block, a correction that keeps the invoice's
 // kind, and the contractor's bank accounts with the white-list check.
+#include "core/lookups/AccountMasks.h"
 #include "core/params/Param.h"
 #include "taxid/Library.h"
 #include "tests/registers/entry/EntryFixture.h"
@@ -92,7 +93,7 @@ TEST_F(ContractorEntry, ACodeBringsTheKindThePaymentFormAndTheSettlementAccount)
     EXPECT_EQ(entry().kindItems.value(entry().kindItem), QStringLiteral("FAKTURA VAT"));
     const QString account1 = core::BuildContractorAccount(1, QStringLiteral("202-"));
     ASSERT_FALSE(account1.isEmpty());
-    EXPECT_EQ(creditAccounts(), (QStringList{account1, "", ""}));
+    EXPECT_EQ(creditAccounts(), (QStringList{account1, QString(), QString()}));
 
     // An import from outside the EU settles on the supplier's amount, one
     // from the EU on the value.
@@ -101,7 +102,7 @@ TEST_F(ContractorEntry, ACodeBringsTheKindThePaymentFormAndTheSettlementAccount)
     EXPECT_EQ(header("JAKPLACI"), QStringLiteral("3"));
     EXPECT_EQ(entry().kindItems.value(entry().kindItem), QStringLiteral("FAKTURA IMPORTOWA"));
     EXPECT_EQ(creditAccounts(),
-              (QStringList{account1, core::BuildContractorAccount(4, QStringLiteral("202-")), ""}));
+              (QStringList{account1, core::BuildContractorAccount(4, QStringLiteral("202-")), QString()}));
     ASSERT_EQ(entry().EnterContractor(QStringLiteral("2")), ContractorFocus::KindBox);
     EXPECT_EQ(header("FV"), QStringLiteral("7"));
     EXPECT_EQ(entry().kindItems.value(entry().kindItem), QStringLiteral("Faktura WNT"));

@@ -97,7 +97,7 @@ TEST_F(DecreeChecks, TheSaveAndTheButtonShowTheSumsAsTheyAgree) {
         const char* text;
     } shown[] = {
         {mirrored, "Faktura bilansuje się !",
-         "KWOTA WN =    2,469,135.60\rKWOTA MA =    2,469,135.60\rRoznica    =            0.00"},
+         "KWOTA WN =    2 469 135.60\rKWOTA MA =    2 469 135.60\rRoznica    =            0.00"},
         {balanced, "Sprawdzenie bilansu !",
          "KWOTA WN =          123.40\rKWOTA MA =          123.40\rRoznica    =            0.00"},
         {unbalanced, "Sprawdzenie bilansu !",

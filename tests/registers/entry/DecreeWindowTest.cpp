@@ -116,10 +116,12 @@ TEST_F(DecreeWindow, TheWindowOfSumsShowsAnUnmirroredClass4AndStillStores) {
     data::DataSet& rows = dane_->TblRzVat();
     rows.first();
     rows.edit();
+    rows.setValue(QStringLiteral("KONTO_MA"), QStringLiteral("202-1"));
     rows.setValue(QStringLiteral("KWOTA"), core::Money::fromCents(12300));
     rows.post();
     rows.next();
     rows.edit();
+    rows.setValue(QStringLiteral("KONTO_WN"), QStringLiteral("401"));
     rows.setValue(QStringLiteral("KWOTA"), core::Money::fromCents(12300));
     rows.post();
     QString verdict;

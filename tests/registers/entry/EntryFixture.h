@@ -32,14 +32,14 @@ protected:
         tr.start();
         fb::Query q(db, tr);
         q.setParamCheck(false);
-        q.setSql(
-            QStringLiteral("CREATE OR ALTER PROCEDURE P_DANEOKONCIE (PKONTO VARCHAR(20))\n"
-                           "RETURNS (JEST INTEGER, NAZWA VARCHAR(130), TYP CHAR(1), K_SYNT VARCHAR(20), "
-                           "KOD INTEGER, SZER INTEGER, PKWK INTEGER, PREFIX VARCHAR(15))\nAS\nBEGIN\n"
-                           "  JEST = 0; KOD = 0; SZER = 0; PKWK = 0; PREFIX = ''; K_SYNT = ''; TYP = 'B';\n"
-                           "  IF (PKONTO SIMILAR TO '202-[0-9]+') THEN BEGIN\n"
-                           "    JEST = 1; TYP = 'R'; KOD = CAST(SUBSTRING(PKONTO FROM 5) AS INTEGER);\n"
-                           "  END\n  SUSPEND;\nEND"));
+        q.setSql(QStringLiteral(
+            "CREATE OR ALTER PROCEDURE P_DANEOKONCIE (PKONTO VARCHAR(20))\n"
+            "RETURNS (JEST INTEGER, NAZWA VARCHAR(130), TYP CHAR(1), K_SYNT VARCHAR(20), "
+            "KOD INTEGER, SZER INTEGER, PKWK INTEGER, PREFIX VARCHAR(15))\nAS\nBEGIN\n"
+            "  JEST = 0; KOD = 0; SZER = 0; PKWK = 0; PREFIX = ''; K_SYNT = ''; TYP = 'B';\n"
+            "  IF (PKONTO STARTING WITH '202-' AND SUBSTRING(PKONTO FROM 5) SIMILAR TO '[0-9]+') THEN BEGIN\n"
+            "    JEST = 1; TYP = 'R'; KOD = CAST(SUBSTRING(PKONTO FROM 5) AS INTEGER);\n"
+            "  END\n  SUSPEND;\nEND"));
         q.execute();
         q.unprepare();
         q.setSql(QStringLiteral(
