@@ -164,9 +164,10 @@ QString InvoiceEntry::CheckWhiteList(const QString& boxText, const QString& nip,
         answer = e.text();
     }
     try {
-        taxid::StoreContractorBankAccounts(taxid::AnswerLines(answer), code);
+        if (!taxid::StoreContractorBankAccounts(taxid::AnswerLines(answer), code).isEmpty()) return {};
     } catch (const fb::Error& e) {
         core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+        return {};
     }
     return answer;
 }

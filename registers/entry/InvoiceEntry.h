@@ -174,7 +174,8 @@ public:
     QStringList LoadContractorBankAccounts(int code);
     // The bank box checked against the tax office's list: a 26-character
     // account by "iKONTO", anything else by the NIP with "iNIP"; the listed
-    // accounts stored for the contractor. Answers the service's text.
+    // accounts stored for the contractor. Answers the service's text when it
+    // brought no account to store (the service missing or failing), else nothing.
     QString CheckWhiteList(const QString& boxText, const QString& nip, int code);
 
     // ---- balance (the decree checks of DecreeChecks.h) ----

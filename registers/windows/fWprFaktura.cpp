@@ -607,7 +607,7 @@ void TfmWprFaktura::BitBtn2Click() {
     const int code = DBeKod_->text().trimmed().toInt();
     const QString answer =
         model_->CheckWhiteList(cbKonta_->currentText().trimmed(), lbNip_->text().trimmed(), code);
-    core::interaction().message(answer);
+    if (!answer.isEmpty()) core::interaction().message(answer);
     fillBankAccounts(code);
     cbKonta_->showPopup();
 }

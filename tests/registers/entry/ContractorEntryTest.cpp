@@ -195,9 +195,12 @@ TEST_F(ContractorEntry, TheBankBoxListsThePayeeAccountFirstAndChecksTheWhiteList
     answer("iKONTO", account26, {QStringLiteral("NIP:5260250274"), QStringLiteral("KONTA:"), account26});
     answer("iNIP", QStringLiteral("5260250274"),
            {QStringLiteral("NIP:5260250274"), QStringLiteral("KONTA:"), listed});
-    EXPECT_TRUE(entry().CheckWhiteList(account26, QStringLiteral("5260250274"), 1).contains(account26));
-    EXPECT_TRUE(
-        entry().CheckWhiteList(QStringLiteral("11 2222"), QStringLiteral("5260250274"), 1).contains(listed));
+    EXPECT_EQ(entry().CheckWhiteList(account26, QStringLiteral("5260250274"), 1), QString());
+    EXPECT_EQ(entry().CheckWhiteList(QStringLiteral("11 2222"), QStringLiteral("5260250274"), 1), QString());
+    // An answer without accounts is shown, nothing stored.
+    answer("iNIP", QStringLiteral("1234563218"), {QStringLiteral("Brak danych")});
+    EXPECT_EQ(entry().CheckWhiteList(QString(), QStringLiteral("1234563218"), 1),
+              QStringLiteral("Brak danych"));
     taxid::setNipLibrary(nullptr);
     const QStringList now = entry().LoadContractorBankAccounts(1);
     EXPECT_TRUE(now.contains(account26));
