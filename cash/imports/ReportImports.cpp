@@ -150,6 +150,17 @@ void ReportImports::takeStatementReport(const QString& number, const QDate& date
 }
 
 void ReportImports::ImportBankStatement(int kind) {
+    try {
+        importStatement(kind);
+    } catch (const fb::Error& e) {
+        // Where the statements' table is missing, say so instead of failing later.
+        core::g().ListModeCode.clear();
+        core::g().RegisterFilter.clear();
+        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+    }
+}
+
+void ReportImports::importStatement(int kind) {
     core::Globals& gl = core::g();
     const QString number = reports_.ReportNumber.trimmed();
     if (number.isEmpty() || number.contains(QStringLiteral("STAN"))) {

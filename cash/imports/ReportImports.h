@@ -42,6 +42,7 @@ public:
     bool SwitchCardPayments();
 
 private:
+    void importStatement(int kind);
     int statementOfReport();
     int statementOfFile(const QString& key);
     // Makes the statement's report current (appended to the list when missing).

@@ -153,7 +153,7 @@ bool TfmView1Kasy::CompleteAccount() {
 }
 
 void TfmView1Kasy::Save() {
-    if (!CompleteAccount()) return;
+    if (account_->text().trimmed() != correction_.Shown.account && !CompleteAccount()) return;
     PositionValues v;
     v.documentNumber = nrDok_->text().trimmed();
     v.position = lp_->text().trimmed().toInt();

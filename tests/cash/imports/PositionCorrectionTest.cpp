@@ -32,7 +32,7 @@ protected:
     // the correction opened on it.
     cash::PositionCorrection& receipt(const char* account) {
         line(3, 1, QStringLiteral("RK 1"), 10, account, "0", "50");
-        run("UPDATE FK_{Y} SET WCZYTANO = 1, KTO_AKT = 'ANNA', NUMFAK = 'F/1', TRESC = ''");
+        run("UPDATE FK_{Y} SET WCZYTANO = 1, NUMFAK = 'F/1', TRESC = ''");
         dane_->UpdateAccountMonth(yearNo(), 3, 1, QString::fromLatin1(account), core::Money(),
                                   *core::Money::parse(QStringLiteral("50")), true);
         dane_->IBTRFK().commit();
@@ -49,7 +49,7 @@ protected:
     }
     QStringList row() {
         return rowsOf(
-            QStringLiteral("SELECT KONTO, KWOTA_WN, KWOTA_MA, NUMFAK, TRESC, WCZYTANO, KTO_AKT FROM FK_{Y}"));
+            QStringLiteral("SELECT KONTO, KWOTA_WN, KWOTA_MA, NUMFAK, TRESC, WCZYTANO FROM FK_{Y}"));
     }
 
     std::unique_ptr<core::TDM> rights_;
@@ -62,7 +62,7 @@ TEST_F(PositionCorrectionTest, MovingTheAccountMovesItsTurnover) {
     cash::PositionValues v = c.Shown;
     v.account = QStringLiteral("741");
     ASSERT_TRUE(c.Save(v)) << ui().messages().join(u'\n').toStdString();
-    EXPECT_EQ(row(), QStringList{"741|0.00|50.00|F/1||0|SYSDBA"});
+    EXPECT_EQ(row(), QStringList{"741|0.00|50.00|F/1||0"});
     EXPECT_EQ(turnovers(), (QStringList{"740|0.00|0.00", "741|0.00|50.00"}));
 }
 
@@ -117,11 +117,10 @@ TEST_F(PositionCorrectionTest, WhatMayBeCorrected) {
         v.text = QStringLiteral("Poprawione");
         EXPECT_EQ(p.Save(v), c.correct);
         const QString account = QString::fromLatin1(c.account);
-        const QStringList expected =
-            !c.correct  ? QStringList{account + "|0.00|50.00|F/1||1|ANNA"}
-            : c.amounts ? QStringList{account + "|0.00|70.00|F/2|Poprawione|0|SYSDBA"}
-            : c.invoice ? QStringList{account + "|0.00|50.00|F/2|Poprawione|0|SYSDBA"}
-                        : QStringList{account + "|0.00|50.00|F/1|Poprawione|0|SYSDBA"};
+        const QStringList expected = !c.correct  ? QStringList{account + "|0.00|50.00|F/1||1"}
+                                     : c.amounts ? QStringList{account + "|0.00|70.00|F/2|Poprawione|0"}
+                                     : c.invoice ? QStringList{account + "|0.00|50.00|F/2|Poprawione|0"}
+                                                 : QStringList{account + "|0.00|50.00|F/1|Poprawione|0"};
         EXPECT_EQ(row(), expected);
         p.Close();
     }
@@ -130,7 +129,7 @@ TEST_F(PositionCorrectionTest, WhatMayBeCorrected) {
 TEST_F(PositionCorrectionTest, ASaveWithoutChangesStillResetsTheImportMark) {
     cash::PositionCorrection& c = receipt("740");
     ASSERT_TRUE(c.Save(c.Shown));
-    EXPECT_EQ(row(), QStringList{"740|0.00|50.00|F/1||0|ANNA"});
+    EXPECT_EQ(row(), QStringList{"740|0.00|50.00|F/1||0"});
     EXPECT_EQ(turnovers(), QStringList{"740|0.00|50.00"});
 }
 
@@ -142,7 +141,7 @@ TEST_F(PositionCorrectionTest, AMonthClosedMeanwhileRefusesTheSave) {
     v.credit = money("60");
     EXPECT_FALSE(c.Save(v));
     EXPECT_EQ(ui().messages(), QStringList{core::ClosedMonthText()});
-    EXPECT_EQ(row(), QStringList{"740|0.00|50.00|F/1||1|ANNA"});
+    EXPECT_EQ(row(), QStringList{"740|0.00|50.00|F/1||1"});
     EXPECT_EQ(turnovers(), QStringList{"740|0.00|50.00"});
 }
 

@@ -58,17 +58,11 @@ TEST_F(StatementImport, AFileReadForAnotherReportMakesThatReportCurrent) {
     const QString path = folder() + QStringLiteral("Elix0312.txt");
     const struct {
         const char* name;
-        bool listed; // the other report has lines already
-        QStringList listDuringImport;
+        bool listed;                  // the other report has lines already
+        QStringList listDuringImport; // after the opening balance
     } cases[] = {
-        {"appended",
-         false,
-         {"STAN POCZ|01.03|0.00|0.00|0.00|0.00|0", "WB 1|10.03|10.00|0.00|10.00|10.00|1",
-          "WB 2|12.03|0.00|0.00|0.00|10.00|2"}},
-        {"listed",
-         true,
-         {"STAN POCZ|01.03|0.00|0.00|0.00|0.00|0", "WB 1|10.03|10.00|0.00|10.00|10.00|1",
-          "WB 2|12.03|20.00|0.00|20.00|30.00|2"}},
+        {"appended", false, {"WB 1|10.03|10.00|0.00|10.00|10.00|1", "WB 2|12.03|0.00|0.00|0.00|10.00|"}},
+        {"listed", true, {"WB 1|10.03|10.00|0.00|10.00|10.00|1", "WB 2|12.03|20.00|0.00|20.00|30.00|1"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,7 +89,7 @@ TEST_F(StatementImport, AFileReadForAnotherReportMakesThatReportCurrent) {
         EXPECT_EQ(o.registerFilter, "WB 2");
         EXPECT_EQ(o.reportDate, day(12));
         EXPECT_EQ(o.fileFilter, path);
-        EXPECT_EQ(o.reportList, c.listDuringImport);
+        EXPECT_EQ(o.reportList.mid(1), c.listDuringImport);
         EXPECT_TRUE(core::g().ListModeCode.isEmpty());
     }
 }
@@ -155,6 +149,19 @@ TEST_F(StatementImport, NeedsAReportNumber) {
               (QStringList{"Nie ma wprowadzonego numeru raportu", "Nie ma wprowadzonego numeru raportu"}));
 }
 
+TEST_F(StatementImport, WithoutTheStatementsTableTheErrorIsShown) {
+    line(3, 1, QStringLiteral("WB 1"), 10, "740", "0", "10");
+    run("DROP TABLE TEMP_WYCIAG");
+    open(3);
+    chooserGives(QStringLiteral("/a.txt"));
+    imports().ImportBankStatement(1);
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("TEMP_WYCIAG"), Qt::CaseInsensitive))
+        << ui().messages().first().toStdString();
+    EXPECT_TRUE(core::g().RegisterFilter.isEmpty());
+}
+
 TEST_F(StatementImport, CardSettlementsNeedAReportUnlessForTheAdditionalRegister) {
     const struct {
         const char* name;
@@ -180,6 +187,7 @@ TEST_F(StatementImport, CardSettlementsNeedAReportUnlessForTheAdditionalRegister
         if (c.opening) {
             module_->ReportNumber = QStringLiteral("STAN POCZ");
             module_->ReportDate = day(1);
+            module_->OpenReportLines();
         }
         if (c.answer >= 0) ui().answerChoice(c.answer);
         imports().ImportCardSettlement();

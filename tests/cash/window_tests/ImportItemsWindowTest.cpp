@@ -48,6 +48,8 @@ protected:
 
 TEST_F(ImportItemsWindow, TransfersAreOfferedWhereTheyCanBeBookedAndImportsWhereTheirWindowsExist) {
     core::setProfileOption(QStringLiteral("BooksTransferOrdersToReport"), false);
+    for (const char* name : {"TfmKtoryPlikWybrac", "TfmImportujWyciag", "TfmPolcard"})
+        core::SetMenuWindow(QString::fromLatin1(name), {});
     cash::TfmRaportKasa* w = cash::TfmRaportKasa::Pokaz();
     ASSERT_NE(w, nullptr);
     QPushButton* transfers = w->findChild<QPushButton*>(QStringLiteral("BtnWczytPrzelewy"));
@@ -64,8 +66,7 @@ TEST_F(ImportItemsWindow, TransfersAreOfferedWhereTheyCanBeBookedAndImportsWhere
     closeWindow();
 
     core::setProfileOption(QStringLiteral("BooksTransferOrdersToReport"), true);
-    for (const char* name : {"TfmKtoryPlikWybrac", "TfmImportujWyciag", "TfmPolcard"})
-        core::SetMenuWindow(QString::fromLatin1(name), [](const QVariantList&) {});
+    core::ResetMenuWindows();
     w = cash::TfmRaportKasa::Pokaz();
     EXPECT_FALSE(w->findChild<QPushButton*>(QStringLiteral("BtnWczytPrzelewy"))->isHidden());
     EXPECT_TRUE(item(*w, QStringLiteral("Importuj wyciąg bankowy  - PKO"))->isEnabled());
@@ -114,6 +115,17 @@ TEST_F(PositionWindow, WithoutTheRightNothingIsEditable) {
                          static_cast<QLineEdit*>(w->edMa()), w->edNumfak()})
         EXPECT_TRUE(e->isReadOnly()) << e->metaObject()->className();
     EXPECT_TRUE(w->btnZapisz()->isHidden());
+}
+
+TEST_F(PositionWindow, SavesAnAmountTypedWithAComma) {
+    auto w = view("740", true);
+    w->edMa()->setText(QStringLiteral("60,00"));
+    w->btnZapisz()->click();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT KONTO, KWOTA_MA, WCZYTANO FROM FK_{Y}")),
+              QStringList{"740|60.00|0"});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT KONTO, KWOTA_MA FROM FKMIES{Y}")), QStringList{"740|10.00"});
 }
 
 } // namespace
