@@ -4,6 +4,7 @@
 #include "cash/windows/fDokKasy.h"
 #include "cash/windows/fRap1poz.h"
 #include "cash/windows/fRapKasa.h"
+#include "cash/windows/fView1Kasy.h"
 #include "core/menu/MenuWindows.h"
 
 namespace cash {
@@ -14,6 +15,7 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmDok_kasy"),
                              [](const QVariantList&) { TfmDok_kasy::Pokaz(); });
     TdmRaportKasa::ShowReportLineEntry() = [](int mode) { TfmRap1Poz::ShowReportLineEntry(mode); };
+    TdmRaportKasa::ShowOnePositionView() = [] { TfmView1Kasy::Pokaz(); };
 }
 
 } // namespace cash

@@ -2,6 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "cash/reports/dRaportKasa.h"
+#include "cash/windows/ReportImportItems.h"
 #include "cash/windows/fWyb1R.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -79,6 +80,7 @@ TfmRaportKasa::TfmRaportKasa()
             this,
             [this] { TdmRaportKasa::LineMaintenance()(*module_, TdmRaportKasa::LineAction::AddInvoice); });
     root->setMenuBar(menuBar);
+    QPushButton* transfers = AddReportImportItems(*this, *menuBar);
 
     auto* top = new QHBoxLayout;
     btnRegister_ = widgets::button(this, QStringLiteral("REJ"), "SbtnRej");
@@ -157,7 +159,8 @@ TfmRaportKasa::TfmRaportKasa()
     btnDecree_->setToolTip(QStringLiteral("Wprowadzanie dodatkowych dekretów"));
     auto* test35 = widgets::button(this, QStringLiteral("Test 3-5"), "BtnTest35");
     auto* exit = widgets::button(this, QStringLiteral("W&YJSCIE"), "BtnWyjscie");
-    root->addLayout(widgets::buttonRow({btnNew_, view, btnDelete_, btnCancel_, btnDecree_, test35, exit}));
+    root->addLayout(
+        widgets::buttonRow({btnNew_, view, btnDelete_, btnCancel_, btnDecree_, transfers, test35, exit}));
 
     connect(btnRegister_, &QPushButton::clicked, this, &TfmRaportKasa::SbtnRejClick);
     connect(change, &QPushButton::clicked, this, &TfmRaportKasa::ZmianaRaportu);

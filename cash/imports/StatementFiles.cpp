@@ -1,0 +1,73 @@
+#include "cash/imports/StatementFiles.h"
+
+#include "base/types/Win1250.h"
+#include "core/params/InstallationProfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace cash {
+
+namespace {
+
+// The character at a 1-based position; positions beyond the text never match.
+bool charAt(const QString& t, int position, QChar c) {
+    return position <= t.size() && t.at(position - 1) == c;
+}
+
+} // namespace
+
+int DetectStatementKind(const QByteArray& bytes) {
+    const QString text = core::decodeWin1250(bytes);
+    const QString t = text.left(40);
+    int kind = UnknownStatement;
+    if (text.contains(QStringLiteral(":20:TELEREPORTING"))) kind = Mt940Statement;
+    if (text.contains(QStringLiteral("#SALDO#"))) kind = TextLayoutStatement;
+    if (charAt(t, 5, u'-') && (charAt(t, 38, u';') || charAt(t, 40, u';'))) kind = TextLayoutStatement;
+    if (charAt(t, 12, u'"') && charAt(t, 13, u' ') && charAt(t, 14, u'"')) kind = TextLayoutStatement;
+    if (text.contains(QStringLiteral("Rachunek kontrahenta,"))) kind = AccountListStatement;
+    return kind;
+}
+
+int DetectStatementFileKind(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return UnknownStatement;
+    return DetectStatementKind(f.readAll());
+}
+
+QString StatementFileFilter(int kind) {
+    switch (kind) {
+    case ElixirStatement:
+        return core::DirectStatementBooking() ? QStringLiteral("(*.CSV;*.csv)|*.CSV;*.csv")
+                                              : QStringLiteral("(*.txt)|Elix*.txt");
+    case Mt940Statement:
+        if (core::UsesEmtMt940Files()) return QStringLiteral("(*.eMT;*.emt)|*.eMT;*.emt");
+        if (core::UsesTxtMt940Files()) return QStringLiteral("(*.TXT;*.txt)|*.TXT;*.txt");
+        return QStringLiteral("(*.*)|*.*");
+    case DeutscheBankStatement:
+        return QStringLiteral("(*.TXT)|*.TXT");
+    default:
+        return QStringLiteral("(*.*)|*.*");
+    }
+}
+
+QString StatementFileKey(int kind, const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    switch (kind) {
+    case ElixirStatement:
+        // The semicolon layout of direct booking is stored under the last 30
+        // characters of the file name, as the statement reader writes it.
+        return core::DirectStatementBooking() ? name.right(30) : path.right(12);
+    case Mt940Statement:
+        return core::KeysMt940ImportsByPath() ? path.right(25) : name.left(12) + QStringLiteral("MT");
+    case DeutscheBankStatement:
+        return name.right(14).left(10) + QStringLiteral("DB");
+    case TextLayoutStatement:
+    case AccountListStatement:
+        return name.right(25);
+    default:
+        return {};
+    }
+}
+
+} // namespace cash
