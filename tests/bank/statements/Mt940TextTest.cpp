@@ -24,7 +24,7 @@ QString row(const StatementLine& l, bool toAccount) {
 
 QStringList read(const QString& file, int type, Mt940Options options = {}) {
     QStringList out;
-    const QStringList lines = Mt940FileLines(StatementTest::statementFile(file, kYear));
+    const QStringList lines = Mt940FileLines(statementFile(file, kYear));
     for (const Mt940Operation& op : ReadMt940Lines(lines, type, options))
         out << row(op.line, op.toAccount);
     return out;

@@ -32,7 +32,7 @@ void StatementTest::TearDown() {
     DebtorsTest::TearDown();
 }
 
-QByteArray StatementTest::statementFile(const QString& name, int year) {
+QByteArray statementFile(const QString& name, int year) {
     QFile f(QStringLiteral(ZORV_STATEMENT_FILES_DIR "/") + name);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
     QByteArray bytes = f.readAll();

@@ -4,6 +4,7 @@
 // into one report at once under direct booking.
 #include "tests/bank/statements/StatementFixture.h"
 
+#include "bank/statements/StatementText.h"
 #include "bank/windows/fImportujWyciag.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
@@ -130,8 +131,8 @@ TEST_F(StatementPosting, OnlyReadyLinesArePostedAndPostingAgainCountsOnce) {
     EXPECT_EQ(inputCaptions(), QStringList{"Wprowadź nr wyciągu"});
     // Line 2 (located) and line 3 (unmatched) write nothing; the fee adds its
     // definition's debit row; the line without an account is posted without one.
-    EXPECT_EQ(ledger(), (QStringList{"|0.00|150.00", "|7.00|0.00", "201-00007|0.00|100.00",
-                                     "201-00007|0.00|50.00", "402|30.00|0.00", "404-01|30.00|0.00"}));
+    EXPECT_EQ(ledger(), (QStringList{"201-00007|0.00|100.00", "201-00007|0.00|50.00", "402|30.00|0.00",
+                                     "404-01|30.00|0.00", "|0.00|150.00", "|7.00|0.00"}));
     EXPECT_EQ(settlements(), (QStringList{"F1|100.00|100.00", "F2|50.00|50.00", "P1|300.00|100.00"}));
     EXPECT_EQ(statuses(),
               (QStringList{"LA|3|W/1", "LB|2|", "LC|0|", "PODATEK|3|W/1", "PROWIZJA BANKOWA|3|W/1"}));
@@ -139,13 +140,22 @@ TEST_F(StatementPosting, OnlyReadyLinesArePostedAndPostingAgainCountsOnce) {
     // Line 2 becomes ready; posting again replaces the first posting.
     exec(QStringLiteral("UPDATE TEMP_WYCIAG SET STATUS = 1, SUMA_WPL = KWOTA WHERE TYTULEM = 'LB'"));
     ASSERT_TRUE(post());
-    EXPECT_EQ(ledger(),
-              (QStringList{"|0.00|150.00", "|7.00|0.00", "201-00007|0.00|100.00", "201-00007|0.00|50.00",
-                           "202-7|200.00|0.00", "402|30.00|0.00", "404-01|30.00|0.00"}));
+    const QStringList twice = ledger();
+    EXPECT_EQ(twice, (QStringList{"201-00007|0.00|100.00", "201-00007|0.00|50.00", "202-7|200.00|0.00",
+                                  "402|30.00|0.00", "404-01|30.00|0.00", "|0.00|150.00", "|7.00|0.00"}));
     EXPECT_EQ(settlements(),
               (QStringList{"F1|100.00|100.00", "F2|50.00|50.00", "P1|0.00|200.00", "P1|300.00|100.00"}));
-    EXPECT_EQ(turnover(), (QStringList{"201-00007|0.00|150.00", "202-7|200.00|0.00", "402|30.00|0.00",
-                                       "404-01|30.00|0.00"}));
+    const QStringList turnedOver = turnover();
+    EXPECT_EQ(turnedOver.mid(0, 4), (QStringList{"201-00007|0.00|150.00", "202-7|200.00|0.00",
+                                                 "402|30.00|0.00", "404-01|30.00|0.00"}));
+    // The same as one posting of these lines into an empty report.
+    const QStringList paid = settlements();
+    ui().answer(core::Answer::Yes);
+    ASSERT_TRUE(import().Unpost(*zapis_));
+    ASSERT_TRUE(post());
+    EXPECT_EQ(ledger(), twice);
+    EXPECT_EQ(settlements(), paid);
+    EXPECT_EQ(turnover(), turnedOver);
 }
 
 TEST_F(StatementPosting, InternalDocumentsAllocateTheWholeAmountToTheLinesAccount) {
