@@ -3,6 +3,8 @@
 // and matching the batch to the invoices; against the same line inserts and
 // the same invoice-list procedure calls with bound parameters, values
 // already in hand. Goal: the read and match within 2 times the straight work.
+// The same for an MT940 statement of 5,000 operations (one ":86:" line of
+// ">20"/">31"/">32" marks each), its rows inserted with their posting account.
 #include "bank/statements/StatementImport.h"
 #include "bank/statements/StatementText.h"
 #include "core/db/dBazaFB.h"
@@ -155,7 +157,79 @@ void BM_StraightInsertsAndInvoiceLists(benchmark::State& state) {
     }
 }
 
+constexpr int Operations = 5000;
+
+void writeMt940File(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    const QString date = QDate(year(), 3, 5).toString(QStringLiteral("yyMMdd"));
+    f.write(":20:TELEREPORTING\r\n");
+    for (int i = 0; i < Operations; ++i)
+        f.write(QStringLiteral(":61:%1%2CN%3,%4NTRF\r\n:86:020>00PRZELEW>20%5>31%6>32KONTRAHENT %7\r\n")
+                    .arg(date, date.right(4))
+                    .arg(10 + i / 100, 12, 10, QLatin1Char('0'))
+                    .arg(i % 100, 2, 10, QLatin1Char('0'))
+                    .arg(title(i), account(i))
+                    .arg(i)
+                    .toLatin1());
+}
+
+void BM_ReadAndMatchMt940File(benchmark::State& state) {
+    Db d;
+    bank::statements::StatementImport import(d.dm);
+    import.reportNumber = QStringLiteral("WB 1");
+    import.reportDate = QDate(year(), 3, 20);
+    import.fileType = bank::statements::Mt940File;
+    import.path = d.wf.path() + QStringLiteral("bench.mt940");
+    writeMt940File(import.path);
+    for (auto _ : state) {
+        import.batch = 0;
+        if (!import.ReadMt940File(bank::statements::Mt940File)) state.SkipWithError("the read failed");
+    }
+}
+
+void BM_StraightMt940InsertsAndInvoiceLists(benchmark::State& state) {
+    Db d;
+    fb::Database& db = d.dm.IBDatabaseZORV();
+    const QDate date(year(), 3, 5), report(year(), 3, 20);
+    for (auto _ : state) {
+        fb::Transaction tr(db);
+        tr.start();
+        fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_WYCIAG"));
+        fb::Query insert(db, tr);
+        insert.setSql(QStringLiteral(
+            "INSERT INTO "
+            "TEMP_WYCIAG(NR_PACZKI,NR_WYCIAGU,LP,DATA,DATA_WPLATY,KOD,KWOTA,NAZWA_BKONTR,RACHUNEK,"
+            "TYTULEM,PLIKBANK,KS,STRONA,STATUS,KONTO) VALUES(1,'WB "
+            "1',:LP,:DATA,:DATA_WPLATY,:KOD,:KWOTA,:NAZWA,"
+            ":RACHUNEK,:TYTULEM,'bench',0,'111',:STATUS,'') RETURNING KLUCZ"));
+        fb::Query invoices(db, tr);
+        invoices.setSql(QStringLiteral("EXECUTE PROCEDURE P_WPAKUJFAKTURYWYCIAGU(1,1,7,:KLUCZ,4711)"));
+        for (int i = 0; i < Operations; ++i) {
+            const bool known = i % 2 == 0;
+            insert.setParam(QStringLiteral("LP"), i + 1);
+            insert.setParam(QStringLiteral("DATA"), report);
+            insert.setParam(QStringLiteral("DATA_WPLATY"), date);
+            insert.setParam(QStringLiteral("KOD"), known ? 7 : 0);
+            insert.setParam(QStringLiteral("KWOTA"), core::Money::fromCents(1000 + i));
+            insert.setParam(QStringLiteral("NAZWA"), QStringLiteral("KONTRAHENT %1").arg(i));
+            insert.setParam(QStringLiteral("RACHUNEK"), account(i));
+            insert.setParam(QStringLiteral("TYTULEM"), QStringLiteral(">00PRZELEW>20") + title(i));
+            insert.setParam(QStringLiteral("STATUS"), known ? 2 : 0);
+            insert.execute();
+            const fb::Value key = insert.field(0);
+            insert.close();
+            if (!known) continue;
+            invoices.setParam(QStringLiteral("KLUCZ"), key);
+            invoices.execute();
+        }
+        tr.commit();
+    }
+}
+
 BENCHMARK(BM_ReadAndMatchElixirFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadAndMatchMt940File)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StraightMt940InsertsAndInvoiceLists)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StraightInsertsAndInvoiceLists)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

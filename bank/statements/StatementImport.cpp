@@ -117,9 +117,13 @@ bool StatementImport::ReadFile() {
     switch (fileType) {
     case ElixirFile:
         return ReadElixirFile();
+    case Mt940File:
+    case Mt940SecondFile:
+        return ReadMt940File(fileType);
+    case TextLayoutFile:
+        return ReadCsvFile();
     default:
-        // The MT940 and text layouts have readers of their own; a recognised
-        // layout without a reader opens an empty batch.
+        // A recognised layout without a reader opens an empty batch.
         return false;
     }
 }
@@ -129,7 +133,8 @@ bool StatementImport::Reread() {
         core::interaction().message(QStringLiteral("Ten wyciąg był już zaksięgowany!"));
         return false;
     }
-    if (fileType == ElixirFile) return ReadFile();
+    // A text-layout file is read once: its operations were committed one by one.
+    if (fileType == ElixirFile || fileType == Mt940File || fileType == Mt940SecondFile) return ReadFile();
     return false;
 }
 
@@ -200,22 +205,8 @@ void StatementImport::OpenLines(data::DataSet& ds, LineFilter filter) {
         QStringLiteral("T.RACHUNEK,T.KONTO,T.PLIKBANK,T.NR_WYCIAGU,T.STATUS,T.KS,T.KLUCZ,T.NR_PACZKI"),
         QStringLiteral("from TEMP_WYCIAG T LEFT JOIN KARTOD K ON T.KOD=K.KOD AND K.KOD>0"),
         QStringLiteral("WHERE T.NR_PACZKI=:PACZKA")};
-    switch (filter) {
-    case LineFilter::All:
-        break;
-    case LineFilter::Located:
-        sql << QStringLiteral(" and t.status=2");
-        break;
-    case LineFilter::Ready:
-        sql << QStringLiteral(" and t.status=1");
-        break;
-    case LineFilter::ForOperator:
-        sql << QStringLiteral(" and t.kod=0");
-        break;
-    case LineFilter::Posted:
-        sql << QStringLiteral(" and t.status=3");
-        break;
-    }
+    const QString condition = filterCondition(filter);
+    if (!condition.isEmpty()) sql << condition;
     sql << QStringLiteral("ORDER BY T.LP");
     ds.setSql(sql);
     ds.setParam(QStringLiteral("PACZKA"), batch);

@@ -19,7 +19,9 @@
 
 namespace core {
 class TdmBazaFB;
-}
+class TdmZapis;
+class WaitNote;
+} // namespace core
 namespace fb {
 class Database;
 class Transaction;
@@ -84,6 +86,12 @@ public:
     // The reader of the file type (1 Elixir; other types are not read here).
     bool ReadFile();
     bool ReadElixirFile();
+    // MT940, type 2 or 3 (Mt940Text.h); under KeysMt940ImportsByPath the
+    // file's lines are joined first into the work file "xx.txt" of the
+    // workstation's temporary folder.
+    bool ReadMt940File(int type);
+    // The text layouts (file type 31): each operation committed on its own.
+    bool ReadCsvFile();
     // "Przeczytaj plik TXT": refuses a batch with a posted line
     // ("Ten wyciąg był już zaksięgowany!"), otherwise reads the file again.
     bool Reread();
@@ -117,13 +125,52 @@ public:
     void LoadDefinitions();
     const std::vector<PostingDefinition>& definitions() const { return definitions_; }
 
+    // The account of a line booked straight to an account (contractor
+    // 999999): the first fitting definition's, else under
+    // UsesKeywordBankAccounts the keywords' (the title may be rewritten),
+    // else "139-001-000" without that option.
+    QString AccountOfDirectLine(const QString& account, QString& title, const QString& taxNumber,
+                                const QString& name);
+
     // ---- invoice matching ----
     // Drops the batch's empty allocations and allocates each line that has a
     // contractor and is not posted, in LP order.
     void MatchBatchInvoices();
 
+    // ---- posting ----
+    // "Zaksięguj": asks the statement number ("Wprowadź nr wyciągu", by
+    // default currentStatement trimmed, else the report number), then in one
+    // unit of work of the writer: the closed-month check of the active
+    // period, under DirectStatementBooking the register's lock, the lines
+    // renumbered by payment date (StatementLinesDatedByPayment), the internal
+    // documents confirmed (lines of fileKey) and the year's posting procedure.
+    // A failure is shown and rolled back; a posted batch's accounts are then
+    // learned from the lines of the view. Answers whether it was posted.
+    bool Post(core::TdmZapis& zapis, const QString& currentStatement, const QString& fileKey,
+              LineFilter view = LineFilter::All);
+    // "Zatwierdź dok. wewn." on its own: lines of contractor 999999 of the
+    // file ready, each with one allocation of its whole amount to its account.
+    void ConfirmInternalDocuments(const QString& fileKey);
+    // "Usuń wyciąg z obrotów FK": after Yes to the question, the posting of
+    // the batch taken back under the closed-month check; a failure is shown.
+    bool Unpost(core::TdmZapis& zapis);
+    // The counterparty accounts of the lines in view learned for their
+    // contractors (BENEF_KD, "wyciag"): an account leaves every other
+    // contractor. One transaction; a failure is shown and nothing is kept.
+    bool LearnAccounts(LineFilter view);
+
 private:
     struct Lookups;
+    // Finds or makes the batch of the file key in tr: an earlier batch's
+    // lines and allocations are deleted, unless a line is posted (then the
+    // operator is told and 0 answered).
+    int prepareBatch(fb::Transaction& tr, const QString& key, core::WaitNote& wait);
+    // Whether the operator stops at a date outside the active month (asked once).
+    bool stopsAtDate(const QDate& date, const QString& file, bool mt940Wording, bool& declined);
+    int contractorOfTaxNumber(Lookups& q, const QString& nip);
+    void confirmInternalDocuments(fb::Transaction& tr, const QString& fileKey);
+    void runPosting(core::TdmZapis& zapis, int takeBack, const QString& statement, const QString& fileKey);
+    QString filterCondition(LineFilter filter) const;
     void findVatAccount();
     QString lookupKey() const;
     int batchOfKey(fb::Transaction& tr, const QString& key);

@@ -35,11 +35,16 @@ core::Money openBalance(const fb::Value& value, const fb::Value& paid) {
 StatementImport::Lookups::Lookups(fb::Database& db, fb::Transaction& tr)
     : insertLine(db, tr), invoice(db, tr), account(db, tr), taxNumber(db, tr), inactive(db, tr),
       paymentAccount(db, tr), name(db, tr), fillInvoices(db, tr), invoices(db, tr), allocationOwner(db, tr),
-      allocate(db, tr), lineSum(db, tr) {
+      allocate(db, tr), lineSum(db, tr), insertAccountLine(db, tr), definitionText(db, tr) {
     insertLine.setSql(QStringLiteral(
         "INSERT INTO TEMP_WYCIAG(NR_PACZKI,NR_WYCIAGU,LP,DATA,DATA_WPLATY,KOD,KWOTA,NAZWA_BKONTR,RACHUNEK,"
         "TYTULEM,PLIKBANK,KS,STRONA,STATUS) VALUES(:NR_PACZKI,:NR_WYCIAGU,:LP,:DATA,:DATA_WPLATY,:KOD,:KWOTA,"
         ":NAZWA_BKONTR,:RACHUNEK,:TYTULEM,:PLIKBANK,0,:STRONA,:STATUS)"));
+    insertAccountLine.setSql(QStringLiteral(
+        "INSERT INTO TEMP_WYCIAG(NR_PACZKI,NR_WYCIAGU,LP,DATA,DATA_WPLATY,KOD,KWOTA,NAZWA_BKONTR,RACHUNEK,"
+        "TYTULEM,PLIKBANK,KS,STRONA,STATUS,KONTO) VALUES(:NR_PACZKI,:NR_WYCIAGU,:LP,:DATA,:DATA_WPLATY,:KOD,"
+        ":KWOTA,:NAZWA_BKONTR,:RACHUNEK,:TYTULEM,:PLIKBANK,0,:STRONA,:STATUS,:KONTO)"));
+    definitionText.setSql(QStringLiteral("select FIRST 1 1 from defWyciagi where tresc=:TRESC"));
     invoice.setSql(QStringLiteral("Select FIRST 1 KOD,NUMFAK FROM ZAPLATY WHERE NUMFAK=:NUMFAK"));
     // BENEF before BENEF_KD, so that the last row read is the learned account.
     account.setSql(QStringLiteral(
@@ -70,8 +75,9 @@ StatementImport::Lookups::Lookups(fb::Database& db, fb::Transaction& tr)
 }
 
 void StatementImport::Lookups::close() {
-    for (fb::Query* q : {&insertLine, &invoice, &account, &taxNumber, &inactive, &paymentAccount, &name,
-                         &fillInvoices, &invoices, &allocationOwner, &allocate, &lineSum})
+    for (fb::Query* q :
+         {&insertLine, &invoice, &account, &taxNumber, &inactive, &paymentAccount, &name, &fillInvoices,
+          &invoices, &allocationOwner, &allocate, &lineSum, &insertAccountLine, &definitionText})
         q->unprepare();
 }
 

@@ -43,21 +43,8 @@ bool StatementImport::ReadElixirFile() {
     fb::Database& db = database();
     fb::Transaction tr(db);
     tr.start();
-    int number = batchOfKey(tr, key);
-    if (number > 0) {
-        // A posted line keeps the whole batch: its ledger rows point at it.
-        if (batchHasPostedLine(tr, number)) {
-            wait.close();
-            core::interaction().message(QStringLiteral("Ten wyciąg był już zaksięgowany!"));
-            return false;
-        }
-        fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_WYCIAG WHERE NR_PACZKI=:NR_PACZKI"),
-                    {{QStringLiteral("NR_PACZKI"), number}});
-        fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_FADOWYCIAGU WHERE NR_PACZKI=:NR_PACZKI"),
-                    {{QStringLiteral("NR_PACZKI"), number}});
-    } else {
-        number = static_cast<int>(dm_.NewKey());
-    }
+    const int number = prepareBatch(tr, key, wait);
+    if (number <= 0) return false;
 
     Lookups q(db, tr);
     bool declined = false;
@@ -72,17 +59,7 @@ bool StatementImport::ReadElixirFile() {
             return false;
         }
         StatementLine line = r.line;
-        if (!declined && !core::IsDateInActiveMonth(line.date)) {
-            const QString question = QStringLiteral("Plik ") + file + u'\n' +
-                                     (direct ? QStringLiteral("zawiera dane z innego miesiąca (")
-                                             : QStringLiteral("zawiera dane nie z aktywnego miesiąca (")) +
-                                     line.date.toString(QStringLiteral("dd.MM.yyyy")) +
-                                     QStringLiteral(")\nCzy przerwać doczytywanie ?");
-            if (core::interaction().question(question, QString(), {core::Answer::Yes, core::Answer::No},
-                                             core::Answer::Yes, core::Answer::No) == core::Answer::Yes)
-                return false;
-            declined = true;
-        }
+        if (stopsAtDate(line.date, file, direct, declined)) return false;
         ++lp;
         int contractor = 0;
         int status = Unmatched;

@@ -16,6 +16,9 @@ struct StatementImport::Lookups {
 
     fb::Query insertLine, invoice, account, taxNumber, inactive, paymentAccount;
     fb::Query name, fillInvoices, invoices, allocationOwner, allocate, lineSum;
+    // A line with its posting account (MT940 and text readers); whether an
+    // account is a definition's whole text.
+    fb::Query insertAccountLine, definitionText;
     bool paymentAccountMissing = false;
 };
 

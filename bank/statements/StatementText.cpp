@@ -1,6 +1,7 @@
 #include "bank/statements/StatementText.h"
 
 #include "core/helpers/CodePages.h"
+#include "core/params/InstallationProfile.h"
 
 namespace bank::statements {
 
@@ -51,7 +52,7 @@ QString StatementFileKey(int fileType, const QString& path, bool directBooking) 
     case ElixirFile:
         return directBooking ? name.right(30) : clean.right(12);
     case Mt940File:
-        return name.right(25);
+        return core::KeysMt940ImportsByPath() ? clean.right(25) : name.right(25);
     case Mt940SecondFile:
         return name.right(14).left(10) + QStringLiteral("DB");
     default:
@@ -183,6 +184,102 @@ bool DefinitionFits(int type, const QString& definitionText, const QString& line
 
 QString MainDefinitionAccount(const QString& konto) {
     return konto.left(20).section(u';', 0, 0);
+}
+
+} // namespace bank::statements
+
+namespace bank::statements {
+
+namespace {
+
+// StrToFloatSafe's reading: blanks removed, a comma taken as the point, 0
+// when no number. Rounded to the cent.
+core::Money lenientAmount(QString text) {
+    text.remove(u' ');
+    text.replace(u',', u'.');
+    const auto m = core::Money::parse(text);
+    return m ? *m : core::Money();
+}
+
+QDate dayFirst(const QString& t) {
+    return QDate(t.mid(6, 4).toInt(), t.mid(3, 2).toInt(), t.left(2).toInt());
+}
+
+QDate yearFirst(const QString& t) {
+    return QDate(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+}
+
+} // namespace
+
+std::vector<LineRead> ReadTextLayoutLines(const QStringList& lines) {
+    std::vector<LineRead> out;
+    StatementLine v; // the values of the operation before
+    core::Money signedAmount;
+    for (const QString& text : lines) {
+        bool fitted = false;
+        if (text.startsWith(QStringLiteral("#OPERACJA#"))) {
+            // The texts between pairs of quotes after the tag.
+            QStringList f;
+            const QString rest = text.mid(10);
+            for (qsizetype open = rest.indexOf(u'"'); open >= 0;) {
+                const qsizetype close = rest.indexOf(u'"', open + 1);
+                if (close < 0) break;
+                f << rest.mid(open + 1, close - open - 1);
+                open = rest.indexOf(u'"', close + 1);
+            }
+            if (f.size() > 0) signedAmount = lenientAmount(f[0]);
+            if (f.size() > 1) v.title = f[1];
+            if (f.size() > 2) v.name = f[2];
+            if (f.size() > 4) v.date = dayFirst(f[4]);
+            if (f.size() > 5) v.account = f[5];
+            fitted = true;
+        }
+        if (text.mid(4, 1) == u"-" && (text.mid(37, 1) == u";" || text.mid(39, 1) == u";")) {
+            // Fields count only when a ';' ends them.
+            QStringList f = text.split(u';');
+            f.removeLast();
+            if (f.size() > 0) v.date = yearFirst(f[0]);
+            if (f.size() > 1) v.account = text.mid(11, text.indexOf(u';', 11) - 11);
+            if (f.size() > 2) signedAmount = lenientAmount(f[2]);
+            if (f.size() > 3) v.title = f[3];
+            if (f.size() > 4) v.name = f[4];
+            fitted = true;
+        }
+        if (text.mid(11, 3) == u"\" \"") {
+            v.date = dayFirst(text.mid(1, 10));
+            const QStringList f =
+                QString(text).replace(QStringLiteral("\" \""), QStringLiteral(";")).split(u';');
+            if (f.size() > 5) {
+                QString amount = f[5];
+                amount.remove(u' ');
+                amount.replace(u',', u'.');
+                const auto m = core::Money::parse(amount);
+                if (!m) {
+                    LineRead bad;
+                    bad.kind = LineRead::Kind::Bad;
+                    bad.error = QStringLiteral("kwota \"%1\"").arg(f[5]);
+                    out.push_back(bad);
+                    return out;
+                }
+                signedAmount = *m;
+            }
+            if (f.size() > 6) v.title = f[6];
+            if (f.size() > 7) v.name = f[7];
+            if (f.size() > 10) v.account = f[10];
+            fitted = true;
+        }
+        if (!fitted) {
+            out.push_back({});
+            continue;
+        }
+        LineRead r;
+        r.kind = LineRead::Kind::Operation;
+        r.line = v;
+        r.line.side = signedAmount < core::Money() ? QStringLiteral("222") : QStringLiteral("111");
+        r.line.amount = signedAmount < core::Money() ? -signedAmount : signedAmount;
+        out.push_back(r);
+    }
+    return out;
 }
 
 } // namespace bank::statements

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace bank::statements {
 
@@ -27,7 +28,8 @@ enum FileType : int {
 // for both the look-up of an earlier batch and the reader:
 //   1   the last 12 characters of the full path; with direct statement
 //       booking (the semicolon layout) the last 30 characters of the file name;
-//   2   the last 25 characters of the file name;
+//   2   the last 25 characters of the file name (of the full path when
+//       MT940 imports are keyed by path);
 //   3   the first 10 of the last 14 characters of the file name, then "DB";
 //   >30 the last 25 characters of the file name.
 // Any other type has no key (empty). Double quotes of the path are ignored.
@@ -110,5 +112,20 @@ bool DefinitionFits(int type, const QString& definitionText, const QString& line
 // The account a fitting line is booked to: the definition's KONTO before its
 // first ';', at most 20 characters.
 QString MainDefinitionAccount(const QString& konto);
+
+} // namespace bank::statements
+
+namespace bank::statements {
+
+// The operations of a text statement export (file type 31), each line in one
+// of three layouts: "#OPERACJA#" lines with quoted fields (amount, title,
+// name, -, date day first, account); lines with the date year first and ';'
+// at position 38 or 40 (date; account; amount; title; name;); and lines of
+// quoted fields separated by blanks (date day first, 5 amount, 6 title, 7
+// name, 10 account). A value the line does not carry keeps that of the
+// operation before; a line in no layout is skipped. Amounts are signed in the
+// file: a negative one is money out ("222"), made positive. A layout-C
+// amount that is no number makes its line Bad.
+std::vector<LineRead> ReadTextLayoutLines(const QStringList& lines);
 
 } // namespace bank::statements

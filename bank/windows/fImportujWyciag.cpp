@@ -1,10 +1,13 @@
 #include "bank/windows/fImportujWyciag.h"
 
+#include "bank/statements/StatementText.h"
 #include "bank/windows/frmDefWyciagi.h"
 #include "base/interaction/Interaction.h"
 #include "core/db/FieldFormats.h"
 #include "core/db/dBazaFB.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
+#include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
@@ -125,15 +128,24 @@ void TfmImportujWyciag::build() {
     popup_ = new QMenu(this);
     popup_->addAction(QStringLiteral("Usuń wczytane dane"), this, [this] { DeleteReadDataClick(); });
     popup_->addAction(QStringLiteral("Ustawienia"), this, [this] { SettingsClick(); });
+    popup_->addAction(QStringLiteral("Zatwierdź dok. wewn."), this,
+                      [this] { Zatwierdwynagrodzenia1Click(); });
     grid1_->setPopupMenu(popup_);
 
     auto* buttons = new QHBoxLayout;
     btnRead_ = widgets::button(this, QStringLiteral("Przeczytaj plik TXT"), QStringLiteral("BitBtn1"));
     btnRead_->setToolTip(QStringLiteral("Format ELIXIR"));
+    btnPost_ = widgets::button(this, QStringLiteral("Zaksięguj"), QStringLiteral("btnZaksieguj"));
+    btnPost_->setEnabled(false);
+    btnUnpost_ = widgets::button(this, QStringLiteral("Usuń wyciąg z obrotów FK"), QStringLiteral("BitBtn2"));
     btnExit_ = widgets::button(this, QStringLiteral("&Wyjscie"), QStringLiteral("btnWyjscie"));
+    connect(btnPost_, &QPushButton::clicked, this, [this] { btnZaksiegujClick(); });
+    connect(btnUnpost_, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(btnRead_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(btnExit_, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(btnRead_);
+    buttons->addWidget(btnPost_);
+    buttons->addWidget(btnUnpost_);
     buttons->addStretch();
     buttons->addWidget(btnExit_);
     lay->addLayout(buttons);
@@ -150,6 +162,7 @@ void TfmImportujWyciag::FormShow() {
     import_->Open();
     lbPlikInfo_->setText(QStringLiteral("PLIK:") + import_->path);
     ShowBatch();
+    btnPost_->setEnabled(true);
 }
 
 void TfmImportujWyciag::ShowBatch() {
@@ -227,6 +240,31 @@ void TfmImportujWyciag::DeleteReadDataClick() {
 void TfmImportujWyciag::SettingsClick() {
     TfrmDefWyciagi::Pokaz();
     import_->LoadDefinitions();
+}
+
+QString TfmImportujWyciag::currentText(const char* field) const {
+    if (!lines_->active() || lines_->recNo() < 0) return {};
+    return lines_->value(QString::fromLatin1(field)).toString();
+}
+
+void TfmImportujWyciag::btnZaksiegujClick() {
+    const QString fileKey = currentText("PLIKBANK");
+    import_->Post(core::dmZapis(), currentText("WYCIAG"),
+                  fileKey.isEmpty() ? statements::StatementFileKey(import_->fileType, import_->path,
+                                                                   core::DirectStatementBooking())
+                                    : fileKey,
+                  filter());
+    ShowBatch();
+}
+
+void TfmImportujWyciag::BitBtn2Click() {
+    import_->Unpost(core::dmZapis());
+    ShowBatch();
+}
+
+void TfmImportujWyciag::Zatwierdwynagrodzenia1Click() {
+    import_->ConfirmInternalDocuments(currentText("PLIKBANK"));
+    ShowBatch();
 }
 
 bool TfmImportujWyciag::eventFilter(QObject* o, QEvent* e) {

@@ -45,6 +45,8 @@ public:
     data::DataSet& lines() const { return *lines_; }
     data::DataSet& allocations() const { return *allocations_; }
     QPushButton* BitBtn1() const { return btnRead_; }
+    QPushButton* btnZaksieguj() const { return btnPost_; }
+    QPushButton* BitBtn2() const { return btnUnpost_; }
     QPushButton* btnWyjscie() const { return btnExit_; }
     QMenu* popup() const { return popup_; }
 
@@ -56,6 +58,10 @@ public:
     void BitBtn1Click();
     void DeleteReadDataClick();
     void SettingsClick();
+    // "Zaksięguj", "Usuń wyciąg z obrotów FK", "Zatwierdź dok. wewn."
+    void btnZaksiegujClick();
+    void BitBtn2Click();
+    void Zatwierdwynagrodzenia1Click();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -64,6 +70,7 @@ private:
     void build();
     void followLine();
     statements::LineFilter filter() const;
+    QString currentText(const char* field) const;
 
     std::unique_ptr<statements::StatementImport> import_;
     std::unique_ptr<data::DataSet> lines_, allocations_;
@@ -74,7 +81,7 @@ private:
     QGroupBox* rgCo_;
     QRadioButton* rgCoItems_[5];
     widgets::DBGrid *grid1_, *grid2_;
-    QPushButton *btnRead_, *btnExit_;
+    QPushButton *btnRead_, *btnPost_, *btnUnpost_, *btnExit_;
     QMenu* popup_;
 };
 

@@ -59,7 +59,10 @@ QString StatementFileKey(int kind, const QString& path) {
         // characters of the file name, as the statement reader writes it.
         return core::DirectStatementBooking() ? name.right(30) : path.right(12);
     case Mt940Statement:
-        return core::KeysMt940ImportsByPath() ? path.right(25) : name.left(12) + QStringLiteral("MT");
+        // The statement reader stores an MT940 batch under the last 25
+        // characters of the file name; a key built otherwise would never find
+        // the batch read before and the file would be read again.
+        return core::KeysMt940ImportsByPath() ? path.right(25) : name.right(25);
     case DeutscheBankStatement:
         return name.right(14).left(10) + QStringLiteral("DB");
     case TextLayoutStatement:

@@ -32,6 +32,21 @@ void StatementTest::TearDown() {
     DebtorsTest::TearDown();
 }
 
+QByteArray statementFile(const QString& name, int year) {
+    QFile f(QStringLiteral(ZORV_STATEMENT_FILES_DIR "/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    QByteArray bytes = f.readAll();
+    return bytes.replace("{YY}", QByteArray::number(year % 100).rightJustified(2, '0'));
+}
+
+QString StatementTest::copyStatementFile(const QString& name) {
+    const QString path = folder() + u'/' + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(statementFile(name, year()));
+    return path;
+}
+
 QString StatementTest::writeFile(const QString& name, const QStringList& lines) {
     const QString path = folder() + u'/' + name;
     QFile f(path);

@@ -15,6 +15,9 @@ namespace banktest {
 
 using testsupport::dec;
 
+// A reviewed statement file of data/, its "{YY}" made the two digits of year.
+QByteArray statementFile(const QString& name, int year);
+
 class StatementTest : public testsupport::DebtorsTest {
 protected:
     static constexpr int kRegister = 3;
@@ -25,6 +28,8 @@ protected:
 
     fb::Database& db() { return dm().IBDatabaseZORV(); }
     bank::statements::StatementImport& import() { return *import_; }
+    // The same file copied into the working folder for the template's year; answers its path.
+    QString copyStatementFile(const QString& name);
     // Writes the lines (joined by CR LF) in Windows-1250 into the working folder.
     QString writeFile(const QString& name, const QStringList& lines);
     // An Elixir operation line.

@@ -88,7 +88,7 @@ TEST_F(StatementFileOptions, KeysFollowTheKindAndItsOptions) {
     } cases[] = {
         {nullptr, 1, path, path.right(12)},
         {"DirectStatementBooking", 1, path, longName.right(30)},
-        {nullptr, 2, path, QStringLiteral("wyciag_rachuMT")},
+        {nullptr, 2, path, longName.right(25)},
         {"KeysMt940ImportsByPath", 2, path, path.right(25)},
         {nullptr, 3, folder + QStringLiteral("DB20260315_01.TXT"), QStringLiteral("0260315_01DB")},
         {nullptr, 31, path, longName.right(25)},

@@ -1,0 +1,196 @@
+// Posting a batch into the report through the year's posting procedure, and
+// taking it back; the internal documents of lines booked straight to an
+// account; the counterparty accounts learned from a posted batch.
+#include "bank/statements/StatementImport.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
+#include "base/types/DateText.h"
+#include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
+#include "core/writer/ClosedMonths.h"
+#include "core/writer/RegisterPositions.h"
+#include "core/writer/dZapis.h"
+#include "platform/db/Error.h"
+#include "platform/db/Statements.h"
+
+namespace bank::statements {
+
+QString StatementImport::filterCondition(LineFilter filter) const {
+    switch (filter) {
+    case LineFilter::All:
+        return {};
+    case LineFilter::Located:
+        return QStringLiteral(" and t.status=2");
+    case LineFilter::Ready:
+        return QStringLiteral(" and t.status=1");
+    case LineFilter::ForOperator:
+        return QStringLiteral(" and t.kod=0");
+    case LineFilter::Posted:
+        return QStringLiteral(" and t.status=3");
+    }
+    return {};
+}
+
+void StatementImport::confirmInternalDocuments(fb::Transaction& tr, const QString& fileKey) {
+    fb::Database& db = tr.database();
+    // Posted lines stay as they are: their status keeps the batch from being replaced.
+    fb::execute(db, tr,
+                QStringLiteral("UPDATE TEMP_WYCIAG SET STATUS=1,SUMA_WPL=kwota WHERE kod=999999 and "
+                               "plikbank=:PLIK AND STATUS<>3"),
+                {{QStringLiteral("PLIK"), fileKey}});
+    fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_FADOWYCIAGU WHERE nr_paczki=:P AND KOD=999999"),
+                {{QStringLiteral("P"), batch}});
+    fb::execute(db, tr,
+                QStringLiteral("INSERT INTO TEMP_FADOWYCIAGU(KLUCZP,NR_PACZKI,KOD,ROBR,NUMFAK,DATA_FAKTURY,"
+                               "WARTOSC,SALDO_FA,KWOTA_PRZEL,KONTO,STRONA,TRESC) "
+                               "SELECT KLUCZ,NR_PACZKI,999999,0,'',DATA_WPLATY,0,0,KWOTA,COALESCE(KONTO,''),"
+                               "STRONA,SUBSTRING(COALESCE(TYTULEM,'') FROM 1 FOR 50) FROM TEMP_WYCIAG "
+                               "WHERE NR_PACZKI=:P AND KOD=999999 ORDER BY LP"),
+                {{QStringLiteral("P"), batch}});
+}
+
+void StatementImport::ConfirmInternalDocuments(const QString& fileKey) {
+    if (batch <= 0) return;
+    try {
+        fb::inOwnTransaction(database(), [&](fb::Transaction& tr) { confirmInternalDocuments(tr, fileKey); });
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+    }
+}
+
+void StatementImport::runPosting(core::TdmZapis& zapis, int takeBack, const QString& statement,
+                                 const QString& fileKey) {
+    fb::Database& db = zapis.database();
+    fb::Transaction& tr = zapis.IBTRZapis();
+    const QString period = core::ActivePeriod();
+    // Refused with the closed-month text by the save itself.
+    core::EnsureMonthOpen(db, tr, period);
+    try {
+        if (takeBack == 1) {
+            // The direct booking continues the report's last position.
+            if (core::DirectStatementBooking()) core::LockRegisterRow(db, tr, registerNo);
+            if (core::StatementLinesDatedByPayment()) {
+                // Within each payment date the lines are numbered again, the
+                // last of the file first.
+                fb::Query q(db, tr);
+                q.setSql(
+                    QStringLiteral("Select data_wplaty,lp,klucz FROM TEMP_WYCIAG WHERE NR_PACZKI=:PACZKA "
+                                   "order by 1,2 desc"));
+                q.setParam(QStringLiteral("PACZKA"), batch);
+                std::vector<std::pair<int, int>> numbers; // key, new LP
+                QDate day;
+                bool first = true;
+                int n = 0;
+                for (q.open(); !q.eof(); q.next()) {
+                    const QDate d = q.field(0).isNull() ? QDate() : q.field(0).toDate();
+                    if (first || d != day) n = 0;
+                    first = false;
+                    day = d;
+                    numbers.emplace_back(static_cast<int>(q.field(2).toInt()), ++n);
+                }
+                q.unprepare();
+                fb::Query u(db, tr);
+                u.setSql(QStringLiteral("update temp_wyciag set lp=:LP where klucz=:KLUCZ"));
+                for (const auto& [key, lp] : numbers) {
+                    u.setParam(QStringLiteral("LP"), lp);
+                    u.setParam(QStringLiteral("KLUCZ"), key);
+                    u.execute();
+                }
+                u.unprepare();
+            }
+            confirmInternalDocuments(tr, fileKey);
+        }
+        const QString procedure =
+            core::checkedIdentifier(QStringLiteral("P_KSIEGUJWYCIAG") + core::GetActiveYear());
+        fb::execute(db, tr,
+                    QStringLiteral("EXECUTE PROCEDURE ") + procedure +
+                        QStringLiteral("(:PROKMC,:PREJ,:PNR_PACZKI,:PNR_DOWODU,:PKASUJ,:PDATA0,:PNR_WYCIAG)"),
+                    {{QStringLiteral("PROKMC"), period},
+                     {QStringLiteral("PREJ"), registerNo},
+                     {QStringLiteral("PNR_PACZKI"), batch},
+                     {QStringLiteral("PNR_DOWODU"), takeBack == 1 ? reportNumber : QString()},
+                     {QStringLiteral("PKASUJ"), takeBack},
+                     {QStringLiteral("PDATA0"), core::ZeroDate()},
+                     {QStringLiteral("PNR_WYCIAG"), statement}});
+    } catch (const fb::Error& e) {
+        // A conflict with another workstation repeats the whole save.
+        if (e.isUpdateConflict() || e.isLockTimeout()) throw;
+        zapis.AbandonSave();
+        if (takeBack == 1 && core::g().IsAdministrator)
+            dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("ksWyc"),
+                             period + u'\\' + QString::number(registerNo) + u'\\' + QString::number(batch) +
+                                 u'\\' + reportNumber + QStringLiteral(": ") + e.text());
+        core::interaction().message(e.text());
+    }
+}
+
+bool StatementImport::Post(core::TdmZapis& zapis, const QString& currentStatement, const QString& fileKey,
+                           LineFilter view) {
+    if (batch <= 0) return false;
+    const QString suggested =
+        currentStatement.trimmed().isEmpty() ? reportNumber : currentStatement.trimmed();
+    const std::optional<QString> statement =
+        core::interaction().inputBox(QStringLiteral("Wprowadź nr wyciągu"), QString(), suggested);
+    if (!statement) return false;
+    bool posted = false;
+    {
+        core::WaitCursor hourglass;
+        posted = zapis.RunSave([&] { runPosting(zapis, 1, *statement, fileKey); });
+    }
+    if (posted) LearnAccounts(view);
+    return posted;
+}
+
+bool StatementImport::Unpost(core::TdmZapis& zapis) {
+    if (batch <= 0) return false;
+    if (!core::interaction().confirm(QStringLiteral("Wykasować wyciąg z obrotów FK ?"))) return false;
+    core::WaitCursor hourglass;
+    return zapis.RunSave([&] { runPosting(zapis, 2, QString(), QString()); });
+}
+
+bool StatementImport::LearnAccounts(LineFilter view) {
+    fb::Database& db = database();
+    try {
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral("Select t.KOD,t.RACHUNEK from TEMP_WYCIAG t WHERE t.NR_PACZKI=:PACZKA") +
+                     filterCondition(view) + QStringLiteral(" ORDER BY t.LP"));
+            q.setParam(QStringLiteral("PACZKA"), batch);
+            std::vector<std::pair<int, QString>> learned;
+            for (q.open(); !q.eof(); q.next()) {
+                const int code = q.field(0).isNull() ? 0 : static_cast<int>(q.field(0).toInt());
+                const QString account = q.field(1).toString();
+                if (code == 0 || code == kAccountContractor || account.trimmed().isEmpty()) continue;
+                learned.emplace_back(code, account);
+            }
+            q.unprepare();
+            const int today = QDate::currentDate().toString(QStringLiteral("yyMMdd")).toInt();
+            fb::Query leave(db, tr), store(db, tr);
+            leave.setSql(QStringLiteral("delete from benef_kd where konto=:KONTO and kod<>:KOD"));
+            store.setSql(QStringLiteral("update or insert into benef_kd (kod,konto,rachunek,kiedy,nr_banku) "
+                                        "values(:KOD,:KONTO,:RACHUNEK,:KIEDY,'wyciag')"));
+            for (const auto& [code, account] : learned) {
+                leave.setParam(QStringLiteral("KONTO"), account);
+                leave.setParam(QStringLiteral("KOD"), code);
+                leave.execute();
+                store.setParam(QStringLiteral("KOD"), code);
+                store.setParam(QStringLiteral("KONTO"), account);
+                store.setParam(QStringLiteral("RACHUNEK"), account);
+                store.setParam(QStringLiteral("KIEDY"), today);
+                store.execute();
+            }
+            leave.unprepare();
+            store.unprepare();
+        });
+    } catch (const fb::Error& e) {
+        core::interaction().message(QStringLiteral("Nie zapamiętano rachunków kontrahentów: ") + e.text());
+        return false;
+    }
+    return true;
+}
+
+} // namespace bank::statements

@@ -1,0 +1,253 @@
+// The MT940 and text-layout readers: each operation of the file becomes a
+// line of the batch, with its contractor, or with contractor 999999 and the
+// account it is booked to.
+#include "bank/statements/Mt940Text.h"
+#include "bank/statements/StatementImport.h"
+#include "bank/statements/StatementLookups.h"
+#include "bank/statements/StatementText.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
+#include "base/types/Win1250.h"
+#include "core/db/dBazaFB.h"
+#include "core/helpers/Periods.h"
+#include "core/params/IniFile.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "platform/db/Statements.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace bank::statements {
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+QString digitsOf(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if (c.isDigit()) out += c;
+    return out;
+}
+
+} // namespace
+
+int StatementImport::prepareBatch(fb::Transaction& tr, const QString& key, core::WaitNote& wait) {
+    fb::Database& db = database();
+    int number = batchOfKey(tr, key);
+    if (number <= 0) return static_cast<int>(dm_.NewKey());
+    // A posted line keeps the whole batch: its ledger rows point at it.
+    if (batchHasPostedLine(tr, number)) {
+        wait.close();
+        core::interaction().message(QStringLiteral("Ten wyciąg był już zaksięgowany!"));
+        return 0;
+    }
+    fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_WYCIAG WHERE NR_PACZKI=:NR_PACZKI"),
+                {{QStringLiteral("NR_PACZKI"), number}});
+    fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_FADOWYCIAGU WHERE NR_PACZKI=:NR_PACZKI"),
+                {{QStringLiteral("NR_PACZKI"), number}});
+    return number;
+}
+
+bool StatementImport::stopsAtDate(const QDate& date, const QString& file, bool otherMonthWording,
+                                  bool& declined) {
+    if (declined || !date.isValid() || core::IsDateInActiveMonth(date)) return false;
+    const QString question = QStringLiteral("Plik ") + file + u'\n' +
+                             (otherMonthWording ? QStringLiteral("zawiera dane z innego miesiąca (")
+                                                : QStringLiteral("zawiera dane nie z aktywnego miesiąca (")) +
+                             date.toString(QStringLiteral("dd.MM.yyyy")) +
+                             QStringLiteral(")\nCzy przerwać doczytywanie ?");
+    if (core::interaction().question(question, QString(), {core::Answer::Yes, core::Answer::No},
+                                     core::Answer::Yes, core::Answer::No) == core::Answer::Yes)
+        return true;
+    declined = true;
+    return false;
+}
+
+int StatementImport::contractorOfTaxNumber(Lookups& q, const QString& nip) {
+    if (nip.trimmed().isEmpty()) return 0;
+    q.taxNumber.setParam(QStringLiteral("NIP"), nip.trimmed());
+    q.taxNumber.open();
+    const int code = q.taxNumber.eof() || q.taxNumber.field(0).isNull()
+                         ? 0
+                         : static_cast<int>(q.taxNumber.field(0).toInt());
+    q.taxNumber.close();
+    return code;
+}
+
+QString StatementImport::AccountOfDirectLine(const QString& account, QString& title, const QString& taxNumber,
+                                             const QString& name) {
+    QString konto = FindPostingDefinition(account, title, taxNumber, name);
+    if (!konto.isEmpty()) return konto;
+    if (!core::UsesKeywordBankAccounts()) return QStringLiteral("139-001-000");
+    OwnFirm own;
+    own.taxNumber = digitsOf(core::ParamStore().CompanyNip());
+    for (const fb::Value& v : fb::readColumn(database(), QStringLiteral("SELECT KONTO FROM NASZBANK")))
+        if (!v.isNull() && !v.toString().trimmed().isEmpty()) own.accounts << v.toString().remove(u' ');
+    return KeywordAccount(title, name, account, digitsOf(taxNumber), own);
+}
+
+bool StatementImport::ReadMt940File(int type) {
+    core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwa wczytywanie pliku !"));
+    core::WaitCursor cursor;
+    const QString file = QString(path).remove(u'"');
+    if (file.isEmpty() || !QFile::exists(file)) return false;
+    QStringList lines = Mt940FileLines(fileBytes(file));
+    Mt940Options options;
+    options.dashTerminated = core::UsesDashTerminatedMt940();
+    options.fixedPositionAmounts = core::UsesFixedPositionMt940Amounts();
+    if (core::KeysMt940ImportsByPath() && !options.dashTerminated) {
+        // The joined lines go through the work file of this workstation; the
+        // batch keeps the key of the file chosen.
+        const QString work = QDir(core::ParamStore().TempDir()).filePath(QStringLiteral("xx.txt"));
+        QDir().mkpath(QFileInfo(work).absolutePath());
+        const QStringList joined = JoinWrappedMt940Lines(lines);
+        QString error;
+        if (!core::writeFileAtomically(
+                work, core::encodeWin1250(joined.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")),
+                &error)) {
+            wait.close();
+            core::interaction().message(QStringLiteral("Nie można zapisać pliku ") + work +
+                                        QStringLiteral(": ") + error);
+            return false;
+        }
+        lines = Mt940FileLines(fileBytes(work));
+    }
+    const QString key = StatementFileKey(type, file, core::DirectStatementBooking());
+    const std::vector<Mt940Operation> operations = ReadMt940Lines(lines, type, options);
+    const QString ownNip = digitsOf(core::ParamStore().CompanyNip());
+    const bool individual = core::DirectStatementBooking();
+
+    fb::Database& db = database();
+    fb::Transaction tr(db);
+    tr.start();
+    const int number = prepareBatch(tr, key, wait);
+    if (number <= 0) return false;
+    Lookups q(db, tr);
+    bool declined = false;
+    int lp = 0;
+    for (const Mt940Operation& op : operations) {
+        if (stopsAtDate(op.line.date, file, type == Mt940File, declined)) return false;
+        StatementLine line = op.line;
+        ++lp;
+        int contractor = op.toAccount ? kAccountContractor : 0;
+        const QString nip = TaxNumberInTitle(line.title);
+        if (!contractor) {
+            if (line.side == u"222") contractor = ContractorCodeInTitle(line.title.toUpper());
+            if (!contractor && !nip.isEmpty() && digitsOf(nip) != ownNip)
+                contractor = contractorOfTaxNumber(q, nip);
+            if (!contractor) contractor = contractorOfInvoiceInTitle(q, line.title);
+            if (!contractor && !line.account.isEmpty()) {
+                q.definitionText.setParam(QStringLiteral("TRESC"), line.account);
+                q.definitionText.open();
+                const bool defined = !q.definitionText.eof();
+                q.definitionText.close();
+                contractor = defined ? kAccountContractor : contractorOfAccount(q, line.account);
+            }
+        }
+        QString konto;
+        if (contractor == kAccountContractor)
+            konto = AccountOfDirectLine(line.account, line.title, nip, line.name);
+        if (!contractor && line.account.size() == 28) {
+            // An account with its country prefix: the tax service is asked
+            // for the 26 digits (the bare account was asked above).
+            contractor = contractorOfAccount(q, line.account.mid(2));
+        }
+        int status = Unmatched;
+        if (contractor == kAccountContractor)
+            status = ReadyToPost;
+        else if (contractor > 0 && !individual)
+            status = Located;
+        q.insertAccountLine.setParam(QStringLiteral("NR_PACZKI"), number);
+        q.insertAccountLine.setParam(QStringLiteral("NR_WYCIAGU"), reportNumber);
+        q.insertAccountLine.setParam(QStringLiteral("LP"), lp);
+        q.insertAccountLine.setParam(QStringLiteral("DATA"),
+                                     reportDate.isValid() ? fb::Value(reportDate) : fb::Value());
+        q.insertAccountLine.setParam(QStringLiteral("DATA_WPLATY"),
+                                     line.date.isValid() ? fb::Value(line.date) : fb::Value());
+        q.insertAccountLine.setParam(QStringLiteral("KOD"), contractor);
+        q.insertAccountLine.setParam(QStringLiteral("KWOTA"), line.amount);
+        q.insertAccountLine.setParam(QStringLiteral("NAZWA_BKONTR"), line.name.left(150));
+        q.insertAccountLine.setParam(QStringLiteral("RACHUNEK"), line.account.left(35));
+        q.insertAccountLine.setParam(QStringLiteral("TYTULEM"), line.title.left(200));
+        q.insertAccountLine.setParam(QStringLiteral("PLIKBANK"), key);
+        q.insertAccountLine.setParam(QStringLiteral("STRONA"), line.side);
+        q.insertAccountLine.setParam(QStringLiteral("STATUS"), status);
+        q.insertAccountLine.setParam(QStringLiteral("KONTO"), konto.left(20));
+        q.insertAccountLine.execute();
+    }
+    q.close();
+    tr.commit();
+    batch = number;
+    wait.close();
+    MatchBatchInvoices();
+    return true;
+}
+
+bool StatementImport::ReadCsvFile() {
+    const QString file = QString(path).remove(u'"');
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        core::interaction().message(QStringLiteral("Nie można otworzyć pliku ") + file);
+        return false;
+    }
+    const QStringList lines = Mt940FileLines(f.readAll());
+    f.close();
+    const QString key = StatementFileKey(TextLayoutFile, file, false);
+    const std::vector<LineRead> read = ReadTextLayoutLines(lines);
+    fb::Database& db = database();
+    int lp = 0;
+    bool written = false;
+    for (size_t i = 0; i < read.size(); ++i) {
+        const LineRead& r = read[i];
+        if (r.kind == LineRead::Kind::Skipped) continue;
+        if (r.kind == LineRead::Kind::Bad) {
+            core::interaction().message(QStringLiteral("Błędne dane w wierszu %1 pliku ").arg(i + 1) + file +
+                                        QStringLiteral(": ") + r.error + QStringLiteral("\n") + lines[i]);
+            break;
+        }
+        // Each operation in a transaction of its own.
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            if (batch <= 0) batch = static_cast<int>(dm_.NewKey());
+            Lookups q(db, tr);
+            StatementLine line = r.line;
+            if (line.account.contains(QStringLiteral("PL"))) line.account = line.account.mid(2, 26);
+            int contractor = line.account.isEmpty() ? 0 : contractorOfAccount(q, line.account);
+            QString konto = FindPostingDefinition(line.account, line.title, QString(), line.name);
+            if (!konto.isEmpty()) contractor = kAccountContractor;
+            ++lp;
+            int status = contractor > 0 ? Located : Unmatched;
+            if (core::DirectStatementBooking()) status = ReadyToPost;
+            q.insertAccountLine.setParam(QStringLiteral("NR_PACZKI"), batch);
+            q.insertAccountLine.setParam(QStringLiteral("NR_WYCIAGU"), reportNumber);
+            q.insertAccountLine.setParam(QStringLiteral("LP"), lp);
+            q.insertAccountLine.setParam(QStringLiteral("DATA"),
+                                         reportDate.isValid() ? fb::Value(reportDate) : fb::Value());
+            q.insertAccountLine.setParam(QStringLiteral("DATA_WPLATY"),
+                                         line.date.isValid() ? fb::Value(line.date) : fb::Value());
+            q.insertAccountLine.setParam(QStringLiteral("KOD"), contractor);
+            q.insertAccountLine.setParam(QStringLiteral("KWOTA"), line.amount);
+            q.insertAccountLine.setParam(QStringLiteral("NAZWA_BKONTR"), line.name.left(150));
+            q.insertAccountLine.setParam(QStringLiteral("RACHUNEK"), line.account.left(35));
+            q.insertAccountLine.setParam(QStringLiteral("TYTULEM"), line.title.left(200));
+            q.insertAccountLine.setParam(QStringLiteral("PLIKBANK"), key);
+            q.insertAccountLine.setParam(QStringLiteral("STRONA"), line.side);
+            q.insertAccountLine.setParam(QStringLiteral("STATUS"), status);
+            q.insertAccountLine.setParam(QStringLiteral("KONTO"), konto.left(20));
+            q.insertAccountLine.execute();
+            q.close();
+        });
+        written = true;
+    }
+    if (batch > 0) MatchBatchInvoices();
+    return written;
+}
+
+} // namespace bank::statements
