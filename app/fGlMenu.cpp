@@ -341,6 +341,9 @@ void TfmGlMenu::btnAktywnyMiesiacClick() {
         return;
     }
     Open(QStringLiteral("TfmAktMc"));
+    // The dialog has stored the month it confirmed (or kept the old one).
+    RefreshActiveMonth();
+    UpdateOpeningBalanceItem();
 }
 
 void TfmGlMenu::showEvent(QShowEvent* e) {
