@@ -5,11 +5,14 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/params/Param.h"
+#include "ledger/posting/DocumentListPrintout.h"
 #include "ledger/posting/MonthClose.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
+#include "printing/windows/fPodglad.h"
 #include "ui/fNewWybZlisty.h"
 
 #include <QCheckBox>
@@ -121,7 +124,9 @@ TfmDokKs::TfmDokKs() {
     gridRows->addWidget(grid_, 1);
     auto* back = widgets::button(gridPanel_, QStringLiteral("&Powrót"), "BitBtn5");
     connect(back, &QPushButton::clicked, this, &TfmDokKs::HideDocuments);
-    gridRows->addLayout(widgets::buttonRow({back}));
+    auto* print = widgets::button(gridPanel_, QStringLiteral("wy&Druk"), "BtnPrzegladaj");
+    connect(print, &QPushButton::clicked, this, &TfmDokKs::BtnPrzegladajClick);
+    gridRows->addLayout(widgets::buttonRow({back, print}));
     root->addWidget(gridPanel_, 1);
     gridPanel_->hide();
 
@@ -239,6 +244,7 @@ void TfmDokKs::btnPokazNiezaksiegowaneClick() {
         return;
     }
     documents_->close();
+    listsPosted_ = unpost_->isChecked();
     posting::SetUpDocumentList(*documents_, core::g().ActiveYear, core::ActivePeriod(), regs,
                                unpost_->isChecked(), posting::PostedByDate(database(), regs.first()));
     showDocuments();
@@ -252,6 +258,13 @@ void TfmDokKs::showDocuments() {
     gridPanel_->show();
 }
 
+void TfmDokKs::BtnPrzegladajClick() {
+    if (!documents_->active()) return;
+    posting::TfmQRDnieKs report(*documents_, core::g().ActiveMonth, listsPosted_,
+                                core::ParamStore().CompanyName(), posting::RegisterNames(database()));
+    printing::TfmPodglad::Pokaz(report);
+}
+
 void TfmDokKs::HideDocuments() {
     gridPanel_->hide();
 }
@@ -263,6 +276,7 @@ void TfmDokKs::btnZamknijMcClick() {
     closing_ = false;
     if (r == posting::CloseResult::UnpostedDocuments) {
         documents_->close();
+        listsPosted_ = false;
         posting::SetUpUnpostedDocuments(*documents_, core::g().ActiveYear, core::ActivePeriod());
         showDocuments();
     }

@@ -57,6 +57,8 @@ public:
     void btnZamknijMcClick();
     void ReopenMonth();
     void HideDocuments();
+    // "wy&Druk": the preview of the document list.
+    void BtnPrzegladajClick();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -84,6 +86,7 @@ private:
     posting::ChosenDocuments chosen_;
     bool documentsChosen_ = false;
     bool closing_ = false;
+    bool listsPosted_ = false;
 };
 
 } // namespace ledger
