@@ -3,6 +3,7 @@
 #include "ledger/posting/MonthClose.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "tests/ledger/posting/PostingFixture.h"
 
@@ -90,8 +91,8 @@ TEST_F(MonthClose, EarlierOpenMonthsBlockTheClose) {
     EXPECT_EQ(
         ui().messages().constLast(),
         QStringLiteral("Nie można zamknąć miesiąca, gdyż przedtem należy zamknąć poprzednie miesiące:\r") +
-            QString(50, u'=') + QStringLiteral("\rLUTY ") + year());
-    EXPECT_EQ(journal(period(3)), QStringList{"30|1|null"});
+            QString(50, u'=') + u'\r' + core::MonthName(2) + u' ' + year());
+    EXPECT_EQ(journal(period(3)), QStringList{"30|1|0"});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ENDMCAFK WHERE ROKMC = '%1'").arg(period(3))), 0);
     EXPECT_FALSE(core::g().ActiveMonthClosed);
 }
@@ -140,7 +141,7 @@ TEST_F(MonthClose, ReopenedMonthClosesAgainWithTheSameNumbers) {
 
     ASSERT_EQ(close(period(1), QStringLiteral("KOWALSKI_J")), CloseResult::Closed);
     EXPECT_EQ(journal(period(1)), first);
-    EXPECT_EQ(first, (QStringList{"20|3|1", "20|2|2", "20|1|3"}));
+    EXPECT_EQ(first, (QStringList{"20|3|1", "20|1|2", "20|2|3"}));
     EXPECT_EQ(
         rows(QStringLiteral("SELECT OPERATOR, ZAMKNIETY FROM ENDMCAFK WHERE ROKMC = '%1'").arg(period(1))),
         QStringList{"KOWALSKI_J|1"});

@@ -25,7 +25,7 @@ void PostingTest::add(const Line& l) {
     q.setParam(QStringLiteral("WN"), core::Money::fromCents(l.debit));
     q.setParam(QStringLiteral("MA"), core::Money::fromCents(l.credit));
     q.setParam(QStringLiteral("TYP"), l.typFk);
-    q.setParam(QStringLiteral("DOC"), l.document);
+    q.setParam(QStringLiteral("DOC"), l.document.isNull() ? fb::Value() : fb::Value(l.document));
     const int m = qMin(12, l.period.mid(5, 2).toInt());
     q.setParam(QStringLiteral("DATA"), QDate(l.period.left(4).toInt(), m, qMin(l.day, 28)));
     q.setParam(QStringLiteral("PACZKA"), l.package);

@@ -199,7 +199,8 @@ TEST_F(Posting, AllRegistersTestsPurchasesAndSalesAgainstTheirOwnRows) {
 
 TEST_F(Posting, ChosenDocumentsAloneArePostedOrUnposted) {
     addRegister(20, QStringLiteral("K"));
-    // A number with a quote and a semicolon reaches the block as a value.
+    // A number with a quote and a semicolon reaches the block as a value; the
+    // third document has no number (NULL).
     const QString odd = QStringLiteral("PK'1;2");
     for (const QString& doc : {odd, QStringLiteral("PK2"), QString()}) {
         add(at(20, QStringLiteral("100"), 300, 0, doc));
