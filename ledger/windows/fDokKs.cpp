@@ -198,11 +198,14 @@ bool TfmDokKs::chooseDocuments(const QList<int>& regs) {
     data::DataSet choice;
     fb::Transaction tr(database());
     choice.setDatabase(&database(), &tr);
+    // Sales registers posted as notes are posted from their lines, so their
+    // documents are chosen by number as those of line registers.
+    const bool salesAsNotes = kind == u"S" && notes_->isChecked();
     bool rows = false;
-    if (kind == u"Z" || kind == u"S") {
+    if (kind == u"Z" || (kind == u"S" && !salesAsNotes)) {
         rows = true;
         posting::SetUpRowChoice(choice, kind == u"S", core::ActivePeriod(), regs, unpost);
-    } else if (kind == u"K" || kind == u"D") {
+    } else if (kind == u"K" || kind == u"D" || salesAsNotes) {
         posting::SetUpLineChoice(choice, core::g().ActiveYear, core::ActivePeriod(), regs, unpost);
         choice.open();
         if (choice.isEmpty()) {
@@ -213,6 +216,7 @@ bool TfmDokKs::chooseDocuments(const QList<int>& regs) {
     } else {
         return false;
     }
+    if (!choice.active()) choice.open();
     core::dmBazaFB().ChosenValues.clear();
     if (!ui::ChooseManyUnder(choice, QStringLiteral("Dokonaj wyboru dokumentów"), QStringLiteral("DOKUMENT")))
         return false;

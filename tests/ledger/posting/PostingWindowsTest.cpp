@@ -15,7 +15,9 @@
 #include "ledger/windows/fDokKs.h"
 #include "ledger/windows/fEndMca.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/ledger/posting/PostingFixture.h"
+#include "ui/fNewWybZlisty.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -191,6 +193,37 @@ TEST_F(PostingWindows, PostingWindowNeedsACheckedRegisterAndPostsTheCheckedOnes)
     w.btnZaksiegujClick();
     EXPECT_EQ(marks(20, period(5)), (QStringList{"D1|100|T", "D1|200|T"}));
     EXPECT_EQ(w.registers()->item(0)->checkState(), Qt::Unchecked);
+}
+
+TEST_F(PostingWindows, ChosenDocumentsOfALineRegisterAreTheRowsMarkedInTheChoice) {
+    addRegister(20, QStringLiteral("K"), QStringLiteral("Kasa"));
+    for (const char* doc : {"KP1", "KP2"}) {
+        Line l;
+        l.period = period(5);
+        l.reg = 20;
+        l.document = QString::fromLatin1(doc);
+        l.account = QStringLiteral("100");
+        l.debit = 100;
+        add(l);
+        l.account = QStringLiteral("200");
+        l.debit = 0;
+        l.credit = 100;
+        add(l);
+    }
+    core::g().ActiveMonth = QStringLiteral("05") + year();
+    core::g().ActiveYear = year();
+    ledger::TfmDokKs w;
+    w.ChooseKind(QStringLiteral("K"));
+    w.registers()->item(0)->setCheckState(Qt::Checked);
+    w.RGwszystko(2)->setChecked(true);
+    ui().answerModal([](QDialog& d) {
+        auto& choice = static_cast<ui::TfmNewWybZlisty&>(d);
+        choice.DBGrid11()->dataSet()->setMarkedAt(1, true);
+        choice.Wybierz();
+        return choice.result();
+    });
+    w.btnZaksiegujClick();
+    EXPECT_EQ(marks(20, period(5)), (QStringList{"KP1|100|-", "KP1|200|-", "KP2|100|T", "KP2|200|T"}));
 }
 
 } // namespace
