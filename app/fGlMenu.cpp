@@ -342,6 +342,8 @@ void TfmGlMenu::btnAktywnyMiesiacClick() {
     }
     Open(QStringLiteral("TfmAktMc"));
     // The dialog has stored the month it confirmed (or kept the old one).
+    setWindowTitle(QStringLiteral("QartoFk - wersja:") + ProgramVersionText() +
+                   PadLeft(AboutTextParameter(), QStringLiteral(" "), 60));
     RefreshActiveMonth();
     UpdateOpeningBalanceItem();
 }
