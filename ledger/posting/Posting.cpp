@@ -143,16 +143,18 @@ QString rowBlock(const Names& n, const QString& table, int chosen) {
 }
 
 // Marks (mark is 'T' or ' ') every line of the document PDATA/PNR: a
-// numbered document by its number, lines without number by their date.
+// numbered document by its number, lines without number by their date. The
+// conditions name the columns bare (trailing blanks do not count in a
+// comparison), so that the register-document index serves each document.
 QString markDocument(const Names& n, const QString& mark) {
-    return QStringLiteral("        IF (PNR <> '') THEN\n"
-                          "          UPDATE %1 SET KSIEGOWANE = '%2' WHERE ROKMC = :PROKMC AND REJ = :PREJ\n"
-                          "            AND DATA IS NOT DISTINCT FROM :PDATA "
-                          "AND TRIM(TRAILING FROM NR_DOWODU) = :PNR;\n"
-                          "        ELSE\n"
-                          "          UPDATE %1 SET KSIEGOWANE = '%2' WHERE ROKMC = :PROKMC AND REJ = :PREJ\n"
-                          "            AND DATA IS NOT DISTINCT FROM :PDATA "
-                          "AND COALESCE(TRIM(TRAILING FROM NR_DOWODU), '') = '';\n")
+    return QStringLiteral(
+               "        IF (PNR <> '') THEN\n"
+               "          UPDATE %1 SET KSIEGOWANE = '%2' WHERE ROKMC = :PROKMC AND REJ = :PREJ\n"
+               "            AND NR_DOWODU = :PNR AND (DATA = :PDATA OR (DATA IS NULL AND :PDATA IS NULL));\n"
+               "        ELSE\n"
+               "          UPDATE %1 SET KSIEGOWANE = '%2' WHERE ROKMC = :PROKMC AND REJ = :PREJ\n"
+               "            AND (NR_DOWODU IS NULL OR NR_DOWODU = '')\n"
+               "            AND (DATA = :PDATA OR (DATA IS NULL AND :PDATA IS NULL));\n")
         .arg(n.fk, mark);
 }
 
