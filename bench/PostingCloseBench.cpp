@@ -77,8 +77,10 @@ void BM_PostRegisterMonth(benchmark::State& state) {
         ledger::posting::PostingRequest rq;
         rq.registerKind = QStringLiteral("K");
         rq.registers = {20};
-        if (!ledger::posting::Post(copy->dm.IBDatabaseZORV(), period(), writertest::year(), rq))
+        if (!ledger::posting::Post(copy->dm.IBDatabaseZORV(), period(), writertest::year(), rq)) {
             state.SkipWithError("posting failed");
+            break;
+        }
         state.PauseTiming();
         copy.reset();
         state.ResumeTiming();
@@ -115,11 +117,16 @@ void BM_RawSumAndMarks(benchmark::State& state) {
     }
 }
 
-// The month posted before the measured close.
+// The month posted, and the months before it closed, before the measured close.
 std::unique_ptr<Copy> postedCopy() {
     auto copy = std::make_unique<Copy>();
-    fb::execute(copy->dm.IBDatabaseZORV(), QStringLiteral("UPDATE ") + ledgerTable() +
-                                               QStringLiteral(" SET KSIEGOWANE = 'T' WHERE REJ = 20"));
+    fb::Database& db = copy->dm.IBDatabaseZORV();
+    fb::execute(db, QStringLiteral("UPDATE ") + ledgerTable() +
+                        QStringLiteral(" SET KSIEGOWANE = 'T' WHERE REJ = 20"));
+    for (int m = 1; m < 5; ++m)
+        fb::execute(
+            db, QStringLiteral("INSERT INTO ENDMCAFK (ROKMC, OPERATOR, ZAMKNIETY) VALUES (:R, 'SYSDBA', 1)"),
+            {{QStringLiteral("R"), writertest::year() + QStringLiteral(".0") + QString::number(m)}});
     return copy;
 }
 
@@ -129,8 +136,10 @@ void BM_CloseMonth(benchmark::State& state) {
         auto copy = postedCopy();
         state.ResumeTiming();
         if (ledger::posting::CloseMonth(copy->dm, period(), writertest::year(), QStringLiteral("SYSDBA")) !=
-            ledger::posting::CloseResult::Closed)
+            ledger::posting::CloseResult::Closed) {
             state.SkipWithError("close failed");
+            break;
+        }
         state.PauseTiming();
         copy.reset();
         state.ResumeTiming();
