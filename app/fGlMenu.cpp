@@ -341,6 +341,11 @@ void TfmGlMenu::btnAktywnyMiesiacClick() {
         return;
     }
     Open(QStringLiteral("TfmAktMc"));
+    // The dialog has stored the month it confirmed (or kept the old one).
+    setWindowTitle(QStringLiteral("QartoFk - wersja:") + ProgramVersionText() +
+                   PadLeft(AboutTextParameter(), QStringLiteral(" "), 60));
+    RefreshActiveMonth();
+    UpdateOpeningBalanceItem();
 }
 
 void TfmGlMenu::showEvent(QShowEvent* e) {

@@ -14,6 +14,7 @@
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
 #include "core/windows/MenuRights.h"
+#include "ledger/posting/RegisterBalancing.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "ui/FDoWyboru.h"
@@ -147,8 +148,8 @@ void deductionNotes(TfmGlMenu& w) {
 }
 
 void registerBalancing(TfmGlMenu& w) {
-    const QStringList sql = RegisterBalancingSql(g().ActiveYear);
-    g().InfoMessage = QStringLiteral("RAPORT BILANSOWANIA REJESTRÓW");
+    const QStringList sql = ledger::posting::RegisterBalancingSql(g().ActiveYear);
+    g().InfoMessage = ledger::posting::RegisterBalancingTitle();
     w.Open(QStringLiteral("TfmViewQuery"),
            {sql, QVariantMap{{QStringLiteral("ROKMC"), ActivePeriod()}}, g().InfoMessage, QStringList()});
 }

@@ -15,25 +15,6 @@ QStringList DeductionNotesSql() {
             QStringLiteral("from P_NOTYPOTRAC(:PROBR,:PDATA1,:PDATA2)"), QStringLiteral("Order by kod")};
 }
 
-QStringList RegisterBalancingSql(const QString& year) {
-    const QString ledger = checkedIdentifier(QStringLiteral("FK_") + year);
-    const QString balances = checkedIdentifier(QStringLiteral("FKMIES") + year);
-    return {
-        QStringLiteral("Select F.REJ,R.NAZWA,Sum(F.Kwota_wn) As Kwota_WN,Sum(F.Kwota_ma) As Kwota_MA,"
-                       "Sum(F.Kwota_wn-F.Kwota_ma) As Roznica"),
-        QStringLiteral("FROM ("),
-        QStringLiteral("  Select FF.REJ,FF.KONTO,Sum(FF.Kwota_wn) As Kwota_WN,Sum(FF.Kwota_ma) As Kwota_MA"),
-        QStringLiteral("  FROM ") + ledger + QStringLiteral(" FF LEFT JOIN ") + balances +
-            QStringLiteral(" M  ON FF.ROKMC=M.ROKMC AND FF.KONTO=M.KONTO"),
-        // A line without a monthly-balance row counts as a balance account's.
-        QStringLiteral("  WHERE FF.ROKMC=:ROKMC AND FF.TYP_FK='1' AND COALESCE(M.TYP,'B')<>'P'"),
-        QStringLiteral("  GROUP BY 1,2"),
-        QStringLiteral(") F LEFT JOIN REJESTRY R ON F.REJ=R.REJ"),
-        QStringLiteral("GROUP BY 1,2"),
-        QStringLiteral("ORDER BY 1"),
-    };
-}
-
 void SetUpInterestNoteDays(data::DataSet& ds, bool purchases) {
     ds.setSql(purchases ? QStringLiteral("Select DISTINCT DATA from ODSETKI_ZAK")
                         : QStringLiteral("Select DISTINCT DATA from ODSETKI"));

@@ -20,11 +20,6 @@ void SetUpIndicatorGroups(data::DataSet& ds);
 // The deduction notes of a period (parameters PROBR 1 purchases, 2 sales,
 // PDATA1, PDATA2), by contractor.
 QStringList DeductionNotesSql();
-// The sums of each register's ledger lines of a month (parameter ROKMC) in
-// the year's ledger, balance-account lines only (a line without a
-// monthly-balance row counts as one). Throws std::invalid_argument for a
-// year without its tables.
-QStringList RegisterBalancingSql(const QString& year);
 // The days of the interest notes, of purchases (ODSETKI_ZAK) or sales (ODSETKI).
 void SetUpInterestNoteDays(data::DataSet& ds, bool purchases);
 // The number of the month in its fiscal year (LATA.NR_MC); nothing when the
