@@ -43,7 +43,7 @@ core::SingleWindow<TfrmRaportBankowy>& theWindow() {
     return w;
 }
 
-const QString kBalanceFormat = QStringLiteral(",0.00 ;-,0.00 ");
+const QString kBalanceFormat = QStringLiteral("#,##0.00 ;-#,##0.00 ");
 
 QList<widgets::GridColumn> entryColumns() {
     QList<widgets::GridColumn> cols;

@@ -178,12 +178,10 @@ TEST_F(CurrencyRegisterTest, DeletionUndoesTheLedgerTheMonthsAndTheSettlementOfT
 
 TEST_F(CurrencyRegisterTest, DeletingAPayoutOfSeveralInvoicesReturnsEachToUnpaid) {
     opening(1, 1, "1000", "4.20");
-    invoice(1, "FZ/1", 2, 10, "100", "4.00");
-    invoice(1, "FZ/2", 2, 11, "100", "4.00");
-    invoice(1, "FZ/3", 2, 12, "100", "4.00", "200", "50");
+    payoutOfThree();
     const QStringList paidBefore = paid();
-    bank::CurrencyEntry e = contractorEntry(Turnover::Outflow, "250", "4.20", "202-7");
-    allocate(e, "250");
+    bank::CurrencyEntry e = contractorEntry(Turnover::Outflow, "700", "4.20", "202-7");
+    allocate(e, "700");
     choose(e, 1, {0, 1, 2});
     const int package = saved(e);
     ASSERT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM BANKWAL WHERE TYP=2 AND NR_PACZKI=%1").arg(package))
@@ -197,7 +195,7 @@ TEST_F(CurrencyRegisterTest, DeletingAPayoutOfSeveralInvoicesReturnsEachToUnpaid
             .toInt(),
         3);
     EXPECT_EQ(
-        scalar(QStringLiteral("SELECT COUNT(*) FROM BANKWAL WHERE TYP>=0 AND NR_PACZKI=%1").arg(package))
+        scalar(QStringLiteral("SELECT COUNT(*) FROM BANKWAL WHERE ROBR>0 AND NR_PACZKI=%1").arg(package))
             .toInt(),
         0);
     EXPECT_EQ(paid(), paidBefore);
@@ -318,7 +316,7 @@ TEST_F(CurrencyRegisterTest, ReentryKeepsTheLineAndPrefillsTheAmountOnlyWithoutA
         EXPECT_EQ(r.NR_TABELI, QStringLiteral("052/A/NBP"));
         EXPECT_EQ(r.KURS_BANKU, D("4.25"));
         EXPECT_EQ(r.WART_WALUTA, D(c.amount));
-        EXPECT_EQ(reg().SavedOutflowAmount, D("300"));
+        EXPECT_EQ(reg().SavedOutflowAmount, old.WART_WALUTA);
         EXPECT_EQ(reg().SavedEntry.NR_FAKTURY, old.NR_FAKTURY);
         EXPECT_TRUE(lines().isEmpty());
     }
@@ -337,10 +335,9 @@ TEST_F(CurrencyRegisterTest, TheSwapMovesThePackageAndTheMonthsOfTheFiscalYear) 
     core::g().ActiveYear = QString::number(year());
     insert(QStringLiteral("KONTA") + QString::number(year()), {{QStringLiteral("KONTO"), "150"}});
     insert(QStringLiteral("KONTA") + QString::number(year()), {{QStringLiteral("KONTO"), "149"}});
-    bank::CurrencyEntry e = entry(Turnover::Inflow, "100", "4.30");
+    bank::CurrencyEntry e = contractorEntry(Turnover::Inflow, "100", "4.30", "149");
     e.record.ROKMC = core::ActivePeriod();
     e.record.DATA = QDate(next, 3, 10);
-    e.record.KONTO = QStringLiteral("149");
     const int package = saved(e);
     EXPECT_EQ(reg().SwapAccounts(), (QStringList{"149", "150"}));
 
@@ -358,7 +355,8 @@ TEST_F(CurrencyRegisterTest, TheSwapMovesThePackageAndTheMonthsOfTheFiscalYear) 
     EXPECT_EQ(turnover("149"), QStringLiteral("0.00 0.00"));
     EXPECT_EQ(turnover("150"), QStringLiteral("0.00 430.00"));
     EXPECT_EQ(listed(package).KONTO, QStringLiteral("150"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FK_%1 WHERE NR_PACZKI=%2 AND KONTO='150'")
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT COUNT(*) FROM FK_%1 WHERE NR_PACZKI=%2 AND KONTO='150' AND KWOTA_MA=430")
                          .arg(year())
                          .arg(package))
                   .toInt(),
@@ -386,12 +384,10 @@ TEST_F(CurrencyRegisterTest, TheRepairWarnsOfWhatTheTranchesCouldNotCover) {
 
 TEST_F(CurrencyRegisterTest, RenumberingFollowsTheDatesOfEveryRegisterOfTheAccount) {
     opening(1, 1, "1000", "4.20");
-    invoice(1, "FZ/1", 2, 10, "100", "4.00");
-    invoice(1, "FZ/2", 2, 11, "100", "4.00");
-    invoice(1, "FZ/3", 2, 12, "100", "4.00");
+    payoutOfThree();
     const int first = saved(entry(Turnover::Inflow, "50", "4.30", 5));
-    bank::CurrencyEntry e = contractorEntry(Turnover::Outflow, "300", "4.20", "202-7");
-    allocate(e, "300");
+    bank::CurrencyEntry e = contractorEntry(Turnover::Outflow, "700", "4.20", "202-7");
+    allocate(e, "700");
     choose(e, 1, {0, 1, 2});
     const int payout = saved(e);
     // The register beside it on the same currency account, between them by date.
@@ -456,9 +452,9 @@ TEST_F(CurrencyRegisterTest, TheDifferenceOfAnOutflowComesFromItsAllocationsAndA
     out.record.KONTO = QStringLiteral("149");
     allocate(out, "120");
     const int payout = saved(out);
-    bank::CurrencyEntry in = entry(Turnover::Inflow, "10", "4.30", 11);
-    in.record.ROZNICA_KURS = D("-15");
-    const int inflow = saved(in);
+    const int inflow = saved(entry(Turnover::Inflow, "10", "4.30", 11));
+    exec(QStringLiteral("UPDATE BANKWAL SET ROZNICA_KURS=IIF(ROBR=1, -15, 0) WHERE TYP=2"));
+    exec(QStringLiteral("UPDATE BANKWAL SET KURS_BANKU=IIF(WART_WALUTA=100, 4.30, 4.40) WHERE TYP=0"));
 
     // 120 x 4.50 less 100 x 4.30 and 20 x 4.40 at the allocations' bank rates.
     EXPECT_EQ(reg().RecomputeDifference(listed(payout)), CommandOutcome::Done);

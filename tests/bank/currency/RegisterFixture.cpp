@@ -59,6 +59,12 @@ QStringList CurrencyRegisterTest::months() {
     return out;
 }
 
+void CurrencyRegisterTest::payoutOfThree() {
+    invoice(1, "FZ/1", 2, 10, "1000", "4.00");
+    invoice(1, "KZ/1", 2, 20, "-200", "4.10");
+    invoice(1, "KZ/2", 2, 21, "-100", "4.10");
+}
+
 void CurrencyRegisterTest::addRegister(int number, const QString& account, const char* type,
                                        const char* operators) {
     insert(QStringLiteral("REJESTRY"), {{QStringLiteral("REJ"), number},

@@ -24,6 +24,9 @@ protected:
     QStringList paid();
     // The turnovers of the accounts of the entries in March.
     QStringList months();
+    // Purchase invoice FZ/1 of 1000 with corrections KZ/1 of -200 and KZ/2
+    // of -100: what one payout of 700 settles, one entry row each.
+    void payoutOfThree();
     // A register of the same kind with its own number and currency account.
     void addRegister(int number, const QString& currencyAccount, const char* type = "KW",
                      const char* operators = "");

@@ -112,7 +112,7 @@ TEST_F(RegisterWindowTest, TheMenuOpensOneWindowAndASecondOpeningOnlySetsTheMode
     // An empty month: empty lists and balances of zero.
     EXPECT_TRUE(w->entries().isEmpty());
     EXPECT_TRUE(w->allocations().isEmpty());
-    EXPECT_EQ(w->edSaldoKonWal()->text().trimmed(), QStringLiteral("0.00"));
+    EXPECT_EQ(w->edSaldoKonWal()->text(), QStringLiteral("0.00 "));
 }
 
 TEST_F(RegisterWindowTest, TheChooserOffersOnlyAllowedRegistersAndCancellingKeepsTheAccount) {
@@ -197,9 +197,7 @@ TEST_F(RegisterWindowTest, TheLineNumberKeyRefusesWhatIsNotAWholeNumber) {
 TEST_F(RegisterWindowTest, TheSwapTakesTheAccountOfTheListNotTheTypedText) {
     insert(QStringLiteral("KONTA") + QString::number(year()), {{QStringLiteral("KONTO"), "149"}});
     insert(QStringLiteral("KONTA") + QString::number(year()), {{QStringLiteral("KONTO"), "150"}});
-    bank::CurrencyEntry e = entry(bank::Turnover::Inflow, "100", "4.30", 5);
-    e.record.KONTO = QStringLiteral("149");
-    const int package = saved(e);
+    const int package = saved(contractorEntry(bank::Turnover::Inflow, "100", "4.30", "149"));
     TfrmRaportBankowy& w = open();
     const auto rightClick = [&] {
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
