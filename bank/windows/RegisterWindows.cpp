@@ -5,6 +5,7 @@
 #include "bank/windows/fPolcard.h"
 #include "bank/windows/fPrzypomnijDaneWyciagu.h"
 #include "bank/windows/frmBank1Wplata.h"
+#include "bank/windows/frmRaportBankowy.h"
 #include "core/menu/MenuWindows.h"
 
 namespace bank {
@@ -25,6 +26,9 @@ void RegisterWindows() {
     // (with the line and invoice number of an entry it deleted to enter again).
     core::RegisterMenuWindow(QStringLiteral("TfrmBank1Wplata"),
                              [](const QVariantList& args) { TfrmBank1Wplata::Pokaz(args); });
+    // The currency register ("KASA WALUTOWA"); the menu hands over the mode of its new rows.
+    core::RegisterMenuWindow(QStringLiteral("TfrmRaportBankowy"),
+                             [](const QVariantList& args) { TfrmRaportBankowy::Pokaz(args); });
 }
 
 } // namespace bank

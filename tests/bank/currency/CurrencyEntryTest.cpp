@@ -22,59 +22,7 @@ Decimal D(const char* text) {
 
 } // namespace
 
-class CurrencyEntrySaveTest : public CurrencyEntryTest {
-protected:
-    // A settlement item of the contractor in EUR.
-    void invoice(int robr, const char* number, int month, int day, const char* currency, const char* rate,
-                 const char* paidPln = "0", const char* paidCurrency = "0") {
-        const Decimal value = bank::AsAmount(bank::R2(bank::Exact(D(currency)) * bank::Exact(D(rate))));
-        item(kContractor, robr, QString::fromLatin1(number), d(month, day),
-             value.toString().toLatin1().constData(), paidPln,
-             {{QStringLiteral("WART_WALUTA"), dec(currency)},
-              {QStringLiteral("ZAPLATA_WALUTA"), dec(paidCurrency)},
-              {QStringLiteral("KURS"), dec(rate)},
-              {QStringLiteral("SYM_WAL"), "EUR"}});
-    }
-    // The entry of the contractor with the listed invoices of the side and the marked ones chosen.
-    void choose(bank::CurrencyEntry& e, int listSide, const std::vector<int>& marked) {
-        fb::inOwnTransaction(db(), [&](fb::Transaction& tr) {
-            e.invoices = bank::LoadOpenInvoices(db(), tr, kContractor, listSide, false);
-        });
-        e.marked = marked;
-        e.currentInvoice = marked.empty() ? 0 : marked.front();
-        const bank::InvoiceChoice c =
-            bank::ConfirmInvoiceChoice(e.invoices, marked, e.currentInvoice,
-                                       e.outflow() ? Turnover::Outflow : Turnover::Inflow, listSide);
-        ASSERT_TRUE(c.confirmed()) << c.refusal.toStdString();
-        e.SelectionConfirmed = true;
-        e.MultiInvoiceMode = c.MultiInvoiceMode;
-        e.InvoiceSide = c.InvoiceSide;
-        e.record.NR_FAKTURY = c.mainNumber;
-        e.record.KURS_FA = c.mainRate;
-        e.record.DATA_FAKTURY = c.mainDate;
-    }
-    bank::CurrencyEntry contractorEntry(Turnover t, const char* amount, const char* rate,
-                                        const char* account) {
-        bank::CurrencyEntry e = entry(t, amount, rate);
-        e.record.KOD = kContractor;
-        e.record.KONTO = QString::fromLatin1(account);
-        return e;
-    }
-    // The open tranches of March after the tranche state is rebuilt, with the amount filled over them.
-    void allocate(bank::CurrencyEntry& e, const char* amount) {
-        fb::inOwnTransaction(db(), [&](fb::Transaction& tr) {
-            ASSERT_TRUE(bank::RebuildTrancheState(db(), tr, period(3), kRegister));
-            e.tranches = bank::ReadOpenTranches(db(), tr, period(3), kRegister);
-        });
-        bank::FillFifo(e.tranches, D(amount));
-        e.fifo = bank::ComputeFifoTotals(e.tranches);
-        e.record.WART_WALUTA = e.fifo.FifoPaidCurrency;
-        e.record.WART_PLN = e.fifo.FifoPaidPln;
-    }
-    bool settle(bank::CurrencyEntry& e, const bank::CurrencyOptions& o = {}) {
-        return zapis().RunSave([&] { bank::SettleEntryInvoices(zapis(), e, o); });
-    }
-};
+using CurrencyEntrySaveTest = CurrencyEntryTest;
 
 TEST_F(CurrencyEntrySaveTest, OpenInvoicesAreSummedPerInvoiceAndSettledOnesLeftOut) {
     invoice(2, "FV/1", 2, 10, "1000", "4.30", "2150", "500");

@@ -72,6 +72,59 @@ void CurrencyEntryTest::opening(int tranche, int day, const char* amount, const 
                                        {QStringLiteral("LP"), 0}});
 }
 
+void CurrencyEntryTest::invoice(int robr, const char* number, int month, int day, const char* currency,
+                                const char* rate, const char* paidPln, const char* paidCurrency) {
+    const core::Decimal value =
+        bank::AsAmount(bank::R2(bank::Exact(dec(currency).toDecimal()) * bank::Exact(dec(rate).toDecimal())));
+    item(kContractor, robr, QString::fromLatin1(number), d(month, day),
+         value.toString().toLatin1().constData(), paidPln,
+         {{QStringLiteral("WART_WALUTA"), dec(currency)},
+          {QStringLiteral("ZAPLATA_WALUTA"), dec(paidCurrency)},
+          {QStringLiteral("KURS"), dec(rate)},
+          {QStringLiteral("SYM_WAL"), "EUR"}});
+}
+
+void CurrencyEntryTest::choose(bank::CurrencyEntry& e, int listSide, const std::vector<int>& marked) {
+    fb::inOwnTransaction(db(), [&](fb::Transaction& tr) {
+        e.invoices = bank::LoadOpenInvoices(db(), tr, kContractor, listSide, false);
+    });
+    e.marked = marked;
+    e.currentInvoice = marked.empty() ? 0 : marked.front();
+    const bank::InvoiceChoice c =
+        bank::ConfirmInvoiceChoice(e.invoices, marked, e.currentInvoice,
+                                   e.outflow() ? bank::Turnover::Outflow : bank::Turnover::Inflow, listSide);
+    ASSERT_TRUE(c.confirmed()) << c.refusal.toStdString();
+    e.SelectionConfirmed = true;
+    e.MultiInvoiceMode = c.MultiInvoiceMode;
+    e.InvoiceSide = c.InvoiceSide;
+    e.record.NR_FAKTURY = c.mainNumber;
+    e.record.KURS_FA = c.mainRate;
+    e.record.DATA_FAKTURY = c.mainDate;
+}
+
+bank::CurrencyEntry CurrencyEntryTest::contractorEntry(bank::Turnover t, const char* amount, const char* rate,
+                                                       const char* account) {
+    bank::CurrencyEntry e = entry(t, amount, rate);
+    e.record.KOD = kContractor;
+    e.record.KONTO = QString::fromLatin1(account);
+    return e;
+}
+
+void CurrencyEntryTest::allocate(bank::CurrencyEntry& e, const char* amount) {
+    fb::inOwnTransaction(db(), [&](fb::Transaction& tr) {
+        ASSERT_TRUE(bank::RebuildTrancheState(db(), tr, period(3), kRegister));
+        e.tranches = bank::ReadOpenTranches(db(), tr, period(3), kRegister);
+    });
+    bank::FillFifo(e.tranches, dec(amount).toDecimal());
+    e.fifo = bank::ComputeFifoTotals(e.tranches);
+    e.record.WART_WALUTA = e.fifo.FifoPaidCurrency;
+    e.record.WART_PLN = e.fifo.FifoPaidPln;
+}
+
+bool CurrencyEntryTest::settle(bank::CurrencyEntry& e, const bank::CurrencyOptions& o) {
+    return zapis().RunSave([&] { bank::SettleEntryInvoices(zapis(), e, o); });
+}
+
 QStringList CurrencyEntryTest::ledger() {
     return rows(QStringLiteral("SELECT KONTO, KWOTA_WN, KWOTA_MA, WSK, LP_REJ FROM FK_") +
                     QString::number(year()),

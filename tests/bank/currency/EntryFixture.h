@@ -32,6 +32,16 @@ protected:
     bank::SaveResult save(bank::CurrencyEntry& e, const bank::CurrencyOptions& options = {});
     // An opening tranche of March (ROBR 1, TYP 1).
     void opening(int tranche, int day, const char* amount, const char* rate);
+    // A settlement item of the contractor in EUR.
+    void invoice(int robr, const char* number, int month, int day, const char* currency, const char* rate,
+                 const char* paidPln = "0", const char* paidCurrency = "0");
+    // The entry of the contractor with the listed invoices of the side and the marked ones chosen.
+    void choose(bank::CurrencyEntry& e, int listSide, const std::vector<int>& marked);
+    bank::CurrencyEntry contractorEntry(bank::Turnover t, const char* amount, const char* rate,
+                                        const char* account);
+    // The open tranches of March after the tranche state is rebuilt, with the amount filled over them.
+    void allocate(bank::CurrencyEntry& e, const char* amount);
+    bool settle(bank::CurrencyEntry& e, const bank::CurrencyOptions& o = {});
 
     // FK_ lines as "KONTO WN MA WSK LP_REJ", sorted.
     QStringList ledger();
