@@ -58,7 +58,9 @@ Shape shapeOf(const QString& section) {
             }
         } else if (c == u'.') {
             point = true;
-        } else if (!point && placeSeen && (c == u',' || c == u' ')) {
+        } else if (!point && (c == u',' || (placeSeen && c == u' '))) {
+            // A comma anywhere before the point asks for grouping, even ahead
+            // of the first digit place (",0.00"); a blank only between places.
             m.grouping = true;
             m.groupChar = c;
         }
@@ -144,6 +146,8 @@ QString applySection(const QString& section, const Decimal& value, bool withMinu
             if (!fracDigits.isEmpty()) put(QString(sep.decimal));
         } else if (!point && placesLeft > 0 && placesLeft < m.intPlaces) {
             // a separator among the integer places
+        } else if (!point && c == u',') {
+            // the grouping mark is never printed itself
         } else {
             if (placesLeft == 0 || point) writeInt();
             out += c;

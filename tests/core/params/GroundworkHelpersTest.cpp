@@ -51,6 +51,8 @@ TEST(NumberMasks, OneFormatterForGridsAndPrintouts) {
         {"12.50", "", "12.5"}, // empty mask: the plain decimal text
         {"-12", "", "-12"},
         {"0.000", "", "0"},
+        {"5", ",0.00 ", "5.00 "}, // a leading comma is the grouping mark, not text
+        {"-12.5", ",0.00 ", "-12.50 "},
     };
     for (const Case& c : cases) {
         const Decimal v = dec(c.value);
@@ -69,6 +71,8 @@ TEST(NumberMasks, OneFormatterForGridsAndPrintouts) {
     // process's thousands separator in text printouts.
     EXPECT_EQ(data::formatNumber(dec("1234567.5"), QStringLiteral("#,##0.00")),
               QStringLiteral("1,234,567.50"));
+    EXPECT_EQ(data::formatNumber(dec("1234567.5"), QStringLiteral(",0.00 ")),
+              QStringLiteral("1,234,567.50 "));
     EXPECT_EQ(FormatFloat(QStringLiteral("#,##0.00"), 1234567.5), QStringLiteral("1 234 567.50"));
 }
 
