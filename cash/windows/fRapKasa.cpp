@@ -1,4 +1,5 @@
 #include "cash/windows/fRapKasa.h"
+#include "cash/windows/fWydrukiKasy.h"
 
 #include "base/interaction/Interaction.h"
 #include "cash/reports/dRaportKasa.h"
@@ -158,6 +159,7 @@ TfmRaportKasa::TfmRaportKasa()
     auto* test35 = widgets::button(this, QStringLiteral("Test 3-5"), "BtnTest35");
     auto* exit = widgets::button(this, QStringLiteral("W&YJSCIE"), "BtnWyjscie");
     root->addLayout(widgets::buttonRow({btnNew_, view, btnDelete_, btnCancel_, btnDecree_, test35, exit}));
+    AddReportPrintButtons(this, root, *module_);
 
     connect(btnRegister_, &QPushButton::clicked, this, &TfmRaportKasa::SbtnRejClick);
     connect(change, &QPushButton::clicked, this, &TfmRaportKasa::ZmianaRaportu);
