@@ -105,8 +105,8 @@ void addSignatureBoxes(Band& b, const QString& signature, const KindTest& paymen
         QRectF(col * 3 + 2, 2, col - 4, 10), font(7));
     b.addLabel(QStringLiteral("Nr"), QRectF(col * 3 + 2, 14, 14, 10), font(7));
     b.addField(QStringLiteral("NRRAP"), QRectF(col * 3 + 16, 14, col - 18, 10), {}, font(7));
-    b.addLabel(QStringLiteral("poz."), QRectF(col * 3 + 2, 26, 18, 10), font(7));
-    b.addField(QStringLiteral("POZRAP"), QRectF(col * 3 + 20, 26, col - 22, 10), {}, font(7));
+    b.addLabel(QStringLiteral("poz."), QRectF(col * 3 + 2, 26, 24, 10), font(7));
+    b.addField(QStringLiteral("POZRAP"), QRectF(col * 3 + 26, 26, col - 28, 10), {}, font(7));
     b.addFunction(
         [payment](const PrintContext& c) {
             return payment(c) ? QStringLiteral("Kwotę powyższą")
@@ -124,9 +124,9 @@ void addSignatureBoxes(Band& b, const QString& signature, const KindTest& paymen
 
 void addContractor(Band& b, qreal y, bool small) {
     const Style s = font(small ? 7 : 9);
-    b.addField(QStringLiteral("KOD"), QRectF(mm(14), y, mm(16), 12), {}, font(9));
-    b.addField(QStringLiteral("KOMU1"), QRectF(mm(32), y, mm(150), 12), {}, s);
-    b.addField(QStringLiteral("KOMU2"), QRectF(mm(32), y + 12, mm(150), 12), {}, s);
+    b.addField(QStringLiteral("KOD"), QRectF(mm(20), y, mm(16), 12), {}, font(9));
+    b.addField(QStringLiteral("KOMU1"), QRectF(mm(38), y, mm(150), 12), {}, s);
+    b.addField(QStringLiteral("KOMU2"), QRectF(mm(38), y + 12, mm(150), 12), {}, s);
 }
 
 } // namespace
@@ -142,7 +142,7 @@ QString CashStampHtml(core::TdmBazaFB& dm, int registerNo) {
 
 QString VoucherAmountWords(core::Money amount) {
     const QStringList lines = core::AmountInWords(150, amount.toDecimal());
-    return lines.isEmpty() ? QString() : lines.first();
+    return lines.isEmpty() ? QString() : lines.first().trimmed();
 }
 
 VoucherPrintSettings VoucherPrintSettings::current(core::TdmBazaFB& dm, int registerNo) {
@@ -209,7 +209,7 @@ std::unique_ptr<VoucherPrint> VoucherPrint::Single(const QList<VoucherRow>& rows
                    QRectF(mm(148), 30, mm(42), 12), font(9, true));
 
         Band& tc = t.addChild(mm(20));
-        tc.addLabel(QStringLiteral("Komu"), QRectF(0, 0, mm(14), 12), font(9));
+        tc.addLabel(QStringLiteral("Komu"), QRectF(0, 0, mm(19), 12), font(9));
         addContractor(tc, 0, settings.smallNames);
         const qreal headY = 28;
         tc.addLabel(kp ? QStringLiteral("W i n i e n") : QStringLiteral("M a"),
@@ -257,8 +257,9 @@ std::unique_ptr<VoucherPrint> VoucherPrint::Single(const QList<VoucherRow>& rows
                        font(8));
         }
         s.addLabel(amountText(total), QRectF(mm(140), 2, mm(22), 12), font(9, true, Qt::AlignRight));
-        s.addLabel(QStringLiteral("słownie złotych :"), QRectF(0, 28, mm(28), 12), font(8));
-        s.addLabel(words, QRectF(mm(28), 28, mm(162), 12), font(8));
+        const qreal wordsY = currency ? 28 : 15;
+        s.addLabel(QStringLiteral("słownie złotych :"), QRectF(0, wordsY, mm(28), 12), font(8));
+        s.addLabel(words, QRectF(mm(28), wordsY, mm(162), 12), font(8));
         if (currency) {
             s.addLabel(QStringLiteral("in words:"), QRectF(0, 42, mm(28), 12), font(8));
             s.addLabel(englishWords, QRectF(mm(28), 42, mm(162), 12), font(8));
@@ -319,7 +320,7 @@ std::unique_ptr<VoucherPrint> VoucherPrint::Several(const QList<VoucherRow>& row
         [isKw](const PrintContext& c) {
             return isKw(c) ? QStringLiteral("Komu:") : QStringLiteral("Od kogo:");
         },
-        QRectF(0, 0, mm(14), 12), font(9));
+        QRectF(0, 0, mm(19), 12), font(9));
     addContractor(hc, 0, settings.smallNames);
     const qreal headY = 28;
     hc.addFunction(
