@@ -5,7 +5,9 @@
 #include "cash/windows/fRap1poz.h"
 #include "cash/windows/fRapKasa.h"
 #include "cash/windows/fView1Kasy.h"
+#include "cash/windows/fWydrukiKasy.h"
 #include "core/menu/MenuWindows.h"
+#include "printing/windows/fPodglad.h"
 
 namespace cash {
 
@@ -14,6 +16,10 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmRaportKasa::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmDok_kasy"),
                              [](const QVariantList&) { TfmDok_kasy::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("ShowCashPrintouts"), [](const QVariantList& args) {
+        TfmWydrukiKasy::ShowCashPrintouts(args.isEmpty() ? 4 : args.first().toInt());
+    });
+    CashPreview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
     TdmRaportKasa::ShowReportLineEntry() = [](int mode) { TfmRap1Poz::ShowReportLineEntry(mode); };
     TdmRaportKasa::ShowOnePositionView() = [] { TfmView1Kasy::Pokaz(); };
 }

@@ -1,4 +1,5 @@
 #include "cash/windows/fRapKasa.h"
+#include "cash/windows/fWydrukiKasy.h"
 
 #include "base/interaction/Interaction.h"
 #include "cash/reports/dRaportKasa.h"
@@ -161,6 +162,7 @@ TfmRaportKasa::TfmRaportKasa()
     auto* exit = widgets::button(this, QStringLiteral("W&YJSCIE"), "BtnWyjscie");
     root->addLayout(
         widgets::buttonRow({btnNew_, view, btnDelete_, btnCancel_, btnDecree_, transfers, test35, exit}));
+    AddReportPrintButtons(this, root, *module_);
 
     connect(btnRegister_, &QPushButton::clicked, this, &TfmRaportKasa::SbtnRejClick);
     connect(change, &QPushButton::clicked, this, &TfmRaportKasa::ZmianaRaportu);

@@ -179,7 +179,8 @@ void Engine::runReport(Report& r) {
                 printBand(groups[k]->footer, lastRow_, true);
         for (size_t k = level; k < groups.size(); ++k) {
             Band& h = groups[k]->header;
-            if (h.newPageBefore && y_ > bodyTop_) {
+            const bool cramped = h.minRoomBelow > 0 && limit_ - y_ < h.minRoomBelow;
+            if ((h.newPageBefore || cramped) && y_ > bodyTop_) {
                 finishPage(false);
                 beginPage(row);
             }

@@ -127,6 +127,9 @@ public:
     bool stretch = false;
     // Starts on a new page (a group header: each group on a page of its own).
     bool newPageBefore = false;
+    // A group header: starts a new page unless at least this much room (units)
+    // remains below the print position.
+    qreal minRoomBelow = 0;
     bool printOnFirstPage = true; // page header
     bool printOnLastPage = true;  // page footer
     // Called before printing; false leaves the band (and its children) out.
