@@ -53,6 +53,16 @@ public:
     // The fields from the module (InicjujFormularz) and back.
     void InicjujFormularz();
     void BtnZapiszClick();
+    // Enter in the invoice number: the choice of the invoice.
+    void InvoiceNumberEnter();
+    // Enter in the contractor: "+" and a tax number search the contractors by it.
+    void ContractorEnter();
+    // F2 in the rate: the currency's rates from the newest one before the report date.
+    void PickExchangeRate();
+    // The contractor field left; false when focus stays there.
+    bool ContractorLeft();
+    QLineEdit* edKurs() const { return rate_; }
+    widgets::CurrencyEdit* edPrzychodWaluta() const { return receiptInCurrency_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
