@@ -248,6 +248,8 @@ public:
         std::function<bool(QString& symbol)> symbol;
         // A compensation note made for the line instead of a missing invoice.
         std::function<bool(TdmRap1Poz&)> compensationNote;
+        // The rows of the information search; picked takes the number chosen.
+        std::function<bool(data::DataSet&, QString& picked)> information;
     } Dialogs;
     // "Pokazuj też uregulowane".
     bool ShowSettled = false;
@@ -282,6 +284,10 @@ public:
     int CountInvoicePackages(int contractor, const QString& number);
     bool FindContractorByInvoiceNumber();
     void WarnInvoiceOnTransfer(const QString& number, int contractor);
+    // Enter in "Pokaż info.o fakturze": every settlement row of the
+    // contractor whose number holds the text (all contractors' invoices
+    // without one); a number picked there goes to the invoice number.
+    bool ShowInvoiceInformation(const QString& typed);
     // The current row of the invoice list into ChosenInvoice.
     void TakeListRow();
     core::Money FlatRateInvoiceVat();

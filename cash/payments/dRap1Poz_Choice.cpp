@@ -248,6 +248,39 @@ QString TdmRap1Poz::TransferAccount() {
     return account;
 }
 
+bool TdmRap1Poz::ShowInvoiceInformation(const QString& typed) {
+    const int code = static_cast<int>(core::StrToIntSafe(F.contractor.trimmed()));
+    if (typed.isEmpty() && code == 0) return false;
+    ReadRows r(dm_.IBDatabaseZORV());
+    data::DataSet& rows = r.rows;
+    if (code != 0) {
+        // The typed text is bound as the pattern, never written into the statement.
+        rows.setSql(
+            QStringLiteral("SELECT REJ,NUMFAK,DATA_FAKTURY,DATA_WPLYWU,ROBR,WARTOSC,ZAPLATA,TERM_ZAPL,"
+                           "DATA_ZAPL,DOW_ZAPL,KOD,DO_PRZEL,DO_KASY,NPRZEL FROM ZAPLATY "
+                           "WHERE KOD=:PKOD AND NUMFAK LIKE :PNUMFAK ORDER BY NUMFAK"));
+        rows.setParam(QStringLiteral("PKOD"), code);
+        rows.setParam(QStringLiteral("PNUMFAK"), u'%' + typed + u'%');
+    } else {
+        rows.setSql(QStringLiteral("SELECT * FROM P_DAJNUMFAKLIKE(:PNUMFAK,:PKOD) ORDER BY KOD"));
+        rows.setParam(QStringLiteral("PNUMFAK"), typed);
+        rows.setParam(QStringLiteral("PKOD"), 0);
+    }
+    rows.open();
+    if (rows.isEmpty() || intOf(rows.value(QStringLiteral("KOD"))) == 0) {
+        core::interaction().message(QStringLiteral("Nie ma takiej faktury"));
+        return false;
+    }
+    QString& command = core::g().FormCommand;
+    const QString former = command;
+    command = QStringLiteral("INFOFA");
+    QString picked;
+    const bool chosen = Dialogs.information && Dialogs.information(rows, picked);
+    command = former;
+    if (chosen && !picked.isEmpty()) F.invoiceNumber = picked;
+    return chosen;
+}
+
 void TdmRap1Poz::TakeListRow() {
     data::DataSet& list = Invoices();
     const auto v = [&list](const char* name) { return list.value(QString::fromLatin1(name)); };

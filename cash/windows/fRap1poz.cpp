@@ -114,6 +114,8 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     accountRow->addWidget(accountName_, 1);
     form->addRow(QStringLiteral("Konto"), accountRow);
     form->addRow(text("Data zapłaty"), paymentDate_);
+    infoNumber_ = new QLineEdit(this);
+    form->addRow(text("Pokaż info.o fakturze"), infoNumber_);
     form->addRow(text("Przedpłata"), prepaymentSide_);
     form->addRow(QStringLiteral("Stan kasy"), cashBalance_);
 
@@ -188,6 +190,9 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     dialogs.invoiceList = [](data::DataSet& rows, const QString& caption) {
         return ChooseCashReport(4, rows, caption);
     };
+    dialogs.information = [](data::DataSet& rows, QString& picked) {
+        return ChooseInvoiceFromList(rows, &picked);
+    };
     dialogs.record = [](data::DataSet& rows, const QString& caption) {
         return ui::PickRecord(rows, caption);
     };
@@ -207,7 +212,7 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     if (!core::SkipsCashAccountCompletion()) masterdata::InstallAccountCompletion(account_);
     for (QWidget* w : std::initializer_list<QWidget*>{
              symbol_, documentNumber_, contractor_, invoiceNumber_, text_, receipt_, payment_, account_,
-             paymentDate_, receiptInCurrency_, paymentInCurrency_, difference_, rate_})
+             paymentDate_, receiptInCurrency_, paymentInCurrency_, difference_, rate_, infoNumber_})
         w->installEventFilter(this);
     symbol_->lineEdit()->installEventFilter(this);
 
@@ -411,6 +416,14 @@ bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (watched == rate_ && key->key() == Qt::Key_F2) {
         PickExchangeRate();
+        return true;
+    }
+    if (enter && watched == infoNumber_) {
+        takeFields();
+        if (module_->ShowInvoiceInformation(infoNumber_->text().trimmed())) {
+            invoiceNumber_->setText(module_->F.invoiceNumber);
+            invoiceNumber_->setFocus();
+        }
         return true;
     }
     if (enter && watched == invoiceNumber_) {

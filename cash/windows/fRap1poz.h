@@ -62,6 +62,7 @@ public:
     // The contractor field left; false when focus stays there.
     bool ContractorLeft();
     QLineEdit* edKurs() const { return rate_; }
+    QLineEdit* edInfoFa() const { return infoNumber_; }
     widgets::CurrencyEdit* edPrzychodWaluta() const { return receiptInCurrency_; }
 
 protected:
@@ -86,6 +87,7 @@ private:
     widgets::CurrencyEdit* payment_;
     QLineEdit* account_;
     QLabel* accountName_;
+    QLineEdit* infoNumber_;
     widgets::DateEdit* paymentDate_;
     QGroupBox* currencyPanel_;
     QRadioButton* inPln_;

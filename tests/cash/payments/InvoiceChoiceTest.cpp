@@ -5,6 +5,7 @@
 #include "tests/cash/payments/InvoicePaymentFixture.h"
 
 #include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
@@ -269,9 +270,9 @@ TEST_F(InvoiceChoiceTest, APurchaseOnAnUnexecutedTransferWithOtherInvoicesWarns)
     const QString list = QStringLiteral("UWAGA !!!\nNa przelewie P/1  były też inne faktury\n"
                                         "Lepiej wybrać opcję F5(zPrzelewu)\n");
     e.WarnInvoiceOnTransfer(QStringLiteral("FZ/1"), 5);
-    const QString d1 = day(1).toString(QStringLiteral("dd.MM.yyyy"));
-    const QString d2 = day(2).toString(QStringLiteral("dd.MM.yyyy"));
-    const QString d3 = day(3).toString(QStringLiteral("dd.MM.yyyy"));
+    const QString d1 = core::FormatDateDMY(day(1));
+    const QString d2 = core::FormatDateDMY(day(2));
+    const QString d3 = core::FormatDateDMY(day(3));
     EXPECT_EQ(ui().messages(),
               QStringList{QString::fromUtf8(list.toUtf8()) + "FZ/1 z dnia " + d1 + "\nFZ/2 z dnia " + d2 +
                           QString::fromUtf8("\nPotrącenie z :FS/9 z dnia ") + d3 + "\n"});
@@ -287,6 +288,31 @@ TEST_F(InvoiceChoiceTest, APurchaseOnAnUnexecutedTransferWithOtherInvoicesWarns)
     run("UPDATE FADOPRZEL SET ZREAL=1 WHERE NUMFAK<>'FZ/1'");
     e.WarnInvoiceOnTransfer(QStringLiteral("FZ/1"), 5);
     EXPECT_EQ(ui().messages(), QStringList());
+}
+
+TEST_F(InvoiceChoiceTest, TheInformationSearchShowsEverySettlementRowOfTheNumber) {
+    invoice(2, "FS/1", 1, "100");
+    invoice(2, "FS/1", 1, "0", "40");
+    invoice(1, "FZ/21", 2, "70");
+    TdmRap1Poz& e = entry();
+    core::g().FormCommand = QStringLiteral("ZAPIS_RK");
+    QStringList shown;
+    e.Dialogs.information = [&shown](data::DataSet& rows, QString& picked) {
+        shown << core::g().FormCommand + u':' + numbers(rows).join(u',');
+        picked = QStringLiteral("FS/1");
+        return true;
+    };
+    e.F.contractor = QStringLiteral("5");
+    EXPECT_TRUE(e.ShowInvoiceInformation(QStringLiteral("S/1")));
+    EXPECT_EQ(shown, QStringList{"INFOFA:FS/1,FS/1"});
+    EXPECT_EQ(e.F.invoiceNumber, QStringLiteral("FS/1"));
+    EXPECT_EQ(core::g().FormCommand, QStringLiteral("ZAPIS_RK"));
+
+    // A quote in the text is only a character the numbers do not hold.
+    shown.clear();
+    EXPECT_FALSE(e.ShowInvoiceInformation(QStringLiteral("' OR ''='")));
+    EXPECT_EQ(shown, QStringList());
+    EXPECT_EQ(ui().messages(), QStringList{"Nie ma takiej faktury"});
 }
 
 TEST_F(InvoiceChoiceTest, AContractorsPayerAndCurrency) {
@@ -320,6 +346,7 @@ TEST_F(InvoiceChoiceTest, ContractorTexts) {
         {"526-025-02-74", Kind::TaxNumber},
         {"Alfa", Kind::Name},
         {"12ab", Kind::Name},
+        {"12.5", Kind::Malformed},
     };
     for (const auto& [typed, kind] : cases) {
         SCOPED_TRACE(typed);
