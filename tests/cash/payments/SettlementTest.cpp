@@ -38,7 +38,7 @@ TEST_F(InvoicePaymentTest, WorkedSettlements) {
              pay(e, "KP", "200", "0");
          },
          plain,
-         {"FS/1|300.00|100.00|null|null|0", "FS/1|0.00|200.00|3-12/2024|3|0"}},
+         {"FS/1|300.00|100.00||0|0", "FS/1|0.00|200.00|3-12/2024|3|0"}},
         {"a payment against a sale is a refund",
          [&] { invoice(2, "FS/1", 1, "300"); },
          [&](TdmRap1Poz& e) {
@@ -115,7 +115,7 @@ TEST_F(InvoicePaymentTest, InsertedPaymentRows) {
     const Case cases[] = {
         {"an own row paid one grosz takes a new row", [] {}, [](TdmRap1Poz&) {},
          QStringLiteral("WARTOSC, ZAPLATA, NUMFAK, KOD, ROBR, REJ, NR_PACZKI, ROKMC, WSK_ARCH, WCZYTANO"),
-         QStringLiteral("0.00|100.00|FS/1|5|2|1|77|%1.03|0|0")},
+         QStringLiteral("0.00|100.00|FS/1|5|2|1|77|{Y}.03|0|0")},
         {"a card register", [] {}, [](TdmRap1Poz& e) { e.reports().Special = QStringLiteral("K"); },
          QStringLiteral("DOW_ZAPL"), QStringLiteral("KARTA PL")},
         {"a payment method settled by card",
@@ -151,6 +151,7 @@ TEST_F(InvoicePaymentTest, InsertedPaymentRows) {
         SCOPED_TRACE(c.name);
         run("DELETE FROM ZAPLATY");
         run("DELETE FROM FZAPL");
+        run("DELETE FROM LICZNIKDOK");
         ui().clear();
         c.setUp();
         invoice(2, "FS/1", 1, "300", "0.01",
@@ -163,7 +164,7 @@ TEST_F(InvoicePaymentTest, InsertedPaymentRows) {
         const QStringList rows =
             rowsOf(QStringLiteral("SELECT ") + c.columns + QStringLiteral(" FROM ZAPLATY ORDER BY KLUCZ"));
         ASSERT_EQ(rows.size(), 2);
-        EXPECT_EQ(rows.at(1), c.inserted.arg(year));
+        EXPECT_EQ(rows.at(1), QString(c.inserted).replace(QStringLiteral("{Y}"), year));
     }
 }
 
@@ -178,8 +179,7 @@ TEST_F(InvoicePaymentTest, AListRowWithoutItsKeyFindsTheOwnRowByNumberContractor
     list.setValue(QStringLiteral("KLUCZ_ZAPL"), 0);
     list.post();
     pay(e, "KP", "100", "0");
-    EXPECT_EQ(settlementRows(),
-              (QStringList{"FS/1|300.00|100.00|3-12/2024|3|0", "FS/1|50.00|0.00|null|null|0"}));
+    EXPECT_EQ(settlementRows(), (QStringList{"FS/1|300.00|100.00|3-12/2024|3|0", "FS/1|50.00|0.00||0|0"}));
 }
 
 TEST_F(InvoicePaymentTest, PaymentReference) {
@@ -239,7 +239,7 @@ TEST_F(InvoicePaymentTest, AFailedSettlementSavesNothingOfTheLine) {
     e.ValidateAndSave();
     EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Zapis przerwany (Z)")});
     EXPECT_EQ(ledgerRows(), QStringList());
-    EXPECT_EQ(settlementRows(), QStringList{"FS/1|300.00|0.00|null|null|0"});
+    EXPECT_EQ(settlementRows(), QStringList{"FS/1|300.00|0.00||0|0"});
     EXPECT_EQ(core::g().FormCommand, QStringLiteral("BYLROLLBACK"));
 }
 
