@@ -303,6 +303,10 @@ public:
     // The split payment's VAT of the typed invoice.
     void FillSplitVat();
 
+    // "Zapamiętaj w słowniku": the operation text joins the dictionary of
+    // texts as typed, unless the dictionary holds it in upper case.
+    void RememberTextInDictionary();
+
     // ---- fields ----
     // What a typed contractor text is: a code, a tax number or a name to
     // search by, or malformed (told "Wpisz poprawnie kod kontrahenta").

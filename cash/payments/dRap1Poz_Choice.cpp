@@ -675,6 +675,18 @@ bool TdmRap1Poz::TakeContractor(int code) {
     return true;
 }
 
+void TdmRap1Poz::RememberTextInDictionary() {
+    fb::Database& db = dm_.IBDatabaseZORV();
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        const auto row =
+            fb::readRow(db, tr, QStringLiteral("SELECT COUNT(*) AS ILE FROM SLWTRESC WHERE TRESC=:TRESC"),
+                        {{QStringLiteral("TRESC"), F.text.toUpper()}});
+        if (row && intOf(row->at(0)) != 0) return;
+        fb::execute(db, tr, QStringLiteral("INSERT INTO SLWTRESC (TRESC) VALUES (:TRESC)"),
+                    {{QStringLiteral("TRESC"), F.text}});
+    });
+}
+
 void TdmRap1Poz::ConvertCurrencyAmounts() {
     F.receipt = F.receiptInCurrency.times(F.rate);
     F.payment = F.paymentInCurrency.times(F.rate);

@@ -9,6 +9,7 @@
 #include "core/globals/Globals.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/MasterDataLinks.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/users/Rights.h"
 #include "core/users/dDM.h"
@@ -106,12 +107,39 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     form->addRow(QStringLiteral("Pozycja w raporcie"), lineNumber_);
     form->addRow(QStringLiteral("Kontrahent"), contractor_);
     form->addRow(QStringLiteral("Numer faktury"), invoiceNumber_);
-    form->addRow(text("Treść operacji"), text_);
+    auto* textRow = new QHBoxLayout;
+    textRow->addWidget(text_, 1);
+    auto* dictionary = widgets::button(this, QStringLiteral("..."), "BtnSlownik");
+    dictionary->setEnabled(core::MenuWindowExists(QStringLiteral("TfmWykazGRupAso")));
+    connect(dictionary, &QPushButton::clicked, this, [this] {
+        core::g().DictionaryTable = QStringLiteral("SLWTRESC");
+        core::g().ExportFileName.clear();
+        core::OpenMenuWindow(QStringLiteral("TfmWykazGRupAso"));
+        if (!core::g().ExportFileName.isEmpty()) text_->setText(core::g().ExportFileName);
+        core::g().ExportFileName.clear();
+    });
+    textRow->addWidget(dictionary);
+    auto* remember = widgets::button(this, text("Zapamiętaj w słowniku"), "BtnZapamietaj");
+    connect(remember, &QPushButton::clicked, this, [this] {
+        takeFields();
+        module_->RememberTextInDictionary();
+    });
+    textRow->addWidget(remember);
+    form->addRow(text("Treść operacji"), textRow);
     form->addRow(text("Przychod zł"), receipt_);
     form->addRow(text("Rozchod zł"), payment_);
     auto* accountRow = new QHBoxLayout;
     accountRow->addWidget(account_);
     accountRow->addWidget(accountName_, 1);
+    // The account history, the X/Y dialog and the dictionary of texts belong
+    // to other subsystems: they open by name, and only once they exist.
+    auto* history = widgets::button(this, QStringLiteral("&Obroty na koncie"), "BtnObroty");
+    history->setEnabled(core::MenuWindowExists(QStringLiteral("TfmVHistKonta")));
+    accountRow->addWidget(history);
+    connect(history, &QPushButton::clicked, this, [this] {
+        core::g().ChosenAccount = account_->text().trimmed();
+        core::OpenMenuWindow(QStringLiteral("TfmVHistKonta"));
+    });
     form->addRow(QStringLiteral("Konto"), accountRow);
     form->addRow(text("Data zapłaty"), paymentDate_);
     infoNumber_ = new QLineEdit(this);

@@ -426,6 +426,17 @@ TEST_F(InvoiceChoiceTest, PayingTheCurrencyRestClosesThePlnBalance) {
     }
 }
 
+TEST_F(InvoiceChoiceTest, ATextIsRememberedInTheDictionaryOnce) {
+    TdmRap1Poz& e = entry();
+    // The typed text is looked for in upper case and kept as typed.
+    for (const char* typed : {"CZYNSZ", "Czynsz", "Zapłata za towar"}) {
+        e.F.text = QString::fromUtf8(typed);
+        e.RememberTextInDictionary();
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT TRESC FROM SLWTRESC ORDER BY TRESC")),
+              (QStringList{"CZYNSZ", QString::fromUtf8("Zapłata za towar")}));
+}
+
 TEST_F(InvoiceChoiceTest, SeveralInvoicesFitTheSymbolBySums) {
     struct Case {
         const char* receipts;

@@ -8,11 +8,15 @@
 #include "cash/windows/fRap1poz.h"
 #include "cash/windows/fRapKasa.h"
 #include "core/globals/Globals.h"
+#include "masterdata/dFBKartoteki.h"
+#include "masterdata/windows/fSzukKontrah.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
 #include "tests/cash/payments/InvoicePaymentFixture.h"
 #include "ui/fWyborRekordu.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -146,6 +150,54 @@ TEST_F(InvoicePickers, TheRateListStartsOnTheNewestRateBeforeTheReportDate) {
     // The rate of the report's own day is passed over.
     EXPECT_EQ(offered, day(9));
     EXPECT_EQ(w->edKurs()->text(), QStringLiteral("4.3200"));
+    w->close();
+    reports->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    cash::TdmRaportKasa::ShowReportLineEntry() = [](int) {};
+}
+
+TEST_F(InvoicePickers, TheLineWindowChoosesByEnterAndSearchesContractorsByTaxNumber) {
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    const struct Unset {
+        ~Unset() { masterdata::setDmFBKartoteki(nullptr); }
+    } unset;
+    run("UPDATE KARTOD SET NIP='5260250274' WHERE KOD=5");
+    invoice(2, "FS/1", 1, "100");
+    core::g().ActiveRegister = QStringLiteral("3");
+    core::g().RegisterKind = QStringLiteral("K");
+    cash::RegisterWindows();
+    cash::TfmRaportKasa* reports = cash::TfmRaportKasa::Pokaz();
+    ASSERT_NE(reports, nullptr);
+    ASSERT_TRUE(reports->module().AddNewReport(QStringLiteral("R1"), day(10)));
+    reports->module().NewLineButton();
+    cash::TfmRap1Poz* w = cash::TfmRap1Poz::instance();
+    ASSERT_NE(w, nullptr);
+    w->cbSymbol()->setCurrentText(QStringLiteral("KP"));
+
+    // "+" and a tax number search the contractors by it.
+    QString asked;
+    ui().answerModal([&asked](QDialog& d) {
+        auto& search = static_cast<ui::TfmSzukKontrah&>(d);
+        asked = core::g().FormCommand + u':' + core::g().SharedText;
+        if (search.list().active() && !search.list().isEmpty()) search.Choose(false);
+        return d.result();
+    });
+    w->edKontrahent()->setText(QStringLiteral("+5260250274"));
+    QTest::keyClick(w->edKontrahent(), Qt::Key_Return);
+    EXPECT_EQ(asked, QStringLiteral("SZUKNIP:5260250274"));
+    EXPECT_EQ(w->edKontrahent()->text(), QStringLiteral("5"));
+    EXPECT_EQ(core::g().FormCommand, QString());
+
+    // Enter on an empty number offers the contractor's list; the pick fills the line.
+    ui().answerModal([](QDialog& d) { return int(QDialog::Accepted); });
+    QTest::keyClick(w->edNumerFaktury(), Qt::Key_Return);
+    EXPECT_EQ(w->edNumerFaktury()->text(), QStringLiteral("FS/1"));
+    EXPECT_EQ(w->edPrzychod()->value(), money("100"));
+    EXPECT_FALSE(w->edRozchod()->isEnabled());
+    EXPECT_EQ(w->edTresc()->text(), QStringLiteral("F-ra:Hurtownia Alfa"));
+    EXPECT_EQ(w->module().ChosenInvoice.NUMFAK, QStringLiteral("FS/1"));
+
     w->close();
     reports->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
