@@ -284,6 +284,17 @@ public:
     int CountInvoicePackages(int contractor, const QString& number);
     bool FindContractorByInvoiceNumber();
     void WarnInvoiceOnTransfer(const QString& number, int contractor);
+    // F2 "Szukaj fakturę": back to a line of one invoice and its choice.
+    bool BtnF2Click();
+    // F4 "Przedpłata": a prepayment on, or off again; without a contractor
+    // code it is refused (told). True when the line became a prepayment.
+    bool BtnF4Click();
+    // F7 "Transfer środków": an incoming or outgoing transfer between
+    // registers; an outgoing one lists the contractor's open transfer items.
+    void BtnF7Click();
+    // The line is a prepayment ("PRZEDPŁATA" shown).
+    bool PrepaymentMark = false;
+
     // Enter in "Pokaż info.o fakturze": every settlement row of the
     // contractor whose number holds the text (all contractors' invoices
     // without one); a number picked there goes to the invoice number.

@@ -675,6 +675,51 @@ bool TdmRap1Poz::TakeContractor(int code) {
     return true;
 }
 
+bool TdmRap1Poz::BtnF2Click() {
+    LineKind = LineOneInvoice;
+    PrepaymentMark = false;
+    F.prepaymentSide = -1;
+    return F2Enabled && WybierzFaktureDoZaplaty();
+}
+
+bool TdmRap1Poz::BtnF4Click() {
+    if (PrepaymentMark) {
+        LineKind = LineOneInvoice;
+        PrepaymentMark = false;
+        F.invoiceNumber.clear();
+        return false;
+    }
+    bool isNumber = false;
+    F.contractor.trimmed().toInt(&isNumber);
+    if (!isNumber) {
+        core::interaction().message(text("Nie można robić przepłaty bez wpisania kodu kontrahenta"));
+        return false;
+    }
+    LineKind = LinePrepayment;
+    PrepaymentMark = true;
+    InfoShown = false;
+    F.receipt = F.payment = F.receiptInCurrency = F.paymentInCurrency = core::Money();
+    F.text.clear();
+    ChosenInvoice.NUMFAK = F.invoiceNumber;
+    const QString side = SymbolSide();
+    F.prepaymentSide = side == u"P" ? 1 : (side == u"R" ? 0 : -1);
+    return true;
+}
+
+void TdmRap1Poz::BtnF7Click() {
+    const int answer = core::interaction().choice(text("Twój wybór ? "), text("Jaki to transfer ?"),
+                                                  {text("&Przychód"), text("&Rozchód")}, 0);
+    LineKind = answer == 1 ? LineTransferOut : LineTransferIn;
+    InfoShown = false;
+    F.receipt = F.payment = F.receiptInCurrency = F.paymentInCurrency = core::Money();
+    F.text.clear();
+    if (LineKind == LineTransferOut) {
+        F.prepaymentSide = -1;
+        PrepaymentMark = false;
+        ZapakujFakturyKontrahenta(contractorOf(F.contractor));
+    }
+}
+
 void TdmRap1Poz::RememberTextInDictionary() {
     fb::Database& db = dm_.IBDatabaseZORV();
     fb::inOwnTransaction(db, [&](fb::Transaction& tr) {

@@ -195,6 +195,8 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     splitPanel_->hide();
     root->addWidget(splitPanel_);
 
+    kindLabel_ = new QLabel(this);
+    root->addWidget(kindLabel_);
     transferLabel_ = new QLabel(text("Transfer środków"), this);
     transferLabel_->setVisible(core::ShowsTransferKeyLabel());
     root->addWidget(transferLabel_);
@@ -452,6 +454,21 @@ bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
             invoiceNumber_->setText(module_->F.invoiceNumber);
             invoiceNumber_->setFocus();
         }
+        return true;
+    }
+    if (watched == invoiceNumber_ &&
+        (key->key() == Qt::Key_F2 || key->key() == Qt::Key_F4 || key->key() == Qt::Key_F7)) {
+        takeFields();
+        if (key->key() == Qt::Key_F2) module_->BtnF2Click();
+        if (key->key() == Qt::Key_F4) module_->BtnF4Click();
+        if (key->key() == Qt::Key_F7) module_->BtnF7Click();
+        kindLabel_->setText(module_->LineKind > 70
+                                ? QStringLiteral("TRANSFER")
+                                : (module_->PrepaymentMark ? text("PRZEDPŁATA") : QString()));
+        prepaymentSide_->setVisible(module_->PrepaymentMark);
+        prepaymentSide_->setCurrentIndex(module_->F.prepaymentSide);
+        module_->FillSplitVat();
+        showFields();
         return true;
     }
     if (enter && watched == invoiceNumber_) {

@@ -108,6 +108,8 @@ private:
     QComboBox* prepaymentSide_;
     QLabel* cashBalance_;
     QLabel* transferLabel_;
+    // "TRANSFER" or "PRZEDPŁATA" while the line is one.
+    QLabel* kindLabel_;
     QLabel* stepLabel_;
     QPushButton* btnSave_;
     QPushButton* btnExit_;

@@ -426,6 +426,45 @@ TEST_F(InvoiceChoiceTest, PayingTheCurrencyRestClosesThePlnBalance) {
     }
 }
 
+TEST_F(InvoiceChoiceTest, ThePrepaymentKeyTogglesAndNeedsAContractor) {
+    TdmRap1Poz& e = line("KW");
+    EXPECT_FALSE(e.BtnF4Click());
+    EXPECT_EQ(ui().messages(),
+              QStringList{QString::fromUtf8("Nie można robić przepłaty bez wpisania kodu kontrahenta")});
+    EXPECT_EQ(e.LineKind, cash::LineOneInvoice);
+
+    e.F.contractor = QStringLiteral("5");
+    e.F.invoiceNumber = QStringLiteral("PP/7");
+    e.F.payment = money("10");
+    EXPECT_TRUE(e.BtnF4Click());
+    EXPECT_EQ(e.LineKind, cash::LinePrepayment);
+    EXPECT_EQ(e.ChosenInvoice.NUMFAK, QStringLiteral("PP/7"));
+    EXPECT_EQ(e.F.prepaymentSide, 0); // a payment symbol: a purchase
+    EXPECT_TRUE(e.F.payment.isZero());
+
+    EXPECT_FALSE(e.BtnF4Click());
+    EXPECT_EQ(e.LineKind, cash::LineOneInvoice);
+    EXPECT_TRUE(e.F.invoiceNumber.isEmpty());
+}
+
+TEST_F(InvoiceChoiceTest, TheTransferKeyChoosesTheDirection) {
+    invoice(3, "TR/1", 1, "500");
+    invoice(2, "FS/1", 1, "100");
+    TdmRap1Poz& e = line();
+    e.F.contractor = QStringLiteral("5");
+    ui().answerChoice(0);
+    e.BtnF7Click();
+    EXPECT_EQ(e.LineKind, cash::LineTransferIn);
+    EXPECT_FALSE(e.Invoices().active());
+
+    ui().answerChoice(1);
+    e.BtnF7Click();
+    EXPECT_EQ(e.LineKind, cash::LineTransferOut);
+    // Only the open transfer items, without a blank row.
+    EXPECT_EQ(numbers(e.Invoices()), QStringList{"TR/1"});
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Choice).size(), 2);
+}
+
 TEST_F(InvoiceChoiceTest, ATextIsRememberedInTheDictionaryOnce) {
     TdmRap1Poz& e = entry();
     // The typed text is looked for in upper case and kept as typed.
