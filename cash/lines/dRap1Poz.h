@@ -248,6 +248,10 @@ public:
         std::function<bool(QString& symbol)> symbol;
         // A compensation note made for the line instead of a missing invoice.
         std::function<bool(TdmRap1Poz&)> compensationNote;
+        // The X/Y dialog over an account template: the account it gives back
+        // and the Y part chosen (empty when none). Unset while the dialog
+        // does not exist.
+        std::function<QString(const QString& account, QString& y)> xy;
         // The rows of the information search; picked takes the number chosen.
         std::function<bool(data::DataSet&, QString& picked)> information;
     } Dialogs;
@@ -328,6 +332,12 @@ public:
     bool TakeContractor(int code);
     // The contractor's SYM_WAL.
     QString ContractorCurrency;
+    // The account field left: "--" refused; "X" or "Y" completed in the X/Y
+    // dialog, and refused when the result still holds them (or there is no
+    // dialog). False (told "Nieprawidłowo wpisane konto !!"): focus stays.
+    bool AccountLeft();
+    // The Y part last chosen in the X/Y dialog.
+    QString RememberedY;
     // Enter in the currency amounts: the PLN amounts at the line's rate.
     void ConvertCurrencyAmounts();
     // Entering "Rożnica kursowa": the difference and the accounts it goes to.

@@ -732,6 +732,28 @@ void TdmRap1Poz::RememberTextInDictionary() {
     });
 }
 
+bool TdmRap1Poz::AccountLeft() {
+    const QString typed = F.account;
+    const auto malformed = [](const QString& a) {
+        return a.contains(QStringLiteral("--")) || a.contains(u'X') || a.contains(u'Y');
+    };
+    QString account = typed.trimmed();
+    if (!account.contains(QStringLiteral("--")) && (account.contains(u'X') || account.contains(u'Y')) &&
+        Dialogs.xy) {
+        QString y;
+        account = Dialogs.xy(account, y);
+        if (!y.isEmpty() && y != u"Y") RememberedY = y;
+    }
+    if (malformed(account)) {
+        core::interaction().message(text("Nieprawidłowo wpisane konto !!"));
+        F.account = typed;
+        return false;
+    }
+    F.account = account;
+    if (Mode == 1) F.paymentDate = F.operationDate;
+    return true;
+}
+
 void TdmRap1Poz::ConvertCurrencyAmounts() {
     F.receipt = F.receiptInCurrency.times(F.rate);
     F.payment = F.paymentInCurrency.times(F.rate);

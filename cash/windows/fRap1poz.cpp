@@ -223,6 +223,16 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     dialogs.information = [](data::DataSet& rows, QString& picked) {
         return ChooseInvoiceFromList(rows, &picked);
     };
+    if (core::MenuWindowExists(QStringLiteral("TfmXY")))
+        dialogs.xy = [](const QString& account, QString& y) {
+            core::Globals& g = core::g();
+            g.ChosenAccount = account;
+            g.XYDialogTop = 400;
+            g.PickResult = QStringLiteral("Y");
+            core::OpenMenuWindow(QStringLiteral("TfmXY"));
+            y = g.PickResult;
+            return g.ChosenAccount;
+        };
     dialogs.record = [](data::DataSet& rows, const QString& caption) {
         return ui::PickRecord(rows, caption);
     };
@@ -429,6 +439,14 @@ bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == contractor_ && contractor_->isModified()) {
         contractor_->setModified(false);
         if (!ContractorLeft()) contractor_->setFocus();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusOut && watched == account_ && account_->isModified()) {
+        account_->setModified(false);
+        takeFields();
+        if (!module_->AccountLeft()) account_->setFocus();
+        account_->setText(module_->F.account);
+        accountName_->setText(core::AccountName(module_->F.account));
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::FocusIn && watched == difference_) {

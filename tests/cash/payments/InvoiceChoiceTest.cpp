@@ -465,6 +465,41 @@ TEST_F(InvoiceChoiceTest, TheTransferKeyChoosesTheDirection) {
     EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Choice).size(), 2);
 }
 
+TEST_F(InvoiceChoiceTest, AnAccountTemplateIsCompletedOrRefused) {
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* fromDialog; // nullptr: no X/Y dialog
+        const char* account;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a plain account", "201-5", "", "201-5", true},
+        {"a double dash", "201--5", "", "201--5", false},
+        {"completed in the dialog", "201-X", "201-7", "201-7", true},
+        {"left incomplete in the dialog", "201-X", "201-X", "201-X", false},
+        {"no dialog to complete it", "201-Y", nullptr, "201-Y", false},
+    };
+    TdmRap1Poz& e = entry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui().clear();
+        e.Dialogs.xy = nullptr;
+        if (c.fromDialog)
+            e.Dialogs.xy = [&c](const QString&, QString& y) {
+                y = QStringLiteral("7");
+                return QString::fromLatin1(c.fromDialog);
+            };
+        e.F.account = QString::fromLatin1(c.typed);
+        EXPECT_EQ(e.AccountLeft(), c.accepted);
+        EXPECT_EQ(e.F.account, QString::fromLatin1(c.account));
+        EXPECT_EQ(ui().messages(), c.accepted
+                                       ? QStringList()
+                                       : QStringList{QString::fromUtf8("Nieprawidłowo wpisane konto !!")});
+    }
+    EXPECT_EQ(e.RememberedY, QStringLiteral("7"));
+}
+
 TEST_F(InvoiceChoiceTest, ATextIsRememberedInTheDictionaryOnce) {
     TdmRap1Poz& e = entry();
     // The typed text is looked for in upper case and kept as typed.
