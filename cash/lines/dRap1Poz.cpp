@@ -63,6 +63,13 @@ TdmRap1Poz::TdmRap1Poz(core::TdmBazaFB& dm, core::TdmFBDane& dane, TdmRaportKasa
         Symbols << v.toString();
 }
 
+TdmRap1Poz::~TdmRap1Poz() = default;
+
+data::DataSet& TdmRap1Poz::Invoices() {
+    if (!invoices_) invoices_ = std::make_unique<data::DataSet>();
+    return *invoices_;
+}
+
 QString TdmRap1Poz::year() const {
     return core::checkedYear(dm_.IBDatabaseZORV(), core::GetActiveYear());
 }

@@ -15,9 +15,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace fb {
 class Transaction;
+}
+namespace data {
+class DataSet;
 }
 namespace core {
 class TdmBazaFB;
@@ -33,12 +37,23 @@ struct TRekordZaplat {
     QString NUMFAK;
     int KOD = 0;
     int ROBR = 0;
-    // The row of the several-invoices table it came from (-1: none).
-    int ListKey = -1;
+    // KLUCZYK of the row of the contractor's invoice list it came from (-1: none).
+    int KLUCZYK = -1;
+    // Value and paid in PLN (paid with the booked rate differences), the same
+    // in the invoice's currency, and its rate.
+    core::Money WARTOSC;
+    core::Money ZAPLATA;
+    core::Money WART_WALUTA;
+    core::Money ZAPLATA_WALUTA;
+    core::Decimal KURS;
     QDate DATA_FAKTURY;
     QDate DATA_WPLYWU;
+    QDate DATA_DWP;
     QDate TERM_ZAPL;
     QDate DATA_ZAPL;
+    QString KONTO;
+    // VAT of a flat-rate farmer's invoice (FV 6), else 0.
+    core::Money PODATEK;
     // No invoice: empty number, side 0, zero dates.
     void clear();
 };
@@ -92,6 +107,7 @@ public:
     // mode 1: a new line (also one added to an existing line); 2: the
     // correction of the reports module's current row.
     TdmRap1Poz(core::TdmBazaFB& dm, core::TdmFBDane& dane, TdmRaportKasa& reports, int mode);
+    ~TdmRap1Poz();
     TdmRap1Poz(const TdmRap1Poz&) = delete;
     TdmRap1Poz& operator=(const TdmRap1Poz&) = delete;
 
@@ -193,6 +209,142 @@ public:
     };
     static Hooks& hooks();
 
+    // ---- the contractor's invoices ----
+    // The in-memory list of the contractor's settlement items (the rows of
+    // TEMP_KILKAFA this run filled, by LP); closed until first filled.
+    data::DataSet& Invoices();
+    // SUMAFAKTUR of the last filling: the sum of the rows' balances.
+    core::Money InvoicesTotal;
+    // Fills the list through P_ZAPAKUJFAKTURY in a transaction of its own.
+    // method 0 chooses: 2 with a number, 111 with a side, else 1; a transfer
+    // line lists its open transfer items (method 7, side 3).
+    void ZapakujFakturyKontrahenta(int contractor, const QString& number = {}, int method = 0,
+                                   const QDate& invoiceDate = {}, int side = 0);
+
+    // ---- the settlement of the chosen invoice in ZAPLATY ----
+    // mode 1: the line's own amounts; 2: the WPLATA of the list's row.
+    // Runs in IBTRFK; a failure is logged ("FK", "Zapl") and sets WriteFailed.
+    void AktualizujZaplaty(int mode, qint64 package);
+    // The payment P of ChosenInvoice by its side, from the line's receipt and payment.
+    core::Money PaymentBySide() const;
+    // "register-report number" (at most 20 characters), "KARTA PL" for a card register.
+    QString UstalDowodZaplaty() const;
+    // Lifts the active sales block of a sale whose balance after the payment
+    // (remaining, four places) rounds to 0 or less.
+    void LiftSalesBlock(const core::Decimal& remaining);
+
+    // ---- the choice of the invoice ----
+    // The dialogs the choice offers; the window sets them. Each answers
+    // whether a row was picked, with the dataset's cursor on it.
+    struct TChoiceDialogs {
+        // The rows of the number search (TfmFaDoKasy).
+        std::function<bool(data::DataSet&)> searchRows;
+        // The contractor's invoice list ("Wybierz fakturę do zapłaty ").
+        std::function<bool(data::DataSet&, const QString& caption)> invoiceList;
+        // A record picker with its caption.
+        std::function<bool(data::DataSet&, const QString& caption)> record;
+        // The symbol picker (TfmWybSymDokKasy): symbol goes in and comes back
+        // as the row last stood on, also when the picker was cancelled.
+        std::function<bool(QString& symbol)> symbol;
+        // A compensation note made for the line instead of a missing invoice.
+        std::function<bool(TdmRap1Poz&)> compensationNote;
+        // The X/Y dialog over an account template: the account it gives back
+        // and the Y part chosen (empty when none). Unset while the dialog
+        // does not exist.
+        std::function<QString(const QString& account, QString& y)> xy;
+        // The rows of the information search; picked takes the number chosen.
+        std::function<bool(data::DataSet&, QString& picked)> information;
+    } Dialogs;
+    // "Pokazuj też uregulowane".
+    bool ShowSettled = false;
+    // An overpayment or refund was accepted, or the symbol fits an overpaid invoice.
+    bool RefundFlag = false;
+    // 2: the user asked to register a new invoice under the typed number.
+    int NewInvoiceRequest = 0;
+    // The amount fields the proposal leaves open.
+    bool ReceiptEnabled = true;
+    bool PaymentEnabled = true;
+    // The contractor's name and the name of the line's account, as shown.
+    QString ContractorName;
+    QString AccountCaption;
+    // "Podatek " of a flat-rate farmer's invoice is shown.
+    bool FlatRateVatShown = false;
+
+    // "Zarejestruj nową fakturę" is offered, the "SPLIT" box is shown, F2 is
+    // enabled; the information panel about the chosen invoice is shown.
+    bool NewInvoiceAvailable = false;
+    bool SplitVisible = false;
+    bool F2Enabled = true;
+    bool InfoShown = false;
+    // Enter in the invoice-number field: where focus goes (None: not decided).
+    enum class NumberFocus { None, Stay, Text, NewInvoice };
+    NumberFocus InvoiceNumberEnter();
+    bool WybierzFaktureDoZaplaty(const QString& number = {});
+    bool DobrzeWybranaFaktura(int contractor, const QString& number);
+    bool IsInvoiceApprovedForPayment(int contractor, int side, const QDate& invoiceDate,
+                                     const QString& number);
+    // True when the symbol still does not fit the side (the user gave up).
+    bool EnsureSymbolSide(int side);
+    int CountInvoicePackages(int contractor, const QString& number);
+    bool FindContractorByInvoiceNumber();
+    void WarnInvoiceOnTransfer(const QString& number, int contractor);
+    // F2 "Szukaj fakturę": back to a line of one invoice and its choice.
+    bool BtnF2Click();
+    // F4 "Przedpłata": a prepayment on, or off again; without a contractor
+    // code it is refused (told). True when the line became a prepayment.
+    bool BtnF4Click();
+    // F7 "Transfer środków": an incoming or outgoing transfer between
+    // registers; an outgoing one lists the contractor's open transfer items.
+    void BtnF7Click();
+    // The line is a prepayment ("PRZEDPŁATA" shown).
+    bool PrepaymentMark = false;
+
+    // Enter in "Pokaż info.o fakturze": every settlement row of the
+    // contractor whose number holds the text (all contractors' invoices
+    // without one); a number picked there goes to the invoice number.
+    bool ShowInvoiceInformation(const QString& typed);
+    // The current row of the invoice list into ChosenInvoice.
+    void TakeListRow();
+    core::Money FlatRateInvoiceVat();
+    // The contractor's transfer account, question marks filled with the code.
+    QString TransferAccount();
+    // The rates of the line's currency, newest first, for the rate picker.
+    data::DataSet& RateRows();
+    // The cash document symbols (SYMBOL, STRONA, OPIS) for the symbol picker.
+    data::DataSet& SymbolRows();
+    // STRONA and CZY_KONTR of the line's symbol.
+    QString SymbolSide();
+    bool SymbolNamesContractor();
+    // The split payment's VAT of the typed invoice.
+    void FillSplitVat();
+
+    // "Zapamiętaj w słowniku": the operation text joins the dictionary of
+    // texts as typed, unless the dictionary holds it in upper case.
+    void RememberTextInDictionary();
+
+    // ---- fields ----
+    // What a typed contractor text is: a code, a tax number or a name to
+    // search by, or malformed (told "Wpisz poprawnie kod kontrahenta").
+    enum class ContractorText { Empty, Code, TaxNumber, Name, Malformed };
+    static ContractorText KindOfContractorText(const QString& typed);
+    // The contractor field left with a code found: a payer offered, the
+    // contractor's currency taken. False when the payer was taken (focus stays).
+    bool TakeContractor(int code);
+    // The contractor's SYM_WAL.
+    QString ContractorCurrency;
+    // The account field left: "--" refused; "X" or "Y" completed in the X/Y
+    // dialog, and refused when the result still holds them (or there is no
+    // dialog). False (told "Nieprawidłowo wpisane konto !!"): focus stays.
+    bool AccountLeft();
+    // The Y part last chosen in the X/Y dialog.
+    QString RememberedY;
+    // Enter in the currency amounts: the PLN amounts at the line's rate.
+    void ConvertCurrencyAmounts();
+    // Entering "Rożnica kursowa": the difference and the accounts it goes to.
+    void ComputeRateDifference();
+    core::Money ClosingRateDifference(core::Money inCurrency, core::Money inPln, core::Money difference);
+    bool KeepsRateDifference();
+
     core::TdmBazaFB& dm() { return dm_; }
     core::TdmFBDane& dane() { return dane_; }
     TdmRaportKasa& reports() { return reports_; }
@@ -215,6 +367,9 @@ private:
     TdmRaportKasa& reports_;
     QString message_;
     bool semaphoreHeld_ = false;
+    std::unique_ptr<data::DataSet> invoices_;
+    std::unique_ptr<data::DataSet> symbolRows_;
+    std::unique_ptr<data::DataSet> rateRows_;
 };
 
 } // namespace cash

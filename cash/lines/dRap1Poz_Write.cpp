@@ -196,7 +196,10 @@ void TdmRap1Poz::writeSingleLine() {
     TRekordZaplat& invoice = ChosenInvoice;
     if (LineKind > 70) invoice.ROBR = 3;
     invoice.DATA_ZAPL = F.paymentDate;
-    if (hooks().AktualizujZaplaty) hooks().AktualizujZaplaty(*this, 1, Package);
+    if (hooks().AktualizujZaplaty)
+        hooks().AktualizujZaplaty(*this, 1, Package);
+    else
+        AktualizujZaplaty(1, Package);
     if (WriteFailed) {
         rollBack();
         message_ = QStringLiteral("Zapis przerwany (Z)");

@@ -2,19 +2,26 @@
 
 #include "cash/lines/dRap1Poz.h"
 #include "cash/reports/dRaportKasa.h"
+#include "cash/windows/fFaDoKasy.h"
 #include "cash/windows/fRapKasa.h"
+#include "cash/windows/fWyb1R.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/lookups/Lookups.h"
 #include "core/lookups/MasterDataLinks.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/users/Rights.h"
 #include "core/users/dDM.h"
 #include "core/writer/dFBDane.h"
+#include "masterdata/ContractorCheck.h"
 #include "masterdata/windows/AccountEntry.h"
+#include "masterdata/windows/fKontrahent.h"
+#include "masterdata/windows/fSzukKontrah.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
+#include "ui/fWyborRekordu.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -100,14 +107,43 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     form->addRow(QStringLiteral("Pozycja w raporcie"), lineNumber_);
     form->addRow(QStringLiteral("Kontrahent"), contractor_);
     form->addRow(QStringLiteral("Numer faktury"), invoiceNumber_);
-    form->addRow(text("Treść operacji"), text_);
+    auto* textRow = new QHBoxLayout;
+    textRow->addWidget(text_, 1);
+    auto* dictionary = widgets::button(this, QStringLiteral("..."), "BtnSlownik");
+    dictionary->setEnabled(core::MenuWindowExists(QStringLiteral("TfmWykazGRupAso")));
+    connect(dictionary, &QPushButton::clicked, this, [this] {
+        core::g().DictionaryTable = QStringLiteral("SLWTRESC");
+        core::g().ExportFileName.clear();
+        core::OpenMenuWindow(QStringLiteral("TfmWykazGRupAso"));
+        if (!core::g().ExportFileName.isEmpty()) text_->setText(core::g().ExportFileName);
+        core::g().ExportFileName.clear();
+    });
+    textRow->addWidget(dictionary);
+    auto* remember = widgets::button(this, text("Zapamiętaj w słowniku"), "BtnZapamietaj");
+    connect(remember, &QPushButton::clicked, this, [this] {
+        takeFields();
+        module_->RememberTextInDictionary();
+    });
+    textRow->addWidget(remember);
+    form->addRow(text("Treść operacji"), textRow);
     form->addRow(text("Przychod zł"), receipt_);
     form->addRow(text("Rozchod zł"), payment_);
     auto* accountRow = new QHBoxLayout;
     accountRow->addWidget(account_);
     accountRow->addWidget(accountName_, 1);
+    // The account history, the X/Y dialog and the dictionary of texts belong
+    // to other subsystems: they open by name, and only once they exist.
+    auto* history = widgets::button(this, QStringLiteral("&Obroty na koncie"), "BtnObroty");
+    history->setEnabled(core::MenuWindowExists(QStringLiteral("TfmVHistKonta")));
+    accountRow->addWidget(history);
+    connect(history, &QPushButton::clicked, this, [this] {
+        core::g().ChosenAccount = account_->text().trimmed();
+        core::OpenMenuWindow(QStringLiteral("TfmVHistKonta"));
+    });
     form->addRow(QStringLiteral("Konto"), accountRow);
     form->addRow(text("Data zapłaty"), paymentDate_);
+    infoNumber_ = new QLineEdit(this);
+    form->addRow(text("Pokaż info.o fakturze"), infoNumber_);
     form->addRow(text("Przedpłata"), prepaymentSide_);
     form->addRow(QStringLiteral("Stan kasy"), cashBalance_);
 
@@ -159,6 +195,8 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     splitPanel_->hide();
     root->addWidget(splitPanel_);
 
+    kindLabel_ = new QLabel(this);
+    root->addWidget(kindLabel_);
     transferLabel_ = new QLabel(text("Transfer środków"), this);
     transferLabel_->setVisible(core::ShowsTransferKeyLabel());
     root->addWidget(transferLabel_);
@@ -177,6 +215,29 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
 
     connect(btnSave_, &QPushButton::clicked, this, &TfmRap1Poz::BtnZapiszClick);
     connect(btnExit_, &QPushButton::clicked, this, &QWidget::close);
+    TdmRap1Poz::TChoiceDialogs& dialogs = module_->Dialogs;
+    dialogs.searchRows = [](data::DataSet& rows) { return ChooseInvoiceFromList(rows); };
+    dialogs.invoiceList = [](data::DataSet& rows, const QString& caption) {
+        return ChooseCashReport(4, rows, caption);
+    };
+    dialogs.information = [](data::DataSet& rows, QString& picked) {
+        return ChooseInvoiceFromList(rows, &picked);
+    };
+    if (core::MenuWindowExists(QStringLiteral("TfmXY")))
+        dialogs.xy = [](const QString& account, QString& y) {
+            core::Globals& g = core::g();
+            g.ChosenAccount = account;
+            g.XYDialogTop = 400;
+            g.PickResult = QStringLiteral("Y");
+            core::OpenMenuWindow(QStringLiteral("TfmXY"));
+            y = g.PickResult;
+            return g.ChosenAccount;
+        };
+    dialogs.record = [](data::DataSet& rows, const QString& caption) {
+        return ui::PickRecord(rows, caption);
+    };
+    dialogs.symbol = [this](QString& symbol) { return ChooseCashSymbol(module_->SymbolRows(), symbol); };
+    module_->NewInvoiceAvailable = newInvoice->isVisible() && newInvoice->isEnabled();
     module_->ShowSaveStep = [this](const QString& step) {
         stepLabel_->setText(step);
         stepLabel_->repaint();
@@ -189,8 +250,9 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
         text_->setMaxLength(core::DescriptionWidth());
     }
     if (!core::SkipsCashAccountCompletion()) masterdata::InstallAccountCompletion(account_);
-    for (QWidget* w : std::initializer_list<QWidget*>{symbol_, documentNumber_, contractor_, invoiceNumber_,
-                                                      text_, receipt_, payment_, account_, paymentDate_})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             symbol_, documentNumber_, contractor_, invoiceNumber_, text_, receipt_, payment_, account_,
+             paymentDate_, receiptInCurrency_, paymentInCurrency_, difference_, rate_, infoNumber_})
         w->installEventFilter(this);
     symbol_->lineEdit()->installEventFilter(this);
 
@@ -304,13 +366,145 @@ void TfmRap1Poz::BtnZapiszClick() {
     }
 }
 
+void TfmRap1Poz::InvoiceNumberEnter() {
+    takeFields();
+    const TdmRap1Poz::NumberFocus focus = module_->InvoiceNumberEnter();
+    showFields();
+    receipt_->setEnabled(module_->ReceiptEnabled);
+    payment_->setEnabled(module_->PaymentEnabled);
+    if (focus == TdmRap1Poz::NumberFocus::Text) text_->setFocus();
+}
+
+void TfmRap1Poz::PickExchangeRate() {
+    takeFields();
+    data::DataSet& rates = module_->RateRows();
+    // The newest rate dated before the report's day.
+    core::g().PickDate = module_->F.operationDate.addDays(-1);
+    ui::LocateRateOnOrBefore(rates);
+    if (ui::PickRecord(rates, text("Który kurs wybrać ?")))
+        rate_->setText(rates.value(QStringLiteral("KURS")).toDecimal().rescaled(4).toString());
+}
+
+void TfmRap1Poz::ContractorEnter() {
+    if (!contractor_->text().trimmed().startsWith(u'+')) {
+        focusNextChild();
+        return;
+    }
+    core::g().SharedText = contractor_->text().trimmed().mid(1);
+    core::g().FormCommand = QStringLiteral("SZUKNIP");
+    if (ui::PickContractorFromSearch()) contractor_->setText(QString::number(core::g().PickedCode));
+    core::g().FormCommand.clear();
+    contractor_->setFocus();
+}
+
+bool TfmRap1Poz::ContractorLeft() {
+    takeFields();
+    const QString typed = contractor_->text().trimmed();
+    const TdmRap1Poz::ContractorText kind = TdmRap1Poz::KindOfContractorText(typed);
+    if (kind == TdmRap1Poz::ContractorText::Malformed) return false;
+    int code = 0;
+    if (kind != TdmRap1Poz::ContractorText::Empty) {
+        code = masterdata::CheckContractorCode(typed, QStringLiteral("2"));
+        if (code == -2) return false;
+        if (code == -1) {
+            if (kind == TdmRap1Poz::ContractorText::TaxNumber) {
+                const QString former = core::g().FormCommand;
+                core::g().SharedText = typed.startsWith(u'+') ? typed.mid(1) : typed;
+                core::g().FormCommand = QStringLiteral("SZUKNIP");
+                if (ui::PickContractorFromSearch())
+                    contractor_->setText(QString::number(core::g().PickedCode));
+                core::g().FormCommand = former;
+            } else {
+                masterdata::FindContractor(typed, QStringLiteral("2"));
+            }
+            return false;
+        }
+    }
+    const bool taken = module_->TakeContractor(code);
+    showFields();
+    if (module_->F.inCurrency) {
+        currencyPanel_->show();
+        inCurrency_->setChecked(true);
+    }
+    receipt_->setEnabled(true);
+    payment_->setEnabled(true);
+    return taken;
+}
+
 bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && (watched == symbol_ || watched == symbol_->lineEdit())) {
         symbolLeft();
         return QWidget::eventFilter(watched, event);
     }
+    if (event->type() == QEvent::FocusOut && watched == contractor_ && contractor_->isModified()) {
+        contractor_->setModified(false);
+        if (!ContractorLeft()) contractor_->setFocus();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusOut && watched == account_ && account_->isModified()) {
+        account_->setModified(false);
+        takeFields();
+        if (!module_->AccountLeft()) account_->setFocus();
+        account_->setText(module_->F.account);
+        accountName_->setText(core::AccountName(module_->F.account));
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn && watched == difference_) {
+        takeFields();
+        module_->ComputeRateDifference();
+        difference_->setValue(module_->F.difference);
+        differenceDebit_->setText(module_->F.differenceDebitAccount);
+        differenceCredit_->setText(module_->F.differenceCreditAccount);
+        debitSign_->setCurrentIndex(module_->F.debitDifferenceNegated ? 1 : 0);
+        creditSign_->setCurrentIndex(module_->F.creditDifferenceNegated ? 1 : 0);
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == rate_ && key->key() == Qt::Key_F2) {
+        PickExchangeRate();
+        return true;
+    }
+    if (enter && watched == infoNumber_) {
+        takeFields();
+        if (module_->ShowInvoiceInformation(infoNumber_->text().trimmed())) {
+            invoiceNumber_->setText(module_->F.invoiceNumber);
+            invoiceNumber_->setFocus();
+        }
+        return true;
+    }
+    if (watched == invoiceNumber_ &&
+        (key->key() == Qt::Key_F2 || key->key() == Qt::Key_F4 || key->key() == Qt::Key_F7)) {
+        takeFields();
+        if (key->key() == Qt::Key_F2) module_->BtnF2Click();
+        if (key->key() == Qt::Key_F4) module_->BtnF4Click();
+        if (key->key() == Qt::Key_F7) module_->BtnF7Click();
+        kindLabel_->setText(module_->LineKind > 70
+                                ? QStringLiteral("TRANSFER")
+                                : (module_->PrepaymentMark ? text("PRZEDPŁATA") : QString()));
+        prepaymentSide_->setVisible(module_->PrepaymentMark);
+        prepaymentSide_->setCurrentIndex(module_->F.prepaymentSide);
+        module_->FillSplitVat();
+        showFields();
+        return true;
+    }
+    if (enter && watched == invoiceNumber_) {
+        InvoiceNumberEnter();
+        return true;
+    }
+    if (enter && watched == contractor_) {
+        ContractorEnter();
+        return true;
+    }
+    if (enter && (watched == receiptInCurrency_ || watched == paymentInCurrency_)) {
+        takeFields();
+        module_->ConvertCurrencyAmounts();
+        receipt_->setValue(module_->F.receipt);
+        payment_->setValue(module_->F.payment);
+        account_->setFocus();
+        return true;
+    }
     if (key->key() == Qt::Key_F9) {
         symbol_->setFocus();
         return true;

@@ -53,6 +53,17 @@ public:
     // The fields from the module (InicjujFormularz) and back.
     void InicjujFormularz();
     void BtnZapiszClick();
+    // Enter in the invoice number: the choice of the invoice.
+    void InvoiceNumberEnter();
+    // Enter in the contractor: "+" and a tax number search the contractors by it.
+    void ContractorEnter();
+    // F2 in the rate: the currency's rates from the newest one before the report date.
+    void PickExchangeRate();
+    // The contractor field left; false when focus stays there.
+    bool ContractorLeft();
+    QLineEdit* edKurs() const { return rate_; }
+    QLineEdit* edInfoFa() const { return infoNumber_; }
+    widgets::CurrencyEdit* edPrzychodWaluta() const { return receiptInCurrency_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -76,6 +87,7 @@ private:
     widgets::CurrencyEdit* payment_;
     QLineEdit* account_;
     QLabel* accountName_;
+    QLineEdit* infoNumber_;
     widgets::DateEdit* paymentDate_;
     QGroupBox* currencyPanel_;
     QRadioButton* inPln_;
@@ -96,6 +108,8 @@ private:
     QComboBox* prepaymentSide_;
     QLabel* cashBalance_;
     QLabel* transferLabel_;
+    // "TRANSFER" or "PRZEDPŁATA" while the line is one.
+    QLabel* kindLabel_;
     QLabel* stepLabel_;
     QPushButton* btnSave_;
     QPushButton* btnExit_;
