@@ -193,6 +193,8 @@ TfmBP1Kontr::TfmBP1Kontr() : balance_(core::dmBazaFB().IBDatabaseZORV()) {
     // The turnover window belongs to another part of the system; until it is
     // registered the button stays off.
     btnObroty_->setEnabled(core::MenuWindowExists(QStringLiteral("TfmObrMagaKontr")));
+    // So does the balance confirmation until its window is registered.
+    confirm->setEnabled(core::MenuWindowExists(QStringLiteral("TFpotsald")));
 
     buildDemandPanel();
     main->addWidget(panelWezwanie_);

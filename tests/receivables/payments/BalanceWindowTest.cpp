@@ -65,8 +65,9 @@ TEST_F(BalanceWindow, OpensOnTheContractorAndSide) {
     EXPECT_TRUE(both.Button1()->isEnabled());
     EXPECT_EQ(both.DBGrid1()->popupMenu(), both.PM1());
     EXPECT_FALSE(both.RGWalutaBox()->isVisibleTo(&both));
-    // The turnover window is not registered here: its button stays off.
+    // The turnover and confirmation windows are not registered here: their buttons stay off.
     EXPECT_FALSE(both.ObrotyButton()->isEnabled());
+    EXPECT_FALSE(both.findChild<QPushButton*>(QStringLiteral("btnSaldo"))->isEnabled());
     delete &both;
 
     TfmBP1Kontr& sales = open(12, 2);
