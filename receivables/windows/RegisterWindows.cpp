@@ -1,10 +1,13 @@
 #include "receivables/windows/RegisterWindows.h"
 
+#include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "receivables/windows/fAnaleznosci.h"
+#include "receivables/windows/fBP1Kontr.h"
 #include "receivables/windows/fKPPLATY.h"
 #include "receivables/windows/fNotyNaliczanie.h"
 #include "receivables/windows/fSaldoDlug.h"
+#include "receivables/windows/fTrescFa.h"
 
 namespace receivables {
 
@@ -19,6 +22,18 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmKPPLATY"), [](const QVariantList& args) {
         TfmKPPLATY::pokaz(args.isEmpty() ? kSetOffPrepayments : args.first().toInt());
     });
+    // The payment balance opens on ChosenContractorCode and the balance
+    // inputs the caller set; a caller outside this library may hand the
+    // contractor, the side and the currency request as arguments instead.
+    core::RegisterMenuWindow(QStringLiteral("TfmBP1Kontr"), [](const QVariantList& args) {
+        contractor::BalanceInputs& in = contractor::balanceInputs();
+        if (args.size() > 0) core::g().ChosenContractorCode = args[0].toInt();
+        if (args.size() > 1) in.SettlementSide = args[1].toInt();
+        if (args.size() > 2) in.BalanceCurrencyRequest = args[2].toInt();
+        TfmBP1Kontr::Pokaz();
+    });
+    // The invoice: ChosenContractorCode, ExportFileName (number), RangeDateFrom (date).
+    core::RegisterMenuWindow(QStringLiteral("TfmTrescFa"), [](const QVariantList&) { TfmTrescFa::Pokaz(); });
 }
 
 } // namespace receivables

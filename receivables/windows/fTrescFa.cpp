@@ -1,0 +1,103 @@
+#include "receivables/windows/fTrescFa.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "receivables/contractor/ContractorBalance.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace receivables {
+
+TfmTrescFa::TfmTrescFa(int kod, const QString& numfak, const QDate& invoiceDate,
+                       const std::optional<Payments>& payments, QWidget* parent)
+    : QDialog(parent), lines_(std::make_unique<data::DataSet>()),
+      payments_(std::make_unique<data::DataSet>()) {
+    setObjectName(QStringLiteral("fmTrescFa"));
+    setWindowTitle(QStringLiteral("Zawartość faktury"));
+    auto* main = new QVBoxLayout(this);
+    heading_ = new QLabel(QStringLiteral("Faktura:") + numfak, this);
+    heading_->setObjectName(QStringLiteral("LabelFaktura"));
+    main->addWidget(heading_);
+    grid_ = new widgets::DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setReadOnly(true);
+    main->addWidget(grid_, 1);
+    memo_ = new QPlainTextEdit(this);
+    memo_->setObjectName(QStringLiteral("DBMemo1"));
+    memo_->setReadOnly(true);
+    memo_->setMaximumHeight(60);
+    main->addWidget(memo_);
+    paymentsBox_ = new QGroupBox(QStringLiteral("Zaplaty"), this);
+    paymentsBox_->setObjectName(QStringLiteral("GroupBoxZaplaty"));
+    auto* pb = new QVBoxLayout(paymentsBox_);
+    paymentsGrid_ = new widgets::DBGrid(paymentsBox_);
+    paymentsGrid_->setReadOnly(true);
+    pb->addWidget(paymentsGrid_);
+    main->addWidget(paymentsBox_);
+    auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(exit);
+    main->addLayout(row);
+
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    tr_ = std::make_unique<fb::Transaction>(db);
+    tr_->start();
+    {
+        core::WaitCursor wait;
+        hasLines_ = contractor::OpenInvoiceContents(*lines_, db, *tr_, kod, numfak, invoiceDate);
+    }
+    grid_->setDataSet(lines_.get());
+    connect(lines_.get(), &data::DataSet::currentChanged, this, [this](int) {
+        memo_->setPlainText(lines_->active() && !lines_->isEmpty()
+                                ? lines_->value(QStringLiteral("OPIS")).toString()
+                                : QString());
+    });
+    if (hasLines_) {
+        lines_->first();
+        memo_->setPlainText(lines_->value(QStringLiteral("OPIS")).toString());
+    }
+    paymentsBox_->hide();
+    if (payments) {
+        try {
+            contractor::OpenPaymentsOfInvoice(*payments_, db, *tr_, payments->kod, payments->invoiceDate,
+                                              payments->numfak);
+            paymentsGrid_->setDataSet(payments_.get());
+            paymentsBox_->show();
+        } catch (const std::exception&) {
+        }
+    }
+    if (!hasLines_) core::interaction().message(QStringLiteral("Brak zawartości faktury"));
+}
+
+TfmTrescFa::~TfmTrescFa() {
+    lines_->close();
+    payments_->close();
+    if (tr_) tr_->end();
+}
+
+void TfmTrescFa::ShowModal(int kod, const QString& numfak, const QDate& invoiceDate,
+                           const std::optional<Payments>& payments) {
+    TfmTrescFa w(kod, numfak, invoiceDate, payments, QApplication::activeWindow());
+    core::interaction().execModal(w);
+}
+
+void TfmTrescFa::Pokaz() {
+    const core::Globals& g = core::g();
+    ShowModal(g.ChosenContractorCode, g.ExportFileName, g.RangeDateFrom);
+}
+
+} // namespace receivables
