@@ -4,6 +4,7 @@
 #include "receivables/contractor/ContractorBalance.h"
 
 #include "base/types/DateText.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
@@ -13,11 +14,6 @@ namespace receivables::contractor {
 BalanceInputs& balanceInputs() {
     static BalanceInputs inputs;
     return inputs;
-}
-
-BalanceOptions& balanceOptions() {
-    static BalanceOptions options;
-    return options;
 }
 
 namespace {
@@ -284,8 +280,8 @@ ItemsChoice ContractorBalance::Choice(int side, BalanceView view, bool currency,
     c.currencyChoiceVisible = contractor_.hasCurrencyChoice() || balanceInputs().BalanceCurrencyRequest == 1;
     c.withInterest = withInterest;
     c.groupedVat3 = side != 4 && !currency && view != BalanceView::Unsettled &&
-                    balanceOptions().GroupsInvoicesForVatKind3 && contractor_.vat == 3;
-    c.keyColumn = balanceOptions().ShowsSettlementKeyColumn;
+                    core::GroupsInvoicesForVatKind3() && contractor_.vat == 3;
+    c.keyColumn = core::ShowsSettlementKeyColumn();
     c.statusUe = contractor_.statusUe;
     return c;
 }

@@ -45,15 +45,6 @@ struct BalanceInputs {
 };
 BalanceInputs& balanceInputs();
 
-// Installation choices of the balance (all off unless an installation sets them).
-struct BalanceOptions {
-    bool AutoCompensatesCorrections = false; // "Nierozliczone" sets off corrections first
-    bool ShowsSettlementKeyColumn = false;   // the row view carries Z.KLUCZ
-    bool GroupsInvoicesForVatKind3 = false;  // contractors of VAT kind 3 see one row per invoice
-    bool MarksNoPrefixAsInterest = false;    // demand rows numbered "NO..." are interest
-};
-BalanceOptions& balanceOptions();
-
 // ---- the views ----
 
 enum class BalanceView { AllLive = 0, Unsettled = 1, ArchivedOnly = 2 };

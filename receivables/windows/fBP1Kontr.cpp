@@ -6,6 +6,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
@@ -263,7 +264,7 @@ void TfmBP1Kontr::LoadItems() {
     button1_->setEnabled(unsettled);
     grid_->setPopupMenu(unsettled ? pm1_ : nullptr);
     wpiszNumfak_->setVisible(currencyView());
-    if (unsettled && contractor::balanceOptions().AutoCompensatesCorrections && side_ != 4) {
+    if (unsettled && core::AutoCompensatesCorrections() && side_ != 4) {
         core::WaitCursor wait;
         contractor::CompensateCorrections(core::dmZapis(), balance_.contractor().kod, core::GetActiveYear());
     }

@@ -6,6 +6,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/lookups/Lookups.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -201,7 +202,7 @@ void TfmBP1Kontr::PrintDemand() {
     letter.interestHeading2 = edQrl2_->text();
     letter.currency = r.currency;
     letter.currencySymbol = k.symWal;
-    letter.marksNoPrefix = contractor::balanceOptions().MarksNoPrefixAsInterest;
+    letter.marksNoPrefix = core::MarksNoPrefixAsInterest();
     letter.addressee = k;
     core::g().ChosenContractorCode = k.kod;
     core::ContractorAddressLines(letter.streetLine, letter.townLine);

@@ -15,13 +15,11 @@ void PaymentsTest::SetUp() {
     zapis_ = std::make_unique<core::TdmZapis>(dm().IBDatabaseZORV());
     core::setDmZapis(zapis_.get());
     receivables::contractor::balanceInputs() = {};
-    receivables::contractor::balanceOptions() = {};
     contractor(12, QStringLiteral("Hurtownia Żak"));
 }
 
 void PaymentsTest::TearDown() {
     receivables::contractor::balanceInputs() = {};
-    receivables::contractor::balanceOptions() = {};
     core::setDmZapis(nullptr);
     zapis_.reset();
     SettlementsTest::TearDown();
