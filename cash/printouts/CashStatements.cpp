@@ -1,5 +1,6 @@
 #include "cash/printouts/CashStatements.h"
 
+#include "cash/printouts/LayoutText.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
@@ -19,23 +20,10 @@ using report::PrintContext;
 using report::Style;
 using report::TextElement;
 
-const QString kAmountMask = QStringLiteral("### ### ##0.00");
-
-Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
-
-QString amount(core::Money m, const QString& mask = kAmountMask) {
-    return report::formatValue(fb::Value(m), mask);
-}
-
-QString dmy(const QDate& d) {
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
+using layout::amount;
+using layout::dmy;
+using layout::font;
+using layout::kAmountMask;
 
 int settlementLength(const StatementRequest& r) {
     const QString t = r.receivablesTemplate.trimmed();

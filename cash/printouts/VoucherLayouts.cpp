@@ -1,6 +1,7 @@
 #include "cash/printouts/VoucherLayouts.h"
 
 #include "base/types/Win1250.h"
+#include "cash/printouts/LayoutText.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
@@ -24,23 +25,16 @@ using report::mm;
 using report::PrintContext;
 using report::Style;
 
-const QString kAmountMask = QStringLiteral("### ### ##0.00");
+using layout::font;
+using layout::kAmountMask;
 
 // Band heights given in pixels of a 96 dpi screen, as the layouts were drawn.
 qreal px(qreal pixels) {
     return pixels * 72.0 / 96.0;
 }
 
-Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
-
 QString amountText(core::Money m) {
-    return report::formatValue(fb::Value(m), kAmountMask);
+    return layout::amount(m);
 }
 
 const char* const kFields[] = {"LP_REJ", "KLUCZ",   "SYMBOL", "ZACO",         "KWOTA",   "NUMER",
