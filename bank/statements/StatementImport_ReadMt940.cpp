@@ -24,6 +24,38 @@ namespace bank::statements {
 
 namespace {
 
+// Where a read line goes: the batch, the statement it belongs to and its
+// place in it, and the file key.
+struct LinePlace {
+    int batch;
+    QString reportNumber;
+    int lp;
+    QDate reportDate;
+    QString key;
+};
+
+// One line of the batch through the lookups' insert statement.
+template <class LineLookups>
+void insertLine(LineLookups& q, const LinePlace& at, const StatementLine& line, int contractor, int status,
+                const QString& konto) {
+    fb::Query& ins = q.insertAccountLine;
+    ins.setParam(QStringLiteral("NR_PACZKI"), at.batch);
+    ins.setParam(QStringLiteral("NR_WYCIAGU"), at.reportNumber);
+    ins.setParam(QStringLiteral("LP"), at.lp);
+    ins.setParam(QStringLiteral("DATA"), at.reportDate.isValid() ? fb::Value(at.reportDate) : fb::Value());
+    ins.setParam(QStringLiteral("DATA_WPLATY"), line.date.isValid() ? fb::Value(line.date) : fb::Value());
+    ins.setParam(QStringLiteral("KOD"), contractor);
+    ins.setParam(QStringLiteral("KWOTA"), line.amount);
+    ins.setParam(QStringLiteral("NAZWA_BKONTR"), line.name.left(150));
+    ins.setParam(QStringLiteral("RACHUNEK"), line.account.left(35));
+    ins.setParam(QStringLiteral("TYTULEM"), line.title.left(200));
+    ins.setParam(QStringLiteral("PLIKBANK"), at.key);
+    ins.setParam(QStringLiteral("STRONA"), line.side);
+    ins.setParam(QStringLiteral("STATUS"), status);
+    ins.setParam(QStringLiteral("KONTO"), konto.left(20));
+    ins.execute();
+}
+
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -165,23 +197,7 @@ bool StatementImport::ReadMt940File(int type) {
             status = ReadyToPost;
         else if (contractor > 0 && !individual)
             status = Located;
-        q.insertAccountLine.setParam(QStringLiteral("NR_PACZKI"), number);
-        q.insertAccountLine.setParam(QStringLiteral("NR_WYCIAGU"), reportNumber);
-        q.insertAccountLine.setParam(QStringLiteral("LP"), lp);
-        q.insertAccountLine.setParam(QStringLiteral("DATA"),
-                                     reportDate.isValid() ? fb::Value(reportDate) : fb::Value());
-        q.insertAccountLine.setParam(QStringLiteral("DATA_WPLATY"),
-                                     line.date.isValid() ? fb::Value(line.date) : fb::Value());
-        q.insertAccountLine.setParam(QStringLiteral("KOD"), contractor);
-        q.insertAccountLine.setParam(QStringLiteral("KWOTA"), line.amount);
-        q.insertAccountLine.setParam(QStringLiteral("NAZWA_BKONTR"), line.name.left(150));
-        q.insertAccountLine.setParam(QStringLiteral("RACHUNEK"), line.account.left(35));
-        q.insertAccountLine.setParam(QStringLiteral("TYTULEM"), line.title.left(200));
-        q.insertAccountLine.setParam(QStringLiteral("PLIKBANK"), key);
-        q.insertAccountLine.setParam(QStringLiteral("STRONA"), line.side);
-        q.insertAccountLine.setParam(QStringLiteral("STATUS"), status);
-        q.insertAccountLine.setParam(QStringLiteral("KONTO"), konto.left(20));
-        q.insertAccountLine.execute();
+        insertLine(q, {number, reportNumber, lp, reportDate, key}, line, contractor, status, konto);
     }
     q.close();
     tr.commit();
@@ -225,23 +241,7 @@ bool StatementImport::ReadCsvFile() {
             ++lp;
             int status = contractor > 0 ? Located : Unmatched;
             if (core::DirectStatementBooking()) status = ReadyToPost;
-            q.insertAccountLine.setParam(QStringLiteral("NR_PACZKI"), batch);
-            q.insertAccountLine.setParam(QStringLiteral("NR_WYCIAGU"), reportNumber);
-            q.insertAccountLine.setParam(QStringLiteral("LP"), lp);
-            q.insertAccountLine.setParam(QStringLiteral("DATA"),
-                                         reportDate.isValid() ? fb::Value(reportDate) : fb::Value());
-            q.insertAccountLine.setParam(QStringLiteral("DATA_WPLATY"),
-                                         line.date.isValid() ? fb::Value(line.date) : fb::Value());
-            q.insertAccountLine.setParam(QStringLiteral("KOD"), contractor);
-            q.insertAccountLine.setParam(QStringLiteral("KWOTA"), line.amount);
-            q.insertAccountLine.setParam(QStringLiteral("NAZWA_BKONTR"), line.name.left(150));
-            q.insertAccountLine.setParam(QStringLiteral("RACHUNEK"), line.account.left(35));
-            q.insertAccountLine.setParam(QStringLiteral("TYTULEM"), line.title.left(200));
-            q.insertAccountLine.setParam(QStringLiteral("PLIKBANK"), key);
-            q.insertAccountLine.setParam(QStringLiteral("STRONA"), line.side);
-            q.insertAccountLine.setParam(QStringLiteral("STATUS"), status);
-            q.insertAccountLine.setParam(QStringLiteral("KONTO"), konto.left(20));
-            q.insertAccountLine.execute();
+            insertLine(q, {batch, reportNumber, lp, reportDate, key}, line, contractor, status, konto);
             q.close();
         });
         written = true;
