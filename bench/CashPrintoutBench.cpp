@@ -14,6 +14,7 @@
 #include "tests/support/procs/ProcFixture.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -84,6 +85,10 @@ struct Session {
         schema::setDmBazaFBTemp(temp.get());
         dane = std::make_unique<core::TdmFBDane>(dm.IBDatabaseZORV());
         core::setDmFBDane(dane.get());
+        // Opening the databases reads the stored active month back; the
+        // benchmark's month is the template year's March.
+        core::g().ActiveYear = year();
+        core::g().ActiveMonth = QStringLiteral("03") + year();
     }
     ~Session() {
         cash::CashPreview() = nullptr;
@@ -163,4 +168,12 @@ BENCHMARK(BM_CashReportPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The layout measures its texts, which needs a GUI application.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
