@@ -169,23 +169,19 @@ bool OpenInvoiceContents(data::DataSet& ds, fb::Database& db, fb::Transaction& t
     if (!invoiceDate.isValid() || invoiceDate.year() <= 2000) return false;
     const QString year = QString::number(invoiceDate.year());
     const QString stock = QStringLiteral("MAGA") + year, goods = QStringLiteral("KARTAS") + year;
-    try {
-        fb::Catalogue catalogue(db, tr);
-        if (!catalogue.table(stock) || !catalogue.table(goods)) return false;
-        ds.setDatabase(&db, &tr);
-        ds.setSql(
-            QStringLiteral("Select M.Kod,M.Asort,A.NAZWA,M.ilosc,M.Cena,procent_upustu As Pr_upust,"
-                           "M.Cena_upust,M.Wartosc,CAST(M.Opis AS VARCHAR(300)) As OPIS From ") +
-            core::checkedIdentifier(stock) + QStringLiteral(" M LEFT JOIN ") +
-            core::checkedIdentifier(goods) +
-            QStringLiteral(" A ON M.ASORT=A.ASORT Where M.kod=:nKod and M.numfak=:nFa Order by M.asort"));
-        ds.setParam(QStringLiteral("nKod"), kod);
-        ds.setParam(QStringLiteral("nFa"), numfak);
-        ds.open();
-    } catch (const std::exception&) {
-        ds.close();
-        return false;
-    }
+    // A year without stock tables has no contents; a failing read is the
+    // caller's to show.
+    fb::Catalogue catalogue(db, tr);
+    if (!catalogue.table(stock) || !catalogue.table(goods)) return false;
+    ds.setDatabase(&db, &tr);
+    ds.setSql(QStringLiteral("Select M.Kod,M.Asort,A.NAZWA,M.ilosc,M.Cena,procent_upustu As Pr_upust,"
+                             "M.Cena_upust,M.Wartosc,CAST(M.Opis AS VARCHAR(300)) As OPIS From ") +
+              core::checkedIdentifier(stock) + QStringLiteral(" M LEFT JOIN ") +
+              core::checkedIdentifier(goods) +
+              QStringLiteral(" A ON M.ASORT=A.ASORT Where M.kod=:nKod and M.numfak=:nFa Order by M.asort"));
+    ds.setParam(QStringLiteral("nKod"), kod);
+    ds.setParam(QStringLiteral("nFa"), numfak);
+    ds.open();
     if (ds.isEmpty() || ds.value(QStringLiteral("KOD")).toInt() != kod) {
         ds.close();
         return false;

@@ -351,7 +351,8 @@ void TfmBP1Kontr::afterScroll() {
             lowerBox_->show();
             return;
         }
-    } catch (const std::exception&) {
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
     }
     balance_.CloseDetail();
     lowerBox_->hide();

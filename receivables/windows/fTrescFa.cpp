@@ -6,6 +6,7 @@
 #include "core/globals/Globals.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "receivables/contractor/ContractorBalance.h"
@@ -56,9 +57,15 @@ TfmTrescFa::TfmTrescFa(int kod, const QString& numfak, const QDate& invoiceDate,
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
     tr_ = std::make_unique<fb::Transaction>(db);
     tr_->start();
-    {
+    bool failed = false;
+    try {
         core::WaitCursor wait;
         hasLines_ = contractor::OpenInvoiceContents(*lines_, db, *tr_, kod, numfak, invoiceDate);
+    } catch (const fb::Error& e) {
+        lines_->close();
+        hasLines_ = false;
+        failed = true;
+        core::interaction().message(e.text());
     }
     grid_->setDataSet(lines_.get());
     connect(lines_.get(), &data::DataSet::currentChanged, this, [this](int) {
@@ -77,10 +84,11 @@ TfmTrescFa::TfmTrescFa(int kod, const QString& numfak, const QDate& invoiceDate,
                                               payments->numfak);
             paymentsGrid_->setDataSet(payments_.get());
             paymentsBox_->show();
-        } catch (const std::exception&) {
+        } catch (const fb::Error& e) {
+            core::interaction().message(e.text());
         }
     }
-    if (!hasLines_) core::interaction().message(QStringLiteral("Brak zawartości faktury"));
+    if (!hasLines_ && !failed) core::interaction().message(QStringLiteral("Brak zawartości faktury"));
 }
 
 TfmTrescFa::~TfmTrescFa() {
