@@ -218,6 +218,13 @@ struct Globals {
     core::Money Class4Total;
     // The account whose history the one-account history window shows.
     QString HistoryAccount;
+    // An account or a name fragment handed to the account-history window
+    // before it opens; cleared when that window closes.
+    QString AccountHistoryFilter;
+    // The date whose interest results the notes window, the note issue, the
+    // note printout and the summaries work on; null until one is chosen or
+    // calculated.
+    QDate InterestCalculationDate;
     // The cash report's statement import: the report's number and date (also
     // the statement data the cash report offers for correction), the batch
     // already read for the report or file (0: the file is read), and the
