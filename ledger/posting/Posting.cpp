@@ -158,18 +158,48 @@ QString markDocument(const Names& n, const QString& mark) {
         .arg(n.fk, mark);
 }
 
+// A numbered document was already marked by markNumberedDocuments unless
+// only chosen documents are handled, or when posting only the unposted ones:
+// there a document that fails its test leaves the next one due, which the
+// ordered walk alone can see.
 QString finishDocument(const Names& n) {
     return QStringLiteral("    IF (PODKS = 0) THEN\n"
                           "    BEGIN\n"
                           "      IF (LICZONA = 1 AND DUE = 1 AND ROUND(SWN, 2) = ROUND(SMA, 2)) THEN\n"
-                          "      BEGIN\n") +
+                          "      BEGIN\n"
+                          "        IF (PTRYB <> 0 OR PNR = '') THEN\n"
+                          "        BEGIN\n") +
            markDocument(n, QStringLiteral("T")) +
-           QStringLiteral("        DUE = 0;\n"
+           QStringLiteral("        END\n"
+                          "        DUE = 0;\n"
                           "      END\n"
                           "    END\n"
-                          "    ELSE IF (LICZONA = 1) THEN\n"
+                          "    ELSE IF (LICZONA = 1 AND (PTRYB = 2 OR PNR = '')) THEN\n"
                           "    BEGIN\n") +
            markDocument(n, QStringLiteral(" ")) + QStringLiteral("    END\n");
+}
+
+// Marks in one statement the numbered documents that the ordered walk would
+// mark one by one: posting every document, each balanced one; posting the
+// unposted ones, each balanced one with an unposted line of its own;
+// unposting (both), every one. Lines already carrying the mark are left as
+// they are.
+QString markNumberedDocuments(const Names& n, const QString& off) {
+    return QStringLiteral(
+               "    IF (PTRYB <> 2) THEN\n"
+               "      MERGE INTO %1 T\n"
+               "      USING (SELECT F.DATA, F.NR_DOWODU FROM %1 F\n"
+               "        WHERE F.ROKMC = :PROKMC AND F.REJ = :PREJ AND F.TYP_FK = '1' AND F.NR_DOWODU <> ''\n"
+               "          AND NOT %2\n"
+               "        GROUP BY F.DATA, F.NR_DOWODU\n"
+               "        HAVING :PODKS = 1 OR (ROUND(SUM(COALESCE(F.KWOTA_WN, 0)), 2) = "
+               "ROUND(SUM(COALESCE(F.KWOTA_MA, 0)), 2)\n"
+               "          AND (:PTRYB = 0 OR MAX(IIF(COALESCE(F.KSIEGOWANE, 'X') <> 'T', 1, 0)) = 1))) S\n"
+               "      ON T.ROKMC = :PROKMC AND T.REJ = :PREJ AND T.NR_DOWODU = S.NR_DOWODU\n"
+               "        AND T.DATA IS NOT DISTINCT FROM S.DATA\n"
+               "      WHEN MATCHED AND T.KSIEGOWANE IS DISTINCT FROM IIF(:PODKS = 1, ' ', 'T') THEN\n"
+               "        UPDATE SET KSIEGOWANE = IIF(:PODKS = 1, ' ', 'T');\n")
+        .arg(n.fk, off);
 }
 
 QString lineBlock(const Names& n, int chosen) {
@@ -220,6 +250,7 @@ QString lineBlock(const Names& n, int chosen) {
             "  END\n"
             "  ELSE\n"
             "  BEGIN\n"
+            "%3"
             "    PIERWSZY = 1; SWN = 0; SMA = 0; LICZONA = 0; DUE = 0;\n"
             "    FOR SELECT F.DATA, COALESCE(TRIM(TRAILING FROM F.NR_DOWODU), ''), COALESCE(F.KWOTA_WN, 0),\n"
             "        COALESCE(F.KWOTA_MA, 0), COALESCE(F.KSIEGOWANE, 'X'), IIF(%2, 1, 0)\n"
@@ -231,7 +262,7 @@ QString lineBlock(const Names& n, int chosen) {
             "      IF (PTRYB = 2) THEN\n"
             "      BEGIN\n"
             "        BRAC = 0;\n")
-            .arg(n.fk, off);
+            .arg(n.fk, off, markNumberedDocuments(n, off));
     s += QStringLiteral("  ") + chosenTest(chosen, QStringLiteral("NR"));
     s += QStringLiteral(
         "      END\n"

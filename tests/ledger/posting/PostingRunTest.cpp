@@ -127,6 +127,48 @@ TEST_F(Posting, EachRegisterKindPostsOnlyBalancedDocuments) {
     }
 }
 
+// Numbered documents of a month are marked together, lines without a number
+// one by one; both must give what the ordered walk over the lines gives.
+TEST_F(Posting, NumberedDocumentsAndLinesWithoutNumberInEveryScope) {
+    addRegister(20, QStringLiteral("K"));
+    const auto both = [this](const char* doc, qint64 amount, qint64 credit, int day) {
+        add(at(20, QStringLiteral("100"), amount, 0, QString::fromLatin1(doc), day));
+        add(at(20, QStringLiteral("200"), 0, credit, QString::fromLatin1(doc), day));
+    };
+    both("D1", 5000, 5000, 10);
+    both("D2", 10000, 9000, 10);
+    // One number on two days: two documents.
+    both("D5", 2000, 2000, 12);
+    add(at(20, QStringLiteral("100"), 500, 0, QStringLiteral("D5"), 13));
+    // Without a number every line is a document; a balanced one marks every
+    // line of its day without a number.
+    add(at(20, QStringLiteral("100"), 4000, 4000, QString(), 11));
+    add(at(20, QStringLiteral("200"), 0, 700, QString(), 11));
+    const QStringList posted{"D1|100|T",   "D1|200|T", "D2|100|-", "D2|200|-", "null|100|T",
+                             "null|200|T", "D5|100|T", "D5|200|T", "D5|100|-"};
+    const QStringList unposted{"D1|100|-",   "D1|200|-", "D2|100|-", "D2|200|-", "null|100|-",
+                               "null|200|-", "D5|100|-", "D5|200|-", "D5|100|-"};
+    struct Step {
+        const char* name;
+        Scope scope;
+        bool unpost;
+        const QStringList& marks;
+    };
+    const Step steps[] = {{"not yet posted", Scope::NotYetPosted, false, posted},
+                          {"not yet posted again", Scope::NotYetPosted, false, posted},
+                          {"unposting every document", Scope::All, true, unposted},
+                          {"every document", Scope::All, false, posted},
+                          {"unposting the unposted scope", Scope::NotYetPosted, true, unposted}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        ASSERT_TRUE(post(request(QStringLiteral("K"), {20}, st.scope, st.unpost)));
+        EXPECT_EQ(marks(20, period(5)), st.marks);
+    }
+    ASSERT_TRUE(post(request(QStringLiteral("K"), {20})));
+    EXPECT_EQ(rows(QStringLiteral("SELECT KWOTA_WN, KWOTA_MA FROM FKSUREJ WHERE REJ = 20")),
+              QStringList{"110.00|117.00"});
+}
+
 TEST_F(Posting, PurchaseDocumentIsTestedByItsPackageAndMarksRowAndLines) {
     addRegister(30, QStringLiteral("Z"));
     for (int p : {11, 12})
