@@ -340,6 +340,33 @@ public:
     QString RememberedY;
     // Enter in the currency amounts: the PLN amounts at the line's rate.
     void ConvertCurrencyAmounts();
+    // Entering the account field: an empty one is proposed for a contractor
+    // code (a transfer's account first, else the settlement account of the
+    // side the receipt shows); a "Y" takes the Y part last chosen.
+    void ProposeAccount();
+    // The left account after its X/Y completion: true when the account may be
+    // taken as it stands or through the chart's check, with a settlement
+    // account given the contractor's code first. False (told): focus stays.
+    bool AccountLengthFits();
+    // A settlement account (beginning as the receivables or the payables
+    // template does) takes the contractor's code before the chart's check.
+    void InsertContractorIntoAccount();
+
+    // The amount pairs of the line (PLN and currency).
+    enum class AmountField { Receipt, Payment, ReceiptInCurrency, PaymentInCurrency };
+    // Entering an amount field on the side the symbol does not take: an empty
+    // amount of the other field takes this one's, and this one becomes 0.
+    // True when focus should follow the amount (a receipt moved away without
+    // a refund).
+    bool MoveAmountToSymbolSide(AmountField entered);
+    // Enter in a receipt: a prepayment's receipt other than 0 clears the
+    // payment of its pair; in currency the PLN receipt is converted at the
+    // line's rate. True when the receipt is not 0.
+    bool ReceiptEnter(bool inCurrency);
+    // Enter in the payment in currency: the PLN payment at the line's rate.
+    void PaymentInCurrencyEnter();
+    // The cancelled line being corrected: its function keys stay on.
+    bool CorrectsCancelledLine() const;
     // Entering "Rożnica kursowa": the difference and the accounts it goes to.
     void ComputeRateDifference();
     core::Money ClosingRateDifference(core::Money inCurrency, core::Money inPln, core::Money difference);

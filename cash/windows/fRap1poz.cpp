@@ -157,12 +157,18 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     currency->addRow(choice);
     currencySymbol_ = new QLineEdit(currencyPanel_);
     rate_ = new QLineEdit(currencyPanel_);
-    receiptInCurrency_ = new widgets::CurrencyEdit(currencyPanel_);
-    paymentInCurrency_ = new widgets::CurrencyEdit(currencyPanel_);
     currency->addRow(QStringLiteral("Waluta"), currencySymbol_);
     currency->addRow(QStringLiteral("Kurs"), rate_);
-    currency->addRow(text("Przychód Waluta"), receiptInCurrency_);
-    currency->addRow(text("Rozchód Waluta"), paymentInCurrency_);
+    // The amounts in currency show while the line is in "WALUTA".
+    currencyAmounts_ = new QWidget(currencyPanel_);
+    auto* amounts = new QFormLayout(currencyAmounts_);
+    amounts->setContentsMargins(0, 0, 0, 0);
+    receiptInCurrency_ = new widgets::CurrencyEdit(currencyAmounts_);
+    paymentInCurrency_ = new widgets::CurrencyEdit(currencyAmounts_);
+    amounts->addRow(text("Przychód Waluta"), receiptInCurrency_);
+    amounts->addRow(text("Rozchód Waluta"), paymentInCurrency_);
+    currency->addRow(currencyAmounts_);
+    connect(inCurrency_, &QRadioButton::toggled, this, [this] { showCurrencyAmounts(); });
     auto* differenceGroup = new QGroupBox(text("RÓŻNICA KURSOWA"), currencyPanel_);
     auto* diff = new QFormLayout(differenceGroup);
     difference_ = new widgets::CurrencyEdit(differenceGroup);
@@ -210,6 +216,18 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     auto* newInvoice = widgets::button(this, text("Zarejestruj nową fakturę"), "BtnNowaFaktura");
     newInvoice->setVisible(core::UserRightGranted(QStringLiteral("P_113")));
     root->addLayout(widgets::buttonRow({btnSave_, btnExit_, btnDecrees_, newInvoice}));
+    // The function keys of the invoice number as buttons.
+    functionKeys_ = new QWidget(this);
+    btnF2_ = widgets::button(functionKeys_, text("F2 Szukaj fakturę"), "btnF2");
+    btnF4_ = widgets::button(functionKeys_, text("F4 Przedpłata"), "btnF4");
+    btnF7_ = widgets::button(functionKeys_, text("F7 Transfer środków"), "btnF7");
+    auto* keys = widgets::buttonRow({btnF2_, btnF4_, btnF7_});
+    keys->setContentsMargins(0, 0, 0, 0);
+    functionKeys_->setLayout(keys);
+    root->addWidget(functionKeys_);
+    connect(btnF2_, &QPushButton::clicked, this, [this] { FunctionKey(Qt::Key_F2); });
+    connect(btnF4_, &QPushButton::clicked, this, [this] { FunctionKey(Qt::Key_F4); });
+    connect(btnF7_, &QPushButton::clicked, this, [this] { FunctionKey(Qt::Key_F7); });
     stepLabel_ = new QLabel(this);
     root->addWidget(stepLabel_);
 
@@ -250,9 +268,12 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
         text_->setMaxLength(core::DescriptionWidth());
     }
     if (!core::SkipsCashAccountCompletion()) masterdata::InstallAccountCompletion(account_);
+    masterdata::InstallAccountCompletion(differenceDebit_);
+    masterdata::InstallAccountCompletion(differenceCredit_);
     for (QWidget* w : std::initializer_list<QWidget*>{
              symbol_, documentNumber_, contractor_, invoiceNumber_, text_, receipt_, payment_, account_,
-             paymentDate_, receiptInCurrency_, paymentInCurrency_, difference_, rate_, infoNumber_})
+             paymentDate_, receiptInCurrency_, paymentInCurrency_, difference_, rate_, infoNumber_,
+             differenceDebit_, differenceCredit_, vat_, vatAccount_})
         w->installEventFilter(this);
     symbol_->lineEdit()->installEventFilter(this);
 
@@ -263,6 +284,8 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     inPln_->setChecked(!module_->CurrencyRegister);
     splitPanel_->setVisible(module_->VatRegister != 0);
     btnDecrees_->setEnabled(mode != 2);
+    functionKeys_->setVisible(mode == 1 || module_->CorrectsCancelledLine());
+    showCurrencyAmounts();
     InicjujFormularz();
     if (mode == 2 && module_->F.text.trimmed() == QStringLiteral("ANULOWANO")) invoiceNumber_->setFocus();
 }
@@ -330,12 +353,140 @@ void TfmRap1Poz::takeFields() {
 }
 
 // A symbol with a number pattern leaves the number to the save in a new line.
-void TfmRap1Poz::symbolLeft() {
+void TfmRap1Poz::symbolLeft(bool offerRememberedNumber) {
     const bool numbered = !core::CashDocumentPattern(symbol_->currentText()).isEmpty();
     const bool typed = !(numbered && module_->Mode == 1);
     documentNumber_->setEnabled(typed);
     documentNumber_->setReadOnly(!typed);
-    if (typed && documentNumber_->text().isEmpty()) documentNumber_->setText(core::g().RememberedDocNumber);
+    if (offerRememberedNumber && typed && documentNumber_->text().isEmpty())
+        documentNumber_->setText(core::g().RememberedDocNumber);
+}
+
+// Enter in the symbol: the fields the symbol's lines need, and on to the
+// contractor or, for a symbol without contractors, to the invoice number;
+// the document number first when it is typed.
+void TfmRap1Poz::symbolEnter() {
+    symbolLeft(false);
+    takeFields();
+    const bool numberTyped = !documentNumber_->isReadOnly();
+    if (!module_->SymbolNamesContractor()) {
+        contractor_->setEnabled(false);
+        btnDecrees_->setEnabled(true);
+        (numberTyped ? static_cast<QWidget*>(documentNumber_) : invoiceNumber_)->setFocus();
+        return;
+    }
+    contractor_->setEnabled(true);
+    (numberTyped ? static_cast<QWidget*>(documentNumber_) : contractor_)->setFocus();
+}
+
+bool TfmRap1Poz::inCurrencyLine() const {
+    return module_->CurrencyRegister && inCurrency_->isChecked();
+}
+
+void TfmRap1Poz::showCurrencyAmounts() {
+    currencyAmounts_->setVisible(inCurrency_->isChecked());
+}
+
+// Entering the invoice number: the function keys of a new line, or of a
+// cancelled line being corrected; without contractors on the symbol's lines
+// the choices of invoices are off.
+void TfmRap1Poz::invoiceNumberEntered() {
+    const bool cancelled = module_->CorrectsCancelledLine();
+    functionKeys_->setVisible(module_->Mode == 1 || cancelled);
+    takeFields();
+    const bool choices = cancelled || module_->SymbolNamesContractor();
+    module_->F2Enabled = choices;
+    btnF2_->setEnabled(choices);
+    btnF4_->setEnabled(choices);
+}
+
+void TfmRap1Poz::FunctionKey(int key) {
+    takeFields();
+    if (key == Qt::Key_F2) module_->BtnF2Click();
+    if (key == Qt::Key_F4 && btnF4_->isEnabled()) module_->BtnF4Click();
+    if (key == Qt::Key_F7) module_->BtnF7Click();
+    kindLabel_->setText(module_->LineKind > 70 ? QStringLiteral("TRANSFER")
+                                               : (module_->PrepaymentMark ? text("PRZEDPŁATA") : QString()));
+    prepaymentSide_->setVisible(module_->PrepaymentMark);
+    prepaymentSide_->setCurrentIndex(module_->F.prepaymentSide);
+    module_->FillSplitVat();
+    showFields();
+}
+
+// Entering an amount on the side the symbol does not take moves it over.
+void TfmRap1Poz::amountEntered(QWidget* field) {
+    using A = TdmRap1Poz::AmountField;
+    const A which = field == payment_             ? A::Payment
+                    : field == receiptInCurrency_ ? A::ReceiptInCurrency
+                    : field == paymentInCurrency_ ? A::PaymentInCurrency
+                                                  : A::Receipt;
+    takeFields();
+    const bool follow = module_->MoveAmountToSymbolSide(which);
+    receipt_->setValue(module_->F.receipt);
+    payment_->setValue(module_->F.payment);
+    receiptInCurrency_->setValue(module_->F.receiptInCurrency);
+    paymentInCurrency_->setValue(module_->F.paymentInCurrency);
+    if (!follow) return;
+    (which == A::ReceiptInCurrency ? paymentInCurrency_ : payment_)->setFocus();
+}
+
+// Enter in an amount: on to the account once an amount is there, else to the
+// other amount of the pair while it is open.
+bool TfmRap1Poz::amountEnter(QWidget* field) {
+    takeFields();
+    if (field == receipt_ || field == vat_) {
+        const bool amount = module_->ReceiptEnter(false);
+        payment_->setValue(module_->F.payment);
+        (!amount && payment_->isEnabled() ? static_cast<QWidget*>(payment_) : account_)->setFocus();
+        return true;
+    }
+    if (field == receiptInCurrency_) {
+        const bool amount = module_->ReceiptEnter(true);
+        receipt_->setValue(module_->F.receipt);
+        paymentInCurrency_->setValue(module_->F.paymentInCurrency);
+        (!amount && paymentInCurrency_->isEnabled() ? static_cast<QWidget*>(paymentInCurrency_) : account_)
+            ->setFocus();
+        return true;
+    }
+    if (field == paymentInCurrency_) {
+        module_->PaymentInCurrencyEnter();
+        payment_->setValue(module_->F.payment);
+    }
+    account_->setFocus();
+    return true;
+}
+
+// Enter in an account of the exchange difference: an empty one takes the
+// line's account; a checked account moves on.
+bool TfmRap1Poz::differenceAccountEnter(QLineEdit* field) {
+    if (field->text().trimmed().isEmpty()) field->setText(account_->text().trimmed());
+    const QString checked = masterdata::CheckAccount(field->text().trimmed());
+    if (checked.isEmpty()) return true;
+    field->setText(checked);
+    (field == differenceDebit_ ? static_cast<QWidget*>(differenceCredit_) : btnSave_)->setFocus();
+    return true;
+}
+
+// The account left: completed through the X/Y dialog, refused when too short,
+// a settlement account given the contractor's code, then checked in the chart.
+bool TfmRap1Poz::accountLeft() {
+    takeFields();
+    const bool fits = module_->AccountLeft() && module_->AccountLengthFits();
+    account_->setText(module_->F.account);
+    if (!fits) return false;
+    module_->InsertContractorIntoAccount();
+    const QString checked = masterdata::CheckAccount(module_->F.account.trimmed());
+    if (checked.isEmpty()) {
+        account_->setText(module_->F.account);
+        return false;
+    }
+    module_->F.account = checked;
+    account_->setText(checked);
+    accountName_->setText(core::AccountName(checked));
+    paymentDate_->setDate(module_->F.paymentDate);
+    paymentDate_->setEnabled(true);
+    paymentDate_->setFocus();
+    return true;
 }
 
 void TfmRap1Poz::BtnZapiszClick() {
@@ -443,11 +594,33 @@ bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusOut && watched == account_ && account_->isModified()) {
         account_->setModified(false);
-        takeFields();
-        if (!module_->AccountLeft()) account_->setFocus();
-        account_->setText(module_->F.account);
-        accountName_->setText(core::AccountName(module_->F.account));
+        if (!accountLeft()) account_->setFocus();
         return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == contractor_) {
+            // A new contractor: the Y part and currency of the former one go.
+            module_->RememberedY.clear();
+            module_->ContractorCurrency.clear();
+        } else if (watched == account_ || watched == vatAccount_) {
+            takeFields();
+            module_->ProposeAccount();
+            if (account_->text().trimmed() != module_->F.account) {
+                account_->setText(module_->F.account);
+                accountName_->setText(core::AccountName(module_->F.account));
+            }
+        } else if (watched == receipt_ || watched == vat_ || watched == payment_ ||
+                   watched == receiptInCurrency_ || watched == paymentInCurrency_) {
+            amountEntered(watched == vat_ ? receipt_ : static_cast<QWidget*>(watched));
+        } else if (watched == documentNumber_) {
+            if (core::PrefillsCashDocumentNumber() && documentNumber_->text().isEmpty() &&
+                !documentNumber_->isReadOnly())
+                documentNumber_->setText(core::g().RegisterFilter);
+        } else if (watched == text_) {
+            functionKeys_->setVisible(module_->CorrectsCancelledLine());
+        } else if (watched == invoiceNumber_) {
+            invoiceNumberEntered();
+        }
     }
     if (event->type() == QEvent::FocusIn && watched == difference_) {
         takeFields();
@@ -476,17 +649,7 @@ bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == invoiceNumber_ &&
         (key->key() == Qt::Key_F2 || key->key() == Qt::Key_F4 || key->key() == Qt::Key_F7)) {
-        takeFields();
-        if (key->key() == Qt::Key_F2) module_->BtnF2Click();
-        if (key->key() == Qt::Key_F4) module_->BtnF4Click();
-        if (key->key() == Qt::Key_F7) module_->BtnF7Click();
-        kindLabel_->setText(module_->LineKind > 70
-                                ? QStringLiteral("TRANSFER")
-                                : (module_->PrepaymentMark ? text("PRZEDPŁATA") : QString()));
-        prepaymentSide_->setVisible(module_->PrepaymentMark);
-        prepaymentSide_->setCurrentIndex(module_->F.prepaymentSide);
-        module_->FillSplitVat();
-        showFields();
+        FunctionKey(key->key());
         return true;
     }
     if (enter && watched == invoiceNumber_) {
@@ -497,12 +660,50 @@ bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
         ContractorEnter();
         return true;
     }
-    if (enter && (watched == receiptInCurrency_ || watched == paymentInCurrency_)) {
-        takeFields();
-        module_->ConvertCurrencyAmounts();
-        receipt_->setValue(module_->F.receipt);
-        payment_->setValue(module_->F.payment);
-        account_->setFocus();
+    if (enter && (watched == receipt_ || watched == vat_ || watched == payment_ ||
+                  watched == receiptInCurrency_ || watched == paymentInCurrency_))
+        return amountEnter(static_cast<QWidget*>(watched));
+    if (enter && (watched == symbol_ || watched == symbol_->lineEdit())) {
+        symbolEnter();
+        return true;
+    }
+    if (enter && watched == documentNumber_) {
+        (contractor_->isEnabled() ? static_cast<QWidget*>(contractor_) : invoiceNumber_)->setFocus();
+        return true;
+    }
+    if (enter && watched == text_) {
+        QWidget* next = nullptr;
+        if (inCurrencyLine()) {
+            next = module_->RefundFlag || receiptInCurrency_->isEnabled()
+                       ? static_cast<QWidget*>(receiptInCurrency_)
+                       : paymentInCurrency_;
+        } else if (module_->RefundFlag) {
+            receipt_->setEnabled(true);
+            next = receipt_;
+        } else {
+            next = receipt_->isEnabled() ? receipt_ : payment_;
+        }
+        next->setFocus();
+        return true;
+    }
+    if (enter && watched == rate_) {
+        invoiceNumber_->setFocus();
+        return true;
+    }
+    if ((enter || key->key() == Qt::Key_Tab) && watched == paymentDate_) {
+        (inCurrencyLine() ? static_cast<QWidget*>(difference_) : btnSave_)->setFocus();
+        return true;
+    }
+    if (enter && watched == difference_) {
+        differenceDebit_->setFocus();
+        return true;
+    }
+    if (enter && (watched == differenceDebit_ || watched == differenceCredit_))
+        return differenceAccountEnter(static_cast<QLineEdit*>(watched));
+    if (key->key() == Qt::Key_F5 && (watched == differenceDebit_ || watched == differenceCredit_)) {
+        auto* field = static_cast<QLineEdit*>(watched);
+        const QString chosen = masterdata::SuggestAccount(field->text());
+        if (!chosen.isEmpty()) field->setText(chosen);
         return true;
     }
     if (key->key() == Qt::Key_F9) {

@@ -64,6 +64,14 @@ public:
     QLineEdit* edKurs() const { return rate_; }
     QLineEdit* edInfoFa() const { return infoNumber_; }
     widgets::CurrencyEdit* edPrzychodWaluta() const { return receiptInCurrency_; }
+    widgets::CurrencyEdit* edRozchodWaluta() const { return paymentInCurrency_; }
+    widgets::CurrencyEdit* edRoznica() const { return difference_; }
+    QLineEdit* edKontoWnRK() const { return differenceDebit_; }
+    QLineEdit* edKontoMaRK() const { return differenceCredit_; }
+    QWidget* PanelF3() const { return functionKeys_; }
+    QPushButton* btnF4() const { return btnF4_; }
+    // F2, F4 and F7 in the invoice number, and their buttons.
+    void FunctionKey(int key);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,7 +80,15 @@ protected:
 private:
     void showFields();
     void takeFields();
-    void symbolLeft();
+    void symbolLeft(bool offerRememberedNumber = true);
+    void symbolEnter();
+    bool accountLeft();
+    void invoiceNumberEntered();
+    void amountEntered(QWidget* field);
+    bool amountEnter(QWidget* field);
+    bool differenceAccountEnter(QLineEdit* field);
+    bool inCurrencyLine() const;
+    void showCurrencyAmounts();
 
     std::unique_ptr<TdmRap1Poz> module_;
     widgets::DateEdit* operationDate_;
@@ -114,6 +130,11 @@ private:
     QPushButton* btnSave_;
     QPushButton* btnExit_;
     QPushButton* btnDecrees_;
+    QWidget* functionKeys_;
+    QPushButton* btnF2_;
+    QPushButton* btnF4_;
+    QPushButton* btnF7_;
+    QWidget* currencyAmounts_;
 };
 
 } // namespace cash

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,80 @@ TEST_F(LineEntryWindow, ANewLineIsEnteredSavedAndHandedBack) {
     EXPECT_EQ(reports->module().Lines().recordCount(), 1);
     EXPECT_EQ(reports->module().Lines().value(QStringLiteral("NR_DOK")).toString(),
               QStringLiteral("KP/0001"));
+}
+
+// Keys of the line window: Enter in the symbol, the document number prefilled
+// on entering it, the function keys hidden while the text is typed, and the
+// exchange difference's accounts filled from the line's account.
+TEST_F(LineEntryWindow, TheFieldsLeadOnByEnterAndFillWhatTheyMay) {
+    core::setProfileOption("PrefillsCashDocumentNumber", true);
+    run("INSERT INTO KONTA{Y} (KONTO, NAZWA) VALUES ('740', 'Przychody')");
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    const struct Unset {
+        ~Unset() { masterdata::setDmFBKartoteki(nullptr); }
+    } unset;
+    cash::TfmRaportKasa* reports = cash::TfmRaportKasa::Pokaz();
+    ASSERT_NE(reports, nullptr);
+    ASSERT_TRUE(reports->module().AddNewReport(QStringLiteral("R1"), day(10)));
+    reports->module().NewLineButton();
+    // The number of the line saved last.
+    core::g().RegisterFilter = QStringLiteral("BO/7");
+    cash::TfmRap1Poz* w = cash::TfmRap1Poz::instance();
+    ASSERT_NE(w, nullptr);
+    const auto focusIn = [](QWidget* field) {
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(field, &in);
+    };
+
+    // A numbered symbol with contractors: on to the contractor.
+    w->cbSymbol()->setCurrentText(QStringLiteral("KP"));
+    QTest::keyClick(w->cbSymbol()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(w->edNumerDok()->isReadOnly());
+    EXPECT_TRUE(w->edKontrahent()->isEnabled());
+    EXPECT_EQ(w->focusWidget(), w->edKontrahent());
+    // A symbol without contractors or pattern: the number is typed, and it
+    // takes the last saved number on entering it.
+    w->cbSymbol()->setCurrentText(QStringLiteral("BO"));
+    QTest::keyClick(w->cbSymbol()->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(w->edKontrahent()->isEnabled());
+    EXPECT_EQ(w->focusWidget(), w->edNumerDok());
+    w->edNumerDok()->clear();
+    focusIn(w->edNumerDok());
+    EXPECT_EQ(w->edNumerDok()->text(), QStringLiteral("BO/7"));
+    QTest::keyClick(w->edNumerDok(), Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->edNumerFaktury());
+
+    // The function keys show for a new line and hide while the text is typed.
+    focusIn(w->edNumerFaktury());
+    EXPECT_FALSE(w->PanelF3()->isHidden());
+    EXPECT_FALSE(w->btnF4()->isEnabled());
+    focusIn(w->edTresc());
+    EXPECT_TRUE(w->PanelF3()->isHidden());
+    // Enter in the text goes to the receipt; a receipt of 0 goes on to the payment.
+    QTest::keyClick(w->edTresc(), Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->edPrzychod());
+    QTest::keyClick(w->edPrzychod(), Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->edRozchod());
+    QTest::keyClick(w->edRozchod(), Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->edKonto());
+
+    // The payment symbol takes a receipt over on entering the receipt.
+    w->cbSymbol()->setCurrentText(QStringLiteral("KW"));
+    w->edPrzychod()->setValue(money("100.00"));
+    w->edRozchod()->setValue(core::Money());
+    focusIn(w->edPrzychod());
+    EXPECT_EQ(w->edRozchod()->value(), money("100.00"));
+    EXPECT_EQ(w->edPrzychod()->value(), core::Money());
+    EXPECT_EQ(w->focusWidget(), w->edRozchod());
+
+    // An empty account of the exchange difference takes the line's account.
+    w->edKonto()->setText(QStringLiteral("740"));
+    QTest::keyClick(w->edRoznica(), Qt::Key_Return);
+    EXPECT_EQ(w->focusWidget(), w->edKontoWnRK());
+    QTest::keyClick(w->edKontoWnRK(), Qt::Key_Return);
+    EXPECT_EQ(w->edKontoWnRK()->text(), QStringLiteral("740"));
+    EXPECT_EQ(w->focusWidget(), w->edKontoMaRK());
 }
 
 // The symbols window edits DOK_KASY and sets the last number of a symbol's
