@@ -59,21 +59,25 @@ QString chosenTest(int chosen, const QString& expr) {
 // Rebuild of the register month's general-ledger sums from its posted lines;
 // left out when every document is being unposted.
 QString rebuildSums(const Names& n) {
-    return QStringLiteral("  IF (NOT (PTRYB = 0 AND PODKS = 1)) THEN\n"
-                          "  BEGIN\n"
-                          "    TWN = 0; TMA = 0;\n"
-                          "    FOR SELECT F.KONTO, ROUND(SUM(COALESCE(F.KWOTA_WN, 0)), 2), "
-                          "ROUND(SUM(COALESCE(F.KWOTA_MA, 0)), 2)\n"
-                          "      FROM %1 F WHERE F.ROKMC = :PROKMC AND F.REJ = :PREJ AND F.TYP_FK = '1'\n"
-                          "        AND F.KSIEGOWANE = 'T' AND NOT %3\n"
-                          "      GROUP BY F.KONTO INTO :KONTO, :SWN, :SMA\n"
-                          "    DO BEGIN\n"
-                          "      EXECUTE PROCEDURE P_AKTKS_GL%2 (:PROKMC, :PREJ, :KONTO, :SWN, :SMA, 0);\n"
-                          "      TWN = TWN + SWN; TMA = TMA + SMA;\n"
-                          "    END\n"
-                          "    EXECUTE PROCEDURE P_AKTFKSUREJ (:PROKMC, :PREJ, 0, :TWN, :TMA, 0);\n"
-                          "  END\n")
-        .arg(n.fk, n.ksgl.mid(5), offBalance(n, QStringLiteral("F")));
+    return QStringLiteral(
+               "  IF (NOT (PTRYB = 0 AND PODKS = 1)) THEN\n"
+               "  BEGIN\n"
+               "    TWN = 0; TMA = 0;\n"
+               "    FOR SELECT F.KONTO, ROUND(SUM(COALESCE(F.KWOTA_WN, 0)), 2), "
+               "ROUND(SUM(COALESCE(F.KWOTA_MA, 0)), 2)\n"
+               "      FROM %1 F WHERE F.ROKMC = :PROKMC AND F.REJ = :PREJ AND F.TYP_FK = '1'\n"
+               "        AND F.KSIEGOWANE = 'T'\n"
+               "      GROUP BY F.KONTO INTO :KONTO, :SWN, :SMA\n"
+               "    DO\n"
+               "      IF (NOT EXISTS (SELECT 1 FROM %3 M WHERE M.ROKMC = :PROKMC AND M.KONTO = :KONTO\n"
+               "          AND M.TYP = 'P')) THEN\n"
+               "      BEGIN\n"
+               "        EXECUTE PROCEDURE P_AKTKS_GL%2 (:PROKMC, :PREJ, :KONTO, :SWN, :SMA, 0);\n"
+               "        TWN = TWN + SWN; TMA = TMA + SMA;\n"
+               "      END\n"
+               "    EXECUTE PROCEDURE P_AKTFKSUREJ (:PROKMC, :PREJ, 0, :TWN, :TMA, 0);\n"
+               "  END\n")
+        .arg(n.fk, n.ksgl.mid(5), n.mies);
 }
 
 QString commonDeclarations() {
@@ -179,27 +183,34 @@ QString finishDocument(const Names& n) {
            markDocument(n, QStringLiteral(" ")) + QStringLiteral("    END\n");
 }
 
-// Marks in one statement the numbered documents that the ordered walk would
-// mark one by one: posting every document, each balanced one; posting the
-// unposted ones, each balanced one with an unposted line of its own;
-// unposting (both), every one. Lines already carrying the mark are left as
-// they are.
-QString markNumberedDocuments(const Names& n, const QString& off) {
+// Marks the numbered documents that the ordered walk would mark one by one:
+// posting every document, each balanced one; posting the unposted ones, each
+// balanced one with an unposted line of its own; unposting (both), every
+// one. The sums of a document (its lines of kind '1' off the off-balance
+// accounts) come from one pass over the register month; the lines are then
+// changed in their physical order, and those already carrying the mark are
+// left as they are.
+QString markNumberedDocuments(const Names& n) {
+    const QString counted = QStringLiteral("F.TYP_FK = '1' AND M.KONTO IS NULL");
+    const QString perDocument = QStringLiteral(" OVER (PARTITION BY F.DATA, F.NR_DOWODU)");
     return QStringLiteral(
                "    IF (PTRYB <> 2) THEN\n"
-               "      MERGE INTO %1 T\n"
-               "      USING (SELECT F.DATA, F.NR_DOWODU FROM %1 F\n"
-               "        WHERE F.ROKMC = :PROKMC AND F.REJ = :PREJ AND F.TYP_FK = '1' AND F.NR_DOWODU <> ''\n"
-               "          AND NOT %2\n"
-               "        GROUP BY F.DATA, F.NR_DOWODU\n"
-               "        HAVING :PODKS = 1 OR (ROUND(SUM(COALESCE(F.KWOTA_WN, 0)), 2) = "
-               "ROUND(SUM(COALESCE(F.KWOTA_MA, 0)), 2)\n"
-               "          AND (:PTRYB = 0 OR MAX(IIF(COALESCE(F.KSIEGOWANE, 'X') <> 'T', 1, 0)) = 1))) S\n"
-               "      ON T.ROKMC = :PROKMC AND T.REJ = :PREJ AND T.NR_DOWODU = S.NR_DOWODU\n"
-               "        AND T.DATA IS NOT DISTINCT FROM S.DATA\n"
-               "      WHEN MATCHED AND T.KSIEGOWANE IS DISTINCT FROM IIF(:PODKS = 1, ' ', 'T') THEN\n"
-               "        UPDATE SET KSIEGOWANE = IIF(:PODKS = 1, ' ', 'T');\n")
-        .arg(n.fk, off);
+               "      FOR SELECT S.K FROM (\n"
+               "          SELECT F.RDB$DB_KEY AS K, F.KSIEGOWANE AS KS,\n"
+               "            ROUND(SUM(IIF(%3, COALESCE(F.KWOTA_WN, 0), 0))%4, 2) AS SW,\n"
+               "            ROUND(SUM(IIF(%3, COALESCE(F.KWOTA_MA, 0), 0))%4, 2) AS SM,\n"
+               "            MAX(IIF(%3, 1, 0))%4 AS LICZ,\n"
+               "            MAX(IIF(%3 AND COALESCE(F.KSIEGOWANE, 'X') <> 'T', 1, 0))%4 AS WLASNE\n"
+               "          FROM %1 F LEFT JOIN %2 M ON M.ROKMC = :PROKMC AND M.KONTO = F.KONTO AND M.TYP = "
+               "'P'\n"
+               "          WHERE F.ROKMC = :PROKMC AND F.REJ = :PREJ AND F.NR_DOWODU <> '') S\n"
+               "        WHERE S.LICZ = 1 AND (:PODKS = 1 OR (S.SW = S.SM AND (:PTRYB = 0 OR S.WLASNE = 1)))\n"
+               "          AND S.KS IS DISTINCT FROM IIF(:PODKS = 1, ' ', 'T')\n"
+               "        ORDER BY S.K\n"
+               "        INTO :DK\n"
+               "      DO\n"
+               "        UPDATE %1 SET KSIEGOWANE = IIF(:PODKS = 1, ' ', 'T') WHERE RDB$DB_KEY = :DK;\n")
+        .arg(n.fk, n.mies, counted, perDocument);
 }
 
 QString lineBlock(const Names& n, int chosen) {
@@ -217,6 +228,7 @@ QString lineBlock(const Names& n, int chosen) {
                                "DECLARE VARIABLE POZA INTEGER;\n"
                                "DECLARE VARIABLE PIERWSZY INTEGER;\n"
                                "DECLARE VARIABLE DUE INTEGER;\n"
+                               "DECLARE VARIABLE DK CHAR(8) CHARACTER SET OCTETS;\n"
                                "BEGIN\n")
                     .arg(nrType) +
                 deleteSums(n);
@@ -255,6 +267,7 @@ QString lineBlock(const Names& n, int chosen) {
             "    FOR SELECT F.DATA, COALESCE(TRIM(TRAILING FROM F.NR_DOWODU), ''), COALESCE(F.KWOTA_WN, 0),\n"
             "        COALESCE(F.KWOTA_MA, 0), COALESCE(F.KSIEGOWANE, 'X'), IIF(%2, 1, 0)\n"
             "      FROM %1 F WHERE F.ROKMC = :PROKMC AND F.REJ = :PREJ AND F.TYP_FK = '1'\n"
+            "        AND (:PTRYB = 2 OR (:PTRYB = 1 AND :PODKS = 0) OR COALESCE(F.NR_DOWODU, '') = '')\n"
             "      ORDER BY F.DATA, F.NR_DOWODU, F.KONTO\n"
             "      INTO :DATA, :NR, :WN, :MA, :KS, :POZA\n"
             "    DO BEGIN\n"
@@ -262,7 +275,7 @@ QString lineBlock(const Names& n, int chosen) {
             "      IF (PTRYB = 2) THEN\n"
             "      BEGIN\n"
             "        BRAC = 0;\n")
-            .arg(n.fk, off, markNumberedDocuments(n, off));
+            .arg(n.fk, off, markNumberedDocuments(n));
     s += QStringLiteral("  ") + chosenTest(chosen, QStringLiteral("NR"));
     s += QStringLiteral(
         "      END\n"
@@ -284,10 +297,11 @@ QString lineBlock(const Names& n, int chosen) {
                         "    END\n");
     s += finishDocument(n);
     // Lines on off-balance accounts take no part in the test and are always posted.
-    s += QStringLiteral("    UPDATE %1 F SET KSIEGOWANE = 'T' WHERE F.ROKMC = :PROKMC AND F.REJ = :PREJ "
+    s += QStringLiteral("    IF (EXISTS (SELECT 1 FROM %3 M WHERE M.ROKMC = :PROKMC AND M.TYP = 'P')) THEN\n"
+                        "      UPDATE %1 F SET KSIEGOWANE = 'T' WHERE F.ROKMC = :PROKMC AND F.REJ = :PREJ "
                         "AND F.TYP_FK = '1' AND %2;\n"
                         "  END\n")
-             .arg(n.fk, off);
+             .arg(n.fk, off, n.mies);
     return s + rebuildSums(n) + QStringLiteral("END");
 }
 
