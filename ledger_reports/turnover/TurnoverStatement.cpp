@@ -684,9 +684,9 @@ void OpenRegisterList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr) 
 void OpenAccountList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const StatementPeriod& p,
                      bool fromTurnovers, bool limited, const QString& from, const QString& to) {
     // The upper bound gets a "9", so that "20" reaches "209...".
-    const QString range = QStringLiteral("konto>=:OD AND konto<=:DO");
+    const QString range = QStringLiteral("konto>=:K_OD AND konto<=:K_DO");
     QList<std::pair<QString, fb::Value>> params;
-    if (limited) params = {{QStringLiteral("OD"), from}, {QStringLiteral("DO"), to.trimmed() + u'9'}};
+    if (limited) params = {{QStringLiteral("K_OD"), from}, {QStringLiteral("K_DO"), to.trimmed() + u'9'}};
     QString sql;
     if (fromTurnovers) {
         sql = QStringLiteral("Select KONTO,Nazwa from ") + yearTable(QStringLiteral("FKMIES"), p.year) +

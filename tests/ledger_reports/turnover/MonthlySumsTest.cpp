@@ -36,12 +36,12 @@ protected:
 };
 
 TEST_F(MonthlySums, MonthBalancesAndTheCumulativeBalanceOnTheLastMonth) {
-    balance({QStringLiteral("300"), 1, QStringLiteral("B"), 50000, 0, 10000, 3000});
-    balance({QStringLiteral("300"), 3, QStringLiteral("B"), 0, 0, 0, 2000});
+    balance(QStringLiteral("300"), 1, QStringLiteral("B"), 50000, 0, 10000, 3000);
+    balance(QStringLiteral("300"), 3, QStringLiteral("B"), 0, 0, 0, 2000);
     // A month of 0 and -5.00: a debit month balance, a credit cumulative one.
-    balance({QStringLiteral("400"), 2, QStringLiteral("B"), 0, 0, 0, -500});
+    balance(QStringLiteral("400"), 2, QStringLiteral("B"), 0, 0, 0, -500);
     // Opening amounts of a later month do not count.
-    balance({QStringLiteral("500"), 3, QStringLiteral("B"), 7000, 0, 0, 0});
+    balance(QStringLiteral("500"), 3, QStringLiteral("B"), 7000, 0, 0, 0);
     const RowTable byAccount = ledger_reports::MonthlySumsByAccount(sums({}, 0, 3));
     EXPECT_EQ(byAccount.columns,
               (QStringList{"ROKMC", "KONTO", "NAZWA", "KWOTA_WN", "KWOTA_MA", "KWOTA_WN0", "KWOTA_MA0",
@@ -60,13 +60,12 @@ TEST_F(MonthlySums, MonthBalancesAndTheCumulativeBalanceOnTheLastMonth) {
 TEST_F(MonthlySums, TheGroupingInMemoryGivesTheRowsOfTheServersGrouping) {
     // Settlement accounts of one synthetic account, merged by method 1, and a
     // synthetic statement (method 2) over accounts of two synthetics.
-    balance(
-        {QStringLiteral("201-01"), 1, QStringLiteral("R"), 10000, 0, 2000, 500, {}, QStringLiteral("201")});
-    balance({QStringLiteral("201-02"), 1, QStringLiteral("R"), 0, 4000, 100, 0, {}, QStringLiteral("201")});
-    balance({QStringLiteral("201-02"), 2, QStringLiteral("R"), 0, 0, 0, 900, {}, QStringLiteral("201")});
-    balance({QStringLiteral("401-1"), 2, QStringLiteral("B"), 0, 0, 3000, 0});
-    balance({QStringLiteral("401-2"), 2, QStringLiteral("B"), 0, 0, 0, 1000});
-    balance({QStringLiteral("402"), 1, QStringLiteral("P"), 0, 0, 100, 0});
+    balance(QStringLiteral("201-01"), 1, QStringLiteral("R"), 10000, 0, 2000, 500, QStringLiteral("201"));
+    balance(QStringLiteral("201-02"), 1, QStringLiteral("R"), 0, 4000, 100, 0, QStringLiteral("201"));
+    balance(QStringLiteral("201-02"), 2, QStringLiteral("R"), 0, 0, 0, 900, QStringLiteral("201"));
+    balance(QStringLiteral("401-1"), 2, QStringLiteral("B"), 0, 0, 3000, 0);
+    balance(QStringLiteral("401-2"), 2, QStringLiteral("B"), 0, 0, 0, 1000);
+    balance(QStringLiteral("402"), 1, QStringLiteral("P"), 0, 0, 100, 0);
     chart(QStringLiteral("201"), QStringLiteral("Rozrachunki"));
     chart(QStringLiteral("401"), QStringLiteral("Materiały"));
     exec(QStringLiteral(
@@ -123,14 +122,14 @@ TEST_F(BalanceTable, StartAndEndBalancesLeaveOutAccountsWithoutABalance) {
     line(1, 0, QStringLiteral("110"), 5000, 5000);
     line(1, 7, QStringLiteral("100"), 2000, 0);
     for (const QString& a : {QStringLiteral("100"), QStringLiteral("110")})
-        balance({a, 1});
+        balance(a, 1);
     // In May: 130 has turnovers but no balance, 140 one.
     line(5, 0, QStringLiteral("130"), 1000, 0);
     line(5, 7, QStringLiteral("130"), 0, 1000);
     line(5, 0, QStringLiteral("140"), 3000, 0);
     line(5, 7, QStringLiteral("140"), 0, 1000);
     for (const QString& a : {QStringLiteral("130"), QStringLiteral("140")})
-        balance({a, 5});
+        balance(a, 5);
     const QString columns = QStringLiteral("KONTO, KWOTA_WN, KWOTA_MA, STK_WN, STK_MA");
     const struct {
         int mode, month;

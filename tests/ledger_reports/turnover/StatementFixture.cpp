@@ -31,23 +31,23 @@ void StatementTest::line(int month, int reg, const QString& account, qint64 debi
     addLedgerLine(period(month), reg, account, debitCents, creditCents);
 }
 
-void StatementTest::balance(const Balance& b) {
+void StatementTest::balance(const QString& account, int month, const QString& type, qint64 wn0, qint64 ma0,
+                            qint64 wn, qint64 ma, const QString& synthetic) {
     const auto money = [](qint64 c) { return fb::Value(core::Money::fromCents(c)); };
     fb::execute(
         dm().IBDatabaseZORV(),
         QStringLiteral("INSERT INTO FKMIES") + year() +
             QStringLiteral(" (KONTO, ROKMC, TYP, KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, NAZWA, K_SYNT) "
                            "VALUES (:K, :R, :T, :WN0, :MA0, :WN, :MA, :N, :S)"),
-        {{QStringLiteral("K"), b.account},
-         {QStringLiteral("R"), period(b.month)},
-         {QStringLiteral("T"), b.type},
-         {QStringLiteral("WN0"), money(b.wn0)},
-         {QStringLiteral("MA0"), money(b.ma0)},
-         {QStringLiteral("WN"), money(b.wn)},
-         {QStringLiteral("MA"), money(b.ma)},
-         {QStringLiteral("N"),
-          b.name.isEmpty() ? fb::Value(QStringLiteral("Konto ") + b.account) : fb::Value(b.name)},
-         {QStringLiteral("S"), b.synthetic.isEmpty() ? fb::Value() : fb::Value(b.synthetic)}});
+        {{QStringLiteral("K"), account},
+         {QStringLiteral("R"), period(month)},
+         {QStringLiteral("T"), type},
+         {QStringLiteral("WN0"), money(wn0)},
+         {QStringLiteral("MA0"), money(ma0)},
+         {QStringLiteral("WN"), money(wn)},
+         {QStringLiteral("MA"), money(ma)},
+         {QStringLiteral("N"), fb::Value(QStringLiteral("Konto ") + account)},
+         {QStringLiteral("S"), synthetic.isEmpty() ? fb::Value() : fb::Value(synthetic)}});
 }
 
 void StatementTest::chart(const QString& account, const QString& name) {

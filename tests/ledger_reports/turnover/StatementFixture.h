@@ -3,6 +3,7 @@
 // written straight into a working database, and the login's statement rows
 // read back.
 
+#include "core/writer/dFBDane.h"
 #include "ledger_reports/turnover/TurnoverStatement.h"
 #include "tests/support/writer/WriterFixture.h"
 
@@ -13,15 +14,6 @@ using writertest::year;
 // "YYYY.MM" of the template's year.
 QString period(int month);
 
-struct Balance {
-    QString account;
-    int month = 1;
-    QString type = QStringLiteral("B");
-    qint64 wn0 = 0, ma0 = 0, wn = 0, ma = 0; // cents
-    QString name;
-    QString synthetic; // K_SYNT; NULL when empty
-};
-
 class StatementTest : public writertest::WriterTest {
 protected:
     void SetUp() override;
@@ -29,7 +21,9 @@ protected:
 
     // A ledger line (TYP_FK '1') of the month.
     void line(int month, int reg, const QString& account, qint64 debitCents, qint64 creditCents);
-    void balance(const Balance& b);
+    // A monthly-balance row named "Konto " + account; amounts in cents, K_SYNT NULL when empty.
+    void balance(const QString& account, int month, const QString& type = QStringLiteral("B"), qint64 wn0 = 0,
+                 qint64 ma0 = 0, qint64 wn = 0, qint64 ma = 0, const QString& synthetic = {});
     void chart(const QString& account, const QString& name);
     // The statement of the active month (first period January), for session.
     ledger_reports::StatementPeriod at(int month, int session = 7) const;

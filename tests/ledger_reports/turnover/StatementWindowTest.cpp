@@ -100,6 +100,16 @@ protected:
 };
 
 TEST_F(StatementWindow, TheMenuItemsOpenOneWindowWhoseKindStays) {
+    TfmWSaldaObroty* sums = open(3);
+    ASSERT_NE(sums, nullptr);
+    EXPECT_EQ(sums->windowTitle(), QStringLiteral("Miesięczne sumy zbiorcze na kontach"));
+    QStringList scopes;
+    for (QAbstractButton* b : sums->RG5()->buttons())
+        scopes << b->text();
+    EXPECT_EQ(scopes, (QStringList{"Wszystkie konta", "Wybrane z zakresu", "Wybrane z tabeli"}));
+    EXPECT_FALSE(shown(sums->GBKiedySumowac()));
+    delete sums;
+
     core::TDM rights(dm());
     core::setDM(&rights);
     {
@@ -121,15 +131,6 @@ TEST_F(StatementWindow, TheMenuItemsOpenOneWindowWhoseKindStays) {
         delete first;
     }
     core::setDM(nullptr);
-
-    TfmWSaldaObroty* sums = open(3);
-    ASSERT_NE(sums, nullptr);
-    EXPECT_EQ(sums->windowTitle(), QStringLiteral("Miesięczne sumy zbiorcze na kontach"));
-    QStringList scopes;
-    for (QAbstractButton* b : sums->RG5()->buttons())
-        scopes << b->text();
-    EXPECT_EQ(scopes, (QStringList{"Wszystkie konta", "Wybrane z zakresu", "Wybrane z tabeli"}));
-    EXPECT_FALSE(shown(sums->GBKiedySumowac()));
 }
 
 TEST_F(StatementWindow, OffersTheOptionsOfTheChosenStatement) {
@@ -175,7 +176,7 @@ TEST_F(StatementWindow, ThePickListRunsToTheUpperBoundAsTextAndTheChoiceSelects)
     for (const QString& a :
          {QStringLiteral("199"), QStringLiteral("20"), QStringLiteral("201-00001"), QStringLiteral("21")}) {
         chart(a, QStringLiteral("Konto ") + a);
-        balance({a, 5});
+        balance(a, 5);
         line(5, 7, a, 1000, 0);
     }
     TfmWSaldaObroty* w = open(1);
@@ -213,7 +214,7 @@ TEST_F(StatementWindow, ThePickListRunsToTheUpperBoundAsTextAndTheChoiceSelects)
 
 TEST_F(StatementWindow, SyntheticAnswersThirteenAndThreeGiveOneStatement) {
     for (const QString& a : {QStringLiteral("401-01"), QStringLiteral("402")}) {
-        balance({a, 5});
+        balance(a, 5);
         line(5, 7, a, 1000, 300);
     }
     TfmWSaldaObroty* w = open(1);
@@ -262,12 +263,12 @@ TEST_F(StatementWindow, ExportsEachStatementToASpreadsheet) {
     core::setProfileOption(QStringLiteral("WritesAccountComponentSymbol"), true);
     chart(QStringLiteral("100"), QStringLiteral("Kasa"));
     exec(QStringLiteral("UPDATE KONTA") + year() + QStringLiteral(" SET SYM_SKL = 'S1' WHERE KONTO = '100'"));
-    balance({QStringLiteral("100"), 5});
-    balance({QStringLiteral("130"), 5});
+    balance(QStringLiteral("100"), 5);
+    balance(QStringLiteral("130"), 5);
     line(5, 0, QStringLiteral("100"), 5000, 0);
     line(5, 7, QStringLiteral("100"), 2000, 500);
     line(5, 0, QStringLiteral("130"), 3000, 0);
-    balance({QStringLiteral("100"), 1, QStringLiteral("B"), 4000, 0, 1000, 0});
+    balance(QStringLiteral("100"), 1, QStringLiteral("B"), 4000, 0, 1000, 0);
 
     const QString turnoverHeader = QStringLiteral("KONTO|NAZWA|BO_Y_WN|BO_Y_MA|BO_WN|BO_MA|KWOTA_WN|KWOTA_MA|"
                                                   "OBROTY_WN|OBROTY_MA|STK_WN|STK_MA|TYP|SYM_SKL");
@@ -332,7 +333,9 @@ TEST_F(StatementWindow, ExportsEachStatementToASpreadsheet) {
         answerExport(QString::fromLatin1(c.name));
         w->btnPrzygotujClick();
         EXPECT_TRUE(ui().messages().isEmpty()) << c.name << ui().messages().join(u'|').toStdString();
-        if (!c.proposed.isEmpty()) EXPECT_EQ(proposed_, c.proposed);
+        if (!c.proposed.isEmpty()) {
+            EXPECT_EQ(proposed_, c.proposed);
+        }
         const QStringList got = sheet(QString::fromLatin1(c.name));
         if (QByteArray(c.name) == "dokumenty") {
             // The month's ledger lines of each account follow its row.
@@ -354,7 +357,7 @@ TEST_F(StatementWindow, ExportsEachStatementToASpreadsheet) {
 }
 
 TEST_F(StatementWindow, AFailedExportIsReportedAndLeavesNoFile) {
-    balance({QStringLiteral("100"), 5});
+    balance(QStringLiteral("100"), 5);
     line(5, 7, QStringLiteral("100"), 1000, 0);
     QFile blocker(folder() + QStringLiteral("plik"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

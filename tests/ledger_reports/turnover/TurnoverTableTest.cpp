@@ -28,13 +28,13 @@ TEST_F(TurnoverTable, OpeningBalanceOfTheYearAndTheMonth) {
     // Opening amounts in January (register 0), nothing in May for 100.
     line(1, 0, QStringLiteral("100"), 100000, 0);
     line(1, 0, QStringLiteral("100"), 0, 40000);
-    balance({QStringLiteral("100"), 1});
+    balance(QStringLiteral("100"), 1);
     // 130: opening 500.00, carried into May 650.00 / 20.00, May's turnovers 40.00 / 90.00.
     line(1, 0, QStringLiteral("130"), 50000, 0);
     line(5, 0, QStringLiteral("130"), 65000, 2000);
     line(5, 7, QStringLiteral("130"), 4000, 9000);
-    balance({QStringLiteral("130"), 1});
-    balance({QStringLiteral("130"), 5});
+    balance(QStringLiteral("130"), 1);
+    balance(QStringLiteral("130"), 5);
 
     ASSERT_TRUE(PrepareTurnoverTable(dm(), {}, 2, at(5)));
     EXPECT_EQ(
@@ -48,7 +48,7 @@ TEST_F(TurnoverTable, OpeningBalanceOfTheYearAndTheMonth) {
 TEST_F(TurnoverTable, TurnoversFromTheYearStartInTheFirstMonthWithAndWithoutTheOpeningBalance) {
     line(1, 0, QStringLiteral("300"), 50000, 0);
     line(1, 7, QStringLiteral("300"), 10000, 3000);
-    balance({QStringLiteral("300"), 1});
+    balance(QStringLiteral("300"), 1);
     for (const bool included : {false, true}) {
         StatementChoices c;
         c.openingInTurnovers = included;
@@ -63,7 +63,7 @@ TEST_F(TurnoverTable, TurnoversFromTheYearStartInTheFirstMonthWithAndWithoutTheO
 
 TEST_F(TurnoverTable, SettlementAccountsTogetherOrApart) {
     for (const QString& a : {QStringLiteral("201-00001"), QStringLiteral("201-00002")})
-        balance({a, 5, QStringLiteral("R")});
+        balance(a, 5, QStringLiteral("R"));
     line(5, 7, QStringLiteral("201-00001"), 30000, 0);
     line(5, 7, QStringLiteral("201-00002"), 0, 10000);
     chart(QStringLiteral("201"), QStringLiteral("Rozrachunki z odbiorcami"));
@@ -84,7 +84,7 @@ TEST_F(TurnoverTable, SettlementAccountsTogetherOrApart) {
 
 TEST_F(TurnoverTable, SyntheticStatementsGroupByTheFirstThreeCharacters) {
     for (const QString& a : {QStringLiteral("401-01"), QStringLiteral("401-02"), QStringLiteral("402")})
-        balance({a, 5});
+        balance(a, 5);
     line(5, 7, QStringLiteral("401-01"), 10000, 0);
     line(5, 7, QStringLiteral("401-02"), 0, 2500);
     line(5, 7, QStringLiteral("402"), 1000, 0);
@@ -101,7 +101,7 @@ TEST_F(TurnoverTable, SyntheticStatementsGroupByTheFirstThreeCharacters) {
 TEST_F(TurnoverTable, AccountRangesCompareAsTextAndBindWhatIsTyped) {
     for (const QString& a :
          {QStringLiteral("100"), QStringLiteral("201"), QStringLiteral("300"), QStringLiteral("900")}) {
-        balance({a, 5});
+        balance(a, 5);
         line(5, 7, a, 1000, 0);
     }
     const struct {
@@ -127,7 +127,7 @@ TEST_F(TurnoverTable, AccountRangesCompareAsTextAndBindWhatIsTyped) {
 TEST_F(TurnoverTable, MasksChosenAccountsAndTypedConditions) {
     for (const QString& a :
          {QStringLiteral("100"), QStringLiteral("130"), QStringLiteral("131-01"), QStringLiteral("201")}) {
-        balance({a, 5});
+        balance(a, 5);
         line(5, 7, a, 1000, 0);
     }
     chart(QStringLiteral("201"), QStringLiteral("Odbiorcy"));
@@ -154,7 +154,7 @@ TEST_F(TurnoverTable, MasksChosenAccountsAndTypedConditions) {
 }
 
 TEST_F(TurnoverTable, RefusalsLeaveThePreviousRows) {
-    balance({QStringLiteral("100"), 5});
+    balance(QStringLiteral("100"), 5);
     line(5, 7, QStringLiteral("100"), 1000, 0);
     ASSERT_TRUE(PrepareTurnoverTable(dm(), {}, 2, at(5)));
 
@@ -180,7 +180,7 @@ TEST_F(TurnoverTable, RefusalsLeaveThePreviousRows) {
     writing.maskLines = {typed};
     EXPECT_FALSE(PrepareTurnoverTable(dm(), writing, 2, at(5)));
     ASSERT_EQ(ui().messages().size(), 1);
-    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("read-only"), Qt::CaseInsensitive))
+    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("P_PISZE")))
         << ui().messages().first().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_SLAD")).toInt(), 0);
     EXPECT_EQ(rows(QStringLiteral("KONTO")), QStringList{"100"});
@@ -193,8 +193,8 @@ TEST_F(TurnoverTable, RefusalsLeaveThePreviousRows) {
 }
 
 TEST_F(TurnoverTable, ChosenRegistersLeaveOutTheOpeningAndCarriedAmounts) {
-    balance({QStringLiteral("300"), 1});
-    balance({QStringLiteral("300"), 5});
+    balance(QStringLiteral("300"), 1);
+    balance(QStringLiteral("300"), 5);
     line(1, 0, QStringLiteral("300"), 50000, 0);
     line(5, 0, QStringLiteral("300"), 70000, 0);
     line(5, 7, QStringLiteral("300"), 10000, 0);
@@ -209,7 +209,7 @@ TEST_F(TurnoverTable, ChosenRegistersLeaveOutTheOpeningAndCarriedAmounts) {
 
 TEST_F(TurnoverTable, EachLoginKeepsItsOwnRows) {
     for (const QString& a : {QStringLiteral("100"), QStringLiteral("200")}) {
-        balance({a, 5});
+        balance(a, 5);
         line(5, 7, a, 1000, 0);
     }
     StatementChoices first;
