@@ -38,18 +38,18 @@ void build(const QString& path) {
             q.setParamCheck(false);
             q.setSql(
                 QStringLiteral(
-                    "EXECUTE BLOCK (NK INTEGER = ?, NO INTEGER = ?, NM INTEGER = ?, P1 VARCHAR(7) = ?, "
+                    "EXECUTE BLOCK (PNK INTEGER = ?, PNO INTEGER = ?, PNM INTEGER = ?, P1 VARCHAR(7) = ?, "
                     "P6 VARCHAR(7) = ?) AS "
                     "DECLARE I INTEGER = 0; DECLARE K VARCHAR(20); BEGIN "
-                    "WHILE (I < NK) DO BEGIN K = '2' || LPAD(MOD(I, 9), 2, '0') || '-' || LPAD(I, 5, '0'); "
+                    "WHILE (I < PNK) DO BEGIN K = '2' || LPAD(MOD(I, 9), 2, '0') || '-' || LPAD(I, 5, '0'); "
                     "INSERT INTO FKMIES%1 (KONTO, ROKMC, NAZWA, TYP) VALUES (:K, :P1, 'Konto ' || :K, "
                     "IIF(MOD(:I, 4) = 0, 'R', 'B')); "
                     "INSERT INTO FKMIES%1 (KONTO, ROKMC, NAZWA, TYP) VALUES (:K, :P6, 'Konto ' || :K, "
                     "IIF(MOD(:I, 4) = 0, 'R', 'B')); I = I + 1; END "
-                    "I = 0; WHILE (I < NO + NM) DO BEGIN "
-                    "K = '2' || LPAD(MOD(MOD(I, NK), 9), 2, '0') || '-' || LPAD(MOD(I, NK), 5, '0'); "
+                    "I = 0; WHILE (I < PNO + PNM) DO BEGIN "
+                    "K = '2' || LPAD(MOD(MOD(I, PNK), 9), 2, '0') || '-' || LPAD(MOD(I, PNK), 5, '0'); "
                     "INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK) "
-                    "VALUES (0, IIF(:I < :NO, :P1, :P6), IIF(:I < :NO, 0, MOD(:I, 10)), :I, :K, "
+                    "VALUES (0, IIF(:I < :PNO, :P1, :P6), IIF(:I < :PNO, 0, MOD(:I, 10)), :I, :K, "
                     "MOD(:I, 97) + 0.25, MOD(:I, 89) + 0.5, '1'); I = I + 1; END END")
                     .arg(year()));
             q.setParam(0, fb::Value(kAccounts));
@@ -63,7 +63,7 @@ void build(const QString& path) {
 }
 
 QString database() {
-    return testsupport::databaseBuiltOnce(QStringLiteral("turnover200k-v1.fdb"), build);
+    return testsupport::databaseBuiltOnce(QStringLiteral("turnover200k-v2.fdb"), build);
 }
 
 struct Session {

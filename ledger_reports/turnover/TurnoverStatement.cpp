@@ -329,23 +329,35 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
         "    END\n    END\n  END\n");
 
     // Closing balances of the rows other than settlement lines, which keep
-    // the sum of their accounts' own balances.
+    // the sum of their accounts' own balances; unless the opening balance
+    // belongs to them, the year's turnovers leave it out. One positioned
+    // update per row.
     s += QStringLiteral(
-        "  FOR SELECT KONTO, BO_Y_WN, BO_Y_MA, BO_WN + KWOTA_WN, BO_MA + KWOTA_MA FROM TEMP_WYDRFK1\n"
-        "    WHERE KOMPUTER = :PKOMP AND TYP <> 'R'\n"
-        "    INTO :MKONTO, :BO_Y_WN, :BO_Y_MA, :KWOTA_WN, :KWOTA_MA DO\n  BEGIN\n");
+        "  FOR SELECT TYP, BO_Y_WN, BO_Y_MA, BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, STK_WN, STK_MA\n"
+        "    FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP\n"
+        "    INTO :TYP, :BO_Y_WN, :BO_Y_MA, :BO_WN, :BO_MA, :KWOTA_WN, :KWOTA_MA, :STK_WN, :STK_MA\n"
+        "    AS CURSOR C DO\n  BEGIN\n"
+        "    IF (TYP <> 'R') THEN BEGIN\n");
     if (mode != 2)
         s += SplitBalanceSql(QStringLiteral("BO_Y_WN"), QStringLiteral("BO_Y_MA"), QStringLiteral("BO_Y_WN"),
                              QStringLiteral("BO_Y_MA"));
-    s += SplitBalanceSql(QStringLiteral("KWOTA_WN"), QStringLiteral("KWOTA_MA"), QStringLiteral("STK_WN"),
-                         QStringLiteral("STK_MA"));
-    s += QStringLiteral(
-        "    UPDATE TEMP_WYDRFK1 SET BO_Y_WN = :BO_Y_WN, BO_Y_MA = :BO_Y_MA, STK_WN = :STK_WN,\n"
-        "      STK_MA = :STK_MA WHERE KOMPUTER = :PKOMP AND KONTO = :MKONTO;\n  END\n");
-    if (!c.openingInTurnovers)
-        s += QStringLiteral(
-            "  UPDATE TEMP_WYDRFK1 SET OBROTY_WN = OBROTY_WN - XBO_Y_WN, OBROTY_MA = OBROTY_MA - "
-            "XBO_Y_MA\n    WHERE KOMPUTER = :PKOMP;\n");
+    s += SplitBalanceSql(QStringLiteral("BO_WN + KWOTA_WN"), QStringLiteral("BO_MA + KWOTA_MA"),
+                         QStringLiteral("STK_WN"), QStringLiteral("STK_MA"));
+    const QString update =
+        QStringLiteral(
+            "    UPDATE TEMP_WYDRFK1 SET BO_Y_WN = :BO_Y_WN, BO_Y_MA = :BO_Y_MA, STK_WN = :STK_WN, "
+            "STK_MA = :STK_MA") +
+        (c.openingInTurnovers
+             ? QString()
+             : QStringLiteral(",\n      OBROTY_WN = OBROTY_WN - XBO_Y_WN, OBROTY_MA = OBROTY_MA - "
+                              "XBO_Y_MA")) +
+        QStringLiteral("\n      WHERE CURRENT OF C;\n");
+    // A settlement line changes only when the opening balance leaves its turnovers.
+    if (c.openingInTurnovers)
+        s += update + QStringLiteral("    END\n");
+    else
+        s += QStringLiteral("    END\n") + update;
+    s += QStringLiteral("  END\n");
     s += QStringLiteral("END");
     return {s, p.values()};
 }

@@ -205,6 +205,19 @@ TfmWSaldaObroty::TfmWSaldaObroty(int kind) : kind_(kind) {
     updateOptions();
 }
 
+int TfmWSaldaObroty::helpContext() const {
+    switch (kind_) {
+    case 3:
+        return 324000;
+    case 5:
+        return 332000;
+    case 7:
+        return 348000;
+    default:
+        return 308000;
+    }
+}
+
 TfmWSaldaObroty::~TfmWSaldaObroty() {
     theWindow().forget(this);
 }

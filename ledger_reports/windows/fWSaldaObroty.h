@@ -40,6 +40,8 @@ public:
     static TfmWSaldaObroty* instance();
 
     int kind() const { return kind_; }
+    // The help page of the kind.
+    int helpContext() const;
 
     QButtonGroup* RG4() const { return rg4_; }
     QButtonGroup* RG1() const { return rg1_; }
