@@ -1,0 +1,8 @@
+#pragma once
+
+namespace ledger_reports {
+
+// Registers the ledger statements under the names the menu opens them by.
+void RegisterWindows();
+
+} // namespace ledger_reports

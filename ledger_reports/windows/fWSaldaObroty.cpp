@@ -1,0 +1,505 @@
+#include "ledger_reports/windows/fWSaldaObroty.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/params/Param.h"
+#include "core/writer/dFBDane.h"
+#include "export/windows/fNowyXLS.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/MainFrame.h"
+#include "ui/fInfoBaza.h"
+#include "ui/fNewWybZlisty.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace ledger_reports {
+
+namespace {
+
+core::SingleWindow<TfmWSaldaObroty>& theWindow() {
+    static core::SingleWindow<TfmWSaldaObroty> w;
+    return w;
+}
+
+int index(const QButtonGroup* g) {
+    return std::max(0, g->checkedId());
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool on) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setChecked(on);
+    return c;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, const QString& text) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QString captionOf(int kind) {
+    switch (kind) {
+    case 3:
+        return QStringLiteral("Miesięczne sumy zbiorcze na kontach");
+    case 5:
+        return QStringLiteral("Wydruk stanu na początek miesiąca");
+    case 7:
+        return QStringLiteral("Zestawienie sald kont");
+    default:
+        return QStringLiteral("Zestawienie obrotów i sald kont księgi głównej");
+    }
+}
+
+const QString kWait = QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !");
+const QString kChooseCaption = QStringLiteral("Dokonaj wyboru");
+const QString kPickList = QStringLiteral("QUERYLISTA");
+const QString kWidthParam = QStringLiteral("LenSayKontoPixel");
+const QString kMemoParam = QStringLiteral("MEMO1_WSIBOBR");
+
+QVariant readGlobal(const QString& name, const QVariant& def, int kind) {
+    QVariant v;
+    core::ParamStore().ReadValue(name, def, kind, core::ScopeGlobal, v);
+    return v;
+}
+
+} // namespace
+
+TfmWSaldaObroty* TfmWSaldaObroty::instance() {
+    return theWindow().instance();
+}
+
+void TfmWSaldaObroty::ShowTurnoverStatement(int kind) {
+    theWindow().show([kind] { return new TfmWSaldaObroty(kind); });
+}
+
+TfmWSaldaObroty::TfmWSaldaObroty(int kind) : kind_(kind) {
+    setObjectName(QStringLiteral("fmWSaldaObroty"));
+    setWindowTitle(captionOf(kind));
+    auto* main = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    main->addLayout(grid);
+
+    rg4_ = radio("RG4", QStringLiteral("Rodzaj kont"),
+                 {QStringLiteral("KONTA BILANSOWE"), QStringLiteral("KONTA POZABILANSOWE")}, 0);
+    rg1_ = radio("RG1", QStringLiteral("Rodzaj wydruku"),
+                 {QStringLiteral("WYDRUK ANALITYCZNY"), QStringLiteral("WYDRUK SYNTETYCZNY")}, 0);
+    rg5_ = radio("RG5", QStringLiteral("[  ZAKRES WYBORU KONT  ]"),
+                 {QStringLiteral("Wszystkie konta"), QStringLiteral("Wybrane z zakresu"),
+                  QStringLiteral("Wybrane z tabeli"), QStringLiteral("Inne kryterium")},
+                 0);
+    rg3_ = radio("RG3", QStringLiteral("Jak drukować konta rozrachunkowe"),
+                 {QStringLiteral("RAZEM"), QStringLiteral("ODDZIELNIE")}, 0);
+    rg2_ = radio("RG2", QStringLiteral("Czy drukowac w rozbiciu na dokumenty"),
+                 {QStringLiteral("TAK"), QStringLiteral("NIE")}, 1);
+    rgUklad_ = radio("RGuklad", QStringLiteral("Jaki układ wydruku?"),
+                     {QStringLiteral("POZIOMY"), QStringLiteral("PIONOWY")}, 0);
+    rgSort_ = radio("RGsort", QStringLiteral("Jak posortowac dokumenty?"),
+                    {QStringLiteral("REJESTR, DATA"), QStringLiteral("DATA"), QStringLiteral("NR_DOWODU"),
+                     QStringLiteral("REJESTR, LP_REJ"), QStringLiteral("NR FAKTURY")},
+                    0);
+    rg6_ = radio("RG6", QStringLiteral("[  JAKIE REJESTRY  ]"),
+                 {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z tabeli")}, 0);
+
+    panelZakres_ = new QWidget(box(rg5_));
+    panelZakres_->setObjectName(QStringLiteral("PanelZakres"));
+    auto* range = new QHBoxLayout(panelZakres_);
+    range->addWidget(new QLabel(QStringLiteral("Konta"), panelZakres_));
+    range->addWidget(new QLabel(QStringLiteral("Od"), panelZakres_));
+    edOdKonta_ = edit(panelZakres_, "edOdKonta", QStringLiteral("0"));
+    range->addWidget(edOdKonta_);
+    range->addWidget(new QLabel(QStringLiteral("Do"), panelZakres_));
+    edDoKonta_ = edit(panelZakres_, "edDoKonta", QStringLiteral("9"));
+    range->addWidget(edDoKonta_);
+    edDoKonta_->installEventFilter(this);
+    box(rg5_)->layout()->addWidget(panelZakres_);
+    cbPrzedzial_ = check(box(rg5_), "cbPrzedzial", QStringLiteral("z przedziału kont"), true);
+    box(rg5_)->layout()->addWidget(cbPrzedzial_);
+    lbInne_ = new QLabel(QStringLiteral("Inny zakres wyboru kont"), box(rg5_));
+    lbInne_->setObjectName(QStringLiteral("lbInne"));
+    memo1_ = new QPlainTextEdit(box(rg5_));
+    memo1_->setObjectName(QStringLiteral("Memo1"));
+    memo1_->setToolTip(QStringLiteral("204-004-%\n704-004-%\n201%\n5?\?-?\?\?-431%"));
+    box(rg5_)->layout()->addWidget(lbInne_);
+    box(rg5_)->layout()->addWidget(memo1_);
+
+    gbKiedySumowac_ = new QGroupBox(QStringLiteral("Dodatkowe sumowania"), this);
+    gbKiedySumowac_->setObjectName(QStringLiteral("GBKiedySumowac"));
+    auto* sums = new QHBoxLayout(gbKiedySumowac_);
+    edSuma2_ = edit(gbKiedySumowac_, "edSuma2", QStringLiteral("XXX-XXX"));
+    edSuma2_->setToolTip(QStringLiteral("XXX-XXX"));
+    edSuma3_ = edit(gbKiedySumowac_, "edSuma3", QStringLiteral("XX-XXX-X"));
+    edSuma3_->setToolTip(QStringLiteral("XXX-XXX-X"));
+    sums->addWidget(edSuma2_);
+    sums->addWidget(edSuma3_);
+
+    cbXls_ = check(this, "CbXLS", QStringLiteral("Wydruk do XLS"), true);
+    // The printouts are not here yet: every statement goes to the spreadsheet.
+    cbXls_->setEnabled(false);
+    dlSayKonto_ = new QSpinBox(this);
+    dlSayKonto_->setObjectName(QStringLiteral("DlSayKonto"));
+    dlSayKonto_->setRange(0, 2000);
+    auto* label4 = new QLabel(QStringLiteral("Szerokość pola KONTO (pixel)"), this);
+    label4->setObjectName(QStringLiteral("Label4"));
+    cbSuma2Znak_ = check(this, "cbSuma2Znak", QStringLiteral("Też sumy po 2 znaku"), false);
+    cbBoDoObrotow_ = check(this, "cbBO_do_Obrotow",
+                           QStringLiteral("Czy obroty narastająco od początku roku z BO ?"), false);
+
+    grid->addWidget(box(rg4_), 0, 0);
+    grid->addWidget(box(rg1_), 0, 1);
+    grid->addWidget(box(rg5_), 1, 0, 2, 1);
+    grid->addWidget(box(rg3_), 1, 1);
+    grid->addWidget(box(rgUklad_), 2, 1);
+    grid->addWidget(box(rg2_), 3, 0);
+    grid->addWidget(box(rgSort_), 3, 1);
+    grid->addWidget(box(rg6_), 4, 0);
+    grid->addWidget(gbKiedySumowac_, 4, 1);
+    auto* widthRow = new QHBoxLayout;
+    widthRow->addWidget(label4);
+    widthRow->addWidget(dlSayKonto_);
+    main->addLayout(widthRow);
+    main->addWidget(cbSuma2Znak_);
+    main->addWidget(cbBoDoObrotow_);
+    main->addWidget(cbXls_);
+    auto* buttons = new QHBoxLayout;
+    btnPrzygotuj_ =
+        widgets::button(this, QStringLiteral("Przygotowanie danych "), QStringLiteral("btnPrzygotuj"));
+    bitBtn2_ = widgets::button(this, QStringLiteral("&Wyjście"), QStringLiteral("BitBtn2"));
+    buttons->addWidget(btnPrzygotuj_);
+    buttons->addWidget(bitBtn2_);
+    main->addLayout(buttons);
+
+    connect(btnPrzygotuj_, &QPushButton::clicked, this, [this] { btnPrzygotujClick(); });
+    connect(bitBtn2_, &QPushButton::clicked, this, [this] { close(); });
+    connect(rg1_, &QButtonGroup::idClicked, this, [this](int) { RG1Click(); });
+    connect(rg2_, &QButtonGroup::idClicked, this, [this](int) { RG2Click(); });
+    connect(rg5_, &QButtonGroup::idClicked, this, [this](int) { RG5Click(); });
+    connect(rgUklad_, &QButtonGroup::idClicked, this, [this](int) { RGukladClick(); });
+    connect(cbPrzedzial_, &QCheckBox::clicked, this, [this] { cbPrzedzialClick(); });
+
+    if (kind_ == 3) {
+        // Masks are not offered for the monthly sums.
+        QAbstractButton* masks = rg5_->button(3);
+        rg5_->removeButton(masks);
+        delete masks;
+    }
+    updateOptions();
+}
+
+int TfmWSaldaObroty::helpContext() const {
+    switch (kind_) {
+    case 3:
+        return 324000;
+    case 5:
+        return 332000;
+    case 7:
+        return 348000;
+    default:
+        return 308000;
+    }
+}
+
+TfmWSaldaObroty::~TfmWSaldaObroty() {
+    theWindow().forget(this);
+}
+
+QButtonGroup* TfmWSaldaObroty::radio(const char* name, const QString& caption, const QStringList& items,
+                                     int checked) {
+    auto* b = new QGroupBox(caption, this);
+    b->setObjectName(QString::fromLatin1(name) + QStringLiteral("Box"));
+    auto* lay = new QVBoxLayout(b);
+    auto* g = new QButtonGroup(b);
+    g->setObjectName(QString::fromLatin1(name));
+    for (int i = 0; i < items.size(); ++i) {
+        auto* r = new QRadioButton(items[i], b);
+        g->addButton(r, i);
+        lay->addWidget(r);
+        r->setChecked(i == checked);
+    }
+    boxes_.insert(g, b);
+    return g;
+}
+
+bool TfmWSaldaObroty::analytical() const {
+    return index(rg1_) == 0;
+}
+
+bool TfmWSaldaObroty::vertical() const {
+    return index(rgUklad_) == 1;
+}
+
+void TfmWSaldaObroty::updateOptions() {
+    const bool turnovers = kind_ == 1;
+    const bool verticalAnalytical = turnovers && analytical() && vertical();
+    box(rg3_)->setVisible(analytical());
+    box(rgUklad_)->setVisible(turnovers && analytical());
+    box(rg2_)->setVisible(verticalAnalytical);
+    box(rg6_)->setVisible(verticalAnalytical);
+    box(rgSort_)->setVisible(verticalAnalytical && index(rg2_) == 0);
+    const bool marker =
+        QFileInfo::exists(QDir(core::ParamStore().ProgramDir()).filePath(QStringLiteral("qSelvor.dat")));
+    gbKiedySumowac_->setVisible(turnovers && analytical() && !vertical() && !marker);
+    const int scope = index(rg5_);
+    panelZakres_->setVisible(scope == 1 || (scope == 2 && cbPrzedzial_->isChecked()));
+    cbPrzedzial_->setVisible(scope == 2);
+    memo1_->setVisible(scope == 3);
+    lbInne_->setVisible(scope == 3);
+    cbBoDoObrotow_->setVisible(turnovers);
+}
+
+void TfmWSaldaObroty::RG1Click() {
+    updateOptions();
+}
+
+void TfmWSaldaObroty::RG2Click() {
+    updateOptions();
+}
+
+void TfmWSaldaObroty::RG5Click() {
+    updateOptions();
+}
+
+void TfmWSaldaObroty::RGukladClick() {
+    if (!vertical()) rg2_->button(1)->setChecked(true);
+    updateOptions();
+}
+
+void TfmWSaldaObroty::cbPrzedzialClick() {
+    updateOptions();
+}
+
+void TfmWSaldaObroty::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    dlSayKonto_->setValue(readGlobal(kWidthParam, 130, core::KindInteger).toInt());
+    memo1_->setPlainText(readGlobal(kMemoParam, QString(), core::KindString).toString());
+    edSuma2_->setText(
+        readGlobal(QStringLiteral("Suma2Czlon"), edSuma2_->text(), core::KindString).toString());
+    edSuma3_->setText(
+        readGlobal(QStringLiteral("Suma3Czlon"), edSuma3_->text(), core::KindString).toString());
+    updateOptions();
+}
+
+void TfmWSaldaObroty::closeEvent(QCloseEvent* e) {
+    core::ParamStore().WriteValue(kWidthParam, dlSayKonto_->value(), core::KindInteger, core::ScopeGlobal);
+    core::ParamStore().WriteValue(kMemoParam, memo1_->toPlainText().left(100), core::KindString,
+                                  core::ScopeGlobal);
+    if (query_) query_->close();
+    if (tr_) tr_->end();
+    theWindow().forget(this);
+    QWidget::closeEvent(e);
+}
+
+bool TfmWSaldaObroty::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == edDoKonta_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnPrzygotuj_->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+StatementChoices TfmWSaldaObroty::choices() const {
+    StatementChoices c;
+    c.scope = static_cast<AccountScope>(index(rg5_));
+    c.fromAccount = edOdKonta_->text();
+    c.toAccount = edDoKonta_->text();
+    c.chosenAccounts = chosenAccounts_;
+    c.maskLines = MaskLines(memo1_->toPlainText());
+    c.offBalance = index(rg4_) == 1;
+    c.settlementsTogether = index(rg3_) == 0;
+    c.chosenRegisters = chosenRegisters_;
+    c.openingInTurnovers = cbBoDoObrotow_->isChecked();
+    return c;
+}
+
+StatementPeriod TfmWSaldaObroty::period() const {
+    return CurrentStatementPeriod(core::dmFBDane());
+}
+
+bool TfmWSaldaObroty::chooseRegisters() {
+    core::TdmBazaFB& dm = core::dmBazaFB();
+    data::DataSet list;
+    fb::Transaction tr(dm.IBDatabaseZORV());
+    OpenRegisterList(list, dm.IBDatabaseZORV(), tr);
+    dm.ChosenValues.clear();
+    const bool chosen = ui::ChooseManyUnder(list, kChooseCaption, QStringLiteral("REJ"), kPickList);
+    list.close();
+    tr.end();
+    if (!chosen) return false;
+    for (const QString& v : dm.ChosenValues)
+        chosenRegisters_ << v.trimmed().toInt();
+    return !chosenRegisters_.isEmpty();
+}
+
+bool TfmWSaldaObroty::chooseAccounts() {
+    const std::optional<QString> source =
+        core::interaction().inputBox(QStringLiteral("Z jakiego zbioru wybrac konta ?"),
+                                     QStringLiteral("1:Z obrotówki   2:Z planu kont "), QStringLiteral("1"));
+    if (!source) return false;
+    core::TdmBazaFB& dm = core::dmBazaFB();
+    data::DataSet list;
+    fb::Transaction tr(dm.IBDatabaseZORV());
+    OpenAccountList(list, dm.IBDatabaseZORV(), tr, period(), source->trimmed() == u"1",
+                    cbPrzedzial_->isChecked(), edOdKonta_->text(), edDoKonta_->text());
+    dm.ChosenValues.clear();
+    const bool chosen = ui::ChooseManyUnder(list, kChooseCaption, QStringLiteral("KONTO"), kPickList);
+    list.close();
+    tr.end();
+    if (!chosen) return false;
+    for (const QString& v : dm.ChosenValues)
+        chosenAccounts_ << v.trimmed();
+    return !chosenAccounts_.isEmpty();
+}
+
+void TfmWSaldaObroty::btnPrzygotujClick() {
+    btnPrzygotuj_->setEnabled(false);
+    struct Restore {
+        QPushButton* b;
+        ~Restore() { b->setEnabled(true); }
+    } restore{btnPrzygotuj_};
+    chosenAccounts_.clear();
+    chosenRegisters_.clear();
+    try {
+        if (kind_ == 1 && analytical() && vertical() && index(rg6_) == 1 && !chooseRegisters()) return;
+        if (index(rg5_) == 2 && !chooseAccounts()) return;
+        switch (kind_) {
+        case 1:
+            if (analytical())
+                WydrAnalityczny();
+            else
+                WydrSyntetyczny(1);
+            break;
+        case 3:
+            WydrSumyAnalitycznie();
+            break;
+        case 5:
+            GrafWydrBo(analytical() ? 1 : 2);
+            break;
+        case 7:
+            GrafWydrBo(analytical() ? 3 : 4);
+            break;
+        default:
+            break;
+        }
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    }
+}
+
+int TfmWSaldaObroty::askWhichAccounts(const QString& caption) {
+    const std::optional<QString> a = core::interaction().inputBox(
+        caption, QStringLiteral("1:Wszystkie  2:Tylko konta z obrotami z bieżącgo miesiąca "),
+        QStringLiteral("1"));
+    if (!a) return 0;
+    return a->trimmed() == u"2" ? 2 : 1;
+}
+
+void TfmWSaldaObroty::WydrAnalityczny() {
+    if (index(rg2_) == 1 && !vertical())
+        WydrSyntetyczny(2);
+    else
+        GrafWydrAnalityczny();
+}
+
+void TfmWSaldaObroty::WydrSyntetyczny(int type) {
+    int mode = 2;
+    if (type == 1) {
+        const std::optional<QString> a = core::interaction().inputBox(
+            QStringLiteral("Jaka syntetyka ?"), QStringLiteral("1:Zgodnie z planem kont    3: Po 3 znaku"),
+            QStringLiteral("1"));
+        if (!a) return;
+        const QString t = a->trimmed();
+        if (t.isEmpty() || !QStringLiteral("13").contains(t)) return;
+        mode = t == u"1" ? 1 : 3;
+    }
+    {
+        core::WaitCursor cursor;
+        ui::TfmInfoBaza wait(kWait);
+        if (!PrepareTurnoverTable(core::dmBazaFB(), choices(), mode, period())) return;
+    }
+    const int which = askWhichAccounts(QStringLiteral("Jakie konta wybrac ?"));
+    if (which == 0) return;
+    if (cbXls_->isChecked()) exportTurnovers(which == 2, false);
+}
+
+void TfmWSaldaObroty::GrafWydrAnalityczny() {
+    const int which = askWhichAccounts(QStringLiteral("Jakie konta wybrać ?"));
+    if (which == 0) return;
+    {
+        core::WaitCursor cursor;
+        ui::TfmInfoBaza wait(kWait);
+        if (!PrepareTurnoverTable(core::dmBazaFB(), choices(), 2, period())) return;
+    }
+    if (cbXls_->isChecked()) exportTurnovers(which == 2, index(rg2_) == 0);
+}
+
+void TfmWSaldaObroty::WydrSumyAnalitycznie() {
+    const int method = !analytical() ? 2 : (index(rg3_) == 1 ? 0 : 1);
+    std::optional<RowTable> rows;
+    {
+        core::WaitCursor cursor;
+        ui::TfmInfoBaza wait(kWait);
+        rows = ReadMonthlySums(core::dmBazaFB(), choices(), method, period());
+    }
+    if (!rows || !cbXls_->isChecked()) return;
+    data::DataSet sums;
+    FillDataSet(sums, MonthlySumsByAccount(*rows));
+    core::g().ExportFileName = QStringLiteral("Sumy.xls");
+    exportDataSet(sums);
+}
+
+void TfmWSaldaObroty::GrafWydrBo(int mode) {
+    {
+        core::WaitCursor cursor;
+        ui::TfmInfoBaza wait(kWait);
+        if (!PrepareBalanceTable(core::dmBazaFB(), choices(), mode, period())) return;
+    }
+    if (!cbXls_->isChecked()) return;
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    if (!tr_) tr_ = std::make_unique<fb::Transaction>(db);
+    if (!query_) query_ = std::make_unique<data::DataSet>();
+    OpenBalanceRows(*query_, db, *tr_, period());
+    exportDataSet(*query_);
+}
+
+void TfmWSaldaObroty::exportTurnovers(bool onlyWithTurnover, bool withLedgerLines) {
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    if (!tr_) tr_ = std::make_unique<fb::Transaction>(db);
+    if (!query_) query_ = std::make_unique<data::DataSet>();
+    OpenTurnoverRows(*query_, db, *tr_, period(), onlyWithTurnover);
+    if (withLedgerLines) core::g().FormCommand = QStringLiteral("FKPIONOWE");
+    exportDataSet(*query_);
+}
+
+void TfmWSaldaObroty::exportDataSet(data::DataSet& ds) {
+    ui::TfmNowyXLS::Pokaz(ds);
+    core::g().ExportFileName.clear();
+    core::g().FormCommand.clear();
+    ds.close();
+    if (tr_ && tr_->active()) tr_->commit();
+}
+
+} // namespace ledger_reports

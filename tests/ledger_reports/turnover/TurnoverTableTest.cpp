@@ -1,0 +1,235 @@
+// The turnover-and-balance rows of TEMP_WYDRFK1: the year's opening balance,
+// the month's carried amounts and turnovers, merged settlement accounts, the
+// account selections (range, masks, typed conditions, registers) and the
+// rows of two logins.
+#include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/db/dBazaFB.h"
+#include "platform/db/Query.h"
+#include "platform/db/Statements.h"
+#include "tests/ledger_reports/turnover/StatementFixture.h"
+#include "tests/support/DataTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace statementtest;
+using ledger_reports::AccountScope;
+using ledger_reports::PrepareTurnoverTable;
+using ledger_reports::StatementChoices;
+
+class TurnoverTable : public StatementTest {};
+
+const QString kAll =
+    QStringLiteral("KONTO, BO_Y_WN, BO_Y_MA, XBO_Y_WN, XBO_Y_MA, BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, "
+                   "OBROTY_WN, OBROTY_MA, STK_WN, STK_MA, TYP");
+
+TEST_F(TurnoverTable, OpeningBalanceOfTheYearAndTheMonth) {
+    // Opening amounts in January (register 0), nothing in May for 100.
+    line(1, 0, QStringLiteral("100"), 100000, 0);
+    line(1, 0, QStringLiteral("100"), 0, 40000);
+    balance(QStringLiteral("100"), 1);
+    // 130: opening 500.00, carried into May 650.00 / 20.00, May's turnovers 40.00 / 90.00.
+    line(1, 0, QStringLiteral("130"), 50000, 0);
+    line(5, 0, QStringLiteral("130"), 65000, 2000);
+    line(5, 7, QStringLiteral("130"), 4000, 9000);
+    balance(QStringLiteral("130"), 1);
+    balance(QStringLiteral("130"), 5);
+
+    ASSERT_TRUE(PrepareTurnoverTable(dm(), {}, 2, at(5)));
+    EXPECT_EQ(
+        rows(kAll),
+        (QStringList{"100|600.00|0.00|1000.00|400.00|0.00|0.00|0.00|0.00|-1000.00|-400.00|0.00|0.00|B",
+                     "130|500.00|0.00|500.00|0.00|650.00|20.00|40.00|90.00|190.00|110.00|580.00|0.00|B"}));
+    EXPECT_EQ(rows(QStringLiteral("KLUCZYK, NAZWA")), (QStringList{"2|Konto 100", "3|Konto 130"}));
+    EXPECT_TRUE(ui().messages().isEmpty());
+}
+
+TEST_F(TurnoverTable, TurnoversFromTheYearStartInTheFirstMonthWithAndWithoutTheOpeningBalance) {
+    line(1, 0, QStringLiteral("300"), 50000, 0);
+    line(1, 7, QStringLiteral("300"), 10000, 3000);
+    balance(QStringLiteral("300"), 1);
+    for (const bool included : {false, true}) {
+        StatementChoices c;
+        c.openingInTurnovers = included;
+        ASSERT_TRUE(PrepareTurnoverTable(dm(), c, 2, at(1)));
+        // In the first month the carried amounts are the opening balance itself.
+        EXPECT_EQ(rows(kAll),
+                  QStringList{QStringLiteral("300|500.00|0.00|500.00|0.00|500.00|0.00|100.00|30.00|") +
+                              (included ? "600.00|30.00" : "100.00|30.00") + "|570.00|0.00|B"})
+            << included;
+    }
+}
+
+TEST_F(TurnoverTable, SettlementAccountsTogetherOrApart) {
+    for (const QString& a : {QStringLiteral("201-00001"), QStringLiteral("201-00002")})
+        balance(a, 5, QStringLiteral("R"));
+    line(5, 7, QStringLiteral("201-00001"), 30000, 0);
+    line(5, 7, QStringLiteral("201-00002"), 0, 10000);
+    chart(QStringLiteral("201"), QStringLiteral("Rozrachunki z odbiorcami"));
+    const struct {
+        bool together;
+        QStringList rows;
+    } cases[] = {
+        {true, {"201|Rozrachunki z odbiorcami|300.00|100.00|R"}},
+        {false, {"201-00001|Konto 201-00001|300.00|0.00|R", "201-00002|Konto 201-00002|0.00|100.00|R"}},
+    };
+    for (const auto& c : cases) {
+        StatementChoices choices;
+        choices.settlementsTogether = c.together;
+        ASSERT_TRUE(PrepareTurnoverTable(dm(), choices, 2, at(5)));
+        EXPECT_EQ(rows(QStringLiteral("KONTO, NAZWA, STK_WN, STK_MA, TYP")), c.rows) << c.together;
+    }
+}
+
+TEST_F(TurnoverTable, SyntheticStatementsGroupByTheFirstThreeCharacters) {
+    for (const QString& a : {QStringLiteral("401-01"), QStringLiteral("401-02"), QStringLiteral("402")})
+        balance(a, 5);
+    line(5, 7, QStringLiteral("401-01"), 10000, 0);
+    line(5, 7, QStringLiteral("401-02"), 0, 2500);
+    line(5, 7, QStringLiteral("402"), 1000, 0);
+    chart(QStringLiteral("401"), QStringLiteral("Zużycie materiałów"));
+    for (const int mode : {1, 3}) {
+        ASSERT_TRUE(PrepareTurnoverTable(dm(), {}, mode, at(5)));
+        EXPECT_EQ(
+            rows(QStringLiteral("KONTO, NAZWA, KWOTA_WN, KWOTA_MA, STK_WN, STK_MA")),
+            (QStringList{"401|Zużycie materiałów|100.00|25.00|75.00|0.00", "402||10.00|0.00|10.00|0.00"}))
+            << mode;
+    }
+}
+
+TEST_F(TurnoverTable, AccountRangesCompareAsTextAndBindWhatIsTyped) {
+    for (const QString& a :
+         {QStringLiteral("100"), QStringLiteral("201"), QStringLiteral("300"), QStringLiteral("900")}) {
+        balance(a, 5);
+        line(5, 7, a, 1000, 0);
+    }
+    const struct {
+        QString from, to;
+        QStringList accounts;
+    } cases[] = {
+        {"0", "9", {"100", "201", "300"}},
+        // A quote in a bound selects by the text only.
+        {"2' OR '1'='1", "9", {"201", "300"}},
+        {"2", "3", {"201"}},
+    };
+    for (const auto& c : cases) {
+        StatementChoices choices;
+        choices.scope = AccountScope::Range;
+        choices.fromAccount = c.from;
+        choices.toAccount = c.to;
+        ASSERT_TRUE(PrepareTurnoverTable(dm(), choices, 2, at(5)))
+            << ui().messages().join(u'|').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("KONTO")), c.accounts) << c.from.toStdString();
+    }
+}
+
+TEST_F(TurnoverTable, MasksChosenAccountsAndTypedConditions) {
+    for (const QString& a :
+         {QStringLiteral("100"), QStringLiteral("130"), QStringLiteral("131-01"), QStringLiteral("201")}) {
+        balance(a, 5);
+        line(5, 7, a, 1000, 0);
+    }
+    chart(QStringLiteral("201"), QStringLiteral("Odbiorcy"));
+    const struct {
+        AccountScope scope;
+        QStringList values;
+        QStringList accounts;
+    } cases[] = {
+        {AccountScope::Masks, {"13?", "20%"}, {"130", "131-01", "201"}},
+        {AccountScope::Masks, {"1?0"}, {"100", "130"}},
+        {AccountScope::Masks,
+         {"KONTO IN (SELECT KONTO FROM KONTA" + year() + " WHERE NAZWA = 'Odbiorcy')", "100"},
+         {"100", "201"}},
+        {AccountScope::Chosen, {"130", "201 "}, {"130", "201"}},
+    };
+    for (const auto& c : cases) {
+        StatementChoices choices;
+        choices.scope = c.scope;
+        (c.scope == AccountScope::Masks ? choices.maskLines : choices.chosenAccounts) = c.values;
+        ASSERT_TRUE(PrepareTurnoverTable(dm(), choices, 2, at(5)))
+            << ui().messages().join(u'|').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("KONTO")), c.accounts) << c.values.join(u',').toStdString();
+    }
+}
+
+TEST_F(TurnoverTable, RefusalsLeaveThePreviousRows) {
+    balance(QStringLiteral("100"), 5);
+    line(5, 7, QStringLiteral("100"), 1000, 0);
+    ASSERT_TRUE(PrepareTurnoverTable(dm(), {}, 2, at(5)));
+
+    // No mask at all: refused before anything runs.
+    StatementChoices empty;
+    empty.scope = AccountScope::Masks;
+    empty.maskLines = ledger_reports::MaskLines(QStringLiteral(" \n\n"));
+    EXPECT_FALSE(PrepareTurnoverTable(dm(), empty, 2, at(5)));
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Nie wybrano żadnego konta")});
+    EXPECT_EQ(rows(QStringLiteral("KONTO")), QStringList{"100"});
+
+    // A typed condition that writes is refused by the read-only transaction
+    // and its whole text is in the change log.
+    exec(QStringLiteral("CREATE TABLE T_SLAD (X INTEGER)"));
+    exec(QStringLiteral("CREATE PROCEDURE P_PISZE RETURNS (KONTO VARCHAR(20)) AS BEGIN "
+                        "INSERT INTO T_SLAD (X) VALUES (1); KONTO = '100'; SUSPEND; END"));
+    QString typed = QStringLiteral("KONTO IN (SELECT KONTO FROM P_PISZE)");
+    while (typed.size() < 160)
+        typed += QStringLiteral(" AND KONTO <> 'ąę%1'").arg(typed.size());
+    ui().clear();
+    StatementChoices writing;
+    writing.scope = AccountScope::Masks;
+    writing.maskLines = {typed};
+    EXPECT_FALSE(PrepareTurnoverTable(dm(), writing, 2, at(5)));
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("P_PISZE")))
+        << ui().messages().first().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_SLAD")).toInt(), 0);
+    EXPECT_EQ(rows(QStringLiteral("KONTO")), QStringList{"100"});
+    QString logged;
+    for (const fb::Value& v : fb::readColumn(
+             dm().IBDatabaseZORV(), QStringLiteral("SELECT OPIS FROM COROBIL WHERE OPERACJA = 'OBROTY_SALDA' "
+                                                   "ORDER BY KIEDY")))
+        logged += v.toString();
+    EXPECT_TRUE(logged.contains(typed)) << logged.toStdString();
+}
+
+TEST_F(TurnoverTable, ChosenRegistersLeaveOutTheOpeningAndCarriedAmounts) {
+    balance(QStringLiteral("300"), 1);
+    balance(QStringLiteral("300"), 5);
+    line(1, 0, QStringLiteral("300"), 50000, 0);
+    line(5, 0, QStringLiteral("300"), 70000, 0);
+    line(5, 7, QStringLiteral("300"), 10000, 0);
+    line(5, 8, QStringLiteral("300"), 0, 4000);
+    line(5, 9, QStringLiteral("300"), 99900, 0);
+    StatementChoices c;
+    c.chosenRegisters = {7, 8};
+    ASSERT_TRUE(PrepareTurnoverTable(dm(), c, 2, at(5)));
+    EXPECT_EQ(rows(kAll),
+              QStringList{"300|0.00|0.00|0.00|0.00|0.00|0.00|100.00|40.00|100.00|40.00|60.00|0.00|B"});
+}
+
+TEST_F(TurnoverTable, EachLoginKeepsItsOwnRows) {
+    for (const QString& a : {QStringLiteral("100"), QStringLiteral("200")}) {
+        balance(a, 5);
+        line(5, 7, a, 1000, 0);
+    }
+    StatementChoices first;
+    first.scope = AccountScope::Chosen;
+    first.chosenAccounts = {QStringLiteral("100")};
+    ASSERT_TRUE(PrepareTurnoverTable(dm(), first, 2, at(5, 7)));
+    // A second login of the same user, on a connection of its own.
+    std::unique_ptr<fb::Database> other = secondConnection();
+    const ledger_reports::Block block = ledger_reports::TurnoverBlock({}, 2, at(5, 8));
+    fb::inOwnTransaction(*other, [&](fb::Transaction& tr) {
+        fb::Query q(*other, tr);
+        q.setParamCheck(false);
+        q.setSql(block.sql);
+        for (int i = 0; i < block.params.size(); ++i)
+            q.setParam(i, block.params[i]);
+        q.execute();
+    });
+    ASSERT_TRUE(PrepareTurnoverTable(dm(), first, 2, at(5, 7)));
+    EXPECT_EQ(rows(QStringLiteral("KONTO"), 7), QStringList{"100"});
+    EXPECT_EQ(rows(QStringLiteral("KONTO"), 8), (QStringList{"100", "200"}));
+}
+
+} // namespace
