@@ -184,7 +184,8 @@ ConfirmationReport::ConfirmationReport(const std::vector<ConfirmationItem>& item
     Style center = bold;
     center.align = Qt::AlignHCenter;
     Style titleStyle = center;
-    titleStyle.size = plain.size + 2;
+    titleStyle.size = landscape ? plain.size + 2 : plain.size;
+    titleStyle.wordWrap = true;
 
     const auto headingOf = [this, single, bulk = s.bulk](const PrintContext& ctx) {
         if (!bulk) return single;
@@ -246,8 +247,8 @@ ConfirmationReport::ConfirmationReport(const std::vector<ConfirmationItem>& item
                 const ConfirmationHeading h = headingOf(ctx);
                 return a ? h.titleA : h.titleB;
             },
-            QRectF(x0, y, hw, lh + 4), titleStyle);
-        y += lh + 8;
+            QRectF(x0, y, hw, 2 * lh), titleStyle);
+        y += 2 * lh + 4;
         const QString& headerHtml = a ? s.firstHeaderHtml : s.secondHeaderHtml;
         if (!headerHtml.isEmpty()) {
             head.addRichText(headerHtml, QRectF(x0, y, hw, 3 * lh));
