@@ -42,6 +42,9 @@ struct BalanceInputs {
     int BalanceCurrencyChoice = 0;
     // The currency choice handed to the balance confirmation.
     int ConfirmationCurrencyMode = 0;
+    // The layout of the last confirmation printed in this run (0 "Poziomy",
+    // 1 "Pionowy").
+    int ConfirmationLayoutChoice = 0;
 };
 BalanceInputs& balanceInputs();
 

@@ -1,11 +1,15 @@
 #include "receivables/windows/RegisterWindows.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "platform/db/Error.h"
 #include "receivables/windows/fAnaleznosci.h"
 #include "receivables/windows/fBP1Kontr.h"
+#include "receivables/windows/fDrukPotwSaldoHurt.h"
 #include "receivables/windows/fKPPLATY.h"
 #include "receivables/windows/fNotyNaliczanie.h"
+#include "receivables/windows/fPotSald.h"
 #include "receivables/windows/fSaldoDlug.h"
 #include "receivables/windows/fTrescFa.h"
 
@@ -34,6 +38,26 @@ void RegisterWindows() {
     });
     // The invoice: ChosenContractorCode, ExportFileName (number), RangeDateFrom (date).
     core::RegisterMenuWindow(QStringLiteral("TfmTrescFa"), [](const QVariantList&) { TfmTrescFa::Pokaz(); });
+    // The confirmations: on ChosenContractorCode and the balance inputs.
+    core::RegisterMenuWindow(QStringLiteral("TFpotsald"), [](const QVariantList&) { TFpotsald::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmDrukPotwSaldoHurt"),
+                             [](const QVariantList&) { TfmDrukPotwSaldoHurt::Pokaz(); });
+    // The letter of this login's TEMP_PSALDO rows, filled by the caller:
+    // contractor code, date, identification line ("Konto:" + account), layout
+    // (0 "Poziomy", 1 "Pionowy"), top margin in millimetres.
+    core::RegisterMenuWindow(QStringLiteral("TfmQrPotwSalda"), [](const QVariantList& args) {
+        ConfirmationLetter l;
+        l.kod = args.value(0).toInt();
+        l.date = args.value(1).toDate();
+        l.identification = args.value(2).toString();
+        l.layoutChoice = args.value(3).toInt();
+        if (args.size() > 4) l.topMarginMm = args.value(4).toDouble();
+        try {
+            PrintConfirmationLetter(l);
+        } catch (const fb::Error& e) {
+            core::interaction().message(e.text());
+        }
+    });
 }
 
 } // namespace receivables

@@ -65,9 +65,10 @@ TEST_F(BalanceWindow, OpensOnTheContractorAndSide) {
     EXPECT_TRUE(both.Button1()->isEnabled());
     EXPECT_EQ(both.DBGrid1()->popupMenu(), both.PM1());
     EXPECT_FALSE(both.RGWalutaBox()->isVisibleTo(&both));
-    // The turnover and confirmation windows are not registered here: their buttons stay off.
+    // The turnover window is not registered here: its button stays off; the
+    // confirmation of this library is.
     EXPECT_FALSE(both.ObrotyButton()->isEnabled());
-    EXPECT_FALSE(both.findChild<QPushButton*>(QStringLiteral("btnSaldo"))->isEnabled());
+    EXPECT_TRUE(both.findChild<QPushButton*>(QStringLiteral("btnSaldo"))->isEnabled());
     delete &both;
 
     TfmBP1Kontr& sales = open(12, 2);

@@ -1,0 +1,165 @@
+// The confirmation windows offscreen: compute, strike out every item and
+// print a zero balance; printing closes the window, also when it fails; the
+// header editors of both currency modes; the bulk window's contractor choice.
+#include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
+#include "platform/data/DataSet.h"
+#include "printing/windows/fPodglad.h"
+#include "receivables/windows/fDrukPotwSaldoHurt.h"
+#include "receivables/windows/fPotSald.h"
+#include "tests/receivables/payments/PaymentsFixture.h"
+
+#include <QButtonGroup>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace paymentstest {
+namespace {
+
+using receivables::TFpotsald;
+
+QPushButton* buttonOf(QWidget& w, const char* name) {
+    return w.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+class ConfirmationWindows : public PaymentsTest {
+protected:
+    void SetUp() override {
+        PaymentsTest::SetUp();
+        if (HasFatalFailure()) return;
+        core::g().SessionNumber = 7;
+        core::g().ChosenContractorCode = 12;
+        receivables::contractor::balanceInputs().SettlementSide = 2;
+        row({.numfak = "FV/1", .invoiced = d(1, 10), .value = "100"});
+        row({.numfak = "KOR/1", .invoiced = d(1, 11), .value = "-30"});
+    }
+    // Runs the confirmation window with the script; answers the texts of the
+    // preview's first page (empty when there was none).
+    QStringList runWindow(const std::function<void(TFpotsald&)>& script) {
+        ui().answerModal([&](QDialog& d) {
+            auto& w = dynamic_cast<TFpotsald&>(d);
+            script(w);
+            return 0;
+        });
+        EXPECT_TRUE(core::OpenMenuWindow(QStringLiteral("TFpotsald")));
+        return previewed_;
+    }
+    void expectPreview() {
+        ui().answerModal([this](QDialog& d) {
+            auto& p = dynamic_cast<printing::TfmPodglad&>(d);
+            previewed_ = p.pages().empty() ? QStringList{} : p.pages().front().texts();
+            return 0;
+        });
+    }
+    QStringList previewed_;
+};
+
+TEST_F(ConfirmationWindows, EveryItemStruckOutPrintsAZeroBalance) {
+    bool printEnabledBefore = true;
+    int rowsAfterCompute = 0;
+    const QStringList page = runWindow([&](TFpotsald& w) {
+        printEnabledBefore = w.btnWydrukPotw()->isEnabled();
+        w.button1()->click();
+        rowsAfterCompute = w.rows().recordCount();
+        ui().answer(core::Answer::No);
+        w.DeleteRow();
+        for (int i = 0; i < rowsAfterCompute; ++i) {
+            ui().answer(core::Answer::Yes);
+            w.DeleteRow();
+        }
+        w.DeleteRow(); // nothing is asked on an empty grid
+        w.RG1()->button(1)->click();
+        expectPreview();
+        w.btnWydrukPotw()->click();
+    });
+    EXPECT_FALSE(printEnabledBefore);
+    EXPECT_EQ(rowsAfterCompute, 2);
+    EXPECT_EQ(
+        ui().texts(core::ScriptedInteraction::Kind::Question).count(QStringLiteral("Skasowac ten rekord: ")),
+        3);
+    EXPECT_EQ(TFpotsald::instance(), nullptr);
+    EXPECT_EQ(read(QStringLiteral("SELECT COUNT(*) FROM TEMP_PSALDO WHERE KOMPUTER=7")), QStringList{"0"});
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_TRUE(page.contains(QStringLiteral("Kod:12")));
+    EXPECT_EQ(page.count(QStringLiteral("0.00")), 4);
+    EXPECT_FALSE(page.contains(QStringLiteral("FV/1")));
+    // The layout chosen is kept for the next confirmation of the run.
+    EXPECT_EQ(receivables::contractor::balanceInputs().ConfirmationLayoutChoice, 1);
+}
+
+TEST_F(ConfirmationWindows, PrintingClosesTheWindowAlsoWhenItFails) {
+    receivables::contractor::balanceInputs().ConfirmationCurrencyMode = 1;
+    runWindow([&](TFpotsald& w) {
+        w.button1()->click();
+        ui().answerModal([](QDialog&) -> int { throw data::DataError(QStringLiteral("Brak papieru")); });
+        w.btnWydrukPotw()->click();
+    });
+    EXPECT_EQ(TFpotsald::instance(), nullptr);
+    EXPECT_TRUE(ui().messages().contains(QStringLiteral("Brak papieru")));
+    EXPECT_EQ(receivables::contractor::balanceInputs().ConfirmationCurrencyMode, 0);
+}
+
+TEST_F(ConfirmationWindows, HeaderEditorsByCurrencyMode) {
+    struct Case {
+        int mode;
+        const char* button;
+        int number;
+    };
+    for (const Case& c : {Case{0, "btnPopraw", 212}, Case{0, "BitBtn3", 213}, Case{1, "btnPopraw", 21201},
+                          Case{1, "BitBtn3", 21301}}) {
+        SCOPED_TRACE(c.number);
+        receivables::contractor::balanceInputs().ConfirmationCurrencyMode = c.mode;
+        int edited = 0;
+        runWindow([&](TFpotsald& w) {
+            ui().answerModal([&](QDialog&) {
+                edited = core::g().TemplateNumber;
+                return 0;
+            });
+            buttonOf(w, c.button)->click();
+        });
+        EXPECT_EQ(edited, c.number);
+    }
+}
+
+class BulkWindow : public PaymentsTest {
+protected:
+    void run(int contractors, const std::function<int(QDialog&)>& chooser,
+             const std::function<int(QDialog&)>& preview = {}) {
+        ui().answerModal([&](QDialog& d) {
+            auto& w = dynamic_cast<receivables::TfmDrukPotwSaldoHurt&>(d);
+            w.RG2()->button(contractors)->click();
+            if (chooser) ui().answerModal(chooser);
+            if (preview) ui().answerModal(preview);
+            buttonOf(w, "btnWydruk")->click();
+            return 0;
+        });
+        EXPECT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmDrukPotwSaldoHurt")));
+    }
+};
+
+TEST_F(BulkWindow, ContractorChoice) {
+    row({.numfak = "FV/1", .invoiced = d(1, 10), .value = "100"});
+    // Nothing chosen: said so, nothing printed.
+    core::dmBazaFB().ChosenValues.clear();
+    run(1, [](QDialog&) { return int(QDialog::Accepted); });
+    EXPECT_EQ(ui().messages(), QStringList{"Nie wybrano kontrahentów"});
+    EXPECT_EQ(ui().pendingReplies(), 0);
+    ui().clear();
+    // Cancelled: nothing printed, nothing said.
+    run(1, [](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_TRUE(ui().messages().isEmpty());
+    // Every contractor: a page each.
+    contractor(13, QStringLiteral("Sklep Ala"));
+    row({.kod = 13, .numfak = "FV/13", .invoiced = d(1, 12), .value = "13"});
+    int pages = 0;
+    run(0, {}, [&](QDialog& d) {
+        pages = dynamic_cast<printing::TfmPodglad&>(d).pageCount();
+        return 0;
+    });
+    EXPECT_EQ(pages, 2);
+}
+
+} // namespace
+} // namespace paymentstest
