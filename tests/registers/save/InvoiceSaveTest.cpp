@@ -172,6 +172,39 @@ TEST_F(SaveTest, OneOffContractorHasNoRouteAndNoSettlement) {
     EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ZAPLATY")), QStringLiteral("0"));
 }
 
+// Each refusal before the write leaves nothing written.
+TEST_F(SaveTest, HeaderChecksStopTheSave) {
+    exec(QStringLiteral("UPDATE KARTOD SET NIEAKTYWNY=1 WHERE KOD=2"));
+    addContractor(3, QStringLiteral("EU"), QStringLiteral("Europa GmbH"));
+    exec(QStringLiteral("UPDATE KARTOD SET STATUS_UE=1 WHERE KOD=3"));
+    const struct {
+        const char *reg, *kod, *number, *vatMonth;
+        core::Answer answer;
+        const char* shown;
+    } cases[] = {
+        {"-1", "1", "FV/1", "", core::Answer::None, "Rejestr -1"},
+        {"5", "", "FV/1", "", core::Answer::None, "Nie wprowadzono kontrahenta"},
+        {"5", "1", " ", "", core::Answer::None, "Nie wprowadzono numeru faktury"},
+        {"5", "2", "FV/1", "", core::Answer::None,
+         "Ten kontrahent jest nieaktywny !\nNie można wprowadzać faktury  "},
+        {"5", "3", "FV/1", "", core::Answer::No, "Powinna być wybrana FAKTURA IMPORTOWA "},
+        {"5", "1", "FV/1", "2000.01", core::Answer::No,
+         "Miesiąc rejestru VAT jest z innego roku obrachunkowego niż dekrety na kontach"},
+    };
+    for (const auto& c : cases) {
+        core::g().ActiveRegister = QLatin1String(c.reg);
+        ui().clear();
+        if (c.answer != core::Answer::None) ui().answer(c.answer);
+        InvoiceSave& s = save(QString::fromUtf8(c.kod), QLatin1String(c.number));
+        s.vatMonth = QLatin1String(c.vatMonth);
+        EXPECT_EQ(s.Save().outcome, SaveResult::Stopped) << c.shown;
+        EXPECT_TRUE(ui().shown(QString::fromUtf8(c.shown))) << c.shown;
+    }
+    core::g().ActiveRegister = QStringLiteral("5");
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM REJZAK")), QStringLiteral("0"));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM SPLIT_HIST")), QStringLiteral("0"));
+}
+
 TEST_F(SaveTest, DatesFarFromTheActiveYearStopOrAsk) {
     const int y = year.toInt();
     // 15 years away passes.
