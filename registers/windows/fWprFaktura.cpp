@@ -22,6 +22,7 @@
 #include "registers/save/InvoiceSave.h"
 #include "registers/windows/DecreeAccountEntry.h"
 #include "registers/windows/fOraz.h"
+#include "registers/windows/fViewRejZak.h"
 #include "registers/windows/fWpiszGK.h"
 #include "ui/fWyborL.h"
 #include "ui/fWyborRekordu.h"
@@ -435,6 +436,8 @@ void TfmWprFaktura::btnZapamietajClick() {
         close();
         return;
     }
+    // The register list shows the document written.
+    if (TfmViewRejZak* list = TfmViewRejZak::instance()) list->OpenQueryRejZaka(r.package);
     if (!m.IsNewInvoice) btnZapamietaj_->setEnabled(false);
     if (m.mode == entry::InvoiceEntry::Correcting)
         grid_->setFocus();
