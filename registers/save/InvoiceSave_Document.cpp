@@ -229,6 +229,11 @@ bool InvoiceSave::writeRegisterDocument() {
         WriteSettlement(settlementAccount_);
         if (zapis_.WriteFailed) return false;
         step(QStringLiteral("11.Zapisano do ZAPLATY"));
+        // The shop keeps the invoice numbers of its contractors.
+        if (core::UsesShopContractorFlag() && contractor_.toSklep == 1)
+            fb::execute(
+                db, tr, QStringLiteral("UPDATE OR INSERT INTO SLOW_KASY(KOD,NUMER) VALUES(:KOD,:NUMFAK)"),
+                {{QStringLiteral("KOD"), entry_.InvoiceContractorCode}, {QStringLiteral("NUMFAK"), numfak}});
     }
     return !zapis_.WriteFailed;
 }

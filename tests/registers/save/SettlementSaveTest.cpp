@@ -53,6 +53,15 @@ TEST_F(SettlementSaveTest, PaymentFormDecidesHowTheItemIsBorn) {
     }
 }
 
+TEST_F(SettlementSaveTest, ShopContractorsInvoiceNumberIsKeptForTheShop) {
+    core::setProfileOption(QStringLiteral("UsesShopContractorFlag"), true);
+    exec(QStringLiteral("UPDATE KARTOD SET TO_SKLEP=1 WHERE KOD=1"));
+    saved(save(QStringLiteral("1"), QStringLiteral("FV/S1")));
+    saved(save(QStringLiteral("2"), QStringLiteral("FV/S2")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NUMER FROM SLOW_KASY")),
+              QStringList{QStringLiteral("1|FV/S1")});
+}
+
 TEST_F(SettlementSaveTest, EuImportCarriesNoTax) {
     exec(QStringLiteral("UPDATE KARTOD SET STATUS_UE=1, SYM_WAL='EUR' WHERE KOD=2"));
     InvoiceSave& s = save(QStringLiteral("2"), QStringLiteral("IMP/1"));
