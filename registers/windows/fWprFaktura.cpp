@@ -7,6 +7,7 @@
 #include "core/lookups/Lookups.h"
 #include "core/users/dDM.h"
 #include "core/writer/dFBDane.h"
+#include "core/writer/dZapis.h"
 #include "masterdata/windows/AccountEntry.h"
 #include "masterdata/windows/fKontrahent.h"
 #include "masterdata/windows/fSzukKontrah.h"
@@ -18,8 +19,12 @@
 #include "platform/widgets/MainFrame.h"
 #include "registers/entry/DecreeChecks.h"
 #include "registers/entry/InvoiceKinds.h"
+#include "registers/save/InvoiceSave.h"
 #include "registers/windows/DecreeAccountEntry.h"
 #include "registers/windows/fOraz.h"
+#include "registers/windows/fViewRejZak.h"
+#include "registers/windows/fWpiszGK.h"
+#include "ui/fWyborL.h"
 #include "ui/fWyborRekordu.h"
 
 #include <QApplication>
@@ -190,6 +195,10 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     PanelEdycja_->hide();
     root->addWidget(PanelEdycja_);
 
+    lbInfoZapis_ = new QLabel(this);
+    lbInfoZapis_->setObjectName(QStringLiteral("lbInfoZapis"));
+    root->addWidget(lbInfoZapis_);
+
     auto* buttons = new QHBoxLayout;
     btnZapamietaj_ = widgets::button(this, QStringLiteral("&Zapamiętaj"), "btnZapamietaj");
     btnPopraw_ = widgets::button(this, QStringLiteral("&Popraw      "), "btnPopraw");
@@ -212,6 +221,7 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
         w->installEventFilter(this);
     connect(BitBtn1_, &QPushButton::clicked, this, &QWidget::close);
     connect(btnPopraw_, &QPushButton::clicked, this, &TfmWprFaktura::btnPoprawClick);
+    connect(btnZapamietaj_, &QPushButton::clicked, this, &TfmWprFaktura::btnZapamietajClick);
     connect(CheckBox1_, &QCheckBox::clicked, this,
             [this](bool on) { entry::InvoiceEntry::StoreDataEntryMethod(on ? 2 : 1); });
     connect(cbxFV_, &QComboBox::currentIndexChanged, this, &TfmWprFaktura::cbxFVChange);
@@ -353,6 +363,86 @@ void TfmWprFaktura::btnPoprawClick() {
     grid_->setReadOnly(false);
     WylaczButony(true);
     core::dmFBDane().TblRzVat().first();
+}
+
+void TfmWprFaktura::takeHeader() {
+    entry::InvoiceHeader& h = model_->header;
+    h.set(QStringLiteral("KOD"), DBeKod_->text());
+    h.set(QStringLiteral("NUMFAK"), dbeNUMFAK_->text());
+    h.set(QStringLiteral("NR_PZ"), dbeNR_PZ_->text());
+    h.set(QStringLiteral("TRESC"), dbeTRESC_->text());
+    h.set(QStringLiteral("NR_DOK"), dbeNR_DOK_->text());
+    h.set(QStringLiteral("NUMPOFAK"), dbeNUPOFAK_->text());
+    h.set(QStringLiteral("DATA_FAKTURY"), edDataFaktury_->date());
+    h.set(QStringLiteral("DATA_WPLYWU"), edDataWplywu_->date());
+    h.set(QStringLiteral("DATA_WPISU"), edDataWpisu_->date());
+    h.set(QStringLiteral("DATA_POP"), edDataPOP_->date());
+    h.set(QStringLiteral("TERM_ZAPL"), edTERM_ZAPL_->date());
+    h.set(QStringLiteral("DATA_FAKOR"), edDataFaKor_->date());
+    h.set(QStringLiteral("SPLIT"), cbSplit_->isChecked() ? 1 : 0);
+    if (h.text(QStringLiteral("JAKPLACI")).trimmed().isEmpty())
+        h.set(QStringLiteral("JAKPLACI"), model_->contractor.jakPlaci);
+    model_->purchaseDate = edDataZakupu_->date();
+}
+
+void TfmWprFaktura::btnZapamietajClick() {
+    entry::InvoiceEntry& m = *model_;
+    data::DataSet& rows = core::dmFBDane().TblRzVat();
+    if (rows.state() != data::DataSet::State::Browse) rows.post();
+    takeHeader();
+    save::InvoiceSave s(core::dmBazaFB(), core::dmZapis(), m);
+    s.kindText = cbxFV_->currentText();
+    s.kindItem = cbxFV_->currentIndex();
+    s.rows = save::RowsOf(rows);
+    s.bankAccountText = cbKonta_->currentText();
+    s.nip = lbNip_->text();
+    s.checkAccounts = [&rows] { return !entry::CheckAllDecreeAccounts(rows); };
+    s.checkBalance = [&m] { return m.CheckDecreeBalance(false); };
+    s.showStep = [this](const QString& text) {
+        lbInfoZapis_->setText(text);
+        core::interaction().processEvents();
+    };
+    s.dialogs.chooseCashRegister = [] { return ui::ChooseRegister(QStringLiteral("K")); };
+    s.dialogs.cashPayment = [](int, core::Money& amount, QDate& date) {
+        core::Globals& g = core::g();
+        g.PaidAtEntryAmount = amount;
+        ShowCashAmountDialog();
+        amount = g.PaidAtEntryAmount;
+        date = g.PaidAtEntryDate;
+        return !amount.isZero();
+    };
+    s.dialogs.chooseBank = [] {
+        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+        fb::Transaction tr(db, fb::ReadOnlyOptions());
+        data::DataSet banks;
+        save::OpenOwnBanks(banks, db, tr);
+        if (banks.isEmpty() || !ui::PickRecord(banks, QStringLiteral("Z którego banku przelew ?"))) return 0;
+        return static_cast<int>(banks.value(QStringLiteral("NR")).toInt());
+    };
+    s.dialogs.pickRecord = [](data::DataSet& list, const QString& caption) {
+        return ui::PickRecord(list, caption);
+    };
+    const save::SaveResult r = s.Save();
+    if (r.outcome == save::SaveResult::Stopped) return;
+    lbInfoZapis_->clear();
+    if (r.outcome == save::SaveResult::Saved && m.mode == entry::InvoiceEntry::NewInvoice) {
+        // The header cleared for the next document.
+        m.ResetHeaderForNewInvoice(QDateTime::currentDateTime());
+        dbeNR_DOK_->clear();
+        showHeader();
+        showContractor();
+    }
+    if (core::g().CallerContext == 10) {
+        close();
+        return;
+    }
+    // The register list shows the document written.
+    if (TfmViewRejZak* list = TfmViewRejZak::instance()) list->OpenQueryRejZaka(r.package);
+    if (!m.IsNewInvoice) btnZapamietaj_->setEnabled(false);
+    if (m.mode == entry::InvoiceEntry::Correcting)
+        grid_->setFocus();
+    else
+        DBeKod_->setFocus();
 }
 
 void TfmWprFaktura::CommitRow() {

@@ -66,6 +66,10 @@ public:
 
     // The correction gate ("&Popraw      ").
     void btnPoprawClick();
+    // "&Zapamiętaj": the header as typed handed to the save, then the window
+    // prepared for the next invoice (or closed when a cash report opened it).
+    void btnZapamietajClick();
+    QLabel* saveStepLabel() const { return lbInfoZapis_; }
     // Enter on a decree row: the pass over the following rows (or the pair).
     void CommitRow();
     // The edit panel's amount written into the row, then the pass.
@@ -114,13 +118,14 @@ private:
     void FormShow(int mode);
     void showHeader();
     void showContractor();
+    void takeHeader();
     void cbxFVChange();
     void showKind();
     void focusAfterContractor(entry::ContractorFocus focus);
     void fillBankAccounts(int code);
     std::unique_ptr<entry::InvoiceEntry> model_;
     QLineEdit *edRej_, *DBeKod_, *dbeNUMFAK_, *dbeNR_PZ_, *dbeTRESC_, *dbeNR_DOK_, *dbeNUPOFAK_;
-    QLabel *lbNazwaRej_, *lbNazwa_, *lbAdres_, *lbNip_, *lbInfoDekrety_;
+    QLabel *lbNazwaRej_, *lbNazwa_, *lbAdres_, *lbNip_, *lbInfoDekrety_, *lbInfoZapis_;
     widgets::DateEdit *edDataWpisu_, *edDataFaktury_, *edDataWplywu_, *edDataZakupu_, *edDataPOP_,
         *edTERM_ZAPL_, *edDataFaKor_;
     QComboBox* cbxFV_;

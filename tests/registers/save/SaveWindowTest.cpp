@@ -1,0 +1,69 @@
+// "&Zapamiętaj" of the invoice entry window, offscreen: the header as typed
+// is saved and the window is ready for the next invoice.
+#include "platform/data/DataSet.h"
+#include "platform/widgets/Edits.h"
+#include "registers/browse/RegisterBrowsing.h"
+#include "registers/windows/fWprFaktura.h"
+#include "tests/registers/save/SaveFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace regtest {
+namespace {
+
+class SaveWindow : public SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        core::setDmZapis(zapis_.get());
+        chartAccount(QStringLiteral("401"));
+        chartAccount(QStringLiteral("202-1"), QStringLiteral("R"));
+        templateRow(QStringLiteral("RZVAT"), 5, 1, 1, "WARTOSC", "T", "", "", "Wartość", "");
+        templateRow(QStringLiteral("RZVAT"), 5, 2, 2, "WAR_23", "T", "", "", "Netto", "");
+        registers::PrepareRegister(2);
+    }
+    void TearDown() override {
+        if (auto* w = registers::TfmWprFaktura::instance()) delete w;
+        core::setDmZapis(nullptr);
+        SaveTest::TearDown();
+    }
+};
+
+TEST_F(SaveWindow, SavesTheTypedInvoiceAndClearsTheHeader) {
+    registers::TfmWprFaktura* w = registers::TfmWprFaktura::pokaz(0);
+    ASSERT_TRUE(w);
+    w->show();
+    w->contractorEdit()->setText(QStringLiteral("1"));
+    w->invoiceNumberEdit()->setText(QStringLiteral("FV/77"));
+    w->invoiceDateEdit()->setDate(day(10));
+    w->receiptDateEdit()->setDate(day(12));
+    w->purchaseDateEdit()->setDate(day(9));
+    w->dueDateEdit()->setDate(day(24));
+    data::DataSet& rows = dane_->TblRzVat();
+    const struct { const char *wn, *ma; } accounts[] = {{"", "202-1"}, {"401", ""}};
+    rows.first();
+    for (const auto& a : accounts) {
+        rows.edit();
+        rows.setValue(QStringLiteral("KONTO_WN"), QString::fromLatin1(a.wn));
+        rows.setValue(QStringLiteral("KONTO_MA"), QString::fromLatin1(a.ma));
+        rows.setValue(QStringLiteral("KWOTA"), 100);
+        rows.post();
+        rows.next();
+    }
+    w->saveButton()->click();
+    EXPECT_TRUE(ui().shown(QStringLiteral("FAKTURA ZOSTAŁA ZAPAMIĘTANA w REJESTRZE\n POD POZYCJĄ: 1\nNumer "
+                                          "wewnetrzny:")))
+        << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(one(QStringLiteral(
+                  "SELECT NUMFAK, KOD, LP_REJ, CAST(WARTOSC AS NUMERIC(15,2)), DATA_DWP FROM REJZAK")),
+              QStringLiteral("FV/77|1|1|100.00|") + day(9).toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_EQ(one(QStringLiteral("SELECT COUNT(*) FROM ") + fk()), QStringLiteral("2"));
+    EXPECT_EQ(w->invoiceNumberEdit()->text(), QString());
+    EXPECT_EQ(w->saveStepLabel()->text(), QString());
+}
+
+} // namespace
+} // namespace regtest
