@@ -205,7 +205,7 @@ void addLines(Band& b, const QStringList& lines, qreal width) {
 void TfmQRWydrPK::buildMain(const BookingOrderRequest& request, const BookingOrderData& data) {
     const bool dropped = !request.invoiceColumn || !request.internalColumn;
     report_.name = QStringLiteral("TfmQRWydrPK");
-    report_.title = request.title;
+    report_.title = report_.name;
     report_.page.orientation =
         dropped && !request.wideAccount ? QPageLayout::Portrait : QPageLayout::Landscape;
     const bool portrait = report_.page.orientation == QPageLayout::Portrait;

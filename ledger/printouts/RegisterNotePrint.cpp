@@ -451,9 +451,10 @@ TfmQRRapDekr::TfmQRRapDekr(const RegisterNoteContext& c, const RegisterNoteSetti
         Band& sub = ch.addChild(14);
         lineHeadings(sub, 0);
         sub.addLine(QRectF(0, 12, pw, 0), 0.5);
-        inv.height = 0;
     }
-    Band& invChild = inv.addChild(13);
+    // Outside stripes mode the invoice band has no headings: its fields print in it.
+    Band& invChild = s.stripes ? inv.addChild(13) : inv;
+    if (!s.stripes) inv.height = 13;
     for (const auto& col : invoiceCols)
         addText(invChild, QString::fromLatin1(col.field), QRectF(mm(col.x), 1, mm(col.w), 11), font(8, true));
 

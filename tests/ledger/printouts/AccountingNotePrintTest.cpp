@@ -115,6 +115,39 @@ TEST_F(AccountingNotePrint, FormalNoteNettingToACreditPrintsThePositiveAmountAnd
     EXPECT_TRUE(matches(last(), QStringLiteral("formal-note.txt")));
 }
 
+TEST(AccountingNoteText, OptionsMoveTheAmountIntoTheTextOrAppendTheNumbers) {
+    Rows lines;
+    lines.names = {QStringLiteral("TRESC"),        QStringLiteral("KWOTA_WN"),  QStringLiteral("KWOTA_MA"),
+                   QStringLiteral("KWOTA_WALUTA"), QStringLiteral("NR_DOWODU"), QStringLiteral("NUMFAK")};
+    lines.types.assign(6, report::FieldType::Text);
+    const auto money = [](const char* t) { return fb::Value(*core::Decimal::parse(QString::fromLatin1(t))); };
+    lines.rows = {{fb::Value(QStringLiteral(" Zwrot kosztów ")), money("0"), money("12.50"), money("3.10"),
+                   fb::Value(QStringLiteral("NK/1 ")), fb::Value(QStringLiteral(""))},
+                  {fb::Value(QStringLiteral("Odsetki")), money("-4.05"), money("0"), money("0"),
+                   fb::Value(QStringLiteral("")), fb::Value(QStringLiteral("FV/2"))}};
+    NoteOptions inText;
+    inText.amountsInTextAfterFirstLine = true;
+    NoteOptions numbers;
+    numbers.appendDocumentNumbers = true;
+    const struct {
+        size_t row;
+        bool first, currency;
+        NoteOptions options;
+        const char* text;
+    } cases[] = {
+        {0, true, false, {}, "Zwrot kosztów"},
+        {0, true, false, inText, "Zwrot kosztów"},
+        {0, false, false, inText, "Zwrot kosztów:12.50"},
+        {0, false, true, inText, "Zwrot kosztów:3.10"},
+        {1, false, false, inText, "Odsetki:4.05"},
+        {0, true, false, numbers, "Zwrot kosztów  (Nr dowodu:NK/1)"},
+        {1, true, false, numbers, "Odsetki  (Nr faktury:FV/2)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoteRowText(lines, c.row, c.first, c.currency, c.options), QString::fromUtf8(c.text))
+            << c.text;
+}
+
 TEST_F(AccountingNotePrint, PdfThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     QFile blocker(folder() + QStringLiteral("/zajety"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));

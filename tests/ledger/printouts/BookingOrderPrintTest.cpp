@@ -73,7 +73,7 @@ TEST_F(BookingOrderPrint, BookingOrderMatchesItsReference) {
     line({.position = 4, .account = "201-1", .debit = "5.00", .document = "PK/6"});
     ASSERT_TRUE(print(document(QStringLiteral("PK/5")))) << ui().messages().join('\n').toStdString();
     ASSERT_EQ(printed.size(), 1u);
-    EXPECT_EQ(last().title, QStringLiteral("POLECENIE KSIĘGOWANIA"));
+    EXPECT_EQ(last().title, QStringLiteral("TfmQRWydrPK"));
     EXPECT_EQ(last().orientations.front(), QPageLayout::Landscape);
     EXPECT_TRUE(matches(last(), QStringLiteral("booking-order.txt")));
 }

@@ -12,6 +12,11 @@
 #include <memory>
 #include <vector>
 
+// Lines are written with designated initializers naming only what a case
+// needs; the rest keep their default member initializers, which GCC 12
+// still reports as missing.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace ledgertest {
 
 struct PrintedDocument {

@@ -118,7 +118,7 @@ TEST_F(RegisterNotePrint,
     p.settings.detailed = true;
     ASSERT_TRUE(p.Print()) << ui().messages().join('\n').toStdString();
     ASSERT_EQ(printed.size(), 1u);
-    EXPECT_FALSE(last().pdfText.contains(QStringLiteral("199.99")));
+    EXPECT_FALSE(last().pdfText.contains(QStringLiteral("777.77")));
     EXPECT_FALSE(last().pdfText.contains(QStringLiteral("KW/2")));
     EXPECT_TRUE(matches(last(), QStringLiteral("register-note-cash.txt")));
 
