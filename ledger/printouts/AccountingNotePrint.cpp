@@ -44,6 +44,8 @@ size_t rowOf(const PrintContext& c) {
 
 NoteOptions NoteOptions::Current() {
     NoteOptions o;
+    o.amountsInTextAfterFirstLine = core::ShowsNoteAmountsInTextAfterFirstLine();
+    o.appendDocumentNumbers = core::AppendsDocumentNumbersToNoteText();
     o.formalRowsGrow = core::PrintsFormalContractorNote();
     o.foreignCurrencies = core::UsesForeignCurrencies();
     return o;

@@ -4,6 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/lookups/Lookups.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "platform/report/Mask.h"
@@ -73,6 +74,7 @@ QString firmLine() {
 BookingOrderRequest BookingOrderRequestFromArgs(const QVariantList& args) {
     BookingOrderRequest r;
     r.invoiceMode = core::g().FormCommand == QStringLiteral("WPKPODFAKTURA");
+    r.wideAccount = core::UsesWideAccountColumnInBookingOrder();
     if (args.isEmpty()) return r;
     if (args.size() >= 3 && args[0].canConvert<QStringList>() && args[0].typeId() != QMetaType::QVariantMap) {
         r.sql = args[0].toStringList();

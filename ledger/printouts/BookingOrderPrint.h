@@ -26,7 +26,7 @@ struct BookingOrderRequest {
     bool decreeLayout = false;  // QRDekret (portrait)
     bool invoiceColumn = true;  // "NR FAKTURY"
     bool internalColumn = true; // "Nr wewn.dok"
-    bool wideAccount = false;   // a wide account column that keeps the landscape page
+    bool wideAccount = false;   // a wide account column that keeps the landscape page (the profile option)
     // The invoice number after "Nr" and the invoice date after "z dnia:"
     // instead of the document's number and date.
     bool invoiceHeader = false;
