@@ -5,6 +5,7 @@
 #include "ledger/printouts/BookingOrderPrint.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "platform/db/Statements.h"
 #include "platform/report/Render.h"
@@ -102,6 +103,30 @@ TEST_F(BookingOrderPrint, DroppedNumberColumnsGiveTheirPlaceToTheTextOnAPortrait
     ASSERT_GT(creditRight, 0);
     EXPECT_GT(textLeft, creditRight);
     EXPECT_LT(textLeft, creditRight + report::mm(3));
+}
+
+TEST_F(BookingOrderPrint, OpenerMapWithTheWideAccountOptionKeepsTheLandscapePage) {
+    typicalDocument();
+    const BookingOrderRequest typed = document(QStringLiteral("PK/5"));
+    QVariantMap params;
+    for (const auto& [name, value] : typed.params)
+        params.insert(name, value.type() == fb::Value::Type::Int ? QVariant(value.toInt())
+                                                                 : QVariant(value.toString()));
+    const QVariantMap args{{QStringLiteral("sql"), typed.sql},
+                           {QStringLiteral("params"), params},
+                           {QStringLiteral("invoiceColumn"), false},
+                           {QStringLiteral("signature"), typed.signatureLines}};
+    core::setProfileOption(QStringLiteral("UsesWideAccountColumnInBookingOrder"), true);
+    const BookingOrderRequest r = ledger::printouts::BookingOrderRequestFromArgs({args});
+    core::clearProfileOverrides();
+    EXPECT_TRUE(r.wideAccount);
+    EXPECT_EQ(r.title, QStringLiteral("POLECENIE KSIĘGOWANIA"));
+    ASSERT_TRUE(print(r)) << ui().messages().join('\n').toStdString();
+    EXPECT_EQ(last().orientations.front(), QPageLayout::Landscape);
+    const QStringList texts = last().pages.join(u'\n').split(u'\n');
+    EXPECT_FALSE(texts.contains(QStringLiteral("NR FAKTURY")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("W/2")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Jan Księgowy")));
 }
 
 TEST_F(BookingOrderPrint, LinesOfOneSyntheticAccountGiveOneSubtotalEqualToTheTotals) {
