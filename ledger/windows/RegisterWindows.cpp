@@ -1,15 +1,44 @@
 #include "ledger/windows/RegisterWindows.h"
 
+#include "core/db/dBazaFB.h"
 #include "core/menu/MenuWindows.h"
+#include "core/tempdb/dBazaFBTemp.h"
 #include "ledger/dAutoKsiegowanie.h"
+#include "ledger/printouts/AccountingNotePrint.h"
+#include "ledger/printouts/BookingOrderPrint.h"
 #include "ledger/windows/fAktMc.h"
 #include "ledger/windows/fDekrety5.h"
 #include "ledger/windows/fDokKs.h"
 #include "ledger/windows/fEndMca.h"
 #include "ledger/windows/fWprPk.h"
+#include "ledger/windows/fWydrRejNota.h"
 #include "ledger/windows/fXY.h"
+#include "printing/windows/fPodglad.h"
 
 namespace ledger {
+
+namespace {
+
+// The booking-order printout, the register note dialog (the document of a
+// note as its first argument) and the formal note of a document.
+void RegisterPrintouts() {
+    printouts::Preview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
+    core::RegisterMenuWindow(QStringLiteral("TfmQRWydrPK"), [](const QVariantList& args) {
+        printouts::PrintBookingOrder(core::dmBazaFB(), schema::dmBazaFBTemp(),
+                                     printouts::BookingOrderRequestFromArgs(args));
+    });
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrRejNota"), [](const QVariantList& args) {
+        TfmWydrRejNota* w = TfmWydrRejNota::pokaz();
+        if (w && !args.isEmpty()) w->printouts().context.documentNumber = args[0].toString();
+    });
+    core::RegisterMenuWindow(QStringLiteral("TfmQrWydrNotaKS"), [](const QVariantList& args) {
+        printouts::RegisterNoteContext c = printouts::RegisterNoteContext::Current();
+        if (!args.isEmpty()) c.documentNumber = args[0].toString();
+        printouts::PrintContractorNote(core::dmBazaFB(), c);
+    });
+}
+
+} // namespace
 
 void RegisterWindows() {
     TdmAutoKsiegowanie::Class5Dialog() = [](TdmAutoKsiegowanie& module) { return TFmDekrety5::Run(module); };
@@ -19,6 +48,7 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmDokKs"), [](const QVariantList&) { TfmDokKs::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmEndMca"), [](const QVariantList&) { TfmEndMca::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAktMc"), [](const QVariantList&) { TfmAktMc::Run(); });
+    RegisterPrintouts();
 }
 
 } // namespace ledger
