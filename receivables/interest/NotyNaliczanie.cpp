@@ -394,7 +394,7 @@ std::optional<InterestRun> CalculateInterest(TdmNotyOdsetkowe& module, Opt o,
     try {
         InterestRun run = RunInterestCalculation(module.central().IBDatabaseZORV(), o);
         ui.waitClose();
-        module.InterestCalculationDate = o.calculationDate;
+        core::g().InterestCalculationDate = o.calculationDate;
         return run;
     } catch (const std::exception& e) {
         // Nothing of the run was committed.

@@ -22,8 +22,10 @@ namespace {
 
 core::ModuleInstance<TdmNotyOdsetkowe> g_instance("dmNotyOdsetkowe not created");
 
+// As the parameter store writes it (upper-case), so that the counter the
+// parameters window stores is the one the issue draws.
 QString section() {
-    return QString::fromLatin1(kNotesSection);
+    return QString::fromLatin1(kNotesSection).toUpper();
 }
 
 QString counterName() {
@@ -54,6 +56,16 @@ core::Money roundAmount(const core::Decimal& d) {
 }
 
 } // namespace
+
+QDate InterestDateOrZero() {
+    const QDate d = core::g().InterestCalculationDate;
+    return d.isValid() ? d : core::ZeroDate();
+}
+
+std::function<void(report::Report&)>& InterestPreview() {
+    static std::function<void(report::Report&)> preview;
+    return preview;
+}
 
 InterestSide CurrentInterestSide() {
     return core::g().RegisterKind == u"Z" ? InterestSide::Purchases : InterestSide::Sales;
@@ -111,6 +123,9 @@ TdmNotyOdsetkowe::TdmNotyOdsetkowe(core::TdmBazaFB& dm) : dm_(dm) {
     trStopy_ = std::make_unique<fb::Transaction>(db);
     trNoty_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
     trCds_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
+    trSumy_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
+    sumy_ = std::make_unique<data::DataSet>();
+    sumy_->setDatabase(&db, trSumy_.get());
     stopy_ = std::make_unique<data::DataSet>();
     stopy_->setDatabase(&db, trStopy_.get());
     stopy_->setSql(QStringLiteral("select * from STOPY ORDER BY DATA"));
@@ -134,6 +149,12 @@ void TdmNotyOdsetkowe::OpenRates() {
     stopy_->first();
 }
 
+void TdmNotyOdsetkowe::CommitRates() {
+    if (stopy_->state() != data::DataSet::State::Browse && stopy_->active()) stopy_->post();
+    stopy_->close();
+    if (trStopy_->active()) trStopy_->commit();
+}
+
 bool TdmNotyOdsetkowe::HasRates() {
     OpenRates();
     if (stopy_->isEmpty()) return false;
@@ -145,7 +166,7 @@ std::optional<QDate> TdmNotyOdsetkowe::InvoiceStartDate() {
     const auto row =
         fb::readRow(dm_.IBDatabaseZORV(),
                     QStringLiteral("SELECT PDATA, PSTRING FROM PARAMETRY WHERE LOKALIZACJA='GLOBAL' AND "
-                                   "SEKCJA=:SEK AND UPPER(NAZWA)='DATAPOCZATKOWAFAKTUR'"),
+                                   "UPPER(SEKCJA)=:SEK AND UPPER(NAZWA)='DATAPOCZATKOWAFAKTUR'"),
                     {{QStringLiteral("SEK"), section()}});
     if (!row) return fallback;
     const QDate stored = (*row)[0].toDate();
@@ -185,9 +206,7 @@ void TdmNotyOdsetkowe::OpenNotes(int key, const data::FieldFilter& filter) {
     if (filtered) sql << QStringLiteral(" and ") + filter.condition;
     sql << QStringLiteral("Order by kod,Data_Faktury,NUMFAK,Data_zapl");
     noty_->setSql(sql);
-    noty_->setParam(QStringLiteral("xData"), InterestCalculationDate.isValid()
-                                                 ? fb::Value(InterestCalculationDate)
-                                                 : fb::Value(core::ZeroDate()));
+    noty_->setParam(QStringLiteral("xData"), InterestDateOrZero());
     if (filtered) data::bind(*noty_, filter.params);
     noty_->open();
     core::FormatFields(*noty_);
@@ -210,7 +229,7 @@ int TdmNotyOdsetkowe::LoadNoteCopy(int contractor) {
     source.setDatabase(&dm_.IBDatabaseZORV(), trCds_.get());
     source.setSql(QStringLiteral("Select * from ") + InterestTable(side) +
                   QStringLiteral(" where DATA=:D and KOD=:K order by data_faktury, KLUCZ"));
-    source.setParam(QStringLiteral("D"), InterestCalculationDate);
+    source.setParam(QStringLiteral("D"), InterestDateOrZero());
     source.setParam(QStringLiteral("K"), contractor);
     source.open();
     notyCds_->loadFrom(source);

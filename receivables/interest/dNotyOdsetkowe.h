@@ -8,12 +8,17 @@
 #include "platform/data/FieldFilter.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace data {
 class DataSet;
+}
+namespace report {
+class Report;
 }
 namespace fb {
 class Database;
@@ -34,6 +39,13 @@ InterestSide CurrentInterestSide();
 QString InterestTable(InterestSide side);
 // The ROBR of the side's settlement rows: 2 sales, 1 purchases.
 int InterestSideRobr(InterestSide side);
+
+// g().InterestCalculationDate as a value to bind: the empty date while none is chosen.
+QDate InterestDateOrZero();
+
+// Where the interest printouts go: the report preview, set by the windows
+// library; tests put their own in.
+std::function<void(report::Report&)>& InterestPreview();
 
 // "N_" + the counter in four digits + "/" + the two-digit year of the date.
 QString InterestNoteNumber(qint64 counter, const QDate& calculationDate);
@@ -69,12 +81,11 @@ public:
     // (in memory: its changes only steer the issue).
     data::DataSet& tblNotyCDS() { return *notyCds_; }
 
-    // The date whose result rows the notes, the issue and the printouts work
-    // on; invalid until chosen or calculated.
-    QDate InterestCalculationDate;
-
     // Restarts the rates' transaction, opens them and stands on the earliest.
     void OpenRates();
+    // Commits the rates' changes (the parameters window does so however it
+    // closes) and closes them.
+    void CommitRates();
     // Whether the earliest rate is above 0 (false for an empty table).
     bool HasRates();
     // The parameter DataPoczatkowaFaktur (default today minus 1000 days), or
@@ -85,9 +96,33 @@ public:
     bool CheckInvoiceStartDate();
     // TerminZaplaty: days from a note's date to its due date (default 10).
     int NotePaymentDays();
-    // Reopens the notes list of InterestCalculationDate on the side, narrowed
-    // by the filter when key is 0, and stands on the row of a positive key.
+    // Reopens the notes list of g().InterestCalculationDate on the side,
+    // narrowed by the filter when key is 0, and stands on the row of a
+    // positive key.
     void OpenNotes(int key, const data::FieldFilter& filter = {});
+    // The filter the notes window last built; the summaries take it too.
+    data::FieldFilter NotesFilter;
+
+    // The dates of the side's calculations, newest first.
+    QList<QDate> CalculationDates();
+    // One row per date, contractor, name, group and note number of the
+    // date's result rows (ordered by contractor) with the sums of WARTOSC
+    // (each invoice's value once: every charged payment row repeats it),
+    // ZAPLATA and ODSETKI.
+    data::DataSet& IBQuerySumy() { return *sumy_; }
+    void OpenSums();
+    void CloseSums();
+
+    // The note of contractor K numbered N on g().InterestCalculationDate,
+    // handed to the preview (InterestPreview). An empty number is refused
+    // with "Należy wybrać fakture z notą!". Answers whether it was shown.
+    bool PrintNote(int contractor, const QString& number);
+
+    enum class SummaryKind { Proposed = 1, Issued = 2 };
+    enum class SummaryLayout { ByInvoice, PerContractor };
+    // The summary of the date's proposed or issued notes, narrowed by
+    // NotesFilter, handed to the preview.
+    void PrintSummary(SummaryKind kind, SummaryLayout layout);
     // The before-delete question of rates and days off: false when not to delete.
     bool ConfirmDelete(data::DataSet& ds);
 
@@ -116,8 +151,8 @@ public:
 
 private:
     core::TdmBazaFB& dm_;
-    std::unique_ptr<fb::Transaction> trStopy_, trNoty_, trCds_;
-    std::unique_ptr<data::DataSet> stopy_, noty_, notyCds_;
+    std::unique_ptr<fb::Transaction> trStopy_, trNoty_, trCds_, trSumy_;
+    std::unique_ptr<data::DataSet> stopy_, noty_, notyCds_, sumy_;
 };
 
 TdmNotyOdsetkowe& dmNotyOdsetkowe();

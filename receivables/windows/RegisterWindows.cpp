@@ -4,11 +4,15 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "platform/db/Error.h"
+#include "printing/windows/fPodglad.h"
+#include "receivables/interest/dNotyOdsetkowe.h"
 #include "receivables/windows/fAnaleznosci.h"
 #include "receivables/windows/fBP1Kontr.h"
 #include "receivables/windows/fDrukPotwSaldoHurt.h"
 #include "receivables/windows/fKPPLATY.h"
 #include "receivables/windows/fNotyNaliczanie.h"
+#include "receivables/windows/fNotyParametry.h"
+#include "receivables/windows/fNotyWystawianie.h"
 #include "receivables/windows/fPotSald.h"
 #include "receivables/windows/fSaldoDlug.h"
 #include "receivables/windows/fTrescFa.h"
@@ -21,6 +25,11 @@ void RegisterWindows() {
     // The menu rows set the side (g().RegisterKind) before opening it.
     core::RegisterMenuWindow(QStringLiteral("TfmNotyNaliczanie"),
                              [](const QVariantList&) { TfmNotyNaliczanie::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("ShowInterestNotes"),
+                             [](const QVariantList&) { TfmNotyWystawianie::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmNotyParametry"),
+                             [](const QVariantList&) { TfmNotyParametry::Pokaz(); });
+    InterestPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     core::RegisterMenuWindow(QStringLiteral("TfmAnaleznosci"),
                              [](const QVariantList&) { TfmAnaleznosci::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmKPPLATY"), [](const QVariantList& args) {

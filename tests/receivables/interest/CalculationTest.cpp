@@ -240,12 +240,12 @@ TEST_F(InterestTest, WhatTheCommandTellsTheOperator) {
     ASSERT_TRUE(made.has_value());
     EXPECT_EQ(made->skippedInvoices, QStringList{"BEZDATY"});
     EXPECT_EQ(results(), QStringList{"1|A|1000.00|2.00|2|"});
-    EXPECT_EQ(module->InterestCalculationDate, C);
+    EXPECT_EQ(core::g().InterestCalculationDate, C);
     EXPECT_EQ(ui().messages(), QStringList{"Koniec obliczeń"});
 
     // An unreadable start date of invoices.
     exec(QStringLiteral("INSERT INTO PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PSTRING, PDATA) "
-                        "VALUES ('GLOBAL', 'NotyOdsetkowe', 'DATAPOCZATKOWAFAKTUR', '31.02.2020', NULL)"));
+                        "VALUES ('GLOBAL', 'NOTYODSETKOWE', 'DATAPOCZATKOWAFAKTUR', '31.02.2020', NULL)"));
     EXPECT_FALSE(calculate().has_value());
     EXPECT_EQ(ui().messages(),
               (QStringList{"Data początkowa faktur podana w parametrach not odsetkowych jest niepoprawna",

@@ -115,12 +115,12 @@ QStringList InterestTest::invoiceMarks() {
 QString InterestTest::counter() {
     const auto r = fb::readRow(dm().IBDatabaseZORV(),
                                QStringLiteral("SELECT PINTEGER FROM PARAMETRY WHERE LOKALIZACJA='GLOBAL' AND "
-                                              "SEKCJA='NotyOdsetkowe' AND NAZWA='NUMEROSTATNIEJNOTY'"));
+                                              "SEKCJA='NOTYODSETKOWE' AND NAZWA='NUMEROSTATNIEJNOTY'"));
     return r ? (*r)[0].toString() : QStringLiteral("none");
 }
 
 receivables::TdmNotyOdsetkowe::IssueResult InterestTest::issueFor(int kod) {
-    module->InterestCalculationDate = C;
+    core::g().InterestCalculationDate = C;
     module->LoadNoteCopy(kod);
     return module->IssueNote(*writer);
 }

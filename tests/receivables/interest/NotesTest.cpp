@@ -2,6 +2,8 @@
 
 #include "tests/receivables/interest/InterestFixture.h"
 
+#include "core/globals/Globals.h"
+
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
@@ -27,7 +29,7 @@ protected:
         row({"B", d(3, 2), d(3, 15), "1000", "1000", d(3, 20)});
         row({"C", d(3, 1), d(3, 15), "1000", "1000", d(3, 25), 0, 2});
         run(options());
-        module->InterestCalculationDate = C;
+        core::g().InterestCalculationDate = C;
         module->OpenNotes(0);
     }
     // Stands the notes list on the contractor's first row.
@@ -118,7 +120,7 @@ TEST_F(NotesTest, NothingIsIssuedWhenItCannotBe) {
     const QStringList marks = invoiceMarks(), proposed = results();
 
     // Marked interest summing to 0.
-    module->InterestCalculationDate = C;
+    core::g().InterestCalculationDate = C;
     module->LoadNoteCopy(1);
     module->MarkAllNoteRows(false);
     EXPECT_EQ(module->IssueNote(*writer), Result::ZeroAmount);

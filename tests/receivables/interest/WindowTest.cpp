@@ -83,7 +83,7 @@ TEST_F(CalculationWindow, TheNoteChoiceWindowMarksRows) {
     row({"A", d(3, 1), d(3, 15), "1000", "1000", d(3, 17)});
     row({"B", d(3, 2), d(3, 15), "1000", "1000", d(3, 20)});
     run(options());
-    module->InterestCalculationDate = C;
+    core::g().InterestCalculationDate = C;
     ASSERT_EQ(module->LoadNoteCopy(1), 2);
     receivables::TfmWybFaDoOds w(*module);
     w.show();
