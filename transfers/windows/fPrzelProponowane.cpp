@@ -212,7 +212,8 @@ void TfmPrzelProponowane::takeOwnBank() {
     bank_->setText(banks.value(QStringLiteral("NAZWA")).toString());
     btnWybierzBank_->hide();
     bankPanel_->show();
-    dm_.ApplyOwnBank();
+    // The transfer being issued of the entry window pays from the same bank.
+    if (dm_.tblPrzelewy1().active() && !dm_.tblPrzelewy1().isEmpty()) dm_.ApplyOwnBank();
 }
 
 void TfmPrzelProponowane::btnWybierzBankClick() {

@@ -111,6 +111,24 @@ TEST_F(ProposalPaySaveTest, TheInvoiceChoicePaysWhatWasChosenToTheChosenAccount)
     EXPECT_EQ(proposals(), QStringList{"7|150.00|40.00|1"});
 }
 
+TEST_F(ProposalPaySaveTest, AnAccountChosenForThePayeeGoesOnItsInvoicesAndProposals) {
+    invoice(7, QStringLiteral("FZ/7"), d(3, 10), "100.00");
+    invoice(8, QStringLiteral("FZ/8"), d(3, 11), "80.00");
+    computeAll();
+    login(2);
+    computeAll();
+    login(1);
+    przelewy().SetProposalAccount(7, QStringLiteral("PL70"));
+    EXPECT_EQ(rows(QStringLiteral("select KOMPUTER, KOD, KONTO_W from TEMP_FAPRZEL3 order by KOMPUTER, KOD")),
+              (QStringList{"1|7|PL70", "1|8|PL08", "2|7|PL07", "2|8|PL08"}));
+    EXPECT_EQ(
+        rows(QStringLiteral("select KOMPUTER, KOD, KONTO_BANK from TEMP_FAPRZEL1 order by KOMPUTER, KOD")),
+        (QStringList{"1|7|PL70", "1|8|PL08", "2|7|PL07", "2|8|PL08"}));
+    // Paying the payee now loads its invoices on the new account.
+    pay(7);
+    EXPECT_EQ(proposals(), (QStringList{"7|100.00|100.00|1", "8|80.00|0.00|0"}));
+}
+
 TEST_F(ProposalPaySaveTest, SavingNeedsABank) {
     invoice(7, QStringLiteral("FZ/1"), d(3, 10), "100.00");
     computeAll();
