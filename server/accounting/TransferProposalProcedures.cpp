@@ -230,15 +230,16 @@ QString P_FAPRZELPROP() {
             "    SELECT REJ, FANO, FV, NPRZEL, DO_PRZEL, DATA_DWP, KONTO_BANK, JAKPLACI\n"
             "      FROM ZAPLATY WHERE KLUCZ = :KLUCZ\n"
             "      INTO :REJ, :FANO, :FV, :NPRZEL, :DO_PRZEL, :DATA_ZAKUPU, :KONTO_BANK, :JAKPLACI;\n"
-            "    IF (METODA = 2) THEN\n"
+            "    IF (METODA IN (2, 3)) THEN\n"
             "    BEGIN\n") +
+        // By approval or invoice date a transfer counts only while nothing is
+        // paid, and the option leaves invoices on a transfer out.
         (onTransferExcluded
              ? QStringLiteral("      IF (COALESCE(TRIM(NPRZEL), '') <> '') THEN OFERUJ = 0;\n")
              : QStringLiteral("      IF (COALESCE(TRIM(NPRZEL), '') <> '' AND ZAPLATA = 0) THEN\n"
                               "        ZAPLATA = COALESCE((SELECT SUM(P.KWOTA) FROM FADOPRZEL P\n"
                               "                            WHERE P.NUMFAK = :NUMFAK AND P.KOD = :PKODX AND "
                               "P.ROBR = 1), 0);\n")) +
-        descriptionSql(false) +
         QStringLiteral("    END\n"
                        "    ELSE\n"
                        "    BEGIN\n"
@@ -250,6 +251,13 @@ QString P_FAPRZELPROP() {
                        "                     AND P.DATA_FAKTURY = :DATA_FAKTURY AND P.ZREAL = 0), 0);\n"
                        "        IF (ZAPLATA = WARTOSC) THEN OFERUJ = 0;\n"
                        "      END\n"
+                       "    END\n"
+                       "    IF (METODA = 2) THEN\n"
+                       "    BEGIN\n") +
+        descriptionSql(false) +
+        QStringLiteral("    END\n"
+                       "    ELSE\n"
+                       "    BEGIN\n"
                        "      IF (ZATW = 1 AND COALESCE(DO_PRZEL, '') <> 'T') THEN OFERUJ = 0;\n") +
         descriptionSql(true) + QStringLiteral("    END\n") + QLatin1String(kFormAndPayee) +
         QStringLiteral(

@@ -85,7 +85,11 @@ TdmPrzelewy::TdmPrzelewy(core::TdmBazaFB& dm)
       issued_(std::make_unique<data::DataSet>()), payees_(std::make_unique<data::DataSet>()),
       accounts_(std::make_unique<data::DataSet>()), invoices_(std::make_unique<data::DataSet>()),
       offsets_(std::make_unique<data::DataSet>()), titles_(std::make_unique<data::DataSet>()),
-      accountList_(std::make_unique<data::DataSet>()) {
+      accountList_(std::make_unique<data::DataSet>()), proposalsTr_(std::make_unique<fb::Transaction>(db_)),
+      proposalItemsTr_(std::make_unique<fb::Transaction>(db_)), proposals_(std::make_unique<data::DataSet>()),
+      proposalItems_(std::make_unique<data::DataSet>()) {
+    proposals_->setDatabase(&db_, proposalsTr_.get());
+    proposalItems_->setDatabase(&db_, proposalItemsTr_.get());
     transfers_->setDatabase(&db_, transfersTr_.get());
     titles_->setDatabase(&db_, payeesTr_.get());
     accountList_->setDatabase(&db_, payeesTr_.get());
@@ -120,10 +124,12 @@ TdmPrzelewy::TdmPrzelewy(core::TdmBazaFB& dm)
 }
 
 TdmPrzelewy::~TdmPrzelewy() {
-    for (data::DataSet* ds : {transfers_.get(), issued_.get(), payees_.get(), accounts_.get(),
-                              invoices_.get(), offsets_.get(), titles_.get(), accountList_.get()})
+    for (data::DataSet* ds :
+         {transfers_.get(), issued_.get(), payees_.get(), accounts_.get(), invoices_.get(), offsets_.get(),
+          titles_.get(), accountList_.get(), proposals_.get(), proposalItems_.get()})
         ds->close();
-    for (fb::Transaction* tr : {transfersTr_.get(), payeesTr_.get(), choiceTr_.get(), issuedTr_.get()})
+    for (fb::Transaction* tr : {transfersTr_.get(), payeesTr_.get(), choiceTr_.get(), issuedTr_.get(),
+                                proposalsTr_.get(), proposalItemsTr_.get()})
         tr->end();
     g_instance.release(this);
 }

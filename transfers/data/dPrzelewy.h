@@ -6,6 +6,7 @@
 // invoice choice of the issuing window and the main-menu entries of the
 // transfer browsers.
 
+#include "base/types/Money.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
 #include "platform/db/Database.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace report {
 class Band;
@@ -274,6 +276,73 @@ public:
     static std::function<QString(const QStringList& items, const QString& caption)>& ListPicker();
     static QString PickFromList(const QStringList& items, const QString& caption);
 
+    // ---- proposed transfers (transfers/proposals) ----
+    // "Które faktury wybrać": 0 due on a day, 1 due in a range, 2 approved for
+    // payment in a range, 3 issued in a range.
+    enum ProposalMethod { DueOn = 0, DueBetween = 1, ApprovedBetween = 2, IssuedBetween = 3 };
+    // The split filter of the proposals window: 0 all, 1 split payments only, 2 the others.
+    int ProposalSplitFilter = 0;
+    // "Opuścić kontrahentów, gdy saldo<0".
+    bool SkipNegativeBalances = true;
+    // The registers the proposals are limited to; empty means every register.
+    QList<int> ProposalRegisters;
+    // The multi-choice of purchase registers ("Dokonaj wyboru rejestrów") over
+    // the rows OpenProposalRegisterChoice gives; nothing when it was left.
+    // Set by the transfer windows at start.
+    static std::function<std::optional<QList<int>>(data::DataSet& registers)>& RegisterChooser();
+    static void OpenProposalRegisterChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr);
+    // Collects the login's open purchase invoices (P_FAPRZELPROP) and groups
+    // them by payee and account into the login's proposals; false when the
+    // operator gave up at the register question or a failure was shown.
+    bool ComputeProposals(int method, const QDate& date1, const QDate& date2);
+    // The login's proposals (ordered by a column of theirs, KOD at first) and
+    // the items of the current one's payee.
+    data::DataSet& tblProponowanePrzelewy() { return *proposals_; }
+    data::DataSet& IBQueryPropFa() { return *proposalItems_; }
+    void OpenProposals(const QString& orderBy = QStringLiteral("KOD"));
+    void OpenProposalItems();
+    // The payee data a proposal of the contractor carries: from its payee row,
+    // else from its contractor card.
+    struct ProposalPayee {
+        QString name1, name2, address1, address2, account;
+    };
+    ProposalPayee FillProposalPayee(int kod);
+    // The payee's invoices to pay (side 1, on the account when one is given)
+    // and to offset (side 2) into the choice sets.
+    void LoadProposalInvoices(int kod, const QString& account);
+    // Pays the current proposal: mode 1 with the invoice choice, mode 2 all its
+    // invoices. The proposal gets its amount, its title and its mark. With
+    // keepDueDates its payee's invoices wait in TEMP_FAPRZEL2 for a transfer each.
+    void PayProposal(int mode, const QDate& issueDate, bool keepDueDates, int ownBank);
+    // F6: one line per proposal (code, name and amount to pay) and the code a line names.
+    QStringList ProposalPickLines();
+    static int CodeOfProposalLine(const QString& line);
+    // The method and range of an item of "Które faktury wybrać" (0 to 4) with
+    // its one or two dates; "Nieuregulowane o terminie zapłaty do dnia" (4)
+    // reaches 5000 days back.
+    struct ProposalRange {
+        int method = DueBetween;
+        QDate from, to;
+    };
+    static ProposalRange ProposalRangeOf(int item, const QDate& first, const QDate& second);
+    // A title line (1 to 4) of the current proposal as typed.
+    void SetProposalTitleLine(int line, const QString& text);
+    // The proposal of the contractor becomes current; false when there is none.
+    bool LocateProposal(int kod);
+    // The sum of the marked proposals.
+    core::Money MarkedProposalSum();
+    // The account a proposal's payee chose in the payee dialog: on the
+    // payee's invoices and proposals of this login.
+    void SetProposalAccount(int kod, const QString& account);
+    // After the proposals window: its sets closed, the login's invoice items
+    // and proposals deleted.
+    void EndProposals();
+    enum class ProposalSave { NoBank, Saved, NothingMarked, Failed };
+    // "Zapamiętaj zaznaczone": the marked proposals as transfers from own bank
+    // ownBank, or with keepDueDates one transfer per waiting invoice, due on
+    // its due date and tied to it. The outcome has been shown.
+    ProposalSave SaveProposals(core::TdmZapis& zapis, int ownBank, const QDate& issueDate, bool keepDueDates);
+
     // ---- layout routines of the transfer printouts ----
     // A vertical line in the band: position, height and width in report units.
     static report::Element& AddBandLine(report::Band& band, int tag, qreal penWidth, qreal width,
@@ -304,6 +373,16 @@ private:
     std::unique_ptr<data::DataSet> offsets_;
     std::unique_ptr<data::DataSet> titles_;
     std::unique_ptr<data::DataSet> accountList_;
+    std::unique_ptr<fb::Transaction> proposalsTr_;
+    std::unique_ptr<fb::Transaction> proposalItemsTr_;
+    std::unique_ptr<data::DataSet> proposals_;
+    std::unique_ptr<data::DataSet> proposalItems_;
+    QString proposalOrder_ = QStringLiteral("KOD");
+    fb::Params registerParams() const;
+    QString registerCondition() const;
+    QString splitCondition() const;
+    void locateProposalKey(int klucz);
+    bool saveDueDateTransfers(core::TdmZapis& zapis, int ownBank, const QDate& issueDate);
 };
 
 // The single instance (dmPrzelewy), created at start-up after the master-data module.

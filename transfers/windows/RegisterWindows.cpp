@@ -1,5 +1,6 @@
 #include "transfers/windows/RegisterWindows.h"
 
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "transfers/data/dPrzelewy.h"
@@ -9,6 +10,7 @@
 #include "transfers/windows/fPrzelWyst.h"
 #include "transfers/windows/fWybFaDoPrzel.h"
 #include "ui/FDoWyboru.h"
+#include "ui/fNewWybZlisty.h"
 
 namespace transfers {
 
@@ -17,6 +19,15 @@ void RegisterWindows() {
     TdmPrzelewy::ListPicker() = [](const QStringList& items, const QString& caption) {
         QString chosen;
         ui::PickFromList(items, QString(), caption, chosen);
+        return chosen;
+    };
+    TdmPrzelewy::RegisterChooser() = [](data::DataSet& registers) -> std::optional<QList<int>> {
+        if (!ui::ChooseManyUnder(registers, QStringLiteral("Dokonaj wyboru rejestrów"),
+                                 QStringLiteral("REJ")))
+            return std::nullopt;
+        QList<int> chosen;
+        for (const QString& value : core::dmBazaFB().ChosenValues)
+            if (!value.trimmed().isEmpty()) chosen << value.trimmed().toInt();
         return chosen;
     };
     core::RegisterMenuWindow(QStringLiteral("TfmPrzelWyst"),

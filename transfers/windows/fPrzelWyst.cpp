@@ -13,6 +13,7 @@
 #include "transfers/data/InvoiceAllocation.h"
 #include "transfers/data/dPrzelewy.h"
 #include "transfers/windows/fPrzelNK.h"
+#include "transfers/windows/fPrzelProponowane.h"
 #include "transfers/windows/fSzukBenef.h"
 #include "transfers/windows/fTytulem.h"
 #include "transfers/windows/fWykazFa.h"
@@ -223,8 +224,9 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
 
     btnZapamietaj_ = widgets::button(this, QStringLiteral("&Zapamiętaj przelew"), "btnZapamietajPrzelew");
     auto* nowy = widgets::button(this, QStringLiteral("Nowy kontrahent"), "btnNowyKontrahent");
+    auto* proponowane = widgets::button(this, QStringLiteral("&Proponowane przelewy"), "btnProponowane");
     auto* wyjscie = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
-    root->addLayout(widgets::buttonRow({btnZapamietaj_, nowy, wyjscie}));
+    root->addLayout(widgets::buttonRow({btnZapamietaj_, nowy, proponowane, wyjscie}));
 
     connect(btnWybierzBank_, &QPushButton::clicked, this, &TfmPrzelWyst::btnWybierzBankClick);
     connect(zmienBank, &QPushButton::clicked, this, &TfmPrzelWyst::btnZmienBankClick);
@@ -238,6 +240,7 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
     connect(f2, &QPushButton::clicked, this, &TfmPrzelWyst::PickRememberedTitle);
     connect(btnZapamietaj_, &QPushButton::clicked, this, &TfmPrzelWyst::btnZapamietajPrzelewClick);
     connect(nowy, &QPushButton::clicked, this, &TfmPrzelWyst::btnNowyKontrahentClick);
+    connect(proponowane, &QPushButton::clicked, this, &TfmPrzelWyst::btnProponowaneClick);
     connect(wyjscie, &QPushButton::clicked, this, &QWidget::close);
     connect(typ_, &QComboBox::currentIndexChanged, this, &TfmPrzelWyst::TypeChanged);
     connect(konta_, &QComboBox::currentIndexChanged, this, [this] { btnSprawdzKontoClick(); });
@@ -598,6 +601,12 @@ void TfmPrzelWyst::btnNowyKontrahentClick() {
         core::interaction().execModal(dialog);
     }
     core::g().PickListQuery.clear();
+}
+
+void TfmPrzelWyst::btnProponowaneClick() {
+    TfmPrzelProponowane::Run(dm_, this);
+    dm_.EndProposals();
+    StartNewTransfer();
 }
 
 void TfmPrzelWyst::btnKontaKlientaClick() {

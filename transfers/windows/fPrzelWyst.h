@@ -62,6 +62,7 @@ public slots:
     void btnDaneBialaListaClick();
     void btnNowyKontrahentClick();
     void btnKontaKlientaClick();
+    void btnProponowaneClick();
     void btnWykazFakturClick();
     void TypeChanged();
 

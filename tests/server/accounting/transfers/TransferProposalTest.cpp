@@ -1,6 +1,8 @@
 // Invoices offered for transfers: what counts as paid, which invoices are
 // left out, and that every login keeps its own work rows.
 
+#include "core/params/InstallationProfile.h"
+#include "server/accounting/TransferProcedures.h"
 #include "tests/support/transfers/TransfersFixture.h"
 
 namespace testsupport {
@@ -67,6 +69,41 @@ TEST_F(TransferProposalTest, TransfersNotYetCarriedOutCountAsPaid) {
         propose(1);
         EXPECT_EQ(offered(1), c.expected);
     }
+}
+
+TEST_F(TransferProposalTest, ByApprovalOrInvoiceDateATransferCountsOnlyWhileNothingIsPaid) {
+    // 1 000.00 of which 400.00 is paid and 600.00 is on a transfer not carried out yet.
+    struct Case {
+        const char* name;
+        int method;
+        bool excludeOnTransfer;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"due date", 0, false, {}},
+        {"due date range", 1, false, {}},
+        {"approved", 2, false, {"7 FZ/1 400.00 600.00"}},
+        {"issued", 3, false, {"7 FZ/1 400.00 600.00"}},
+        {"approved, invoices on transfers left out", 2, true, {}},
+        {"issued, invoices on transfers left out", 3, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::setProfileOption(QStringLiteral("ExcludesInvoicesOnTransfers"), c.excludeOnTransfer);
+        recreate(server::transfers::P_FAPRZELPROP());
+        exec(QStringLiteral("DELETE FROM ZAPLATY"));
+        exec(QStringLiteral("DELETE FROM FADOPRZEL"));
+        const Columns dates{{QStringLiteral("NPRZEL"), "P1"},
+                            {QStringLiteral("TERM_ZAPL"), d(3, 15)},
+                            {QStringLiteral("DO_PRZEL"), "T"},
+                            {QStringLiteral("D_PRZEL"), d(3, 2)}};
+        item(7, 1, QStringLiteral("FZ/1"), d(3, 1), "1000.00", "0", dates);
+        item(7, 1, QStringLiteral("FZ/1"), d(3, 1), "0", "400.00", dates);
+        transfer(7, QStringLiteral("FZ/1"), "600.00", 0);
+        propose(1, c.method);
+        EXPECT_EQ(offered(1), c.expected);
+    }
+    core::clearProfileOverrides();
 }
 
 TEST_F(TransferProposalTest, EveryLoginKeepsItsOwnRows) {

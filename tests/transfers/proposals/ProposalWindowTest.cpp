@@ -1,0 +1,98 @@
+// The proposals window opened from the entry window: computing, paying the
+// payees chosen with F6, saving, and the work rows gone afterwards.
+
+#include "tests/transfers/proposals/ProposalFixture.h"
+
+#include "masterdata/dFBKartoteki.h"
+#include "transfers/windows/fPrzelProObl.h"
+#include "transfers/windows/fPrzelProponowane.h"
+#include "transfers/windows/fPrzelWyst.h"
+#include "ui/FDoWyboru.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace testsupport {
+namespace {
+
+using transfers::TfmPrzelProObl;
+using transfers::TfmPrzelProponowane;
+
+class ProposalWindowTest : public ProposalTest {
+protected:
+    void SetUp() override {
+        ProposalTest::SetUp();
+        md_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
+        masterdata::setDmFBKartoteki(md_.get());
+        insert(QStringLiteral("NASZBANK"),
+               {{QStringLiteral("NR"), 1}, {QStringLiteral("NAZWA"), QStringLiteral("Nasz")}});
+        payee(7, QStringLiteral("Dostawca A"), QStringLiteral("PL07"));
+        payee(8, QStringLiteral("Dostawca B"), QStringLiteral("PL08"));
+        invoice(7, QStringLiteral("FZ/7"), d(3, 10), "100.00");
+        invoice(8, QStringLiteral("FZ/8"), d(3, 11), "80.00");
+    }
+    void TearDown() override {
+        masterdata::setDmFBKartoteki(nullptr);
+        md_.reset();
+        ProposalTest::TearDown();
+    }
+    std::unique_ptr<masterdata::TdmFBKartoteki> md_;
+};
+
+TEST_F(ProposalWindowTest, ChosenPayeesArePaidAndSavedFromTheEntryWindow) {
+    QString header, sum;
+    QStringList offered;
+    ui().answerModal([&](QDialog& dialog) {
+        auto& w = dynamic_cast<TfmPrzelProponowane&>(dialog);
+        w.setOwnBank(1);
+        w.cbZachowajTermin()->setChecked(false);
+        ui().answerModal([&](QDialog& inner) {
+            auto& computation = dynamic_cast<TfmPrzelProObl&>(inner);
+            computation.dateFrom(1)->setDate(d(1, 1));
+            computation.dateTo(1)->setDate(d(12, 31));
+            ui().answerChoice(0); // every register
+            computation.btnOKClick();
+            return computation.result();
+        });
+        w.btnLiczenieClick();
+        header = w.lblNaglowek()->text();
+        ui().answerModal([&](QDialog& inner) {
+            auto& list = dynamic_cast<ui::TFmDoWyboru&>(inner);
+            for (int i = 0; i < list.CheckLista()->count(); ++i)
+                offered << list.CheckLista()->item(i)->text();
+            list.CheckLista()->item(1)->setCheckState(Qt::Checked);
+            return int(QDialog::Accepted);
+        });
+        ui().answer(core::Answer::Yes);
+        w.btnF6Click();
+        sum = w.edSuma()->text();
+        w.btnZapamietajClick();
+        return int(QDialog::Accepted);
+    });
+    auto* entry = new transfers::TfmPrzelWyst(przelewy());
+    entry->btnProponowaneClick();
+    entry->close();
+    delete entry;
+
+    EXPECT_EQ(header, QStringLiteral("Faktury płatne od 01.01.%1 do 31.12.%1").arg(year()));
+    ASSERT_EQ(offered.size(), 2);
+    // Code in 7 characters, name in 45, two blanks, the amount to pay in 15.
+    EXPECT_TRUE(offered[1].startsWith(
+        QStringLiteral("8      ") + QStringLiteral("Dostawca B").leftJustified(45) + QStringLiteral("  80")))
+        << offered[1].toStdString();
+    EXPECT_EQ(offered[1].size(), 7 + 45 + 2 + 15);
+    EXPECT_EQ(sum, QStringLiteral("80.00"));
+    EXPECT_EQ(rows(QStringLiteral("select KOD, cast(KWOTA as numeric(15,2)), NASZBANK from PRZELEWY")),
+              QStringList{"8|80.00|1"});
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Przelewy zostały zapamiętane")});
+    // The work rows of the login are gone with the window.
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from TEMP_FAPRZEL1 where KOMPUTER=1")), QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from TEMP_FAPRZEL3 where KOMPUTER=1")), QStringList{"0"});
+    EXPECT_EQ(ui().pendingReplies(), 0);
+}
+
+} // namespace
+} // namespace testsupport
