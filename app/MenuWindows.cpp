@@ -10,6 +10,7 @@
 #include "core/menu/MenuWindows.h"
 #include "core/windows/RegisterWindows.h"
 #include "ledger/windows/RegisterWindows.h"
+#include "ledger_reports/windows/RegisterWindows.h"
 #include "masterdata/windows/RegisterWindows.h"
 #include "printing/windows/RegisterWindows.h"
 #include "receivables/windows/RegisterWindows.h"
@@ -59,6 +60,7 @@ void RegisterAllWindows() {
     bank::RegisterWindows();
     registers::RegisterWindows();
     ledger::RegisterWindows();
+    ledger_reports::RegisterWindows();
 }
 
 } // namespace core
