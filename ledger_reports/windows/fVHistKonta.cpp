@@ -490,6 +490,7 @@ void TfmVHistKonta::RefreshAccount() {
     pnRejestry->hide();
     rgMiesiac->button(0)->setChecked(true);
     const bool monthTab = tabs->currentIndex() == TabMiesiac;
+    edTrescMc->setVisible(!history_->compensateMonth);
     if (guarded([&] { history_->Refresh(monthTab); })) {
         showBalance();
         if (monthTab) showTotals(edRazemWn, edRazemMa, edRoznica);

@@ -21,6 +21,9 @@ protected:
         balance(QStringLiteral("240"), may, "0", "0", "1.00", "0", QStringLiteral("Rozrachunki z O'Brien"));
         balance(QStringLiteral("990"), may, "0", "0", "1.00", "0", QStringLiteral("Kasa pozabilansowa"),
                 QStringLiteral("P"));
+        // A symbol of letters whose name does not hold them.
+        balance(QStringLiteral("KP1"), may, "0", "0", "1.00", "0", QStringLiteral("Zobowiązania warunkowe"),
+                QStringLiteral("P"));
         // Named only in March: found by its name, not by its symbol.
         balance(QStringLiteral("100"), period(Y(), 3), "0", "0", "1.00", "0", QStringLiteral("Kasa główna"));
     }
@@ -33,7 +36,7 @@ TEST_F(AccountFilter, TypedTextsFindTheirAccounts) {
         const char* accounts;
     };
     const Case cases[] = {
-        {"", AccountKind::All, "20,200,201,2011,2012,211,240,300,990"},
+        {"", AccountKind::All, "20,200,201,2011,2012,211,240,300,990,KP1"},
         {"20*", AccountKind::All, "200,201,2011,2012"},
         {"20+", AccountKind::All, "200,201,2011,2012"},
         {"2?1", AccountKind::All, "201,2011,2012,211"},
@@ -42,7 +45,10 @@ TEST_F(AccountFilter, TypedTextsFindTheirAccounts) {
         {"kasa", AccountKind::Balance, "100"},
         {"kasa", AccountKind::OffBalance, "990"},
         {"O'B", AccountKind::All, "240"},
-        {"", AccountKind::OffBalance, "990"},
+        // The kind holds for the symbol alternative of a name fragment too.
+        {"KP", AccountKind::All, "KP1"},
+        {"KP", AccountKind::Balance, ""},
+        {"", AccountKind::OffBalance, "990,KP1"},
     };
     for (const Case& c : cases) {
         AccountHistory h(dm().IBDatabaseZORV());
@@ -61,7 +67,7 @@ TEST_F(AccountFilter, TheHandedTextNeedsTheActiveMonthForSymbolsOnly) {
     h.Show(QStringLiteral("201"));
     EXPECT_EQ(columnOf(h.accounts(), QStringLiteral("KONTO")).join(u','), QStringLiteral("201,2011,2012"));
     h.Show({});
-    EXPECT_EQ(h.accounts().recordCount(), 9);
+    EXPECT_EQ(h.accounts().recordCount(), 10);
     EXPECT_TRUE(h.accountMask().isEmpty());
 }
 
