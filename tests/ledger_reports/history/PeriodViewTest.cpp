@@ -4,9 +4,11 @@
 // the one-account history: sub-accounts in the month, the exact account in
 // the period, at most five years, the tables of a fiscal year from July.
 #include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "ledger_reports/history/AccountHistoryModule.h"
 #include "platform/db/Statements.h"
+#include "server/accounting/AccountsAndBooking.h"
 #include "tests/ledger_reports/history/HistoryFixture.h"
 
 namespace historytest {
@@ -169,6 +171,24 @@ TEST_F(PeriodView, AFilterRestrictsTheListAndItsTotalsUntilTheNextShow) {
     h.ClearExtraFilter();
     h.ShowPeriodTurnovers(s);
     EXPECT_EQ(numbers().size(), 3);
+}
+
+TEST_F(PeriodView, UnderCounterAccountsTheListComesFromTheProcedureWithTheContraAccount) {
+    core::setProfileOption(QStringLiteral("ShowsCounterAccounts"), true);
+    server::CreateProceduresBooking(dm(), QString::number(Y()));
+    AccountHistory& h = history();
+    ASSERT_TRUE(h.options.showsContraAccounts);
+    PeriodSettings s;
+    s.from = QDate(Y(), 1, 1);
+    s.to = QDate(Y(), 1, 31);
+    h.ShowPeriodTurnovers(s);
+    EXPECT_EQ(numbers(), QStringList{"FS1"});
+    EXPECT_NE(h.periodList().findField(QStringLiteral("KONTO_P")), nullptr);
+    EXPECT_EQ(totals(), QStringLiteral("0.00|30.00|-30.00"));
+    // The opening lines of the range's first month.
+    s.withOpening = true;
+    h.ShowPeriodTurnovers(s);
+    EXPECT_EQ(numbers(), (QStringList{"BO1", "FS1"}));
 }
 
 TEST_F(PeriodView, TheOneAccountHistoryTakesSubAccountsInTheMonthAndTheExactAccountInThePeriod) {
