@@ -1,6 +1,8 @@
 #include "ledger_reports/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
+#include "ledger_reports/windows/fKontoV.h"
+#include "ledger_reports/windows/fVHistKonta.h"
 #include "ledger_reports/windows/fWSaldaObroty.h"
 
 namespace ledger_reports {
@@ -9,6 +11,9 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("ShowTurnoverStatement"), [](const QVariantList& args) {
         TfmWSaldaObroty::ShowTurnoverStatement(args.value(0).toInt());
     });
+    core::RegisterMenuWindow(QStringLiteral("TfmVHistKonta"),
+                             [](const QVariantList&) { TfmVHistKonta::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmKontoV"), [](const QVariantList&) { TfmKontoV::Pokaz(); });
 }
 
 } // namespace ledger_reports

@@ -2,7 +2,7 @@
 
 namespace ledger_reports {
 
-// Registers the ledger statements under the names the menu opens them by.
+// Registers the ledger-report windows under the names the menu opens them by.
 void RegisterWindows();
 
 } // namespace ledger_reports

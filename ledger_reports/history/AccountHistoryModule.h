@@ -1,0 +1,135 @@
+#pragma once
+// The state and the lists of one account-history window: the account list
+// under its filter, the card of monthly balances, the balance table and the
+// monthly sums, the operations of the active month with their totals, the
+// register sums, the other decrees of an invoice and the turnovers over a
+// period. The window binds its grids to these datasets and calls these
+// operations; nothing here needs a widget.
+
+#include "ledger_reports/history/AccountHistory.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+
+#include <memory>
+#include <optional>
+
+namespace ledger_reports {
+
+struct PeriodSettings {
+    QDate from, to;
+    bool withOpening = false;
+    bool sums = false;
+    bool compensate = false;
+    DateBasis basis = DateBasis::Date;
+    PeriodSort sort = PeriodSort::RegisterDate;
+};
+
+class AccountHistory {
+public:
+    // oneAccount: the one-account history (the account fixed, no list filter,
+    // the period list by booking date over the latest five fiscal years).
+    explicit AccountHistory(fb::Database& db, bool oneAccount = false);
+    ~AccountHistory();
+    AccountHistory(const AccountHistory&) = delete;
+    AccountHistory& operator=(const AccountHistory&) = delete;
+
+    // The active month's year, period and the first period of its fiscal year.
+    const QString& year() const { return year_; }
+    const QString& period() const { return period_; }
+    int firstPeriod() const { return firstPeriod_; }
+
+    // ---- choosing the account ----
+    // The window is shown with a handed-over text: the state is cleared and
+    // the list opened (no wildcard conversion, no account kind).
+    void Show(const QString& handedFilter);
+    // The one-account window: the list holds the given account only.
+    void ShowAccount(const QString& account);
+    // Enter in the filter edit: answers the text as the edit shows it.
+    QString ApplyFilter(const QString& typed);
+    // "Pokaż tylko rozrachunki z pracownikami" ticked or not, then the filter applied again.
+    QString SetEmployeesOnly(bool on, const QString& typed);
+    // "&Następne" (+1) / "&Poprzednie" (-1): answers the filter text as the edit shows it.
+    QString Step(int direction, const QString& typed);
+    // The chosen account: the account list's KONTO, or the card's after leaving the card.
+    QString ChosenAccount() const;
+    void ChooseFromCard();
+    const QString& accountMask() const { return accountMask_; }
+
+    AccountMode mode = AccountMode::One;
+    AccountKind kind = AccountKind::All;
+    bool compensateMonth = false;
+    bool compensatePeriod = false;
+    HistoryOptions options;
+
+    // ---- the refresh ----
+    // The card, the balance table and monthly sums, and the month's
+    // operations when monthTab; the one-shot filter is cleared afterwards.
+    void Refresh(bool monthTab);
+    // The shown account: the mask ("Wiele kont") or the chosen account.
+    QString ShownAccount() const;
+    const std::vector<QStringList>& balanceCells() const { return balance_->cells; }
+    const BalanceTable& balance() const { return *balance_; }
+
+    // ---- the month ----
+    void OpenMonth();
+    // The register sums, opened once per refresh.
+    void OpenRegisterSums();
+    // "Inne dekrety": false (nothing opened) for an empty number; wholeYear for the period list.
+    bool OpenOtherDecrees(const QString& number, bool wholeYear);
+    // "Filtruj": a column of the list and the typed answer; false when the
+    // column is not one the filter works on (nothing changes then).
+    bool SetExtraFilter(const QString& column, data::FieldKind kind, const QString& answer);
+    bool hasExtraFilter() const { return !extra_.isEmpty(); }
+
+    // ---- the period ----
+    // Runs the period list (and its totals for the details view).
+    void ShowPeriodTurnovers(const PeriodSettings& s);
+    // Clears the one-shot filter ("&Pokaż").
+    void ClearExtraFilter() { extra_ = {}; }
+    const QStringList& periodYears() const { return periodYears_; }
+    int compensationCode() const { return compensationCode_; }
+
+    // ---- the datasets ----
+    data::DataSet& accounts() { return accounts_; }
+    data::DataSet& card() { return card_; }
+    data::DataSet& operations() { return operations_; }
+    data::DataSet& totals() { return totals_; }
+    data::DataSet& registerSums() { return registerSums_; }
+    data::DataSet& otherDecrees() { return otherDecrees_; }
+    data::DataSet& periodList() { return period_list_; }
+    data::DataSet& monthlySums() { return monthlySums_; }
+
+    // The monthly sums as the grid shows them (after Refresh).
+    void OpenMonthlySums();
+
+    // Ends the transactions (the window closes).
+    void Close();
+
+private:
+    void openList(const Statement& s);
+    void openDataset(data::DataSet& ds, const Statement& s);
+    QString monthMask() const;
+
+    fb::Database& db_;
+    bool oneAccount_ = false;
+    QString year_, period_, activeMonth_;
+    int firstPeriod_ = 0;
+    QString accountMask_;
+    QStringList employeePrefixes_;
+    bool employeesOnly_ = false;
+    bool employeesRead_ = false;
+    std::optional<QString> cardAccount_;
+    data::FieldFilter extra_;
+    QStringList periodYears_;
+    int compensationCode_ = 0;
+    std::unique_ptr<BalanceTable> balance_;
+    bool registerSumsOpen_ = false;
+
+    fb::Transaction listTr_;
+    fb::Transaction ledgerTr_;
+    std::unique_ptr<fb::Transaction> tempTr_;
+    data::DataSet accounts_, card_, operations_, totals_, registerSums_, otherDecrees_, period_list_,
+        monthlySums_;
+};
+
+} // namespace ledger_reports

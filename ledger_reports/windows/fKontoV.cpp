@@ -1,0 +1,268 @@
+#include "ledger_reports/windows/fKontoV.h"
+
+#include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
+#include "ui/IBDBGridPopupMenu.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace ledger_reports {
+
+namespace {
+
+QButtonGroup* radioGroup(QWidget* parent, QLayout* layout, const QStringList& captions) {
+    auto* group = new QButtonGroup(parent);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* b = new QRadioButton(captions.at(i), parent);
+        group->addButton(b, i);
+        layout->addWidget(b);
+    }
+    group->button(0)->setChecked(true);
+    return group;
+}
+
+QLineEdit* readOnlyEdit(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    return e;
+}
+
+void followText(data::DataSet& ds, QLineEdit* edit, QObject* context) {
+    QObject::connect(&ds, &data::DataSet::currentChanged, context, [&ds, edit] {
+        edit->setText(ds.active() && ds.recNo() >= 0 && ds.findField(QStringLiteral("TRESC"))
+                          ? ds.value(QStringLiteral("TRESC")).toString()
+                          : QString());
+    });
+}
+
+} // namespace
+
+TfmKontoV::TfmKontoV(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TfmKontoV"));
+    setWindowTitle(QStringLiteral("Historia konta"));
+    account_ = core::g().HistoryAccount.trimmed();
+    history_ = std::make_unique<AccountHistory>(core::dmBazaFB().IBDatabaseZORV(), true);
+
+    auto* v = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("KONTO"), this));
+    edKonto = readOnlyEdit(this);
+    top->addWidget(edKonto, 1);
+    auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    top->addWidget(exit);
+    v->addLayout(top);
+    tabs = new QTabWidget(this);
+    v->addWidget(tabs, 1);
+
+    // The balance table.
+    sgBilans = new QTableWidget(6, 5, this);
+    sgBilans->setObjectName(QStringLiteral("sgBilans"));
+    sgBilans->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgBilans->horizontalHeader()->hide();
+    sgBilans->verticalHeader()->hide();
+    tabs->addTab(sgBilans, QStringLiteral("&Bilans konta"));
+
+    // The operations of the month.
+    auto* month = new QWidget(this);
+    auto* mv = new QVBoxLayout(month);
+    auto* choiceBox = new QGroupBox(month);
+    auto* choiceLayout = new QHBoxLayout(choiceBox);
+    rgMiesiac = radioGroup(choiceBox, choiceLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")});
+    mv->addWidget(choiceBox);
+    gridMiesiac = new widgets::DBGrid(month);
+    gridMiesiac->setReadOnly(true);
+    gridMiesiac->setDataSet(&history_->operations());
+    mv->addWidget(gridMiesiac, 1);
+    pnRejestry = new QGroupBox(month);
+    auto* reg = new QVBoxLayout(pnRejestry);
+    gridRejestry = new widgets::DBGrid(pnRejestry);
+    gridRejestry->setReadOnly(true);
+    gridRejestry->setDataSet(&history_->registerSums());
+    reg->addWidget(gridRejestry);
+    auto* closeReg = widgets::button(pnRejestry, QStringLiteral("Zamknij okno"), "btnZamknijRejestry");
+    reg->addWidget(closeReg);
+    pnRejestry->hide();
+    mv->addWidget(pnRejestry);
+    auto hideSums = [this] {
+        pnRejestry->hide();
+        rgMiesiac->button(0)->setChecked(true);
+    };
+    connect(closeReg, &QPushButton::clicked, this, hideSums);
+    connect(rgMiesiac, &QButtonGroup::idClicked, this, [this, hideSums](int id) {
+        if (id == 0) return hideSums();
+        if (guarded([this] { history_->OpenRegisterSums(); })) pnRejestry->show();
+    });
+    auto* mb = new QHBoxLayout;
+    edTresc = readOnlyEdit(month);
+    mb->addWidget(edTresc, 1);
+    mb->addWidget(new QLabel(QStringLiteral("Razem"), month));
+    edRazemWn = readOnlyEdit(month);
+    edRazemMa = readOnlyEdit(month);
+    mb->addWidget(edRazemWn);
+    mb->addWidget(edRazemMa);
+    mv->addLayout(mb);
+    followText(history_->operations(), edTresc, this);
+    tabs->addTab(month, QStringLiteral("&Obroty w m-cu"));
+
+    // The monthly sums.
+    gridSumy = new widgets::DBGrid(this);
+    gridSumy->setReadOnly(true);
+    gridSumy->setDataSet(&history_->monthlySums());
+    tabs->addTab(gridSumy, QStringLiteral("sumy &Miesięczne"));
+
+    // The turnovers over a period.
+    auto* period = new QWidget(this);
+    auto* pv = new QVBoxLayout(period);
+    auto* pt = new QHBoxLayout;
+    pt->addWidget(new QLabel(QStringLiteral("Od dnia"), period));
+    edOd = new widgets::DateEdit(period);
+    pt->addWidget(edOd);
+    pt->addWidget(new QLabel(QStringLiteral("Do dnia"), period));
+    edDo = new widgets::DateEdit(period);
+    pt->addWidget(edDo);
+    auto* show = widgets::button(period, QStringLiteral("&Pokaż"), "btnPokaz");
+    connect(show, &QPushButton::clicked, this, &TfmKontoV::ShowPeriod);
+    pt->addWidget(show);
+    auto* print = widgets::button(period, QStringLiteral("Wy&druk"), "btnDrukOkres");
+    print->setEnabled(false);
+    pt->addWidget(print);
+    pv->addLayout(pt);
+    auto* po = new QHBoxLayout;
+    auto* sortBox = new QGroupBox(QStringLiteral("Sortowanie"), period);
+    auto* sortLayout = new QHBoxLayout(sortBox);
+    rgSortowanie =
+        radioGroup(sortBox, sortLayout,
+                   {QStringLiteral("REJ+DATA"), QStringLiteral("DATA+REJ"), QStringLiteral("Nr dok")});
+    po->addWidget(sortBox);
+    cbBO = new QCheckBox(QStringLiteral("Uwzgledniać BO"), period);
+    po->addWidget(cbBO);
+    auto* viewBox = new QGroupBox(period);
+    auto* viewLayout = new QHBoxLayout(viewBox);
+    rgOkres = radioGroup(viewBox, viewLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")});
+    po->addWidget(viewBox);
+    pv->addLayout(po);
+    pnWynik = new QGroupBox(period);
+    auto* rv = new QVBoxLayout(pnWynik);
+    gridOkres = new widgets::DBGrid(pnWynik);
+    gridOkres->setReadOnly(true);
+    gridOkres->setDataSet(&history_->periodList());
+    auto* popup = new ui::TIBDBGridPopupMenu(this);
+    popup->setDBGrid(gridOkres);
+    rv->addWidget(gridOkres, 1);
+    auto* rb = new QHBoxLayout;
+    edTrescOkres = readOnlyEdit(pnWynik);
+    rb->addWidget(edTrescOkres, 1);
+    rb->addWidget(new QLabel(QStringLiteral("Razem"), pnWynik));
+    edRazemWnOkres = readOnlyEdit(pnWynik);
+    edRazemMaOkres = readOnlyEdit(pnWynik);
+    rb->addWidget(edRazemWnOkres);
+    rb->addWidget(edRazemMaOkres);
+    rv->addLayout(rb);
+    followText(history_->periodList(), edTrescOkres, this);
+    pnWynik->hide();
+    pv->addWidget(pnWynik, 1);
+    tabs->addTab(period, QStringLiteral("obroty w o&Kresie"));
+
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        RefreshAccount();
+        if (index == TabSumy) guarded([this] { history_->OpenMonthlySums(); });
+    });
+    FormShow();
+}
+
+TfmKontoV::~TfmKontoV() = default;
+
+void TfmKontoV::Pokaz() {
+    TfmKontoV w;
+    core::interaction().execModal(w);
+}
+
+bool TfmKontoV::guarded(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void TfmKontoV::FormShow() {
+    edKonto->setText(account_);
+    const QString month = core::g().ActiveMonth;
+    edOd->setDate(core::PeriodFirstDate(month));
+    edDo->setDate(core::PeriodLastDate(month));
+    if (guarded([this] { history_->ShowAccount(account_); })) RefreshAccount();
+}
+
+void TfmKontoV::RefreshAccount() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    pnRejestry->hide();
+    rgMiesiac->button(0)->setChecked(true);
+    const bool monthTab = tabs->currentIndex() == TabMiesiac;
+    if (guarded([&] { history_->Refresh(monthTab); })) {
+        const auto& cells = history_->balanceCells();
+        for (int r = 0; r < static_cast<int>(cells.size()); ++r)
+            for (int c = 0; c < cells[static_cast<size_t>(r)].size(); ++c) {
+                auto* item = new QTableWidgetItem(cells[static_cast<size_t>(r)].at(c));
+                if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                sgBilans->setItem(r, c, item);
+            }
+        if (monthTab) showTotals(edRazemWn, edRazemMa);
+    }
+    pnWynik->hide();
+    refreshing_ = false;
+}
+
+void TfmKontoV::showTotals(QLineEdit* wn, QLineEdit* ma) {
+    data::DataSet& t = history_->totals();
+    const bool row = t.active() && !t.isEmpty();
+    auto text = [&](const char* name) {
+        const fb::Value v = row ? t.value(QString::fromLatin1(name)) : fb::Value();
+        return widgets::CurrencyEdit::format(v.isNull() ? core::Money() : v.toMoney());
+    };
+    wn->setText(text("KWOTA_WN"));
+    ma->setText(text("KWOTA_MA"));
+}
+
+void TfmKontoV::ShowPeriod() {
+    PeriodSettings s;
+    s.from = edOd->date();
+    s.to = edDo->date();
+    s.withOpening = cbBO->isChecked();
+    s.sums = rgOkres->checkedId() == 1;
+    s.sort = static_cast<PeriodSort>(rgSortowanie->checkedId());
+    if (!guarded([&] { history_->ShowPeriodTurnovers(s); })) return;
+    edTrescOkres->setVisible(!s.sums);
+    if (!s.sums) showTotals(edRazemWnOkres, edRazemMaOkres);
+    pnWynik->show();
+}
+
+void TfmKontoV::done(int r) {
+    history_->Close();
+    QDialog::done(r);
+}
+
+} // namespace ledger_reports

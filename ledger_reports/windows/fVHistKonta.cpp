@@ -1,0 +1,640 @@
+#include "ledger_reports/windows/fVHistKonta.h"
+
+#include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/texts/PrintoutCaptions.h"
+#include "export/windows/fNowyXLS.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
+#include "platform/widgets/GridSort.h"
+#include "platform/widgets/MainFrame.h"
+#include "printing/windows/fQryWydruk.h"
+#include "ui/IBDBGridPopupMenu.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace ledger_reports {
+
+namespace {
+
+core::SingleWindow<TfmVHistKonta>& theWindow() {
+    static core::SingleWindow<TfmVHistKonta> w(core::SingleWindowOptions{true, true, true, {}});
+    return w;
+}
+
+QButtonGroup* radioGroup(QWidget* parent, QLayout* layout, const QStringList& captions, int checked) {
+    auto* group = new QButtonGroup(parent);
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* b = new QRadioButton(captions.at(i), parent);
+        group->addButton(b, i);
+        layout->addWidget(b);
+    }
+    group->button(checked)->setChecked(true);
+    return group;
+}
+
+QLineEdit* readOnlyEdit(QWidget* parent) {
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    return e;
+}
+
+QString amountText(const fb::Value& v) {
+    return widgets::CurrencyEdit::format(v.isNull() ? core::Money() : v.toMoney());
+}
+
+} // namespace
+
+TfmVHistKonta::TfmVHistKonta(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("TfmVHistKonta"));
+    setWindowTitle(core::ActiveMonthCaption() + QStringLiteral("Operacje na koncie"));
+    history_ = std::make_unique<AccountHistory>(core::dmBazaFB().IBDatabaseZORV());
+    build();
+}
+
+TfmVHistKonta::~TfmVHistKonta() {
+    theWindow().forget(this);
+}
+
+TfmVHistKonta* TfmVHistKonta::instance() {
+    return theWindow().instance();
+}
+
+TfmVHistKonta* TfmVHistKonta::Pokaz() {
+    if (TfmVHistKonta* w = theWindow().raised()) return w;
+    auto* w = new TfmVHistKonta;
+    theWindow().open(w);
+    w->FormShow();
+    return w;
+}
+
+// ---- the layout ----
+
+void TfmVHistKonta::build() {
+    auto* main = new QHBoxLayout(this);
+    main->addWidget(buildSelection());
+    tabs = new QTabWidget(this);
+    tabs->addTab(buildBalanceTab(), QStringLiteral("&Bilans konta"));
+    tabs->addTab(buildSumsTab(), QStringLiteral("sumy &Miesięczne"));
+    tabs->addTab(buildMonthTab(), QStringLiteral("&Obroty w m-cu"));
+    tabs->addTab(buildPeriodTab(), QStringLiteral("obroty w o&Kresie"));
+    tabs->addTab(buildConfirmationTab(), QStringLiteral("potwierdzenie &Salda"));
+    tabs->addTab(buildCardTab(), QStringLiteral("kar&Toteka"));
+    main->addWidget(tabs, 1);
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == TabMiesiac) ShowRegisterSums(false);
+        if (index == TabSumy) guarded([this] { history_->OpenMonthlySums(); });
+        RefreshAccount();
+    });
+}
+
+QWidget* TfmVHistKonta::buildSelection() {
+    auto* panel = new QWidget(this);
+    auto* v = new QVBoxLayout(panel);
+    v->addWidget(new QLabel(QStringLiteral("Wprowadź symbol konta lub fragm. nazwy"), panel));
+    edFiltr = new QLineEdit(panel);
+    edFiltr->setObjectName(QStringLiteral("edFiltr"));
+    edFiltr->setToolTip(
+        QStringLiteral("Można wpisać początek konta lub gdy pusto to wszystkie konta\r\nMożna "
+                       "stosować znaki globalne ???\r\nKlawisz F3 ułatwia szybki powrót do tego "
+                       "okienka edycyjnego"));
+    connect(edFiltr, &QLineEdit::returnPressed, this, &TfmVHistKonta::ApplyFilter);
+    v->addWidget(edFiltr);
+    auto* keys = new QHBoxLayout;
+    auto* f3 = new QLabel(QStringLiteral("F3"), panel);
+    f3->setToolTip(QStringLiteral("Powrót do okienka wyszukiwania konta"));
+    auto* f4 = new QLabel(QStringLiteral("F4"), panel);
+    f4->setToolTip(QStringLiteral("Przejście do listy kont"));
+    keys->addWidget(f3);
+    keys->addWidget(f4);
+    v->addLayout(keys);
+    gridKonta = new widgets::DBGrid(panel);
+    gridKonta->setObjectName(QStringLiteral("gridKonta"));
+    gridKonta->setReadOnly(true);
+    gridKonta->setDataSet(&history_->accounts());
+    gridKonta->view()->installEventFilter(this);
+    connect(gridKonta->view(), &QTableView::doubleClicked, this, [this] {
+        RefreshAccount();
+        tabs->setFocus();
+    });
+    v->addWidget(gridKonta, 1);
+    auto* modeBox = new QGroupBox(panel);
+    auto* modeLayout = new QHBoxLayout(modeBox);
+    rgTryb =
+        radioGroup(modeBox, modeLayout, {QStringLiteral("Jedno konto"), QStringLiteral("Wiele kont")}, 0);
+    v->addWidget(modeBox);
+    auto* kindBox = new QGroupBox(panel);
+    auto* kindLayout = new QVBoxLayout(kindBox);
+    rgRodzaj = radioGroup(
+        kindBox, kindLayout,
+        {QStringLiteral("Wszystkie konta"), QStringLiteral("Bilansowe"), QStringLiteral("Pozbilansowe")}, 0);
+    v->addWidget(kindBox);
+    connect(rgTryb, &QButtonGroup::idClicked, this, [this] { settingsChanged(); });
+    connect(rgRodzaj, &QButtonGroup::idClicked, this, [this] { settingsChanged(); });
+    cbPracownicy = new QCheckBox(QStringLiteral("Pokaż tylko rozrachunki z pracownikami"), panel);
+    connect(cbPracownicy, &QCheckBox::clicked, this, [this](bool on) {
+        if (guarded([&] { edFiltr->setText(history_->SetEmployeesOnly(on, edFiltr->text())); }))
+            RefreshAccount();
+    });
+    v->addWidget(cbPracownicy);
+    auto* buttons = new QHBoxLayout;
+    btnPoprzednie = widgets::button(panel, QStringLiteral("&Poprzednie"), "btnPoprzednie");
+    btnNastepne = widgets::button(panel, QStringLiteral("&Następne"), "btnNastepne");
+    auto* exit = widgets::button(panel, QStringLiteral("&Wyjscie"), "btnWyjscie");
+    connect(btnPoprzednie, &QPushButton::clicked, this, [this] { Step(-1); });
+    connect(btnNastepne, &QPushButton::clicked, this, [this] { Step(+1); });
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    buttons->addWidget(btnPoprzednie);
+    buttons->addWidget(btnNastepne);
+    buttons->addWidget(exit);
+    v->addLayout(buttons);
+    return panel;
+}
+
+QWidget* TfmVHistKonta::buildBalanceTab() {
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    edKonto = readOnlyEdit(page);
+    lbNazwa = new QLabel(page);
+    top->addWidget(edKonto);
+    top->addWidget(lbNazwa, 1);
+    v->addLayout(top);
+    auto* heads = new QHBoxLayout;
+    heads->addStretch(1);
+    heads->addWidget(new QLabel(QStringLiteral("O B R O T Y "), page), 2, Qt::AlignCenter);
+    heads->addWidget(new QLabel(QStringLiteral("S A L D O "), page), 2, Qt::AlignCenter);
+    v->addLayout(heads);
+    sgBilans = new QTableWidget(6, 5, page);
+    sgBilans->setObjectName(QStringLiteral("sgBilans"));
+    sgBilans->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sgBilans->horizontalHeader()->hide();
+    sgBilans->verticalHeader()->hide();
+    v->addWidget(sgBilans, 1);
+    showBalance();
+    return page;
+}
+
+QWidget* TfmVHistKonta::buildSumsTab() {
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    gridSumy = new widgets::DBGrid(page);
+    gridSumy->setReadOnly(true);
+    gridSumy->setDataSet(&history_->monthlySums());
+    gridSumy->setColumns(
+        {widgets::GridColumn(QStringLiteral("Miesiac")), widgets::GridColumn(QStringLiteral("KWOTA_WN")),
+         widgets::GridColumn(QStringLiteral("KWOTA_MA")), widgets::GridColumn(QStringLiteral("SALDO_MC"))});
+    v->addWidget(gridSumy, 1);
+    // The printouts of the history come with their own layouts.
+    auto* print = widgets::button(page, QStringLiteral("Wy&druk"), "btnDrukSumy");
+    print->setEnabled(false);
+    v->addWidget(print, 0, Qt::AlignRight);
+    return page;
+}
+
+QWidget* TfmVHistKonta::buildMonthTab() {
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(readOnlyEdit(page));
+    auto* choiceBox = new QGroupBox(page);
+    auto* choiceLayout = new QHBoxLayout(choiceBox);
+    rgMiesiac =
+        radioGroup(choiceBox, choiceLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")}, 0);
+    connect(rgMiesiac, &QButtonGroup::idClicked, this, [this](int id) { ShowRegisterSums(id == 1); });
+    top->addWidget(choiceBox);
+    cbKompensujMc = new QCheckBox(QStringLiteral("Skompensuj"), page);
+    cbKompensujMc->setVisible(history_->options.offersCompensation);
+    connect(cbKompensujMc, &QCheckBox::clicked, this, [this] { RefreshAccount(); });
+    top->addWidget(cbKompensujMc);
+    auto* xls = widgets::button(page, QStringLiteral("XLS"), "btnXlsMiesiac");
+    connect(xls, &QPushButton::clicked, this, &TfmVHistKonta::ExportMonth);
+    top->addWidget(xls);
+    auto* print = widgets::button(page, QStringLiteral("Wy&druk"), "btnDrukMiesiac");
+    print->setEnabled(false);
+    top->addWidget(print);
+    v->addLayout(top);
+
+    gridMiesiac = new widgets::DBGrid(page);
+    gridMiesiac->setObjectName(QStringLiteral("gridMiesiac"));
+    gridMiesiac->setReadOnly(true);
+    gridMiesiac->setDataSet(&history_->operations());
+    auto* popup = new ui::TIBDBGridPopupMenu(this);
+    popup->addAction(QStringLiteral("Inne dekrety"), this, [this] { OtherDecrees(false); });
+    popup->addAction(QStringLiteral("Filtruj"), this, [this] { FilterGrid(false); });
+    popup->setDBGrid(gridMiesiac);
+    connect(gridMiesiac->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        widgets::ToggleSortByColumn(history_->operations(), column, true, *gridMiesiac);
+    });
+    connect(gridMiesiac->view(), &QTableView::clicked, this, [this] { pnDekrety->hide(); });
+    connect(&history_->operations(), &data::DataSet::currentChanged, this, [this] {
+        data::DataSet& ds = history_->operations();
+        edTrescMc->setText(ds.active() && ds.recNo() >= 0 && ds.findField(QStringLiteral("TRESC"))
+                               ? ds.value(QStringLiteral("TRESC")).toString()
+                               : QString());
+    });
+    v->addWidget(gridMiesiac, 1);
+
+    pnRejestry = new QGroupBox(page);
+    auto* reg = new QVBoxLayout(pnRejestry);
+    gridRejestry = new widgets::DBGrid(pnRejestry);
+    gridRejestry->setReadOnly(true);
+    gridRejestry->setDataSet(&history_->registerSums());
+    reg->addWidget(gridRejestry);
+    auto* closeReg = widgets::button(pnRejestry, QStringLiteral("Zamknij okno"), "btnZamknijRejestry");
+    connect(closeReg, &QPushButton::clicked, this, [this] { ShowRegisterSums(false); });
+    reg->addWidget(closeReg);
+    pnRejestry->hide();
+    v->addWidget(pnRejestry);
+
+    pnDekrety = new QGroupBox(page);
+    auto* dec = new QVBoxLayout(pnDekrety);
+    gridDekrety = new widgets::DBGrid(pnDekrety);
+    gridDekrety->setReadOnly(true);
+    gridDekrety->setDataSet(&history_->otherDecrees());
+    dec->addWidget(gridDekrety);
+    auto* decButtons = new QHBoxLayout;
+    auto* closeDec = widgets::button(pnDekrety, QStringLiteral("Zamknij okno"), "btnZamknijDekrety");
+    connect(closeDec, &QPushButton::clicked, pnDekrety, &QWidget::hide);
+    auto* printDec = widgets::button(pnDekrety, QStringLiteral("Wydruk"), "btnDrukDekrety");
+    connect(printDec, &QPushButton::clicked, this, [this] {
+        core::g().InfoMessage = pnDekrety->title();
+        printing::TfmQryWydruk::pokaz(*gridDekrety);
+    });
+    decButtons->addWidget(closeDec);
+    decButtons->addWidget(printDec);
+    dec->addLayout(decButtons);
+    pnDekrety->hide();
+    v->addWidget(pnDekrety);
+
+    auto* bottom = new QHBoxLayout;
+    edTrescMc = readOnlyEdit(page);
+    bottom->addWidget(edTrescMc, 1);
+    bottom->addWidget(new QLabel(QStringLiteral("Razem"), page));
+    edRazemWn = readOnlyEdit(page);
+    edRazemMa = readOnlyEdit(page);
+    bottom->addWidget(edRazemWn);
+    bottom->addWidget(edRazemMa);
+    bottom->addWidget(new QLabel(QStringLiteral("Różnica"), page));
+    edRoznica = readOnlyEdit(page);
+    bottom->addWidget(edRoznica);
+    v->addLayout(bottom);
+    return page;
+}
+
+QWidget* TfmVHistKonta::buildPeriodTab() {
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Od dnia"), page));
+    edOd = new widgets::DateEdit(page);
+    top->addWidget(edOd);
+    top->addWidget(new QLabel(QStringLiteral("Do dnia"), page));
+    edDo = new widgets::DateEdit(page);
+    top->addWidget(edDo);
+    btnPokaz = widgets::button(page, QStringLiteral("&Pokaż"), "btnPokaz");
+    connect(edOd, &QLineEdit::returnPressed, edDo, qOverload<>(&QWidget::setFocus));
+    connect(edDo, &QLineEdit::returnPressed, btnPokaz, qOverload<>(&QWidget::setFocus));
+    connect(btnPokaz, &QPushButton::clicked, this, &TfmVHistKonta::ShowPeriod);
+    top->addWidget(btnPokaz);
+    btnDrukOkres = widgets::button(page, QStringLiteral("Wy&druk"), "btnDrukOkres");
+    btnDrukOkres->setEnabled(false);
+    top->addWidget(btnDrukOkres);
+    btnXlsOkres = widgets::button(page, QStringLiteral("XLS"), "btnXlsOkres");
+    btnXlsOkres->setEnabled(false);
+    connect(btnXlsOkres, &QPushButton::clicked, this, &TfmVHistKonta::ExportPeriod);
+    top->addWidget(btnXlsOkres);
+    v->addLayout(top);
+
+    auto* options = new QHBoxLayout;
+    auto* sortBox = new QGroupBox(QStringLiteral("Sortowanie"), page);
+    auto* sortLayout = new QVBoxLayout(sortBox);
+    rgSortowanie =
+        radioGroup(sortBox, sortLayout, {QStringLiteral("REJ+DATA"), QStringLiteral("DATA+REJ")}, 0);
+    options->addWidget(sortBox);
+    cbBO = new QCheckBox(QStringLiteral("Uwzgledniać BO"), page);
+    options->addWidget(cbBO);
+    auto* viewBox = new QGroupBox(page);
+    auto* viewLayout = new QVBoxLayout(viewBox);
+    rgOkres = radioGroup(viewBox, viewLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")}, 0);
+    options->addWidget(viewBox);
+    auto* dateBox = new QGroupBox(QStringLiteral("Wg jakiej daty wybierać"), page);
+    auto* dateLayout = new QVBoxLayout(dateBox);
+    rgData = radioGroup(
+        dateBox, dateLayout,
+        {QStringLiteral("DATA"), QStringLiteral("DATA_FAKTURY"), QStringLiteral("Księg. w miesiącach")}, 0);
+    options->addWidget(dateBox);
+    cbKompensujOkres = new QCheckBox(QStringLiteral("Skompensuj"), page);
+    cbKompensujOkres->setVisible(history_->options.offersCompensation);
+    options->addWidget(cbKompensujOkres);
+    v->addLayout(options);
+
+    pnWynik = new QGroupBox(page);
+    auto* result = new QVBoxLayout(pnWynik);
+    gridOkres = new widgets::DBGrid(pnWynik);
+    gridOkres->setObjectName(QStringLiteral("gridOkres"));
+    gridOkres->setReadOnly(true);
+    gridOkres->setDataSet(&history_->periodList());
+    auto* popup = new ui::TIBDBGridPopupMenu(this);
+    popup->addAction(QStringLiteral("Inne dekrety"), this, [this] { OtherDecrees(true); });
+    popup->addAction(QStringLiteral("Filtruj"), this, [this] { FilterGrid(true); });
+    popup->setDBGrid(gridOkres);
+    connect(gridOkres->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        widgets::ToggleSortByColumn(history_->periodList(), column, true, *gridOkres);
+    });
+    connect(&history_->periodList(), &data::DataSet::currentChanged, this, [this] {
+        data::DataSet& ds = history_->periodList();
+        edTrescOkres->setText(ds.active() && ds.recNo() >= 0 && ds.findField(QStringLiteral("TRESC"))
+                                  ? ds.value(QStringLiteral("TRESC")).toString()
+                                  : QString());
+    });
+    result->addWidget(gridOkres, 1);
+    pnSumyOkres = new QGroupBox(pnWynik);
+    auto* sums = new QVBoxLayout(pnSumyOkres);
+    gridSumyOkres = new widgets::DBGrid(pnSumyOkres);
+    gridSumyOkres->setReadOnly(true);
+    sums->addWidget(gridSumyOkres);
+    auto* closeSums = widgets::button(pnSumyOkres, QStringLiteral("Zamknij okno"), "btnZamknijSumyOkres");
+    connect(closeSums, &QPushButton::clicked, pnSumyOkres, &QWidget::hide);
+    sums->addWidget(closeSums);
+    pnSumyOkres->hide();
+    result->addWidget(pnSumyOkres);
+    auto* bottom = new QHBoxLayout;
+    edTrescOkres = readOnlyEdit(pnWynik);
+    bottom->addWidget(edTrescOkres, 1);
+    bottom->addWidget(new QLabel(QStringLiteral("Razem"), pnWynik));
+    edRazemWnOkres = readOnlyEdit(pnWynik);
+    edRazemMaOkres = readOnlyEdit(pnWynik);
+    bottom->addWidget(edRazemWnOkres);
+    bottom->addWidget(edRazemMaOkres);
+    bottom->addWidget(new QLabel(QStringLiteral("Różnica"), pnWynik));
+    edRoznicaOkres = readOnlyEdit(pnWynik);
+    bottom->addWidget(edRoznicaOkres);
+    result->addLayout(bottom);
+    pnWynik->hide();
+    v->addWidget(pnWynik, 1);
+    return page;
+}
+
+QWidget* TfmVHistKonta::buildConfirmationTab() {
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    // The balance specification and its confirmation printouts come with
+    // their own layouts; until then the buttons stay disabled.
+    for (const auto& [caption, name] : {std::pair{QStringLiteral("&Obliczenia"), "btnObliczenia"},
+                                        std::pair{QStringLiteral("Wy&druk"), "btnDrukPotw"}}) {
+        auto* b = widgets::button(page, caption, name);
+        b->setEnabled(false);
+        v->addWidget(b);
+    }
+    v->addStretch(1);
+    return page;
+}
+
+QWidget* TfmVHistKonta::buildCardTab() {
+    auto* page = new QWidget(this);
+    auto* v = new QVBoxLayout(page);
+    gridKartoteka = new widgets::DBGrid(page);
+    gridKartoteka->setObjectName(QStringLiteral("gridKartoteka"));
+    gridKartoteka->setReadOnly(true);
+    gridKartoteka->setDataSet(&history_->card());
+    gridKartoteka->view()->installEventFilter(this);
+    connect(
+        gridKartoteka->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int column) { widgets::ToggleSortByColumn(history_->card(), column, true, *gridKartoteka); });
+    v->addWidget(gridKartoteka, 1);
+    return page;
+}
+
+// ---- operations ----
+
+bool TfmVHistKonta::guarded(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+void TfmVHistKonta::FormShow() {
+    const QString handed = core::g().AccountHistoryFilter;
+    history_->options = HistoryOptions::current();
+    if (history_->options.defaultsToBookingMonths) rgData->button(2)->setChecked(true);
+    cbKompensujMc->setVisible(history_->options.offersCompensation);
+    cbKompensujOkres->setVisible(history_->options.offersCompensation);
+    if (!history_->options.offersCompensation) {
+        cbKompensujMc->setChecked(false);
+        cbKompensujOkres->setChecked(false);
+    }
+    const QString month = core::g().ActiveMonth;
+    edOd->setDate(core::PeriodFirstDate(month));
+    edDo->setDate(core::PeriodLastDate(month));
+    edFiltr->setText(handed);
+    if (guarded([&] { history_->Show(handed); })) RefreshAccount();
+}
+
+void TfmVHistKonta::settingsChanged() {
+    history_->mode = rgTryb->checkedId() == 1 ? AccountMode::Many : AccountMode::One;
+    history_->kind = static_cast<AccountKind>(rgRodzaj->checkedId());
+    btnNastepne->setEnabled(history_->mode == AccountMode::One);
+    btnPoprzednie->setEnabled(history_->mode == AccountMode::One);
+    edFiltr->setFocus();
+}
+
+void TfmVHistKonta::ApplyFilter() {
+    if (guarded([&] { edFiltr->setText(history_->ApplyFilter(edFiltr->text())); })) {
+        RefreshAccount();
+        gridKonta->setFocus();
+    }
+}
+
+void TfmVHistKonta::Step(int direction) {
+    guarded([&] { edFiltr->setText(history_->Step(direction, edFiltr->text())); });
+    RefreshAccount();
+}
+
+void TfmVHistKonta::RefreshAccount() {
+    if (refreshing_) return;
+    refreshing_ = true;
+    history_->mode = rgTryb->checkedId() == 1 ? AccountMode::Many : AccountMode::One;
+    history_->kind = static_cast<AccountKind>(rgRodzaj->checkedId());
+    history_->compensateMonth = cbKompensujMc->isChecked();
+    const QString shown = history_->ShownAccount();
+    edKonto->setText(shown);
+    const data::DataSet& list = history_->accounts();
+    lbNazwa->setText(list.active() && list.recNo() >= 0 ? list.value(QStringLiteral("NAZWA")).toString()
+                                                        : QString());
+    pnRejestry->hide();
+    rgMiesiac->button(0)->setChecked(true);
+    const bool monthTab = tabs->currentIndex() == TabMiesiac;
+    edTrescMc->setVisible(!history_->compensateMonth);
+    if (guarded([&] { history_->Refresh(monthTab); })) {
+        showBalance();
+        if (monthTab) showTotals(edRazemWn, edRazemMa, edRoznica);
+    }
+    btnDrukOkres->setEnabled(false);
+    pnWynik->hide();
+    refreshing_ = false;
+}
+
+void TfmVHistKonta::showBalance() {
+    const auto& cells = history_->balanceCells();
+    for (int r = 0; r < static_cast<int>(cells.size()); ++r)
+        for (int c = 0; c < cells[static_cast<size_t>(r)].size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[static_cast<size_t>(r)].at(c));
+            if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            sgBilans->setItem(r, c, item);
+        }
+}
+
+void TfmVHistKonta::showTotals(QLineEdit* wn, QLineEdit* ma, QLineEdit* diff) {
+    data::DataSet& t = history_->totals();
+    const bool row = t.active() && !t.isEmpty();
+    wn->setText(amountText(row ? t.value(QStringLiteral("KWOTA_WN")) : fb::Value()));
+    ma->setText(amountText(row ? t.value(QStringLiteral("KWOTA_MA")) : fb::Value()));
+    diff->setText(amountText(row ? t.value(QStringLiteral("ROZNICA")) : fb::Value()));
+}
+
+void TfmVHistKonta::ShowRegisterSums(bool on) {
+    if (!on) {
+        pnRejestry->hide();
+        rgMiesiac->button(0)->setChecked(true);
+        return;
+    }
+    if (guarded([this] { history_->OpenRegisterSums(); })) pnRejestry->show();
+}
+
+void TfmVHistKonta::OtherDecrees(bool periodGrid) {
+    data::DataSet& ds = periodGrid ? history_->periodList() : history_->operations();
+    if (!ds.active() || ds.recNo() < 0 || !ds.findField(QStringLiteral("NUMFAK"))) return;
+    const QString number = ds.value(QStringLiteral("NUMFAK")).toString().trimmed();
+    bool opened = false;
+    if (!guarded([&] { opened = history_->OpenOtherDecrees(number, periodGrid); }) || !opened) return;
+    pnDekrety->setTitle(QStringLiteral("Dekrety faktury ") + number);
+    pnDekrety->show();
+}
+
+void TfmVHistKonta::FilterGrid(bool periodGrid) {
+    widgets::DBGrid* grid = periodGrid ? gridOkres : gridMiesiac;
+    const QString column = grid->selectedField().trimmed().toUpper();
+    if (!IsFilterColumn(column)) return;
+    const std::optional<QString> answer = core::interaction().inputBox(
+        QStringLiteral("Tekst do wyszukania "), column + QStringLiteral(": Tekst do wyszukania "), QString());
+    history_->SetExtraFilter(column, data::FieldKind::String, answer.value_or(QString()));
+    if (periodGrid) {
+        PeriodSettings s;
+        s.from = edOd->date();
+        s.to = edDo->date();
+        s.withOpening = cbBO->isChecked();
+        s.sums = false;
+        s.compensate = cbKompensujOkres->isChecked();
+        s.basis = static_cast<DateBasis>(rgData->checkedId());
+        s.sort = static_cast<PeriodSort>(rgSortowanie->checkedId());
+        if (guarded([&] { history_->ShowPeriodTurnovers(s); }))
+            showTotals(edRazemWnOkres, edRazemMaOkres, edRoznicaOkres);
+    } else {
+        RefreshAccount();
+    }
+    grid->setSelectedField(column);
+}
+
+void TfmVHistKonta::ShowPeriod() {
+    history_->ClearExtraFilter();
+    btnXlsOkres->setEnabled(true);
+    const bool sums = rgOkres->checkedId() == 1;
+    history_->mode = rgTryb->checkedId() == 1 ? AccountMode::Many : AccountMode::One;
+    history_->kind = static_cast<AccountKind>(rgRodzaj->checkedId());
+    PeriodSettings s;
+    s.from = edOd->date();
+    s.to = edDo->date();
+    s.withOpening = cbBO->isChecked();
+    s.sums = sums;
+    s.compensate = cbKompensujOkres->isChecked();
+    s.basis = static_cast<DateBasis>(rgData->checkedId());
+    s.sort = static_cast<PeriodSort>(rgSortowanie->checkedId());
+    gridOkres->setVisible(!sums);
+    edTrescOkres->setVisible(!sums && !s.compensate);
+    gridSumyOkres->setDataSet(sums ? &history_->periodList() : nullptr);
+    pnSumyOkres->setVisible(sums);
+    if (!guarded([&] { history_->ShowPeriodTurnovers(s); })) return;
+    if (!sums) showTotals(edRazemWnOkres, edRazemMaOkres, edRoznicaOkres);
+    // Printouts of the period come with their own layouts.
+    btnDrukOkres->setEnabled(false);
+    pnWynik->show();
+}
+
+void TfmVHistKonta::ExportMonth() {
+    if (!history_->operations().active()) return;
+    core::g().ExportFileName = QStringLiteral("ObrotyFk.xls");
+    ui::TfmNowyXLS::Pokaz(history_->operations());
+    core::g().ExportFileName.clear();
+}
+
+void TfmVHistKonta::ExportPeriod() {
+    if (!history_->periodList().active()) return;
+    core::g().ExportFileName = QStringLiteral("ObrotyFk.xls");
+    ui::TfmNowyXLS::Pokaz(history_->periodList());
+    core::g().ExportFileName.clear();
+}
+
+// ---- keys and closing ----
+
+void TfmVHistKonta::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F3) {
+        edFiltr->setFocus();
+        return;
+    }
+    if (e->key() == Qt::Key_F4) {
+        gridKonta->setFocus();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+bool TfmVHistKonta::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == gridKonta->view() && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RefreshAccount();
+            tabs->setFocus();
+            return true;
+        }
+    }
+    if (watched == gridKartoteka->view() && e->type() == QEvent::FocusOut) {
+        history_->ChooseFromCard();
+        RefreshAccount();
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TfmVHistKonta::closeEvent(QCloseEvent* e) {
+    core::g().AccountHistoryFilter.clear();
+    history_->Close();
+    theWindow().forget(this);
+    QWidget::closeEvent(e);
+}
+
+} // namespace ledger_reports
