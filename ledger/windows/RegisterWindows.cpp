@@ -1,13 +1,17 @@
 #include "ledger/windows/RegisterWindows.h"
 
+#include "core/db/dBazaFB.h"
 #include "core/menu/MenuWindows.h"
 #include "ledger/dAutoKsiegowanie.h"
 #include "ledger/windows/fAktMc.h"
+#include "ledger/windows/fAutoDef.h"
 #include "ledger/windows/fDekrety5.h"
 #include "ledger/windows/fDokKs.h"
 #include "ledger/windows/fEndMca.h"
+#include "ledger/windows/fKsAuto.h"
 #include "ledger/windows/fWprPk.h"
 #include "ledger/windows/fXY.h"
+#include "ui/fNewWybZlisty.h"
 
 namespace ledger {
 
@@ -19,6 +23,18 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmDokKs"), [](const QVariantList&) { TfmDokKs::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmEndMca"), [](const QVariantList&) { TfmEndMca::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAktMc"), [](const QVariantList&) { TfmAktMc::Run(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAutoDef"),
+                             [](const QVariantList& args) { TfmAutoDef::pokaz(args.value(0).toString()); });
+    core::RegisterMenuWindow(QStringLiteral("TfmKsAuto"), [](const QVariantList&) { TfmKsAuto::Pokaz(); });
+    TdmAutoKsiegowanie::RegisterChoice() = [](data::DataSet& list, QList<int>& chosen) {
+        QStringList& values = core::dmBazaFB().ChosenValues;
+        values.clear();
+        if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ")))
+            return false;
+        for (const QString& v : values)
+            chosen << v.trimmed().toInt();
+        return true;
+    };
 }
 
 } // namespace ledger
