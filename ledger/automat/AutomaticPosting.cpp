@@ -24,15 +24,16 @@ QString applyRules() {
     return QStringLiteral(R"(    DO BEGIN
       VKONTO = COALESCE(VKONTO, '');
       LK = CHAR_LENGTH(VKONTO);
-      FOR SELECT SKAD, CO, PROCENT, DOKAD, STRONA FROM AUTO_FK
+      -- Rules with a blank pattern do nothing. The LIKE only spares the
+      -- loop below the rules that cannot match an account at least as long
+      -- as their pattern; the loop decides.
+      FOR SELECT TRIM(SKAD), UPPER(TRIM(CO)), PROCENT, TRIM(DOKAD), UPPER(TRIM(STRONA)) FROM AUTO_FK
         WHERE REJ = :RREJ AND (:PAUTOMAT = '' OR (TYP = 'A' AND ID = :PAUTOMAT))
+          AND TRIM(SKAD) <> '' AND TRIM(DOKAD) <> ''
+          AND (CHAR_LENGTH(TRIM(SKAD)) > :LK
+               OR :VKONTO LIKE REPLACE(REPLACE(REPLACE(TRIM(SKAD), '?', '_'), '$', '_'), '&', '_') || '%')
         INTO :SK, :RCO, :RPROC, :DK, :RSTRONA
       DO BEGIN
-        SK = TRIM(COALESCE(SK, ''));
-        DK = TRIM(COALESCE(DK, ''));
-        RCO = UPPER(TRIM(COALESCE(RCO, '')));
-        RSTRONA = UPPER(TRIM(COALESCE(RSTRONA, '')));
-        IF (SK <> '' AND DK <> '') THEN
         BEGIN
           -- A pattern character meets any character, or none past the end
           -- of the account; the account may go on past the pattern.
