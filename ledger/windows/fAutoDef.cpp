@@ -332,6 +332,8 @@ void TfmAutoDef::PickAccount(QLineEdit* field) {
 }
 
 bool TfmAutoDef::eventFilter(QObject* o, QEvent* e) {
+    // Entering the list of automats reads it again.
+    if (e->type() == QEvent::FocusIn && o == automats_->lineEdit()) ReloadAutomats();
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
     const int key = static_cast<QKeyEvent*>(e)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
