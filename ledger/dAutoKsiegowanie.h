@@ -1,10 +1,14 @@
 #pragma once
 // The posting module: the class-5 work set that the booking-order decrees and
 // the invoice entry fill with candidate cost-by-function accounts before the
-// class-5 decree dialog spreads a class-4 amount over them.
+// class-5 decree dialog spreads a class-4 amount over them; the automat state
+// that the automatic-posting definition and run windows share, and the run.
 
 #include "base/types/Money.h"
+#include "ledger/automat/AutomaticPosting.h"
 
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -61,6 +65,39 @@ public:
     bool ShowClass5Dialog(core::Money class4Total);
     // The dialog, set by the windows library when it registers its windows.
     static std::function<bool(TdmAutoKsiegowanie&)>& Class5Dialog();
+
+    // ---- automatic posting ----
+    // The automat whose rules the definition window shows and the run
+    // applies (empty: the rules of each register), and the register that
+    // receives the run's results (0: each source register its own).
+    QString AutomatId;
+    int ResultRegister = 0;
+    // The other settings of a run.
+    QDate PostingDate;
+    bool WithOpeningBalance = false;
+    int RateMode = 0;
+    core::Decimal Rate = core::Decimal(0, 4);
+
+    // What the run window hands over on "Zaksięguj".
+    struct RunRequest {
+        QDate date;
+        QString registerKind = QStringLiteral("W"); // 'W', 'Z', 'S', 'D'
+        bool separateResultRegister = true;
+        bool global = true;
+        QString automatId;
+        bool withOpeningBalance = false;
+        int rateItem = 0; // 0 no rate, 1 multiplied, 2 divided
+        core::Decimal rate = core::Decimal(0, 4);
+    };
+    // Checks the date and the automat and sets the run settings and the
+    // register kind; false after the message when the run cannot start.
+    // The result register is chosen afterwards by the window.
+    bool PrepareRun(const RunRequest& request);
+    // Offers the registers of the register kind and runs the marked ones.
+    automat::RunOutcome RunAutomaticPosting();
+    // The multi-select of registers over the list; fills the chosen numbers
+    // and answers false when cancelled. Set by the windows library.
+    static std::function<bool(data::DataSet&, QList<int>&)>& RegisterChoice();
 
 private:
     core::TdmBazaFB& dm_;

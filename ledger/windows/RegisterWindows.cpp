@@ -7,13 +7,16 @@
 #include "ledger/printouts/AccountingNotePrint.h"
 #include "ledger/printouts/BookingOrderPrint.h"
 #include "ledger/windows/fAktMc.h"
+#include "ledger/windows/fAutoDef.h"
 #include "ledger/windows/fDekrety5.h"
 #include "ledger/windows/fDokKs.h"
 #include "ledger/windows/fEndMca.h"
+#include "ledger/windows/fKsAuto.h"
 #include "ledger/windows/fWprPk.h"
 #include "ledger/windows/fWydrRejNota.h"
 #include "ledger/windows/fXY.h"
 #include "printing/windows/fPodglad.h"
+#include "ui/fNewWybZlisty.h"
 
 namespace ledger {
 
@@ -49,6 +52,18 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmEndMca"), [](const QVariantList&) { TfmEndMca::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAktMc"), [](const QVariantList&) { TfmAktMc::Run(); });
     RegisterPrintouts();
+    core::RegisterMenuWindow(QStringLiteral("TfmAutoDef"),
+                             [](const QVariantList& args) { TfmAutoDef::pokaz(args.value(0).toString()); });
+    core::RegisterMenuWindow(QStringLiteral("TfmKsAuto"), [](const QVariantList&) { TfmKsAuto::Pokaz(); });
+    TdmAutoKsiegowanie::RegisterChoice() = [](data::DataSet& list, QList<int>& chosen) {
+        QStringList& values = core::dmBazaFB().ChosenValues;
+        values.clear();
+        if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ")))
+            return false;
+        for (const QString& v : values)
+            chosen << v.trimmed().toInt();
+        return true;
+    };
 }
 
 } // namespace ledger

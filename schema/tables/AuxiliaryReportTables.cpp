@@ -20,6 +20,40 @@ void widenToInvoiceNumber(AuxiliaryStep& s, const QString& table, const QString&
                          QStringLiteral(" TYPE DOM_NRFA;#"));
 }
 
+// The key columns of a table's primary key, in order; empty when the table
+// or its key is missing.
+QStringList primaryKeyColumns(fb::Database& db, const QString& table) {
+    return fb::readNames(db,
+                         QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                                        "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                                        "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = "
+                                        "'PRIMARY KEY' ORDER BY S.RDB$FIELD_POSITION"),
+                         {{QStringLiteral("T"), table}});
+}
+
+// The sums of an automatic posting were once keyed by account alone, so that
+// two workstations emptied each other's rows. The engine never re-keys a
+// table: one keyed without KOMPUTER is dropped (its rows live for one call
+// only) and made anew. A leftover run-time procedure of a run that still
+// uses the table is dropped first, as the check drops such procedures anyway.
+void rekeyAutomatSums(AuxiliaryStep& s) {
+    const QString table = QStringLiteral("TEMP_AUTOKS2");
+    fb::Database& db = s.dm().IBDatabaseZORV();
+    const QStringList key = primaryKeyColumns(db, table);
+    if (key.isEmpty() || key.contains(QStringLiteral("KOMPUTER"))) return;
+    QString script;
+    const QStringList users =
+        fb::readNames(db,
+                      QStringLiteral("SELECT DISTINCT TRIM(RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES "
+                                     "WHERE RDB$DEPENDED_ON_NAME = :T AND RDB$DEPENDENT_TYPE = 5"),
+                      {{QStringLiteral("T"), table}});
+    for (const QString& p : users)
+        if (p.startsWith(QStringLiteral("P_PROCLOGUSR")) && fb::isPlainIdentifier(p))
+            script += QStringLiteral("DROP PROCEDURE ") + p + QStringLiteral(";#\n");
+    script += QStringLiteral("DROP TABLE ") + table + QStringLiteral(";#\n");
+    s.dm().RunScript(script);
+}
+
 } // namespace
 
 void ensureReportWorkTables(AuxiliaryStep& s) {
@@ -54,8 +88,10 @@ void ensureReportWorkTables(AuxiliaryStep& s) {
     // Registers with the users allowed to them.
     s.ensure(s.table("TEMP_RUR", "REJ 3, NAZWA 1(40), TYP 1(5), LOGIN 1(20), NAZWISKO 1(25), IMIE 1(25)"));
 
-    // Sums per account of an automatic posting.
-    s.ensure(s.table("TEMP_AUTOKS2", "KONTO 1(AccountLength), KWOTA_WN 7, KWOTA_MA 7").key("KONTO"));
+    // Sums per account of an automatic posting, each login's rows its own.
+    rekeyAutomatSums(s);
+    s.ensure(s.table("TEMP_AUTOKS2", "KOMPUTER 3!, KONTO 1(AccountLength)!, KWOTA_WN 7, KWOTA_MA 7")
+                 .key("KOMPUTER;KONTO"));
 
     // Balance-confirmation items.
     s.ensure(s.table("TEMP_PSALDO",

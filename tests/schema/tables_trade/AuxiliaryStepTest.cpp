@@ -1,11 +1,13 @@
 // The auxiliary step on a database that the structure check has prepared:
 // the first price name and the price columns it brings, the invoice-number
-// width of the payment-demand work table, the voivodeship dictionary, the key
+// width of the payment-demand work table, the re-keyed sums of the automatic
+// posting, the voivodeship dictionary, the key
 // scripts of the step's own tables and the mobile sub-step's conditions.
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Error.h"
 #include "schema/checks/dStartBazy.h"
+#include "schema/procedures/ObjectRegistry.h"
 #include "tests/schema/tables_trade/TradeSchema.h"
 #include "tests/support/Catalogue.h"
 
@@ -133,6 +135,43 @@ TEST_F(AuxiliaryStep, AnyInvoiceNumberFitsThePaymentDemandWorkTable) {
                       QStringLiteral("FK/1"));
         }
     }
+    EXPECT_EQ(ui().messages(), QStringList());
+}
+
+TEST_F(AuxiliaryStep, TheAutomaticPostingSumsAreKeyedByLoginAlsoOnADatabaseBuiltBefore) {
+    const QString key = QStringLiteral(
+        "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C JOIN RDB$INDEX_SEGMENTS S "
+        "ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME WHERE C.RDB$RELATION_NAME = 'TEMP_AUTOKS2' "
+        "AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY S.RDB$FIELD_POSITION");
+    const QStringList wanted{"KOMPUTER", "KONTO", "KWOTA_WN", "KWOTA_MA"};
+    EXPECT_EQ(rows(db(), key), (QStringList{"KOMPUTER", "KONTO"}));
+    EXPECT_EQ(columnNames(db(), QStringLiteral("TEMP_AUTOKS2")), wanted);
+
+    // The table as an older build made it, keyed by account, with a row and a
+    // run-time procedure of a run left behind that reads it.
+    dropProceduresReading(QStringLiteral("TEMP_AUTOKS2"));
+    exec(QStringLiteral("DROP TABLE TEMP_AUTOKS2"));
+    exec(QStringLiteral("CREATE TABLE TEMP_AUTOKS2 (KONTO VARCHAR(20) NOT NULL, KWOTA_WN NUMERIC(15,4), "
+                        "KWOTA_MA NUMERIC(15,4), PRIMARY KEY (KONTO))"));
+    exec(QStringLiteral("INSERT INTO TEMP_AUTOKS2 (KONTO, KWOTA_WN) VALUES ('402', 1)"));
+    exec(QStringLiteral("CREATE PROCEDURE P_PROCLOGUSR137_4 AS BEGIN DELETE FROM TEMP_AUTOKS2; END"));
+    {
+        schema::ObjectStage stage(dm());
+        step();
+    }
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_EQ(rows(db(), key), (QStringList{"KOMPUTER", "KONTO"}));
+    EXPECT_EQ(columnNames(db(), QStringLiteral("TEMP_AUTOKS2")), wanted);
+    EXPECT_EQ(rows(db(), QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
+                                        "'P_PROCLOGUSR137_4'")),
+              QStringList());
+
+    // Two logins keep rows of one account; a later check leaves them.
+    exec(QStringLiteral("INSERT INTO TEMP_AUTOKS2 (KOMPUTER, KONTO, KWOTA_WN) VALUES (1, '402', 1)"));
+    exec(QStringLiteral("INSERT INTO TEMP_AUTOKS2 (KOMPUTER, KONTO, KWOTA_WN) VALUES (2, '402', 2)"));
+    step();
+    EXPECT_EQ(rows(db(), QStringLiteral("SELECT KOMPUTER FROM TEMP_AUTOKS2 ORDER BY 1")),
+              (QStringList{"1", "2"}));
     EXPECT_EQ(ui().messages(), QStringList());
 }
 

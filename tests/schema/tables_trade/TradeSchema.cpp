@@ -49,6 +49,21 @@ const std::vector<Correction>& corrections() {
     return list;
 }
 
+const std::vector<AddedColumn>& addedColumns() {
+    static const std::vector<AddedColumn> list{
+        {"TEMP_AUTOKS2", "KOMPUTER", "INTEGER",
+         "the sums of an automatic posting belong to the login that computes them"},
+    };
+    return list;
+}
+
+const std::vector<ChangedKey>& changedKeys() {
+    static const std::vector<ChangedKey> list{
+        {"TEMP_AUTOKS2", "KOMPUTER;KONTO", "two logins computing at once never share a row"},
+    };
+    return list;
+}
+
 QStringList tradeTables() {
     return ExpectedSchema::get().tablesOfParts({"2.102", "2.105", "2.106", "2.107", "2.108", "2.109", "2.136",
                                                 "2.137", "2.138", "2.139", "2.203", "2.204", "2.205"});
@@ -73,6 +88,16 @@ QString tableCondition(const QString& written) {
 
 std::vector<ExpectedColumn> expectedColumns(const QString& written) {
     std::vector<ExpectedColumn> out;
+    for (const AddedColumn& a : addedColumns()) {
+        if (written != QLatin1String(a.table)) continue;
+        ExpectedColumn c;
+        c.table = written;
+        c.column = QString::fromLatin1(a.column);
+        c.fbType = QString::fromLatin1(a.fbType);
+        c.required = c.notNullInDb = c.defaultPresent = true;
+        c.order = -1;
+        out.push_back(c);
+    }
     for (ExpectedColumn c : ExpectedSchema::get().columnsOf(written)) {
         if (!testsupport::definedUnderProfile(c.condition)) continue;
         testsupport::applyWidthRule(c);
@@ -87,6 +112,9 @@ std::vector<ExpectedIndex> expectedIndexes(const QString& written) {
     for (ExpectedIndex x : ExpectedSchema::get().indexesOf(written)) {
         if (!testsupport::definedUnderProfile(x.condition)) continue;
         x.index = corrected(written, x.index);
+        for (const ChangedKey& k : changedKeys())
+            if (x.index == u"PK" && written == QLatin1String(k.table))
+                x.columns = QString::fromLatin1(k.columns).split(u';');
         out.push_back(x);
     }
     return out;

@@ -42,6 +42,21 @@ struct Correction {
     const char* reason;
 };
 const std::vector<Correction>& corrections();
+// A required column the system puts in front of a transcribed table's
+// columns, and a primary key it gives in place of the transcribed one.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* fbType;
+    const char* reason;
+};
+const std::vector<AddedColumn>& addedColumns();
+struct ChangedKey {
+    const char* table;
+    const char* columns; // "A;B"
+    const char* reason;
+};
+const std::vector<ChangedKey>& changedKeys();
 
 // The road of a new database: the first start's tables (the price names among
 // them, with their first row), then the full structure check's tables of the
