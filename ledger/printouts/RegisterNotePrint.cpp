@@ -89,6 +89,18 @@ QString registerCaption(const RegisterNoteContext& c, const QString& separator) 
     return QString::number(c.registerNo) + separator + c.registerName;
 }
 
+// "RAZEM" under a rule with the debit and credit totals of the whole printout.
+void addTotalsSummary(report::Report& report, qreal pw, qreal xName, qreal xWn, qreal xMa, qreal wAmount) {
+    Band& sum = report.summary();
+    sum.height = 18;
+    sum.addLine(QRectF(0, 1, pw, 0), 0.5);
+    sum.addLabel(QStringLiteral("RAZEM"), QRectF(xName, 4, mm(60), 12), font(9, true));
+    sum.addExpression(QStringLiteral("SUM(KWOTA_WN)"), QRectF(xWn, 4, wAmount, 12), kAmountMask,
+                      font(9, true, Qt::AlignRight));
+    sum.addExpression(QStringLiteral("SUM(KWOTA_MA)"), QRectF(xMa, 4, wAmount, 12), kAmountMask,
+                      font(9, true, Qt::AlignRight));
+}
+
 } // namespace
 
 RegisterNoteContext RegisterNoteContext::Current() {
@@ -277,14 +289,7 @@ TfmQRWydrRejNota::TfmQRWydrRejNota(const RegisterNoteContext& c, const RegisterN
     synt.footer.addExpression(QStringLiteral("SUM(KWOTA_MA)"), QRectF(xMa, 3, wAmount, 11), kAmountMask,
                               font(8, true, Qt::AlignRight));
 
-    Band& sum = report_.summary();
-    sum.height = 18;
-    sum.addLine(QRectF(0, 1, pw, 0), 0.5);
-    sum.addLabel(QStringLiteral("RAZEM"), QRectF(xName, 4, mm(60), 12), font(9, true));
-    sum.addExpression(QStringLiteral("SUM(KWOTA_WN)"), QRectF(xWn, 4, wAmount, 12), kAmountMask,
-                      font(9, true, Qt::AlignRight));
-    sum.addExpression(QStringLiteral("SUM(KWOTA_MA)"), QRectF(xMa, 4, wAmount, 12), kAmountMask,
-                      font(9, true, Qt::AlignRight));
+    addTotalsSummary(report_, pw, xName, xWn, xMa, wAmount);
     composite_.title = report_.title;
     composite_.reports.push_back(&report_);
 }
@@ -493,14 +498,7 @@ TfmQRRapDekr::TfmQRRapDekr(const RegisterNoteContext& c, const RegisterNoteSetti
         };
     }
 
-    Band& sum = report_.summary();
-    sum.height = 18;
-    sum.addLine(QRectF(0, 1, pw, 0), 0.5);
-    sum.addLabel(QStringLiteral("RAZEM"), QRectF(xName, 4, mm(60), 12), font(9, true));
-    sum.addExpression(QStringLiteral("SUM(KWOTA_WN)"), QRectF(xWn, 4, wAmount, 12), kAmountMask,
-                      font(9, true, Qt::AlignRight));
-    sum.addExpression(QStringLiteral("SUM(KWOTA_MA)"), QRectF(xMa, 4, wAmount, 12), kAmountMask,
-                      font(9, true, Qt::AlignRight));
+    addTotalsSummary(report_, pw, xName, xWn, xMa, wAmount);
     report_.onStart = [this, header = &inv](report::Report&) {
         counter_ = 0;
         page_ = 1;
@@ -603,14 +601,7 @@ TfmQRRapDekr::TfmQRRapDekr(const RegisterNoteContext& c, const RegisterNoteSetti
     g.footer.addExpression(QStringLiteral("SUM(KWOTA_MA)"), QRectF(xMa, 1, wAmount, 11), kAmountMask,
                            font(8, true, Qt::AlignRight));
 
-    Band& sum = report_.summary();
-    sum.height = 18;
-    sum.addLine(QRectF(0, 1, pw, 0), 0.5);
-    sum.addLabel(QStringLiteral("RAZEM"), QRectF(xName, 4, mm(60), 12), font(9, true));
-    sum.addExpression(QStringLiteral("SUM(KWOTA_WN)"), QRectF(xWn, 4, wAmount, 12), kAmountMask,
-                      font(9, true, Qt::AlignRight));
-    sum.addExpression(QStringLiteral("SUM(KWOTA_MA)"), QRectF(xMa, 4, wAmount, 12), kAmountMask,
-                      font(9, true, Qt::AlignRight));
+    addTotalsSummary(report_, pw, xName, xWn, xMa, wAmount);
     composite_.title = report_.title;
     composite_.reports.push_back(&report_);
 }

@@ -1,4 +1,5 @@
 #include "ledger_reports/windows/fVHistKonta.h"
+#include "ledger_reports/windows/ShownErrors.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
@@ -428,15 +429,7 @@ QWidget* TfmVHistKonta::buildCardTab() {
 // ---- operations ----
 
 bool TfmVHistKonta::guarded(const std::function<void()>& work) {
-    try {
-        work();
-        return true;
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
-    } catch (const std::exception& e) {
-        core::interaction().message(QString::fromUtf8(e.what()));
-    }
-    return false;
+    return ShowingErrors(work);
 }
 
 void TfmVHistKonta::FormShow() {
