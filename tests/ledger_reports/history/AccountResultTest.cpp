@@ -30,7 +30,7 @@ MonthBalance row(const char* konto, const char* rokmc, const char* wn0, const ch
     return {QString::fromLatin1(konto), QString::fromLatin1(rokmc), d(wn0), d(ma0), d(wn), d(ma)};
 }
 
-TEST(BalanceTable, OpeningBalanceIsNettedWhileTheMonthlySumsKeepBothSides) {
+TEST(AccountBalanceTable, OpeningBalanceIsNettedWhileTheMonthlySumsKeepBothSides) {
     const auto t = ComputeBalanceTable({row("200", "2030.01", "1000.00", "300.00", "50.00", "0.00")}, kMay,
                                        kFirst, false);
     EXPECT_EQ(cell(t, 1, 0), QStringLiteral("Bilans otwarcia"));
@@ -53,7 +53,7 @@ TEST(BalanceTable, OpeningBalanceIsNettedWhileTheMonthlySumsKeepBothSides) {
     EXPECT_EQ(cell(with, 2, 2), QStringLiteral("0.00"));
 }
 
-TEST(BalanceTable, TheFirstPeriodAsActiveMonthStartsWithTheNettedOpeningBalance) {
+TEST(AccountBalanceTable, TheFirstPeriodAsActiveMonthStartsWithTheNettedOpeningBalance) {
     const auto t = ComputeBalanceTable({row("200", "2030.01", "1000.00", "300.00", "0.00", "0.00")},
                                        QStringLiteral("012030"), kFirst, false);
     EXPECT_EQ(cell(t, 3, 1), QStringLiteral("700.00"));
@@ -61,7 +61,7 @@ TEST(BalanceTable, TheFirstPeriodAsActiveMonthStartsWithTheNettedOpeningBalance)
     EXPECT_EQ(cell(t, 5, 3), QStringLiteral("700.00"));
 }
 
-TEST(BalanceTable, ClosingBalanceStaysOnTheSideOfTheLargerAmount) {
+TEST(AccountBalanceTable, ClosingBalanceStaysOnTheSideOfTheLargerAmount) {
     struct Case {
         const char* wn0;
         const char* ma0;
@@ -87,7 +87,7 @@ TEST(BalanceTable, ClosingBalanceStaysOnTheSideOfTheLargerAmount) {
     }
 }
 
-TEST(BalanceTable, LaterPeriodsAndPeriodZeroAddNothing) {
+TEST(AccountBalanceTable, LaterPeriodsAndPeriodZeroAddNothing) {
     const auto t = ComputeBalanceTable({row("200", "2030.00", "5.00", "0.00", "7.00", "0.00"),
                                         row("200", "2030.04", "0.00", "0.00", "10.00", "0.00"),
                                         row("200", "2030.06", "9.00", "0.00", "90.00", "0.00")},
@@ -100,7 +100,7 @@ TEST(BalanceTable, LaterPeriodsAndPeriodZeroAddNothing) {
     EXPECT_EQ(cell(t, 5, 1), QStringLiteral("0.00"));
 }
 
-TEST(BalanceTable, SummedOpeningBalancesAreNettedOnceWhileSeparateAccountsAreNot) {
+TEST(AccountBalanceTable, SummedOpeningBalancesAreNettedOnceWhileSeparateAccountsAreNot) {
     // Two accounts read one by one keep their own sides.
     const auto separate = ComputeBalanceTable({row("200", "2030.01", "1000.00", "0.00", "0.00", "0.00"),
                                                row("201", "2030.01", "0.00", "300.00", "0.00", "0.00")},
@@ -115,7 +115,7 @@ TEST(BalanceTable, SummedOpeningBalancesAreNettedOnceWhileSeparateAccountsAreNot
     EXPECT_EQ(cell(summed, 1, 2), QStringLiteral("0.00"));
 }
 
-TEST(BalanceTable, AmountsKeepFourPlacesAndPrintWithGroups) {
+TEST(AccountBalanceTable, AmountsKeepFourPlacesAndPrintWithGroups) {
     ledger_reports::TWynikKonta w(kMay);
     w.AddPeriod({d("0.0049"), d("0"), 5, 2030, 1, false});
     w.AddPeriod({d("0.0002"), d("0"), 5, 2030, 1, false});
