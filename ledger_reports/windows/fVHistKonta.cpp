@@ -399,7 +399,7 @@ QWidget* TfmVHistKonta::buildPeriodTab() {
 QWidget* TfmVHistKonta::buildConfirmationTab() {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
-    // The balance specification and its confirmation printouts come with
+    // The balance breakdown and its confirmation printouts come with
     // their own layouts; until then the buttons stay disabled.
     for (const auto& [caption, name] : {std::pair{QStringLiteral("&Obliczenia"), "btnObliczenia"},
                                         std::pair{QStringLiteral("Wy&druk"), "btnDrukPotw"}}) {
