@@ -6,6 +6,7 @@
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
 
@@ -147,8 +148,11 @@ DaysOffList::~DaysOffList() {
         Commit();
         rows_->close();
         tr_->end();
-    } catch (const std::exception&) {
-        // A list that cannot be committed leaves its changes undone.
+    } catch (const fb::Error& e) {
+        // The days off typed are lost: the user must hear of it.
+        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
     }
 }
 
