@@ -4,6 +4,7 @@
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
+#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "transfers/data/dPrzelewy.h"
@@ -180,8 +181,10 @@ TfmPrzelProponowane::TfmPrzelProponowane(TdmPrzelewy& dm, QWidget* parent) : QDi
         if (section < 0 || section >= model->columns().size()) return;
         try {
             dm_.OpenProposals(model->columns().at(section).fieldName);
-        } catch (const std::exception&) {
+        } catch (const std::invalid_argument&) {
             // A column the proposals cannot be ordered by leaves them as they are.
+        } catch (const fb::Error& e) {
+            core::interaction().message(e.text());
         }
         ProposalChanged();
     });
