@@ -49,6 +49,17 @@ QString PrintoutHeader() {
            FormatDateDMY(QDate::currentDate()) + QStringLiteral("     ") + ParamStore().CompanyName();
 }
 
+QString ProgramSignature() {
+    return QStringLiteral("Qarto FK ") + ProgramVersionText();
+}
+
+QString PrintFooterText() {
+    QVariant text = QString();
+    ParamStore().ReadGlobalValue(QStringLiteral("StopkaWydruku"), QStringLiteral("FK"), QString(), KindString,
+                                 text);
+    return text.toString();
+}
+
 QString FinancialYearCaption(int mode) {
     QVariant other = false;
     ParamStore().ReadGlobalValue(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), QStringLiteral("FK"), false,
