@@ -1,7 +1,7 @@
 // Reading an Elixir statement of 10,000 lines, half of them from the bank
 // account of a known contractor whose title names one of his open invoices,
 // and matching the batch to the invoices; against the same line inserts and
-// the same invoice-list procedure calls with bound parameters, values
+// the same invoice-list reads with bound parameters, values
 // already in hand. Goal: the read and match within 2 times the straight work.
 // The same for an MT940 statement of 5,000 operations (one ":86:" line of
 // ">20"/">31"/">32" marks each), its rows inserted with their posting account.
@@ -134,7 +134,7 @@ void BM_StraightInsertsAndInvoiceLists(benchmark::State& state) {
             "1',:LP,:DATA,:DATA_WPLATY,:KOD,:KWOTA,:NAZWA,:RACHUNEK,"
             ":TYTULEM,'bench',0,'111',:STATUS) RETURNING KLUCZ"));
         fb::Query invoices(db, tr);
-        invoices.setSql(QStringLiteral("EXECUTE PROCEDURE P_WPAKUJFAKTURYWYCIAGU(1,1,7,:KLUCZ,4711)"));
+        invoices.setSql(bank::statements::OpenInvoicesOfContractorSql());
         for (int i = 0; i < Lines; ++i) {
             const bool known = i % 2 == 0;
             insert.setParam(QStringLiteral("LP"), i + 1);
@@ -147,11 +147,13 @@ void BM_StraightInsertsAndInvoiceLists(benchmark::State& state) {
             insert.setParam(QStringLiteral("TYTULEM"), title(i));
             insert.setParam(QStringLiteral("STATUS"), known ? 2 : 0);
             insert.execute();
-            const fb::Value key = insert.field(0);
+            benchmark::DoNotOptimize(insert.field(0));
             insert.close();
             if (!known) continue;
-            invoices.setParam(QStringLiteral("KLUCZ"), key);
-            invoices.execute();
+            invoices.setParam(QStringLiteral("PKOD"), 7);
+            for (invoices.open(); !invoices.eof(); invoices.next())
+                benchmark::DoNotOptimize(invoices.field(5));
+            invoices.close();
         }
         tr.commit();
     }
@@ -204,7 +206,7 @@ void BM_StraightMt940InsertsAndInvoiceLists(benchmark::State& state) {
             "1',:LP,:DATA,:DATA_WPLATY,:KOD,:KWOTA,:NAZWA,"
             ":RACHUNEK,:TYTULEM,'bench',0,'111',:STATUS,'') RETURNING KLUCZ"));
         fb::Query invoices(db, tr);
-        invoices.setSql(QStringLiteral("EXECUTE PROCEDURE P_WPAKUJFAKTURYWYCIAGU(1,1,7,:KLUCZ,4711)"));
+        invoices.setSql(bank::statements::OpenInvoicesOfContractorSql());
         for (int i = 0; i < Operations; ++i) {
             const bool known = i % 2 == 0;
             insert.setParam(QStringLiteral("LP"), i + 1);
@@ -217,11 +219,13 @@ void BM_StraightMt940InsertsAndInvoiceLists(benchmark::State& state) {
             insert.setParam(QStringLiteral("TYTULEM"), QStringLiteral(">00PRZELEW>20") + title(i));
             insert.setParam(QStringLiteral("STATUS"), known ? 2 : 0);
             insert.execute();
-            const fb::Value key = insert.field(0);
+            benchmark::DoNotOptimize(insert.field(0));
             insert.close();
             if (!known) continue;
-            invoices.setParam(QStringLiteral("KLUCZ"), key);
-            invoices.execute();
+            invoices.setParam(QStringLiteral("PKOD"), 7);
+            for (invoices.open(); !invoices.eof(); invoices.next())
+                benchmark::DoNotOptimize(invoices.field(5));
+            invoices.close();
         }
         tr.commit();
     }

@@ -55,6 +55,15 @@ struct PostingDefinition {
     QString text, account;
 };
 
+// The open invoices of contractor :PKOD that a line may pay, one row per
+// invoice (FANO, ROBR, NUMFAK, DATA_FAKTURY, KONTO, WARTOSC, ZAPLATA), the
+// newest kind first: the list the invoice-list procedure leaves in
+// TEMP_KILKAFA, read straight from ZAPLATY. A statement of thousands of lines
+// would otherwise delete and refill that table once per line inside one
+// transaction, and every refill would have to walk past all the rows the
+// earlier ones left behind.
+QString OpenInvoicesOfContractorSql();
+
 class StatementImport {
 public:
     explicit StatementImport(core::TdmBazaFB& dm);

@@ -32,10 +32,25 @@ core::Money openBalance(const fb::Value& value, const fb::Value& paid) {
 
 } // namespace
 
+QString OpenInvoicesOfContractorSql() {
+    return QStringLiteral(
+        "SELECT G.FANO, G.ROBR, G.NUMFAK, G.DATA_FAKTURY, Z1.KONTO, G.W AS WARTOSC, COALESCE(G.Z, 0) AS "
+        "ZAPLATA "
+        "FROM (SELECT ROBR, NUMFAK, DATA_FAKTURY, FANO, MIN(KLUCZ) AS KMIN, SUM(COALESCE(WARTOSC, 0)) AS W, "
+        "SUM(ZAPLATA + COALESCE(ROZNICA_KURS, 0)) AS Z FROM ZAPLATY "
+        "WHERE KOD = :PKOD AND WSK_ARCH = 0 AND ROBR <> 3 "
+        "GROUP BY ROBR, NUMFAK, DATA_FAKTURY, FANO "
+        "HAVING SUM(ZAPLATA + COALESCE(ROZNICA_KURS, 0)) IS NULL "
+        "OR ABS(SUM(COALESCE(WARTOSC, 0)) - SUM(ZAPLATA + COALESCE(ROZNICA_KURS, 0))) > 0.001) G "
+        "JOIN ZAPLATY Z1 ON Z1.KLUCZ = G.KMIN "
+        "WHERE ROUND(G.W - COALESCE(G.Z, 0), 2) <> 0 "
+        "ORDER BY G.FANO DESC, G.DATA_FAKTURY, G.ROBR, G.NUMFAK, Z1.KONTO");
+}
+
 StatementImport::Lookups::Lookups(fb::Database& db, fb::Transaction& tr)
     : insertLine(db, tr), invoice(db, tr), account(db, tr), taxNumber(db, tr), inactive(db, tr),
-      paymentAccount(db, tr), name(db, tr), fillInvoices(db, tr), invoices(db, tr), allocationOwner(db, tr),
-      allocate(db, tr), lineSum(db, tr), insertAccountLine(db, tr), definitionText(db, tr) {
+      paymentAccount(db, tr), name(db, tr), invoices(db, tr), allocationOwner(db, tr), allocate(db, tr),
+      lineSum(db, tr), insertAccountLine(db, tr), definitionText(db, tr) {
     insertLine.setSql(QStringLiteral(
         "INSERT INTO TEMP_WYCIAG(NR_PACZKI,NR_WYCIAGU,LP,DATA,DATA_WPLATY,KOD,KWOTA,NAZWA_BKONTR,RACHUNEK,"
         "TYTULEM,PLIKBANK,KS,STRONA,STATUS) VALUES(:NR_PACZKI,:NR_WYCIAGU,:LP,:DATA,:DATA_WPLATY,:KOD,:KWOTA,"
@@ -58,11 +73,7 @@ StatementImport::Lookups::Lookups(fb::Database& db, fb::Transaction& tr)
     inactive.setSql(QStringLiteral("select nieaktywny from kartod where kod=:KOD"));
     paymentAccount.setSql(QStringLiteral("select FIRST 1 kod from KARTOD where vKonto=:KONTO"));
     name.setSql(QStringLiteral("Select NAZWA FROM KARTOD WHERE KOD=:KOD and nieaktywny=0"));
-    fillInvoices.setSql(
-        QStringLiteral("EXECUTE PROCEDURE P_WPAKUJFAKTURYWYCIAGU(1,:PNR_PACZKI,:PKOD,:PKLUCZ,:PKOMP)"));
-    invoices.setSql(QStringLiteral(
-        "Select FANO,ROBR,NUMFAK,DATA_FAKTURY,KONTO,SUM(WARTOSC) As WARTOSC,SUM(ZAPLATA) As ZAPLATA "
-        "FROM  TEMP_KILKAFA WHERE KOMPUTER=:PKOMP GROUP BY 1,2,3,4,5 ORDER BY FANO DESC,DATA_FAKTURY"));
+    invoices.setSql(OpenInvoicesOfContractorSql());
     allocationOwner.setSql(QStringLiteral(
         "SELECT FIRST 1 KLUCZP FROM TEMP_FADOWYCIAGU WHERE NR_PACZKI=:NR_PACZKI AND NUMFAK=:NUMFAK "
         "AND DATA_FAKTURY IS NOT DISTINCT FROM :DATA_FAKTURY AND KOD=:KOD AND KLUCZP<>:KLUCZP"));
@@ -76,8 +87,8 @@ StatementImport::Lookups::Lookups(fb::Database& db, fb::Transaction& tr)
 
 void StatementImport::Lookups::close() {
     for (fb::Query* q :
-         {&insertLine, &invoice, &account, &taxNumber, &inactive, &paymentAccount, &name, &fillInvoices,
-          &invoices, &allocationOwner, &allocate, &lineSum, &insertAccountLine, &definitionText})
+         {&insertLine, &invoice, &account, &taxNumber, &inactive, &paymentAccount, &name, &invoices,
+          &allocationOwner, &allocate, &lineSum, &insertAccountLine, &definitionText})
         q->unprepare();
 }
 
@@ -192,13 +203,6 @@ void StatementImport::allocateLine(fb::Transaction& tr, Lookups& q, int lineKey,
     const QString contractorName = q.name.eof() ? QString() : q.name.field(0).toString().trimmed();
     q.name.close();
 
-    const int session = core::g().SessionNumber;
-    q.fillInvoices.setParam(QStringLiteral("PNR_PACZKI"), batch);
-    q.fillInvoices.setParam(QStringLiteral("PKOD"), contractor);
-    q.fillInvoices.setParam(QStringLiteral("PKLUCZ"), lineKey);
-    q.fillInvoices.setParam(QStringLiteral("PKOMP"), session);
-    q.fillInvoices.execute();
-
     struct Invoice {
         int robr;
         fb::Value numfak, date, value;
@@ -206,7 +210,7 @@ void StatementImport::allocateLine(fb::Transaction& tr, Lookups& q, int lineKey,
         core::Money open;
     };
     std::vector<Invoice> invoices;
-    q.invoices.setParam(QStringLiteral("PKOMP"), session);
+    q.invoices.setParam(QStringLiteral("PKOD"), contractor);
     for (q.invoices.open(); !q.invoices.eof(); q.invoices.next())
         invoices.push_back({static_cast<int>(q.invoices.field(1).toInt()), q.invoices.field(2),
                             q.invoices.field(3), q.invoices.field(5),

@@ -15,7 +15,7 @@ struct StatementImport::Lookups {
     int contractorOfPaymentAccount(const QString& account);
 
     fb::Query insertLine, invoice, account, taxNumber, inactive, paymentAccount;
-    fb::Query name, fillInvoices, invoices, allocationOwner, allocate, lineSum;
+    fb::Query name, invoices, allocationOwner, allocate, lineSum;
     // A line with its posting account (MT940 and text readers); whether an
     // account is a definition's whole text.
     fb::Query insertAccountLine, definitionText;

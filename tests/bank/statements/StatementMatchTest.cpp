@@ -5,6 +5,7 @@
 
 #include "bank/statements/StatementText.h"
 #include "platform/db/Statements.h"
+#include "tests/support/DataTestSupport.h"
 
 namespace banktest {
 namespace {
@@ -40,6 +41,39 @@ protected:
         return v;
     }
 };
+
+// The matcher reads a contractor's open invoices straight from ZAPLATY; the
+// list must be the one the invoice-list procedure leaves in TEMP_KILKAFA:
+// settled, archived and ROBR 3 rows left out, part payments and a two-row
+// invoice summed, the account of the invoice's first row, the same order.
+TEST_F(StatementMatch, OpenInvoiceListEqualsTheProcedureList) {
+    contractor(7, QStringLiteral("ALFA"));
+    invoice(7, 2, "FV/1", "100.00", "40.00");
+    invoice(7, 2, "FV/2", "50.00", "50.00");
+    invoice(7, 1, "FZ/1", "70.00");
+    invoice(7, 3, "X/1", "10.00");
+    invoice(8, 2, "FV/9", "10.00");
+    item(7, 2, QStringLiteral("FV/3"), d(2, 1), "30.00", "0", {{QStringLiteral("KONTO"), "201-77"}});
+    item(7, 2, QStringLiteral("FV/3"), d(2, 1), "20.00", "5.00", {{QStringLiteral("KONTO"), "201-78"}});
+    item(7, 2, QStringLiteral("FV/4"), d(3, 2), "25.00", "0",
+         {{QStringLiteral("KONTO"), "201-7"}, {QStringLiteral("WSK_ARCH"), 1}});
+    item(7, 2, QStringLiteral("FV/5"), d(3, 2), "25.00", "0", {{QStringLiteral("FANO"), 1}});
+
+    call(QStringLiteral("EXECUTE PROCEDURE P_WPAKUJFAKTURYWYCIAGU(1, 5, 7, 0, :K)"),
+         {{QStringLiteral("K"), kSession}});
+    const QStringList fromProcedure = datatest::queryRows(
+        db(), QStringLiteral("SELECT FANO, ROBR, NUMFAK, DATA_FAKTURY, KONTO, SUM(WARTOSC), SUM(ZAPLATA) "
+                             "FROM TEMP_KILKAFA WHERE KOMPUTER = %1 GROUP BY 1, 2, 3, 4, 5 "
+                             "ORDER BY FANO DESC, DATA_FAKTURY, ROBR, NUMFAK, KONTO")
+                  .arg(kSession));
+    QString straight = bank::statements::OpenInvoicesOfContractorSql();
+    straight.replace(QStringLiteral(":PKOD"), QStringLiteral("7"));
+    EXPECT_EQ(datatest::queryRows(db(), straight), fromProcedure);
+    EXPECT_EQ(fromProcedure, (QStringList{QStringLiteral("1|2|FV/5|02.03||25.00|0.00"),
+                                          QStringLiteral("0|2|FV/3|01.02|201-77|50.00|5.00"),
+                                          QStringLiteral("0|1|FZ/1|01.03|202-7|70.00|0.00"),
+                                          QStringLiteral("0|2|FV/1|01.03|201-7|100.00|40.00")}));
+}
 
 TEST_F(StatementMatch, ContractorRules) {
     contractor(7, QStringLiteral("ALFA"));
