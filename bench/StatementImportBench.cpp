@@ -86,7 +86,10 @@ struct Db {
 QString account(int i) {
     return i % 2 == 0 ? KnownAccount : QStringLiteral("9999%1").arg(i, 22, 10, QLatin1Char('0'));
 }
+// The known contractor's lines name one of his invoices; the others name
+// none, so that they stay without a contractor as the straight side has them.
 QString title(int i) {
+    if (i % 2 != 0) return QStringLiteral("OPLATA %1").arg(i);
     return QStringLiteral("ZAPLATA FV/%1/24").arg(i % Invoices + 1, 4, 10, QLatin1Char('0'));
 }
 
