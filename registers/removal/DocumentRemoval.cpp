@@ -144,6 +144,10 @@ void ClearSettlementRows(fb::Database& db, fb::Transaction& tr, const RegisterDo
 
 } // namespace
 
+namespace {
+bool RemoveConfirmed(core::TdmZapis& zapis, const RegisterDocument& doc, RemovalMode mode, bool copyOnly);
+} // namespace
+
 RegisterDocument RegisterDocument::FromRow(data::DataSet& row, const QString& kind) {
     RegisterDocument d;
     d.kind = kind;
@@ -191,6 +195,18 @@ bool RemoveDocument(core::TdmZapis& zapis, const RegisterDocument& doc, RemovalM
                                                     : QStringLiteral("Anulować fakturę nr: ");
     if (!ui.confirm(ask + doc.number.trimmed())) return false;
 
+    try {
+        return RemoveConfirmed(zapis, doc, mode, copyOnly);
+    } catch (const std::exception& e) {
+        // the table of the year or the stock table could not be read
+        ui.message(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+namespace {
+bool RemoveConfirmed(core::TdmZapis& zapis, const RegisterDocument& doc, RemovalMode mode, bool copyOnly) {
+    core::Interaction& ui = core::interaction();
     fb::Database& db = zapis.database();
     if (CameFromWarehouse(db, doc.package)) {
         ui.message(QStringLiteral("Ten dokument powstał w programie magazynowym.\rTutaj nie można wykasować "
@@ -260,5 +276,7 @@ bool RemoveDocument(core::TdmZapis& zapis, const RegisterDocument& doc, RemovalM
         }
     });
 }
+
+} // namespace
 
 } // namespace registers::removal

@@ -123,6 +123,14 @@ void TfmNotaDavUz::show(const notes::CorrectionNote& n) {
 }
 
 void TfmNotaDavUz::LoadNote() {
+    try {
+        loadNote();
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfmNotaDavUz::loadNote() {
     const int package = core::g().CurrentInvoicePackage;
     const auto inv = notes::LoadNoteInvoice(db(), kind(), package);
     invoice_ = inv.value_or(notes::NoteInvoice{});

@@ -42,6 +42,7 @@ public:
 
 private:
     void show(const notes::CorrectionNote& n);
+    void loadNote();
     notes::NoteInvoice invoice_;
     notes::CorrectionNote note_;
     QLineEdit *edNrNoty_, *edNumfak_, *edDataFaktury_, *edDataDwp_, *edNipS_, *edNipN_;
