@@ -1,7 +1,7 @@
 #pragma once
 // Register documents of March of the template's year for removal, moves and
-// renumbering: purchase registers 5 and 7, sales register 8, cash register
-// 3, contractor 1, a writer on the test connection, and helpers that write a
+// renumbering: purchase registers 5 and 7, sales registers 8 and 9, cash
+// register 3, contractor 1, a writer on the test connection, and helpers that write a
 // document with its decree lines, settlement rows and monthly balances.
 
 #include "core/globals/Globals.h"
@@ -162,11 +162,9 @@ protected:
     }
     // Makes every later statement of the kind on the table fail.
     void failOn(const QString& table, const QString& event) {
-        fb::Database& db = dm().IBDatabaseZORV();
         exec(QStringLiteral("CREATE EXCEPTION E_TEST_FAIL 'test failure'"));
         exec(QStringLiteral("CREATE TRIGGER T_TEST_FAIL FOR ") + table + QStringLiteral(" BEFORE ") + event +
              QStringLiteral(" AS BEGIN EXCEPTION E_TEST_FAIL; END"));
-        (void)db;
     }
 
     const QString year = QString::number(QDate::currentDate().year());
