@@ -2,8 +2,10 @@
 
 #include "core/menu/MenuWindows.h"
 #include "registers/entry/DecreeChecks.h"
+#include "registers/windows/fNotaDavUz.h"
 #include "registers/windows/fSumy4i5Fa.h"
 #include "registers/windows/fSzablonyKontRejestru.h"
+#include "registers/windows/fViewNotaDavUz.h"
 #include "registers/windows/fViewRejZak.h"
 #include "registers/windows/fViewRzVat.h"
 #include "registers/windows/fWprFaktura.h"
@@ -22,6 +24,10 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmWprFaktura"), [](const QVariantList& args) {
         TfmWprFaktura::pokaz(args.isEmpty() ? 0 : args.first().toInt());
     });
+    core::RegisterMenuWindow(QStringLiteral("TfmNotaDavUz"),
+                             [](const QVariantList&) { TfmNotaDavUz::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmViewNotaDavUz"),
+                             [](const QVariantList&) { TfmViewNotaDavUz::Pokaz(); });
     // The window of sums of the balance check under "BILANS490".
     entry::SetBalanceWindow(&TfmSumy4i5Fa::Run);
 }

@@ -13,6 +13,7 @@
 #include "core/users/Rights.h"
 #include "core/users/dDM.h"
 #include "core/writer/dFBDane.h"
+#include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -22,6 +23,8 @@
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/GridSort.h"
 #include "platform/widgets/MainFrame.h"
+#include "registers/removal/DocumentRemoval.h"
+#include "registers/removal/RegisterMoves.h"
 #include "taxid/NipService.h"
 #include "ui/fViewQuery.h"
 #include "ui/fWyborL.h"
@@ -30,6 +33,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -37,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -191,6 +196,37 @@ TfmViewRejZak::TfmViewRejZak(QWidget* parent) : QWidget(parent) {
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
+    renumberPanel_ = new QGroupBox(QStringLiteral("Jak renumerować"), this);
+    renumberPanel_->setObjectName(QStringLiteral("RenumberPanel"));
+    auto* renumberLayout = new QVBoxLayout(renumberPanel_);
+    for (const char* caption : {"Przenumerować wg daty faktury", "Przenumerować wg daty wystaw.faktury",
+                                "Przenumerować wg daty księgowania", "Przenumerować wg nr dok.(wewn)",
+                                "Zlikwidować luki w numeracji"}) {
+        auto* rb = new QRadioButton(QString::fromUtf8(caption), renumberPanel_);
+        rbRenumeracja_.append(rb);
+        renumberLayout->addWidget(rb);
+    }
+    rbRenumeracja_.first()->setChecked(true);
+    cbOdzielne_ = new QCheckBox(QStringLiteral("Odzielne lp dla faktur,korekt,paragonów"), renumberPanel_);
+    cbOdzielne_->setChecked(true);
+    renumberLayout->addWidget(cbOdzielne_);
+    auto* renumberButtons = new QHBoxLayout;
+    auto* btnStart =
+        widgets::button(renumberPanel_, QStringLiteral("Start renumeracji"), "btnStartRenumeracji");
+    auto* btnRezygnacja = widgets::button(renumberPanel_, QStringLiteral("Rezygnacja"), "btnRezygnacja");
+    btnRezygnacja->setShortcut(QKeySequence(Qt::Key_Escape));
+    renumberButtons->addWidget(btnStart);
+    renumberButtons->addWidget(btnRezygnacja);
+    renumberLayout->addLayout(renumberButtons);
+    renumberPanel_->hide();
+    layout->addWidget(renumberPanel_);
+    connect(btnStart, &QPushButton::clicked, this, &TfmViewRejZak::StartRenumbering);
+    connect(btnRezygnacja, &QPushButton::clicked, renumberPanel_, &QWidget::hide);
+    connect(btnKasuj_, &QPushButton::clicked, this, [this] { RemoveInvoice(false); });
+    connect(btnAnuluj_, &QPushButton::clicked, this, [this] { RemoveInvoice(true); });
+    connect(btnPrzenies_, &QPushButton::clicked, this, &TfmViewRejZak::MoveInvoice);
+    connect(btnRenumeracja_, &QPushButton::clicked, this, &TfmViewRejZak::ShowRenumberPanel);
+
     connect(btnRej_, &QPushButton::clicked, this, [this] {
         if (ui::ChooseRegister(kind_) < 0) return;
         register_ = core::g().ActiveRegister;
@@ -267,6 +303,12 @@ void TfmViewRejZak::buildPopup() {
     address->setEnabled(core::MenuWindowExists(QStringLiteral("TfmDaneAdresoweFaktury")));
     popup_->addAction(QStringLiteral("Test DATA_POP->MC.REJ VAT"), this, &TfmViewRejZak::PostingMonthTest)
         ->setObjectName(QStringLiteral("TestDataPop"));
+    popup_->addAction(QStringLiteral("Zmiana nr LP"), this, &TfmViewRejZak::ChangePosition)
+        ->setObjectName(QStringLiteral("ZmianaLP"));
+    popup_->addAction(QStringLiteral("VAT_NP inny niż 23%"), this, &TfmViewRejZak::FixVatNp)
+        ->setObjectName(QStringLiteral("VatNp"));
+    popup_->addAction(QStringLiteral("NETTO=BRUTTO"), this, &TfmViewRejZak::SetNetToGross)
+        ->setObjectName(QStringLiteral("NettoBrutto"));
     grid_->setPopupMenu(popup_);
 }
 
@@ -500,6 +542,83 @@ bool TfmViewRejZak::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+namespace {
+removal::RegisterDocument currentDocument(const QString& kind) {
+    return removal::RegisterDocument::FromRow(list(), kind);
+}
+} // namespace
+
+void TfmViewRejZak::RemoveInvoice(bool cancel) {
+    restoreGlobals();
+    data::DataSet& ds = list();
+    if (!ds.active() || ds.recNo() < 0 || !core::hasDmZapis()) return;
+    const removal::RegisterDocument doc = currentDocument(kind_);
+    // The row that follows the document (the one before it when it is the last) stays current.
+    int stay = 0;
+    const int at = ds.recNo();
+    if (ds.moveTo(at + 1))
+        stay = rowInt("NR_PACZKI");
+    else if (at > 0 && ds.moveTo(at - 1))
+        stay = rowInt("NR_PACZKI");
+    ds.moveTo(at);
+    removal::RemoveDocument(core::dmZapis(), doc,
+                            cancel ? removal::RemovalMode::Cancel : removal::RemovalMode::Remove);
+    OpenQueryRejZaka(stay);
+}
+
+void TfmViewRejZak::MoveInvoice() {
+    restoreGlobals();
+    if (!list().active() || list().recNo() < 0 || !core::hasDmZapis()) return;
+    const removal::RegisterDocument doc = currentDocument(kind_);
+    const int chosen = ui::ChooseRegister(kind_);
+    const int target = core::g().ActiveRegister.toInt();
+    restoreGlobals(); // the browser stays on its own register
+    if (chosen < 0) return;
+    removal::MoveDocument(core::dmZapis(), doc, target, list());
+    OpenQueryRejZaka();
+}
+
+void TfmViewRejZak::ShowRenumberPanel() {
+    rbRenumeracja_.first()->setText(QStringLiteral("Przenumerować wg daty faktury"));
+    renumberPanel_->show();
+}
+
+void TfmViewRejZak::StartRenumbering() {
+    restoreGlobals();
+    renumberPanel_->hide();
+    if (!core::hasDmZapis()) return;
+    removal::RenumberRequest r;
+    r.kind = kind_;
+    r.registerNo = register_.toInt();
+    r.period = core::ActivePeriod();
+    r.year = core::GetActiveYear();
+    r.separate = cbOdzielne_->isChecked();
+    r.pzToFk = core::ParamStore().ReadBool(QStringLiteral("PztyDoFk"), false, core::ScopeGlobal);
+    for (int i = 0; i < rbRenumeracja_.size(); ++i)
+        if (rbRenumeracja_.at(i)->isChecked()) r.order = static_cast<removal::RenumberOrder>(i);
+    removal::Renumber(core::dmZapis(), r);
+    OpenQueryRejZaka();
+}
+
+void TfmViewRejZak::ChangePosition() {
+    restoreGlobals();
+    if (!list().active() || list().recNo() < 0 || !core::hasDmZapis()) return;
+    const removal::RegisterDocument doc = currentDocument(kind_);
+    if (removal::ChangePosition(core::dmZapis(), doc)) OpenQueryRejZaka(doc.package);
+}
+
+void TfmViewRejZak::FixVatNp() {
+    restoreGlobals();
+    if (!list().active() || list().recNo() < 0 || !core::hasDmZapis()) return;
+    removal::FixVatNp(core::dmZapis(), currentDocument(kind_));
+}
+
+void TfmViewRejZak::SetNetToGross() {
+    restoreGlobals();
+    if (!list().active() || list().recNo() < 0 || !core::hasDmZapis()) return;
+    removal::SetNetToGross(core::dmZapis(), currentDocument(kind_));
 }
 
 } // namespace registers

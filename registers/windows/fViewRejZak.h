@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QRadioButton;
 class QTableWidget;
 
 namespace fb {
@@ -79,6 +80,20 @@ public:
     void BrowseCorrectionNotes();
     void EditAddressData();
     void PostingMonthTest();
+    // "&Kasuj fakture" and "&Anuluj fakturę": the current document out of the books.
+    void RemoveInvoice(bool cancel);
+    // "Przenieś fakture do innego rejestru".
+    void MoveInvoice();
+    // "Renumeracja LP" shows the panel "Jak renumerować"; "Start renumeracji" runs it.
+    void ShowRenumberPanel();
+    void StartRenumbering();
+    QWidget* renumberPanel() const { return renumberPanel_; }
+    QCheckBox* separateNumbering() const { return cbOdzielne_; }
+    QList<QRadioButton*> renumberChoices() const { return rbRenumeracja_; }
+    // Pop-up commands on the current document.
+    void ChangePosition();
+    void FixVatNp();
+    void SetNetToGross();
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -106,6 +121,9 @@ private:
     QTableWidget* totals_;
     QMenu* popup_ = nullptr;
     QMenu* notes_ = nullptr;
+    QWidget* renumberPanel_ = nullptr;
+    QCheckBox* cbOdzielne_ = nullptr;
+    QList<QRadioButton*> rbRenumeracja_;
     QList<widgets::DBEdit*> rowFields_;
     widgets::DBGrid* receiptsGrid_ = nullptr;
     std::unique_ptr<data::DataSet> receipts_;
