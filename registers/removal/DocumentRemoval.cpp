@@ -20,12 +20,6 @@ namespace registers::removal {
 
 namespace {
 
-// Installation switches that the profile does not carry yet: payments of
-// the pooled cash registers 701-799 found without their register, and the
-// receipt-document links dropped with a purchase document.
-const bool kPoolsCashRegisterPayments = false;
-const bool kRemovesReceiptDocumentLinks = false;
-
 int intOf(data::DataSet& row, const char* name) {
     data::Field* f = row.findField(QString::fromLatin1(name));
     return f ? static_cast<int>(row.value(QString::fromLatin1(name)).toInt()) : 0;
@@ -83,7 +77,7 @@ QString CancelStatement(const QString& kind) {
 
 // The payment of a line of register r is cleared in the settlement rows.
 void ClearPayment(fb::Database& db, fb::Transaction& tr, const RegisterDocument& doc, int r) {
-    const bool pooled = kPoolsCashRegisterPayments && r >= 701 && r <= 799;
+    const bool pooled = core::PoolsCashRegisterPayments() && r >= 701 && r <= 799;
     const QString cash = pooled ? QString() : QStringLiteral(" AND NR_KASY=:R");
     fb::Params byPackage{{QStringLiteral("P"), doc.package}, {QStringLiteral("KOD"), doc.kod}};
     if (!pooled) byPackage.append({QStringLiteral("R"), r});
@@ -267,7 +261,7 @@ bool RemoveConfirmed(core::TdmZapis& zapis, const RegisterDocument& doc, Removal
         if (doc.kod == 0)
             fb::execute(db, tr, QStringLiteral("DELETE FROM ORAZ WHERE NR_PACZKI=:P"),
                         {{QStringLiteral("P"), doc.package}});
-        if (kRemovesReceiptDocumentLinks && doc.kind.trimmed() == u"Z") {
+        if (core::RemovesReceiptDocumentLinksOnDelete() && doc.kind.trimmed() == u"Z") {
             fb::execute(db, tr, QStringLiteral("DELETE FROM NR_WZFA WHERE NR_PACZKI=:P"),
                         {{QStringLiteral("P"), doc.package}});
             fb::execute(db, tr,
