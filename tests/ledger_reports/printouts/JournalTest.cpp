@@ -186,7 +186,9 @@ TEST_F(JournalTest, EarlierMonthsBeginAtTheFiscalYearsFirstMonth) {
 TEST_F(JournalTest, LedgerJournalRollsAnalyticAccountsUpToTheirSyntheticAccount) {
     registerRow(7, QStringLiteral("Polecenia księgowania"), QStringLiteral("D"));
     registerRow(8, QStringLiteral("Zakupy"), QStringLiteral("Z"));
-    registerRow(9, QStringLiteral("Sprzedaż"), QStringLiteral("S"));
+    // A register name of 40 characters goes into the work table's 30.
+    const QString longName = QStringLiteral("Sprzedaż towarów i usług w oddziale Kraków").left(40);
+    registerRow(9, longName, QStringLiteral("S"));
     chart(QStringLiteral("201"), QStringLiteral("Rozrachunki z odbiorcami"));
     chart(QStringLiteral("402"), QStringLiteral("Usługi obce"));
     balance(QStringLiteral("990"), 5, QStringLiteral("P"));
@@ -209,7 +211,7 @@ TEST_F(JournalTest, LedgerJournalRollsAnalyticAccountsUpToTheirSyntheticAccount)
     EXPECT_EQ(got, (QStringList{QStringLiteral("7 Polecenia księgowania 0.00/0.00"),
                                 QStringLiteral("  201 Rozrachunki z odbiorcami 150.00/0.00"),
                                 QStringLiteral("  402 Usługi obce 0.00/150.00"),
-                                QStringLiteral("9 Sprzedaż 40.00/10.00")}));
+                                QStringLiteral("9 %1 40.00/10.00").arg(longName.left(30).trimmed())}));
 
     ASSERT_TRUE(WydrKsiegaGlowna(dm().IBDatabaseZORV(), *temp_, false));
     const QString page = last().pages.value(0);
