@@ -192,6 +192,8 @@ void addPageNumbers(report::Report& r, const QString& firmLine) {
                  QRectF(pw * 0.74, 0, pw * 0.14, 12), font(7, false, Qt::AlignRight));
     ph.addSystem(TextElement::Source::PageCount, QStringLiteral(" z "), QRectF(pw * 0.88, 0, pw * 0.12, 12),
                  font(7));
+    AddProgramSignature(ph, pw, 12);
+    ph.height = 22;
 }
 
 // The closing lines as one label each, under the totals.
@@ -245,31 +247,32 @@ void TfmQRWydrPK::buildMain(const BookingOrderRequest& request, const BookingOrd
     cols << Column{QStringLiteral("Treść operacji"), QStringLiteral("TRESC"), pw - used, false};
 
     Band& t = report_.titleBand();
-    t.height = 70;
+    t.height = 82;
     t.addLabel(request.title, QRectF(0, 0, pw * 0.6, 18), font(13, true));
+    AddFinancialYearCaption(t, pw * 0.6, 19);
     const QString numberField =
         request.invoiceHeader ? QStringLiteral("NUMFAK") : QStringLiteral("NR_DOWODU");
     const QString dateField = request.invoiceHeader ? QStringLiteral("DATA_FAKTURY") : QStringLiteral("DATA");
     t.addFunction(
         [numberField](const PrintContext& c) { return QStringLiteral("Nr ") + valueText(c, numberField); },
-        QRectF(0, 20, pw * 0.35, 12), font(10, true));
+        QRectF(0, 32, pw * 0.35, 12), font(10, true));
     t.addFunction(
         [dateField](const PrintContext& c) { return QStringLiteral("z dnia: ") + valueText(c, dateField); },
-        QRectF(pw * 0.35, 20, pw * 0.25, 12), font(10));
+        QRectF(pw * 0.35, 32, pw * 0.25, 12), font(10));
     const QString reg = QStringLiteral("Rejestr: ") +
                         (data.registerNo ? QString::number(data.registerNo) : QString()) + u' ' +
                         data.registerName;
-    t.addLabel(reg.trimmed(), QRectF(0, 36, pw * 0.6, 12), font(9));
+    t.addLabel(reg.trimmed(), QRectF(0, 48, pw * 0.6, 12), font(9));
     if (!request.receiptCaption.isEmpty()) {
         const QString caption = request.receiptCaption;
         t.addFunction(
             [caption](const PrintContext& c) {
                 return caption + u' ' + valueText(c, QStringLiteral("DATA_WPLYWU"));
             },
-            QRectF(0, 50, pw * 0.6, 12), font(9));
+            QRectF(0, 62, pw * 0.6, 12), font(9));
     }
     if (!data.headerHtml.isEmpty())
-        t.addRichText(data.headerHtml, QRectF(pw * 0.62, 0, pw * 0.38, 66), font(8));
+        t.addRichText(data.headerHtml, QRectF(pw * 0.62, 0, pw * 0.38, 78), font(8));
 
     Band& ch = report_.columnHeader();
     ch.height = 16;
@@ -335,7 +338,8 @@ void TfmQRWydrPK::buildDecree(const BookingOrderRequest& request, const BookingO
     const QString reg = QStringLiteral("Rejestr: ") +
                         (data.registerNo ? QString::number(data.registerNo) : QString()) + u' ' +
                         data.registerName;
-    t.addLabel(reg.trimmed(), QRectF(0, 22, pw * 0.6, 12), font(9));
+    AddFinancialYearCaption(t, pw * 0.6, 18);
+    t.addLabel(reg.trimmed(), QRectF(0, 30, pw * 0.6, 12), font(9));
     if (!data.headerHtml.isEmpty())
         t.addRichText(data.headerHtml, QRectF(pw * 0.62, 0, pw * 0.38, 40), font(8));
     // Framed boxes with the invoice's data.

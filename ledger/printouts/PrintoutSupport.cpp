@@ -4,6 +4,7 @@
 #include "base/types/DateText.h"
 #include "base/types/Win1250.h"
 #include "core/db/dBazaFB.h"
+#include "core/texts/PrintoutCaptions.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/report/Expression.h"
@@ -122,7 +123,17 @@ void AddPageHeader(report::Report& r, const QString& firmLine) {
     ph.addLabel(firmLine, QRectF(pw * 0.25, 0, pw * 0.55, 12), font(8, true));
     ph.addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona nr "),
                  QRectF(pw * 0.8, 0, pw * 0.2, 12), font(7, false, Qt::AlignRight));
-    ph.addLine(QRectF(0, 14, pw, 0), 0.5);
+    AddProgramSignature(ph, pw, 12);
+    ph.height = 24;
+    ph.addLine(QRectF(0, 22, pw, 0), 0.5);
+}
+
+void AddProgramSignature(report::Band& band, qreal pw, qreal y) {
+    band.addLabel(core::ProgramSignature(), QRectF(pw * 0.6, y, pw * 0.4, 9), font(6, false, Qt::AlignRight));
+}
+
+void AddFinancialYearCaption(report::Band& band, qreal pw, qreal y, int mode) {
+    band.addLabel(core::FinancialYearCaption(mode), QRectF(0, y, pw, 11), font(8, false, Qt::AlignHCenter));
 }
 
 QString Amount(const core::Money& m, const QString& mask) {

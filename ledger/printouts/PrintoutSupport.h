@@ -57,8 +57,15 @@ void FillSource(report::MemoryDataSource& source, const Rows& rows);
 QString TemplateHtml(core::TdmBazaFB& dm, int number);
 
 // "Druk dn." with the print date and time, the firm line and "Strona nr"
-// with the page number across the printable width.
+// with the page number across the printable width, the program's signature
+// under them.
 void AddPageHeader(report::Report& r, const QString& firmLine);
+// The program's signature in small print at the right edge of a band of
+// width pw, from height y.
+void AddProgramSignature(report::Band& band, qreal pw, qreal y);
+// The fiscal-year caption (in its mode) centred across a band of width pw
+// at height y, one line of 11 units.
+void AddFinancialYearCaption(report::Band& band, qreal pw, qreal y, int mode = 1);
 
 inline const QString kAmountMask = QStringLiteral("### ### ##0.00");
 

@@ -225,6 +225,8 @@ TfmQRWydrRejNota::TfmQRWydrRejNota(const RegisterNoteContext& c, const RegisterN
     t.addLabel(RegisterNoteTitle(s), QRectF(0, 0, pw, 16), font(12, true, Qt::AlignHCenter));
     t.addLabel(registerCaption(c, QStringLiteral("   ")), QRectF(0, 18, pw, 14),
                font(10, false, Qt::AlignHCenter));
+    AddFinancialYearCaption(t, pw, 33);
+    t.height = 46;
 
     const QString mask = QStringLiteral("# ##0.00");
     const qreal xName = mm(35), xWn = mm(120), xMa = mm(155), wAmount = mm(33);
@@ -371,6 +373,8 @@ void TfmQRRapDekr::addHeader(const RegisterNoteContext& c, const RegisterNoteSet
     t.addLabel(PostingReportTitle(s), QRectF(0, 0, pw, 16), font(12, true, Qt::AlignHCenter));
     t.addLabel(QStringLiteral("REJESTR:") + registerCaption(c, QStringLiteral(" ")), QRectF(0, 18, pw, 14),
                font(10, false, Qt::AlignHCenter));
+    AddFinancialYearCaption(t, pw, 33);
+    t.height = 46;
 }
 
 TfmQRRapDekr::TfmQRRapDekr(const RegisterNoteContext& c, const RegisterNoteSettings& s,

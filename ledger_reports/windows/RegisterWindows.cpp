@@ -1,6 +1,7 @@
 #include "ledger_reports/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
+#include "ledger_reports/windows/fDziennik.h"
 #include "ledger_reports/windows/fKontoV.h"
 #include "ledger_reports/windows/fVHistKonta.h"
 #include "ledger_reports/windows/fWSaldaObroty.h"
@@ -14,6 +15,8 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmVHistKonta"),
                              [](const QVariantList&) { TfmVHistKonta::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmKontoV"), [](const QVariantList&) { TfmKontoV::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmDziennik"),
+                             [](const QVariantList&) { TfmDziennik::pokaz(); });
 }
 
 } // namespace ledger_reports

@@ -5,8 +5,10 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
+#include "core/texts/PrintoutCaptions.h"
 #include "core/writer/dFBDane.h"
 #include "export/windows/fNowyXLS.h"
+#include "ledger_reports/printouts/TurnoverPrintouts.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -442,7 +444,27 @@ void TfmWSaldaObroty::WydrSyntetyczny(int type) {
     }
     const int which = askWhichAccounts(QStringLiteral("Jakie konta wybrac ?"));
     if (which == 0) return;
-    if (cbXls_->isChecked()) exportTurnovers(which == 2, false);
+    if (cbXls_->isChecked()) {
+        exportTurnovers(which == 2, false);
+        return;
+    }
+    printouts::HorizontalSettings s;
+    s.type = type;
+    s.title =
+        (type == 1
+             ? QStringLiteral("Zestawienie syntetyczne obrotów i sald kont księgi głównej za miesiąc ")
+             : QStringLiteral("Zestawienie analityczne obrotów i sald kont księgi głównej za miesiąc ")) +
+        core::ActiveMonthCaption();
+    s.title2 = index(rg4_) == 1 ? QStringLiteral("KONTA POZABILANSOWE") : QString();
+    s.syntheticGroup = !(type == 1 && mode == 3);
+    s.twoCharacterGroup = cbSuma2Znak_->isChecked();
+    if (type == 2) {
+        s.extra2 = edSuma2_->text();
+        s.extra3 = edSuma3_->text();
+    }
+    s.accountWidthPixels = dlSayKonto_->value();
+    const StatementPeriod p = period();
+    printouts::PrintHorizontal(core::dmBazaFB().IBDatabaseZORV(), p.year, p.session, which == 2, s);
 }
 
 void TfmWSaldaObroty::GrafWydrAnalityczny() {
@@ -453,7 +475,20 @@ void TfmWSaldaObroty::GrafWydrAnalityczny() {
         ui::TfmInfoBaza wait(kWait);
         if (!PrepareTurnoverTable(core::dmBazaFB(), choices(), 2, period())) return;
     }
-    if (cbXls_->isChecked()) exportTurnovers(which == 2, index(rg2_) == 0);
+    if (cbXls_->isChecked()) {
+        exportTurnovers(which == 2, index(rg2_) == 0);
+        return;
+    }
+    printouts::VerticalSettings s;
+    s.title = QStringLiteral("Zestawienie analityczne obrotów i sald kont księgi głównej za Miesiąc ") +
+              core::ActiveMonthCaption();
+    s.title2 = index(rg4_) == 1 ? QStringLiteral("KONTA POZABILANSOWE") : QString();
+    s.withLedgerLines = index(rg2_) == 0;
+    s.sort = index(rgSort_);
+    s.settlementsTogether = index(rg3_) == 0;
+    s.registers = chosenRegisters_;
+    const StatementPeriod p = period();
+    printouts::PrintVertical(core::dmBazaFB().IBDatabaseZORV(), p.year, p.active, p.session, which == 2, s);
 }
 
 void TfmWSaldaObroty::WydrSumyAnalitycznie() {
@@ -464,7 +499,15 @@ void TfmWSaldaObroty::WydrSumyAnalitycznie() {
         ui::TfmInfoBaza wait(kWait);
         rows = ReadMonthlySums(core::dmBazaFB(), choices(), method, period());
     }
-    if (!rows || !cbXls_->isChecked()) return;
+    if (!rows) return;
+    if (!cbXls_->isChecked()) {
+        const QString title =
+            (method == 2 ? QStringLiteral("Zestawienie syntetyczne sum zbiorczych na kontach w roku ")
+                         : QStringLiteral("Zestawienie analityczne sum zbiorczych na kontach w roku ")) +
+            core::g().ActiveMonth.mid(2, 4);
+        printouts::PrintMonthlySums(title, period().first, *rows);
+        return;
+    }
     data::DataSet sums;
     FillDataSet(sums, MonthlySumsByAccount(*rows));
     core::g().ExportFileName = QStringLiteral("Sumy.xls");
@@ -477,7 +520,12 @@ void TfmWSaldaObroty::GrafWydrBo(int mode) {
         ui::TfmInfoBaza wait(kWait);
         if (!PrepareBalanceTable(core::dmBazaFB(), choices(), mode, period())) return;
     }
-    if (!cbXls_->isChecked()) return;
+    if (!cbXls_->isChecked()) {
+        const StatementPeriod p = period();
+        printouts::PrintBalances(core::dmBazaFB().IBDatabaseZORV(), p.year, p.session,
+                                 {mode <= 2 ? 5 : 7, mode, index(rg4_) == 1});
+        return;
+    }
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
     if (!tr_) tr_ = std::make_unique<fb::Transaction>(db);
     if (!query_) query_ = std::make_unique<data::DataSet>();

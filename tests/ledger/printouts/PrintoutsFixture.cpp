@@ -3,6 +3,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "core/texts/PrintoutCaptions.h"
 #include "platform/db/Statements.h"
 #include "platform/report/Render.h"
 #include "tests/support/report/ReportTestUtil.h"
@@ -36,7 +37,10 @@ void PrintoutsTest::SetUp() {
         p.pdf = folder() + QStringLiteral("/doc%1.pdf").arg(printed.size());
         QString error;
         EXPECT_TRUE(report::writePdf(doc, p.pdf, &error)) << error.toStdString();
-        p.pdfText = reporttest::pdfText(p.pdf).replace(year, QStringLiteral("YYYY"));
+        // The version moves with every release; the references name the signature's place only.
+        p.pdfText = reporttest::pdfText(p.pdf)
+                        .replace(core::ProgramSignature(), QStringLiteral("<PROGRAM>"))
+                        .replace(year, QStringLiteral("YYYY"));
         printed.push_back(p);
     };
 }

@@ -24,7 +24,7 @@ struct PrintedDocument {
     QStringList pages; // the texts of each page, one line per item
     std::vector<QPageLayout::Orientation> orientations;
     QString pdf;     // the file written
-    QString pdfText; // as pdftotext gives it, the year written YYYY
+    QString pdfText; // as pdftotext gives it, the year written YYYY and the signature <PROGRAM>
 };
 
 // A ledger line of May; amounts as text ("12.50").

@@ -182,9 +182,9 @@ TEST_F(RegisterNotePrint, StripesStartAnInvoiceThatDoesNotFitOnANewPage) {
     EXPECT_EQ(pageOf(stripes, QStringLiteral("FA/C")), 2);
     EXPECT_EQ(pageOf(stripes, QStringLiteral("FA/D")), 3);
     EXPECT_EQ(stripes.pages.size(), 4);
-    // Each invoice's stripe opens its page, right under the page header.
+    // Each invoice's stripe opens its page, right under the page header's four texts.
     for (int page = 1; page < 4; ++page)
-        EXPECT_EQ(stripes.pages[page].split(u'\n').value(3), QStringLiteral("KOD")) << page;
+        EXPECT_EQ(stripes.pages[page].split(u'\n').value(4), QStringLiteral("KOD")) << page;
 
     p.settings.stripes = false;
     ui().answerChoice(0);
