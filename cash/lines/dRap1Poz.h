@@ -389,6 +389,15 @@ public:
     bool BtnF6Click();
     // F3 "Za kilka faktur": the contractor's open invoices to spread a total over.
     bool BtnF3Click();
+    // F8 "Kilka faktur WALUTA": F6 with the payments typed in currency.
+    bool BtnF8Click();
+    // F5 "Z przelewu": a transfer order of the contractor picked (PickRecord)
+    // and its invoices listed with the order's amounts.
+    bool BtnF5Click();
+    void LoadTransferInvoices(const QString& transferNumber);
+    // The rows of an outgoing transfer: one account for all, each row's
+    // remaining amount its paid amount.
+    void PrepareTransferRows();
     // Enter (mode 1) or F4 (mode 4) in "Numer faktury" of the by-number page.
     bool Wybierz2FaktureDoZaplaty(int mode, const QString& typed);
     // Told "TA FAKTURA BYŁA JUŻ WYBRANA DO ZAPŁATY !!" when the number is in the list.

@@ -86,6 +86,7 @@ void TdmRap1Poz::ZapakujFakturyKontrahenta(int contractor, const QString& number
     source.close();
     tr.commit();
     list.first();
+    PrepareTransferRows();
 }
 
 core::Money TdmRap1Poz::PaymentBySide() const {

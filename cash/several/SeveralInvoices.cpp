@@ -235,6 +235,93 @@ bool TdmRap1Poz::BtnF6Click() {
     return true;
 }
 
+bool TdmRap1Poz::BtnF8Click() {
+    SeveralInCurrency = true;
+    return BtnF6Click();
+}
+
+bool TdmRap1Poz::BtnF5Click() {
+    const int contractor = static_cast<int>(core::StrToIntSafe(F.contractor.trimmed()));
+    PrepaymentMark = false;
+    SingleLinePage = false;
+    LineKind = LineSeveralInvoices;
+    if (contractor == 0 || !PickRecord) return false;
+    fb::Database& db = dm_.IBDatabaseZORV();
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    data::DataSet transfers;
+    transfers.setDatabase(&db, &tr);
+    transfers.setSql(
+        QStringLiteral("Select NPRZEL,DATATRAN,KWOTA from PRZELEWY where KOD=:KOD AND DATATRAN>=:D1 "
+                       "ORDER BY DATATRAN"));
+    transfers.setParam(QStringLiteral("KOD"), contractor);
+    transfers.setParam(QStringLiteral("D1"), F.operationDate);
+    transfers.open();
+    if (transfers.isEmpty() || !PickRecord(transfers, text("Który przelew zaksięgować ?"))) return false;
+    const QString number = transfers.value(QStringLiteral("NPRZEL")).toString();
+    transfers.close();
+    tr.end();
+    LoadTransferInvoices(number);
+    return true;
+}
+
+void TdmRap1Poz::LoadTransferInvoices(const QString& transferNumber) {
+    const int contractor = static_cast<int>(core::StrToIntSafe(F.contractor.trimmed()));
+    ZapakujFakturyKontrahenta(contractor, transferNumber, 3, {}, 1);
+    data::DataSet& list = Invoices();
+    QString purchase;
+    QString sales;
+    QString last;
+    // An account template with "X" or "Y" is completed once, in the X/Y dialog.
+    const auto resolved = [this](QString account) {
+        if ((account.contains(u'X') || account.contains(u'Y')) && Dialogs.xy) {
+            QString y;
+            account = Dialogs.xy(account, y);
+            if (!y.isEmpty() && y != u"Y") RememberedY = y;
+        }
+        return account;
+    };
+    list.disableControls();
+    for (int i = 0; list.moveTo(i); ++i) {
+        if (!list.value(QStringLiteral("KONTO")).toString().trimmed().isEmpty()) continue;
+        const int side = intOf(list.value(QStringLiteral("ROBR")));
+        QString account;
+        if (side == 1) {
+            if (purchase.isEmpty()) purchase = resolved(core::ContractorSettlementAccount(1, contractor));
+            account = purchase;
+        } else if (side == 2) {
+            if (sales.isEmpty()) sales = resolved(core::ContractorSettlementAccount(2, contractor));
+            account = sales;
+        } else {
+            account = last;
+        }
+        last = account;
+        list.edit();
+        list.setValue(QStringLiteral("KONTO"), account);
+        list.post();
+    }
+    list.enableControls();
+    list.first();
+    RecalcSeveralInvoicesTotals();
+}
+
+void TdmRap1Poz::PrepareTransferRows() {
+    data::DataSet& list = Invoices();
+    if (LineKind != LineTransferOut || !list.active()) return;
+    const int contractor = static_cast<int>(core::StrToIntSafe(F.contractor.trimmed()));
+    QString account = TransferAccount();
+    if (account.isEmpty()) account = core::ContractorSettlementAccount(1, contractor);
+    if (account.contains(u'Y') && !RememberedY.isEmpty()) account.replace(u'Y', RememberedY);
+    list.disableControls();
+    for (int i = 0; list.moveTo(i); ++i) {
+        list.edit();
+        list.setValue(QStringLiteral("KONTO"), account);
+        list.setValue(QStringLiteral("ROZNICA"), list.value(QStringLiteral("ZAPLATA")));
+        list.post();
+    }
+    list.enableControls();
+    list.first();
+}
+
 bool TdmRap1Poz::IsInvoiceInList(const QString& number) {
     data::DataSet& list = Invoices();
     if (!list.active()) return false;
