@@ -499,6 +499,8 @@ private:
     // The payment of an invoice this save has just written: always a payment
     // row of its own, nothing copied from the invoice's own row.
     bool newInvoicePayment_ = false;
+    // The contractors of this save have no active sales block: nothing to lift.
+    bool noActiveBlocks_ = false;
     void appendListRow(const std::function<void(data::DataSet&)>& fill);
     int nextListKey();
 };

@@ -397,6 +397,7 @@ void TdmRap1Poz::finish() {
     dane_.IBTRFK().end();
     if (!message_.isEmpty()) core::interaction().message(message_);
     ListChoice = false;
+    noActiveBlocks_ = false;
     SeveralTotal = SeveralReceipts = SeveralPayments = SeveralCurrencyTotal = core::Money();
     AddedToLine = 0;
     F.prepaymentSide = -1;

@@ -111,7 +111,7 @@ QString TdmRap1Poz::UstalDowodZaplaty() const {
 }
 
 void TdmRap1Poz::LiftSalesBlock(const core::Decimal& remaining) {
-    if (ChosenInvoice.ROBR != 2 || !core::UsesSalesBlocking()) return;
+    if (ChosenInvoice.ROBR != 2 || !core::UsesSalesBlocking() || noActiveBlocks_) return;
     if (remaining.rescaled(2) > core::Decimal()) return;
     data::DataSet& list = Invoices();
     fb::execute(dm_.IBDatabaseZORV(), dane_.IBTRFK(),

@@ -18,8 +18,10 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/db/Statements.h"
+#include "platform/db/StoredProc.h"
 
 #include <QDateTime>
+#include <QHash>
 
 namespace cash {
 
@@ -82,6 +84,24 @@ std::pair<qint64, qint64> routeOf(fb::Database& db, fb::Transaction& tr, int con
                                  {{QStringLiteral("KOD"), contractor}});
     if (!row) return {0, 0};
     return {row->at(0).isNull() ? 0 : row->at(0).toInt(), row->at(1).isNull() ? 0 : row->at(1).toInt()};
+}
+
+// The row packages of a line, drawn as the key routine draws one
+// (PNEWKLUCZYK) but all in one transaction of their own, committed before
+// the rows are written: like any key they are not given back on a rollback.
+std::vector<qint64> drawKeys(fb::Database& db, int count) {
+    std::vector<qint64> keys;
+    if (count <= 0) return keys;
+    keys.reserve(static_cast<size_t>(count));
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        for (int i = 0; i < count; ++i) {
+            fb::StoredProc sp(db, tr);
+            sp.setName(QStringLiteral("PNEWKLUCZYK"));
+            sp.execute();
+            keys.push_back(sp.field(QStringLiteral("NewId")).toInt());
+        }
+    });
+    return keys;
 }
 
 } // namespace
@@ -218,6 +238,20 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
     std::int64_t sales = 0;
     std::int64_t purchases = 0;
     list.disableControls();
+    // One package per paid row and one more per new invoice.
+    int needed = 0;
+    for (int i = 0; list.moveTo(i); ++i) {
+        if (four(list.value(QStringLiteral("WPLATA"))) == 0) continue;
+        const QString kind = list.value(QStringLiteral("RODZAJ")).toString().trimmed();
+        needed += kind.contains(u'#') && kind != u"#PP" ? 2 : 1;
+    }
+    const std::vector<qint64> keys = drawKeys(db, needed);
+    // A line of many invoices asks once whether there is any block to lift.
+    noActiveBlocks_ = !fb::exists(db, tr, QStringLiteral("SELECT 1 FROM BLOKADY WHERE STATUS=1"));
+    QHash<QString, std::pair<std::int64_t, std::int64_t>> turnovers;
+    QStringList turnoverOrder;
+    size_t nextKey = 0;
+    const auto newKey = [&] { return keys.at(nextKey++); };
     list.first();
     while (!list.isEmpty() && list.recNo() >= 0) {
         const std::int64_t w = four(list.value(QStringLiteral("WPLATA")));
@@ -249,7 +283,7 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
             (w > 0 ? debit : credit) = std::abs(w);
             purchases += w;
         }
-        const qint64 rowPackage = dm_.NewKey();
+        const qint64 rowPackage = newKey();
         const bool note = list.value(QStringLiteral("TONOTA")).toInt() == 1;
         fk.append();
         reports_.FillNewLineDefaults();
@@ -273,8 +307,11 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
         if (side == 1)
             MarkTransferItemRealised(kod, number, core::Money::fromDecimal(decimal(debit + credit)),
                                      paymentDate, ChosenInvoice.DATA_FAKTURY);
-        updateMonth(account, core::Money::fromDecimal(decimal(debit)),
-                    core::Money::fromDecimal(decimal(credit)));
+        // The month turnovers are added per account once the rows are written,
+        // in the same transaction: the same sums with one update per account.
+        if (!turnovers.contains(account)) turnoverOrder << account;
+        turnovers[account].first += debit;
+        turnovers[account].second += credit;
         core::interaction().processEvents();
 
         const QString kind = list.value(QStringLiteral("RODZAJ")).toString().trimmed();
@@ -331,7 +368,7 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
             if (newInvoice) {
                 try {
                     fb::Params params = common;
-                    params += {{QStringLiteral("NR_PACZKI"), dm_.NewKey()},
+                    params += {{QStringLiteral("NR_PACZKI"), newKey()},
                                {QStringLiteral("REJ"), PrepaymentRegister(side)},
                                {QStringLiteral("WARTOSC"), list.value(QStringLiteral("WARTOSC"))}};
                     fb::execute(
@@ -362,6 +399,9 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
         }
         list.remove();
     }
+    for (const QString& account : turnoverOrder)
+        updateMonth(account, core::Money::fromDecimal(decimal(turnovers[account].first)),
+                    core::Money::fromDecimal(decimal(turnovers[account].second)));
     if (paidRows >= 2) {
         const std::int64_t d = sales - purchases;
         fk.append();
@@ -380,6 +420,7 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
         fk.setValue(QStringLiteral("DATA_ZAPL"), paymentDate);
         fk.post();
     }
+    noActiveBlocks_ = false;
     if (paidRows >= 1) reports_.AdjustReportTotals(1);
     SeveralTotal = SeveralReceipts = SeveralPayments = SeveralCurrencyTotal = core::Money();
     list.enableControls();

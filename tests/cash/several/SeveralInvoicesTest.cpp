@@ -6,6 +6,7 @@
 
 #include "cash/reports/dRaportKasa.h"
 #include "core/globals/Globals.h"
+#include "core/lookups/AccountMasks.h"
 #include "core/params/Param.h"
 
 #include <QRegularExpression>
@@ -280,6 +281,43 @@ TEST_F(SeveralInvoicesTest, AFailedItemRollsTheWholeLineBack) {
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM FK_{Y}")), QStringList{"0"});
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT NUMFAK, ZAPLATA FROM ZAPLATY ORDER BY KLUCZ")), before);
     EXPECT_EQ(monthRows(), QStringList());
+}
+
+TEST_F(SeveralInvoicesTest, ATransferOrderListsItsInvoicesWithOneAccountPerSide) {
+    invoice(1, "FZ/1", 1, "80");
+    invoice(1, "FZ/2", 2, "50");
+    invoice(2, "FS/1", 3, "30");
+    run(y("INSERT INTO PRZELEWY (NPRZEL, KOD, KWOTA, DATATRAN, NASZBANK, WCZYT_KASA) "
+          "VALUES ('P1', 5, 100, '{Y}-03-12', 1, 0)"));
+    int key = 0;
+    for (const char* row :
+         {"1, 'FZ/1', '{Y}-03-01', 80", "1, 'FZ/2', '{Y}-03-02', 40", "2, 'FS/1', '{Y}-03-03', 20"})
+        run(y(QStringLiteral(
+                  "INSERT INTO FADOPRZEL (KLUCZ, NPRZEL, KOD, ROBR, NUMFAK, DATA_FAKTURY, KWOTA, ZREAL) "
+                  "VALUES (%1, 'P1', 5, %2, 0)")
+                  .arg(++key)
+                  .arg(QString::fromLatin1(row))));
+    TdmRap1Poz& e = entry();
+    e.F.contractor = QStringLiteral("5");
+    QString caption;
+    e.PickRecord = [&caption](data::DataSet& rows, const QString& c) {
+        caption = c;
+        return rows.value(QStringLiteral("NPRZEL")).toString().trimmed() == u"P1";
+    };
+    ASSERT_TRUE(e.BtnF5Click());
+    EXPECT_EQ(caption, QString::fromUtf8("Który przelew zaksięgować ?"));
+    EXPECT_EQ(e.LineKind, cash::LineSeveralInvoices);
+    const QString purchase = core::ContractorSettlementAccount(1, 5);
+    const QString sales = core::ContractorSettlementAccount(2, 5);
+    QStringList rows;
+    data::DataSet& list = e.Invoices();
+    for (int i = 0; list.moveTo(i); ++i)
+        if (!list.value(QStringLiteral("NUMFAK")).toString().trimmed().isEmpty())
+            rows << list.value(QStringLiteral("NUMFAK")).toString().trimmed() + u'|' +
+                        list.value(QStringLiteral("WPLATA")).toDecimal().rescaled(2).toString() + u'|' +
+                        list.value(QStringLiteral("KONTO")).toString().trimmed();
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"FS/1|20.00|" + sales, "FZ/1|80.00|" + purchase, "FZ/2|40.00|" + purchase}));
 }
 
 } // namespace cashtest
