@@ -62,10 +62,10 @@ void TDecrees::ensureOpen() {
 void TDecrees::Open() {
     if (rows_) rows_->close();
     if (tr_->active()) tr_->rollback();
+    // The rollback discarded every decree entered before. Rows of TEMP_DDEK
+    // that some other program committed are not this line's: they are
+    // neither shown nor deleted.
     tr_->start();
-    // Nothing is ever committed into the table, so this finds only what a
-    // crashed program may have left behind in its own transaction: nothing.
-    fb::execute(db_, *tr_, QStringLiteral("DELETE FROM TEMP_DDEK"));
     ensureOpen();
     AppendBlank();
 }
@@ -161,8 +161,16 @@ core::Decimal TDecrees::CreditTotal() {
 
 int TDecrees::StoredRowCount() {
     if (!tr_->active()) return 0;
-    const auto row = fb::readRow(db_, *tr_, QStringLiteral("SELECT COUNT(*) FROM TEMP_DDEK"));
-    return row ? static_cast<int>(row->at(0).toInt()) : 0;
+    // The rows this transaction wrote: those whose keys the grid holds.
+    data::DataSet& ds = Rows();
+    const int current = ds.recNo();
+    int count = 0;
+    for (int i = 0; ds.moveTo(i); ++i)
+        if (fb::exists(db_, *tr_, QStringLiteral("SELECT 1 FROM TEMP_DDEK WHERE RDB$DB_KEY=:DBK"),
+                       {{kKey, keyValue(ds.value(kKey).toString())}}))
+            ++count;
+    ds.moveTo(current);
+    return count;
 }
 
 } // namespace cash

@@ -58,7 +58,7 @@ public:
     // Sums of the debits and the credits at four places.
     core::Decimal DebitTotal();
     core::Decimal CreditTotal();
-    // Rows of TEMP_DDEK that the decree transaction holds.
+    // Rows of the grid that the decree transaction holds in TEMP_DDEK.
     int StoredRowCount();
 
 private:
