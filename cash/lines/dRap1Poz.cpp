@@ -5,6 +5,7 @@
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
 #include "cash/reports/dRaportKasa.h"
+#include "cash/several/Decrees.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -58,12 +59,18 @@ TdmRap1Poz::TdmRap1Poz(core::TdmBazaFB& dm, core::TdmFBDane& dane, TdmRaportKasa
     ChosenInvoice.clear();
     LineKind = LineOneInvoice;
     CorrectedKey = mode == 2 ? core::g().EditedLineKey : 0;
+    Dialogs.compensationNote = [](TdmRap1Poz& e) { return e.CompensationNoteForLine(); };
     for (const fb::Value& v :
          fb::readColumn(dm_.IBDatabaseZORV(), QStringLiteral("SELECT SYMBOL FROM DOK_KASY ORDER BY SYMBOL")))
         Symbols << v.toString();
 }
 
 TdmRap1Poz::~TdmRap1Poz() = default;
+
+TDecrees& TdmRap1Poz::Decrees() {
+    if (!decrees_) decrees_ = std::make_unique<TDecrees>(dm_.IBDatabaseZORV());
+    return *decrees_;
+}
 
 data::DataSet& TdmRap1Poz::Invoices() {
     if (!invoices_) invoices_ = std::make_unique<data::DataSet>();
@@ -214,11 +221,13 @@ bool TdmRap1Poz::CheckCashLimit(int contractor, core::Money amount) {
     return false;
 }
 
-bool TdmRap1Poz::MoznaKsiegowac() const {
+bool TdmRap1Poz::MoznaKsiegowac() {
     if (!F.receipt.isZero() || !F.payment.isZero()) return true;
     if (!F.receiptInCurrency.isZero() || !F.paymentInCurrency.isZero() || !SeveralCurrencyTotal.isZero())
         return true;
-    if (DecreeTag == 1 && hooks().FirstDecreeHasAmount && hooks().FirstDecreeHasAmount(*this)) return true;
+    if (DecreeTag == 1 &&
+        (hooks().FirstDecreeHasAmount ? hooks().FirstDecreeHasAmount(*this) : FirstDecreeHasAmount()))
+        return true;
     return (LineKind == LineSeveralInvoices || LineKind == LineTransferOut) &&
            (!SeveralReceipts.isZero() || !SeveralPayments.isZero());
 }
@@ -264,8 +273,9 @@ TdmRap1Poz::Outcome TdmRap1Poz::ValidateAndSave() {
                 return Outcome::Refused;
             }
         }
-        if (DecreesEntered && DecreeTag == 1 && hooks().ConfirmUnbalancedDecrees &&
-            hooks().ConfirmUnbalancedDecrees(*this))
+        if (DecreesEntered && DecreeTag == 1 &&
+            (hooks().ConfirmUnbalancedDecrees ? hooks().ConfirmUnbalancedDecrees(*this)
+                                              : ConfirmUnbalancedDecrees()))
             return Outcome::Quiet;
         WriteLine();
         return Outcome::Written;

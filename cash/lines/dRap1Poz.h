@@ -31,6 +31,7 @@ class TdmFBDane;
 namespace cash {
 
 class TdmRaportKasa;
+class TDecrees;
 
 // The invoice a report line pays, as the invoice choice leaves it.
 struct TRekordZaplat {
@@ -174,7 +175,7 @@ public:
     bool CheckSymbolAgainstAmounts();
     // False (told) when the day's cash with the contractor would pass "LIMIT_OPERGOT".
     bool CheckCashLimit(int contractor, core::Money amount);
-    bool MoznaKsiegowac() const;
+    bool MoznaKsiegowac();
     void WriteLine();
 
     // The pieces of the save, in the ledger transaction.
@@ -372,6 +373,101 @@ public:
     core::Money ClosingRateDifference(core::Money inCurrency, core::Money inPln, core::Money difference);
     bool KeepsRateDifference();
 
+    // ---- several invoices in one line (cash/several) ----
+    // The sums of the list: "Przychód", "Rozchód", "Kwota operacji", the
+    // currency total, and the paid-row count in the list's tag.
+    void RecalcSeveralInvoicesTotals();
+    // Enter in "Wpłata": the amount spread over the rows in their order; a
+    // rest is offered as a prepayment ("#PP" row). Former "#PP" rows go first.
+    void DistributePayment(core::Money amount);
+    // The blank last row becomes a prepayment of the amount; a new blank row follows.
+    void AppendPrepaymentRow(int side, const QString& account, core::Money amount);
+    // The next "PP" number of the register: counter "NRPP" + year, drawn in
+    // IBTRFK (committed at once when no save has it open).
+    QString NextPrepaymentNumber();
+    // F6 "Za kilka faktur": the contractor's open invoices, by number.
+    bool BtnF6Click();
+    // F3 "Za kilka faktur": the contractor's open invoices to spread a total over.
+    bool BtnF3Click();
+    // F8 "Kilka faktur WALUTA": F6 with the payments typed in currency.
+    bool BtnF8Click();
+    // F5 "Z przelewu": a transfer order of the contractor picked (PickRecord)
+    // and its invoices listed with the order's amounts.
+    bool BtnF5Click();
+    void LoadTransferInvoices(const QString& transferNumber);
+    // The rows of an outgoing transfer: one account for all, each row's
+    // remaining amount its paid amount.
+    void PrepareTransferRows();
+    // Enter (mode 1) or F4 (mode 4) in "Numer faktury" of the by-number page.
+    bool Wybierz2FaktureDoZaplaty(int mode, const QString& typed);
+    // Told "TA FAKTURA BYŁA JUŻ WYBRANA DO ZAPŁATY !!" when the number is in the list.
+    bool IsInvoiceInList(const QString& number);
+    // "Szukaj numer faktury": the list's cursor to the first row whose number
+    // holds the text. True when found.
+    bool FindInvoiceRow(const QString& text);
+    // A compensation-note row of the list (F4, or after a failed search);
+    // proposed is the number offered. True when a row was appended.
+    bool AddCompensationNoteRow(const QString& proposed, bool askFirst);
+    // Enter on the blank row: "Jaki dokument chcesz utworzyć ?". A note makes
+    // the row a note; "&Faktura " answers NewInvoiceGroup so the window opens
+    // the group "Zakladanie nowej faktury".
+    enum class NewDocument { None, Note, NewInvoiceGroup };
+    NewDocument NewDocumentInBlankRow();
+    // Enter on the new invoice's value: "Zapamietać fakturę" and the current
+    // row made the new invoice (side 1 purchase, 2 sales). True when made.
+    bool StoreNewInvoiceRow(const QString& number, const QDate& issued, const QDate& received,
+                            core::Money value, int side);
+    // The payment box: what it proposes for the current row, and "OK".
+    struct PaymentBox {
+        core::Money amount;
+        QDate date;
+        QString account;
+    };
+    PaymentBox PaymentBoxFor();
+    // False (told "Nieprawidłowo wpisane konto !!") when the account is not resolved.
+    bool PaymentBoxOk(const PaymentBox& box);
+    // The side of a compensation note asked ("1:Zakupu 2:Sprzedaży"); 0 when none.
+    int AskNoteSide(const QString& caption);
+    // The compensation note for the line itself (LineKind 6).
+    bool CompensationNoteForLine();
+
+    // ---- the writers of the save ----
+    void ZapiszWplatyKilkuFaktur();
+    // The prepayment (5) or compensation-note (6) item of a single line.
+    void WpiszPrzedplate(int fano);
+    // The incoming transfer item (LineKind 73).
+    void WpiszTransfer();
+    // The register of a prepayment item of the side; 0 when none.
+    int PrepaymentRegister(int side);
+    // The register picker over the sides' registers (set by the window).
+    std::function<bool(data::DataSet&, const QString& caption)> PickRecord;
+
+    // ---- invoices registered from the line ----
+    // "Zarejestruj nową fakturę": asks "Jaka faktura ?", lets the user pick
+    // a register (ChooseRegister, set by the window), prepares it and opens
+    // the invoice entry in calling mode 10. True when it was opened.
+    bool RegisterNewInvoice();
+    std::function<int(const QString& kind)> ChooseRegister;
+    // The register's preparation for the invoice entry (registers'
+    // PrepareRegister when unset).
+    std::function<void(int mode)> PrepareInvoiceRegister;
+    // The line window activated again after the invoice entry: the report's
+    // register back, the typed number (PickResult) into the number field.
+    // True when a number came back.
+    bool ReturnFromInvoiceEntry();
+    // 1 while the invoice entry is open for the line.
+    int ReturnFlag = 0;
+    QString RememberedRegister;
+
+    // ---- additional decrees ----
+    TDecrees& Decrees();
+    // "&Dodatkowe dekrety".
+    void BtnDodDekretClick();
+    // True: the unbalanced decrees are not confirmed and the line is not saved.
+    bool ConfirmUnbalancedDecrees();
+    void ZapiszDodatkoweDekrety();
+    bool FirstDecreeHasAmount();
+
     core::TdmBazaFB& dm() { return dm_; }
     core::TdmFBDane& dane() { return dane_; }
     TdmRaportKasa& reports() { return reports_; }
@@ -397,6 +493,16 @@ private:
     std::unique_ptr<data::DataSet> invoices_;
     std::unique_ptr<data::DataSet> symbolRows_;
     std::unique_ptr<data::DataSet> rateRows_;
+    std::unique_ptr<TDecrees> decrees_;
+    // The number of the last by-number search that added nothing.
+    QString lastFailedSearch_;
+    // The payment of an invoice this save has just written: always a payment
+    // row of its own, nothing copied from the invoice's own row.
+    bool newInvoicePayment_ = false;
+    // The contractors of this save have no active sales block: nothing to lift.
+    bool noActiveBlocks_ = false;
+    void appendListRow(const std::function<void(data::DataSet&)>& fill);
+    int nextListKey();
 };
 
 } // namespace cash

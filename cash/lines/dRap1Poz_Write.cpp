@@ -95,9 +95,9 @@ void TdmRap1Poz::WriteLine() {
             step(QStringLiteral("Kolejne Kp/Kw"));
             numberDocument();
             step(QStringLiteral("Ustalone Kp/Kw"));
-            if (LineKind == LinePrepayment && F.invoiceNumber.trimmed().isEmpty() &&
-                hooks().NextPrepaymentNumber)
-                F.invoiceNumber = hooks().NextPrepaymentNumber(*this);
+            if (LineKind == LinePrepayment && F.invoiceNumber.trimmed().isEmpty())
+                F.invoiceNumber = hooks().NextPrepaymentNumber ? hooks().NextPrepaymentNumber(*this)
+                                                               : NextPrepaymentNumber();
         }
         if (Mode != 2 && (LineKind == LineSeveralInvoices || LineKind == LineTransferOut)) {
             writeSeveralInvoices();
@@ -181,8 +181,16 @@ QString TdmRap1Poz::NextCashDocumentNumber(const QString& typed) {
 void TdmRap1Poz::writeSeveralInvoices() {
     *FormCommand = QStringLiteral("BYLANOWAPOZYCJA");
     ChosenInvoice.DATA_ZAPL = F.paymentDate;
-    if (hooks().ZapiszWplatyKilkuFaktur) hooks().ZapiszWplatyKilkuFaktur(*this);
-    if (DecreesEntered && hooks().ZapiszDodatkoweDekrety) hooks().ZapiszDodatkoweDekrety(*this);
+    if (hooks().ZapiszWplatyKilkuFaktur)
+        hooks().ZapiszWplatyKilkuFaktur(*this);
+    else
+        ZapiszWplatyKilkuFaktur();
+    if (DecreesEntered) {
+        if (hooks().ZapiszDodatkoweDekrety)
+            hooks().ZapiszDodatkoweDekrety(*this);
+        else
+            ZapiszDodatkoweDekrety();
+    }
     if (WriteFailed) {
         rollBack();
         message_ = QStringLiteral("Zapis przerwany (DD)");
@@ -246,8 +254,11 @@ void TdmRap1Poz::writeSingleLine() {
         fk.moveTo(mainRow);
     }
     reports_.AdjustReportTotals(1);
-    if (DecreesEntered && hooks().ZapiszDodatkoweDekrety) {
-        hooks().ZapiszDodatkoweDekrety(*this);
+    if (DecreesEntered) {
+        if (hooks().ZapiszDodatkoweDekrety)
+            hooks().ZapiszDodatkoweDekrety(*this);
+        else
+            ZapiszDodatkoweDekrety();
         if (WriteFailed) {
             rollBack();
             message_ = QStringLiteral("Zapis przerwany (DD)");
@@ -386,6 +397,7 @@ void TdmRap1Poz::finish() {
     dane_.IBTRFK().end();
     if (!message_.isEmpty()) core::interaction().message(message_);
     ListChoice = false;
+    noActiveBlocks_ = false;
     SeveralTotal = SeveralReceipts = SeveralPayments = SeveralCurrencyTotal = core::Money();
     AddedToLine = 0;
     F.prepaymentSide = -1;

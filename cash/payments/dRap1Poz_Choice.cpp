@@ -716,7 +716,9 @@ void TdmRap1Poz::BtnF7Click() {
     if (LineKind == LineTransferOut) {
         F.prepaymentSide = -1;
         PrepaymentMark = false;
+        SingleLinePage = false;
         ZapakujFakturyKontrahenta(contractorOf(F.contractor));
+        RecalcSeveralInvoicesTotals();
     }
 }
 

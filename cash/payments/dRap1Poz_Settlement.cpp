@@ -86,6 +86,7 @@ void TdmRap1Poz::ZapakujFakturyKontrahenta(int contractor, const QString& number
     source.close();
     tr.commit();
     list.first();
+    PrepareTransferRows();
 }
 
 core::Money TdmRap1Poz::PaymentBySide() const {
@@ -110,7 +111,7 @@ QString TdmRap1Poz::UstalDowodZaplaty() const {
 }
 
 void TdmRap1Poz::LiftSalesBlock(const core::Decimal& remaining) {
-    if (ChosenInvoice.ROBR != 2 || !core::UsesSalesBlocking()) return;
+    if (ChosenInvoice.ROBR != 2 || !core::UsesSalesBlocking() || noActiveBlocks_) return;
     if (remaining.rescaled(2) > core::Decimal()) return;
     data::DataSet& list = Invoices();
     fb::execute(dm_.IBDatabaseZORV(), dane_.IBTRFK(),
@@ -126,9 +127,16 @@ void TdmRap1Poz::LiftSalesBlock(const core::Decimal& remaining) {
 void TdmRap1Poz::AktualizujZaplaty(int mode, qint64 package) {
     if (F.contractor.trimmed().isEmpty() || F.contractor.trimmed() == u"0") return;
     step(QStringLiteral("Aktualizuj zaplaty"));
-    // Prepayments, compensation notes and transfers between registers settle
-    // through their own writers.
-    if (LineKind == LineTransferIn || LineKind == LinePrepayment || LineKind == LineCompensationNote) return;
+    // Prepayments, compensation notes and transfers between registers open
+    // an item of their own.
+    if (LineKind == LinePrepayment || LineKind == LineCompensationNote) {
+        WpiszPrzedplate(LineKind == LinePrepayment ? 5 : 6);
+        return;
+    }
+    if (LineKind == LineTransferIn) {
+        WpiszTransfer();
+        return;
+    }
     if (ChosenInvoice.KLUCZYK <= 0) return;
     try {
         data::DataSet& list = Invoices();
@@ -167,7 +175,9 @@ void TdmRap1Poz::AktualizujZaplaty(int mode, qint64 package) {
                                                       "IMPORTMK, NPRZEL, DRUK_PRZEL, DO_KASY, D_KASY, "
                                                       "DO_PRZEL, D_PRZEL, FANO, KURS FROM ZAPLATY ");
             const qint64 ownKey = listValue("KLUCZ_ZAPL").isNull() ? 0 : listValue("KLUCZ_ZAPL").toInt();
-            if (ownKey != 0)
+            if (newInvoicePayment_) {
+                // The invoice was written by this save: a payment row of its own.
+            } else if (ownKey != 0)
                 own = fb::readRow(db, tr, ownColumns + QStringLiteral("WHERE KLUCZ=:KLUCZ"),
                                   {{QStringLiteral("KLUCZ"), ownKey}});
             else

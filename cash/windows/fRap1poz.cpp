@@ -214,8 +214,13 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     btnDecrees_ = widgets::button(this, QStringLiteral("&Dodatkowe dekrety"), "BtnDekrety");
     btnDecrees_->setToolTip(text("Wprowadzanie dodatkowych dekretów"));
     auto* newInvoice = widgets::button(this, text("Zarejestruj nową fakturę"), "BtnNowaFaktura");
-    newInvoice->setVisible(core::UserRightGranted(QStringLiteral("P_113")));
+    // Offered only where the invoice entry can be opened.
+    newInvoice->setVisible(core::UserRightGranted(QStringLiteral("P_113")) &&
+                           core::MenuWindowExists(QStringLiteral("TfmWprFaktura")));
+    newInvoice_ = newInvoice;
     root->addLayout(widgets::buttonRow({btnSave_, btnExit_, btnDecrees_, newInvoice}));
+    buildSeveralPage(root);
+    buildDecreePanel(root);
     // The function keys of the invoice number as buttons.
     functionKeys_ = new QWidget(this);
     btnF2_ = widgets::button(functionKeys_, text("F2 Szukaj fakturę"), "btnF2");
@@ -411,6 +416,7 @@ void TfmRap1Poz::FunctionKey(int key) {
     prepaymentSide_->setCurrentIndex(module_->F.prepaymentSide);
     module_->FillSplitVat();
     showFields();
+    if (!module_->SingleLinePage) showSeveralPage();
 }
 
 // Entering an amount on the side the symbol does not take moves it over.
@@ -647,6 +653,7 @@ bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
+    if (severalKeyEvent(watched, key->key())) return true;
     if (watched == invoiceNumber_ &&
         (key->key() == Qt::Key_F2 || key->key() == Qt::Key_F4 || key->key() == Qt::Key_F7)) {
         FunctionKey(key->key());

@@ -3,6 +3,8 @@
 // or the correction of a cancelled line (mode 2). Started only by the
 // reports window; the work is done by cash::TdmRap1Poz.
 
+#include "base/types/Money.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -14,10 +16,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace widgets {
 class CurrencyEdit;
 class DateEdit;
+class DBGrid;
 } // namespace widgets
 
 namespace cash {
@@ -73,11 +77,41 @@ public:
     // F2, F4 and F7 in the invoice number, and their buttons.
     void FunctionKey(int key);
 
+    // ---- several invoices, the payment box and the decrees ----
+    QWidget* PanelKilkaFaktur() const { return severalPage_; }
+    widgets::DBGrid* DBGrid1() const { return severalGrid_; }
+    widgets::CurrencyEdit* edWplata() const { return spread_; }
+    QLineEdit* edNrFaktury() const { return severalNumber_; }
+    QGroupBox* GBox1() const { return paymentBox_; }
+    widgets::CurrencyEdit* edKwotaWplaty() const { return boxAmount_; }
+    QLineEdit* edKontoWplaty() const { return boxAccount_; }
+    QWidget* PanelDekrety() const { return decreePanel_; }
+    widgets::DBGrid* DBGridDD() const { return decreeGrid_; }
+    QPushButton* btnNowaFa() const { return newInvoice_; }
+    // F3, F5, F6 and F8: the line pays several invoices.
+    void SeveralKey(int key);
+    // "OK" of the payment box.
+    void BtnOkClick();
+    // "&Dodatkowe dekrety"; the full entry panel's row stored; "DEL &Kasuj".
+    void BtnDodDekretClick();
+    void StoreDecree(const QString& account, core::Money debit, core::Money credit, const QString& invoice);
+    void BtnDDdelClick();
+    // "Zarejestruj nową fakturę".
+    void BtnNowaFaClick();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void buildSeveralPage(QVBoxLayout* root);
+    void buildDecreePanel(QVBoxLayout* root);
+    bool severalKeyEvent(QObject* watched, int key);
+    void showSeveralPage();
+    void showSums();
+    void openPaymentBox();
+    void backToContractor();
     void showFields();
     void takeFields();
     void symbolLeft(bool offerRememberedNumber = true);
@@ -135,6 +169,20 @@ private:
     QPushButton* btnF4_;
     QPushButton* btnF7_;
     QWidget* currencyAmounts_;
+    QPushButton* newInvoice_;
+    QWidget* severalPage_;
+    widgets::DBGrid* severalGrid_;
+    QLabel* severalSums_;
+    widgets::CurrencyEdit* spread_;
+    QLineEdit* severalNumber_;
+    QCheckBox* showSettled_;
+    QLineEdit* searchNumber_;
+    QGroupBox* paymentBox_;
+    widgets::CurrencyEdit* boxAmount_;
+    widgets::DateEdit* boxDate_;
+    QLineEdit* boxAccount_;
+    QWidget* decreePanel_;
+    widgets::DBGrid* decreeGrid_;
 };
 
 } // namespace cash

@@ -1,0 +1,352 @@
+// The parts of the line entry that pay several invoices (the list's page,
+// the amount panel and the payment box), the additional decrees' panel and
+// the registration of a new invoice. The work is TdmRap1Poz's.
+
+#include "base/interaction/Interaction.h"
+#include "cash/lines/dRap1Poz.h"
+#include "cash/several/Decrees.h"
+#include "cash/windows/fRap1poz.h"
+#include "core/globals/Globals.h"
+#include "masterdata/windows/AccountEntry.h"
+#include "platform/data/DataSet.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
+#include "ui/fWyborL.h"
+#include "ui/fWyborRekordu.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace cash {
+
+namespace {
+
+QString text(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
+    severalPage_ = new QWidget(this);
+    severalPage_->setObjectName(QStringLiteral("PanelKilkaFaktur"));
+    auto* page = new QVBoxLayout(severalPage_);
+    page->setContentsMargins(0, 0, 0, 0);
+    auto* amountRow = new QHBoxLayout;
+    spread_ = new widgets::CurrencyEdit(severalPage_);
+    searchNumber_ = new QLineEdit(severalPage_);
+    amountRow->addWidget(new QLabel(text("Wpłata"), severalPage_));
+    amountRow->addWidget(spread_);
+    amountRow->addWidget(new QLabel(text("Szukaj numer faktury"), severalPage_));
+    amountRow->addWidget(searchNumber_);
+    amountRow->addWidget(new QLabel(QStringLiteral("F10"), severalPage_));
+    page->addLayout(amountRow);
+    auto* numberRow = new QHBoxLayout;
+    severalNumber_ = new QLineEdit(severalPage_);
+    severalNumber_->setToolTip(text("Wpisz numer faktury lub jego część"));
+    showSettled_ = new QCheckBox(text("Pokazuj też uregulowane"), severalPage_);
+    numberRow->addWidget(new QLabel(text("Numer faktury"), severalPage_));
+    numberRow->addWidget(severalNumber_);
+    numberRow->addWidget(new QLabel(text("F4-nota potrąceniowa"), severalPage_));
+    numberRow->addWidget(showSettled_);
+    page->addLayout(numberRow);
+    severalGrid_ = new widgets::DBGrid(severalPage_);
+    severalGrid_->setReadOnly(true);
+    severalGrid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    page->addWidget(severalGrid_, 1);
+    severalSums_ = new QLabel(severalPage_);
+    page->addWidget(severalSums_);
+
+    paymentBox_ = new QGroupBox(severalPage_);
+    paymentBox_->setObjectName(QStringLiteral("GBox1"));
+    auto* box = new QFormLayout(paymentBox_);
+    boxAmount_ = new widgets::CurrencyEdit(paymentBox_);
+    boxDate_ = new widgets::DateEdit(paymentBox_);
+    boxAccount_ = new QLineEdit(paymentBox_);
+    box->addRow(text("Kwota wpłaty"), boxAmount_);
+    box->addRow(text("Data zapłaty"), boxDate_);
+    box->addRow(text("Konto"), boxAccount_);
+    auto* ok = widgets::button(paymentBox_, QStringLiteral("OK"), "btnOk");
+    box->addRow(ok);
+    paymentBox_->hide();
+    page->addWidget(paymentBox_);
+    masterdata::InstallAccountCompletion(boxAccount_);
+
+    auto* remove = widgets::button(severalPage_, text("Skasuj"), "btnSkasuj");
+    auto* back = widgets::button(severalPage_, text("Rezygnacja i powrót do kontrahenta"), "btnPowrot");
+    page->addLayout(widgets::buttonRow({remove, back}));
+    severalPage_->hide();
+    root->addWidget(severalPage_, 1);
+
+    connect(ok, &QPushButton::clicked, this, &TfmRap1Poz::BtnOkClick);
+    connect(back, &QPushButton::clicked, this, &TfmRap1Poz::backToContractor);
+    connect(remove, &QPushButton::clicked, this, [this] {
+        data::DataSet& list = module_->Invoices();
+        if (!list.active() || list.isEmpty() || !core::interaction().confirm(text("Skasować ten rekord ?")))
+            return;
+        list.remove();
+        module_->RecalcSeveralInvoicesTotals();
+        showSums();
+    });
+    connect(severalGrid_->view(), &QTableView::doubleClicked, this,
+            [this] { severalKeyEvent(severalGrid_->view(), Qt::Key_Return); });
+    for (QWidget* w : {static_cast<QWidget*>(spread_), static_cast<QWidget*>(searchNumber_),
+                       static_cast<QWidget*>(severalNumber_), static_cast<QWidget*>(severalGrid_->view()),
+                       static_cast<QWidget*>(boxAmount_), static_cast<QWidget*>(boxDate_),
+                       static_cast<QWidget*>(boxAccount_)})
+        w->installEventFilter(this);
+
+    module_->PickRecord = [](data::DataSet& rows, const QString& caption) {
+        return ui::PickRecord(rows, caption);
+    };
+    module_->ChooseRegister = [](const QString& kind) { return ui::ChooseRegister(kind); };
+    connect(newInvoice_, &QPushButton::clicked, this, &TfmRap1Poz::BtnNowaFaClick);
+}
+
+void TfmRap1Poz::buildDecreePanel(QVBoxLayout* root) {
+    decreePanel_ = new QWidget(this);
+    decreePanel_->setObjectName(QStringLiteral("PanelDekrety"));
+    auto* panel = new QVBoxLayout(decreePanel_);
+    panel->setContentsMargins(0, 0, 0, 0);
+    decreeGrid_ = new widgets::DBGrid(decreePanel_);
+    decreeGrid_->setReadOnly(true);
+    panel->addWidget(decreeGrid_, 1);
+    auto* entry = new QHBoxLayout;
+    auto* account = new QLineEdit(decreePanel_);
+    auto* debit = new widgets::CurrencyEdit(decreePanel_);
+    auto* credit = new widgets::CurrencyEdit(decreePanel_);
+    auto* invoice = new QLineEdit(decreePanel_);
+    account->setObjectName(QStringLiteral("edGkonto"));
+    debit->setObjectName(QStringLiteral("edGwn"));
+    credit->setObjectName(QStringLiteral("edGMa"));
+    invoice->setObjectName(QStringLiteral("edGNrFaktury"));
+    entry->addWidget(new QLabel(text("Konto"), decreePanel_));
+    entry->addWidget(account);
+    entry->addWidget(new QLabel(text("Kwota WN"), decreePanel_));
+    entry->addWidget(debit);
+    entry->addWidget(new QLabel(text("Kwota MA"), decreePanel_));
+    entry->addWidget(credit);
+    entry->addWidget(new QLabel(text("Nr faktury"), decreePanel_));
+    entry->addWidget(invoice);
+    panel->addLayout(entry);
+    auto* remove = widgets::button(decreePanel_, text("DEL &Kasuj"), "btnDDdel");
+    panel->addLayout(widgets::buttonRow({remove}));
+    decreePanel_->hide();
+    root->addWidget(decreePanel_, 1);
+    masterdata::InstallAccountCompletion(account);
+    connect(remove, &QPushButton::clicked, this, &TfmRap1Poz::BtnDDdelClick);
+    connect(btnDecrees_, &QPushButton::clicked, this, &TfmRap1Poz::BtnDodDekretClick);
+    connect(account, &QLineEdit::returnPressed, this, [account, debit] {
+        account->setText(masterdata::CheckAccount(account->text()));
+        debit->setFocus();
+    });
+    connect(debit, &QLineEdit::returnPressed, credit, qOverload<>(&QWidget::setFocus));
+    connect(credit, &QLineEdit::returnPressed, invoice, qOverload<>(&QWidget::setFocus));
+    connect(invoice, &QLineEdit::returnPressed, this, [this, account, debit, credit, invoice] {
+        StoreDecree(account->text().trimmed(), debit->value().value_or(core::Money()),
+                    credit->value().value_or(core::Money()), invoice->text().trimmed());
+        account->clear();
+        debit->clear();
+        credit->clear();
+        invoice->clear();
+        decreeGrid_->view()->setFocus();
+    });
+    connect(decreeGrid_->view(), &QTableView::doubleClicked, account, [account, debit, credit, this] {
+        data::DataSet& rows = module_->Decrees().Rows();
+        account->setText(rows.value(QStringLiteral("KONTO")).toString().trimmed());
+        debit->setValue(rows.value(QStringLiteral("KWOTA_WN")).toMoney());
+        credit->setValue(rows.value(QStringLiteral("KWOTA_MA")).toMoney());
+        account->setFocus();
+    });
+}
+
+void TfmRap1Poz::BtnDodDekretClick() {
+    module_->BtnDodDekretClick();
+    decreeGrid_->setDataSet(&module_->Decrees().Rows());
+    decreePanel_->show();
+    decreeGrid_->view()->setFocus();
+}
+
+void TfmRap1Poz::StoreDecree(const QString& account, core::Money debit, core::Money credit,
+                             const QString& invoice) {
+    if (!module_->DecreesEntered) return;
+    TDecrees& decrees = module_->Decrees();
+    data::DataSet& rows = decrees.Rows();
+    const bool wasBlank = rows.value(QStringLiteral("KONTO")).toString().trimmed().isEmpty();
+    decrees.Store(account, debit.toDecimal(), credit.toDecimal(), {}, {}, invoice);
+    // A blank row waits for the next decree.
+    if (wasBlank) {
+        decrees.AppendBlank();
+    }
+}
+
+void TfmRap1Poz::BtnDDdelClick() {
+    if (!module_->DecreesEntered) return;
+    module_->Decrees().DeleteCurrent();
+    decreeGrid_->view()->setFocus();
+}
+
+void TfmRap1Poz::BtnNowaFaClick() {
+    takeFields();
+    module_->RegisterNewInvoice();
+}
+
+void TfmRap1Poz::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || module_->ReturnFlag != 1) return;
+    if (module_->ReturnFromInvoiceEntry()) {
+        invoiceNumber_->setText(module_->F.invoiceNumber);
+        invoiceNumber_->setFocus();
+    }
+}
+
+void TfmRap1Poz::SeveralKey(int key) {
+    takeFields();
+    bool shown = false;
+    switch (key) {
+    case Qt::Key_F3:
+        shown = module_->BtnF3Click();
+        break;
+    case Qt::Key_F5:
+        shown = module_->BtnF5Click();
+        break;
+    case Qt::Key_F6:
+        shown = module_->BtnF6Click();
+        break;
+    case Qt::Key_F8:
+        shown = module_->BtnF8Click();
+        break;
+    default:
+        return;
+    }
+    if (!shown && module_->SingleLinePage) return;
+    showSeveralPage();
+    (key == Qt::Key_F3 ? static_cast<QWidget*>(spread_) : static_cast<QWidget*>(severalNumber_))->setFocus();
+}
+
+void TfmRap1Poz::showSeveralPage() {
+    severalGrid_->setDataSet(&module_->Invoices());
+    severalPage_->show();
+    contractor_->setEnabled(false);
+    btnDecrees_->setEnabled(false);
+    paymentBox_->setTitle(module_->SeveralInCurrency ? text("Wpłata WALUTA") : text("Kwota wpłaty PLN"));
+    showSums();
+}
+
+void TfmRap1Poz::showSums() {
+    severalSums_->setText(text("Przychód: ") + module_->SeveralReceipts.toString() + text("   Rozchód: ") +
+                          module_->SeveralPayments.toString() + text("   Kwota operacji: ") +
+                          module_->SeveralTotal.toString());
+}
+
+void TfmRap1Poz::openPaymentBox() {
+    const TdmRap1Poz::PaymentBox box = module_->PaymentBoxFor();
+    boxAmount_->setValue(box.amount);
+    boxDate_->setDate(box.date);
+    boxAccount_->setText(box.account);
+    paymentBox_->show();
+    boxAmount_->setFocus();
+}
+
+void TfmRap1Poz::BtnOkClick() {
+    TdmRap1Poz::PaymentBox box;
+    box.amount = boxAmount_->value().value_or(core::Money());
+    box.date = boxDate_->date();
+    box.account = boxAccount_->text().trimmed();
+    if (!module_->PaymentBoxOk(box)) {
+        boxAccount_->setFocus();
+        return;
+    }
+    paymentBox_->hide();
+    showSums();
+    severalNumber_->clear();
+    severalGrid_->view()->setFocus();
+}
+
+void TfmRap1Poz::backToContractor() {
+    module_->SeveralTotal = module_->SeveralReceipts = module_->SeveralPayments = core::Money();
+    module_->SingleLinePage = true;
+    severalPage_->hide();
+    paymentBox_->hide();
+    btnDecrees_->setEnabled(true);
+    contractor_->setEnabled(true);
+    contractor_->setFocus();
+}
+
+bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
+    if ((key == Qt::Key_F3 || key == Qt::Key_F5 || key == Qt::Key_F6 || key == Qt::Key_F8) &&
+        (watched == invoiceNumber_ || watched == contractor_)) {
+        SeveralKey(key);
+        return true;
+    }
+    if (key == Qt::Key_F10 && severalPage_->isVisible()) {
+        searchNumber_->setFocus();
+        return true;
+    }
+    if (watched == spread_ && isEnter(key)) {
+        module_->DistributePayment(spread_->value().value_or(core::Money()));
+        showSums();
+        severalGrid_->view()->setFocus();
+        return true;
+    }
+    if (watched == searchNumber_ && isEnter(key)) {
+        if (module_->FindInvoiceRow(searchNumber_->text())) severalGrid_->view()->setFocus();
+        return true;
+    }
+    if (watched == severalNumber_ && (isEnter(key) || key == Qt::Key_F4)) {
+        module_->ShowSettled = showSettled_->isChecked();
+        if (module_->Wybierz2FaktureDoZaplaty(key == Qt::Key_F4 ? 4 : 1, severalNumber_->text()))
+            openPaymentBox();
+        showSums();
+        return true;
+    }
+    if (watched == severalGrid_->view() && isEnter(key)) {
+        data::DataSet& list = module_->Invoices();
+        if (!list.active() || list.isEmpty()) return true;
+        if (!list.value(QStringLiteral("NUMFAK")).toString().trimmed().isEmpty()) {
+            openPaymentBox();
+        } else if (module_->NewDocumentInBlankRow() == TdmRap1Poz::NewDocument::Note) {
+            openPaymentBox();
+        }
+        showSums();
+        return true;
+    }
+    if (watched == severalGrid_->view() && key == Qt::Key_Escape) {
+        if (core::interaction().confirm(text("Czy zaksięgować wprowadzone pozycje ?"))) BtnZapiszClick();
+        return true;
+    }
+    if (watched == boxAmount_ && isEnter(key)) {
+        boxDate_->setFocus();
+        return true;
+    }
+    if (watched == boxDate_ && isEnter(key)) {
+        boxAccount_->setFocus();
+        return true;
+    }
+    if (watched == boxAccount_ && isEnter(key)) {
+        BtnOkClick();
+        return true;
+    }
+    if ((watched == boxAmount_ || watched == boxDate_ || watched == boxAccount_) && key == Qt::Key_Escape) {
+        paymentBox_->hide();
+        severalGrid_->view()->setFocus();
+        return true;
+    }
+    return false;
+}
+
+} // namespace cash

@@ -1,0 +1,94 @@
+// The several-invoices page, the payment box, the decree panel and the new
+// invoice button of the line entry window, offscreen with scripted dialogs.
+
+#include "cash/reports/dRaportKasa.h"
+#include "cash/several/Decrees.h"
+#include "cash/windows/RegisterWindows.h"
+#include "cash/windows/fRap1poz.h"
+#include "cash/windows/fRapKasa.h"
+#include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
+#include "core/users/dDM.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
+#include "tests/cash/several/SeveralInvoicesFixture.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace cashtest {
+namespace {
+
+class SeveralInvoicesWindow : public SeveralInvoicesTest {
+protected:
+    void SetUp() override {
+        SeveralInvoicesTest::SetUp();
+        core::g().ActiveRegister = QStringLiteral("3");
+        core::g().RegisterKind = QStringLiteral("K");
+        cash::RegisterWindows();
+    }
+    void TearDown() override {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{cash::TfmRap1Poz::instance(), cash::TfmRaportKasa::instance()})
+            if (w) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        cash::TdmRaportKasa::ShowReportLineEntry() = [](int) {};
+        core::ResetMenuWindows();
+        SeveralInvoicesTest::TearDown();
+    }
+    cash::TfmRap1Poz* newLine() {
+        cash::TfmRaportKasa* reports = cash::TfmRaportKasa::Pokaz();
+        if (!reports) return nullptr;
+        EXPECT_TRUE(reports->module().AddNewReport(QStringLiteral("R1"), day(10)));
+        reports->module().NewLineButton();
+        return cash::TfmRap1Poz::instance();
+    }
+};
+
+TEST_F(SeveralInvoicesWindow, ATotalIsSpreadOnThePageAndARowOpensThePaymentBox) {
+    invoice(2, "FS/1", 1, "100");
+    invoice(2, "FS/2", 2, "200");
+    core::SetMenuWindow(QStringLiteral("TfmWprFaktura"), nullptr);
+    cash::TfmRap1Poz* w = newLine();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->btnNowaFa()->isVisibleTo(w)) << "no invoice entry to open";
+    w->edKontrahent()->setText(QStringLiteral("5"));
+    w->SeveralKey(Qt::Key_F3);
+    ASSERT_TRUE(w->PanelKilkaFaktur()->isVisibleTo(w));
+    EXPECT_FALSE(w->edKontrahent()->isEnabled());
+    EXPECT_EQ(w->DBGrid1()->view()->model()->rowCount(), 3);
+
+    w->edWplata()->setText(QStringLiteral("250"));
+    QTest::keyClick(w->edWplata(), Qt::Key_Return);
+    EXPECT_EQ(w->module().SeveralReceipts, money("250"));
+
+    w->module().Invoices().first();
+    QTest::keyClick(w->DBGrid1()->view(), Qt::Key_Return);
+    ASSERT_TRUE(w->GBox1()->isVisibleTo(w));
+    EXPECT_EQ(w->edKwotaWplaty()->value(), money("100"));
+    w->edKontoWplaty()->setText(QStringLiteral("201-5"));
+    w->edKwotaWplaty()->setText(QStringLiteral("80"));
+    w->BtnOkClick();
+    EXPECT_FALSE(w->GBox1()->isVisibleTo(w));
+    EXPECT_EQ(w->module().SeveralReceipts, money("230"));
+}
+
+TEST_F(SeveralInvoicesWindow, TheDecreePanelAndTheNewInvoiceButton) {
+    core::SetMenuWindow(QStringLiteral("TfmWprFaktura"), [](const QVariantList&) {});
+    cash::TfmRap1Poz* w = newLine();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->btnNowaFa()->isVisibleTo(w), core::UserRightGranted(QStringLiteral("P_113")));
+    w->BtnDodDekretClick();
+    ASSERT_TRUE(w->PanelDekrety()->isVisibleTo(w));
+    EXPECT_EQ(w->DBGridDD()->view()->model()->rowCount(), 1);
+    w->StoreDecree(QStringLiteral("400"), money("10"), core::Money(), QString());
+    EXPECT_EQ(w->DBGridDD()->view()->model()->rowCount(), 2) << "a blank row follows the stored one";
+    EXPECT_EQ(w->module().Decrees().StoredRowCount(), 2);
+}
+
+} // namespace
+} // namespace cashtest
