@@ -65,5 +65,38 @@ TEST_F(SaveWindow, SavesTheTypedInvoiceAndClearsTheHeader) {
     EXPECT_EQ(w->saveStepLabel()->text(), QString());
 }
 
+// The VAT register month and the VAT status typed in the window reach the save.
+TEST_F(SaveWindow, VatMonthAndVatStatusGoWithTheInvoice) {
+    registers::TfmWprFaktura* w = registers::TfmWprFaktura::pokaz(0);
+    ASSERT_TRUE(w);
+    w->show();
+    w->contractorEdit()->setText(QStringLiteral("1"));
+    w->invoiceNumberEdit()->setText(QStringLiteral("FV/78"));
+    w->invoiceDateEdit()->setDate(day(10));
+    w->receiptDateEdit()->setDate(day(12));
+    w->purchaseDateEdit()->setDate(day(9));
+    w->dueDateEdit()->setDate(day(24));
+    w->vatMonthEdit()->setText(year + QStringLiteral(".04"));
+    w->vatStatusEdit()->setText(QStringLiteral("Czynny(R-9)"));
+    data::DataSet& rows = dane_->TblRzVat();
+    rows.first();
+    const struct { const char *column, *account; } accounts[] = {{"KONTO_MA", "202-1"}, {"KONTO_WN", "401"}};
+    for (const auto& a : accounts) {
+        rows.edit();
+        rows.setValue(QLatin1String(a.column), QString::fromLatin1(a.account));
+        rows.setValue(QStringLiteral("KWOTA"), 100);
+        rows.post();
+        rows.next();
+    }
+    w->saveButton()->click();
+    EXPECT_EQ(this->rows(QStringLiteral("SELECT ROKMC, WSK_DEKR, CAST(WARTOSC AS NUMERIC(15,2)) FROM REJZAK "
+                                        "ORDER BY WSK_DEKR")),
+              (QStringList{period() + QStringLiteral("|1|0.00"), year + QStringLiteral(".04|2|100.00")}))
+        << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(one(QStringLiteral("SELECT STATUS_VAT, REQUESTID FROM SPLIT_HIST")),
+              QStringLiteral("Czynny|R-9)"));
+    EXPECT_EQ(w->vatStatusEdit()->text(), QString());
+}
+
 } // namespace
 } // namespace regtest
