@@ -17,6 +17,7 @@
 #include "registers/browse/RegisterBrowsing.h"
 #include "registers/entry/InvoiceEntry.h"
 
+#include <QRegularExpression>
 #include <cstdlib>
 
 namespace registers::save {
@@ -261,6 +262,12 @@ SaveResult InvoiceSave::Save() {
         if (!CheckDateYear(d)) return result;
     const QString period = core::ActivePeriod();
     const QString vm = vatMonth.trimmed();
+    // A month typed only in part would file the copy under no month at all.
+    static const QRegularExpression wholeMonth(QStringLiteral("^\\d{4}\\.(0[1-9]|1[0-2])$"));
+    if (!vm.isEmpty() && !wholeMonth.match(vm).hasMatch()) {
+        ui.message(QStringLiteral("Błędny miesiąc rejestru VAT: ") + vm);
+        return result;
+    }
     if (!vm.isEmpty() && vm != period) {
         const QString monthText = vm.mid(5, 2) + vm.left(4);
         if (core::FinancialYearOf(monthText) != core::FinancialYearOf(g.ActiveMonth) &&
