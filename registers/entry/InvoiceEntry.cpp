@@ -108,6 +108,7 @@ void InvoiceEntry::ResetHeaderForNewInvoice(const QDateTime& now) {
     purchaseDate = now.date();
     InvoiceCorrectionKind = 0;
     contractor = {};
+    vatStatus.clear();
     ClearDecreeAmounts();
 }
 
@@ -267,6 +268,13 @@ bool InvoiceEntry::LoadInvoiceDocument(int package) {
                                         : QStringLiteral("Dekrety w m-cu:") + fkPeriod;
     }
     booked = row.value(QStringLiteral("KSIEGOWANE")).toString().trimmed();
+    vatStatus.clear();
+    if (purchase())
+        if (const auto logged = fb::readRow(db_,
+                                            QStringLiteral("select first 1 opis from split_hist where "
+                                                           "nr_paczki=:P order by czas desc"),
+                                            {{QStringLiteral("P"), package}}))
+            vatStatus = (*logged)[0].toString();
     status = row.value(QStringLiteral("STATUS")).toString().trimmed();
     header.clear();
     for (const char* f :

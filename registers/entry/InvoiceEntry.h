@@ -87,12 +87,17 @@ public:
     bool HandlesPopDate = true;
     bool SkipActivation = false;
     QList<int> ChosenReceiptDocuments;
+    // Set while the header was cleared for this invoice (a fresh window too),
+    // cleared when the previous invoice's data was kept: the data is offered
+    // for the next invoice only once in a row.
+    bool MayOfferCarryOver = true;
 
     InvoiceHeader header;
     InvoiceDecree decree;
     QDate purchaseDate;          // edDataZakupu
     QString registerPeriod;      // ROKMC of the register row
     QString booked;              // KSIEGOWANE of the register row
+    QString vatStatus;           // the last VAT status logged for the document (purchases)
     QString decreeInfo;          // "Dekrety w m-cu:..."
     QString status;              // STATUS of the register row
     int kindItem = -1;           // the item of the kind box

@@ -7,14 +7,17 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/DocNumbering.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
+#include "registers/browse/RegisterBrowsing.h"
 #include "registers/entry/InvoiceEntry.h"
 
+#include <QRegularExpression>
 #include <cstdlib>
 
 namespace registers::save {
@@ -218,6 +221,23 @@ bool InvoiceSave::PairAdvance() {
     return say().confirm(QStringLiteral("Zapamiętać fakturę ?"), caption);
 }
 
+bool InvoiceSave::ChooseCostOrder() {
+    fb::Database& db = zapis_.database();
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    data::DataSet list;
+    list.setDatabase(&db, &tr);
+    list.setSql(QStringLiteral("Select KOD,DATA,NR_ZAMOW,TERMIN_DOSTAWY,WARTOSC,NR_PACZKI From ZZAMZAK WHERE "
+                               "KOD=:KOD AND TYP=5 AND WSK=0 ORDER BY DATA"));
+    list.setParam(QStringLiteral("KOD"), entry_.InvoiceContractorCode);
+    list.open();
+    if (list.isEmpty()) return true;
+    if (data::Field* f = list.findField(QStringLiteral("NR_PACZKI"))) f->visible = false;
+    const QString caption = QStringLiteral("Czy chcesz fakturę powiązać z zamówieniem kosztowym ?");
+    if (dialogs.pickRecord && dialogs.pickRecord(list, caption))
+        costOrder_ = static_cast<int>(list.value(QStringLiteral("NR_PACZKI")).toInt());
+    return say().confirm(QStringLiteral("Zapamiętać fakturę ?"), caption);
+}
+
 SaveResult InvoiceSave::Save() {
     SaveResult result;
     core::Globals& g = core::g();
@@ -242,6 +262,12 @@ SaveResult InvoiceSave::Save() {
         if (!CheckDateYear(d)) return result;
     const QString period = core::ActivePeriod();
     const QString vm = vatMonth.trimmed();
+    // A month typed only in part would file the copy under no month at all.
+    static const QRegularExpression wholeMonth(QStringLiteral("^\\d{4}\\.(0[1-9]|1[0-2])$"));
+    if (!vm.isEmpty() && !wholeMonth.match(vm).hasMatch()) {
+        ui.message(QStringLiteral("Błędny miesiąc rejestru VAT: ") + vm);
+        return result;
+    }
     if (!vm.isEmpty() && vm != period) {
         const QString monthText = vm.mid(5, 2) + vm.left(4);
         if (core::FinancialYearOf(monthText) != core::FinancialYearOf(g.ActiveMonth) &&
@@ -269,7 +295,10 @@ SaveResult InvoiceSave::Save() {
     step(QStringLiteral("1.Sprawdzenie numeru"));
     advanceKey_ = advancePackage2_ = 0;
     advanceYear_.clear();
+    costOrder_ = 0;
     if (isNew && e.InvoiceContractorCode > 0 && core::PairsInvoicesWithAdvances() && !PairAdvance())
+        return result;
+    if (isNew && e.InvoiceContractorCode > 0 && core::LinksInvoicesToCostOrders() && !ChooseCostOrder())
         return result;
     if (checkAccounts && !checkAccounts()) return result;
     e.InvoiceKindCode = codes_.fv;
@@ -341,6 +370,14 @@ SaveResult InvoiceSave::Save() {
                  {QStringLiteral("DF"), headerDate(QStringLiteral("DATA_FAKTURY"))},
                  {QStringLiteral("DW"), headerDate(QStringLiteral("DATA_WPLYWU"))}});
         }
+        if (!e.ChosenReceiptDocuments.isEmpty()) writeReceiptLinks();
+        if (costOrder_ > 0)
+            fb::execute(zapis_.database(), zapis_.IBTRZapis(),
+                        QStringLiteral("UPDATE ZZAMZAK SET WSK=1,NUMFAK=:NUMFAK,DATA_FAKTURY=:DATA WHERE "
+                                       "NR_PACZKI=:PACZKA"),
+                        {{QStringLiteral("NUMFAK"), headerText(QStringLiteral("NUMFAK")).trimmed()},
+                         {QStringLiteral("DATA"), headerDate(QStringLiteral("DATA_FAKTURY"))},
+                         {QStringLiteral("PACZKA"), costOrder_}});
     });
     zapis_.IBTblRejZak().close();
     release.held = false;
@@ -364,25 +401,76 @@ SaveResult InvoiceSave::Save() {
     e.LoadedPackage = package_;
     e.header.set(QStringLiteral("NR_DOK"), internalNumber_);
     e.header.set(QStringLiteral("LP_REJ"), position_);
-    PayAtEntry();
+    g.PaidAtEntryAmount = paidAtSave_;
+    if (core::OffersPromotionFundDeductionOnSave()) offerPromotionFundDeduction(reg);
+    if (!(core::SkipsPaymentAtEntryAfterDeduction() && advanceKey_ > 0)) PayAtEntry();
     result.outcome = SaveResult::Saved;
     result.package = package_;
     result.position = position_;
     result.internalNumber = internalNumber_;
-    if (!correcting()) {
+    if (!correcting())
         result.message = QStringLiteral("FAKTURA ZOSTAŁA ZAPAMIĘTANA w REJESTRZE\n POD POZYCJĄ: ") +
                          QString::number(position_) + QStringLiteral("\nNumer wewnetrzny:") + internalNumber_;
-        ui.message(result.message);
-    }
     step(QString());
+    if (core::AsksToPrintAfterSave()) offerPrintouts(reg);
+    if (!result.message.isEmpty()) ui.message(result.message);
 
     // A purchase invoice to be paid by transfer.
-    if (g.PaidAtEntryAmount.isZero() && e.TransferFlag && bankAccountText.trimmed().size() > 25 &&
+    if (g.PaidAtEntryAmount.isZero() && e.TransferFlag && offerTransfer() &&
         ui.confirm(QStringLiteral("Wystawić przelew ?")))
         IssueTransferOrder();
+    if (isNew) result.keepHeader = offerCarryOver();
     g.PaidAtEntryAmount = core::Money();
     if (g.CallerContext == 10) g.ReturnedDocumentKey = e.LoadedPackage;
     return result;
+}
+
+void InvoiceSave::offerPromotionFundDeduction(int reg) {
+    // The deduction window works on CurrentInvoicePackage; without it nothing is offered.
+    const QString window = QStringLiteral("TfmWprPotrac1Fa");
+    if (!core::MenuWindowExists(window)) return;
+    const auto row =
+        fb::readRow(zapis_.database(), QStringLiteral("Select CZY_POTR from REJESTRY WHERE REJ=:REJ"),
+                    {{QStringLiteral("REJ"), reg}});
+    if (!row || (*row)[0].toInt() != 1) return;
+    if (say().confirm(QStringLiteral("Czy chcesz dokonać potrącenia na fundusz promocji ?")))
+        core::OpenMenuWindow(window);
+}
+
+void InvoiceSave::offerPrintouts(int reg) {
+    const QString kind = entry_.RegisterKindCopy.trimmed();
+    const QString invoicePrint = QStringLiteral("PrintInvoice");
+    if (core::MenuWindowExists(invoicePrint)) {
+        const auto row =
+            fb::readRow(zapis_.database(), QStringLiteral("Select TYP from REJESTRY WHERE REJ=:REJ"),
+                        {{QStringLiteral("REJ"), reg}});
+        const bool invoiceRegister = row && (*row)[0].toString().contains(u'I');
+        if ((kind == u"S" || (kind == u"Z" && invoiceRegister)) &&
+            say().confirm(QStringLiteral("Czy wydrukować fakturę ?")))
+            core::OpenMenuWindow(invoicePrint, {package_, kind});
+    }
+    if (core::MenuWindowExists(QStringLiteral("TfmQRWydrPK")) &&
+        say().confirm(QStringLiteral("Wydrukować dekrety to faktury ?")))
+        PrintDocumentDecree(package_);
+}
+
+bool InvoiceSave::offerTransfer() {
+    if (core::OffersTransferByPaymentForm()) return paymentKind() == 2;
+    return bankAccountText.trimmed().size() > 25;
+}
+
+bool InvoiceSave::offerCarryOver() {
+    entry::InvoiceEntry& e = entry_;
+    if (core::OffersInvoiceDataCarryOver() && e.MayOfferCarryOver &&
+        say().question(QStringLiteral("Czy zaproponować dane tej faktury do następnej faktury ?"),
+                       QStringLiteral("Pytanie"), {core::Answer::Yes, core::Answer::No}, core::Answer::No,
+                       core::Answer::No) == core::Answer::Yes) {
+        e.header.set(QStringLiteral("NUMFAK"), headerText(QStringLiteral("NUMFAK")).trimmed() + u'x');
+        e.MayOfferCarryOver = false;
+        return true;
+    }
+    e.MayOfferCarryOver = true;
+    return false;
 }
 
 void InvoiceSave::writeVatStatusLog() {

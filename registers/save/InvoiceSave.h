@@ -82,6 +82,9 @@ struct SaveResult {
     int package = 0;
     int position = 0;
     QString internalNumber;
+    // A new invoice whose header stays for the next one ("x" appended to its
+    // number); otherwise the window clears the header.
+    bool keepHeader = false;
 };
 
 class InvoiceSave {
@@ -105,10 +108,6 @@ public:
     std::function<void(const QString&)> showStep;
     // Where messages and questions go (the process-wide interaction when null).
     core::Interaction* ui = nullptr;
-    // The amount recorded as paid at the save itself (a correction then
-    // clears only the payment the save made before). The profiles record
-    // cash payments at the payment at entry, so it stays 0 there.
-    core::Money PaidAtSave;
 
     // "&Zapamiętaj": the whole save with its questions and final messages.
     SaveResult Save();
@@ -121,6 +120,9 @@ public:
     // The contractor's advance payments offered to pair with the invoice
     // (under PairsInvoicesWithAdvances): false stops.
     bool PairAdvance();
+    // The contractor's open cost orders offered to link with the invoice
+    // (under LinksInvoicesToCostOrders): false stops.
+    bool ChooseCostOrder();
     // The settlement rows of the document being saved, in the writer's transaction.
     void WriteSettlement(const QString& settlementAccount);
     // After the commit: the payment at entry in its own transaction.
@@ -131,6 +133,8 @@ public:
     // Written by the save.
     int package() const { return package_; }
     int position() const { return position_; }
+    // The amount recorded as paid at the save itself (RecordsCashPaymentOnSave).
+    core::Money paidAtSave() const { return paidAtSave_; }
 
 private:
     struct Contractor {
@@ -158,6 +162,12 @@ private:
     void splitVatMonth();
     void writeCashDocument(int cashRegister, core::Money amount);
     void recordCashPayment(int cashRegister, core::Money amount);
+    void writeReceiptLinks();
+    // The steps after a commit that the installation offers.
+    void offerPromotionFundDeduction(int reg);
+    void offerPrintouts(int reg);
+    bool offerTransfer();
+    bool offerCarryOver();
 
     core::TdmBazaFB& dm_;
     core::TdmZapis& zapis_;
@@ -175,6 +185,8 @@ private:
     qint64 advanceKey_ = 0; // KLUCZ of the paired advance's settlement row
     qint64 advancePackage2_ = 0;
     QString advanceYear_; // the fiscal year of its ledger lines
+    int costOrder_ = 0;   // NR_PACZKI of the linked cost order
+    core::Money paidAtSave_;
 };
 
 } // namespace registers::save

@@ -224,7 +224,15 @@ bool InvoiceSave::writeRegisterDocument() {
     splitVatMonth();
 
     // From here the document is written; its settlement follows.
-    if (entry_.InvoiceContractorCode > 0 && paymentKind() != 3) {
+    paidAtSave_ = core::Money();
+    const int sz = paymentKind();
+    if (entry_.InvoiceContractorCode > 0 && sz != 3) {
+        // An installation that takes immediate payments into the cash at once
+        // records the whole invoice as paid by the save itself.
+        if (core::RecordsCashPaymentOnSave() &&
+            core::ParamStore().ReadInteger(QStringLiteral("WpiszZaplateDoKasy"), 0, core::ScopeGlobal) == 1 &&
+            (sz == 0 || sz == 8))
+            paidAtSave_ = gross_;
         step(QStringLiteral("11.Zapis do ZAPLATY"));
         WriteSettlement(settlementAccount_);
         if (zapis_.WriteFailed) return false;
@@ -236,6 +244,36 @@ bool InvoiceSave::writeRegisterDocument() {
                 {{QStringLiteral("KOD"), entry_.InvoiceContractorCode}, {QStringLiteral("NUMFAK"), numfak}});
     }
     return !zapis_.WriteFailed;
+}
+
+void InvoiceSave::writeReceiptLinks() {
+    fb::Database& db = zapis_.database();
+    fb::Transaction& tr = zapis_.IBTRZapis();
+    const QString numfak = headerText(QStringLiteral("NUMFAK"));
+    const QString cover = QStringLiteral("UPDATE REJZAK SET NRFAPZ=:NR_DOK WHERE NR_PACZKI=:PACZKA");
+    for (int i = 0; i < entry_.ChosenReceiptDocuments.size(); ++i) {
+        const int receipt = entry_.ChosenReceiptDocuments.at(i);
+        const auto r =
+            fb::readRow(db, tr,
+                        QStringLiteral("Select NUMFAK,DATA_FAKTURY,NETTO AS WARTOSC,ROKMC from REJZAK "
+                                       "Where NR_PACZKI=:NR_PACZKI"),
+                        {{QStringLiteral("NR_PACZKI"), receipt}});
+        // A receipt removed meanwhile cannot be covered: the save stops.
+        if (!r) throw std::runtime_error("Nie znaleziono dokumentu PZ: " + std::to_string(receipt));
+        fb::execute(db, tr,
+                    QStringLiteral("INSERT INTO NR_WZFA(NR_PACZKI,NR_WZ,Data_WZ,PACZKA_WZ,WARTOSC,ROBR,ROKMC)"
+                                   "VALUES(:NR_PACZKI,:NR_WZ,:Data_WZ,:PACZKA_WZ,:WARTOSC,1,:ROKMC)"),
+                    {{QStringLiteral("NR_PACZKI"), package_},
+                     {QStringLiteral("NR_WZ"), (*r)[0]},
+                     {QStringLiteral("Data_WZ"), (*r)[1]},
+                     {QStringLiteral("PACZKA_WZ"), receipt},
+                     {QStringLiteral("WARTOSC"), (*r)[2]},
+                     {QStringLiteral("ROKMC"), (*r)[3]}});
+        fb::execute(db, tr, cover, {{QStringLiteral("NR_DOK"), numfak}, {QStringLiteral("PACZKA"), receipt}});
+        if (i == 0)
+            fb::execute(db, tr, cover,
+                        {{QStringLiteral("NR_DOK"), (*r)[0]}, {QStringLiteral("PACZKA"), package_}});
+    }
 }
 
 void InvoiceSave::setRegisterColumns(data::DataSet& row) {
@@ -298,8 +336,11 @@ void InvoiceSave::fixTotals(data::DataSet& row) {
     nettoWaluta_ = decimal("NETTO_WALUTA");
     setIfPresent(row, QStringLiteral("NETTO"), net_);
     if (!contractor_.found || contractor_.statusUe != 1) return;
-    // An EU contractor (reverse charge): the gross is the net.
-    if (!net_.isZero())
+    // An EU contractor (reverse charge): the gross is the net, or where the
+    // installation keeps it so, the net with the tax row.
+    if (core::EuGrossIncludesTax())
+        setIfPresent(row, QStringLiteral("WARTOSC"), net_ + tax_);
+    else if (!net_.isZero())
         setIfPresent(row, QStringLiteral("WARTOSC"), net_);
     else
         setIfPresent(row, QStringLiteral("NETTO"), gross_);

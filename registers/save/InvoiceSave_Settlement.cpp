@@ -9,6 +9,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/AccountMasks.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "core/writer/DocNumbering.h"
@@ -60,7 +61,7 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
             gross = net; // reverse charge: no tax
             wartWaluta = nettoWaluta_;
         }
-        if (reg != 23 && !supplier_.isZero()) gross = net = supplier_;
+        if (!core::KeepsImportGrossAsEntered() && reg != 23 && !supplier_.isZero()) gross = net = supplier_;
     }
     const core::Money tax = gross - net;
 
@@ -73,7 +74,7 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
     const QDate invoiceDate = headerDate(QStringLiteral("DATA_FAKTURY"));
     QDate payDate = sales() ? invoiceDate : headerDate(QStringLiteral("DATA_WPLYWU"));
     QString payDocument;
-    if (!PaidAtSave.isZero()) {
+    if (!paidAtSave_.isZero()) {
         payDocument = QStringLiteral("GOT");
         payDate = invoiceDate;
     }
@@ -145,12 +146,16 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
         fb::Value dataZapl = core::ZeroDate();
         QString dowZapl;
         int nrKasy = 0;
-        if (!PaidAtSave.isZero()) {
-            zaplata = PaidAtSave;
+        if (!paidAtSave_.isZero()) {
+            zaplata = paidAtSave_;
             dataZapl = dateOrZero(payDate);
             dowZapl = payDocument.left(18);
         }
-        if (sz == 5 && !paired) {
+        // The installation's one contractor settled by invoices is settled as sz 5 is.
+        const bool settledByInvoices =
+            sz == 5 || (core::AutoSettlesFixedContractor() &&
+                        code == core::profileValue(QStringLiteral("AutoSettlesFixedContractor"), 0));
+        if (settledByInvoices && !paired) {
             zaplata = gross;
             dataZapl = dateOrZero(payDate);
             dowZapl = QStringLiteral("ROZL.FAKT");
@@ -213,7 +218,7 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
 
     // A correction: the rows of the package are brought in step in place.
     try {
-        if (!PaidAtSave.isZero())
+        if (!paidAtSave_.isZero())
             // Only the payment this save made before is taken back; payments
             // of cash reports and statements stay.
             fb::execute(db, tr,
@@ -241,7 +246,7 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
         QList<qint64> cancelled;
         core::Money rowGross = gross, rowNet = net, rowTax = tax;
         for (const Row& r : rowsOfPackage) {
-            if (!PaidAtSave.isZero() && payRow == 0 && r.zaplata.isZero()) payRow = r.klucz;
+            if (!paidAtSave_.isZero() && payRow == 0 && r.zaplata.isZero()) payRow = r.klucz;
             if (r.dowZapl == u"ROZL.FAKT") {
                 if (say().confirm(QStringLiteral("Czy anulować zapłate z windykacji?"))) cancelled << r.klucz;
             } else if (r.dowZapl == u"KARTY_BONY") {
@@ -291,7 +296,7 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
             "NR_PACZKI2=:NR_PACZKI2,WCZYTANO=0 WHERE KLUCZ=:xKLUCZ");
         if (payRow != 0)
             fb::execute(db, tr, setPayment,
-                        {{QStringLiteral("ZAPLATA"), PaidAtSave},
+                        {{QStringLiteral("ZAPLATA"), paidAtSave_},
                          {QStringLiteral("DATA_ZAPL"), dateOrZero(payDate)},
                          {QStringLiteral("DOW_ZAPL"), payDocument.left(18)},
                          {QStringLiteral("NR_KASY"), 0},
@@ -333,21 +338,28 @@ void InvoiceSave::PayAtEntry() {
         cash = dialogs.chooseCashRegister ? dialogs.chooseCashRegister() : 0;
         g.FormCommand = command;
     }
-    if (cash <= 0) return; // no cash register: nothing is proposed
-    g.ActiveRegister = QString::number(cash);
-    g.RegisterKind = QStringLiteral("K");
+    if (cash > 0) {
+        g.ActiveRegister = QString::number(cash);
+        g.RegisterKind = QStringLiteral("K");
+    } else {
+        cash = 0;
+    }
+    // Without a cash register the installation may still take the amount to
+    // debt collection: proposed, asked for, or neither.
     core::Money open;
-    fb::inOwnTransaction(zapis_.database(), [&](fb::Transaction& tr) {
-        fb::Query q(zapis_.database(), tr);
-        q.setSql(QStringLiteral("Select NR_KASY,WARTOSC,ZAPLATA from ZAPLATY WHERE NR_PACZKI=:P"));
-        q.setParam(QStringLiteral("P"), package_);
-        for (q.open(); !q.eof(); q.next()) {
-            open += q.field(1).toMoney();
-            // A payment this cash register took already is replaced, not added to.
-            if (q.field(0).toInt() != cash) open -= q.field(2).toMoney();
-        }
-    });
+    if (cash > 0 || core::ProposesDebtCollectionAmount())
+        fb::inOwnTransaction(zapis_.database(), [&](fb::Transaction& tr) {
+            fb::Query q(zapis_.database(), tr);
+            q.setSql(QStringLiteral("Select NR_KASY,WARTOSC,ZAPLATA from ZAPLATY WHERE NR_PACZKI=:P"));
+            q.setParam(QStringLiteral("P"), package_);
+            for (q.open(); !q.eof(); q.next()) {
+                open += q.field(1).toMoney();
+                // A payment this cash register took already is replaced, not added to.
+                if (q.field(0).toInt() != cash) open -= q.field(2).toMoney();
+            }
+        });
     g.PaidAtEntryDate = QDate();
+    if (cash == 0 && !core::AsksDebtCollectionAmount()) return;
     core::Money amount = open;
     QDate date;
     if (!dialogs.cashPayment || !dialogs.cashPayment(cash, amount, date)) amount = core::Money();
@@ -356,9 +368,11 @@ void InvoiceSave::PayAtEntry() {
     cashRegister_ = cash;
     if (amount.isZero()) return;
     zapis_.RunSave([&] {
-        if (zapis_.RefuseClosedMonth(core::ActivePeriod())) return;
-        writeCashDocument(cash, amount);
-        if (zapis_.WriteFailed) return;
+        if (cash > 0) {
+            if (zapis_.RefuseClosedMonth(core::ActivePeriod())) return;
+            writeCashDocument(cash, amount);
+            if (zapis_.WriteFailed) return;
+        }
         recordCashPayment(cash, amount);
     });
 }
@@ -379,7 +393,8 @@ void InvoiceSave::writeCashDocument(int cash, core::Money amount) {
             account = (*row)[0].toString().trimmed();
         if (account.isEmpty())
             account = core::ContractorSettlementAccount(robr(), entry_.InvoiceContractorCode);
-        const QDate date = headerDate(QStringLiteral("DATA_FAKTURY"));
+        const QDate date = headerDate(core::DatesCashDocumentByReceipt() ? QStringLiteral("DATA_WPLYWU")
+                                                                         : QStringLiteral("DATA_FAKTURY"));
         QString symbol;
         core::Money wn, ma;
         const core::Money whole = amount < core::Money() ? -amount : amount;
@@ -455,7 +470,7 @@ void InvoiceSave::writeCashDocument(int cash, core::Money amount) {
                 {QStringLiteral("NR_DOK"), number},
                 {QStringLiteral("ZLECENIE"), QString()},
                 {QStringLiteral("DATA"), dateOrZero(date)},
-                {QStringLiteral("DATA_FAKTURY"), dateOrZero(date)},
+                {QStringLiteral("DATA_FAKTURY"), dateOrZero(headerDate(QStringLiteral("DATA_FAKTURY")))},
                 {QStringLiteral("DATA_WPLYWU"), dateOrZero(date)},
                 {QStringLiteral("DATA_FAKOR"), core::ZeroDate()},
                 {QStringLiteral("DATA_ZAPL"), dateOrZero(date)},
@@ -628,7 +643,9 @@ bool InvoiceSave::IssueTransferOrder() {
             {QStringLiteral("KOD_IBS90"), 0},
             {QStringLiteral("RO_PRZEKAZ"), 0},
             {QStringLiteral("TYP_TRAN"), 110},
-            {QStringLiteral("DATA"), due},
+            {QStringLiteral("DATA"), core::DatesTransferByBookingDate()
+                                         ? fb::Value(headerDate(QStringLiteral("DATA_WPISU")))
+                                         : fb::Value(due)},
             {QStringLiteral("DATATRAN"), due},
             {QStringLiteral("KOD"), kod},
             {QStringLiteral("KWOTA"), o[4]},

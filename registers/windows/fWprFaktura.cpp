@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
+#include "core/params/InstallationProfile.h"
 #include "core/users/dDM.h"
 #include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
@@ -76,7 +77,11 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     top->addWidget(lbNazwaRej_, 1);
     top->addWidget(new QLabel(QStringLiteral("Data księgowania do FK"), this));
     top->addWidget(edDataWpisu_);
+    statuVat_ = new QLineEdit(this);
+    statuVat_->setObjectName(QStringLiteral("statuVat"));
+    statuVat_->setToolTip(QStringLiteral("Status VAT"));
     top->addWidget(BitBtn1_);
+    top->addWidget(statuVat_, 1);
     root->addLayout(top);
 
     auto* form = new QFormLayout;
@@ -120,6 +125,10 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     form->addRow(QStringLiteral("Numer faktury"), dbeNUMFAK_);
     form->addRow(QStringLiteral("Numer PZ"), dbeNR_PZ_);
     form->addRow(QStringLiteral("Termin zaplaty"), edTERM_ZAPL_);
+    edRokMcVat_ = new QLineEdit(this);
+    edRokMcVat_->setObjectName(QStringLiteral("edRokMcVat"));
+    edRokMcVat_->setInputMask(QStringLiteral("0000.00"));
+    form->addRow(QStringLiteral("MC REJ.VAT"), edRokMcVat_);
     GroupBox1_ = new QGroupBox(QStringLiteral("Dane faktury korygowanej"), this);
     auto* corrected = new QFormLayout(GroupBox1_);
     dbeNUPOFAK_ = new QLineEdit(GroupBox1_);
@@ -285,6 +294,8 @@ void TfmWprFaktura::FormShow(int mode) {
     cbxFV_->addItems(m.kindItems);
     cbxFV_->setCurrentIndex(-1);
     edRej_->setText(g.ActiveRegister.trimmed());
+    edRokMcVat_->clear();
+    statuVat_->clear();
     lbNazwaRej_->setText(core::RegisterName(g.ActiveRegister.trimmed().toInt()));
     const QDateTime now = QDateTime::currentDateTime();
     if (mode == 0) {
@@ -310,6 +321,8 @@ void TfmWprFaktura::FormShow(int mode) {
         cbxFV_->addItems(m.kindItems);
         cbxFV_->setCurrentIndex(m.kindItem);
         lbInfoDekrety_->setText(m.decreeInfo);
+        edRokMcVat_->setText(m.registerPeriod);
+        statuVat_->setText(m.vatStatus);
         showHeader();
         showContractor();
         WylaczButony(false);
@@ -349,9 +362,9 @@ void TfmWprFaktura::cbxFVChange() {
 }
 
 void TfmWprFaktura::WylaczButony(bool flag) {
-    for (QWidget* w : std::initializer_list<QWidget*>{btnZapamietaj_, cbxFV_, DBeKod_, edDataWplywu_,
-                                                      edDataFaktury_, edDataZakupu_, dbeTRESC_, dbeNUMFAK_,
-                                                      dbeNR_PZ_, edTERM_ZAPL_, dbeNUPOFAK_, edDataFaKor_})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             btnZapamietaj_, cbxFV_, DBeKod_, edDataWplywu_, edDataFaktury_, edDataZakupu_, dbeTRESC_,
+             dbeNUMFAK_, dbeNR_PZ_, edTERM_ZAPL_, dbeNUPOFAK_, edDataFaKor_, edRokMcVat_})
         w->setEnabled(flag);
     if (!edDataPOP_->isHidden()) edDataPOP_->setEnabled(flag);
     dbeNR_DOK_->setEnabled(flag && model_->InternalNumberMethod != 1);
@@ -396,6 +409,9 @@ void TfmWprFaktura::btnZapamietajClick() {
     s.rows = save::RowsOf(rows);
     s.bankAccountText = cbKonta_->currentText();
     s.nip = lbNip_->text();
+    // The mask's point alone is no month: the register month is the active one.
+    s.vatMonth = edRokMcVat_->text() == u"." ? QString() : edRokMcVat_->text();
+    s.vatStatusText = statuVat_->text();
     s.checkAccounts = [&rows] { return !entry::CheckAllDecreeAccounts(rows); };
     s.checkBalance = [&m] { return m.CheckDecreeBalance(false); };
     s.showStep = [this](const QString& text) {
@@ -426,11 +442,19 @@ void TfmWprFaktura::btnZapamietajClick() {
     if (r.outcome == save::SaveResult::Stopped) return;
     lbInfoZapis_->clear();
     if (r.outcome == save::SaveResult::Saved && m.mode == entry::InvoiceEntry::NewInvoice) {
-        // The header cleared for the next document.
-        m.ResetHeaderForNewInvoice(QDateTime::currentDateTime());
-        dbeNR_DOK_->clear();
-        showHeader();
-        showContractor();
+        if (r.keepHeader) {
+            // The data of this invoice proposed for the next one.
+            showHeader();
+        } else {
+            // The header cleared for the next document.
+            const QString description = m.header.text(QStringLiteral("TRESC"));
+            m.ResetHeaderForNewInvoice(QDateTime::currentDateTime());
+            if (core::KeepsDescriptionForNextInvoice()) m.header.set(QStringLiteral("TRESC"), description);
+            dbeNR_DOK_->clear();
+            statuVat_->clear();
+            showHeader();
+            showContractor();
+        }
     }
     if (core::g().CallerContext == 10) {
         close();

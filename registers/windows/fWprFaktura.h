@@ -63,6 +63,8 @@ public:
     QLineEdit* descriptionEdit() const { return dbeTRESC_; }
     QLabel* costContractorLabel() const { return lbRoKO2_; }
     QPushButton* substituteButton() const { return Button4_; }
+    QLineEdit* vatMonthEdit() const { return edRokMcVat_; }
+    QLineEdit* vatStatusEdit() const { return statuVat_; }
 
     // The correction gate ("&Popraw      ").
     void btnPoprawClick();
@@ -124,6 +126,7 @@ private:
     void focusAfterContractor(entry::ContractorFocus focus);
     void fillBankAccounts(int code);
     std::unique_ptr<entry::InvoiceEntry> model_;
+    QLineEdit *edRokMcVat_, *statuVat_;
     QLineEdit *edRej_, *DBeKod_, *dbeNUMFAK_, *dbeNR_PZ_, *dbeTRESC_, *dbeNR_DOK_, *dbeNUPOFAK_;
     QLabel *lbNazwaRej_, *lbNazwa_, *lbAdres_, *lbNip_, *lbInfoDekrety_, *lbInfoZapis_;
     widgets::DateEdit *edDataWpisu_, *edDataFaktury_, *edDataWplywu_, *edDataZakupu_, *edDataPOP_,

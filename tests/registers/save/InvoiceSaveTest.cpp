@@ -136,6 +136,7 @@ TEST_F(SaveTest, NetSumFollowsTheOrderOfTheTemplateRows) {
 TEST_F(SaveTest, AnotherVatMonthMovesTheAmountsToALinkedCopy) {
     InvoiceSave& s = save();
     s.vatMonth = year + QStringLiteral(".04");
+    s.vatStatusText = QStringLiteral("Czynny(RQ-7)");
     const SaveResult r = s.Save();
     ASSERT_EQ(r.outcome, SaveResult::Saved);
     const QStringList regs = rows(QStringLiteral(
@@ -155,6 +156,10 @@ TEST_F(SaveTest, AnotherVatMonthMovesTheAmountsToALinkedCopy) {
     EXPECT_EQ(
         one(QStringLiteral("SELECT COUNT(*) FROM ZAPLATY WHERE NR_PACZKI=") + QString::number(r.package)),
         QStringLiteral("1"));
+    // Opened again, the document shows its VAT month and the status logged at its save.
+    correct(r.package);
+    EXPECT_EQ(entry().registerPeriod, year + QStringLiteral(".04"));
+    EXPECT_EQ(entry().vatStatus, QStringLiteral("Czynny(RQ-7)"));
 }
 
 TEST_F(SaveTest, OneOffContractorHasNoRouteAndNoSettlement) {
@@ -190,6 +195,8 @@ TEST_F(SaveTest, HeaderChecksStopTheSave) {
         {"5", "3", "FV/1", "", core::Answer::No, "Powinna być wybrana FAKTURA IMPORTOWA "},
         {"5", "1", "FV/1", "2000.01", core::Answer::No,
          "Miesiąc rejestru VAT jest z innego roku obrachunkowego niż dekrety na kontach"},
+        {"5", "1", "FV/1", "2000.13", core::Answer::None, "Błędny miesiąc rejestru VAT: 2000.13"},
+        {"5", "1", "FV/1", "2000.", core::Answer::None, "Błędny miesiąc rejestru VAT: 2000."},
     };
     for (const auto& c : cases) {
         core::g().ActiveRegister = QLatin1String(c.reg);

@@ -143,9 +143,13 @@ TEST_F(SettlementSaveTest, CorrectionPaidAtSaveClearsOnlyItsOwnPayment) {
     payment("1003/40", 777, 40);  // a cash report's payment
     payment("ROZL.FAKT", 555, 0); // settled by invoices: cancelled on Yes
     payment("ROZL.FAKT", 556, 0);
+    // Paid immediately into the cash, recorded by the save itself.
+    core::setProfileOption(QStringLiteral("RecordsCashPaymentOnSave"), true);
+    core::ParamStore().WriteValue(QStringLiteral("WpiszZaplateDoKasy"), 1, core::KindInteger,
+                                  core::ScopeGlobal);
     correct(p);
+    entry().header.set(QStringLiteral("JAKPLACI"), QStringLiteral("10"));
     InvoiceSave& c = save();
-    c.PaidAtSave = *core::Money::parse(QStringLiteral("123"));
     ui().answer(core::Answer::Yes);
     ui().answer(core::Answer::Yes);
     saved(c);
