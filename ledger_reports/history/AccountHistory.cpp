@@ -56,7 +56,8 @@ HistoryOptions HistoryOptions::current() {
     HistoryOptions o;
     o.offersCompensation = core::OffersHistoryCompensation();
     o.defaultsToBookingMonths = core::DefaultsHistoryToBookingMonths();
-    o.showsCostTypes = core::ShowsCostTypesInAccountHistory();
+    // RO_KO1 and RO_KO2 are columns of the ledger tables only where the schema makes them.
+    o.showsCostTypes = core::ShowsCostTypesInAccountHistory() && core::UsesExtraCostTypes();
     // The procedure with the contra account exists only where the profile makes it.
     o.showsContraAccounts = core::ShowsContraAccountsInAccountHistory() && core::ShowsCounterAccounts();
     o.formatsFilterByTemplate = core::FormatsAccountFilterByTemplate();

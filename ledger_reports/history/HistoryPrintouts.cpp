@@ -1,8 +1,8 @@
 #include "ledger_reports/history/HistoryPrintouts.h"
 
 #include "base/interaction/Interaction.h"
-#include "base/types/NumberMask.h"
 #include "base/types/DateText.h"
+#include "base/types/NumberMask.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
@@ -185,7 +185,7 @@ void buildOperations(Printout& p, data::DataSet& ds, const OperationsLayout& l,
                        {QStringLiteral("DATA"), QStringLiteral("DATA"), mm(15)},
                        {QStringLiteral("NR DOWODU"), QStringLiteral("NR_DOWODU"), mm(26)},
                        {QStringLiteral("NR FAKTURY"), QStringLiteral("NUMFAK"), mm(26)},
-                       {QStringLiteral("DATA FAKT"), QStringLiteral("DATA_FAKTURY"), mm(15)},
+                       {QStringLiteral("DATA FAKT"), QStringLiteral("DATA_FAKTURY"), mm(17)},
                        {QStringLiteral("NR WEWN."), QStringLiteral("NR_DOK"), mm(20)}};
     if (l.contraColumn) {
         cols << Column{QStringLiteral("NR PZ"), QStringLiteral("NR_PZ"), mm(20)};
@@ -194,7 +194,7 @@ void buildOperations(Printout& p, data::DataSet& ds, const OperationsLayout& l,
     } else {
         cols << Column{QStringLiteral("NR PZ"), QStringLiteral("NR_PZ"), mm(20)};
     }
-    cols << Column{QStringLiteral("DATA WPISU"), QStringLiteral("DATA_WPISU"), mm(15)};
+    cols << Column{QStringLiteral("DATA WPISU"), QStringLiteral("DATA_WPISU"), mm(19)};
     cols << Column{QStringLiteral("KWOTA WN"), QStringLiteral("KWOTA_WN"), mm(25), true};
     cols << Column{QStringLiteral("KWOTA MA"), QStringLiteral("KWOTA_MA"), mm(25), true};
     // The contra account stands further right, after the amounts.
