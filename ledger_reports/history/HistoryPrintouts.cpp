@@ -5,6 +5,7 @@
 #include "base/types/NumberMask.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -417,14 +418,14 @@ QStringList SelectListNames(const QString& sql) {
 }
 
 std::optional<QString> PrintOrder(const QString& answer, const QStringList& columns, bool positions) {
-    QStringList out;
+    QStringList items;
     for (const QString& raw : answer.split(u',')) {
         const QString item = raw.trimmed().toUpper();
-        const qsizetype at = columns.indexOf(item);
-        if (item.isEmpty() || at < 0) return std::nullopt;
-        out << (positions ? QString::number(at + 1) : item);
+        if (item.isEmpty() || !columns.contains(item)) return std::nullopt;
+        items << item;
     }
-    return out.join(u',');
+    if (!positions) return items.join(u',');
+    return core::IndexesOfItems(columns.join(u','), items.join(u','));
 }
 
 // ---- the figures ----

@@ -11,12 +11,14 @@
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "printing/windows/fPodglad.h"
 #include "schema/checks/dStartBazy.h"
 #include "tests/ledger_reports/history/HistoryFixture.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -178,6 +180,46 @@ TEST_F(HistoryOptions, TheConfirmationTabComputesDeletesAndHandsTheLetterOver) {
 
     w->close();
     EXPECT_EQ(core::ParamStore().ReadInteger(QStringLiteral("GM_POTWSALDA"), 10, core::ScopeStation), 12);
+}
+
+TEST_F(HistoryOptions, BothLayoutsOfTheLetterCarryTheDateTheAccountAndTheContractorInEachHalf) {
+    fb::execute(
+        dm().IBDatabaseZORV(),
+        QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, NAZWA2, NIP, STATUS, MIEJSCE, ULICA, NR_DOMU, "
+                       "K_POCZTY) VALUES (12, 'Hurtownia Żuraw', 'Sp. j.', '5260250274', 0, 'Łódź', "
+                       "'Piotrkowska', '12', '90-001')"));
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    TfmVHistKonta* w = TfmVHistKonta::Pokaz();
+    w->edFiltr->setText(QStringLiteral("201-00012"));
+    w->ApplyFilter();
+    w->tabs->setCurrentIndex(TfmVHistKonta::TabSaldo);
+    w->edStanNaDzien->setDate(QDate(Y(), 4, 30));
+    for (int layout : {0, 1}) {
+        w->ComputeSpecification();
+        ASSERT_TRUE(w->btnDrukPotw->isEnabled()) << ui().messages().join('\n').toStdString();
+        w->rgJakiWydruk->button(layout)->click();
+        QStringList page;
+        ui().answerModal([&](QDialog& d) {
+            auto& p = dynamic_cast<printing::TfmPodglad&>(d);
+            page = p.pages().empty() ? QStringList{} : p.pages().front().texts();
+            return 0;
+        });
+        w->PrintConfirmation();
+        const QString all = page.join(u'\n');
+        const QString title = QStringLiteral("SPECYFIKACJA SALDA NA DZIEŃ 30.04.") + QString::number(Y());
+        EXPECT_EQ(all.count(title), 2) << layout << all.toStdString();
+        EXPECT_EQ(all.count(QStringLiteral("Konto:201-00012")), 2) << layout;
+        EXPECT_EQ(all.count(QStringLiteral("Hurtownia Żuraw")), 2) << layout;
+        EXPECT_EQ(all.count(QStringLiteral("5260250274")), 2) << layout;
+        EXPECT_EQ(all.count(QStringLiteral("Łódź")), 2) << layout;
+        // The items as of the date: FV1 and FV2, not the May invoice.
+        EXPECT_TRUE(all.contains(QStringLiteral("FV2")));
+        EXPECT_FALSE(all.contains(QStringLiteral("FV3")));
+        EXPECT_FALSE(w->gridSaldo->isVisibleTo(w));
+    }
+    w->close();
+    masterdata::setDmFBKartoteki(nullptr);
 }
 
 } // namespace
