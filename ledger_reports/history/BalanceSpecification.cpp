@@ -114,11 +114,12 @@ std::vector<SpecificationItem> SummariseSpecification(const RowTable& rows) {
 }
 
 int ComputeBalanceSpecification(fb::Database& db, fb::Transaction& specTr, const SpecificationRequest& r) {
+    // Rows of an earlier computation not yet kept go first, so the removal does not wait on them.
+    if (specTr.active()) specTr.rollback();
     fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
         fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_PSALDO WHERE KOMPUTER = :K"),
                     {{QStringLiteral("K"), r.session}});
     });
-    if (specTr.active()) specTr.rollback();
     specTr.start();
     RowTable rows;
     {

@@ -89,6 +89,20 @@ TEST_F(BalanceSpecification, ACorrectionJoinsItsInvoiceOnlyWhenAskedTo) {
     EXPECT_EQ(compute(request(QDate(Y(), 5, 31), true)), QStringList{"FV2|10.02|400.00"});
 }
 
+TEST_F(BalanceSpecification, ByInvoiceDateEachDateOfACorrectionFindsItsOwnSettlement) {
+    invoice(period(Y(), 2), 3, "1000.00", "0", QDate(Y(), 2, 10), QStringLiteral("FV2"));
+    invoice(period(Y(), 4), 5, "0", "400.00", QDate(Y(), 4, 1), QStringLiteral("FV2"));
+    invoice(period(Y(), 3), 3, "-200.00", "0", QDate(Y(), 3, 15), QStringLiteral("KOR1"));
+    invoice(period(Y(), 3), 3, "-50.00", "0", QDate(Y(), 3, 20), QStringLiteral("KOR1"));
+    settlement(QStringLiteral("KOR1"), QDate(Y(), 3, 15), 2, 2, QStringLiteral("FV2"));
+    // One item per number: its earliest date finds the settlement, the whole correction joins.
+    EXPECT_EQ(compute(request(QDate(Y(), 5, 31), true)), QStringList{"FV2|10.02|350.00"});
+    // GroupsBalanceSpecificationByInvoiceDate: one item per number and invoice date.
+    SpecificationRequest r = request(QDate(Y(), 5, 31), true);
+    r.groupByInvoiceDate = true;
+    EXPECT_EQ(compute(r), (QStringList{"FV2|10.02|400.00", "KOR1|20.03|-50.00"}));
+}
+
 TEST_F(BalanceSpecification, AnInvoiceWithSeveralSettlementGroupsIsStillListed) {
     invoice(period(Y(), 2), 3, "300.00", "0", QDate(Y(), 2, 10), QStringLiteral("FV3"));
     settlement(QStringLiteral("FV3"), QDate(Y(), 2, 10), 2, 0, {});
@@ -156,6 +170,8 @@ protected:
 
 TEST_F(SpecificationInTheHistory, RowsDeletedFromTheListStayDeletedForTheConfirmation) {
     EXPECT_EQ(h_->SpecificationContractor(), 12);
+    // A second computation replaces the first one's rows, still uncommitted.
+    EXPECT_EQ(h_->ComputeSpecification(QDate(Y(), 2, 2), false), 2);
     EXPECT_EQ(h_->ComputeSpecification(QDate(Y(), 5, 31), false), 5);
     data::DataSet& ds = h_->specification();
     ASSERT_TRUE(ds.active());

@@ -129,6 +129,37 @@ TEST_F(MonthPrintouts, WithoutRegistersADateSortGroupsByDateAndANumberSortDoesNo
     EXPECT_EQ(after(t, QStringLiteral("Różnica->")), QStringLiteral("-200.00"));
 }
 
+TEST_F(MonthPrintouts, TheProfileLeavesOutTheDateGroupsOrTheRegisterDifference) {
+    AccountHistory& h = history(QStringLiteral("201"));
+    core::setProfileOption(QStringLiteral("OmitsDateGroupingInAccountPrintout"), true);
+    ui().answer(core::Answer::No);
+    ui().answerInput(QStringLiteral("DATA,NUMFAK"));
+    ASSERT_TRUE(ledger_reports::PrintMonth(h, false));
+    EXPECT_FALSE(lines(0).contains(QStringLiteral("SUMA:")));
+    core::setProfileOption(QStringLiteral("HidesRegisterDifferenceInPrintout"), true);
+    ui().answer(core::Answer::Yes);
+    ui().answerInput(QStringLiteral("DATA"));
+    ASSERT_TRUE(ledger_reports::PrintMonth(h, false));
+    EXPECT_EQ(lines(1).count(QStringLiteral("Suma rejestru")), 2);
+    EXPECT_FALSE(lines(1).contains(QStringLiteral("Różnica->")));
+    EXPECT_FALSE(lines(1).contains(QStringLiteral("-200.00")));
+}
+
+TEST_F(MonthPrintouts, ManyAccountsPrintTheAccountInPlaceOfTheReceiptNumber) {
+    line({Y(), period(Y(), 5), 3, QStringLiteral("2015"), "1.00", "0", QDate(Y(), 5, 6),
+          QStringLiteral("FV9")});
+    AccountHistory& h = history(QStringLiteral("201"));
+    h.mode = ledger_reports::AccountMode::Many;
+    ui().answer(core::Answer::No);
+    ui().answerInput(QStringLiteral("NUMFAK"));
+    ASSERT_TRUE(ledger_reports::PrintMonth(h, false));
+    const QStringList t = lines();
+    EXPECT_TRUE(t.contains(QStringLiteral("KONTO")));
+    EXPECT_FALSE(t.contains(QStringLiteral("NR PZ")));
+    EXPECT_TRUE(t.contains(QStringLiteral("2015")));
+    EXPECT_EQ(t.filter(QStringLiteral("KONTO:201")).size(), 1);
+}
+
 TEST_F(MonthPrintouts, TheMonthPrintoutMatchesItsReference) {
     AccountHistory& h = history(QStringLiteral("201"));
     ui().answer(core::Answer::Yes);
