@@ -54,8 +54,14 @@ void Apply(data::DataSet& ds, const Statement& s) {
 
 HistoryOptions HistoryOptions::current() {
     HistoryOptions o;
+    o.offersCompensation = core::OffersHistoryCompensation();
+    o.defaultsToBookingMonths = core::DefaultsHistoryToBookingMonths();
+    // RO_KO1 and RO_KO2 are columns of the ledger tables only where the schema makes them.
+    o.showsCostTypes = core::ShowsCostTypesInAccountHistory() && core::UsesExtraCostTypes();
     // The procedure with the contra account exists only where the profile makes it.
-    o.showsContraAccounts = core::ShowsCounterAccounts();
+    o.showsContraAccounts = core::ShowsContraAccountsInAccountHistory() && core::ShowsCounterAccounts();
+    o.formatsFilterByTemplate = core::FormatsAccountFilterByTemplate();
+    o.completesFilterWhileTyping = core::CompletesAccountFilterWhileTyping();
     return o;
 }
 
@@ -348,6 +354,37 @@ Statement MonthOperations(fb::Database& db, const MonthRequest& r) {
         appendParams(s.params, r.extra.params);
     }
     s.sql += QStringLiteral(" ORDER BY REJ,DATA,Numfak");
+    return s;
+}
+
+Statement MonthPrintLines(fb::Database& db, const MonthRequest& r) {
+    Statement s;
+    if (r.compensate) {
+        s.sql = QStringLiteral("SELECT Ksiegowane As KS,Rej,Lp_Rej,Data,Kwota_wn,Kwota_ma,Numfak,Nr_dowodu,"
+                               "Data_Faktury,Data_zapl,Kod,Nr_dok,NUMPOFAK As Nr_PZ,Operator,tresc FROM ") +
+                compensatedSource(db, r, s.params);
+        return s;
+    }
+    s.sql = QStringLiteral("SELECT REJ,LP_REJ,KONTO,DATA,DATA_WPISU,NR_DOWODU,KWOTA_WN,KWOTA_MA,NUMFAK,"
+                           "DATA_FAKTURY,NR_DOK,NUMPOFAK AS NR_PZ,KOD,TRESC,DATA_ZAPL FROM ") +
+            yearTable(db, QStringLiteral("FK_"), r.year) +
+            QStringLiteral(" WHERE ROKMC=:ROKMC AND KONTO LIKE :mKonto AND TYP_FK=:typ and rej<>0");
+    s.params = {{QStringLiteral("ROKMC"), r.period},
+                {QStringLiteral("mKonto"), r.shown + u'%'},
+                {QStringLiteral("typ"), QStringLiteral("1")}};
+    return s;
+}
+
+Statement MonthPrintSums(fb::Database& db, const MonthRequest& r) {
+    Statement s;
+    s.sql =
+        QStringLiteral("SELECT REJ,Sum(KWOTA_WN) As Kwota_wn ,Sum(KWOTA_MA) As Kwota_Ma FROM ") +
+        yearTable(db, QStringLiteral("FK_"), r.year) +
+        QStringLiteral(" WHERE ROKMC=:ROKMC AND KONTO LIKE :mKonto AND TYP_FK=:typ and rej<>0 GROUP BY REJ "
+                       "ORDER BY REJ");
+    s.params = {{QStringLiteral("ROKMC"), r.period},
+                {QStringLiteral("mKonto"), r.shown + u'%'},
+                {QStringLiteral("typ"), QStringLiteral("1")}};
     return s;
 }
 

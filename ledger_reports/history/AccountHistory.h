@@ -43,6 +43,7 @@ struct HistoryOptions {
     bool showsCostTypes = false;      // RO_KO, RO_KO1, RO_KO2 in the lists
     bool showsContraAccounts = false; // the period list through P_OBRNAKONCIE<year>
     bool formatsFilterByTemplate = false;
+    bool completesFilterWhileTyping = false; // digits typed into the filter complete the account
     static HistoryOptions current();
 };
 
@@ -108,6 +109,11 @@ struct MonthRequest {
     bool oneAccountWindow = false; // the one-account window's columns
 };
 Statement MonthOperations(fb::Database& db, const MonthRequest& r);
+// The month's lines as the printout reads them, without an order: the mask
+// of the shown account, or the compensated lines.
+Statement MonthPrintLines(fb::Database& db, const MonthRequest& r);
+// The month's sums per register for the printout, the balance carried in left out.
+Statement MonthPrintSums(fb::Database& db, const MonthRequest& r);
 // "Razem" and "Różnica": the same lines without the one-shot filter.
 Statement MonthTotals(fb::Database& db, const MonthRequest& r);
 // Sums per register of the active period, register 0 (the balance carried in) included.

@@ -3,15 +3,19 @@
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/lookups/AccountMasks.h"
 #include "core/lookups/MasterDataLinks.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "ledger_reports/history/BalanceSpecification.h"
+#include "receivables/confirmations/BalanceConfirmation.h"
 
 namespace ledger_reports {
 
 AccountHistory::AccountHistory(fb::Database& db, bool oneAccount)
     : db_(db), oneAccount_(oneAccount), listTr_(db, fb::ReadOnlyOptions()),
-      ledgerTr_(db, fb::ReadOnlyOptions()) {
+      ledgerTr_(db, fb::ReadOnlyOptions()), specTr_(db) {
     options = HistoryOptions::current();
     year_ = core::GetActiveYear();
     period_ = core::ActivePeriod();
@@ -38,6 +42,9 @@ void AccountHistory::Close() {
     for (data::DataSet* ds : {&accounts_, &card_, &operations_, &totals_, &registerSums_, &otherDecrees_,
                               &period_list_, &monthlySums_})
         ds->close();
+    specification_.close();
+    // Rows not kept for a printout go with the computation that wrote them.
+    specTr_.end();
     listTr_.end();
     ledgerTr_.end();
     if (tempTr_) tempTr_->end();
@@ -54,6 +61,9 @@ void AccountHistory::openList(const Statement& s) {
 void AccountHistory::openDataset(data::DataSet& ds, const Statement& s) {
     Apply(ds, s);
     ds.open();
+    // The register and its position are short numbers; keep their columns narrow.
+    for (const char* name : {"REJ", "LP_REJ"})
+        if (data::Field* f = ds.findField(QString::fromLatin1(name))) f->displayWidth = 5;
 }
 
 // ---- choosing the account ----
@@ -176,11 +186,7 @@ void AccountHistory::OpenMonthlySums() {
 
 // ---- the month ----
 
-void AccountHistory::OpenMonth() {
-    const QString shown = ShownAccount();
-    operations_.close();
-    totals_.close();
-    if (shown.isEmpty()) return;
+MonthRequest AccountHistory::monthRequest() const {
     MonthRequest r;
     r.year = year_;
     r.period = period_;
@@ -188,12 +194,28 @@ void AccountHistory::OpenMonth() {
     r.kind = kind;
     r.compensate = compensateMonth && !oneAccount_;
     r.mask = monthMask();
-    r.shown = shown;
+    r.shown = ShownAccount();
     r.extra = extra_;
     r.costTypes = options.showsCostTypes && !oneAccount_;
     r.oneAccountWindow = oneAccount_;
+    return r;
+}
+
+void AccountHistory::OpenMonth() {
+    operations_.close();
+    totals_.close();
+    if (ShownAccount().isEmpty()) return;
+    const MonthRequest r = monthRequest();
     openDataset(operations_, MonthOperations(db_, r));
     openDataset(totals_, MonthTotals(db_, r));
+}
+
+Statement AccountHistory::MonthPrintLines() {
+    return ledger_reports::MonthPrintLines(db_, monthRequest());
+}
+
+Statement AccountHistory::MonthPrintSums() {
+    return ledger_reports::MonthPrintSums(db_, monthRequest());
 }
 
 void AccountHistory::OpenRegisterSums() {
@@ -238,9 +260,41 @@ void AccountHistory::ShowPeriodTurnovers(const PeriodSettings& s) {
     r.oneAccountWindow = oneAccount_;
     const PeriodStatements st = PeriodTurnovers(db_, r);
     periodYears_ = st.years;
+    periodStatement_ = st.list;
     compensationCode_ = st.compensationCode;
     openDataset(period_list_, st.list);
     if (!s.sums) openDataset(totals_, st.totals);
+}
+
+// ---- the balance specification ----
+
+int AccountHistory::SpecificationContractor() const {
+    return core::ContractorCodeFromAccount(ShownAccount());
+}
+
+int AccountHistory::ComputeSpecification(const QDate& date, bool compensate) {
+    specification_.close();
+    SpecificationRequest r;
+    r.year = year_;
+    r.firstPeriod =
+        QStringLiteral("%1.%2").arg(firstPeriod_ / 100).arg(firstPeriod_ % 100, 2, 10, QLatin1Char('0'));
+    r.activePeriod = period_;
+    r.monthEnd = core::PeriodLastDate(activeMonth_);
+    r.date = date;
+    r.account = ShownAccount();
+    r.kod = SpecificationContractor();
+    r.compensate = compensate;
+    r.groupByInvoiceDate = core::GroupsBalanceSpecificationByInvoiceDate();
+    r.session = core::g().SessionNumber;
+    const int count = ComputeBalanceSpecification(db_, specTr_, r);
+    receivables::confirmations::OpenConfirmationRows(specification_, db_, specTr_, r.session);
+    specification_.first();
+    return count;
+}
+
+void AccountHistory::FinishSpecification() {
+    specification_.close();
+    if (specTr_.active()) specTr_.commit();
 }
 
 } // namespace ledger_reports

@@ -89,6 +89,25 @@ public:
     const QStringList& periodYears() const { return periodYears_; }
     int compensationCode() const { return compensationCode_; }
 
+    // ---- the printouts ----
+    // The month's lines and sums per register as the printouts read them.
+    Statement MonthPrintLines();
+    Statement MonthPrintSums();
+    // The statement of the period list last shown (empty before "&Pokaż").
+    const Statement& periodStatement() const { return periodStatement_; }
+    fb::Database& database() { return db_; }
+
+    // ---- the balance specification ----
+    // "&Obliczenia": the open invoices of the shown account as of the date,
+    // written to this login's rows, which stay editable in the specification's
+    // transaction; answers the number of rows.
+    int ComputeSpecification(const QDate& date, bool compensate);
+    // The rows kept for the confirmation: the transaction committed, the list closed.
+    void FinishSpecification();
+    // The contractor code of the shown account.
+    int SpecificationContractor() const;
+    data::DataSet& specification() { return specification_; }
+
     // ---- the datasets ----
     data::DataSet& accounts() { return accounts_; }
     data::DataSet& card() { return card_; }
@@ -109,6 +128,7 @@ private:
     void openList(const Statement& s);
     void openDataset(data::DataSet& ds, const Statement& s);
     QString monthMask() const;
+    MonthRequest monthRequest() const;
 
     fb::Database& db_;
     bool oneAccount_ = false;
@@ -121,15 +141,17 @@ private:
     std::optional<QString> cardAccount_;
     data::FieldFilter extra_;
     QStringList periodYears_;
+    Statement periodStatement_;
     int compensationCode_ = 0;
     std::unique_ptr<BalanceTable> balance_;
     bool registerSumsOpen_ = false;
 
     fb::Transaction listTr_;
     fb::Transaction ledgerTr_;
+    fb::Transaction specTr_;
     std::unique_ptr<fb::Transaction> tempTr_;
     data::DataSet accounts_, card_, operations_, totals_, registerSums_, otherDecrees_, period_list_,
-        monthlySums_;
+        monthlySums_, specification_;
 };
 
 } // namespace ledger_reports

@@ -1,14 +1,17 @@
 #include "ledger_reports/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
+#include "ledger_reports/history/HistoryPrintouts.h"
 #include "ledger_reports/windows/fDziennik.h"
 #include "ledger_reports/windows/fKontoV.h"
 #include "ledger_reports/windows/fVHistKonta.h"
 #include "ledger_reports/windows/fWSaldaObroty.h"
+#include "printing/windows/fPodglad.h"
 
 namespace ledger_reports {
 
 void RegisterWindows() {
+    HistoryPreview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
     core::RegisterMenuWindow(QStringLiteral("ShowTurnoverStatement"), [](const QVariantList& args) {
         TfmWSaldaObroty::ShowTurnoverStatement(args.value(0).toInt());
     });

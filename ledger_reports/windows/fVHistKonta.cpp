@@ -1,12 +1,17 @@
 #include "ledger_reports/windows/fVHistKonta.h"
+#include "ledger_reports/history/HistoryPrintouts.h"
 #include "ledger_reports/windows/ShownErrors.h"
 
 #include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/menu/MenuWindows.h"
+#include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "export/windows/fNowyXLS.h"
+#include "masterdata/windows/AccountEntry.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
@@ -27,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -119,6 +125,7 @@ QWidget* TfmVHistKonta::buildSelection() {
                        "stosować znaki globalne ???\r\nKlawisz F3 ułatwia szybki powrót do tego "
                        "okienka edycyjnego"));
     connect(edFiltr, &QLineEdit::returnPressed, this, &TfmVHistKonta::ApplyFilter);
+    edFiltr->installEventFilter(this);
     v->addWidget(edFiltr);
     auto* keys = new QHBoxLayout;
     auto* f3 = new QLabel(QStringLiteral("F3"), panel);
@@ -205,9 +212,8 @@ QWidget* TfmVHistKonta::buildSumsTab() {
         {widgets::GridColumn(QStringLiteral("Miesiac")), widgets::GridColumn(QStringLiteral("KWOTA_WN")),
          widgets::GridColumn(QStringLiteral("KWOTA_MA")), widgets::GridColumn(QStringLiteral("SALDO_MC"))});
     v->addWidget(gridSumy, 1);
-    // The printouts of the history come with their own layouts.
     auto* print = widgets::button(page, QStringLiteral("Wy&druk"), "btnDrukSumy");
-    print->setEnabled(false);
+    connect(print, &QPushButton::clicked, this, [this] { PrintMonthlySums(*history_); });
     v->addWidget(print, 0, Qt::AlignRight);
     return page;
 }
@@ -231,7 +237,7 @@ QWidget* TfmVHistKonta::buildMonthTab() {
     connect(xls, &QPushButton::clicked, this, &TfmVHistKonta::ExportMonth);
     top->addWidget(xls);
     auto* print = widgets::button(page, QStringLiteral("Wy&druk"), "btnDrukMiesiac");
-    print->setEnabled(false);
+    connect(print, &QPushButton::clicked, this, &TfmVHistKonta::PrintMonthOperations);
     top->addWidget(print);
     v->addLayout(top);
 
@@ -319,6 +325,7 @@ QWidget* TfmVHistKonta::buildPeriodTab() {
     top->addWidget(btnPokaz);
     btnDrukOkres = widgets::button(page, QStringLiteral("Wy&druk"), "btnDrukOkres");
     btnDrukOkres->setEnabled(false);
+    connect(btnDrukOkres, &QPushButton::clicked, this, &TfmVHistKonta::PrintPeriodOperations);
     top->addWidget(btnDrukOkres);
     btnXlsOkres = widgets::button(page, QStringLiteral("XLS"), "btnXlsOkres");
     btnXlsOkres->setEnabled(false);
@@ -399,15 +406,43 @@ QWidget* TfmVHistKonta::buildPeriodTab() {
 QWidget* TfmVHistKonta::buildConfirmationTab() {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
-    // The balance breakdown and its confirmation printouts come with
-    // their own layouts; until then the buttons stay disabled.
-    for (const auto& [caption, name] : {std::pair{QStringLiteral("&Obliczenia"), "btnObliczenia"},
-                                        std::pair{QStringLiteral("Wy&druk"), "btnDrukPotw"}}) {
-        auto* b = widgets::button(page, caption, name);
-        b->setEnabled(false);
-        v->addWidget(b);
-    }
-    v->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Stan salda na dzień"), page));
+    edStanNaDzien = new widgets::DateEdit(page);
+    edStanNaDzien->setObjectName(QStringLiteral("edStanNaDzien"));
+    top->addWidget(edStanNaDzien);
+    btnObliczenia = widgets::button(page, QStringLiteral("&Obliczenia"), "btnObliczenia");
+    connect(btnObliczenia, &QPushButton::clicked, this, &TfmVHistKonta::ComputeSpecification);
+    top->addWidget(btnObliczenia);
+    btnDrukPotw = widgets::button(page, QStringLiteral("Wy&druk"), "btnDrukPotw");
+    btnDrukPotw->setEnabled(false);
+    connect(btnDrukPotw, &QPushButton::clicked, this, &TfmVHistKonta::PrintConfirmation);
+    top->addWidget(btnDrukPotw);
+    cbKompensujKorektami = new QCheckBox(QStringLiteral("Kompensować korektami"), page);
+    top->addWidget(cbKompensujKorektami);
+    top->addStretch(1);
+    v->addLayout(top);
+    auto* options = new QHBoxLayout;
+    auto* layoutBox = new QGroupBox(QStringLiteral("Jaki wydruk"), page);
+    auto* layoutLayout = new QVBoxLayout(layoutBox);
+    rgJakiWydruk =
+        radioGroup(layoutBox, layoutLayout, {QStringLiteral("Poziomy"), QStringLiteral("Pionowy")}, 1);
+    options->addWidget(layoutBox);
+    options->addWidget(
+        new QLabel(QStringLiteral("Górny margines wydruku(mm)\r\n              (preferowane 10mm)"), page));
+    seMargines = new QSpinBox(page);
+    seMargines->setRange(5, 100);
+    seMargines->setValue(static_cast<int>(
+        core::ParamStore().ReadInteger(QStringLiteral("GM_POTWSALDA"), 10, core::ScopeStation)));
+    options->addWidget(seMargines);
+    options->addStretch(1);
+    v->addLayout(options);
+    gridSaldo = new widgets::DBGrid(page);
+    gridSaldo->setObjectName(QStringLiteral("gridSaldo"));
+    gridSaldo->setDataSet(&history_->specification());
+    gridSaldo->view()->installEventFilter(this);
+    gridSaldo->hide();
+    v->addWidget(gridSaldo, 1);
     return page;
 }
 
@@ -490,6 +525,7 @@ void TfmVHistKonta::RefreshAccount() {
     }
     btnDrukOkres->setEnabled(false);
     pnWynik->hide();
+    edStanNaDzien->setDate(core::PeriodLastDate(core::g().ActiveMonth));
     refreshing_ = false;
 }
 
@@ -574,9 +610,70 @@ void TfmVHistKonta::ShowPeriod() {
     pnSumyOkres->setVisible(sums);
     if (!guarded([&] { history_->ShowPeriodTurnovers(s); })) return;
     if (!sums) showTotals(edRazemWnOkres, edRazemMaOkres, edRoznicaOkres);
-    // Printouts of the period come with their own layouts.
-    btnDrukOkres->setEnabled(false);
+    btnDrukOkres->setEnabled(true);
     pnWynik->show();
+}
+
+PeriodSettings TfmVHistKonta::periodSettings() const {
+    PeriodSettings s;
+    s.from = edOd->date();
+    s.to = edDo->date();
+    s.withOpening = cbBO->isChecked();
+    s.sums = rgOkres->checkedId() == 1;
+    s.compensate = cbKompensujOkres->isChecked();
+    s.basis = static_cast<DateBasis>(rgData->checkedId());
+    s.sort = static_cast<PeriodSort>(rgSortowanie->checkedId());
+    return s;
+}
+
+void TfmVHistKonta::PrintMonthOperations() {
+    history_->compensateMonth = cbKompensujMc->isChecked();
+    PrintMonth(*history_, rgMiesiac->checkedId() == 1);
+    // The period's list was read again for the printout: it is shown anew with "&Pokaż".
+    pnWynik->hide();
+    btnDrukOkres->setEnabled(false);
+}
+
+void TfmVHistKonta::PrintPeriodOperations() {
+    PrintPeriod(*history_, periodSettings());
+}
+
+void TfmVHistKonta::ComputeSpecification() {
+    btnObliczenia->setEnabled(false);
+    const bool done = guarded([this] {
+        core::WaitCursor wait;
+        history_->ComputeSpecification(edStanNaDzien->date(), cbKompensujKorektami->isChecked());
+    });
+    btnObliczenia->setEnabled(true);
+    if (!done) return;
+    data::DataSet& ds = history_->specification();
+    for (const char* hidden : {"KOMPUTER", "KLUCZ", "KOD", "NR_DOWODU", "ASORT"})
+        if (data::Field* f = ds.findField(QString::fromLatin1(hidden))) f->visible = false;
+    gridSaldo->setDataSet(&ds);
+    gridSaldo->show();
+    btnDrukPotw->setEnabled(true);
+}
+
+void TfmVHistKonta::DeleteSpecificationRow() {
+    data::DataSet& ds = history_->specification();
+    if (!ds.active() || ds.isEmpty()) return;
+    if (core::interaction().question(QStringLiteral("Skasowac ten rekord: "), {},
+                                     {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
+                                     core::Answer::No) != core::Answer::Yes)
+        return;
+    guarded([&] { ds.remove(); });
+}
+
+void TfmVHistKonta::PrintConfirmation() {
+    const QString account = history_->ShownAccount();
+    const int kod = history_->SpecificationContractor();
+    guarded([&] { history_->FinishSpecification(); });
+    // The letter's address block reads the chosen contractor.
+    core::g().ChosenContractorCode = kod;
+    core::OpenMenuWindow(QStringLiteral("TfmQrPotwSalda"),
+                         {kod, edStanNaDzien->date(), QStringLiteral("Konto:") + account,
+                          rgJakiWydruk->checkedId(), static_cast<double>(seMargines->value())});
+    gridSaldo->hide();
 }
 
 void TfmVHistKonta::ExportMonth() {
@@ -608,6 +705,16 @@ void TfmVHistKonta::keyPressEvent(QKeyEvent* e) {
 }
 
 bool TfmVHistKonta::eventFilter(QObject* watched, QEvent* e) {
+    // Digits typed into the filter complete the account by its template; a
+    // letter starts a name fragment and is left as typed.
+    if (watched == edFiltr && e->type() == QEvent::KeyPress && history_->options.completesFilterWhileTyping) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) {
+            edFiltr->event(e);
+            masterdata::CompleteAccountInEdit(masterdata::VirtualKeyOf(*key), edFiltr);
+            return true;
+        }
+    }
     if (watched == gridKonta->view() && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -615,6 +722,11 @@ bool TfmVHistKonta::eventFilter(QObject* watched, QEvent* e) {
             tabs->setFocus();
             return true;
         }
+    }
+    if (watched == gridSaldo->view() && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+        DeleteSpecificationRow();
+        return true;
     }
     if (watched == gridKartoteka->view() && e->type() == QEvent::FocusOut) {
         history_->ChooseFromCard();
@@ -626,6 +738,8 @@ bool TfmVHistKonta::eventFilter(QObject* watched, QEvent* e) {
 void TfmVHistKonta::closeEvent(QCloseEvent* e) {
     core::g().AccountHistoryFilter.clear();
     history_->Close();
+    core::ParamStore().WriteValue(QStringLiteral("GM_POTWSALDA"), seMargines->value(), core::KindInteger,
+                                  core::ScopeStation);
     theWindow().forget(this);
     QWidget::closeEvent(e);
 }

@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 
@@ -48,6 +49,11 @@ public:
     void ShowRegisterSums(bool on);     // "Sumy" / "Szczegoły " of the month
     void ExportMonth();                 // "XLS" of the month
     void ExportPeriod();                // "XLS" of the period
+    void PrintMonthOperations();        // "Wy&druk" of the month
+    void PrintPeriodOperations();       // "Wy&druk" of the period
+    void ComputeSpecification();        // "&Obliczenia"
+    void DeleteSpecificationRow();      // Delete in the specification
+    void PrintConfirmation();           // "Wy&druk" of the confirmation
 
     QLineEdit* edFiltr = nullptr;
     widgets::DBGrid* gridKonta = nullptr;
@@ -91,6 +97,13 @@ public:
     QLineEdit* edRoznicaOkres = nullptr;
     QLineEdit* edTrescOkres = nullptr;
     widgets::DBGrid* gridKartoteka = nullptr;
+    widgets::DateEdit* edStanNaDzien = nullptr;
+    QPushButton* btnObliczenia = nullptr;
+    QPushButton* btnDrukPotw = nullptr;
+    QCheckBox* cbKompensujKorektami = nullptr;
+    QButtonGroup* rgJakiWydruk = nullptr; // 0 "Poziomy", 1 "Pionowy"
+    QSpinBox* seMargines = nullptr;
+    widgets::DBGrid* gridSaldo = nullptr;
 
     enum Tab { TabBilans, TabSumy, TabMiesiac, TabOkres, TabSaldo, TabKartoteka };
 
@@ -108,6 +121,7 @@ private:
     QWidget* buildPeriodTab();
     QWidget* buildConfirmationTab();
     QWidget* buildCardTab();
+    PeriodSettings periodSettings() const;
     void showBalance();
     void showTotals(QLineEdit* wn, QLineEdit* ma, QLineEdit* diff);
     void settingsChanged();

@@ -175,6 +175,9 @@ TEST_F(PeriodView, AFilterRestrictsTheListAndItsTotalsUntilTheNextShow) {
 
 TEST_F(PeriodView, UnderCounterAccountsTheListComesFromTheProcedureWithTheContraAccount) {
     core::setProfileOption(QStringLiteral("ShowsCounterAccounts"), true);
+    // Without the history's own option the plain ledger table is read.
+    EXPECT_FALSE(ledger_reports::HistoryOptions::current().showsContraAccounts);
+    core::setProfileOption(QStringLiteral("ShowsContraAccountsInAccountHistory"), true);
     server::CreateProceduresBooking(dm(), QString::number(Y()));
     AccountHistory& h = history();
     ASSERT_TRUE(h.options.showsContraAccounts);

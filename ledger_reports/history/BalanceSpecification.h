@@ -1,0 +1,61 @@
+#pragma once
+// The balance specification of a settlement account: the invoices of the
+// account not settled in the ledger as of a date, written to this login's
+// rows of TEMP_PSALDO, where the operator may strike some out before the
+// balance confirmation of the contractor is printed. The open items are read
+// by one block with bound values; their grouping and the check that an item
+// is open are done here on the rows the block gives back.
+
+#include "base/types/Money.h"
+#include "ledger_reports/turnover/RowGrouping.h"
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+namespace fb {
+class Database;
+class Transaction;
+} // namespace fb
+
+namespace ledger_reports {
+
+struct SpecificationRequest {
+    QString year;                    // the fiscal year of the ledger table
+    QString firstPeriod;             // YYYY.MM, the first period of the fiscal year
+    QString activePeriod;            // YYYY.MM
+    QDate monthEnd;                  // the last day of the active month
+    QDate date;                      // "Stan salda na dzień"
+    QString account;                 // the account, trimmed
+    int kod = 0;                     // the contractor code cut out of the account
+    bool compensate = false;         // "Kompensować korektami": corrections join their invoice
+    bool groupByInvoiceDate = false; // one item per invoice number and invoice date
+    int session = 0;                 // KOMPUTER of the work rows
+};
+
+// The block and its values (PKONTO, PDATA1, PDATA2, PMETODA, PKOD, then the
+// two periods), giving back KOD, ROBR, NUMFAK, NR_DOWODU, DATA, WARTOSC and
+// ZAPLATA per invoice not settled in the ledger. The date condition applies
+// only when the date is not the last day of the active month.
+struct SpecificationBlock {
+    QString sql;
+    QList<fb::Value> params;
+};
+SpecificationBlock BalanceSpecificationBlock(fb::Database& db, fb::Transaction& tr,
+                                             const SpecificationRequest& r);
+
+struct SpecificationItem {
+    QString numfak;
+    QDate data;
+    core::Money saldo;
+};
+// The block's rows per invoice number: the earliest date, the balance of
+// the sums; items whose debit and credit net out are left out; ordered by date.
+std::vector<SpecificationItem> SummariseSpecification(const RowTable& rows);
+
+// Removes this login's rows (committed at once), then writes the items in
+// the caller's transaction, which stays open so that the list can still be
+// edited; answers the number of rows written.
+int ComputeBalanceSpecification(fb::Database& db, fb::Transaction& specTr, const SpecificationRequest& r);
+
+} // namespace ledger_reports
