@@ -236,9 +236,10 @@ bool TransferPrint::printGroup(bool tax, int copiesChoice) {
     if (tax) {
         form = TaxForm(rows, VariantOf(Layout::TaxForm, firstType), Settings);
     } else {
-        // The one-copy, two-copy and overprint layouts are not drawn here:
-        // their transfers print on the four-coupon form.
-        (void)ChooseLayout(lastType, Settings.overprint, copiesChoice);
+        // The one-copy, two-copy and overprint layouts are not drawn yet:
+        // until they are, their transfers print on the four-coupon form.
+        const Layout layout = ChooseLayout(lastType, Settings.overprint, copiesChoice);
+        Q_UNUSED(layout);
         int variant = VariantOf(Layout::FourCoupon, firstType);
         if (variant < 0) variant = AskVariant();
         form = NewTransferForm(rows, variant, Settings, false);

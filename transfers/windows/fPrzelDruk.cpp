@@ -507,7 +507,6 @@ void TfmPrzelDruk::closeEvent(QCloseEvent* event) {
         core::g().FormCommand.clear();
         core::ParamStore().WriteValue(kCopiesSetting, copies_->currentIndex(), core::KindInteger,
                                       core::ScopeStation);
-        dm_.tblPrzelewy().close();
         theWindow().forget(this);
     }
     QWidget::closeEvent(event);

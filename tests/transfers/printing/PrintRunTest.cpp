@@ -140,9 +140,12 @@ TEST_F(TransferPrintRun, VariantQuestionBarsAndContractorCode) {
 }
 
 TEST_F(TransferPrintRun, FourPerSheetMarksOnlyWhatThePreviewDelivered) {
+    // The third goes to a payee without a contractor (code 0): its sheet
+    // still prints the lower band.
     for (int key = 1; key <= 5; ++key)
         transfer(key, QStringLiteral("P24/0000%1").arg(key), 110, "100.00",
-                 {{QStringLiteral("NAZWA_1W"), QStringLiteral("Odbiorca %1").arg(key)}});
+                 {{QStringLiteral("NAZWA_1W"), QStringLiteral("Odbiorca %1").arg(key)},
+                  {QStringLiteral("KOD"), key == 3 ? 0 : 501}});
     previewAnswer = false;
     EXPECT_TRUE(fourPerSheet({1, 2, 3, 4, 5}).isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT DRUK, WYBOR FROM PRZELEWY")), QStringList{"N|1"})
