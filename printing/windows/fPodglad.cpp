@@ -129,20 +129,21 @@ void TfmPodglad::FormCreate() {
     showPage();
 }
 
-void TfmPodglad::Pokaz(report::Report& report) {
-    Pokaz(single(report));
+bool TfmPodglad::Pokaz(report::Report& report) {
+    return Pokaz(single(report));
 }
 
-void TfmPodglad::Pokaz(const report::CompositeReport& reports) {
+bool TfmPodglad::Pokaz(const report::CompositeReport& reports) {
     std::unique_ptr<TfmPodglad> dlg;
     try {
         dlg = std::make_unique<TfmPodglad>(reports);
     } catch (const report::ReportError& e) {
         core::interaction().message(e.text(), {}, core::MsgIcon::Error);
-        return;
+        return false;
     }
     dlg->setWindowState(Qt::WindowMaximized);
     core::interaction().execModal(*dlg);
+    return dlg->delivered();
 }
 
 QPrinter& TfmPodglad::printer() {
@@ -191,7 +192,10 @@ void TfmPodglad::ToolButton3Click() {
 
 bool TfmPodglad::printOn(QPrinter& p) {
     QString error;
-    if (report::printPages(pages_, reports_.title, p, &error)) return true;
+    if (report::printPages(pages_, reports_.title, p, &error)) {
+        delivered_ = true;
+        return true;
+    }
     core::interaction().message(QStringLiteral("Błąd drukowania:\n") + error, {}, core::MsgIcon::Error);
     return false;
 }
@@ -244,7 +248,10 @@ void TfmPodglad::SaveClick() {
     src.pages = &pages_;
     src.title = documentName_;
     // A failed write is reported and the preview stays open.
-    if (PrintReportToPdf(src, folder, name)) accept();
+    if (PrintReportToPdf(src, folder, name)) {
+        delivered_ = true;
+        accept();
+    }
 }
 
 void TfmPodglad::btnEmailClick() {

@@ -26,9 +26,12 @@ public:
     explicit TfmPodglad(const report::CompositeReport& reports, QWidget* parent = nullptr);
     ~TfmPodglad() override;
 
-    // Shows the preview of a report modally; a layout that cannot print is reported.
-    static void Pokaz(report::Report& report);
-    static void Pokaz(const report::CompositeReport& reports);
+    // Shows the preview of a report modally; a layout that cannot print is
+    // reported. Answers whether the pages were printed or saved to a PDF file.
+    static bool Pokaz(report::Report& report);
+    static bool Pokaz(const report::CompositeReport& reports);
+    // The pages went to a printer or a PDF file while the preview was open.
+    bool delivered() const { return delivered_; }
 
     const QString& documentName() const { return documentName_; }
     int pageCount() const { return static_cast<int>(pages_.size()); }
@@ -61,6 +64,7 @@ private:
     QString documentName_;
     int page_ = 0;
     int zoom_ = 100;
+    bool delivered_ = false;
     std::unique_ptr<QPrinter> printer_;
 
     QScrollArea* scroll_ = nullptr;

@@ -3,8 +3,11 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "printing/windows/fPodglad.h"
 #include "transfers/data/dPrzelewy.h"
+#include "transfers/printing/TransferPrint.h"
 #include "transfers/windows/fBank.h"
+#include "transfers/windows/fPrzelDruk.h"
 #include "transfers/windows/fPrzelNK.h"
 #include "transfers/windows/fPrzelWK.h"
 #include "transfers/windows/fPrzelWyst.h"
@@ -34,6 +37,18 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmPrzelWyst::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmPrzelWK"), [](const QVariantList&) { TfmPrzelWK::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmBank"), [](const QVariantList&) { TfmBank::pokaz(); });
+    // "Wydruk przelewów" and "Zatwierdzanie przelewów" (their rows set the
+    // mode text); the archive entry opens it with 2.
+    core::RegisterMenuWindow(QStringLiteral("TfmPrzelDruk"), [](const QVariantList& args) {
+        if (!args.isEmpty() && args.at(0).toInt() == printing::ArchiveMode)
+            TfmPrzelDruk::pokaz1();
+        else
+            TfmPrzelDruk::pokaz();
+    });
+    core::RegisterMenuWindow(QStringLiteral("TdmPrzelewy.ShowArchiveTransfers"),
+                             [](const QVariantList&) { dmPrzelewy().ShowArchiveTransfers(); });
+    printing::TransferPreview() = [](report::Report& r) { return ::printing::TfmPodglad::Pokaz(r); };
+    printing::VariantChooser() = [] { return TfmJakiVariantPrzel::Run(); };
     // The payee dialog of the contractor card and the invoice entry: the code
     // (else ChosenContractorCode; 0 for a new payee) and the caption.
     core::RegisterMenuWindow(QStringLiteral("TfmPrzelNK"), [](const QVariantList& args) {

@@ -234,3 +234,44 @@ TEST_F(PreviewTest, PrintGoesThroughThePrinterDialogUnderTheLayoutsName) {
     preview.PrintClick();
     EXPECT_FALSE(QFile::exists(out));
 }
+
+TEST_F(PreviewTest, PokazAnswersWhetherThePagesWentToAPrinterOrAFile) {
+    ListReport lr(5, "Przelewy");
+    auto previewDoes = [this](std::function<void(TfmPodglad&)> step) {
+        ui_.answerModal([step](QDialog& d) {
+            step(dynamic_cast<TfmPodglad&>(d));
+            return int(QDialog::Rejected);
+        });
+    };
+    previewDoes([](TfmPodglad&) {});
+    EXPECT_FALSE(TfmPodglad::Pokaz(lr.r)) << "closed without printing";
+
+    previewDoes([](TfmPodglad& p) { p.SaveClick(); });
+    EXPECT_TRUE(TfmPodglad::Pokaz(lr.r));
+
+    const QString out = dir() + "przelewy.pdf";
+    previewDoes([](TfmPodglad& p) { p.PrintClick(); });
+    ui_.answerModal([&](QDialog& d) {
+        auto& dlg = dynamic_cast<QPrintDialog&>(d);
+        dlg.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dlg.printer()->setOutputFileName(out);
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(TfmPodglad::Pokaz(lr.r));
+    EXPECT_TRUE(QFile::exists(out));
+
+    previewDoes([](TfmPodglad& p) { p.PrintClick(); });
+    ui_.answerModal([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_FALSE(TfmPodglad::Pokaz(lr.r)) << "the printer dialog was cancelled";
+
+    // A PDF that could not be written is no delivery.
+    QFile blocker(dir() + "zajety");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    previewDoes([this](TfmPodglad& p) {
+        pdfState().PdfFolder = dir() + "zajety/PDF";
+        p.SaveClick();
+    });
+    EXPECT_FALSE(TfmPodglad::Pokaz(lr.r));
+    EXPECT_EQ(ui_.messages().size(), 1);
+}
