@@ -23,6 +23,9 @@ struct PdfServiceState {
     bool PdfSessionFlag = false; // a PDF printer was chosen or saved to: words the printer-setup question
     QString PreviewDocumentName; // the document name of the report in the current preview
     QString LastPdfFile;         // the name the last e-mail PDF was given
+    // The e-mail address of the contractor a window is printing for: the
+    // preview's e-mail goes to it. The window that sets it clears it when it closes.
+    QString PreviewContextText;
 };
 PdfServiceState& pdfState();
 

@@ -165,7 +165,13 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
             break;
         }
     }
-    if (role == Qt::BackgroundRole && c.color.isValid()) return c.color;
+    if (role == Qt::BackgroundRole) {
+        if (rowBackground_) {
+            const QColor colour = rowBackground_(*ds_, index.row());
+            if (colour.isValid()) return colour;
+        }
+        if (c.color.isValid()) return c.color;
+    }
     if (role == Qt::ForegroundRole && rowTextColor_) {
         const QColor colour = rowTextColor_(*ds_, index.row());
         if (colour.isValid()) return colour;

@@ -47,6 +47,9 @@ public:
     // The text colour of a dataset row (row as valueAt takes it); an invalid colour keeps the default.
     using RowTextColor = std::function<QColor(const data::DataSet& ds, int row)>;
     void setRowTextColor(RowTextColor rule) { rowTextColor_ = std::move(rule); }
+    // The background of a dataset row, taking the place of the columns' own
+    // colours on that row; an invalid colour keeps them.
+    void setRowBackground(RowTextColor rule) { rowBackground_ = std::move(rule); }
     // Posts a cell's edit in place of the dataset's own post: false (the
     // refusal already shown) leaves the row in editing.
     using RowPoster = std::function<bool(data::DataSet& ds)>;
@@ -74,6 +77,7 @@ private:
     int rows_ = 0; // what the views were told
     bool readOnly_ = false;
     RowTextColor rowTextColor_;
+    RowTextColor rowBackground_;
     RowPoster rowPoster_;
     QList<QMetaObject::Connection> links_;
 };

@@ -288,7 +288,7 @@ void TfmPodglad::btnEmailClick() {
                                     core::MsgIcon::Warning);
         return;
     }
-    sendEmailHook()(QString(), QString(), QString(), target);
+    sendEmailHook()(st.PreviewContextText.trimmed(), QString(), QString(), target);
     st.PreviewDocumentName.clear();
 }
 

@@ -137,6 +137,11 @@ std::pair<QString, QString> SummaryColumns(core::Money sum) {
             sum > zero ? QString() : (sum < zero ? -sum : sum).toString()};
 }
 
+ConfirmationWindowState& confirmationWindow() {
+    static ConfirmationWindowState state;
+    return state;
+}
+
 ConfirmationReport::ConfirmationReport(const std::vector<ConfirmationItem>& items,
                                        const std::vector<ConfirmationHeading>& headings,
                                        const ConfirmationStyle& s) {
@@ -145,7 +150,10 @@ ConfirmationReport::ConfirmationReport(const std::vector<ConfirmationItem>& item
                ? (landscape ? QStringLiteral("TfmQrPotwSaldaHurt") : QStringLiteral("TfmQrPotwSaldaHurtPion"))
                : (landscape ? QStringLiteral("Tqr_PotSaldo") : QStringLiteral("TfmQrPotwSalda"));
     title = name;
-    page.orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const ConfirmationWindowState& window = confirmationWindow();
+    const bool turned =
+        s.layout == ConfirmationLayout::Portrait && !s.bulk && window.open && !window.portraitStarted;
+    page.orientation = landscape || turned ? QPageLayout::Landscape : QPageLayout::Portrait;
     page.marginsMm = QMarginsF(8, s.topMarginMm, 8, 8);
     // The letter of one contractor prints with no items too (a zero balance).
     printIfEmpty = !s.bulk;

@@ -42,6 +42,15 @@ struct ConfirmationHeading {
 
 enum class ConfirmationLayout { Landscape, Portrait };
 
+// The confirmation window of one contractor while it is open: until it
+// starts a portrait letter of its own, a portrait letter printed meanwhile
+// (from the account history) goes on landscape paper.
+struct ConfirmationWindowState {
+    bool open = false;
+    bool portraitStarted = false;
+};
+ConfirmationWindowState& confirmationWindow();
+
 struct ConfirmationStyle {
     ConfirmationLayout layout = ConfirmationLayout::Landscape;
     bool english = false; // the currency mode's texts

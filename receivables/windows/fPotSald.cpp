@@ -4,6 +4,7 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/lookups/Lookups.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -11,6 +12,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "printing/PdfService.h"
 #include "printing/windows/fEdytorRTF.h"
 #include "printing/windows/fPodglad.h"
 #include "receivables/confirmations/BulkConfirmations.h"
@@ -94,6 +96,8 @@ TFpotsald::TFpotsald(QWidget* parent) : QDialog(parent), rows_(std::make_unique<
     grid_->installEventFilter(this);
     main->addWidget(grid_, 1);
 
+    confirmations::confirmationWindow() = {true, false};
+
     connect(button1_, &QPushButton::clicked, this, &TFpotsald::Button1Click);
     connect(btnWydruk_, &QPushButton::clicked, this, &TFpotsald::btnWydrukPotwClick);
     connect(popraw, &QPushButton::clicked, this, [this] { EditHeader(1); });
@@ -104,6 +108,8 @@ TFpotsald::TFpotsald(QWidget* parent) : QDialog(parent), rows_(std::make_unique<
 TFpotsald::~TFpotsald() {
     closeRows();
     if (current() == this) current() = nullptr;
+    confirmations::confirmationWindow() = {};
+    printing::pdfState().PreviewContextText.clear();
 }
 
 TFpotsald* TFpotsald::instance() {
@@ -158,6 +164,11 @@ void TFpotsald::Button1Click() {
             w->btnWydruk_->setEnabled(true);
         }
     } enable{this};
+    // The preview's e-mail goes to the contractor.
+    printing::pdfState().PreviewContextText = core::ContractorRow(core::g().ChosenContractorCode)
+                                                  .value(QStringLiteral("EMAIL"))
+                                                  .toString()
+                                                  .trimmed();
     core::g().RangeDateFrom = de1_->date();
     confirmations::ConfirmationRequest r;
     r.kod = core::g().ChosenContractorCode;
@@ -233,6 +244,7 @@ void TFpotsald::btnWydrukPotwClick() {
     l.identification = QStringLiteral("Kod:") + QString::number(l.kod);
     l.layoutChoice = in.ConfirmationLayoutChoice;
     l.currencyMode = in.ConfirmationCurrencyMode;
+    if (l.layoutChoice == 1) confirmations::confirmationWindow().portraitStarted = true;
     try {
         closeRows();
         PrintConfirmationLetter(l);
@@ -253,6 +265,8 @@ void TFpotsald::done(int r) {
     }
     core::g().ChoiceContext.clear();
     contractor::balanceInputs().ConfirmationCurrencyMode = 0;
+    printing::pdfState().PreviewContextText.clear();
+    confirmations::confirmationWindow() = {};
     if (current() == this) current() = nullptr;
     QDialog::done(r);
 }

@@ -5,6 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
 #include "export/windows/fNowyXLS.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "platform/data/DataSet.h"
@@ -13,6 +14,10 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
+#include "printing/windows/fPodglad.h"
+#include "printing/windows/fViewTxtWydruk.h"
+#include "receivables/balance/BalanceReports.h"
+#include "receivables/balance/BalanceText.h"
 #include "ui/alert.h"
 #include "ui/fNewWybZlisty.h"
 
@@ -388,8 +393,24 @@ void TfmSaldoDlug::btnObliczeniaClick() {
         if (cbXls_->isChecked()) {
             core::g().ExportFileName = QStringLiteral("Saldo.xls");
             ui::TfmNowyXLS::Pokaz(queries_.QueryDane());
+        } else if (index(rgDrukarka_) == 1) {
+            // Old page files are never shown as if they were this printout.
+            if (PrintBalanceAsText(c, queries_.QueryDane())) {
+                core::g().PrintoutFiles = BalanceTextPreviewFiles();
+                ui::TfmViewTxtWydruk::Pokaz();
+            }
+        } else {
+            BalanceReportSetup s;
+            s.choices = c;
+            s.daysColumn = cbDni_->isChecked();
+            s.docNumbers = cbTezDok_->isChecked();
+            s.agentColumn = c.agentsShown && core::ShowsSalesAgents();
+            s.companyName = core::ParamStore().CompanyName();
+            s.companyCity = core::ParamStore().CompanyCity();
+            s.companyStreet = core::ParamStore().CompanyStreet();
+            DebtBalanceReport report(s, ReadBalanceReportRows(db, queries_.QueryDane(), s.docNumbers));
+            printing::TfmPodglad::Pokaz(report);
         }
-        // The text printout and the report layouts print the same open lists.
     } catch (const fb::Error& e) {
         ui.message(e.text(), QString(), core::MsgIcon::Error);
     }

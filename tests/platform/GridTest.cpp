@@ -188,3 +188,28 @@ TEST(CurrencyEdit, ReadsAmountsAsTyped) {
     e.setValue(core::Money::fromCents(-123456789));
     EXPECT_EQ(e.text(), QStringLiteral("-1 234 567.89"));
 }
+
+// A row's background takes the place of its columns' colours on that row;
+// other rows keep them. Text colour and background are rules of their own.
+TEST(GridColours, RowBackgroundOverColumnColours) {
+    DataSet ds;
+    fillMemory(ds, {{1, QStringLiteral("ma konto"), "10.00", {}}, {2, QString(), "20.00", {}}});
+    widgets::DataSetModel m;
+    m.setDataSet(&ds);
+    widgets::GridColumn kod(QStringLiteral("KOD"));
+    kod.color = Qt::yellow;
+    m.setColumns({kod, {QStringLiteral("NAZWA")}});
+    m.setRowBackground([](const DataSet& d, int row) {
+        return d.valueAt(row, d.fieldIndex(QStringLiteral("NAZWA"))).toString().isEmpty()
+                   ? QColor(Qt::lightGray)
+                   : QColor();
+    });
+    m.setRowTextColor([](const DataSet&, int row) { return row == 0 ? QColor(Qt::red) : QColor(); });
+    const auto background = [&](int row, int col) { return m.data(m.index(row, col), Qt::BackgroundRole); };
+    EXPECT_EQ(background(0, 0).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_FALSE(background(0, 1).isValid());
+    EXPECT_EQ(background(1, 0).value<QColor>(), QColor(Qt::lightGray));
+    EXPECT_EQ(background(1, 1).value<QColor>(), QColor(Qt::lightGray));
+    EXPECT_EQ(m.data(m.index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_FALSE(m.data(m.index(1, 1), Qt::ForegroundRole).isValid());
+}

@@ -300,6 +300,9 @@ public:
     data::DataSet& tblProponowanePrzelewy() { return *proposals_; }
     data::DataSet& IBQueryPropFa() { return *proposalItems_; }
     void OpenProposals(const QString& orderBy = QStringLiteral("KOD"));
+    // How the proposals show: the amounts as "### ### ##0.00", the mark as
+    // "TAK" or three blanks.
+    static void FormatProposalColumns(data::DataSet& proposals);
     void OpenProposalItems();
     // The payee data a proposal of the contractor carries: from its payee row,
     // else from its contractor card.

@@ -220,8 +220,19 @@ void TdmPrzelewy::OpenProposals(const QString& orderBy) {
     proposals_->setParam(QStringLiteral("K"), session());
     proposals_->open();
     proposals_->fetchAll();
+    FormatProposalColumns(*proposals_);
     proposals_->first();
     OpenProposalItems();
+}
+
+void TdmPrzelewy::FormatProposalColumns(data::DataSet& proposals) {
+    for (const char* name : {"KWOTA", "WARTOSC", "ZAPLATA"})
+        if (data::Field* f = proposals.findField(QString::fromLatin1(name)))
+            f->displayFormat = QStringLiteral("### ### ##0.00");
+    if (data::Field* f = proposals.findField(QStringLiteral("WYBOR")))
+        f->onGetText = [](const fb::Value& v) {
+            return v.toInt() == 1 ? QStringLiteral("TAK") : QStringLiteral("   ");
+        };
 }
 
 void TdmPrzelewy::OpenProposalItems() {

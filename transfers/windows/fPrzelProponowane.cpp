@@ -98,6 +98,12 @@ TfmPrzelProponowane::TfmPrzelProponowane(TdmPrzelewy& dm, QWidget* parent) : QDi
         if (split >= 0 && ds.valueAt(row, split).toInt() == 1) return QColor(Qt::blue);
         return QColor();
     });
+    // Proposals without an account to pay to stand out on silver.
+    proposals_->model()->setRowBackground([](const data::DataSet& ds, int row) {
+        const int konto = ds.fieldIndex(QStringLiteral("KONTO_W"));
+        if (konto >= 0 && ds.valueAt(row, konto).toString().trimmed().isEmpty()) return QColor(Qt::lightGray);
+        return QColor();
+    });
     root->addWidget(proposals_, 2);
 
     auto* payeeBox = new QGroupBox(QStringLiteral("DANE KONTRAHENTA"), this);

@@ -169,7 +169,7 @@ TEST_F(PreviewTest, FailedPdfWriteIsReportedLeavesNoFileAndKeepsThePreviewOpen) 
     EXPECT_EQ(filesUnder(dir()), before);
 }
 
-TEST_F(PreviewTest, EmailHandsThePdfToTheMailServiceWithEmptyRecipientSubjectAndBody) {
+TEST_F(PreviewTest, EmailHandsThePdfToTheMailServiceAddressedByTheContextText) {
     struct Mail {
         QString to, subject, body, attachment;
     };
@@ -192,6 +192,13 @@ TEST_F(PreviewTest, EmailHandsThePdfToTheMailServiceWithEmptyRecipientSubjectAnd
     preview.btnEmailClick();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].attachment, pdf);
+    EXPECT_TRUE(sent[1].to.isEmpty());
+    // A window printing for a contractor puts its address in the context text.
+    pdfState().PreviewContextText = QStringLiteral(" biuro@dostawca.pl ");
+    preview.btnEmailClick();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2].to, QStringLiteral("biuro@dostawca.pl"));
+    EXPECT_TRUE(sent[2].subject.isEmpty() && sent[2].body.isEmpty());
     EXPECT_TRUE(ui_.messages().isEmpty());
 }
 

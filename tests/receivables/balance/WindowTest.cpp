@@ -13,6 +13,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "printing/windows/fPodglad.h"
 #include "receivables/windows/fSaldoDlug.h"
 #include "tests/support/DataTestSupport.h"
 #include "tests/support/export/XlsxReader.h"
@@ -178,8 +179,16 @@ TEST_F(DebtBalanceWindow, TheSummaryForgetsThePaymentForms) {
     choose(w.RGBezPodzialu(), 1);
     EXPECT_EQ(w.RG4()->checkedId(), 0);
     EXPECT_FALSE(w.box(w.RG4())->isVisibleTo(&w));
+    QString printed;
+    ui().answerModal([&](QDialog& d) {
+        auto* preview = dynamic_cast<printing::TfmPodglad*>(&d);
+        printed = preview ? preview->documentName() : QStringLiteral("no preview");
+        return 0;
+    });
     w.btnObliczeniaClick();
-    EXPECT_TRUE(ui().texts(Kind::Modal).isEmpty());
+    // No chooser: only the preview of the per-contractor layout.
+    EXPECT_EQ(ui().texts(Kind::Modal).size(), 1);
+    EXPECT_EQ(printed, QStringLiteral("QrSumyKontr"));
     EXPECT_EQ(listed(w.queries().QueryDane()), (QStringList{"1 100.00", "2 250.50"}));
     choose(w.RGBezPodzialu(), 0);
     EXPECT_TRUE(w.box(w.RG4())->isVisibleTo(&w));

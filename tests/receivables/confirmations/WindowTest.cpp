@@ -6,6 +6,7 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "platform/data/DataSet.h"
+#include "printing/PdfService.h"
 #include "printing/windows/fPodglad.h"
 #include "receivables/windows/fDrukPotwSaldoHurt.h"
 #include "receivables/windows/fPotSald.h"
@@ -121,6 +122,58 @@ TEST_F(ConfirmationWindows, HeaderEditorsByCurrencyMode) {
         });
         EXPECT_EQ(edited, c.number);
     }
+}
+
+// The contractor's address reaches the preview's e-mail from the computation
+// on; closing the window takes it back.
+TEST_F(ConfirmationWindows, ThePreviewMailsTheContractorWhileTheWindowIsOpen) {
+    exec(QStringLiteral("UPDATE KARTOD SET EMAIL='zak@hurtownia.pl' WHERE KOD=12"));
+    printing::pdfState().PreviewContextText = QStringLiteral("stary@adres.pl");
+    QString before, during;
+    runWindow([&](TFpotsald& w) {
+        before = printing::pdfState().PreviewContextText;
+        w.button1()->click();
+        during = printing::pdfState().PreviewContextText;
+    });
+    EXPECT_EQ(before, QStringLiteral("stary@adres.pl"));
+    EXPECT_EQ(during, QStringLiteral("zak@hurtownia.pl"));
+    EXPECT_TRUE(printing::pdfState().PreviewContextText.isEmpty());
+}
+
+// The portrait letter goes on landscape paper while a confirmation window is
+// open that has not printed a portrait letter itself; its own portrait
+// letter, and any letter once it is closed, keep portrait paper.
+TEST_F(ConfirmationWindows, PortraitLettersTurnWhileTheWindowIsOpen) {
+    std::vector<QPageLayout::Orientation> seen;
+    const auto takeOrientation = [&] {
+        ui().answerModal([&](QDialog& d) {
+            auto& p = dynamic_cast<printing::TfmPodglad&>(d);
+            if (!p.pages().empty()) seen.push_back(p.pages().front().orientation);
+            return 0;
+        });
+    };
+    receivables::ConfirmationLetter portrait;
+    portrait.kod = 12;
+    portrait.date = d(2, 1);
+    portrait.identification = QStringLiteral("201-12");
+    portrait.layoutChoice = 1;
+    receivables::ConfirmationLetter landscape = portrait;
+    landscape.layoutChoice = 0;
+    runWindow([&](TFpotsald& w) {
+        w.button1()->click();
+        takeOrientation();
+        receivables::PrintConfirmationLetter(portrait); // as the account history prints
+        takeOrientation();
+        receivables::PrintConfirmationLetter(landscape);
+        w.RG1()->button(1)->click();
+        takeOrientation();
+        w.btnWydrukPotw()->click();
+    });
+    takeOrientation();
+    receivables::PrintConfirmationLetter(portrait);
+    EXPECT_EQ(seen, (std::vector<QPageLayout::Orientation>{QPageLayout::Landscape, QPageLayout::Landscape,
+                                                           QPageLayout::Portrait, QPageLayout::Portrait}));
+    EXPECT_EQ(ui().pendingReplies(), 0);
 }
 
 class BulkWindow : public PaymentsTest {

@@ -4,6 +4,7 @@
 #include "tests/transfers/proposals/ProposalFixture.h"
 
 #include "masterdata/dFBKartoteki.h"
+#include "platform/widgets/DBGrid.h"
 #include "transfers/windows/fPrzelProObl.h"
 #include "transfers/windows/fPrzelProponowane.h"
 #include "transfers/windows/fPrzelWyst.h"
@@ -92,6 +93,36 @@ TEST_F(ProposalWindowTest, ChosenPayeesArePaidAndSavedFromTheEntryWindow) {
     EXPECT_EQ(rows(QStringLiteral("select count(*) from TEMP_FAPRZEL1 where KOMPUTER=1")), QStringList{"0"});
     EXPECT_EQ(rows(QStringLiteral("select count(*) from TEMP_FAPRZEL3 where KOMPUTER=1")), QStringList{"0"});
     EXPECT_EQ(ui().pendingReplies(), 0);
+}
+
+// The proposals as the grid shows them: amounts grouped by thousands, the
+// mark as "TAK", a proposal without an account to pay to on silver.
+TEST_F(ProposalWindowTest, ProposalsShowTheirAmountsMarksAndMissingAccounts) {
+    contractor(9, QStringLiteral("Bez konta"));
+    invoice(9, QStringLiteral("FZ/9"), d(3, 12), "12345.60");
+    ASSERT_TRUE(compute(1, d(1, 1), d(12, 31)));
+    TfmPrzelProponowane w(przelewy());
+    w.cbZachowajTermin()->setChecked(false);
+    widgets::DataSetModel* m = w.gridPropozycje()->model();
+    data::DataSet& prop = przelewy().tblProponowanePrzelewy();
+    const auto cell = [&](int kod, const char* field, int role = Qt::DisplayRole) {
+        for (int row = 0; row < prop.recordCount(); ++row)
+            if (prop.valueAt(row, prop.fieldIndex(QStringLiteral("KOD"))).toInt() == kod)
+                return m->data(m->index(row, m->columnOfField(QString::fromLatin1(field))), role);
+        ADD_FAILURE() << "no proposal of " << kod;
+        return QVariant();
+    };
+    EXPECT_EQ(cell(9, "WARTOSC").toString(), QStringLiteral("12 345.60"));
+    EXPECT_EQ(cell(9, "ZAPLATA").toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(cell(9, "WYBOR").toString(), QStringLiteral("   "));
+    EXPECT_EQ(cell(9, "KOD", Qt::BackgroundRole).value<QColor>(), QColor(Qt::lightGray));
+    EXPECT_FALSE(cell(7, "KOD", Qt::BackgroundRole).isValid());
+
+    ASSERT_TRUE(prop.locate(QStringLiteral("KOD"), {9}));
+    w.PayCurrent(2);
+    EXPECT_EQ(cell(9, "KWOTA").toString(), QStringLiteral("12 345.60"));
+    EXPECT_EQ(cell(9, "WYBOR").toString(), QStringLiteral("TAK"));
+    EXPECT_EQ(cell(7, "WYBOR").toString(), QStringLiteral("   "));
 }
 
 } // namespace

@@ -1,0 +1,773 @@
+#include "receivables/balance/BalanceReports.h"
+
+#include "base/types/NumberMask.h"
+#include "core/helpers/Periods.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statements.h"
+#include "receivables/balance/BalanceText.h"
+
+#include <memory>
+
+namespace receivables {
+
+namespace {
+
+using report::Band;
+using report::FieldType;
+using report::PrintContext;
+using report::Style;
+using report::TextElement;
+
+const QString kMask = QStringLiteral("### ### ##0.00");
+
+QString amount(core::Money m) {
+    return m < core::Money() ? QStringLiteral("-") + core::FormatNumberMask((-m).toDecimal(), kMask).trimmed()
+                             : core::FormatNumberMask(m.toDecimal(), kMask).trimmed();
+}
+
+QString dmy(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString streetLine(const QString& street, const QString& houseNo, const QString& flatNo) {
+    QString s = street.trimmed() + u' ' + houseNo.trimmed();
+    if (!flatNo.trimmed().isEmpty()) s += QStringLiteral(" m ") + flatNo.trimmed();
+    return s.trimmed();
+}
+
+struct Sums {
+    core::Money value, payment, balance, vat, signedBalance;
+    core::Money saldo, signedSaldo; // the list's own balance column
+    core::Money currencyValue, currencyPayment, rateDifference;
+    int count = 0;
+    void add(const BalanceReportRow& r) {
+        value += r.value;
+        payment += r.payment;
+        balance += r.value - r.payment;
+        vat += r.vat;
+        signedBalance += r.robr == 2 ? r.value - r.payment : r.payment - r.value;
+        saldo += r.balance;
+        signedSaldo += r.robr == 1 ? -r.balance : r.balance;
+        currencyValue += r.currencyValue;
+        currencyPayment += r.currencyPayment;
+        rateDifference += r.rateDifference;
+        ++count;
+    }
+};
+
+// What the bands print, shared by their functions: the rows and, for the
+// row that ends a group (a footer sees the last row of its group), the sums
+// of that group.
+struct Prepared {
+    std::vector<BalanceReportRow> rows;
+    std::vector<core::Money> running;
+    std::map<int, Sums> innerEnd, outerEnd;
+    Sums all, purchases, sales;
+    const BalanceReportRow& at(const PrintContext& ctx) const {
+        static const BalanceReportRow none;
+        const qint64 i = ctx.value(QStringLiteral("N")).toInt();
+        return i >= 0 && i < static_cast<qint64>(rows.size()) ? rows[static_cast<size_t>(i)] : none;
+    }
+    const Sums& inner(const PrintContext& ctx) const { return find(innerEnd, ctx); }
+    const Sums& outer(const PrintContext& ctx) const { return find(outerEnd, ctx); }
+
+private:
+    static const Sums& find(const std::map<int, Sums>& m, const PrintContext& ctx) {
+        static const Sums none;
+        const auto it = m.find(static_cast<int>(ctx.value(QStringLiteral("N")).toInt()));
+        return it == m.end() ? none : it->second;
+    }
+};
+
+// Sums over groups of consecutive rows: the outer group by outerKey, the
+// inner one by innerKey, each stored at the group's last row; the running
+// balance restarts with every inner group.
+template <typename OuterKey, typename InnerKey>
+std::shared_ptr<Prepared> prepare(const std::vector<BalanceReportRow>& rows, OuterKey outerKey,
+                                  InnerKey innerKey) {
+    auto p = std::make_shared<Prepared>();
+    p->rows = rows;
+    Sums outer, inner;
+    core::Money running;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const BalanceReportRow& r = rows[i];
+        if (i == 0 || innerKey(rows[i - 1]) != innerKey(r) || outerKey(rows[i - 1]) != outerKey(r))
+            running = core::Money();
+        running += r.value - r.payment;
+        p->running.push_back(running);
+        outer.add(r);
+        inner.add(r);
+        p->all.add(r);
+        (r.robr == 1 ? p->purchases : p->sales).add(r);
+        const bool last = i + 1 == rows.size();
+        if (last || outerKey(rows[i + 1]) != outerKey(r) || innerKey(rows[i + 1]) != innerKey(r)) {
+            p->innerEnd[static_cast<int>(i)] = inner;
+            inner = Sums{};
+        }
+        if (last || outerKey(rows[i + 1]) != outerKey(r)) {
+            p->outerEnd[static_cast<int>(i)] = outer;
+            outer = Sums{};
+        }
+    }
+    return p;
+}
+
+// Columns placed left to right and scaled to the printable width.
+struct Column {
+    QString key, caption;
+    qreal width;
+    bool right;
+    qreal x = 0;
+};
+void place(std::vector<Column>& cols, qreal width) {
+    qreal total = 0;
+    for (const Column& c : cols)
+        total += c.width;
+    const qreal scale = total > width ? width / total : 1.0;
+    qreal x = 0;
+    for (Column& c : cols) {
+        c.width *= scale;
+        c.x = x;
+        x += c.width;
+    }
+}
+const Column* columnOf(const std::vector<Column>& cols, const QString& key) {
+    for (const Column& c : cols)
+        if (c.key == key) return &c;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<BalanceReportRow> ReadBalanceReportRows(fb::Database& db, data::DataSet& list, bool docNumbers) {
+    std::vector<BalanceReportRow> rows;
+    const auto has = [&](const char* f) { return list.findField(QString::fromLatin1(f)) != nullptr; };
+    const auto val = [&](const char* f) { return has(f) ? list.value(QString::fromLatin1(f)) : fb::Value(); };
+    const auto text = [&](const char* f) { return val(f).toString().trimmed(); };
+    const auto money = [&](const char* f) { return has(f) ? val(f).toMoney() : core::Money(); };
+    const auto date = [&](const char* f) { return has(f) && !val(f).isNull() ? val(f).toDate() : QDate(); };
+    for (list.first(); !list.eof(); list.next()) {
+        BalanceReportRow r;
+        r.kod = static_cast<int>(val("KOD").toInt());
+        r.kod2 = static_cast<int>(val("KOD2").toInt());
+        r.robr = has("ROBR") ? static_cast<int>(val("ROBR").toInt()) : 2;
+        r.rej = static_cast<int>(val("REJ").toInt());
+        r.name = text("NAZWA");
+        r.town = text("MIEJSCE");
+        r.street = text("ULICA");
+        r.houseNo = text("NR_DOMU");
+        r.flatNo = text("NR_LOKALU");
+        r.phone = text("TELEFON");
+        r.nip = text("NIP");
+        r.agent = text("AKWIZYTOR");
+        r.numfak = text("NUMFAK");
+        r.invoiceDate = date("DATA_FAKTURY");
+        r.dueDate = date("TERM_ZAPL");
+        r.value = money("WARTOSC");
+        r.payment = money("ZAPLATA");
+        r.vat = money("VAT");
+        r.balance = money("SALDO");
+        r.split = val("SPLIT").toInt() == 1;
+        r.currency = text("SYM_WAL");
+        r.currencyValue = money("WART_WALUTA");
+        r.currencyPayment = money("ZAPLATA_WALUTA");
+        r.rateDifference = money("ROZNICA_KURS");
+        rows.push_back(std::move(r));
+    }
+    if (rows.empty() || (!docNumbers && !has("KOD2"))) return rows;
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    tr.start();
+    for (BalanceReportRow& r : rows) {
+        if (docNumbers) {
+            // The document number a register entry of the invoice carries; empty when none.
+            const auto found = fb::readRow(
+                db, tr, QStringLiteral("SELECT NR_DOK FROM P_NRDOKREJZAKA(:PROBR, :PREJ, :PKOD, :PNUMFAK)"),
+                {{QStringLiteral("PROBR"), r.robr == 1 ? 1 : 2},
+                 {QStringLiteral("PREJ"), r.rej},
+                 {QStringLiteral("PKOD"), r.kod},
+                 {QStringLiteral("PNUMFAK"), r.numfak}});
+            if (found) r.nrDok = found->at(0).toString().trimmed();
+        }
+        if (r.kod2 != 0) {
+            const auto c = fb::readRow(
+                db, tr,
+                QStringLiteral("SELECT KOD, NAZWA, MIEJSCE, ULICA, TELEFON FROM KARTOD WHERE KOD = :KOD"),
+                {{QStringLiteral("KOD"), r.kod2}});
+            if (c) {
+                r.kod2Name = c->at(1).toString().trimmed();
+                r.kod2Town = c->at(2).toString().trimmed();
+                r.kod2Street = c->at(3).toString().trimmed();
+                r.kod2Phone = c->at(4).toString().trimmed();
+            }
+        }
+    }
+    tr.commit();
+    return rows;
+}
+
+QString CurrencyBalanceTitle(const BalanceChoices& c) {
+    if (c.side == 2) return QStringLiteral("Saldo zadłużenia (wydruk ogólny)");
+    return (c.side == 0 ? QStringLiteral("Saldo zadłużenia (ZOBOWIĄZANIA) ")
+                        : QStringLiteral("Saldo zadłużenia (NALEŻNOŚCI) ")) +
+           QStringLiteral("na dzień ") + dmy(c.date);
+}
+
+QString BalanceCompanyLine(const BalanceReportSetup& s) {
+    if (s.companyName.size() >= 50) return s.companyName;
+    return s.companyName + u' ' + s.companyCity + u' ' + s.companyStreet;
+}
+
+DebtBalanceReport::DebtBalanceReport(const BalanceReportSetup& setup,
+                                     const std::vector<BalanceReportRow>& rows)
+    : s_(setup) {
+    const BalanceChoices& c = s_.choices;
+    page.marginsMm = QMarginsF(8, 8, 8, 8);
+    source_.addField(QStringLiteral("N"), FieldType::Integer);
+    source_.addField(QStringLiteral("KOD"), FieldType::Integer);
+    source_.addField(QStringLiteral("KOD2"), FieldType::Integer);
+    source_.addField(QStringLiteral("ROBR"), FieldType::Integer);
+    source_.addField(QStringLiteral("SYM_WAL"), FieldType::Text);
+    for (size_t i = 0; i < rows.size(); ++i)
+        source_.addRow({fb::Value(static_cast<qint64>(i)), fb::Value(rows[i].kod), fb::Value(rows[i].kod2),
+                        fb::Value(rows[i].robr), fb::Value(rows[i].currency)});
+    setDataSource(&source_);
+    if (c.currency == 1) {
+        name = QStringLiteral("TfmQrSaldoWaluta");
+        page.orientation = QPageLayout::Landscape;
+        inCurrency(rows);
+    } else if (MainList(c) == BalanceList::PerContractor && c.payerSplit) {
+        name = QStringLiteral("QrPlatnika");
+        perPayer(rows);
+    } else if (MainList(c) == BalanceList::PerContractor) {
+        name = QStringLiteral("QrSumyKontr");
+        perContractor(rows);
+    } else {
+        name = QStringLiteral("TfmQRSaldoDlug");
+        perInvoice(rows);
+    }
+    title = name;
+}
+
+void DebtBalanceReport::pageHeaderBand(const QString& pagePrefix) {
+    const qreal w = printableWidth();
+    Style st;
+    st.size = s_.companyName.size() > 60 ? 7 : 8;
+    Band& ph = pageHeader();
+    ph.height = 18;
+    const bool currency = s_.choices.currency == 1;
+    ph.addSystem(TextElement::Source::PrintDate,
+                 currency ? QStringLiteral("Druk dn. ") : QStringLiteral("Druk dn."), QRectF(0, 0, 130, 14),
+                 st);
+    ph.addLabel(currency ? s_.companyName : BalanceCompanyLine(s_), QRectF(135, 0, w - 270, 14), st);
+    Style right = st;
+    right.align = Qt::AlignRight;
+    ph.addSystem(TextElement::Source::PageNumber, pagePrefix, QRectF(w - 130, 0, 130, 14), right);
+}
+
+void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
+    const BalanceChoices& c = s_.choices;
+    const bool both = c.side == 2;
+    const bool payers = c.payerSplit && !both;
+    const auto p = prepare(
+        input, [](const BalanceReportRow& r) { return r.kod; },
+        [payers](const BalanceReportRow& r) { return payers ? r.kod2 : r.robr; });
+    pageHeaderBand(QStringLiteral("Strona nr."));
+    const qreal w = printableWidth();
+    Style plain;
+    plain.size = 8;
+    Style bold = plain;
+    bold.bold = true;
+    Style right = plain;
+    right.align = Qt::AlignRight;
+    Style boldRight = right;
+    boldRight.bold = true;
+
+    Band& t = titleBand();
+    t.height = c.statusListShown && !c.markedStatuses.isEmpty() ? 46 : 32;
+    Style titleStyle = bold;
+    titleStyle.size = 11;
+    t.addLabel(BalanceTitle(c), QRectF(0, 0, w * 0.7, 16), titleStyle);
+    t.addLabel(BalanceSideText(c), QRectF(w * 0.7, 0, w * 0.3, 16), titleStyle);
+    if (c.statusListShown && !c.markedStatuses.isEmpty()) {
+        QStringList statuses;
+        for (const QString& st : c.markedStatuses)
+            statuses << st.mid(1).trimmed();
+        t.addLabel(statuses.join(u','), QRectF(0, 18, w, 14), plain);
+    }
+    if (!c.registerLines.isEmpty()) {
+        Band& reg = t.addChild(14.0 * c.registerLines.size());
+        for (int i = 0; i < c.registerLines.size(); ++i)
+            reg.addLabel(c.registerLines[i], QRectF(0, 14.0 * i, w, 14), plain);
+    }
+
+    std::vector<Column> cols{{"NUMFAK", "Nr faktury", 110, false},
+                             {"DATA", "Data faktury", 70, false},
+                             {"WARTOSC", "Wartość", 72, true},
+                             {"ZAPLATA", "Zapłata", 72, true}};
+    if (s_.agentColumn) cols.push_back({"AKWI", "Akwi", 40, false});
+    cols.push_back({"SALDO", s_.daysColumn ? "Saldo fa." : "Saldo faktury", 78, true});
+    cols.push_back({"NARAST", "Saldo narast.", 78, true});
+    cols.push_back({"TERMIN", "Term.zapl.", 58, false});
+    if (c.printRegister) cols.push_back({"REJ", "REJ", 30, true});
+    cols.push_back({"VAT", "VAT", 65, true});
+    if (s_.docNumbers) cols.push_back({"NRDOK", "Nr dok", 65, false});
+    if (s_.daysColumn) cols.push_back({"DNI", "D.po ter", 48, true});
+    cols.push_back({"MPP", "", 30, false});
+    place(cols, w);
+    const auto rect = [&](const char* key, qreal h = 12) {
+        const Column* col = columnOf(cols, QString::fromLatin1(key));
+        return QRectF(col->x, 0, col->width - 2, h);
+    };
+    Band& ch = columnHeader();
+    ch.height = 14;
+    Style head = bold;
+    head.size = 7;
+    Style headRight = boldRight;
+    headRight.size = 7;
+    for (const Column& col : cols)
+        ch.addLabel(col.caption, QRectF(col.x, 0, col.width - 2, 12), col.right ? headRight : head);
+    // Every page after the first contractor header carries the contractor it continues.
+    auto started = std::make_shared<bool>(false);
+    auto current = std::make_shared<QString>();
+    onStart = [started, current](report::Report&) {
+        *started = false;
+        current->clear();
+    };
+    Band& cont = ch.addChild(12);
+    cont.beforePrint = [started](const PrintContext&) { return *started; };
+    cont.addFunction([current](const PrintContext&) { return *current + QStringLiteral("  CD"); },
+                     QRectF(0, 0, w, 12), bold);
+
+    report::Group& contractor = addGroup({QStringLiteral("KOD")});
+    contractor.header.height = 14;
+    contractor.header.addFunction(
+        [p, payers, started, current](const PrintContext& ctx) {
+            const BalanceReportRow& r = p->at(ctx);
+            const QString line = (payers ? QStringLiteral("PŁATNIK:") : QString()) + QString::number(r.kod) +
+                                 QStringLiteral("  ") + r.nip + u' ' + r.name + u' ' + r.town + u' ' +
+                                 streetLine(r.street, r.houseNo, r.flatNo);
+            *current = line;
+            *started = true;
+            return line;
+        },
+        QRectF(0, 0, w, 12), bold);
+
+    report::Group& side =
+        addGroup({QStringLiteral("KOD"), payers ? QStringLiteral("KOD2") : QStringLiteral("ROBR")});
+    side.header.enabled = both || payers;
+    side.header.height = 13;
+    side.header.addFunction(
+        [p, payers](const PrintContext& ctx) {
+            const BalanceReportRow& r = p->at(ctx);
+            if (payers)
+                return QStringLiteral("    ") + QString::number(r.kod2) + QStringLiteral("  ") + r.kod2Name +
+                       u' ' + r.kod2Town + u' ' + r.kod2Street;
+            return r.robr == 1 ? QStringLiteral("ZAKUPY") : QStringLiteral("SPRZEDAŻ");
+        },
+        QRectF(0, 0, w, 12), payers ? plain : bold);
+
+    Band& d = detail();
+    d.height = 12;
+    const auto field = [&](const char* key, std::function<QString(const BalanceReportRow&, size_t)> fn,
+                           const Style& st) {
+        d.addFunction(
+            [p, fn](const PrintContext& ctx) {
+                const qint64 i = ctx.value(QStringLiteral("N")).toInt();
+                return fn(p->at(ctx), static_cast<size_t>(std::max<qint64>(i, 0)));
+            },
+            rect(key), st);
+    };
+    const QDate date = c.date;
+    field(
+        "NUMFAK", [](const BalanceReportRow& r, size_t) { return r.numfak; }, plain);
+    field(
+        "DATA", [](const BalanceReportRow& r, size_t) { return dmy(r.invoiceDate); }, plain);
+    field(
+        "WARTOSC", [](const BalanceReportRow& r, size_t) { return amount(r.value); }, right);
+    field(
+        "ZAPLATA", [](const BalanceReportRow& r, size_t) { return amount(r.payment); }, right);
+    if (s_.agentColumn)
+        field(
+            "AKWI", [](const BalanceReportRow& r, size_t) { return r.agent; }, plain);
+    field(
+        "SALDO", [](const BalanceReportRow& r, size_t) { return amount(r.value - r.payment); }, right);
+    field(
+        "NARAST", [p](const BalanceReportRow&, size_t i) { return amount(p->running.at(i)); }, right);
+    field(
+        "TERMIN", [](const BalanceReportRow& r, size_t) { return core::FormatDateShort(r.dueDate); }, plain);
+    if (c.printRegister)
+        field(
+            "REJ", [](const BalanceReportRow& r, size_t) { return QString::number(r.rej); }, right);
+    field(
+        "VAT", [](const BalanceReportRow& r, size_t) { return amount(r.vat); }, right);
+    if (s_.docNumbers)
+        field(
+            "NRDOK", [](const BalanceReportRow& r, size_t) { return r.nrDok; }, plain);
+    if (s_.daysColumn)
+        field(
+            "DNI",
+            [date](const BalanceReportRow& r, size_t) {
+                return r.dueDate.isValid() ? QString::number(r.dueDate.daysTo(date)) : QString();
+            },
+            right);
+    field(
+        "MPP", [](const BalanceReportRow& r, size_t) { return r.split ? QStringLiteral("MPP") : QString(); },
+        plain);
+
+    // Footers: the caption over the first two columns, the sums under theirs.
+    const qreal captionWidth = columnOf(cols, QStringLiteral("WARTOSC"))->x - 2;
+    const auto sumsRow = [&](Band& b, std::function<const Sums&(const PrintContext&)> sums,
+                             bool signedBalance) {
+        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).value); }, rect("WARTOSC"),
+                      boldRight);
+        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).payment); }, rect("ZAPLATA"),
+                      boldRight);
+        b.addFunction(
+            [sums, signedBalance](const PrintContext& ctx) {
+                return amount(signedBalance ? sums(ctx).signedBalance : sums(ctx).balance);
+            },
+            rect("SALDO"), boldRight);
+        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).vat); }, rect("VAT"),
+                      boldRight);
+    };
+    side.footer.height = 14;
+    side.footer.addFunction(
+        [p, both, payers](const PrintContext& ctx) {
+            const BalanceReportRow& r = p->at(ctx);
+            if (both) return r.robr == 1 ? QStringLiteral("RAZEM ZAKUP") : QStringLiteral("RAZEM SPRZEDAŻ");
+            return QStringLiteral("RAZEM KONTRAHENT ") + QString::number(payers ? r.kod2 : r.kod);
+        },
+        QRectF(0, 0, captionWidth, 12), bold);
+    sumsRow(
+        side.footer, [p](const PrintContext& ctx) -> const Sums& { return p->inner(ctx); }, false);
+
+    contractor.footer.enabled = both || payers;
+    contractor.footer.height = 16;
+    contractor.footer.addFunction(
+        [p, payers](const PrintContext& ctx) {
+            return QString::number(p->at(ctx).kod) + u' ' +
+                   (payers ? QStringLiteral("SUMA PŁATNIKA   ") : QStringLiteral("SUMA KONTRAHENTA"));
+        },
+        QRectF(0, 0, captionWidth, 12), bold);
+    sumsRow(
+        contractor.footer, [p](const PrintContext& ctx) -> const Sums& { return p->outer(ctx); }, true);
+
+    Band& sum = summary();
+    sum.height = both ? 30 : 16;
+    const auto summaryLine = [&](qreal y, const QString& label, const Sums& s, bool plainNumbers) {
+        sum.addLabel(QStringLiteral("OGÓŁEM"), QRectF(0, y, 60, 12), bold);
+        if (!label.isEmpty()) sum.addLabel(label, QRectF(60, y, captionWidth - 60, 12), bold);
+        // The side lines print their totals as plain numbers.
+        const auto text = [plainNumbers](core::Money m) { return plainNumbers ? m.toString() : amount(m); };
+        const auto at = [&](const char* key) { return rect(key).translated(0, y); };
+        sum.addLabel(text(s.value), at("WARTOSC"), boldRight);
+        sum.addLabel(text(s.payment), at("ZAPLATA"), boldRight);
+        sum.addLabel(text(s.value - s.payment), at("SALDO"), boldRight);
+        sum.addLabel(text(s.vat), at("VAT"), boldRight);
+    };
+    if (both) {
+        summaryLine(0, QStringLiteral("ZAKUP"), p->purchases, true);
+        summaryLine(15, QStringLiteral("SPRZEDAŻ"), p->sales, true);
+    } else {
+        summaryLine(0, QString(), p->all, false);
+    }
+}
+
+void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input) {
+    const BalanceChoices& c = s_.choices;
+    const bool both = c.side == 2;
+    const auto p = prepare(
+        input, [](const BalanceReportRow& r) { return r.kod; },
+        [](const BalanceReportRow& r) { return r.kod; });
+    pageHeaderBand(QStringLiteral("Strona nr."));
+    const qreal w = printableWidth();
+    Style plain;
+    plain.size = 8;
+    Style bold = plain;
+    bold.bold = true;
+    Style right = plain;
+    right.align = Qt::AlignRight;
+    Style boldRight = right;
+    boldRight.bold = true;
+    Band& t = titleBand();
+    t.height = 20;
+    Style titleStyle = bold;
+    titleStyle.size = 11;
+    t.addLabel(BalanceTitle(c), QRectF(0, 0, w * 0.7, 16), titleStyle);
+    t.addLabel(BalanceSideText(c), QRectF(w * 0.7, 0, w * 0.3, 16), titleStyle);
+
+    std::vector<Column> cols{{"KOD", "Kod", 40, false},         {"NAZWA", "Nazwa kontrahenta", 230, false},
+                             {"MIASTO", "Miasto", 100, false},  {"ULICA", "Ulica", 130, false},
+                             {"TELEFON", "Telefon", 80, false}, {"SALDO", "Saldo ", 80, true},
+                             {"STRONA", "", 30, false}};
+    place(cols, w);
+    const auto rect = [&](const char* key) {
+        const Column* col = columnOf(cols, QString::fromLatin1(key));
+        return QRectF(col->x, 0, col->width - 2, 12);
+    };
+    columnHeader().height = 14;
+    for (const Column& col : cols)
+        columnHeader().addLabel(col.caption, QRectF(col.x, 0, col.width - 2, 12),
+                                col.right ? boldRight : bold);
+    Band& d = detail();
+    d.height = 12;
+    const auto field = [&](const char* key, std::function<QString(const BalanceReportRow&)> fn,
+                           const Style& st) {
+        d.addFunction([p, fn](const PrintContext& ctx) { return fn(p->at(ctx)); }, rect(key), st);
+    };
+    field(
+        "KOD", [](const BalanceReportRow& r) { return QString::number(r.kod); }, plain);
+    field(
+        "NAZWA", [](const BalanceReportRow& r) { return r.name; }, plain);
+    field(
+        "MIASTO", [](const BalanceReportRow& r) { return r.town; }, plain);
+    field(
+        "ULICA", [](const BalanceReportRow& r) { return r.street; }, plain);
+    field(
+        "TELEFON", [](const BalanceReportRow& r) { return r.phone; }, plain);
+    field(
+        "SALDO", [](const BalanceReportRow& r) { return amount(r.balance); }, right);
+    if (both)
+        field(
+            "STRONA",
+            [](const BalanceReportRow& r) {
+                return r.robr == 1 ? QStringLiteral("Zak") : QStringLiteral("Sprz");
+            },
+            plain);
+
+    // Both sides: the contractor's balance, sales less purchases, when it has both.
+    report::Group& contractor = addGroup({QStringLiteral("KOD")});
+    contractor.footer.enabled = both;
+    contractor.footer.height = 18;
+    contractor.footer.beforePrint = [p](const PrintContext& ctx) { return p->outer(ctx).count > 1; };
+    contractor.footer.addLabel(QStringLiteral("Saldo kontrahenta"), QRectF(rect("ULICA").x(), 0, 160, 12),
+                               bold);
+    contractor.footer.addFunction([p](const PrintContext& ctx) { return amount(p->outer(ctx).signedSaldo); },
+                                  rect("SALDO"), boldRight);
+
+    Band& sum = summary();
+    sum.height = both ? 44 : 16;
+    core::Money purchases, sales, all;
+    for (const BalanceReportRow& r : input) {
+        all += r.balance;
+        (r.robr == 1 ? purchases : sales) += r.balance;
+    }
+    sum.addLabel(QStringLiteral("OGÓŁEM"), QRectF(rect("ULICA").x(), 0, 160, 12), bold);
+    sum.addLabel(amount(both ? sales - purchases : all), rect("SALDO"), boldRight);
+    if (both) {
+        sum.addLabel(QStringLiteral("Saldo sprzedaż:"), QRectF(rect("ULICA").x(), 14, 160, 12), bold);
+        sum.addLabel(amount(sales), rect("SALDO").translated(0, 14), boldRight);
+        sum.addLabel(QStringLiteral("Saldo zakup:"), QRectF(rect("ULICA").x(), 28, 160, 12), bold);
+        sum.addLabel(amount(purchases), rect("SALDO").translated(0, 28), boldRight);
+    }
+}
+
+void DebtBalanceReport::perPayer(const std::vector<BalanceReportRow>& input) {
+    const BalanceChoices& c = s_.choices;
+    const auto p = prepare(
+        input, [](const BalanceReportRow& r) { return r.kod; },
+        [](const BalanceReportRow& r) { return r.kod; });
+    pageHeaderBand(QStringLiteral("Strona nr."));
+    const qreal w = printableWidth();
+    Style plain;
+    plain.size = 8;
+    Style bold = plain;
+    bold.bold = true;
+    Style right = plain;
+    right.align = Qt::AlignRight;
+    Style boldRight = right;
+    boldRight.bold = true;
+    Band& t = titleBand();
+    t.height = 20;
+    Style titleStyle = bold;
+    titleStyle.size = 11;
+    t.addLabel(BalanceTitle(c), QRectF(0, 0, w * 0.7, 16), titleStyle);
+    t.addLabel(BalanceSideText(c), QRectF(w * 0.7, 0, w * 0.3, 16), titleStyle);
+    std::vector<Column> cols{{"KOD", "Kod", 40, false},        {"NAZWA", "Nazwa kontrahenta", 230, false},
+                             {"SALDO", "Saldo ", 80, true},    {"TELEFON", "Telefon", 80, false},
+                             {"MIASTO", "Miasto", 100, false}, {"ULICA", "Ulica", 130, false}};
+    place(cols, w);
+    const auto rect = [&](const char* key) {
+        const Column* col = columnOf(cols, QString::fromLatin1(key));
+        return QRectF(col->x, 0, col->width - 2, 12);
+    };
+    columnHeader().height = 14;
+    for (const Column& col : cols)
+        columnHeader().addLabel(col.caption, QRectF(col.x, 0, col.width - 2, 12),
+                                col.right ? boldRight : bold);
+
+    report::Group& payer = addGroup({QStringLiteral("KOD")});
+    payer.header.height = 14;
+    const auto payerField = [&](const char* key, std::function<QString(const BalanceReportRow&)> fn) {
+        payer.header.addFunction([p, fn](const PrintContext& ctx) { return fn(p->at(ctx)); }, rect(key),
+                                 bold);
+    };
+    payerField("KOD", [](const BalanceReportRow& r) { return QString::number(r.kod); });
+    payerField("NAZWA", [](const BalanceReportRow& r) { return r.name; });
+    payerField("MIASTO", [](const BalanceReportRow& r) { return r.town; });
+    payerField("ULICA", [](const BalanceReportRow& r) { return r.street; });
+    payerField("TELEFON", [](const BalanceReportRow& r) { return r.phone; });
+
+    Band& d = detail();
+    d.height = 12;
+    const auto field = [&](const char* key, std::function<QString(const BalanceReportRow&)> fn,
+                           const Style& st) {
+        d.addFunction([p, fn](const PrintContext& ctx) { return fn(p->at(ctx)); }, rect(key), st);
+    };
+    field(
+        "KOD", [](const BalanceReportRow& r) { return r.kod2 == 0 ? QString() : QString::number(r.kod2); },
+        plain);
+    field(
+        "NAZWA", [](const BalanceReportRow& r) { return r.kod2 == 0 ? QString() : r.kod2Name; }, plain);
+    field(
+        "MIASTO", [](const BalanceReportRow& r) { return r.kod2 == 0 ? QString() : r.kod2Town; }, plain);
+    field(
+        "ULICA", [](const BalanceReportRow& r) { return r.kod2 == 0 ? QString() : r.kod2Street; }, plain);
+    field(
+        "TELEFON", [](const BalanceReportRow& r) { return r.kod2 == 0 ? QString() : r.kod2Phone; }, plain);
+    field(
+        "SALDO", [](const BalanceReportRow& r) { return amount(r.balance); }, right);
+
+    payer.footer.height = 16;
+    payer.footer.addLabel(QStringLiteral("Razem płatnik"), QRectF(rect("NAZWA").x(), 0, 160, 12), bold);
+    payer.footer.addFunction([p](const PrintContext& ctx) { return amount(p->outer(ctx).saldo); },
+                             rect("SALDO"), boldRight);
+    core::Money all;
+    for (const BalanceReportRow& r : input)
+        all += r.balance;
+    summary().height = 16;
+    summary().addLabel(QStringLiteral("OGÓŁEM"), QRectF(rect("NAZWA").x(), 0, 160, 12), bold);
+    summary().addLabel(amount(all), rect("SALDO"), boldRight);
+}
+
+void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
+    const BalanceChoices& c = s_.choices;
+    const auto p = prepare(
+        input, [](const BalanceReportRow& r) { return r.currency; },
+        [](const BalanceReportRow& r) { return r.kod; });
+    pageHeaderBand(QStringLiteral("Strona: "));
+    const qreal w = printableWidth();
+    Style plain;
+    plain.size = 7;
+    Style bold = plain;
+    bold.bold = true;
+    Style right = plain;
+    right.align = Qt::AlignRight;
+    Style boldRight = right;
+    boldRight.bold = true;
+    Band& t = titleBand();
+    t.height = 20;
+    Style titleStyle = bold;
+    titleStyle.size = 11;
+    t.addLabel(CurrencyBalanceTitle(c), QRectF(0, 0, w, 16), titleStyle);
+
+    std::vector<Column> cols{{"DATA", "Data faktury", 70, false},
+                             {"NUMFAK", "Nr faktury", 110, false},
+                             {"TERMIN", "Termin zapłaty", 55, false},
+                             {"WW", "Wartość Waluta", 70, true},
+                             {"WP", "Wartość PLN", 70, true},
+                             {"ZW", "Zapłata Waluta", 70, true},
+                             {"ZP", "Zapłata PLN", 70, true},
+                             {"RK", "RK", 60, true},
+                             {"SW", "SALDO Waluta", 70, true},
+                             {"SP", "SALDO PLN", 70, true},
+                             {"SRK", "Saldo RK", 70, true}};
+    place(cols, w);
+    const auto rect = [&](const char* key) {
+        const Column* col = columnOf(cols, QString::fromLatin1(key));
+        return QRectF(col->x, 0, col->width - 2, 12);
+    };
+    columnHeader().height = 14;
+    for (const Column& col : cols)
+        columnHeader().addLabel(col.caption, QRectF(col.x, 0, col.width - 2, 12),
+                                col.right ? boldRight : bold);
+
+    report::Group& currency = addGroup({QStringLiteral("SYM_WAL")});
+    currency.header.height = 14;
+    currency.header.addFunction([p](const PrintContext& ctx) { return p->at(ctx).currency; },
+                                QRectF(0, 0, 200, 12), bold);
+    report::Group& contractor = addGroup({QStringLiteral("SYM_WAL"), QStringLiteral("KOD")});
+    contractor.header.height = 13;
+    contractor.header.addFunction(
+        [p](const PrintContext& ctx) {
+            const BalanceReportRow& r = p->at(ctx);
+            return QString::number(r.kod) + QStringLiteral(": ") + r.name + u' ' + r.town + u' ' +
+                   streetLine(r.street, r.houseNo, r.flatNo);
+        },
+        QRectF(0, 0, w, 12), bold);
+
+    Band& d = detail();
+    d.height = 12;
+    const auto field = [&](const char* key, std::function<QString(const BalanceReportRow&)> fn,
+                           const Style& st) {
+        d.addFunction([p, fn](const PrintContext& ctx) { return fn(p->at(ctx)); }, rect(key), st);
+    };
+    field(
+        "DATA", [](const BalanceReportRow& r) { return dmy(r.invoiceDate); }, plain);
+    field(
+        "NUMFAK", [](const BalanceReportRow& r) { return r.numfak; }, plain);
+    field(
+        "TERMIN", [](const BalanceReportRow& r) { return dmy(r.dueDate); }, plain);
+    field(
+        "WW", [](const BalanceReportRow& r) { return amount(r.currencyValue); }, right);
+    field(
+        "WP", [](const BalanceReportRow& r) { return amount(r.value); }, right);
+    field(
+        "ZW", [](const BalanceReportRow& r) { return amount(r.currencyPayment); }, right);
+    field(
+        "ZP", [](const BalanceReportRow& r) { return amount(r.payment); }, right);
+    field(
+        "RK", [](const BalanceReportRow& r) { return amount(r.rateDifference); }, right);
+    field(
+        "SW", [](const BalanceReportRow& r) { return amount(r.currencyValue - r.currencyPayment); }, right);
+    field(
+        "SP", [](const BalanceReportRow& r) { return amount(r.value - r.payment); }, right);
+    field(
+        "SRK", [](const BalanceReportRow& r) { return amount(r.value - r.payment - r.rateDifference); },
+        right);
+
+    const auto sumsRow = [&](Band& b, std::function<const Sums&(const PrintContext&)> sums,
+                             bool currencyColumns) {
+        const auto put = [&](const char* key, std::function<core::Money(const Sums&)> of) {
+            b.addFunction([sums, of](const PrintContext& ctx) { return amount(of(sums(ctx))); }, rect(key),
+                          boldRight);
+        };
+        if (currencyColumns) {
+            put("WW", [](const Sums& s) { return s.currencyValue; });
+            put("ZW", [](const Sums& s) { return s.currencyPayment; });
+            put("SW", [](const Sums& s) { return s.currencyValue - s.currencyPayment; });
+        }
+        put("WP", [](const Sums& s) { return s.value; });
+        put("ZP", [](const Sums& s) { return s.payment; });
+        put("RK", [](const Sums& s) { return s.rateDifference; });
+        put("SP", [](const Sums& s) { return s.balance; });
+        put("SRK", [](const Sums& s) { return s.balance - s.rateDifference; });
+    };
+    // A contractor of one invoice gets no total of its own.
+    contractor.footer.height = 14;
+    contractor.footer.beforePrint = [p](const PrintContext& ctx) { return p->inner(ctx).count > 1; };
+    contractor.footer.addFunction(
+        [p](const PrintContext& ctx) {
+            return QStringLiteral("RAZEM KONTRAHENT ") + QString::number(p->at(ctx).kod);
+        },
+        QRectF(0, 0, rect("WW").x() - 2, 12), bold);
+    sumsRow(
+        contractor.footer, [p](const PrintContext& ctx) -> const Sums& { return p->inner(ctx); }, true);
+    currency.footer.height = 14;
+    currency.footer.addLabel(QStringLiteral("Razem waluta"), QRectF(0, 0, rect("WW").x() - 2, 12), bold);
+    sumsRow(
+        currency.footer, [p](const PrintContext& ctx) -> const Sums& { return p->outer(ctx); }, true);
+
+    Band& sum = summary();
+    sum.height = 16;
+    sum.addLabel(QStringLiteral("Podsumowanie wydruku"), QRectF(0, 0, rect("WW").x() - 2, 12), bold);
+    const Sums all = p->all;
+    sum.addLabel(amount(all.value), rect("WP"), boldRight);
+    sum.addLabel(amount(all.payment), rect("ZP"), boldRight);
+    sum.addLabel(amount(all.rateDifference), rect("RK"), boldRight);
+    sum.addLabel(amount(all.balance), rect("SP"), boldRight);
+    sum.addLabel(amount(all.balance - all.rateDifference), rect("SRK"), boldRight);
+}
+
+} // namespace receivables

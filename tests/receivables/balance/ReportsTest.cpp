@@ -1,0 +1,234 @@
+// The debt balance layouts: the groups and totals of the per-invoice layout
+// for one side, both sides and payers, the per-contractor and per-payer
+// layouts, the currency layout, and the page header.
+#include "tests/receivables/balance/BalanceFixture.h"
+
+#include "platform/data/DataSet.h"
+#include "platform/report/Render.h"
+#include "receivables/balance/BalanceReports.h"
+
+#include <gtest/gtest.h>
+
+namespace balancetest {
+namespace {
+
+using receivables::BalanceReportRow;
+using receivables::BalanceReportSetup;
+using receivables::DebtBalanceReport;
+
+const QDate kDate(2024, 3, 12);
+
+core::Money m(const char* text) {
+    return *core::Money::parse(QString::fromLatin1(text));
+}
+
+BalanceReportRow row(int kod, const char* nr, const char* value, int robr = 2, QDate due = kDate) {
+    BalanceReportRow r;
+    r.kod = kod;
+    r.robr = robr;
+    r.name = QStringLiteral("Kontrahent %1").arg(kod);
+    r.town = QStringLiteral("Łódź");
+    r.nip = QStringLiteral("725-000-00-%1").arg(kod);
+    r.numfak = QString::fromLatin1(nr);
+    r.invoiceDate = kDate.addDays(-20);
+    r.dueDate = due;
+    r.value = m(value);
+    r.balance = r.value;
+    return r;
+}
+
+BalanceReportSetup setup(int side, int layout = 0) {
+    BalanceReportSetup s;
+    s.choices.side = side;
+    s.choices.date = kDate;
+    s.choices.layout = layout;
+    s.companyName = QStringLiteral("Firma");
+    s.companyCity = QStringLiteral("Łódź");
+    s.companyStreet = QStringLiteral("Prosta 1");
+    return s;
+}
+
+// Every text of every page, in order.
+QStringList texts(const BalanceReportSetup& s, const std::vector<BalanceReportRow>& rows) {
+    DebtBalanceReport r(s, rows);
+    QStringList out;
+    for (const report::Page& p : report::preparePages(r))
+        out << p.texts();
+    return out;
+}
+
+// The text after the first text that starts with a caption (its value in the next column).
+QString after(const QStringList& t, const QString& caption, int offset = 1) {
+    qsizetype i = -1;
+    for (qsizetype k = 0; k < t.size() && i < 0; ++k)
+        if (t[k] == caption || (caption.endsWith(u' ') && t[k].startsWith(caption.trimmed()))) i = k;
+    return i < 0 || i + offset >= t.size() ? QStringLiteral("<missing %1>").arg(caption) : t[i + offset];
+}
+
+TEST(DebtBalanceReports, OneSideTotalsEveryContractor) {
+    const QStringList t =
+        texts(setup(1), {row(1, "FS/1", "100.00"), row(2, "FS/2", "40.00"), row(2, "FS/3", "1234.50")});
+    EXPECT_EQ(t.count(QStringLiteral("RAZEM KONTRAHENT 1")), 1);
+    EXPECT_EQ(t.count(QStringLiteral("RAZEM KONTRAHENT 2")), 1);
+    EXPECT_EQ(after(t, QStringLiteral("RAZEM KONTRAHENT 1")), QStringLiteral("100.00"));
+    EXPECT_EQ(after(t, QStringLiteral("RAZEM KONTRAHENT 2")), QStringLiteral("1 274.50"));
+    EXPECT_FALSE(t.join(u'\n').contains(QStringLiteral("SUMA KONTRAHENTA")));
+    EXPECT_FALSE(t.contains(QStringLiteral("SPRZEDAŻ")));
+    EXPECT_TRUE(t.contains(QStringLiteral("SALDO ZADŁUŻENIA NA DZIEŃ 12.03.2024")));
+    EXPECT_TRUE(t.contains(QStringLiteral("NALEŻNOŚCI")));
+    EXPECT_EQ(after(t, QStringLiteral("OGÓŁEM")), QStringLiteral("1 374.50"));
+    // The running balance starts again with each contractor.
+    const auto fs3 = t.indexOf(QStringLiteral("FS/3"));
+    ASSERT_GE(fs3, 0);
+    EXPECT_TRUE(t.mid(fs3, 8).contains(QStringLiteral("1 274.50")));
+}
+
+TEST(DebtBalanceReports, BothSidesTotalEachSideAndTheContractor) {
+    const QStringList t = texts(setup(2), {row(1, "FZ/1", "100.00", 1), row(1, "FS/1", "300.00", 2)});
+    const QStringList order{QStringLiteral("ZAKUPY"),
+                            QStringLiteral("FZ/1"),
+                            QStringLiteral("RAZEM ZAKUP"),
+                            QStringLiteral("SPRZEDAŻ"),
+                            QStringLiteral("FS/1"),
+                            QStringLiteral("RAZEM SPRZEDAŻ"),
+                            QStringLiteral("1 SUMA KONTRAHENTA")};
+    qsizetype last = -1;
+    for (const QString& s : order) {
+        const auto at = t.indexOf(s, last + 1);
+        EXPECT_GT(at, last) << s.toStdString();
+        last = at;
+    }
+    EXPECT_EQ(after(t, QStringLiteral("RAZEM ZAKUP")), QStringLiteral("100.00"));
+    // Sales balance less purchase balance.
+    EXPECT_EQ(after(t, QStringLiteral("1 SUMA KONTRAHENTA"), 3), QStringLiteral("200.00"));
+    // The summary: purchases, then sales, as plain numbers; the VAT field of
+    // the purchase line is the purchase VAT.
+    const auto zakup = t.indexOf(QStringLiteral("ZAKUP"));
+    ASSERT_GE(zakup, 0);
+    EXPECT_EQ(t.mid(zakup + 1, 4), (QStringList{"100.00", "0.00", "100.00", "0.00"}));
+    EXPECT_EQ(after(t, QStringLiteral("SPRZEDAŻ"), 1), QStringLiteral("FS/1"));
+    EXPECT_EQ(t.mid(t.lastIndexOf(QStringLiteral("SPRZEDAŻ")) + 1, 1), QStringList{"300.00"});
+}
+
+TEST(DebtBalanceReports, OptionalColumns) {
+    BalanceReportSetup s = setup(1);
+    s.daysColumn = true;
+    s.docNumbers = true;
+    s.choices.printRegister = true;
+    BalanceReportRow late = row(1, "FS/1", "100.00", 2, kDate.addDays(5));
+    late.split = true;
+    late.nrDok = QStringLiteral("D/77");
+    late.rej = 71;
+    const QStringList t = texts(s, {late});
+    for (const char* caption : {"D.po ter", "Saldo fa.", "Nr dok", "REJ", "VAT"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(caption))) << caption;
+    EXPECT_FALSE(t.contains(QStringLiteral("Saldo faktury")));
+    for (const char* value : {"-5", "MPP", "D/77", "71"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(value))) << value;
+}
+
+TEST(DebtBalanceReports, PayersSplitTotalThePayer) {
+    BalanceReportSetup s = setup(1);
+    s.choices.payerSplit = true;
+    BalanceReportRow a = row(10, "FS/1", "100.00");
+    a.kod2 = 11;
+    a.kod2Name = QStringLiteral("Sklep A");
+    BalanceReportRow b = row(10, "FS/2", "50.00");
+    b.kod2 = 12;
+    b.kod2Name = QStringLiteral("Sklep B");
+    const QStringList t = texts(s, {a, b});
+    EXPECT_TRUE(t.join(u'\n').contains(QStringLiteral("PŁATNIK:10  725-000-00-10 Kontrahent 10")));
+    EXPECT_TRUE(t.join(u'\n').contains(QStringLiteral("    11  Sklep A")));
+    EXPECT_TRUE(t.contains(QStringLiteral("RAZEM KONTRAHENT 11")));
+    EXPECT_TRUE(t.contains(QStringLiteral("RAZEM KONTRAHENT 12")));
+    EXPECT_EQ(after(t, QStringLiteral("10 SUMA PŁATNIKA   "), 3), QStringLiteral("150.00"));
+}
+
+TEST(DebtBalanceReports, PerContractorBothSides) {
+    BalanceReportRow onlySales = row(1, "", "70.00", 2);
+    BalanceReportRow buys = row(2, "", "30.00", 1);
+    BalanceReportRow sells = row(2, "", "100.00", 2);
+    const QStringList t = texts(setup(2, 1), {onlySales, buys, sells});
+    EXPECT_EQ(t.count(QStringLiteral("Saldo kontrahenta")), 1);
+    EXPECT_EQ(after(t, QStringLiteral("Saldo kontrahenta")), QStringLiteral("70.00"));
+    EXPECT_TRUE(t.contains(QStringLiteral("Zak")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Sprz")));
+    EXPECT_EQ(after(t, QStringLiteral("OGÓŁEM")), QStringLiteral("140.00"));
+    EXPECT_EQ(after(t, QStringLiteral("Saldo sprzedaż:")), QStringLiteral("170.00"));
+    EXPECT_EQ(after(t, QStringLiteral("Saldo zakup:")), QStringLiteral("30.00"));
+}
+
+TEST(DebtBalanceReports, PerPayerListsItsContractors) {
+    BalanceReportSetup s = setup(1, 1);
+    s.choices.payerSplit = true;
+    BalanceReportRow a = row(10, "", "100.00");
+    a.kod2 = 11;
+    a.kod2Name = QStringLiteral("Sklep A");
+    BalanceReportRow b = row(10, "", "50.00");
+    b.kod2 = 12;
+    b.kod2Name = QStringLiteral("Sklep B");
+    const QStringList t = texts(s, {a, b});
+    EXPECT_TRUE(t.contains(QStringLiteral("Kontrahent 10")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Sklep A")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Sklep B")));
+    EXPECT_EQ(after(t, QStringLiteral("Razem płatnik")), QStringLiteral("150.00"));
+}
+
+TEST(DebtBalanceReports, InCurrency) {
+    BalanceReportSetup s = setup(1);
+    s.choices.currency = 1;
+    BalanceReportRow r = row(5, "EX/1", "430.00");
+    r.currency = QStringLiteral("EUR");
+    r.currencyValue = m("100.00");
+    const QStringList one = texts(s, {r});
+    EXPECT_TRUE(one.contains(QStringLiteral("Saldo zadłużenia (NALEŻNOŚCI) na dzień 12.03.2024")));
+    EXPECT_FALSE(one.join(u'\n').contains(QStringLiteral("RAZEM KONTRAHENT")));
+    EXPECT_TRUE(one.contains(QStringLiteral("Razem waluta")));
+    EXPECT_TRUE(one.contains(QStringLiteral("Podsumowanie wydruku")));
+    BalanceReportRow second = r;
+    second.numfak = QStringLiteral("EX/2");
+    const QStringList two = texts(s, {r, second});
+    EXPECT_TRUE(two.contains(QStringLiteral("RAZEM KONTRAHENT 5")));
+    s.choices.side = 0;
+    EXPECT_TRUE(
+        texts(s, {r}).contains(QStringLiteral("Saldo zadłużenia (ZOBOWIĄZANIA) na dzień 12.03.2024")));
+}
+
+TEST(DebtBalanceReports, PageHeader) {
+    BalanceReportSetup s = setup(1);
+    DebtBalanceReport shortName(s, {row(1, "FS/1", "1.00")});
+    auto pages = report::preparePages(shortName);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_TRUE(pages[0].texts().contains(QStringLiteral("Firma Łódź Prosta 1")));
+    EXPECT_TRUE(pages[0].texts().contains(QStringLiteral("Strona nr.1")));
+    s.companyName = QString(61, u'F');
+    DebtBalanceReport longName(s, {row(1, "FS/1", "1.00")});
+    pages = report::preparePages(longName);
+    ASSERT_FALSE(pages.empty());
+    for (const report::PageItem& item : pages[0].items)
+        if (item.text.startsWith(QStringLiteral("FFFF")) ||
+            item.text.startsWith(QStringLiteral("Strona nr.")))
+            EXPECT_EQ(item.style.size, 7) << item.text.toStdString();
+}
+
+// "Nr dok" comes from the register entry of the invoice.
+TEST_F(DebtBalanceTest, DocumentNumbersFromTheRegister) {
+    contractor(1, QStringLiteral("Alfa"));
+    item({1, 2, "FS/1", d(3, 1), "100.00"}, {{"REJ", 71}});
+    insert(QStringLiteral("REJSPRZ"), {{"NR_PACZKI", 901},
+                                       {"REJ", 71},
+                                       {"KOD", 1},
+                                       {"NUMFAK", "FS/1"},
+                                       {"NR_DOK", "D/9"},
+                                       {"DATA_FAKTURY", d(3, 1)}});
+    receivables::BalanceChoices c = sales();
+    c.printRegister = true;
+    ASSERT_TRUE(queries->PrepareBalanceQueries(c, 1));
+    const auto rows = receivables::ReadBalanceReportRows(dm().IBDatabaseZORV(), queries->QueryDane(), true);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].nrDok, QStringLiteral("D/9"));
+    EXPECT_EQ(rows[0].rej, 71);
+}
+
+} // namespace
+} // namespace balancetest
