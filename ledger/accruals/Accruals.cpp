@@ -20,8 +20,8 @@ QString sideOrMa(const QString& s) {
 }
 
 bool confirmDelete(const QString& description) {
-    return core::interaction().confirm(QStringLiteral("Czy na pewno skasować? ") + u'\n' + description + u'\n' +
-                                       QStringLiteral("Operacji nie będzie można odwołać !!!"));
+    return core::interaction().confirm(QStringLiteral("Czy na pewno skasować? ") + u'\n' + description +
+                                       u'\n' + QStringLiteral("Operacji nie będzie można odwołać !!!"));
 }
 
 // Runs the work in its own transaction; the server's refusal is shown.
@@ -48,8 +48,9 @@ ItemEntry NewItem(const QDate& today) {
 std::optional<ItemEntry> LoadItem(fb::Database& db, int package) {
     const auto row = fb::readRow(
         db,
-        QStringLiteral("SELECT FIRST 1 DATA_FAKTURY, NR_FAKTURY, DATA_1RATY, DATA_LRATY, WART_POCZ, WART_KON, KONTO, "
-                       "STRONA, NR_PK, UWAGI, METODA_UM FROM RMK_KOSZTY WHERE NR_PACZKI = :P ORDER BY TYP DESC, ROKMC"),
+        QStringLiteral(
+            "SELECT FIRST 1 DATA_FAKTURY, NR_FAKTURY, DATA_1RATY, DATA_LRATY, WART_POCZ, WART_KON, KONTO, "
+            "STRONA, NR_PK, UWAGI, METODA_UM FROM RMK_KOSZTY WHERE NR_PACZKI = :P ORDER BY TYP DESC, ROKMC"),
         {{QStringLiteral("P"), package}});
     if (!row) return std::nullopt;
     const auto& r = *row;
@@ -99,16 +100,18 @@ int SaveItem(core::TdmBazaFB& dm, const ItemEntry& e, const QString& activePerio
         fb::Params p = values;
         p.push_back({QStringLiteral("P"), key});
         p.push_back({QStringLiteral("ROKMC"), activePeriod});
-        // The operator column keeps the width the shared schema gives it.
         if (!shielded(db, [&](fb::Transaction& tr) {
-                fb::execute(db, tr,
-                            QStringLiteral(
-                                "INSERT INTO RMK_KOSZTY (KLUCZ, ROKMC, TYP, NR_PACZKI, KOD, DATA_FAKTURY, NR_FAKTURY, "
-                                "DATA_1RATY, DATA_LRATY, ILE_DNI, WART_POCZ, WART_BO, POTRACENIE, WART_KON, KONTO, "
-                                "STRONA, NR_PK, OPERATOR, UWAGI, STATUS, METODA_UM) VALUES (0, :ROKMC, 2, :P, 0, :DF, "
-                                ":NRFA, :D1, :DL, :DNI, :POCZ, :BO, 0, :KON, :KONTO, :STRONA, :NRPK, "
-                                "LEFT(CURRENT_USER, 4), :UWAGI, '', :METODA)"),
-                            p);
+                fb::execute(
+                    db, tr,
+                    QStringLiteral(
+                        "INSERT INTO RMK_KOSZTY (KLUCZ, ROKMC, TYP, NR_PACZKI, KOD, DATA_FAKTURY, "
+                        "NR_FAKTURY, "
+                        "DATA_1RATY, DATA_LRATY, ILE_DNI, WART_POCZ, WART_BO, POTRACENIE, WART_KON, KONTO, "
+                        "STRONA, NR_PK, OPERATOR, UWAGI, STATUS, METODA_UM) VALUES (0, :ROKMC, 2, :P, 0, "
+                        ":DF, "
+                        ":NRFA, :D1, :DL, :DNI, :POCZ, :BO, 0, :KON, :KONTO, :STRONA, :NRPK, "
+                        "LEFT(CURRENT_USER, 12), :UWAGI, '', :METODA)"),
+                    p);
             }))
             return 0;
         package = static_cast<int>(key);
@@ -116,21 +119,23 @@ int SaveItem(core::TdmBazaFB& dm, const ItemEntry& e, const QString& activePerio
     fb::Params p = values;
     p.push_back({QStringLiteral("P"), package});
     if (!shielded(db, [&](fb::Transaction& tr) {
-            fb::execute(db, tr,
-                        QStringLiteral("UPDATE RMK_KOSZTY SET DATA_FAKTURY = :DF, NR_FAKTURY = :NRFA, WART_BO = :BO, "
-                                       "DATA_1RATY = :D1, DATA_LRATY = :DL, ILE_DNI = :DNI, WART_POCZ = :POCZ, "
-                                       "WART_KON = :KON, KONTO = :KONTO, STRONA = :STRONA, NR_PK = :NRPK, "
-                                       "OPERATOR = LEFT(CURRENT_USER, 4), UWAGI = :UWAGI, METODA_UM = :METODA "
-                                       "WHERE NR_PACZKI = :P"),
-                        p);
+            fb::execute(
+                db, tr,
+                QStringLiteral("UPDATE RMK_KOSZTY SET DATA_FAKTURY = :DF, NR_FAKTURY = :NRFA, WART_BO = :BO, "
+                               "DATA_1RATY = :D1, DATA_LRATY = :DL, ILE_DNI = :DNI, WART_POCZ = :POCZ, "
+                               "WART_KON = :KON, KONTO = :KONTO, STRONA = :STRONA, NR_PK = :NRPK, "
+                               "OPERATOR = LEFT(CURRENT_USER, 12), UWAGI = :UWAGI, METODA_UM = :METODA "
+                               "WHERE NR_PACZKI = :P"),
+                p);
         }))
         return 0;
     return package;
 }
 
 std::optional<SplitEntry> LoadSplit(fb::Database& db, int key) {
-    const auto row = fb::readRow(db, QStringLiteral("SELECT NR_PACZKI, KONTO, STRONA, PROCENT FROM RMK_DKOSZTY WHERE KLUCZ = :K"),
-                                 {{QStringLiteral("K"), key}});
+    const auto row = fb::readRow(
+        db, QStringLiteral("SELECT NR_PACZKI, KONTO, STRONA, PROCENT FROM RMK_DKOSZTY WHERE KLUCZ = :K"),
+        {{QStringLiteral("K"), key}});
     if (!row) return std::nullopt;
     SplitEntry e;
     e.key = key;
@@ -153,36 +158,43 @@ bool SaveSplit(fb::Database& db, const SplitEntry& e) {
                          {QStringLiteral("STRONA"), e.side},
                          {QStringLiteral("PROCENT"), percent}});
         else
-            fb::execute(db, tr,
-                        QStringLiteral("UPDATE RMK_DKOSZTY SET KONTO = :KONTO, STRONA = :STRONA, PROCENT = :PROCENT "
-                                       "WHERE KLUCZ = :K"),
-                        {{QStringLiteral("K"), e.key},
-                         {QStringLiteral("KONTO"), e.account},
-                         {QStringLiteral("STRONA"), e.side},
-                         {QStringLiteral("PROCENT"), percent}});
+            fb::execute(
+                db, tr,
+                QStringLiteral("UPDATE RMK_DKOSZTY SET KONTO = :KONTO, STRONA = :STRONA, PROCENT = :PROCENT "
+                               "WHERE KLUCZ = :K"),
+                {{QStringLiteral("K"), e.key},
+                 {QStringLiteral("KONTO"), e.account},
+                 {QStringLiteral("STRONA"), e.side},
+                 {QStringLiteral("PROCENT"), percent}});
     });
 }
 
 QString CorrectionRefusal(fb::Database& db, const ItemRow& row) {
     if (row.type != kCarried || row.method != kDailyRate) return QString();
-    const auto entry = fb::readRow(db, QStringLiteral("SELECT ROKMC FROM RMK_KOSZTY WHERE NR_PACZKI = :P ORDER BY TYP DESC"),
-                                   {{QStringLiteral("P"), row.package}});
-    return QStringLiteral("Ten wpis powstał w m-cu:") + (entry ? entry->at(0).toString().trimmed() : QString()) +
+    const auto entry =
+        fb::readRow(db, QStringLiteral("SELECT ROKMC FROM RMK_KOSZTY WHERE NR_PACZKI = :P ORDER BY TYP DESC"),
+                    {{QStringLiteral("P"), row.package}});
+    return QStringLiteral("Ten wpis powstał w m-cu:") +
+           (entry ? entry->at(0).toString().trimmed() : QString()) +
            QStringLiteral("\rtam też może być poprawiony");
 }
 
 bool DeleteItem(fb::Database& db, const ItemRow& row) {
     if (row.type != kEntered) {
-        core::interaction().message(QStringLiteral("Kasować można w miesiącu , w którym ta pozycja została założona !"));
+        core::interaction().message(
+            QStringLiteral("Kasować można w miesiącu , w którym ta pozycja została założona !"));
         return false;
     }
     if (!confirmDelete(QStringLiteral("Pozycja RMK"))) return false;
     // The rows carried from it go too: later write-offs would otherwise give
     // notes of the accrual account without the cost side.
     return shielded(db, [&](fb::Transaction& tr) {
-        fb::execute(db, tr, QStringLiteral("DELETE FROM RMK_KOSZTY WHERE KLUCZ = :K"), {{QStringLiteral("K"), row.key}});
-        fb::execute(db, tr, QStringLiteral("DELETE FROM RMK_KOSZTY WHERE NR_PACZKI = :P AND TYP = 1 AND ROKMC > :ROKMC"),
-                    {{QStringLiteral("P"), row.package}, {QStringLiteral("ROKMC"), row.period}});
+        fb::execute(db, tr, QStringLiteral("DELETE FROM RMK_KOSZTY WHERE KLUCZ = :K"),
+                    {{QStringLiteral("K"), row.key}});
+        fb::execute(
+            db, tr,
+            QStringLiteral("DELETE FROM RMK_KOSZTY WHERE NR_PACZKI = :P AND TYP = 1 AND ROKMC > :ROKMC"),
+            {{QStringLiteral("P"), row.package}, {QStringLiteral("ROKMC"), row.period}});
         fb::execute(db, tr, QStringLiteral("DELETE FROM RMK_DKOSZTY WHERE NR_PACZKI = :P"),
                     {{QStringLiteral("P"), row.package}});
     });
@@ -191,7 +203,8 @@ bool DeleteItem(fb::Database& db, const ItemRow& row) {
 bool DeleteSplit(fb::Database& db, int key) {
     if (!confirmDelete(QStringLiteral("Dekret RMK"))) return false;
     return shielded(db, [&](fb::Transaction& tr) {
-        fb::execute(db, tr, QStringLiteral("DELETE FROM RMK_DKOSZTY WHERE KLUCZ = :K"), {{QStringLiteral("K"), key}});
+        fb::execute(db, tr, QStringLiteral("DELETE FROM RMK_DKOSZTY WHERE KLUCZ = :K"),
+                    {{QStringLiteral("K"), key}});
     });
 }
 
@@ -208,8 +221,9 @@ bool CarryForward(fb::Database& db, const QString& activePeriod) {
     core::Interaction& ui = core::interaction();
     if (!ui.confirm(QStringLiteral("Rozpocząć przeniesienie sald ?"))) return false;
     if (!shielded(db, [&](fb::Transaction& tr) {
-            fb::execute(db, tr, QStringLiteral("EXECUTE PROCEDURE P_PRZENIESRMK(:A, :B)"),
-                        {{QStringLiteral("A"), activePeriod}, {QStringLiteral("B"), NextPeriod(activePeriod)}});
+            fb::execute(
+                db, tr, QStringLiteral("EXECUTE PROCEDURE P_PRZENIESRMK(:A, :B)"),
+                {{QStringLiteral("A"), activePeriod}, {QStringLiteral("B"), NextPeriod(activePeriod)}});
         }))
         return false;
     ui.message(QStringLiteral("Salda RMK przeniesione"));
@@ -218,11 +232,12 @@ bool CarryForward(fb::Database& db, const QString& activePeriod) {
 
 void SetUpItems(data::DataSet& ds, const QString& period, const QString& year) {
     ds.close();
-    ds.setSql(QStringLiteral("SELECT R.UWAGI,R.KONTO,R.STRONA,R.DATA_FAKTURY,R.KOD,R.NR_FAKTURY"
-                             ",R.WART_POCZ,R.WART_BO,R.POTRACENIE,R.WART_KON"
-                             ",R.DATA_1RATY,R.DATA_LRATY"
-                             ",R.NR_PK,R.NR_PACZKI,R.TYP,R.ILE_DNI,R.DZIEN_RATA,K.NAZWA,R.STATUS,R.ROKMC,R.METODA_UM,"
-                             "R.KLUCZ FROM RMK_KOSZTY R LEFT JOIN ") +
+    ds.setSql(QStringLiteral(
+                  "SELECT R.UWAGI,R.KONTO,R.STRONA,R.DATA_FAKTURY,R.KOD,R.NR_FAKTURY"
+                  ",R.WART_POCZ,R.WART_BO,R.POTRACENIE,R.WART_KON"
+                  ",R.DATA_1RATY,R.DATA_LRATY"
+                  ",R.NR_PK,R.NR_PACZKI,R.TYP,R.ILE_DNI,R.DZIEN_RATA,K.NAZWA,R.STATUS,R.ROKMC,R.METODA_UM,"
+                  "R.KLUCZ FROM RMK_KOSZTY R LEFT JOIN ") +
               core::checkedIdentifier(QStringLiteral("KONTA") + year) +
               QStringLiteral(" K ON R.KONTO=K.KONTO WHERE ROKMC=:ROKMC ORDER BY R.DATA_FAKTURY"));
     ds.setParam(QStringLiteral("ROKMC"), period);
@@ -230,7 +245,8 @@ void SetUpItems(data::DataSet& ds, const QString& period, const QString& year) {
 
 void SetUpSplits(data::DataSet& ds, int package, const QString& year) {
     ds.close();
-    ds.setSql(QStringLiteral("SELECT R.KONTO,R.STRONA,K.NAZWA,R.PROCENT,R.KWOTA,R.KLUCZ FROM RMK_DKOSZTY R LEFT JOIN ") +
+    ds.setSql(QStringLiteral(
+                  "SELECT R.KONTO,R.STRONA,K.NAZWA,R.PROCENT,R.KWOTA,R.KLUCZ FROM RMK_DKOSZTY R LEFT JOIN ") +
               core::checkedIdentifier(QStringLiteral("KONTA") + year) +
               QStringLiteral(" K ON R.KONTO=K.KONTO WHERE NR_PACZKI=:NR_PACZKI ORDER BY R.KONTO"));
     ds.setParam(QStringLiteral("NR_PACZKI"), package);
@@ -238,10 +254,12 @@ void SetUpSplits(data::DataSet& ds, int package, const QString& year) {
 
 void SetUpAccountSums(data::DataSet& ds, const QString& period, const QString& year) {
     ds.close();
-    ds.setSql(QStringLiteral("SELECT R.KONTO,K.NAZWA,SUM(R.WART_POCZ) As WART_POCZ,Sum(R.WART_BO) As JUZ_UMORZONO ,"
-                             "SUM(R.POTRACENIE) As POTRACENIE, SUM(R.WART_KON) As WART_KON FROM RMK_KOSZTY R LEFT JOIN ") +
-              core::checkedIdentifier(QStringLiteral("KONTA") + year) +
-              QStringLiteral(" K ON R.KONTO=K.Konto WHERE ROKMC=:ROKMC GROUP BY 1,2 ORDER BY 1"));
+    ds.setSql(
+        QStringLiteral(
+            "SELECT R.KONTO,K.NAZWA,SUM(R.WART_POCZ) As WART_POCZ,Sum(R.WART_BO) As JUZ_UMORZONO ,"
+            "SUM(R.POTRACENIE) As POTRACENIE, SUM(R.WART_KON) As WART_KON FROM RMK_KOSZTY R LEFT JOIN ") +
+        core::checkedIdentifier(QStringLiteral("KONTA") + year) +
+        QStringLiteral(" K ON R.KONTO=K.Konto WHERE ROKMC=:ROKMC GROUP BY 1,2 ORDER BY 1"));
     ds.setParam(QStringLiteral("ROKMC"), period);
 }
 

@@ -19,15 +19,16 @@ const QString kItem = QStringLiteral("P");
 const QString kAccount = QStringLiteral("K");
 const QString kSplit = QStringLiteral("D");
 
-const QStringList kFields = {QStringLiteral("KIND"),       QStringLiteral("NR_PACZKI"),  QStringLiteral("NR_FAKTURY"),
-                             QStringLiteral("DATA_FAKTURY"), QStringLiteral("WART_POCZ"), QStringLiteral("ILE_DNI"),
-                             QStringLiteral("DZIEN_RATA"), QStringLiteral("WART_BO"),    QStringLiteral("POTRACENIE"),
-                             QStringLiteral("WART_KON"),   QStringLiteral("NR_PK"),      QStringLiteral("UWAGI"),
-                             QStringLiteral("KONTO"),      QStringLiteral("KWOTA_WN"),   QStringLiteral("KWOTA_MA")};
-const std::vector<FieldType> kTypes = {FieldType::Text,   FieldType::Integer, FieldType::Text,   FieldType::Date,
-                                       FieldType::Number, FieldType::Integer, FieldType::Number, FieldType::Number,
-                                       FieldType::Number, FieldType::Number,  FieldType::Text,   FieldType::Text,
-                                       FieldType::Text,   FieldType::Number,  FieldType::Number};
+const QStringList kFields = {
+    QStringLiteral("KIND"),         QStringLiteral("NR_PACZKI"), QStringLiteral("NR_FAKTURY"),
+    QStringLiteral("DATA_FAKTURY"), QStringLiteral("WART_POCZ"), QStringLiteral("ILE_DNI"),
+    QStringLiteral("DZIEN_RATA"),   QStringLiteral("WART_BO"),   QStringLiteral("POTRACENIE"),
+    QStringLiteral("WART_KON"),     QStringLiteral("NR_PK"),     QStringLiteral("UWAGI"),
+    QStringLiteral("KONTO"),        QStringLiteral("KWOTA_WN"),  QStringLiteral("KWOTA_MA")};
+const std::vector<FieldType> kTypes = {
+    FieldType::Text,    FieldType::Integer, FieldType::Text,   FieldType::Date,   FieldType::Number,
+    FieldType::Integer, FieldType::Number,  FieldType::Number, FieldType::Number, FieldType::Number,
+    FieldType::Text,    FieldType::Text,    FieldType::Text,   FieldType::Number, FieldType::Number};
 
 // An amount on the side it belongs to; the other side stays empty.
 std::pair<fb::Value, fb::Value> sides(const QString& side, core::Money amount) {
@@ -46,9 +47,11 @@ TfmQRPotrMRK::TfmQRPotrMRK(fb::Database& db, const QString& period, const QStrin
         fb::Transaction tr(db);
         tr.start();
         fb::Query items(db, tr), splits(db, tr);
-        items.setSql(QStringLiteral("SELECT * FROM RMK_KOSZTY WHERE ROKMC=:ROKMC ORDER BY KONTO, DATA_FAKTURY, KLUCZ"));
+        items.setSql(QStringLiteral(
+            "SELECT * FROM RMK_KOSZTY WHERE ROKMC=:ROKMC ORDER BY KONTO, DATA_FAKTURY, KLUCZ"));
         items.setParam(QStringLiteral("ROKMC"), period);
-        splits.setSql(QStringLiteral("SELECT * FROM RMK_DKOSZTY Where NR_PACZKI=:NR_PACZKI ORDER BY KONTO, KLUCZ"));
+        splits.setSql(
+            QStringLiteral("SELECT * FROM RMK_DKOSZTY Where NR_PACZKI=:NR_PACZKI ORDER BY KONTO, KLUCZ"));
         for (items.open(); !items.eof(); items.next()) {
             const auto f = [&](const char* n) { return items.field(QString::fromLatin1(n)); };
             const fb::Value package = f("NR_PACZKI");
@@ -57,10 +60,36 @@ TfmQRPotrMRK::TfmQRPotrMRK(fb::Database& db, const QString& period, const QStrin
             totals_.before += f("WART_BO").toMoney();
             totals_.amount += amount;
             totals_.left += f("WART_KON").toMoney();
-            rows_.addRow({kItem, package, f("NR_FAKTURY"), f("DATA_FAKTURY"), f("WART_POCZ"), f("ILE_DNI"),
-                          f("DZIEN_RATA"), f("WART_BO"), amount, f("WART_KON"), f("NR_PK"), f("UWAGI"), {}, {}, {}});
+            rows_.addRow({kItem,
+                          package,
+                          f("NR_FAKTURY"),
+                          f("DATA_FAKTURY"),
+                          f("WART_POCZ"),
+                          f("ILE_DNI"),
+                          f("DZIEN_RATA"),
+                          f("WART_BO"),
+                          amount,
+                          f("WART_KON"),
+                          f("NR_PK"),
+                          f("UWAGI"),
+                          {},
+                          {},
+                          {}});
             const auto item = sides(f("STRONA").toString(), amount);
-            rows_.addRow({kAccount, package, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, f("KONTO"), item.first,
+            rows_.addRow({kAccount,
+                          package,
+                          {},
+                          {},
+                          {},
+                          {},
+                          {},
+                          {},
+                          {},
+                          {},
+                          {},
+                          {},
+                          f("KONTO"),
+                          item.first,
                           item.second});
             splits.close();
             splits.setParam(QStringLiteral("NR_PACZKI"), package);
@@ -68,8 +97,21 @@ TfmQRPotrMRK::TfmQRPotrMRK(fb::Database& db, const QString& period, const QStrin
                 const core::Money k = splits.field(QStringLiteral("KWOTA")).toMoney();
                 totals_.splits += k;
                 const auto s = sides(splits.field(QStringLiteral("STRONA")).toString(), k);
-                rows_.addRow({kSplit, package, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
-                              splits.field(QStringLiteral("KONTO")), s.first, s.second});
+                rows_.addRow({kSplit,
+                              package,
+                              {},
+                              {},
+                              {},
+                              {},
+                              {},
+                              {},
+                              {},
+                              {},
+                              {},
+                              {},
+                              splits.field(QStringLiteral("KONTO")),
+                              s.first,
+                              s.second});
             }
         }
     }
@@ -85,16 +127,16 @@ TfmQRPotrMRK::TfmQRPotrMRK(fb::Database& db, const QString& period, const QStrin
     report::Band& ph = r.pageHeader();
     ph.height = 16;
     ph.addLabel(companyName, QRectF(0, 0, pw * 0.5, 12), font(8, true));
-    ph.addSystem(report::TextElement::Source::PrintDate, QStringLiteral("Druk dn:"), QRectF(pw * 0.5, 0, pw * 0.3, 12),
-                 font(7));
-    ph.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona "), QRectF(pw * 0.8, 0, pw * 0.2, 12),
-                 font(7, false, Qt::AlignRight));
+    ph.addSystem(report::TextElement::Source::PrintDate, QStringLiteral("Druk dn:"),
+                 QRectF(pw * 0.5, 0, pw * 0.3, 12), font(7));
+    ph.addSystem(report::TextElement::Source::PageNumber, QStringLiteral("Strona "),
+                 QRectF(pw * 0.8, 0, pw * 0.2, 12), font(7, false, Qt::AlignRight));
     ph.addLine(QRectF(0, 14, pw, 0), 0.5);
 
     const int month = period.mid(5, 2).toInt();
     r.titleBand().height = 24;
-    r.titleBand().addLabel(QStringLiteral("Międzyokresowe rozliczenie kosztów za miesiąc ") + core::MonthName(month) +
-                               u' ' + period.left(4),
+    r.titleBand().addLabel(QStringLiteral("Międzyokresowe rozliczenie kosztów za miesiąc ") +
+                               core::MonthName(month) + u' ' + period.left(4),
                            QRectF(0, 4, pw, 16), font(11, true, Qt::AlignHCenter));
 
     // Columns: x and width as parts of the printable width.
@@ -146,7 +188,8 @@ TfmQRPotrMRK::TfmQRPotrMRK(fb::Database& db, const QString& period, const QStrin
     d.addFunction(onKind(kItem, QStringLiteral("DATA_FAKTURY"), {}), rect(date, 0), plain);
     d.addFunction(onKind(kItem, QStringLiteral("WART_POCZ"), kAmountMask), rect(value, 0), right);
     d.addFunction(onKind(kItem, QStringLiteral("ILE_DNI"), {}), rect(days, 0), right);
-    d.addFunction(onKind(kItem, QStringLiteral("DZIEN_RATA"), QStringLiteral("### ##0.0000")), rect(rate, 0), right);
+    d.addFunction(onKind(kItem, QStringLiteral("DZIEN_RATA"), QStringLiteral("### ##0.0000")), rect(rate, 0),
+                  right);
     d.addFunction(onKind(kItem, QStringLiteral("WART_BO"), kAmountMask), rect(before, 0), right);
     d.addFunction(onKind(kItem, QStringLiteral("POTRACENIE"), kAmountMask), rect(amount, 0), right);
     d.addFunction(onKind(kItem, QStringLiteral("WART_KON"), kAmountMask), rect(left, 0), right);

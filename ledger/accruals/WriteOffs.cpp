@@ -42,20 +42,21 @@ void addNoteLine(fb::Database& db, fb::Transaction& tr, const QString& period, i
     const QString s = side.trimmed().toUpper();
     const core::Money zero;
     try {
-        fb::execute(db, tr,
-                    QStringLiteral("INSERT INTO NOTA_FK(KLUCZ,TYP,ROKMC,REJ,LP_REJ,KOD,DATA,NUMFAK,NUMPOFAK,KWOTA_WN,"
-                                   "KWOTA_MA,KONTO,K_SYNT,NR_DOWODU,FLAGA,TRESC) VALUES (0,55,:ROKMC,:REJ,0,0,:DATA,"
-                                   ":NUMFAK,'',:WN,:MA,:KONTO,:KSYNT,:NRDOW,0,:TRESC)"),
-                    {{QStringLiteral("ROKMC"), period},
-                     {QStringLiteral("REJ"), reg},
-                     {QStringLiteral("DATA"), date},
-                     {QStringLiteral("NUMFAK"), item.number},
-                     {QStringLiteral("WN"), s == QLatin1String("WN") ? amount : zero},
-                     {QStringLiteral("MA"), s == QLatin1String("MA") ? amount : zero},
-                     {QStringLiteral("KONTO"), account},
-                     {QStringLiteral("KSYNT"), account.left(3)},
-                     {QStringLiteral("NRDOW"), item.pk.left(10)},
-                     {QStringLiteral("TRESC"), item.remarks}});
+        fb::execute(
+            db, tr,
+            QStringLiteral("INSERT INTO NOTA_FK(KLUCZ,TYP,ROKMC,REJ,LP_REJ,KOD,DATA,NUMFAK,NUMPOFAK,KWOTA_WN,"
+                           "KWOTA_MA,KONTO,K_SYNT,NR_DOWODU,FLAGA,TRESC) VALUES (0,55,:ROKMC,:REJ,0,0,:DATA,"
+                           ":NUMFAK,'',:WN,:MA,:KONTO,:KSYNT,:NRDOW,0,:TRESC)"),
+            {{QStringLiteral("ROKMC"), period},
+             {QStringLiteral("REJ"), reg},
+             {QStringLiteral("DATA"), date},
+             {QStringLiteral("NUMFAK"), item.number},
+             {QStringLiteral("WN"), s == QLatin1String("WN") ? amount : zero},
+             {QStringLiteral("MA"), s == QLatin1String("MA") ? amount : zero},
+             {QStringLiteral("KONTO"), account},
+             {QStringLiteral("KSYNT"), account.left(3)},
+             {QStringLiteral("NRDOW"), item.pk.left(10)},
+             {QStringLiteral("TRESC"), item.remarks}});
     } catch (const fb::Error& e) {
         throw NoteLineError{QStringLiteral("Tabela NOTA_FK -> ") + e.text()};
     }
@@ -64,9 +65,10 @@ void addNoteLine(fb::Database& db, fb::Transaction& tr, const QString& period, i
 std::vector<ItemRowData> readItems(fb::Database& db, fb::Transaction& tr, const QString& period) {
     std::vector<ItemRowData> out;
     fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT NR_PACZKI, NR_FAKTURY, KONTO, STRONA, NR_PK, UWAGI, DATA_1RATY, DATA_LRATY, "
-                            "WART_POCZ, WART_BO, METODA_UM FROM RMK_KOSZTY WHERE ROKMC = :ROKMC "
-                            "ORDER BY DATA_FAKTURY, KLUCZ"));
+    q.setSql(
+        QStringLiteral("SELECT NR_PACZKI, NR_FAKTURY, KONTO, STRONA, NR_PK, UWAGI, DATA_1RATY, DATA_LRATY, "
+                       "WART_POCZ, WART_BO, METODA_UM FROM RMK_KOSZTY WHERE ROKMC = :ROKMC "
+                       "ORDER BY DATA_FAKTURY, KLUCZ"));
     q.setParam(QStringLiteral("ROKMC"), period);
     for (q.open(); !q.eof(); q.next()) {
         ItemRowData r;
@@ -187,25 +189,29 @@ bool ComputeWriteOffs(fb::Database& db, const QString& period, int registerNo) {
                 continue;
             }
             addNoteLine(db, tr, period, registerNo, monthLast, item, item.account, item.side, w.amount);
-            fb::execute(db, tr,
-                        QStringLiteral("UPDATE RMK_KOSZTY SET POTRACENIE=:POTRACENIE,DZIEN_RATA=:DZIEN_RATA,"
-                                       "ILE_DNI=:ILE_DNI,WART_KON=:WART_KON WHERE NR_PACZKI=:NR_PACZKI AND ROKMC=:ROKMC"),
-                        {{QStringLiteral("POTRACENIE"), w.amount},
-                         {QStringLiteral("DZIEN_RATA"), w.rate},
-                         {QStringLiteral("ILE_DNI"), w.days},
-                         {QStringLiteral("WART_KON"), w.left},
-                         {QStringLiteral("NR_PACZKI"), item.package},
-                         {QStringLiteral("ROKMC"), period}});
+            fb::execute(
+                db, tr,
+                QStringLiteral(
+                    "UPDATE RMK_KOSZTY SET POTRACENIE=:POTRACENIE,DZIEN_RATA=:DZIEN_RATA,"
+                    "ILE_DNI=:ILE_DNI,WART_KON=:WART_KON WHERE NR_PACZKI=:NR_PACZKI AND ROKMC=:ROKMC"),
+                {{QStringLiteral("POTRACENIE"), w.amount},
+                 {QStringLiteral("DZIEN_RATA"), w.rate},
+                 {QStringLiteral("ILE_DNI"), w.days},
+                 {QStringLiteral("WART_KON"), w.left},
+                 {QStringLiteral("NR_PACZKI"), item.package},
+                 {QStringLiteral("ROKMC"), period}});
             const std::vector<Split> splits = readSplits(db, tr, item.package);
             const SplitResult spread = SpreadOverSplits(w.amount, splits);
             for (size_t i = 0; i < splits.size(); ++i) {
-                fb::execute(db, tr, QStringLiteral("UPDATE RMK_DKOSZTY SET KWOTA=:KWOTA WHERE KLUCZ=:KLUCZ"),
-                            {{QStringLiteral("KWOTA"), spread.amounts[i]}, {QStringLiteral("KLUCZ"), splits[i].key}});
+                fb::execute(
+                    db, tr, QStringLiteral("UPDATE RMK_DKOSZTY SET KWOTA=:KWOTA WHERE KLUCZ=:KLUCZ"),
+                    {{QStringLiteral("KWOTA"), spread.amounts[i]}, {QStringLiteral("KLUCZ"), splits[i].key}});
                 addNoteLine(db, tr, period, registerNo, monthLast, item, splits[i].account, splits[i].side,
                             spread.amounts[i]);
             }
             if (spread.corrected) {
-                fb::execute(db, tr, QStringLiteral("UPDATE RMK_DKOSZTY SET KWOTA=KWOTA+:KWOTA WHERE KLUCZ=:KLUCZ"),
+                fb::execute(db, tr,
+                            QStringLiteral("UPDATE RMK_DKOSZTY SET KWOTA=KWOTA+:KWOTA WHERE KLUCZ=:KLUCZ"),
                             {{QStringLiteral("KWOTA"), spread.correction.amount},
                              {QStringLiteral("KLUCZ"), spread.correction.key}});
                 addNoteLine(db, tr, period, registerNo, monthLast, item, spread.correction.account,

@@ -30,21 +30,25 @@ QString noteTable(NoteKind kind) {
 QString noteRows(NoteKind kind, const QString& alias = QString()) {
     const QString a = alias.isEmpty() ? QString() : alias + u'.';
     QString w = a + QStringLiteral("ROKMC = :ROKMC_N AND ") + a + QStringLiteral("REJ = :PREJ");
-    if (kind != NoteKind::Warehouse) w = a + QStringLiteral("TYP = ") + QString::number(NoteType(kind)) +
-                                         QStringLiteral(" AND ") + w;
+    if (kind != NoteKind::Warehouse)
+        w = a + QStringLiteral("TYP = ") + QString::number(NoteType(kind)) + QStringLiteral(" AND ") + w;
     return noteTable(kind) + (alias.isEmpty() ? QString() : u' ' + alias) + QStringLiteral(" WHERE ") + w;
 }
 
 bool keepsRowDocumentNumber(NoteKind kind) {
     switch (kind) {
-    case NoteKind::Sales: return false;
-    case NoteKind::Purchase: return core::KeepsPurchaseNoteDocumentNumber() || core::UsesSheetNotes();
-    default: return true;
+    case NoteKind::Sales:
+        return false;
+    case NoteKind::Purchase:
+        return core::KeepsPurchaseNoteDocumentNumber() || core::UsesSheetNotes();
+    default:
+        return true;
     }
 }
 
 // The cost-type columns that the note table and the year's table both hold.
-QStringList costTypeColumns(fb::Database& db, fb::Transaction& tr, NoteKind kind, const QString& ledgerTable) {
+QStringList costTypeColumns(fb::Database& db, fb::Transaction& tr, NoteKind kind,
+                            const QString& ledgerTable) {
     QStringList out;
     if (!core::UsesExtendedTradeNotes()) return out;
     fb::Catalogue cat(db, tr);
@@ -89,11 +93,16 @@ std::optional<NoteKind> KindOf(const QString& registerKind) {
 
 int NoteType(NoteKind kind) {
     switch (kind) {
-    case NoteKind::Sales: return 2;
-    case NoteKind::Purchase: return 1;
-    case NoteKind::Other: return 9;
-    case NoteKind::Accruals: return 55;
-    case NoteKind::Warehouse: break;
+    case NoteKind::Sales:
+        return 2;
+    case NoteKind::Purchase:
+        return 1;
+    case NoteKind::Other:
+        return 9;
+    case NoteKind::Accruals:
+        return 55;
+    case NoteKind::Warehouse:
+        break;
     }
     return 0;
 }
@@ -139,11 +148,13 @@ void SetUpNote(data::DataSet& ds, const NoteRequest& rq) {
 
 NoteTotals ReadTotals(fb::Database& db, const NoteRequest& rq) {
     QString where = QStringLiteral(" WHERE ROKMC = :ROKMC AND REJ = :REJ");
-    if (rq.kind != NoteKind::Warehouse) where += QStringLiteral(" AND TYP = ") + QString::number(NoteType(rq.kind));
-    const auto row = fb::readRow(db,
-                                 QStringLiteral("Select Sum(Kwota_wn) As Kwota_wn,Sum(Kwota_Ma) As Kwota_Ma From ") +
-                                     noteTable(rq.kind) + where,
-                                 {{QStringLiteral("ROKMC"), rq.notePeriod}, {QStringLiteral("REJ"), rq.registerNo}});
+    if (rq.kind != NoteKind::Warehouse)
+        where += QStringLiteral(" AND TYP = ") + QString::number(NoteType(rq.kind));
+    const auto row =
+        fb::readRow(db,
+                    QStringLiteral("Select Sum(Kwota_wn) As Kwota_wn,Sum(Kwota_Ma) As Kwota_Ma From ") +
+                        noteTable(rq.kind) + where,
+                    {{QStringLiteral("ROKMC"), rq.notePeriod}, {QStringLiteral("REJ"), rq.registerNo}});
     NoteTotals t;
     if (row) {
         t.debit = row->at(0).toMoney();
@@ -154,37 +165,41 @@ NoteTotals ReadTotals(fb::Database& db, const NoteRequest& rq) {
 
 QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringList& costTypeColumns) {
     const bool warehouse = kind == NoteKind::Warehouse;
-    const QString nr = core::g().InvoiceNumberType.trimmed().isEmpty() ? QStringLiteral("VARCHAR(40)")
-                                                                       : core::g().InvoiceNumberType.trimmed();
-    QString s = QStringLiteral(
-                    "EXECUTE BLOCK (PREJ INTEGER = ?, PROKMC VARCHAR(7) = ?, PDATA0 DATE = ?, ROKMC_N VARCHAR(7) = ?,\n"
-                    "  PPROGRAM VARCHAR(8) = ?)\n"
-                    "AS\n"
-                    "DECLARE VARIABLE NR_PACZKI INTEGER;\n"
-                    "DECLARE VARIABLE ND %1;\n"
-                    "DECLARE VARIABLE REJ INTEGER;\n"
-                    "DECLARE VARIABLE LP_REJ INTEGER;\n"
-                    "DECLARE VARIABLE KONTO VARCHAR(25);\n"
-                    "DECLARE VARIABLE KWOTA_WN NUMERIC(18,2);\n"
-                    "DECLARE VARIABLE KWOTA_MA NUMERIC(18,2);\n"
-                    "DECLARE VARIABLE NUMFAK %1;\n"
-                    "DECLARE VARIABLE NUMPOFAK %1;\n"
-                    "DECLARE VARIABLE NR_DOK %1;\n"
-                    "DECLARE VARIABLE NR_DOWODU %1;\n"
-                    "DECLARE VARIABLE TRESC VARCHAR(250);\n"
-                    "DECLARE VARIABLE DATA DATE;\n"
-                    "DECLARE VARIABLE KOD INTEGER;\n"
-                    "DECLARE VARIABLE RO_KO VARCHAR(6);\n"
-                    "DECLARE VARIABLE RO_KO1 VARCHAR(10);\n"
-                    "DECLARE VARIABLE RO_KO2 INTEGER;\n"
-                    "BEGIN\n"
-                    "  NR_PACZKI = GEN_ID(GEN_KLUCZYK, 1);\n"
-                    "  KOD = 0; RO_KO2 = 0; RO_KO = ''; RO_KO1 = ''; NUMPOFAK = ''; NR_DOK = ''; TRESC = ' ';\n")
-                    .arg(nr);
+    const QString nr = core::g().InvoiceNumberType.trimmed().isEmpty()
+                           ? QStringLiteral("VARCHAR(40)")
+                           : core::g().InvoiceNumberType.trimmed();
+    QString s =
+        QStringLiteral(
+            "EXECUTE BLOCK (PREJ INTEGER = ?, PROKMC VARCHAR(7) = ?, PDATA0 DATE = ?, ROKMC_N VARCHAR(7) = "
+            "?,\n"
+            "  PPROGRAM VARCHAR(8) = ?)\n"
+            "AS\n"
+            "DECLARE VARIABLE NR_PACZKI INTEGER;\n"
+            "DECLARE VARIABLE ND %1;\n"
+            "DECLARE VARIABLE REJ INTEGER;\n"
+            "DECLARE VARIABLE LP_REJ INTEGER;\n"
+            "DECLARE VARIABLE KONTO VARCHAR(25);\n"
+            "DECLARE VARIABLE KWOTA_WN NUMERIC(18,2);\n"
+            "DECLARE VARIABLE KWOTA_MA NUMERIC(18,2);\n"
+            "DECLARE VARIABLE NUMFAK %1;\n"
+            "DECLARE VARIABLE NUMPOFAK %1;\n"
+            "DECLARE VARIABLE NR_DOK %1;\n"
+            "DECLARE VARIABLE NR_DOWODU %1;\n"
+            "DECLARE VARIABLE TRESC VARCHAR(250);\n"
+            "DECLARE VARIABLE DATA DATE;\n"
+            "DECLARE VARIABLE KOD INTEGER;\n"
+            "DECLARE VARIABLE RO_KO VARCHAR(6);\n"
+            "DECLARE VARIABLE RO_KO1 VARCHAR(10);\n"
+            "DECLARE VARIABLE RO_KO2 INTEGER;\n"
+            "BEGIN\n"
+            "  NR_PACZKI = GEN_ID(GEN_KLUCZYK, 1);\n"
+            "  KOD = 0; RO_KO2 = 0; RO_KO = ''; RO_KO1 = ''; NUMPOFAK = ''; NR_DOK = ''; TRESC = ' ';\n")
+            .arg(nr);
     // Earlier readings go first: the lines read from the note's documents
     // (an accrual note: every line read into the register and period).
-    const QString removeLines = QStringLiteral("DELETE FROM %1 WHERE ROKMC = :PROKMC AND REJ = :PREJ AND RODZ_REK = 5")
-                                    .arg(ledgerTable);
+    const QString removeLines =
+        QStringLiteral("DELETE FROM %1 WHERE ROKMC = :PROKMC AND REJ = :PREJ AND RODZ_REK = 5")
+            .arg(ledgerTable);
     if (kind == NoteKind::Accruals) {
         s += QStringLiteral("  ") + removeLines + QStringLiteral(";\n");
     } else {
@@ -193,7 +208,8 @@ QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringLis
              QStringLiteral(" AND NR_DOWODU IS NOT DISTINCT FROM :ND;\n");
     }
     QString cols = QStringLiteral("REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NUMFAK, NR_DOWODU, TRESC, DATA");
-    QString into = QStringLiteral(":REJ, :LP_REJ, :KONTO, :KWOTA_WN, :KWOTA_MA, :NUMFAK, :NR_DOWODU, :TRESC, :DATA");
+    QString into =
+        QStringLiteral(":REJ, :LP_REJ, :KONTO, :KWOTA_WN, :KWOTA_MA, :NUMFAK, :NR_DOWODU, :TRESC, :DATA");
     if (!warehouse) {
         cols += QStringLiteral(", NUMPOFAK, NR_DOK, KOD");
         into += QStringLiteral(", :NUMPOFAK, :NR_DOK, :KOD");
@@ -213,22 +229,27 @@ QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringLis
         extraCols += QStringLiteral(", ") + c;
         extraValues += QStringLiteral(", :") + c;
     }
-    s += QStringLiteral("    INSERT INTO %1 (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS,\n"
-                        "      SYM_WAL, TYP_FK, NR_DOWODU, NUMFAK, NUMPOFAK, NR_DOK, ZLECENIE, DATA, DATA_FAKTURY,\n"
-                        "      DATA_WPLYWU, DATA_FAKOR, DATA_ZAPL, TERM_ZAPL, DATA_WPISU, TRESC, KOD, KOMPUTER, OPERATOR,\n"
-                        "      NR_PACZKI, WSK, ROBR, SYMBOL_DOK, RODZ_REK%2)\n"
-                        "    VALUES (0, :PROKMC, :REJ, :LP_REJ, :KONTO, :KWOTA_WN, :KWOTA_MA, 0, 0, '', '1', :NR_DOWODU,\n"
-                        "      :NUMFAK, :NUMPOFAK, :NR_DOK, '', :DATA, :DATA, :DATA, :PDATA0, :PDATA0, :PDATA0,\n"
-                        "      CURRENT_TIMESTAMP, :TRESC, :KOD, %4, LEFT(CURRENT_USER, 12), :NR_PACZKI, 0, %5, 'PK',\n"
-                        "      5%3);\n"
-                        "  END\n")
-             .arg(ledgerTable, extraCols, extraValues, QString::number(kReadMark), QString::number(LineRobr(kind)));
+    s += QStringLiteral(
+             "    INSERT INTO %1 (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, KWOTA_WALUTA, KURS,\n"
+             "      SYM_WAL, TYP_FK, NR_DOWODU, NUMFAK, NUMPOFAK, NR_DOK, ZLECENIE, DATA, DATA_FAKTURY,\n"
+             "      DATA_WPLYWU, DATA_FAKOR, DATA_ZAPL, TERM_ZAPL, DATA_WPISU, TRESC, KOD, KOMPUTER, "
+             "OPERATOR,\n"
+             "      NR_PACZKI, WSK, ROBR, SYMBOL_DOK, RODZ_REK%2)\n"
+             "    VALUES (0, :PROKMC, :REJ, :LP_REJ, :KONTO, :KWOTA_WN, :KWOTA_MA, 0, 0, '', '1', "
+             ":NR_DOWODU,\n"
+             "      :NUMFAK, :NUMPOFAK, :NR_DOK, '', :DATA, :DATA, :DATA, :PDATA0, :PDATA0, :PDATA0,\n"
+             "      CURRENT_TIMESTAMP, :TRESC, :KOD, %4, LEFT(CURRENT_USER, 12), :NR_PACZKI, 0, %5, 'PK',\n"
+             "      5%3);\n"
+             "  END\n")
+             .arg(ledgerTable, extraCols, extraValues, QString::number(kReadMark),
+                  QString::number(LineRobr(kind)));
     s += QStringLiteral("  UPDATE ") + noteTable(kind) + QStringLiteral(" SET FLAGA = 1 WHERE ") +
          noteRows(kind).section(QStringLiteral(" WHERE "), 1) + QStringLiteral(";\n");
-    s += QStringLiteral("  INSERT INTO COROBIL (OPERATOR, KIEDY, PROGRAM, OPERACJA, OPIS)\n"
-                        "    VALUES (LEFT(CURRENT_USER, 12), CURRENT_TIMESTAMP, :PPROGRAM, 'WCZYTANIE NOTY',\n"
-                        "      'Wczytanie noty do FK. MC:' || :PROKMC || ' Rejestr:' || :PREJ);\n"
-                        "END");
+    s +=
+        QStringLiteral("  INSERT INTO COROBIL (OPERATOR, KIEDY, PROGRAM, OPERACJA, OPIS)\n"
+                       "    VALUES (LEFT(CURRENT_USER, 12), CURRENT_TIMESTAMP, :PPROGRAM, 'WCZYTANIE NOTY',\n"
+                       "      'Wczytanie noty do FK. MC:' || :PROKMC || ' Rejestr:' || :PREJ);\n"
+                       "END");
     return s;
 }
 
@@ -253,7 +274,8 @@ bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteRequest& rq)
         }
     }
     zapis.RebuildMonthBalances(rq.activePeriod, rq.year);
-    ui.message(done ? QStringLiteral("Nota została doczytana") : QStringLiteral("Nota nie została doczytana"));
+    ui.message(done ? QStringLiteral("Nota została doczytana")
+                    : QStringLiteral("Nota nie została doczytana"));
     return done;
 }
 
@@ -290,7 +312,8 @@ int ReadRegisters(core::TdmBazaFB& dm, core::TdmZapis& zapis, NoteRequest rq, co
                 error = e.text();
             }
             if (!error.isEmpty()) dm.ShowText(error);
-            ui.message(QStringLiteral("Rej. ") + QString::number(reg) + QStringLiteral(": Nota nie została doczytana"));
+            ui.message(QStringLiteral("Rej. ") + QString::number(reg) +
+                       QStringLiteral(": Nota nie została doczytana"));
         }
     }
     zapis.RebuildMonthBalances(rq.activePeriod, rq.year);
@@ -303,18 +326,24 @@ QString ReadCountText(int count) {
 
 QString SeveralRegistersSql(NoteKind kind) {
     switch (kind) {
-    case NoteKind::Sales: return QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%S%' Order by REJ ");
-    case NoteKind::Purchase: return QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%Z%' Order by REJ ");
-    case NoteKind::Other: return QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%D%' Order by REJ ");
-    case NoteKind::Warehouse: return WarehouseRegistersSql();
-    case NoteKind::Accruals: break;
+    case NoteKind::Sales:
+        return QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%S%' Order by REJ ");
+    case NoteKind::Purchase:
+        return QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%Z%' Order by REJ ");
+    case NoteKind::Other:
+        return QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%D%' Order by REJ ");
+    case NoteKind::Warehouse:
+        return WarehouseRegistersSql();
+    case NoteKind::Accruals:
+        break;
     }
     return QString();
 }
 
 QString WarehouseRegistersSql() {
-    QString s = QStringLiteral("Select REJ,NAZWA from REJESTRY where REJ IN (Select DISTINCT REJ From Kierunki where "
-                               "REJ<>0)");
+    QString s =
+        QStringLiteral("Select REJ,NAZWA from REJESTRY where REJ IN (Select DISTINCT REJ From Kierunki where "
+                       "REJ<>0)");
     if (core::UsesExtendedTradeNotes()) s += QStringLiteral(" OR TYP LIKE '%D%'");
     return s + QStringLiteral(" Order by REJ");
 }
@@ -324,7 +353,8 @@ bool HasWarehouseRegisters(fb::Database& db) {
 }
 
 int AccrualsRegister() {
-    return static_cast<int>(core::ParamStore().ReadInteger(QStringLiteral("RejFk_RMK"), 0, core::ScopeGlobal));
+    return static_cast<int>(
+        core::ParamStore().ReadInteger(QStringLiteral("RejFk_RMK"), 0, core::ScopeGlobal));
 }
 
 } // namespace ledger::notes
