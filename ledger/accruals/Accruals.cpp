@@ -252,15 +252,12 @@ void SetUpSplits(data::DataSet& ds, int package, const QString& year) {
     ds.setParam(QStringLiteral("NR_PACZKI"), package);
 }
 
-void SetUpAccountSums(data::DataSet& ds, const QString& period, const QString& year) {
-    ds.close();
-    ds.setSql(
-        QStringLiteral(
-            "SELECT R.KONTO,K.NAZWA,SUM(R.WART_POCZ) As WART_POCZ,Sum(R.WART_BO) As JUZ_UMORZONO ,"
-            "SUM(R.POTRACENIE) As POTRACENIE, SUM(R.WART_KON) As WART_KON FROM RMK_KOSZTY R LEFT JOIN ") +
-        core::checkedIdentifier(QStringLiteral("KONTA") + year) +
-        QStringLiteral(" K ON R.KONTO=K.Konto WHERE ROKMC=:ROKMC GROUP BY 1,2 ORDER BY 1"));
-    ds.setParam(QStringLiteral("ROKMC"), period);
+QString AccountSumsSql(const QString& year) {
+    return QStringLiteral(
+               "SELECT R.KONTO,K.NAZWA,SUM(R.WART_POCZ) As WART_POCZ,Sum(R.WART_BO) As JUZ_UMORZONO ,"
+               "SUM(R.POTRACENIE) As POTRACENIE, SUM(R.WART_KON) As WART_KON FROM RMK_KOSZTY R LEFT JOIN ") +
+           core::checkedIdentifier(QStringLiteral("KONTA") + year) +
+           QStringLiteral(" K ON R.KONTO=K.Konto WHERE ROKMC=:ROKMC GROUP BY 1,2 ORDER BY 1");
 }
 
 void StoreAccrualsRegister(int reg) {

@@ -93,8 +93,8 @@ bool CarryForward(fb::Database& db, const QString& activePeriod);
 // The card's lists: the items of the period (:ROKMC) and the splits of an item (:NR_PACZKI).
 void SetUpItems(data::DataSet& ds, const QString& period, const QString& year);
 void SetUpSplits(data::DataSet& ds, int package, const QString& year);
-// "Sumy kont": the items of the period summed per account.
-void SetUpAccountSums(data::DataSet& ds, const QString& period, const QString& year);
+// "Sumy kont": the items of the period (:ROKMC) summed per account.
+QString AccountSumsSql(const QString& year);
 
 // GLOBAL "RejFk_RMK".
 void StoreAccrualsRegister(int reg);

@@ -352,6 +352,12 @@ bool HasWarehouseRegisters(fb::Database& db) {
     return fb::exists(db, QStringLiteral("Select DISTINCT REJ From Kierunki where REJ<>0"));
 }
 
+QString RegisterName(fb::Database& db, int registerNo) {
+    const auto row = fb::readRow(db, QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE REJ = :R"),
+                                 {{QStringLiteral("R"), registerNo}});
+    return row ? row->at(0).toString().trimmed() : QString();
+}
+
 int AccrualsRegister() {
     return static_cast<int>(
         core::ParamStore().ReadInteger(QStringLiteral("RejFk_RMK"), 0, core::ScopeGlobal));

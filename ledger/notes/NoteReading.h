@@ -76,6 +76,9 @@ QString SeveralRegistersSql(NoteKind kind);
 QString WarehouseRegistersSql();
 bool HasWarehouseRegisters(fb::Database& db);
 
+// The register's name; empty when there is none.
+QString RegisterName(fb::Database& db, int registerNo);
+
 // GLOBAL "RejFk_RMK": the register into which the accrual notes are read; 0 when unset.
 int AccrualsRegister();
 
