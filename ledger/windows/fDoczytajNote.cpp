@@ -103,6 +103,8 @@ TfmDoczytajNote::TfmDoczytajNote() {
     // In a closed month only the several-registers reading stays (it refuses the month itself).
     read_->setVisible(!core::IsMonthClosed(core::ActivePeriod()));
     if (fromAccrualsCard()) {
+        // The card's hand-over is taken once; the menu's next opening reads its own kind.
+        core::g().PickListQuery.clear();
         kind_ = notes::NoteKind::Accruals;
         start_->hide();
         several_->hide();

@@ -103,9 +103,9 @@ TfmWprRmk1Poz::TfmWprRmk1Poz(int package, QWidget* parent) : QDialog(parent) {
     form->addRow(QStringLiteral("Uwagi"), remarks_);
     auto* root = new QVBoxLayout(this);
     root->addLayout(form);
-    auto* save = widgets::button(this, QStringLiteral("&Zapamiętaj"), "btnZapamietaj");
-    connect(save, &QPushButton::clicked, this, &TfmWprRmk1Poz::btnZapamietajClick);
-    root->addWidget(save);
+    save_ = widgets::button(this, QStringLiteral("&Zapamiętaj"), "btnZapamietaj");
+    connect(save_, &QPushButton::clicked, this, &TfmWprRmk1Poz::btnZapamietajClick);
+    root->addWidget(save_);
 
     documentDate_->setDate(entry_.documentDate);
     number_->setText(entry_.number);
@@ -147,7 +147,7 @@ bool TfmWprRmk1Poz::eventFilter(QObject* o, QEvent* e) {
             account_->setText(checked);
         }
         if (o == remarks_) {
-            btnZapamietajClick();
+            save_->setFocus();
             return true;
         }
         focusNextChild();

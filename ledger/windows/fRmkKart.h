@@ -63,6 +63,7 @@ private:
     widgets::CurrencyEdit *value_, *present_;
     QComboBox *side_, *method_;
     QLabel* f5_;
+    QPushButton* save_;
 };
 
 // The split dialog: a key of 0 enters a new split of the item.
