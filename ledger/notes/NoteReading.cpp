@@ -14,6 +14,7 @@
 #include "platform/db/Query.h"
 
 #include <QRegularExpression>
+#include <stdexcept>
 
 namespace ledger::notes {
 
@@ -271,6 +272,11 @@ bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteRequest& rq)
             zapis.AbandonSave();
             wait.close();
             dm.ShowText(e.text());
+        } catch (const std::invalid_argument& e) {
+            // The year's ledger table is missing.
+            zapis.AbandonSave();
+            wait.close();
+            dm.ShowText(QString::fromStdString(e.what()));
         }
     }
     zapis.RebuildMonthBalances(rq.activePeriod, rq.year);
@@ -310,6 +316,9 @@ int ReadRegisters(core::TdmBazaFB& dm, core::TdmZapis& zapis, NoteRequest rq, co
             } catch (const fb::Error& e) {
                 zapis.AbandonSave();
                 error = e.text();
+            } catch (const std::invalid_argument& e) {
+                zapis.AbandonSave();
+                error = QString::fromStdString(e.what());
             }
             if (!error.isEmpty()) dm.ShowText(error);
             ui.message(QStringLiteral("Rej. ") + QString::number(reg) +
