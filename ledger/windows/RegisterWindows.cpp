@@ -9,9 +9,11 @@
 #include "ledger/windows/fAktMc.h"
 #include "ledger/windows/fAutoDef.h"
 #include "ledger/windows/fDekrety5.h"
+#include "ledger/windows/fDoczytajNote.h"
 #include "ledger/windows/fDokKs.h"
 #include "ledger/windows/fEndMca.h"
 #include "ledger/windows/fKsAuto.h"
+#include "ledger/windows/fRmkKart.h"
 #include "ledger/windows/fWprPk.h"
 #include "ledger/windows/fWydrRejNota.h"
 #include "ledger/windows/fXY.h"
@@ -55,6 +57,9 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmAutoDef"),
                              [](const QVariantList& args) { TfmAutoDef::pokaz(args.value(0).toString()); });
     core::RegisterMenuWindow(QStringLiteral("TfmKsAuto"), [](const QVariantList&) { TfmKsAuto::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmDoczytajNote"),
+                             [](const QVariantList&) { TfmDoczytajNote::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmRmkKart"), [](const QVariantList&) { TfmRmkKart::Pokaz(); });
     TdmAutoKsiegowanie::RegisterChoice() = [](data::DataSet& list, QList<int>& chosen) {
         QStringList& values = core::dmBazaFB().ChosenValues;
         values.clear();

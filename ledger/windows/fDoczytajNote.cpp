@@ -1,0 +1,230 @@
+#include "ledger/windows/fDoczytajNote.h"
+
+#include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
+#include "core/writer/dZapis.h"
+#include "ledger/printouts/PrintoutSupport.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MainFrame.h"
+#include "ui/fNewWybZlisty.h"
+#include "ui/fWyborL.h"
+#include "ui/fWyborRekordu.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ledger {
+
+namespace {
+
+core::SingleWindow<TfmDoczytajNote>& theWindow() {
+    static core::SingleWindow<TfmDoczytajNote> w(core::SingleWindowOptions{true, true, false, {}});
+    return w;
+}
+
+fb::Database& database() {
+    return core::dmBazaFB().IBDatabaseZORV();
+}
+
+bool fromAccrualsCard() {
+    return core::g().PickListQuery == QLatin1String("NOTA_RMK");
+}
+
+} // namespace
+
+TfmDoczytajNote* TfmDoczytajNote::Pokaz() {
+    return theWindow().show([] { return new TfmDoczytajNote; });
+}
+
+TfmDoczytajNote* TfmDoczytajNote::instance() {
+    return theWindow().instance();
+}
+
+TfmDoczytajNote::TfmDoczytajNote() {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Doczytywanie noty"));
+    kind_ = notes::KindOf(core::g().RegisterKind).value_or(notes::NoteKind::Sales);
+
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    register_ = new QLabel(this);
+    top->addWidget(register_, 1);
+    auto* periodCaption = new QLabel(QStringLiteral("Rok.MC "), this);
+    notePeriod_ = new QLineEdit(core::ActivePeriod(), this);
+    notePeriod_->setObjectName(QStringLiteral("edRokMc"));
+    notePeriod_->setMaxLength(7);
+    top->addWidget(periodCaption);
+    top->addWidget(notePeriod_);
+    periodCaption->setVisible(core::UsesExtendedTradeNotes());
+    notePeriod_->setVisible(core::UsesExtendedTradeNotes());
+    root->addLayout(top);
+
+    tr_ = std::make_unique<fb::Transaction>(database());
+    note_ = std::make_unique<data::DataSet>();
+    note_->setDatabase(&database(), tr_.get());
+    grid_ = new widgets::DBGrid(this);
+    grid_->setReadOnly(true);
+    grid_->setDataSet(note_.get());
+    root->addWidget(grid_, 1);
+
+    auto* totals = new QGridLayout;
+    totals->addWidget(new QLabel(QStringLiteral("BILANS NOTY"), this), 0, 0, 1, 3);
+    totals->addWidget(new QLabel(QStringLiteral("Winien"), this), 1, 0);
+    totals->addWidget(new QLabel(QStringLiteral("Ma"), this), 1, 1);
+    totals->addWidget(new QLabel(QStringLiteral("Różnica"), this), 1, 2);
+    debit_ = new QLabel(this);
+    credit_ = new QLabel(this);
+    difference_ = new QLabel(this);
+    totals->addWidget(debit_, 2, 0);
+    totals->addWidget(credit_, 2, 1);
+    totals->addWidget(difference_, 2, 2);
+    root->addLayout(totals);
+
+    start_ = widgets::button(this, QStringLiteral("Pokaż notę"), "btnStart");
+    read_ = widgets::button(this, QStringLiteral("Zgadzam się na doczytanie do FK"), "btnDoczytaj");
+    several_ = widgets::button(this, QStringLiteral("Doczytanie wskazanych rejestrów do FK"), "BitBtn1");
+    auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "BitBtn2");
+    connect(start_, &QPushButton::clicked, this, &TfmDoczytajNote::btnStartClick);
+    connect(read_, &QPushButton::clicked, this, &TfmDoczytajNote::btnDoczytajClick);
+    connect(several_, &QPushButton::clicked, this, &TfmDoczytajNote::BitBtn1Click);
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    root->addLayout(widgets::buttonRow({start_, read_, several_, exit}));
+
+    // In a closed month only the several-registers reading stays (it refuses the month itself).
+    read_->setVisible(!core::IsMonthClosed(core::ActivePeriod()));
+    if (fromAccrualsCard()) {
+        // The card's hand-over is taken once; the menu's next opening reads its own kind.
+        core::g().PickListQuery.clear();
+        kind_ = notes::NoteKind::Accruals;
+        start_->hide();
+        several_->hide();
+        SetRegister(notes::AccrualsRegister());
+        ShowNote();
+    }
+}
+
+TfmDoczytajNote::~TfmDoczytajNote() {
+    note_->close();
+    tr_->end();
+}
+
+void TfmDoczytajNote::SetRegister(int reg) {
+    registerNo_ = reg;
+    core::g().ActiveRegister = QString::number(reg);
+    register_->setText(QStringLiteral("Rejestr: ") + QString::number(reg) + QStringLiteral("  ") +
+                       notes::RegisterName(database(), reg));
+}
+
+std::optional<notes::NoteRequest> TfmDoczytajNote::request() {
+    notes::NoteRequest rq;
+    rq.kind = kind_;
+    rq.registerNo = registerNo_;
+    rq.activePeriod = core::ActivePeriod();
+    rq.year = core::GetActiveYear();
+    rq.notePeriod = rq.activePeriod;
+    if (core::UsesExtendedTradeNotes()) {
+        rq.notePeriod = notePeriod_->text().trimmed();
+        if (!notes::IsNotePeriod(rq.notePeriod)) {
+            core::interaction().message(QStringLiteral("Okres noty należy podać jako RRRR.MM"));
+            return std::nullopt;
+        }
+    }
+    return rq;
+}
+
+void TfmDoczytajNote::btnStartClick() {
+    int reg = -1;
+    if (kind_ == notes::NoteKind::Warehouse) {
+        if (!notes::HasWarehouseRegisters(database())) {
+            core::interaction().message(QStringLiteral("Nie ma rejestrów do przejęcia "));
+            return;
+        }
+        data::DataSet list;
+        fb::Transaction tr(database());
+        list.setDatabase(&database(), &tr);
+        list.setSql(notes::WarehouseRegistersSql());
+        tr.start();
+        list.open();
+        if (ui::PickRecord(list, QStringLiteral("Jaki rejestr wybierasz ?")))
+            reg = static_cast<int>(list.value(QStringLiteral("REJ")).toInt());
+        list.close();
+    } else {
+        reg = ui::ChooseRegister(core::g().RegisterKind.trimmed().toUpper());
+    }
+    if (reg <= 0) return;
+    SetRegister(reg);
+    ShowNote();
+}
+
+bool TfmDoczytajNote::ShowNote() {
+    const auto rq = request();
+    if (!rq) return false;
+    try {
+        note_->close();
+        tr_->end();
+        notes::SetUpNote(*note_, *rq);
+        tr_->start();
+        note_->open();
+        if (note_->fieldIndex(QStringLiteral("FLAGA")) >= 0)
+            note_->fieldByName(QStringLiteral("FLAGA")).visible = false;
+        grid_->setDataSet(note_.get());
+        const notes::NoteTotals t = notes::ReadTotals(database(), *rq);
+        debit_->setText(printouts::Amount(t.debit));
+        credit_->setText(printouts::Amount(t.credit));
+        difference_->setText(printouts::Amount(t.difference()));
+        return true;
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+        return false;
+    }
+}
+
+void TfmDoczytajNote::btnDoczytajClick() {
+    if (registerNo_ <= 0) return;
+    const auto rq = request();
+    if (!rq) return;
+    if (!core::interaction().confirm(QStringLiteral("Doczytać notę "))) return;
+    note_->close();
+    notes::ReadNote(core::dmBazaFB(), core::dmZapis(), *rq);
+    ShowNote();
+}
+
+void TfmDoczytajNote::BitBtn1Click() {
+    auto rq = request();
+    if (!rq) return;
+    const QString sql = notes::SeveralRegistersSql(kind_);
+    if (sql.isEmpty()) return;
+    QList<int> chosen;
+    {
+        data::DataSet list;
+        fb::Transaction tr(database());
+        list.setDatabase(&database(), &tr);
+        list.setSql(sql);
+        tr.start();
+        list.open();
+        QStringList& values = core::dmBazaFB().ChosenValues;
+        values.clear();
+        if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ")))
+            return;
+        for (const QString& v : values)
+            if (v.trimmed().toInt() > 0) chosen << v.trimmed().toInt();
+        values.clear();
+    }
+    if (chosen.isEmpty()) return;
+    note_->close();
+    const int count = notes::ReadRegisters(core::dmBazaFB(), core::dmZapis(), *rq, chosen);
+    register_->setText(notes::ReadCountText(count));
+    if (registerNo_ > 0) ShowNote();
+}
+
+} // namespace ledger
