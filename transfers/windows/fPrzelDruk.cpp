@@ -145,6 +145,12 @@ TfmPrzelDruk::TfmPrzelDruk(TdmPrzelewy& dm, QWidget* parent)
         if (split >= 0 && ds.valueAt(row, split).toInt() == 1) return QColor(Qt::blue);
         return QColor();
     });
+    // Approved transfers stand on the pale yellow of hints.
+    grid_->model()->setRowBackground([](const data::DataSet& ds, int row) {
+        const int zatw = ds.fieldIndex(QStringLiteral("ZATW"));
+        if (zatw >= 0 && ds.valueAt(row, zatw).toString().trimmed() == u"T") return QColor(0xFF, 0xFF, 0xE1);
+        return QColor();
+    });
     root->addWidget(grid_, 1);
     bankLabel_ = new QLabel(this);
     root->addWidget(bankLabel_);

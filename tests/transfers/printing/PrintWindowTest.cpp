@@ -7,6 +7,7 @@
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSetModel.h"
 #include "tests/transfers/printing/PrintingFixture.h"
 #include "transfers/windows/fPrzelDruk.h"
 
@@ -74,6 +75,25 @@ TEST_F(PrintWindow, PrintModeListsApprovedTransfersAndPrintsTheChosen) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].name, QStringLiteral("TfmQrNowyPrzelew"));
     EXPECT_EQ(shown[0].pageCount, 2);
+}
+
+// The approval list shows approved and unapproved transfers apart: the
+// approved ones on a pale yellow background.
+TEST_F(PrintWindow, ApprovedTransfersStandOnPaleYellow) {
+    core::g().PickListQuery = QStringLiteral("ZATWPRZEL");
+    window = TfmPrzelDruk::pokaz();
+    ASSERT_TRUE(window);
+    data::DataSet& ds = przelewy().tblPrzelewy();
+    ASSERT_EQ(listed(), 3);
+    widgets::DataSetModel* m = window->grid()->model();
+    const int nprzel = ds.fieldIndex(QStringLiteral("NPRZEL"));
+    for (int row = 0; row < ds.recordCount(); ++row) {
+        const QVariant background = m->data(m->index(row, 0), Qt::BackgroundRole);
+        if (ds.valueAt(row, nprzel).toString().trimmed() == u"P24/00002")
+            EXPECT_FALSE(background.isValid());
+        else
+            EXPECT_EQ(background.value<QColor>(), QColor(0xFF, 0xFF, 0xE1));
+    }
 }
 
 TEST_F(PrintWindow, ArchiveEntryMovesTheChosenTransfers) {
