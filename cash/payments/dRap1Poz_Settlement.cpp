@@ -3,6 +3,7 @@
 // save transaction.
 
 #include "base/types/DateText.h"
+#include "cash/lines/SettlementAmounts.h"
 #include "cash/lines/dRap1Poz.h"
 #include "cash/reports/dRaportKasa.h"
 #include "core/db/dBazaFB.h"
@@ -20,20 +21,9 @@ namespace cash {
 
 namespace {
 
-// Amounts of the settlement carry four places.
-constexpr int kScale = 4;
-
-std::int64_t four(const fb::Value& v) {
-    return v.isNull() ? 0 : v.toDecimal().rescaled(kScale).unscaled();
-}
-
-std::int64_t four(core::Money m) {
-    return m.toDecimal().rescaled(kScale).unscaled();
-}
-
-core::Decimal decimal(std::int64_t tenThousandths) {
-    return core::Decimal(tenThousandths, kScale);
-}
+using amounts::decimal;
+using amounts::four;
+using amounts::kScale;
 
 bool isZeroDate(const QDate& d) {
     return !d.isValid() || d == core::ZeroDate();

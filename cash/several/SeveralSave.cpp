@@ -6,6 +6,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
+#include "cash/lines/SettlementAmounts.h"
 #include "cash/lines/dRap1Poz.h"
 #include "cash/reports/dRaportKasa.h"
 #include "core/db/dBazaFB.h"
@@ -27,19 +28,9 @@ namespace cash {
 
 namespace {
 
-constexpr int kScale = 4;
-
-std::int64_t four(const fb::Value& v) {
-    return v.isNull() ? 0 : v.toDecimal().rescaled(kScale).unscaled();
-}
-
-std::int64_t four(core::Money m) {
-    return m.toDecimal().rescaled(kScale).unscaled();
-}
-
-core::Decimal decimal(std::int64_t tenThousandths) {
-    return core::Decimal(tenThousandths, kScale);
-}
+using amounts::decimal;
+using amounts::four;
+using amounts::kScale;
 
 QString periodOf(const QDate& d) {
     return QStringLiteral("%1.%2").arg(d.year()).arg(d.month(), 2, 10, QLatin1Char('0'));
