@@ -92,6 +92,9 @@ public:
     void SeveralKey(int key);
     // "OK" of the payment box.
     void BtnOkClick();
+    // Enter in the payment box's account: checked, and the box confirmed
+    // when the account is accepted.
+    void BoxAccountEnter();
     // "&Dodatkowe dekrety"; the full entry panel's row stored; "DEL &Kasuj".
     void BtnDodDekretClick();
     void StoreDecree(const QString& account, core::Money debit, core::Money credit, const QString& invoice);

@@ -114,6 +114,7 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
         return ui::PickRecord(rows, caption);
     };
     module_->ChooseRegister = [](const QString& kind) { return ui::ChooseRegister(kind); };
+    module_->Dialogs.checkAccount = [](const QString& account) { return masterdata::CheckAccount(account); };
     connect(newInvoice_, &QPushButton::clicked, this, &TfmRap1Poz::BtnNowaFaClick);
 }
 
@@ -277,6 +278,16 @@ void TfmRap1Poz::BtnOkClick() {
     severalGrid_->view()->setFocus();
 }
 
+void TfmRap1Poz::BoxAccountEnter() {
+    QString account = boxAccount_->text();
+    const TdmRap1Poz::BoxAccount result = module_->PaymentBoxAccountEnter(account);
+    boxAccount_->setText(account);
+    if (result == TdmRap1Poz::BoxAccount::Accepted)
+        BtnOkClick();
+    else
+        boxAccount_->setFocus();
+}
+
 void TfmRap1Poz::backToContractor() {
     module_->SeveralTotal = module_->SeveralReceipts = module_->SeveralPayments = core::Money();
     module_->SingleLinePage = true;
@@ -338,7 +349,11 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
         return true;
     }
     if (watched == boxAccount_ && isEnter(key)) {
-        BtnOkClick();
+        BoxAccountEnter();
+        return true;
+    }
+    if (watched == boxAccount_ && key == Qt::Key_F5) {
+        masterdata::ChooseAccountInEdit(boxAccount_);
         return true;
     }
     if ((watched == boxAmount_ || watched == boxDate_ || watched == boxAccount_) && key == Qt::Key_Escape) {

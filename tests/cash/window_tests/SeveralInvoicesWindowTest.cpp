@@ -9,6 +9,7 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "core/users/dDM.h"
+#include "masterdata/dFBKartoteki.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/cash/several/SeveralInvoicesFixture.h"
@@ -88,6 +89,52 @@ TEST_F(SeveralInvoicesWindow, TheDecreePanelAndTheNewInvoiceButton) {
     w->StoreDecree(QStringLiteral("400"), money("10"), core::Money(), QString());
     EXPECT_EQ(w->DBGridDD()->view()->model()->rowCount(), 2) << "a blank row follows the stored one";
     EXPECT_EQ(w->module().Decrees().StoredRowCount(), 2);
+}
+
+TEST_F(SeveralInvoicesWindow, ThePaymentBoxAccountIsCheckedOnEnter) {
+    core::g().CustomerAccountPrefix = QStringLiteral("201-");
+    core::g().SupplierAccountPrefix = QStringLiteral("202-");
+    run("INSERT INTO KONTA{Y} (KONTO, NAZWA) VALUES ('201-5', 'Hurtownia Alfa')");
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    struct Unset {
+        ~Unset() { masterdata::setDmFBKartoteki(nullptr); }
+    } unset;
+    invoice(2, "FS/1", 1, "100");
+    cash::TfmRap1Poz* w = newLine();
+    ASSERT_NE(w, nullptr);
+    w->edKontrahent()->setText(QStringLiteral("5"));
+    w->SeveralKey(Qt::Key_F3);
+    w->module().Invoices().first();
+    QTest::keyClick(w->DBGrid1()->view(), Qt::Key_Return);
+    ASSERT_TRUE(w->GBox1()->isVisibleTo(w));
+    w->edKwotaWplaty()->setText(QStringLiteral("80"));
+
+    ui().clear();
+    w->edKontoWplaty()->setText(QStringLiteral("201--5"));
+    QTest::keyClick(w->edKontoWplaty(), Qt::Key_Return);
+    EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8("Nieprawidłowo wpisane konto !!")});
+    EXPECT_TRUE(w->GBox1()->isVisibleTo(w));
+    EXPECT_EQ(w->edKontoWplaty()->text(), QStringLiteral("201--5"));
+
+    // An unknown settlement account goes to the chart's check, which is refused.
+    ui().clear();
+    ui().answer(core::Answer::No);
+    w->edKontoWplaty()->setText(QStringLiteral("201-9"));
+    QTest::keyClick(w->edKontoWplaty(), Qt::Key_Return);
+    EXPECT_EQ(ui().pendingReplies(), 0) << "the chart's check asked";
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_TRUE(w->GBox1()->isVisibleTo(w));
+    EXPECT_EQ(w->module().SeveralReceipts, core::Money());
+
+    ui().clear();
+    w->edKontoWplaty()->setText(QStringLiteral("201-5"));
+    QTest::keyClick(w->edKontoWplaty(), Qt::Key_Return);
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_FALSE(w->GBox1()->isVisibleTo(w)) << "a known settlement account confirms the box";
+    EXPECT_EQ(w->module().SeveralReceipts, money("80"));
+    EXPECT_EQ(w->module().Invoices().value(QStringLiteral("KONTO")).toString().trimmed(),
+              QStringLiteral("201-5"));
 }
 
 } // namespace
