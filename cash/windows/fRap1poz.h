@@ -88,6 +88,15 @@ public:
     QWidget* PanelDekrety() const { return decreePanel_; }
     widgets::DBGrid* DBGridDD() const { return decreeGrid_; }
     QPushButton* btnNowaFa() const { return newInvoice_; }
+    // The group "Zakladanie nowej faktury" of the blank row.
+    QGroupBox* GBoxNowaFa() const { return newInvoiceBox_; }
+    QLineEdit* edNowaFaNumer() const { return newNumber_; }
+    widgets::DateEdit* edNowaFaDataWyst() const { return newIssued_; }
+    widgets::DateEdit* edNowaFaDataWpl() const { return newReceived_; }
+    widgets::CurrencyEdit* edNowaFaWartosc() const { return newValue_; }
+    QRadioButton* rbNowaFaSprzedaz() const { return newSales_; }
+    // Closes the new-invoice group and returns to the list.
+    void QuitNewFa();
     // F3, F5, F6 and F8: the line pays several invoices.
     void SeveralKey(int key);
     // "OK" of the payment box.
@@ -114,6 +123,9 @@ private:
     void showSeveralPage();
     void showSums();
     void openPaymentBox();
+    void buildNewInvoiceGroup(QVBoxLayout* page);
+    void openNewInvoiceGroup();
+    void newInvoiceValueEnter();
     void backToContractor();
     void showFields();
     void takeFields();
@@ -184,6 +196,13 @@ private:
     widgets::CurrencyEdit* boxAmount_;
     widgets::DateEdit* boxDate_;
     QLineEdit* boxAccount_;
+    QGroupBox* newInvoiceBox_;
+    QLineEdit* newNumber_;
+    widgets::DateEdit* newIssued_;
+    widgets::DateEdit* newReceived_;
+    widgets::CurrencyEdit* newValue_;
+    QRadioButton* newPurchase_;
+    QRadioButton* newSales_;
     QWidget* decreePanel_;
     widgets::DBGrid* decreeGrid_;
 };

@@ -16,6 +16,7 @@
 #include "ui/fWyborRekordu.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -86,6 +88,8 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
     page->addWidget(paymentBox_);
     masterdata::InstallAccountCompletion(boxAccount_);
 
+    buildNewInvoiceGroup(page);
+
     auto* remove = widgets::button(severalPage_, text("Skasuj"), "btnSkasuj");
     auto* back = widgets::button(severalPage_, text("Rezygnacja i powrót do kontrahenta"), "btnPowrot");
     page->addLayout(widgets::buttonRow({remove, back}));
@@ -107,7 +111,9 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
     for (QWidget* w : {static_cast<QWidget*>(spread_), static_cast<QWidget*>(searchNumber_),
                        static_cast<QWidget*>(severalNumber_), static_cast<QWidget*>(severalGrid_->view()),
                        static_cast<QWidget*>(boxAmount_), static_cast<QWidget*>(boxDate_),
-                       static_cast<QWidget*>(boxAccount_)})
+                       static_cast<QWidget*>(boxAccount_), static_cast<QWidget*>(newNumber_),
+                       static_cast<QWidget*>(newIssued_), static_cast<QWidget*>(newReceived_),
+                       static_cast<QWidget*>(newValue_)})
         w->installEventFilter(this);
 
     module_->PickRecord = [](data::DataSet& rows, const QString& caption) {
@@ -116,6 +122,53 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
     module_->ChooseRegister = [](const QString& kind) { return ui::ChooseRegister(kind); };
     module_->Dialogs.checkAccount = [](const QString& account) { return masterdata::CheckAccount(account); };
     connect(newInvoice_, &QPushButton::clicked, this, &TfmRap1Poz::BtnNowaFaClick);
+}
+
+void TfmRap1Poz::buildNewInvoiceGroup(QVBoxLayout* page) {
+    newInvoiceBox_ = new QGroupBox(text("Zakladanie nowej faktury"), severalPage_);
+    newInvoiceBox_->setObjectName(QStringLiteral("GBoxNowaFa"));
+    auto* form = new QFormLayout(newInvoiceBox_);
+    newNumber_ = new QLineEdit(newInvoiceBox_);
+    newIssued_ = new widgets::DateEdit(newInvoiceBox_);
+    newReceived_ = new widgets::DateEdit(newInvoiceBox_);
+    newValue_ = new widgets::CurrencyEdit(newInvoiceBox_);
+    form->addRow(text("Numer faktury"), newNumber_);
+    form->addRow(text("Data wystawienia faktury"), newIssued_);
+    form->addRow(text("Data wpływu faktury"), newReceived_);
+    form->addRow(text("Wartość faktury"), newValue_);
+    auto* sides = new QHBoxLayout;
+    newPurchase_ = new QRadioButton(text("ZAKUP"), newInvoiceBox_);
+    newSales_ = new QRadioButton(text("SPRZEDAŻ"), newInvoiceBox_);
+    newPurchase_->setChecked(true);
+    sides->addWidget(newPurchase_);
+    sides->addWidget(newSales_);
+    form->addRow(sides);
+    newInvoiceBox_->hide();
+    page->addWidget(newInvoiceBox_);
+}
+
+void TfmRap1Poz::openNewInvoiceGroup() {
+    const QDate today = QDate::currentDate();
+    newIssued_->setDate(today);
+    newReceived_->setDate(today);
+    newInvoiceBox_->show();
+    newIssued_->setFocus();
+}
+
+void TfmRap1Poz::newInvoiceValueEnter() {
+    if (module_->StoreNewInvoiceRow(newNumber_->text().trimmed(), newIssued_->date(), newReceived_->date(),
+                                    newValue_->value().value_or(core::Money()),
+                                    newSales_->isChecked() ? 2 : 1)) {
+        newValue_->clear();
+        newNumber_->clear();
+        showSums();
+    }
+    QuitNewFa();
+}
+
+void TfmRap1Poz::QuitNewFa() {
+    newInvoiceBox_->hide();
+    severalGrid_->view()->setFocus();
 }
 
 void TfmRap1Poz::buildDecreePanel(QVBoxLayout* root) {
@@ -330,8 +383,17 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
         if (!list.active() || list.isEmpty()) return true;
         if (!list.value(QStringLiteral("NUMFAK")).toString().trimmed().isEmpty()) {
             openPaymentBox();
-        } else if (module_->NewDocumentInBlankRow() == TdmRap1Poz::NewDocument::Note) {
-            openPaymentBox();
+        } else {
+            switch (module_->NewDocumentInBlankRow()) {
+            case TdmRap1Poz::NewDocument::Note:
+                openPaymentBox();
+                break;
+            case TdmRap1Poz::NewDocument::NewInvoiceGroup:
+                openNewInvoiceGroup();
+                break;
+            case TdmRap1Poz::NewDocument::None:
+                break;
+            }
         }
         showSums();
         return true;
@@ -354,6 +416,27 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
     }
     if (watched == boxAccount_ && key == Qt::Key_F5) {
         masterdata::ChooseAccountInEdit(boxAccount_);
+        return true;
+    }
+    if (watched == newNumber_ && isEnter(key)) {
+        newIssued_->setFocus();
+        return true;
+    }
+    if (watched == newIssued_ && isEnter(key)) {
+        newReceived_->setFocus();
+        return true;
+    }
+    if (watched == newReceived_ && isEnter(key)) {
+        newValue_->setFocus();
+        return true;
+    }
+    if (watched == newValue_ && isEnter(key)) {
+        newInvoiceValueEnter();
+        return true;
+    }
+    if ((watched == newNumber_ || watched == newIssued_ || watched == newReceived_ || watched == newValue_) &&
+        key == Qt::Key_Escape) {
+        QuitNewFa();
         return true;
     }
     if ((watched == boxAmount_ || watched == boxDate_ || watched == boxAccount_) && key == Qt::Key_Escape) {

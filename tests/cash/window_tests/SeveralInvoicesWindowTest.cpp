@@ -15,9 +15,11 @@
 #include "tests/cash/several/SeveralInvoicesFixture.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
@@ -135,6 +137,55 @@ TEST_F(SeveralInvoicesWindow, ThePaymentBoxAccountIsCheckedOnEnter) {
     EXPECT_EQ(w->module().SeveralReceipts, money("80"));
     EXPECT_EQ(w->module().Invoices().value(QStringLiteral("KONTO")).toString().trimmed(),
               QStringLiteral("201-5"));
+}
+
+TEST_F(SeveralInvoicesWindow, TheBlankRowOpensTheNewInvoiceGroup) {
+    invoice(2, "FS/1", 1, "100");
+    cash::TfmRap1Poz* w = newLine();
+    ASSERT_NE(w, nullptr);
+    w->edKontrahent()->setText(QStringLiteral("5"));
+    w->SeveralKey(Qt::Key_F3);
+    data::DataSet& list = w->module().Invoices();
+    ASSERT_EQ(w->DBGrid1()->view()->model()->rowCount(), 2);
+    const auto openOnBlankRow = [&] {
+        list.last();
+        ui().answerChoice(3);
+        QTest::keyClick(w->DBGrid1()->view(), Qt::Key_Return);
+    };
+
+    // Esc leaves the blank row as it was.
+    openOnBlankRow();
+    ASSERT_TRUE(w->GBoxNowaFa()->isVisibleTo(w));
+    EXPECT_EQ(w->edNowaFaDataWyst()->date(), QDate::currentDate());
+    EXPECT_EQ(w->edNowaFaDataWpl()->date(), QDate::currentDate());
+    w->edNowaFaNumer()->setText(QStringLiteral("FN/0"));
+    QTest::keyClick(w->edNowaFaNumer(), Qt::Key_Escape);
+    EXPECT_FALSE(w->GBoxNowaFa()->isVisibleTo(w));
+    EXPECT_EQ(list.value(QStringLiteral("NUMFAK")).toString().trimmed(), QString());
+
+    // A value of 0 stores nothing and closes the group.
+    openOnBlankRow();
+    w->edNowaFaNumer()->setText(QStringLiteral("FN/0"));
+    w->edNowaFaWartosc()->setText(QStringLiteral("0"));
+    QTest::keyClick(w->edNowaFaWartosc(), Qt::Key_Return);
+    EXPECT_FALSE(w->GBoxNowaFa()->isVisibleTo(w));
+    EXPECT_EQ(list.value(QStringLiteral("NUMFAK")).toString().trimmed(), QString());
+
+    openOnBlankRow();
+    w->edNowaFaNumer()->setText(QStringLiteral("FN/1"));
+    w->edNowaFaDataWyst()->setDate(day(5));
+    w->edNowaFaDataWpl()->setDate(day(6));
+    w->rbNowaFaSprzedaz()->setChecked(true);
+    w->edNowaFaWartosc()->setText(QStringLiteral("400"));
+    ui().answer(core::Answer::Yes);
+    QTest::keyClick(w->edNowaFaWartosc(), Qt::Key_Return);
+    EXPECT_TRUE(ui().shown(QString::fromUtf8("Zapamietać fakturę")));
+    EXPECT_FALSE(w->GBoxNowaFa()->isVisibleTo(w));
+    EXPECT_EQ(w->edNowaFaNumer()->text(), QString());
+    EXPECT_EQ(listRows(w->module()).last().section(u'|', 0, 0), QStringLiteral("FN/1"));
+    EXPECT_EQ(list.value(QStringLiteral("RODZAJ")).toString().trimmed(), QStringLiteral("#SPRZ"));
+    EXPECT_EQ(list.value(QStringLiteral("ROZNICA")).toMoney(), money("400"));
+    EXPECT_EQ(list.value(QStringLiteral("DATA_FAKTURY")).toDate(), day(5));
 }
 
 } // namespace
