@@ -80,6 +80,7 @@ public:
     // ---- several invoices, the payment box and the decrees ----
     QWidget* PanelKilkaFaktur() const { return severalPage_; }
     widgets::DBGrid* DBGrid1() const { return severalGrid_; }
+    widgets::DBGrid* DBGrid4() const { return currencyGrid_; }
     widgets::CurrencyEdit* edWplata() const { return spread_; }
     QLineEdit* edNrFaktury() const { return severalNumber_; }
     QGroupBox* GBox1() const { return paymentBox_; }
@@ -122,6 +123,9 @@ private:
     bool severalKeyEvent(QObject* watched, int key);
     void showSeveralPage();
     void showSums();
+    // The list's grid shown: the currency page's after F8, else the PLN one.
+    widgets::DBGrid* listGrid() const;
+    bool isListView(QObject* watched) const;
     void openPaymentBox();
     void buildNewInvoiceGroup(QVBoxLayout* page);
     void openNewInvoiceGroup();
@@ -187,6 +191,7 @@ private:
     QPushButton* newInvoice_;
     QWidget* severalPage_;
     widgets::DBGrid* severalGrid_;
+    widgets::DBGrid* currencyGrid_;
     QLabel* severalSums_;
     widgets::CurrencyEdit* spread_;
     QLineEdit* severalNumber_;

@@ -70,6 +70,20 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
     severalGrid_->setReadOnly(true);
     severalGrid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     page->addWidget(severalGrid_, 1);
+    // The currency page: the row's amounts in the invoice's currency beside
+    // the PLN ones.
+    currencyGrid_ = new widgets::DBGrid(severalPage_);
+    currencyGrid_->setObjectName(QStringLiteral("DBGrid4"));
+    currencyGrid_->setReadOnly(true);
+    currencyGrid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QList<widgets::GridColumn> currencyColumns;
+    for (const char* field :
+         {"LP", "WPLATA", "DATA_ZAPLATY", "NUMFAK", "DATA_FAKTURY", "WARTOSC", "ZAPLATA", "ROZNICA",
+          "WART_WALUTA", "ZAPLATA_WALUTA", "ROZNICA_WALUTA", "KURS", "KONTO", "NUMPOFAK", "REJ", "RODZAJ"})
+        currencyColumns << widgets::GridColumn(QString::fromLatin1(field));
+    currencyGrid_->setColumns(currencyColumns);
+    currencyGrid_->hide();
+    page->addWidget(currencyGrid_, 1);
     severalSums_ = new QLabel(severalPage_);
     page->addWidget(severalSums_);
 
@@ -108,6 +122,7 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
     });
     connect(severalGrid_->view(), &QTableView::doubleClicked, this,
             [this] { severalKeyEvent(severalGrid_->view(), Qt::Key_Return); });
+    currencyGrid_->view()->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(spread_), static_cast<QWidget*>(searchNumber_),
                        static_cast<QWidget*>(severalNumber_), static_cast<QWidget*>(severalGrid_->view()),
                        static_cast<QWidget*>(boxAmount_), static_cast<QWidget*>(boxDate_),
@@ -168,7 +183,7 @@ void TfmRap1Poz::newInvoiceValueEnter() {
 
 void TfmRap1Poz::QuitNewFa() {
     newInvoiceBox_->hide();
-    severalGrid_->view()->setFocus();
+    listGrid()->view()->setFocus();
 }
 
 void TfmRap1Poz::buildDecreePanel(QVBoxLayout* root) {
@@ -293,12 +308,23 @@ void TfmRap1Poz::SeveralKey(int key) {
 }
 
 void TfmRap1Poz::showSeveralPage() {
-    severalGrid_->setDataSet(&module_->Invoices());
+    const bool inCurrency = module_->SeveralInCurrency;
+    listGrid()->setDataSet(&module_->Invoices());
+    severalGrid_->setVisible(!inCurrency);
+    currencyGrid_->setVisible(inCurrency);
     severalPage_->show();
     contractor_->setEnabled(false);
     btnDecrees_->setEnabled(false);
     paymentBox_->setTitle(module_->SeveralInCurrency ? text("Wpłata WALUTA") : text("Kwota wpłaty PLN"));
     showSums();
+}
+
+widgets::DBGrid* TfmRap1Poz::listGrid() const {
+    return module_->SeveralInCurrency ? currencyGrid_ : severalGrid_;
+}
+
+bool TfmRap1Poz::isListView(QObject* watched) const {
+    return watched == severalGrid_->view() || watched == currencyGrid_->view();
 }
 
 void TfmRap1Poz::showSums() {
@@ -328,7 +354,7 @@ void TfmRap1Poz::BtnOkClick() {
     paymentBox_->hide();
     showSums();
     severalNumber_->clear();
-    severalGrid_->view()->setFocus();
+    listGrid()->view()->setFocus();
 }
 
 void TfmRap1Poz::BoxAccountEnter() {
@@ -364,11 +390,11 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
     if (watched == spread_ && isEnter(key)) {
         module_->DistributePayment(spread_->value().value_or(core::Money()));
         showSums();
-        severalGrid_->view()->setFocus();
+        listGrid()->view()->setFocus();
         return true;
     }
     if (watched == searchNumber_ && isEnter(key)) {
-        if (module_->FindInvoiceRow(searchNumber_->text())) severalGrid_->view()->setFocus();
+        if (module_->FindInvoiceRow(searchNumber_->text())) listGrid()->view()->setFocus();
         return true;
     }
     if (watched == severalNumber_ && (isEnter(key) || key == Qt::Key_F4)) {
@@ -378,7 +404,7 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
         showSums();
         return true;
     }
-    if (watched == severalGrid_->view() && isEnter(key)) {
+    if (isListView(watched) && isEnter(key)) {
         data::DataSet& list = module_->Invoices();
         if (!list.active() || list.isEmpty()) return true;
         if (!list.value(QStringLiteral("NUMFAK")).toString().trimmed().isEmpty()) {
@@ -398,7 +424,7 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
         showSums();
         return true;
     }
-    if (watched == severalGrid_->view() && key == Qt::Key_Escape) {
+    if (isListView(watched) && key == Qt::Key_Escape) {
         if (core::interaction().confirm(text("Czy zaksięgować wprowadzone pozycje ?"))) BtnZapiszClick();
         return true;
     }
@@ -441,7 +467,7 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
     }
     if ((watched == boxAmount_ || watched == boxDate_ || watched == boxAccount_) && key == Qt::Key_Escape) {
         paymentBox_->hide();
-        severalGrid_->view()->setFocus();
+        listGrid()->view()->setFocus();
         return true;
     }
     return false;

@@ -188,5 +188,29 @@ TEST_F(SeveralInvoicesWindow, TheBlankRowOpensTheNewInvoiceGroup) {
     EXPECT_EQ(list.value(QStringLiteral("DATA_FAKTURY")).toDate(), day(5));
 }
 
+TEST_F(SeveralInvoicesWindow, TheCurrencyPageShowsTheCurrencyAmounts) {
+    invoice(2, "FE/1", 1, "430", "0", {"WART_WALUTA=100", "SYM_WAL='EUR'", "KURS=4.3"});
+    cash::TfmRap1Poz* w = newLine();
+    ASSERT_NE(w, nullptr);
+    w->edKontrahent()->setText(QStringLiteral("5"));
+    w->SeveralKey(Qt::Key_F8);
+    ASSERT_TRUE(w->PanelKilkaFaktur()->isVisibleTo(w));
+    EXPECT_TRUE(w->DBGrid4()->isVisibleTo(w));
+    EXPECT_FALSE(w->DBGrid1()->isVisibleTo(w)) << "one page at a time";
+    QAbstractItemModel* model = w->DBGrid4()->view()->model();
+    EXPECT_EQ(model->rowCount(), 2);
+    QStringList titles;
+    for (int c = 0; c < model->columnCount(); ++c)
+        titles << model->headerData(c, Qt::Horizontal).toString().toUpper();
+    for (const char* field : {"WART_WALUTA", "ZAPLATA_WALUTA", "ROZNICA_WALUTA", "KURS", "WPLATA", "KONTO"})
+        EXPECT_TRUE(titles.contains(QString::fromLatin1(field))) << field;
+
+    w->module().Invoices().first();
+    QTest::keyClick(w->DBGrid4()->view(), Qt::Key_Return);
+    ASSERT_TRUE(w->GBox1()->isVisibleTo(w));
+    EXPECT_EQ(w->GBox1()->title(), QStringLiteral("Wpłata WALUTA"));
+    EXPECT_EQ(w->edKwotaWplaty()->value(), money("100")) << "the amount in the invoice's currency";
+}
+
 } // namespace
 } // namespace cashtest
