@@ -255,6 +255,9 @@ public:
         std::function<QString(const QString& account, QString& y)> xy;
         // The rows of the information search; picked takes the number chosen.
         std::function<bool(data::DataSet&, QString& picked)> information;
+        // The chart's check of a confirmed account: the account to take, or
+        // empty when refused (the check tells why). Unset: taken as typed.
+        std::function<QString(const QString& account)> checkAccount;
     } Dialogs;
     // "Pokazuj też uregulowane".
     bool ShowSettled = false;
@@ -339,6 +342,8 @@ public:
     bool AccountLeft();
     // The Y part last chosen in the X/Y dialog.
     QString RememberedY;
+    // The account with the Y part last chosen in place of its run of "Y".
+    QString WithRememberedY(const QString& account) const;
     // Enter in the currency amounts: the PLN amounts at the line's rate.
     void ConvertCurrencyAmounts();
     // Entering the account field: an empty one is proposed for a contractor
@@ -426,6 +431,16 @@ public:
     PaymentBox PaymentBoxFor();
     // False (told "Nieprawidłowo wpisane konto !!") when the account is not resolved.
     bool PaymentBoxOk(const PaymentBox& box);
+    // Entering the box's account: an empty one is proposed as the settlement
+    // account of the row's side, with the Y part last chosen in place of "Y".
+    QString PaymentBoxAccountProposal(const QString& current);
+    // Enter in the box's account. Refused (told "Nieprawidłowo wpisane konto
+    // !!", the typed text back): "--", or "X"/"Y" left after the X/Y dialog.
+    // A settlement account is Accepted when the chart names it, else when the
+    // chart's check gives one; any other account is Checked: it takes the
+    // check's answer and stays in the field. Only Accepted confirms the box.
+    enum class BoxAccount { Refused, Checked, Accepted };
+    BoxAccount PaymentBoxAccountEnter(QString& account);
     // The side of a compensation note asked ("1:Zakupu 2:Sprzedaży"); 0 when none.
     int AskNoteSide(const QString& caption);
     // The compensation note for the line itself (LineKind 6).

@@ -27,6 +27,10 @@ QString withRememberedY(const QString& account, const QString& y) {
 
 } // namespace
 
+QString TdmRap1Poz::WithRememberedY(const QString& account) const {
+    return withRememberedY(account, RememberedY);
+}
+
 void TdmRap1Poz::ProposeAccount() {
     if (!F.account.trimmed().isEmpty() || !isInteger(F.contractor)) return;
     const int code = F.contractor.trimmed().toInt();

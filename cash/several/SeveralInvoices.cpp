@@ -555,6 +555,51 @@ bool TdmRap1Poz::PaymentBoxOk(const PaymentBox& box) {
     return true;
 }
 
+QString TdmRap1Poz::PaymentBoxAccountProposal(const QString& current) {
+    if (!current.trimmed().isEmpty()) return current;
+    bool numeric = false;
+    const int contractor = F.contractor.trimmed().toInt(&numeric);
+    if (!numeric) return current;
+    const int side = intOf(Invoices().value(QStringLiteral("ROBR")));
+    return WithRememberedY(core::ContractorSettlementAccount(side, contractor));
+}
+
+TdmRap1Poz::BoxAccount TdmRap1Poz::PaymentBoxAccountEnter(QString& account) {
+    const QString typed = account;
+    const auto malformed = [](const QString& a) {
+        return a.contains(QStringLiteral("--")) || a.contains(u'X') || a.contains(u'Y');
+    };
+    QString a = typed.trimmed();
+    if (!a.contains(QStringLiteral("--")) && malformed(a) && Dialogs.xy) {
+        QString y;
+        a = Dialogs.xy(a, y).trimmed();
+        if (!y.isEmpty() && y != u"Y") RememberedY = y;
+    }
+    if (malformed(a)) {
+        core::interaction().message(text("Nieprawidłowo wpisane konto !!"));
+        account = typed;
+        return BoxAccount::Refused;
+    }
+    const QString head = a.left(2);
+    const bool settlement =
+        head == core::ReceivablesAccountTemplate().left(2) || head == core::PayablesAccountTemplate().left(2);
+    if (settlement && !core::AccountName(a).trimmed().isEmpty()) {
+        account = a;
+        return BoxAccount::Accepted;
+    }
+    const QString checked = Dialogs.checkAccount ? Dialogs.checkAccount(a).trimmed() : a;
+    if (!settlement) {
+        account = checked.isEmpty() ? a : checked;
+        return BoxAccount::Checked;
+    }
+    if (checked.isEmpty()) {
+        account = a;
+        return BoxAccount::Refused;
+    }
+    account = checked;
+    return BoxAccount::Accepted;
+}
+
 TdmRap1Poz::NewDocument TdmRap1Poz::NewDocumentInBlankRow() {
     const int answer = core::interaction().choice(
         text("Twój wybór ? "), text("Jaki dokument chcesz utworzyć ?"),

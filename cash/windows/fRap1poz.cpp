@@ -626,6 +626,8 @@ bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
             functionKeys_->setVisible(module_->CorrectsCancelledLine());
         } else if (watched == invoiceNumber_) {
             invoiceNumberEntered();
+        } else if (watched == boxAccount_) {
+            boxAccount_->setText(module_->PaymentBoxAccountProposal(boxAccount_->text()));
         }
     }
     if (event->type() == QEvent::FocusIn && watched == difference_) {

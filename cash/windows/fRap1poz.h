@@ -80,6 +80,7 @@ public:
     // ---- several invoices, the payment box and the decrees ----
     QWidget* PanelKilkaFaktur() const { return severalPage_; }
     widgets::DBGrid* DBGrid1() const { return severalGrid_; }
+    widgets::DBGrid* DBGrid4() const { return currencyGrid_; }
     widgets::CurrencyEdit* edWplata() const { return spread_; }
     QLineEdit* edNrFaktury() const { return severalNumber_; }
     QGroupBox* GBox1() const { return paymentBox_; }
@@ -88,10 +89,22 @@ public:
     QWidget* PanelDekrety() const { return decreePanel_; }
     widgets::DBGrid* DBGridDD() const { return decreeGrid_; }
     QPushButton* btnNowaFa() const { return newInvoice_; }
+    // The group "Zakladanie nowej faktury" of the blank row.
+    QGroupBox* GBoxNowaFa() const { return newInvoiceBox_; }
+    QLineEdit* edNowaFaNumer() const { return newNumber_; }
+    widgets::DateEdit* edNowaFaDataWyst() const { return newIssued_; }
+    widgets::DateEdit* edNowaFaDataWpl() const { return newReceived_; }
+    widgets::CurrencyEdit* edNowaFaWartosc() const { return newValue_; }
+    QRadioButton* rbNowaFaSprzedaz() const { return newSales_; }
+    // Closes the new-invoice group and returns to the list.
+    void QuitNewFa();
     // F3, F5, F6 and F8: the line pays several invoices.
     void SeveralKey(int key);
     // "OK" of the payment box.
     void BtnOkClick();
+    // Enter in the payment box's account: checked, and the box confirmed
+    // when the account is accepted.
+    void BoxAccountEnter();
     // "&Dodatkowe dekrety"; the full entry panel's row stored; "DEL &Kasuj".
     void BtnDodDekretClick();
     void StoreDecree(const QString& account, core::Money debit, core::Money credit, const QString& invoice);
@@ -110,7 +123,13 @@ private:
     bool severalKeyEvent(QObject* watched, int key);
     void showSeveralPage();
     void showSums();
+    // The list's grid shown: the currency page's after F8, else the PLN one.
+    widgets::DBGrid* listGrid() const;
+    bool isListView(QObject* watched) const;
     void openPaymentBox();
+    void buildNewInvoiceGroup(QVBoxLayout* page);
+    void openNewInvoiceGroup();
+    void newInvoiceValueEnter();
     void backToContractor();
     void showFields();
     void takeFields();
@@ -172,6 +191,7 @@ private:
     QPushButton* newInvoice_;
     QWidget* severalPage_;
     widgets::DBGrid* severalGrid_;
+    widgets::DBGrid* currencyGrid_;
     QLabel* severalSums_;
     widgets::CurrencyEdit* spread_;
     QLineEdit* severalNumber_;
@@ -181,6 +201,13 @@ private:
     widgets::CurrencyEdit* boxAmount_;
     widgets::DateEdit* boxDate_;
     QLineEdit* boxAccount_;
+    QGroupBox* newInvoiceBox_;
+    QLineEdit* newNumber_;
+    widgets::DateEdit* newIssued_;
+    widgets::DateEdit* newReceived_;
+    widgets::CurrencyEdit* newValue_;
+    QRadioButton* newPurchase_;
+    QRadioButton* newSales_;
     QWidget* decreePanel_;
     widgets::DBGrid* decreeGrid_;
 };

@@ -16,6 +16,7 @@
 #include "ui/fWyborRekordu.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -68,6 +70,20 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
     severalGrid_->setReadOnly(true);
     severalGrid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     page->addWidget(severalGrid_, 1);
+    // The currency page: the row's amounts in the invoice's currency beside
+    // the PLN ones.
+    currencyGrid_ = new widgets::DBGrid(severalPage_);
+    currencyGrid_->setObjectName(QStringLiteral("DBGrid4"));
+    currencyGrid_->setReadOnly(true);
+    currencyGrid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QList<widgets::GridColumn> currencyColumns;
+    for (const char* field :
+         {"LP", "WPLATA", "DATA_ZAPLATY", "NUMFAK", "DATA_FAKTURY", "WARTOSC", "ZAPLATA", "ROZNICA",
+          "WART_WALUTA", "ZAPLATA_WALUTA", "ROZNICA_WALUTA", "KURS", "KONTO", "NUMPOFAK", "REJ", "RODZAJ"})
+        currencyColumns << widgets::GridColumn(QString::fromLatin1(field));
+    currencyGrid_->setColumns(currencyColumns);
+    currencyGrid_->hide();
+    page->addWidget(currencyGrid_, 1);
     severalSums_ = new QLabel(severalPage_);
     page->addWidget(severalSums_);
 
@@ -85,6 +101,8 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
     paymentBox_->hide();
     page->addWidget(paymentBox_);
     masterdata::InstallAccountCompletion(boxAccount_);
+
+    buildNewInvoiceGroup(page);
 
     auto* remove = widgets::button(severalPage_, text("Skasuj"), "btnSkasuj");
     auto* back = widgets::button(severalPage_, text("Rezygnacja i powrót do kontrahenta"), "btnPowrot");
@@ -104,17 +122,68 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
     });
     connect(severalGrid_->view(), &QTableView::doubleClicked, this,
             [this] { severalKeyEvent(severalGrid_->view(), Qt::Key_Return); });
+    currencyGrid_->view()->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(spread_), static_cast<QWidget*>(searchNumber_),
                        static_cast<QWidget*>(severalNumber_), static_cast<QWidget*>(severalGrid_->view()),
                        static_cast<QWidget*>(boxAmount_), static_cast<QWidget*>(boxDate_),
-                       static_cast<QWidget*>(boxAccount_)})
+                       static_cast<QWidget*>(boxAccount_), static_cast<QWidget*>(newNumber_),
+                       static_cast<QWidget*>(newIssued_), static_cast<QWidget*>(newReceived_),
+                       static_cast<QWidget*>(newValue_)})
         w->installEventFilter(this);
 
     module_->PickRecord = [](data::DataSet& rows, const QString& caption) {
         return ui::PickRecord(rows, caption);
     };
     module_->ChooseRegister = [](const QString& kind) { return ui::ChooseRegister(kind); };
+    module_->Dialogs.checkAccount = [](const QString& account) { return masterdata::CheckAccount(account); };
     connect(newInvoice_, &QPushButton::clicked, this, &TfmRap1Poz::BtnNowaFaClick);
+}
+
+void TfmRap1Poz::buildNewInvoiceGroup(QVBoxLayout* page) {
+    newInvoiceBox_ = new QGroupBox(text("Zakladanie nowej faktury"), severalPage_);
+    newInvoiceBox_->setObjectName(QStringLiteral("GBoxNowaFa"));
+    auto* form = new QFormLayout(newInvoiceBox_);
+    newNumber_ = new QLineEdit(newInvoiceBox_);
+    newIssued_ = new widgets::DateEdit(newInvoiceBox_);
+    newReceived_ = new widgets::DateEdit(newInvoiceBox_);
+    newValue_ = new widgets::CurrencyEdit(newInvoiceBox_);
+    form->addRow(text("Numer faktury"), newNumber_);
+    form->addRow(text("Data wystawienia faktury"), newIssued_);
+    form->addRow(text("Data wpływu faktury"), newReceived_);
+    form->addRow(text("Wartość faktury"), newValue_);
+    auto* sides = new QHBoxLayout;
+    newPurchase_ = new QRadioButton(text("ZAKUP"), newInvoiceBox_);
+    newSales_ = new QRadioButton(text("SPRZEDAŻ"), newInvoiceBox_);
+    newPurchase_->setChecked(true);
+    sides->addWidget(newPurchase_);
+    sides->addWidget(newSales_);
+    form->addRow(sides);
+    newInvoiceBox_->hide();
+    page->addWidget(newInvoiceBox_);
+}
+
+void TfmRap1Poz::openNewInvoiceGroup() {
+    const QDate today = QDate::currentDate();
+    newIssued_->setDate(today);
+    newReceived_->setDate(today);
+    newInvoiceBox_->show();
+    newIssued_->setFocus();
+}
+
+void TfmRap1Poz::newInvoiceValueEnter() {
+    if (module_->StoreNewInvoiceRow(newNumber_->text().trimmed(), newIssued_->date(), newReceived_->date(),
+                                    newValue_->value().value_or(core::Money()),
+                                    newSales_->isChecked() ? 2 : 1)) {
+        newValue_->clear();
+        newNumber_->clear();
+        showSums();
+    }
+    QuitNewFa();
+}
+
+void TfmRap1Poz::QuitNewFa() {
+    newInvoiceBox_->hide();
+    listGrid()->view()->setFocus();
 }
 
 void TfmRap1Poz::buildDecreePanel(QVBoxLayout* root) {
@@ -239,12 +308,23 @@ void TfmRap1Poz::SeveralKey(int key) {
 }
 
 void TfmRap1Poz::showSeveralPage() {
-    severalGrid_->setDataSet(&module_->Invoices());
+    const bool inCurrency = module_->SeveralInCurrency;
+    listGrid()->setDataSet(&module_->Invoices());
+    severalGrid_->setVisible(!inCurrency);
+    currencyGrid_->setVisible(inCurrency);
     severalPage_->show();
     contractor_->setEnabled(false);
     btnDecrees_->setEnabled(false);
     paymentBox_->setTitle(module_->SeveralInCurrency ? text("Wpłata WALUTA") : text("Kwota wpłaty PLN"));
     showSums();
+}
+
+widgets::DBGrid* TfmRap1Poz::listGrid() const {
+    return module_->SeveralInCurrency ? currencyGrid_ : severalGrid_;
+}
+
+bool TfmRap1Poz::isListView(QObject* watched) const {
+    return watched == severalGrid_->view() || watched == currencyGrid_->view();
 }
 
 void TfmRap1Poz::showSums() {
@@ -274,7 +354,17 @@ void TfmRap1Poz::BtnOkClick() {
     paymentBox_->hide();
     showSums();
     severalNumber_->clear();
-    severalGrid_->view()->setFocus();
+    listGrid()->view()->setFocus();
+}
+
+void TfmRap1Poz::BoxAccountEnter() {
+    QString account = boxAccount_->text();
+    const TdmRap1Poz::BoxAccount result = module_->PaymentBoxAccountEnter(account);
+    boxAccount_->setText(account);
+    if (result == TdmRap1Poz::BoxAccount::Accepted)
+        BtnOkClick();
+    else
+        boxAccount_->setFocus();
 }
 
 void TfmRap1Poz::backToContractor() {
@@ -300,11 +390,11 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
     if (watched == spread_ && isEnter(key)) {
         module_->DistributePayment(spread_->value().value_or(core::Money()));
         showSums();
-        severalGrid_->view()->setFocus();
+        listGrid()->view()->setFocus();
         return true;
     }
     if (watched == searchNumber_ && isEnter(key)) {
-        if (module_->FindInvoiceRow(searchNumber_->text())) severalGrid_->view()->setFocus();
+        if (module_->FindInvoiceRow(searchNumber_->text())) listGrid()->view()->setFocus();
         return true;
     }
     if (watched == severalNumber_ && (isEnter(key) || key == Qt::Key_F4)) {
@@ -314,18 +404,27 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
         showSums();
         return true;
     }
-    if (watched == severalGrid_->view() && isEnter(key)) {
+    if (isListView(watched) && isEnter(key)) {
         data::DataSet& list = module_->Invoices();
         if (!list.active() || list.isEmpty()) return true;
         if (!list.value(QStringLiteral("NUMFAK")).toString().trimmed().isEmpty()) {
             openPaymentBox();
-        } else if (module_->NewDocumentInBlankRow() == TdmRap1Poz::NewDocument::Note) {
-            openPaymentBox();
+        } else {
+            switch (module_->NewDocumentInBlankRow()) {
+            case TdmRap1Poz::NewDocument::Note:
+                openPaymentBox();
+                break;
+            case TdmRap1Poz::NewDocument::NewInvoiceGroup:
+                openNewInvoiceGroup();
+                break;
+            case TdmRap1Poz::NewDocument::None:
+                break;
+            }
         }
         showSums();
         return true;
     }
-    if (watched == severalGrid_->view() && key == Qt::Key_Escape) {
+    if (isListView(watched) && key == Qt::Key_Escape) {
         if (core::interaction().confirm(text("Czy zaksięgować wprowadzone pozycje ?"))) BtnZapiszClick();
         return true;
     }
@@ -338,12 +437,37 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
         return true;
     }
     if (watched == boxAccount_ && isEnter(key)) {
-        BtnOkClick();
+        BoxAccountEnter();
+        return true;
+    }
+    if (watched == boxAccount_ && key == Qt::Key_F5) {
+        masterdata::ChooseAccountInEdit(boxAccount_);
+        return true;
+    }
+    if (watched == newNumber_ && isEnter(key)) {
+        newIssued_->setFocus();
+        return true;
+    }
+    if (watched == newIssued_ && isEnter(key)) {
+        newReceived_->setFocus();
+        return true;
+    }
+    if (watched == newReceived_ && isEnter(key)) {
+        newValue_->setFocus();
+        return true;
+    }
+    if (watched == newValue_ && isEnter(key)) {
+        newInvoiceValueEnter();
+        return true;
+    }
+    if ((watched == newNumber_ || watched == newIssued_ || watched == newReceived_ || watched == newValue_) &&
+        key == Qt::Key_Escape) {
+        QuitNewFa();
         return true;
     }
     if ((watched == boxAmount_ || watched == boxDate_ || watched == boxAccount_) && key == Qt::Key_Escape) {
         paymentBox_->hide();
-        severalGrid_->view()->setFocus();
+        listGrid()->view()->setFocus();
         return true;
     }
     return false;

@@ -321,3 +321,62 @@ TEST_F(SeveralInvoicesTest, ATransferOrderListsItsInvoicesWithOneAccountPerSide)
 }
 
 } // namespace cashtest
+
+namespace cashtest {
+
+TEST_F(SeveralInvoicesTest, ThePaymentBoxAccountIsCompletedCheckedOrRefused) {
+    core::g().CustomerAccountPrefix = QStringLiteral("201-");
+    core::g().SupplierAccountPrefix = QStringLiteral("202-");
+    run("INSERT INTO KONTA{Y} (KONTO, NAZWA) VALUES ('201-5', 'Hurtownia Alfa')");
+    const QString bad = QString::fromUtf8("Nieprawidłowo wpisane konto !!");
+    using R = cash::TdmRap1Poz::BoxAccount;
+    struct Case {
+        const char* name;
+        const char* typed;
+        const char* fromXY;  // nullptr: no X/Y dialog
+        const char* checked; // the chart check's answer; "" refuses
+        R result;
+        const char* account;
+        bool told;
+        bool checkAsked;
+    };
+    const Case cases[] = {
+        {"a settlement account the chart names", "201-5", "", "", R::Accepted, "201-5", false, false},
+        {"an unknown settlement account the check gives", "201-9", "", "201-9", R::Accepted, "201-9", false,
+         true},
+        {"an unknown settlement account the check refuses", "201-9", "", "", R::Refused, "201-9", false,
+         true},
+        {"another account takes the check's answer and stays", "740", "", "740-01", R::Checked, "740-01",
+         false, true},
+        {"another account the check refuses stays as typed", "740", "", "", R::Checked, "740", false, true},
+        {"a double dash", "201--5", "", "201--5", R::Refused, "201--5", true, false},
+        {"completed in the X/Y dialog", "201-X", "201-5", "", R::Accepted, "201-5", false, false},
+        {"left incomplete in the X/Y dialog", "201-X", "201-X", "", R::Refused, "201-X", true, false},
+        {"no X/Y dialog to complete it", "201-Y", nullptr, "", R::Refused, "201-Y", true, false},
+    };
+    cash::TdmRap1Poz& e = listed();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui().clear();
+        e.RememberedY.clear();
+        e.Dialogs.xy = nullptr;
+        if (c.fromXY)
+            e.Dialogs.xy = [&c](const QString&, QString& y) {
+                y = QStringLiteral("7");
+                return QString::fromLatin1(c.fromXY);
+            };
+        bool asked = false;
+        e.Dialogs.checkAccount = [&c, &asked](const QString&) {
+            asked = true;
+            return QString::fromLatin1(c.checked);
+        };
+        QString account = QString::fromLatin1(c.typed);
+        EXPECT_EQ(e.PaymentBoxAccountEnter(account), c.result);
+        EXPECT_EQ(account, QString::fromLatin1(c.account));
+        EXPECT_EQ(ui().messages(), c.told ? QStringList{bad} : QStringList());
+        EXPECT_EQ(asked, c.checkAsked);
+        EXPECT_EQ(e.RememberedY, c.fromXY && *c.fromXY ? QStringLiteral("7") : QString());
+    }
+}
+
+} // namespace cashtest

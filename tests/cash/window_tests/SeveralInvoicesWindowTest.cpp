@@ -9,14 +9,17 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "core/users/dDM.h"
+#include "masterdata/dFBKartoteki.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/cash/several/SeveralInvoicesFixture.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 
@@ -88,6 +91,125 @@ TEST_F(SeveralInvoicesWindow, TheDecreePanelAndTheNewInvoiceButton) {
     w->StoreDecree(QStringLiteral("400"), money("10"), core::Money(), QString());
     EXPECT_EQ(w->DBGridDD()->view()->model()->rowCount(), 2) << "a blank row follows the stored one";
     EXPECT_EQ(w->module().Decrees().StoredRowCount(), 2);
+}
+
+TEST_F(SeveralInvoicesWindow, ThePaymentBoxAccountIsCheckedOnEnter) {
+    core::g().CustomerAccountPrefix = QStringLiteral("201-");
+    core::g().SupplierAccountPrefix = QStringLiteral("202-");
+    run("INSERT INTO KONTA{Y} (KONTO, NAZWA) VALUES ('201-5', 'Hurtownia Alfa')");
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    struct Unset {
+        ~Unset() { masterdata::setDmFBKartoteki(nullptr); }
+    } unset;
+    invoice(2, "FS/1", 1, "100");
+    cash::TfmRap1Poz* w = newLine();
+    ASSERT_NE(w, nullptr);
+    w->edKontrahent()->setText(QStringLiteral("5"));
+    w->SeveralKey(Qt::Key_F3);
+    w->module().Invoices().first();
+    QTest::keyClick(w->DBGrid1()->view(), Qt::Key_Return);
+    ASSERT_TRUE(w->GBox1()->isVisibleTo(w));
+    w->edKwotaWplaty()->setText(QStringLiteral("80"));
+
+    ui().clear();
+    w->edKontoWplaty()->setText(QStringLiteral("201--5"));
+    QTest::keyClick(w->edKontoWplaty(), Qt::Key_Return);
+    EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8("Nieprawidłowo wpisane konto !!")});
+    EXPECT_TRUE(w->GBox1()->isVisibleTo(w));
+    EXPECT_EQ(w->edKontoWplaty()->text(), QStringLiteral("201--5"));
+
+    // An unknown settlement account goes to the chart's check, which is refused.
+    ui().clear();
+    ui().answer(core::Answer::No);
+    w->edKontoWplaty()->setText(QStringLiteral("201-9"));
+    QTest::keyClick(w->edKontoWplaty(), Qt::Key_Return);
+    EXPECT_EQ(ui().pendingReplies(), 0) << "the chart's check asked";
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_TRUE(w->GBox1()->isVisibleTo(w));
+    EXPECT_EQ(w->module().SeveralReceipts, core::Money());
+
+    ui().clear();
+    w->edKontoWplaty()->setText(QStringLiteral("201-5"));
+    QTest::keyClick(w->edKontoWplaty(), Qt::Key_Return);
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_FALSE(w->GBox1()->isVisibleTo(w)) << "a known settlement account confirms the box";
+    EXPECT_EQ(w->module().SeveralReceipts, money("80"));
+    EXPECT_EQ(w->module().Invoices().value(QStringLiteral("KONTO")).toString().trimmed(),
+              QStringLiteral("201-5"));
+}
+
+TEST_F(SeveralInvoicesWindow, TheBlankRowOpensTheNewInvoiceGroup) {
+    invoice(2, "FS/1", 1, "100");
+    cash::TfmRap1Poz* w = newLine();
+    ASSERT_NE(w, nullptr);
+    w->edKontrahent()->setText(QStringLiteral("5"));
+    w->SeveralKey(Qt::Key_F3);
+    data::DataSet& list = w->module().Invoices();
+    ASSERT_EQ(w->DBGrid1()->view()->model()->rowCount(), 2);
+    const auto openOnBlankRow = [&] {
+        list.last();
+        ui().answerChoice(3);
+        QTest::keyClick(w->DBGrid1()->view(), Qt::Key_Return);
+    };
+
+    // Esc leaves the blank row as it was.
+    openOnBlankRow();
+    ASSERT_TRUE(w->GBoxNowaFa()->isVisibleTo(w));
+    EXPECT_EQ(w->edNowaFaDataWyst()->date(), QDate::currentDate());
+    EXPECT_EQ(w->edNowaFaDataWpl()->date(), QDate::currentDate());
+    w->edNowaFaNumer()->setText(QStringLiteral("FN/0"));
+    QTest::keyClick(w->edNowaFaNumer(), Qt::Key_Escape);
+    EXPECT_FALSE(w->GBoxNowaFa()->isVisibleTo(w));
+    EXPECT_EQ(list.value(QStringLiteral("NUMFAK")).toString().trimmed(), QString());
+
+    // A value of 0 stores nothing and closes the group.
+    openOnBlankRow();
+    w->edNowaFaNumer()->setText(QStringLiteral("FN/0"));
+    w->edNowaFaWartosc()->setText(QStringLiteral("0"));
+    QTest::keyClick(w->edNowaFaWartosc(), Qt::Key_Return);
+    EXPECT_FALSE(w->GBoxNowaFa()->isVisibleTo(w));
+    EXPECT_EQ(list.value(QStringLiteral("NUMFAK")).toString().trimmed(), QString());
+
+    openOnBlankRow();
+    w->edNowaFaNumer()->setText(QStringLiteral("FN/1"));
+    w->edNowaFaDataWyst()->setDate(day(5));
+    w->edNowaFaDataWpl()->setDate(day(6));
+    w->rbNowaFaSprzedaz()->setChecked(true);
+    w->edNowaFaWartosc()->setText(QStringLiteral("400"));
+    ui().answer(core::Answer::Yes);
+    QTest::keyClick(w->edNowaFaWartosc(), Qt::Key_Return);
+    EXPECT_TRUE(ui().shown(QString::fromUtf8("Zapamietać fakturę")));
+    EXPECT_FALSE(w->GBoxNowaFa()->isVisibleTo(w));
+    EXPECT_EQ(w->edNowaFaNumer()->text(), QString());
+    EXPECT_EQ(listRows(w->module()).last().section(u'|', 0, 0), QStringLiteral("FN/1"));
+    EXPECT_EQ(list.value(QStringLiteral("RODZAJ")).toString().trimmed(), QStringLiteral("#SPRZ"));
+    EXPECT_EQ(list.value(QStringLiteral("ROZNICA")).toMoney(), money("400"));
+    EXPECT_EQ(list.value(QStringLiteral("DATA_FAKTURY")).toDate(), day(5));
+}
+
+TEST_F(SeveralInvoicesWindow, TheCurrencyPageShowsTheCurrencyAmounts) {
+    invoice(2, "FE/1", 1, "430", "0", {"WART_WALUTA=100", "SYM_WAL='EUR'", "KURS=4.3"});
+    cash::TfmRap1Poz* w = newLine();
+    ASSERT_NE(w, nullptr);
+    w->edKontrahent()->setText(QStringLiteral("5"));
+    w->SeveralKey(Qt::Key_F8);
+    ASSERT_TRUE(w->PanelKilkaFaktur()->isVisibleTo(w));
+    EXPECT_TRUE(w->DBGrid4()->isVisibleTo(w));
+    EXPECT_FALSE(w->DBGrid1()->isVisibleTo(w)) << "one page at a time";
+    QAbstractItemModel* model = w->DBGrid4()->view()->model();
+    EXPECT_EQ(model->rowCount(), 2);
+    QStringList titles;
+    for (int c = 0; c < model->columnCount(); ++c)
+        titles << model->headerData(c, Qt::Horizontal).toString().toUpper();
+    for (const char* field : {"WART_WALUTA", "ZAPLATA_WALUTA", "ROZNICA_WALUTA", "KURS", "WPLATA", "KONTO"})
+        EXPECT_TRUE(titles.contains(QString::fromLatin1(field))) << field;
+
+    w->module().Invoices().first();
+    QTest::keyClick(w->DBGrid4()->view(), Qt::Key_Return);
+    ASSERT_TRUE(w->GBox1()->isVisibleTo(w));
+    EXPECT_EQ(w->GBox1()->title(), QStringLiteral("Wpłata WALUTA"));
+    EXPECT_EQ(w->edKwotaWplaty()->value(), money("100")) << "the amount in the invoice's currency";
 }
 
 } // namespace
