@@ -265,6 +265,8 @@ TEST(DebtBalanceReports, RouteAndGroupBands) {
         ASSERT_NE(first, t.end());
         const auto i = first - t.begin();
         EXPECT_EQ(t.mid(i + 1, k.firstTotal.size()), k.firstTotal);
+        // The contractor's total in the first band holds only its rows there.
+        if (k.layout == 0) EXPECT_EQ(after(t, QStringLiteral("RAZEM KONTRAHENT 2")), QStringLiteral("40.00"));
     }
     // Without either choice no band prints.
     for (int layout : {0, 1}) {
