@@ -8,6 +8,7 @@
 #include "receivables/balance/BalanceText.h"
 
 #include <memory>
+#include <utility>
 
 namespace receivables {
 
@@ -62,7 +63,7 @@ struct Sums {
 struct Prepared {
     std::vector<BalanceReportRow> rows;
     std::vector<core::Money> running;
-    std::map<int, Sums> innerEnd, outerEnd;
+    std::map<int, Sums> innerEnd, outerEnd, bandEnd;
     Sums all, purchases, sales;
     const BalanceReportRow& at(const PrintContext& ctx) const {
         static const BalanceReportRow none;
@@ -71,6 +72,7 @@ struct Prepared {
     }
     const Sums& inner(const PrintContext& ctx) const { return find(innerEnd, ctx); }
     const Sums& outer(const PrintContext& ctx) const { return find(outerEnd, ctx); }
+    const Sums& band(const PrintContext& ctx) const { return find(bandEnd, ctx); }
 
 private:
     static const Sums& find(const std::map<int, Sums>& m, const PrintContext& ctx) {
@@ -111,6 +113,33 @@ std::shared_ptr<Prepared> prepare(const std::vector<BalanceReportRow>& rows, Out
         }
     }
     return p;
+}
+
+// The route or contractor group band over the contractors: which of the two
+// the choices ask for (grouping by contractor group wins, as the list is then
+// ordered by group), and the key of a row in it.
+enum class BandMode { None, Route, Group };
+BandMode bandMode(const BalanceChoices& c) {
+    if (c.groupByContractorGroup) return BandMode::Group;
+    return c.sortByRoute ? BandMode::Route : BandMode::None;
+}
+QString bandKey(BandMode mode, const BalanceReportRow& r) {
+    return mode == BandMode::Group ? r.group : mode == BandMode::Route ? r.route : QString();
+}
+QString bandHeader(BandMode mode, const BalanceReportRow& r) {
+    return mode == BandMode::Group ? QStringLiteral("GRUPA:") + r.group + u' ' + r.groupName
+                                   : QStringLiteral("TRASA:") + r.route + u' ' + r.routeName;
+}
+// The sums of each band, stored at its last row.
+void prepareBands(Prepared& p, BandMode mode) {
+    Sums band;
+    for (size_t i = 0; i < p.rows.size(); ++i) {
+        band.add(p.rows[i]);
+        if (i + 1 == p.rows.size() || bandKey(mode, p.rows[i + 1]) != bandKey(mode, p.rows[i])) {
+            p.bandEnd[static_cast<int>(i)] = band;
+            band = Sums{};
+        }
+    }
 }
 
 // Columns placed left to right and scaled to the printable width.
@@ -173,12 +202,35 @@ std::vector<BalanceReportRow> ReadBalanceReportRows(fb::Database& db, data::Data
         r.currencyValue = money("WART_WALUTA");
         r.currencyPayment = money("ZAPLATA_WALUTA");
         r.rateDifference = money("ROZNICA_KURS");
+        if (has("TRASA") && !val("TRASA").isNull()) r.route = QString::number(val("TRASA").toInt());
+        r.group = text("GRUPA");
         rows.push_back(std::move(r));
     }
-    if (rows.empty() || (!docNumbers && !has("KOD2"))) return rows;
+    const bool routes = has("TRASA");
+    const bool groups = has("GRUPA");
+    if (rows.empty() || (!docNumbers && !has("KOD2") && !routes && !groups)) return rows;
     fb::Transaction tr(db, fb::ReadOnlyOptions());
     tr.start();
+    // Route and group names, each looked up once.
+    const QString routeLookup = list.sqlText().contains(QStringLiteral("TRASA_LOG"))
+                                    ? QStringLiteral("SELECT NAZWA FROM TRASY_LOG WHERE TRASA = :K")
+                                    : QStringLiteral("SELECT NAZWA FROM TRASY WHERE TRASA = :K");
+    std::map<QString, QString> routeNames, groupNames;
+    const auto nameOf = [&](std::map<QString, QString>& cache, const QString& sql, const fb::Value& key,
+                            const QString& shown) {
+        const auto it = cache.find(shown);
+        if (it != cache.end()) return it->second;
+        const auto found = fb::readRow(db, tr, sql, {{QStringLiteral("K"), key}});
+        const QString name = found ? found->at(0).toString().trimmed() : QString();
+        cache.emplace(shown, name);
+        return name;
+    };
     for (BalanceReportRow& r : rows) {
+        if (routes && !r.route.isEmpty())
+            r.routeName = nameOf(routeNames, routeLookup, fb::Value(r.route.toInt()), r.route);
+        if (groups && !r.group.isEmpty())
+            r.groupName = nameOf(groupNames, QStringLiteral("SELECT NAZWA FROM GRUPYK WHERE GRUPA = :K"),
+                                 fb::Value(r.group), r.group);
         if (docNumbers) {
             // The document number a register entry of the invoice carries; empty when none.
             const auto found = fb::readRow(
@@ -228,9 +280,12 @@ DebtBalanceReport::DebtBalanceReport(const BalanceReportSetup& setup,
     source_.addField(QStringLiteral("KOD2"), FieldType::Integer);
     source_.addField(QStringLiteral("ROBR"), FieldType::Integer);
     source_.addField(QStringLiteral("SYM_WAL"), FieldType::Text);
+    source_.addField(QStringLiteral("BAND"), FieldType::Text);
+    const BandMode band = bandMode(c);
     for (size_t i = 0; i < rows.size(); ++i)
         source_.addRow({fb::Value(static_cast<qint64>(i)), fb::Value(rows[i].kod), fb::Value(rows[i].kod2),
-                        fb::Value(rows[i].robr), fb::Value(rows[i].currency)});
+                        fb::Value(rows[i].robr), fb::Value(rows[i].currency),
+                        fb::Value(bandKey(band, rows[i]))});
     setDataSource(&source_);
     if (c.currency == 1) {
         name = QStringLiteral("TfmQrSaldoWaluta");
@@ -269,9 +324,12 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
     const BalanceChoices& c = s_.choices;
     const bool both = c.side == 2;
     const bool payers = c.payerSplit && !both;
+    const BandMode mode = bandMode(c);
+    // A contractor starts again in each route or group.
     const auto p = prepare(
-        input, [](const BalanceReportRow& r) { return r.kod; },
+        input, [mode](const BalanceReportRow& r) { return std::make_pair(bandKey(mode, r), r.kod); },
         [payers](const BalanceReportRow& r) { return payers ? r.kod2 : r.robr; });
+    prepareBands(*p, mode);
     pageHeaderBand(QStringLiteral("Strona nr."));
     const qreal w = printableWidth();
     Style plain;
@@ -338,6 +396,13 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
     cont.beforePrint = [started](const PrintContext&) { return *started; };
     cont.addFunction([current](const PrintContext&) { return *current + QStringLiteral("  CD"); },
                      QRectF(0, 0, w, 12), bold);
+
+    report::Group& bands = addGroup({QStringLiteral("BAND")});
+    bands.enabled = mode != BandMode::None;
+    bands.header.height = 14;
+    bands.header.newPageBefore = mode == BandMode::Group;
+    bands.header.addFunction([p, mode](const PrintContext& ctx) { return bandHeader(mode, p->at(ctx)); },
+                             QRectF(0, 0, w, 12), bold);
 
     report::Group& contractor = addGroup({QStringLiteral("KOD")});
     contractor.header.height = 14;
@@ -453,6 +518,21 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
     sumsRow(
         contractor.footer, [p](const PrintContext& ctx) -> const Sums& { return p->outer(ctx); }, true);
 
+    bands.footer.height = 16;
+    bands.footer.addFunction(
+        [p, mode](const PrintContext& ctx) {
+            const BalanceReportRow& r = p->at(ctx);
+            return mode == BandMode::Group ? QStringLiteral("RAZEM GRUPA:") + u' ' + r.group
+                                           : QStringLiteral("RAZEM TRASA") + u' ' + r.route;
+        },
+        QRectF(0, 0, captionWidth, 12), bold);
+    bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).value); },
+                             rect("WARTOSC"), boldRight);
+    bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).payment); },
+                             rect("ZAPLATA"), boldRight);
+    bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).signedBalance); },
+                             rect("SALDO"), boldRight);
+
     Band& sum = summary();
     sum.height = both ? 30 : 16;
     const auto summaryLine = [&](qreal y, const QString& label, const Sums& s, bool plainNumbers) {
@@ -477,9 +557,11 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
 void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input) {
     const BalanceChoices& c = s_.choices;
     const bool both = c.side == 2;
+    const BandMode mode = bandMode(c);
     const auto p = prepare(
-        input, [](const BalanceReportRow& r) { return r.kod; },
+        input, [mode](const BalanceReportRow& r) { return std::make_pair(bandKey(mode, r), r.kod); },
         [](const BalanceReportRow& r) { return r.kod; });
+    prepareBands(*p, mode);
     pageHeaderBand(QStringLiteral("Strona nr."));
     const qreal w = printableWidth();
     Style plain;
@@ -535,6 +617,22 @@ void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input
                 return r.robr == 1 ? QStringLiteral("Zak") : QStringLiteral("Sprz");
             },
             plain);
+
+    report::Group& bands = addGroup({QStringLiteral("BAND")});
+    bands.enabled = mode != BandMode::None;
+    bands.header.height = 14;
+    bands.header.addFunction([p, mode](const PrintContext& ctx) { return bandHeader(mode, p->at(ctx)); },
+                             QRectF(0, 0, w, 12), bold);
+    bands.footer.height = 16;
+    bands.footer.addFunction(
+        [p, mode](const PrintContext& ctx) {
+            const BalanceReportRow& r = p->at(ctx);
+            return mode == BandMode::Group ? QStringLiteral("Razem grupa:") + u' ' + r.group
+                                           : QStringLiteral("RAZEM TRASA") + u' ' + r.route;
+        },
+        QRectF(rect("ULICA").x(), 0, 160, 12), bold);
+    bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).saldo); },
+                             rect("SALDO"), boldRight);
 
     // Both sides: the contractor's balance, sales less purchases, when it has both.
     report::Group& contractor = addGroup({QStringLiteral("KOD")});

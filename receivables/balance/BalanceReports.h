@@ -36,11 +36,15 @@ struct BalanceReportRow {
     core::Money currencyValue, currencyPayment, rateDifference;
     // The contractor of KOD2 (payers split): code, name, town, street, telephone.
     QString kod2Name, kod2Town, kod2Street, kod2Phone;
+    // The route (TRASA, when the list is sorted by route) and the contractor
+    // group (GRUPA), each with its name; names empty when not found.
+    QString route, routeName, group, groupName;
 };
 
 // The rows of the main list from its first row on. The additional document
 // number (P_NRDOKREJZAKA) is read when asked for; the contractors of KOD2
-// are read from KARTOD when the list has the column.
+// are read from KARTOD when the list has the column; the route names from
+// the logistic routes when the list reads those, else from the routes.
 std::vector<BalanceReportRow> ReadBalanceReportRows(fb::Database& db, data::DataSet& list, bool docNumbers);
 
 // What the layouts print besides the rows.

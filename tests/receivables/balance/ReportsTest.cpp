@@ -7,6 +7,7 @@
 #include "platform/report/Render.h"
 #include "receivables/balance/BalanceReports.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace balancetest {
@@ -194,6 +195,104 @@ TEST(DebtBalanceReports, InCurrency) {
         texts(s, {r}).contains(QStringLiteral("Saldo zadłużenia (ZOBOWIĄZANIA) na dzień 12.03.2024")));
 }
 
+// The route or contractor-group band: its header before its contractors, its
+// total after them; a contractor that recurs at the start of the next route
+// or group is totalled in each apart.
+TEST(DebtBalanceReports, RouteAndGroupBands) {
+    const auto rows = [](bool perInvoice) {
+        BalanceReportRow a = row(1, perInvoice ? "FS/1" : "", "100.00");
+        a.payment = m("30.00");
+        BalanceReportRow b = row(2, perInvoice ? "FS/2" : "", "40.00");
+        BalanceReportRow c = row(2, perInvoice ? "FS/3" : "", "25.00");
+        for (BalanceReportRow* r : {&a, &b}) {
+            r->route = QStringLiteral("3");
+            r->routeName = QStringLiteral("Północ");
+            r->group = QStringLiteral("A1");
+            r->groupName = QStringLiteral("Hurt");
+        }
+        c.route = QStringLiteral("5");
+        c.group = QStringLiteral("B2"); // names not found: empty
+        return std::vector<BalanceReportRow>{a, b, c};
+    };
+    struct Case {
+        const char* name;
+        int layout;
+        bool byGroup;
+        QStringList order;
+        QStringList firstTotal; // the sums beside the first band's footer
+    } cases[] = {
+        {"per invoice by route",
+         0,
+         false,
+         {"TRASA:3 Północ", "FS/1", "RAZEM KONTRAHENT 1", "FS/2", "RAZEM KONTRAHENT 2", "RAZEM TRASA 3",
+          "TRASA:5 ", "FS/3", "RAZEM KONTRAHENT 2", "RAZEM TRASA 5"},
+         {"140.00", "30.00", "110.00"}},
+        {"per invoice by contractor group",
+         0,
+         true,
+         {"GRUPA:A1 Hurt", "FS/1", "FS/2", "RAZEM KONTRAHENT 2", "RAZEM GRUPA: A1", "GRUPA:B2 ", "FS/3",
+          "RAZEM KONTRAHENT 2", "RAZEM GRUPA: B2"},
+         {"140.00", "30.00", "110.00"}},
+        {"per contractor by route",
+         1,
+         false,
+         {"TRASA:3 Północ", "Kontrahent 1", "Kontrahent 2", "RAZEM TRASA 3", "TRASA:5 ", "Kontrahent 2",
+          "RAZEM TRASA 5"},
+         {"140.00"}},
+        {"per contractor by contractor group",
+         1,
+         true,
+         {"GRUPA:A1 Hurt", "Kontrahent 1", "Kontrahent 2", "Razem grupa: A1", "GRUPA:B2 ", "Kontrahent 2",
+          "Razem grupa: B2"},
+         {"140.00"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        BalanceReportSetup s = setup(1, k.layout);
+        (k.byGroup ? s.choices.groupByContractorGroup : s.choices.sortByRoute) = true;
+        const QStringList t = texts(s, rows(k.layout == 0));
+        qsizetype last = -1;
+        for (const QString& text : k.order) {
+            const auto at = t.indexOf(text, last + 1);
+            EXPECT_GT(at, last) << text.toStdString();
+            last = std::max(last, at);
+        }
+        const auto first = std::find_if(t.begin(), t.end(), [](const QString& x) {
+            return x.startsWith(QStringLiteral("RAZEM TRASA")) ||
+                   x.startsWith(QStringLiteral("RAZEM GRUPA:")) ||
+                   x.startsWith(QStringLiteral("Razem grupa:"));
+        });
+        ASSERT_NE(first, t.end());
+        const auto i = first - t.begin();
+        EXPECT_EQ(t.mid(i + 1, k.firstTotal.size()), k.firstTotal);
+        // The contractor's total in the first band holds only its rows there.
+        if (k.layout == 0) EXPECT_EQ(after(t, QStringLiteral("RAZEM KONTRAHENT 2")), QStringLiteral("40.00"));
+    }
+    // Without either choice no band prints.
+    for (int layout : {0, 1}) {
+        const QString all = texts(setup(1, layout), rows(layout == 0)).join(u'\n');
+        for (const char* caption : {"TRASA:", "GRUPA:", "RAZEM TRASA", "RAZEM GRUPA:", "Razem grupa:"})
+            EXPECT_FALSE(all.contains(QString::fromUtf8(caption))) << layout << ' ' << caption;
+    }
+}
+
+// Per invoice each contractor group starts a page of its own.
+TEST(DebtBalanceReports, EachContractorGroupOnItsOwnPage) {
+    BalanceReportSetup s = setup(1);
+    s.choices.groupByContractorGroup = true;
+    BalanceReportRow a = row(1, "FS/1", "10.00");
+    a.group = QStringLiteral("A1");
+    BalanceReportRow b = row(2, "FS/2", "20.00");
+    b.group = QStringLiteral("B2");
+    DebtBalanceReport r(s, {a, b});
+    const auto pages = report::preparePages(r);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0].texts().contains(QStringLiteral("RAZEM GRUPA: A1")));
+    EXPECT_FALSE(pages[0].texts().contains(QStringLiteral("FS/2")));
+    EXPECT_TRUE(pages[1].texts().contains(QStringLiteral("GRUPA:B2 ")));
+    EXPECT_TRUE(pages[1].texts().contains(QStringLiteral("FS/2")));
+}
+
 TEST(DebtBalanceReports, PageHeader) {
     BalanceReportSetup s = setup(1);
     DebtBalanceReport shortName(s, {row(1, "FS/1", "1.00")});
@@ -228,6 +327,40 @@ TEST_F(DebtBalanceTest, DocumentNumbersFromTheRegister) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].nrDok, QStringLiteral("D/9"));
     EXPECT_EQ(rows[0].rej, 71);
+}
+
+// The route and group names the band headers print: the salesmen's routes,
+// or the logistic ones when the list reads those; empty when not found.
+TEST_F(DebtBalanceTest, RouteAndGroupNames) {
+    contractor(1, QStringLiteral("Alfa"), QStringLiteral("A1"), 61);
+    contractor(2, QStringLiteral("Beta"), QStringLiteral("ZZ"), 62);
+    insert(QStringLiteral("GRUPYK"), {{"GRUPA", "A1"}, {"NAZWA", "Hurt"}});
+    insert(QStringLiteral("TRASY"), {{"TRASA", 71}, {"NAZWA", "Północ"}});
+    insert(QStringLiteral("TRASY"), {{"TRASA", 61}, {"NAZWA", "Trasa handlowca"}});
+    insert(QStringLiteral("TRASY_LOG"), {{"TRASA", 61}, {"NAZWA", "Kurs poranny"}});
+    item({1, 2, "FS/1", d(3, 1), "100.00"}, {{"TRASA", 71}});
+    item({2, 2, "FS/2", d(3, 1), "50.00"}, {{"TRASA", 72}});
+    receivables::BalanceChoices c = sales();
+    c.sortByRoute = true;
+    ASSERT_TRUE(queries->PrepareBalanceQueries(c, 1));
+    auto rows = receivables::ReadBalanceReportRows(dm().IBDatabaseZORV(), queries->QueryDane(), false);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].route, QStringLiteral("71"));
+    EXPECT_EQ(rows[0].routeName, QStringLiteral("Północ"));
+    EXPECT_EQ(rows[0].group, QStringLiteral("A1"));
+    EXPECT_EQ(rows[0].groupName, QStringLiteral("Hurt"));
+    EXPECT_EQ(rows[1].route, QStringLiteral("72"));
+    EXPECT_EQ(rows[1].routeName, QString());
+    EXPECT_EQ(rows[1].groupName, QString());
+
+    c.logisticRoutes = true;
+    ASSERT_TRUE(queries->PrepareBalanceQueries(c, 1));
+    rows = receivables::ReadBalanceReportRows(dm().IBDatabaseZORV(), queries->QueryDane(), false);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].route, QStringLiteral("61"));
+    EXPECT_EQ(rows[0].routeName, QStringLiteral("Kurs poranny"));
+    EXPECT_EQ(rows[1].route, QStringLiteral("62"));
+    EXPECT_EQ(rows[1].routeName, QString());
 }
 
 } // namespace
