@@ -8,7 +8,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
-#include "ledger_reports/history/BalanceSpecification.h"
+#include "ledger_reports/history/BalanceBreakdown.h"
 #include "receivables/confirmations/BalanceConfirmation.h"
 
 namespace ledger_reports {
@@ -42,7 +42,7 @@ void AccountHistory::Close() {
     for (data::DataSet* ds : {&accounts_, &card_, &operations_, &totals_, &registerSums_, &otherDecrees_,
                               &period_list_, &monthlySums_})
         ds->close();
-    specification_.close();
+    breakdown_.close();
     // Rows not kept for a printout go with the computation that wrote them.
     specTr_.end();
     listTr_.end();
@@ -266,15 +266,15 @@ void AccountHistory::ShowPeriodTurnovers(const PeriodSettings& s) {
     if (!s.sums) openDataset(totals_, st.totals);
 }
 
-// ---- the balance specification ----
+// ---- the balance breakdown ----
 
-int AccountHistory::SpecificationContractor() const {
+int AccountHistory::BreakdownContractor() const {
     return core::ContractorCodeFromAccount(ShownAccount());
 }
 
-int AccountHistory::ComputeSpecification(const QDate& date, bool compensate) {
-    specification_.close();
-    SpecificationRequest r;
+int AccountHistory::ComputeBreakdown(const QDate& date, bool compensate) {
+    breakdown_.close();
+    BreakdownRequest r;
     r.year = year_;
     r.firstPeriod =
         QStringLiteral("%1.%2").arg(firstPeriod_ / 100).arg(firstPeriod_ % 100, 2, 10, QLatin1Char('0'));
@@ -282,18 +282,18 @@ int AccountHistory::ComputeSpecification(const QDate& date, bool compensate) {
     r.monthEnd = core::PeriodLastDate(activeMonth_);
     r.date = date;
     r.account = ShownAccount();
-    r.kod = SpecificationContractor();
+    r.kod = BreakdownContractor();
     r.compensate = compensate;
     r.groupByInvoiceDate = core::GroupsBalanceSpecificationByInvoiceDate();
     r.session = core::g().SessionNumber;
-    const int count = ComputeBalanceSpecification(db_, specTr_, r);
-    receivables::confirmations::OpenConfirmationRows(specification_, db_, specTr_, r.session);
-    specification_.first();
+    const int count = ComputeBalanceBreakdown(db_, specTr_, r);
+    receivables::confirmations::OpenConfirmationRows(breakdown_, db_, specTr_, r.session);
+    breakdown_.first();
     return count;
 }
 
-void AccountHistory::FinishSpecification() {
-    specification_.close();
+void AccountHistory::FinishBreakdown() {
+    breakdown_.close();
     if (specTr_.active()) specTr_.commit();
 }
 

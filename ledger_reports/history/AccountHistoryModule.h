@@ -97,16 +97,16 @@ public:
     const Statement& periodStatement() const { return periodStatement_; }
     fb::Database& database() { return db_; }
 
-    // ---- the balance specification ----
+    // ---- the balance breakdown ----
     // "&Obliczenia": the open invoices of the shown account as of the date,
-    // written to this login's rows, which stay editable in the specification's
+    // written to this login's rows, which stay editable in the breakdown's
     // transaction; answers the number of rows.
-    int ComputeSpecification(const QDate& date, bool compensate);
+    int ComputeBreakdown(const QDate& date, bool compensate);
     // The rows kept for the confirmation: the transaction committed, the list closed.
-    void FinishSpecification();
+    void FinishBreakdown();
     // The contractor code of the shown account.
-    int SpecificationContractor() const;
-    data::DataSet& specification() { return specification_; }
+    int BreakdownContractor() const;
+    data::DataSet& breakdown() { return breakdown_; }
 
     // ---- the datasets ----
     data::DataSet& accounts() { return accounts_; }
@@ -151,7 +151,7 @@ private:
     fb::Transaction specTr_;
     std::unique_ptr<fb::Transaction> tempTr_;
     data::DataSet accounts_, card_, operations_, totals_, registerSums_, otherDecrees_, period_list_,
-        monthlySums_, specification_;
+        monthlySums_, breakdown_;
 };
 
 } // namespace ledger_reports

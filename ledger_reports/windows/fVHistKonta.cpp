@@ -412,7 +412,7 @@ QWidget* TfmVHistKonta::buildConfirmationTab() {
     edStanNaDzien->setObjectName(QStringLiteral("edStanNaDzien"));
     top->addWidget(edStanNaDzien);
     btnObliczenia = widgets::button(page, QStringLiteral("&Obliczenia"), "btnObliczenia");
-    connect(btnObliczenia, &QPushButton::clicked, this, &TfmVHistKonta::ComputeSpecification);
+    connect(btnObliczenia, &QPushButton::clicked, this, &TfmVHistKonta::ComputeBreakdown);
     top->addWidget(btnObliczenia);
     btnDrukPotw = widgets::button(page, QStringLiteral("Wy&druk"), "btnDrukPotw");
     btnDrukPotw->setEnabled(false);
@@ -439,7 +439,7 @@ QWidget* TfmVHistKonta::buildConfirmationTab() {
     v->addLayout(options);
     gridSaldo = new widgets::DBGrid(page);
     gridSaldo->setObjectName(QStringLiteral("gridSaldo"));
-    gridSaldo->setDataSet(&history_->specification());
+    gridSaldo->setDataSet(&history_->breakdown());
     gridSaldo->view()->installEventFilter(this);
     gridSaldo->hide();
     v->addWidget(gridSaldo, 1);
@@ -638,15 +638,15 @@ void TfmVHistKonta::PrintPeriodOperations() {
     PrintPeriod(*history_, periodSettings());
 }
 
-void TfmVHistKonta::ComputeSpecification() {
+void TfmVHistKonta::ComputeBreakdown() {
     btnObliczenia->setEnabled(false);
     const bool done = guarded([this] {
         core::WaitCursor wait;
-        history_->ComputeSpecification(edStanNaDzien->date(), cbKompensujKorektami->isChecked());
+        history_->ComputeBreakdown(edStanNaDzien->date(), cbKompensujKorektami->isChecked());
     });
     btnObliczenia->setEnabled(true);
     if (!done) return;
-    data::DataSet& ds = history_->specification();
+    data::DataSet& ds = history_->breakdown();
     for (const char* hidden : {"KOMPUTER", "KLUCZ", "KOD", "NR_DOWODU", "ASORT"})
         if (data::Field* f = ds.findField(QString::fromLatin1(hidden))) f->visible = false;
     gridSaldo->setDataSet(&ds);
@@ -654,8 +654,8 @@ void TfmVHistKonta::ComputeSpecification() {
     btnDrukPotw->setEnabled(true);
 }
 
-void TfmVHistKonta::DeleteSpecificationRow() {
-    data::DataSet& ds = history_->specification();
+void TfmVHistKonta::DeleteBreakdownRow() {
+    data::DataSet& ds = history_->breakdown();
     if (!ds.active() || ds.isEmpty()) return;
     if (core::interaction().question(QStringLiteral("Skasowac ten rekord: "), {},
                                      {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
@@ -666,8 +666,8 @@ void TfmVHistKonta::DeleteSpecificationRow() {
 
 void TfmVHistKonta::PrintConfirmation() {
     const QString account = history_->ShownAccount();
-    const int kod = history_->SpecificationContractor();
-    guarded([&] { history_->FinishSpecification(); });
+    const int kod = history_->BreakdownContractor();
+    guarded([&] { history_->FinishBreakdown(); });
     // The letter's address block reads the chosen contractor.
     core::g().ChosenContractorCode = kod;
     core::OpenMenuWindow(QStringLiteral("TfmQrPotwSalda"),
@@ -725,7 +725,7 @@ bool TfmVHistKonta::eventFilter(QObject* watched, QEvent* e) {
     }
     if (watched == gridSaldo->view() && e->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
-        DeleteSpecificationRow();
+        DeleteBreakdownRow();
         return true;
     }
     if (watched == gridKartoteka->view() && e->type() == QEvent::FocusOut) {

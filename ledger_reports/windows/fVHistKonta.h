@@ -51,8 +51,8 @@ public:
     void ExportPeriod();                // "XLS" of the period
     void PrintMonthOperations();        // "Wy&druk" of the month
     void PrintPeriodOperations();       // "Wy&druk" of the period
-    void ComputeSpecification();        // "&Obliczenia"
-    void DeleteSpecificationRow();      // Delete in the specification
+    void ComputeBreakdown();            // "&Obliczenia"
+    void DeleteBreakdownRow();          // Delete in the breakdown
     void PrintConfirmation();           // "Wy&druk" of the confirmation
 
     QLineEdit* edFiltr = nullptr;

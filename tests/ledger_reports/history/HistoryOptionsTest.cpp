@@ -147,18 +147,18 @@ TEST_F(HistoryOptions, TheConfirmationTabComputesDeletesAndHandsTheLetterOver) {
     EXPECT_EQ(w->seMargines->value(), 25);
     EXPECT_TRUE(w->btnObliczenia->isEnabled());
     EXPECT_FALSE(w->btnDrukPotw->isEnabled());
-    w->ComputeSpecification();
+    w->ComputeBreakdown();
     ASSERT_TRUE(w->btnDrukPotw->isEnabled()) << ui().messages().join('\n').toStdString();
-    EXPECT_EQ(columnOf(w->history().specification(), QStringLiteral("NUMFAK")),
+    EXPECT_EQ(columnOf(w->history().breakdown(), QStringLiteral("NUMFAK")),
               (QStringList{"FV1", "FV2", "FV3"}));
-    EXPECT_FALSE(w->history().specification().findField(QStringLiteral("KOMPUTER"))->visible);
+    EXPECT_FALSE(w->history().breakdown().findField(QStringLiteral("KOMPUTER"))->visible);
 
     // Delete asks; "No" keeps the row.
-    w->history().specification().moveTo(1);
+    w->history().breakdown().moveTo(1);
     ui().answer(core::Answer::No);
-    w->DeleteSpecificationRow();
+    w->DeleteBreakdownRow();
     ui().answer(core::Answer::Yes);
-    w->DeleteSpecificationRow();
+    w->DeleteBreakdownRow();
     EXPECT_TRUE(ui().shown(QStringLiteral("Skasowac ten rekord: ")));
 
     w->rgJakiWydruk->button(0)->click();
@@ -196,7 +196,7 @@ TEST_F(HistoryOptions, BothLayoutsOfTheLetterCarryTheDateTheAccountAndTheContrac
     w->tabs->setCurrentIndex(TfmVHistKonta::TabSaldo);
     w->edStanNaDzien->setDate(QDate(Y(), 4, 30));
     for (int layout : {0, 1}) {
-        w->ComputeSpecification();
+        w->ComputeBreakdown();
         ASSERT_TRUE(w->btnDrukPotw->isEnabled()) << ui().messages().join('\n').toStdString();
         w->rgJakiWydruk->button(layout)->click();
         QStringList page;

@@ -1,7 +1,7 @@
-// The balance specification of a settlement account: which invoices are
+// The balance breakdown of a settlement account: which invoices are
 // open as of a date, corrections joined to their invoice, the work rows of
 // each login and the rows kept for the confirmation letter.
-#include "ledger_reports/history/BalanceSpecification.h"
+#include "ledger_reports/history/BalanceBreakdown.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "platform/db/Statements.h"
@@ -12,11 +12,11 @@ namespace historytest {
 namespace {
 
 using ledger_reports::AccountHistory;
-using ledger_reports::SpecificationRequest;
+using ledger_reports::BreakdownRequest;
 
 const QString kAccount = QStringLiteral("201-00012");
 
-class BalanceSpecification : public HistoryTest {
+class BalanceBreakdown : public HistoryTest {
 protected:
     void SetUp() override {
         HistoryTest::SetUp();
@@ -38,8 +38,8 @@ protected:
                      {QStringLiteral("DF"), data},
                      {QStringLiteral("FANO"), fano}});
     }
-    SpecificationRequest request(const QDate& date, bool compensate = false, int session = 1) {
-        SpecificationRequest r;
+    BreakdownRequest request(const QDate& date, bool compensate = false, int session = 1) {
+        BreakdownRequest r;
         r.year = QString::number(Y());
         r.firstPeriod = period(Y(), 1);
         r.activePeriod = period(Y(), 5);
@@ -60,15 +60,15 @@ protected:
                        item.saldo.toString();
         return out;
     }
-    QStringList compute(const SpecificationRequest& r) {
+    QStringList compute(const BreakdownRequest& r) {
         fb::Transaction tr(dm().IBDatabaseZORV());
-        ledger_reports::ComputeBalanceSpecification(dm().IBDatabaseZORV(), tr, r);
+        ledger_reports::ComputeBalanceBreakdown(dm().IBDatabaseZORV(), tr, r);
         tr.commit();
         return rows(r.session);
     }
 };
 
-TEST_F(BalanceSpecification, SettledInvoicesAreLeftOutAndOpenOnesShowWhatIsLeft) {
+TEST_F(BalanceBreakdown, SettledInvoicesAreLeftOutAndOpenOnesShowWhatIsLeft) {
     invoice(period(Y(), 2), 3, "1000.00", "0", QDate(Y(), 2, 3), QStringLiteral("FV1"));
     invoice(period(Y(), 3), 5, "0", "1000.00", QDate(Y(), 3, 3), QStringLiteral("FV1"));
     invoice(period(Y(), 2), 3, "1000.00", "0", QDate(Y(), 2, 10), QStringLiteral("FV2"));
@@ -80,7 +80,7 @@ TEST_F(BalanceSpecification, SettledInvoicesAreLeftOutAndOpenOnesShowWhatIsLeft)
     EXPECT_EQ(compute(request(QDate(Y(), 5, 31))), QStringList{"FV2|10.02|600.00"});
 }
 
-TEST_F(BalanceSpecification, ACorrectionJoinsItsInvoiceOnlyWhenAskedTo) {
+TEST_F(BalanceBreakdown, ACorrectionJoinsItsInvoiceOnlyWhenAskedTo) {
     invoice(period(Y(), 2), 3, "1000.00", "0", QDate(Y(), 2, 10), QStringLiteral("FV2"));
     invoice(period(Y(), 4), 5, "0", "400.00", QDate(Y(), 4, 1), QStringLiteral("FV2"));
     invoice(period(Y(), 3), 3, "-200.00", "0", QDate(Y(), 3, 15), QStringLiteral("KOR1"));
@@ -89,7 +89,7 @@ TEST_F(BalanceSpecification, ACorrectionJoinsItsInvoiceOnlyWhenAskedTo) {
     EXPECT_EQ(compute(request(QDate(Y(), 5, 31), true)), QStringList{"FV2|10.02|400.00"});
 }
 
-TEST_F(BalanceSpecification, ByInvoiceDateEachDateOfACorrectionFindsItsOwnSettlement) {
+TEST_F(BalanceBreakdown, ByInvoiceDateEachDateOfACorrectionFindsItsOwnSettlement) {
     invoice(period(Y(), 2), 3, "1000.00", "0", QDate(Y(), 2, 10), QStringLiteral("FV2"));
     invoice(period(Y(), 4), 5, "0", "400.00", QDate(Y(), 4, 1), QStringLiteral("FV2"));
     invoice(period(Y(), 3), 3, "-200.00", "0", QDate(Y(), 3, 15), QStringLiteral("KOR1"));
@@ -97,13 +97,13 @@ TEST_F(BalanceSpecification, ByInvoiceDateEachDateOfACorrectionFindsItsOwnSettle
     settlement(QStringLiteral("KOR1"), QDate(Y(), 3, 15), 2, 2, QStringLiteral("FV2"));
     // One item per number: its earliest date finds the settlement, the whole correction joins.
     EXPECT_EQ(compute(request(QDate(Y(), 5, 31), true)), QStringList{"FV2|10.02|350.00"});
-    // GroupsBalanceSpecificationByInvoiceDate: one item per number and invoice date.
-    SpecificationRequest r = request(QDate(Y(), 5, 31), true);
+    // Grouped by invoice date: one item per number and invoice date.
+    BreakdownRequest r = request(QDate(Y(), 5, 31), true);
     r.groupByInvoiceDate = true;
     EXPECT_EQ(compute(r), (QStringList{"FV2|10.02|400.00", "KOR1|20.03|-50.00"}));
 }
 
-TEST_F(BalanceSpecification, AnInvoiceWithSeveralSettlementGroupsIsStillListed) {
+TEST_F(BalanceBreakdown, AnInvoiceWithSeveralSettlementGroupsIsStillListed) {
     invoice(period(Y(), 2), 3, "300.00", "0", QDate(Y(), 2, 10), QStringLiteral("FV3"));
     settlement(QStringLiteral("FV3"), QDate(Y(), 2, 10), 2, 0, {});
     settlement(QStringLiteral("FV3"), QDate(Y(), 2, 10), 3, 1, QStringLiteral("X"));
@@ -113,7 +113,7 @@ TEST_F(BalanceSpecification, AnInvoiceWithSeveralSettlementGroupsIsStillListed) 
     EXPECT_EQ(compute(request(QDate(Y(), 5, 31), true)), QStringList{"FV3|10.02|250.00"});
 }
 
-TEST_F(BalanceSpecification, ADateBeforeTheMonthsEndLeavesOutEveryLaterLine) {
+TEST_F(BalanceBreakdown, ADateBeforeTheMonthsEndLeavesOutEveryLaterLine) {
     // The opening line of the fiscal year, dated in its first month.
     invoice(period(Y(), 1), 0, "500.00", "0", QDate(Y(), 1, 20), QStringLiteral("BO1"));
     invoice(period(Y(), 2), 3, "100.00", "0", QDate(Y(), 2, 10), QStringLiteral("FV1"));
@@ -128,18 +128,18 @@ TEST_F(BalanceSpecification, ADateBeforeTheMonthsEndLeavesOutEveryLaterLine) {
               (QStringList{"BO1|20.01|500.00", "FV1|10.02|60.00", "FV5|03.06|70.00"}));
 }
 
-TEST_F(BalanceSpecification, TwoLoginsComputeAtOnceAndKeepTheirOwnRows) {
+TEST_F(BalanceBreakdown, TwoLoginsComputeAtOnceAndKeepTheirOwnRows) {
     invoice(period(Y(), 2), 3, "100.00", "0", QDate(Y(), 2, 10), QStringLiteral("FV1"));
     invoice(period(Y(), 3), 3, "200.00", "0", QDate(Y(), 3, 10), QStringLiteral("FV2"));
     auto second = secondConnection();
     fb::Transaction first(dm().IBDatabaseZORV());
     fb::Transaction other(*second);
-    EXPECT_EQ(ledger_reports::ComputeBalanceSpecification(dm().IBDatabaseZORV(), first,
-                                                          request(QDate(Y(), 5, 31), false, 1)),
+    EXPECT_EQ(ledger_reports::ComputeBalanceBreakdown(dm().IBDatabaseZORV(), first,
+                                                      request(QDate(Y(), 5, 31), false, 1)),
               2);
     // The second login's computation runs while the first one's rows are uncommitted.
-    EXPECT_EQ(
-        ledger_reports::ComputeBalanceSpecification(*second, other, request(QDate(Y(), 2, 28), false, 2)), 1);
+    EXPECT_EQ(ledger_reports::ComputeBalanceBreakdown(*second, other, request(QDate(Y(), 2, 28), false, 2)),
+              1);
     other.commit();
     first.commit();
     EXPECT_EQ(rows(1), (QStringList{"FV1|10.02|100.00", "FV2|10.03|200.00"}));
@@ -150,10 +150,10 @@ TEST_F(BalanceSpecification, TwoLoginsComputeAtOnceAndKeepTheirOwnRows) {
     EXPECT_EQ(rows(2), QStringList{"FV1|10.02|100.00"});
 }
 
-class SpecificationInTheHistory : public BalanceSpecification {
+class BreakdownInTheHistory : public BalanceBreakdown {
 protected:
     void SetUp() override {
-        BalanceSpecification::SetUp();
+        BalanceBreakdown::SetUp();
         for (int i = 1; i <= 5; ++i)
             invoice(period(Y(), 2), 3, "10.00", "0", QDate(Y(), 2, i), QStringLiteral("FV%1").arg(i));
         h_ = std::make_unique<AccountHistory>(dm().IBDatabaseZORV());
@@ -163,28 +163,28 @@ protected:
     }
     void TearDown() override {
         h_.reset();
-        BalanceSpecification::TearDown();
+        BalanceBreakdown::TearDown();
     }
     std::unique_ptr<AccountHistory> h_;
 };
 
-TEST_F(SpecificationInTheHistory, RowsDeletedFromTheListStayDeletedForTheConfirmation) {
-    EXPECT_EQ(h_->SpecificationContractor(), 12);
+TEST_F(BreakdownInTheHistory, RowsDeletedFromTheListStayDeletedForTheConfirmation) {
+    EXPECT_EQ(h_->BreakdownContractor(), 12);
     // A second computation replaces the first one's rows, still uncommitted.
-    EXPECT_EQ(h_->ComputeSpecification(QDate(Y(), 2, 2), false), 2);
-    EXPECT_EQ(h_->ComputeSpecification(QDate(Y(), 5, 31), false), 5);
-    data::DataSet& ds = h_->specification();
+    EXPECT_EQ(h_->ComputeBreakdown(QDate(Y(), 2, 2), false), 2);
+    EXPECT_EQ(h_->ComputeBreakdown(QDate(Y(), 5, 31), false), 5);
+    data::DataSet& ds = h_->breakdown();
     ASSERT_TRUE(ds.active());
     ds.moveTo(1); // FV2
     ds.remove();
     ds.moveTo(2); // FV4
     ds.remove();
-    h_->FinishSpecification();
+    h_->FinishBreakdown();
     EXPECT_EQ(rows(1), (QStringList{"FV1|01.02|10.00", "FV3|03.02|10.00", "FV5|05.02|10.00"}));
 }
 
-TEST_F(SpecificationInTheHistory, ClosingWithoutPrintingDropsTheComputedRows) {
-    EXPECT_EQ(h_->ComputeSpecification(QDate(Y(), 5, 31), false), 5);
+TEST_F(BreakdownInTheHistory, ClosingWithoutPrintingDropsTheComputedRows) {
+    EXPECT_EQ(h_->ComputeBreakdown(QDate(Y(), 5, 31), false), 5);
     h_->Close();
     EXPECT_EQ(rows(1), QStringList{});
 }

@@ -1,4 +1,4 @@
-#include "ledger_reports/history/BalanceSpecification.h"
+#include "ledger_reports/history/BalanceBreakdown.h"
 
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
@@ -26,8 +26,7 @@ core::Money moneyOf(const fb::Value& v) {
 
 } // namespace
 
-SpecificationBlock BalanceSpecificationBlock(fb::Database& db, fb::Transaction& tr,
-                                             const SpecificationRequest& r) {
+BreakdownBlock BalanceBreakdownBlock(fb::Database& db, fb::Transaction& tr, const BreakdownRequest& r) {
     const QString fk = QStringLiteral("FK_") + core::checkedYear(db, tr, r.year);
     const QString account = core::g().AccountNumberType;
     const QString invoice = core::g().InvoiceNumberType;
@@ -67,7 +66,7 @@ SpecificationBlock BalanceSpecificationBlock(fb::Database& db, fb::Transaction& 
         "    SUSPEND;\n"
         "  END\n"
         "END");
-    SpecificationBlock b;
+    BreakdownBlock b;
     b.sql = s;
     b.params = {fb::Value(r.account),     fb::Value(core::PeriodStartDate(r.firstPeriod)),
                 fb::Value(r.date),        fb::Value(r.compensate ? 2 : 1),
@@ -76,7 +75,7 @@ SpecificationBlock BalanceSpecificationBlock(fb::Database& db, fb::Transaction& 
     return b;
 }
 
-std::vector<SpecificationItem> SummariseSpecification(const RowTable& rows) {
+std::vector<BreakdownItem> SummariseBreakdown(const RowTable& rows) {
     Grouping g;
     g.keys = {QStringLiteral("NUMFAK")};
     g.sums = {QStringLiteral("WARTOSC"), QStringLiteral("ZAPLATA")};
@@ -91,14 +90,14 @@ std::vector<SpecificationItem> SummariseSpecification(const RowTable& rows) {
         auto [it, added] = earliest.emplace(key, d.toDate());
         if (!added && d.toDate() < it->second) it->second = d.toDate();
     }
-    std::vector<SpecificationItem> items;
+    std::vector<BreakdownItem> items;
     for (size_t i = 0; i < sums.rows.size(); ++i) {
         const fb::Value& paid = sums.value(i, QStringLiteral("ZAPLATA"));
         const core::Money value = moneyOf(sums.value(i, QStringLiteral("WARTOSC")));
         const core::Money saldo = value - moneyOf(paid);
         // Open unless debit and credit net out; an item without a credit sum stays.
         if (!paid.isNull() && saldo.isZero()) continue;
-        SpecificationItem item;
+        BreakdownItem item;
         item.numfak = rightTrimmed(sums.value(i, QStringLiteral("NUMFAK")).toString());
         const auto d = earliest.find(item.numfak);
         if (d != earliest.end()) item.data = d->second;
@@ -106,14 +105,14 @@ std::vector<SpecificationItem> SummariseSpecification(const RowTable& rows) {
         items.push_back(item);
     }
     // By date, no date first (as NULLs sort first); the grouping's order decides ties.
-    std::stable_sort(items.begin(), items.end(), [](const SpecificationItem& a, const SpecificationItem& b) {
+    std::stable_sort(items.begin(), items.end(), [](const BreakdownItem& a, const BreakdownItem& b) {
         if (a.data.isValid() != b.data.isValid()) return !a.data.isValid();
         return a.data < b.data;
     });
     return items;
 }
 
-int ComputeBalanceSpecification(fb::Database& db, fb::Transaction& specTr, const SpecificationRequest& r) {
+int ComputeBalanceBreakdown(fb::Database& db, fb::Transaction& specTr, const BreakdownRequest& r) {
     // Rows of an earlier computation not yet kept go first, so the removal does not wait on them.
     if (specTr.active()) specTr.rollback();
     fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
@@ -123,7 +122,7 @@ int ComputeBalanceSpecification(fb::Database& db, fb::Transaction& specTr, const
     specTr.start();
     RowTable rows;
     {
-        const SpecificationBlock b = BalanceSpecificationBlock(db, specTr, r);
+        const BreakdownBlock b = BalanceBreakdownBlock(db, specTr, r);
         fb::Query q(db, specTr);
         q.setParamCheck(false);
         q.setSql(b.sql);
@@ -140,9 +139,9 @@ int ComputeBalanceSpecification(fb::Database& db, fb::Transaction& specTr, const
         }
         q.close();
     }
-    const std::vector<SpecificationItem> items = SummariseSpecification(rows);
+    const std::vector<BreakdownItem> items = SummariseBreakdown(rows);
     int key = 0;
-    for (const SpecificationItem& item : items)
+    for (const BreakdownItem& item : items)
         fb::execute(db, specTr,
                     QStringLiteral("INSERT INTO TEMP_PSALDO (KOMPUTER, KLUCZ, KOD, NUMFAK, DATA, SALDO) "
                                    "VALUES (:KOMPUTER, :KLUCZ, :KOD, :NUMFAK, :DATA, :SALDO)"),

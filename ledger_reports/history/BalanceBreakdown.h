@@ -1,5 +1,5 @@
 #pragma once
-// The balance specification of a settlement account: the invoices of the
+// The balance breakdown of a settlement account: the invoices of the
 // account not settled in the ledger as of a date, written to this login's
 // rows of TEMP_PSALDO, where the operator may strike some out before the
 // balance confirmation of the contractor is printed. The open items are read
@@ -20,7 +20,7 @@ class Transaction;
 
 namespace ledger_reports {
 
-struct SpecificationRequest {
+struct BreakdownRequest {
     QString year;                    // the fiscal year of the ledger table
     QString firstPeriod;             // YYYY.MM, the first period of the fiscal year
     QString activePeriod;            // YYYY.MM
@@ -37,25 +37,24 @@ struct SpecificationRequest {
 // two periods), giving back KOD, ROBR, NUMFAK, NR_DOWODU, DATA, WARTOSC and
 // ZAPLATA per invoice not settled in the ledger. The date condition applies
 // only when the date is not the last day of the active month.
-struct SpecificationBlock {
+struct BreakdownBlock {
     QString sql;
     QList<fb::Value> params;
 };
-SpecificationBlock BalanceSpecificationBlock(fb::Database& db, fb::Transaction& tr,
-                                             const SpecificationRequest& r);
+BreakdownBlock BalanceBreakdownBlock(fb::Database& db, fb::Transaction& tr, const BreakdownRequest& r);
 
-struct SpecificationItem {
+struct BreakdownItem {
     QString numfak;
     QDate data;
     core::Money saldo;
 };
 // The block's rows per invoice number: the earliest date, the balance of
 // the sums; items whose debit and credit net out are left out; ordered by date.
-std::vector<SpecificationItem> SummariseSpecification(const RowTable& rows);
+std::vector<BreakdownItem> SummariseBreakdown(const RowTable& rows);
 
 // Removes this login's rows (committed at once), then writes the items in
 // the caller's transaction, which stays open so that the list can still be
 // edited; answers the number of rows written.
-int ComputeBalanceSpecification(fb::Database& db, fb::Transaction& specTr, const SpecificationRequest& r);
+int ComputeBalanceBreakdown(fb::Database& db, fb::Transaction& specTr, const BreakdownRequest& r);
 
 } // namespace ledger_reports
