@@ -4,15 +4,18 @@
 #include "core/menu/MenuWindows.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "ledger/dAutoKsiegowanie.h"
+#include "ledger/notes/OtherSystemNotes.h"
 #include "ledger/printouts/AccountingNotePrint.h"
 #include "ledger/printouts/BookingOrderPrint.h"
 #include "ledger/windows/fAktMc.h"
 #include "ledger/windows/fAutoDef.h"
+#include "ledger/windows/fCzytajInneNoty.h"
 #include "ledger/windows/fDekrety5.h"
 #include "ledger/windows/fDoczytajNote.h"
 #include "ledger/windows/fDokKs.h"
 #include "ledger/windows/fEndMca.h"
 #include "ledger/windows/fKsAuto.h"
+#include "ledger/windows/fPTN.h"
 #include "ledger/windows/fRmkKart.h"
 #include "ledger/windows/fWprPk.h"
 #include "ledger/windows/fWydrRejNota.h"
@@ -60,6 +63,9 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmDoczytajNote"),
                              [](const QVariantList&) { TfmDoczytajNote::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmRmkKart"), [](const QVariantList&) { TfmRmkKart::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmCzytajInneNoty"),
+                             [](const QVariantList&) { TfmCzytajInneNoty::Pokaz(); });
+    notes::RereadQuestion() = [](const QString& question) { return AskQuestion(question); };
     TdmAutoKsiegowanie::RegisterChoice() = [](data::DataSet& list, QList<int>& chosen) {
         QStringList& values = core::dmBazaFB().ChosenValues;
         values.clear();
