@@ -8,7 +8,10 @@
 #include "ledger_reports/browsers/BrowserPrintouts.h"
 #include "ledger_reports/history/HistoryPrintouts.h"
 #include "ledger_reports/windows/fKartoteka.h"
+#include "ledger_reports/windows/fWybDSQL.h"
+#include "platform/db/Statements.h"
 #include "platform/report/Render.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/ledger_reports/browsers/BrowserFixture.h"
 #include "tests/support/report/ReportTestUtil.h"
 
@@ -209,6 +212,37 @@ TEST_F(TurnoverBrowserTest, WindowKeepsTheWidthAndOpensTheAccountHistory) {
     w->close();
     EXPECT_EQ(core::g().DefaultFieldDisplayWidth, 10);
     core::ResetMenuWindows();
+}
+
+TEST_F(TurnoverBrowserTest, DefinitionChosenFromTheListRunsUnderItsTitle) {
+    fb::execute(
+        dm().IBDatabaseZORV(),
+        QStringLiteral("INSERT INTO DEFSQLFK (KLUCZ, LP, OPIS, WARUNEK, POLA, AKTYWNY_MC, RODZAJ) VALUES "
+                       "(NEXT VALUE FOR GNKL_DEFSQLFK, 1, 'Rozrachunki', :W, 'SALDO_WN,SALDO_MA', 1, 'S')"),
+        {{QStringLiteral("W"), QStringLiteral("KONTO LIKE '20?-%'")}});
+    auto* w = ledger_reports::TfmKartoteka::Pokaz();
+    const auto choose = [](bool take) {
+        return [take](QDialog& d) {
+            auto& chooser = dynamic_cast<ledger_reports::TfmWybDSQL&>(d);
+            EXPECT_EQ(chooser.chosenKey(), 0);
+            if (!take) return static_cast<int>(QDialog::Rejected);
+            chooser.grid()->dataSet()->first();
+            chooser.Take();
+            return static_cast<int>(QDialog::Accepted);
+        };
+    };
+    // Left with "&Wyjscie": the list stays.
+    ui().answerModal(choose(false));
+    EXPECT_FALSE(w->RunDefinitionFromList());
+    EXPECT_EQ(w->browser().list().recordCount(), 7);
+
+    ui().answerModal(choose(true));
+    ASSERT_TRUE(w->RunDefinitionFromList());
+    EXPECT_EQ(w->edTytul->text(), QStringLiteral("Rozrachunki"));
+    EXPECT_EQ(rowsOf(w->browser().list(), {"KONTO", "SALDO_WN", "SALDO_MA"}),
+              QStringList({"201|160.00|0.00", "209|0.00|40.00"}));
+    EXPECT_EQ(visibleFields(w->browser().list()), QStringList({"KONTO", "NAZWA", "SALDO_WN", "SALDO_MA"}));
+    EXPECT_FALSE(dane_->tblDefSQL().active());
 }
 
 } // namespace
