@@ -3,8 +3,12 @@
 #include "core/menu/MenuWindows.h"
 #include "ledger_reports/history/HistoryPrintouts.h"
 #include "ledger_reports/windows/fDziennik.h"
+#include "ledger_reports/windows/fKartoteka.h"
 #include "ledger_reports/windows/fKontoV.h"
+#include "ledger_reports/windows/fTabSQL.h"
+#include "ledger_reports/windows/fVDziennikFk.h"
 #include "ledger_reports/windows/fVHistKonta.h"
+#include "ledger_reports/windows/fViewKG.h"
 #include "ledger_reports/windows/fWSaldaObroty.h"
 #include "printing/windows/fPodglad.h"
 
@@ -20,6 +24,12 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmKontoV"), [](const QVariantList&) { TfmKontoV::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmDziennik"),
                              [](const QVariantList&) { TfmDziennik::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmKartoteka"),
+                             [](const QVariantList&) { TfmKartoteka::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmTabSQL"), [](const QVariantList&) { TfmTabSQL::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmViewKG"), [](const QVariantList&) { TfmViewKG::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmVDziennikFk"),
+                             [](const QVariantList&) { TfmVDziennikFk::pokaz(); });
 }
 
 } // namespace ledger_reports

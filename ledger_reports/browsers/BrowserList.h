@@ -1,0 +1,42 @@
+#pragma once
+// The lists of the ledger browsers: a query dataset read in a read-only
+// transaction of its own, restarted at each loading. Statements built from
+// the system's own parts open directly; a statement that carries a text an
+// operator typed or stored (a condition, an order list) goes through the
+// typed-statement helper first, so it is logged whole and a refusal of the
+// server is shown before anything is read.
+
+#include "platform/data/DataSet.h"
+#include "platform/db/Statements.h"
+
+#include <memory>
+
+namespace core {
+class TdmBazaFB;
+}
+
+namespace ledger_reports {
+
+class BrowserList {
+public:
+    explicit BrowserList(fb::Database& db);
+    ~BrowserList();
+    BrowserList(const BrowserList&) = delete;
+    BrowserList& operator=(const BrowserList&) = delete;
+
+    data::DataSet& dataSet() { return ds_; }
+    fb::Transaction& transaction() { return *tr_; }
+
+    // Opens the statement with its bound values. typedOperation names the
+    // change-log operation when the statement holds typed text (empty: none).
+    // A failure is shown; answers whether the list is open.
+    bool Open(const QString& sql, const fb::Params& params, const QString& typedOperation = {});
+    void Close();
+
+private:
+    fb::Database& db_;
+    std::unique_ptr<fb::Transaction> tr_;
+    data::DataSet ds_;
+};
+
+} // namespace ledger_reports
