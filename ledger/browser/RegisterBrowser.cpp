@@ -33,6 +33,15 @@ qint64 keyAt(data::DataSet& ds, int row) {
     return ds.value(QStringLiteral("KLUCZ")).toInt();
 }
 
+// The list's display: the system's formats, a wider invoice number, the kind
+// of line and the key hidden.
+void formatList(data::DataSet& ds) {
+    core::FormatFields(ds);
+    if (data::Field* f = ds.findField(QStringLiteral("NUMFAK"))) f->displayWidth = 25;
+    for (const char* hidden : {"RODZ_REK", "KLUCZ"})
+        if (data::Field* f = ds.findField(QString::fromLatin1(hidden))) f->visible = false;
+}
+
 } // namespace
 
 QString DefaultSortKey() {
@@ -52,6 +61,10 @@ RegisterBrowser::RegisterBrowser(core::TdmBazaFB& dm)
     : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
       list_(std::make_unique<data::DataSet>()) {
     list_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
+    // Each opening, a title-click sort's included, gets the list's display
+    // before the grid hears of it.
+    QObject::connect(list_.get(), &data::DataSet::opened, list_.get(),
+                     [ds = list_.get()] { formatList(*ds); });
 }
 
 RegisterBrowser::~RegisterBrowser() {
@@ -122,10 +135,6 @@ bool RegisterBrowser::LoadLines(qint64 locateKey) {
         core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
         return false;
     }
-    core::FormatFields(*list_);
-    if (data::Field* f = list_->findField(QStringLiteral("NUMFAK"))) f->displayWidth = 25;
-    for (const char* hidden : {"RODZ_REK", "KLUCZ"})
-        if (data::Field* f = list_->findField(QString::fromLatin1(hidden))) f->visible = false;
     if (locateKey > 0) list_->locate(QStringLiteral("KLUCZ"), {fb::Value(locateKey)});
     SavedOrderLine.clear();
     return true;
