@@ -13,10 +13,12 @@
 #include "ledger/windows/fDekrety5.h"
 #include "ledger/windows/fDoczytajNote.h"
 #include "ledger/windows/fDokKs.h"
+#include "ledger/windows/fDokNieBil.h"
 #include "ledger/windows/fEndMca.h"
 #include "ledger/windows/fKsAuto.h"
 #include "ledger/windows/fPTN.h"
 #include "ledger/windows/fRmkKart.h"
+#include "ledger/windows/fVRejDFk.h"
 #include "ledger/windows/fWprPk.h"
 #include "ledger/windows/fWydrRejNota.h"
 #include "ledger/windows/fXY.h"
@@ -52,6 +54,10 @@ void RegisterWindows() {
     TdmAutoKsiegowanie::Class5Dialog() = [](TdmAutoKsiegowanie& module) { return TFmDekrety5::Run(module); };
     core::RegisterMenuWindow(QStringLiteral("EnterLedgerDocument"),
                              [](const QVariantList&) { EnterLedgerDocument(); });
+    core::RegisterMenuWindow(QStringLiteral("ShowLedgerRegister"),
+                             [](const QVariantList& args) { ShowLedgerRegister(args.value(0, 1).toInt()); });
+    core::RegisterMenuWindow(QStringLiteral("TfmDokNieBil"),
+                             [](const QVariantList& args) { TfmDokNieBil::pokaz(args.value(0).toString()); });
     core::RegisterMenuWindow(QStringLiteral("TfmXY"), [](const QVariantList&) { TfmXY::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmDokKs"), [](const QVariantList&) { TfmDokKs::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmEndMca"), [](const QVariantList&) { TfmEndMca::Pokaz(); });

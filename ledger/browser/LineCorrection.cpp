@@ -1,0 +1,156 @@
+#include "ledger/browser/LineCorrection.h"
+
+#include "base/interaction/Interaction.h"
+#include "core/db/SqlNames.h"
+#include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
+#include "core/users/Rights.h"
+#include "core/writer/ClosedMonths.h"
+#include "core/writer/dFBDane.h"
+#include "platform/data/DataSet.h"
+
+#include <stdexcept>
+
+namespace ledger::browser {
+
+namespace {
+
+QString tableName(fb::Database& db, fb::Transaction& tr) {
+    return QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
+}
+
+} // namespace
+
+QStringList CorrectedColumns(bool textContinuation, bool extraCostTypes) {
+    QStringList c = {"ROKMC",        "REJ",       "LP_REJ",    "KONTO",      "KWOTA_WN",     "KWOTA_MA",
+                     "KWOTA_WALUTA", "KURS",      "SYM_WAL",   "TYP_FK",     "NR_DOWODU",    "NUMFAK",
+                     "NUMPOFAK",     "NR_DOK",    "ZLECENIE",  "DATA",       "DATA_FAKTURY", "DATA_WPLYWU",
+                     "DATA_FAKOR",   "DATA_ZAPL", "TERM_ZAPL", "DATA_WPISU", "TRESC",        "KOD",
+                     "LP_DZIENNIK",  "RODZ_REK",  "KOMPUTER",  "OPERATOR",   "KOL_REJ",      "NR_PACZKI",
+                     "NR_PACZKI2",   "WSK",       "ROBR",      "SYMBOL_DOK", "KSIEGOWANE",   "RO_KO"};
+    if (textContinuation) c << QStringLiteral("TRESC_CD");
+    if (extraCostTypes) c << QStringLiteral("RO_KO1") << QStringLiteral("RO_KO2");
+    return c;
+}
+
+LineCorrection::LineCorrection(core::TdmFBDane& dane) : dane_(dane) {}
+
+LineCorrection::~LineCorrection() = default;
+
+data::DataSet& LineCorrection::line() {
+    return dane_.IBtblFk();
+}
+
+void LineCorrection::abandon() {
+    data::DataSet& fk = dane_.IBtblFk();
+    if (fk.state() == data::DataSet::State::Edit || fk.state() == data::DataSet::State::Insert) fk.cancel();
+    fk.close();
+    dane_.IBTRFK().end();
+}
+
+bool LineCorrection::Open(qint64 key) {
+    data::DataSet& fk = dane_.IBtblFk();
+    fb::Transaction& tr = dane_.IBTRFK();
+    fk.close();
+    tr.end();
+    try {
+        fb::Database& db = *fk.database();
+        tr.start();
+        const QString table = tableName(db, tr);
+        // Columns some installations do not have are written only where the table has them.
+        fb::Catalogue catalogue(db, tr);
+        const QStringList columns = CorrectedColumns(
+            core::UsesEntryTextContinuation() && catalogue.column(table, QStringLiteral("TRESC_CD")),
+            core::CorrectsLineCostTypes() && catalogue.column(table, QStringLiteral("RO_KO1")) &&
+                catalogue.column(table, QStringLiteral("RO_KO2")));
+        QStringList pairs;
+        for (const QString& c : columns)
+            pairs << c + QStringLiteral("=:") + c;
+        fk.setSql(QStringLiteral("select * from ") + table + QStringLiteral(" where KLUCZ=:KLUCZ"));
+        fk.setParam(QStringLiteral("KLUCZ"), key);
+        fk.setModifySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + pairs.join(u',') +
+                        QStringLiteral(" WHERE KLUCZ=:OLD_KLUCZ"));
+        fk.setInsertSql(QString());
+        fk.setDeleteSql(QString());
+        fk.open();
+        if (fk.isEmpty()) {
+            abandon();
+            return false;
+        }
+        const QString rowPeriod = fk.value(QStringLiteral("ROKMC")).toString().trimmed();
+        period_ = rowPeriod.isEmpty() ? core::ActivePeriod() : rowPeriod;
+        core::EnsureMonthOpen(db, tr, period_);
+        for (const char* amount : {"KWOTA_WN", "KWOTA_MA"})
+            if (data::Field* f = fk.findField(QString::fromLatin1(amount)))
+                f->displayFormat = QStringLiteral("0.00");
+        OldAccount = fk.value(QStringLiteral("KONTO")).toString().trimmed();
+        OldDebit = fk.value(QStringLiteral("KWOTA_WN")).toMoney();
+        OldCredit = fk.value(QStringLiteral("KWOTA_MA")).toMoney();
+        fk.edit();
+        return true;
+    } catch (const core::ClosedMonthError&) {
+        abandon();
+        core::interaction().message(core::ClosedMonthText());
+    } catch (const fb::Error& e) {
+        abandon();
+        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        abandon();
+        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
+    }
+    return false;
+}
+
+bool LineCorrection::Save() {
+    data::DataSet& fk = dane_.IBtblFk();
+    fb::Transaction& tr = dane_.IBTRFK();
+    if (!fk.active() || fk.state() != data::DataSet::State::Edit || !tr.active()) return false;
+    try {
+        fb::Database& db = *fk.database();
+        // Read in the writing transaction: a month closed or a line posted by
+        // another workstation since the dialog opened is refused.
+        core::EnsureMonthOpen(db, tr, period_);
+        const auto stored = fb::readRow(db, tr,
+                                        QStringLiteral("SELECT KSIEGOWANE FROM ") + tableName(db, tr) +
+                                            QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
+                                        {{QStringLiteral("KLUCZ"), fk.value(QStringLiteral("KLUCZ"))}});
+        if (!stored) {
+            abandon();
+            return false;
+        }
+        if (stored->at(0).toString().trimmed() == QStringLiteral("T")) {
+            abandon();
+            core::PostedEntryWarning(QStringLiteral("T"));
+            return false;
+        }
+        const int year = period_.left(4).toInt();
+        const int month = period_.mid(5, 2).toInt();
+        dane_.UpdateAccountMonth(year, month, 1, OldAccount, -OldDebit, -OldCredit, true);
+        fk.post();
+        const QString account = fk.value(QStringLiteral("KONTO")).toString().trimmed();
+        const core::Money debit = fk.value(QStringLiteral("KWOTA_WN")).toMoney();
+        const core::Money credit = fk.value(QStringLiteral("KWOTA_MA")).toMoney();
+        dane_.UpdateAccountMonth(year, month, 1, account, debit, credit, true);
+        tr.commit();
+        OldAccount = account;
+        OldDebit = debit;
+        OldCredit = credit;
+        return true;
+    } catch (const core::ClosedMonthError&) {
+        abandon();
+        core::interaction().message(core::ClosedMonthText());
+    } catch (const fb::Error& e) {
+        abandon();
+        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        abandon();
+        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
+    }
+    return false;
+}
+
+void LineCorrection::Cancel() {
+    abandon();
+}
+
+} // namespace ledger::browser

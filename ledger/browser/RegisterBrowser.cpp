@@ -1,0 +1,271 @@
+#include "ledger/browser/RegisterBrowser.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
+#include "core/db/FieldFormats.h"
+#include "core/db/SqlNames.h"
+#include "core/db/TypedStatements.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
+#include "core/users/Rights.h"
+#include "core/writer/ClosedMonths.h"
+#include "core/writer/dZapis.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/SqlText.h"
+
+namespace ledger::browser {
+
+namespace {
+
+QString viewProcedure() {
+    return core::checkedIdentifier(QStringLiteral("P_VIEWREJFK") + core::GetActiveYear());
+}
+
+QString procedureCall() {
+    return viewProcedure() + QStringLiteral("(:PROKMC,:PREJ,:PJAKIEKONTA)");
+}
+
+// The list's key of the row at a position, 0 when there is none.
+qint64 keyAt(data::DataSet& ds, int row) {
+    if (row < 0 || !ds.moveTo(row)) return 0;
+    return ds.value(QStringLiteral("KLUCZ")).toInt();
+}
+
+// The list's display: the system's formats, a wider invoice number, the kind
+// of line and the key hidden.
+void formatList(data::DataSet& ds) {
+    core::FormatFields(ds);
+    if (data::Field* f = ds.findField(QStringLiteral("NUMFAK"))) f->displayWidth = 25;
+    for (const char* hidden : {"RODZ_REK", "KLUCZ"})
+        if (data::Field* f = ds.findField(QString::fromLatin1(hidden))) f->visible = false;
+}
+
+} // namespace
+
+QString DefaultSortKey() {
+    return QStringLiteral("LP_REJ,Konto,Data,Numfak,Kod");
+}
+
+QString TypedTextOperation() {
+    return QStringLiteral("REJESTR_DODATKOWY");
+}
+
+QString SettlementLineText() {
+    return QStringLiteral("Ta pozycja dotyczy też danych w windykacjach.\rZe względu na złożoność operacji "
+                          "należy ją anulować i wprowadzić jeszcze raz");
+}
+
+RegisterBrowser::RegisterBrowser(core::TdmBazaFB& dm)
+    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
+      list_(std::make_unique<data::DataSet>()) {
+    list_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
+    // Each opening, a title-click sort's included, gets the list's display
+    // before the grid hears of it.
+    QObject::connect(list_.get(), &data::DataSet::opened, list_.get(),
+                     [ds = list_.get()] { formatList(*ds); });
+}
+
+RegisterBrowser::~RegisterBrowser() {
+    list_->close();
+    tr_->end();
+}
+
+int RegisterBrowser::RegisterNo() {
+    return core::g().ActiveRegister.trimmed().toInt();
+}
+
+QStringList RegisterBrowser::ListSql() const {
+    QStringList lines;
+    lines << QStringLiteral("SELECT LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, DATA, NR_DOWODU, NUMFAK, TRESC, "
+                            "DATA_FAKTURY, NR_DOK, NUMPOFAK, LP_DZIENNIK,")
+          << QStringLiteral("KSIEGOWANE, OPERATOR, KOD");
+    if (core::IsAgriProcessingProfile()) lines << QStringLiteral(",RO_KO, RO_KO1, RO_KO2");
+    lines << QStringLiteral(", KWOTA_WALUTA, KURS, SYM_WAL, DATA_WPISU, NAZWA, TYP, NR_PACZKI,rodz_rek,klucz "
+                            "FROM ") +
+                 procedureCall();
+    const QString condition = Condition.trimmed();
+    if (!condition.isEmpty()) lines << QStringLiteral("Where ") + condition;
+    const QString sort = SortKey.trimmed();
+    if (!SavedOrderLine.isEmpty())
+        lines << SavedOrderLine;
+    else if (!sort.isEmpty())
+        lines << QStringLiteral("ORDER BY ") + sort;
+    else
+        lines << QStringLiteral("ORDER BY LP_REJ,konto,data,numfak,kod");
+    return lines;
+}
+
+fb::Params RegisterBrowser::ListParams() const {
+    return {{QStringLiteral("PROKMC"), core::ActivePeriod()},
+            {QStringLiteral("PREJ"), RegisterNo()},
+            {QStringLiteral("PJAKIEKONTA"), static_cast<int>(Kinds)}};
+}
+
+bool RegisterBrowser::HasTypedText() const {
+    if (!Condition.trimmed().isEmpty()) return true;
+    const QString sort = SortKey.trimmed();
+    return SavedOrderLine.isEmpty() && !sort.isEmpty() && sort != DefaultSortKey();
+}
+
+bool RegisterBrowser::LoadLines(qint64 locateKey) {
+    core::WaitCursor busy;
+    list_->close();
+    tr_->end();
+    const QStringList sql = ListSql();
+    const fb::Params params = ListParams();
+    // Text the operator typed is logged and tried in the helper's read-only
+    // transaction first, so that its refusal is shown the one way; the list's
+    // own transaction is read-only as well.
+    if (HasTypedText() &&
+        !core::RunTypedStatement(dm_, TypedTextOperation(), sql.join(u'\n'), params, nullptr)) {
+        SavedOrderLine.clear();
+        return false;
+    }
+    list_->setSql(sql);
+    data::bind(*list_, params);
+    try {
+        tr_->start();
+        list_->open();
+    } catch (const fb::Error& e) {
+        list_->close();
+        tr_->end();
+        SavedOrderLine.clear();
+        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
+        return false;
+    }
+    if (locateKey > 0) list_->locate(QStringLiteral("KLUCZ"), {fb::Value(locateKey)});
+    SavedOrderLine.clear();
+    return true;
+}
+
+RegisterTotals RegisterBrowser::Totals() {
+    RegisterTotals t;
+    fb::Database& db = dm_.IBDatabaseZORV();
+    try {
+        if (!tr_->active()) tr_->start();
+        fb::Query q(db, *tr_);
+        q.setSql(QStringLiteral("SELECT TYP,SUM(KWOTA_WN) As KWOTA_Wn,SUM(KWota_Ma) As Kwota_ma FROM ") +
+                 procedureCall() + QStringLiteral(" GROUP BY TYP"));
+        fb::bind(q, ListParams());
+        for (q.open(); !q.eof(); q.next()) {
+            const bool offBalance = q.field(0).toString().trimmed() == QStringLiteral("P");
+            (offBalance ? t.offDebit : t.debit) += q.field(1).toMoney();
+            (offBalance ? t.offCredit : t.credit) += q.field(2).toMoney();
+        }
+        q.close();
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
+    }
+    return t;
+}
+
+void RegisterBrowser::RememberOrder() {
+    const QStringList lines = list_->sql();
+    const data::SqlPos pos = data::findOrderBy(lines);
+    if (!pos.found()) return;
+    QStringList tail = lines.mid(pos.line);
+    tail[0] = tail[0].mid(pos.column);
+    SavedOrderLine = tail.join(u' ').trimmed();
+}
+
+qint64 RegisterBrowser::CurrentKey() const {
+    if (!list_->active() || list_->recNo() < 0) return 0;
+    return list_->value(QStringLiteral("KLUCZ")).toInt();
+}
+
+bool RegisterBrowser::MayCorrectCurrentLine() {
+    if (CurrentKey() <= 0) return false;
+    if (core::PostedEntryWarning(list_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
+        return false;
+    if (list_->value(QStringLiteral("RODZ_REK")).toInt() == SettlementLineKind) {
+        core::interaction().message(SettlementLineText());
+        return false;
+    }
+    return true;
+}
+
+bool RegisterBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
+    SavedOrderLine.clear();
+    const qint64 key = CurrentKey();
+    if (key <= 0) return false;
+    if (core::PostedEntryWarning(list_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
+        return false;
+    if (core::interaction().question(QStringLiteral("Skasowac tę pozycję?"), QString(),
+                                     {core::Answer::Yes, core::Answer::No}, core::Answer::No,
+                                     core::Answer::No) != core::Answer::Yes)
+        return false;
+    RememberOrder();
+    // The line the list stands on afterwards: the next one, or at the end the previous one.
+    const int row = list_->recNo();
+    qint64 after = keyAt(*list_, row + 1);
+    if (after == 0) after = keyAt(*list_, row - 1);
+    list_->moveTo(row);
+
+    const QString period = core::ActivePeriod();
+    bool removed = false;
+    const bool saved = zapis.RunSave([&] {
+        removed = false;
+        fb::Database& db = zapis.database();
+        fb::Transaction& tr = zapis.IBTRZapis();
+        core::EnsureMonthOpen(db, tr, period);
+        const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
+        // The line as it stands now: another workstation may have posted or removed it.
+        const auto line =
+            fb::readRow(db, tr,
+                        QStringLiteral("SELECT KONTO, KWOTA_WN, KWOTA_MA, KSIEGOWANE, RODZ_REK, "
+                                       "NR_PACZKI, KOD, NUMFAK FROM ") +
+                            table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
+                        {{QStringLiteral("KLUCZ"), key}});
+        if (!line) return;
+        if (line->at(3).toString().trimmed() == QStringLiteral("T")) {
+            zapis.AbandonSave();
+            core::PostedEntryWarning(QStringLiteral("T"));
+            return;
+        }
+        if (line->at(4).toInt() == SettlementLineKind)
+            fb::execute(db, tr,
+                        QStringLiteral("DELETE FROM ZAPLATY WHERE NR_PACZKI=:NR_PACZKI AND KOD=:KOD AND "
+                                       "NUMFAK=:NUMFAK"),
+                        {{QStringLiteral("NR_PACZKI"), line->at(5)},
+                         {QStringLiteral("KOD"), line->at(6)},
+                         {QStringLiteral("NUMFAK"), line->at(7)}});
+        zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0,
+                                 line->at(0).toString(), -line->at(1).toMoney(), -line->at(2).toMoney(),
+                                 true);
+        if (zapis.WriteFailed) return;
+        fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
+                    {{QStringLiteral("KLUCZ"), key}});
+        removed = true;
+    });
+    const bool deleted = saved && removed;
+    LoadLines(deleted ? after : key);
+    return deleted;
+}
+
+printouts::BookingOrderRequest DocumentBookingOrder(const QString& document, bool byAccount,
+                                                    bool internalNumbers, bool invoiceNumbers) {
+    printouts::BookingOrderRequest r;
+    r.sql = {QStringLiteral("SELECT * "),
+             QStringLiteral("FROM ") + core::checkedIdentifier(QStringLiteral("FK_") + core::GetActiveYear()),
+             QStringLiteral("WHERE ROKMC=:ROKMC AND REJ=:NrRej and (NR_DOWODU=:mDowod) and (Typ_fk=:typ )"),
+             byAccount ? QStringLiteral(" ORDER BY KONTO") : QStringLiteral(" ORDER BY LP_REJ")};
+    r.params = {{QStringLiteral("ROKMC"), core::ActivePeriod()},
+                {QStringLiteral("NrRej"), RegisterBrowser::RegisterNo()},
+                {QStringLiteral("mDowod"), document},
+                {QStringLiteral("typ"), QStringLiteral("1")}};
+    r.title = QStringLiteral("POLECENIE KSIĘGOWANIA");
+    r.internalColumn = internalNumbers;
+    r.invoiceColumn = invoiceNumbers;
+    r.wideAccount = core::UsesWideAccountColumnInBookingOrder();
+    r.signatureLines = {QStringLiteral(" "), QStringLiteral(" "),
+                        QStringLiteral("Osoba księgująca .................."), core::g().UserFullName};
+    return r;
+}
+
+bool OffersOpeningBalanceCompensation(int mode) {
+    return mode == 0 && core::ActivePeriod() == core::FinancialYearFirstMonth();
+}
+
+} // namespace ledger::browser
