@@ -27,7 +27,9 @@ protected:
         doc(QStringLiteral("REJZAK"), 5001, 5, 1, QStringLiteral("FV/1"),
             {{"KOD", 0}, {"NAZWA", QStringLiteral("Jan Nowak")}, {"MIEJSCE", QStringLiteral("Łódź")}});
         doc(QStringLiteral("REJSPRZ"), 8001, 8, 1, QStringLiteral("FS/1"),
-            {{"NAZWA", QStringLiteral("Kowalski")}, {"NIP", QStringLiteral("5260250274")}});
+            {{"NIP", QStringLiteral("5260250274")}});
+        // The row's own name, apart from the card's.
+        exec(QStringLiteral("UPDATE REJSPRZ SET NAZWA='Kowalski' WHERE NR_PACZKI=8001"));
     }
     QString stored(const QString& table, int package) {
         return one(QStringLiteral("SELECT ") + AddressColumns().join(u',') + QStringLiteral(" FROM ") +

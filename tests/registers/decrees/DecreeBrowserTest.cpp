@@ -66,7 +66,7 @@ TEST_F(DecreeBrowsing, ListsTheRegistersInvoicesWithTheirContractorsAndLeavesOut
                       inv.value(QStringLiteral("NAZWA")).toString().trimmed() + u'|' +
                       inv.value(QStringLiteral("MIEJSCE")).toString().trimmed();
     listed.sort();
-    EXPECT_EQ(listed, (QStringList{"5001|Kowalski i syn|", "5002|Jan Nowak|Łódź"}));
+    EXPECT_EQ(listed, (QStringList{"5001|Kowalski i syn|Kraków", "5002|Jan Nowak|Łódź"}));
 
     open(QStringLiteral("S"), 8);
     EXPECT_EQ(values(browser_->invoices(), QStringLiteral("NR_PACZKI")), QStringList{"8001"});

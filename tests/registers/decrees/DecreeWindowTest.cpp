@@ -27,7 +27,7 @@
 namespace regtest {
 namespace {
 
-class DecreeWindow : public DecreeTest {
+class DecreeBrowserWindow : public DecreeTest {
 protected:
     void SetUp() override {
         DecreeTest::SetUp();
@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(DecreeWindow, SumsDifferenceAndTheCancelledInvoice) {
+TEST_F(DecreeBrowserWindow, SumsDifferenceAndTheCancelledInvoice) {
     balancedPurchase(5001, QStringLiteral("FV/1"));
     balancedPurchase(5002, QStringLiteral("FV/2"), 1, {{"ANUL", 1}});
     registers::TfmVRejZakDekrety* w = registers::TfmVRejZakDekrety::pokaz();
@@ -70,9 +70,9 @@ TEST_F(DecreeWindow, SumsDifferenceAndTheCancelledInvoice) {
     EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
 }
 
-TEST_F(DecreeWindow, TheInvoicesDecreePrintout) {
+TEST_F(DecreeBrowserWindow, TheInvoicesDecreePrintout) {
     core::g().UserFullName = QStringLiteral("Kowalska Anna");
-    balancedPurchase(5001, QStringLiteral("FV/1"), 1, {{"NR_DOK", QStringLiteral("Z/1/03")}});
+    balancedPurchase(5001, QStringLiteral("FV/1"));
     QString pdfText;
     int printed = 0;
     ledger::printouts::Preview() = [&](const report::CompositeReport& doc) {
@@ -95,7 +95,7 @@ TEST_F(DecreeWindow, TheInvoicesDecreePrintout) {
     EXPECT_TRUE(reporttest::matchesReference(pdfText, QStringLiteral("dekrety_do_faktury.txt")));
 }
 
-TEST_F(DecreeWindow, BothMenuRowsAreEnabled) {
+TEST_F(DecreeBrowserWindow, BothMenuRowsAreEnabled) {
     core::ParamStore().StationNumber = 1;
     core::g().UserLogin = core::g().DbUserName = QStringLiteral("SYSDBA");
     core::TDM rights(dm());
