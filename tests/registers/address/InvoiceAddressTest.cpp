@@ -21,6 +21,7 @@ class InvoiceAddressData : public RemovalTest {
 protected:
     void SetUp() override {
         RemovalTest::SetUp();
+        core::ResetMenuWindows();
         exec(QStringLiteral("UPDATE KARTOD SET NAZWA2='Oddział', K_POCZTY='00-950', MIEJSCE='Warszawa', "
                             "ULICA='Długa', NR_DOMU='5', NR_LOKALU='12' WHERE KOD=1"));
         // A one-off purchase invoice keeps its own copy; a sales invoice of contractor 1.

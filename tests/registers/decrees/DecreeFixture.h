@@ -3,12 +3,18 @@
 // entry writes them (invoice number, date, contractor, register position,
 // TYP_FK "1"), their monthly balances kept in step.
 
+#include "core/menu/MenuWindows.h"
 #include "tests/registers/removal/RemovalFixture.h"
 
 namespace regtest {
 
 class DecreeTest : public RemovalTest {
 protected:
+    // Windows opened by name are the registered ones, whatever an earlier test put in place.
+    void SetUp() override {
+        RemovalTest::SetUp();
+        core::ResetMenuWindows();
+    }
     // A ledger line of an invoice; its amounts are added to the month's balance too.
     void fkLine(int package, int reg, int lp, const QString& konto, qint64 wnCents, qint64 maCents,
                 const QString& number, int kod = 1) {
