@@ -2,9 +2,12 @@
 
 #include "core/menu/MenuWindows.h"
 #include "registers/entry/DecreeChecks.h"
+#include "registers/windows/fDaneAdresoweFaktury.h"
 #include "registers/windows/fNotaDavUz.h"
 #include "registers/windows/fSumy4i5Fa.h"
 #include "registers/windows/fSzablonyKontRejestru.h"
+#include "registers/windows/fTest2Dekr.h"
+#include "registers/windows/fVRejZakDekrety.h"
 #include "registers/windows/fViewNotaDavUz.h"
 #include "registers/windows/fViewRejZak.h"
 #include "registers/windows/fViewRzVat.h"
@@ -28,6 +31,12 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmNotaDavUz::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmViewNotaDavUz"),
                              [](const QVariantList&) { TfmViewNotaDavUz::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmVRejZakDekrety"),
+                             [](const QVariantList&) { TfmVRejZakDekrety::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmTest2Dekr"),
+                             [](const QVariantList&) { TfmTest2Dekr::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmDaneAdresoweFaktury"),
+                             [](const QVariantList&) { TfmDaneAdresoweFaktury::Pokaz(); });
     // The window of sums of the balance check under "BILANS490".
     entry::SetBalanceWindow(&TfmSumy4i5Fa::Run);
 }

@@ -1,4 +1,5 @@
 #include "registers/windows/fWprFaktura.h"
+#include "registers/windows/MarketingButton.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
@@ -220,6 +221,10 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     buttons->addWidget(btnPopraw_);
     buttons->addWidget(btnSprBilans_);
     buttons->addWidget(Button4_);
+    auto* btnRM = widgets::button(this, QStringLiteral("Wczyt.R.mark/Gazetka"), "btnRM");
+    btnRM->setVisible(core::UsesExtraCostTypes());
+    buttons->addWidget(btnRM);
+    connect(btnRM, &QPushButton::clicked, this, [this] { LoadMarketingLines(*model_); });
     buttons->addWidget(cb50_);
     buttons->addWidget(CheckBox1_);
     root->addLayout(buttons);

@@ -1,0 +1,104 @@
+#include "registers/windows/fTest2Dekr.h"
+
+#include "base/interaction/Interaction.h"
+#include "core/db/FieldFormats.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/lookups/Lookups.h"
+#include "core/tempdb/dBazaFBTemp.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MainFrame.h"
+#include "printing/windows/fQryWydruk.h"
+#include "registers/browse/DuplicateDecrees.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace registers {
+
+namespace {
+
+core::SingleWindow<TfmTest2Dekr>& theWindow() {
+    static core::SingleWindow<TfmTest2Dekr> w;
+    return w;
+}
+
+} // namespace
+
+TfmTest2Dekr* TfmTest2Dekr::instance() {
+    return theWindow().instance();
+}
+
+TfmTest2Dekr* TfmTest2Dekr::pokaz() {
+    if (TfmTest2Dekr* w = theWindow().raised()) {
+        w->RunTest();
+        return w;
+    }
+    auto* w = new TfmTest2Dekr;
+    theWindow().open(w);
+    w->RunTest();
+    return w;
+}
+
+TfmTest2Dekr::TfmTest2Dekr(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TfmTest2Dekr"));
+    setWindowTitle(QStringLiteral("TEST NA PODWOJONE DEKRETY"));
+    auto* layout = new QVBoxLayout(this);
+    label1_ = new QLabel(this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(label1_);
+    grid_ = new widgets::DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setReadOnly(true);
+    layout->addWidget(grid_, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* print = widgets::button(this, QStringLiteral("&Wydruk"), "btnWydruk");
+    auto* close = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
+    buttons->addWidget(print);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(print, &QPushButton::clicked, this, [this] { printing::TfmQryWydruk::pokaz(*grid_); });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    fb::Database& tdb = schema::dmBazaFBTemp().IBDatabaseTemp();
+    tr_ = std::make_unique<fb::Transaction>(tdb, fb::ReadOnlyOptions());
+    result_ = std::make_unique<data::DataSet>();
+    result_->setDatabase(&tdb, tr_.get());
+    result_->setSql(
+        QStringLiteral("SELECT KONTO, NAZWA, LP_REJ, KOD, DATA_FAKTURY, NUMFAK, KWOTA_WN, KWOTA_MA "
+                       "FROM TEMP_2DRZ"));
+}
+
+TfmTest2Dekr::~TfmTest2Dekr() {
+    grid_->setDataSet(nullptr);
+    result_->close();
+    tr_->end();
+}
+
+void TfmTest2Dekr::RunTest() {
+    const int reg = core::g().ActiveRegister.trimmed().toInt();
+    const QString text = QString::number(reg) + u' ' + core::RegisterName(reg);
+    label1_->setText(text);
+    core::g().InfoMessage = duplicates::DuplicateTestTitle(reg, core::RegisterName(reg));
+    grid_->setDataSet(nullptr);
+    result_->close();
+    tr_->end();
+    try {
+        duplicates::RunDuplicateTest(core::dmBazaFB().IBDatabaseZORV(), schema::dmBazaFBTemp(), reg,
+                                     core::ActivePeriod(), core::GetActiveYear());
+        result_->open();
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
+        return;
+    }
+    core::FormatFields(*result_);
+    result_->first();
+    grid_->setDataSet(result_.get());
+}
+
+} // namespace registers

@@ -1,0 +1,45 @@
+#pragma once
+// "TEST NA PODWOJONE DEKRETY": the decree lines of the active register and
+// month written twice for one invoice position; the test runs each time the
+// window is shown.
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+namespace fb {
+class Transaction;
+}
+namespace data {
+class DataSet;
+}
+namespace widgets {
+class DBGrid;
+}
+
+namespace registers {
+
+class TfmTest2Dekr : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmTest2Dekr(QWidget* parent = nullptr);
+    ~TfmTest2Dekr() override;
+    static TfmTest2Dekr* pokaz();
+    static TfmTest2Dekr* instance();
+
+    // Runs the test for the active register and month and shows the result.
+    void RunTest();
+    widgets::DBGrid* grid() const { return grid_; }
+    data::DataSet& result() { return *result_; }
+    QLabel* registerLabel() const { return label1_; }
+
+private:
+    QLabel* label1_;
+    widgets::DBGrid* grid_;
+    std::unique_ptr<fb::Transaction> tr_;
+    std::unique_ptr<data::DataSet> result_;
+};
+
+} // namespace registers
