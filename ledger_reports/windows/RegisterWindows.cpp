@@ -4,8 +4,10 @@
 #include "ledger_reports/history/HistoryPrintouts.h"
 #include "ledger_reports/windows/fDziennik.h"
 #include "ledger_reports/windows/fKontoV.h"
+#include "ledger_reports/windows/fSumy4i5.h"
 #include "ledger_reports/windows/fVHistKonta.h"
 #include "ledger_reports/windows/fWSaldaObroty.h"
+#include "ledger_reports/windows/fWydDok.h"
 #include "printing/windows/fPodglad.h"
 
 namespace ledger_reports {
@@ -20,6 +22,10 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmKontoV"), [](const QVariantList&) { TfmKontoV::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmDziennik"),
                              [](const QVariantList&) { TfmDziennik::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrukDok"),
+                             [](const QVariantList&) { TfmWydrukDok::pokaz(); });
+    // Opened by the register browsers with ActiveRegister set.
+    core::RegisterMenuWindow(QStringLiteral("TfmSumy4i5"), [](const QVariantList&) { TfmSumy4i5::Pokaz(); });
 }
 
 } // namespace ledger_reports
