@@ -14,6 +14,7 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <stdexcept>
 
 namespace ledger_reports::documents {
 
@@ -277,7 +278,6 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
     fb::Database& db = dm.IBDatabaseZORV();
     const QString y = checkedYearOf(dm);
     const Selection sel = SelectionCondition(c, false);
-    const Selection lineSel = SelectionCondition(c, true);
     logCondition(dm, c, accountsSql(y, sel));
 
     subtotals::TDefinicjaAlgorytmuSumowania patterns;
@@ -312,19 +312,21 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
     out.sorting = c.sorting;
     const Rows regs =
         ledger::printouts::ReadRows(tdb, QStringLiteral("Select rej,nazwa from TEMP_WYDRFK12 Order by rej"));
-    // An account without a monthly-balance row of the month still prints its lines.
+    // An account without a monthly-balance row of the month still prints its
+    // lines. The lines are selected in a derived table, so that a typed
+    // condition sees the ledger columns alone, as in the accounts query,
+    // and a column both tables have (KONTO, ROKMC) is not ambiguous.
     const QString linesSql =
         QStringLiteral("Select F.REJ,F.LP_REJ,F.KONTO,F.KWOTA_WN,F.KWOTA_MA,F.DATA,F.NR_DOWODU,F.NUMFAK,"
-                       "F.NR_DOK,F.DATA_FAKTURY,F.DATA_WPLYWU,F.TRESC,M.NAZWA from FK_") +
-        y + QStringLiteral(" F LEFT JOIN FKMIES") + y +
-        QStringLiteral(" M ON F.KONTO=M.KONTO AND M.ROKMC=F.ROKMC where ") + lineSel.where +
-        LinesOrder(c.sorting);
+                       "F.NR_DOK,F.DATA_FAKTURY,F.DATA_WPLYWU,F.TRESC,M.NAZWA from (Select * from FK_") +
+        y + QStringLiteral(" Where ") + sel.where + QStringLiteral(") F LEFT JOIN FKMIES") + y +
+        QStringLiteral(" M ON F.KONTO=M.KONTO AND M.ROKMC=F.ROKMC") + LinesOrder(c.sorting);
     for (size_t i = 0; i < regs.rows.size(); ++i) {
         RegisterPage p;
         p.registerNo = regs.integer(i, QStringLiteral("REJ"));
         p.name = printedName(p.registerNo, registers);
         p.letters = registers.value(p.registerNo).letters;
-        p.lines = ledger::printouts::ReadRows(db, linesSql, withRegister(lineSel.params, p.registerNo));
+        p.lines = ledger::printouts::ReadRows(db, linesSql, withRegister(sel.params, p.registerNo));
         p.subtotals =
             readSubtotals(tdb, QStringLiteral(" where rej=:rej"), {{QStringLiteral("rej"), p.registerNo}});
         out.registers.push_back(std::move(p));
@@ -422,6 +424,10 @@ bool PrintEnteredDocuments(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, con
         return true;
     } catch (const fb::Error&) {
         core::interaction().message(kBadCondition, kBadConditionCaption, core::MsgIcon::Error);
+        return false;
+    } catch (const std::exception& e) {
+        // A year without its tables, a layout that cannot be made.
+        core::interaction().message(QString::fromUtf8(e.what()), {}, core::MsgIcon::Error);
         return false;
     }
 }

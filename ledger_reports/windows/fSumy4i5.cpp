@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace ledger_reports {
 
@@ -51,7 +52,7 @@ TfmSumy4i5::TfmSumy4i5(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfmSumy4i5"));
     setWindowTitle(QStringLiteral("Bilansowanie rejestru"));
     register_ = core::g().ActiveRegister.trimmed().toInt();
-    registerName_ = core::RegisterName(register_);
+    registerName_ = core::RegisterName(register_).trimmed();
 
     auto* layout = new QVBoxLayout(this);
     lblRejestr = new QLabel(QString::number(register_) + u' ' + registerName_, this);
@@ -142,6 +143,8 @@ void TfmSumy4i5::BitBtn3Click() {
         grid->setDataSet(shown_);
     } catch (const fb::Error& e) {
         core::interaction().message(e.textFromSecondLine());
+    } catch (const std::invalid_argument& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
     }
 }
 
@@ -157,6 +160,8 @@ void TfmSumy4i5::BitBtn1Click() {
         grid->setDataSet(shown_);
     } catch (const fb::Error& e) {
         core::interaction().message(e.textFromSecondLine());
+    } catch (const std::invalid_argument& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
     }
 }
 
