@@ -271,3 +271,20 @@ TEST_F(EnteredDocuments, PatternsEditedInTheirTableAreUsedByTheNextPrintout) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EnteredDocuments, PrintoutsMatchTheirReviewedText) {
+    month();
+    Choices c = choose({10, 20});
+    c.sorting = Sorting::Account;
+    c.operatorName = QStringLiteral("ANNA");
+    ASSERT_TRUE(PrintEnteredDocuments(dm(), *temp_, c));
+    EXPECT_TRUE(matches(QStringLiteral("entered-documents.txt")));
+    c = choose({10, 20});
+    c.sumsOnly = true;
+    ASSERT_TRUE(PrintEnteredDocuments(dm(), *temp_, c));
+    EXPECT_TRUE(matches(QStringLiteral("entered-documents-sums.txt")));
+}
+
+} // namespace
