@@ -98,6 +98,30 @@ fb::Params withRegister(fb::Params p, int registerNo) {
     return p;
 }
 
+// Rows of several registers split by REJ, each register's rows in their order.
+QHash<int, Rows> splitByRegister(Rows all) {
+    QHash<int, Rows> out;
+    for (size_t i = 0; i < all.rows.size(); ++i) {
+        Rows& t = out[all.integer(i, QStringLiteral("REJ"))];
+        if (t.names.isEmpty()) {
+            t.names = all.names;
+            t.types = all.types;
+        }
+        t.rows.push_back(std::move(all.rows[i]));
+    }
+    return out;
+}
+
+// One register is read by its own bound condition; several at once, in one
+// pass over the month, and split.
+QHash<int, Rows> readByRegister(fb::Database& db, const QString& sql, const Selection& sel,
+                                const Choices& c) {
+    if (c.registers.size() == 1)
+        return splitByRegister(
+            ledger::printouts::ReadRows(db, sql, withRegister(sel.params, c.registers.first())));
+    return splitByRegister(ledger::printouts::ReadRows(db, sql, sel.params));
+}
+
 std::vector<subtotals::AccountSums> accountsOf(const Rows& r) {
     std::vector<subtotals::AccountSums> out;
     out.reserve(r.rows.size());
@@ -183,11 +207,11 @@ QDate SelectionTo(const Choices& c) {
                         : core::DateInActiveMonth(c.dayTo);
 }
 
-Selection SelectionCondition(const Choices& c, bool prefixed) {
+Selection SelectionCondition(const Choices& c, bool prefixed, bool oneRegister) {
     const QString f = prefixed ? QStringLiteral("F.") : QString();
     Selection s;
-    s.where = f + QStringLiteral("ROKMC=:ROKMC and ") + f + QStringLiteral("TYP_FK='1' and ") + f +
-              QStringLiteral("rej=:rej");
+    s.where = f + QStringLiteral("ROKMC=:ROKMC and ") + f + QStringLiteral("TYP_FK='1'");
+    if (oneRegister) s.where += QStringLiteral(" and ") + f + QStringLiteral("rej=:rej");
     s.params.push_back({QStringLiteral("ROKMC"), core::ActivePeriod()});
     if (!c.wholeMonth) {
         s.where += QStringLiteral(" and ") + f + QStringLiteral("DATA>=:dataOd and ") + f +
@@ -277,12 +301,13 @@ bool IsAdditionalRegister(const QString& letters) {
 FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
     fb::Database& db = dm.IBDatabaseZORV();
     const QString y = checkedYearOf(dm);
-    const Selection sel = SelectionCondition(c, false);
+    const Selection sel = SelectionCondition(c, false, c.registers.size() == 1);
     logCondition(dm, c, accountsSql(y, sel));
 
     subtotals::TDefinicjaAlgorytmuSumowania patterns;
     patterns.Load(db);
     const QHash<int, RegisterInfo> registers = readRegisters(db);
+    const QHash<int, Rows> accountsByRegister = readByRegister(db, accountsSql(y, sel), sel, c);
 
     temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(50));
     temp.PrepareTempTable(kRegisterTable, registerDefinition());
@@ -296,8 +321,7 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
         int done = 0;
         for (int reg : c.registers) {
             report(c, processing(reg), done++);
-            const Rows accounts =
-                ledger::printouts::ReadRows(db, accountsSql(y, sel), withRegister(sel.params, reg));
+            const Rows accounts = accountsByRegister.value(reg);
             const QString name = registers.value(reg).name;
             fb::execute(tdb, tr, QStringLiteral("INSERT INTO TEMP_WYDRFK12(REJ,NAZWA) VALUES(:REJ,:NAZWA)"),
                         {{QStringLiteral("REJ"), reg}, {QStringLiteral("NAZWA"), cut(name, 30)}});
@@ -321,12 +345,13 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
                        "F.NR_DOK,F.DATA_FAKTURY,F.DATA_WPLYWU,F.TRESC,M.NAZWA from (Select * from FK_") +
         y + QStringLiteral(" Where ") + sel.where + QStringLiteral(") F LEFT JOIN FKMIES") + y +
         QStringLiteral(" M ON F.KONTO=M.KONTO AND M.ROKMC=F.ROKMC") + LinesOrder(c.sorting);
+    QHash<int, Rows> linesByRegister = readByRegister(db, linesSql, sel, c);
     for (size_t i = 0; i < regs.rows.size(); ++i) {
         RegisterPage p;
         p.registerNo = regs.integer(i, QStringLiteral("REJ"));
         p.name = printedName(p.registerNo, registers);
         p.letters = registers.value(p.registerNo).letters;
-        p.lines = ledger::printouts::ReadRows(db, linesSql, withRegister(sel.params, p.registerNo));
+        p.lines = linesByRegister.take(p.registerNo);
         p.subtotals =
             readSubtotals(tdb, QStringLiteral(" where rej=:rej"), {{QStringLiteral("rej"), p.registerNo}});
         out.registers.push_back(std::move(p));
@@ -337,12 +362,13 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
 SumsPrintout PrepareSumsPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
     fb::Database& db = dm.IBDatabaseZORV();
     const QString y = checkedYearOf(dm);
-    const Selection sel = SelectionCondition(c, false);
+    const Selection sel = SelectionCondition(c, false, c.registers.size() == 1);
     logCondition(dm, c, accountsSql(y, sel));
 
     subtotals::TDefinicjaAlgorytmuSumowania patterns;
     patterns.Load(db);
     const QHash<int, RegisterInfo> registers = readRegisters(db);
+    const QHash<int, Rows> accountsByRegister = readByRegister(db, accountsSql(y, sel), sel, c);
     temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(30));
     temp.PrepareTempTable(kPooledTable, pooledDefinition());
     fb::Database& tdb = temp.IBDatabaseTemp();
@@ -354,8 +380,7 @@ SumsPrintout PrepareSumsPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
         int done = 0;
         for (int reg : c.registers) {
             report(c, processing(reg), done++);
-            const Rows accounts =
-                ledger::printouts::ReadRows(db, accountsSql(y, sel), withRegister(sel.params, reg));
+            const Rows accounts = accountsByRegister.value(reg);
             for (size_t i = 0; i < accounts.rows.size(); ++i)
                 fb::execute(tdb, tr,
                             QStringLiteral("INSERT INTO TEMP_WYDRFK14(REJ,KONTO,KWOTA_WN,KWOTA_MA) "

@@ -59,14 +59,14 @@ struct Choices {
     std::function<void(const QString& activity, int done, int total)> progress;
 };
 
-// The selection of the lines of one register (bound as :REJ) with its
-// values bound; the typed condition is the only text taken as written.
+// The selection of the lines with its values bound; the typed condition is
+// the only text taken as written.
 struct Selection {
     QString where;
     fb::Params params;
 };
-// prefixed: column names of the lines query ("F.").
-Selection SelectionCondition(const Choices& c, bool prefixed);
+// prefixed: column names prefixed "F."; oneRegister: the register bound as :REJ.
+Selection SelectionCondition(const Choices& c, bool prefixed, bool oneRegister = true);
 // The days of the selection: the edits' days, or the whole month.
 QDate SelectionFrom(const Choices& c);
 QDate SelectionTo(const Choices& c);
