@@ -628,6 +628,15 @@ void SetUpOwnBankRows(data::DataSet& ds) {
     ds.setDeleteSql(QStringLiteral("DELETE FROM NASZBANK WHERE NR=:OLD_NR"));
 }
 
+void SetUpSubtotalPatterns(data::DataSet& ds) {
+    ds.setSql(QStringLiteral("select * from ALGSUM Order by ZESPOL_KONT"));
+    ds.setInsertSql(
+        QStringLiteral("INSERT INTO ALGSUM(ZESPOL_KONT,JAK_SUMOWAC) VALUES(:ZESPOL_KONT,:JAK_SUMOWAC)"));
+    ds.setModifySql(QStringLiteral("UPDATE ALGSUM SET ZESPOL_KONT=:ZESPOL_KONT,JAK_SUMOWAC=:JAK_SUMOWAC "
+                                   "WHERE ZESPOL_KONT=:OLD_ZESPOL_KONT"));
+    ds.setDeleteSql(QStringLiteral("DELETE FROM ALGSUM WHERE ZESPOL_KONT=:OLD_ZESPOL_KONT"));
+}
+
 void SetUpInvoiceStatusRows(data::DataSet& ds) {
     ds.setSql(QStringLiteral("select * from STAT_FA order by STATUS"));
     ds.setInsertSql(QStringLiteral("INSERT INTO STAT_FA(STATUS,OPIS) VALUES(:STATUS,:OPIS)"));

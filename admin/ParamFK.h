@@ -82,6 +82,8 @@ int FillEmptyCalendar(data::DataSet& lata, int firstYear);
 // here, only the ledger empties it). The dataset keeps its connection.
 void SetUpOwnBankRows(data::DataSet& ds);
 void SetUpInvoiceStatusRows(data::DataSet& ds);
+// The account subtotal patterns (ALGSUM, by ZESPOL_KONT).
+void SetUpSubtotalPatterns(data::DataSet& ds);
 void SetUpCalendarRows(data::DataSet& ds);
 
 // ---- document counters edited by hand ----

@@ -153,6 +153,10 @@ TFmParamFK::TFmParamFK(QWidget* parent) : QDialog(parent) {
     statFa_->setObjectName(QStringLiteral("tblStatFa"));
     statFa_->setDatabase(&db, tr_.get());
     admin::SetUpInvoiceStatusRows(*statFa_);
+    algSum_ = std::make_unique<data::DataSet>();
+    algSum_->setObjectName(QStringLiteral("tblAlgSum"));
+    algSum_->setDatabase(&db, tr_.get());
+    admin::SetUpSubtotalPatterns(*algSum_);
     counters_ = std::make_unique<TCounterRows>(db);
 
     buildPages();
@@ -281,6 +285,10 @@ void TFmParamFK::buildPages() {
                 GridPanel->columnsChanged();
             }
         }
+    });
+    button("Ustawienia", "btnAlgSum", QStringLiteral("&Algorytm sumowania kont"), [this] {
+        if (!algSum_->active()) algSum_->open();
+        ShowGrid(*algSum_);
     });
     button("Ustawienia", "btnTkr", QStringLiteral("Inne konta rozrachunkowe"), [this] {
         if (masterdata::hasDmFBKartoteki())
@@ -655,7 +663,7 @@ void TFmParamFK::done(int r) {
 void TFmParamFK::FormClose() {
     if (closed_) return;
     closed_ = true;
-    for (data::DataSet* ds : {banks_.get(), statFa_.get()}) {
+    for (data::DataSet* ds : {banks_.get(), statFa_.get(), algSum_.get()}) {
         postPending(*ds);
         ds->close();
     }

@@ -78,7 +78,8 @@ public:
     // ---- other grids ----
     data::DataSet& NaszeBanki() { return *banks_; }
     data::DataSet& StatFa() { return *statFa_; }
-    void ShowGrid(data::DataSet& ds); // the grid panel of the buttons
+    data::DataSet& AlgSum() { return *algSum_; } // tblAlgSum: the account subtotal patterns
+    void ShowGrid(data::DataSet& ds);            // the grid panel of the buttons
     widgets::DBGrid* GridPanel = nullptr;
 
     // ---- special fields ----
@@ -116,7 +117,7 @@ private:
     QHash<QString, QWidget*> controls_;
     QHash<QString, QWidget*> pages_;
     std::unique_ptr<fb::Transaction> tr_; // the window's own: banks and statuses
-    std::unique_ptr<data::DataSet> banks_, statFa_;
+    std::unique_ptr<data::DataSet> banks_, statFa_, algSum_;
     std::unique_ptr<TCounterRows> counters_;
     bool calendarNewRow_ = false;
     bool noDateCheckAtOpen_ = false; // "FaBezKontroliDaty" as the window opened

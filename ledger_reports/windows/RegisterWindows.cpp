@@ -5,11 +5,13 @@
 #include "ledger_reports/windows/fDziennik.h"
 #include "ledger_reports/windows/fKartoteka.h"
 #include "ledger_reports/windows/fKontoV.h"
+#include "ledger_reports/windows/fSumy4i5.h"
 #include "ledger_reports/windows/fTabSQL.h"
 #include "ledger_reports/windows/fVDziennikFk.h"
 #include "ledger_reports/windows/fVHistKonta.h"
 #include "ledger_reports/windows/fViewKG.h"
 #include "ledger_reports/windows/fWSaldaObroty.h"
+#include "ledger_reports/windows/fWydDok.h"
 #include "printing/windows/fPodglad.h"
 
 namespace ledger_reports {
@@ -30,6 +32,10 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmViewKG"), [](const QVariantList&) { TfmViewKG::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmVDziennikFk"),
                              [](const QVariantList&) { TfmVDziennikFk::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrukDok"),
+                             [](const QVariantList&) { TfmWydrukDok::pokaz(); });
+    // Opened by the register browsers with ActiveRegister set.
+    core::RegisterMenuWindow(QStringLiteral("TfmSumy4i5"), [](const QVariantList&) { TfmSumy4i5::Pokaz(); });
 }
 
 } // namespace ledger_reports

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 using admin::TFmParamFK;
@@ -268,6 +269,42 @@ TEST_F(LedgerParams, OrdinaryUsersSeeTheCompanyPageOnly) {
     EXPECT_FALSE(w.edNazwaFirmy->isReadOnly());
     EXPECT_TRUE(w.edNip->isReadOnly());
     EXPECT_TRUE(w.edKatalogProgramu->isReadOnly());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LedgerParams, SubtotalPatternsAreEditedInTheirGridAndStoredAtClose) {
+    exec(QStringLiteral("DELETE FROM ALGSUM"));
+    exec(QStringLiteral("INSERT INTO ALGSUM (ZESPOL_KONT, JAK_SUMOWAC) VALUES ('4', 'xx+')"));
+    {
+        TFmParamFK w;
+        w.FormShow();
+        auto* button = w.findChild<QPushButton*>(QStringLiteral("btnAlgSum"));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QStringLiteral("&Algorytm sumowania kont"));
+        button->click();
+        data::DataSet& ds = w.AlgSum();
+        ASSERT_TRUE(ds.active());
+        ds.append();
+        ds.setValue(QStringLiteral("ZESPOL_KONT"), QStringLiteral("2"));
+        ds.setValue(QStringLiteral("JAK_SUMOWAC"), QStringLiteral("xx+xx+"));
+        ds.post();
+        // One row per group: a second "4" is refused and the first stays.
+        ds.append();
+        ds.setValue(QStringLiteral("ZESPOL_KONT"), QStringLiteral("4"));
+        ds.setValue(QStringLiteral("JAK_SUMOWAC"), QStringLiteral("+"));
+        EXPECT_ANY_THROW(ds.post());
+        ds.cancel();
+        w.BBtnAnulujClick();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ALGSUM")), 2);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM ALGSUM WHERE ZESPOL_KONT='4' AND JAK_SUMOWAC='xx+'")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM ALGSUM WHERE ZESPOL_KONT='2' AND JAK_SUMOWAC='xx+xx+'")),
+        1);
 }
 
 } // namespace

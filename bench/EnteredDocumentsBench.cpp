@@ -1,0 +1,164 @@
+// The entered-documents printout over 50,000 ledger lines in 20 registers:
+// the full preparation (each register's accounts and subtotal rows in the
+// temporary database, the lines with their account names, the layout)
+// against the raw grouped account query of the same lines. The goal is
+// within twice.
+#include "bench/BenchDatabase.h"
+#include "core/globals/Globals.h"
+#include "core/params/Param.h"
+#include "core/tempdb/dBazaFBTemp.h"
+#include "ledger_reports/documents/EnteredDocuments.h"
+#include "platform/db/Statements.h"
+#include "tests/support/procs/ProcFixture.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLines = 50000;
+constexpr int kRegisters = 20;
+constexpr int kAccounts = 500;
+
+QString year() {
+    return accprocs::templateYear();
+}
+QString period() {
+    return year() + QStringLiteral(".03");
+}
+QString account(int a) {
+    return QStringLiteral("%1%2-%3").arg(a % 9 + 1).arg(a % 7, 2, 10, QChar(u'0')).arg(a, 3, 10, QChar(u'0'));
+}
+
+void buildMonth(const QString& path) {
+    testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
+        fb::Database& db = dm.IBDatabaseZORV();
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            for (int r = 1; r <= kRegisters; ++r)
+                fb::execute(
+                    db, tr,
+                    QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (:R, :N, 'D', '')"),
+                    {{QStringLiteral("R"), r}, {QStringLiteral("N"), QStringLiteral("Rejestr %1").arg(r)}});
+            for (int g = 1; g <= 9; ++g)
+                fb::execute(db, tr,
+                            QStringLiteral("INSERT INTO ALGSUM (ZESPOL_KONT, JAK_SUMOWAC) VALUES (:G, 'x+')"),
+                            {{QStringLiteral("G"), QString::number(g)}});
+            fb::Query m(db, tr);
+            m.setSql(QStringLiteral("INSERT INTO FKMIES") + year() +
+                     QStringLiteral(" (KONTO, ROKMC, TYP, NAZWA) VALUES (:K, :P, 'B', :N)"));
+            m.prepare();
+            for (int a = 0; a < kAccounts; ++a) {
+                m.setParam(QStringLiteral("K"), account(a));
+                m.setParam(QStringLiteral("P"), period());
+                m.setParam(QStringLiteral("N"), QStringLiteral("Konto %1").arg(a));
+                m.execute();
+            }
+            fb::Query q(db, tr);
+            q.setSql(
+                QStringLiteral("INSERT INTO FK_") + year() +
+                QStringLiteral(" (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NR_DOWODU, NR_DOK, DATA, "
+                               "TYP_FK, TRESC) VALUES (:ROKMC, :REJ, :LP, :KONTO, :WN, :MA, :NR, :NR, :DATA, "
+                               "'1', 'Polecenie księgowania')"));
+            q.prepare();
+            for (int i = 0; i < kLines; ++i) {
+                q.setParam(QStringLiteral("ROKMC"), period());
+                q.setParam(QStringLiteral("REJ"), i % kRegisters + 1);
+                q.setParam(QStringLiteral("LP"), i + 1);
+                q.setParam(QStringLiteral("KONTO"), account(i % kAccounts));
+                q.setParam(QStringLiteral("WN"), core::Money::fromCents(i % 2 ? 1234 : 0));
+                q.setParam(QStringLiteral("MA"), core::Money::fromCents(i % 2 ? 0 : 1234));
+                q.setParam(QStringLiteral("NR"), QStringLiteral("PK/%1").arg(i / 10));
+                q.setParam(QStringLiteral("DATA"), QDate(year().toInt(), 3, i % 28 + 1));
+                q.execute();
+            }
+        });
+    });
+}
+
+struct Session {
+    testsupport::WorkingFolder wf;
+    core::ScopedScriptedInteraction ui;
+    QString work = wf.path() + QStringLiteral("bench.fdb");
+    core::TdmBazaFB dm;
+    std::unique_ptr<schema::TdmBazaFBTemp> temp;
+
+    Session() {
+        testsupport::resetGlobals();
+        core::g().DbUserName = QStringLiteral("SYSDBA");
+        core::g().UserLogin = QStringLiteral("SYSDBA");
+        core::g().UserId = 1;
+        core::ParamStore().StationNumber = 1;
+        benchsupport::OpenCopyOf(
+            dm, testsupport::databaseBuiltOnce(QStringLiteral("entered_documents_month.fdb"), buildMonth),
+            work);
+        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
+                                      core::ScopeIni);
+        temp = std::make_unique<schema::TdmBazaFBTemp>();
+        if (!temp->Start()) throw std::runtime_error("no temporary database");
+        schema::setDmBazaFBTemp(temp.get());
+        core::g().ActiveYear = year();
+        core::g().ActiveMonth = QStringLiteral("03") + year();
+    }
+    ~Session() {
+        schema::setDmBazaFBTemp(nullptr);
+        temp.reset();
+        dm.Disconnect();
+        core::setDmBazaFB(nullptr);
+    }
+};
+
+void BM_EnteredDocumentsPrepared(benchmark::State& state) {
+    Session s;
+    ledger_reports::documents::Choices c;
+    c.wholeMonth = true;
+    for (int r = 1; r <= kRegisters; ++r)
+        c.registers << r;
+    size_t lines = 0;
+    for (auto _ : state) {
+        lines = 0;
+        ledger_reports::documents::FullPrintout p =
+            ledger_reports::documents::PrepareFullPrintout(s.dm, *s.temp, c);
+        for (const auto& reg : p.registers)
+            lines += reg.lines.rows.size();
+        ledger_reports::documents::TfmQRwDokFk layout(std::move(p));
+        benchmark::DoNotOptimize(layout.composite().reports.size());
+    }
+    if (lines != kLines) state.SkipWithError("not every line was read");
+}
+
+void BM_RawGroupedAccounts(benchmark::State& state) {
+    Session s;
+    fb::Database& db = s.dm.IBDatabaseZORV();
+    int rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(
+                QStringLiteral("SELECT REJ, KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM FK_") + year() +
+                QStringLiteral(" WHERE ROKMC=:P AND TYP_FK='1' GROUP BY REJ, KONTO ORDER BY REJ, KONTO"));
+            q.setParam(QStringLiteral("P"), period());
+            for (q.open(); !q.eof(); q.next()) {
+                benchmark::DoNotOptimize(q.row());
+                ++rows;
+            }
+            q.close();
+        });
+    }
+    if (rows == 0) state.SkipWithError("no rows");
+}
+
+BENCHMARK(BM_EnteredDocumentsPrepared)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawGroupedAccounts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+// The layout measures its texts, which needs a GUI application.
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

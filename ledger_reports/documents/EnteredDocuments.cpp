@@ -1,0 +1,460 @@
+#include "ledger_reports/documents/EnteredDocuments.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/model/DefinicjaTabeli.h"
+#include "core/db/SqlNames.h"
+#include "core/db/TypedStatements.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Conversions.h"
+#include "core/helpers/Periods.h"
+#include "core/params/Param.h"
+#include "core/tempdb/dBazaFBTemp.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
+
+#include <QHash>
+#include <stdexcept>
+
+namespace ledger_reports::documents {
+
+namespace {
+
+using core::Money;
+
+const QString kSubtotalTable = QStringLiteral("TEMP_WYDRFK11");
+const QString kRegisterTable = QStringLiteral("TEMP_WYDRFK12");
+const QString kPooledTable = QStringLiteral("TEMP_WYDRFK14");
+
+// Amounts kept exact; LP keeps the subtotals in the order they were written.
+schema::TDefinicjaTabeli subtotalDefinition(int nameWidth) {
+    schema::TDefinicjaTabeli t;
+    t.AddField(QStringLiteral("REJ"), schema::ftInteger, 0, 0);
+    t.AddField(QStringLiteral("NAZWA"), schema::ftString, nameWidth, 0);
+    t.AddField(QStringLiteral("KWOTA_WN"), schema::ftCurrency, 0, 0);
+    t.AddField(QStringLiteral("KWOTA_MA"), schema::ftCurrency, 0, 0);
+    t.AddField(QStringLiteral("OPIS"), schema::ftString, 30, 0);
+    t.AddField(QStringLiteral("LP"), schema::ftInteger, 0, 0);
+    return t;
+}
+
+schema::TDefinicjaTabeli registerDefinition() {
+    schema::TDefinicjaTabeli t;
+    t.AddField(QStringLiteral("REJ"), schema::ftInteger, 0, 0);
+    t.AddField(QStringLiteral("NAZWA"), schema::ftString, 30, 0);
+    return t;
+}
+
+schema::TDefinicjaTabeli pooledDefinition() {
+    schema::TDefinicjaTabeli t;
+    t.AddField(QStringLiteral("REJ"), schema::ftInteger, 0, 0);
+    t.AddField(QStringLiteral("KONTO"), schema::ftString, core::ParamStore().AccountLength(), 0);
+    t.AddField(QStringLiteral("KWOTA_WN"), schema::ftCurrency, 0, 0);
+    t.AddField(QStringLiteral("KWOTA_MA"), schema::ftCurrency, 0, 0);
+    return t;
+}
+
+Money moneyOf(const fb::Value& v) {
+    return v.isNull() ? Money() : v.toMoney();
+}
+
+// Names go into the work tables cut to the column's width.
+QString cut(const QString& name, int width) {
+    return name.trimmed().left(width).trimmed();
+}
+
+struct RegisterInfo {
+    QString name, letters;
+};
+
+QHash<int, RegisterInfo> readRegisters(fb::Database& db) {
+    QHash<int, RegisterInfo> out;
+    const Rows r = ledger::printouts::ReadRows(db, QStringLiteral("SELECT REJ, NAZWA, TYP FROM REJESTRY"));
+    for (size_t i = 0; i < r.rows.size(); ++i)
+        out.insert(r.integer(i, QStringLiteral("REJ")),
+                   {r.text(i, QStringLiteral("NAZWA")), r.text(i, QStringLiteral("TYP"))});
+    return out;
+}
+
+QString printedName(int registerNo, const QHash<int, RegisterInfo>& registers) {
+    if (registerNo == 0) return QStringLiteral("Bilans otwarcia");
+    return registers.value(registerNo).name;
+}
+
+QString checkedYearOf(core::TdmBazaFB& dm) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    const QString y = core::checkedYear(db, core::GetActiveYear());
+    core::checkedYear(db, y, QStringLiteral("FKMIES"));
+    return y;
+}
+
+QString accountsSql(const QString& y, const Selection& s) {
+    return QStringLiteral("Select REJ,KONTO,Sum(KWOTA_WN) As Kwota_wn,Sum(KWOTA_MA) As Kwota_Ma from FK_") +
+           y + QStringLiteral(" Where ") + s.where + QStringLiteral(" Group by REJ,KONTO order by KONTO");
+}
+
+fb::Params withRegister(fb::Params p, int registerNo) {
+    p.push_back({QStringLiteral("REJ"), registerNo});
+    return p;
+}
+
+// Rows of several registers split by REJ, each register's rows in their order.
+QHash<int, Rows> splitByRegister(Rows all) {
+    QHash<int, Rows> out;
+    for (size_t i = 0; i < all.rows.size(); ++i) {
+        Rows& t = out[all.integer(i, QStringLiteral("REJ"))];
+        if (t.names.isEmpty()) {
+            t.names = all.names;
+            t.types = all.types;
+        }
+        t.rows.push_back(std::move(all.rows[i]));
+    }
+    return out;
+}
+
+// One register is read by its own bound condition; several at once, in one
+// pass over the month, and split.
+QHash<int, Rows> readByRegister(fb::Database& db, const QString& sql, const Selection& sel,
+                                const Choices& c) {
+    if (c.registers.size() == 1)
+        return splitByRegister(
+            ledger::printouts::ReadRows(db, sql, withRegister(sel.params, c.registers.first())));
+    return splitByRegister(ledger::printouts::ReadRows(db, sql, sel.params));
+}
+
+std::vector<subtotals::AccountSums> accountsOf(const Rows& r) {
+    std::vector<subtotals::AccountSums> out;
+    out.reserve(r.rows.size());
+    for (size_t i = 0; i < r.rows.size(); ++i)
+        out.push_back({r.text(i, QStringLiteral("KONTO")), r.money(i, QStringLiteral("KWOTA_WN")),
+                       r.money(i, QStringLiteral("KWOTA_MA"))});
+    return out;
+}
+
+void report(const Choices& c, const QString& activity, int done) {
+    if (c.progress) c.progress(activity, done, static_cast<int>(c.registers.size()));
+}
+
+QString processing(int registerNo) {
+    return QStringLiteral("Przetwarzanie rejestru nr ") + QString::number(registerNo) + QStringLiteral("...");
+}
+
+QSet<QString> chosenSet(const Choices& c) {
+    QSet<QString> s;
+    for (const QString& a : c.chosenAccounts)
+        s.insert(a.trimmed());
+    return s;
+}
+
+// The typed condition is written to the change log once, whole, before it runs.
+void logCondition(core::TdmBazaFB& dm, const Choices& c, const QString& statement) {
+    if (c.condition.trimmed().isEmpty()) return;
+    try {
+        core::LogLongText(dm, QStringLiteral("WYDRUK_DOK"), statement);
+    } catch (const fb::Error&) {
+        // A log that cannot be written does not stop the printout.
+    }
+}
+
+class SubtotalWriter {
+public:
+    SubtotalWriter(fb::Database& db, fb::Transaction& tr, int nameWidth)
+        : db_(db), tr_(tr), width_(nameWidth) {}
+    void operator()(const SubtotalRow& r) {
+        fb::execute(db_, tr_,
+                    QStringLiteral("INSERT INTO TEMP_WYDRFK11(REJ,NAZWA,KWOTA_WN,KWOTA_MA,OPIS,LP) "
+                                   "VALUES(:REJ,:NAZWA,:KWOTA_WN,:KWOTA_MA,:OPIS,:LP)"),
+                    {{QStringLiteral("REJ"), r.registerNo},
+                     {QStringLiteral("NAZWA"), cut(r.name, width_)},
+                     {QStringLiteral("KWOTA_WN"), r.debit},
+                     {QStringLiteral("KWOTA_MA"), r.credit},
+                     {QStringLiteral("OPIS"), r.description},
+                     {QStringLiteral("LP"), ++lp_}});
+    }
+
+private:
+    fb::Database& db_;
+    fb::Transaction& tr_;
+    int width_;
+    int lp_ = 0;
+};
+
+std::vector<SubtotalRow> readSubtotals(fb::Database& tdb, const QString& where, const fb::Params& params) {
+    std::vector<SubtotalRow> out;
+    const Rows r = ledger::printouts::ReadRows(
+        tdb, QStringLiteral("Select * from TEMP_WYDRFK11") + where + QStringLiteral(" order by REJ, LP"),
+        params);
+    for (size_t i = 0; i < r.rows.size(); ++i) {
+        SubtotalRow s;
+        s.registerNo = r.integer(i, QStringLiteral("REJ"));
+        s.name = r.text(i, QStringLiteral("NAZWA"));
+        s.description = r.at(i, QStringLiteral("OPIS")).toString();
+        s.debit = r.money(i, QStringLiteral("KWOTA_WN"));
+        s.credit = r.money(i, QStringLiteral("KWOTA_MA"));
+        out.push_back(s);
+    }
+    return out;
+}
+
+} // namespace
+
+QDate SelectionFrom(const Choices& c) {
+    return c.wholeMonth ? core::DateInActiveMonth(1) : core::DateInActiveMonth(c.dayFrom);
+}
+
+QDate SelectionTo(const Choices& c) {
+    return c.wholeMonth ? core::DateInActiveMonth(core::DaysInActiveMonth())
+                        : core::DateInActiveMonth(c.dayTo);
+}
+
+Selection SelectionCondition(const Choices& c, bool prefixed, bool oneRegister) {
+    const QString f = prefixed ? QStringLiteral("F.") : QString();
+    Selection s;
+    s.where = f + QStringLiteral("ROKMC=:ROKMC and ") + f + QStringLiteral("TYP_FK='1'");
+    if (oneRegister) s.where += QStringLiteral(" and ") + f + QStringLiteral("rej=:rej");
+    s.params.push_back({QStringLiteral("ROKMC"), core::ActivePeriod()});
+    if (!c.wholeMonth) {
+        s.where += QStringLiteral(" and ") + f + QStringLiteral("DATA>=:dataOd and ") + f +
+                   QStringLiteral("DATA<=:dataDo");
+        s.params.push_back({QStringLiteral("dataOd"), SelectionFrom(c)});
+        s.params.push_back({QStringLiteral("dataDo"), SelectionTo(c)});
+    }
+    if (c.accountMode == AccountMode::Range) {
+        s.where += QStringLiteral(" and ") + f + QStringLiteral("Konto>=:OdKonta and ") + f +
+                   QStringLiteral("konto<= :doKonta");
+        s.params.push_back({QStringLiteral("OdKonta"), c.fromAccount.trimmed()});
+        s.params.push_back({QStringLiteral("doKonta"), c.toAccount.trimmed()});
+    }
+    if (!c.condition.trimmed().isEmpty()) s.where += QStringLiteral(" and (") + c.condition + u')';
+    if (!c.operatorName.trimmed().isEmpty()) {
+        s.where += QStringLiteral(" and (") + f + QStringLiteral("Operator=:OPERATOR)");
+        s.params.push_back({QStringLiteral("OPERATOR"), c.operatorName.trimmed()});
+    }
+    if (c.accountMode == AccountMode::Chosen && !c.chosenAccounts.isEmpty()) {
+        QStringList terms;
+        for (int i = 0; i < c.chosenAccounts.size(); ++i) {
+            const QString name = QStringLiteral("KONTO%1").arg(i);
+            terms << f + QStringLiteral("KONTO=:") + name;
+            s.params.push_back({name, c.chosenAccounts.at(i).trimmed()});
+        }
+        s.where += QStringLiteral(" and (") + terms.join(QStringLiteral(" OR ")) + u')';
+    }
+    return s;
+}
+
+QString FullTitle(const Choices& c) {
+    if (c.wholeMonth)
+        return QStringLiteral(" WYDRUK WPROWADZONYCH DOKUMENTÓW W MIESIĄCU ") +
+               core::MonthName(core::g().ActiveMonth.left(2).toInt()) + u' ' +
+               core::g().ActiveMonth.mid(2, 4);
+    return QStringLiteral(" WYDRUK WPROWADZONYCH DOKUMENTÓW OD DNIA ") +
+           core::FormatDateDMY(SelectionFrom(c)) + QStringLiteral(" DO DNIA ") +
+           core::FormatDateDMY(SelectionTo(c));
+}
+
+QString SumsTitle(const Choices& c) {
+    // With the whole month the title shows the month's first and last day, as selected.
+    return QStringLiteral("SUMY ZBIORCZE KONT ZA OKRES OD DNIA ") + core::FormatDateDMY(SelectionFrom(c)) +
+           QStringLiteral(" DO DNIA ") + core::FormatDateDMY(SelectionTo(c));
+}
+
+QString OperatorLabel(const Choices& c) {
+    return c.operatorName.trimmed().isEmpty() ? QString()
+                                              : QStringLiteral("Operator:") + c.operatorName.trimmed();
+}
+
+QString LinesOrder(Sorting s) {
+    switch (s) {
+    case Sorting::Voucher:
+        return QStringLiteral(" order by F.NR_DOWODU,F.Data,F.Nr_Dok,F.Konto");
+    case Sorting::Document:
+        return QStringLiteral(" order by F.NR_DOK,F.Data");
+    case Sorting::Account:
+        return QStringLiteral(" order by F.KONTO,F.Data");
+    case Sorting::DateDocument:
+        return QStringLiteral(" order by F.DATA,F.NR_DOK,F.Konto");
+    case Sorting::Invoice:
+        return QStringLiteral(" order by F.DATA_FAKTURY,F.NUMFAK");
+    }
+    return {};
+}
+
+QString GroupFooterLabel(Sorting s) {
+    switch (s) {
+    case Sorting::Voucher:
+        return QStringLiteral("Suma dowodu");
+    case Sorting::Document:
+    case Sorting::Invoice:
+        return QStringLiteral("Suma dok");
+    case Sorting::Account:
+        return QStringLiteral("Suma konta");
+    case Sorting::DateDocument:
+        return QStringLiteral("Razem data");
+    }
+    return {};
+}
+
+bool IsAdditionalRegister(const QString& letters) {
+    return letters.contains(u'D') && !letters.contains(u'S') && !letters.contains(u'Z');
+}
+
+FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    const QString y = checkedYearOf(dm);
+    const Selection sel = SelectionCondition(c, false, c.registers.size() == 1);
+    logCondition(dm, c, accountsSql(y, sel));
+
+    subtotals::TDefinicjaAlgorytmuSumowania patterns;
+    patterns.Load(db);
+    const QHash<int, RegisterInfo> registers = readRegisters(db);
+    const QHash<int, Rows> accountsByRegister = readByRegister(db, accountsSql(y, sel), sel, c);
+
+    temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(50));
+    temp.PrepareTempTable(kRegisterTable, registerDefinition());
+    fb::Database& tdb = temp.IBDatabaseTemp();
+    const QSet<QString> chosen = chosenSet(c);
+    fb::inOwnTransaction(tdb, [&](fb::Transaction& tr) {
+        fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK11"));
+        fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK12"));
+        SubtotalWriter writer(tdb, tr, 50);
+        report(c, QStringLiteral("Przygotowanie..."), 0);
+        int done = 0;
+        for (int reg : c.registers) {
+            report(c, processing(reg), done++);
+            const Rows accounts = accountsByRegister.value(reg);
+            const QString name = registers.value(reg).name;
+            fb::execute(tdb, tr, QStringLiteral("INSERT INTO TEMP_WYDRFK12(REJ,NAZWA) VALUES(:REJ,:NAZWA)"),
+                        {{QStringLiteral("REJ"), reg}, {QStringLiteral("NAZWA"), cut(name, 30)}});
+            subtotals::WriteSubtotalRows(accountsOf(accounts), patterns, c.accountMode, chosen, reg, name,
+                                         std::ref(writer));
+        }
+    });
+
+    FullPrintout out;
+    out.title = FullTitle(c);
+    out.operatorLabel = OperatorLabel(c);
+    out.sorting = c.sorting;
+    const Rows regs =
+        ledger::printouts::ReadRows(tdb, QStringLiteral("Select rej,nazwa from TEMP_WYDRFK12 Order by rej"));
+    // An account without a monthly-balance row of the month still prints its
+    // lines. The lines are selected in a derived table, so that a typed
+    // condition sees the ledger columns alone, as in the accounts query,
+    // and a column both tables have (KONTO, ROKMC) is not ambiguous.
+    const QString linesSql =
+        QStringLiteral("Select F.REJ,F.LP_REJ,F.KONTO,F.KWOTA_WN,F.KWOTA_MA,F.DATA,F.NR_DOWODU,F.NUMFAK,"
+                       "F.NR_DOK,F.DATA_FAKTURY,F.DATA_WPLYWU,F.TRESC,M.NAZWA from (Select * from FK_") +
+        y + QStringLiteral(" Where ") + sel.where + QStringLiteral(") F LEFT JOIN FKMIES") + y +
+        QStringLiteral(" M ON F.KONTO=M.KONTO AND M.ROKMC=F.ROKMC") + LinesOrder(c.sorting);
+    QHash<int, Rows> linesByRegister = readByRegister(db, linesSql, sel, c);
+    for (size_t i = 0; i < regs.rows.size(); ++i) {
+        RegisterPage p;
+        p.registerNo = regs.integer(i, QStringLiteral("REJ"));
+        p.name = printedName(p.registerNo, registers);
+        p.letters = registers.value(p.registerNo).letters;
+        p.lines = linesByRegister.take(p.registerNo);
+        p.subtotals =
+            readSubtotals(tdb, QStringLiteral(" where rej=:rej"), {{QStringLiteral("rej"), p.registerNo}});
+        out.registers.push_back(std::move(p));
+    }
+    return out;
+}
+
+SumsPrintout PrepareSumsPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    const QString y = checkedYearOf(dm);
+    const Selection sel = SelectionCondition(c, false, c.registers.size() == 1);
+    logCondition(dm, c, accountsSql(y, sel));
+
+    subtotals::TDefinicjaAlgorytmuSumowania patterns;
+    patterns.Load(db);
+    const QHash<int, RegisterInfo> registers = readRegisters(db);
+    const QHash<int, Rows> accountsByRegister = readByRegister(db, accountsSql(y, sel), sel, c);
+    temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(30));
+    temp.PrepareTempTable(kPooledTable, pooledDefinition());
+    fb::Database& tdb = temp.IBDatabaseTemp();
+    const QSet<QString> chosen = chosenSet(c);
+    fb::inOwnTransaction(tdb, [&](fb::Transaction& tr) {
+        fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK11"));
+        fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK14"));
+        SubtotalWriter writer(tdb, tr, 30);
+        int done = 0;
+        for (int reg : c.registers) {
+            report(c, processing(reg), done++);
+            const Rows accounts = accountsByRegister.value(reg);
+            for (size_t i = 0; i < accounts.rows.size(); ++i)
+                fb::execute(tdb, tr,
+                            QStringLiteral("INSERT INTO TEMP_WYDRFK14(REJ,KONTO,KWOTA_WN,KWOTA_MA) "
+                                           "VALUES(:REJ,:KONTO,:KWOTA_WN,:KWOTA_MA)"),
+                            {{QStringLiteral("REJ"), -1},
+                             {QStringLiteral("KONTO"), accounts.text(i, QStringLiteral("KONTO"))},
+                             {QStringLiteral("KWOTA_WN"), accounts.money(i, QStringLiteral("KWOTA_WN"))},
+                             {QStringLiteral("KWOTA_MA"), accounts.money(i, QStringLiteral("KWOTA_MA"))}});
+            subtotals::WriteSubtotalRows(accountsOf(accounts), patterns, c.accountMode, chosen, reg,
+                                         registers.value(reg).name, std::ref(writer));
+        }
+        report(c, QStringLiteral("Podsumowanie ..."), done);
+        {
+            fb::Query q(tdb, tr);
+            q.setSql(QStringLiteral("Select REJ,KONTO,Sum(Kwota_wn) As Kwota_wn,Sum(KWOTA_MA) As Kwota_ma "
+                                    "from TEMP_WYDRFK14 Group by rej,konto Order by konto"));
+            q.open();
+            std::vector<subtotals::AccountSums> all;
+            for (; !q.eof(); q.next())
+                all.push_back({q.field(1).toString().trimmed(), moneyOf(q.field(2)), moneyOf(q.field(3))});
+            q.close();
+            subtotals::WriteSubtotalRows(all, patterns, c.accountMode, chosen, kAllRegisters,
+                                         QStringLiteral("PODSUMOWANIE ZBIORCZE REJESTROW"), std::ref(writer));
+        }
+    });
+
+    SumsPrintout out;
+    out.title = SumsTitle(c);
+    out.operatorLabel = OperatorLabel(c);
+    out.rows = readSubtotals(tdb, QString(), {});
+    for (SubtotalRow& r : out.rows)
+        r.name = r.registerNo == kAllRegisters ? QStringLiteral("PODSUMOWANIE ZBIORCZE REJESTROW")
+                                               : printedName(r.registerNo, registers);
+    return out;
+}
+
+void OpenRegisterChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+    ds.close();
+    ds.setDatabase(&db, &tr);
+    ds.setSql(QStringLiteral("Select Rej,Nazwa from REJESTRY Order by REJ "));
+    ds.open();
+}
+
+void OpenAccountChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const QString& year) {
+    ds.close();
+    ds.setDatabase(&db, &tr);
+    ds.setSql(QStringLiteral("Select KONTO,Nazwa from KONTA") +
+              core::checkedYear(db, tr, year, QStringLiteral("KONTA")) + QStringLiteral(" Order by KONTO "));
+    ds.open();
+}
+
+bool PrintEnteredDocuments(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
+    try {
+        if (c.sumsOnly) {
+            TfmQRDokFkTS layout(PrepareSumsPrintout(dm, temp, c));
+            ledger::printouts::ShowPreview(layout.composite());
+            return true;
+        }
+        FullPrintout p = PrepareFullPrintout(dm, temp, c);
+        if (p.registers.empty()) {
+            core::interaction().message(QStringLiteral("Brak danych "));
+            return false;
+        }
+        TfmQRwDokFk layout(std::move(p));
+        ledger::printouts::ShowPreview(layout.composite());
+        return true;
+    } catch (const fb::Error&) {
+        core::interaction().message(kBadCondition, kBadConditionCaption, core::MsgIcon::Error);
+        return false;
+    } catch (const std::exception& e) {
+        // A year without its tables, a layout that cannot be made.
+        core::interaction().message(QString::fromUtf8(e.what()), {}, core::MsgIcon::Error);
+        return false;
+    }
+}
+
+} // namespace ledger_reports::documents
