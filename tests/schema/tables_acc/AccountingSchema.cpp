@@ -26,6 +26,15 @@ const std::vector<Correction>& corrections() {
     return list;
 }
 
+const std::vector<Addition>& additions() {
+    static const std::vector<Addition> list{
+        {"FK_<YYYY>", "NR_PKFA", "NR_DOWODU",
+         "the lines of a booking order carry the number of the invoice it is paired with; the number "
+         "has the width of an invoice number"},
+    };
+    return list;
+}
+
 QStringList accountingTables() {
     return ExpectedSchema::get().tablesOfParts(
         {"2.103", "2.104", "2.130", "2.131", "2.132", "2.133", "2.134", "2.135"});
@@ -44,6 +53,15 @@ std::vector<ExpectedColumn> expectedColumns(const QString& written) {
             if (written == QLatin1String(k.table) && c.column == QLatin1String(k.column))
                 c.fbType = QString::fromLatin1(k.fbType);
         testsupport::appendExpanded(c, out);
+    }
+    for (const Addition& a : additions()) {
+        if (written != QLatin1String(a.table)) continue;
+        for (ExpectedColumn c : ExpectedSchema::get().columnsOf(written)) {
+            if (c.column != QLatin1String(a.likeColumn)) continue;
+            c.column = QString::fromLatin1(a.column);
+            testsupport::applyWidthRule(c);
+            testsupport::appendExpanded(c, out);
+        }
     }
     return out;
 }
