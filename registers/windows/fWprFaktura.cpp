@@ -268,6 +268,11 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
 
 TfmWprFaktura::~TfmWprFaktura() {
     theWindow().forget(this);
+    // The handlers of the extra fields stop before the fields go (their
+    // focus changes during the teardown would reach deleted siblings), and
+    // the instalment grid goes before the list it shows.
+    delete extrasKeys_;
+    delete pRaty_;
 }
 
 TfmWprFaktura* TfmWprFaktura::pokaz(int mode) {

@@ -214,6 +214,7 @@ private:
     widgets::DBGrid* XDBGrid1_;
     widgets::DateEdit* eData_;
     widgets::CurrencyEdit* ekwota_;
+    QObject* extrasKeys_ = nullptr;
     std::unique_ptr<fb::Transaction> instalmentsTr_;
     std::unique_ptr<data::DataSet> instalments_;
 };

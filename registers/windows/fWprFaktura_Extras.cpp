@@ -109,6 +109,7 @@ bool pickCode(const QString& sql, const QString& current, const QString& caption
 
 void TfmWprFaktura::buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayout* root) {
     auto* keys = new ExtrasKeys(this);
+    extrasKeys_ = keys;
     cbSplit_->setText(QStringLiteral("SPLIT"));
     cbSplit_->setToolTip(QStringLiteral("Metoda Podzielonej Płatności"));
 
