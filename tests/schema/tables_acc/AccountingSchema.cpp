@@ -6,6 +6,7 @@
 #include "tests/support/SchemaListing.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 using testsupport::ExpectedColumn;
@@ -56,9 +57,14 @@ std::vector<ExpectedColumn> expectedColumns(const QString& written) {
     }
     for (const Addition& a : additions()) {
         if (written != QLatin1String(a.table)) continue;
+        // An added column stands after every transcribed one.
+        int last = 0;
+        for (const ExpectedColumn& c : out)
+            last = std::max(last, c.order);
         for (ExpectedColumn c : ExpectedSchema::get().columnsOf(written)) {
             if (c.column != QLatin1String(a.likeColumn)) continue;
             c.column = QString::fromLatin1(a.column);
+            c.order = last + 1;
             testsupport::applyWidthRule(c);
             testsupport::appendExpanded(c, out);
         }
