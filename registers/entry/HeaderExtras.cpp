@@ -30,6 +30,14 @@ QString ProcedureCodeOf(const QString& rodzaj) {
     return rodzaj.trimmed() + u',';
 }
 
+void OpenMarkCodes(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int typ) {
+    ds.close();
+    ds.setDatabase(&db, &tr);
+    ds.setSql(QStringLiteral("Select rodzaj,opis from slow_jpk where typ=:TYP ORDER BY 1"));
+    ds.setParam(QStringLiteral("TYP"), typ);
+    ds.open();
+}
+
 QString AppendMarkCode(const QString& text, const QString& code) {
     return text.contains(code) ? text : text + code;
 }

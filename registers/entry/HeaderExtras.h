@@ -32,6 +32,9 @@ class InvoiceEntry;
 QString GtuCodeOf(const QString& rodzaj);
 // The code of a procedure dictionary row: "TP" gives "TP,".
 QString ProcedureCodeOf(const QString& rodzaj);
+// The dictionary rows of one kind (RODZAJ, OPIS) opened in tr: 1 GTU codes,
+// 2 procedure marks of sales, 3 of purchases.
+void OpenMarkCodes(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int typ);
 // The text with the code appended, unless it holds it already.
 QString AppendMarkCode(const QString& text, const QString& code);
 // The split-payment box changed: ticked keeps exactly one "MPP," (appended

@@ -90,11 +90,9 @@ struct OwnList {
     data::DataSet ds;
 };
 
-bool pickCode(const QString& sql, const QString& current, const QString& caption, QString& rodzaj) {
+bool pickCode(int typ, const QString& current, const QString& caption, QString& rodzaj) {
     OwnList l;
-    l.ds.setDatabase(&l.db, &l.tr);
-    l.ds.setSql(sql);
-    l.ds.open();
+    entry::OpenMarkCodes(l.ds, l.db, l.tr, typ);
     l.ds.locate(QStringLiteral("RODZAJ"), {current}, data::LocateOptions{.caseInsensitive = true});
     core::Globals& g = core::g();
     const QString kept = g.PickListQuery;
@@ -276,17 +274,13 @@ void TfmWprFaktura::clearMarksAfterSave() {
 
 void TfmWprFaktura::bGTUClick() {
     QString rodzaj;
-    if (pickCode(QStringLiteral("Select rodzaj,opis from slow_jpk where typ=1 ORDER BY 1"), eGTU_->text(),
-                 QStringLiteral("Kody GTU"), rodzaj))
+    if (pickCode(1, eGTU_->text(), QStringLiteral("Kody GTU"), rodzaj))
         eGTU_->setText(entry::AppendMarkCode(eGTU_->text(), entry::GtuCodeOf(rodzaj)));
 }
 
 void TfmWprFaktura::bJPKClick() {
     QString rodzaj;
-    const QString type = model_->purchase() ? QStringLiteral("3") : QStringLiteral("2");
-    if (pickCode(QStringLiteral("Select rodzaj,opis from slow_jpk where typ=") + type +
-                     QStringLiteral(" ORDER BY 1"),
-                 eJPK_->text(), QStringLiteral("Procedury JPK"), rodzaj))
+    if (pickCode(model_->purchase() ? 3 : 2, eJPK_->text(), QStringLiteral("Procedury JPK"), rodzaj))
         eJPK_->setText(entry::AppendMarkCode(eJPK_->text(), entry::ProcedureCodeOf(rodzaj)));
 }
 

@@ -230,3 +230,26 @@ TEST_F(InstalmentsTest, RowsAddedWhileAnInvoiceIsCorrectedTakeItsPackage) {
 }
 
 } // namespace
+
+namespace {
+
+class MarkCodesTest : public regtest::EntryTest {};
+
+TEST_F(MarkCodesTest, EachListHoldsTheCodesOfItsKindInOrder) {
+    const char* rows[][2] = {{"1", "GTU_12"}, {"1", "GTU_05"}, {"2", "TP"}, {"3", "MPP"}, {"2", "FP"}};
+    for (const auto& r : rows)
+        insert(QStringLiteral("SLOW_JPK"),
+               {{"TYP", QString::fromLatin1(r[0]).toInt()}, {"RODZAJ", QString::fromLatin1(r[1])}});
+    fb::Database& db = dm().IBDatabaseZORV();
+    fb::Transaction tr(db);
+    tr.start();
+    data::DataSet ds;
+    const QStringList expected[] = {{}, {"GTU_05", "GTU_12"}, {"FP", "TP"}, {"MPP"}};
+    for (int typ = 1; typ <= 3; ++typ) {
+        OpenMarkCodes(ds, db, tr, typ);
+        EXPECT_EQ(values(ds, QStringLiteral("RODZAJ")), expected[typ]) << typ;
+    }
+    tr.commit();
+}
+
+} // namespace
