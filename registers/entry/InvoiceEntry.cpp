@@ -54,6 +54,8 @@ QString InvoiceEntry::RegisterTable() const {
 void InvoiceEntry::ReadSettings() {
     core::TParam& p = core::ParamStore();
     ChosenReceiptDocuments.clear();
+    receiptInfo.clear();
+    bookingOrderDescription.clear();
     DocumentTemplateNumber = 0;
     decree.foreignCurrencyAmount = {};
     SkipActivation = false;

@@ -87,6 +87,8 @@ public:
     bool HandlesPopDate = true;
     bool SkipActivation = false;
     QList<int> ChosenReceiptDocuments;
+    QString receiptInfo;             // lbInfoPzty: the numbers of several chosen receipts
+    QString bookingOrderDescription; // the last chosen booking order: period, "_", register, ":", date
     // Set while the header was cleared for this invoice (a fresh window too),
     // cleared when the previous invoice's data was kept: the data is offered
     // for the next invoice only once in a row.

@@ -2,6 +2,8 @@
 // one save of the writer and the messages after it.
 #include "registers/save/InvoiceSave.h"
 
+#include "registers/entry/DocumentLinks.h"
+
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
 #include "core/db/dBazaFB.h"
@@ -371,6 +373,8 @@ SaveResult InvoiceSave::Save() {
                  {QStringLiteral("DW"), headerDate(QStringLiteral("DATA_WPLYWU"))}});
         }
         if (!e.ChosenReceiptDocuments.isEmpty()) writeReceiptLinks();
+        entry::MoveBookingOrderLinks(zapis_.database(), zapis_.IBTRZapis(), g.SessionNumber, package_,
+                                     headerText(QStringLiteral("NUMFAK")));
         if (costOrder_ > 0)
             fb::execute(zapis_.database(), zapis_.IBTRZapis(),
                         QStringLiteral("UPDATE ZZAMZAK SET WSK=1,NUMFAK=:NUMFAK,DATA_FAKTURY=:DATA WHERE "

@@ -10,11 +10,13 @@
 #include "core/users/dDM.h"
 #include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
+#include "ledger/dAutoKsiegowanie.h"
 #include "masterdata/windows/AccountEntry.h"
 #include "masterdata/windows/fKontrahent.h"
 #include "masterdata/windows/fSzukKontrah.h"
 #include "masterdata/windows/fWykazGRupAso.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -229,6 +231,7 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     buttons->addWidget(CheckBox1_);
     root->addLayout(buttons);
 
+    buildExtras(form, buttons, root);
     for (QWidget* w : std::initializer_list<QWidget*>{
              edDataWpisu_, DBeKod_, cbxFV_, edDataFaktury_, edDataWplywu_, edDataZakupu_, edDataPOP_,
              dbeNUMFAK_, dbeNR_PZ_, edTERM_ZAPL_, edDataFaKor_, dbeTRESC_, dbeNR_DOK_})
@@ -270,6 +273,11 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
 
 TfmWprFaktura::~TfmWprFaktura() {
     theWindow().forget(this);
+    // The handlers of the extra fields stop before the fields go (their
+    // focus changes during the teardown would reach deleted siblings), and
+    // the instalment grid goes before the list it shows.
+    delete extrasKeys_;
+    delete pRaty_;
 }
 
 TfmWprFaktura* TfmWprFaktura::pokaz(int mode) {
@@ -335,6 +343,11 @@ void TfmWprFaktura::FormShow(int mode) {
         btnPopraw_->show();
     }
     GroupBox1_->setVisible(m.InvoiceCorrectionKind == 2);
+    // The class-5 work set of an earlier invoice is not this one's.
+    if (ledger::hasDmAutoKsiegowanie()) ledger::dmAutoKsiegowanie().CloseClass5Set();
+    pRaty_->hide();
+    edNrPk_->clear();
+    showExtras();
     entry::InvoiceEntry::InstallAmountText(core::dmFBDane().TblRzVat());
     grid_->setSelectedIndex(1);
 }
@@ -398,6 +411,7 @@ void TfmWprFaktura::takeHeader() {
     h.set(QStringLiteral("TERM_ZAPL"), edTERM_ZAPL_->date());
     h.set(QStringLiteral("DATA_FAKOR"), edDataFaKor_->date());
     h.set(QStringLiteral("SPLIT"), cbSplit_->isChecked() ? 1 : 0);
+    takeExtras();
     if (h.text(QStringLiteral("JAKPLACI")).trimmed().isEmpty())
         h.set(QStringLiteral("JAKPLACI"), model_->contractor.jakPlaci);
     model_->purchaseDate = edDataZakupu_->date();
@@ -446,6 +460,7 @@ void TfmWprFaktura::btnZapamietajClick() {
     const save::SaveResult r = s.Save();
     if (r.outcome == save::SaveResult::Stopped) return;
     lbInfoZapis_->clear();
+    if (r.outcome == save::SaveResult::Saved) clearMarksAfterSave();
     if (r.outcome == save::SaveResult::Saved && m.mode == entry::InvoiceEntry::NewInvoice) {
         if (r.keepHeader) {
             // The data of this invoice proposed for the next one.

@@ -4,18 +4,27 @@
 // shows the header, the kind box and the decree rows of the register's
 // template; the state and the computations are entry::InvoiceEntry.
 
+#include "registers/entry/HeaderExtras.h"
 #include "registers/entry/InvoiceEntry.h"
 
 #include <QWidget>
 #include <memory>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace data {
+class DataSet;
+}
+namespace fb {
+class Transaction;
+}
 namespace widgets {
 class CurrencyEdit;
 class DateEdit;
@@ -112,6 +121,52 @@ public:
     void Button4Click();
     void ShowCostContractorName();
 
+    // ---- header extras (fWprFaktura_Extras.cpp) ----
+    QLineEdit* gtuEdit() const { return eGTU_; }
+    QLineEdit* jpkEdit() const { return eJPK_; }
+    QLineEdit* bookingOrderEdit() const { return edNrPk_; }
+    QLineEdit* daysEdit() const { return edDni_; }
+    QWidget* instalmentPanel() const { return pRaty_; }
+    widgets::DateEdit* instalmentDateEdit() const { return eData_; }
+    widgets::CurrencyEdit* instalmentAmountEdit() const { return ekwota_; }
+    QLabel* instalmentTotalLabel() const { return Label22_; }
+    data::DataSet& instalments() { return *instalments_; }
+    QCheckBox* onlyVatBox() const { return tylkoVAT_; }
+    // "Wykaz GTU", "Wykaz JPK": a code picked from the dictionary appended.
+    void bGTUClick();
+    void bJPKClick();
+    // The split box changed: its mark in the procedure marks.
+    void cbSplitClick();
+    // Leaving the kind box: the kind's marks and the corrected-invoice group.
+    void cbxFVExit();
+    // "Dopisz", "Usuń" of the instalment panel; the list and its total.
+    void Button2Click();
+    void Button3Click();
+    void RefreshInstalments();
+    // Enter in the days of the payment term.
+    void edDniEnter();
+    void SetVatRegisterMonth();
+    void SetTaxObligationDate();
+    // Leaving the dates; entering and leaving the tax-obligation date.
+    void edDataZakupuExit();
+    void edDataWplywuExit();
+    void edDataPOPEnter();
+    void edDataPOPExit();
+    // The hidden rows of the VAT rates that do not apply.
+    void ApplyRateRowFilter();
+    void statuVatClick();
+    void btnKontoClick();
+    // F7 in the receipt number, F7 in the booking-order field, their removal.
+    void ChooseReceiptDocuments();
+    void ChooseBookingOrders();
+    void UsuniciepowizaniaPK2Click();
+    // Entering the invoice number: a shop's till numbers.
+    void dbeNUMFAKEnter();
+    // The computed decree lines.
+    void btnDekr5Click();
+    void Button1Click();
+    void btnZaliczkaClick();
+
 protected:
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -144,6 +199,24 @@ private:
     QLineEdit *edKOntoWn_, *EdKontoMa_;
     QPushButton *BitBtn2_, *btnSprBilans_, *Button4_, *btnVTresc_;
     bool resolvingAccount_ = false;
+
+    void buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayout* root);
+    void showExtras();
+    void takeExtras();
+    void clearMarksAfterSave();
+    entry::HeaderDates headerDates() const;
+    QLineEdit *eGTU_, *eJPK_, *edNrPk_, *edDni_;
+    QLabel *lbInfoPzty_, *lbF7_, *lbF7Pk_, *Label22_, *lbInfoPk_;
+    QPushButton *bGTU_, *bJPK_, *btnKonto_, *btnDekr5_, *Button1_, *btnZaliczka_, *Button2_, *Button3_,
+        *BitBtn13_;
+    QCheckBox* tylkoVAT_;
+    QWidget* pRaty_;
+    widgets::DBGrid* XDBGrid1_;
+    widgets::DateEdit* eData_;
+    widgets::CurrencyEdit* ekwota_;
+    QObject* extrasKeys_ = nullptr;
+    std::unique_ptr<fb::Transaction> instalmentsTr_;
+    std::unique_ptr<data::DataSet> instalments_;
 };
 
 } // namespace registers

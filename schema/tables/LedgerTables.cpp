@@ -28,7 +28,10 @@ void defineLedgerTables(TdmStartBazy& module) {
         .fieldsIf(core::UsesExtraCostTypes(), "RO_KO1 1(10), RO_KO2 3")
         .fields("RODZAJ_OPERACJI 1(5), NR_PACZKI 3, NR_PACZKI2 3, WSK 3, ROBR 3, SYMBOL_DOK 1(5), "
                 "KSIEGOWANE 1(1), KG 1(1), PLIKBANK 1(30), ZAKLAD 1(3), Wczytano 3")
-        .fieldsIf(core::StatementBatchMode() > 0 || core::UsesPolcardImport(), "PACZKA_WB 3");
+        .fieldsIf(core::StatementBatchMode() > 0 || core::UsesPolcardImport(), "PACZKA_WB 3")
+        // The invoice a booking order is paired with (its number; empty when
+        // none); last, where the structure check adds it to an older ledger.
+        .fields("NR_PKFA 1(InvoiceNumberWidth)");
 
     // Monthly balances of accounts, one table per year.
     t.table("FKMIES",

@@ -92,6 +92,8 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         // The sums of an automatic posting belong to the login that computes them.
         QStringLiteral("TEMP_AUTOKS2.KOMPUTER: not expected"),
         QStringLiteral("TEMP_AUTOKS2: index PK on KOMPUTER;KONTO, expected KONTO"),
+        // The lines of a booking order name the invoice it is paired with.
+        QStringLiteral("FK_") + QString::number(year()) + QStringLiteral(".NR_PKFA: not expected"),
     };
     for (const QString& c : corrections)
         EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();

@@ -6,6 +6,7 @@
 #include "tests/support/SchemaListing.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 using testsupport::ExpectedColumn;
@@ -22,6 +23,15 @@ const std::vector<Correction>& corrections() {
          "a posting definition keeps further accounts after its main one: KONTO is text 100 outside the "
          "account "
          "domain, widened once by the structure check"},
+    };
+    return list;
+}
+
+const std::vector<Addition>& additions() {
+    static const std::vector<Addition> list{
+        {"FK_<YYYY>", "NR_PKFA", "NR_DOWODU",
+         "the lines of a booking order carry the number of the invoice it is paired with; the number "
+         "has the width of an invoice number"},
     };
     return list;
 }
@@ -44,6 +54,20 @@ std::vector<ExpectedColumn> expectedColumns(const QString& written) {
             if (written == QLatin1String(k.table) && c.column == QLatin1String(k.column))
                 c.fbType = QString::fromLatin1(k.fbType);
         testsupport::appendExpanded(c, out);
+    }
+    for (const Addition& a : additions()) {
+        if (written != QLatin1String(a.table)) continue;
+        // An added column stands after every transcribed one.
+        int last = 0;
+        for (const ExpectedColumn& c : out)
+            last = std::max(last, c.order);
+        for (ExpectedColumn c : ExpectedSchema::get().columnsOf(written)) {
+            if (c.column != QLatin1String(a.likeColumn)) continue;
+            c.column = QString::fromLatin1(a.column);
+            c.order = last + 1;
+            testsupport::applyWidthRule(c);
+            testsupport::appendExpanded(c, out);
+        }
     }
     return out;
 }

@@ -35,6 +35,16 @@ struct Correction {
 };
 const std::vector<Correction>& corrections();
 
+// Columns the system adds to a transcribed table: each is typed as the
+// transcription types likeColumn of the same table.
+struct Addition {
+    const char* table;
+    const char* column;
+    const char* likeColumn;
+    const char* reason;
+};
+const std::vector<Addition>& additions();
+
 // A copy of the bare database (no table but the start-up ones) for each test.
 class BareDbTest : public testsupport::DbTest {
 protected:

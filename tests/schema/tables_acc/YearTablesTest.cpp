@@ -3,6 +3,7 @@
 // transcription writes the family.
 #include "schema/checks/dStartBazy.h"
 #include "tests/schema/tables_acc/AccountingSchema.h"
+#include "tests/support/Catalogue.h"
 
 using namespace tablesacc;
 using testsupport::Catalogue;
@@ -51,6 +52,27 @@ TEST_F(YearTables, TwoYearsStandSideBySideWithTheirOwnIndexNames) {
         for (const QString& n : indexNames[1])
             EXPECT_TRUE(n.contains(QString::fromLatin1(f.second))) << n.toStdString();
     }
+}
+
+TEST_F(YearTables, ALedgerOfAnOlderBuildGainsThePairedInvoiceColumnAndKeepsItsLines) {
+    schema::TdmStartBazy start;
+    start.LoadDefinitions();
+    start.EnsureTable(dm(), QStringLiteral("FK_2023"));
+    // The ledger as a build before the paired-invoice column made it, with a line.
+    exec(QStringLiteral("ALTER TABLE FK_2023 DROP NR_PKFA"));
+    exec(QStringLiteral("INSERT INTO FK_2023 (KLUCZ, REJ, NR_DOWODU) VALUES (1, 40, 'PK/1')"));
+    ASSERT_FALSE(
+        schematest::columnNames(db(), QStringLiteral("FK_2023")).contains(QStringLiteral("NR_PKFA")));
+
+    start.EnsureTable(dm(), QStringLiteral("FK_2023"));
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_EQ(testsupport::compareTable(Catalogue::read(db()), QStringLiteral("FK_2023"),
+                                        expectedColumns(QStringLiteral("FK_<YYYY>")),
+                                        expectedIndexes(QStringLiteral("FK_<YYYY>")), QStringLiteral("2023")),
+              QStringList());
+    exec(QStringLiteral("UPDATE FK_2023 SET NR_PKFA = 'FZ/2023/000123/ODDZ-POLUDNIE/XY' WHERE KLUCZ = 1"));
+    EXPECT_EQ(schematest::rows(db(), QStringLiteral("SELECT NR_DOWODU, NR_PKFA FROM FK_2023")),
+              QStringList{"PK/1|FZ/2023/000123/ODDZ-POLUDNIE/XY"});
 }
 
 } // namespace

@@ -1,0 +1,532 @@
+// The header extras of invoice entry: JPK marks, the split mark, the
+// instalment panel, the dates derived from each other, the rate rows, the VAT
+// status and bank account, the links to receipts, booking orders and tills,
+// and the buttons that compute decree lines.
+#include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "core/users/dDM.h"
+#include "core/writer/dFBDane.h"
+#include "core/writer/dZapis.h"
+#include "ledger/dAutoKsiegowanie.h"
+#include "masterdata/windows/BankChoices.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statements.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSetModel.h"
+#include "platform/widgets/Edits.h"
+#include "registers/entry/ComputedDecrees.h"
+#include "registers/entry/DocumentLinks.h"
+#include "registers/windows/fWprFaktura.h"
+#include "taxid/NipService.h"
+#include "transfers/data/dPrzelewy.h"
+#include "ui/fNewWybZlisty.h"
+#include "ui/fWyborL.h"
+#include "ui/fWyborRekordu.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <functional>
+#include <map>
+
+namespace registers {
+
+namespace {
+
+// Keys and focus changes of the extra fields, handed to the window.
+class ExtrasKeys : public QObject {
+public:
+    explicit ExtrasKeys(QObject* parent) : QObject(parent) {}
+    std::map<QObject*, std::function<void()>> onEnterKey, onF7, onFocusIn, onFocusOut, onClick;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const auto run = [&](std::map<QObject*, std::function<void()>>& handlers) {
+            if (auto it = handlers.find(o); it != handlers.end()) it->second();
+        };
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key == Qt::Key_F7 && onF7.count(o)) {
+                run(onF7);
+                return true;
+            }
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && onEnterKey.count(o)) run(onEnterKey);
+        } else if (e->type() == QEvent::MouseButtonPress) {
+            run(onClick);
+        } else if (e->type() == QEvent::FocusIn) {
+            run(onFocusIn);
+        } else if (e->type() == QEvent::FocusOut) {
+            run(onFocusOut);
+        }
+        return false;
+    }
+};
+
+// A list of the shared connection read in a transaction of its own.
+struct OwnList {
+    OwnList() : db(core::dmBazaFB().IBDatabaseZORV()), tr(db) { tr.start(); }
+    ~OwnList() {
+        ds.close();
+        if (tr.active()) tr.commit();
+    }
+    fb::Database& db;
+    fb::Transaction tr;
+    data::DataSet ds;
+};
+
+bool pickCode(int typ, const QString& current, const QString& caption, QString& rodzaj) {
+    OwnList l;
+    entry::OpenMarkCodes(l.ds, l.db, l.tr, typ);
+    l.ds.locate(QStringLiteral("RODZAJ"), {current}, data::LocateOptions{.caseInsensitive = true});
+    core::Globals& g = core::g();
+    const QString kept = g.PickListQuery;
+    g.PickListQuery = QStringLiteral("GTU_PROC_JPK");
+    const bool chosen = ui::PickRecord(l.ds, caption);
+    g.PickListQuery = kept;
+    if (chosen) rodzaj = l.ds.value(QStringLiteral("RODZAJ")).toString();
+    return chosen;
+}
+
+} // namespace
+
+void TfmWprFaktura::buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayout* root) {
+    auto* keys = new ExtrasKeys(this);
+    extrasKeys_ = keys;
+    cbSplit_->setText(QStringLiteral("SPLIT"));
+    cbSplit_->setToolTip(QStringLiteral("Metoda Podzielonej Płatności"));
+
+    eGTU_ = new QLineEdit(this);
+    eGTU_->setObjectName(QStringLiteral("eGTU"));
+    eGTU_->setToolTip(QStringLiteral("GTU"));
+    eGTU_->setMaxLength(40);
+    bGTU_ = widgets::button(this, QStringLiteral("..."), "bGTU");
+    bGTU_->setToolTip(QStringLiteral("Wykaz GTU"));
+    eJPK_ = new QLineEdit(this);
+    eJPK_->setObjectName(QStringLiteral("eJPK"));
+    eJPK_->setToolTip(QStringLiteral("Procedury JPK"));
+    eJPK_->setMaxLength(40);
+    bJPK_ = widgets::button(this, QStringLiteral("..."), "bJPK");
+    bJPK_->setToolTip(QStringLiteral("Wykaz JPK"));
+    auto* marks = new QHBoxLayout;
+    marks->addWidget(new QLabel(QStringLiteral("GTU"), this));
+    marks->addWidget(eGTU_, 1);
+    marks->addWidget(bGTU_);
+    marks->addWidget(new QLabel(QStringLiteral("Procedury JPK"), this));
+    marks->addWidget(eJPK_, 1);
+    marks->addWidget(bJPK_);
+    form->addRow(QString(), marks);
+
+    btnKonto_ = widgets::button(this, QStringLiteral("Nr konta"), "btnKonto");
+    btnKonto_->setVisible(core::UserRightGranted(QStringLiteral("P_7100")));
+    form->addRow(QString(), btnKonto_);
+
+    edDni_ = new QLineEdit(this);
+    edDni_->setObjectName(QStringLiteral("edDni"));
+    form->addRow(QStringLiteral("Dni"), edDni_);
+
+    lbF7_ = new QLabel(QStringLiteral("F7 Lista"), this);
+    lbF7_->hide();
+    lbInfoPzty_ = new QLabel(this);
+    lbInfoPzty_->setObjectName(QStringLiteral("lbInfoPzty"));
+    form->addRow(lbF7_, lbInfoPzty_);
+
+    auto* pkGroup = new QGroupBox(QStringLiteral("Powiązanie z PK"), this);
+    auto* pkRow = new QHBoxLayout(pkGroup);
+    edNrPk_ = new QLineEdit(pkGroup);
+    edNrPk_->setObjectName(QStringLiteral("edNrPk"));
+    edNrPk_->setContextMenuPolicy(Qt::CustomContextMenu);
+    lbF7Pk_ = new QLabel(QStringLiteral("F7 Lista"), pkGroup);
+    lbF7Pk_->hide();
+    lbInfoPk_ = new QLabel(pkGroup);
+    pkRow->addWidget(edNrPk_, 1);
+    pkRow->addWidget(lbF7Pk_);
+    pkRow->addWidget(lbInfoPk_);
+    form->addRow(pkGroup);
+
+    // The instalment panel.
+    pRaty_ = new QWidget(this);
+    pRaty_->setObjectName(QStringLiteral("pRaty"));
+    auto* raty = new QHBoxLayout(pRaty_);
+    instalments_ = std::make_unique<data::DataSet>();
+    XDBGrid1_ = new widgets::DBGrid(pRaty_);
+    XDBGrid1_->setDataSet(instalments_.get());
+    eData_ = new widgets::DateEdit(pRaty_);
+    ekwota_ = new widgets::CurrencyEdit(pRaty_);
+    Button2_ = widgets::button(pRaty_, QStringLiteral("Dopisz"), "Button2");
+    Button3_ = widgets::button(pRaty_, QStringLiteral("Usuń"), "Button3");
+    BitBtn13_ = widgets::button(pRaty_, QStringLiteral("Zamknij"), "BitBtn13");
+    Label22_ = new QLabel(pRaty_);
+    Label22_->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    raty->addWidget(XDBGrid1_, 1);
+    raty->addWidget(Label22_);
+    raty->addWidget(eData_);
+    raty->addWidget(ekwota_);
+    raty->addWidget(Button2_);
+    raty->addWidget(Button3_);
+    raty->addWidget(BitBtn13_);
+    pRaty_->hide();
+    root->addWidget(pRaty_);
+
+    btnDekr5_ = widgets::button(this, QStringLiteral("&Dekrety zespołu 5"), "btnDekr5");
+    Button1_ = widgets::button(this, QStringLiteral("50% VAT i 75% KUP"), "Button1");
+    tylkoVAT_ = new QCheckBox(QStringLiteral("Tylko VAT 50%"), this);
+    btnZaliczka_ = widgets::button(this, QStringLiteral("Zaliczka prac."), "btnZaliczka");
+    buttons->addWidget(btnDekr5_);
+    buttons->addWidget(Button1_);
+    buttons->addWidget(tylkoVAT_);
+    buttons->addWidget(btnZaliczka_);
+
+    // The total row of register column 909 stands out in money green.
+    grid_->model()->setRowBackground([](const data::DataSet& ds, int row) {
+        const int col = ds.fieldIndex(QStringLiteral("KOL_REJ"));
+        if (col < 0 || ds.valueAt(row, col).toInt() != 909) return QColor();
+        return QColor(0xC0, 0xDC, 0xC0);
+    });
+    connect(bGTU_, &QPushButton::clicked, this, &TfmWprFaktura::bGTUClick);
+    connect(bJPK_, &QPushButton::clicked, this, &TfmWprFaktura::bJPKClick);
+    connect(cbSplit_, &QCheckBox::toggled, this, &TfmWprFaktura::cbSplitClick);
+    connect(Button2_, &QPushButton::clicked, this, &TfmWprFaktura::Button2Click);
+    connect(Button3_, &QPushButton::clicked, this, &TfmWprFaktura::Button3Click);
+    connect(BitBtn13_, &QPushButton::clicked, pRaty_, &QWidget::hide);
+    connect(btnKonto_, &QPushButton::clicked, this, &TfmWprFaktura::btnKontoClick);
+    connect(btnDekr5_, &QPushButton::clicked, this, &TfmWprFaktura::btnDekr5Click);
+    connect(Button1_, &QPushButton::clicked, this, &TfmWprFaktura::Button1Click);
+    connect(btnZaliczka_, &QPushButton::clicked, this, &TfmWprFaktura::btnZaliczkaClick);
+    connect(edNrPk_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Usunięcie powiązania PK"), this,
+                       &TfmWprFaktura::UsuniciepowizaniaPK2Click);
+        menu.exec(edNrPk_->mapToGlobal(at));
+    });
+
+    keys->onEnterKey[edDni_] = [this] { edDniEnter(); };
+    keys->onF7[dbeNR_PZ_] = [this] { ChooseReceiptDocuments(); };
+    keys->onF7[edNrPk_] = [this] { ChooseBookingOrders(); };
+    keys->onFocusIn[dbeNR_PZ_] = [this] { lbF7_->setVisible(core::OffersReceiptListHint()); };
+    keys->onFocusOut[dbeNR_PZ_] = [this] { lbF7_->hide(); };
+    keys->onFocusIn[edNrPk_] = [this] { lbF7Pk_->show(); };
+    keys->onFocusOut[edNrPk_] = [this] { lbF7Pk_->hide(); };
+    keys->onFocusIn[dbeNUMFAK_] = [this] { dbeNUMFAKEnter(); };
+    keys->onFocusOut[cbxFV_] = [this] { cbxFVExit(); };
+    keys->onFocusOut[edDataZakupu_] = [this] { edDataZakupuExit(); };
+    keys->onFocusOut[edDataWplywu_] = [this] { edDataWplywuExit(); };
+    keys->onFocusIn[edDataPOP_] = [this] { edDataPOPEnter(); };
+    keys->onFocusOut[edDataPOP_] = [this] { edDataPOPExit(); };
+    keys->onClick[statuVat_] = [this] { statuVatClick(); };
+    for (QObject* o : std::initializer_list<QObject*>{edDni_, dbeNR_PZ_, edNrPk_, dbeNUMFAK_, cbxFV_,
+                                                      edDataZakupu_, edDataWplywu_, edDataPOP_, statuVat_})
+        o->installEventFilter(keys);
+}
+
+entry::HeaderDates TfmWprFaktura::headerDates() const {
+    return {edDataFaktury_->date(), edDataWplywu_->date(), edDataZakupu_->date(), edDataPOP_->date()};
+}
+
+void TfmWprFaktura::showExtras() {
+    const entry::InvoiceHeader& h = model_->header;
+    eGTU_->setText(h.text(QStringLiteral("GTU")).trimmed());
+    eJPK_->setText(h.text(QStringLiteral("PROC_JPK")).trimmed());
+    eGTU_->setEnabled(!model_->purchase());
+    bGTU_->setEnabled(!model_->purchase());
+    btnZaliczka_->setVisible(model_->purchase());
+    btnDekr5_->setVisible(
+        !core::ParamStore()
+             .ReadString(QStringLiteral("PolozenieRodzajuKosztu"), QString(), core::ScopeGlobal)
+             .trimmed()
+             .isEmpty());
+    lbInfoPzty_->setText(model_->receiptInfo);
+    lbInfoPk_->setText(model_->bookingOrderDescription);
+}
+
+void TfmWprFaktura::takeExtras() {
+    entry::InvoiceHeader& h = model_->header;
+    h.set(QStringLiteral("GTU"), eGTU_->text());
+    h.set(QStringLiteral("PROC_JPK"), eJPK_->text());
+}
+
+void TfmWprFaktura::clearMarksAfterSave() {
+    eGTU_->clear();
+    eJPK_->clear();
+    edNrPk_->clear();
+    lbInfoPzty_->clear();
+    lbInfoPk_->clear();
+    model_->ChosenReceiptDocuments.clear();
+    model_->receiptInfo.clear();
+    model_->bookingOrderDescription.clear();
+    if (ledger::hasDmAutoKsiegowanie()) ledger::dmAutoKsiegowanie().CloseClass5Set();
+}
+
+void TfmWprFaktura::bGTUClick() {
+    QString rodzaj;
+    if (pickCode(1, eGTU_->text(), QStringLiteral("Kody GTU"), rodzaj))
+        eGTU_->setText(entry::AppendMarkCode(eGTU_->text(), entry::GtuCodeOf(rodzaj)));
+}
+
+void TfmWprFaktura::bJPKClick() {
+    QString rodzaj;
+    if (pickCode(model_->purchase() ? 3 : 2, eJPK_->text(), QStringLiteral("Procedury JPK"), rodzaj))
+        eJPK_->setText(entry::AppendMarkCode(eJPK_->text(), entry::ProcedureCodeOf(rodzaj)));
+}
+
+void TfmWprFaktura::cbSplitClick() {
+    eJPK_->setText(entry::SplitMarks(eJPK_->text(), cbSplit_->isChecked()));
+}
+
+void TfmWprFaktura::cbxFVExit() {
+    const entry::KindMarks m = entry::ApplyKindMarks(cbxFV_->currentText(), eJPK_->text());
+    eJPK_->setText(m.jpk);
+    model_->InvoiceCorrectionKind = m.correctionKind;
+    GroupBox1_->setVisible(m.showsCorrectedInvoice());
+}
+
+void TfmWprFaktura::Button2Click() {
+    entry::InvoiceInstalments rows{DBeKod_->text().trimmed().toInt(), dbeNUMFAK_->text().trimmed(),
+                                   core::g().CurrentInvoicePackage};
+    try {
+        rows.Add(core::dmBazaFB().IBDatabaseZORV(), eData_->date(), ekwota_->value().value_or(core::Money()));
+    } catch (const std::exception& e) {
+        core::interaction().message(QStringLiteral("Rata nie została zapisana: ") +
+                                    QString::fromUtf8(e.what()));
+    }
+    RefreshInstalments();
+}
+
+void TfmWprFaktura::Button3Click() {
+    if (!instalments_->active() || instalments_->eof()) return;
+    if (core::interaction().question(QStringLiteral("Usunąć ratę ?"), QStringLiteral("Potwierdzenie"),
+                                     {core::Answer::Yes, core::Answer::No}, core::Answer::No,
+                                     core::Answer::No) != core::Answer::Yes)
+        return;
+    const qint64 klucz = instalments_->value(QStringLiteral("KLUCZ")).toInt();
+    try {
+        entry::InvoiceInstalments::Remove(core::dmBazaFB().IBDatabaseZORV(), klucz);
+    } catch (const std::exception& e) {
+        core::interaction().message(QStringLiteral("Rata nie została usunięta: ") +
+                                    QString::fromUtf8(e.what()));
+    }
+    RefreshInstalments();
+}
+
+void TfmWprFaktura::RefreshInstalments() {
+    pRaty_->show();
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    entry::InvoiceInstalments rows{DBeKod_->text().trimmed().toInt(), dbeNUMFAK_->text().trimmed(),
+                                   core::g().CurrentInvoicePackage};
+    try {
+        rows.Adopt(db);
+        Label22_->setText(QStringLiteral("Razem: ") + rows.Total(db).toDecimal().toString());
+        Label22_->show();
+        instalments_->close();
+        if (instalmentsTr_ && instalmentsTr_->active()) instalmentsTr_->commit();
+        instalmentsTr_ = std::make_unique<fb::Transaction>(db);
+        instalmentsTr_->start();
+        rows.Open(*instalments_, db, *instalmentsTr_);
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfmWprFaktura::edDniEnter() {
+    const int days = edDni_->text().trimmed().toInt();
+    const QDate due = entry::AskDueDate(core::interaction(), model_->purchase(), cbxFV_->currentText(), days,
+                                        headerDates());
+    if (due.isValid()) edTERM_ZAPL_->setDate(due);
+}
+
+void TfmWprFaktura::SetVatRegisterMonth() {
+    const bool purchase = model_->purchase();
+    const QString month = entry::VatRegisterMonth(
+        purchase, model_->HandlesPopDate, entry::VatMonthRule(purchase), headerDates(), core::ActivePeriod());
+    if (!month.isEmpty()) edRokMcVat_->setText(month);
+}
+
+void TfmWprFaktura::SetTaxObligationDate() {
+    const bool purchase = model_->purchase();
+    const QDate d = entry::TaxObligationDate(purchase, entry::VatMonthRule(purchase), headerDates());
+    if (d.isValid()) edDataPOP_->setDate(d);
+}
+
+void TfmWprFaktura::edDataZakupuExit() {
+    // The due date follows the dates on Enter (the keyboard flow of the window).
+    if (model_->IsNewInvoice && !model_->HandlesPopDate) SetVatRegisterMonth();
+    ApplyRateRowFilter();
+}
+
+void TfmWprFaktura::edDataWplywuExit() {
+    if (model_->IsNewInvoice) SetTaxObligationDate();
+    if (!model_->purchase() && model_->IsNewInvoice) SetVatRegisterMonth();
+    if (!model_->purchase()) ApplyRateRowFilter();
+}
+
+void TfmWprFaktura::edDataPOPEnter() {
+    if (model_->IsNewInvoice && model_->HandlesPopDate) {
+        SetTaxObligationDate();
+        if (!model_->purchase()) SetVatRegisterMonth();
+    }
+    model_->header.set(QStringLiteral("DATA_POP"), edDataPOP_->date());
+}
+
+void TfmWprFaktura::edDataPOPExit() {
+    if (model_->IsNewInvoice && model_->HandlesPopDate) SetVatRegisterMonth();
+}
+
+void TfmWprFaktura::ApplyRateRowFilter() {
+    entry::ApplyRateRowFilter(*model_, model_->purchase() ? edDataZakupu_->date() : edDataWplywu_->date());
+}
+
+void TfmWprFaktura::statuVatClick() {
+    if (DBeKod_->text().trimmed() == u"0" || lbNip_->text().trimmed().isEmpty()) return;
+    try {
+        statuVat_->setText(taxid::CallNipService(lbNip_->text().trimmed(), QStringLiteral("iCZYNNY")));
+    } catch (const std::exception& e) {
+        statuVat_->setText(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfmWprFaktura::btnKontoClick() {
+    core::Globals& g = core::g();
+    const int code = DBeKod_->text().trimmed().toInt();
+    g.ChosenContractorCode = code;
+    const bool payeeDialog =
+        core::MenuWindow(QStringLiteral("TfmPrzelNK")) != nullptr && transfers::hasDmPrzelewy();
+    QStringList buttons = {QStringLiteral("&1 Wybór konta")};
+    if (payeeDialog) buttons << QStringLiteral("&2 Edycja tabeli kont bankowych");
+    const int answer = core::interaction().choice(QStringLiteral("Twój wybór ? "),
+                                                  QStringLiteral("Co wybierasz  ?"), buttons, -1);
+    QString account;
+    if (answer == 1 && payeeDialog) {
+        transfers::dmPrzelewy().OpenBeneficiary(code);
+        g.PickListQuery = QStringLiteral("1BENEF");
+        core::OpenMenuWindow(QStringLiteral("TfmPrzelNK"),
+                             {code, QStringLiteral("Edycja danych kontrahenta")});
+        if (g.PickListQuery.size() == 26)
+            account = g.PickListQuery;
+        else
+            masterdata::ChooseContractorBankAccount(code, account);
+        g.PickListQuery.clear();
+    } else if (answer == 0) {
+        masterdata::ChooseContractorBankAccount(code, account);
+    } else {
+        return;
+    }
+    if (!account.isEmpty()) cbKonta_->setCurrentText(account);
+}
+
+void TfmWprFaktura::ChooseReceiptDocuments() {
+    int kod = model_->InvoiceContractorCode;
+    if (kod == 0) kod = DBeKod_->text().trimmed().toInt();
+    if (kod == 0) return;
+    OwnList l;
+    entry::OpenReceiptChoices(l.ds, l.db, l.tr, kod);
+    model_->ChosenReceiptDocuments.clear();
+    core::dmBazaFB().ChosenValues.clear();
+    if (!ui::ChooseManyUnder(l.ds, QString(), QStringLiteral("NR_PACZKI"), QStringLiteral("QUERYLISTA")))
+        return;
+    QList<int> packages;
+    for (const QString& v : core::dmBazaFB().ChosenValues)
+        packages << v.trimmed().toInt();
+    entry::TakeReceipts(*model_, core::dmBazaFB().IBDatabaseZORV(), packages, core::interaction());
+    dbeNR_PZ_->setText(model_->header.text(QStringLiteral("NR_PZ")));
+    lbInfoPzty_->setText(model_->receiptInfo);
+    grid_->setFocus();
+}
+
+void TfmWprFaktura::ChooseBookingOrders() {
+    core::Globals& g = core::g();
+    const QString active = g.ActiveRegister;
+    const int reg = ui::ChooseRegister(QStringLiteral("D"));
+    g.ActiveRegister = active;
+    model_->bookingOrderDescription.clear();
+    lbInfoPk_->clear();
+    if (reg <= 0) return;
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    try {
+        const QStringList linked = entry::LinkedBookingOrderNumbers(db, model_->IsNewInvoice,
+                                                                    g.CurrentInvoicePackage, edNrPk_->text());
+        OwnList l;
+        entry::OpenBookingOrderChoices(l.ds, db, l.tr, reg, DBeKod_->text().trimmed().toInt(), linked);
+        core::dmBazaFB().ChosenValues.clear();
+        if (!ui::ChooseManyUnder(l.ds, QString(), QStringLiteral("NR_DOWODU"),
+                                 QStringLiteral("QUERYLISTADOWOLNA")))
+            return;
+        const QStringList chosen = core::dmBazaFB().ChosenValues;
+        QList<entry::BookingOrder> orders;
+        for (l.ds.first(); !l.ds.eof(); l.ds.next()) {
+            const QString number = l.ds.value(QStringLiteral("NR_DOWODU")).toString().trimmed();
+            if (chosen.contains(number))
+                orders.append({l.ds.value(QStringLiteral("DATA")).toDate(), number,
+                               l.ds.value(QStringLiteral("ROKMC")).toString()});
+        }
+        QString description;
+        edNrPk_->setText(entry::StoreBookingOrderChoice(db, g.SessionNumber, reg, orders, description));
+        model_->bookingOrderDescription = description;
+        lbInfoPk_->setText(description);
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
+    }
+}
+
+void TfmWprFaktura::UsuniciepowizaniaPK2Click() {
+    if (!entry::RemoveBookingOrderLinks(core::dmZapis(), core::g().CurrentInvoicePackage)) return;
+    edNrPk_->clear();
+    model_->bookingOrderDescription.clear();
+    lbInfoPk_->clear();
+}
+
+void TfmWprFaktura::dbeNUMFAKEnter() {
+    if (!core::UsesShopContractorFlag()) return;
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    const int kod = model_->InvoiceContractorCode;
+    if (!entry::IsShopContractor(db, kod)) return;
+    OwnList l;
+    entry::OpenTillNumbers(l.ds, db, l.tr, kod);
+    l.ds.locate(QStringLiteral("NUMFAK"), {dbeNUMFAK_->text().trimmed()},
+                data::LocateOptions{.caseInsensitive = true});
+    if (l.ds.isEmpty() || l.ds.value(QStringLiteral("KOD")).toInt() == 0) return;
+    if (ui::PickRecord(l.ds, QStringLiteral("Jaki numer kasy wybierasz ?")))
+        dbeNUMFAK_->setText(l.ds.value(QStringLiteral("NUMFAK")).toString().trimmed());
+}
+
+void TfmWprFaktura::btnDekr5Click() {
+    if (!ledger::hasDmAutoKsiegowanie()) return;
+    entry::Team5Distribution team(ledger::dmAutoKsiegowanie(), core::dmFBDane().TblRzVat());
+    team.Run();
+    grid_->setFocus();
+}
+
+void TfmWprFaktura::Button1Click() {
+    entry::SplitCarCostVat(core::dmFBDane().TblRzVat(), model_->decree.values, tylkoVAT_->isChecked());
+    grid_->setFocus();
+}
+
+void TfmWprFaktura::btnZaliczkaClick() {
+    core::Globals& g = core::g();
+    OwnList l;
+    entry::OpenEmployees(l.ds, l.db, l.tr);
+    const QString kept = g.PickListQuery;
+    g.PickListQuery = QStringLiteral("PRAC");
+    const bool chosen = ui::PickRecord(l.ds, QStringLiteral("Wybór pracownika"));
+    g.PickListQuery = kept;
+    if (!chosen) return;
+    const int kod = static_cast<int>(l.ds.value(QStringLiteral("KOD")).toInt());
+    entry::ApplyEmployeeAdvance(core::dmFBDane().TblRzVat(), entry::EmployeeAdvanceAccount(kod));
+    grid_->setFocus();
+}
+
+} // namespace registers
