@@ -231,11 +231,11 @@ TfmQrWydrKontrUbezp::TfmQrWydrKontrUbezp(report::DataSource& rows, const QString
     listPageHeader(*this, companyName, true);
     centredTitle(*this, reportTitle);
     listColumns(*this, {{"KOD", "KOD", 50, ""},
-                        {"Nazwa", "NAZWA", 230, ""},
+                        {"Nazwa", "NAZWA", 220, ""},
                         {"Kwota limitu", "LIM_UBEZP", 90, "### ### ##0.00"},
                         {"Od kiedy", "LIMU_ODKIEDY", 75, ""},
                         {"Do kiedy", "LIMU_DOKIEDY", 75, ""},
-                        {"Data rozp.dział.", "DPFIRMY", 85, ""},
+                        {"Data rozp.dział.", "DPFIRMY", 95, ""},
                         {"Typ", "TYPUBEZ", 60, ""}});
     report::Band& s = summary();
     s.height = 20;

@@ -141,9 +141,9 @@ bool PrepareSalesChart(fb::Database& db, int code, const QString& name, bool byY
 // ---- price list and offer ----
 
 QStringList PriceListSql(const QString& year, PriceListContent content, const QStringList& groups) {
-    QStringList sql{
-        QStringLiteral("Select Asort,Nazwa,Jm,Grupa,Kod_Vat,Cena,Upust,Prom,Stan_Mag from P_CENNIK") +
-        core::checkedIdentifier(year) + QStringLiteral("(:PKOD,:PDATA,:PDATA0,:PID,:PASORT,:PMAG)")};
+    QStringList sql{QStringLiteral("Select Asort,Nazwa,Jm,Grupa,Kod_Vat,Cena,Upust,Prom,Stan_Mag from ") +
+                    core::checkedIdentifier(QStringLiteral("P_CENNIK") + year) +
+                    QStringLiteral("(:PKOD,:PDATA,:PDATA0,:PID,:PASORT,:PMAG)")};
     const QString chosen = choiceTerms(QStringLiteral("GRUPA"), QStringLiteral("GRP"), groups.size());
     QString where;
     switch (content) {
@@ -170,7 +170,7 @@ QStringList PriceListSql(const QString& year, PriceListContent content, const QS
 QStringList PriceOfferSql(const QString& year, const QStringList& groups, const QStringList& items,
                           bool promotionsOnly, bool onlyEan) {
     QStringList sql{QStringLiteral("Select Asort,Nazwa,Jm,KOD_EAN,GRUPA,Kod_Vat,Cena,Upust,Prom,Stan_Mag"),
-                    QStringLiteral(" from P_CENNIK") + core::checkedIdentifier(year) +
+                    QStringLiteral(" from ") + core::checkedIdentifier(QStringLiteral("P_CENNIK") + year) +
                         QStringLiteral("(:PKOD,:PDATA,:PDATA0,:PID,:PASORT,:PMAG)"),
                     onlyEan ? QStringLiteral("Where KOD_EAN <>'' AND STAN_MAG>0 AND Cena<>0")
                             : QStringLiteral("Where STAN_MAG>0 AND Cena<>0")};
@@ -193,9 +193,8 @@ QString OfferPriceNumber(const QString& nrCeny, bool multiplePriceNumbers) {
     return t.left(1);
 }
 
-QStringList OfferGoodsSql(const QString& year, const QString& period, const QStringList& groups) {
-    Q_UNUSED(period);
-    const QString y = core::checkedIdentifier(year);
+QStringList OfferGoodsSql(const QString& year, const QStringList& groups) {
+    const QString y = core::checkedIdentifier(QStringLiteral("KAMA") + year).mid(4);
     QStringList sql{
         QStringLiteral("Select DISTINCT A.Asort,A.Nazwa,A.JM,A.Grupa,A.Kod_vat,(K.SP+PRZYCHODY-ROZCHODY) "
                        "As STAN"),
@@ -224,10 +223,14 @@ void OpenPriceNames(data::DataSet& ds, fb::Transaction& tr) {
     ds.open();
 }
 
-void OpenGoodsGroups(data::DataSet& ds, fb::Transaction& tr) {
+void OpenGoodsGroups(data::DataSet& ds, fb::Transaction& tr, bool forOffer) {
     ds.close();
     ds.setDatabase(&tr.database(), &tr);
-    ds.setSql(QStringLiteral("Select Grupa,Nazwa from GRUPYAS Order by GRUPA "));
+    if (forOffer)
+        ds.setSql(QStringList{QStringLiteral("Select Grupa,Nazwa from GRUPYAS"),
+                              QStringLiteral("WHERE GRUPA<>'-11'"), QStringLiteral(" Order by GRUPA ")});
+    else
+        ds.setSql(QStringLiteral("Select Grupa,Nazwa from GRUPYAS Order by GRUPA "));
     ds.open();
 }
 
@@ -292,8 +295,9 @@ QString SaveNipAnswer(const QString& nip) {
 
 QStringList ContractorPromotionsSql(const QString& year) {
     return {QStringLiteral("Select R.ASORT,K.NAZWA,R.CENA,R.UPUST,R.GRUPA,R.OD_DNIA,R.DO_DNIA,R.NR_GRP"),
-            QStringLiteral("from P_KONTROLAPROMOCJI2(:KOD,:PD1,:PD2) R LEFT JOIN KARTAS") +
-                core::checkedIdentifier(year) + QStringLiteral(" K ON R.Asort=K.ASORT"),
+            QStringLiteral("from P_KONTROLAPROMOCJI2(:KOD,:PD1,:PD2) R LEFT JOIN ") +
+                core::checkedIdentifier(QStringLiteral("KARTAS") + year) +
+                QStringLiteral(" K ON R.Asort=K.ASORT"),
             QStringLiteral("WHERE R.CENA<>0 OR R.UPUST<>0"), QStringLiteral("ORDER BY R.ASORT,R.NR_GRP")};
 }
 

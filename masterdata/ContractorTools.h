@@ -57,14 +57,15 @@ QStringList PriceOfferSql(const QString& year, const QStringList& groups, const 
 // The price of an offer: the contractor's NRCENY, its first character or,
 // with several price numbers, the text before the first ";".
 QString OfferPriceNumber(const QString& nrCeny, bool multiplePriceNumbers);
-// The goods in stock of the active period (for the offer's item choice), chosen groups bound as :GRPn.
-QStringList OfferGoodsSql(const QString& year, const QString& period, const QStringList& groups);
+// The goods in stock of a period :ROKMC (for the offer's item choice), chosen groups bound as :GRPn.
+QStringList OfferGoodsSql(const QString& year, const QStringList& groups);
 // Binds :GRPn and :ASOn of the statements above.
 void BindChoices(data::DataSet& ds, const QStringList& groups, const QStringList& items = {});
 
 // The price names to choose from (ID, NAZWA of NAZCENY) and the goods groups (GRUPA, NAZWA of GRUPYAS).
 void OpenPriceNames(data::DataSet& ds, fb::Transaction& tr);
-void OpenGoodsGroups(data::DataSet& ds, fb::Transaction& tr);
+// The offer leaves out the group "-11".
+void OpenGoodsGroups(data::DataSet& ds, fb::Transaction& tr, bool forOffer = false);
 
 // ---- "LISTA AKTYWNOŚCI NUMERÓW VAT KONTRAHENTÓW UE" ----
 // The default date: the day before the first day of the active month.

@@ -67,6 +67,7 @@ public:
 
     // The tools on the contractor of the current row or on every row.
     void ShowPrices();           // "Pokaż ceny"
+    void PrepareOffer();         // "Przygotuj ofertę cenową"
     void ShowTurnover();         // "Obroty kontrahenta"
     void ShowBalance();          // "Saldo zadłużenia"
     void ShowSalesChart();       // "Wykres dla kontrahenta"

@@ -26,6 +26,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "printing/windows/fPodglad.h"
 #include "taxid/Library.h"
+#include "taxid/NipService.h"
 #include "ui/charts/fGrafika1.h"
 #include "ui/fGetDaty.h"
 #include "ui/fNewWybZlisty.h"
@@ -70,7 +71,8 @@ void TfmKontrahent::installTools(QHBoxLayout* buttons) {
         return a;
     };
     // The payment balance is another subsystem's window: the item waits for it.
-    QAction* saldo = mainItem(QStringLiteral("Saldo zadłużenia"), "SaldoZadluzenia", &TfmKontrahent::ShowBalance);
+    QAction* saldo =
+        mainItem(QStringLiteral("Saldo zadłużenia"), "SaldoZadluzenia", &TfmKontrahent::ShowBalance);
     saldo->setEnabled(core::MenuWindowExists(QStringLiteral("TfmBP1Kontr")));
     mainItem(QStringLiteral("Obroty kontrahenta"), "ObrotyKontrahenta", &TfmKontrahent::ShowTurnover);
     QAction* slowniki = mainItem(QStringLiteral("Słowniki"), "Slowniki",
@@ -87,6 +89,7 @@ void TfmKontrahent::installTools(QHBoxLayout* buttons) {
         return a;
     };
     popup_->addSeparator();
+    popupItem(QStringLiteral("Przygotuj ofertę cenową"), "OfertaCenowa", &TfmKontrahent::PrepareOffer);
     QAction* chart = popupItem(QStringLiteral("Wykres dla kontrahenta"), "WykresKontrahenta",
                                &TfmKontrahent::ShowSalesChart);
     chart->setVisible(core::UserRightGranted(QStringLiteral("P_3808")));
@@ -250,6 +253,73 @@ void TfmKontrahent::ShowPrices() {
                       QStringLiteral("CENNIK NA DZIEŃ ") + core::FormatDateDMY(day) +
                           QStringLiteral("  DLA KONTRAHENTA ") + currentText("NAZWA"),
                       {});
+}
+
+void TfmKontrahent::PrepareOffer() {
+    core::Globals& g = core::g();
+    const QString name = currentText("NAZWA");
+    if (!core::interaction().confirm(QStringLiteral("Przygotować ofertę cenową dla \r") + name)) return;
+    g.RangeDateFrom = g.RangeDateTo = QDate::currentDate();
+    g.InfoMessage = QStringLiteral("Na jaki dzień przygotować ofertę ? ");
+    const bool dated = ui::AskDate();
+    g.InfoMessage.clear();
+    if (!dated) return;
+    const QDate day = g.RangeDateFrom;
+    fb::Transaction tr(database(), fb::ReadOnlyOptions());
+    QStringList groups, items;
+    const QStringList allOrChosen{QStringLiteral(" &1 Wszystkie"), QStringLiteral(" &2 Wybrane z listy")};
+    const int groupChoice =
+        core::interaction().choice(QString(), QStringLiteral("Jakie grupy analizować ?"), allOrChosen, -1);
+    if (groupChoice < 0) return;
+    try {
+        tr.start();
+        if (groupChoice == 1) {
+            data::DataSet all;
+            OpenGoodsGroups(all, tr, true);
+            if (!ui::ChooseManyUnder(all, QStringLiteral("Dokonaj wyboru grup asortymentowych"),
+                                     QStringLiteral("GRUPA")))
+                return;
+            groups = core::dmBazaFB().ChosenValues;
+        }
+        const int itemChoice = core::interaction().choice(
+            QString(), QStringLiteral("Jakie asortymenty analizować ?"),
+            allOrChosen + QStringList{QStringLiteral(" &3 Asortymenty w promocji")}, -1);
+        if (itemChoice < 0) return;
+        if (itemChoice == 1) {
+            data::DataSet goods;
+            goods.setDatabase(&database(), &tr);
+            goods.setSql(OfferGoodsSql(core::GetActiveYear(), groups));
+            goods.setParam(QStringLiteral("ROKMC"), core::ActivePeriod());
+            BindChoices(goods, groups);
+            goods.open();
+            if (!ui::ChooseManyUnder(goods, QStringLiteral("Dokonaj wyboru asortymentów"),
+                                     QStringLiteral("ASORT")))
+                return;
+            items = core::dmBazaFB().ChosenValues;
+        }
+        QVariantMap params{{QStringLiteral("PKOD"), currentCode()},
+                           {QStringLiteral("PDATA"), day},
+                           {QStringLiteral("PDATA0"), core::ZeroDate()},
+                           {QStringLiteral("PID"),
+                            OfferPriceNumber(currentText("NRCENY"), core::UsesMultiplePriceNumbers())},
+                           {QStringLiteral("PASORT"), QString()},
+                           {QStringLiteral("PMAG"), g.CurrentWarehouse}};
+        for (int i = 0; i < groups.size(); ++i)
+            params.insert(QStringLiteral("GRP") + QString::number(i), groups[i]);
+        for (int i = 0; i < items.size(); ++i)
+            params.insert(QStringLiteral("ASO") + QString::number(i), items[i]);
+        const QStringList sql =
+            PriceOfferSql(core::GetActiveYear(), groups, items, itemChoice == 2, core::OffersOnlyEanGoods());
+        g.PickListQuery = QStringLiteral("OFERTA");
+        ui::ShowStatement(sql, params,
+                          QStringLiteral("CENNIK NA DZIEŃ ") + core::FormatDateDMY(day) +
+                              QStringLiteral("  DLA KONTRAHENTA ") + name,
+                          {});
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+    } catch (const std::invalid_argument& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
+    }
 }
 
 void TfmKontrahent::ReleaseBlock() {

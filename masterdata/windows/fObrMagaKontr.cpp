@@ -31,7 +31,7 @@ namespace {
 
 const QString kFileName = QStringLiteral("Obroty.xls");
 
-void hide(data::DataSet& ds, const QString& field) {
+void hideField(data::DataSet& ds, const QString& field) {
     if (data::Field* f = ds.findField(field)) f->visible = false;
 }
 
@@ -179,9 +179,9 @@ void TfmObrMagaKontr::Compute() {
 }
 
 void TfmObrMagaKontr::shapeGrids() {
-    hide(t_->Years(), QStringLiteral("KOD"));
-    hide(t_->Months(), QStringLiteral("KOD"));
-    hide(t_->ItemsOfMonth(), QStringLiteral("ROKMC"));
+    hideField(t_->Years(), QStringLiteral("KOD"));
+    hideField(t_->Months(), QStringLiteral("KOD"));
+    hideField(t_->ItemsOfMonth(), QStringLiteral("ROKMC"));
     for (data::DataSet* ds : {&t_->ItemsOfYear(), &t_->ItemsOfMonth()})
         if (data::Field* f = ds->findField(QStringLiteral("NAZWA2"))) f->displayWidth = 30;
     for (widgets::DBGrid* g : {gYears_, gMonths_, gItemsYear_, gItemsMonth_, gDocs_})

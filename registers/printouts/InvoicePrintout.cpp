@@ -226,10 +226,10 @@ void InvoiceReport::buildSales() {
 
     report::Band& tb = titleBand();
     tb.height = 150;
-    tb.addLabel(QStringLiteral("Data wystawienia:"), QRectF(half, 0, 90, 11), plain);
-    tb.addLabel(dateText(d_.invoiceDate), QRectF(half + 95, 0, 100, 11), bold);
-    tb.addLabel(QStringLiteral("Data sprzedaży:"), QRectF(half, 12, 90, 11), plain);
-    tb.addLabel(dateText(d_.saleDate), QRectF(half + 95, 12, 100, 11), bold);
+    tb.addLabel(QStringLiteral("Data wystawienia:"), QRectF(half, 0, 120, 11), plain);
+    tb.addLabel(dateText(d_.invoiceDate), QRectF(half + 125, 0, 100, 11), bold);
+    tb.addLabel(QStringLiteral("Data sprzedaży:"), QRectF(half, 12, 120, 11), plain);
+    tb.addLabel(dateText(d_.saleDate), QRectF(half + 125, 12, 100, 11), bold);
     tb.addLabel(QStringLiteral("S P R Z E D A W C A"), QRectF(0, 30, half - 10, 12), bold);
     tb.addLabel(QStringLiteral("N A B Y W C A "), QRectF(half, 30, half, 12), bold);
     if (!d_.stampHtml.isEmpty()) tb.addRichText(d_.stampHtml, QRectF(0, 44, half - 10, 50));
@@ -274,13 +274,13 @@ void InvoiceReport::buildSales() {
     sm.addLabel(FormatAmount(t_.vatTotal), QRectF(xVat, sy, wVat - 2, 12), numBold);
     sm.addLabel(FormatAmount(t_.grossTotal), QRectF(xGross, sy, wGross - 2, 12), numBold);
     sy += 13;
-    sm.addLabel(QStringLiteral("w tym"), QRectF(xs[1], sy, 60, 11), plain);
+    sm.addLabel(QStringLiteral("w tym"), QRectF(xs[1], sy, 60, 11), num);
     // The 5 % row follows 8 %: a 5 % invoice's breakdown is not left short.
     const std::pair<const char*, RateGroup> rows[] = {
         {"23%", RateGroup::R23}, {"8%", RateGroup::R8}, {"5%", RateGroup::R5}, {"0%", RateGroup::R0}};
     for (const auto& [label, g] : rows) {
         const RateSums& s = t_[g];
-        sm.addLabel(QString::fromLatin1(label), QRectF(xs[7], sy, 30 - 2, 11), num);
+        sm.addLabel(QString::fromLatin1(label), QRectF(xs[5], sy, 65 - 2, 11), num);
         sm.addLabel(cell(s.net), QRectF(xNet, sy, wNet - 2, 11), num);
         sm.addLabel(g == RateGroup::R0 ? QString() : cell(s.vat), QRectF(xVat, sy, wVat - 2, 11), num);
         sm.addLabel(cell(g == RateGroup::R0 ? s.net : s.gross), QRectF(xGross, sy, wGross - 2, 11), num);
@@ -337,8 +337,8 @@ void InvoiceReport::buildPurchase() {
                                                      {"Nr PZ ", d_.nrPz.trimmed()}};
     qreal dy = 14;
     for (const auto& [label, value] : dates) {
-        tb.addLabel(QString::fromUtf8(label), QRectF(half, dy, 100, 11), plain);
-        tb.addLabel(value, QRectF(half + 105, dy, half - 105, 11), bold);
+        tb.addLabel(QString::fromUtf8(label), QRectF(half, dy, 130, 11), plain);
+        tb.addLabel(value, QRectF(half + 135, dy, half - 135, 11), bold);
         dy += 11;
     }
     tb.addLabel(QStringLiteral("N A B Y W C A "), QRectF(0, 72, half - 10, 12), bold);
@@ -375,12 +375,12 @@ void InvoiceReport::buildPurchase() {
     sm.addLabel(FormatAmount(t_.linesVat), QRectF(xVat, sy, wVat - 2, 12), numBold);
     sm.addLabel(FormatAmount(t_.linesGross), QRectF(xGross, sy, wGross - 2, 12), numBold);
     sy += 13;
-    sm.addLabel(QStringLiteral("w tym"), QRectF(xs[1], sy, 60, 11), plain);
+    sm.addLabel(QStringLiteral("w tym"), QRectF(xs[1], sy, 60, 11), num);
     const std::pair<const char*, RateGroup> rows[] = {
         {"23%", RateGroup::R23}, {"8%", RateGroup::R8}, {"5%", RateGroup::R5}, {"0%", RateGroup::R0}};
     for (const auto& [label, g] : rows) {
         const RateSums& s = t_[g];
-        sm.addLabel(QString::fromLatin1(label), QRectF(xs[5], sy, 45 - 2, 11), num);
+        sm.addLabel(QString::fromLatin1(label), QRectF(xs[3], sy, 50 - 2, 11), num);
         sm.addLabel(cell(s.net), QRectF(xNet, sy, wNet - 2, 11), num);
         sm.addLabel(g == RateGroup::R0 ? QString() : cell(s.vat), QRectF(xVat, sy, wVat - 2, 11), num);
         sm.addLabel(cell(g == RateGroup::R0 ? s.net : s.gross), QRectF(xGross, sy, wGross - 2, 11), num);

@@ -102,7 +102,8 @@ std::optional<InvoicePrintData> GatherInvoice(fb::Database& db, int packet, cons
     core::g().ChosenContractorCode = d.kod;
     {
         fb::Query q(db, tr);
-        q.setSql(QStringLiteral("Select * from P_FKBODYFA") + core::checkedIdentifier(core::GetActiveYear()) +
+        q.setSql(QStringLiteral("Select * from ") +
+                 core::checkedIdentifier(QStringLiteral("P_FKBODYFA") + core::GetActiveYear()) +
                  QStringLiteral("(:PPACZKA,:PKOD,:PTYPZ,:PTYPS)"));
         q.setParam(QStringLiteral("PPACZKA"), packet);
         q.setParam(QStringLiteral("PKOD"), d.kod);

@@ -176,7 +176,7 @@ TEST_F(ContractorToolsTest, APriceListOfChosenGroupsListsOnlyThoseGroups) {
         {"with a price and stock in a group", PriceListContent::PriceAndStock, {"G1", "G3"}, {"A1", "A2"}},
         {"promotions", PriceListContent::Promotion, {}, {"C1"}},
         // A value chosen from the list stays a value.
-        {"a group holding a quote", PriceListContent::All, {"G1' OR '1'='1"}, {}},
+        {"a group holding a quote", PriceListContent::All, {"G'OR'1'='1"}, {}},
     };
     for (const Case& c : cases) {
         fb::Transaction tr(db(), fb::ReadOnlyOptions());
@@ -291,17 +291,11 @@ TEST_F(ContractorToolsTest, TheBlockHistoryPrintsAStoredZeroAsThree) {
     EXPECT_FALSE(t.contains(QStringLiteral("Inna")));
     EXPECT_EQ(BlockActionText(QStringLiteral("0")), QStringLiteral("3"));
     EXPECT_EQ(BlockActionText(QStringLiteral("2")), QStringLiteral("2"));
-    const QStringList lines = t.split(u'\n');
-    int ones = 0, threes = 0, zeros = 0;
-    for (const QString& line : lines) {
-        if (!line.startsWith(QStringLiteral("60 "))) continue;
-        if (line.contains(QStringLiteral(" 1 "))) ++ones;
-        if (line.contains(QStringLiteral(" 3 "))) ++threes;
-        if (line.contains(QStringLiteral(" 0 "))) ++zeros;
-    }
-    EXPECT_EQ(ones, 1) << t.toStdString();
-    EXPECT_EQ(threes, 1) << t.toStdString();
-    EXPECT_EQ(zeros, 0) << t.toStdString();
+    // The operator has no surname here: the action ends each detail line.
+    QStringList actions;
+    for (const QString& line : t.split(u'\n'))
+        if (line.startsWith(QStringLiteral("60 Zablokowany JANEK"))) actions << line.section(u' ', -1);
+    EXPECT_EQ(actions, (QStringList{QStringLiteral("1"), QStringLiteral("3")})) << t.toStdString();
 }
 
 TEST_F(ContractorToolsTest, InactiveContractorsDocumentsOfThePeriodByDirection) {

@@ -8,6 +8,7 @@
 #include "tests/support/masterdata/MasterDataFixture.h"
 
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -229,7 +230,7 @@ TEST_F(ContractorTurnoverTest, TheWindowRecomputesOnDirectionAndYear) {
     t.Months().last();
     EXPECT_EQ(rows(t.ItemsOfMonth(), kItem), QStringList{QStringLiteral("A1|Śruba|150.00|3.00")});
     EXPECT_EQ(rows(t.Documents(), kDoc), QStringList{QStringLiteral("FV/3|150.00")});
-    w.reject();
+    w.close();
 }
 
 } // namespace

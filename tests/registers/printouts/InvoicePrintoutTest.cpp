@@ -165,19 +165,21 @@ TEST_F(InvoiceLayouts, TheSalesInvoicePrintsItsGroupsPaymentAndWords) {
     TfmQrWydrFaFK1 r(salesInvoice());
     const QString pdf = pdfOf(r, QStringLiteral("faktura"));
     // The footer names the program's version, which the reference leaves out.
-    const QString text = reporttest::pdfText(pdf).replace(core::ProgramSignature(), QStringLiteral("<program>"));
+    const QString text =
+        reporttest::pdfText(pdf).replace(core::ProgramSignature(), QStringLiteral("<program>"));
     EXPECT_TRUE(reporttest::matchesReference(text, QStringLiteral("faktura_sprzedazy.txt"), pdf));
     // The words of 1 635.00 on one line of at most 120 characters.
     const QStringList words = AmountDueInWords(r.data(), r.totals());
     ASSERT_EQ(words.size(), 1);
     EXPECT_LE(words.first().size(), 120);
-    EXPECT_TRUE(text.contains(words.first())) << words.first().toStdString();
+    EXPECT_TRUE(text.contains(words.first().simplified())) << words.first().toStdString();
 }
 
 TEST_F(InvoiceLayouts, ThePurchaseDocumentPrintsTheRegisterValueAndTwoLinesOfWords) {
     TfmQrWydrFaFK2 r(purchaseDocument());
     const QString pdf = pdfOf(r, QStringLiteral("dowod"));
-    const QString text = reporttest::pdfText(pdf).replace(core::ProgramSignature(), QStringLiteral("<program>"));
+    const QString text =
+        reporttest::pdfText(pdf).replace(core::ProgramSignature(), QStringLiteral("<program>"));
     EXPECT_TRUE(reporttest::matchesReference(text, QStringLiteral("dowod_wewnetrzny.txt"), pdf));
     EXPECT_EQ(r.totals().amountDue, zl("1260.00"));
     const QStringList words = AmountDueInWords(r.data(), r.totals());
