@@ -6,6 +6,7 @@
 #include "masterdata/windows/fGminy.h"
 #include "masterdata/windows/fKontrahent.h"
 #include "masterdata/windows/fNowyKod.h"
+#include "masterdata/windows/fObrMagaKontr.h"
 #include "masterdata/windows/fPlanKont.h"
 #include "masterdata/windows/fSlowKartod.h"
 #include "masterdata/windows/fWykazGRupAso.h"
@@ -39,6 +40,10 @@ void RegisterWindows() {
     // The contractor list opens these by name: the code of a new contractor,
     // then the card in the mode it passes (1 new, 2 edit).
     core::RegisterMenuWindow(QStringLiteral("TfmNowyKod"), [](const QVariantList&) { TfmNowyKod::Run(); });
+    // The turnover of the contractor on which the shared contractor query stands
+    // (the list's "Obroty kontrahenta" and the receivables windows).
+    core::RegisterMenuWindow(QStringLiteral("TfmObrMagaKontr"),
+                             [](const QVariantList&) { TfmObrMagaKontr::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmEkranKontrFB"),
                              [](const QVariantList& args) { TfmEkranKontrFB::Pokaz(args.value(0).toInt()); });
 }

@@ -232,6 +232,7 @@ TfmKontrahent::TfmKontrahent() : QWidget(nullptr) {
             grid_->column(i).visible = true;
         grid_->columnsChanged();
     });
+    installTools(buttons);
     grid_->setPopupMenu(popup_);
 
     grid_->model()->setRowTextColor([](const data::DataSet& ds, int row) -> QColor {
@@ -383,6 +384,8 @@ void TfmKontrahent::prepare() {
     }
     button("btnExport")->setVisible(core::UserRightGranted(QStringLiteral("P_120")));
     button("btnDruk")->setVisible(core::UserRightGranted(QStringLiteral("P_121")));
+    if (core::UserRightGranted(QStringLiteral("P_122")) && cbJakiWydruk_->count() == 2)
+        cbJakiWydruk_->addItem(QStringLiteral("Dokumenty dla kontrahentów nieaktywnych"));
     if (s.SearchField == u"NAZWA") s.Filter = NameSearchCondition(s.SearchValue);
     cbUkryj_->setChecked(true);
     Reload();
@@ -652,6 +655,11 @@ void TfmKontrahent::Print() {
     }
     const ListCondition c = PrintCondition(edDruk_->text(), groups);
     if (!c.isEmpty() && !OpenContractorQuery(module(), QStringLiteral("*"), c, QStringLiteral("KOD"))) return;
+    if (cbJakiWydruk_->currentIndex() == 2) {
+        PrintInactiveDocuments(c);
+        core::g().ContractorListStale = true;
+        return;
+    }
     if (cbJakiWydruk_->currentIndex() == 0)
         printing::TfmQRWydrKartod::Preview();
     else
@@ -692,6 +700,10 @@ bool TfmKontrahent::eventFilter(QObject* watched, QEvent* e) {
                 DeleteContractor();
                 return true;
             }
+        }
+        if (watched == memoNip_ && key == Qt::Key_Escape) {
+            memoNip_->hide();
+            return true;
         }
         if (watched == edSzukaj_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             QuickSearch();

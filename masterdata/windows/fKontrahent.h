@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -64,6 +65,26 @@ public:
     void NewContractor();
     void EditContractor();
 
+    // The tools on the contractor of the current row or on every row.
+    void ShowPrices();           // "Pokaż ceny"
+    void PrepareOffer();         // "Przygotuj ofertę cenową"
+    void ShowTurnover();         // "Obroty kontrahenta"
+    void ShowBalance();          // "Saldo zadłużenia"
+    void ShowSalesChart();       // "Wykres dla kontrahenta"
+    void ShowPromotions();       // "Aktywne promocje kontrahenta"
+    void ReleaseBlock();         // "Odblokowanie zamówień"
+    void PrintClientCard();      // "Wydruk karty klienta"
+    void CheckActiveTaxpayer();  // "Czynny?"
+    void ShowNipAnswer();        // "NIP UE, Biała Lista"
+    void SaveNipAnswerAndShow(); // "Sprawdza NIP w Białej Liście i VIES"
+    void CheckAllVatStatuses();  // "Sprawdzanie statusu VAT dla wszystkich (max 100/min)"
+    void CleanNipDashes();       // "Usuwa kreski z NIP"
+    void ExportEuVatNumbers();   // "LISTA AKTYWNOŚCI NUMERÓW VAT KONTRAHENTÓW UE"
+    void PrintInactiveDocuments(
+        const ListCondition& c = {}); // the print kind "Dokumenty dla kontrahentów nieaktywnych"
+    QPlainTextEdit* MemoNip() const { return memoNip_; }
+    QMenu* popupMenu() const { return popup_; }
+
     data::DataSet& list() const;
     widgets::DBGrid* DBGrid1() const { return grid_; }
     QLineEdit* edFiltr() const { return edFiltr_; }
@@ -97,6 +118,8 @@ private:
     void positionOn(int code);
     int currentCode() const;
     void pickFrom(data::DataSet& ds);
+    void installTools(QHBoxLayout* buttons);
+    QString currentText(const char* field) const;
 
     widgets::DBGrid* grid_ = nullptr;
     QLabel* lbFiltr_ = nullptr;
@@ -116,6 +139,7 @@ private:
     QComboBox* cbJakiWydruk_ = nullptr;
     QMenu* menu_ = nullptr;
     QMenu* popup_ = nullptr;
+    QPlainTextEdit* memoNip_ = nullptr;
     QString filterColumn_;  // the column the filter was typed in
     ListCondition applied_; // the condition the list was last read with
     QString readSql_;       // the statement the list last read
@@ -123,6 +147,10 @@ private:
     std::unique_ptr<fb::Transaction> trLista_;
     std::unique_ptr<data::DataSet> lista_; // pick lists and the export with bank accounts
 };
+
+// The contractor's active promotions of today in the query viewer, titled
+// "Aktywne promocje kontrahenta: " + code + " " + name.
+void ShowContractorPromotions(int code);
 
 // Opens the contractor list searching what the text asks for (a tax number,
 // a name or a code), in the mode; does nothing for a text that is none of them.

@@ -1,7 +1,10 @@
 #include "registers/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
+#include "masterdata/windows/BankChoices.h"
+#include "printing/windows/fPodglad.h"
 #include "registers/entry/DecreeChecks.h"
+#include "registers/printouts/PrintInvoice.h"
 #include "registers/windows/fDaneAdresoweFaktury.h"
 #include "registers/windows/fNotaDavUz.h"
 #include "registers/windows/fSumy4i5Fa.h"
@@ -37,6 +40,13 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmTest2Dekr::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmDaneAdresoweFaktury"),
                              [](const QVariantList&) { TfmDaneAdresoweFaktury::Pokaz(); });
+    // The invoice of a packet (packet number, kind "S" or "Z"): the browser's
+    // "&Drukuj fakturę", the save's question and the packet printouts.
+    core::RegisterMenuWindow(QStringLiteral("PrintInvoice"), [](const QVariantList& args) {
+        printouts::PrintInvoice(args.value(0).toInt(), args.value(1).toString());
+    });
+    printouts::InvoicePreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
+    printouts::OwnBankChoice() = [](int ownBank) { masterdata::ChooseOwnBank(ownBank); };
     // The window of sums of the balance check under "BILANS490".
     entry::SetBalanceWindow(&TfmSumy4i5Fa::Run);
 }

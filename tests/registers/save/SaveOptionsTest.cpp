@@ -244,6 +244,7 @@ TEST_F(SaveOptionsTest, QuestionsAfterTheSaveOpenOnlyExistingWindows) {
                                QStringLiteral("Wydrukować dekrety to faktury ?")};
     // Nothing to open: nothing asked.
     core::SetMenuWindow(QStringLiteral("TfmQRWydrPK"), {});
+    core::SetMenuWindow(QStringLiteral("PrintInvoice"), {});
     saved(fresh(QStringLiteral("1"), QStringLiteral("D/1")));
     for (const QString& q : asked)
         EXPECT_FALSE(questions().contains(q)) << q.toStdString();

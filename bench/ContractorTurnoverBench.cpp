@@ -1,0 +1,148 @@
+// The turnover of one contractor over three years of 300,000 stock lines:
+// the window's computation (years, months, the items of the first year and
+// month, the documents of the first item) against raw Firebird running the
+// same UNION ALL statements and reading every row. Goal: within 1.5 times.
+#include "bench/BenchDatabase.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/params/Param.h"
+#include "masterdata/ContractorTurnover.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/db/Statements.h"
+#include "schema/checks/dStartBazy.h"
+#include "tests/support/TestDb.h"
+
+#include <QDate>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLinesPerYear = 100000;
+constexpr int kContractors = 200;
+constexpr int kCode = 7;
+
+int lastYear() {
+    return QDate::currentDate().year();
+}
+
+QStringList years() {
+    return masterdata::TurnoverYears(lastYear() - 2, lastYear());
+}
+
+struct Database {
+    testsupport::WorkingFolder folder;
+    core::ScopedScriptedInteraction ui;
+    core::TdmBazaFB dm;
+
+    Database() {
+        testsupport::resetGlobals();
+        core::g().DbUserName = QStringLiteral("SYSDBA");
+        core::g().IsAdministrator = true;
+        core::g().ActiveMonth = QStringLiteral("12") + QString::number(lastYear());
+        core::g().ActiveYear = QString::number(lastYear());
+        core::ParamStore().StationNumber = 1;
+        benchsupport::OpenCopyOf(dm, testsupport::templateDatabase(),
+                                 folder.path() + QStringLiteral("bench.fdb"));
+        schema::TdmStartBazy start;
+        start.LoadDefinitions();
+        fb::Database& db = this->db();
+        for (const QString& y : years()) {
+            start.EnsureTable(dm, QStringLiteral("MAGA") + y);
+            start.EnsureTable(dm, QStringLiteral("KARTAS") + y);
+            fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+                fb::Query q(db, tr);
+                q.setParamCheck(false);
+                // Items T0..T499; lines spread over the contractors, the months, both directions.
+                q.setSql(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                                        "WHILE (I < 500) DO BEGIN INSERT INTO KARTAS") +
+                         y +
+                         QStringLiteral(
+                             " (ASORT, NAZWA, JM) VALUES ('T' || :I, 'Towar ' || :I, 'szt'); I = I + 1; END "
+                             "I = 0; WHILE (I < %1) DO BEGIN INSERT INTO MAGA")
+                             .arg(kLinesPerYear) +
+                         y +
+                         QStringLiteral(
+                             " (ROKMC, KOD, ASORT, ILOSC, WARTOSC, PODATEK, WART_BRUTTO, ROBR, TYPZ, TYPS, "
+                             "TYPM, FANO, NUMFAK, DATA_FAKTURY, MAGAZYN) VALUES ('") +
+                         y +
+                         QStringLiteral(
+                             ".' || LPAD(MOD(:I, 12) + 1, 2, '0'), MOD(:I, %1), 'T' || MOD(:I, 500), 1, 10, "
+                             "2.3, 12.3, 2 - MOD(:I / %1, 2), MOD(:I / %1, 2), 1 - MOD(:I / %1, 2), 0, "
+                             "MOD(:I, 90), 'FV/' || :I, DATE '")
+                             .arg(kContractors) +
+                         y + QStringLiteral("-01-01' + MOD(:I, 360), 'M1'); I = I + 1; END END"));
+                q.execute();
+            });
+        }
+    }
+    ~Database() {
+        dm.Disconnect();
+        core::setDmBazaFB(nullptr);
+    }
+    fb::Database& db() { return dm.IBDatabaseZORV(); }
+};
+
+Database& shared() {
+    static Database d;
+    return d;
+}
+
+int readAll(fb::Database& db, fb::Transaction& tr, const QStringList& sql,
+            const QList<std::pair<QString, fb::Value>>& params) {
+    fb::Query q(db, tr);
+    q.setSql(sql.join(u'\n'));
+    for (const auto& [name, value] : params)
+        q.setParam(name, value);
+    int n = 0;
+    for (q.open(); !q.eof(); q.next())
+        ++n;
+    return n;
+}
+
+void BM_TurnoverWindowComputation(benchmark::State& state) {
+    Database& d = shared();
+    masterdata::ContractorTurnover t(d.db());
+    t.code = kCode;
+    t.fromYear = lastYear() - 2;
+    for (auto _ : state) {
+        if (!t.Compute()) state.SkipWithError("the turnover did not open");
+        t.Years().fetchAll();
+        t.Months().fetchAll();
+        t.ItemsOfYear().fetchAll();
+        t.ItemsOfMonth().fetchAll();
+        t.Documents().fetchAll();
+        if (t.Months().recordCount() == 0) state.SkipWithError("no month");
+    }
+}
+
+void BM_SameStatementsRaw(benchmark::State& state) {
+    Database& d = shared();
+    const masterdata::TurnoverStatements s =
+        masterdata::BuildTurnoverStatements(years(), masterdata::TurnoverSide::Sale, false);
+    const QString firstYear = QString::number(lastYear() - 2);
+    const QString firstMonth = firstYear + QStringLiteral(".01");
+    for (auto _ : state) {
+        fb::Transaction tr(d.db(), fb::ReadOnlyOptions());
+        tr.start();
+        readAll(d.db(), tr, s.years, {{QStringLiteral("PKOD"), kCode}});
+        const int months = readAll(d.db(), tr, s.months, {{QStringLiteral("PKOD"), kCode}});
+        readAll(d.db(), tr, s.itemsOfYear,
+                {{QStringLiteral("KOD"), kCode}, {QStringLiteral("ROK"), firstYear}});
+        readAll(d.db(), tr, s.itemsOfMonth,
+                {{QStringLiteral("KOD"), kCode}, {QStringLiteral("ROKMC"), firstMonth}});
+        readAll(d.db(), tr, s.documents,
+                {{QStringLiteral("KOD"), kCode},
+                 {QStringLiteral("ROKMC"), firstMonth},
+                 {QStringLiteral("ASORT"), QStringLiteral("T7")}});
+        tr.commit();
+        if (months == 0) state.SkipWithError("no month");
+    }
+}
+
+BENCHMARK(BM_TurnoverWindowComputation)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SameStatementsRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
