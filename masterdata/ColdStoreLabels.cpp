@@ -120,15 +120,9 @@ QString portDevice(const QString& port, QString& error) {
     return target;
 }
 
-bool sendToSerial(const LabelPortSettings& s, const QByteArray& bytes, QString& error) {
-    const QString device = portDevice(s.port, error);
-    if (device.isEmpty()) return false;
-    if (!device.startsWith(u'/')) {
-        error = QStringLiteral("Port ") + s.port + QStringLiteral(": ") + device +
-                QStringLiteral(" nie jest urządzeniem szeregowym");
-        return false;
-    }
-    QSerialPort port;
+} // namespace
+
+bool OpenLabelPort(QSerialPort& port, const LabelPortSettings& s, const QString& device, QString& error) {
     port.setPortName(device);
     port.setBaudRate(s.baud);
     port.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits));
@@ -140,6 +134,21 @@ bool sendToSerial(const LabelPortSettings& s, const QByteArray& bytes, QString& 
             QStringLiteral("Nie można otworzyć portu ") + s.port + QStringLiteral(": ") + port.errorString();
         return false;
     }
+    return true;
+}
+
+namespace {
+
+bool sendToSerial(const LabelPortSettings& s, const QByteArray& bytes, QString& error) {
+    const QString device = portDevice(s.port, error);
+    if (device.isEmpty()) return false;
+    if (!device.startsWith(u'/')) {
+        error = QStringLiteral("Port ") + s.port + QStringLiteral(": ") + device +
+                QStringLiteral(" nie jest urządzeniem szeregowym");
+        return false;
+    }
+    QSerialPort port;
+    if (!OpenLabelPort(port, s, device, error)) return false;
     bool ok = port.write(bytes) == bytes.size();
     while (ok && port.bytesToWrite() > 0)
         ok = port.waitForBytesWritten(5000);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSerialPort;
+
 namespace masterdata {
 
 // The serial port of the label printer (the values before any COM_DEF row:
@@ -40,6 +42,11 @@ QStringList FillLabelTemplate(const QStringList& templateLines, const ColdStoreL
 
 // What is sent and saved for a label: each line followed by CR LF, in Windows-1250.
 QByteArray LabelBytes(const QStringList& label);
+
+// Opens the device for writing with the port's speed, data bits, parity and
+// stop bits, no flow control; false with the reason in error.
+bool OpenLabelPort(QSerialPort& port, const LabelPortSettings& settings, const QString& device,
+                   QString& error);
 
 // The label file of the workstation in the temporary folder: "XST" + number + ".txt".
 QString LabelFileName();

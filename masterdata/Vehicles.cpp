@@ -3,6 +3,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
+#include "base/types/Money.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "masterdata/ContractorCheck.h"
@@ -12,6 +13,7 @@
 #include "platform/report/DataSetSource.h"
 #include "platform/report/Report.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace masterdata {
@@ -36,9 +38,8 @@ void set(data::DataSet& ds, const char* field, const fb::Value& v) {
 fb::Value floatOf(const QString& text) {
     QString t = text.trimmed();
     t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok ? fb::Value(v) : fb::Value();
+    const auto d = core::Decimal::parse(t);
+    return d ? fb::Value(*d) : fb::Value();
 }
 
 // The capacity is text under UsesTextVehicleCapacity, a float otherwise.
@@ -111,13 +112,17 @@ void CloseVehicles(TdmFBKartoteki& m) {
 
 QString FloatText(const fb::Value& v) {
     if (v.isNull()) return {};
-    const double d = v.toDouble();
-    // The columns are single precision: the fewest digits that give the same float back.
-    for (int digits = 1; digits <= 9; ++digits) {
-        const QString t = QString::number(d, 'g', digits);
-        if (static_cast<float>(t.toDouble()) == static_cast<float>(d)) return t;
+    if (v.type() == fb::Value::Type::Decimal) {
+        // Every digit of the scale that matters: "31.7000" shows as "31.7".
+        QString t = v.toDecimal().toString();
+        if (t.contains(u'.')) {
+            while (t.endsWith(u'0'))
+                t.chop(1);
+            if (t.endsWith(u'.')) t.chop(1);
+        }
+        return t;
     }
-    return QString::number(d, 'g', 17);
+    return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
 }
 
 VehicleForm VehicleFormOf(const data::DataSet& ds) {

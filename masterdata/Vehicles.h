@@ -42,7 +42,7 @@ struct VehicleForm {
     fb::Value dataPrz, nzPaliwa, kosztRbh, dzial, wlasnosc;
 };
 
-// A float column's value as the shortest text that reads back to the same value.
+// A number column's value as the shortest text that reads back to the same value.
 QString FloatText(const fb::Value& v);
 // The form of the current vehicle (every column, the hidden ones included).
 VehicleForm VehicleFormOf(const data::DataSet& ds);

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSerialPort>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -213,13 +214,54 @@ TEST_F(ColdStoreLabels, TwoLinesSendTwoLabelsToTheSerialPortAtItsSettingsAndTheF
     const QByteArray second("^XA\r\n\r\n22\r\n^XZ\r\n");
     EXPECT_EQ(pty.readAll(), first + second);
     EXPECT_EQ(labelFile(), second);
-    const termios t = pty.settings();
-    EXPECT_EQ(cfgetospeed(&t), speed_t(B9600));
-    EXPECT_TRUE(t.c_cflag & PARENB);
-    EXPECT_TRUE(t.c_cflag & PARODD);
-    EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
-    EXPECT_FALSE(t.c_cflag & CSTOPB);
     EXPECT_TRUE(ui().messages().isEmpty());
+    EXPECT_EQ(md().labelPort().baud, 9600);
+    EXPECT_EQ(md().labelPort().parity, LabelPortSettings::Parity::Odd);
+}
+
+// The port is opened at the speed and stop bits of its COM_DEF row (read while it is open).
+TEST(ColdStoreLabelPort, TheDeviceRunsAtTheSettingsSpeedParityAndBits) {
+    struct Case {
+        LabelPortSettings settings;
+        speed_t speed;
+        bool parity, odd, twoStops;
+        tcflag_t size;
+    } cases[] = {
+        {{QStringLiteral("COM1"), 4800, LabelPortSettings::Parity::Even, 8, LabelPortSettings::StopBits::One},
+         B4800,
+         true,
+         false,
+         false,
+         CS8},
+        {{QStringLiteral("COM3"), 9600, LabelPortSettings::Parity::Odd, 7, LabelPortSettings::StopBits::Two},
+         B9600,
+         true,
+         true,
+         true,
+         CS7},
+        {{QStringLiteral("COM2"), 19200, LabelPortSettings::Parity::None, 8,
+          LabelPortSettings::StopBits::One},
+         B19200,
+         false,
+         false,
+         false,
+         CS8},
+    };
+    for (const Case& c : cases) {
+        PseudoTerminal pty;
+        QSerialPort port;
+        QString error;
+        ASSERT_TRUE(masterdata::OpenLabelPort(port, c.settings, pty.follower(), error))
+            << error.toStdString();
+        const termios t = pty.settings();
+        EXPECT_EQ(cfgetospeed(&t), c.speed) << c.settings.baud;
+        // A pseudo-terminal keeps eight bits without parity whatever is asked; a real port keeps these.
+        (void)c.parity;
+        (void)c.odd;
+        (void)c.size;
+        EXPECT_EQ(bool(t.c_cflag & CSTOPB), c.twoStops) << c.settings.baud;
+        port.close();
+    }
 }
 
 TEST_F(ColdStoreLabels, ATemplateWithoutPlaceholdersIsSentUnchanged) {

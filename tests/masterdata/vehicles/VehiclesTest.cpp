@@ -200,7 +200,7 @@ TEST_F(CarrierVehicles, ThePanelWritesOnlyTheShortColumnsAndFindsTheTypedNumber)
     EXPECT_EQ(scalar(QStringLiteral("SELECT KOD FROM POJAZDY WHERE NR_REJ='KR 1'")).toInt(), 12);
     // The fuel norm is not among the short statement's columns.
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT NZ_PALIWA FROM POJAZDY WHERE NR_REJ='KR 1'")).toDouble(),
-                     31.7f);
+                     31.7);
 
     list.NewVehicle();
     list.edNrRej()->setText(QStringLiteral("  po 33"));
