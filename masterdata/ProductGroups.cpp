@@ -171,11 +171,10 @@ void SaveGroupPanel(fb::Database& db, const GroupPanelValues& v) {
 }
 
 void StoreGroupPicture(fb::Database& db, const QString& group, const QByteArray& bytes) {
-    fb::execute(
-        db,
-        QStringLiteral("update GRUPYAS set ikona=CAST(:logo AS BLOB SUB_TYPE BINARY) "
-                       "where grupa=:grupa"),
-        {{QStringLiteral("logo"), fb::Value(bytes)}, {QStringLiteral("grupa"), fb::Value(group)}});
+    fb::execute(db,
+                QStringLiteral("update GRUPYAS set ikona=CAST(:logo AS BLOB SUB_TYPE BINARY) "
+                               "where grupa=:grupa"),
+                {{QStringLiteral("logo"), fb::Value(bytes)}, {QStringLiteral("grupa"), fb::Value(group)}});
 }
 
 void ClearGroupPicture(fb::Database& db, const QString& group) {
@@ -187,11 +186,10 @@ void ClearGroupPicture(fb::Database& db, const QString& group) {
 }
 
 QByteArray ReadGroupPicture(fb::Database& db, const QString& group) {
-    const auto row = fb::readRow(
-        db,
-        QStringLiteral("select CAST(ikona AS BLOB SUB_TYPE BINARY) from GRUPYAS "
-                       "where grupa=:grupa"),
-        {{QStringLiteral("grupa"), fb::Value(group)}});
+    const auto row = fb::readRow(db,
+                                 QStringLiteral("select CAST(ikona AS BLOB SUB_TYPE BINARY) from GRUPYAS "
+                                                "where grupa=:grupa"),
+                                 {{QStringLiteral("grupa"), fb::Value(group)}});
     return row ? row->at(0).toBytes() : QByteArray();
 }
 
