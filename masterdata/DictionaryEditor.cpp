@@ -7,6 +7,8 @@
 #include "base/types/Money.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "masterdata/ProductGroups.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -96,6 +98,14 @@ TDictionaryEditor::~TDictionaryEditor() {
     tr_->end();
 }
 
+bool TDictionaryEditor::numberedGroups() const {
+    return table_ == u"GRUPYAS" && core::UsesProductCollections();
+}
+
+bool TDictionaryEditor::webShopGroups() const {
+    return table_ == u"GRUPYAS" && core::UsesWebShopColumns();
+}
+
 bool TDictionaryEditor::pickable() const {
     return table_ == u"SLWTRESC" || table_ == u"SLFVTRESC";
 }
@@ -130,6 +140,12 @@ void TDictionaryEditor::SetUp() {
     } else {
         caption_.clear();
     }
+    if (numberedGroups()) {
+        hidden_ << QStringLiteral("BEZ_UPUSTU") << QStringLiteral("NAZWA_ETYK");
+        for (int i = 1; i <= 5; ++i)
+            hidden_ << QStringLiteral("SKLAD_%1").arg(i);
+    }
+    if (webShopGroups()) hidden_ << QStringLiteral("IKONA") << QStringLiteral("LOGO");
     if (key == u"SLOW_IH" && applies) {
         dictionaryType_ = intOrZero(g.ChoiceContext.mid(3, 2));
         fixed_ = QStringLiteral("TYP=:FIX_TYP");
@@ -215,7 +231,11 @@ void TDictionaryEditor::buildStatements(const std::vector<std::pair<QString, fb:
     selectSql_ = QStringLiteral("Select ") + all.join(u',') + QStringLiteral(" from ") + t;
     const QString where = whereText();
     if (!where.isEmpty()) selectSql_ += QStringLiteral(" WHERE ") + where;
-    if (!sortColumn_.isEmpty()) selectSql_ += QStringLiteral(" ORDER BY ") + quoted(sortColumn_.toUpper());
+    // Numbered groups are text holding numbers: they sort by their value.
+    if (numberedGroups() && sortColumn_.compare(QStringLiteral("GRUPA"), Qt::CaseInsensitive) == 0)
+        selectSql_ += QStringLiteral(" ORDER BY CAST(\"GRUPA\" AS INTEGER)");
+    else if (!sortColumn_.isEmpty())
+        selectSql_ += QStringLiteral(" ORDER BY ") + quoted(sortColumn_.toUpper());
 }
 
 void TDictionaryEditor::OpenList() {
@@ -291,6 +311,55 @@ void TDictionaryEditor::NewRow() {
     set("WYBOR", 0);
     if (table_ == u"SLOW_KASY") set("KOD", contractor_);
     if (table_ == u"SLOW_IH" && !fixed_.isEmpty()) set("TYP", dictionaryType_);
+}
+
+bool TDictionaryEditor::NewNumberedGroup() {
+    if (!Post()) return false;
+    QString group;
+    try {
+        group = NextProductGroupNumber(db_, core::ParamStore().GoodsGroupLength());
+        list_->append();
+        if (list_->fieldIndex(QStringLiteral("WYBOR")) >= 0) list_->setValue(QStringLiteral("WYBOR"), 0);
+        list_->setValue(QStringLiteral("GRUPA"), group);
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+        return false;
+    }
+    if (!Post()) {
+        if (list_->state() != data::DataSet::State::Browse) list_->cancel();
+        return false;
+    }
+    OpenList();
+    list_->locate(QStringLiteral("GRUPA"), {fb::Value(group)});
+    return true;
+}
+
+bool TDictionaryEditor::ComputeMarketEntry() {
+    if (core::interaction().question(QStringLiteral("Obliczyć datę wejścia na rynek"), QString(),
+                                     {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
+                                     core::Answer::No) != core::Answer::Yes) {
+        OpenList();
+        return false;
+    }
+    Post();
+    if (list_->state() != data::DataSet::State::Browse && list_->active()) list_->cancel();
+    if (tr_->active()) tr_->commitRetaining();
+    const QString month =
+        core::g().ActiveMonth.isEmpty() ? core::ParamStore().ActiveMonth() : core::g().ActiveMonth;
+    bool done = false;
+    core::interaction().waitOpen(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
+    try {
+        ComputeMarketEntryDates(db_, month.mid(2, 4).toInt());
+        done = true;
+    } catch (const fb::Error& e) {
+        core::interaction().waitClose();
+        core::interaction().message(e.text());
+        OpenList();
+        return false;
+    }
+    core::interaction().waitClose();
+    OpenList();
+    return done;
 }
 
 bool TDictionaryEditor::Post() {

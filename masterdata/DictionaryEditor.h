@@ -47,6 +47,10 @@ public:
     bool pickable() const;
     // STANY_MIN: the CSV import and "Pokaż wszystko".
     bool minimumStock() const { return table_ == u"STANY_MIN"; }
+    // Product groups numbered by the program and sorted by number (UsesProductCollections).
+    bool numberedGroups() const;
+    // Product groups with the web-shop panel and pictures (UsesWebShopColumns).
+    bool webShopGroups() const;
 
     // Commits the list's transaction, starts a new one and opens the list
     // with the restrictions, the filter and the sort column.
@@ -67,6 +71,14 @@ public:
     // istnieje "), other refusals with the server's text; the row stays in
     // editing (false).
     bool Post();
+    // A numbered group: the next number posted at once, the list reopened
+    // and standing on it. The server's refusal is shown (false).
+    bool NewNumberedGroup();
+    // "Oblicz datę wejścia na rynek": asks first (No only reopens the list),
+    // posts and commits a pending edit, computes the market-entry dates for
+    // the active year under a wait note and reopens the list, also after a
+    // refusal, which is shown. True when the dates were computed.
+    bool ComputeMarketEntry();
     // Asks "Skasowac ten rekord: " and deletes, committed retaining.
     bool Delete();
     // The pick: TRESC into ExportFileName, ID_SZABLON into SharedNumber when the table has it.

@@ -6,6 +6,7 @@
 // condition. Conditions always come with their bound values (FieldFilter):
 // no caller pastes typed text into a statement.
 
+#include "masterdata/ColdStoreLabels.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
 #include "platform/db/Query.h"
@@ -179,6 +180,22 @@ public:
     // ConfirmDelete, then the delete.
     bool DeleteRow(data::DataSet& ds);
 
+    // ---- cold-store labels ----
+    // One label per input line, filled from template 40, saved as the
+    // workstation's label file and sent: to LPT1 when the GLOBAL setting
+    // "EtykWychladz_COMLPT" (section "MAGAZYN") is not 0, else to the serial
+    // port of the "ZEBRA" row of COM_DEF (no row: nothing is printed). A file
+    // or port that fails is reported and stops the run (false).
+    bool PrintColdStoreLabels(const QStringList& lines);
+    // The first COM_DEF row of this workstation whose Typ holds kind sets the
+    // port; false (the port left unconfigured) when there is none.
+    bool ConfigureLabelPort(const QString& kind);
+    // Sends the label's lines, each followed by CR LF; a failure is reported (false).
+    bool SendLabel(bool toLpt, const QStringList& label);
+    // Called by the weighing results before their other printout; nothing to do.
+    void BeforeLabelPrint() {}
+    const LabelPortSettings& labelPort() const { return labelPort_; }
+
 private:
     const QString* templateOfPrefix(const QString& prefix);
     void installLinks();
@@ -202,6 +219,7 @@ private:
     QString genericTable_;
     QString lastTemplate_;
     QStringList priceNumbers_;
+    LabelPortSettings labelPort_;
 };
 
 // The single instance (dmFBKartoteki), created after the rights module.

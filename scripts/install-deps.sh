@@ -13,6 +13,8 @@ PACKAGES=(
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libgl-dev
+  # label printers on serial ports
+  qt6-serialport-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # headless windows and fonts with Polish letters

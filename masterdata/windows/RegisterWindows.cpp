@@ -8,6 +8,7 @@
 #include "masterdata/windows/fNowyKod.h"
 #include "masterdata/windows/fObrMagaKontr.h"
 #include "masterdata/windows/fPlanKont.h"
+#include "masterdata/windows/fPojazdy.h"
 #include "masterdata/windows/fSlowKartod.h"
 #include "masterdata/windows/fWykazGRupAso.h"
 #include "masterdata/windows/fWykazRejestrow.h"
@@ -23,6 +24,8 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmWykazyFB::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWykazRejestrow"),
                              [](const QVariantList&) { TfmWykazRejestrow::Pokaz(); });
+    // "Wykaz samochodów" of the booking-order window.
+    core::RegisterMenuWindow(QStringLiteral("TfmPojazdy"), [](const QVariantList&) { TfmPojazdy::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmFZAPL"), [](const QVariantList&) { TfmFZAPL::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmGminy"), [](const QVariantList&) { TfmGminy::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWykazyDlg"),

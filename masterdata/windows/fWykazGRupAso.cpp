@@ -11,20 +11,52 @@
 #include "platform/widgets/DBGrid.h"
 #include "printing/windows/fQryWydruk.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace masterdata {
 
-TfmWykazGRupAso::TfmWykazGRupAso(fb::Database& db, QWidget* parent) : QDialog(parent), editor_(db) {
+namespace {
+
+// The sales type of numbered groups is chosen from its list.
+class SalesTypeDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        box->addItems(ProductGroupSalesTypes());
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* box = static_cast<QComboBox*>(editor);
+        const QString current = index.data(Qt::EditRole).toString().trimmed();
+        const int at = current.isEmpty() ? 0 : box->findText(current, Qt::MatchStartsWith);
+        box->setCurrentIndex(std::max(at, 0));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+    }
+};
+
+} // namespace
+
+TfmWykazGRupAso::TfmWykazGRupAso(fb::Database& db, QWidget* parent) : QDialog(parent), db_(db), editor_(db) {
     setObjectName(QStringLiteral("TfmWykazGRupAso"));
     setWindowTitle(QStringLiteral("Grupy asortymentowe"));
     auto* layout = new QVBoxLayout(this);
@@ -64,7 +96,11 @@ TfmWykazGRupAso::TfmWykazGRupAso(fb::Database& db, QWidget* parent) : QDialog(pa
     popup_->addAction(QStringLiteral("Dopisz z csv(kod;asort;stan)"), this, [this] { chooseCsv(); });
     popup_->addAction(QStringLiteral("Pokaż wszystko"), this, [this] { ShowAll(); });
 
-    connect(exit, &QPushButton::clicked, this, &QDialog::accept);
+    connect(exit, &QPushButton::clicked, this, [this] {
+        // The grid panel's width is kept for the login, whatever the key.
+        WriteGroupGridWidth(grid_->width());
+        accept();
+    });
     connect(del, &QPushButton::clicked, this, [this] { DeleteRow(); });
     connect(add, &QPushButton::clicked, this, [this] { NewRow(); });
     connect(edit, &QPushButton::clicked, this, [this] { EditRow(); });
@@ -96,6 +132,19 @@ bool TfmWykazGRupAso::SetUp() {
     }
     setWindowTitle(editor_.caption());
     panelWybor_->setVisible(editor_.pickable());
+    if (editor_.numberedGroups() || editor_.webShopGroups()) {
+        groupPopup_ = new QMenu(this);
+        if (editor_.numberedGroups())
+            groupPopup_->addAction(QStringLiteral("Oblicz datę wejścia na rynek"), this,
+                                   [this] { ComputeMarketEntry(); });
+        if (editor_.webShopGroups()) {
+            groupPopup_->addAction(QStringLiteral("Ustaw panel domyślnie"), this,
+                                   [this] { SetDefaultPanelPosition(); });
+            grid_->setMinimumWidth(std::min(ReadGroupGridWidth(), 2000));
+            buildGroupPanel();
+            connect(&editor_.list(), &data::DataSet::currentChanged, this, [this] { showPicture(); });
+        }
+    }
     afterOpen();
     grid_->setFocus();
     return true;
@@ -123,7 +172,16 @@ void TfmWykazGRupAso::afterOpen() {
         cols << c;
     }
     grid_->setColumns(cols);
-    grid_->setPopupMenu(editor_.minimumStock() ? popup_ : nullptr);
+    if (editor_.numberedGroups()) {
+        for (int i = 0; i < grid_->columnCount(); ++i)
+            grid_->view()->setItemDelegateForColumn(i, nullptr);
+        for (int i = 0; i < grid_->columnCount(); ++i)
+            if (grid_->column(i).fieldName.compare(QStringLiteral("TYP_SP"), Qt::CaseInsensitive) == 0) {
+                if (!salesType_) salesType_ = new SalesTypeDelegate(this);
+                grid_->view()->setItemDelegateForColumn(i, salesType_);
+            }
+    }
+    grid_->setPopupMenu(editor_.minimumStock() ? popup_ : groupPopup_);
 }
 
 void TfmWykazGRupAso::Search() {
@@ -156,13 +214,282 @@ void TfmWykazGRupAso::SortByColumn(int gridColumn) {
 }
 
 void TfmWykazGRupAso::NewRow() {
+    if (editor_.webShopGroups()) {
+        OpenGroupPanel(true);
+        return;
+    }
+    if (editor_.numberedGroups()) {
+        try {
+            editor_.NewNumberedGroup();
+        } catch (const fb::Error& e) {
+            core::interaction().message(e.text());
+        }
+        afterOpen();
+        grid_->setFocus();
+        return;
+    }
     editor_.NewRow();
     grid_->setFocus();
 }
 
 void TfmWykazGRupAso::EditRow() {
+    if (editor_.webShopGroups()) {
+        if (!editor_.list().isEmpty()) OpenGroupPanel(false);
+        return;
+    }
     if (!editor_.list().isEmpty()) editor_.list().edit();
     grid_->setFocus();
+}
+
+// ---- product groups ----
+
+void TfmWykazGRupAso::ComputeMarketEntry() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        editor_.ComputeMarketEntry();
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+    }
+    QApplication::restoreOverrideCursor();
+    afterOpen();
+}
+
+void TfmWykazGRupAso::buildGroupPanel() {
+    panel5_ = new QWidget(this);
+    panel5_->setObjectName(QStringLiteral("panel5"));
+    panel5_->setAutoFillBackground(true);
+    auto* form = new QFormLayout(panel5_);
+    auto line = [&](const char* name, const QString& label) {
+        auto* e = new QLineEdit(panel5_);
+        e->setObjectName(QString::fromLatin1(name));
+        form->addRow(label, e);
+        return e;
+    };
+    edPozycja_ = line("edPozycja", QStringLiteral("Pozycja"));
+    edPozycja_->setToolTip(QStringLiteral("Lewy górny róg.wysokość / 0-pływa"));
+    edPozycja_->setText(ReadGroupPanelPosition(editor_.table()));
+    edNazwa_ = line("edNazwa", QStringLiteral("Nazwa"));
+    edGrupa_ = line("edGrupa", QStringLiteral("Grupa"));
+    edTyp_ = line("edTyp", QStringLiteral("Typ"));
+    edBezUpustu_ = line("edBezUpustu", QStringLiteral("Bez upustu"));
+    edOldGrupa_ = line("edOldGrupa", QStringLiteral("Oldgrupa"));
+    auto spin = [&](const char* name, const QString& label) {
+        auto* e = new QSpinBox(panel5_);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setRange(1, 100);
+        form->addRow(label, e);
+        return e;
+    };
+    edGrupaGl_ = spin("edGrupaGl", QStringLiteral("Nr grupy Gł."));
+    edGrupaLp_ = spin("edGrupaLp", QStringLiteral("LP grupy Gł."));
+    auto combo = [&](const char* name, const QString& label, const QStringList& items) {
+        auto* c = new QComboBox(panel5_);
+        c->setObjectName(QString::fromLatin1(name));
+        c->addItems(items);
+        form->addRow(label, c);
+        return c;
+    };
+    cbWww_ = combo("cbWww", QStringLiteral("WWW"),
+                   {QStringLiteral("niedostępna"), QStringLiteral("dostępna na stronę")});
+    cbWwwTyp_ = combo(
+        "cbWwwTyp", QStringLiteral("WWW_TYP"),
+        {QStringLiteral("wyświetla podgrupę w formie ikon"), QStringLiteral("wyświetla artykuły w grupie")});
+    cbWwwFiltr_ =
+        combo("cbWwwFiltr", QStringLiteral("WWW_FILTR"),
+              {QStringLiteral("filtrowanie wyłączone"), QStringLiteral("filtry podstawowe bez cech"),
+               QStringLiteral("wczytuje wszystkie filtry")});
+    lbGrupyGl_ = new QListWidget(panel5_);
+    lbGrupyGl_->setObjectName(QStringLiteral("lbGrupyGl"));
+    lbGrupyGl_->addItems(MainGroupLines(db_));
+    lbGrupyGl_->hide();
+    form->addRow(lbGrupyGl_);
+    connect(lbGrupyGl_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { ChooseMainGroup(item->text()); });
+    auto* zapisz = widgets::button(panel5_, QStringLiteral("Zapisz"), "btnZapisz");
+    auto* pokaz = widgets::button(panel5_, QStringLiteral("..."), "btnPokazGrupyGl");
+    pokaz->setToolTip(QStringLiteral("Pokaż grupy gł."));
+    auto* zamknij = widgets::button(panel5_, QStringLiteral("X"), "btnZamknijPanel");
+    form->addRow(widgets::buttonRow({zapisz, pokaz, zamknij}));
+    connect(zapisz, &QPushButton::clicked, this, [this] { SaveGroupPanel(); });
+    connect(zamknij, &QPushButton::clicked, panel5_, &QWidget::hide);
+    connect(pokaz, &QPushButton::clicked, this, [this] { lbGrupyGl_->show(); });
+    placeGroupPanel(OpeningPanelHeight);
+    panel5_->hide();
+
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("Image1"));
+    picture_->hide();
+    auto* add = widgets::button(this, QStringLiteral("&Zdjęcie"), "btnDodajZdjecie");
+    add->setToolTip(QStringLiteral("Dodaj/zmień zdjęcie"));
+    auto* remove = widgets::button(this, QStringLiteral("Zdjęcie"), "btnUsunZdjecie");
+    remove->setToolTip(QStringLiteral("Usuń zdjęcie"));
+    connect(add, &QPushButton::clicked, this, [this] {
+        QFileDialog dlg(this);
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setNameFilters({QStringLiteral("(*.jpg)"), QStringLiteral("(*.bmp)"), QStringLiteral("(*.wmf)")});
+        if (core::interaction().execModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return;
+        AddPicture(dlg.selectedFiles().constFirst());
+    });
+    connect(remove, &QPushButton::clicked, this, [this] { RemovePicture(); });
+    pictureButtons_ = new QWidget(this);
+    auto* row = widgets::buttonRow({add, remove});
+    pictureButtons_->setLayout(row);
+    if (auto* box = qobject_cast<QVBoxLayout*>(layout())) {
+        box->addWidget(picture_);
+        box->addWidget(pictureButtons_);
+    }
+}
+
+void TfmWykazGRupAso::placeGroupPanel(int defaultHeight) {
+    const GroupPanelPlacement p = ParseGroupPanelPlacement(edPozycja_->text(), defaultHeight);
+    const bool visible = panel5_->isVisible();
+    const QSize hint = panel5_->sizeHint();
+    if (p.floating) {
+        // A panel of its own that the user moves where he likes.
+        panel5_->setParent(this, Qt::Tool);
+        panel5_->resize(hint);
+    } else {
+        if (panel5_->isWindow()) panel5_->setParent(this, Qt::Widget);
+        panel5_->setGeometry(p.left, p.top, hint.width(), p.height);
+    }
+    if (visible) panel5_->show();
+}
+
+void TfmWykazGRupAso::OpenGroupPanel(bool isNew) {
+    data::DataSet& ds = editor_.list();
+    auto text = [&](const char* f) {
+        return ds.fieldIndex(QString::fromLatin1(f)) >= 0
+                   ? ds.value(QString::fromLatin1(f)).toString().trimmed()
+                   : QString();
+    };
+    auto number = [&](const char* f) {
+        return ds.fieldIndex(QString::fromLatin1(f)) >= 0
+                   ? static_cast<int>(ds.value(QString::fromLatin1(f)).toInt())
+                   : 0;
+    };
+    if (isNew) {
+        edNazwa_->clear();
+        edGrupa_->clear();
+        edBezUpustu_->setText(QStringLiteral("0"));
+        edTyp_->setText(QStringLiteral("0"));
+        edOldGrupa_->setText(QStringLiteral("0"));
+    } else {
+        edNazwa_->setText(text("NAZWA"));
+        edGrupa_->setText(text("GRUPA"));
+        edTyp_->setText(text("TYP"));
+        edOldGrupa_->setText(text("OLDGRUPA"));
+        edBezUpustu_->setText(text("BEZ_UPUSTU"));
+        edGrupaLp_->setValue(number("GRUPALP"));
+        edGrupaGl_->setValue(number("GRUPAGL"));
+        cbWww_->setCurrentIndex(std::clamp(number("WWW"), 0, cbWww_->count() - 1));
+        cbWwwTyp_->setCurrentIndex(std::clamp(number("WWW_TYP"), 0, cbWwwTyp_->count() - 1));
+        cbWwwFiltr_->setCurrentIndex(std::clamp(number("WWW_FILTR"), 0, cbWwwFiltr_->count() - 1));
+        const QString mark = text("GRUPAGL") + u'-' + text("GRUPALP") + u'-';
+        for (int i = 0; i < lbGrupyGl_->count(); ++i)
+            lbGrupyGl_->item(i)->setSelected(lbGrupyGl_->item(i)->text().contains(mark));
+    }
+    panel5_->show();
+    panel5_->raise();
+    edNazwa_->setFocus();
+}
+
+void TfmWykazGRupAso::ChooseMainGroup(const QString& line) {
+    const auto [group, position] = MainGroupOfLine(line);
+    edGrupaGl_->setValue(group);
+    edGrupaLp_->setValue(position);
+}
+
+bool TfmWykazGRupAso::SaveGroupPanel() {
+    WriteGroupPanelPosition(editor_.table(), edPozycja_->text());
+    placeGroupPanel(SavedPanelHeight);
+    GroupPanelValues v;
+    v.grupa = edGrupa_->text();
+    v.nazwa = edNazwa_->text();
+    v.typ = edTyp_->text();
+    v.oldGrupa = edOldGrupa_->text();
+    v.bezUpustu = edBezUpustu_->text().trimmed().toInt();
+    v.grupaGL = edGrupaGl_->value();
+    v.grupaLP = edGrupaLp_->value();
+    v.wwwTyp = cbWwwTyp_->currentIndex();
+    v.www = cbWww_->currentIndex();
+    v.wwwFiltr = cbWwwFiltr_->currentIndex();
+    try {
+        masterdata::SaveGroupPanel(db_, v);
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+        return false;
+    }
+    panel5_->hide();
+    editor_.OpenList();
+    afterOpen();
+    editor_.list().locate(QStringLiteral("GRUPA"), {fb::Value(v.grupa)});
+    return true;
+}
+
+void TfmWykazGRupAso::SetDefaultPanelPosition() {
+    edPozycja_->setText(QStringLiteral("100.100.300"));
+    WriteGroupPanelPosition(editor_.table(), edPozycja_->text());
+}
+
+void TfmWykazGRupAso::showPicture() {
+    if (!picture_) return;
+    picture_->hide();
+    if (panel5_ && !panel5_->isWindow()) panel5_->hide();
+    data::DataSet& ds = editor_.list();
+    if (!ds.active() || ds.isEmpty()) return;
+    const QByteArray bytes = ReadGroupPicture(db_, ds.value(QStringLiteral("GRUPA")).toString());
+    QPixmap pixmap;
+    if (bytes.isEmpty() || !pixmap.loadFromData(bytes)) return;
+    picture_->setPixmap(pixmap.scaled(200, 200, Qt::KeepAspectRatio));
+    picture_->show();
+}
+
+void TfmWykazGRupAso::reopenOnRow(int row) {
+    editor_.OpenList();
+    afterOpen();
+    editor_.list().moveTo(row);
+    showPicture();
+}
+
+void TfmWykazGRupAso::AddPicture(const QString& path) {
+    QFile f(path);
+    if (!f.exists()) {
+        core::interaction().message(QStringLiteral("brak pliku ") + path);
+        return;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        core::interaction().message(QStringLiteral("Nie można odczytać pliku ") + path);
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    data::DataSet& ds = editor_.list();
+    if (!ds.active() || ds.isEmpty()) return;
+    if (!editor_.Post()) return;
+    const int row = ds.recNo();
+    const QString group = ds.value(QStringLiteral("GRUPA")).toString();
+    try {
+        StoreGroupPicture(db_, group, bytes);
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+        return;
+    }
+    // Qt reads no WMF: such a picture is kept for the shop but cannot be shown here.
+    if (!IsDisplayablePicture(bytes))
+        core::interaction().message(QStringLiteral("Zdjęcie zapisane, ale nie można go wyświetlić: ") + path);
+    reopenOnRow(row);
+}
+
+void TfmWykazGRupAso::RemovePicture() {
+    data::DataSet& ds = editor_.list();
+    if (!ds.active() || ds.isEmpty() || !editor_.Post()) return;
+    const int row = ds.recNo();
+    try {
+        ClearGroupPicture(db_, ds.value(QStringLiteral("GRUPA")).toString());
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+        return;
+    }
+    reopenOnRow(row);
 }
 
 void TfmWykazGRupAso::DeleteRow() {
@@ -248,6 +575,10 @@ bool TfmWykazGRupAso::eventFilter(QObject* o, QEvent* e) {
         Filter();
         return true;
     }
+    // The promotion flag of numbered groups is not typed in.
+    if (o == grid_->view() && editor_.numberedGroups() && k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9 &&
+        grid_->selectedField().compare(QStringLiteral("CZY_PROM"), Qt::CaseInsensitive) == 0)
+        return true;
     if (o == grid_->view() && k->key() == Qt::Key_Delete &&
         editor_.list().state() == data::DataSet::State::Browse) {
         DeleteRow();

@@ -1,0 +1,307 @@
+// The product-group options of the dictionary editor: numbered groups in
+// numeric order, the market-entry dates from three years of sales, and the
+// web-shop group panel (placement, save, main groups, pictures).
+#include "tests/support/masterdata/MasterDataFixture.h"
+
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "masterdata/DictionaryEditor.h"
+#include "masterdata/ProductGroups.h"
+#include "masterdata/windows/fWykazGRupAso.h"
+#include "platform/db/Statements.h"
+#include "schema/checks/dStartBazy.h"
+#include "tests/support/StructureCheck.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+using masterdata::TDictionaryEditor;
+using masterdata::TfmWykazGRupAso;
+
+void groupOptions() {
+    core::setProfileOption(QStringLiteral("UsesProductCollections"), true);
+    core::setProfileOption(QStringLiteral("UsesWebShopColumns"), true);
+}
+
+void buildGroups(const QString& path) {
+    testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
+        groupOptions();
+        schema::TdmStartBazy start;
+        testsupport::ensureStructureTables(dm, start, QDate::currentDate().year());
+        core::clearProfileOverrides();
+    });
+}
+
+class ProductGroups : public mdtest::MasterDataTest {
+protected:
+    QString templatePath() override {
+        return testsupport::databaseBuiltOnce(QStringLiteral("productgroups.fdb"), buildGroups);
+    }
+    void SetUp() override {
+        testsupport::resetGlobals();
+        groupOptions();
+        MasterDataTest::SetUp();
+        groupOptions();
+        year = QDate::currentDate().year();
+        core::g().ActiveMonth = QStringLiteral("03") + QString::number(year);
+        core::g().DictionaryTable = QStringLiteral("GRUPYAS");
+        core::g().UserLogin = QStringLiteral("ANNA");
+        exec(QStringLiteral("DELETE FROM GRUPYAS"));
+    }
+    void TearDown() override {
+        MasterDataTest::TearDown();
+        core::clearProfileOverrides();
+        testsupport::resetGlobals();
+    }
+    void group(const QString& code, const QString& name, const QString& entryDate = {}) {
+        fb::execute(
+            dm().IBDatabaseZORV(),
+            QStringLiteral("INSERT INTO GRUPYAS (GRUPA, NAZWA, DATA_WR) VALUES (:G, :N, :D)"),
+            {{QStringLiteral("G"), fb::Value(code)},
+             {QStringLiteral("N"), fb::Value(name)},
+             {QStringLiteral("D"),
+              entryDate.isEmpty() ? fb::Value() : fb::Value(QDate::fromString(entryDate, Qt::ISODate))}});
+    }
+    // The warehouse table of a year with the columns the computation reads.
+    void salesTable(int y) {
+        const QString t = QStringLiteral("MAGA") + QString::number(y);
+        if (!fb::Catalogue(dm().IBDatabaseZORV()).table(t))
+            exec(QStringLiteral(
+                     "CREATE TABLE %1 (KLUCZ INTEGER, GRUPA_AS VARCHAR(3), TYPS SMALLINT, DATA_FAKTURY DATE)")
+                     .arg(t));
+    }
+    void sale(int y, const QString& grp, int typs, const QDate& date) {
+        salesTable(y);
+        fb::execute(
+            dm().IBDatabaseZORV(),
+            QStringLiteral("INSERT INTO MAGA%1 (GRUPA_AS, TYPS, DATA_FAKTURY) VALUES (:G, :T, :D)").arg(y),
+            {{QStringLiteral("G"), fb::Value(grp)},
+             {QStringLiteral("T"), fb::Value(typs)},
+             {QStringLiteral("D"), fb::Value(date)}});
+    }
+    QDate entryDate(const QString& grp) {
+        return scalar(QStringLiteral("SELECT DATA_WR FROM GRUPYAS WHERE GRUPA='%1'").arg(grp)).toDate();
+    }
+    QStringList listed(data::DataSet& ds) {
+        QStringList out;
+        for (ds.first(); !ds.eof(); ds.next())
+            out << ds.value(QStringLiteral("GRUPA")).toString().trimmed();
+        return out;
+    }
+    int year = 0;
+};
+
+TEST_F(ProductGroups, ANewNumberedGroupTakesTheNextNumberAndTheListSortsByValue) {
+    group(QStringLiteral("010"), QStringLiteral("Dziesiąta"));
+    group(QStringLiteral("001"), QStringLiteral("Pierwsza"));
+    group(QStringLiteral("9"), QStringLiteral("Dziewiąta"));
+    TDictionaryEditor editor(dm().IBDatabaseZORV());
+    editor.SetUp();
+    EXPECT_EQ(listed(editor.list()), (QStringList{"001", "9", "010"}));
+    ASSERT_TRUE(editor.NewNumberedGroup());
+    EXPECT_EQ(editor.list().value(QStringLiteral("GRUPA")).toString().trimmed(), QStringLiteral("011"));
+    EXPECT_EQ(listed(editor.list()), (QStringList{"001", "9", "010", "011"}));
+    // Clicking the title of GRUPA keeps the numeric order.
+    editor.SortBy(QStringLiteral("NAZWA"));
+    editor.SortBy(QStringLiteral("GRUPA"));
+    EXPECT_EQ(listed(editor.list()), (QStringList{"001", "9", "010", "011"}));
+    for (const char* hidden : {"BEZ_UPUSTU", "NAZWA_ETYK", "SKLAD_1", "SKLAD_5", "IKONA"})
+        EXPECT_TRUE(editor.hiddenColumns().contains(QString::fromLatin1(hidden))) << hidden;
+    EXPECT_FALSE(editor.hiddenColumns().contains(QStringLiteral("SKLAD_6")));
+    editor.Close();
+}
+
+TEST_F(ProductGroups, TheFirstGroupOfAnEmptyTableIsOneAndAGroupThatIsNoNumberIsRefused) {
+    EXPECT_EQ(masterdata::NextProductGroupNumber(dm().IBDatabaseZORV(), 3), QStringLiteral("001"));
+    group(QStringLiteral("ABC"), QStringLiteral("Litery"));
+    TDictionaryEditor editor(dm().IBDatabaseZORV());
+    EXPECT_THROW(editor.SetUp(), fb::Error);
+}
+
+TEST_F(ProductGroups, TheMarketEntryDateIsTheEarliestSaleAfter1990InThreeYears) {
+    group(QStringLiteral("001"), QStringLiteral("Z zeszłego roku"), QStringLiteral("2000-01-01"));
+    group(QStringLiteral("002"), QStringLiteral("Bez sprzedaży"), QStringLiteral("2001-02-03"));
+    group(QStringLiteral("003"), QStringLiteral("Stare daty"), QStringLiteral("2002-03-04"));
+    group(QStringLiteral("004"), QStringLiteral("Sprzedaż sprzed dwóch lat"));
+    sale(year, QStringLiteral("001"), 1, QDate(year, 2, 1));
+    sale(year - 1, QStringLiteral("001"), 1, QDate(year - 1, 6, 15));
+    sale(year - 1, QStringLiteral("001"), 1, QDate(year - 1, 9, 1));
+    sale(year - 1, QStringLiteral("001"), 2, QDate(year - 1, 1, 10)); // not a sale
+    sale(year - 2, QStringLiteral("003"), 1, QDate(1990, 1, 1));
+    sale(year - 2, QStringLiteral("003"), 1, QDate(1985, 5, 5));
+    sale(year - 2, QStringLiteral("004"), 1, QDate(year - 2, 11, 30));
+    sale(year - 1, QStringLiteral("002"), 2, QDate(year - 1, 3, 3));
+
+    TDictionaryEditor editor(dm().IBDatabaseZORV());
+    editor.SetUp();
+    ui().answer(core::Answer::Yes);
+    ASSERT_TRUE(editor.ComputeMarketEntry()) << ui().messages().join(u'\n').toStdString();
+    EXPECT_TRUE(ui().shown(QStringLiteral("Obliczyć datę wejścia na rynek")));
+    EXPECT_TRUE(ui().shown(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !")));
+    EXPECT_EQ(ui().waitDepth(), 0);
+    EXPECT_EQ(entryDate(QStringLiteral("001")), QDate(year - 1, 6, 15));
+    EXPECT_EQ(entryDate(QStringLiteral("002")), QDate(2001, 2, 3));
+    EXPECT_EQ(entryDate(QStringLiteral("003")), QDate(2002, 3, 4));
+    EXPECT_EQ(entryDate(QStringLiteral("004")), QDate(year - 2, 11, 30));
+    EXPECT_TRUE(editor.list().active());
+
+    // Without the table of year - 2 the other years still count.
+    exec(QStringLiteral("UPDATE GRUPYAS SET DATA_WR = NULL"));
+    editor.Close();
+    exec(QStringLiteral("DROP TABLE MAGA%1").arg(year - 2));
+    editor.SetUp();
+    ui().answer(core::Answer::Yes);
+    ASSERT_TRUE(editor.ComputeMarketEntry());
+    EXPECT_EQ(entryDate(QStringLiteral("001")), QDate(year - 1, 6, 15));
+    EXPECT_FALSE(entryDate(QStringLiteral("004")).isValid());
+
+    // No only re-reads the list.
+    exec(QStringLiteral("UPDATE GRUPYAS SET DATA_WR = NULL"));
+    ui().answer(core::Answer::No);
+    EXPECT_FALSE(editor.ComputeMarketEntry());
+    EXPECT_FALSE(entryDate(QStringLiteral("001")).isValid());
+    editor.Close();
+}
+
+TEST(ProductGroupPanel, ThePositionTextPlacesOrFloatsThePanel) {
+    struct Case {
+        const char* text;
+        int defaultHeight;
+        bool floating;
+        int left, top, height;
+    } cases[] = {
+        {"0", 400, true, 0, 0, 0},
+        {"100.100.275", 400, false, 100, 100, 275},
+        {"20.30", 400, false, 20, 30, 400},
+        {"20.30", 274, false, 20, 30, 274},
+        {"20..30.250", 400, false, 20, 30, 250},
+    };
+    for (const Case& c : cases) {
+        const auto p = masterdata::ParseGroupPanelPlacement(QString::fromLatin1(c.text), c.defaultHeight);
+        EXPECT_EQ(p.floating, c.floating) << c.text;
+        if (c.floating) continue;
+        EXPECT_EQ(QList<int>({p.left, p.top, p.height}), QList<int>({c.left, c.top, c.height})) << c.text;
+    }
+    EXPECT_EQ(masterdata::ProductGroupSalesTypes(),
+              (QStringList{" ", "N Nowość          ", "P Promocja        ", "W Wyprzedaż       "}));
+}
+
+class ProductGroupWindow : public ProductGroups {
+protected:
+    void SetUp() override {
+        ProductGroups::SetUp();
+        // Numbering would take over "&Nowy"; the panel is the subject here.
+        core::setProfileOption(QStringLiteral("UsesProductCollections"), false);
+    }
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = folder() + u'/' + name;
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray image(const char* format) {
+        QImage img(4, 3, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, format);
+        return bytes;
+    }
+};
+
+TEST_F(ProductGroupWindow, APositionOfZeroFloatsAndAMissingHeightGives400ThenAfterSaving274) {
+    core::ParamStore().WriteLocationValue(QStringLiteral("ANNA"), QStringLiteral("GRUPYAS"),
+                                          QStringLiteral("le_top"), QStringLiteral("0"), core::KindString);
+    {
+        TfmWykazGRupAso w(dm().IBDatabaseZORV());
+        ASSERT_TRUE(w.SetUp());
+        EXPECT_TRUE(w.groupPanel()->isWindow());
+    }
+    core::ParamStore().WriteLocationValue(QStringLiteral("ANNA"), QStringLiteral("GRUPYAS"),
+                                          QStringLiteral("le_top"), QStringLiteral("30.40"),
+                                          core::KindString);
+    TfmWykazGRupAso w(dm().IBDatabaseZORV());
+    ASSERT_TRUE(w.SetUp());
+    EXPECT_FALSE(w.groupPanel()->isWindow());
+    EXPECT_EQ(w.groupPanel()->geometry().topLeft(), QPoint(30, 40));
+    EXPECT_EQ(w.groupPanel()->height(), 400);
+
+    w.NewRow();
+    EXPECT_TRUE(w.groupPanel()->isVisibleTo(&w));
+    w.edGrupa()->setText(QStringLiteral("007"));
+    w.edNazwa()->setText(QStringLiteral("Siódma"));
+    w.edGrupaGl()->setValue(4);
+    w.edGrupaLp()->setValue(2);
+    ASSERT_TRUE(w.SaveGroupPanel());
+    EXPECT_EQ(w.groupPanel()->height(), 274);
+    EXPECT_FALSE(w.groupPanel()->isVisibleTo(&w));
+    const auto row = fb::readRow(
+        dm().IBDatabaseZORV(),
+        QStringLiteral(
+            "SELECT NAZWA, TYP, BEZ_UPUSTU, GRUPAGL, GRUPALP, WWW FROM GRUPYAS WHERE GRUPA='007'"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->at(0).toString(), QStringLiteral("Siódma"));
+    EXPECT_EQ(row->at(1).toString(), QStringLiteral("0"));
+    EXPECT_EQ(QList<qint64>({row->at(2).toInt(), row->at(3).toInt(), row->at(4).toInt(), row->at(5).toInt()}),
+              QList<qint64>({0, 4, 2, 0}));
+    EXPECT_EQ(masterdata::ReadGroupPanelPosition(QStringLiteral("GRUPYAS")), QStringLiteral("30.40"));
+    w.SetDefaultPanelPosition();
+    EXPECT_EQ(masterdata::ReadGroupPanelPosition(QStringLiteral("GRUPYAS")), QStringLiteral("100.100.300"));
+}
+
+TEST_F(ProductGroupWindow, MainGroupLinesAreListedOnceAndAChosenLineFillsNumberAndPosition) {
+    exec(QStringLiteral(
+        "CREATE TABLE GRUPYGL (ID SMALLINT, LP SMALLINT, GRUPAGL SMALLINT, NAZWA VARCHAR(40))"));
+    exec(QStringLiteral("INSERT INTO GRUPYGL VALUES (1, 2, 4, 'Narzędzia')"));
+    exec(QStringLiteral("INSERT INTO GRUPYGL VALUES (2, 2, 4, 'Narzędzia')"));
+    exec(QStringLiteral("INSERT INTO GRUPYGL VALUES (3, 1, 12, 'Farby')"));
+    EXPECT_EQ(masterdata::MainGroupLines(dm().IBDatabaseZORV()),
+              (QStringList{QStringLiteral("12-1-Farby"), QStringLiteral("4-2-Narzędzia")}));
+    TfmWykazGRupAso w(dm().IBDatabaseZORV());
+    ASSERT_TRUE(w.SetUp());
+    w.ChooseMainGroup(QStringLiteral("12-1-Farby"));
+    EXPECT_EQ(w.edGrupaGl()->value(), 12);
+    EXPECT_EQ(w.edGrupaLp()->value(), 1);
+}
+
+TEST_F(ProductGroupWindow, PicturesAreStoredByTheGroupAnApostropheIncluded) {
+    group(QStringLiteral("A'B"), QStringLiteral("Z apostrofem"));
+    group(QStringLiteral("ZZZ"), QStringLiteral("Inna"));
+    TfmWykazGRupAso w(dm().IBDatabaseZORV());
+    ASSERT_TRUE(w.SetUp());
+    ASSERT_TRUE(w.editor().list().locate(QStringLiteral("GRUPA"), {fb::Value(QStringLiteral("A'B"))}));
+    const QByteArray jpg = image("JPG");
+    w.AddPicture(file(QStringLiteral("a.jpg"), jpg));
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    EXPECT_FALSE(masterdata::ReadGroupPicture(dm().IBDatabaseZORV(), QStringLiteral("A'B")).isEmpty());
+    EXPECT_TRUE(masterdata::ReadGroupPicture(dm().IBDatabaseZORV(), QStringLiteral("ZZZ")).isEmpty());
+    EXPECT_EQ(w.editor().list().value(QStringLiteral("GRUPA")).toString(), QStringLiteral("A'B"));
+
+    // A WMF file is kept but cannot be shown here.
+    const QByteArray wmf("\xd7\xcd\xc6\x9a\x00\x00placeable", 15);
+    w.AddPicture(file(QStringLiteral("a.wmf"), wmf));
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().constFirst().startsWith(
+        QStringLiteral("Zdjęcie zapisane, ale nie można go wyświetlić")));
+
+    w.AddPicture(folder() + QStringLiteral("/brak.jpg"));
+    EXPECT_EQ(ui().messages().constLast(),
+              QStringLiteral("brak pliku ") + folder() + QStringLiteral("/brak.jpg"));
+
+    w.RemovePicture();
+    EXPECT_TRUE(masterdata::ReadGroupPicture(dm().IBDatabaseZORV(), QStringLiteral("A'B")).isEmpty());
+    EXPECT_EQ(w.editor().list().value(QStringLiteral("GRUPA")).toString(), QStringLiteral("A'B"));
+}
+
+} // namespace
