@@ -167,6 +167,11 @@ TfmRaportKasa::TfmRaportKasa()
     root->addLayout(
         widgets::buttonRow({btnNew_, view, btnDelete_, btnCancel_, btnDecree_, transfers, test35, exit}));
     AddReportPrintButtons(this, root, *module_);
+    if (auto* print = findChild<QPushButton*>(QStringLiteral("BtnWydrukRaportu"))) {
+        // The activation that follows the printout is no return from a line entry.
+        connect(print, &QPushButton::pressed, this, [this] { gridEntered_ = false; });
+        connect(print, &QPushButton::clicked, this, [this] { grid_->view()->setFocus(); });
+    }
     btnNotice_ = widgets::button(this, QStringLiteral("Powiadomienie"), "BtnPowiadom");
     root->addWidget(btnNotice_, 0, Qt::AlignLeft);
 
@@ -417,6 +422,7 @@ void TfmRaportKasa::Activated() {
 }
 
 bool TfmRaportKasa::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->view() && event->type() == QEvent::FocusIn) gridEntered_ = true;
     if (watched == decreeAccount_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         decreeHint_->setVisible(event->type() == QEvent::FocusIn);
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
