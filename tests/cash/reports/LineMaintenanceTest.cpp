@@ -120,6 +120,38 @@ TEST_F(LineMaintenance, CancellingALineThatPaidAnInvoiceUndoesThePaymentOnce) {
     EXPECT_EQ(listRows().last().section('|', 2, 3), "0.00|30.00");
 }
 
+TEST_F(LineMaintenance, ThePaymentIsFoundOnTheLinesPaymentDateElseOnItsDate) {
+    struct Case {
+        const char* what;
+        QString linePaid;  // the line's DATA_ZAPL (its DATA is the 5th)
+        int settlementDay; // DATA_ZAPL of the settlement rows
+        bool undone;
+    };
+    const Case cases[] = {
+        {"own payment date", iso(6), 6, true},
+        {"own payment date, settlement on the report date", iso(6), 5, false},
+        {"no payment date", "NULL", 5, true},
+        {"zero payment date", "'1899-12-30'", 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        run("DELETE FROM ZAPLATY");
+        run("DELETE FROM FK_{Y}");
+        line(3, 1, "R1", 5, "201", "0", "100");
+        const QString paid =
+            c.linePaid == "NULL" || c.linePaid.startsWith(u'\'') ? c.linePaid : "'" + c.linePaid + "'";
+        run("UPDATE FK_{Y} SET KOD = 7, NUMFAK = 'FV/1', ROBR = 1, DATA_FAKTURY = '" + iso(1) +
+            "', DATA_ZAPL = " + paid + ", NR_PACZKI2 = 55");
+        settlement(1, "100", "100", 55);
+        run("UPDATE ZAPLATY SET DATA_ZAPL = '" + iso(c.settlementDay) + "'");
+        cash::TdmRaportKasa& m = open();
+        standOn(m, 1, 0);
+        ui().answer(core::Answer::Yes);
+        ASSERT_TRUE(m.CancelLine()) << ui().messages().join('|').toStdString();
+        EXPECT_EQ(rowsOf("SELECT ZAPLATA FROM ZAPLATY"), QStringList{c.undone ? "0.00" : "100.00"});
+    }
+}
+
 TEST_F(LineMaintenance, DeletingALineRemovesItsRowAndTurnoverAndAnsweringNoKeepsIt) {
     paidInvoice();
     cash::TdmRaportKasa& m = open();
