@@ -229,7 +229,7 @@ CashReportData LoadCashReport(fb::Database& db, const CashReportRequest& r,
 }
 
 QString BalanceCaption(core::Money m) {
-    return amount(m, QStringLiteral("## ### ##0.00")).trimmed() + QStringLiteral(" zł");
+    return amount(m).trimmed().rightJustified(15, u' ') + QStringLiteral(" zł");
 }
 
 TfmQRrkasy::TfmQRrkasy(const CashReportRequest& request, const CashReportBalances& balances,

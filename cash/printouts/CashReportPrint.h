@@ -118,7 +118,8 @@ struct CashReportCaptions {
     bool showsPln = false;
 };
 
-// "12 345.67 zł" as the balance captions print it.
+// "      12 345.67 zł" as the balance captions print it: the amount padded
+// on the left to 15 characters.
 QString BalanceCaption(core::Money amount);
 
 // The layout: lines, synthetic sums (when both boxes are ticked) and the

@@ -59,11 +59,6 @@ std::function<void()>& TdmRaportKasa::ShowOnePositionView() {
     return hook;
 }
 
-std::function<void(TdmRaportKasa&, TdmRaportKasa::LineAction)>& TdmRaportKasa::LineMaintenance() {
-    static std::function<void(TdmRaportKasa&, LineAction)> hook = [](TdmRaportKasa&, LineAction) {};
-    return hook;
-}
-
 TdmRaportKasa::TdmRaportKasa(core::TdmBazaFB& dm, core::TdmFBDane& dane, schema::TdmBazaFBTemp& temp)
     : dm_(dm), dane_(dane), temp_(temp) {
     fb::Database& db = dm_.IBDatabaseZORV();
@@ -75,6 +70,8 @@ TdmRaportKasa::TdmRaportKasa(core::TdmBazaFB& dm, core::TdmFBDane& dane, schema:
     register_ = core::g().ActiveRegister.trimmed().toInt();
     registerKind_ = core::g().RegisterKind;
     core::g().InvoiceEntryCaller = 1;
+    ColourCode = static_cast<int>(
+        core::ParamStore().ReadInteger(QStringLiteral("RAPKAS_KOLORKOD0"), 0, core::ScopeGlobal));
 }
 
 TdmRaportKasa::~TdmRaportKasa() {

@@ -12,6 +12,7 @@
 #include "base/types/Money.h"
 #include "platform/db/Database.h"
 
+#include <QColor>
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -43,9 +44,8 @@ public:
     static std::function<void(int mode)>& ShowReportLineEntry();
     // Shows the one-position view of the row the editor holds.
     static std::function<void()>& ShowOnePositionView();
-    // The line maintenance of the reports window on the current line.
-    enum class LineAction { Delete, Cancel, AdditionalDecree, AddInvoice };
-    static std::function<void(TdmRaportKasa&, LineAction)>& LineMaintenance();
+    // Prints the compensation notice of a contractor for the current report.
+    static std::function<void(TdmRaportKasa&, int contractor)>& PrintCompensationNotice();
 
     // ---- state ----
     int Register() const { return register_; }
@@ -127,6 +127,39 @@ public:
     // from the current report's totals and the shown balance (kinds 0 and 5).
     void AdjustReportTotals(int sign);
 
+    // ---- line maintenance (the current line of Lines()) ----
+    // Deletes (mode 1) or cancels (mode 2) the current line, undoing the
+    // invoice payment it recorded, in one unit of work of IBTRFK. False when
+    // refused, declined or failed (each told, a failure with the server's text).
+    bool DeleteOrCancelLine(int mode);
+    // "&Kasuj-DEL" and F8: the locks of the window first.
+    bool DeleteLine();
+    bool CancelLine();
+    // "Dopisz dodatkowy dekre&T": whether the decree panel may open.
+    bool StartAdditionalDecree();
+    // The panel's "Zapisz": a copy of the current line as kind 1 on the
+    // account with the two amounts, posted to the account's month turnover.
+    bool SaveAdditionalDecree(const QString& account, core::Money debit, core::Money credit,
+                              const QString& invoice);
+    // "Dopisz fakturę do aktualnej pozycji": the line entry adds an invoice
+    // under the current line's number.
+    void AddInvoiceToLine();
+
+    // ---- look of the lines and the notice ----
+    // The colour code of lines without contractor (GLOBAL "RAPKAS_KOLORKOD0").
+    int ColourCode = 0;
+    // The text colour of a row of the lines; invalid keeps the default.
+    QColor LineTextColour(const data::DataSet& lines, int row) const;
+    // "Ustaw kolor dla operacji KOD KONTRAHENTA=0" is offered on the current line.
+    bool ColourMenuOffered() const;
+    // Asks "Jaki kolor" and keeps the answer; false when cancelled.
+    bool AskLineColour();
+    // "Powiadomienie" is offered for the register.
+    bool NotificationOffered() const;
+    // "Powiadomienie": the notice of the current line's contractor; false
+    // when the line has none.
+    bool PrintNotice();
+
     // ---- opening balance ----
     struct Balance {
         core::Money receipts;
@@ -166,6 +199,9 @@ private:
     // Whether the list holds the report (number compared exactly), without moving it.
     bool listHas(const QString& number, const QDate& date);
     void reportError(const QString& text) const;
+    // The invoice payment that the editor's row recorded, undone in IBTRFK.
+    void undoLinePayment();
+    bool onLine() const;
 
     core::TdmBazaFB& dm_;
     core::TdmFBDane& dane_;

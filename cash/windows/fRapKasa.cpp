@@ -9,12 +9,14 @@
 #include "core/globals/Globals.h"
 #include "core/lookups/AccountMasks.h"
 #include "core/lookups/Lookups.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "core/users/Rights.h"
 #include "core/users/dDM.h"
 #include "core/writer/dFBDane.h"
+#include "masterdata/windows/AccountEntry.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
@@ -78,8 +80,10 @@ TfmRaportKasa::TfmRaportKasa()
                 Refresh();
             });
     connect(operations->addAction(QStringLiteral("Dopisz fakturę do aktualnej pozycji")), &QAction::triggered,
-            this,
-            [this] { TdmRaportKasa::LineMaintenance()(*module_, TdmRaportKasa::LineAction::AddInvoice); });
+            this, [this] {
+                module_->AddInvoiceToLine();
+                Refresh();
+            });
     root->setMenuBar(menuBar);
     QPushButton* transfers = AddReportImportItems(*this, *menuBar);
 
@@ -163,6 +167,54 @@ TfmRaportKasa::TfmRaportKasa()
     root->addLayout(
         widgets::buttonRow({btnNew_, view, btnDelete_, btnCancel_, btnDecree_, transfers, test35, exit}));
     AddReportPrintButtons(this, root, *module_);
+    if (auto* print = findChild<QPushButton*>(QStringLiteral("BtnWydrukRaportu"))) {
+        // The activation that follows the printout is no return from a line entry.
+        connect(print, &QPushButton::pressed, this, [this] { gridEntered_ = false; });
+        connect(print, &QPushButton::clicked, this, [this] { grid_->view()->setFocus(); });
+    }
+    btnNotice_ = widgets::button(this, QStringLiteral("Powiadomienie"), "BtnPowiadom");
+    root->addWidget(btnNotice_, 0, Qt::AlignLeft);
+
+    decreePanel_ = new QGroupBox(this);
+    auto* decree = new QHBoxLayout(decreePanel_);
+    decreeAccount_ = new QLineEdit(decreePanel_);
+    decreeDebit_ = new widgets::CurrencyEdit(decreePanel_);
+    decreeCredit_ = new widgets::CurrencyEdit(decreePanel_);
+    decreeInvoice_ = new QLineEdit(decreePanel_);
+    decreeSave_ = widgets::button(decreePanel_, QStringLiteral("Zapisz"), "BtnZapiszDekret");
+    auto* decreeBack = widgets::button(decreePanel_, QStringLiteral("Rezygnuj"), "BtnRezygnujDekret");
+    decreeHint_ = new QLabel(QStringLiteral("   F5 - wykaz kont     "), decreePanel_);
+    decreeHint_->hide();
+    decree->addWidget(new QLabel(QStringLiteral("Konto"), decreePanel_));
+    decree->addWidget(decreeAccount_);
+    decree->addWidget(decreeHint_);
+    decree->addWidget(new QLabel(QStringLiteral("Kwota WN"), decreePanel_));
+    decree->addWidget(decreeDebit_);
+    decree->addWidget(new QLabel(QStringLiteral("Kwota MA"), decreePanel_));
+    decree->addWidget(decreeCredit_);
+    decree->addWidget(new QLabel(QStringLiteral("Nr faktury"), decreePanel_));
+    decree->addWidget(decreeInvoice_);
+    decree->addWidget(decreeSave_);
+    decree->addWidget(decreeBack);
+    decreePanel_->hide();
+    root->insertWidget(root->indexOf(grid_), decreePanel_);
+    masterdata::InstallAccountCompletion(decreeAccount_);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{decreeAccount_, decreeDebit_, decreeCredit_, decreeInvoice_})
+        w->installEventFilter(this);
+    connect(decreeSave_, &QPushButton::clicked, this, &TfmRaportKasa::SaveDecree);
+    connect(decreeBack, &QPushButton::clicked, decreePanel_, &QWidget::hide);
+    connect(btnNotice_, &QPushButton::clicked, this, [this] { module_->PrintNotice(); });
+
+    popup_ = new QMenu(this);
+    historyAction_ = popup_->addAction(QStringLiteral("Historia konta"));
+    colourAction_ = popup_->addAction(QStringLiteral("Ustaw kolor dla operacji KOD KONTRAHENTA=0"));
+    connect(historyAction_, &QAction::triggered, this, &TfmRaportKasa::ShowAccountHistory);
+    connect(colourAction_, &QAction::triggered, this, [this] {
+        if (module_->AskLineColour()) grid_->view()->viewport()->update();
+    });
+    connect(popup_, &QMenu::aboutToShow, this, &TfmRaportKasa::UpdateColourItem);
+    grid_->setPopupMenu(popup_);
 
     connect(btnRegister_, &QPushButton::clicked, this, &TfmRaportKasa::SbtnRejClick);
     connect(change, &QPushButton::clicked, this, &TfmRaportKasa::ZmianaRaportu);
@@ -178,13 +230,9 @@ TfmRaportKasa::TfmRaportKasa()
         module_->ViewLine();
         Refresh();
     });
-    connect(btnDelete_, &QPushButton::clicked, this,
-            [this] { TdmRaportKasa::LineMaintenance()(*module_, TdmRaportKasa::LineAction::Delete); });
-    connect(btnCancel_, &QPushButton::clicked, this,
-            [this] { TdmRaportKasa::LineMaintenance()(*module_, TdmRaportKasa::LineAction::Cancel); });
-    connect(btnDecree_, &QPushButton::clicked, this, [this] {
-        TdmRaportKasa::LineMaintenance()(*module_, TdmRaportKasa::LineAction::AdditionalDecree);
-    });
+    connect(btnDelete_, &QPushButton::clicked, this, &TfmRaportKasa::DeleteLine);
+    connect(btnCancel_, &QPushButton::clicked, this, &TfmRaportKasa::CancelLine);
+    connect(btnDecree_, &QPushButton::clicked, this, &TfmRaportKasa::ShowDecreePanel);
     connect(test35, &QPushButton::clicked, this, [this] {
         module_->CheckPartialPaymentSums();
         Refresh();
@@ -229,12 +277,15 @@ void TfmRaportKasa::setUpGrid() {
                                        {QStringLiteral("TRESC")},
                                        {QStringLiteral("KOD")}};
     cols[8].color = QColor(Qt::cyan).lighter(170);
+    if (core::WidensCashInvoiceColumn()) cols[5].width = 200;
     if (core::UsesExtraCostTypes())
         cols << widgets::GridColumn(QStringLiteral("RO_KO")) << widgets::GridColumn(QStringLiteral("RO_KO1"));
     grid_->setColumns(cols);
     grid_->view()->setToolTip(
         QStringLiteral("ZNACZENIE POLA DD: 0 zwykła operacja kasowa, 1 dodatkowy dekret, "
                        "3 za kilka faktur, 5 suma wpłat"));
+    grid_->model()->setRowTextColor(
+        [this](const data::DataSet& ds, int row) { return module_->LineTextColour(ds, row); });
     connect(&lines, &data::DataSet::currentChanged, this, &TfmRaportKasa::showCurrentLine,
             Qt::UniqueConnection);
 }
@@ -246,6 +297,7 @@ void TfmRaportKasa::Refresh() {
     registerAccount_->setVisible(!m.IsCashBook());
     registerAccount_->setText(core::CurrentRegisterAccount());
     special_->setText(m.Special == QStringLiteral("K") ? QStringLiteral("Płatności kartą") : QString());
+    UpdateNotificationButton();
     reportNumber_->setText(m.ReportNumber);
     reportDate_->setDate(m.ReportDate);
     balance_->setText(widgets::CurrencyEdit::format(m.ShownBalance));
@@ -265,6 +317,57 @@ void TfmRaportKasa::showCurrentLine() {
     accountName_->setText(value("NAZWA"));
     description_->setText(value("TRESC"));
     updatedBy_->setText(value("KTO_AKT") + u' ' + value("DATA_AKT").left(16));
+    UpdateColourItem();
+}
+
+void TfmRaportKasa::UpdateColourItem() {
+    colourAction_->setVisible(module_->ColourMenuOffered());
+    historyAction_->setEnabled(core::MenuWindowExists(QStringLiteral("TfmKontoV")));
+}
+
+void TfmRaportKasa::UpdateNotificationButton() {
+    btnNotice_->setVisible(module_->NotificationOffered());
+}
+
+void TfmRaportKasa::DeleteLine() {
+    module_->DeleteLine();
+    Refresh();
+    grid_->view()->setFocus();
+}
+
+void TfmRaportKasa::CancelLine() {
+    module_->CancelLine();
+    Refresh();
+    grid_->view()->setFocus();
+}
+
+void TfmRaportKasa::ShowDecreePanel() {
+    if (!module_->StartAdditionalDecree()) return;
+    const data::DataSet& lines = module_->Lines();
+    decreePanel_->setTitle(QStringLiteral("Dodatkowy dekret dla poz. ") +
+                           QString::number(lines.value(QStringLiteral("LP_REJ")).toInt()));
+    decreeAccount_->clear();
+    decreeDebit_->setValue(core::Money());
+    decreeCredit_->setValue(core::Money());
+    decreeInvoice_->clear();
+    decreePanel_->show();
+    decreeAccount_->setFocus();
+}
+
+void TfmRaportKasa::SaveDecree() {
+    decreePanel_->hide();
+    module_->SaveAdditionalDecree(decreeAccount_->text().trimmed(),
+                                  decreeDebit_->value().value_or(core::Money()),
+                                  decreeCredit_->value().value_or(core::Money()), decreeInvoice_->text());
+    Refresh();
+    grid_->view()->setFocus();
+}
+
+void TfmRaportKasa::ShowAccountHistory() {
+    const data::DataSet& lines = module_->Lines();
+    if (module_->EmptyReport || !lines.active() || lines.recNo() < 0) return;
+    core::g().HistoryAccount = lines.value(QStringLiteral("KONTO")).toString().trimmed();
+    core::OpenMenuWindow(QStringLiteral("TfmKontoV"));
 }
 
 void TfmRaportKasa::SbtnRejClick() {
@@ -319,8 +422,38 @@ void TfmRaportKasa::Activated() {
 }
 
 bool TfmRaportKasa::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_->view() && event->type() == QEvent::FocusIn) gridEntered_ = true;
+    if (watched == decreeAccount_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        decreeHint_->setVisible(event->type() == QEvent::FocusIn);
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == decreeAccount_ || watched == decreeDebit_ || watched == decreeCredit_ ||
+        watched == decreeInvoice_) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (key->key() == Qt::Key_Escape) {
+            decreePanel_->hide();
+            grid_->view()->setFocus();
+            return true;
+        }
+        if (watched == decreeAccount_ && key->key() == Qt::Key_F5) {
+            const QString chosen = masterdata::SuggestAccount(decreeAccount_->text());
+            if (!chosen.isEmpty()) decreeAccount_->setText(chosen);
+            return true;
+        }
+        if (!enter) return QWidget::eventFilter(watched, event);
+        if (watched == decreeAccount_) {
+            const QString checked = masterdata::CheckAccount(decreeAccount_->text());
+            decreeAccount_->setText(checked);
+            if (!checked.isEmpty()) decreeDebit_->setFocus();
+        } else if (watched == decreeDebit_) {
+            decreeCredit_->setFocus();
+        } else if (watched == decreeCredit_) {
+            decreeInvoice_->setFocus();
+        } else {
+            decreeSave_->setFocus();
+        }
+        return true;
+    }
     if (watched == newNumber_ || watched == newDate_) {
         if (key->key() == Qt::Key_Escape) {
             newPanel_->hide();
@@ -343,10 +476,10 @@ bool TfmRaportKasa::eventFilter(QObject* watched, QEvent* event) {
         Refresh();
         return true;
     case Qt::Key_Delete:
-        TdmRaportKasa::LineMaintenance()(*module_, TdmRaportKasa::LineAction::Delete);
+        DeleteLine();
         return true;
     case Qt::Key_F8:
-        TdmRaportKasa::LineMaintenance()(*module_, TdmRaportKasa::LineAction::Cancel);
+        CancelLine();
         return true;
     case Qt::Key_D:
         ShowNewReportPanel();

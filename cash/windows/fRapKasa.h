@@ -11,9 +11,12 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QAction;
 
 namespace widgets {
+class CurrencyEdit;
 class DBGrid;
 class DateEdit;
 } // namespace widgets
@@ -42,6 +45,16 @@ public:
     QPushButton* btnKasuj() const { return btnDelete_; }
     QPushButton* btnAnuluj() const { return btnCancel_; }
     QPushButton* btnDekret() const { return btnDecree_; }
+    QPushButton* btnPowiadom() const { return btnNotice_; }
+    QGroupBox* pnlDekret() const { return decreePanel_; }
+    QLineEdit* edDekretKonto() const { return decreeAccount_; }
+    widgets::CurrencyEdit* edDekretWn() const { return decreeDebit_; }
+    widgets::CurrencyEdit* edDekretMa() const { return decreeCredit_; }
+    QLineEdit* edDekretFaktura() const { return decreeInvoice_; }
+    QLabel* lblDekretPodpowiedz() const { return decreeHint_; }
+    QMenu* popupLines() const { return popup_; }
+    QAction* actKolor() const { return colourAction_; }
+    QAction* actHistoria() const { return historyAction_; }
 
 public slots:
     void SbtnRejClick();
@@ -52,6 +65,17 @@ public slots:
     void Activated();
     // Shows the module's state: register, report, balance, totals, current line.
     void Refresh();
+    // "&Kasuj-DEL", F8 and "Dopisz dodatkowy dekre&T".
+    void DeleteLine();
+    void CancelLine();
+    void ShowDecreePanel();
+    void SaveDecree();
+    // "Historia konta" of the current line's account.
+    void ShowAccountHistory();
+    // "Powiadomienie" shown for the register; run whenever the register is set.
+    void UpdateNotificationButton();
+    // The colour item offered only on lines without contractor.
+    void UpdateColourItem();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,6 +108,17 @@ private:
     QPushButton* btnDelete_;
     QPushButton* btnCancel_;
     QPushButton* btnDecree_;
+    QPushButton* btnNotice_;
+    QGroupBox* decreePanel_;
+    QLineEdit* decreeAccount_;
+    widgets::CurrencyEdit* decreeDebit_;
+    widgets::CurrencyEdit* decreeCredit_;
+    QLineEdit* decreeInvoice_;
+    QPushButton* decreeSave_;
+    QLabel* decreeHint_;
+    QMenu* popup_;
+    QAction* colourAction_;
+    QAction* historyAction_;
 };
 
 } // namespace cash

@@ -95,8 +95,8 @@ TEST_F(CashReportPrintTest, AMonthWithoutReportsPrintsTheOpeningBalanceTwice) {
     printouts->WholePeriod = true;
     ASSERT_TRUE(printouts->PrepareCashReport(4)) << ui().messages().join(u'|').toStdString();
     const QString text = lastPrint();
-    EXPECT_TRUE(text.contains(u"STAN KASY POPRZEDNI :\n250.00 zł")) << text.toStdString();
-    EXPECT_TRUE(text.contains(u"STAN KASY OBECNY :\n250.00 zł")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"STAN KASY POPRZEDNI :\n         250.00 zł")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"STAN KASY OBECNY :\n         250.00 zł")) << text.toStdString();
 }
 
 TEST_F(CashReportPrintTest, PeriodPrintoutMarksDecreesAndTotalsTheLines) {
@@ -110,8 +110,8 @@ TEST_F(CashReportPrintTest, PeriodPrintoutMarksDecreesAndTotalsTheLines) {
     EXPECT_TRUE(text.contains(u"dd")) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Dekret kosztu"));
     EXPECT_TRUE(text.contains(u"Razem\n50.00\n20.00")) << text.toStdString(); // the decree does not count
-    EXPECT_TRUE(text.contains(u"STAN KASY POPRZEDNI :\n100.00 zł"));          // "Od dnia" is the first day
-    EXPECT_TRUE(text.contains(u"STAN KASY OBECNY :\n130.00 zł"));
+    EXPECT_TRUE(text.contains(u"STAN KASY POPRZEDNI :\n         100.00 zł")); // "Od dnia" is the first day
+    EXPECT_TRUE(text.contains(u"STAN KASY OBECNY :\n         130.00 zł"));
     EXPECT_TRUE(text.contains(u"w tym sumy syntetyczne na kontach"));
     EXPECT_TRUE(text.contains(u"KSIĘGOWANO"));
 
@@ -131,8 +131,8 @@ TEST_F(CashReportPrintTest, OneReportIsChosenFromTheList) {
     EXPECT_TRUE(text.contains(QStringLiteral("RAPORT NR R2  Z DNIA 10.03.") + year)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Wypłata zaliczki"));
     EXPECT_FALSE(text.contains(u"Wpłata za fakturę"));
-    EXPECT_TRUE(text.contains(u"STAN KASY POPRZEDNI :\n150.00 zł"));
-    EXPECT_TRUE(text.contains(u"STAN KASY OBECNY :\n130.00 zł"));
+    EXPECT_TRUE(text.contains(u"STAN KASY POPRZEDNI :\n         150.00 zł"));
+    EXPECT_TRUE(text.contains(u"STAN KASY OBECNY :\n         130.00 zł"));
 
     // No report chosen prints nothing.
     const int before = previews;

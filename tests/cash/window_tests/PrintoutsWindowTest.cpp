@@ -116,7 +116,11 @@ TEST_F(PrintoutsWindow, ReportsWindowPrintsTheCurrentLineAsAVoucher) {
     EXPECT_TRUE(printed.back().join(u'\f').contains(u"Dowód wpłaty"));
     w->findChild<QPushButton*>(QStringLiteral("BtnWydrukRaportu"))->click();
     ASSERT_EQ(previews, 2) << ui().messages().join(u'|').toStdString();
-    EXPECT_TRUE(printed.back().join(u'\f').contains(QStringLiteral("RAPORT NR R1  Z DNIA 05.03.") + year));
+    const QString report = printed.back().join(u'\f');
+    EXPECT_TRUE(report.contains(QStringLiteral("RAPORT NR R1  Z DNIA 05.03.") + year));
+    // The balances padded on the left to 15 characters.
+    EXPECT_TRUE(report.contains(u"STAN KASY POPRZEDNI :\n           0.00 zł")) << report.toStdString();
+    EXPECT_TRUE(report.contains(u"STAN KASY OBECNY :\n          65.00 zł")) << report.toStdString();
 }
 
 } // namespace
