@@ -9,6 +9,7 @@
 #include "ledger/printouts/BookingOrderPrint.h"
 #include "ledger/windows/fAktMc.h"
 #include "ledger/windows/fAutoDef.h"
+#include "ledger/windows/fAutoFK.h"
 #include "ledger/windows/fCzytajInneNoty.h"
 #include "ledger/windows/fDekrety5.h"
 #include "ledger/windows/fDoczytajNote.h"
@@ -60,6 +61,8 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmAutoDef"),
                              [](const QVariantList& args) { TfmAutoDef::pokaz(args.value(0).toString()); });
     core::RegisterMenuWindow(QStringLiteral("TfmKsAuto"), [](const QVariantList&) { TfmKsAuto::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAutoFK"),
+                             [](const QVariantList&) { TfmAutoFK::ShowModalOnce(); });
     core::RegisterMenuWindow(QStringLiteral("TfmDoczytajNote"),
                              [](const QVariantList&) { TfmDoczytajNote::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmRmkKart"), [](const QVariantList&) { TfmRmkKart::Pokaz(); });
