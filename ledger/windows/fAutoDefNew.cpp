@@ -3,20 +3,25 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/lookups/Lookups.h"
+#include "masterdata/AccountCompletion.h"
+#include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "ui/fWyborL.h"
+#include "ui/fWyborRekordu.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace ledger {
@@ -131,6 +136,7 @@ TfmAutoDefNew::TfmAutoDefNew()
                            {QStringLiteral("SBK")},
                            {QStringLiteral("WAR")}});
     ruleGrid_->setReadOnly(true);
+    ruleGrid_->view()->installEventFilter(this);
     root->addWidget(ruleGrid_, 1);
     sourceName_ = new QLabel(this);
     targetName_ = new QLabel(this);
@@ -161,12 +167,20 @@ TfmAutoDefNew::TfmAutoDefNew()
     accounts->addWidget(new QLabel(QStringLiteral("Z konta"), panel_));
     skad_ = new QLineEdit(panel_);
     skad_->setObjectName(QStringLiteral("edSkad"));
+    skad_->installEventFilter(this);
     accounts->addWidget(skad_, 1);
+    auto* pickSource = widgets::button(panel_, QStringLiteral("..."), "edSkadWybor");
+    connect(pickSource, &QPushButton::clicked, this, [this] { PickAccount(skad_); });
+    accounts->addWidget(pickSource);
     accounts->addWidget(new QLabel(QStringLiteral("Na konto"), panel_));
     dokad_ = new QLineEdit(panel_);
     dokad_->setObjectName(QStringLiteral("edDokad"));
     dokad_->setToolTip(QStringLiteral("W definicji można używać _ oraz ?"));
+    dokad_->installEventFilter(this);
     accounts->addWidget(dokad_, 1);
+    auto* pickTarget = widgets::button(panel_, QStringLiteral("..."), "edDokadWybor");
+    connect(pickTarget, &QPushButton::clicked, this, [this] { PickAccount(dokad_); });
+    accounts->addWidget(pickTarget);
     accounts->addWidget(new QLabel(QStringLiteral("Procent"), panel_));
     procent_ = new widgets::CurrencyEdit(panel_);
     procent_->setObjectName(QStringLiteral("edProcent"));
@@ -388,6 +402,42 @@ void TfmAutoDefNew::Skopiuj() {
     if (!rules_->active() || rules_->eof()) return;
     const automat::TypeRule r = automat::TypeRuleOfRow(*rules_);
     if (automat::CopyTypeRule(core::dmBazaFB().IBDatabaseZORV(), currentId(), r)) reloadRules(r.SKAD);
+}
+
+void TfmAutoDefNew::PickAccount(QLineEdit* field) {
+    masterdata::TdmFBKartoteki& md = masterdata::dmFBKartoteki();
+    const QString text = field->text().trimmed().replace(u'?', u'_');
+    md.OpenAccounts(masterdata::AccountsLikeFilter(text));
+    data::DataSet& accounts = md.dataset(QStringLiteral("IBQueryKonta"));
+    if (!ui::PickRecord(accounts, QStringLiteral("Dokonaj wyboru konta"))) return;
+    field->setText(accounts.value(QStringLiteral("KONTO")).toString().trimmed());
+    (field == skad_ ? static_cast<QWidget*>(dokad_) : static_cast<QWidget*>(procent_))->setFocus();
+}
+
+bool TfmAutoDefNew::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (o == ruleGrid_->view()) {
+        if (key == Qt::Key_Insert)
+            Dopisz();
+        else if (enter)
+            Popraw();
+        else if (key == Qt::Key_Delete)
+            Kasuj();
+        else
+            return QDialog::eventFilter(o, e);
+        return true;
+    }
+    if (enter && (o == skad_ || o == dokad_)) {
+        auto* field = static_cast<QLineEdit*>(o);
+        if (field->text().trimmed().isEmpty())
+            PickAccount(field);
+        else
+            (field == skad_ ? static_cast<QWidget*>(dokad_) : static_cast<QWidget*>(procent_))->setFocus();
+        return true;
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 } // namespace ledger

@@ -67,6 +67,11 @@ public:
     void Zapisz();
     void Zamknij();
     void RejestrRegul();
+    // The account picker of an account field ("Dokonaj wyboru konta").
+    void PickAccount(QLineEdit* field);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void reloadTypes(const QString& id = QString());
