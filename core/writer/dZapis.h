@@ -85,7 +85,8 @@ public:
     void OpenRegisterDocument(int packet, int secondPacket);
     data::DataSet& IBTblRejZak() { return *rejZak_; }
     // Rebuilds the monthly balances of a period ("YYYY.MM") from the ledger lines of the year.
-    void RebuildMonthBalances(const QString& period, const QString& year);
+    // A database error is shown; answers whether the rebuild committed.
+    bool RebuildMonthBalances(const QString& period, const QString& year);
     // Writes one line of a text template (in its own transaction).
     void SaveTextLine(int nr, int lp, int wsk, const QString& typ, const QString& text);
 

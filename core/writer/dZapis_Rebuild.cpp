@@ -62,7 +62,7 @@ QString rebuildBlock(const QString& year) {
 
 } // namespace
 
-void TdmZapis::RebuildMonthBalances(const QString& period, const QString& year) {
+bool TdmZapis::RebuildMonthBalances(const QString& period, const QString& year) {
     WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia (") +
                   MonthName(period.mid(5, 2).toInt()) + QStringLiteral(" ) "));
     fb::Transaction& tr = IBTRZapis();
@@ -76,12 +76,14 @@ void TdmZapis::RebuildMonthBalances(const QString& period, const QString& year) 
         block.execute();
         block.unprepare();
         tr.commit();
+        return true;
     } catch (const fb::Error& e) {
         tr.end();
         if (hasDmBazaFB())
             dmBazaFB().ShowText(e.text() + u'\n' + QStringLiteral("Autotestowanie przerwane!"));
         else
             interaction().message(e.text() + u'\n' + QStringLiteral("Autotestowanie przerwane!"));
+        return false;
     } catch (...) {
         tr.end();
         throw;

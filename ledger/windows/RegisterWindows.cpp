@@ -8,13 +8,16 @@
 #include "ledger/printouts/AccountingNotePrint.h"
 #include "ledger/printouts/BookingOrderPrint.h"
 #include "ledger/windows/fAktMc.h"
+#include "ledger/windows/fAuTestFk.h"
 #include "ledger/windows/fAutoDef.h"
+#include "ledger/windows/fAutoFK.h"
 #include "ledger/windows/fCzytajInneNoty.h"
 #include "ledger/windows/fDekrety5.h"
 #include "ledger/windows/fDoczytajNote.h"
 #include "ledger/windows/fDokKs.h"
 #include "ledger/windows/fDokNieBil.h"
 #include "ledger/windows/fEndMca.h"
+#include "ledger/windows/fKontoParagraf.h"
 #include "ledger/windows/fKsAuto.h"
 #include "ledger/windows/fPTN.h"
 #include "ledger/windows/fRmkKart.h"
@@ -66,6 +69,12 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmAutoDef"),
                              [](const QVariantList& args) { TfmAutoDef::pokaz(args.value(0).toString()); });
     core::RegisterMenuWindow(QStringLiteral("TfmKsAuto"), [](const QVariantList&) { TfmKsAuto::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAuTestFk"),
+                             [](const QVariantList&) { TfmAuTestFk::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmKontoParagraf"),
+                             [](const QVariantList&) { TfmKontoParagraf::Run(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAutoFK"),
+                             [](const QVariantList&) { TfmAutoFK::ShowModalOnce(); });
     core::RegisterMenuWindow(QStringLiteral("TfmDoczytajNote"),
                              [](const QVariantList&) { TfmDoczytajNote::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmRmkKart"), [](const QVariantList&) { TfmRmkKart::Pokaz(); });
