@@ -1,0 +1,360 @@
+#include "transfers/export/BankExport.h"
+
+#include "core/helpers/PathMapping.h"
+#include "core/params/Param.h"
+#include "export/Files.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "taxid/NipService.h"
+#include "transfers/printing/PrintList.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace transfers::bankexport {
+
+namespace {
+
+// Keys go to the server in groups, each key its own bound value.
+constexpr int kBatch = 200;
+
+QString dayMonth(const QDate& date) {
+    return date.toString(QStringLiteral("ddMM"));
+}
+
+QString kindExtension(int fileKind) {
+    switch (fileKind) {
+    case FilePld:
+        return QStringLiteral(".PLD");
+    case FilePle:
+        return QStringLiteral(".PLE");
+    default:
+        return QStringLiteral(".PLI");
+    }
+}
+
+QString keyList(int count, int offset = 0) {
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral(":K%1").arg(i + offset);
+    return names.join(u',');
+}
+
+void bindKeys(fb::Query& q, const QList<int>& keys, qsizetype from, int count) {
+    for (int i = 0; i < count; ++i)
+        q.setParam(QStringLiteral("K%1").arg(i), keys.at(from + i));
+}
+
+TransferRow rowOf(const fb::Query& q) {
+    auto text = [&](const char* name) { return q.field(QString::fromLatin1(name)).toString(); };
+    auto number = [&](const char* name) {
+        return static_cast<int>(q.field(QString::fromLatin1(name)).toInt());
+    };
+    TransferRow r;
+    r.key = number("KLUCZ");
+    r.type = number("TYP_TRAN");
+    r.issued = q.field(QStringLiteral("DATA")).toDate();
+    r.executed = q.field(QStringLiteral("DATATRAN")).toDate();
+    r.amount = q.field(QStringLiteral("KWOTA")).toMoney();
+    r.vat = q.field(QStringLiteral("KWOTA_VAT")).toMoney();
+    r.split = number("SPLIT") == 1;
+    r.nip = text("NIP");
+    r.invoice = text("NR_FAKTURY");
+    r.contractor = number("KOD");
+    r.name1 = text("NAZWA_1W");
+    r.name2 = text("NAZWA_2W");
+    r.address1 = text("ADRES_1W");
+    r.address2 = text("ADRES_2W");
+    r.account = text("KONTO_W");
+    r.bankName = text("BANK_W");
+    r.ownBank = number("NASZBANK");
+    r.tp = text("TP");
+    r.route = number("RO_PRZEKAZ");
+    r.titles = {text("TYTULEM1"), text("TYTULEM2"), text("TYTULEM3"), text("TYTULEM4")};
+    r.contractorNip = text("KARTOD_NIP");
+    return r;
+}
+
+// Runs the statement once per group of keys; its text names the keys as :K0, :K1...
+void forKeyGroups(fb::Database& db, fb::Transaction& tr, const QList<int>& keys, const QString& head,
+                  const QString& tail, const fb::Params& params,
+                  const std::function<void(fb::Query&)>& each) {
+    std::unique_ptr<fb::Query> full;
+    for (qsizetype from = 0; from < keys.size(); from += kBatch) {
+        const int count = static_cast<int>(std::min<qsizetype>(kBatch, keys.size() - from));
+        std::unique_ptr<fb::Query> partial;
+        fb::Query* q;
+        if (count == kBatch) {
+            if (!full) {
+                full = std::make_unique<fb::Query>(db, tr);
+                full->setSql(head + keyList(count) + tail);
+            }
+            q = full.get();
+        } else {
+            partial = std::make_unique<fb::Query>(db, tr);
+            partial->setSql(head + keyList(count) + tail);
+            q = partial.get();
+        }
+        fb::bind(*q, params);
+        bindKeys(*q, keys, from, count);
+        each(*q);
+    }
+}
+
+} // namespace
+
+QString FormatDisplayName(const QString& code) {
+    static const QList<std::pair<QString, QString>> names{
+        {QStringLiteral("1"), QStringLiteral("Multi Cash")},
+        {QStringLiteral("M"), QStringLiteral("Multi Cash (BGŻ)")},
+        {QStringLiteral("7"), QStringLiteral("ELIXIR-O(*.PLI)")},
+        {QStringLiteral("8"), QStringLiteral("ELIXIR-0")},
+        {QStringLiteral("2"), QStringLiteral("VTEL BANK")},
+        {QStringLiteral("3"), QStringLiteral("PKO BP")},
+        {QStringLiteral("4"), QStringLiteral("MBANK/BZ WBK")},
+        {QStringLiteral("P"), QStringLiteral("BNP Paribas (.csv)")}};
+    for (const auto& [c, name] : names)
+        if (c == code) return name;
+    return {};
+}
+
+QString DefaultFileName(const QString& code, const QDate& date, int fileKind, bool unlLayout) {
+    if (code == u"4" && unlLayout) return MbankFileName(date, true);
+    QString name = QStringLiteral("P") + dayMonth(date);
+    if (code == u"1" || code == u"8" || code == u"4")
+        name += kindExtension(fileKind);
+    else if (code == u"M" || code == u"7")
+        name += QStringLiteral(".PLI");
+    else if (code == u"2")
+        name += QStringLiteral(".IMP");
+    else if (code == u"P")
+        name += QStringLiteral(".csv");
+    if (!name.contains(u'.')) name += QStringLiteral(".txt");
+    return name;
+}
+
+QString NameAfterBankChange(const QString& code, const QDate& date) {
+    QString name = QStringLiteral("P") + dayMonth(date);
+    if (code == u"M" || code == u"7") name += QStringLiteral(".PLI");
+    if (code == u"P") name += QStringLiteral(".csv");
+    return name;
+}
+
+QString MbankFileName(const QDate& date, bool unlLayout) {
+    return unlLayout
+               ? QStringLiteral("MB") + date.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".unl")
+               : QStringLiteral("MB") + date.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".txt");
+}
+
+QString StoredFileName(const QString& fileName) {
+    return fileName.left(12);
+}
+
+bool ListRequest::ApprovalRequired() {
+    return !core::ParamStore().ReadBool(QStringLiteral("BEZ_ZATW_PRZEL"), false, core::ScopeGlobal);
+}
+
+std::pair<QString, fb::Params> ListStatement(const ListRequest& r) {
+    fb::Params params;
+    QString sql = QStringLiteral("select * from PRZELEWY");
+    const bool byDate = r.dateKind != WholeSet;
+    if (byDate) params.append({QStringLiteral("data"), r.date});
+    if (!r.anyBank) params.append({QStringLiteral("nrBank"), r.bank});
+    if (r.dateKind == ByExecutionDate)
+        sql += r.anyBank ? QStringLiteral(" Where DataTran=:data")
+                         : QStringLiteral(" Where DataTran=:data and NASZBANK=:nrBank");
+    else if (r.dateKind == ByIssueDate)
+        sql += r.anyBank ? QStringLiteral(" where Data=:data")
+                         : QStringLiteral(" where Data=:data and NASZBANK=:nrBank");
+    else
+        sql += r.anyBank ? QStringLiteral(" Where NASZBANK<>0") : QStringLiteral(" Where NASZBANK=:nrBank");
+    if (r.approvalRequired) sql += QStringLiteral(" and Zatw='T'");
+    if (r.operatorOnly) {
+        sql += QStringLiteral(" and Operator=:operator");
+        params.append({QStringLiteral("operator"), r.operatorName});
+    }
+    if (r.which == NotExported) sql += QStringLiteral(" and Export=0");
+    if (r.which == Exported) sql += QStringLiteral(" and Export=1");
+    return {sql, params};
+}
+
+int ListedRoute(int route, const QString& beneficiaryAccount, const QString& ownAccount, int defaultRoute) {
+    if (route != 0) return route;
+    const QString a = QString(beneficiaryAccount).remove(u' ').mid(2, 4);
+    const QString b = QString(ownAccount).remove(u' ').mid(2, 4);
+    return a != b ? defaultRoute : 0;
+}
+
+bool PrepareListedTransfers(fb::Database& db, const ListRequest& request, const QString& ownAccount,
+                            QString* error) {
+    const int defaultRoute = static_cast<int>(
+        core::ParamStore().ReadInteger(QStringLiteral("DomyslnyTypTransferu"), 2, core::ScopeGlobal));
+    const auto [sql, params] = ListStatement(request);
+    const fb::Outcome done = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
+        QList<std::pair<int, int>> routes;
+        fb::Query q(db, tr);
+        q.setSql(sql);
+        fb::bind(q, params);
+        for (q.open(); !q.eof(); q.next())
+            routes.append(
+                {static_cast<int>(q.field(QStringLiteral("KLUCZ")).toInt()),
+                 ListedRoute(static_cast<int>(q.field(QStringLiteral("RO_PRZEKAZ")).toInt()),
+                             q.field(QStringLiteral("KONTO_W")).toString(), ownAccount, defaultRoute)});
+        q.close();
+        fb::Query update(db, tr);
+        update.setSql(QStringLiteral("UPDATE PRZELEWY SET WYBOR=0, RO_PRZEKAZ=:R WHERE KLUCZ=:K"));
+        for (const auto& [key, route] : routes) {
+            update.setParam(QStringLiteral("R"), route);
+            update.setParam(QStringLiteral("K"), key);
+            update.execute();
+        }
+    });
+    if (!done && error) *error = done.error;
+    return done.ok;
+}
+
+std::optional<QString> ExportFolder(const QString& stored, const QString& userName, QString* error) {
+    QString folder = stored.trimmed();
+    if (folder.isEmpty()) return core::ParamStore().ProgramDir();
+    const qsizetype percent = folder.indexOf(u'%');
+    if (percent >= 0) {
+        if (!core::PathWithPart(QStringLiteral("/"), userName) || userName.contains(QStringLiteral(".."))) {
+            if (error)
+                *error = QStringLiteral("Niedozwolona nazwa użytkownika w ścieżce eksportu: ") + userName;
+            return std::nullopt;
+        }
+        folder.replace(percent, 1, userName.trimmed());
+    }
+    const std::optional<QString> local = core::MapStoredPath(folder);
+    if (!local) {
+        if (error) *error = QStringLiteral("Niedozwolona ścieżka eksportu: ") + folder;
+        return std::nullopt;
+    }
+    return local;
+}
+
+QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys) {
+    QHash<int, TransferRow> byKey;
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        forKeyGroups(db, tr, keys,
+                     QStringLiteral("SELECT P.*, K.NIP AS KARTOD_NIP FROM PRZELEWY P "
+                                    "LEFT JOIN KARTOD K ON K.KOD=P.KOD WHERE P.KLUCZ IN ("),
+                     QStringLiteral(")"), {}, [&](fb::Query& q) {
+                         for (q.open(); !q.eof(); q.next()) {
+                             TransferRow r = rowOf(q);
+                             byKey.insert(r.key, r);
+                         }
+                         q.close();
+                     });
+    });
+    QList<TransferRow> rows;
+    rows.reserve(keys.size());
+    for (int key : keys)
+        if (byKey.contains(key)) rows.append(byKey.value(key));
+    return rows;
+}
+
+ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
+    ExportResult result;
+    if (request.keys.isEmpty()) return result;
+    const std::optional<QString> folder = ExportFolder(request.bank.folder, request.userName, &result.error);
+    if (!folder) return result;
+    const std::optional<QString> target = core::PathWithPart(*folder, request.fileName);
+    if (!target) {
+        result.error = QStringLiteral("Niepoprawna nazwa pliku: ") + request.fileName;
+        return result;
+    }
+    if (!dataexport::MakeFolder(*folder, &result.error)) return result;
+
+    QList<int> moved;
+    for (const TransferRow& row : ReadTransfers(db, request.keys)) {
+        if (request.anyBank && row.ownBank != request.bank.nr) moved.append(row.key);
+        QString note;
+        QByteArray line = WriteRecord(request.code, row, request.bank, request.settings, &note);
+        if (!note.isEmpty()) result.notes << note;
+        if (line.isEmpty()) continue;
+        result.lines.append(line);
+        result.written.append(row.key);
+    }
+
+    const QString part = dataexport::PartName(*target);
+    {
+        QFile file(part);
+        bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (qsizetype i = 0; ok && i < result.lines.size(); ++i)
+            ok = file.write(result.lines.at(i) + "\r\n") == result.lines.at(i).size() + 2;
+        if (ok) ok = file.flush();
+        if (!ok) {
+            result.error =
+                QStringLiteral("Błąd zapisu pliku ") + *target + QStringLiteral(": ") + file.errorString();
+            file.close();
+            QFile::remove(part);
+            result.written.clear();
+            result.lines.clear();
+            return result;
+        }
+    }
+    if (!dataexport::CommitPart(part, *target, &result.error)) {
+        result.written.clear();
+        result.lines.clear();
+        return result;
+    }
+
+    const fb::Outcome marked = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::Params marks{{QStringLiteral("PLIK"), StoredFileName(request.fileName)}};
+        forKeyGroups(db, tr, result.written,
+                     QStringLiteral("UPDATE PRZELEWY SET WYBOR=0, EXPORT=1, PLIK=:PLIK WHERE KLUCZ IN ("),
+                     QStringLiteral(")"), marks, [](fb::Query& q) { q.execute(); });
+        forKeyGroups(db, tr, moved, QStringLiteral("UPDATE PRZELEWY SET NASZBANK=:NR WHERE KLUCZ IN ("),
+                     QStringLiteral(")"), {{QStringLiteral("NR"), request.bank.nr}},
+                     [](fb::Query& q) { q.execute(); });
+    });
+    if (!marked) {
+        // The file stands for marks that were not written: it goes too.
+        QFile::remove(*target);
+        result.error = marked.error;
+        result.written.clear();
+        result.lines.clear();
+        return result;
+    }
+    result.ok = true;
+    result.path = *target;
+    return result;
+}
+
+bool DeleteTransfer(fb::Database& db, int key) {
+    return printing::DeleteTransfers(db, {key});
+}
+
+QList<QDate> TransferDates(fb::Database& db, int bank, int dateKind) {
+    const QString column = dateKind == ByExecutionDate ? QStringLiteral("DATATRAN") : QStringLiteral("DATA");
+    QList<QDate> dates;
+    for (const fb::Value& v :
+         fb::readColumn(db,
+                        QStringLiteral("SELECT DISTINCT ") + column +
+                            QStringLiteral(" FROM PRZELEWY Where NASZBANK=:nrBank ORDER BY 1 DESC"),
+                        {{QStringLiteral("nrBank"), bank}}))
+        dates.append(v.toDate());
+    return dates;
+}
+
+AccountCheck AccountCheckFromAnswer(const QString& account, const QString& answer) {
+    const qsizetype at = answer.indexOf(QStringLiteral("STATUSVAT"));
+    const QString status = at >= 0 ? answer.mid(at, 18).trimmed() : QString();
+    if (!answer.contains(account) || answer.contains(QStringLiteral("Brak konta"))) {
+        if (!answer.contains(QStringLiteral("NAZWA:"))) return {answer, false};
+        return {status + QStringLiteral(" Brak konta ") + account, false};
+    }
+    return {QStringLiteral("Konto O.K. ") + status, true};
+}
+
+AccountCheck CheckBeneficiaryAccount(const QString& account) {
+    if (account.trimmed().isEmpty()) return {QStringLiteral("Brak rachunku bankowego"), false};
+    try {
+        return AccountCheckFromAnswer(account, taxid::CallNipService(account, QStringLiteral("iKONTO")));
+    } catch (const taxid::ServiceError& e) {
+        return {e.text(), false};
+    }
+}
+
+} // namespace transfers::bankexport
