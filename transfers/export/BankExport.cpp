@@ -340,7 +340,9 @@ QList<QDate> TransferDates(fb::Database& db, int bank, int dateKind) {
 
 AccountCheck AccountCheckFromAnswer(const QString& account, const QString& answer) {
     const qsizetype at = answer.indexOf(QStringLiteral("STATUSVAT"));
-    const QString status = at >= 0 ? answer.mid(at, 18).trimmed() : QString();
+    // Eighteen characters of the status, not running into the next line.
+    QString status = at >= 0 ? answer.mid(at, 18) : QString();
+    status = status.section(u'\n', 0, 0).section(u'\r', 0, 0).trimmed();
     if (!answer.contains(account) || answer.contains(QStringLiteral("Brak konta"))) {
         if (!answer.contains(QStringLiteral("NAZWA:"))) return {answer, false};
         return {status + QStringLiteral(" Brak konta ") + account, false};
