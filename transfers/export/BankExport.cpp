@@ -1,8 +1,10 @@
 #include "transfers/export/BankExport.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/helpers/PathMapping.h"
 #include "core/params/Param.h"
 #include "export/Files.h"
+#include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "taxid/NipService.h"
@@ -357,6 +359,97 @@ AccountCheck CheckBeneficiaryAccount(const QString& account) {
     } catch (const taxid::ServiceError& e) {
         return {e.text(), false};
     }
+}
+
+QList<OwnBank> ExportBanks(fb::Database& db) {
+    QList<OwnBank> banks;
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral("select NR, NAZWA, KONTO, SC_EXP, ID_EXP from NASZBANK where "
+                                    "char_length(trim(ID_EXP))>0 and (nieaktywny is null or nieaktywny<>1) "
+                                    "ORDER BY NR"));
+            for (q.open(); !q.eof(); q.next())
+                banks.append({static_cast<int>(q.field(0).toInt()), q.field(1).toString().trimmed(),
+                              q.field(2).toString().trimmed(), q.field(3).toString(),
+                              q.field(4).toString().trimmed()});
+            q.close();
+        },
+        fb::ReadOnlyOptions());
+    return banks;
+}
+
+ExportList::ExportList(fb::Database& db) : db_(db), set_(std::make_unique<data::DataSet>()) {}
+
+ExportList::~ExportList() {
+    Close();
+}
+
+bool ExportList::Open(const ListRequest& request, const QString& ownAccount) {
+    Close();
+    QString error;
+    if (!PrepareListedTransfers(db_, request, ownAccount, &error)) {
+        core::interaction().message(error, {}, core::MsgIcon::Error);
+        return false;
+    }
+    const auto [sql, params] = ListStatement(request);
+    try {
+        tr_ = std::make_unique<fb::Transaction>(db_, fb::ReadOnlyOptions());
+        tr_->start();
+        set_->setDatabase(&db_, tr_.get());
+        set_->setSql(sql);
+        for (const auto& [name, value] : params)
+            set_->setParam(name, value);
+        set_->open();
+        return true;
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromStdString(e.what()), {}, core::MsgIcon::Error);
+        Close();
+        return false;
+    }
+}
+
+void ExportList::Close() {
+    if (set_->active()) set_->close();
+    if (tr_) {
+        try {
+            tr_->rollback();
+        } catch (const std::exception&) {
+        }
+        tr_.reset();
+    }
+}
+
+QList<int> ExportList::SelectedKeys() {
+    QList<int> keys;
+    if (!set_->active()) return keys;
+    const data::DataSet::Bookmark here = set_->bookmark();
+    for (data::DataSet::Bookmark b : set_->markedRows())
+        if (set_->gotoBookmark(b)) keys << static_cast<int>(set_->value(QStringLiteral("KLUCZ")).toInt());
+    set_->gotoBookmark(here);
+    return keys;
+}
+
+core::Money ExportList::SelectedSum() {
+    core::Money sum;
+    if (!set_->active()) return sum;
+    const data::DataSet::Bookmark here = set_->bookmark();
+    for (data::DataSet::Bookmark b : set_->markedRows())
+        if (set_->gotoBookmark(b)) sum += set_->value(QStringLiteral("KWOTA")).toMoney();
+    set_->gotoBookmark(here);
+    return sum;
+}
+
+int ExportList::CurrentKey() const {
+    return set_->active() && set_->recNo() >= 0
+               ? static_cast<int>(set_->value(QStringLiteral("KLUCZ")).toInt())
+               : 0;
+}
+
+QString ExportList::CurrentAccount() const {
+    return set_->active() && set_->recNo() >= 0 ? set_->value(QStringLiteral("KONTO_W")).toString()
+                                                : QString();
 }
 
 } // namespace transfers::bankexport

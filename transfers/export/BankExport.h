@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -118,5 +119,38 @@ struct AccountCheck {
 AccountCheck CheckBeneficiaryAccount(const QString& account);
 // The label of an answer of the service for the account.
 AccountCheck AccountCheckFromAnswer(const QString& account, const QString& answer);
+
+} // namespace transfers::bankexport
+
+namespace data {
+class DataSet;
+}
+
+namespace transfers::bankexport {
+
+// The own banks that have an export format, active ones only, by NR.
+QList<OwnBank> ExportBanks(fb::Database& db);
+
+// The export window's list: a read-only view of the listed transfers, its
+// selection and the sum of the selection.
+class ExportList {
+public:
+    explicit ExportList(fb::Database& db);
+    ~ExportList();
+    data::DataSet& dataSet() { return *set_; }
+    // Prepares the listed rows (selection mark, route) and shows them; false when it failed (shown).
+    bool Open(const ListRequest& request, const QString& ownAccount);
+    void Close();
+    // The selected transfers in the order of the rows.
+    QList<int> SelectedKeys();
+    core::Money SelectedSum();
+    int CurrentKey() const;
+    QString CurrentAccount() const;
+
+private:
+    fb::Database& db_;
+    std::unique_ptr<fb::Transaction> tr_;
+    std::unique_ptr<data::DataSet> set_;
+};
 
 } // namespace transfers::bankexport
