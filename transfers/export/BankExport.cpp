@@ -47,33 +47,78 @@ void bindKeys(fb::Query& q, const QList<int>& keys, qsizetype from, int count) {
         q.setParam(QStringLiteral("K%1").arg(i), keys.at(from + i));
 }
 
-TransferRow rowOf(const fb::Query& q) {
-    auto text = [&](const char* name) { return q.field(QString::fromLatin1(name)).toString(); };
-    auto number = [&](const char* name) {
-        return static_cast<int>(q.field(QString::fromLatin1(name)).toInt());
+// The columns a record reads, looked up once per statement.
+struct RowColumns {
+    enum {
+        Key,
+        Type,
+        Issued,
+        Executed,
+        Amount,
+        Vat,
+        Split,
+        Nip,
+        Invoice,
+        Contractor,
+        Name1,
+        Name2,
+        Address1,
+        Address2,
+        Account,
+        BankName,
+        OwnBank,
+        Tp,
+        Route,
+        Title1,
+        Title2,
+        Title3,
+        Title4,
+        ContractorNip,
+        Count
     };
+    std::array<int, Count> index{};
+    explicit RowColumns(const fb::Query& q) {
+        static const char* const names[Count] = {
+            "KLUCZ",      "TYP_TRAN", "DATA",       "DATATRAN", "KWOTA",    "KWOTA_VAT",
+            "SPLIT",      "NIP",      "NR_FAKTURY", "KOD",      "NAZWA_1W", "NAZWA_2W",
+            "ADRES_1W",   "ADRES_2W", "KONTO_W",    "BANK_W",   "NASZBANK", "TP",
+            "RO_PRZEKAZ", "TYTULEM1", "TYTULEM2",   "TYTULEM3", "TYTULEM4", "KARTOD_NIP"};
+        for (int i = 0; i < Count; ++i)
+            index[static_cast<size_t>(i)] = q.fieldIndex(QString::fromLatin1(names[i]));
+    }
+};
+
+TransferRow rowOf(const fb::Query& q, const RowColumns& c) {
+    static const fb::Value none;
+    auto value = [&](int column) -> const fb::Value& {
+        const int i = c.index[static_cast<size_t>(column)];
+        return i >= 0 ? q.field(i) : none;
+    };
+    auto text = [&](int column) { return value(column).toString(); };
+    auto number = [&](int column) { return static_cast<int>(value(column).toInt()); };
     TransferRow r;
-    r.key = number("KLUCZ");
-    r.type = number("TYP_TRAN");
-    r.issued = q.field(QStringLiteral("DATA")).toDate();
-    r.executed = q.field(QStringLiteral("DATATRAN")).toDate();
-    r.amount = q.field(QStringLiteral("KWOTA")).toMoney();
-    r.vat = q.field(QStringLiteral("KWOTA_VAT")).toMoney();
-    r.split = number("SPLIT") == 1;
-    r.nip = text("NIP");
-    r.invoice = text("NR_FAKTURY");
-    r.contractor = number("KOD");
-    r.name1 = text("NAZWA_1W");
-    r.name2 = text("NAZWA_2W");
-    r.address1 = text("ADRES_1W");
-    r.address2 = text("ADRES_2W");
-    r.account = text("KONTO_W");
-    r.bankName = text("BANK_W");
-    r.ownBank = number("NASZBANK");
-    r.tp = text("TP");
-    r.route = number("RO_PRZEKAZ");
-    r.titles = {text("TYTULEM1"), text("TYTULEM2"), text("TYTULEM3"), text("TYTULEM4")};
-    r.contractorNip = text("KARTOD_NIP");
+    r.key = number(RowColumns::Key);
+    r.type = number(RowColumns::Type);
+    r.issued = value(RowColumns::Issued).toDate();
+    r.executed = value(RowColumns::Executed).toDate();
+    r.amount = value(RowColumns::Amount).toMoney();
+    r.vat = value(RowColumns::Vat).toMoney();
+    r.split = number(RowColumns::Split) == 1;
+    r.nip = text(RowColumns::Nip);
+    r.invoice = text(RowColumns::Invoice);
+    r.contractor = number(RowColumns::Contractor);
+    r.name1 = text(RowColumns::Name1);
+    r.name2 = text(RowColumns::Name2);
+    r.address1 = text(RowColumns::Address1);
+    r.address2 = text(RowColumns::Address2);
+    r.account = text(RowColumns::Account);
+    r.bankName = text(RowColumns::BankName);
+    r.ownBank = number(RowColumns::OwnBank);
+    r.tp = text(RowColumns::Tp);
+    r.route = number(RowColumns::Route);
+    r.titles = {text(RowColumns::Title1), text(RowColumns::Title2), text(RowColumns::Title3),
+                text(RowColumns::Title4)};
+    r.contractorNip = text(RowColumns::ContractorNip);
     return r;
 }
 
@@ -242,8 +287,10 @@ QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys) {
                      QStringLiteral("SELECT P.*, K.NIP AS KARTOD_NIP FROM PRZELEWY P "
                                     "LEFT JOIN KARTOD K ON K.KOD=P.KOD WHERE P.KLUCZ IN ("),
                      QStringLiteral(")"), {}, [&](fb::Query& q) {
-                         for (q.open(); !q.eof(); q.next()) {
-                             TransferRow r = rowOf(q);
+                         q.open();
+                         const RowColumns columns(q);
+                         for (; !q.eof(); q.next()) {
+                             TransferRow r = rowOf(q, columns);
                              byKey.insert(r.key, r);
                          }
                          q.close();
