@@ -351,8 +351,13 @@ ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
 
     const fb::Outcome marked = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
         fb::Params marks{{QStringLiteral("PLIK"), StoredFileName(request.fileName)}};
+        // The mBank file's package number goes with its transfers.
+        const bool package = request.code == u"4";
+        if (package) marks.append({QStringLiteral("REF"), request.packageNumber.left(16)});
         forKeyGroups(db, tr, result.written,
-                     QStringLiteral("UPDATE PRZELEWY SET WYBOR=0, EXPORT=1, PLIK=:PLIK WHERE KLUCZ IN ("),
+                     QStringLiteral("UPDATE PRZELEWY SET WYBOR=0, EXPORT=1, PLIK=:PLIK") +
+                         (package ? QStringLiteral(", REFERENCJE=:REF") : QString()) +
+                         QStringLiteral(" WHERE KLUCZ IN ("),
                      QStringLiteral(")"), marks, [](fb::Query& q) { q.execute(); });
         forKeyGroups(db, tr, moved, QStringLiteral("UPDATE PRZELEWY SET NASZBANK=:NR WHERE KLUCZ IN ("),
                      QStringLiteral(")"), {{QStringLiteral("NR"), request.bank.nr}},

@@ -97,7 +97,8 @@ struct ExportResult {
     QByteArrayList lines;
 };
 
-// Writes the file and marks the written transfers (WYBOR 0, EXPORT 1, PLIK);
+// Writes the file and marks the written transfers (WYBOR 0, EXPORT 1, PLIK,
+// for code "4" REFERENCJE the package number);
 // with anyBank the selected transfers move to the own bank. A failure writes
 // no file and marks nothing. No keys: nothing happens (ok false, no error).
 ExportResult RunExport(fb::Database& db, const ExportRequest& request);
