@@ -7,6 +7,7 @@
 #include "transfers/data/dPrzelewy.h"
 #include "transfers/printing/TransferPrint.h"
 #include "transfers/windows/fBank.h"
+#include "transfers/windows/fExportDoBanku.h"
 #include "transfers/windows/fPrzelDruk.h"
 #include "transfers/windows/fPrzelNK.h"
 #include "transfers/windows/fPrzelWK.h"
@@ -37,6 +38,8 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmPrzelWyst::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmPrzelWK"), [](const QVariantList&) { TfmPrzelWK::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmBank"), [](const QVariantList&) { TfmBank::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmExportDoBanku"),
+                             [](const QVariantList&) { TfmExportDoBanku::pokaz(); });
     // "Wydruk przelewów" and "Zatwierdzanie przelewów" (their rows set the
     // mode text); the archive entry opens it with 2.
     core::RegisterMenuWindow(QStringLiteral("TfmPrzelDruk"), [](const QVariantList& args) {

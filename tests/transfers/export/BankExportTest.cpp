@@ -1,0 +1,263 @@
+// The export run over the database: the list, the file with its folder, the
+// marks of what was written, and the deletion from the list.
+
+#include "transfers/export/BankExport.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "tests/transfers/printing/PrintingFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace transfers::bankexport;
+
+TEST(BankFileNames, DefaultsAndTheMbankName) {
+    const QDate day(2002, 10, 14);
+    struct Case {
+        const char* code;
+        int kind;
+        bool unl;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"7", FilePli, false, "P1410.PLI"}, {"1", FilePld, false, "P1410.PLD"},
+        {"1", FilePle, false, "P1410.PLE"}, {"8", FilePld, false, "P1410.PLD"},
+        {"M", FilePld, false, "P1410.PLI"}, {"2", FilePli, false, "P1410.IMP"},
+        {"3", FilePli, false, "P1410.txt"}, {"P", FilePli, false, "P1410.csv"},
+        {"V", FilePli, false, "P1410.txt"}, {"4", FilePli, true, "MB141002.unl"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DefaultFileName(QString::fromLatin1(c.code), day, c.kind, c.unl),
+                  QString::fromLatin1(c.name))
+            << c.code;
+    EXPECT_EQ(MbankFileName(day, false), QStringLiteral("MB14102002.txt"));
+    EXPECT_EQ(MbankFileName(day, true), QStringLiteral("MB141002.unl"));
+    EXPECT_EQ(StoredFileName(MbankFileName(day, false)), QStringLiteral("MB14102002.t"));
+    EXPECT_EQ(NameAfterBankChange(QStringLiteral("7"), day), QStringLiteral("P1410.PLI"));
+    EXPECT_EQ(NameAfterBankChange(QStringLiteral("P"), day), QStringLiteral("P1410.csv"));
+    EXPECT_EQ(NameAfterBankChange(QStringLiteral("1"), day), QStringLiteral("P1410"));
+}
+
+TEST(BankAccountCheck, AnswerOfTheService) {
+    const QString account = QStringLiteral("61109010140000071219812874");
+    struct Case {
+        QString answer;
+        QString text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {QStringLiteral("NAZWA:Hurt\nSTATUSVAT:Czynny\nKONTA:\n") + account,
+         QStringLiteral("Konto O.K. STATUSVAT:Czynny"), true},
+        {QStringLiteral("NAZWA:Hurt\nSTATUSVAT:Czynny\nKONTA:\n11102010260000190201234567"),
+         QStringLiteral("STATUSVAT:Czynny Brak konta ") + account, false},
+        {QStringLiteral("Brak podmiotu"), QStringLiteral("Brak podmiotu"), false},
+    };
+    for (const Case& c : cases) {
+        const AccountCheck check = AccountCheckFromAnswer(account, c.answer);
+        EXPECT_EQ(check.text, c.text);
+        EXPECT_EQ(check.ok, c.ok);
+    }
+    EXPECT_EQ(CheckBeneficiaryAccount(QStringLiteral("  ")).text, QStringLiteral("Brak rachunku bankowego"));
+}
+
+class BankExportRun : public printingtest::PrintingTest {
+protected:
+    void SetUp() override {
+        PrintingTest::SetUp();
+        core::ParamStore().SetCompanyNip(QStringLiteral("5260001234"));
+        QDir(folder()).mkpath(QStringLiteral("c"));
+        core::ParamStore().Ini().setValue(QStringLiteral("SCIEZKI"), QStringLiteral("C:\\"),
+                                          folder() + QStringLiteral("/c"));
+        run(QStringLiteral("UPDATE NASZBANK SET ID_EXP='7', SC_EXP='C:\\BANK\\%' WHERE NR=1"));
+        insert(QStringLiteral("NASZBANK"),
+               {{QStringLiteral("NR"), 2},
+                {QStringLiteral("NAZWA"), QStringLiteral("Drugi")},
+                {QStringLiteral("KONTO"), QStringLiteral("21109010140000000123456789")},
+                {QStringLiteral("ID_EXP"), QStringLiteral("8")}});
+        transfer(1, QStringLiteral("P24/00001"), 110, "100.00");
+        transfer(2, QStringLiteral("P24/00002"), 110, "0.05",
+                 {{QStringLiteral("TYTULEM1"), QStringLiteral("Faktura 2")}});
+        transfer(3, QStringLiteral("P24/00003"), 120, "25.00", {{QStringLiteral("TP"), QStringLiteral("S")}});
+    }
+    ExportRequest request(const QString& code, QList<int> keys,
+                          const QString& user = QStringLiteral("ANNA")) {
+        ExportRequest r;
+        r.code = code;
+        r.bank.nr = 1;
+        r.bank.account = QStringLiteral("11102010260000190201234567");
+        r.bank.folder = QStringLiteral("C:\\BANK\\%");
+        r.settings = RecordSettings::Current(QDate(2024, 5, 14));
+        r.fileName = DefaultFileName(code, QDate(2024, 10, 14), FilePli, false);
+        r.keys = std::move(keys);
+        r.userName = user;
+        return r;
+    }
+    QStringList marks() {
+        return rows(
+            QStringLiteral("SELECT KLUCZ, WYBOR, EXPORT, PLIK, NASZBANK FROM PRZELEWY ORDER BY KLUCZ"));
+    }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    const QStringList unmarked{"1|1|0||1", "2|1|0||1", "3|1|0||1"};
+};
+
+TEST_F(BankExportRun, WritesTheFileAndMarksTheTransfers) {
+    const ExportResult result = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("7"), {1, 2, 3}));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const QString path = folder() + QStringLiteral("/c/BANK/ANNA/P1410.PLI");
+    EXPECT_EQ(result.path, path);
+    EXPECT_EQ(read(path), read(QStringLiteral(ZORV_BANK_FILE_REFERENCE_DIR "/elixir-pli-run.PLI")));
+    EXPECT_EQ(result.lines.size(), 3);
+    EXPECT_EQ(marks(), (QStringList{"1|0|1|P1410.PLI|1", "2|0|1|P1410.PLI|1", "3|0|1|P1410.PLI|1"}));
+    EXPECT_EQ(QDir(folder() + QStringLiteral("/c/BANK/ANNA")).entryList(QDir::Files),
+              QStringList{"P1410.PLI"});
+
+    // A second export writes the marks again with the new name.
+    ExportRequest again = request(QStringLiteral("8"), {2});
+    again.fileName = MbankFileName(QDate(2002, 10, 14), false);
+    ASSERT_TRUE(RunExport(dm().IBDatabaseZORV(), again).ok);
+    EXPECT_EQ(marks(), (QStringList{"1|0|1|P1410.PLI|1", "2|0|1|MB14102002.t|1", "3|0|1|P1410.PLI|1"}));
+}
+
+TEST_F(BankExportRun, NothingSelectedAndEmptyRecordsMarkNothing) {
+    const ExportResult none = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("7"), {}));
+    EXPECT_FALSE(none.ok);
+    EXPECT_TRUE(none.error.isEmpty());
+    EXPECT_FALSE(QDir(folder() + QStringLiteral("/c/BANK")).exists());
+    // A format without a record here gives empty records: an empty file, nothing marked.
+    const ExportResult empty = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("2"), {1, 2}));
+    ASSERT_TRUE(empty.ok);
+    EXPECT_TRUE(empty.written.isEmpty());
+    EXPECT_EQ(read(empty.path), QByteArray());
+    EXPECT_EQ(marks(), unmarked);
+}
+
+TEST_F(BankExportRun, AnyBankMovesTheTransfersToTheCurrentOne) {
+    run(QStringLiteral("UPDATE PRZELEWY SET NASZBANK=2 WHERE KLUCZ IN (1, 2)"));
+    ExportRequest r = request(QStringLiteral("8"), {1});
+    r.anyBank = true;
+    ASSERT_TRUE(RunExport(dm().IBDatabaseZORV(), r).ok);
+    EXPECT_EQ(marks(), (QStringList{"1|0|1|P1410.PLI|1", "2|1|0||2", "3|1|0||1"}));
+}
+
+TEST_F(BankExportRun, RefusedFoldersWriteAndMarkNothing) {
+    struct Case {
+        QString stored;
+        QString user;
+    };
+    const Case cases[] = {
+        {QStringLiteral("C:\\BANK\\%"), QStringLiteral("AN/NA")},
+        {QStringLiteral("C:\\BANK\\%"), QStringLiteral("AN\\NA")},
+        {QStringLiteral("C:\\BANK\\%"), QStringLiteral("..")},
+        {QStringLiteral("C:\\BANK\\..\\..\\ETC"), QStringLiteral("ANNA")},
+    };
+    for (const Case& c : cases) {
+        ExportRequest r = request(QStringLiteral("7"), {1, 2});
+        r.bank.folder = c.stored;
+        r.userName = c.user;
+        const ExportResult result = RunExport(dm().IBDatabaseZORV(), r);
+        EXPECT_FALSE(result.ok) << c.user.toStdString();
+        EXPECT_FALSE(result.error.isEmpty());
+    }
+    EXPECT_EQ(marks(), unmarked);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"c"});
+    EXPECT_TRUE(QDir(folder() + QStringLiteral("/c")).isEmpty());
+}
+
+TEST_F(BankExportRun, EmptyFolderWritesIntoTheWorkingFolder) {
+    ExportRequest r = request(QStringLiteral("7"), {1});
+    r.bank.folder = QStringLiteral("  ");
+    const ExportResult result = RunExport(dm().IBDatabaseZORV(), r);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(QFileInfo(result.path).absolutePath(),
+              QFileInfo(core::ParamStore().ProgramDir() + QStringLiteral("/x")).absolutePath());
+    EXPECT_TRUE(QFile::exists(result.path));
+    QFile::remove(result.path);
+}
+
+TEST_F(BankExportRun, AFileInTheFolderPathFailsCleanly) {
+    QFile blocker(folder() + QStringLiteral("/c/BANK"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const ExportResult result = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("7"), {1, 2}));
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(marks(), unmarked);
+    EXPECT_EQ(QDir(folder() + QStringLiteral("/c")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"BANK"});
+}
+
+TEST_F(BankExportRun, ListingGatesApprovalAndFillsTheRoute) {
+    run(QStringLiteral("UPDATE PRZELEWY SET ZATW=' ' WHERE KLUCZ=3"));
+    // Transfer 1 goes to another bank, 2 to the own bank's (1020), 3 keeps its route.
+    run(QStringLiteral("UPDATE PRZELEWY SET RO_PRZEKAZ=0, DATA='2024-05-10'"));
+    run(QStringLiteral("UPDATE PRZELEWY SET KONTO_W='55 1020 1026 0000 0000 0000 0001' WHERE KLUCZ=2"));
+    run(QStringLiteral("UPDATE PRZELEWY SET RO_PRZEKAZ=1 WHERE KLUCZ=3"));
+    core::ParamStore().WriteValue(QStringLiteral("DomyslnyTypTransferu"), 2, core::KindInteger,
+                                  core::ScopeGlobal);
+
+    ListRequest l;
+    l.dateKind = ByIssueDate;
+    l.which = AllTransfers;
+    l.date = QDate(2024, 5, 10);
+    l.bank = 1;
+    l.approvalRequired = true;
+    const auto listed = [&] {
+        const auto [sql, params] = ListStatement(l);
+        QStringList keys;
+        for (const fb::Value& v : fb::readColumn(dm().IBDatabaseZORV(), sql, params))
+            keys << v.toString();
+        keys.sort();
+        return keys;
+    };
+    EXPECT_EQ(listed(), (QStringList{"1", "2"}));
+    l.approvalRequired = false;
+    EXPECT_EQ(listed(), (QStringList{"1", "2", "3"}));
+    globalFlag(QStringLiteral("BEZ_ZATW_PRZEL"), true);
+    EXPECT_FALSE(ListRequest::ApprovalRequired());
+
+    QString error;
+    ASSERT_TRUE(PrepareListedTransfers(dm().IBDatabaseZORV(), l,
+                                       QStringLiteral("11 1020 1026 0000 1902 0123 4567"), &error))
+        << error.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT KLUCZ, WYBOR, RO_PRZEKAZ FROM PRZELEWY ORDER BY KLUCZ")),
+              (QStringList{"1|0|2", "2|0|0", "3|0|1"}));
+
+    // Exported ones by the operator only.
+    run(QStringLiteral("UPDATE PRZELEWY SET EXPORT=1, OPERATOR='ANNA' WHERE KLUCZ=1"));
+    l.which = Exported;
+    EXPECT_EQ(listed(), QStringList{"1"});
+    l.operatorOnly = true;
+    l.operatorName = QStringLiteral("JANEK");
+    EXPECT_TRUE(listed().isEmpty());
+    l.which = NotExported;
+    l.operatorOnly = false;
+    l.dateKind = WholeSet;
+    EXPECT_EQ(listed(), (QStringList{"2", "3"}));
+}
+
+TEST_F(BankExportRun, DeletingFromTheListFreesTheInvoices) {
+    contractor(501, QStringLiteral("Hurtownia"));
+    settlement(501, 1, QStringLiteral("FV/1"), QDate(2024, 5, 1), "100.00",
+               {{QStringLiteral("NPRZEL"), QStringLiteral("P24/00001")},
+                {QStringLiteral("DRUK_PRZEL"), QStringLiteral("T")}});
+    insert(QStringLiteral("FADOPRZEL"), {{QStringLiteral("KLUCZ"), 1},
+                                         {QStringLiteral("NPRZEL"), QStringLiteral("P24/00001")},
+                                         {QStringLiteral("RO_PRZELEWU"), 1},
+                                         {QStringLiteral("KOD"), 501},
+                                         {QStringLiteral("ROBR"), 1},
+                                         {QStringLiteral("NUMFAK"), QStringLiteral("FV/1")},
+                                         {QStringLiteral("KWOTA"), testsupport::amount("100.00")}});
+    ASSERT_TRUE(DeleteTransfer(dm().IBDatabaseZORV(), 1));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUMFAK, NPRZEL FROM ZAPLATY")), QStringList{"FV/1|"});
+    EXPECT_TRUE(rows(QStringLiteral("SELECT NPRZEL FROM FADOPRZEL")).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT KLUCZ FROM PRZELEWY ORDER BY KLUCZ")), (QStringList{"2", "3"}));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+// The export window over a test database: opened by its menu name on the own
+// bank of the active format, it lists the day's approved transfers, sums the
+// selection and writes the file of the selected ones.
+#include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
+#include "core/params/Param.h"
+#include "platform/data/DataSet.h"
+#include "tests/transfers/printing/PrintingFixture.h"
+#include "transfers/windows/fExportDoBanku.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using transfers::TfmExportDoBanku;
+
+class ExportWindow : public printingtest::PrintingTest {
+protected:
+    void SetUp() override {
+        PrintingTest::SetUp();
+        core::ParamStore().Ini().setValue(QStringLiteral("SCIEZKI"), QStringLiteral("C:\\"),
+                                          folder() + QStringLiteral("/c"));
+        run(QStringLiteral("UPDATE NASZBANK SET ID_EXP='8', SC_EXP='C:\\BANK' WHERE NR=1"));
+        transfer(1, QStringLiteral("P24/00001"), 110, "10.00");
+        transfer(2, QStringLiteral("P24/00002"), 110, "20.00",
+                 {{QStringLiteral("ZATW"), QStringLiteral(" ")}});
+        transfer(3, QStringLiteral("P24/00003"), 110, "30.50");
+        core::g().BankExportFormat = QStringLiteral("8");
+    }
+    void TearDown() override {
+        if (TfmExportDoBanku* w = window) {
+            w->close();
+            delete w;
+        }
+        PrintingTest::TearDown();
+    }
+    QPointer<TfmExportDoBanku> window;
+};
+
+TEST_F(ExportWindow, ListsSumsAndWritesTheSelectedTransfers) {
+    ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmExportDoBanku")));
+    window = TfmExportDoBanku::pokaz();
+    ASSERT_TRUE(window);
+    window->edData()->setDate(QDate(2024, 5, 10));
+    window->dateKindGroup()->button(1)->click(); // by issue date: lists
+    data::DataSet& ds = window->list().dataSet();
+    ASSERT_TRUE(ds.active());
+    EXPECT_EQ(ds.recordCount(), 2); // the unapproved one stays out
+    EXPECT_EQ(window->edPlik()->text(), QStringLiteral("P1005.PLI"));
+
+    window->SelectAll();
+    EXPECT_EQ(window->sumLabel()->text(), QStringLiteral("Suma zaznaczonych przelewów: 40.50"));
+    window->BitBtn1Click();
+    const QString path = folder() + QStringLiteral("/c/BANK/P1005.PLI");
+    EXPECT_EQ(window->resultLabel()->text(), QStringLiteral("Powstał plik ") + path);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(rows(QStringLiteral("SELECT KLUCZ, EXPORT, PLIK FROM PRZELEWY ORDER BY KLUCZ")),
+              (QStringList{"1|1|P1005.PLI", "2|0|", "3|1|P1005.PLI"}));
+    // Listed again: the exported ones are no longer among the not exported.
+    EXPECT_EQ(ds.recordCount(), 0);
+    EXPECT_EQ(window->sumLabel()->text(), QStringLiteral("Suma zaznaczonych przelewów: 0.00"));
+}
+
+} // namespace

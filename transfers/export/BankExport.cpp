@@ -1,0 +1,507 @@
+#include "transfers/export/BankExport.h"
+
+#include "base/interaction/Interaction.h"
+#include "core/helpers/PathMapping.h"
+#include "core/params/Param.h"
+#include "export/Files.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "taxid/NipService.h"
+#include "transfers/printing/PrintList.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace transfers::bankexport {
+
+namespace {
+
+// Keys go to the server in groups, each key its own bound value.
+constexpr int kBatch = 200;
+
+QString dayMonth(const QDate& date) {
+    return date.toString(QStringLiteral("ddMM"));
+}
+
+QString kindExtension(int fileKind) {
+    switch (fileKind) {
+    case FilePld:
+        return QStringLiteral(".PLD");
+    case FilePle:
+        return QStringLiteral(".PLE");
+    default:
+        return QStringLiteral(".PLI");
+    }
+}
+
+QString keyList(int count, int offset = 0) {
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral(":K%1").arg(i + offset);
+    return names.join(u',');
+}
+
+void bindKeys(fb::Query& q, const QList<int>& keys, qsizetype from, int count) {
+    for (int i = 0; i < count; ++i)
+        q.setParam(QStringLiteral("K%1").arg(i), keys.at(from + i));
+}
+
+// The columns a record reads, looked up once per statement.
+struct RowColumns {
+    enum {
+        Key,
+        Type,
+        Issued,
+        Executed,
+        Amount,
+        Vat,
+        Split,
+        Nip,
+        Invoice,
+        Contractor,
+        Name1,
+        Name2,
+        Address1,
+        Address2,
+        Account,
+        BankName,
+        OwnBank,
+        Tp,
+        Route,
+        Title1,
+        Title2,
+        Title3,
+        Title4,
+        ContractorNip,
+        Count
+    };
+    std::array<int, Count> index{};
+    explicit RowColumns(const fb::Query& q) {
+        static const char* const names[Count] = {
+            "KLUCZ",      "TYP_TRAN", "DATA",       "DATATRAN", "KWOTA",    "KWOTA_VAT",
+            "SPLIT",      "NIP",      "NR_FAKTURY", "KOD",      "NAZWA_1W", "NAZWA_2W",
+            "ADRES_1W",   "ADRES_2W", "KONTO_W",    "BANK_W",   "NASZBANK", "TP",
+            "RO_PRZEKAZ", "TYTULEM1", "TYTULEM2",   "TYTULEM3", "TYTULEM4", "KARTOD_NIP"};
+        for (int i = 0; i < Count; ++i)
+            index[static_cast<size_t>(i)] = q.fieldIndex(QString::fromLatin1(names[i]));
+    }
+};
+
+TransferRow rowOf(const fb::Query& q, const RowColumns& c) {
+    static const fb::Value none;
+    auto value = [&](int column) -> const fb::Value& {
+        const int i = c.index[static_cast<size_t>(column)];
+        return i >= 0 ? q.field(i) : none;
+    };
+    auto text = [&](int column) { return value(column).toString(); };
+    auto number = [&](int column) { return static_cast<int>(value(column).toInt()); };
+    TransferRow r;
+    r.key = number(RowColumns::Key);
+    r.type = number(RowColumns::Type);
+    r.issued = value(RowColumns::Issued).toDate();
+    r.executed = value(RowColumns::Executed).toDate();
+    r.amount = value(RowColumns::Amount).toMoney();
+    r.vat = value(RowColumns::Vat).toMoney();
+    r.split = number(RowColumns::Split) == 1;
+    r.nip = text(RowColumns::Nip);
+    r.invoice = text(RowColumns::Invoice);
+    r.contractor = number(RowColumns::Contractor);
+    r.name1 = text(RowColumns::Name1);
+    r.name2 = text(RowColumns::Name2);
+    r.address1 = text(RowColumns::Address1);
+    r.address2 = text(RowColumns::Address2);
+    r.account = text(RowColumns::Account);
+    r.bankName = text(RowColumns::BankName);
+    r.ownBank = number(RowColumns::OwnBank);
+    r.tp = text(RowColumns::Tp);
+    r.route = number(RowColumns::Route);
+    r.titles = {text(RowColumns::Title1), text(RowColumns::Title2), text(RowColumns::Title3),
+                text(RowColumns::Title4)};
+    r.contractorNip = text(RowColumns::ContractorNip);
+    return r;
+}
+
+// Runs the statement once per group of keys; its text names the keys as :K0, :K1...
+void forKeyGroups(fb::Database& db, fb::Transaction& tr, const QList<int>& keys, const QString& head,
+                  const QString& tail, const fb::Params& params,
+                  const std::function<void(fb::Query&)>& each) {
+    std::unique_ptr<fb::Query> full;
+    for (qsizetype from = 0; from < keys.size(); from += kBatch) {
+        const int count = static_cast<int>(std::min<qsizetype>(kBatch, keys.size() - from));
+        std::unique_ptr<fb::Query> partial;
+        fb::Query* q;
+        if (count == kBatch) {
+            if (!full) {
+                full = std::make_unique<fb::Query>(db, tr);
+                full->setSql(head + keyList(count) + tail);
+            }
+            q = full.get();
+        } else {
+            partial = std::make_unique<fb::Query>(db, tr);
+            partial->setSql(head + keyList(count) + tail);
+            q = partial.get();
+        }
+        fb::bind(*q, params);
+        bindKeys(*q, keys, from, count);
+        each(*q);
+    }
+}
+
+} // namespace
+
+QString FormatDisplayName(const QString& code) {
+    static const QList<std::pair<QString, QString>> names{
+        {QStringLiteral("1"), QStringLiteral("Multi Cash")},
+        {QStringLiteral("M"), QStringLiteral("Multi Cash (BGŻ)")},
+        {QStringLiteral("7"), QStringLiteral("ELIXIR-O(*.PLI)")},
+        {QStringLiteral("8"), QStringLiteral("ELIXIR-0")},
+        {QStringLiteral("2"), QStringLiteral("VTEL BANK")},
+        {QStringLiteral("3"), QStringLiteral("PKO BP")},
+        {QStringLiteral("4"), QStringLiteral("MBANK/BZ WBK")},
+        {QStringLiteral("P"), QStringLiteral("BNP Paribas (.csv)")}};
+    for (const auto& [c, name] : names)
+        if (c == code) return name;
+    return {};
+}
+
+QString DefaultFileName(const QString& code, const QDate& date, int fileKind, bool unlLayout) {
+    if (code == u"4" && unlLayout) return MbankFileName(date, true);
+    QString name = QStringLiteral("P") + dayMonth(date);
+    if (code == u"1" || code == u"8" || code == u"4")
+        name += kindExtension(fileKind);
+    else if (code == u"M" || code == u"7")
+        name += QStringLiteral(".PLI");
+    else if (code == u"2")
+        name += QStringLiteral(".IMP");
+    else if (code == u"P")
+        name += QStringLiteral(".csv");
+    if (!name.contains(u'.')) name += QStringLiteral(".txt");
+    return name;
+}
+
+QString NameAfterBankChange(const QString& code, const QDate& date) {
+    QString name = QStringLiteral("P") + dayMonth(date);
+    if (code == u"M" || code == u"7") name += QStringLiteral(".PLI");
+    if (code == u"P") name += QStringLiteral(".csv");
+    return name;
+}
+
+QString MbankFileName(const QDate& date, bool unlLayout) {
+    return unlLayout
+               ? QStringLiteral("MB") + date.toString(QStringLiteral("ddMMyy")) + QStringLiteral(".unl")
+               : QStringLiteral("MB") + date.toString(QStringLiteral("ddMMyyyy")) + QStringLiteral(".txt");
+}
+
+QString StoredFileName(const QString& fileName) {
+    return fileName.left(12);
+}
+
+bool ListRequest::ApprovalRequired() {
+    return !core::ParamStore().ReadBool(QStringLiteral("BEZ_ZATW_PRZEL"), false, core::ScopeGlobal);
+}
+
+std::pair<QString, fb::Params> ListStatement(const ListRequest& r) {
+    fb::Params params;
+    QString sql = QStringLiteral("select * from PRZELEWY");
+    const bool byDate = r.dateKind != WholeSet;
+    if (byDate) params.append({QStringLiteral("data"), r.date});
+    if (!r.anyBank) params.append({QStringLiteral("nrBank"), r.bank});
+    if (r.dateKind == ByExecutionDate)
+        sql += r.anyBank ? QStringLiteral(" Where DataTran=:data")
+                         : QStringLiteral(" Where DataTran=:data and NASZBANK=:nrBank");
+    else if (r.dateKind == ByIssueDate)
+        sql += r.anyBank ? QStringLiteral(" where Data=:data")
+                         : QStringLiteral(" where Data=:data and NASZBANK=:nrBank");
+    else
+        sql += r.anyBank ? QStringLiteral(" Where NASZBANK<>0") : QStringLiteral(" Where NASZBANK=:nrBank");
+    if (r.approvalRequired) sql += QStringLiteral(" and Zatw='T'");
+    if (r.operatorOnly) {
+        sql += QStringLiteral(" and Operator=:operator");
+        params.append({QStringLiteral("operator"), r.operatorName});
+    }
+    if (r.which == NotExported) sql += QStringLiteral(" and Export=0");
+    if (r.which == Exported) sql += QStringLiteral(" and Export=1");
+    return {sql, params};
+}
+
+int ListedRoute(int route, const QString& beneficiaryAccount, const QString& ownAccount, int defaultRoute) {
+    if (route != 0) return route;
+    const QString a = QString(beneficiaryAccount).remove(u' ').mid(2, 4);
+    const QString b = QString(ownAccount).remove(u' ').mid(2, 4);
+    return a != b ? defaultRoute : 0;
+}
+
+bool PrepareListedTransfers(fb::Database& db, const ListRequest& request, const QString& ownAccount,
+                            QString* error) {
+    const int defaultRoute = static_cast<int>(
+        core::ParamStore().ReadInteger(QStringLiteral("DomyslnyTypTransferu"), 2, core::ScopeGlobal));
+    const auto [sql, params] = ListStatement(request);
+    const fb::Outcome done = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
+        QList<std::pair<int, int>> routes;
+        fb::Query q(db, tr);
+        q.setSql(sql);
+        fb::bind(q, params);
+        for (q.open(); !q.eof(); q.next())
+            routes.append(
+                {static_cast<int>(q.field(QStringLiteral("KLUCZ")).toInt()),
+                 ListedRoute(static_cast<int>(q.field(QStringLiteral("RO_PRZEKAZ")).toInt()),
+                             q.field(QStringLiteral("KONTO_W")).toString(), ownAccount, defaultRoute)});
+        q.close();
+        fb::Query update(db, tr);
+        update.setSql(QStringLiteral("UPDATE PRZELEWY SET WYBOR=0, RO_PRZEKAZ=:R WHERE KLUCZ=:K"));
+        for (const auto& [key, route] : routes) {
+            update.setParam(QStringLiteral("R"), route);
+            update.setParam(QStringLiteral("K"), key);
+            update.execute();
+        }
+    });
+    if (!done && error) *error = done.error;
+    return done.ok;
+}
+
+std::optional<QString> ExportFolder(const QString& stored, const QString& userName, QString* error) {
+    QString folder = stored.trimmed();
+    if (folder.isEmpty()) return core::ParamStore().ProgramDir();
+    const qsizetype percent = folder.indexOf(u'%');
+    if (percent >= 0) {
+        if (!core::PathWithPart(QStringLiteral("/"), userName) || userName.contains(QStringLiteral(".."))) {
+            if (error)
+                *error = QStringLiteral("Niedozwolona nazwa użytkownika w ścieżce eksportu: ") + userName;
+            return std::nullopt;
+        }
+        folder.replace(percent, 1, userName.trimmed());
+    }
+    const std::optional<QString> local = core::MapStoredPath(folder);
+    if (!local) {
+        if (error) *error = QStringLiteral("Niedozwolona ścieżka eksportu: ") + folder;
+        return std::nullopt;
+    }
+    return local;
+}
+
+QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys) {
+    QHash<int, TransferRow> byKey;
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        forKeyGroups(db, tr, keys,
+                     QStringLiteral("SELECT P.*, K.NIP AS KARTOD_NIP FROM PRZELEWY P "
+                                    "LEFT JOIN KARTOD K ON K.KOD=P.KOD WHERE P.KLUCZ IN ("),
+                     QStringLiteral(")"), {}, [&](fb::Query& q) {
+                         q.open();
+                         const RowColumns columns(q);
+                         for (; !q.eof(); q.next()) {
+                             TransferRow r = rowOf(q, columns);
+                             byKey.insert(r.key, r);
+                         }
+                         q.close();
+                     });
+    });
+    QList<TransferRow> rows;
+    rows.reserve(keys.size());
+    for (int key : keys)
+        if (byKey.contains(key)) rows.append(byKey.value(key));
+    return rows;
+}
+
+ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
+    ExportResult result;
+    if (request.keys.isEmpty()) return result;
+    const std::optional<QString> folder = ExportFolder(request.bank.folder, request.userName, &result.error);
+    if (!folder) return result;
+    const std::optional<QString> target = core::PathWithPart(*folder, request.fileName);
+    if (!target) {
+        result.error = QStringLiteral("Niepoprawna nazwa pliku: ") + request.fileName;
+        return result;
+    }
+    if (!dataexport::MakeFolder(*folder, &result.error)) return result;
+
+    QList<int> moved;
+    for (const TransferRow& row : ReadTransfers(db, request.keys)) {
+        if (request.anyBank && row.ownBank != request.bank.nr) moved.append(row.key);
+        QString note;
+        QByteArray line = WriteRecord(request.code, row, request.bank, request.settings, &note);
+        if (!note.isEmpty()) result.notes << note;
+        if (line.isEmpty()) continue;
+        result.lines.append(line);
+        result.written.append(row.key);
+    }
+
+    const QString part = dataexport::PartName(*target);
+    {
+        QFile file(part);
+        bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        for (qsizetype i = 0; ok && i < result.lines.size(); ++i)
+            ok = file.write(result.lines.at(i) + "\r\n") == result.lines.at(i).size() + 2;
+        if (ok) ok = file.flush();
+        if (!ok) {
+            result.error =
+                QStringLiteral("Błąd zapisu pliku ") + *target + QStringLiteral(": ") + file.errorString();
+            file.close();
+            QFile::remove(part);
+            result.written.clear();
+            result.lines.clear();
+            return result;
+        }
+    }
+    if (!dataexport::CommitPart(part, *target, &result.error)) {
+        result.written.clear();
+        result.lines.clear();
+        return result;
+    }
+
+    const fb::Outcome marked = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::Params marks{{QStringLiteral("PLIK"), StoredFileName(request.fileName)}};
+        // The mBank file's package number goes with its transfers.
+        const bool package = request.code == u"4";
+        if (package) marks.append({QStringLiteral("REF"), request.packageNumber.left(16)});
+        forKeyGroups(db, tr, result.written,
+                     QStringLiteral("UPDATE PRZELEWY SET WYBOR=0, EXPORT=1, PLIK=:PLIK") +
+                         (package ? QStringLiteral(", REFERENCJE=:REF") : QString()) +
+                         QStringLiteral(" WHERE KLUCZ IN ("),
+                     QStringLiteral(")"), marks, [](fb::Query& q) { q.execute(); });
+        forKeyGroups(db, tr, moved, QStringLiteral("UPDATE PRZELEWY SET NASZBANK=:NR WHERE KLUCZ IN ("),
+                     QStringLiteral(")"), {{QStringLiteral("NR"), request.bank.nr}},
+                     [](fb::Query& q) { q.execute(); });
+    });
+    if (!marked) {
+        // The file stands for marks that were not written: it goes too.
+        QFile::remove(*target);
+        result.error = marked.error;
+        result.written.clear();
+        result.lines.clear();
+        return result;
+    }
+    result.ok = true;
+    result.path = *target;
+    return result;
+}
+
+bool DeleteTransfer(fb::Database& db, int key) {
+    return printing::DeleteTransfers(db, {key});
+}
+
+QList<QDate> TransferDates(fb::Database& db, int bank, int dateKind) {
+    const QString column = dateKind == ByExecutionDate ? QStringLiteral("DATATRAN") : QStringLiteral("DATA");
+    QList<QDate> dates;
+    for (const fb::Value& v :
+         fb::readColumn(db,
+                        QStringLiteral("SELECT DISTINCT ") + column +
+                            QStringLiteral(" FROM PRZELEWY Where NASZBANK=:nrBank ORDER BY 1 DESC"),
+                        {{QStringLiteral("nrBank"), bank}}))
+        dates.append(v.toDate());
+    return dates;
+}
+
+AccountCheck AccountCheckFromAnswer(const QString& account, const QString& answer) {
+    const qsizetype at = answer.indexOf(QStringLiteral("STATUSVAT"));
+    // Eighteen characters of the status, not running into the next line.
+    QString status = at >= 0 ? answer.mid(at, 18) : QString();
+    status = status.section(u'\n', 0, 0).section(u'\r', 0, 0).trimmed();
+    if (!answer.contains(account) || answer.contains(QStringLiteral("Brak konta"))) {
+        if (!answer.contains(QStringLiteral("NAZWA:"))) return {answer, false};
+        return {status + QStringLiteral(" Brak konta ") + account, false};
+    }
+    return {QStringLiteral("Konto O.K. ") + status, true};
+}
+
+AccountCheck CheckBeneficiaryAccount(const QString& account) {
+    if (account.trimmed().isEmpty()) return {QStringLiteral("Brak rachunku bankowego"), false};
+    try {
+        return AccountCheckFromAnswer(account, taxid::CallNipService(account, QStringLiteral("iKONTO")));
+    } catch (const taxid::ServiceError& e) {
+        return {e.text(), false};
+    }
+}
+
+QList<OwnBank> ExportBanks(fb::Database& db) {
+    QList<OwnBank> banks;
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral("select NR, NAZWA, KONTO, SC_EXP, ID_EXP from NASZBANK where "
+                                    "char_length(trim(ID_EXP))>0 and (nieaktywny is null or nieaktywny<>1) "
+                                    "ORDER BY NR"));
+            for (q.open(); !q.eof(); q.next())
+                banks.append({static_cast<int>(q.field(0).toInt()), q.field(1).toString().trimmed(),
+                              q.field(2).toString().trimmed(), q.field(3).toString(),
+                              q.field(4).toString().trimmed()});
+            q.close();
+        },
+        fb::ReadOnlyOptions());
+    return banks;
+}
+
+ExportList::ExportList(fb::Database& db) : db_(db), set_(std::make_unique<data::DataSet>()) {}
+
+ExportList::~ExportList() {
+    Close();
+}
+
+bool ExportList::Open(const ListRequest& request, const QString& ownAccount) {
+    Close();
+    QString error;
+    if (!PrepareListedTransfers(db_, request, ownAccount, &error)) {
+        core::interaction().message(error, {}, core::MsgIcon::Error);
+        return false;
+    }
+    const auto [sql, params] = ListStatement(request);
+    try {
+        tr_ = std::make_unique<fb::Transaction>(db_, fb::ReadOnlyOptions());
+        tr_->start();
+        set_->setDatabase(&db_, tr_.get());
+        set_->setSql(sql);
+        for (const auto& [name, value] : params)
+            set_->setParam(name, value);
+        set_->open();
+        return true;
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromStdString(e.what()), {}, core::MsgIcon::Error);
+        Close();
+        return false;
+    }
+}
+
+void ExportList::Close() {
+    if (set_->active()) set_->close();
+    if (tr_) {
+        try {
+            tr_->rollback();
+        } catch (const std::exception&) {
+        }
+        tr_.reset();
+    }
+}
+
+QList<int> ExportList::SelectedKeys() {
+    QList<int> keys;
+    if (!set_->active()) return keys;
+    const data::DataSet::Bookmark here = set_->bookmark();
+    for (data::DataSet::Bookmark b : set_->markedRows())
+        if (set_->gotoBookmark(b)) keys << static_cast<int>(set_->value(QStringLiteral("KLUCZ")).toInt());
+    set_->gotoBookmark(here);
+    return keys;
+}
+
+core::Money ExportList::SelectedSum() {
+    core::Money sum;
+    if (!set_->active()) return sum;
+    const data::DataSet::Bookmark here = set_->bookmark();
+    for (data::DataSet::Bookmark b : set_->markedRows())
+        if (set_->gotoBookmark(b)) sum += set_->value(QStringLiteral("KWOTA")).toMoney();
+    set_->gotoBookmark(here);
+    return sum;
+}
+
+int ExportList::CurrentKey() const {
+    return set_->active() && set_->recNo() >= 0
+               ? static_cast<int>(set_->value(QStringLiteral("KLUCZ")).toInt())
+               : 0;
+}
+
+QString ExportList::CurrentAccount() const {
+    return set_->active() && set_->recNo() >= 0 ? set_->value(QStringLiteral("KONTO_W")).toString()
+                                                : QString();
+}
+
+} // namespace transfers::bankexport

@@ -1,0 +1,87 @@
+#pragma once
+// The records of the bank files: each writer turns one transfer, the own bank
+// it is sent from and the export's settings into one line of Windows-1250
+// bytes without its line end. An empty line means the transfer is skipped.
+
+#include "base/types/Money.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <array>
+
+namespace transfers::bankexport {
+
+// The columns of a transfer (PRZELEWY) that the records read.
+struct TransferRow {
+    int key = 0;  // KLUCZ
+    int type = 0; // TYP_TRAN: 110 ordinary, 120 social insurance, 210 tax office
+    QDate issued, executed;
+    core::Money amount, vat;
+    bool split = false;
+    QString nip;     // the transfer's own NIP column
+    QString invoice; // NR_FAKTURY
+    int contractor = 0;
+    QString name1, name2, address1, address2;
+    QString account; // KONTO_W
+    QString bankName;
+    int ownBank = 0;
+    QString tp;
+    int route = 0;
+    std::array<QString, 4> titles;
+    // The NIP of the contractor's card (KARTOD), read for format 8.
+    QString contractorNip;
+};
+
+// The own bank (NASZBANK) the file is sent from.
+struct OwnBank {
+    int nr = 0;
+    QString name;
+    QString account;
+    QString folder; // SC_EXP as stored
+    QString format; // ID_EXP
+};
+
+// Firm data, parameters and options the records read.
+struct RecordSettings {
+    QString accountName; // NAZWA_RACH, by default the firm's name
+    QString street, postCode, city, companyNip;
+    QString idpZus = QStringLiteral(" ");
+    QString idp = QStringLiteral(" ");
+    QDate dateField; // the window's date
+    QDate today;
+    bool keepPolishLetters = false;
+    bool keepPipeInMultiCashNames = false;
+    bool amountWithPoint = false;
+    bool omitClosingSeparator = false;
+    bool splitTitleWhole = false;
+
+    // The profile's options and the stored parameters of this installation.
+    static RecordSettings Current(const QDate& dateField);
+};
+
+// The text cleaner of every bank file: '"', ',', ':', ';' and '\' become
+// blanks and Polish letters their base letters (kept when keepPolishLetters);
+// the length never changes.
+QString CleanBankText(const QString& text, bool keepPolishLetters);
+// The same under the installation's option KeepsPolishLettersInBankFiles.
+QString CleanBankText(const QString& text);
+
+// Format "1" (upperCase false) and "M" (upperCase true).
+QByteArray WriteMultiCashRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& settings,
+                                bool upperCase);
+// Format "7".
+QByteArray WriteElixirPliRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& settings);
+// Format "8". A split payment whose contractor's NIP has fewer than ten
+// digits puts the digits and "-Niepoprawny NIP" into warning; the record is
+// written all the same.
+QByteArray WriteElixirZeroRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& settings,
+                                 QString* warning = nullptr);
+
+// The writer of a format code; empty for formats without a writer here.
+QByteArray WriteRecord(const QString& code, const TransferRow& row, const OwnBank& bank,
+                       const RecordSettings& settings, QString* warning = nullptr);
+// The codes a writer exists for.
+bool HasRecordWriter(const QString& code);
+
+} // namespace transfers::bankexport
