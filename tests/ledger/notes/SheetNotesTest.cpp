@@ -5,11 +5,18 @@
 #include "ledger/notes/SheetNotes.h"
 
 #include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "export/Sheet.h"
 #include "ledger/notes/NoteReading.h"
+#include "ledger/windows/fDoczytajNote.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "tests/support/DataTestSupport.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +47,7 @@ protected:
             exec(QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP) VALUES (%1, 'R%1', 'D')").arg(reg));
     }
     void TearDown() override {
+        delete ledger::TfmDoczytajNote::instance();
         core::clearProfileOverrides();
         LedgerTest::TearDown();
     }
@@ -226,6 +234,62 @@ TEST_F(SheetNotes, ReadingASummaryPacksInvoicesCodesColumnsAndRebuildsTheSalesRe
                          .arg(period(5))}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM REJSPRZ WHERE REJ = 5")), 0);
     EXPECT_EQ(ui().messages(), (QStringList{"Nota została doczytana", "Nota została doczytana"}));
+}
+
+TEST_F(SheetNotes, TheWindowLoadsASheetForOtherNotesOnlyAndReadsItAsASummary) {
+    writeSummary({{QStringLiteral("FV/1"), 123.00, 100.00, 23.00}});
+    struct Case {
+        const char* kind;
+        const char* document;
+        const char* reg;
+        bool enabled;
+    };
+    for (const Case& c : {Case{"S", "RK/5", "10", false}, Case{"D", "RK/5", "", false},
+                          Case{"D", " ", "10", false}, Case{"D", "RK/5", "10", true}}) {
+        core::g().RegisterKind = QLatin1String(c.kind);
+        auto* w = ledger::TfmDoczytajNote::Pokaz();
+        ASSERT_NE(w->Button1(), nullptr);
+        w->edNR_DOWODU()->setText(QLatin1String(c.document));
+        w->edREJ()->setText(QLatin1String(c.reg));
+        EXPECT_EQ(w->Button1()->isEnabled(), c.enabled) << c.kind << c.document << c.reg;
+        delete w;
+    }
+    // Without the option the controls do not exist.
+    core::setProfileOption(QStringLiteral("UsesSheetNotes"), false);
+    auto* plain = ledger::TfmDoczytajNote::Pokaz();
+    EXPECT_EQ(plain->Button1(), nullptr);
+    delete plain;
+    core::setProfileOption(QStringLiteral("UsesSheetNotes"), true);
+
+    core::g().RegisterKind = QStringLiteral("D");
+    auto* w = ledger::TfmDoczytajNote::Pokaz();
+    w->edNR_DOWODU()->setText(QStringLiteral("RK/5"));
+    w->edREJ()->setText(QStringLiteral("10"));
+    ui().answerModal([&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(path());
+        return QDialog::Accepted;
+    });
+    w->Button1Click();
+    EXPECT_EQ(w->lblDopisane()->text(), QStringLiteral("Dopisane 1 poz."));
+    EXPECT_TRUE(w->salesSummary());
+    // Choosing the register shows the note; its reading takes register 5 along.
+    w->SetRegister(10);
+    ASSERT_TRUE(w->ShowNote());
+    ui().answer(core::Answer::Yes);
+    w->btnDoczytajClick();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM REJSPRZ WHERE REJ = 10 AND NR_DOK = 'RK/5'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FK_") + year() + QStringLiteral(" WHERE REJ = 5")),
+              4);
+    delete w;
+    // A window shown again has no summary loaded; a cancelled dialog loads the file chosen before.
+    w = ledger::TfmDoczytajNote::Pokaz();
+    EXPECT_FALSE(w->salesSummary());
+    w->edNR_DOWODU()->setText(QStringLiteral("RK/6"));
+    w->edREJ()->setText(QStringLiteral("11"));
+    ui().answerModal([](QDialog&) { return QDialog::Rejected; });
+    w->Button1Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM NOTA_FK WHERE REJ = 11 AND NR_DOWODU = 'RK/6'")), 3);
+    delete w;
 }
 
 TEST(SheetNoteRegister, TypedRegisterIsAWholeNumber) {
