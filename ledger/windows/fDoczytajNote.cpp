@@ -1,6 +1,7 @@
 #include "ledger/windows/fDoczytajNote.h"
 
 #include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
@@ -174,8 +175,12 @@ void TfmDoczytajNote::Button1Click() {
     if (core::interaction().execModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
         lastSheet() = dlg.selectedFiles().constFirst();
     if (lastSheet().isEmpty()) return;
-    const auto done = notes::LoadSheetNote(database(), lastSheet(), *reg, document_->text().trimmed(),
-                                           [this](const QString& t) { loaded_->setText(t); });
+    std::optional<notes::SheetLoad> done;
+    {
+        core::WaitCursor busy;
+        done = notes::LoadSheetNote(database(), lastSheet(), *reg, document_->text().trimmed(),
+                                    [this](const QString& t) { loaded_->setText(t); });
+    }
     if (!done) return;
     if (done->salesSummary) salesSummary_ = true;
     loaded_->setText(done->label);
