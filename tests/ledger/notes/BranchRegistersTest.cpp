@@ -164,13 +164,19 @@ TEST_F(BranchRegisters, APayerSettlesTheCustomersInvoice) {
 TEST_F(BranchRegisters, ARepeatedTakeOverKeepsThePaymentsAndRestoresTheValues) {
     ASSERT_TRUE(sales({{{"NUMFAK", "FV/1"}}, {{"NUMFAK", "FV/2"}}}));
     exec(QStringLiteral("UPDATE ZAPLATY SET ZAPLATA = 50 WHERE NUMFAK = 'FV/1'"));
+    // A compensation row of the settlement run shares the mark and the register.
+    exec(QStringLiteral(
+             "INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, WARTOSC, ZAPLATA, DOW_ZAPL, REJ, "
+             "KOMPUTER) VALUES (12, 2, 'FV/K', '%1', 0, 0, 'KOMPENSATA', 3, 666)")
+             .arg(iso(5, 10)));
     // The branch corrected FV/1 meanwhile.
     ASSERT_TRUE(
         sales({{{"NUMFAK", "FV/1"}, {"WARTOSC", "246.00"}, {"BEZ_VATU", "200.00"}}, {{"NUMFAK", "FV/2"}}}));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM REJSPRZ")), 2);
     EXPECT_EQ(
         rows(QStringLiteral("SELECT NUMFAK, WARTOSC, NETTO, PODATEK, ZAPLATA FROM ZAPLATY ORDER BY NUMFAK")),
-        (QStringList{"FV/1|246.00|200.00|46.00|50.00", "FV/2|123.00|100.00|23.00|0.00"}));
+        (QStringList{"FV/1|246.00|200.00|46.00|50.00", "FV/2|123.00|100.00|23.00|0.00",
+                     "FV/K|0.00|0.00|0.00|0.00"}));
 }
 
 TEST_F(BranchRegisters, PurchasesSettleWhenMarkedAndFallDueByTheSettings) {
