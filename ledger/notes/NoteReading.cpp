@@ -22,6 +22,8 @@ namespace {
 
 // Lines read from trade-side notes carry this mark in KOMPUTER.
 constexpr int kReadMark = 432;
+// The register of the closing lines of a sales summary.
+constexpr int kSummaryRegister = 5;
 
 QString noteTable(NoteKind kind) {
     return kind == NoteKind::Warehouse ? QStringLiteral("NOTA_FKGM") : QStringLiteral("NOTA_FK");
@@ -64,20 +66,33 @@ QString programName() {
 }
 
 // One note read in the writer's transaction; throws on any failure.
+SheetReading sheetReading(const NoteRequest& rq);
+
 void runReading(core::TdmZapis& zapis, const NoteRequest& rq) {
+    const SheetReading sheet = sheetReading(rq);
     fb::Database& db = zapis.database();
     fb::Transaction& tr = zapis.IBTRZapis();
     core::EnsureMonthOpen(db, tr, rq.activePeriod);
     const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, rq.year);
     fb::Query q(db, tr);
     q.setParamCheck(false);
-    q.setSql(ReadingBlock(rq.kind, table, costTypeColumns(db, tr, rq.kind, table)));
+    q.setSql(ReadingBlock(rq.kind, table, costTypeColumns(db, tr, rq.kind, table), sheet));
     q.setParam(0, rq.registerNo);
     q.setParam(1, rq.activePeriod);
     q.setParam(2, core::ZeroDate());
     q.setParam(3, rq.notePeriod);
     q.setParam(4, programName());
+    if (sheet.on) q.setParam(5, rq.typedDocument.trimmed().left(33));
     q.execute();
+}
+
+SheetReading sheetReading(const NoteRequest& rq) {
+    SheetReading s;
+    s.on = rq.kind == NoteKind::Other && core::UsesSheetNotes();
+    s.typedDocument = s.on && !rq.typedDocument.trimmed().isEmpty();
+    s.salesSummary = s.on && rq.salesSummary;
+    s.rebuildRegister = s.salesSummary && rq.registerNo != kSummaryRegister;
+    return s;
 }
 
 } // namespace
@@ -164,7 +179,24 @@ NoteTotals ReadTotals(fb::Database& db, const NoteRequest& rq) {
     return t;
 }
 
-QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringList& costTypeColumns) {
+std::optional<int> SummaryColumnCode(const QString& account) {
+    if (account.startsWith(QLatin1String("249"))) return 909;
+    if (account.startsWith(QLatin1String("221"))) return 907;
+    if (account.startsWith(QLatin1String("732"))) return 906;
+    return std::nullopt;
+}
+
+QString FirstNoteDocument(fb::Database& db, const NoteRequest& rq) {
+    const auto row =
+        fb::readRow(db,
+                    QStringLiteral("SELECT FIRST 1 NR_DOWODU FROM ") + noteRows(rq.kind) +
+                        QStringLiteral(" ORDER BY DATA, LP_REJ"),
+                    {{QStringLiteral("ROKMC_N"), rq.notePeriod}, {QStringLiteral("PREJ"), rq.registerNo}});
+    return row ? row->at(0).toString().trimmed() : QString();
+}
+
+QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringList& costTypeColumns,
+                     const SheetReading& sheet) {
     const bool warehouse = kind == NoteKind::Warehouse;
     const QString nr = core::g().InvoiceNumberType.trimmed().isEmpty()
                            ? QStringLiteral("VARCHAR(40)")
@@ -173,7 +205,7 @@ QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringLis
         QStringLiteral(
             "EXECUTE BLOCK (PREJ INTEGER = ?, PROKMC VARCHAR(7) = ?, PDATA0 DATE = ?, ROKMC_N VARCHAR(7) = "
             "?,\n"
-            "  PPROGRAM VARCHAR(8) = ?)\n"
+            "  PPROGRAM VARCHAR(8) = ?%2)\n"
             "AS\n"
             "DECLARE VARIABLE NR_PACZKI INTEGER;\n"
             "DECLARE VARIABLE ND %1;\n"
@@ -192,10 +224,24 @@ QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringLis
             "DECLARE VARIABLE RO_KO VARCHAR(6);\n"
             "DECLARE VARIABLE RO_KO1 VARCHAR(10);\n"
             "DECLARE VARIABLE RO_KO2 INTEGER;\n"
+            "DECLARE VARIABLE PREVFAK %1;\n"
+            "DECLARE VARIABLE KOL_REJ INTEGER;\n"
+            "DECLARE VARIABLE G_PACZKA INTEGER;\n"
+            "DECLARE VARIABLE G_SUMA NUMERIC(18,2);\n"
+            "DECLARE VARIABLE X_N23 NUMERIC(18,4);\n"
+            "DECLARE VARIABLE X_N8 NUMERIC(18,4);\n"
+            "DECLARE VARIABLE X_N5 NUMERIC(18,4);\n"
+            "DECLARE VARIABLE X_N0 NUMERIC(18,4);\n"
+            "DECLARE VARIABLE X_N NUMERIC(18,4);\n"
+            "DECLARE VARIABLE X_V NUMERIC(18,4);\n"
+            "DECLARE VARIABLE X_V23 NUMERIC(18,4);\n"
+            "DECLARE VARIABLE X_V8 NUMERIC(18,4);\n"
+            "DECLARE VARIABLE X_V5 NUMERIC(18,4);\n"
             "BEGIN\n"
             "  NR_PACZKI = GEN_ID(GEN_KLUCZYK, 1);\n"
-            "  KOD = 0; RO_KO2 = 0; RO_KO = ''; RO_KO1 = ''; NUMPOFAK = ''; NR_DOK = ''; TRESC = ' ';\n")
-            .arg(nr);
+            "  KOD = 0; RO_KO2 = 0; RO_KO = ''; RO_KO1 = ''; NUMPOFAK = ''; NR_DOK = ''; TRESC = ' ';\n"
+            "  KOL_REJ = 0; ND = '';\n")
+            .arg(nr, sheet.on ? QStringLiteral(", PDOC %1 = ?").arg(nr) : QString());
     // Earlier readings go first: the lines read from the note's documents
     // (an accrual note: every line read into the register and period).
     const QString removeLines =
@@ -203,6 +249,8 @@ QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringLis
             .arg(ledgerTable);
     if (kind == NoteKind::Accruals) {
         s += QStringLiteral("  ") + removeLines + QStringLiteral(";\n");
+    } else if (sheet.typedDocument) {
+        s += QStringLiteral("  ") + removeLines + QStringLiteral(" AND NR_DOWODU = :PDOC;\n");
     } else {
         s += QStringLiteral("  FOR SELECT DISTINCT NR_DOWODU FROM ") + noteRows(kind) +
              QStringLiteral(" INTO :ND DO\n    ") + removeLines +
@@ -219,13 +267,28 @@ QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringLis
         cols += QStringLiteral(", ") + c;
         into += QStringLiteral(", :") + c;
     }
+    // A summary's packages and column codes follow the order of its rows.
     s += QStringLiteral("  FOR SELECT ") + cols + QStringLiteral(" FROM ") + noteRows(kind) +
+         (sheet.salesSummary ? QStringLiteral(" ORDER BY LP_REJ, KLUCZ") : QString()) +
          QStringLiteral("\n    INTO ") + into + QStringLiteral("\n  DO BEGIN\n");
+    if (sheet.typedDocument) s += QStringLiteral("    NR_DOWODU = :PDOC;\n");
+    if (sheet.salesSummary)
+        s += QStringLiteral(
+            "    IF (NUMFAK IS DISTINCT FROM PREVFAK) THEN NR_PACZKI = GEN_ID(GEN_KLUCZYK, 1);\n"
+            "    PREVFAK = NUMFAK;\n"
+            "    IF (KONTO STARTING WITH '249') THEN KOL_REJ = 909;\n"
+            "    ELSE IF (KONTO STARTING WITH '221') THEN KOL_REJ = 907;\n"
+            "    ELSE IF (KONTO STARTING WITH '732') THEN KOL_REJ = 906;\n");
+    s += QStringLiteral("    ND = NR_DOWODU;\n");
     if (kind == NoteKind::Sales || (kind == NoteKind::Purchase && !keepsRowDocumentNumber(kind)))
         s += QStringLiteral("    NR_DOK = NUMPOFAK;\n");
     if (core::BlanksEmptyNoteText())
         s += QStringLiteral("    IF (CHAR_LENGTH(TRIM(COALESCE(TRESC, ''))) = 0) THEN TRESC = ' ';\n");
     QString extraCols, extraValues;
+    if (sheet.salesSummary) {
+        extraCols += QStringLiteral(", KOL_REJ");
+        extraValues += QStringLiteral(", :KOL_REJ");
+    }
     for (const QString& c : costTypeColumns) {
         extraCols += QStringLiteral(", ") + c;
         extraValues += QStringLiteral(", :") + c;
@@ -249,8 +312,38 @@ QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringLis
     s +=
         QStringLiteral("  INSERT INTO COROBIL (OPERATOR, KIEDY, PROGRAM, OPERACJA, OPIS)\n"
                        "    VALUES (LEFT(CURRENT_USER, 12), CURRENT_TIMESTAMP, :PPROGRAM, 'WCZYTANIE NOTY',\n"
-                       "      'Wczytanie noty do FK. MC:' || :PROKMC || ' Rejestr:' || :PREJ);\n"
-                       "END");
+                       "      'Wczytanie noty do FK. MC:' || :PROKMC || ' Rejestr:' || :PREJ);\n");
+    if (sheet.rebuildRegister) {
+        // The sales register of the document, one row per package of its lines.
+        if (sheet.typedDocument) s += QStringLiteral("  ND = :PDOC;\n");
+        s += QStringLiteral(
+                 "  DELETE FROM REJSPRZ WHERE ROKMC = :PROKMC AND REJ = :PREJ AND NR_DOK = :ND;\n"
+                 "  FOR SELECT NR_PACZKI, TRESC, DATA, NUMFAK, SUM(KWOTA_WN) FROM %1\n"
+                 "    WHERE ROKMC = :PROKMC AND REJ = :PREJ AND NR_DOWODU = :ND\n"
+                 "    GROUP BY NR_PACZKI, TRESC, DATA, NUMFAK, NR_DOWODU\n"
+                 "    INTO :G_PACZKA, :TRESC, :DATA, :NUMFAK, :G_SUMA\n"
+                 "  DO\n"
+                 "    UPDATE OR INSERT INTO REJSPRZ (NR_PACZKI, ROKMC, ROKMCFK, REJ, KOD, ROBR, NUMFAK, "
+                 "NR_DOK,\n"
+                 "      DATA_FAKTURY, DATA_POP, DATA_DWP, DATA_WPLYWU, WARTOSC, FV, FANO, RF, PROC_JPK, "
+                 "TRESC,\n"
+                 "      KOMPUTER, OPERATOR, DATA_WPISU, NIP, NAZWA)\n"
+                 "    VALUES (:G_PACZKA, :PROKMC, :PROKMC, :PREJ, 1, 2, :NUMFAK, :ND, :DATA, :DATA, :DATA, "
+                 ":DATA,\n"
+                 "      :G_SUMA, 1, 0, 2, 'RO,', LEFT(:TRESC, 100), %2, LEFT(CURRENT_USER, 12), "
+                 "CURRENT_TIMESTAMP,\n"
+                 "      'BRAK', 'BRAK');\n"
+                 "  FOR SELECT DISTINCT NUMFAK, N23, N8, N5, N0, N, V, LP_REJ, V23, V8, V5 FROM NOTA_FK\n"
+                 "    WHERE TYP = 9 AND ROKMC = :PROKMC AND REJ = :PREJ AND NR_DOWODU = :ND\n"
+                 "    INTO :NUMFAK, :X_N23, :X_N8, :X_N5, :X_N0, :X_N, :X_V, :LP_REJ, :X_V23, :X_V8, :X_V5\n"
+                 "  DO\n"
+                 "    UPDATE REJSPRZ SET DO_OPODAT = :X_N, NETTO = :X_N, PODATEK = :X_V, WAR_23 = :X_N23,\n"
+                 "      VAT_23 = :X_V23, WAR_08 = :X_N8, VAT_08 = :X_V8, WAR_05 = :X_N5, VAT_05 = :X_V5,\n"
+                 "      WAR_00 = :X_N0, LP_REJ = :LP_REJ\n"
+                 "    WHERE ROKMC = :PROKMC AND REJ = :PREJ AND NR_DOK = :ND AND NUMFAK = :NUMFAK;\n")
+                 .arg(ledgerTable, QString::number(kReadMark));
+    }
+    s += QStringLiteral("END");
     return s;
 }
 
@@ -263,6 +356,14 @@ bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteRequest& rq)
             zapis.StartSave();
             runReading(zapis, rq);
             done = zapis.FinishSave();
+            if (done && sheetReading(rq).rebuildRegister) {
+                // The closing lines of the summary, read once the register's own are in.
+                NoteRequest summary = rq;
+                summary.registerNo = kSummaryRegister;
+                zapis.StartSave();
+                runReading(zapis, summary);
+                done = zapis.FinishSave();
+            }
         } catch (const core::ClosedMonthError&) {
             zapis.AbandonSave();
             wait.close();

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 namespace core {
 class TdmBazaFB;
@@ -39,6 +40,12 @@ struct NoteRequest {
     QString activePeriod; // YYYY.MM, the period the lines are written into
     QString notePeriod;   // YYYY.MM, the period of the note rows
     QString year;         // fiscal year of the active period
+    // Other notes under UsesSheetNotes: a typed document number replaces the
+    // notes' own in the lines and in the removal of earlier readings.
+    QString typedDocument;
+    // The note came from a sales-summary sheet: one package per invoice,
+    // column codes, the sales register rebuilt, register 5 read as well.
+    bool salesSummary = false;
 };
 
 // The note grid's statement (:ROKMC the note period, :REJ the register) set on ds.
@@ -50,14 +57,29 @@ struct NoteTotals {
 };
 NoteTotals ReadTotals(fb::Database& db, const NoteRequest& rq);
 
+// How other notes loaded from a sheet are read (UsesSheetNotes, kind Other).
+struct SheetReading {
+    bool on = false;              // the block takes the typed document number as a sixth parameter
+    bool typedDocument = false;   // it is not blank: it replaces the notes' own
+    bool salesSummary = false;    // packages per invoice and column codes
+    bool rebuildRegister = false; // the sales register of the document is rebuilt (not register 5)
+};
 // The block that reads one note (parameters: register, active period, zero
-// date, note period, program name of the change log). Columns written from the
-// cost-type columns are those the note table and the year's table both hold.
-QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringList& costTypeColumns);
+// date, note period, program name of the change log, and with sheet.on the
+// typed document number). Columns written from the cost-type columns are
+// those the note table and the year's table both hold.
+QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringList& costTypeColumns,
+                     const SheetReading& sheet = {});
+// Sales-register column code of a line of a sales summary by its account
+// (909 for 249..., 907 for 221..., 906 for 732...); nothing keeps the previous one.
+std::optional<int> SummaryColumnCode(const QString& account);
+// NR_DOWODU of the first row of the note; empty when the note has none.
+QString FirstNoteDocument(fb::Database& db, const NoteRequest& rq);
 
 // Reads the note of rq into the ledger: the error text and "Nota nie została
 // doczytana" on a failure, "Nota została doczytana" on success; the month's
-// balances are rebuilt in both cases. A closed active month refuses it.
+// balances are rebuilt in both cases. A closed active month refuses it. After
+// a sales summary register 5 is read too, in a save of its own.
 bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteRequest& rq);
 
 // Reads the notes of the registers one by one, each in a transaction of its

@@ -11,6 +11,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/dZapis.h"
+#include "ledger/notes/BranchTakeOver.h"
 #include "ledger/notes/OtherSystemNotes.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -165,10 +166,8 @@ std::function<bool(const QString&)>& RereadQuestion() {
 
 std::function<bool(const NoteEntry&, const QString&)>& BranchTakeOver() {
     static std::function<bool(const NoteEntry&, const QString&)> hook = [](const NoteEntry& entry,
-                                                                           const QString&) {
-        tell(QStringLiteral("Przejęcie danych oddziału (") + entry.OPIS.trimmed() +
-             QStringLiteral(") nie jest jeszcze dostępne"));
-        return false;
+                                                                           const QString& fileName) {
+        return TakeOverBranchFile(core::dmBazaFB(), core::dmZapis(), entry, fileName);
     };
     return hook;
 }

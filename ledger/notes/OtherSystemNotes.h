@@ -82,8 +82,8 @@ void DeleteEntry(fb::Database& db, int key);
 // The re-read question ("Pytanie", TAK/NIE): true for TAK. The windows set it
 // to their dialog; without one it is a Yes/No question whose Escape is No.
 std::function<bool(const QString& question)>& RereadQuestion();
-// The take-over of a branch file (kinds 7, 10, 11, 22): true when done. Until
-// one is installed it says the take-over is not available and answers false.
+// The take-over of a branch file (kinds 7, 10, 11, 22): true when done. By
+// default TakeOverBranchFile with the program's modules; tests may replace it.
 std::function<bool(const NoteEntry& entry, const QString& fileName)>& BranchTakeOver();
 
 struct ReadOptions {

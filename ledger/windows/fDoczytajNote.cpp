@@ -1,11 +1,13 @@
 #include "ledger/windows/fDoczytajNote.h"
 
 #include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/dZapis.h"
+#include "ledger/notes/SheetNotes.h"
 #include "ledger/printouts/PrintoutSupport.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -16,8 +18,10 @@
 #include "ui/fWyborL.h"
 #include "ui/fWyborRekordu.h"
 
+#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +40,12 @@ fb::Database& database() {
     return core::dmBazaFB().IBDatabaseZORV();
 }
 
+// The workbook chosen last, kept until the program ends.
+QString& lastSheet() {
+    static QString path;
+    return path;
+}
+
 bool fromAccrualsCard() {
     return core::g().PickListQuery == QLatin1String("NOTA_RMK");
 }
@@ -43,7 +53,10 @@ bool fromAccrualsCard() {
 } // namespace
 
 TfmDoczytajNote* TfmDoczytajNote::Pokaz() {
-    return theWindow().show([] { return new TfmDoczytajNote; });
+    TfmDoczytajNote* w = theWindow().show([] { return new TfmDoczytajNote; });
+    // Each showing starts without a loaded sales summary.
+    if (w) w->salesSummary_ = false;
+    return w;
 }
 
 TfmDoczytajNote* TfmDoczytajNote::instance() {
@@ -90,6 +103,33 @@ TfmDoczytajNote::TfmDoczytajNote() {
     totals->addWidget(difference_, 2, 2);
     root->addLayout(totals);
 
+    if (core::UsesSheetNotes()) {
+        const QString hint =
+            QStringLiteral("Jeśli pozostanie pusty to pobierze z noty\r\nUWAGA! Przy ponownym doczytaniu nie "
+                           "można zmienić numeru noty");
+        auto* sheet = new QHBoxLayout;
+        document_ = new QLineEdit(this);
+        document_->setObjectName(QStringLiteral("edNR_DOWODU"));
+        document_->setToolTip(hint);
+        typedRegister_ = new QLineEdit(this);
+        typedRegister_->setObjectName(QStringLiteral("edREJ"));
+        typedRegister_->setToolTip(hint);
+        typedRegister_->setValidator(new QIntValidator(0, 999999, typedRegister_));
+        loadSheet_ = widgets::button(this, QStringLiteral("Wczytaj .XLSX"), "Button1");
+        loaded_ = new QLabel(this);
+        sheet->addWidget(new QLabel(QStringLiteral("Numer dowodu:"), this));
+        sheet->addWidget(document_, 1);
+        sheet->addWidget(new QLabel(QStringLiteral("Rejestr"), this));
+        sheet->addWidget(typedRegister_);
+        sheet->addWidget(loadSheet_);
+        sheet->addWidget(loaded_, 1);
+        root->addLayout(sheet);
+        connect(document_, &QLineEdit::textChanged, this, &TfmDoczytajNote::edNR_DOWODUChange);
+        connect(typedRegister_, &QLineEdit::textChanged, this, &TfmDoczytajNote::edNR_DOWODUChange);
+        connect(loadSheet_, &QPushButton::clicked, this, &TfmDoczytajNote::Button1Click);
+        edNR_DOWODUChange();
+    }
+
     start_ = widgets::button(this, QStringLiteral("Pokaż notę"), "btnStart");
     read_ = widgets::button(this, QStringLiteral("Zgadzam się na doczytanie do FK"), "btnDoczytaj");
     several_ = widgets::button(this, QStringLiteral("Doczytanie wskazanych rejestrów do FK"), "BitBtn1");
@@ -118,7 +158,36 @@ TfmDoczytajNote::~TfmDoczytajNote() {
     tr_->end();
 }
 
+void TfmDoczytajNote::edNR_DOWODUChange() {
+    if (!loadSheet_) return;
+    loadSheet_->setEnabled(kind_ == notes::NoteKind::Other && !document_->text().trimmed().isEmpty() &&
+                           !typedRegister_->text().trimmed().isEmpty());
+}
+
+void TfmDoczytajNote::Button1Click() {
+    if (!loadSheet_ || !loadSheet_->isEnabled()) return;
+    const std::optional<int> reg = notes::TypedRegister(typedRegister_->text());
+    if (!reg) return;
+    QFileDialog dlg(this);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilter(QStringLiteral("(*.xlsx)"));
+    if (core::interaction().execModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+        lastSheet() = dlg.selectedFiles().constFirst();
+    if (lastSheet().isEmpty()) return;
+    std::optional<notes::SheetLoad> done;
+    {
+        core::WaitCursor busy;
+        done = notes::LoadSheetNote(database(), lastSheet(), *reg, document_->text().trimmed(),
+                                    [this](const QString& t) { loaded_->setText(t); });
+    }
+    if (!done) return;
+    if (done->salesSummary) salesSummary_ = true;
+    loaded_->setText(done->label);
+}
+
 void TfmDoczytajNote::SetRegister(int reg) {
+    if (typedRegister_ && kind_ == notes::NoteKind::Other) typedRegister_->setText(QString::number(reg));
     registerNo_ = reg;
     core::g().ActiveRegister = QString::number(reg);
     register_->setText(QStringLiteral("Rejestr: ") + QString::number(reg) + QStringLiteral("  ") +
@@ -132,6 +201,10 @@ std::optional<notes::NoteRequest> TfmDoczytajNote::request() {
     rq.activePeriod = core::ActivePeriod();
     rq.year = core::GetActiveYear();
     rq.notePeriod = rq.activePeriod;
+    if (document_ && kind_ == notes::NoteKind::Other) {
+        rq.typedDocument = document_->text().trimmed();
+        rq.salesSummary = salesSummary_;
+    }
     if (core::UsesExtendedTradeNotes()) {
         rq.notePeriod = notePeriod_->text().trimmed();
         if (!notes::IsNotePeriod(rq.notePeriod)) {
@@ -178,6 +251,8 @@ bool TfmDoczytajNote::ShowNote() {
         if (note_->fieldIndex(QStringLiteral("FLAGA")) >= 0)
             note_->fieldByName(QStringLiteral("FLAGA")).visible = false;
         grid_->setDataSet(note_.get());
+        if (document_ && kind_ == notes::NoteKind::Other && document_->text().trimmed().isEmpty())
+            document_->setText(notes::FirstNoteDocument(database(), *rq));
         const notes::NoteTotals t = notes::ReadTotals(database(), *rq);
         debit_->setText(printouts::Amount(t.debit));
         credit_->setText(printouts::Amount(t.credit));

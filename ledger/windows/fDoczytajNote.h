@@ -44,11 +44,21 @@ public:
     QLabel* lblMa() const { return credit_; }
     QLabel* lblRoznica() const { return difference_; }
     widgets::DBGrid* DBGrid1() const { return grid_; }
+    // Under UsesSheetNotes: the typed document number and register of a sheet note.
+    QLineEdit* edNR_DOWODU() const { return document_; }
+    QLineEdit* edREJ() const { return typedRegister_; }
+    QPushButton* Button1() const { return loadSheet_; }
+    QLabel* lblDopisane() const { return loaded_; }
+    bool salesSummary() const { return salesSummary_; }
     data::DataSet& note() { return *note_; }
 
     void btnStartClick();
     void btnDoczytajClick();
     void BitBtn1Click();
+    // "Wczytaj .XLSX": a sheet chosen (or the one chosen before) loaded as the note.
+    void Button1Click();
+    // Both typed edits filled enable the load, for other notes only.
+    void edNR_DOWODUChange();
     // Shows the note of the chosen register; false when the typed period is refused.
     bool ShowNote();
     void SetRegister(int reg);
@@ -66,6 +76,11 @@ private:
     widgets::DBGrid* grid_;
     QLabel *debit_, *credit_, *difference_;
     QPushButton *start_, *read_, *several_;
+    QLineEdit* document_ = nullptr;
+    QLineEdit* typedRegister_ = nullptr;
+    QPushButton* loadSheet_ = nullptr;
+    QLabel* loaded_ = nullptr;
+    bool salesSummary_ = false; // a sales summary was loaded since the window was shown
 };
 
 } // namespace ledger

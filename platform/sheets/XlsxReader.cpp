@@ -1,11 +1,11 @@
-#include "tests/support/export/XlsxReader.h"
+#include "platform/sheets/XlsxReader.h"
 
 #include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <minizip/unzip.h>
 
-namespace exporttest {
+namespace sheets {
 
 namespace {
 
@@ -41,6 +41,10 @@ std::optional<Cell> Workbook::at(int row, int col) const {
 QString Workbook::text(int row, int col) const {
     auto c = at(row, col);
     return c && c->kind == Cell::Text ? c->text : QString();
+}
+
+int Workbook::lastRow() const {
+    return cells.isEmpty() ? -1 : cells.lastKey().first;
 }
 
 std::optional<Workbook> ReadXlsx(const QString& path) {
@@ -140,6 +144,7 @@ std::optional<Workbook> ReadXlsx(const QString& path) {
             } else {
                 cell.kind = Cell::Number;
                 cell.number = v.toDouble();
+                cell.value = v.trimmed();
             }
         } else if (x.isEndElement() && x.name() == u"c") {
             wb.cells.insert(ref, cell);
@@ -150,4 +155,4 @@ std::optional<Workbook> ReadXlsx(const QString& path) {
     return wb;
 }
 
-} // namespace exporttest
+} // namespace sheets

@@ -1,0 +1,51 @@
+#pragma once
+// What the take-overs of a branch's files share: the cells of a row read by
+// name with the file's blanks as zeros and empty dates, the month's bounds,
+// and the save that wraps each take-over.
+
+#include "base/types/Money.h"
+#include "ledger/notes/LocalTable.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace core {
+class TdmZapis;
+}
+
+namespace ledger::notes::branch {
+
+// One row of a branch file.
+struct Row {
+    const LocalTable& t;
+    int r;
+    QByteArray raw(const char* name) const { return t.raw(r, QLatin1String(name)); }
+    QString text(const char* name) const { return t.text(r, QLatin1String(name)); }
+    QString trimmed(const char* name) const { return text(name).trimmed(); }
+    // A number cell as a whole number; a text cell read as one; 0 otherwise.
+    qint64 integer(const char* name) const;
+    core::Money money(const char* name) const;
+    // The date of a cell; the zero date when blank or no date.
+    QDate date(const char* name) const;
+};
+
+// The first of names that the file lacks; nothing when it has them all.
+std::optional<QString> MissingColumn(const LocalTable& t, const QStringList& names);
+
+// The text shown when a file lacks a column it needs.
+QString MissingColumnText(const QString& column);
+
+// Opens the file (shown and false when it cannot be read).
+bool OpenFile(LocalTable& t, const QString& path);
+
+// The active month's first and last days.
+QDate MonthFirst();
+QDate MonthLast();
+
+// "dd.MM.yy" of a progress text.
+QString ShortDate(const QDate& d);
+
+} // namespace ledger::notes::branch
