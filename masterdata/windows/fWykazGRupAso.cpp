@@ -50,8 +50,12 @@ public:
         box->setCurrentIndex(std::max(at, 0));
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+        // The items carry their description after the letter; the column keeps
+        // only as many characters as it holds, the letter first.
+        const QString item = static_cast<QComboBox*>(editor)->currentText();
+        model->setData(index, width > 0 ? item.left(width) : item, Qt::EditRole);
     }
+    int width = 0;
 };
 
 } // namespace
@@ -178,6 +182,8 @@ void TfmWykazGRupAso::afterOpen() {
         for (int i = 0; i < grid_->columnCount(); ++i)
             if (grid_->column(i).fieldName.compare(QStringLiteral("TYP_SP"), Qt::CaseInsensitive) == 0) {
                 if (!salesType_) salesType_ = new SalesTypeDelegate(this);
+                const int f = ds.fieldIndex(grid_->column(i).fieldName);
+                static_cast<SalesTypeDelegate*>(salesType_)->width = f >= 0 ? ds.field(f).size : 0;
                 grid_->view()->setItemDelegateForColumn(i, salesType_);
             }
     }
@@ -300,6 +306,8 @@ void TfmWykazGRupAso::buildGroupPanel() {
                QStringLiteral("wczytuje wszystkie filtry")});
     lbGrupyGl_ = new QListWidget(panel5_);
     lbGrupyGl_->setObjectName(QStringLiteral("lbGrupyGl"));
+    // Every line of the edited group's number and position is marked, not only one.
+    lbGrupyGl_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lbGrupyGl_->addItems(MainGroupLines(db_));
     lbGrupyGl_->hide();
     form->addRow(lbGrupyGl_);

@@ -579,7 +579,15 @@ void Query::fetchRow() {
             std::memcpy(&id, p, sizeof(id));
             IAttachment* att = db_.handle();
             ITransaction* tra = tr_.handle();
-            IBlob* blob = call([&](detail::StatusT* s) { return att->openBlob(s, tra, &id, 0, nullptr); });
+            // The server hands a text blob over in the connection's character set
+            // unless told otherwise, also when the statement casts it to binary; a
+            // field that is not text asks for the stored bytes as they are.
+            static const unsigned char kRawBytes[] = {isc_bpb_version1, isc_bpb_target_type, 1,
+                                                      isc_blob_untyped};
+            const bool text = f.subType == isc_blob_text;
+            IBlob* blob = call([&](detail::StatusT* s) {
+                return att->openBlob(s, tra, &id, text ? 0 : sizeof kRawBytes, text ? nullptr : kRawBytes);
+            });
             QByteArray data;
             char chunk[32768];
             for (;;) {
@@ -595,7 +603,7 @@ void Query::fetchRow() {
                 data.append(chunk, static_cast<qsizetype>(got));
             }
             call([&](detail::StatusT* s) { blob->close(s); });
-            if (f.subType == 1)
+            if (text)
                 row_[i] = Value(decodeText(data.constData(), static_cast<unsigned>(data.size()),
                                            static_cast<unsigned>(f.charset)));
             else

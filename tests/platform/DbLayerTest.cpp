@@ -2,6 +2,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 
+#include "base/types/Win1250.h"
 #include "tests/support/QtPrinters.h"
 #include <QTemporaryDir>
 
@@ -121,6 +122,67 @@ TEST_F(DbLayer, EveryColumnTypeRoundTrips) {
         EXPECT_TRUE(q.field(QString::fromLatin1(n)).isNull()) << n;
     EXPECT_FALSE(q.next());
     EXPECT_TRUE(q.eof());
+}
+
+// Pictures and other files kept in blob columns come back byte for byte,
+// also from a text blob read through a binary cast, while the same column
+// read as text still arrives converted.
+TEST_F(DbLayer, BytesInBlobsComeBackUnchangedWhateverTheSubType) {
+    run("ALTER TABLE T ADD U BLOB SUB_TYPE TEXT CHARACTER SET UTF8");
+    QByteArray every;
+    for (int b = 0; b < 256; ++b)
+        every.append(static_cast<char>(b));
+    const QByteArray large = every.repeated(300); // several segments
+    struct Case {
+        const char* write;
+        const char* read;
+    } cases[] = {
+        {"UPDATE T SET B=:V", "SELECT B FROM T"},
+        {"UPDATE T SET M=CAST(:V AS BLOB SUB_TYPE BINARY)", "SELECT CAST(M AS BLOB SUB_TYPE BINARY) FROM T"},
+    };
+    run("INSERT INTO T (ID) VALUES (1)");
+    for (const Case& c : cases)
+        for (const QByteArray& bytes : {every, large}) {
+            Transaction tr(db);
+            Query w(db, tr);
+            w.setSql(QString::fromUtf8(c.write));
+            w.setParam(QStringLiteral("V"), bytes);
+            w.execute();
+            tr.commit();
+            Query r(db, tr);
+            r.setSql(QString::fromUtf8(c.read));
+            r.open();
+            ASSERT_FALSE(r.eof()) << c.read;
+            EXPECT_EQ(r.field(0).type(), Value::Type::Bytes) << c.read;
+            EXPECT_EQ(r.field(0).toBytes(), bytes) << c.write << " / " << c.read << " / " << bytes.size();
+            r.close();
+            tr.commit();
+        }
+
+    // A UTF-8 text column refuses bytes that are no UTF-8 rather than storing others.
+    {
+        Transaction tr(db);
+        Query w(db, tr);
+        w.setSql(QStringLiteral("UPDATE T SET U=CAST(:V AS BLOB SUB_TYPE BINARY)"));
+        w.setParam(QStringLiteral("V"), every);
+        EXPECT_THROW(w.execute(), Error);
+    }
+
+    // Text in the same columns is still converted both ways.
+    const QString text = QStringLiteral("Zażółć gęślą jaźń");
+    Transaction tr(db);
+    Query w(db, tr);
+    w.setSql(QStringLiteral("UPDATE T SET M=:V, U=:V"));
+    w.setParam(QStringLiteral("V"), text);
+    w.execute();
+    Query r(db, tr);
+    r.setSql(QStringLiteral(
+        "SELECT M, U, CAST(M AS BLOB SUB_TYPE BINARY), CAST(U AS BLOB SUB_TYPE BINARY) FROM T"));
+    r.open();
+    EXPECT_EQ(r.field(0).toString(), text);
+    EXPECT_EQ(r.field(1).toString(), text);
+    EXPECT_EQ(r.field(2).toBytes(), core::encodeWin1250(text));
+    EXPECT_EQ(r.field(3).toBytes(), text.toUtf8());
 }
 
 TEST_F(DbLayer, TransactionsRollBackUnlessCommitted) {

@@ -9,10 +9,12 @@
 #include "masterdata/ProductGroups.h"
 #include "masterdata/windows/fWykazGRupAso.h"
 #include "platform/db/Statements.h"
+#include "platform/widgets/DBGrid.h"
 #include "schema/checks/dStartBazy.h"
 #include "tests/support/StructureCheck.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QDate>
 #include <QFile>
 #include <QImage>
@@ -21,6 +23,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 
 namespace {
 
@@ -195,6 +199,42 @@ TEST(ProductGroupPanel, ThePositionTextPlacesOrFloatsThePanel) {
               (QStringList{" ", "N Nowość          ", "P Promocja        ", "W Wyprzedaż       "}));
 }
 
+TEST_F(ProductGroups, TheSalesTypeListStoresTheChosenLetterAndShowsTheStoredOne) {
+    group(QStringLiteral("001"), QStringLiteral("Pierwsza"));
+    TfmWykazGRupAso w(dm().IBDatabaseZORV());
+    ASSERT_TRUE(w.SetUp());
+    widgets::DBGrid* grid = w.DBGrid1();
+    int col = -1;
+    for (int i = 0; i < grid->columnCount(); ++i)
+        if (grid->column(i).fieldName.compare(QStringLiteral("TYP_SP"), Qt::CaseInsensitive) == 0) col = i;
+    ASSERT_GE(col, 0);
+    QAbstractItemView* view = grid->view();
+    QAbstractItemDelegate* list = view->itemDelegateForColumn(col);
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        int item;
+        const char* stored;
+    } cases[] = {{1, "N"}, {3, "W"}, {2, "P"}, {0, ""}};
+    for (const Case& c : cases) {
+        const QModelIndex at = view->model()->index(0, col);
+        std::unique_ptr<QWidget> editor(list->createEditor(view->viewport(), QStyleOptionViewItem(), at));
+        auto* box = qobject_cast<QComboBox*>(editor.get());
+        ASSERT_NE(box, nullptr);
+        box->setCurrentIndex(c.item);
+        list->setModelData(box, view->model(), at);
+        EXPECT_TRUE(ui().messages().isEmpty()) << c.item << ": " << ui().messages().join(u'\n').toStdString();
+        ui().clear();
+        EXPECT_EQ(w.editor().list().value(QStringLiteral("TYP_SP")).toString().trimmed(),
+                  QString::fromUtf8(c.stored))
+            << c.item;
+        // Opened again on the stored value, the list shows that item.
+        std::unique_ptr<QWidget> again(
+            list->createEditor(view->viewport(), QStyleOptionViewItem(), view->model()->index(0, col)));
+        list->setEditorData(again.get(), view->model()->index(0, col));
+        EXPECT_EQ(qobject_cast<QComboBox*>(again.get())->currentIndex(), c.item);
+    }
+}
+
 class ProductGroupWindow : public ProductGroups {
 protected:
     void SetUp() override {
@@ -275,6 +315,43 @@ TEST_F(ProductGroupWindow, MainGroupLinesAreListedOnceAndAChosenLineFillsNumberA
     EXPECT_EQ(w.edGrupaLp()->value(), 1);
 }
 
+TEST_F(ProductGroupWindow, ShowingTheMainGroupsSelectsEveryLineOfTheEditedGroup) {
+    exec(QStringLiteral(
+        "CREATE TABLE GRUPYGL (ID SMALLINT, LP SMALLINT, GRUPAGL SMALLINT, NAZWA VARCHAR(40))"));
+    exec(QStringLiteral("INSERT INTO GRUPYGL VALUES (1, 2, 4, 'Narzędzia')"));
+    exec(QStringLiteral("INSERT INTO GRUPYGL VALUES (2, 2, 4, 'Kleje')"));
+    exec(QStringLiteral("INSERT INTO GRUPYGL VALUES (3, 1, 12, 'Farby')"));
+    exec(QStringLiteral("INSERT INTO GRUPYAS (GRUPA, NAZWA, GRUPAGL, GRUPALP) VALUES ('001', 'A', 4, 2)"));
+    exec(QStringLiteral("INSERT INTO GRUPYAS (GRUPA, NAZWA, GRUPAGL, GRUPALP) VALUES ('002', 'B', 12, 1)"));
+    TfmWykazGRupAso w(dm().IBDatabaseZORV());
+    ASSERT_TRUE(w.SetUp());
+    auto* show = w.findChild<QPushButton*>(QStringLiteral("btnPokazGrupyGl"));
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(show->toolTip(), QStringLiteral("Pokaż grupy gł."));
+    auto selected = [&] {
+        QStringList out;
+        for (QListWidgetItem* item : w.mainGroups()->selectedItems())
+            out << item->text();
+        out.sort();
+        return out;
+    };
+    struct Case {
+        const char* group;
+        QStringList lines;
+    } cases[] = {
+        {"001", {QStringLiteral("4-2-Kleje"), QStringLiteral("4-2-Narzędzia")}},
+        {"002", {QStringLiteral("12-1-Farby")}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(
+            w.editor().list().locate(QStringLiteral("GRUPA"), {fb::Value(QString::fromLatin1(c.group))}));
+        w.EditRow();
+        show->click();
+        EXPECT_TRUE(w.mainGroups()->isVisibleTo(&w)) << c.group;
+        EXPECT_EQ(selected(), c.lines) << c.group;
+    }
+}
+
 TEST_F(ProductGroupWindow, PicturesAreStoredByTheGroupAnApostropheIncluded) {
     group(QStringLiteral("A'B"), QStringLiteral("Z apostrofem"));
     group(QStringLiteral("ZZZ"), QStringLiteral("Inna"));
@@ -284,16 +361,31 @@ TEST_F(ProductGroupWindow, PicturesAreStoredByTheGroupAnApostropheIncluded) {
     const QByteArray jpg = image("JPG");
     w.AddPicture(file(QStringLiteral("a.jpg"), jpg));
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
-    EXPECT_FALSE(masterdata::ReadGroupPicture(dm().IBDatabaseZORV(), QStringLiteral("A'B")).isEmpty());
+    EXPECT_EQ(masterdata::ReadGroupPicture(dm().IBDatabaseZORV(), QStringLiteral("A'B")), jpg);
     EXPECT_TRUE(masterdata::ReadGroupPicture(dm().IBDatabaseZORV(), QStringLiteral("ZZZ")).isEmpty());
     EXPECT_EQ(w.editor().list().value(QStringLiteral("GRUPA")).toString(), QStringLiteral("A'B"));
+    EXPECT_TRUE(w.picture()->isVisibleTo(&w));
+    // Moving to another group hides the picture, coming back shows it again.
+    ASSERT_TRUE(w.editor().list().locate(QStringLiteral("GRUPA"), {fb::Value(QStringLiteral("ZZZ"))}));
+    EXPECT_FALSE(w.picture()->isVisibleTo(&w));
+    ASSERT_TRUE(w.editor().list().locate(QStringLiteral("GRUPA"), {fb::Value(QStringLiteral("A'B"))}));
+    EXPECT_TRUE(w.picture()->isVisibleTo(&w));
+
+    // A bitmap is kept as it is and shown too.
+    const QByteArray bmp = image("BMP");
+    w.AddPicture(file(QStringLiteral("a.bmp"), bmp));
+    EXPECT_EQ(masterdata::ReadGroupPicture(dm().IBDatabaseZORV(), QStringLiteral("A'B")), bmp);
+    EXPECT_TRUE(w.picture()->isVisibleTo(&w));
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
 
     // A WMF file is kept but cannot be shown here.
     const QByteArray wmf("\xd7\xcd\xc6\x9a\x00\x00placeable", 15);
     w.AddPicture(file(QStringLiteral("a.wmf"), wmf));
+    EXPECT_EQ(masterdata::ReadGroupPicture(dm().IBDatabaseZORV(), QStringLiteral("A'B")), wmf);
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages().constFirst().startsWith(
         QStringLiteral("Zdjęcie zapisane, ale nie można go wyświetlić")));
+    EXPECT_FALSE(w.picture()->isVisibleTo(&w));
 
     w.AddPicture(folder() + QStringLiteral("/brak.jpg"));
     EXPECT_EQ(ui().messages().constLast(),
