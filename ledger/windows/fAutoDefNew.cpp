@@ -44,6 +44,22 @@ QGroupBox* radioGroup(QWidget* parent, const QString& caption, const char* const
     return box;
 }
 
+// Shown beside the rule panel: what the codes and sides of a rule mean.
+QString explanation() {
+    return QStringLiteral("<b>Kwoty</b> (pierwszy znak)<br>"
+                          "WN, MA, SA – obroty miesiąca aktywnego<br>"
+                          "B – bilans otwarcia roku (pierwszy miesiąc)<br>"
+                          "P – stan na początek miesiąca aktywnego<br>"
+                          "O – obroty od początku roku do miesiąca aktywnego<br>"
+                          "K – stan na koniec miesiąca aktywnego<br>"
+                          "drugi znak: W – Wn, M – Ma, S – Wn minus Ma<br><br>"
+                          "<b>Źródło danych</b><br>"
+                          "Rejestr, Księga – tylko WN, MA, SA; Salda – wszystkie kody<br><br>"
+                          "<b>Strona</b> – strona konta docelowego (SA – saldo)<br><br>"
+                          "<b>Konta</b> – _ oraz ? przepisują znak konta źródłowego,<br>"
+                          "% w koncie źródłowym – dowolne zakończenie");
+}
+
 int checkedIndex(QRadioButton* const (&items)[3]) {
     for (int i = 0; i < 3; ++i)
         if (items[i]->isChecked()) return i;
@@ -204,13 +220,28 @@ TfmAutoDefNew::TfmAutoDefNew()
     choices->addWidget(ruleRegister_);
     p->addLayout(choices);
     connect(ruleRegisterButton, &QPushButton::clicked, this, &TfmAutoDefNew::RejestrRegul);
-    auto* save = widgets::button(panel_, QStringLiteral("&Zapisz"), "btnZapisz");
+    save_ = widgets::button(panel_, QStringLiteral("&Zapisz"), "btnZapisz");
     auto* close = widgets::button(panel_, QStringLiteral("&Zamknij"), "btnZamknij");
-    p->addLayout(widgets::buttonRow({save, close}));
-    connect(save, &QPushButton::clicked, this, &TfmAutoDefNew::Zapisz);
+    p->addLayout(widgets::buttonRow({save_, close}));
+    connect(save_, &QPushButton::clicked, this, &TfmAutoDefNew::Zapisz);
     connect(close, &QPushButton::clicked, this, &TfmAutoDefNew::Zamknij);
+    procent_->installEventFilter(this);
+    co_->installEventFilter(this);
+    for (int i = 0; i < 3; ++i) {
+        strona_[i]->installEventFilter(this);
+        zrodlo_[i]->installEventFilter(this);
+        warunek_[i]->installEventFilter(this);
+    }
+    picture_ = new QLabel(explanation(), this);
+    picture_->setObjectName(QStringLiteral("imgObjasnienie"));
+    picture_->setFrameShape(QFrame::Box);
+    picture_->setTextFormat(Qt::RichText);
     panel_->hide();
-    root->addWidget(panel_);
+    picture_->hide();
+    auto* panelRow = new QHBoxLayout;
+    panelRow->addWidget(panel_, 1);
+    panelRow->addWidget(picture_);
+    root->addLayout(panelRow);
 
     connect(types_.get(), &data::DataSet::currentChanged, this, [this] { reloadRules(); });
     reloadTypes();
@@ -332,7 +363,7 @@ void TfmAutoDefNew::Dopisz() {
     warunek_[0]->setChecked(true);
     ruleRegisterNo_ = 0;
     ruleRegister_->setText(QStringLiteral("0"));
-    panel_->show();
+    showPanel(true);
     skad_->setFocus();
 }
 
@@ -351,7 +382,7 @@ void TfmAutoDefNew::Popraw() {
         if (r.STRONA.toUpper() == QLatin1String(kSides[i])) strona_[i]->setChecked(true);
     const QString sources = QStringLiteral("RKS");
     zrodlo_[qMax(0, static_cast<int>(sources.indexOf(r.SBK.left(1).toUpper())))]->setChecked(true);
-    panel_->show();
+    showPanel(true);
     skad_->setFocus();
 }
 
@@ -376,13 +407,18 @@ void TfmAutoDefNew::Zapisz() {
     if (!key) return;
     const bool updated = editedKey_ > 0;
     editedKey_ = -1;
-    panel_->hide();
+    showPanel(false);
     reloadRules(r.SKAD, updated ? *key : 0);
 }
 
 void TfmAutoDefNew::Zamknij() {
     editedKey_ = -1;
-    panel_->hide();
+    showPanel(false);
+}
+
+void TfmAutoDefNew::showPanel(bool on) {
+    panel_->setVisible(on);
+    picture_->setVisible(on);
 }
 
 void TfmAutoDefNew::RejestrRegul() {
@@ -411,7 +447,37 @@ void TfmAutoDefNew::PickAccount(QLineEdit* field) {
     data::DataSet& accounts = md.dataset(QStringLiteral("IBQueryKonta"));
     if (!ui::PickRecord(accounts, QStringLiteral("Dokonaj wyboru konta"))) return;
     field->setText(accounts.value(QStringLiteral("KONTO")).toString().trimmed());
-    (field == skad_ ? static_cast<QWidget*>(dokad_) : static_cast<QWidget*>(procent_))->setFocus();
+    moveOn(field);
+}
+
+bool TfmAutoDefNew::inPanelFlow(QObject* o) const {
+    if (o == skad_ || o == procent_ || o == dokad_ || o == co_) return true;
+    for (int i = 0; i < 3; ++i)
+        if (o == strona_[i] || o == zrodlo_[i] || o == warunek_[i]) return true;
+    return false;
+}
+
+void TfmAutoDefNew::moveOn(QWidget* from) {
+    // Source, percentage, target, then the choices of the rule in the order
+    // they are read, the checked item of each radio group standing for it.
+    QWidget* const flow[] = {skad_,
+                             procent_,
+                             dokad_,
+                             co_,
+                             strona_[checkedIndex(strona_)],
+                             zrodlo_[checkedIndex(zrodlo_)],
+                             warunek_[checkedIndex(warunek_)],
+                             save_};
+    const auto within = [from](QRadioButton* const(&items)[3]) {
+        return from == items[0] || from == items[1] || from == items[2];
+    };
+    int at = -1;
+    for (int i = 0; i < 7; ++i)
+        if (flow[i] == from) at = i;
+    if (within(strona_)) at = 4;
+    if (within(zrodlo_)) at = 5;
+    if (within(warunek_)) at = 6;
+    if (at >= 0) flow[at + 1]->setFocus();
 }
 
 bool TfmAutoDefNew::eventFilter(QObject* o, QEvent* e) {
@@ -434,7 +500,11 @@ bool TfmAutoDefNew::eventFilter(QObject* o, QEvent* e) {
         if (field->text().trimmed().isEmpty())
             PickAccount(field);
         else
-            (field == skad_ ? static_cast<QWidget*>(dokad_) : static_cast<QWidget*>(procent_))->setFocus();
+            moveOn(field);
+        return true;
+    }
+    if (enter && inPanelFlow(o)) {
+        moveOn(static_cast<QWidget*>(o));
         return true;
     }
     return QDialog::eventFilter(o, e);

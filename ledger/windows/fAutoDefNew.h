@@ -50,6 +50,8 @@ public:
     QRadioButton* rbStrona(int i) const { return strona_[i]; }
     QRadioButton* rbZrodlo(int i) const { return zrodlo_[i]; }
     QRadioButton* rbWarunek(int i) const { return warunek_[i]; }
+    QLabel* picture() const { return picture_; }
+    QPushButton* btnZapisz() const { return save_; }
 
     bool LocateType(const QString& id);
     // Types.
@@ -79,6 +81,10 @@ private:
     void showTypeEditing(bool on);
     QString currentId();
     automat::TypeRule panelRule() const;
+    // Enter in a panel field: the next field of the flow, ending on "&Zapisz".
+    void moveOn(QWidget* from);
+    bool inPanelFlow(QObject* o) const;
+    void showPanel(bool on);
 
     std::unique_ptr<fb::Transaction> tr_;
     std::unique_ptr<data::DataSet> types_;
@@ -104,6 +110,8 @@ private:
     QRadioButton* zrodlo_[3];
     QRadioButton* warunek_[3];
     QLabel* ruleRegister_;
+    QLabel* picture_;
+    QPushButton* save_;
     int ruleRegisterNo_ = 0;
     int editedKey_ = -1; // -1 no edit, 0 a new rule, else the corrected rule
 };

@@ -15,6 +15,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/ledger/automat/AutomatFixture.h"
+#include "ui/fWyborRekordu.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,72 @@ TEST_F(AutomatTypeWindows, ANewTypeIsShownUnderItsStoredId) {
     w.KasujTyp();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TYP_AUTO_FK")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM AUTO_FKNEW")), 0);
+}
+
+TEST_F(AutomatTypeWindows, EnterWalksTheRulePanelAndEmptyAccountsOpenThePicker) {
+    exec(QStringLiteral("INSERT INTO KONTA%1 (KONTO, NAZWA) VALUES ('409-1', 'Koszty')").arg(year()));
+    exec(QStringLiteral("INSERT INTO KONTA%1 (KONTO, NAZWA) VALUES ('509-1', 'Rozliczenie')").arg(year()));
+    const QString id = addType(QStringLiteral("Koszty"), 0);
+    ledger::TfmAutoDefNew w;
+    w.show();
+    ASSERT_TRUE(w.LocateType(id));
+    QStringList pickerCaptions;
+    const auto picks = [this, &pickerCaptions](const QString& account) {
+        ui().answerModal([account, &pickerCaptions](QDialog& d) {
+            pickerCaptions << d.windowTitle();
+            auto& picker = static_cast<ui::TfmWyborRekordu&>(d);
+            EXPECT_TRUE(picker.DBGrid1()->dataSet()->locate(QStringLiteral("KONTO"), {account}));
+            d.accept();
+            return d.result();
+        });
+    };
+    const auto enter = [&w] { QTest::keyClick(w.focusWidget(), Qt::Key_Return); };
+
+    w.Dopisz();
+    EXPECT_TRUE(w.picture()->isVisibleTo(&w));
+    EXPECT_FALSE(w.picture()->text().isEmpty());
+    ASSERT_EQ(w.focusWidget(), w.edSkad());
+    // An empty source opens the picker; its choice fills the field and moves on.
+    picks(QStringLiteral("409-1"));
+    enter();
+    EXPECT_EQ(w.edSkad()->text(), QStringLiteral("409-1"));
+    EXPECT_EQ(w.focusWidget(), static_cast<QWidget*>(w.edProcent()));
+    enter();
+    EXPECT_EQ(w.focusWidget(), w.edDokad());
+    // A target that is typed is not picked: Enter only moves on.
+    w.edDokad()->setText(QStringLiteral("50?-1"));
+    enter();
+    EXPECT_EQ(w.focusWidget(), w.cbCo());
+    w.rbStrona(1)->setChecked(true);
+    w.rbZrodlo(2)->setChecked(true);
+    enter();
+    EXPECT_EQ(w.focusWidget(), w.rbStrona(1));
+    enter();
+    EXPECT_EQ(w.focusWidget(), w.rbZrodlo(2));
+    enter();
+    EXPECT_EQ(w.focusWidget(), w.rbWarunek(0));
+    enter();
+    EXPECT_EQ(w.focusWidget(), w.btnZapisz());
+    EXPECT_EQ(pickerCaptions, QStringList{"Dokonaj wyboru konta"});
+    // Nothing was stored on the way; the save button stores the rule.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM AUTO_FKNEW")), 0);
+    w.btnZapisz()->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT TRIM(SKAD), TRIM(DOKAD), STRONA, SBK FROM AUTO_FKNEW")),
+              QStringList{"409-1|50?-1|MA|S"});
+    EXPECT_FALSE(w.picture()->isVisibleTo(&w));
+
+    // A corrected rule whose target is emptied: Enter there opens the picker.
+    w.Popraw();
+    EXPECT_TRUE(w.picture()->isVisibleTo(&w));
+    w.edDokad()->clear();
+    w.edDokad()->setFocus();
+    picks(QStringLiteral("509-1"));
+    enter();
+    EXPECT_EQ(w.edDokad()->text(), QStringLiteral("509-1"));
+    EXPECT_EQ(w.focusWidget(), w.cbCo());
+    w.Zamknij();
+    EXPECT_FALSE(w.picture()->isVisibleTo(&w));
+    EXPECT_FALSE(w.panel()->isVisibleTo(&w));
 }
 
 TEST_F(AutomatTypeWindows, TheMenuItemIsEnabled) {

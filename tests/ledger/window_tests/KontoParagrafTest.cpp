@@ -2,11 +2,14 @@
 // synthetic part and the codes chosen or typed, the task only for synthetic
 // parts that have one, and the missing account.
 #include "core/globals/Globals.h"
+#include "core/writer/dFBDane.h"
 #include "ledger/budget/BudgetAccounts.h"
 #include "ledger/windows/fKontoParagraf.h"
 #include "masterdata/dFBKartoteki.h"
+#include "masterdata/windows/fEdycjaKonta.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
 #include "tests/ledger/LedgerFixture.h"
 
 #include <QLabel>
@@ -152,6 +155,50 @@ TEST_F(KontoParagraf, DecliningAMissingAccountKeepsTheDialogOpen) {
     EXPECT_TRUE(d->isVisible());
     EXPECT_EQ(d->result(), 0);
     EXPECT_EQ(d->focusWidget(), d->edSynt());
+}
+
+TEST_F(KontoParagraf, AMissingAccountAddedToTheChartIsTaken) {
+    core::TdmFBDane dane(dm().IBDatabaseZORV());
+    core::setDmFBDane(&dane);
+    struct Case {
+        const char* button; // how the account window is left
+        bool added;
+    };
+    const Case cases[] = {{"btnZatwierdz", true}, {"btnWyjscie", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        exec(QStringLiteral("DELETE FROM KONTA%1 WHERE KONTO = '400-80101-4300'").arg(year()));
+        if (dane.IBtblKonta().active()) dane.IBtblKonta().close();
+        auto d = open(QStringLiteral("400"));
+        chooserPicks(QStringLiteral("ROZDZIAL"), QStringLiteral("80101"));
+        chooserPicks(QStringLiteral("PARAGRAF"), QStringLiteral("4300"));
+        ui().answer(core::Answer::Yes);
+        QString offered;
+        const char* button = c.button;
+        ui().answerModal([&offered, button](QDialog& w) {
+            auto& edit = static_cast<masterdata::TfmEdycjaKonta&>(w);
+            offered = edit.edit(QStringLiteral("KONTO"))->text().trimmed();
+            edit.edit(QStringLiteral("NAZWA"))->setText(QStringLiteral("Usługi szkół"));
+            edit.btn(button)->click();
+            return w.result();
+        });
+        d->EnterSynthetic();
+        EXPECT_EQ(offered, QStringLiteral("400-80101-4300"));
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM KONTA%1 WHERE KONTO = '400-80101-4300'").arg(year())),
+            c.added ? 1 : 0);
+        if (c.added) {
+            EXPECT_EQ(d->result(), QDialog::Accepted);
+            EXPECT_EQ(core::g().ChosenAccount, QStringLiteral("400-80101-4300"));
+        } else {
+            EXPECT_EQ(d->result(), 0);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->focusWidget(), d->edSynt());
+        }
+        core::g().ChosenAccount.clear();
+    }
+    dane.IBtblKonta().close();
+    core::setDmFBDane(nullptr);
 }
 
 TEST_F(KontoParagraf, CancellingLeavesNoAccount) {
