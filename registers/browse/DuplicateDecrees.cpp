@@ -124,4 +124,9 @@ int RunDuplicateTest(fb::Database& db, schema::TdmBazaFBTemp& temp, int register
     return static_cast<int>(found.size());
 }
 
+QString DuplicateResultSql() {
+    return QStringLiteral("SELECT KONTO, NAZWA, LP_REJ, KOD, DATA_FAKTURY, NUMFAK, KWOTA_WN, KWOTA_MA "
+                          "FROM TEMP_2DRZ");
+}
+
 } // namespace registers::duplicates

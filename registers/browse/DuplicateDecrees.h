@@ -45,6 +45,9 @@ std::vector<size_t> FindDuplicates(const std::vector<LedgerLine>& lines);
 // "Test na podwojone dekrety : " + register number + " " + its name.
 QString DuplicateTestTitle(int registerNo, const QString& registerName);
 
+// The statement of the result window: the rows of TEMP_2DRZ.
+QString DuplicateResultSql();
+
 // The definition of TEMP_2DRZ (amounts kept exact).
 schema::TDefinicjaTabeli DuplicateTableDefinition();
 

@@ -69,9 +69,7 @@ TfmTest2Dekr::TfmTest2Dekr(QWidget* parent) : QWidget(parent) {
     tr_ = std::make_unique<fb::Transaction>(tdb, fb::ReadOnlyOptions());
     result_ = std::make_unique<data::DataSet>();
     result_->setDatabase(&tdb, tr_.get());
-    result_->setSql(
-        QStringLiteral("SELECT KONTO, NAZWA, LP_REJ, KOD, DATA_FAKTURY, NUMFAK, KWOTA_WN, KWOTA_MA "
-                       "FROM TEMP_2DRZ"));
+    result_->setSql(duplicates::DuplicateResultSql());
 }
 
 TfmTest2Dekr::~TfmTest2Dekr() {

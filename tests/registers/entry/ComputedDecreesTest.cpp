@@ -29,13 +29,13 @@ protected:
         module_.reset();
         EntryTest::TearDown();
     }
-    data::DataSet& rowsOf(const std::vector<Row>& spec) {
-        for (const Row& r : spec)
+    data::DataSet& rowsOf(const std::vector<Row>& rowsWanted) {
+        for (const Row& r : rowsWanted)
             templateRow(QStringLiteral("RZVAT"), 5, r.lp, r.kolRej, QLatin1String(r.field),
                         QStringLiteral("T"), {}, {}, QString::fromUtf8(r.opis));
         entry().OpenDocumentTemplate(0);
         data::DataSet& rows = core::dmFBDane().TblRzVat();
-        for (const Row& r : spec) {
+        for (const Row& r : rowsWanted) {
             EXPECT_TRUE(rows.locate(QStringLiteral("LP"), {r.lp})) << r.lp;
             rows.edit();
             rows.setValue(QStringLiteral("KONTO_WN"), QString::fromLatin1(r.wn));
@@ -89,13 +89,13 @@ protected:
 };
 
 TEST_F(ComputedDecreesTest, CarCostsSplitTheVatAndMoveAQuarterOffTheTaxCosts) {
-    const std::vector<Row> spec = {
+    const std::vector<Row> rowsWanted = {
         {1, 1, "PODATEK", "", "", "230"},        {2, 2, "DO_OPODAT", "", "", "1000"},
         {3, 3, "WAR_23", "403-01", "", "0"},     {4, 4, "WAR_POTR_BEZPO", "", "", "0"},
         {5, 5, "VAT_POTR_BEZPO", "", "", "0"},   {6, 6, "VAT_DO_ROZLICZ", "221", "", "7"},
         {7, 7, "", "", "", "0", "koszty 25% +"}, {8, 8, "", "", "", "0", "koszty 25% -"},
     };
-    data::DataSet& rows = rowsOf(spec);
+    data::DataSet& rows = rowsOf(rowsWanted);
     RowValues values{};
     SplitCarCostVat(rows, values, false);
     EXPECT_EQ(lines(rows), (QStringList{"1:/=230.00", "2:/=836.25", "4:/=500.00", "5:/=115.00", "7:/=278.75",
