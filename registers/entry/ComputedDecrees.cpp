@@ -241,6 +241,26 @@ void OpenEmployees(data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
     ds.open();
 }
 
+namespace {
+QString car25Name(bool plus) {
+    return plus ? QStringLiteral("Konto25proc+") : QStringLiteral("Konto25proc-");
+}
+} // namespace
+
+QString Car25Account(bool plus) {
+    return core::ParamStore().ReadString(car25Name(plus), QString(), core::ScopeGlobal);
+}
+
+bool EditCar25Account(core::Interaction& ui, bool plus, QString& kept) {
+    const std::optional<QString> typed =
+        ui.inputBox(plus ? QStringLiteral("Konto dla 25%+") : QStringLiteral("Konto dla 25%-"),
+                    QStringLiteral("Konto"), kept);
+    if (!typed || *typed == kept) return false;
+    core::ParamStore().WriteValue(car25Name(plus), *typed, core::KindString, core::ScopeGlobal);
+    kept = *typed;
+    return true;
+}
+
 QString EmployeeAdvanceAccount(int employeeCode) {
     const QString pattern = core::ParamStore().ReadString(QStringLiteral("KontoZaliczkiPracownika"),
                                                           QStringLiteral("234"), core::ScopeGlobal);

@@ -12,6 +12,9 @@
 
 #include <QString>
 
+namespace core {
+class Interaction;
+}
 namespace data {
 class DataSet;
 }
@@ -31,6 +34,14 @@ constexpr int FirstFreeComputedRow = 33;
 // "50% VAT i 75% KUP": the rows walked in template order; every row's amount
 // is recorded by LP. onlyVat: "Tylko VAT 50%" (the halves alone).
 void SplitCarCostVat(data::DataSet& rows, RowValues& values, bool onlyVat);
+
+// The accounts of the "25% +" and "25% -" lines ("Konto25proc+",
+// "Konto25proc-"): the bookkeeper keeps them beside the button; the split
+// itself takes the WAR_23 row's account.
+QString Car25Account(bool plus);
+// "konto dla 25% +" / "konto dla 25% -": the account shown in an input box;
+// a different text confirmed is stored and becomes kept. True when stored.
+bool EditCar25Account(core::Interaction& ui, bool plus, QString& kept);
 
 // "&Dekrety zespołu 5" over the module's class-5 work set.
 class Team5Distribution {

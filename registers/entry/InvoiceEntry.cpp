@@ -13,6 +13,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "registers/browse/RegisterBrowsing.h"
+#include "registers/entry/ComputedDecrees.h"
 #include "registers/entry/InvoiceKinds.h"
 #include "registers/templates/RegisterTemplates.h"
 
@@ -73,6 +74,8 @@ void InvoiceEntry::ReadSettings() {
         InternalNumberMethod = 0;
     DecreesFromPreviousInvoice =
         static_cast<int>(p.ReadInteger(QStringLiteral("DekretyZPoprzFaktury"), 0, core::ScopeGlobal));
+    Account25Plus = Car25Account(true);
+    Account25Minus = Car25Account(false);
     InvoiceCorrectionKind = 0;
     kindItems = InvoiceKindItems(RegisterKindCopy);
 }

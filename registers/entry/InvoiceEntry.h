@@ -83,6 +83,7 @@ public:
     int DocumentTemplateNumber = 0;
     int InternalNumberMethod = 0;
     int DecreesFromPreviousInvoice = 0;
+    QString Account25Plus, Account25Minus; // "Konto25proc+", "Konto25proc-"
     bool TransferFlag = false;
     bool HandlesPopDate = true;
     bool SkipActivation = false;

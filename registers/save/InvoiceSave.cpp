@@ -165,6 +165,7 @@ bool InvoiceSave::CheckDateYear(const QDate& date) {
 }
 
 bool InvoiceSave::CheckDuplicateInvoice() {
+    codes_ = KindCodesOf(kindText); // the window checks before any save
     const QString number = headerText(QStringLiteral("NUMFAK"));
     const QDate date = headerDate(QStringLiteral("DATA_FAKTURY"));
     QStringList lines;

@@ -8,6 +8,7 @@
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "core/users/dDM.h"
@@ -227,7 +228,7 @@ void TfmVRejZakDekrety::WlozDoQuery() {
     inv.disableControls();
     try {
         browser_->Open(kind, core::g().ActiveRegister.trimmed().toInt(), core::ActivePeriod(),
-                       core::GetActiveYear());
+                       core::GetActiveYear(), core::MatchesDecreesByRegisterPosition());
     } catch (const std::exception& e) {
         inv.enableControls();
         core::interaction().message(QString::fromUtf8(e.what()));

@@ -22,6 +22,7 @@
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
 #include "registers/entry/DecreeChecks.h"
+#include "registers/entry/DocumentLinks.h"
 #include "registers/entry/InvoiceKinds.h"
 #include "registers/save/InvoiceSave.h"
 #include "registers/windows/DecreeAccountEntry.h"
@@ -151,6 +152,14 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     textRow->addWidget(btnVTresc_);
     form->addRow(QStringLiteral("Tresc operacji"), textRow);
     form->addRow(QStringLiteral("Nr wewn."), dbeNR_DOK_);
+    edKtoPotw_ = new QLineEdit(this);
+    edKtoPotw_->setObjectName(QStringLiteral("edKtoPotw"));
+    edKtoPotw_->setMaxLength(50);
+    form->addRow(QStringLiteral("Kto potwierdził fakturę"), edKtoPotw_);
+    CBJakiMC_ = new QCheckBox(this);
+    CBJakiMC_->setObjectName(QStringLiteral("CBJakiMC"));
+    CBJakiMC_->hide();
+    form->addRow(QString(), CBJakiMC_);
     root->addLayout(form);
 
     lbInfoDekrety_ = new QLabel(this);
@@ -234,7 +243,7 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     buildExtras(form, buttons, root);
     for (QWidget* w : std::initializer_list<QWidget*>{
              edDataWpisu_, DBeKod_, cbxFV_, edDataFaktury_, edDataWplywu_, edDataZakupu_, edDataPOP_,
-             dbeNUMFAK_, dbeNR_PZ_, edTERM_ZAPL_, edDataFaKor_, dbeTRESC_, dbeNR_DOK_})
+             dbeNUMFAK_, dbeNR_PZ_, edTERM_ZAPL_, edDataFaKor_, dbeTRESC_, dbeNR_DOK_, edKtoPotw_, CBJakiMC_})
         w->installEventFilter(this);
     connect(BitBtn1_, &QPushButton::clicked, this, &QWidget::close);
     connect(btnPopraw_, &QPushButton::clicked, this, &TfmWprFaktura::btnPoprawClick);
@@ -366,6 +375,7 @@ void TfmWprFaktura::showHeader() {
     edDataPOP_->setDate(h.value(QStringLiteral("DATA_POP")).toDate());
     edTERM_ZAPL_->setDate(h.value(QStringLiteral("TERM_ZAPL")).toDate());
     edDataFaKor_->setDate(h.value(QStringLiteral("DATA_FAKOR")).toDate());
+    edKtoPotw_->setText(h.text(QStringLiteral("KTO_POTW")).trimmed());
 }
 
 void TfmWprFaktura::showContractor() {
@@ -403,6 +413,7 @@ void TfmWprFaktura::takeHeader() {
     h.set(QStringLiteral("NR_PZ"), dbeNR_PZ_->text());
     h.set(QStringLiteral("TRESC"), dbeTRESC_->text());
     h.set(QStringLiteral("NR_DOK"), dbeNR_DOK_->text());
+    h.set(QStringLiteral("KTO_POTW"), edKtoPotw_->text());
     h.set(QStringLiteral("NUMPOFAK"), dbeNUPOFAK_->text());
     h.set(QStringLiteral("DATA_FAKTURY"), edDataFaktury_->date());
     h.set(QStringLiteral("DATA_WPLYWU"), edDataWplywu_->date());
@@ -484,7 +495,7 @@ void TfmWprFaktura::btnZapamietajClick() {
     if (TfmViewRejZak* list = TfmViewRejZak::instance()) list->OpenQueryRejZaka(r.package);
     if (!m.IsNewInvoice) btnZapamietaj_->setEnabled(false);
     if (m.mode == entry::InvoiceEntry::Correcting)
-        grid_->setFocus();
+        grid_->view()->setFocus();
     else
         DBeKod_->setFocus();
 }
@@ -499,7 +510,7 @@ void TfmWprFaktura::CommitRow() {
     } else {
         model_->RecalculateRowPair(row);
     }
-    grid_->setFocus();
+    grid_->view()->setFocus();
 }
 
 void TfmWprFaktura::ApplyEditPanel() {
@@ -510,7 +521,7 @@ void TfmWprFaktura::ApplyEditPanel() {
     rows.post();
     model_->RecalculateFollowingRows(rows.recNo());
     PanelEdycja_->hide();
-    grid_->setFocus();
+    grid_->view()->setFocus();
 }
 
 void TfmWprFaktura::SetPaymentDueDate() {
@@ -536,7 +547,7 @@ void TfmWprFaktura::FormActivate() {
     } else if (g.ChoiceContext == u"FA_REJESTRACJA") {
         DBeKod_->setFocus();
     } else if (!model_->IsNewInvoice && !CheckBox1_->isChecked()) {
-        grid_->setFocus();
+        grid_->view()->setFocus();
     }
 }
 
@@ -546,6 +557,10 @@ void TfmWprFaktura::closeEvent(QCloseEvent* e) {
 }
 
 bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick && (o == edDataWpisu_ || o == edDataPOP_)) {
+        edDataWpisuDblClick();
+        return true;
+    }
     if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
         const bool in = e->type() == QEvent::FocusIn;
         if (o == DBeKod_) {
@@ -597,7 +612,7 @@ bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
         }
         if (key == Qt::Key_Escape) {
             PanelEdycja_->hide();
-            grid_->setFocus();
+            grid_->view()->setFocus();
             return true;
         }
         return false;
@@ -646,7 +661,7 @@ bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
         }
         if (key == Qt::Key_Escape) {
             PanelEdycja_->hide();
-            grid_->setFocus();
+            grid_->view()->setFocus();
             return true;
         }
         return false;
@@ -667,25 +682,89 @@ bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
         next = model_->HandlesPopDate ? static_cast<QWidget*>(edDataPOP_) : dbeNUMFAK_;
     else if (o == edDataPOP_)
         next = dbeNUMFAK_;
-    else if (o == dbeNUMFAK_)
-        next = edTERM_ZAPL_;
-    else if (o == dbeNR_PZ_)
+    else if (o == dbeNUMFAK_) {
+        dbeNUMFAKKeyDown();
+        return true;
+    } else if (o == dbeNR_PZ_)
         next = edTERM_ZAPL_;
     else if (o == edTERM_ZAPL_)
         next = model_->InvoiceCorrectionKind == 2 ? static_cast<QWidget*>(dbeNUPOFAK_) : dbeTRESC_;
     else if (o == edDataFaKor_)
         next = dbeTRESC_;
-    else if (o == dbeTRESC_)
-        next = dbeNR_DOK_;
-    else if (o == dbeNR_DOK_) {
-        grid_->setSelectedIndex(1);
-        next = grid_;
+    else if (o == dbeTRESC_) {
+        dbeTRESCKeyDown();
+        return true;
+    } else if (o == dbeNR_DOK_) {
+        if (core::AsksInvoiceConfirmer()) {
+            next = edKtoPotw_;
+        } else {
+            grid_->setSelectedIndex(1);
+            next = grid_->view();
+        }
+    } else if (o == edKtoPotw_) {
+        edKtoPotwKeyDown();
+        return true;
+    } else if (o == CBJakiMC_) {
+        CBJakiMCKeyDown();
+        return true;
     }
     if (!next) return QWidget::eventFilter(o, e);
-    if (model_->IsNewInvoice && (o == edDataFaktury_ || o == edDataWplywu_ || o == edDataZakupu_))
-        SetPaymentDueDate();
+    // The due date follows the dates when they are left (the exits of the dates).
     next->setFocus();
     return true;
+}
+
+void TfmWprFaktura::dbeNUMFAKKeyDown() {
+    const bool receiptNext = core::ReceiptNumberAfterInvoiceNumber() || core::IsAgriProcessingProfile();
+    (receiptNext ? static_cast<QWidget*>(dbeNR_PZ_) : edTERM_ZAPL_)->setFocus();
+    if (!core::ChecksDuplicateOnInvoiceNumberEnter()) return;
+    entry::InvoiceEntry& m = *model_;
+    const QString kod = DBeKod_->text().trimmed();
+    m.InvoiceContractorCode = kod.toInt();
+    // The check's own limits: a new invoice of a known contractor, not a shop's till sale.
+    if (!m.IsNewInvoice || m.InvoiceContractorCode <= 0) return;
+    if (core::UsesShopContractorFlag() && !m.purchase() &&
+        entry::IsShopContractor(core::dmBazaFB().IBDatabaseZORV(), m.InvoiceContractorCode))
+        return;
+    m.header.set(QStringLiteral("KOD"), DBeKod_->text());
+    m.header.set(QStringLiteral("NUMFAK"), dbeNUMFAK_->text());
+    m.header.set(QStringLiteral("DATA_FAKTURY"), edDataFaktury_->date());
+    save::InvoiceSave check(core::dmBazaFB(), core::dmZapis(), m);
+    check.kindText = cbxFV_->currentText();
+    if (!check.CheckDuplicateInvoice()) dbeNUMFAK_->setFocus();
+}
+
+void TfmWprFaktura::dbeTRESCKeyDown() {
+    if (model_->InternalNumberMethod <= 0) {
+        dbeNR_DOK_->setFocus();
+        return;
+    }
+    grid_->setSelectedIndex(1);
+    if (!CBJakiMC_->isHidden()) {
+        const QDate receipt = edDataWplywu_->date();
+        if (!core::IsDateInActiveMonth(receipt)) {
+            CBJakiMC_->setText((model_->purchase() ? QStringLiteral("Do rej.zak w m-cu: ")
+                                                   : QStringLiteral("Do rej.sprz w m-cu: ")) +
+                               QString::number(receipt.month()));
+            CBJakiMC_->setFocus();
+            return;
+        }
+        CBJakiMC_->hide();
+    }
+    grid_->view()->setFocus();
+}
+
+void TfmWprFaktura::edKtoPotwKeyDown() {
+    grid_->view()->setFocus();
+}
+
+void TfmWprFaktura::CBJakiMCKeyDown() {
+    grid_->setSelectedIndex(1);
+    grid_->view()->setFocus();
+}
+
+void TfmWprFaktura::edDataWpisuDblClick() {
+    edDataWplywu_->setFocus();
 }
 
 void TfmWprFaktura::showKind() {
@@ -788,7 +867,7 @@ void TfmWprFaktura::GridAccountEnter(int column) {
     ResolveGridAccount(core::dmFBDane().TblRzVat(), column);
     grid_->setSelectedIndex(column);
     resolvingAccount_ = false;
-    grid_->setFocus();
+    grid_->view()->setFocus();
 }
 
 void TfmWprFaktura::GridAccountSuggest(int column) {
@@ -815,7 +894,7 @@ void TfmWprFaktura::CostTextByF2() {
                                static_cast<int>(texts.value(QStringLiteral("ID_SZABLON")).toInt()));
         dbeTRESC_->setText(model_->header.text(QStringLiteral("TRESC")));
     }
-    grid_->setFocus();
+    grid_->view()->setFocus();
 }
 
 void TfmWprFaktura::CostTextFromDictionary(bool withTemplate) {

@@ -17,6 +17,7 @@ class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace data {
@@ -74,6 +75,12 @@ public:
     QPushButton* substituteButton() const { return Button4_; }
     QLineEdit* vatMonthEdit() const { return edRokMcVat_; }
     QLineEdit* vatStatusEdit() const { return statuVat_; }
+    QLineEdit* receiptNumberEdit() const { return dbeNR_PZ_; }
+    QLineEdit* internalNumberEdit() const { return dbeNR_DOK_; }
+    QLineEdit* confirmerEdit() const { return edKtoPotw_; }
+    QCheckBox* monthBox() const { return CBJakiMC_; }
+    widgets::DateEdit* postingDateEdit() const { return edDataWpisu_; }
+    widgets::DateEdit* taxDateEdit() const { return edDataPOP_; }
 
     // The correction gate ("&Popraw      ").
     void btnPoprawClick();
@@ -120,6 +127,13 @@ public:
     // "Podstaw dekrety".
     void Button4Click();
     void ShowCostContractorName();
+    // Enter in the invoice number, the description and the confirmer; Enter
+    // in the month box; the double click on the posting and tax dates.
+    void dbeNUMFAKKeyDown();
+    void dbeTRESCKeyDown();
+    void edKtoPotwKeyDown();
+    void CBJakiMCKeyDown();
+    void edDataWpisuDblClick();
 
     // ---- header extras (fWprFaktura_Extras.cpp) ----
     QLineEdit* gtuEdit() const { return eGTU_; }
@@ -148,6 +162,7 @@ public:
     void SetVatRegisterMonth();
     void SetTaxObligationDate();
     // Leaving the dates; entering and leaving the tax-obligation date.
+    void edDataFakturyExit();
     void edDataZakupuExit();
     void edDataWplywuExit();
     void edDataPOPEnter();
@@ -166,6 +181,12 @@ public:
     void btnDekr5Click();
     void Button1Click();
     void btnZaliczkaClick();
+    // The popup of Button1: the accounts of the 25 % lines; the help memo.
+    void MenuItem2Click();
+    void kontodla251Click();
+    void Memo1Click();
+    QPlainTextEdit* helpMemo() const { return Memo1_; }
+    QPushButton* carCostButton() const { return Button1_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -197,6 +218,8 @@ private:
     QCheckBox* cbSplit_;
     QLabel *Lb5Kartod_, *LbF5_, *lbNazwaKonta_, *lbF2_, *lbRoKO2_;
     QLineEdit *edKOntoWn_, *EdKontoMa_;
+    QLineEdit* edKtoPotw_;
+    QCheckBox* CBJakiMC_;
     QPushButton *BitBtn2_, *btnSprBilans_, *Button4_, *btnVTresc_;
     bool resolvingAccount_ = false;
 
@@ -210,6 +233,7 @@ private:
     QPushButton *bGTU_, *bJPK_, *btnKonto_, *btnDekr5_, *Button1_, *btnZaliczka_, *Button2_, *Button3_,
         *BitBtn13_;
     QCheckBox* tylkoVAT_;
+    QPlainTextEdit* Memo1_;
     QWidget* pRaty_;
     widgets::DBGrid* XDBGrid1_;
     widgets::DateEdit* eData_;

@@ -41,7 +41,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <functional>
 #include <map>
 
@@ -69,10 +71,12 @@ protected:
             if ((key == Qt::Key_Return || key == Qt::Key_Enter) && onEnterKey.count(o)) run(onEnterKey);
         } else if (e->type() == QEvent::MouseButtonPress) {
             run(onClick);
-        } else if (e->type() == QEvent::FocusIn) {
-            run(onFocusIn);
-        } else if (e->type() == QEvent::FocusOut) {
-            run(onFocusOut);
+        } else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
+            // Another window or a popup taking the focus for a while is not
+            // entering or leaving a field: the field keeps it within the window.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+            run(e->type() == QEvent::FocusIn ? onFocusIn : onFocusOut);
         }
         return false;
     }
@@ -187,6 +191,23 @@ void TfmWprFaktura::buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayo
     Button1_ = widgets::button(this, QStringLiteral("50% VAT i 75% KUP"), "Button1");
     tylkoVAT_ = new QCheckBox(QStringLiteral("Tylko VAT 50%"), this);
     btnZaliczka_ = widgets::button(this, QStringLiteral("Zaliczka prac."), "btnZaliczka");
+    Button1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    Memo1_ = new QPlainTextEdit(this);
+    Memo1_->setObjectName(QStringLiteral("Memo1"));
+    Memo1_->setReadOnly(true);
+    Memo1_->setPlainText(QStringLiteral(
+        "50% VAT i 75% KUP:\n"
+        "- połowa podstawy (DO_OPODAT) i połowa podatku (PODATEK) trafiają do wierszy "
+        "\"bez prawa do odliczenia\", wiersze \"do rozliczenia\" i \"w m-cu\" są zerowane;\n"
+        "- wiersz z opisem \"25% -\" dostaje minus 25% sumy podstawy i nieodliczonej połowy VAT "
+        "na koncie Wn wiersza WAR_23, wiersz \"25% +\" plus te 25%;\n"
+        "- DO_OPODAT zostaje pomniejszone o te 25%.\n"
+        "Tylko VAT 50%: same połowy, jak przed 2019 r.\n"
+        "Wiersze PODATEK, DO_OPODAT i WAR_23 muszą być w szablonie przed wierszami, które zasilają.\n"
+        "Kliknij, aby zamknąć."));
+    Memo1_->hide();
+    Memo1_->viewport()->installEventFilter(keys);
+    root->addWidget(Memo1_);
     buttons->addWidget(btnDekr5_);
     buttons->addWidget(Button1_);
     buttons->addWidget(tylkoVAT_);
@@ -194,6 +215,7 @@ void TfmWprFaktura::buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayo
 
     // The total row of register column 909 stands out in money green.
     grid_->model()->setRowBackground([](const data::DataSet& ds, int row) {
+        if (core::PlainTotalRow()) return QColor();
         const int col = ds.fieldIndex(QStringLiteral("KOL_REJ"));
         if (col < 0 || ds.valueAt(row, col).toInt() != 909) return QColor();
         return QColor(0xC0, 0xDC, 0xC0);
@@ -207,6 +229,12 @@ void TfmWprFaktura::buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayo
     connect(btnKonto_, &QPushButton::clicked, this, &TfmWprFaktura::btnKontoClick);
     connect(btnDekr5_, &QPushButton::clicked, this, &TfmWprFaktura::btnDekr5Click);
     connect(Button1_, &QPushButton::clicked, this, &TfmWprFaktura::Button1Click);
+    connect(Button1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("konto dla 25% +"), this, &TfmWprFaktura::MenuItem2Click);
+        menu.addAction(QStringLiteral("konto dla 25% -"), this, &TfmWprFaktura::kontodla251Click);
+        menu.exec(Button1_->mapToGlobal(at));
+    });
     connect(btnZaliczka_, &QPushButton::clicked, this, &TfmWprFaktura::btnZaliczkaClick);
     connect(edNrPk_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
@@ -224,13 +252,16 @@ void TfmWprFaktura::buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayo
     keys->onFocusOut[edNrPk_] = [this] { lbF7Pk_->hide(); };
     keys->onFocusIn[dbeNUMFAK_] = [this] { dbeNUMFAKEnter(); };
     keys->onFocusOut[cbxFV_] = [this] { cbxFVExit(); };
+    keys->onFocusOut[edDataFaktury_] = [this] { edDataFakturyExit(); };
     keys->onFocusOut[edDataZakupu_] = [this] { edDataZakupuExit(); };
     keys->onFocusOut[edDataWplywu_] = [this] { edDataWplywuExit(); };
     keys->onFocusIn[edDataPOP_] = [this] { edDataPOPEnter(); };
     keys->onFocusOut[edDataPOP_] = [this] { edDataPOPExit(); };
     keys->onClick[statuVat_] = [this] { statuVatClick(); };
-    for (QObject* o : std::initializer_list<QObject*>{edDni_, dbeNR_PZ_, edNrPk_, dbeNUMFAK_, cbxFV_,
-                                                      edDataZakupu_, edDataWplywu_, edDataPOP_, statuVat_})
+    keys->onClick[Memo1_->viewport()] = [this] { Memo1Click(); };
+    for (QObject* o :
+         std::initializer_list<QObject*>{edDni_, dbeNR_PZ_, edNrPk_, dbeNUMFAK_, cbxFV_, edDataFaktury_,
+                                         edDataZakupu_, edDataWplywu_, edDataPOP_, statuVat_})
         o->installEventFilter(keys);
 }
 
@@ -362,15 +393,20 @@ void TfmWprFaktura::SetTaxObligationDate() {
     if (d.isValid()) edDataPOP_->setDate(d);
 }
 
+void TfmWprFaktura::edDataFakturyExit() {
+    if (model_->IsNewInvoice) SetPaymentDueDate();
+}
+
 void TfmWprFaktura::edDataZakupuExit() {
-    // The due date follows the dates on Enter (the keyboard flow of the window).
     if (model_->IsNewInvoice && !model_->HandlesPopDate) SetVatRegisterMonth();
+    if (model_->IsNewInvoice) SetPaymentDueDate();
     ApplyRateRowFilter();
 }
 
 void TfmWprFaktura::edDataWplywuExit() {
-    if (model_->IsNewInvoice) SetTaxObligationDate();
+    if (model_->IsNewInvoice || core::RecomputesTaxDateOnCorrection()) SetTaxObligationDate();
     if (!model_->purchase() && model_->IsNewInvoice) SetVatRegisterMonth();
+    if (model_->IsNewInvoice) SetPaymentDueDate();
     if (!model_->purchase()) ApplyRateRowFilter();
 }
 
@@ -444,7 +480,7 @@ void TfmWprFaktura::ChooseReceiptDocuments() {
     entry::TakeReceipts(*model_, core::dmBazaFB().IBDatabaseZORV(), packages, core::interaction());
     dbeNR_PZ_->setText(model_->header.text(QStringLiteral("NR_PZ")));
     lbInfoPzty_->setText(model_->receiptInfo);
-    grid_->setFocus();
+    grid_->view()->setFocus();
 }
 
 void TfmWprFaktura::ChooseBookingOrders() {
@@ -507,12 +543,25 @@ void TfmWprFaktura::btnDekr5Click() {
     if (!ledger::hasDmAutoKsiegowanie()) return;
     entry::Team5Distribution team(ledger::dmAutoKsiegowanie(), core::dmFBDane().TblRzVat());
     team.Run();
-    grid_->setFocus();
+    grid_->view()->setFocus();
 }
 
 void TfmWprFaktura::Button1Click() {
+    Memo1_->show();
     entry::SplitCarCostVat(core::dmFBDane().TblRzVat(), model_->decree.values, tylkoVAT_->isChecked());
-    grid_->setFocus();
+    grid_->view()->setFocus();
+}
+
+void TfmWprFaktura::MenuItem2Click() {
+    entry::EditCar25Account(core::interaction(), true, model_->Account25Plus);
+}
+
+void TfmWprFaktura::kontodla251Click() {
+    entry::EditCar25Account(core::interaction(), false, model_->Account25Minus);
+}
+
+void TfmWprFaktura::Memo1Click() {
+    Memo1_->hide();
 }
 
 void TfmWprFaktura::btnZaliczkaClick() {
@@ -526,7 +575,7 @@ void TfmWprFaktura::btnZaliczkaClick() {
     if (!chosen) return;
     const int kod = static_cast<int>(l.ds.value(QStringLiteral("KOD")).toInt());
     entry::ApplyEmployeeAdvance(core::dmFBDane().TblRzVat(), entry::EmployeeAdvanceAccount(kod));
-    grid_->setFocus();
+    grid_->view()->setFocus();
 }
 
 } // namespace registers

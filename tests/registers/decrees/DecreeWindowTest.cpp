@@ -4,6 +4,7 @@
 // compared as PDF text with a reviewed reference.
 #include "app/fGlMenu.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "core/users/dDM.h"
@@ -68,6 +69,23 @@ TEST_F(DecreeBrowserWindow, SumsDifferenceAndTheCancelledInvoice) {
     const int row = w->browser().invoices().recNo();
     const QModelIndex cell = w->registerGrid()->model()->index(row, 0);
     EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+}
+
+// Two positions of one invoice number, date and contractor: matched by
+// position under the installation's option, each shows only its own lines.
+TEST_F(DecreeBrowserWindow, LinesMatchedByRegisterPositionUnderTheOption) {
+    balancedPurchase(5001, QStringLiteral("FV/1"));
+    balancedPurchase(5002, QStringLiteral("FV/1"));
+    for (const bool byPosition : {false, true}) {
+        SCOPED_TRACE(byPosition);
+        core::setProfileOption(QStringLiteral("MatchesDecreesByRegisterPosition"), byPosition);
+        registers::TfmVRejZakDekrety* w = registers::TfmVRejZakDekrety::pokaz();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(moveTo(*w, 5002));
+        EXPECT_EQ(w->debitSum()->text(), byPosition ? QStringLiteral("123.00") : QStringLiteral("246.00"));
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DecreeBrowserWindow, TheInvoicesDecreePrintout) {
