@@ -101,8 +101,10 @@ fb::Params withRegister(fb::Params p, int registerNo) {
 // Rows of several registers split by REJ, each register's rows in their order.
 QHash<int, Rows> splitByRegister(Rows all) {
     QHash<int, Rows> out;
+    const int reg = all.index(QStringLiteral("REJ"));
     for (size_t i = 0; i < all.rows.size(); ++i) {
-        Rows& t = out[all.integer(i, QStringLiteral("REJ"))];
+        const fb::Value& v = all.rows[i][static_cast<size_t>(reg)];
+        Rows& t = out[v.isNull() ? 0 : static_cast<int>(v.toInt())];
         if (t.names.isEmpty()) {
             t.names = all.names;
             t.types = all.types;
@@ -156,25 +158,27 @@ void logCondition(core::TdmBazaFB& dm, const Choices& c, const QString& statemen
     }
 }
 
+// The subtotal rows go through one prepared insert, reused for every row.
 class SubtotalWriter {
 public:
     SubtotalWriter(fb::Database& db, fb::Transaction& tr, int nameWidth)
-        : db_(db), tr_(tr), width_(nameWidth) {}
+        : insert_(db, tr), width_(nameWidth) {
+        insert_.setSql(QStringLiteral("INSERT INTO TEMP_WYDRFK11(REJ,NAZWA,KWOTA_WN,KWOTA_MA,OPIS,LP) "
+                                      "VALUES(?,?,?,?,?,?)"));
+        insert_.prepare();
+    }
     void operator()(const SubtotalRow& r) {
-        fb::execute(db_, tr_,
-                    QStringLiteral("INSERT INTO TEMP_WYDRFK11(REJ,NAZWA,KWOTA_WN,KWOTA_MA,OPIS,LP) "
-                                   "VALUES(:REJ,:NAZWA,:KWOTA_WN,:KWOTA_MA,:OPIS,:LP)"),
-                    {{QStringLiteral("REJ"), r.registerNo},
-                     {QStringLiteral("NAZWA"), cut(r.name, width_)},
-                     {QStringLiteral("KWOTA_WN"), r.debit},
-                     {QStringLiteral("KWOTA_MA"), r.credit},
-                     {QStringLiteral("OPIS"), r.description},
-                     {QStringLiteral("LP"), ++lp_}});
+        insert_.setParam(0, r.registerNo);
+        insert_.setParam(1, cut(r.name, width_));
+        insert_.setParam(2, r.debit);
+        insert_.setParam(3, r.credit);
+        insert_.setParam(4, r.description);
+        insert_.setParam(5, ++lp_);
+        insert_.execute();
     }
 
 private:
-    fb::Database& db_;
-    fb::Transaction& tr_;
+    fb::Query insert_;
     int width_;
     int lp_ = 0;
 };
@@ -377,19 +381,21 @@ SumsPrintout PrepareSumsPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
         fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK11"));
         fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK14"));
         SubtotalWriter writer(tdb, tr, 30);
+        fb::Query pool(tdb, tr);
+        pool.setSql(
+            QStringLiteral("INSERT INTO TEMP_WYDRFK14(REJ,KONTO,KWOTA_WN,KWOTA_MA) VALUES(-1,?,?,?)"));
+        pool.prepare();
         int done = 0;
         for (int reg : c.registers) {
             report(c, processing(reg), done++);
-            const Rows accounts = accountsByRegister.value(reg);
-            for (size_t i = 0; i < accounts.rows.size(); ++i)
-                fb::execute(tdb, tr,
-                            QStringLiteral("INSERT INTO TEMP_WYDRFK14(REJ,KONTO,KWOTA_WN,KWOTA_MA) "
-                                           "VALUES(:REJ,:KONTO,:KWOTA_WN,:KWOTA_MA)"),
-                            {{QStringLiteral("REJ"), -1},
-                             {QStringLiteral("KONTO"), accounts.text(i, QStringLiteral("KONTO"))},
-                             {QStringLiteral("KWOTA_WN"), accounts.money(i, QStringLiteral("KWOTA_WN"))},
-                             {QStringLiteral("KWOTA_MA"), accounts.money(i, QStringLiteral("KWOTA_MA"))}});
-            subtotals::WriteSubtotalRows(accountsOf(accounts), patterns, c.accountMode, chosen, reg,
+            const std::vector<subtotals::AccountSums> accounts = accountsOf(accountsByRegister.value(reg));
+            for (const subtotals::AccountSums& a : accounts) {
+                pool.setParam(0, a.account);
+                pool.setParam(1, a.debit);
+                pool.setParam(2, a.credit);
+                pool.execute();
+            }
+            subtotals::WriteSubtotalRows(accounts, patterns, c.accountMode, chosen, reg,
                                          registers.value(reg).name, std::ref(writer));
         }
         report(c, QStringLiteral("Podsumowanie ..."), done);
