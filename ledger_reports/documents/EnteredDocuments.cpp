@@ -2,6 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/model/DefinicjaTabeli.h"
+#include "base/types/Win1250.h"
 #include "core/db/SqlNames.h"
 #include "core/db/TypedStatements.h"
 #include "core/db/dBazaFB.h"
@@ -14,6 +15,7 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <algorithm>
 #include <stdexcept>
 
 namespace ledger_reports::documents {
@@ -130,6 +132,48 @@ std::vector<subtotals::AccountSums> accountsOf(const Rows& r) {
     for (size_t i = 0; i < r.rows.size(); ++i)
         out.push_back({r.text(i, QStringLiteral("KONTO")), r.money(i, QStringLiteral("KWOTA_WN")),
                        r.money(i, QStringLiteral("KWOTA_MA"))});
+    return out;
+}
+
+// The accounts of a register with their sums, from its lines, ordered as
+// the server orders the column: by its WIN1250 bytes, trailing blanks not
+// counting, no account first. The lines are read anyway, so the month is not
+// read a second time for the sums.
+std::vector<subtotals::AccountSums> accountsFromLines(const Rows& lines) {
+    struct Sums {
+        QByteArray order;
+        QString account;
+        Money debit, credit;
+    };
+    const int konto = lines.index(QStringLiteral("KONTO"));
+    const int wn = lines.index(QStringLiteral("KWOTA_WN"));
+    const int ma = lines.index(QStringLiteral("KWOTA_MA"));
+    std::vector<Sums> sums;
+    QHash<QByteArray, size_t> at;
+    for (const std::vector<fb::Value>& row : lines.rows) {
+        const fb::Value& k = row[static_cast<size_t>(konto)];
+        QString text = k.isNull() ? QString() : k.toString();
+        qsizetype n = text.size();
+        while (n > 0 && text.at(n - 1) == u' ')
+            --n;
+        text.truncate(n);
+        // A leading byte keeps the lines without an account apart and first.
+        const QByteArray key =
+            (k.isNull() ? QByteArray(1, '\0') : QByteArray(1, '\1')) + core::encodeWin1250(text);
+        auto it = at.constFind(key);
+        if (it == at.cend()) {
+            it = at.insert(key, sums.size());
+            sums.push_back({key, text.trimmed(), Money(), Money()});
+        }
+        Sums& s = sums[*it];
+        s.debit += moneyOf(row[static_cast<size_t>(wn)]);
+        s.credit += moneyOf(row[static_cast<size_t>(ma)]);
+    }
+    std::sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) { return a.order < b.order; });
+    std::vector<subtotals::AccountSums> out;
+    out.reserve(sums.size());
+    for (Sums& s : sums)
+        out.push_back({std::move(s.account), s.debit, s.credit});
     return out;
 }
 
@@ -311,7 +355,16 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
     subtotals::TDefinicjaAlgorytmuSumowania patterns;
     patterns.Load(db);
     const QHash<int, RegisterInfo> registers = readRegisters(db);
-    const QHash<int, Rows> accountsByRegister = readByRegister(db, accountsSql(y, sel), sel, c);
+    // An account without a monthly-balance row of the month still prints its
+    // lines. The lines are selected in a derived table, so that a typed
+    // condition sees the ledger columns alone, as in the accounts query,
+    // and a column both tables have (KONTO, ROKMC) is not ambiguous.
+    const QString linesSql =
+        QStringLiteral("Select F.REJ,F.LP_REJ,F.KONTO,F.KWOTA_WN,F.KWOTA_MA,F.DATA,F.NR_DOWODU,F.NUMFAK,"
+                       "F.NR_DOK,F.DATA_FAKTURY,F.DATA_WPLYWU,F.TRESC,M.NAZWA from (Select * from FK_") +
+        y + QStringLiteral(" Where ") + sel.where + QStringLiteral(") F LEFT JOIN FKMIES") + y +
+        QStringLiteral(" M ON F.KONTO=M.KONTO AND M.ROKMC=F.ROKMC") + LinesOrder(c.sorting);
+    QHash<int, Rows> linesByRegister = readByRegister(db, linesSql, sel, c);
 
     temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(50));
     temp.PrepareTempTable(kRegisterTable, registerDefinition());
@@ -325,11 +378,14 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
         int done = 0;
         for (int reg : c.registers) {
             report(c, processing(reg), done++);
-            const Rows accounts = accountsByRegister.value(reg);
+            const auto lines = linesByRegister.constFind(reg);
+            const std::vector<subtotals::AccountSums> accounts = lines == linesByRegister.cend()
+                                                                     ? std::vector<subtotals::AccountSums>{}
+                                                                     : accountsFromLines(*lines);
             const QString name = registers.value(reg).name;
             fb::execute(tdb, tr, QStringLiteral("INSERT INTO TEMP_WYDRFK12(REJ,NAZWA) VALUES(:REJ,:NAZWA)"),
                         {{QStringLiteral("REJ"), reg}, {QStringLiteral("NAZWA"), cut(name, 30)}});
-            subtotals::WriteSubtotalRows(accountsOf(accounts), patterns, c.accountMode, chosen, reg, name,
+            subtotals::WriteSubtotalRows(accounts, patterns, c.accountMode, chosen, reg, name,
                                          std::ref(writer));
         }
     });
@@ -340,16 +396,6 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
     out.sorting = c.sorting;
     const Rows regs =
         ledger::printouts::ReadRows(tdb, QStringLiteral("Select rej,nazwa from TEMP_WYDRFK12 Order by rej"));
-    // An account without a monthly-balance row of the month still prints its
-    // lines. The lines are selected in a derived table, so that a typed
-    // condition sees the ledger columns alone, as in the accounts query,
-    // and a column both tables have (KONTO, ROKMC) is not ambiguous.
-    const QString linesSql =
-        QStringLiteral("Select F.REJ,F.LP_REJ,F.KONTO,F.KWOTA_WN,F.KWOTA_MA,F.DATA,F.NR_DOWODU,F.NUMFAK,"
-                       "F.NR_DOK,F.DATA_FAKTURY,F.DATA_WPLYWU,F.TRESC,M.NAZWA from (Select * from FK_") +
-        y + QStringLiteral(" Where ") + sel.where + QStringLiteral(") F LEFT JOIN FKMIES") + y +
-        QStringLiteral(" M ON F.KONTO=M.KONTO AND M.ROKMC=F.ROKMC") + LinesOrder(c.sorting);
-    QHash<int, Rows> linesByRegister = readByRegister(db, linesSql, sel, c);
     for (size_t i = 0; i < regs.rows.size(); ++i) {
         RegisterPage p;
         p.registerNo = regs.integer(i, QStringLiteral("REJ"));
