@@ -2,6 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/model/DefinicjaTabeli.h"
+#include "base/types/Win1250.h"
 #include "core/db/SqlNames.h"
 #include "core/db/TypedStatements.h"
 #include "core/db/dBazaFB.h"
@@ -14,6 +15,7 @@
 #include "platform/db/Query.h"
 
 #include <QHash>
+#include <algorithm>
 #include <stdexcept>
 
 namespace ledger_reports::documents {
@@ -101,8 +103,10 @@ fb::Params withRegister(fb::Params p, int registerNo) {
 // Rows of several registers split by REJ, each register's rows in their order.
 QHash<int, Rows> splitByRegister(Rows all) {
     QHash<int, Rows> out;
+    const int reg = all.index(QStringLiteral("REJ"));
     for (size_t i = 0; i < all.rows.size(); ++i) {
-        Rows& t = out[all.integer(i, QStringLiteral("REJ"))];
+        const fb::Value& v = all.rows[i][static_cast<size_t>(reg)];
+        Rows& t = out[v.isNull() ? 0 : static_cast<int>(v.toInt())];
         if (t.names.isEmpty()) {
             t.names = all.names;
             t.types = all.types;
@@ -131,6 +135,48 @@ std::vector<subtotals::AccountSums> accountsOf(const Rows& r) {
     return out;
 }
 
+// The accounts of a register with their sums, from its lines, ordered as
+// the server orders the column: by its WIN1250 bytes, trailing blanks not
+// counting, no account first. The lines are read anyway, so the month is not
+// read a second time for the sums.
+std::vector<subtotals::AccountSums> accountsFromLines(const Rows& lines) {
+    struct Sums {
+        QByteArray order;
+        QString account;
+        Money debit, credit;
+    };
+    const int konto = lines.index(QStringLiteral("KONTO"));
+    const int wn = lines.index(QStringLiteral("KWOTA_WN"));
+    const int ma = lines.index(QStringLiteral("KWOTA_MA"));
+    std::vector<Sums> sums;
+    QHash<QByteArray, size_t> at;
+    for (const std::vector<fb::Value>& row : lines.rows) {
+        const fb::Value& k = row[static_cast<size_t>(konto)];
+        QString text = k.isNull() ? QString() : k.toString();
+        qsizetype n = text.size();
+        while (n > 0 && text.at(n - 1) == u' ')
+            --n;
+        text.truncate(n);
+        // A leading byte keeps the lines without an account apart and first.
+        const QByteArray key =
+            (k.isNull() ? QByteArray(1, '\0') : QByteArray(1, '\1')) + core::encodeWin1250(text);
+        auto it = at.constFind(key);
+        if (it == at.cend()) {
+            it = at.insert(key, sums.size());
+            sums.push_back({key, text.trimmed(), Money(), Money()});
+        }
+        Sums& s = sums[*it];
+        s.debit += moneyOf(row[static_cast<size_t>(wn)]);
+        s.credit += moneyOf(row[static_cast<size_t>(ma)]);
+    }
+    std::sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) { return a.order < b.order; });
+    std::vector<subtotals::AccountSums> out;
+    out.reserve(sums.size());
+    for (Sums& s : sums)
+        out.push_back({std::move(s.account), s.debit, s.credit});
+    return out;
+}
+
 void report(const Choices& c, const QString& activity, int done) {
     if (c.progress) c.progress(activity, done, static_cast<int>(c.registers.size()));
 }
@@ -156,25 +202,27 @@ void logCondition(core::TdmBazaFB& dm, const Choices& c, const QString& statemen
     }
 }
 
+// The subtotal rows go through one prepared insert, reused for every row.
 class SubtotalWriter {
 public:
     SubtotalWriter(fb::Database& db, fb::Transaction& tr, int nameWidth)
-        : db_(db), tr_(tr), width_(nameWidth) {}
+        : insert_(db, tr), width_(nameWidth) {
+        insert_.setSql(QStringLiteral("INSERT INTO TEMP_WYDRFK11(REJ,NAZWA,KWOTA_WN,KWOTA_MA,OPIS,LP) "
+                                      "VALUES(?,?,?,?,?,?)"));
+        insert_.prepare();
+    }
     void operator()(const SubtotalRow& r) {
-        fb::execute(db_, tr_,
-                    QStringLiteral("INSERT INTO TEMP_WYDRFK11(REJ,NAZWA,KWOTA_WN,KWOTA_MA,OPIS,LP) "
-                                   "VALUES(:REJ,:NAZWA,:KWOTA_WN,:KWOTA_MA,:OPIS,:LP)"),
-                    {{QStringLiteral("REJ"), r.registerNo},
-                     {QStringLiteral("NAZWA"), cut(r.name, width_)},
-                     {QStringLiteral("KWOTA_WN"), r.debit},
-                     {QStringLiteral("KWOTA_MA"), r.credit},
-                     {QStringLiteral("OPIS"), r.description},
-                     {QStringLiteral("LP"), ++lp_}});
+        insert_.setParam(0, r.registerNo);
+        insert_.setParam(1, cut(r.name, width_));
+        insert_.setParam(2, r.debit);
+        insert_.setParam(3, r.credit);
+        insert_.setParam(4, r.description);
+        insert_.setParam(5, ++lp_);
+        insert_.execute();
     }
 
 private:
-    fb::Database& db_;
-    fb::Transaction& tr_;
+    fb::Query insert_;
     int width_;
     int lp_ = 0;
 };
@@ -307,7 +355,16 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
     subtotals::TDefinicjaAlgorytmuSumowania patterns;
     patterns.Load(db);
     const QHash<int, RegisterInfo> registers = readRegisters(db);
-    const QHash<int, Rows> accountsByRegister = readByRegister(db, accountsSql(y, sel), sel, c);
+    // An account without a monthly-balance row of the month still prints its
+    // lines. The lines are selected in a derived table, so that a typed
+    // condition sees the ledger columns alone, as in the accounts query,
+    // and a column both tables have (KONTO, ROKMC) is not ambiguous.
+    const QString linesSql =
+        QStringLiteral("Select F.REJ,F.LP_REJ,F.KONTO,F.KWOTA_WN,F.KWOTA_MA,F.DATA,F.NR_DOWODU,F.NUMFAK,"
+                       "F.NR_DOK,F.DATA_FAKTURY,F.DATA_WPLYWU,F.TRESC,M.NAZWA from (Select * from FK_") +
+        y + QStringLiteral(" Where ") + sel.where + QStringLiteral(") F LEFT JOIN FKMIES") + y +
+        QStringLiteral(" M ON F.KONTO=M.KONTO AND M.ROKMC=F.ROKMC") + LinesOrder(c.sorting);
+    QHash<int, Rows> linesByRegister = readByRegister(db, linesSql, sel, c);
 
     temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(50));
     temp.PrepareTempTable(kRegisterTable, registerDefinition());
@@ -321,11 +378,14 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
         int done = 0;
         for (int reg : c.registers) {
             report(c, processing(reg), done++);
-            const Rows accounts = accountsByRegister.value(reg);
+            const auto lines = linesByRegister.constFind(reg);
+            const std::vector<subtotals::AccountSums> accounts = lines == linesByRegister.cend()
+                                                                     ? std::vector<subtotals::AccountSums>{}
+                                                                     : accountsFromLines(*lines);
             const QString name = registers.value(reg).name;
             fb::execute(tdb, tr, QStringLiteral("INSERT INTO TEMP_WYDRFK12(REJ,NAZWA) VALUES(:REJ,:NAZWA)"),
                         {{QStringLiteral("REJ"), reg}, {QStringLiteral("NAZWA"), cut(name, 30)}});
-            subtotals::WriteSubtotalRows(accountsOf(accounts), patterns, c.accountMode, chosen, reg, name,
+            subtotals::WriteSubtotalRows(accounts, patterns, c.accountMode, chosen, reg, name,
                                          std::ref(writer));
         }
     });
@@ -336,16 +396,6 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
     out.sorting = c.sorting;
     const Rows regs =
         ledger::printouts::ReadRows(tdb, QStringLiteral("Select rej,nazwa from TEMP_WYDRFK12 Order by rej"));
-    // An account without a monthly-balance row of the month still prints its
-    // lines. The lines are selected in a derived table, so that a typed
-    // condition sees the ledger columns alone, as in the accounts query,
-    // and a column both tables have (KONTO, ROKMC) is not ambiguous.
-    const QString linesSql =
-        QStringLiteral("Select F.REJ,F.LP_REJ,F.KONTO,F.KWOTA_WN,F.KWOTA_MA,F.DATA,F.NR_DOWODU,F.NUMFAK,"
-                       "F.NR_DOK,F.DATA_FAKTURY,F.DATA_WPLYWU,F.TRESC,M.NAZWA from (Select * from FK_") +
-        y + QStringLiteral(" Where ") + sel.where + QStringLiteral(") F LEFT JOIN FKMIES") + y +
-        QStringLiteral(" M ON F.KONTO=M.KONTO AND M.ROKMC=F.ROKMC") + LinesOrder(c.sorting);
-    QHash<int, Rows> linesByRegister = readByRegister(db, linesSql, sel, c);
     for (size_t i = 0; i < regs.rows.size(); ++i) {
         RegisterPage p;
         p.registerNo = regs.integer(i, QStringLiteral("REJ"));
@@ -377,19 +427,21 @@ SumsPrintout PrepareSumsPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
         fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK11"));
         fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK14"));
         SubtotalWriter writer(tdb, tr, 30);
+        fb::Query pool(tdb, tr);
+        pool.setSql(
+            QStringLiteral("INSERT INTO TEMP_WYDRFK14(REJ,KONTO,KWOTA_WN,KWOTA_MA) VALUES(-1,?,?,?)"));
+        pool.prepare();
         int done = 0;
         for (int reg : c.registers) {
             report(c, processing(reg), done++);
-            const Rows accounts = accountsByRegister.value(reg);
-            for (size_t i = 0; i < accounts.rows.size(); ++i)
-                fb::execute(tdb, tr,
-                            QStringLiteral("INSERT INTO TEMP_WYDRFK14(REJ,KONTO,KWOTA_WN,KWOTA_MA) "
-                                           "VALUES(:REJ,:KONTO,:KWOTA_WN,:KWOTA_MA)"),
-                            {{QStringLiteral("REJ"), -1},
-                             {QStringLiteral("KONTO"), accounts.text(i, QStringLiteral("KONTO"))},
-                             {QStringLiteral("KWOTA_WN"), accounts.money(i, QStringLiteral("KWOTA_WN"))},
-                             {QStringLiteral("KWOTA_MA"), accounts.money(i, QStringLiteral("KWOTA_MA"))}});
-            subtotals::WriteSubtotalRows(accountsOf(accounts), patterns, c.accountMode, chosen, reg,
+            const std::vector<subtotals::AccountSums> accounts = accountsOf(accountsByRegister.value(reg));
+            for (const subtotals::AccountSums& a : accounts) {
+                pool.setParam(0, a.account);
+                pool.setParam(1, a.debit);
+                pool.setParam(2, a.credit);
+                pool.execute();
+            }
+            subtotals::WriteSubtotalRows(accounts, patterns, c.accountMode, chosen, reg,
                                          registers.value(reg).name, std::ref(writer));
         }
         report(c, QStringLiteral("Podsumowanie ..."), done);

@@ -4,6 +4,8 @@
 #include "core/texts/PrintoutCaptions.h"
 #include "ledger_reports/documents/EnteredDocuments.h"
 
+#include <QHash>
+
 namespace ledger_reports::documents {
 
 namespace {
@@ -42,6 +44,22 @@ void pageHeader(report::Report& r, const QString& operatorLabel, bool firmFirst)
     ledger::printouts::AddProgramSignature(ph, pw, 12);
 }
 
+// Dates as printed, each formatted once: a month's lines share a few dozen dates.
+class DateTexts {
+public:
+    QString text(const fb::Value& v) {
+        if (v.isNull()) return {};
+        const QDate d = v.toDate();
+        if (!d.isValid()) return Dmy(v);
+        auto it = texts_.constFind(d.toJulianDay());
+        if (it == texts_.cend()) it = texts_.insert(d.toJulianDay(), Dmy(v));
+        return *it;
+    }
+
+private:
+    QHash<qint64, QString> texts_;
+};
+
 } // namespace
 
 // One register: its lines with the group sums, the register total and its subtotal rows.
@@ -57,6 +75,7 @@ TfmQRwDokFk::TfmQRwDokFk(FullPrintout printout) : printout_(std::move(printout))
     composite_.title = printout_.title;
     const Sorting sorting = printout_.sorting;
     bool first = true;
+    DateTexts dates;
     for (const RegisterPage& reg : printout_.registers) {
         auto page = std::make_unique<Page>();
         Page* pg = page.get();
@@ -75,37 +94,53 @@ TfmQRwDokFk::TfmQRwDokFk(FullPrintout printout) : printout_(std::move(printout))
         src.addField(QStringLiteral("KWOTA_WN"), FieldType::Number);
         src.addField(QStringLiteral("KWOTA_MA"), FieldType::Number);
         const Rows& l = reg.lines;
-        for (size_t i = 0; i < l.rows.size(); ++i) {
-            const QString account = l.text(i, QStringLiteral("KONTO"));
+        // The columns are found once; the lines of a register run to tens of thousands.
+        const int iKonto = l.index(QStringLiteral("KONTO")), iNazwa = l.index(QStringLiteral("NAZWA")),
+                  iData = l.index(QStringLiteral("DATA")), iDowod = l.index(QStringLiteral("NR_DOWODU")),
+                  iDok = l.index(QStringLiteral("NR_DOK")), iFaktura = l.index(QStringLiteral("NUMFAK")),
+                  iDataFakt = l.index(QStringLiteral("DATA_FAKTURY")),
+                  iTresc = l.index(QStringLiteral("TRESC")), iWn = l.index(QStringLiteral("KWOTA_WN")),
+                  iMa = l.index(QStringLiteral("KWOTA_MA"));
+        for (const std::vector<fb::Value>& row : l.rows) {
+            const auto value = [&row](int i) -> const fb::Value& {
+                static const fb::Value none;
+                return i < 0 ? none : row[static_cast<size_t>(i)];
+            };
+            const auto text = [&value](int i) {
+                const fb::Value& v = value(i);
+                return v.isNull() ? QString() : v.toString().trimmed();
+            };
+            const auto amount = [&value](int i) {
+                const fb::Value& v = value(i);
+                return v.isNull() ? Money() : v.toMoney();
+            };
+            const QString account = text(iKonto);
+            const QString date = dates.text(value(iData));
+            const QString voucher = text(iDowod);
+            const QString document = text(iDok);
             QString key;
             switch (sorting) {
             case Sorting::Voucher:
-                key = l.text(i, QStringLiteral("NR_DOWODU"));
+                key = voucher;
                 break;
             case Sorting::Document:
-                key = l.text(i, QStringLiteral("NR_DOK"));
+                key = document;
                 break;
             case Sorting::Account:
                 key = account;
                 break;
             case Sorting::DateDocument:
-                key = Dmy(l.at(i, QStringLiteral("DATA")));
+                key = date;
                 break;
             case Sorting::Invoice:
-                key =
-                    Dmy(l.at(i, QStringLiteral("DATA_FAKTURY"))) + u'|' + l.text(i, QStringLiteral("NUMFAK"));
+                key = dates.text(value(iDataFakt)) + u'|' + text(iFaktura);
                 break;
             }
-            src.addRow({fb::Value(account), fb::Value(l.text(i, QStringLiteral("NAZWA"))),
-                        fb::Value(Dmy(l.at(i, QStringLiteral("DATA")))),
-                        fb::Value(l.text(i, QStringLiteral("NR_DOWODU"))),
-                        fb::Value(additional ? l.text(i, QStringLiteral("TRESC"))
-                                             : l.text(i, QStringLiteral("NR_DOK"))),
-                        fb::Value(additional ? QString() : l.text(i, QStringLiteral("NUMFAK"))),
-                        fb::Value(additional ? QString() : Dmy(l.at(i, QStringLiteral("DATA_FAKTURY")))),
-                        fb::Value(key), fb::Value(account.left(3)),
-                        fb::Value(l.money(i, QStringLiteral("KWOTA_WN"))),
-                        fb::Value(l.money(i, QStringLiteral("KWOTA_MA")))});
+            src.addRow({fb::Value(account), fb::Value(text(iNazwa)), fb::Value(date), fb::Value(voucher),
+                        fb::Value(additional ? text(iTresc) : document),
+                        fb::Value(additional ? QString() : text(iFaktura)),
+                        fb::Value(additional ? QString() : dates.text(value(iDataFakt))), fb::Value(key),
+                        fb::Value(account.left(3)), fb::Value(amount(iWn)), fb::Value(amount(iMa))});
         }
         r.setDataSource(&src);
 

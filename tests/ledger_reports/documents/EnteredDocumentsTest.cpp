@@ -209,6 +209,31 @@ TEST_F(EnteredDocuments, SumsOnlyPoolsEveryChosenRegister) {
                            "999999|SUMA KONT 490|0.00|7.00"}));
 }
 
+// The full printout sums each register's accounts from the lines it reads;
+// the sums-only printout has the server group them. Lines whose order
+// (by voucher) is not the accounts' order, and accounts with several lines,
+// must give the same subtotal rows both ways.
+TEST_F(EnteredDocuments, FullPrintoutSubtotalsMatchTheServersAccountSums) {
+    month();
+    entry({10, QStringLiteral("402-01"), 1, 0, QStringLiteral("A0"), 4});
+    entry({10, QStringLiteral("201-02-1"), 0, 333, QStringLiteral("A1"), 5});
+    entry({10, QStringLiteral("201-01-1"), 0, 44, QStringLiteral("Z9"), 6});
+    entry({20, QStringLiteral("490"), 0, 5, QStringLiteral("A0"), 2});
+    const QString rows =
+        QStringLiteral("SELECT REJ, TRIM(OPIS), KWOTA_WN, KWOTA_MA FROM TEMP_WYDRFK11 WHERE REJ<>999999 "
+                       "ORDER BY REJ, LP");
+    Choices c = choose({10, 20});
+    ASSERT_TRUE(PrintEnteredDocuments(dm(), *temp_, c));
+    const QStringList full = workRows(rows);
+    c.sumsOnly = true;
+    ASSERT_TRUE(PrintEnteredDocuments(dm(), *temp_, c));
+    EXPECT_EQ(full, workRows(rows));
+    EXPECT_EQ(full, (QStringList{"10|SUMA KONT 201-01-x|0.00|125.44", "10|SUMA KONT 201-02-x|0.00|3.33",
+                                 "10|SUMA KONT 201-xx-x|0.00|128.77", "10|SUMA KONT 401-xx|100.00|0.00",
+                                 "10|SUMA KONT 402-xx|25.01|0.00", "20|SUMA KONT 401-xx|7.00|0.00",
+                                 "20|SUMA KONT 490|0.00|7.05"}));
+}
+
 TEST_F(EnteredDocuments, RefusedConditionPrintsNothingAndIsLogged) {
     month();
     Choices c = choose({10});
