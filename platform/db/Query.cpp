@@ -110,6 +110,9 @@ struct Query::Impl {
     IMessageMetadata* outMeta = nullptr;
     IResultSet* cursor = nullptr;
     std::vector<unsigned char> outBuf;
+    // (value offset, null-flag offset) of each output field in outBuf: fixed
+    // for the statement, so read once and not for every field of every row.
+    std::vector<std::pair<unsigned, unsigned>> outOffsets;
     // Input message built from the bound values, kept while its shape fits.
     IMessageMetadata* inMeta = nullptr;
     std::vector<std::pair<int, unsigned>> inShape; // (type, length) per parameter
@@ -213,6 +216,7 @@ void Query::prepare() {
 
 void Query::describe() {
     fields_.clear();
+    impl_->outOffsets.clear();
     IMessageMetadata* m = impl_->outMeta;
     unsigned count = call([&](detail::StatusT* s) { return m->getCount(s); });
     for (unsigned i = 0; i < count; ++i) {
@@ -228,6 +232,8 @@ void Query::describe() {
         f.charset = static_cast<int>(call([&](detail::StatusT* s) { return m->getCharSet(s, i); }));
         f.nullable = call([&](detail::StatusT* s) { return m->isNullable(s, i); });
         fields_.push_back(f);
+        impl_->outOffsets.emplace_back(call([&](detail::StatusT* s) { return m->getOffset(s, i); }),
+                                       call([&](detail::StatusT* s) { return m->getNullOffset(s, i); }));
     }
     impl_->outBuf.assign(call([&](detail::StatusT* s) { return m->getMessageLength(s); }), 0);
     row_.assign(fields_.size(), Value());
@@ -470,14 +476,11 @@ bool Query::next() {
 }
 
 void Query::fetchRow() {
-    IMessageMetadata* m = impl_->outMeta;
     const unsigned char* buf = impl_->outBuf.data();
     IUtil* u = detail::util();
     for (size_t i = 0; i < fields_.size(); ++i) {
         const FieldInfo& f = fields_[i];
-        auto idx = static_cast<unsigned>(i);
-        unsigned off = call([&](detail::StatusT* s) { return m->getOffset(s, idx); });
-        unsigned nullOff = call([&](detail::StatusT* s) { return m->getNullOffset(s, idx); });
+        const auto [off, nullOff] = impl_->outOffsets[i];
         short nullFlag;
         std::memcpy(&nullFlag, buf + nullOff, 2);
         if (nullFlag) {
