@@ -88,20 +88,44 @@ Database& shared() {
     return d;
 }
 
+// Both sides are timed on pages already read: whichever ran first would
+// otherwise pay for the freshly written tables alone.
+void warmUp(Database& d) {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    fb::Transaction tr(d.db(), fb::ReadOnlyOptions());
+    tr.start();
+    for (const QString& y : years()) {
+        fb::Query q(d.db(), tr);
+        q.setSql(QStringLiteral("SELECT COUNT(*), SUM(M.WARTOSC) FROM MAGA") + y +
+                 QStringLiteral(" M LEFT JOIN KARTAS") + y +
+                 QStringLiteral(" A ON M.ASORT=A.ASORT WHERE M.KOD=:KOD"));
+        q.setParam(QStringLiteral("KOD"), kCode);
+        q.open();
+    }
+    tr.commit();
+}
+
+// Reads every row; the first row's value of field, when asked, goes to first.
 int readAll(fb::Database& db, fb::Transaction& tr, const QStringList& sql,
-            const QList<std::pair<QString, fb::Value>>& params) {
+            const QList<std::pair<QString, fb::Value>>& params, const QString& field = {},
+            fb::Value* first = nullptr) {
     fb::Query q(db, tr);
     q.setSql(sql.join(u'\n'));
     for (const auto& [name, value] : params)
         q.setParam(name, value);
     int n = 0;
-    for (q.open(); !q.eof(); q.next())
+    for (q.open(); !q.eof(); q.next()) {
+        if (n == 0 && first) *first = q.field(field);
         ++n;
+    }
     return n;
 }
 
 void BM_TurnoverWindowComputation(benchmark::State& state) {
     Database& d = shared();
+    warmUp(d);
     masterdata::ContractorTurnover t(d.db());
     t.code = kCode;
     t.fromYear = lastYear() - 2;
@@ -118,23 +142,25 @@ void BM_TurnoverWindowComputation(benchmark::State& state) {
 
 void BM_SameStatementsRaw(benchmark::State& state) {
     Database& d = shared();
+    warmUp(d);
     const masterdata::TurnoverStatements s =
         masterdata::BuildTurnoverStatements(years(), masterdata::TurnoverSide::Sale, false);
-    const QString firstYear = QString::number(lastYear() - 2);
-    const QString firstMonth = firstYear + QStringLiteral(".01");
     for (auto _ : state) {
+        // As the window does: each detail follows the first row of its master.
         fb::Transaction tr(d.db(), fb::ReadOnlyOptions());
         tr.start();
-        readAll(d.db(), tr, s.years, {{QStringLiteral("PKOD"), kCode}});
-        const int months = readAll(d.db(), tr, s.months, {{QStringLiteral("PKOD"), kCode}});
-        readAll(d.db(), tr, s.itemsOfYear,
-                {{QStringLiteral("KOD"), kCode}, {QStringLiteral("ROK"), firstYear}});
+        fb::Value year, month, item;
+        readAll(d.db(), tr, s.years, {{QStringLiteral("PKOD"), kCode}}, QStringLiteral("ROK"), &year);
+        const int months =
+            readAll(d.db(), tr, s.months, {{QStringLiteral("PKOD"), kCode}}, QStringLiteral("ROKMC"), &month);
+        readAll(d.db(), tr, s.itemsOfYear, {{QStringLiteral("KOD"), kCode}, {QStringLiteral("ROK"), year}});
         readAll(d.db(), tr, s.itemsOfMonth,
-                {{QStringLiteral("KOD"), kCode}, {QStringLiteral("ROKMC"), firstMonth}});
+                {{QStringLiteral("KOD"), kCode}, {QStringLiteral("ROKMC"), month}}, QStringLiteral("ASORT"),
+                &item);
         readAll(d.db(), tr, s.documents,
                 {{QStringLiteral("KOD"), kCode},
-                 {QStringLiteral("ROKMC"), firstMonth},
-                 {QStringLiteral("ASORT"), QStringLiteral("T7")}});
+                 {QStringLiteral("ROKMC"), month},
+                 {QStringLiteral("ASORT"), item}});
         tr.commit();
         if (months == 0) state.SkipWithError("no month");
     }

@@ -2,7 +2,6 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/interaction/WaitCursor.h"
-#include "core/db/FieldFormats.h"
 #include "core/db/SqlNames.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
@@ -136,8 +135,9 @@ QString ContractorTurnover::Label() const {
 
 bool ContractorTurnover::reopen(data::DataSet& ds) {
     try {
+        // open() applies the display formats itself; formatting again would
+        // only reset the attached grids a second time.
         ds.open();
-        core::FormatFields(ds);
         return true;
     } catch (const fb::Error&) {
         ds.close();
@@ -155,10 +155,16 @@ bool ContractorTurnover::Compute() {
     const QStringList years = TurnoverYears(fromYear, core::GetActiveYear().toInt());
     try {
         tr_->start();
-        // Both tables of every year must be there; their names are then safe to write.
+        // Both tables of every year must be there; their names are then safe
+        // to write. Tables are never dropped, so a year found once is not
+        // looked up again when the window recomputes.
         for (const QString& y : years) {
-            core::checkedYear(db_, *tr_, y, QStringLiteral("MAGA"));
-            checkedYears_ << core::checkedYear(db_, *tr_, y, QStringLiteral("KARTAS"));
+            if (!foundYears_.contains(y)) {
+                core::checkedYear(db_, *tr_, y, QStringLiteral("MAGA"));
+                core::checkedYear(db_, *tr_, y, QStringLiteral("KARTAS"));
+                foundYears_ << y;
+            }
+            checkedYears_ << y;
         }
     } catch (const std::exception&) {
         checkedYears_.clear();
@@ -167,12 +173,20 @@ bool ContractorTurnover::Compute() {
         core::interaction().message(kNoData);
         return false;
     }
-    const TurnoverStatements s = BuildTurnoverStatements(checkedYears_, side, core::ShowsSecondProductName());
-    years_->setSql(s.years);
-    months_->setSql(s.months);
-    itemsOfYear_->setSql(s.itemsOfYear);
-    itemsOfMonth_->setSql(s.itemsOfMonth);
-    documents_->setSql(s.documents);
+    // The statements are set (and prepared again) only when the years, the
+    // direction or the item names change; otherwise the prepared ones serve.
+    const bool secondName = core::ShowsSecondProductName();
+    const QString shape =
+        checkedYears_.join(u',') + (side == TurnoverSide::Sale ? u'S' : u'Z') + (secondName ? u'2' : u'1');
+    if (shape != statementsShape_) {
+        const TurnoverStatements s = BuildTurnoverStatements(checkedYears_, side, secondName);
+        years_->setSql(s.years);
+        months_->setSql(s.months);
+        itemsOfYear_->setSql(s.itemsOfYear);
+        itemsOfMonth_->setSql(s.itemsOfMonth);
+        documents_->setSql(s.documents);
+        statementsShape_ = shape;
+    }
     years_->setParam(QStringLiteral("PKOD"), fb::Value(code));
     months_->setParam(QStringLiteral("PKOD"), fb::Value(code));
     if (!reopen(*years_) || !reopen(*months_)) return false;

@@ -88,6 +88,8 @@ private:
     std::unique_ptr<fb::Transaction> tr_;
     std::unique_ptr<data::DataSet> years_, months_, itemsOfYear_, itemsOfMonth_, documents_;
     QStringList checkedYears_;
+    QStringList foundYears_;  // years whose two tables were found
+    QString statementsShape_; // what the datasets' statements were built for
 };
 
 } // namespace masterdata

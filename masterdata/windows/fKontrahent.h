@@ -68,6 +68,7 @@ public:
     // The tools on the contractor of the current row or on every row.
     void ShowPrices();           // "Pokaż ceny"
     void PrepareOffer();         // "Przygotuj ofertę cenową"
+    void ShowTransferData();     // "Dane do przelewów"
     void ShowTurnover();         // "Obroty kontrahenta"
     void ShowBalance();          // "Saldo zadłużenia"
     void ShowSalesChart();       // "Wykres dla kontrahenta"

@@ -18,6 +18,7 @@
 #include "export/windows/fNowyXLS.h"
 #include "masterdata/ContractorPrintouts.h"
 #include "masterdata/ContractorTools.h"
+#include "masterdata/ContractorTransferData.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -70,7 +71,11 @@ void TfmKontrahent::installTools(QHBoxLayout* buttons) {
         connect(a, &QAction::triggered, this, op);
         return a;
     };
-    // The payment balance is another subsystem's window: the item waits for it.
+    // The payee dialog and the payment balance are other subsystems' windows:
+    // their items wait for them.
+    QAction* przelewy =
+        mainItem(QStringLiteral("Dane do przelewów"), "DaneDoPrzelewow", &TfmKontrahent::ShowTransferData);
+    przelewy->setEnabled(core::MenuWindowExists(QStringLiteral("TfmPrzelNK")));
     QAction* saldo =
         mainItem(QStringLiteral("Saldo zadłużenia"), "SaldoZadluzenia", &TfmKontrahent::ShowBalance);
     saldo->setEnabled(core::MenuWindowExists(QStringLiteral("TfmBP1Kontr")));
@@ -138,6 +143,19 @@ void TfmKontrahent::installTools(QHBoxLayout* buttons) {
 
 void TfmKontrahent::ShowTurnover() {
     core::OpenMenuWindow(QStringLiteral("TfmObrMagaKontr"));
+}
+
+void TfmKontrahent::ShowTransferData() {
+    const int code = currentCode();
+    if (code == 0 || !core::MenuWindowExists(QStringLiteral("TfmPrzelNK"))) return;
+    if (!PrepareTransferData(database(), code)) return;
+    // "1BENEF" locks the code in the payee dialog; the dialog may leave a
+    // chosen account in the same text, which nothing here uses.
+    core::Globals& g = core::g();
+    g.PickListQuery = QStringLiteral("1BENEF");
+    g.ChosenContractorCode = 0;
+    core::OpenMenuWindow(QStringLiteral("TfmPrzelNK"), {code, QStringLiteral("Edycja danych kontrahenta")});
+    g.PickListQuery.clear();
 }
 
 void TfmKontrahent::ShowBalance() {

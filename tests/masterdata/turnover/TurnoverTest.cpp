@@ -195,6 +195,30 @@ TEST_F(ContractorTurnoverTest, YearsWithoutTablesEndInNoData) {
     }
 }
 
+// One window recomputes many times: a year whose tables appear later is
+// found then, and lines written in between are seen.
+TEST_F(ContractorTurnoverTest, RecomputingSeesNewTablesAndNewLines) {
+    auto t = open(10, thisYear() - 2);
+    EXPECT_FALSE(result_);
+    schema::TdmStartBazy start;
+    start.LoadDefinitions();
+    start.EnsureTable(dm(), QStringLiteral("MAGA") + y(-2));
+    start.EnsureTable(dm(), QStringLiteral("KARTAS") + y(-2));
+    item(thisYear() - 2, QStringLiteral("A1"), QStringLiteral("Śruba"));
+    line(thisYear() - 2, 6, 10, "A1", 1, "10.00", 2, "FV/0", 3);
+    ui().clear();
+    ASSERT_TRUE(t->Compute());
+    EXPECT_TRUE(ui().messages().isEmpty());
+    EXPECT_EQ(rows(t->Years(), kYear),
+              (QStringList{y(-2) + QStringLiteral("|10.00|1.00"), y(-1) + QStringLiteral("|250.00|5.00"),
+                           y() + QStringLiteral("|340.00|10.00")}));
+
+    line(thisYear(), 3, 10, "A1", 1, "5.00", 2, "FV/7", 12);
+    ASSERT_TRUE(t->Compute());
+    EXPECT_EQ(rows(t->Years(), kYear).last(), y() + QStringLiteral("|345.00|11.00"));
+    EXPECT_EQ(rows(t->Documents(), kDoc), QStringList{QStringLiteral("FV/0|10.00")});
+}
+
 TEST_F(ContractorTurnoverTest, TheWholeYearExportHoldsEveryPeriodOfTheYear) {
     auto t = open(10, thisYear());
     ASSERT_TRUE(result_);
