@@ -65,9 +65,8 @@ TEST_F(BalanceWindow, OpensOnTheContractorAndSide) {
     EXPECT_TRUE(both.Button1()->isEnabled());
     EXPECT_EQ(both.DBGrid1()->popupMenu(), both.PM1());
     EXPECT_FALSE(both.RGWalutaBox()->isVisibleTo(&both));
-    // The turnover window is not registered here: its button stays off; the
-    // confirmation of this library is.
-    EXPECT_FALSE(both.ObrotyButton()->isEnabled());
+    // The contractor turnover window and the confirmation are both registered.
+    EXPECT_TRUE(both.ObrotyButton()->isEnabled());
     EXPECT_TRUE(both.findChild<QPushButton*>(QStringLiteral("btnSaldo"))->isEnabled());
     delete &both;
 
