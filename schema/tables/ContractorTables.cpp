@@ -68,6 +68,8 @@ void TdmStartBazy::DefineContractorTables() {
     // Fetch marks of the programs that take contractors over: Wczyt1 .. WczytN.
     for (int n = 1; n <= core::LoadedFlagCount(); ++n)
         kartod.field(QStringLiteral("Wczyt") + QString::number(n), ftInteger, 1);
+    // The regional manager whose cost account takes a customer's marketing lines.
+    kartod.fieldsIf(core::UsesExtraCostTypes(), "KIER_REGIONU 1(4)");
     kartod.key("kod")
         .index("idx_KartNazwa", "Nazwa_SKR")
         .index("idx_KartNip", "Nip")

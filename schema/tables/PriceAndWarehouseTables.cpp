@@ -28,6 +28,8 @@ void definePriceAndWarehouseTables(ModuleTables& t) {
                       "GRUPA2 1(ProductGroup2Width), CENA 6, CENA_WAL 6, UPUST 6, OD_DNIA 9, DO_DNIA 9, "
                       "ILOSC 6, NR_GRP 3, OPERATOR 1(12), DATA_WPISU 11, ID_AKCJI 1(12), EMARZA 6, EILOSC 6, "
                       "STATUS 3, BRAC_UPUST 3, ZNACZNIK 1(2), NrCeny 1(PriceNumberWidth), limitD 6, limitM 6")
+        // What a promotion leaflet cost: spread over its customers on a supplier's invoice.
+        .fieldsIf(core::UsesExtraCostTypes(), "KOSZT_PROM 6")
         .key("KLUCZ")
         .index("idx_RabatykodAsortGrupa", "KOD;ASORT;GRUPA")
         .index("idx_RabatyGRP", "NR_GRP;ASORT;OD_DNIA")

@@ -147,7 +147,9 @@ void TdmStartBazy::DefineWarehouseWorkTables() {
         .fieldsIf(core::UsesStockCardPrice(), "C_KARTAS 6")
         .fieldsIf(core::UsesAutoPriceColumn(), "C_AUTO 6")
         .fields("PUNKTACJA 6, Opis 16")
-        .fieldsIf(core::UsesBatchListMemo(), "RPARTIE 16");
+        .fieldsIf(core::UsesBatchListMemo(), "RPARTIE 16")
+        // The promotion a sale ran under: its customers share the leaflet's cost.
+        .fieldsIf(core::UsesExtraCostTypes(), "ID_AKCJI 1(12)");
 
     // Batch register.
     t.table("PARTIE",

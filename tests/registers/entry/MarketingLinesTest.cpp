@@ -3,6 +3,7 @@
 // account or the fixed one; the refusals, the rounding remainder, the rows
 // that are never touched, and the customers left out for want of rows.
 #include "registers/entry/MarketingLines.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "schema/checks/dStartBazy.h"
 #include "tests/registers/removal/RemovalFixture.h"
@@ -52,13 +53,16 @@ protected:
         for (int lp : {1, 113, 114, 115, 116, 118})
             row(lp, lp == 118 ? 999 : 0, lp == 118 ? 5 : 0);
     }
-    // The columns the Part reads that the structure does not hold yet.
+    // The button belongs to installations with extra cost types; there the
+    // structure check gives the tables the columns the reading needs.
     void addReadColumns() {
-        exec(QStringLiteral("ALTER TABLE KARTOD ADD KIER_REGIONU VARCHAR(4)"));
-        exec(QStringLiteral("ALTER TABLE RABATY ADD KOSZT_PROM NUMERIC(15,4)"));
-        exec(QStringLiteral("ALTER TABLE MAGA") + year + QStringLiteral(" ADD ID_AKCJI VARCHAR(12)"));
-        exec(QStringLiteral("ALTER TABLE MAGA") + QString::number(year.toInt() - 1) +
-             QStringLiteral(" ADD ID_AKCJI VARCHAR(12)"));
+        core::setProfileValue(QStringLiteral("UsesExtraCostTypes"), 1);
+        schema::TdmStartBazy start;
+        start.LoadDefinitions();
+        for (const QString& table :
+             {QStringLiteral("KARTOD"), QStringLiteral("RABATY"), QStringLiteral("MAGA") + year,
+              QStringLiteral("MAGA") + QString::number(year.toInt() - 1)})
+            start.EnsureTable(dm(), table);
         // Managers: M1 with an account, M2 without one.
         insert(QStringLiteral("SLOW_KART"),
                {{"TYP", 13}, {"KOD", 1}, {"ID", QStringLiteral("M1")}, {"KONTO", QStringLiteral("527-01 ")}});

@@ -178,6 +178,7 @@ const Switches& maximal() {
         {"UsesDimensionedProduction", 1},
         {"UsesDocumentBatchIndex", 1},
         {"UsesEdiXml", 1},
+        {"UsesExtraCostTypes", 1},
         {"UsesFtpOrderLog", 1},
         {"UsesGroupOverweightPercent", 1},
         {"UsesGroupPromotionFlag", 1},
