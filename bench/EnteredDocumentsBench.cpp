@@ -148,6 +148,32 @@ void BM_RawGroupedAccounts(benchmark::State& state) {
     if (rows == 0) state.SkipWithError("no rows");
 }
 
+// The floor under any printout of every line: the same lines read raw,
+// unsorted (0) and in the voucher order (1), with no join and no layout.
+void BM_RawLines(benchmark::State& state) {
+    Session s;
+    fb::Database& db = s.dm.IBDatabaseZORV();
+    int rows = 0;
+    const bool sorted = state.range(0) != 0;
+    for (auto _ : state) {
+        rows = 0;
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(QStringLiteral(
+                         "Select F.REJ,F.LP_REJ,F.KONTO,F.KWOTA_WN,F.KWOTA_MA,F.DATA,F.NR_DOWODU,F.NUMFAK,"
+                         "F.NR_DOK,F.DATA_FAKTURY,F.DATA_WPLYWU,F.TRESC FROM FK_") +
+                     year() + QStringLiteral(" F WHERE ROKMC=:P AND TYP_FK='1'") +
+                     (sorted ? QStringLiteral(" ORDER BY F.NR_DOWODU,F.DATA,F.NR_DOK,F.KONTO") : QString()));
+            q.setParam(QStringLiteral("P"), period());
+            for (q.open(); !q.eof(); q.next()) {
+                benchmark::DoNotOptimize(q.row());
+                ++rows;
+            }
+            q.close();
+        });
+    }
+}
+BENCHMARK(BM_RawLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EnteredDocumentsPrepared)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawGroupedAccounts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
