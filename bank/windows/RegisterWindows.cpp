@@ -1,12 +1,16 @@
 #include "bank/windows/RegisterWindows.h"
 
+#include "bank/currency/CurrencyPrintouts.h"
 #include "bank/windows/fImportujWyciag.h"
 #include "bank/windows/fKtoryPlikWybrac.h"
 #include "bank/windows/fPolcard.h"
 #include "bank/windows/fPrzypomnijDaneWyciagu.h"
+#include "bank/windows/fWycWaluta.h"
 #include "bank/windows/frmBank1Wplata.h"
 #include "bank/windows/frmRaportBankowy.h"
+#include "bank/windows/frmWydrRapBank.h"
 #include "core/menu/MenuWindows.h"
+#include "printing/windows/fPodglad.h"
 
 namespace bank {
 
@@ -29,6 +33,12 @@ void RegisterWindows() {
     // The currency register ("KASA WALUTOWA"); the menu hands over the mode of its new rows.
     core::RegisterMenuWindow(QStringLiteral("TfrmRaportBankowy"),
                              [](const QVariantList& args) { TfrmRaportBankowy::Pokaz(args); });
+    // The register's printouts: the period bank report and the currency valuation.
+    core::RegisterMenuWindow(QStringLiteral("TfrmWydrRapBank"),
+                             [](const QVariantList& args) { TfrmWydrRapBank::Pokaz(args); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWycWaluta"),
+                             [](const QVariantList& args) { TfmWycWaluta::Pokaz(args); });
+    CurrencyPreview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
 }
 
 } // namespace bank

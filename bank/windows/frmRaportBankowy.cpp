@@ -1,14 +1,19 @@
 #include "bank/windows/frmRaportBankowy.h"
 
+#include "bank/currency/CurrencyPrintouts.h"
 #include "bank/windows/fWyborZlistyB.h"
+#include "bank/windows/fWycWaluta.h"
 #include "bank/windows/frmFifo.h"
+#include "bank/windows/frmWydrRapBank.h"
 #include "base/interaction/Interaction.h"
 #include "base/types/NumberMask.h"
 #include "core/db/FieldFormats.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
 #include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
@@ -225,7 +230,9 @@ void TfrmRaportBankowy::build() {
     add(QStringLiteral("&Kasuj wpłatę"), "btnKasuj", &TfrmRaportBankowy::DeleteEntry);
     add(QStringLiteral("&Skasuj i wpisz od nowa"), "BitBtn1", &TfrmRaportBankowy::Reenter);
     add(QStringLiteral("Druk KP/KW"), "btnDrukKPKW", nullptr);
-    add(QStringLiteral("Wydruk FIFO"), "BitBtn2", nullptr);
+    QPushButton* fifo = add(QStringLiteral("Wydruk FIFO"), "BitBtn2", nullptr);
+    fifo->setEnabled(true);
+    connect(fifo, &QPushButton::clicked, this, [this] { PrintFifoCheck(); });
     add(QStringLiteral("Stan waluty"), "BitBtn4", &TfrmRaportBankowy::ShowTrancheState);
     add(QStringLiteral("Renumeracja LP"), "BitBtn7", &TfrmRaportBankowy::Renumber);
     add(QStringLiteral("Przelicz rozchody i saldo"), "btn_PRW", &TfrmRaportBankowy::RepairMonth);
@@ -234,8 +241,10 @@ void TfrmRaportBankowy::build() {
     QPushButton* rates =
         add(QStringLiteral("Pobierz kursy"), "btnPobierzKursy", &TfrmRaportBankowy::FetchRates);
     rates->setEnabled(core::MenuWindow(QStringLiteral("TfmWykazyFB")) != nullptr);
-    add(QString(), "btnRaportBankowy", nullptr)->setToolTip(QStringLiteral("Raport bankowy"));
-    add(QString(), "btnRaportWyceny", nullptr)->setToolTip(QStringLiteral("Raport z wyceny"));
+    add(QStringLiteral("Raport bankowy"), "btnRaportBankowy", &TfrmRaportBankowy::OpenBankReport)
+        ->setToolTip(QStringLiteral("Raport bankowy"));
+    add(QStringLiteral("Raport z wyceny"), "btnRaportWyceny", &TfrmRaportBankowy::OpenValuation)
+        ->setToolTip(QStringLiteral("Raport z wyceny"));
     add(QStringLiteral("&Wyjscie"), "btnWyjscie", nullptr)->setEnabled(true);
     outer->addLayout(buttons);
     connect(button(QStringLiteral("btnWyjscie")), &QPushButton::clicked, this, &QWidget::close);
@@ -481,6 +490,41 @@ bool TfrmRaportBankowy::eventFilter(QObject* o, QEvent* e) {
 void TfrmRaportBankowy::closeEvent(QCloseEvent* e) {
     theWindow().forget(this);
     QWidget::closeEvent(e);
+}
+
+// ---- printouts ----
+
+void TfrmRaportBankowy::OpenBankReport() {
+    TfrmWydrRapBank::Pokaz();
+}
+
+void TfrmRaportBankowy::OpenValuation() {
+    TfmWycWaluta::Pokaz();
+}
+
+bool TfrmRaportBankowy::PrintFifoCheck() {
+    CurrencyPrintRequest r;
+    r.period = core::ActivePeriod();
+    r.account = core::g().BankAccountCurrency;
+    r.registerName = register_.registerName();
+    r.companyName = core::ParamStore().CompanyName();
+    if (r.account.isEmpty()) return false;
+    try {
+        fb::Database& db = dm_.IBDatabaseZORV();
+        core::CurrencyTotals totals;
+        {
+            fb::Transaction tr(db, fb::ReadOnlyOptions());
+            data::DataSet q;
+            q.setDatabase(&db, &tr);
+            totals = dm_.CurrencyAccountTotals(q, core::PeriodLastDate(core::g().ActiveMonth));
+        }
+        TfmQRWRapBank3 layout(db, r, totals);
+        if (CurrencyPreview()) CurrencyPreview()(layout.composite());
+        return true;
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromUtf8(e.what()), {}, core::MsgIcon::Error);
+        return false;
+    }
 }
 
 } // namespace bank

@@ -78,6 +78,11 @@ public:
     void EditLineNumber();
     void RecomputeDifference();
     void ShowTrancheState();
+    // The printouts: the period bank report and the valuation windows, and
+    // the month's FIFO check (false when nothing was printed).
+    void OpenBankReport();
+    void OpenValuation();
+    bool PrintFifoCheck();
     void FetchRates();
 
 protected:
