@@ -117,29 +117,6 @@ bool OpeningBalances::OpenTrancheStates(data::DataSet& ds, bool daily, const QSt
     return false;
 }
 
-bool OpeningBalances::TrancheStateTotals(data::DataSet& ds, const QString& condition) {
-    ds.close();
-    const QString sql =
-        QStringLiteral("SELECT SUM(WAL_SP) AS WAL_SP, SUM(WAL_P) AS WAL_P, SUM(WAL_R) AS WAL_R, "
-                       "SUM(WAL_SK) AS WAL_SK, SUM(WAL_SP*KURS_NBP) AS PLN_SP, "
-                       "SUM(WAL_P*KURS_NBP) AS PLN_P, SUM(WAL_R*KURS_NBP) AS PLN_R, "
-                       "SUM(WAL_SK*KURS_NBP) AS PLN_SK, SUM(ROZNICA_KURS) AS ROZNICA_KURS") +
-        stateFilter(condition);
-    try {
-        if (!listTr_->active()) listTr_->start();
-        ds.setDatabase(&dm_.IBDatabaseZORV(), listTr_.get());
-        ds.setSql(sql);
-        ds.setParam(QStringLiteral("ROKMC"), core::ActivePeriod());
-        ds.setParam(QStringLiteral("REJ"), registerNo_);
-        ds.open();
-        return true;
-    } catch (const fb::Error&) {
-        // The list's own opening has shown the refusal of the condition.
-        ds.close();
-    }
-    return false;
-}
-
 OpeningTotals OpeningBalances::Totals(bool trancheStates) {
     OpeningTotals t;
     std::optional<std::vector<fb::Value>> row;
@@ -254,6 +231,14 @@ bool OpeningBalances::Delete(int key) {
                     QStringLiteral("DELETE FROM BANKWAL WHERE KLUCZ=:KLUCZ AND TYP=1"),
                     {{QStringLiteral("KLUCZ"), key}});
     });
+}
+
+QStringList OpeningBalances::Currencies() {
+    QStringList out;
+    for (const fb::Value& v :
+         fb::readColumn(dm_.IBDatabaseZORV(), QStringLiteral("SELECT SYM_WAL FROM SYMWAL ORDER BY SYM_WAL")))
+        out << v.toString().trimmed();
+    return out;
 }
 
 void OpeningBalances::OpenRates(data::DataSet& ds, const QString& currency) {

@@ -8,6 +8,7 @@
 #include "bank/currency/CurrencyRows.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -50,8 +51,6 @@ public:
     // read-only transaction first). A refused condition is shown and leaves
     // the list closed: answers false.
     bool OpenTrancheStates(data::DataSet& ds, bool daily, const QString& condition);
-    // Sums of the tranche states' columns under the same condition (empty on a refusal).
-    bool TrancheStateTotals(data::DataSet& ds, const QString& condition);
     // The totals under the list: of the TYP 1 rows, or with the tranche
     // states the opening amounts of PWM_WAL mode 1.
     OpeningTotals Totals(bool trancheStates);
@@ -70,6 +69,8 @@ public:
     // The standard delete question, then the row of the key goes. Answers
     // whether it was deleted.
     bool Delete(int key);
+    // The currency symbols of the dictionary (SYMWAL), in order.
+    QStringList Currencies();
     // The rates of a currency for the table-number choice, newest first.
     void OpenRates(data::DataSet& ds, const QString& currency);
 

@@ -117,7 +117,7 @@ TfmDekr1Wal::~TfmDekr1Wal() {
 void TfmDekr1Wal::Pokaz(const PostingsInput& in) {
     TfmDekr1Wal w(in);
     w.LoadData();
-    w.exec();
+    core::interaction().execModal(w);
 }
 
 QPushButton* TfmDekr1Wal::button(const QString& objectName) const {

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -54,8 +55,7 @@ Decimal typed(const QLineEdit* e) {
 } // namespace
 
 TfrmBoBank::TfrmBoBank(core::TdmBazaFB& dm, core::TdmZapis& zapis, QWidget* parent)
-    : QWidget(parent), balances_(dm, zapis), list_(std::make_unique<data::DataSet>()),
-      totals_(std::make_unique<data::DataSet>()) {
+    : QWidget(parent), balances_(dm, zapis), list_(std::make_unique<data::DataSet>()) {
     setWindowTitle(QStringLiteral("STAN NA POCZATEK MIESIACA"));
     build();
     QVariant kept;
@@ -69,7 +69,6 @@ TfrmBoBank::TfrmBoBank(core::TdmBazaFB& dm, core::TdmZapis& zapis, QWidget* pare
 TfrmBoBank::~TfrmBoBank() {
     theWindow().forget(this);
     list_->close();
-    totals_->close();
 }
 
 TfrmBoBank* TfrmBoBank::instance() {
@@ -132,12 +131,24 @@ void TfrmBoBank::build() {
                                                           {"NR_TABELI", "Nr tabeli kursów"}};
     int n = 0;
     for (const auto& [column, caption] : fields) {
-        auto* e = new QLineEdit(panel_);
+        QLineEdit* e = nullptr;
+        QWidget* field = nullptr;
+        if (QLatin1String(column) == QLatin1String("SYM_WAL")) {
+            // The currencies of the dictionary, a symbol may still be typed.
+            auto* box = new QComboBox(panel_);
+            box->setEditable(true);
+            box->addItems(balances_.Currencies());
+            e = box->lineEdit();
+            field = box;
+        } else {
+            e = new QLineEdit(panel_);
+            field = e;
+        }
         e->setObjectName(QStringLiteral("ed") + QString::fromLatin1(column));
         e->installEventFilter(this);
         edits_.insert(QString::fromLatin1(column), e);
         form->addWidget(new QLabel(QString::fromUtf8(caption), panel_), n / 3 * 2, n % 3);
-        form->addWidget(e, n / 3 * 2 + 1, n % 3);
+        form->addWidget(field, n / 3 * 2 + 1, n % 3);
         ++n;
     }
     edits_[QStringLiteral("NR_TABELI")]->setToolTip(QStringLiteral("F2"));
@@ -218,7 +229,6 @@ void TfrmBoBank::LoadList() {
     if (states) {
         const QString condition = condition_->text().trimmed();
         if (balances_.OpenTrancheStates(*list_, daily_->isChecked(), condition)) {
-            balances_.TrancheStateTotals(*totals_, condition);
             core::FormatFields(*list_);
             for (const char* f : {"PLN_SP", "PLN_P", "PLN_R", "PLN_SK"})
                 if (auto* field = list_->findField(QString::fromLatin1(f)))
@@ -236,6 +246,7 @@ void TfrmBoBank::LoadList() {
         ShowTotals();
     }
     grid_->setColumns(cols);
+    grid_->refreshTotals();
 }
 
 void TfrmBoBank::ShowTotals() {

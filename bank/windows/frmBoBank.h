@@ -66,7 +66,7 @@ private:
     bool currentRow(BankRow& r);
 
     OpeningBalances balances_;
-    std::unique_ptr<data::DataSet> list_, totals_;
+    std::unique_ptr<data::DataSet> list_;
     widgets::DBGrid* grid_ = nullptr;
     QCheckBox *bilans_ = nullptr, *daily_ = nullptr;
     QLineEdit* condition_ = nullptr;
