@@ -2,6 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
+#include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/dZapis.h"
@@ -128,9 +129,12 @@ PostingOutcome AddPostings(core::TdmZapis& zapis, int key, const QString& accoun
         const QStringList columns = CopiedColumns(db, tr, fk);
         QStringList values;
         for (const QString& c : columns) {
+            // The new posting is the operator's own and not yet taken over by anyone.
             if (c == QLatin1String("KONTO") || c == QLatin1String("KWOTA_WN") ||
-                c == QLatin1String("KWOTA_MA") || c == QLatin1String("WSK"))
+                c == QLatin1String("KWOTA_MA") || c == QLatin1String("WSK") || c == QLatin1String("OPERATOR"))
                 values << u':' + c;
+            else if (c == QLatin1String("WCZYTANO"))
+                values << QStringLiteral("0");
             else
                 values << c;
         }
@@ -144,6 +148,7 @@ PostingOutcome AddPostings(core::TdmZapis& zapis, int key, const QString& accoun
                          {QStringLiteral("KWOTA_WN"), wn.rescaled(2)},
                          {QStringLiteral("KWOTA_MA"), ma.rescaled(2)},
                          {QStringLiteral("WSK"), 1},
+                         {QStringLiteral("OPERATOR"), core::g().UserLogin.left(12)},
                          {QStringLiteral("SOURCE"), key}});
             MoveMonth(zapis, source.period, account, wn, ma);
         };
@@ -168,8 +173,11 @@ PostingOutcome ChangePostingAccount(core::TdmZapis& zapis, int key, const QStrin
         MoveMonth(zapis, p.period, p.account, p.debit, p.credit, -1);
         if (zapis.WriteFailed) return;
         fb::execute(db, tr,
-                    QStringLiteral("UPDATE ") + fk + QStringLiteral(" SET KONTO=:KONTO WHERE KLUCZ=:KLUCZ"),
-                    {{QStringLiteral("KONTO"), account}, {QStringLiteral("KLUCZ"), key}});
+                    QStringLiteral("UPDATE ") + fk +
+                        QStringLiteral(" SET KONTO=:KONTO, KTO_AKT=:KTO_AKT WHERE KLUCZ=:KLUCZ"),
+                    {{QStringLiteral("KONTO"), account},
+                     {QStringLiteral("KTO_AKT"), core::g().UserLogin.left(12)},
+                     {QStringLiteral("KLUCZ"), key}});
         MoveMonth(zapis, p.period, account, p.debit, p.credit);
         if (zapis.WriteFailed) return;
         // The entry's register row names the account of each of its amounts.

@@ -85,7 +85,10 @@ TfmDekr1Wal::TfmDekr1Wal(const PostingsInput& in, QWidget* parent)
         const QString checked = masterdata::CheckAccount(account_->text());
         if (checked.isEmpty()) return;
         account_->setText(checked);
-        (debit_->isVisible() ? debit_ : credit_)->setFocus();
+        if (tag_ == 1)
+            debit_->setFocus();
+        else
+            button(QStringLiteral("btnZapiszDD"))->setFocus();
     });
     connect(debit_, &QLineEdit::returnPressed, credit_, qOverload<>(&QWidget::setFocus));
     connect(credit_, &QLineEdit::returnPressed, save, qOverload<>(&QWidget::setFocus));

@@ -7,6 +7,7 @@
 #include "tests/bank/currency/EntryFixture.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 
@@ -110,6 +111,8 @@ protected:
 
 TEST_F(EntryPostingsTest, AnAddedPostingCopiesThePostingUnderTheCursorOncePerSide) {
     usual();
+    core::g().UserLogin = QStringLiteral("ewa");
+    exec(QStringLiteral("UPDATE %1 SET WCZYTANO=1, OPERATOR='jan'").arg(fk()));
     const QStringList before = lines();
     EXPECT_EQ(bank::AddPostings(zapis(), counterLine, QStringLiteral("202-9"), dec("12.5").toDecimal(),
                                 dec("7").toDecimal()),
@@ -119,6 +122,13 @@ TEST_F(EntryPostingsTest, AnAddedPostingCopiesThePostingUnderTheCursorOncePerSid
     expected.sort();
     EXPECT_EQ(lines(), expected);
     EXPECT_EQ(month(QStringLiteral("202-9")), QStringLiteral("12.50 7.00"));
+    // The copies are the operator's and not taken over yet.
+    EXPECT_EQ(rows(QStringLiteral("SELECT OPERATOR, WCZYTANO FROM ") + fk() +
+                       QStringLiteral(" WHERE KONTO='202-9'"),
+                   [](const fb::Query& q) {
+                       return q.field(0).toString().trimmed() + u' ' + q.field(1).toString();
+                   }),
+              QStringList({"ewa 0", "ewa 0"}));
     // Only one side filled gives one row.
     EXPECT_EQ(bank::AddPostings(zapis(), counterLine, QStringLiteral("202-8"), core::Decimal(),
                                 dec("3").toDecimal()),
@@ -173,11 +183,18 @@ TEST_F(EntryPostingsTest, AChangedAccountMovesTheEntrysMatchingAccountAndTheMont
         EXPECT_EQ(month(QString::fromLatin1(c.oldAccount)), QString::fromLatin1(c.oldMonth));
         if (c.outcome == PostingOutcome::Done) EXPECT_EQ(month(QString::fromLatin1(c.account)), amounts);
     }
-    // The posting on the currency account moves the register's currency account.
-    EXPECT_EQ(bank::ChangePostingAccount(zapis(), currencyLine, QStringLiteral("133-EUR"), entry),
+    EXPECT_EQ(rows(QStringLiteral("SELECT KTO_AKT FROM ") + fk() + QStringLiteral(" WHERE KONTO='201-9'"),
+                   [](const fb::Query& q) { return q.field(0).toString().trimmed(); }),
+              QStringList{core::g().UserLogin.left(12)});
+    // A WSK 1 posting of the entry's currency amount carries the register's currency account.
+    const int currencyAmountLine = posting("132-EUR", "1000", "0", 1);
+    EXPECT_EQ(bank::ChangePostingAccount(zapis(), currencyAmountLine, QStringLiteral("133-EUR"), entry),
               PostingOutcome::Done);
-    // 4300 is not the entry's currency amount of 1000: the register row keeps its account.
-    EXPECT_EQ(entryAccounts(entry), QStringLiteral("201-9 132-EUR 750 751"));
+    EXPECT_EQ(entryAccounts(entry), QStringLiteral("201-9 133-EUR 750 751"));
+    // 4300 on the currency account is none of the entry's amounts of its kind: the ledger only.
+    EXPECT_EQ(bank::ChangePostingAccount(zapis(), currencyLine, QStringLiteral("134-EUR"), entry),
+              PostingOutcome::Done);
+    EXPECT_EQ(entryAccounts(entry), QStringLiteral("201-9 133-EUR 750 751"));
     // Nothing under the cursor: nothing happens.
     const QStringList before = lines();
     EXPECT_EQ(bank::ChangePostingAccount(zapis(), 0, QStringLiteral("999"), entry), PostingOutcome::Nothing);
