@@ -13,6 +13,10 @@
 
 namespace bank {
 
+namespace {
+constexpr const char* TrancheStateFailedText = "Nie udało się przeliczyć stanu transz miesiąca.";
+}
+
 QString NextPeriod(const QString& period) {
     const int year = period.left(4).toInt();
     const int month = period.mid(5, 2).toInt();
@@ -27,11 +31,12 @@ namespace {
 // each tranche's inflow rows first in ascending amount.
 std::vector<BankRow> SourceRows(fb::Database& db, fb::Transaction& tr, const QString& period, int reg,
                                 std::map<int, Decimal>& remaining) {
-    for (const BankRow& r : ReadRegisterMonth(db, tr, period, reg))
+    const std::vector<BankRow> month = ReadRegisterMonth(db, tr, period, reg);
+    for (const BankRow& r : month)
         if (r.REJ == reg && r.TYP == TypeTrancheState && r.WAL_SK > Decimal())
             remaining[r.NPARTIA] = r.WAL_SK;
     std::vector<BankRow> rows;
-    for (const BankRow& r : ReadRegisterMonth(db, tr, period, reg)) {
+    for (const BankRow& r : month) {
         if (r.REJ != reg) continue;
         const bool inflow = r.ROBR == 1 && (r.TYP == TypeOpening || r.TYP == TypeEntry);
         const bool share = r.ROBR == 2 && r.TYP == TypeAllocation;
@@ -63,7 +68,7 @@ CarryOverOutcome CarryOverBalances(core::TdmZapis& zapis, const QString& period,
         // The next month's lines are emptied and renumbered: no other save may
         // number lines of the register meanwhile.
         core::LockRegisterRow(db, tr, reg);
-        if (!RebuildTrancheState(db, tr, period, reg)) throw std::runtime_error("PWM_WAL");
+        if (!RebuildTrancheState(db, tr, period, reg)) throw std::runtime_error(TrancheStateFailedText);
         fb::execute(
             db, tr,
             QStringLiteral("DELETE FROM BANKWAL WHERE ROKMC=:ROKMC AND REJ=:REJ AND (TYP=5 OR TYP=-5)"),

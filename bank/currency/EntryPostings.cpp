@@ -78,6 +78,8 @@ bool AskStandardDeletion() {
 
 PostingsHeader ReadPostingsHeader(fb::Database& db, fb::Transaction& tr, const PostingsInput& in) {
     PostingsHeader h;
+    // An entry without a contractor or invoice settles nothing: the header stays at zero.
+    if (in.contractor == 0 || in.invoice.trimmed().isEmpty()) return h;
     const fb::Params invoice{{QStringLiteral("NUMFAK"), in.invoice},
                              {QStringLiteral("KOD"), in.contractor},
                              {QStringLiteral("DATA_FAKTURY"), in.invoiceDate}};
