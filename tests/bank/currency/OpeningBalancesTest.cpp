@@ -6,6 +6,7 @@
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 
@@ -86,6 +87,32 @@ TEST_F(OpeningBalancesTest, TheFirstTrancheOfANewAccountStartsEmptyAndLaterOnesF
     changed.WART_PLN = bank::OpeningBalances::PlnValue(changed.WART_WALUTA, changed.KURS_BANKU);
     ASSERT_TRUE(ob().Save(changed, false));
     EXPECT_EQ(listed()[1], QStringLiteral("2 %1 300.00 1296.45").arg(second.NPARTIA));
+}
+
+TEST_F(OpeningBalancesTest, TheLineIsDrawnAtSaveAndAClosedMonthIsRefused) {
+    // Two windows proposed the same LP: the save draws the next free one.
+    bank::BankRow a = typed(nullptr, "10", "4.00"), b = typed(nullptr, "20", "4.00");
+    EXPECT_EQ(a.LP, 1);
+    EXPECT_EQ(b.LP, 1);
+    ASSERT_TRUE(ob().Save(a, true));
+    ASSERT_TRUE(ob().Save(b, true));
+    EXPECT_EQ(b.LP, 2);
+    EXPECT_EQ(listed(), QStringList({QStringLiteral("1 %1 10.00 40.00").arg(a.NPARTIA),
+                                     QStringLiteral("2 %1 20.00 80.00").arg(b.NPARTIA)}));
+
+    exec(QStringLiteral("INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('%1', 1)").arg(period(3)));
+    const QStringList before = listed();
+    ui().clear();
+    bank::BankRow c = typed(nullptr, "30", "4.00");
+    EXPECT_FALSE(ob().Save(c, true));
+    a.WART_WALUTA = dec("11").toDecimal();
+    a.KLUCZ = static_cast<int>(
+        fb::readRow(db(), QStringLiteral("SELECT KLUCZ FROM BANKWAL WHERE TYP=1 AND LP=1"))->at(0).toInt());
+    EXPECT_FALSE(ob().Save(a, false));
+    ui().answer(Answer::Yes);
+    EXPECT_FALSE(ob().Delete(a.KLUCZ));
+    EXPECT_EQ(ui().messages(), QStringList(3, core::ClosedMonthText()));
+    EXPECT_EQ(listed(), before);
 }
 
 TEST_F(OpeningBalancesTest, ADeletedCarriedTrancheReturnsWithTheNextCarryOver) {
