@@ -174,6 +174,72 @@ TEST_F(CurrencyWindowsTest, TheOpeningBalanceWindowAddsATrancheTypedInItsPanel) 
     EXPECT_TRUE(openBalances().cbBilans()->isChecked());
 }
 
+TEST_F(CurrencyWindowsTest, AListedTrancheIsChangedAfterTheQuestionAndDeletedAfterTheStandardOne) {
+    keepBalanceView(false);
+    opening(9001, 2, "100", "4.00");
+    TfrmBoBank& w = openBalances();
+    ASSERT_EQ(w.list().recordCount(), 1);
+    ui().answer(Answer::No);
+    key(w.grid()->view(), Qt::Key_Return);
+    EXPECT_TRUE(w.EditPanel()->isHidden());
+    ui().clear();
+    ui().answer(Answer::Yes);
+    key(w.grid()->view(), Qt::Key_Return);
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
+              QStringList{QStringLiteral("Czy chcesz poprawić ten rekord?")});
+    ASSERT_FALSE(w.EditPanel()->isHidden());
+    EXPECT_EQ(w.edit(QStringLiteral("WART_WALUTA"))->text(), QStringLiteral("100.00"));
+    w.edit(QStringLiteral("KURS_BANKU"))->setText(QStringLiteral("4.10"));
+    w.edit(QStringLiteral("WART_WALUTA"))->setText(QStringLiteral("120"));
+    key(w.edit(QStringLiteral("WART_WALUTA")), Qt::Key_Return);
+    key(w.edit(QStringLiteral("WART_PLN")), Qt::Key_Return);
+    EXPECT_TRUE(w.EditPanel()->isHidden());
+    ASSERT_EQ(w.list().recordCount(), 1);
+    EXPECT_EQ(w.list().value(QStringLiteral("WART_PLN")).toDecimal().rescaled(2).toString(),
+              QStringLiteral("492.00"));
+    EXPECT_EQ(w.list().value(QStringLiteral("NPARTIA")).toInt(), 9001);
+
+    ui().answer(Answer::Yes);
+    key(w.grid()->view(), Qt::Key_Delete);
+    EXPECT_TRUE(w.list().isEmpty());
+}
+
+TEST_F(CurrencyWindowsTest, ThePostingsWindowAddsAndMovesPostingsThroughItsPanel) {
+    const int package = paidInvoice();
+    const bank::BankRow entry = listed(package);
+    bank::PostingsInput in;
+    in.package = package;
+    in.contractor = kContractor;
+    in.invoice = QStringLiteral("FV/1");
+    in.invoiceDate = d(2, 10);
+    in.entryKey = entry.KLUCZ;
+    bank::TfmDekr1Wal w(in);
+    w.LoadData();
+    const int before = w.postings().recordCount();
+    ASSERT_GT(before, 0);
+    w.button(QStringLiteral("btnDopisz"))->click();
+    ASSERT_FALSE(w.EditPanel()->isHidden());
+    w.edKonto()->setText(QStringLiteral("149"));
+    w.edKwotaWn()->setText(QStringLiteral("2,50"));
+    w.edKwotaMa()->setText(QStringLiteral("0"));
+    w.findChild<QPushButton*>(QStringLiteral("btnZapiszDD"))->click();
+    EXPECT_TRUE(w.EditPanel()->isHidden());
+    EXPECT_EQ(w.postings().recordCount(), before + 1);
+    EXPECT_EQ(w.postings().value(QStringLiteral("KONTO")).toString().trimmed(), QStringLiteral("149"));
+    EXPECT_EQ(month(QStringLiteral("149")), QStringLiteral("2.50 0.00"));
+
+    // The counter-account posting moves the entry's account with it.
+    ASSERT_TRUE(w.postings().locate(QStringLiteral("KONTO"), {fb::Value(entry.KONTO)}));
+    ASSERT_EQ(w.postings().value(QStringLiteral("WSK")).toInt(), 0);
+    w.button(QStringLiteral("btnPoprawKonto"))->click();
+    EXPECT_EQ(w.edKonto()->text(), entry.KONTO.trimmed());
+    EXPECT_TRUE(w.edKwotaWn()->isHidden());
+    w.edKonto()->setText(QStringLiteral("201-9"));
+    w.findChild<QPushButton*>(QStringLiteral("btnZapiszDD"))->click();
+    EXPECT_EQ(listed(package).KONTO.trimmed(), QStringLiteral("201-9"));
+    EXPECT_EQ(w.postings().value(QStringLiteral("KONTO")).toString().trimmed(), QStringLiteral("201-9"));
+}
+
 TEST_F(CurrencyWindowsTest, TheRegisterWindowCarriesOverPrintsAndShowsTheEntrysPostings) {
     const int package = paidInvoice();
     TfrmRaportBankowy& w = openRegister();
