@@ -5,6 +5,7 @@
 #include "bank/windows/fPolcard.h"
 #include "bank/windows/fPrzypomnijDaneWyciagu.h"
 #include "bank/windows/frmBank1Wplata.h"
+#include "bank/windows/frmBoBank.h"
 #include "bank/windows/frmRaportBankowy.h"
 #include "core/menu/MenuWindows.h"
 
@@ -29,6 +30,9 @@ void RegisterWindows() {
     // The currency register ("KASA WALUTOWA"); the menu hands over the mode of its new rows.
     core::RegisterMenuWindow(QStringLiteral("TfrmRaportBankowy"),
                              [](const QVariantList& args) { TfrmRaportBankowy::Pokaz(args); });
+    // The opening tranches of a currency register month ("Stany waluty", "Bilans waluty").
+    core::RegisterMenuWindow(QStringLiteral("TfrmBoBank"),
+                             [](const QVariantList& args) { TfrmBoBank::Pokaz(args); });
 }
 
 } // namespace bank
