@@ -329,6 +329,10 @@ void TfmImportujWyciag::Szukajkontrahenta1Click(bool fromMenu) {
     }
     if (found_->active()) {
         core::FormatFields(*found_);
+        for (const auto& [field, width] :
+             {std::pair{"KOD", 5}, std::pair{"WARTOSC", 8}, std::pair{"ZAPLATA", 8}})
+            if (found_->fieldIndex(QString::fromLatin1(field)) >= 0)
+                found_->fieldByName(QString::fromLatin1(field)).displayWidth = width;
         xgrid1_->setDataSet(found_.get());
     }
 }

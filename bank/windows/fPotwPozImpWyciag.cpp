@@ -315,8 +315,14 @@ void TfmPotwPozImpWyciag::edKodEnter() {
     const QString former = g.FormCommand;
     g.FormCommand = QStringLiteral("SZUKNIP");
     g.SharedText = typed.mid(1);
-    if (ui::PickContractorFromSearch()) edKod_->setText(QString::number(g.PickedCode));
+    if (ui::PickContractorFromSearch()) takeSearchedCode(g.PickedCode);
     g.FormCommand = former;
+}
+
+void TfmPotwPozImpWyciag::takeSearchedCode(int code) {
+    edKod_->setText(QString::number(code));
+    // Leaving the field checks and loads the code found.
+    edKod_->setModified(true);
 }
 
 bool TfmPotwPozImpWyciag::edKodExit() {
@@ -342,12 +348,13 @@ bool TfmPotwPozImpWyciag::edKodExit() {
                 const QString former = g.FormCommand;
                 g.FormCommand = QStringLiteral("SZUKNIP");
                 g.SharedText = typed.startsWith(u'+') ? typed.mid(1) : typed;
-                if (ui::PickContractorFromSearch()) edKod_->setText(QString::number(g.PickedCode));
+                if (ui::PickContractorFromSearch()) takeSearchedCode(g.PickedCode);
                 g.FormCommand = former;
             } else {
                 masterdata::FindContractor(typed, QStringLiteral("2"));
             }
-            return true;
+            edKod_->setFocus();
+            return false;
         }
         edKod_->setText(QString::number(code));
         if (code != 0) LoadContractor(code);

@@ -95,6 +95,7 @@ private:
     void showSide();
     // The contractor search by name in mode "WYCIAG_BANK"; the chosen code, 0 when none.
     int searchByName();
+    void takeSearchedCode(int code);
 
     std::unique_ptr<statements::LineConfirmation> logic_;
     std::unique_ptr<data::DataSet> invoices_;

@@ -184,6 +184,14 @@ TEST_F(LineWindow, TheContractorCodeField) {
     EXPECT_EQ(w.edKod()->text(), QStringLiteral("8"));
     EXPECT_EQ(core::g().FormCommand, QString());
 
+    // A tax number typed with dashes is searched by it too; the field keeps the focus.
+    searchAnswers(8, &asked);
+    w.edKod()->setText(QStringLiteral("526-025-02-74"));
+    EXPECT_FALSE(w.edKodExit());
+    EXPECT_EQ(asked, QStringLiteral("SZUKNIP:526-025-02-74"));
+    EXPECT_EQ(w.edKod()->text(), QStringLiteral("8"));
+    EXPECT_TRUE(w.edKod()->isModified());
+
     // A good code loads the contractor and clears the entry fields.
     ASSERT_TRUE(w.edKodExit());
     EXPECT_EQ(w.LbNazwa()->text(), QStringLiteral("BETA"));
