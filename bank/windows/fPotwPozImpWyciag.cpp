@@ -206,6 +206,7 @@ void TfmPotwPozImpWyciag::build() {
 }
 
 void TfmPotwPozImpWyciag::FormShow() {
+    setWindowState(windowState() | Qt::WindowMaximized);
     ClearChosenInvoice();
     if (!logic_->Load(lineKey_)) return;
     const statements::ConfirmedLine& l = logic_->line();
