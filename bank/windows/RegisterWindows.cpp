@@ -3,6 +3,7 @@
 #include "bank/windows/fImportujWyciag.h"
 #include "bank/windows/fKtoryPlikWybrac.h"
 #include "bank/windows/fPolcard.h"
+#include "bank/windows/fPotwPozImpWyciag.h"
 #include "bank/windows/fPrzypomnijDaneWyciagu.h"
 #include "bank/windows/frmBank1Wplata.h"
 #include "bank/windows/frmBoBank.h"
@@ -23,6 +24,9 @@ void RegisterWindows() {
                              [](const QVariantList& args) { TfmPrzypomnijDaneWyciagu::Pokaz(args); });
     core::RegisterMenuWindow(QStringLiteral("TfmImportujWyciag"),
                              [](const QVariantList& args) { TfmImportujWyciag::Pokaz(args); });
+    // One statement line settled by hand: the line key, its account, its contractor and the file type.
+    core::RegisterMenuWindow(QStringLiteral("TfmPotwPozImpWyciag"),
+                             [](const QVariantList& args) { TfmPotwPozImpWyciag::Pokaz(args); });
     // The entry of one inflow or outflow, opened by the currency register window for a new entry
     // (with the line and invoice number of an entry it deleted to enter again).
     core::RegisterMenuWindow(QStringLiteral("TfrmBank1Wplata"),
