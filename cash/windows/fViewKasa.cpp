@@ -133,7 +133,10 @@ TfmViewKasa::TfmViewKasa(QWidget* parent) : QWidget(parent) {
         core::OpenMenuWindow(QStringLiteral("TfmSumy4i5"));
     });
     connect(btnWydruk_, &QPushButton::clicked, this, [this] {
+        // The note of this cash register, not a mode another window left behind.
         core::g().ActiveRegister = QString::number(register_);
+        core::g().RegisterKind = QStringLiteral("K");
+        core::g().FormCommand.clear();
         core::OpenMenuWindow(QStringLiteral("TfmWydrRejNota"));
     });
     connect(btnNiebil_, &QPushButton::clicked, this,

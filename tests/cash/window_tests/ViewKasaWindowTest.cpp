@@ -75,7 +75,11 @@ TEST_F(ViewKasaWindow, ListsTheRegistersMonthWithItsTools) {
         opened << QStringLiteral("TfmKontoV ") + core::g().HistoryAccount;
     });
     core::SetMenuWindow(QStringLiteral("TfmSumy4i5"), {});
-    core::SetMenuWindow(QStringLiteral("TfmWydrRejNota"), {});
+    core::SetMenuWindow(QStringLiteral("TfmWydrRejNota"), [&opened](const QVariantList&) {
+        opened << QStringLiteral("TfmWydrRejNota ") + core::g().ActiveRegister + u'|' +
+                      core::g().RegisterKind + u'|' + core::g().FormCommand;
+    });
+    core::g().FormCommand = QStringLiteral("WREJFK");
     cash::TfmViewKasa* w = cash::TfmViewKasa::Pokaz();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(cash::TfmViewKasa::Pokaz(), w);
@@ -92,14 +96,15 @@ TEST_F(ViewKasaWindow, ListsTheRegistersMonthWithItsTools) {
     EXPECT_TRUE(w->dosExportAction()->isVisible());
     EXPECT_TRUE(w->btnNiebil()->isEnabled());
     EXPECT_FALSE(w->btnBilans()->isEnabled());
-    EXPECT_FALSE(w->btnWydruk()->isEnabled());
+    EXPECT_TRUE(w->btnWydruk()->isEnabled());
 
     // The fields above the grid follow the row.
     w->rows().locate(QStringLiteral("NR_DOK"), {QStringLiteral("KP/2")});
     EXPECT_EQ(w->rowText()->text(), QStringLiteral("Wpłata FV/1"));
     w->btnNiebil()->click();
     w->historyAction()->trigger();
-    EXPECT_EQ(opened, (QStringList{"TfmDokNieBil KASA", "TfmKontoV 201-1"}));
+    w->btnWydruk()->click();
+    EXPECT_EQ(opened, (QStringList{"TfmDokNieBil KASA", "TfmKontoV 201-1", "TfmWydrRejNota 1|K|"}));
 }
 
 TEST_F(ViewKasaWindow, OrdinaryUsersSeeTheRegisterNameOnceTheyChooseOne) {
