@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -144,7 +145,8 @@ TfmListaDluznikow::TfmListaDluznikow() : list_(core::dmBazaFB().IBDatabaseZORV()
             .background;
     });
     grid_->view()->installEventFilter(this);
-    connect(grid_->view(), &QTableView::doubleClicked, this, [this] { OpenInvoices(false); });
+    connect(grid_->view(), &QTableView::doubleClicked, this,
+            [this] { OpenInvoices(InvoicesBy::DoubleClick); });
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int col) {
         lastClickedColumn_ = col;
         widgets::ToggleSortByColumn(list_.List(), col, true, *grid_);
@@ -195,7 +197,7 @@ TfmListaDluznikow::TfmListaDluznikow() : list_(core::dmBazaFB().IBDatabaseZORV()
         buttons->addWidget(b);
         return b;
     };
-    add(QStringLiteral("Wykaz faktur"), "btnWykaz", [this] { OpenInvoices(true); });
+    add(QStringLiteral("Wykaz faktur"), "btnWykaz", [this] { OpenInvoices(InvoicesBy::Button); });
     add(QStringLiteral("&Wydruk"), "btnWydruk", [this] { Print(); });
     add(QStringLiteral("Eksport do XLS"), "btnXls", [this] { ExportXls(); });
     QPushButton* confirm = add(QStringLiteral("Potw. salda"), "btnPotw", [this] { ConfirmBalance(); });
@@ -223,6 +225,9 @@ TfmListaDluznikow::TfmListaDluznikow() : list_(core::dmBazaFB().IBDatabaseZORV()
     connect(eKontr_, &QLineEdit::returnPressed, this, &TfmListaDluznikow::SearchEntered);
     connect(edWarunek_, &QLineEdit::returnPressed, this, [this] { LoadDebtors(); });
     eKontr_->installEventFilter(this);
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    f2->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(f2, &QShortcut::activated, eKontr_, [this] { eKontr_->setFocus(); });
 }
 
 TfmListaDluznikow::~TfmListaDluznikow() = default;
@@ -273,6 +278,7 @@ void TfmListaDluznikow::closeEvent(QCloseEvent* e) {
     s.lastTemplate = lastTemplate_;
     debtors::WriteDebtorsSettings(core::g().UserLogin, s);
     core::g().ExportFileName.clear();
+    if (masterdata::hasDmFBKartoteki()) masterdata::dmFBKartoteki().IBQueryKartod().close();
     list_.Close();
     QWidget::closeEvent(e);
 }
@@ -281,17 +287,13 @@ bool TfmListaDluznikow::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (watched == grid_->view() && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
-            OpenInvoices(true);
+            OpenInvoices(InvoicesBy::Enter);
             return true;
         }
         if (watched == eKontr_ && k->key() == Qt::Key_F5) {
             masterdata::FindContractor(eKontr_->text(), QStringLiteral("2"));
             return true;
         }
-    }
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2) {
-        eKontr_->setFocus();
-        return true;
     }
     return QWidget::eventFilter(watched, e);
 }
@@ -378,16 +380,16 @@ void TfmListaDluznikow::PaymentsClicked() {
     LoadDebtors();
 }
 
-void TfmListaDluznikow::OpenInvoices(bool byButton) {
+void TfmListaDluznikow::OpenInvoices(InvoicesBy how) {
     const int kod = currentCode();
     if (kod == 0 && !list_.List().active()) return;
     contractor::BalanceInputs& in = contractor::balanceInputs();
     in.SettlementSide = rg1_->checkedId() + 1;
-    if (byButton) {
-        in.BalanceCurrencyRequest = rgWaluta_->checkedId();
-        core::formatSettings().DecimalSeparator = u'.';
-    } else {
+    if (how == InvoicesBy::DoubleClick) {
         in.BalanceCurrencyChoice = rgWaluta_->checkedId();
+    } else {
+        in.BalanceCurrencyRequest = rgWaluta_->checkedId();
+        if (how == InvoicesBy::Button) core::formatSettings().DecimalSeparator = u'.';
     }
     core::g().ChosenContractorCode = kod;
     core::OpenMenuWindow(QStringLiteral("TfmBP1Kontr"));

@@ -76,17 +76,18 @@ public:
     void CurrencyClicked();
     void PaymentsClicked();
 
-    void OpenInvoices(bool byButton); // Enter and "Wykaz faktur" (true), double click (false)
-    void ConfirmBalance();            // "Potw. salda"
-    void BulkConfirmations();         // "Potw. sald (hurt)"
-    void Turnover();                  // "Obroty w roku"
-    void Print();                     // "&Wydruk"
-    void ExportXls();                 // "Eksport do XLS"
-    void SearchGrid();                // "Szukaj"
-    void CentralBalance();            // "Pokaż saldo w bazie centralnej"
-    void ShowDebtorChart(int kind);   // 1, 2, 3
-    void ToggleBlock();               // "Blokowanie/Odblokowanie kontrahenta"
-    void FactoringFile();             // "Plik do faktoringu"
+    enum class InvoicesBy { Enter, Button, DoubleClick }; // "Wykaz faktur" is the button
+    void OpenInvoices(InvoicesBy how);
+    void ConfirmBalance();          // "Potw. salda"
+    void BulkConfirmations();       // "Potw. sald (hurt)"
+    void Turnover();                // "Obroty w roku"
+    void Print();                   // "&Wydruk"
+    void ExportXls();               // "Eksport do XLS"
+    void SearchGrid();              // "Szukaj"
+    void CentralBalance();          // "Pokaż saldo w bazie centralnej"
+    void ShowDebtorChart(int kind); // 1, 2, 3
+    void ToggleBlock();             // "Blokowanie/Odblokowanie kontrahenta"
+    void FactoringFile();           // "Plik do faktoringu"
 
     // Reminders.
     void LoadReminderTemplates(int keep);

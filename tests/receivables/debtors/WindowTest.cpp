@@ -7,6 +7,7 @@
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
@@ -16,6 +17,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "receivables/contractor/ContractorBalance.h"
 #include "receivables/windows/fListaDluznikow.h"
 #include "tests/support/DataTestSupport.h"
 #include "tests/support/export/XlsxReader.h"
@@ -352,6 +354,52 @@ TEST_F(DebtorsWindow, BlockAndChartsFollowTheRowAndTheSide) {
     click(w.RG1(), 1);
     w.ShowDebtorChart(1);
     EXPECT_DOUBLE_EQ(core::g().ChartData1.Values[0], 5000.01 + 1.00 + 344.00 + 5000.00 + 1500.00);
+}
+
+TEST_F(DebtorsWindow, RowOpensTheBalanceAndTheConfirmation) {
+    struct Opened {
+        QString name;
+        int kod, side, request, choice, confirmation;
+    };
+    std::vector<Opened> opened;
+    for (const char* name : {"TfmBP1Kontr", "TFpotsald"})
+        core::SetMenuWindow(QString::fromLatin1(name), [&opened, name](const QVariantList&) {
+            const auto& in = receivables::contractor::balanceInputs();
+            opened.push_back({QString::fromLatin1(name), core::g().ChosenContractorCode, in.SettlementSide,
+                              in.BalanceCurrencyRequest, in.BalanceCurrencyChoice,
+                              in.ConfirmationCurrencyMode});
+        });
+    struct Reset {
+        ~Reset() {
+            core::ResetMenuWindows();
+            receivables::contractor::balanceInputs() = {};
+        }
+    } reset;
+    TfmListaDluznikow& w = open();
+    click(w.RG1(), 1);
+    click(w.RGWaluta(), 1);
+    ASSERT_TRUE(w.list().LocateCode(4));
+    core::formatSettings().DecimalSeparator = u',';
+    w.OpenInvoices(TfmListaDluznikow::InvoicesBy::Enter);
+    EXPECT_EQ(core::formatSettings().DecimalSeparator, u',');
+    receivables::contractor::balanceInputs() = {};
+    w.OpenInvoices(TfmListaDluznikow::InvoicesBy::DoubleClick);
+    w.OpenInvoices(TfmListaDluznikow::InvoicesBy::Button);
+    EXPECT_EQ(core::formatSettings().DecimalSeparator, u'.');
+    core::g().ChoiceContext = QStringLiteral("SPRTABELE");
+    w.ConfirmBalance();
+    EXPECT_TRUE(core::g().ChoiceContext.isEmpty());
+    ASSERT_EQ(opened.size(), 4u);
+    // Enter and the button ask the balance for its currency view; a double click hands the choice.
+    EXPECT_EQ(opened[0].name, QStringLiteral("TfmBP1Kontr"));
+    EXPECT_EQ((std::vector<int>{opened[0].kod, opened[0].side, opened[0].request}),
+              (std::vector<int>{4, 2, 1}));
+    EXPECT_EQ((std::vector<int>{opened[1].kod, opened[1].side, opened[1].request, opened[1].choice}),
+              (std::vector<int>{4, 2, 0, 1}));
+    EXPECT_EQ(opened[2].request, 1);
+    EXPECT_EQ(opened[3].name, QStringLiteral("TFpotsald"));
+    EXPECT_EQ(opened[3].kod, 4);
+    EXPECT_EQ(opened[3].confirmation, 1);
 }
 
 TEST_F(DebtorsWindow, TheMenuRowOpensOneWindow) {
