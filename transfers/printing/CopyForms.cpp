@@ -304,11 +304,9 @@ void overprintCoupon(Band& band, const OverprintCoupon& p, const Columns& col, i
         pixels(12));
     put(band, col.field(QStringLiteral("TYTULEM1")), x, p.tytul1Top, 130, pixels(12));
     put(band, col.field(QStringLiteral("TYTULEM2")), x, p.tytul2Top, 130, pixels(12));
-    if (s.printDate) {
-        label(band, QStringLiteral("DATA:"), x, p.dateTop, pixels(11, true));
-        put(band, col.date(true, QStringLiteral(" ")), p.right ? r + 11 : 17.7, p.dateTop, 35,
-            pixels(13, true));
-    }
+    label(band, QStringLiteral("DATA:"), x, p.dateTop, pixels(11, true));
+    put(band, col.date(s.printDate, QStringLiteral(" ")), p.right ? r + 11 : 17.7, p.dateTop, 35,
+        pixels(13, true));
     label(band, p.number <= 2 ? QStringLiteral("06") : QStringLiteral("56"), p.right ? r + 125.4 : 131.0,
           75.9, pixels(19, true), QStringLiteral("code") + n);
     band.find(QStringLiteral("code") + n)->visible = s.formCodes;

@@ -189,6 +189,8 @@ TEST_F(TransferSummaryRun, SumsPerOwnBankAndInAll) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].name, QStringLiteral("TfmQRZprzel"));
     EXPECT_TRUE(reporttest::matchesReference(shown[0].pdf, QStringLiteral("transfer_summary.txt"), lastPdf));
+    EXPECT_TRUE(reporttest::pdfPageSizes(lastPdf).value(0).startsWith(QStringLiteral("842 x 595")))
+        << reporttest::pdfPageSizes(lastPdf).join(u',').toStdString();
     const QString page = shown[0].pages.join(u'\n');
     EXPECT_TRUE(
         page.contains(QStringLiteral("ZESTAWIENIE WYSTAWIONYCH PRZELEWÓW ZA OKRES 01.05.2024 - 31.05.2024")));
@@ -196,6 +198,14 @@ TEST_F(TransferSummaryRun, SumsPerOwnBankAndInAll) {
     EXPECT_TRUE(page.contains(QStringLiteral("SUMA BANKU\n600.00\n10.00"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("SUMA BANKU\n400.00\n40.00")));
     EXPECT_TRUE(page.contains(QStringLiteral("RAZEM\n1 000.00\n50.00")));
+
+    // The installation that prints it on portrait paper.
+    core::setProfileOption(QStringLiteral("PrintsTransferSummaryPortrait"), true);
+    ui().answerChoice(0);
+    pdfName = QStringLiteral("transfer_summary_portrait");
+    ASSERT_TRUE(summary(r));
+    EXPECT_TRUE(reporttest::pdfPageSizes(lastPdf).value(0).startsWith(QStringLiteral("595 x 842")));
+    EXPECT_TRUE(shown.back().pages.join(u'\n').contains(QStringLiteral("RAZEM\n1 000.00\n50.00")));
 }
 
 TEST_F(TransferSummaryRun, NothingToPrintAndTheSpreadsheetRoad) {
