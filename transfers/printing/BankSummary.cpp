@@ -85,7 +85,8 @@ BankSummaryStatement BankSummaryStatementOf(const BankSummaryRequest& request) {
         s.params.append({QStringLiteral("PLIK"), request.fileName});
         if (!request.operatorName.isEmpty()) {
             where += QStringLiteral(" AND OPERATOR=:OPERATOR");
-            s.params.append({QStringLiteral("OPERATOR"), request.operatorName});
+            // A transfer keeps the first twelve characters of its operator's name.
+            s.params.append({QStringLiteral("OPERATOR"), request.operatorName.left(12)});
         }
     } else if (condition.compare(QStringLiteral("EXPORT"), Qt::CaseInsensitive) == 0) {
         where += QStringLiteral(" AND EXPORT=1");

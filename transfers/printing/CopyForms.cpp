@@ -360,6 +360,7 @@ std::unique_ptr<CopyForm> OverprintForm(data::DataSet& rows, int variant, int co
     auto form = std::make_unique<CopyForm>(std::move(source), QStringLiteral("TfmQRNadrukPrzel"));
     report::Report& r = form->report();
     r.page.orientation = QPageLayout::Landscape;
+    // The lower coupons reach to within a millimetre of the sheet's edge.
     r.page.marginsMm = QMarginsF(s.left, s.top, 5, 1);
     // A beneficiary account printed whole as text starts where its boxes would.
     rows.first();

@@ -87,7 +87,8 @@ SummaryStatement SummaryStatementOf(const TZestawieniePrzelewow& request, bool s
     }
     if (request.operatorOnly) {
         conditions << QStringLiteral("OPERATOR=:OPERATOR");
-        s.params.append({QStringLiteral("OPERATOR"), operatorName});
+        // A transfer keeps the first twelve characters of its operator's name.
+        s.params.append({QStringLiteral("OPERATOR"), operatorName.left(12)});
     }
     const QString column =
         request.dateBasis == ByTransactionDate ? QStringLiteral("DATATRAN") : QStringLiteral("DATA");

@@ -85,9 +85,11 @@ TEST(TransferSummaryStatement, ConditionsRangeAndOrderOfTheChoices) {
                 << s.sql.toStdString();
         }
     }
-    const SummaryStatement own = SummaryStatementOf(request(SentToBank, 0, 0, true, true), false, "JANEK");
+    // A transfer keeps twelve characters of its operator's name: so does the condition.
+    const SummaryStatement own =
+        SummaryStatementOf(request(SentToBank, 0, 0, true, true), false, QStringLiteral("KSIEGOWA_GLOWNA"));
     EXPECT_EQ(own.params.at(0).second.toInt(), 2);
-    EXPECT_EQ(own.params.at(1).second.toString(), QStringLiteral("JANEK"));
+    EXPECT_EQ(own.params.at(1).second.toString(), QStringLiteral("KSIEGOWA_GLO"));
 
     // The spreadsheet takes sixteen named columns, the titles among them.
     const SummaryStatement sheet = SummaryStatementOf(request(AllIssued, 0, 0), true, {});
