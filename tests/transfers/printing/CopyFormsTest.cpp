@@ -2,8 +2,11 @@
 // reviewed texts, the words' places on the page (pdftotext -bbox), the
 // variant and its bars, the amount as boxes or one text, the coupons a copies
 // choice prints, and the next transfer on the lower half of the overprint.
+#include "transfers/printing/CopyForms.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "platform/data/DataSet.h"
+#include "platform/report/Report.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/transfers/printing/PrintingFixture.h"
 
@@ -121,10 +124,29 @@ TEST_F(CopyForms, AmountAsOneStarredTextWithoutBoxes) {
     ASSERT_TRUE(printRun({1}, 3));
     EXPECT_EQ(shown.at(0).name, QStringLiteral("TfmQRNadrukPrzel"));
     EXPECT_EQ(shown[0].pages[0].count(QStringLiteral("**1234,56**")), 4) << "on every coupon";
-    int bold = 0;
+    int words = 0;
     for (const Word& w : pdfWords(lastPdf))
-        if (w.text == u"**1234,56**") ++bold;
-    EXPECT_EQ(bold, 4);
+        if (w.text == u"**1234,56**") ++words;
+    EXPECT_EQ(words, 4) << "one word, not twelve boxes";
+
+    // The layouts over the print table: one bold text per coupon, no amount boxes.
+    fb::Transaction tr(temp_->IBDatabaseTemp());
+    data::DataSet rows;
+    rows.setDatabase(&temp_->IBDatabaseTemp(), &tr);
+    rows.setSql(QStringLiteral("SELECT * FROM TEMP_DRPRZEL1"));
+    rows.open();
+    const auto settings = transfers::printing::PrintSettings::Read();
+    const auto amountTexts = [](report::Report& r) {
+        int bold = 0;
+        for (report::Band* band : r.allBands())
+            for (const auto& e : band->elements())
+                if (e->name == u"ckwota" && e->style.bold) ++bold;
+        return bold;
+    };
+    EXPECT_EQ(amountTexts(transfers::printing::OverprintForm(rows, 1, 3, settings, false)->report()), 4);
+    EXPECT_EQ(amountTexts(transfers::printing::OneCopyForm(rows, 1, settings)->report()), 1);
+    EXPECT_EQ(amountTexts(transfers::printing::TwoCopyForm(rows, 1, settings)->report()), 2);
+    rows.close();
 }
 
 TEST_F(CopyForms, OverprintCouponsOfTheCopiesChoice) {
