@@ -5,6 +5,7 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "tests/transfers/printing/PrintingFixture.h"
+#include "transfers/windows/fExportDoBanku.h"
 #include "transfers/windows/fPrzelZest.h"
 #include "transfers/windows/fZestPBank.h"
 
@@ -12,9 +13,12 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +124,46 @@ TEST_F(SummaryWindows, BankSummaryOfTheExportWindowsFileAndOperator) {
     EXPECT_EQ(bank->edWarunek()->text(), QStringLiteral("Info='PLACE'"));
     bank->cbBank()->setCurrentIndex(1);
     EXPECT_EQ(bank->lblKonto()->text(), QStringLiteral("22222222222222222222222222"));
+}
+
+TEST_F(SummaryWindows, ExportWindowHandsItsFileOperatorAndBankOver) {
+    insert(QStringLiteral("NASZBANK"), {{QStringLiteral("NR"), 2},
+                                        {QStringLiteral("NAZWA"), QStringLiteral("Bank Drugi")},
+                                        {QStringLiteral("ID_EXP"), QStringLiteral("1")}});
+    run(QStringLiteral("UPDATE NASZBANK SET ID_EXP='8' WHERE NR=1"));
+    core::g().BankExportFormat = QStringLiteral("8");
+    transfer(1, QStringLiteral("P24/00001"), 110, "10.00",
+             {{QStringLiteral("EXPORT"), 1},
+              {QStringLiteral("PLIK"), QStringLiteral("P1410.PLI")},
+              {QStringLiteral("OPERATOR"), QStringLiteral("JANEK")},
+              {QStringLiteral("NAZWA_1W"), QStringLiteral("Mój plik")}});
+    transfer(2, QStringLiteral("P24/00002"), 110, "20.00",
+             {{QStringLiteral("EXPORT"), 1},
+              {QStringLiteral("PLIK"), QStringLiteral("P1410.PLI")},
+              {QStringLiteral("OPERATOR"), QStringLiteral("OLA")},
+              {QStringLiteral("NAZWA_1W"), QStringLiteral("Plik Oli")}});
+    QPointer<transfers::TfmExportDoBanku> exportWindow = transfers::TfmExportDoBanku::pokaz();
+    ASSERT_TRUE(exportWindow);
+    exportWindow->edData()->setDate(QDate(2024, 5, 14));
+    for (QRadioButton* b :
+         exportWindow->findChild<QGroupBox*>(QStringLiteral("rgCzyje"))->findChildren<QRadioButton*>())
+        if (b->text() == u"Operatora") b->click();
+    // (listing again names the day's file; the file of this run is typed over it)
+    exportWindow->edPlik()->setText(QStringLiteral("P1410.PLI"));
+    exportWindow->findChild<QPushButton*>(QStringLiteral("btnZestawienie"))->click();
+    bank = TfmZestPBank::pokaz();
+    ASSERT_TRUE(bank);
+    EXPECT_EQ(bank->cbBank()->count(), 1);
+    EXPECT_EQ(bank->cbBank()->currentText(), QStringLiteral("1 :Bank Własny"));
+    EXPECT_EQ(bank->edData()->date(), QDate(2024, 5, 14));
+    EXPECT_EQ(bank->edWarunek()->text(),
+              QStringLiteral("Export=1 and PLIK='P1410.PLI' and Operator='JANEK'"));
+    ASSERT_TRUE(bank->PrintClick());
+    const QString page = shown.at(0).pages.join(u'\n');
+    EXPECT_TRUE(page.contains(QStringLiteral("Mój plik")));
+    EXPECT_FALSE(page.contains(QStringLiteral("Plik Oli")));
+    exportWindow->close();
+    delete exportWindow;
 }
 
 } // namespace
