@@ -3,16 +3,20 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "export/windows/fNowyXLS.h"
 #include "printing/windows/fPodglad.h"
 #include "transfers/data/dPrzelewy.h"
 #include "transfers/printing/TransferPrint.h"
+#include "transfers/printing/TransferSummary.h"
 #include "transfers/windows/fBank.h"
 #include "transfers/windows/fExportDoBanku.h"
 #include "transfers/windows/fPrzelDruk.h"
 #include "transfers/windows/fPrzelNK.h"
 #include "transfers/windows/fPrzelWK.h"
 #include "transfers/windows/fPrzelWyst.h"
+#include "transfers/windows/fPrzelZest.h"
 #include "transfers/windows/fWybFaDoPrzel.h"
+#include "transfers/windows/fZestPBank.h"
 #include "ui/FDoWyboru.h"
 #include "ui/fNewWybZlisty.h"
 
@@ -52,6 +56,12 @@ void RegisterWindows() {
                              [](const QVariantList&) { dmPrzelewy().ShowArchiveTransfers(); });
     printing::TransferPreview() = [](report::Report& r) { return ::printing::TfmPodglad::Pokaz(r); };
     printing::VariantChooser() = [] { return TfmJakiVariantPrzel::Run(); };
+    printing::SummarySpreadsheet() = [](data::DataSet& ds) { ui::TfmNowyXLS::Pokaz(ds); };
+    core::RegisterMenuWindow(QStringLiteral("TfmPrzelZest"),
+                             [](const QVariantList&) { TfmPrzelZest::pokaz(); });
+    // The bank summary of the export window: the file, the operator and the own bank.
+    core::RegisterMenuWindow(QStringLiteral("TfmZestPBank"),
+                             [](const QVariantList& args) { TfmZestPBank::pokaz(args); });
     // The payee dialog of the contractor card and the invoice entry: the code
     // (else ChosenContractorCode; 0 for a new payee) and the caption.
     core::RegisterMenuWindow(QStringLiteral("TfmPrzelNK"), [](const QVariantList& args) {

@@ -220,7 +220,8 @@ TfmExportDoBanku::TfmExportDoBanku(QWidget* parent)
         core::g().RangeDateFrom = date_->date();
         core::OpenMenuWindow(QStringLiteral("TfmZestPBank"),
                              {bankexport::StoredFileName(fileName_->text().trimmed()),
-                              whose_->checkedId() == 1 ? core::g().DbUserName : QString()});
+                              whose_->checkedId() == 1 ? core::g().DbUserName : QString(),
+                              bank_ >= 0 && bank_ < banks_.size() ? banks_.at(bank_).nr : 0});
     });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(grid_->view(), &QTableView::clicked, this, [this](const QModelIndex& index) {
