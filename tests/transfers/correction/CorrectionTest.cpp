@@ -3,6 +3,7 @@
 // and the simple dialog that edits the stored columns in place.
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Edits.h"
 #include "tests/transfers/correction/CorrectionFixture.h"
@@ -190,19 +191,18 @@ TEST_F(FullCorrection, FromTheArchiveItChangesTheArchivedRowOnly) {
               QStringLiteral("Zapłata za fakturę FV/1/2024/1000.0000"));
 }
 
+// The approval window hands the key over, the export window only through
+// EditedLineKey; both open the dialog by name.
 TEST_F(FullCorrection, TheOpenerTakesTheKeyFromTheCallerOrTheSharedKey) {
     std::vector<QString> seen;
-    ui().answerModal([&](QDialog& d) {
-        seen.push_back(static_cast<TfmPoprawPrzelew&>(d).edKwota()->text());
-        return QDialog::Rejected;
-    });
-    ui().answerModal([&](QDialog& d) {
-        seen.push_back(static_cast<TfmPoprawPrzelew&>(d).edKwota()->text());
-        return QDialog::Rejected;
-    });
-    TfmPoprawPrzelew::Run(transfers::IssuedTransfers, key);
+    for (int i = 0; i < 2; ++i)
+        ui().answerModal([&](QDialog& d) {
+            seen.push_back(static_cast<TfmPoprawPrzelew&>(d).edKwota()->text());
+            return QDialog::Rejected;
+        });
+    core::OpenMenuWindow(QStringLiteral("TfmPoprawPrzelew"), {key});
     core::g().EditedLineKey = key;
-    TfmPoprawPrzelew::Run(transfers::IssuedTransfers, 0);
+    core::OpenMenuWindow(QStringLiteral("TfmPoprawPrzelew"), {});
     core::g().EditedLineKey = 0;
     EXPECT_EQ(seen, (std::vector<QString>{"1 000.00", "1 000.00"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT KWOTA FROM PRZELEWY")), QStringList{"1000.00"})
