@@ -37,22 +37,98 @@ std::pair<QString, fb::Params> BrowseStatement(const BrowseRequest& r) {
     return {sql, params};
 }
 
-bool OpenBrowseList(TdmPrzelewy& module, const BrowseRequest& request) {
+namespace {
+// The columns the in-place correction writes.
+const char* const kEditedColumns[] = {"DATA",     "DATATRAN", "KWOTA",      "KWOTA_VAT", "TYTULEM1",
+                                      "TYTULEM2", "TYTULEM3", "TYTULEM4",   "DRUK",      "EXPORT",
+                                      "INFO",     "NASZBANK", "RO_PRZEKAZ", "KOD",       "NAZWA_1W",
+                                      "NAZWA_2W", "ADRES_1W", "ADRES_2W",   "BANK_W",    "KONTO_W"};
+} // namespace
+
+BrowseSets::BrowseSets(fb::Database& db)
+    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), invoicesTr_(std::make_unique<fb::Transaction>(db)),
+      list_(std::make_unique<data::DataSet>()), transfer_(std::make_unique<data::DataSet>()),
+      invoices_(std::make_unique<data::DataSet>()) {
+    list_->setDatabase(&db_, tr_.get());
+    transfer_->setDatabase(&db_, tr_.get());
+    invoices_->setDatabase(&db_, invoicesTr_.get());
+    invoices_->setSql(printing::TransferInvoicesSql());
+}
+
+BrowseSets::~BrowseSets() {
+    End();
+}
+
+bool BrowseSets::OpenList(const BrowseRequest& request) {
     const auto [sql, params] = BrowseStatement(request);
-    data::DataSet& ds = module.tblPrzelewy();
     try {
-        module.ColumnList.clear();
-        module.RestartTransferSet(request.mode, 0);
-        ds.close();
-        ds.setSql(sql);
+        list_->close();
+        transfer_->close();
+        tr_->end();
+        tr_->start();
+        list_->setSql(sql);
         for (const auto& [name, value] : params)
-            ds.setParam(name, value);
-        ds.open();
+            list_->setParam(name, value);
+        list_->open();
         return true;
     } catch (const fb::Error&) {
-        ds.close();
+        list_->close();
         return false;
     }
+}
+
+void BrowseSets::OpenTransfer(int mode, int key) {
+    transfer_->close();
+    if (!tr_->active()) tr_->start();
+    const QString table = TransferTable(mode);
+    QStringList sets;
+    for (const char* c : kEditedColumns)
+        sets << QString::fromLatin1(c) + QStringLiteral("=:") + QString::fromLatin1(c);
+    transfer_->setSql(QStringLiteral("select * from ") + table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"));
+    transfer_->setParam(QStringLiteral("KLUCZ"), key);
+    transfer_->setModifySql(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(u',') +
+                            QStringLiteral(" WHERE KLUCZ=:OLD_KLUCZ"));
+    transfer_->open();
+}
+
+bool BrowseSets::PostTransfer() {
+    data::DataSet& ds = *transfer_;
+    try {
+        if (ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert) ds.post();
+        if (tr_->active()) tr_->commitRetaining();
+        return true;
+    } catch (const fb::Error& e) {
+        if (ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert)
+            ds.cancel();
+        if (tr_->active()) tr_->rollbackRetaining();
+        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+        return false;
+    }
+}
+
+void BrowseSets::OpenInvoices(const QString& nprzel, int kind) {
+    invoices_->close();
+    if (!invoicesTr_->active()) invoicesTr_->start();
+    invoices_->setParam(QStringLiteral("RO_PRZELEWU"), kind);
+    invoices_->setParam(QStringLiteral("NPRZEL"), nprzel);
+    invoices_->open();
+}
+
+void BrowseSets::CloseInvoices() {
+    invoices_->close();
+}
+
+void BrowseSets::End() {
+    list_->close();
+    transfer_->close();
+    invoices_->close();
+    try {
+        if (tr_->active()) tr_->commit();
+    } catch (const fb::Error&) {
+        // Nothing of the list waits to be written: corrections commit at once.
+    }
+    tr_->end();
+    invoicesTr_->end();
 }
 
 data::FieldFilter BrowseFilter(data::DataSet& list, const QString& column, const QString& value,
@@ -107,22 +183,6 @@ QString CorrectionRefusal(const data::DataSet& list) {
     if (list.value(QStringLiteral("ZATW")).toString().trimmed() == u"T")
         return QStringLiteral("Przelew jest już zatwierdzony.Mie można poprawiać");
     return {};
-}
-
-bool PostTransferSet(TdmPrzelewy& module) {
-    data::DataSet& ds = module.tblPrzelewy();
-    fb::Transaction* tr = ds.transaction();
-    try {
-        if (ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert) ds.post();
-        if (tr && tr->active()) tr->commitRetaining();
-        return true;
-    } catch (const fb::Error& e) {
-        if (ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert)
-            ds.cancel();
-        if (tr && tr->active()) tr->rollbackRetaining();
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
-        return false;
-    }
 }
 
 QString OwnBankName(int nr) {

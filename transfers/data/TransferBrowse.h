@@ -2,7 +2,7 @@
 // The work of the browse window over issued (mode 1) and archived (mode 2)
 // transfers: the list with its filters, deletions that free the invoices of
 // an issued transfer, the period delete of the archive, the print of one
-// approved transfer and the posting of the simple correction dialog. Every
+// approved transfer and the in-place correction. Every
 // typed value is bound.
 
 #include "platform/data/FieldFilter.h"
@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 #include <utility>
 
 namespace data {
@@ -17,11 +18,10 @@ class DataSet;
 }
 namespace fb {
 class Database;
-}
+class Transaction;
+} // namespace fb
 
 namespace transfers {
-
-class TdmPrzelewy;
 
 // The columns the browse list selects.
 QString BrowseColumns();
@@ -35,8 +35,41 @@ struct BrowseRequest {
 };
 
 std::pair<QString, fb::Params> BrowseStatement(const BrowseRequest& request);
-// Opens the module's transfer set (restarted) on the list; false when the statement failed.
-bool OpenBrowseList(TdmPrzelewy& module, const BrowseRequest& request);
+
+// The window's own sets, so that another transfer window working on the
+// module's transfer set never sees this list's rows: the list, the one
+// transfer being corrected or printed, and the invoices of the current
+// transfer. One transaction serves the list and the transfer; loading the
+// list restarts it.
+class BrowseSets {
+public:
+    explicit BrowseSets(fb::Database& db);
+    ~BrowseSets();
+    BrowseSets(const BrowseSets&) = delete;
+    BrowseSets& operator=(const BrowseSets&) = delete;
+
+    data::DataSet& list() { return *list_; }
+    data::DataSet& transfer() { return *transfer_; }
+    data::DataSet& invoices() { return *invoices_; }
+
+    // False when the statement failed (the list is then closed).
+    bool OpenList(const BrowseRequest& request);
+    // The transfer of the key in the table of the mode, ready to be edited in place.
+    void OpenTransfer(int mode, int key);
+    // Posts the transfer's row being edited and commits. False (shown) when
+    // it failed; the row is then rolled back.
+    bool PostTransfer();
+    void OpenInvoices(const QString& nprzel, int kind);
+    void CloseInvoices();
+    // Commits what is open and closes the sets.
+    void End();
+
+private:
+    fb::Database& db_;
+    std::unique_ptr<fb::Transaction> tr_, invoicesTr_;
+    std::unique_ptr<data::DataSet> list_, transfer_, invoices_;
+};
+
 // The typed value on a column of the list ("," is a decimal point on amounts).
 data::FieldFilter BrowseFilter(data::DataSet& list, const QString& column, const QString& value,
                                const QString& op);
@@ -57,11 +90,6 @@ int DeleteArchivedPeriod(fb::Database& db, const QDate& from, const QDate& to);
 QString PrintRefusal(const data::DataSet& list);
 // Why the current transfer may not be corrected by the simple dialog; empty when it may.
 QString CorrectionRefusal(const data::DataSet& list);
-
-// The simple dialog's close: posts the transfer set's row being edited and
-// commits its transaction. False (shown) when it failed; the row is then
-// rolled back.
-bool PostTransferSet(TdmPrzelewy& module);
 
 // The name of own bank nr in the master-data module's list; empty when it is not there.
 QString OwnBankName(int nr);

@@ -5,7 +5,6 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "transfers/data/TransferBrowse.h"
-#include "transfers/data/dPrzelewy.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -91,7 +90,7 @@ fb::Value typed(QLineEdit* e, Kind kind) {
 
 } // namespace
 
-TfmPoprPrzel::TfmPoprPrzel(TdmPrzelewy& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+TfmPoprPrzel::TfmPoprPrzel(BrowseSets& sets, QWidget* parent) : QDialog(parent), sets_(sets) {
     setObjectName(QStringLiteral("TfmPoprPrzel"));
     setWindowTitle(QStringLiteral("POPRAWIANIE"));
     auto* root = new QVBoxLayout(this);
@@ -141,7 +140,7 @@ TfmPoprPrzel::TfmPoprPrzel(TdmPrzelewy& dm, QWidget* parent) : QDialog(parent), 
 }
 
 void TfmPoprPrzel::fill() {
-    data::DataSet& ds = dm_.tblPrzelewy();
+    data::DataSet& ds = sets_.transfer();
     if (!ds.active() || ds.isEmpty()) return;
     for (const Column& c : kColumns)
         edits_.value(QString::fromLatin1(c.field))
@@ -156,7 +155,7 @@ void TfmPoprPrzel::showBankName() {
 }
 
 bool TfmPoprPrzel::Post() {
-    data::DataSet& ds = dm_.tblPrzelewy();
+    data::DataSet& ds = sets_.transfer();
     if (!ds.active() || ds.isEmpty()) return false;
     const auto change = [&](const QString& field, const fb::Value& value) {
         const fb::Value& old = ds.value(field);
@@ -178,7 +177,7 @@ bool TfmPoprPrzel::Post() {
         change(field, value);
     }
     change(QStringLiteral("EXPORT"), export_->isChecked() ? 1 : 0);
-    return PostTransferSet(dm_);
+    return sets_.PostTransfer();
 }
 
 void TfmPoprPrzel::done(int result) {

@@ -1,7 +1,7 @@
 #pragma once
-// "POPRAWIANIE": the stored columns of the transfer the module's transfer set
-// stands on (issued or archived), edited in place; closing the dialog posts
-// the row and commits.
+// "POPRAWIANIE": the stored columns of the transfer the browse window's
+// transfer set stands on (issued or archived), edited in place; closing the
+// dialog posts the row and commits.
 
 #include <QDialog>
 #include <QMap>
@@ -12,12 +12,12 @@ class QLineEdit;
 
 namespace transfers {
 
-class TdmPrzelewy;
+class BrowseSets;
 
 class TfmPoprPrzel : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmPoprPrzel(TdmPrzelewy& dm, QWidget* parent = nullptr);
+    explicit TfmPoprPrzel(BrowseSets& sets, QWidget* parent = nullptr);
 
     // The edit of a column ("KWOTA", "DATA", "NAZWA_1W"...); nullptr for another.
     QLineEdit* editor(const QString& field) const { return edits_.value(field.toUpper()); }
@@ -34,7 +34,7 @@ private:
     void fill();
     void showBankName();
 
-    TdmPrzelewy& dm_;
+    BrowseSets& sets_;
     QMap<QString, QLineEdit*> edits_;
     QCheckBox* export_;
     QLabel* bankName_;

@@ -59,7 +59,7 @@ TfmPrzelPrzeg* TfmPrzelPrzeg::Pokaz(int mode) {
 
 TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
     : QWidget(parent), dm_(dm), mode_(mode == ArchivedTransfers ? ArchivedTransfers : IssuedTransfers),
-      sets_(std::make_unique<printing::PrintWindowSets>(dm.database())) {
+      sets_(std::make_unique<BrowseSets>(dm.database())) {
     setObjectName(QStringLiteral("TfmPrzelPrzeg"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Przeglądanie wystawionych przelewów"));
@@ -111,7 +111,7 @@ TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
 
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setDataSet(&dm_.tblPrzelewy());
+    grid_->setDataSet(&sets_->list());
     QList<widgets::GridColumn> columns;
     for (const QString& name : BrowseColumns().split(u',')) {
         widgets::GridColumn c(name.trimmed().toUpper());
@@ -175,14 +175,14 @@ TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
     connect(summary, &QPushButton::clicked, this, [] { core::g().FormCommand = QStringLiteral("DRUKZP"); });
     connect(grid_->view(), &QTableView::clicked, this, [this](const QModelIndex& index) {
         const int field = grid_->model()->fieldOfColumn(index.column());
-        if (field >= 0) ChooseFilterColumn(dm_.tblPrzelewy().field(field).name);
+        if (field >= 0) ChooseFilterColumn(sets_->list().field(field).name);
     });
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         const int field = grid_->model()->fieldOfColumn(column);
-        if (field < 0 || !dm_.tblPrzelewy().active()) return;
-        searchField_ = dm_.tblPrzelewy().field(field).name;
+        if (field < 0 || !sets_->list().active()) return;
+        searchField_ = sets_->list().field(field).name;
         try {
-            widgets::ToggleSortByColumn(dm_.tblPrzelewy(), column, true, *grid_);
+            widgets::ToggleSortByColumn(sets_->list(), column, true, *grid_);
         } catch (const fb::Error& e) {
             core::interaction().message(e.text());
         }
@@ -215,11 +215,11 @@ bool TfmPrzelPrzeg::LoadTransfers() {
     r.filter = filter_;
     r.operatorOnly = czyje_->currentIndex() == 1;
     r.operatorName = core::g().DbUserName;
-    bool ok = OpenBrowseList(dm_, r);
+    bool ok = sets_->OpenList(r);
     if (!ok && !filter_.isEmpty()) {
         // A condition the server refuses is dropped and the whole list shown.
         r.filter = {};
-        ok = OpenBrowseList(dm_, r);
+        ok = sets_->OpenList(r);
     }
     // A condition lasts until the next reload.
     filter_ = {};
@@ -229,7 +229,7 @@ bool TfmPrzelPrzeg::LoadTransfers() {
 }
 
 void TfmPrzelPrzeg::showInvoices() {
-    data::DataSet& ds = dm_.tblPrzelewy();
+    data::DataSet& ds = sets_->list();
     const bool any = ds.active() && !ds.isEmpty();
     const int nr = any ? static_cast<int>(ds.value(QStringLiteral("NASZBANK")).toInt()) : 0;
     bankLabel_->setText(nr != 0 ? OwnBankName(nr) : QString());
@@ -247,12 +247,12 @@ void TfmPrzelPrzeg::showInvoices() {
 }
 
 int TfmPrzelPrzeg::currentKey() const {
-    data::DataSet& ds = dm_.tblPrzelewy();
+    data::DataSet& ds = sets_->list();
     return ds.active() && !ds.isEmpty() ? static_cast<int>(ds.value(QStringLiteral("KLUCZ")).toInt()) : 0;
 }
 
 void TfmPrzelPrzeg::locateKey(int key) {
-    data::DataSet& ds = dm_.tblPrzelewy();
+    data::DataSet& ds = sets_->list();
     if (!ds.active()) return;
     if (key <= 0 || !ds.locate(QStringLiteral("KLUCZ"), {key})) ds.first();
     showInvoices();
@@ -265,13 +265,12 @@ void TfmPrzelPrzeg::ChooseFilterColumn(const QString& field) {
 }
 
 void TfmPrzelPrzeg::ApplyFilter() {
-    filter_ =
-        BrowseFilter(dm_.tblPrzelewy(), filterColumn_, conditionText_->text(), operator_->currentText());
+    filter_ = BrowseFilter(sets_->list(), filterColumn_, conditionText_->text(), operator_->currentText());
     LoadTransfers();
 }
 
 void TfmPrzelPrzeg::PrintTransfer() {
-    data::DataSet& ds = dm_.tblPrzelewy();
+    data::DataSet& ds = sets_->list();
     const int key = currentKey();
     if (key <= 0) return;
     if (const QString refusal = PrintRefusal(ds); !refusal.isEmpty()) {
@@ -282,9 +281,9 @@ void TfmPrzelPrzeg::PrintTransfer() {
     core::WaitCursor wait;
     btnDrukuj_->setEnabled(false);
     try {
-        dm_.RestartTransferSet(mode_, key);
+        sets_->OpenTransfer(mode_, key);
         printing::TransferPrint print(dm_.database(), schema::dmBazaFBTemp());
-        print.PrintTransfers(printing::CopiesCode(copies_->currentIndex()), dm_.tblPrzelewy());
+        print.PrintTransfers(printing::CopiesCode(copies_->currentIndex()), sets_->transfer());
     } catch (const fb::Error& e) {
         core::interaction().message(e.text(), {}, core::MsgIcon::Error);
     }
@@ -294,7 +293,7 @@ void TfmPrzelPrzeg::PrintTransfer() {
 }
 
 void TfmPrzelPrzeg::PrintInvoiceList() {
-    data::DataSet& ds = dm_.tblPrzelewy();
+    data::DataSet& ds = sets_->list();
     if (!ds.active() || ds.isEmpty()) return;
     try {
         printing::PrintTransferInvoiceList(dm_.database(), ds);
@@ -304,7 +303,7 @@ void TfmPrzelPrzeg::PrintInvoiceList() {
 }
 
 void TfmPrzelPrzeg::DeleteTransfer() {
-    data::DataSet& ds = dm_.tblPrzelewy();
+    data::DataSet& ds = sets_->list();
     const int key = currentKey();
     if (key <= 0) return;
     if (ds.value(QStringLiteral("ZATW")).toString().trimmed() == u"T" &&
@@ -332,13 +331,13 @@ void TfmPrzelPrzeg::DeletePeriod() {
                                      {core::Answer::Yes, core::Answer::No}, core::Answer::No,
                                      core::Answer::No) != core::Answer::Yes)
         return;
-    dm_.tblPrzelewy().close();
+    sets_->list().close();
     DeleteArchivedPeriod(dm_.database(), core::g().RangeDateFrom, core::g().RangeDateTo);
     LoadTransfers();
 }
 
 void TfmPrzelPrzeg::CorrectInPlace() {
-    data::DataSet& ds = dm_.tblPrzelewy();
+    data::DataSet& ds = sets_->list();
     const int key = currentKey();
     if (key <= 0) return;
     if (const QString refusal = CorrectionRefusal(ds); !refusal.isEmpty()) {
@@ -346,8 +345,8 @@ void TfmPrzelPrzeg::CorrectInPlace() {
         return;
     }
     try {
-        dm_.RestartTransferSet(mode_, key);
-        TfmPoprPrzel dialog(dm_, this);
+        sets_->OpenTransfer(mode_, key);
+        TfmPoprPrzel dialog(*sets_, this);
         core::interaction().execModal(dialog);
     } catch (const fb::Error& e) {
         core::interaction().message(e.text(), {}, core::MsgIcon::Error);
@@ -357,7 +356,7 @@ void TfmPrzelPrzeg::CorrectInPlace() {
 }
 
 void TfmPrzelPrzeg::CorrectFully() {
-    data::DataSet& ds = dm_.tblPrzelewy();
+    data::DataSet& ds = sets_->list();
     const int key = currentKey();
     if (key <= 0) return;
     const QDate executed = ds.value(QStringLiteral("DATATRAN")).toDate();
@@ -366,12 +365,12 @@ void TfmPrzelPrzeg::CorrectFully() {
     TfmPoprawPrzelew::Run(mode_, key);
     core::g().EditedLineKey = 0;
     LoadTransfers();
-    if (!dm_.tblPrzelewy().locate(QStringLiteral("DATATRAN;NPRZEL"), {executed, number})) locateKey(key);
+    if (!sets_->list().locate(QStringLiteral("DATATRAN;NPRZEL"), {executed, number})) locateKey(key);
 }
 
 void TfmPrzelPrzeg::Search() {
     ui::TDBSzukanie search(this);
-    search.setDataSet(&dm_.tblPrzelewy());
+    search.setDataSet(&sets_->list());
     search.setDBGrid(grid_);
     search.setDefaultField(searchField_);
     search.Execute();
@@ -394,13 +393,6 @@ bool TfmPrzelPrzeg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmPrzelPrzeg::closeEvent(QCloseEvent* event) {
-    data::DataSet& ds = dm_.tblPrzelewy();
-    try {
-        if (fb::Transaction* tr = ds.transaction(); tr && tr->active()) tr->commitRetaining();
-    } catch (const fb::Error&) {
-        // Nothing of the list waits to be saved.
-    }
-    ds.close();
     sets_->End();
     core::ParamStore().WriteValue(kCopiesSetting, copies_->currentIndex(), core::KindInteger,
                                   core::ScopeStation);

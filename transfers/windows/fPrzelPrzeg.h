@@ -6,7 +6,7 @@
 // and TransferCorrection, the printouts transfers/printing.
 
 #include "platform/data/FieldFilter.h"
-#include "transfers/printing/PrintList.h"
+#include "transfers/data/TransferBrowse.h"
 
 #include <QWidget>
 #include <memory>
@@ -37,6 +37,7 @@ public:
     static TfmPrzelPrzeg* Pokaz(int mode);
 
     int mode() const { return mode_; }
+    data::DataSet& list() { return sets_->list(); }
     widgets::DBGrid* grid() const { return grid_; }
     widgets::DBGrid* invoiceGrid() const { return invoiceGrid_; }
     widgets::DateEdit* dateFrom() const { return od_; }
@@ -81,7 +82,7 @@ private:
     QString filterColumn_;
     QString searchField_;
     data::FieldFilter filter_;
-    std::unique_ptr<printing::PrintWindowSets> sets_;
+    std::unique_ptr<BrowseSets> sets_;
 
     widgets::DateEdit *od_, *do_;
     QCheckBox *faktury_, *poprawianie_;

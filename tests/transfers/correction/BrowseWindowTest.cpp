@@ -46,7 +46,7 @@ protected:
         return window;
     }
     QStringList listed(const char* field = "NPRZEL") {
-        data::DataSet& ds = przelewy().tblPrzelewy();
+        data::DataSet& ds = window->list();
         QStringList out;
         if (!ds.active()) return {QStringLiteral("<closed>")};
         const int here = ds.recNo();
@@ -58,10 +58,10 @@ protected:
         return out;
     }
     QString current(const char* field = "NPRZEL") {
-        return przelewy().tblPrzelewy().value(QString::fromLatin1(field)).toString().trimmed();
+        return window->list().value(QString::fromLatin1(field)).toString().trimmed();
     }
     void stand(const QString& number) {
-        ASSERT_TRUE(przelewy().tblPrzelewy().locate(QStringLiteral("NPRZEL"), {number}));
+        ASSERT_TRUE(window->list().locate(QStringLiteral("NPRZEL"), {number}));
     }
     void pressEnter() {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -182,6 +182,25 @@ TEST_F(BrowseWindow, DeletingAnArchivedTransferLeavesTheSettlements) {
     window->DeleteTransfer();
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT NPRZEL,DRUK_PRZEL FROM ZAPLATY")), QStringList{"P24/00001|T"});
+}
+
+// The print window works on the module's transfer set; the browse list keeps
+// its own rows, so a deletion here never takes a key of the other table.
+TEST_F(BrowseWindow, TheListStaysItsOwnWhileTheModulesSetChanges) {
+    const int issued =
+        transfer(0, QStringLiteral("P24/00001"), 110, "10.00", {{QStringLiteral("ZATW"), QString()}});
+    insert(QStringLiteral("ARCHPRZEL"), {{QStringLiteral("NPRZEL"), QStringLiteral("P24/00900")},
+                                         {QStringLiteral("DATA"), QDate(2024, 5, 10)},
+                                         {QStringLiteral("KWOTA"), amount("6.00")}});
+    fb::execute(dm().IBDatabaseZORV(), QStringLiteral("UPDATE ARCHPRZEL SET KLUCZ=:K"),
+                {{QStringLiteral("K"), issued}});
+    open(transfers::ArchivedTransfers);
+    ASSERT_TRUE(window);
+    przelewy().RestartTransferSet(transfers::IssuedTransfers, 0);
+    EXPECT_EQ(listed(), QStringList{"P24/00900"});
+    window->DeleteTransfer();
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM ARCHPRZEL")), QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT TRIM(NPRZEL) FROM PRZELEWY")), QStringList{"P24/00001"});
 }
 
 TEST_F(BrowseWindow, AfterADeletionTheListStandsOnTheFollowingRowOrTheFirst) {

@@ -7,6 +7,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Edits.h"
 #include "tests/transfers/correction/CorrectionFixture.h"
+#include "transfers/data/TransferBrowse.h"
 #include "transfers/data/TransferCorrection.h"
 #include "transfers/windows/fPoprPrzel.h"
 #include "transfers/windows/fPoprawPrzelew.h"
@@ -217,8 +218,9 @@ TEST_F(InPlaceCorrection, TypedValuesAreStoredWithACommaAsThePoint) {
     const int key =
         transfer(0, QStringLiteral("P24/00002"), 110, "10.00", {{QStringLiteral("ZATW"), QString()}});
     przelewy().OpenOwnBanks(false);
-    przelewy().RestartTransferSet(transfers::IssuedTransfers, key);
-    transfers::TfmPoprPrzel w(przelewy());
+    transfers::BrowseSets sets(dm().IBDatabaseZORV());
+    sets.OpenTransfer(transfers::IssuedTransfers, key);
+    transfers::TfmPoprPrzel w(sets);
     EXPECT_EQ(w.lblBank()->text(), QStringLiteral("Bank Własny"));
     EXPECT_EQ(w.editor(QStringLiteral("DATA"))->text(), QStringLiteral("10.05.2024"));
     w.editor(QStringLiteral("KWOTA"))->setText(QStringLiteral("12,50"));
