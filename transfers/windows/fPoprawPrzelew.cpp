@@ -227,6 +227,12 @@ void TfmPoprawPrzelew::AmountLeft() {
 }
 
 void TfmPoprawPrzelew::Save() {
+    // An amount that is not a number would be stored as zero.
+    if (stored_ && !kwota_->value()) {
+        core::interaction().message(QStringLiteral("Błędna kwota przelewu"));
+        kwota_->setFocus();
+        return;
+    }
     if (stored_)
         SaveTransferCorrection(core::dmZapis(), core::dmBazaFB(), dm_, *stored_, shownFields(),
                                shownAdditional());

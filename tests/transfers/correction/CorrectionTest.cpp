@@ -87,6 +87,16 @@ TEST_F(FullCorrection, RaisingTheAmountLeavesTheAdditionalGroupAndWithdrawsTheAp
     EXPECT_EQ(logLines(), QStringList{"Wycofanie zatwierdzenia przelewu:P24/00001"});
 }
 
+TEST_F(FullCorrection, AnAmountThatIsNoNumberIsRefused) {
+    TfmPoprawPrzelew w(przelewy(), transfers::IssuedTransfers, key);
+    w.show();
+    w.edKwota()->setText(QStringLiteral("12a"));
+    w.btnZapamietaj()->click();
+    EXPECT_EQ(ui().messages(), QStringList{"Błędna kwota przelewu"});
+    EXPECT_TRUE(w.isVisible()) << "the dialog stays open";
+    EXPECT_EQ(rows(QStringLiteral("SELECT KWOTA FROM PRZELEWY")), QStringList{"1000.00"});
+}
+
 TEST_F(FullCorrection, AnEmptyStoredNipShowsAndSavesTheContractors) {
     fb::execute(dm().IBDatabaseZORV(), QStringLiteral("UPDATE PRZELEWY SET NIP='' WHERE KLUCZ=:K"),
                 {{QStringLiteral("K"), key}});
