@@ -124,9 +124,11 @@ bool SaveTransferCorrection(core::TdmZapis& zapis, core::TdmBazaFB& dm, TdmPrzel
                             const AdditionalTransfer& additional, QString* newNumber) {
     const bool withdraw = CorrectionWithdrawsApproval(before, after);
     const bool issueAdditional = additional.issue && additional.amount > core::Money();
-    // Money split off a transfer for another payee or account waits for approval like any new one.
-    const QString additionalApproval =
-        SamePayeeAndAccount(before.fields, after) ? QStringLiteral("T") : QStringLiteral(" ");
+    // The part taken off keeps the approval of the transfer it came from,
+    // unless it now goes to another payee or account.
+    const QString additionalApproval = before.approved && SamePayeeAndAccount(before.fields, after)
+                                           ? QStringLiteral("T")
+                                           : QStringLiteral(" ");
     fb::Database& db = zapis.database();
     QString number;
     const bool saved = zapis.RunSave([&] {

@@ -7,7 +7,8 @@
 // Approval gates the bank: a correction that raises the amount or puts
 // another payee or account on an approved transfer withdraws its approval
 // (logged); lowering the amount keeps it. The additional transfer is born
-// approved only when payee and account are those the transfer had.
+// approved only when the transfer was approved and payee and account are
+// those it had.
 
 #include "base/types/Money.h"
 

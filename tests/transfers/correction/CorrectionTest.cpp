@@ -152,6 +152,17 @@ TEST_F(FullCorrection, ApprovalFollowsWhatTheCorrectionChanged) {
     }
 }
 
+// The part taken off an unapproved transfer waits for approval too.
+TEST_F(FullCorrection, AnUnapprovedTransferGivesAnUnapprovedAdditionalTransfer) {
+    fb::execute(dm().IBDatabaseZORV(), QStringLiteral("UPDATE PRZELEWY SET ZATW=' '"));
+    TfmPoprawPrzelew w(przelewy(), transfers::IssuedTransfers, key);
+    typeAmount(w, QStringLiteral("900"));
+    w.cbWystawDodatkowy()->setChecked(true);
+    w.btnZapamietaj()->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT TRIM(NPRZEL),KWOTA,ZATW FROM PRZELEWY ORDER BY KLUCZ")),
+              (QStringList{"P24/00001|900.00|", number(1) + "|100.00|"}));
+}
+
 TEST_F(FullCorrection, AnotherPayeeWhileLoweringGivesAnUnapprovedAdditionalTransfer) {
     TfmPoprawPrzelew w(przelewy(), transfers::IssuedTransfers, key);
     w.edit(QStringLiteral("NAZWA_1W"))->setText(QStringLiteral("Inna Firma"));
