@@ -8,6 +8,7 @@
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/Edits.h"
 #include "tests/transfers/correction/CorrectionFixture.h"
 #include "transfers/windows/fPrzelPrzeg.h"
@@ -158,6 +159,37 @@ TEST_F(BrowseWindow, DeletingAnIssuedTransferFreesItsInvoices) {
     EXPECT_EQ(rows(QStringLiteral("SELECT TRIM(NUMFAK),NPRZEL,DRUK_PRZEL FROM ZAPLATY ORDER BY NUMFAK")),
               (QStringList{"FV/1||", "FV/2||", "FV/3|P24/00009|T"}));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM FADOPRZEL")), QStringList{"0"});
+}
+
+TEST_F(BrowseWindow, TheInvoicePanelFollowsTheCurrentTransferAndMarksOffsets) {
+    transfer(0, QStringLiteral("P24/00001"), 110, "10.00");
+    transfer(0, QStringLiteral("P24/00002"), 110, "20.00");
+    const auto tie = [&](const char* nprzel, int robr, const char* numfak) {
+        insert(QStringLiteral("FADOPRZEL"), {{QStringLiteral("NPRZEL"), QString::fromLatin1(nprzel)},
+                                             {QStringLiteral("KOD"), 501},
+                                             {QStringLiteral("ROBR"), robr},
+                                             {QStringLiteral("NUMFAK"), QString::fromLatin1(numfak)},
+                                             {QStringLiteral("DATA_FAKTURY"), QDate(2024, 5, 2)},
+                                             {QStringLiteral("KWOTA"), amount("5.00")},
+                                             {QStringLiteral("RO_PRZELEWU"), 1}});
+    };
+    tie("P24/00001", 1, "FV/1");
+    tie("P24/00002", 1, "FV/2");
+    tie("P24/00002", 2, "FS/9");
+    open(transfers::IssuedTransfers);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->invoiceGrid()->isHidden());
+    window->cbFaktury()->click();
+    EXPECT_FALSE(window->invoiceGrid()->isHidden());
+    stand(QStringLiteral("P24/00002"));
+    window->grid()->view()->setCurrentIndex(window->grid()->model()->index(1, 0));
+    data::DataSet& invoices = *window->invoiceGrid()->model()->dataSet();
+    ASSERT_EQ(invoices.recordCount(), 2);
+    widgets::DataSetModel* m = window->invoiceGrid()->model();
+    for (int row = 0; row < 2; ++row) {
+        const bool offset = invoices.valueAt(row, invoices.fieldIndex(QStringLiteral("ROBR"))).toInt() == 2;
+        EXPECT_EQ(m->data(m->index(row, 0), Qt::ForegroundRole).value<QColor>() == QColor(Qt::red), offset);
+    }
 }
 
 TEST_F(BrowseWindow, DeletingAnArchivedTransferLeavesTheSettlements) {
