@@ -2,13 +2,18 @@
 // sum equals the transfer's amount (offsets taken off), and the order of a
 // saved list of invoices, with its letterhead and "Tytułem:" heading the
 // first line of every page. PDF texts are compared with reviewed references.
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/Edits.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/transfers/correction/CorrectionFixture.h"
 #include "transfers/printing/TransferInvoiceLists.h"
 #include "transfers/windows/fPrzelPrzeg.h"
+#include "transfers/windows/fPrzelWyst.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -100,6 +105,35 @@ TEST_F(TransferInvoiceLists, TheOrderListsInvoicesAndOffsetsUnderTheTransfersAmo
     EXPECT_EQ(shown[0].name, QStringLiteral("TfmQrSpecyfikPrzel"));
     EXPECT_TRUE(
         reporttest::matchesReference(shown[0].pdf, QStringLiteral("invoice_list_order.txt"), lastPdf));
+}
+
+// "Zapisz jako specyfikację przelewu" of the entry window saves the chosen
+// invoices under a number of their own and prints their order.
+TEST_F(TransferInvoiceLists, TheEntryWindowPrintsTheListItSaved) {
+    core::setProfileOption(QStringLiteral("UsesTransferSpecifications"), true);
+    dm().SemaphoreSleep = [](int) {};
+    insert(QStringLiteral("BENEF"),
+           {{QStringLiteral("KOD"), 501},
+            {QStringLiteral("NAZWA"), QStringLiteral("Hurtownia Łódź")},
+            {QStringLiteral("KONTO"), QStringLiteral("61109010140000071219812874")}});
+    przelewy().PresetBeneficiaryCode = 501;
+    auto* w = new transfers::TfmPrzelWyst(przelewy());
+    offered(1, 501, 1, QStringLiteral("FV/10/2024"), QDate(2024, 4, 3), "100.00", "100.00");
+    offered(2, 501, 2, QStringLiteral("FS/4/2024"), QDate(2024, 4, 9), "20.00", "20.00");
+    loadChoice();
+    w->edKwota()->setText(QStringLiteral("80,00"));
+    ui().answerChoice(1);
+    w->btnZapamietajPrzelewClick();
+    ASSERT_EQ(shown.size(), 1u) << ui().messages().join('\n').toStdString();
+    EXPECT_EQ(shown[0].name, QStringLiteral("TfmQrSpecyfikPrzel"));
+    const QString page = shown[0].pages.join(u'\n');
+    EXPECT_TRUE(page.contains(QStringLiteral("FS/4/2024 z dnia 09.04.2024( potrącenie)")))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("FV/10/2024 z dnia 03.04.2024")));
+    EXPECT_TRUE(page.contains(QStringLiteral("80.00"))) << page.toStdString();
+    EXPECT_TRUE(rows(QStringLiteral("SELECT NPRZEL FROM PRZELEWY")).isEmpty()) << "a list, not a transfer";
+    w->close();
+    delete w;
 }
 
 TEST_F(TransferInvoiceLists, ALongOrderRepeatsItsHeadingAndTheTitleOnEveryPage) {
