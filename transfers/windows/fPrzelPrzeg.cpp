@@ -191,6 +191,8 @@ TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
     connect(grid_->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showInvoices(); });
     grid_->view()->installEventFilter(this);
+    od_->installEventFilter(this);
+    do_->installEventFilter(this);
 
     const QString month = core::ParamStore().ActiveMonth();
     od_->setDate(core::PeriodFirstDate(month));
@@ -377,6 +379,10 @@ void TfmPrzelPrzeg::Search() {
 }
 
 bool TfmPrzelPrzeg::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == od_ || watched == do_) && event->type() == QEvent::MouseButtonDblClick) {
+        LoadTransfers();
+        return true;
+    }
     if (watched == grid_->view() && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && poprawianie_->isChecked() &&
