@@ -10,8 +10,10 @@
 #include "transfers/printing/TransferSummary.h"
 #include "transfers/windows/fBank.h"
 #include "transfers/windows/fExportDoBanku.h"
+#include "transfers/windows/fPoprawPrzelew.h"
 #include "transfers/windows/fPrzelDruk.h"
 #include "transfers/windows/fPrzelNK.h"
+#include "transfers/windows/fPrzelPrzeg.h"
 #include "transfers/windows/fPrzelWK.h"
 #include "transfers/windows/fPrzelWyst.h"
 #include "transfers/windows/fPrzelZest.h"
@@ -54,6 +56,19 @@ void RegisterWindows() {
     });
     core::RegisterMenuWindow(QStringLiteral("TdmPrzelewy.ShowArchiveTransfers"),
                              [](const QVariantList&) { dmPrzelewy().ShowArchiveTransfers(); });
+    // The browsers of issued and archived transfers, and the full correction
+    // (the key, else EditedLineKey; the browse mode, issued by default).
+    core::RegisterMenuWindow(QStringLiteral("TdmPrzelewy.ShowIssuedTransfers"),
+                             [](const QVariantList&) { dmPrzelewy().ShowIssuedTransfers(); });
+    core::RegisterMenuWindow(QStringLiteral("TdmPrzelewy.ShowArchivedTransfers"),
+                             [](const QVariantList&) { dmPrzelewy().ShowArchivedTransfers(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmPrzelPrzeg"), [](const QVariantList& args) {
+        TfmPrzelPrzeg::Pokaz(args.isEmpty() ? IssuedTransfers : args.at(0).toInt());
+    });
+    core::RegisterMenuWindow(QStringLiteral("TfmPoprawPrzelew"), [](const QVariantList& args) {
+        TfmPoprawPrzelew::Run(args.size() > 1 ? args.at(1).toInt() : IssuedTransfers,
+                              args.isEmpty() ? 0 : args.at(0).toInt());
+    });
     printing::TransferPreview() = [](report::Report& r) { return ::printing::TfmPodglad::Pokaz(r); };
     printing::VariantChooser() = [] { return TfmJakiVariantPrzel::Run(); };
     printing::SummarySpreadsheet() = [](data::DataSet& ds) { ui::TfmNowyXLS::Pokaz(ds); };
