@@ -17,7 +17,6 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/SqlText.h"
 #include "platform/db/Query.h"
-#include "platform/report/Report.h"
 
 #include <cmath>
 
@@ -293,34 +292,35 @@ QStringList OpeningBalanceList::MissingInvoices() {
     return out;
 }
 
-std::unique_ptr<report::Report> TfmQrWydrTSL(const QString& title, const QStringList& lines) {
-    auto r = std::make_unique<report::Report>();
-    r->name = QStringLiteral("QrWydrTSL");
-    r->title = title;
-    r->page.size = QPageSize::A4;
-    r->page.orientation = QPageLayout::Portrait;
+TfmQrWydrTSL::TfmQrWydrTSL(const QString& heading, const QStringList& lines) {
+    name = QStringLiteral("QrWydrTSL");
+    title = heading;
+    page.size = QPageSize::A4;
+    page.orientation = QPageLayout::Portrait;
+    source_.addField(QStringLiteral("LINIA"), report::FieldType::Text);
+    for (const QString& l : lines)
+        source_.addRow({fb::Value(l)});
+    setDataSource(&source_);
     report::Style plain;
     plain.size = 9;
     report::Style mono = plain;
     mono.family = QStringLiteral("Courier New");
-    mono.wordWrap = true;
     report::Style bold = plain;
     bold.bold = true;
     bold.size = 12;
-    const qreal lh = std::ceil(report::TextMeasure(plain).lineHeight());
-    const qreal pw = r->printableWidth();
-    r->pageHeader().height = lh + 6;
-    r->pageHeader().addLabel(core::ParamStore().CompanyName(), QRectF(0, 1, pw * 2 / 3, lh), plain);
     report::Style right = plain;
     right.align = Qt::AlignRight;
-    r->pageHeader().addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn:"),
-                              QRectF(pw * 2 / 3, 1, pw / 3, lh), right);
-    r->titleBand().height = 2 * lh + 6;
-    r->titleBand().addLabel(title, QRectF(0, 2, pw, 2 * lh), bold);
-    report::Band& list = r->titleBand().addChild(lh + 2);
-    list.stretch = true;
-    list.addLabel(lines.join(u'\n'), QRectF(0, 0, pw, lh), mono);
-    return r;
+    const qreal lh = std::ceil(report::TextMeasure(plain).lineHeight());
+    const qreal pw = printableWidth();
+    pageHeader().height = lh + 6;
+    pageHeader().addLabel(core::ParamStore().CompanyName(), QRectF(0, 1, pw * 2 / 3, lh), plain);
+    pageHeader().addSystem(report::TextElement::Source::PrintDateTime, QStringLiteral("Druk dn:"),
+                           QRectF(pw * 2 / 3, 1, pw / 3, lh), right);
+    titleBand().height = 2 * lh + 6;
+    titleBand().addLabel(heading, QRectF(0, 2, pw, 2 * lh), bold);
+    // One line of the list a row, so that a long list runs on over the pages.
+    detail().height = lh + 1;
+    detail().addField(QStringLiteral("LINIA"), QRectF(0, 0, pw, lh), {}, mono);
 }
 
 } // namespace ledger::openingbalance

@@ -6,6 +6,8 @@
 // contractor invoices of the opening balance missing from the settlements.
 
 #include "base/types/Money.h"
+#include "platform/report/DataSource.h"
+#include "platform/report/Report.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,9 +22,6 @@ class DataSet;
 }
 namespace fb {
 class Transaction;
-}
-namespace report {
-class Report;
 }
 
 namespace ledger::openingbalance {
@@ -98,6 +97,12 @@ private:
 
 // The layout of a titled text list (A4 portrait): the firm and the printing
 // time in the page header, the title, then the lines one a row.
-std::unique_ptr<report::Report> TfmQrWydrTSL(const QString& title, const QStringList& lines);
+class TfmQrWydrTSL : public report::Report {
+public:
+    TfmQrWydrTSL(const QString& heading, const QStringList& lines);
+
+private:
+    report::MemoryDataSource source_;
+};
 
 } // namespace ledger::openingbalance

@@ -348,10 +348,10 @@ void TfmWprBo::DeleteSettledLines(SettledBy by) {
 
 void TfmWprBo::MissingInvoices() {
     const QStringList text = list_->MissingInvoices();
-    const auto layout = TfmQrWydrTSL(QStringLiteral("Brakujace faktury w windykacjach "), text);
+    TfmQrWydrTSL layout(QStringLiteral("Brakujace faktury w windykacjach "), text);
     report::CompositeReport doc;
-    doc.title = layout->title;
-    doc.reports.push_back(layout.get());
+    doc.title = layout.title;
+    doc.reports.push_back(&layout);
     printouts::Preview()(doc);
 }
 

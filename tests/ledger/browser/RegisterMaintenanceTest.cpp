@@ -291,6 +291,9 @@ TEST_F(BalancingReport, WithRatesOffBalanceLinesCountAtTheirRateAndOnlyDifferenc
     add("PK/2", "200", "0", "43.22", "0");
     // Unbalanced without any rate.
     add("PK/3", "100", "5", "0", "0");
+    // Apart by a thousandth only: the same to the cent.
+    add("PK/5", "100", "10.0004", "0", "0");
+    add("PK/5", "200", "0", "10.0000", "0");
     // No invoice number: left out.
     run("INSERT INTO FK_{Y} (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NR_DOWODU, DATA, TYP_FK) "
         "VALUES (0, '{Y}.05', 7, 1, '100', 9, 0, 'PK/4', '{Y}-05-10', '1')");

@@ -401,7 +401,7 @@ TEST_F(OpeningList, MissingInvoicesAreThoseOfContractorAccountsTheSettlementsLac
              .invoice = QStringLiteral("FS/3")});
     opening(
         {.account = QStringLiteral("200"), .debit = 100, .position = 5, .invoice = QStringLiteral("FS/4")});
-    run("INSERT INTO ZAPLATY (NR_PACZKI, KOD, NUMFAK, WARTOSC) VALUES (1, 5, 'FS/1', 1)");
+    run("INSERT INTO ZAPLATY (NR_PACZKI, KOD, NUMFAK, ROBR, WARTOSC) VALUES (1, 5, 'FS/1', 1, 1)");
     // The settlements are looked up by contractor and number.
     EXPECT_TRUE(dm().InvoiceNumberExists(4, QStringLiteral("5"), QStringLiteral("FS/1")));
     EXPECT_FALSE(dm().InvoiceNumberExists(4, QStringLiteral("6"), QStringLiteral("FS/1")));

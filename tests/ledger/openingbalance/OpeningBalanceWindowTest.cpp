@@ -5,13 +5,16 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/Param.h"
 #include "core/users/dDM.h"
+#include "ledger/printouts/PrintoutSupport.h"
 #include "ledger/windows/fVRejDFk.h"
 #include "ledger/windows/fVRejDFkBilans.h"
 #include "ledger/windows/fVRejDFkNrDowodu.h"
 #include "ledger/windows/fWprBo.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/Render.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/ledger/browser/BrowserFixture.h"
@@ -112,6 +115,37 @@ TEST_F(LedgerExtraWindows, TheOpeningBalanceIsTypedAlongTheKeyboardFlow) {
     w->ConfirmSave();
     EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Nie wprowadzono kwoty !!!")});
     EXPECT_TRUE(ui().texts(core::ScriptedInteraction::Kind::Question).isEmpty());
+}
+
+TEST_F(LedgerExtraWindows, TheMissingInvoicesArePrintedOneALineOverThePages) {
+    core::ParamStore().SetCompanyName(QStringLiteral("Firma Testowa"));
+    // Enough invoices to run over a page.
+    for (int i = 1; i <= 90; ++i)
+        line({.account = QStringLiteral("200-00005"),
+              .debit = 100,
+              .position = i,
+              .reg = 0,
+              .code = 5,
+              .invoice = QStringLiteral("FS/%1").arg(i)});
+    QStringList pages;
+    ledger::printouts::Preview() = [&](const report::CompositeReport& doc) {
+        for (const report::Page& page : report::preparePages(doc))
+            pages << page.texts().join(u'\n');
+    };
+    ledger::TfmWprBo::pokaz();
+    ledger::TfmWprBo* w = ledger::TfmWprBo::instance();
+    ASSERT_NE(w, nullptr);
+    w->btnBrakujace->click();
+    ledger::printouts::Preview() = nullptr;
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages.first().contains(QStringLiteral("Firma Testowa")));
+    EXPECT_TRUE(pages.first().contains(QStringLiteral("Brakujace faktury w windykacjach")));
+    // Each line as the list pads it, the trailing blanks not printed.
+    const QStringList first = pages.first().split(u'\n');
+    EXPECT_TRUE(first.contains(QStringLiteral("     Kontrahent  Nr faktury")))
+        << first.join(u'|').toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("              5  FS/1")));
+    EXPECT_TRUE(pages.last().split(u'\n').contains(QStringLiteral("              5  FS/90")));
 }
 
 TEST_F(LedgerExtraWindows, ATitleClickOnTheDocumentsKeepsTheDocument) {
