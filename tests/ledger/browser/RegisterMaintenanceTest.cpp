@@ -194,17 +194,22 @@ TEST_F(Compensation, OneLinePerGroupWithBothSumsAndTheSettlementsKindAndLatestDa
              .code = 5,
              .invoice = QStringLiteral("FS/1"),
              .invoiceDay = 6});
+    // Sums rounded to the cent halves away from zero, a negative one too.
+    run("INSERT INTO FK_{Y} (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NR_DOWODU, DATA, "
+        "DATA_FAKTURY, NUMFAK, KOD) VALUES (0, '{Y}.05', 0, 5, '030', -2.675, 0, '1', 'BO', '{Y}-05-10', "
+        "'{Y}-05-10', '', 0)");
     // Another month and register stay.
     line({.account = QStringLiteral("010"), .debit = 700, .position = 1, .reg = 7});
     ASSERT_TRUE(compensate());
     const QString april20 = QDate(year.toInt(), 4, 20).toString(QStringLiteral("dd.MM.yyyy"));
     EXPECT_EQ(opened(), (QStringList{"1|010|0||100.00|40.00|0|" + d + "|STAN POCZ|JAN",
-                                     "2|200-00005|5|FS/1|300.00|0.00|2|" + april20 + "|STAN POCZ|JAN",
-                                     "3|300|5|FS/1|1.00|0.00|0|" +
+                                     "2|030|0||-2.68|0.00|0|" + d + "|STAN POCZ|JAN",
+                                     "3|200-00005|5|FS/1|300.00|0.00|2|" + april20 + "|STAN POCZ|JAN",
+                                     "4|300|5|FS/1|1.00|0.00|0|" +
                                          day(6).toString(QStringLiteral("dd.MM.yyyy")) + "|STAN POCZ|JAN"}));
     // The lines share one package; the workstation's groups stay in TEMP_PSFK.
     EXPECT_EQ(scalar(y("SELECT COUNT(DISTINCT NR_PACZKI) FROM FK_{Y} WHERE REJ = 0")).toInt(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_PSFK WHERE KOMPUTER = 3")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_PSFK WHERE KOMPUTER = 3")).toInt(), 4);
     EXPECT_EQ(scalar(y("SELECT COUNT(*) FROM FK_{Y} WHERE REJ = 7")).toInt(), 1);
     // The month's balances are rebuilt from the lines.
     EXPECT_EQ(scalar(y("SELECT KWOTA_WN0 FROM FKMIES{Y} WHERE KONTO = '010' AND ROKMC = '{Y}.05'")).toMoney(),
@@ -294,15 +299,19 @@ TEST_F(BalancingReport, WithRatesOffBalanceLinesCountAtTheirRateAndOnlyDifferenc
     // Apart by a thousandth only: the same to the cent.
     add("PK/5", "100", "10.0004", "0", "0");
     add("PK/5", "200", "0", "10.0000", "0");
+    // A converted negative half goes away from zero: -10 at 0.2675 is -2.68.
+    add("PK/6", "990", "-10", "0", "0.2675");
     // No invoice number: left out.
     run("INSERT INTO FK_{Y} (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, NR_DOWODU, DATA, TYP_FK) "
         "VALUES (0, '{Y}.05', 7, 1, '100', 9, 0, 'PK/4', '{Y}-05-10', '1')");
     BalancePanel p(dm());
     ASSERT_TRUE(p.BalanceAtRate(BalanceGrouping::Document));
     EXPECT_EQ(shown(p, {"NR_DOWODU", "KWOTA_WN", "KWOTA_MA", "ROZNICA", "KWOTA_WALUTA"}),
-              (QStringList{"PK/2|43.21|43.22|-0.01|10.00", "PK/3|5.00|0.00|5.00|0.00"}));
+              (QStringList{"PK/2|43.21|43.22|-0.01|10.00", "PK/3|5.00|0.00|5.00|0.00",
+                           "PK/6|-2.68|0.00|-2.68|-10.00"}));
     ASSERT_TRUE(p.BalanceAtRate(BalanceGrouping::ContractorInvoice));
-    EXPECT_EQ(shown(p, {"KOD", "NUMFAK", "ROZNICA"}), (QStringList{"1|F-PK/2|-0.01", "1|F-PK/3|5.00"}));
+    EXPECT_EQ(shown(p, {"KOD", "NUMFAK", "ROZNICA"}),
+              (QStringList{"1|F-PK/2|-0.01", "1|F-PK/3|5.00", "1|F-PK/6|-2.68"}));
 }
 
 } // namespace

@@ -344,6 +344,14 @@ TEST_F(OpeningList, DeletingALineTakesItsInvoiceOutOfTheSettlementsButKeepsOnePa
     EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("awaria testowa")));
     EXPECT_EQ(listed().size(), 1);
     EXPECT_EQ(turnover(QStringLiteral("010")), QStringLiteral("1.00|0.00"));
+
+    // A month closed meanwhile refuses it with its own message.
+    closeMay();
+    ui().clear();
+    ui().answer(core::Answer::Yes);
+    EXPECT_FALSE(list.DeleteCurrentLine(*zapis_));
+    EXPECT_EQ(ui().messages(), QStringList{core::ClosedMonthText()});
+    EXPECT_EQ(listed().size(), 1);
 }
 
 TEST_F(OpeningList, TypedOrderAndConditionAreLoggedAndARefusedOneFallsBack) {
