@@ -79,7 +79,7 @@ browser::BalanceGrouping TfmVRejDFkBilans::grouping() const {
 }
 
 void TfmVRejDFkBilans::Refresh() {
-    if (cbKurs->isVisible() && cbKurs->isChecked())
+    if (core::OffersRateAdjustedBalancing() && cbKurs->isChecked())
         BalanceAtRate();
     else
         BalanceReport();

@@ -5,6 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
 #include "ledger/printouts/PrintoutSupport.h"
@@ -20,6 +21,7 @@
 #include "tests/ledger/browser/BrowserFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -200,8 +202,30 @@ TEST_F(LedgerExtraWindows, TheBrowsersBatchOperationsAreOfferedAndTheBalancePane
     EXPECT_EQ(q.recordCount(), 2);
     panel.rbKodNumfak->click();
     EXPECT_TRUE(panel.isVisibleTo(w));
+    EXPECT_FALSE(panel.cbKurs->isVisibleTo(w));
     press(panel.dbgBilans->view(), Qt::Key_Escape);
     EXPECT_FALSE(panel.isVisibleTo(w));
+}
+
+TEST_F(LedgerExtraWindows, UnderTheOptionTheRateBoxTurnsThePanelToConvertedSums) {
+    core::setProfileOption(QStringLiteral("OffersRateAdjustedBalancing"), true);
+    line({.account = QStringLiteral("100"),
+          .debit = 900,
+          .position = 1,
+          .document = QStringLiteral("PK/9"),
+          .invoice = QStringLiteral("F1")});
+    ledger::ShowLedgerRegister(1);
+    ledger::TfmVRejDFk* w = ledger::TfmVRejDFk::instance();
+    ASSERT_NE(w, nullptr);
+    w->btnBilans->click();
+    ledger::TfmVRejDFkBilans& panel = ledger::TfmVRejDFkBilans::of(*w);
+    EXPECT_TRUE(panel.cbKurs->isVisibleTo(w));
+    data::DataSet& q = panel.panel().query();
+    EXPECT_EQ(q.findField(QStringLiteral("KWOTA_WALUTA")), nullptr);
+    panel.cbKurs->click();
+    ASSERT_TRUE(q.active());
+    EXPECT_NE(q.findField(QStringLiteral("KWOTA_WALUTA")), nullptr);
+    EXPECT_EQ(q.recordCount(), 1);
 }
 
 } // namespace
