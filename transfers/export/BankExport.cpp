@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "taxid/NipService.h"
+#include "transfers/export/DefinedLayout.h"
 #include "transfers/printing/PrintList.h"
 
 #include <QFile>
@@ -66,6 +67,8 @@ struct RowColumns {
         Address2,
         Account,
         BankName,
+        BankNumber,
+        Source,
         OwnBank,
         Tp,
         Route,
@@ -79,16 +82,16 @@ struct RowColumns {
     std::array<int, Count> index{};
     explicit RowColumns(const fb::Query& q) {
         static const char* const names[Count] = {
-            "KLUCZ",      "TYP_TRAN", "DATA",       "DATATRAN", "KWOTA",    "KWOTA_VAT",
-            "SPLIT",      "NIP",      "NR_FAKTURY", "KOD",      "NAZWA_1W", "NAZWA_2W",
-            "ADRES_1W",   "ADRES_2W", "KONTO_W",    "BANK_W",   "NASZBANK", "TP",
-            "RO_PRZEKAZ", "TYTULEM1", "TYTULEM2",   "TYTULEM3", "TYTULEM4", "KARTOD_NIP"};
+            "KLUCZ",    "TYP_TRAN",   "DATA",     "DATATRAN", "KWOTA",     "KWOTA_VAT", "SPLIT",
+            "NIP",      "NR_FAKTURY", "KOD",      "NAZWA_1W", "NAZWA_2W",  "ADRES_1W",  "ADRES_2W",
+            "KONTO_W",  "BANK_W",     "NR_BANKU", "ZRODLO",   "NASZBANK",  "TP",        "RO_PRZEKAZ",
+            "TYTULEM1", "TYTULEM2",   "TYTULEM3", "TYTULEM4", "KARTOD_NIP"};
         for (int i = 0; i < Count; ++i)
             index[static_cast<size_t>(i)] = q.fieldIndex(QString::fromLatin1(names[i]));
     }
 };
 
-TransferRow rowOf(const fb::Query& q, const RowColumns& c) {
+TransferRow rowOf(const fb::Query& q, const RowColumns& c, bool allColumns) {
     static const fb::Value none;
     auto value = [&](int column) -> const fb::Value& {
         const int i = c.index[static_cast<size_t>(column)];
@@ -113,12 +116,17 @@ TransferRow rowOf(const fb::Query& q, const RowColumns& c) {
     r.address2 = text(RowColumns::Address2);
     r.account = text(RowColumns::Account);
     r.bankName = text(RowColumns::BankName);
+    r.bankNumber = text(RowColumns::BankNumber);
+    r.source = text(RowColumns::Source);
     r.ownBank = number(RowColumns::OwnBank);
     r.tp = text(RowColumns::Tp);
     r.route = number(RowColumns::Route);
     r.titles = {text(RowColumns::Title1), text(RowColumns::Title2), text(RowColumns::Title3),
                 text(RowColumns::Title4)};
     r.contractorNip = text(RowColumns::ContractorNip);
+    if (allColumns)
+        for (int i = 0; i < q.fieldCount(); ++i)
+            r.columns.insert(q.fieldInfo(i).name.toUpper(), q.field(i));
     return r;
 }
 
@@ -280,7 +288,7 @@ std::optional<QString> ExportFolder(const QString& stored, const QString& userNa
     return local;
 }
 
-QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys) {
+QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys, bool allColumns) {
     QHash<int, TransferRow> byKey;
     fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
         forKeyGroups(db, tr, keys,
@@ -290,7 +298,7 @@ QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys) {
                          q.open();
                          const RowColumns columns(q);
                          for (; !q.eof(); q.next()) {
-                             TransferRow r = rowOf(q, columns);
+                             TransferRow r = rowOf(q, columns, allColumns);
                              byKey.insert(r.key, r);
                          }
                          q.close();
@@ -303,6 +311,36 @@ QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys) {
     return rows;
 }
 
+namespace {
+
+// Format "2" needs the name of the payee's bank: an empty BANK_W is filled
+// from BANKI and kept, whatever becomes of the rest of the run.
+void fillBankNames(fb::Database& db, QList<TransferRow>& rows) {
+    QList<TransferRow*> missing;
+    for (TransferRow& row : rows)
+        if (row.bankName.trimmed().isEmpty() && !row.bankNumber.trimmed().isEmpty()) missing.append(&row);
+    if (missing.isEmpty()) return;
+    fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::Query find(db, tr);
+        find.setSql(QStringLiteral("Select NAZWA from BANKI Where NR_BANKU=:NR"));
+        fb::Query fill(db, tr);
+        fill.setSql(QStringLiteral("UPDATE PRZELEWY SET BANK_W=:B WHERE KLUCZ=:K"));
+        for (TransferRow* row : missing) {
+            find.setParam(QStringLiteral("NR"), row->bankNumber);
+            find.open();
+            const QString name = find.eof() ? QString() : find.field(0).toString().trimmed();
+            find.close();
+            if (name.isEmpty()) continue;
+            fill.setParam(QStringLiteral("B"), name);
+            fill.setParam(QStringLiteral("K"), row->key);
+            fill.execute();
+            row->bankName = name;
+        }
+    });
+}
+
+} // namespace
+
 ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
     ExportResult result;
     if (request.keys.isEmpty()) return result;
@@ -313,13 +351,30 @@ ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
         result.error = QStringLiteral("Niepoprawna nazwa pliku: ") + request.fileName;
         return result;
     }
+    // A layout a row of which is refused writes and marks nothing.
+    std::optional<QList<DefinedPiece>> layout;
+    if (request.code == u"3") {
+        layout = ReadDefinedLayout(db, &result.error);
+        if (!layout) return result;
+    }
     if (!dataexport::MakeFolder(*folder, &result.error)) return result;
 
+    RecordContext context;
+    context.packageNumber = request.packageNumber;
+    context.layout = layout ? &*layout : nullptr;
+    QList<TransferRow> rows = ReadTransfers(db, request.keys, request.code == u"3");
+    if (request.code == u"2") fillBankNames(db, rows);
+    // The running number counts every selected transfer, also those skipped.
+    QHash<int, int> position;
+    position.reserve(request.keys.size());
+    for (qsizetype i = request.keys.size() - 1; i >= 0; --i)
+        position.insert(request.keys.at(i), static_cast<int>(i + 1));
     QList<int> moved;
-    for (const TransferRow& row : ReadTransfers(db, request.keys)) {
+    for (const TransferRow& row : rows) {
         if (request.anyBank && row.ownBank != request.bank.nr) moved.append(row.key);
+        context.number = position.value(row.key);
         QString note;
-        QByteArray line = WriteRecord(request.code, row, request.bank, request.settings, &note);
+        QByteArray line = WriteRecord(request.code, row, request.bank, request.settings, &note, context);
         if (!note.isEmpty()) result.notes << note;
         if (line.isEmpty()) continue;
         result.lines.append(line);

@@ -1,9 +1,16 @@
 #include "transfers/export/BankRecords.h"
 
+#include "transfers/export/CsvRecords.h"
+#include "transfers/export/DefinedLayout.h"
+#include "transfers/export/MbankRecords.h"
+#include "transfers/export/VtelRecord.h"
+
 #include "base/types/Win1250.h"
 #include "core/helpers/CodePages.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+
+#include <QFileInfo>
 
 namespace transfers::bankexport {
 
@@ -110,6 +117,11 @@ RecordSettings RecordSettings::Current(const QDate& dateField) {
     s.amountWithPoint = core::WritesElixirAmountWithPoint();
     s.omitClosingSeparator = core::OmitsClosingSeparatorInElixirNames();
     s.splitTitleWhole = core::KeepsElixirSplitTitleWhole();
+    s.companyName = p.CompanyName();
+    s.vtelMarkerFile = QFileInfo::exists(p.ProgramDir() + QStringLiteral("/VTel10p.dat"));
+    s.vtelJoinedLayout = core::UsesVtelJoinedLayout();
+    s.vtelAmountUnquoted = core::WritesVtelAmountUnquoted();
+    s.mbankUnlLayout = core::UsesMbankUnlLayout();
     return s;
 }
 
@@ -270,15 +282,24 @@ QByteArray WriteElixirZeroRecord(const TransferRow& row, const OwnBank& bank, co
 }
 
 bool HasRecordWriter(const QString& code) {
-    return code == u"1" || code == u"M" || code == u"7" || code == u"8";
+    static const QStringList codes{QStringLiteral("1"), QStringLiteral("M"), QStringLiteral("7"),
+                                   QStringLiteral("8"), QStringLiteral("2"), QStringLiteral("3"),
+                                   QStringLiteral("4"), QStringLiteral("P"), QStringLiteral("V")};
+    return codes.contains(code);
 }
 
 QByteArray WriteRecord(const QString& code, const TransferRow& row, const OwnBank& bank,
-                       const RecordSettings& s, QString* warning) {
+                       const RecordSettings& s, QString* warning, const RecordContext& context) {
     if (code == u"1") return WriteMultiCashRecord(row, bank, s, false);
     if (code == u"M") return WriteMultiCashRecord(row, bank, s, true);
     if (code == u"7") return WriteElixirPliRecord(row, bank, s);
     if (code == u"8") return WriteElixirZeroRecord(row, bank, s, warning);
+    if (code == u"2") return WriteVtelRecord(row, bank, s, warning);
+    if (code == u"4")
+        return s.mbankUnlLayout ? WriteMbankUnlRecord(row, bank, s, context.number, context.packageNumber)
+                                : WriteMbankRecord(row, bank, s, context.number, context.packageNumber);
+    if (code == u"P" || code == u"V") return WriteCsvRecord(code, row, bank, s);
+    if (code == u"3") return context.layout ? WriteDefinedRecord(*context.layout, row, s) : QByteArray();
     return {};
 }
 

@@ -130,8 +130,9 @@ TEST_F(BankExportRun, NothingSelectedAndEmptyRecordsMarkNothing) {
     EXPECT_FALSE(none.ok);
     EXPECT_TRUE(none.error.isEmpty());
     EXPECT_FALSE(QDir(folder() + QStringLiteral("/c/BANK")).exists());
-    // A format without a record here gives empty records: an empty file, nothing marked.
-    const ExportResult empty = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("2"), {1, 2}));
+    // Empty records (a user-defined layout without rows): an empty file, nothing marked.
+    run(QStringLiteral("DELETE FROM DPBANK"));
+    const ExportResult empty = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("3"), {1, 2}));
     ASSERT_TRUE(empty.ok);
     EXPECT_TRUE(empty.written.isEmpty());
     EXPECT_EQ(read(empty.path), QByteArray());
