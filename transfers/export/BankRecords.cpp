@@ -125,18 +125,50 @@ RecordSettings RecordSettings::Current(const QDate& dateField) {
     return s;
 }
 
+namespace {
+
+// The base letter of each character up to U+017F that has one in Windows-1250
+// (0 where the character stays), made once from the one-byte mapping.
+const std::array<char, 0x180>& baseLetters() {
+    static const std::array<char, 0x180> table = [] {
+        std::array<char, 0x180> t{};
+        for (char16_t c = 128; c < t.size(); ++c) {
+            const QByteArray one = core::encodeWin1250(QString(QChar(c)), '\0');
+            if (one.size() != 1 || one.at(0) == '\0') continue;
+            const char mapped = core::PolishCharToAscii(one.at(0));
+            if (mapped != one.at(0)) t[c] = mapped;
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 QString CleanBankText(const QString& text, bool keepPolishLetters) {
     QString result = text;
+    const std::array<char, 0x180>& base = baseLetters();
+    QChar* data = nullptr;
     for (qsizetype i = 0; i < result.size(); ++i) {
-        const QChar c = result.at(i);
+        const char16_t c = result.at(i).unicode();
+        QChar replacement;
         if (c == u'"' || c == u',' || c == u':' || c == u';' || c == u'\\') {
-            result[i] = u' ';
-        } else if (!keepPolishLetters && c.unicode() > 127) {
+            replacement = u' ';
+        } else if (!keepPolishLetters && c > 127) {
             // One character in, one out: the letter's Windows-1250 byte mapped to its base letter.
-            const QByteArray one = core::encodeWin1250(QString(c));
-            const char mapped = core::PolishCharToAscii(one.at(0));
-            if (mapped != one.at(0)) result[i] = QChar::fromLatin1(mapped);
+            char mapped = 0;
+            if (c < base.size()) {
+                mapped = base[c];
+            } else {
+                const QByteArray one = core::encodeWin1250(QString(QChar(c)));
+                if (one.size() == 1 && core::PolishCharToAscii(one.at(0)) != one.at(0))
+                    mapped = core::PolishCharToAscii(one.at(0));
+            }
+            if (mapped) replacement = QChar::fromLatin1(mapped);
         }
+        if (replacement.isNull()) continue;
+        if (!data) data = result.data();
+        data[i] = replacement;
     }
     return result;
 }
