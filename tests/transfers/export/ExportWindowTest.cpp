@@ -117,4 +117,19 @@ TEST_F(ExportWindow, VariantsAndTheLayoutDefinitionFollowTheFormat) {
     }
 }
 
+TEST_F(ExportWindow, CancelOfThePackageNumberTouchesNothing) {
+    run(QStringLiteral("UPDATE NASZBANK SET ID_EXP='4' WHERE NR=1"));
+    core::g().BankExportFormat = QStringLiteral("4");
+    window = TfmExportDoBanku::pokaz();
+    window->edData()->setDate(QDate(2024, 5, 10));
+    window->dateKindGroup()->button(1)->click();
+    window->SelectAll();
+    ui().answerInput(std::nullopt);
+    window->BitBtn1Click();
+    EXPECT_EQ(window->edPlik()->text(), QStringLiteral("MB10052024.txt"));
+    EXPECT_FALSE(QDir(folder() + QStringLiteral("/c/BANK")).exists());
+    EXPECT_EQ(rows(QStringLiteral("SELECT KLUCZ, EXPORT, PLIK, REFERENCJE FROM PRZELEWY ORDER BY KLUCZ")),
+              (QStringList{"1|0||", "2|0||", "3|0||"}));
+}
+
 } // namespace

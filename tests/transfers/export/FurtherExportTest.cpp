@@ -85,6 +85,20 @@ TEST_F(FurtherExportRun, VtelFillsTheBankNameAndSkipsAPayeeWithoutOne) {
     EXPECT_TRUE(lines.at(0).startsWith("\"Bank Zachodni\" ")) << lines.at(0).toStdString();
 }
 
+TEST_F(FurtherExportRun, TheVtelMarkerFileIsLookedForInTheWorkingFolder) {
+    const QString marker = core::ParamStore().ProgramDir() + QStringLiteral("/VTel10p.dat");
+    EXPECT_FALSE(RecordSettings::Current(QDate(2024, 10, 14)).vtelMarkerFile);
+    QFile f(marker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_TRUE(RecordSettings::Current(QDate(2024, 10, 14)).vtelMarkerFile);
+    const ExportResult result = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("2"), {1}));
+    QFile::remove(marker);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_EQ(result.lines.size(), 1);
+    EXPECT_TRUE(result.lines.at(0).endsWith("\"PLN\" ")) << result.lines.at(0).toStdString();
+}
+
 TEST_F(FurtherExportRun, MbankNumbersTheTransfersAndKeepsThePackage) {
     ExportRequest r = request(QStringLiteral("4"), {2, 1});
     r.fileName = MbankFileName(QDate(2002, 10, 14), false);
@@ -148,6 +162,9 @@ TEST_F(FurtherExportRun, TheDefinitionSetRefusesABadRowWhenItIsPosted) {
     ds.setValue(QStringLiteral("LP"), 3);
     ds.setValue(QStringLiteral("POLE"), QStringLiteral("NOSUCH"));
     EXPECT_FALSE(set.PostRow(ds));
+    ds.setValue(QStringLiteral("POLE"), QStringLiteral("COPY(KONTO_W,x,8)"));
+    EXPECT_FALSE(set.PostRow(ds));
+    EXPECT_EQ(ui().messages().filter(QStringLiteral("LP 3")).size(), 2);
     EXPECT_TRUE(ui().messages().join(u'\n').contains(QStringLiteral("LP 3")))
         << ui().messages().join(u'\n').toStdString();
     ds.setValue(QStringLiteral("POLE"), QStringLiteral("COPY(KONTO_W,3,8)"));

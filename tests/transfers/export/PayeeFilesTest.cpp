@@ -4,10 +4,15 @@
 #include "transfers/export/PayeeFiles.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/transfers/printing/PrintingFixture.h"
+#include "transfers/windows/fPrzelWK.h"
+#include "ui/fNewWybZlisty.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,6 +187,38 @@ TEST_F(PayeeFile, AFileInTheFolderPathFailsCleanly) {
     EXPECT_FALSE(result.error.isEmpty());
     EXPECT_EQ(QDir(folder() + QStringLiteral("/c")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"VTEL"});
+}
+
+TEST_F(PayeeFile, TheListWindowWritesTheChosenPayees) {
+    run(QStringLiteral("UPDATE BENEF SET WYBOR=0"));
+    transfers::TfmPrzelWK w(przelewy());
+    ui().answerInput(QStringLiteral("kontrah.txt"));
+    ui().answerModal([](QDialog& d) {
+        auto& list = static_cast<ui::TfmNewWybZlisty&>(d);
+        data::DataSet& ds = *list.DBGrid11()->dataSet();
+        EXPECT_TRUE(ds.locate(QStringLiteral("KOD"), {fb::Value(12)}));
+        ds.setMarked(true);
+        list.Wybierz();
+        return static_cast<int>(QDialog::Accepted);
+    });
+    w.ExportPayeeFile(QStringLiteral("1"));
+    EXPECT_EQ(ui().pendingReplies(), 0);
+    const QString path = QDir::cleanPath(core::ParamStore().ProgramDir() + QStringLiteral("/kontrah.txt"));
+    const QByteArray content = read(path);
+    EXPECT_TRUE(content.startsWith("\"12\",\"Odbiorca 12")) << content.toStdString();
+    EXPECT_EQ(content.count("\r\n"), 1);
+    EXPECT_TRUE(ui().messages().contains(QStringLiteral("Utworzony został plik:") + path))
+        << ui().messages().join(u'\n').toStdString();
+    // The choice was kept in the dialog, not in the shared table.
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT WYBOR FROM BENEF")), QStringList{"0"});
+    EXPECT_EQ(transfers::bankexport::PayeeFileSetting(QStringLiteral("PlikDoBanku")),
+              QStringLiteral("kontrah.txt"));
+    QFile::remove(path);
+
+    // Cancelling the name writes nothing.
+    ui().answerInput(std::nullopt);
+    w.ExportPayeeFile(QStringLiteral("4"));
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 } // namespace
