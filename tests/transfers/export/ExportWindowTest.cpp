@@ -8,6 +8,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/transfers/printing/PrintingFixture.h"
+#include "transfers/windows/fDefinPBANK.h"
 #include "transfers/windows/fExportDoBanku.h"
 
 #include <QAbstractButton>
@@ -130,6 +131,33 @@ TEST_F(ExportWindow, CancelOfThePackageNumberTouchesNothing) {
     EXPECT_FALSE(QDir(folder() + QStringLiteral("/c/BANK")).exists());
     EXPECT_EQ(rows(QStringLiteral("SELECT KLUCZ, EXPORT, PLIK, REFERENCJE FROM PRZELEWY ORDER BY KLUCZ")),
               (QStringList{"1|0||", "2|0||", "3|0||"}));
+}
+
+TEST_F(ExportWindow, TheLayoutDefinitionKeepsOnlyCheckedRows) {
+    run(QStringLiteral("DELETE FROM DPBANK"));
+    core::g().BankExportFormat = QStringLiteral("3");
+    window = TfmExportDoBanku::pokaz();
+    // Each visit adds one row; the dialog commits on closing what passes the check.
+    const auto visit = [&](int lp, const QString& field) {
+        ui().answerModal([lp, field](QDialog& d) {
+            data::DataSet& ds = *static_cast<transfers::TfmDefinPBANK&>(d).grid()->dataSet();
+            EXPECT_TRUE(ds.active());
+            ds.append();
+            ds.setValue(QStringLiteral("LP"), lp);
+            ds.setValue(QStringLiteral("POLE"), field);
+            ds.setValue(QStringLiteral("TEKST"), QStringLiteral(";"));
+            return static_cast<int>(QDialog::Accepted);
+        });
+        window->definitionButton()->click();
+    };
+    visit(1, QStringLiteral("KWOTA"));
+    visit(2, QStringLiteral("NOSUCH"));
+    EXPECT_TRUE(ui().messages().join(u'\n').contains(QStringLiteral("LP 2")))
+        << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT LP, POLE, TEKST FROM DPBANK ORDER BY LP")),
+              QStringList{"1|KWOTA|;"});
+    window->close();
+    EXPECT_EQ(rows(QStringLiteral("SELECT LP, POLE FROM DPBANK ORDER BY LP")), QStringList{"1|KWOTA"});
 }
 
 } // namespace
