@@ -296,6 +296,7 @@ const Row kMenu[] = {
     {2, "Wydruk obrotów na kontach", 5340, true, "ShowCashPrintouts", [](TfmGlMenu& w) { w.Open(QStringLiteral("ShowCashPrintouts"), {3}); }},
     {1, "KASA WALUTOWA", 0, true, "", nullptr},
     {2, "Wprowadzanie danych", 0, true, "TfrmRaportBankowy", currencyCash},
+    {2, "Stany waluty", 0, true, "TfrmBoBank", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfrmBoBank")); }},
     {2, "Wydruk raportu bankowego", 0, true, "TfrmWydrRapBank", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfrmWydrRapBank")); }},
     {2, "Raport z wyceny waluty", 0, true, "TfmWycWaluta", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmWycWaluta")); }},
 

@@ -84,6 +84,16 @@ void BM_ExportFormat8(benchmark::State& state) {
     r.userName = QStringLiteral("SYSDBA");
     qsizetype lines = 0;
     for (auto _ : state) {
+        // Each round exports transfers not exported yet, as a real run does:
+        // the marks of the round before are taken back, and the versions that
+        // leaves are swept, outside the measured time.
+        state.PauseTiming();
+        fb::inOwnTransaction(s.dm.IBDatabaseZORV(), [&](fb::Transaction& tr) {
+            fb::execute(s.dm.IBDatabaseZORV(), tr,
+                        QStringLiteral("UPDATE PRZELEWY SET EXPORT=0, PLIK=NULL, WYBOR=1"));
+        });
+        fb::readColumn(s.dm.IBDatabaseZORV(), QStringLiteral("SELECT COUNT(*) FROM PRZELEWY"));
+        state.ResumeTiming();
         const transfers::bankexport::ExportResult result = RunExport(s.dm.IBDatabaseZORV(), r);
         if (!result.ok) state.SkipWithError(result.error.toStdString().c_str());
         lines = result.lines.size();

@@ -1,5 +1,6 @@
 #include "bank/statements/StatementImport.h"
 
+#include "bank/statements/ContractorCorrections.h"
 #include "bank/statements/StatementText.h"
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
@@ -223,6 +224,16 @@ void StatementImport::OpenAllocations(data::DataSet& ds, int lineKey) {
                     QStringLiteral(" from TEMP_FADOWYCIAGU"), QStringLiteral("WHERE KLUCZP=:KLUCZ")});
     ds.setParam(QStringLiteral("KLUCZ"), lineKey);
     ds.open();
+}
+
+void StatementImport::OpenInvoiceSearch(data::DataSet& ds, const QString& text, const QString& amountText) {
+    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(database(), fb::ReadOnlyOptions());
+    statements::OpenInvoiceSearch(database(), *readTr_, ds, text, amountText);
+}
+
+void StatementImport::OpenContractorSearch(data::DataSet& ds, const QString& taxNumber, const QString& name) {
+    if (!readTr_) readTr_ = std::make_unique<fb::Transaction>(database(), fb::ReadOnlyOptions());
+    statements::OpenContractorSearch(database(), *readTr_, ds, taxNumber, name);
 }
 
 } // namespace bank::statements

@@ -119,6 +119,9 @@ public:
     void OpenLines(data::DataSet& ds, LineFilter filter);
     // The allocations of one line.
     void OpenAllocations(data::DataSet& ds, int lineKey);
+    // The search panel's lists (ContractorCorrections.h), in the view's transaction.
+    void OpenInvoiceSearch(data::DataSet& ds, const QString& text, const QString& amountText);
+    void OpenContractorSearch(data::DataSet& ds, const QString& taxNumber, const QString& name);
 
     // ---- contractors and definitions ----
     // The contractor of the invoice a title names, 0 when none.

@@ -4,9 +4,11 @@
 #include "bank/windows/fImportujWyciag.h"
 #include "bank/windows/fKtoryPlikWybrac.h"
 #include "bank/windows/fPolcard.h"
+#include "bank/windows/fPotwPozImpWyciag.h"
 #include "bank/windows/fPrzypomnijDaneWyciagu.h"
 #include "bank/windows/fWycWaluta.h"
 #include "bank/windows/frmBank1Wplata.h"
+#include "bank/windows/frmBoBank.h"
 #include "bank/windows/frmRaportBankowy.h"
 #include "bank/windows/frmWydrRapBank.h"
 #include "core/menu/MenuWindows.h"
@@ -26,6 +28,9 @@ void RegisterWindows() {
                              [](const QVariantList& args) { TfmPrzypomnijDaneWyciagu::Pokaz(args); });
     core::RegisterMenuWindow(QStringLiteral("TfmImportujWyciag"),
                              [](const QVariantList& args) { TfmImportujWyciag::Pokaz(args); });
+    // One statement line settled by hand: the line key, its account, its contractor and the file type.
+    core::RegisterMenuWindow(QStringLiteral("TfmPotwPozImpWyciag"),
+                             [](const QVariantList& args) { TfmPotwPozImpWyciag::Pokaz(args); });
     // The entry of one inflow or outflow, opened by the currency register window for a new entry
     // (with the line and invoice number of an entry it deleted to enter again).
     core::RegisterMenuWindow(QStringLiteral("TfrmBank1Wplata"),
@@ -33,6 +38,9 @@ void RegisterWindows() {
     // The currency register ("KASA WALUTOWA"); the menu hands over the mode of its new rows.
     core::RegisterMenuWindow(QStringLiteral("TfrmRaportBankowy"),
                              [](const QVariantList& args) { TfrmRaportBankowy::Pokaz(args); });
+    // The opening tranches of a currency register month ("Stany waluty", "Bilans waluty").
+    core::RegisterMenuWindow(QStringLiteral("TfrmBoBank"),
+                             [](const QVariantList& args) { TfrmBoBank::Pokaz(args); });
     // The register's printouts: the period bank report and the currency valuation.
     core::RegisterMenuWindow(QStringLiteral("TfrmWydrRapBank"),
                              [](const QVariantList& args) { TfrmWydrRapBank::Pokaz(args); });

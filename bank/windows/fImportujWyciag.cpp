@@ -1,5 +1,7 @@
 #include "bank/windows/fImportujWyciag.h"
 
+#include "bank/statements/ContractorCorrections.h"
+#include "bank/statements/LineConfirmation.h"
 #include "bank/statements/StatementText.h"
 #include "bank/windows/frmDefWyciagi.h"
 #include "base/interaction/Interaction.h"
@@ -47,7 +49,8 @@ void TfmImportujWyciag::Pokaz(const QVariantList&) {
 
 TfmImportujWyciag::TfmImportujWyciag(QWidget* parent)
     : QDialog(parent), import_(std::make_unique<statements::StatementImport>(core::dmBazaFB())),
-      lines_(std::make_unique<data::DataSet>()), allocations_(std::make_unique<data::DataSet>()) {
+      lines_(std::make_unique<data::DataSet>()), allocations_(std::make_unique<data::DataSet>()),
+      found_(std::make_unique<data::DataSet>()) {
     setObjectName(QStringLiteral("fmImportujWyciag"));
     setWindowTitle(QStringLiteral("Importowanie wyciągu"));
     import_->TakeInputs();
@@ -58,6 +61,7 @@ TfmImportujWyciag::TfmImportujWyciag(QWidget* parent)
 TfmImportujWyciag::~TfmImportujWyciag() {
     grid1_->setDataSet(nullptr);
     grid2_->setDataSet(nullptr);
+    xgrid1_->setDataSet(nullptr);
 }
 
 void TfmImportujWyciag::build() {
@@ -130,7 +134,39 @@ void TfmImportujWyciag::build() {
     popup_->addAction(QStringLiteral("Ustawienia"), this, [this] { SettingsClick(); });
     popup_->addAction(QStringLiteral("Zatwierdź dok. wewn."), this,
                       [this] { Zatwierdwynagrodzenia1Click(); });
+    popup_->addAction(QStringLiteral("Szukaj kontrahenta"), this, [this] { Szukajkontrahenta1Click(); });
+    popup_->addAction(QStringLiteral("Usuń kontrahentowi to konto bankowe"), this,
+                      [this] { Usutokontobankowe1Click(); });
+    popup_->addAction(QStringLiteral("Przypisz kontrahentom konto bankowe"), this,
+                      [this] { Przypiszkontrahentomkontobankowe1Click(); });
     grid1_->setPopupMenu(popup_);
+    connect(grid1_->view(), &QTableView::clicked, this, [this] { HideSearch(); });
+
+    panel10_ = new QWidget(this);
+    panel10_->setObjectName(QStringLiteral("Panel10"));
+    auto* searchLay = new QVBoxLayout(panel10_);
+    auto* searchRow = new QHBoxLayout;
+    edit1_ = new QLineEdit(panel10_);
+    edit1_->setObjectName(QStringLiteral("Edit1"));
+    ekwota_ = new QLineEdit(panel10_);
+    ekwota_->setObjectName(QStringLiteral("ekwota"));
+    auto* close = widgets::button(panel10_, QStringLiteral("X"), QStringLiteral("Button1"));
+    auto* change = widgets::button(panel10_, QStringLiteral("Zmień kontrahenta"), QStringLiteral("Button2"));
+    searchRow->addWidget(edit1_, 3);
+    searchRow->addWidget(ekwota_, 1);
+    searchRow->addWidget(change);
+    searchRow->addWidget(close);
+    searchLay->addLayout(searchRow);
+    xgrid1_ = new widgets::DBGrid(panel10_);
+    xgrid1_->setReadOnly(true);
+    searchLay->addWidget(xgrid1_);
+    panel10_->hide();
+    lay->addWidget(panel10_, 2);
+    connect(edit1_, &QLineEdit::textEdited, this, [this] { Szukajkontrahenta1Click(false); });
+    connect(ekwota_, &QLineEdit::textEdited, this, [this] { Szukajkontrahenta1Click(false); });
+    connect(close, &QPushButton::clicked, this, [this] { HideSearch(); });
+    connect(change, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(xgrid1_->view(), &QTableView::doubleClicked, this, [this] { HideSearch(); });
 
     auto* buttons = new QHBoxLayout;
     btnRead_ = widgets::button(this, QStringLiteral("Przeczytaj plik TXT"), QStringLiteral("BitBtn1"));
@@ -212,7 +248,7 @@ void TfmImportujWyciag::DBGrid1KeyDown(int key) {
     const int lineKey = static_cast<int>(lines_->value(QStringLiteral("KLUCZ")).toInt());
     core::OpenMenuWindow(QStringLiteral("TfmPotwPozImpWyciag"),
                          {lineKey, lines_->value(QStringLiteral("RACHUNEK")).toString(),
-                          static_cast<int>(lines_->value(QStringLiteral("KOD")).toInt())});
+                          static_cast<int>(lines_->value(QStringLiteral("KOD")).toInt()), import_->fileType});
     returnTo_ = lineKey;
     ShowBatch();
 }
@@ -265,6 +301,69 @@ void TfmImportujWyciag::BitBtn2Click() {
 void TfmImportujWyciag::Zatwierdwynagrodzenia1Click() {
     import_->ConfirmInternalDocuments(currentText("PLIKBANK"));
     ShowBatch();
+}
+
+void TfmImportujWyciag::Szukajkontrahenta1Click(bool fromMenu) {
+    if (!lines_->active() || lines_->recNo() < 0) return;
+    const QString column = grid1_->selectedField().toUpper();
+    statements::SplitPaymentParts parts;
+    if (fromMenu) {
+        const QString name = currentText("NAZWA_BKONTR").toUpper();
+        const QString title = currentText("TYTULEM").toUpper();
+        ekwota_->setText(lines_->value(QStringLiteral("ROZNICA")).toMoney().toString());
+        if (edit1_->text().isEmpty()) {
+            if (column == u"NAZWA_BKONTR") edit1_->setText(name.trimmed());
+            if (column == u"TYTULEM") edit1_->setText(title.trimmed());
+        }
+        parts = statements::SplitPaymentTitle(title);
+    }
+    xgrid1_->setDataSet(nullptr);
+    if (!parts.invoiceNumber.isEmpty() || column == u"TYTULEM") {
+        panel10_->show();
+        import_->OpenInvoiceSearch(
+            *found_, parts.invoiceNumber.isEmpty() ? edit1_->text() : parts.invoiceNumber, ekwota_->text());
+    }
+    if (column == u"NAZWA_BKONTR") {
+        panel10_->show();
+        import_->OpenContractorSearch(*found_, parts.taxNumber, edit1_->text());
+    }
+    if (found_->active()) {
+        core::FormatFields(*found_);
+        for (const auto& [field, width] :
+             {std::pair{"KOD", 5}, std::pair{"WARTOSC", 8}, std::pair{"ZAPLATA", 8}})
+            if (found_->fieldIndex(QString::fromLatin1(field)) >= 0)
+                found_->fieldByName(QString::fromLatin1(field)).displayWidth = width;
+        xgrid1_->setDataSet(found_.get());
+    }
+}
+
+void TfmImportujWyciag::HideSearch() {
+    panel10_->hide();
+    edit1_->clear();
+}
+
+void TfmImportujWyciag::Button2Click() {
+    panel10_->hide();
+    if (!found_->active() || found_->recNo() < 0 || !lines_->active() || lines_->recNo() < 0) return;
+    const int newCode = static_cast<int>(found_->value(QStringLiteral("KOD")).toInt());
+    const int key = static_cast<int>(lines_->value(QStringLiteral("KLUCZ")).toInt());
+    statements::ChangeLineContractor(import_->database(), key, currentText("RACHUNEK"),
+                                     static_cast<int>(lines_->value(QStringLiteral("KOD")).toInt()), newCode);
+    returnTo_ = key;
+    ShowBatch();
+}
+
+void TfmImportujWyciag::Usutokontobankowe1Click() {
+    if (!lines_->active() || lines_->recNo() < 0) return;
+    const int key = static_cast<int>(lines_->value(QStringLiteral("KLUCZ")).toInt());
+    statements::RemoveLineAccount(import_->database(), key, currentText("RACHUNEK"),
+                                  static_cast<int>(lines_->value(QStringLiteral("KOD")).toInt()));
+    returnTo_ = key;
+    ShowBatch();
+}
+
+void TfmImportujWyciag::Przypiszkontrahentomkontobankowe1Click() {
+    import_->LearnAccounts(filter());
 }
 
 bool TfmImportujWyciag::eventFilter(QObject* o, QEvent* e) {

@@ -49,6 +49,12 @@ public:
     QPushButton* BitBtn2() const { return btnUnpost_; }
     QPushButton* btnWyjscie() const { return btnExit_; }
     QMenu* popup() const { return popup_; }
+    // The search panel: search text, amount, result list, "X", "Zmień kontrahenta".
+    QWidget* Panel10() const { return panel10_; }
+    QLineEdit* Edit1() const { return edit1_; }
+    QLineEdit* ekwota() const { return ekwota_; }
+    widgets::DBGrid* XDBGrid1() const { return xgrid1_; }
+    data::DataSet& searchResults() const { return *found_; }
 
     void FormShow();
     void ShowBatch();
@@ -62,6 +68,13 @@ public:
     void btnZaksiegujClick();
     void BitBtn2Click();
     void Zatwierdwynagrodzenia1Click();
+    // "Szukaj kontrahenta" (fromMenu) and each change of Edit1 or ekwota.
+    void Szukajkontrahenta1Click(bool fromMenu = true);
+    // "X", a double click on the result list and a click on the line grid.
+    void HideSearch();
+    void Button2Click();
+    void Usutokontobankowe1Click();
+    void Przypiszkontrahentomkontobankowe1Click();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -73,7 +86,7 @@ private:
     QString currentText(const char* field) const;
 
     std::unique_ptr<statements::StatementImport> import_;
-    std::unique_ptr<data::DataSet> lines_, allocations_;
+    std::unique_ptr<data::DataSet> lines_, allocations_, found_;
     int returnTo_ = 0; // the line key to place the view on after a command
 
     QLabel *lbPlikInfo_, *lbNazwa_, *lbMiejsce_, *lbUlica_;
@@ -83,6 +96,9 @@ private:
     widgets::DBGrid *grid1_, *grid2_;
     QPushButton *btnRead_, *btnPost_, *btnUnpost_, *btnExit_;
     QMenu* popup_;
+    QWidget* panel10_;
+    QLineEdit *edit1_, *ekwota_;
+    widgets::DBGrid* xgrid1_;
 };
 
 } // namespace bank

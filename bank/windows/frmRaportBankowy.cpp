@@ -1,6 +1,9 @@
 #include "bank/windows/frmRaportBankowy.h"
 
+#include "bank/currency/CarryOver.h"
 #include "bank/currency/CurrencyPrintouts.h"
+#include "bank/currency/CurrencyVouchers.h"
+#include "bank/windows/fDekr1Wal.h"
 #include "bank/windows/fWyborZlistyB.h"
 #include "bank/windows/fWycWaluta.h"
 #include "bank/windows/frmFifo.h"
@@ -14,6 +17,7 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/tempdb/dBazaFBTemp.h"
 #include "core/writer/dFBDane.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
@@ -229,15 +233,15 @@ void TfrmRaportBankowy::build() {
     add(QStringLiteral("&Nowa wpłata"), "btnNowa", &TfrmRaportBankowy::NewEntry);
     add(QStringLiteral("&Kasuj wpłatę"), "btnKasuj", &TfrmRaportBankowy::DeleteEntry);
     add(QStringLiteral("&Skasuj i wpisz od nowa"), "BitBtn1", &TfrmRaportBankowy::Reenter);
-    add(QStringLiteral("Druk KP/KW"), "btnDrukKPKW", nullptr);
+    add(QStringLiteral("Druk KP/KW"), "btnDrukKPKW", &TfrmRaportBankowy::PrintKpKw);
     QPushButton* fifo = add(QStringLiteral("Wydruk FIFO"), "BitBtn2", nullptr);
     fifo->setEnabled(true);
     connect(fifo, &QPushButton::clicked, this, [this] { PrintFifoCheck(); });
     add(QStringLiteral("Stan waluty"), "BitBtn4", &TfrmRaportBankowy::ShowTrancheState);
     add(QStringLiteral("Renumeracja LP"), "BitBtn7", &TfrmRaportBankowy::Renumber);
     add(QStringLiteral("Przelicz rozchody i saldo"), "btn_PRW", &TfrmRaportBankowy::RepairMonth);
-    add(QStringLiteral("Przenieś salda"), "btnPrzeniesSalda", nullptr);
-    add(QStringLiteral("Bilans waluty"), "btnBilansWaluty", nullptr);
+    add(QStringLiteral("Przenieś salda"), "btnPrzeniesSalda", &TfrmRaportBankowy::CarryOver);
+    add(QStringLiteral("Bilans waluty"), "btnBilansWaluty", &TfrmRaportBankowy::ShowOpeningBalances);
     QPushButton* rates =
         add(QStringLiteral("Pobierz kursy"), "btnPobierzKursy", &TfrmRaportBankowy::FetchRates);
     rates->setEnabled(core::MenuWindow(QStringLiteral("TfmWykazyFB")) != nullptr);
@@ -449,6 +453,44 @@ void TfrmRaportBankowy::FetchRates() {
     core::OpenMenuWindow(QStringLiteral("TfmWykazyFB"));
 }
 
+// ---- postings, vouchers, carry-over and opening balances ----
+
+void TfrmRaportBankowy::ShowPostings() {
+    BankRow row;
+    if (!currentEntry(row)) return;
+    PostingsInput in;
+    in.package = row.NR_PACZKI;
+    in.contractor = row.KOD;
+    in.invoice = row.NR_FAKTURY;
+    in.invoiceDate = row.DATA_FAKTURY;
+    in.entryKey = row.KLUCZ;
+    TfmDekr1Wal::Pokaz(in);
+    register_.ReturnLineNumber = row.LP;
+    LoadEntries();
+}
+
+void TfrmRaportBankowy::PrintKpKw() {
+    BankRow row;
+    if (!currentEntry(row)) return;
+    PrintCurrencyVoucher(dm_, schema::dmBazaFBTemp(), register_.registerNo(), row.NR_PACZKI);
+}
+
+void TfrmRaportBankowy::CarryOver() {
+    status_->clear();
+    QVariant account;
+    core::ParamStore().ReadLocationValue(core::g().UserLogin, QStringLiteral("KontoRejWal"),
+                                         QStringLiteral("Ustawienia"), QStringLiteral("000"),
+                                         core::KindString, account);
+    core::g().BankAccountCurrency = account.toString();
+    if (CarryOverBalances(zapis_, core::ActivePeriod(), register_.registerNo(), core::g().UserLogin) ==
+        CarryOverOutcome::Done)
+        status_->setText(QStringLiteral("OK"));
+}
+
+void TfrmRaportBankowy::ShowOpeningBalances() {
+    core::OpenMenuWindow(QStringLiteral("TfrmBoBank"));
+}
+
 // ---- keys and closing ----
 
 bool TfrmRaportBankowy::eventFilter(QObject* o, QEvent* e) {
@@ -458,6 +500,10 @@ bool TfrmRaportBankowy::eventFilter(QObject* o, QEvent* e) {
             switch (key) {
             case Qt::Key_Insert:
                 NewEntry();
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                ShowPostings();
                 return true;
             case Qt::Key_Delete:
                 DeleteEntry();

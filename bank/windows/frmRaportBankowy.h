@@ -84,6 +84,12 @@ public:
     void OpenValuation();
     bool PrintFifoCheck();
     void FetchRates();
+    // Enter: the postings of the entry (modal), then the list reloaded.
+    void ShowPostings();
+    // "Druk KP/KW", "Przenieś salda" and "Bilans waluty".
+    void PrintKpKw();
+    void CarryOver();
+    void ShowOpeningBalances();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -44,7 +44,8 @@ public:
     static std::function<void(int mode)>& ShowReportLineEntry();
     // Shows the one-position view of the row the editor holds.
     static std::function<void()>& ShowOnePositionView();
-    // Prints the compensation notice of a contractor for the current report.
+    // Prints the compensation notice of a contractor for the current report
+    // (PrintCompensationNoticeOf unless replaced).
     static std::function<void(TdmRaportKasa&, int contractor)>& PrintCompensationNotice();
 
     // ---- state ----
@@ -159,6 +160,9 @@ public:
     // "Powiadomienie": the notice of the current line's contractor; false
     // when the line has none.
     bool PrintNotice();
+    // The notice of the contractor's rows on the current report; false when
+    // nothing was printed.
+    bool PrintCompensationNoticeOf(int contractor);
 
     // ---- opening balance ----
     struct Balance {

@@ -7,6 +7,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
+#include "cash/printouts/CompensationNotice.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
@@ -42,7 +43,9 @@ bool isT(const fb::Value& v) {
 } // namespace
 
 std::function<void(TdmRaportKasa&, int)>& TdmRaportKasa::PrintCompensationNotice() {
-    static std::function<void(TdmRaportKasa&, int)> hook = [](TdmRaportKasa&, int) {};
+    static std::function<void(TdmRaportKasa&, int)> hook = [](TdmRaportKasa& m, int contractor) {
+        m.PrintCompensationNoticeOf(contractor);
+    };
     return hook;
 }
 
@@ -330,6 +333,18 @@ bool TdmRaportKasa::PrintNotice() {
     if (contractor == 0) return false;
     PrintCompensationNotice()(*this, contractor);
     return true;
+}
+
+bool TdmRaportKasa::PrintCompensationNoticeOf(int contractor) {
+    NoticeRequest r;
+    r.year = year();
+    r.period = core::ActivePeriod();
+    r.registerNo = register_;
+    r.registerAccount = account();
+    r.reportNumber = ReportNumber;
+    r.reportDate = ReportDate;
+    r.contractor = contractor;
+    return cash::PrintCompensationNotice(dm_, r);
 }
 
 } // namespace cash

@@ -5,6 +5,7 @@
 #include "cash/windows/fRap1poz.h"
 #include "cash/windows/fRapKasa.h"
 #include "cash/windows/fView1Kasy.h"
+#include "cash/windows/fViewKasa.h"
 #include "cash/windows/fWydrukiKasy.h"
 #include "core/menu/MenuWindows.h"
 #include "printing/windows/fPodglad.h"
@@ -16,6 +17,8 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmRaportKasa::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmDok_kasy"),
                              [](const QVariantList&) { TfmDok_kasy::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmViewKasa"),
+                             [](const QVariantList&) { TfmViewKasa::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("ShowCashPrintouts"), [](const QVariantList& args) {
         TfmWydrukiKasy::ShowCashPrintouts(args.isEmpty() ? 4 : args.first().toInt());
     });

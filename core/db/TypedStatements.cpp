@@ -32,6 +32,12 @@ void LogLongText(TdmBazaFB& dm, const QString& operation, const QString& text, i
 
 bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& sql, const fb::Params& params,
                        const std::function<void(fb::Query&)>& read) {
+    return RunTypedStatement(dm, operation, sql, params, read, QString(), QString());
+}
+
+bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& sql, const fb::Params& params,
+                       const std::function<void(fb::Query&)>& read, const QString& refusalText,
+                       const QString& refusalCaption) {
     try {
         LogLongText(dm, operation, sql);
     } catch (const fb::Error&) {
@@ -54,7 +60,10 @@ bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& s
             fb::ReadOnlyOptions());
         return true;
     } catch (const fb::Error& e) {
-        interaction().message(e.textFromSecondLine(), QString(), MsgIcon::Error);
+        if (refusalText.isEmpty())
+            interaction().message(e.textFromSecondLine(), QString(), MsgIcon::Error);
+        else
+            interaction().message(refusalText, refusalCaption, MsgIcon::Error);
         return false;
     }
 }

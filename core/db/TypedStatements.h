@@ -25,6 +25,11 @@ void LogLongText(TdmBazaFB& dm, const QString& operation, const QString& text, i
 // server's text; answers whether it ran.
 bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& sql, const fb::Params& params,
                        const std::function<void(fb::Query&)>& read);
+// The same where the window names the refusal in words of its own: the
+// message refusalText under refusalCaption with the error icon.
+bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& sql, const fb::Params& params,
+                       const std::function<void(fb::Query&)>& read, const QString& refusalText,
+                       const QString& refusalCaption);
 // A typed condition put after the system's own select: select + " WHERE (" + condition + ")".
 bool RunTypedCondition(TdmBazaFB& dm, const QString& operation, const QString& select,
                        const QString& condition, const fb::Params& params,

@@ -60,8 +60,10 @@ bool LineCorrection::Open(qint64 key) {
         // Columns some installations do not have are written only where the table has them.
         fb::Catalogue catalogue(db, tr);
         const QStringList columns = CorrectedColumns(
-            core::UsesEntryTextContinuation() && catalogue.column(table, QStringLiteral("TRESC_CD")),
-            core::CorrectsLineCostTypes() && catalogue.column(table, QStringLiteral("RO_KO1")) &&
+            !ByDocumentNumber && core::UsesEntryTextContinuation() &&
+                catalogue.column(table, QStringLiteral("TRESC_CD")),
+            (core::CorrectsLineCostTypes() || (ByDocumentNumber && core::ShowsDocumentCostTypes())) &&
+                catalogue.column(table, QStringLiteral("RO_KO1")) &&
                 catalogue.column(table, QStringLiteral("RO_KO2")));
         QStringList pairs;
         for (const QString& c : columns)

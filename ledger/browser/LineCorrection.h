@@ -37,6 +37,10 @@ public:
     bool Open(qint64 key);
     data::DataSet& line();
 
+    // The register by document number: never the text continuation, the
+    // cost types also where the documents show them.
+    bool ByDocumentNumber = false;
+
     QString OldAccount;
     core::Money OldDebit, OldCredit;
 

@@ -186,6 +186,36 @@ bool RegisterBrowser::MayCorrectCurrentLine() {
     return true;
 }
 
+bool RemoveLineInSave(core::TdmZapis& zapis, const QString& table, const QString& period, qint64 key) {
+    fb::Database& db = zapis.database();
+    fb::Transaction& tr = zapis.IBTRZapis();
+    // The line as it stands now: another workstation may have posted or removed it.
+    const auto line = fb::readRow(db, tr,
+                                  QStringLiteral("SELECT KONTO, KWOTA_WN, KWOTA_MA, KSIEGOWANE, RODZ_REK, "
+                                                 "NR_PACZKI, KOD, NUMFAK FROM ") +
+                                      table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
+                                  {{QStringLiteral("KLUCZ"), key}});
+    if (!line) return false;
+    if (line->at(3).toString().trimmed() == QStringLiteral("T")) {
+        zapis.AbandonSave();
+        core::PostedEntryWarning(QStringLiteral("T"));
+        return false;
+    }
+    if (line->at(4).toInt() == SettlementLineKind)
+        fb::execute(db, tr,
+                    QStringLiteral("DELETE FROM ZAPLATY WHERE NR_PACZKI=:NR_PACZKI AND KOD=:KOD AND "
+                                   "NUMFAK=:NUMFAK"),
+                    {{QStringLiteral("NR_PACZKI"), line->at(5)},
+                     {QStringLiteral("KOD"), line->at(6)},
+                     {QStringLiteral("NUMFAK"), line->at(7)}});
+    zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, line->at(0).toString(),
+                             -line->at(1).toMoney(), -line->at(2).toMoney(), true);
+    if (zapis.WriteFailed) return false;
+    fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
+                {{QStringLiteral("KLUCZ"), key}});
+    return true;
+}
+
 bool RegisterBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
     SavedOrderLine.clear();
     const qint64 key = CurrentKey();
@@ -211,33 +241,7 @@ bool RegisterBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
         fb::Transaction& tr = zapis.IBTRZapis();
         core::EnsureMonthOpen(db, tr, period);
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
-        // The line as it stands now: another workstation may have posted or removed it.
-        const auto line =
-            fb::readRow(db, tr,
-                        QStringLiteral("SELECT KONTO, KWOTA_WN, KWOTA_MA, KSIEGOWANE, RODZ_REK, "
-                                       "NR_PACZKI, KOD, NUMFAK FROM ") +
-                            table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
-                        {{QStringLiteral("KLUCZ"), key}});
-        if (!line) return;
-        if (line->at(3).toString().trimmed() == QStringLiteral("T")) {
-            zapis.AbandonSave();
-            core::PostedEntryWarning(QStringLiteral("T"));
-            return;
-        }
-        if (line->at(4).toInt() == SettlementLineKind)
-            fb::execute(db, tr,
-                        QStringLiteral("DELETE FROM ZAPLATY WHERE NR_PACZKI=:NR_PACZKI AND KOD=:KOD AND "
-                                       "NUMFAK=:NUMFAK"),
-                        {{QStringLiteral("NR_PACZKI"), line->at(5)},
-                         {QStringLiteral("KOD"), line->at(6)},
-                         {QStringLiteral("NUMFAK"), line->at(7)}});
-        zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0,
-                                 line->at(0).toString(), -line->at(1).toMoney(), -line->at(2).toMoney(),
-                                 true);
-        if (zapis.WriteFailed) return;
-        fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
-                    {{QStringLiteral("KLUCZ"), key}});
-        removed = true;
+        removed = RemoveLineInSave(zapis, table, period, key);
     });
     const bool deleted = saved && removed;
     LoadLines(deleted ? after : key);

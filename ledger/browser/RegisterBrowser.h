@@ -45,6 +45,12 @@ constexpr int SettlementLineKind = 20;
 // What a correction of a settlement line is refused with.
 QString SettlementLineText();
 
+// Inside a save of the writer: removes the ledger line of key from table
+// (FK_ + year) with its settlement row (a settlement line's) and its turnover
+// of the period. A posted line is refused (the save abandoned, the warning
+// shown). Answers whether the line was removed.
+bool RemoveLineInSave(core::TdmZapis& zapis, const QString& table, const QString& period, qint64 key);
+
 class RegisterBrowser {
 public:
     explicit RegisterBrowser(core::TdmBazaFB& dm);

@@ -3,6 +3,8 @@
 #include "core/db/dBazaFB.h"
 #include "core/menu/MenuWindows.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "core/writer/dZapis.h"
+#include "ledger/browser/RegisterMaintenance.h"
 #include "ledger/dAutoKsiegowanie.h"
 #include "ledger/notes/OtherSystemNotes.h"
 #include "ledger/printouts/AccountingNotePrint.h"
@@ -22,6 +24,9 @@
 #include "ledger/windows/fPTN.h"
 #include "ledger/windows/fRmkKart.h"
 #include "ledger/windows/fVRejDFk.h"
+#include "ledger/windows/fVRejDFkBilans.h"
+#include "ledger/windows/fVRejDFkNrDowodu.h"
+#include "ledger/windows/fWprBo.h"
 #include "ledger/windows/fWprPk.h"
 #include "ledger/windows/fWydrRejNota.h"
 #include "ledger/windows/fXY.h"
@@ -51,6 +56,24 @@ void RegisterPrintouts() {
     });
 }
 
+// The register browser's batch operations, the opening-balance window and the
+// register by document number.
+void RegisterBrowserExtensions() {
+    RegisterBrowserOperations& ops = TfmVRejDFk::Operations();
+    ops.renumber = [](TfmVRejDFk& w) {
+        browser::RenumberRegister(core::dmBazaFB(), core::dmZapis(),
+                                  [&w] { w.LoadLines(w.browser().CurrentKey()); });
+    };
+    ops.compensate = [](TfmVRejDFk&) {
+        browser::CompensateOpeningBalance(core::dmBazaFB(), core::dmZapis());
+    };
+    ops.balance = [](TfmVRejDFk& w) { TfmVRejDFkBilans::of(w).BalanceReport(); };
+    core::RegisterMenuWindow(QStringLiteral("TfmWprBo"), [](const QVariantList&) { TfmWprBo::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("ShowLedgerRegisterByNumber"), [](const QVariantList& args) {
+        ShowLedgerRegisterByNumber(args.value(0, 1).toInt());
+    });
+}
+
 } // namespace
 
 void RegisterWindows() {
@@ -66,6 +89,7 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmEndMca"), [](const QVariantList&) { TfmEndMca::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAktMc"), [](const QVariantList&) { TfmAktMc::Run(); });
     RegisterPrintouts();
+    RegisterBrowserExtensions();
     core::RegisterMenuWindow(QStringLiteral("TfmAutoDef"),
                              [](const QVariantList& args) { TfmAutoDef::pokaz(args.value(0).toString()); });
     core::RegisterMenuWindow(QStringLiteral("TfmKsAuto"), [](const QVariantList&) { TfmKsAuto::Pokaz(); });

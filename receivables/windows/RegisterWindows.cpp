@@ -10,6 +10,7 @@
 #include "receivables/windows/fBP1Kontr.h"
 #include "receivables/windows/fDrukPotwSaldoHurt.h"
 #include "receivables/windows/fKPPLATY.h"
+#include "receivables/windows/fListaDluznikow.h"
 #include "receivables/windows/fNotyNaliczanie.h"
 #include "receivables/windows/fNotyParametry.h"
 #include "receivables/windows/fNotyWystawianie.h"
@@ -49,6 +50,9 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmTrescFa"), [](const QVariantList&) { TfmTrescFa::Pokaz(); });
     // The confirmations: on ChosenContractorCode and the balance inputs.
     core::RegisterMenuWindow(QStringLiteral("TFpotsald"), [](const QVariantList&) { TFpotsald::pokaz(); });
+    // "Bilans płatniczy kontrahenta": the menu row sets RegisterKind and ChosenContractorCode.
+    core::RegisterMenuWindow(QStringLiteral("TfmListaDluznikow"),
+                             [](const QVariantList&) { TfmListaDluznikow::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmDrukPotwSaldoHurt"),
                              [](const QVariantList&) { TfmDrukPotwSaldoHurt::Pokaz(); });
     // The letter of this login's TEMP_PSALDO rows, filled by the caller:

@@ -303,6 +303,17 @@ TEST_F(MainWindow, ItemsOfMissingWindowsAreDisabled) {
     EXPECT_TRUE(open().itemAt({"KONFI&GURACJA", "Wykazy", "Wykaz kontrahentów"})->isEnabled());
 }
 
+// "Stany waluty" of the currency cash menu opens the opening-balance window.
+TEST_F(MainWindow, TheCurrencyStatesItemOpensTheOpeningBalanceWindow) {
+    int opened = 0;
+    core::SetMenuWindow(QStringLiteral("TfrmBoBank"), [&opened](const QVariantList&) { ++opened; });
+    QAction* item = open().itemAt({"&KASA", "KASA WALUTOWA", "Stany waluty"});
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_EQ(opened, 1);
+}
+
 // Each command sets the modes its window reads before opening it.
 TEST_F(MainWindow, CommandsHandTheirModesToTheWindows) {
     struct Opened {

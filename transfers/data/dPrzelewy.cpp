@@ -1,5 +1,6 @@
 // The module, its datasets, the transfer set and the main-menu entries.
 #include "transfers/data/dPrzelewy.h"
+#include "transfers/export/DefinedLayout.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"

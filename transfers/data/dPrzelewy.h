@@ -86,6 +86,10 @@ struct PayeeCard {
     QString mainAccount, bankName;
 };
 
+namespace bankexport {
+class DefinedLayoutSet;
+}
+
 class TdmPrzelewy {
 public:
     explicit TdmPrzelewy(core::TdmBazaFB& dm);
@@ -358,12 +362,17 @@ public:
     // Whether a transfer may be printed: every one may.
     static bool CanPrintRecord(const data::DataSet&) { return true; }
 
+    // The user-defined bank file layout (DPBANK) in its own transaction.
+    bankexport::DefinedLayoutSet& DefinPBank();
+    data::DataSet& tblDefinPBank();
+
 private:
     void restartChoice();
     void writeTitleFromChoice(InvoiceChoice& choice, int kod);
 
     core::TdmBazaFB& dm_;
     fb::Database& db_;
+    std::unique_ptr<bankexport::DefinedLayoutSet> definPBank_;
     std::unique_ptr<fb::Transaction> transfersTr_;
     std::unique_ptr<fb::Transaction> payeesTr_;
     std::unique_ptr<fb::Transaction> choiceTr_;

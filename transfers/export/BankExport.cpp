@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "taxid/NipService.h"
+#include "transfers/export/DefinedLayout.h"
 #include "transfers/printing/PrintList.h"
 
 #include <QFile>
@@ -16,9 +17,6 @@
 namespace transfers::bankexport {
 
 namespace {
-
-// Keys go to the server in groups, each key its own bound value.
-constexpr int kBatch = 200;
 
 QString dayMonth(const QDate& date) {
     return date.toString(QStringLiteral("ddMM"));
@@ -33,18 +31,6 @@ QString kindExtension(int fileKind) {
     default:
         return QStringLiteral(".PLI");
     }
-}
-
-QString keyList(int count, int offset = 0) {
-    QStringList names;
-    for (int i = 0; i < count; ++i)
-        names << QStringLiteral(":K%1").arg(i + offset);
-    return names.join(u',');
-}
-
-void bindKeys(fb::Query& q, const QList<int>& keys, qsizetype from, int count) {
-    for (int i = 0; i < count; ++i)
-        q.setParam(QStringLiteral("K%1").arg(i), keys.at(from + i));
 }
 
 // The columns a record reads, looked up once per statement.
@@ -66,6 +52,8 @@ struct RowColumns {
         Address2,
         Account,
         BankName,
+        BankNumber,
+        Source,
         OwnBank,
         Tp,
         Route,
@@ -73,22 +61,21 @@ struct RowColumns {
         Title2,
         Title3,
         Title4,
-        ContractorNip,
         Count
     };
     std::array<int, Count> index{};
     explicit RowColumns(const fb::Query& q) {
         static const char* const names[Count] = {
-            "KLUCZ",      "TYP_TRAN", "DATA",       "DATATRAN", "KWOTA",    "KWOTA_VAT",
-            "SPLIT",      "NIP",      "NR_FAKTURY", "KOD",      "NAZWA_1W", "NAZWA_2W",
-            "ADRES_1W",   "ADRES_2W", "KONTO_W",    "BANK_W",   "NASZBANK", "TP",
-            "RO_PRZEKAZ", "TYTULEM1", "TYTULEM2",   "TYTULEM3", "TYTULEM4", "KARTOD_NIP"};
+            "KLUCZ",    "TYP_TRAN",   "DATA",     "DATATRAN", "KWOTA",    "KWOTA_VAT", "SPLIT",
+            "NIP",      "NR_FAKTURY", "KOD",      "NAZWA_1W", "NAZWA_2W", "ADRES_1W",  "ADRES_2W",
+            "KONTO_W",  "BANK_W",     "NR_BANKU", "ZRODLO",   "NASZBANK", "TP",        "RO_PRZEKAZ",
+            "TYTULEM1", "TYTULEM2",   "TYTULEM3", "TYTULEM4"};
         for (int i = 0; i < Count; ++i)
             index[static_cast<size_t>(i)] = q.fieldIndex(QString::fromLatin1(names[i]));
     }
 };
 
-TransferRow rowOf(const fb::Query& q, const RowColumns& c) {
+TransferRow rowOf(const fb::Query& q, const RowColumns& c, bool allColumns) {
     static const fb::Value none;
     auto value = [&](int column) -> const fb::Value& {
         const int i = c.index[static_cast<size_t>(column)];
@@ -113,38 +100,46 @@ TransferRow rowOf(const fb::Query& q, const RowColumns& c) {
     r.address2 = text(RowColumns::Address2);
     r.account = text(RowColumns::Account);
     r.bankName = text(RowColumns::BankName);
+    r.bankNumber = text(RowColumns::BankNumber);
+    r.source = text(RowColumns::Source);
     r.ownBank = number(RowColumns::OwnBank);
     r.tp = text(RowColumns::Tp);
     r.route = number(RowColumns::Route);
     r.titles = {text(RowColumns::Title1), text(RowColumns::Title2), text(RowColumns::Title3),
                 text(RowColumns::Title4)};
-    r.contractorNip = text(RowColumns::ContractorNip);
+    if (allColumns)
+        for (int i = 0; i < q.fieldCount(); ++i)
+            r.columns.insert(q.fieldInfo(i).name.toUpper(), q.field(i));
     return r;
 }
 
-// Runs the statement once per group of keys; its text names the keys as :K0, :K1...
-void forKeyGroups(fb::Database& db, fb::Transaction& tr, const QList<int>& keys, const QString& head,
-                  const QString& tail, const fb::Params& params,
-                  const std::function<void(fb::Query&)>& each) {
-    std::unique_ptr<fb::Query> full;
-    for (qsizetype from = 0; from < keys.size(); from += kBatch) {
-        const int count = static_cast<int>(std::min<qsizetype>(kBatch, keys.size() - from));
-        std::unique_ptr<fb::Query> partial;
-        fb::Query* q;
-        if (count == kBatch) {
-            if (!full) {
-                full = std::make_unique<fb::Query>(db, tr);
-                full->setSql(head + keyList(count) + tail);
-            }
-            q = full.get();
-        } else {
-            partial = std::make_unique<fb::Query>(db, tr);
-            partial->setSql(head + keyList(count) + tail);
-            q = partial.get();
-        }
-        fb::bind(*q, params);
-        bindKeys(*q, keys, from, count);
-        each(*q);
+// The keys as runs of consecutive numbers, each run [first, last]. A
+// selection is mostly whole runs of one day's transfers: one statement for
+// each run reads or marks them by the primary key's range.
+QList<std::pair<int, int>> keyRuns(QList<int> keys) {
+    std::sort(keys.begin(), keys.end());
+    QList<std::pair<int, int>> runs;
+    for (int key : keys) {
+        if (!runs.isEmpty() && key <= runs.last().second + 1)
+            runs.last().second = std::max(runs.last().second, key);
+        else
+            runs.append({key, key});
+    }
+    return runs;
+}
+
+// Runs one prepared statement for every run of keys, bound as :A and :B.
+void forKeyRuns(fb::Database& db, fb::Transaction& tr, const QList<int>& keys, const QString& sql,
+                const fb::Params& params, const std::function<void(fb::Query&)>& each) {
+    const QList<std::pair<int, int>> runs = keyRuns(keys);
+    if (runs.isEmpty()) return;
+    fb::Query q(db, tr);
+    q.setSql(sql);
+    fb::bind(q, params);
+    for (const auto& [first, last] : runs) {
+        q.setParam(QStringLiteral("A"), first);
+        q.setParam(QStringLiteral("B"), last);
+        each(q);
     }
 }
 
@@ -280,28 +275,85 @@ std::optional<QString> ExportFolder(const QString& stored, const QString& userNa
     return local;
 }
 
-QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys) {
-    QHash<int, TransferRow> byKey;
+QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys, bool allColumns) {
+    // The columns the records read; the user-defined layout may name any.
+    static const QString columns = QStringLiteral(
+        "KLUCZ, TYP_TRAN, DATA, DATATRAN, KWOTA, KWOTA_VAT, SPLIT, NIP, NR_FAKTURY, KOD, NAZWA_1W, NAZWA_2W, "
+        "ADRES_1W, ADRES_2W, KONTO_W, BANK_W, NR_BANKU, ZRODLO, NASZBANK, TP, RO_PRZEKAZ, TYTULEM1, "
+        "TYTULEM2, "
+        "TYTULEM3, TYTULEM4");
+    QList<TransferRow> read;
+    read.reserve(keys.size());
+    QHash<int, qsizetype> position;
+    position.reserve(keys.size());
     fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        forKeyGroups(db, tr, keys,
-                     QStringLiteral("SELECT P.*, K.NIP AS KARTOD_NIP FROM PRZELEWY P "
-                                    "LEFT JOIN KARTOD K ON K.KOD=P.KOD WHERE P.KLUCZ IN ("),
-                     QStringLiteral(")"), {}, [&](fb::Query& q) {
-                         q.open();
-                         const RowColumns columns(q);
-                         for (; !q.eof(); q.next()) {
-                             TransferRow r = rowOf(q, columns);
-                             byKey.insert(r.key, r);
-                         }
-                         q.close();
-                     });
+        std::optional<RowColumns> index;
+        forKeyRuns(db, tr, keys,
+                   QStringLiteral("SELECT ") + (allColumns ? QStringLiteral("*") : columns) +
+                       QStringLiteral(" FROM PRZELEWY WHERE KLUCZ BETWEEN :A AND :B"),
+                   {}, [&](fb::Query& q) {
+                       q.open();
+                       if (!index) index.emplace(q);
+                       for (; !q.eof(); q.next()) {
+                           read.append(rowOf(q, *index, allColumns));
+                           position.insert(read.last().key, read.size() - 1);
+                       }
+                       q.close();
+                   });
+        // The NIP of the contractor's card, which only split payments write.
+        QHash<int, QString> nips;
+        fb::Query nip(db, tr);
+        for (TransferRow& row : read) {
+            if (!row.split) continue;
+            auto known = nips.constFind(row.contractor);
+            if (known == nips.cend()) {
+                if (!nip.isPrepared()) nip.setSql(QStringLiteral("SELECT NIP FROM KARTOD WHERE KOD=:KOD"));
+                nip.setParam(QStringLiteral("KOD"), row.contractor);
+                nip.open();
+                known = nips.insert(row.contractor, nip.eof() ? QString() : nip.field(0).toString());
+                nip.close();
+            }
+            row.contractorNip = *known;
+        }
     });
     QList<TransferRow> rows;
     rows.reserve(keys.size());
-    for (int key : keys)
-        if (byKey.contains(key)) rows.append(byKey.value(key));
+    for (int key : keys) {
+        const auto at = position.constFind(key);
+        if (at != position.cend()) rows.append(std::move(read[*at]));
+    }
     return rows;
 }
+
+namespace {
+
+// Format "2" needs the name of the payee's bank: an empty BANK_W is filled
+// from BANKI and kept, whatever becomes of the rest of the run.
+void fillBankNames(fb::Database& db, QList<TransferRow>& rows) {
+    QList<TransferRow*> missing;
+    for (TransferRow& row : rows)
+        if (row.bankName.trimmed().isEmpty() && !row.bankNumber.trimmed().isEmpty()) missing.append(&row);
+    if (missing.isEmpty()) return;
+    fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::Query find(db, tr);
+        find.setSql(QStringLiteral("Select NAZWA from BANKI Where NR_BANKU=:NR"));
+        fb::Query fill(db, tr);
+        fill.setSql(QStringLiteral("UPDATE PRZELEWY SET BANK_W=:B WHERE KLUCZ=:K"));
+        for (TransferRow* row : missing) {
+            find.setParam(QStringLiteral("NR"), row->bankNumber);
+            find.open();
+            const QString name = find.eof() ? QString() : find.field(0).toString().trimmed();
+            find.close();
+            if (name.isEmpty()) continue;
+            fill.setParam(QStringLiteral("B"), name);
+            fill.setParam(QStringLiteral("K"), row->key);
+            fill.execute();
+            row->bankName = name;
+        }
+    });
+}
+
+} // namespace
 
 ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
     ExportResult result;
@@ -313,13 +365,30 @@ ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
         result.error = QStringLiteral("Niepoprawna nazwa pliku: ") + request.fileName;
         return result;
     }
+    // A layout a row of which is refused writes and marks nothing.
+    std::optional<QList<DefinedPiece>> layout;
+    if (request.code == u"3") {
+        layout = ReadDefinedLayout(db, &result.error);
+        if (!layout) return result;
+    }
     if (!dataexport::MakeFolder(*folder, &result.error)) return result;
 
+    RecordContext context;
+    context.packageNumber = request.packageNumber;
+    context.layout = layout ? &*layout : nullptr;
+    QList<TransferRow> rows = ReadTransfers(db, request.keys, request.code == u"3");
+    if (request.code == u"2") fillBankNames(db, rows);
+    // The running number counts every selected transfer, also those skipped.
+    QHash<int, int> position;
+    position.reserve(request.keys.size());
+    for (qsizetype i = request.keys.size() - 1; i >= 0; --i)
+        position.insert(request.keys.at(i), static_cast<int>(i + 1));
     QList<int> moved;
-    for (const TransferRow& row : ReadTransfers(db, request.keys)) {
+    for (const TransferRow& row : rows) {
         if (request.anyBank && row.ownBank != request.bank.nr) moved.append(row.key);
+        context.number = position.value(row.key);
         QString note;
-        QByteArray line = WriteRecord(request.code, row, request.bank, request.settings, &note);
+        QByteArray line = WriteRecord(request.code, row, request.bank, request.settings, &note, context);
         if (!note.isEmpty()) result.notes << note;
         if (line.isEmpty()) continue;
         result.lines.append(line);
@@ -354,14 +423,14 @@ ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
         // The mBank file's package number goes with its transfers.
         const bool package = request.code == u"4";
         if (package) marks.append({QStringLiteral("REF"), request.packageNumber.left(16)});
-        forKeyGroups(db, tr, result.written,
-                     QStringLiteral("UPDATE PRZELEWY SET WYBOR=0, EXPORT=1, PLIK=:PLIK") +
-                         (package ? QStringLiteral(", REFERENCJE=:REF") : QString()) +
-                         QStringLiteral(" WHERE KLUCZ IN ("),
-                     QStringLiteral(")"), marks, [](fb::Query& q) { q.execute(); });
-        forKeyGroups(db, tr, moved, QStringLiteral("UPDATE PRZELEWY SET NASZBANK=:NR WHERE KLUCZ IN ("),
-                     QStringLiteral(")"), {{QStringLiteral("NR"), request.bank.nr}},
-                     [](fb::Query& q) { q.execute(); });
+        forKeyRuns(db, tr, result.written,
+                   QStringLiteral("UPDATE PRZELEWY SET WYBOR=0, EXPORT=1, PLIK=:PLIK") +
+                       (package ? QStringLiteral(", REFERENCJE=:REF") : QString()) +
+                       QStringLiteral(" WHERE KLUCZ BETWEEN :A AND :B"),
+                   marks, [](fb::Query& q) { q.execute(); });
+        forKeyRuns(db, tr, moved,
+                   QStringLiteral("UPDATE PRZELEWY SET NASZBANK=:NR WHERE KLUCZ BETWEEN :A AND :B"),
+                   {{QStringLiteral("NR"), request.bank.nr}}, [](fb::Query& q) { q.execute(); });
     });
     if (!marked) {
         // The file stands for marks that were not written: it goes too.

@@ -74,8 +74,9 @@ bool PrepareListedTransfers(fb::Database& db, const ListRequest& request, const 
 // working folder. Nothing when refused (error says why).
 std::optional<QString> ExportFolder(const QString& stored, const QString& userName, QString* error);
 
-// Reads transfers by key, in the order of the keys, with their contractor's NIP.
-QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys);
+// Reads transfers by key, in the order of the keys, with their contractor's
+// NIP; allColumns keeps every column by name as well (the defined layout).
+QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys, bool allColumns = false);
 
 struct ExportRequest {
     QString code;

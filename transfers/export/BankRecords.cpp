@@ -1,9 +1,16 @@
 #include "transfers/export/BankRecords.h"
 
+#include "transfers/export/CsvRecords.h"
+#include "transfers/export/DefinedLayout.h"
+#include "transfers/export/MbankRecords.h"
+#include "transfers/export/VtelRecord.h"
+
 #include "base/types/Win1250.h"
 #include "core/helpers/CodePages.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+
+#include <QFileInfo>
 
 namespace transfers::bankexport {
 
@@ -110,21 +117,58 @@ RecordSettings RecordSettings::Current(const QDate& dateField) {
     s.amountWithPoint = core::WritesElixirAmountWithPoint();
     s.omitClosingSeparator = core::OmitsClosingSeparatorInElixirNames();
     s.splitTitleWhole = core::KeepsElixirSplitTitleWhole();
+    s.companyName = p.CompanyName();
+    s.vtelMarkerFile = QFileInfo::exists(p.ProgramDir() + QStringLiteral("/VTel10p.dat"));
+    s.vtelJoinedLayout = core::UsesVtelJoinedLayout();
+    s.vtelAmountUnquoted = core::WritesVtelAmountUnquoted();
+    s.mbankUnlLayout = core::UsesMbankUnlLayout();
     return s;
 }
 
+namespace {
+
+// The base letter of each character up to U+017F that has one in Windows-1250
+// (0 where the character stays), made once from the one-byte mapping.
+const std::array<char, 0x180>& baseLetters() {
+    static const std::array<char, 0x180> table = [] {
+        std::array<char, 0x180> t{};
+        for (char16_t c = 128; c < t.size(); ++c) {
+            const QByteArray one = core::encodeWin1250(QString(QChar(c)), '\0');
+            if (one.size() != 1 || one.at(0) == '\0') continue;
+            const char mapped = core::PolishCharToAscii(one.at(0));
+            if (mapped != one.at(0)) t[c] = mapped;
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
 QString CleanBankText(const QString& text, bool keepPolishLetters) {
     QString result = text;
+    const std::array<char, 0x180>& base = baseLetters();
+    QChar* data = nullptr;
     for (qsizetype i = 0; i < result.size(); ++i) {
-        const QChar c = result.at(i);
+        const char16_t c = result.at(i).unicode();
+        QChar replacement;
         if (c == u'"' || c == u',' || c == u':' || c == u';' || c == u'\\') {
-            result[i] = u' ';
-        } else if (!keepPolishLetters && c.unicode() > 127) {
+            replacement = u' ';
+        } else if (!keepPolishLetters && c > 127) {
             // One character in, one out: the letter's Windows-1250 byte mapped to its base letter.
-            const QByteArray one = core::encodeWin1250(QString(c));
-            const char mapped = core::PolishCharToAscii(one.at(0));
-            if (mapped != one.at(0)) result[i] = QChar::fromLatin1(mapped);
+            char mapped = 0;
+            if (c < base.size()) {
+                mapped = base[c];
+            } else {
+                const QByteArray one = core::encodeWin1250(QString(QChar(c)));
+                if (one.size() == 1 && core::PolishCharToAscii(one.at(0)) != one.at(0))
+                    mapped = core::PolishCharToAscii(one.at(0));
+            }
+            if (mapped) replacement = QChar::fromLatin1(mapped);
         }
+        if (replacement.isNull()) continue;
+        if (!data) data = result.data();
+        data[i] = replacement;
     }
     return result;
 }
@@ -270,15 +314,24 @@ QByteArray WriteElixirZeroRecord(const TransferRow& row, const OwnBank& bank, co
 }
 
 bool HasRecordWriter(const QString& code) {
-    return code == u"1" || code == u"M" || code == u"7" || code == u"8";
+    static const QStringList codes{QStringLiteral("1"), QStringLiteral("M"), QStringLiteral("7"),
+                                   QStringLiteral("8"), QStringLiteral("2"), QStringLiteral("3"),
+                                   QStringLiteral("4"), QStringLiteral("P"), QStringLiteral("V")};
+    return codes.contains(code);
 }
 
 QByteArray WriteRecord(const QString& code, const TransferRow& row, const OwnBank& bank,
-                       const RecordSettings& s, QString* warning) {
+                       const RecordSettings& s, QString* warning, const RecordContext& context) {
     if (code == u"1") return WriteMultiCashRecord(row, bank, s, false);
     if (code == u"M") return WriteMultiCashRecord(row, bank, s, true);
     if (code == u"7") return WriteElixirPliRecord(row, bank, s);
     if (code == u"8") return WriteElixirZeroRecord(row, bank, s, warning);
+    if (code == u"2") return WriteVtelRecord(row, bank, s, warning);
+    if (code == u"4")
+        return s.mbankUnlLayout ? WriteMbankUnlRecord(row, bank, s, context.number, context.packageNumber)
+                                : WriteMbankRecord(row, bank, s, context.number, context.packageNumber);
+    if (code == u"P" || code == u"V") return WriteCsvRecord(code, row, bank, s);
+    if (code == u"3") return context.layout ? WriteDefinedRecord(*context.layout, row, s) : QByteArray();
     return {};
 }
 

@@ -4,9 +4,12 @@
 // bytes without its line end. An empty line means the transfer is skipped.
 
 #include "base/types/Money.h"
+#include "platform/db/Value.h"
 
 #include <QByteArray>
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -23,14 +26,18 @@ struct TransferRow {
     QString invoice; // NR_FAKTURY
     int contractor = 0;
     QString name1, name2, address1, address2;
-    QString account; // KONTO_W
-    QString bankName;
+    QString account;    // KONTO_W
+    QString bankName;   // BANK_W
+    QString bankNumber; // NR_BANKU
+    QString source;     // ZRODLO
     int ownBank = 0;
     QString tp;
     int route = 0;
     std::array<QString, 4> titles;
     // The NIP of the contractor's card (KARTOD), read for format 8.
     QString contractorNip;
+    // Every column by its name, for the user-defined layout (read only when it is used).
+    QHash<QString, fb::Value> columns;
 };
 
 // The own bank (NASZBANK) the file is sent from.
@@ -55,6 +62,14 @@ struct RecordSettings {
     bool amountWithPoint = false;
     bool omitClosingSeparator = false;
     bool splitTitleWhole = false;
+    // The firm's own name (the VTEL ordering party).
+    QString companyName;
+    // VTEL: "Wariant" 1 is "Pko biznes"; the marker file "VTel10p.dat" in the working folder.
+    int vtelVariant = 0;
+    bool vtelMarkerFile = false;
+    bool vtelJoinedLayout = false;
+    bool vtelAmountUnquoted = false;
+    bool mbankUnlLayout = false;
 
     // The profile's options and the stored parameters of this installation.
     static RecordSettings Current(const QDate& dateField);
@@ -78,9 +93,19 @@ QByteArray WriteElixirPliRecord(const TransferRow& row, const OwnBank& bank, con
 QByteArray WriteElixirZeroRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& settings,
                                  QString* warning = nullptr);
 
-// The writer of a format code; empty for formats without a writer here.
+struct DefinedPiece;
+
+// What a record knows of the run it belongs to.
+struct RecordContext {
+    int number = 1;                              // the transfer's running number in the run, from 1
+    QString packageNumber;                       // code "4": "Numer paczki"
+    const QList<DefinedPiece>* layout = nullptr; // code "3": the checked DPBANK layout
+};
+
+// The writer of a format code; empty for formats without a writer.
 QByteArray WriteRecord(const QString& code, const TransferRow& row, const OwnBank& bank,
-                       const RecordSettings& settings, QString* warning = nullptr);
+                       const RecordSettings& settings, QString* warning = nullptr,
+                       const RecordContext& context = {});
 // The codes a writer exists for.
 bool HasRecordWriter(const QString& code);
 

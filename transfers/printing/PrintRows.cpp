@@ -58,6 +58,9 @@ PrintSettings PrintSettings::Read() {
     s.taxUpperHeight = millimetres(QStringLiteral("MPWYSOKOSCP"), "104");
     s.taxRightCoupon = millimetres(QStringLiteral("MPLEWYPRAWEGOP"), "154");
     s.rightCoupon = millimetres(QStringLiteral("MPLEWYPRAWEGO"), "154");
+    s.upperHeight = millimetres(QStringLiteral("MPWYSOKOSC"), "104");
+    s.amountInBoxes = flag("OCYFRY", true);
+    s.boldAccounts = flag("WytluszczacRachunek", true);
     return s;
 }
 

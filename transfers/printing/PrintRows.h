@@ -35,6 +35,10 @@ struct PrintSettings {
     double taxLeft = 5, taxTop = 5, taxUpperHeight = 104; // MPLEWYP, MPGORAP, MPWYSOKOSCP
     double taxRightCoupon = 154;                          // MPLEWYPRAWEGOP
     double rightCoupon = 154;                             // MPLEWYPRAWEGO
+    double upperHeight = 104;                             // MPWYSOKOSC
+    // The one-copy, two-copy and overprint forms.
+    bool amountInBoxes = true; // OCYFRY: the amount in twelve boxes, else as one text
+    bool boldAccounts = true;  // WytluszczacRachunek
 
     static PrintSettings Read();
 };

@@ -1,12 +1,14 @@
 #include "transfers/printing/TransferPrint.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/report/Report.h"
+#include "transfers/printing/CopyForms.h"
 #include "transfers/printing/TransferForms.h"
 
 namespace transfers::printing {
@@ -233,18 +235,30 @@ bool TransferPrint::printGroup(bool tax, int copiesChoice) {
     rows.first();
     const QString firstType = rows.value(QStringLiteral("TYP_TRAN")).toString();
     std::unique_ptr<TransferForm> form;
+    std::unique_ptr<CopyForm> copyForm;
     if (tax) {
         form = TaxForm(rows, VariantOf(Layout::TaxForm, firstType), Settings);
     } else {
-        // The one-copy, two-copy and overprint layouts are not drawn yet:
-        // until they are, their transfers print on the four-coupon form.
         const Layout layout = ChooseLayout(lastType, Settings.overprint, copiesChoice);
-        Q_UNUSED(layout);
-        int variant = VariantOf(Layout::FourCoupon, firstType);
+        int variant = VariantOf(layout, firstType);
         if (variant < 0) variant = AskVariant();
-        form = NewTransferForm(rows, variant, Settings, false);
+        switch (layout) {
+        case Layout::OneCopy:
+            copyForm = OneCopyForm(rows, variant, Settings);
+            break;
+        case Layout::TwoCopy:
+            copyForm = TwoCopyForm(rows, variant, Settings);
+            break;
+        case Layout::Overprint:
+            copyForm =
+                OverprintForm(rows, variant, copiesChoice, Settings, core::PrintsNextTransferOnLowerHalf());
+            break;
+        default:
+            form = NewTransferForm(rows, variant, Settings, false);
+        }
     }
-    return TransferPreview() ? TransferPreview()(form->report()) : false;
+    report::Report& shown = copyForm ? copyForm->report() : form->report();
+    return TransferPreview() ? TransferPreview()(shown) : false;
 }
 
 bool TransferPrint::PrintTransferForms(int copiesChoice) {

@@ -3,16 +3,22 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "export/windows/fNowyXLS.h"
 #include "printing/windows/fPodglad.h"
 #include "transfers/data/dPrzelewy.h"
 #include "transfers/printing/TransferPrint.h"
+#include "transfers/printing/TransferSummary.h"
 #include "transfers/windows/fBank.h"
 #include "transfers/windows/fExportDoBanku.h"
+#include "transfers/windows/fPoprawPrzelew.h"
 #include "transfers/windows/fPrzelDruk.h"
 #include "transfers/windows/fPrzelNK.h"
+#include "transfers/windows/fPrzelPrzeg.h"
 #include "transfers/windows/fPrzelWK.h"
 #include "transfers/windows/fPrzelWyst.h"
+#include "transfers/windows/fPrzelZest.h"
 #include "transfers/windows/fWybFaDoPrzel.h"
+#include "transfers/windows/fZestPBank.h"
 #include "ui/FDoWyboru.h"
 #include "ui/fNewWybZlisty.h"
 
@@ -50,8 +56,27 @@ void RegisterWindows() {
     });
     core::RegisterMenuWindow(QStringLiteral("TdmPrzelewy.ShowArchiveTransfers"),
                              [](const QVariantList&) { dmPrzelewy().ShowArchiveTransfers(); });
+    // The browsers of issued and archived transfers, and the full correction
+    // (the key, else EditedLineKey; the browse mode, issued by default).
+    core::RegisterMenuWindow(QStringLiteral("TdmPrzelewy.ShowIssuedTransfers"),
+                             [](const QVariantList&) { dmPrzelewy().ShowIssuedTransfers(); });
+    core::RegisterMenuWindow(QStringLiteral("TdmPrzelewy.ShowArchivedTransfers"),
+                             [](const QVariantList&) { dmPrzelewy().ShowArchivedTransfers(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmPrzelPrzeg"), [](const QVariantList& args) {
+        TfmPrzelPrzeg::Pokaz(args.isEmpty() ? IssuedTransfers : args.at(0).toInt());
+    });
+    core::RegisterMenuWindow(QStringLiteral("TfmPoprawPrzelew"), [](const QVariantList& args) {
+        TfmPoprawPrzelew::Run(args.size() > 1 ? args.at(1).toInt() : IssuedTransfers,
+                              args.isEmpty() ? 0 : args.at(0).toInt());
+    });
     printing::TransferPreview() = [](report::Report& r) { return ::printing::TfmPodglad::Pokaz(r); };
     printing::VariantChooser() = [] { return TfmJakiVariantPrzel::Run(); };
+    printing::SummarySpreadsheet() = [](data::DataSet& ds) { ui::TfmNowyXLS::Pokaz(ds); };
+    core::RegisterMenuWindow(QStringLiteral("TfmPrzelZest"),
+                             [](const QVariantList&) { TfmPrzelZest::pokaz(); });
+    // The bank summary of the export window: the file, the operator and the own bank.
+    core::RegisterMenuWindow(QStringLiteral("TfmZestPBank"),
+                             [](const QVariantList& args) { TfmZestPBank::pokaz(args); });
     // The payee dialog of the contractor card and the invoice entry: the code
     // (else ChosenContractorCode; 0 for a new payee) and the caption.
     core::RegisterMenuWindow(QStringLiteral("TfmPrzelNK"), [](const QVariantList& args) {

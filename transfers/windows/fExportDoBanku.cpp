@@ -1,6 +1,7 @@
 #include "transfers/windows/fExportDoBanku.h"
 
 #include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
@@ -11,6 +12,9 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/MainFrame.h"
+#include "transfers/data/dPrzelewy.h"
+#include "transfers/export/DefinedLayout.h"
+#include "transfers/windows/fDefinPBANK.h"
 #include "ui/FDoWyboru.h"
 
 #include <QButtonGroup>
@@ -21,6 +25,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -98,6 +103,11 @@ TfmExportDoBanku::TfmExportDoBanku(QWidget* parent)
     dateKind_->button(storedIndex(QStringLiteral("wgDaty")))->setChecked(true);
     which_->button(storedIndex(QStringLiteral("jakiePrzel")))->setChecked(true);
     whose_->button(0)->setChecked(true);
+    // The VTEL layout's variants, offered where the installation allows them.
+    variant_ = radioGroup(this, top, QStringLiteral("Wariant"),
+                          {QStringLiteral("VTel"), QStringLiteral("Pko biznes")}, "rgWariant");
+    variant_->button(0)->setChecked(true);
+    variantBox_ = variant_->button(0)->parentWidget();
     root->addLayout(top);
 
     auto* line = new QHBoxLayout;
@@ -129,6 +139,8 @@ TfmExportDoBanku::TfmExportDoBanku(QWidget* parent)
     format_ = new QLabel(this);
     format_->setObjectName(QStringLiteral("lblFormat"));
     line->addWidget(format_);
+    definition_ = widgets::button(this, QStringLiteral("Definicja pliku do exportu"), "btnDefinicja");
+    line->addWidget(definition_);
     line->addStretch();
     root->addLayout(line);
 
@@ -220,9 +232,12 @@ TfmExportDoBanku::TfmExportDoBanku(QWidget* parent)
         core::g().RangeDateFrom = date_->date();
         core::OpenMenuWindow(QStringLiteral("TfmZestPBank"),
                              {bankexport::StoredFileName(fileName_->text().trimmed()),
-                              whose_->checkedId() == 1 ? core::g().DbUserName : QString()});
+                              whose_->checkedId() == 1 ? core::g().DbUserName : QString(),
+                              bank_ >= 0 && bank_ < banks_.size() ? banks_.at(bank_).nr : 0});
     });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    connect(definition_, &QPushButton::clicked, this, [] { TfmDefinPBANK::Pokaz(dmPrzelewy()); });
+    grid_->view()->installEventFilter(this);
     connect(grid_->view(), &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == 0) SumSelected();
         CheckAccount();
@@ -234,6 +249,8 @@ TfmExportDoBanku::TfmExportDoBanku(QWidget* parent)
     if (bank_ < 0 && !banks_.isEmpty()) bank_ = 0;
     showBank();
     refreshFormat();
+    // The user-defined layout is edited in its own transaction while the window is open.
+    if (core::g().BankExportFormat == u"3") dmPrzelewy().DefinPBank().Open();
 }
 
 TfmExportDoBanku::~TfmExportDoBanku() {
@@ -247,10 +264,17 @@ void TfmExportDoBanku::showBank() {
     bankFolder_->setText(b.folder);
 }
 
-void TfmExportDoBanku::refreshFormat() {
+void TfmExportDoBanku::showFormatControls() {
     const QString code = core::g().BankExportFormat;
     format_->setText(bankexport::FormatDisplayName(code));
     fileKindPanel_->setVisible(code == u"1" || code == u"4");
+    variantBox_->setVisible(code == u"2" && core::OffersVtelVariants());
+    definition_->setVisible(code == u"3");
+}
+
+void TfmExportDoBanku::refreshFormat() {
+    const QString code = core::g().BankExportFormat;
+    showFormatControls();
     fileName_->setText(bankexport::DefaultFileName(code, date_->date(), fileKind_->currentIndex(),
                                                    core::UsesMbankUnlLayout()));
 }
@@ -306,7 +330,7 @@ void TfmExportDoBanku::ChangeBank() {
     bank_ = static_cast<int>(at);
     core::g().BankExportFormat = banks_.at(bank_).format;
     showBank();
-    format_->setText(bankexport::FormatDisplayName(core::g().BankExportFormat));
+    showFormatControls();
     fileName_->setText(bankexport::NameAfterBankChange(core::g().BankExportFormat, date_->date()));
 }
 
@@ -318,6 +342,7 @@ void TfmExportDoBanku::BitBtn1Click() {
     r.code = code;
     r.bank = banks_.at(bank_);
     r.settings = bankexport::RecordSettings::Current(date_->date());
+    r.settings.vtelVariant = variantBox_->isVisibleTo(this) ? variant_->checkedId() : 0;
     r.keys = keys;
     r.anyBank = anyBank_->isChecked();
     r.userName = core::g().DbUserName;
@@ -329,7 +354,11 @@ void TfmExportDoBanku::BitBtn1Click() {
         r.packageNumber = *package;
     }
     r.fileName = fileName_->text().trimmed();
-    const bankexport::ExportResult result = bankexport::RunExport(core::dmBazaFB().IBDatabaseZORV(), r);
+    bankexport::ExportResult result;
+    {
+        core::WaitCursor wait;
+        result = bankexport::RunExport(core::dmBazaFB().IBDatabaseZORV(), r);
+    }
     for (const QString& note : result.notes)
         core::interaction().message(note, {}, core::MsgIcon::Information);
     if (!result.error.isEmpty()) core::interaction().message(result.error, {}, core::MsgIcon::Error);
@@ -360,7 +389,18 @@ void TfmExportDoBanku::closeEvent(QCloseEvent* event) {
     core::ParamStore().WriteLocationValue(core::g().UserLogin, QStringLiteral("jakiePrzel"), kSection,
                                           which_->checkedId(), core::KindInteger);
     list_->Close();
+    // Layout edits the definition window did not commit are dropped.
+    if (hasDmPrzelewy()) dmPrzelewy().DefinPBank().Rollback();
     event->accept();
+}
+
+bool TfmExportDoBanku::eventFilter(QObject* watched, QEvent* event) {
+    // Enter and Space in the list change the selection: its sum follows.
+    if (watched == grid_->view() && event->type() == QEvent::KeyRelease) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) SumSelected();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace transfers

@@ -52,12 +52,18 @@ public slots:
     void DeleteCurrent();
     void ShowDates();
 
+    QButtonGroup* variantGroup() const { return variant_; }
+    QWidget* variantBox() const { return variantBox_; }
+    QPushButton* definitionButton() const { return definition_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showBank();
     void refreshFormat();
+    void showFormatControls();
     bankexport::ListRequest request() const;
 
     std::unique_ptr<bankexport::ExportList> list_;
@@ -80,6 +86,9 @@ private:
     QLabel* result_;
     QLabel* account_;
     QListWidget* dates_;
+    QButtonGroup* variant_;
+    QWidget* variantBox_;
+    QPushButton* definition_;
 };
 
 } // namespace transfers

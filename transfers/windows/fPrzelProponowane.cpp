@@ -8,6 +8,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "transfers/data/dPrzelewy.h"
+#include "transfers/printing/TransferSummary.h"
 #include "transfers/windows/fPrzelNK.h"
 #include "transfers/windows/fPrzelProObl.h"
 #include "ui/FDoWyboru.h"
@@ -163,8 +164,9 @@ TfmPrzelProponowane::TfmPrzelProponowane(TdmPrzelewy& dm, QWidget* parent) : QDi
     auto* f6 = widgets::button(this, QStringLiteral("F6 Zapłać wybranych kontrah."), "btnF6");
     auto* zapamietaj = widgets::button(this, QStringLiteral("Zapamiętaj zaznaczone"), "btnZapamietaj");
     auto* konta = widgets::button(this, QStringLiteral("Konta bankowe kontrahenta"), "btnKontaBankowe");
+    auto* wydruk = widgets::button(this, QStringLiteral("Wydruk"), "btnWydruk");
     auto* wyjscie = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
-    root->addLayout(widgets::buttonRow({liczenie, f4, f5, f6, zapamietaj, konta, wyjscie}));
+    root->addLayout(widgets::buttonRow({liczenie, f4, f5, f6, zapamietaj, konta, wydruk, wyjscie}));
 
     connect(btnWybierzBank_, &QPushButton::clicked, this, &TfmPrzelProponowane::btnWybierzBankClick);
     connect(zmienBank, &QPushButton::clicked, this, &TfmPrzelProponowane::btnZmienBankClick);
@@ -174,6 +176,8 @@ TfmPrzelProponowane::TfmPrzelProponowane(TdmPrzelewy& dm, QWidget* parent) : QDi
     connect(f6, &QPushButton::clicked, this, &TfmPrzelProponowane::btnF6Click);
     connect(zapamietaj, &QPushButton::clicked, this, &TfmPrzelProponowane::btnZapamietajClick);
     connect(konta, &QPushButton::clicked, this, &TfmPrzelProponowane::btnKontaBankoweClick);
+    connect(wydruk, &QPushButton::clicked, this,
+            [this] { printing::PrintProposals(dm_.tblProponowanePrzelewy()); });
     connect(wyjscie, &QPushButton::clicked, this, &QDialog::accept);
     connect(keepDueDates_, &QCheckBox::toggled, this, [this] { showTitleLines(); });
     connect(split_, &QComboBox::currentIndexChanged, this, [this](int i) {

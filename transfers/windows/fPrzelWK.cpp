@@ -1,4 +1,5 @@
 #include "transfers/windows/fPrzelWK.h"
+#include "transfers/windows/PayeeFileExport.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
@@ -88,8 +89,11 @@ TfmPrzelWK::TfmPrzelWK(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), dm_(
     auto* szukaj = widgets::button(this, QStringLiteral("&Szukaj"), "btnSzukaj");
     auto* biala = widgets::button(this, QStringLiteral("Biała lista"), "BitBtn4");
     biala->setToolTip(QStringLiteral("Pokaż dane z \"Białej listy\""));
+    auto* eksport = widgets::button(this, QStringLiteral("Export kartoteki do banku"), "btnExportKartoteki");
+    eksport->setVisible(PayeeFilesOffered());
     auto* wyjscie = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
-    root->addLayout(widgets::buttonRow({nowy, skasuj, wystaw, szukaj, biala, wyjscie}));
+    root->addLayout(widgets::buttonRow({nowy, skasuj, wystaw, szukaj, biala, eksport, wyjscie}));
+    connect(eksport, &QPushButton::clicked, this, &TfmPrzelWK::btnExportKartotekiClick);
     connect(nowy, &QPushButton::clicked, this, &TfmPrzelWK::btnNowyClick);
     connect(skasuj, &QPushButton::clicked, this, &TfmPrzelWK::btnSkasujClick);
     connect(wystaw, &QPushButton::clicked, this, &TfmPrzelWK::btnWystawClick);

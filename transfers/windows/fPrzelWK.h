@@ -37,6 +37,10 @@ public slots:
     void btnBialaListaClick();
     void PoprawKonta();
     void UzupelnijKontrahentow();
+    // "Export kartoteki do banku": asks the bank's code, then ExportPayeeFile.
+    void btnExportKartotekiClick();
+    // The payees written as the address book of the bank the code names.
+    void ExportPayeeFile(const QString& typed);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

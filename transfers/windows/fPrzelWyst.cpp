@@ -7,11 +7,13 @@
 #include "core/params/Param.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
+#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
 #include "transfers/data/InvoiceAllocation.h"
 #include "transfers/data/dPrzelewy.h"
+#include "transfers/printing/TransferInvoiceLists.h"
 #include "transfers/windows/fPrzelNK.h"
 #include "transfers/windows/fPrzelProponowane.h"
 #include "transfers/windows/fSzukBenef.h"
@@ -572,7 +574,16 @@ void TfmPrzelWyst::btnZapamietajPrzelewClick() {
     QString number;
     const EntrySaveResult result = dm_.SaveEnteredTransfer(core::dmZapis(), in, number);
     if (result == EntrySaveResult::Cancelled) return;
-    if (result == EntrySaveResult::Specification) dm_.SaveAsSpecification(core::dmZapis(), payeeCode());
+    if (result == EntrySaveResult::Specification) {
+        const qint64 listNumber = dm_.SaveAsSpecification(core::dmZapis(), payeeCode());
+        if (listNumber > 0) {
+            try {
+                printing::PrintInvoiceListOrder(dm_.database(), dm_, listNumber);
+            } catch (const fb::Error& e) {
+                core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+            }
+        }
+    }
     StartNewTransfer();
     btnWybierzWierzyciela_->setFocus();
 }

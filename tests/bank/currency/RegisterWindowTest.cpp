@@ -256,8 +256,9 @@ TEST_F(RegisterWindowTest, TheRepairSaysItRanAndTheTrancheStateOpensOnlyOverOpen
     EXPECT_EQ(ui().messages(), QStringList{core::ClosedMonthText()});
     EXPECT_TRUE(w.lblStatus()->text().isEmpty());
     // The buttons whose windows are not part of the system yet stay disabled.
-    for (const char* name : {"btnDrukKPKW", "BitBtn2", "btnPrzeniesSalda", "btnBilansWaluty"})
-        EXPECT_FALSE(w.button(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_FALSE(w.button(QStringLiteral("BitBtn2"))->isEnabled());
+    for (const char* name : {"btnDrukKPKW", "btnPrzeniesSalda", "btnBilansWaluty"})
+        EXPECT_TRUE(w.button(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
 } // namespace banktest

@@ -143,7 +143,7 @@ TEST_F(StatementWindow, EnterOnAPostedLineSaysSoAndOtherwiseOpensTheLine) {
     EXPECT_TRUE(opened.isEmpty());
     goToLine(w, 2);
     key(w.DBGrid1()->view(), Qt::Key_Return);
-    EXPECT_EQ(opened, (QVariantList{lineKey(2), QStringLiteral("12345"), 7}));
+    EXPECT_EQ(opened, (QVariantList{lineKey(2), QStringLiteral("12345"), 7, bank::statements::ElixirFile}));
     // Shown again, on the same line.
     EXPECT_EQ(w.lines().value(QStringLiteral("LP")).toInt(), 2);
     EXPECT_EQ(w.lines().value(QStringLiteral("STATUS")).toInt(), 1);

@@ -434,6 +434,7 @@ TEST_F(LineMaintenance, TheNoticeIsOfferedForCompensationRegistersAndNeedsAContr
     paidInvoice();
     run("UPDATE REJESTRY SET NAZWA = 'KOMPENSATY' WHERE REJ = 3");
     QList<int> printed;
+    const auto kept = cash::TdmRaportKasa::PrintCompensationNotice();
     cash::TdmRaportKasa::PrintCompensationNotice() = [&printed](cash::TdmRaportKasa&, int kod) {
         printed << kod;
     };
@@ -446,7 +447,7 @@ TEST_F(LineMaintenance, TheNoticeIsOfferedForCompensationRegistersAndNeedsAContr
     standOn(m, 1, 0);
     EXPECT_TRUE(m.PrintNotice());
     EXPECT_EQ(printed, QList<int>{7});
-    cash::TdmRaportKasa::PrintCompensationNotice() = [](cash::TdmRaportKasa&, int) {};
+    cash::TdmRaportKasa::PrintCompensationNotice() = kept;
 }
 
 } // namespace

@@ -125,13 +125,24 @@ TEST_F(BankExportRun, WritesTheFileAndMarksTheTransfers) {
     EXPECT_EQ(marks(), (QStringList{"1|0|1|P1410.PLI|1", "2|0|1|MB14102002.t|1", "3|0|1|P1410.PLI|1"}));
 }
 
+TEST_F(BankExportRun, AScatteredSelectionWritesAndMarksOnlyTheChosenInItsOrder) {
+    const ExportResult result = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("8"), {3, 1}));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.written, (QList<int>{3, 1}));
+    ASSERT_EQ(result.lines.size(), 2);
+    EXPECT_TRUE(result.lines.at(0).startsWith("120,")) << result.lines.at(0).toStdString();
+    EXPECT_TRUE(result.lines.at(1).startsWith("110,")) << result.lines.at(1).toStdString();
+    EXPECT_EQ(marks(), (QStringList{"1|0|1|P1410.PLI|1", "2|1|0||1", "3|0|1|P1410.PLI|1"}));
+}
+
 TEST_F(BankExportRun, NothingSelectedAndEmptyRecordsMarkNothing) {
     const ExportResult none = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("7"), {}));
     EXPECT_FALSE(none.ok);
     EXPECT_TRUE(none.error.isEmpty());
     EXPECT_FALSE(QDir(folder() + QStringLiteral("/c/BANK")).exists());
-    // A format without a record here gives empty records: an empty file, nothing marked.
-    const ExportResult empty = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("2"), {1, 2}));
+    // Empty records (a user-defined layout without rows): an empty file, nothing marked.
+    run(QStringLiteral("DELETE FROM DPBANK"));
+    const ExportResult empty = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("3"), {1, 2}));
     ASSERT_TRUE(empty.ok);
     EXPECT_TRUE(empty.written.isEmpty());
     EXPECT_EQ(read(empty.path), QByteArray());

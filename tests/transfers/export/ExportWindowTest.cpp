@@ -3,9 +3,12 @@
 // selection and writes the file of the selected ones.
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/transfers/printing/PrintingFixture.h"
+#include "transfers/windows/fDefinPBANK.h"
 #include "transfers/windows/fExportDoBanku.h"
 
 #include <QAbstractButton>
@@ -16,6 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -69,6 +75,89 @@ TEST_F(ExportWindow, ListsSumsAndWritesTheSelectedTransfers) {
     // Listed again: the exported ones are no longer among the not exported.
     EXPECT_EQ(ds.recordCount(), 0);
     EXPECT_EQ(window->sumLabel()->text(), QStringLiteral("Suma zaznaczonych przelewów: 0.00"));
+}
+
+TEST_F(ExportWindow, EnterAndSpaceRecomputeTheSum) {
+    window = TfmExportDoBanku::pokaz();
+    window->edData()->setDate(QDate(2024, 5, 10));
+    window->dateKindGroup()->button(1)->click();
+    data::DataSet& ds = window->list().dataSet();
+    ASSERT_EQ(ds.recordCount(), 2);
+    QTableView* view = window->grid()->view();
+    ds.setMarkedAt(1, true);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(window->sumLabel()->text(), QStringLiteral("Suma zaznaczonych przelewów: 30.50"));
+    // Space ticks the current row in the tick column.
+    view->setCurrentIndex(view->model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_TRUE(ds.isMarkedAt(0));
+    EXPECT_EQ(window->sumLabel()->text(), QStringLiteral("Suma zaznaczonych przelewów: 40.50"));
+}
+
+TEST_F(ExportWindow, VariantsAndTheLayoutDefinitionFollowTheFormat) {
+    struct Case {
+        const char* code;
+        bool variantsOffered;
+        bool variants;
+        bool definition;
+    };
+    const Case cases[] = {
+        {"8", true, false, false},
+        {"2", false, false, false},
+        {"2", true, true, false},
+        {"3", true, false, true},
+    };
+    for (const Case& c : cases) {
+        core::g().BankExportFormat = QString::fromLatin1(c.code);
+        core::setProfileValue(QStringLiteral("OffersVtelVariants"), c.variantsOffered ? 1 : 0);
+        window = TfmExportDoBanku::pokaz();
+        EXPECT_EQ(window->variantBox()->isVisibleTo(window), c.variants) << c.code;
+        EXPECT_EQ(window->definitionButton()->isVisibleTo(window), c.definition) << c.code;
+        window->close();
+        delete window;
+    }
+}
+
+TEST_F(ExportWindow, CancelOfThePackageNumberTouchesNothing) {
+    run(QStringLiteral("UPDATE NASZBANK SET ID_EXP='4' WHERE NR=1"));
+    core::g().BankExportFormat = QStringLiteral("4");
+    window = TfmExportDoBanku::pokaz();
+    window->edData()->setDate(QDate(2024, 5, 10));
+    window->dateKindGroup()->button(1)->click();
+    window->SelectAll();
+    ui().answerInput(std::nullopt);
+    window->BitBtn1Click();
+    EXPECT_EQ(window->edPlik()->text(), QStringLiteral("MB10052024.txt"));
+    EXPECT_FALSE(QDir(folder() + QStringLiteral("/c/BANK")).exists());
+    EXPECT_EQ(rows(QStringLiteral("SELECT KLUCZ, EXPORT, PLIK, REFERENCJE FROM PRZELEWY ORDER BY KLUCZ")),
+              (QStringList{"1|0||", "2|0||", "3|0||"}));
+}
+
+TEST_F(ExportWindow, TheLayoutDefinitionKeepsOnlyCheckedRows) {
+    run(QStringLiteral("DELETE FROM DPBANK"));
+    core::g().BankExportFormat = QStringLiteral("3");
+    window = TfmExportDoBanku::pokaz();
+    // Each visit adds one row; the dialog commits on closing what passes the check.
+    const auto visit = [&](int lp, const QString& field) {
+        ui().answerModal([lp, field](QDialog& d) {
+            data::DataSet& ds = *static_cast<transfers::TfmDefinPBANK&>(d).grid()->dataSet();
+            EXPECT_TRUE(ds.active());
+            ds.append();
+            ds.setValue(QStringLiteral("LP"), lp);
+            ds.setValue(QStringLiteral("POLE"), field);
+            ds.setValue(QStringLiteral("TEKST"), QStringLiteral(";"));
+            return static_cast<int>(QDialog::Accepted);
+        });
+        window->definitionButton()->click();
+    };
+    visit(1, QStringLiteral("KWOTA"));
+    visit(2, QStringLiteral("NOSUCH"));
+    EXPECT_TRUE(ui().messages().join(u'\n').contains(QStringLiteral("LP 2")))
+        << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT LP, POLE, TEKST FROM DPBANK ORDER BY LP")),
+              QStringList{"1|KWOTA|;"});
+    window->close();
+    EXPECT_EQ(rows(QStringLiteral("SELECT LP, POLE FROM DPBANK ORDER BY LP")), QStringList{"1|KWOTA"});
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include "tests/transfers/proposals/ProposalFixture.h"
 
 #include "masterdata/dFBKartoteki.h"
+#include "platform/report/Page.h"
+#include "platform/report/Render.h"
+#include "platform/report/Report.h"
 #include "platform/widgets/DBGrid.h"
+#include "transfers/printing/TransferPrint.h"
 #include "transfers/windows/fPrzelProObl.h"
 #include "transfers/windows/fPrzelProponowane.h"
 #include "transfers/windows/fPrzelWyst.h"
@@ -15,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace testsupport {
 namespace {
@@ -123,6 +128,22 @@ TEST_F(ProposalWindowTest, ProposalsShowTheirAmountsMarksAndMissingAccounts) {
     EXPECT_EQ(cell(9, "KWOTA").toString(), QStringLiteral("12 345.60"));
     EXPECT_EQ(cell(9, "WYBOR").toString(), QStringLiteral("TAK"));
     EXPECT_EQ(cell(7, "WYBOR").toString(), QStringLiteral("   "));
+
+    // "Wydruk": the list of the proposals with their sum.
+    QStringList printed;
+    const auto saved = transfers::printing::TransferPreview();
+    transfers::printing::TransferPreview() = [&printed](report::Report& r) {
+        for (const report::Page& page : report::preparePages(r))
+            printed << page.texts();
+        return true;
+    };
+    w.findChild<QPushButton*>(QStringLiteral("btnWydruk"))->click();
+    transfers::printing::TransferPreview() = saved;
+    EXPECT_TRUE(printed.contains(QStringLiteral("ZESTAWIENIE PROPONOWANYCH PRZELEWOWÓW")));
+    const auto at = printed.indexOf(QStringLiteral("Bez konta"));
+    ASSERT_GT(at, 0) << printed.join(u'|').toStdString();
+    EXPECT_EQ(printed.at(at + 1), QStringLiteral("12 345.60"));
+    EXPECT_EQ(printed.mid(printed.size() - 2), (QStringList{"RAZEM", "12 525.60"}));
 }
 
 } // namespace

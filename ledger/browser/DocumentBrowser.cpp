@@ -1,0 +1,250 @@
+#include "ledger/browser/DocumentBrowser.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
+#include "core/db/FieldFormats.h"
+#include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
+#include "core/users/Rights.h"
+#include "core/writer/ClosedMonths.h"
+#include "core/writer/dZapis.h"
+#include "ledger/browser/RegisterBrowser.h"
+#include "platform/data/DataSet.h"
+
+namespace ledger::browser {
+
+namespace {
+
+QString ledgerTable() {
+    return core::checkedIdentifier(QStringLiteral("FK_") + core::GetActiveYear());
+}
+
+void formatLines(data::DataSet& ds) {
+    core::FormatFields(ds);
+    for (const char* hidden : {"RODZ_REK", "KLUCZ", "NR_PACZKI"})
+        if (data::Field* f = ds.findField(QString::fromLatin1(hidden))) f->visible = false;
+    if (data::Field* f = ds.findField(QStringLiteral("NAZWA"))) f->displayWidth = 20;
+}
+
+bool posted(const fb::Value& flag) {
+    return flag.toString().trimmed() == QStringLiteral("T");
+}
+
+} // namespace
+
+DocumentBrowser::DocumentBrowser(core::TdmBazaFB& dm)
+    : dm_(dm), tr_(std::make_unique<fb::Transaction>(dm.IBDatabaseZORV(), fb::ReadOnlyOptions())),
+      documents_(std::make_unique<data::DataSet>()), lines_(std::make_unique<data::DataSet>()) {
+    documents_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
+    lines_->setDatabase(&dm.IBDatabaseZORV(), tr_.get());
+    QObject::connect(documents_.get(), &data::DataSet::opened, documents_.get(),
+                     [ds = documents_.get()] { core::FormatFields(*ds); });
+    QObject::connect(lines_.get(), &data::DataSet::opened, lines_.get(),
+                     [ds = lines_.get()] { formatLines(*ds); });
+}
+
+DocumentBrowser::~DocumentBrowser() {
+    lines_->close();
+    documents_->close();
+    tr_->end();
+}
+
+QStringList DocumentBrowser::DocumentsSql() const {
+    return {QStringLiteral("SELECT NR_DOWODU,DATA,SUM(KWOTA_WN) As KWOTA_WN,SUM(KWOTA_MA) As KWOTA_MA,"
+                           "SUM(KWOTA_WN-KWOTA_MA) As ROZNICA,MAX(TRESC) As TRESC"),
+            QStringLiteral("FROM ") + ledgerTable(),
+            QStringLiteral("WHERE ROKMC=:PROKMC AND REJ=:PREJ and typ_FK='1'"),
+            QStringLiteral("GROUP BY 1,2"), QStringLiteral("ORDER BY 2")};
+}
+
+QStringList DocumentBrowser::LinesSql() const {
+    QStringList sql{
+        QStringLiteral("SELECT LP_REJ,KONTO,NAZWA,KWOTA_WN,KWOTA_MA,NUMFAK,DATA_FAKTURY,NR_DOK,NUMPOFAK,"
+                       "LP_DZIENNIK,KSIEGOWANE,OPERATOR,KOD,KLUCZ,TRESC,TYP,NR_PACZKI,RODZ_REK,DATA_WPISU")};
+    if (core::ShowsDocumentCostTypes()) sql << QStringLiteral(",RO_KO,RO_KO1,RO_KO2");
+    sql << QStringLiteral(" FROM ") +
+               core::checkedIdentifier(QStringLiteral("P_VFKRD_NRD") + core::GetActiveYear()) +
+               QStringLiteral("(:PROKMC,:PREJ,:NR_DOWODU,:DATA)")
+        << QStringLiteral("ORDER BY LP_REJ");
+    return sql;
+}
+
+bool DocumentBrowser::LoadDocuments(const QString& number, const QDate& date, qint64 lineKey) {
+    core::WaitCursor busy;
+    lines_->close();
+    documents_->close();
+    tr_->end();
+    // A title-click order of the upper list is kept.
+    QStringList sql = documents_->sql().isEmpty() ? DocumentsSql() : documents_->sql();
+    documents_->setSql(sql);
+    data::bind(*documents_, {{QStringLiteral("PROKMC"), core::ActivePeriod()},
+                             {QStringLiteral("PREJ"), RegisterBrowser::RegisterNo()}});
+    try {
+        tr_->start();
+        documents_->open();
+    } catch (const fb::Error& e) {
+        documents_->close();
+        tr_->end();
+        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
+        return false;
+    }
+    if (!number.isEmpty()) {
+        if (date.isValid())
+            documents_->locate(QStringLiteral("NR_DOWODU;DATA"), {fb::Value(number), fb::Value(date)});
+        else
+            documents_->locate(QStringLiteral("NR_DOWODU"), {fb::Value(number)});
+    }
+    LoadLines();
+    if (lineKey > 0) lines_->locate(QStringLiteral("KLUCZ"), {fb::Value(lineKey)});
+    return true;
+}
+
+void DocumentBrowser::LoadLines() {
+    lines_->close();
+    if (!documents_->active() || documents_->recNo() < 0) return;
+    if (lines_->sql().isEmpty()) lines_->setSql(LinesSql());
+    data::bind(*lines_, {{QStringLiteral("PROKMC"), core::ActivePeriod()},
+                         {QStringLiteral("PREJ"), RegisterBrowser::RegisterNo()},
+                         {QStringLiteral("NR_DOWODU"), CurrentNumber()},
+                         {QStringLiteral("DATA"), CurrentDate()}});
+    try {
+        lines_->open();
+    } catch (const fb::Error& e) {
+        lines_->close();
+        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
+    }
+}
+
+QString DocumentBrowser::CurrentNumber() const {
+    if (!documents_->active() || documents_->recNo() < 0) return {};
+    return documents_->value(QStringLiteral("NR_DOWODU")).toString();
+}
+
+QDate DocumentBrowser::CurrentDate() const {
+    if (!documents_->active() || documents_->recNo() < 0) return {};
+    return documents_->value(QStringLiteral("DATA")).toDate();
+}
+
+qint64 DocumentBrowser::CurrentLineKey() const {
+    if (!lines_->active() || lines_->recNo() < 0) return 0;
+    return lines_->value(QStringLiteral("KLUCZ")).toInt();
+}
+
+bool DocumentBrowser::MayCorrectCurrentLine() {
+    if (CurrentLineKey() <= 0) return false;
+    if (core::PostedEntryWarning(lines_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
+        return false;
+    if (lines_->value(QStringLiteral("RODZ_REK")).toInt() == SettlementLineKind) {
+        core::interaction().message(SettlementLineText());
+        return false;
+    }
+    return true;
+}
+
+bool DocumentBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
+    const qint64 key = CurrentLineKey();
+    if (key <= 0) return false;
+    if (core::PostedEntryWarning(lines_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
+        return false;
+    if (!core::interaction().confirm(QStringLiteral("Skasować tę pozycję?"))) return false;
+    const QString number = CurrentNumber();
+    const QDate date = CurrentDate();
+    const int row = lines_->recNo();
+    qint64 after = 0;
+    if (lines_->moveTo(row + 1)) after = lines_->value(QStringLiteral("KLUCZ")).toInt();
+    lines_->moveTo(row);
+    const QString period = core::ActivePeriod();
+    bool removed = false;
+    const bool saved = zapis.RunSave([&] {
+        fb::Database& db = zapis.database();
+        fb::Transaction& tr = zapis.IBTRZapis();
+        core::EnsureMonthOpen(db, tr, period);
+        removed = RemoveLineInSave(
+            zapis, QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear()), period, key);
+    });
+    LoadDocuments(number, date, saved && removed ? after : key);
+    return saved && removed;
+}
+
+bool DocumentBrowser::DeleteCurrentDocument(core::TdmZapis& zapis) {
+    const QString number = CurrentNumber();
+    const QDate date = CurrentDate();
+    if (!documents_->active() || documents_->recNo() < 0) return false;
+    if (lines_->active() && lines_->recNo() >= 0 &&
+        core::PostedEntryWarning(lines_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
+        return false;
+    if (!core::interaction().confirm(QStringLiteral("Skasować ten PK: ") + number)) return false;
+    // The document the list moves to afterwards.
+    QString nextNumber;
+    QDate nextDate;
+    const int row = documents_->recNo();
+    if (documents_->moveTo(row + 1)) {
+        nextNumber = CurrentNumber();
+        nextDate = CurrentDate();
+    }
+    documents_->moveTo(row);
+    const QString period = core::ActivePeriod();
+    const int reg = RegisterBrowser::RegisterNo();
+    bool removed = false;
+    const bool saved = zapis.RunSave([&] {
+        removed = false;
+        fb::Database& db = zapis.database();
+        fb::Transaction& tr = zapis.IBTRZapis();
+        core::EnsureMonthOpen(db, tr, period);
+        const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
+        const fb::Params p{{QStringLiteral("PROKMC"), period},
+                           {QStringLiteral("PREJ"), reg},
+                           {QStringLiteral("NR"), number},
+                           {QStringLiteral("DATA"), date}};
+        const QString where =
+            QStringLiteral(" WHERE ROKMC=:PROKMC AND REJ=:PREJ AND TYP_FK='1' AND NR_DOWODU=:NR "
+                           "AND DATA=:DATA");
+        // Any posted line of the document keeps the whole document.
+        for (const fb::Value& flag :
+             fb::readColumn(db, tr, QStringLiteral("SELECT KSIEGOWANE FROM ") + table + where, p))
+            if (posted(flag)) {
+                zapis.AbandonSave();
+                core::PostedEntryWarning(QStringLiteral("T"));
+                return;
+            }
+        QList<qint64> keys;
+        for (const fb::Value& v : fb::readColumn(db, tr,
+                                                 QStringLiteral("SELECT KLUCZ FROM ") + table + where +
+                                                     QStringLiteral(" ORDER BY LP_REJ"),
+                                                 p))
+            keys << v.toInt();
+        for (qint64 key : keys)
+            if (!RemoveLineInSave(zapis, table, period, key)) return;
+        removed = true;
+    });
+    const bool deleted = saved && removed;
+    if (deleted)
+        LoadDocuments(nextNumber, nextDate);
+    else
+        LoadDocuments(number, date);
+    return deleted;
+}
+
+printouts::BookingOrderRequest DocumentByNumberBookingOrder(const QString& number, const QDate& date,
+                                                            bool byAccount, bool internalNumbers,
+                                                            bool invoiceNumbers) {
+    printouts::BookingOrderRequest r =
+        DocumentBookingOrder(number, byAccount, internalNumbers, invoiceNumbers);
+    r.sql = {QStringLiteral("SELECT * "), QStringLiteral("FROM ") + ledgerTable(),
+             QStringLiteral("WHERE ROKMC=:ROKMC AND REJ=:NrRej and NR_DOWODU=:NR_DOWODU AND DATA=:DATA AND "
+                            "TYP_FK=:TYP"),
+             byAccount ? QStringLiteral(" ORDER BY KONTO") : QStringLiteral(" ORDER BY LP_REJ")};
+    r.params = {{QStringLiteral("ROKMC"), core::ActivePeriod()},
+                {QStringLiteral("NrRej"), RegisterBrowser::RegisterNo()},
+                {QStringLiteral("NR_DOWODU"), number},
+                {QStringLiteral("DATA"), date},
+                {QStringLiteral("TYP"), QStringLiteral("1")}};
+    // Without a number column the page is portrait, whatever the profile says.
+    r.wideAccount = false;
+    return r;
+}
+
+} // namespace ledger::browser

@@ -1,0 +1,155 @@
+#include "transfers/windows/fPrzelZest.h"
+
+#include "core/db/dBazaFB.h"
+#include "core/params/InstallationProfile.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/MainFrame.h"
+#include "transfers/printing/BankSummary.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace transfers {
+
+namespace {
+
+core::SingleWindow<TfmPrzelZest>& theWindow() {
+    static core::SingleWindow<TfmPrzelZest> w;
+    return w;
+}
+
+QButtonGroup* radioGroup(QWidget* parent, QLayout* into, const QString& caption, const QStringList& items,
+                         const char* name) {
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    auto* layout = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(items.at(i), box);
+        group->addButton(b, i);
+        layout->addWidget(b);
+    }
+    group->button(0)->setChecked(true);
+    into->addWidget(box);
+    return group;
+}
+
+QDateEdit* dateEdit(QWidget* parent) {
+    auto* e = new QDateEdit(QDate::currentDate(), parent);
+    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e->setCalendarPopup(true);
+    return e;
+}
+
+} // namespace
+
+TfmPrzelZest* TfmPrzelZest::pokaz() {
+    return theWindow().show([] { return new TfmPrzelZest; });
+}
+
+TfmPrzelZest::TfmPrzelZest(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TfmPrzelZest"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Wydruk zestawienia przelewów"));
+    auto* root = new QVBoxLayout(this);
+    auto* row1 = new QHBoxLayout;
+    root->addLayout(row1);
+    // "Wysłane do banku" only where transfers go to a bank file.
+    QStringList which{QStringLiteral("Jeszcze nie drukowane"), QStringLiteral("Wszystkie")};
+    if (!core::profileText(QStringLiteral("BankExportFormats")).trimmed().isEmpty())
+        which << QStringLiteral("Wysłane do banku");
+    which_ = radioGroup(this, row1, QStringLiteral("Które przelewy drukować"), which, "rgKtore");
+    dateBasis_ =
+        radioGroup(this, row1, QStringLiteral("Wybrać dane wg"),
+                   {QStringLiteral("Data wystawienia"), QStringLiteral("Data transakcji")}, "rgWgDaty");
+    auto* period = new QGroupBox(QStringLiteral("Okres"), this);
+    auto* grid = new QGridLayout(period);
+    from_ = dateEdit(period);
+    from_->setObjectName(QStringLiteral("edOd"));
+    to_ = dateEdit(period);
+    to_->setObjectName(QStringLiteral("edDo"));
+    grid->addWidget(new QLabel(QStringLiteral("OD"), period), 0, 0);
+    grid->addWidget(from_, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("DO"), period), 1, 0);
+    grid->addWidget(to_, 1, 1);
+    row1->addWidget(period);
+
+    auto* row2 = new QHBoxLayout;
+    root->addLayout(row2);
+    auto* bankColumn = new QVBoxLayout;
+    row2->addLayout(bankColumn);
+    banks_ = radioGroup(this, bankColumn, QStringLiteral("Banki"),
+                        {QStringLiteral("Wszystkie"), QStringLiteral("Wybrany bank")}, "rgBanki");
+    bank_ = new QComboBox(this);
+    bank_->setObjectName(QStringLiteral("cbBank"));
+    for (const printing::SummaryBank& b : printing::SummaryBanks(core::dmBazaFB().IBDatabaseZORV(), 0))
+        bank_->addItem(b.name);
+    bankColumn->addWidget(bank_);
+    whose_ = radioGroup(this, bankColumn, QStringLiteral("Czyje przelewy"),
+                        {QStringLiteral("Wszystkich"), QStringLiteral("Operatora")}, "rgCzyje");
+    sort_ = radioGroup(this, row2, QStringLiteral("Sortowanie zestawień"),
+                       {QStringLiteral("Data transakcji w banku"),
+                        QStringLiteral("Data wystawienia przelewu"), QStringLiteral("Kod kontrahenta"),
+                        QStringLiteral("Nazwa kontrahenta"), QStringLiteral("Bank kontrahenta")},
+                       "rgSortowanie");
+
+    prepare_ = widgets::button(this, QStringLiteral("&Przygotowanie wydruku "), "btnPrzygotuj");
+    preview_ = widgets::button(this, QStringLiteral("Pod&gląd wydruku"), "btnPodglad");
+    auto* exit = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
+    root->addLayout(widgets::buttonRow({prepare_, preview_, exit}));
+    connect(prepare_, &QPushButton::clicked, this, &TfmPrzelZest::PrepareClick);
+    // The preview shows the same summary.
+    connect(preview_, &QPushButton::clicked, this, &TfmPrzelZest::PrepareClick);
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+TfmPrzelZest::~TfmPrzelZest() {
+    theWindow().forget(this);
+}
+
+printing::TZestawieniePrzelewow TfmPrzelZest::WywolanieWydruku() const {
+    printing::TZestawieniePrzelewow r;
+    r.set = true;
+    r.which = which_->checkedId();
+    r.dateBasis = dateBasis_->checkedId();
+    r.oneBank = banks_->checkedId() == 1;
+    r.bankName = bank_->currentText();
+    r.sortOrder = sort_->checkedId();
+    r.from = from_->date();
+    r.to = to_->date();
+    r.fromText = from_->text();
+    r.toText = to_->text();
+    r.operatorOnly = whose_->checkedId() == 1;
+    return r;
+}
+
+void TfmPrzelZest::PrepareClick() {
+    prepare_->setEnabled(false);
+    preview_->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        TfmPrzelZest* w;
+        ~Restore() {
+            QApplication::restoreOverrideCursor();
+            w->prepare_->setEnabled(true);
+            w->preview_->setEnabled(true);
+        }
+    } restore{this};
+    printing::TZestawieniePrzelewow request = WywolanieWydruku();
+    printing::PrintTransferSummary(core::dmBazaFB().IBDatabaseZORV(), request);
+}
+
+void TfmPrzelZest::closeEvent(QCloseEvent* event) {
+    theWindow().forget(this);
+    QWidget::closeEvent(event);
+}
+
+} // namespace transfers
