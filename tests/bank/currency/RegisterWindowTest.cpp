@@ -255,9 +255,9 @@ TEST_F(RegisterWindowTest, TheRepairSaysItRanAndTheTrancheStateOpensOnlyOverOpen
     w.button(QStringLiteral("btn_PRW"))->click();
     EXPECT_EQ(ui().messages(), QStringList{core::ClosedMonthText()});
     EXPECT_TRUE(w.lblStatus()->text().isEmpty());
-    // The buttons whose windows are not part of the system yet stay disabled.
-    EXPECT_FALSE(w.button(QStringLiteral("BitBtn2"))->isEnabled());
-    for (const char* name : {"btnDrukKPKW", "btnPrzeniesSalda", "btnBilansWaluty"})
+    // Every command of the register is on.
+    for (const char* name : {"btnDrukKPKW", "btnPrzeniesSalda", "btnBilansWaluty", "BitBtn2",
+                             "btnRaportBankowy", "btnRaportWyceny"})
         EXPECT_TRUE(w.button(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
