@@ -847,6 +847,14 @@ TfmQRWRapBank3::TfmQRWRapBank3(fb::Database& db, const CurrencyPrintRequest& r,
     composite_.reports.push_back(&rep);
 }
 
+QStringList CurrencySymbols(fb::Database& db) {
+    QStringList out;
+    for (const fb::Value& v :
+         fb::readColumn(db, QStringLiteral("SELECT SYM_WAL FROM SYMWAL ORDER BY SYM_WAL")))
+        if (!v.isNull()) out << v.toString().trimmed();
+    return out;
+}
+
 std::function<void(const report::CompositeReport&)>& CurrencyPreview() {
     static std::function<void(const report::CompositeReport&)> hook;
     return hook;

@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -140,6 +141,9 @@ public:
 
 // The title of the FIFO check: "KONTROLA WYCENY WALUTY WG FIFO ZA MIESIĄC " + month name + " " + year.
 QString FifoCheckTitle(const QString& period);
+
+// The currencies of the dictionary, in order.
+QStringList CurrencySymbols(fb::Database& db);
 
 // Where every currency printout ends: the report preview, replaced by tests.
 std::function<void(const report::CompositeReport&)>& CurrencyPreview();

@@ -230,4 +230,24 @@ PostingOutcome DeletePosting(core::TdmZapis& zapis, int key) {
     return saved ? PostingOutcome::Done : PostingOutcome::Failed;
 }
 
+QVariantMap PostingsPrintRequest(int package) {
+    QVariantMap request;
+    request.insert(QStringLiteral("sql"),
+                   QStringList{QStringLiteral("SELECT * FROM ") +
+                                   core::checkedIdentifier(QStringLiteral("FK_") + core::GetActiveYear()),
+                               QStringLiteral("WHERE ROKMC=:ROKMC AND NR_PACZKI=:PACZKA"),
+                               QStringLiteral(" ORDER BY KONTO")});
+    request.insert(QStringLiteral("params"), QVariantMap{{QStringLiteral("ROKMC"), core::ActivePeriod()},
+                                                         {QStringLiteral("PACZKA"), package}});
+    request.insert(QStringLiteral("title"), QStringLiteral("DEKRETY DO FAKTURY"));
+    request.insert(QStringLiteral("layout"), QStringLiteral("QRDekret"));
+    request.insert(QStringLiteral("invoiceColumn"), false);
+    request.insert(QStringLiteral("receiptCaption"), QStringLiteral("Data raportu"));
+    request.insert(QStringLiteral("closing"),
+                   QStringList{QStringLiteral(" "), QStringLiteral(" "),
+                               QStringLiteral("Osoba księgująca ..................")});
+    request.insert(QStringLiteral("signature"), QStringList{core::g().UserFullName});
+    return request;
+}
+
 } // namespace bank

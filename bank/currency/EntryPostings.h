@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 namespace core {
 class TdmZapis;
@@ -67,5 +68,9 @@ bool AskStandardDeletion();
 
 // The WSK of a posting that never changes its account.
 inline constexpr int FixedAccountKind = 5;
+
+// What the booking-order printout needs to print the postings of a package
+// ("DEKRETY DO FAKTURY"): the statement with its bound values and the captions.
+QVariantMap PostingsPrintRequest(int package);
 
 } // namespace bank

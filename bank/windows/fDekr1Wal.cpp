@@ -2,10 +2,8 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/db/FieldFormats.h"
-#include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/windows/AccountEntry.h"
@@ -198,23 +196,7 @@ void TfmDekr1Wal::DeleteCurrent() {
 void TfmDekr1Wal::PrintPostings() {
     const int package =
         currentKey() ? static_cast<int>(postings_->value(QStringLiteral("NR_PACZKI")).toInt()) : in_.package;
-    const QString year = core::GetActiveYear();
-    QVariantMap request;
-    request.insert(
-        QStringLiteral("sql"),
-        QStringList{QStringLiteral("SELECT * FROM ") + core::checkedIdentifier(QStringLiteral("FK_") + year),
-                    QStringLiteral("WHERE ROKMC=:ROKMC AND NR_PACZKI=:PACZKA"),
-                    QStringLiteral(" ORDER BY KONTO")});
-    request.insert(QStringLiteral("params"), QVariantMap{{QStringLiteral("ROKMC"), core::ActivePeriod()},
-                                                         {QStringLiteral("PACZKA"), package}});
-    request.insert(QStringLiteral("title"), QStringLiteral("DEKRETY DO FAKTURY"));
-    request.insert(QStringLiteral("layout"), QStringLiteral("QRDekret"));
-    request.insert(QStringLiteral("invoiceColumn"), false);
-    request.insert(QStringLiteral("receiptCaption"), QStringLiteral("Data raportu"));
-    request.insert(QStringLiteral("closing"),
-                   QStringList{QStringLiteral(" "), QStringLiteral(" "),
-                               QStringLiteral("Osoba księgująca ..................")});
-    request.insert(QStringLiteral("signature"), QStringList{core::g().UserFullName});
+    const QVariantMap request = PostingsPrintRequest(package);
     core::g().FormCommand = QStringLiteral("WPKPODFAKTURA");
     core::OpenMenuWindow(QStringLiteral("TfmQRWydrPK"), {request});
     core::g().FormCommand.clear();

@@ -11,7 +11,6 @@
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
-#include "platform/db/Statements.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
@@ -121,9 +120,7 @@ TfmWycWaluta* TfmWycWaluta::instance() {
 
 void TfmWycWaluta::FormShow() {
     currency_->clear();
-    for (const fb::Value& v : fb::readColumn(core::dmBazaFB().IBDatabaseZORV(),
-                                             QStringLiteral("SELECT SYM_WAL FROM SYMWAL ORDER BY SYM_WAL")))
-        if (!v.isNull()) currency_->addItem(v.toString().trimmed());
+    currency_->addItems(CurrencySymbols(core::dmBazaFB().IBDatabaseZORV()));
     if (currency_->count() > 0) currency_->setCurrentIndex(0);
     from_->setDate(core::PeriodFirstDate(core::g().ActiveMonth));
     to_->setDate(core::PeriodLastDate(core::g().ActiveMonth));
