@@ -502,6 +502,14 @@ QString EmptyResultMessage(const InvoiceStatementChoices& c) {
     }
 }
 
+void OpenOperatorChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr) {
+    ds.close();
+    ds.setDatabase(&db, &tr);
+    ds.setSql(
+        QStringLiteral("SELECT LOGUZ AS ID, NAZWISKO, IMIE FROM MYUSERS WHERE TYP=0 ORDER BY NAZWISKO"));
+    ds.open();
+}
+
 QStringList RegisterHeaderLines(const QList<std::pair<int, QString>>& registers) {
     QStringList lines;
     for (const auto& [rej, name] : registers)

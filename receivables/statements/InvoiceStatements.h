@@ -21,6 +21,10 @@
 namespace data {
 class DataSet;
 }
+namespace fb {
+class Database;
+class Transaction;
+} // namespace fb
 
 namespace receivables {
 
@@ -112,6 +116,9 @@ QString SideLabel(const InvoiceStatementChoices& c); // "ZOBOWIĄZANIA" or "NALE
 // The message of a kind whose result is empty, or an empty text when an empty
 // result is shown as such.
 QString EmptyResultMessage(const InvoiceStatementChoices& c);
+
+// The operators of the one-operator printout (LOGUZ as ID), in the caller's transaction.
+void OpenOperatorChoice(data::DataSet& ds, fb::Database& db, fb::Transaction& tr);
 
 // The register header lines of the printouts, one per chosen register.
 QStringList RegisterHeaderLines(const QList<std::pair<int, QString>>& registers);
