@@ -364,48 +364,48 @@ QList<Column> StatementReport::columns() const {
                     {"Podatek", "PODATEK", 70, true, true},
                     {"Zapłata", "ZAPLATA", 70, true, true}};
         if (date)
-            return {{"Nr faktury", "NUMFAK", 90},
-                    {"Data faktury", "DATA_FAKTURY", 55, false, false, dmy},
+            return {{"Nr faktury", "NUMFAK", 100},
+                    {"Data faktury", "DATA_FAKTURY", 62, false, false, dmy},
                     {"Wartość", "WARTOSC", 65, true, true},
                     {"Zapłata", kPay, 65, true, true},
                     {"Saldo ", kBalance, 65, true, true},
-                    {"Data zapł", kPaidOn, 45},
+                    {"Data zapł", kPaidOn, 52},
                     {"Dow.zapl", "DOW_ZAPL", 70},
-                    {"Term.zapł", kDue, 45},
+                    {"Term.zapł", kDue, 52},
                     {"Kod", "KOD", 35},
                     {"Nazwa kontrahenta", kName, 180},
                     {"Rej", "REJ", 25}};
-        return {{"Nr faktury", "NUMFAK", 90},
-                {"Data faktury", "DATA_FAKTURY", 55, false, false, dmy},
+        return {{"Nr faktury", "NUMFAK", 100},
+                {"Data faktury", "DATA_FAKTURY", 62, false, false, dmy},
                 {"Brutto", "WARTOSC", 65, true, true},
                 {"Zapłata", kPay, 65, true, true},
                 {"Saldo ", kBalance, 65, true, true},
-                {"Data zapł", kPaidOn, 45},
+                {"Data zapł", kPaidOn, 52},
                 {"Dow.zapl", "DOW_ZAPL", 80},
-                {"Term.zapł", kDue, 45},
+                {"Term.zapł", kDue, 52},
                 {"Rej", "REJ", 25},
                 {"Netto", "NETTO", 65, true, true},
                 {"Podatek", "PODATEK", 65, true, true}};
     case 2: {
         const QString rej = r_.choices.withoutRegisters ? QString() : QStringLiteral("Rej");
         if (date)
-            return {{"Nr faktury", "NUMFAK", 90},
-                    {"Data faktury", "DATA_FAKTURY", 55, false, false, dmy},
+            return {{"Nr faktury", "NUMFAK", 100},
+                    {"Data faktury", "DATA_FAKTURY", 62, false, false, dmy},
                     {"Wartość", "WARTOSC", 65, true, true},
                     {"Zapłata", "ZAPLATA", 65, true, true},
-                    {"Term.zapł", "TERM_ZAPL", 55, false, false, dmy},
+                    {"Term.zapł", "TERM_ZAPL", 60, false, false, dmy},
                     {"Kod", "KOD", 35},
                     {"Nazwa kontrahenta", kName, 200},
-                    {"Saldo WINIEN", kWinien, 65, true, true},
+                    {"Saldo WINIEN", kWinien, 75, true, true},
                     {"Saldo MA", kMa, 65, true, true},
                     {rej, "REJ", 25}};
-        return {{"Nr faktury", "NUMFAK", 90},
-                {"Data faktury", "DATA_FAKTURY", 55, false, false, dmy},
+        return {{"Nr faktury", "NUMFAK", 100},
+                {"Data faktury", "DATA_FAKTURY", 62, false, false, dmy},
                 {"Wartość", "WARTOSC", 65, true, true},
                 {"Zapłata", "ZAPLATA", 65, true, true},
                 {"Saldo MA", kMa, 65, true, true},
-                {"Saldo WINIEN", kWinien, 65, true, true},
-                {"Term.zapł", "TERM_ZAPL", 55, false, false, dmy},
+                {"Saldo WINIEN", kWinien, 75, true, true},
+                {"Term.zapł", "TERM_ZAPL", 60, false, false, dmy},
                 {rej, "REJ", 25},
                 {"Kwota VAT", "PODATEK", 65, true, true},
                 {"", kMpp, 30}};
@@ -413,22 +413,22 @@ QList<Column> StatementReport::columns() const {
     case 3: {
         const QString rej = r_.choices.withoutRegisters ? QString() : QStringLiteral("Rej");
         if (date)
-            return {{"Nr faktury", "NUMFAK", 90},
-                    {"Data faktury", "DATA_FAKTURY", 55, false, false, dmy},
+            return {{"Nr faktury", "NUMFAK", 100},
+                    {"Data faktury", "DATA_FAKTURY", 62, false, false, dmy},
                     {"Wartość", "WARTOSC", 65, true, true},
-                    {"Term.zapł", "TERM_ZAPL", 55, false, false, dmy},
+                    {"Term.zapł", "TERM_ZAPL", 60, false, false, dmy},
                     {"Kod", "KOD", 35},
                     {"Nazwa kontrahenta", kName, 200},
-                    {"Kwota do zapłaty", "SALDO", 70, true, true},
-                    {"Dni zwloki", kDays, 45},
+                    {"Kwota do zapłaty", "SALDO", 85, true, true},
+                    {"Dni zwloki", kDays, 50},
                     {rej, "REJ", 25},
                     {"", kSideMark, 25}};
-        return {{"Nr faktury", "NUMFAK", 90},
-                {"Data faktury", "DATA_FAKTURY", 55, false, false, dmy},
+        return {{"Nr faktury", "NUMFAK", 100},
+                {"Data faktury", "DATA_FAKTURY", 62, false, false, dmy},
                 {"Wartość", "WARTOSC", 65, true, true},
-                {"Kwota do zapłaty", "SALDO", 70, true, true},
-                {"Dni zwloki", kDays, 45},
-                {"Term.zapł", "TERM_ZAPL", 55, false, false, dmy},
+                {"Kwota do zapłaty", "SALDO", 85, true, true},
+                {"Dni zwloki", kDays, 50},
+                {"Term.zapł", "TERM_ZAPL", 60, false, false, dmy},
                 {rej, "REJ", 25},
                 {"T.Zapł", kTerm, 35},
                 {"", kMpp, 30},
@@ -440,25 +440,25 @@ QList<Column> StatementReport::columns() const {
         const bool values = r_.procedurePath; // only then the values add up to the invoices'
         QList<Column> cols;
         if (date)
-            cols = {{"Nr faktury", "NUMFAK", 90},
-                    {"Data faktury", "DATA_FAKTURY", 55, false, false, dmy},
+            cols = {{"Nr faktury", "NUMFAK", 100},
+                    {"Data faktury", "DATA_FAKTURY", 62, false, false, dmy},
                     {"Wartość", kValue, 65, true, values},
-                    {"Term.zapł", "TERM_ZAPL", 55, false, false, dmy},
+                    {"Term.zapł", "TERM_ZAPL", 60, false, false, dmy},
                     {"Kod", "KOD", 35},
                     {"Nazwa kontrahenta", kName, 200},
                     {"Zapłata", "ZAPLATA", 65, true, true},
-                    {"Dni zwloki", kDays, 45},
-                    {"Saldo faktury", kInvBalance, 65, true},
-                    {"Data zapłaty", kPaidOn, 55}};
+                    {"Dni zwloki", kDays, 50},
+                    {"Saldo faktury", kInvBalance, 75, true},
+                    {"Data zapłaty", kPaidOn, 62}};
         else
-            cols = {{"Nr faktury", "NUMFAK", 90},
-                    {"Data faktury", "DATA_FAKTURY", 55, false, false, dmy},
+            cols = {{"Nr faktury", "NUMFAK", 100},
+                    {"Data faktury", "DATA_FAKTURY", 62, false, false, dmy},
                     {"Wartość", kValue, 65, true, values},
-                    {"Saldo faktury", kInvBalance, 65, true},
-                    {"Dni zwloki", kDays, 45},
-                    {"Term.zapł", "TERM_ZAPL", 55, false, false, dmy},
+                    {"Saldo faktury", kInvBalance, 75, true},
+                    {"Dni zwloki", kDays, 50},
+                    {"Term.zapł", "TERM_ZAPL", 60, false, false, dmy},
                     {"Zapłata", "ZAPLATA", 65, true, true},
-                    {"Data zapłaty", kPaidOn, 55}};
+                    {"Data zapłaty", kPaidOn, 62}};
         if (fund) cols.append({"Potrąc.", "WART_FP", 60, true, true});
         return cols;
     }
@@ -491,7 +491,19 @@ void StatementReport::layOut() {
     Style bold = plain;
     bold.bold = true;
     const InvoiceStatementChoices& c = r_.choices;
-    const QList<Column> cols = columns();
+    // The columns share the landscape page.
+    QList<Column> cols = columns();
+    qreal total = 0;
+    for (const Column& col : cols)
+        total += col.width + 2;
+    const qreal scale = std::min<qreal>(1.6, pw / total);
+    for (Column& col : cols)
+        col.width *= scale;
+    // Footer captions run up to the first total.
+    qreal captionWidth = pw;
+    for (const Column& col : cols)
+        if (col.sum) captionWidth = std::min(captionWidth, left(cols, col.field) - 2);
+    captionWidth = std::max<qreal>(captionWidth, 100);
 
     // Page heading.
     Style header;
@@ -571,7 +583,7 @@ void StatementReport::layOut() {
             [caption](const report::PrintContext& ctx) {
                 return caption + u' ' + ctx.value(kRoute).toString();
             },
-            QRectF(0, 1, 150, lh), bold);
+            QRectF(0, 1, captionWidth, lh), bold);
         addSums(g.footer, cols, 1, bold);
     }
 
@@ -602,7 +614,7 @@ void StatementReport::layOut() {
                 }
                 return QStringLiteral("RAZEM KONTRAHENT ") + kod;
             },
-            QRectF(0, 1, 150, lh), bold);
+            QRectF(0, 1, captionWidth, lh), bold);
         addSums(g.footer, cols, 1, bold);
     } else if (r_.layout == StatementLayout::Date) {
         const QString key = r_.dueDateGrouping ? QStringLiteral("TERM_ZAPL") : QStringLiteral("DATA_FAKTURY");
@@ -619,7 +631,7 @@ void StatementReport::layOut() {
             QRectF(0, 1, pw, lh), bold);
         g.footer.height = lh + 2;
         g.footer.addLabel(due ? QStringLiteral("Razem termin zaplaty") : QStringLiteral("Razem data"),
-                          QRectF(0, 1, 150, lh), bold);
+                          QRectF(0, 1, captionWidth, lh), bold);
         addSums(g.footer, cols, 1, bold);
     }
 
@@ -633,7 +645,7 @@ void StatementReport::layOut() {
     }
 
     summary().height = lh + 4;
-    summary().addLabel(QStringLiteral("OGÓŁEM"), QRectF(0, 2, 150, lh), bold);
+    summary().addLabel(QStringLiteral("OGÓŁEM"), QRectF(0, 2, captionWidth, lh), bold);
     addSums(summary(), cols, 2, bold);
 }
 
