@@ -171,6 +171,20 @@ TEST_F(InvoiceStatementPrintouts, PaidInvoicesLeaveAMissingPaymentDateBlank) {
     EXPECT_TRUE(reporttest::matchesReference(text, QStringLiteral("windy4-date.txt"), pdfPath));
 }
 
+TEST_F(InvoiceStatementPrintouts, RouteGroupsNameTheirRouteAndSumIt) {
+    insert("TRASY", {{"TRASA", 1}, {"NAZWA", "Północ"}});
+    row({10, "P1", d(3, 2), d(3, 10), "100", "40", d(3, 5)}, {{"TRASA", 1}});
+    row({20, "P2", d(3, 3), d(3, 20), "70", "0", kEmpty}, {{"TRASA", 1}});
+    InvoiceStatementChoices c = choices(3);
+    c.date1 = d(3, 25);
+    c.sortByRoute = true;
+    c.routes = {1};
+    const QString text = print(receivables::OverdueInvoicesStatement(c),
+                               request(3, StatementLayout::Contractor, c, QStringLiteral("T")));
+    EXPECT_EQ(text.count(QStringLiteral("TRASA:1 Północ")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("RAZEM TRASA 1 170.00 130.00"))) << text.toStdString();
+}
+
 TEST_F(InvoiceStatementPrintouts, AContractorContinuedOnANewPageIsNamedAgain) {
     for (int i = 1; i <= 60; ++i)
         row({10, QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1().constData(), d(3, 2),

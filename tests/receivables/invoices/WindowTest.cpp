@@ -12,6 +12,7 @@
 #include "receivables/statements/StatementPrintouts.h"
 #include "receivables/windows/fWindyWFA.h"
 #include "tests/support/export/XlsxReader.h"
+#include "ui/fGetDaty.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -198,6 +199,50 @@ TEST_F(InvoiceStatementsWindow, PickersStopOrFillTheRun) {
     w.btnObliczeniaClick();
     EXPECT_TRUE(printed.isEmpty());
     EXPECT_EQ(ui().pendingReplies(), 0);
+}
+
+TEST_F(InvoiceStatementsWindow, RrStatementAsksForTheUnpaidPeriodAndTheInvoices) {
+    row({10, "RR1", d(3, 2), d(3, 20), "40", "0", QDate(1899, 12, 30), 1}, {{"FV", 6}});
+    row({10, "RR2", d(3, 3), d(3, 20), "30", "0", QDate(1899, 12, 30), 1}, {{"FV", 6}});
+    TfmWindyWFA& w = window();
+    choose(w.RGTF(), 0);
+    choose(w.RGRodzajWydruku(), 4);
+    // Cancelling the unpaid period ends the run without a word.
+    ui().answer(core::Answer::Yes);
+    ui().answer(core::Answer::No);
+    ui().answerModal([](QDialog&) { return int(QDialog::Rejected); });
+    w.btnObliczeniaClick();
+    EXPECT_TRUE(ui().messages().isEmpty());
+    EXPECT_TRUE(printed.isEmpty());
+
+    ui().clear();
+    QString caption;
+    QStringList offered;
+    ui().answer(core::Answer::Yes); // per invoice
+    ui().answer(core::Answer::Yes); // pick the invoices
+    ui().answerModal([&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        auto& dates = static_cast<ui::TfmGetDaty&>(dialog);
+        dates.edOdDnia()->setDate(d(3, 1));
+        dates.edDoDnia()->setDate(d(4, 30));
+        core::g().RangeDateFrom = dates.edOdDnia()->date();
+        core::g().RangeDateTo = dates.edDoDnia()->date();
+        return int(QDialog::Accepted);
+    });
+    ui().answerModal([&](QDialog&) {
+        offered << core::g().InfoMessage;
+        dm().ChosenValues = QStringList{"RR2"};
+        return int(QDialog::Accepted);
+    });
+    w.btnObliczeniaClick();
+    EXPECT_EQ(ui().pendingReplies(), 0);
+    EXPECT_EQ(caption, QStringLiteral("Faktury niezapłacone w okresie"));
+    EXPECT_EQ(offered, QStringList{"Które faktury wydrukować ?"});
+    EXPECT_EQ(w.choices().unpaidTo, d(4, 30));
+    EXPECT_EQ(w.choices().invoiceNumbers, QStringList{"RR2"});
+    EXPECT_EQ(printed, QStringList{"fmQrWindy1"});
+    EXPECT_TRUE(core::g().PickListQuery.isEmpty());
+    EXPECT_TRUE(core::g().LookupField.isEmpty());
 }
 
 TEST_F(InvoiceStatementsWindow, TypedNumbersAreCheckedBeforeAnything) {
