@@ -254,6 +254,14 @@ TEST_F(UnsettledInvoices, DueDateModeLeavesArchivedAndLaterDueInvoicesOut) {
     EXPECT_EQ(run(receivables::UnsettledInvoicesStatement(c), {"NUMFAK"}), QStringList{"U1"});
     c.approvedOnly = true;
     EXPECT_EQ(run(receivables::UnsettledInvoicesStatement(c), {"NUMFAK"}), QStringList{});
+    // The code range reaches the procedure.
+    c.approvedOnly = false;
+    c.contractors = 1;
+    c.codeFrom = "11";
+    c.codeTo = "99";
+    EXPECT_EQ(run(receivables::UnsettledInvoicesStatement(c), {"NUMFAK"}), QStringList{});
+    c.codeFrom = "10";
+    EXPECT_EQ(run(receivables::UnsettledInvoicesStatement(c), {"NUMFAK"}), QStringList{"U1"});
 }
 
 TEST_F(UnsettledInvoices, OverdueDaysAndDueDateWindow) {

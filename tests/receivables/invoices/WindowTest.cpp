@@ -7,6 +7,8 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "export/windows/fNowyXLS.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statements.h"
 #include "platform/report/Report.h"
 #include "platform/widgets/Edits.h"
 #include "receivables/statements/StatementPrintouts.h"
@@ -243,6 +245,50 @@ TEST_F(InvoiceStatementsWindow, RrStatementAsksForTheUnpaidPeriodAndTheInvoices)
     EXPECT_EQ(printed, QStringList{"fmQrWindy1"});
     EXPECT_TRUE(core::g().PickListQuery.isEmpty());
     EXPECT_TRUE(core::g().LookupField.isEmpty());
+}
+
+TEST_F(InvoiceStatementsWindow, OneOperatorsInvoicesUnderItsLogin) {
+    insert("MYUSERS", {{"IDUZ", 901}, {"NAZWISKO", "Aaaa"}, {"IMIE", "Anna"}, {"LOGUZ", "ANNA"}, {"TYP", 0}});
+    row({10, "OP1", d(3, 6), d(3, 20), "15"});
+    // The triggers stamp the connected login, except on rows read from another system.
+    fb::Database& db = dm().IBDatabaseZORV();
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::execute(
+            db, tr, QStringLiteral("UPDATE ZAPLATY SET OPERATOR = :OP, WCZYTANO = 2 WHERE NUMFAK = :NR"),
+            {{QStringLiteral("OP"), QStringLiteral("ANNA")}, {QStringLiteral("NR"), QStringLiteral("OP1")}});
+    });
+    TfmWindyWFA& w = window();
+    w.cbOperator()->setChecked(true);
+    w.CbXLS()->setChecked(true);
+    QString caption;
+    ui().answerModal([&](QDialog& d) {
+        caption = d.windowTitle();
+        return int(QDialog::Accepted); // the first operator by name
+    });
+    ui().answer(core::Answer::Yes); // per invoice
+    ui().answer(core::Answer::No);  // no invoice pick
+    const QString target = folder() + QStringLiteral("operator");
+    exportTo(target);
+    w.btnObliczeniaClick();
+    EXPECT_EQ(w.choices().operatorLogin, QStringLiteral("ANNA"));
+    const QStringList written = QDir(target).entryList(QDir::Files);
+    ASSERT_EQ(written.size(), 1) << ui().messages().join(u'|').toStdString();
+    const auto book = exporttest::ReadXlsx(target + u'/' + written.first());
+    ASSERT_TRUE(book.has_value());
+    QStringList heading;
+    for (int col = 0; book->at(0, col).has_value(); ++col)
+        heading << book->text(0, col);
+    const int numfak = static_cast<int>(heading.indexOf(QStringLiteral("NUMFAK")));
+    ASSERT_GE(numfak, 0);
+    QStringList numbers;
+    for (int r = 1; book->at(r, 0).has_value(); ++r)
+        numbers << book->text(r, numfak);
+    EXPECT_EQ(numbers, QStringList{"OP1"});
+    // Nobody chosen: the run stops.
+    ui().clear();
+    ui().answerModal([](QDialog&) { return int(QDialog::Rejected); });
+    w.btnObliczeniaClick();
+    EXPECT_TRUE(ui().texts(Kind::Question).isEmpty());
 }
 
 TEST_F(InvoiceStatementsWindow, TypedNumbersAreCheckedBeforeAnything) {
