@@ -6,6 +6,7 @@
 #include "platform/db/Error.h"
 #include "printing/windows/fPodglad.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
+#include "receivables/statements/StatementPrintouts.h"
 #include "receivables/windows/fAnaleznosci.h"
 #include "receivables/windows/fBP1Kontr.h"
 #include "receivables/windows/fDrukPotwSaldoHurt.h"
@@ -17,6 +18,7 @@
 #include "receivables/windows/fPotSald.h"
 #include "receivables/windows/fSaldoDlug.h"
 #include "receivables/windows/fTrescFa.h"
+#include "receivables/windows/fWindyWFA.h"
 
 namespace receivables {
 
@@ -31,6 +33,9 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmNotyParametry"),
                              [](const QVariantList&) { TfmNotyParametry::Pokaz(); });
     InterestPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
+    core::RegisterMenuWindow(QStringLiteral("TfmWindyWFA"),
+                             [](const QVariantList&) { TfmWindyWFA::pokaz(); });
+    StatementPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     core::RegisterMenuWindow(QStringLiteral("TfmAnaleznosci"),
                              [](const QVariantList&) { TfmAnaleznosci::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmKPPLATY"), [](const QVariantList& args) {

@@ -1,0 +1,694 @@
+#include "receivables/windows/fWindyWFA.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
+#include "core/params/Param.h"
+#include "export/windows/fNowyXLS.h"
+#include "masterdata/windows/fWybKontrZListy.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/Edits.h"
+#include "platform/widgets/MainFrame.h"
+#include "receivables/balance/DebtBalance.h"
+#include "receivables/statements/StatementPrintouts.h"
+#include "ui/fGetDaty.h"
+#include "ui/fNewWybZlisty.h"
+#include "ui/fWyborRekordu.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace receivables {
+
+namespace {
+
+core::SingleWindow<TfmWindyWFA>& theWindow() {
+    static core::SingleWindow<TfmWindyWFA> w;
+    return w;
+}
+
+int index(const QButtonGroup* g) {
+    return std::max(0, g->checkedId());
+}
+
+QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QString::fromLatin1(name));
+    return c;
+}
+
+widgets::DateEdit* dateEdit(QWidget* parent, const char* name) {
+    auto* e = new widgets::DateEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& text) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+const QString kWait = QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !");
+
+// 1 January five years before the year of the day.
+QDate fiveYearsBefore(const QDate& day) {
+    return QDate(day.year() - 5, 1, 1);
+}
+
+QString dmy(const QDate& d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace
+
+TfmWindyWFA* TfmWindyWFA::instance() {
+    return theWindow().instance();
+}
+
+void TfmWindyWFA::pokaz() {
+    theWindow().show([] { return new TfmWindyWFA; });
+}
+
+QButtonGroup* TfmWindyWFA::radio(const char* name, const QString& caption, const QStringList& items) {
+    auto* b = new QGroupBox(caption, this);
+    b->setObjectName(QString::fromLatin1(name) + QStringLiteral("Box"));
+    auto* lay = new QVBoxLayout(b);
+    auto* g = new QButtonGroup(b);
+    g->setObjectName(QString::fromLatin1(name));
+    for (int i = 0; i < items.size(); ++i) {
+        auto* r = new QRadioButton(items[i], b);
+        g->addButton(r, i);
+        lay->addWidget(r);
+        r->setChecked(i == 0);
+    }
+    boxes_.insert(g, b);
+    return g;
+}
+
+TfmWindyWFA::TfmWindyWFA() : rows_(std::make_unique<data::DataSet>()) {
+    setObjectName(QStringLiteral("fmWindyWFA"));
+    setWindowTitle(QStringLiteral("Zestawienia faktur"));
+    auto* main = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    main->addLayout(grid);
+
+    rgtf_ =
+        radio("RGTF", QStringLiteral("Typy faktur"), {QStringLiteral("Zakup"), QStringLiteral("Sprzedaż")});
+    rgtf_->button(1)->setChecked(true);
+    grid->addWidget(box(rgtf_), 0, 0);
+
+    rg2_ = radio("RG2", QString(),
+                 {QStringLiteral("Wszyscy kontrahenci"), QStringLiteral("Wybrani z zakresu"),
+                  QStringLiteral("Wybrani z listy")});
+    panel4_ = new QWidget(box(rg2_));
+    panel4_->setObjectName(QStringLiteral("Panel4"));
+    auto* range = new QHBoxLayout(panel4_);
+    edK1_ = lineEdit(panel4_, "edK1", QStringLiteral("1"));
+    edK2_ = lineEdit(panel4_, "edK2", QStringLiteral("9999999"));
+    range->addWidget(edK1_);
+    range->addWidget(edK2_);
+    box(rg2_)->layout()->addWidget(panel4_);
+    panel4_->hide();
+    connect(rg2_, &QButtonGroup::idToggled, this,
+            [this](int, bool) { panel4_->setVisible(index(rg2_) == 1); });
+    grid->addWidget(box(rg2_), 1, 0, 2, 1);
+
+    rg3_ = radio("RG3", QString(),
+                 {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z listy"),
+                  QStringLiteral("Rejestr=0")});
+    grid->addWidget(box(rg3_), 3, 0);
+
+    rgKind_ =
+        radio("RGRodzajWydruku", QStringLiteral("Rodzaj wydruku faktur"),
+              {QStringLiteral("Wykaz wystawionych faktur"), QStringLiteral("Wykaz faktur nieuregulowanych"),
+               QStringLiteral("Faktury zapłacone po terminie"),
+               QStringLiteral("Faktury nieuregulowane przeterminowane"),
+               QStringLiteral("Wykaz faktur VAT RR wystaw. i niezapłaconych"),
+               QStringLiteral("Faktury zapłacone w terminie ( w całości)")});
+    connect(rgKind_, &QButtonGroup::idClicked, this, [this] { RGRodzajWydrukuClick(); });
+    grid->addWidget(box(rgKind_), 0, 1, 2, 1);
+
+    rgSort_ = radio("RGSort", QStringLiteral("Typ sortowania"),
+                    {QStringLiteral("Kontrahentami (KOD)"), QStringLiteral("Datami wystawienia faktury"),
+                     QStringLiteral("Termin zapłaty"), QStringLiteral("Kontrahentami (NAZWA)")});
+    grid->addWidget(box(rgSort_), 2, 1, 2, 1);
+
+    auto* dates = new QWidget(this);
+    auto* datesLay = new QHBoxLayout(dates);
+    label1_ = new QLabel(QStringLiteral("Analiza faktur wystawionych w okresie"), dates);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    date1_ = dateEdit(dates, "DateEdit1");
+    date2_ = dateEdit(dates, "DateEdit2");
+    date1_->installEventFilter(this);
+    datesLay->addWidget(label1_);
+    datesLay->addWidget(date1_);
+    datesLay->addWidget(date2_);
+    grid->addWidget(dates, 4, 0, 1, 2);
+
+    panelDni_ = new QWidget(this);
+    panelDni_->setObjectName(QStringLiteral("PanelDniZwloki"));
+    auto* dniLay = new QHBoxLayout(panelDni_);
+    dniLay->addWidget(new QLabel(QStringLiteral("Dni zwłoki"), panelDni_));
+    dni1_ = lineEdit(panelDni_, "DniZwloki1", QStringLiteral("1"));
+    dni2_ = lineEdit(panelDni_, "DniZwloki2", QStringLiteral("999999"));
+    dniLay->addWidget(dni1_);
+    dniLay->addWidget(dni2_);
+    grid->addWidget(panelDni_, 5, 0);
+
+    gbTermin_ = new QGroupBox(this);
+    gbTermin_->setObjectName(QStringLiteral("GBTerminZapl"));
+    auto* termLay = new QHBoxLayout(gbTermin_);
+    term1_ = dateEdit(gbTermin_, "edTerm1");
+    term2_ = dateEdit(gbTermin_, "edTerm2");
+    termLay->addWidget(term1_);
+    termLay->addWidget(term2_);
+    grid->addWidget(gbTermin_, 5, 1);
+
+    rgJakieFa_ =
+        radio("RgJakieFa", QStringLiteral("Jakie faktury"),
+              {QStringLiteral("Wszystkie"), QStringLiteral("Krajowe"), QStringLiteral("Import/Eksport")});
+    grid->addWidget(box(rgJakieFa_), 0, 2);
+    cbWgTerminu_ = check(this, "cbWgTerminu", QStringLiteral("Analiza wg termin zapłaty"));
+    connect(cbWgTerminu_, &QCheckBox::toggled, this, [this](bool on) {
+        label1_->setText(on ? QStringLiteral("Analiza faktur z terminem zapłaty w okresie")
+                            : QStringLiteral("Analiza faktur wystawionych w okresie"));
+    });
+    grid->addWidget(cbWgTerminu_, 1, 2);
+    rgWgDaty_ = radio("RgWgDaty", QStringLiteral("Wg jakiej daty"),
+                      {QStringLiteral("Data faktury"), QStringLiteral("Data wpływu")});
+    grid->addWidget(box(rgWgDaty_), 2, 2);
+    rg4_ = radio("RG4", QStringLiteral("Formy zapłaty"),
+                 {QStringLiteral("Wszystkie"), QStringLiteral("Wybrane z tabeli")});
+    grid->addWidget(box(rg4_), 3, 2);
+    rg7_ = radio("RG7", QStringLiteral("Jakie faktury nieuregulowane"),
+                 {QStringLiteral("Wszystkie"), QStringLiteral("Zatwierdzone")});
+    grid->addWidget(box(rg7_), 0, 3);
+    rgTrasy_ = radio("RGTrasy", QStringLiteral("Trasy-handlowcy"),
+                     {QStringLiteral("Wszyscy "), QStringLiteral("Wybrani ...")});
+    grid->addWidget(box(rgTrasy_), 1, 3);
+    rgZakSprz_ = radio("RGTFZakSprz", QStringLiteral("Typy faktur"),
+                       {QStringLiteral("Zak"), QStringLiteral("Sprz"), QStringLiteral("Zak+Sprz")});
+    grid->addWidget(box(rgZakSprz_), 2, 3);
+    cbRej_ = check(this, "CBrej", QStringLiteral("Bez podziału na rejestry"));
+    cbNie_ = check(this, "cbNie", QStringLiteral("Tylko nieuregulowane"));
+    cbXls_ = check(this, "CbXLS", QStringLiteral("Wydruk do XLS"));
+    cbOperator_ = check(this, "cbOperator", QStringLiteral("Raport dla jednego operatora"));
+    grid->addWidget(cbRej_, 3, 3);
+    grid->addWidget(cbNie_, 4, 3);
+    grid->addWidget(cbXls_, 5, 3);
+    grid->addWidget(cbOperator_, 6, 3);
+
+    auto* buttons = new QHBoxLayout;
+    main->addLayout(buttons);
+    QPushButton* run = widgets::button(this, QStringLiteral("Przygotowanie danych ,wydruk"),
+                                       QStringLiteral("btnObliczenia"));
+    connect(run, &QPushButton::clicked, this, [this] { btnObliczeniaClick(); });
+    QPushButton* quit = widgets::button(this, QStringLiteral("&Wyjście"), QStringLiteral("BitBtn2"));
+    connect(quit, &QPushButton::clicked, this, [this] { close(); });
+    buttons->addWidget(run);
+    buttons->addWidget(quit);
+
+    box(rgJakieFa_)->hide();
+    RGRodzajWydrukuClick();
+}
+
+TfmWindyWFA::~TfmWindyWFA() {
+    rows_->close();
+    printTr_.reset();
+    theWindow().forget(this);
+}
+
+QString TfmWindyWFA::activeMonthText() const {
+    return core::g().ActiveMonth;
+}
+
+void TfmWindyWFA::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    QDate first = core::PeriodFirstDate(activeMonthText());
+    if (!first.isValid() || first.year() < 1900)
+        first = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    date1_->setDate(first);
+    term1_->setDate(first);
+    date2_->setDate(last);
+    term2_->setDate(last);
+    box(rgJakieFa_)->show();
+    auto* r = new QRadioButton(QStringLiteral("Lista grup kontrahentów"), box(rg2_));
+    rg2_->addButton(r, 3);
+    static_cast<QVBoxLayout*>(box(rg2_)->layout())->insertWidget(3, r);
+    if (core::OverdueListTransferAware()) {
+        dni1_->setText(QStringLiteral("0"));
+        rgtf_->button(0)->setChecked(true);
+        term1_->setDate(fiveYearsBefore(first));
+    }
+}
+
+void TfmWindyWFA::closeEvent(QCloseEvent* e) {
+    rows_->close();
+    if (printTr_) printTr_->end();
+    theWindow().forget(this);
+    QWidget::closeEvent(e);
+}
+
+bool TfmWindyWFA::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == date1_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && date2_->isVisible()) {
+            date2_->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void TfmWindyWFA::RGRodzajWydrukuClick() {
+    const int kind = index(rgKind_);
+    const QDate lastOfMonth = [&] {
+        QDate first = core::PeriodFirstDate(activeMonthText());
+        if (!first.isValid() || first.year() < 1900)
+            first = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+        return first.addMonths(1).addDays(-1);
+    }();
+    label1_->setText(QStringLiteral("Analiza faktur wystawionych w okresie"));
+    date2_->show();
+    for (QWidget* w : {panelDni_, static_cast<QWidget*>(cbWgTerminu_), static_cast<QWidget*>(box(rg7_)),
+                       static_cast<QWidget*>(cbRej_), static_cast<QWidget*>(gbTermin_),
+                       static_cast<QWidget*>(box(rgZakSprz_))})
+        w->hide();
+    cbOperator_->setVisible(kind == 0);
+    cbNie_->setVisible(kind == 0);
+    if (kind != 0) cbOperator_->setChecked(false);
+    switch (kind) {
+    case 1:
+        cbWgTerminu_->show();
+        box(rg7_)->show();
+        cbRej_->show();
+        break;
+    case 2:
+    case 5:
+        label1_->setText(QStringLiteral("Analiza faktur - data zapłaty do dnia"));
+        date1_->setDate(lastOfMonth);
+        date2_->hide();
+        panelDni_->setVisible(kind == 2);
+        gbTermin_->setTitle(QStringLiteral("Faktury wystawione w okresie"));
+        gbTermin_->show();
+        term1_->setDate(term2_->date().addDays(-1100));
+        break;
+    case 3:
+        date1_->setDate(lastOfMonth);
+        date2_->hide();
+        panelDni_->show();
+        if (core::OverdueListTransferAware()) {
+            box(rgZakSprz_)->show();
+            term1_->setDate(fiveYearsBefore(lastOfMonth));
+        }
+        label1_->setText(QStringLiteral("Analiza faktur według terminu zapłaty na dzień"));
+        cbRej_->show();
+        gbTermin_->setTitle(QStringLiteral("Termin zapłaty z okresu"));
+        gbTermin_->show();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmWindyWFA::readControls() {
+    c_.kind = index(rgKind_);
+    c_.side = index(rgtf_);
+    c_.contractors = index(rg2_);
+    c_.codeFrom = edK1_->text();
+    c_.codeTo = edK2_->text();
+    c_.registers = index(rg3_);
+    c_.paymentForms = index(rg4_);
+    c_.sort = index(rgSort_);
+    c_.date1 = date1_->date();
+    c_.date2 = date2_->date();
+    c_.daysFrom = dni1_->text();
+    c_.daysTo = dni2_->text();
+    c_.invoiceKind = index(rgJakieFa_);
+    c_.byDueDate = cbWgTerminu_->isChecked();
+    c_.byReceiptDate = index(rgWgDaty_) == 1;
+    c_.term1 = term1_->date();
+    c_.term2 = term2_->date();
+    c_.approvedOnly = index(rg7_) == 1;
+    c_.withoutRegisters = cbRej_->isChecked();
+    c_.overdueSides = index(rgZakSprz_);
+    c_.onlyUnsettled = cbNie_->isChecked();
+    c_.spreadsheet = cbXls_->isChecked();
+    c_.transferAware = core::OverdueListTransferAware();
+    c_.deductions = core::UsesPromotionFundDeductions();
+}
+
+QString TfmWindyWFA::BuildFilter(int mode, QList<std::pair<QString, fb::Value>>& params) const {
+    return receivables::BuildFilter(c_, mode, params);
+}
+
+// ---- the pickers ----
+
+bool TfmWindyWFA::pickGroups() {
+    core::TdmBazaFB& dm = core::dmBazaFB();
+    fb::Database& db = dm.IBDatabaseZORV();
+    c_.groupList.clear();
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    data::DataSet list;
+    OpenGroupChoice(list, db, tr);
+    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+                             QStringLiteral("GRUPA")))
+        return false;
+    list.close();
+    c_.groupList = ReadChosenGroups(db, dm.ChosenValues);
+    if (c_.groupList.isEmpty()) {
+        core::interaction().message(QStringLiteral("Nie wybrano grup"));
+        return false;
+    }
+    return true;
+}
+
+bool TfmWindyWFA::pickContractors() {
+    core::TdmBazaFB& dm = core::dmBazaFB();
+    c_.contractorList.clear();
+    ui::TfmWybKontrZListy chooser(this);
+    if (core::interaction().execModal(chooser) != QDialog::Accepted) return false;
+    c_.contractorList = ReadChosenContractors(dm.IBDatabaseZORV(), dm.ChosenValues);
+    if (c_.contractorList.isEmpty()) {
+        core::interaction().message(QStringLiteral("Nie wybrano kontrahentów"));
+        return false;
+    }
+    return true;
+}
+
+bool TfmWindyWFA::pickPaymentForms() {
+    core::TdmBazaFB& dm = core::dmBazaFB();
+    fb::Database& db = dm.IBDatabaseZORV();
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    data::DataSet list;
+    OpenPaymentFormChoice(list, db, tr);
+    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru formy zapłaty"),
+                             QStringLiteral("JAKPLACI")))
+        return false;
+    list.close();
+    c_.paymentFormList = ReadChosenPaymentForms(db, dm.ChosenValues);
+    // Confirmed with nothing marked: as a cancel, so that no statement runs
+    // without the condition the operator asked for.
+    return !c_.paymentFormList.isEmpty();
+}
+
+bool TfmWindyWFA::pickRegisters() {
+    core::TdmBazaFB& dm = core::dmBazaFB();
+    fb::Database& db = dm.IBDatabaseZORV();
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    data::DataSet list;
+    int side = c_.side == 0 ? 0 : 1;
+    if (c_.kind == 3 && c_.transferAware) side = c_.overdueSides;
+    OpenRegisterChoice(list, db, tr, side);
+    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ")))
+        return false;
+    list.close();
+    const QList<std::pair<int, QString>> chosen = ReadChosenRegisters(db, dm.ChosenValues);
+    for (const auto& [rej, name] : chosen)
+        c_.registerList << rej;
+    registerLines_ = RegisterHeaderLines(chosen);
+    return !c_.registerList.isEmpty();
+}
+
+void TfmWindyWFA::pickRoutes() {
+    core::Interaction& ui = core::interaction();
+    core::TdmBazaFB& dm = core::dmBazaFB();
+    if (core::ChoosesRouteKind()) {
+        const int k =
+            ui.choice(QStringLiteral("Twój wybór "), QStringLiteral("Jakie trasy pokazać ?"),
+                      {QStringLiteral(" &1 Handlowcy"), QStringLiteral(" &2 Trasa logistyczna")}, 0);
+        c_.routeKind = k == 1 ? 1 : 0;
+    }
+    fb::Database& db = dm.IBDatabaseZORV();
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    data::DataSet list;
+    OpenRouteChoice(list, db, tr, c_.routeKind == 1);
+    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
+                             QStringLiteral("QUERYLISTA")))
+        return;
+    list.close();
+    for (const QString& v : dm.ChosenValues) {
+        bool ok = false;
+        const int route = v.trimmed().toInt(&ok);
+        if (ok) c_.routes << route;
+    }
+    if (c_.routes.isEmpty()) return;
+    c_.sortByRoute =
+        ui.confirm(c_.routeKind == 1 ? QStringLiteral("Czy wydruk posortować na trasy logistyczne")
+                                     : QStringLiteral("Czy wydruk posortować na trasy(handlowcy)"));
+}
+
+bool TfmWindyWFA::pickOperator() {
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    data::DataSet list;
+    OpenOperatorChoice(list, db, tr);
+    if (!ui::PickRecord(list, QStringLiteral("Jakiego operatora wybierasz ?")) || list.eof()) return false;
+    c_.operatorLogin = list.value(QStringLiteral("ID")).toString().trimmed();
+    return !c_.operatorLogin.isEmpty();
+}
+
+// ---- the run ----
+
+void TfmWindyWFA::btnObliczeniaClick() {
+    core::Interaction& ui = core::interaction();
+    core::g().LookupField.clear();
+    readControls();
+    registerLines_.clear();
+    c_.registerList.clear();
+    c_.paymentFormList.clear();
+    c_.routes.clear();
+    c_.routeKind = 0;
+    c_.sortByRoute = false;
+    c_.operatorLogin.clear();
+    c_.invoiceNumbers.clear();
+    // Typed numbers are checked before anything is asked or read.
+    const QString refused = CheckNumberFields(c_);
+    if (!refused.isEmpty()) {
+        ui.message(refused, QString(), core::MsgIcon::Warning);
+        return;
+    }
+    try {
+        if (c_.contractors == 3 && !pickGroups()) return;
+        if (c_.contractors == 2 && !pickContractors()) return;
+        if (c_.paymentForms == 1 && !pickPaymentForms()) return;
+        if (c_.registers == 1 && !pickRegisters()) return;
+        if (index(rgTrasy_) == 1) pickRoutes();
+        if (cbOperator_->isChecked() && c_.kind == 0 && !pickOperator()) return;
+        switch (c_.kind) {
+        case 0:
+        case 4:
+            WykazFaktur();
+            break;
+        case 1:
+            WykazNieUFaktur();
+            break;
+        case 2:
+            FaZaplacone(1);
+            break;
+        case 3:
+            FaPoterminie();
+            break;
+        case 5:
+            FaZaplacone(2);
+            break;
+        default:
+            break;
+        }
+    } catch (const fb::Error& e) {
+        ui.message(e.text(), QString(), core::MsgIcon::Error);
+    }
+    core::g().PickListQuery.clear();
+}
+
+bool TfmWindyWFA::openStatement(const InvoiceStatement& st) {
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    rows_->close();
+    if (printTr_) printTr_->end();
+    printTr_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
+    rows_->setDatabase(&db, printTr_.get());
+    st.applyTo(*rows_);
+    rows_->open();
+    return true;
+}
+
+void TfmWindyWFA::exportRows(const QString& emptyMessage) {
+    rows_->first();
+    if (rows_->eof() || rows_->value(QStringLiteral("KOD")).toInt() == 0) {
+        rows_->close();
+        printTr_->end();
+        core::interaction().message(emptyMessage);
+        return;
+    }
+    core::Globals& g = core::g();
+    g.ExportFileName = QStringLiteral("ZestawienieFaktur.xls");
+    ui::TfmNowyXLS::Pokaz(*rows_);
+    g.ExportFileName.clear();
+    rows_->close();
+    printTr_->end();
+}
+
+void TfmWindyWFA::print(int form, int layout, const QString& title, const QString& title2,
+                        const QString& daysLabel, const QString& periodLabel) {
+    StatementPrintRequest r;
+    r.form = form;
+    r.layout = static_cast<StatementLayout>(layout);
+    r.choices = c_;
+    r.title = title;
+    r.title2 = title2;
+    r.sideLabel = SideLabel(c_);
+    if (!c_.operatorLogin.isEmpty()) r.sideLabel += QStringLiteral("  (Operator:") + c_.operatorLogin + u')';
+    r.daysLabel = daysLabel;
+    r.periodLabel = periodLabel;
+    r.registerLines = registerLines_;
+    r.dueDateGrouping = c_.sort == 2;
+    r.companyName = core::ParamStore().CompanyName();
+    r.procedurePath = form == 4 && PaidPrintoutThroughProcedure(c_, c_.kind == 5 ? 2 : 1);
+    std::unique_ptr<report::Report> report =
+        MakeStatementReport(core::dmBazaFB().IBDatabaseZORV(), *rows_, r);
+    rows_->close();
+    printTr_->end();
+    if (StatementPreview()) StatementPreview()(*report);
+}
+
+void TfmWindyWFA::WykazFaktur() {
+    core::Interaction& ui = core::interaction();
+    core::Globals& g = core::g();
+    c_.perInvoice = ui.confirm(QStringLiteral("Czy drukować w rozbiciu na faktury ?"));
+    const bool pickInvoices =
+        c_.perInvoice && ui.question(QStringLiteral("Czy chcesz wybrać faktury z listy ?"), QString(),
+                                     {core::Answer::Yes, core::Answer::No}, core::Answer::No,
+                                     core::Answer::No) == core::Answer::Yes;
+    if (c_.kind == 4) {
+        g.PickListQuery = QStringLiteral("VRR");
+        g.RangeDateFrom = c_.date1;
+        g.RangeDateTo = c_.date2;
+        const bool confirmed = ui::AskPeriod();
+        g.PickListQuery.clear();
+        if (!confirmed) return;
+        c_.unpaidFrom = g.RangeDateFrom;
+        c_.unpaidTo = g.RangeDateTo;
+    }
+    if (pickInvoices) {
+        core::TdmBazaFB& dm = core::dmBazaFB();
+        fb::Database& db = dm.IBDatabaseZORV();
+        fb::Transaction tr(db, fb::ReadOnlyOptions());
+        data::DataSet list;
+        list.setDatabase(&db, &tr);
+        InvoicePickStatement(c_).applyTo(list);
+        list.open();
+        // A cancelled pick prints every invoice.
+        if (ui::ChooseManyUnder(list, QStringLiteral("Które faktury wydrukować ?"), QStringLiteral("NUMFAK"),
+                                QStringLiteral("QUERYLISTA")))
+            for (const QString& n : dm.ChosenValues)
+                if (!n.trimmed().isEmpty()) c_.invoiceNumbers << n.trimmed();
+        list.close();
+    }
+    {
+        core::WaitNote wait(kWait);
+        core::WaitCursor cursor;
+        openStatement(IssuedInvoicesStatement(c_));
+    }
+    if (c_.spreadsheet) {
+        exportRows(QStringLiteral("Brak danych do wydruku"));
+        return;
+    }
+    const QString title = (c_.kind == 4 ? QStringLiteral("WYKAZ FAKTUR VAT RR WYSTAWIONYCH W OKRESIE OD ")
+                                        : QStringLiteral("WYKAZ WYSTAWIONYCH FAKTUR W OKRESIE OD ")) +
+                          dmy(c_.date1) + QStringLiteral(" DO ") + dmy(c_.date2);
+    const QString title2 = c_.kind == 4 ? QStringLiteral("nie zapłaconych w okresie od ") +
+                                              dmy(c_.unpaidFrom) + QStringLiteral(" do ") + dmy(c_.unpaidTo)
+                                        : QString();
+    const int layout = !c_.perInvoice ? 2 : (c_.sort == 1 || c_.sort == 2) ? 1 : 0;
+    print(1, layout, title, title2);
+}
+
+void TfmWindyWFA::WykazNieUFaktur() {
+    {
+        core::WaitNote wait(kWait);
+        core::WaitCursor cursor;
+        openStatement(UnsettledInvoicesStatement(c_));
+    }
+    if (c_.spreadsheet) {
+        exportRows(QStringLiteral("Brak danych do wydruku"));
+        return;
+    }
+    print(2, c_.sort == 1 || c_.sort == 2 ? 1 : 0,
+          QStringLiteral("WYKAZ FAKTUR NIEUREGULOWANYCH ZA OKRES ") + dmy(c_.date1) + QStringLiteral(" - ") +
+              dmy(c_.date2));
+}
+
+void TfmWindyWFA::FaPoterminie() {
+    core::Interaction& ui = core::interaction();
+    if (c_.transferAware)
+        c_.skipTransferred =
+            ui.confirm(QStringLiteral("Czy opuścić faktury dla których były już wystawione przelewy ?"));
+    {
+        core::WaitNote wait(kWait);
+        core::WaitCursor cursor;
+        openStatement(OverdueInvoicesStatement(c_));
+    }
+    if (c_.spreadsheet) {
+        exportRows(QStringLiteral("Brak danych do wydruku"));
+        return;
+    }
+    rows_->first();
+    if (rows_->eof() || rows_->value(QStringLiteral("KOD")).toInt() == 0) {
+        rows_->close();
+        printTr_->end();
+        ui.message(EmptyResultMessage(c_));
+        return;
+    }
+    print(3, c_.sort == 1 || c_.sort == 2 ? 1 : 0,
+          QStringLiteral("WYKAZ FAKTUR NIEUREGULOWANYCH PRZETERMINOWANYCH NA DZIEŃ ") + dmy(c_.date1));
+}
+
+void TfmWindyWFA::FaZaplacone(int mode) {
+    {
+        core::WaitNote wait(kWait);
+        core::WaitCursor cursor;
+        openStatement(PaidInvoicesStatement(c_, mode));
+    }
+    if (c_.spreadsheet) {
+        exportRows(EmptyResultMessage(c_));
+        return;
+    }
+    rows_->first();
+    if (rows_->eof() || rows_->value(QStringLiteral("KOD")).toInt() == 0) {
+        rows_->close();
+        printTr_->end();
+        core::interaction().message(EmptyResultMessage(c_));
+        return;
+    }
+    const QString title =
+        (mode == 2 ? QStringLiteral("WYKAZ FAKTUR ZAPŁACONYCH W TERMINIE WG STANU NA DZIEŃ ")
+                   : QStringLiteral("WYKAZ FAKTUR ZAPŁACONYCH PO TERMINIE WG STANU NA DZIEŃ ")) +
+        dmy(c_.date1);
+    const QString days =
+        mode == 2 ? QString()
+                  : QStringLiteral("Dni zwloki: ") + dni1_->text() + QStringLiteral(" - ") + dni2_->text();
+    const QString period = QStringLiteral("Faktury wystawione w okresie od ") + dmy(c_.term1) +
+                           QStringLiteral(" do ") + dmy(c_.term2);
+    print(4, c_.sort == 1 || c_.sort == 2 ? 1 : 0, title, QString(), days, period);
+}
+
+} // namespace receivables
