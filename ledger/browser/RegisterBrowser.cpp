@@ -162,12 +162,8 @@ RegisterTotals RegisterBrowser::Totals() {
 }
 
 void RegisterBrowser::RememberOrder() {
-    const QStringList lines = list_->sql();
-    const data::SqlPos pos = data::findOrderBy(lines);
-    if (!pos.found()) return;
-    QStringList tail = lines.mid(pos.line);
-    tail[0] = tail[0].mid(pos.column);
-    SavedOrderLine = tail.join(u' ').trimmed();
+    const QString clause = data::orderByClause(list_->sql());
+    if (!clause.isEmpty()) SavedOrderLine = clause;
 }
 
 qint64 RegisterBrowser::CurrentKey() const {

@@ -169,12 +169,8 @@ bool OpeningBalanceList::FilterBy(const QString& typed) {
 }
 
 void OpeningBalanceList::RememberOrder() {
-    const QStringList lines = list_->sql();
-    const data::SqlPos pos = data::findOrderBy(lines);
-    if (!pos.found()) return;
-    QStringList tail = lines.mid(pos.line);
-    tail[0] = tail[0].mid(pos.column);
-    orderLine_ = tail.join(u' ').trimmed();
+    const QString clause = data::orderByClause(list_->sql());
+    if (!clause.isEmpty()) orderLine_ = clause;
 }
 
 bool OpeningBalanceList::DeleteCurrentLine(core::TdmZapis& zapis) {

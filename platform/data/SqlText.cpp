@@ -110,12 +110,17 @@ QStringList withoutOrderBy(const QStringList& lines) {
     return out;
 }
 
-QStringList orderByEntries(const QStringList& lines) {
-    SqlPos pos = findOrderBy(lines);
+QString orderByClause(const QStringList& lines) {
+    const SqlPos pos = findOrderBy(lines);
     if (!pos.found()) return {};
     QStringList tail = lines.mid(pos.line);
     tail[0] = tail[0].mid(pos.column);
-    const QString text = tail.join(u' ');
+    return tail.join(u' ').trimmed();
+}
+
+QStringList orderByEntries(const QStringList& lines) {
+    const QString text = orderByClause(lines);
+    if (text.isEmpty()) return {};
     qsizetype i = skipBlanks(text, 5);
     i += 2; // BY
     QStringList out;

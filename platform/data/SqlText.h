@@ -21,6 +21,10 @@ SqlPos findOrderBy(const QStringList& lines);
 // the lines after it are dropped. Lines without the clause come back as they are.
 QStringList withoutOrderBy(const QStringList& lines);
 
+// The statement's own ORDER BY clause as one line ("ORDER BY NAZWA DESC"),
+// its lines joined by blanks; empty when there is none.
+QString orderByClause(const QStringList& lines);
+
 // The entries of the ORDER BY list, each the first word of its item
 // ("NAZWA DESC" gives NAZWA); empty when there is no ORDER BY.
 QStringList orderByEntries(const QStringList& lines);

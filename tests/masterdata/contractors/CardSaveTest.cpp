@@ -419,10 +419,11 @@ TEST_F(Card, TheWebShopPasswordIsStoredAsTypedAndKeptOutOfListsAndTheLog) {
 // and writes every column the row gets that it edits.
 TEST(CardColumns, EveryOptionalColumnOfTheRowIsWrittenUnderItsOption) {
     testsupport::resetGlobals();
-    // Columns of the row that only the trade program writes.
-    const QStringList tradeOnly = {QStringLiteral("HKOD"), QStringLiteral("BLOK_WIND"),
-                                   QStringLiteral("ZAKWI"), QStringLiteral("UPUST"),
-                                   QStringLiteral("DO_DNIA")};
+    // Columns of the row that only the trade program writes, and the regional
+    // manager, which the card shows nowhere (the marketing lines read it).
+    const QStringList tradeOnly = {QStringLiteral("HKOD"),    QStringLiteral("BLOK_WIND"),
+                                   QStringLiteral("ZAKWI"),   QStringLiteral("UPUST"),
+                                   QStringLiteral("DO_DNIA"), QStringLiteral("KIER_REGIONU")};
     QStringList optional;
     for (const testsupport::ExpectedColumn& c : testsupport::ExpectedSchema::get().columns) {
         if (c.table != u"KARTOD" || !c.condition.startsWith(QStringLiteral("when "))) continue;
