@@ -147,36 +147,52 @@ QString withoutTrailingBlanks(QString text) {
 // The ranks of a text column's values in the order the server sorts the
 // database's text: by the WIN1250 bytes with trailing blanks not counting
 // (so "A" and "A " tie, and "A" comes before "A" followed by a tab); 0 for
-// NULL, equal texts share a rank. A month's lines repeat a few thousand texts, so
-// each distinct text is encoded and compared once.
-std::vector<qint64> textRanks(const Rows& lines, int column) {
-    std::vector<qint64> ranks(lines.rows.size(), 0);
-    if (column < 0) return ranks;
+// NULL, equal texts share a rank. A month's lines repeat a few thousand
+// texts, so each distinct text is encoded and compared once.
+struct TextRanks {
+    std::vector<qint64> ofRow;
+    std::vector<QString> text; // by rank, without trailing blanks; text[0] stands for NULL
+    bool anyNull = false;
+};
+
+TextRanks textRanks(const Rows& lines, int column) {
+    TextRanks out;
+    out.ofRow.assign(lines.rows.size(), 0);
+    out.text.emplace_back();
+    if (column < 0) {
+        out.anyNull = !lines.rows.empty();
+        return out;
+    }
     QHash<QString, qint64> distinct;
     std::vector<qint64> first(lines.rows.size(), -1);
-    std::vector<std::pair<QByteArray, qint64>> texts;
+    std::vector<QString> plain;
+    std::vector<std::pair<QByteArray, qint64>> order;
     for (size_t i = 0; i < lines.rows.size(); ++i) {
         const fb::Value& v = lines.rows[i][static_cast<size_t>(column)];
-        if (v.isNull()) continue;
+        if (v.isNull()) {
+            out.anyNull = true;
+            continue;
+        }
         const QString t = v.toString();
         auto it = distinct.constFind(t);
         if (it == distinct.cend()) {
-            it = distinct.insert(t, static_cast<qint64>(texts.size()));
-            texts.push_back(
-                {core::encodeWin1250(withoutTrailingBlanks(t)), static_cast<qint64>(texts.size())});
+            const auto k = static_cast<qint64>(plain.size());
+            it = distinct.insert(t, k);
+            plain.push_back(withoutTrailingBlanks(t));
+            order.push_back({core::encodeWin1250(plain.back()), k});
         }
         first[i] = *it;
     }
-    std::sort(texts.begin(), texts.end());
-    std::vector<qint64> rankOf(texts.size());
-    qint64 rank = 0;
-    for (size_t k = 0; k < texts.size(); ++k) {
-        if (k == 0 || texts[k - 1].first != texts[k].first) ++rank;
-        rankOf[static_cast<size_t>(texts[k].second)] = rank;
+    std::sort(order.begin(), order.end());
+    std::vector<qint64> rankOf(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || order[k - 1].first != order[k].first)
+            out.text.push_back(plain[static_cast<size_t>(order[k].second)]);
+        rankOf[static_cast<size_t>(order[k].second)] = static_cast<qint64>(out.text.size() - 1);
     }
-    for (size_t i = 0; i < ranks.size(); ++i)
-        if (first[i] >= 0) ranks[i] = rankOf[static_cast<size_t>(first[i])];
-    return ranks;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] >= 0) out.ofRow[i] = rankOf[static_cast<size_t>(first[i])];
+    return out;
 }
 
 // Dates by day, no date first.
@@ -225,14 +241,20 @@ std::vector<SortColumn> sortColumns(Sorting s) {
 // A register's lines in the sorting's order, sorted here rather than by the
 // server (whose sort of a month's lines costs more than reading them). Lines
 // of equal keys follow their position in the register, then the order read,
-// so the printout does not change from one run to the next.
-void orderLines(Rows& lines, Sorting s) {
-    const std::vector<SortColumn> cols = sortColumns(s);
+// so the printout does not change from one run to the next. Answers the
+// register's accounts with their sums, in the server's order of the column
+// (no account first): the lines are read anyway, so the month is not read a
+// second time for the sums.
+std::vector<subtotals::AccountSums> orderLines(Rows& lines, Sorting s) {
+    const int konto = lines.index(QStringLiteral("KONTO"));
+    const TextRanks accounts = textRanks(lines, konto);
     std::vector<std::vector<qint64>> keys;
-    keys.reserve(cols.size() + 1);
-    for (const SortColumn& c : cols) {
+    for (const SortColumn& c : sortColumns(s)) {
         const int at = lines.index(QLatin1String(c.name));
-        keys.push_back(c.date ? dateRanks(lines, at) : textRanks(lines, at));
+        if (at == konto)
+            keys.push_back(accounts.ofRow);
+        else
+            keys.push_back(c.date ? dateRanks(lines, at) : textRanks(lines, at).ofRow);
     }
     keys.push_back(integerRanks(lines, lines.index(QStringLiteral("LP_REJ"))));
     std::vector<size_t> order(lines.rows.size());
@@ -248,6 +270,20 @@ void orderLines(Rows& lines, Sorting s) {
     for (size_t i : order)
         sorted.push_back(std::move(lines.rows[i]));
     lines.rows = std::move(sorted);
+
+    const int wn = lines.index(QStringLiteral("KWOTA_WN"));
+    const int ma = lines.index(QStringLiteral("KWOTA_MA"));
+    std::vector<subtotals::AccountSums> sums(accounts.text.size());
+    for (size_t r = 0; r < accounts.text.size(); ++r)
+        sums[r].account = accounts.text[r].trimmed();
+    for (size_t i = 0; i < order.size(); ++i) {
+        const std::vector<fb::Value>& row = lines.rows[i];
+        subtotals::AccountSums& a = sums[static_cast<size_t>(accounts.ofRow[order[i]])];
+        a.debit += moneyOf(row[static_cast<size_t>(wn)]);
+        a.credit += moneyOf(row[static_cast<size_t>(ma)]);
+    }
+    if (!accounts.anyNull) sums.erase(sums.begin());
+    return sums;
 }
 
 // The names of the accounts with a balance row of the period.
@@ -304,55 +340,6 @@ QHash<int, Rows> readLines(fb::Database& db, const QString& sql, const fb::Param
             q.close();
         },
         fb::ReadOnlyOptions());
-    return out;
-}
-
-// The accounts of a register with their sums, from its lines, ordered as
-// the server orders the column, no account first. The lines are read anyway,
-// so the month is not read a second time for the sums.
-std::vector<subtotals::AccountSums> accountsFromLines(const Rows& lines) {
-    struct Sums {
-        QByteArray order;
-        bool null = false;
-        QString account;
-        Money debit, credit;
-    };
-    const int konto = lines.index(QStringLiteral("KONTO"));
-    const int wn = lines.index(QStringLiteral("KWOTA_WN"));
-    const int ma = lines.index(QStringLiteral("KWOTA_MA"));
-    std::vector<Sums> sums;
-    QHash<QString, size_t> at;
-    size_t noAccount = SIZE_MAX;
-    for (const std::vector<fb::Value>& row : lines.rows) {
-        const fb::Value& k = row[static_cast<size_t>(konto)];
-        size_t i;
-        if (k.isNull()) {
-            if (noAccount == SIZE_MAX) {
-                noAccount = sums.size();
-                sums.push_back({QByteArray(), true, QString(), Money(), Money()});
-            }
-            i = noAccount;
-        } else {
-            const QString text = withoutTrailingBlanks(k.toString());
-            auto it = at.constFind(text);
-            if (it == at.cend()) {
-                it = at.insert(text, sums.size());
-                sums.push_back({core::encodeWin1250(text), false, text.trimmed(), Money(), Money()});
-            }
-            i = *it;
-        }
-        Sums& s = sums[i];
-        s.debit += moneyOf(row[static_cast<size_t>(wn)]);
-        s.credit += moneyOf(row[static_cast<size_t>(ma)]);
-    }
-    std::sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) {
-        if (a.null != b.null) return a.null;
-        return a.order < b.order;
-    });
-    std::vector<subtotals::AccountSums> out;
-    out.reserve(sums.size());
-    for (Sums& s : sums)
-        out.push_back({std::move(s.account), s.debit, s.credit});
     return out;
 }
 
@@ -528,8 +515,9 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
     QHash<int, Rows> linesByRegister = readLines(
         db, linesSql, c.registers.size() == 1 ? withRegister(sel.params, c.registers.first()) : sel.params,
         accountNames(db, y));
-    for (Rows& lines : linesByRegister)
-        orderLines(lines, c.sorting);
+    QHash<int, std::vector<subtotals::AccountSums>> accountsByRegister;
+    for (auto it = linesByRegister.begin(); it != linesByRegister.end(); ++it)
+        accountsByRegister.insert(it.key(), orderLines(it.value(), c.sorting));
 
     temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(50));
     temp.PrepareTempTable(kRegisterTable, registerDefinition());
@@ -543,10 +531,7 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
         int done = 0;
         for (int reg : c.registers) {
             report(c, processing(reg), done++);
-            const auto lines = linesByRegister.constFind(reg);
-            const std::vector<subtotals::AccountSums> accounts = lines == linesByRegister.cend()
-                                                                     ? std::vector<subtotals::AccountSums>{}
-                                                                     : accountsFromLines(*lines);
+            const std::vector<subtotals::AccountSums> accounts = accountsByRegister.value(reg);
             const QString name = registers.value(reg).name;
             fb::execute(tdb, tr, QStringLiteral("INSERT INTO TEMP_WYDRFK12(REJ,NAZWA) VALUES(:REJ,:NAZWA)"),
                         {{QStringLiteral("REJ"), reg}, {QStringLiteral("NAZWA"), cut(name, 30)}});
