@@ -527,16 +527,21 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
         fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK11"));
         fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK12"));
         SubtotalWriter writer(tdb, tr, 50);
+        fb::Query page(tdb, tr);
+        page.setSql(QStringLiteral("INSERT INTO TEMP_WYDRFK12(REJ,NAZWA) VALUES(?,?)"));
+        page.prepare();
         report(c, QStringLiteral("Przygotowanie..."), 0);
         int done = 0;
+        const std::vector<subtotals::AccountSums> none;
         for (int reg : c.registers) {
             report(c, processing(reg), done++);
-            const std::vector<subtotals::AccountSums> accounts = accountsByRegister.value(reg);
+            const auto accounts = accountsByRegister.constFind(reg);
             const QString name = registers.value(reg).name;
-            fb::execute(tdb, tr, QStringLiteral("INSERT INTO TEMP_WYDRFK12(REJ,NAZWA) VALUES(:REJ,:NAZWA)"),
-                        {{QStringLiteral("REJ"), reg}, {QStringLiteral("NAZWA"), cut(name, 30)}});
-            subtotals::WriteSubtotalRows(accounts, patterns, c.accountMode, chosen, reg, name,
-                                         std::ref(writer));
+            page.setParam(0, reg);
+            page.setParam(1, cut(name, 30));
+            page.execute();
+            subtotals::WriteSubtotalRows(accounts == accountsByRegister.cend() ? none : *accounts, patterns,
+                                         c.accountMode, chosen, reg, name, std::ref(writer));
         }
     });
 
