@@ -551,14 +551,17 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
     out.sorting = c.sorting;
     const Rows regs =
         ledger::printouts::ReadRows(tdb, QStringLiteral("Select rej,nazwa from TEMP_WYDRFK12 Order by rej"));
+    // The subtotal rows of every register in one read, each register's in the order written.
+    QHash<int, std::vector<SubtotalRow>> subtotalsByRegister;
+    for (SubtotalRow& r : readSubtotals(tdb, QString(), {}))
+        subtotalsByRegister[r.registerNo].push_back(std::move(r));
     for (size_t i = 0; i < regs.rows.size(); ++i) {
         RegisterPage p;
         p.registerNo = regs.integer(i, QStringLiteral("REJ"));
         p.name = printedName(p.registerNo, registers);
         p.letters = registers.value(p.registerNo).letters;
         p.lines = linesByRegister.take(p.registerNo);
-        p.subtotals =
-            readSubtotals(tdb, QStringLiteral(" where rej=:rej"), {{QStringLiteral("rej"), p.registerNo}});
+        p.subtotals = subtotalsByRegister.value(p.registerNo);
         out.registers.push_back(std::move(p));
     }
     return out;
