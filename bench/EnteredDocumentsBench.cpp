@@ -2,7 +2,9 @@
 // the full preparation (each register's accounts and subtotal rows in the
 // temporary database, the lines with their account names, the layout)
 // against the raw grouped account query of the same lines. The goal is
-// within twice.
+// within twice. Each side runs once untimed before it is measured, so that
+// both are measured warm: a first run also pays for the engine's page cache
+// and the process's fresh memory.
 #include "bench/BenchDatabase.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -113,25 +115,27 @@ void BM_EnteredDocumentsPrepared(benchmark::State& state) {
     c.wholeMonth = true;
     for (int r = 1; r <= kRegisters; ++r)
         c.registers << r;
-    size_t lines = 0;
-    for (auto _ : state) {
-        lines = 0;
+    const auto run = [&] {
+        size_t lines = 0;
         ledger_reports::documents::FullPrintout p =
             ledger_reports::documents::PrepareFullPrintout(s.dm, *s.temp, c);
         for (const auto& reg : p.registers)
             lines += reg.lines.rows.size();
         ledger_reports::documents::TfmQRwDokFk layout(std::move(p));
         benchmark::DoNotOptimize(layout.composite().reports.size());
-    }
+        return lines;
+    };
+    size_t lines = run(); // warm-up
+    for (auto _ : state)
+        lines = run();
     if (lines != kLines) state.SkipWithError("not every line was read");
 }
 
 void BM_RawGroupedAccounts(benchmark::State& state) {
     Session s;
     fb::Database& db = s.dm.IBDatabaseZORV();
-    int rows = 0;
-    for (auto _ : state) {
-        rows = 0;
+    const auto run = [&] {
+        int rows = 0;
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::Query q(db, tr);
             q.setSql(
@@ -144,7 +148,11 @@ void BM_RawGroupedAccounts(benchmark::State& state) {
             }
             q.close();
         });
-    }
+        return rows;
+    };
+    int rows = run(); // warm-up
+    for (auto _ : state)
+        rows = run();
     if (rows == 0) state.SkipWithError("no rows");
 }
 
@@ -153,10 +161,9 @@ void BM_RawGroupedAccounts(benchmark::State& state) {
 void BM_RawLines(benchmark::State& state) {
     Session s;
     fb::Database& db = s.dm.IBDatabaseZORV();
-    int rows = 0;
     const bool sorted = state.range(0) != 0;
-    for (auto _ : state) {
-        rows = 0;
+    const auto run = [&] {
+        int rows = 0;
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::Query q(db, tr);
             q.setSql(QStringLiteral(
@@ -171,7 +178,12 @@ void BM_RawLines(benchmark::State& state) {
             }
             q.close();
         });
-    }
+        return rows;
+    };
+    int rows = run(); // warm-up
+    for (auto _ : state)
+        rows = run();
+    if (rows != kLines) state.SkipWithError("not every line was read");
 }
 BENCHMARK(BM_RawLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_EnteredDocumentsPrepared)->Unit(benchmark::kMillisecond)->Iterations(3);

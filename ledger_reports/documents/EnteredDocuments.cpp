@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace ledger_reports::documents {
@@ -135,45 +136,210 @@ std::vector<subtotals::AccountSums> accountsOf(const Rows& r) {
     return out;
 }
 
-// The accounts of a register with their sums, from its lines, ordered as
-// the server orders the column: by its WIN1250 bytes, trailing blanks not
-// counting, no account first. The lines are read anyway, so the month is not
-// read a second time for the sums.
-std::vector<subtotals::AccountSums> accountsFromLines(const Rows& lines) {
-    struct Sums {
-        QByteArray order;
-        QString account;
-        Money debit, credit;
-    };
+QString withoutTrailingBlanks(QString text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ')
+        --n;
+    text.truncate(n);
+    return text;
+}
+
+// The ranks of a text column's values in the order the server sorts the
+// database's text: by the WIN1250 bytes with trailing blanks not counting
+// (so "A" and "A " tie, and "A" comes before "A" followed by a tab); 0 for
+// NULL, equal texts share a rank. A month's lines repeat a few thousand
+// texts, so each distinct text is encoded and compared once.
+struct TextRanks {
+    std::vector<qint64> ofRow;
+    std::vector<QString> text; // by rank, without trailing blanks; text[0] stands for NULL
+    bool anyNull = false;
+};
+
+TextRanks textRanks(const Rows& lines, int column) {
+    TextRanks out;
+    out.ofRow.assign(lines.rows.size(), 0);
+    out.text.emplace_back();
+    if (column < 0) {
+        out.anyNull = !lines.rows.empty();
+        return out;
+    }
+    QHash<QString, qint64> distinct;
+    std::vector<qint64> first(lines.rows.size(), -1);
+    std::vector<QString> plain;
+    std::vector<std::pair<QByteArray, qint64>> order;
+    for (size_t i = 0; i < lines.rows.size(); ++i) {
+        const fb::Value& v = lines.rows[i][static_cast<size_t>(column)];
+        if (v.isNull()) {
+            out.anyNull = true;
+            continue;
+        }
+        const QString t = v.toString();
+        auto it = distinct.constFind(t);
+        if (it == distinct.cend()) {
+            const auto k = static_cast<qint64>(plain.size());
+            it = distinct.insert(t, k);
+            plain.push_back(withoutTrailingBlanks(t));
+            order.push_back({core::encodeWin1250(plain.back()), k});
+        }
+        first[i] = *it;
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<qint64> rankOf(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || order[k - 1].first != order[k].first)
+            out.text.push_back(plain[static_cast<size_t>(order[k].second)]);
+        rankOf[static_cast<size_t>(order[k].second)] = static_cast<qint64>(out.text.size() - 1);
+    }
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] >= 0) out.ofRow[i] = rankOf[static_cast<size_t>(first[i])];
+    return out;
+}
+
+// Dates by day, no date first.
+std::vector<qint64> dateRanks(const Rows& lines, int column) {
+    std::vector<qint64> ranks(lines.rows.size(), std::numeric_limits<qint64>::min());
+    if (column < 0) return ranks;
+    for (size_t i = 0; i < lines.rows.size(); ++i) {
+        const fb::Value& v = lines.rows[i][static_cast<size_t>(column)];
+        if (!v.isNull()) ranks[i] = v.toDate().toJulianDay();
+    }
+    return ranks;
+}
+
+std::vector<qint64> integerRanks(const Rows& lines, int column) {
+    std::vector<qint64> ranks(lines.rows.size(), std::numeric_limits<qint64>::min());
+    if (column < 0) return ranks;
+    for (size_t i = 0; i < lines.rows.size(); ++i) {
+        const fb::Value& v = lines.rows[i][static_cast<size_t>(column)];
+        if (!v.isNull()) ranks[i] = v.toInt();
+    }
+    return ranks;
+}
+
+// The columns of a sorting, each a text or a date.
+struct SortColumn {
+    const char* name;
+    bool date;
+};
+
+std::vector<SortColumn> sortColumns(Sorting s) {
+    switch (s) {
+    case Sorting::Voucher:
+        return {{"NR_DOWODU", false}, {"DATA", true}, {"NR_DOK", false}, {"KONTO", false}};
+    case Sorting::Document:
+        return {{"NR_DOK", false}, {"DATA", true}};
+    case Sorting::Account:
+        return {{"KONTO", false}, {"DATA", true}};
+    case Sorting::DateDocument:
+        return {{"DATA", true}, {"NR_DOK", false}, {"KONTO", false}};
+    case Sorting::Invoice:
+        return {{"DATA_FAKTURY", true}, {"NUMFAK", false}};
+    }
+    return {};
+}
+
+// A register's lines in the sorting's order, sorted here rather than by the
+// server (whose sort of a month's lines costs more than reading them). Lines
+// of equal keys follow their position in the register, then the order read,
+// so the printout does not change from one run to the next. Answers the
+// register's accounts with their sums, in the server's order of the column
+// (no account first): the lines are read anyway, so the month is not read a
+// second time for the sums.
+std::vector<subtotals::AccountSums> orderLines(Rows& lines, Sorting s) {
     const int konto = lines.index(QStringLiteral("KONTO"));
+    const TextRanks accounts = textRanks(lines, konto);
+    std::vector<std::vector<qint64>> keys;
+    for (const SortColumn& c : sortColumns(s)) {
+        const int at = lines.index(QLatin1String(c.name));
+        if (at == konto)
+            keys.push_back(accounts.ofRow);
+        else
+            keys.push_back(c.date ? dateRanks(lines, at) : textRanks(lines, at).ofRow);
+    }
+    keys.push_back(integerRanks(lines, lines.index(QStringLiteral("LP_REJ"))));
+    std::vector<size_t> order(lines.rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) {
+        for (const std::vector<qint64>& k : keys)
+            if (k[a] != k[b]) return k[a] < k[b];
+        return false;
+    });
+    std::vector<std::vector<fb::Value>> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order)
+        sorted.push_back(std::move(lines.rows[i]));
+    lines.rows = std::move(sorted);
+
     const int wn = lines.index(QStringLiteral("KWOTA_WN"));
     const int ma = lines.index(QStringLiteral("KWOTA_MA"));
-    std::vector<Sums> sums;
-    QHash<QByteArray, size_t> at;
-    for (const std::vector<fb::Value>& row : lines.rows) {
-        const fb::Value& k = row[static_cast<size_t>(konto)];
-        QString text = k.isNull() ? QString() : k.toString();
-        qsizetype n = text.size();
-        while (n > 0 && text.at(n - 1) == u' ')
-            --n;
-        text.truncate(n);
-        // A leading byte keeps the lines without an account apart and first.
-        const QByteArray key =
-            (k.isNull() ? QByteArray(1, '\0') : QByteArray(1, '\1')) + core::encodeWin1250(text);
-        auto it = at.constFind(key);
-        if (it == at.cend()) {
-            it = at.insert(key, sums.size());
-            sums.push_back({key, text.trimmed(), Money(), Money()});
-        }
-        Sums& s = sums[*it];
-        s.debit += moneyOf(row[static_cast<size_t>(wn)]);
-        s.credit += moneyOf(row[static_cast<size_t>(ma)]);
+    std::vector<subtotals::AccountSums> sums(accounts.text.size());
+    for (size_t r = 0; r < accounts.text.size(); ++r)
+        sums[r].account = accounts.text[r].trimmed();
+    for (size_t i = 0; i < order.size(); ++i) {
+        const std::vector<fb::Value>& row = lines.rows[i];
+        subtotals::AccountSums& a = sums[static_cast<size_t>(accounts.ofRow[order[i]])];
+        a.debit += moneyOf(row[static_cast<size_t>(wn)]);
+        a.credit += moneyOf(row[static_cast<size_t>(ma)]);
     }
-    std::sort(sums.begin(), sums.end(), [](const Sums& a, const Sums& b) { return a.order < b.order; });
-    std::vector<subtotals::AccountSums> out;
-    out.reserve(sums.size());
-    for (Sums& s : sums)
-        out.push_back({std::move(s.account), s.debit, s.credit});
+    if (!accounts.anyNull) sums.erase(sums.begin());
+    return sums;
+}
+
+// The names of the accounts with a balance row of the period.
+QHash<QString, fb::Value> accountNames(fb::Database& db, const QString& y) {
+    QHash<QString, fb::Value> out;
+    const Rows r =
+        ledger::printouts::ReadRows(db,
+                                    QStringLiteral("Select KONTO,NAZWA from FKMIES") + y +
+                                        QStringLiteral(" Where ROKMC=:ROKMC and KONTO is not null"),
+                                    {{QStringLiteral("ROKMC"), core::ActivePeriod()}});
+    for (const std::vector<fb::Value>& row : r.rows)
+        out.insert(withoutTrailingBlanks(row[0].toString()), row[1]);
+    return out;
+}
+
+// The lines of the selection split by register, in the order read, each
+// with its account's name of the month in a last column NAZWA (NULL where
+// the month has no balance row of the account). Each row is copied once,
+// with room for the name: a month holds tens of thousands of lines.
+QHash<int, Rows> readLines(fb::Database& db, const QString& sql, const fb::Params& params,
+                           const QHash<QString, fb::Value>& names) {
+    QHash<int, Rows> out;
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(sql);
+            fb::bind(q, params);
+            q.open();
+            Rows shape;
+            for (int i = 0; i < q.fieldCount(); ++i) {
+                shape.names << q.fieldInfo(i).name;
+                shape.types.push_back(report::QueryDataSource::typeOf(fb::columnKind(q.fieldInfo(i))));
+            }
+            shape.names << QStringLiteral("NAZWA");
+            shape.types.push_back(report::FieldType::Text);
+            const auto reg = static_cast<size_t>(shape.index(QStringLiteral("REJ")));
+            const auto konto = static_cast<size_t>(shape.index(QStringLiteral("KONTO")));
+            for (; !q.eof(); q.next()) {
+                const std::vector<fb::Value>& r = q.row();
+                std::vector<fb::Value> row;
+                row.reserve(r.size() + 1);
+                row.insert(row.end(), r.begin(), r.end());
+                const fb::Value& k = r[konto];
+                auto name = k.isNull() ? names.cend() : names.constFind(withoutTrailingBlanks(k.toString()));
+                row.push_back(name == names.cend() ? fb::Value() : *name);
+                Rows& t = out[r[reg].isNull() ? 0 : static_cast<int>(r[reg].toInt())];
+                if (t.names.isEmpty()) {
+                    t.names = shape.names;
+                    t.types = shape.types;
+                }
+                t.rows.push_back(std::move(row));
+            }
+            q.close();
+        },
+        fb::ReadOnlyOptions());
     return out;
 }
 
@@ -311,22 +477,6 @@ QString OperatorLabel(const Choices& c) {
                                               : QStringLiteral("Operator:") + c.operatorName.trimmed();
 }
 
-QString LinesOrder(Sorting s) {
-    switch (s) {
-    case Sorting::Voucher:
-        return QStringLiteral(" order by F.NR_DOWODU,F.Data,F.Nr_Dok,F.Konto");
-    case Sorting::Document:
-        return QStringLiteral(" order by F.NR_DOK,F.Data");
-    case Sorting::Account:
-        return QStringLiteral(" order by F.KONTO,F.Data");
-    case Sorting::DateDocument:
-        return QStringLiteral(" order by F.DATA,F.NR_DOK,F.Konto");
-    case Sorting::Invoice:
-        return QStringLiteral(" order by F.DATA_FAKTURY,F.NUMFAK");
-    }
-    return {};
-}
-
 QString GroupFooterLabel(Sorting s) {
     switch (s) {
     case Sorting::Voucher:
@@ -355,16 +505,19 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
     subtotals::TDefinicjaAlgorytmuSumowania patterns;
     patterns.Load(db);
     const QHash<int, RegisterInfo> registers = readRegisters(db);
-    // An account without a monthly-balance row of the month still prints its
-    // lines. The lines are selected in a derived table, so that a typed
-    // condition sees the ledger columns alone, as in the accounts query,
-    // and a column both tables have (KONTO, ROKMC) is not ambiguous.
-    const QString linesSql =
-        QStringLiteral("Select F.REJ,F.LP_REJ,F.KONTO,F.KWOTA_WN,F.KWOTA_MA,F.DATA,F.NR_DOWODU,F.NUMFAK,"
-                       "F.NR_DOK,F.DATA_FAKTURY,F.DATA_WPLYWU,F.TRESC,M.NAZWA from (Select * from FK_") +
-        y + QStringLiteral(" Where ") + sel.where + QStringLiteral(") F LEFT JOIN FKMIES") + y +
-        QStringLiteral(" M ON F.KONTO=M.KONTO AND M.ROKMC=F.ROKMC") + LinesOrder(c.sorting);
-    QHash<int, Rows> linesByRegister = readByRegister(db, linesSql, sel, c);
+    // The lines are selected as the accounts are, so that a typed condition
+    // sees the ledger columns alone; the order and the account names of the
+    // month are added here. An account without a monthly-balance row of the
+    // month still prints its lines.
+    const QString linesSql = QStringLiteral("Select REJ,LP_REJ,KONTO,KWOTA_WN,KWOTA_MA,DATA,NR_DOWODU,NUMFAK,"
+                                            "NR_DOK,DATA_FAKTURY,TRESC from FK_") +
+                             y + QStringLiteral(" Where ") + sel.where;
+    QHash<int, Rows> linesByRegister = readLines(
+        db, linesSql, c.registers.size() == 1 ? withRegister(sel.params, c.registers.first()) : sel.params,
+        accountNames(db, y));
+    QHash<int, std::vector<subtotals::AccountSums>> accountsByRegister;
+    for (auto it = linesByRegister.begin(); it != linesByRegister.end(); ++it)
+        accountsByRegister.insert(it.key(), orderLines(it.value(), c.sorting));
 
     temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(50));
     temp.PrepareTempTable(kRegisterTable, registerDefinition());
@@ -374,19 +527,21 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
         fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK11"));
         fb::execute(tdb, tr, QStringLiteral("DELETE FROM TEMP_WYDRFK12"));
         SubtotalWriter writer(tdb, tr, 50);
+        fb::Query page(tdb, tr);
+        page.setSql(QStringLiteral("INSERT INTO TEMP_WYDRFK12(REJ,NAZWA) VALUES(?,?)"));
+        page.prepare();
         report(c, QStringLiteral("Przygotowanie..."), 0);
         int done = 0;
+        const std::vector<subtotals::AccountSums> none;
         for (int reg : c.registers) {
             report(c, processing(reg), done++);
-            const auto lines = linesByRegister.constFind(reg);
-            const std::vector<subtotals::AccountSums> accounts = lines == linesByRegister.cend()
-                                                                     ? std::vector<subtotals::AccountSums>{}
-                                                                     : accountsFromLines(*lines);
+            const auto accounts = accountsByRegister.constFind(reg);
             const QString name = registers.value(reg).name;
-            fb::execute(tdb, tr, QStringLiteral("INSERT INTO TEMP_WYDRFK12(REJ,NAZWA) VALUES(:REJ,:NAZWA)"),
-                        {{QStringLiteral("REJ"), reg}, {QStringLiteral("NAZWA"), cut(name, 30)}});
-            subtotals::WriteSubtotalRows(accounts, patterns, c.accountMode, chosen, reg, name,
-                                         std::ref(writer));
+            page.setParam(0, reg);
+            page.setParam(1, cut(name, 30));
+            page.execute();
+            subtotals::WriteSubtotalRows(accounts == accountsByRegister.cend() ? none : *accounts, patterns,
+                                         c.accountMode, chosen, reg, name, std::ref(writer));
         }
     });
 
@@ -396,14 +551,17 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
     out.sorting = c.sorting;
     const Rows regs =
         ledger::printouts::ReadRows(tdb, QStringLiteral("Select rej,nazwa from TEMP_WYDRFK12 Order by rej"));
+    // The subtotal rows of every register in one read, each register's in the order written.
+    QHash<int, std::vector<SubtotalRow>> subtotalsByRegister;
+    for (SubtotalRow& r : readSubtotals(tdb, QString(), {}))
+        subtotalsByRegister[r.registerNo].push_back(std::move(r));
     for (size_t i = 0; i < regs.rows.size(); ++i) {
         RegisterPage p;
         p.registerNo = regs.integer(i, QStringLiteral("REJ"));
         p.name = printedName(p.registerNo, registers);
         p.letters = registers.value(p.registerNo).letters;
         p.lines = linesByRegister.take(p.registerNo);
-        p.subtotals =
-            readSubtotals(tdb, QStringLiteral(" where rej=:rej"), {{QStringLiteral("rej"), p.registerNo}});
+        p.subtotals = subtotalsByRegister.value(p.registerNo);
         out.registers.push_back(std::move(p));
     }
     return out;

@@ -75,8 +75,7 @@ QString FullTitle(const Choices& c);
 QString SumsTitle(const Choices& c);
 QString OperatorLabel(const Choices& c);
 
-// The order and the inner group of a sorting.
-QString LinesOrder(Sorting s);
+// The inner group of a sorting.
 QString GroupFooterLabel(Sorting s);
 
 // Additional registers: type letters with "D" and neither "S" nor "Z".

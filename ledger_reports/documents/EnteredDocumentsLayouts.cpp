@@ -136,11 +136,22 @@ TfmQRwDokFk::TfmQRwDokFk(FullPrintout printout) : printout_(std::move(printout))
                 key = dates.text(value(iDataFakt)) + u'|' + text(iFaktura);
                 break;
             }
-            src.addRow({fb::Value(account), fb::Value(text(iNazwa)), fb::Value(date), fb::Value(voucher),
-                        fb::Value(additional ? text(iTresc) : document),
-                        fb::Value(additional ? QString() : text(iFaktura)),
-                        fb::Value(additional ? QString() : dates.text(value(iDataFakt))), fb::Value(key),
-                        fb::Value(account.left(3)), fb::Value(amount(iWn)), fb::Value(amount(iMa))});
+            // Built in place and handed over: a register holds thousands of lines.
+            std::vector<fb::Value> out;
+            out.reserve(11);
+            out.emplace_back(account);
+            out.emplace_back(text(iNazwa));
+            out.emplace_back(date);
+            out.emplace_back(voucher);
+            out.emplace_back(additional ? text(iTresc) : document);
+            out.emplace_back(additional ? QString() : text(iFaktura));
+            out.emplace_back(additional ? QString() : dates.text(value(iDataFakt)));
+            out.emplace_back(std::move(key));
+            // The three-character group exists only by account.
+            out.push_back(sorting == Sorting::Account ? fb::Value(account.left(3)) : fb::Value());
+            out.emplace_back(amount(iWn));
+            out.emplace_back(amount(iMa));
+            src.addRow(std::move(out));
         }
         r.setDataSource(&src);
 

@@ -28,6 +28,7 @@ struct Entry {
     QString document = QStringLiteral("DOK1");
     QString invoice = QStringLiteral("FV1");
     QString text = QStringLiteral("Opis");
+    int position = 1;
 };
 
 class EnteredDocuments : public journaltest::JournalTest {
@@ -42,24 +43,25 @@ protected:
     }
 
     void entry(const Entry& e) {
-        fb::execute(
-            dm().IBDatabaseZORV(),
-            QStringLiteral("INSERT INTO FK_") + year() +
-                QStringLiteral(" (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NR_DOWODU, "
-                               "DATA, NUMFAK, DATA_FAKTURY, NR_DOK, TRESC, OPERATOR) VALUES (0, :ROKMC, "
-                               ":REJ, 1, :KONTO, :WN, :MA, '1', :V, :DATA, :NUMFAK, :DF, :DOK, :TRESC, :OP)"),
-            {{QStringLiteral("ROKMC"), period(5)},
-             {QStringLiteral("REJ"), e.reg},
-             {QStringLiteral("KONTO"), e.account},
-             {QStringLiteral("WN"), core::Money::fromCents(e.debit)},
-             {QStringLiteral("MA"), core::Money::fromCents(e.credit)},
-             {QStringLiteral("V"), e.voucher},
-             {QStringLiteral("DATA"), QDate(year().toInt(), 5, e.day)},
-             {QStringLiteral("NUMFAK"), e.invoice},
-             {QStringLiteral("DF"), QDate(year().toInt(), 5, 2)},
-             {QStringLiteral("DOK"), e.document},
-             {QStringLiteral("TRESC"), e.text},
-             {QStringLiteral("OP"), e.op}});
+        fb::execute(dm().IBDatabaseZORV(),
+                    QStringLiteral("INSERT INTO FK_") + year() +
+                        QStringLiteral(
+                            " (KLUCZ, ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NR_DOWODU, "
+                            "DATA, NUMFAK, DATA_FAKTURY, NR_DOK, TRESC, OPERATOR) VALUES (0, :ROKMC, "
+                            ":REJ, :LP, :KONTO, :WN, :MA, '1', :V, :DATA, :NUMFAK, :DF, :DOK, :TRESC, :OP)"),
+                    {{QStringLiteral("ROKMC"), period(5)},
+                     {QStringLiteral("REJ"), e.reg},
+                     {QStringLiteral("LP"), e.position},
+                     {QStringLiteral("KONTO"), e.account},
+                     {QStringLiteral("WN"), core::Money::fromCents(e.debit)},
+                     {QStringLiteral("MA"), core::Money::fromCents(e.credit)},
+                     {QStringLiteral("V"), e.voucher},
+                     {QStringLiteral("DATA"), QDate(year().toInt(), 5, e.day)},
+                     {QStringLiteral("NUMFAK"), e.invoice},
+                     {QStringLiteral("DF"), QDate(year().toInt(), 5, 2)},
+                     {QStringLiteral("DOK"), e.document},
+                     {QStringLiteral("TRESC"), e.text},
+                     {QStringLiteral("OP"), e.op}});
     }
     void pattern(const char* group, const char* text) {
         fb::execute(dm().IBDatabaseZORV(),
@@ -232,6 +234,81 @@ TEST_F(EnteredDocuments, FullPrintoutSubtotalsMatchTheServersAccountSums) {
                                  "10|SUMA KONT 201-xx-x|0.00|128.77", "10|SUMA KONT 401-xx|100.00|0.00",
                                  "10|SUMA KONT 402-xx|25.01|0.00", "20|SUMA KONT 401-xx|7.00|0.00",
                                  "20|SUMA KONT 490|0.00|7.05"}));
+}
+
+// The program puts the lines in order; it must be the server's order of the
+// same columns: texts by their bytes in the database's code page (where Ś
+// comes before Ą and Ż), trailing blanks not counting, no value first.
+// Lines of equal keys follow their position in the register. Each line
+// carries its account's name, also where the account has trailing blanks.
+TEST_F(EnteredDocuments, LinesFollowTheServersOrderInEverySorting) {
+    balance(QStringLiteral("401-01"), 5, QStringLiteral("W"));
+    const QStringList texts{QStringLiteral("B"), QStringLiteral("A"),   QStringLiteral("Ą"),
+                            QStringLiteral("Z"), QStringLiteral("a"),   QStringLiteral("A "),
+                            QString(),           QStringLiteral("Ż"),   QStringLiteral("b1"),
+                            QStringLiteral("Ś"), QStringLiteral("A\t"), QStringLiteral("AB")};
+    const QStringList accounts{QStringLiteral("401-01"), QStringLiteral("201-01-1"),
+                               QStringLiteral("401-01 "), QStringLiteral("490"), QStringLiteral("2")};
+    const int lines = 40;
+    for (int i = 0; i < lines; ++i) {
+        Entry e;
+        e.position = (i * 17) % lines + 1; // positions not in the order of entry
+        e.account = accounts[(i * 3) % accounts.size()];
+        e.voucher = texts[(i * 5) % texts.size()];
+        e.document = texts[(i * 7 + 3) % texts.size()];
+        e.invoice = texts[(i * 11 + 1) % texts.size()];
+        e.day = 1 + (i * 13) % 4;
+        e.debit = i;
+        entry(e);
+    }
+    const QString table = QStringLiteral("FK_") + year();
+    // Some lines without a voucher, document, invoice, invoice date or date.
+    exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET NR_DOWODU=NULL WHERE LP_REJ IN (3, 9)"));
+    exec(QStringLiteral("UPDATE ") + table +
+         QStringLiteral(" SET NR_DOK=NULL, NUMFAK=NULL WHERE LP_REJ IN (4, 20)"));
+    exec(QStringLiteral("UPDATE ") + table +
+         QStringLiteral(" SET DATA_FAKTURY=NULL WHERE LP_REJ IN (5, 6, 30)"));
+    exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET DATA_FAKTURY=DATA WHERE LP_REJ > 30"));
+    exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET DATA=NULL WHERE LP_REJ IN (7, 8)"));
+
+    struct Case {
+        Sorting sorting;
+        const char* columns;
+    };
+    for (const Case& k :
+         {Case{Sorting::Voucher, "NR_DOWODU,DATA,NR_DOK,KONTO"}, Case{Sorting::Document, "NR_DOK,DATA"},
+          Case{Sorting::Account, "KONTO,DATA"}, Case{Sorting::DateDocument, "DATA,NR_DOK,KONTO"},
+          Case{Sorting::Invoice, "DATA_FAKTURY,NUMFAK"}}) {
+        Choices c = choose({10});
+        c.sorting = k.sorting;
+        const FullPrintout p = PrepareFullPrintout(dm(), *temp_, c);
+        ASSERT_EQ(p.registers.size(), 1u);
+        const Rows& l = p.registers[0].lines;
+        QStringList printed, names;
+        for (size_t i = 0; i < l.rows.size(); ++i) {
+            printed << l.text(i, QStringLiteral("LP_REJ"));
+            names << l.text(i, QStringLiteral("KONTO")) + u'=' + l.text(i, QStringLiteral("NAZWA"));
+        }
+        EXPECT_EQ(printed.join(u' '),
+                  datatest::queryRows(dm().IBDatabaseZORV(), QStringLiteral("SELECT LP_REJ FROM ") + table +
+                                                                 QStringLiteral(" WHERE REJ=10 ORDER BY ") +
+                                                                 QString::fromUtf8(k.columns) +
+                                                                 QStringLiteral(", LP_REJ"))
+                      .join(u' '))
+            << k.columns;
+        EXPECT_EQ(names,
+                  datatest::queryRows(
+                      dm().IBDatabaseZORV(),
+                      QStringLiteral("SELECT TRIM(F.KONTO) || '=' || COALESCE(TRIM(M.NAZWA), '') FROM ") +
+                          table + QStringLiteral(" F LEFT JOIN FKMIES") + year() +
+                          QStringLiteral(" M ON M.KONTO=F.KONTO AND M.ROKMC=F.ROKMC WHERE F.REJ=10 "
+                                         "ORDER BY ") +
+                          QString::fromUtf8(k.columns)
+                              .replace(QStringLiteral(","), QStringLiteral(",F."))
+                              .prepend(QStringLiteral("F.")) +
+                          QStringLiteral(", F.LP_REJ")))
+            << k.columns;
+    }
 }
 
 TEST_F(EnteredDocuments, RefusedConditionPrintsNothingAndIsLogged) {
