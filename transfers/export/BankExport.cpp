@@ -325,9 +325,12 @@ void scanTransfers(fb::Database& db, fb::Transaction& tr, const QList<int>& keys
 QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys, bool allColumns) {
     QList<TransferRow> read;
     read.reserve(keys.size());
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        scanTransfers(db, tr, keys, allColumns, [&](TransferRow& row) { read.append(std::move(row)); });
-    });
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            scanTransfers(db, tr, keys, allColumns, [&](TransferRow& row) { read.append(std::move(row)); });
+        },
+        fb::ReadOnlyOptions());
     // Read by key; handed back in the order of the keys.
     QHash<int, qsizetype> position;
     position.reserve(read.size());
@@ -423,9 +426,10 @@ ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
         for (const TransferRow& row : rows)
             take(row);
     } else {
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            scanTransfers(db, tr, request.keys, request.code == u"3", take);
-        });
+        // Reading only: the marks come in their own transaction once the file stands.
+        fb::inOwnTransaction(
+            db, [&](fb::Transaction& tr) { scanTransfers(db, tr, request.keys, request.code == u"3", take); },
+            fb::ReadOnlyOptions());
     }
     for (qsizetype i = 0; i < request.keys.size(); ++i) {
         Written& w = byPlace[static_cast<size_t>(i)];
