@@ -275,47 +275,67 @@ std::optional<QString> ExportFolder(const QString& stored, const QString& userNa
     return local;
 }
 
-QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys, bool allColumns) {
+namespace {
+
+// Reads the transfers of the keys by runs of keys, in the order of the keys'
+// values, and hands each row to `each` as it comes, with its contractor's NIP
+// for a split payment. Nothing of the rows is kept here: a file of thousands
+// of transfers never holds them all at once.
+void scanTransfers(fb::Database& db, fb::Transaction& tr, const QList<int>& keys, bool allColumns,
+                   const std::function<void(TransferRow&)>& each) {
     // The columns the records read; the user-defined layout may name any.
     static const QString columns = QStringLiteral(
         "KLUCZ, TYP_TRAN, DATA, DATATRAN, KWOTA, KWOTA_VAT, SPLIT, NIP, NR_FAKTURY, KOD, NAZWA_1W, NAZWA_2W, "
         "ADRES_1W, ADRES_2W, KONTO_W, BANK_W, NR_BANKU, ZRODLO, NASZBANK, TP, RO_PRZEKAZ, TYTULEM1, "
         "TYTULEM2, "
         "TYTULEM3, TYTULEM4");
+    std::optional<RowColumns> index;
+    // The NIP of the contractor's card, which only split payments write.
+    QHash<int, QString> nips;
+    fb::Query nip(db, tr);
+    forKeyRuns(db, tr, keys,
+               QStringLiteral("SELECT ") + (allColumns ? QStringLiteral("*") : columns) +
+                   QStringLiteral(" FROM PRZELEWY WHERE KLUCZ BETWEEN :A AND :B"),
+               {}, [&](fb::Query& q) {
+                   q.open();
+                   if (!index) index.emplace(q);
+                   for (; !q.eof(); q.next()) {
+                       TransferRow row = rowOf(q, *index, allColumns);
+                       if (row.split) {
+                           auto known = nips.constFind(row.contractor);
+                           if (known == nips.cend()) {
+                               if (!nip.isPrepared())
+                                   nip.setSql(QStringLiteral("SELECT NIP FROM KARTOD WHERE KOD=:KOD"));
+                               nip.setParam(QStringLiteral("KOD"), row.contractor);
+                               nip.open();
+                               known = nips.insert(row.contractor,
+                                                   nip.eof() ? QString() : nip.field(0).toString());
+                               nip.close();
+                           }
+                           row.contractorNip = *known;
+                       }
+                       each(row);
+                   }
+                   q.close();
+               });
+}
+
+} // namespace
+
+QList<TransferRow> ReadTransfers(fb::Database& db, const QList<int>& keys, bool allColumns) {
     QList<TransferRow> read;
     read.reserve(keys.size());
+    fb::inOwnTransaction(
+        db,
+        [&](fb::Transaction& tr) {
+            scanTransfers(db, tr, keys, allColumns, [&](TransferRow& row) { read.append(std::move(row)); });
+        },
+        fb::ReadOnlyOptions());
+    // Read by key; handed back in the order of the keys.
     QHash<int, qsizetype> position;
-    position.reserve(keys.size());
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        std::optional<RowColumns> index;
-        forKeyRuns(db, tr, keys,
-                   QStringLiteral("SELECT ") + (allColumns ? QStringLiteral("*") : columns) +
-                       QStringLiteral(" FROM PRZELEWY WHERE KLUCZ BETWEEN :A AND :B"),
-                   {}, [&](fb::Query& q) {
-                       q.open();
-                       if (!index) index.emplace(q);
-                       for (; !q.eof(); q.next()) {
-                           read.append(rowOf(q, *index, allColumns));
-                           position.insert(read.last().key, read.size() - 1);
-                       }
-                       q.close();
-                   });
-        // The NIP of the contractor's card, which only split payments write.
-        QHash<int, QString> nips;
-        fb::Query nip(db, tr);
-        for (TransferRow& row : read) {
-            if (!row.split) continue;
-            auto known = nips.constFind(row.contractor);
-            if (known == nips.cend()) {
-                if (!nip.isPrepared()) nip.setSql(QStringLiteral("SELECT NIP FROM KARTOD WHERE KOD=:KOD"));
-                nip.setParam(QStringLiteral("KOD"), row.contractor);
-                nip.open();
-                known = nips.insert(row.contractor, nip.eof() ? QString() : nip.field(0).toString());
-                nip.close();
-            }
-            row.contractorNip = *known;
-        }
-    });
+    position.reserve(read.size());
+    for (qsizetype i = 0; i < read.size(); ++i)
+        position.insert(read.at(i).key, i);
     QList<TransferRow> rows;
     rows.reserve(keys.size());
     for (int key : keys) {
@@ -376,23 +396,50 @@ ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
     RecordContext context;
     context.packageNumber = request.packageNumber;
     context.layout = layout ? &*layout : nullptr;
-    QList<TransferRow> rows = ReadTransfers(db, request.keys, request.code == u"3");
-    if (request.code == u"2") fillBankNames(db, rows);
     // The running number counts every selected transfer, also those skipped.
     QHash<int, int> position;
     position.reserve(request.keys.size());
     for (qsizetype i = request.keys.size() - 1; i >= 0; --i)
         position.insert(request.keys.at(i), static_cast<int>(i + 1));
-    QList<int> moved;
-    for (const TransferRow& row : rows) {
-        if (request.anyBank && row.ownBank != request.bank.nr) moved.append(row.key);
-        context.number = position.value(row.key);
+    // Each transfer's record, in the place of its selection; rows come by key.
+    struct Written {
+        bool read = false;
+        bool moves = false; // to the chosen own bank
         QString note;
-        QByteArray line = WriteRecord(request.code, row, request.bank, request.settings, &note, context);
-        if (!note.isEmpty()) result.notes << note;
-        if (line.isEmpty()) continue;
-        result.lines.append(line);
-        result.written.append(row.key);
+        QByteArray line;
+    };
+    std::vector<Written> byPlace(static_cast<size_t>(request.keys.size()));
+    QList<int> moved;
+    const RecordWriter writer(request.code, request.bank, request.settings);
+    auto take = [&](const TransferRow& row) {
+        const int number = position.value(row.key);
+        if (number == 0) return;
+        Written& w = byPlace[static_cast<size_t>(number - 1)];
+        w.read = true;
+        w.moves = request.anyBank && row.ownBank != request.bank.nr;
+        context.number = number;
+        w.line = writer.write(row, &w.note, context);
+    };
+    if (request.code == u"2") {
+        QList<TransferRow> rows = ReadTransfers(db, request.keys);
+        fillBankNames(db, rows);
+        for (const TransferRow& row : rows)
+            take(row);
+    } else {
+        // Reading only: the marks come in their own transaction once the file stands.
+        fb::inOwnTransaction(
+            db, [&](fb::Transaction& tr) { scanTransfers(db, tr, request.keys, request.code == u"3", take); },
+            fb::ReadOnlyOptions());
+    }
+    for (qsizetype i = 0; i < request.keys.size(); ++i) {
+        Written& w = byPlace[static_cast<size_t>(i)];
+        if (!w.read) continue;
+        const int key = request.keys.at(i);
+        if (w.moves) moved.append(key);
+        if (!w.note.isEmpty()) result.notes << w.note;
+        if (w.line.isEmpty()) continue;
+        result.lines.append(std::move(w.line));
+        result.written.append(key);
     }
 
     const QString part = dataexport::PartName(*target);
@@ -400,7 +447,7 @@ ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
         QFile file(part);
         bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         for (qsizetype i = 0; ok && i < result.lines.size(); ++i)
-            ok = file.write(result.lines.at(i) + "\r\n") == result.lines.at(i).size() + 2;
+            ok = file.write(result.lines.at(i)) == result.lines.at(i).size() && file.write("\r\n", 2) == 2;
         if (ok) ok = file.flush();
         if (!ok) {
             result.error =

@@ -143,29 +143,30 @@ const std::array<char, 0x180>& baseLetters() {
     return table;
 }
 
+// What the cleaner puts in place of one character; null where it stays.
+QChar cleanChar(char16_t c, bool keepPolishLetters) {
+    if (c == u'"' || c == u',' || c == u':' || c == u';' || c == u'\\') return u' ';
+    if (keepPolishLetters || c <= 127) return {};
+    // One character in, one out: the letter's Windows-1250 byte mapped to its base letter.
+    const std::array<char, 0x180>& base = baseLetters();
+    char mapped = 0;
+    if (c < base.size()) {
+        mapped = base[c];
+    } else {
+        const QByteArray one = core::encodeWin1250(QString(QChar(c)));
+        if (one.size() == 1 && core::PolishCharToAscii(one.at(0)) != one.at(0))
+            mapped = core::PolishCharToAscii(one.at(0));
+    }
+    return mapped ? QChar::fromLatin1(mapped) : QChar();
+}
+
 } // namespace
 
 QString CleanBankText(const QString& text, bool keepPolishLetters) {
     QString result = text;
-    const std::array<char, 0x180>& base = baseLetters();
     QChar* data = nullptr;
     for (qsizetype i = 0; i < result.size(); ++i) {
-        const char16_t c = result.at(i).unicode();
-        QChar replacement;
-        if (c == u'"' || c == u',' || c == u':' || c == u';' || c == u'\\') {
-            replacement = u' ';
-        } else if (!keepPolishLetters && c > 127) {
-            // One character in, one out: the letter's Windows-1250 byte mapped to its base letter.
-            char mapped = 0;
-            if (c < base.size()) {
-                mapped = base[c];
-            } else {
-                const QByteArray one = core::encodeWin1250(QString(QChar(c)));
-                if (one.size() == 1 && core::PolishCharToAscii(one.at(0)) != one.at(0))
-                    mapped = core::PolishCharToAscii(one.at(0));
-            }
-            if (mapped) replacement = QChar::fromLatin1(mapped);
-        }
+        const QChar replacement = cleanChar(result.at(i).unicode(), keepPolishLetters);
         if (replacement.isNull()) continue;
         if (!data) data = result.data();
         data[i] = replacement;
@@ -238,79 +239,223 @@ QByteArray WriteElixirPliRecord(const TransferRow& row, const OwnBank& bank, con
     return bytes(record.toUpper());
 }
 
+namespace {
+
+// Characters [from, from + length) of a text, empty where it runs out.
+QStringView part(QStringView text, qsizetype from, qsizetype length) {
+    if (from >= text.size()) return {};
+    return text.sliced(from, std::min(length, text.size() - from));
+}
+
+// Appends the text as CleanBankText would make it.
+void appendClean(QString& out, QStringView text, bool keepPolishLetters) {
+    const qsizetype at = out.size();
+    out += text;
+    QChar* data = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar replacement = cleanChar(data[i].unicode(), keepPolishLetters);
+        if (!replacement.isNull()) data[i] = replacement;
+    }
+}
+
+// The text cleaned into a buffer the caller keeps.
+QStringView cleanInto(QString& buffer, QStringView text, bool keepPolishLetters) {
+    buffer.resize(0);
+    appendClean(buffer, text, keepPolishLetters);
+    return buffer;
+}
+
+void appendPadded(QString& out, QStringView text, qsizetype length) {
+    const QStringView cut = text.left(length);
+    out += cut;
+    out.append(QString(length - cut.size(), u' '));
+}
+
+// The amount's digits as Money::toString writes them, with or without the point.
+void appendAmount(QString& out, core::Money amount, QChar point) {
+    const std::int64_t cents = amount.cents();
+    const unsigned long long a =
+        cents < 0 ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+    if (cents < 0) out += u'-';
+    out += QString::number(a / 100);
+    if (!point.isNull()) out += point;
+    out += QChar(u'0' + static_cast<char16_t>(a % 100 / 10));
+    out += QChar(u'0' + static_cast<char16_t>(a % 10));
+}
+
+// Windows-1250 bytes of a record; a record of plain ASCII, the usual case, is copied as it is.
+QByteArray recordBytes(const QString& record) {
+    for (QChar c : record)
+        if (c.unicode() >= 0x80) return core::encodeWin1250(record);
+    return record.toLatin1();
+}
+
+} // namespace
+
+// The parts of a format "8" record that come from the own bank and the
+// settings alone, made once for a whole file.
+struct ElixirZeroFrame {
+    bool keep = false;
+    bool amountWithPoint = false;
+    bool splitTitleWhole = false;
+    bool pointBank = false; // an own bank whose code holds 1090
+    QString ownCode;
+    QString ownQuoted;
+    QString closing;         // the closing separator of the name blocks
+    QString socialInsurance; // NIP|IDPZUS| of a 120 title
+    QString taxTitle;        // /NIP/.../IDP/.../TYT/ of a 210 title
+    QString executed;        // the execution date
+    QString payerQuoted;
+
+    ElixirZeroFrame(const OwnBank& bank, const RecordSettings& s) {
+        keep = s.keepPolishLetters;
+        amountWithPoint = s.amountWithPoint;
+        splitTitleWhole = s.splitTitleWhole;
+        executed = dateText(s.dateField < s.today ? s.today : s.dateField);
+        const QString own = cleanAccount(bank.account);
+        ownCode = bankCode(own);
+        pointBank = ownCode.contains(QStringLiteral("1090"));
+        closing = s.omitClosingSeparator ? QString() : QString(kBar);
+        const QString name = s.accountName.trimmed();
+        const QString payerLine1 = name.size() <= 35 ? name : name.left(35);
+        const QString payerLine2 = name.size() <= 35 ? QStringLiteral("  ") : name.mid(35, 35);
+        const QString payer = CleanBankText(payerLine1, keep) + kBar + CleanBankText(payerLine2, keep) +
+                              kBar + CleanBankText(s.street.trimmed(), keep) + kBar + s.postCode + u' ' +
+                              CleanBankText(s.city.trimmed(), keep) + closing;
+        ownQuoted = quoted(own);
+        socialInsurance = s.companyNip + kBar + s.idpZus + kBar;
+        taxTitle = QStringLiteral("/NIP/") + s.companyNip + QStringLiteral("/IDP/") + s.idp +
+                   QStringLiteral("/TYT/");
+        payerQuoted = quoted(payer);
+    }
+
+    QByteArray write(const TransferRow& row, QString* warning) const {
+        QString beneficiary = row.account.left(34);
+        beneficiary.remove(u' ').remove(u'-');
+        const QStringView beneficiaryCode = part(beneficiary, 2, 8);
+
+        // The titles: trimmed, cut to 35 and cleaned.
+        std::array<QString, 4> titles;
+        for (size_t i = 0; i < titles.size(); ++i)
+            cleanInto(titles[i], QStringView(row.titles[i]).trimmed().left(35), keep);
+
+        QString out;
+        out.reserve(512);
+        out += QString::number(row.type);
+        out += u',';
+        out += executed;
+        out += u',';
+        appendAmount(out, row.amount, amountWithPoint ? QChar(u'.') : QChar());
+        out += u',';
+        out += ownCode;
+        out += u',';
+        out += beneficiaryCode;
+        out += u',';
+        out += ownQuoted;
+        out += u',';
+        out += u'"';
+        out += beneficiary;
+        out += u'"';
+        out += u',';
+        out += payerQuoted;
+        out += u',';
+
+        // The payee: two lines of names, then the two address lines.
+        QString buffer;
+        out += u'"';
+        {
+            QString names = row.name1.trimmed();
+            names += u' ';
+            names += row.name2;
+            const QStringView clean = cleanInto(buffer, QStringView(names).left(70), keep);
+            out += clean.left(35).trimmed();
+            out += kBar;
+            out += part(clean, 35, 35).trimmed();
+        }
+        out += kBar;
+        out += cleanInto(buffer, QStringView(row.address2).left(35), keep).trimmed();
+        out += kBar;
+        out += cleanInto(buffer, QStringView(row.address1).left(34), keep).trimmed();
+        out += closing;
+        out += u'"';
+
+        out += u',';
+        out += ownCode;
+        out += u',';
+        out += beneficiaryCode;
+        out += u',';
+
+        const QLatin1StringView empty("\"\"");
+        if (row.split) {
+            QString digits;
+            for (QChar c : row.contractorNip)
+                if (c >= u'0' && c <= u'9') digits += c;
+            if (digits.size() < 10 && warning) *warning = digits + QStringLiteral("-Niepoprawny NIP");
+            QString title = QStringLiteral("/VAT/") + vatText(row.vat, pointBank) + QStringLiteral("/IDC/") +
+                            digits + QStringLiteral("/INV/");
+            const qsizetype invoiceAt = title.size();
+            appendClean(title, QStringView(row.invoice).trimmed(), keep);
+            if (title.size() == invoiceAt) title += QStringLiteral("Kilka faktur");
+            title += QStringLiteral("/TXT/");
+            for (const QString& t : titles)
+                title += t;
+            out += u'"';
+            if (pointBank || splitTitleWhole) {
+                out += title;
+            } else {
+                for (int i = 0; i < 4; ++i) {
+                    if (i > 0) out += kBar;
+                    out += part(title, i * 35, 35);
+                }
+            }
+            out += u'"';
+            out += u',';
+            out += empty;
+            out += u',';
+            out += empty;
+            out += pointBank ? QLatin1StringView(",\"42\",\"\",\"\"") : QLatin1StringView(",\"53\"");
+        } else if (row.type == 110) {
+            out += u'"';
+            out += titles[0];
+            out += kBar;
+            out += titles[1];
+            out += kBar;
+            out += titles[2];
+            out += kBar;
+            out += titles[3];
+            out += QLatin1StringView("\",\"\",\"\",\"51\",\" \"");
+        } else if (row.type == 120) {
+            out += u'"';
+            out += socialInsurance;
+            out += row.tp;
+            out += QLatin1StringView("RRMMDD1|\",\"\",\"\",\"51\"");
+        } else if (row.type == 210) {
+            out += u'"';
+            out += taxTitle;
+            if (!row.tp.trimmed().isEmpty()) {
+                out += kBar;
+                out += QLatin1StringView("//");
+                out += row.tp;
+                out += kBar;
+                out += kBar;
+            } else {
+                appendPadded(out, titles[0], 23);
+                out += kBar;
+                appendPadded(out, titles[1], 35);
+                out += kBar;
+                appendPadded(out, titles[2], 35);
+            }
+            out += QLatin1StringView("\",\"\",\"\",\"01\"");
+        } else {
+            out += QLatin1StringView("\"\",\"\",\"51\"");
+        }
+        return recordBytes(out);
+    }
+};
+
 QByteArray WriteElixirZeroRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& s,
                                  QString* warning) {
-    const bool keep = s.keepPolishLetters;
-    const QDate executed = s.dateField < s.today ? s.today : s.dateField;
-    const QString own = cleanAccount(bank.account);
-    const QString beneficiary = row.account.left(34).remove(u' ').remove(u'-');
-    const QString ownCode = bankCode(own);
-    const QString beneficiaryCode = bankCode(beneficiary);
-    const QString closing = s.omitClosingSeparator ? QString() : QString(kBar);
-
-    std::array<QString, 4> titles;
-    for (size_t i = 0; i < titles.size(); ++i)
-        titles[i] = CleanBankText(row.titles[i].trimmed().left(35), keep);
-
-    const QString name = s.accountName.trimmed();
-    const QString payerLine1 = name.size() <= 35 ? name : name.left(35);
-    const QString payerLine2 = name.size() <= 35 ? QStringLiteral("  ") : name.mid(35, 35);
-    const QString payer = CleanBankText(payerLine1, keep) + kBar + CleanBankText(payerLine2, keep) + kBar +
-                          CleanBankText(s.street.trimmed(), keep) + kBar + s.postCode + u' ' +
-                          CleanBankText(s.city.trimmed(), keep) + closing;
-
-    const QString names = padCut(CleanBankText(row.name1.trimmed() + u' ' + row.name2, keep), 70);
-    const QString payee = names.left(35).trimmed() + kBar + names.mid(35, 35).trimmed() + kBar +
-                          CleanBankText(row.address2, keep).left(35).trimmed() + kBar +
-                          CleanBankText(row.address1, keep).left(34).trimmed() + closing;
-
-    QStringList fields{QString::number(row.type),
-                       dateText(executed),
-                       amountText(row.amount, s.amountWithPoint),
-                       ownCode,
-                       beneficiaryCode,
-                       quoted(own),
-                       quoted(beneficiary),
-                       quoted(payer),
-                       quoted(payee),
-                       ownCode,
-                       beneficiaryCode};
-    const QString empty = quoted({});
-    if (row.split) {
-        QString digits;
-        for (QChar c : row.contractorNip)
-            if (c >= u'0' && c <= u'9') digits += c;
-        if (digits.size() < 10 && warning) *warning = digits + QStringLiteral("-Niepoprawny NIP");
-        const QString invoiceText = CleanBankText(row.invoice.trimmed(), keep);
-        const QString invoice = invoiceText.isEmpty() ? QStringLiteral("Kilka faktur") : invoiceText;
-        const QString text = titles[0] + titles[1] + titles[2] + titles[3];
-        const bool pointBank = ownCode.contains(QStringLiteral("1090"));
-        const QString title = QStringLiteral("/VAT/") + vatText(row.vat, pointBank) +
-                              QStringLiteral("/IDC/") + digits + QStringLiteral("/INV/") + invoice +
-                              QStringLiteral("/TXT/") + text;
-        if (pointBank) {
-            fields << quoted(title) << empty << empty << quoted(QStringLiteral("42")) << empty << empty;
-        } else {
-            fields << quoted(s.splitTitleWhole ? title : fourLines(title, kBar)) << empty << empty
-                   << quoted(QStringLiteral("53"));
-        }
-    } else if (row.type == 110) {
-        fields << quoted(titles[0] + kBar + titles[1] + kBar + titles[2] + kBar + titles[3]) << empty << empty
-               << quoted(QStringLiteral("51")) << quoted(QStringLiteral(" "));
-    } else if (row.type == 120) {
-        fields << quoted(socialInsuranceTitle(row, s)) << empty << empty << quoted(QStringLiteral("51"));
-    } else if (row.type == 210) {
-        QString tax = QStringLiteral("/NIP/") + s.companyNip + QStringLiteral("/IDP/") + s.idp +
-                      QStringLiteral("/TYT/");
-        if (!row.tp.trimmed().isEmpty())
-            tax += kBar + QStringLiteral("//") + row.tp + kBar + kBar;
-        else
-            tax += padCut(titles[0], 23) + kBar + padCut(titles[1], 35) + kBar + padCut(titles[2], 35);
-        fields << quoted(tax) << empty << empty << quoted(QStringLiteral("01"));
-    } else {
-        fields << empty << empty << quoted(QStringLiteral("51"));
-    }
-    return bytes(fields.join(u','));
+    return ElixirZeroFrame(bank, s).write(row, warning);
 }
 
 bool HasRecordWriter(const QString& code) {
@@ -333,6 +478,18 @@ QByteArray WriteRecord(const QString& code, const TransferRow& row, const OwnBan
     if (code == u"P" || code == u"V") return WriteCsvRecord(code, row, bank, s);
     if (code == u"3") return context.layout ? WriteDefinedRecord(*context.layout, row, s) : QByteArray();
     return {};
+}
+
+RecordWriter::RecordWriter(const QString& code, const OwnBank& bank, const RecordSettings& settings)
+    : code_(code), bank_(bank), settings_(settings) {
+    if (code == u"8") elixirZero_ = std::make_unique<const ElixirZeroFrame>(bank, settings);
+}
+
+RecordWriter::~RecordWriter() = default;
+
+QByteArray RecordWriter::write(const TransferRow& row, QString* warning, const RecordContext& context) const {
+    if (elixirZero_) return elixirZero_->write(row, warning);
+    return WriteRecord(code_, row, bank_, settings_, warning, context);
 }
 
 } // namespace transfers::bankexport

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <memory>
 
 namespace transfers::bankexport {
 
@@ -108,5 +109,25 @@ QByteArray WriteRecord(const QString& code, const TransferRow& row, const OwnBan
                        const RecordContext& context = {});
 // The codes a writer exists for.
 bool HasRecordWriter(const QString& code);
+
+struct ElixirZeroFrame;
+
+// The records of one file: what they take from the own bank and the settings
+// alone is made once for the file, not once for every transfer. Writes the
+// same bytes as WriteRecord.
+class RecordWriter {
+public:
+    RecordWriter(const QString& code, const OwnBank& bank, const RecordSettings& settings);
+    ~RecordWriter();
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+    QByteArray write(const TransferRow& row, QString* warning, const RecordContext& context) const;
+
+private:
+    QString code_;
+    OwnBank bank_;
+    RecordSettings settings_;
+    std::unique_ptr<const ElixirZeroFrame> elixirZero_;
+};
 
 } // namespace transfers::bankexport

@@ -135,6 +135,35 @@ TEST_F(BankExportRun, AScatteredSelectionWritesAndMarksOnlyTheChosenInItsOrder) 
     EXPECT_EQ(marks(), (QStringList{"1|0|1|P1410.PLI|1", "2|1|0||1", "3|0|1|P1410.PLI|1"}));
 }
 
+// Split payments take the NIP of the contractor's card, looked up while the
+// rows are read; a contractor without a card gets the warning and is written.
+TEST_F(BankExportRun, SplitPaymentsTakeTheCardsNipInTheSelectionsOrder) {
+    contractor(601, QStringLiteral("Dostawca"), {{QStringLiteral("NIP"), QStringLiteral("725-000-12-34")}});
+    const testsupport::Values split{{QStringLiteral("SPLIT"), 1},
+                                    {QStringLiteral("KWOTA_VAT"), testsupport::amount("18.70")}};
+    auto of = [&](int kod) {
+        testsupport::Values v = split;
+        v.push_back({QStringLiteral("KOD"), kod});
+        return v;
+    };
+    transfer(4, QStringLiteral("P24/00004"), 110, "100.00", of(601));
+    transfer(5, QStringLiteral("P24/00005"), 110, "200.00", of(602));
+    transfer(6, QStringLiteral("P24/00006"), 110, "300.00", of(601));
+    const ExportResult result = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("8"), {6, 4, 5, 1}));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.written, (QList<int>{6, 4, 5, 1}));
+    ASSERT_EQ(result.lines.size(), 4);
+    // The third field is the amount in grosze.
+    const QByteArrayList amounts{"30000", "10000", "20000", "10000"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(result.lines.at(i).split(',').at(2), amounts.at(i)) << result.lines.at(i).toStdString();
+    EXPECT_TRUE(result.lines.at(0).contains("/IDC/7250001234/INV/"));
+    EXPECT_TRUE(result.lines.at(1).contains("/IDC/7250001234/INV/"));
+    EXPECT_TRUE(result.lines.at(2).contains("/IDC//INV/"));
+    EXPECT_FALSE(result.lines.at(3).contains("/IDC/"));
+    EXPECT_EQ(result.notes, QStringList{QStringLiteral("-Niepoprawny NIP")});
+}
+
 TEST_F(BankExportRun, NothingSelectedAndEmptyRecordsMarkNothing) {
     const ExportResult none = RunExport(dm().IBDatabaseZORV(), request(QStringLiteral("7"), {}));
     EXPECT_FALSE(none.ok);
