@@ -121,7 +121,8 @@ void TfrmWydrRapBank::showRegister(const QString& account) {
 
 void TfrmWydrRapBank::FormShow() {
     const QString account = core::g().BankAccountCurrency;
-    rej_->setText(account);
+    // Without a register yet the button keeps its own caption.
+    rej_->setText(account.isEmpty() ? QStringLiteral("REJ") : account);
     name_->clear();
     registerName_.clear();
     if (!account.isEmpty()) showRegister(account);
