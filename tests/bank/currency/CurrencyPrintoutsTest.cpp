@@ -414,6 +414,20 @@ TEST_F(CurrencyPrintoutWindows, OpenOnceAndPrintForTheirRegister) {
     v->close();
 }
 
+TEST_F(CurrencyPrintoutWindows, ADatabaseErrorEndsThePrintoutWithItsMessageAndTheButtonComesBack) {
+    month();
+    bank::TfrmWydrRapBank::Pokaz();
+    auto* w = bank::TfrmWydrRapBank::instance();
+    ASSERT_NE(w, nullptr);
+    // The work table's database gone: the report with differences cannot be built.
+    temp_->IBDatabaseTemp().detach();
+    ui().clear();
+    EXPECT_FALSE(w->Print());
+    EXPECT_EQ(previews_, 0);
+    EXPECT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(w->btnWydruk()->isEnabled());
+}
+
 TEST_F(CurrencyPrintoutWindows, WithoutARegisterNothingIsPrinted) {
     month();
     core::g().BankAccountCurrency.clear();
