@@ -108,7 +108,9 @@ ReminderTemplate ReadTemplate(fb::Database& db, int number) {
                 t.priority = w && !w->at(0).isNull() ? w->at(0).toString() : QString();
             },
             fb::ReadOnlyOptions());
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
+        // The template stays empty; the user is told why.
+        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
     }
     return t;
 }
