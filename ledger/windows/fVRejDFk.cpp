@@ -6,7 +6,6 @@
 #include "core/lookups/Lookups.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
-#include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "core/users/Rights.h"
@@ -14,6 +13,7 @@
 #include "core/writer/dZapis.h"
 #include "ledger/browser/LineCorrection.h"
 #include "ledger/printouts/BookingOrderPrint.h"
+#include "ledger/windows/RegisterBrowserParts.h"
 #include "ledger/windows/fPoprDRFK.h"
 #include "ledger/windows/fWprPk.h"
 #include "platform/data/DataSet.h"
@@ -23,7 +23,6 @@
 #include "platform/widgets/GridSort.h"
 #include "platform/widgets/MainFrame.h"
 #include "ui/IBDBGridPopupMenu.h"
-#include "ui/alert.h"
 #include "ui/fWyborL.h"
 
 #include <QAction>
@@ -52,19 +51,9 @@ core::SingleWindow<TfmVRejDFk>& theWindow() {
 // The mode of the last call of ShowLedgerRegister.
 int g_lastMode = 1;
 
-QLineEdit* readOnlyEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    return e;
-}
-
 QString amount(const core::Money& m) {
     return data::formatNumber(m.toDecimal(), QStringLiteral("### ### ##0.00")).trimmed();
 }
-
-const QString kPrintInternal = QStringLiteral("PK_DRUKTEZ_WEWN");
-const QString kPrintInvoice = QStringLiteral("PK_DRUKTEZ_NRFA");
 
 } // namespace
 
@@ -99,16 +88,7 @@ TfmVRejDFk::TfmVRejDFk(int mode)
     head->addWidget(lbRejestr, 1);
     root->addLayout(head);
 
-    auto* current = new QHBoxLayout;
-    edTresc = readOnlyEdit(this, "edTresc");
-    edDataWpisu = readOnlyEdit(this, "edDataWpisu");
-    edOperator = readOnlyEdit(this, "edOperator");
-    edNazwaKonta = readOnlyEdit(this, "edNazwaKonta");
-    current->addWidget(edTresc, 3);
-    current->addWidget(edDataWpisu, 1);
-    current->addWidget(edOperator, 1);
-    current->addWidget(edNazwaKonta, 3);
-    root->addLayout(current);
+    currentLine = CurrentLineEdits::Create(this, *root);
 
     auto* choice = new QHBoxLayout;
     choice->addWidget(new QLabel(QStringLiteral("Dodatkowy warunek wyboru"), this));
@@ -220,9 +200,7 @@ TfmVRejDFk::TfmVRejDFk(int mode)
     btnSkompensuj->setEnabled(static_cast<bool>(Operations().compensate));
     btnSkompensuj->setVisible(browser::OffersOpeningBalanceCompensation(g_lastMode));
 
-    core::TParam& p = core::ParamStore();
-    cbDrukWewn->setChecked(p.ReadBool(kPrintInternal, true, core::ScopeGlobal));
-    cbDrukNrFa->setChecked(p.ReadBool(kPrintInvoice, true, core::ScopeGlobal));
+    ReadBookingOrderTicks(*cbDrukWewn, *cbDrukNrFa);
     ShowRegister();
     LoadLines();
 }
@@ -232,16 +210,11 @@ TfmVRejDFk::~TfmVRejDFk() {
 }
 
 QString TfmVRejDFk::currentText(const char* field) const {
-    data::DataSet& ds = browser_->list();
-    if (!ds.active() || ds.recNo() < 0 || !ds.findField(QString::fromLatin1(field))) return {};
-    return ds.text(QString::fromLatin1(field)).trimmed();
+    return CurrentLineText(browser_->list(), field);
 }
 
 void TfmVRejDFk::showCurrentRow() {
-    edTresc->setText(currentText("TRESC"));
-    edDataWpisu->setText(currentText("DATA_WPISU"));
-    edOperator->setText(currentText("OPERATOR"));
-    edNazwaKonta->setText(currentText("NAZWA"));
+    currentLine.Show(browser_->list());
 }
 
 void TfmVRejDFk::ShowRegister() {
@@ -328,20 +301,15 @@ void TfmVRejDFk::BitBtn4Click() {
 }
 
 void TfmVRejDFk::BitBtn5Click() {
-    const int choice = ui::ShowAlert(
-        0, 0, QStringLiteral("Twój wybór ? "), QStringLiteral("Jak  posortować wydruk ?"),
-        {QStringLiteral("&1 Lp "), QStringLiteral("&2 Konto"), QStringLiteral("&3 Rezygnacja ")}, 2);
-    if (choice != 0 && choice != 1) return;
+    const std::optional<bool> byAccount = AskBookingOrderSortByAccount();
+    if (!byAccount) return;
     const printouts::BookingOrderRequest r = browser::DocumentBookingOrder(
-        currentText("NR_DOWODU"), choice == 1, cbDrukWewn->isChecked(), cbDrukNrFa->isChecked());
+        currentText("NR_DOWODU"), *byAccount, cbDrukWewn->isChecked(), cbDrukNrFa->isChecked());
     printouts::PrintBookingOrder(core::dmBazaFB(), schema::dmBazaFBTemp(), r);
 }
 
 void TfmVRejDFk::Historiakonta1Click() {
-    const QString account = currentText("KONTO");
-    if (account.isEmpty()) return;
-    core::g().HistoryAccount = account;
-    core::OpenMenuWindow(QStringLiteral("TfmKontoV"));
+    OpenLineAccountHistory(browser_->list());
 }
 
 void TfmVRejDFk::TitleClick(int column) {
@@ -371,9 +339,7 @@ bool TfmVRejDFk::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfmVRejDFk::closeEvent(QCloseEvent* e) {
-    core::TParam& p = core::ParamStore();
-    p.WriteValue(kPrintInternal, cbDrukWewn->isChecked(), core::KindBoolean, core::ScopeGlobal);
-    p.WriteValue(kPrintInvoice, cbDrukNrFa->isChecked(), core::KindBoolean, core::ScopeGlobal);
+    WriteBookingOrderTicks(*cbDrukWewn, *cbDrukNrFa);
     theWindow().forget(this);
     QWidget::closeEvent(e);
 }

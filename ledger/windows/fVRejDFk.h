@@ -6,6 +6,7 @@
 // the account history opened. Mode 0 hides the editing panel.
 
 #include "ledger/browser/RegisterBrowser.h"
+#include "ledger/windows/RegisterBrowserParts.h"
 
 #include <QWidget>
 #include <functional>
@@ -51,7 +52,8 @@ public:
     // The shown parts, for the windows that extend it and for tests.
     widgets::DBGrid* dbgvRejDFk;
     QLabel *lbRejestr, *lbSumaWn, *lbSumaMa, *lbRoznica, *lbPozaWn, *lbPozaMa;
-    QLineEdit *edWarunek, *edSort, *edTresc, *edDataWpisu, *edOperator, *edNazwaKonta;
+    QLineEdit *edWarunek, *edSort;
+    CurrentLineEdits currentLine;
     QRadioButton* RG1[3];
     QCheckBox *cbDrukWewn, *cbDrukNrFa;
     QWidget* pnEdycja;

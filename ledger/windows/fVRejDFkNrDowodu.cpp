@@ -5,7 +5,6 @@
 #include "core/globals/Globals.h"
 #include "core/lookups/Lookups.h"
 #include "core/menu/MenuWindows.h"
-#include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "core/users/Rights.h"
@@ -14,6 +13,7 @@
 #include "ledger/browser/LineCorrection.h"
 #include "ledger/browser/RegisterBrowser.h"
 #include "ledger/printouts/BookingOrderPrint.h"
+#include "ledger/windows/RegisterBrowserParts.h"
 #include "ledger/windows/fPoprDRFK.h"
 #include "ledger/windows/fWprPk.h"
 #include "platform/data/DataSet.h"
@@ -22,7 +22,6 @@
 #include "platform/widgets/GridSort.h"
 #include "platform/widgets/MainFrame.h"
 #include "ui/IBDBGridPopupMenu.h"
-#include "ui/alert.h"
 #include "ui/fWyborL.h"
 
 #include <QAction>
@@ -32,7 +31,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -44,16 +42,6 @@ namespace {
 core::SingleWindow<TfmVRejDFkNrDowodu>& theWindow() {
     static core::SingleWindow<TfmVRejDFkNrDowodu> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
-}
-
-const QString kPrintInternal = QStringLiteral("PK_DRUKTEZ_WEWN");
-const QString kPrintInvoice = QStringLiteral("PK_DRUKTEZ_NRFA");
-
-QLineEdit* readOnlyEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setReadOnly(true);
-    return e;
 }
 
 } // namespace
@@ -105,16 +93,7 @@ TfmVRejDFkNrDowodu::TfmVRejDFkNrDowodu(int mode)
     });
     root->addWidget(DBGrid1, 1);
 
-    auto* current = new QHBoxLayout;
-    edTresc = readOnlyEdit(this, "edTresc");
-    edDataWpisu = readOnlyEdit(this, "edDataWpisu");
-    edOperator = readOnlyEdit(this, "edOperator");
-    edNazwaKonta = readOnlyEdit(this, "edNazwaKonta");
-    current->addWidget(edTresc, 3);
-    current->addWidget(edDataWpisu, 1);
-    current->addWidget(edOperator, 1);
-    current->addWidget(edNazwaKonta, 3);
-    root->addLayout(current);
+    currentLine = CurrentLineEdits::Create(this, *root);
 
     DBGrid2 = new widgets::DBGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
@@ -153,9 +132,7 @@ TfmVRejDFkNrDowodu::TfmVRejDFkNrDowodu(int mode)
     root->addLayout(buttons);
 
     Historiakonta1->setEnabled(core::MenuWindowExists(QStringLiteral("TfmKontoV")));
-    core::TParam& p = core::ParamStore();
-    cbDrukWewn->setChecked(p.ReadBool(kPrintInternal, true, core::ScopeGlobal));
-    cbDrukNrFa->setChecked(p.ReadBool(kPrintInvoice, true, core::ScopeGlobal));
+    ReadBookingOrderTicks(*cbDrukWewn, *cbDrukNrFa);
     ShowRegister();
     LoadDocuments();
 }
@@ -177,17 +154,8 @@ void TfmVRejDFkNrDowodu::LoadDocuments(const QString& number, const QDate& date,
     showCurrentLine();
 }
 
-QString TfmVRejDFkNrDowodu::lineText(const char* field) const {
-    data::DataSet& ds = browser_->lines();
-    if (!ds.active() || ds.recNo() < 0 || !ds.findField(QString::fromLatin1(field))) return {};
-    return ds.text(QString::fromLatin1(field)).trimmed();
-}
-
 void TfmVRejDFkNrDowodu::showCurrentLine() {
-    edTresc->setText(lineText("TRESC"));
-    edDataWpisu->setText(lineText("DATA_WPISU"));
-    edOperator->setText(lineText("OPERATOR"));
-    edNazwaKonta->setText(lineText("NAZWA"));
+    currentLine.Show(browser_->lines());
 }
 
 void TfmVRejDFkNrDowodu::SbtnRejClick() {
@@ -230,19 +198,14 @@ void TfmVRejDFkNrDowodu::WykasujcayPK1Click() {
 }
 
 void TfmVRejDFkNrDowodu::Historiakonta1Click() {
-    const QString account = lineText("KONTO");
-    if (account.isEmpty()) return;
-    core::g().HistoryAccount = account;
-    core::OpenMenuWindow(QStringLiteral("TfmKontoV"));
+    OpenLineAccountHistory(browser_->lines());
 }
 
 void TfmVRejDFkNrDowodu::BitBtn5Click() {
-    const int choice = ui::ShowAlert(
-        0, 0, QStringLiteral("Twój wybór ? "), QStringLiteral("Jak  posortować wydruk ?"),
-        {QStringLiteral("&1 Lp "), QStringLiteral("&2 Konto"), QStringLiteral("&3 Rezygnacja ")}, 2);
-    if (choice != 0 && choice != 1) return;
+    const std::optional<bool> byAccount = AskBookingOrderSortByAccount();
+    if (!byAccount) return;
     const printouts::BookingOrderRequest r =
-        browser::DocumentByNumberBookingOrder(browser_->CurrentNumber(), browser_->CurrentDate(), choice == 1,
+        browser::DocumentByNumberBookingOrder(browser_->CurrentNumber(), browser_->CurrentDate(), *byAccount,
                                               cbDrukWewn->isChecked(), cbDrukNrFa->isChecked());
     printouts::PrintBookingOrder(core::dmBazaFB(), schema::dmBazaFBTemp(), r);
 }
@@ -270,9 +233,7 @@ bool TfmVRejDFkNrDowodu::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfmVRejDFkNrDowodu::closeEvent(QCloseEvent* e) {
-    core::TParam& p = core::ParamStore();
-    p.WriteValue(kPrintInternal, cbDrukWewn->isChecked(), core::KindBoolean, core::ScopeGlobal);
-    p.WriteValue(kPrintInvoice, cbDrukNrFa->isChecked(), core::KindBoolean, core::ScopeGlobal);
+    WriteBookingOrderTicks(*cbDrukWewn, *cbDrukNrFa);
     theWindow().forget(this);
     QWidget::closeEvent(e);
 }

@@ -5,6 +5,7 @@
 // booking order deleted, its printout and the account history.
 
 #include "ledger/browser/DocumentBrowser.h"
+#include "ledger/windows/RegisterBrowserParts.h"
 
 #include <QWidget>
 #include <memory>
@@ -47,7 +48,7 @@ public:
 
     widgets::DBGrid *DBGrid1, *DBGrid2;
     QLabel* lbRejestr;
-    QLineEdit *edTresc, *edDataWpisu, *edOperator, *edNazwaKonta;
+    CurrentLineEdits currentLine;
     QCheckBox *cbDrukWewn, *cbDrukNrFa;
     QPushButton *SbtnRej, *btnNowy, *btnPopraw, *btnsKasuj, *BitBtn5, *BitBtn2;
     QAction *WykasujcayPK1, *Historiakonta1;
@@ -58,7 +59,6 @@ protected:
 
 private:
     void showCurrentLine();
-    QString lineText(const char* field) const;
 
     int mode_;
     std::unique_ptr<browser::DocumentBrowser> browser_;

@@ -211,7 +211,7 @@ TEST_F(BrowserWindow, TheCorrectionDialogSavesWhatWasTyped) {
     EXPECT_EQ(lines(), (QStringList{"1|403|25.50|0.00", "2|300|0.00|30.00"}));
     EXPECT_EQ(turnover(QStringLiteral("402")), QStringLiteral("0.00|0.00"));
     EXPECT_EQ(turnover(QStringLiteral("403")), QStringLiteral("25.50|0.00"));
-    EXPECT_EQ(w->edTresc->text(), QStringLiteral("poprawione"));
+    EXPECT_EQ(w->currentLine.text->text(), QStringLiteral("poprawione"));
     EXPECT_EQ(w->lbRoznica->text(), QStringLiteral("-4.50"));
     EXPECT_FALSE(dane_->IBTRFK().active());
 
