@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/lookups/Lookups.h"
 #include "ledger/dAutoKsiegowanie.h"
+#include "ledger/windows/AutomatWindowParts.h"
 #include "masterdata/AccountCompletion.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
@@ -211,19 +212,12 @@ void TfmAutoDef::reload(const QString& skad, int key) {
         core::interaction().message(e.text());
         return;
     }
-    if (key > 0)
-        rules_->locate(QStringLiteral("KLUCZ"), {key});
-    else if (!skad.isNull())
-        rules_->locate(QStringLiteral("SKAD"), {skad});
+    LocateRule(*rules_, skad, key);
     showNames();
 }
 
 void TfmAutoDef::showNames() {
-    const bool row = rules_->active() && !rules_->eof();
-    sourceName_->setText(row ? core::AccountName(rules_->value(QStringLiteral("SKAD")).toString().trimmed())
-                             : QString());
-    targetName_->setText(row ? core::AccountName(rules_->value(QStringLiteral("DOKAD")).toString().trimmed())
-                             : QString());
+    ShowRuleAccountNames(*rules_, *sourceName_, *targetName_);
 }
 
 void TfmAutoDef::ReloadAutomats() {
@@ -337,17 +331,7 @@ bool TfmAutoDef::eventFilter(QObject* o, QEvent* e) {
     if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(o, e);
     const int key = static_cast<QKeyEvent*>(e)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (o == grid_->view()) {
-        if (key == Qt::Key_Insert)
-            Dopisz();
-        else if (enter)
-            Popraw();
-        else if (key == Qt::Key_Delete)
-            Kasuj();
-        else
-            return QWidget::eventFilter(o, e);
-        return true;
-    }
+    if (o == grid_->view()) return RuleGridKey(*this, key) || QWidget::eventFilter(o, e);
     if (!enter) return QWidget::eventFilter(o, e);
     if (o == automats_->lineEdit()) {
         TakeAutomat(automats_->currentText());

@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/lookups/Lookups.h"
+#include "ledger/windows/AutomatWindowParts.h"
 #include "masterdata/AccountCompletion.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
@@ -158,13 +159,8 @@ TfmAutoDefNew::TfmAutoDefNew()
     targetName_ = new QLabel(this);
     root->addWidget(sourceName_);
     root->addWidget(targetName_);
-    connect(rules_.get(), &data::DataSet::currentChanged, this, [this] {
-        const bool row = rules_->active() && !rules_->eof();
-        sourceName_->setText(
-            row ? core::AccountName(rules_->value(QStringLiteral("SKAD")).toString().trimmed()) : QString());
-        targetName_->setText(
-            row ? core::AccountName(rules_->value(QStringLiteral("DOKAD")).toString().trimmed()) : QString());
-    });
+    connect(rules_.get(), &data::DataSet::currentChanged, this,
+            [this] { ShowRuleAccountNames(*rules_, *sourceName_, *targetName_); });
     {
         auto* add = widgets::button(this, QStringLiteral("&Dopisz"), "btnDopisz");
         auto* edit = widgets::button(this, QStringLiteral("&Popraw"), "btnPopraw");
@@ -255,23 +251,13 @@ TfmAutoDefNew::~TfmAutoDefNew() {
 }
 
 void TfmAutoDefNew::reloadTypes(const QString& id) {
-    rules_->close();
-    types_->close();
-    if (tr_->active()) tr_->commit();
-    automat::SetUpTypeList(*types_);
-    try {
-        tr_->start();
-        types_->open();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
-        return;
-    }
+    if (!ReopenTypeList(*tr_, *types_, *rules_)) return;
     if (!id.isEmpty()) LocateType(id);
     reloadRules();
 }
 
 bool TfmAutoDefNew::LocateType(const QString& id) {
-    return types_->active() && types_->locate(QStringLiteral("ID"), {id.trimmed()});
+    return LocateTypeId(*types_, id);
 }
 
 QString TfmAutoDefNew::currentId() {
@@ -288,10 +274,7 @@ void TfmAutoDefNew::reloadRules(const QString& skad, int key) {
         core::interaction().message(e.text());
         return;
     }
-    if (key > 0)
-        rules_->locate(QStringLiteral("KLUCZ"), {key});
-    else if (!skad.isNull())
-        rules_->locate(QStringLiteral("SKAD"), {skad});
+    LocateRule(*rules_, skad, key);
 }
 
 void TfmAutoDefNew::showTypeEditing(bool on) {
@@ -484,17 +467,7 @@ bool TfmAutoDefNew::eventFilter(QObject* o, QEvent* e) {
     if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
     const int key = static_cast<QKeyEvent*>(e)->key();
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (o == ruleGrid_->view()) {
-        if (key == Qt::Key_Insert)
-            Dopisz();
-        else if (enter)
-            Popraw();
-        else if (key == Qt::Key_Delete)
-            Kasuj();
-        else
-            return QDialog::eventFilter(o, e);
-        return true;
-    }
+    if (o == ruleGrid_->view()) return RuleGridKey(*this, key) || QDialog::eventFilter(o, e);
     if (enter && (o == skad_ || o == dokad_)) {
         auto* field = static_cast<QLineEdit*>(o);
         if (field->text().trimmed().isEmpty())

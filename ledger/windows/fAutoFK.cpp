@@ -4,6 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "core/writer/dZapis.h"
+#include "ledger/windows/AutomatWindowParts.h"
 #include "ledger/windows/fAutoDefNew.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -121,23 +122,13 @@ TfmAutoFK::~TfmAutoFK() {
 }
 
 void TfmAutoFK::reloadTypes(const QString& id) {
-    types_->close();
-    rules_->close();
-    if (tr_->active()) tr_->commit();
-    automat::SetUpTypeList(*types_);
-    try {
-        tr_->start();
-        types_->open();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
-        return;
-    }
+    if (!ReopenTypeList(*tr_, *types_, *rules_)) return;
     if (!id.isEmpty()) LocateType(id);
     typeChanged();
 }
 
 bool TfmAutoFK::LocateType(const QString& id) {
-    return types_->active() && types_->locate(QStringLiteral("ID"), {id.trimmed()});
+    return LocateTypeId(*types_, id);
 }
 
 automat::AutomatType TfmAutoFK::currentType() {
