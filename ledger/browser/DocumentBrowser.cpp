@@ -11,6 +11,7 @@
 #include "core/users/Rights.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/dZapis.h"
+#include "ledger/browser/ListOpening.h"
 #include "ledger/browser/RegisterBrowser.h"
 #include "platform/data/DataSet.h"
 
@@ -82,15 +83,7 @@ bool DocumentBrowser::LoadDocuments(const QString& number, const QDate& date, qi
     documents_->setSql(sql);
     data::bind(*documents_, {{QStringLiteral("PROKMC"), core::ActivePeriod()},
                              {QStringLiteral("PREJ"), RegisterBrowser::RegisterNo()}});
-    try {
-        tr_->start();
-        documents_->open();
-    } catch (const fb::Error& e) {
-        documents_->close();
-        tr_->end();
-        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
-        return false;
-    }
+    if (!OpenInOwnTransaction(*tr_, *documents_)) return false;
     if (!number.isEmpty()) {
         if (date.isValid())
             documents_->locate(QStringLiteral("NR_DOWODU;DATA"), {fb::Value(number), fb::Value(date)});
@@ -134,14 +127,7 @@ qint64 DocumentBrowser::CurrentLineKey() const {
 }
 
 bool DocumentBrowser::MayCorrectCurrentLine() {
-    if (CurrentLineKey() <= 0) return false;
-    if (core::PostedEntryWarning(lines_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
-        return false;
-    if (lines_->value(QStringLiteral("RODZ_REK")).toInt() == SettlementLineKind) {
-        core::interaction().message(SettlementLineText());
-        return false;
-    }
-    return true;
+    return MayCorrectLine(*lines_);
 }
 
 bool DocumentBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
@@ -158,13 +144,7 @@ bool DocumentBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
     lines_->moveTo(row);
     const QString period = core::ActivePeriod();
     bool removed = false;
-    const bool saved = zapis.RunSave([&] {
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, period);
-        removed = RemoveLineInSave(
-            zapis, QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear()), period, key);
-    });
+    const bool saved = zapis.RunSave([&] { removed = RemoveActiveYearLineInSave(zapis, period, key); });
     LoadDocuments(number, date, saved && removed ? after : key);
     return saved && removed;
 }

@@ -48,6 +48,19 @@ void LineCorrection::abandon() {
     dane_.IBTRFK().end();
 }
 
+void LineCorrection::abandonShowingFailure() {
+    abandon();
+    try {
+        throw;
+    } catch (const core::ClosedMonthError&) {
+        core::interaction().message(core::ClosedMonthText());
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
+    }
+}
+
 bool LineCorrection::Open(qint64 key) {
     data::DataSet& fk = dane_.IBtblFk();
     fb::Transaction& tr = dane_.IBTRFK();
@@ -90,15 +103,8 @@ bool LineCorrection::Open(qint64 key) {
         OldCredit = fk.value(QStringLiteral("KWOTA_MA")).toMoney();
         fk.edit();
         return true;
-    } catch (const core::ClosedMonthError&) {
-        abandon();
-        core::interaction().message(core::ClosedMonthText());
-    } catch (const fb::Error& e) {
-        abandon();
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
-    } catch (const std::exception& e) {
-        abandon();
-        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
+    } catch (const std::exception&) {
+        abandonShowingFailure();
     }
     return false;
 }
@@ -138,15 +144,8 @@ bool LineCorrection::Save() {
         OldDebit = debit;
         OldCredit = credit;
         return true;
-    } catch (const core::ClosedMonthError&) {
-        abandon();
-        core::interaction().message(core::ClosedMonthText());
-    } catch (const fb::Error& e) {
-        abandon();
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
-    } catch (const std::exception& e) {
-        abandon();
-        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
+    } catch (const std::exception&) {
+        abandonShowingFailure();
     }
     return false;
 }

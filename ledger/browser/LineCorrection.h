@@ -53,6 +53,9 @@ public:
 
 private:
     void abandon();
+    // Called only while a failure of Open or Save is being handled: abandons
+    // the correction and shows the failure, a closed month by its own text.
+    void abandonShowingFailure();
     core::TdmFBDane& dane_;
     QString period_;
 };

@@ -12,6 +12,7 @@
 #include "core/users/Rights.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/dZapis.h"
+#include "ledger/browser/ListOpening.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/SqlText.h"
 
@@ -125,14 +126,8 @@ bool RegisterBrowser::LoadLines(qint64 locateKey) {
     }
     list_->setSql(sql);
     data::bind(*list_, params);
-    try {
-        tr_->start();
-        list_->open();
-    } catch (const fb::Error& e) {
-        list_->close();
-        tr_->end();
+    if (!OpenInOwnTransaction(*tr_, *list_)) {
         SavedOrderLine.clear();
-        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
         return false;
     }
     if (locateKey > 0) list_->locate(QStringLiteral("KLUCZ"), {fb::Value(locateKey)});
@@ -171,15 +166,20 @@ qint64 RegisterBrowser::CurrentKey() const {
     return list_->value(QStringLiteral("KLUCZ")).toInt();
 }
 
-bool RegisterBrowser::MayCorrectCurrentLine() {
-    if (CurrentKey() <= 0) return false;
-    if (core::PostedEntryWarning(list_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
+bool MayCorrectLine(data::DataSet& lines) {
+    if (!lines.active() || lines.recNo() < 0 || lines.value(QStringLiteral("KLUCZ")).toInt() <= 0)
         return false;
-    if (list_->value(QStringLiteral("RODZ_REK")).toInt() == SettlementLineKind) {
+    if (core::PostedEntryWarning(lines.value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
+        return false;
+    if (lines.value(QStringLiteral("RODZ_REK")).toInt() == SettlementLineKind) {
         core::interaction().message(SettlementLineText());
         return false;
     }
     return true;
+}
+
+bool RegisterBrowser::MayCorrectCurrentLine() {
+    return MayCorrectLine(*list_);
 }
 
 bool RemoveLineInSave(core::TdmZapis& zapis, const QString& table, const QString& period, qint64 key) {
@@ -212,6 +212,14 @@ bool RemoveLineInSave(core::TdmZapis& zapis, const QString& table, const QString
     return true;
 }
 
+bool RemoveActiveYearLineInSave(core::TdmZapis& zapis, const QString& period, qint64 key) {
+    fb::Database& db = zapis.database();
+    fb::Transaction& tr = zapis.IBTRZapis();
+    core::EnsureMonthOpen(db, tr, period);
+    const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
+    return RemoveLineInSave(zapis, table, period, key);
+}
+
 bool RegisterBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
     SavedOrderLine.clear();
     const qint64 key = CurrentKey();
@@ -231,14 +239,7 @@ bool RegisterBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
 
     const QString period = core::ActivePeriod();
     bool removed = false;
-    const bool saved = zapis.RunSave([&] {
-        removed = false;
-        fb::Database& db = zapis.database();
-        fb::Transaction& tr = zapis.IBTRZapis();
-        core::EnsureMonthOpen(db, tr, period);
-        const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
-        removed = RemoveLineInSave(zapis, table, period, key);
-    });
+    const bool saved = zapis.RunSave([&] { removed = RemoveActiveYearLineInSave(zapis, period, key); });
     const bool deleted = saved && removed;
     LoadLines(deleted ? after : key);
     return deleted;

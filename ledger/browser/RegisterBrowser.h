@@ -50,6 +50,13 @@ QString SettlementLineText();
 // of the period. A posted line is refused (the save abandoned, the warning
 // shown). Answers whether the line was removed.
 bool RemoveLineInSave(core::TdmZapis& zapis, const QString& table, const QString& period, qint64 key);
+// The same for the active year's ledger table, after refusing a closed period.
+bool RemoveActiveYearLineInSave(core::TdmZapis& zapis, const QString& period, qint64 key);
+
+// Whether the current line of a list of ledger lines may be corrected: it
+// has a key, is not posted (else the warning is shown) and did not write a
+// settlement row (else SettlementLineText is shown).
+bool MayCorrectLine(data::DataSet& lines);
 
 class RegisterBrowser {
 public:

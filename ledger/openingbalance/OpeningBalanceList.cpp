@@ -14,6 +14,7 @@
 #include "core/users/Rights.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/dZapis.h"
+#include "ledger/browser/ListOpening.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/SqlText.h"
 #include "platform/db/Query.h"
@@ -120,15 +121,7 @@ bool OpeningBalanceList::open(const QStringList& sql, qint64 locateKey, bool typ
         return false;
     list_->setSql(sql);
     data::bind(*list_, params);
-    try {
-        tr_->start();
-        list_->open();
-    } catch (const fb::Error& e) {
-        list_->close();
-        tr_->end();
-        core::interaction().message(e.textFromSecondLine(), QString(), core::MsgIcon::Error);
-        return false;
-    }
+    if (!browser::OpenInOwnTransaction(*tr_, *list_)) return false;
     sumLines();
     if (locateKey <= 0 || !list_->locate(QStringLiteral("KLUCZ"), {fb::Value(locateKey)})) list_->last();
     return true;
