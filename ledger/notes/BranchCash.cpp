@@ -240,12 +240,7 @@ private:
 bool TakeOverCash(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry, const QString& path) {
     core::WaitNote wait(QStringLiteral("KASA->CENTRALA"));
     LocalTable file;
-    if (!branch::OpenFile(file, path)) return false;
-    if (const auto missing = branch::MissingColumn(file, cashColumns())) {
-        wait.close();
-        core::interaction().message(branch::MissingColumnText(*missing));
-        return false;
-    }
+    if (!branch::OpenFileWithColumns(file, path, cashColumns(), wait)) return false;
     const int reg = entry.REJ;
     const QDate d1 = branch::MonthFirst(), d2 = branch::MonthLast();
     file.filter([&](const LocalTable& t, int r) {

@@ -133,12 +133,7 @@ bool TakeOverCustomers(core::TdmBazaFB&, core::TdmZapis& zapis, const QString& p
     const int codePage = DosCodePage();
     core::WaitNote wait(QStringLiteral("KONTRAHENCI->CENTRALA"));
     LocalTable file;
-    if (!branch::OpenFile(file, path)) return false;
-    if (const auto missing = branch::MissingColumn(file, fileColumns())) {
-        wait.close();
-        core::interaction().message(branch::MissingColumnText(*missing));
-        return false;
-    }
+    if (!branch::OpenFileWithColumns(file, path, fileColumns(), wait)) return false;
     file.orderBy(QStringLiteral("KOD"));
     const QString period = core::ActivePeriod();
     const bool committed = zapis.RunSave([&] {

@@ -350,12 +350,7 @@ bool takeOver(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry
     const bool sales = side == Side::Sales;
     core::WaitNote wait(sales ? QStringLiteral("SPRZEDAZ->CENTRALA") : QStringLiteral("ZAKUP->CENTRALA  "));
     LocalTable file;
-    if (!branch::OpenFile(file, path)) return false;
-    if (const auto missing = branch::MissingColumn(file, fileColumns(side))) {
-        wait.close();
-        core::interaction().message(branch::MissingColumnText(*missing));
-        return false;
-    }
+    if (!branch::OpenFileWithColumns(file, path, fileColumns(side), wait)) return false;
     const int reg = entry.REJ;
     const QDate d1 = branch::MonthFirst(), d2 = branch::MonthLast();
     file.filter([&](const LocalTable& t, int r) {

@@ -40,6 +40,17 @@ bool OpenFile(LocalTable& t, const QString& path) {
     return false;
 }
 
+bool OpenFileWithColumns(LocalTable& t, const QString& path, const QStringList& columns,
+                         core::WaitNote& wait) {
+    if (!OpenFile(t, path)) return false;
+    if (const auto missing = MissingColumn(t, columns)) {
+        wait.close();
+        core::interaction().message(MissingColumnText(*missing));
+        return false;
+    }
+    return true;
+}
+
 QDate MonthFirst() {
     return core::PeriodFirstDate(core::g().ActiveMonth);
 }

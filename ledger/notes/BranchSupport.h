@@ -14,7 +14,8 @@
 
 namespace core {
 class TdmZapis;
-}
+class WaitNote;
+} // namespace core
 
 namespace ledger::notes::branch {
 
@@ -40,6 +41,11 @@ QString MissingColumnText(const QString& column);
 
 // Opens the file (shown and false when it cannot be read).
 bool OpenFile(LocalTable& t, const QString& path);
+
+// Opens the file and checks that it has the columns a take-over reads: a
+// missing one closes the progress note and is named, and the answer is false.
+bool OpenFileWithColumns(LocalTable& t, const QString& path, const QStringList& columns,
+                         core::WaitNote& wait);
 
 // The active month's first and last days.
 QDate MonthFirst();
