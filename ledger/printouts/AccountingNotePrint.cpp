@@ -137,8 +137,7 @@ QString NoteRowText(const Rows& lines, size_t row, bool first, bool currency, co
     return text;
 }
 
-TfmQrWydrNotaKS::TfmQrWydrNotaKS(const Rows& lines, const NoteHeader& header, const NoteLayoutChoice& choice,
-                                 const NoteOptions& options) {
+void TfmQrWydrNotaKS::setUp(const Rows& lines) {
     report_.name = QStringLiteral("TfmQrWydrNotaKS");
     report_.title = report_.name;
     report_.page.orientation = QPageLayout::Portrait;
@@ -149,6 +148,13 @@ TfmQrWydrNotaKS::TfmQrWydrNotaKS(const Rows& lines, const NoteHeader& header, co
         rows_.rows[i][static_cast<size_t>(at)] = fb::Value(static_cast<qint64>(i));
     FillSource(source_, rows_);
     report_.setDataSource(&source_);
+    composite_.title = report_.title;
+    composite_.reports.push_back(&report_);
+}
+
+TfmQrWydrNotaKS::TfmQrWydrNotaKS(const Rows& lines, const NoteHeader& header, const NoteLayoutChoice& choice,
+                                 const NoteOptions& options) {
+    setUp(lines);
     const Rows* kept = &rows_;
     const qreal pw = report_.printableWidth();
 
@@ -243,21 +249,11 @@ TfmQrWydrNotaKS::TfmQrWydrNotaKS(const Rows& lines, const NoteHeader& header, co
                font(9, false, Qt::AlignHCenter));
     s.addLabel(QStringLiteral("..............................."), QRectF(pw * 0.6, 40, pw * 0.4, 12),
                font(9, false, Qt::AlignHCenter));
-    composite_.title = report_.title;
-    composite_.reports.push_back(&report_);
 }
 
 TfmQrWydrNotaKS::TfmQrWydrNotaKS(const Rows& lines, const FormalNoteData& formal,
                                  const NoteOptions& options) {
-    report_.name = QStringLiteral("TfmQrWydrNotaKS");
-    report_.title = report_.name;
-    report_.page.orientation = QPageLayout::Portrait;
-    rows_ = lines;
-    const int at = rows_.addField(QStringLiteral("ROW_NO"), report::FieldType::Integer);
-    for (size_t i = 0; i < rows_.rows.size(); ++i)
-        rows_.rows[i][static_cast<size_t>(at)] = fb::Value(static_cast<qint64>(i));
-    FillSource(source_, rows_);
-    report_.setDataSource(&source_);
+    setUp(lines);
     const qreal pw = report_.printableWidth();
     const Rows* kept = &rows_;
 
@@ -348,8 +344,6 @@ TfmQrWydrNotaKS::TfmQrWydrNotaKS(const Rows& lines, const FormalNoteData& formal
                font(7, false, Qt::AlignHCenter));
     s.addLabel(QStringLiteral("podpis osoby upoważnionej do odbioru noty"),
                QRectF(pw * 0.55, 90, pw * 0.45, 12), font(7, false, Qt::AlignHCenter));
-    composite_.title = report_.title;
-    composite_.reports.push_back(&report_);
 }
 
 bool PrintContractorNote(core::TdmBazaFB& dm, const RegisterNoteContext& c) {

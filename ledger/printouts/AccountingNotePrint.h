@@ -62,6 +62,10 @@ public:
     const report::CompositeReport& composite() const { return composite_; }
 
 private:
+    // Both notes: the report's name and page, the numbered lines as its
+    // source, the report as the only one of the composite.
+    void setUp(const Rows& lines);
+
     Rows rows_; // the lines, numbered, read again while printing
     report::MemoryDataSource source_;
     report::Report report_;
