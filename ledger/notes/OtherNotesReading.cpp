@@ -35,6 +35,29 @@ bool belongsToTheSave(const fb::Error& e) {
     return e.isUpdateConflict() || e.isLockTimeout();
 }
 
+// Inside a save: fills the prepared insert of one line, runs it and books the
+// line's turnover. A refusal of the row (not one the save repeats) abandons
+// the save; either failure tells the structure error and answers false.
+template <class Fill>
+bool writeLineInSave(core::TdmZapis& zapis, fb::Query& insert, Fill&& fill, int year, int month,
+                     const QString& account, const core::Money& debit, const core::Money& credit) {
+    try {
+        fill();
+        insert.execute();
+    } catch (const fb::Error& e) {
+        if (belongsToTheSave(e)) throw;
+        zapis.AbandonSave();
+        tell(kStructureError);
+        return false;
+    }
+    zapis.UpdateAccountMonth(year, month, 1, 0, account, debit, credit, true);
+    if (zapis.WriteFailed) {
+        tell(kStructureError);
+        return false;
+    }
+    return true;
+}
+
 int activeCalendarYear() {
     return core::g().ActiveMonth.mid(2, 4).toInt();
 }
@@ -311,7 +334,7 @@ bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry
         int lp = 0;
         for (const NoteLine& l : *lines) {
             ++lp;
-            try {
+            const auto fill = [&] {
                 insert.setParam(QStringLiteral("LP_REJ"), lp);
                 insert.setParam(QStringLiteral("KONTO"), l.account);
                 insert.setParam(QStringLiteral("KWOTA_WN"), l.debit);
@@ -336,18 +359,8 @@ bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry
                     insert.setParam(QStringLiteral("RO_KO2"),
                                     l.costType2 ? fb::Value(*l.costType2) : fb::Value());
                 }
-                insert.execute();
-            } catch (const fb::Error& e) {
-                if (belongsToTheSave(e)) throw;
-                zapis.AbandonSave();
-                tell(kStructureError);
-                return;
-            }
-            zapis.UpdateAccountMonth(year, month, 1, 0, l.account, l.debit, l.credit, true);
-            if (zapis.WriteFailed) {
-                tell(kStructureError);
-                return;
-            }
+            };
+            if (!writeLineInSave(zapis, insert, fill, year, month, l.account, l.debit, l.credit)) return;
             if (options.progress) options.progress(lp, total);
         }
         // A register read into for the first time is created, named by the entry (40 characters).
@@ -476,25 +489,15 @@ std::optional<int> ReadCsvNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const
         int lp = 0;
         for (const CsvLine& l : lines) {
             ++lp;
-            try {
+            const auto fill = [&] {
                 insert.setParam(QStringLiteral("REJ"), l.registerNo);
                 insert.setParam(QStringLiteral("LP_REJ"), lp);
                 insert.setParam(QStringLiteral("KONTO"), l.account);
                 insert.setParam(QStringLiteral("KWOTA_WN"), l.debit);
                 insert.setParam(QStringLiteral("KWOTA_MA"), l.credit);
                 insert.setParam(QStringLiteral("TRESC"), l.text);
-                insert.execute();
-            } catch (const fb::Error& e) {
-                if (belongsToTheSave(e)) throw;
-                zapis.AbandonSave();
-                tell(kStructureError);
-                return;
-            }
-            zapis.UpdateAccountMonth(year, month, 1, 0, l.account, l.debit, l.credit, true);
-            if (zapis.WriteFailed) {
-                tell(kStructureError);
-                return;
-            }
+            };
+            if (!writeLineInSave(zapis, insert, fill, year, month, l.account, l.debit, l.credit)) return;
         }
     });
     if (!committed) return std::nullopt;
