@@ -1,15 +1,19 @@
 #include "bank/currency/CurrencyPrintouts.h"
 
 #include "bank/currency/CurrencyMath.h"
+#include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/report/Mask.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <span>
 
 namespace bank {
 
@@ -56,6 +60,45 @@ int integer(const fb::Value& v) {
 // R2 of amount × rate, as a decimal of two places.
 Decimal valued(const Decimal& amount, const Decimal& rate) {
     return R2(Exact(amount) * Exact(rate)).toDecimal(2);
+}
+
+// A column of a two-line column header: captions above each other over the same left edge.
+struct HeaderColumn {
+    const char* top;
+    const char* bottom;
+    qreal x, w;
+};
+
+// The column header of two caption lines under a rule; topExtra widens the upper captions, which may
+// run over the next column.
+void twoLineHeader(Band& ch, std::span<const HeaderColumn> cols, qreal width, qreal topExtra = 0) {
+    ch.height = 22;
+    for (const HeaderColumn& c : cols) {
+        ch.addLabel(QString::fromUtf8(c.top), QRectF(mm(c.x), 1, mm(c.w + topExtra), 9), font(7, true));
+        ch.addLabel(QString::fromUtf8(c.bottom), QRectF(mm(c.x), 10, mm(c.w), 9), font(7, true));
+    }
+    ch.addLine(QRectF(0, 21, width, 0));
+}
+
+// An amount column: the field and its left edge in millimetres.
+struct AmountColumn {
+    const char* field;
+    qreal x;
+};
+
+// The sums of amount columns, one expression under each, all of one width.
+void addSums(Band& b, std::span<const AmountColumn> columns, qreal top, qreal w, const QString& mask,
+             bool bold) {
+    for (const AmountColumn& a : columns)
+        b.addExpression(QStringLiteral("SUM(%1)").arg(QLatin1String(a.field)),
+                        QRectF(mm(a.x), top, mm(w), 10), mask, font(7, bold, Qt::AlignRight));
+}
+
+// The amount columns of a detail band, right-aligned, all of one width.
+void addAmountFields(Band& d, std::span<const AmountColumn> columns, qreal w, const QString& mask) {
+    for (const AmountColumn& a : columns)
+        d.addField(QString::fromLatin1(a.field), QRectF(mm(a.x), 1, mm(w), 9), mask,
+                   font(7, false, Qt::AlignRight));
 }
 
 // A BANKWAL row as the printouts read it.
@@ -442,6 +485,25 @@ void CurrencyPrintout::pageHeader(const QString& companyName, qreal width) {
                  QRectF(width - mm(40), 0, mm(40), 10), font(7, false, Qt::AlignRight));
 }
 
+report::Band& CurrencyPrintout::begin(const QString& name, const QString& title, bool landscape, qreal width,
+                                      const QString& companyName, qreal titleHeight) {
+    report::Report& rep = report_;
+    rep.name = name;
+    rep.title = title;
+    if (landscape) rep.page.orientation = QPageLayout::Landscape;
+    rep.setDataSource(&rows_);
+    pageHeader(companyName, width);
+    Band& t = rep.titleBand();
+    t.height = titleHeight;
+    t.addLabel(rep.title, QRectF(0, 0, width, 14), font(11, true, Qt::AlignHCenter));
+    return t;
+}
+
+void CurrencyPrintout::finish() {
+    composite_.title = report_.title;
+    composite_.reports.push_back(&report_);
+}
+
 void CurrencyPrintout::balanceBlock(const core::CurrencyTotals& t, const QString& openingLabel,
                                     const QString& closingLabel, qreal width) {
     Band& s = report_.summary();
@@ -522,15 +584,9 @@ TfmQRWRapBank::TfmQRWRapBank(fb::Database& db, const CurrencyPrintRequest& r,
                       e.account, fifo});
     }
     report::Report& rep = report_;
-    rep.name = QStringLiteral("TfmQRWRapBank");
-    rep.title = periodTitle(kReportHead, r);
-    rep.page.orientation = QPageLayout::Landscape;
-    rep.setDataSource(&rows_);
     const qreal width = mm(277);
-    pageHeader(r.companyName, width);
-    Band& t = rep.titleBand();
-    t.height = 30;
-    t.addLabel(rep.title, QRectF(0, 0, width, 14), font(11, true, Qt::AlignHCenter));
+    Band& t =
+        begin(QStringLiteral("TfmQRWRapBank"), periodTitle(kReportHead, r), true, width, r.companyName, 30);
     t.addLabel(QStringLiteral("KONTO:") + r.account + u' ' + r.registerName, QRectF(0, 16, width, 12),
                font(9));
     Band& ch = rep.columnHeader();
@@ -570,14 +626,8 @@ TfmQRWRapBank::TfmQRWRapBank(fb::Database& db, const CurrencyPrintRequest& r,
     const auto sums = [&](Band& b, const QString& caption, bool bold) {
         b.height = 12;
         b.addLabel(caption, QRectF(0, 1, mm(46), 10), font(7, bold));
-        const struct {
-            const char* field;
-            qreal x;
-        } s[] = {{"WAL_P", 48}, {"PLN_P", 74}, {"WAL_R", 154}, {"PLN_R", 180}};
-        for (const auto& f : s)
-            b.addExpression(QStringLiteral("SUM(%1)").arg(QLatin1String(f.field)),
-                            QRectF(mm(f.x), 1, mm(25), 10), QStringLiteral("# ##0.00"),
-                            font(7, bold, Qt::AlignRight));
+        const AmountColumn s[] = {{"WAL_P", 48}, {"PLN_P", 74}, {"WAL_R", 154}, {"PLN_R", 180}};
+        addSums(b, s, 1, 25, QStringLiteral("# ##0.00"), bold);
     };
     report::Group& day = rep.addGroup({QStringLiteral("DATA")});
     report::Group& contractor = rep.addGroup({QStringLiteral("DATA"), QStringLiteral("KOD")});
@@ -586,8 +636,7 @@ TfmQRWRapBank::TfmQRWRapBank(fb::Database& db, const CurrencyPrintRequest& r,
     day.footer.addLine(QRectF(0, 11, width, 0));
     sums(rep.summary(), QStringLiteral("Razem"), true);
     balanceBlock(totals, openingLabel(r.from), closingLabel(r.to), width);
-    composite_.title = rep.title;
-    composite_.reports.push_back(&rep);
+    finish();
 }
 
 TfmQRWydrRB::TfmQRWydrRB(schema::TdmBazaFBTemp& temp, const CurrencyPrintRequest& r,
@@ -599,53 +648,30 @@ TfmQRWydrRB::TfmQRWydrRB(schema::TdmBazaFBTemp& temp, const CurrencyPrintRequest
                        "WART_PLNR, KURS_BANKU, KURS_NBP, PLN_FIFO, ROZNICA1 FROM TEMP_WALRAP1 "
                        "ORDER BY DATA, NR_DOWODU, LP"));
     report::Report& rep = report_;
-    rep.name = QStringLiteral("TfmQRWydrRB");
-    rep.title = periodTitle(kReportHead, r);
-    rep.page.orientation = QPageLayout::Landscape;
-    rep.setDataSource(&rows_);
     const qreal width = mm(277);
-    pageHeader(r.companyName, width);
-    Band& t = rep.titleBand();
-    t.height = 30;
-    t.addLabel(rep.title, QRectF(0, 0, width, 14), font(11, true, Qt::AlignHCenter));
+    Band& t =
+        begin(QStringLiteral("TfmQRWydrRB"), periodTitle(kReportHead, r), true, width, r.companyName, 30);
     t.addLabel(QStringLiteral("KONTO:") + r.account + u' ' + r.registerName, QRectF(0, 16, width, 12),
                font(9));
-    Band& ch = rep.columnHeader();
-    ch.height = 22;
-    const struct {
-        const char* top;
-        const char* bottom;
-        qreal x, w;
-    } cols[] = {{"PRZYCHÓD", "WALUTA", 0, 24}, {"PRZYCHÓD", "PLN", 25, 24},  {"ROZCHÓD", "WALUTA", 50, 24},
-                {"ROZCHÓD", "PLN", 75, 24},    {"FIFO", "PLN", 100, 24},     {"RÓŻNICA", "KURSOWA", 125, 24},
-                {"KURS", "BANKU", 150, 17},    {"KURS", "FAKTURY", 168, 17}, {"NR", "FAKTURY", 186, 30},
-                {"KONTO", "", 217, 40},        {"KOD", "", 258, 19}};
-    for (const auto& c : cols) {
-        ch.addLabel(QString::fromUtf8(c.top), QRectF(mm(c.x), 1, mm(c.w), 9), font(7, true));
-        ch.addLabel(QString::fromUtf8(c.bottom), QRectF(mm(c.x), 10, mm(c.w), 9), font(7, true));
-    }
-    ch.addLine(QRectF(0, 21, width, 0));
+    const HeaderColumn cols[] = {
+        {"PRZYCHÓD", "WALUTA", 0, 24}, {"PRZYCHÓD", "PLN", 25, 24},  {"ROZCHÓD", "WALUTA", 50, 24},
+        {"ROZCHÓD", "PLN", 75, 24},    {"FIFO", "PLN", 100, 24},     {"RÓŻNICA", "KURSOWA", 125, 24},
+        {"KURS", "BANKU", 150, 17},    {"KURS", "FAKTURY", 168, 17}, {"NR", "FAKTURY", 186, 30},
+        {"KONTO", "", 217, 40},        {"KOD", "", 258, 19}};
+    twoLineHeader(rep.columnHeader(), cols, width);
     Band& d = rep.detail();
     d.height = 11;
     d.enabled = !r.dailySumsOnly;
     const Style right = font(7, false, Qt::AlignRight);
-    const struct {
-        const char* field;
-        qreal x;
-    } amounts[] = {{"WART_WALP", 0},  {"WART_PLNP", 25}, {"WART_WALR", 50},
-                   {"WART_PLNR", 75}, {"PLN_FIFO", 100}, {"ROZNICA1", 125}};
-    for (const auto& a : amounts)
-        d.addField(QString::fromLatin1(a.field), QRectF(mm(a.x), 1, mm(24), 9), kAmountMask, right);
+    const AmountColumn amounts[] = {{"WART_WALP", 0},  {"WART_PLNP", 25}, {"WART_WALR", 50},
+                                    {"WART_PLNR", 75}, {"PLN_FIFO", 100}, {"ROZNICA1", 125}};
+    addAmountFields(d, amounts, 24, kAmountMask);
     d.addField(QStringLiteral("KURS_BANKU"), QRectF(mm(150), 1, mm(17), 9), kRateMask, right);
     d.addField(QStringLiteral("KURS_NBP"), QRectF(mm(168), 1, mm(17), 9), kRateMask, right);
     d.addField(QStringLiteral("FAKTURA"), QRectF(mm(186), 1, mm(30), 9), {}, font(7));
     d.addField(QStringLiteral("KONTO"), QRectF(mm(217), 1, mm(40), 9), {}, font(7));
     d.addField(QStringLiteral("KOD"), QRectF(mm(258), 1, mm(19), 9), {}, right);
-    const auto sums = [&](Band& b, qreal top, bool bold) {
-        for (const auto& a : amounts)
-            b.addExpression(QStringLiteral("SUM(%1)").arg(QLatin1String(a.field)),
-                            QRectF(mm(a.x), top, mm(24), 10), kAmountMask, font(7, bold, Qt::AlignRight));
-    };
+    const auto sums = [&](Band& b, qreal top, bool bold) { addSums(b, amounts, top, 24, kAmountMask, bold); };
     report::Group& statement = rep.addGroup({QStringLiteral("DATA"), QStringLiteral("NR_DOWODU")});
     statement.header.height = 12;
     statement.header.enabled = !r.dailySumsOnly;
@@ -672,8 +698,7 @@ TfmQRWydrRB::TfmQRWydrRB(schema::TdmBazaFBTemp& temp, const CurrencyPrintRequest
     s.addLabel(QStringLiteral("OGÓŁEM (sumy kolumn)"), QRectF(mm(150), 2, mm(60), 10), font(8, true));
     sums(s, 2, true);
     balanceBlock(totals, openingLabel(r.from), closingLabel(r.to), width);
-    composite_.title = rep.title;
-    composite_.reports.push_back(&rep);
+    finish();
 }
 
 TfmQRWycWal::TfmQRWycWal(schema::TdmBazaFBTemp& temp, const CurrencyPrintRequest& r,
@@ -684,42 +709,27 @@ TfmQRWycWal::TfmQRWycWal(schema::TdmBazaFBTemp& temp, const CurrencyPrintRequest
                        "ROZNICA1, ROZNICA2, ROZNICA3, LP, SYM_WAL FROM TEMP_WALRAP2 "
                        "ORDER BY SYM_WAL, DATA, NR_DOWODU, LP"));
     report::Report& rep = report_;
-    rep.name = QStringLiteral("TfmQRWycWal");
-    rep.title =
-        periodTitle(QStringLiteral("WYCENA WALUTY NA RACHUNKU BANKOWYM W WALUCIE OBCEJ ZA OKRES: "), r);
-    rep.page.orientation = QPageLayout::Landscape;
-    rep.setDataSource(&rows_);
     const qreal width = mm(277);
-    pageHeader(r.companyName, width);
-    Band& t = rep.titleBand();
-    t.height = 44;
-    t.addLabel(rep.title, QRectF(0, 0, width, 14), font(11, true, Qt::AlignHCenter));
+    Band& t =
+        begin(QStringLiteral("TfmQRWycWal"),
+              periodTitle(QStringLiteral("WYCENA WALUTY NA RACHUNKU BANKOWYM W WALUCIE OBCEJ ZA OKRES: "), r),
+              true, width, r.companyName, 44);
     t.addLabel(r.account + QStringLiteral("  ") + r.registerName, QRectF(0, 16, width, 12), font(9));
     t.addLabel((v.outflows ? QStringLiteral("WYDATKI ") : QStringLiteral("WPŁYWY ")) + v.currency,
                QRectF(0, 30, width, 12), font(10, true, Qt::AlignHCenter));
-    Band& ch = rep.columnHeader();
-    ch.height = 22;
-    const struct {
-        const char* top;
-        const char* bottom;
-        qreal x, w;
-    } cols[] = {{"DATA", "", 0, 20},
-                {"NR", "WYCIĄGU", 20, 28},
-                {"KWOTA", "", 48, 22},
-                {"TABELA", "", 70, 20},
-                {"KURS", "BANKU", 90, 17},
-                {"WARTOŚĆ", "PLN", 107, 24},
-                {"WARTOŚĆ", "Z FAKTUR", 131, 24},
-                {"WARTOŚĆ", "NBP", 155, 24},
-                {"ROZNICE", "PODATKOWE", 179, 24},
-                {"ROZNICE", "BILANSOWE", 203, 24},
-                {"ROZNICE", "POD-BIL", 227, 24},
-                {"LP", "", 252, 14}};
-    for (const auto& c : cols) {
-        ch.addLabel(QString::fromUtf8(c.top), QRectF(mm(c.x), 1, mm(c.w), 9), font(7, true));
-        ch.addLabel(QString::fromUtf8(c.bottom), QRectF(mm(c.x), 10, mm(c.w), 9), font(7, true));
-    }
-    ch.addLine(QRectF(0, 21, width, 0));
+    const HeaderColumn cols[] = {{"DATA", "", 0, 20},
+                                 {"NR", "WYCIĄGU", 20, 28},
+                                 {"KWOTA", "", 48, 22},
+                                 {"TABELA", "", 70, 20},
+                                 {"KURS", "BANKU", 90, 17},
+                                 {"WARTOŚĆ", "PLN", 107, 24},
+                                 {"WARTOŚĆ", "Z FAKTUR", 131, 24},
+                                 {"WARTOŚĆ", "NBP", 155, 24},
+                                 {"ROZNICE", "PODATKOWE", 179, 24},
+                                 {"ROZNICE", "BILANSOWE", 203, 24},
+                                 {"ROZNICE", "POD-BIL", 227, 24},
+                                 {"LP", "", 252, 14}};
+    twoLineHeader(rep.columnHeader(), cols, width);
     Band& d = rep.detail();
     d.height = 11;
     const Style right = font(7, false, Qt::AlignRight);
@@ -728,22 +738,16 @@ TfmQRWycWal::TfmQRWycWal(schema::TdmBazaFBTemp& temp, const CurrencyPrintRequest
     d.addField(QStringLiteral("WART_WALUTA"), QRectF(mm(48), 1, mm(21), 9), QStringLiteral("0.00"), right);
     d.addField(QStringLiteral("NR_TABELI"), QRectF(mm(70), 1, mm(20), 9), {}, font(7));
     d.addField(QStringLiteral("KURS_BANKU"), QRectF(mm(90), 1, mm(17), 9), kRateMask, right);
-    const struct {
-        const char* field;
-        qreal x;
-    } values[] = {{"WPLN", 107},     {"WFAKTUR", 131},  {"WART_PLN", 155},
-                  {"ROZNICA1", 179}, {"ROZNICA2", 203}, {"ROZNICA3", 227}};
-    for (const auto& x : values)
-        d.addField(QString::fromLatin1(x.field), QRectF(mm(x.x), 1, mm(23), 9), kAmountMask, right);
+    const AmountColumn values[] = {{"WPLN", 107},     {"WFAKTUR", 131},  {"WART_PLN", 155},
+                                   {"ROZNICA1", 179}, {"ROZNICA2", 203}, {"ROZNICA3", 227}};
+    addAmountFields(d, values, 23, kAmountMask);
     d.addField(QStringLiteral("LP"), QRectF(mm(252), 1, mm(14), 9), {}, right);
     const auto sums = [&](Band& b, bool bold) {
         b.height = 14;
         b.addLabel(QStringLiteral("RAZEM"), QRectF(mm(20), 2, mm(20), 10), font(8, bold));
         b.addExpression(QStringLiteral("SUM(WART_WALUTA)"), QRectF(mm(44), 2, mm(25), 10),
                         QStringLiteral("0.00"), font(7, bold, Qt::AlignRight));
-        for (const auto& x : values)
-            b.addExpression(QStringLiteral("SUM(%1)").arg(QLatin1String(x.field)),
-                            QRectF(mm(x.x), 2, mm(23), 10), kAmountMask, font(7, bold, Qt::AlignRight));
+        addSums(b, values, 2, 23, kAmountMask, bold);
     };
     if (v.currency.isEmpty()) {
         report::Group& currency = rep.addGroup({QStringLiteral("SYM_WAL")});
@@ -753,8 +757,7 @@ TfmQRWycWal::TfmQRWycWal(schema::TdmBazaFBTemp& temp, const CurrencyPrintRequest
         currency.footer.addField(QStringLiteral("SYM_WAL"), QRectF(0, 2, mm(18), 10), {}, font(8));
     }
     sums(rep.summary(), true);
-    composite_.title = rep.title;
-    composite_.reports.push_back(&rep);
+    finish();
 }
 
 TfmQRWRapBank3::TfmQRWRapBank3(fb::Database& db, const CurrencyPrintRequest& r,
@@ -774,35 +777,20 @@ TfmQRWRapBank3::TfmQRWRapBank3(fb::Database& db, const CurrencyPrintRequest& r,
                       x.fifoBlock.join(u'\n')});
     }
     report::Report& rep = report_;
-    rep.name = QStringLiteral("TfmQRWRapBank3");
-    rep.title = FifoCheckTitle(r.period);
-    rep.setDataSource(&rows_);
     const qreal width = mm(190);
-    pageHeader(r.companyName, width);
-    Band& t = rep.titleBand();
-    t.height = 30;
-    t.addLabel(rep.title, QRectF(0, 0, width, 14), font(11, true, Qt::AlignHCenter));
+    Band& t =
+        begin(QStringLiteral("TfmQRWRapBank3"), FifoCheckTitle(r.period), false, width, r.companyName, 30);
     t.addLabel(QStringLiteral("KONTO:") + r.account, QRectF(0, 16, width, 12), font(9));
-    Band& ch = rep.columnHeader();
-    ch.height = 22;
-    const struct {
-        const char* top;
-        const char* bottom;
-        qreal x, w;
-    } cols[] = {{"LP", "", 0, 10},
-                {"DATA", "", 10, 20},
-                {"KOD", "", 30, 12},
-                {"Nr faktury", "", 42, 34},
-                {"P R Z Y C H O D", "Wart.Wal", 76, 24},
-                {"", "Wart.PLN", 100, 24},
-                {"R O Z C H O D", "Wart.Wal", 124, 24},
-                {"", "Wart.PLN", 148, 24},
-                {"Kurs banku", "", 172, 18}};
-    for (const auto& c : cols) {
-        ch.addLabel(QString::fromUtf8(c.top), QRectF(mm(c.x), 1, mm(c.w + 20), 9), font(7, true));
-        ch.addLabel(QString::fromUtf8(c.bottom), QRectF(mm(c.x), 10, mm(c.w), 9), font(7, true));
-    }
-    ch.addLine(QRectF(0, 21, width, 0));
+    const HeaderColumn cols[] = {{"LP", "", 0, 10},
+                                 {"DATA", "", 10, 20},
+                                 {"KOD", "", 30, 12},
+                                 {"Nr faktury", "", 42, 34},
+                                 {"P R Z Y C H O D", "Wart.Wal", 76, 24},
+                                 {"", "Wart.PLN", 100, 24},
+                                 {"R O Z C H O D", "Wart.Wal", 124, 24},
+                                 {"", "Wart.PLN", 148, 24},
+                                 {"Kurs banku", "", 172, 18}};
+    twoLineHeader(rep.columnHeader(), cols, width, 20);
     Band& d = rep.detail();
     d.height = 11;
     const Style right = font(7, false, Qt::AlignRight);
@@ -810,12 +798,8 @@ TfmQRWRapBank3::TfmQRWRapBank3(fb::Database& db, const CurrencyPrintRequest& r,
     d.addField(QStringLiteral("DATA"), QRectF(mm(10), 1, mm(20), 9), QStringLiteral("dd.mm.yyyy"), font(7));
     d.addField(QStringLiteral("KOD"), QRectF(mm(30), 1, mm(11), 9), {}, right);
     d.addField(QStringLiteral("NR_FAKTURY"), QRectF(mm(42), 1, mm(34), 9), {}, font(7));
-    const struct {
-        const char* field;
-        qreal x;
-    } amounts[] = {{"WAL_P", 76}, {"PLN_P", 100}, {"WAL_R", 124}, {"PLN_R", 148}};
-    for (const auto& a : amounts)
-        d.addField(QString::fromLatin1(a.field), QRectF(mm(a.x), 1, mm(23), 9), kAmountMask, right);
+    const AmountColumn amounts[] = {{"WAL_P", 76}, {"PLN_P", 100}, {"WAL_R", 124}, {"PLN_R", 148}};
+    addAmountFields(d, amounts, 23, kAmountMask);
     d.addField(QStringLiteral("KURS_BANKU"), QRectF(mm(172), 1, mm(18), 9), kRateMask, right);
     // The tranches an outflow took, under its first row only.
     Band& block = d.addChild(10);
@@ -836,15 +820,29 @@ TfmQRWRapBank3::TfmQRWRapBank3(fb::Database& db, const CurrencyPrintRequest& r,
     type.header.addFunction(caption, QRectF(0, 2, mm(80), 10), font(9, true));
     type.footer.height = 14;
     type.footer.addFunction(caption, QRectF(0, 2, mm(70), 10), font(8, true));
-    for (const auto& a : amounts)
-        type.footer.addExpression(QStringLiteral("SUM(%1)").arg(QLatin1String(a.field)),
-                                  QRectF(mm(a.x), 2, mm(23), 10), kAmountMask, font(7, true, Qt::AlignRight));
+    addSums(type.footer, amounts, 2, 23, kAmountMask, true);
     const QDate last =
         QDate(r.period.left(4).toInt(), r.period.mid(5, 2).toInt(), 1).addMonths(1).addDays(-1);
     rep.summary().height = 0;
     balanceBlock(totals, openingLabel(last), closingLabel(last), width);
-    composite_.title = rep.title;
-    composite_.reports.push_back(&rep);
+    finish();
+}
+
+CurrencyPrintRequest ActivePeriodRequest(const QString& account, const QString& registerName) {
+    CurrencyPrintRequest r;
+    r.period = core::ActivePeriod();
+    r.account = account;
+    r.registerName = registerName;
+    r.companyName = core::ParamStore().CompanyName();
+    return r;
+}
+
+core::CurrencyTotals CurrencyTotalsUpTo(core::TdmBazaFB& dm, const QDate& date) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    data::DataSet q;
+    q.setDatabase(&db, &tr);
+    return dm.CurrencyAccountTotals(q, date);
 }
 
 QStringList CurrencySymbols(fb::Database& db) {

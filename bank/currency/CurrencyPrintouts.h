@@ -25,6 +25,10 @@ namespace schema {
 class TdmBazaFBTemp;
 }
 
+namespace core {
+class TdmBazaFB;
+}
+
 namespace bank {
 
 using core::Decimal;
@@ -40,6 +44,13 @@ struct CurrencyPrintRequest {
     bool dailySumsOnly = false; // "Tylko sumy dzienne"
     bool fifoLines = false;     // "Czy drukowac rozksięgowanie FIFO dla rozchodów"
 };
+
+// A request over the active period for the register of the account, under the company's name; the dates
+// and the switches are the caller's.
+CurrencyPrintRequest ActivePeriodRequest(const QString& account, const QString& registerName);
+
+// The totals of the currency account BankAccountCurrency up to the date, read in a read-only transaction.
+core::CurrencyTotals CurrencyTotalsUpTo(core::TdmBazaFB& dm, const QDate& date);
 
 // ---- the bank report with exchange differences (TEMP_WALRAP1) ----
 struct BankReportRow {
@@ -112,6 +123,12 @@ protected:
     void balanceBlock(const core::CurrencyTotals& t, const QString& openingLabel, const QString& closingLabel,
                       qreal width);
     void pageHeader(const QString& companyName, qreal width);
+    // Names the report over rows_, lays its page header and a title band of the given height with the
+    // title centred on its first line; returns the title band for the lines under it.
+    report::Band& begin(const QString& name, const QString& title, bool landscape, qreal width,
+                        const QString& companyName, qreal titleHeight);
+    // Hands the finished report to the composite under the report's title.
+    void finish();
     report::MemoryDataSource rows_;
     report::Report report_;
     report::CompositeReport composite_;

@@ -2,12 +2,12 @@
 
 #include "bank/currency/CurrencyPrintouts.h"
 #include "bank/currency/CurrencyRegister.h"
+#include "bank/windows/CurrencyPrintForm.h"
 #include "bank/windows/fWyborZlistyB.h"
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
@@ -17,9 +17,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -45,16 +43,7 @@ TfmWycWaluta::TfmWycWaluta(QWidget* parent) : QWidget(parent) {
     name_ = new QLabel(this);
     name_->setObjectName(QStringLiteral("lblNazwa"));
     outer->addWidget(name_);
-    auto* dates = new QGridLayout;
-    from_ = new widgets::DateEdit(this);
-    from_->setObjectName(QStringLiteral("edOdDnia"));
-    to_ = new widgets::DateEdit(this);
-    to_->setObjectName(QStringLiteral("edDoDnia"));
-    dates->addWidget(new QLabel(QStringLiteral("Od dnia"), this), 0, 0);
-    dates->addWidget(from_, 0, 1);
-    dates->addWidget(new QLabel(QStringLiteral("Do dnia"), this), 1, 0);
-    dates->addWidget(to_, 1, 1);
-    outer->addLayout(dates);
+    addPeriodEdits(this, outer, from_, to_);
 
     auto* kind = new QGroupBox(QStringLiteral("RODZAJ WYDRUKU"), this);
     kind->setObjectName(QStringLiteral("RG2"));
@@ -83,13 +72,7 @@ TfmWycWaluta::TfmWycWaluta(QWidget* parent) : QWidget(parent) {
     progress_ = new QProgressBar(this);
     progress_->setVisible(false);
     outer->addWidget(progress_);
-    auto* buttons = new QHBoxLayout;
-    print_ = widgets::button(this, QStringLiteral("&Wydruk"), "btnWydruk");
-    exit_ = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
-    buttons->addWidget(print_);
-    buttons->addWidget(exit_);
-    outer->addLayout(buttons);
-    outer->addStretch(1);
+    addPrintButtons(this, outer, from_, to_, print_, exit_);
 
     // RG1Click: one currency shows its box and takes the focus.
     connect(one_, &QRadioButton::toggled, this, [this](bool on) {
@@ -97,9 +80,6 @@ TfmWycWaluta::TfmWycWaluta(QWidget* parent) : QWidget(parent) {
         if (on) currency_->setFocus();
     });
     connect(print_, &QPushButton::clicked, this, [this] { Print(); });
-    connect(exit_, &QPushButton::clicked, this, &QWidget::close);
-    connect(from_, &QLineEdit::returnPressed, to_, qOverload<>(&QWidget::setFocus));
-    connect(to_, &QLineEdit::returnPressed, print_, qOverload<>(&QWidget::setFocus));
 }
 
 TfmWycWaluta::~TfmWycWaluta() {
@@ -133,11 +113,7 @@ bool TfmWycWaluta::Print() {
     CurrencyRegister reg(core::dmBazaFB(), core::dmZapis());
     reg.SelectRegister(account);
     name_->setText(reg.registerName());
-    CurrencyPrintRequest r;
-    r.period = core::ActivePeriod();
-    r.account = account;
-    r.registerName = reg.registerName();
-    r.companyName = core::ParamStore().CompanyName();
+    CurrencyPrintRequest r = ActivePeriodRequest(account, reg.registerName());
     r.from = from_->date();
     r.to = to_->date();
     ValuationRequest v;

@@ -549,21 +549,12 @@ void TfrmRaportBankowy::OpenValuation() {
 }
 
 bool TfrmRaportBankowy::PrintFifoCheck() {
-    CurrencyPrintRequest r;
-    r.period = core::ActivePeriod();
-    r.account = core::g().BankAccountCurrency;
-    r.registerName = register_.registerName();
-    r.companyName = core::ParamStore().CompanyName();
+    CurrencyPrintRequest r = ActivePeriodRequest(core::g().BankAccountCurrency, register_.registerName());
     if (r.account.isEmpty()) return false;
     try {
         fb::Database& db = dm_.IBDatabaseZORV();
-        core::CurrencyTotals totals;
-        {
-            fb::Transaction tr(db, fb::ReadOnlyOptions());
-            data::DataSet q;
-            q.setDatabase(&db, &tr);
-            totals = dm_.CurrencyAccountTotals(q, core::PeriodLastDate(core::g().ActiveMonth));
-        }
+        const core::CurrencyTotals totals =
+            CurrencyTotalsUpTo(dm_, core::PeriodLastDate(core::g().ActiveMonth));
         TfmQRWRapBank3 layout(db, r, totals);
         if (CurrencyPreview()) CurrencyPreview()(layout.composite());
         return true;

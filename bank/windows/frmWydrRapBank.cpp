@@ -2,22 +2,20 @@
 
 #include "bank/currency/CurrencyPrintouts.h"
 #include "bank/currency/CurrencyRegister.h"
+#include "bank/windows/CurrencyPrintForm.h"
 #include "bank/windows/fWyborZlistyB.h"
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
-#include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
-#include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -58,16 +56,7 @@ TfrmWydrRapBank::TfrmWydrRapBank(QWidget* parent) : QWidget(parent) {
     top->addWidget(rej_);
     top->addWidget(name_, 1);
     outer->addLayout(top);
-    auto* dates = new QGridLayout;
-    from_ = new widgets::DateEdit(this);
-    from_->setObjectName(QStringLiteral("edOdDnia"));
-    to_ = new widgets::DateEdit(this);
-    to_->setObjectName(QStringLiteral("edDoDnia"));
-    dates->addWidget(new QLabel(QStringLiteral("Od dnia"), this), 0, 0);
-    dates->addWidget(from_, 0, 1);
-    dates->addWidget(new QLabel(QStringLiteral("Do dnia"), this), 1, 0);
-    dates->addWidget(to_, 1, 1);
-    outer->addLayout(dates);
+    addPeriodEdits(this, outer, from_, to_);
     differences_ = new QCheckBox(QStringLiteral("Czy drukowac roznice kursowe"), this);
     differences_->setObjectName(QStringLiteral("CB2"));
     differences_->setChecked(true);
@@ -80,18 +69,9 @@ TfrmWydrRapBank::TfrmWydrRapBank(QWidget* parent) : QWidget(parent) {
     outer->addWidget(differences_);
     outer->addWidget(dailySums_);
     outer->addWidget(fifoLines_);
-    auto* buttons = new QHBoxLayout;
-    print_ = widgets::button(this, QStringLiteral("&Wydruk"), "btnWydruk");
-    exit_ = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
-    buttons->addWidget(print_);
-    buttons->addWidget(exit_);
-    outer->addLayout(buttons);
-    outer->addStretch(1);
+    addPrintButtons(this, outer, from_, to_, print_, exit_);
     connect(rej_, &QPushButton::clicked, this, &TfrmWydrRapBank::ChangeRegister);
     connect(print_, &QPushButton::clicked, this, [this] { Print(); });
-    connect(exit_, &QPushButton::clicked, this, &QWidget::close);
-    connect(from_, &QLineEdit::returnPressed, to_, qOverload<>(&QWidget::setFocus));
-    connect(to_, &QLineEdit::returnPressed, print_, qOverload<>(&QWidget::setFocus));
     // FormCreate: the register list of every kind.
     masterdata::dmFBKartoteki().OpenRegisters(0);
 }
@@ -146,23 +126,13 @@ bool TfrmWydrRapBank::Print() {
     print_->setEnabled(false);
     bool printed = false;
     try {
-        CurrencyPrintRequest r;
-        r.period = core::ActivePeriod();
-        r.account = account;
-        r.registerName = registerName_;
-        r.companyName = core::ParamStore().CompanyName();
+        CurrencyPrintRequest r = ActivePeriodRequest(account, registerName_);
         r.from = from_->date();
         r.to = to_->date();
         r.dailySumsOnly = dailySums_->isChecked();
         r.fifoLines = fifoLines_->isChecked();
         fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        core::CurrencyTotals totals;
-        {
-            fb::Transaction tr(db, fb::ReadOnlyOptions());
-            data::DataSet q;
-            q.setDatabase(&db, &tr);
-            totals = core::dmBazaFB().CurrencyAccountTotals(q, r.to);
-        }
+        const core::CurrencyTotals totals = CurrencyTotalsUpTo(core::dmBazaFB(), r.to);
         if (differences_->isChecked()) {
             schema::TdmBazaFBTemp& temp = schema::dmBazaFBTemp();
             FillBankReportTable(temp, BankReportRows(db, r));

@@ -25,6 +25,7 @@
 #include "platform/db/Statements.h"
 
 #include <QMap>
+#include <functional>
 
 namespace cash {
 
@@ -35,6 +36,23 @@ QString text(const char* s) {
 }
 
 const QString kColourParam = QStringLiteral("RAPKAS_KOLORKOD0");
+
+// Makes a change of the ledger rows in the editor's transaction and commits it; a month closed meanwhile
+// or the server's refusal rolls the change back and is shown. True when the change was committed.
+bool commitLedgerChange(fb::Transaction& tr, core::TdmBazaFB& dm, const std::function<void()>& change) {
+    try {
+        change();
+        tr.commit();
+        return true;
+    } catch (const core::ClosedMonthError&) {
+        tr.end();
+        core::interaction().message(core::ClosedMonthText());
+    } catch (const fb::Error& e) {
+        tr.end();
+        dm.ShowText(e.text());
+    }
+    return false;
+}
 
 bool isT(const fb::Value& v) {
     return v.toString().trimmed() == QStringLiteral("T");
@@ -162,8 +180,7 @@ bool TdmRaportKasa::DeleteOrCancelLine(int mode) {
     const int line = static_cast<int>(fk.value(QStringLiteral("LP_REJ")).toInt());
     const QString period = core::ActivePeriod();
     lines_->disableControls();
-    bool done = false;
-    try {
+    const bool done = commitLedgerChange(tr, dm_, [&] {
         // A month closed by another workstation since the window's own check.
         core::EnsureMonthOpen(dm_.IBDatabaseZORV(), tr, period);
         undoLinePayment();
@@ -186,15 +203,7 @@ bool TdmRaportKasa::DeleteOrCancelLine(int mode) {
         } else {
             fk.remove();
         }
-        tr.commit();
-        done = true;
-    } catch (const core::ClosedMonthError&) {
-        tr.end();
-        core::interaction().message(core::ClosedMonthText());
-    } catch (const fb::Error& e) {
-        tr.end();
-        dm_.ShowText(e.text());
-    }
+    });
     fk.close();
     lines_->enableControls();
     if (!done) {
@@ -239,8 +248,7 @@ bool TdmRaportKasa::SaveAdditionalDecree(const QString& account, core::Money deb
         return false;
     }
     const QString period = core::ActivePeriod();
-    bool done = false;
-    try {
+    const bool done = commitLedgerChange(tr, dm_, [&] {
         core::EnsureMonthOpen(dm_.IBDatabaseZORV(), tr, period);
         QMap<QString, fb::Value> copy;
         for (int i = 0; i < fk.fieldCount(); ++i)
@@ -262,15 +270,7 @@ bool TdmRaportKasa::SaveAdditionalDecree(const QString& account, core::Money deb
         fk.post();
         dane_.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, account, debit, credit,
                                  true);
-        tr.commit();
-        done = true;
-    } catch (const core::ClosedMonthError&) {
-        tr.end();
-        core::interaction().message(core::ClosedMonthText());
-    } catch (const fb::Error& e) {
-        tr.end();
-        dm_.ShowText(e.text());
-    }
+    });
     fk.close();
     if (!done) return false;
     OpenReportLines();

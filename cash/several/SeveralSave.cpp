@@ -40,6 +40,34 @@ QDate dateOf(const fb::Value& v) {
     return v.isNull() ? core::ZeroDate() : v.toDate();
 }
 
+// The currency side of a payment row written from the line: the line's currency amount, with the sign of
+// the paid amount, and the rate cut to four places when rates are kept with fewer than five; nothing for a
+// line in złoty.
+struct CurrencyPart {
+    std::int64_t amount = 0;
+    core::Decimal rate{0, kScale};
+};
+
+// The columns of a payment row that name the cash line paying it and the workstation writing it.
+fb::Params cashLineColumns(const QString& proof, int cashRegister, qint64 package) {
+    return {{QStringLiteral("DOW_ZAPL"), proof},
+            {QStringLiteral("NR_KASY"), cashRegister},
+            {QStringLiteral("NR_PACZKI2"), package},
+            {QStringLiteral("ZERO"), core::ZeroDate()},
+            {QStringLiteral("KOMPUTER"), core::g().SessionNumber},
+            {QStringLiteral("OPERATOR"), core::g().UserLogin.left(12)}};
+}
+
+CurrencyPart currencyPartOf(const TLineFields& line, std::int64_t paid) {
+    CurrencyPart c;
+    if (line.inCurrency) {
+        c.amount = four(line.receiptInCurrency) + four(line.paymentInCurrency);
+        if (paid < 0) c.amount = -std::abs(c.amount);
+        c.rate = core::ExchangeRateDecimals() < 5 ? line.rate.rescaled(kScale) : line.rate;
+    }
+    return c;
+}
+
 } // namespace
 
 int TdmRap1Poz::PrepaymentRegister(int side) {
@@ -116,13 +144,7 @@ void TdmRap1Poz::WpiszPrzedplate(int fano) {
         const std::int64_t paid = a != 0 ? a : b;
         const int contractor = static_cast<int>(core::StrToIntSafe(F.contractor.trimmed()));
         const auto [route, routeLog] = routeOf(db, tr, contractor);
-        std::int64_t inCurrency = 0;
-        core::Decimal rate(0, kScale);
-        if (F.inCurrency) {
-            inCurrency = four(F.receiptInCurrency) + four(F.paymentInCurrency);
-            if (paid < 0) inCurrency = -std::abs(inCurrency);
-            rate = core::ExchangeRateDecimals() < 5 ? F.rate.rescaled(kScale) : F.rate;
-        }
+        const auto [inCurrency, rate] = currencyPartOf(F, paid);
         const QDate d = F.operationDate;
         fb::execute(
             db, tr,
@@ -138,27 +160,22 @@ void TdmRap1Poz::WpiszPrzedplate(int fano) {
                 ":NR_PACZKI2,'X',:ZERO,'',:ZERO,:KOMPUTER,:OPERATOR,:KOMPUTER,1,1,:FANO,'','',0,:KURS,:SYM_"
                 "WAL,"
                 ":ZAPLATA_WALUTA,:KURS,0,0)"),
-            {{QStringLiteral("NR_PACZKI"), dm_.NewKey()},
-             {QStringLiteral("ROKMC"), periodOf(d)},
-             {QStringLiteral("REJ"), reg},
-             {QStringLiteral("KOD"), contractor},
-             {QStringLiteral("ROBR"), side},
-             {QStringLiteral("NUMFAK"), F.invoiceNumber},
-             {QStringLiteral("D"), d},
-             {QStringLiteral("DATA_WPISU"), QDateTime::currentDateTime()},
-             {QStringLiteral("TRASA"), route},
-             {QStringLiteral("TRASA_LOG"), routeLog},
-             {QStringLiteral("ZAPLATA"), decimal(paid)},
-             {QStringLiteral("DOW_ZAPL"), UstalDowodZaplaty()},
-             {QStringLiteral("NR_KASY"), Register},
-             {QStringLiteral("NR_PACZKI2"), Package},
-             {QStringLiteral("ZERO"), core::ZeroDate()},
-             {QStringLiteral("KOMPUTER"), core::g().SessionNumber},
-             {QStringLiteral("OPERATOR"), core::g().UserLogin.left(12)},
-             {QStringLiteral("FANO"), fano},
-             {QStringLiteral("KURS"), rate},
-             {QStringLiteral("SYM_WAL"), F.inCurrency ? F.currencySymbol : QString()},
-             {QStringLiteral("ZAPLATA_WALUTA"), decimal(inCurrency)}});
+            fb::Params{{QStringLiteral("NR_PACZKI"), dm_.NewKey()},
+                       {QStringLiteral("ROKMC"), periodOf(d)},
+                       {QStringLiteral("REJ"), reg},
+                       {QStringLiteral("KOD"), contractor},
+                       {QStringLiteral("ROBR"), side},
+                       {QStringLiteral("NUMFAK"), F.invoiceNumber},
+                       {QStringLiteral("D"), d},
+                       {QStringLiteral("DATA_WPISU"), QDateTime::currentDateTime()},
+                       {QStringLiteral("TRASA"), route},
+                       {QStringLiteral("TRASA_LOG"), routeLog},
+                       {QStringLiteral("ZAPLATA"), decimal(paid)}} +
+                cashLineColumns(UstalDowodZaplaty(), Register, Package) +
+                fb::Params{{QStringLiteral("FANO"), fano},
+                           {QStringLiteral("KURS"), rate},
+                           {QStringLiteral("SYM_WAL"), F.inCurrency ? F.currencySymbol : QString()},
+                           {QStringLiteral("ZAPLATA_WALUTA"), decimal(inCurrency)}});
     } catch (const fb::Error& e) {
         dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Przedpl"), e.text());
         WriteFailed = true;
@@ -173,13 +190,7 @@ void TdmRap1Poz::WpiszTransfer() {
         const std::int64_t paid = w != 0 ? -w : four(F.receipt);
         const int contractor = static_cast<int>(core::StrToIntSafe(F.contractor.trimmed()));
         const auto route = routeOf(db, tr, contractor).first;
-        std::int64_t inCurrency = 0;
-        core::Decimal rate(0, kScale);
-        if (F.inCurrency) {
-            inCurrency = four(F.receiptInCurrency) + four(F.paymentInCurrency);
-            if (paid < 0) inCurrency = -std::abs(inCurrency);
-            rate = core::ExchangeRateDecimals() < 5 ? F.rate.rescaled(kScale) : F.rate;
-        }
+        const auto [inCurrency, rate] = currencyPartOf(F, paid);
         const QDate d = F.operationDate;
         fb::execute(
             db, tr,
@@ -192,22 +203,17 @@ void TdmRap1Poz::WpiszTransfer() {
                 ":NUMFAK,'','',:D,:D,:D,:DATA_WPISU,:D,:TRASA,0,0,0,:ZAPLATA,:D,:DOW_ZAPL,:NR_KASY,"
                 ":NR_PACZKI2,'X',:ZERO,'',:ZERO,:KOMPUTER,:OPERATOR,:KOMPUTER,1,1,72,'','',0,:KURS,'',"
                 ":ZAPLATA_WALUTA,:KURS,0,0)"),
-            {{QStringLiteral("NR_PACZKI"), dm_.NewKey()},
-             {QStringLiteral("ROKMC"), periodOf(d)},
-             {QStringLiteral("KOD"), contractor},
-             {QStringLiteral("NUMFAK"), F.invoiceNumber},
-             {QStringLiteral("D"), d},
-             {QStringLiteral("DATA_WPISU"), QDateTime::currentDateTime()},
-             {QStringLiteral("TRASA"), route},
-             {QStringLiteral("ZAPLATA"), decimal(paid)},
-             {QStringLiteral("DOW_ZAPL"), UstalDowodZaplaty()},
-             {QStringLiteral("NR_KASY"), Register},
-             {QStringLiteral("NR_PACZKI2"), Package},
-             {QStringLiteral("ZERO"), core::ZeroDate()},
-             {QStringLiteral("KOMPUTER"), core::g().SessionNumber},
-             {QStringLiteral("OPERATOR"), core::g().UserLogin.left(12)},
-             {QStringLiteral("KURS"), rate},
-             {QStringLiteral("ZAPLATA_WALUTA"), decimal(inCurrency)}});
+            fb::Params{{QStringLiteral("NR_PACZKI"), dm_.NewKey()},
+                       {QStringLiteral("ROKMC"), periodOf(d)},
+                       {QStringLiteral("KOD"), contractor},
+                       {QStringLiteral("NUMFAK"), F.invoiceNumber},
+                       {QStringLiteral("D"), d},
+                       {QStringLiteral("DATA_WPISU"), QDateTime::currentDateTime()},
+                       {QStringLiteral("TRASA"), route},
+                       {QStringLiteral("ZAPLATA"), decimal(paid)}} +
+                cashLineColumns(UstalDowodZaplaty(), Register, Package) +
+                fb::Params{{QStringLiteral("KURS"), rate},
+                           {QStringLiteral("ZAPLATA_WALUTA"), decimal(inCurrency)}});
     } catch (const fb::Error& e) {
         dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Transfer"), e.text());
         WriteFailed = true;

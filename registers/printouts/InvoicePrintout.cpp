@@ -199,6 +199,94 @@ std::vector<qreal> lineColumns(report::Report& r, const std::vector<Column>& col
     return xs;
 }
 
+// The company's stamp with its NIP and REGON under it, in the left half from top.
+void companyBlock(report::Band& tb, const InvoicePrintData& d, qreal top, qreal half) {
+    const Style plain = font(8);
+    if (!d.stampHtml.isEmpty()) tb.addRichText(d.stampHtml, QRectF(0, top, half - 10, 50));
+    tb.addLabel(QStringLiteral("NIP: ") + d.companyNip, QRectF(0, top + 52, half - 10, 11), plain);
+    tb.addLabel(QStringLiteral("REGON: ") + d.companyRegon, QRectF(0, top + 64, half - 10, 11), plain);
+}
+
+// The contractor's code, names, address and NIP, in the right half from top.
+void contractorBlock(report::Band& tb, const InvoicePrintData& d, qreal top, qreal half) {
+    const Style plain = font(8), bold = font(8, true);
+    qreal y = top;
+    tb.addLabel(QStringLiteral("Kod: ") + QString::number(d.kod), QRectF(half, y, half, 11), plain);
+    for (const QString& n : {d.name, d.name2, d.name3})
+        tb.addLabel(n.trimmed(), QRectF(half, y += 11, half, 11), bold);
+    tb.addLabel(QStringLiteral("Adres:"), QRectF(half, y += 11, 40, 11), plain);
+    tb.addLabel(d.address1, QRectF(half + 40, y, half - 40, 11), plain);
+    tb.addLabel(d.address2, QRectF(half + 40, y += 11, half - 40, 11), plain);
+    tb.addLabel(QStringLiteral("NIP:"), QRectF(half, y += 11, 40, 11), plain);
+    tb.addLabel(d.nip.trimmed(), QRectF(half + 40, y, half - 40, 11), plain);
+}
+
+// The x and width of the net, VAT and gross columns of the summary.
+struct AmountColumns {
+    qreal xNet, xVat, xGross, wNet, wVat, wGross;
+};
+
+// The bold total row: its caption at captionX, then the net, VAT and gross under their columns.
+void totalRow(report::Band& sm, qreal sy, qreal captionX, const QString& caption, qreal captionW,
+              const Money& net, const Money& vat, const Money& gross, const AmountColumns& c) {
+    const Style numBold = font(8, true, Qt::AlignRight);
+    sm.addLabel(caption, QRectF(captionX, sy, captionW, 12), font(8, true));
+    sm.addLabel(FormatAmount(net), QRectF(c.xNet, sy, c.wNet - 2, 12), numBold);
+    sm.addLabel(FormatAmount(vat), QRectF(c.xVat, sy, c.wVat - 2, 12), numBold);
+    sm.addLabel(FormatAmount(gross), QRectF(c.xGross, sy, c.wGross - 2, 12), numBold);
+}
+
+// "w tym" and the net, VAT and gross of each rate group, one row each from sy; the rate's label stands at
+// labelX. Returns the y under the last row.
+qreal rateBreakdown(report::Band& sm, const InvoiceTotals& t, qreal sy, qreal captionX, qreal labelX,
+                    qreal labelW, const AmountColumns& c) {
+    const Style num = font(7, false, Qt::AlignRight);
+    sm.addLabel(QStringLiteral("w tym"), QRectF(captionX, sy, 60, 11), num);
+    // The 5 % row follows 8 %: a 5 % invoice's breakdown is not left short.
+    const std::pair<const char*, RateGroup> rows[] = {
+        {"23%", RateGroup::R23}, {"8%", RateGroup::R8}, {"5%", RateGroup::R5}, {"0%", RateGroup::R0}};
+    for (const auto& [label, g] : rows) {
+        const RateSums& s = t[g];
+        sm.addLabel(QString::fromLatin1(label), QRectF(labelX, sy, labelW - 2, 11), num);
+        sm.addLabel(cell(s.net), QRectF(c.xNet, sy, c.wNet - 2, 11), num);
+        sm.addLabel(g == RateGroup::R0 ? QString() : cell(s.vat), QRectF(c.xVat, sy, c.wVat - 2, 11), num);
+        sm.addLabel(cell(g == RateGroup::R0 ? s.net : s.gross), QRectF(c.xGross, sy, c.wGross - 2, 11), num);
+        sy += 11;
+    }
+    return sy;
+}
+
+const char* const kIssuerCaption = "imię,nazwisko i podpis osoby";
+
+// The amount due across the page; returns the y of the next line.
+qreal amountDueLine(report::Band& sm, const InvoiceTotals& t, qreal sy, qreal pw) {
+    sm.addLabel(QStringLiteral("RAZEM NALEŻNOŚĆ:  ") + FormatAmount(t.amountDue) + QStringLiteral(" zł"),
+                QRectF(0, sy, pw, 13), font(10, true));
+    return sy + 15;
+}
+
+// A signature line at x with its captions under it.
+void signatureColumn(report::Band& sm, qreal x, qreal y, qreal w,
+                     std::initializer_list<const char*> captions) {
+    sm.addLine(QRectF(x, y, w, 0), 0.3);
+    qreal cy = y + 2;
+    for (const char* c : captions) {
+        sm.addLabel(QString::fromUtf8(c), QRectF(x, cy, w, 10), font(6, false, Qt::AlignHCenter));
+        cy += 10;
+    }
+}
+
+// The invoice's note, the issuer's name and the issuer's signature under it; returns the y of the signature
+// line, where the other side's signature goes too.
+qreal noteAndIssuer(report::Band& sm, const InvoicePrintData& d, qreal sy, qreal pw, qreal half) {
+    if (!d.tekst.trimmed().isEmpty()) sm.addRichText(d.tekst, QRectF(0, sy, pw, 40));
+    sy += 44;
+    sm.addLabel(d.userName, QRectF(0, sy, half - 20, 11), font(8, false, Qt::AlignHCenter));
+    sy += 14;
+    signatureColumn(sm, 0, sy, half - 20, {kIssuerCaption, "uprawnionej do wystawienia faktury"});
+    return sy;
+}
+
 } // namespace
 
 void InvoiceReport::pageBands(const QString& heading) {
@@ -232,20 +320,10 @@ void InvoiceReport::buildSales() {
     tb.addLabel(dateText(d_.saleDate), QRectF(half + 125, 12, 100, 11), bold);
     tb.addLabel(QStringLiteral("S P R Z E D A W C A"), QRectF(0, 30, half - 10, 12), bold);
     tb.addLabel(QStringLiteral("N A B Y W C A "), QRectF(half, 30, half, 12), bold);
-    if (!d_.stampHtml.isEmpty()) tb.addRichText(d_.stampHtml, QRectF(0, 44, half - 10, 50));
-    tb.addLabel(QStringLiteral("NIP: ") + d_.companyNip, QRectF(0, 96, half - 10, 11), plain);
-    tb.addLabel(QStringLiteral("REGON: ") + d_.companyRegon, QRectF(0, 108, half - 10, 11), plain);
+    companyBlock(tb, d_, 44, half);
     tb.addLabel(d_.bankName, QRectF(0, 120, half - 10, 11), plain);
     tb.addLabel(d_.bankAccount, QRectF(0, 132, half - 10, 11), plain);
-    qreal y = 44;
-    tb.addLabel(QStringLiteral("Kod: ") + QString::number(d_.kod), QRectF(half, y, half, 11), plain);
-    for (const QString& n : {d_.name, d_.name2, d_.name3})
-        tb.addLabel(n.trimmed(), QRectF(half, y += 11, half, 11), bold);
-    tb.addLabel(QStringLiteral("Adres:"), QRectF(half, y += 11, 40, 11), plain);
-    tb.addLabel(d_.address1, QRectF(half + 40, y, half - 40, 11), plain);
-    tb.addLabel(d_.address2, QRectF(half + 40, y += 11, half - 40, 11), plain);
-    tb.addLabel(QStringLiteral("NIP:"), QRectF(half, y += 11, 40, 11), plain);
-    tb.addLabel(d_.nip.trimmed(), QRectF(half + 40, y, half - 40, 11), plain);
+    contractorBlock(tb, d_, 44, half);
 
     const std::vector<qreal> xs = lineColumns(*this, {{"Lp", "", "LP", 20, true},
                                                       {"Nazwa towaru", "", "NAZWA", 185, false},
@@ -258,8 +336,8 @@ void InvoiceReport::buildSales() {
                                                       {"Kwota", "VAT", "VAT", 70, true},
                                                       {"Wartość", "brutto", "BRUTTO", 80, true}});
     // x of the net, VAT and gross columns
-    const qreal xNet = xs[6], xVat = xs[8], xGross = xs[9], wNet = 75, wVat = 70, wGross = 80;
-    const Style num = font(7, false, Qt::AlignRight), numBold = font(8, true, Qt::AlignRight);
+    const AmountColumns ac{xs[6], xs[8], xs[9], 75, 70, 80};
+    const Style num = font(7, false, Qt::AlignRight);
 
     report::Band& sm = summary();
     sm.height = 300;
@@ -267,29 +345,14 @@ void InvoiceReport::buildSales() {
     sm.addLabel(QStringLiteral("Razem  dokument"), QRectF(xs[1], sy, 180, 11), bold);
     sm.addLabel(core::FormatNumberMask(t_.linesQuantity, QStringLiteral("### ##0.###")).trimmed(),
                 QRectF(xs[4], sy, 55 - 2, 11), num);
-    sm.addLabel(FormatAmount(t_.linesNet), QRectF(xNet, sy, wNet - 2, 11), num);
+    sm.addLabel(FormatAmount(t_.linesNet), QRectF(ac.xNet, sy, ac.wNet - 2, 11), num);
     sy += 16;
-    sm.addLabel(QStringLiteral("RAZEM WARTOŚĆ SPRZEDAŻY "), QRectF(xs[1], sy, 250, 12), bold);
-    sm.addLabel(FormatAmount(t_.linesNet), QRectF(xNet, sy, wNet - 2, 12), numBold);
-    sm.addLabel(FormatAmount(t_.vatTotal), QRectF(xVat, sy, wVat - 2, 12), numBold);
-    sm.addLabel(FormatAmount(t_.grossTotal), QRectF(xGross, sy, wGross - 2, 12), numBold);
+    totalRow(sm, sy, xs[1], QStringLiteral("RAZEM WARTOŚĆ SPRZEDAŻY "), 250, t_.linesNet, t_.vatTotal,
+             t_.grossTotal, ac);
     sy += 13;
-    sm.addLabel(QStringLiteral("w tym"), QRectF(xs[1], sy, 60, 11), num);
-    // The 5 % row follows 8 %: a 5 % invoice's breakdown is not left short.
-    const std::pair<const char*, RateGroup> rows[] = {
-        {"23%", RateGroup::R23}, {"8%", RateGroup::R8}, {"5%", RateGroup::R5}, {"0%", RateGroup::R0}};
-    for (const auto& [label, g] : rows) {
-        const RateSums& s = t_[g];
-        sm.addLabel(QString::fromLatin1(label), QRectF(xs[5], sy, 65 - 2, 11), num);
-        sm.addLabel(cell(s.net), QRectF(xNet, sy, wNet - 2, 11), num);
-        sm.addLabel(g == RateGroup::R0 ? QString() : cell(s.vat), QRectF(xVat, sy, wVat - 2, 11), num);
-        sm.addLabel(cell(g == RateGroup::R0 ? s.net : s.gross), QRectF(xGross, sy, wGross - 2, 11), num);
-        sy += 11;
-    }
+    sy = rateBreakdown(sm, t_, sy, xs[1], xs[5], 65, ac);
     sy += 6;
-    sm.addLabel(QStringLiteral("RAZEM NALEŻNOŚĆ:  ") + FormatAmount(t_.amountDue) + QStringLiteral(" zł"),
-                QRectF(0, sy, pw, 13), font(10, true));
-    sy += 15;
+    sy = amountDueLine(sm, t_, sy, pw);
     sm.addLabel(QStringLiteral("Słownie: ") + AmountDueInWords(d_, t_).value(0), QRectF(0, sy, pw, 11),
                 plain);
     sy += 15;
@@ -300,22 +363,9 @@ void InvoiceReport::buildSales() {
     sm.addLabel(QStringLiteral("forma zapłaty: ") + d_.paymentForm, QRectF(half * 1.5, sy, half / 2, 12),
                 plain);
     sy += 16;
-    if (!d_.tekst.trimmed().isEmpty()) sm.addRichText(d_.tekst, QRectF(0, sy, pw, 40));
-    sy += 44;
-    sm.addLabel(d_.userName, QRectF(0, sy, half - 20, 11), font(8, false, Qt::AlignHCenter));
-    sy += 14;
-    sm.addLine(QRectF(0, sy, half - 20, 0), 0.3);
-    sm.addLine(QRectF(half + 20, sy, half - 20, 0), 0.3);
-    sm.addLabel(QStringLiteral("imię,nazwisko i podpis osoby"), QRectF(0, sy + 2, half - 20, 10),
-                font(6, false, Qt::AlignHCenter));
-    sm.addLabel(QStringLiteral("uprawnionej do wystawienia faktury"), QRectF(0, sy + 12, half - 20, 10),
-                font(6, false, Qt::AlignHCenter));
-    sm.addLabel(QStringLiteral("imię,nazwisko i podpis osoby"), QRectF(half + 20, sy + 2, half - 20, 10),
-                font(6, false, Qt::AlignHCenter));
-    sm.addLabel(QStringLiteral("uprawnionej do otrzymania faktury"),
-                QRectF(half + 20, sy + 12, half - 20, 10), font(6, false, Qt::AlignHCenter));
-    sm.addLabel(QStringLiteral("Potwierdzam odbiór towaru"), QRectF(half + 20, sy + 24, half - 20, 10),
-                font(6, false, Qt::AlignHCenter));
+    sy = noteAndIssuer(sm, d_, sy, pw, half);
+    signatureColumn(sm, half + 20, sy, half - 20,
+                    {kIssuerCaption, "uprawnionej do otrzymania faktury", "Potwierdzam odbiór towaru"});
 }
 
 void InvoiceReport::buildPurchase() {
@@ -343,18 +393,8 @@ void InvoiceReport::buildPurchase() {
     }
     tb.addLabel(QStringLiteral("N A B Y W C A "), QRectF(0, 72, half - 10, 12), bold);
     tb.addLabel(QStringLiteral("S P R Z E D A W C A"), QRectF(half, 72, half, 12), bold);
-    if (!d_.stampHtml.isEmpty()) tb.addRichText(d_.stampHtml, QRectF(0, 86, half - 10, 50));
-    tb.addLabel(QStringLiteral("NIP: ") + d_.companyNip, QRectF(0, 138, half - 10, 11), plain);
-    tb.addLabel(QStringLiteral("REGON: ") + d_.companyRegon, QRectF(0, 150, half - 10, 11), plain);
-    qreal y = 86;
-    tb.addLabel(QStringLiteral("Kod: ") + QString::number(d_.kod), QRectF(half, y, half, 11), plain);
-    for (const QString& n : {d_.name, d_.name2, d_.name3})
-        tb.addLabel(n.trimmed(), QRectF(half, y += 11, half, 11), bold);
-    tb.addLabel(QStringLiteral("Adres:"), QRectF(half, y += 11, 40, 11), plain);
-    tb.addLabel(d_.address1, QRectF(half + 40, y, half - 40, 11), plain);
-    tb.addLabel(d_.address2, QRectF(half + 40, y += 11, half - 40, 11), plain);
-    tb.addLabel(QStringLiteral("NIP:"), QRectF(half, y += 11, 40, 11), plain);
-    tb.addLabel(d_.nip.trimmed(), QRectF(half + 40, y, half - 40, 11), plain);
+    companyBlock(tb, d_, 86, half);
+    contractorBlock(tb, d_, 86, half);
 
     const std::vector<qreal> xs = lineColumns(*this, {{"Lp", "", "LP", 20, true},
                                                       {"Nazwa towaru lub usługi", "", "NAZWA", 200, false},
@@ -364,45 +404,22 @@ void InvoiceReport::buildPurchase() {
                                                       {"Stawka", "% VAT", "STAWKA", 45, true},
                                                       {"Kwota VAT", "PLN", "VAT", 80, true},
                                                       {"Wartość brutto", "PLN", "BRUTTO", 85, true}});
-    const qreal xNet = xs[4], xVat = xs[6], xGross = xs[7], wNet = 85, wVat = 80, wGross = 85;
-    const Style num = font(7, false, Qt::AlignRight), numBold = font(8, true, Qt::AlignRight);
+    const AmountColumns ac{xs[4], xs[6], xs[7], 85, 80, 85};
 
     report::Band& sm = summary();
     sm.height = 240;
     qreal sy = 4;
-    sm.addLabel(QStringLiteral("RAZEM WARTOŚĆ ZAKUPU"), QRectF(xs[1], sy, 200, 12), bold);
-    sm.addLabel(FormatAmount(t_.linesNet), QRectF(xNet, sy, wNet - 2, 12), numBold);
-    sm.addLabel(FormatAmount(t_.linesVat), QRectF(xVat, sy, wVat - 2, 12), numBold);
-    sm.addLabel(FormatAmount(t_.linesGross), QRectF(xGross, sy, wGross - 2, 12), numBold);
+    totalRow(sm, sy, xs[1], QStringLiteral("RAZEM WARTOŚĆ ZAKUPU"), 200, t_.linesNet, t_.linesVat,
+             t_.linesGross, ac);
     sy += 13;
-    sm.addLabel(QStringLiteral("w tym"), QRectF(xs[1], sy, 60, 11), num);
-    const std::pair<const char*, RateGroup> rows[] = {
-        {"23%", RateGroup::R23}, {"8%", RateGroup::R8}, {"5%", RateGroup::R5}, {"0%", RateGroup::R0}};
-    for (const auto& [label, g] : rows) {
-        const RateSums& s = t_[g];
-        sm.addLabel(QString::fromLatin1(label), QRectF(xs[3], sy, 50 - 2, 11), num);
-        sm.addLabel(cell(s.net), QRectF(xNet, sy, wNet - 2, 11), num);
-        sm.addLabel(g == RateGroup::R0 ? QString() : cell(s.vat), QRectF(xVat, sy, wVat - 2, 11), num);
-        sm.addLabel(cell(g == RateGroup::R0 ? s.net : s.gross), QRectF(xGross, sy, wGross - 2, 11), num);
-        sy += 11;
-    }
+    sy = rateBreakdown(sm, t_, sy, xs[1], xs[3], 50, ac);
     sy += 6;
-    sm.addLabel(QStringLiteral("RAZEM NALEŻNOŚĆ:  ") + FormatAmount(t_.amountDue) + QStringLiteral(" zł"),
-                QRectF(0, sy, pw, 13), font(10, true));
-    sy += 15;
+    sy = amountDueLine(sm, t_, sy, pw);
     const QStringList words = AmountDueInWords(d_, t_);
     sm.addLabel(QStringLiteral("Słownie: ") + words.value(0), QRectF(0, sy, pw, 11), plain);
     sm.addLabel(words.value(1), QRectF(0, sy += 11, pw, 11), plain);
     sy += 16;
-    if (!d_.tekst.trimmed().isEmpty()) sm.addRichText(d_.tekst, QRectF(0, sy, pw, 40));
-    sy += 44;
-    sm.addLabel(d_.userName, QRectF(0, sy, half - 20, 11), font(8, false, Qt::AlignHCenter));
-    sy += 14;
-    sm.addLine(QRectF(0, sy, half - 20, 0), 0.3);
-    sm.addLabel(QStringLiteral("imię,nazwisko i podpis osoby"), QRectF(0, sy + 2, half - 20, 10),
-                font(6, false, Qt::AlignHCenter));
-    sm.addLabel(QStringLiteral("uprawnionej do wystawienia faktury"), QRectF(0, sy + 12, half - 20, 10),
-                font(6, false, Qt::AlignHCenter));
+    noteAndIssuer(sm, d_, sy, pw, half);
 }
 
 TfmQrWydrFaFK1::TfmQrWydrFaFK1(InvoicePrintData data)

@@ -102,6 +102,25 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
     }();
     const auto text = [&](const char* name) { return headerText(QLatin1String(name)); };
     const auto date = [&](const char* name) { return dateOrZero(headerDate(QLatin1String(name))); };
+    // The invoice's numbers and dates, as every row of the document carries them.
+    const auto invoiceFields = [&] {
+        return fb::Params{{QStringLiteral("NUMFAK"), text("NUMFAK")},
+                          {QStringLiteral("NUMPOFAK"), text("NUMPOFAK")},
+                          {QStringLiteral("DATA_FAKTURY"), date("DATA_FAKTURY")},
+                          {QStringLiteral("DATA_WPLYWU"), date("DATA_WPLYWU")},
+                          {QStringLiteral("DATA_DWP"), dateOrZero(entry_.purchaseDate)},
+                          {QStringLiteral("DATA_WPISU"), QDateTime::currentDateTime()},
+                          {QStringLiteral("TERM_ZAPL"), date("TERM_ZAPL")}};
+    };
+    // How and in what currency the invoice is paid, on the rows of its package.
+    const auto paymentTerms = [&] {
+        return fb::Params{{QStringLiteral("JAKPLACI"), text("JAKPLACI").trimmed().toInt()},
+                          {QStringLiteral("FV"), codes_.fv},
+                          {QStringLiteral("FANO"), codes_.fano},
+                          {QStringLiteral("WART_WALUTA"), wartWaluta},
+                          {QStringLiteral("KURS"), kurs_},
+                          {QStringLiteral("SYM_WAL"), symWal}};
+    };
     const QString status = text("STATUS").contains(u':') ? text("STATUS").section(u':', 0, 0) : QString();
 
     const bool paired = advanceKey_ > 0 && !correcting();
@@ -113,21 +132,15 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
                         "DATA_FAKTURY=:DATA_FAKTURY,DATA_WPLYWU=:DATA_WPLYWU,DATA_DWP=:DATA_DWP,"
                         "DATA_WPISU=:DATA_WPISU,TERM_ZAPL=:TERM_ZAPL,JAKPLACI=:JAKPLACI,FV=:FV,"
                         "SYM_WAL=:SYM_WAL,KONTO=:KONTO WHERE KLUCZ=:xklucz "),
-                    {{QStringLiteral("REJ"), reg},
-                     {QStringLiteral("KOD"), kod},
-                     {QStringLiteral("KOD2"), kod2},
-                     {QStringLiteral("NUMFAK"), text("NUMFAK")},
-                     {QStringLiteral("NUMPOFAK"), text("NUMPOFAK")},
-                     {QStringLiteral("DATA_FAKTURY"), date("DATA_FAKTURY")},
-                     {QStringLiteral("DATA_WPLYWU"), date("DATA_WPLYWU")},
-                     {QStringLiteral("DATA_DWP"), dateOrZero(entry_.purchaseDate)},
-                     {QStringLiteral("DATA_WPISU"), QDateTime::currentDateTime()},
-                     {QStringLiteral("TERM_ZAPL"), date("TERM_ZAPL")},
-                     {QStringLiteral("JAKPLACI"), text("JAKPLACI").trimmed().toInt()},
-                     {QStringLiteral("FV"), codes_.fv},
-                     {QStringLiteral("SYM_WAL"), symWal},
-                     {QStringLiteral("KONTO"), settlementAccount},
-                     {QStringLiteral("xklucz"), advanceKey_}});
+                    fb::Params{{QStringLiteral("REJ"), reg},
+                               {QStringLiteral("KOD"), kod},
+                               {QStringLiteral("KOD2"), kod2}} +
+                        invoiceFields() +
+                        fb::Params{{QStringLiteral("JAKPLACI"), text("JAKPLACI").trimmed().toInt()},
+                                   {QStringLiteral("FV"), codes_.fv},
+                                   {QStringLiteral("SYM_WAL"), symWal},
+                                   {QStringLiteral("KONTO"), settlementAccount},
+                                   {QStringLiteral("xklucz"), advanceKey_}});
         if (advancePackage2_ != 0)
             fb::execute(
                 db, tr,
@@ -166,47 +179,37 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
             dowZapl = QStringLiteral("GOT");
             nrKasy = reg;
         }
-        const fb::Params p = {{QStringLiteral("NR_PACZKI"), package_},
-                              {QStringLiteral("ROKMC"), core::ActivePeriod()},
-                              {QStringLiteral("REJ"), reg},
-                              {QStringLiteral("KOD"), kod},
-                              {QStringLiteral("KOD2"), kod2},
-                              {QStringLiteral("TRASA"), contractor_.trasa},
-                              {QStringLiteral("ROBR"), robr()},
-                              {QStringLiteral("NUMFAK"), text("NUMFAK")},
-                              {QStringLiteral("NUMPOFAK"), text("NUMPOFAK")},
-                              {QStringLiteral("DATA_FAKTURY"), date("DATA_FAKTURY")},
-                              {QStringLiteral("DATA_WPLYWU"), date("DATA_WPLYWU")},
-                              {QStringLiteral("DATA_DWP"), dateOrZero(entry_.purchaseDate)},
-                              {QStringLiteral("DATA_WPISU"), QDateTime::currentDateTime()},
-                              {QStringLiteral("TERM_ZAPL"), date("TERM_ZAPL")},
-                              {QStringLiteral("WARTOSC"), gross},
-                              {QStringLiteral("NETTO"), net},
-                              {QStringLiteral("PODATEK"), tax},
-                              {QStringLiteral("ZAPLATA"), zaplata},
-                              {QStringLiteral("DATA_ZAPL"), dataZapl},
-                              {QStringLiteral("DOW_ZAPL"), dowZapl},
-                              {QStringLiteral("NR_KASY"), nrKasy},
-                              {QStringLiteral("NR_PACZKI2"), package_},
-                              {QStringLiteral("KONTO"), settlementAccount},
-                              {QStringLiteral("KONTO_BANK"), bankAccount},
-                              {QStringLiteral("KOMPUTER"), core::ParamStore().StationNumber},
-                              {QStringLiteral("OPERATOR"), g.UserLogin.left(12)},
-                              {QStringLiteral("JAKPLACI"), text("JAKPLACI").trimmed().toInt()},
-                              {QStringLiteral("FV"), codes_.fv},
-                              {QStringLiteral("FANO"), codes_.fano},
-                              {QStringLiteral("WART_WALUTA"), wartWaluta},
-                              {QStringLiteral("KURS"), kurs_},
-                              {QStringLiteral("SYM_WAL"), symWal},
-                              {QStringLiteral("ROZNICA_KURS"), 0},
-                              {QStringLiteral("ZAPLATA_WALUTA"), 0},
-                              {QStringLiteral("KURS_ZAPLATA"), 0},
-                              {QStringLiteral("WSK_ARCH"), 0},
-                              {QStringLiteral("STATUS"), status},
-                              {QStringLiteral("D_PRZEL"), core::ZeroDate()},
-                              {QStringLiteral("D_KASY"), core::ZeroDate()},
-                              {QStringLiteral("DO_KASY"), QStringLiteral("X")},
-                              {QStringLiteral("DO_PRZEL"), paired ? QStringLiteral("X") : QString()}};
+        const fb::Params p =
+            fb::Params{{QStringLiteral("NR_PACZKI"), package_},
+                       {QStringLiteral("ROKMC"), core::ActivePeriod()},
+                       {QStringLiteral("REJ"), reg},
+                       {QStringLiteral("KOD"), kod},
+                       {QStringLiteral("KOD2"), kod2},
+                       {QStringLiteral("TRASA"), contractor_.trasa},
+                       {QStringLiteral("ROBR"), robr()}} +
+            invoiceFields() +
+            fb::Params{{QStringLiteral("WARTOSC"), gross},
+                       {QStringLiteral("NETTO"), net},
+                       {QStringLiteral("PODATEK"), tax},
+                       {QStringLiteral("ZAPLATA"), zaplata},
+                       {QStringLiteral("DATA_ZAPL"), dataZapl},
+                       {QStringLiteral("DOW_ZAPL"), dowZapl},
+                       {QStringLiteral("NR_KASY"), nrKasy},
+                       {QStringLiteral("NR_PACZKI2"), package_},
+                       {QStringLiteral("KONTO"), settlementAccount},
+                       {QStringLiteral("KONTO_BANK"), bankAccount},
+                       {QStringLiteral("KOMPUTER"), core::ParamStore().StationNumber},
+                       {QStringLiteral("OPERATOR"), g.UserLogin.left(12)}} +
+            paymentTerms() +
+            fb::Params{{QStringLiteral("ROZNICA_KURS"), 0},
+                       {QStringLiteral("ZAPLATA_WALUTA"), 0},
+                       {QStringLiteral("KURS_ZAPLATA"), 0},
+                       {QStringLiteral("WSK_ARCH"), 0},
+                       {QStringLiteral("STATUS"), status},
+                       {QStringLiteral("D_PRZEL"), core::ZeroDate()},
+                       {QStringLiteral("D_KASY"), core::ZeroDate()},
+                       {QStringLiteral("DO_KASY"), QStringLiteral("X")},
+                       {QStringLiteral("DO_PRZEL"), paired ? QStringLiteral("X") : QString()}};
         try {
             fb::execute(db, tr, insertSql(QStringLiteral("ZAPLATY"), p), p);
         } catch (...) {
@@ -252,27 +255,15 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
             } else if (r.dowZapl == u"KARTY_BONY") {
                 cancelled << r.klucz;
             }
-            fb::Params p = {{QStringLiteral("REJ"), reg},
-                            {QStringLiteral("KOD"), kod},
-                            {QStringLiteral("KOD2"), kod2},
-                            {QStringLiteral("TRASA"), contractor_.trasa},
-                            {QStringLiteral("NUMFAK"), text("NUMFAK")},
-                            {QStringLiteral("NUMPOFAK"), text("NUMPOFAK")},
-                            {QStringLiteral("DATA_FAKTURY"), date("DATA_FAKTURY")},
-                            {QStringLiteral("DATA_WPLYWU"), date("DATA_WPLYWU")},
-                            {QStringLiteral("DATA_DWP"), dateOrZero(entry_.purchaseDate)},
-                            {QStringLiteral("DATA_WPISU"), QDateTime::currentDateTime()},
-                            {QStringLiteral("TERM_ZAPL"), date("TERM_ZAPL")},
-                            {QStringLiteral("WARTOSC"), rowGross},
-                            {QStringLiteral("NETTO"), rowNet},
-                            {QStringLiteral("PODATEK"), rowTax},
-                            {QStringLiteral("JAKPLACI"), text("JAKPLACI").trimmed().toInt()},
-                            {QStringLiteral("FV"), codes_.fv},
-                            {QStringLiteral("FANO"), codes_.fano},
-                            {QStringLiteral("WART_WALUTA"), wartWaluta},
-                            {QStringLiteral("KURS"), kurs_},
-                            {QStringLiteral("SYM_WAL"), symWal},
-                            {QStringLiteral("KONTO"), settlementAccount}};
+            fb::Params p = fb::Params{{QStringLiteral("REJ"), reg},
+                                      {QStringLiteral("KOD"), kod},
+                                      {QStringLiteral("KOD2"), kod2},
+                                      {QStringLiteral("TRASA"), contractor_.trasa}} +
+                           invoiceFields() +
+                           fb::Params{{QStringLiteral("WARTOSC"), rowGross},
+                                      {QStringLiteral("NETTO"), rowNet},
+                                      {QStringLiteral("PODATEK"), rowTax}} +
+                           paymentTerms() + fb::Params{{QStringLiteral("KONTO"), settlementAccount}};
             if (sz == 8) {
                 p.append({QStringLiteral("ZAPLATA"), gross});
                 p.append({QStringLiteral("DATA_ZAPL"), date("DATA_WPLYWU")});

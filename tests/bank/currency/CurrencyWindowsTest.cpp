@@ -39,17 +39,11 @@ using bank::TfrmRaportBankowy;
 using core::Answer;
 using testsupport::dec;
 
-class CurrencyWindowsTest : public CurrencyRegisterTest {
+class CurrencyWindowsTest : public CurrencyWindowTest {
 protected:
     void SetUp() override {
-        CurrencyRegisterTest::SetUp();
+        CurrencyWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        dane_ = std::make_unique<core::TdmFBDane>(db());
-        kartoteki_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
-        core::setDmFBDane(dane_.get());
-        core::setDmZapis(zapis_.get());
-        masterdata::setDmFBKartoteki(kartoteki_.get());
-        core::g().BankAccountCurrency = currencyAccount();
         core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), folder(), core::KindString,
                                       core::ScopeIni);
         temp_ = std::make_unique<schema::TdmBazaFBTemp>();
@@ -69,12 +63,7 @@ protected:
         core::ResetMenuWindows();
         schema::setDmBazaFBTemp(nullptr);
         temp_.reset();
-        masterdata::setDmFBKartoteki(nullptr);
-        core::setDmZapis(nullptr);
-        core::setDmFBDane(nullptr);
-        kartoteki_.reset();
-        dane_.reset();
-        CurrencyRegisterTest::TearDown();
+        CurrencyWindowTest::TearDown();
     }
     static void key(QWidget* target, int k, const QString& text = {}) {
         QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier, text);
@@ -106,8 +95,6 @@ protected:
         return saved(e);
     }
 
-    std::unique_ptr<core::TdmFBDane> dane_;
-    std::unique_ptr<masterdata::TdmFBKartoteki> kartoteki_;
     std::unique_ptr<schema::TdmBazaFBTemp> temp_;
 };
 

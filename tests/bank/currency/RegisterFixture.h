@@ -4,6 +4,9 @@
 // save entries and read what a command left.
 
 #include "bank/currency/CurrencyRegister.h"
+#include "core/globals/Globals.h"
+#include "core/writer/dFBDane.h"
+#include "masterdata/dFBKartoteki.h"
 #include "tests/bank/currency/EntryFixture.h"
 
 namespace banktest {
@@ -32,6 +35,33 @@ protected:
                      const char* operators = "");
 
     std::unique_ptr<bank::CurrencyRegister> register_;
+};
+
+// The register with the data modules its windows reach through the globals (the ledger data and the
+// registers' lists), the writer, and the register's currency account as the active one.
+class CurrencyWindowTest : public CurrencyRegisterTest {
+protected:
+    void SetUp() override {
+        CurrencyRegisterTest::SetUp();
+        if (HasFatalFailure()) return;
+        dane_ = std::make_unique<core::TdmFBDane>(db());
+        kartoteki_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
+        core::setDmFBDane(dane_.get());
+        core::setDmZapis(zapis_.get());
+        masterdata::setDmFBKartoteki(kartoteki_.get());
+        core::g().BankAccountCurrency = currencyAccount();
+    }
+    void TearDown() override {
+        masterdata::setDmFBKartoteki(nullptr);
+        core::setDmZapis(nullptr);
+        core::setDmFBDane(nullptr);
+        kartoteki_.reset();
+        dane_.reset();
+        CurrencyRegisterTest::TearDown();
+    }
+
+    std::unique_ptr<core::TdmFBDane> dane_;
+    std::unique_ptr<masterdata::TdmFBKartoteki> kartoteki_;
 };
 
 } // namespace banktest

@@ -30,18 +30,8 @@ namespace banktest {
 using bank::TfrmRaportBankowy;
 using core::Answer;
 
-class RegisterWindowTest : public CurrencyRegisterTest {
+class RegisterWindowTest : public CurrencyWindowTest {
 protected:
-    void SetUp() override {
-        CurrencyRegisterTest::SetUp();
-        if (HasFatalFailure()) return;
-        dane_ = std::make_unique<core::TdmFBDane>(db());
-        kartoteki_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
-        core::setDmFBDane(dane_.get());
-        core::setDmZapis(zapis_.get());
-        masterdata::setDmFBKartoteki(kartoteki_.get());
-        core::g().BankAccountCurrency = currencyAccount();
-    }
     void TearDown() override {
         if (TfrmRaportBankowy* w = TfrmRaportBankowy::instance()) {
             w->close();
@@ -49,12 +39,7 @@ protected:
         }
         core::ResetMenuWindows();
         core::clearProfileOverrides();
-        masterdata::setDmFBKartoteki(nullptr);
-        core::setDmZapis(nullptr);
-        core::setDmFBDane(nullptr);
-        kartoteki_.reset();
-        dane_.reset();
-        CurrencyRegisterTest::TearDown();
+        CurrencyWindowTest::TearDown();
     }
     // The chooser's answer: the line standing first, or the one given.
     void chooseLine(int row = -1) {
@@ -79,9 +64,6 @@ protected:
     static int currentLine(TfrmRaportBankowy& w) {
         return static_cast<int>(w.entries().value(QStringLiteral("LP")).toInt());
     }
-
-    std::unique_ptr<core::TdmFBDane> dane_;
-    std::unique_ptr<masterdata::TdmFBKartoteki> kartoteki_;
 };
 
 TEST_F(RegisterWindowTest, TheMenuOpensOneWindowAndASecondOpeningOnlySetsTheMode) {

@@ -46,21 +46,7 @@ protected:
     // A line of batch 5; answers its key.
     int line(int lp, const char* side, const char* amount, int kod, const QString& title = {},
              const QString& account = kAccount, int batch = 5, int status = 2) {
-        insert(QStringLiteral("TEMP_WYCIAG"), {{QStringLiteral("NR_PACZKI"), batch},
-                                               {QStringLiteral("LP"), lp},
-                                               {QStringLiteral("STRONA"), side},
-                                               {QStringLiteral("DATA"), d(3, 20)},
-                                               {QStringLiteral("KOD"), kod},
-                                               {QStringLiteral("KWOTA"), dec(amount)},
-                                               {QStringLiteral("SUMA_WPL"), dec("0")},
-                                               {QStringLiteral("TYTULEM"), title},
-                                               {QStringLiteral("RACHUNEK"), account},
-                                               {QStringLiteral("STATUS"), status}});
-        return static_cast<int>(
-            fb::readRow(db(), QStringLiteral("SELECT KLUCZ FROM TEMP_WYCIAG WHERE NR_PACZKI=:P AND LP=:LP"),
-                        {{QStringLiteral("P"), batch}, {QStringLiteral("LP"), lp}})
-                ->at(0)
-                .toInt());
+        return addLine(batch, lp, side, amount, kod, title, account, status);
     }
     void invoice(int robr, const char* number, const char* value, const char* paid = "0", int kod = 7) {
         item(kod, robr, QString::fromUtf8(number), d(3, 1), value, paid, {{QStringLiteral("NR_PACZKI"), 40}});

@@ -57,19 +57,9 @@ protected:
     }
     int line(int lp, const char* side, const char* amount, int kod, const QString& title,
              const QString& name = QStringLiteral("ALFA SP. Z O.O.")) {
-        insert(QStringLiteral("TEMP_WYCIAG"), {{QStringLiteral("NR_PACZKI"), 5},
-                                               {QStringLiteral("LP"), lp},
-                                               {QStringLiteral("STRONA"), side},
-                                               {QStringLiteral("DATA"), d(3, 20)},
-                                               {QStringLiteral("KOD"), kod},
-                                               {QStringLiteral("KWOTA"), dec(amount)},
-                                               {QStringLiteral("SUMA_WPL"), dec("0")},
-                                               {QStringLiteral("TYTULEM"), title},
-                                               {QStringLiteral("NAZWA_BKONTR"), name},
-                                               {QStringLiteral("RACHUNEK"), kAccount},
-                                               {QStringLiteral("PLIKBANK"), "Elixir_5.txt"},
-                                               {QStringLiteral("STATUS"), kod ? 2 : 0}});
-        return lineKey(lp);
+        return addLine(
+            5, lp, side, amount, kod, title, kAccount, kod ? 2 : 0,
+            {{QStringLiteral("NAZWA_BKONTR"), name}, {QStringLiteral("PLIKBANK"), "Elixir_5.txt"}});
     }
     void invoice(int kod, int robr, const char* number, const char* value) {
         item(kod, robr, QString::fromUtf8(number), d(3, 1), value, "0");
@@ -257,17 +247,10 @@ protected:
     void SetUp() override {
         LineWindow::SetUp();
         if (HasFatalFailure()) return;
-        core::Globals& gl = core::g();
-        gl.RegisterFilter = QStringLiteral("WB 7");
-        gl.ImportReportDate = d(3, 20);
-        gl.SharedNumber = bank::statements::ElixirFile;
-        gl.ImportFileFilter = folder() + QStringLiteral("/Elixir_5.txt");
-        gl.StatementPackageNumber = 5;
+        setImportGlobals();
     }
     void TearDown() override {
-        core::g().RegisterFilter.clear();
-        core::g().StatementPackageNumber = 0;
-        core::g().ImportFileFilter.clear();
+        clearImportGlobals();
         LineWindow::TearDown();
     }
     QStringList found(const char* field) {

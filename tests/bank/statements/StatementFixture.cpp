@@ -97,12 +97,49 @@ QStringList StatementTest::allocations() {
         {"LP", "NUMFAK", "KWOTA_PRZEL", "SALDO_FA", "KONTO"}, {{QStringLiteral("P"), import().batch}});
 }
 
+void StatementTest::setImportGlobals() {
+    core::Globals& gl = core::g();
+    gl.RegisterFilter = QStringLiteral("WB 7");
+    gl.ImportReportDate = d(3, 20);
+    gl.SharedNumber = bank::statements::ElixirFile;
+    gl.ImportFileFilter = folder() + QStringLiteral("/Elixir_5.txt");
+    gl.StatementPackageNumber = 5;
+}
+
+void StatementTest::clearImportGlobals() {
+    core::g().RegisterFilter.clear();
+    core::g().StatementPackageNumber = 0;
+    core::g().ImportFileFilter.clear();
+}
+
 int StatementTest::lineKey(int lp) {
+    return lineKey(lp, import().batch);
+}
+
+int StatementTest::lineKey(int lp, int batch) {
     return static_cast<int>(
         fb::readRow(db(), QStringLiteral("SELECT KLUCZ FROM TEMP_WYCIAG WHERE NR_PACZKI=:P AND LP=:LP"),
-                    {{QStringLiteral("P"), import().batch}, {QStringLiteral("LP"), lp}})
+                    {{QStringLiteral("P"), batch}, {QStringLiteral("LP"), lp}})
             ->at(0)
             .toInt());
+}
+
+int StatementTest::addLine(int batch, int lp, const char* side, const char* amount, int kod,
+                           const QString& title, const QString& account, int status,
+                           const testsupport::Columns& more) {
+    testsupport::Columns columns{{QStringLiteral("NR_PACZKI"), batch},
+                                 {QStringLiteral("LP"), lp},
+                                 {QStringLiteral("STRONA"), side},
+                                 {QStringLiteral("DATA"), d(3, 20)},
+                                 {QStringLiteral("KOD"), kod},
+                                 {QStringLiteral("KWOTA"), testsupport::dec(amount)},
+                                 {QStringLiteral("SUMA_WPL"), testsupport::dec("0")},
+                                 {QStringLiteral("TYTULEM"), title},
+                                 {QStringLiteral("RACHUNEK"), account},
+                                 {QStringLiteral("STATUS"), status}};
+    columns.insert(columns.end(), more.begin(), more.end());
+    insert(QStringLiteral("TEMP_WYCIAG"), columns);
+    return lineKey(lp, batch);
 }
 
 } // namespace banktest

@@ -46,6 +46,16 @@ protected:
     // Allocations of the current batch as "LP|NUMFAK|KWOTA_PRZEL|SALDO_FA|KONTO".
     QStringList allocations();
     int lineKey(int lp);
+    // The key of line lp of the batch.
+    int lineKey(int lp, int batch);
+    // A line of the batch dated 20 March with nothing allocated yet, and further columns when given;
+    // answers its key.
+    int addLine(int batch, int lp, const char* side, const char* amount, int kod, const QString& title,
+                const QString& account, int status, const testsupport::Columns& more = {});
+    // The globals with which the menu opens the import window: register "WB 7", the Elixir file of batch 5
+    // in the working folder, dated 20 March; and their clearing.
+    void setImportGlobals();
+    void clearImportGlobals();
 
     std::unique_ptr<bank::statements::StatementImport> import_;
     QTemporaryDir answers_;

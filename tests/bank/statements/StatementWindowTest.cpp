@@ -39,12 +39,7 @@ protected:
     void SetUp() override {
         StatementTest::SetUp();
         if (HasFatalFailure()) return;
-        core::Globals& gl = core::g();
-        gl.RegisterFilter = QStringLiteral("WB 7");
-        gl.ImportReportDate = d(3, 20);
-        gl.SharedNumber = bank::statements::ElixirFile;
-        gl.ImportFileFilter = folder() + QStringLiteral("/Elixir_5.txt");
-        gl.StatementPackageNumber = 5;
+        setImportGlobals();
         import().batch = 5;
         line(1, "111", "100.00", "100.00", 7, 1);
         line(2, "111", "50.00", "20.00", 7, 2);
@@ -56,9 +51,7 @@ protected:
     }
     void TearDown() override {
         core::ResetMenuWindows();
-        core::g().RegisterFilter.clear();
-        core::g().StatementPackageNumber = 0;
-        core::g().ImportFileFilter.clear();
+        clearImportGlobals();
         StatementTest::TearDown();
     }
     void line(int lp, const char* side, const char* amount, const char* allocated, int kod, int status) {

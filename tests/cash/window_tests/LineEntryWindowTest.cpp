@@ -14,6 +14,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/cash/lines/ReportLineFixture.h"
+#include "tests/cash/window_tests/LineWindowSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,16 +33,10 @@ class LineEntryWindow : public ReportLineTest {
 protected:
     void SetUp() override {
         ReportLineTest::SetUp();
-        core::g().ActiveRegister = QStringLiteral("3");
-        core::g().RegisterKind = QStringLiteral("K");
-        cash::RegisterWindows();
+        openOnCashRegister3();
     }
     void TearDown() override {
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{cash::TfmRap1Poz::instance(), cash::TfmRaportKasa::instance()})
-            if (w) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        cash::TdmRaportKasa::ShowReportLineEntry() = [](int) {};
+        closeLineWindows();
         core::clearProfileOverrides();
         ReportLineTest::TearDown();
     }

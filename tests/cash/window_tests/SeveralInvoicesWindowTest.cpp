@@ -13,6 +13,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "tests/cash/several/SeveralInvoicesFixture.h"
+#include "tests/cash/window_tests/LineWindowSupport.h"
 
 #include <QApplication>
 #include <QDate>
@@ -30,16 +31,10 @@ class SeveralInvoicesWindow : public SeveralInvoicesTest {
 protected:
     void SetUp() override {
         SeveralInvoicesTest::SetUp();
-        core::g().ActiveRegister = QStringLiteral("3");
-        core::g().RegisterKind = QStringLiteral("K");
-        cash::RegisterWindows();
+        openOnCashRegister3();
     }
     void TearDown() override {
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{cash::TfmRap1Poz::instance(), cash::TfmRaportKasa::instance()})
-            if (w) w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        cash::TdmRaportKasa::ShowReportLineEntry() = [](int) {};
+        closeLineWindows();
         core::ResetMenuWindows();
         SeveralInvoicesTest::TearDown();
     }

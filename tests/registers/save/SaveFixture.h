@@ -95,4 +95,33 @@ protected:
     std::unique_ptr<registers::save::InvoiceSave> saver_;
 };
 
+// A save with cash register 40 (account 100) at hand for the payment at entry.
+class CashRegisterSaveTest : public SaveTest {
+protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        addRegister(40, QStringLiteral("Kasa"), QStringLiteral("K"));
+        exec(QStringLiteral("UPDATE REJESTRY SET KONTO='100' WHERE REJ=40"));
+    }
+    // An advance of 40 of contractor 1, paid on the 2nd before any invoice (package 900, its cash line
+    // 901), as the pairing at the save finds it.
+    void paidAdvance() {
+        insert(QStringLiteral("ZAPLATY"), {{"NR_PACZKI", 900},
+                                           {"NR_PACZKI2", 901},
+                                           {"KOD", 1},
+                                           {"ROBR", 1},
+                                           {"NUMFAK", QStringLiteral("fv/1")},
+                                           {"FANO", 6},
+                                           {"WARTOSC", 0},
+                                           {"ZAPLATA", 40},
+                                           {"DATA_ZAPL", day(2)}});
+    }
+    // Saves and expects the save to go through, with the messages shown when it does not.
+    registers::save::SaveResult saved(registers::save::InvoiceSave& s) {
+        const registers::save::SaveResult r = s.Save();
+        EXPECT_EQ(r.outcome, registers::save::SaveResult::Saved) << ui().messages().join(u'\n').toStdString();
+        return r;
+    }
+};
+
 } // namespace regtest

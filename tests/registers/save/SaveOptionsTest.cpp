@@ -12,21 +12,11 @@ namespace {
 using registers::save::InvoiceSave;
 using registers::save::SaveResult;
 
-class SaveOptionsTest : public SaveTest {
+class SaveOptionsTest : public CashRegisterSaveTest {
 protected:
-    void SetUp() override {
-        SaveTest::SetUp();
-        addRegister(40, QStringLiteral("Kasa"), QStringLiteral("K"));
-        exec(QStringLiteral("UPDATE REJESTRY SET KONTO='100' WHERE REJ=40"));
-    }
     void TearDown() override {
         core::ResetMenuWindows();
-        SaveTest::TearDown();
-    }
-    SaveResult saved(InvoiceSave& s) {
-        const SaveResult r = s.Save();
-        EXPECT_EQ(r.outcome, SaveResult::Saved) << ui().messages().join(u'\n').toStdString();
-        return r;
+        CashRegisterSaveTest::TearDown();
     }
     InvoiceSave& fresh(const QString& kod, const QString& number, int sz = 2) {
         entry().ResetHeaderForNewInvoice(QDateTime::currentDateTime());
@@ -336,15 +326,7 @@ TEST_F(SaveOptionsTest, ReceiptLinksAreWrittenWithTheInvoice) {
 TEST_F(SaveOptionsTest, NoPaymentAtEntryAfterAPairedDeduction) {
     core::setProfileOption(QStringLiteral("PairsInvoicesWithAdvances"), true);
     core::setProfileOption(QStringLiteral("SkipsPaymentAtEntryAfterDeduction"), true);
-    insert(QStringLiteral("ZAPLATY"), {{"NR_PACZKI", 900},
-                                       {"NR_PACZKI2", 901},
-                                       {"KOD", 1},
-                                       {"ROBR", 1},
-                                       {"NUMFAK", QStringLiteral("fv/1")},
-                                       {"FANO", 6},
-                                       {"WARTOSC", 0},
-                                       {"ZAPLATA", 40},
-                                       {"DATA_ZAPL", day(2)}});
+    paidAdvance();
     int chosen = 0;
     const auto prepared = [&](InvoiceSave& s, bool pair) -> InvoiceSave& {
         s.dialogs.pickRecord = [pair](data::DataSet&, const QString&) { return pair; };

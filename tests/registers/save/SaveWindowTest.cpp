@@ -31,29 +31,41 @@ protected:
         core::setDmZapis(nullptr);
         SaveTest::TearDown();
     }
+    // Opens the entry window on contractor 1 with the invoice number and the dates of every case.
+    registers::TfmWprFaktura* openWithHeader(const QString& number) {
+        registers::TfmWprFaktura* w = registers::TfmWprFaktura::pokaz(0);
+        if (!w) return nullptr;
+        w->show();
+        w->contractorEdit()->setText(QStringLiteral("1"));
+        w->invoiceNumberEdit()->setText(number);
+        w->invoiceDateEdit()->setDate(day(10));
+        w->receiptDateEdit()->setDate(day(12));
+        w->purchaseDateEdit()->setDate(day(9));
+        w->dueDateEdit()->setDate(day(24));
+        return w;
+    }
+    // Books 100 to 202-1 on the credit side of the first template row and to 401 on the debit side of
+    // the second.
+    void bookHundred() {
+        data::DataSet& rows = dane_->TblRzVat();
+        rows.first();
+        const struct {
+            const char *column, *account;
+        } accounts[] = {{"KONTO_MA", "202-1"}, {"KONTO_WN", "401"}};
+        for (const auto& a : accounts) {
+            rows.edit();
+            rows.setValue(QLatin1String(a.column), QString::fromLatin1(a.account));
+            rows.setValue(QStringLiteral("KWOTA"), 100);
+            rows.post();
+            rows.next();
+        }
+    }
 };
 
 TEST_F(SaveWindow, SavesTheTypedInvoiceAndClearsTheHeader) {
-    registers::TfmWprFaktura* w = registers::TfmWprFaktura::pokaz(0);
+    registers::TfmWprFaktura* w = openWithHeader(QStringLiteral("FV/77"));
     ASSERT_TRUE(w);
-    w->show();
-    w->contractorEdit()->setText(QStringLiteral("1"));
-    w->invoiceNumberEdit()->setText(QStringLiteral("FV/77"));
-    w->invoiceDateEdit()->setDate(day(10));
-    w->receiptDateEdit()->setDate(day(12));
-    w->purchaseDateEdit()->setDate(day(9));
-    w->dueDateEdit()->setDate(day(24));
-    data::DataSet& rows = dane_->TblRzVat();
-    const struct { const char *wn, *ma; } accounts[] = {{"", "202-1"}, {"401", ""}};
-    rows.first();
-    for (const auto& a : accounts) {
-        rows.edit();
-        rows.setValue(QStringLiteral("KONTO_WN"), QString::fromLatin1(a.wn));
-        rows.setValue(QStringLiteral("KONTO_MA"), QString::fromLatin1(a.ma));
-        rows.setValue(QStringLiteral("KWOTA"), 100);
-        rows.post();
-        rows.next();
-    }
+    bookHundred();
     w->saveButton()->click();
     EXPECT_TRUE(ui().shown(QStringLiteral("FAKTURA ZOSTAŁA ZAPAMIĘTANA w REJESTRZE\n POD POZYCJĄ: 1\nNumer "
                                           "wewnetrzny:")))
@@ -68,27 +80,11 @@ TEST_F(SaveWindow, SavesTheTypedInvoiceAndClearsTheHeader) {
 
 // The VAT register month and the VAT status typed in the window reach the save.
 TEST_F(SaveWindow, VatMonthAndVatStatusGoWithTheInvoice) {
-    registers::TfmWprFaktura* w = registers::TfmWprFaktura::pokaz(0);
+    registers::TfmWprFaktura* w = openWithHeader(QStringLiteral("FV/78"));
     ASSERT_TRUE(w);
-    w->show();
-    w->contractorEdit()->setText(QStringLiteral("1"));
-    w->invoiceNumberEdit()->setText(QStringLiteral("FV/78"));
-    w->invoiceDateEdit()->setDate(day(10));
-    w->receiptDateEdit()->setDate(day(12));
-    w->purchaseDateEdit()->setDate(day(9));
-    w->dueDateEdit()->setDate(day(24));
     w->vatMonthEdit()->setText(year + QStringLiteral(".04"));
     w->vatStatusEdit()->setText(QStringLiteral("Czynny(R-9)"));
-    data::DataSet& rows = dane_->TblRzVat();
-    rows.first();
-    const struct { const char *column, *account; } accounts[] = {{"KONTO_MA", "202-1"}, {"KONTO_WN", "401"}};
-    for (const auto& a : accounts) {
-        rows.edit();
-        rows.setValue(QLatin1String(a.column), QString::fromLatin1(a.account));
-        rows.setValue(QStringLiteral("KWOTA"), 100);
-        rows.post();
-        rows.next();
-    }
+    bookHundred();
     w->saveButton()->click();
     EXPECT_EQ(this->rows(QStringLiteral("SELECT ROKMC, WSK_DEKR, CAST(WARTOSC AS NUMERIC(15,2)) FROM REJZAK "
                                         "ORDER BY WSK_DEKR")),
@@ -104,26 +100,10 @@ TEST_F(SaveWindow, VatMonthAndVatStatusGoWithTheInvoice) {
 TEST_F(SaveWindow, NextInvoiceStartsFromWhatTheInstallationKeeps) {
     core::setProfileOption(QStringLiteral("OffersInvoiceDataCarryOver"), true);
     core::setProfileOption(QStringLiteral("KeepsDescriptionForNextInvoice"), true);
-    registers::TfmWprFaktura* w = registers::TfmWprFaktura::pokaz(0);
+    registers::TfmWprFaktura* w = openWithHeader(QStringLiteral("FV/79"));
     ASSERT_TRUE(w);
-    w->show();
-    w->contractorEdit()->setText(QStringLiteral("1"));
-    w->invoiceNumberEdit()->setText(QStringLiteral("FV/79"));
-    w->invoiceDateEdit()->setDate(day(10));
-    w->receiptDateEdit()->setDate(day(12));
-    w->purchaseDateEdit()->setDate(day(9));
-    w->dueDateEdit()->setDate(day(24));
     w->descriptionEdit()->setText(QStringLiteral("Towar X"));
-    data::DataSet& rows = dane_->TblRzVat();
-    rows.first();
-    const struct { const char *column, *account; } accounts[] = {{"KONTO_MA", "202-1"}, {"KONTO_WN", "401"}};
-    for (const auto& a : accounts) {
-        rows.edit();
-        rows.setValue(QLatin1String(a.column), QString::fromLatin1(a.account));
-        rows.setValue(QStringLiteral("KWOTA"), 100);
-        rows.post();
-        rows.next();
-    }
+    bookHundred();
     const QString question = QStringLiteral("Czy zaproponować dane tej faktury do następnej faktury ?");
     ui().answer(core::Answer::Yes);
     w->saveButton()->click();

@@ -10,13 +10,8 @@ namespace {
 using registers::save::InvoiceSave;
 using registers::save::SaveResult;
 
-class SettlementSaveTest : public SaveTest {
+class SettlementSaveTest : public CashRegisterSaveTest {
 protected:
-    void SetUp() override {
-        SaveTest::SetUp();
-        addRegister(40, QStringLiteral("Kasa"), QStringLiteral("K"));
-        exec(QStringLiteral("UPDATE REJESTRY SET KONTO='100' WHERE REJ=40"));
-    }
     QString settlement(int package) {
         return rows(
                    QStringLiteral("SELECT NR_PACZKI, KOD, CAST(WARTOSC AS NUMERIC(15,2)), "
@@ -24,11 +19,6 @@ protected:
                                   "NR_KASY FROM ZAPLATY WHERE ABS(NR_PACZKI)=") +
                    QString::number(package) + QStringLiteral(" ORDER BY KLUCZ"))
             .join(u'\n');
-    }
-    SaveResult saved(InvoiceSave& s) {
-        const SaveResult r = s.Save();
-        EXPECT_EQ(r.outcome, SaveResult::Saved) << ui().messages().join(u'\n').toStdString();
-        return r;
     }
 };
 
@@ -164,15 +154,7 @@ TEST_F(SettlementSaveTest, CorrectionPaidAtSaveClearsOnlyItsOwnPayment) {
 // of it: its settlement row and ledger lines carry the invoice's number.
 TEST_F(SettlementSaveTest, PairedAdvanceBecomesAPaymentOfTheInvoice) {
     core::setProfileOption(QStringLiteral("PairsInvoicesWithAdvances"), true);
-    insert(QStringLiteral("ZAPLATY"), {{"NR_PACZKI", 900},
-                                       {"NR_PACZKI2", 901},
-                                       {"KOD", 1},
-                                       {"ROBR", 1},
-                                       {"NUMFAK", QStringLiteral("fv/1")},
-                                       {"FANO", 6},
-                                       {"WARTOSC", 0},
-                                       {"ZAPLATA", 40},
-                                       {"DATA_ZAPL", day(2)}});
+    paidAdvance();
     insert(fk(), {{"ROKMC", period()},
                   {"REJ", 40},
                   {"LP_REJ", 1},
