@@ -11,6 +11,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "ledger_reports/MoneyValue.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 
@@ -55,10 +56,6 @@ schema::TDefinicjaTabeli pooledDefinition() {
     t.AddField(QStringLiteral("KWOTA_WN"), schema::ftCurrency, 0, 0);
     t.AddField(QStringLiteral("KWOTA_MA"), schema::ftCurrency, 0, 0);
     return t;
-}
-
-Money moneyOf(const fb::Value& v) {
-    return v.isNull() ? Money() : v.toMoney();
 }
 
 // Names go into the work tables cut to the column's width.
@@ -195,25 +192,24 @@ TextRanks textRanks(const Rows& lines, int column) {
     return out;
 }
 
-// Dates by day, no date first.
-std::vector<qint64> dateRanks(const Rows& lines, int column) {
+// The column's values as ranks by key; an empty value (or no column) ranks first.
+template <typename Key> std::vector<qint64> valueRanks(const Rows& lines, int column, Key key) {
     std::vector<qint64> ranks(lines.rows.size(), std::numeric_limits<qint64>::min());
     if (column < 0) return ranks;
     for (size_t i = 0; i < lines.rows.size(); ++i) {
         const fb::Value& v = lines.rows[i][static_cast<size_t>(column)];
-        if (!v.isNull()) ranks[i] = v.toDate().toJulianDay();
+        if (!v.isNull()) ranks[i] = key(v);
     }
     return ranks;
 }
 
+// Dates by day, no date first.
+std::vector<qint64> dateRanks(const Rows& lines, int column) {
+    return valueRanks(lines, column, [](const fb::Value& v) { return v.toDate().toJulianDay(); });
+}
+
 std::vector<qint64> integerRanks(const Rows& lines, int column) {
-    std::vector<qint64> ranks(lines.rows.size(), std::numeric_limits<qint64>::min());
-    if (column < 0) return ranks;
-    for (size_t i = 0; i < lines.rows.size(); ++i) {
-        const fb::Value& v = lines.rows[i][static_cast<size_t>(column)];
-        if (!v.isNull()) ranks[i] = v.toInt();
-    }
-    return ranks;
+    return valueRanks(lines, column, [](const fb::Value& v) { return v.toInt(); });
 }
 
 // The columns of a sorting, each a text or a date.
