@@ -492,15 +492,37 @@ bool IsAdditionalRegister(const QString& letters) {
     return letters.contains(u'D') && !letters.contains(u'S') && !letters.contains(u'Z');
 }
 
+namespace {
+
+// What both printouts start from: the year, the condition (logged as the
+// accounts' statement that it selects), the subtotal patterns and the registers.
+struct PrintoutStart {
+    QString year;
+    Selection sel;
+    subtotals::TDefinicjaAlgorytmuSumowania patterns;
+    QHash<int, RegisterInfo> registers;
+};
+
+PrintoutStart startPrintout(core::TdmBazaFB& dm, const Choices& c) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    PrintoutStart s;
+    s.year = checkedYearOf(dm);
+    s.sel = SelectionCondition(c, false, c.registers.size() == 1);
+    logCondition(dm, c, accountsSql(s.year, s.sel));
+    s.patterns.Load(db);
+    s.registers = readRegisters(db);
+    return s;
+}
+
+} // namespace
+
 FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
     fb::Database& db = dm.IBDatabaseZORV();
-    const QString y = checkedYearOf(dm);
-    const Selection sel = SelectionCondition(c, false, c.registers.size() == 1);
-    logCondition(dm, c, accountsSql(y, sel));
-
-    subtotals::TDefinicjaAlgorytmuSumowania patterns;
-    patterns.Load(db);
-    const QHash<int, RegisterInfo> registers = readRegisters(db);
+    const PrintoutStart start = startPrintout(dm, c);
+    const QString& y = start.year;
+    const Selection& sel = start.sel;
+    const auto& patterns = start.patterns;
+    const QHash<int, RegisterInfo>& registers = start.registers;
     // The lines are selected as the accounts are, so that a typed condition
     // sees the ledger columns alone; the order and the account names of the
     // month are added here. An account without a monthly-balance row of the
@@ -565,13 +587,11 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
 
 SumsPrintout PrepareSumsPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
     fb::Database& db = dm.IBDatabaseZORV();
-    const QString y = checkedYearOf(dm);
-    const Selection sel = SelectionCondition(c, false, c.registers.size() == 1);
-    logCondition(dm, c, accountsSql(y, sel));
-
-    subtotals::TDefinicjaAlgorytmuSumowania patterns;
-    patterns.Load(db);
-    const QHash<int, RegisterInfo> registers = readRegisters(db);
+    const PrintoutStart start = startPrintout(dm, c);
+    const QString& y = start.year;
+    const Selection& sel = start.sel;
+    const auto& patterns = start.patterns;
+    const QHash<int, RegisterInfo>& registers = start.registers;
     const QHash<int, Rows> accountsByRegister = readByRegister(db, accountsSql(y, sel), sel, c);
     temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(30));
     temp.PrepareTempTable(kPooledTable, pooledDefinition());

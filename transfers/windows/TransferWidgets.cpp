@@ -1,6 +1,7 @@
 #include "transfers/windows/TransferWidgets.h"
 
 #include "masterdata/dFBKartoteki.h"
+#include "platform/widgets/DBGrid.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -72,6 +73,19 @@ QComboBox* AddTransfersPerPage(QWidget* parent, QHBoxLayout* row) {
     copies->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")});
     row->addWidget(copies);
     return copies;
+}
+
+widgets::DBGrid* TransferInvoiceGrid(QWidget* parent, data::DataSet& invoices) {
+    auto* grid = new widgets::DBGrid(parent);
+    grid->setObjectName(QStringLiteral("DBGrid2"));
+    grid->setReadOnly(true);
+    grid->setDataSet(&invoices);
+    grid->model()->setRowTextColor([](const data::DataSet& ds, int row) {
+        const int robr = ds.fieldIndex(QStringLiteral("ROBR"));
+        return robr >= 0 && ds.valueAt(row, robr).toInt() == 2 ? QColor(Qt::red) : QColor();
+    });
+    grid->setVisible(false);
+    return grid;
 }
 
 } // namespace transfers

@@ -19,6 +19,9 @@ class QWidget;
 namespace data {
 class DataSet;
 }
+namespace widgets {
+class DBGrid;
+}
 
 namespace transfers {
 
@@ -47,5 +50,9 @@ ConditionRow AddConditionRow(QWidget* parent, QHBoxLayout* row, int textStretch)
 QComboBox* AddWhoseTransfers(QWidget* parent, QHBoxLayout* row);
 // "Ile przelewów na stronie": 1, 2 or 4, the combo "rgIlePrzelewow", laid into row.
 QComboBox* AddTransfersPerPage(QWidget* parent, QHBoxLayout* row);
+
+// The invoices of the current transfer, "DBGrid2": read-only, the rows of
+// ROBR 2 in red; hidden until asked for.
+widgets::DBGrid* TransferInvoiceGrid(QWidget* parent, data::DataSet& invoices);
 
 } // namespace transfers

@@ -142,15 +142,7 @@ TfmPrzelDruk::TfmPrzelDruk(TdmPrzelewy& dm, QWidget* parent)
     root->addWidget(grid_, 1);
     bankLabel_ = new QLabel(this);
     root->addWidget(bankLabel_);
-    invoiceGrid_ = new widgets::DBGrid(this);
-    invoiceGrid_->setObjectName(QStringLiteral("DBGrid2"));
-    invoiceGrid_->setReadOnly(true);
-    invoiceGrid_->setDataSet(&sets_->invoices());
-    invoiceGrid_->model()->setRowTextColor([](const data::DataSet& ds, int row) {
-        const int robr = ds.fieldIndex(QStringLiteral("ROBR"));
-        return robr >= 0 && ds.valueAt(row, robr).toInt() == 2 ? QColor(Qt::red) : QColor();
-    });
-    invoiceGrid_->setVisible(false);
+    invoiceGrid_ = TransferInvoiceGrid(this, sets_->invoices());
     root->addWidget(invoiceGrid_);
 
     auto* plus = widgets::button(this, QStringLiteral("+"), "btnPlus");

@@ -117,15 +117,7 @@ TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
     });
     root->addWidget(grid_, 1);
 
-    invoiceGrid_ = new widgets::DBGrid(this);
-    invoiceGrid_->setObjectName(QStringLiteral("DBGrid2"));
-    invoiceGrid_->setReadOnly(true);
-    invoiceGrid_->setDataSet(&sets_->invoices());
-    invoiceGrid_->model()->setRowTextColor([](const data::DataSet& ds, int row) {
-        const int robr = ds.fieldIndex(QStringLiteral("ROBR"));
-        return robr >= 0 && ds.valueAt(row, robr).toInt() == 2 ? QColor(Qt::red) : QColor();
-    });
-    invoiceGrid_->setVisible(false);
+    invoiceGrid_ = TransferInvoiceGrid(this, sets_->invoices());
     root->addWidget(invoiceGrid_);
 
     btnDrukuj_ = widgets::button(this, QStringLiteral("Wy&druk przelewu"), "btnDrukuj");
