@@ -43,19 +43,18 @@ QButtonGroup* CaptionedRadioGroup(QWidget* parent, QLayout* into, const QString&
     return group;
 }
 
-ConditionRow AddConditionRow(QWidget* parent, QHBoxLayout* row, int textStretch) {
-    ConditionRow c;
+void AddConditionRow(QWidget* parent, QHBoxLayout* row, int textStretch, QLabel*& column,
+                     QComboBox*& comparison, QLineEdit*& value) {
     row->addWidget(new QLabel(QStringLiteral("Warunek dodatkowy"), parent));
-    c.column = new QLabel(QStringLiteral("FILTR: "), parent);
-    row->addWidget(c.column);
-    c.comparison = new QComboBox(parent);
-    c.comparison->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"),
-                            QStringLiteral(">="), QStringLiteral("<=")});
-    row->addWidget(c.comparison);
-    c.value = new QLineEdit(parent);
-    c.value->setObjectName(QStringLiteral("edWarunek"));
-    row->addWidget(c.value, textStretch);
-    return c;
+    column = new QLabel(QStringLiteral("FILTR: "), parent);
+    row->addWidget(column);
+    comparison = new QComboBox(parent);
+    comparison->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral(">="),
+                          QStringLiteral("<=")});
+    row->addWidget(comparison);
+    value = new QLineEdit(parent);
+    value->setObjectName(QStringLiteral("edWarunek"));
+    row->addWidget(value, textStretch);
 }
 
 QComboBox* AddWhoseTransfers(QWidget* parent, QHBoxLayout* row) {

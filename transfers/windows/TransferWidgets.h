@@ -39,12 +39,8 @@ QButtonGroup* CaptionedRadioGroup(QWidget* parent, QLayout* into, const QString&
 
 // "Warunek dodatkowy" with the chosen column ("FILTR: "), the comparison and
 // the value "edWarunek", laid into row; the value takes textStretch.
-struct ConditionRow {
-    QLabel* column = nullptr;
-    QComboBox* comparison = nullptr;
-    QLineEdit* value = nullptr;
-};
-ConditionRow AddConditionRow(QWidget* parent, QHBoxLayout* row, int textStretch);
+void AddConditionRow(QWidget* parent, QHBoxLayout* row, int textStretch, QLabel*& column,
+                     QComboBox*& comparison, QLineEdit*& value);
 
 // "Czyje przelewy": all or the operator's, laid into row.
 QComboBox* AddWhoseTransfers(QWidget* parent, QHBoxLayout* row);

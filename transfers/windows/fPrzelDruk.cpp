@@ -89,10 +89,7 @@ TfmPrzelDruk::TfmPrzelDruk(TdmPrzelewy& dm, QWidget* parent)
     root->addLayout(top);
 
     auto* filters = new QHBoxLayout;
-    const ConditionRow condition = AddConditionRow(this, filters, 0);
-    filterLabel_ = condition.column;
-    operator_ = condition.comparison;
-    conditionText_ = condition.value;
+    AddConditionRow(this, filters, 0, filterLabel_, operator_, conditionText_);
     faktury_ = new QCheckBox(QStringLiteral("Pokazuj faktury"), this);
     niezatw_ = new QCheckBox(QStringLiteral("Pokazuj tylko niezatwierdzone"), this);
     niewyslane_ = new QCheckBox(QStringLiteral("Pokazuj tylko niewysłane do banku"), this);

@@ -87,10 +87,7 @@ TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
     root->addLayout(top);
 
     auto* filters = new QHBoxLayout;
-    const ConditionRow condition = AddConditionRow(this, filters, 1);
-    filterLabel_ = condition.column;
-    operator_ = condition.comparison;
-    conditionText_ = condition.value;
+    AddConditionRow(this, filters, 1, filterLabel_, operator_, conditionText_);
     root->addLayout(filters);
 
     bankLabel_ = new QLabel(this);
