@@ -59,6 +59,11 @@ std::function<QString(const PrintContext&)> field(const QString& name) {
     return [name](const PrintContext& c) { return c.value(name).toString(); };
 }
 
+// The character at index of a column, for the form's boxes of one character each.
+std::function<QString(const PrintContext&)> characterOf(const QString& column, int index) {
+    return [column, index](const PrintContext& c) { return c.value(column).toString().mid(index, 1); };
+}
+
 // The date of execution; a blank for the zero date or when dates are not printed.
 std::function<QString(const PrintContext&)> dateOf(const QString& name, bool printDate) {
     return [name, printDate](const PrintContext& c) {
@@ -167,12 +172,8 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
         static const qreal nipRight[] = {150.3, 154.8, 160.6, 165.4, 169.9, 175.2, 180.2,
                                          185.5, 190.2, 195.0, 200.3, 205.3, 210.3, 215.1};
         for (int i = 0; i < 14; ++i) {
-            text(
-                band,
-                [i](const PrintContext& ctx) {
-                    return ctx.value(QStringLiteral("NIP")).toString().mid(i, 1);
-                },
-                c.right() ? nipRight[i] : nipLeft[i], 61.1, 4, 12, c.right() ? kNipBoxesRightTag : kLeftTag);
+            text(band, characterOf(QStringLiteral("NIP"), i), c.right() ? nipRight[i] : nipLeft[i], 61.1, 4,
+                 12, c.right() ? kNipBoxesRightTag : kLeftTag);
         }
         caption(band, QStringLiteral("10. typ identyfikatora"), x + 77.8, 57.4, capPx);
         text(band, field(QStringLiteral("TYP_ID")), c.right() ? 224.6 : 80.7, 60.6, 5, 12,
@@ -188,15 +189,9 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
         static const qreal periodLeft[] = {100.8, 105.8, 110.3, 115.6, 120.7, 125.7, 130.4};
         static const qreal periodRight[] = {245.0, 250.0, 254.3, 259.6, 264.8, 269.6, 274.6};
         for (int i = 0; i < 7; ++i) {
-            const QString column = QString::fromLatin1(period[i].column);
-            const int index = period[i].index;
-            text(
-                band,
-                [column, index](const PrintContext& ctx) {
-                    return ctx.value(column).toString().mid(index, 1);
-                },
-                c.right() ? periodRight[i] : periodLeft[i], 60.9, 4, 12,
-                c.right() ? kNipBoxesRightTag : kLeftTag);
+            text(band, characterOf(QString::fromLatin1(period[i].column), period[i].index),
+                 c.right() ? periodRight[i] : periodLeft[i], 60.9, 4, 12,
+                 c.right() ? kNipBoxesRightTag : kLeftTag);
         }
         caption(band, QStringLiteral("12. symbol formularza lub płatności"), x + 6.3, 66.9, capPx);
         caption(band,
@@ -207,13 +202,8 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
         static const qreal symbolLeft[] = {5.6, 10.8, 15.9, 20.9, 25.9, 30.7};
         static const qreal symbolRight[] = {150.3, 154.8, 159.8, 164.8, 169.9, 174.9};
         for (int i = 0; i < 6; ++i)
-            text(
-                band,
-                [i](const PrintContext& ctx) {
-                    return ctx.value(QStringLiteral("SYMBOL")).toString().mid(i, 1);
-                },
-                c.right() ? symbolRight[i] : symbolLeft[i], 69.8, 4, 12,
-                c.right() ? kSymbolBoxesRightTag : kLeftTag);
+            text(band, characterOf(QStringLiteral("SYMBOL"), i), c.right() ? symbolRight[i] : symbolLeft[i],
+                 69.8, 4, 12, c.right() ? kSymbolBoxesRightTag : kLeftTag);
         text(band, d.title1, c.right() ? 181.5 : 35.7, 69.8, 102.1, 11, tag);
         caption(band, QStringLiteral("14. data, pieczęć, podpis zobowiązanego"), x + 6.3, 92.3, capPx);
         report::TextElement& code =
