@@ -3,6 +3,7 @@
 #include "base/types/NumberMask.h"
 #include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
+#include "ledger/printouts/PrintoutSupport.h"
 #include "platform/data/DataSet.h"
 
 namespace ledger_reports {
@@ -13,15 +14,8 @@ using report::TextElement;
 
 namespace {
 
-const QString kAmountMask = QStringLiteral("### ### ##0.00");
-
-report::Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    report::Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
+using ledger::printouts::font;
+using ledger::printouts::kAmountMask;
 
 struct AmountColumn {
     QString field;

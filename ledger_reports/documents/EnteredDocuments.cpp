@@ -11,6 +11,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "ledger_reports/MoneyValue.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 
@@ -55,10 +56,6 @@ schema::TDefinicjaTabeli pooledDefinition() {
     t.AddField(QStringLiteral("KWOTA_WN"), schema::ftCurrency, 0, 0);
     t.AddField(QStringLiteral("KWOTA_MA"), schema::ftCurrency, 0, 0);
     return t;
-}
-
-Money moneyOf(const fb::Value& v) {
-    return v.isNull() ? Money() : v.toMoney();
 }
 
 // Names go into the work tables cut to the column's width.
@@ -195,25 +192,24 @@ TextRanks textRanks(const Rows& lines, int column) {
     return out;
 }
 
-// Dates by day, no date first.
-std::vector<qint64> dateRanks(const Rows& lines, int column) {
+// The column's values as ranks by key; an empty value (or no column) ranks first.
+template <typename Key> std::vector<qint64> valueRanks(const Rows& lines, int column, Key key) {
     std::vector<qint64> ranks(lines.rows.size(), std::numeric_limits<qint64>::min());
     if (column < 0) return ranks;
     for (size_t i = 0; i < lines.rows.size(); ++i) {
         const fb::Value& v = lines.rows[i][static_cast<size_t>(column)];
-        if (!v.isNull()) ranks[i] = v.toDate().toJulianDay();
+        if (!v.isNull()) ranks[i] = key(v);
     }
     return ranks;
 }
 
+// Dates by day, no date first.
+std::vector<qint64> dateRanks(const Rows& lines, int column) {
+    return valueRanks(lines, column, [](const fb::Value& v) { return v.toDate().toJulianDay(); });
+}
+
 std::vector<qint64> integerRanks(const Rows& lines, int column) {
-    std::vector<qint64> ranks(lines.rows.size(), std::numeric_limits<qint64>::min());
-    if (column < 0) return ranks;
-    for (size_t i = 0; i < lines.rows.size(); ++i) {
-        const fb::Value& v = lines.rows[i][static_cast<size_t>(column)];
-        if (!v.isNull()) ranks[i] = v.toInt();
-    }
-    return ranks;
+    return valueRanks(lines, column, [](const fb::Value& v) { return v.toInt(); });
 }
 
 // The columns of a sorting, each a text or a date.
@@ -496,15 +492,37 @@ bool IsAdditionalRegister(const QString& letters) {
     return letters.contains(u'D') && !letters.contains(u'S') && !letters.contains(u'Z');
 }
 
+namespace {
+
+// What both printouts start from: the year, the condition (logged as the
+// accounts' statement that it selects), the subtotal patterns and the registers.
+struct PrintoutStart {
+    QString year;
+    Selection sel;
+    subtotals::TDefinicjaAlgorytmuSumowania patterns;
+    QHash<int, RegisterInfo> registers;
+};
+
+PrintoutStart startPrintout(core::TdmBazaFB& dm, const Choices& c) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    PrintoutStart s;
+    s.year = checkedYearOf(dm);
+    s.sel = SelectionCondition(c, false, c.registers.size() == 1);
+    logCondition(dm, c, accountsSql(s.year, s.sel));
+    s.patterns.Load(db);
+    s.registers = readRegisters(db);
+    return s;
+}
+
+} // namespace
+
 FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
     fb::Database& db = dm.IBDatabaseZORV();
-    const QString y = checkedYearOf(dm);
-    const Selection sel = SelectionCondition(c, false, c.registers.size() == 1);
-    logCondition(dm, c, accountsSql(y, sel));
-
-    subtotals::TDefinicjaAlgorytmuSumowania patterns;
-    patterns.Load(db);
-    const QHash<int, RegisterInfo> registers = readRegisters(db);
+    const PrintoutStart start = startPrintout(dm, c);
+    const QString& y = start.year;
+    const Selection& sel = start.sel;
+    const auto& patterns = start.patterns;
+    const QHash<int, RegisterInfo>& registers = start.registers;
     // The lines are selected as the accounts are, so that a typed condition
     // sees the ledger columns alone; the order and the account names of the
     // month are added here. An account without a monthly-balance row of the
@@ -569,13 +587,11 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
 
 SumsPrintout PrepareSumsPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
     fb::Database& db = dm.IBDatabaseZORV();
-    const QString y = checkedYearOf(dm);
-    const Selection sel = SelectionCondition(c, false, c.registers.size() == 1);
-    logCondition(dm, c, accountsSql(y, sel));
-
-    subtotals::TDefinicjaAlgorytmuSumowania patterns;
-    patterns.Load(db);
-    const QHash<int, RegisterInfo> registers = readRegisters(db);
+    const PrintoutStart start = startPrintout(dm, c);
+    const QString& y = start.year;
+    const Selection& sel = start.sel;
+    const auto& patterns = start.patterns;
+    const QHash<int, RegisterInfo>& registers = start.registers;
     const QHash<int, Rows> accountsByRegister = readByRegister(db, accountsSql(y, sel), sel, c);
     temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(30));
     temp.PrepareTempTable(kPooledTable, pooledDefinition());

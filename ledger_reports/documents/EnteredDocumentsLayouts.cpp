@@ -2,6 +2,7 @@
 
 #include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
+#include "ledger_reports/MoneyValue.h"
 #include "ledger_reports/documents/EnteredDocuments.h"
 
 #include <QHash>
@@ -19,10 +20,6 @@ using report::FieldType;
 using report::mm;
 using report::PrintContext;
 using report::TextElement;
-
-Money moneyOf(const fb::Value& v) {
-    return v.isNull() ? Money() : v.toMoney();
-}
 
 void pageHeader(report::Report& r, const QString& operatorLabel, bool firmFirst) {
     const qreal pw = r.printableWidth();

@@ -3,6 +3,7 @@
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "ledger_reports/MoneyValue.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
@@ -18,10 +19,6 @@ QString rightTrimmed(const QString& s) {
     while (n > 0 && s.at(n - 1).isSpace())
         --n;
     return s.left(n);
-}
-
-core::Money moneyOf(const fb::Value& v) {
-    return v.isNull() ? core::Money() : v.toMoney();
 }
 
 } // namespace

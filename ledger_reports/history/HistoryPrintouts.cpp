@@ -143,6 +143,29 @@ void addFigures(Band& parent, const std::vector<BalanceFigures>& figures, qreal 
     }
 }
 
+// The summary's label ending before the debit column and the running sums of
+// the debit and credit under their columns.
+void addRunningTotals(Band& s, const QString& label, qreal wnX, qreal maX, qreal w, const QString& mask) {
+    s.addLabel(label, QRectF(wnX - mm(30), 3, mm(28), 12), font(9, true, Qt::AlignRight));
+    s.addExpression(QStringLiteral("SUM(KWOTA_WN)"), QRectF(wnX, 3, w, 12), mask,
+                    font(9, true, Qt::AlignRight), TextElement::Accumulation::Running);
+    s.addExpression(QStringLiteral("SUM(KWOTA_MA)"), QRectF(maX, 3, w, 12), mask,
+                    font(9, true, Qt::AlignRight), TextElement::Accumulation::Running);
+}
+
+// The portrait sums printouts: "KWOTA WINIEN" and "KWOTA MA" heading the
+// amount columns over the rule, and the line's two amounts in the detail.
+void addAmountHeads(Band& ch, qreal wnX, qreal maX, qreal w, qreal pw) {
+    ch.addLabel(QStringLiteral("KWOTA WINIEN"), QRectF(wnX, 1, w, 11), font(8, true, Qt::AlignRight));
+    ch.addLabel(QStringLiteral("KWOTA MA"), QRectF(maX, 1, w, 11), font(8, true, Qt::AlignRight));
+    ch.addLine(QRectF(0, 13, pw, 0), 0.5);
+}
+
+void addAmountFields(Band& d, qreal wnX, qreal maX, qreal w) {
+    d.addField(QStringLiteral("KWOTA_WN"), QRectF(wnX, 0, w, 11), kSumsMask, font(8, false, Qt::AlignRight));
+    d.addField(QStringLiteral("KWOTA_MA"), QRectF(maX, 0, w, 11), kSumsMask, font(8, false, Qt::AlignRight));
+}
+
 // One printout's report with its data; freed after the preview.
 struct Printout {
     report::Report report;
@@ -266,11 +289,7 @@ void buildOperations(Printout& p, data::DataSet& ds, const OperationsLayout& l,
     Band& s = r.summary();
     s.height = 34;
     s.addLine(QRectF(0, 1, pw, 0), 0.5);
-    s.addLabel(QStringLiteral("RAZEM "), QRectF(wnX - mm(30), 3, mm(28), 12), font(9, true, Qt::AlignRight));
-    s.addExpression(QStringLiteral("SUM(KWOTA_WN)"), QRectF(wnX, 3, amountWidth, 12), kTotalMask,
-                    font(9, true, Qt::AlignRight), TextElement::Accumulation::Running);
-    s.addExpression(QStringLiteral("SUM(KWOTA_MA)"), QRectF(maX, 3, amountWidth, 12), kTotalMask,
-                    font(9, true, Qt::AlignRight), TextElement::Accumulation::Running);
+    addRunningTotals(s, QStringLiteral("RAZEM "), wnX, maX, amountWidth, kTotalMask);
     const auto [wn, ma] = totalsOf(ds);
     const auto [bWn, bMa] = FramedBalance(wn, ma);
     s.addFrame(QRectF(wnX - 2, 17, amountWidth * 2 + mm(1) + 4, 14), 0.5);
@@ -320,9 +339,7 @@ void buildRegisterSums(Printout& p, data::DataSet& ds, const QString& title1, co
     ch.height = 14;
     ch.addLabel(QStringLiteral("REJ"), QRectF(0, 1, mm(12), 11), font(8, true));
     ch.addLabel(QStringLiteral("NAZWA REJESTRU"), QRectF(mm(14), 1, mm(90), 11), font(8, true));
-    ch.addLabel(QStringLiteral("KWOTA WINIEN"), QRectF(wnX, 1, w, 11), font(8, true, Qt::AlignRight));
-    ch.addLabel(QStringLiteral("KWOTA MA"), QRectF(maX, 1, w, 11), font(8, true, Qt::AlignRight));
-    ch.addLine(QRectF(0, 13, pw, 0), 0.5);
+    addAmountHeads(ch, wnX, maX, w, pw);
     Band& d = r.detail();
     d.height = 12;
     d.addFunction([](const PrintContext& c) { return valueText(c, QStringLiteral("REJ")); },
@@ -332,16 +349,11 @@ void buildRegisterSums(Printout& p, data::DataSet& ds, const QString& title1, co
             return registers.value(static_cast<int>(c.value(QStringLiteral("REJ")).toInt()));
         },
         QRectF(mm(14), 0, mm(90), 11), font(8));
-    d.addField(QStringLiteral("KWOTA_WN"), QRectF(wnX, 0, w, 11), kSumsMask, font(8, false, Qt::AlignRight));
-    d.addField(QStringLiteral("KWOTA_MA"), QRectF(maX, 0, w, 11), kSumsMask, font(8, false, Qt::AlignRight));
+    addAmountFields(d, wnX, maX, w);
     Band& s = r.summary();
     s.height = 16;
     s.addLine(QRectF(0, 1, pw, 0), 0.5);
-    s.addLabel(QStringLiteral("RAZEM"), QRectF(wnX - mm(30), 3, mm(28), 12), font(9, true, Qt::AlignRight));
-    s.addExpression(QStringLiteral("SUM(KWOTA_WN)"), QRectF(wnX, 3, w, 12), kSumsMask,
-                    font(9, true, Qt::AlignRight), TextElement::Accumulation::Running);
-    s.addExpression(QStringLiteral("SUM(KWOTA_MA)"), QRectF(maX, 3, w, 12), kSumsMask,
-                    font(9, true, Qt::AlignRight), TextElement::Accumulation::Running);
+    addRunningTotals(s, QStringLiteral("RAZEM"), wnX, maX, w, kSumsMask);
     addFigures(s, figures, wnX, w);
 }
 
@@ -593,16 +605,11 @@ bool PrintMonthlySums(AccountHistory& h) {
         Band& ch = r.columnHeader();
         ch.height = 14;
         ch.addLabel(QStringLiteral("MIESIĄC"), QRectF(0, 1, mm(60), 11), font(8, true));
-        ch.addLabel(QStringLiteral("KWOTA WINIEN"), QRectF(wnX, 1, w, 11), font(8, true, Qt::AlignRight));
-        ch.addLabel(QStringLiteral("KWOTA MA"), QRectF(maX, 1, w, 11), font(8, true, Qt::AlignRight));
-        ch.addLine(QRectF(0, 13, pw, 0), 0.5);
+        addAmountHeads(ch, wnX, maX, w, pw);
         Band& d = r.detail();
         d.height = 12;
         d.addField(QStringLiteral("MIESIAC"), QRectF(0, 0, mm(60), 11), {}, font(8));
-        d.addField(QStringLiteral("KWOTA_WN"), QRectF(wnX, 0, w, 11), kSumsMask,
-                   font(8, false, Qt::AlignRight));
-        d.addField(QStringLiteral("KWOTA_MA"), QRectF(maX, 0, w, 11), kSumsMask,
-                   font(8, false, Qt::AlignRight));
+        addAmountFields(d, wnX, maX, w);
         Band& s = r.summary();
         s.height = 30;
         s.addLine(QRectF(0, 1, pw, 0), 0.5);

@@ -8,6 +8,7 @@
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/texts/PrintoutCaptions.h"
+#include "ledger_reports/MoneyValue.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
@@ -56,10 +57,6 @@ schema::TDefinicjaTabeli accountDefinition() {
     return t;
 }
 
-core::Money moneyOf(const fb::Value& v) {
-    return v.isNull() ? core::Money() : v.toMoney();
-}
-
 // The register's turnover of the months before the active one in the range's fiscal year.
 std::pair<core::Money, core::Money> earlierTurnover(fb::Database& db, fb::Transaction& tr, int registerNo,
                                                     const JournalRange& range) {
@@ -72,6 +69,24 @@ std::pair<core::Money, core::Money> earlierTurnover(fb::Database& db, fb::Transa
                      {QStringLiteral("Y0"), range.firstMonth}});
     if (!row) return {};
     return {moneyOf(row->at(0)), moneyOf(row->at(1))};
+}
+
+// The line's debit and credit at xWn and xMa in the detail band; every line
+// printed is added to each of the debit and credit sums given.
+void addAmountFields(Band& d, qreal xWn, qreal xMa, qreal wAmount, qreal fontSize,
+                     std::vector<std::pair<core::Money*, core::Money*>> sums) {
+    d.addField(QStringLiteral("KWOTA_WN"), QRectF(xWn, 0, wAmount, 11), ledger::printouts::kAmountMask,
+               font(fontSize, false, Qt::AlignRight));
+    d.addField(QStringLiteral("KWOTA_MA"), QRectF(xMa, 0, wAmount, 11), ledger::printouts::kAmountMask,
+               font(fontSize, false, Qt::AlignRight));
+    d.afterPrint = [sums = std::move(sums)](const PrintContext& c) {
+        const core::Money wn = moneyOf(c.value(QStringLiteral("KWOTA_WN")));
+        const core::Money ma = moneyOf(c.value(QStringLiteral("KWOTA_MA")));
+        for (const auto& [debit, credit] : sums) {
+            *debit += wn;
+            *credit += ma;
+        }
+    };
 }
 
 QString registerName(int registerNo, const QString& stored) {
@@ -302,20 +317,10 @@ TfmQRdziennik::TfmQRdziennik(const RegisterJournal& journal) : journal_(journal)
     ch.addLabel(QStringLiteral("KWOTA WN"), QRectF(xWn, 15, wAmount, 12), font(7, true, Qt::AlignRight));
     ch.addLabel(QStringLiteral("KWOTA MA"), QRectF(xMa, 15, wAmount, 12), font(7, true, Qt::AlignRight));
     ch.addLine(QRectF(0, 28, pw, 0), 0.5);
-    d.addField(QStringLiteral("KWOTA_WN"), QRectF(xWn, 0, wAmount, 11), ledger::printouts::kAmountMask,
-               font(7, false, Qt::AlignRight));
-    d.addField(QStringLiteral("KWOTA_MA"), QRectF(xMa, 0, wAmount, 11), ledger::printouts::kAmountMask,
-               font(7, false, Qt::AlignRight));
-    d.afterPrint = [this](const PrintContext& c) {
-        const core::Money wn = moneyOf(c.value(QStringLiteral("KWOTA_WN")));
-        const core::Money ma = moneyOf(c.value(QStringLiteral("KWOTA_MA")));
-        pageDebit_ += wn;
-        pageCredit_ += ma;
-        cumulativeDebit_ += wn;
-        cumulativeCredit_ += ma;
-        totalDebit_ += wn;
-        totalCredit_ += ma;
-    };
+    addAmountFields(d, xWn, xMa, wAmount, 7,
+                    {{&pageDebit_, &pageCredit_},
+                     {&cumulativeDebit_, &cumulativeCredit_},
+                     {&totalDebit_, &totalCredit_}});
 
     const auto sumLine = [&](Band& b, const QString& label, core::Money TfmQRdziennik::*debit,
                              core::Money TfmQRdziennik::*credit) {
@@ -561,24 +566,12 @@ TfmQRdzKG::TfmQRdzKG(const GeneralLedgerJournal& journal) : journal_(journal) {
     report::Style wrap = font(8);
     wrap.wordWrap = true;
     d.addField(QStringLiteral("NAZWA"), QRectF(mm(26), 0, xWn - mm(27), 11), {}, wrap);
-    d.addField(QStringLiteral("KWOTA_WN"), QRectF(xWn, 0, wAmount, 11), ledger::printouts::kAmountMask,
-               font(8, false, Qt::AlignRight));
-    d.addField(QStringLiteral("KWOTA_MA"), QRectF(xMa, 0, wAmount, 11), ledger::printouts::kAmountMask,
-               font(8, false, Qt::AlignRight));
-    d.afterPrint = [this](const PrintContext& c) {
-        const core::Money wn = moneyOf(c.value(QStringLiteral("KWOTA_WN")));
-        const core::Money ma = moneyOf(c.value(QStringLiteral("KWOTA_MA")));
-        registerDebit_ += wn;
-        registerCredit_ += ma;
-        registerCumDebit_ += wn;
-        registerCumCredit_ += ma;
-        ledgerDebit_ += wn;
-        ledgerCredit_ += ma;
-        pageDebit_ += wn;
-        pageCredit_ += ma;
-        runningDebit_ += wn;
-        runningCredit_ += ma;
-    };
+    addAmountFields(d, xWn, xMa, wAmount, 8,
+                    {{&registerDebit_, &registerCredit_},
+                     {&registerCumDebit_, &registerCumCredit_},
+                     {&ledgerDebit_, &ledgerCredit_},
+                     {&pageDebit_, &pageCredit_},
+                     {&runningDebit_, &runningCredit_}});
 
     const auto sumLine = [&](Band& b, const QString& label, std::function<core::Money()> debit,
                              std::function<core::Money()> credit, qreal y = 1) {

@@ -5,6 +5,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
+#include "ledger_reports/MoneyValue.h"
 #include "ledger_reports/turnover/BalanceSplit.h"
 #include "ledger_reports/turnover/TurnoverStatement.h"
 #include "platform/db/Statements.h"
@@ -29,10 +30,6 @@ using report::TextElement;
 const QStringList kEight{QStringLiteral("BO_Y_WN"),  QStringLiteral("BO_Y_MA"),   QStringLiteral("KWOTA_WN"),
                          QStringLiteral("KWOTA_MA"), QStringLiteral("OBROTY_WN"), QStringLiteral("OBROTY_MA"),
                          QStringLiteral("STK_WN"),   QStringLiteral("STK_MA")};
-
-core::Money moneyOf(const fb::Value& v) {
-    return v.isNull() ? core::Money() : v.toMoney();
-}
 
 QString firmLine() {
     return (core::ParamStore().CompanyName() + u' ' + core::ParamStore().CompanyCity() + u' ' +

@@ -131,6 +131,18 @@ QString declare(const QString& names, const QString& type) {
 // MKONTO given a null printed account: a single blank.
 const QString kBlankNull = QStringLiteral("    IF (MKONTO IS NULL) THEN MKONTO = ' ';\n");
 
+// The rest of the declarations both statement blocks share (the split of
+// balances, the account's name and type, the counters), then their start:
+// this workstation's earlier rows cleared and the first key.
+QString statementBlockStartSql() {
+    QString s = SplitVariablesSql();
+    s += declare(QStringLiteral("NAZWAKONTA"), QStringLiteral("VARCHAR(250)"));
+    s += declare(QStringLiteral("TYP"), QStringLiteral("CHAR(1)"));
+    s += declare(QStringLiteral("BRAC KLUCZYK"), QStringLiteral("INTEGER"));
+    s += QStringLiteral("BEGIN\n  DELETE FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP;\n  KLUCZYK = 1;\n");
+    return s;
+}
+
 } // namespace
 
 StatementPeriod CurrentStatementPeriod(core::TdmFBDane& dane) {
@@ -189,11 +201,7 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
                                 "BO_Y_WN BO_Y_MA STK_WN STK_MA"),
                  QStringLiteral("NUMERIC(16,4)"));
     s += declare(QStringLiteral("XBO_Y_WN XBO_Y_MA"), QStringLiteral("NUMERIC(16,2)"));
-    s += SplitVariablesSql();
-    s += declare(QStringLiteral("NAZWAKONTA"), QStringLiteral("VARCHAR(250)"));
-    s += declare(QStringLiteral("TYP"), QStringLiteral("CHAR(1)"));
-    s += declare(QStringLiteral("BRAC KLUCZYK"), QStringLiteral("INTEGER"));
-    s += QStringLiteral("BEGIN\n  DELETE FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP;\n  KLUCZYK = 1;\n");
+    s += statementBlockStartSql();
 
     // The printed account of KONTO (type adjusted); monthPass adds "222".
     const auto printed = [&](bool monthPass) {
@@ -379,11 +387,7 @@ Block BalanceBlock(const StatementChoices& c, int mode, const StatementPeriod& p
     QString s = QStringLiteral("EXECUTE BLOCK ") + p.header() + QStringLiteral(" AS\n");
     s += declare(QStringLiteral("KONTO MKONTO MK K_SYNT"), accountType());
     s += declare(QStringLiteral("KWOTA_WN KWOTA_MA WN MA STK_WN STK_MA"), QStringLiteral("NUMERIC(12,2)"));
-    s += SplitVariablesSql();
-    s += declare(QStringLiteral("NAZWAKONTA"), QStringLiteral("VARCHAR(250)"));
-    s += declare(QStringLiteral("TYP"), QStringLiteral("CHAR(1)"));
-    s += declare(QStringLiteral("BRAC KLUCZYK"), QStringLiteral("INTEGER"));
-    s += QStringLiteral("BEGIN\n  DELETE FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP;\n  KLUCZYK = 1;\n");
+    s += statementBlockStartSql();
     s += QStringLiteral("  FOR SELECT KONTO, %1, %2 FROM %3\n"
                         "    WHERE ROKMC = :PROKMC%4 AND TYP_FK = '1'%5 GROUP BY KONTO\n"
                         "    INTO :KONTO, :KWOTA_WN, :KWOTA_MA DO\n  BEGIN\n")

@@ -1,4 +1,5 @@
 #include "ledger_reports/windows/fKontoV.h"
+#include "ledger_reports/windows/HistoryWidgets.h"
 #include "ledger_reports/windows/ShownErrors.h"
 
 #include "base/interaction/Interaction.h"
@@ -27,35 +28,6 @@
 
 namespace ledger_reports {
 
-namespace {
-
-QButtonGroup* radioGroup(QWidget* parent, QLayout* layout, const QStringList& captions) {
-    auto* group = new QButtonGroup(parent);
-    for (int i = 0; i < captions.size(); ++i) {
-        auto* b = new QRadioButton(captions.at(i), parent);
-        group->addButton(b, i);
-        layout->addWidget(b);
-    }
-    group->button(0)->setChecked(true);
-    return group;
-}
-
-QLineEdit* readOnlyEdit(QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setReadOnly(true);
-    return e;
-}
-
-void followText(data::DataSet& ds, QLineEdit* edit, QObject* context) {
-    QObject::connect(&ds, &data::DataSet::currentChanged, context, [&ds, edit] {
-        edit->setText(ds.active() && ds.recNo() >= 0 && ds.findField(QStringLiteral("TRESC"))
-                          ? ds.value(QStringLiteral("TRESC")).toString()
-                          : QString());
-    });
-}
-
-} // namespace
-
 TfmKontoV::TfmKontoV(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TfmKontoV"));
     setWindowTitle(QStringLiteral("Historia konta"));
@@ -65,7 +37,7 @@ TfmKontoV::TfmKontoV(QWidget* parent) : QDialog(parent) {
     auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("KONTO"), this));
-    edKonto = readOnlyEdit(this);
+    edKonto = HistoryReadOnlyEdit(this);
     top->addWidget(edKonto, 1);
     auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -75,11 +47,7 @@ TfmKontoV::TfmKontoV(QWidget* parent) : QDialog(parent) {
     v->addWidget(tabs, 1);
 
     // The balance table.
-    sgBilans = new QTableWidget(6, 5, this);
-    sgBilans->setObjectName(QStringLiteral("sgBilans"));
-    sgBilans->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgBilans->horizontalHeader()->hide();
-    sgBilans->verticalHeader()->hide();
+    sgBilans = HistoryBalanceTable(this);
     tabs->addTab(sgBilans, QStringLiteral("&Bilans konta"));
 
     // The operations of the month.
@@ -87,41 +55,32 @@ TfmKontoV::TfmKontoV(QWidget* parent) : QDialog(parent) {
     auto* mv = new QVBoxLayout(month);
     auto* choiceBox = new QGroupBox(month);
     auto* choiceLayout = new QHBoxLayout(choiceBox);
-    rgMiesiac = radioGroup(choiceBox, choiceLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")});
+    rgMiesiac =
+        HistoryRadioGroup(choiceBox, choiceLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")});
     mv->addWidget(choiceBox);
     gridMiesiac = new widgets::DBGrid(month);
     gridMiesiac->setReadOnly(true);
     gridMiesiac->setDataSet(&history_->operations());
     mv->addWidget(gridMiesiac, 1);
-    pnRejestry = new QGroupBox(month);
-    auto* reg = new QVBoxLayout(pnRejestry);
-    gridRejestry = new widgets::DBGrid(pnRejestry);
-    gridRejestry->setReadOnly(true);
-    gridRejestry->setDataSet(&history_->registerSums());
-    reg->addWidget(gridRejestry);
-    auto* closeReg = widgets::button(pnRejestry, QStringLiteral("Zamknij okno"), "btnZamknijRejestry");
-    reg->addWidget(closeReg);
-    pnRejestry->hide();
+    const RegisterSumsPanel sumsPanel = HistoryRegisterSumsPanel(month, history_->registerSums());
+    pnRejestry = sumsPanel.panel;
+    gridRejestry = sumsPanel.grid;
     mv->addWidget(pnRejestry);
     auto hideSums = [this] {
         pnRejestry->hide();
         rgMiesiac->button(0)->setChecked(true);
     };
-    connect(closeReg, &QPushButton::clicked, this, hideSums);
+    connect(sumsPanel.close, &QPushButton::clicked, this, hideSums);
     connect(rgMiesiac, &QButtonGroup::idClicked, this, [this, hideSums](int id) {
         if (id == 0) return hideSums();
         if (guarded([this] { history_->OpenRegisterSums(); })) pnRejestry->show();
     });
-    auto* mb = new QHBoxLayout;
-    edTresc = readOnlyEdit(month);
-    mb->addWidget(edTresc, 1);
-    mb->addWidget(new QLabel(QStringLiteral("Razem"), month));
-    edRazemWn = readOnlyEdit(month);
-    edRazemMa = readOnlyEdit(month);
-    mb->addWidget(edRazemWn);
-    mb->addWidget(edRazemMa);
-    mv->addLayout(mb);
-    followText(history_->operations(), edTresc, this);
+    TotalsLine monthTotals;
+    mv->addLayout(HistoryTotalsLine(month, monthTotals, false));
+    edTresc = monthTotals.text;
+    edRazemWn = monthTotals.debit;
+    edRazemMa = monthTotals.credit;
+    FollowDescription(history_->operations(), edTresc, this);
     tabs->addTab(month, QStringLiteral("&Obroty w m-cu"));
 
     // The monthly sums.
@@ -134,12 +93,7 @@ TfmKontoV::TfmKontoV(QWidget* parent) : QDialog(parent) {
     auto* period = new QWidget(this);
     auto* pv = new QVBoxLayout(period);
     auto* pt = new QHBoxLayout;
-    pt->addWidget(new QLabel(QStringLiteral("Od dnia"), period));
-    edOd = new widgets::DateEdit(period);
-    pt->addWidget(edOd);
-    pt->addWidget(new QLabel(QStringLiteral("Do dnia"), period));
-    edDo = new widgets::DateEdit(period);
-    pt->addWidget(edDo);
+    AddHistoryDateRange(period, pt, edOd, edDo);
     auto* show = widgets::button(period, QStringLiteral("&Pokaż"), "btnPokaz");
     connect(show, &QPushButton::clicked, this, &TfmKontoV::ShowPeriod);
     pt->addWidget(show);
@@ -151,14 +105,14 @@ TfmKontoV::TfmKontoV(QWidget* parent) : QDialog(parent) {
     auto* sortBox = new QGroupBox(QStringLiteral("Sortowanie"), period);
     auto* sortLayout = new QHBoxLayout(sortBox);
     rgSortowanie =
-        radioGroup(sortBox, sortLayout,
-                   {QStringLiteral("REJ+DATA"), QStringLiteral("DATA+REJ"), QStringLiteral("Nr dok")});
+        HistoryRadioGroup(sortBox, sortLayout,
+                          {QStringLiteral("REJ+DATA"), QStringLiteral("DATA+REJ"), QStringLiteral("Nr dok")});
     po->addWidget(sortBox);
     cbBO = new QCheckBox(QStringLiteral("Uwzgledniać BO"), period);
     po->addWidget(cbBO);
     auto* viewBox = new QGroupBox(period);
     auto* viewLayout = new QHBoxLayout(viewBox);
-    rgOkres = radioGroup(viewBox, viewLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")});
+    rgOkres = HistoryRadioGroup(viewBox, viewLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")});
     po->addWidget(viewBox);
     pv->addLayout(po);
     pnWynik = new QGroupBox(period);
@@ -169,16 +123,12 @@ TfmKontoV::TfmKontoV(QWidget* parent) : QDialog(parent) {
     auto* popup = new ui::TIBDBGridPopupMenu(this);
     popup->setDBGrid(gridOkres);
     rv->addWidget(gridOkres, 1);
-    auto* rb = new QHBoxLayout;
-    edTrescOkres = readOnlyEdit(pnWynik);
-    rb->addWidget(edTrescOkres, 1);
-    rb->addWidget(new QLabel(QStringLiteral("Razem"), pnWynik));
-    edRazemWnOkres = readOnlyEdit(pnWynik);
-    edRazemMaOkres = readOnlyEdit(pnWynik);
-    rb->addWidget(edRazemWnOkres);
-    rb->addWidget(edRazemMaOkres);
-    rv->addLayout(rb);
-    followText(history_->periodList(), edTrescOkres, this);
+    TotalsLine periodTotals;
+    rv->addLayout(HistoryTotalsLine(pnWynik, periodTotals, false));
+    edTrescOkres = periodTotals.text;
+    edRazemWnOkres = periodTotals.debit;
+    edRazemMaOkres = periodTotals.credit;
+    FollowDescription(history_->periodList(), edTrescOkres, this);
     pnWynik->hide();
     pv->addWidget(pnWynik, 1);
     tabs->addTab(period, QStringLiteral("obroty w o&Kresie"));
@@ -216,13 +166,7 @@ void TfmKontoV::RefreshAccount() {
     rgMiesiac->button(0)->setChecked(true);
     const bool monthTab = tabs->currentIndex() == TabMiesiac;
     if (guarded([&] { history_->Refresh(monthTab); })) {
-        const auto& cells = history_->balanceCells();
-        for (int r = 0; r < static_cast<int>(cells.size()); ++r)
-            for (int c = 0; c < cells[static_cast<size_t>(r)].size(); ++c) {
-                auto* item = new QTableWidgetItem(cells[static_cast<size_t>(r)].at(c));
-                if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                sgBilans->setItem(r, c, item);
-            }
+        ShowBalanceCells(sgBilans, history_->balanceCells());
         if (monthTab) showTotals(edRazemWn, edRazemMa);
     }
     pnWynik->hide();
@@ -232,12 +176,8 @@ void TfmKontoV::RefreshAccount() {
 void TfmKontoV::showTotals(QLineEdit* wn, QLineEdit* ma) {
     data::DataSet& t = history_->totals();
     const bool row = t.active() && !t.isEmpty();
-    auto text = [&](const char* name) {
-        const fb::Value v = row ? t.value(QString::fromLatin1(name)) : fb::Value();
-        return widgets::CurrencyEdit::format(v.isNull() ? core::Money() : v.toMoney());
-    };
-    wn->setText(text("KWOTA_WN"));
-    ma->setText(text("KWOTA_MA"));
+    wn->setText(HistoryAmountText(row ? t.value(QStringLiteral("KWOTA_WN")) : fb::Value()));
+    ma->setText(HistoryAmountText(row ? t.value(QStringLiteral("KWOTA_MA")) : fb::Value()));
 }
 
 void TfmKontoV::ShowPeriod() {

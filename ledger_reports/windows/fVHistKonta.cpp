@@ -1,5 +1,6 @@
 #include "ledger_reports/windows/fVHistKonta.h"
 #include "ledger_reports/history/HistoryPrintouts.h"
+#include "ledger_reports/windows/HistoryWidgets.h"
 #include "ledger_reports/windows/ShownErrors.h"
 
 #include "base/interaction/Interaction.h"
@@ -45,27 +46,6 @@ namespace {
 core::SingleWindow<TfmVHistKonta>& theWindow() {
     static core::SingleWindow<TfmVHistKonta> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
-}
-
-QButtonGroup* radioGroup(QWidget* parent, QLayout* layout, const QStringList& captions, int checked) {
-    auto* group = new QButtonGroup(parent);
-    for (int i = 0; i < captions.size(); ++i) {
-        auto* b = new QRadioButton(captions.at(i), parent);
-        group->addButton(b, i);
-        layout->addWidget(b);
-    }
-    group->button(checked)->setChecked(true);
-    return group;
-}
-
-QLineEdit* readOnlyEdit(QWidget* parent) {
-    auto* e = new QLineEdit(parent);
-    e->setReadOnly(true);
-    return e;
-}
-
-QString amountText(const fb::Value& v) {
-    return widgets::CurrencyEdit::format(v.isNull() ? core::Money() : v.toMoney());
 }
 
 } // namespace
@@ -147,12 +127,12 @@ QWidget* TfmVHistKonta::buildSelection() {
     v->addWidget(gridKonta, 1);
     auto* modeBox = new QGroupBox(panel);
     auto* modeLayout = new QHBoxLayout(modeBox);
-    rgTryb =
-        radioGroup(modeBox, modeLayout, {QStringLiteral("Jedno konto"), QStringLiteral("Wiele kont")}, 0);
+    rgTryb = HistoryRadioGroup(modeBox, modeLayout,
+                               {QStringLiteral("Jedno konto"), QStringLiteral("Wiele kont")}, 0);
     v->addWidget(modeBox);
     auto* kindBox = new QGroupBox(panel);
     auto* kindLayout = new QVBoxLayout(kindBox);
-    rgRodzaj = radioGroup(
+    rgRodzaj = HistoryRadioGroup(
         kindBox, kindLayout,
         {QStringLiteral("Wszystkie konta"), QStringLiteral("Bilansowe"), QStringLiteral("Pozbilansowe")}, 0);
     v->addWidget(kindBox);
@@ -182,7 +162,7 @@ QWidget* TfmVHistKonta::buildBalanceTab() {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
-    edKonto = readOnlyEdit(page);
+    edKonto = HistoryReadOnlyEdit(page);
     lbNazwa = new QLabel(page);
     top->addWidget(edKonto);
     top->addWidget(lbNazwa, 1);
@@ -192,11 +172,7 @@ QWidget* TfmVHistKonta::buildBalanceTab() {
     heads->addWidget(new QLabel(QStringLiteral("O B R O T Y "), page), 2, Qt::AlignCenter);
     heads->addWidget(new QLabel(QStringLiteral("S A L D O "), page), 2, Qt::AlignCenter);
     v->addLayout(heads);
-    sgBilans = new QTableWidget(6, 5, page);
-    sgBilans->setObjectName(QStringLiteral("sgBilans"));
-    sgBilans->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgBilans->horizontalHeader()->hide();
-    sgBilans->verticalHeader()->hide();
+    sgBilans = HistoryBalanceTable(page);
     v->addWidget(sgBilans, 1);
     showBalance();
     return page;
@@ -222,11 +198,11 @@ QWidget* TfmVHistKonta::buildMonthTab() {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
-    top->addWidget(readOnlyEdit(page));
+    top->addWidget(HistoryReadOnlyEdit(page));
     auto* choiceBox = new QGroupBox(page);
     auto* choiceLayout = new QHBoxLayout(choiceBox);
     rgMiesiac =
-        radioGroup(choiceBox, choiceLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")}, 0);
+        HistoryRadioGroup(choiceBox, choiceLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")}, 0);
     connect(rgMiesiac, &QButtonGroup::idClicked, this, [this](int id) { ShowRegisterSums(id == 1); });
     top->addWidget(choiceBox);
     cbKompensujMc = new QCheckBox(QStringLiteral("Skompensuj"), page);
@@ -253,24 +229,12 @@ QWidget* TfmVHistKonta::buildMonthTab() {
         widgets::ToggleSortByColumn(history_->operations(), column, true, *gridMiesiac);
     });
     connect(gridMiesiac->view(), &QTableView::clicked, this, [this] { pnDekrety->hide(); });
-    connect(&history_->operations(), &data::DataSet::currentChanged, this, [this] {
-        data::DataSet& ds = history_->operations();
-        edTrescMc->setText(ds.active() && ds.recNo() >= 0 && ds.findField(QStringLiteral("TRESC"))
-                               ? ds.value(QStringLiteral("TRESC")).toString()
-                               : QString());
-    });
     v->addWidget(gridMiesiac, 1);
 
-    pnRejestry = new QGroupBox(page);
-    auto* reg = new QVBoxLayout(pnRejestry);
-    gridRejestry = new widgets::DBGrid(pnRejestry);
-    gridRejestry->setReadOnly(true);
-    gridRejestry->setDataSet(&history_->registerSums());
-    reg->addWidget(gridRejestry);
-    auto* closeReg = widgets::button(pnRejestry, QStringLiteral("Zamknij okno"), "btnZamknijRejestry");
-    connect(closeReg, &QPushButton::clicked, this, [this] { ShowRegisterSums(false); });
-    reg->addWidget(closeReg);
-    pnRejestry->hide();
+    const RegisterSumsPanel sumsPanel = HistoryRegisterSumsPanel(page, history_->registerSums());
+    pnRejestry = sumsPanel.panel;
+    gridRejestry = sumsPanel.grid;
+    connect(sumsPanel.close, &QPushButton::clicked, this, [this] { ShowRegisterSums(false); });
     v->addWidget(pnRejestry);
 
     pnDekrety = new QGroupBox(page);
@@ -293,18 +257,13 @@ QWidget* TfmVHistKonta::buildMonthTab() {
     pnDekrety->hide();
     v->addWidget(pnDekrety);
 
-    auto* bottom = new QHBoxLayout;
-    edTrescMc = readOnlyEdit(page);
-    bottom->addWidget(edTrescMc, 1);
-    bottom->addWidget(new QLabel(QStringLiteral("Razem"), page));
-    edRazemWn = readOnlyEdit(page);
-    edRazemMa = readOnlyEdit(page);
-    bottom->addWidget(edRazemWn);
-    bottom->addWidget(edRazemMa);
-    bottom->addWidget(new QLabel(QStringLiteral("Różnica"), page));
-    edRoznica = readOnlyEdit(page);
-    bottom->addWidget(edRoznica);
-    v->addLayout(bottom);
+    TotalsLine totals;
+    v->addLayout(HistoryTotalsLine(page, totals, true));
+    edTrescMc = totals.text;
+    edRazemWn = totals.debit;
+    edRazemMa = totals.credit;
+    edRoznica = totals.difference;
+    FollowDescription(history_->operations(), edTrescMc, this);
     return page;
 }
 
@@ -312,12 +271,7 @@ QWidget* TfmVHistKonta::buildPeriodTab() {
     auto* page = new QWidget(this);
     auto* v = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Od dnia"), page));
-    edOd = new widgets::DateEdit(page);
-    top->addWidget(edOd);
-    top->addWidget(new QLabel(QStringLiteral("Do dnia"), page));
-    edDo = new widgets::DateEdit(page);
-    top->addWidget(edDo);
+    AddHistoryDateRange(page, top, edOd, edDo);
     btnPokaz = widgets::button(page, QStringLiteral("&Pokaż"), "btnPokaz");
     connect(edOd, &QLineEdit::returnPressed, edDo, qOverload<>(&QWidget::setFocus));
     connect(edDo, &QLineEdit::returnPressed, btnPokaz, qOverload<>(&QWidget::setFocus));
@@ -337,17 +291,18 @@ QWidget* TfmVHistKonta::buildPeriodTab() {
     auto* sortBox = new QGroupBox(QStringLiteral("Sortowanie"), page);
     auto* sortLayout = new QVBoxLayout(sortBox);
     rgSortowanie =
-        radioGroup(sortBox, sortLayout, {QStringLiteral("REJ+DATA"), QStringLiteral("DATA+REJ")}, 0);
+        HistoryRadioGroup(sortBox, sortLayout, {QStringLiteral("REJ+DATA"), QStringLiteral("DATA+REJ")}, 0);
     options->addWidget(sortBox);
     cbBO = new QCheckBox(QStringLiteral("Uwzgledniać BO"), page);
     options->addWidget(cbBO);
     auto* viewBox = new QGroupBox(page);
     auto* viewLayout = new QVBoxLayout(viewBox);
-    rgOkres = radioGroup(viewBox, viewLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")}, 0);
+    rgOkres =
+        HistoryRadioGroup(viewBox, viewLayout, {QStringLiteral("Szczegoły "), QStringLiteral("Sumy")}, 0);
     options->addWidget(viewBox);
     auto* dateBox = new QGroupBox(QStringLiteral("Wg jakiej daty wybierać"), page);
     auto* dateLayout = new QVBoxLayout(dateBox);
-    rgData = radioGroup(
+    rgData = HistoryRadioGroup(
         dateBox, dateLayout,
         {QStringLiteral("DATA"), QStringLiteral("DATA_FAKTURY"), QStringLiteral("Księg. w miesiącach")}, 0);
     options->addWidget(dateBox);
@@ -369,12 +324,6 @@ QWidget* TfmVHistKonta::buildPeriodTab() {
     connect(gridOkres->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         widgets::ToggleSortByColumn(history_->periodList(), column, true, *gridOkres);
     });
-    connect(&history_->periodList(), &data::DataSet::currentChanged, this, [this] {
-        data::DataSet& ds = history_->periodList();
-        edTrescOkres->setText(ds.active() && ds.recNo() >= 0 && ds.findField(QStringLiteral("TRESC"))
-                                  ? ds.value(QStringLiteral("TRESC")).toString()
-                                  : QString());
-    });
     result->addWidget(gridOkres, 1);
     pnSumyOkres = new QGroupBox(pnWynik);
     auto* sums = new QVBoxLayout(pnSumyOkres);
@@ -386,18 +335,13 @@ QWidget* TfmVHistKonta::buildPeriodTab() {
     sums->addWidget(closeSums);
     pnSumyOkres->hide();
     result->addWidget(pnSumyOkres);
-    auto* bottom = new QHBoxLayout;
-    edTrescOkres = readOnlyEdit(pnWynik);
-    bottom->addWidget(edTrescOkres, 1);
-    bottom->addWidget(new QLabel(QStringLiteral("Razem"), pnWynik));
-    edRazemWnOkres = readOnlyEdit(pnWynik);
-    edRazemMaOkres = readOnlyEdit(pnWynik);
-    bottom->addWidget(edRazemWnOkres);
-    bottom->addWidget(edRazemMaOkres);
-    bottom->addWidget(new QLabel(QStringLiteral("Różnica"), pnWynik));
-    edRoznicaOkres = readOnlyEdit(pnWynik);
-    bottom->addWidget(edRoznicaOkres);
-    result->addLayout(bottom);
+    TotalsLine totals;
+    result->addLayout(HistoryTotalsLine(pnWynik, totals, true));
+    edTrescOkres = totals.text;
+    edRazemWnOkres = totals.debit;
+    edRazemMaOkres = totals.credit;
+    edRoznicaOkres = totals.difference;
+    FollowDescription(history_->periodList(), edTrescOkres, this);
     pnWynik->hide();
     v->addWidget(pnWynik, 1);
     return page;
@@ -426,7 +370,7 @@ QWidget* TfmVHistKonta::buildConfirmationTab() {
     auto* layoutBox = new QGroupBox(QStringLiteral("Jaki wydruk"), page);
     auto* layoutLayout = new QVBoxLayout(layoutBox);
     rgJakiWydruk =
-        radioGroup(layoutBox, layoutLayout, {QStringLiteral("Poziomy"), QStringLiteral("Pionowy")}, 1);
+        HistoryRadioGroup(layoutBox, layoutLayout, {QStringLiteral("Poziomy"), QStringLiteral("Pionowy")}, 1);
     options->addWidget(layoutBox);
     options->addWidget(
         new QLabel(QStringLiteral("Górny margines wydruku(mm)\r\n              (preferowane 10mm)"), page));
@@ -484,9 +428,13 @@ void TfmVHistKonta::FormShow() {
     if (guarded([&] { history_->Show(handed); })) RefreshAccount();
 }
 
-void TfmVHistKonta::settingsChanged() {
+void TfmVHistKonta::takeSelection() {
     history_->mode = rgTryb->checkedId() == 1 ? AccountMode::Many : AccountMode::One;
     history_->kind = static_cast<AccountKind>(rgRodzaj->checkedId());
+}
+
+void TfmVHistKonta::settingsChanged() {
+    takeSelection();
     btnNastepne->setEnabled(history_->mode == AccountMode::One);
     btnPoprzednie->setEnabled(history_->mode == AccountMode::One);
     edFiltr->setFocus();
@@ -507,8 +455,7 @@ void TfmVHistKonta::Step(int direction) {
 void TfmVHistKonta::RefreshAccount() {
     if (refreshing_) return;
     refreshing_ = true;
-    history_->mode = rgTryb->checkedId() == 1 ? AccountMode::Many : AccountMode::One;
-    history_->kind = static_cast<AccountKind>(rgRodzaj->checkedId());
+    takeSelection();
     history_->compensateMonth = cbKompensujMc->isChecked();
     const QString shown = history_->ShownAccount();
     edKonto->setText(shown);
@@ -530,21 +477,15 @@ void TfmVHistKonta::RefreshAccount() {
 }
 
 void TfmVHistKonta::showBalance() {
-    const auto& cells = history_->balanceCells();
-    for (int r = 0; r < static_cast<int>(cells.size()); ++r)
-        for (int c = 0; c < cells[static_cast<size_t>(r)].size(); ++c) {
-            auto* item = new QTableWidgetItem(cells[static_cast<size_t>(r)].at(c));
-            if (c > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            sgBilans->setItem(r, c, item);
-        }
+    ShowBalanceCells(sgBilans, history_->balanceCells());
 }
 
 void TfmVHistKonta::showTotals(QLineEdit* wn, QLineEdit* ma, QLineEdit* diff) {
     data::DataSet& t = history_->totals();
     const bool row = t.active() && !t.isEmpty();
-    wn->setText(amountText(row ? t.value(QStringLiteral("KWOTA_WN")) : fb::Value()));
-    ma->setText(amountText(row ? t.value(QStringLiteral("KWOTA_MA")) : fb::Value()));
-    diff->setText(amountText(row ? t.value(QStringLiteral("ROZNICA")) : fb::Value()));
+    wn->setText(HistoryAmountText(row ? t.value(QStringLiteral("KWOTA_WN")) : fb::Value()));
+    ma->setText(HistoryAmountText(row ? t.value(QStringLiteral("KWOTA_MA")) : fb::Value()));
+    diff->setText(HistoryAmountText(row ? t.value(QStringLiteral("ROZNICA")) : fb::Value()));
 }
 
 void TfmVHistKonta::ShowRegisterSums(bool on) {
@@ -574,14 +515,8 @@ void TfmVHistKonta::FilterGrid(bool periodGrid) {
         QStringLiteral("Tekst do wyszukania "), column + QStringLiteral(": Tekst do wyszukania "), QString());
     history_->SetExtraFilter(column, data::FieldKind::String, answer.value_or(QString()));
     if (periodGrid) {
-        PeriodSettings s;
-        s.from = edOd->date();
-        s.to = edDo->date();
-        s.withOpening = cbBO->isChecked();
+        PeriodSettings s = periodSettings();
         s.sums = false;
-        s.compensate = cbKompensujOkres->isChecked();
-        s.basis = static_cast<DateBasis>(rgData->checkedId());
-        s.sort = static_cast<PeriodSort>(rgSortowanie->checkedId());
         if (guarded([&] { history_->ShowPeriodTurnovers(s); }))
             showTotals(edRazemWnOkres, edRazemMaOkres, edRoznicaOkres);
     } else {
@@ -593,17 +528,9 @@ void TfmVHistKonta::FilterGrid(bool periodGrid) {
 void TfmVHistKonta::ShowPeriod() {
     history_->ClearExtraFilter();
     btnXlsOkres->setEnabled(true);
-    const bool sums = rgOkres->checkedId() == 1;
-    history_->mode = rgTryb->checkedId() == 1 ? AccountMode::Many : AccountMode::One;
-    history_->kind = static_cast<AccountKind>(rgRodzaj->checkedId());
-    PeriodSettings s;
-    s.from = edOd->date();
-    s.to = edDo->date();
-    s.withOpening = cbBO->isChecked();
-    s.sums = sums;
-    s.compensate = cbKompensujOkres->isChecked();
-    s.basis = static_cast<DateBasis>(rgData->checkedId());
-    s.sort = static_cast<PeriodSort>(rgSortowanie->checkedId());
+    takeSelection();
+    const PeriodSettings s = periodSettings();
+    const bool sums = s.sums;
     gridOkres->setVisible(!sums);
     edTrescOkres->setVisible(!sums && !s.compensate);
     gridSumyOkres->setDataSet(sums ? &history_->periodList() : nullptr);

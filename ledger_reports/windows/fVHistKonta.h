@@ -124,6 +124,8 @@ private:
     PeriodSettings periodSettings() const;
     void showBalance();
     void showTotals(QLineEdit* wn, QLineEdit* ma, QLineEdit* diff);
+    // The mode and the kind of accounts as the selection panel has them.
+    void takeSelection();
     void settingsChanged();
     // Runs an operation that reads the database; its failure is shown.
     bool guarded(const std::function<void()>& work);

@@ -21,6 +21,17 @@ QString trimmed(const fb::Value& v) {
     return v.toString().trimmed();
 }
 
+// The payee's name, address, bank and account cut to their columns, and our bank.
+fb::Params payeeParams(const TransferFields& t) {
+    return {{QStringLiteral("NAZWA_1W"), t.name1.left(70)},
+            {QStringLiteral("NAZWA_2W"), t.name2.left(70)},
+            {QStringLiteral("ADRES_1W"), t.address1.left(40)},
+            {QStringLiteral("ADRES_2W"), t.address2.left(40)},
+            {QStringLiteral("BANK_W"), t.bank.left(40)},
+            {QStringLiteral("KONTO_W"), t.account.left(40)},
+            {QStringLiteral("NASZBANK"), t.ownBank}};
+}
+
 } // namespace
 
 QString TransferTable(int mode) {
@@ -144,26 +155,20 @@ bool SaveTransferCorrection(core::TdmZapis& zapis, core::TdmBazaFB& dm, TdmPrzel
         if (withdraw) update += QStringLiteral(",ZATW=' '");
         update += QStringLiteral(" WHERE KLUCZ=:KLUCZ");
         fb::execute(db, tr, update,
-                    {{QStringLiteral("DATA"), after.issueDate},
-                     {QStringLiteral("DATATRAN"), after.executionDate},
-                     {QStringLiteral("KOD"), after.kod},
-                     {QStringLiteral("KWOTA"), after.amount},
-                     {QStringLiteral("Info"), fb::Value()},
-                     {QStringLiteral("NAZWA_1W"), after.name1.left(70)},
-                     {QStringLiteral("NAZWA_2W"), after.name2.left(70)},
-                     {QStringLiteral("ADRES_1W"), after.address1.left(40)},
-                     {QStringLiteral("ADRES_2W"), after.address2.left(40)},
-                     {QStringLiteral("BANK_W"), after.bank.left(40)},
-                     {QStringLiteral("KONTO_W"), after.account.left(40)},
-                     {QStringLiteral("NASZBANK"), after.ownBank},
-                     {QStringLiteral("TYTULEM1"), after.title1.left(40)},
-                     {QStringLiteral("TYTULEM2"), after.title2.left(40)},
-                     {QStringLiteral("EXPORT"), after.exported ? 1 : 0},
-                     {QStringLiteral("vat"), after.vat},
-                     {QStringLiteral("fak"), after.invoiceNumber.left(33)},
-                     {QStringLiteral("nip"), after.nip.left(15)},
-                     {QStringLiteral("split"), after.split ? 1 : 0},
-                     {QStringLiteral("KLUCZ"), before.key}});
+                    fb::Params{{QStringLiteral("DATA"), after.issueDate},
+                               {QStringLiteral("DATATRAN"), after.executionDate},
+                               {QStringLiteral("KOD"), after.kod},
+                               {QStringLiteral("KWOTA"), after.amount},
+                               {QStringLiteral("Info"), fb::Value()},
+                               {QStringLiteral("TYTULEM1"), after.title1.left(40)},
+                               {QStringLiteral("TYTULEM2"), after.title2.left(40)},
+                               {QStringLiteral("EXPORT"), after.exported ? 1 : 0},
+                               {QStringLiteral("vat"), after.vat},
+                               {QStringLiteral("fak"), after.invoiceNumber.left(33)},
+                               {QStringLiteral("nip"), after.nip.left(15)},
+                               {QStringLiteral("split"), after.split ? 1 : 0},
+                               {QStringLiteral("KLUCZ"), before.key}} +
+                        payeeParams(after));
         if (!issueAdditional) return;
         number = module.NextTransferNumber(zapis, additional.issueDate);
         if (number.isEmpty()) {
@@ -186,26 +191,20 @@ bool SaveTransferCorrection(core::TdmZapis& zapis, core::TdmBazaFB& dm, TdmPrzel
                 ":ADRES_1W,:ADRES_2W,:BANK_W,:KONTO_W,:NASZBANK,:TYTULEM1,:TYTULEM2,'','',"
                 "0,0,0,'',0,'',"
                 ":NR_BANKU,'',:split,'','','','','','','','',:ZATW,:Operator,0,:RO_PRZELEWU)"),
-            {{QStringLiteral("NPRZEL"), number},
-             {QStringLiteral("TYP_TRAN"), before.type},
-             {QStringLiteral("DATA"), additional.issueDate},
-             {QStringLiteral("DATATRAN"), additional.executionDate},
-             {QStringLiteral("KOD"), after.kod},
-             {QStringLiteral("KWOTA"), additional.amount},
-             {QStringLiteral("NAZWA_1W"), after.name1.left(70)},
-             {QStringLiteral("NAZWA_2W"), after.name2.left(70)},
-             {QStringLiteral("ADRES_1W"), after.address1.left(40)},
-             {QStringLiteral("ADRES_2W"), after.address2.left(40)},
-             {QStringLiteral("BANK_W"), after.bank.left(40)},
-             {QStringLiteral("KONTO_W"), after.account.left(40)},
-             {QStringLiteral("NASZBANK"), after.ownBank},
-             {QStringLiteral("TYTULEM1"), additional.title1.left(40)},
-             {QStringLiteral("TYTULEM2"), additional.title2.left(40)},
-             {QStringLiteral("NR_BANKU"), before.bankNumber},
-             {QStringLiteral("split"), after.split ? 1 : 0},
-             {QStringLiteral("ZATW"), additionalApproval},
-             {QStringLiteral("Operator"), core::g().DbUserName.left(12)},
-             {QStringLiteral("RO_PRZELEWU"), before.kind}});
+            fb::Params{{QStringLiteral("NPRZEL"), number},
+                       {QStringLiteral("TYP_TRAN"), before.type},
+                       {QStringLiteral("DATA"), additional.issueDate},
+                       {QStringLiteral("DATATRAN"), additional.executionDate},
+                       {QStringLiteral("KOD"), after.kod},
+                       {QStringLiteral("KWOTA"), additional.amount},
+                       {QStringLiteral("TYTULEM1"), additional.title1.left(40)},
+                       {QStringLiteral("TYTULEM2"), additional.title2.left(40)},
+                       {QStringLiteral("NR_BANKU"), before.bankNumber},
+                       {QStringLiteral("split"), after.split ? 1 : 0},
+                       {QStringLiteral("ZATW"), additionalApproval},
+                       {QStringLiteral("Operator"), core::g().DbUserName.left(12)},
+                       {QStringLiteral("RO_PRZELEWU"), before.kind}} +
+                payeeParams(after));
     });
     if (!saved) return false;
     if (withdraw && !before.number.isEmpty())

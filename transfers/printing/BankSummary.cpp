@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
+#include "transfers/printing/LayoutStyle.h"
 #include "transfers/printing/TransferPrint.h"
 
 #include <QHash>
@@ -19,24 +20,6 @@ using report::Band;
 using report::FieldType;
 using report::mm;
 using report::TextElement;
-
-namespace {
-
-const QString kAmountMask = QStringLiteral("# ##0.00");
-
-report::Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    report::Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
-
-QRectF at(qreal left, qreal top, qreal width, qreal height = 4.5) {
-    return QRectF(mm(left), mm(top), mm(width), mm(height));
-}
-
-} // namespace
 
 class BankSummaryLayout {
 public:
@@ -194,11 +177,11 @@ bool BankSummary::read() {
     d.addField(QStringLiteral("KOD"), at(0, 0.5, 18), {}, font(8));
     d.addField(QStringLiteral("NAZWA"), at(19, 0.5, 85), {}, font(8));
     d.addField(QStringLiteral("KONTO_W"), at(105, 0.5, 55), {}, font(8));
-    d.addField(QStringLiteral("KWOTA"), at(160, 0.5, 30), kAmountMask, font(8, false, Qt::AlignRight));
+    d.addField(QStringLiteral("KWOTA"), at(160, 0.5, 30), kSummaryAmountMask, font(8, false, Qt::AlignRight));
     g.footer.height = mm(12);
     g.footer.addLine(at(0, 0.5, 190, 0));
     g.footer.addLabel(QStringLiteral("RAZEM:"), at(105, 1, 30), font(9, true));
-    g.footer.addExpression(QStringLiteral("SUM(KWOTA)"), at(150, 1, 40), kAmountMask,
+    g.footer.addExpression(QStringLiteral("SUM(KWOTA)"), at(150, 1, 40), kSummaryAmountMask,
                            font(9, true, Qt::AlignRight));
     // The bank's sum in words: the footer sees the last row of its bank.
     const QHash<QString, core::Money> sums = layout_->bankSums;
@@ -213,7 +196,7 @@ bool BankSummary::read() {
     su.height = mm(8);
     su.addLine(at(0, 0.5, 190, 0));
     su.addLabel(QStringLiteral("OGÓŁEM:"), at(105, 1.5, 30), font(10, true));
-    su.addExpression(QStringLiteral("SUM(KWOTA)"), at(140, 1.5, 50), kAmountMask,
+    su.addExpression(QStringLiteral("SUM(KWOTA)"), at(140, 1.5, 50), kSummaryAmountMask,
                      font(10, true, Qt::AlignRight), TextElement::Accumulation::Running);
     return true;
 }

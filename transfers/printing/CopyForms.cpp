@@ -6,6 +6,7 @@
 #include "platform/report/DataSetSource.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
+#include "transfers/printing/LayoutStyle.h"
 
 namespace transfers::printing {
 
@@ -32,10 +33,6 @@ report::Style points(qreal pt, bool bold = false) {
     s.size = pt;
     s.bold = bold;
     return s;
-}
-
-QRectF at(qreal left, qreal top, qreal width, qreal height) {
-    return QRectF(mm(left), mm(top), mm(width), mm(height));
 }
 
 // The columns of a coupon: those of the band's row, or on the lower coupons

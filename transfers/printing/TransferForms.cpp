@@ -6,6 +6,7 @@
 #include "platform/report/DataSetSource.h"
 #include "platform/report/Report.h"
 #include "transfers/data/dPrzelewy.h"
+#include "transfers/printing/LayoutStyle.h"
 
 namespace transfers::printing {
 
@@ -25,20 +26,8 @@ constexpr int kDateCaptionTag = 101;
 constexpr int kNipBoxesRightTag = 501;
 constexpr int kSymbolBoxesRightTag = 601;
 
-report::Style font(qreal pixels, bool bold = false) {
-    report::Style s;
-    s.family = QStringLiteral("Arial");
-    s.size = pixels * 0.75; // pixels of the design at 96 dpi, in points
-    s.bold = bold;
-    return s;
-}
-
-QRectF at(qreal left, qreal top, qreal width, qreal height) {
-    return QRectF(mm(left), mm(top), mm(width), mm(height));
-}
-
 void caption(report::Band& band, const QString& text, qreal left, qreal top, qreal px = 7, int tag = 0) {
-    report::TextElement& t = band.addLabel(text, at(left, top, 130, 2.6), font(px));
+    report::TextElement& t = band.addLabel(text, at(left, top, 130, 2.6), arialPixels(px));
     t.name = QString::number(tag);
 }
 
@@ -51,7 +40,8 @@ void frame(report::Band& band, qreal left, qreal top, qreal width, qreal height,
 
 report::TextElement& text(report::Band& band, std::function<QString(const PrintContext&)> fn, qreal left,
                           qreal top, qreal width, qreal px, int tag, bool bold = false) {
-    report::TextElement& t = band.addFunction(std::move(fn), at(left, top, width, px * 0.3), font(px, bold));
+    report::TextElement& t =
+        band.addFunction(std::move(fn), at(left, top, width, px * 0.3), arialPixels(px, bold));
     t.name = QString::number(tag);
     return t;
 }
@@ -67,6 +57,11 @@ std::function<QString(const PrintContext&)> joined(QStringList fields, const QSt
 
 std::function<QString(const PrintContext&)> field(const QString& name) {
     return [name](const PrintContext& c) { return c.value(name).toString(); };
+}
+
+// The character at index of a column, for the form's boxes of one character each.
+std::function<QString(const PrintContext&)> characterOf(const QString& column, int index) {
+    return [column, index](const PrintContext& c) { return c.value(column).toString().mid(index, 1); };
 }
 
 // The date of execution; a blank for the zero date or when dates are not printed.
@@ -124,16 +119,18 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
     if (tax) caption(band, QStringLiteral("04."), x + 43.9, 24.1, capPx);
     frame(band, x + 45.0, 25.7, 5.0, 6.4);
     frame(band, x + 51.6, 25.7, 5.0, 6.4);
-    report::TextElement& w = band.addLabel(QStringLiteral("W"), at(x + 45.5, 26.3, 6, 5), font(16, true));
+    report::TextElement& w =
+        band.addLabel(QStringLiteral("W"), at(x + 45.5, 26.3, 6, 5), arialPixels(16, true));
     w.name = QStringLiteral("0");
-    report::TextElement& p = band.addLabel(QStringLiteral("P"), at(x + 52.2, 26.3, 6, 5), font(16, true));
+    report::TextElement& p =
+        band.addLabel(QStringLiteral("P"), at(x + 52.2, 26.3, 6, 5), arialPixels(16, true));
     p.name = QStringLiteral("0");
     caption(band, QStringLiteral("waluta"), x + 59.8, 23.6, capPx);
     frame(band, x + 59.5, 25.7, 15.3, 6.4);
     qreal lx = 60.3;
     for (const char* letter : {"P", "L", "N"}) {
         report::TextElement& l =
-            band.addLabel(QString::fromLatin1(letter), at(x + lx, 26.3, 5, 5), font(16, true));
+            band.addLabel(QString::fromLatin1(letter), at(x + lx, 26.3, 5, 5), arialPixels(16, true));
         l.name = QStringLiteral("0");
         lx += 5.2;
     }
@@ -175,12 +172,8 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
         static const qreal nipRight[] = {150.3, 154.8, 160.6, 165.4, 169.9, 175.2, 180.2,
                                          185.5, 190.2, 195.0, 200.3, 205.3, 210.3, 215.1};
         for (int i = 0; i < 14; ++i) {
-            text(
-                band,
-                [i](const PrintContext& ctx) {
-                    return ctx.value(QStringLiteral("NIP")).toString().mid(i, 1);
-                },
-                c.right() ? nipRight[i] : nipLeft[i], 61.1, 4, 12, c.right() ? kNipBoxesRightTag : kLeftTag);
+            text(band, characterOf(QStringLiteral("NIP"), i), c.right() ? nipRight[i] : nipLeft[i], 61.1, 4,
+                 12, c.right() ? kNipBoxesRightTag : kLeftTag);
         }
         caption(band, QStringLiteral("10. typ identyfikatora"), x + 77.8, 57.4, capPx);
         text(band, field(QStringLiteral("TYP_ID")), c.right() ? 224.6 : 80.7, 60.6, 5, 12,
@@ -196,15 +189,9 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
         static const qreal periodLeft[] = {100.8, 105.8, 110.3, 115.6, 120.7, 125.7, 130.4};
         static const qreal periodRight[] = {245.0, 250.0, 254.3, 259.6, 264.8, 269.6, 274.6};
         for (int i = 0; i < 7; ++i) {
-            const QString column = QString::fromLatin1(period[i].column);
-            const int index = period[i].index;
-            text(
-                band,
-                [column, index](const PrintContext& ctx) {
-                    return ctx.value(column).toString().mid(index, 1);
-                },
-                c.right() ? periodRight[i] : periodLeft[i], 60.9, 4, 12,
-                c.right() ? kNipBoxesRightTag : kLeftTag);
+            text(band, characterOf(QString::fromLatin1(period[i].column), period[i].index),
+                 c.right() ? periodRight[i] : periodLeft[i], 60.9, 4, 12,
+                 c.right() ? kNipBoxesRightTag : kLeftTag);
         }
         caption(band, QStringLiteral("12. symbol formularza lub płatności"), x + 6.3, 66.9, capPx);
         caption(band,
@@ -215,17 +202,12 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
         static const qreal symbolLeft[] = {5.6, 10.8, 15.9, 20.9, 25.9, 30.7};
         static const qreal symbolRight[] = {150.3, 154.8, 159.8, 164.8, 169.9, 174.9};
         for (int i = 0; i < 6; ++i)
-            text(
-                band,
-                [i](const PrintContext& ctx) {
-                    return ctx.value(QStringLiteral("SYMBOL")).toString().mid(i, 1);
-                },
-                c.right() ? symbolRight[i] : symbolLeft[i], 69.8, 4, 12,
-                c.right() ? kSymbolBoxesRightTag : kLeftTag);
+            text(band, characterOf(QStringLiteral("SYMBOL"), i), c.right() ? symbolRight[i] : symbolLeft[i],
+                 69.8, 4, 12, c.right() ? kSymbolBoxesRightTag : kLeftTag);
         text(band, d.title1, c.right() ? 181.5 : 35.7, 69.8, 102.1, 11, tag);
         caption(band, QStringLiteral("14. data, pieczęć, podpis zobowiązanego"), x + 6.3, 92.3, capPx);
         report::TextElement& code =
-            band.addLabel(QStringLiteral("07"), at(x + 131.0, 76.0, 8, 6), font(19, true));
+            band.addLabel(QStringLiteral("07"), at(x + 131.0, 76.0, 8, 6), arialPixels(19, true));
         code.name = QStringLiteral("0");
         static const char* const memo[] = {"typ identyfikatora: N-NIP,",       "R - Regon, P - Pesel,",
                                            "1 - dowód osobisty, 2 - paszport", "typ okresu: np. M - miesiąc,",
@@ -245,13 +227,13 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
         frame(band, x + 4.8, 76.5, 68.5, bottom - 76.5);
         caption(band, QStringLiteral("peiczęć,data i podpisy zleceniodawcy"), x + 6.3, c.lower ? 90.0 : 94.2);
         report::TextElement& code =
-            band.addLabel(QStringLiteral("06"), at(x + 131.0, 76.0, 8, 6), font(19, true));
+            band.addLabel(QStringLiteral("06"), at(x + 131.0, 76.0, 8, 6), arialPixels(19, true));
         code.name = QStringLiteral("code06_") + QString::number(c.number);
         code.visible = s.formCodes;
     }
     const qreal dateTop = c.lower ? 77.5 : 78.6;
-    report::TextElement& dataCaption =
-        band.addLabel(QStringLiteral("DATA:"), at(x + (c.lower ? 5.8 : 7.9), dateTop, 12, 4), font(11, true));
+    report::TextElement& dataCaption = band.addLabel(
+        QStringLiteral("DATA:"), at(x + (c.lower ? 5.8 : 7.9), dateTop, 12, 4), arialPixels(11, true));
     dataCaption.name = QString::number(kDateCaptionTag);
     text(band, d.date, x + (c.lower ? 15.6 : 17.7), dateTop, 30, 13, tag, true);
     caption(band, QStringLiteral("15. Opłata"), x + 76.7, 83.6, tax ? 5 : 7);
@@ -262,7 +244,7 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
     if (!d.kod.isEmpty() && !tax) {
         const bool shown = s.codeOnCoupons && (s.coupons.contains(QString::number(c.number)));
         report::TextElement& kodCaption =
-            band.addLabel(QStringLiteral("Kod"), at(x + 57.4, 77.3, 8, 4), font(11));
+            band.addLabel(QStringLiteral("Kod"), at(x + 57.4, 77.3, 8, 4), arialPixels(11));
         kodCaption.name = QStringLiteral("kodCaption") + QString::number(c.number);
         kodCaption.visible = shown;
         report::TextElement& kod = text(band, field(d.kod), x + 63.5, 77.3, 12, c.lower ? 13 : 11, tag);

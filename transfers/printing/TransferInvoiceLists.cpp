@@ -12,6 +12,7 @@
 #include "platform/rtf/Rtf.h"
 #include "printing/text/TextTemplates.h"
 #include "transfers/data/dPrzelewy.h"
+#include "transfers/printing/LayoutStyle.h"
 #include "transfers/printing/TransferPrint.h"
 
 #include <QTextDocument>
@@ -25,28 +26,15 @@ using report::PrintContext;
 
 constexpr int kLetterheadTemplate = 1;
 
-report::Style font(qreal pixels, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    report::Style s;
-    s.family = QStringLiteral("Arial");
-    s.size = pixels * 0.75; // pixels of the design at 96 dpi, in points
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
-
-QRectF at(qreal left, qreal top, qreal width, qreal height) {
-    return QRectF(mm(left), mm(top), mm(width), mm(height));
-}
-
 void label(report::Band& band, const QString& text, qreal left, qreal top, qreal width = 60, qreal px = 12,
            bool bold = false) {
-    band.addLabel(text, at(left, top, width, px * 0.35), font(px, bold));
+    band.addLabel(text, at(left, top, width, px * 0.35), arialPixels(px, bold));
 }
 
 // A label that ends at right (right-aligned between left and right).
 void rightLabel(report::Band& band, const QString& text, qreal left, qreal right, qreal top, qreal px = 12,
                 bool bold = false) {
-    band.addLabel(text, at(left, top, right - left, px * 0.35), font(px, bold, Qt::AlignRight));
+    band.addLabel(text, at(left, top, right - left, px * 0.35), arialPixels(px, bold, Qt::AlignRight));
 }
 
 QString masked(core::Money amount, const QString& mask) {
@@ -198,15 +186,15 @@ TfmQrWydrSpecyfikPrzel::TfmQrWydrSpecyfikPrzel(const TransferInvoiceList& s) {
     auto lineNo = std::make_shared<int>(0);
     onStart = [lineNo](report::Report&) { *lineNo = 0; };
     d.addFunction([lineNo](const PrintContext&) { return QString::number(++*lineNo); },
-                  at(1.3, 0.3, 6.9, 4.2), font(12, false, Qt::AlignRight));
+                  at(1.3, 0.3, 6.9, 4.2), arialPixels(12, false, Qt::AlignRight));
     d.addFunction([](const PrintContext& c) { return dmy(c.value(QStringLiteral("DATA_FAKTURY")).toDate()); },
-                  at(11.1, 0.3, 22, 4.2), font(12));
-    d.addField(QStringLiteral("NUMFAK"), at(35.2, 0.3, 25, 4.2), {}, font(12));
+                  at(11.1, 0.3, 22, 4.2), arialPixels(12));
+    d.addField(QStringLiteral("NUMFAK"), at(35.2, 0.3, 25, 4.2), {}, arialPixels(12));
     d.addFunction(
         [](const PrintContext& c) {
             return masked(c.value(QStringLiteral("KWOTA")).toMoney(), QStringLiteral("### ###0.00"));
         },
-        at(60.6, 0.3, 23.8, 4.2), font(12, false, Qt::AlignRight));
+        at(60.6, 0.3, 23.8, 4.2), arialPixels(12, false, Qt::AlignRight));
 
     report::Band& sum = summary();
     sum.height = mm(6);
@@ -313,8 +301,8 @@ TfmQrSpecyfikPrzel::TfmQrSpecyfikPrzel(const InvoiceListOrder& s) {
             titledPage_ = c.page;
             return QStringLiteral("Tytułem:");
         },
-        at(2.1, 0.3, 14, 4.2), font(11));
-    d.addLabel(QStringLiteral("F-ra:"), at(16.7, 0.3, 7, 4.2), font(11));
+        at(2.1, 0.3, 14, 4.2), arialPixels(11));
+    d.addLabel(QStringLiteral("F-ra:"), at(16.7, 0.3, 7, 4.2), arialPixels(11));
     d.addFunction(
         [](const PrintContext& c) {
             QString text = c.value(QStringLiteral("NUMFAK")).toString() + QStringLiteral(" z dnia ") +
@@ -322,12 +310,12 @@ TfmQrSpecyfikPrzel::TfmQrSpecyfikPrzel(const InvoiceListOrder& s) {
             if (c.value(QStringLiteral("ROBR")).toInt() == 2) text += QStringLiteral("( potrącenie)");
             return text;
         },
-        at(23.8, 0.3, 75, 4.2), font(11));
+        at(23.8, 0.3, 75, 4.2), arialPixels(11));
     d.addFunction(
         [](const PrintContext& c) {
             return masked(c.value(QStringLiteral("KWOTA")).toMoney(), QStringLiteral("### ### ##0.00"));
         },
-        at(79.4, 0.3, 24.6, 4.2), font(11, false, Qt::AlignRight));
+        at(79.4, 0.3, 24.6, 4.2), arialPixels(11, false, Qt::AlignRight));
 
     report::Band& sum = summary();
     sum.height = mm(16);

@@ -92,6 +92,24 @@ int AskVariant() {
     return answer == 0 ? 1 : 2;
 }
 
+namespace {
+
+// The transfer's status and the boxes of a tax payment (identifier type,
+// period, form symbol, NIP), as both work tables of the printouts hold them.
+void addStatusAndTaxFields(schema::TDefinicjaTabeli& t) {
+    integer(t, QStringLiteral("STATUS"));
+    integer(t, QStringLiteral("STATUS2"));
+    text(t, QStringLiteral("TYP_ID"), 1);
+    text(t, QStringLiteral("TYP_OKRESU"), 1);
+    text(t, QStringLiteral("SYMBOL"), 6);
+    text(t, QStringLiteral("ROK"), 2);
+    text(t, QStringLiteral("NR_OKRES1"), 2);
+    text(t, QStringLiteral("NR_OKRES2"), 2);
+    text(t, QStringLiteral("NIP"), 14);
+}
+
+} // namespace
+
 schema::TDefinicjaTabeli PrintTableDefinition() {
     schema::TDefinicjaTabeli t;
     integer(t, QStringLiteral("KLUCZ"));
@@ -120,15 +138,7 @@ schema::TDefinicjaTabeli PrintTableDefinition() {
     text(t, QStringLiteral("TYTULEM2"), 70);
     text(t, QStringLiteral("TYTULEM3"), 35);
     text(t, QStringLiteral("SLOWNIE"), 100);
-    integer(t, QStringLiteral("STATUS"));
-    integer(t, QStringLiteral("STATUS2"));
-    text(t, QStringLiteral("TYP_ID"), 1);
-    text(t, QStringLiteral("TYP_OKRESU"), 1);
-    text(t, QStringLiteral("SYMBOL"), 6);
-    text(t, QStringLiteral("ROK"), 2);
-    text(t, QStringLiteral("NR_OKRES1"), 2);
-    text(t, QStringLiteral("NR_OKRES2"), 2);
-    text(t, QStringLiteral("NIP"), 14);
+    addStatusAndTaxFields(t);
     text(t, QStringLiteral("NPRZEL"), 10);
     for (int i = 1; i <= 34; ++i)
         text(t, QStringLiteral("KW%1").arg(i), 1);
@@ -163,15 +173,7 @@ schema::TDefinicjaTabeli FourPerPageTableDefinition() {
     }
     t.AddField(QStringLiteral("DATATRAN"), schema::ftDate, 0, 0);
     text(t, QStringLiteral("TYP_TRAN"), 3);
-    integer(t, QStringLiteral("STATUS"));
-    integer(t, QStringLiteral("STATUS2"));
-    text(t, QStringLiteral("TYP_ID"), 1);
-    text(t, QStringLiteral("TYP_OKRESU"), 1);
-    text(t, QStringLiteral("SYMBOL"), 6);
-    text(t, QStringLiteral("ROK"), 2);
-    text(t, QStringLiteral("NR_OKRES1"), 2);
-    text(t, QStringLiteral("NR_OKRES2"), 2);
-    text(t, QStringLiteral("NIP"), 14);
+    addStatusAndTaxFields(t);
     integer(t, QStringLiteral("LP"));
     for (const QChar letter : {u'A', u'B', u'C', u'D'}) {
         for (int i = 1; i <= 34; ++i)

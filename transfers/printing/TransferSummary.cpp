@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
+#include "transfers/printing/LayoutStyle.h"
 #include "transfers/printing/TransferPrint.h"
 
 #include <QHash>
@@ -22,16 +23,6 @@ using report::mm;
 using report::TextElement;
 
 namespace {
-
-const QString kAmountMask = QStringLiteral("# ##0.00");
-
-report::Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    report::Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
 
 // The value of a column of the dataset's row, without moving its cursor.
 fb::Value cell(data::DataSet& ds, int row, const char* column) {
@@ -252,22 +243,22 @@ SummaryPrintout::SummaryPrintout(fb::Database& db, data::DataSet& ds, const TZes
     for (const Column& c : columns) {
         const QString field = QString::fromLatin1(c.field);
         const bool amount = field.startsWith(QStringLiteral("KWOTA"));
-        d.addField(field, at(c.left, 4 * c.line, c.width), amount ? kAmountMask : QString(),
+        d.addField(field, at(c.left, 4 * c.line, c.width), amount ? kSummaryAmountMask : QString(),
                    font(size, false, c.right ? Qt::AlignRight : Qt::AlignLeft));
     }
     g.footer.height = mm(6);
     g.footer.addLabel(QStringLiteral("SUMA BANKU"), at(13, 1, 34), font(size, true));
-    g.footer.addExpression(QStringLiteral("SUM(KWOTA)"), at(40, 1, 30), kAmountMask,
+    g.footer.addExpression(QStringLiteral("SUM(KWOTA)"), at(40, 1, 30), kSummaryAmountMask,
                            font(size, true, Qt::AlignRight));
-    g.footer.addExpression(QStringLiteral("SUM(KWOTA_VAT)"), at(251, 1, 26), kAmountMask,
+    g.footer.addExpression(QStringLiteral("SUM(KWOTA_VAT)"), at(251, 1, 26), kSummaryAmountMask,
                            font(size, true, Qt::AlignRight));
     Band& su = r.summary();
     su.height = mm(7);
     su.addLine(at(0, 0.5, 277, 0));
     su.addLabel(QStringLiteral("RAZEM"), at(13, 1.5, 34), font(size + 1, true));
-    su.addExpression(QStringLiteral("SUM(KWOTA)"), at(37, 1.5, 33), kAmountMask,
+    su.addExpression(QStringLiteral("SUM(KWOTA)"), at(37, 1.5, 33), kSummaryAmountMask,
                      font(size + 1, true, Qt::AlignRight), TextElement::Accumulation::Running);
-    su.addExpression(QStringLiteral("SUM(KWOTA_VAT)"), at(247, 1.5, 30), kAmountMask,
+    su.addExpression(QStringLiteral("SUM(KWOTA_VAT)"), at(247, 1.5, 30), kSummaryAmountMask,
                      font(size + 1, true, Qt::AlignRight), TextElement::Accumulation::Running);
 }
 
@@ -328,7 +319,8 @@ ProposalsPrintout::ProposalsPrintout(data::DataSet& ds) : layout_(std::make_uniq
     d.addField(QStringLiteral("LP"), at(0, 0.5, 10), {}, font(8));
     d.addField(QStringLiteral("KOD"), at(11, 0.5, 15), {}, font(8));
     d.addField(QStringLiteral("NAZWA_1W"), at(27, 0.5, 95), {}, font(8));
-    d.addField(QStringLiteral("DO_ZAPLATY"), at(123, 0.5, 35), kAmountMask, font(8, false, Qt::AlignRight));
+    d.addField(QStringLiteral("DO_ZAPLATY"), at(123, 0.5, 35), kSummaryAmountMask,
+               font(8, false, Qt::AlignRight));
     d.addField(QStringLiteral("TERM_ZAPL"), at(165, 0.5, 25), {}, font(8));
     Band& su = r.summary();
     su.height = mm(8);

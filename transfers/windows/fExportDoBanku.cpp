@@ -1,4 +1,5 @@
 #include "transfers/windows/fExportDoBanku.h"
+#include "transfers/windows/TransferWidgets.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/interaction/WaitCursor.h"
@@ -45,21 +46,6 @@ core::SingleWindow<TfmExportDoBanku>& theWindow() {
 
 const QString kSection = QStringLiteral("FK");
 
-QButtonGroup* radioGroup(QWidget* parent, QLayout* into, const QString& caption, const QStringList& items,
-                         const char* name) {
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QVBoxLayout(box);
-    auto* group = new QButtonGroup(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items.at(i), box);
-        group->addButton(b, i);
-        layout->addWidget(b);
-    }
-    into->addWidget(box);
-    return group;
-}
-
 int storedIndex(const QString& name) {
     QVariant v;
     core::ParamStore().ReadLocationValue(core::g().UserLogin, name, kSection, 1, core::KindInteger, v);
@@ -90,23 +76,19 @@ TfmExportDoBanku::TfmExportDoBanku(QWidget* parent)
     bankForm->addRow(QStringLiteral("Scieżka eksp"), bankFolder_);
     top->addWidget(bankBox);
 
-    dateKind_ = radioGroup(
+    dateKind_ = CaptionedRadioGroup(
         this, top, QStringLiteral("Z jakiego dnia export do banku"),
         {QStringLiteral("Data transakcji"), QStringLiteral("Data wystawienia"), QStringLiteral("Cały zbiór")},
-        "rgWgDaty");
-    which_ = radioGroup(
+        "rgWgDaty", storedIndex(QStringLiteral("wgDaty")));
+    which_ = CaptionedRadioGroup(
         this, top, QStringLiteral("Jakie przelewy pokazać"),
         {QStringLiteral("Wszystkie"), QStringLiteral("Nieeksportowane"), QStringLiteral("Eksportowane")},
-        "rgJakie");
-    whose_ = radioGroup(this, top, QStringLiteral("Czyje przelewy"),
-                        {QStringLiteral("Wszystkich"), QStringLiteral("Operatora")}, "rgCzyje");
-    dateKind_->button(storedIndex(QStringLiteral("wgDaty")))->setChecked(true);
-    which_->button(storedIndex(QStringLiteral("jakiePrzel")))->setChecked(true);
-    whose_->button(0)->setChecked(true);
+        "rgJakie", storedIndex(QStringLiteral("jakiePrzel")));
+    whose_ = CaptionedRadioGroup(this, top, QStringLiteral("Czyje przelewy"),
+                                 {QStringLiteral("Wszystkich"), QStringLiteral("Operatora")}, "rgCzyje", 0);
     // The VTEL layout's variants, offered where the installation allows them.
-    variant_ = radioGroup(this, top, QStringLiteral("Wariant"),
-                          {QStringLiteral("VTel"), QStringLiteral("Pko biznes")}, "rgWariant");
-    variant_->button(0)->setChecked(true);
+    variant_ = CaptionedRadioGroup(this, top, QStringLiteral("Wariant"),
+                                   {QStringLiteral("VTel"), QStringLiteral("Pko biznes")}, "rgWariant", 0);
     variantBox_ = variant_->button(0)->parentWidget();
     root->addLayout(top);
 

@@ -1,4 +1,5 @@
 #include "transfers/windows/fPrzelDruk.h"
+#include "transfers/windows/TransferWidgets.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/interaction/WaitCursor.h"
@@ -69,11 +70,7 @@ TfmPrzelDruk::TfmPrzelDruk(TdmPrzelewy& dm, QWidget* parent)
     auto* root = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("Ile przelewów na stronie"), this));
-    copies_ = new QComboBox(this);
-    copies_->setObjectName(QStringLiteral("rgIlePrzelewow"));
-    copies_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")});
-    top->addWidget(copies_);
+    copies_ = AddTransfersPerPage(this, top);
     btnDrukuj_ = widgets::button(this, QStringLiteral("Wy&Drukuj zaznaczone przelewy"), "btnDrukuj");
     btnZatwierdz_ = widgets::button(this, QStringLiteral("Zatwierdź zaznaczone przelewy"), "btnZatwierdz");
     top->addWidget(btnDrukuj_);
@@ -92,16 +89,7 @@ TfmPrzelDruk::TfmPrzelDruk(TdmPrzelewy& dm, QWidget* parent)
     root->addLayout(top);
 
     auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("Warunek dodatkowy"), this));
-    filterLabel_ = new QLabel(QStringLiteral("FILTR: "), this);
-    filters->addWidget(filterLabel_);
-    operator_ = new QComboBox(this);
-    operator_->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral(">="),
-                         QStringLiteral("<=")});
-    filters->addWidget(operator_);
-    conditionText_ = new QLineEdit(this);
-    conditionText_->setObjectName(QStringLiteral("edWarunek"));
-    filters->addWidget(conditionText_);
+    AddConditionRow(this, filters, 0, filterLabel_, operator_, conditionText_);
     faktury_ = new QCheckBox(QStringLiteral("Pokazuj faktury"), this);
     niezatw_ = new QCheckBox(QStringLiteral("Pokazuj tylko niezatwierdzone"), this);
     niewyslane_ = new QCheckBox(QStringLiteral("Pokazuj tylko niewysłane do banku"), this);
@@ -110,10 +98,7 @@ TfmPrzelDruk::TfmPrzelDruk(TdmPrzelewy& dm, QWidget* parent)
         filters->addWidget(box);
         connect(box, &QCheckBox::toggled, this, [this] { ListTransfers(); });
     }
-    filters->addWidget(new QLabel(QStringLiteral("Czyje przelewy"), this));
-    czyje_ = new QComboBox(this);
-    czyje_->addItems({QStringLiteral("Wszystkie"), QStringLiteral("Operatora")});
-    filters->addWidget(czyje_);
+    czyje_ = AddWhoseTransfers(this, filters);
     filters->addStretch();
     root->addLayout(filters);
 
@@ -154,15 +139,7 @@ TfmPrzelDruk::TfmPrzelDruk(TdmPrzelewy& dm, QWidget* parent)
     root->addWidget(grid_, 1);
     bankLabel_ = new QLabel(this);
     root->addWidget(bankLabel_);
-    invoiceGrid_ = new widgets::DBGrid(this);
-    invoiceGrid_->setObjectName(QStringLiteral("DBGrid2"));
-    invoiceGrid_->setReadOnly(true);
-    invoiceGrid_->setDataSet(&sets_->invoices());
-    invoiceGrid_->model()->setRowTextColor([](const data::DataSet& ds, int row) {
-        const int robr = ds.fieldIndex(QStringLiteral("ROBR"));
-        return robr >= 0 && ds.valueAt(row, robr).toInt() == 2 ? QColor(Qt::red) : QColor();
-    });
-    invoiceGrid_->setVisible(false);
+    invoiceGrid_ = TransferInvoiceGrid(this, sets_->invoices());
     root->addWidget(invoiceGrid_);
 
     auto* plus = widgets::button(this, QStringLiteral("+"), "btnPlus");
@@ -282,7 +259,7 @@ void TfmPrzelDruk::showInvoices() {
         const int nr = static_cast<int>(ds.value(QStringLiteral("NASZBANK")).toInt());
         QString text;
         if (masterdata::hasDmFBKartoteki()) {
-            data::DataSet& banks = masterdata::dmFBKartoteki().dataset(QStringLiteral("IBTblNaszBank"));
+            data::DataSet& banks = OwnBanks();
             if (banks.active() && banks.locate(QStringLiteral("NR"), {nr}))
                 text = QString::number(nr) + QStringLiteral(": ") +
                        banks.value(QStringLiteral("NAZWA")).toString().trimmed() + QStringLiteral(" (") +
@@ -429,7 +406,7 @@ void TfmPrzelDruk::DeleteSelected() {
 
 void TfmPrzelDruk::ChangeBankOfSelected() {
     if (!masterdata::hasDmFBKartoteki()) return;
-    data::DataSet& banks = masterdata::dmFBKartoteki().dataset(QStringLiteral("IBTblNaszBank"));
+    data::DataSet& banks = OwnBanks();
     if (!ui::PickRecord(banks, QStringLiteral("Wybór banku"))) return;
     const int key = currentKey();
     printing::ChangeOwnBank(dm_.database(), selectedKeys(),
@@ -441,7 +418,7 @@ void TfmPrzelDruk::ChangeBankOfSelected() {
 void TfmPrzelDruk::MoveCurrentToBank() {
     const int key = currentKey();
     if (key <= 0 || !masterdata::hasDmFBKartoteki()) return;
-    data::DataSet& banks = masterdata::dmFBKartoteki().dataset(QStringLiteral("IBTblNaszBank"));
+    data::DataSet& banks = OwnBanks();
     if (!ui::PickRecord(banks, QStringLiteral("Który bank wybierasz"))) return;
     printing::MoveTransferToBank(core::dmBazaFB(), key,
                                  static_cast<int>(banks.value(QStringLiteral("NR")).toInt()));

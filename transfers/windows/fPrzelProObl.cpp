@@ -1,4 +1,5 @@
 #include "transfers/windows/fPrzelProObl.h"
+#include "transfers/windows/TransferWidgets.h"
 
 #include "platform/widgets/Buttons.h"
 #include "transfers/data/dPrzelewy.h"
@@ -14,17 +15,6 @@
 
 namespace transfers {
 
-namespace {
-
-QDateEdit* dateEdit(QWidget* parent, const QDate& date) {
-    auto* e = new QDateEdit(date, parent);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-}
-
-} // namespace
-
 TfmPrzelProObl::TfmPrzelProObl(TdmPrzelewy& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TfmPrzelProObl"));
     setWindowTitle(QStringLiteral("Przelewy proponowane - liczenie"));
@@ -36,9 +26,9 @@ TfmPrzelProObl::TfmPrzelProObl(TdmPrzelewy& dm, QWidget* parent) : QDialog(paren
     const QDate today = QDate::currentDate();
     for (int i = 0; i < 5; ++i) {
         items_[i] = new QRadioButton(QString::fromUtf8(captions[i]), group);
-        from_[i] = dateEdit(group, today);
+        from_[i] = TransferDateEdit(group, nullptr, today);
         // The range of "Platne od " ends a month ahead; the other items take today.
-        to_[i] = dateEdit(group, i == 1 ? today.addDays(30) : today);
+        to_[i] = TransferDateEdit(group, nullptr, i == 1 ? today.addDays(30) : today);
         const bool range = i >= 1 && i <= 3;
         to_[i]->setVisible(range);
         grid->addWidget(items_[i], i, 0);

@@ -1,4 +1,5 @@
 #include "transfers/windows/fPrzelProponowane.h"
+#include "transfers/windows/TransferWidgets.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
@@ -30,18 +31,6 @@ namespace transfers {
 
 namespace {
 
-data::DataSet& ownBanks() {
-    return masterdata::dmFBKartoteki().dataset(QStringLiteral("IBTblNaszBank"));
-}
-
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* e = new QDateEdit(QDate::currentDate(), parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-}
-
 QString dmy(const QDate& d) {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
@@ -70,10 +59,10 @@ TfmPrzelProponowane::TfmPrzelProponowane(TdmPrzelewy& dm, QWidget* parent) : QDi
     top->addWidget(btnWybierzBank_);
     top->addWidget(bankPanel_);
     top->addWidget(new QLabel(QStringLiteral("Data wystawiania przelewu"), this));
-    issueDate_ = dateEdit(this, "edDataWyst");
+    issueDate_ = TransferDateEdit(this, "edDataWyst");
     top->addWidget(issueDate_);
     executionLabel_ = new QLabel(QStringLiteral("Data transakcji"), this);
-    executionDate_ = dateEdit(this, "edDataTran");
+    executionDate_ = TransferDateEdit(this, "edDataTran");
     top->addWidget(executionLabel_);
     top->addWidget(executionDate_);
     keepDueDates_ = new QCheckBox(QStringLiteral("Zachowaj termin płatności"), this);
@@ -218,7 +207,7 @@ void TfmPrzelProponowane::showEvent(QShowEvent* event) {
 
 void TfmPrzelProponowane::takeOwnBank() {
     if (!masterdata::hasDmFBKartoteki()) return;
-    data::DataSet& banks = ownBanks();
+    data::DataSet& banks = OwnBanks();
     if (!banks.active() || banks.isEmpty()) return;
     banks.first();
     ownBank_ = static_cast<int>(banks.value(QStringLiteral("NR")).toInt());
@@ -230,16 +219,16 @@ void TfmPrzelProponowane::takeOwnBank() {
 }
 
 void TfmPrzelProponowane::btnWybierzBankClick() {
-    if (!masterdata::hasDmFBKartoteki() || !ui::PickRecord(ownBanks(), QStringLiteral("Wybór banku"))) return;
-    ownBank_ = static_cast<int>(ownBanks().value(QStringLiteral("NR")).toInt());
-    bank_->setText(ownBanks().value(QStringLiteral("NAZWA")).toString());
+    if (!masterdata::hasDmFBKartoteki() || !ui::PickRecord(OwnBanks(), QStringLiteral("Wybór banku"))) return;
+    ownBank_ = static_cast<int>(OwnBanks().value(QStringLiteral("NR")).toInt());
+    bank_->setText(OwnBanks().value(QStringLiteral("NAZWA")).toString());
     btnWybierzBank_->hide();
     bankPanel_->show();
 }
 
 void TfmPrzelProponowane::btnZmienBankClick() {
     if (!masterdata::hasDmFBKartoteki()) return;
-    data::DataSet& banks = ownBanks();
+    data::DataSet& banks = OwnBanks();
     const auto before = banks.bookmark();
     if (!ui::PickRecord(banks, QStringLiteral("Wybór banku"))) {
         banks.gotoBookmark(before);

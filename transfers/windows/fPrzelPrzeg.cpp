@@ -1,4 +1,5 @@
 #include "transfers/windows/fPrzelPrzeg.h"
+#include "transfers/windows/TransferWidgets.h"
 
 #include "base/interaction/Interaction.h"
 #include "base/interaction/WaitCursor.h"
@@ -78,31 +79,15 @@ TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
     top->addWidget(show);
     faktury_ = new QCheckBox(QStringLiteral("Pokazuj faktury"), this);
     top->addWidget(faktury_);
-    top->addWidget(new QLabel(QStringLiteral("Czyje przelewy"), this));
-    czyje_ = new QComboBox(this);
-    czyje_->addItems({QStringLiteral("Wszystkie"), QStringLiteral("Operatora")});
-    top->addWidget(czyje_);
+    czyje_ = AddWhoseTransfers(this, top);
     poprawianie_ = new QCheckBox(QStringLiteral("Włącz poprawianie"), this);
     top->addWidget(poprawianie_);
-    top->addWidget(new QLabel(QStringLiteral("Ile przelewów na stronie"), this));
-    copies_ = new QComboBox(this);
-    copies_->setObjectName(QStringLiteral("rgIlePrzelewow"));
-    copies_->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")});
-    top->addWidget(copies_);
+    copies_ = AddTransfersPerPage(this, top);
     top->addStretch();
     root->addLayout(top);
 
     auto* filters = new QHBoxLayout;
-    filters->addWidget(new QLabel(QStringLiteral("Warunek dodatkowy"), this));
-    filterLabel_ = new QLabel(QStringLiteral("FILTR: "), this);
-    filters->addWidget(filterLabel_);
-    operator_ = new QComboBox(this);
-    operator_->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral(">="),
-                         QStringLiteral("<=")});
-    filters->addWidget(operator_);
-    conditionText_ = new QLineEdit(this);
-    conditionText_->setObjectName(QStringLiteral("edWarunek"));
-    filters->addWidget(conditionText_, 1);
+    AddConditionRow(this, filters, 1, filterLabel_, operator_, conditionText_);
     root->addLayout(filters);
 
     bankLabel_ = new QLabel(this);
@@ -129,15 +114,7 @@ TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
     });
     root->addWidget(grid_, 1);
 
-    invoiceGrid_ = new widgets::DBGrid(this);
-    invoiceGrid_->setObjectName(QStringLiteral("DBGrid2"));
-    invoiceGrid_->setReadOnly(true);
-    invoiceGrid_->setDataSet(&sets_->invoices());
-    invoiceGrid_->model()->setRowTextColor([](const data::DataSet& ds, int row) {
-        const int robr = ds.fieldIndex(QStringLiteral("ROBR"));
-        return robr >= 0 && ds.valueAt(row, robr).toInt() == 2 ? QColor(Qt::red) : QColor();
-    });
-    invoiceGrid_->setVisible(false);
+    invoiceGrid_ = TransferInvoiceGrid(this, sets_->invoices());
     root->addWidget(invoiceGrid_);
 
     btnDrukuj_ = widgets::button(this, QStringLiteral("Wy&druk przelewu"), "btnDrukuj");

@@ -1,4 +1,5 @@
 #include "transfers/windows/fPrzelWyst.h"
+#include "transfers/windows/TransferWidgets.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
@@ -46,18 +47,6 @@ core::SingleWindow<TfmPrzelWyst>& theWindow() {
     return w;
 }
 
-data::DataSet& ownBanks() {
-    return masterdata::dmFBKartoteki().dataset(QStringLiteral("IBTblNaszBank"));
-}
-
-QDateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* e = new QDateEdit(QDate::currentDate(), parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-}
-
 QLineEdit* lineEdit(QWidget* parent, const QString& name, int length) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
@@ -95,8 +84,8 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
     auto* filterRow = new QHBoxLayout;
     tylkoZatwierdzone_ = new QCheckBox(
         QStringLiteral("Pokazuj kontrahentów tylko z zatwierdzonymi fakturami do przelewu"), this);
-    okresOd_ = dateEdit(this, "edOkresOd");
-    okresDo_ = dateEdit(this, "edOkresDo");
+    okresOd_ = TransferDateEdit(this, "edOkresOd");
+    okresDo_ = TransferDateEdit(this, "edOkresDo");
     filterRow->addWidget(tylkoZatwierdzone_);
     filterRow->addWidget(new QLabel(QStringLiteral("W okresie"), this));
     filterRow->addWidget(okresOd_);
@@ -209,8 +198,8 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
     form->addRow(podatek_);
 
     auto* dates = new QHBoxLayout;
-    dataWyst_ = dateEdit(this, "edDataWyst");
-    dataTran_ = dateEdit(this, "edDataTran");
+    dataWyst_ = TransferDateEdit(this, "edDataWyst");
+    dataTran_ = TransferDateEdit(this, "edDataTran");
     dates->addWidget(dataWyst_);
     dates->addWidget(new QLabel(QStringLiteral("Data transakcji"), this));
     dates->addWidget(dataTran_);
@@ -272,7 +261,7 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
         params.ReadInteger(QStringLiteral("JAKIEFAKTURYDOPRZEL"), 0, core::ScopeGlobal) == 1 ? 1 : 0);
     ilePrzelewow_->setCurrentIndex(static_cast<int>(std::clamp<qint64>(
         params.ReadInteger(QStringLiteral("IloscKopiiPrzelewu"), 2, core::ScopeStation), 0, 2)));
-    data::DataSet& banks = ownBanks();
+    data::DataSet& banks = OwnBanks();
     if (banks.active()) banks.first();
     exportCode_ = dm_.OwnBankExportCode();
     applyPreset();
@@ -321,7 +310,7 @@ void TfmPrzelWyst::showBankPanel(bool chosen) {
     bankChosen_ = chosen;
     bankPanel_->setVisible(chosen);
     btnWybierzBank_->setVisible(!chosen);
-    data::DataSet& banks = ownBanks();
+    data::DataSet& banks = OwnBanks();
     if (chosen && banks.active() && !banks.isEmpty())
         bank_->setText(banks.value(QStringLiteral("NR")).toString() + QStringLiteral(" : ") +
                        banks.value(QStringLiteral("NAZWA")).toString() + u' ' +
@@ -399,14 +388,14 @@ void TfmPrzelWyst::afterPayeeChosen(bool enableMode2) {
 }
 
 void TfmPrzelWyst::btnWybierzBankClick() {
-    if (!ui::PickRecord(ownBanks(), QStringLiteral("Wybór banku"))) return;
+    if (!ui::PickRecord(OwnBanks(), QStringLiteral("Wybór banku"))) return;
     dm_.ApplyOwnBank();
     showBankPanel(true);
     UpdateSaveButtons();
 }
 
 void TfmPrzelWyst::btnZmienBankClick() {
-    data::DataSet& banks = ownBanks();
+    data::DataSet& banks = OwnBanks();
     const auto before = banks.bookmark();
     if (ui::PickRecord(banks, QStringLiteral("Wybór banku"))) {
         dm_.ApplyOwnBank();

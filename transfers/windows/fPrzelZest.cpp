@@ -1,4 +1,5 @@
 #include "transfers/windows/fPrzelZest.h"
+#include "transfers/windows/TransferWidgets.h"
 
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
@@ -26,29 +27,6 @@ core::SingleWindow<TfmPrzelZest>& theWindow() {
     return w;
 }
 
-QButtonGroup* radioGroup(QWidget* parent, QLayout* into, const QString& caption, const QStringList& items,
-                         const char* name) {
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    auto* layout = new QVBoxLayout(box);
-    auto* group = new QButtonGroup(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items.at(i), box);
-        group->addButton(b, i);
-        layout->addWidget(b);
-    }
-    group->button(0)->setChecked(true);
-    into->addWidget(box);
-    return group;
-}
-
-QDateEdit* dateEdit(QWidget* parent) {
-    auto* e = new QDateEdit(QDate::currentDate(), parent);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e->setCalendarPopup(true);
-    return e;
-}
-
 } // namespace
 
 TfmPrzelZest* TfmPrzelZest::pokaz() {
@@ -66,16 +44,14 @@ TfmPrzelZest::TfmPrzelZest(QWidget* parent) : QWidget(parent) {
     QStringList which{QStringLiteral("Jeszcze nie drukowane"), QStringLiteral("Wszystkie")};
     if (!core::profileText(QStringLiteral("BankExportFormats")).trimmed().isEmpty())
         which << QStringLiteral("Wysłane do banku");
-    which_ = radioGroup(this, row1, QStringLiteral("Które przelewy drukować"), which, "rgKtore");
-    dateBasis_ =
-        radioGroup(this, row1, QStringLiteral("Wybrać dane wg"),
-                   {QStringLiteral("Data wystawienia"), QStringLiteral("Data transakcji")}, "rgWgDaty");
+    which_ = CaptionedRadioGroup(this, row1, QStringLiteral("Które przelewy drukować"), which, "rgKtore", 0);
+    dateBasis_ = CaptionedRadioGroup(this, row1, QStringLiteral("Wybrać dane wg"),
+                                     {QStringLiteral("Data wystawienia"), QStringLiteral("Data transakcji")},
+                                     "rgWgDaty", 0);
     auto* period = new QGroupBox(QStringLiteral("Okres"), this);
     auto* grid = new QGridLayout(period);
-    from_ = dateEdit(period);
-    from_->setObjectName(QStringLiteral("edOd"));
-    to_ = dateEdit(period);
-    to_->setObjectName(QStringLiteral("edDo"));
+    from_ = TransferDateEdit(period, "edOd");
+    to_ = TransferDateEdit(period, "edDo");
     grid->addWidget(new QLabel(QStringLiteral("OD"), period), 0, 0);
     grid->addWidget(from_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("DO"), period), 1, 0);
@@ -86,20 +62,21 @@ TfmPrzelZest::TfmPrzelZest(QWidget* parent) : QWidget(parent) {
     root->addLayout(row2);
     auto* bankColumn = new QVBoxLayout;
     row2->addLayout(bankColumn);
-    banks_ = radioGroup(this, bankColumn, QStringLiteral("Banki"),
-                        {QStringLiteral("Wszystkie"), QStringLiteral("Wybrany bank")}, "rgBanki");
+    banks_ = CaptionedRadioGroup(this, bankColumn, QStringLiteral("Banki"),
+                                 {QStringLiteral("Wszystkie"), QStringLiteral("Wybrany bank")}, "rgBanki", 0);
     bank_ = new QComboBox(this);
     bank_->setObjectName(QStringLiteral("cbBank"));
     for (const printing::SummaryBank& b : printing::SummaryBanks(core::dmBazaFB().IBDatabaseZORV(), 0))
         bank_->addItem(b.name);
     bankColumn->addWidget(bank_);
-    whose_ = radioGroup(this, bankColumn, QStringLiteral("Czyje przelewy"),
-                        {QStringLiteral("Wszystkich"), QStringLiteral("Operatora")}, "rgCzyje");
-    sort_ = radioGroup(this, row2, QStringLiteral("Sortowanie zestawień"),
-                       {QStringLiteral("Data transakcji w banku"),
-                        QStringLiteral("Data wystawienia przelewu"), QStringLiteral("Kod kontrahenta"),
-                        QStringLiteral("Nazwa kontrahenta"), QStringLiteral("Bank kontrahenta")},
-                       "rgSortowanie");
+    whose_ = CaptionedRadioGroup(this, bankColumn, QStringLiteral("Czyje przelewy"),
+                                 {QStringLiteral("Wszystkich"), QStringLiteral("Operatora")}, "rgCzyje", 0);
+    sort_ =
+        CaptionedRadioGroup(this, row2, QStringLiteral("Sortowanie zestawień"),
+                            {QStringLiteral("Data transakcji w banku"),
+                             QStringLiteral("Data wystawienia przelewu"), QStringLiteral("Kod kontrahenta"),
+                             QStringLiteral("Nazwa kontrahenta"), QStringLiteral("Bank kontrahenta")},
+                            "rgSortowanie", 0);
 
     prepare_ = widgets::button(this, QStringLiteral("&Przygotowanie wydruku "), "btnPrzygotuj");
     preview_ = widgets::button(this, QStringLiteral("Pod&gląd wydruku"), "btnPodglad");

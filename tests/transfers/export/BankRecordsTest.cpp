@@ -3,6 +3,7 @@
 
 #include "transfers/export/BankRecords.h"
 #include "core/params/InstallationProfile.h"
+#include "tests/transfers/export/RecordFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,50 +11,25 @@ namespace {
 
 using namespace transfers::bankexport;
 
-core::Money money(const char* text) {
-    return *core::Money::parse(QString::fromLatin1(text));
-}
+using records::money;
+using records::text;
 
 TransferRow baseRow() {
-    TransferRow r;
-    r.key = 1;
-    r.type = 110;
+    TransferRow r = records::commonRow();
     r.issued = QDate(2024, 10, 10);
-    r.executed = QDate(2024, 10, 14);
-    r.amount = money("1234.50");
-    r.vat = money("23.00");
-    r.nip = QStringLiteral("725-000-12-34");
-    r.contractorNip = QStringLiteral("725-000-12-34");
-    r.name1 = QStringLiteral("Hurt Sp. z o.o.");
-    r.name2 = QStringLiteral("Oddział");
-    r.address2 = QStringLiteral("Długa 5");
-    r.address1 = QStringLiteral("00-001 Kraków");
-    r.account = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
-    r.titles = {QStringLiteral("Zapłata FV/10/2024 A"), QString(), QString(), QString()};
     return r;
 }
 
 OwnBank ownBank(const QString& account = QStringLiteral("11 1020 1026 0000 1902 0123 4567")) {
-    OwnBank b;
-    b.nr = 1;
-    b.account = account;
-    return b;
+    return records::commonOwnBank(account);
 }
 
 RecordSettings settings() {
-    RecordSettings s;
-    s.accountName = QStringLiteral("Firma");
-    s.street = QStringLiteral("Prosta 1");
-    s.postCode = QStringLiteral("00-950");
-    s.city = QStringLiteral("Łódź");
+    RecordSettings s = records::commonSettings();
     s.companyNip = QStringLiteral("5260001234");
     s.dateField = QDate(2024, 10, 14);
     s.today = QDate(2024, 10, 14);
     return s;
-}
-
-QString text(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes);
 }
 
 // The forty-character title of the split-payment cases.

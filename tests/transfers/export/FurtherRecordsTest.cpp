@@ -2,6 +2,7 @@
 // byte, against lines written out by hand from the layouts the banks read.
 
 #include "base/types/Win1250.h"
+#include "tests/transfers/export/RecordFixtures.h"
 #include "transfers/export/CsvRecords.h"
 #include "transfers/export/DefinedLayout.h"
 #include "transfers/export/MbankRecords.h"
@@ -14,45 +15,25 @@ namespace {
 
 using namespace transfers::bankexport;
 
-core::Money money(const char* text) {
-    return *core::Money::parse(QString::fromLatin1(text));
-}
+using records::money;
+using records::text;
 
 TransferRow baseRow() {
-    TransferRow r;
-    r.key = 1;
-    r.type = 110;
-    r.executed = QDate(2024, 10, 14);
-    r.amount = money("1234.50");
-    r.vat = money("23.00");
-    r.nip = QStringLiteral("725-000-12-34");
-    r.contractorNip = QStringLiteral("725-000-12-34");
+    TransferRow r = records::commonRow();
     r.invoice = QStringLiteral("FV/10/2024");
-    r.name1 = QStringLiteral("Hurt Sp. z o.o.");
-    r.name2 = QStringLiteral("Oddział");
-    r.address2 = QStringLiteral("Długa 5");
-    r.address1 = QStringLiteral("00-001 Kraków");
-    r.account = QStringLiteral("61 1090 1014 0000 0712 1981 2874");
     r.bankName = QStringLiteral("PKO BP");
-    r.titles = {QStringLiteral("Zapłata FV/10/2024 A"), QString(), QString(), QString()};
     return r;
 }
 
 OwnBank ownBank() {
-    OwnBank b;
-    b.nr = 1;
+    OwnBank b = records::commonOwnBank();
     b.name = QStringLiteral("Bank Własny");
-    b.account = QStringLiteral("11 1020 1026 0000 1902 0123 4567");
     return b;
 }
 
 RecordSettings settings() {
-    RecordSettings s;
-    s.accountName = QStringLiteral("Firma");
+    RecordSettings s = records::commonSettings();
     s.companyName = QStringLiteral("Firma");
-    s.street = QStringLiteral("Prosta 1");
-    s.postCode = QStringLiteral("00-950");
-    s.city = QStringLiteral("Łódź");
     return s;
 }
 
@@ -60,10 +41,6 @@ QByteArray reference(const char* name) {
     QFile f(QStringLiteral(ZORV_BANK_FILE_REFERENCE_DIR "/") + QString::fromLatin1(name));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
     return f.readAll();
-}
-
-QString text(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes);
 }
 
 // The quoted fields of a VTEL line, in order.
