@@ -3,7 +3,7 @@
 // compiled as a stored procedure and executed by isql-fb. The isql run
 // includes starting the program and attaching; BM_IsqlAttachOnly gives that
 // part alone.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -109,20 +109,10 @@ QString database() {
     return testsupport::databaseBuiltOnce(QStringLiteral("aging100k-v1.fdb"), build);
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), database(), QString(), false))
-            throw std::runtime_error("the database did not open");
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::ResetLoginGlobals();
+        OpenInPlace(database());
     }
 };
 

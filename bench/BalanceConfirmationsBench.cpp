@@ -5,8 +5,7 @@
 // selectable procedure and read by isql-fb (BM_IsqlAttachOnly gives the
 // start of isql alone); and the whole printout to PDF, a page per
 // contractor, with the peak memory of the process.
-#include "base/interaction/windows/ScriptedInteraction.h"
-#include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -113,20 +112,11 @@ QString literal(const fb::Value& v) {
     return v.toString();
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     QString copy;
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        copy = folder.path() + QStringLiteral("potwierdzenia.fdb");
-        benchsupport::OpenCopyOf(dm, database(), copy);
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::ResetLoginGlobals();
+        copy = OpenCopy(database(), QStringLiteral("potwierdzenia.fdb"));
     }
 };
 

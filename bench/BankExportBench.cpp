@@ -1,6 +1,6 @@
 // 10,000 transfers exported to an Elixir-O file of format 8 (read, written
 // through the temporary name, marked), against the raw select of the same rows.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "platform/db/Query.h"
@@ -45,26 +45,16 @@ void build(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     QList<int> keys;
     explicit Session(const QString& path) {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = true;
         core::g().SessionNumber = 1;
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), path, QString(), false))
-            throw std::runtime_error("the database did not open");
+        OpenInPlace(path);
         for (const fb::Value& v :
              fb::readColumn(dm.IBDatabaseZORV(), QStringLiteral("SELECT KLUCZ FROM PRZELEWY ORDER BY KLUCZ")))
             keys << static_cast<int>(v.toInt());
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
     }
 };
 

@@ -5,7 +5,8 @@
 // report with differences laid out and written to PDF with the peak memory
 // of the process.
 #include "bank/currency/CurrencyPrintouts.h"
-#include "bench/BenchDatabase.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -88,32 +89,16 @@ bank::CurrencyPrintRequest request() {
     return r;
 }
 
-struct Session {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString work = wf.path() + QStringLiteral("bench.fdb");
-    core::TdmBazaFB dm;
-    std::unique_ptr<schema::TdmBazaFBTemp> temp;
+struct Session : benchsupport::Session {
+    benchsupport::TempDatabase temp;
 
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().UserId = 1;
-        core::g().ActiveYear = QString::number(year());
-        core::g().ActiveMonth = QStringLiteral("03") + QString::number(year());
+        benchsupport::SetActiveMonth(QString::number(year()), QStringLiteral("03"));
         core::g().BankAccountCurrency = kAccount;
-        benchsupport::OpenCopyOf(dm, database(), work);
-        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
-                                      core::ScopeIni);
-        temp = std::make_unique<schema::TdmBazaFBTemp>();
-        if (!temp->Start()) throw std::runtime_error("no temporary database");
-        schema::setDmBazaFBTemp(temp.get());
-    }
-    ~Session() {
-        schema::setDmBazaFBTemp(nullptr);
-        temp.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        OpenCopy(database());
+        temp = benchsupport::StartTempDatabase(folder.path());
     }
 };
 
@@ -170,7 +155,7 @@ void BM_RenderBankReport(benchmark::State& state) {
     for (auto _ : state) {
         bank::TfmQRWydrRB layout(*s.temp, r, totals);
         QString error;
-        if (!report::writePdf(layout.composite(), s.wf.path() + QStringLiteral("rb.pdf"), &error))
+        if (!report::writePdf(layout.composite(), s.folder.path() + QStringLiteral("rb.pdf"), &error))
             state.SkipWithError("no PDF");
     }
     state.counters["peak_MB"] = peakMegabytes();

@@ -3,7 +3,7 @@
 // end, the record filter applied), against the same two statements with the
 // same values fetched by isql-fb. The isql run includes starting the program
 // and attaching; BM_IsqlAttachOnly gives that part alone.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -86,21 +86,11 @@ receivables::BalanceChoices choices() {
     return c;
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = false; // no statement files
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), database(), QString(), false))
-            throw std::runtime_error("the database did not open");
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        OpenInPlace(database());
     }
 };
 

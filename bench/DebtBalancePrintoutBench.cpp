@@ -3,7 +3,7 @@
 // page files, each with the peak memory of the process; the main list's
 // fetch against the same statement with the same values run by isql-fb
 // (BM_IsqlAttachOnly gives the start and attach of isql alone).
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -92,21 +92,11 @@ receivables::BalanceChoices choices() {
     return c;
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = false; // no statement files
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), database(), QString(), false))
-            throw std::runtime_error("the database did not open");
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        OpenInPlace(database());
     }
 };
 

@@ -5,7 +5,8 @@
 // within twice. Each side runs once untimed before it is measured, so that
 // both are measured warm: a first run also pays for the engine's page cache
 // and the process's fresh memory.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchSession.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
@@ -77,35 +78,14 @@ void buildMonth(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString work = wf.path() + QStringLiteral("bench.fdb");
-    core::TdmBazaFB dm;
-    std::unique_ptr<schema::TdmBazaFBTemp> temp;
+struct Session : benchsupport::Session {
+    benchsupport::TempDatabase temp;
 
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        core::g().UserId = 1;
-        core::ParamStore().StationNumber = 1;
-        benchsupport::OpenCopyOf(
-            dm, testsupport::databaseBuiltOnce(QStringLiteral("entered_documents_month.fdb"), buildMonth),
-            work);
-        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
-                                      core::ScopeIni);
-        temp = std::make_unique<schema::TdmBazaFBTemp>();
-        if (!temp->Start()) throw std::runtime_error("no temporary database");
-        schema::setDmBazaFBTemp(temp.get());
-        core::g().ActiveYear = year();
-        core::g().ActiveMonth = QStringLiteral("03") + year();
-    }
-    ~Session() {
-        schema::setDmBazaFBTemp(nullptr);
-        temp.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::ResetStationLoginGlobals();
+        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("entered_documents_month.fdb"), buildMonth));
+        temp = benchsupport::StartTempDatabase(folder.path());
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
     }
 };
 

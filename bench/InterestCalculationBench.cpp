@@ -4,8 +4,7 @@
 // calculation window runs it, against the same body compiled as a stored
 // procedure and run by isql-fb. The isql run includes starting the program
 // and attaching; BM_IsqlAttachOnly gives that part alone.
-#include "base/interaction/windows/ScriptedInteraction.h"
-#include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -113,20 +112,11 @@ QString literal(const fb::Value& v) {
     return v.toString();
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     QString copy;
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        copy = folder.path() + QStringLiteral("odsetki.fdb");
-        benchsupport::OpenCopyOf(dm, database(), copy);
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::ResetLoginGlobals();
+        copy = OpenCopy(database(), QStringLiteral("odsetki.fdb"));
     }
 };
 

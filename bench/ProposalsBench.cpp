@@ -1,7 +1,7 @@
 // Proposed transfers over 50,000 settlement rows of 2,000 contractors: the
 // whole computation (the procedure, the grouping and the proposals written
 // with their payee data), against the raw procedure run and grouping select.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "platform/db/Query.h"
@@ -49,25 +49,14 @@ void build(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     std::unique_ptr<transfers::TdmPrzelewy> przelewy;
     explicit Session(const QString& path) {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = true;
         core::g().SessionNumber = 1;
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), path, QString(), false))
-            throw std::runtime_error("the database did not open");
+        OpenInPlace(path);
         przelewy = std::make_unique<transfers::TdmPrzelewy>(dm);
-    }
-    ~Session() {
-        przelewy.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
     }
 };
 

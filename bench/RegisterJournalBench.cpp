@@ -3,7 +3,8 @@
 // their monthly-balance kinds) against fetching the same lines raw. The goal
 // is within 1.5 times. The layout and the PDF of the same journal are timed
 // apart.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchSession.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
@@ -66,36 +67,15 @@ void buildMonth(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString work = wf.path() + QStringLiteral("bench.fdb");
-    core::TdmBazaFB dm;
-    std::unique_ptr<schema::TdmBazaFBTemp> temp;
+struct Session : benchsupport::Session {
+    benchsupport::TempDatabase temp;
 
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        core::g().UserId = 1;
-        core::ParamStore().StationNumber = 1;
-        benchsupport::OpenCopyOf(
-            dm, testsupport::databaseBuiltOnce(QStringLiteral("register_journal_month.fdb"), buildMonth),
-            work);
-        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
-                                      core::ScopeIni);
-        temp = std::make_unique<schema::TdmBazaFBTemp>();
-        if (!temp->Start()) throw std::runtime_error("no temporary database");
-        schema::setDmBazaFBTemp(temp.get());
+        benchsupport::ResetStationLoginGlobals();
+        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("register_journal_month.fdb"), buildMonth));
+        temp = benchsupport::StartTempDatabase(folder.path());
         // Opening the databases reads the stored active month back; the benchmark's month is March.
-        core::g().ActiveYear = year();
-        core::g().ActiveMonth = QStringLiteral("03") + year();
-    }
-    ~Session() {
-        schema::setDmBazaFBTemp(nullptr);
-        temp.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
     }
 };
 
@@ -140,7 +120,7 @@ void BM_RegisterJournalPdf(benchmark::State& state) {
     Session s;
     const ledger_reports::printouts::RegisterJournal j = ledger_reports::printouts::PrepareRegisterJournal(
         s.dm.IBDatabaseZORV(), *s.temp, 7, ledger_reports::printouts::JournalRange::Current(false));
-    const QString pdf = s.wf.path() + QStringLiteral("journal.pdf");
+    const QString pdf = s.folder.path() + QStringLiteral("journal.pdf");
     for (auto _ : state) {
         ledger_reports::printouts::TfmQRdziennik layout(j);
         QString error;
