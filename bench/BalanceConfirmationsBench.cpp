@@ -5,6 +5,7 @@
 // selectable procedure and read by isql-fb (BM_IsqlAttachOnly gives the
 // start of isql alone); and the whole printout to PDF, a page per
 // contractor, with the peak memory of the process.
+#include "bench/BenchMain.h"
 #include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
@@ -21,7 +22,6 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <set>
-#include <sys/resource.h>
 
 namespace {
 
@@ -180,10 +180,9 @@ void BM_BulkConfirmationsPdf(benchmark::State& state) {
             codes.insert(i.kod);
         pages = static_cast<int>(codes.size());
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    const double peak = benchsupport::PeakMegabytes();
     state.counters["contractors"] = pages;
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = peak;
 }
 
 BENCHMARK(BM_BulkConfirmationBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -195,10 +194,5 @@ BENCHMARK(BM_BulkConfirmationsPdf)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }

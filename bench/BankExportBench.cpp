@@ -1,5 +1,6 @@
 // 10,000 transfers exported to an Elixir-O file of format 8 (read, written
 // through the temporary name, marked), against the raw select of the same rows.
+#include "bench/BenchMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -123,9 +124,5 @@ BENCHMARK(BM_RawSelect)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
 }

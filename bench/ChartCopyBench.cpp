@@ -1,5 +1,6 @@
 // A chart of 5,000 accounts copied into an empty year by the chart window's
 // copy, against Firebird inserting the same rows with one INSERT ... SELECT.
+#include "bench/BenchMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
@@ -107,10 +108,5 @@ BENCHMARK(BM_RawInsertSelect)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

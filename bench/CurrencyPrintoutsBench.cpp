@@ -5,6 +5,7 @@
 // report with differences laid out and written to PDF with the peak memory
 // of the process.
 #include "bank/currency/CurrencyPrintouts.h"
+#include "bench/BenchMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -102,12 +102,6 @@ struct Session : benchsupport::Session {
     }
 };
 
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 void BM_FillWorkTable(benchmark::State& state) {
     Session s;
     size_t rows = 0;
@@ -158,7 +152,7 @@ void BM_RenderBankReport(benchmark::State& state) {
         if (!report::writePdf(layout.composite(), s.folder.path() + QStringLiteral("rb.pdf"), &error))
             state.SkipWithError("no PDF");
     }
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = benchsupport::PeakMegabytes();
 }
 
 BENCHMARK(BM_FillWorkTable)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -170,10 +164,5 @@ BENCHMARK(BM_RenderBankReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // page files, each with the peak memory of the process; the main list's
 // fetch against the same statement with the same values run by isql-fb
 // (BM_IsqlAttachOnly gives the start and attach of isql alone).
+#include "bench/BenchMain.h"
 #include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -100,12 +100,6 @@ struct Session : benchsupport::Session {
     }
 };
 
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 void BM_MainListFetch(benchmark::State& state) {
     Session s;
     receivables::DebtBalanceQueries queries(s.dm.IBDatabaseZORV());
@@ -139,7 +133,7 @@ void BM_PerInvoiceReportPdf(benchmark::State& state) {
         kilobytes = static_cast<qint64>(QFile(s.folder.path() + QStringLiteral("saldo.pdf")).size() / 1024);
     }
     state.counters["pdf_kB"] = static_cast<double>(kilobytes);
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = benchsupport::PeakMegabytes();
 }
 
 void BM_TextPrintoutPages(benchmark::State& state) {
@@ -164,7 +158,7 @@ void BM_TextPrintoutPages(benchmark::State& state) {
         lines = static_cast<int>(text.body.size());
     }
     state.counters["lines"] = lines;
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = benchsupport::PeakMegabytes();
 }
 
 // A statement with its values written in, for isql.
@@ -217,10 +211,5 @@ BENCHMARK(BM_TextPrintoutPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }

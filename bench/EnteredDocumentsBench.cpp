@@ -5,6 +5,7 @@
 // within twice. Each side runs once untimed before it is measured, so that
 // both are measured warm: a first run also pays for the engine's page cache
 // and the process's fresh memory.
+#include "bench/BenchMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "core/globals/Globals.h"
@@ -173,10 +174,5 @@ BENCHMARK(BM_RawGroupedAccounts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }

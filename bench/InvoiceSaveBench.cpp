@@ -2,6 +2,7 @@
 // invoice save, against the same register, ledger and settlement rows
 // inserted straight with the monthly balances updated by bound statements,
 // one commit per invoice in both. Goal: the save within twice the raw time.
+#include "bench/BenchMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -180,9 +181,5 @@ BENCHMARK(BM_RawInvoiceRows)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
 }

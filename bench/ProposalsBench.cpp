@@ -1,6 +1,7 @@
 // Proposed transfers over 50,000 settlement rows of 2,000 contractors: the
 // whole computation (the procedure, the grouping and the proposals written
 // with their payee data), against the raw procedure run and grouping select.
+#include "bench/BenchMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -111,9 +112,5 @@ BENCHMARK(BM_RawProcedureAndGrouping)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
 }

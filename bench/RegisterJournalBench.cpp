@@ -3,6 +3,7 @@
 // their monthly-balance kinds) against fetching the same lines raw. The goal
 // is within 1.5 times. The layout and the PDF of the same journal are timed
 // apart.
+#include "bench/BenchMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "core/globals/Globals.h"
@@ -136,10 +137,5 @@ BENCHMARK(BM_RegisterJournalPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The register list of one month with 20,000 documents (every tenth of a
 // one-off contractor) opened as the register browser opens it, against the
 // same statement run straight on Firebird with its first page fetched.
+#include "bench/BenchMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
@@ -98,10 +99,5 @@ BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }
