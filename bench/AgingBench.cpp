@@ -126,16 +126,11 @@ void BM_AgingBlock(benchmark::State& state) {
 void isqlBenchmark(benchmark::State& state, bool withCall) {
     testsupport::WorkingFolder wf;
     const QString db = database();
-    const QString script = wf.path() + QStringLiteral("aging.sql");
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
-    if (withCall)
-        f.write(
-            callText(receivables::AgingComputationBlock(choices(), receivables::DefaultAgingPeriods(), kUser))
-                .toUtf8());
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(script, db)) state.SkipWithError("isql-fb failed");
+    benchsupport::MeasureIsqlScript(state, wf.path() + QStringLiteral("aging.sql"),
+                                    withCall ? callText(receivables::AgingComputationBlock(
+                                                   choices(), receivables::DefaultAgingPeriods(), kUser))
+                                             : QString(),
+                                    db);
 }
 
 void BM_AgingProcedureThroughIsql(benchmark::State& state) {

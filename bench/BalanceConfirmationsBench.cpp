@@ -145,13 +145,8 @@ void isqlBenchmark(benchmark::State& state, bool withProcedure) {
                   QStringLiteral(");\n");
     }
     s.dm.Disconnect();
-    const QString file = s.folder.path() + QStringLiteral("potwierdzenia.sql");
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
-    f.write(script.toUtf8());
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(file, s.copy)) state.SkipWithError("isql-fb failed");
+    benchsupport::MeasureIsqlScript(state, s.folder.path() + QStringLiteral("potwierdzenia.sql"), script,
+                                    s.copy);
 }
 
 void BM_BulkProcedureThroughIsql(benchmark::State& state) {

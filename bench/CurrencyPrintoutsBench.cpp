@@ -116,22 +116,17 @@ void BM_FillWorkTable(benchmark::State& state) {
 void isql(benchmark::State& state, bool withSelect) {
     testsupport::WorkingFolder wf;
     const QString db = database();
-    const QString script = wf.path() + QStringLiteral("select.sql");
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
+    QString text;
     if (withSelect) {
         const QString p = period();
-        f.write(QStringLiteral("SELECT * FROM BANKWAL WHERE ROKMC='%1' AND (ROBR=1 OR (ROBR=2 AND TYP<>0)) "
-                               "AND DATA<='%2-03-31' AND KONTO_WAL='132-EUR' ORDER BY NR_PACZKI;\n"
-                               "SELECT * FROM BANKWAL WHERE ROKMC='%1' AND TYP=0 AND ROBR=2 AND "
-                               "KONTO_WAL='132-EUR' ORDER BY DATA;\n")
-                    .arg(p)
-                    .arg(year())
-                    .toUtf8());
+        text = QStringLiteral("SELECT * FROM BANKWAL WHERE ROKMC='%1' AND (ROBR=1 OR (ROBR=2 AND TYP<>0)) "
+                              "AND DATA<='%2-03-31' AND KONTO_WAL='132-EUR' ORDER BY NR_PACZKI;\n"
+                              "SELECT * FROM BANKWAL WHERE ROKMC='%1' AND TYP=0 AND ROBR=2 AND "
+                              "KONTO_WAL='132-EUR' ORDER BY DATA;\n")
+                   .arg(p)
+                   .arg(year());
     }
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(script, db)) state.SkipWithError("isql-fb failed");
+    benchsupport::MeasureIsqlScript(state, wf.path() + QStringLiteral("select.sql"), text, db);
 }
 
 void BM_IsqlSelect(benchmark::State& state) {

@@ -126,19 +126,14 @@ QString literal(const receivables::BalanceStatement& st) {
 void isqlBenchmark(benchmark::State& state, bool withStatements) {
     testsupport::WorkingFolder wf;
     const QString db = database();
-    const QString script = wf.path() + QStringLiteral("saldo.sql");
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
+    QString text;
     if (withStatements) {
         const receivables::BalanceChoices c = choices();
-        f.write((QStringLiteral("SET LIST OFF;\nSET HEADING OFF;\n") +
-                 literal(receivables::ZeroBalanceStatement(c, 2)) + QStringLiteral(";\n") +
-                 literal(receivables::MainStatement(c, 2)) + QStringLiteral(";\n"))
-                    .toUtf8());
+        text = QStringLiteral("SET LIST OFF;\nSET HEADING OFF;\n") +
+               literal(receivables::ZeroBalanceStatement(c, 2)) + QStringLiteral(";\n") +
+               literal(receivables::MainStatement(c, 2)) + QStringLiteral(";\n");
     }
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(script, db)) state.SkipWithError("isql-fb failed");
+    benchsupport::MeasureIsqlScript(state, wf.path() + QStringLiteral("saldo.sql"), text, db);
 }
 
 void BM_DebtBalanceThroughIsql(benchmark::State& state) {

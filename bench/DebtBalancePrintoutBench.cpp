@@ -180,18 +180,11 @@ QString literal(const receivables::BalanceStatement& st) {
 void isqlBenchmark(benchmark::State& state, bool withStatement) {
     testsupport::WorkingFolder wf;
     const QString db = database();
-    const QString script = wf.path() + QStringLiteral("saldo.sql");
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
-    if (withStatement) {
-        const receivables::BalanceChoices c = choices();
-        f.write((QStringLiteral("SET LIST OFF;\nSET HEADING OFF;\n") +
-                 literal(receivables::MainStatement(c, 2)) + QStringLiteral(";\n"))
-                    .toUtf8());
-    }
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(script, db)) state.SkipWithError("isql-fb failed");
+    QString text;
+    if (withStatement)
+        text = QStringLiteral("SET LIST OFF;\nSET HEADING OFF;\n") +
+               literal(receivables::MainStatement(choices(), 2)) + QStringLiteral(";\n");
+    benchsupport::MeasureIsqlScript(state, wf.path() + QStringLiteral("saldo.sql"), text, db);
 }
 
 void BM_MainListThroughIsql(benchmark::State& state) {

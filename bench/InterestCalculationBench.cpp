@@ -150,13 +150,7 @@ void isqlBenchmark(benchmark::State& state, bool withProcedure) {
                   QStringLiteral(";\nCOMMIT;\n");
     }
     s.dm.Disconnect();
-    const QString file = s.folder.path() + QStringLiteral("odsetki.sql");
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
-    f.write(script.toUtf8());
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(file, s.copy)) state.SkipWithError("isql-fb failed");
+    benchsupport::MeasureIsqlScript(state, s.folder.path() + QStringLiteral("odsetki.sql"), script, s.copy);
 }
 
 void BM_InterestProcedureThroughIsql(benchmark::State& state) {

@@ -123,13 +123,9 @@ void BM_UnsettledStatement(benchmark::State& state) {
 void isqlBenchmark(benchmark::State& state, bool withStatement) {
     testsupport::WorkingFolder wf;
     const QString db = database();
-    const QString script = wf.path() + QStringLiteral("statement.sql");
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
-    if (withStatement) f.write(literalText(receivables::UnsettledInvoicesStatement(choices())).toUtf8());
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(script, db)) state.SkipWithError("isql-fb failed");
+    benchsupport::MeasureIsqlScript(
+        state, wf.path() + QStringLiteral("statement.sql"),
+        withStatement ? literalText(receivables::UnsettledInvoicesStatement(choices())) : QString(), db);
 }
 
 void BM_BareStatementThroughIsql(benchmark::State& state) {
