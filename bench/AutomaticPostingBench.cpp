@@ -1,6 +1,7 @@
 // A global automat of 20 rules run over a register month of 50,000 ledger
 // lines on 2,000 accounts, against the raw grouped SELECT of the same month
 // read by the client (goal: at most five times as long).
+#include "bench/BenchRows.h"
 #include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "ledger/automat/AutomaticPosting.h"
@@ -114,10 +115,7 @@ void BM_RawGroupedSelect(benchmark::State& state) {
         q.setSql(QStringLiteral("SELECT KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM ") + ledgerTable() +
                  QStringLiteral(" WHERE ROKMC = :ROKMC AND REJ = 20 AND TYP_FK = '1' GROUP BY KONTO"));
         q.setParam(QStringLiteral("ROKMC"), period());
-        int accounts = 0;
-        for (q.open(); !q.eof(); q.next())
-            ++accounts;
-        q.close();
+        const int accounts = benchsupport::CountRows(q);
         benchmark::DoNotOptimize(accounts);
         tr.commit();
     }

@@ -5,6 +5,7 @@
 // selectable procedure and read by isql-fb (BM_IsqlAttachOnly gives the
 // start of isql alone); and the whole printout to PDF, a page per
 // contractor, with the peak memory of the process.
+#include "bench/BenchDatabase.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
@@ -40,10 +41,9 @@ void build(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
         server::CreateProceduresSettlements(dm, QString::number(year()));
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            q.setSql(QStringLiteral(
+        benchsupport::RunFillBlock(
+            db,
+            QStringLiteral(
                 "EXECUTE BLOCK (NK INTEGER = ?, NR INTEGER = ?, Y INTEGER = ?) AS "
                 "DECLARE I INTEGER = 1; DECLARE K INTEGER; DECLARE J INTEGER; DECLARE D DATE; "
                 "DECLARE Z0 DATE = '1899-12-30'; BEGIN "
@@ -79,12 +79,8 @@ void build(const QString& path) {
                 "ELSE INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, NUMPOFAK, DATA_FAKTURY, WARTOSC, "
                 "ZAPLATA, DATA_ZAPL, JAKPLACI) VALUES (:K, 2, 'F/' || :K || '/' || :J, '', :D, 120, "
                 "IIF(MOD(:K, 10) = 0, 120, 0), :D + 7, 3); "
-                "I = I + 1; END END"));
-            q.setParam(0, fb::Value(kContractors));
-            q.setParam(1, fb::Value(kRows));
-            q.setParam(2, fb::Value(year()));
-            q.execute();
-        });
+                "I = I + 1; END END"),
+            kContractors, kRows, year());
     });
 }
 

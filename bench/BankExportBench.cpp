@@ -1,6 +1,7 @@
 // 10,000 transfers exported to an Elixir-O file of format 8 (read, written
 // through the temporary name, marked), against the raw select of the same rows.
 #include "bench/BenchMain.h"
+#include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -112,10 +113,7 @@ void BM_RawSelect(benchmark::State& state) {
         tr.start();
         fb::Query q(db, tr);
         q.setSql(QStringLiteral("SELECT * FROM PRZELEWY"));
-        rows = 0;
-        for (q.open(); !q.eof(); q.next())
-            ++rows;
-        q.close();
+        rows = benchsupport::CountRows(q);
     }
     state.counters["rows"] = rows;
 }

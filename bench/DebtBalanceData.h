@@ -1,6 +1,7 @@
 #pragma once
 // The database and the statements the debt-balance benchmarks share.
 
+#include "bench/BenchDatabase.h"
 #include "core/db/dBazaFB.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -30,10 +31,9 @@ inline void BuildDebtBalanceRows(const QString& path, int contractors, int rows)
     testsupport::buildFromTemplate(path, [contractors, rows](core::TdmBazaFB& dm) {
         server::CreateProceduresSettlements(dm, QString::number(QDate::currentDate().year()));
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            q.setSql(QStringLiteral(
+        benchsupport::RunFillBlock(
+            db,
+            QStringLiteral(
                 "EXECUTE BLOCK (NK INTEGER = ?, NR INTEGER = ?, Y INTEGER = ?) AS "
                 "DECLARE I INTEGER = 1; DECLARE K INTEGER; DECLARE D DATE; BEGIN "
                 "WHILE (I <= NK) DO BEGIN "
@@ -62,12 +62,8 @@ inline void BuildDebtBalanceRows(const QString& path, int contractors, int rows)
                 "ZAPLATA, REJ, FV) VALUES (:K, 2, 'F/' || :I, :D, :D, "
                 "EXTRACT(YEAR FROM :D) || '.' || LPAD(EXTRACT(MONTH FROM :D), 2, '0'), :D + 14, 100, 0, 1, "
                 "0); "
-                "I = I + 1; END END"));
-            q.setParam(0, fb::Value(contractors));
-            q.setParam(1, fb::Value(rows));
-            q.setParam(2, fb::Value(QDate::currentDate().year()));
-            q.execute();
-        });
+                "I = I + 1; END END"),
+            contractors, rows, QDate::currentDate().year());
     });
 }
 

@@ -7,6 +7,7 @@
 // and the process's fresh memory.
 #include "bench/BenchMain.h"
 #include "bench/BenchModules.h"
+#include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -106,9 +107,7 @@ void BM_EnteredDocumentsPrepared(benchmark::State& state) {
         benchmark::DoNotOptimize(layout.composite().reports.size());
         return lines;
     };
-    size_t lines = run(); // warm-up
-    for (auto _ : state)
-        lines = run();
+    const size_t lines = benchsupport::MeasureWarm(state, run);
     if (lines != kLines) state.SkipWithError("not every line was read");
 }
 
@@ -123,17 +122,11 @@ void BM_RawGroupedAccounts(benchmark::State& state) {
                 QStringLiteral("SELECT REJ, KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM FK_") + year() +
                 QStringLiteral(" WHERE ROKMC=:P AND TYP_FK='1' GROUP BY REJ, KONTO ORDER BY REJ, KONTO"));
             q.setParam(QStringLiteral("P"), period());
-            for (q.open(); !q.eof(); q.next()) {
-                benchmark::DoNotOptimize(q.row());
-                ++rows;
-            }
-            q.close();
+            rows = benchsupport::ReadRows(q);
         });
         return rows;
     };
-    int rows = run(); // warm-up
-    for (auto _ : state)
-        rows = run();
+    const int rows = benchsupport::MeasureWarm(state, run);
     if (rows == 0) state.SkipWithError("no rows");
 }
 
@@ -153,17 +146,11 @@ void BM_RawLines(benchmark::State& state) {
                      year() + QStringLiteral(" F WHERE ROKMC=:P AND TYP_FK='1'") +
                      (sorted ? QStringLiteral(" ORDER BY F.NR_DOWODU,F.DATA,F.NR_DOK,F.KONTO") : QString()));
             q.setParam(QStringLiteral("P"), period());
-            for (q.open(); !q.eof(); q.next()) {
-                benchmark::DoNotOptimize(q.row());
-                ++rows;
-            }
-            q.close();
+            rows = benchsupport::ReadRows(q);
         });
         return rows;
     };
-    int rows = run(); // warm-up
-    for (auto _ : state)
-        rows = run();
+    const int rows = benchsupport::MeasureWarm(state, run);
     if (rows != kLines) state.SkipWithError("not every line was read");
 }
 BENCHMARK(BM_RawLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,6 +4,7 @@
 // calculation window runs it, against the same body compiled as a stored
 // procedure and run by isql-fb. The isql run includes starting the program
 // and attaching; BM_IsqlAttachOnly gives that part alone.
+#include "bench/BenchDatabase.h"
 #include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
@@ -37,10 +38,9 @@ void build(const QString& path) {
         fb::Database& db = dm.IBDatabaseZORV();
         fb::execute(db, QStringLiteral("INSERT INTO STOPY (DATA, PROCENT) VALUES (:D, 11.25)"),
                     {{QStringLiteral("D"), QDate(year() - 3, 1, 1)}});
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            q.setSql(QStringLiteral(
+        benchsupport::RunFillBlock(
+            db,
+            QStringLiteral(
                 "EXECUTE BLOCK (NK INTEGER = ?, NR INTEGER = ?, Y INTEGER = ?) AS "
                 "DECLARE I INTEGER = 1; DECLARE K INTEGER; DECLARE D DATE; DECLARE NR_ VARCHAR(20); "
                 "DECLARE Z0 DATE = '1899-12-30'; BEGIN "
@@ -73,12 +73,8 @@ void build(const QString& path) {
                 "INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, TERM_ZAPL, WARTOSC, ZAPLATA, "
                 "DATA_ZAPL, "
                 "FANO) VALUES (:K, 2, :NR_, :D, :D + 14, 800, 800, :D + 17, 0); "
-                "I = I + 1; END END"));
-            q.setParam(0, fb::Value(kContractors));
-            q.setParam(1, fb::Value(kRows));
-            q.setParam(2, fb::Value(year()));
-            q.execute();
-        });
+                "I = I + 1; END END"),
+            kContractors, kRows, year());
     });
 }
 

@@ -2,6 +2,7 @@
 // whole computation (the procedure, the grouping and the proposals written
 // with their payee data), against the raw procedure run and grouping select.
 #include "bench/BenchMain.h"
+#include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -100,10 +101,7 @@ void BM_RawProcedureAndGrouping(benchmark::State& state) {
             "select KOD, KONTO_BANK, max(UWAGI), max(TERM_ZAPL), sum(WARTOSC), sum(ZAPLATA), max(SPLIT) from "
             "TEMP_FAPRZEL1 where KOMPUTER=1 and ROBR=1 group by 1, 2 having sum(WARTOSC)-sum(ZAPLATA) > 0 "
             "order by KOD, 4"));
-        groups = 0;
-        for (q.open(); !q.eof(); q.next())
-            ++groups;
-        q.close();
+        groups = benchsupport::CountRows(q);
     }
     state.counters["groups"] = groups;
 }

@@ -5,6 +5,7 @@
 // apart.
 #include "bench/BenchMain.h"
 #include "bench/BenchModules.h"
+#include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -106,11 +107,7 @@ void BM_RawJournalLines(benchmark::State& state) {
             q.setSql(QStringLiteral("SELECT * FROM FK_") + year() +
                      QStringLiteral(" WHERE ROKMC=:P AND REJ=7 AND TYP_FK='1' ORDER BY LP_DZIENNIK"));
             q.setParam(QStringLiteral("P"), period());
-            for (q.open(); !q.eof(); q.next()) {
-                benchmark::DoNotOptimize(q.row());
-                ++lines;
-            }
-            q.close();
+            lines = benchsupport::ReadRows(q);
         });
     }
     if (lines != kLines) state.SkipWithError("not every line was read");
