@@ -44,14 +44,22 @@ struct Session : benchsupport::Session {
     }
 };
 
+// The balance with the contractors who owe nothing kept, its lists prepared
+// as the window prepares them.
+receivables::BalanceChoices prepareWithZeroContractors(receivables::DebtBalanceQueries& queries,
+                                                       benchmark::State& state) {
+    receivables::BalanceChoices c = benchsupport::DebtBalanceChoices();
+    c.omitZeroContractors = false;
+    if (!queries.PrepareBalanceQueries(c, 1)) state.SkipWithError("the run stopped");
+    return c;
+}
+
 void BM_MainListFetch(benchmark::State& state) {
     Session s;
     receivables::DebtBalanceQueries queries(s.dm.IBDatabaseZORV());
     int rows = 0;
     for (auto _ : state) {
-        receivables::BalanceChoices c = benchsupport::DebtBalanceChoices();
-        c.omitZeroContractors = false;
-        if (!queries.PrepareBalanceQueries(c, 1)) state.SkipWithError("the run stopped");
+        const receivables::BalanceChoices c = prepareWithZeroContractors(queries, state);
         queries.QueryDane().fetchAll();
         rows = queries.QueryDane().fetchedCount();
     }
@@ -63,9 +71,7 @@ void BM_PerInvoiceReportPdf(benchmark::State& state) {
     receivables::DebtBalanceQueries queries(s.dm.IBDatabaseZORV());
     qint64 kilobytes = 0;
     for (auto _ : state) {
-        receivables::BalanceChoices c = benchsupport::DebtBalanceChoices();
-        c.omitZeroContractors = false;
-        if (!queries.PrepareBalanceQueries(c, 1)) state.SkipWithError("the run stopped");
+        const receivables::BalanceChoices c = prepareWithZeroContractors(queries, state);
         receivables::BalanceReportSetup setup;
         setup.choices = c;
         setup.companyName = QStringLiteral("Firma");
@@ -85,9 +91,7 @@ void BM_TextPrintoutPages(benchmark::State& state) {
     receivables::DebtBalanceQueries queries(s.dm.IBDatabaseZORV());
     int lines = 0;
     for (auto _ : state) {
-        receivables::BalanceChoices c = benchsupport::DebtBalanceChoices();
-        c.omitZeroContractors = false;
-        if (!queries.PrepareBalanceQueries(c, 1)) state.SkipWithError("the run stopped");
+        const receivables::BalanceChoices c = prepareWithZeroContractors(queries, state);
         const receivables::BalanceTextLines text = receivables::BuildBalanceText(
             c, receivables::ReadBalanceTextRows(queries.QueryDane(), false), QStringLiteral("Druk"));
         printing::TStronaWydruku w;
