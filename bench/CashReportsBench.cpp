@@ -3,6 +3,7 @@
 // P_VER1RAP calls run raw on the connection. The goal is within 1.5 times.
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
+#include "bench/CashRegisterData.h"
 #include "cash/reports/dRaportKasa.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -29,10 +30,8 @@ QString period() {
 
 void buildMonth(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
-        server::CreateProceduresFk(dm, year());
+        benchsupport::PrepareCashRegister(dm, year());
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::execute(db, QStringLiteral(
-                            "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (3, 'Kasa', 'K', '100')"));
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::Query q(db, tr);
             q.setSql(QStringLiteral("INSERT INTO FK_") + year() +

@@ -4,6 +4,7 @@
 // The goal is within 3 times.
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
+#include "bench/CashRegisterData.h"
 #include "cash/lines/dRap1Poz.h"
 #include "cash/reports/dRaportKasa.h"
 #include "core/globals/Globals.h"
@@ -29,12 +30,9 @@ QDate reportDate() {
 
 void buildRegister(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
-        server::CreateProceduresFk(dm, year());
+        benchsupport::PrepareCashRegister(dm, year());
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::execute(db, QStringLiteral(
-                            "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (3, 'Kasa', 'K', '100')"));
-        fb::execute(db, QStringLiteral("INSERT INTO DOK_KASY (SYMBOL, STRONA, OPIS, CZY_KONTR, WZOR) "
-                                       "VALUES ('KP', 'P', 'KP', 'T', 'KP/[LICZ5]')"));
+        benchsupport::AddReceiptDocumentKind(db);
     });
 }
 
