@@ -1,7 +1,8 @@
 // The period view of the account history over three fiscal years of 100,000
 // ledger lines each, opened as the window opens it (its first page and the
 // totals), against the same UNION ALL written out by hand and run raw.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "ledger_reports/history/AccountHistoryModule.h"
@@ -55,22 +56,11 @@ void build(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     explicit Session(const QString& path) {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::g().ActiveMonth = QStringLiteral("05") + QString::number(year());
-        core::g().ActiveYear = QString::number(year());
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), path, QString(), false))
-            throw std::runtime_error("the database did not open");
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::ResetLoginGlobals();
+        benchsupport::SetActiveMonth(QString::number(year()), QStringLiteral("05"));
+        OpenInPlace(path);
     }
 };
 
@@ -143,10 +133,5 @@ BENCHMARK(BM_RawUnionAll)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

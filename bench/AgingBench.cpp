@@ -3,7 +3,8 @@
 // compiled as a stored procedure and executed by isql-fb. The isql run
 // includes starting the program and attaching; BM_IsqlAttachOnly gives that
 // part alone.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -59,10 +60,9 @@ QString callText(const receivables::AgingBlock& b) {
 void build(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            q.setSql(QStringLiteral(
+        benchsupport::RunFillBlock(
+            db,
+            QStringLiteral(
                 "EXECUTE BLOCK (NK INTEGER = ?, NR INTEGER = ?, Y INTEGER = ?) AS "
                 "DECLARE I INTEGER = 1; DECLARE K INTEGER; DECLARE D DATE; BEGIN "
                 "WHILE (I <= NK) DO BEGIN "
@@ -77,12 +77,8 @@ void build(const QString& path) {
                 "EXTRACT(YEAR FROM :D) || '.' || LPAD(EXTRACT(MONTH FROM :D), 2, '0'), :D + 14, 100, "
                 "IIF(MOD(:I, 5) = 0, 100, IIF(MOD(:I, 3) = 0, 40, 0)), IIF(MOD(:I, 3) = 0 OR MOD(:I, 5) = 0, "
                 ":D + 20, NULL)); "
-                "I = I + 1; END END"));
-            q.setParam(0, fb::Value(kContractors));
-            q.setParam(1, fb::Value(kInvoices));
-            q.setParam(2, fb::Value(year()));
-            q.execute();
-        });
+                "I = I + 1; END END"),
+            kContractors, kInvoices, year());
         const auto periods = receivables::DefaultAgingPeriods();
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             for (size_t i = 0; i < periods.size(); ++i)
@@ -109,20 +105,10 @@ QString database() {
     return testsupport::databaseBuiltOnce(QStringLiteral("aging100k-v1.fdb"), build);
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), database(), QString(), false))
-            throw std::runtime_error("the database did not open");
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::ResetLoginGlobals();
+        OpenInPlace(database());
     }
 };
 
@@ -136,16 +122,11 @@ void BM_AgingBlock(benchmark::State& state) {
 void isqlBenchmark(benchmark::State& state, bool withCall) {
     testsupport::WorkingFolder wf;
     const QString db = database();
-    const QString script = wf.path() + QStringLiteral("aging.sql");
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
-    if (withCall)
-        f.write(
-            callText(receivables::AgingComputationBlock(choices(), receivables::DefaultAgingPeriods(), kUser))
-                .toUtf8());
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(script, db)) state.SkipWithError("isql-fb failed");
+    benchsupport::MeasureIsqlScript(state, wf.path() + QStringLiteral("aging.sql"),
+                                    withCall ? callText(receivables::AgingComputationBlock(
+                                                   choices(), receivables::DefaultAgingPeriods(), kUser))
+                                             : QString(),
+                                    db);
 }
 
 void BM_AgingProcedureThroughIsql(benchmark::State& state) {

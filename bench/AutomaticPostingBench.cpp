@@ -1,7 +1,8 @@
 // A global automat of 20 rules run over a register month of 50,000 ledger
 // lines on 2,000 accounts, against the raw grouped SELECT of the same month
 // read by the client (goal: at most five times as long).
-#include "bench/BenchDatabase.h"
+#include "bench/BenchRows.h"
+#include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "ledger/automat/AutomaticPosting.h"
 #include "platform/db/Query.h"
@@ -25,14 +26,8 @@ QString ledgerTable() {
     return QStringLiteral("FK_") + writertest::year();
 }
 
-struct Copy {
-    QTemporaryDir dir;
-    core::TdmBazaFB dm;
+struct Copy : benchsupport::WriterMonthCopy {
     Copy() {
-        core::g().ActiveMonth = QStringLiteral("05") + writertest::year();
-        core::g().ActiveYear = writertest::year();
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        benchsupport::OpenCopyOf(dm, writertest::writerTemplate(), dir.path() + QStringLiteral("/bench.fdb"));
         fb::Database& db = dm.IBDatabaseZORV();
         fb::execute(db,
                     QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP) VALUES (20, 'Dodatkowy', 'D')"));
@@ -72,7 +67,6 @@ struct Copy {
         q.unprepare();
         tr.commit();
     }
-    ~Copy() { core::setDmBazaFB(nullptr); }
 
     static void addRule(fb::Database& db, const QString& skad, const QString& co, int procent,
                         const QString& dokad, const QString& strona) {
@@ -121,10 +115,7 @@ void BM_RawGroupedSelect(benchmark::State& state) {
         q.setSql(QStringLiteral("SELECT KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM ") + ledgerTable() +
                  QStringLiteral(" WHERE ROKMC = :ROKMC AND REJ = 20 AND TYP_FK = '1' GROUP BY KONTO"));
         q.setParam(QStringLiteral("ROKMC"), period());
-        int accounts = 0;
-        for (q.open(); !q.eof(); q.next())
-            ++accounts;
-        q.close();
+        const int accounts = benchsupport::CountRows(q);
         benchmark::DoNotOptimize(accounts);
         tr.commit();
     }

@@ -5,8 +5,9 @@
 // selectable procedure and read by isql-fb (BM_IsqlAttachOnly gives the
 // start of isql alone); and the whole printout to PDF, a page per
 // contractor, with the peak memory of the process.
-#include "base/interaction/windows/ScriptedInteraction.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -22,7 +23,6 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <set>
-#include <sys/resource.h>
 
 namespace {
 
@@ -41,10 +41,9 @@ void build(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
         server::CreateProceduresSettlements(dm, QString::number(year()));
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            q.setSql(QStringLiteral(
+        benchsupport::RunFillBlock(
+            db,
+            QStringLiteral(
                 "EXECUTE BLOCK (NK INTEGER = ?, NR INTEGER = ?, Y INTEGER = ?) AS "
                 "DECLARE I INTEGER = 1; DECLARE K INTEGER; DECLARE J INTEGER; DECLARE D DATE; "
                 "DECLARE Z0 DATE = '1899-12-30'; BEGIN "
@@ -80,12 +79,8 @@ void build(const QString& path) {
                 "ELSE INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, NUMPOFAK, DATA_FAKTURY, WARTOSC, "
                 "ZAPLATA, DATA_ZAPL, JAKPLACI) VALUES (:K, 2, 'F/' || :K || '/' || :J, '', :D, 120, "
                 "IIF(MOD(:K, 10) = 0, 120, 0), :D + 7, 3); "
-                "I = I + 1; END END"));
-            q.setParam(0, fb::Value(kContractors));
-            q.setParam(1, fb::Value(kRows));
-            q.setParam(2, fb::Value(year()));
-            q.execute();
-        });
+                "I = I + 1; END END"),
+            kContractors, kRows, year());
     });
 }
 
@@ -113,20 +108,11 @@ QString literal(const fb::Value& v) {
     return v.toString();
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     QString copy;
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        copy = folder.path() + QStringLiteral("potwierdzenia.fdb");
-        benchsupport::OpenCopyOf(dm, database(), copy);
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::ResetLoginGlobals();
+        copy = OpenCopy(database(), QStringLiteral("potwierdzenia.fdb"));
     }
 };
 
@@ -155,13 +141,8 @@ void isqlBenchmark(benchmark::State& state, bool withProcedure) {
                   QStringLiteral(");\n");
     }
     s.dm.Disconnect();
-    const QString file = s.folder.path() + QStringLiteral("potwierdzenia.sql");
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
-    f.write(script.toUtf8());
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(file, s.copy)) state.SkipWithError("isql-fb failed");
+    benchsupport::MeasureIsqlScript(state, s.folder.path() + QStringLiteral("potwierdzenia.sql"), script,
+                                    s.copy);
 }
 
 void BM_BulkProcedureThroughIsql(benchmark::State& state) {
@@ -190,10 +171,9 @@ void BM_BulkConfirmationsPdf(benchmark::State& state) {
             codes.insert(i.kod);
         pages = static_cast<int>(codes.size());
     }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    const double peak = benchsupport::PeakMegabytes();
     state.counters["contractors"] = pages;
-    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.counters["peak_MB"] = peak;
 }
 
 BENCHMARK(BM_BulkConfirmationBlock)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -205,10 +185,5 @@ BENCHMARK(BM_BulkConfirmationsPdf)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }

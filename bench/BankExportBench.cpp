@@ -1,6 +1,8 @@
 // 10,000 transfers exported to an Elixir-O file of format 8 (read, written
 // through the temporary name, marked), against the raw select of the same rows.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchRows.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "platform/db/Query.h"
@@ -45,26 +47,16 @@ void build(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     QList<int> keys;
     explicit Session(const QString& path) {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = true;
         core::g().SessionNumber = 1;
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), path, QString(), false))
-            throw std::runtime_error("the database did not open");
+        OpenInPlace(path);
         for (const fb::Value& v :
              fb::readColumn(dm.IBDatabaseZORV(), QStringLiteral("SELECT KLUCZ FROM PRZELEWY ORDER BY KLUCZ")))
             keys << static_cast<int>(v.toInt());
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
     }
 };
 
@@ -121,10 +113,7 @@ void BM_RawSelect(benchmark::State& state) {
         tr.start();
         fb::Query q(db, tr);
         q.setSql(QStringLiteral("SELECT * FROM PRZELEWY"));
-        rows = 0;
-        for (q.open(); !q.eof(); q.next())
-            ++rows;
-        q.close();
+        rows = benchsupport::CountRows(q);
     }
     state.counters["rows"] = rows;
 }
@@ -133,9 +122,5 @@ BENCHMARK(BM_RawSelect)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -2,6 +2,8 @@
 // The benchmark programs' own working copy of a prepared database.
 
 #include "core/db/dBazaFB.h"
+#include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 
 #include <QFile>
 #include <QString>
@@ -19,6 +21,22 @@ inline void OpenCopyOf(core::TdmBazaFB& dm, const QString& source, const QString
     QFile(work).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     core::setDmBazaFB(&dm);
     if (!dm.OpenDatabase(QString(), work, QString(), false)) throw std::runtime_error("copy did not open");
+}
+
+// Runs the block that fills a benchmark's tables, with its parameters NK
+// (contractors), NR (rows) and Y (year), in a transaction of its own. The
+// block's :NAME references are its own variables, so the parameter check is
+// off.
+inline void RunFillBlock(fb::Database& db, const QString& block, int contractors, int rows, int year) {
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::Query q(db, tr);
+        q.setParamCheck(false);
+        q.setSql(block);
+        q.setParam(0, fb::Value(contractors));
+        q.setParam(1, fb::Value(rows));
+        q.setParam(2, fb::Value(year));
+        q.execute();
+    });
 }
 
 } // namespace benchsupport

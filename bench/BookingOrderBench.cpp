@@ -2,7 +2,7 @@
 // number of the register's position under its row lock, a package per line,
 // the monthly balances), one commit per order, against inserting the same
 // ledger rows with bound parameters, also one commit per order.
-#include "bench/BenchDatabase.h"
+#include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/writer/dZapis.h"
@@ -34,17 +34,7 @@ ledger::TWorkLines order(int n) {
     return lines;
 }
 
-struct Copy {
-    QTemporaryDir dir;
-    core::TdmBazaFB dm;
-    Copy() {
-        core::g().ActiveMonth = QStringLiteral("05") + writertest::year();
-        core::g().ActiveYear = writertest::year();
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        benchsupport::OpenCopyOf(dm, writertest::writerTemplate(), dir.path() + QStringLiteral("/bench.fdb"));
-    }
-    ~Copy() { core::setDmBazaFB(nullptr); }
-};
+using Copy = benchsupport::WriterMonthCopy;
 
 void BM_BookingOrderSaves(benchmark::State& state) {
     for (auto _ : state) {

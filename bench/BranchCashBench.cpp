@@ -3,7 +3,7 @@
 // them that pay a contractor's invoice booked on its settlement row, the
 // month's balances rebuilt), against inserting the same ledger rows raw with
 // bound parameters (goal: at most three times as long).
-#include "bench/BenchDatabase.h"
+#include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
 #include "ledger/notes/BranchTakeOver.h"
@@ -53,15 +53,9 @@ QByteArray invoiceOf(int i) {
     return QByteArray("FV/") + QByteArray::number(i / 2);
 }
 
-struct Copy {
-    QTemporaryDir dir;
-    core::TdmBazaFB dm;
+struct Copy : benchsupport::WriterMonthCopy {
     QString filePath;
     Copy() {
-        core::g().ActiveMonth = QStringLiteral("05") + writertest::year();
-        core::g().ActiveYear = writertest::year();
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        benchsupport::OpenCopyOf(dm, writertest::writerTemplate(), dir.path() + QStringLiteral("/bench.fdb"));
         fb::Database& db = dm.IBDatabaseZORV();
         // The head office's invoices that the payments settle.
         fb::Transaction tr(db);
@@ -123,7 +117,6 @@ struct Copy {
         }
         w.finish();
     }
-    ~Copy() { core::setDmBazaFB(nullptr); }
 };
 
 void BM_TakeOverCash(benchmark::State& state) {

@@ -1,7 +1,7 @@
 // A cash register month of 20,000 ledger rows exported to the DOS program's
 // dBase file, against the raw select of the same rows with every field read.
 // The goal is within 2 times.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
 #include "cash/printouts/CashRegisterBrowsing.h"
 #include "core/globals/Globals.h"
 #include "platform/db/Query.h"
@@ -52,22 +52,11 @@ void buildMonth(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString work = wf.path() + QStringLiteral("bench.fdb");
-    core::TdmBazaFB dm;
-
+struct Session : benchsupport::Session {
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().ActiveYear = year();
-        benchsupport::OpenCopyOf(
-            dm, testsupport::databaseBuiltOnce(QStringLiteral("cash_dos_month.fdb"), buildMonth), work);
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("cash_dos_month.fdb"), buildMonth));
     }
 };
 
@@ -78,7 +67,7 @@ void BM_CashDosExport(benchmark::State& state) {
     r.period = period();
     r.registerNo = 1;
     r.station = 1;
-    r.programDir = s.wf.path();
+    r.programDir = s.folder.path();
     for (auto _ : state) {
         QString error;
         if (!cash::WriteCashDosFile(s.dm.IBDatabaseZORV(), r, nullptr, &error))

@@ -2,7 +2,10 @@
 // synthetic sums) prepared as the printouts window prepares it, against the
 // raw P_WYDRRK select of the same rows. The goal is within 1.5 times. The
 // layout and the PDF of the same report are timed apart.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchSession.h"
+#include "bench/CashRegisterData.h"
 #include "cash/printouts/CashPrintouts.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -31,10 +34,8 @@ QString period() {
 
 void buildMonth(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
-        server::CreateProceduresFk(dm, year());
+        benchsupport::PrepareCashRegister(dm, year());
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::execute(db, QStringLiteral(
-                            "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (3, 'Kasa', 'K', '100')"));
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::Query q(db, tr);
             q.setSql(QStringLiteral("INSERT INTO FK_") + year() +
@@ -58,47 +59,23 @@ void buildMonth(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString work = wf.path() + QStringLiteral("bench.fdb");
-    core::TdmBazaFB dm;
-    std::unique_ptr<schema::TdmBazaFBTemp> temp;
-    std::unique_ptr<core::TdmFBDane> dane;
+struct Session : benchsupport::Session {
+    benchsupport::TempDatabase temp;
+    benchsupport::DataModule dane;
 
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        core::g().UserId = 1;
-        core::g().ActiveYear = year();
-        core::g().ActiveMonth = QStringLiteral("03") + year();
+        benchsupport::ResetStationLoginGlobals();
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
         core::g().ActiveRegister = QStringLiteral("3");
         core::g().RegisterKind = QStringLiteral("K");
-        core::ParamStore().StationNumber = 1;
-        benchsupport::OpenCopyOf(
-            dm, testsupport::databaseBuiltOnce(QStringLiteral("cash_printout_month.fdb"), buildMonth), work);
-        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
-                                      core::ScopeIni);
-        temp = std::make_unique<schema::TdmBazaFBTemp>();
-        if (!temp->Start()) throw std::runtime_error("no temporary database");
-        schema::setDmBazaFBTemp(temp.get());
-        dane = std::make_unique<core::TdmFBDane>(dm.IBDatabaseZORV());
-        core::setDmFBDane(dane.get());
+        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("cash_printout_month.fdb"), buildMonth));
+        temp = benchsupport::StartTempDatabase(folder.path());
+        dane = benchsupport::OpenDataModule(dm);
         // Opening the databases reads the stored active month back; the
         // benchmark's month is the template year's March.
-        core::g().ActiveYear = year();
-        core::g().ActiveMonth = QStringLiteral("03") + year();
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
     }
-    ~Session() {
-        cash::CashPreview() = nullptr;
-        core::setDmFBDane(nullptr);
-        dane.reset();
-        schema::setDmBazaFBTemp(nullptr);
-        temp.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
-    }
+    ~Session() { cash::CashPreview() = nullptr; }
 };
 
 void BM_CashReportPrepared(benchmark::State& state) {
@@ -154,7 +131,7 @@ void BM_CashReportPdf(benchmark::State& state) {
     printouts.WholePeriod = true;
     const cash::CashReportRequest r = printouts.Request(4);
     const cash::CashReportData data = cash::LoadCashReport(s.dm.IBDatabaseZORV(), r, {});
-    const QString pdf = s.wf.path() + QStringLiteral("report.pdf");
+    const QString pdf = s.folder.path() + QStringLiteral("report.pdf");
     for (auto _ : state) {
         cash::TfmQRrkasy layout(r, {}, data, {});
         QString error;
@@ -170,10 +147,5 @@ BENCHMARK(BM_CashReportPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -1,7 +1,9 @@
 // A register month of 20,000 lines in 60 reports: the reports module loads
 // the list and verifies every report, against the same P_RKASA1REJ select and
 // P_VER1RAP calls run raw on the connection. The goal is within 1.5 times.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchSession.h"
+#include "bench/CashRegisterData.h"
 #include "cash/reports/dRaportKasa.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -28,10 +30,8 @@ QString period() {
 
 void buildMonth(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
-        server::CreateProceduresFk(dm, year());
+        benchsupport::PrepareCashRegister(dm, year());
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::execute(db, QStringLiteral(
-                            "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (3, 'Kasa', 'K', '100')"));
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::Query q(db, tr);
             q.setSql(QStringLiteral("INSERT INTO FK_") + year() +
@@ -53,41 +53,18 @@ void buildMonth(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString work = wf.path() + QStringLiteral("bench.fdb");
-    core::TdmBazaFB dm;
-    std::unique_ptr<schema::TdmBazaFBTemp> temp;
-    std::unique_ptr<core::TdmFBDane> dane;
+struct Session : benchsupport::Session {
+    benchsupport::TempDatabase temp;
+    benchsupport::DataModule dane;
 
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        core::g().UserId = 1;
-        core::g().ActiveYear = year();
-        core::g().ActiveMonth = QStringLiteral("03") + year();
+        benchsupport::ResetStationLoginGlobals();
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
         core::g().ActiveRegister = QStringLiteral("3");
         core::g().RegisterKind = QStringLiteral("K");
-        core::ParamStore().StationNumber = 1;
-        benchsupport::OpenCopyOf(
-            dm, testsupport::databaseBuiltOnce(QStringLiteral("cash_month.fdb"), buildMonth), work);
-        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
-                                      core::ScopeIni);
-        temp = std::make_unique<schema::TdmBazaFBTemp>();
-        if (!temp->Start()) throw std::runtime_error("no temporary database");
-        schema::setDmBazaFBTemp(temp.get());
-        dane = std::make_unique<core::TdmFBDane>(dm.IBDatabaseZORV());
-        core::setDmFBDane(dane.get());
-    }
-    ~Session() {
-        core::setDmFBDane(nullptr);
-        dane.reset();
-        schema::setDmBazaFBTemp(nullptr);
-        temp.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("cash_month.fdb"), buildMonth));
+        temp = benchsupport::StartTempDatabase(folder.path());
+        dane = benchsupport::OpenDataModule(dm);
     }
 };
 

@@ -1,6 +1,8 @@
 // A chart of 5,000 accounts copied into an empty year by the chart window's
 // copy, against Firebird inserting the same rows with one INSERT ... SELECT.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dFBDane.h"
@@ -50,28 +52,14 @@ void build(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
-    std::unique_ptr<core::TdmFBDane> dane;
+struct Session : benchsupport::Session {
+    benchsupport::DataModule dane;
     explicit Session(const QString& path) {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = true;
-        core::g().ActiveMonth = QStringLiteral("01") + QString::number(thisYear());
-        core::g().ActiveYear = QString::number(thisYear());
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), path, QString(), false))
-            throw std::runtime_error("the database did not open");
-        dane = std::make_unique<core::TdmFBDane>(dm.IBDatabaseZORV());
-        core::setDmFBDane(dane.get());
-    }
-    ~Session() {
-        core::setDmFBDane(nullptr);
-        dane.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::SetActiveMonth(QString::number(thisYear()), QStringLiteral("01"));
+        OpenInPlace(path);
+        dane = benchsupport::OpenDataModule(dm);
     }
     void emptyTarget() {
         dane->IBtblKonta().close();
@@ -120,10 +108,5 @@ BENCHMARK(BM_RawInsertSelect)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -2,7 +2,8 @@
 // default columns, inactive ones hidden, and positioned by a quick search of
 // a code, against the same columns selected and the first page fetched
 // straight from Firebird.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "masterdata/ContractorList.h"
@@ -40,18 +41,12 @@ void build(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     std::unique_ptr<masterdata::TdmFBKartoteki> md;
     explicit Session(const QString& path) {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = true;
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), path, QString(), false))
-            throw std::runtime_error("the database did not open");
+        OpenInPlace(path);
         md = std::make_unique<masterdata::TdmFBKartoteki>(dm);
         masterdata::setDmFBKartoteki(md.get());
         masterdata::PrepareContractorList(dm, {}, {}, QStringLiteral("1"));
@@ -59,8 +54,6 @@ struct Session {
     ~Session() {
         masterdata::setDmFBKartoteki(nullptr);
         md.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
     }
 };
 
@@ -126,10 +119,5 @@ BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -2,7 +2,7 @@
 // the window's computation (years, months, the items of the first year and
 // month, the documents of the first item) against raw Firebird running the
 // same UNION ALL statements and reading every row. Goal: within 1.5 times.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -30,20 +30,13 @@ QStringList years() {
     return masterdata::TurnoverYears(lastYear() - 2, lastYear());
 }
 
-struct Database {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
-
+struct Database : benchsupport::Session {
     Database() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = true;
-        core::g().ActiveMonth = QStringLiteral("12") + QString::number(lastYear());
-        core::g().ActiveYear = QString::number(lastYear());
+        benchsupport::SetActiveMonth(QString::number(lastYear()), QStringLiteral("12"));
         core::ParamStore().StationNumber = 1;
-        benchsupport::OpenCopyOf(dm, testsupport::templateDatabase(),
-                                 folder.path() + QStringLiteral("bench.fdb"));
+        OpenCopy(testsupport::templateDatabase());
         schema::TdmStartBazy start;
         start.LoadDefinitions();
         fb::Database& db = this->db();
@@ -75,10 +68,6 @@ struct Database {
                 q.execute();
             });
         }
-    }
-    ~Database() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
     }
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };

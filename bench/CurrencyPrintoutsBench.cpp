@@ -5,7 +5,9 @@
 // report with differences laid out and written to PDF with the peak memory
 // of the process.
 #include "bank/currency/CurrencyPrintouts.h"
-#include "bench/BenchDatabase.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -18,7 +20,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -88,40 +89,18 @@ bank::CurrencyPrintRequest request() {
     return r;
 }
 
-struct Session {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString work = wf.path() + QStringLiteral("bench.fdb");
-    core::TdmBazaFB dm;
-    std::unique_ptr<schema::TdmBazaFBTemp> temp;
+struct Session : benchsupport::Session {
+    benchsupport::TempDatabase temp;
 
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().UserId = 1;
-        core::g().ActiveYear = QString::number(year());
-        core::g().ActiveMonth = QStringLiteral("03") + QString::number(year());
+        benchsupport::SetActiveMonth(QString::number(year()), QStringLiteral("03"));
         core::g().BankAccountCurrency = kAccount;
-        benchsupport::OpenCopyOf(dm, database(), work);
-        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
-                                      core::ScopeIni);
-        temp = std::make_unique<schema::TdmBazaFBTemp>();
-        if (!temp->Start()) throw std::runtime_error("no temporary database");
-        schema::setDmBazaFBTemp(temp.get());
-    }
-    ~Session() {
-        schema::setDmBazaFBTemp(nullptr);
-        temp.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        OpenCopy(database());
+        temp = benchsupport::StartTempDatabase(folder.path());
     }
 };
-
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 void BM_FillWorkTable(benchmark::State& state) {
     Session s;
@@ -137,22 +116,17 @@ void BM_FillWorkTable(benchmark::State& state) {
 void isql(benchmark::State& state, bool withSelect) {
     testsupport::WorkingFolder wf;
     const QString db = database();
-    const QString script = wf.path() + QStringLiteral("select.sql");
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
+    QString text;
     if (withSelect) {
         const QString p = period();
-        f.write(QStringLiteral("SELECT * FROM BANKWAL WHERE ROKMC='%1' AND (ROBR=1 OR (ROBR=2 AND TYP<>0)) "
-                               "AND DATA<='%2-03-31' AND KONTO_WAL='132-EUR' ORDER BY NR_PACZKI;\n"
-                               "SELECT * FROM BANKWAL WHERE ROKMC='%1' AND TYP=0 AND ROBR=2 AND "
-                               "KONTO_WAL='132-EUR' ORDER BY DATA;\n")
-                    .arg(p)
-                    .arg(year())
-                    .toUtf8());
+        text = QStringLiteral("SELECT * FROM BANKWAL WHERE ROKMC='%1' AND (ROBR=1 OR (ROBR=2 AND TYP<>0)) "
+                              "AND DATA<='%2-03-31' AND KONTO_WAL='132-EUR' ORDER BY NR_PACZKI;\n"
+                              "SELECT * FROM BANKWAL WHERE ROKMC='%1' AND TYP=0 AND ROBR=2 AND "
+                              "KONTO_WAL='132-EUR' ORDER BY DATA;\n")
+                   .arg(p)
+                   .arg(year());
     }
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(script, db)) state.SkipWithError("isql-fb failed");
+    benchsupport::MeasureIsqlScript(state, wf.path() + QStringLiteral("select.sql"), text, db);
 }
 
 void BM_IsqlSelect(benchmark::State& state) {
@@ -170,10 +144,10 @@ void BM_RenderBankReport(benchmark::State& state) {
     for (auto _ : state) {
         bank::TfmQRWydrRB layout(*s.temp, r, totals);
         QString error;
-        if (!report::writePdf(layout.composite(), s.wf.path() + QStringLiteral("rb.pdf"), &error))
+        if (!report::writePdf(layout.composite(), s.folder.path() + QStringLiteral("rb.pdf"), &error))
             state.SkipWithError("no PDF");
     }
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = benchsupport::PeakMegabytes();
 }
 
 BENCHMARK(BM_FillWorkTable)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -185,10 +159,5 @@ BENCHMARK(BM_RenderBankReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }

@@ -3,117 +3,55 @@
 // page files, each with the peak memory of the process; the main list's
 // fetch against the same statement with the same values run by isql-fb
 // (BM_IsqlAttachOnly gives the start and attach of isql alone).
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchSession.h"
+#include "bench/DebtBalanceData.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "platform/report/Render.h"
 #include "printing/text/StronaWydruku.h"
 #include "receivables/balance/BalanceReports.h"
 #include "receivables/balance/BalanceText.h"
 #include "receivables/balance/DebtBalance.h"
-#include "server/accounting/SettlementProcedures.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>
 #include <QFile>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr int kContractors = 2000;
 constexpr int kRows = 20000;
 
-QDate balanceDate() {
-    return QDate(QDate::currentDate().year(), 6, 30);
-}
-
-// Rows in fours of one contractor: invoices through the first half of the
-// year, one of them paid in part or in full; every tenth contractor has a
-// correction that cancels an invoice, and every thirtieth owes nothing, so
-// that the zero-balance list has work to do.
 void build(const QString& path) {
-    testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
-        server::CreateProceduresSettlements(dm, QString::number(QDate::currentDate().year()));
-        fb::Database& db = dm.IBDatabaseZORV();
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            q.setSql(QStringLiteral(
-                "EXECUTE BLOCK (NK INTEGER = ?, NR INTEGER = ?, Y INTEGER = ?) AS "
-                "DECLARE I INTEGER = 1; DECLARE K INTEGER; DECLARE D DATE; BEGIN "
-                "WHILE (I <= NK) DO BEGIN "
-                "INSERT INTO KARTOD (KOD, NAZWA, NAZWA_SKR, GRUPA) VALUES (:I, 'Kontrahent ' || :I, 'K' || "
-                ":I, "
-                "'G' || MOD(:I, 7)); I = I + 1; END "
-                "I = 0; "
-                "WHILE (I < NR) DO BEGIN "
-                "K = MOD(I / 4, NK) + 1; "
-                "D = DATEADD(MOD(I / (4 * NK), 180) DAY TO CAST(Y || '-01-01' AS DATE)); "
-                "IF (MOD(I, 4) = 3) THEN "
-                "INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, DATA_WPLYWU, ROKMC, TERM_ZAPL, "
-                "WARTOSC, "
-                "ZAPLATA, DATA_ZAPL, REJ, FV) VALUES (:K, 2, 'F/' || (:I - 1), :D, :D, "
-                "EXTRACT(YEAR FROM :D) || '.' || LPAD(EXTRACT(MONTH FROM :D), 2, '0'), :D + 14, 0, "
-                "IIF(MOD(:K, 3) = 0, 100, 40), :D + 5, 1, 0); "
-                "ELSE IF (MOD(I, 4) = 1 AND MOD(K, 10) = 0) THEN "
-                "INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, DATA_WPLYWU, ROKMC, TERM_ZAPL, "
-                "WARTOSC, "
-                "ZAPLATA, REJ, FV) VALUES (:K, 2, 'K/' || (:I - 1), :D, :D, "
-                "EXTRACT(YEAR FROM :D) || '.' || LPAD(EXTRACT(MONTH FROM :D), 2, '0'), :D + 14, -100, 0, 1, "
-                "0); "
-                "ELSE "
-                "INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, DATA_WPLYWU, ROKMC, TERM_ZAPL, "
-                "WARTOSC, "
-                "ZAPLATA, REJ, FV) VALUES (:K, 2, 'F/' || :I, :D, :D, "
-                "EXTRACT(YEAR FROM :D) || '.' || LPAD(EXTRACT(MONTH FROM :D), 2, '0'), :D + 14, 100, 0, 1, "
-                "0); "
-                "I = I + 1; END END"));
-            q.setParam(0, fb::Value(kContractors));
-            q.setParam(1, fb::Value(kRows));
-            q.setParam(2, fb::Value(QDate::currentDate().year()));
-            q.execute();
-        });
-    });
+    benchsupport::BuildDebtBalanceRows(path, kContractors, kRows);
 }
 
 QString database() {
     return testsupport::databaseBuiltOnce(QStringLiteral("saldo20k-wydruk.fdb"), build);
 }
 
-receivables::BalanceChoices choices() {
-    receivables::BalanceChoices c;
-    c.date = balanceDate();
-    return c;
-}
-
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = false; // no statement files
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), database(), QString(), false))
-            throw std::runtime_error("the database did not open");
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        OpenInPlace(database());
     }
 };
 
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+// The balance with the contractors who owe nothing kept, its lists prepared
+// as the window prepares them.
+receivables::BalanceChoices prepareWithZeroContractors(receivables::DebtBalanceQueries& queries,
+                                                       benchmark::State& state) {
+    receivables::BalanceChoices c = benchsupport::DebtBalanceChoices();
+    c.omitZeroContractors = false;
+    if (!queries.PrepareBalanceQueries(c, 1)) state.SkipWithError("the run stopped");
+    return c;
 }
 
 void BM_MainListFetch(benchmark::State& state) {
@@ -121,9 +59,7 @@ void BM_MainListFetch(benchmark::State& state) {
     receivables::DebtBalanceQueries queries(s.dm.IBDatabaseZORV());
     int rows = 0;
     for (auto _ : state) {
-        receivables::BalanceChoices c = choices();
-        c.omitZeroContractors = false;
-        if (!queries.PrepareBalanceQueries(c, 1)) state.SkipWithError("the run stopped");
+        const receivables::BalanceChoices c = prepareWithZeroContractors(queries, state);
         queries.QueryDane().fetchAll();
         rows = queries.QueryDane().fetchedCount();
     }
@@ -135,9 +71,7 @@ void BM_PerInvoiceReportPdf(benchmark::State& state) {
     receivables::DebtBalanceQueries queries(s.dm.IBDatabaseZORV());
     qint64 kilobytes = 0;
     for (auto _ : state) {
-        receivables::BalanceChoices c = choices();
-        c.omitZeroContractors = false;
-        if (!queries.PrepareBalanceQueries(c, 1)) state.SkipWithError("the run stopped");
+        const receivables::BalanceChoices c = prepareWithZeroContractors(queries, state);
         receivables::BalanceReportSetup setup;
         setup.choices = c;
         setup.companyName = QStringLiteral("Firma");
@@ -149,7 +83,7 @@ void BM_PerInvoiceReportPdf(benchmark::State& state) {
         kilobytes = static_cast<qint64>(QFile(s.folder.path() + QStringLiteral("saldo.pdf")).size() / 1024);
     }
     state.counters["pdf_kB"] = static_cast<double>(kilobytes);
-    state.counters["peak_MB"] = peakMegabytes();
+    state.counters["peak_MB"] = benchsupport::PeakMegabytes();
 }
 
 void BM_TextPrintoutPages(benchmark::State& state) {
@@ -157,9 +91,7 @@ void BM_TextPrintoutPages(benchmark::State& state) {
     receivables::DebtBalanceQueries queries(s.dm.IBDatabaseZORV());
     int lines = 0;
     for (auto _ : state) {
-        receivables::BalanceChoices c = choices();
-        c.omitZeroContractors = false;
-        if (!queries.PrepareBalanceQueries(c, 1)) state.SkipWithError("the run stopped");
+        const receivables::BalanceChoices c = prepareWithZeroContractors(queries, state);
         const receivables::BalanceTextLines text = receivables::BuildBalanceText(
             c, receivables::ReadBalanceTextRows(queries.QueryDane(), false), QStringLiteral("Druk"));
         printing::TStronaWydruku w;
@@ -174,40 +106,19 @@ void BM_TextPrintoutPages(benchmark::State& state) {
         lines = static_cast<int>(text.body.size());
     }
     state.counters["lines"] = lines;
-    state.counters["peak_MB"] = peakMegabytes();
-}
-
-// A statement with its values written in, for isql.
-QString literal(const receivables::BalanceStatement& st) {
-    QString text = st.text();
-    // Longest names first, so that ":KOD1" is not taken for ":KOD".
-    auto params = st.params;
-    std::sort(params.begin(), params.end(),
-              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    for (const auto& [name, value] : params) {
-        const QString v = value.type() == fb::Value::Type::Date
-                              ? u'\'' + value.toDate().toString(Qt::ISODate) + u'\''
-                              : value.toString();
-        text.replace(u':' + name, v);
-    }
-    return text;
+    state.counters["peak_MB"] = benchsupport::PeakMegabytes();
 }
 
 void isqlBenchmark(benchmark::State& state, bool withStatement) {
     testsupport::WorkingFolder wf;
     const QString db = database();
-    const QString script = wf.path() + QStringLiteral("saldo.sql");
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
-    if (withStatement) {
-        const receivables::BalanceChoices c = choices();
-        f.write((QStringLiteral("SET LIST OFF;\nSET HEADING OFF;\n") +
-                 literal(receivables::MainStatement(c, 2)) + QStringLiteral(";\n"))
-                    .toUtf8());
-    }
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(script, db)) state.SkipWithError("isql-fb failed");
+    QString text;
+    if (withStatement)
+        text = QStringLiteral("SET LIST OFF;\nSET HEADING OFF;\n") +
+               benchsupport::LiteralBalanceStatement(
+                   receivables::MainStatement(benchsupport::DebtBalanceChoices(), 2)) +
+               QStringLiteral(";\n");
+    benchsupport::MeasureIsqlScript(state, wf.path() + QStringLiteral("saldo.sql"), text, db);
 }
 
 void BM_MainListThroughIsql(benchmark::State& state) {
@@ -227,10 +138,5 @@ BENCHMARK(BM_TextPrintoutPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }

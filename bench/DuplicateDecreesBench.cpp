@@ -2,7 +2,8 @@
 // (25,000 invoices of four lines, every hundredth with one line written
 // twice), against Firebird running the same ordered select with every row
 // fetched. Goal: within twice the raw time.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -59,19 +60,12 @@ void build(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     std::unique_ptr<schema::TdmBazaFBTemp> temp;
     explicit Session(const QString& path) {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::g().ActiveYear = year();
-        core::g().ActiveMonth = QStringLiteral("03") + year();
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), path, QString(), false))
-            throw std::runtime_error("the database did not open");
+        benchsupport::ResetLoginGlobals();
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
+        OpenInPlace(path);
         core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), folder.path(), core::KindString,
                                       core::ScopeStation);
         temp = std::make_unique<schema::TdmBazaFBTemp>();
@@ -81,8 +75,6 @@ struct Session {
     ~Session() {
         schema::setDmBazaFBTemp(nullptr);
         temp.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
     }
 };
 
@@ -127,10 +119,5 @@ BENCHMARK(BM_RawOrderedSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -5,7 +5,10 @@
 // within twice. Each side runs once untimed before it is measured, so that
 // both are measured warm: a first run also pays for the engine's page cache
 // and the process's fresh memory.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchRows.h"
+#include "bench/BenchSession.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
@@ -77,35 +80,14 @@ void buildMonth(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString work = wf.path() + QStringLiteral("bench.fdb");
-    core::TdmBazaFB dm;
-    std::unique_ptr<schema::TdmBazaFBTemp> temp;
+struct Session : benchsupport::Session {
+    benchsupport::TempDatabase temp;
 
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        core::g().UserId = 1;
-        core::ParamStore().StationNumber = 1;
-        benchsupport::OpenCopyOf(
-            dm, testsupport::databaseBuiltOnce(QStringLiteral("entered_documents_month.fdb"), buildMonth),
-            work);
-        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
-                                      core::ScopeIni);
-        temp = std::make_unique<schema::TdmBazaFBTemp>();
-        if (!temp->Start()) throw std::runtime_error("no temporary database");
-        schema::setDmBazaFBTemp(temp.get());
-        core::g().ActiveYear = year();
-        core::g().ActiveMonth = QStringLiteral("03") + year();
-    }
-    ~Session() {
-        schema::setDmBazaFBTemp(nullptr);
-        temp.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::ResetStationLoginGlobals();
+        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("entered_documents_month.fdb"), buildMonth));
+        temp = benchsupport::StartTempDatabase(folder.path());
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
     }
 };
 
@@ -125,9 +107,7 @@ void BM_EnteredDocumentsPrepared(benchmark::State& state) {
         benchmark::DoNotOptimize(layout.composite().reports.size());
         return lines;
     };
-    size_t lines = run(); // warm-up
-    for (auto _ : state)
-        lines = run();
+    const size_t lines = benchsupport::MeasureWarm(state, run);
     if (lines != kLines) state.SkipWithError("not every line was read");
 }
 
@@ -142,17 +122,11 @@ void BM_RawGroupedAccounts(benchmark::State& state) {
                 QStringLiteral("SELECT REJ, KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM FK_") + year() +
                 QStringLiteral(" WHERE ROKMC=:P AND TYP_FK='1' GROUP BY REJ, KONTO ORDER BY REJ, KONTO"));
             q.setParam(QStringLiteral("P"), period());
-            for (q.open(); !q.eof(); q.next()) {
-                benchmark::DoNotOptimize(q.row());
-                ++rows;
-            }
-            q.close();
+            rows = benchsupport::ReadRows(q);
         });
         return rows;
     };
-    int rows = run(); // warm-up
-    for (auto _ : state)
-        rows = run();
+    const int rows = benchsupport::MeasureWarm(state, run);
     if (rows == 0) state.SkipWithError("no rows");
 }
 
@@ -172,17 +146,11 @@ void BM_RawLines(benchmark::State& state) {
                      year() + QStringLiteral(" F WHERE ROKMC=:P AND TYP_FK='1'") +
                      (sorted ? QStringLiteral(" ORDER BY F.NR_DOWODU,F.DATA,F.NR_DOK,F.KONTO") : QString()));
             q.setParam(QStringLiteral("P"), period());
-            for (q.open(); !q.eof(); q.next()) {
-                benchmark::DoNotOptimize(q.row());
-                ++rows;
-            }
-            q.close();
+            rows = benchsupport::ReadRows(q);
         });
         return rows;
     };
-    int rows = run(); // warm-up
-    for (auto _ : state)
-        rows = run();
+    const int rows = benchsupport::MeasureWarm(state, run);
     if (rows != kLines) state.SkipWithError("not every line was read");
 }
 BENCHMARK(BM_RawLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -193,10 +161,5 @@ BENCHMARK(BM_RawGroupedAccounts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }

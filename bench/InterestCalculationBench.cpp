@@ -4,8 +4,8 @@
 // calculation window runs it, against the same body compiled as a stored
 // procedure and run by isql-fb. The isql run includes starting the program
 // and attaching; BM_IsqlAttachOnly gives that part alone.
-#include "base/interaction/windows/ScriptedInteraction.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -38,10 +38,9 @@ void build(const QString& path) {
         fb::Database& db = dm.IBDatabaseZORV();
         fb::execute(db, QStringLiteral("INSERT INTO STOPY (DATA, PROCENT) VALUES (:D, 11.25)"),
                     {{QStringLiteral("D"), QDate(year() - 3, 1, 1)}});
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            q.setSql(QStringLiteral(
+        benchsupport::RunFillBlock(
+            db,
+            QStringLiteral(
                 "EXECUTE BLOCK (NK INTEGER = ?, NR INTEGER = ?, Y INTEGER = ?) AS "
                 "DECLARE I INTEGER = 1; DECLARE K INTEGER; DECLARE D DATE; DECLARE NR_ VARCHAR(20); "
                 "DECLARE Z0 DATE = '1899-12-30'; BEGIN "
@@ -74,12 +73,8 @@ void build(const QString& path) {
                 "INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, TERM_ZAPL, WARTOSC, ZAPLATA, "
                 "DATA_ZAPL, "
                 "FANO) VALUES (:K, 2, :NR_, :D, :D + 14, 800, 800, :D + 17, 0); "
-                "I = I + 1; END END"));
-            q.setParam(0, fb::Value(kContractors));
-            q.setParam(1, fb::Value(kRows));
-            q.setParam(2, fb::Value(year()));
-            q.execute();
-        });
+                "I = I + 1; END END"),
+            kContractors, kRows, year());
     });
 }
 
@@ -113,20 +108,11 @@ QString literal(const fb::Value& v) {
     return v.toString();
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     QString copy;
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        copy = folder.path() + QStringLiteral("odsetki.fdb");
-        benchsupport::OpenCopyOf(dm, database(), copy);
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::ResetLoginGlobals();
+        copy = OpenCopy(database(), QStringLiteral("odsetki.fdb"));
     }
 };
 
@@ -160,13 +146,7 @@ void isqlBenchmark(benchmark::State& state, bool withProcedure) {
                   QStringLiteral(";\nCOMMIT;\n");
     }
     s.dm.Disconnect();
-    const QString file = s.folder.path() + QStringLiteral("odsetki.sql");
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
-    f.write(script.toUtf8());
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(file, s.copy)) state.SkipWithError("isql-fb failed");
+    benchsupport::MeasureIsqlScript(state, s.folder.path() + QStringLiteral("odsetki.sql"), script, s.copy);
 }
 
 void BM_InterestProcedureThroughIsql(benchmark::State& state) {

@@ -2,8 +2,8 @@
 // invoice save, against the same register, ledger and settlement rows
 // inserted straight with the monthly balances updated by bound statements,
 // one commit per invoice in both. Goal: the save within twice the raw time.
-#include "base/interaction/windows/ScriptedInteraction.h"
-#include "bench/BenchDatabase.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
@@ -43,28 +43,19 @@ void build(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     std::unique_ptr<core::TdmZapis> zapis;
     explicit Session(const QString& source) {
-        testsupport::resetGlobals();
+        benchsupport::ResetLoginGlobals();
         core::Globals& g = core::g();
-        g.DbUserName = g.UserLogin = QStringLiteral("SYSDBA");
+        g.UserLogin = QStringLiteral("SYSDBA");
         g.RegisterKind = QStringLiteral("Z");
         g.ActiveRegister = QStringLiteral("5");
-        g.ActiveYear = year();
-        g.ActiveMonth = QStringLiteral("03") + year();
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
         dm.SemaphoreSleep = [](int) {};
         // Each benchmark saves into a copy of its own.
-        benchsupport::OpenCopyOf(dm, source, folder.path() + QStringLiteral("zapis.fdb"));
+        OpenCopy(source, QStringLiteral("zapis.fdb"));
         zapis = std::make_unique<core::TdmZapis>(dm.IBDatabaseZORV());
-    }
-    ~Session() {
-        zapis.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
     }
 };
 
@@ -190,9 +181,5 @@ BENCHMARK(BM_RawInvoiceRows)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
 }

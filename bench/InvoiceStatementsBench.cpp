@@ -3,7 +3,8 @@
 // reads it, against the bare grouped statement with its values written in,
 // fetched by isql-fb. The isql run includes starting the program and
 // attaching; BM_IsqlAttachOnly gives that part alone.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -59,10 +60,9 @@ void build(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
         server::CreateProceduresSettlements(dm, QString::number(year()));
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            q.setSql(QStringLiteral(
+        benchsupport::RunFillBlock(
+            db,
+            QStringLiteral(
                 "EXECUTE BLOCK (NK INTEGER = ?, NR INTEGER = ?, Y INTEGER = ?) AS "
                 "DECLARE I INTEGER = 1; DECLARE K INTEGER; DECLARE D DATE; BEGIN "
                 "WHILE (I <= NK) DO BEGIN "
@@ -81,12 +81,8 @@ void build(const QString& path) {
                 "18.70, 0), "
                 "IIF(MOD(:I, 2) = 1, IIF(MOD(:I / 2, 5) = 0, 100, 40), 0), 0, "
                 "IIF(MOD(:I, 2) = 1, :D + 20, CAST('1899-12-30' AS DATE))); "
-                "I = I + 1; END END"));
-            q.setParam(0, fb::Value(kContractors));
-            q.setParam(1, fb::Value(kRows));
-            q.setParam(2, fb::Value(year()));
-            q.execute();
-        });
+                "I = I + 1; END END"),
+            kContractors, kRows, year());
     });
 }
 
@@ -94,20 +90,10 @@ QString database() {
     return testsupport::databaseBuiltOnce(QStringLiteral("invoicestatements200k-v2.fdb"), build);
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), database(), QString(), false))
-            throw std::runtime_error("the database did not open");
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::ResetLoginGlobals();
+        OpenInPlace(database());
     }
 };
 
@@ -133,13 +119,9 @@ void BM_UnsettledStatement(benchmark::State& state) {
 void isqlBenchmark(benchmark::State& state, bool withStatement) {
     testsupport::WorkingFolder wf;
     const QString db = database();
-    const QString script = wf.path() + QStringLiteral("statement.sql");
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
-    if (withStatement) f.write(literalText(receivables::UnsettledInvoicesStatement(choices())).toUtf8());
-    f.close();
-    for (auto _ : state)
-        if (!benchsupport::RunIsqlScript(script, db)) state.SkipWithError("isql-fb failed");
+    benchsupport::MeasureIsqlScript(
+        state, wf.path() + QStringLiteral("statement.sql"),
+        withStatement ? literalText(receivables::UnsettledInvoicesStatement(choices())) : QString(), db);
 }
 
 void BM_BareStatementThroughIsql(benchmark::State& state) {

@@ -1,7 +1,7 @@
 // A sales note of 20,000 rows read into the ledger, the month's balances
 // rebuilt after it, against inserting the same 20,000 ledger rows raw with a
 // prepared statement and bound values (goal: at most three times as long).
-#include "bench/BenchDatabase.h"
+#include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
 #include "ledger/notes/NoteReading.h"
@@ -25,14 +25,8 @@ QString ledgerTable() {
     return QStringLiteral("FK_") + writertest::year();
 }
 
-struct Copy {
-    QTemporaryDir dir;
-    core::TdmBazaFB dm;
+struct Copy : benchsupport::WriterMonthCopy {
     Copy() {
-        core::g().ActiveMonth = QStringLiteral("05") + writertest::year();
-        core::g().ActiveYear = writertest::year();
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        benchsupport::OpenCopyOf(dm, writertest::writerTemplate(), dir.path() + QStringLiteral("/bench.fdb"));
         fb::Database& db = dm.IBDatabaseZORV();
         fb::execute(db,
                     QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP) VALUES (10, 'Sprzedaż', 'S')"));
@@ -63,7 +57,6 @@ struct Copy {
         q.unprepare();
         tr.commit();
     }
-    ~Copy() { core::setDmBazaFB(nullptr); }
 };
 
 void BM_ReadSalesNote(benchmark::State& state) {

@@ -2,7 +2,7 @@
 // (the earlier reading reversed and removed, each line inserted with its
 // monthly balance), against deleting and inserting the same ledger rows raw
 // with one balance-procedure call per row (goal: at most 1.5 times as long).
-#include "bench/BenchDatabase.h"
+#include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
 #include "ledger/notes/OtherSystemNotes.h"
@@ -47,15 +47,9 @@ std::vector<Row> noteRows() {
     return rows;
 }
 
-struct Copy {
-    QTemporaryDir dir;
-    core::TdmBazaFB dm;
+struct Copy : benchsupport::WriterMonthCopy {
     QString notePath;
     Copy() {
-        core::g().ActiveMonth = QStringLiteral("05") + writertest::year();
-        core::g().ActiveYear = writertest::year();
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        benchsupport::OpenCopyOf(dm, writertest::writerTemplate(), dir.path() + QStringLiteral("/bench.fdb"));
         fb::execute(dm.IBDatabaseZORV(),
                     QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP) VALUES (30, 'Noty', 'D')"));
         notePath = dir.path() + QStringLiteral("/NOTA05.dbf");
@@ -78,7 +72,6 @@ struct Copy {
         }
         w.finish();
     }
-    ~Copy() { core::setDmBazaFB(nullptr); }
 };
 
 void BM_ReadDbfNote(benchmark::State& state) {

@@ -5,6 +5,7 @@
 // same LP_DZIENNIK updates run one by one from the client (goal: at most
 // one and a half times as long).
 #include "bench/BenchDatabase.h"
+#include "bench/BenchRows.h"
 #include "core/globals/Globals.h"
 #include "ledger/posting/MonthClose.h"
 #include "ledger/posting/Posting.h"
@@ -100,10 +101,7 @@ void BM_RawSumAndMarks(benchmark::State& state) {
             QStringLiteral("SELECT DATA, NR_DOWODU, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM ") + ledgerTable() +
             QStringLiteral(" WHERE ROKMC = :ROKMC AND REJ = 20 AND TYP_FK = '1' GROUP BY DATA, NR_DOWODU"));
         q.setParam(QStringLiteral("ROKMC"), period());
-        int documents = 0;
-        for (q.open(); !q.eof(); q.next())
-            ++documents;
-        q.close();
+        const int documents = benchsupport::CountRows(q);
         benchmark::DoNotOptimize(documents);
         fb::execute(
             db, tr,

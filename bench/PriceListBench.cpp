@@ -2,7 +2,7 @@
 // selecting the same product-card rows with their price column. The
 // contractor has a general discount, a price for some items and a group.
 // Goal: the price list within 5 times.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -20,20 +20,13 @@ QString year() {
     return QString::number(QDate::currentDate().year());
 }
 
-struct Database {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
-
+struct Database : benchsupport::Session {
     Database() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = true;
-        core::g().ActiveMonth = QStringLiteral("05") + year();
-        core::g().ActiveYear = year();
+        benchsupport::SetActiveMonth(year(), QStringLiteral("05"));
         core::ParamStore().StationNumber = 1;
-        benchsupport::OpenCopyOf(dm, testsupport::templateDatabase(),
-                                 folder.path() + QStringLiteral("bench.fdb"));
+        OpenCopy(testsupport::templateDatabase());
         fb::Database& db = this->db();
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::execute(db, tr, QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA) VALUES (100, 'Odbiorca')"));
@@ -60,10 +53,6 @@ struct Database {
                          {QStringLiteral("D"), QDate(year().toInt(), 1, 1)}});
             }
         });
-    }
-    ~Database() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
     }
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };

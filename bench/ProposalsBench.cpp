@@ -1,7 +1,9 @@
 // Proposed transfers over 50,000 settlement rows of 2,000 contractors: the
 // whole computation (the procedure, the grouping and the proposals written
 // with their payee data), against the raw procedure run and grouping select.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchRows.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "platform/db/Query.h"
@@ -49,25 +51,14 @@ void build(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     std::unique_ptr<transfers::TdmPrzelewy> przelewy;
     explicit Session(const QString& path) {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = true;
         core::g().SessionNumber = 1;
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), path, QString(), false))
-            throw std::runtime_error("the database did not open");
+        OpenInPlace(path);
         przelewy = std::make_unique<transfers::TdmPrzelewy>(dm);
-    }
-    ~Session() {
-        przelewy.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
     }
 };
 
@@ -110,10 +101,7 @@ void BM_RawProcedureAndGrouping(benchmark::State& state) {
             "select KOD, KONTO_BANK, max(UWAGI), max(TERM_ZAPL), sum(WARTOSC), sum(ZAPLATA), max(SPLIT) from "
             "TEMP_FAPRZEL1 where KOMPUTER=1 and ROBR=1 group by 1, 2 having sum(WARTOSC)-sum(ZAPLATA) > 0 "
             "order by KOD, 4"));
-        groups = 0;
-        for (q.open(); !q.eof(); q.next())
-            ++groups;
-        q.close();
+        groups = benchsupport::CountRows(q);
     }
     state.counters["groups"] = groups;
 }
@@ -122,9 +110,5 @@ BENCHMARK(BM_RawProcedureAndGrouping)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -3,7 +3,10 @@
 // their monthly-balance kinds) against fetching the same lines raw. The goal
 // is within 1.5 times. The layout and the PDF of the same journal are timed
 // apart.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchRows.h"
+#include "bench/BenchSession.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
@@ -66,36 +69,15 @@ void buildMonth(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString work = wf.path() + QStringLiteral("bench.fdb");
-    core::TdmBazaFB dm;
-    std::unique_ptr<schema::TdmBazaFBTemp> temp;
+struct Session : benchsupport::Session {
+    benchsupport::TempDatabase temp;
 
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        core::g().UserId = 1;
-        core::ParamStore().StationNumber = 1;
-        benchsupport::OpenCopyOf(
-            dm, testsupport::databaseBuiltOnce(QStringLiteral("register_journal_month.fdb"), buildMonth),
-            work);
-        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
-                                      core::ScopeIni);
-        temp = std::make_unique<schema::TdmBazaFBTemp>();
-        if (!temp->Start()) throw std::runtime_error("no temporary database");
-        schema::setDmBazaFBTemp(temp.get());
+        benchsupport::ResetStationLoginGlobals();
+        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("register_journal_month.fdb"), buildMonth));
+        temp = benchsupport::StartTempDatabase(folder.path());
         // Opening the databases reads the stored active month back; the benchmark's month is March.
-        core::g().ActiveYear = year();
-        core::g().ActiveMonth = QStringLiteral("03") + year();
-    }
-    ~Session() {
-        schema::setDmBazaFBTemp(nullptr);
-        temp.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
     }
 };
 
@@ -125,11 +107,7 @@ void BM_RawJournalLines(benchmark::State& state) {
             q.setSql(QStringLiteral("SELECT * FROM FK_") + year() +
                      QStringLiteral(" WHERE ROKMC=:P AND REJ=7 AND TYP_FK='1' ORDER BY LP_DZIENNIK"));
             q.setParam(QStringLiteral("P"), period());
-            for (q.open(); !q.eof(); q.next()) {
-                benchmark::DoNotOptimize(q.row());
-                ++lines;
-            }
-            q.close();
+            lines = benchsupport::ReadRows(q);
         });
     }
     if (lines != kLines) state.SkipWithError("not every line was read");
@@ -140,7 +118,7 @@ void BM_RegisterJournalPdf(benchmark::State& state) {
     Session s;
     const ledger_reports::printouts::RegisterJournal j = ledger_reports::printouts::PrepareRegisterJournal(
         s.dm.IBDatabaseZORV(), *s.temp, 7, ledger_reports::printouts::JournalRange::Current(false));
-    const QString pdf = s.wf.path() + QStringLiteral("journal.pdf");
+    const QString pdf = s.folder.path() + QStringLiteral("journal.pdf");
     for (auto _ : state) {
         ledger_reports::printouts::TfmQRdziennik layout(j);
         QString error;
@@ -156,10 +134,5 @@ BENCHMARK(BM_RegisterJournalPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }

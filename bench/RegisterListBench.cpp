@@ -1,7 +1,9 @@
 // The register list of one month with 20,000 documents (every tenth of a
 // one-off contractor) opened as the register browser opens it, against the
 // same statement run straight on Firebird with its first page fetched.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dFBDane.h"
@@ -46,28 +48,15 @@ void build(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
-    std::unique_ptr<core::TdmFBDane> dane;
+struct Session : benchsupport::Session {
+    benchsupport::DataModule dane;
     explicit Session(const QString& path) {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().RegisterKind = QStringLiteral("Z");
         core::g().ActiveRegister = QStringLiteral("5");
         core::g().ActiveMonth = QStringLiteral("032011");
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), path, QString(), false))
-            throw std::runtime_error("the database did not open");
-        dane = std::make_unique<core::TdmFBDane>(dm.IBDatabaseZORV());
-        core::setDmFBDane(dane.get());
-    }
-    ~Session() {
-        core::setDmFBDane(nullptr);
-        dane.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        OpenInPlace(path);
+        dane = benchsupport::OpenDataModule(dm);
     }
 };
 
@@ -110,10 +99,5 @@ BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

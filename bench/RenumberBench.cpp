@@ -2,7 +2,8 @@
 // decree lines (separate numbering, by date of receipt), against the same
 // UPDATE statements run straight on Firebird with bound values in one
 // transaction, the order read beforehand. Goal: within 1.5 times the raw time.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchMain.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
@@ -61,25 +62,13 @@ void build(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     std::unique_ptr<core::TdmZapis> zapis;
     explicit Session(const QString& path) {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::g().ActiveYear = year();
-        core::g().ActiveMonth = QStringLiteral("03") + year();
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), path, QString(), false))
-            throw std::runtime_error("the database did not open");
+        benchsupport::ResetLoginGlobals();
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
+        OpenInPlace(path);
         zapis = std::make_unique<core::TdmZapis>(dm.IBDatabaseZORV());
-    }
-    ~Session() {
-        zapis.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
     }
 };
 
@@ -159,10 +148,5 @@ BENCHMARK(BM_RawUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
 }

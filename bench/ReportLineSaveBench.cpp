@@ -2,7 +2,9 @@
 // line number under the register's lock, KP number, row and turnover, one
 // transaction each), against the same rows inserted raw, one commit each.
 // The goal is within 3 times.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchSession.h"
+#include "bench/CashRegisterData.h"
 #include "cash/lines/dRap1Poz.h"
 #include "cash/reports/dRaportKasa.h"
 #include "core/globals/Globals.h"
@@ -28,53 +30,26 @@ QDate reportDate() {
 
 void buildRegister(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
-        server::CreateProceduresFk(dm, year());
+        benchsupport::PrepareCashRegister(dm, year());
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::execute(db, QStringLiteral(
-                            "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (3, 'Kasa', 'K', '100')"));
-        fb::execute(db, QStringLiteral("INSERT INTO DOK_KASY (SYMBOL, STRONA, OPIS, CZY_KONTR, WZOR) "
-                                       "VALUES ('KP', 'P', 'KP', 'T', 'KP/[LICZ5]')"));
+        benchsupport::AddReceiptDocumentKind(db);
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString work = wf.path() + QStringLiteral("bench.fdb");
-    core::TdmBazaFB dm;
-    std::unique_ptr<schema::TdmBazaFBTemp> temp;
-    std::unique_ptr<core::TdmFBDane> dane;
+struct Session : benchsupport::Session {
+    benchsupport::TempDatabase temp;
+    benchsupport::DataModule dane;
 
     Session() {
         dm.SemaphoreSleep = [](int) {};
-        benchsupport::OpenCopyOf(
-            dm, testsupport::databaseBuiltOnce(QStringLiteral("cash_line_register.fdb"), buildRegister),
-            work);
+        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("cash_line_register.fdb"), buildRegister));
         // Building the database once resets the globals: they are set after it.
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        core::g().UserId = 1;
-        core::g().ActiveYear = year();
-        core::g().ActiveMonth = QStringLiteral("03") + year();
+        benchsupport::ResetStationLoginGlobals();
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
         core::g().ActiveRegister = QStringLiteral("3");
         core::g().RegisterKind = QStringLiteral("K");
-        core::ParamStore().StationNumber = 1;
-        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
-                                      core::ScopeIni);
-        temp = std::make_unique<schema::TdmBazaFBTemp>();
-        if (!temp->Start()) throw std::runtime_error("no temporary database");
-        schema::setDmBazaFBTemp(temp.get());
-        dane = std::make_unique<core::TdmFBDane>(dm.IBDatabaseZORV());
-        core::setDmFBDane(dane.get());
-    }
-    ~Session() {
-        core::setDmFBDane(nullptr);
-        dane.reset();
-        schema::setDmBazaFBTemp(nullptr);
-        temp.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        temp = benchsupport::StartTempDatabase(folder.path());
+        dane = benchsupport::OpenDataModule(dm);
     }
 };
 

@@ -3,6 +3,7 @@
 // isql-fb from a script file.
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "base/model/DefinicjaTabeli.h"
+#include "bench/BenchMain.h"
 #include "core/db/CreationScript.h"
 #include "core/db/ScriptText.h"
 #include "core/db/TableScripts.h"
@@ -155,9 +156,5 @@ BENCHMARK(BM_IsqlSameDdl)->Unit(benchmark::kMillisecond)->Iterations(3)->UseReal
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -2,7 +2,9 @@
 // line save (one ledger row, turnover and settlement per invoice, the sum
 // row, all in one transaction), against the same ledger rows and settlement
 // updates run raw in one transaction. The goal is within 2 times.
-#include "bench/BenchDatabase.h"
+#include "bench/BenchModules.h"
+#include "bench/BenchSession.h"
+#include "bench/CashRegisterData.h"
 #include "cash/lines/dRap1Poz.h"
 #include "cash/reports/dRaportKasa.h"
 #include "core/globals/Globals.h"
@@ -29,12 +31,9 @@ QDate reportDate() {
 
 void buildInvoices(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
-        server::CreateProceduresFk(dm, year());
+        benchsupport::PrepareCashRegister(dm, year());
         fb::Database& db = dm.IBDatabaseZORV();
-        fb::execute(db, QStringLiteral(
-                            "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (3, 'Kasa', 'K', '100')"));
-        fb::execute(db, QStringLiteral("INSERT INTO DOK_KASY (SYMBOL, STRONA, OPIS, CZY_KONTR, WZOR) "
-                                       "VALUES ('KP', 'P', 'KP', 'T', 'KP/[LICZ5]')"));
+        benchsupport::AddReceiptDocumentKind(db);
         fb::execute(db, QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, STATUS) VALUES (5, 'Odbiorca', 0)"));
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             for (int i = 1; i <= kInvoices; ++i)
@@ -52,44 +51,20 @@ void buildInvoices(const QString& path) {
     });
 }
 
-struct Session {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString work = wf.path() + QStringLiteral("bench.fdb");
-    core::TdmBazaFB dm;
-    std::unique_ptr<schema::TdmBazaFBTemp> temp;
-    std::unique_ptr<core::TdmFBDane> dane;
+struct Session : benchsupport::Session {
+    benchsupport::TempDatabase temp;
+    benchsupport::DataModule dane;
 
     Session() {
         dm.SemaphoreSleep = [](int) {};
-        benchsupport::OpenCopyOf(
-            dm, testsupport::databaseBuiltOnce(QStringLiteral("cash_several_invoices.fdb"), buildInvoices),
-            work);
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::g().UserLogin = QStringLiteral("SYSDBA");
-        core::g().UserId = 1;
+        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("cash_several_invoices.fdb"), buildInvoices));
+        benchsupport::ResetStationLoginGlobals();
         core::g().SessionNumber = 1;
-        core::g().ActiveYear = year();
-        core::g().ActiveMonth = QStringLiteral("03") + year();
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
         core::g().ActiveRegister = QStringLiteral("3");
         core::g().RegisterKind = QStringLiteral("K");
-        core::ParamStore().StationNumber = 1;
-        core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), wf.path(), core::KindString,
-                                      core::ScopeIni);
-        temp = std::make_unique<schema::TdmBazaFBTemp>();
-        if (!temp->Start()) throw std::runtime_error("no temporary database");
-        schema::setDmBazaFBTemp(temp.get());
-        dane = std::make_unique<core::TdmFBDane>(dm.IBDatabaseZORV());
-        core::setDmFBDane(dane.get());
-    }
-    ~Session() {
-        core::setDmFBDane(nullptr);
-        dane.reset();
-        schema::setDmBazaFBTemp(nullptr);
-        temp.reset();
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        temp = benchsupport::StartTempDatabase(folder.path());
+        dane = benchsupport::OpenDataModule(dm);
     }
 };
 

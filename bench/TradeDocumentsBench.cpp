@@ -3,7 +3,7 @@
 // with one prepared statement and bound parameters. Both remove the lines of
 // the run before, as the procedure does. Goal: the procedure within 3 times.
 #include "base/types/Money.h"
-#include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -27,20 +27,13 @@ QString period() {
 
 // A copy of the template with the buffered invoice, its contractor, its
 // register and its items, connected as SYSDBA.
-struct Database {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
-
+struct Database : benchsupport::Session {
     Database() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetLoginGlobals();
         core::g().IsAdministrator = true;
-        core::g().ActiveMonth = QStringLiteral("03") + year();
-        core::g().ActiveYear = year();
+        benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
         core::ParamStore().StationNumber = 1;
-        benchsupport::OpenCopyOf(dm, testsupport::templateDatabase(),
-                                 folder.path() + QStringLiteral("bench.fdb"));
+        OpenCopy(testsupport::templateDatabase());
         fb::Database& db = this->db();
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::execute(db, tr,
@@ -67,10 +60,6 @@ struct Database {
                      {QStringLiteral("I"), i}});
             }
         });
-    }
-    ~Database() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
     }
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };

@@ -91,10 +91,8 @@ void isqlBenchmark(benchmark::State& state, bool withStatements) {
     core::ScopedScriptedInteraction ui;
     const QString work = wf.path() + QStringLiteral("bench.fdb");
     const QString script = wf.path() + QStringLiteral("trade.sql");
-    QFile f(script);
-    if (!f.open(QIODevice::WriteOnly)) throw std::runtime_error("script not written");
-    f.write((withStatements ? capturedScript(work) : QStringLiteral("SET TERM ^ ;\n")).toUtf8());
-    f.close();
+    benchsupport::WriteIsqlScript(script,
+                                  withStatements ? capturedScript(work) : QStringLiteral("SET TERM ^ ;\n"));
     for (auto _ : state) {
         state.PauseTiming();
         copyTemplate(work);

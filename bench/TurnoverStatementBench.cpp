@@ -2,7 +2,7 @@
 // ledger lines of 2,000 accounts, prepared as the program prepares it (one
 // block filling the login's rows), against the block's two grouped SELECTs
 // run raw on the same lines and read to the end. Goal: within twice.
-#include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "ledger_reports/turnover/TurnoverStatement.h"
@@ -66,20 +66,10 @@ QString database() {
     return testsupport::databaseBuiltOnce(QStringLiteral("turnover200k-v2.fdb"), build);
 }
 
-struct Session {
-    testsupport::WorkingFolder folder;
-    core::ScopedScriptedInteraction ui;
-    core::TdmBazaFB dm;
+struct Session : benchsupport::Session {
     Session() {
-        testsupport::resetGlobals();
-        core::g().DbUserName = QStringLiteral("SYSDBA");
-        core::setDmBazaFB(&dm);
-        if (!dm.OpenDatabase(QString(), database(), QString(), false))
-            throw std::runtime_error("the database did not open");
-    }
-    ~Session() {
-        dm.Disconnect();
-        core::setDmBazaFB(nullptr);
+        benchsupport::ResetLoginGlobals();
+        OpenInPlace(database());
     }
 };
 

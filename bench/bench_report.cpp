@@ -5,6 +5,7 @@
 //
 // Run: build/bench/bench_report  (offscreen Qt is chosen by the program).
 
+#include "bench/BenchMain.h"
 #include "platform/report/Engine.h"
 #include "platform/report/Render.h"
 #include "printing/windows/fQrGridWydruk.h"
@@ -109,21 +110,15 @@ void BM_GridToPdf(benchmark::State& state) {
         pages = sink.pages;
         rise = std::max(rise, sink.peakRiseKb);
     }
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
+    const double peak = benchsupport::PeakMegabytes();
     state.counters["pages"] = pages;
     state.counters["rss_rise_MB"] = rise / 1024.0;
-    state.counters["peak_rss_MB"] = ru.ru_maxrss / 1024.0;
+    state.counters["peak_rss_MB"] = peak;
 }
 BENCHMARK(BM_GridToPdf)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
 }
