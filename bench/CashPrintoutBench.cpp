@@ -64,11 +64,14 @@ struct Session : benchsupport::Session {
     benchsupport::DataModule dane;
 
     Session() {
+        // Building the database once resets the globals: it comes first.
+        const QString source =
+            testsupport::databaseBuiltOnce(QStringLiteral("cash_printout_month.fdb"), buildMonth);
         benchsupport::ResetStationLoginGlobals();
         benchsupport::SetActiveMonth(year(), QStringLiteral("03"));
         core::g().ActiveRegister = QStringLiteral("3");
         core::g().RegisterKind = QStringLiteral("K");
-        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("cash_printout_month.fdb"), buildMonth));
+        OpenCopy(source);
         temp = benchsupport::StartTempDatabase(folder.path());
         dane = benchsupport::OpenDataModule(dm);
         // Opening the databases reads the stored active month back; the
