@@ -12,6 +12,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "printing/windows/fPodglad.h"
+#include "receivables/PrintoutSupport.h"
 #include "receivables/balance/DebtBalance.h"
 #include "receivables/confirmations/BulkConfirmations.h"
 #include "ui/fNewWybZlisty.h"
@@ -152,9 +153,9 @@ void TfmDrukPotwSaldoHurt::btnWydrukClick() {
         style.bulk = true;
         style.layout = rg1_->checkedId() == 0 ? confirmations::ConfirmationLayout::Landscape
                                               : confirmations::ConfirmationLayout::Portrait;
-        style.firstHeaderHtml = confirmations::TemplateHtml(db, confirmations::FirstHeaderTemplate(0));
-        style.secondHeaderHtml = confirmations::TemplateHtml(db, confirmations::SecondHeaderTemplate(0));
-        style.stampHtml = confirmations::TemplateHtml(db, confirmations::kStampTemplate);
+        style.firstHeaderHtml = TemplateHtml(db, confirmations::FirstHeaderTemplate(0));
+        style.secondHeaderHtml = TemplateHtml(db, confirmations::SecondHeaderTemplate(0));
+        style.stampHtml = TemplateHtml(db, confirmations::kStampTemplate);
         confirmations::ConfirmationReport report(items, headings, style);
         printing::TfmPodglad::Pokaz(report);
     } catch (const fb::Error& e) {

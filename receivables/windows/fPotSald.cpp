@@ -15,6 +15,7 @@
 #include "printing/PdfService.h"
 #include "printing/windows/fEdytorRTF.h"
 #include "printing/windows/fPodglad.h"
+#include "receivables/PrintoutSupport.h"
 #include "receivables/confirmations/BulkConfirmations.h"
 #include "receivables/contractor/ContractorBalance.h"
 
