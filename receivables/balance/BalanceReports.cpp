@@ -201,6 +201,18 @@ void addSideTitle(Band& t, const BalanceChoices& c, qreal w, const Style& bold) 
     t.addLabel(BalanceSideText(c), QRectF(w * 0.7, 0, w * 0.3, 16), titleStyle);
 }
 
+// The title band of the contractor layouts and their column captions.
+Columns contractorColumns(report::Report& r, const BalanceChoices& c, std::vector<Column> list,
+                          const TextStyles& st) {
+    const qreal w = r.printableWidth();
+    Band& t = r.titleBand();
+    t.height = 20;
+    addSideTitle(t, c, w, st.bold);
+    Columns cols(std::move(list), w);
+    cols.captions(r.columnHeader(), st.bold, st.boldRight);
+    return cols;
+}
+
 } // namespace
 
 std::vector<BalanceReportRow> ReadBalanceReportRows(fb::Database& db, data::DataSet& list, bool docNumbers) {
@@ -579,20 +591,17 @@ void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input
     prepareBands(*p, mode);
     pageHeaderBand(QStringLiteral("Strona nr."));
     const qreal w = printableWidth();
-    const auto [plain, bold, right, boldRight] = TextStylesOf(8);
-    Band& t = titleBand();
-    t.height = 20;
-    addSideTitle(t, c, w, bold);
-
-    const Columns cols({{"KOD", "Kod", 40, false},
-                        {"NAZWA", "Nazwa kontrahenta", 230, false},
-                        {"MIASTO", "Miasto", 100, false},
-                        {"ULICA", "Ulica", 130, false},
-                        {"TELEFON", "Telefon", 80, false},
-                        {"SALDO", "Saldo ", 80, true},
-                        {"STRONA", "", 30, false}},
-                       w);
-    cols.captions(columnHeader(), bold, boldRight);
+    const TextStyles styles = TextStylesOf(8);
+    const auto [plain, bold, right, boldRight] = styles;
+    const Columns cols = contractorColumns(*this, c,
+                                           {{"KOD", "Kod", 40, false},
+                                            {"NAZWA", "Nazwa kontrahenta", 230, false},
+                                            {"MIASTO", "Miasto", 100, false},
+                                            {"ULICA", "Ulica", 130, false},
+                                            {"TELEFON", "Telefon", 80, false},
+                                            {"SALDO", "Saldo ", 80, true},
+                                            {"STRONA", "", 30, false}},
+                                           styles);
     Band& d = detail();
     d.height = 12;
     const auto field = [&](const char* key, RowText text, const Style& st) {
@@ -667,19 +676,16 @@ void DebtBalanceReport::perPayer(const std::vector<BalanceReportRow>& input) {
         input, [](const BalanceReportRow& r) { return r.kod; },
         [](const BalanceReportRow& r) { return r.kod; });
     pageHeaderBand(QStringLiteral("Strona nr."));
-    const qreal w = printableWidth();
-    const auto [plain, bold, right, boldRight] = TextStylesOf(8);
-    Band& t = titleBand();
-    t.height = 20;
-    addSideTitle(t, c, w, bold);
-    const Columns cols({{"KOD", "Kod", 40, false},
-                        {"NAZWA", "Nazwa kontrahenta", 230, false},
-                        {"SALDO", "Saldo ", 80, true},
-                        {"TELEFON", "Telefon", 80, false},
-                        {"MIASTO", "Miasto", 100, false},
-                        {"ULICA", "Ulica", 130, false}},
-                       w);
-    cols.captions(columnHeader(), bold, boldRight);
+    const TextStyles styles = TextStylesOf(8);
+    const auto [plain, bold, right, boldRight] = styles;
+    const Columns cols = contractorColumns(*this, c,
+                                           {{"KOD", "Kod", 40, false},
+                                            {"NAZWA", "Nazwa kontrahenta", 230, false},
+                                            {"SALDO", "Saldo ", 80, true},
+                                            {"TELEFON", "Telefon", 80, false},
+                                            {"MIASTO", "Miasto", 100, false},
+                                            {"ULICA", "Ulica", 130, false}},
+                                           styles);
 
     report::Group& payer = addGroup({QStringLiteral("KOD")});
     payer.header.height = 14;
