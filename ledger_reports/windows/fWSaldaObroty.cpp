@@ -14,6 +14,7 @@
 #include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/MainFrame.h"
+#include "platform/widgets/NamedWidgets.h"
 #include "ui/fInfoBaza.h"
 #include "ui/fNewWybZlisty.h"
 
@@ -40,23 +41,6 @@ namespace {
 core::SingleWindow<TfmWSaldaObroty>& theWindow() {
     static core::SingleWindow<TfmWSaldaObroty> w;
     return w;
-}
-
-int index(const QButtonGroup* g) {
-    return std::max(0, g->checkedId());
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool on) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setChecked(on);
-    return c;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, const QString& text) {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
 }
 
 QString captionOf(int kind) {
@@ -101,40 +85,41 @@ TfmWSaldaObroty::TfmWSaldaObroty(int kind) : kind_(kind) {
     auto* grid = new QGridLayout;
     main->addLayout(grid);
 
-    rg4_ = radio("RG4", QStringLiteral("Rodzaj kont"),
-                 {QStringLiteral("KONTA BILANSOWE"), QStringLiteral("KONTA POZABILANSOWE")}, 0);
-    rg1_ = radio("RG1", QStringLiteral("Rodzaj wydruku"),
-                 {QStringLiteral("WYDRUK ANALITYCZNY"), QStringLiteral("WYDRUK SYNTETYCZNY")}, 0);
-    rg5_ = radio("RG5", QStringLiteral("[  ZAKRES WYBORU KONT  ]"),
-                 {QStringLiteral("Wszystkie konta"), QStringLiteral("Wybrane z zakresu"),
-                  QStringLiteral("Wybrane z tabeli"), QStringLiteral("Inne kryterium")},
-                 0);
-    rg3_ = radio("RG3", QStringLiteral("Jak drukować konta rozrachunkowe"),
-                 {QStringLiteral("RAZEM"), QStringLiteral("ODDZIELNIE")}, 0);
-    rg2_ = radio("RG2", QStringLiteral("Czy drukowac w rozbiciu na dokumenty"),
-                 {QStringLiteral("TAK"), QStringLiteral("NIE")}, 1);
-    rgUklad_ = radio("RGuklad", QStringLiteral("Jaki układ wydruku?"),
-                     {QStringLiteral("POZIOMY"), QStringLiteral("PIONOWY")}, 0);
-    rgSort_ = radio("RGsort", QStringLiteral("Jak posortowac dokumenty?"),
-                    {QStringLiteral("REJESTR, DATA"), QStringLiteral("DATA"), QStringLiteral("NR_DOWODU"),
-                     QStringLiteral("REJESTR, LP_REJ"), QStringLiteral("NR FAKTURY")},
-                    0);
-    rg6_ = radio("RG6", QStringLiteral("[  JAKIE REJESTRY  ]"),
-                 {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z tabeli")}, 0);
+    rg4_ = widgets::radioBox(this, QStringLiteral("Rodzaj kont"), "RG4",
+                             {QStringLiteral("KONTA BILANSOWE"), QStringLiteral("KONTA POZABILANSOWE")}, 0);
+    rg1_ = widgets::radioBox(this, QStringLiteral("Rodzaj wydruku"), "RG1",
+                             {QStringLiteral("WYDRUK ANALITYCZNY"), QStringLiteral("WYDRUK SYNTETYCZNY")}, 0);
+    rg5_ = widgets::radioBox(this, QStringLiteral("[  ZAKRES WYBORU KONT  ]"), "RG5",
+                             {QStringLiteral("Wszystkie konta"), QStringLiteral("Wybrane z zakresu"),
+                              QStringLiteral("Wybrane z tabeli"), QStringLiteral("Inne kryterium")},
+                             0);
+    rg3_ = widgets::radioBox(this, QStringLiteral("Jak drukować konta rozrachunkowe"), "RG3",
+                             {QStringLiteral("RAZEM"), QStringLiteral("ODDZIELNIE")}, 0);
+    rg2_ = widgets::radioBox(this, QStringLiteral("Czy drukowac w rozbiciu na dokumenty"), "RG2",
+                             {QStringLiteral("TAK"), QStringLiteral("NIE")}, 1);
+    rgUklad_ = widgets::radioBox(this, QStringLiteral("Jaki układ wydruku?"), "RGuklad",
+                                 {QStringLiteral("POZIOMY"), QStringLiteral("PIONOWY")}, 0);
+    rgSort_ = widgets::radioBox(this, QStringLiteral("Jak posortowac dokumenty?"), "RGsort",
+                                {QStringLiteral("REJESTR, DATA"), QStringLiteral("DATA"),
+                                 QStringLiteral("NR_DOWODU"), QStringLiteral("REJESTR, LP_REJ"),
+                                 QStringLiteral("NR FAKTURY")},
+                                0);
+    rg6_ = widgets::radioBox(this, QStringLiteral("[  JAKIE REJESTRY  ]"), "RG6",
+                             {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z tabeli")}, 0);
 
     panelZakres_ = new QWidget(box(rg5_));
     panelZakres_->setObjectName(QStringLiteral("PanelZakres"));
     auto* range = new QHBoxLayout(panelZakres_);
     range->addWidget(new QLabel(QStringLiteral("Konta"), panelZakres_));
     range->addWidget(new QLabel(QStringLiteral("Od"), panelZakres_));
-    edOdKonta_ = edit(panelZakres_, "edOdKonta", QStringLiteral("0"));
+    edOdKonta_ = widgets::lineEdit(panelZakres_, QStringLiteral("0"), "edOdKonta");
     range->addWidget(edOdKonta_);
     range->addWidget(new QLabel(QStringLiteral("Do"), panelZakres_));
-    edDoKonta_ = edit(panelZakres_, "edDoKonta", QStringLiteral("9"));
+    edDoKonta_ = widgets::lineEdit(panelZakres_, QStringLiteral("9"), "edDoKonta");
     range->addWidget(edDoKonta_);
     edDoKonta_->installEventFilter(this);
     box(rg5_)->layout()->addWidget(panelZakres_);
-    cbPrzedzial_ = check(box(rg5_), "cbPrzedzial", QStringLiteral("z przedziału kont"), true);
+    cbPrzedzial_ = widgets::checkBox(box(rg5_), QStringLiteral("z przedziału kont"), "cbPrzedzial", true);
     box(rg5_)->layout()->addWidget(cbPrzedzial_);
     lbInne_ = new QLabel(QStringLiteral("Inny zakres wyboru kont"), box(rg5_));
     lbInne_->setObjectName(QStringLiteral("lbInne"));
@@ -147,14 +132,14 @@ TfmWSaldaObroty::TfmWSaldaObroty(int kind) : kind_(kind) {
     gbKiedySumowac_ = new QGroupBox(QStringLiteral("Dodatkowe sumowania"), this);
     gbKiedySumowac_->setObjectName(QStringLiteral("GBKiedySumowac"));
     auto* sums = new QHBoxLayout(gbKiedySumowac_);
-    edSuma2_ = edit(gbKiedySumowac_, "edSuma2", QStringLiteral("XXX-XXX"));
+    edSuma2_ = widgets::lineEdit(gbKiedySumowac_, QStringLiteral("XXX-XXX"), "edSuma2");
     edSuma2_->setToolTip(QStringLiteral("XXX-XXX"));
-    edSuma3_ = edit(gbKiedySumowac_, "edSuma3", QStringLiteral("XX-XXX-X"));
+    edSuma3_ = widgets::lineEdit(gbKiedySumowac_, QStringLiteral("XX-XXX-X"), "edSuma3");
     edSuma3_->setToolTip(QStringLiteral("XXX-XXX-X"));
     sums->addWidget(edSuma2_);
     sums->addWidget(edSuma3_);
 
-    cbXls_ = check(this, "CbXLS", QStringLiteral("Wydruk do XLS"), true);
+    cbXls_ = widgets::checkBox(this, QStringLiteral("Wydruk do XLS"), "CbXLS", true);
     // The printouts are not here yet: every statement goes to the spreadsheet.
     cbXls_->setEnabled(false);
     dlSayKonto_ = new QSpinBox(this);
@@ -162,9 +147,9 @@ TfmWSaldaObroty::TfmWSaldaObroty(int kind) : kind_(kind) {
     dlSayKonto_->setRange(0, 2000);
     auto* label4 = new QLabel(QStringLiteral("Szerokość pola KONTO (pixel)"), this);
     label4->setObjectName(QStringLiteral("Label4"));
-    cbSuma2Znak_ = check(this, "cbSuma2Znak", QStringLiteral("Też sumy po 2 znaku"), false);
-    cbBoDoObrotow_ = check(this, "cbBO_do_Obrotow",
-                           QStringLiteral("Czy obroty narastająco od początku roku z BO ?"), false);
+    cbSuma2Znak_ = widgets::checkBox(this, QStringLiteral("Też sumy po 2 znaku"), "cbSuma2Znak", false);
+    cbBoDoObrotow_ = widgets::checkBox(this, QStringLiteral("Czy obroty narastająco od początku roku z BO ?"),
+                                       "cbBO_do_Obrotow", false);
 
     grid->addWidget(box(rg4_), 0, 0);
     grid->addWidget(box(rg1_), 0, 1);
@@ -224,29 +209,12 @@ TfmWSaldaObroty::~TfmWSaldaObroty() {
     theWindow().forget(this);
 }
 
-QButtonGroup* TfmWSaldaObroty::radio(const char* name, const QString& caption, const QStringList& items,
-                                     int checked) {
-    auto* b = new QGroupBox(caption, this);
-    b->setObjectName(QString::fromLatin1(name) + QStringLiteral("Box"));
-    auto* lay = new QVBoxLayout(b);
-    auto* g = new QButtonGroup(b);
-    g->setObjectName(QString::fromLatin1(name));
-    for (int i = 0; i < items.size(); ++i) {
-        auto* r = new QRadioButton(items[i], b);
-        g->addButton(r, i);
-        lay->addWidget(r);
-        r->setChecked(i == checked);
-    }
-    boxes_.insert(g, b);
-    return g;
-}
-
 bool TfmWSaldaObroty::analytical() const {
-    return index(rg1_) == 0;
+    return widgets::checkedIndex(rg1_) == 0;
 }
 
 bool TfmWSaldaObroty::vertical() const {
-    return index(rgUklad_) == 1;
+    return widgets::checkedIndex(rgUklad_) == 1;
 }
 
 void TfmWSaldaObroty::updateOptions() {
@@ -256,11 +224,11 @@ void TfmWSaldaObroty::updateOptions() {
     box(rgUklad_)->setVisible(turnovers && analytical());
     box(rg2_)->setVisible(verticalAnalytical);
     box(rg6_)->setVisible(verticalAnalytical);
-    box(rgSort_)->setVisible(verticalAnalytical && index(rg2_) == 0);
+    box(rgSort_)->setVisible(verticalAnalytical && widgets::checkedIndex(rg2_) == 0);
     const bool marker =
         QFileInfo::exists(QDir(core::ParamStore().ProgramDir()).filePath(QStringLiteral("qSelvor.dat")));
     gbKiedySumowac_->setVisible(turnovers && analytical() && !vertical() && !marker);
-    const int scope = index(rg5_);
+    const int scope = widgets::checkedIndex(rg5_);
     panelZakres_->setVisible(scope == 1 || (scope == 2 && cbPrzedzial_->isChecked()));
     cbPrzedzial_->setVisible(scope == 2);
     memo1_->setVisible(scope == 3);
@@ -325,13 +293,13 @@ bool TfmWSaldaObroty::eventFilter(QObject* watched, QEvent* e) {
 
 StatementChoices TfmWSaldaObroty::choices() const {
     StatementChoices c;
-    c.scope = static_cast<AccountScope>(index(rg5_));
+    c.scope = static_cast<AccountScope>(widgets::checkedIndex(rg5_));
     c.fromAccount = edOdKonta_->text();
     c.toAccount = edDoKonta_->text();
     c.chosenAccounts = chosenAccounts_;
     c.maskLines = MaskLines(memo1_->toPlainText());
-    c.offBalance = index(rg4_) == 1;
-    c.settlementsTogether = index(rg3_) == 0;
+    c.offBalance = widgets::checkedIndex(rg4_) == 1;
+    c.settlementsTogether = widgets::checkedIndex(rg3_) == 0;
     c.chosenRegisters = chosenRegisters_;
     c.openingInTurnovers = cbBoDoObrotow_->isChecked();
     return c;
@@ -385,8 +353,10 @@ void TfmWSaldaObroty::btnPrzygotujClick() {
     chosenAccounts_.clear();
     chosenRegisters_.clear();
     try {
-        if (kind_ == 1 && analytical() && vertical() && index(rg6_) == 1 && !chooseRegisters()) return;
-        if (index(rg5_) == 2 && !chooseAccounts()) return;
+        if (kind_ == 1 && analytical() && vertical() && widgets::checkedIndex(rg6_) == 1 &&
+            !chooseRegisters())
+            return;
+        if (widgets::checkedIndex(rg5_) == 2 && !chooseAccounts()) return;
         switch (kind_) {
         case 1:
             if (analytical())
@@ -420,7 +390,7 @@ int TfmWSaldaObroty::askWhichAccounts(const QString& caption) {
 }
 
 void TfmWSaldaObroty::WydrAnalityczny() {
-    if (index(rg2_) == 1 && !vertical())
+    if (widgets::checkedIndex(rg2_) == 1 && !vertical())
         WydrSyntetyczny(2);
     else
         GrafWydrAnalityczny();
@@ -455,7 +425,7 @@ void TfmWSaldaObroty::WydrSyntetyczny(int type) {
              ? QStringLiteral("Zestawienie syntetyczne obrotów i sald kont księgi głównej za miesiąc ")
              : QStringLiteral("Zestawienie analityczne obrotów i sald kont księgi głównej za miesiąc ")) +
         core::ActiveMonthCaption();
-    s.title2 = index(rg4_) == 1 ? QStringLiteral("KONTA POZABILANSOWE") : QString();
+    s.title2 = widgets::checkedIndex(rg4_) == 1 ? QStringLiteral("KONTA POZABILANSOWE") : QString();
     s.syntheticGroup = !(type == 1 && mode == 3);
     s.twoCharacterGroup = cbSuma2Znak_->isChecked();
     if (type == 2) {
@@ -476,23 +446,23 @@ void TfmWSaldaObroty::GrafWydrAnalityczny() {
         if (!PrepareTurnoverTable(core::dmBazaFB(), choices(), 2, period())) return;
     }
     if (cbXls_->isChecked()) {
-        exportTurnovers(which == 2, index(rg2_) == 0);
+        exportTurnovers(which == 2, widgets::checkedIndex(rg2_) == 0);
         return;
     }
     printouts::VerticalSettings s;
     s.title = QStringLiteral("Zestawienie analityczne obrotów i sald kont księgi głównej za Miesiąc ") +
               core::ActiveMonthCaption();
-    s.title2 = index(rg4_) == 1 ? QStringLiteral("KONTA POZABILANSOWE") : QString();
-    s.withLedgerLines = index(rg2_) == 0;
-    s.sort = index(rgSort_);
-    s.settlementsTogether = index(rg3_) == 0;
+    s.title2 = widgets::checkedIndex(rg4_) == 1 ? QStringLiteral("KONTA POZABILANSOWE") : QString();
+    s.withLedgerLines = widgets::checkedIndex(rg2_) == 0;
+    s.sort = widgets::checkedIndex(rgSort_);
+    s.settlementsTogether = widgets::checkedIndex(rg3_) == 0;
     s.registers = chosenRegisters_;
     const StatementPeriod p = period();
     printouts::PrintVertical(core::dmBazaFB().IBDatabaseZORV(), p.year, p.active, p.session, which == 2, s);
 }
 
 void TfmWSaldaObroty::WydrSumyAnalitycznie() {
-    const int method = !analytical() ? 2 : (index(rg3_) == 1 ? 0 : 1);
+    const int method = !analytical() ? 2 : (widgets::checkedIndex(rg3_) == 1 ? 0 : 1);
     std::optional<RowTable> rows;
     {
         core::WaitCursor cursor;
@@ -523,7 +493,7 @@ void TfmWSaldaObroty::GrafWydrBo(int mode) {
     if (!cbXls_->isChecked()) {
         const StatementPeriod p = period();
         printouts::PrintBalances(core::dmBazaFB().IBDatabaseZORV(), p.year, p.session,
-                                 {mode <= 2 ? 5 : 7, mode, index(rg4_) == 1});
+                                 {mode <= 2 ? 5 : 7, mode, widgets::checkedIndex(rg4_) == 1});
         return;
     }
     fb::Database& db = core::dmBazaFB().IBDatabaseZORV();

@@ -6,8 +6,8 @@
 // export. One window at a time; its kind is fixed while it is open.
 
 #include "ledger_reports/turnover/TurnoverStatement.h"
+#include "platform/widgets/NamedWidgets.h"
 
-#include <QHash>
 #include <QWidget>
 #include <memory>
 
@@ -51,7 +51,7 @@ public:
     QButtonGroup* RGuklad() const { return rgUklad_; }
     QButtonGroup* RGsort() const { return rgSort_; }
     QButtonGroup* RG6() const { return rg6_; }
-    QGroupBox* box(const QButtonGroup* group) const { return boxes_.value(group); }
+    QGroupBox* box(const QButtonGroup* group) const { return widgets::boxOf(group); }
     QWidget* PanelZakres() const { return panelZakres_; }
     QLineEdit* edOdKonta() const { return edOdKonta_; }
     QLineEdit* edDoKonta() const { return edDoKonta_; }
@@ -91,7 +91,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    QButtonGroup* radio(const char* name, const QString& caption, const QStringList& items, int checked);
     bool analytical() const;
     bool vertical() const;
     void updateOptions();
@@ -114,7 +113,6 @@ private:
     QButtonGroup* rgUklad_;
     QButtonGroup* rgSort_;
     QButtonGroup* rg6_;
-    QHash<const QButtonGroup*, QGroupBox*> boxes_;
     QWidget* panelZakres_;
     QLineEdit* edOdKonta_;
     QLineEdit* edDoKonta_;

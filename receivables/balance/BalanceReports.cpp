@@ -5,8 +5,11 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
+#include "receivables/PrintoutSupport.h"
 #include "receivables/balance/BalanceText.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -149,22 +152,65 @@ struct Column {
     bool right;
     qreal x = 0;
 };
-void place(std::vector<Column>& cols, qreal width) {
-    qreal total = 0;
-    for (const Column& c : cols)
-        total += c.width;
-    const qreal scale = total > width ? width / total : 1.0;
-    qreal x = 0;
-    for (Column& c : cols) {
-        c.width *= scale;
-        c.x = x;
-        x += c.width;
+class Columns {
+public:
+    Columns(std::vector<Column> cols, qreal width) : cols_(std::move(cols)) {
+        qreal total = 0;
+        for (const Column& c : cols_)
+            total += c.width;
+        const qreal scale = total > width ? width / total : 1.0;
+        qreal x = 0;
+        for (Column& c : cols_) {
+            c.width *= scale;
+            c.x = x;
+            x += c.width;
+        }
     }
+    // Where a column's text stands, two units short of the next column.
+    QRectF rect(const char* key) const {
+        const Column& c = at(key);
+        return QRectF(c.x, 0, c.width - 2, 12);
+    }
+    // The captions, right-aligned over the amounts, in a header 14 high.
+    void captions(Band& header, const Style& left, const Style& right) const {
+        header.height = 14;
+        for (const Column& c : cols_)
+            header.addLabel(c.caption, QRectF(c.x, 0, c.width - 2, 12), c.right ? right : left);
+    }
+
+private:
+    const Column& at(const char* key) const {
+        const QString k = QString::fromLatin1(key);
+        return *std::find_if(cols_.begin(), cols_.end(), [&](const Column& c) { return c.key == k; });
+    }
+    std::vector<Column> cols_;
+};
+
+// A text of the row being printed, in a band.
+using RowText = std::function<QString(const BalanceReportRow&)>;
+void addRowText(Band& b, const std::shared_ptr<Prepared>& p, const QRectF& at, RowText text,
+                const Style& st) {
+    b.addFunction([p, text = std::move(text)](const PrintContext& ctx) { return text(p->at(ctx)); }, at, st);
 }
-const Column* columnOf(const std::vector<Column>& cols, const QString& key) {
-    for (const Column& c : cols)
-        if (c.key == key) return &c;
-    return nullptr;
+
+// The title and, beside it, the side it covers.
+void addSideTitle(Band& t, const BalanceChoices& c, qreal w, const Style& bold) {
+    Style titleStyle = bold;
+    titleStyle.size = 11;
+    t.addLabel(BalanceTitle(c), QRectF(0, 0, w * 0.7, 16), titleStyle);
+    t.addLabel(BalanceSideText(c), QRectF(w * 0.7, 0, w * 0.3, 16), titleStyle);
+}
+
+// The title band of the contractor layouts and their column captions.
+Columns contractorColumns(report::Report& r, const BalanceChoices& c, std::vector<Column> list,
+                          const TextStyles& st) {
+    const qreal w = r.printableWidth();
+    Band& t = r.titleBand();
+    t.height = 20;
+    addSideTitle(t, c, w, st.bold);
+    Columns cols(std::move(list), w);
+    cols.captions(r.columnHeader(), st.bold, st.boldRight);
+    return cols;
 }
 
 } // namespace
@@ -332,21 +378,11 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
     prepareBands(*p, mode);
     pageHeaderBand(QStringLiteral("Strona nr."));
     const qreal w = printableWidth();
-    Style plain;
-    plain.size = 8;
-    Style bold = plain;
-    bold.bold = true;
-    Style right = plain;
-    right.align = Qt::AlignRight;
-    Style boldRight = right;
-    boldRight.bold = true;
+    const auto [plain, bold, right, boldRight] = TextStylesOf(8);
 
     Band& t = titleBand();
     t.height = c.statusListShown && !c.markedStatuses.isEmpty() ? 46 : 32;
-    Style titleStyle = bold;
-    titleStyle.size = 11;
-    t.addLabel(BalanceTitle(c), QRectF(0, 0, w * 0.7, 16), titleStyle);
-    t.addLabel(BalanceSideText(c), QRectF(w * 0.7, 0, w * 0.3, 16), titleStyle);
+    addSideTitle(t, c, w, bold);
     if (c.statusListShown && !c.markedStatuses.isEmpty()) {
         QStringList statuses;
         for (const QString& st : c.markedStatuses)
@@ -359,32 +395,23 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
             reg.addLabel(c.registerLines[i], QRectF(0, 14.0 * i, w, 14), plain);
     }
 
-    std::vector<Column> cols{{"NUMFAK", "Nr faktury", 110, false},
+    std::vector<Column> list{{"NUMFAK", "Nr faktury", 110, false},
                              {"DATA", "Data faktury", 70, false},
                              {"WARTOSC", "Wartość", 72, true},
                              {"ZAPLATA", "Zapłata", 72, true}};
-    if (s_.agentColumn) cols.push_back({"AKWI", "Akwi", 40, false});
-    cols.push_back({"SALDO", s_.daysColumn ? "Saldo fa." : "Saldo faktury", 78, true});
-    cols.push_back({"NARAST", "Saldo narast.", 78, true});
-    cols.push_back({"TERMIN", "Term.zapl.", 58, false});
-    if (c.printRegister) cols.push_back({"REJ", "REJ", 30, true});
-    cols.push_back({"VAT", "VAT", 65, true});
-    if (s_.docNumbers) cols.push_back({"NRDOK", "Nr dok", 65, false});
-    if (s_.daysColumn) cols.push_back({"DNI", "D.po ter", 48, true});
-    cols.push_back({"MPP", "", 30, false});
-    place(cols, w);
-    const auto rect = [&](const char* key, qreal h = 12) {
-        const Column* col = columnOf(cols, QString::fromLatin1(key));
-        return QRectF(col->x, 0, col->width - 2, h);
-    };
+    if (s_.agentColumn) list.push_back({"AKWI", "Akwi", 40, false});
+    list.push_back({"SALDO", s_.daysColumn ? "Saldo fa." : "Saldo faktury", 78, true});
+    list.push_back({"NARAST", "Saldo narast.", 78, true});
+    list.push_back({"TERMIN", "Term.zapl.", 58, false});
+    if (c.printRegister) list.push_back({"REJ", "REJ", 30, true});
+    list.push_back({"VAT", "VAT", 65, true});
+    if (s_.docNumbers) list.push_back({"NRDOK", "Nr dok", 65, false});
+    if (s_.daysColumn) list.push_back({"DNI", "D.po ter", 48, true});
+    list.push_back({"MPP", "", 30, false});
+    const Columns cols(std::move(list), w);
     Band& ch = columnHeader();
-    ch.height = 14;
-    Style head = bold;
-    head.size = 7;
-    Style headRight = boldRight;
-    headRight.size = 7;
-    for (const Column& col : cols)
-        ch.addLabel(col.caption, QRectF(col.x, 0, col.width - 2, 12), col.right ? headRight : head);
+    const TextStyles head = TextStylesOf(7);
+    cols.captions(ch, head.bold, head.boldRight);
     // Every page after the first contractor header carries the contractor it continues.
     auto started = std::make_shared<bool>(false);
     auto current = std::make_shared<QString>();
@@ -441,7 +468,7 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
                 const qint64 i = ctx.value(QStringLiteral("N")).toInt();
                 return fn(p->at(ctx), static_cast<size_t>(std::max<qint64>(i, 0)));
             },
-            rect(key), st);
+            cols.rect(key), st);
     };
     const QDate date = c.date;
     field(
@@ -481,19 +508,19 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
         plain);
 
     // Footers: the caption over the first two columns, the sums under theirs.
-    const qreal captionWidth = columnOf(cols, QStringLiteral("WARTOSC"))->x - 2;
+    const qreal captionWidth = cols.rect("WARTOSC").x() - 2;
     const auto sumsRow = [&](Band& b, std::function<const Sums&(const PrintContext&)> sums,
                              bool signedBalance) {
-        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).value); }, rect("WARTOSC"),
-                      boldRight);
-        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).payment); }, rect("ZAPLATA"),
-                      boldRight);
+        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).value); },
+                      cols.rect("WARTOSC"), boldRight);
+        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).payment); },
+                      cols.rect("ZAPLATA"), boldRight);
         b.addFunction(
             [sums, signedBalance](const PrintContext& ctx) {
                 return amount(signedBalance ? sums(ctx).signedBalance : sums(ctx).balance);
             },
-            rect("SALDO"), boldRight);
-        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).vat); }, rect("VAT"),
+            cols.rect("SALDO"), boldRight);
+        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).vat); }, cols.rect("VAT"),
                       boldRight);
     };
     side.footer.height = 14;
@@ -527,11 +554,11 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
         },
         QRectF(0, 0, captionWidth, 12), bold);
     bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).value); },
-                             rect("WARTOSC"), boldRight);
+                             cols.rect("WARTOSC"), boldRight);
     bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).payment); },
-                             rect("ZAPLATA"), boldRight);
+                             cols.rect("ZAPLATA"), boldRight);
     bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).signedBalance); },
-                             rect("SALDO"), boldRight);
+                             cols.rect("SALDO"), boldRight);
 
     Band& sum = summary();
     sum.height = both ? 30 : 16;
@@ -540,7 +567,7 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
         if (!label.isEmpty()) sum.addLabel(label, QRectF(60, y, captionWidth - 60, 12), bold);
         // The side lines print their totals as plain numbers.
         const auto text = [plainNumbers](core::Money m) { return plainNumbers ? m.toString() : amount(m); };
-        const auto at = [&](const char* key) { return rect(key).translated(0, y); };
+        const auto at = [&](const char* key) { return cols.rect(key).translated(0, y); };
         sum.addLabel(text(s.value), at("WARTOSC"), boldRight);
         sum.addLabel(text(s.payment), at("ZAPLATA"), boldRight);
         sum.addLabel(text(s.value - s.payment), at("SALDO"), boldRight);
@@ -564,39 +591,21 @@ void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input
     prepareBands(*p, mode);
     pageHeaderBand(QStringLiteral("Strona nr."));
     const qreal w = printableWidth();
-    Style plain;
-    plain.size = 8;
-    Style bold = plain;
-    bold.bold = true;
-    Style right = plain;
-    right.align = Qt::AlignRight;
-    Style boldRight = right;
-    boldRight.bold = true;
-    Band& t = titleBand();
-    t.height = 20;
-    Style titleStyle = bold;
-    titleStyle.size = 11;
-    t.addLabel(BalanceTitle(c), QRectF(0, 0, w * 0.7, 16), titleStyle);
-    t.addLabel(BalanceSideText(c), QRectF(w * 0.7, 0, w * 0.3, 16), titleStyle);
-
-    std::vector<Column> cols{{"KOD", "Kod", 40, false},         {"NAZWA", "Nazwa kontrahenta", 230, false},
-                             {"MIASTO", "Miasto", 100, false},  {"ULICA", "Ulica", 130, false},
-                             {"TELEFON", "Telefon", 80, false}, {"SALDO", "Saldo ", 80, true},
-                             {"STRONA", "", 30, false}};
-    place(cols, w);
-    const auto rect = [&](const char* key) {
-        const Column* col = columnOf(cols, QString::fromLatin1(key));
-        return QRectF(col->x, 0, col->width - 2, 12);
-    };
-    columnHeader().height = 14;
-    for (const Column& col : cols)
-        columnHeader().addLabel(col.caption, QRectF(col.x, 0, col.width - 2, 12),
-                                col.right ? boldRight : bold);
+    const TextStyles styles = TextStylesOf(8);
+    const auto [plain, bold, right, boldRight] = styles;
+    const Columns cols = contractorColumns(*this, c,
+                                           {{"KOD", "Kod", 40, false},
+                                            {"NAZWA", "Nazwa kontrahenta", 230, false},
+                                            {"MIASTO", "Miasto", 100, false},
+                                            {"ULICA", "Ulica", 130, false},
+                                            {"TELEFON", "Telefon", 80, false},
+                                            {"SALDO", "Saldo ", 80, true},
+                                            {"STRONA", "", 30, false}},
+                                           styles);
     Band& d = detail();
     d.height = 12;
-    const auto field = [&](const char* key, std::function<QString(const BalanceReportRow&)> fn,
-                           const Style& st) {
-        d.addFunction([p, fn](const PrintContext& ctx) { return fn(p->at(ctx)); }, rect(key), st);
+    const auto field = [&](const char* key, RowText text, const Style& st) {
+        addRowText(d, p, cols.rect(key), std::move(text), st);
     };
     field(
         "KOD", [](const BalanceReportRow& r) { return QString::number(r.kod); }, plain);
@@ -630,19 +639,19 @@ void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input
             return mode == BandMode::Group ? QStringLiteral("Razem grupa:") + u' ' + r.group
                                            : QStringLiteral("RAZEM TRASA") + u' ' + r.route;
         },
-        QRectF(rect("ULICA").x(), 0, 160, 12), bold);
+        QRectF(cols.rect("ULICA").x(), 0, 160, 12), bold);
     bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).saldo); },
-                             rect("SALDO"), boldRight);
+                             cols.rect("SALDO"), boldRight);
 
     // Both sides: the contractor's balance, sales less purchases, when it has both.
     report::Group& contractor = addGroup({QStringLiteral("KOD")});
     contractor.footer.enabled = both;
     contractor.footer.height = 18;
     contractor.footer.beforePrint = [p](const PrintContext& ctx) { return p->outer(ctx).count > 1; };
-    contractor.footer.addLabel(QStringLiteral("Saldo kontrahenta"), QRectF(rect("ULICA").x(), 0, 160, 12),
-                               bold);
+    contractor.footer.addLabel(QStringLiteral("Saldo kontrahenta"),
+                               QRectF(cols.rect("ULICA").x(), 0, 160, 12), bold);
     contractor.footer.addFunction([p](const PrintContext& ctx) { return amount(p->outer(ctx).signedSaldo); },
-                                  rect("SALDO"), boldRight);
+                                  cols.rect("SALDO"), boldRight);
 
     Band& sum = summary();
     sum.height = both ? 44 : 16;
@@ -651,13 +660,13 @@ void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input
         all += r.balance;
         (r.robr == 1 ? purchases : sales) += r.balance;
     }
-    sum.addLabel(QStringLiteral("OGÓŁEM"), QRectF(rect("ULICA").x(), 0, 160, 12), bold);
-    sum.addLabel(amount(both ? sales - purchases : all), rect("SALDO"), boldRight);
+    sum.addLabel(QStringLiteral("OGÓŁEM"), QRectF(cols.rect("ULICA").x(), 0, 160, 12), bold);
+    sum.addLabel(amount(both ? sales - purchases : all), cols.rect("SALDO"), boldRight);
     if (both) {
-        sum.addLabel(QStringLiteral("Saldo sprzedaż:"), QRectF(rect("ULICA").x(), 14, 160, 12), bold);
-        sum.addLabel(amount(sales), rect("SALDO").translated(0, 14), boldRight);
-        sum.addLabel(QStringLiteral("Saldo zakup:"), QRectF(rect("ULICA").x(), 28, 160, 12), bold);
-        sum.addLabel(amount(purchases), rect("SALDO").translated(0, 28), boldRight);
+        sum.addLabel(QStringLiteral("Saldo sprzedaż:"), QRectF(cols.rect("ULICA").x(), 14, 160, 12), bold);
+        sum.addLabel(amount(sales), cols.rect("SALDO").translated(0, 14), boldRight);
+        sum.addLabel(QStringLiteral("Saldo zakup:"), QRectF(cols.rect("ULICA").x(), 28, 160, 12), bold);
+        sum.addLabel(amount(purchases), cols.rect("SALDO").translated(0, 28), boldRight);
     }
 }
 
@@ -667,39 +676,21 @@ void DebtBalanceReport::perPayer(const std::vector<BalanceReportRow>& input) {
         input, [](const BalanceReportRow& r) { return r.kod; },
         [](const BalanceReportRow& r) { return r.kod; });
     pageHeaderBand(QStringLiteral("Strona nr."));
-    const qreal w = printableWidth();
-    Style plain;
-    plain.size = 8;
-    Style bold = plain;
-    bold.bold = true;
-    Style right = plain;
-    right.align = Qt::AlignRight;
-    Style boldRight = right;
-    boldRight.bold = true;
-    Band& t = titleBand();
-    t.height = 20;
-    Style titleStyle = bold;
-    titleStyle.size = 11;
-    t.addLabel(BalanceTitle(c), QRectF(0, 0, w * 0.7, 16), titleStyle);
-    t.addLabel(BalanceSideText(c), QRectF(w * 0.7, 0, w * 0.3, 16), titleStyle);
-    std::vector<Column> cols{{"KOD", "Kod", 40, false},        {"NAZWA", "Nazwa kontrahenta", 230, false},
-                             {"SALDO", "Saldo ", 80, true},    {"TELEFON", "Telefon", 80, false},
-                             {"MIASTO", "Miasto", 100, false}, {"ULICA", "Ulica", 130, false}};
-    place(cols, w);
-    const auto rect = [&](const char* key) {
-        const Column* col = columnOf(cols, QString::fromLatin1(key));
-        return QRectF(col->x, 0, col->width - 2, 12);
-    };
-    columnHeader().height = 14;
-    for (const Column& col : cols)
-        columnHeader().addLabel(col.caption, QRectF(col.x, 0, col.width - 2, 12),
-                                col.right ? boldRight : bold);
+    const TextStyles styles = TextStylesOf(8);
+    const auto [plain, bold, right, boldRight] = styles;
+    const Columns cols = contractorColumns(*this, c,
+                                           {{"KOD", "Kod", 40, false},
+                                            {"NAZWA", "Nazwa kontrahenta", 230, false},
+                                            {"SALDO", "Saldo ", 80, true},
+                                            {"TELEFON", "Telefon", 80, false},
+                                            {"MIASTO", "Miasto", 100, false},
+                                            {"ULICA", "Ulica", 130, false}},
+                                           styles);
 
     report::Group& payer = addGroup({QStringLiteral("KOD")});
     payer.header.height = 14;
-    const auto payerField = [&](const char* key, std::function<QString(const BalanceReportRow&)> fn) {
-        payer.header.addFunction([p, fn](const PrintContext& ctx) { return fn(p->at(ctx)); }, rect(key),
-                                 bold);
+    const auto payerField = [&](const char* key, RowText text) {
+        addRowText(payer.header, p, cols.rect(key), std::move(text), bold);
     };
     payerField("KOD", [](const BalanceReportRow& r) { return QString::number(r.kod); });
     payerField("NAZWA", [](const BalanceReportRow& r) { return r.name; });
@@ -709,9 +700,8 @@ void DebtBalanceReport::perPayer(const std::vector<BalanceReportRow>& input) {
 
     Band& d = detail();
     d.height = 12;
-    const auto field = [&](const char* key, std::function<QString(const BalanceReportRow&)> fn,
-                           const Style& st) {
-        d.addFunction([p, fn](const PrintContext& ctx) { return fn(p->at(ctx)); }, rect(key), st);
+    const auto field = [&](const char* key, RowText text, const Style& st) {
+        addRowText(d, p, cols.rect(key), std::move(text), st);
     };
     field(
         "KOD", [](const BalanceReportRow& r) { return r.kod2 == 0 ? QString() : QString::number(r.kod2); },
@@ -728,15 +718,15 @@ void DebtBalanceReport::perPayer(const std::vector<BalanceReportRow>& input) {
         "SALDO", [](const BalanceReportRow& r) { return amount(r.balance); }, right);
 
     payer.footer.height = 16;
-    payer.footer.addLabel(QStringLiteral("Razem płatnik"), QRectF(rect("NAZWA").x(), 0, 160, 12), bold);
+    payer.footer.addLabel(QStringLiteral("Razem płatnik"), QRectF(cols.rect("NAZWA").x(), 0, 160, 12), bold);
     payer.footer.addFunction([p](const PrintContext& ctx) { return amount(p->outer(ctx).saldo); },
-                             rect("SALDO"), boldRight);
+                             cols.rect("SALDO"), boldRight);
     core::Money all;
     for (const BalanceReportRow& r : input)
         all += r.balance;
     summary().height = 16;
-    summary().addLabel(QStringLiteral("OGÓŁEM"), QRectF(rect("NAZWA").x(), 0, 160, 12), bold);
-    summary().addLabel(amount(all), rect("SALDO"), boldRight);
+    summary().addLabel(QStringLiteral("OGÓŁEM"), QRectF(cols.rect("NAZWA").x(), 0, 160, 12), bold);
+    summary().addLabel(amount(all), cols.rect("SALDO"), boldRight);
 }
 
 void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
@@ -746,40 +736,26 @@ void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
         [](const BalanceReportRow& r) { return r.kod; });
     pageHeaderBand(QStringLiteral("Strona: "));
     const qreal w = printableWidth();
-    Style plain;
-    plain.size = 7;
-    Style bold = plain;
-    bold.bold = true;
-    Style right = plain;
-    right.align = Qt::AlignRight;
-    Style boldRight = right;
-    boldRight.bold = true;
+    const auto [plain, bold, right, boldRight] = TextStylesOf(7);
     Band& t = titleBand();
     t.height = 20;
     Style titleStyle = bold;
     titleStyle.size = 11;
     t.addLabel(CurrencyBalanceTitle(c), QRectF(0, 0, w, 16), titleStyle);
 
-    std::vector<Column> cols{{"DATA", "Data faktury", 70, false},
-                             {"NUMFAK", "Nr faktury", 110, false},
-                             {"TERMIN", "Termin zapłaty", 55, false},
-                             {"WW", "Wartość Waluta", 70, true},
-                             {"WP", "Wartość PLN", 70, true},
-                             {"ZW", "Zapłata Waluta", 70, true},
-                             {"ZP", "Zapłata PLN", 70, true},
-                             {"RK", "RK", 60, true},
-                             {"SW", "SALDO Waluta", 70, true},
-                             {"SP", "SALDO PLN", 70, true},
-                             {"SRK", "Saldo RK", 70, true}};
-    place(cols, w);
-    const auto rect = [&](const char* key) {
-        const Column* col = columnOf(cols, QString::fromLatin1(key));
-        return QRectF(col->x, 0, col->width - 2, 12);
-    };
-    columnHeader().height = 14;
-    for (const Column& col : cols)
-        columnHeader().addLabel(col.caption, QRectF(col.x, 0, col.width - 2, 12),
-                                col.right ? boldRight : bold);
+    const Columns cols({{"DATA", "Data faktury", 70, false},
+                        {"NUMFAK", "Nr faktury", 110, false},
+                        {"TERMIN", "Termin zapłaty", 55, false},
+                        {"WW", "Wartość Waluta", 70, true},
+                        {"WP", "Wartość PLN", 70, true},
+                        {"ZW", "Zapłata Waluta", 70, true},
+                        {"ZP", "Zapłata PLN", 70, true},
+                        {"RK", "RK", 60, true},
+                        {"SW", "SALDO Waluta", 70, true},
+                        {"SP", "SALDO PLN", 70, true},
+                        {"SRK", "Saldo RK", 70, true}},
+                       w);
+    cols.captions(columnHeader(), bold, boldRight);
 
     report::Group& currency = addGroup({QStringLiteral("SYM_WAL")});
     currency.header.height = 14;
@@ -797,9 +773,8 @@ void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
 
     Band& d = detail();
     d.height = 12;
-    const auto field = [&](const char* key, std::function<QString(const BalanceReportRow&)> fn,
-                           const Style& st) {
-        d.addFunction([p, fn](const PrintContext& ctx) { return fn(p->at(ctx)); }, rect(key), st);
+    const auto field = [&](const char* key, RowText text, const Style& st) {
+        addRowText(d, p, cols.rect(key), std::move(text), st);
     };
     field(
         "DATA", [](const BalanceReportRow& r) { return dmy(r.invoiceDate); }, plain);
@@ -828,8 +803,8 @@ void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
     const auto sumsRow = [&](Band& b, std::function<const Sums&(const PrintContext&)> sums,
                              bool currencyColumns) {
         const auto put = [&](const char* key, std::function<core::Money(const Sums&)> of) {
-            b.addFunction([sums, of](const PrintContext& ctx) { return amount(of(sums(ctx))); }, rect(key),
-                          boldRight);
+            b.addFunction([sums, of](const PrintContext& ctx) { return amount(of(sums(ctx))); },
+                          cols.rect(key), boldRight);
         };
         if (currencyColumns) {
             put("WW", [](const Sums& s) { return s.currencyValue; });
@@ -849,23 +824,23 @@ void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
         [p](const PrintContext& ctx) {
             return QStringLiteral("RAZEM KONTRAHENT ") + QString::number(p->at(ctx).kod);
         },
-        QRectF(0, 0, rect("WW").x() - 2, 12), bold);
+        QRectF(0, 0, cols.rect("WW").x() - 2, 12), bold);
     sumsRow(
         contractor.footer, [p](const PrintContext& ctx) -> const Sums& { return p->inner(ctx); }, true);
     currency.footer.height = 14;
-    currency.footer.addLabel(QStringLiteral("Razem waluta"), QRectF(0, 0, rect("WW").x() - 2, 12), bold);
+    currency.footer.addLabel(QStringLiteral("Razem waluta"), QRectF(0, 0, cols.rect("WW").x() - 2, 12), bold);
     sumsRow(
         currency.footer, [p](const PrintContext& ctx) -> const Sums& { return p->outer(ctx); }, true);
 
     Band& sum = summary();
     sum.height = 16;
-    sum.addLabel(QStringLiteral("Podsumowanie wydruku"), QRectF(0, 0, rect("WW").x() - 2, 12), bold);
+    sum.addLabel(QStringLiteral("Podsumowanie wydruku"), QRectF(0, 0, cols.rect("WW").x() - 2, 12), bold);
     const Sums all = p->all;
-    sum.addLabel(amount(all.value), rect("WP"), boldRight);
-    sum.addLabel(amount(all.payment), rect("ZP"), boldRight);
-    sum.addLabel(amount(all.rateDifference), rect("RK"), boldRight);
-    sum.addLabel(amount(all.balance), rect("SP"), boldRight);
-    sum.addLabel(amount(all.balance - all.rateDifference), rect("SRK"), boldRight);
+    sum.addLabel(amount(all.value), cols.rect("WP"), boldRight);
+    sum.addLabel(amount(all.payment), cols.rect("ZP"), boldRight);
+    sum.addLabel(amount(all.rateDifference), cols.rect("RK"), boldRight);
+    sum.addLabel(amount(all.balance), cols.rect("SP"), boldRight);
+    sum.addLabel(amount(all.balance - all.rateDifference), cols.rect("SRK"), boldRight);
 }
 
 } // namespace receivables

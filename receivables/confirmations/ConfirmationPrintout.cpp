@@ -1,12 +1,8 @@
 #include "receivables/confirmations/ConfirmationPrintout.h"
 
 #include "platform/data/Field.h"
-#include "platform/db/Database.h"
-#include "platform/db/Statements.h"
-#include "platform/rtf/Rtf.h"
-#include "printing/text/TextTemplates.h"
+#include "receivables/PrintoutSupport.h"
 
-#include <QTextDocument>
 #include <functional>
 
 namespace receivables::confirmations {
@@ -103,17 +99,6 @@ int SecondHeaderTemplate(int currencyMode) {
     return currencyMode ? 21300 + currencyMode : 213;
 }
 
-QString TemplateHtml(fb::Database& db, int number) {
-    QString text;
-    bool found = false;
-    fb::inOwnTransaction(
-        db, [&](fb::Transaction& tr) { found = printing::ReadTemplate(db, tr, number, {}, text); });
-    if (!found || text.trimmed().isEmpty()) return {};
-    QTextDocument doc;
-    if (!rtf::ReadRtf(text.toUtf8(), doc)) doc.setPlainText(text);
-    return doc.toHtml();
-}
-
 QString ConfirmationTitle(const QDate& date, bool english) {
     return (english ? QStringLiteral("CONFIRMING THE BALANCE OF THE AMOUNT FOR DAY ")
                     : QStringLiteral("SPECYFIKACJA SALDA NA DZIEŃ ")) +
@@ -181,14 +166,7 @@ ConfirmationReport::ConfirmationReport(const std::vector<ConfirmationItem>& item
     const qreal gap = 16;
     const qreal hw = (pw - gap) / 2;
     const qreal lh = landscape ? 13 : 12;
-    Style plain;
-    plain.size = landscape ? 8 : 7;
-    Style bold = plain;
-    bold.bold = true;
-    Style right = plain;
-    right.align = Qt::AlignRight;
-    Style boldRight = right;
-    boldRight.bold = true;
+    const auto [plain, bold, right, boldRight] = TextStylesOf(landscape ? 8 : 7);
     Style center = bold;
     center.align = Qt::AlignHCenter;
     Style titleStyle = center;

@@ -25,8 +25,6 @@ constexpr int kStampTemplate = 203;
 // currency, 21200 and 21300 plus the currency mode in the invoice currency.
 int FirstHeaderTemplate(int currencyMode);
 int SecondHeaderTemplate(int currencyMode);
-// A template's rich text as HTML, empty when there is none.
-QString TemplateHtml(fb::Database& db, int number);
 
 // The addressee as both halves show it.
 struct ConfirmationHeading {

@@ -2,10 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
-#include "platform/rtf/Rtf.h"
-#include "printing/text/TextTemplates.h"
-
-#include <QTextDocument>
+#include "receivables/PrintoutSupport.h"
 
 namespace receivables::contractor {
 
@@ -22,32 +19,7 @@ QString amount(const core::Decimal& d) {
     return data::formatNumber(d, kAmountMask).trimmed();
 }
 
-core::Decimal dec(const fb::Value& v) {
-    return v.isNull() ? core::Decimal(0, 2) : v.toDecimal();
-}
-
-core::Decimal minus(const core::Decimal& a, const core::Decimal& b) {
-    const int s = std::max(a.scale(), b.scale());
-    return core::Decimal(a.rescaled(s).unscaled() - b.rescaled(s).unscaled(), s);
-}
-
-core::Decimal plus(const core::Decimal& a, const core::Decimal& b) {
-    const int s = std::max(a.scale(), b.scale());
-    return core::Decimal(a.rescaled(s).unscaled() + b.rescaled(s).unscaled(), s);
-}
-
 } // namespace
-
-QString DemandTemplateHtml(fb::Database& db, int number) {
-    QString text;
-    bool found = false;
-    fb::inOwnTransaction(
-        db, [&](fb::Transaction& tr) { found = printing::ReadTemplate(db, tr, number, {}, text); });
-    if (!found || text.trimmed().isEmpty()) return {};
-    QTextDocument doc;
-    if (!rtf::ReadRtf(text.toUtf8(), doc)) doc.setPlainText(text);
-    return doc.toHtml();
-}
 
 TfmQrWezwania::TfmQrWezwania(data::DataSet& rows, const DemandLetter& l) {
     title = QStringLiteral("Wezw") + QString::number(l.addressee.kod);
@@ -60,13 +32,14 @@ TfmQrWezwania::TfmQrWezwania(data::DataSet& rows, const DemandLetter& l) {
     core::Decimal sumValue(0, 2), sumRest(0, 2), sumInterest(0, 2);
     if (rows.active()) {
         for (rows.first(); !rows.eof(); rows.next()) {
-            const core::Decimal value = dec(rows.value(QStringLiteral("WARTOSC")));
-            const core::Decimal rest = minus(value, dec(rows.value(QStringLiteral("ZAPLATA"))));
-            const core::Decimal interest = dec(rows.value(QStringLiteral("ODSETKI")));
+            const core::Decimal value = DecimalOrZero(rows.value(QStringLiteral("WARTOSC")));
+            const core::Decimal rest =
+                SubtractDecimals(value, DecimalOrZero(rows.value(QStringLiteral("ZAPLATA"))));
+            const core::Decimal interest = DecimalOrZero(rows.value(QStringLiteral("ODSETKI")));
             const QDate due = rows.value(QStringLiteral("TERM_ZAPL")).toDate();
-            sumValue = plus(sumValue, value);
-            sumRest = plus(sumRest, rest);
-            sumInterest = plus(sumInterest, interest);
+            sumValue = AddDecimals(sumValue, value);
+            sumRest = AddDecimals(sumRest, rest);
+            sumInterest = AddDecimals(sumInterest, interest);
             source_.addRow(
                 {rows.value(QStringLiteral("DATA_FAKTURY")).toDate().toString(QStringLiteral("dd.MM.yyyy")),
                  DemandNumberText(rows.value(QStringLiteral("NUMFAK")).toString(),
@@ -81,14 +54,7 @@ TfmQrWezwania::TfmQrWezwania(data::DataSet& rows, const DemandLetter& l) {
 
     const qreal pw = printableWidth();
     const qreal lh = 12;
-    Style plain;
-    plain.size = 8;
-    Style bold = plain;
-    bold.bold = true;
-    Style right = plain;
-    right.align = Qt::AlignRight;
-    Style boldRight = right;
-    boldRight.bold = true;
+    const auto [plain, bold, right, boldRight] = TextStylesOf(8);
     Style center = bold;
     center.align = Qt::AlignHCenter;
 
@@ -180,8 +146,8 @@ TfmQrWezwania::TfmQrWezwania(data::DataSet& rows, const DemandLetter& l) {
         s.addLabel(amount(sumInterest), QRectF(left[QStringLiteral("ODSETKI")], 3, 63, lh), boldRight);
         s.addLabel(QStringLiteral("Razem z odsetkami"), QRectF(left[QStringLiteral("NUMER")], sy, 160, lh),
                    bold);
-        s.addLabel(amount(plus(sumRest, sumInterest)), QRectF(left[QStringLiteral("RESZTA")], sy, 68, lh),
-                   boldRight);
+        s.addLabel(amount(AddDecimals(sumRest, sumInterest)),
+                   QRectF(left[QStringLiteral("RESZTA")], sy, 68, lh), boldRight);
         sy += lh;
     }
     sy = l.withInterest ? sy + 6 : 25;

@@ -31,9 +31,6 @@ struct DemandLetter {
     QString headerHtml, footerHtml, stampHtml;
 };
 
-// A template's rich text as HTML, empty when there is none.
-QString DemandTemplateHtml(fb::Database& db, int number);
-
 class TfmQrWezwania : public report::Report {
 public:
     // Reads the rows of the open dataset (OpenDemandRows) as they stand.

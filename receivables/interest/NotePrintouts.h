@@ -16,9 +16,6 @@ constexpr int kNoteStampTemplate = 203;
 constexpr int kNoteHeaderTemplate = 210;
 constexpr int kNoteClosingTemplate = 211;
 
-// A template's rich text as HTML, empty when there is none.
-QString NoteTemplateHtml(fb::Database& db, int number);
-
 // One printed line of a note: result rows that agree in the date, the
 // invoice, its due date, the days of delay and the payment date print as one
 // line with summed amounts.

@@ -10,12 +10,9 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
-#include "platform/rtf/Rtf.h"
-#include "printing/text/TextTemplates.h"
+#include "receivables/PrintoutSupport.h"
 #include "receivables/contractor/ContractorBalance.h"
 #include "receivables/interest/NotePrintouts.h"
-
-#include <QTextDocument>
 
 namespace receivables {
 
@@ -27,15 +24,6 @@ using report::Style;
 using report::TextElement;
 
 const QString kNoteMask = QStringLiteral("# ### ##0.00");
-
-core::Decimal dec(const fb::Value& v) {
-    return v.isNull() ? core::Decimal(0, 2) : v.toDecimal();
-}
-
-core::Decimal plus(const core::Decimal& a, const core::Decimal& b) {
-    const int s = std::max(a.scale(), b.scale());
-    return core::Decimal(a.rescaled(s).unscaled() + b.rescaled(s).unscaled(), s);
-}
 
 QString dmy(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
@@ -50,17 +38,6 @@ Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
 }
 
 } // namespace
-
-QString NoteTemplateHtml(fb::Database& db, int number) {
-    QString text;
-    bool found = false;
-    fb::inOwnTransaction(
-        db, [&](fb::Transaction& tr) { found = printing::ReadTemplate(db, tr, number, {}, text); });
-    if (!found || text.trimmed().isEmpty()) return {};
-    QTextDocument doc;
-    if (!rtf::ReadRtf(text.toUtf8(), doc)) doc.setPlainText(text);
-    return doc.toHtml();
-}
 
 QList<NoteRow> ReadNoteRows(fb::Database& db, InterestSide side, const QDate& date, int contractor,
                             const QString& number) {
@@ -85,9 +62,9 @@ QList<NoteRow> ReadNoteRows(fb::Database& db, InterestSide side, const QDate& da
                 r.due = q.field(3).toDate();
                 r.days = static_cast<int>(q.field(4).toInt());
                 r.paidOn = q.field(5).toDate();
-                r.value = dec(q.field(7));
-                r.paid = dec(q.field(8));
-                r.interest = dec(q.field(9));
+                r.value = DecimalOrZero(q.field(7));
+                r.paid = DecimalOrZero(q.field(8));
+                r.interest = DecimalOrZero(q.field(9));
                 rows << r;
             }
             q.close();
@@ -109,7 +86,7 @@ Tqr_NotyOds::Tqr_NotyOds(const QList<NoteRow>& rows, const NoteLetter& l) {
     for (const QString& f : fields)
         source_.addField(f, FieldType::Text);
     for (const NoteRow& r : rows) {
-        total_ = plus(total_, r.interest);
+        total_ = AddDecimals(total_, r.interest);
         source_.addRow({dmy(r.invoiceDate), r.invoice, data::formatNumber(r.value, kNoteMask).trimmed(),
                         data::formatNumber(r.paid, kNoteMask).trimmed(), core::FormatDateDMY(r.due),
                         core::FormatDateDMY(r.paidOn), QString::number(r.days),
@@ -248,7 +225,7 @@ TfmQrNotyProp::TfmQrNotyProp(data::DataSet& rows, TdmNotyOdsetkowe::SummaryLayou
                     v.emplace_back(value.isNull() ? QString() : value.toString().trimmed());
             }
             for (const QString& f : amounts)
-                v.emplace_back(dec(rows.value(f)));
+                v.emplace_back(DecimalOrZero(rows.value(f)));
             source_.addRow(std::move(v));
         }
     }
@@ -379,10 +356,10 @@ bool TdmNotyOdsetkowe::PrintNote(int kod, const QString& number) {
     l.nazwa2 = k.nazwa2;
     core::g().ChosenContractorCode = kod;
     core::ContractorAddressLines(l.streetLine, l.postalLine);
-    l.stampHtml = NoteTemplateHtml(db, kNoteStampTemplate);
+    l.stampHtml = TemplateHtml(db, kNoteStampTemplate);
     OpenRates();
-    l.headerHtml = NoteTemplateHtml(db, kNoteHeaderTemplate);
-    l.closingHtml = NoteTemplateHtml(db, kNoteClosingTemplate);
+    l.headerHtml = TemplateHtml(db, kNoteHeaderTemplate);
+    l.closingHtml = TemplateHtml(db, kNoteClosingTemplate);
     Tqr_NotyOds report(ReadNoteRows(db, CurrentInterestSide(), InterestDateOrZero(), kod, l.number), l);
     if (InterestPreview()) InterestPreview()(report);
     return true;

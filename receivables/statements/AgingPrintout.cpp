@@ -2,6 +2,7 @@
 
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
+#include "receivables/PrintoutSupport.h"
 
 #include <cmath>
 
@@ -17,24 +18,6 @@ const QString kAmountMask = QStringLiteral("### ### ##0.00");
 const QString kKind = QStringLiteral("WIERSZ_DRUKU"); // 1 contractor line, 2 invoice line
 const QString kLine = QStringLiteral("LP_DRUKU");
 const QString kInvoicePrefix = QStringLiteral("F_");
-
-FieldType typeOf(data::FieldKind k) {
-    switch (k) {
-    case data::FieldKind::SmallInt:
-    case data::FieldKind::Integer:
-    case data::FieldKind::LargeInt:
-        return FieldType::Integer;
-    case data::FieldKind::Float:
-    case data::FieldKind::Fixed:
-        return FieldType::Number;
-    case data::FieldKind::Date:
-        return FieldType::Date;
-    case data::FieldKind::DateTime:
-        return FieldType::DateTime;
-    default:
-        return FieldType::Text;
-    }
-}
 
 bool isDateField(const QString& field) {
     return field.startsWith(QStringLiteral("DATA")) || field == u"TERM_ZAPL";
@@ -94,7 +77,7 @@ TfmQRANOKRES::TfmQRANOKRES(AgingViews& views, const QList<TPolaWydr>& columns, c
     if (c.active())
         for (int i = 0; i < c.fieldCount(); ++i) {
             contractorFields.push_back(c.field(i).name.toUpper());
-            source_.addField(contractorFields.back(), typeOf(c.field(i).kind));
+            source_.addField(contractorFields.back(), ReportFieldType(c.field(i).kind));
         }
     data::DataSet& inv = views.Invoices();
     if (invoices_ && c.active()) {
@@ -102,7 +85,7 @@ TfmQRANOKRES::TfmQRANOKRES(AgingViews& views, const QList<TPolaWydr>& columns, c
         views.OpenInvoicesOfCurrent();
         for (int i = 0; i < inv.fieldCount(); ++i) {
             invoiceFields.push_back(inv.field(i).name.toUpper());
-            source_.addField(kInvoicePrefix + invoiceFields.back(), typeOf(inv.field(i).kind));
+            source_.addField(kInvoicePrefix + invoiceFields.back(), ReportFieldType(inv.field(i).kind));
         }
     }
     const size_t width = 2 + contractorFields.size() + invoiceFields.size();

@@ -5,6 +5,7 @@
 #include "platform/data/Field.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "receivables/PrintoutSupport.h"
 
 #include <map>
 #include <set>
@@ -38,24 +39,6 @@ const QString kSideMark = QStringLiteral("X_STRONA");
 const QString kValue = QStringLiteral("X_WARTOSC"); // form 4: the invoice's value and balance
 const QString kInvBalance = QStringLiteral("X_FSALDO");
 const QString kName = QStringLiteral("X_NAZWA"); // the date layouts' contractor name
-
-FieldType typeOf(data::FieldKind k) {
-    switch (k) {
-    case data::FieldKind::SmallInt:
-    case data::FieldKind::Integer:
-    case data::FieldKind::LargeInt:
-        return FieldType::Integer;
-    case data::FieldKind::Float:
-    case data::FieldKind::Fixed:
-        return FieldType::Number;
-    case data::FieldKind::Date:
-        return FieldType::Date;
-    case data::FieldKind::DateTime:
-        return FieldType::DateTime;
-    default:
-        return FieldType::Text;
-    }
-}
 
 bool emptyDate(const fb::Value& v) {
     return v.isNull() || !v.toDate().isValid() || v.toDate() <= kEmptyDate;
@@ -178,7 +161,7 @@ void StatementReport::fill(fb::Database& db, data::DataSet& ds) {
     if (ds.active())
         for (int i = 0; i < ds.fieldCount(); ++i) {
             fields.push_back(ds.field(i).name.toUpper());
-            source_.addField(fields.back(), typeOf(ds.field(i).kind));
+            source_.addField(fields.back(), ReportFieldType(ds.field(i).kind));
         }
     const QStringList computed{kOpis, kRoute,    kRouteName, kLines,      kPaidOn, kDue,
                                kPay,  kBalance,  kMa,        kWinien,     kMpp,    kDays,

@@ -16,6 +16,7 @@
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/GridSort.h"
 #include "platform/widgets/MainFrame.h"
+#include "platform/widgets/NamedWidgets.h"
 #include "printing/windows/fPodglad.h"
 #include "receivables/balance/DebtBalance.h"
 #include "receivables/statements/AgingPrintout.h"
@@ -47,23 +48,6 @@ core::SingleWindow<TfmAnaleznosci>& theWindow() {
     return w;
 }
 
-int index(const QButtonGroup* g) {
-    return std::max(0, g->checkedId());
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool on = false) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setChecked(on);
-    return c;
-}
-
-widgets::DateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* e = new widgets::DateEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 const QString kTakeAll = QStringLiteral("Anal_ALL");
 const QString kGross = QStringLiteral("Anal_Brut");
 
@@ -86,23 +70,24 @@ TfmAnaleznosci::TfmAnaleznosci() : views_(core::dmBazaFB()) {
 
     label2_ = new QLabel(QStringLiteral("Analiza należności na dzień"), this);
     label2_->setObjectName(QStringLiteral("Label2"));
-    edDataLast_ = dateEdit(this, "edDataLast");
+    edDataLast_ = widgets::dateEdit(this, "edDataLast");
     top->addWidget(label2_, 0, 0);
     top->addWidget(edDataLast_, 0, 1);
     top->addWidget(new QLabel(QStringLiteral("Uwzględniać faktury od dnia"), this), 1, 0);
-    edOdDnia_ = dateEdit(this, "edOdDnia");
+    edOdDnia_ = widgets::dateEdit(this, "edOdDnia");
     top->addWidget(edOdDnia_, 1, 1);
 
-    rg4_ = radio(this, "rg4", QStringLiteral("Ze względu na"),
-                 {QStringLiteral("Data faktury"), QStringLiteral("Data wpływu")});
+    rg4_ = widgets::radioBox(this, QStringLiteral("Ze względu na"), "rg4",
+                             {QStringLiteral("Data faktury"), QStringLiteral("Data wpływu")});
     top->addWidget(box(rg4_), 2, 0, 1, 2);
-    rgAkwizyt_ = radio(this, "RgAkwizyt", QStringLiteral("Akwizytorzy"),
-                       {QStringLiteral("Wszyscy "), QStringLiteral("Wybrani ...")});
+    rgAkwizyt_ = widgets::radioBox(this, QStringLiteral("Akwizytorzy"), "RgAkwizyt",
+                                   {QStringLiteral("Wszyscy "), QStringLiteral("Wybrani ...")});
     top->addWidget(box(rgAkwizyt_), 3, 0, 1, 2);
 
-    rgKontr_ = radio(this, "RGKontr", QStringLiteral("Kontrahenci:"),
-                     {QStringLiteral("Wszyscy kontrahenci"), QStringLiteral("Wybrani  z tabeli..."),
-                      QStringLiteral("Wybrane grupy kontrah."), QStringLiteral("Zakres kontrahentów")});
+    rgKontr_ =
+        widgets::radioBox(this, QStringLiteral("Kontrahenci:"), "RGKontr",
+                          {QStringLiteral("Wszyscy kontrahenci"), QStringLiteral("Wybrani  z tabeli..."),
+                           QStringLiteral("Wybrane grupy kontrah."), QStringLiteral("Zakres kontrahentów")});
     auto* range = new QHBoxLayout;
     odKod_ = new QLineEdit(QStringLiteral("0"), box(rgKontr_));
     odKod_->setObjectName(QStringLiteral("odKod"));
@@ -122,32 +107,34 @@ TfmAnaleznosci::TfmAnaleznosci() : views_(core::dmBazaFB()) {
 
     auto* grossBox = new QGroupBox(this);
     auto* grossLay = new QHBoxLayout(grossBox);
-    cb1_ = check(grossBox, "CB1", QStringLiteral("Czy drukować też sumę wartości brutto z okresu"));
-    d3_ = dateEdit(grossBox, "d3");
-    d4_ = dateEdit(grossBox, "d4");
+    cb1_ =
+        widgets::checkBox(grossBox, QStringLiteral("Czy drukować też sumę wartości brutto z okresu"), "CB1");
+    d3_ = widgets::dateEdit(grossBox, "d3");
+    d4_ = widgets::dateEdit(grossBox, "d4");
     grossLay->addWidget(cb1_);
     grossLay->addWidget(d3_);
     grossLay->addWidget(d4_);
     top->addWidget(grossBox, 4, 0, 1, 3);
 
-    rg1_ =
-        radio(this, "RG1", QStringLiteral("Jaka analiza"),
-              {QStringLiteral("Ze względu na termin zapłaty"), QStringLiteral("Ze względu na datę faktury")});
+    rg1_ = widgets::radioBox(
+        this, QStringLiteral("Jaka analiza"), "RG1",
+        {QStringLiteral("Ze względu na termin zapłaty"), QStringLiteral("Ze względu na datę faktury")});
     top->addWidget(box(rg1_), 0, 3, 2, 1);
-    rg2_ = radio(this, "RG2", QString(),
-                 {QStringLiteral("Wszystkie faktury "), QStringLiteral("Tylko przeterminowane")});
+    rg2_ = widgets::radioBox(this, QString(), "RG2",
+                             {QStringLiteral("Wszystkie faktury "), QStringLiteral("Tylko przeterminowane")});
     top->addWidget(box(rg2_), 2, 3, 2, 1);
-    rg3_ = radio(this, "RG3", QString(),
-                 {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z listy")});
+    rg3_ = widgets::radioBox(this, QString(), "RG3",
+                             {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z listy")});
     top->addWidget(box(rg3_), 0, 4, 2, 1);
-    rgTrasy_ = radio(this, "RGTrasy", QStringLiteral("Trasy"),
-                     {QStringLiteral("Wszystkie"), QStringLiteral("Wybrane")});
+    rgTrasy_ = widgets::radioBox(this, QStringLiteral("Trasy"), "RGTrasy",
+                                 {QStringLiteral("Wszystkie"), QStringLiteral("Wybrane")});
     top->addWidget(box(rgTrasy_), 2, 4, 2, 1);
 
-    cbZero_ = check(this, "CbZeroweSaldo", QStringLiteral("Opuścić kontrahentów z 0 saldem"), true);
+    cbZero_ =
+        widgets::checkBox(this, QStringLiteral("Opuścić kontrahentów z 0 saldem"), "CbZeroweSaldo", true);
     connect(cbZero_, &QCheckBox::clicked, this, [this] { OpenAnalysis(); });
-    cbArchiwum_ = check(this, "cbTezArchiwum", QStringLiteral("Też archiwum"));
-    cbAll_ = check(this, "cbALL", QStringLiteral("Brać wszystkie"));
+    cbArchiwum_ = widgets::checkBox(this, QStringLiteral("Też archiwum"), "cbTezArchiwum");
+    cbAll_ = widgets::checkBox(this, QStringLiteral("Brać wszystkie"), "cbALL");
     connect(cbAll_, &QCheckBox::clicked, this, [this](bool on) {
         if (on) rg1_->button(1)->setChecked(true);
         cbZero_->setChecked(false);
@@ -242,23 +229,6 @@ TfmAnaleznosci::~TfmAnaleznosci() {
     theWindow().forget(this);
 }
 
-QButtonGroup* TfmAnaleznosci::radio(QWidget* parent, const char* name, const QString& caption,
-                                    const QStringList& items, int checked) {
-    auto* b = new QGroupBox(caption, parent);
-    b->setObjectName(QString::fromLatin1(name) + QStringLiteral("Box"));
-    auto* lay = new QVBoxLayout(b);
-    auto* g = new QButtonGroup(b);
-    g->setObjectName(QString::fromLatin1(name));
-    for (int i = 0; i < items.size(); ++i) {
-        auto* r = new QRadioButton(items[i], b);
-        g->addButton(r, i);
-        lay->addWidget(r);
-        r->setChecked(i == checked);
-    }
-    boxes_.insert(g, b);
-    return g;
-}
-
 bool TfmAnaleznosci::payables() const {
     return core::g().RegisterKind != u"S";
 }
@@ -321,12 +291,12 @@ AgingChoices TfmAnaleznosci::readControls() const {
     c.analysisDay = edDataLast_->date().isValid() ? edDataLast_->date() : QDate::currentDate();
     c.grossFrom = d3_->date();
     c.grossTo = d4_->date();
-    c.contractors = index(rgKontr_);
+    c.contractors = widgets::checkedIndex(rgKontr_);
     c.codeFrom = odKod_->text();
     c.codeTo = doKod_->text();
-    c.byInvoiceDate = index(rg1_) == 1;
-    c.onlyOverdue = index(rg2_) == 1;
-    c.byReceiptDate = c.payables && index(rg4_) == 1;
+    c.byInvoiceDate = widgets::checkedIndex(rg1_) == 1;
+    c.onlyOverdue = widgets::checkedIndex(rg2_) == 1;
+    c.byReceiptDate = c.payables && widgets::checkedIndex(rg4_) == 1;
     c.archive = cbArchiwum_->isChecked();
     c.all = cbAll_->isChecked();
     c.gross = cb1_->isChecked();
@@ -339,7 +309,7 @@ AgingViewOptions TfmAnaleznosci::viewOptions() const {
     AgingViewOptions o;
     o.payables = payables();
     o.omitZeroBalance = cbZero_->isChecked();
-    o.agents = !o.payables && core::ShowsSettlementSalesAgent() && index(rgAkwizyt_) == 1;
+    o.agents = !o.payables && core::ShowsSettlementSalesAgent() && widgets::checkedIndex(rgAkwizyt_) == 1;
     o.routes = !o.payables;
     o.routeInDetail = !core::AgingDetailWithoutRoute();
     o.condition = edFiltr_->text().trimmed();
@@ -411,7 +381,7 @@ void TfmAnaleznosci::btnObliczeniaClick() {
                     return false;
                 }
             }
-            if (index(rg3_) == 1) {
+            if (widgets::checkedIndex(rg3_) == 1) {
                 OpenRegisterChoice(list, db, choice, c.payables ? 0 : 1);
                 if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów"),
                                          QStringLiteral("REJ")))
@@ -420,7 +390,7 @@ void TfmAnaleznosci::btnObliczeniaClick() {
                     c.registers << rej;
                 if (c.registers.isEmpty()) return false;
             }
-            if (c.agentsShown && index(rgAkwizyt_) == 1) {
+            if (c.agentsShown && widgets::checkedIndex(rgAkwizyt_) == 1) {
                 OpenAgentChoice(list, db, choice);
                 // A cancelled choice leaves every agent in.
                 if (ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru akwizytorów"),
@@ -428,7 +398,7 @@ void TfmAnaleznosci::btnObliczeniaClick() {
                     for (const QString& v : dm.ChosenValues)
                         c.agents << v.trimmed();
             }
-            if (c.routesShown && index(rgTrasy_) == 1) {
+            if (c.routesShown && widgets::checkedIndex(rgTrasy_) == 1) {
                 OpenRouteChoice(list, db, choice, false);
                 if (ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
                                         QStringLiteral("QUERYLISTA")))
@@ -521,8 +491,8 @@ void TfmAnaleznosci::BitBtn13Click() {
     r.companyName = core::ParamStore().CompanyName();
     data::DataSet& c = views_.Contractors();
     if (c.active() && !c.eof()) edDataLast_->setDate(c.value(QStringLiteral("DATA_ANAL")).toDate());
-    const bool route =
-        !z && index(rgTrasy_) == 1 && ui.confirm(QStringLiteral("Czy drukować też kolumnę TRASA"));
+    const bool route = !z && widgets::checkedIndex(rgTrasy_) == 1 &&
+                       ui.confirm(QStringLiteral("Czy drukować też kolumnę TRASA"));
     const bool agent = !z && core::ShowsSettlementSalesAgent() &&
                        ui.confirm(QStringLiteral("Czy drukować też kolumnę AKWIZYTOR\""));
     const QList<TPolaWydr> columns = DefinePrintColumns(views_.Periods(), route, agent, r.gross);

@@ -4,9 +4,9 @@
 // computation, its result per contractor and per invoice, the period
 // definitions, the totals and the spreadsheet export. One window at a time.
 
+#include "platform/widgets/NamedWidgets.h"
 #include "receivables/statements/Aging.h"
 
-#include <QHash>
 #include <QWidget>
 
 class QButtonGroup;
@@ -57,7 +57,7 @@ public:
     widgets::DBGrid* PeriodGrid() const { return periodGrid_; }
     QWidget* TotalsPanel() const { return totalsPanel_; }
     QTableWidget* TotalsGrid() const { return totals_; }
-    QGroupBox* box(const QButtonGroup* group) const { return boxes_.value(group); }
+    QGroupBox* box(const QButtonGroup* group) const { return widgets::boxOf(group); }
     AgingViews& views() { return views_; }
     bool payables() const;
 
@@ -77,13 +77,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    QButtonGroup* radio(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
-                        int checked = 0);
     AgingChoices readControls() const;
     AgingViewOptions viewOptions() const;
     void labelColumns();
 
-    QHash<const QButtonGroup*, QGroupBox*> boxes_;
     widgets::DateEdit *edDataLast_, *edOdDnia_, *d3_, *d4_;
     QLabel* label2_;
     QButtonGroup *rg4_, *rgAkwizyt_, *rgKontr_, *rg1_, *rg2_, *rg3_, *rgTrasy_;

@@ -15,6 +15,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
+#include "platform/widgets/NamedWidgets.h"
 #include "receivables/windows/fTrescFa.h"
 
 #include <QAction>
@@ -39,19 +40,6 @@ core::SingleWindow<TfmBP1Kontr>& theWindow() {
     static core::SingleWindow<TfmBP1Kontr> w(core::SingleWindowOptions{
         .mdiChild = true, .maximized = true, .maximizeWhenActivated = true, .activated = {}});
     return w;
-}
-
-QButtonGroup* radioGroup(QGroupBox* box, const char* name, const QStringList& items, int checked) {
-    auto* g = new QButtonGroup(box);
-    g->setObjectName(QString::fromLatin1(name));
-    auto* l = new QHBoxLayout(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], box);
-        g->addButton(b, i);
-        l->addWidget(b);
-        if (i == checked) b->setChecked(true);
-    }
-    return g;
 }
 
 const QString kSectionFK = QStringLiteral("FK");
@@ -84,17 +72,17 @@ TfmBP1Kontr::TfmBP1Kontr() : balance_(core::dmBazaFB().IBDatabaseZORV()) {
     auto* top = new QHBoxLayout;
     main->addLayout(top);
     auto* rg1Box = new QGroupBox(this);
-    rg1_ = radioGroup(rg1Box, "RG1",
-                      {QStringLiteral("Wszystkie faktury bez archiwum"), QStringLiteral("Nierozliczone"),
-                       QStringLiteral("Tylko archiwalne")},
-                      1);
+    rg1_ = widgets::radioButtons(rg1Box, "RG1",
+                                 {QStringLiteral("Wszystkie faktury bez archiwum"),
+                                  QStringLiteral("Nierozliczone"), QStringLiteral("Tylko archiwalne")},
+                                 1, Qt::Horizontal);
     top->addWidget(rg1Box);
     rgWalutaBox_ = new QGroupBox(this);
     rgWalutaBox_->setObjectName(QStringLiteral("RGWalutaBox"));
-    rgWaluta_ = radioGroup(rgWalutaBox_, "RGWaluta", {QStringLiteral("PLN"), QStringLiteral("WALUTA")}, 0);
+    rgWaluta_ = widgets::radioButtons(rgWalutaBox_, "RGWaluta",
+                                      {QStringLiteral("PLN"), QStringLiteral("WALUTA")}, 0, Qt::Horizontal);
     top->addWidget(rgWalutaBox_);
-    cbFano7_ = new QCheckBox(QStringLiteral("Uwzględniać odsetki"), this);
-    cbFano7_->setObjectName(QStringLiteral("cbFano7"));
+    cbFano7_ = widgets::checkBox(this, QStringLiteral("Uwzględniać odsetki"), "cbFano7");
     cbFano7_->setChecked(true);
     top->addWidget(cbFano7_);
     sideLabel_ = new QLabel(this);

@@ -14,6 +14,7 @@
 #include "platform/widgets/Edits.h"
 #include "printing/windows/fEdytorRTF.h"
 #include "printing/windows/fPodglad.h"
+#include "receivables/PrintoutSupport.h"
 #include "receivables/contractor/DemandPrintout.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
 #include "receivables/windows/fBP1Kontr.h"
@@ -206,9 +207,9 @@ void TfmBP1Kontr::PrintDemand() {
     letter.addressee = k;
     core::g().ChosenContractorCode = k.kod;
     core::ContractorAddressLines(letter.streetLine, letter.townLine);
-    letter.headerHtml = contractor::DemandTemplateHtml(db, contractor::kDemandHeaderTemplate);
-    letter.footerHtml = contractor::DemandTemplateHtml(db, contractor::kDemandFooterTemplate);
-    letter.stampHtml = contractor::DemandTemplateHtml(db, contractor::kDemandStampTemplate);
+    letter.headerHtml = TemplateHtml(db, contractor::kDemandHeaderTemplate);
+    letter.footerHtml = TemplateHtml(db, contractor::kDemandFooterTemplate);
+    letter.stampHtml = TemplateHtml(db, contractor::kDemandStampTemplate);
     contractor::TfmQrWezwania report(rows, letter);
     rows.close();
     tr.end();

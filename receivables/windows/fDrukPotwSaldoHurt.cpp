@@ -11,7 +11,9 @@
 #include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
+#include "platform/widgets/NamedWidgets.h"
 #include "printing/windows/fPodglad.h"
+#include "receivables/PrintoutSupport.h"
 #include "receivables/balance/DebtBalance.h"
 #include "receivables/confirmations/BulkConfirmations.h"
 #include "ui/fNewWybZlisty.h"
@@ -34,23 +36,6 @@ bool& isOpen() {
     return open;
 }
 
-QButtonGroup* radioGroup(QWidget* parent, QVBoxLayout* into, const char* name, const QString& caption,
-                         const QStringList& items, int checked) {
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name) + QStringLiteral("Box"));
-    auto* g = new QButtonGroup(box);
-    g->setObjectName(QString::fromLatin1(name));
-    auto* l = new QVBoxLayout(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], box);
-        g->addButton(b, i);
-        l->addWidget(b);
-        if (i == checked) b->setChecked(true);
-    }
-    into->addWidget(box);
-    return g;
-}
-
 } // namespace
 
 TfmDrukPotwSaldoHurt::TfmDrukPotwSaldoHurt(QWidget* parent) : QDialog(parent) {
@@ -62,19 +47,22 @@ TfmDrukPotwSaldoHurt::TfmDrukPotwSaldoHurt(QWidget* parent) : QDialog(parent) {
     edData_->setObjectName(QStringLiteral("edData"));
     edData_->setDate(QDate::currentDate());
     l->addWidget(edData_);
-    rg2_ = radioGroup(this, l, "RG2", QStringLiteral("Wybór kontrahenta"),
-                      {QStringLiteral("Wszyscy kontrahenci"), QStringLiteral("Wybrani z tabeli"),
-                       QStringLiteral("Wybrane grupy")},
-                      0);
-    rg3_ = radioGroup(this, l, "RG3", QString(),
-                      {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z listy")}, 0);
-    cbTezrej0_ = new QCheckBox(QStringLiteral("Też rejestr 0"), this);
-    cbTezrej0_->setObjectName(QStringLiteral("cbTezrej0"));
+    rg2_ = widgets::radioBox(this, QStringLiteral("Wybór kontrahenta"), "RG2",
+                             {QStringLiteral("Wszyscy kontrahenci"), QStringLiteral("Wybrani z tabeli"),
+                              QStringLiteral("Wybrane grupy")},
+                             0);
+    l->addWidget(widgets::boxOf(rg2_));
+    rg3_ = widgets::radioBox(this, QString(), "RG3",
+                             {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z listy")}, 0);
+    l->addWidget(widgets::boxOf(rg3_));
+    cbTezrej0_ = widgets::checkBox(this, QStringLiteral("Też rejestr 0"), "cbTezrej0");
     l->addWidget(cbTezrej0_);
-    rg1_ = radioGroup(this, l, "RG1", QStringLiteral("Jaki wydruk"),
-                      {QStringLiteral("Poziomy"), QStringLiteral("Pionowy")}, 1);
-    rgForma_ = radioGroup(this, l, "rgForma", QStringLiteral("Forma zaplaty"),
-                          {QStringLiteral("Wszystkie"), QStringLiteral("Bez gotówki")}, 0);
+    rg1_ = widgets::radioBox(this, QStringLiteral("Jaki wydruk"), "RG1",
+                             {QStringLiteral("Poziomy"), QStringLiteral("Pionowy")}, 1);
+    l->addWidget(widgets::boxOf(rg1_));
+    rgForma_ = widgets::radioBox(this, QStringLiteral("Forma zaplaty"), "rgForma",
+                                 {QStringLiteral("Wszystkie"), QStringLiteral("Bez gotówki")}, 0);
+    l->addWidget(widgets::boxOf(rgForma_));
     auto* buttons = new QHBoxLayout;
     auto* print = widgets::button(this, QStringLiteral("&Wydruk"), "btnWydruk");
     auto* exit = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
@@ -152,9 +140,9 @@ void TfmDrukPotwSaldoHurt::btnWydrukClick() {
         style.bulk = true;
         style.layout = rg1_->checkedId() == 0 ? confirmations::ConfirmationLayout::Landscape
                                               : confirmations::ConfirmationLayout::Portrait;
-        style.firstHeaderHtml = confirmations::TemplateHtml(db, confirmations::FirstHeaderTemplate(0));
-        style.secondHeaderHtml = confirmations::TemplateHtml(db, confirmations::SecondHeaderTemplate(0));
-        style.stampHtml = confirmations::TemplateHtml(db, confirmations::kStampTemplate);
+        style.firstHeaderHtml = TemplateHtml(db, confirmations::FirstHeaderTemplate(0));
+        style.secondHeaderHtml = TemplateHtml(db, confirmations::SecondHeaderTemplate(0));
+        style.stampHtml = TemplateHtml(db, confirmations::kStampTemplate);
         confirmations::ConfirmationReport report(items, headings, style);
         printing::TfmPodglad::Pokaz(report);
     } catch (const fb::Error& e) {

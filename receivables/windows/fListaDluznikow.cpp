@@ -21,6 +21,7 @@
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/GridSort.h"
 #include "platform/widgets/MainFrame.h"
+#include "platform/widgets/NamedWidgets.h"
 #include "printing/windows/fQryWydruk.h"
 #include "receivables/balance/DebtorActions.h"
 #include "receivables/contractor/ContractorBalance.h"
@@ -55,22 +56,6 @@ core::SingleWindow<TfmListaDluznikow>& theWindow() {
     return w;
 }
 
-QButtonGroup* radioGroup(QWidget* parent, QHBoxLayout* row, const char* name, const QString& caption,
-                         const QStringList& items) {
-    auto* box = new QGroupBox(caption, parent);
-    auto* g = new QButtonGroup(box);
-    g->setObjectName(QString::fromLatin1(name));
-    auto* l = new QHBoxLayout(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], box);
-        g->addButton(b, i);
-        l->addWidget(b);
-    }
-    g->button(0)->setChecked(true);
-    row->addWidget(box);
-    return g;
-}
-
 QLabel* legend(QWidget* parent, QHBoxLayout* row, const QString& text, const QString& style) {
     auto* l = new QLabel(text, parent);
     l->setStyleSheet(style);
@@ -95,15 +80,20 @@ TfmListaDluznikow::TfmListaDluznikow() : list_(core::dmBazaFB().IBDatabaseZORV()
 
     auto* top = new QHBoxLayout;
     main->addLayout(top);
-    rg1_ = radioGroup(this, top, "RG1", QString(),
-                      {QStringLiteral("Zakup"), QStringLiteral("Sprzedaż"), QStringLiteral("Wszystko")});
-    rgWaluta_ =
-        radioGroup(this, top, "RGWaluta", QString(), {QStringLiteral("PLN"), QStringLiteral("WALUTA")});
-    cbArch_ = new QCheckBox(QStringLiteral("Uwzględniać archiwum"), this);
-    cbArch_->setObjectName(QStringLiteral("cbArch"));
+    rg1_ = widgets::radioBox(
+        this, QString(), "RG1",
+        {QStringLiteral("Zakup"), QStringLiteral("Sprzedaż"), QStringLiteral("Wszystko")}, 0, Qt::Horizontal);
+    top->addWidget(widgets::boxOf(rg1_));
+    rgWaluta_ = widgets::radioBox(this, QString(), "RGWaluta",
+                                  {QStringLiteral("PLN"), QStringLiteral("WALUTA")}, 0, Qt::Horizontal);
+    top->addWidget(widgets::boxOf(rgWaluta_));
+    cbArch_ = widgets::checkBox(this, QStringLiteral("Uwzględniać archiwum"), "cbArch");
     top->addWidget(cbArch_);
-    rgPlat_ = radioGroup(this, top, "rgPlat", QStringLiteral("Płatności"),
-                         {QStringLiteral("Wszystkie"), QStringLiteral("Do dnia"), QStringLiteral("Wybrane")});
+    rgPlat_ =
+        widgets::radioBox(this, QStringLiteral("Płatności"), "rgPlat",
+                          {QStringLiteral("Wszystkie"), QStringLiteral("Do dnia"), QStringLiteral("Wybrane")},
+                          0, Qt::Horizontal);
+    top->addWidget(widgets::boxOf(rgPlat_));
     dTermin_ = new widgets::DateEdit(this);
     dTermin_->setObjectName(QStringLiteral("dTermin"));
     top->addWidget(dTermin_);
@@ -122,13 +112,10 @@ TfmListaDluznikow::TfmListaDluznikow() : list_(core::dmBazaFB().IBDatabaseZORV()
     edWarunek_ = new QLineEdit(this);
     edWarunek_->setObjectName(QStringLiteral("edWarunek"));
     filters->addWidget(edWarunek_, 1);
-    cbSaldo0_ = new QCheckBox(QStringLiteral("Saldo<>0"), this);
-    cbSaldo0_->setObjectName(QStringLiteral("cbSaldo0"));
+    cbSaldo0_ = widgets::checkBox(this, QStringLiteral("Saldo<>0"), "cbSaldo0");
     cbSaldo0_->setChecked(true);
-    cbSaldo1_ = new QCheckBox(QStringLiteral("Saldo>??"), this);
-    cbSaldo1_->setObjectName(QStringLiteral("cbSaldo1"));
-    cbAktywni_ = new QCheckBox(QStringLiteral("Tylko aktywni"), this);
-    cbAktywni_->setObjectName(QStringLiteral("cbAktywni"));
+    cbSaldo1_ = widgets::checkBox(this, QStringLiteral("Saldo>??"), "cbSaldo1");
+    cbAktywni_ = widgets::checkBox(this, QStringLiteral("Tylko aktywni"), "cbAktywni");
     for (QCheckBox* c : {cbSaldo0_, cbSaldo1_, cbAktywni_})
         filters->addWidget(c);
 

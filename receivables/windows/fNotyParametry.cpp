@@ -11,6 +11,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "printing/windows/fEdytorRTF.h"
+#include "receivables/PrintoutSupport.h"
 #include "receivables/interest/NotePrintouts.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
 #include "ui/fGetDaty.h"
@@ -174,8 +175,8 @@ TfmNotyParametry::~TfmNotyParametry() = default;
 
 void TfmNotyParametry::readTexts() {
     fb::Database& db = module_.central().IBDatabaseZORV();
-    naglowek_->setHtml(NoteTemplateHtml(db, kNoteHeaderTemplate));
-    podpis_->setHtml(NoteTemplateHtml(db, kNoteClosingTemplate));
+    naglowek_->setHtml(TemplateHtml(db, kNoteHeaderTemplate));
+    podpis_->setHtml(TemplateHtml(db, kNoteClosingTemplate));
 }
 
 void TfmNotyParametry::EditText(int number) {

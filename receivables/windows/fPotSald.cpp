@@ -12,9 +12,11 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "platform/widgets/NamedWidgets.h"
 #include "printing/PdfService.h"
 #include "printing/windows/fEdytorRTF.h"
 #include "printing/windows/fPodglad.h"
+#include "receivables/PrintoutSupport.h"
 #include "receivables/confirmations/BulkConfirmations.h"
 #include "receivables/contractor/ContractorBalance.h"
 
@@ -38,23 +40,6 @@ TFpotsald*& current() {
     return w;
 }
 
-QButtonGroup* radioGroup(QWidget* parent, QVBoxLayout* into, const char* name, const QString& caption,
-                         const QStringList& items, int checked) {
-    auto* box = new QGroupBox(caption, parent);
-    box->setObjectName(QString::fromLatin1(name) + QStringLiteral("Box"));
-    auto* g = new QButtonGroup(box);
-    g->setObjectName(QString::fromLatin1(name));
-    auto* l = new QHBoxLayout(box);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* b = new QRadioButton(items[i], box);
-        g->addButton(b, i);
-        l->addWidget(b);
-        if (i == checked) b->setChecked(true);
-    }
-    into->addWidget(box);
-    return g;
-}
-
 fb::Database& database() {
     return core::dmBazaFB().IBDatabaseZORV();
 }
@@ -73,14 +58,16 @@ TFpotsald::TFpotsald(QWidget* parent) : QDialog(parent), rows_(std::make_unique<
     de1_->setObjectName(QStringLiteral("DE1"));
     de1_->setDate(QDate::currentDate());
     side->addWidget(de1_);
-    cbArch_ = new QCheckBox(QStringLiteral("Uwzględniać archiwum"), this);
-    cbArch_->setObjectName(QStringLiteral("cbArch"));
+    cbArch_ = widgets::checkBox(this, QStringLiteral("Uwzględniać archiwum"), "cbArch");
     side->addWidget(cbArch_);
-    rgForma_ = radioGroup(this, side, "rgForma", QStringLiteral("Forma zaplaty"),
-                          {QStringLiteral("Wszystkie"), QStringLiteral("Bez gotówki")}, 0);
-    rg1_ = radioGroup(this, side, "RG1", QStringLiteral("Jaki wydruk"),
-                      {QStringLiteral("Poziomy"), QStringLiteral("Pionowy")},
-                      contractor::balanceInputs().ConfirmationLayoutChoice);
+    rgForma_ =
+        widgets::radioBox(this, QStringLiteral("Forma zaplaty"), "rgForma",
+                          {QStringLiteral("Wszystkie"), QStringLiteral("Bez gotówki")}, 0, Qt::Horizontal);
+    side->addWidget(widgets::boxOf(rgForma_));
+    rg1_ = widgets::radioBox(this, QStringLiteral("Jaki wydruk"), "RG1",
+                             {QStringLiteral("Poziomy"), QStringLiteral("Pionowy")},
+                             contractor::balanceInputs().ConfirmationLayoutChoice, Qt::Horizontal);
+    side->addWidget(widgets::boxOf(rg1_));
     button1_ = widgets::button(this, QStringLiteral("&Obliczenia"), "button1");
     btnWydruk_ = widgets::button(this, QStringLiteral("Wy&druk"), "btnWydrukPotw");
     btnWydruk_->setEnabled(false);

@@ -14,6 +14,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
+#include "platform/widgets/NamedWidgets.h"
 #include "printing/windows/fPodglad.h"
 #include "printing/windows/fViewTxtWydruk.h"
 #include "receivables/balance/BalanceReports.h"
@@ -43,21 +44,6 @@ core::SingleWindow<TfmSaldoDlug>& theWindow() {
     return w;
 }
 
-int index(const QButtonGroup* g) {
-    return std::max(0, g->checkedId());
-}
-
-void setIndex(QButtonGroup* g, int i) {
-    if (QAbstractButton* b = g->button(i)) b->setChecked(true);
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption, bool on = false) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    c->setChecked(on);
-    return c;
-}
-
 } // namespace
 
 TfmSaldoDlug* TfmSaldoDlug::instance() {
@@ -81,15 +67,16 @@ TfmSaldoDlug::TfmSaldoDlug() : queries_(core::dmBazaFB().IBDatabaseZORV()) {
     connect(date_, &QLineEdit::editingFinished, this, &TfmSaldoDlug::dateEdited);
     grid->addWidget(dateBox, 0, 0);
 
-    rgtf_ = radio(this, "RGTF", QString(),
-                  {QStringLiteral("Zakup"), QStringLiteral("Sprzedaż"), QStringLiteral("Sprzedaż/Zakup")}, 1);
+    rgtf_ = widgets::radioBox(
+        this, QString(), "RGTF",
+        {QStringLiteral("Zakup"), QStringLiteral("Sprzedaż"), QStringLiteral("Sprzedaż/Zakup")}, 1);
     grid->addWidget(box(rgtf_), 1, 0);
 
-    rg2_ = radio(this, "RG2", QString(),
-                 {QStringLiteral("Wszyscy kontrahenci"), QStringLiteral("Wybrani z zakresu"),
-                  QStringLiteral("Wybrani z listy"), QStringLiteral("Lista grup kontrahentów"),
-                  QStringLiteral("Wszyscy oprócz wybrani z listy")},
-                 0);
+    rg2_ = widgets::radioBox(this, QString(), "RG2",
+                             {QStringLiteral("Wszyscy kontrahenci"), QStringLiteral("Wybrani z zakresu"),
+                              QStringLiteral("Wybrani z listy"), QStringLiteral("Lista grup kontrahentów"),
+                              QStringLiteral("Wszyscy oprócz wybrani z listy")},
+                             0);
     auto* range = new QHBoxLayout;
     edK1_ = new QLineEdit(box(rg2_));
     edK1_->setObjectName(QStringLiteral("edK1"));
@@ -102,73 +89,77 @@ TfmSaldoDlug::TfmSaldoDlug() : queries_(core::dmBazaFB().IBDatabaseZORV()) {
     static_cast<QVBoxLayout*>(box(rg2_)->layout())->addLayout(range);
     grid->addWidget(box(rg2_), 2, 0);
 
-    rg3_ = radio(this, "RG3", QString(),
-                 {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z listy"),
-                  QStringLiteral("Rejestr=0")},
-                 0);
-    cbTezrej0_ = check(box(rg3_), "cbTezrej0", QStringLiteral("Też rejestr 0"));
+    rg3_ = widgets::radioBox(this, QString(), "RG3",
+                             {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z listy"),
+                              QStringLiteral("Rejestr=0")},
+                             0);
+    cbTezrej0_ = widgets::checkBox(box(rg3_), QStringLiteral("Też rejestr 0"), "cbTezrej0");
     box(rg3_)->layout()->addWidget(cbTezrej0_);
     grid->addWidget(box(rg3_), 3, 0);
 
-    rgWaluta_ = radio(this, "RGRoWaluta", QString(), {QStringLiteral("PLN"), QStringLiteral("WALUTA")}, 0);
+    rgWaluta_ = widgets::radioBox(this, QString(), "RGRoWaluta",
+                                  {QStringLiteral("PLN"), QStringLiteral("WALUTA")}, 0);
     grid->addWidget(box(rgWaluta_), 4, 0);
-    rg5_ = radio(
-        this, "RG5", QStringLiteral("Co drukować"),
+    rg5_ = widgets::radioBox(
+        this, QStringLiteral("Co drukować"), "RG5",
         {QStringLiteral("Saldo zadłużenia na dzień"), QStringLiteral("Saldo spodziewanych przychodów")}, 0);
     grid->addWidget(box(rg5_), 5, 0);
-    rgDrukRej_ =
-        radio(this, "RgDrukRej", QString(),
-              {QStringLiteral("Drukować numer rejestru"), QStringLiteral("Nie drukować numer rejestru")}, 1);
+    rgDrukRej_ = widgets::radioBox(
+        this, QString(), "RgDrukRej",
+        {QStringLiteral("Drukować numer rejestru"), QStringLiteral("Nie drukować numer rejestru")}, 1);
     grid->addWidget(box(rgDrukRej_), 6, 0);
-    cbTezDok_ = check(this, "cbTezDok", QStringLiteral("Czy drukować dodatkowy numer dokumentu"));
+    cbTezDok_ = widgets::checkBox(this, QStringLiteral("Czy drukować dodatkowy numer dokumentu"), "cbTezDok");
     grid->addWidget(cbTezDok_, 7, 0);
 
-    rgJakaData_ = radio(
-        this, "RgJakaData", QStringLiteral("Wg jakiej daty"),
+    rgJakaData_ = widgets::radioBox(
+        this, QStringLiteral("Wg jakiej daty"), "RgJakaData",
         {QStringLiteral("Data faktury"), QStringLiteral("Data wpływu"), QStringLiteral("MC obrach.")}, 0);
     grid->addWidget(box(rgJakaData_), 0, 1);
-    rgJakieFa_ = radio(this, "RgJakieFa", QStringLiteral("Jakie faktury"),
-                       {QStringLiteral("Wszystkie"), QStringLiteral("Krajowe"),
-                        QStringLiteral("Import/Eksport"), QStringLiteral("PROFORMA")},
-                       0);
+    rgJakieFa_ = widgets::radioBox(this, QStringLiteral("Jakie faktury"), "RgJakieFa",
+                                   {QStringLiteral("Wszystkie"), QStringLiteral("Krajowe"),
+                                    QStringLiteral("Import/Eksport"), QStringLiteral("PROFORMA")},
+                                   0);
     grid->addWidget(box(rgJakieFa_), 1, 1);
-    cbZero_ = check(this, "CbZeroweSaldo", QStringLiteral("Opuścić kontrahentów z 0 saldem"), true);
+    cbZero_ =
+        widgets::checkBox(this, QStringLiteral("Opuścić kontrahentów z 0 saldem"), "CbZeroweSaldo", true);
     grid->addWidget(cbZero_, 2, 1);
-    rgNazwami_ = radio(this, "RgNazwami", QStringLiteral("Sortowanie kontrahentów"),
-                       {QStringLiteral("Kod+Data faktury"), QStringLiteral("Skrót nazwy"),
-                        QStringLiteral("Kod+Termin zapłaty")},
-                       0);
+    rgNazwami_ = widgets::radioBox(this, QStringLiteral("Sortowanie kontrahentów"), "RgNazwami",
+                                   {QStringLiteral("Kod+Data faktury"), QStringLiteral("Skrót nazwy"),
+                                    QStringLiteral("Kod+Termin zapłaty")},
+                                   0);
     sortByDueDate_ = rgNazwami_->button(2);
     grid->addWidget(box(rgNazwami_), 3, 1);
-    rg4_ = radio(this, "RG4", QStringLiteral("Formy zapłaty"),
-                 {QStringLiteral("Wszystkie"), QStringLiteral("Wybrane z tabeli")}, 0);
+    rg4_ = widgets::radioBox(this, QStringLiteral("Formy zapłaty"), "RG4",
+                             {QStringLiteral("Wszystkie"), QStringLiteral("Wybrane z tabeli")}, 0);
     grid->addWidget(box(rg4_), 4, 1);
-    cbNaKod2_ = check(this, "cbNaKod2", QStringLiteral("Drukować płatników z podziałem na kontrahentów"));
+    cbNaKod2_ =
+        widgets::checkBox(this, QStringLiteral("Drukować płatników z podziałem na kontrahentów"), "cbNaKod2");
     grid->addWidget(cbNaKod2_, 5, 1);
-    rgTrasy_ = radio(this, "RGTrasy", QStringLiteral("Trasy(handlowcy)"),
-                     {QStringLiteral("Wszyscy "), QStringLiteral("Wybrani ...")}, 0);
+    rgTrasy_ = widgets::radioBox(this, QStringLiteral("Trasy(handlowcy)"), "RGTrasy",
+                                 {QStringLiteral("Wszyscy "), QStringLiteral("Wybrani ...")}, 0);
     grid->addWidget(box(rgTrasy_), 6, 1);
-    cbArch_ = check(this, "cbArch", QStringLiteral("Uwzględniać archiwum"));
+    cbArch_ = widgets::checkBox(this, QStringLiteral("Uwzględniać archiwum"), "cbArch");
     grid->addWidget(cbArch_, 7, 1);
 
     clStatus_ = new QListWidget(this);
     clStatus_->setObjectName(QStringLiteral("clStatus"));
     clStatus_->hide();
     grid->addWidget(clStatus_, 0, 2, 3, 1);
-    rgBezPodzialu_ = radio(this, "RGBezPodzialu", QStringLiteral("Jaki wydruk"),
-                           {QStringLiteral("Z podziałem na faktury"), QStringLiteral("Saldo zbiorcze")}, 0);
+    rgBezPodzialu_ =
+        widgets::radioBox(this, QStringLiteral("Jaki wydruk"), "RGBezPodzialu",
+                          {QStringLiteral("Z podziałem na faktury"), QStringLiteral("Saldo zbiorcze")}, 0);
     grid->addWidget(box(rgBezPodzialu_), 3, 2);
-    cbDni_ = check(this, "cbDni", QStringLiteral("Drukować dni przeterminowania"), true);
+    cbDni_ = widgets::checkBox(this, QStringLiteral("Drukować dni przeterminowania"), "cbDni", true);
     grid->addWidget(cbDni_, 4, 2);
-    cbGrupy_ = check(this, "cbGrupy", QStringLiteral("Grupować na grupy kontrah."));
+    cbGrupy_ = widgets::checkBox(this, QStringLiteral("Grupować na grupy kontrah."), "cbGrupy");
     grid->addWidget(cbGrupy_, 5, 2);
-    rgAkwizyt_ = radio(this, "RgAkwizyt", QStringLiteral("Akwizytorzy"),
-                       {QStringLiteral("Wszyscy "), QStringLiteral("Wybrani ...")}, 0);
+    rgAkwizyt_ = widgets::radioBox(this, QStringLiteral("Akwizytorzy"), "RgAkwizyt",
+                                   {QStringLiteral("Wszyscy "), QStringLiteral("Wybrani ...")}, 0);
     grid->addWidget(box(rgAkwizyt_), 6, 2);
-    cbXls_ = check(this, "CbXLS", QStringLiteral("Wydruk do XLS"));
+    cbXls_ = widgets::checkBox(this, QStringLiteral("Wydruk do XLS"), "CbXLS");
     grid->addWidget(cbXls_, 7, 2);
-    rgDrukarka_ = radio(this, "RgJakaDrukarka", QStringLiteral("Jaka drukarka"),
-                        {QStringLiteral("Graficzna"), QStringLiteral("Tekstowa")}, 0);
+    rgDrukarka_ = widgets::radioBox(this, QStringLiteral("Jaka drukarka"), "RgJakaDrukarka",
+                                    {QStringLiteral("Graficzna"), QStringLiteral("Tekstowa")}, 0);
     grid->addWidget(box(rgDrukarka_), 8, 2);
 
     auto* run = widgets::button(this, QStringLiteral("Przygotowanie danych ,wydruk"), "btnObliczenia");
@@ -180,18 +171,18 @@ TfmSaldoDlug::TfmSaldoDlug() : queries_(core::dmBazaFB().IBDatabaseZORV()) {
     // Reactions of the choices.
     connect(rgtf_, &QButtonGroup::idClicked, this, &TfmSaldoDlug::sideChanged);
     connect(rg2_, &QButtonGroup::idToggled, this, [this] {
-        edK1_->setVisible(index(rg2_) == 1);
-        edK2_->setVisible(index(rg2_) == 1);
+        edK1_->setVisible(widgets::checkedIndex(rg2_) == 1);
+        edK2_->setVisible(widgets::checkedIndex(rg2_) == 1);
     });
     connect(cbTezDok_, &QCheckBox::toggled, this, [this](bool on) {
-        if (on) setIndex(rgDrukRej_, 0);
+        if (on) widgets::setCheckedIndex(rgDrukRej_, 0);
     });
     connect(rgDrukRej_, &QButtonGroup::idClicked, this, [this](int id) {
         if (id == 1) cbTezDok_->setChecked(false);
     });
     connect(rgBezPodzialu_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
         if (!on) return;
-        if (id == 1) setIndex(rg4_, 0);
+        if (id == 1) widgets::setCheckedIndex(rg4_, 0);
         box(rg4_)->setVisible(id == 0);
     });
     edK1_->hide();
@@ -207,23 +198,6 @@ TfmSaldoDlug::~TfmSaldoDlug() {
     theWindow().forget(this);
 }
 
-QButtonGroup* TfmSaldoDlug::radio(QWidget* parent, const char* name, const QString& caption,
-                                  const QStringList& items, int checked) {
-    auto* b = new QGroupBox(caption, parent);
-    b->setObjectName(QString::fromLatin1(name) + QStringLiteral("Box"));
-    auto* lay = new QVBoxLayout(b);
-    auto* g = new QButtonGroup(b);
-    g->setObjectName(QString::fromLatin1(name));
-    for (int i = 0; i < items.size(); ++i) {
-        auto* r = new QRadioButton(items[i], b);
-        g->addButton(r, i);
-        lay->addWidget(r);
-        r->setChecked(i == checked);
-    }
-    boxes_.insert(g, b);
-    return g;
-}
-
 void TfmSaldoDlug::applyOptions() {
     box(rgTrasy_)->setTitle(core::ChoosesRouteKind() ? QStringLiteral("Trasy")
                                                      : QStringLiteral("Trasy(handlowcy)"));
@@ -233,7 +207,7 @@ void TfmSaldoDlug::applyOptions() {
 }
 
 void TfmSaldoDlug::sideChanged() {
-    const int side = index(rgtf_);
+    const int side = widgets::checkedIndex(rgtf_);
     box(rgJakaData_)->setVisible(side == 0);
     cbNaKod2_->setVisible(side == 0 || side == 1);
     box(rgAkwizyt_)->setVisible(core::ShowsSettlementSalesAgent() && side == 1);
@@ -280,23 +254,23 @@ void TfmSaldoDlug::closeEvent(QCloseEvent* e) {
 
 BalanceChoices TfmSaldoDlug::readControls() const {
     BalanceChoices c;
-    c.side = index(rgtf_);
+    c.side = widgets::checkedIndex(rgtf_);
     c.date = date_->date().isValid() ? date_->date() : lastDate_;
-    c.what = index(rg5_);
-    c.contractors = index(rg2_);
+    c.what = widgets::checkedIndex(rg5_);
+    c.contractors = widgets::checkedIndex(rg2_);
     c.codeFrom = edK1_->text();
     c.codeTo = edK2_->text();
-    c.registers = index(rg3_);
-    c.currency = index(rgWaluta_);
-    c.dateBasis = index(rgJakaData_);
-    c.invoiceKind = index(rgJakieFa_);
+    c.registers = widgets::checkedIndex(rg3_);
+    c.currency = widgets::checkedIndex(rgWaluta_);
+    c.dateBasis = widgets::checkedIndex(rgJakaData_);
+    c.invoiceKind = widgets::checkedIndex(rgJakieFa_);
     c.omitZeroContractors = cbZero_->isChecked();
-    c.sort = index(rgNazwami_);
-    c.paymentForms = index(rg4_);
+    c.sort = widgets::checkedIndex(rgNazwami_);
+    c.paymentForms = widgets::checkedIndex(rg4_);
     c.payerSplit = cbNaKod2_->isChecked() && c.side != 2;
-    c.printRegister = index(rgDrukRej_) == 0;
+    c.printRegister = widgets::checkedIndex(rgDrukRej_) == 0;
     c.archive = cbArch_->isChecked();
-    c.layout = index(rgBezPodzialu_);
+    c.layout = widgets::checkedIndex(rgBezPodzialu_);
     c.groupByContractorGroup = core::GroupsDebtBalanceByContractorGroup() && cbGrupy_->isChecked();
     c.statusListShown = !clStatus_->isHidden();
     for (int i = 0; i < clStatus_->count(); ++i)
@@ -343,7 +317,7 @@ void TfmSaldoDlug::btnObliczeniaClick() {
             // Nothing that exists was chosen: as cancelled.
             if (c.paymentFormList.isEmpty()) return;
         }
-        if (index(rgTrasy_) == 1) {
+        if (widgets::checkedIndex(rgTrasy_) == 1) {
             if (core::ChoosesRouteKind())
                 c.logisticRoutes =
                     ui::ShowAlert(
@@ -369,7 +343,7 @@ void TfmSaldoDlug::btnObliczeniaClick() {
             TakeChosenRegisters(c, registers, cbTezrej0_->isChecked());
         }
         core::WaitCursor cursor;
-        if (c.agentsShown && index(rgAkwizyt_) == 1) {
+        if (c.agentsShown && widgets::checkedIndex(rgAkwizyt_) == 1) {
             OpenAgentChoice(list, db, choice);
             if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru akwizytorów"), QStringLiteral("ID"),
                                      QStringLiteral("QUERYLISTA")))
@@ -393,7 +367,7 @@ void TfmSaldoDlug::btnObliczeniaClick() {
         if (cbXls_->isChecked()) {
             core::g().ExportFileName = QStringLiteral("Saldo.xls");
             ui::TfmNowyXLS::Pokaz(queries_.QueryDane());
-        } else if (index(rgDrukarka_) == 1) {
+        } else if (widgets::checkedIndex(rgDrukarka_) == 1) {
             // Old page files are never shown as if they were this printout.
             if (PrintBalanceAsText(c, queries_.QueryDane())) {
                 core::g().PrintoutFiles = BalanceTextPreviewFiles();

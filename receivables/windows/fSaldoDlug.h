@@ -3,9 +3,9 @@
 // the choosers they call for, and the run that lists the result or exports
 // it to a spreadsheet. One window at a time.
 
+#include "platform/widgets/NamedWidgets.h"
 #include "receivables/balance/DebtBalance.h"
 
-#include <QHash>
 #include <QWidget>
 
 class QButtonGroup;
@@ -56,7 +56,7 @@ public:
     QCheckBox* CbXLS() const { return cbXls_; }
     QButtonGroup* RgJakaDrukarka() const { return rgDrukarka_; }
     // The frame of a choice, for its caption and whether it is shown.
-    QGroupBox* box(const QButtonGroup* group) const { return boxes_.value(group); }
+    QGroupBox* box(const QButtonGroup* group) const { return widgets::boxOf(group); }
 
     // The choices and working state of the last run, and its lists.
     const BalanceChoices& choices() const { return choices_; }
@@ -70,8 +70,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    QButtonGroup* radio(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
-                        int checked);
     BalanceChoices readControls() const;
     void sideChanged();
     void applyOptions();
@@ -80,7 +78,6 @@ private:
 
     widgets::DateEdit* date_;
     QDate lastDate_;
-    QHash<const QButtonGroup*, QGroupBox*> boxes_;
     QButtonGroup *rgtf_, *rg2_, *rg3_, *rgWaluta_, *rg5_, *rgDrukRej_, *rgJakaData_, *rgJakieFa_, *rgNazwami_,
         *rg4_, *rgTrasy_, *rgBezPodzialu_, *rgAkwizyt_, *rgDrukarka_;
     QLineEdit *edK1_, *edK2_;

@@ -15,6 +15,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
+#include "platform/widgets/NamedWidgets.h"
 #include "receivables/balance/DebtBalance.h"
 #include "receivables/statements/StatementPrintouts.h"
 #include "ui/fGetDaty.h"
@@ -42,28 +43,6 @@ core::SingleWindow<TfmWindyWFA>& theWindow() {
     return w;
 }
 
-int index(const QButtonGroup* g) {
-    return std::max(0, g->checkedId());
-}
-
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-widgets::DateEdit* dateEdit(QWidget* parent, const char* name) {
-    auto* e = new widgets::DateEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& text) {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
 const QString kWait = QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !");
 
 // 1 January five years before the year of the day.
@@ -85,22 +64,6 @@ void TfmWindyWFA::pokaz() {
     theWindow().show([] { return new TfmWindyWFA; });
 }
 
-QButtonGroup* TfmWindyWFA::radio(const char* name, const QString& caption, const QStringList& items) {
-    auto* b = new QGroupBox(caption, this);
-    b->setObjectName(QString::fromLatin1(name) + QStringLiteral("Box"));
-    auto* lay = new QVBoxLayout(b);
-    auto* g = new QButtonGroup(b);
-    g->setObjectName(QString::fromLatin1(name));
-    for (int i = 0; i < items.size(); ++i) {
-        auto* r = new QRadioButton(items[i], b);
-        g->addButton(r, i);
-        lay->addWidget(r);
-        r->setChecked(i == 0);
-    }
-    boxes_.insert(g, b);
-    return g;
-}
-
 TfmWindyWFA::TfmWindyWFA() : rows_(std::make_unique<data::DataSet>()) {
     setObjectName(QStringLiteral("fmWindyWFA"));
     setWindowTitle(QStringLiteral("Zestawienia faktur"));
@@ -108,53 +71,58 @@ TfmWindyWFA::TfmWindyWFA() : rows_(std::make_unique<data::DataSet>()) {
     auto* grid = new QGridLayout;
     main->addLayout(grid);
 
-    rgtf_ =
-        radio("RGTF", QStringLiteral("Typy faktur"), {QStringLiteral("Zakup"), QStringLiteral("Sprzedaż")});
+    rgtf_ = widgets::radioBox(this, QStringLiteral("Typy faktur"), "RGTF",
+                              {QStringLiteral("Zakup"), QStringLiteral("Sprzedaż")}, 0);
     rgtf_->button(1)->setChecked(true);
     grid->addWidget(box(rgtf_), 0, 0);
 
-    rg2_ = radio("RG2", QString(),
-                 {QStringLiteral("Wszyscy kontrahenci"), QStringLiteral("Wybrani z zakresu"),
-                  QStringLiteral("Wybrani z listy")});
+    rg2_ = widgets::radioBox(this, QString(), "RG2",
+                             {QStringLiteral("Wszyscy kontrahenci"), QStringLiteral("Wybrani z zakresu"),
+                              QStringLiteral("Wybrani z listy")},
+                             0);
     panel4_ = new QWidget(box(rg2_));
     panel4_->setObjectName(QStringLiteral("Panel4"));
     auto* range = new QHBoxLayout(panel4_);
-    edK1_ = lineEdit(panel4_, "edK1", QStringLiteral("1"));
-    edK2_ = lineEdit(panel4_, "edK2", QStringLiteral("9999999"));
+    edK1_ = widgets::lineEdit(panel4_, QStringLiteral("1"), "edK1");
+    edK2_ = widgets::lineEdit(panel4_, QStringLiteral("9999999"), "edK2");
     range->addWidget(edK1_);
     range->addWidget(edK2_);
     box(rg2_)->layout()->addWidget(panel4_);
     panel4_->hide();
     connect(rg2_, &QButtonGroup::idToggled, this,
-            [this](int, bool) { panel4_->setVisible(index(rg2_) == 1); });
+            [this](int, bool) { panel4_->setVisible(widgets::checkedIndex(rg2_) == 1); });
     grid->addWidget(box(rg2_), 1, 0, 2, 1);
 
-    rg3_ = radio("RG3", QString(),
-                 {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z listy"),
-                  QStringLiteral("Rejestr=0")});
+    rg3_ = widgets::radioBox(this, QString(), "RG3",
+                             {QStringLiteral("Wszystkie rejestry"), QStringLiteral("Wybrane z listy"),
+                              QStringLiteral("Rejestr=0")},
+                             0);
     grid->addWidget(box(rg3_), 3, 0);
 
-    rgKind_ =
-        radio("RGRodzajWydruku", QStringLiteral("Rodzaj wydruku faktur"),
-              {QStringLiteral("Wykaz wystawionych faktur"), QStringLiteral("Wykaz faktur nieuregulowanych"),
-               QStringLiteral("Faktury zapłacone po terminie"),
-               QStringLiteral("Faktury nieuregulowane przeterminowane"),
-               QStringLiteral("Wykaz faktur VAT RR wystaw. i niezapłaconych"),
-               QStringLiteral("Faktury zapłacone w terminie ( w całości)")});
+    rgKind_ = widgets::radioBox(this, QStringLiteral("Rodzaj wydruku faktur"), "RGRodzajWydruku",
+                                {QStringLiteral("Wykaz wystawionych faktur"),
+                                 QStringLiteral("Wykaz faktur nieuregulowanych"),
+                                 QStringLiteral("Faktury zapłacone po terminie"),
+                                 QStringLiteral("Faktury nieuregulowane przeterminowane"),
+                                 QStringLiteral("Wykaz faktur VAT RR wystaw. i niezapłaconych"),
+                                 QStringLiteral("Faktury zapłacone w terminie ( w całości)")},
+                                0);
     connect(rgKind_, &QButtonGroup::idClicked, this, [this] { RGRodzajWydrukuClick(); });
     grid->addWidget(box(rgKind_), 0, 1, 2, 1);
 
-    rgSort_ = radio("RGSort", QStringLiteral("Typ sortowania"),
-                    {QStringLiteral("Kontrahentami (KOD)"), QStringLiteral("Datami wystawienia faktury"),
-                     QStringLiteral("Termin zapłaty"), QStringLiteral("Kontrahentami (NAZWA)")});
+    rgSort_ = widgets::radioBox(this, QStringLiteral("Typ sortowania"), "RGSort",
+                                {QStringLiteral("Kontrahentami (KOD)"),
+                                 QStringLiteral("Datami wystawienia faktury"),
+                                 QStringLiteral("Termin zapłaty"), QStringLiteral("Kontrahentami (NAZWA)")},
+                                0);
     grid->addWidget(box(rgSort_), 2, 1, 2, 1);
 
     auto* dates = new QWidget(this);
     auto* datesLay = new QHBoxLayout(dates);
     label1_ = new QLabel(QStringLiteral("Analiza faktur wystawionych w okresie"), dates);
     label1_->setObjectName(QStringLiteral("Label1"));
-    date1_ = dateEdit(dates, "DateEdit1");
-    date2_ = dateEdit(dates, "DateEdit2");
+    date1_ = widgets::dateEdit(dates, "DateEdit1");
+    date2_ = widgets::dateEdit(dates, "DateEdit2");
     date1_->installEventFilter(this);
     datesLay->addWidget(label1_);
     datesLay->addWidget(date1_);
@@ -165,8 +133,8 @@ TfmWindyWFA::TfmWindyWFA() : rows_(std::make_unique<data::DataSet>()) {
     panelDni_->setObjectName(QStringLiteral("PanelDniZwloki"));
     auto* dniLay = new QHBoxLayout(panelDni_);
     dniLay->addWidget(new QLabel(QStringLiteral("Dni zwłoki"), panelDni_));
-    dni1_ = lineEdit(panelDni_, "DniZwloki1", QStringLiteral("1"));
-    dni2_ = lineEdit(panelDni_, "DniZwloki2", QStringLiteral("999999"));
+    dni1_ = widgets::lineEdit(panelDni_, QStringLiteral("1"), "DniZwloki1");
+    dni2_ = widgets::lineEdit(panelDni_, QStringLiteral("999999"), "DniZwloki2");
     dniLay->addWidget(dni1_);
     dniLay->addWidget(dni2_);
     grid->addWidget(panelDni_, 5, 0);
@@ -174,41 +142,42 @@ TfmWindyWFA::TfmWindyWFA() : rows_(std::make_unique<data::DataSet>()) {
     gbTermin_ = new QGroupBox(this);
     gbTermin_->setObjectName(QStringLiteral("GBTerminZapl"));
     auto* termLay = new QHBoxLayout(gbTermin_);
-    term1_ = dateEdit(gbTermin_, "edTerm1");
-    term2_ = dateEdit(gbTermin_, "edTerm2");
+    term1_ = widgets::dateEdit(gbTermin_, "edTerm1");
+    term2_ = widgets::dateEdit(gbTermin_, "edTerm2");
     termLay->addWidget(term1_);
     termLay->addWidget(term2_);
     grid->addWidget(gbTermin_, 5, 1);
 
-    rgJakieFa_ =
-        radio("RgJakieFa", QStringLiteral("Jakie faktury"),
-              {QStringLiteral("Wszystkie"), QStringLiteral("Krajowe"), QStringLiteral("Import/Eksport")});
+    rgJakieFa_ = widgets::radioBox(
+        this, QStringLiteral("Jakie faktury"), "RgJakieFa",
+        {QStringLiteral("Wszystkie"), QStringLiteral("Krajowe"), QStringLiteral("Import/Eksport")}, 0);
     grid->addWidget(box(rgJakieFa_), 0, 2);
-    cbWgTerminu_ = check(this, "cbWgTerminu", QStringLiteral("Analiza wg termin zapłaty"));
+    cbWgTerminu_ = widgets::checkBox(this, QStringLiteral("Analiza wg termin zapłaty"), "cbWgTerminu");
     connect(cbWgTerminu_, &QCheckBox::toggled, this, [this](bool on) {
         label1_->setText(on ? QStringLiteral("Analiza faktur z terminem zapłaty w okresie")
                             : QStringLiteral("Analiza faktur wystawionych w okresie"));
     });
     grid->addWidget(cbWgTerminu_, 1, 2);
-    rgWgDaty_ = radio("RgWgDaty", QStringLiteral("Wg jakiej daty"),
-                      {QStringLiteral("Data faktury"), QStringLiteral("Data wpływu")});
+    rgWgDaty_ = widgets::radioBox(this, QStringLiteral("Wg jakiej daty"), "RgWgDaty",
+                                  {QStringLiteral("Data faktury"), QStringLiteral("Data wpływu")}, 0);
     grid->addWidget(box(rgWgDaty_), 2, 2);
-    rg4_ = radio("RG4", QStringLiteral("Formy zapłaty"),
-                 {QStringLiteral("Wszystkie"), QStringLiteral("Wybrane z tabeli")});
+    rg4_ = widgets::radioBox(this, QStringLiteral("Formy zapłaty"), "RG4",
+                             {QStringLiteral("Wszystkie"), QStringLiteral("Wybrane z tabeli")}, 0);
     grid->addWidget(box(rg4_), 3, 2);
-    rg7_ = radio("RG7", QStringLiteral("Jakie faktury nieuregulowane"),
-                 {QStringLiteral("Wszystkie"), QStringLiteral("Zatwierdzone")});
+    rg7_ = widgets::radioBox(this, QStringLiteral("Jakie faktury nieuregulowane"), "RG7",
+                             {QStringLiteral("Wszystkie"), QStringLiteral("Zatwierdzone")}, 0);
     grid->addWidget(box(rg7_), 0, 3);
-    rgTrasy_ = radio("RGTrasy", QStringLiteral("Trasy-handlowcy"),
-                     {QStringLiteral("Wszyscy "), QStringLiteral("Wybrani ...")});
+    rgTrasy_ = widgets::radioBox(this, QStringLiteral("Trasy-handlowcy"), "RGTrasy",
+                                 {QStringLiteral("Wszyscy "), QStringLiteral("Wybrani ...")}, 0);
     grid->addWidget(box(rgTrasy_), 1, 3);
-    rgZakSprz_ = radio("RGTFZakSprz", QStringLiteral("Typy faktur"),
-                       {QStringLiteral("Zak"), QStringLiteral("Sprz"), QStringLiteral("Zak+Sprz")});
+    rgZakSprz_ =
+        widgets::radioBox(this, QStringLiteral("Typy faktur"), "RGTFZakSprz",
+                          {QStringLiteral("Zak"), QStringLiteral("Sprz"), QStringLiteral("Zak+Sprz")}, 0);
     grid->addWidget(box(rgZakSprz_), 2, 3);
-    cbRej_ = check(this, "CBrej", QStringLiteral("Bez podziału na rejestry"));
-    cbNie_ = check(this, "cbNie", QStringLiteral("Tylko nieuregulowane"));
-    cbXls_ = check(this, "CbXLS", QStringLiteral("Wydruk do XLS"));
-    cbOperator_ = check(this, "cbOperator", QStringLiteral("Raport dla jednego operatora"));
+    cbRej_ = widgets::checkBox(this, QStringLiteral("Bez podziału na rejestry"), "CBrej");
+    cbNie_ = widgets::checkBox(this, QStringLiteral("Tylko nieuregulowane"), "cbNie");
+    cbXls_ = widgets::checkBox(this, QStringLiteral("Wydruk do XLS"), "CbXLS");
+    cbOperator_ = widgets::checkBox(this, QStringLiteral("Raport dla jednego operatora"), "cbOperator");
     grid->addWidget(cbRej_, 3, 3);
     grid->addWidget(cbNie_, 4, 3);
     grid->addWidget(cbXls_, 5, 3);
@@ -280,7 +249,7 @@ bool TfmWindyWFA::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TfmWindyWFA::RGRodzajWydrukuClick() {
-    const int kind = index(rgKind_);
+    const int kind = widgets::checkedIndex(rgKind_);
     const QDate lastOfMonth = [&] {
         QDate first = core::PeriodFirstDate(activeMonthText());
         if (!first.isValid() || first.year() < 1900)
@@ -331,26 +300,26 @@ void TfmWindyWFA::RGRodzajWydrukuClick() {
 }
 
 void TfmWindyWFA::readControls() {
-    c_.kind = index(rgKind_);
-    c_.side = index(rgtf_);
-    c_.contractors = index(rg2_);
+    c_.kind = widgets::checkedIndex(rgKind_);
+    c_.side = widgets::checkedIndex(rgtf_);
+    c_.contractors = widgets::checkedIndex(rg2_);
     c_.codeFrom = edK1_->text();
     c_.codeTo = edK2_->text();
-    c_.registers = index(rg3_);
-    c_.paymentForms = index(rg4_);
-    c_.sort = index(rgSort_);
+    c_.registers = widgets::checkedIndex(rg3_);
+    c_.paymentForms = widgets::checkedIndex(rg4_);
+    c_.sort = widgets::checkedIndex(rgSort_);
     c_.date1 = date1_->date();
     c_.date2 = date2_->date();
     c_.daysFrom = dni1_->text();
     c_.daysTo = dni2_->text();
-    c_.invoiceKind = index(rgJakieFa_);
+    c_.invoiceKind = widgets::checkedIndex(rgJakieFa_);
     c_.byDueDate = cbWgTerminu_->isChecked();
-    c_.byReceiptDate = index(rgWgDaty_) == 1;
+    c_.byReceiptDate = widgets::checkedIndex(rgWgDaty_) == 1;
     c_.term1 = term1_->date();
     c_.term2 = term2_->date();
-    c_.approvedOnly = index(rg7_) == 1;
+    c_.approvedOnly = widgets::checkedIndex(rg7_) == 1;
     c_.withoutRegisters = cbRej_->isChecked();
-    c_.overdueSides = index(rgZakSprz_);
+    c_.overdueSides = widgets::checkedIndex(rgZakSprz_);
     c_.onlyUnsettled = cbNie_->isChecked();
     c_.spreadsheet = cbXls_->isChecked();
     c_.transferAware = core::OverdueListTransferAware();
@@ -492,7 +461,7 @@ void TfmWindyWFA::btnObliczeniaClick() {
         if (c_.contractors == 2 && !pickContractors()) return;
         if (c_.paymentForms == 1 && !pickPaymentForms()) return;
         if (c_.registers == 1 && !pickRegisters()) return;
-        if (index(rgTrasy_) == 1) pickRoutes();
+        if (widgets::checkedIndex(rgTrasy_) == 1) pickRoutes();
         if (cbOperator_->isChecked() && c_.kind == 0 && !pickOperator()) return;
         switch (c_.kind) {
         case 0:

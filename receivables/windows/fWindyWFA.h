@@ -3,9 +3,9 @@
 // kind (issued, unsettled, paid after or within the due date, overdue, VAT RR
 // not paid), printed or exported to a spreadsheet. One window at a time.
 
+#include "platform/widgets/NamedWidgets.h"
 #include "receivables/statements/InvoiceStatements.h"
 
-#include <QHash>
 #include <QWidget>
 #include <memory>
 
@@ -47,7 +47,7 @@ public:
     QButtonGroup* RgWgDaty() const { return rgWgDaty_; }
     QButtonGroup* RGTrasy() const { return rgTrasy_; }
     QButtonGroup* RGTFZakSprz() const { return rgZakSprz_; }
-    QGroupBox* box(const QButtonGroup* g) const { return boxes_.value(g); }
+    QGroupBox* box(const QButtonGroup* g) const { return widgets::boxOf(g); }
     QWidget* Panel4() const { return panel4_; }
     QLineEdit* edK1() const { return edK1_; }
     QLineEdit* edK2() const { return edK2_; }
@@ -86,7 +86,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    QButtonGroup* radio(const char* name, const QString& caption, const QStringList& items);
     // The controls' values into c_ (keeping the picks of the run).
     void readControls();
     bool pickGroups();
@@ -103,7 +102,6 @@ private:
                const QString& daysLabel = {}, const QString& periodLabel = {});
     QString activeMonthText() const;
 
-    QHash<const QButtonGroup*, QGroupBox*> boxes_;
     QButtonGroup *rgtf_, *rg2_, *rg3_, *rg4_, *rg7_, *rgKind_, *rgSort_, *rgJakieFa_, *rgWgDaty_, *rgTrasy_,
         *rgZakSprz_;
     QWidget *panel4_, *panelDni_;

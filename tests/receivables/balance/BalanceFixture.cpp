@@ -30,16 +30,7 @@ void DebtBalanceTest::item(const Item& i, const testsupport::Columns& extra) {
                               {"WARTOSC", testsupport::dec(i.value)},
                               {"ZAPLATA", testsupport::dec(i.paid)},
                               {"DATA_ZAPL", i.paidOn.isValid() ? fb::Value(i.paidOn) : fb::Value()}};
-    for (const auto& e : extra) {
-        bool replaced = false;
-        for (auto& c : cols)
-            if (c.first == e.first) {
-                c.second = e.second;
-                replaced = true;
-            }
-        if (!replaced) cols.push_back(e);
-    }
-    insert(QStringLiteral("ZAPLATY"), cols);
+    insert(QStringLiteral("ZAPLATY"), testsupport::withColumns(std::move(cols), extra));
 }
 
 receivables::BalanceChoices DebtBalanceTest::sales() const {

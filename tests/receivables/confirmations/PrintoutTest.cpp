@@ -4,6 +4,7 @@
 // reviewed references.
 #include "platform/db/Database.h"
 #include "platform/report/Render.h"
+#include "receivables/PrintoutSupport.h"
 #include "receivables/confirmations/ConfirmationPrintout.h"
 #include "tests/receivables/payments/PaymentsFixture.h"
 #include "tests/support/report/ReportTestUtil.h"
@@ -115,9 +116,9 @@ protected:
         text(21301, "{\\rtf1\\ansi We confirm the balance.\\par}");
         fb::Database& db = dm().IBDatabaseZORV();
         const int mode = s.english ? 1 : 0;
-        s.firstHeaderHtml = TemplateHtml(db, FirstHeaderTemplate(mode));
-        s.secondHeaderHtml = TemplateHtml(db, SecondHeaderTemplate(mode));
-        s.stampHtml = TemplateHtml(db, kStampTemplate);
+        s.firstHeaderHtml = receivables::TemplateHtml(db, FirstHeaderTemplate(mode));
+        s.secondHeaderHtml = receivables::TemplateHtml(db, SecondHeaderTemplate(mode));
+        s.stampHtml = receivables::TemplateHtml(db, kStampTemplate);
         return s;
     }
     QString pdf_;

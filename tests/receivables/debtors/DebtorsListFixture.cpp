@@ -6,10 +6,6 @@
 
 namespace debtorstest {
 
-fb::Value dec(const char* text) {
-    return fb::Value(*core::Decimal::parse(QString::fromLatin1(text)));
-}
-
 void DebtorsListTest::SetUp() {
     DbTest::SetUp();
     if (HasFatalFailure()) return;
@@ -30,18 +26,9 @@ void DebtorsListTest::TearDown() {
 }
 
 void DebtorsListTest::insert(const QString& table, const Columns& values) {
-    QStringList names, params;
-    for (const auto& [name, value] : values) {
-        names << name;
-        params << u':' + name;
-    }
     fb::Transaction tr(dm().IBDatabaseZORV());
     fb::Query q(dm().IBDatabaseZORV(), tr);
-    q.setSql(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), params.join(u',')));
-    for (const auto& [name, value] : values)
-        q.setParam(name, value);
-    q.execute();
+    testsupport::insertRow(q, table, values);
     tr.commit();
 }
 

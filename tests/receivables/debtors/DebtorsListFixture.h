@@ -5,7 +5,7 @@
 
 #include "core/writer/dZapis.h"
 #include "receivables/balance/DebtorsList.h"
-#include "tests/support/TestDb.h"
+#include "tests/support/settlements/SettlementsFixture.h"
 
 #include <QDate>
 #include <memory>
@@ -14,7 +14,7 @@
 
 namespace debtorstest {
 
-using Columns = std::vector<std::pair<QString, fb::Value>>;
+using testsupport::Columns;
 
 class DebtorsListTest : public testsupport::DbTest {
 protected:
@@ -45,7 +45,6 @@ protected:
     int nextPackage_ = 700;
 };
 
-// "1234.50" as an exact value.
-fb::Value dec(const char* text);
+using testsupport::dec;
 
 } // namespace debtorstest

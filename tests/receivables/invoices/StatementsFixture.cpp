@@ -35,16 +35,7 @@ void StatementsTest::row(const Row& r, const testsupport::Columns& extra) {
                               {"ROZNICA_KURS", testsupport::dec("0")},
                               {"FV", 0},
                               {"DATA_ZAPL", r.paidOn.isValid() ? fb::Value(r.paidOn) : fb::Value()}};
-    for (const auto& e : extra) {
-        bool replaced = false;
-        for (auto& c : cols)
-            if (c.first == e.first) {
-                c.second = e.second;
-                replaced = true;
-            }
-        if (!replaced) cols.push_back(e);
-    }
-    insert(QStringLiteral("ZAPLATY"), cols);
+    insert(QStringLiteral("ZAPLATY"), testsupport::withColumns(std::move(cols), extra));
 }
 
 receivables::InvoiceStatementChoices StatementsTest::choices(int kind) const {

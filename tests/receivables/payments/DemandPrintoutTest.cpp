@@ -4,6 +4,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/report/Render.h"
+#include "receivables/PrintoutSupport.h"
 #include "tests/receivables/payments/PaymentsFixture.h"
 #include "tests/support/report/ReportTestUtil.h"
 
@@ -62,7 +63,7 @@ protected:
         l.streetLine = QStringLiteral("Piotrkowska 12");
         l.townLine = QStringLiteral("90-001 Łódź");
         for (auto [nr, html] : {std::pair{201, &l.headerHtml}, {202, &l.footerHtml}, {203, &l.stampHtml}})
-            *html = receivables::contractor::DemandTemplateHtml(db, nr);
+            *html = receivables::TemplateHtml(db, nr);
         receivables::contractor::TfmQrWezwania report(rows, l);
         rows.close();
         tr.end();

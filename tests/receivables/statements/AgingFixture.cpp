@@ -33,16 +33,7 @@ void AgingTest::invoice(bool payables, const Invoice& i, const testsupport::Colu
                               {"WARTOSC", testsupport::dec(i.value)},
                               {"ZAPLATA", testsupport::dec(i.paid)},
                               {"DATA_ZAPL", i.paidOn.isValid() ? fb::Value(i.paidOn) : fb::Value()}};
-    for (const auto& e : extra) {
-        bool replaced = false;
-        for (auto& c : cols)
-            if (c.first == e.first) {
-                c.second = e.second;
-                replaced = true;
-            }
-        if (!replaced) cols.push_back(e);
-    }
-    insert(QStringLiteral("ZAPLATY"), cols);
+    insert(QStringLiteral("ZAPLATY"), testsupport::withColumns(std::move(cols), extra));
 }
 
 void AgingTest::periods(bool payables, const std::vector<receivables::AgingPeriod>& list) {

@@ -12,18 +12,9 @@ void SettlementsTest::SetUp() {
 }
 
 void SettlementsTest::insert(const QString& table, const Columns& values) {
-    QStringList names, params;
-    for (const auto& [name, value] : values) {
-        names << name;
-        params << u':' + name;
-    }
     fb::Transaction tr(dm().IBDatabaseZORV());
     fb::Query q(dm().IBDatabaseZORV(), tr);
-    q.setSql(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), params.join(u',')));
-    for (const auto& [name, value] : values)
-        q.setParam(name, value);
-    q.execute();
+    insertRow(q, table, values);
     q.unprepare();
     // The settlement insert trigger makes every new row current; an archived
     // row is archived afterwards, as the archiving does.
@@ -69,6 +60,32 @@ fb::Value SettlementsTest::block(const QString& psql) {
 void SettlementsTest::recreate(const QString& procedureText) {
     dm().RunScript(procedureText + QStringLiteral("#\n"));
     ASSERT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+}
+
+void insertRow(fb::Query& q, const QString& table, const Columns& values) {
+    QStringList names, params;
+    for (const auto& [name, value] : values) {
+        names << name;
+        params << u':' + name;
+    }
+    q.setSql(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), params.join(u',')));
+    for (const auto& [name, value] : values)
+        q.setParam(name, value);
+    q.execute();
+}
+
+Columns withColumns(Columns columns, const Columns& extra) {
+    for (const auto& e : extra) {
+        bool replaced = false;
+        for (auto& c : columns)
+            if (c.first == e.first) {
+                c.second = e.second;
+                replaced = true;
+            }
+        if (!replaced) columns.push_back(e);
+    }
+    return columns;
 }
 
 fb::Value dec(const char* text) {

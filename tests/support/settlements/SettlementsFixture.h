@@ -35,6 +35,12 @@ protected:
     }
 };
 
+// Inserts one row with the given columns, values bound as parameters, in the
+// query's transaction.
+void insertRow(fb::Query& q, const QString& table, const Columns& values);
+// The columns with each of extra in place of the column of its name, or added at the end.
+Columns withColumns(Columns columns, const Columns& extra);
+
 // An exact amount from its text ("-30.00").
 fb::Value dec(const char* text);
 // A money field as text ("-30.00"), "null" for a null.
