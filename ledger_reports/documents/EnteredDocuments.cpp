@@ -518,11 +518,7 @@ PrintoutStart startPrintout(core::TdmBazaFB& dm, const Choices& c) {
 
 FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
     fb::Database& db = dm.IBDatabaseZORV();
-    const PrintoutStart start = startPrintout(dm, c);
-    const QString& y = start.year;
-    const Selection& sel = start.sel;
-    const auto& patterns = start.patterns;
-    const QHash<int, RegisterInfo>& registers = start.registers;
+    const auto [y, sel, patterns, registers] = startPrintout(dm, c);
     // The lines are selected as the accounts are, so that a typed condition
     // sees the ledger columns alone; the order and the account names of the
     // month are added here. An account without a monthly-balance row of the
@@ -587,11 +583,7 @@ FullPrintout PrepareFullPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& tem
 
 SumsPrintout PrepareSumsPrintout(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, const Choices& c) {
     fb::Database& db = dm.IBDatabaseZORV();
-    const PrintoutStart start = startPrintout(dm, c);
-    const QString& y = start.year;
-    const Selection& sel = start.sel;
-    const auto& patterns = start.patterns;
-    const QHash<int, RegisterInfo>& registers = start.registers;
+    const auto [y, sel, patterns, registers] = startPrintout(dm, c);
     const QHash<int, Rows> accountsByRegister = readByRegister(db, accountsSql(y, sel), sel, c);
     temp.PrepareTempTable(kSubtotalTable, subtotalDefinition(30));
     temp.PrepareTempTable(kPooledTable, pooledDefinition());
