@@ -16,7 +16,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDate>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
@@ -62,6 +64,9 @@ TEST_F(NewDatabase, ARegisterTypedInTheRegisterListIsOfferedByTheChooser) {
     QTest::keyClick(w->grid()->view(), Qt::Key_Insert);
     ASSERT_TRUE(w->editPanel()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), w->edit(QStringLiteral("REJ")));
+    // The window makes room for the fields it shows.
+    QCoreApplication::processEvents();
+    EXPECT_GE(w->editPanel()->height(), w->editPanel()->sizeHint().height());
     const auto typeRegister = [&w](const char* number, const QString& name, const char* type,
                                    const char* account) {
         testsupport::typeAndTab(QLatin1String(number));
@@ -69,7 +74,7 @@ TEST_F(NewDatabase, ARegisterTypedInTheRegisterListIsOfferedByTheChooser) {
         testsupport::pressKey(Qt::Key_Tab); // the type, typed last
         EXPECT_EQ(QApplication::focusWidget(), w->edit(QStringLiteral("KONTO")));
         testsupport::typeAndTab(QLatin1String(account));
-        QTest::mouseClick(w->edit(QStringLiteral("TYP")), Qt::LeftButton);
+        testsupport::clickOn(w->edit(QStringLiteral("TYP")));
         testsupport::typeText(QLatin1String(type));
         EXPECT_EQ(w->edit(QStringLiteral("TYP"))->text(), QString::fromLatin1(type).toUpper());
         testsupport::pressButton(w, QStringLiteral("&Zatwierdź"));
@@ -120,7 +125,7 @@ TEST_F(NewDatabase, AnAccountTypedInTheChartWindowPassesTheAccountCheck) {
         testsupport::typeAndTab(QStringLiteral("202-01"));
         testsupport::typeAndTab(QStringLiteral("Dostawcy krajowi"));
         EXPECT_EQ(edit.edit(QStringLiteral("NAZWA"))->text(), QStringLiteral("DOSTAWCY KRAJOWI"));
-        QTest::mouseClick(edit.radio(QStringLiteral("RO_KONTA"))->button(2), Qt::LeftButton); // ROZRACHUNKOWE
+        testsupport::clickOn(edit.radio(QStringLiteral("RO_KONTA"))->button(2)); // ROZRACHUNKOWE
         testsupport::pressButton(&d, QStringLiteral("Zatwierdz"));
         return d.result();
     });

@@ -11,9 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -44,7 +46,10 @@ bool typeText(const QString& text) {
         QWidget* field = QApplication::focusWidget();
         EXPECT_NE(field, nullptr) << "no field has the focus for " << text.toStdString();
         if (!field) return false;
-        QTest::keyClicks(field, QString(c));
+        if (c.unicode() < 0x80)
+            QTest::keyClick(field, c.toLatin1());
+        else // Polish letters: the key sends the letter as its text
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
     return true;
 }
@@ -61,14 +66,26 @@ bool typeAndTab(const QString& text) {
     return typeText(text) && pressKey(Qt::Key_Tab);
 }
 
+void clickOn(QWidget* w) {
+    // What was just shown is laid out first, as the event loop would do
+    // before the user could see it.
+    QCoreApplication::processEvents();
+    // A choice is clicked on its mark, as a user clicks it.
+    if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(std::min(8, w->width() / 2), w->height() / 2));
+    else
+        QTest::mouseClick(w, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 bool pressButton(QWidget* window, const QString& caption) {
+    QCoreApplication::processEvents();
     QPushButton* b = buttonCaptioned(window, caption);
     if (!b) return false;
     EXPECT_TRUE(b->isEnabled()) << caption.toStdString();
     if (!b->isEnabled()) return false;
-    QTest::mouseClick(b, Qt::LeftButton);
     // A window that closed itself goes, as it would in the event loop.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    clickOn(b);
     return true;
 }
 

@@ -29,6 +29,9 @@ namespace testsupport {
 // The visible button of a window whose caption is given ("&" included, as
 // written); nullptr (and a test failure) when there is none.
 QPushButton* buttonCaptioned(QWidget* window, const QString& caption);
+// Clicks a widget as the user would: laid out first, and a window that the
+// click closed is gone afterwards.
+void clickOn(QWidget* w);
 // Clicks that button as the user would; false when there is none or it is disabled.
 bool pressButton(QWidget* window, const QString& caption);
 // Shows the window of w and makes it the active one, so that keys reach the
