@@ -172,6 +172,11 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
          widgets::GridColumn(QStringLiteral("RO_KO"), QStringLiteral("RK")),
          widgets::GridColumn(QStringLiteral("TRESC"), QStringLiteral("Tresc"))});
     grid_->view()->installEventFilter(this);
+    grid_->model()->setRowPoster([this](data::DataSet& ds) {
+        ds.post();
+        typedRow_ = ds.recNo();
+        return true;
+    });
     if (QItemSelectionModel* selection = grid_->view()->selectionModel())
         connect(selection, &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex& current, const QModelIndex& previous) {
@@ -504,8 +509,11 @@ void TfmWprFaktura::CommitRow() {
     data::DataSet& rows = core::dmFBDane().TblRzVat();
     if (rows.recNo() < 0) return;
     const int row = rows.recNo();
-    if (rows.state() != data::DataSet::State::Browse) {
-        rows.post();
+    // Enter has already written an open cell editor's amount into the row.
+    const bool typed = typedRow_ == row;
+    typedRow_ = -1;
+    if (rows.state() != data::DataSet::State::Browse || typed) {
+        if (rows.state() != data::DataSet::State::Browse) rows.post();
         model_->RecalculateFollowingRows(row);
     } else {
         model_->RecalculateRowPair(row);
