@@ -225,6 +225,8 @@ void TfmWykazRejestrow::showPanel(bool on) {
     buttonPanel_->setVisible(!on);
     grid_->setEnabled(!on);
     if (on) {
+        // The window opened for the list alone: it grows to take the panel readably.
+        core::GrowToFit(this);
         readChecks();
         if (auto* e = edit(QStringLiteral("REJ"))) e->setFocus();
     } else {
