@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -69,7 +70,17 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     : QWidget(parent), model_(std::make_unique<entry::InvoiceEntry>(core::dmBazaFB().IBDatabaseZORV())) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("WPROWADZANIE FAKTUR DO REJESTRU"));
-    auto* root = new QVBoxLayout(this);
+    // The header, the decree rows and the buttons scroll together where the
+    // screen is lower than the window.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    outer->addWidget(scroll);
+    auto* root = new QVBoxLayout(body);
 
     auto* top = new QHBoxLayout;
     edRej_ = new QLineEdit(this);

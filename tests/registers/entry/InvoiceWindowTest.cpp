@@ -149,6 +149,15 @@ TEST_F(InvoiceWindow, AGrossAmountTypedIntoTheGridWithEnterStaysInItsRowAndTheFo
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
 }
 
+// The main window of a 1280x800 screen leaves about 1260x700 for it; what is
+// taller scrolls.
+TEST_F(InvoiceWindow, TheWindowFitsASmallScreen) {
+    registers::TfmWprFaktura w(0);
+    const QSize least = w.minimumSizeHint();
+    EXPECT_LE(least.height(), 700) << least.width() << "x" << least.height();
+    EXPECT_LE(least.width(), 1260) << least.width() << "x" << least.height();
+}
+
 TEST_F(InvoiceWindow, EscapeInTheOneOffNameLeavesTheHeader) {
     registers::entry::InvoiceHeader header;
     header.set(QStringLiteral("NAZWA1"), QStringLiteral("Stara nazwa"));
