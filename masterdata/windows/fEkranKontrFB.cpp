@@ -231,6 +231,7 @@ QScrollArea* scrolled(QWidget* page) {
     auto* area = new QScrollArea(page->parentWidget());
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidget(page);
     return area;
 }

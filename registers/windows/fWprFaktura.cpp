@@ -77,6 +77,7 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto* body = new QWidget(scroll);
     scroll->setWidget(body);
     outer->addWidget(scroll);
