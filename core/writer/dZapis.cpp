@@ -144,11 +144,8 @@ int TdmZapis::NextLinePosition(int registerNo, const QString& documentNumber, co
 
 bool TdmZapis::RefuseClosedMonth(const QString& period) {
     ensureStarted();
-    // Inside a save the refusal is its failure, shown once by the save.
-    if (Save* save = Save::runningOn(*tr_)) {
-        save->refuseClosed(period);
-        return false;
-    }
+    // The callers read the answer (and WriteFailed), so the refusal stays on
+    // this channel; the save around it ends silently.
     if (!MonthClosedIn(db_, *tr_, period)) return false;
     AbandonSave();
     interaction().message(ClosedMonthText());
