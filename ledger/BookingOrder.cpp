@@ -12,6 +12,7 @@
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/DocNumbering.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -353,7 +354,12 @@ void WriteBookingOrder(core::TdmZapis& zapis, const SaveRequest& rq, const TWork
     out.first = core::NextRegisterPosition(db, tr, rq.registerNo, source);
     int position = out.first - 1;
     std::function<qint64()> newPackage = rq.newPackage;
-    if (!newPackage) newPackage = [] { return core::dmBazaFB().NewKey(); };
+    // Packages are keys from the generator, drawn in the save's own transaction.
+    if (!newPackage)
+        newPackage = [&tr] {
+            if (core::Save* save = core::Save::runningOn(tr)) return save->newKey();
+            return core::dmBazaFB().NewKey();
+        };
     const int month = activeMonthNumber();
     const int year = core::GetActiveYear().toInt();
 
@@ -393,12 +399,14 @@ SaveOutcome SaveBookingOrder(core::TdmBazaFB& dm, core::TdmZapis& zapis, const S
         return out;
     // The semaphore stays for the sibling program; positions and numbers are
     // safe under the register and counter row locks of the save itself.
-    dm.Semaphore(2, 1);
-    out.committed = zapis.RunSave([&] {
+    core::SaveOptions options;
+    options.semaphore = core::RecordSemaphore::Ledger;
+    options.dm = &dm;
+    core::Save save(zapis, options);
+    out.committed = save.run([&] {
         out.writeFailed = false;
         WriteBookingOrder(zapis, request, lines, out);
     });
-    dm.Semaphore(2, -1);
     if (!out.committed) {
         if (out.writeFailed)
             ui.message(QStringLiteral("Przerwanie transakcji- dokument nie został zapamiętany"));

@@ -441,11 +441,11 @@ bool CheckCard(fb::Database& db, const data::DataSet& ds, int cardMode, QString*
 
 // ---- the save ----
 
-void UpdatePayeeBook(fb::Database& db, const data::DataSet& ds) {
+void UpdatePayeeBook(fb::Database& db, fb::Transaction& tr, const data::DataSet& ds) {
     QString street = textOf(ds, QStringLiteral("ULICA")) + u' ' + textOf(ds, QStringLiteral("NR_DOMU"));
     const QString flat = textOf(ds, QStringLiteral("NR_LOKALU"));
     if (!flat.isEmpty()) street += QStringLiteral(" m ") + flat;
-    fb::execute(db,
+    fb::execute(db, tr,
                 QStringLiteral("UPDATE BENEF set NAZWA= :nazwa ,nazwa_cd=:nazwa_cd,nip=:nip,adres=:adres,"
                                "adres_cd=:Adres_cd Where KOD=:PKOD"),
                 {{QStringLiteral("nazwa"), fb::Value(textOf(ds, QStringLiteral("NAZWA")))},
@@ -510,16 +510,16 @@ CardSave SaveCard(TdmFBKartoteki& md, const CardInput& in) {
     fb::Transaction& tr = *ds.transaction();
     try {
         StoreCorrespondenceAddress(db, tr, code, in.address);
-        tr.commitRetaining();
         bool payees = core::UsesContractorLedgerAccount();
         if (!payees && core::OffersPayeeBookUpdate() &&
-            fb::exists(db, QStringLiteral("select Kod from BENEF where KOD=:KOD"),
+            fb::exists(db, tr, QStringLiteral("select Kod from BENEF where KOD=:KOD"),
                        {{QStringLiteral("KOD"), fb::Value(code)}}))
             payees = core::interaction().confirm(QStringLiteral("Czy aktualizowac też dane do przelewów ?"));
-        if (payees) UpdatePayeeBook(db, ds);
+        // The card, its address and its payee book are one unit of work.
+        if (payees) UpdatePayeeBook(db, tr, ds);
+        tr.commit();
         g.CurrentContractorCode = code;
         g.ChosenContractorCode = code;
-        tr.commit();
     } catch (const fb::Error& e) {
         core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
         result = CardSave::Failed;

@@ -144,11 +144,12 @@ enum class CardSave {
     Failed       // written, but a later step failed (its message shown)
 };
 // Writes the card: the derived columns and the change stamp into the row,
-// the row, the correspondence address, the payee book, then the commit.
+// the row, the correspondence address and the payee book, all in one
+// transaction with one commit (a failure leaves none of them).
 // The edit dataset is closed at the end unless the post was refused.
 CardSave SaveCard(TdmFBKartoteki& md, const CardInput& in);
 // The payee book's row of the contractor from its card (name, NIP, address).
-void UpdatePayeeBook(fb::Database& db, const data::DataSet& ds);
+void UpdatePayeeBook(fb::Database& db, fb::Transaction& tr, const data::DataSet& ds);
 
 // "Zmiana daty wprowadzenia kontrahenta do systemu": the row's entry date
 // and its author (the login) posted and committed retaining at once; a

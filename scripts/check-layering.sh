@@ -7,7 +7,11 @@
 #     platform/widgets/, and no Qt Widgets, Print Support or Charts header;
 #   - a subsystem's windows include no other subsystem's windows (they open
 #     them by name): only their own and the shared ones of printing/windows,
-#     export/windows and masterdata/windows.
+#     export/windows and masterdata/windows;
+#   - the record semaphore routine is called, and the monthly-balance
+#     procedure P_AKTUFKMIES named, only by the save seam of core/writer
+#     (saves go through core::Save); the PSQL builders of server/ and the
+#     automatic posting's block, which run on the server, name the procedure.
 # Usage: check-layering.sh [source root] (default: this checkout).
 set -uo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -28,6 +32,7 @@ if [ -z "$widget_names" ]; then
 fi
 # Every include of every project source outside the tests, benchmarks and
 # build trees, as file:line:text, judged by one awk program.
+status=0
 find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \) -prune \
   -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 |
   xargs -0 -r grep -H -n '^[[:space:]]*#[[:space:]]*include' |
@@ -61,4 +66,21 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
     END {
       if (failures > 0) { print "check-layering: " failures " forbidden include(s)" > "/dev/stderr"; exit 1 }
       print "check-layering: the layers hold"
-    }'
+    }' || status=1
+
+# The save seam: a save composed by hand is refused.
+find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \
+  -o -path ./core/writer -o -path ./server \) -prune \
+  -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) ! -path ./ledger/automat/AutomaticPosting.cpp -print0 |
+  xargs -0 -r grep -H -n -E '((\.|->)[[:space:]]*Semaphore[[:space:]]*\(|P_AKTUFKMIES)' |
+  awk '
+    { file = $0; sub(/^\.\//, "", file); split(file, parts, ":")
+      text = $0; sub(/^[^:]*:[^:]*:/, "", text)
+      if (text ~ /^[[:space:]]*\/\//) next   # a comment
+      print parts[1] ":" parts[2] ": a save composed by hand (semaphore or P_AKTUFKMIES): use core::Save" > "/dev/stderr"
+      failures++ }
+    END {
+      if (failures > 0) { print "check-layering: " failures " save(s) outside the save seam" > "/dev/stderr"; exit 1 }
+      print "check-layering: every save goes through the seam"
+    }' || status=1
+exit $status

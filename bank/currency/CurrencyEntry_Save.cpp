@@ -10,6 +10,7 @@
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "server/accounting/CurrencyRepair.h"
 
@@ -185,24 +186,6 @@ core::PositionSource CurrencyLinePositions(const QString& period, int registerNo
 
 namespace {
 
-// The record semaphore of the currency saves, given back once however the save ends.
-class EntrySemaphore {
-public:
-    explicit EntrySemaphore(core::TdmBazaFB& dm) : dm_(dm) { dm_.Semaphore(2, 1); }
-    ~EntrySemaphore() {
-        try {
-            dm_.Semaphore(2, -1);
-        } catch (const fb::Error& e) {
-            dm_.LogError(QStringLiteral("Semafor"), e.text());
-        }
-    }
-    EntrySemaphore(const EntrySemaphore&) = delete;
-    EntrySemaphore& operator=(const EntrySemaphore&) = delete;
-
-private:
-    core::TdmBazaFB& dm_;
-};
-
 SaveResult refuse(const QString& text, const QString& focus) {
     core::interaction().message(text);
     return {SaveOutcome::Refused, focus};
@@ -226,31 +209,30 @@ SaveResult WriteEntry(core::TdmBazaFB& dm, core::TdmZapis& zapis, CurrencyEntry&
     const QString period = core::ActivePeriod();
     CurrencyEntry saved;
     QStringList rowsLog;
-    bool committed = false;
-    {
-        EntrySemaphore semaphore(dm);
-        committed = zapis.RunSave([&] {
-            // A repeated attempt starts again from the entry as typed.
-            saved = e;
-            rowsLog.clear();
-            fb::Database& db = zapis.database();
-            fb::Transaction& tr = zapis.IBTRZapis();
-            core::EnsureMonthOpen(db, tr, period);
-            saved.record.ROKMC = period;
-            if (e.reenteredLine > 0) {
-                core::LockRegisterRow(db, tr, r.REJ);
-                saved.record.LP = e.reenteredLine;
-            } else {
-                saved.record.LP =
-                    core::NextRegisterPosition(db, tr, r.REJ, CurrencyLinePositions(period, r.REJ));
-            }
-            SettleEntryInvoices(zapis, saved, o);
-            if (zapis.WriteFailed) return;
-            PostEntryLines(zapis, saved, o);
-            if (zapis.WriteFailed) return;
-            InsertBankRows(db, tr, RowsForSelection(saved, o, &rowsLog));
-        });
-    }
+    core::SaveOptions options;
+    options.semaphore = core::RecordSemaphore::Ledger;
+    options.dm = &dm;
+    core::Save save(zapis, options);
+    const bool committed = save.run([&] {
+        // A repeated attempt starts again from the entry as typed.
+        saved = e;
+        rowsLog.clear();
+        fb::Database& db = zapis.database();
+        fb::Transaction& tr = zapis.IBTRZapis();
+        core::EnsureMonthOpen(db, tr, period);
+        saved.record.ROKMC = period;
+        if (e.reenteredLine > 0) {
+            core::LockRegisterRow(db, tr, r.REJ);
+            saved.record.LP = e.reenteredLine;
+        } else {
+            saved.record.LP = core::NextRegisterPosition(db, tr, r.REJ, CurrencyLinePositions(period, r.REJ));
+        }
+        SettleEntryInvoices(zapis, saved, o);
+        if (zapis.WriteFailed) return;
+        PostEntryLines(zapis, saved, o);
+        if (zapis.WriteFailed) return;
+        InsertBankRows(db, tr, RowsForSelection(saved, o, &rowsLog));
+    });
     if (!committed) return {SaveOutcome::Failed, QString()};
     e = saved;
     e.SelectionConfirmed = false;

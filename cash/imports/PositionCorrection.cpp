@@ -6,6 +6,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/users/dDM.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 
@@ -81,12 +82,24 @@ bool PositionCorrection::Save(const PositionValues& edited) {
     const QString newAccount = edited.account.trimmed();
     const core::Money debit = AmountsEditable ? edited.debit : Shown.debit;
     const core::Money credit = AmountsEditable ? edited.credit : Shown.credit;
-    try {
-        if (!tr.active()) tr.start();
-        // The row's month and the month whose turnover moves, read in the writing transaction.
-        const QString period = period_.isEmpty() ? core::ActivePeriod() : period_;
-        core::EnsureMonthOpen(db, tr, period);
-
+    // The row's month and the month whose turnover moves, read in the writing transaction.
+    const QString period = period_.isEmpty() ? core::ActivePeriod() : period_;
+    // The rows stay readable while the save starts its own transaction.
+    fk.fetchAll();
+    core::SaveOptions options;
+    options.periods = {period};
+    options.report = [&](const std::exception& e) {
+        fk.cancel();
+        if (dynamic_cast<const core::ClosedMonthError*>(&e))
+            core::interaction().message(core::ClosedMonthText());
+        else if (const auto* fe = dynamic_cast<const fb::Error*>(&e))
+            core::interaction().message(fe->text(), {}, core::MsgIcon::Error);
+        else
+            core::interaction().message(core::SaveFailureText(e), {}, core::MsgIcon::Error);
+    };
+    core::Save save(db, tr, options);
+    return save.run([&] {
+        if (fk.state() != data::DataSet::State::Browse) fk.cancel();
         fk.edit();
         bool changed = false;
         auto set = [&](const char* name, const fb::Value& value, bool differs) {
@@ -121,18 +134,7 @@ bool PositionCorrection::Save(const PositionValues& edited) {
                                          credit - Shown.credit, true);
             }
         }
-        tr.commit();
-        return true;
-    } catch (const core::ClosedMonthError&) {
-        fk.cancel();
-        tr.end();
-        core::interaction().message(core::ClosedMonthText());
-    } catch (const fb::Error& e) {
-        fk.cancel();
-        tr.end();
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
-    }
-    return false;
+    });
 }
 
 void PositionCorrection::Close() {

@@ -19,7 +19,8 @@
 
 namespace fb {
 class Transaction;
-}
+class Error;
+} // namespace fb
 namespace data {
 class DataSet;
 }
@@ -192,6 +193,8 @@ public:
     bool WriteFailed = false;
     // The package of the line being saved.
     qint64 Package = 0;
+    // A new key: inside the line's save from the generator in its transaction.
+    qint64 newKey();
     // Shows the step about to run ("Open semafor", "Kolejne lp"...).
     std::function<void(const QString&)> ShowSaveStep;
     // Where the answer is handed back (core::g().FormCommand).
@@ -498,13 +501,16 @@ private:
     void setMainRowColumns();
     void updateMonth(const QString& account, core::Money debit, core::Money credit);
     void rollBack();
+    // Rolls back and ends the save with the line's own message, shown when it ends.
+    [[noreturn]] void abandon(const QString& message);
+    // An update conflict inside the line's save: thrown on for the save to repeat.
+    bool repeatsSave(const fb::Error& e);
     void finish();
 
     core::TdmBazaFB& dm_;
     core::TdmFBDane& dane_;
     TdmRaportKasa& reports_;
     QString message_;
-    bool semaphoreHeld_ = false;
     std::unique_ptr<data::DataSet> invoices_;
     std::unique_ptr<data::DataSet> symbolRows_;
     std::unique_ptr<data::DataSet> rateRows_;

@@ -1,5 +1,6 @@
-// The save of a report line: the semaphore, the numbers and the ledger rows,
-// all in the ledger transaction of TdmFBDane.
+// The save of a report line: the numbers and the ledger rows in one save of
+// the seam over the ledger transaction of TdmFBDane (IBTRFK), under the
+// register-writing semaphore.
 
 #include "cash/lines/dRap1Poz.h"
 
@@ -16,6 +17,7 @@
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/DocNumbering.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -71,24 +73,77 @@ void TdmRap1Poz::WriteLine() {
         if (F.prepaymentSide == 1) invoice.ROBR = 2;
         invoice.DATA_FAKTURY = reports_.ReportDate;
     }
-    fb::Database& db = dm_.IBDatabaseZORV();
     bool writingRows = false;
-    try {
-        if (Mode == 2) {
-            reports_.OpenLedgerRowEditor(CorrectedKey);
-            core::EnsureMonthOpen(db, dane_.IBTRFK(), core::ActivePeriod());
+    // The line's own messages: a database failure of its rows is followed by
+    // "Zapis przerwany (P)" shown when the save ends.
+    const auto report = [&](const std::exception& e) {
+        rollBack();
+        if (dynamic_cast<const core::ClosedMonthError*>(&e)) {
+            message_ = core::ClosedMonthText();
+        } else if (const auto* busy = dynamic_cast<const core::BusyError*>(&e)) {
+            message_ = busy->text();
+        } else if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) {
+            dm_.ShowText(fe->text());
+            if (writingRows) message_ = QStringLiteral("Zapis przerwany (P)");
         } else {
+            dm_.ShowText(QString::fromUtf8(e.what()));
+        }
+    };
+    if (Mode != 2) {
+        try {
             if (!MoznaKsiegowac()) {
                 finish();
                 return;
             }
-            step(QStringLiteral("Open semafor"));
-            dm_.Semaphore(3, 1);
-            semaphoreHeld_ = true;
+        } catch (const std::exception& e) {
+            report(e);
+            finish();
+            return;
+        }
+        step(QStringLiteral("Open semafor"));
+    }
+    // What an attempt repeated after an update conflict starts again from.
+    const TLineFields typed = F;
+    const TRekordZaplat chosen = ChosenInvoice;
+    const core::Money shownBalance = reports_.ShownBalance;
+    data::DataSet& list = reports_.ReportList();
+    const bool listRow = list.active() && list.recNo() >= 0;
+    const core::Money listReceipts =
+        listRow ? list.value(QStringLiteral("PRZYCHOD")).toMoney() : core::Money();
+    const core::Money listPayments =
+        listRow ? list.value(QStringLiteral("ROZCHOD")).toMoney() : core::Money();
+
+    core::SaveOptions options;
+    // A correction takes no semaphore: it draws no number.
+    options.semaphore = Mode == 2 ? core::RecordSemaphore::None : core::RecordSemaphore::Register;
+    // A month closed by another workstation since the window opened.
+    options.periods = {core::ActivePeriod()};
+    options.report = report;
+    options.dm = &dm_;
+    // The paid rows of a line of several invoices are taken off their list as
+    // they are written: such a line fails at once instead of repeating.
+    options.failAtOnce = Mode != 2 && (LineKind == LineSeveralInvoices || LineKind == LineTransferOut);
+    core::Save save(dm_.IBDatabaseZORV(), dane_.IBTRFK(), options);
+    save.run([&] {
+        if (save.attempt() > 1) {
+            F = typed;
+            ChosenInvoice = chosen;
+            reports_.ShownBalance = shownBalance;
+            if (listRow && list.recNo() >= 0) {
+                list.edit();
+                list.setValue(QStringLiteral("PRZYCHOD"), listReceipts);
+                list.setValue(QStringLiteral("ROZCHOD"), listPayments);
+                list.post();
+            }
+            WriteFailed = false;
+            message_.clear();
+        }
+        writingRows = false;
+        if (Mode == 2) {
+            reports_.OpenLedgerRowEditor(CorrectedKey);
+        } else {
             reports_.OpenLedgerRowEditor(0);
-            // A month closed by another workstation since the window opened.
-            core::EnsureMonthOpen(db, dane_.IBTRFK(), core::ActivePeriod());
-            Package = dm_.NewKey();
+            Package = save.newKey();
             dane_.CurrentPacket = static_cast<int>(Package);
             step(QStringLiteral("Kolejne lp"));
             F.lineNumber = QString::number(drawLineNumber());
@@ -105,20 +160,7 @@ void TdmRap1Poz::WriteLine() {
             writingRows = true;
             writeSingleLine();
         }
-    } catch (const core::ClosedMonthError&) {
-        rollBack();
-        message_ = core::ClosedMonthText();
-    } catch (const core::BusyError& e) {
-        rollBack();
-        message_ = e.text();
-    } catch (const fb::Error& e) {
-        rollBack();
-        dm_.ShowText(e.text());
-        if (writingRows) message_ = QStringLiteral("Zapis przerwany (P)");
-    } catch (const std::exception& e) {
-        rollBack();
-        dm_.ShowText(QString::fromUtf8(e.what()));
-    }
+    });
     finish();
 }
 
@@ -191,13 +233,8 @@ void TdmRap1Poz::writeSeveralInvoices() {
         else
             ZapiszDodatkoweDekrety();
     }
-    if (WriteFailed) {
-        rollBack();
-        message_ = QStringLiteral("Zapis przerwany (DD)");
-    } else {
-        dane_.IBTRFK().commit();
-    }
     SingleLinePage = true;
+    if (WriteFailed) abandon(QStringLiteral("Zapis przerwany (DD)"));
 }
 
 void TdmRap1Poz::writeSingleLine() {
@@ -208,11 +245,7 @@ void TdmRap1Poz::writeSingleLine() {
         hooks().AktualizujZaplaty(*this, 1, Package);
     else
         AktualizujZaplaty(1, Package);
-    if (WriteFailed) {
-        rollBack();
-        message_ = QStringLiteral("Zapis przerwany (Z)");
-        return;
-    }
+    if (WriteFailed) abandon(QStringLiteral("Zapis przerwany (Z)"));
     step(QStringLiteral("Zapis do FK"));
     data::DataSet& fk = dane_.IBtblFk();
     if (Mode == 2) {
@@ -259,14 +292,9 @@ void TdmRap1Poz::writeSingleLine() {
             hooks().ZapiszDodatkoweDekrety(*this);
         else
             ZapiszDodatkoweDekrety();
-        if (WriteFailed) {
-            rollBack();
-            message_ = QStringLiteral("Zapis przerwany (DD)");
-            return;
-        }
+        if (WriteFailed) abandon(QStringLiteral("Zapis przerwany (DD)"));
     }
     *FormCommand = QStringLiteral("BYLANOWAPOZYCJA");
-    dane_.IBTRFK().commit();
     core::g().RegisterFilter = F.documentNumber;
 }
 
@@ -383,15 +411,22 @@ void TdmRap1Poz::rollBack() {
     *FormCommand = QStringLiteral("BYLROLLBACK");
 }
 
+void TdmRap1Poz::abandon(const QString& message) {
+    rollBack();
+    message_ = message;
+    throw core::SaveAbandoned();
+}
+
+bool TdmRap1Poz::repeatsSave(const fb::Error& e) {
+    return e.isUpdateConflict() && core::Save::runningOn(dane_.IBTRFK()) != nullptr;
+}
+
+qint64 TdmRap1Poz::newKey() {
+    if (core::Save* save = core::Save::runningOn(dane_.IBTRFK())) return save->newKey();
+    return dm_.NewKey();
+}
+
 void TdmRap1Poz::finish() {
-    if (semaphoreHeld_) {
-        semaphoreHeld_ = false;
-        try {
-            dm_.Semaphore(3, -1);
-        } catch (const fb::Error& e) {
-            dm_.ShowText(e.text());
-        }
-    }
     step(QString());
     dane_.IBtblFk().close();
     dane_.IBTRFK().end();

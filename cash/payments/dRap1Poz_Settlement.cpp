@@ -290,6 +290,7 @@ void TdmRap1Poz::AktualizujZaplaty(int mode, qint64 package) {
             }
             LiftSalesBlock(decimal(four(listValue("WARTOSC")) - four(listValue("ZAPLATA")) - p));
         } catch (const fb::Error& e) {
+            if (repeatsSave(e)) throw;
             dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Zapl"), e.text());
             WriteFailed = true;
         } catch (const std::exception& e) {
@@ -297,6 +298,7 @@ void TdmRap1Poz::AktualizujZaplaty(int mode, qint64 package) {
             WriteFailed = true;
         }
     } catch (const fb::Error& e) {
+        if (repeatsSave(e)) throw;
         dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Zapl2"), e.text());
         WriteFailed = true;
     } catch (const std::exception& e) {

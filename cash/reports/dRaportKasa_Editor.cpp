@@ -6,6 +6,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 
@@ -34,8 +35,11 @@ void TdmRaportKasa::OpenLedgerRowEditor(qint64 key) {
     data::DataSet& fk = dane_.IBtblFk();
     fb::Transaction& tr = dane_.IBTRFK();
     fk.close();
-    if (tr.active()) tr.commit();
-    tr.start();
+    // Inside a save the editor works in the save's own transaction.
+    if (!core::Save::runningOn(tr)) {
+        if (tr.active()) tr.commit();
+        tr.start();
+    }
     const QString table = QStringLiteral("FK_") + year();
 
     QStringList modify = editedColumns();

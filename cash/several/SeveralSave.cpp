@@ -106,20 +106,18 @@ std::pair<qint64, qint64> routeOf(fb::Database& db, fb::Transaction& tr, int con
 }
 
 // The row packages of a line, drawn as the key routine draws one
-// (PNEWKLUCZYK) but all in one transaction of their own, committed before
-// the rows are written: like any key they are not given back on a rollback.
-std::vector<qint64> drawKeys(fb::Database& db, int count) {
+// (PNEWKLUCZYK), in the line's own transaction: a generator needs no commit,
+// and like any key they are not given back on a rollback.
+std::vector<qint64> drawKeys(fb::Database& db, fb::Transaction& tr, int count) {
     std::vector<qint64> keys;
     if (count <= 0) return keys;
     keys.reserve(static_cast<size_t>(count));
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        for (int i = 0; i < count; ++i) {
-            fb::StoredProc sp(db, tr);
-            sp.setName(QStringLiteral("PNEWKLUCZYK"));
-            sp.execute();
-            keys.push_back(sp.field(QStringLiteral("NewId")).toInt());
-        }
-    });
+    fb::StoredProc sp(db, tr);
+    sp.setName(QStringLiteral("PNEWKLUCZYK"));
+    for (int i = 0; i < count; ++i) {
+        sp.execute();
+        keys.push_back(sp.field(QStringLiteral("NewId")).toInt());
+    }
     return keys;
 }
 
@@ -160,7 +158,7 @@ void TdmRap1Poz::WpiszPrzedplate(int fano) {
                 ":NR_PACZKI2,'X',:ZERO,'',:ZERO,:KOMPUTER,:OPERATOR,:KOMPUTER,1,1,:FANO,'','',0,:KURS,:SYM_"
                 "WAL,"
                 ":ZAPLATA_WALUTA,:KURS,0,0)"),
-            fb::Params{{QStringLiteral("NR_PACZKI"), dm_.NewKey()},
+            fb::Params{{QStringLiteral("NR_PACZKI"), newKey()},
                        {QStringLiteral("ROKMC"), periodOf(d)},
                        {QStringLiteral("REJ"), reg},
                        {QStringLiteral("KOD"), contractor},
@@ -177,6 +175,7 @@ void TdmRap1Poz::WpiszPrzedplate(int fano) {
                            {QStringLiteral("SYM_WAL"), F.inCurrency ? F.currencySymbol : QString()},
                            {QStringLiteral("ZAPLATA_WALUTA"), decimal(inCurrency)}});
     } catch (const fb::Error& e) {
+        if (repeatsSave(e)) throw;
         dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Przedpl"), e.text());
         WriteFailed = true;
     }
@@ -203,7 +202,7 @@ void TdmRap1Poz::WpiszTransfer() {
                 ":NUMFAK,'','',:D,:D,:D,:DATA_WPISU,:D,:TRASA,0,0,0,:ZAPLATA,:D,:DOW_ZAPL,:NR_KASY,"
                 ":NR_PACZKI2,'X',:ZERO,'',:ZERO,:KOMPUTER,:OPERATOR,:KOMPUTER,1,1,72,'','',0,:KURS,'',"
                 ":ZAPLATA_WALUTA,:KURS,0,0)"),
-            fb::Params{{QStringLiteral("NR_PACZKI"), dm_.NewKey()},
+            fb::Params{{QStringLiteral("NR_PACZKI"), newKey()},
                        {QStringLiteral("ROKMC"), periodOf(d)},
                        {QStringLiteral("KOD"), contractor},
                        {QStringLiteral("NUMFAK"), F.invoiceNumber},
@@ -215,6 +214,7 @@ void TdmRap1Poz::WpiszTransfer() {
                 fb::Params{{QStringLiteral("KURS"), rate},
                            {QStringLiteral("ZAPLATA_WALUTA"), decimal(inCurrency)}});
     } catch (const fb::Error& e) {
+        if (repeatsSave(e)) throw;
         dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Transfer"), e.text());
         WriteFailed = true;
     }
@@ -242,7 +242,7 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
         const QString kind = list.value(QStringLiteral("RODZAJ")).toString().trimmed();
         needed += kind.contains(u'#') && kind != u"#PP" ? 2 : 1;
     }
-    const std::vector<qint64> keys = drawKeys(db, needed);
+    const std::vector<qint64> keys = drawKeys(db, tr, needed);
     // A line of many invoices asks once whether there is any block to lift.
     noActiveBlocks_ = !fb::exists(db, tr, QStringLiteral("SELECT 1 FROM BLOKADY WHERE STATUS=1"));
     QHash<QString, std::pair<std::int64_t, std::int64_t>> turnovers;

@@ -13,6 +13,7 @@
 #include "core/params/Param.h"
 #include "core/writer/DocNumbering.h"
 #include "core/writer/NewRowDefaults.h"
+#include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
 #include "platform/db/StoredProc.h"
@@ -96,10 +97,14 @@ TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {
     for (auto* t :
          {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
         *t = std::make_unique<fb::Transaction>(db);
+    // The ledger transaction is a writer transaction: it waits for a row
+    // another workstation holds no longer than the document writer does.
+    fb::TransactionOptions ledger;
+    ledger.lockTimeout = Save::kLockTimeout;
+    trFk_->setOptions(ledger);
     for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_,
                     &rzVat_, &bank_, &raporty_})
         *d = std::make_unique<data::DataSet>();
-    sp1_ = std::make_unique<fb::StoredProc>(db, *trFk_);
     fk_->setDatabase(&db, trFk_.get());
     lata_->setDatabase(&db, trLata_.get());
     konta_->setDatabase(&db, trKonta_.get());
@@ -200,7 +205,6 @@ TdmFBDane::~TdmFBDane() {
     for (auto* d : {&fk_, &lata_, &konta_, &defSql_, &lWydruki_, &dWydruki_, &oraz_, &rejZak_, &pomRejZak_,
                     &rzVat_, &bank_, &raporty_})
         (*d)->close();
-    sp1_.reset();
     for (auto* t :
          {&trFk_, &trLata_, &trKonta_, &trDefSql_, &trLWydr_, &trOraz_, &trRejZak_, &trBank_, &trRzVat_})
         (*t)->end();
@@ -208,21 +212,13 @@ TdmFBDane::~TdmFBDane() {
 
 void TdmFBDane::UpdateAccountMonth(int year, int month, int robr, const QString& account, Money debit,
                                    Money credit, bool add) {
-    if (ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal)) return;
-    if (!trFk_->active()) trFk_->start();
-    const QString name = QStringLiteral("P_AKTUFKMIES") + GetActiveYear();
-    if (sp1_->name() != name) {
-        checkedYear(db_, *trFk_, GetActiveYear(), QStringLiteral("FKMIES"));
-        sp1_->setName(name);
+    const QString period =
+        QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2);
+    if (Save* save = Save::runningOn(*trFk_)) {
+        save->addToMonthBalance(GetActiveYear(), period, robr, account, debit, credit, add);
+        return;
     }
-    sp1_->setParam(QStringLiteral("PKONTO"), account.trimmed());
-    sp1_->setParam(QStringLiteral("PROKMC"),
-                   QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2));
-    sp1_->setParam(QStringLiteral("PROBR"), robr);
-    sp1_->setParam(QStringLiteral("PWN"), debit.toDecimal().rescaled(4));
-    sp1_->setParam(QStringLiteral("PMA"), credit.toDecimal().rescaled(4));
-    sp1_->setParam(QStringLiteral("PDODAJ"), add ? 1 : 0);
-    sp1_->execute();
+    MonthBalances(db_, *trFk_).add(GetActiveYear(), period, robr, account, debit, credit, add);
 }
 
 QString TdmFBDane::NextDocumentNumberInDataModule(const QString& counterName, const QString& pattern) {

@@ -16,6 +16,7 @@
 #include "core/writer/DocNumbering.h"
 #include "core/writer/NewRowDefaults.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "net/Smtp.h"
 #include "platform/data/DataSet.h"
 
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QTextStream>
 #include <QTime>
+#include <optional>
 
 namespace core {
 
@@ -39,23 +41,6 @@ fb::TransactionOptions saveOptions(int lockTimeout) {
     fb::TransactionOptions o;
     o.lockTimeout = lockTimeout;
     return o;
-}
-
-// What the operator is told of a save that did not commit.
-QString saveFailureText(const std::exception& e) {
-    if (const auto* busy = dynamic_cast<const BusyError*>(&e)) return busy->text();
-    if (dynamic_cast<const ClosedMonthError*>(&e)) return ClosedMonthText();
-    if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) {
-        if (fe->isLockTimeout())
-            return QStringLiteral(
-                "Dane potrzebne do zapisu są zajęte przez inne stanowisko. Spróbuj zapisać ponownie.");
-        if (fe->isUpdateConflict())
-            return QStringLiteral(
-                "Zapis nie powiódł się: te same dane zmieniało w tej chwili inne stanowisko. "
-                "Spróbuj zapisać ponownie.");
-        return fe->text();
-    }
-    return QString::fromUtf8(e.what());
 }
 
 // Four decimal places, halves to even, as the stock procedure takes its quantities.
@@ -131,8 +116,9 @@ void TdmZapis::AbandonSave() {
 }
 
 bool TdmZapis::retryable(const std::exception& e) const {
-    if (runDepth_ == 0) return false;
-    if (dynamic_cast<const BusyError*>(&e)) return true; // RunSave tells the operator
+    // Inside a save of the seam a conflict is thrown on for the whole save to be repeated.
+    if (!Save::runningOn(*tr_)) return false;
+    if (dynamic_cast<const BusyError*>(&e)) return true; // the save tells the operator
     const auto* fe = dynamic_cast<const fb::Error*>(&e);
     return fe && (fe->isUpdateConflict() || fe->isLockTimeout());
 }
@@ -142,46 +128,24 @@ void TdmZapis::rethrowForRetry() {
 }
 
 bool TdmZapis::RunSave(const std::function<void()>& write) {
-    struct Depth {
-        int& d;
-        explicit Depth(int& depth) : d(depth) { ++d; }
-        ~Depth() { --d; }
-    } depth(runDepth_);
-    for (int attempt = 1;; ++attempt) {
-        StartSave();
-        try {
-            write();
-            if (WriteFailed) {
-                tr_->end(); // the routine that failed has told the operator
-                return false;
-            }
-            tr_->commit();
-            return true;
-        } catch (const std::exception& e) {
-            // Nothing is shown while the transaction still holds rows.
-            tr_->end();
-            WriteFailed = true;
-            const auto* fe = dynamic_cast<const fb::Error*>(&e);
-            if (fe && fe->isUpdateConflict() && attempt < kSaveAttempts) continue;
-            if (hasDmBazaFB())
-                dmBazaFB().LogOperation(QStringLiteral("ZORV"), QStringLiteral("ZAPIS"), errorText(e));
-            interaction().message(saveFailureText(e));
-            return false;
-        }
-    }
+    Save save(*this);
+    return save.run(write);
 }
 
 int TdmZapis::NextLinePosition(int registerNo, const QString& documentNumber, const QDate& date) {
     ensureStarted();
     const bool byDay = ParamStore().ReadInteger(QStringLiteral("RodzajRaportuKasowego"), 0, ScopeGlobal) > 0;
     const QString year = checkedYear(db_, *tr_, GetActiveYear());
-    return NextRegisterPosition(
-        db_, *tr_, registerNo,
-        LedgerDocumentPositions(year, ActivePeriod(), registerNo, documentNumber, date, byDay));
+    const PositionSource source =
+        LedgerDocumentPositions(year, ActivePeriod(), registerNo, documentNumber, date, byDay);
+    if (Save* save = Save::runningOn(*tr_)) return save->nextPosition(registerNo, source);
+    return NextRegisterPosition(db_, *tr_, registerNo, source);
 }
 
 bool TdmZapis::RefuseClosedMonth(const QString& period) {
     ensureStarted();
+    // The callers read the answer (and WriteFailed), so the refusal stays on
+    // this channel; the save around it ends silently.
     if (!MonthClosedIn(db_, *tr_, period)) return false;
     AbandonSave();
     interaction().message(ClosedMonthText());
@@ -213,18 +177,7 @@ int TdmZapis::MaxLineNumber(int registerNo, const QString& documentNumber, const
 
 void TdmZapis::callMonthProcedure(const QString& account, const QString& period, int robr, Money debit,
                                   Money credit, int add) {
-    const QString name = QStringLiteral("P_AKTUFKMIES") + GetActiveYear();
-    if (spFk_->name() != name) {
-        checkedYear(db_, *tr_, GetActiveYear(), QStringLiteral("FKMIES"));
-        spFk_->setName(name);
-    }
-    spFk_->setParam(QStringLiteral("PKONTO"), account);
-    spFk_->setParam(QStringLiteral("PROKMC"), period);
-    spFk_->setParam(QStringLiteral("PROBR"), robr);
-    spFk_->setParam(QStringLiteral("PWN"), debit.toDecimal().rescaled(4));
-    spFk_->setParam(QStringLiteral("PMA"), credit.toDecimal().rescaled(4));
-    spFk_->setParam(QStringLiteral("PDODAJ"), add);
-    spFk_->execute();
+    MonthBalances(db_, *tr_).add(GetActiveYear(), period, robr, account, debit, credit, add != 0);
 }
 
 QString TdmZapis::RegisterOwnAccount(int registerNo) {
@@ -241,7 +194,13 @@ QString TdmZapis::RegisterOwnAccount(int registerNo) {
 
 void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account,
                                   Money debit, Money credit, bool add) {
-    if (ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal)) return;
+    // The running save's balances ("BezAktFkMies" read once per save), else this call's own.
+    Save* save = Save::runningOn(*tr_);
+    std::optional<MonthBalances> own;
+    if (!save) own.emplace(db_, *tr_);
+    MonthBalances& balances = save ? save->balances() : *own;
+    if (balances.switchedOff()) return;
+    const QString activeYear = GetActiveYear();
     const QString period =
         QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2);
     const auto fail = [&](const std::exception& e) {
@@ -254,17 +213,16 @@ void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo,
     QElapsedTimer waited;
     waited.start();
     try {
-        ensureStarted();
-        callMonthProcedure(account.trimmed(), period, robr, debit, credit, add ? 1 : 0);
+        balances.add(activeYear, period, robr, account.trimmed(), debit, credit, add);
         if (registerNo <= 0) return;
         const QString registerAccount = RegisterOwnAccount(registerNo);
         // A register without an account of its own keeps no balance.
         if (registerAccount.trimmed().isEmpty()) return;
-        callMonthProcedure(registerAccount.trimmed(), period, robr, credit, debit, 1);
+        balances.add(activeYear, period, robr, registerAccount.trimmed(), credit, debit, true);
     } catch (const fb::Error& e) {
         if (HeldPastLockTimeout(e, *tr_, waited.elapsed())) {
             const BusyError busy(AccountBalanceBusyText(account.trimmed(), period));
-            if (runDepth_ > 0) throw busy;
+            if (save) throw busy;
             AbandonSave();
             interaction().message(busy.text());
             return;

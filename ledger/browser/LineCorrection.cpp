@@ -6,6 +6,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/users/Rights.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 
@@ -52,13 +53,18 @@ void LineCorrection::abandonShowingFailure() {
     abandon();
     try {
         throw;
-    } catch (const core::ClosedMonthError&) {
-        core::interaction().message(core::ClosedMonthText());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
     } catch (const std::exception& e) {
-        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
+        showFailure(e);
     }
+}
+
+void LineCorrection::showFailure(const std::exception& e) {
+    if (dynamic_cast<const core::ClosedMonthError*>(&e))
+        core::interaction().message(core::ClosedMonthText());
+    else if (const auto* fe = dynamic_cast<const fb::Error*>(&e))
+        core::interaction().message(fe->text(), QString(), core::MsgIcon::Error);
+    else
+        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
 }
 
 bool LineCorrection::Open(qint64 key) {
@@ -92,6 +98,8 @@ bool LineCorrection::Open(qint64 key) {
             abandon();
             return false;
         }
+        // The line stays readable when the save starts its own transaction.
+        fk.fetchAll();
         const QString rowPeriod = fk.value(QStringLiteral("ROKMC")).toString().trimmed();
         period_ = rowPeriod.isEmpty() ? core::ActivePeriod() : rowPeriod;
         core::EnsureMonthOpen(db, tr, period_);
@@ -113,41 +121,50 @@ bool LineCorrection::Save() {
     data::DataSet& fk = dane_.IBtblFk();
     fb::Transaction& tr = dane_.IBTRFK();
     if (!fk.active() || fk.state() != data::DataSet::State::Edit || !tr.active()) return false;
-    try {
-        fb::Database& db = *fk.database();
-        // Read in the writing transaction: a month closed or a line posted by
-        // another workstation since the dialog opened is refused.
-        core::EnsureMonthOpen(db, tr, period_);
+    fb::Database& db = *fk.database();
+    core::SaveOptions options;
+    // A month closed by another workstation since the dialog opened is refused.
+    options.periods = {period_};
+    options.report = [this](const std::exception& e) {
+        abandon();
+        showFailure(e);
+    };
+    QString account;
+    core::Money debit;
+    core::Money credit;
+    core::Save save(db, tr, options);
+    const bool saved = save.run([&] {
+        // Read in the writing transaction: a line posted by another
+        // workstation since the dialog opened is refused.
         const auto stored = fb::readRow(db, tr,
                                         QStringLiteral("SELECT KSIEGOWANE FROM ") + tableName(db, tr) +
                                             QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                                         {{QStringLiteral("KLUCZ"), fk.value(QStringLiteral("KLUCZ"))}});
         if (!stored) {
             abandon();
-            return false;
+            throw core::SaveAbandoned();
         }
         if (stored->at(0).toString().trimmed() == QStringLiteral("T")) {
             abandon();
             core::PostedEntryWarning(QStringLiteral("T"));
-            return false;
+            throw core::SaveAbandoned();
         }
         const int year = period_.left(4).toInt();
         const int month = period_.mid(5, 2).toInt();
         dane_.UpdateAccountMonth(year, month, 1, OldAccount, -OldDebit, -OldCredit, true);
+        // A repeated attempt posts the edited row again.
+        if (fk.state() != data::DataSet::State::Edit) fk.edit();
         fk.post();
-        const QString account = fk.value(QStringLiteral("KONTO")).toString().trimmed();
-        const core::Money debit = fk.value(QStringLiteral("KWOTA_WN")).toMoney();
-        const core::Money credit = fk.value(QStringLiteral("KWOTA_MA")).toMoney();
+        account = fk.value(QStringLiteral("KONTO")).toString().trimmed();
+        debit = fk.value(QStringLiteral("KWOTA_WN")).toMoney();
+        credit = fk.value(QStringLiteral("KWOTA_MA")).toMoney();
         dane_.UpdateAccountMonth(year, month, 1, account, debit, credit, true);
-        tr.commit();
-        OldAccount = account;
-        OldDebit = debit;
-        OldCredit = credit;
-        return true;
-    } catch (const std::exception&) {
-        abandonShowingFailure();
-    }
-    return false;
+    });
+    if (!saved) return false;
+    OldAccount = account;
+    OldDebit = debit;
+    OldCredit = credit;
+    return true;
 }
 
 void LineCorrection::Cancel() {

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <stdexcept>
 
 namespace core {
 class TdmFBDane;
@@ -56,6 +57,7 @@ private:
     // Called only while a failure of Open or Save is being handled: abandons
     // the correction and shows the failure, a closed month by its own text.
     void abandonShowingFailure();
+    static void showFailure(const std::exception& e);
     core::TdmFBDane& dane_;
     QString period_;
 };

@@ -1,5 +1,6 @@
 #include "registers/browse/RegisterBrowsing.h"
 
+#include "base/interaction/Interaction.h"
 #include "base/types/NumberMask.h"
 #include "core/db/SqlNames.h"
 #include "core/globals/Globals.h"
@@ -12,6 +13,7 @@
 #include "core/params/Param.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Error.h"
 
 #include <QHash>
 
@@ -197,9 +199,12 @@ bool OpenRegisterList(core::TdmFBDane& dm, const RegisterListRequest& request, i
         dm.SetUpRegisterBrowsing();
         if (package != 0) ds.locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)});
         return true;
-    } catch (const std::exception&) {
-        return false;
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
     }
+    return false;
 }
 
 QString WriteQueryText(const QString& fileName, const QString& text) {

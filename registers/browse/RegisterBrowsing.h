@@ -57,8 +57,8 @@ data::FieldFilter RegisterListFilter(const QString& field, data::FieldKind kind,
                                      const QString& op);
 
 // Reopens the shared register list (TdmFBDane::QueryRejZak) and moves to the
-// row of package when it is not 0. False, with the list left as it was,
-// when the statement fails.
+// row of package when it is not 0. False when the statement fails: the
+// server's text is shown.
 bool OpenRegisterList(core::TdmFBDane& dm, const RegisterListRequest& request, int package = 0);
 
 // The statement text written to the working folder for administrators

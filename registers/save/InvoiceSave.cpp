@@ -13,6 +13,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/DocNumbering.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -313,20 +314,24 @@ SaveResult InvoiceSave::Save() {
 
     // New entry: the register is guarded against another workstation
     // numbering it; the position itself comes under the register's row lock.
-    if (isNew) dm_.Semaphore(3, 1);
-    struct Release {
-        core::TdmBazaFB& dm;
-        bool held;
-        ~Release() {
-            if (held) dm.Semaphore(3, -1);
-        }
-    } release{dm_, isNew};
+    core::SaveOptions options;
+    options.semaphore = isNew ? core::RecordSemaphore::Register : core::RecordSemaphore::None;
+    options.dm = &dm_;
+    core::Save save(zapis_, options);
 
-    package_ = correcting() ? e.LoadedPackage : static_cast<int>(dm_.NewKey());
-    writeVatStatusLog();
+    // The package of a new entry is a key from the generator, drawn in the
+    // save's transaction (no commit of its own) and kept by a repeated
+    // attempt; the VAT status log names it.
+    const bool drawsPackage = !correcting();
+    package_ = drawsPackage ? 0 : e.LoadedPackage;
+    if (!drawsPackage) writeVatStatusLog();
     g.PaidAtEntryAmount = core::Money();
     const int reg = g.ActiveRegister.trimmed().toInt();
-    const bool committed = zapis_.RunSave([&] {
+    const bool committed = save.run([&] {
+        if (drawsPackage && package_ == 0) {
+            package_ = static_cast<int>(save.newKey());
+            writeVatStatusLog();
+        }
         zapis_.OpenRegisterDocument(isNew ? 0 : e.LoadedPackage, isNew ? 0 : e.LoadedPackage2);
         step(QStringLiteral("2.Przygotowanie do zapisu"));
         if (zapis_.RefuseClosedMonth(period)) return;
@@ -385,8 +390,6 @@ SaveResult InvoiceSave::Save() {
                          {QStringLiteral("PACZKA"), costOrder_}});
     });
     zapis_.IBTblRejZak().close();
-    release.held = false;
-    if (isNew) dm_.Semaphore(3, -1);
 
     if (!committed) {
         result.outcome = SaveResult::RolledBack;

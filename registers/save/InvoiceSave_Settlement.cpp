@@ -13,6 +13,7 @@
 #include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "core/writer/DocNumbering.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -564,16 +565,16 @@ void InvoiceSave::recordCashPayment(int cash, core::Money amount) {
 
 bool InvoiceSave::IssueTransferOrder() {
     core::Globals& g = core::g();
-    dm_.Semaphore(2, 1);
-    struct Release {
-        core::TdmBazaFB& dm;
-        ~Release() { dm.Semaphore(2, -1); }
-    } release{dm_};
+    // Nothing is held while the operator chooses the bank.
     const int bank = dialogs.chooseBank ? dialogs.chooseBank() : 0;
     if (bank <= 0) return false;
     bool written = false;
+    core::SaveOptions options;
+    options.semaphore = core::RecordSemaphore::Ledger;
+    options.dm = &dm_;
+    core::Save save(zapis_, options);
     // A failure is shown with the server's text; nothing of the order stays.
-    const bool committed = zapis_.RunSave([&] {
+    const bool committed = save.run([&] {
         fb::Database& db = zapis_.database();
         fb::Transaction& tr = zapis_.IBTRZapis();
         const auto open = fb::readRow(

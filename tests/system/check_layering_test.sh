@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layering check itself: it passes on a copy of the tree, fails on every
-# kind of forbidden include planted in the copy, and lets windows include
-# what they need.
+# kind of forbidden include or hand-made save planted in the copy, and lets
+# windows include what they need.
 set -uo pipefail
 src="${1:?source root}"
 check="$src/scripts/check-layering.sh"
@@ -51,6 +51,12 @@ expect pass admin/windows/Planted.cpp '#include "printing/windows/fPodglad.h"'
 expect pass masterdata/windows/Planted.h '#include "ui/alert.h"'
 expect pass platform/widgets/Planted.cpp '#include <QTableView>'
 expect pass core/db/Planted.cpp '#include <QPainter>'
+# Saves go through the seam of core/writer: no semaphore call, no monthly-balance procedure elsewhere.
+expect fail cash/windows/Planted.cpp 'void f(core::TdmBazaFB& dm) { dm.Semaphore(3, 1); }'
+expect fail registers/save/Planted.cpp 'void f(core::TdmBazaFB* dm) { dm->Semaphore(2, -1); }'
+expect fail transfers/Planted.cpp 'const char* procedure = "P_AKTUFKMIES";'
+expect pass cash/windows/Planted.cpp '// the seam takes the semaphore: no dm.Semaphore(3, 1) here'
+expect pass core/writer/Planted.cpp 'void f(core::TdmBazaFB& dm) { dm.Semaphore(3, 1); }'
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) failed" >&2

@@ -7,6 +7,7 @@
 // transfer browsers.
 
 #include "base/types/Money.h"
+#include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
 #include "platform/db/Database.h"
@@ -258,10 +259,12 @@ public:
     // Saves the transfer being issued with the chosen invoices (rows of the
     // set with an amount) and the chosen offsets, as one unit of work. Number
     // is the (last) transfer number written; empty and false when nothing was
-    // written (the failure has been reported).
+    // written (the failure has been reported). The save holds the given
+    // record semaphore (the transfer window's issue takes the ledger's).
     bool SaveTransfers(core::TdmZapis& zapis, const QString& druk, const QString& zatw, QString& number,
                        int oneTransfer, qint64 vatAmount, const QString& invoiceText, bool split,
-                       data::DataSet* invoices);
+                       data::DataSet* invoices,
+                       core::RecordSemaphore semaphore = core::RecordSemaphore::None);
 
     // ---- the invoice choice ----
     // The payee's invoices to pay and to offset (the login's rows of

@@ -9,34 +9,13 @@
 #include "core/helpers/TaxNumbers.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
 #include "transfers/data/InvoiceAllocation.h"
 #include "transfers/data/TransferTitle.h"
 
 namespace transfers {
-
-namespace {
-
-// The transfer semaphore, given back however the save ends.
-class TransferSemaphore {
-public:
-    explicit TransferSemaphore(core::TdmBazaFB& dm) : dm_(dm) { dm_.Semaphore(2, 1); }
-    ~TransferSemaphore() {
-        try {
-            dm_.Semaphore(2, -1);
-        } catch (const fb::Error& e) {
-            dm_.LogError(QStringLiteral("Semafor"), e.text());
-        }
-    }
-    TransferSemaphore(const TransferSemaphore&) = delete;
-    TransferSemaphore& operator=(const TransferSemaphore&) = delete;
-
-private:
-    core::TdmBazaFB& dm_;
-};
-
-} // namespace
 
 void TdmPrzelewy::OpenOwnBanks(bool activeOnly) {
     if (!masterdata::hasDmFBKartoteki()) return;
@@ -185,12 +164,9 @@ EntrySaveResult TdmPrzelewy::SaveEnteredTransfer(core::TdmZapis& zapis, const En
     if (type == 120) t.setValue(QStringLiteral("TP"), in.zusKind.left(1));
     t.post();
 
-    {
-        TransferSemaphore held(dm_);
-        SaveTransfers(zapis, QString(), QString(), number, in.split && in.oneTransfer ? 1 : 0,
-                      in.split ? in.splitVat : 0, in.split ? in.invoiceNumber : QString(), in.split,
-                      invoices_.get());
-    }
+    SaveTransfers(zapis, QString(), QString(), number, in.split && in.oneTransfer ? 1 : 0,
+                  in.split ? in.splitVat : 0, in.split ? in.invoiceNumber : QString(), in.split,
+                  invoices_.get(), core::RecordSemaphore::Ledger);
 
     if (number.isEmpty()) {
         ui.message(QStringLiteral("Przelew nie został zapamiętany"),
@@ -232,11 +208,15 @@ EntrySaveResult TdmPrzelewy::SaveEnteredTransfer(core::TdmZapis& zapis, const En
 }
 
 qint64 TdmPrzelewy::SaveAsSpecification(core::TdmZapis& zapis, int kod) {
-    TransferSemaphore held(dm_);
     qint64 number = 0;
     fb::Database& db = zapis.database();
-    const bool saved = zapis.RunSave([&] {
-        number = dm_.NewKey();
+    core::SaveOptions options;
+    options.semaphore = core::RecordSemaphore::Ledger;
+    options.dm = &dm_;
+    core::Save save(zapis, options);
+    const bool saved = save.run([&] {
+        // The specification's number is a key, drawn in the save's transaction.
+        number = save.newKey();
         for (data::DataSet* set : {invoices_.get(), offsets_.get()}) {
             if (!set->active()) continue;
             for (set->first(); !set->eof(); set->next()) {

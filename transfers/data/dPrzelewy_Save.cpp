@@ -52,7 +52,8 @@ QString TdmPrzelewy::NextTransferNumber(core::TdmZapis& zapis, const QDate& issu
 
 bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, const QString& zatw,
                                 QString& number, int oneTransfer, qint64 vatAmount,
-                                const QString& invoiceText, bool split, data::DataSet* invoices) {
+                                const QString& invoiceText, bool split, data::DataSet* invoices,
+                                core::RecordSemaphore semaphore) {
     number.clear();
     data::DataSet& t = *issued_;
     if (t.state() == data::DataSet::State::Edit || t.state() == data::DataSet::State::Insert) t.post();
@@ -171,7 +172,11 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
                     p);
     };
 
-    const bool saved = zapis.RunSave([&] {
+    core::SaveOptions options;
+    options.semaphore = semaphore;
+    options.dm = &dm_;
+    core::Save save(zapis, options);
+    const bool saved = save.run([&] {
         inactiveLog.clear();
         current.clear();
         try {

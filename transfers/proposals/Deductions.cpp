@@ -9,6 +9,7 @@
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -59,23 +60,14 @@ std::vector<std::vector<fb::Value>> readRows(fb::Database& db, fb::Transaction& 
     return out;
 }
 
-bool noTurnovers() {
-    return core::ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, core::ScopeGlobal);
-}
-
-// P_AKTUFKMIES + year; throws what the server says.
+// The monthly balance of the year through the save seam; throws what the server says.
 void turnover(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& rokMc,
               core::Money ma, core::Money wn, const QString& account) {
-    if (noTurnovers()) return;
-    const QString procedure =
-        QStringLiteral("P_AKTUFKMIES") + core::checkedYear(db, tr, year, QStringLiteral("FKMIES"));
-    fb::execute(db, tr,
-                QStringLiteral("EXECUTE PROCEDURE ") + procedure +
-                    QStringLiteral("(:PKONTO, :PROKMC, 1, :PWN, :PMA, 1)"),
-                {{QStringLiteral("PKONTO"), account.trimmed()},
-                 {QStringLiteral("PROKMC"), rokMc},
-                 {QStringLiteral("PWN"), wn},
-                 {QStringLiteral("PMA"), ma}});
+    if (core::Save* save = core::Save::runningOn(tr)) {
+        save->addToMonthBalance(year, rokMc, 1, account, wn, ma);
+        return;
+    }
+    core::MonthBalances(db, tr).add(year, rokMc, 1, account, wn, ma);
 }
 
 QString failureText(const std::exception& e) {

@@ -9,8 +9,10 @@
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Statements.h"
 
 #include <functional>
+#include <thread>
 
 namespace cashtest {
 
@@ -220,6 +222,46 @@ TEST_F(ReportLineTest, AFailedTurnoverRollsTheWholeLineBack) {
     EXPECT_EQ(counterRows(), QStringList());
     EXPECT_EQ(semaphore(), 0);
     EXPECT_EQ(module_->ReportList().value(QStringLiteral("PRZYCHOD")).toMoney(), core::Money());
+}
+
+// Another workstation changes the month's balance row while the line waits
+// for it: the line is saved again from what was typed, once, with no message.
+TEST_F(ReportLineTest, AnUpdateConflictRepeatsTheLineFromWhatWasTyped) {
+    TdmRap1Poz& e = entry();
+    receipt(e, "100.00");
+    ASSERT_EQ(e.ValidateAndSave(), Outcome::Written);
+
+    e.F = cash::TLineFields{};
+    receipt(e, "20.00");
+    e.F.operationDate = e.reports().ReportDate;
+    e.F.reportNumber = e.reports().ReportNumber;
+    e.F.paymentDate = e.F.operationDate;
+    auto other = secondConnection();
+    fb::Transaction held(*other);
+    held.start();
+    fb::execute(*other, held,
+                QStringLiteral("UPDATE FKMIES") + year +
+                    QStringLiteral(" SET KWOTA_MA=KWOTA_MA WHERE KONTO='740'"));
+    std::thread committer;
+    int lineNumbers = 0;
+    e.ShowSaveStep = [&](const QString& step) {
+        if (step == QStringLiteral("Kolejne lp")) ++lineNumbers;
+        if (step != QStringLiteral("Zapis do FKMIES") || committer.joinable()) return;
+        committer = std::thread([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            held.commit();
+        });
+    };
+    EXPECT_EQ(e.ValidateAndSave(), Outcome::Written);
+    if (committer.joinable()) committer.join();
+    EXPECT_EQ(lineNumbers, 2);
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_EQ(core::g().FormCommand, QStringLiteral("BYLANOWAPOZYCJA"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT LP_REJ, NR_DOK, KWOTA_MA FROM FK_{Y} ORDER BY LP_REJ")),
+              (QStringList{"1|KP/0001|100.00", "2|KP/0002|20.00"}));
+    EXPECT_EQ(monthRows(), QStringList{"740|0.00|120.00"});
+    EXPECT_EQ(module_->ReportList().value(QStringLiteral("PRZYCHOD")).toMoney(), money("120.00"));
+    EXPECT_EQ(semaphore(), 0);
 }
 
 TEST_F(ReportLineTest, AMonthClosedSinceTheWindowOpenedIsRefused) {

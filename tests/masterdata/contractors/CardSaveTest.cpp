@@ -385,6 +385,25 @@ TEST_F(Card, ThePayeeBookFollowsTheCardAsTheProfileSays) {
     EXPECT_EQ((*r)[3].toString(), QStringLiteral("Długa 5 m 3"));
 }
 
+// The card and its payee book are one unit: a payee book the server refuses
+// leaves the card as it was.
+TEST_F(Card, APayeeBookThatCannotBeWrittenLeavesTheCardUnsaved) {
+    core::setProfileOption(QStringLiteral("OffersPayeeBookUpdate"), true);
+    exec(QStringLiteral("INSERT INTO BENEF (KOD, NAZWA) VALUES (10, 'Stara')"));
+    exec(QStringLiteral("CREATE EXCEPTION E_BENEF_ZAJETY 'Ksiega przelewow zablokowana'"));
+    exec(QStringLiteral("CREATE TRIGGER T_BENEF_ZAJETY FOR BENEF BEFORE UPDATE AS "
+                        "BEGIN EXCEPTION E_BENEF_ZAJETY; END"));
+    const QString before = text(QStringLiteral("SELECT NAZWA FROM KARTOD WHERE KOD=10"));
+    open(10);
+    set("NAZWA", QStringLiteral("Alfa nowa"));
+    ui().answer(core::Answer::Yes);
+    EXPECT_EQ(SaveCard(md(), shown()), CardSave::Failed);
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().at(0).contains(QStringLiteral("Ksiega przelewow zablokowana")));
+    EXPECT_EQ(text(QStringLiteral("SELECT NAZWA FROM KARTOD WHERE KOD=10")), before);
+    EXPECT_EQ(text(QStringLiteral("SELECT NAZWA FROM BENEF WHERE KOD=10")), QStringLiteral("Stara"));
+}
+
 // The web-shop password is stored as typed, and never listed, exported or logged.
 TEST_F(Card, TheWebShopPasswordIsStoredAsTypedAndKeptOutOfListsAndTheLog) {
     exec(QStringLiteral("ALTER TABLE KARTOD ADD LOG_WWW VARCHAR(150), ADD PAS_WWW VARCHAR(50), "

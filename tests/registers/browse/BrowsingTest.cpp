@@ -207,5 +207,15 @@ TEST_F(Browsing, PreparationLoadsTheRatesOfThePeriodAndMakesTheWorkTables) {
         << "the work tables belong to the temporary database";
 }
 
+// A list the server refuses is not opened, and the operator sees why.
+TEST_F(Browsing, AListTheServerRefusesShowsItsError) {
+    registers::RegisterListRequest r = registers::RegisterListRequest::current();
+    r.filter.condition = QStringLiteral("NO_SUCH_COLUMN = 1");
+    EXPECT_FALSE(registers::OpenRegisterList(*dane_, r));
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().at(0).contains(QStringLiteral("NO_SUCH_COLUMN")))
+        << ui().messages().at(0).toStdString();
+}
+
 } // namespace
 } // namespace regtest

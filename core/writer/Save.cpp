@@ -1,0 +1,209 @@
+#include "core/writer/Save.h"
+
+#include "base/interaction/Interaction.h"
+#include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
+#include "core/helpers/Periods.h"
+#include "core/params/Param.h"
+#include "core/writer/ClosedMonths.h"
+#include "core/writer/dZapis.h"
+#include "platform/db/Error.h"
+#include "platform/db/StoredProc.h"
+
+namespace core {
+
+namespace {
+
+thread_local Save* g_innermost = nullptr;
+
+QString errorText(const std::exception& e) {
+    if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) return fe->text();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+QString SaveFailureText(const std::exception& e) {
+    if (const auto* refused = dynamic_cast<const SaveRefused*>(&e)) return refused->text();
+    if (const auto* busy = dynamic_cast<const BusyError*>(&e)) return busy->text();
+    if (dynamic_cast<const ClosedMonthError*>(&e)) return ClosedMonthText();
+    if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) {
+        if (fe->isLockTimeout())
+            return QStringLiteral(
+                "Dane potrzebne do zapisu są zajęte przez inne stanowisko. Spróbuj zapisać ponownie.");
+        if (fe->isUpdateConflict())
+            return QStringLiteral(
+                "Zapis nie powiódł się: te same dane zmieniało w tej chwili inne stanowisko. "
+                "Spróbuj zapisać ponownie.");
+        return fe->text();
+    }
+    return QString::fromUtf8(e.what());
+}
+
+// ---- monthly balances ----
+
+MonthBalances::MonthBalances(fb::Database& db, fb::Transaction& tr)
+    : db_(db), tr_(tr), off_(ParamStore().ReadBool(QStringLiteral("BezAktFkMies"), false, ScopeGlobal)),
+      sp_(std::make_unique<fb::StoredProc>(db, tr)) {}
+
+MonthBalances::~MonthBalances() = default;
+
+void MonthBalances::add(const QString& year, const QString& period, int robr, const QString& account,
+                        Money debit, Money credit, bool add) {
+    if (off_) return;
+    if (!tr_.active()) tr_.start();
+    const QString name = QStringLiteral("P_AKTUFKMIES") + year;
+    if (sp_->name() != name) {
+        checkedYear(db_, tr_, year, QStringLiteral("FKMIES"));
+        sp_->setName(name);
+    }
+    sp_->setParam(QStringLiteral("PKONTO"), account.trimmed());
+    sp_->setParam(QStringLiteral("PROKMC"), period);
+    sp_->setParam(QStringLiteral("PROBR"), robr);
+    sp_->setParam(QStringLiteral("PWN"), debit.toDecimal().rescaled(4));
+    sp_->setParam(QStringLiteral("PMA"), credit.toDecimal().rescaled(4));
+    sp_->setParam(QStringLiteral("PDODAJ"), add ? 1 : 0);
+    sp_->execute();
+}
+
+// ---- the save ----
+
+Save::Save(TdmZapis& writer, SaveOptions options)
+    : writer_(&writer), db_(writer.database()), tr_(writer.IBTRZapis()), options_(std::move(options)),
+      outer_(g_innermost) {
+    g_innermost = this;
+}
+
+Save::Save(fb::Database& db, fb::Transaction& tr, SaveOptions options)
+    : db_(db), tr_(tr), options_(std::move(options)), outer_(g_innermost) {
+    g_innermost = this;
+}
+
+Save::~Save() {
+    giveSemaphoreBack();
+    // Saves end in the reverse order of their start on one thread.
+    if (g_innermost == this) g_innermost = outer_;
+}
+
+Save* Save::runningOn(const fb::Transaction& tr) {
+    for (Save* s = g_innermost; s; s = s->outer_)
+        if (&s->tr_ == &tr) return s;
+    return nullptr;
+}
+
+TdmBazaFB* Save::dm() const {
+    if (options_.dm) return options_.dm;
+    return hasDmBazaFB() ? &dmBazaFB() : nullptr;
+}
+
+void Save::takeSemaphore() {
+    if (options_.semaphore == RecordSemaphore::None || semaphoreHeld_) return;
+    TdmBazaFB* module = dm();
+    if (!module) throw std::logic_error("a save with a semaphore needs the database module");
+    module->Semaphore(static_cast<int>(options_.semaphore), 1);
+    semaphoreHeld_ = true;
+}
+
+void Save::giveSemaphoreBack() {
+    if (!semaphoreHeld_) return;
+    semaphoreHeld_ = false;
+    TdmBazaFB* module = dm();
+    try {
+        module->Semaphore(static_cast<int>(options_.semaphore), -1);
+    } catch (const std::exception& e) {
+        // The counter is repaired by the next taker; the save itself stands.
+        try {
+            module->LogError(QStringLiteral("Semafor"), errorText(e));
+        } catch (...) {
+        }
+    }
+}
+
+void Save::startAttempt() {
+    if (writer_) {
+        writer_->StartSave();
+        return;
+    }
+    tr_.end();
+    fb::TransactionOptions o = tr_.options();
+    if (o.lockTimeout <= 0) {
+        o.wait = true;
+        o.lockTimeout = kLockTimeout;
+        tr_.setOptions(o);
+    }
+    tr_.start();
+}
+
+void Save::report(const std::exception& e) {
+    if (options_.report) {
+        options_.report(e);
+        return;
+    }
+    if (TdmBazaFB* module = dm())
+        module->LogOperation(QStringLiteral("ZORV"), QStringLiteral("ZAPIS"), errorText(e));
+    interaction().message(SaveFailureText(e));
+}
+
+bool Save::run(const std::function<void()>& body) {
+    // The writer's routines throw a conflict on for the whole save to be
+    // repeated while this save runs on their transaction (runningOn).
+    try {
+        takeSemaphore();
+    } catch (const std::exception& e) {
+        report(e);
+        return false;
+    }
+    for (attempt_ = 1;; ++attempt_) {
+        try {
+            startAttempt();
+            for (const QString& period : options_.periods)
+                refuseClosed(period);
+            body();
+            if (writer_ && writer_->WriteFailed) throw SaveAbandoned();
+            tr_.commit();
+            break;
+        } catch (const std::exception& e) {
+            // Nothing is shown while the transaction still holds rows.
+            tr_.end();
+            if (writer_) writer_->WriteFailed = true;
+            const auto* fe = dynamic_cast<const fb::Error*>(&e);
+            if (fe && fe->isUpdateConflict() && !options_.failAtOnce && attempt_ < kAttempts) continue;
+            giveSemaphoreBack();
+            if (!dynamic_cast<const SaveAbandoned*>(&e)) report(e);
+            return false;
+        }
+    }
+    giveSemaphoreBack();
+    return true;
+}
+
+void Save::refuseClosed(const QString& period) {
+    EnsureMonthOpen(db_, tr_, period);
+}
+
+void Save::lockRegister(int registerNo) {
+    LockRegisterRow(db_, tr_, registerNo);
+}
+
+int Save::nextPosition(int registerNo, const PositionSource& source) {
+    return NextRegisterPosition(db_, tr_, registerNo, source);
+}
+
+qint64 Save::newKey() {
+    fb::StoredProc sp(db_, tr_);
+    sp.setName(QStringLiteral("PNEWKLUCZYK"));
+    sp.execute();
+    return sp.field(QStringLiteral("NewId")).toInt();
+}
+
+MonthBalances& Save::balances() {
+    if (!balances_) balances_ = std::make_unique<MonthBalances>(db_, tr_);
+    return *balances_;
+}
+
+void Save::addToMonthBalance(const QString& year, const QString& period, int robr, const QString& account,
+                             Money debit, Money credit, bool add) {
+    balances().add(year, period, robr, account, debit, credit, add);
+}
+
+} // namespace core

@@ -1,0 +1,167 @@
+#pragma once
+// One unit of work of a writer module: the save seam.
+//
+// Every save composes the same five rules, always in this order, and only here:
+//   1. the record semaphore of a named kind is taken before the transaction
+//      and given back however the save ends (a failure to give it back is
+//      logged, never thrown);
+//   2. the body runs in the writer transaction (the writer module's IBTRZapis
+//      or a module's own, such as TdmFBDane::IBTRFK), which carries the lock
+//      timeout; it commits when the body returns and rolls back when it throws;
+//   3. each closed period the save names is refused inside that transaction;
+//   4. an update conflict repeats the whole body (kAttempts in all) unless the
+//      save must fail at once: the body starts each attempt from the caller's copy;
+//   5. positions within a register (under the register's row lock), keys from
+//      generators and monthly balances (P_AKTUFKMIES of the year) are offered
+//      to the body inside the transaction.
+// A failure travels by exception only and is turned into the Polish message
+// at one place (SaveFailureText), shown once after the rollback.
+//
+//     core::Save save(core::dmZapis(), {core::RecordSemaphore::Ledger, {core::ActivePeriod()}});
+//     const bool saved = save.run([&] {
+//         Document d = typed;                      // a fresh copy each attempt
+//         d.position = save.nextPosition(d.reg, positions);
+//         fb::execute(save.database(), save.transaction(), insertSql, d.params());
+//         save.addToMonthBalance(year, period, d.account, d.debit, d.credit);
+//     });
+
+#include "base/types/Money.h"
+#include "core/writer/RegisterPositions.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace fb {
+class StoredProc;
+}
+
+namespace core {
+
+class TdmBazaFB;
+class TdmZapis;
+
+// The record semaphores of the database (counters changed by their procedures).
+enum class RecordSemaphore {
+    None = 0,
+    Invoices = 1, // P_SEMAFA (no save of this system takes it)
+    Ledger = 2,   // P_SEMAFK: transfer orders, booking orders, bank payments
+    Register = 3, // P_SEMAKFK: cash-report lines and entered invoices
+};
+
+// A business refusal raised by a save's body: its text is shown as it is.
+class SaveRefused : public std::runtime_error {
+public:
+    explicit SaveRefused(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// A save abandoned by a routine that has already told the operator (the
+// writer routines that set TdmZapis::WriteFailed): nothing more is shown.
+class SaveAbandoned : public std::runtime_error {
+public:
+    SaveAbandoned() : std::runtime_error("save abandoned") {}
+};
+
+// What the operator is told of a save that did not commit (Polish).
+QString SaveFailureText(const std::exception& e);
+
+struct SaveOptions {
+    RecordSemaphore semaphore = RecordSemaphore::None;
+    // Periods ("YYYY.MM") refused when closed, read in each attempt's transaction.
+    QStringList periods;
+    // A save that must fail at once on an update conflict instead of repeating.
+    bool failAtOnce = false;
+    // Tells the operator of a failure instead of the change log and
+    // SaveFailureText (for saves whose messages are their own).
+    std::function<void(const std::exception&)> report;
+    // The module whose semaphore routine and logs the save uses; the program's
+    // (dmBazaFB) when not given.
+    TdmBazaFB* dm = nullptr;
+};
+
+// Adds ledger amounts to the monthly balances of the year (P_AKTUFKMIES +
+// year), in the given transaction. "BezAktFkMies" is read once, when made.
+class MonthBalances {
+public:
+    MonthBalances(fb::Database& db, fb::Transaction& tr);
+    ~MonthBalances();
+    bool switchedOff() const { return off_; }
+    // robr 0: the opening columns, 1: the turnover; add false replaces the
+    // period's amounts. Nothing is done when switched off; errors are thrown.
+    void add(const QString& year, const QString& period, int robr, const QString& account, Money debit,
+             Money credit, bool add = true);
+
+private:
+    fb::Database& db_;
+    fb::Transaction& tr_;
+    bool off_;
+    std::unique_ptr<fb::StoredProc> sp_;
+};
+
+class Save {
+public:
+    static constexpr int kAttempts = 3;
+    // Seconds a save waits for a row another workstation holds.
+    static constexpr int kLockTimeout = 5;
+
+    // Over the writer module's transaction (IBTRZapis): its routines that set
+    // WriteFailed abandon the save, and their conflicts repeat it.
+    explicit Save(TdmZapis& writer, SaveOptions options = {});
+    // Over another writer transaction (TdmFBDane::IBTRFK); it gets the lock
+    // timeout when it has none.
+    Save(fb::Database& db, fb::Transaction& tr, SaveOptions options = {});
+    ~Save();
+    Save(const Save&) = delete;
+    Save& operator=(const Save&) = delete;
+
+    // Runs body as one unit of work (see the head of this file). Answers
+    // whether it committed; a failure has been reported by then.
+    bool run(const std::function<void()>& body);
+
+    fb::Database& database() { return db_; }
+    fb::Transaction& transaction() { return tr_; }
+    // The attempt running (1 first).
+    int attempt() const { return attempt_; }
+
+    // ---- inside the body ----
+    // Throws ClosedMonthError when the period ("YYYY.MM") is closed.
+    void refuseClosed(const QString& period);
+    // Locks the register's row, then answers the last position + 1.
+    int nextPosition(int registerNo, const PositionSource& source);
+    void lockRegister(int registerNo);
+    // A new key from PNEWKLUCZYK, drawn in the save's transaction (a generator
+    // needs no commit of its own).
+    qint64 newKey();
+    // The monthly balance of an account (P_AKTUFKMIES of the year).
+    void addToMonthBalance(const QString& year, const QString& period, int robr, const QString& account,
+                           Money debit, Money credit, bool add = true);
+    MonthBalances& balances();
+
+    // The save running on this thread in tr, if any.
+    static Save* runningOn(const fb::Transaction& tr);
+
+private:
+    void startAttempt();
+    void takeSemaphore();
+    void giveSemaphoreBack();
+    void report(const std::exception& e);
+    TdmBazaFB* dm() const;
+
+    TdmZapis* writer_ = nullptr;
+    fb::Database& db_;
+    fb::Transaction& tr_;
+    SaveOptions options_;
+    bool semaphoreHeld_ = false;
+    int attempt_ = 0;
+    std::unique_ptr<MonthBalances> balances_;
+    Save* outer_ = nullptr;
+};
+
+} // namespace core
