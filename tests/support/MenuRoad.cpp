@@ -111,6 +111,8 @@ MenuRoad::MenuRoad(core::TdmBazaFB& dm, const QString& activeMonth) {
         masterdata::setDmFBKartoteki(kartoteki_.get());
     }
     window_ = std::make_unique<core::TfmGlMenu>();
+    // The screen every window must fit: 1280 x 800.
+    window_->resize(1280, 800);
     window_->show();
     activate(window_.get());
 }
