@@ -38,10 +38,8 @@ TEST(Mt940Text, DialectsOfTypeTwo) {
         {"znaczniki.mt940",
          {"111|03-20|150.00|11112222333344445555666677|ALFA SA UL. DLUGA 1|>00PRZELEW>20F0/000/012026|",
           "222|03-20|40.50||BANK|>00OPLATA>20ZA PRZELEW|"}},
-        // An operation at "^32" and another at "^33"; the account carries on.
-        {"daszki.mt940",
-         {"111|03-21|200.00|PL22223333444455556666777788|BETA|ZAPLATA ZA FAKTURE|",
-          "|03-21|0.00|PL22223333444455556666777788| SP Z O O||"}},
+        // The name goes on from "^32" to "^33" of the same operation.
+        {"daszki.mt940", {"111|03-21|200.00|PL22223333444455556666777788|BETA SP Z O O|ZAPLATA ZA FAKTURE|"}},
         // The "<20" before the first :61: belongs to the first operation; a
         // "~2x" of one character adds nothing.
         {"nawiasy.mt940",
@@ -65,12 +63,13 @@ TEST(Mt940Text, AmountPositionsAndTheDashDialect) {
         Mt940Options options;
         QStringList operations;
     } cases[] = {
-        // The amount after the first "N" (here of "NTRF": none), money in only with "CN".
-        {"standard", {false, false}, {"222|03-26|0.00||JAN|>20WPLATA|"}},
-        {"fixed positions", {false, true}, {"111|03-26|500.00||JAN|>20WPLATA|"}},
+        // ":61:" read by its syntax whatever the option (no funds code here);
+        // an operation without ":86:" is still an operation.
+        {"standard", {false, false}, {"111|03-26|500.00||JAN|>20WPLATA|", "222|03-27|20.00||||"}},
+        {"fixed positions", {false, true}, {"111|03-26|500.00||JAN|>20WPLATA|", "222|03-27|20.00||||"}},
         // ":86:" is not read; "-" ends an operation; a debit balance line sets the amount.
         {"dash, fixed positions", {true, true}, {"111|03-26|500.00||||", "222|03-27|1480.00||||"}},
-        {"dash", {true, false}, {"111|03-26|0.00||||", "222|03-27|1480.00||||"}},
+        {"dash", {true, false}, {"111|03-26|500.00||||", "222|03-27|1480.00||||"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,12 +77,12 @@ TEST(Mt940Text, AmountPositionsAndTheDashDialect) {
     }
 }
 
-TEST(Mt940Text, TypeThreeFindsTresciOnlyInIso88592) {
-    EXPECT_EQ(read(QStringLiteral("iso_1234567890.sta"), Mt940SecondFile),
-              QStringList{"111|03-28|321.00|12345678901234567890123456|OMEGA SP|FAKTURA F0000052026|"});
-    EXPECT_EQ(read(QStringLiteral("win_0987654321.sta"), Mt940SecondFile),
-              QStringList{"111|03-28|321.00|12345678901234567890123456|OMEGA SPTreśćFAKTURA F0000052026|"
-                          "PRZELEW Adresat:12345678901234567890123456 OMEGA SPTreśćFAKTURA F0000052026|"});
+TEST(Mt940Text, TypeThreeFindsTresciInEitherCodePage) {
+    for (const char* file : {"iso_1234567890.sta", "win_0987654321.sta"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(read(QString::fromLatin1(file), Mt940SecondFile),
+                  QStringList{"111|03-28|321.00|12345678901234567890123456|OMEGA SP|FAKTURA F0000052026|"});
+    }
 }
 
 TEST(Mt940Text, WrappedLinesJoined) {
