@@ -85,6 +85,124 @@ TEST(Mt940Text, TypeThreeFindsTresciInEitherCodePage) {
     }
 }
 
+// The shared fixtures as the banks send them: free-text ":86:" wrapped over
+// lines, an entry date or none in ":61:", a leading control byte, several
+// statement accounts and their balances.
+Mt940Reading readFixture(const QString& file, int type) {
+    return ReadMt940(Mt940FileLines(mt940Fixture(file, kYear)), type, {});
+}
+
+QStringList rows(const Mt940Reading& r) {
+    QStringList out;
+    for (const Mt940Operation& op : r.operations)
+        out << op.statementAccount + u'|' + QString::number(op.fileLine) + u'|' + row(op.line, op.toAccount);
+    return out;
+}
+
+QStringList problems(const std::vector<Mt940Problem>& list) {
+    QStringList out;
+    for (const Mt940Problem& p : list)
+        out << QString::number(p.line) + u'|' + p.reason;
+    return out;
+}
+
+TEST(Mt940Text, BankFixturesReadByBothReaders) {
+    const QString own = QStringLiteral("PL61109010140000071219812874");
+    const QStringList iph = {
+        own + "|5|111|03-20|150.00|11114010810000123456000001|GÓRNOŚLĄSKIE ZAKŁADY SP Z O O|PŁATNOŚĆ ZA "
+              "FAKTURĘ F/12/2026|",
+        own + "|9|222|03-21|40.50|22102030400000111122223333|JAN NOWAK|ZLECENIE WYCHODZĄCE CZYNSZ MARZEC|"};
+    struct Case {
+        const char* file;
+        QStringList operations; // statement account|line|side|date|amount|account|name|title|
+        QStringList warnings;
+    } cases[] = {
+        {"iph_iso.sta", iph, {}},
+        // Two accounts: each its own batch; the second one's closing balance is 10.00 off.
+        {"dwa_rachunki.sta",
+         {own + "|4|111|03-22|25.00||ALFA|ZALICZKA|",
+          "PL27114020040000300201355387|11|222|03-22|60.00|||OPŁATA ZA PROWADZENIE RACHUNKU|"},
+         {"13|saldo końcowe 450.00 nie zgadza się z saldem początkowym 500.00 i sumą operacji -60.00 "
+          "(rachunek PL27114020040000300201355387)"}},
+    };
+    for (const Case& c : cases) {
+        for (int type : {Mt940File, Mt940SecondFile}) {
+            SCOPED_TRACE(QStringLiteral("%1 type %2").arg(QLatin1String(c.file)).arg(type).toStdString());
+            const Mt940Reading r = readFixture(QString::fromLatin1(c.file), type);
+            EXPECT_EQ(rows(r), c.operations);
+            EXPECT_EQ(problems(r.errors), QStringList());
+            EXPECT_EQ(problems(r.warnings), c.warnings);
+        }
+    }
+    EXPECT_EQ(readFixture(QStringLiteral("dwa_rachunki.sta"), Mt940File).accounts(),
+              (QStringList{own, QStringLiteral("PL27114020040000300201355387")}));
+}
+
+TEST(Mt940Text, TheSameStatementInEveryCodePage) {
+    const struct {
+        const char* file;
+        int page;
+    } cases[] = {{"iph_utf8.sta", Utf8Page},
+                 {"iph_iso.sta", Iso88592Page},
+                 {"iph_win.sta", Win1250Page},
+                 {"iph_cp852.sta", Cp852Page}};
+    const QStringList expected = rows(readFixture(QStringLiteral("iph_utf8.sta"), Mt940File));
+    ASSERT_EQ(expected.size(), 2);
+    for (const QString& word :
+         {QStringLiteral("PŁATNOŚĆ"), QStringLiteral("WYCHODZĄCE"), QStringLiteral("GÓRNOŚLĄSKIE")})
+        EXPECT_TRUE(expected.join(u'\n').contains(word)) << word.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(DetectStatementCodePage(mt940Fixture(QString::fromLatin1(c.file), kYear)), c.page);
+        EXPECT_EQ(rows(readFixture(QString::fromLatin1(c.file), Mt940File)), expected);
+    }
+}
+
+TEST(Mt940Text, FilesThatCannotBeReadWholeSayWhereAndWhy) {
+    struct Case {
+        const char* file;
+        QStringList errors;
+    } cases[] = {
+        {"bez_operacji.sta", {"6|nie odczytano żadnej operacji"}},
+        {"zla_kwota.sta", {"5|nie można odczytać kwoty operacji", "7|kwota operacji 0,00"}},
+    };
+    for (const Case& c : cases) {
+        for (int type : {Mt940File, Mt940SecondFile}) {
+            SCOPED_TRACE(QStringLiteral("%1 type %2").arg(QLatin1String(c.file)).arg(type).toStdString());
+            EXPECT_EQ(problems(readFixture(QString::fromLatin1(c.file), type).errors), c.errors);
+        }
+    }
+}
+
+TEST(Mt940Text, EntryLineSyntax) {
+    struct Case {
+        const char* line;
+        const char* read; // side|date|amount, or the reason
+    } cases[] = {
+        {":61:2603200320CN150,00NTRFNONREF//PP1", "111|2026-03-20|150.00"},
+        {":61:260320D1234,5NTRF", "222|2026-03-20|1234.50"},
+        {":61:2603200321RC10,00NMSC", "222|2026-03-20|10.00"},
+        {":61:260320RDN10,00NMSC", "111|2026-03-20|10.00"},
+        {":61:260320C000000000321,00", "111|2026-03-20|321.00"},
+        {":61:260320X10,00NTRF", "brak strony operacji (C/D)"},
+        {":61:2603C10,00NTRF", "brak daty operacji (RRMMDD)"},
+        {":61:261320C10,00NTRF", "błędna data operacji 261320"},
+        {":61:260320CNTRF", "nie można odczytać kwoty operacji"},
+        {":61:260320C10,005NTRF", "nie można odczytać kwoty operacji"},
+        {":61:260320C0,00NTRF", "kwota operacji 0,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Mt940Entry e;
+        QString reason;
+        const bool ok = ParseMt940Entry(QString::fromLatin1(c.line), e, reason);
+        EXPECT_EQ(ok ? QStringLiteral("%1|%2|%3")
+                           .arg(e.side, e.valueDate.toString(Qt::ISODate), e.amount.toString())
+                     : reason,
+                  QString::fromUtf8(c.read));
+    }
+}
+
 TEST(Mt940Text, WrappedLinesJoined) {
     EXPECT_EQ(
         JoinWrappedMt940Lines({":20:X", ":86:020>20ZAPLATA ", "  F0000012026 ", "", ">32ALFA", ":62F:C"}),
