@@ -98,15 +98,18 @@ TEST_F(DefaultStructureImport, AFileNotReadWholeWritesNothingAndSaysWhere) {
     const struct {
         const char* file;
         QStringList says;
+        int type = Mt940File;
     } cases[] = {
         {"bez_operacji.sta", {"wiersz 6: nie odczytano żadnej operacji"}},
         {"zla_kwota.sta", {"wiersz 5: nie można odczytać kwoty operacji", "wiersz 7: kwota operacji 0,00"}},
+        // An MT940 statement chosen as an Elixir file.
+        {"iph_iso.sta", {"wiersz 14: nie odczytano żadnej operacji"}, ElixirFile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         ui().clear();
         const QString path = copyStatementFile(QStringLiteral("mt940/") + QLatin1String(c.file));
-        EXPECT_FALSE(read(path, Mt940File));
+        EXPECT_FALSE(read(path, c.type));
         QStringList expected;
         for (const QString& s : c.says)
             expected << QStringLiteral("Plik ") + path + QStringLiteral(", ") + s;
