@@ -513,10 +513,11 @@ QStringList Mt940FileLines(const QByteArray& bytes, int page) {
     if (page < 0) page = DetectStatementCodePage(bytes);
     QStringList lines = DecodeStatementText(bytes, page).split(u'\n');
     for (QString& l : lines) {
-        // Control bytes (a leading SOH, a closing ETX, the CR of CR LF) are no text.
+        // Control bytes (a leading SOH, a closing ETX, the CR of CR LF) and a
+        // UTF-8 byte order mark are no text.
         qsizetype w = 0;
         for (qsizetype r = 0; r < l.size(); ++r)
-            if (l[r].unicode() >= 0x20 || l[r] == u'\t') l[w++] = l[r];
+            if ((l[r].unicode() >= 0x20 && l[r] != QChar::ByteOrderMark) || l[r] == u'\t') l[w++] = l[r];
         l.truncate(w);
     }
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

@@ -16,7 +16,8 @@ bool charAt(const QString& t, int position, QChar c) {
 }
 
 // An MT940 statement: a ":20:" line and a ":25:" or ":61:" line, the first
-// possibly behind a control byte (SOH) that some banks put before the text.
+// possibly behind a control byte (SOH) that some banks put before the text
+// or a UTF-8 byte order mark.
 bool looksLikeMt940(const QByteArray& bytes) {
     bool reference = false;
     bool body = false;
@@ -25,6 +26,7 @@ bool looksLikeMt940(const QByteArray& bytes) {
         while (start < line.size() && static_cast<unsigned char>(line[start]) < 0x20)
             ++start;
         line = line.mid(start);
+        if (line.startsWith("\xEF\xBB\xBF")) line = line.mid(3);
         if (line.startsWith(":20:")) reference = true;
         if (reference && (line.startsWith(":25:") || line.startsWith(":61:"))) body = true;
     }

@@ -48,6 +48,8 @@ TEST(StatementFileKind, IsRecognisedFromTheContent) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(cash::DetectStatementKind(core::encodeWin1250(c.text)), c.kind) << c.name;
+    // A UTF-8 file with its byte order mark.
+    EXPECT_EQ(cash::DetectStatementKind(QByteArray("\xEF\xBB\xBF:20:ST260320\r\n:25:/PL61")), 2);
 }
 
 TEST(StatementFileKind, ReadsTheFileAsWindows1250) {
