@@ -503,7 +503,9 @@ QString StatementCodePageName(int page) {
 }
 
 QString DecodeStatementText(const QByteArray& bytes, int page) {
-    if (page == Utf8Page) return QString::fromUtf8(bytes);
+    // A byte that is no UTF-8 (the page chosen by the user) is a question mark,
+    // which the database can store.
+    if (page == Utf8Page) return QString::fromUtf8(bytes).replace(QChar::ReplacementCharacter, u'?');
     if (page == Iso88592Page || page == Cp852Page)
         return core::decodeWin1250(core::ConvertCodePage(bytes, page, Win1250Page));
     return core::decodeWin1250(bytes);

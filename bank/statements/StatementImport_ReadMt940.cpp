@@ -131,7 +131,9 @@ bool StatementImport::ReadMt940File(int type) {
     core::WaitCursor cursor;
     const QString file = QString(path).remove(u'"');
     if (file.isEmpty() || !QFile::exists(file)) return false;
-    QStringList lines = Mt940FileLines(fileBytes(file));
+    const QByteArray bytes = fileBytes(file);
+    readCodePage = codePage >= 0 ? codePage : DetectStatementCodePage(bytes);
+    QStringList lines = Mt940FileLines(bytes, readCodePage);
     Mt940Options options;
     options.dashTerminated = core::UsesDashTerminatedMt940();
     options.fixedPositionAmounts = core::UsesFixedPositionMt940Amounts();
@@ -238,7 +240,9 @@ bool StatementImport::ReadCsvFile() {
         core::interaction().message(QStringLiteral("Nie można otworzyć pliku ") + file);
         return false;
     }
-    const QStringList lines = Mt940FileLines(f.readAll());
+    const QByteArray bytes = f.readAll();
+    readCodePage = codePage >= 0 ? codePage : DetectStatementCodePage(bytes);
+    const QStringList lines = Mt940FileLines(bytes, readCodePage);
     f.close();
     const QString key = StatementFileKey(TextLayoutFile, file, false);
     const std::vector<LineRead> read = ReadTextLayoutLines(lines);
