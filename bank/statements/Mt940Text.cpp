@@ -1,6 +1,10 @@
 #include "bank/statements/Mt940Text.h"
 
 #include "base/types/Win1250.h"
+#include "core/helpers/CodePages.h"
+
+#include <QStringDecoder>
+#include <limits>
 
 namespace bank::statements {
 
@@ -36,24 +40,91 @@ bool isTwoDigits(const QString& s) {
     return s.size() == 2 && s[0].isDigit() && s[1].isDigit();
 }
 
-// "Treść" as ISO 8859-2 bytes, read as the file's Windows-1250 text.
-const QString& isoTresc() {
-    static const QString t = core::decodeWin1250(QByteArray("\x54\x72\x65\xB6\xE6"));
-    return t;
+bool hasDigit(const QString& s) {
+    for (QChar c : s)
+        if (c.isDigit()) return true;
+    return false;
+}
+
+// The value after a mark of a free-text information field ("OD: JAN;"), up
+// to the next ';'; the mark counts only at the start or after a blank or ';'.
+QString markedValue(const QString& text, const QString& mark) {
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype i = text.indexOf(mark, from);
+        if (i < 0) return {};
+        if (i == 0 || text[i - 1] == u' ' || text[i - 1] == u';') {
+            const qsizetype start = i + mark.size();
+            const qsizetype end = text.indexOf(u';', start);
+            return (end < 0 ? text.mid(start) : text.mid(start, end - start)).trimmed();
+        }
+        from = i + 1;
+    }
+}
+
+QString accountDigits(QString s) {
+    s.remove(u' ');
+    return s;
+}
+
+// The balance of a ":60F:"/":62F:" line (C or D, date, currency, amount).
+bool balanceOf(const QString& line, core::Money& amount) {
+    const QString body = line.mid(5);
+    if (body.size() < 11) return false;
+    const QChar mark = body[0];
+    if (mark != u'C' && mark != u'D') return false;
+    const core::Money m = Mt940Amount(body.mid(10));
+    amount = mark == u'C' ? m : core::Money() - m;
+    return true;
 }
 
 // The state carried from line to line.
 struct Reader {
     const Mt940Options& options;
-    std::vector<Mt940Operation> out;
+    Mt940Reading result;
     QString title, name, account, side;
     core::Money amount;
     QDate date;
     bool toAccount = false;
     bool complete = false;
+    // A ":61:" read and its operation not completed yet; one that could not
+    // be read swallows its information field.
+    bool entryOpen = false;
+    bool entryFailed = false;
+    int entryLine = 0;
+    int lineNo = 0;
+    // A free-text (or type-3) ":86:" gathered over its wrapped lines.
+    bool gathering = false;
+    QString text;
+    // The statement account and its balances.
+    QString statementAccount;
+    bool opened = false;
+    core::Money opening, turnover;
+
+    void error(int line, const QString& reason) { result.errors.push_back({line, reason}); }
 
     void finish() {
         if (!complete) return;
+        complete = false;
+        if (entryFailed) {
+            entryFailed = false;
+            clear();
+            return;
+        }
+        if (!entryOpen) {
+            // Further sub-fields after the operation was completed continue
+            // its counterparty's name (a name over "^32" and "^33").
+            if (!result.operations.empty() && side.isEmpty() && amount.isZero() && title.isEmpty()) {
+                result.operations.back().line.name += name;
+            } else if (!side.isEmpty() || !title.isEmpty() || !name.isEmpty()) {
+                error(lineNo, QStringLiteral("operacja bez wiersza :61: (brak daty, strony i kwoty)"));
+            }
+            clear();
+            return;
+        }
+        entryOpen = false;
+        if (!date.isValid()) error(entryLine, QStringLiteral("brak daty operacji"));
+        if (side.isEmpty()) error(entryLine, QStringLiteral("brak strony operacji (C/D)"));
         Mt940Operation op;
         op.line.side = side;
         op.line.date = date;
@@ -62,13 +133,22 @@ struct Reader {
         op.line.name = name;
         op.line.title = title;
         op.toAccount = toAccount;
-        out.push_back(op);
+        op.statementAccount = statementAccount;
+        op.fileLine = entryLine;
+        if (side == u"111")
+            turnover = turnover + amount;
+        else
+            turnover = turnover - amount;
+        result.operations.push_back(op);
+        clear();
+    }
+
+    void clear() {
         title.clear();
         name.clear();
         side.clear();
         amount = core::Money();
         toAccount = false;
-        complete = false;
     }
 
     // A sub-field line of type 2; false when the line is none.
@@ -100,17 +180,25 @@ struct Reader {
     }
 
     void line61(const QString& line) {
-        date = yymmdd(at(line, 5, 6));
-        if (options.fixedPositionAmounts) {
-            amount = Mt940Amount(at(line, 16, 15));
-            side = at(line, 15, 1) == u"C" ? QStringLiteral("111") : QStringLiteral("222");
-        } else {
-            const qsizetype n = line.indexOf(u'N');
-            amount = Mt940Amount(n < 0 ? QString() : line.mid(n + 1, 15));
-            side = line.contains(QStringLiteral("CN")) ? QStringLiteral("111") : QStringLiteral("222");
+        if (entryOpen) {
+            // The operation before had no information field of its own.
+            complete = true;
+            finish();
         }
-        if (options.dashTerminated)
-            side = at(line, 15, 1) == u"C" ? QStringLiteral("111") : QStringLiteral("222");
+        Mt940Entry e;
+        QString reason;
+        entryLine = lineNo;
+        if (!ParseMt940Entry(line, e, reason)) {
+            error(lineNo, reason);
+            entryOpen = false;
+            entryFailed = true;
+            return;
+        }
+        entryFailed = false;
+        entryOpen = true;
+        date = e.valueDate;
+        side = e.side;
+        amount = e.amount;
     }
 
     // A closing or available balance of the dash dialect.
@@ -123,12 +211,69 @@ struct Reader {
         }
     }
 
+    // The balances of the statement: the opening one and the closing one
+    // against the lines between them.
+    void statementLine(const QString& line) {
+        const QString tag = line.left(5);
+        if (tag == u":25:/" || line.startsWith(QStringLiteral(":25:"))) {
+            closeEntry();
+            statementAccount = accountDigits(line.mid(4)).remove(u'/');
+            opened = false;
+        } else if (tag == u":60F:" || tag == u":60M:") {
+            closeEntry();
+            opened = balanceOf(line, opening);
+            turnover = core::Money();
+        } else if (tag == u":62F:" || tag == u":62M:") {
+            closeEntry();
+            core::Money closing;
+            if (opened && balanceOf(line, closing) && !(opening + turnover - closing).isZero())
+                result.warnings.push_back(
+                    {lineNo, QStringLiteral("saldo końcowe %1 nie zgadza się z saldem początkowym %2 i "
+                                            "sumą operacji %3 (rachunek %4)")
+                                 .arg(closing.toString(), opening.toString(), turnover.toString(),
+                                      statementAccount)});
+            opened = false;
+        }
+    }
+
+    void closeEntry() {
+        if (!entryOpen) return;
+        complete = true;
+        finish();
+    }
+
+    // A free-text information field: the whole text is the title unless it
+    // marks the title; the counterparty's account and name where marked.
+    void freeText() {
+        gathering = false;
+        const QString whole = text.trimmed();
+        text.clear();
+        QString acc = markedValue(whole, QStringLiteral("Z RACH.:"));
+        if (acc.isEmpty()) acc = markedValue(whole, QStringLiteral("NA RACH.:"));
+        QString who = markedValue(whole, QStringLiteral("OD:"));
+        if (who.isEmpty()) who = markedValue(whole, QStringLiteral("DLA:"));
+        const QString what = markedValue(whole, QStringLiteral("TYT.:"));
+        if (!acc.isEmpty()) account = accountDigits(acc);
+        if (!who.isEmpty()) name = who;
+        title = what.isEmpty() ? whole : what;
+        complete = true;
+        finish();
+    }
+
+    // Free text, not the structured forms ("020" then sub-field lines or marks).
+    static bool isFreeText(const QString& body) {
+        if (body.isEmpty()) return false;
+        if (body.size() >= 3 && body[0].isDigit() && body[1].isDigit() && body[2].isDigit()) {
+            if (body.size() == 3) return false;
+            const QChar next = body[3];
+            if (next == u'>' || next == u'<' || next == u'^' || next == u'~') return false;
+        }
+        const QChar first = body[0];
+        return first != u'<' && first != u'^' && first != u'~' && first != u'>';
+    }
+
     void line86(const QString& line) {
         if (!line.contains(QStringLiteral(":86:/TYPE/"))) {
-            if (side.isEmpty()) {
-                const QString code = at(line, 5, 3);
-                side = code == u"010" || code == u"020" ? QStringLiteral("111") : QStringLiteral("222");
-            }
             if (line.contains(QStringLiteral(">20"))) {
                 const qsizetype t = line.indexOf(QStringLiteral(">31"));
                 title = t < 7 ? QString() : line.mid(7, t - 7);
@@ -136,6 +281,9 @@ struct Reader {
                 const qsizetype n = line.indexOf(QStringLiteral(">32"));
                 name = n < 0 ? QString() : line.mid(n + 3, 200);
                 complete = true;
+            } else if (isFreeText(line.mid(4))) {
+                gathering = true;
+                text = line.mid(4);
             }
         } else if (!line.contains(QStringLiteral("/ACC/"))) {
             title = upToDoubleSlash(line, line.indexOf(QStringLiteral("/TYPE/")) + 10);
@@ -171,7 +319,25 @@ struct Reader {
         }
     }
 
+    // A wrapped line of a gathered information field: appended in place.
+    bool continues(const QString& line) {
+        if (!gathering) return false;
+        if (line.startsWith(u':') || line == u"-") return false;
+        text += line;
+        return true;
+    }
+
+    void endGathered(bool type3) {
+        if (!gathering) return;
+        if (type3)
+            type3Text();
+        else
+            freeText();
+    }
+
     void type2(const QString& line) {
+        if (continues(line)) return;
+        endGathered(false);
         if (!subField(line)) {
             const QString tag = line.left(3);
             if (tag == u":61") line61(line);
@@ -179,8 +345,10 @@ struct Reader {
                 if (line == u"-") complete = true;
                 if (tag == u":62") balance(line, 16, 6);
                 if (tag == u":64") balance(line, 15, 5);
-            } else if (tag == u":86") {
-                line86(line);
+                if (tag == u":25") statementLine(line);
+            } else {
+                if (tag == u":86") line86(line);
+                statementLine(line);
             }
         }
         // A tax transfer, whatever the line.
@@ -193,26 +361,39 @@ struct Reader {
         finish();
     }
 
+    void type3Text() {
+        gathering = false;
+        const QString whole = text;
+        text.clear();
+        const qsizetype a = whole.indexOf(QStringLiteral("Adresat"));
+        if (a >= 0) {
+            account = whole.mid(a + 8, 26);
+            name = whole.mid(a + 35, 500);
+            const qsizetype t = name.indexOf(QStringLiteral("Treść"));
+            if (t >= 0) {
+                title = name.mid(t + 5, 200);
+                name = name.left(t);
+            }
+            if (title.isEmpty()) title = whole;
+            complete = true;
+            finish();
+            return;
+        }
+        text = whole;
+        freeText();
+    }
+
     void type3(const QString& line) {
+        if (continues(line)) return;
+        endGathered(true);
         const QString tag = line.left(4);
         if (tag == u":61:") {
-            date = yymmdd(at(line, 5, 6));
-            side = at(line, 11, 1) == u"C" ? QStringLiteral("111") : QStringLiteral("222");
-            amount = Mt940Amount(at(line, 12, 15));
+            line61(line);
         } else if (tag == u":86:") {
-            const QString text = at(line, 5, 800);
-            const qsizetype a = text.indexOf(QStringLiteral("Adresat"));
-            if (a >= 0) {
-                account = text.mid(a + 8, 26);
-                name = text.mid(a + 35, 500);
-                const qsizetype t = name.indexOf(isoTresc());
-                if (t >= 0) {
-                    title = name.mid(t + 5, 200);
-                    name = name.left(t);
-                }
-            }
-            if (title.isEmpty()) title = text;
-            complete = true;
+            gathering = true;
+            text = line.mid(4);
+        } else {
+            statementLine(line);
         }
         finish();
     }
@@ -220,10 +401,127 @@ struct Reader {
 
 } // namespace
 
-QStringList Mt940FileLines(const QByteArray& bytes) {
-    QStringList lines = core::decodeWin1250(bytes).split(u'\n');
-    for (QString& l : lines)
-        if (l.endsWith(u'\r')) l.chop(1);
+QStringList Mt940Reading::accounts() const {
+    QStringList out;
+    for (const Mt940Operation& op : operations)
+        if (!out.contains(op.statementAccount)) out << op.statementAccount;
+    return out;
+}
+
+bool ParseMt940Entry(const QString& line, Mt940Entry& entry, QString& reason) {
+    const QString s = line.startsWith(QStringLiteral(":61:")) ? line.mid(4) : line;
+    qsizetype i = 0;
+    const auto digits = [&](qsizetype from, qsizetype count) {
+        if (from + count > s.size()) return false;
+        for (qsizetype k = from; k < from + count; ++k)
+            if (!s[k].isDigit()) return false;
+        return true;
+    };
+    if (!digits(0, 6)) {
+        reason = QStringLiteral("brak daty operacji (RRMMDD)");
+        return false;
+    }
+    entry.valueDate = yymmdd(s.left(6));
+    if (!entry.valueDate.isValid()) {
+        reason = QStringLiteral("błędna data operacji ") + s.left(6);
+        return false;
+    }
+    i = 6;
+    if (digits(i, 4)) i += 4; // the entry date MMDD
+    bool reversal = false;
+    if (i < s.size() && s[i] == u'R') {
+        reversal = true;
+        ++i;
+    }
+    if (i >= s.size() || (s[i] != u'C' && s[i] != u'D')) {
+        reason = QStringLiteral("brak strony operacji (C/D)");
+        return false;
+    }
+    const bool credit = (s[i] == u'C') != reversal;
+    entry.side = credit ? QStringLiteral("111") : QStringLiteral("222");
+    ++i;
+    if (i < s.size() && s[i].isLetter()) ++i; // the funds code
+    const qsizetype from = i;
+    while (i < s.size() && (s[i].isDigit() || s[i] == u','))
+        ++i;
+    const QString text = s.mid(from, i - from);
+    const qsizetype comma = text.indexOf(u',');
+    if (text.isEmpty() || comma < 0 || comma == 0 || text.indexOf(u',', comma + 1) >= 0 ||
+        text.size() - comma - 1 > 2) {
+        reason = QStringLiteral("nie można odczytać kwoty operacji");
+        return false;
+    }
+    entry.amount = Mt940Amount(text);
+    if (entry.amount.isZero() && hasDigit(text)) {
+        reason = QStringLiteral("kwota operacji 0,00");
+        return false;
+    }
+    return true;
+}
+
+int DetectStatementCodePage(const QByteArray& bytes) {
+    bool high = false;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            high = true;
+            break;
+        }
+    if (!high) return Win1250Page;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(bytes);
+    if (!utf8.hasError()) return Utf8Page;
+    int best = Iso88592Page;
+    int bestScore = std::numeric_limits<int>::min();
+    for (int page : {Iso88592Page, Win1250Page, Cp852Page}) {
+        bool letter[256] = {};
+        for (int l = 0; l < core::PolishLetterCount; ++l)
+            letter[core::PolishCodePoint(page, l)] = true;
+        int score = 0;
+        for (char c : bytes) {
+            const unsigned char b = static_cast<unsigned char>(c);
+            if (b >= 0x80) score += letter[b] ? 1 : -1;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = page;
+        }
+    }
+    return best;
+}
+
+QString StatementCodePageName(int page) {
+    switch (page) {
+    case Utf8Page:
+        return QStringLiteral("UTF-8");
+    case Iso88592Page:
+        return QStringLiteral("ISO 8859-2");
+    case Cp852Page:
+        return QStringLiteral("CP852 (LATIN 2)");
+    default:
+        return QStringLiteral("Windows-1250");
+    }
+}
+
+QString DecodeStatementText(const QByteArray& bytes, int page) {
+    // A byte that is no UTF-8 (the page chosen by the user) is a question mark,
+    // which the database can store.
+    if (page == Utf8Page) return QString::fromUtf8(bytes).replace(QChar::ReplacementCharacter, u'?');
+    if (page == Iso88592Page || page == Cp852Page)
+        return core::decodeWin1250(core::ConvertCodePage(bytes, page, Win1250Page));
+    return core::decodeWin1250(bytes);
+}
+
+QStringList Mt940FileLines(const QByteArray& bytes, int page) {
+    if (page < 0) page = DetectStatementCodePage(bytes);
+    QStringList lines = DecodeStatementText(bytes, page).split(u'\n');
+    for (QString& l : lines) {
+        // Control bytes (a leading SOH, a closing ETX, the CR of CR LF) and a
+        // UTF-8 byte order mark are no text.
+        qsizetype w = 0;
+        for (qsizetype r = 0; r < l.size(); ++r)
+            if ((l[r].unicode() >= 0x20 && l[r] != QChar::ByteOrderMark) || l[r] == u'\t') l[w++] = l[r];
+        l.truncate(w);
+    }
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
@@ -236,23 +534,35 @@ QStringList JoinWrappedMt940Lines(const QStringList& lines) {
             if (!gathered.isEmpty()) out << gathered;
             gathered = line;
         } else {
-            gathered = gathered.trimmed() + line.trimmed();
+            // In place: a file of many wrapped lines is joined in linear time.
+            while (!gathered.isEmpty() && gathered.back().isSpace())
+                gathered.chop(1);
+            gathered += line.trimmed();
         }
     }
     if (!gathered.isEmpty()) out << gathered;
     return out;
 }
 
-std::vector<Mt940Operation> ReadMt940Lines(const QStringList& lines, int fileType,
-                                           const Mt940Options& options) {
-    Reader r{options, {}, {}, {}, {}, {}, {}, {}, false, false};
+Mt940Reading ReadMt940(const QStringList& lines, int fileType, const Mt940Options& options) {
+    Reader r{options};
     for (const QString& line : lines) {
+        ++r.lineNo;
         if (fileType == Mt940SecondFile)
             r.type3(line);
         else
             r.type2(line);
     }
-    return r.out;
+    r.endGathered(fileType == Mt940SecondFile);
+    r.closeEntry();
+    if (r.result.operations.empty() && r.result.errors.empty())
+        r.error(r.lineNo, QStringLiteral("nie odczytano żadnej operacji"));
+    return r.result;
+}
+
+std::vector<Mt940Operation> ReadMt940Lines(const QStringList& lines, int fileType,
+                                           const Mt940Options& options) {
+    return ReadMt940(lines, fileType, options).operations;
 }
 
 core::Money Mt940Amount(const QString& text) {

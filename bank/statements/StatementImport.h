@@ -78,6 +78,10 @@ public:
     int fileType = 0;
     QString path;
     int batch = 0;
+    // The code page the user chose for the file (-1: detected from its
+    // bytes), and the page the last MT940 or text-layout read used (-1: none).
+    int codePage = -1;
+    int readCodePage = -1;
     // The register's VAT account (for split-payment lines).
     QString vatAccount;
 

@@ -100,6 +100,16 @@ bool StatementImport::ReadElixirFile() {
         q.insertLine.execute();
     }
     q.close();
+    if (lp == 0) {
+        // A file of another kind (an MT940 statement chosen as Elixir) reads no line.
+        qsizetype last = lines.size();
+        while (last > 0 && lines[last - 1].trimmed().isEmpty())
+            --last;
+        wait.close();
+        core::interaction().message(
+            QStringLiteral("Plik %1, wiersz %2: nie odczytano żadnej operacji").arg(file).arg(lines.size()));
+        return false;
+    }
     tr.commit();
     batch = number;
     wait.close();

@@ -131,7 +131,9 @@ bool StatementImport::ReadMt940File(int type) {
     core::WaitCursor cursor;
     const QString file = QString(path).remove(u'"');
     if (file.isEmpty() || !QFile::exists(file)) return false;
-    QStringList lines = Mt940FileLines(fileBytes(file));
+    const QByteArray bytes = fileBytes(file);
+    readCodePage = codePage >= 0 ? codePage : DetectStatementCodePage(bytes);
+    QStringList lines = Mt940FileLines(bytes, readCodePage);
     Mt940Options options;
     options.dashTerminated = core::UsesDashTerminatedMt940();
     options.fixedPositionAmounts = core::UsesFixedPositionMt940Amounts();
@@ -153,22 +155,46 @@ bool StatementImport::ReadMt940File(int type) {
         lines = Mt940FileLines(fileBytes(work));
     }
     const QString key = StatementFileKey(type, file, core::DirectStatementBooking());
-    const std::vector<Mt940Operation> operations = ReadMt940Lines(lines, type, options);
+    const Mt940Reading reading = ReadMt940(lines, type, options);
+    const auto problems = [&](const std::vector<Mt940Problem>& list) {
+        QStringList text;
+        for (const Mt940Problem& p : list)
+            text << QStringLiteral("Plik %1, wiersz %2: %3").arg(file).arg(p.line).arg(p.reason);
+        return text.join(u'\n');
+    };
+    if (!reading.errors.empty()) {
+        // Nothing of a file read only in part is written.
+        wait.close();
+        core::interaction().message(problems(reading.errors));
+        return false;
+    }
+    if (!reading.warnings.empty()) core::interaction().message(problems(reading.warnings));
     const QString ownNip = digitsOf(core::ParamStore().CompanyNip());
     const bool individual = core::DirectStatementBooking();
 
     fb::Database& db = database();
     fb::Transaction tr(db);
     tr.start();
-    const int number = prepareBatch(tr, key, wait);
-    if (number <= 0) return false;
+    // One batch for each statement account of the file; the first keeps the
+    // file's key, the next ones the key with the account's number in the file.
+    const QStringList accounts = reading.accounts();
+    std::vector<int> numbers;
+    for (qsizetype a = 0; a < accounts.size(); ++a) {
+        const QString batchKey = a == 0 ? key : key.left(26) + QStringLiteral("/%1").arg(a + 1);
+        const int n = prepareBatch(tr, batchKey, wait);
+        if (n <= 0) return false;
+        numbers.push_back(n);
+    }
+    const int number = numbers.front();
     Lookups q(db, tr);
     bool declined = false;
-    int lp = 0;
-    for (const Mt940Operation& op : operations) {
+    std::vector<int> lps(numbers.size(), 0);
+    for (const Mt940Operation& op : reading.operations) {
         if (stopsAtDate(op.line.date, file, type == Mt940File, declined)) return false;
         StatementLine line = op.line;
-        ++lp;
+        const qsizetype a = accounts.indexOf(op.statementAccount);
+        const int lp = ++lps[a];
+        const QString batchKey = a == 0 ? key : key.left(26) + QStringLiteral("/%1").arg(a + 1);
         int contractor = op.toAccount ? kAccountContractor : 0;
         const QString nip = TaxNumberInTitle(line.title);
         if (!contractor) {
@@ -197,7 +223,7 @@ bool StatementImport::ReadMt940File(int type) {
             status = ReadyToPost;
         else if (contractor > 0 && !individual)
             status = Located;
-        insertLine(q, {number, reportNumber, lp, reportDate, key}, line, contractor, status, konto);
+        insertLine(q, {numbers[a], reportNumber, lp, reportDate, batchKey}, line, contractor, status, konto);
     }
     q.close();
     tr.commit();
@@ -214,7 +240,9 @@ bool StatementImport::ReadCsvFile() {
         core::interaction().message(QStringLiteral("Nie można otworzyć pliku ") + file);
         return false;
     }
-    const QStringList lines = Mt940FileLines(f.readAll());
+    const QByteArray bytes = f.readAll();
+    readCodePage = codePage >= 0 ? codePage : DetectStatementCodePage(bytes);
+    const QStringList lines = Mt940FileLines(bytes, readCodePage);
     f.close();
     const QString key = StatementFileKey(TextLayoutFile, file, false);
     const std::vector<LineRead> read = ReadTextLayoutLines(lines);

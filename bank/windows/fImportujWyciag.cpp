@@ -1,5 +1,7 @@
 #include "bank/windows/fImportujWyciag.h"
 
+#include "bank/statements/Mt940Text.h"
+
 #include "bank/statements/ContractorCorrections.h"
 #include "bank/statements/LineConfirmation.h"
 #include "bank/statements/StatementText.h"
@@ -15,6 +17,7 @@
 #include "platform/widgets/DBGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,8 +69,24 @@ TfmImportujWyciag::~TfmImportujWyciag() {
 
 void TfmImportujWyciag::build() {
     auto* lay = new QVBoxLayout(this);
+    auto* fileRow = new QHBoxLayout;
     lbPlikInfo_ = new QLabel(QStringLiteral("PLIK:"), this);
-    lay->addWidget(lbPlikInfo_);
+    fileRow->addWidget(lbPlikInfo_, 1);
+    // The code page the file was read in; another one chosen reads it again.
+    lbStronaKodowa_ = new QLabel(this);
+    fileRow->addWidget(lbStronaKodowa_);
+    cbStronaKodowa_ = new QComboBox(this);
+    cbStronaKodowa_->setObjectName(QStringLiteral("cbStronaKodowa"));
+    cbStronaKodowa_->addItem(QStringLiteral("wykryta"));
+    for (int page :
+         {statements::Utf8Page, statements::Iso88592Page, statements::Win1250Page, statements::Cp852Page})
+        cbStronaKodowa_->addItem(statements::StatementCodePageName(page));
+    connect(cbStronaKodowa_, &QComboBox::activated, this, [this](int index) {
+        import_->codePage = index - 1;
+        BitBtn1Click();
+    });
+    fileRow->addWidget(cbStronaKodowa_);
+    lay->addLayout(fileRow);
     auto* header = new QHBoxLayout;
     lbNazwa_ = new QLabel(this);
     lbMiejsce_ = new QLabel(this);
@@ -202,6 +221,11 @@ void TfmImportujWyciag::FormShow() {
 }
 
 void TfmImportujWyciag::ShowBatch() {
+    const int page = import_->readCodePage;
+    lbStronaKodowa_->setText(
+        page < 0 ? QString()
+                 : QStringLiteral("Strona kodowa: ") + statements::StatementCodePageName(page) +
+                       (import_->codePage < 0 ? QStringLiteral(" (wykryta)") : QString()));
     grid1_->setDataSet(nullptr);
     import_->OpenLines(*lines_, filter());
     core::FormatFields(*lines_);

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -37,6 +38,9 @@ public:
     statements::StatementImport& import() { return *import_; }
     QLabel* lbPlikInfo() const { return lbPlikInfo_; }
     QLabel* lbNazwa() const { return lbNazwa_; }
+    // The file's code page: chosen here ("wykryta" first), shown beside it.
+    QComboBox* cbStronaKodowa() const { return cbStronaKodowa_; }
+    QLabel* lbStronaKodowa() const { return lbStronaKodowa_; }
     QLineEdit* edS(int i) const { return edS_[i - 1]; } // 1..6
     QGroupBox* rgCo() const { return rgCo_; }
     QRadioButton* rgCoItem(int i) const { return rgCoItems_[i]; }
@@ -89,7 +93,8 @@ private:
     std::unique_ptr<data::DataSet> lines_, allocations_, found_;
     int returnTo_ = 0; // the line key to place the view on after a command
 
-    QLabel *lbPlikInfo_, *lbNazwa_, *lbMiejsce_, *lbUlica_;
+    QLabel *lbPlikInfo_, *lbNazwa_, *lbMiejsce_, *lbUlica_, *lbStronaKodowa_;
+    QComboBox* cbStronaKodowa_;
     QLineEdit* edS_[6];
     QGroupBox* rgCo_;
     QRadioButton* rgCoItems_[5];

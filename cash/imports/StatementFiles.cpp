@@ -15,13 +15,31 @@ bool charAt(const QString& t, int position, QChar c) {
     return position <= t.size() && t.at(position - 1) == c;
 }
 
+// An MT940 statement: a ":20:" line and a ":25:" or ":61:" line, the first
+// possibly behind a control byte (SOH) that some banks put before the text
+// or a UTF-8 byte order mark.
+bool looksLikeMt940(const QByteArray& bytes) {
+    bool reference = false;
+    bool body = false;
+    for (QByteArray line : bytes.split('\n')) {
+        qsizetype start = 0;
+        while (start < line.size() && static_cast<unsigned char>(line[start]) < 0x20)
+            ++start;
+        line = line.mid(start);
+        if (line.startsWith("\xEF\xBB\xBF")) line = line.mid(3);
+        if (line.startsWith(":20:")) reference = true;
+        if (reference && (line.startsWith(":25:") || line.startsWith(":61:"))) body = true;
+    }
+    return reference && body;
+}
+
 } // namespace
 
 int DetectStatementKind(const QByteArray& bytes) {
     const QString text = core::decodeWin1250(bytes);
     const QString t = text.left(40);
     int kind = UnknownStatement;
-    if (text.contains(QStringLiteral(":20:TELEREPORTING"))) kind = Mt940Statement;
+    if (text.contains(QStringLiteral(":20:TELEREPORTING")) || looksLikeMt940(bytes)) kind = Mt940Statement;
     if (text.contains(QStringLiteral("#SALDO#"))) kind = TextLayoutStatement;
     if (charAt(t, 5, u'-') && (charAt(t, 38, u';') || charAt(t, 40, u';'))) kind = TextLayoutStatement;
     if (charAt(t, 12, u'"') && charAt(t, 13, u' ') && charAt(t, 14, u'"')) kind = TextLayoutStatement;

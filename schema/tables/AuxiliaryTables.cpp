@@ -275,8 +275,9 @@ void ensureDataAndWorkTables(AuxiliaryStep& s) {
              AuxiliaryStep::keyScript(QStringLiteral("TEMP_ANCE"), QStringLiteral("GNKL_TEMP_ANCE"),
                                       QStringLiteral("TRI_TEMP_ANCE")));
 
-    if (core::StatementBatchMode() == 1) {
-        // Lines of an imported bank statement.
+    {
+        // Lines of an imported bank statement. The statement import can be
+        // started whatever the batch mode, so its work tables always exist.
         s.ensure(
             s.table("TEMP_WYCIAG",
                     "KLUCZ 3!, STRONA 1(3), NR_PACZKI 3, NR_WYCIAGU 1(20), LP 3, DATA 9, DATA_WPLATY 9, "

@@ -38,10 +38,8 @@ TEST(Mt940Text, DialectsOfTypeTwo) {
         {"znaczniki.mt940",
          {"111|03-20|150.00|11112222333344445555666677|ALFA SA UL. DLUGA 1|>00PRZELEW>20F0/000/012026|",
           "222|03-20|40.50||BANK|>00OPLATA>20ZA PRZELEW|"}},
-        // An operation at "^32" and another at "^33"; the account carries on.
-        {"daszki.mt940",
-         {"111|03-21|200.00|PL22223333444455556666777788|BETA|ZAPLATA ZA FAKTURE|",
-          "|03-21|0.00|PL22223333444455556666777788| SP Z O O||"}},
+        // The name goes on from "^32" to "^33" of the same operation.
+        {"daszki.mt940", {"111|03-21|200.00|PL22223333444455556666777788|BETA SP Z O O|ZAPLATA ZA FAKTURE|"}},
         // The "<20" before the first :61: belongs to the first operation; a
         // "~2x" of one character adds nothing.
         {"nawiasy.mt940",
@@ -65,12 +63,13 @@ TEST(Mt940Text, AmountPositionsAndTheDashDialect) {
         Mt940Options options;
         QStringList operations;
     } cases[] = {
-        // The amount after the first "N" (here of "NTRF": none), money in only with "CN".
-        {"standard", {false, false}, {"222|03-26|0.00||JAN|>20WPLATA|"}},
-        {"fixed positions", {false, true}, {"111|03-26|500.00||JAN|>20WPLATA|"}},
+        // ":61:" read by its syntax whatever the option (no funds code here);
+        // an operation without ":86:" is still an operation.
+        {"standard", {false, false}, {"111|03-26|500.00||JAN|>20WPLATA|", "222|03-27|20.00||||"}},
+        {"fixed positions", {false, true}, {"111|03-26|500.00||JAN|>20WPLATA|", "222|03-27|20.00||||"}},
         // ":86:" is not read; "-" ends an operation; a debit balance line sets the amount.
         {"dash, fixed positions", {true, true}, {"111|03-26|500.00||||", "222|03-27|1480.00||||"}},
-        {"dash", {true, false}, {"111|03-26|0.00||||", "222|03-27|1480.00||||"}},
+        {"dash", {true, false}, {"111|03-26|500.00||||", "222|03-27|1480.00||||"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,12 +77,130 @@ TEST(Mt940Text, AmountPositionsAndTheDashDialect) {
     }
 }
 
-TEST(Mt940Text, TypeThreeFindsTresciOnlyInIso88592) {
-    EXPECT_EQ(read(QStringLiteral("iso_1234567890.sta"), Mt940SecondFile),
-              QStringList{"111|03-28|321.00|12345678901234567890123456|OMEGA SP|FAKTURA F0000052026|"});
-    EXPECT_EQ(read(QStringLiteral("win_0987654321.sta"), Mt940SecondFile),
-              QStringList{"111|03-28|321.00|12345678901234567890123456|OMEGA SPTreśćFAKTURA F0000052026|"
-                          "PRZELEW Adresat:12345678901234567890123456 OMEGA SPTreśćFAKTURA F0000052026|"});
+TEST(Mt940Text, TypeThreeFindsTresciInEitherCodePage) {
+    for (const char* file : {"iso_1234567890.sta", "win_0987654321.sta"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(read(QString::fromLatin1(file), Mt940SecondFile),
+                  QStringList{"111|03-28|321.00|12345678901234567890123456|OMEGA SP|FAKTURA F0000052026|"});
+    }
+}
+
+// The shared fixtures as the banks send them: free-text ":86:" wrapped over
+// lines, an entry date or none in ":61:", a leading control byte, several
+// statement accounts and their balances.
+Mt940Reading readFixture(const QString& file, int type) {
+    return ReadMt940(Mt940FileLines(mt940Fixture(file, kYear)), type, {});
+}
+
+QStringList rows(const Mt940Reading& r) {
+    QStringList out;
+    for (const Mt940Operation& op : r.operations)
+        out << op.statementAccount + u'|' + QString::number(op.fileLine) + u'|' + row(op.line, op.toAccount);
+    return out;
+}
+
+QStringList problems(const std::vector<Mt940Problem>& list) {
+    QStringList out;
+    for (const Mt940Problem& p : list)
+        out << QString::number(p.line) + u'|' + p.reason;
+    return out;
+}
+
+TEST(Mt940Text, BankFixturesReadByBothReaders) {
+    const QString own = QStringLiteral("PL61109010140000071219812874");
+    const QStringList iph = {
+        own + "|5|111|03-20|150.00|11114010810000123456000001|GÓRNOŚLĄSKIE ZAKŁADY SP Z O O|PŁATNOŚĆ ZA "
+              "FAKTURĘ F/12/2026|",
+        own + "|9|222|03-21|40.50|22102030400000111122223333|JAN NOWAK|ZLECENIE WYCHODZĄCE CZYNSZ MARZEC|"};
+    struct Case {
+        const char* file;
+        QStringList operations; // statement account|line|side|date|amount|account|name|title|
+        QStringList warnings;
+    } cases[] = {
+        {"iph_iso.sta", iph, {}},
+        // Two accounts: each its own batch; the second one's closing balance is 10.00 off.
+        {"dwa_rachunki.sta",
+         {own + "|4|111|03-22|25.00||ALFA|ZALICZKA|",
+          "PL27114020040000300201355387|11|222|03-22|60.00|||OPŁATA ZA PROWADZENIE RACHUNKU|"},
+         {"13|saldo końcowe 450.00 nie zgadza się z saldem początkowym 500.00 i sumą operacji -60.00 "
+          "(rachunek PL27114020040000300201355387)"}},
+    };
+    for (const Case& c : cases) {
+        for (int type : {Mt940File, Mt940SecondFile}) {
+            SCOPED_TRACE(QStringLiteral("%1 type %2").arg(QLatin1String(c.file)).arg(type).toStdString());
+            const Mt940Reading r = readFixture(QString::fromLatin1(c.file), type);
+            EXPECT_EQ(rows(r), c.operations);
+            EXPECT_EQ(problems(r.errors), QStringList());
+            EXPECT_EQ(problems(r.warnings), c.warnings);
+        }
+    }
+    EXPECT_EQ(readFixture(QStringLiteral("dwa_rachunki.sta"), Mt940File).accounts(),
+              (QStringList{own, QStringLiteral("PL27114020040000300201355387")}));
+}
+
+TEST(Mt940Text, TheSameStatementInEveryCodePage) {
+    const struct {
+        const char* file;
+        int page;
+    } cases[] = {{"iph_utf8.sta", Utf8Page},
+                 {"iph_iso.sta", Iso88592Page},
+                 {"iph_win.sta", Win1250Page},
+                 {"iph_cp852.sta", Cp852Page}};
+    const QStringList expected = rows(readFixture(QStringLiteral("iph_utf8.sta"), Mt940File));
+    ASSERT_EQ(expected.size(), 2);
+    for (const QString& word :
+         {QStringLiteral("PŁATNOŚĆ"), QStringLiteral("WYCHODZĄCE"), QStringLiteral("GÓRNOŚLĄSKIE")})
+        EXPECT_TRUE(expected.join(u'\n').contains(word)) << word.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(DetectStatementCodePage(mt940Fixture(QString::fromLatin1(c.file), kYear)), c.page);
+        EXPECT_EQ(rows(readFixture(QString::fromLatin1(c.file), Mt940File)), expected);
+    }
+}
+
+TEST(Mt940Text, FilesThatCannotBeReadWholeSayWhereAndWhy) {
+    struct Case {
+        const char* file;
+        QStringList errors;
+    } cases[] = {
+        {"bez_operacji.sta", {"6|nie odczytano żadnej operacji"}},
+        {"zla_kwota.sta", {"5|nie można odczytać kwoty operacji", "7|kwota operacji 0,00"}},
+    };
+    for (const Case& c : cases) {
+        for (int type : {Mt940File, Mt940SecondFile}) {
+            SCOPED_TRACE(QStringLiteral("%1 type %2").arg(QLatin1String(c.file)).arg(type).toStdString());
+            EXPECT_EQ(problems(readFixture(QString::fromLatin1(c.file), type).errors), c.errors);
+        }
+    }
+}
+
+TEST(Mt940Text, EntryLineSyntax) {
+    struct Case {
+        const char* line;
+        const char* read; // side|date|amount, or the reason
+    } cases[] = {
+        {":61:2603200320CN150,00NTRFNONREF//PP1", "111|2026-03-20|150.00"},
+        {":61:260320D1234,5NTRF", "222|2026-03-20|1234.50"},
+        {":61:2603200321RC10,00NMSC", "222|2026-03-20|10.00"},
+        {":61:260320RDN10,00NMSC", "111|2026-03-20|10.00"},
+        {":61:260320C000000000321,00", "111|2026-03-20|321.00"},
+        {":61:260320X10,00NTRF", "brak strony operacji (C/D)"},
+        {":61:2603C10,00NTRF", "brak daty operacji (RRMMDD)"},
+        {":61:261320C10,00NTRF", "błędna data operacji 261320"},
+        {":61:260320CNTRF", "nie można odczytać kwoty operacji"},
+        {":61:260320C10,005NTRF", "nie można odczytać kwoty operacji"},
+        {":61:260320C0,00NTRF", "kwota operacji 0,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Mt940Entry e;
+        QString reason;
+        const bool ok = ParseMt940Entry(QString::fromLatin1(c.line), e, reason);
+        EXPECT_EQ(ok ? QStringLiteral("%1|%2|%3")
+                           .arg(e.side, e.valueDate.toString(Qt::ISODate), e.amount.toString())
+                     : reason,
+                  QString::fromUtf8(c.read));
+    }
 }
 
 TEST(Mt940Text, WrappedLinesJoined) {

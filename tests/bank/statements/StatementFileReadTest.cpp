@@ -72,15 +72,17 @@ TEST_F(StatementFileRead, KeywordAccountsUseTheInstallationsOwnValues) {
     core::ParamStore().SetCompanyNip(QStringLiteral("526-000-11-22"));
     insert(QStringLiteral("NASZBANK"),
            {{QStringLiteral("NR"), 1}, {QStringLiteral("KONTO"), "11 1122 2233"}});
+    const QString yy = QStringLiteral("%1").arg(year() % 100, 2, 10, QLatin1Char('0'));
     QStringList file = {
-        QStringLiteral(":61:%103200320CN000000000010,00NTRF").arg(year() % 100, 2, 10, QLatin1Char('0')),
+        ":61:" + yy + "03200320CN000000000010,00NTRF",
         QStringLiteral(":86:/TYPE/123/BENM/X/ACC/1111222233/OCMT/1,00/REMI/UTARG ZASILENIE"),
-        QStringLiteral(":61:%103200320CN000000000020,00NTRF").arg(year() % 100, 2, 10, QLatin1Char('0')),
+        ":61:" + yy + "03200320CN000000000020,00NTRF",
         QStringLiteral(":86:/TYPE/123/BENM/X/ACC/999/OCMT/1,00/REMI/DELEGACJA/IDC/5260001122"),
-        QStringLiteral(":61:%103200320CN000000000030,00NTRF").arg(year() % 100, 2, 10, QLatin1Char('0')),
+        ":61:" + yy + "03200320CN000000000030,00NTRF",
         QStringLiteral(":86:/TYPE/123/PROWIZJA/IDC/5260001122//"),
     };
-    ASSERT_TRUE(readFile(writeFile(QStringLiteral("slowa.mt940"), file), Mt940File));
+    ASSERT_TRUE(readFile(writeFile(QStringLiteral("slowa.mt940"), file), Mt940File))
+        << ui().messages().join(u'\n').toStdString();
     // The firm's own account or tax number override the fee and give way to later keywords.
     EXPECT_EQ(booked(), (QStringList{"1|999999|1|140-00000|UTARG ZASILENIE",
                                      "2|999999|1|234-80000|DELEGACJA/IDC/5260001122",
@@ -91,7 +93,7 @@ TEST_F(StatementFileRead, CaretDialectLooksAnAccountWithCountryPrefixUpWithoutIt
     contractor(8, QStringLiteral("BETA"), QStringLiteral("2222222222"));
     nipAnswer(QStringLiteral("22223333444455556666777788"), QStringLiteral("NIP:2222222222"));
     ASSERT_TRUE(readFile(copyStatementFile(QStringLiteral("daszki.mt940")), Mt940File));
-    EXPECT_EQ(booked(), (QStringList{"1|8|2||ZAPLATA ZA FAKTURE", "2|8|2||"}));
+    EXPECT_EQ(booked(), (QStringList{"1|8|2||ZAPLATA ZA FAKTURE"}));
 }
 
 TEST_F(StatementFileRead, TypeThreeKeyAndText) {

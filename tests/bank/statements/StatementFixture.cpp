@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace banktest {
 
@@ -39,11 +40,19 @@ QByteArray statementFile(const QString& name, int year) {
     return bytes.replace("{YY}", QByteArray::number(year % 100).rightJustified(2, '0'));
 }
 
+QByteArray mt940Fixture(const QString& name, int year) {
+    QFile f(QStringLiteral(ZORV_MT940_FIXTURES_DIR "/") + name);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+    QByteArray bytes = f.readAll();
+    return bytes.replace("{YY}", QByteArray::number(year % 100).rightJustified(2, '0'));
+}
+
 QString StatementTest::copyStatementFile(const QString& name) {
-    const QString path = folder() + u'/' + name;
+    const QString path = folder() + u'/' + QFileInfo(name).fileName();
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(statementFile(name, year()));
+    f.write(name.startsWith(QStringLiteral("mt940/")) ? mt940Fixture(name.mid(6), year())
+                                                      : statementFile(name, year()));
     return path;
 }
 

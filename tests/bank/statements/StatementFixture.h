@@ -17,6 +17,8 @@ using testsupport::dec;
 
 // A reviewed statement file of data/, its "{YY}" made the two digits of year.
 QByteArray statementFile(const QString& name, int year);
+// A file of the shared MT940 fixtures (tests/data/mt940), "{YY}" replaced.
+QByteArray mt940Fixture(const QString& name, int year);
 
 class StatementTest : public testsupport::DebtorsTest {
 protected:

@@ -15,6 +15,7 @@
 #include "platform/widgets/DBGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 
 namespace banktest {
 namespace {
@@ -105,6 +107,33 @@ TEST_F(StatementWindow, TotalsCountTheWholeBatchWhateverTheFilter) {
     w.rgCoItem(0)->setChecked(true);
     goToLine(w, 2);
     EXPECT_EQ(w.allocations().recordCount(), 2);
+}
+
+TEST_F(StatementTest, TheCodePageIsShownAndAnotherOneChosenReadsTheFileAgain) {
+    setImportGlobals();
+    core::g().SharedNumber = bank::statements::Mt940File;
+    core::g().ImportFileFilter = copyStatementFile(QStringLiteral("mt940/iph_win.sta"));
+    core::g().StatementPackageNumber = 0;
+    TfmImportujWyciag w;
+    w.FormShow();
+    const auto titles = [this] {
+        return table(QStringLiteral("SELECT TYTULEM FROM TEMP_WYCIAG"), {"TYTULEM"}).join(u'|');
+    };
+    EXPECT_EQ(w.lbStronaKodowa()->text(), QStringLiteral("Strona kodowa: Windows-1250 (wykryta)"));
+    EXPECT_TRUE(titles().contains(QStringLiteral("PŁATNOŚĆ"))) << titles().toStdString();
+    // The user says the file is UTF-8: it is read again so, and its letters are lost.
+    w.show();
+    w.cbStronaKodowa()->setFocus();
+    QTest::keyClicks(w.cbStronaKodowa(), QStringLiteral("UTF"));
+    EXPECT_EQ(w.lbStronaKodowa()->text(), QStringLiteral("Strona kodowa: UTF-8"));
+    EXPECT_FALSE(titles().contains(QStringLiteral("PŁATNOŚĆ"))) << titles().toStdString();
+    EXPECT_EQ(table(QStringLiteral("SELECT COUNT(*) AS N FROM TEMP_WYCIAG"), {"N"}), QStringList{"2"});
+    // The right page chosen by hand.
+    QTest::keyClick(w.cbStronaKodowa(), Qt::Key_Down); // ISO 8859-2
+    QTest::keyClick(w.cbStronaKodowa(), Qt::Key_Down); // Windows-1250
+    EXPECT_EQ(w.lbStronaKodowa()->text(), QStringLiteral("Strona kodowa: Windows-1250"));
+    EXPECT_TRUE(titles().contains(QStringLiteral("PŁATNOŚĆ"))) << titles().toStdString();
+    clearImportGlobals();
 }
 
 TEST_F(StatementWindow, DeletingAllocationsFromTheirGrid) {

@@ -27,6 +27,10 @@ TEST(StatementFileKind, IsRecognisedFromTheContent) {
         int kind;
     } cases[] = {
         {"MT940 telereporting", ":20:TELEREPORTING\r\n:25:PL61109010140000071219812874", 2},
+        {"MT940 of a bank", ":20:ST260320\r\n:25:/PL61109010140000071219812874\r\n:61:260320C1,00NTRF", 2},
+        {"MT940 behind a control byte", "\x01:20:ST260320\n:61:260320C1,00NTRF", 2},
+        {"a reference without a statement", ":20:ST260320\r\n:86:TEKST", 0},
+        {"statement tags not at a line start", "x:20:ST :25:/PL61", 0},
         {"balance mark", "#SALDO#;100,00", 31},
         {"balance mark wins over MT940", ":20:TELEREPORTING\r\n#SALDO#", 31},
         {"dash at 5, semicolon at 38", header({{5, u'-'}, {38, u';'}}), 31},
@@ -44,6 +48,8 @@ TEST(StatementFileKind, IsRecognisedFromTheContent) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(cash::DetectStatementKind(core::encodeWin1250(c.text)), c.kind) << c.name;
+    // A UTF-8 file with its byte order mark.
+    EXPECT_EQ(cash::DetectStatementKind(QByteArray("\xEF\xBB\xBF:20:ST260320\r\n:25:/PL61")), 2);
 }
 
 TEST(StatementFileKind, ReadsTheFileAsWindows1250) {

@@ -132,6 +132,14 @@ TEST_F(StatementImport, RecognisesTheKindOfAFileOfKindZero) {
     EXPECT_EQ(opened[1].package, 0);
     EXPECT_EQ(opened[1].fileFilter, balance);
 
+    // A bank's MT940 statement, its first line behind a control byte.
+    opened.clear();
+    chooserGives(
+        file("wyciag.sta", QStringLiteral("\u0001:20:ST0320\r\n:25:/PL61109010140000071219812874\r\n")));
+    imports().ImportBankStatement(0);
+    ASSERT_EQ(openedNames(), (QStringList{"TfmKtoryPlikWybrac", "TfmImportujWyciag"}));
+    EXPECT_EQ(opened[1].sharedNumber, 2);
+
     opened.clear();
     chooserGives(QString());
     imports().ImportBankStatement(2);
