@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 
@@ -211,30 +212,50 @@ bool pressButton(const QString& caption, QWidget* within) {
     return true;
 }
 
+bool chooseTab(const QString& caption, QWidget* within) {
+    QWidget* window = windowOrActive(within);
+    if (!window) {
+        ADD_FAILURE() << "no window to choose the page \"" << caption.toStdString() << "\" in";
+        return false;
+    }
+    const QString wanted = plainCaption(caption);
+    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+        if (!bar->isVisibleTo(window)) continue;
+        for (int i = 0; i < bar->count(); ++i)
+            if (plainCaption(bar->tabText(i)) == wanted) {
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+                if (bar->currentIndex() != i) bar->setCurrentIndex(i);
+                settle();
+                return true;
+            }
+    }
+    ADD_FAILURE() << "no page \"" << caption.toStdString() << "\" in " << window->metaObject()->className();
+    return false;
+}
+
 QWidget* focusOn(const QString& nameOrLabel, QWidget* within) {
     QWidget* window = windowOrActive(within);
     if (!window) {
         ADD_FAILURE() << "no window to find \"" << nameOrLabel.toStdString() << "\" in";
         return nullptr;
     }
-    QWidget* target = window->findChild<QWidget*>(nameOrLabel);
+    // Fields of pages not shown are not what the user sees: the first visible one counts.
+    QWidget* target = nullptr;
+    const auto take = [&](QWidget* candidate) {
+        if (!target && candidate && candidate->isVisibleTo(window)) target = candidate;
+    };
+    take(window->findChild<QWidget*>(nameOrLabel));
     const QString wanted = plainCaption(nameOrLabel);
-    if (!target)
-        for (QLabel* label : window->findChildren<QLabel*>())
-            if (label->buddy() && label->isVisibleTo(window) && plainCaption(label->text()) == wanted) {
-                target = label->buddy();
-                break;
-            }
-    if (!target)
-        for (QFormLayout* form : window->findChildren<QFormLayout*>()) {
-            for (int row = 0; row < form->rowCount() && !target; ++row) {
-                QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
-                QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
-                auto* text = label ? qobject_cast<QLabel*>(label->widget()) : nullptr;
-                if (text && field && field->widget() && plainCaption(text->text()) == wanted)
-                    target = field->widget();
-            }
-            if (target) break;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        if (label->buddy() && label->isVisibleTo(window) && plainCaption(label->text()) == wanted)
+            take(label->buddy());
+    for (QFormLayout* form : window->findChildren<QFormLayout*>())
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            auto* text = label ? qobject_cast<QLabel*>(label->widget()) : nullptr;
+            if (text && field && text->isVisibleTo(window) && plainCaption(text->text()) == wanted)
+                take(field->widget());
         }
     if (!target || !target->isVisibleTo(window)) {
         ADD_FAILURE() << "no field \"" << nameOrLabel.toStdString() << "\" in "

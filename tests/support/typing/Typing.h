@@ -83,6 +83,8 @@ bool retype(const QString& text, QWidget* within = nullptr);
 QAbstractButton* buttonOf(const QString& caption, QWidget* within = nullptr);
 // Presses it with the mouse; false when there is none or it is disabled.
 bool pressButton(const QString& caption, QWidget* within = nullptr);
+// Clicks the page tab with this caption (of a tab widget within the window).
+bool chooseTab(const QString& caption, QWidget* within = nullptr);
 // Gives the keyboard focus to the visible widget named objectName (or whose
 // label, a QLabel buddy or a form row's caption, is this caption) within the
 // window, as a click into it would.
