@@ -59,7 +59,7 @@ QString plainCaption(const QString& caption) {
         }
         plain += caption[i];
     }
-    return plain.trimmed();
+    return plain.simplified();
 }
 
 QMdiArea* mdiArea() {
@@ -249,13 +249,42 @@ QWidget* focusOn(const QString& nameOrLabel, QWidget* within) {
     for (QLabel* label : window->findChildren<QLabel*>())
         if (label->buddy() && label->isVisibleTo(window) && plainCaption(label->text()) == wanted)
             take(label->buddy());
+    // A caption in a row of widgets: the field that follows it in the row.
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->buddy() || !label->isVisibleTo(window) || plainCaption(label->text()) != wanted) continue;
+        QLayout* row = label->parentWidget() ? label->parentWidget()->layout() : nullptr;
+        QList<QLayout*> rows;
+        if (row) rows << row << row->findChildren<QLayout*>();
+        for (QLayout* l : rows) {
+            if (qobject_cast<QFormLayout*>(l)) continue;
+            const int at = l->indexOf(label);
+            if (at < 0) continue;
+            for (int i = at + 1; i < l->count(); ++i)
+                if (QWidget* next = l->itemAt(i)->widget(); next && next->focusPolicy() != Qt::NoFocus) {
+                    take(next);
+                    break;
+                }
+        }
+    }
     for (QFormLayout* form : window->findChildren<QFormLayout*>())
         for (int row = 0; row < form->rowCount(); ++row) {
             QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
             QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
             auto* text = label ? qobject_cast<QLabel*>(label->widget()) : nullptr;
-            if (text && field && text->isVisibleTo(window) && plainCaption(text->text()) == wanted)
+            if (!text || !field || !text->isVisibleTo(window) || plainCaption(text->text()) != wanted)
+                continue;
+            if (field->widget()) {
                 take(field->widget());
+            } else if (QLayout* inner = field->layout()) {
+                // A row of several widgets: the first that takes the keyboard.
+                for (int i = 0; i < inner->count(); ++i) {
+                    QWidget* part = inner->itemAt(i)->widget();
+                    if (part && part->focusPolicy() != Qt::NoFocus) {
+                        take(part);
+                        break;
+                    }
+                }
+            }
         }
     if (!target || !target->isVisibleTo(window)) {
         ADD_FAILURE() << "no field \"" << nameOrLabel.toStdString() << "\" in "

@@ -6,7 +6,8 @@
 // layer; inside a modal script the same calls take the dialog as their window.
 //
 // Captions are compared as shown: the mnemonic '&' is ignored ("&Zatwierdź"
-// and "Zatwierdź" are one caption), and so are blanks at either end. Every
+// and "Zatwierdź" are one caption), and so are blanks at either end and
+// runs of blanks within ("P    Przychodowy" is "P Przychodowy"). Every
 // call fails the running test (ADD_FAILURE) and answers false or nullptr when
 // what it looks for is not there, so a scenario reads as the user's road.
 
@@ -28,7 +29,7 @@ class QWidget;
 
 namespace typing {
 
-// A caption without its mnemonic '&' ("&&" stays one '&') and trimmed.
+// A caption without its mnemonic '&' ("&&" stays one '&'), its blanks simplified.
 QString plainCaption(const QString& caption);
 
 // The main window's MDI area (core::MainMdiArea()); nullptr without a main window.
