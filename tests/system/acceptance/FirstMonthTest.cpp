@@ -178,6 +178,7 @@ protected:
     static constexpr bool kFramesCloseThemselves = false;
     static constexpr bool kGridEnterCommitsTheEditor = false;
     static constexpr bool kCashLineShownInItsReport = false;
+    static constexpr bool kBanksPageTakesNewRow = false;
 
     testsupport::WorkingFolder folder_;
     core::ScopedScriptedInteraction ui_;
@@ -446,6 +447,49 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                     EXPECT_EQ(cellText(report, 0, QStringLiteral("KONTO")), QStringLiteral("130"));
                     EXPECT_EQ(cellText(report, 0, QStringLiteral("TRESC")),
                               QStringLiteral("Zasilenie kasy z banku"));
+                });
+
+            // TODO(step): joins the road once the "Banki" grid takes a new row.
+            if (kBanksPageTakesNewRow)
+                step("the own bank typed on the \"Banki\" page of \"PARAMETRY FK\"", [&] {
+                    // The parameters are a modal window: the user's work in it is its script.
+                    ui_.answerModal(inDialog([](QDialog& w) {
+                        ASSERT_TRUE(chooseTab(QStringLiteral("Banki"), &w));
+                        QTableView* banks = gridOf(&w, QStringLiteral("DBCtrlGridBanki"));
+                        ASSERT_TRUE(banks);
+                        banks->setFocus();
+                        insert(&w);
+                        ASSERT_EQ(rowCount(banks), 1);
+                        const std::pair<const char*, const char*> cells[] = {
+                            {"Lp", "1"},
+                            {"Nazwa", "PKO BP S.A."},
+                            {"Nr rachunku", "10102010260000042270201111"},
+                            {"Id eksport", "8"},
+                            {"Rejestr", "2"}};
+                        for (const auto& [column, text] : cells) {
+                            ASSERT_TRUE(clickCell(banks, 0, QString::fromUtf8(column)));
+                            type(QString::fromUtf8(text), &w);
+                            enter(&w);
+                        }
+                        EXPECT_EQ(cellText(banks, 0, QStringLiteral("Nazwa")), QStringLiteral("PKO BP S.A."));
+                        pressButton(
+                            QStringLiteral("Zapamiętaj wszystkie parametry i zamknij okna parametrów"), &w);
+                    }));
+                    ASSERT_TRUE(chooseMenu(QStringLiteral("Parametry - ustawienia")));
+                    EXPECT_EQ(ui_.messages(), QStringList());
+                    // Opened again, the page shows the bank stored.
+                    ui_.answerModal(inDialog([](QDialog& w) {
+                        ASSERT_TRUE(chooseTab(QStringLiteral("Banki"), &w));
+                        QTableView* banks = gridOf(&w, QStringLiteral("DBCtrlGridBanki"));
+                        ASSERT_TRUE(banks);
+                        ASSERT_EQ(rowCount(banks), 1);
+                        EXPECT_EQ(cellText(banks, 0, QStringLiteral("Nr rachunku")),
+                                  QStringLiteral("10102010260000042270201111"));
+                        pressButton(QStringLiteral("Zamknij okna parametrów"), &w);
+                    }));
+                    ASSERT_TRUE(chooseMenu(QStringLiteral("Parametry - ustawienia")));
+                    EXPECT_EQ(ui_.pendingReplies(), 0);
+                    EXPECT_TRUE(frameCaptions().isEmpty());
                 });
         }),
         0);
