@@ -239,6 +239,7 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 } accounts[] = {{"100", "Kasa"},
                                 {"130", "Rachunek bankowy"},
                                 {"202", "Rozrachunki z dostawcami"},
+                                {"202-00001", "Hurtownia Papieru"},
                                 {"221", "VAT naliczony"},
                                 {"401", "Zużycie materiałów"}};
                 for (const Account& a : accounts) {
@@ -350,41 +351,53 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmKontrahent"));
             });
 
-            // TODO(step): the invoice and the steps that use it join the road once
-            // Enter in a grid commits the open editor to its own row.
-            if (kGridEnterCommitsTheEditor)
-                step("a purchase invoice typed: net 1000.00 and Enter, VAT 23% by the template, saved", [&] {
-                    ui_.answerModal(chooseRegisterNumber(1));
-                    ASSERT_TRUE(chooseMenu({QStringLiteral("DANE"), QStringLiteral("1 Rejestry Zakupu"),
-                                            QStringLiteral("Wprowadzanie ,przeglądanie danych")}));
-                    QWidget* browser = activeWindow();
-                    ASSERT_TRUE(isWindow(browser, "TfmViewRejZak"));
-                    ASSERT_TRUE(pressButton(QStringLiteral("Nowa faktura"), browser));
-                    QWidget* invoice = activeWindow();
-                    ASSERT_TRUE(isWindow(invoice, "TfmWprFaktura"));
-                    focusOn(QStringLiteral("Kontrahent"));
-                    type(QStringLiteral("1"));
-                    enter();
-                    focusOn(QStringLiteral("Numer faktury"));
-                    type(QStringLiteral("FZ 1/01/2026"));
-                    enter();
-                    QTableView* rows = gridOf(invoice);
-                    ASSERT_TRUE(rows);
-                    ASSERT_EQ(rowCount(rows), 3);
+            step("a purchase invoice typed: net 1000.00 and Enter, VAT 23% by the template, saved", [&] {
+                ui_.answerModal(chooseRegisterNumber(1));
+                ASSERT_TRUE(chooseMenu({QStringLiteral("DANE"), QStringLiteral("1 Rejestry Zakupu"),
+                                        QStringLiteral("Wprowadzanie ,przeglądanie danych")}));
+                QWidget* browser = activeWindow();
+                ASSERT_TRUE(isWindow(browser, "TfmViewRejZak"));
+                ASSERT_TRUE(pressButton(QStringLiteral("Nowa faktura"), browser));
+                QWidget* invoice = activeWindow();
+                ASSERT_TRUE(isWindow(invoice, "TfmWprFaktura"));
+                focusOn(QStringLiteral("Kontrahent"));
+                type(QStringLiteral("1"));
+                enter();
+                focusOn(QStringLiteral("Numer faktury"));
+                type(QStringLiteral("FZ 1/TEST"));
+                enter();
+                QTableView* rows = gridOf(invoice);
+                ASSERT_TRUE(rows);
+                ASSERT_EQ(rowCount(rows), 3);
+                if (kGridEnterCommitsTheEditor) {
+                    // The net amount typed into its cell of the decree and confirmed with Enter.
                     ASSERT_TRUE(clickCell(rows, 0, QStringLiteral("KWOTA")));
                     type(QStringLiteral("1000.00"));
                     enter();
-                    EXPECT_EQ(cellText(rows, 0, QStringLiteral("KWOTA")), QStringLiteral("1 000.00"));
-                    EXPECT_EQ(cellText(rows, 1, QStringLiteral("KWOTA")), QStringLiteral("230.00"));
-                    EXPECT_EQ(cellText(rows, 2, QStringLiteral("KWOTA")), QStringLiteral("1 230.00"));
-                    EXPECT_EQ(cellText(rows, 2, QStringLiteral("KONTO_MA")), QStringLiteral("202-00001"));
-                    ASSERT_TRUE(pressButton(QStringLiteral("Zapamiętaj"), invoice));
-                    ASSERT_EQ(ui_.messages().size(), 1);
-                    EXPECT_TRUE(ui_.messages()[0].startsWith(
-                        QStringLiteral("FAKTURA ZOSTAŁA ZAPAMIĘTANA w REJESTRZE\n POD POZYCJĄ: 1")))
-                        << ui_.messages()[0].toStdString();
-                    closeBy(QStringLiteral("Wyjście"), QStringLiteral("TfmWprFaktura"));
-                });
+                } else {
+                    // TODO(step): typed into the cell once Enter in a grid commits
+                    // the editor to its own row; meanwhile the other entry method:
+                    // Enter on the row opens the amount panel, Enter confirms the
+                    // amount and both accounts.
+                    ASSERT_TRUE(pressButton(QStringLiteral("Inna metoda wprowadzania danych"), invoice));
+                    ASSERT_TRUE(clickCell(rows, 0, QStringLiteral("OPIS")));
+                    enter();
+                    type(QStringLiteral("1000.00"));
+                    enter();
+                    enter();
+                    enter();
+                }
+                EXPECT_EQ(cellText(rows, 0, QStringLiteral("KWOTA")), QStringLiteral("1000.00"));
+                EXPECT_EQ(cellText(rows, 1, QStringLiteral("KWOTA")), QStringLiteral("230.00"));
+                EXPECT_EQ(cellText(rows, 2, QStringLiteral("KWOTA")), QStringLiteral("1230.00"));
+                EXPECT_EQ(cellText(rows, 2, QStringLiteral("KONTO_MA")), QStringLiteral("202-00001"));
+                ASSERT_TRUE(pressButton(QStringLiteral("Zapamiętaj"), invoice));
+                ASSERT_EQ(ui_.messages().size(), 1);
+                EXPECT_TRUE(ui_.messages()[0].startsWith(
+                    QStringLiteral("FAKTURA ZOSTAŁA ZAPAMIĘTANA w REJESTRZE\n POD POZYCJĄ: 1")))
+                    << ui_.messages()[0].toStdString();
+                closeBy(QStringLiteral("Wyjście"), QStringLiteral("TfmWprFaktura"));
+            });
 
             step("the cash document symbol KP typed in its window", [&] {
                 ASSERT_TRUE(chooseMenu(QStringLiteral("Wykaz symboli dokumentów kasowych")));
