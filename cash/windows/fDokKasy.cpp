@@ -6,6 +6,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/FrameFit.h"
 #include "platform/widgets/MainFrame.h"
 
 #include <QCloseEvent>
@@ -43,6 +44,7 @@ TfmDok_kasy* TfmDok_kasy::Pokaz() {
 }
 
 TfmDok_kasy::TfmDok_kasy() {
+    setObjectName(QStringLiteral("TfmDok_kasy"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(text("Wykaz symboli dokumentów kasowych"));
     auto* root = new QVBoxLayout(this);
@@ -156,6 +158,7 @@ void TfmDok_kasy::Edycja() {
     appending_ = false;
     showRow();
     editGroup_->show();
+    core::GrowFrameToContent(this);
     symbol_->setFocus();
     lastNumber_->setText(LastCashDocumentNumber(core::dmBazaFB(), symbol_->text().trimmed()));
 }
@@ -165,6 +168,7 @@ void TfmDok_kasy::DodajNowy() {
     showRow();
     lastNumber_->clear();
     editGroup_->show();
+    core::GrowFrameToContent(this);
     symbol_->setFocus();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/Edits.h"
+#include "platform/widgets/FrameFit.h"
 #include "platform/widgets/MainFrame.h"
 #include "printing/windows/fQryWydruk.h"
 
@@ -225,6 +226,7 @@ void TfmWykazRejestrow::showPanel(bool on) {
     buttonPanel_->setVisible(!on);
     grid_->setEnabled(!on);
     if (on) {
+        core::GrowFrameToContent(this);
         readChecks();
         if (auto* e = edit(QStringLiteral("REJ"))) e->setFocus();
     } else {

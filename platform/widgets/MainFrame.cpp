@@ -1,12 +1,51 @@
 #include "platform/widgets/MainFrame.h"
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QTimer>
 
 namespace core {
 
 namespace {
 QMdiArea* theArea = nullptr;
+
+// Closes a window's MDI frame when the window closes itself (its own exit
+// button calls close()) or is deleted: the frame would otherwise stay behind,
+// empty, over the windows below. A close the window refuses leaves the frame
+// as it is; a close that starts at the frame reaches the window through the
+// frame and ends there as before.
+class FrameCloser : public QObject {
+public:
+    FrameCloser(QWidget* window, QMdiSubWindow* frame) : QObject(frame), window_(window), frame_(frame) {
+        window->installEventFilter(this);
+        // Deleted without a close, or closed while hidden in a minimized frame.
+        connect(window, &QObject::destroyed, frame, &QWidget::close, Qt::QueuedConnection);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o != window_) return false;
+        if (e->type() == QEvent::Close) {
+            // Accepted, the close hides the window before control returns to
+            // the event loop; refused, nothing follows and the mark lapses.
+            closing_ = true;
+            QTimer::singleShot(0, this, [this] { closing_ = false; });
+        } else if (e->type() == QEvent::Hide && closing_ && !e->spontaneous() && window_->isHidden() &&
+                   frame_ && !frame_->isMinimized()) {
+            // Hidden by its own close, not by its frame being minimized.
+            closing_ = false;
+            frame_->close();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QMdiSubWindow> frame_;
+    bool closing_ = false;
+};
 
 // The frame the window moves with: its MDI sub-window, or the window itself.
 QWidget* frameOf(QWidget* w) {
@@ -40,6 +79,7 @@ void OpenSingleWindow(QWidget* w, const SingleWindowOptions& options) {
     }
     QMdiSubWindow* sub = mdi->addSubWindow(w);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    new FrameCloser(w, sub);
     if (options.maximizeWhenActivated || options.activated) {
         const bool maximize = options.maximizeWhenActivated;
         const std::function<void()> activated = options.activated;

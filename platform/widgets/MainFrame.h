@@ -31,6 +31,8 @@ struct SingleWindowOptions {
 };
 
 // Shows w for the first time as the options say; it is deleted when closed.
+// Its MDI frame goes with it, whether the close starts at the frame or at the
+// window itself (its own exit button), or the window is deleted.
 void OpenSingleWindow(QWidget* w, const SingleWindowOptions& options);
 // Brings an open window (its MDI frame, when it has one) to the front,
 // restored to its normal state.

@@ -4,21 +4,27 @@
 #include "platform/widgets/PickListKeys.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Runs the deletions a close has asked for.
+// Runs the deletions a close has asked for, and the closes that a deletion
+// asks for in turn.
 void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 class SingleWindows : public ::testing::Test {
@@ -126,6 +132,92 @@ TEST_F(SingleWindows, WindowsOfTheirOwnOpenOutsideTheMainWindow) {
         EXPECT_EQ(kind.instance(), nullptr);
     }
     EXPECT_TRUE(area_->subWindowList().isEmpty());
+}
+
+// A window that may refuse to close, as one with unsaved changes does.
+class Refusing : public QWidget {
+public:
+    explicit Refusing(int& asked) : asked_(asked) {}
+    bool allow = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        ++asked_;
+        if (allow)
+            e->accept();
+        else
+            e->ignore();
+    }
+
+private:
+    int& asked_;
+};
+
+TEST_F(SingleWindows, AWindowClosedByItsOwnButtonTakesItsFrameAlong) {
+    for (const bool maximized : {false, true}) {
+        // The list below, refreshed each time it becomes the active window again.
+        int listActivations = 0;
+        core::SingleWindow<QWidget> lists({.activated = [&] { ++listActivations; }});
+        QWidget* list = lists.show([this] { return make(); });
+        core::SingleWindow<QWidget> cards({.maximized = maximized});
+        QWidget* card = cards.show([this] { return make(); });
+        auto* exit = new QPushButton(QStringLiteral("&Wyjście"), card);
+        QObject::connect(exit, &QPushButton::clicked, card, &QWidget::close);
+        QPointer<QMdiSubWindow> frame = frameOf(card);
+        ASSERT_EQ(area_->activeSubWindow(), frame.data());
+        const int before = listActivations;
+
+        exit->click();
+        EXPECT_TRUE(frame.isNull() || !frame->isVisible()) << "no empty frame is left on screen";
+        settle();
+        EXPECT_TRUE(frame.isNull()) << maximized;
+        EXPECT_EQ(cards.instance(), nullptr);
+        EXPECT_EQ(area_->subWindowList(), QList<QMdiSubWindow*>{frameOf(list)}) << maximized;
+        EXPECT_EQ(area_->activeSubWindow(), frameOf(list));
+        EXPECT_GT(listActivations, before) << "the window below learns it is in front again";
+        frameOf(list)->close();
+        settle();
+        EXPECT_TRUE(area_->subWindowList().isEmpty());
+    }
+}
+
+TEST_F(SingleWindows, AFrameGoesWithADeletedWindowAndStaysWithARefusingOne) {
+    core::SingleWindow<QWidget> kind;
+    QWidget* w = kind.show([this] { return make(); });
+    QPointer<QMdiSubWindow> frame = frameOf(w);
+    delete w;
+    settle();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(area_->subWindowList().isEmpty());
+
+    core::SingleWindow<Refusing> refusing;
+    int asked = 0;
+    Refusing* r = refusing.show([&] { return new Refusing(asked); });
+    frame = frameOf(r);
+    // Neither the window's own close nor the frame's X closes what refuses,
+    // and a frame minimized after a refused close is no close either.
+    r->close();
+    frame->showMinimized();
+    settle();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(asked, 1);
+    frame->showNormal();
+    frame->close();
+    settle();
+    EXPECT_EQ(asked, 2);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(r->isVisible());
+    EXPECT_EQ(area_->subWindowList().size(), 1);
+
+    // Allowed, the frame's X closes both, asking the window once.
+    r->allow = true;
+    frame->close();
+    settle();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(area_->subWindowList().isEmpty());
+    EXPECT_EQ(refusing.instance(), nullptr);
+    EXPECT_EQ(asked, 3);
 }
 
 // A pick list with its search box, recording what the keys did.
