@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -230,6 +231,34 @@ bool chooseTab(const QString& caption, QWidget* within) {
             }
     }
     ADD_FAILURE() << "no page \"" << caption.toStdString() << "\" in " << window->metaObject()->className();
+    return false;
+}
+
+bool tickItem(const QString& text, QWidget* within) {
+    QWidget* window = windowOrActive(within);
+    if (!window) {
+        ADD_FAILURE() << "no window to tick \"" << text.toStdString() << "\" in";
+        return false;
+    }
+    const QString wanted = plainCaption(text);
+    for (QListWidget* list : window->findChildren<QListWidget*>()) {
+        if (!list->isVisibleTo(window)) continue;
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            if (!plainCaption(item->text()).startsWith(wanted)) continue;
+            list->setFocus(Qt::MouseFocusReason);
+            list->setCurrentItem(item);
+            const Qt::CheckState before = item->checkState();
+            QTest::keyClick(list, Qt::Key_Space);
+            settle();
+            if (item->checkState() == before) {
+                ADD_FAILURE() << "the item \"" << text.toStdString() << "\" takes no tick";
+                return false;
+            }
+            return true;
+        }
+    }
+    ADD_FAILURE() << "no list item \"" << text.toStdString() << "\" in " << window->metaObject()->className();
     return false;
 }
 

@@ -86,6 +86,9 @@ QAbstractButton* buttonOf(const QString& caption, QWidget* within = nullptr);
 bool pressButton(const QString& caption, QWidget* within = nullptr);
 // Clicks the page tab with this caption (of a tab widget within the window).
 bool chooseTab(const QString& caption, QWidget* within = nullptr);
+// Ticks (or clears) with the space bar the item of a visible list whose text
+// begins with this text.
+bool tickItem(const QString& text, QWidget* within = nullptr);
 // Gives the keyboard focus to the visible widget named objectName (or whose
 // label, a QLabel buddy or a form row's caption, is this caption) within the
 // window, as a click into it would.

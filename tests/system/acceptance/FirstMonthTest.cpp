@@ -14,6 +14,7 @@
 #include "core/params/Param.h"
 #include "core/windows/fLogowanie.h"
 #include "masterdata/dFBKartoteki.h"
+#include "platform/db/Query.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/typing/Typing.h"
 
@@ -151,33 +152,18 @@ protected:
         }
         ASSERT_TRUE(frame) << window.toStdString() << " has no frame in the MDI area";
         ASSERT_TRUE(pressButton(button));
-        const bool left = frame && mdiArea()->subWindowList().contains(frame.data());
-        if (kFramesCloseThemselves) {
-            EXPECT_FALSE(left) << window.toStdString() << " left its frame behind; frames: "
-                               << frameCaptions().join(QStringLiteral(" | ")).toStdString();
-        } else if (left) {
-            // TODO(step): the empty frame is closed by hand, as users have to,
-            // until windows that close themselves close their frames.
-            frame->close();
-            settle();
-        }
+        EXPECT_FALSE(frame && mdiArea()->subWindowList().contains(frame.data()))
+            << window.toStdString() << " left its frame behind; frames: "
+            << frameCaptions().join(QStringLiteral(" | ")).toStdString();
         EXPECT_FALSE(hasFrame(window));
     }
     // A window that closed itself must not leave its frame (caption) behind.
-    void leftFrameOf(const QString& caption) {
-        if (kFramesCloseThemselves) {
-            EXPECT_FALSE(frameCaptions().contains(caption))
-                << caption.toStdString() << " left its frame behind";
-            return;
-        }
-        // TODO(step): closed by hand until windows that close themselves close their frames.
-        for (QMdiSubWindow* frame : mdiArea()->subWindowList())
-            if (frame->windowTitle() == caption && !frame->widget()) frame->close();
-        settle();
+    static void leftFrameOf(const QString& caption) {
+        EXPECT_FALSE(frameCaptions().contains(caption)) << caption.toStdString() << " left its frame behind";
     }
-    static constexpr bool kFramesCloseThemselves = false;
     static constexpr bool kGridEnterCommitsTheEditor = false;
     static constexpr bool kCashLineShownInItsReport = false;
+    static constexpr bool kPostingSaysWhatItDid = false;
     static constexpr bool kBanksPageTakesNewRow = false;
 
     testsupport::WorkingFolder folder_;
@@ -384,12 +370,22 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                     enter();
                     type(QStringLiteral("1000.00"));
                     enter();
+                    type(QStringLiteral("401"));
+                    enter();
+                    enter();
+                    // The VAT row keeps the amount its formula gave; its account is typed.
+                    ASSERT_TRUE(clickCell(rows, 1, QStringLiteral("OPIS")));
+                    enter();
+                    enter();
+                    type(QStringLiteral("221"));
                     enter();
                     enter();
                 }
                 EXPECT_EQ(cellText(rows, 0, QStringLiteral("KWOTA")), QStringLiteral("1000.00"));
                 EXPECT_EQ(cellText(rows, 1, QStringLiteral("KWOTA")), QStringLiteral("230.00"));
                 EXPECT_EQ(cellText(rows, 2, QStringLiteral("KWOTA")), QStringLiteral("1230.00"));
+                EXPECT_EQ(cellText(rows, 0, QStringLiteral("KONTO_WN")), QStringLiteral("401"));
+                EXPECT_EQ(cellText(rows, 1, QStringLiteral("KONTO_WN")), QStringLiteral("221"));
                 EXPECT_EQ(cellText(rows, 2, QStringLiteral("KONTO_MA")), QStringLiteral("202-00001"));
                 ASSERT_TRUE(pressButton(QStringLiteral("Zapamiętaj"), invoice));
                 ASSERT_EQ(ui_.messages().size(), 1);
@@ -397,6 +393,63 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                     QStringLiteral("FAKTURA ZOSTAŁA ZAPAMIĘTANA w REJESTRZE\n POD POZYCJĄ: 1")))
                     << ui_.messages()[0].toStdString();
                 closeBy(QStringLiteral("Wyjście"), QStringLiteral("TfmWprFaktura"));
+            });
+
+            step("the invoice reopened from the register shows its amounts in their rows", [&] {
+                QWidget* browser = activeWindow();
+                ASSERT_TRUE(isWindow(browser, "TfmViewRejZak"));
+                QTableView* list = gridOf(browser);
+                ASSERT_TRUE(list);
+                ASSERT_EQ(rowCount(list), 1);
+                ASSERT_TRUE(clickCell(list, 0, QStringLiteral("NUMFAK")));
+                enter();
+                QWidget* invoice = activeWindow();
+                ASSERT_TRUE(isWindow(invoice, "TfmWprFaktura"));
+                QTableView* rows = gridOf(invoice);
+                ASSERT_TRUE(rows);
+                ASSERT_EQ(rowCount(rows), 3);
+                const std::vector<QStringList> expected = {
+                    {"1000.00", "401", ""}, {"230.00", "221", ""}, {"1230.00", "", "202-00001"}};
+                for (int r = 0; r < 3; ++r) {
+                    EXPECT_EQ(cellText(rows, r, QStringLiteral("KWOTA")), expected[r][0]) << r;
+                    EXPECT_EQ(cellText(rows, r, QStringLiteral("KONTO_WN")), expected[r][1]) << r;
+                    EXPECT_EQ(cellText(rows, r, QStringLiteral("KONTO_MA")), expected[r][2]) << r;
+                }
+                closeBy(QStringLiteral("Wyjście"), QStringLiteral("TfmWprFaktura"));
+                // The register list is left with Esc, its own way out.
+                list->setFocus();
+                escape();
+                EXPECT_FALSE(hasFrame(QStringLiteral("TfmViewRejZak")));
+                EXPECT_TRUE(frameCaptions().isEmpty()) << frameCaptions().join(u'|').toStdString();
+            });
+
+            step("the invoice posted: the posting says what it did, the ledger shows its lines", [&] {
+                ASSERT_TRUE(chooseMenu(QStringLiteral("8 Księgowanie danych do ksiegi głównej")));
+                QWidget* w = activeWindow();
+                ASSERT_TRUE(isWindow(w, "TfmDokKs"));
+                ASSERT_TRUE(pressButton(QStringLiteral("Rejestry zakupu")));
+                ASSERT_TRUE(tickItem(QStringLiteral("1")));
+                ASSERT_TRUE(pressButton(QStringLiteral("Zaksięguj")));
+                // TODO(step): the posting's own message is checked once posting says what it did.
+                if (kPostingSaysWhatItDid) EXPECT_FALSE(ui_.messages().isEmpty());
+                closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmDokKs"));
+                ASSERT_TRUE(chooseMenu(QStringLiteral("9 Przeglądanie księgi głównej")));
+                QWidget* ledger = activeWindow();
+                ASSERT_TRUE(isWindow(ledger, "TfmViewKG"));
+                QTableView* lines = gridOf(ledger, QStringLiteral("DBGrid2"));
+                ASSERT_TRUE(lines);
+                const std::vector<QStringList> expected = {{"202-00001", "0.00", "1 230.00"},
+                                                           {"221", "230.00", "0.00"},
+                                                           {"401", "1 000.00", "0.00"}};
+                ASSERT_EQ(rowCount(lines), int(expected.size()));
+                for (int r = 0; r < rowCount(lines); ++r) {
+                    EXPECT_EQ(cellText(lines, r, QStringLiteral("KONTO")), expected[r][0]);
+                    EXPECT_EQ(cellText(lines, r, QStringLiteral("KWOTA_WN")), expected[r][1])
+                        << expected[r][0].toStdString();
+                    EXPECT_EQ(cellText(lines, r, QStringLiteral("KWOTA_MA")), expected[r][2])
+                        << expected[r][0].toStdString();
+                }
+                closeBy(QStringLiteral("Wyjście"), QStringLiteral("TfmViewKG"));
             });
 
             step("the cash document symbol KP typed in its window", [&] {
