@@ -8,19 +8,17 @@
 #include "app/Startup.h"
 #include "app/fGlMenu.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
-#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
-#include "core/lookups/Lookups.h"
 #include "core/params/Param.h"
 #include "core/windows/fLogowanie.h"
-#include "masterdata/dFBKartoteki.h"
-#include "platform/db/Query.h"
 #include "tests/support/TestDb.h"
+#include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -164,6 +162,7 @@ protected:
     static constexpr bool kGridEnterCommitsTheEditor = false;
     static constexpr bool kCashLineShownInItsReport = false;
     static constexpr bool kPostingSaysWhatItDid = false;
+    static constexpr bool kDebtBalanceListsTheInvoice = false;
     static constexpr bool kBanksPageTakesNewRow = false;
 
     testsupport::WorkingFolder folder_;
@@ -264,7 +263,9 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 const std::vector<QStringList> lines = {
                     {"1", "Netto 23%", "401", "", "", "1", "WAR_23"},
                     {"2", "VAT 23%", "221", "", "LP[1]*0.23", "2", "VAT_23"},
-                    {"3", "Brutto", "", "202-", "LP[1]+LP[2]", "3", "WARTOSC"}};
+                    {"3", "Brutto", "", "202-", "LP[1]+LP[2]", "3", "WARTOSC"},
+                    {"4", "Netto razem", "", "", "LP[1]", "4", "NETTO"},
+                    {"5", "VAT razem", "", "", "LP[2]", "5", "PODATEK"}};
                 const QStringList columns = {"OPIS", "KONTO_WN", "KONTO_MA", "WZOR", "KOL_REJ", "POLE_REJ"};
                 for (int r = 0; r < int(lines.size()); ++r) {
                     ui_.answerInput(lines[r][0]);
@@ -354,7 +355,7 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 enter();
                 QTableView* rows = gridOf(invoice);
                 ASSERT_TRUE(rows);
-                ASSERT_EQ(rowCount(rows), 3);
+                ASSERT_EQ(rowCount(rows), 5);
                 if (kGridEnterCommitsTheEditor) {
                     // The net amount typed into its cell of the decree and confirmed with Enter.
                     ASSERT_TRUE(clickCell(rows, 0, QStringLiteral("KWOTA")));
@@ -407,10 +408,13 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 ASSERT_TRUE(isWindow(invoice, "TfmWprFaktura"));
                 QTableView* rows = gridOf(invoice);
                 ASSERT_TRUE(rows);
-                ASSERT_EQ(rowCount(rows), 3);
-                const std::vector<QStringList> expected = {
-                    {"1000.00", "401", ""}, {"230.00", "221", ""}, {"1230.00", "", "202-00001"}};
-                for (int r = 0; r < 3; ++r) {
+                ASSERT_EQ(rowCount(rows), 5);
+                const std::vector<QStringList> expected = {{"1000.00", "401", ""},
+                                                           {"230.00", "221", ""},
+                                                           {"1230.00", "", "202-00001"},
+                                                           {"1000.00", "", ""},
+                                                           {"230.00", "", ""}};
+                for (int r = 0; r < 5; ++r) {
                     EXPECT_EQ(cellText(rows, r, QStringLiteral("KWOTA")), expected[r][0]) << r;
                     EXPECT_EQ(cellText(rows, r, QStringLiteral("KONTO_WN")), expected[r][1]) << r;
                     EXPECT_EQ(cellText(rows, r, QStringLiteral("KONTO_MA")), expected[r][2]) << r;
@@ -451,6 +455,38 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 }
                 closeBy(QStringLiteral("Wyjście"), QStringLiteral("TfmViewKG"));
             });
+
+            // TODO(step): on this road the purchase side answers "Brak faktur
+            // nieuregulowanych" for the unpaid invoice; joins once that is mended
+            // with the days overdue and the VAT of the printout.
+            if (kDebtBalanceListsTheInvoice)
+                step("the debt balance printed to PDF: days overdue and VAT", [&] {
+                    ASSERT_TRUE(chooseMenu({QStringLiteral("WINDYKACJE"), QStringLiteral("Wydruki,raporty"),
+                                            QStringLiteral("Saldo zadłużenia na dzien")}));
+                    QWidget* w = activeWindow();
+                    ASSERT_TRUE(isWindow(w, "TfmSaldoDlug"));
+                    ASSERT_TRUE(pressButton(QStringLiteral("Zakup"), w));
+                    const QString pdf = folder_.path() + QStringLiteral("saldo.pdf");
+                    // The preview's "PDF" writes the printout; the file dialog is given its name.
+                    ui_.answerModal(
+                        inDialog([](QDialog& preview) { pressButton(QStringLiteral("PDF"), &preview); }));
+                    ui_.answerModal([pdf](QDialog& d) {
+                        auto* files = qobject_cast<QFileDialog*>(&d);
+                        if (!files) return int(QDialog::Rejected);
+                        files->selectFile(pdf);
+                        d.accept();
+                        return files->result();
+                    });
+                    ASSERT_TRUE(pressButton(QStringLiteral("Przygotowanie danych ,wydruk"), w));
+                    EXPECT_EQ(ui_.pendingReplies(), 0);
+                    ASSERT_TRUE(QFile::exists(pdf)) << "no " << pdf.toStdString();
+                    const QString text = reporttest::pdfText(pdf);
+                    // What the printout must say of the one unpaid invoice.
+                    EXPECT_TRUE(text.contains(QStringLiteral("FZ 1/TEST"))) << text.toStdString();
+                    EXPECT_TRUE(text.contains(QStringLiteral("1 230.00"))) << text.toStdString();
+                    EXPECT_TRUE(text.contains(QStringLiteral("230.00"))) << text.toStdString();
+                    closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmSaldoDlug"));
+                });
 
             step("the cash document symbol KP typed in its window", [&] {
                 ASSERT_TRUE(chooseMenu(QStringLiteral("Wykaz symboli dokumentów kasowych")));
