@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -91,16 +93,20 @@ bool TfmWyborZlisty::Fill() {
     core::SetUpRegisterChoice(ds, kind, extra);
     m.Open(QStringLiteral("IBTblRejestry"));
 
+    // The active register when it is one of the list, else the one chosen
+    // last for this kind, else the first: a register of another kind (the
+    // purchase register the user has just worked in) says nothing of which
+    // register of this kind is meant.
     const int active = activeRegister();
-    const int want = active == -1 ? remembered : active;
-    int select = 0;
+    int activeLine = -1, rememberedLine = -1;
     for (ds.first(); !ds.eof(); ds.next()) {
         const int rej = int(ds.value(QStringLiteral("REJ")).toInt());
         if (!core::RegisterAllowed(ds.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId,
                                    g.IsAdministrator))
             continue;
         if (!rightLetter_.isEmpty() && !RegisterRightCheck()(rej, rightLetter_)) continue;
-        if (rej == want) select = list_->count();
+        if (rej == active) activeLine = list_->count();
+        if (rej == remembered) rememberedLine = list_->count();
         list_->addItem(QString::number(rej) + QStringLiteral(" : ") +
                        ds.value(QStringLiteral("NAZWA")).toString());
     }
@@ -109,7 +115,7 @@ bool TfmWyborZlisty::Fill() {
         core::interaction().message(QStringLiteral("Brak uprawnień do wyboru rejestru "), QString());
         return false;
     }
-    list_->setCurrentRow(select);
+    list_->setCurrentRow(activeLine >= 0 ? activeLine : std::max(rememberedLine, 0));
     list_->setFocus();
     return true;
 }

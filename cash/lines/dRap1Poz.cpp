@@ -273,6 +273,11 @@ TdmRap1Poz::Outcome TdmRap1Poz::ValidateAndSave() {
                 return Outcome::Refused;
             }
         }
+        // A new line with nothing to book would close the window having written nothing.
+        if (Mode != 2 && !MoznaKsiegowac()) {
+            refuse(text("Nie wprowadzono kwoty !!"), Focus::Amount);
+            return Outcome::Refused;
+        }
         if (DecreesEntered && DecreeTag == 1 &&
             (hooks().ConfirmUnbalancedDecrees ? hooks().ConfirmUnbalancedDecrees(*this)
                                               : ConfirmUnbalancedDecrees()))

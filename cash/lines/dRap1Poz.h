@@ -163,7 +163,7 @@ public:
     int NextLineNumber();
 
     // ---- the save ----
-    enum class Focus { None, Symbol, InvoiceNumber, Account };
+    enum class Focus { None, Symbol, InvoiceNumber, Account, Amount };
     enum class Outcome { Refused, Quiet, Written };
     // "&Zapisz": remembers the typed document number under
     // RemembersCashDocumentNumber, then ValidateAndSave.

@@ -518,6 +518,13 @@ void TfmRap1Poz::BtnZapiszClick() {
     case TdmRap1Poz::Focus::Account:
         account_->setFocus();
         break;
+    case TdmRap1Poz::Focus::Amount: {
+        // The amount's text selected, so that what is typed takes its place.
+        widgets::CurrencyEdit* amount = receipt_->isEnabled() ? receipt_ : payment_;
+        amount->setFocus();
+        amount->selectAll();
+        break;
+    }
     case TdmRap1Poz::Focus::None:
         break;
     }
@@ -738,6 +745,9 @@ bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
 void TfmRap1Poz::closeEvent(QCloseEvent* event) {
     theWindow().forget(this);
     QWidget::closeEvent(event);
+    // The reports window shows what was saved at once, not only when its
+    // frame happens to become the active one again.
+    if (TfmRaportKasa* reports = TfmRaportKasa::instance()) reports->Activated();
 }
 
 } // namespace cash

@@ -6,6 +6,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
+#include "core/helpers/SmallHelpers.h"
 #include "core/lookups/MasterDataLinks.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
@@ -15,9 +16,11 @@
 #include "export/windows/fUstalDir.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "platform/widgets/GridNewRows.h"
 #include "platform/widgets/MainFrame.h"
 #include "printing/windows/fEdytorRTF.h"
 #include "ui/fGetDaty.h"
@@ -27,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,6 +39,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace admin {
@@ -367,9 +372,12 @@ void TFmParamFK::buildPages() {
         formOf(pages_.value(QStringLiteral("RozmiaryPol")))->labelForField(e)->setVisible(false);
     }
 
-    // Banks.
+    // Banks: a grid that takes new rows (Insert, Down past the last row) and its navigator.
     auto* bankGrid = new widgets::DBGrid;
+    DBCtrlGridBanki = bankGrid;
     bankGrid->setObjectName(QStringLiteral("DBCtrlGridBanki"));
+    bankGrid->setReadOnly(false);
+    widgets::TakeNewRows(*bankGrid);
     bankGrid->setDataSet(banks_.get());
     bankGrid->setColumns({{QStringLiteral("NR"), QStringLiteral("Lp")},
                           {QStringLiteral("NAZWA"), QStringLiteral("Nazwa")},
@@ -381,6 +389,22 @@ void TFmParamFK::buildPages() {
                           {QStringLiteral("NIEAKTYWNY"), QStringLiteral("1 - Nieaktywny")},
                           {QStringLiteral("SC_EXP"), QStringLiteral("Scieżka do eksportu przelewów")}});
     formOf(pages_.value(QStringLiteral("banki")))->addRow(bankGrid);
+    auto* navigator = new QHBoxLayout;
+    static const char* const glyphs[] = {"|<", "<", ">", ">|", "+", "-", "^", "\u2713", "\u2717", "\u21bb"};
+    static const char* const names[] = {"nbFirst",  "nbPrior", "nbNext", "nbLast",   "nbInsert",
+                                        "nbDelete", "nbEdit",  "nbPost", "nbCancel", "nbRefresh"};
+    for (int i = 0; i < 10; ++i) {
+        auto* b = new QToolButton;
+        b->setText(QString::fromUtf8(glyphs[i]));
+        b->setObjectName(QString::fromLatin1(names[i]));
+        b->setToolTip(core::NavigatorHints().at(i));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, i] { BankNavigate(i); });
+        navigator->addWidget(b);
+        bankNavigator << b;
+    }
+    navigator->addStretch();
+    formOf(pages_.value(QStringLiteral("banki")))->addRow(navigator);
     lbIdEksport = new QLabel;
     lbIdEksport->setObjectName(QStringLiteral("lbIdEksport"));
     formOf(pages_.value(QStringLiteral("banki")))->addRow(lbIdEksport);
@@ -663,6 +687,7 @@ void TFmParamFK::done(int r) {
 void TFmParamFK::FormClose() {
     if (closed_) return;
     closed_ = true;
+    widgets::DropUntouchedNewRow(*DBCtrlGridBanki);
     for (data::DataSet* ds : {banks_.get(), statFa_.get(), algSum_.get()}) {
         postPending(*ds);
         ds->close();
@@ -691,6 +716,70 @@ void TFmParamFK::FormClose() {
     core::g().ParamCacheMode = 1;
     core::dmBazaFB().OpenParameterCache();
     core::LoadAccountPrefixes();
+}
+
+// ---- own banks ----
+
+void TFmParamFK::BankNavigate(int button) {
+    data::DataSet& ds = *banks_;
+    if (!ds.active()) return;
+    QTableView* view = DBCtrlGridBanki->view();
+    const bool editing =
+        ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert;
+    try {
+        switch (button) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            // Moving keeps what was typed, as leaving a row does.
+            if (editing) ds.post();
+            if (button == 0)
+                ds.first();
+            else if (button == 1)
+                ds.prior();
+            else if (button == 2)
+                ds.next();
+            else
+                ds.last();
+            break;
+        case 4:
+            widgets::StartNewRow(*DBCtrlGridBanki, false);
+            break;
+        case 5:
+            if (ds.state() == data::DataSet::State::Insert) {
+                ds.cancel();
+                break;
+            }
+            if (ds.isEmpty()) break;
+            if (core::interaction().question(QStringLiteral("Skasować ten rekord: "), QString(),
+                                             {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
+                                             core::Answer::No) == core::Answer::Yes)
+                ds.remove();
+            break;
+        case 6:
+            if (view->currentIndex().isValid()) view->edit(view->currentIndex());
+            break;
+        case 7:
+            ds.post();
+            break;
+        case 8:
+            ds.cancel();
+            break;
+        case 9:
+            if (editing) ds.post();
+            ds.close();
+            ds.open();
+            break;
+        default:
+            break;
+        }
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.textFromSecondLine().isEmpty() ? e.text() : e.textFromSecondLine());
+    } catch (const std::exception& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
+    }
+    view->setFocus();
 }
 
 // ---- grids ----

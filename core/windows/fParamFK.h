@@ -77,6 +77,11 @@ public:
 
     // ---- other grids ----
     data::DataSet& NaszeBanki() { return *banks_; }
+    // The own banks' grid and its navigator (first, prior, next, last, add,
+    // delete, edit, post, cancel, refresh: the buttons' hints say so).
+    widgets::DBGrid* DBCtrlGridBanki = nullptr;
+    QList<QWidget*> bankNavigator;
+    void BankNavigate(int button);
     data::DataSet& StatFa() { return *statFa_; }
     data::DataSet& AlgSum() { return *algSum_; } // tblAlgSum: the account subtotal patterns
     void ShowGrid(data::DataSet& ds);            // the grid panel of the buttons

@@ -14,6 +14,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
+#include <algorithm>
+
 namespace ledger::posting {
 
 namespace {
@@ -361,14 +363,19 @@ void RunRegister(fb::Database& db, fb::Transaction& tr, const RegisterRun& run) 
 namespace {
 
 struct RegisterInfo {
-    int number = 0;
     QString type;
+    QString name;
 };
 
-QString registerType(fb::Database& db, fb::Transaction& tr, int reg) {
-    const auto row = fb::readRow(db, tr, QStringLiteral("SELECT TYP FROM REJESTRY WHERE REJ=:REJ"),
+RegisterInfo registerInfo(fb::Database& db, fb::Transaction& tr, int reg) {
+    const auto row = fb::readRow(db, tr, QStringLiteral("SELECT TYP, NAZWA FROM REJESTRY WHERE REJ=:REJ"),
                                  {{QStringLiteral("REJ"), reg}});
-    return row ? row->at(0).toString().trimmed().toUpper() : QString();
+    if (!row) return {};
+    return {row->at(0).toString().trimmed().toUpper(), row->at(1).toString().trimmed()};
+}
+
+QString registerType(fb::Database& db, fb::Transaction& tr, int reg) {
+    return registerInfo(db, tr, reg).type;
 }
 
 // The runs of one register: (kind) list, by the window's register kind.
@@ -385,16 +392,33 @@ QList<DocumentKind> kindsOf(const QString& registerKind, bool salesAsNotes, cons
     return {DocumentKind::Lines};
 }
 
+// The documents of one register month, posted or not, as the document list groups them.
+int documentCount(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& period, int reg,
+                  bool posted, bool byDateOnly) {
+    const auto row = fb::readRow(db, tr,
+                                 QStringLiteral("SELECT COUNT(*) FROM (") +
+                                     DocumentListSql(year, {reg}, posted, byDateOnly) + QStringLiteral(")"),
+                                 {{QStringLiteral("ROKMC"), period}});
+    return row ? static_cast<int>(row->at(0).toInt()) : 0;
+}
+
 } // namespace
 
-bool Post(fb::Database& db, const QString& period, const QString& year, const PostingRequest& request) {
+bool Post(fb::Database& db, const QString& period, const QString& year, const PostingRequest& request,
+          PostingSummary* summary) {
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
+    if (summary) *summary = PostingSummary{request.unpost, {}};
     for (int reg : request.registers) {
         try {
             fb::Transaction tr(db);
             tr.start();
-            const QString type = registerType(db, tr, reg);
-            for (DocumentKind kind : kindsOf(request.registerKind, request.salesAsNotes, type)) {
+            const RegisterInfo info = registerInfo(db, tr, reg);
+            const QString y = core::checkedYear(db, tr, year);
+            const bool byDate = info.type == u"DD";
+            // The side the run takes documents from: the unposted ones when posting.
+            const bool from = request.unpost;
+            const int before = documentCount(db, tr, y, period, reg, from, byDate);
+            for (DocumentKind kind : kindsOf(request.registerKind, request.salesAsNotes, info.type)) {
                 RegisterRun run;
                 run.period = period;
                 run.year = year;
@@ -411,7 +435,13 @@ bool Post(fb::Database& db, const QString& period, const QString& year, const Po
                 }
                 RunRegister(db, tr, run);
             }
+            RegisterOutcome outcome;
+            outcome.registerNo = reg;
+            outcome.name = info.name;
+            outcome.changed = std::max(0, before - documentCount(db, tr, y, period, reg, from, byDate));
+            outcome.unposted = documentCount(db, tr, y, period, reg, false, byDate);
             tr.commit();
+            if (summary) summary->registers << outcome;
         } catch (const core::ClosedMonthError&) {
             wait.close();
             core::interaction().message(core::ClosedMonthText());
@@ -423,6 +453,32 @@ bool Post(fb::Database& db, const QString& period, const QString& year, const Po
         }
     }
     return true;
+}
+
+QString SummaryText(const PostingSummary& summary) {
+    QStringList lines;
+    int changed = 0, unposted = 0;
+    for (const RegisterOutcome& r : summary.registers) {
+        QString line = QStringLiteral("Rejestr %1").arg(r.registerNo);
+        if (!r.name.isEmpty()) line += QStringLiteral(" ") + r.name;
+        line += summary.unpost ? QStringLiteral(": odksięgowano dokumentów %1").arg(r.changed)
+                               : QStringLiteral(": zaksięgowano dokumentów %1, niezaksięgowanych zostało %2")
+                                     .arg(r.changed)
+                                     .arg(r.unposted);
+        lines << line;
+        changed += r.changed;
+        unposted += r.unposted;
+    }
+    QString text = summary.unpost ? QStringLiteral("Odksięgowanie zakończone.")
+                                  : QStringLiteral("Księgowanie zakończone.");
+    if (!lines.isEmpty()) text += u'\r' + lines.join(u'\r');
+    if (summary.unpost) {
+        if (changed == 0) text += QStringLiteral("\rNie odksięgowano żadnego dokumentu.");
+    } else if (unposted > 0) {
+        text += QStringLiteral("\rDokumenty niezaksięgowane nie bilansują się (suma WN różna od sumy MA) "
+                               "albo nie zostały wybrane: pokaże je \"Pokaz dokumenty niezaksięgowane\".");
+    }
+    return text;
 }
 
 QStringList RegisterItems(fb::Database& db, const QString& kind) {

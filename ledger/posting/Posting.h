@@ -62,11 +62,31 @@ struct PostingRequest {
     ChosenDocuments chosen;
 };
 
+// What a run did to one register's documents, counted as the document list
+// counts them (register, date and number; date only for a register posted
+// by date), in the register's own transaction before and after its run.
+struct RegisterOutcome {
+    int registerNo = 0;
+    QString name;
+    int changed = 0;  // documents posted (unposted, when unposting) by the run
+    int unposted = 0; // documents of the register month left unposted after it
+};
+
+struct PostingSummary {
+    bool unpost = false;
+    QList<RegisterOutcome> registers; // the registers committed, in run order
+};
+
 // Runs every checked register in its own transaction. A closed month is
 // refused with the closed-month text before the first register; any other
 // failure is shown and stops the run (registers done before stay committed).
-// Answers whether every register was processed.
-bool Post(fb::Database& db, const QString& period, const QString& year, const PostingRequest& request);
+// Answers whether every register was processed; summary (when given) gets
+// the registers that were committed.
+bool Post(fb::Database& db, const QString& period, const QString& year, const PostingRequest& request,
+          PostingSummary* summary = nullptr);
+
+// The message telling the user what a run posted or left unposted.
+QString SummaryText(const PostingSummary& summary);
 
 // The register list of a kind: "    7 : Name" items, register number in the first five characters.
 QStringList RegisterItems(fb::Database& db, const QString& kind);

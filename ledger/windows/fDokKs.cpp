@@ -236,9 +236,12 @@ void TfmDokKs::btnZaksiegujClick() {
     rq.scope = scope();
     rq.unpost = unpost_->isChecked();
     rq.chosen = chosen_;
-    posting::Post(database(), core::ActivePeriod(), core::g().ActiveYear, rq);
-    for (int i = 0; i < registers_->count(); ++i)
-        registers_->item(i)->setCheckState(Qt::Unchecked);
+    posting::PostingSummary summary;
+    posting::Post(database(), core::ActivePeriod(), core::g().ActiveYear, rq, &summary);
+    // The registers stay checked: the list of what is left unposted is one
+    // press away, and a list already shown follows the run.
+    if (!summary.registers.isEmpty()) core::interaction().message(posting::SummaryText(summary));
+    if (gridPanel_->isVisible()) btnPokazNiezaksiegowaneClick();
 }
 
 void TfmDokKs::btnPokazNiezaksiegowaneClick() {

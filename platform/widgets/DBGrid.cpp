@@ -1,7 +1,12 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "platform/widgets/GridNewRows.h"
+
+#include "base/interaction/Interaction.h"
+#include "platform/db/Error.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -164,11 +169,136 @@ void DBGrid::followDataSet(int row) {
     syncing_ = false;
 }
 
+namespace {
+
+// The new-row keys of a grid that takes new rows: a child of the grid, the
+// filter of its view.
+class NewRowKeys : public QObject {
+public:
+    explicit NewRowKeys(DBGrid* grid) : QObject(grid), grid_(grid) {
+        setObjectName(QStringLiteral("NewRowKeys"));
+    }
+
+    bool takes() const {
+        const data::DataSet* ds = grid_->dataSet();
+        return grid_->view()->editTriggers() != QAbstractItemView::NoEditTriggers && ds && ds->active();
+    }
+
+    bool untouched() const {
+        const data::DataSet* ds = grid_->dataSet();
+        if (!ds || ds->state() != data::DataSet::State::Insert ||
+            values_.size() != static_cast<size_t>(ds->fieldCount()))
+            return false;
+        for (int i = 0; i < ds->fieldCount(); ++i)
+            if (!(ds->value(i) == values_[static_cast<size_t>(i)])) return false;
+        return true;
+    }
+
+    bool start(bool append) {
+        if (!takes()) return false;
+        data::DataSet* ds = grid_->dataSet();
+        if (ds->state() == data::DataSet::State::Insert) return false;
+        try {
+            ds->post();
+            if (append || ds->recNo() < 0)
+                ds->append();
+            else
+                ds->insert();
+        } catch (const fb::Error& e) {
+            ds->cancel();
+            core::interaction().message(e.textFromSecondLine().isEmpty() ? e.text() : e.textFromSecondLine(),
+                                        {}, core::MsgIcon::Error);
+            return false;
+        } catch (const data::DataError& e) {
+            ds->cancel();
+            core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+            return false;
+        }
+        values_.clear();
+        for (int i = 0; i < ds->fieldCount(); ++i)
+            values_.push_back(ds->value(i));
+        // The cursor stays in its column, on the new row.
+        QTableView* view = grid_->view();
+        const int col =
+            view->currentIndex().isValid() ? view->currentIndex().column() : grid_->selectedIndex();
+        view->setCurrentIndex(grid_->model()->index(ds->recNo(), std::max(0, col)));
+        return true;
+    }
+
+    bool drop() {
+        if (!untouched()) return false;
+        grid_->dataSet()->cancel();
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != grid_->view() || event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        data::DataSet* ds = grid_->dataSet();
+        switch (key->key()) {
+        case Qt::Key_Insert:
+            if (!takes()) return false;
+            start(false);
+            return true;
+        case Qt::Key_Down:
+            if (!takes() || ds->state() == data::DataSet::State::Insert) return false;
+            if (ds->recNo() + 1 < ds->fetchedCount() || !ds->allFetched()) return false;
+            start(true);
+            return true;
+        case Qt::Key_Escape:
+            return drop();
+        default:
+            return false;
+        }
+    }
+
+private:
+    DBGrid* grid_;
+    std::vector<fb::Value> values_; // the new row's values as it was started
+};
+
+NewRowKeys* newRowKeys(const DBGrid& grid) {
+    return static_cast<NewRowKeys*>(
+        grid.findChild<QObject*>(QStringLiteral("NewRowKeys"), Qt::FindDirectChildrenOnly));
+}
+
+} // namespace
+
+void TakeNewRows(DBGrid& grid) {
+    if (newRowKeys(grid)) return;
+    grid.view()->installEventFilter(new NewRowKeys(&grid));
+}
+
+bool StartNewRow(DBGrid& grid, bool append) {
+    NewRowKeys* keys = newRowKeys(grid);
+    return keys && keys->start(append);
+}
+
+bool DropUntouchedNewRow(DBGrid& grid) {
+    NewRowKeys* keys = newRowKeys(grid);
+    return keys && keys->drop();
+}
+
 void DBGrid::followView(const QModelIndex& current) {
     if (current.isValid()) selectedCol_ = current.column();
     if (syncing_ || !current.isValid() || !dataSet()) return;
+    data::DataSet* ds = dataSet();
+    int row = current.row();
     syncing_ = true;
-    if (dataSet()->recNo() != current.row()) dataSet()->moveTo(current.row());
+    const NewRowKeys* keys = newRowKeys(*this);
+    if (keys && ds->recNo() != row && keys->untouched()) {
+        // Moving off a new row that nothing was typed into drops it.
+        const int dropped = ds->recNo();
+        ds->cancel();
+        if (row > dropped) --row;
+        if (row >= 0 && row < model_->rowCount()) ds->moveTo(row);
+        syncing_ = false;
+        followDataSet(ds->recNo());
+        return;
+    }
+    if (ds->recNo() != row) ds->moveTo(row);
     syncing_ = false;
 }
 

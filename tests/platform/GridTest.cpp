@@ -6,8 +6,10 @@
 #include "platform/db/Query.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "platform/widgets/GridNewRows.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -168,6 +170,99 @@ TEST_F(GridDb, AFieldsMaskShapesItsGridEditorAndItsBoundEdit) {
     tr_->commitRetaining();
     EXPECT_TRUE(scalar(QStringLiteral("SELECT DATA FROM ADR WHERE ID = 1")).isNull());
     EXPECT_TRUE(ui().messages().isEmpty());
+}
+
+// New rows as a user makes them in a grid that takes them: Down on the last
+// row and Insert start one, the first typed cell writes it, one left
+// untouched (Escape, or moved off) leaves nothing behind; a read-only grid,
+// or one that takes no new rows, starts none.
+TEST_F(GridDb, InsertAndDownPastTheLastRowStartANewRowThatTypingWrites) {
+    exec(QStringLiteral("CREATE TABLE NB (NR INTEGER NOT NULL PRIMARY KEY, NAZWA VARCHAR(20))"));
+    exec(QStringLiteral("INSERT INTO NB VALUES (1, 'Pierwszy')"));
+    DataSet& ds = dataSet(QStringLiteral("SELECT NR, NAZWA FROM NB ORDER BY NR"));
+    ds.setInsertSql(QStringLiteral("INSERT INTO NB (NR, NAZWA) VALUES (:NR, :NAZWA)"));
+    ds.setModifySql(QStringLiteral("UPDATE NB SET NR = :NR, NAZWA = :NAZWA WHERE NR = :OLD_NR"));
+    widgets::DBGrid grid;
+    grid.setDataSet(&ds);
+    grid.setColumns({{QStringLiteral("NR")}, {QStringLiteral("NAZWA")}});
+    grid.setReadOnly(false);
+    widgets::TakeNewRows(grid);
+    ds.open();
+    grid.resize(400, 300);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    QTableView* view = grid.view();
+    view->setFocus();
+    view->setCurrentIndex(grid.model()->index(0, 0));
+    const auto typeInCell = [&](const QString& text) {
+        QTest::keyClicks(view, text.left(1)); // the first key opens the cell's editor
+        QWidget* editor = view->indexWidget(view->currentIndex());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents(); // the delegate commits Enter's value queued
+    };
+    const auto stored = [&] {
+        tr_->commitRetaining();
+        QStringList out;
+        fb::Transaction tr(dm().IBDatabaseZORV());
+        tr.start();
+        fb::Query q(dm().IBDatabaseZORV(), tr);
+        q.setSql(QStringLiteral("SELECT NR, NAZWA FROM NB ORDER BY NR"));
+        q.open();
+        for (; !q.eof(); q.next())
+            out << q.field(0).toString() + u'|' + q.field(1).toString().trimmed();
+        return out;
+    };
+
+    // Down on the last row: a new row; Escape drops it untouched.
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(ds.state(), DataSet::State::Insert);
+    EXPECT_EQ(view->currentIndex().row(), 1);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(grid.model()->rowCount(), 1);
+    EXPECT_EQ(ds.state(), DataSet::State::Browse);
+
+    // Typed into: the number writes the row, the name goes to the same row.
+    QTest::keyClick(view, Qt::Key_Down);
+    typeInCell(QStringLiteral("2"));
+    EXPECT_EQ(ds.state(), DataSet::State::Browse);
+    QTest::keyClick(view, Qt::Key_Right);
+    typeInCell(QStringLiteral("Drugi"));
+    EXPECT_EQ(stored(), (QStringList{"1|Pierwszy", "2|Drugi"}));
+    EXPECT_TRUE(ui().messages().isEmpty());
+
+    // Insert on the first row puts a row before it; moving off it untouched drops it.
+    view->setCurrentIndex(grid.model()->index(0, 0));
+    QTest::keyClick(view, Qt::Key_Insert);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(ds.recNo(), 0);
+    EXPECT_EQ(ds.state(), DataSet::State::Insert);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(ds.value(QStringLiteral("NR")).toInt(), 1);
+    EXPECT_EQ(view->currentIndex().row(), ds.recNo());
+    EXPECT_EQ(stored(), (QStringList{"1|Pierwszy", "2|Drugi"}));
+
+    // A row the server refuses says why and leaves nothing.
+    view->setCurrentIndex(grid.model()->index(1, 1));
+    QTest::keyClick(view, Qt::Key_Down);
+    typeInCell(QStringLiteral("Bez numeru"));
+    EXPECT_EQ(ui().messages().size(), 1);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(stored(), (QStringList{"1|Pierwszy", "2|Drugi"}));
+
+    // No new rows in a read-only grid, nor in one that takes none.
+    grid.setReadOnly(true);
+    QTest::keyClick(view, Qt::Key_Insert);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    widgets::DBGrid plain;
+    plain.setDataSet(&ds);
+    plain.setReadOnly(false);
+    QTest::keyClick(plain.view(), Qt::Key_Insert);
+    EXPECT_EQ(ds.state(), DataSet::State::Browse);
+    EXPECT_EQ(plain.model()->rowCount(), 2);
 }
 
 TEST(CurrencyEdit, ReadsAmountsAsTyped) {

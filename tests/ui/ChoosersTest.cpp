@@ -107,6 +107,24 @@ TEST_F(MasterDataTest, RegisterChooserRemembersTheLastChoicePerLoginAndKind) {
     });
     ui::ChooseRegister(QStringLiteral("Z"));
     EXPECT_EQ(preselected, QStringLiteral("1 : Zakupy"));
+
+    // The active register is of another kind (not listed): the register this
+    // login chose last for the kind is offered, not the first line.
+    ui().answerModal([&](QDialog& d) {
+        auto& w = static_cast<ui::TfmWyborZlisty&>(d);
+        QTest::keyClick(w.ListBox1(), Qt::Key_End);
+        QTest::keyClick(w.ListBox1(), Qt::Key_Return);
+        return d.result();
+    });
+    ASSERT_EQ(ui::ChooseRegister(QStringLiteral("Z")), 13);
+    core::g().ActiveRegister = QStringLiteral("7");
+    ui().answerModal([&](QDialog& d) {
+        preselected = static_cast<ui::TfmWyborZlisty&>(d).ListBox1()->currentItem()->text();
+        return QDialog::Rejected;
+    });
+    EXPECT_EQ(ui::ChooseRegister(QStringLiteral("Z")), -1);
+    EXPECT_EQ(preselected, QStringLiteral("13 : Zakupy 3"));
+    EXPECT_EQ(core::g().ActiveRegister, QStringLiteral("7"));
 }
 
 TEST_F(MasterDataTest, WarehouseChooserListsAllowedWarehousesOfTheKind) {

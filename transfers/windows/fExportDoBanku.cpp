@@ -317,8 +317,16 @@ void TfmExportDoBanku::ChangeBank() {
 }
 
 void TfmExportDoBanku::BitBtn1Click() {
+    if (bank_ < 0) {
+        // Without an own bank there is no account, folder or layout to write with.
+        core::interaction().message(
+            QStringLiteral("Nie ma własnego banku z formatem pliku do banku.\rWpisz go na stronie \"Banki\" "
+                           "okna \"PARAMETRY FK\": numer, nazwę, numer rachunku i \"Id eksport\"."),
+            {}, core::MsgIcon::Warning);
+        return;
+    }
     const QList<int> keys = list_->SelectedKeys();
-    if (keys.isEmpty() || bank_ < 0) return;
+    if (keys.isEmpty()) return;
     const QString code = core::g().BankExportFormat;
     bankexport::ExportRequest r;
     r.code = code;

@@ -74,13 +74,63 @@ TEST_F(LineEntryWindow, ANewLineIsEnteredSavedAndHandedBack) {
     settle();
     EXPECT_EQ(ui().messages(), QStringList());
     EXPECT_EQ(cash::TfmRap1Poz::instance(), nullptr);
-    EXPECT_EQ(core::g().FormCommand, QStringLiteral("BYLANOWAPOZYCJA"));
     EXPECT_EQ(ledgerRows(), QStringList{"3|1|KP|KP/0001|740|0.00|100.00|0|1"});
 
-    reports->Activated();
+    // The reports window took the saved line back as the entry closed.
+    EXPECT_EQ(core::g().FormCommand, QString());
     EXPECT_EQ(reports->module().Lines().recordCount(), 1);
     EXPECT_EQ(reports->module().Lines().value(QStringLiteral("NR_DOK")).toString(),
               QStringLiteral("KP/0001"));
+}
+
+// Driven as a user does: "D" in the lines grid opens the new-report panel,
+// the number and date are typed and accepted, Insert starts the line entry,
+// the fields are typed and "&Zapisz" pressed. A line with nothing to book
+// says why and the window stays open; the saved line is in the report's grid
+// as soon as the entry closes, without the reports window being activated.
+TEST_F(LineEntryWindow, ATypedLineSavedWithZapiszIsShownInItsReportAtOnce) {
+    cash::TfmRaportKasa* reports = cash::TfmRaportKasa::Pokaz();
+    ASSERT_NE(reports, nullptr);
+    reports->show();
+    QApplication::setActiveWindow(reports);
+    QTableView* lines = reports->gridLines()->view();
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_D);
+    ASSERT_FALSE(reports->pnlNowyRaport()->isHidden());
+    reports->edNowyNumer()->selectAll();
+    QTest::keyClicks(reports->edNowyNumer(), QStringLiteral("R7"));
+    reports->edNowaData()->setFocus();
+    QTest::keyClick(reports->edNowaData(), Qt::Key_Home);
+    QTest::keyClicks(reports->edNowaData(), day(12).toString(QStringLiteral("ddMMyyyy")));
+    QTest::mouseClick(reports->findChild<QPushButton*>(QStringLiteral("BtnZatwierdzRaport")), Qt::LeftButton);
+    ASSERT_TRUE(reports->pnlNowyRaport()->isHidden()) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(reports->module().ReportNumber, QStringLiteral("R7"));
+
+    lines->setFocus();
+    QTest::keyClick(lines, Qt::Key_Insert);
+    cash::TfmRap1Poz* w = cash::TfmRap1Poz::instance();
+    ASSERT_NE(w, nullptr);
+    w->show();
+    EXPECT_EQ(w->cbSymbol()->currentText(), QStringLiteral("BO"));
+    QTest::keyClicks(w->edNumerDok(), QStringLiteral("BO/1"));
+    QTest::keyClicks(w->edTresc(), QStringLiteral("Wplata wlasna"));
+    QTest::keyClicks(w->edKonto(), QStringLiteral("740"));
+    QTest::mouseClick(w->btnZapisz(), Qt::LeftButton);
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Nie wprowadzono kwoty !!")});
+    ASSERT_EQ(cash::TfmRap1Poz::instance(), w);
+    EXPECT_EQ(ledgerRows(), QStringList());
+
+    ui().clear();
+    QTest::keyClicks(w->edPrzychod(), QStringLiteral("250,50"));
+    QTest::mouseClick(w->btnZapisz(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_EQ(cash::TfmRap1Poz::instance(), nullptr);
+    EXPECT_EQ(ledgerRows(), QStringList{"3|1|BO|BO/1|740|0.00|250.50|0|1"});
+    data::DataSet& shown = reports->module().Lines();
+    ASSERT_EQ(shown.recordCount(), 1);
+    EXPECT_EQ(shown.value(QStringLiteral("NR_DOK")).toString().trimmed(), QStringLiteral("BO/1"));
+    EXPECT_EQ(reports->gridLines()->model()->rowCount(), 1);
 }
 
 // Keys of the line window: Enter in the symbol, the document number prefilled

@@ -5,12 +5,18 @@
 #include "core/params/Param.h"
 #include "core/windows/fParamFK.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
+#include "platform/widgets/DBGrid.h"
 #include "tests/core/window_tests/ParamsFixture.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 
 using admin::TFmParamFK;
 using namespace paramstest;
@@ -305,6 +311,74 @@ TEST_F(LedgerParams, SubtotalPatternsAreEditedInTheirGridAndStoredAtClose) {
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM ALGSUM WHERE ZESPOL_KONT='2' AND JAK_SUMOWAC='xx+xx+'")),
         1);
+}
+
+// The own banks typed on the "Banki" page as a user does: Down in the empty
+// grid starts a row, each typed cell lands in it, the window's button keeps
+// them; the navigator's delete asks first and removes the bank.
+TEST_F(LedgerParams, AnOwnBankIsTypedOnTheBanksPageAndDeletedByTheNavigator) {
+    exec(QStringLiteral("DELETE FROM NASZBANK"));
+    const auto banks = [&] {
+        QStringList out;
+        fb::Transaction tr(dm().IBDatabaseZORV());
+        tr.start();
+        fb::Query q(dm().IBDatabaseZORV(), tr);
+        q.setSql(QStringLiteral("SELECT NR, NAZWA, KONTO, ID_EXP FROM NASZBANK ORDER BY NR"));
+        q.open();
+        for (; !q.eof(); q.next())
+            out << QStringList{q.field(0).toString(), q.field(1).toString().trimmed(),
+                               q.field(2).toString().trimmed(), q.field(3).toString().trimmed()}
+                       .join(u'|');
+        return out;
+    };
+    {
+        TFmParamFK w;
+        w.FormShow();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.PageControl->setCurrentWidget(w.page(QStringLiteral("banki")));
+        QTableView* view = w.DBCtrlGridBanki->view();
+        view->setFocus();
+        const auto typeInCell = [&](const QString& text) {
+            QTest::keyClicks(view, text.left(1));
+            QWidget* editor = view->indexWidget(view->currentIndex());
+            ASSERT_NE(editor, nullptr) << text.toStdString();
+            QTest::keyClicks(editor, text.mid(1));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents(); // the delegate commits Enter's value queued
+        };
+        QTest::keyClick(view, Qt::Key_Down);
+        ASSERT_EQ(w.NaszeBanki().state(), data::DataSet::State::Insert);
+        typeInCell(QStringLiteral("1"));
+        QTest::keyClick(view, Qt::Key_Right);
+        typeInCell(QStringLiteral("Bank Polski"));
+        QTest::keyClick(view, Qt::Key_Right);
+        typeInCell(QStringLiteral("61109010140000071219812874"));
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(view, Qt::Key_Right);
+        typeInCell(QStringLiteral("8"));
+        EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+        // A second row started and left untouched leaves nothing.
+        QTest::keyClick(view, Qt::Key_Down);
+        EXPECT_EQ(w.NaszeBanki().state(), data::DataSet::State::Insert);
+        w.findChild<QPushButton*>(QStringLiteral("BBtnOK"))->click();
+    }
+    EXPECT_EQ(banks(), QStringList{"1|Bank Polski|61109010140000071219812874|8"});
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    {
+        TFmParamFK w;
+        w.FormShow();
+        ASSERT_EQ(w.bankNavigator.size(), 10);
+        EXPECT_EQ(w.bankNavigator.at(5)->toolTip(), QStringLiteral("Usuń rekord"));
+        ui().answer(core::Answer::No);
+        static_cast<QAbstractButton*>(w.bankNavigator.at(5))->click();
+        EXPECT_EQ(w.NaszeBanki().recordCount(), 1);
+        ui().answer(core::Answer::Yes);
+        static_cast<QAbstractButton*>(w.bankNavigator.at(5))->click();
+        EXPECT_EQ(w.NaszeBanki().recordCount(), 0);
+        w.findChild<QPushButton*>(QStringLiteral("BBtnAnuluj"))->click();
+    }
+    EXPECT_EQ(banks(), QStringList());
 }
 
 } // namespace

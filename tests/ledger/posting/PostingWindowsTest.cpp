@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,68 @@ TEST_F(PostingWindows, PostingWindowNeedsACheckedRegisterAndPostsTheCheckedOnes)
     EXPECT_EQ(w.documents().recordCount(), 1);
     w.btnZaksiegujClick();
     EXPECT_EQ(marks(20, period(5)), (QStringList{"D1|100|T", "D1|200|T"}));
-    EXPECT_EQ(w.registers()->item(0)->checkState(), Qt::Unchecked);
+}
+
+// Driven as a user does: the cash registers' button, the register checked
+// with the space bar, "Zaksięguj" pressed. The run says what it posted and
+// what it left, the register stays checked, and the list of the documents
+// left unposted follows at once.
+TEST_F(PostingWindows, PostingTellsWhatItPostedAndKeepsTheRegistersForTheList) {
+    addRegister(20, QStringLiteral("K"), QStringLiteral("Kasa"));
+    auto line = [&](const char* doc, const char* account, qint64 wn, qint64 ma) {
+        Line l;
+        l.period = period(5);
+        l.reg = 20;
+        l.document = QString::fromLatin1(doc);
+        l.account = QString::fromLatin1(account);
+        l.debit = wn;
+        l.credit = ma;
+        add(l);
+    };
+    line("KP1", "100", 12300, 0);
+    line("KP1", "200", 0, 12300);
+    line("KP2", "100", 5000, 0);
+    line("KP2", "200", 0, 4000); // does not balance
+    core::g().ActiveMonth = QStringLiteral("05") + year();
+    core::g().ActiveYear = year();
+
+    ledger::TfmDokKs w;
+    w.show();
+    w.findChild<QPushButton*>(QStringLiteral("btnRK"))->click();
+    ASSERT_EQ(w.registers()->count(), 1);
+    w.registers()->setFocus();
+    w.registers()->setCurrentRow(0);
+    QTest::keyClick(w.registers(), Qt::Key_Space);
+    ASSERT_EQ(w.registers()->item(0)->checkState(), Qt::Checked);
+
+    QTest::mouseClick(w.btnZaksieguj(), Qt::LeftButton);
+    EXPECT_EQ(marks(20, period(5)), (QStringList{"KP1|100|T", "KP1|200|T", "KP2|100|-", "KP2|200|-"}));
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_EQ(ui().messages().constFirst(),
+              QStringLiteral("Księgowanie zakończone.\rRejestr 20 Kasa: zaksięgowano dokumentów 1, "
+                             "niezaksięgowanych zostało 1\rDokumenty niezaksięgowane nie bilansują się "
+                             "(suma WN różna od sumy MA) albo nie zostały wybrane: pokaże je \"Pokaz "
+                             "dokumenty niezaksięgowane\"."));
+    EXPECT_EQ(w.registers()->item(0)->checkState(), Qt::Checked);
+
+    ui().clear();
+    QTest::mouseClick(w.btnPokazNiezaksiegowane(), Qt::LeftButton);
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_TRUE(w.DBGrid1()->isVisible());
+    ASSERT_EQ(w.documents().recordCount(), 1);
+    EXPECT_EQ(w.documents().value(QStringLiteral("NR_DOWODU")).toString().trimmed(), QStringLiteral("KP2"));
+
+    // Taking the postings back says how many it took; the list shown follows.
+    ui().answer(core::Answer::Yes);
+    w.cbxOdksieguj()->setFocus();
+    QTest::keyClick(w.cbxOdksieguj(), Qt::Key_Space);
+    ASSERT_TRUE(w.cbxOdksieguj()->isChecked());
+    ui().clear();
+    QTest::mouseClick(w.btnZaksieguj(), Qt::LeftButton);
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral(
+                                   "Odksięgowanie zakończone.\rRejestr 20 Kasa: odksięgowano dokumentów 1")});
+    EXPECT_EQ(marks(20, period(5)), (QStringList{"KP1|100|-", "KP1|200|-", "KP2|100|-", "KP2|200|-"}));
+    EXPECT_EQ(w.documents().recordCount(), 0);
 }
 
 TEST_F(PostingWindows, ChosenDocumentsOfALineRegisterAreTheRowsMarkedInTheChoice) {

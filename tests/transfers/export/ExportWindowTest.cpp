@@ -133,6 +133,20 @@ TEST_F(ExportWindow, CancelOfThePackageNumberTouchesNothing) {
               (QStringList{"1|0||", "2|0||", "3|0||"}));
 }
 
+// Without an own bank that has a file format the button says what is missing and where to enter it.
+TEST_F(ExportWindow, WithoutAnOwnBankTheFileButtonSaysWhy) {
+    run(QStringLiteral("UPDATE NASZBANK SET ID_EXP=''"));
+    window = TfmExportDoBanku::pokaz();
+    QPushButton* create = window->findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+    ASSERT_NE(create, nullptr);
+    QTest::mouseClick(create, Qt::LeftButton);
+    EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8(
+                                   "Nie ma własnego banku z formatem pliku do banku.\rWpisz go na stronie "
+                                   "\"Banki\" okna \"PARAMETRY FK\": numer, nazwę, numer rachunku i \"Id "
+                                   "eksport\".")});
+    EXPECT_FALSE(QDir(folder() + QStringLiteral("/c/BANK")).exists());
+}
+
 TEST_F(ExportWindow, TheLayoutDefinitionKeepsOnlyCheckedRows) {
     run(QStringLiteral("DELETE FROM DPBANK"));
     core::g().BankExportFormat = QStringLiteral("3");
