@@ -160,10 +160,7 @@ protected:
         EXPECT_FALSE(frameCaptions().contains(caption)) << caption.toStdString() << " left its frame behind";
     }
     static constexpr bool kGridEnterCommitsTheEditor = false;
-    static constexpr bool kCashLineShownInItsReport = false;
-    static constexpr bool kPostingSaysWhatItDid = false;
     static constexpr bool kDebtBalanceListsTheInvoice = false;
-    static constexpr bool kBanksPageTakesNewRow = false;
 
     testsupport::WorkingFolder folder_;
     core::ScopedScriptedInteraction ui_;
@@ -434,8 +431,11 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 ASSERT_TRUE(pressButton(QStringLiteral("Rejestry zakupu")));
                 ASSERT_TRUE(tickItem(QStringLiteral("1")));
                 ASSERT_TRUE(pressButton(QStringLiteral("Zaksięguj")));
-                // TODO(step): the posting's own message is checked once posting says what it did.
-                if (kPostingSaysWhatItDid) EXPECT_FALSE(ui_.messages().isEmpty());
+                // The posting says what it did.
+                EXPECT_EQ(ui_.messages(),
+                          QStringList{QStringLiteral("Księgowanie zakończone.Rejestr 1 Zakupy "
+                                                     "krajowe: zaksięgowano dokumentów 1, "
+                                                     "niezaksięgowanych zostało 0")});
                 closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmDokKs"));
                 ASSERT_TRUE(chooseMenu(QStringLiteral("9 Przeglądanie księgi głównej")));
                 QWidget* ledger = activeWindow();
@@ -512,87 +512,84 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmDok_kasy"));
             });
 
-            // TODO(step): joins the road once a saved cash line is shown in its report.
-            if (kCashLineShownInItsReport)
-                step("a cash report with one KP line typed and saved", [&] {
-                    ui_.answerModal(chooseRegisterNumber(2));
-                    ASSERT_TRUE(
-                        chooseMenu({QStringLiteral("KASA"), QStringLiteral("Rejestr obrotu pieniężnego")}));
-                    QWidget* w = activeWindow();
-                    ASSERT_TRUE(isWindow(w, "TfmRaportKasa"));
-                    ASSERT_TRUE(pressButton(QStringLiteral("Nowy Raport")));
-                    focusOn(QStringLiteral("Numer raportu"));
-                    type(QStringLiteral("1"));
-                    ASSERT_TRUE(pressButton(QStringLiteral("zAtwierdź")));
-                    ASSERT_TRUE(pressButton(QStringLiteral("Nowy - INS")));
-                    QWidget* line = activeWindow();
-                    ASSERT_TRUE(isWindow(line, "TfmRap1Poz"));
-                    focusOn(QStringLiteral("Symbol dokumentu"));
-                    retype(QStringLiteral("KP"));
-                    enter();
-                    focusOn(QStringLiteral("Treść operacji"));
-                    type(QStringLiteral("Zasilenie kasy z banku"));
-                    focusOn(QStringLiteral("Przychod zł"));
-                    type(QStringLiteral("500.00"));
-                    focusOn(QStringLiteral("Konto"));
-                    retype(QStringLiteral("130"));
-                    enter();
-                    // "Zapisz" stores the line and closes its window.
-                    ASSERT_TRUE(pressButton(QStringLiteral("Zapisz"), line));
-                    EXPECT_EQ(ui_.messages(), QStringList());
-                    leftFrameOf(QStringLiteral("Wprowadzanie danych"));
-                    ASSERT_TRUE(isWindow(activeWindow(), "TfmRaportKasa"));
-                    QTableView* report = gridOf(w);
-                    ASSERT_TRUE(report);
-                    ASSERT_EQ(rowCount(report), 1);
-                    EXPECT_EQ(cellText(report, 0, QStringLiteral("PRZYCHOD")), QStringLiteral("500.00"));
-                    EXPECT_EQ(cellText(report, 0, QStringLiteral("KONTO")), QStringLiteral("130"));
-                    EXPECT_EQ(cellText(report, 0, QStringLiteral("TRESC")),
-                              QStringLiteral("Zasilenie kasy z banku"));
-                });
+            step("a cash report with one KP line typed and saved", [&] {
+                ui_.answerModal(chooseRegisterNumber(2));
+                ASSERT_TRUE(
+                    chooseMenu({QStringLiteral("KASA"), QStringLiteral("Rejestr obrotu pieniężnego")}));
+                QWidget* w = activeWindow();
+                ASSERT_TRUE(isWindow(w, "TfmRaportKasa"));
+                ASSERT_TRUE(pressButton(QStringLiteral("Nowy Raport")));
+                focusOn(QStringLiteral("Numer raportu"));
+                type(QStringLiteral("1"));
+                ASSERT_TRUE(pressButton(QStringLiteral("zAtwierdź")));
+                ASSERT_TRUE(pressButton(QStringLiteral("Nowy - INS")));
+                QWidget* line = activeWindow();
+                ASSERT_TRUE(isWindow(line, "TfmRap1Poz"));
+                focusOn(QStringLiteral("Symbol dokumentu"));
+                retype(QStringLiteral("KP"));
+                enter();
+                focusOn(QStringLiteral("Treść operacji"));
+                type(QStringLiteral("Zasilenie kasy z banku"));
+                focusOn(QStringLiteral("Przychod zł"));
+                retype(QStringLiteral("500.00"));
+                focusOn(QStringLiteral("Konto"));
+                retype(QStringLiteral("130"));
+                enter();
+                // "Zapisz" stores the line and closes its window.
+                ASSERT_TRUE(pressButton(QStringLiteral("Zapisz"), line));
+                EXPECT_EQ(ui_.messages(), QStringList());
+                leftFrameOf(QStringLiteral("Wprowadzanie danych"));
+                ASSERT_TRUE(isWindow(activeWindow(), "TfmRaportKasa"));
+                QTableView* report = gridOf(w);
+                ASSERT_TRUE(report);
+                ASSERT_EQ(rowCount(report), 1);
+                EXPECT_EQ(cellText(report, 0, QStringLiteral("PRZYCHOD")), QStringLiteral("500.00"));
+                EXPECT_EQ(cellText(report, 0, QStringLiteral("KONTO")), QStringLiteral("130"));
+                EXPECT_EQ(cellText(report, 0, QStringLiteral("TRESC")),
+                          QStringLiteral("Zasilenie kasy z banku"));
+                closeBy(QStringLiteral("WYJSCIE"), QStringLiteral("TfmRaportKasa"));
+            });
 
-            // TODO(step): joins the road once the "Banki" grid takes a new row.
-            if (kBanksPageTakesNewRow)
-                step("the own bank typed on the \"Banki\" page of \"PARAMETRY FK\"", [&] {
-                    // The parameters are a modal window: the user's work in it is its script.
-                    ui_.answerModal(inDialog([](QDialog& w) {
-                        ASSERT_TRUE(chooseTab(QStringLiteral("Banki"), &w));
-                        QTableView* banks = gridOf(&w, QStringLiteral("DBCtrlGridBanki"));
-                        ASSERT_TRUE(banks);
-                        banks->setFocus();
-                        insert(&w);
-                        ASSERT_EQ(rowCount(banks), 1);
-                        const std::pair<const char*, const char*> cells[] = {
-                            {"Lp", "1"},
-                            {"Nazwa", "PKO BP S.A."},
-                            {"Nr rachunku", "10102010260000042270201111"},
-                            {"Id eksport", "8"},
-                            {"Rejestr", "2"}};
-                        for (const auto& [column, text] : cells) {
-                            ASSERT_TRUE(clickCell(banks, 0, QString::fromUtf8(column)));
-                            type(QString::fromUtf8(text), &w);
-                            enter(&w);
-                        }
-                        EXPECT_EQ(cellText(banks, 0, QStringLiteral("Nazwa")), QStringLiteral("PKO BP S.A."));
-                        pressButton(
-                            QStringLiteral("Zapamiętaj wszystkie parametry i zamknij okna parametrów"), &w);
-                    }));
-                    ASSERT_TRUE(chooseMenu(QStringLiteral("Parametry - ustawienia")));
-                    EXPECT_EQ(ui_.messages(), QStringList());
-                    // Opened again, the page shows the bank stored.
-                    ui_.answerModal(inDialog([](QDialog& w) {
-                        ASSERT_TRUE(chooseTab(QStringLiteral("Banki"), &w));
-                        QTableView* banks = gridOf(&w, QStringLiteral("DBCtrlGridBanki"));
-                        ASSERT_TRUE(banks);
-                        ASSERT_EQ(rowCount(banks), 1);
-                        EXPECT_EQ(cellText(banks, 0, QStringLiteral("Nr rachunku")),
-                                  QStringLiteral("10102010260000042270201111"));
-                        pressButton(QStringLiteral("Zamknij okna parametrów"), &w);
-                    }));
-                    ASSERT_TRUE(chooseMenu(QStringLiteral("Parametry - ustawienia")));
-                    EXPECT_EQ(ui_.pendingReplies(), 0);
-                    EXPECT_TRUE(frameCaptions().isEmpty());
-                });
+            step("the own bank typed on the \"Banki\" page of \"PARAMETRY FK\"", [&] {
+                // The parameters are a modal window: the user's work in it is its script.
+                ui_.answerModal(inDialog([](QDialog& w) {
+                    ASSERT_TRUE(chooseTab(QStringLiteral("Banki"), &w));
+                    QTableView* banks = gridOf(&w, QStringLiteral("DBCtrlGridBanki"));
+                    ASSERT_TRUE(banks);
+                    banks->setFocus();
+                    insert(&w);
+                    ASSERT_EQ(rowCount(banks), 1);
+                    const std::pair<const char*, const char*> cells[] = {
+                        {"Lp", "1"},
+                        {"Nazwa", "PKO BP S.A."},
+                        {"Nr rachunku", "10102010260000042270201111"},
+                        {"Id eksport", "8"},
+                        {"Rejestr", "2"}};
+                    for (const auto& [column, text] : cells) {
+                        ASSERT_TRUE(clickCell(banks, 0, QString::fromUtf8(column)));
+                        type(QString::fromUtf8(text), &w);
+                        enter(&w);
+                    }
+                    EXPECT_EQ(cellText(banks, 0, QStringLiteral("Nazwa")), QStringLiteral("PKO BP S.A."));
+                    pressButton(QStringLiteral("Zapamiętaj wszystkie parametry i zamknij okna parametrów"),
+                                &w);
+                }));
+                ASSERT_TRUE(chooseMenu(QStringLiteral("Parametry - ustawienia")));
+                EXPECT_EQ(ui_.messages(), QStringList());
+                // Opened again, the page shows the bank stored.
+                ui_.answerModal(inDialog([](QDialog& w) {
+                    ASSERT_TRUE(chooseTab(QStringLiteral("Banki"), &w));
+                    QTableView* banks = gridOf(&w, QStringLiteral("DBCtrlGridBanki"));
+                    ASSERT_TRUE(banks);
+                    ASSERT_EQ(rowCount(banks), 1);
+                    EXPECT_EQ(cellText(banks, 0, QStringLiteral("Nr rachunku")),
+                              QStringLiteral("10102010260000042270201111"));
+                    pressButton(QStringLiteral("Zamknij okna parametrów"), &w);
+                }));
+                ASSERT_TRUE(chooseMenu(QStringLiteral("Parametry - ustawienia")));
+                EXPECT_EQ(ui_.pendingReplies(), 0);
+                EXPECT_TRUE(frameCaptions().isEmpty());
+            });
         }),
         0);
 }
