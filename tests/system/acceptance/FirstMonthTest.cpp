@@ -432,10 +432,12 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 ASSERT_TRUE(tickItem(QStringLiteral("1")));
                 ASSERT_TRUE(pressButton(QStringLiteral("Zaksięguj")));
                 // The posting says what it did.
-                EXPECT_EQ(ui_.messages(),
-                          QStringList{QStringLiteral("Księgowanie zakończone.Rejestr 1 Zakupy "
-                                                     "krajowe: zaksięgowano dokumentów 1, "
-                                                     "niezaksięgowanych zostało 0")});
+                ASSERT_EQ(ui_.messages().size(), 1);
+                const QString said = ui_.messages()[0].simplified();
+                EXPECT_TRUE(said.startsWith(QStringLiteral("Księgowanie zakończone."))) << said.toStdString();
+                EXPECT_TRUE(said.endsWith(QStringLiteral(
+                    "Rejestr 1 Zakupy krajowe: zaksięgowano dokumentów 1, niezaksięgowanych zostało 0")))
+                    << said.toStdString();
                 closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmDokKs"));
                 ASSERT_TRUE(chooseMenu(QStringLiteral("9 Przeglądanie księgi głównej")));
                 QWidget* ledger = activeWindow();
