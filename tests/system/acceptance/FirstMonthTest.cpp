@@ -50,6 +50,17 @@ bool isWindow(const QWidget* w, const char* name) {
                  QString::fromLatin1(w->metaObject()->className()).endsWith(QLatin1String(name)));
 }
 
+// The file dialog answered with this path, as typed into it and confirmed.
+ScriptedInteraction::ModalScript saveFileAs(const QString& path) {
+    return [path](QDialog& d) {
+        auto* files = qobject_cast<QFileDialog*>(&d);
+        if (!files) return int(QDialog::Rejected);
+        files->selectFile(path);
+        d.accept();
+        return d.result();
+    };
+}
+
 // The register chooser: the number typed into its search box, Enter.
 ScriptedInteraction::ModalScript chooseRegisterNumber(int number) {
     return inDialog([number](QDialog& d) {
@@ -161,6 +172,7 @@ protected:
     }
     static constexpr bool kGridEnterCommitsTheEditor = false;
     static constexpr bool kDebtBalanceListsTheInvoice = false;
+    static constexpr bool kVoucherPrintsTheSavedLine = false;
 
     testsupport::WorkingFolder folder_;
     core::ScopedScriptedInteraction ui_;
@@ -472,13 +484,7 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                     // The preview's "PDF" writes the printout; the file dialog is given its name.
                     ui_.answerModal(
                         inDialog([](QDialog& preview) { pressButton(QStringLiteral("PDF"), &preview); }));
-                    ui_.answerModal([pdf](QDialog& d) {
-                        auto* files = qobject_cast<QFileDialog*>(&d);
-                        if (!files) return int(QDialog::Rejected);
-                        files->selectFile(pdf);
-                        d.accept();
-                        return files->result();
-                    });
+                    ui_.answerModal(saveFileAs(pdf));
                     ASSERT_TRUE(pressButton(QStringLiteral("Przygotowanie danych ,wydruk"), w));
                     EXPECT_EQ(ui_.pendingReplies(), 0);
                     ASSERT_TRUE(QFile::exists(pdf)) << "no " << pdf.toStdString();
@@ -549,6 +555,23 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 EXPECT_EQ(cellText(report, 0, QStringLiteral("KONTO")), QStringLiteral("130"));
                 EXPECT_EQ(cellText(report, 0, QStringLiteral("TRESC")),
                           QStringLiteral("Zasilenie kasy z banku"));
+                // Its voucher printed: the preview's "PDF" writes it under the name given.
+                // TODO(step): "druk 1 KP,KW" shows no preview and says nothing for the
+                // line just saved on this road; checked once that is found and mended.
+                if (kVoucherPrintsTheSavedLine) {
+                    const QString pdf = folder_.path() + QStringLiteral("kp.pdf");
+                    ui_.answerModal(
+                        inDialog([](QDialog& preview) { pressButton(QStringLiteral("PDF"), &preview); }));
+                    ui_.answerModal(saveFileAs(pdf));
+                    ASSERT_TRUE(clickCell(report, 0, QStringLiteral("TRESC")));
+                    ASSERT_TRUE(pressButton(QStringLiteral("druk 1 KP,KW"), w));
+                    EXPECT_EQ(ui_.pendingReplies(), 0);
+                    ASSERT_TRUE(QFile::exists(pdf));
+                    const QString voucher = reporttest::pdfText(pdf);
+                    for (const char* printed : {"KP", "500.00", "Zasilenie kasy z banku", "130"})
+                        EXPECT_TRUE(voucher.contains(QString::fromUtf8(printed))) << printed << " not in:\n"
+                                                                                  << voucher.toStdString();
+                }
                 closeBy(QStringLiteral("WYJSCIE"), QStringLiteral("TfmRaportKasa"));
             });
 
