@@ -27,9 +27,9 @@ QString shown(const Decimal& v) {
 // The amount taken from a tranche is typed in a currency edit (',' or '.'
 // as the point); a value the operator did not touch is left as it was, so
 // that a four-place share is not cut to the grosz by merely passing by.
-class ShareDelegate : public QStyledItemDelegate {
+class ShareDelegate : public widgets::GridDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using widgets::GridDelegate::GridDelegate;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override {
         auto* edit = new widgets::CurrencyEdit(parent);
         edit->setObjectName(QStringLiteral("ShareEdit"));
@@ -75,16 +75,10 @@ TfrmFifo::TfrmFifo(PayoutAllocation& allocation, QWidget* parent)
     for (const char* n : {"KURS_NBP", "KURS_BANKU"})
         if (auto* f = ds.findField(QString::fromLatin1(n))) f->displayFormat = QStringLiteral("0.0000");
     grid_->columnsChanged();
-    auto* shares = new ShareDelegate(grid_);
-    grid_->view()->setItemDelegateForColumn(0, shares);
-    // Enter in a share's editor posts it; the totals follow and the accept button takes the focus.
-    connect(shares, &QAbstractItemDelegate::closeEditor, this,
-            [this](QWidget*, QAbstractItemDelegate::EndEditHint hint) {
-                if (hint != QAbstractItemDelegate::SubmitModelCache) return;
-                ComputeFifoTotals();
-                zatwierdz_->setFocus();
-            });
-
+    // Enter in a share's editor writes the share first; the grid's Enter
+    // (eventFilter) then posts the row, recomputes the totals and moves to
+    // the accept button.
+    grid_->view()->setItemDelegateForColumn(0, new ShareDelegate(grid_));
     connect(zatwierdz_, &QPushButton::clicked, this, [this] {
         postGridEdit();
         ComputeFifoTotals();

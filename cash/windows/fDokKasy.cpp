@@ -6,7 +6,6 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
-#include "platform/widgets/FrameFit.h"
 #include "platform/widgets/MainFrame.h"
 
 #include <QCloseEvent>
@@ -158,7 +157,7 @@ void TfmDok_kasy::Edycja() {
     appending_ = false;
     showRow();
     editGroup_->show();
-    core::GrowFrameToContent(this);
+    core::GrowToFit(this);
     symbol_->setFocus();
     lastNumber_->setText(LastCashDocumentNumber(core::dmBazaFB(), symbol_->text().trimmed()));
 }
@@ -168,7 +167,7 @@ void TfmDok_kasy::DodajNowy() {
     showRow();
     lastNumber_->clear();
     editGroup_->show();
-    core::GrowFrameToContent(this);
+    core::GrowToFit(this);
     symbol_->setFocus();
 }
 

@@ -40,6 +40,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -224,6 +225,17 @@ void fill(QComboBox* combo, const QStringList& items) {
     combo->addItems(items);
 }
 
+// A page of the card in a scroll area of its own: the card fits a small
+// screen with its buttons in sight, and a tall page scrolls.
+QScrollArea* scrolled(QWidget* page) {
+    auto* area = new QScrollArea(page->parentWidget());
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidget(page);
+    return area;
+}
+
 } // namespace
 
 // ---- opening and closing ----
@@ -293,7 +305,8 @@ void TfmEkranKontrFB::build() {
             v->addLayout(forms[i]);
         }
         if (i != Xml || core::UsesEdiXml())
-            pages_->addTab(pageWidgets[i], QString::fromUtf8(pageNames[i]));
+            pages_->addTab(forms[i] ? scrolled(pageWidgets[i]) : pageWidgets[i],
+                           QString::fromUtf8(pageNames[i]));
         else
             pageWidgets[i]->hide();
     }
@@ -546,7 +559,7 @@ void TfmEkranKontrFB::build() {
     }
 
     // Page 4: customer notes.
-    auto* notesPage = pages_->widget(3);
+    QWidget* notesPage = pageWidgets[3];
     auto* nl = new QVBoxLayout(notesPage);
     notesGrid_ = new widgets::DBGrid(notesPage);
     notesGrid_->setObjectName(QStringLiteral("dbgInfo"));
@@ -642,7 +655,7 @@ void TfmEkranKontrFB::build() {
         rightsGrid_ = new widgets::DBGrid(web);
         rightsGrid_->setObjectName(QStringLiteral("dbgUprawnienia"));
         wf->addRow(rightsGrid_);
-        pages_->addTab(web, QStringLiteral("Parametry WWW"));
+        pages_->addTab(scrolled(web), QStringLiteral("Parametry WWW"));
     }
 
     // The buttons.

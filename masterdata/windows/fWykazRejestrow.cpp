@@ -13,7 +13,6 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/Edits.h"
-#include "platform/widgets/FrameFit.h"
 #include "platform/widgets/MainFrame.h"
 #include "printing/windows/fQryWydruk.h"
 
@@ -226,7 +225,8 @@ void TfmWykazRejestrow::showPanel(bool on) {
     buttonPanel_->setVisible(!on);
     grid_->setEnabled(!on);
     if (on) {
-        core::GrowFrameToContent(this);
+        // The window opened for the list alone: it grows to take the panel readably.
+        core::GrowToFit(this);
         readChecks();
         if (auto* e = edit(QStringLiteral("REJ"))) e->setFocus();
     } else {

@@ -5,13 +5,19 @@
 #include "base/interaction/Interaction.h"
 #include "platform/db/Error.h"
 
+#include <QAbstractSpinBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTextEdit>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace widgets {
 
@@ -413,6 +419,35 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+bool GridDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (!editor || event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(object, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return QStyledItemDelegate::eventFilter(object, event);
+    // Qt's own handling commits on Enter only later, from the event loop, after
+    // the view (and the window watching it) has already acted on the key. A
+    // text editor keeps Enter as a new line.
+    if (qobject_cast<QTextEdit*>(editor) || qobject_cast<QPlainTextEdit*>(editor))
+        return QStyledItemDelegate::eventFilter(object, event);
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor)) spin->interpretText();
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->hasAcceptableInput()) {
+        if (const QValidator* validator = line->validator()) {
+            QString text = line->text();
+            validator->fixup(text);
+            line->setText(text);
+        }
+        if (!line->hasAcceptableInput()) return true; // stays open until it holds a value
+    }
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    // The key then reaches the grid as though pressed there.
+    QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                    static_cast<quint16>(key->count()));
+    QCoreApplication::sendEvent(grid_->view(), &again);
+    return true;
 }
 
 } // namespace widgets

@@ -71,7 +71,11 @@ private:
     QList<QMetaObject::Connection> links_;
 };
 
-// Editors of the grid's cells: dates in a date edit, two-decimal numbers in a currency edit.
+// Editors of the grid's cells: dates in a date edit, two-decimal numbers in a
+// currency edit. Enter in an open editor writes its value to the edited row and
+// closes it before the key goes on to the grid, so that whatever the window
+// does on Enter (post the row, compute, move to the next one) finds the value
+// in its row.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -80,6 +84,9 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     DBGrid* grid_;

@@ -75,8 +75,12 @@ bool holdsNothing(const QLineEdit& e) {
 } // namespace
 
 DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent) {
+    // Connected before any window's own handler: a window that reshapes what
+    // is typed (upper case, say) with setText clears isModified(), yet what
+    // it shows is still the user's change and must be written.
+    connect(this, &QLineEdit::textEdited, this, [this] { typed_ = true; });
     connect(this, &QLineEdit::editingFinished, this, [this] {
-        if (isModified()) updateRecord();
+        if (isModified() || typed_) updateRecord();
     });
 }
 
@@ -111,6 +115,7 @@ void DBEdit::refresh() {
     if (inputMask() != mask) setInputMask(mask);
     setText(ds_->text(field_));
     setModified(false);
+    typed_ = false;
 }
 
 bool DBEdit::updateRecord() {
@@ -119,6 +124,7 @@ bool DBEdit::updateRecord() {
         if (ds_->state() == data::DataSet::State::Browse) ds_->edit();
         ds_->setValue(field_, holdsNothing(*this) ? fb::Value() : fb::Value(text()));
         setModified(false);
+        typed_ = false;
         return true;
     } catch (const data::DataError& e) {
         core::interaction().message(e.text(), {}, core::MsgIcon::Error);

@@ -36,8 +36,10 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 };
 
-// An edit that shows a field of a dataset's current row and writes what
-// was typed into it when left (putting the dataset into edit mode).
+// An edit that shows a field of a dataset's current row and writes what it
+// shows into it when left after the user changed it (putting the dataset into
+// edit mode), also when the window reshaped the typed text; a text that only
+// came from the dataset is not written back.
 class DBEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -53,6 +55,7 @@ private:
     data::DataSet* ds_ = nullptr;
     QString field_;
     QList<QMetaObject::Connection> links_;
+    bool typed_ = false; // typed into since the field was last shown or written
 };
 
 } // namespace widgets

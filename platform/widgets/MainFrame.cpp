@@ -1,9 +1,13 @@
 #include "platform/widgets/MainFrame.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 namespace core {
@@ -100,6 +104,30 @@ void RaiseSingleWindow(QWidget* w) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(frame))
         if (QMdiArea* mdi = sub->mdiArea()) mdi->setActiveSubWindow(sub);
     w->activateWindow();
+}
+
+void GrowToFit(QWidget* w) {
+    QWidget* frame = frameOf(w);
+    if (frame->isMaximized() || frame->isMinimized()) return;
+    if (QLayout* layout = w->layout()) layout->activate();
+    const QSize decorations = frame->size() - w->size();
+    QSize wanted = (w->sizeHint().expandedTo(w->minimumSizeHint()) + decorations).expandedTo(frame->size());
+    QRect room;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->mdiArea())
+        room = sub->mdiArea()->viewport()->rect();
+    else if (QScreen* screen = frame->screen())
+        room = screen->availableGeometry();
+    if (room.isEmpty()) {
+        frame->resize(wanted);
+        return;
+    }
+    wanted = wanted.boundedTo(room.size());
+    QRect placed(frame->pos(), wanted);
+    if (placed.right() > room.right()) placed.moveRight(room.right());
+    if (placed.bottom() > room.bottom()) placed.moveBottom(room.bottom());
+    placed.moveTopLeft(QPoint(std::max(placed.left(), room.left()), std::max(placed.top(), room.top())));
+    frame->move(placed.topLeft());
+    frame->resize(placed.size());
 }
 
 } // namespace core

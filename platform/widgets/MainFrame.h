@@ -38,6 +38,12 @@ void OpenSingleWindow(QWidget* w, const SingleWindowOptions& options);
 // restored to its normal state.
 void RaiseSingleWindow(QWidget* w);
 
+// Grows the window's frame (its MDI frame, when it has one) so that the window
+// gets at least the size its layout asks for now, as far as the MDI area or
+// the screen allows, moving it back inside when it would stick out; it never
+// shrinks a frame. For a window that shows a panel it did not open with.
+void GrowToFit(QWidget* w);
+
 // The one open window of a kind: keep one of these per kind (a static), and
 // let the kind's Pokaz go through show().
 template <class W> class SingleWindow {

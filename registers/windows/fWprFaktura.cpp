@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -69,7 +70,18 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     : QWidget(parent), model_(std::make_unique<entry::InvoiceEntry>(core::dmBazaFB().IBDatabaseZORV())) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("WPROWADZANIE FAKTUR DO REJESTRU"));
-    auto* root = new QVBoxLayout(this);
+    // The header, the decree rows and the buttons scroll together where the
+    // screen is lower than the window.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto* body = new QWidget(scroll);
+    scroll->setWidget(body);
+    outer->addWidget(scroll);
+    auto* root = new QVBoxLayout(body);
 
     auto* top = new QHBoxLayout;
     edRej_ = new QLineEdit(this);
@@ -172,6 +184,11 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
          widgets::GridColumn(QStringLiteral("RO_KO"), QStringLiteral("RK")),
          widgets::GridColumn(QStringLiteral("TRESC"), QStringLiteral("Tresc"))});
     grid_->view()->installEventFilter(this);
+    grid_->model()->setRowPoster([this](data::DataSet& ds) {
+        ds.post();
+        typedRow_ = ds.recNo();
+        return true;
+    });
     if (QItemSelectionModel* selection = grid_->view()->selectionModel())
         connect(selection, &QItemSelectionModel::currentChanged, this,
                 [this](const QModelIndex& current, const QModelIndex& previous) {
@@ -504,8 +521,11 @@ void TfmWprFaktura::CommitRow() {
     data::DataSet& rows = core::dmFBDane().TblRzVat();
     if (rows.recNo() < 0) return;
     const int row = rows.recNo();
-    if (rows.state() != data::DataSet::State::Browse) {
-        rows.post();
+    // Enter has already written an open cell editor's amount into the row.
+    const bool typed = typedRow_ == row;
+    typedRow_ = -1;
+    if (rows.state() != data::DataSet::State::Browse || typed) {
+        if (rows.state() != data::DataSet::State::Browse) rows.post();
         model_->RecalculateFollowingRows(row);
     } else {
         model_->RecalculateRowPair(row);

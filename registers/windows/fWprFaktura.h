@@ -222,6 +222,9 @@ private:
     QCheckBox* CBJakiMC_;
     QPushButton *BitBtn2_, *btnSprBilans_, *Button4_, *btnVTresc_;
     bool resolvingAccount_ = false;
+    // The row whose cell was last written from the grid's editor, which posts
+    // at once: Enter takes it as the edited row.
+    int typedRow_ = -1;
 
     void buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayout* root);
     void showExtras();

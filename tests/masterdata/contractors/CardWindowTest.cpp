@@ -110,6 +110,21 @@ TEST_F(CardWindow, ANewContractorSavedOnTheCardSurvivesALaterCancel) {
     EXPECT_EQ(column(130, "MIEJSCE"), QStringLiteral("Opole"));
 }
 
+// On a 1280x800 screen the main window leaves the card about 1260x700: it
+// fits there with its buttons in sight, its tall pages scrolling.
+TEST_F(CardWindow, TheCardFitsASmallScreenWithItsButtonsInSight) {
+    TfmEkranKontrFB& card = editCard(openList());
+    const QSize least = card.minimumSizeHint();
+    EXPECT_LE(least.height(), 700) << least.width() << "x" << least.height();
+    EXPECT_LE(least.width(), 1260) << least.width() << "x" << least.height();
+    card.resize(least.expandedTo(QSize(900, 600)).boundedTo(QSize(1260, 700)));
+    card.show();
+    QCoreApplication::processEvents();
+    auto* save = card.findChild<QPushButton*>(QStringLiteral("btnZatwierdzIWyjdz"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(card.rect().contains(QRect(save->mapTo(&card, QPoint(0, 0)), save->size())));
+}
+
 TEST_F(CardWindow, TheCardShowsItsChoicesAndSavesThem) {
     exec(QStringLiteral("UPDATE KARTOD SET VAT=5, MAKAUCJE='X', JEZYK=12, KTO_WPR='anowak', KTO_AKT='gosc' "
                         "WHERE KOD=101"));

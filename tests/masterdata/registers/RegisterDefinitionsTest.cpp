@@ -10,11 +10,14 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/Edits.h"
+#include "platform/widgets/MainFrame.h"
 #include "tests/support/masterdata/MasterDataFixture.h"
 #include "ui/fWyborL.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -139,6 +142,46 @@ TEST_F(RegisterList, TheNumberMustBeAboveZeroAndUnique) {
                             "COALESCE(NIEAKTYWNY, 'n') || COALESCE(IMPDOS, 'n') || COALESCE(SRC_REJ, 'n') "
                             "FROM REJESTRY WHERE REJ=9")),
         QStringList{"9|Nowy|S|0000"});
+}
+
+// Typed key by key in the main window's area of a 1280x800 screen: the panel
+// opens readable, and the codes the window puts in upper case as they are
+// typed are stored as shown.
+TEST_F(RegisterList, ARegisterTypedByTheUserIsStoredAsShown) {
+    QMdiArea area;
+    area.resize(1280, 700);
+    area.show();
+    core::SetMainMdiArea(&area);
+    QApplication::setActiveWindow(&area);
+    auto* w = new masterdata::TfmWykazRejestrow(md());
+    core::OpenSingleWindow(w, {});
+    QTest::keyClick(w->grid()->view(), Qt::Key_Insert);
+    ASSERT_FALSE(w->editPanel()->isHidden());
+    EXPECT_GE(w->editPanel()->height(), w->editPanel()->minimumSizeHint().height());
+    EXPECT_TRUE(area.viewport()->rect().contains(w->parentWidget()->geometry()));
+
+    const struct {
+        const char* column;
+        const char* typed;
+    } fields[] = {{"REJ", "9"}, {"NAZWA", "Zakupy krajowe"}, {"TYP", "z"}, {"KONTO", "300"}, {"PNW", "fz"}};
+    for (const auto& f : fields) {
+        widgets::DBEdit* e = w->edit(QLatin1String(f.column));
+        ASSERT_NE(e, nullptr) << f.column;
+        e->setFocus();
+        QTest::keyClicks(e, QString::fromUtf8(f.typed));
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    EXPECT_EQ(w->edit(QStringLiteral("TYP"))->text(), QStringLiteral("Z"));
+    w->findChild<QPushButton*>(QStringLiteral("btnZatwierdz"))->click();
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    // Left by its own button, it takes its frame along.
+    w->findChild<QPushButton*>(QStringLiteral("btnWyjscie"))->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("SELECT REJ || '|' || NAZWA || '|' || COALESCE(TYP, 'n') || '|' || "
+                                  "COALESCE(PNW, 'n') FROM REJESTRY WHERE REJ=9")),
+              QStringList{"9|Zakupy krajowe|Z|FZ"});
+    core::SetMainMdiArea(nullptr);
 }
 
 TEST_F(RegisterList, ADeleteIsLoggedAndLeavesTheDocumentsOfTheNumber) {

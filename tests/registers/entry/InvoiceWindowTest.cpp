@@ -4,6 +4,7 @@
 // contractor dialog and the cash payment dialog.
 #include "core/menu/MenuWindows.h"
 #include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "registers/browse/RegisterBrowsing.h"
 #include "registers/windows/fOraz.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace regtest {
@@ -122,6 +124,38 @@ TEST_F(InvoiceWindow, AmountsTakeACommaOrAPoint) {
     w.panelAmount()->setText(QStringLiteral("123,00"));
     w.ApplyEditPanel();
     EXPECT_EQ(amounts(core::dmFBDane().TblRzVat()), (QStringList{"123.00", "100.00"}));
+}
+
+TEST_F(InvoiceWindow, AGrossAmountTypedIntoTheGridWithEnterStaysInItsRowAndTheFormulasFollow) {
+    registers::TfmWprFaktura w(0);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    data::DataSet& rows = core::dmFBDane().TblRzVat();
+    rows.first();
+    QTableView* view = w.grid()->view();
+    view->setFocus();
+    w.grid()->setSelectedIndex(1);
+    // The first digit opens the amount's editor, the rest are typed into it.
+    QTest::keyClicks(view, QStringLiteral("1"));
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, view);
+    ASSERT_TRUE(view->isAncestorOf(editor));
+    QTest::keyClicks(editor, QStringLiteral("230"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(rows.recNo(), 0);
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_EQ(amounts(rows), (QStringList{"1230.00", "1000.00"}));
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+}
+
+// The main window of a 1280x800 screen leaves about 1260x700 for it; what is
+// taller scrolls.
+TEST_F(InvoiceWindow, TheWindowFitsASmallScreen) {
+    registers::TfmWprFaktura w(0);
+    const QSize least = w.minimumSizeHint();
+    EXPECT_LE(least.height(), 700) << least.width() << "x" << least.height();
+    EXPECT_LE(least.width(), 1260) << least.width() << "x" << least.height();
 }
 
 TEST_F(InvoiceWindow, EscapeInTheOneOffNameLeavesTheHeader) {
