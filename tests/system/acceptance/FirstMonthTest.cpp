@@ -170,7 +170,6 @@ protected:
     static void leftFrameOf(const QString& caption) {
         EXPECT_FALSE(frameCaptions().contains(caption)) << caption.toStdString() << " left its frame behind";
     }
-    static constexpr bool kGridEnterCommitsTheEditor = false;
     static constexpr bool kDebtBalanceListsTheInvoice = false;
     static constexpr bool kVoucherPrintsTheSavedLine = false;
 
@@ -365,32 +364,17 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 QTableView* rows = gridOf(invoice);
                 ASSERT_TRUE(rows);
                 ASSERT_EQ(rowCount(rows), 5);
-                if (kGridEnterCommitsTheEditor) {
-                    // The net amount typed into its cell of the decree and confirmed with Enter.
-                    ASSERT_TRUE(clickCell(rows, 0, QStringLiteral("KWOTA")));
-                    type(QStringLiteral("1000.00"));
-                    enter();
-                } else {
-                    // TODO(step): typed into the cell once Enter in a grid commits
-                    // the editor to its own row; meanwhile the other entry method:
-                    // Enter on the row opens the amount panel, Enter confirms the
-                    // amount and both accounts.
-                    ASSERT_TRUE(pressButton(QStringLiteral("Inna metoda wprowadzania danych"), invoice));
-                    ASSERT_TRUE(clickCell(rows, 0, QStringLiteral("OPIS")));
-                    enter();
-                    type(QStringLiteral("1000.00"));
-                    enter();
-                    type(QStringLiteral("401"));
-                    enter();
-                    enter();
-                    // The VAT row keeps the amount its formula gave; its account is typed.
-                    ASSERT_TRUE(clickCell(rows, 1, QStringLiteral("OPIS")));
-                    enter();
-                    enter();
-                    type(QStringLiteral("221"));
-                    enter();
-                    enter();
-                }
+                // The net amount typed into its cell of the decree and confirmed with Enter.
+                ASSERT_TRUE(clickCell(rows, 0, QStringLiteral("KWOTA")));
+                type(QStringLiteral("1000.00"));
+                enter();
+                // The cost and VAT accounts typed into their cells.
+                ASSERT_TRUE(clickCell(rows, 0, QStringLiteral("KONTO_WN")));
+                type(QStringLiteral("401"));
+                enter();
+                ASSERT_TRUE(clickCell(rows, 1, QStringLiteral("KONTO_WN")));
+                type(QStringLiteral("221"));
+                enter();
                 EXPECT_EQ(cellText(rows, 0, QStringLiteral("KWOTA")), QStringLiteral("1000.00"));
                 EXPECT_EQ(cellText(rows, 1, QStringLiteral("KWOTA")), QStringLiteral("230.00"));
                 EXPECT_EQ(cellText(rows, 2, QStringLiteral("KWOTA")), QStringLiteral("1230.00"));
