@@ -435,7 +435,11 @@ bool EditAccount(int mode, const QString& account) {
     // Made once the row is there, the window shows its values.
     TfmEdycjaKonta w(QApplication::activeWindow());
     w.NewAccountMode = mode == 1;
+    // The number field becomes the active control with its text selected, so
+    // what the user types replaces the proposed number (two blanks for a new
+    // account) instead of being appended to it.
     w.edit(QStringLiteral("KONTO"))->setFocus();
+    w.edit(QStringLiteral("KONTO"))->selectAll();
     const bool ok = core::interaction().execModal(w) == QDialog::Accepted;
     const QString typed = w.edit(QStringLiteral("KONTO"))->text().trimmed();
     bool posted = true;

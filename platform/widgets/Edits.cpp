@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "platform/data/DateMask.h"
 
+#include <QFocusEvent>
 #include <QRegularExpressionValidator>
 
 namespace widgets {
@@ -49,6 +50,11 @@ QString CurrencyEdit::format(const core::Money& m) {
 
 void CurrencyEdit::setValue(const core::Money& m) {
     setText(format(m));
+}
+
+void CurrencyEdit::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason) selectAll();
 }
 
 void CurrencyEdit::focusOutEvent(QFocusEvent* e) {

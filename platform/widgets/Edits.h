@@ -30,6 +30,9 @@ public:
     static QString format(const core::Money& m);
 
 protected:
+    // An amount the cursor is put into (by a key or by the window) is selected,
+    // so that what is typed replaces it; a click puts the cursor where it falls.
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 };
 

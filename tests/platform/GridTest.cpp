@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -283,6 +284,29 @@ TEST(CurrencyEdit, ReadsAmountsAsTyped) {
     }
     e.setValue(core::Money::fromCents(-123456789));
     EXPECT_EQ(e.text(), QStringLiteral("-1 234 567.89"));
+}
+
+// The window puts the cursor into an amount that shows 0.00 (as the invoice's
+// amount panel does): the amount typed replaces it, the validator refusing
+// nothing; a click into it keeps what is shown.
+TEST(CurrencyEdit, AnAmountTypedReplacesTheOneShownWhenTheWindowGivesTheFocus) {
+    QWidget window;
+    auto* other = new QLineEdit(&window);
+    auto* amount = new widgets::CurrencyEdit(&window);
+    amount->move(0, 40);
+    amount->setValue(core::Money());
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("1000.00"));
+    ASSERT_TRUE(amount->value().has_value());
+    EXPECT_EQ(amount->value()->cents(), 100000);
+    other->setFocus();
+    EXPECT_EQ(amount->text(), QStringLiteral("1 000.00"));
+    QTest::mouseClick(amount, Qt::LeftButton, Qt::NoModifier, QPoint(2, amount->height() / 2));
+    EXPECT_FALSE(amount->hasSelectedText());
 }
 
 // A row's background takes the place of its columns' colours on that row;
