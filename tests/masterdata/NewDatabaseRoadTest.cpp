@@ -10,8 +10,9 @@
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
-#include "tests/support/MenuRoad.h"
 #include "tests/support/masterdata/MasterDataFixture.h"
+#include "tests/support/typing/MenuRoad.h"
+#include "tests/support/typing/Typing.h"
 #include "ui/fWyborL.h"
 
 #include <QApplication>
@@ -58,9 +59,6 @@ TEST_F(NewDatabase, ARegisterTypedInTheRegisterListIsOfferedByTheChooser) {
 
     // Insert in the empty list opens the edit panel on the number; the
     // fields follow one another with Tab, the type is written in capitals.
-    // The type is typed last, after the account: until the shared edit
-    // stores a text it changed while typed, writing another field of the
-    // row would show the stored (empty) type again.
     QTest::keyClick(w->grid()->view(), Qt::Key_Insert);
     ASSERT_TRUE(w->editPanel()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), w->edit(QStringLiteral("REJ")));
@@ -69,15 +67,15 @@ TEST_F(NewDatabase, ARegisterTypedInTheRegisterListIsOfferedByTheChooser) {
     EXPECT_GE(w->editPanel()->height(), w->editPanel()->sizeHint().height());
     const auto typeRegister = [&w](const char* number, const QString& name, const char* type,
                                    const char* account) {
-        testsupport::typeAndTab(QLatin1String(number));
-        testsupport::typeAndTab(name);
-        testsupport::pressKey(Qt::Key_Tab); // the type, typed last
-        EXPECT_EQ(QApplication::focusWidget(), w->edit(QStringLiteral("KONTO")));
-        testsupport::typeAndTab(QLatin1String(account));
-        testsupport::clickOn(w->edit(QStringLiteral("TYP")));
-        testsupport::typeText(QLatin1String(type));
+        typing::type(QLatin1String(number)) && typing::tab();
+        typing::type(name) && typing::tab();
+        EXPECT_EQ(QApplication::focusWidget(), w->edit(QStringLiteral("TYP")));
+        typing::type(QLatin1String(type));
         EXPECT_EQ(w->edit(QStringLiteral("TYP"))->text(), QString::fromLatin1(type).toUpper());
-        testsupport::pressButton(w, QStringLiteral("&Zatwierdź"));
+        typing::tab();
+        EXPECT_EQ(QApplication::focusWidget(), w->edit(QStringLiteral("KONTO")));
+        typing::type(QLatin1String(account)) && typing::tab();
+        typing::pressButton(QStringLiteral("&Zatwierdź"), w);
     };
     typeRegister("1", QStringLiteral("Zakupy krajowe"), "z", "202");
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
@@ -86,7 +84,7 @@ TEST_F(NewDatabase, ARegisterTypedInTheRegisterListIsOfferedByTheChooser) {
     // A cash register the same way, from the list with a row.
     QTest::keyClick(w->grid()->view(), Qt::Key_Insert);
     typeRegister("2", QStringLiteral("Kasa"), "k", "100");
-    ASSERT_TRUE(testsupport::pressButton(w, QStringLiteral("&Wyjscie")));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), w));
     EXPECT_TRUE(w.isNull());
 
     // Stored, and shown again when the list is opened anew.
@@ -98,7 +96,7 @@ TEST_F(NewDatabase, ARegisterTypedInTheRegisterListIsOfferedByTheChooser) {
     w = road_->open<masterdata::TfmWykazRejestrow>("TfmWykazRejestrow");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->list().recordCount(), 2);
-    ASSERT_TRUE(testsupport::pressButton(w, QStringLiteral("&Wyjscie")));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), w));
 
     // The register chooser of each kind offers the new register.
     for (const auto& [kind, name] : {std::pair{"Z", "Zakupy krajowe"}, std::pair{"K", "Kasa"}}) {
@@ -120,19 +118,19 @@ TEST_F(NewDatabase, AnAccountTypedInTheChartWindowPassesTheAccountCheck) {
     // Insert in the empty chart opens the account window on the number.
     ui().answerModal([](QDialog& d) {
         auto& edit = static_cast<masterdata::TfmEdycjaKonta&>(d);
-        testsupport::activate(&d);
+        typing::activate(&d);
         EXPECT_EQ(QApplication::focusWidget(), edit.edit(QStringLiteral("KONTO")));
-        testsupport::typeAndTab(QStringLiteral("202-01"));
-        testsupport::typeAndTab(QStringLiteral("Dostawcy krajowi"));
+        typing::type(QStringLiteral("202-01"), &d) && typing::tab(&d);
+        typing::type(QStringLiteral("Dostawcy krajowi"), &d) && typing::tab(&d);
         EXPECT_EQ(edit.edit(QStringLiteral("NAZWA"))->text(), QStringLiteral("DOSTAWCY KRAJOWI"));
-        testsupport::clickOn(edit.radio(QStringLiteral("RO_KONTA"))->button(2)); // ROZRACHUNKOWE
-        testsupport::pressButton(&d, QStringLiteral("Zatwierdz"));
+        typing::click(edit.radio(QStringLiteral("RO_KONTA"))->button(2)); // ROZRACHUNKOWE
+        typing::pressButton(QStringLiteral("Zatwierdz"), &d);
         return d.result();
     });
     QTest::keyClick(w->grid()->view(), Qt::Key_Insert);
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     EXPECT_EQ(w->chart().chart().recordCount(), 1);
-    ASSERT_TRUE(testsupport::pressButton(w, QStringLiteral("&Wyjscie")));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), w));
     EXPECT_TRUE(w.isNull());
 
     EXPECT_EQ(
@@ -144,7 +142,7 @@ TEST_F(NewDatabase, AnAccountTypedInTheChartWindowPassesTheAccountCheck) {
     ASSERT_EQ(w->chart().chart().recordCount(), 1);
     EXPECT_EQ(w->chart().chart().value(QStringLiteral("KONTO")).toString().trimmed(),
               QStringLiteral("202-01"));
-    ASSERT_TRUE(testsupport::pressButton(w, QStringLiteral("&Wyjscie")));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), w));
 
     // The account check takes it without a question.
     ui().clear();

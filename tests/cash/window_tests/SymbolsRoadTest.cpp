@@ -8,7 +8,8 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/cash/reports/CashReportsFixture.h"
-#include "tests/support/MenuRoad.h"
+#include "tests/support/typing/MenuRoad.h"
+#include "tests/support/typing/Typing.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -55,18 +56,18 @@ TEST_F(SymbolsRoad, ASymbolTypedInTheSymbolsWindowIsOfferedToAReportLine) {
     // The window makes room for the fields it shows.
     QCoreApplication::processEvents();
     EXPECT_GE(w->editGroup()->height(), w->editGroup()->sizeHint().height());
-    ASSERT_TRUE(testsupport::typeText(QStringLiteral("KP")));
+    ASSERT_TRUE(typing::type(QStringLiteral("KP")));
     // A side chosen moves on to the numbering pattern.
-    testsupport::clickOn(radio(w, QStringLiteral("P    Przychodowy")));
+    typing::click(radio(w, QStringLiteral("P    Przychodowy")));
     EXPECT_EQ(QApplication::focusWidget(), w->edWzor());
-    ASSERT_TRUE(testsupport::typeText(QStringLiteral("KP/[LICZ5]")));
-    testsupport::clickOn(w->edOpis());
-    ASSERT_TRUE(testsupport::typeText(QString::fromUtf8("Wpłata")));
-    testsupport::clickOn(radio(w, QStringLiteral("TAK")));
-    ASSERT_TRUE(testsupport::pressButton(w, QStringLiteral("&Zapisz")));
+    ASSERT_TRUE(typing::type(QStringLiteral("KP/[LICZ5]")));
+    typing::click(w->edOpis());
+    ASSERT_TRUE(typing::type(QString::fromUtf8("Wpłata")));
+    typing::click(radio(w, QStringLiteral("TAK")));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zapisz"), w));
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     EXPECT_FALSE(w->editGroup()->isVisible());
-    ASSERT_TRUE(testsupport::pressButton(w, QStringLiteral("&Wyjscie")));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), w));
     EXPECT_TRUE(w.isNull());
 
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT SYMBOL, STRONA, OPIS, CZY_KONTR, WZOR FROM DOK_KASY")),
@@ -75,7 +76,7 @@ TEST_F(SymbolsRoad, ASymbolTypedInTheSymbolsWindowIsOfferedToAReportLine) {
     w = road_->open<cash::TfmDok_kasy>("TfmDok_kasy");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->grid()->dataSet()->recordCount(), 1);
-    ASSERT_TRUE(testsupport::pressButton(w, QStringLiteral("&Wyjscie")));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), w));
 
     // A report line offers it, and numbers its documents by its pattern.
     open(3);

@@ -10,7 +10,8 @@
 #include "registers/templates/RegisterTemplates.h"
 #include "registers/windows/fViewRzVat.h"
 #include "tests/registers/RegistersFixture.h"
-#include "tests/support/MenuRoad.h"
+#include "tests/support/typing/MenuRoad.h"
+#include "tests/support/typing/Typing.h"
 #include "ui/fWyborL.h"
 
 #include <QApplication>
@@ -59,9 +60,9 @@ protected:
         const QModelIndex first = view->model()->index(w.rows().recNo(), 1);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
         for (const QString& cell : cells)
-            ASSERT_TRUE(testsupport::typeAndTab(cell));
+            ASSERT_TRUE(typing::type(cell) && typing::tab());
         // The last Tab opened the next cell: left as it is.
-        testsupport::pressKey(Qt::Key_Escape);
+        typing::press(Qt::Key_Escape);
         EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     }
 
@@ -82,7 +83,7 @@ TEST_F(TemplateRoad, ATemplateTypedInTheDefinitionWindowIsLoadedForAnInvoiceAndC
     typeRow(*w, 1, {"Brutto", "", "202-01", "T", "", "1", "WARTOSC"});
     typeRow(*w, 2, {"Netto 23%", "401", "", "T", "", "2", "WAR_23"});
     typeRow(*w, 3, {"VAT 23%", "221", "", "T", "LP[2]*0.23", "3", "VAT_23"});
-    ASSERT_TRUE(testsupport::pressButton(w, QStringLiteral("Zamknij")));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Zamknij"), w));
     EXPECT_TRUE(w.isNull());
     const QStringList typed = {"1|1|WARTOSC|T||202-01|Brutto||0.0000", "2|2|WAR_23|T|401||Netto 23%||0.0000",
                                "3|3|VAT_23|T|221||VAT 23%|LP[2]*0.23|0.0000"};
@@ -98,17 +99,17 @@ TEST_F(TemplateRoad, ATemplateTypedInTheDefinitionWindowIsLoadedForAnInvoiceAndC
     // The second register takes them with the copy: the pattern (register 0)
     // of a new database has no rows and is refused, register 1 is copied.
     chooseInTheChooser(2);
-    ASSERT_TRUE(testsupport::pressButton(w, QStringLiteral("1")));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("1"), w));
     EXPECT_EQ(w->registerButton()->text(), QStringLiteral("2"));
     EXPECT_EQ(w->rows().recordCount(), 0);
     for (const char* source : {"0", "1"}) {
         ui().answer(core::Answer::Yes);
         ui().answerInput(QString::fromLatin1(source));
-        ASSERT_TRUE(testsupport::pressButton(w, QStringLiteral("Wkopiuj ze wzorca lub innego rejestru")));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wkopiuj ze wzorca lub innego rejestru"), w));
     }
     EXPECT_EQ(ui().messages(), QStringList{registers::TemplateSourceEmpty(0)});
     EXPECT_EQ(w->rows().recordCount(), 3);
-    ASSERT_TRUE(testsupport::pressButton(w, QStringLiteral("Zamknij")));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Zamknij"), w));
     EXPECT_EQ(templateRows(QStringLiteral("RZVAT"), 2), typed);
 
     // Invoice entry of register 1 loads the typed rows, the gross row giving

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -16,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -211,6 +213,26 @@ bool pressButton(const QString& caption, QWidget* within) {
     QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
     settle();
     return true;
+}
+
+void click(QWidget* w) {
+    QCoreApplication::processEvents();
+    if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(std::min(8, w->width() / 2), w->height() / 2));
+    else
+        QTest::mouseClick(w, Qt::LeftButton);
+    settle();
+}
+
+bool activate(QWidget* w) {
+    QWidget* window = w->window();
+    window->show();
+    window->activateWindow();
+    // A dialog counts as active for its window system while its parent is, so
+    // the wait is for the application's own active window.
+    const bool active = QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+    EXPECT_TRUE(active) << window->objectName().toStdString();
+    return active;
 }
 
 bool chooseTab(const QString& caption, QWidget* within) {

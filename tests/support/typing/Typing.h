@@ -84,6 +84,13 @@ bool retype(const QString& text, QWidget* within = nullptr);
 QAbstractButton* buttonOf(const QString& caption, QWidget* within = nullptr);
 // Presses it with the mouse; false when there is none or it is disabled.
 bool pressButton(const QString& caption, QWidget* within = nullptr);
+// Clicks a widget with the mouse, as the user does: what was just shown is
+// laid out first, a radio button or check box is clicked on its mark, and a
+// window that the click closed is gone afterwards.
+void click(QWidget* w);
+// Shows the window of w and makes it the active one, so that keys reach the
+// focused field and leaving a field ends its editing as for a user.
+bool activate(QWidget* w);
 // Clicks the page tab with this caption (of a tab widget within the window).
 bool chooseTab(const QString& caption, QWidget* within = nullptr);
 // Ticks (or clears) with the space bar the item of a visible list whose text

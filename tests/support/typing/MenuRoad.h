@@ -1,16 +1,15 @@
 #pragma once
-// The road a user takes through the program's own main window: logged in as
-// the administrator of a new database, the modules the program block starts,
-// the main window shown, a menu row chosen by the captions of its menus, and
-// the window it opened found in the MDI area.
+// The main window over a test database, without the program's start: logged
+// in as the administrator, the modules the program block starts, the main
+// window shown on a 1280 x 800 screen. Menu rows, keys and buttons are then
+// driven with the typing driver (Typing.h); the window a row opened is found
+// in the MDI area by its class.
 
 #include <QList>
 #include <QStringList>
-#include <Qt>
 #include <memory>
 
 class QMdiSubWindow;
-class QPushButton;
 class QWidget;
 
 namespace core {
@@ -25,27 +24,6 @@ class TdmFBKartoteki;
 }
 
 namespace testsupport {
-
-// The visible button of a window whose caption is given ("&" included, as
-// written); nullptr (and a test failure) when there is none.
-QPushButton* buttonCaptioned(QWidget* window, const QString& caption);
-// Clicks a widget as the user would: laid out first, and a window that the
-// click closed is gone afterwards.
-void clickOn(QWidget* w);
-// Clicks that button as the user would; false when there is none or it is disabled.
-bool pressButton(QWidget* window, const QString& caption);
-// Shows the window of w and makes it the active one, so that keys reach the
-// focused field and leaving a field ends its editing as for a user (a dialog
-// run by the scripted interaction is not shown until its script does this).
-bool activate(QWidget* w);
-// Types text, each key into the widget that has the keyboard focus at that
-// moment (a key on a grid cell opens its editor); false (and a test failure)
-// when nothing has the focus.
-bool typeText(const QString& text);
-// Presses one key in the widget that has the keyboard focus.
-bool pressKey(Qt::Key key);
-// typeText, then Tab to leave the field.
-bool typeAndTab(const QString& text);
 
 class MenuRoad {
 public:
