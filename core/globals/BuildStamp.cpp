@@ -1,6 +1,6 @@
 // The build stamp: the date and time this unit was compiled, as the
-// compiler gives them ("Mmm dd yyyy", "hh:mm:ss"). It is its own unit so
-// that nothing else is compiled again for it.
+// compiler gives them ("Mmm dd yyyy", "hh:mm:ss"). It is its own unit, so
+// that no other unit depends on the moment of the build.
 #include "core/globals/BuildStamp.h"
 
 #include <QStringList>
@@ -29,6 +29,11 @@ QString BuildStampFrom(const char* compilerDate, const char* compilerTime) {
     if (month == 0 || !dayOk || !yearOk) return {};
     return twoDigits(day) + u'.' + twoDigits(month) + u'.' + QString::number(year) + u' ' +
            QString::fromLatin1(compilerTime);
+}
+
+QString BuildStamp() {
+    static const QString stamp = BuildStampFrom(__DATE__, __TIME__);
+    return stamp;
 }
 
 } // namespace core
