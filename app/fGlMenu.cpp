@@ -2,6 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
+#include "core/globals/BuildStamp.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"

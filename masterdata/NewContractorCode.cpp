@@ -38,7 +38,14 @@ ContractorCodeRanges LoadCodeRanges(fb::Database& db) {
     r.searchHigh = p.ReadInteger(QStringLiteral("INCIKOD2_NOWYKONTR"), 9999999, core::ScopeUser);
     r.highestInUse =
         orZero(fb::readRow(db, QStringLiteral("SELECT MAX(KOD) AS MAXKOD FROM KARTOD WHERE KOD>0")));
-    r.searchHigh = r.highestInUse;
+    // The upper bound follows the highest code in use; with no code at or
+    // above the lower bound yet (a new database: none at all) that would
+    // give an empty range such as "1 .. 0", so the stored bound stays, or the
+    // allowed one when the stored bound lies below the lower one.
+    if (r.highestInUse >= r.searchLow)
+        r.searchHigh = r.highestInUse;
+    else if (r.searchHigh < r.searchLow)
+        r.searchHigh = r.allowedHigh;
     const int digits = std::clamp(p.ContractorCodeLength(), 1, 18);
     r.highestByLength = QString(digits, u'9').toLongLong();
     return r;

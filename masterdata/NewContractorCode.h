@@ -26,7 +26,7 @@ struct ContractorCodeRanges {
 };
 
 // The ranges as the dialog opens: the stored search range, its upper bound
-// replaced by the highest code in use.
+// replaced by the highest code in use when that is not below the lower bound.
 ContractorCodeRanges LoadCodeRanges(fb::Database& db);
 // Stores the user's search range for the next new contractor.
 void SaveSearchRange(qint64 low, qint64 high);

@@ -39,12 +39,17 @@ QString readText(const QString& path, bool* ok) {
 
 // ---- HTTP ----
 
-HttpLibrary::HttpLibrary(QString name, std::function<QString()> endpoint, int timeoutSeconds)
-    : name_(std::move(name)), endpoint_(std::move(endpoint)), timeoutSeconds_(timeoutSeconds) {}
+HttpLibrary::HttpLibrary(QString name, QString setting, std::function<QString()> endpoint, int timeoutSeconds)
+    : name_(std::move(name)), setting_(std::move(setting)), endpoint_(std::move(endpoint)),
+      timeoutSeconds_(timeoutSeconds) {}
 
 QString HttpLibrary::location() const {
     const QString url = endpoint_ ? endpoint_().trimmed() : QString();
-    return url.isEmpty() ? QStringLiteral("adresu usługi ") + name_ : url;
+    if (!url.isEmpty()) return url;
+    // Shown after "Brak ": the user or the administrator can act on the
+    // setting it names, not on the name of a library.
+    return QStringLiteral("adresu usługi: nie ustawiono parametru ") + setting_ +
+           QStringLiteral(" (sekcja USLUGI)");
 }
 
 Library::Readiness HttpLibrary::readiness() const {
@@ -139,13 +144,13 @@ Library* pefOverride = nullptr;
 } // namespace
 
 Library& nipLibrary() {
-    static HttpLibrary library(QStringLiteral("qvNip.dll"),
+    static HttpLibrary library(QStringLiteral("qvNip.dll"), QStringLiteral("AdresUslugiNIP"),
                                [] { return endpointSetting(QStringLiteral("AdresUslugiNIP")); });
     return nipOverride ? *nipOverride : library;
 }
 
 Library& pefLibrary() {
-    static HttpLibrary library(QStringLiteral("qvPEF.dll"),
+    static HttpLibrary library(QStringLiteral("qvPEF.dll"), QStringLiteral("AdresUslugiPEF"),
                                [] { return endpointSetting(QStringLiteral("AdresUslugiPEF")); });
     return pefOverride ? *pefOverride : library;
 }

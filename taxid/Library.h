@@ -49,10 +49,11 @@ public:
 // 404 an unknown function, anything else a failure. The endpoint is read at
 // each call, so a changed setting counts at once; only https is accepted
 // (a plain http address is refused with the reason: the calls carry logins
-// and passwords).
+// and passwords). setting names the GLOBAL setting (section "USLUGI") that
+// holds the endpoint, so that a missing address tells what to fill in.
 class HttpLibrary : public Library {
 public:
-    HttpLibrary(QString name, std::function<QString()> endpoint, int timeoutSeconds = 30);
+    HttpLibrary(QString name, QString setting, std::function<QString()> endpoint, int timeoutSeconds = 30);
     QString name() const override { return name_; }
     QString location() const override;
     Readiness readiness() const override;
@@ -60,6 +61,7 @@ public:
 
 private:
     QString name_;
+    QString setting_;
     std::function<QString()> endpoint_;
     int timeoutSeconds_;
 };

@@ -39,7 +39,7 @@ void TfmKtoryPlikWybrac::Pokaz(const QVariantList&) {
 
 TfmKtoryPlikWybrac::TfmKtoryPlikWybrac(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmKtoryPlikWybrac"));
-    setWindowTitle(QStringLiteral("Ktory plik wybrać ?"));
+    setWindowTitle(QStringLiteral("Który plik wybrać ?"));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(new QLabel(QStringLiteral("Plik"), this));
     auto* row = new QHBoxLayout;

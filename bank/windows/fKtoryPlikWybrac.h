@@ -1,5 +1,5 @@
 #pragma once
-// "Ktory plik wybrać ?": the choice of a statement file for the cash
+// "Który plik wybrać ?": the choice of a statement file for the cash
 // report's import. The caller hands the file filter in through
 // ImportFileFilter and gets the chosen path back in it (empty when none);
 // in the import mode the folder is kept per workstation.

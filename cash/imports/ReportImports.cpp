@@ -149,6 +149,31 @@ void ReportImports::takeStatementReport(const QString& number, const QDate& date
     reports_.OpenReportLines();
 }
 
+void ReportImports::reloadAfterImport(const QString& number, const QDate& date) {
+    reports_.LoadReportList();
+    data::DataSet& list = reports_.ReportList();
+    const auto current = [&] {
+        return list.recNo() >= 0 &&
+               list.value(QStringLiteral("NR_RAPORTU")).toString().trimmed() == number.trimmed() &&
+               list.value(QStringLiteral("DATA")).toDate() == date;
+    };
+    if (!current()) {
+        reports_.ReportNumber = number;
+        reports_.ReportDate = date;
+        reports_.LocateCurrentReport();
+        if (!current()) {
+            reports_.DodajNowyRaport(number, date);
+            reports_.ComputeRunningBalances();
+            reports_.LocateCurrentReport();
+        }
+        reports_.TakeListRow();
+    }
+    reports_.OpenReportLines();
+    if (reports_.EmptyReport)
+        core::interaction().message(text("Nic nie wczytano do raportu ") + number.trimmed() +
+                                    text(": raport pozostaje pusty"));
+}
+
 void ReportImports::ImportBankStatement(int kind) {
     try {
         importStatement(kind);
@@ -217,10 +242,11 @@ void ReportImports::importStatement(int kind) {
     gl.RegisterFilter = reports_.ReportNumber;
     gl.StatementPackageNumber = package;
     gl.ImportFileFilter = file;
+    const QString reportNumber = reports_.ReportNumber;
+    const QDate reportDate = reports_.ReportDate;
     core::OpenMenuWindow(QStringLiteral("TfmImportujWyciag"));
     gl.RegisterFilter.clear();
-    reports_.LoadReportList();
-    reports_.OpenReportLines();
+    reloadAfterImport(reportNumber, reportDate);
     reports_.VerifyReportsIfNeeded(true);
 }
 
@@ -246,13 +272,14 @@ void ReportImports::ImportCardSettlement() {
     // The KP/KW number of the current line.
     gl.ImportAccountText = onLine ? lines.value(QStringLiteral("NR_DOK")).toString().trimmed() : QString();
     reports_.RestoreRegister();
+    const QString reportNumber = reports_.ReportNumber;
+    const QDate reportDate = reports_.ReportDate;
     core::OpenMenuWindow(QStringLiteral("TfmPolcard"), {reports_.ReportNumber});
     if (gl.CardImportMode != 1) return;
     if (gl.IsAdministrator)
         dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("polcard"), QStringLiteral("po"));
     reports_.ImportedReportNumber = reports_.ReportNumber;
-    reports_.LoadReportList();
-    reports_.OpenReportLines();
+    reloadAfterImport(reportNumber, reportDate);
     if (gl.IsAdministrator)
         dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("polcard"), QStringLiteral("po zaRAP"));
     reports_.VerifyReportsIfNeeded(true);

@@ -47,6 +47,11 @@ private:
     int statementOfFile(const QString& key);
     // Makes the statement's report current (appended to the list when missing).
     void takeStatementReport(const QString& number, const QDate& date);
+    // After an import: the list and the lines read again with the report the
+    // import went into kept current. A new report that the import left
+    // without a line is not in the lines the list is read from: it is put
+    // back, and the user is told that nothing was read.
+    void reloadAfterImport(const QString& number, const QDate& date);
 
     TdmRaportKasa& reports_;
     core::TdmBazaFB& dm_;

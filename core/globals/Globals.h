@@ -255,10 +255,6 @@ Globals& g();
 inline QString ProgramVersionText() {
     return QStringLiteral("3.0 SQL");
 }
-// The date-time stamp of this build, compared with WERSJA.dataexe at login.
-inline QString BuildStamp() {
-    return QStringLiteral("16.01.2023 16:08:19");
-}
 // The schema this build carries: its date ("yyyymmdd") and version text.
 inline QString SchemaDateText() {
     return QStringLiteral("20221102");

@@ -523,7 +523,7 @@ void TfmEkranKontrFB::build() {
     konta_ = new QListWidget(banks);
     konta_->setObjectName(QStringLiteral("lbKonta"));
     connect(konta_, &QListWidget::itemDoubleClicked, this, [this] { MakeMainAccount(konta_->currentRow()); });
-    bankEdit_ = widgets::button(banks, QStringLiteral("&Edycja kont bankowych"), "btnEdycjaKont");
+    bankEdit_ = widgets::button(banks, QStringLiteral("Edy&cja kont bankowych"), "btnEdycjaKont");
     bankEdit_->setEnabled(core::MenuWindow(QStringLiteral("TfmPrzelNK")) != nullptr);
     connect(bankEdit_, &QPushButton::clicked, this, &TfmEkranKontrFB::EditBankAccounts);
     QPushButton* whiteList = widgets::button(banks, QStringLiteral("Biała Lista"), "btnBialaLista");
@@ -587,13 +587,13 @@ void TfmEkranKontrFB::build() {
         loadNotes();
         notes_->locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
     });
-    QPushButton* noteNew = widgets::button(notesPage, QStringLiteral("&Nowy"), "btnNowaInfo");
-    QPushButton* noteEdit = widgets::button(notesPage, QStringLiteral("&Edycja"), "btnEdycjaInfo");
-    QPushButton* noteDelete = widgets::button(notesPage, QStringLiteral("s&Kasuj"), "btnKasujInfo");
+    QPushButton* noteNew = widgets::button(notesPage, QStringLiteral("Now&y"), "btnNowaInfo");
+    QPushButton* noteEdit = widgets::button(notesPage, QStringLiteral("Edy&cja"), "btnEdycjaInfo");
+    QPushButton* noteDelete = widgets::button(notesPage, QStringLiteral("sKasu&j"), "btnKasujInfo");
     nl->addLayout(widgets::buttonRow({noteNew, noteEdit, noteDelete}));
     // A note is typed in the memo itself, the card's own buttons hidden meanwhile.
-    noteSave_ = widgets::button(notesPage, QStringLiteral("&Zatwierdź zmiany "), "btnZatwierdzInfo");
-    noteCancel_ = widgets::button(notesPage, QStringLiteral("&Rezygnuj"), "btnRezygnujInfo");
+    noteSave_ = widgets::button(notesPage, QStringLiteral("Z&atwierdź zmiany "), "btnZatwierdzInfo");
+    noteCancel_ = widgets::button(notesPage, QStringLiteral("Rezygn&uj"), "btnRezygnujInfo");
     noteSave_->hide();
     noteCancel_->hide();
     nl->addLayout(widgets::buttonRow({noteSave_, noteCancel_}));
@@ -661,10 +661,10 @@ void TfmEkranKontrFB::build() {
     // The buttons.
     QPushButton* saveClose =
         widgets::button(this, QStringLiteral("&Zatwierdź zmiany i wyjdź"), "btnZatwierdzIWyjdz");
-    QPushButton* saveStay = widgets::button(this, QStringLiteral("&Zatwierdź zmiany "), "btnZatwierdz");
+    QPushButton* saveStay = widgets::button(this, QStringLiteral("Za&twierdź zmiany "), "btnZatwierdz");
     QPushButton* cancel = widgets::button(this, QStringLiteral("&Rezygnuj"), "btnRezygnuj");
-    QPushButton* next = widgets::button(this, QStringLiteral("&Następny"), "btnNastepny");
-    QPushButton* prior = widgets::button(this, QStringLiteral("&Poprzedni"), "btnPoprzedni");
+    QPushButton* next = widgets::button(this, QStringLiteral("Na&stępny"), "btnNastepny");
+    QPushButton* prior = widgets::button(this, QStringLiteral("Poprz&edni"), "btnPoprzedni");
     connect(saveClose, &QPushButton::clicked, this, &TfmEkranKontrFB::SaveAndClose);
     connect(saveStay, &QPushButton::clicked, this, &TfmEkranKontrFB::SaveAndStay);
     connect(cancel, &QPushButton::clicked, this, &TfmEkranKontrFB::Cancel);

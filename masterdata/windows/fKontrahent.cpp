@@ -175,12 +175,12 @@ TfmKontrahent::TfmKontrahent() : QWidget(nullptr) {
         void (TfmKontrahent::*op)();
     };
     for (const B& b :
-         {B{"&Nowy kontrahent", "btnNowy", &TfmKontrahent::NewContractor},
+         {B{"Now&y kontrahent", "btnNowy", &TfmKontrahent::NewContractor},
           B{"&Edycja kontrahenta", "btnEdycja", &TfmKontrahent::EditContractor},
           B{"Skasuj kontrahenta", "btnSkasuj", &TfmKontrahent::DeleteContractor},
           B{"Przekopiuj dane tego kontrahenta", "btnKopiuj", &TfmKontrahent::CopyContractor},
-          B{"Konfi&guracja", "btnKonfiguracja", &TfmKontrahent::ShowConfiguration},
-          B{"wy&Druk", "btnDruk", nullptr}, B{"E&xport do XLS", "btnExport", &TfmKontrahent::Export}}) {
+          B{"Kon&figuracja", "btnKonfiguracja", &TfmKontrahent::ShowConfiguration},
+          B{"wyD&ruk", "btnDruk", nullptr}, B{"E&xport do XLS", "btnExport", &TfmKontrahent::Export}}) {
         QPushButton* p = widgets::button(this, QString::fromUtf8(b.caption), b.name);
         if (b.op) connect(p, &QPushButton::clicked, this, b.op);
         buttons->addWidget(p);
@@ -190,7 +190,7 @@ TfmKontrahent::TfmKontrahent() : QWidget(nullptr) {
     // What it asks of the tax-identification service comes with the list's tools.
     QPushButton* nipUe = widgets::button(this, QStringLiteral("NIP UE, Biała Lista"), "btnNipUE");
     buttons->addWidget(nipUe);
-    QPushButton* wyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
+    QPushButton* wyjscie = widgets::button(this, QStringLiteral("Wy&jscie"), "btnWyjscie");
     connect(wyjscie, &QPushButton::clicked, this, [this] {
         core::g().ChosenContractorCode = 0;
         close();
@@ -293,7 +293,7 @@ void TfmKontrahent::buildPanels() {
     memo_->setPlaceholderText(QStringLiteral("np. KOD=12 OR KOD=125"));
     auto* kb = new QVBoxLayout;
     QPushButton* zaznacz = widgets::button(konfig_, QStringLiteral("&Zaznacz"), "btnZaznacz");
-    QPushButton* odznacz = widgets::button(konfig_, QStringLiteral("&Odznacz"), "btnOdznacz");
+    QPushButton* odznacz = widgets::button(konfig_, QStringLiteral("Odzn&acz"), "btnOdznacz");
     QPushButton* pokaz = widgets::button(konfig_, QStringLiteral("Pokaz wyniki"), "btnPokazWyniki");
     connect(zaznacz, &QPushButton::clicked, this, [this] { tickAll(clbPola_, true); });
     connect(odznacz, &QPushButton::clicked, this, [this] { tickAll(clbPola_, false); });
@@ -333,7 +333,7 @@ void TfmKontrahent::buildPanels() {
     cbJakiWydruk_->setObjectName(QStringLiteral("cbJakiWydruk"));
     cbJakiWydruk_->setToolTip(QStringLiteral("JAKI WYDRUK"));
     cbJakiWydruk_->addItems({QStringLiteral("Wydruk standardowy"), QStringLiteral("Wydruk definiowany ")});
-    QPushButton* wydruk = widgets::button(druk_, QStringLiteral("&Wydruk"), "btnWydruk");
+    QPushButton* wydruk = widgets::button(druk_, QStringLiteral("Wydr&uk"), "btnWydruk");
     connect(wydruk, &QPushButton::clicked, this, &TfmKontrahent::Print);
     QPushButton* definicja =
         widgets::button(druk_, QStringLiteral("DEFINICJA WYDRUKU"), "btnDefinicjaWydruku");

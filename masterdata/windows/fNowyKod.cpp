@@ -63,8 +63,8 @@ TfmNowyKod::TfmNowyKod(QWidget* parent) : QDialog(parent) {
         return b;
     };
     add(QStringLiteral("&Ostatni + 1               "), "btnOstatni", &TfmNowyKod::LastPlusOne);
-    add(QStringLiteral("Znajdź &Piewszy wolny"), "btnPierwszyWolny", &TfmNowyKod::FirstFree);
-    add(QStringLiteral("Znajdź &Piewszy wolny z zakresu"), "btnPierwszyZZakresu",
+    add(QStringLiteral("Znajdź &Pierwszy wolny"), "btnPierwszyWolny", &TfmNowyKod::FirstFree);
+    add(QStringLiteral("Znajdź Pierwszy wolny z za&kresu"), "btnPierwszyZZakresu",
         &TfmNowyKod::FirstFreeInRange);
     add(QStringLiteral("Pokaż wolne numery"), "btnWolne", &TfmNowyKod::ShowFreeCodes);
     add(QStringLiteral("Sprawdź czy &NIP istnieje w bazie"), "btnSprawdzNip", &TfmNowyKod::CheckNip);

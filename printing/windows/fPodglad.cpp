@@ -69,26 +69,30 @@ TfmPodglad::TfmPodglad(const report::CompositeReport& reports, QWidget* parent)
     auto* top = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     top->addLayout(bar);
-    connect(button(this, bar, QStringLiteral("FirstPage"), QStringLiteral("|<")), &QToolButton::clicked, this,
-            &TfmPodglad::FirstPage);
-    connect(button(this, bar, QStringLiteral("PrevPage"), QStringLiteral("<")), &QToolButton::clicked, this,
-            &TfmPodglad::PriorPage);
-    connect(button(this, bar, QStringLiteral("NextPage"), QStringLiteral(">")), &QToolButton::clicked, this,
-            &TfmPodglad::NextPage);
-    connect(button(this, bar, QStringLiteral("LastPage"), QStringLiteral(">|")), &QToolButton::clicked, this,
-            &TfmPodglad::LastPage);
+    connect(button(this, bar, QStringLiteral("FirstPage"), QStringLiteral("|<"),
+                   QStringLiteral("Pierwsza strona")),
+            &QToolButton::clicked, this, &TfmPodglad::FirstPage);
+    connect(button(this, bar, QStringLiteral("PrevPage"), QStringLiteral("<"),
+                   QStringLiteral("Poprzednia strona")),
+            &QToolButton::clicked, this, &TfmPodglad::PriorPage);
+    connect(
+        button(this, bar, QStringLiteral("NextPage"), QStringLiteral(">"), QStringLiteral("Następna strona")),
+        &QToolButton::clicked, this, &TfmPodglad::NextPage);
+    connect(button(this, bar, QStringLiteral("LastPage"), QStringLiteral(">|"),
+                   QStringLiteral("Ostatnia strona")),
+            &QToolButton::clicked, this, &TfmPodglad::LastPage);
     connect(button(this, bar, QStringLiteral("ToolButton2"), QStringLiteral("Powiększ")),
             &QToolButton::clicked, this, &TfmPodglad::ToolButton2Click);
     connect(button(this, bar, QStringLiteral("ToolButton3"), QStringLiteral("Zmniejsz")),
             &QToolButton::clicked, this, &TfmPodglad::ToolButton3Click);
-    connect(button(this, bar, QStringLiteral("Print"), QStringLiteral("Drukuj"), QStringLiteral("Print")),
+    connect(button(this, bar, QStringLiteral("Print"), QStringLiteral("Drukuj"), QStringLiteral("Drukuj")),
             &QToolButton::clicked, this, &TfmPodglad::PrintClick);
     connect(button(this, bar, QStringLiteral("PrintSetup"), QStringLiteral("Drukarka"),
-                   QStringLiteral("Printer setup")),
+                   QStringLiteral("Ustawienia drukarki")),
             &QToolButton::clicked, this, &TfmPodglad::PrintSetupClick);
-    connect(
-        button(this, bar, QStringLiteral("SaveReport"), QStringLiteral("PDF"), QStringLiteral("Save Report")),
-        &QToolButton::clicked, this, &TfmPodglad::SaveClick);
+    connect(button(this, bar, QStringLiteral("SaveReport"), QStringLiteral("PDF"),
+                   QStringLiteral("Zapisz wydruk do pliku PDF")),
+            &QToolButton::clicked, this, &TfmPodglad::SaveClick);
     connect(button(this, bar, QStringLiteral("btnEmail"), QStringLiteral("e-mail"),
                    QStringLiteral("Zapisuje wydruk do PDF i pozwala wysłać emailem")),
             &QToolButton::clicked, this, &TfmPodglad::btnEmailClick);
@@ -121,7 +125,7 @@ void TfmPodglad::FormCreate() {
     PdfServiceState& st = pdfState();
     st.PreviewDocumentName = documentName_;
     st.PdfFolder = ConfiguredPdfFolder();
-    setWindowTitle(QStringLiteral("Report Preview : ") + documentName_);
+    setWindowTitle(QStringLiteral("Podgląd wydruku : ") + documentName_);
     namePanel_->setText(documentName_);
     pages_ = report::preparePages(reports_);
     zoom_ = 100;
@@ -164,7 +168,7 @@ void TfmPodglad::showPage() {
         return;
     }
     view_->setImage(report::renderPageImage(pages_[static_cast<size_t>(page_)], 96.0 * zoom_ / 100.0));
-    pagePanel_->setText(QStringLiteral("Page %1 of %2").arg(page_ + 1).arg(pageCount()));
+    pagePanel_->setText(QStringLiteral("Strona %1 z %2").arg(page_ + 1).arg(pageCount()));
 }
 
 void TfmPodglad::FirstPage() {
@@ -235,7 +239,7 @@ void TfmPodglad::SaveClick() {
         QFileDialog dlg(this);
         dlg.setOption(QFileDialog::DontUseNativeDialog);
         dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setWindowTitle(QStringLiteral("Save report"));
+        dlg.setWindowTitle(QStringLiteral("Zapisz wydruk"));
         dlg.setNameFilters({QStringLiteral("(*.PDF)")});
         dlg.setDefaultSuffix(QStringLiteral("PDF"));
         dlg.setDirectory(folder);

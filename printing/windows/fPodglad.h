@@ -34,6 +34,8 @@ public:
     bool delivered() const { return delivered_; }
 
     const QString& documentName() const { return documentName_; }
+    // The layouts shown.
+    const report::CompositeReport& reports() const { return reports_; }
     int pageCount() const { return static_cast<int>(pages_.size()); }
     const std::vector<report::Page>& pages() const { return pages_; }
     int currentPage() const { return page_; } // 0-based

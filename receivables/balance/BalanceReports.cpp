@@ -1,5 +1,6 @@
 #include "receivables/balance/BalanceReports.h"
 
+#include "base/types/DateText.h"
 #include "base/types/NumberMask.h"
 #include "core/helpers/Periods.h"
 #include "platform/data/DataSet.h"
@@ -221,7 +222,12 @@ std::vector<BalanceReportRow> ReadBalanceReportRows(fb::Database& db, data::Data
     const auto val = [&](const char* f) { return has(f) ? list.value(QString::fromLatin1(f)) : fb::Value(); };
     const auto text = [&](const char* f) { return val(f).toString().trimmed(); };
     const auto money = [&](const char* f) { return has(f) ? val(f).toMoney() : core::Money(); };
-    const auto date = [&](const char* f) { return has(f) && !val(f).isNull() ? val(f).toDate() : QDate(); };
+    // A missing date is stored as the zero date (30.12.1899): it is no date,
+    // and a missing due date counts no days.
+    const auto date = [&](const char* f) {
+        const QDate d = has(f) && !val(f).isNull() ? val(f).toDate() : QDate();
+        return d.isValid() && d > core::ZeroDate() ? d : QDate();
+    };
     for (list.first(); !list.eof(); list.next()) {
         BalanceReportRow r;
         r.kod = static_cast<int>(val("KOD").toInt());
@@ -347,7 +353,9 @@ DebtBalanceReport::DebtBalanceReport(const BalanceReportSetup& setup,
         name = QStringLiteral("TfmQRSaldoDlug");
         perInvoice(rows);
     }
-    title = name;
+    // The printout is named (the preview's caption, the print job, the PDF
+    // file) by its title, not by its layout.
+    title = c.currency == 1 ? CurrencyBalanceTitle(c) : BalanceTitle(c);
 }
 
 void DebtBalanceReport::pageHeaderBand(const QString& pagePrefix) {

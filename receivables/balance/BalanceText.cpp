@@ -1,6 +1,7 @@
 #include "receivables/balance/BalanceText.h"
 
 #include "base/interaction/Interaction.h"
+#include "base/types/DateText.h"
 #include "base/types/NumberMask.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
@@ -175,9 +176,13 @@ std::vector<BalanceTextRow> ReadBalanceTextRows(data::DataSet& list, bool perCon
                    ? static_cast<int>(list.value(QString::fromLatin1(field)).toInt())
                    : 0;
     };
+    // A missing date is stored as the zero date (30.12.1899): it is no date,
+    // and counts no days.
     const auto date = [&](const char* field) {
-        return list.findField(QString::fromLatin1(field)) ? list.value(QString::fromLatin1(field)).toDate()
-                                                          : QDate();
+        const QDate d = list.findField(QString::fromLatin1(field))
+                            ? list.value(QString::fromLatin1(field)).toDate()
+                            : QDate();
+        return d.isValid() && d > core::ZeroDate() ? d : QDate();
     };
     for (list.first(); !list.eof(); list.next()) {
         BalanceTextRow r;

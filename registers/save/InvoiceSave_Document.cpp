@@ -23,6 +23,15 @@ namespace {
 
 constexpr int kExtraLineColumn = 5555;
 constexpr int kImportKindItem = 7;
+
+// The net of a taxed rate, current or older (WAR_ZW and WAR_NP count apart).
+bool isRateBase(const QString& column) {
+    static const QStringList rates = {
+        QStringLiteral("WAR_23"), QStringLiteral("WAR_08"), QStringLiteral("WAR_05"),
+        QStringLiteral("WAR_04"), QStringLiteral("WAR_00"), QStringLiteral("WAR_22"),
+        QStringLiteral("WAR_07"), QStringLiteral("WAR_06"), QStringLiteral("WAR_03")};
+    return rates.contains(column);
+}
 constexpr int kImportMarker = 499;
 
 void setIfPresent(data::DataSet& ds, const QString& name, const fb::Value& v) {
@@ -80,6 +89,11 @@ bool InvoiceSave::writeRegisterDocument() {
 
     step(QStringLiteral("2.Start dekretowania"));
     net_ = gross_ = tax_ = supplier_ = core::Money();
+    // A template without a NETTO (or DO_OPODAT) row carries its net only in
+    // the rate columns: their sum is then the net, so that the settlement's
+    // tax (gross - net) is the tax and not the gross.
+    bool netRow = false;
+    core::Money rateBases;
     columns_.clear();
     settlementAccount_.clear();
     const QString settlementColumn =
@@ -210,10 +224,15 @@ bool InvoiceSave::writeRegisterDocument() {
         }
         if (column == u"WARTOSC") gross_ = r.kwota;
         if (column == u"PODATEK") tax_ = r.kwota;
-        if (column == u"NETTO" || column == u"DO_OPODAT") net_ = r.kwota;
+        if (column == u"NETTO" || column == u"DO_OPODAT") {
+            net_ = r.kwota;
+            netRow = true;
+        }
         if (column == u"WAR_ZW" || column == u"WAR_NP") net_ += r.kwota;
+        if (isRateBase(column)) rateBases += r.kwota;
         step(QStringLiteral("5.Zapisano konto"));
     }
+    if (!netRow) net_ += rateBases;
     fixTotals(row);
     if (codes_.fv == 7 && !sales()) {
         const core::Money supplier = columns_.value(QStringLiteral("KWOTA_DOSTAWCY")).toMoney();

@@ -152,7 +152,8 @@ TEST(HttpLibrary, AsksTheEndpointAndReadsItsAnswers) {
     stub.answer("/nip/iCZYNNY", {500, "Usługa niedostępna\nszczegóły"});
     stub.answer("/nip/statusUE", {200, "VAT UE: aktywny"});
     const QString url = stub.url();
-    taxid::HttpLibrary library(QStringLiteral("qvNip.dll"), [url] { return url; });
+    taxid::HttpLibrary library(QStringLiteral("qvNip.dll"), QStringLiteral("AdresUslugiNIP"),
+                               [url] { return url; });
     EXPECT_EQ(library.readiness(), taxid::Library::Readiness::Ready);
 
     struct Case {
@@ -229,7 +230,7 @@ TEST(HttpLibrary, UnreachableEndpointIsAFailure) {
     } closer{held};
     const QString url = QStringLiteral("https://127.0.0.1:%1").arg(closedPort);
     taxid::HttpLibrary pef(
-        QStringLiteral("qvPEF.dll"), [url] { return url; }, 5);
+        QStringLiteral("qvPEF.dll"), QStringLiteral("AdresUslugiPEF"), [url] { return url; }, 5);
     const taxid::Reply r = pef.call(QStringLiteral("dajF"), {QStringLiteral("1")});
     EXPECT_EQ(r.kind, taxid::Reply::Kind::Failure);
     EXPECT_FALSE(r.text.isEmpty());
@@ -249,7 +250,8 @@ TEST(HttpLibrary, PlainHttpAddressesAreRefusedWithTheReason) {
     QTcpServer listener;
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
     const QString url = QStringLiteral("http://127.0.0.1:%1/pef").arg(listener.serverPort());
-    taxid::HttpLibrary pef(QStringLiteral("qvPEF.dll"), [url] { return url; });
+    taxid::HttpLibrary pef(QStringLiteral("qvPEF.dll"), QStringLiteral("AdresUslugiPEF"),
+                           [url] { return url; });
     EXPECT_EQ(pef.readiness(), taxid::Library::Readiness::Broken);
     const taxid::Reply r = pef.call(
         QStringLiteral("dajF"), {QStringLiteral("1"), QStringLiteral("login"), QStringLiteral("Tajne#1")});
@@ -262,7 +264,7 @@ TEST(HttpLibrary, PlainHttpAddressesAreRefusedWithTheReason) {
     taxid::setPefLibrary(nullptr);
     EXPECT_EQ(answer, QStringLiteral("Błąd qvPEF.dll: adres usługi ") + url +
                           QStringLiteral(" musi zaczynać się od https://"));
-    taxid::HttpLibrary nip(QStringLiteral("qvNip.dll"),
+    taxid::HttpLibrary nip(QStringLiteral("qvNip.dll"), QStringLiteral("AdresUslugiNIP"),
                            [url] { return QStringLiteral("HTTP://127.0.0.1/nip"); });
     EXPECT_EQ(nip.readiness(), taxid::Library::Readiness::Broken);
     EXPECT_FALSE(listener.waitForNewConnection(300)) << "a connection was made";

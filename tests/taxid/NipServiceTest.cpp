@@ -72,8 +72,9 @@ TEST_F(NipServiceFiles, CallNipServiceRoutesAndReports) {
     const QString nowhere = dir_.path() + QStringLiteral("/nowhere");
     FileAnswerLibrary missing(QStringLiteral("qvNip.dll"), nowhere);
     FileAnswerLibrary broken(QStringLiteral("qvNip.dll"), dir_.path() + QStringLiteral("/plainfile"));
-    taxid::HttpLibrary noEndpoint(QStringLiteral("qvNip.dll"), [] { return QString(); });
-    taxid::HttpLibrary notHttp(QStringLiteral("qvNip.dll"),
+    taxid::HttpLibrary noEndpoint(QStringLiteral("qvNip.dll"), QStringLiteral("AdresUslugiNIP"),
+                                  [] { return QString(); });
+    taxid::HttpLibrary notHttp(QStringLiteral("qvNip.dll"), QStringLiteral("AdresUslugiNIP"),
                                [] { return QStringLiteral("file:///etc/passwd"); });
 
     struct Case {
@@ -112,7 +113,9 @@ TEST_F(NipServiceFiles, CallNipServiceRoutesAndReports) {
         {&missing, "5260250274", "iNIP", QStringLiteral("Brak ") + nowhere},
         {&missing, "12", "iNIP", QStringLiteral("Brak ") + nowhere},
         {&broken, "5260250274", "iNIP", QStringLiteral("Błąd qvNip.dll")},
-        {&noEndpoint, "5260250274", "iNIP", QStringLiteral("Brak adresu usługi qvNip.dll")},
+        // The message names the setting to fill in, not a library file.
+        {&noEndpoint, "5260250274", "iNIP",
+         QStringLiteral("Brak adresu usługi: nie ustawiono parametru AdresUslugiNIP (sekcja USLUGI)")},
         {&notHttp, "5260250274", "iNIP", QStringLiteral("Błąd qvNip.dll")},
     };
     for (const Case& c : cases) {

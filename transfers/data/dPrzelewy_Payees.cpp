@@ -9,6 +9,8 @@
 #include "core/helpers/TaxNumbers.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
+#include "masterdata/dFBKartoteki.h"
+#include "platform/data/DataSet.h"
 #include "platform/data/SqlText.h"
 #include "taxid/NipService.h"
 
@@ -174,21 +176,44 @@ void TdmPrzelewy::FillPayeesFromContractors() {
 
 PayeeCard TdmPrzelewy::ReadPayeeCard(int kod) {
     PayeeCard card;
-    try {
-        if (const auto c =
-                fb::readRow(db_,
-                            QStringLiteral("select NIP, NAZWA, NAZWA2, K_POCZTY, MIEJSCE, ULICA, NR_DOMU "
-                                           "from KARTOD where KOD=:KOD"),
-                            {{QStringLiteral("KOD"), kod}})) {
+    // The contractor card edits the master-data module's contractor row: what
+    // it shows, saved or not yet, is the contractor's data.
+    if (masterdata::hasDmFBKartoteki()) {
+        const data::DataSet& ds = masterdata::dmFBKartoteki().IBTblKartod();
+        const int key = ds.fieldIndex(QStringLiteral("KOD"));
+        if (ds.active() && ds.recNo() >= 0 && key >= 0 && ds.value(key).toInt() == kod) {
+            const auto field = [&ds](const char* name) {
+                const int i = ds.fieldIndex(QString::fromLatin1(name));
+                return i >= 0 ? ds.value(i).toString().trimmed() : QString();
+            };
             card.found = true;
-            card.nip = text(*c, 0);
-            card.name = text(*c, 1);
-            card.name2 = text(*c, 2);
-            card.address = text(*c, 3) + u' ' + text(*c, 4);
-            card.address2 = text(*c, 5) + u' ' + text(*c, 6);
+            card.nip = field("NIP");
+            card.name = field("NAZWA");
+            card.name2 = field("NAZWA2");
+            card.address = field("K_POCZTY") + u' ' + field("MIEJSCE");
+            card.address2 = field("ULICA") + u' ' + field("NR_DOMU");
         }
-        if (const auto b = fb::readRow(db_, QStringLiteral("select KONTO, NAZWA from BENEF where KOD=:KOD"),
-                                       {{QStringLiteral("KOD"), kod}})) {
+    }
+    try {
+        if (!card.found) {
+            if (const auto c =
+                    fb::readRow(db_,
+                                QStringLiteral("select NIP, NAZWA, NAZWA2, K_POCZTY, MIEJSCE, ULICA, "
+                                               "NR_DOMU from KARTOD where KOD=:KOD"),
+                                {{QStringLiteral("KOD"), kod}})) {
+                card.found = true;
+                card.nip = text(*c, 0);
+                card.name = text(*c, 1);
+                card.name2 = text(*c, 2);
+                card.address = text(*c, 3) + u' ' + text(*c, 4);
+                card.address2 = text(*c, 5) + u' ' + text(*c, 6);
+            }
+        }
+        // The bank's name is the payee's NAZWABANKU (its NAZWA is the payee's
+        // own name, the contractor's).
+        if (const auto b =
+                fb::readRow(db_, QStringLiteral("select KONTO, NAZWABANKU from BENEF where KOD=:KOD"),
+                            {{QStringLiteral("KOD"), kod}})) {
             card.mainAccount = text(*b, 0);
             card.bankName = text(*b, 1);
         }

@@ -66,6 +66,7 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Wystawianie przelewów"));
     auto* root = new QVBoxLayout(this);
+    root->setSizeConstraint(QLayout::SetMinimumSize);
 
     // The own bank.
     auto* bankRow = new QHBoxLayout;
@@ -94,7 +95,7 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
 
     auto* payeeRow = new QHBoxLayout;
     btnWybierzWierzyciela_ =
-        widgets::button(this, QStringLiteral("Wybierz &kontrahenta"), "btnWybierzWierzyciela");
+        widgets::button(this, QStringLiteral("Wybierz kon&trahenta"), "btnWybierzWierzyciela");
     btnWykazFaktur_ =
         widgets::button(this, QStringLiteral("Wyszukaj kontrahenta z wykazu faktur"), "btnWykazFaktur");
     payeePanel_ = new QWidget(this);
@@ -108,7 +109,7 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
     wynik_ = new QLabel(payeePanel_);
     wynik_->setObjectName(QStringLiteral("lblWynik"));
     auto* zmienWierzyciela =
-        widgets::button(payeePanel_, QStringLiteral("Zmień &Kontrahenta"), "btnZmienWierzyciela");
+        widgets::button(payeePanel_, QStringLiteral("Zmień Kon&trahenta"), "btnZmienWierzyciela");
     auto* kontaKlienta =
         widgets::button(payeePanel_, QStringLiteral("Konta bankowe klienta"), "btnKontaKlienta");
     auto* sprawdz = widgets::button(payeePanel_, QStringLiteral("?"), "btnSprawdzKonto");
@@ -215,8 +216,8 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
 
     btnZapamietaj_ = widgets::button(this, QStringLiteral("&Zapamiętaj przelew"), "btnZapamietajPrzelew");
     auto* nowy = widgets::button(this, QStringLiteral("Nowy kontrahent"), "btnNowyKontrahent");
-    auto* proponowane = widgets::button(this, QStringLiteral("&Proponowane przelewy"), "btnProponowane");
-    auto* wyjscie = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
+    auto* proponowane = widgets::button(this, QStringLiteral("P&roponowane przelewy"), "btnProponowane");
+    auto* wyjscie = widgets::button(this, QStringLiteral("Wy&jście"), "btnWyjscie");
     root->addLayout(widgets::buttonRow({btnZapamietaj_, nowy, proponowane, wyjscie}));
 
     connect(btnWybierzBank_, &QPushButton::clicked, this, &TfmPrzelWyst::btnWybierzBankClick);
@@ -304,6 +305,11 @@ void TfmPrzelWyst::applyPreset() {
 void TfmPrzelWyst::showPayeePanel(bool chosen) {
     payeePanel_->setVisible(chosen);
     btnWybierzWierzyciela_->setVisible(!chosen);
+    // The payee's panel makes the window taller than the frame it opened in:
+    // the frame grows with it instead of squeezing the title lines away.
+    layout()->activate();
+    if (QWidget* frame = parentWidget(); frame && !frame->isMaximized() && !frame->isFullScreen())
+        frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
 }
 
 void TfmPrzelWyst::showBankPanel(bool chosen) {

@@ -205,7 +205,7 @@ TEST_F(StatementTest, FileChoiceRefusesAMissingFileAndKeepsTheFolder) {
                                   core::KindString, core::ScopeStation);
     bank::TfmKtoryPlikWybrac w;
     w.FormShow();
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Ktory plik wybrać ?"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Który plik wybrać ?"));
     EXPECT_EQ(w.dialogFilter(), QStringLiteral("(*.txt)|Elix*.txt"));
     EXPECT_TRUE(gl.ImportFileFilter.isEmpty());
     EXPECT_EQ(QDir(w.initialDir()).canonicalPath(),

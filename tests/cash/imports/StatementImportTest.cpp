@@ -10,6 +10,7 @@
 #include "tests/cash/imports/ImportsFixture.h"
 
 #include <QFile>
+#include <functional>
 
 namespace cashtest {
 namespace {
@@ -144,6 +145,38 @@ TEST_F(StatementImport, RecognisesTheKindOfAFileOfKindZero) {
     chooserGives(QString());
     imports().ImportBankStatement(2);
     EXPECT_EQ(openedNames(), QStringList{"TfmKtoryPlikWybrac"});
+}
+
+// A new report exists only in the list until a line is written into it: an
+// import that reads nothing keeps it current and says so, and the next
+// import goes into it instead of refusing for want of a report number.
+TEST_F(StatementImport, AnImportThatReadNothingKeepsTheNewEmptyReport) {
+    const struct {
+        const char* name;
+        const char* window;
+        std::function<void(cash::ReportImports)> import;
+    } cases[] = {
+        {"bank statement", "TfmImportujWyciag", [](cash::ReportImports i) { i.ImportBankStatement(1); }},
+        {"card settlement", "TfmPolcard", [](cash::ReportImports i) { i.ImportCardSettlement(); }},
+    };
+    line(3, 1, QStringLiteral("WB 1"), 10, "740", "0", "10");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        ui().clear();
+        open(3);
+        ASSERT_TRUE(module_->AddNewReport(QStringLiteral("WB 2"), day(12)));
+        chooserGives(folder() + QStringLiteral("Elix1203.txt"));
+        for (int round = 0; round < 2; ++round) {
+            c.import(imports());
+            EXPECT_EQ(openedNames().last(), QString::fromLatin1(c.window));
+            EXPECT_EQ(module_->ReportNumber, QStringLiteral("WB 2"));
+            EXPECT_EQ(module_->ReportDate, day(12));
+            EXPECT_EQ(listRows().last(), QStringLiteral("WB 2|12.03|0.00|0.00|0.00|10.00|"));
+        }
+        EXPECT_EQ(ui().messages(), (QStringList{"Nic nie wczytano do raportu WB 2: raport pozostaje pusty",
+                                                "Nic nie wczytano do raportu WB 2: raport pozostaje pusty"}));
+    }
 }
 
 TEST_F(StatementImport, NeedsAReportNumber) {

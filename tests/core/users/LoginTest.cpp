@@ -1,12 +1,14 @@
 // The login: the working role and its check, the identity it leaves, the
 // attempts that end the program, the login log and blocked accounts.
 #include "core/db/dBazaFB.h"
+#include "core/globals/BuildStamp.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/windows/fLogowanie.h"
 #include "tests/support/login/LoginFixture.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,25 +207,42 @@ TEST_F(LoginAudit, ABlockedAccountIsRefusedAfterItsCorrectPassword) {
 TEST_F(Login, TheBuildStampIsLoggedOnlyWhenTheDatabaseHasAnother) {
     addOperator(QStringLiteral("JAN"), 0, 1);
     struct Case {
-        const char* stored;
+        QString stored;
         int entries;
-    } cases[] = {{"16.01.2023 16:08:19", 0}, {"01.01.2022 10:00:00", 1}};
+    } cases[] = {{core::BuildStamp(), 0}, {QStringLiteral("01.01.2022 10:00:00"), 1}};
     for (const auto& c : cases) {
         adminExec(QStringLiteral("DELETE FROM COROBIL"));
         adminExec(QStringLiteral("DELETE FROM WERSJA"));
         adminExec(QStringLiteral(
                       "INSERT INTO WERSJA (LP, WERSJABAZY, DATA, DATAEXE) VALUES (1, 'x', '2022-11-02', '") +
-                  QString::fromLatin1(c.stored) + QStringLiteral("')"));
+                  c.stored + QStringLiteral("')"));
         ASSERT_TRUE(loginAs(QStringLiteral("JAN")));
         dm().Disconnect();
         const QStringList log = adminRows(QStringLiteral("SELECT PROGRAM, OPERACJA, OPIS FROM COROBIL"));
-        ASSERT_EQ(log.size(), c.entries) << c.stored;
+        ASSERT_EQ(log.size(), c.entries) << c.stored.toStdString();
         if (c.entries) {
-            EXPECT_EQ(log[0], QStringLiteral("WERSJA|Logowanie FK|Aktualne tabele i proc.: ") +
-                                  QString::fromLatin1(c.stored) +
-                                  QStringLiteral(",odpalona 16.01.2023 16:08:19"));
+            EXPECT_EQ(log[0], QStringLiteral("WERSJA|Logowanie FK|Aktualne tabele i proc.: ") + c.stored +
+                                  QStringLiteral(",odpalona ") + core::BuildStamp());
         }
     }
+}
+
+// The stamp is the date and time the program was built, in the form the
+// status bar and WERSJA.dataexe hold.
+TEST(BuildStamp, IsTheCompilersDateAndTime) {
+    struct Case {
+        const char* date;
+        const char* time;
+        const char* stamp;
+    } cases[] = {{"Jan  6 2027", "09:05:01", "06.01.2027 09:05:01"},
+                 {"Dec 31 2026", "23:59:59", "31.12.2026 23:59:59"},
+                 {"Foo 31 2026", "23:59:59", ""},
+                 {"", "", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(core::BuildStampFrom(c.date, c.time), QString::fromLatin1(c.stamp)) << c.date;
+    const QDateTime built = QDateTime::fromString(core::BuildStamp(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    ASSERT_TRUE(built.isValid()) << core::BuildStamp().toStdString();
+    EXPECT_GT(built, QDateTime(QDate(2023, 1, 16), QTime(16, 8, 19)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The start-up check: the version row, the first use of an empty database,
 // the structure check it schedules, the login number and the old password copy.
 #include "core/db/dBazaFB.h"
+#include "core/globals/BuildStamp.h"
 #include "core/globals/Globals.h"
 #include "schema/checks/dStartBazy.h"
 #include "tests/support/login/LoginFixture.h"
@@ -44,7 +45,7 @@ TEST_F(StartupCheck, TheVersionRowDecidesWhatTheStartDoes) {
         bool notice;
     } cases[] = {
         {"SYSDBA", nullptr, "3.0.7FB.11.07.2022|02.11.2022|", true, 7777, false},
-        {"SYSDBA", "2022-11-01", "3.0.7FB.11.07.2022|02.11.2022|16.01.2023 16:08:19", false, 7777, false},
+        {"SYSDBA", "2022-11-01", "3.0.7FB.11.07.2022|02.11.2022|{STAMP}", false, 7777, false},
         {"SYSDBA", "2022-11-02", "stara|02.11.2022|dawno", false, 0, false},
         {"SYSDBA", "2023-05-01", "stara|01.05.2023|dawno", false, 0, false},
         {"JAN", "2022-11-01", "stara|01.11.2022|dawno", false, 0, true},
@@ -58,7 +59,7 @@ TEST_F(StartupCheck, TheVersionRowDecidesWhatTheStartDoes) {
         start(QString::fromLatin1(c.login));
         EXPECT_FALSE(core::g().StopStartup) << ui().messages().join('\n').toStdString();
         EXPECT_EQ(adminRows(QStringLiteral("SELECT WERSJABAZY, DATA, DATAEXE FROM WERSJA")).join(u';'),
-                  QString::fromLatin1(c.rowAfter));
+                  QString::fromLatin1(c.rowAfter).replace(QStringLiteral("{STAMP}"), core::BuildStamp()));
         EXPECT_EQ(core::g().FirstRunFlag, c.firstRun);
         EXPECT_EQ(core::g().UpgradeMarker, c.marker);
         EXPECT_EQ(ui().messages(), c.notice ? QStringList{notice} : QStringList());

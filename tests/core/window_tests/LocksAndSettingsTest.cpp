@@ -2,6 +2,7 @@
 // window and the about box.
 #include "admin/ParamFK.h"
 #include "core/db/dBazaFB.h"
+#include "core/globals/BuildStamp.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/Param.h"
 #include "core/users/RegisterLocks.h"
@@ -297,7 +298,8 @@ TEST_F(InfoWindows, AboutBoxNotesAndLogsANewerProgramFile) {
         QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE PROGRAM='WERSJA' AND OPERACJA='LOGOWANIE FK'");
     // The version row of the template's first start, stamped with this build.
     exec(QStringLiteral("UPDATE OR INSERT INTO WERSJA(LP,WERSJABAZY,DATA,DATAEXE) "
-                        "VALUES(1,'3.0','2022-11-02','16.01.2023 16:08:19') MATCHING (LP)"));
+                        "VALUES(1,'3.0','2022-11-02','") +
+         core::BuildStamp() + QStringLiteral("') MATCHING (LP)"));
     {
         admin::TfmInfProg w;
         w.FormShow();
@@ -309,7 +311,7 @@ TEST_F(InfoWindows, AboutBoxNotesAndLogsANewerProgramFile) {
     w.FormShow();
     EXPECT_FALSE(w.lbAktualnaWersja->isHidden());
     EXPECT_EQ(w.lbAktualnaWersja->text(),
-              QStringLiteral("Aktualna wersja: 20.05.2024 09:00:00, używasz 16.01.2023 16:08:19"));
+              QStringLiteral("Aktualna wersja: 20.05.2024 09:00:00, używasz ") + core::BuildStamp());
     EXPECT_EQ(count(logged), 1);
     EXPECT_EQ(core::g().RegisterKind, QStringLiteral("S"));
 }

@@ -58,6 +58,33 @@ TEST_F(NewCode, TheTypedRangeComesBackExceptItsUpperBound) {
     EXPECT_EQ(r.searchHigh, 7);
 }
 
+// With no code in use at or above the lower bound the range does not end
+// below its start ("1 .. 0" on a new database).
+TEST_F(NewCode, TheSearchRangeNeverEndsBelowItsStart) {
+    struct Case {
+        const char* name;
+        std::initializer_list<int> codes;
+        qint64 storedLow, storedHigh; // 0: nothing stored
+        qint64 low, high;
+    } cases[] = {
+        {"new database", {}, 0, 0, 1, 9999999},
+        {"new database, range stored", {}, 5, 800, 5, 800},
+        {"an empty range stored before", {}, 1, 0, 1, 9999999},
+        {"codes only below the range", {2}, 10, 500, 10, 500},
+        {"codes in the range", {2, 40}, 10, 500, 10, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM KARTOD WHERE KOD>0"));
+        addCodes(c.codes);
+        if (c.storedLow || c.storedHigh) SaveSearchRange(c.storedLow, c.storedHigh);
+        const ContractorCodeRanges r = LoadCodeRanges(db());
+        EXPECT_EQ(r.searchLow, c.low);
+        EXPECT_EQ(r.searchHigh, c.high);
+        SaveSearchRange(1, 9999999);
+    }
+}
+
 TEST_F(NewCode, ATypedCodeIsRefusedByRangeThenUseThenLength) {
     addCodes({1, 2, 4, 100001});
     setGlobal("ZAKRESKOD2KONTR", 200000);

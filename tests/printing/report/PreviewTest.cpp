@@ -11,8 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace printing;
@@ -127,7 +129,23 @@ TEST_F(PreviewTest, DocumentNameIsTheTitleOrQrAndSavedPdfHasThePreviewsPages) {
         ListReport lr(100, title);
         TfmPodglad preview(lr.r);
         EXPECT_EQ(preview.documentName(), name);
-        EXPECT_EQ(preview.windowTitle(), "Report Preview : " + name);
+        EXPECT_EQ(preview.windowTitle(), QStringLiteral("Podgląd wydruku : ") + name);
+        // The page position and every hint speak Polish.
+        const auto labelled = [&preview](const QString& text) {
+            for (const QLabel* l : preview.findChildren<QLabel*>())
+                if (l->text() == text) return true;
+            return false;
+        };
+        EXPECT_TRUE(labelled(QStringLiteral("Strona 1 z 3")));
+        preview.NextPage();
+        EXPECT_TRUE(labelled(QStringLiteral("Strona 2 z 3")));
+        QStringList hints;
+        for (const QToolButton* b : preview.findChildren<QToolButton*>())
+            if (!b->toolTip().isEmpty()) hints << b->toolTip();
+        EXPECT_EQ(hints,
+                  (QStringList{"Pierwsza strona", "Poprzednia strona", "Następna strona", "Ostatnia strona",
+                               "Drukuj", "Ustawienia drukarki", "Zapisz wydruk do pliku PDF",
+                               "Zapisuje wydruk do PDF i pozwala wysłać emailem"}));
         EXPECT_EQ(pdfState().PreviewDocumentName, name);
         EXPECT_EQ(pdfState().PdfFolder, dir() + "FAPDF"); // the setting's default
         EXPECT_EQ(preview.pageCount(), 3);

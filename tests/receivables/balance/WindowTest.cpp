@@ -11,8 +11,10 @@
 #include "masterdata/dFBKartoteki.h"
 #include "masterdata/windows/fWybKontrZListy.h"
 #include "platform/data/DataSet.h"
+#include "platform/report/Page.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "printing/PdfService.h"
 #include "printing/windows/fPodglad.h"
 #include "receivables/windows/fSaldoDlug.h"
 #include "tests/support/DataTestSupport.h"
@@ -24,10 +26,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using receivables::TfmSaldoDlug;
@@ -182,7 +186,7 @@ TEST_F(DebtBalanceWindow, TheSummaryForgetsThePaymentForms) {
     QString printed;
     ui().answerModal([&](QDialog& d) {
         auto* preview = dynamic_cast<printing::TfmPodglad*>(&d);
-        printed = preview ? preview->documentName() : QStringLiteral("no preview");
+        printed = preview ? preview->reports().reports.front()->name : QStringLiteral("no preview");
         return 0;
     });
     w.btnObliczeniaClick();
@@ -192,6 +196,52 @@ TEST_F(DebtBalanceWindow, TheSummaryForgetsThePaymentForms) {
     EXPECT_EQ(listed(w.queries().QueryDane()), (QStringList{"1 100.00", "2 250.50"}));
     choose(w.RGBezPodzialu(), 0);
     EXPECT_TRUE(w.box(w.RG4())->isVisibleTo(&w));
+}
+
+// The per-invoice printout: days after the due date only where there is a
+// due date (none is stored as the zero date, 30.12.1899), the invoices' VAT
+// under "VAT", and the preview and its PDF named by the printout's title.
+TEST_F(DebtBalanceWindow, DaysOnlyFromADueDateVatAndThePrintoutsTitle) {
+    exec(QStringLiteral("UPDATE ZAPLATY SET TERM_ZAPL='1899-12-30', PODATEK=18.70 WHERE NUMFAK='FS/1'"));
+    exec(QStringLiteral("UPDATE ZAPLATY SET PODATEK=46.84 WHERE NUMFAK='FS/2'"));
+    TfmSaldoDlug& w = window();
+    QString layout, name;
+    QStringList texts;
+    bool saved = false;
+    ui().answerModal([&](QDialog& d) {
+        auto& preview = dynamic_cast<printing::TfmPodglad&>(d);
+        layout = preview.reports().reports.front()->name;
+        name = preview.documentName();
+        for (const report::Page& p : preview.pages())
+            texts << p.texts();
+        preview.SaveClick();
+        saved = preview.delivered();
+        return 0;
+    });
+    w.btnObliczeniaClick();
+    ASSERT_EQ(layout, QStringLiteral("TfmQRSaldoDlug"));
+    const QString title =
+        QStringLiteral("SALDO ZADŁUŻENIA NA DZIEŃ ") + B.toString(QStringLiteral("dd.MM.yyyy"));
+    EXPECT_EQ(name, title);
+    ASSERT_TRUE(saved) << ui().messages().join(u'\n').toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(printing::pdfState().PdfFolder)
+                                  .filePath(printing::CleanPdfFileName(title) + QStringLiteral(".pdf"))));
+
+    // FS/2 falls due 14 days after 2 March: 4 days after the balance date.
+    const auto fs1 = texts.indexOf(QStringLiteral("FS/1"));
+    const auto fs2 = texts.indexOf(QStringLiteral("FS/2"));
+    ASSERT_GE(fs1, 0);
+    ASSERT_GT(fs2, fs1);
+    const QStringList first = texts.mid(fs1, fs2 - fs1), second = texts.mid(fs2, 12);
+    EXPECT_TRUE(first.contains(QStringLiteral("18.70"))) << first.join(u'|').toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("46.84"))) << second.join(u'|').toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("-4"))) << second.join(u'|').toStdString();
+    for (const QString& t : first) {
+        bool number = false;
+        const int n = t.toInt(&number);
+        EXPECT_FALSE(number && std::abs(n) > 10000)
+            << "days counted for an invoice without a due date: " << t.toStdString();
+    }
 }
 
 TEST_F(DebtBalanceWindow, EmptyChoicesAndEmptyResultsAreTold) {

@@ -110,15 +110,29 @@ TEST_F(SaveTest, NewPurchaseInvoiceWritesEveryPartAndReportsItsPosition) {
     EXPECT_EQ(save(QStringLiteral("2"), QStringLiteral("S/1")).Save().position, 1);
 }
 
+// The net sum, and the tax of the settlement row (gross - net): a template
+// without a NETTO row has its net in the rate columns, and the settlement's
+// tax is the tax, not the gross.
 TEST_F(SaveTest, NetSumFollowsTheOrderOfTheTemplateRows) {
     const struct {
         std::vector<registers::save::SaveRow> rows;
         const char* netto;
+        const char* tax;
     } cases[] = {
         {{row("WARTOSC", "", "202-1", "150"), row("WAR_ZW", "402", "", "30"), row("NETTO", "401", "", "120")},
-         "120.00"},
+         "120.00",
+         "30.00"},
         {{row("WARTOSC", "", "202-1", "150"), row("NETTO", "401", "", "120"), row("WAR_ZW", "402", "", "30")},
-         "150.00"},
+         "150.00",
+         "0.00"},
+        {{row("WARTOSC", "", "202-1", "1230"), row("WAR_23", "401", "", "1000"),
+          row("VAT_23", "221", "", "230")},
+         "1000.00",
+         "230.00"},
+        {{row("WARTOSC", "", "202-1", "1338"), row("WAR_23", "401", "", "1000"),
+          row("VAT_23", "221", "", "230"), row("WAR_08", "402", "", "100"), row("VAT_08", "221", "", "8")},
+         "1100.00",
+         "238.00"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -130,6 +144,9 @@ TEST_F(SaveTest, NetSumFollowsTheOrderOfTheTemplateRows) {
         EXPECT_EQ(one(QStringLiteral("SELECT CAST(NETTO AS NUMERIC(15,2)) FROM REJZAK WHERE NR_PACZKI=") +
                       QString::number(r.package)),
                   QLatin1String(c.netto));
+        EXPECT_EQ(one(QStringLiteral("SELECT CAST(PODATEK AS NUMERIC(15,2)) FROM ZAPLATY WHERE NR_PACZKI=") +
+                      QString::number(r.package)),
+                  QLatin1String(c.tax));
     }
 }
 

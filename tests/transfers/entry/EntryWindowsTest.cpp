@@ -6,7 +6,9 @@
 #include "tests/transfers/TransferModuleFixture.h"
 
 #include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
 #include "masterdata/dFBKartoteki.h"
+#include "masterdata/windows/fEkranKontrFB.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "taxid/Library.h"
@@ -18,12 +20,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -106,6 +111,43 @@ TEST_F(EntryWindowsTest, ExportFormatSixAllowsFortyCharactersATitleLine) {
     closeNow(w);
 }
 
+// Choosing the payee shows its panel and makes the window taller than the
+// frame it opened in: the four title lines keep their height, inside the
+// frame, and take what is typed.
+TEST_F(EntryWindowsTest, TitleLinesStayToTypeInOnceThePayeeIsChosen) {
+    ownBank(QStringLiteral("2"));
+    contractor(7, QStringLiteral("Dostawca"));
+    insert(QStringLiteral("BENEF"), {{QStringLiteral("KOD"), 7}, {QStringLiteral("KONTO"), kValid}});
+    QMdiArea area;
+    area.resize(1280, 760);
+    area.show();
+    auto* w = new TfmPrzelWyst(przelewy());
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    frame->show();
+    ui().answerModal([](QDialog&) {
+        core::g().ChosenContractorCode = 7; // the payee found by the search
+        return 1;
+    });
+    auto* choose = w->findChild<QPushButton*>(QStringLiteral("btnWybierzWierzyciela"));
+    ASSERT_NE(choose, nullptr);
+    choose->click();
+    ASSERT_TRUE(w->payeeChosen());
+    QCoreApplication::processEvents();
+    const QStringList lines{"Za f-ry: FV/1", "FV/2", "FV/3", "FV/4"};
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* line = w->tytul(i);
+        EXPECT_TRUE(line->isEnabled()) << i;
+        EXPECT_GE(line->height(), line->minimumSizeHint().height()) << i;
+        const QRect inFrame(line->mapTo(frame, QPoint(0, 0)), line->size());
+        EXPECT_TRUE(frame->rect().contains(inFrame)) << i;
+        line->setFocus();
+        QTest::keyClicks(line, lines[i]);
+        EXPECT_EQ(line->text(), lines[i]);
+    }
+    frame->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(EntryWindowsTest, TitleSavedWithTakIsPickedBackByF2) {
     ownBank(QStringLiteral("2"));
     contractor(7, QStringLiteral("Dostawca"));
@@ -157,6 +199,50 @@ TEST_F(EntryWindowsTest, AccountIsCheckedOnTheWhiteListWhenThePayeeIsChosen) {
     empty->btnDaneBialaListaClick();
     EXPECT_EQ(ui().messages(), QStringList{"Nip? "});
     closeNow(empty);
+}
+
+// "Edycja kont bankowych" of the contractor card: the payee dialog shows the
+// name typed on the card, not yet saved, under "Nazwa", and the payee's bank
+// name (none yet) under "Nazwa banku".
+TEST_F(EntryWindowsTest, TheCardsBankAccountsShowTheContractorsNameAndTheBanks) {
+    contractor(130, QString(), {{QStringLiteral("NIP"), QStringLiteral("526-025-02-74")}});
+    core::SetMenuWindow(QStringLiteral("TfmPrzelNK"), [this](const QVariantList& args) {
+        transfers::TfmPrzelNK dialog(przelewy(), args.at(0).toInt());
+        dialog.setWindowTitle(args.at(1).toString());
+        core::interaction().execModal(dialog);
+    });
+    md_->OpenContractorEdit({QStringLiteral("KOD=130"), {}});
+    auto* card = masterdata::TfmEkranKontrFB::Pokaz(masterdata::CardNew);
+    ASSERT_NE(card, nullptr);
+    widgets::DBEdit* name = card->edit(QStringLiteral("NAZWA"));
+    ASSERT_NE(name, nullptr);
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("Hurtownia Opal"));
+    QTest::keyClick(name, Qt::Key_Tab);
+
+    QStringList shown;
+    const auto readDialog = [&shown](QDialog& d) {
+        auto& dialog = static_cast<transfers::TfmPrzelNK&>(d);
+        shown << d.windowTitle() << dialog.eNazwa()->text() << dialog.eBank()->text()
+              << dialog.eNip()->text();
+        return 0;
+    };
+    ui().answerModal(readDialog);
+    auto* edit = card->findChild<QPushButton*>(QStringLiteral("btnEdycjaKont"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->isEnabled());
+    edit->click();
+    EXPECT_EQ(shown, (QStringList{"Edycja danych kontrahenta", "Hurtownia Opal", "", "526-025-02-74"}));
+
+    // A bank name stored for the payee is what "Nazwa banku" shows.
+    exec(QStringLiteral("UPDATE BENEF SET NAZWABANKU='Bank Spółdzielczy' WHERE KOD=130"));
+    shown.clear();
+    ui().answerModal(readDialog);
+    edit->click();
+    EXPECT_EQ(shown.value(2), QStringLiteral("Bank Spółdzielczy"));
+    card->Cancel();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    core::ResetMenuWindows();
 }
 
 TEST_F(EntryWindowsTest, PayeeDialogAddsTheWhiteListsNewAccounts) {
