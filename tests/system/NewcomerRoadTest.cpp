@@ -12,6 +12,7 @@
 #include "core/windows/fLogowanie.h"
 #include "core/windows/fUserLista.h"
 #include "tests/support/TestDb.h"
+#include "tests/system/ProgramStart.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -62,56 +63,21 @@ int logInAsSysdba(QDialog& dialog) {
     return login->result();
 }
 
-class NewcomerRoad : public ::testing::Test {
+class NewcomerRoad : public systemtests::ProgramStart {
 protected:
-    void SetUp() override {
-        testsupport::resetGlobals();
-        oldStation_ = qgetenv("NrKomputera");
-        // What the README's start writes before the first start: the embedded
-        // engine and the database in the working folder.
-        QFile ini(folder_.path() + QStringLiteral("firma.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[FK]\nSerwerBazy=\nSciezkaDoBazy=%1\nBazaSQL=ZORV.GDB\nSerwerBazyTemp=\n"
-                                 "SciezkaDoBazyTemp=%1\n")
-                      .arg(folder_.path())
-                      .toUtf8());
-        ini.close();
-        qputenv("NrKomputera", "1");
-    }
-    void TearDown() override {
-        if (oldStation_.isNull())
-            qunsetenv("NrKomputera");
-        else
-            qputenv("NrKomputera", oldStation_);
-        testsupport::resetGlobals();
-    }
-
     // One start of the program, as a new process begins it. While the message
     // loop runs, `inMainWindow` acts once the main window is up; it must end
-    // the loop (closing the window answers "Koniec programu?" Yes).
+    // the loop (closeMainWindow). Without it the loop ends at the main window.
     int start(const std::function<void(core::TfmGlMenu&)>& inMainWindow = {}) {
-        core::g() = core::Globals{};
-        core::ResetParamStore(folder_.path() + QStringLiteral("firma"));
-        ui_.clear();
-        ui_.answerModal(logInAsSysdba);
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            core::TfmGlMenu* w = core::fmGlMenu();
-            if (!w || !w->isVisible()) return;
-            poll.stop();
-            if (inMainWindow)
-                inMainWindow(*w);
-            else
-                QCoreApplication::exit(99);
-        });
-        poll.start();
-        // A road that never ends its loop fails instead of hanging.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(98); });
-        guard.start(300000);
-        const int rc = core::RunProgram({});
+        const int rc = startProgram(
+            logInAsSysdba,
+            [&](core::TfmGlMenu& w) {
+                if (inMainWindow)
+                    inMainWindow(w);
+                else
+                    QCoreApplication::exit(99);
+            },
+            300000);
         EXPECT_EQ(ui_.pendingReplies(), 0);
         return rc;
     }
@@ -140,10 +106,6 @@ protected:
         }
         return at;
     }
-
-    testsupport::WorkingFolder folder_;
-    core::ScopedScriptedInteraction ui_;
-    QByteArray oldStation_;
 };
 
 TEST_F(NewcomerRoad, CreatedAtTheFirstStartPreparedAtTheSecondReadyAtTheThird) {

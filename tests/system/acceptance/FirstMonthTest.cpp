@@ -14,6 +14,7 @@
 #include "tests/support/TestDb.h"
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
+#include "tests/system/ProgramStart.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -71,55 +72,19 @@ ScriptedInteraction::ModalScript chooseRegisterNumber(int number) {
     });
 }
 
-class FirstMonth : public ::testing::Test {
+class FirstMonth : public systemtests::ProgramStart {
 protected:
-    void SetUp() override {
-        testsupport::resetGlobals();
-        oldStation_ = qgetenv("NrKomputera");
-        // What the README's start writes before the first start: the embedded
-        // engine and the database in the working folder.
-        QFile ini(folder_.path() + QStringLiteral("firma.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[FK]\nSerwerBazy=\nSciezkaDoBazy=%1\nBazaSQL=ZORV.GDB\nSerwerBazyTemp=\n"
-                                 "SciezkaDoBazyTemp=%1\n")
-                      .arg(folder_.path())
-                      .toUtf8());
-        ini.close();
-        qputenv("NrKomputera", "1");
-    }
-    void TearDown() override {
-        if (oldStation_.isNull())
-            qunsetenv("NrKomputera");
-        else
-            qputenv("NrKomputera", oldStation_);
-        testsupport::resetGlobals();
-    }
-
     // One start of the program, as a new process begins it; `inMainWindow`
-    // runs once the main window is up, inside the message loop.
+    // runs once the main window is up, inside the message loop, and the
+    // program is left afterwards.
     int start(const std::function<void(core::TfmGlMenu&)>& inMainWindow = {}) {
-        core::g() = core::Globals{};
-        core::ResetParamStore(folder_.path() + QStringLiteral("firma"));
-        ui_.clear();
-        ui_.answerModal(logInAsSysdba);
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            core::TfmGlMenu* w = core::fmGlMenu();
-            if (!w || !w->isVisible()) return;
-            poll.stop();
-            if (inMainWindow) inMainWindow(*w);
-            // Leaving the program: "Koniec programu?" Yes.
-            ui_.answer(core::Answer::Yes);
-            w->close();
-        });
-        poll.start();
-        // A road that never ends its loop fails instead of hanging.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(98); });
-        guard.start(900000);
-        return core::RunProgram({});
+        return startProgram(
+            logInAsSysdba,
+            [&](core::TfmGlMenu& w) {
+                if (inMainWindow) inMainWindow(w);
+                closeMainWindow(w);
+            },
+            900000);
     }
 
     // One named step of the road; a step that fails ends the road, since the
@@ -173,9 +138,6 @@ protected:
     static constexpr bool kDebtBalanceListsTheInvoice = false;
     static constexpr bool kVoucherPrintsTheSavedLine = false;
 
-    testsupport::WorkingFolder folder_;
-    core::ScopedScriptedInteraction ui_;
-    QByteArray oldStation_;
     bool stopped_ = false;
 };
 
