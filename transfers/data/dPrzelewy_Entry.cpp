@@ -215,7 +215,7 @@ qint64 TdmPrzelewy::SaveAsSpecification(core::TdmZapis& zapis, int kod) {
     options.dm = &dm_;
     core::Save save(zapis, options);
     const bool saved = save.run([&] {
-        // The specification's number is a key, drawn in the save's transaction.
+        // The invoice list's number is a key, drawn in the save's own transaction.
         number = save.newKey();
         for (data::DataSet* set : {invoices_.get(), offsets_.get()}) {
             if (!set->active()) continue;
