@@ -140,6 +140,7 @@ public:
 
     // ---- keys and semaphores ----
     qint64 NextGeneratorValue(const QString& sequence);
+    // A new key from PNEWKLUCZYK in a transaction of its own, committed.
     qint64 NewKey();
     bool InvoiceNumberExists(int kind, const QString& contractorCode, const QString& invoiceNumber);
     bool Semaphore(int kind, int operation);
@@ -345,6 +346,10 @@ private:
 // The single instance (dmBazaFB); created by the start-up.
 TdmBazaFB& dmBazaFB();
 bool hasDmBazaFB();
+
+// A new key from PNEWKLUCZYK drawn in the caller's transaction (a save's own:
+// the generator needs no commit of its own).
+qint64 DrawKey(fb::Database& db, fb::Transaction& tr);
 void setDmBazaFB(TdmBazaFB* instance);
 
 } // namespace core

@@ -188,13 +188,17 @@ qint64 TdmBazaFB::NextGeneratorValue(const QString& sequence) {
     return v;
 }
 
+qint64 DrawKey(fb::Database& db, fb::Transaction& tr) {
+    fb::StoredProc sp(db, tr);
+    sp.setName(QStringLiteral("PNEWKLUCZYK"));
+    sp.execute();
+    return sp.field(QStringLiteral("NewId")).toInt();
+}
+
 qint64 TdmBazaFB::NewKey() {
     trKeys_->end();
     trKeys_->start();
-    fb::StoredProc sp(db_, *trKeys_);
-    sp.setName(QStringLiteral("PNEWKLUCZYK"));
-    sp.execute();
-    qint64 key = sp.field(QStringLiteral("NewId")).toInt();
+    const qint64 key = DrawKey(db_, *trKeys_);
     trKeys_->commit();
     return key;
 }

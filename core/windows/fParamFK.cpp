@@ -775,7 +775,7 @@ void TFmParamFK::BankNavigate(int button) {
             break;
         }
     } catch (const fb::Error& e) {
-        core::interaction().message(e.textFromSecondLine().isEmpty() ? e.text() : e.textFromSecondLine());
+        core::interaction().message(e.shownText());
     } catch (const std::exception& e) {
         core::interaction().message(QString::fromUtf8(e.what()));
     }

@@ -16,12 +16,12 @@ namespace {
 
 thread_local Save* g_innermost = nullptr;
 
-QString errorText(const std::exception& e) {
+} // namespace
+
+QString ErrorText(const std::exception& e) {
     if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) return fe->text();
     return QString::fromUtf8(e.what());
 }
-
-} // namespace
 
 QString SaveFailureText(const std::exception& e) {
     if (const auto* refused = dynamic_cast<const SaveRefused*>(&e)) return refused->text();
@@ -113,7 +113,7 @@ void Save::giveSemaphoreBack() {
     } catch (const std::exception& e) {
         // The counter is repaired by the next taker; the save itself stands.
         try {
-            module->LogError(QStringLiteral("Semafor"), errorText(e));
+            module->LogError(QStringLiteral("Semafor"), ErrorText(e));
         } catch (...) {
         }
     }
@@ -140,7 +140,7 @@ void Save::report(const std::exception& e) {
         return;
     }
     if (TdmBazaFB* module = dm())
-        module->LogOperation(QStringLiteral("ZORV"), QStringLiteral("ZAPIS"), errorText(e));
+        module->LogOperation(QStringLiteral("ZORV"), QStringLiteral("ZAPIS"), ErrorText(e));
     interaction().message(SaveFailureText(e));
 }
 
@@ -190,10 +190,7 @@ int Save::nextPosition(int registerNo, const PositionSource& source) {
 }
 
 qint64 Save::newKey() {
-    fb::StoredProc sp(db_, tr_);
-    sp.setName(QStringLiteral("PNEWKLUCZYK"));
-    sp.execute();
-    return sp.field(QStringLiteral("NewId")).toInt();
+    return DrawKey(db_, tr_);
 }
 
 MonthBalances& Save::balances() {
@@ -204,6 +201,15 @@ MonthBalances& Save::balances() {
 void Save::addToMonthBalance(const QString& year, const QString& period, int robr, const QString& account,
                              Money debit, Money credit, bool add) {
     balances().add(year, period, robr, account, debit, credit, add);
+}
+
+void AddToMonthBalance(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& period,
+                       int robr, const QString& account, Money debit, Money credit, bool add) {
+    if (Save* save = Save::runningOn(tr)) {
+        save->addToMonthBalance(year, period, robr, account, debit, credit, add);
+        return;
+    }
+    MonthBalances(db, tr).add(year, period, robr, account, debit, credit, add);
 }
 
 } // namespace core

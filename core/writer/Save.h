@@ -71,6 +71,9 @@ public:
 
 // What the operator is told of a save that did not commit (Polish).
 QString SaveFailureText(const std::exception& e);
+// The text of a failure as the change log keeps it: the server's message of a
+// database error, else what() of the exception.
+QString ErrorText(const std::exception& e);
 
 struct SaveOptions {
     RecordSemaphore semaphore = RecordSemaphore::None;
@@ -104,6 +107,11 @@ private:
     bool off_;
     std::unique_ptr<fb::StoredProc> sp_;
 };
+
+// Adds to the monthly balance of an account in tr: through the balances of
+// the save running on tr (the switch read once per save), else on its own.
+void AddToMonthBalance(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& period,
+                       int robr, const QString& account, Money debit, Money credit, bool add = true);
 
 class Save {
 public:

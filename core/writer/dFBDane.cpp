@@ -214,11 +214,7 @@ void TdmFBDane::UpdateAccountMonth(int year, int month, int robr, const QString&
                                    Money credit, bool add) {
     const QString period =
         QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2);
-    if (Save* save = Save::runningOn(*trFk_)) {
-        save->addToMonthBalance(GetActiveYear(), period, robr, account, debit, credit, add);
-        return;
-    }
-    MonthBalances(db_, *trFk_).add(GetActiveYear(), period, robr, account, debit, credit, add);
+    AddToMonthBalance(db_, *trFk_, GetActiveYear(), period, robr, account, debit, credit, add);
 }
 
 QString TdmFBDane::NextDocumentNumberInDataModule(const QString& counterName, const QString& pattern) {

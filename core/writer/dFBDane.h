@@ -15,9 +15,6 @@ namespace data {
 class DataSet;
 struct FieldFilter;
 } // namespace data
-namespace fb {
-class StoredProc;
-}
 
 namespace core {
 
@@ -96,7 +93,6 @@ private:
         trBank_, trRzVat_;
     std::unique_ptr<data::DataSet> fk_, lata_, konta_, defSql_, lWydruki_, dWydruki_, oraz_, rejZak_,
         pomRejZak_, rzVat_, bank_, raporty_;
-    std::unique_ptr<fb::StoredProc> sp1_;
 };
 
 TdmFBDane& dmFBDane();

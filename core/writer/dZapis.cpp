@@ -32,11 +32,6 @@ namespace {
 
 ModuleInstance<TdmZapis> g_instance("dmZapis not created");
 
-QString errorText(const std::exception& e) {
-    if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) return fe->text();
-    return QString::fromUtf8(e.what());
-}
-
 fb::TransactionOptions saveOptions(int lockTimeout) {
     fb::TransactionOptions o;
     o.lockTimeout = lockTimeout;
@@ -67,11 +62,10 @@ void setDmZapis(TdmZapis* instance) {
 }
 
 TdmZapis::TdmZapis(fb::Database& db)
-    : db_(db), tr_(std::make_unique<fb::Transaction>(db, saveOptions(kDefaultLockTimeout))),
+    : db_(db), tr_(std::make_unique<fb::Transaction>(db, saveOptions(Save::kLockTimeout))),
       sql_(std::make_unique<fb::Query>(db, *tr_)), query_(std::make_unique<fb::Query>(db, *tr_)),
       registerAccount_(std::make_unique<fb::Query>(db, *tr_)),
-      spFk_(std::make_unique<fb::StoredProc>(db, *tr_)), sp1_(std::make_unique<fb::StoredProc>(db, *tr_)),
-      rejZak_(std::make_unique<data::DataSet>()) {
+      sp1_(std::make_unique<fb::StoredProc>(db, *tr_)), rejZak_(std::make_unique<data::DataSet>()) {
     registerAccount_->setSql(QStringLiteral("SELECT KONTO FROM REJESTRY WHERE REJ=:REJ"));
     setNewRowDefaults(*rejZak_, [this](data::DataSet&) { applyRegisterDocumentDefaults(); });
 }
@@ -81,7 +75,6 @@ TdmZapis::~TdmZapis() {
     sql_.reset();
     query_.reset();
     registerAccount_.reset();
-    spFk_.reset();
     sp1_.reset();
     tr_->end();
 }
@@ -175,11 +168,6 @@ int TdmZapis::MaxLineNumber(int registerNo, const QString& documentNumber, const
     return n;
 }
 
-void TdmZapis::callMonthProcedure(const QString& account, const QString& period, int robr, Money debit,
-                                  Money credit, int add) {
-    MonthBalances(db_, *tr_).add(GetActiveYear(), period, robr, account, debit, credit, add != 0);
-}
-
 QString TdmZapis::RegisterOwnAccount(int registerNo) {
     // The master-data module's register list when there is one; else the
     // register's row, read in the save's own transaction.
@@ -208,7 +196,7 @@ void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo,
         if (hasDmBazaFB())
             dmBazaFB().LogOperation(QStringLiteral("ZORV"), QStringLiteral("TEST_FAKTURA"),
                                     QStringLiteral("Przerwana transakcja FKMIES:") + account);
-        interaction().message(errorText(e));
+        interaction().message(ErrorText(e));
     };
     QElapsedTimer waited;
     waited.start();
@@ -269,7 +257,7 @@ void TdmZapis::UpdateStockCard(int method, const QString& warehouse, const QStri
         if (retryable(e)) rethrowForRetry();
         // The document must not be saved without its stock movement.
         AbandonSave();
-        const QString text = errorText(e);
+        const QString text = ErrorText(e);
         QFile file(ParamStore().ProgramDir() + QStringLiteral("HERRORAktuKama.dat"));
         if (file.open(QIODevice::Append | QIODevice::Text)) {
             QTextStream out(&file);

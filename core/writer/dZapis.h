@@ -44,15 +44,12 @@ public:
     void StartSave();
     // Commits unless a routine failed, else rolls back; answers whether it committed.
     bool FinishSave();
-    // The whole save: StartSave, write, FinishSave. A save that meets an
-    // update conflict is rolled back and repeated (kSaveAttempts in all); one
-    // that waited past the lock timeout, met a closed month or failed
-    // otherwise is rolled back before the operator is told, in Polish.
-    // Answers whether it committed.
+    // The whole save as one unit of work of the save seam (core/writer/Save.h)
+    // without a semaphore: repeated on an update conflict, rolled back before
+    // the operator is told of a failure, in Polish. Answers whether it committed.
     bool RunSave(const std::function<void()>& write);
-    static constexpr int kSaveAttempts = 3;
-    // Seconds a save waits for a row another workstation holds.
-    static constexpr int kDefaultLockTimeout = 5;
+    // Seconds the writer transaction waits for a row another workstation
+    // holds (Save::kLockTimeout until changed).
     void SetLockTimeout(int seconds);
     // Rolls the save back (so that no other workstation waits for it) before a
     // failure is shown; sets WriteFailed.
@@ -138,20 +135,16 @@ public:
 
 private:
     void ensureStarted();
-    void callMonthProcedure(const QString& account, const QString& period, int robr, Money debit,
-                            Money credit, int add);
     void applyRegisterDocumentDefaults();
-    // Inside RunSave an update conflict is thrown on for the whole save to be repeated.
+    // Inside a save of the seam an update conflict is thrown on for the whole save to be repeated.
     [[noreturn]] void rethrowForRetry();
     bool retryable(const std::exception& e) const;
-    int runDepth_ = 0;
 
     fb::Database& db_;
     std::unique_ptr<fb::Transaction> tr_;
     std::unique_ptr<fb::Query> sql_;
     std::unique_ptr<fb::Query> query_;
     std::unique_ptr<fb::Query> registerAccount_;
-    std::unique_ptr<fb::StoredProc> spFk_;  // IBSPFK
     std::unique_ptr<fb::StoredProc> sp1_;   // IBSP1
     std::unique_ptr<data::DataSet> rejZak_; // IBTblRejZak
     std::unique_ptr<net::SmtpClient> smtp_; // kept open between messages

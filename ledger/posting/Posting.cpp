@@ -438,8 +438,10 @@ bool Post(fb::Database& db, const QString& period, const QString& year, const Po
             RegisterOutcome outcome;
             outcome.registerNo = reg;
             outcome.name = info.name;
-            outcome.changed = std::max(0, before - documentCount(db, tr, y, period, reg, from, byDate));
-            outcome.unposted = documentCount(db, tr, y, period, reg, false, byDate);
+            const int after = documentCount(db, tr, y, period, reg, from, byDate);
+            outcome.changed = std::max(0, before - after);
+            // Posting counted the unposted side already.
+            outcome.unposted = from ? documentCount(db, tr, y, period, reg, false, byDate) : after;
             tr.commit();
             if (summary) summary->registers << outcome;
         } catch (const core::ClosedMonthError&) {

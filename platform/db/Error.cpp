@@ -15,6 +15,11 @@ QString Error::textFromSecondLine() const {
     return text_.mid(nl + 1);
 }
 
+QString Error::shownText() const {
+    const QString rest = textFromSecondLine();
+    return rest.isEmpty() ? text_ : rest;
+}
+
 bool Error::hasCode(long gds) const {
     return gdsCode_ == gds || std::find(codes.begin(), codes.end(), gds) != codes.end();
 }

@@ -26,6 +26,9 @@ public:
     const QString& text() const { return text_; }
     // The message without its first line (the generic "Dynamic SQL Error" head).
     QString textFromSecondLine() const;
+    // What a user is shown of a refused write: the text from its second line
+    // on, or the whole text when it has one line only.
+    QString shownText() const;
     long gdsCode() const { return gdsCode_; }
     int sqlCode() const { return sqlCode_; }
     bool hasCode(long gds) const;

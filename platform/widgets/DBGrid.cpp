@@ -212,8 +212,7 @@ public:
                 ds->insert();
         } catch (const fb::Error& e) {
             ds->cancel();
-            core::interaction().message(e.textFromSecondLine().isEmpty() ? e.text() : e.textFromSecondLine(),
-                                        {}, core::MsgIcon::Error);
+            core::interaction().message(e.shownText(), {}, core::MsgIcon::Error);
             return false;
         } catch (const data::DataError& e) {
             ds->cancel();

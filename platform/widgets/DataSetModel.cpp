@@ -211,8 +211,7 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         return true;
     } catch (const fb::Error& e) {
         ds_->cancel();
-        core::interaction().message(e.textFromSecondLine().isEmpty() ? e.text() : e.textFromSecondLine(), {},
-                                    core::MsgIcon::Error);
+        core::interaction().message(e.shownText(), {}, core::MsgIcon::Error);
     } catch (const data::DataError& e) {
         ds_->cancel();
         core::interaction().message(e.text(), {}, core::MsgIcon::Error);

@@ -63,11 +63,7 @@ std::vector<std::vector<fb::Value>> readRows(fb::Database& db, fb::Transaction& 
 // The monthly balance of the year through the save seam; throws what the server says.
 void turnover(fb::Database& db, fb::Transaction& tr, const QString& year, const QString& rokMc,
               core::Money ma, core::Money wn, const QString& account) {
-    if (core::Save* save = core::Save::runningOn(tr)) {
-        save->addToMonthBalance(year, rokMc, 1, account, wn, ma);
-        return;
-    }
-    core::MonthBalances(db, tr).add(year, rokMc, 1, account, wn, ma);
+    core::AddToMonthBalance(db, tr, year, rokMc, 1, account, wn, ma);
 }
 
 QString failureText(const std::exception& e) {
