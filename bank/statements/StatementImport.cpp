@@ -7,7 +7,10 @@
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Query.h"
 #include "platform/db/Statements.h"
+
+#include <algorithm>
 
 namespace bank::statements {
 
@@ -137,6 +140,47 @@ bool StatementImport::Reread() {
     // A text-layout file is read once: its operations were committed one by one.
     if (fileType == ElixirFile || fileType == Mt940File || fileType == Mt940SecondFile) return ReadFile();
     return false;
+}
+
+QList<StatementImport::FileBatch> StatementImport::FileBatches() {
+    QList<FileBatch> batches;
+    fb::inOwnTransaction(
+        database(),
+        [&](fb::Transaction& tr) {
+            QString key = lookupKey();
+            if (key.isEmpty() && batch > 0) {
+                const auto row =
+                    fb::readRow(database(), tr,
+                                QStringLiteral("SELECT FIRST 1 PLIKBANK FROM TEMP_WYCIAG WHERE NR_PACZKI=:P"),
+                                {{QStringLiteral("P"), batch}});
+                if (row) key = row->at(0).toString();
+            }
+            if (key.isEmpty()) return;
+            const QString further = key.left(26) + u'/';
+            fb::Query q(database(), tr);
+            q.setSql(QStringLiteral("SELECT PLIKBANK, MIN(NR_PACZKI) FROM TEMP_WYCIAG WHERE PLIKBANK=:K OR "
+                                    "PLIKBANK STARTING WITH :F GROUP BY PLIKBANK"));
+            q.setParam(QStringLiteral("K"), key);
+            q.setParam(QStringLiteral("F"), further);
+            std::vector<std::pair<int, FileBatch>> found;
+            for (q.open(); !q.eof(); q.next()) {
+                const QString k = q.field(0).toString();
+                int place = 1;
+                if (k != key) {
+                    bool number = false;
+                    place = k.mid(further.size()).toInt(&number);
+                    if (!number || place < 2) continue;
+                }
+                found.push_back({place, {k, static_cast<int>(q.field(1).toInt())}});
+            }
+            q.close();
+            std::sort(found.begin(), found.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (auto& f : found)
+                batches.append(f.second);
+        },
+        fb::ReadOnlyOptions());
+    return batches;
 }
 
 bool StatementImport::DeleteReadData(const QString& fileKey) {

@@ -110,6 +110,15 @@ public:
     bool Reread();
 
     // ---- the batch ----
+    // One batch of the file: an MT940 file with several statement accounts
+    // keeps one batch for each, the first under the file's key, the next
+    // ones under the key's first 26 characters + "/2", "/3", ...
+    struct FileBatch {
+        QString key;
+        int number = 0;
+    };
+    // The batches of the file of the batch in view, the first account's first.
+    QList<FileBatch> FileBatches();
     bool BatchHasPostedLine();
     // "Usuń wczytane dane": the lines and allocations of the batch of that
     // file key, in one transaction; a batch with a posted line is refused.

@@ -86,6 +86,19 @@ void TfmImportujWyciag::build() {
         BitBtn1Click();
     });
     fileRow->addWidget(cbStronaKodowa_);
+    lbPaczka_ = new QLabel(QStringLiteral("Wyciąg rachunku:"), this);
+    cbPaczka_ = new QComboBox(this);
+    cbPaczka_->setObjectName(QStringLiteral("cbPaczka"));
+    lbPaczka_->setBuddy(cbPaczka_);
+    connect(cbPaczka_, &QComboBox::activated, this, [this](int index) {
+        if (index < 0 || index >= batches_.size()) return;
+        import_->batch = batches_.at(index).number;
+        ShowBatch();
+    });
+    fileRow->addWidget(lbPaczka_);
+    fileRow->addWidget(cbPaczka_);
+    lbPaczka_->hide();
+    cbPaczka_->hide();
     lay->addLayout(fileRow);
     auto* header = new QHBoxLayout;
     lbNazwa_ = new QLabel(this);
@@ -216,6 +229,7 @@ void TfmImportujWyciag::FormShow() {
     setWindowState(windowState() | Qt::WindowMaximized);
     import_->Open();
     lbPlikInfo_->setText(QStringLiteral("PLIK:") + import_->path);
+    ListBatches();
     ShowBatch();
     btnPost_->setEnabled(true);
 }
@@ -243,6 +257,18 @@ void TfmImportujWyciag::ShowBatch() {
                                   t.out.amount, t.out.allocated, t.out.difference};
     for (int i = 0; i < 6; ++i)
         edS_[i]->setText(amountText(values[i]));
+}
+
+void TfmImportujWyciag::ListBatches() {
+    batches_ = import_->FileBatches();
+    cbPaczka_->clear();
+    for (qsizetype i = 0; i < batches_.size(); ++i) {
+        cbPaczka_->addItem(QStringLiteral("%1: %2").arg(i + 1).arg(batches_.at(i).key));
+        if (batches_.at(i).number == import_->batch) cbPaczka_->setCurrentIndex(static_cast<int>(i));
+    }
+    const bool several = batches_.size() > 1;
+    lbPaczka_->setVisible(several);
+    cbPaczka_->setVisible(several);
 }
 
 void TfmImportujWyciag::followLine() {
@@ -289,12 +315,26 @@ void TfmImportujWyciag::DBGrid2KeyDown(int key) {
 
 void TfmImportujWyciag::BitBtn1Click() {
     import_->Reread();
+    ListBatches();
     ShowBatch();
 }
 
 void TfmImportujWyciag::DeleteReadDataClick() {
     if (!lines_->active() || lines_->recNo() < 0) return;
-    if (import_->DeleteReadData(lines_->value(QStringLiteral("PLIKBANK")).toString())) accept();
+    if (!import_->DeleteReadData(lines_->value(QStringLiteral("PLIKBANK")).toString())) return;
+    // The file's other batches stay: the window shows the first of them and
+    // closes when none is left.
+    const int deleted = import_->batch;
+    QList<statements::StatementImport::FileBatch> left;
+    for (const auto& b : import_->FileBatches())
+        if (b.number != deleted) left.append(b);
+    if (left.isEmpty()) {
+        accept();
+        return;
+    }
+    import_->batch = left.first().number;
+    ListBatches();
+    ShowBatch();
 }
 
 void TfmImportujWyciag::SettingsClick() {

@@ -41,6 +41,9 @@ public:
     // The file's code page: chosen here ("wykryta" first), shown beside it.
     QComboBox* cbStronaKodowa() const { return cbStronaKodowa_; }
     QLabel* lbStronaKodowa() const { return lbStronaKodowa_; }
+    // The batches of the file, one for each statement account of an MT940
+    // file; shown when there are several. Choosing one shows it.
+    QComboBox* cbPaczka() const { return cbPaczka_; }
     QLineEdit* edS(int i) const { return edS_[i - 1]; } // 1..6
     QGroupBox* rgCo() const { return rgCo_; }
     QRadioButton* rgCoItem(int i) const { return rgCoItems_[i]; }
@@ -62,6 +65,8 @@ public:
 
     void FormShow();
     void ShowBatch();
+    // Fills the batch chooser with the file's batches, the one in view chosen.
+    void ListBatches();
     void rgCoClick();
     void DBGrid1KeyDown(int key);
     void DBGrid2KeyDown(int key);
@@ -95,6 +100,9 @@ private:
 
     QLabel *lbPlikInfo_, *lbNazwa_, *lbMiejsce_, *lbUlica_, *lbStronaKodowa_;
     QComboBox* cbStronaKodowa_;
+    QLabel* lbPaczka_;
+    QComboBox* cbPaczka_;
+    QList<statements::StatementImport::FileBatch> batches_;
     QLineEdit* edS_[6];
     QGroupBox* rgCo_;
     QRadioButton* rgCoItems_[5];

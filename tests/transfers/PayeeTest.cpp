@@ -65,6 +65,31 @@ TEST_F(PayeeTest, PayeeIsMadeOnceFromTheContractorsCard) {
     EXPECT_TRUE(ui().log().empty());
 }
 
+// "Wybierz kontrahenta": the payee's postal code and town go to the first
+// address line and the street with the house number to the second, where the
+// bank files read them; the payee book's address wins over the card's.
+TEST_F(PayeeTest, ChosenContractorBringsTheWholeAddress) {
+    contractor(8, QStringLiteral("Odbiorca"),
+               {{QStringLiteral("K_POCZTY"), QStringLiteral("00-001")},
+                {QStringLiteral("MIEJSCE"), QStringLiteral("Warszawa")},
+                {QStringLiteral("ULICA"), QStringLiteral("Świętokrzyska")},
+                {QStringLiteral("NR_DOMU"), QStringLiteral("12")}});
+    contractor(9, QStringLiteral("Drugi"),
+               {{QStringLiteral("K_POCZTY"), QStringLiteral("11-111")},
+                {QStringLiteral("MIEJSCE"), QStringLiteral("Kartowo")},
+                {QStringLiteral("ULICA"), QStringLiteral("Kartowa")},
+                {QStringLiteral("NR_DOMU"), QStringLiteral("1")}});
+    payee(9, QStringLiteral("61109010140000071219812874"), QStringLiteral("Bank"), QStringLiteral("1090"));
+    przelewy().NewIssuedTransfer();
+    przelewy().ApplyContractor(8, QString());
+    data::DataSet& t = przelewy().tblPrzelewy1();
+    EXPECT_EQ(t.value(QStringLiteral("ADRES_1W")).toString(), QStringLiteral("00-001 Warszawa"));
+    EXPECT_EQ(t.value(QStringLiteral("ADRES_2W")).toString(), QStringLiteral("Świętokrzyska 12"));
+    przelewy().ApplyContractor(9, QString());
+    EXPECT_EQ(t.value(QStringLiteral("ADRES_1W")).toString(), QStringLiteral("00-950 Warszawa"));
+    EXPECT_EQ(t.value(QStringLiteral("ADRES_2W")).toString(), QStringLiteral("Długa 1"));
+}
+
 TEST_F(PayeeTest, PayeeWithoutFurtherAccountsIsCopiedWithoutAQuestion) {
     contractor(8, QStringLiteral("Odbiorca"), {{QStringLiteral("NIP"), QStringLiteral("PL 123-456-78-90")}});
     payee(8, QStringLiteral("11 1020 0000"), QStringLiteral("PKO"), QStringLiteral("1020"));

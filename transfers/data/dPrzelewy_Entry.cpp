@@ -17,6 +17,15 @@
 
 namespace transfers {
 
+namespace {
+
+// Two parts of an address joined by a blank; nothing when both are empty.
+QString joinedAddress(const QString& first, const QString& second) {
+    return (first.trimmed() + u' ' + second.trimmed()).trimmed();
+}
+
+} // namespace
+
 void TdmPrzelewy::OpenOwnBanks(bool activeOnly) {
     if (!masterdata::hasDmFBKartoteki()) return;
     masterdata::TdmFBKartoteki& md = masterdata::dmFBKartoteki();
@@ -30,9 +39,11 @@ void TdmPrzelewy::OpenOwnBanks(bool activeOnly) {
 }
 
 QString TdmPrzelewy::ApplyContractor(int kod, const QString& nipShown) {
-    const auto card = fb::readRow(
-        db_, QStringLiteral("select NIP, NAZWA, NAZWA2, MIEJSCE, ULICA from KARTOD where KOD=:KOD"),
-        {{QStringLiteral("KOD"), kod}});
+    const auto card =
+        fb::readRow(db_,
+                    QStringLiteral("select NIP, NAZWA, NAZWA2, K_POCZTY, MIEJSCE, ULICA, NR_DOMU "
+                                   "from KARTOD where KOD=:KOD"),
+                    {{QStringLiteral("KOD"), kod}});
     const auto value = [&](size_t i) { return card ? card->at(i).toString() : QString(); };
     data::DataSet& t = *issued_;
     t.edit();
@@ -44,8 +55,23 @@ QString TdmPrzelewy::ApplyContractor(int kod, const QString& nipShown) {
         t.setValue(QStringLiteral("NIP"), value(0).left(15));
         t.setValue(QStringLiteral("NAZWA_1W"), value(1).left(70));
         t.setValue(QStringLiteral("NAZWA_2W"), value(2).left(70));
-        t.setValue(QStringLiteral("ADRES_1W"), (value(3) + u' ' + value(4)).left(40));
-        t.setValue(QStringLiteral("ADRES_2W"), QString());
+        // The payee's address as the payee book keeps it: postal code and
+        // town on the first line, street and house number on the second,
+        // each where the bank files put them.
+        QString postal = joinedAddress(value(3), value(4));
+        QString street = joinedAddress(value(5), value(6));
+        // The payee book's address wins where it has one: it is what the
+        // payee dialog shows and keeps.
+        const auto payee =
+            fb::readRow(db_, QStringLiteral("select ADRES, ADRES_CD from BENEF where KOD=:KOD"),
+                        {{QStringLiteral("KOD"), kod}});
+        if (payee &&
+            !(payee->at(0).toString().trimmed().isEmpty() && payee->at(1).toString().trimmed().isEmpty())) {
+            postal = payee->at(0).toString().trimmed();
+            street = payee->at(1).toString().trimmed();
+        }
+        t.setValue(QStringLiteral("ADRES_1W"), postal.left(40));
+        t.setValue(QStringLiteral("ADRES_2W"), street.left(40));
     }
     t.post();
     return value(0);

@@ -11,6 +11,7 @@
 #include "transfers/export/DefinedLayout.h"
 #include "transfers/printing/PrintList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -267,6 +268,16 @@ std::optional<QString> ExportFolder(const QString& stored, const QString& userNa
         }
         folder.replace(percent, 1, userName.trimmed());
     }
+    // A folder of this machine given whole is used as it is; a Windows path
+    // goes through the workstation's mapping, a relative one lies under the
+    // working folder.
+    if (QDir::isAbsolutePath(folder) && folder.startsWith(u'/')) {
+        if (QDir::fromNativeSeparators(folder).split(u'/').contains(QStringLiteral(".."))) {
+            if (error) *error = QStringLiteral("Niedozwolona ścieżka eksportu: ") + folder;
+            return std::nullopt;
+        }
+        return QDir::cleanPath(folder);
+    }
     const std::optional<QString> local = core::MapStoredPath(folder);
     if (!local) {
         if (error) *error = QStringLiteral("Niedozwolona ścieżka eksportu: ") + folder;
@@ -411,9 +422,14 @@ ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
     std::vector<Written> byPlace(static_cast<size_t>(request.keys.size()));
     QList<int> moved;
     const RecordWriter writer(request.code, request.bank, request.settings);
+    // A domestic file takes Polish accounts only: one of another country
+    // refuses the whole file, before anything is written.
+    QString refusal;
     auto take = [&](const TransferRow& row) {
         const int number = position.value(row.key);
-        if (number == 0) return;
+        if (number == 0 || !refusal.isEmpty()) return;
+        refusal = ForeignAccountRefusal(row, request.bank);
+        if (!refusal.isEmpty()) return;
         Written& w = byPlace[static_cast<size_t>(number - 1)];
         w.read = true;
         w.moves = request.anyBank && row.ownBank != request.bank.nr;
@@ -430,6 +446,10 @@ ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
         fb::inOwnTransaction(
             db, [&](fb::Transaction& tr) { scanTransfers(db, tr, request.keys, request.code == u"3", take); },
             fb::ReadOnlyOptions());
+    }
+    if (!refusal.isEmpty()) {
+        result.error = refusal;
+        return result;
     }
     for (qsizetype i = 0; i < request.keys.size(); ++i) {
         Written& w = byPlace[static_cast<size_t>(i)];

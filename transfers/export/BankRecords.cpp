@@ -35,13 +35,11 @@ QString vatText(core::Money vat, bool decimalPoint) {
 }
 
 QString cleanAccount(const QString& account) {
-    return account.trimmed().remove(u' ').remove(u'-');
+    return DomesticAccountText(account);
 }
 
-// Characters 3 to 10 of a clean account: the eight-digit sort code after the check digits.
-QString bankCode(const QString& cleanAccount, bool skipCountry = false) {
-    if (skipCountry && cleanAccount.contains(QStringLiteral("PL"))) return cleanAccount.mid(4, 8);
-    return cleanAccount.mid(2, 8);
+QString bankCode(const QString& nrb) {
+    return SortCode(nrb);
 }
 
 // Characters 1-35, 36-70, 71-105 and 106-140, the three separators always written.
@@ -99,6 +97,46 @@ QString padCut(const QString& text, int length) {
 }
 
 } // namespace
+
+std::optional<QString> DomesticAccount(const QString& stored, QString* country) {
+    QString s = stored.trimmed();
+    s.remove(u' ').remove(u'-').remove(u'\t');
+    if (s.size() >= 2 && s.at(0).isLetter() && s.at(1).isLetter()) {
+        const QString letters = s.left(2).toUpper();
+        if (letters != u"PL") {
+            if (country) *country = letters;
+            return std::nullopt;
+        }
+        s.remove(0, 2);
+    }
+    return s;
+}
+
+QString DomesticAccountText(const QString& stored) {
+    const std::optional<QString> nrb = DomesticAccount(stored);
+    return nrb ? *nrb : stored.trimmed().remove(u' ').remove(u'-').remove(u'\t');
+}
+
+QString SortCode(const QString& nrb) {
+    return nrb.mid(2, 8);
+}
+
+QString ForeignAccountRefusal(const TransferRow& row, const OwnBank& bank) {
+    QString country;
+    if (!DomesticAccount(row.account, &country)) {
+        const QString payee = (row.name1.trimmed() + u' ' + row.name2.trimmed()).trimmed();
+        return QStringLiteral("Przelew nr %1 dla \"%2\": rachunek odbiorcy %3 jest rachunkiem zagranicznym "
+                              "(kraj %4). Przelew krajowy wymaga polskiego rachunku (NRB). "
+                              "Plik nie został utworzony.")
+            .arg(row.key)
+            .arg(payee, row.account.trimmed(), country);
+    }
+    if (!DomesticAccount(bank.account, &country))
+        return QStringLiteral("Rachunek banku \"%1\" %2 jest rachunkiem zagranicznym (kraj %3). Przelew "
+                              "krajowy wymaga polskiego rachunku (NRB). Plik nie został utworzony.")
+            .arg(bank.name, bank.account.trimmed(), country);
+    return {};
+}
 
 RecordSettings RecordSettings::Current(const QDate& dateField) {
     core::TParam& p = core::ParamStore();
@@ -211,11 +249,11 @@ QByteArray WriteMultiCashRecord(const TransferRow& row, const OwnBank& bank, con
 QByteArray WriteElixirPliRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& s) {
     const QString own = cleanAccount(bank.account);
     const QString beneficiary = cleanAccount(row.account);
-    const QString beneficiaryCode = bankCode(beneficiary, true);
+    const QString beneficiaryCode = bankCode(beneficiary);
     QStringList fields{QString::number(row.type),
                        dateText(row.executed),
                        amountText(row.amount, false),
-                       bankCode(own, true),
+                       bankCode(own),
                        beneficiaryCode,
                        quoted(own),
                        quoted(beneficiary),
@@ -330,8 +368,9 @@ struct ElixirZeroFrame {
     }
 
     QByteArray write(const TransferRow& row, QString* warning) const {
-        QString beneficiary = row.account.left(34);
-        beneficiary.remove(u' ').remove(u'-');
+        // The account is cleaned before it is cut: blanks between its groups
+        // must not push digits out.
+        const QString beneficiary = cleanAccount(row.account).left(34);
         const QStringView beneficiaryCode = part(beneficiary, 2, 8);
 
         // The titles: trimmed, cut to 35 and cleaned.

@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace transfers::bankexport {
 
@@ -82,6 +83,21 @@ struct RecordSettings {
 QString CleanBankText(const QString& text, bool keepPolishLetters);
 // The same under the installation's option KeepsPolishLettersInBankFiles.
 QString CleanBankText(const QString& text);
+
+// A stored account as the domestic files write it: trimmed, blanks and "-"
+// removed, the country letters "PL" in front of the 26-digit NRB dropped.
+// Letters of another country give nothing (country, when given, names them):
+// such an account cannot go through a domestic transfer.
+std::optional<QString> DomesticAccount(const QString& stored, QString* country = nullptr);
+// The same where the account was checked already: another country's account
+// comes back cleaned, with its letters.
+QString DomesticAccountText(const QString& stored);
+// The bank's eight-digit sort code: characters 3 to 10 of the NRB.
+QString SortCode(const QString& nrb);
+
+// Why the transfer cannot go to a domestic bank file: its payee's account or
+// the own bank's account belongs to another country; empty when it can.
+QString ForeignAccountRefusal(const TransferRow& row, const OwnBank& bank);
 
 // Format "1" (upperCase false) and "M" (upperCase true).
 QByteArray WriteMultiCashRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& settings,

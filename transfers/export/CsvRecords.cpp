@@ -11,7 +11,7 @@ using namespace text;
 namespace {
 
 QString bareAccount(const QString& account) {
-    return withoutBlanks(account).remove(u'-');
+    return DomesticAccountText(account);
 }
 
 QByteArray paribasRecord(const TransferRow& row) {

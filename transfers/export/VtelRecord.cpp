@@ -68,7 +68,9 @@ QByteArray WriteVtelRecord(const TransferRow& row, const OwnBank& bank, const Re
                   clean(row.address2.trimmed()).left(35);
 
     QString record = field(clean(bankName.left(35))) + field(address);
-    record += field(short_ ? withoutBlanks(row.account) : padCut(row.account, 34));
+    // The accounts as their NRB: without the country letters, blanks or "-".
+    const QString payeeAccount = DomesticAccountText(row.account);
+    record += field(short_ ? payeeAccount : padCut(payeeAccount, 34));
     record += QStringLiteral("1 ");
     const QString amount = amountWithPoint(row.amount);
     record += s.vtelAmountUnquoted || pko ? amount + u' ' : field(amount);
@@ -86,7 +88,8 @@ QByteArray WriteVtelRecord(const TransferRow& row, const OwnBank& bank, const Re
         party = firm.left(34) + kLines + (firm.mid(34).trimmed() + u' ' + street).left(34) + kLines +
                 s.postCode + u' ' + city;
     record += field(party);
-    record += field(short_ ? withoutBlanks(bank.account) : padCut(bank.account, 35));
+    const QString ownAccount = DomesticAccountText(bank.account);
+    record += field(short_ ? ownAccount : padCut(ownAccount, 35));
 
     if (row.split) {
         const QString invoice =

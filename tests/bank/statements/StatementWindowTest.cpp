@@ -14,6 +14,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -179,6 +181,53 @@ TEST_F(StatementWindow, DeletingTheReadDataClosesTheWindow) {
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_WYCIAG")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_FADOWYCIAGU")).toInt(), 0);
+}
+
+// An MT940 file of two statement accounts keeps a batch for each: the window
+// lets the user choose either and delete each; it closes when none is left.
+TEST_F(StatementTest, EachAccountsBatchOfTheFileIsOpenedAndDeletedFromTheWindow) {
+    setImportGlobals();
+    core::g().SharedNumber = bank::statements::Mt940File;
+    core::g().ImportFileFilter = copyStatementFile(QStringLiteral("mt940/dwa_rachunki.sta"));
+    core::g().StatementPackageNumber = 0;
+    TfmImportujWyciag w;
+    w.FormShow();
+    w.show();
+    const auto shown = [&w] {
+        data::DataSet& ds = w.lines();
+        QStringList t;
+        const int n = ds.recordCount();
+        const int key = ds.fieldIndex(QStringLiteral("PLIKBANK"));
+        const int side = ds.fieldIndex(QStringLiteral("STRONA"));
+        const int amount = ds.fieldIndex(QStringLiteral("KWOTA"));
+        for (int r = 0; r < n; ++r)
+            t << ds.valueAt(r, key).toString().trimmed() + u'|' + ds.valueAt(r, side).toString() + u'|' +
+                     ds.valueAt(r, amount).toMoney().toString();
+        return t;
+    };
+    ASSERT_TRUE(w.cbPaczka()->isVisible());
+    ASSERT_EQ(w.cbPaczka()->count(), 2);
+    EXPECT_EQ(w.cbPaczka()->itemText(1), QStringLiteral("2: dwa_rachunki.sta/2"));
+    EXPECT_EQ(shown(), QStringList{"dwa_rachunki.sta|111|25.00"});
+    // The second account's batch chosen with the keyboard.
+    w.cbPaczka()->setFocus();
+    QTest::keyClick(w.cbPaczka(), Qt::Key_Down);
+    EXPECT_EQ(shown(), QStringList{"dwa_rachunki.sta/2|222|60.00"});
+    EXPECT_EQ(w.edS(4)->text(), QStringLiteral("60.00"));
+    const auto deleteBatch = [&w] {
+        for (QAction* a : w.popup()->actions())
+            if (a->text() == QStringLiteral("Usuń wczytane dane")) a->trigger();
+    };
+    // Deleting it keeps the first account's batch, now the only one.
+    deleteBatch();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.cbPaczka()->isVisible());
+    EXPECT_EQ(shown(), QStringList{"dwa_rachunki.sta|111|25.00"});
+    EXPECT_EQ(table(QStringLiteral("SELECT DISTINCT PLIKBANK FROM TEMP_WYCIAG"), {"PLIKBANK"}),
+              QStringList{"dwa_rachunki.sta"});
+    deleteBatch();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_WYCIAG")).toInt(), 0);
 }
 
 TEST_F(StatementWindow, ALayoutWithoutAReaderOpensAnEmptyBatch) {

@@ -233,6 +233,117 @@ TEST_F(BankExportRun, AFileInTheFolderPathFailsCleanly) {
               QStringList{"BANK"});
 }
 
+// An absolute folder of this machine is used as it is; a relative one lies
+// under the working folder.
+TEST_F(BankExportRun, AbsoluteAndRelativeFoldersGiveTheFileWhereTheUserSaid) {
+    const QString absolute = folder() + QStringLiteral("/eksport/bank");
+    const QString working = core::ParamStore().ProgramDir();
+    struct Case {
+        QString stored;
+        QString expected;
+    };
+    const Case cases[] = {
+        {absolute, absolute + QStringLiteral("/P1410.PLI")},
+        {absolute + QStringLiteral("/%"), absolute + QStringLiteral("/ANNA/P1410.PLI")},
+        {QStringLiteral("wyciagi_test_eksport\\%"),
+         QDir(working).filePath(QStringLiteral("wyciagi_test_eksport/ANNA/P1410.PLI"))},
+    };
+    for (const Case& c : cases) {
+        run(QStringLiteral("UPDATE PRZELEWY SET EXPORT=0"));
+        ExportRequest r = request(QStringLiteral("8"), {1});
+        r.bank.folder = c.stored;
+        const ExportResult result = RunExport(dm().IBDatabaseZORV(), r);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(QFileInfo(result.path).absoluteFilePath(), QFileInfo(c.expected).absoluteFilePath())
+            << c.stored.toStdString();
+        EXPECT_TRUE(QFile::exists(c.expected)) << c.expected.toStdString();
+    }
+    QDir(QDir(working).filePath(QStringLiteral("wyciagi_test_eksport"))).removeRecursively();
+    // A ".." part is refused in an absolute folder as well.
+    ExportRequest up = request(QStringLiteral("8"), {1});
+    up.bank.folder = absolute + QStringLiteral("/../../x");
+    EXPECT_FALSE(RunExport(dm().IBDatabaseZORV(), up).ok);
+}
+
+// One transfer, its payee's account and the own account each stored in
+// several forms, written in every Elixir-O and CSV format: the file is the
+// same for every form and equals the record written by hand.
+TEST_F(BankExportRun, EveryFormOfTheAccountsGivesTheHandWrittenFile) {
+    const int key = transfer(7, QStringLiteral("P24/00007"), 110, "1234.50",
+                             {{QStringLiteral("DATATRAN"), QDate(2024, 10, 14)},
+                              {QStringLiteral("NAZWA_1W"), QStringLiteral("Hurtownia Papieru")},
+                              {QStringLiteral("NAZWA_2W"), QStringLiteral("Sp. z o.o.")},
+                              {QStringLiteral("ADRES_1W"), QStringLiteral("00-950 Warszawa")},
+                              {QStringLiteral("ADRES_2W"), QStringLiteral("Świętokrzyska 12")},
+                              {QStringLiteral("TYTULEM1"), QStringLiteral("Zapłata za FV/7/2024")}});
+    const QStringList payeeAccounts{QStringLiteral("61109010140000071219812874"),
+                                    QStringLiteral("PL61109010140000071219812874"),
+                                    QStringLiteral("PL 61 1090 1014 0000 0712 1981 2874"),
+                                    QStringLiteral("pl61-1090-1014-0000-0712-1981-2874")};
+    const QStringList ownAccounts{QStringLiteral("11102010260000190201234567"),
+                                  QStringLiteral("PL11102010260000190201234567"),
+                                  QStringLiteral("PL 11 1020 1026 0000 1902 0123 4567")};
+    const std::pair<const char*, const char*> formats[] = {{"1", "multicash.PLI"},  {"M", "multicash-m.PLI"},
+                                                           {"7", "elixir-pli.PLI"}, {"8", "elixir-0.PLI"},
+                                                           {"P", "paribas.csv"},    {"V", "v-csv.txt"}};
+    RecordSettings settings;
+    settings.accountName = QStringLiteral("Firma Testowa");
+    settings.street = QStringLiteral("Prosta 1");
+    settings.postCode = QStringLiteral("00-001");
+    settings.city = QStringLiteral("Łódź");
+    settings.dateField = QDate(2024, 10, 14);
+    settings.today = QDate(2024, 10, 14);
+    for (const auto& [code, name] : formats) {
+        const QByteArray expected = read(QStringLiteral(ZORV_BANK_FILES_DATA_DIR "/") + QLatin1String(name));
+        ASSERT_FALSE(expected.isEmpty()) << name;
+        for (qsizetype i = 0; i < payeeAccounts.size(); ++i) {
+            run(QStringLiteral("UPDATE PRZELEWY SET KONTO_W='%1', EXPORT=0 WHERE KLUCZ=%2")
+                    .arg(payeeAccounts[i])
+                    .arg(key));
+            ExportRequest r = request(QString::fromLatin1(code), {key});
+            r.bank.account = ownAccounts[i % ownAccounts.size()];
+            r.settings = settings;
+            r.fileName = QStringLiteral("F%1_%2.txt").arg(QString::fromLatin1(code)).arg(i);
+            const ExportResult result = RunExport(dm().IBDatabaseZORV(), r);
+            ASSERT_TRUE(result.ok) << code << " " << result.error.toStdString();
+            ASSERT_EQ(result.written, QList<int>{key}) << code;
+            EXPECT_EQ(read(result.path), expected) << code << " " << payeeAccounts[i].toStdString() << "\n"
+                                                   << read(result.path).toStdString();
+        }
+    }
+}
+
+// A stored IBAN of another country cannot go through a domestic file: the run
+// names the transfer, its payee and the reason, writes no file and marks nothing.
+TEST_F(BankExportRun, AForeignAccountRefusesTheWholeFile) {
+    run(QStringLiteral("UPDATE PRZELEWY SET KONTO_W='DE89 3704 0044 0532 0130 00' WHERE KLUCZ=2"));
+    for (const char* code : {"1", "M", "7", "8", "2", "4", "P", "V"}) {
+        const ExportResult result =
+            RunExport(dm().IBDatabaseZORV(), request(QString::fromLatin1(code), {1, 2}));
+        EXPECT_FALSE(result.ok) << code;
+        EXPECT_EQ(
+            result.error,
+            QStringLiteral("Przelew nr 2 dla \"Hurtownia Łódź\": rachunek odbiorcy DE89 3704 0044 0532 0130 "
+                           "00 jest rachunkiem zagranicznym (kraj DE). Przelew krajowy wymaga polskiego "
+                           "rachunku (NRB). Plik nie został utworzony."))
+            << code;
+        EXPECT_TRUE(result.written.isEmpty());
+        EXPECT_EQ(marks(), unmarked) << code;
+    }
+    run(QStringLiteral("UPDATE PRZELEWY SET KONTO_W='61109010140000071219812874' WHERE KLUCZ=2"));
+    ExportRequest own = request(QStringLiteral("8"), {1});
+    own.bank.name = QStringLiteral("Bank Własny");
+    own.bank.account = QStringLiteral("GB29NWBK60161331926819");
+    const ExportResult refused = RunExport(dm().IBDatabaseZORV(), own);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error,
+              QStringLiteral("Rachunek banku \"Bank Własny\" GB29NWBK60161331926819 jest rachunkiem "
+                             "zagranicznym (kraj GB). Przelew krajowy wymaga polskiego rachunku "
+                             "(NRB). Plik nie został utworzony."));
+    EXPECT_EQ(marks(), unmarked);
+    EXPECT_EQ(QDir(folder() + QStringLiteral("/c/BANK/ANNA")).entryList(QDir::Files), QStringList());
+}
+
 TEST_F(BankExportRun, ListingGatesApprovalAndFillsTheRoute) {
     run(QStringLiteral("UPDATE PRZELEWY SET ZATW=' ' WHERE KLUCZ=3"));
     // Transfer 1 goes to another bank, 2 to the own bank's (1020), 3 keeps its route.

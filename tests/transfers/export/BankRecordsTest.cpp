@@ -177,9 +177,9 @@ TEST(ElixirPliRecord, CountryLettersGiveTheSameBankCodes) {
     r.account = QStringLiteral("PL61 1090 1014 0000 0712 1981 2874");
     const QString record = text(
         WriteElixirPliRecord(r, ownBank(QStringLiteral("PL11-1020-1026-0000-1902-0123-4567")), settings()));
-    EXPECT_TRUE(record.startsWith(
-        QStringLiteral("110,20241014,123450,10201026,10901014,"
-                       "\"PL11102010260000190201234567\",\"PL61109010140000071219812874\",")))
+    EXPECT_TRUE(
+        record.startsWith(QStringLiteral("110,20241014,123450,10201026,10901014,"
+                                         "\"11102010260000190201234567\",\"61109010140000071219812874\",")))
         << record.toStdString();
     EXPECT_TRUE(record.contains(QStringLiteral("\",0,10901014,\""))) << record.toStdString();
 }
