@@ -69,9 +69,11 @@ bool PrepareListedTransfers(fb::Database& db, const ListRequest& request, const 
                             QString* error);
 
 // The local folder of an own bank's stored export folder: its first "%"
-// becomes the user name, refused when that holds a separator or "..". The
-// stored path goes through the workstation's mapping; an empty one is the
-// working folder. Nothing when refused (error says why).
+// becomes the user name, refused when that holds a separator or "..". An
+// absolute folder of this machine is used as it is; any other stored path
+// goes through the workstation's mapping (a relative one lies under the
+// working folder); an empty one is the working folder. A ".." part is
+// refused. Nothing when refused (error says why).
 std::optional<QString> ExportFolder(const QString& stored, const QString& userName, QString* error);
 
 // Reads transfers by key, in the order of the keys, with their contractor's
@@ -101,7 +103,8 @@ struct ExportResult {
 // Writes the file and marks the written transfers (WYBOR 0, EXPORT 1, PLIK,
 // for code "4" REFERENCJE the package number);
 // with anyBank the selected transfers move to the own bank. A failure writes
-// no file and marks nothing. No keys: nothing happens (ok false, no error).
+// no file and marks nothing; so does a transfer or an own bank whose account
+// belongs to another country (the error names it). No keys: nothing happens (ok false, no error).
 ExportResult RunExport(fb::Database& db, const ExportRequest& request);
 
 // "Usuń pozycję": deletes the transfer and frees its invoices in one

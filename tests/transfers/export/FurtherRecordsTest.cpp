@@ -72,6 +72,42 @@ TEST(WholeBankRecords, MatchTheHandWrittenLines) {
               reference("v-split-record.txt"));
 }
 
+// The accounts stored with the country letters, blanks or dashes give the
+// same hand-written lines in the VTEL, mBank and CSV layouts.
+TEST(WholeBankRecords, EveryFormOfTheAccountsGivesTheSameLines) {
+    const std::pair<const char*, const char*> forms[] = {
+        {"61109010140000071219812874", "11102010260000190201234567"},
+        {"PL61109010140000071219812874", "PL11102010260000190201234567"},
+        {"PL 61 1090 1014 0000 0712 1981 2874", "PL11 1020 1026 0000 1902 0123 4567"},
+        {"PL61-1090-1014-0000-0712-1981-2874", "11-1020-1026-0000-1902-0123-4567"}};
+    for (const auto& [payee, own] : forms) {
+        SCOPED_TRACE(payee);
+        TransferRow row = baseRow();
+        row.account = QString::fromLatin1(payee);
+        OwnBank bank = ownBank();
+        bank.account = QString::fromLatin1(own);
+        EXPECT_EQ(WriteVtelRecord(row, bank, settings()), reference("vtel-record.IMP"));
+        EXPECT_EQ(WriteCsvRecord(QStringLiteral("P"), row, bank, settings()),
+                  reference("paribas-record.csv"));
+        EXPECT_EQ(WriteCsvRecord(QStringLiteral("V"), row, bank, settings()), reference("v-record.txt"));
+    }
+    // mBank writes the account with its "PL": stored with or without it, and
+    // with blanks, the line is the same.
+    for (const auto& [payee, own] :
+         {std::pair{"PL61 1090 1014 0000 0712 1981 2874", "PL11102010260000190201234567"},
+          std::pair{"61109010140000071219812874", "11 1020 1026 0000 1902 0123 4567"}}) {
+        SCOPED_TRACE(payee);
+        TransferRow row = baseRow();
+        row.account = QString::fromLatin1(payee);
+        OwnBank bank = ownBank();
+        bank.account = QString::fromLatin1(own);
+        EXPECT_EQ(WriteMbankRecord(row, bank, settings(), 1, QStringLiteral("14102024")),
+                  reference("mbank-record.txt"));
+        EXPECT_EQ(WriteMbankUnlRecord(row, bank, settings(), 1, QStringLiteral("14 10 2024")),
+                  reference("mbank-unl-record.unl"));
+    }
+}
+
 TEST(VtelRecord, BankNameTitlesAndRecipient) {
     RecordSettings s = settings();
     TransferRow row = baseRow();
