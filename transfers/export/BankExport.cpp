@@ -223,8 +223,9 @@ std::pair<QString, fb::Params> ListStatement(const ListRequest& r) {
 
 int ListedRoute(int route, const QString& beneficiaryAccount, const QString& ownAccount, int defaultRoute) {
     if (route != 0) return route;
-    const QString a = QString(beneficiaryAccount).remove(u' ').mid(2, 4);
-    const QString b = QString(ownAccount).remove(u' ').mid(2, 4);
+    // The banks compared by their NRB: an account kept with "PL" is of the same bank.
+    const QString a = DomesticAccountText(beneficiaryAccount).mid(2, 4);
+    const QString b = DomesticAccountText(ownAccount).mid(2, 4);
     return a != b ? defaultRoute : 0;
 }
 

@@ -64,6 +64,27 @@ TEST(BankAccountCheck, AnswerOfTheService) {
     EXPECT_EQ(CheckBeneficiaryAccount(QStringLiteral("  ")).text, QStringLiteral("Brak rachunku bankowego"));
 }
 
+// A transfer to the own bank's bank keeps route 0, whether either account is
+// kept with "PL", blanks or dashes; another bank gets the default route.
+TEST(BankExportRoute, SameBankWhateverTheFormOfTheAccounts) {
+    const QString own = QStringLiteral("11 1020 1026 0000 1902 0123 4567");
+    struct Case {
+        const char* payee;
+        const char* own;
+        int route;
+    };
+    const Case cases[] = {
+        {"55 1020 1026 0000 0000 0000 0001", "11 1020 1026 0000 1902 0123 4567", 0},
+        {"PL55 1020 1026 0000 0000 0000 0001", "11 1020 1026 0000 1902 0123 4567", 0},
+        {"55102010260000000000000001", "PL11-1020-1026-0000-1902-0123-4567", 0},
+        {"PL61109010140000071219812874", "11 1020 1026 0000 1902 0123 4567", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ListedRoute(0, QString::fromLatin1(c.payee), QString::fromLatin1(c.own), 2), c.route)
+            << c.payee;
+    EXPECT_EQ(ListedRoute(1, QStringLiteral("PL61109010140000071219812874"), own, 2), 1);
+}
+
 class BankExportRun : public printingtest::PrintingTest {
 protected:
     void SetUp() override {
