@@ -62,7 +62,8 @@ QString PayeeFullAccount(const QString& account) {
 }
 
 QString PayeeBankCode(const QString& account) {
-    return dashedCode(account) ? withDashes(account).left(8) : bare(account).mid(2, 8);
+    // An account kept with "PL" gives the sort code of its NRB as well.
+    return dashedCode(account) ? withDashes(account).left(8) : SortCode(DomesticAccountText(account));
 }
 
 QString PayeeShortAccount(const QString& account) {
