@@ -77,6 +77,25 @@ TEST_F(ExportWindow, ListsSumsAndWritesTheSelectedTransfers) {
     EXPECT_EQ(window->sumLabel()->text(), QStringLiteral("Suma zaznaczonych przelewów: 0.00"));
 }
 
+// A selected transfer to another country's account: the window says which
+// and why, and neither a file nor a mark is made.
+TEST_F(ExportWindow, AForeignAccountIsRefusedWithItsMessage) {
+    run(QStringLiteral("UPDATE PRZELEWY SET KONTO_W='DE89370400440532013000' WHERE KLUCZ=3"));
+    window = TfmExportDoBanku::pokaz();
+    window->edData()->setDate(QDate(2024, 5, 10));
+    window->dateKindGroup()->button(1)->click();
+    ASSERT_EQ(window->list().dataSet().recordCount(), 2);
+    window->SelectAll();
+    window->BitBtn1Click();
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral(
+                                   "Przelew nr 3 dla \"Hurtownia Łódź\": rachunek odbiorcy "
+                                   "DE89370400440532013000 jest rachunkiem zagranicznym (kraj DE). Przelew "
+                                   "krajowy wymaga polskiego rachunku (NRB). Plik nie został utworzony.")});
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/c/BANK/P1005.PLI")));
+    EXPECT_EQ(rows(QStringLiteral("SELECT KLUCZ, EXPORT, PLIK FROM PRZELEWY ORDER BY KLUCZ")),
+              (QStringList{"1|0|", "2|0|", "3|0|"}));
+}
+
 TEST_F(ExportWindow, EnterAndSpaceRecomputeTheSum) {
     window = TfmExportDoBanku::pokaz();
     window->edData()->setDate(QDate(2024, 5, 10));
