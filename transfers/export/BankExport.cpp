@@ -403,7 +403,6 @@ ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
         layout = ReadDefinedLayout(db, &result.error);
         if (!layout) return result;
     }
-    if (!dataexport::MakeFolder(*folder, &result.error)) return result;
 
     RecordContext context;
     context.packageNumber = request.packageNumber;
@@ -452,6 +451,8 @@ ExportResult RunExport(fb::Database& db, const ExportRequest& request) {
         result.error = refusal;
         return result;
     }
+    // The folder is made once the records stand: a refused run leaves nothing behind.
+    if (!dataexport::MakeFolder(*folder, &result.error)) return result;
     for (qsizetype i = 0; i < request.keys.size(); ++i) {
         Written& w = byPlace[static_cast<size_t>(i)];
         if (!w.read) continue;

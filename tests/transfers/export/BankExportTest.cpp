@@ -362,7 +362,7 @@ TEST_F(BankExportRun, AForeignAccountRefusesTheWholeFile) {
                              "zagranicznym (kraj GB). Przelew krajowy wymaga polskiego rachunku "
                              "(NRB). Plik nie został utworzony."));
     EXPECT_EQ(marks(), unmarked);
-    EXPECT_EQ(QDir(folder() + QStringLiteral("/c/BANK/ANNA")).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(QDir(folder() + QStringLiteral("/c/BANK")).exists());
 }
 
 TEST_F(BankExportRun, ListingGatesApprovalAndFillsTheRoute) {
