@@ -101,7 +101,10 @@ QString padCut(const QString& text, int length) {
 std::optional<QString> DomesticAccount(const QString& stored, QString* country) {
     QString s = stored.trimmed();
     s.remove(u' ').remove(u'-').remove(u'\t');
-    if (s.size() >= 2 && s.at(0).isLetter() && s.at(1).isLetter()) {
+    // An IBAN: two letters of the country, then the two check digits. Any
+    // other text is left to the writers as it was typed.
+    const auto digit = [&s](qsizetype i) { return s.size() > i && s.at(i) >= u'0' && s.at(i) <= u'9'; };
+    if (s.size() >= 4 && s.at(0).isLetter() && s.at(1).isLetter() && digit(2) && digit(3)) {
         const QString letters = s.left(2).toUpper();
         if (letters != u"PL") {
             if (country) *country = letters;

@@ -86,8 +86,9 @@ QString CleanBankText(const QString& text);
 
 // A stored account as the domestic files write it: trimmed, blanks and "-"
 // removed, the country letters "PL" in front of the 26-digit NRB dropped.
-// Letters of another country give nothing (country, when given, names them):
-// such an account cannot go through a domestic transfer.
+// An IBAN of another country (two letters and two digits in front) gives
+// nothing (country, when given, names it): such an account cannot go
+// through a domestic transfer. Other text stays as typed, cleaned.
 std::optional<QString> DomesticAccount(const QString& stored, QString* country = nullptr);
 // The same where the account was checked already: another country's account
 // comes back cleaned, with its letters.

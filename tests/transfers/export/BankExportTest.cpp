@@ -85,6 +85,36 @@ TEST(BankExportRoute, SameBankWhateverTheFormOfTheAccounts) {
     EXPECT_EQ(ListedRoute(1, QStringLiteral("PL61109010140000071219812874"), own, 2), 1);
 }
 
+TEST(BankAccounts, TheNrbOfEveryStoredForm) {
+    struct Case {
+        const char* stored;
+        const char* nrb; // nullptr: refused
+        const char* country;
+    };
+    const Case cases[] = {
+        {"61109010140000071219812874", "61109010140000071219812874", ""},
+        {" PL61 1090 1014 0000 0712 1981 2874 ", "61109010140000071219812874", ""},
+        {"pl61-1090-1014-0000-0712-1981-2874", "61109010140000071219812874", ""},
+        {"DE89 3704 0044 0532 0130 00", nullptr, "DE"},
+        {"gb29nwbk60161331926819", nullptr, "GB"},
+        {"", "", ""},
+        // Text that is no IBAN is not refused: it stays as typed.
+        {"brak", "brak", ""},
+    };
+    for (const Case& c : cases) {
+        QString country;
+        const std::optional<QString> nrb = DomesticAccount(QString::fromLatin1(c.stored), &country);
+        if (c.nrb) {
+            ASSERT_TRUE(nrb) << c.stored;
+            EXPECT_EQ(*nrb, QString::fromLatin1(c.nrb)) << c.stored;
+        } else {
+            EXPECT_FALSE(nrb) << c.stored;
+        }
+        EXPECT_EQ(country, QString::fromLatin1(c.country)) << c.stored;
+    }
+    EXPECT_EQ(SortCode(QStringLiteral("61109010140000071219812874")), QStringLiteral("10901014"));
+}
+
 class BankExportRun : public printingtest::PrintingTest {
 protected:
     void SetUp() override {
