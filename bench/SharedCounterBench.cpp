@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int kStations = 8;
-constexpr int kSavesPerStation = 40;
+constexpr int kSavesPerStation = 100;
 constexpr int kLinesPerDocument = 10;
 
 void prepare(fb::Database& db) {
@@ -43,13 +43,18 @@ void prepare(fb::Database& db) {
     });
 }
 
-// One document: its key, its lines, its number and the header carrying it.
+// One document: its key, its lines, then its number and the header carrying it.
 bool saveDocument(fb::Database& db, fb::Transaction& tr, int counter, int amount) {
     core::SaveOptions options;
     options.report = [](const std::exception&) {};
     core::Save save(db, tr, options);
     return save.run([&] {
         const qint64 key = save.newKey();
+        for (int lp = 1; lp <= kLinesPerDocument; ++lp)
+            fb::execute(
+                db, tr, QStringLiteral("INSERT INTO BENCH_POZ (NR_PACZKI, LP, KWOTA) VALUES (:P, :LP, :K)"),
+                {{QStringLiteral("P"), key}, {QStringLiteral("LP"), lp}, {QStringLiteral("K"), amount}});
+        // Drawn last: the counter's row is held only for the header and the commit.
         core::TDaneLicznika request;
         request.RDOK = request.TYP = QStringLiteral("PP");
         request.REJ = counter;
@@ -61,10 +66,6 @@ bool saveDocument(fb::Database& db, fb::Transaction& tr, int counter, int amount
         const QString number =
             core::DrawDocumentNumber(db, tr, request, QStringLiteral("NRPP%1").arg(counter),
                                      QStringLiteral("PP/[LICZ4]/[REJ]"), false);
-        for (int lp = 1; lp <= kLinesPerDocument; ++lp)
-            fb::execute(
-                db, tr, QStringLiteral("INSERT INTO BENCH_POZ (NR_PACZKI, LP, KWOTA) VALUES (:P, :LP, :K)"),
-                {{QStringLiteral("P"), key}, {QStringLiteral("LP"), lp}, {QStringLiteral("K"), amount}});
         fb::execute(
             db, tr, QStringLiteral("INSERT INTO BENCH_DOK (NR_PACZKI, NR_DOK, KWOTA) VALUES (:P, :N, :K)"),
             {{QStringLiteral("P"), key}, {QStringLiteral("N"), number}, {QStringLiteral("K"), amount}});
@@ -126,8 +127,8 @@ void BM_EightStationsOwnCounters(benchmark::State& state) {
     runStations(state, false);
 }
 
-BENCHMARK(BM_EightStationsOneSharedCounter)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_EightStationsOwnCounters)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_EightStationsOneSharedCounter)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_EightStationsOwnCounters)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 } // namespace
 
