@@ -127,8 +127,16 @@ void BM_EightStationsOwnCounters(benchmark::State& state) {
     runStations(state, false);
 }
 
-BENCHMARK(BM_EightStationsOneSharedCounter)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
-BENCHMARK(BM_EightStationsOwnCounters)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_EightStationsOneSharedCounter)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseRealTime();
+BENCHMARK(BM_EightStationsOwnCounters)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseRealTime();
 
 } // namespace
 

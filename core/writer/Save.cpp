@@ -1,8 +1,8 @@
 #include "core/writer/Save.h"
 
 #include "base/interaction/Interaction.h"
-#include "core/db/SqlNames.h"
 #include "core/db/Semaphores.h"
+#include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
