@@ -1,6 +1,7 @@
 // Shared statements, single values, lists, keys and record semaphores.
 #include "base/types/DateText.h"
 #include "core/db/ScriptText.h"
+#include "core/db/Semaphores.h"
 #include "core/db/dBazaFB.h"
 #include "platform/db/Statements.h"
 
@@ -237,13 +238,12 @@ QString SemaphoreProcedure(int kind) {
     }
 }
 
-bool TdmBazaFB::Semaphore(int kind, int operation) {
+bool ChangeSemaphore(TdmBazaFB& dm, fb::Database& db, fb::Transaction& tr, int kind, int operation) {
     const QString proc = SemaphoreProcedure(kind);
     if (proc.isEmpty() || (operation != 1 && operation != -1)) return false;
     const int tries = UsesLongSemaphoreWait() ? 40 : 20;
-    trKeys_->end();
-    trKeys_->start();
-    fb::StoredProc sp(db_, *trKeys_);
+    if (!tr.active()) tr.start();
+    fb::StoredProc sp(db, tr);
     sp.setName(proc);
     auto add = [&sp](qint64 amount) {
         sp.setParam(QStringLiteral("P_ILE"), amount);
@@ -252,25 +252,28 @@ bool TdmBazaFB::Semaphore(int kind, int operation) {
     };
     if (operation == 1) {
         for (int i = 0; i < tries; ++i) {
-            if (add(1) <= 1) {
-                trKeys_->commit();
-                return true;
-            }
+            if (add(1) <= 1) return true;
             add(-1);
-            SemaphoreSleep(500);
+            dm.SemaphoreSleep(500);
         }
         // Held too long: the holder is taken to be gone; clear the counter and go on as the holder.
         qint64 c = add(0);
         add(c > 0 ? -c : std::llabs(c));
-        trKeys_->commit();
-        LogOperation(QStringLiteral("ZORV"), QStringLiteral("FAKTURA"),
-                     QStringLiteral("Odblokowanie semafora ") + proc);
+        dm.LogOperation(QStringLiteral("ZORV"), QStringLiteral("FAKTURA"),
+                        QStringLiteral("Odblokowanie semafora ") + proc);
         return true;
     }
     qint64 r = add(-1);
     if (r < 0) add(std::llabs(r));
-    trKeys_->commit();
     return true;
+}
+
+bool TdmBazaFB::Semaphore(int kind, int operation) {
+    trKeys_->end();
+    trKeys_->start();
+    const bool changed = ChangeSemaphore(*this, db_, *trKeys_, kind, operation);
+    trKeys_->commit();
+    return changed;
 }
 
 // Stock of the active month: kind 1 the item in the warehouse, 2 what other

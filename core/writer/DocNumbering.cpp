@@ -10,6 +10,7 @@
 #include "core/lookups/MasterDataLinks.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/RegisterPositions.h"
+#include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 
 #include <QElapsedTimer>
@@ -163,6 +164,10 @@ QString CounterBusyText(const QString& counterName) {
 
 namespace {
 
+// How many times a save asks again for a counter row that other saves
+// committed while it waited (each time one of them has drawn its number).
+constexpr int kCounterLockAsks = 16;
+
 QString drawNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request, const QString& counterName,
                    const QString& pat, const QString& rdok) {
     const QList<std::pair<QString, fb::Value>> key = {{QStringLiteral("PROK"), request.ROK},
@@ -178,9 +183,27 @@ QString drawNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request
                                      "RDOK=:PRDOK AND REJ=:PREJ AND MAG=:PMAG WITH LOCK"));
     fb::bind(counterRow, key);
     bool found = false;
-    for (counterRow.open(); !counterRow.eof(); counterRow.next())
-        found = true;
-    counterRow.close();
+    // A save that waited for the row meets an update conflict once the holder
+    // has committed. In a read-committed transaction the lock is simply asked
+    // again: it then reads the value the holder committed, and the save keeps
+    // what it has written so far instead of starting over behind the others.
+    const bool readCommitted = tr.options().isolation == fb::Isolation::ReadCommitted;
+    for (int asked = 1;; ++asked) {
+        QElapsedTimer asking;
+        asking.start();
+        try {
+            for (counterRow.open(); !counterRow.eof(); counterRow.next())
+                found = true;
+            counterRow.close();
+            break;
+        } catch (const fb::Error& e) {
+            counterRow.close();
+            // A row held past the lock timeout is not asked for again: the save is busy.
+            if (!readCommitted || !e.isUpdateConflict() || HeldPastLockTimeout(e, tr, asking.elapsed()) ||
+                asked >= kCounterLockAsks)
+                throw;
+        }
+    }
     if (!found) {
         // A new counter is created only while the version row is locked, so
         // that two first draws of one counter wait for each other instead of

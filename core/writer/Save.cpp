@@ -1,6 +1,7 @@
 #include "core/writer/Save.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/db/Semaphores.h"
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
@@ -100,7 +101,9 @@ void Save::takeSemaphore() {
     if (options_.semaphore == RecordSemaphore::None || semaphoreHeld_) return;
     TdmBazaFB* module = dm();
     if (!module) throw std::logic_error("a save with a semaphore needs the database module");
-    module->Semaphore(static_cast<int>(options_.semaphore), 1);
+    // Taken in the save's own transaction, just started: the generator's
+    // count is seen by the other stations at once, with no commit of its own.
+    ChangeSemaphore(*module, db_, tr_, static_cast<int>(options_.semaphore), 1);
     semaphoreHeld_ = true;
 }
 
@@ -147,15 +150,10 @@ void Save::report(const std::exception& e) {
 bool Save::run(const std::function<void()>& body) {
     // The writer's routines throw a conflict on for the whole save to be
     // repeated while this save runs on their transaction (runningOn).
-    try {
-        takeSemaphore();
-    } catch (const std::exception& e) {
-        report(e);
-        return false;
-    }
     for (attempt_ = 1;; ++attempt_) {
         try {
             startAttempt();
+            takeSemaphore();
             for (const QString& period : options_.periods)
                 refuseClosed(period);
             body();

@@ -2,9 +2,12 @@
 // One unit of work of a writer module: the save seam.
 //
 // Every save composes the same five rules, always in this order, and only here:
-//   1. the record semaphore of a named kind is taken before the transaction
-//      and given back however the save ends (a failure to give it back is
-//      logged, never thrown);
+//   1. the record semaphore of a named kind is taken at the start of the
+//      first attempt, in the save's own transaction (a generator: seen by the
+//      other stations at once, no commit of its own), and given back after
+//      the save ends, in a transaction of its own so that the next holder
+//      sees what this save committed (a failure to give it back is logged,
+//      never thrown);
 //   2. the body runs in the writer transaction (the writer module's IBTRZapis
 //      or a module's own, such as TdmFBDane::IBTRFK), which carries the lock
 //      timeout; it commits when the body returns and rolls back when it throws;

@@ -335,6 +335,39 @@ SaveResult InvoiceSave::Save() {
         zapis_.OpenRegisterDocument(isNew ? 0 : e.LoadedPackage, isNew ? 0 : e.LoadedPackage2);
         step(QStringLiteral("2.Przygotowanie do zapisu"));
         if (zapis_.RefuseClosedMonth(period)) return;
+        // The rows that need neither the internal number nor the register's
+        // row go first: the number's counter row and the register's row are
+        // then held by this save only for the document's own rows.
+        if (e.InvoiceContractorCode == 0) {
+            fb::execute(zapis_.database(), zapis_.IBTRZapis(),
+                        QStringLiteral("DELETE FROM ORAZ WHERE NR_PACZKI=:P"),
+                        {{QStringLiteral("P"), package_}});
+            fb::execute(
+                zapis_.database(), zapis_.IBTRZapis(),
+                QStringLiteral("INSERT INTO ORAZ (NR_PACZKI, NAZWA, NAZWA2, K_POCZTY, MIEJSCE, ULICA, "
+                               "REGON, NIP, NUMFAK, DATA_FAKTURY, DATA_WPLYWU) VALUES (:P, :N1, :N2, "
+                               ":KP, :M, :U, :R, :NIP, :F, :DF, :DW)"),
+                {{QStringLiteral("P"), package_},
+                 {QStringLiteral("N1"), headerText(QStringLiteral("NAZWA1"))},
+                 {QStringLiteral("N2"), headerText(QStringLiteral("NAZWA2"))},
+                 {QStringLiteral("KP"), headerText(QStringLiteral("KOD_POCZTA"))},
+                 {QStringLiteral("M"), headerText(QStringLiteral("MIASTO"))},
+                 {QStringLiteral("U"), headerText(QStringLiteral("ULICA"))},
+                 {QStringLiteral("R"), headerText(QStringLiteral("REGON"))},
+                 {QStringLiteral("NIP"), headerText(QStringLiteral("NIP"))},
+                 {QStringLiteral("F"), headerText(QStringLiteral("NUMFAK"))},
+                 {QStringLiteral("DF"), headerDate(QStringLiteral("DATA_FAKTURY"))},
+                 {QStringLiteral("DW"), headerDate(QStringLiteral("DATA_WPLYWU"))}});
+        }
+        entry::MoveBookingOrderLinks(zapis_.database(), zapis_.IBTRZapis(), g.SessionNumber, package_,
+                                     headerText(QStringLiteral("NUMFAK")));
+        if (costOrder_ > 0)
+            fb::execute(zapis_.database(), zapis_.IBTRZapis(),
+                        QStringLiteral("UPDATE ZZAMZAK SET WSK=1,NUMFAK=:NUMFAK,DATA_FAKTURY=:DATA WHERE "
+                                       "NR_PACZKI=:PACZKA"),
+                        {{QStringLiteral("NUMFAK"), headerText(QStringLiteral("NUMFAK")).trimmed()},
+                         {QStringLiteral("DATA"), headerDate(QStringLiteral("DATA_FAKTURY"))},
+                         {QStringLiteral("PACZKA"), costOrder_}});
         internalNumber_ = headerText(QStringLiteral("NR_DOK"));
         if (!correcting() && (e.InternalNumberMethod == 1 || e.InternalNumberMethod == 2)) {
             core::TDaneLicznika& r = core::DocNumberRequest();
@@ -357,37 +390,7 @@ SaveResult InvoiceSave::Save() {
             step(QStringLiteral("3.Ustalony NRW"));
         }
         if (!writeRegisterDocument()) return;
-        if (e.InvoiceContractorCode == 0) {
-            fb::execute(zapis_.database(), zapis_.IBTRZapis(),
-                        QStringLiteral("DELETE FROM ORAZ WHERE NR_PACZKI=:P"),
-                        {{QStringLiteral("P"), package_}});
-            fb::execute(
-                zapis_.database(), zapis_.IBTRZapis(),
-                QStringLiteral("INSERT INTO ORAZ (NR_PACZKI, NAZWA, NAZWA2, K_POCZTY, MIEJSCE, ULICA, "
-                               "REGON, NIP, NUMFAK, DATA_FAKTURY, DATA_WPLYWU) VALUES (:P, :N1, :N2, "
-                               ":KP, :M, :U, :R, :NIP, :F, :DF, :DW)"),
-                {{QStringLiteral("P"), package_},
-                 {QStringLiteral("N1"), headerText(QStringLiteral("NAZWA1"))},
-                 {QStringLiteral("N2"), headerText(QStringLiteral("NAZWA2"))},
-                 {QStringLiteral("KP"), headerText(QStringLiteral("KOD_POCZTA"))},
-                 {QStringLiteral("M"), headerText(QStringLiteral("MIASTO"))},
-                 {QStringLiteral("U"), headerText(QStringLiteral("ULICA"))},
-                 {QStringLiteral("R"), headerText(QStringLiteral("REGON"))},
-                 {QStringLiteral("NIP"), headerText(QStringLiteral("NIP"))},
-                 {QStringLiteral("F"), headerText(QStringLiteral("NUMFAK"))},
-                 {QStringLiteral("DF"), headerDate(QStringLiteral("DATA_FAKTURY"))},
-                 {QStringLiteral("DW"), headerDate(QStringLiteral("DATA_WPLYWU"))}});
-        }
         if (!e.ChosenReceiptDocuments.isEmpty()) writeReceiptLinks();
-        entry::MoveBookingOrderLinks(zapis_.database(), zapis_.IBTRZapis(), g.SessionNumber, package_,
-                                     headerText(QStringLiteral("NUMFAK")));
-        if (costOrder_ > 0)
-            fb::execute(zapis_.database(), zapis_.IBTRZapis(),
-                        QStringLiteral("UPDATE ZZAMZAK SET WSK=1,NUMFAK=:NUMFAK,DATA_FAKTURY=:DATA WHERE "
-                                       "NR_PACZKI=:PACZKA"),
-                        {{QStringLiteral("NUMFAK"), headerText(QStringLiteral("NUMFAK")).trimmed()},
-                         {QStringLiteral("DATA"), headerDate(QStringLiteral("DATA_FAKTURY"))},
-                         {QStringLiteral("PACZKA"), costOrder_}});
     });
     zapis_.IBTblRejZak().close();
 

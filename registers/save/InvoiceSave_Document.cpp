@@ -10,6 +10,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -446,7 +447,9 @@ void InvoiceSave::splitVatMonth() {
         copyPosition = static_cast<int>(row.value(QStringLiteral("LP_REJ")).toInt());
         row.edit();
     } else {
-        copyKey = static_cast<int>(dm_.NewKey());
+        // A key from the generator, drawn in the save's transaction: no commit of its own.
+        core::Save* save = core::Save::runningOn(tr);
+        copyKey = static_cast<int>(save ? save->newKey() : dm_.NewKey());
         copyPosition = core::NextRegisterPosition(db, tr, reg, core::RegisterFilePositions(table, vm, reg));
         row.append();
     }

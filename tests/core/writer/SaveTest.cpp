@@ -311,6 +311,23 @@ TEST_P(SaveSeam, TwoStationsSavingIntoOneRegisterGetEveryPositionOnce) {
     EXPECT_EQ(got, expected);
 }
 
+// A save under a semaphore commits twice: once for its rows (the semaphore is
+// taken and the key drawn in that transaction: generators need no commit of
+// their own) and once to give the semaphore back after the rows are seen.
+TEST_P(SaveSeam, ASaveUnderASemaphoreCommitsItsRowsAndTheSemaphoresRelease) {
+    auto next = [this] {
+        return scalar(QStringLiteral("SELECT MON$NEXT_TRANSACTION FROM MON$DATABASE")).toInt();
+    };
+    const qint64 before = next();
+    auto save = makeSave({.semaphore = core::RecordSemaphore::Register});
+    EXPECT_TRUE(save->run([&] { writeLine(*save, period(), QStringLiteral("D1"), false); }));
+    save.reset();
+    // The transactions between the two readings, the readings' own left out.
+    EXPECT_EQ(next() - before - 1, 2);
+    EXPECT_EQ(semaphore(), 0);
+    EXPECT_EQ(lines(), QStringList{"1|D1"});
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModels, SaveSeam, testing::Values(Model::Writer, Model::Ledger), modelName);
 
 } // namespace
