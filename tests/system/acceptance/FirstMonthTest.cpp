@@ -17,9 +17,10 @@
 #include "tests/system/ProgramStart.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -51,15 +52,10 @@ bool isWindow(const QWidget* w, const char* name) {
                  QString::fromLatin1(w->metaObject()->className()).endsWith(QLatin1String(name)));
 }
 
-// The file dialog answered with this path, as typed into it and confirmed.
-ScriptedInteraction::ModalScript saveFileAs(const QString& path) {
-    return [path](QDialog& d) {
-        auto* files = qobject_cast<QFileDialog*>(&d);
-        if (!files) return int(QDialog::Rejected);
-        files->selectFile(path);
-        d.accept();
-        return d.result();
-    };
+// The first day of the month the road works in (the program's active month).
+QDate firstOfMonth() {
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1);
 }
 
 // The register chooser: the number typed into its search box, Enter.
@@ -131,12 +127,31 @@ protected:
             << frameCaptions().join(QStringLiteral(" | ")).toStdString();
         EXPECT_FALSE(hasFrame(window));
     }
+    // The printout `print` shows, written by its preview's "PDF": the preview
+    // writes it under its title into the program's PDF folder ("SciezkaFaPdf",
+    // by default FAPDF in the working folder), where it is the one new file.
+    QString printedToPdf(const std::function<void()>& print) {
+        const QDir pdfs(folder_.path() + QStringLiteral("FAPDF"));
+        const QStringList before = pdfs.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        ui_.answerModal(inDialog([](QDialog& preview) { pressButton(QStringLiteral("PDF"), &preview); }));
+        print();
+        EXPECT_EQ(ui_.pendingReplies(), 0) << "no preview was shown";
+        QStringList made = pdfs.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        for (const QString& old : before)
+            made.removeAll(old);
+        if (made.size() != 1) {
+            ADD_FAILURE() << "the preview wrote no PDF into " << pdfs.path().toStdString();
+            return {};
+        }
+        return pdfs.filePath(made.first());
+    }
+
     // A window that closed itself must not leave its frame (caption) behind.
     static void leftFrameOf(const QString& caption) {
         EXPECT_FALSE(frameCaptions().contains(caption)) << caption.toStdString() << " left its frame behind";
     }
-    static constexpr bool kDebtBalanceListsTheInvoice = false;
-    static constexpr bool kVoucherPrintsTheSavedLine = false;
+    static constexpr bool kDebtBalanceListsTheInvoice = true;
+    static constexpr bool kVoucherPrintsTheSavedLine = true;
 
     bool stopped_ = false;
 };
@@ -320,6 +335,10 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 focusOn(QStringLiteral("Kontrahent"));
                 type(QStringLiteral("1"));
                 enter();
+                // Dated the first of the month; due the same day (no payment days on the card).
+                focusOn(QStringLiteral("Data faktury"));
+                retype(firstOfMonth().toString(QStringLiteral("dd.MM.yyyy")));
+                enter();
                 focusOn(QStringLiteral("Numer faktury"));
                 type(QStringLiteral("FZ 1/TEST"));
                 enter();
@@ -426,19 +445,19 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                     QWidget* w = activeWindow();
                     ASSERT_TRUE(isWindow(w, "TfmSaldoDlug"));
                     ASSERT_TRUE(pressButton(QStringLiteral("Zakup"), w));
-                    const QString pdf = folder_.path() + QStringLiteral("saldo.pdf");
-                    // The preview's "PDF" writes the printout; the file dialog is given its name.
-                    ui_.answerModal(
-                        inDialog([](QDialog& preview) { pressButton(QStringLiteral("PDF"), &preview); }));
-                    ui_.answerModal(saveFileAs(pdf));
-                    ASSERT_TRUE(pressButton(QStringLiteral("Przygotowanie danych ,wydruk"), w));
-                    EXPECT_EQ(ui_.pendingReplies(), 0);
-                    ASSERT_TRUE(QFile::exists(pdf)) << "no " << pdf.toStdString();
+                    const QString pdf = printedToPdf(
+                        [&] { ASSERT_TRUE(pressButton(QStringLiteral("Przygotowanie danych ,wydruk"), w)); });
+                    ASSERT_FALSE(pdf.isEmpty());
                     const QString text = reporttest::pdfText(pdf);
-                    // What the printout must say of the one unpaid invoice.
-                    EXPECT_TRUE(text.contains(QStringLiteral("FZ 1/TEST"))) << text.toStdString();
-                    EXPECT_TRUE(text.contains(QStringLiteral("1 230.00"))) << text.toStdString();
-                    EXPECT_TRUE(text.contains(QStringLiteral("230.00"))) << text.toStdString();
+                    // The invoice's line: dated and due the first of the month, the
+                    // gross unpaid, its VAT (not the gross) and the days it is overdue.
+                    const QString line =
+                        QStringLiteral("FZ 1/TEST %1 1 230.00 0.00 1 230.00 1 230.00 %2 230.00 %3")
+                            .arg(firstOfMonth().toString(QStringLiteral("dd.MM.yyyy")),
+                                 firstOfMonth().toString(QStringLiteral("dd.MM.yy")))
+                            .arg(firstOfMonth().daysTo(QDate::currentDate()));
+                    EXPECT_TRUE(text.split(u'\n').contains(line)) << line.toStdString() << " not in:\n"
+                                                                  << text.toStdString();
                     closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmSaldoDlug"));
                 });
 
@@ -505,14 +524,10 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 // TODO(step): "druk 1 KP,KW" shows no preview and says nothing for the
                 // line just saved on this road; checked once that is found and mended.
                 if (kVoucherPrintsTheSavedLine) {
-                    const QString pdf = folder_.path() + QStringLiteral("kp.pdf");
-                    ui_.answerModal(
-                        inDialog([](QDialog& preview) { pressButton(QStringLiteral("PDF"), &preview); }));
-                    ui_.answerModal(saveFileAs(pdf));
                     ASSERT_TRUE(clickCell(report, 0, QStringLiteral("TRESC")));
-                    ASSERT_TRUE(pressButton(QStringLiteral("druk 1 KP,KW"), w));
-                    EXPECT_EQ(ui_.pendingReplies(), 0);
-                    ASSERT_TRUE(QFile::exists(pdf));
+                    const QString pdf =
+                        printedToPdf([&] { ASSERT_TRUE(pressButton(QStringLiteral("druk 1 KP,KW"), w)); });
+                    ASSERT_FALSE(pdf.isEmpty());
                     const QString voucher = reporttest::pdfText(pdf);
                     for (const char* printed : {"KP", "500.00", "Zasilenie kasy z banku", "130"})
                         EXPECT_TRUE(voucher.contains(QString::fromUtf8(printed))) << printed << " not in:\n"
