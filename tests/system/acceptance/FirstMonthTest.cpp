@@ -150,8 +150,6 @@ protected:
     static void leftFrameOf(const QString& caption) {
         EXPECT_FALSE(frameCaptions().contains(caption)) << caption.toStdString() << " left its frame behind";
     }
-    static constexpr bool kDebtBalanceListsTheInvoice = true;
-    static constexpr bool kVoucherPrintsTheSavedLine = true;
 
     bool stopped_ = false;
 };
@@ -435,31 +433,27 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 closeBy(QStringLiteral("Wyjście"), QStringLiteral("TfmViewKG"));
             });
 
-            // TODO(step): on this road the purchase side answers "Brak faktur
-            // nieuregulowanych" for the unpaid invoice; joins once that is mended
-            // with the days overdue and the VAT of the printout.
-            if (kDebtBalanceListsTheInvoice)
-                step("the debt balance printed to PDF: days overdue and VAT", [&] {
-                    ASSERT_TRUE(chooseMenu({QStringLiteral("WINDYKACJE"), QStringLiteral("Wydruki,raporty"),
-                                            QStringLiteral("Saldo zadłużenia na dzien")}));
-                    QWidget* w = activeWindow();
-                    ASSERT_TRUE(isWindow(w, "TfmSaldoDlug"));
-                    ASSERT_TRUE(pressButton(QStringLiteral("Zakup"), w));
-                    const QString pdf = printedToPdf(
-                        [&] { ASSERT_TRUE(pressButton(QStringLiteral("Przygotowanie danych ,wydruk"), w)); });
-                    ASSERT_FALSE(pdf.isEmpty());
-                    const QString text = reporttest::pdfText(pdf);
-                    // The invoice's line: dated and due the first of the month, the
-                    // gross unpaid, its VAT (not the gross) and the days it is overdue.
-                    const QString line =
-                        QStringLiteral("FZ 1/TEST %1 1 230.00 0.00 1 230.00 1 230.00 %2 230.00 %3")
-                            .arg(firstOfMonth().toString(QStringLiteral("dd.MM.yyyy")),
-                                 firstOfMonth().toString(QStringLiteral("dd.MM.yy")))
-                            .arg(firstOfMonth().daysTo(QDate::currentDate()));
-                    EXPECT_TRUE(text.split(u'\n').contains(line)) << line.toStdString() << " not in:\n"
-                                                                  << text.toStdString();
-                    closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmSaldoDlug"));
-                });
+            step("the debt balance printed to PDF: days overdue and VAT", [&] {
+                ASSERT_TRUE(chooseMenu({QStringLiteral("WINDYKACJE"), QStringLiteral("Wydruki,raporty"),
+                                        QStringLiteral("Saldo zadłużenia na dzien")}));
+                QWidget* w = activeWindow();
+                ASSERT_TRUE(isWindow(w, "TfmSaldoDlug"));
+                ASSERT_TRUE(pressButton(QStringLiteral("Zakup"), w));
+                const QString pdf = printedToPdf(
+                    [&] { ASSERT_TRUE(pressButton(QStringLiteral("Przygotowanie danych ,wydruk"), w)); });
+                ASSERT_FALSE(pdf.isEmpty());
+                const QString text = reporttest::pdfText(pdf);
+                // The invoice's line: dated and due the first of the month, the
+                // gross unpaid, its VAT (not the gross) and the days it is overdue.
+                const QString line =
+                    QStringLiteral("FZ 1/TEST %1 1 230.00 0.00 1 230.00 1 230.00 %2 230.00 %3")
+                        .arg(firstOfMonth().toString(QStringLiteral("dd.MM.yyyy")),
+                             firstOfMonth().toString(QStringLiteral("dd.MM.yy")))
+                        .arg(firstOfMonth().daysTo(QDate::currentDate()));
+                EXPECT_TRUE(text.split(u'\n').contains(line)) << line.toStdString() << " not in:\n"
+                                                              << text.toStdString();
+                closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmSaldoDlug"));
+            });
 
             step("the cash document symbol KP typed in its window", [&] {
                 ASSERT_TRUE(chooseMenu(QStringLiteral("Wykaz symboli dokumentów kasowych")));
@@ -520,19 +514,17 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 EXPECT_EQ(cellText(report, 0, QStringLiteral("KONTO")), QStringLiteral("130"));
                 EXPECT_EQ(cellText(report, 0, QStringLiteral("TRESC")),
                           QStringLiteral("Zasilenie kasy z banku"));
-                // Its voucher printed: the preview's "PDF" writes it under the name given.
-                // TODO(step): "druk 1 KP,KW" shows no preview and says nothing for the
-                // line just saved on this road; checked once that is found and mended.
-                if (kVoucherPrintsTheSavedLine) {
-                    ASSERT_TRUE(clickCell(report, 0, QStringLiteral("TRESC")));
-                    const QString pdf =
-                        printedToPdf([&] { ASSERT_TRUE(pressButton(QStringLiteral("druk 1 KP,KW"), w)); });
-                    ASSERT_FALSE(pdf.isEmpty());
-                    const QString voucher = reporttest::pdfText(pdf);
-                    for (const char* printed : {"KP", "500.00", "Zasilenie kasy z banku", "130"})
-                        EXPECT_TRUE(voucher.contains(QString::fromUtf8(printed))) << printed << " not in:\n"
-                                                                                  << voucher.toStdString();
-                }
+                // Its voucher printed, written to PDF from the preview. The
+                // counter-account is printed only under "CzyKontoNaKP", off on a new database.
+                ASSERT_TRUE(clickCell(report, 0, QStringLiteral("TRESC")));
+                const QString pdf =
+                    printedToPdf([&] { ASSERT_TRUE(pressButton(QStringLiteral("druk 1 KP,KW"), w)); });
+                ASSERT_FALSE(pdf.isEmpty());
+                const QString voucher = reporttest::pdfText(pdf);
+                for (const char* printed :
+                     {"Dowód wpłaty", "Numer KP-00001", "500.00", "Zasilenie kasy z banku"})
+                    EXPECT_TRUE(voucher.contains(QString::fromUtf8(printed))) << printed << " not in:\n"
+                                                                              << voucher.toStdString();
                 closeBy(QStringLiteral("WYJSCIE"), QStringLiteral("TfmRaportKasa"));
             });
 
