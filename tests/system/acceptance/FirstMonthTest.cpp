@@ -146,6 +146,9 @@ protected:
         return pdfs.filePath(made.first());
     }
 
+    // The own bank's folder for the files made for the bank.
+    QString exportFolder() const { return folder_.path() + QStringLiteral("przelewy"); }
+
     // A window that closed itself must not leave its frame (caption) behind.
     static void leftFrameOf(const QString& caption) {
         EXPECT_FALSE(frameCaptions().contains(caption)) << caption.toStdString() << " left its frame behind";
@@ -530,22 +533,23 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
 
             step("the own bank typed on the \"Banki\" page of \"PARAMETRY FK\"", [&] {
                 // The parameters are a modal window: the user's work in it is its script.
-                ui_.answerModal(inDialog([](QDialog& w) {
+                ui_.answerModal(inDialog([this](QDialog& w) {
                     ASSERT_TRUE(chooseTab(QStringLiteral("Banki"), &w));
                     QTableView* banks = gridOf(&w, QStringLiteral("DBCtrlGridBanki"));
                     ASSERT_TRUE(banks);
                     banks->setFocus();
                     insert(&w);
                     ASSERT_EQ(rowCount(banks), 1);
-                    const std::pair<const char*, const char*> cells[] = {
+                    const std::pair<const char*, QString> cells[] = {
                         {"Lp", "1"},
                         {"Nazwa", "PKO BP S.A."},
                         {"Nr rachunku", "10102010260000042270201111"},
                         {"Id eksport", "8"},
-                        {"Rejestr", "2"}};
+                        {"Rejestr", "2"},
+                        {"Scieżka do eksportu przelewów", exportFolder()}};
                     for (const auto& [column, text] : cells) {
                         ASSERT_TRUE(clickCell(banks, 0, QString::fromUtf8(column)));
-                        type(QString::fromUtf8(text), &w);
+                        type(text, &w);
                         enter(&w);
                     }
                     EXPECT_EQ(cellText(banks, 0, QStringLiteral("Nazwa")), QStringLiteral("PKO BP S.A."));
@@ -567,6 +571,95 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 ASSERT_TRUE(chooseMenu(QStringLiteral("Parametry - ustawienia")));
                 EXPECT_EQ(ui_.pendingReplies(), 0);
                 EXPECT_TRUE(frameCaptions().isEmpty());
+            });
+
+            step("a transfer paying the invoice typed: the payee searched, the invoice chosen, saved", [&] {
+                ASSERT_TRUE(
+                    chooseMenu({QStringLiteral("PRZELEWY"), QStringLiteral("Wystawianie przelewów")}));
+                QWidget* w = activeWindow();
+                ASSERT_TRUE(isWindow(w, "TfmPrzelWyst"));
+                // The payee searched by the beginning of its name and chosen.
+                ui_.answerModal(inDialog([](QDialog& d) {
+                    focusOn(QStringLiteral("edSzukaj"), &d);
+                    type(QStringLiteral("Hurtownia"), &d);
+                    enter(&d);
+                    pressButton(QStringLiteral("wybór Kontrahenta"), &d);
+                }));
+                ASSERT_TRUE(pressButton(QStringLiteral("Wybierz kontrahenta"), w));
+                // The invoice chooser: the whole amount given to the one unpaid invoice.
+                ui_.answerModal(inDialog([](QDialog& d) {
+                    pressButton(QStringLiteral("Przydziel wszystko"), &d);
+                    pressButton(QStringLiteral("Zapamiętaj"), &d);
+                }));
+                ASSERT_TRUE(pressButton(QStringLiteral("Wybór Faktur"), w));
+                EXPECT_EQ(ui_.pendingReplies(), 0);
+                EXPECT_EQ(ui_.messages(), QStringList());
+                // The chosen invoice gave the amount; the title is typed over the proposed one.
+                auto* amount = qobject_cast<QLineEdit*>(w->findChild<QWidget*>(QStringLiteral("edKwota")));
+                ASSERT_TRUE(amount);
+                EXPECT_EQ(amount->text(), QStringLiteral("1 230.00"));
+                for (int line = 1; line <= 4; ++line) {
+                    focusOn(QStringLiteral("edTytulem%1").arg(line));
+                    retype(line == 1 ? QStringLiteral("Zapłata za fakturę FZ 1/TEST") : QString());
+                }
+                ASSERT_TRUE(pressButton(QStringLiteral("Zapamiętaj przelew"), w));
+                EXPECT_EQ(ui_.messages(), QStringList{QStringLiteral("Przelew zapamiętany ")});
+                closeBy(QStringLiteral("Wyjście"), QStringLiteral("TfmPrzelWyst"));
+            });
+
+            step("the transfer approved in \"Zatwierdzanie przelewów\"", [&] {
+                ASSERT_TRUE(
+                    chooseMenu({QStringLiteral("PRZELEWY"), QStringLiteral("Zatwierdzanie przelewów")}));
+                QWidget* w = activeWindow();
+                ASSERT_TRUE(isWindow(w, "TfmPrzelDruk"));
+                QTableView* transfers = gridOf(w);
+                ASSERT_TRUE(transfers);
+                ASSERT_EQ(rowCount(transfers), 1);
+                // Ticked with the space bar in its "Wybór" cell.
+                ASSERT_TRUE(clickCell(transfers, 0, QStringLiteral("Wybór")));
+                press(Qt::Key_Space);
+                ui_.answer(core::Answer::Yes); // "Zatwierdzić zaznaczone przelewy ?"
+                ASSERT_TRUE(pressButton(QStringLiteral("Zatwierdź zaznaczone przelewy"), w));
+                EXPECT_EQ(ui_.pendingReplies(), 0);
+                EXPECT_EQ(cellText(transfers, 0, QStringLiteral("Zatw")), QStringLiteral("T"));
+                // The window has no exit button of its own: its frame's close button closes it.
+                QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+                ASSERT_TRUE(frame);
+                frame->close();
+                settle();
+                EXPECT_FALSE(frame && mdiArea()->subWindowList().contains(frame.data()));
+                EXPECT_FALSE(hasFrame(QStringLiteral("TfmPrzelDruk")));
+            });
+
+            step("the approved transfer exported to an Elixir-O file, byte for byte as reviewed", [&] {
+                // "Eksport przelewów do banku" offers the layouts; Elixir-O is chosen by its key.
+                ui_.answerModal(inDialog([](QDialog& d) {
+                    focusOn(QStringLiteral("Lista"), &d);
+                    type(QStringLiteral("8"), &d);
+                    enter(&d);
+                }));
+                ASSERT_TRUE(
+                    chooseMenu({QStringLiteral("PRZELEWY"), QStringLiteral("Eksport przelewów do banku")}));
+                QWidget* w = activeWindow();
+                ASSERT_TRUE(isWindow(w, "TfmExportDoBanku"));
+                QTableView* transfers = gridOf(w);
+                ASSERT_TRUE(transfers);
+                ASSERT_EQ(rowCount(transfers), 1);
+                ASSERT_TRUE(clickCell(transfers, 0, QStringLiteral("Wybór")));
+                press(Qt::Key_Space);
+                ASSERT_TRUE(pressButton(QStringLiteral("Tworzenie pliku do banku"), w));
+                const QStringList files = QDir(exportFolder()).entryList(QDir::Files);
+                ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString()
+                                           << " shown: " << ui_.messages().join(u'|').toStdString();
+                QFile written(QDir(exportFolder()).filePath(files.first()));
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                QFile reviewed(QStringLiteral(ZORV_ACCEPTANCE_DATA_DIR "/przelew-elixir-0.pli"));
+                ASSERT_TRUE(reviewed.open(QIODevice::ReadOnly));
+                QByteArray expected = reviewed.readAll();
+                expected.replace("@DATA@",
+                                 QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1());
+                EXPECT_EQ(written.readAll(), expected);
+                closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmExportDoBanku"));
             });
         }),
         0);
