@@ -21,6 +21,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -299,7 +300,9 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 focusOn(QStringLiteral("Miasto"));
                 type(QStringLiteral("Warszawa"));
                 focusOn(QStringLiteral("Ulica"));
-                type(QStringLiteral("Polna"));
+                type(QStringLiteral("ul. Polna"));
+                focusOn(QStringLiteral("Nr domu"));
+                type(QStringLiteral("1"));
                 focusOn(QStringLiteral("NIP"));
                 type(QStringLiteral("5260250274"));
                 // The bank account in the payee dialog of the card's "Konta" page.
@@ -642,6 +645,8 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                     chooseMenu({QStringLiteral("PRZELEWY"), QStringLiteral("Eksport przelewów do banku")}));
                 QWidget* w = activeWindow();
                 ASSERT_TRUE(isWindow(w, "TfmExportDoBanku"));
+                // The list is filled when asked for: the approved transfers of today.
+                ASSERT_TRUE(pressButton(QStringLiteral("Pokaż przelewy"), w));
                 QTableView* transfers = gridOf(w);
                 ASSERT_TRUE(transfers);
                 ASSERT_EQ(rowCount(transfers), 1);
@@ -649,8 +654,10 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 press(Qt::Key_Space);
                 ASSERT_TRUE(pressButton(QStringLiteral("Tworzenie pliku do banku"), w));
                 const QStringList files = QDir(exportFolder()).entryList(QDir::Files);
-                ASSERT_EQ(files.size(), 1) << files.join(u' ').toStdString()
-                                           << " shown: " << ui_.messages().join(u'|').toStdString();
+                const auto* said = w->findChild<QLabel*>(QStringLiteral("lblWynik"));
+                ASSERT_EQ(files.size(), 1)
+                    << files.join(u' ').toStdString() << " shown: " << ui_.messages().join(u'|').toStdString()
+                    << " window: " << (said ? said->text().toStdString() : std::string());
                 QFile written(QDir(exportFolder()).filePath(files.first()));
                 ASSERT_TRUE(written.open(QIODevice::ReadOnly));
                 QFile reviewed(QStringLiteral(ZORV_ACCEPTANCE_DATA_DIR "/przelew-elixir-0.pli"));
