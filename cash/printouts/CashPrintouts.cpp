@@ -67,7 +67,11 @@ bool PrintCashSlips(core::TdmBazaFB& dm, schema::TdmBazaFBTemp& temp, data::Data
             core::ContractorNameAndPlace(code, name, place);
         };
         VoucherBatch batch = GatherVouchers(dm.IBDatabaseZORV(), VoucherSourceRows(lines), chosen, options);
-        if (batch.vouchers.isEmpty()) return false;
+        if (batch.vouchers.isEmpty()) {
+            core::interaction().message(QStringLiteral("Nie znaleziono w raporcie pozycji do wydruku KP/KW"),
+                                        {}, core::MsgIcon::Warning);
+            return false;
+        }
         TFmKpKw form(temp);
         FillVoucherTable(form, batch);
         VoucherPrintSettings settings = VoucherPrintSettings::current(dm, registerNo);

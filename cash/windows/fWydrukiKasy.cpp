@@ -234,7 +234,13 @@ bool PrintCurrentReport(TdmRaportKasa& reports) {
 
 bool PrintCurrentVoucher(TdmRaportKasa& reports) {
     data::DataSet& lines = reports.Lines();
-    if (!lines.active() || lines.eof()) return false;
+    // The line the cursor stands on; the last line (where a saved line is
+    // put) is one too, although the list's eof() is already true there.
+    if (!lines.active() || lines.recNo() < 0) {
+        core::interaction().message(QStringLiteral("Brak pozycji raportu do wydruku KP/KW"), {},
+                                    core::MsgIcon::Warning);
+        return false;
+    }
     const int line = static_cast<int>(lines.value(QStringLiteral("LP_REJ")).toInt());
     return PrintCashSlips(core::dmBazaFB(), schema::dmBazaFBTemp(), lines, {line}, reports.Register());
 }

@@ -205,7 +205,9 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
     try {
         if (ds_->recNo() != index.row() && !ds_->moveTo(index.row())) return false;
         ds_->edit();
-        ds_->setValue(f, fromVariant(value));
+        ds_->setValue(f, fromVariant(c.upperCase && value.typeId() == QMetaType::QString
+                                         ? QVariant(value.toString().toUpper())
+                                         : value));
         if (rowPoster_) return rowPoster_(*ds_);
         ds_->post();
         return true;

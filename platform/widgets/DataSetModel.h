@@ -24,6 +24,7 @@ struct GridColumn {
     bool tick = false;   // a check box bound to the row marks (no field)
     bool summed = false; // its total is shown under the grid
     bool readOnly = false;
+    bool upperCase = false; // what is typed is stored in upper case (a code such as "T"/"N")
 };
 
 class DataSetModel : public QAbstractTableModel {

@@ -32,8 +32,12 @@ bool countsInTotals(const QString& kind) {
     return k == u"B" || k == u"R" || k == u"RB";
 }
 
+// An account that is not found, or whose kind is blank, counts as a balance
+// account: a decree missing its cost or VAT account must not balance by
+// leaving the contractor's side out of the sums too.
 QString defaultKind(const QString& account) {
-    return core::AccountKind(account);
+    const QString kind = core::AccountKind(account).trimmed();
+    return kind.isEmpty() ? QStringLiteral("B") : kind;
 }
 
 BalanceWindow& balanceWindow() {

@@ -118,8 +118,12 @@ void TfmViewRzVat::OpenRows() {
     rows_->open();
     QList<widgets::GridColumn> cols;
     for (const char* f :
-         {"LP", "OPIS", "KONTO_WN", "KONTO_MA", "EDYCJA", "WZOR", "KOL_REJ", "POLE_REJ", "TRESC"})
-        cols << widgets::GridColumn(QString::fromLatin1(f));
+         {"LP", "OPIS", "KONTO_WN", "KONTO_MA", "EDYCJA", "WZOR", "KOL_REJ", "POLE_REJ", "TRESC"}) {
+        widgets::GridColumn c(QString::fromLatin1(f));
+        // "T" loads the row into invoice entry; a "t" typed is that "T".
+        c.upperCase = c.fieldName == u"EDYCJA";
+        cols << c;
+    }
     grid_->setColumns(cols);
 }
 

@@ -309,6 +309,23 @@ TEST(CurrencyEdit, AnAmountTypedReplacesTheOneShownWhenTheWindowGivesTheFocus) {
     EXPECT_FALSE(amount->hasSelectedText());
 }
 
+// A column that holds a one-letter code stores what is typed in upper case;
+// without the mark a column stores the text as typed.
+TEST(GridColumns, AnUpperCaseColumnStoresWhatIsTypedInUpperCase) {
+    for (const bool upper : {true, false}) {
+        DataSet ds;
+        fillMemory(ds, {{1, QStringLiteral("N"), "10.00", {}}});
+        widgets::DataSetModel m;
+        m.setDataSet(&ds);
+        widgets::GridColumn code(QStringLiteral("NAZWA"));
+        code.upperCase = upper;
+        m.setColumns({{QStringLiteral("KOD")}, code});
+        ASSERT_TRUE(m.setData(m.index(0, 1), QStringLiteral("t"), Qt::EditRole));
+        EXPECT_EQ(ds.valueAt(0, ds.fieldIndex(QStringLiteral("NAZWA"))).toString(),
+                  upper ? QStringLiteral("T") : QStringLiteral("t"));
+    }
+}
+
 // A row's background takes the place of its columns' colours on that row;
 // other rows keep them. Text colour and background are rules of their own.
 TEST(GridColours, RowBackgroundOverColumnColours) {

@@ -123,5 +123,29 @@ TEST_F(PrintoutsWindow, ReportsWindowPrintsTheCurrentLineAsAVoucher) {
     EXPECT_TRUE(report.contains(u"STAN KASY OBECNY :\n          65.00 zł")) << report.toStdString();
 }
 
+// A saved line is made current by moving the list to its last row, where the
+// list's eof() is already true: the line is still the current one and its
+// voucher prints. A report without lines says why nothing prints.
+TEST_F(PrintoutsWindow, TheLastLineOfTheReportPrintsAsAVoucher) {
+    ledgerRow(3, 1, "R1", 5, "201-1", "15.00", "0", 0, QStringLiteral("Wypłata"));
+    ledgerRow(3, 2, "R1", 5, "202-1", "0", "80.00", 0, QStringLiteral("Wpłata"));
+    core::g().ActiveRegister = QStringLiteral("3");
+    core::g().RegisterKind = QStringLiteral("K");
+    cash::TfmRaportKasa* w = cash::TfmRaportKasa::Pokaz();
+    ASSERT_NE(w, nullptr);
+    w->module().Lines().last();
+    ASSERT_TRUE(w->module().Lines().eof());
+    w->findChild<QPushButton*>(QStringLiteral("BtnDrukKpKw"))->click();
+    ASSERT_EQ(previews, 1) << ui().messages().join(u'|').toStdString();
+    EXPECT_TRUE(printed.back().join(u'\f').contains(u"Dowód wpłaty"))
+        << printed.back().join(u'\f').toStdString();
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'|').toStdString();
+
+    w->module().Lines().close();
+    w->findChild<QPushButton*>(QStringLiteral("BtnDrukKpKw"))->click();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Brak pozycji raportu do wydruku KP/KW")});
+}
+
 } // namespace
 } // namespace cashtest

@@ -132,6 +132,24 @@ TEST_F(DecreeChecks, TheSaveAndTheButtonShowTheSumsAsTheyAgree) {
     }
 }
 
+// Template rows without accounts leave the net and the VAT out of the debits;
+// the contractor's account, not in the chart, still counts as a balance
+// account, so the save sees the missing side.
+TEST_F(DecreeChecks, ADecreeWithoutCostOrVatAccountsDoesNotBalance) {
+    registers::entry::BalanceCheckInput in;
+    in.rows = {row("", "", "1000", "WAR_23"), row("", "", "230", "VAT_23"),
+               row("", "202-77777", "1230", "WARTOSC"), row("", "", "1000", "NETTO")};
+    in.invoiceKindCode = 1;
+    in.contractorCode = 1;
+    ui().answer(core::Answer::Cancel);
+    EXPECT_FALSE(registers::entry::CheckDecreeBalance(in));
+    ASSERT_EQ(ui().log().size(), 1u);
+    EXPECT_EQ(ui().log().front().caption, QStringLiteral("Sprawdzenie bilansu !"));
+    EXPECT_TRUE(ui().log().front().text.startsWith(QStringLiteral("KWOTA WN =            0.00\rKWOTA MA =")))
+        << ui().log().front().text.toStdString();
+    EXPECT_TRUE(ui().log().front().text.contains(QStringLiteral("1 230.00")));
+}
+
 TEST_F(DecreeChecks, TheSettlementAccountMustBelongToTheInvoicesContractor) {
     setParam("BadacZgodnoscKonta", true);
     const std::vector<CheckedRow> purchase{row("401", "202-7", "10", "WARTOSC")};

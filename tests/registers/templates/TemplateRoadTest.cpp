@@ -79,9 +79,10 @@ TEST_F(TemplateRoad, ATemplateTypedInTheDefinitionWindowIsLoadedForAnInvoiceAndC
     EXPECT_EQ(w->table(), QStringLiteral("RZVAT"));
     EXPECT_EQ(w->rows().recordCount(), 0);
 
-    // OPIS, KONTO_WN, KONTO_MA, EDYCJA, WZOR, KOL_REJ, POLE_REJ
+    // OPIS, KONTO_WN, KONTO_MA, EDYCJA, WZOR, KOL_REJ, POLE_REJ; a lower-case
+    // "t" typed in "EDYCJA" is stored as the "T" that loads the row.
     typeRow(*w, 1, {"Brutto", "", "202-01", "T", "", "1", "WARTOSC"});
-    typeRow(*w, 2, {"Netto 23%", "401", "", "T", "", "2", "WAR_23"});
+    typeRow(*w, 2, {"Netto 23%", "401", "", "t", "", "2", "WAR_23"});
     typeRow(*w, 3, {"VAT 23%", "221", "", "T", "LP[2]*0.23", "3", "VAT_23"});
     ASSERT_TRUE(typing::pressButton(QStringLiteral("Zamknij"), w));
     EXPECT_TRUE(w.isNull());

@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTableView>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,6 +186,19 @@ bool retype(const QString& text, QWidget* within) {
     return type(text, within);
 }
 
+// Where a person clicks a widget: a radio button or check box on its mark
+// (one stretched across a layout takes a click only on its mark and its
+// text, never in the empty middle), any other widget in its middle.
+static QPoint whereTheMouseHits(QWidget* w) {
+    QStyleOptionButton option;
+    option.initFrom(w);
+    if (qobject_cast<QRadioButton*>(w))
+        return w->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, w).center();
+    if (qobject_cast<QCheckBox*>(w))
+        return w->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, w).center();
+    return w->rect().center();
+}
+
 QAbstractButton* buttonOf(const QString& caption, QWidget* within) {
     QWidget* window = windowOrActive(within);
     if (!window) {
@@ -209,18 +224,14 @@ bool pressButton(const QString& caption, QWidget* within) {
         ADD_FAILURE() << "the button \"" << caption.toStdString() << "\" is disabled";
         return false;
     }
-    // A click in the middle of the button, as the mouse gives it.
-    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, whereTheMouseHits(b));
     settle();
     return true;
 }
 
 void click(QWidget* w) {
     QCoreApplication::processEvents();
-    if (qobject_cast<QRadioButton*>(w) || qobject_cast<QCheckBox*>(w))
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(std::min(8, w->width() / 2), w->height() / 2));
-    else
-        QTest::mouseClick(w, Qt::LeftButton);
+    QTest::mouseClick(w, Qt::LeftButton, {}, whereTheMouseHits(w));
     settle();
 }
 

@@ -17,9 +17,11 @@
 #include "tests/system/ProgramStart.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
-#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -51,15 +53,10 @@ bool isWindow(const QWidget* w, const char* name) {
                  QString::fromLatin1(w->metaObject()->className()).endsWith(QLatin1String(name)));
 }
 
-// The file dialog answered with this path, as typed into it and confirmed.
-ScriptedInteraction::ModalScript saveFileAs(const QString& path) {
-    return [path](QDialog& d) {
-        auto* files = qobject_cast<QFileDialog*>(&d);
-        if (!files) return int(QDialog::Rejected);
-        files->selectFile(path);
-        d.accept();
-        return d.result();
-    };
+// The first day of the month the road works in (the program's active month).
+QDate firstOfMonth() {
+    const QDate today = QDate::currentDate();
+    return QDate(today.year(), today.month(), 1);
 }
 
 // The register chooser: the number typed into its search box, Enter.
@@ -131,12 +128,32 @@ protected:
             << frameCaptions().join(QStringLiteral(" | ")).toStdString();
         EXPECT_FALSE(hasFrame(window));
     }
+    // The printout `print` shows, written by its preview's "PDF": the preview
+    // writes it under its title into the program's PDF folder ("SciezkaFaPdf",
+    // by default FAPDF in the working folder), where it is the one new file.
+    QString printedToPdf(const std::function<void()>& print) {
+        const QDir pdfs(folder_.path() + QStringLiteral("FAPDF"));
+        const QStringList before = pdfs.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        ui_.answerModal(inDialog([](QDialog& preview) { pressButton(QStringLiteral("PDF"), &preview); }));
+        print();
+        EXPECT_EQ(ui_.pendingReplies(), 0) << "no preview was shown";
+        QStringList made = pdfs.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        for (const QString& old : before)
+            made.removeAll(old);
+        if (made.size() != 1) {
+            ADD_FAILURE() << "the preview wrote no PDF into " << pdfs.path().toStdString();
+            return {};
+        }
+        return pdfs.filePath(made.first());
+    }
+
+    // The own bank's folder for the files made for the bank.
+    QString exportFolder() const { return folder_.path() + QStringLiteral("przelewy"); }
+
     // A window that closed itself must not leave its frame (caption) behind.
     static void leftFrameOf(const QString& caption) {
         EXPECT_FALSE(frameCaptions().contains(caption)) << caption.toStdString() << " left its frame behind";
     }
-    static constexpr bool kDebtBalanceListsTheInvoice = false;
-    static constexpr bool kVoucherPrintsTheSavedLine = false;
 
     bool stopped_ = false;
 };
@@ -283,7 +300,9 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 focusOn(QStringLiteral("Miasto"));
                 type(QStringLiteral("Warszawa"));
                 focusOn(QStringLiteral("Ulica"));
-                type(QStringLiteral("Polna"));
+                type(QStringLiteral("ul. Polna"));
+                focusOn(QStringLiteral("Nr domu"));
+                type(QStringLiteral("1"));
                 focusOn(QStringLiteral("NIP"));
                 type(QStringLiteral("5260250274"));
                 // The bank account in the payee dialog of the card's "Konta" page.
@@ -319,6 +338,10 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 ASSERT_TRUE(isWindow(invoice, "TfmWprFaktura"));
                 focusOn(QStringLiteral("Kontrahent"));
                 type(QStringLiteral("1"));
+                enter();
+                // Dated the first of the month; due the same day (no payment days on the card).
+                focusOn(QStringLiteral("Data faktury"));
+                retype(firstOfMonth().toString(QStringLiteral("dd.MM.yyyy")));
                 enter();
                 focusOn(QStringLiteral("Numer faktury"));
                 type(QStringLiteral("FZ 1/TEST"));
@@ -416,31 +439,27 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 closeBy(QStringLiteral("Wyjście"), QStringLiteral("TfmViewKG"));
             });
 
-            // TODO(step): on this road the purchase side answers "Brak faktur
-            // nieuregulowanych" for the unpaid invoice; joins once that is mended
-            // with the days overdue and the VAT of the printout.
-            if (kDebtBalanceListsTheInvoice)
-                step("the debt balance printed to PDF: days overdue and VAT", [&] {
-                    ASSERT_TRUE(chooseMenu({QStringLiteral("WINDYKACJE"), QStringLiteral("Wydruki,raporty"),
-                                            QStringLiteral("Saldo zadłużenia na dzien")}));
-                    QWidget* w = activeWindow();
-                    ASSERT_TRUE(isWindow(w, "TfmSaldoDlug"));
-                    ASSERT_TRUE(pressButton(QStringLiteral("Zakup"), w));
-                    const QString pdf = folder_.path() + QStringLiteral("saldo.pdf");
-                    // The preview's "PDF" writes the printout; the file dialog is given its name.
-                    ui_.answerModal(
-                        inDialog([](QDialog& preview) { pressButton(QStringLiteral("PDF"), &preview); }));
-                    ui_.answerModal(saveFileAs(pdf));
-                    ASSERT_TRUE(pressButton(QStringLiteral("Przygotowanie danych ,wydruk"), w));
-                    EXPECT_EQ(ui_.pendingReplies(), 0);
-                    ASSERT_TRUE(QFile::exists(pdf)) << "no " << pdf.toStdString();
-                    const QString text = reporttest::pdfText(pdf);
-                    // What the printout must say of the one unpaid invoice.
-                    EXPECT_TRUE(text.contains(QStringLiteral("FZ 1/TEST"))) << text.toStdString();
-                    EXPECT_TRUE(text.contains(QStringLiteral("1 230.00"))) << text.toStdString();
-                    EXPECT_TRUE(text.contains(QStringLiteral("230.00"))) << text.toStdString();
-                    closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmSaldoDlug"));
-                });
+            step("the debt balance printed to PDF: days overdue and VAT", [&] {
+                ASSERT_TRUE(chooseMenu({QStringLiteral("WINDYKACJE"), QStringLiteral("Wydruki,raporty"),
+                                        QStringLiteral("Saldo zadłużenia na dzien")}));
+                QWidget* w = activeWindow();
+                ASSERT_TRUE(isWindow(w, "TfmSaldoDlug"));
+                ASSERT_TRUE(pressButton(QStringLiteral("Zakup"), w));
+                const QString pdf = printedToPdf(
+                    [&] { ASSERT_TRUE(pressButton(QStringLiteral("Przygotowanie danych ,wydruk"), w)); });
+                ASSERT_FALSE(pdf.isEmpty());
+                const QString text = reporttest::pdfText(pdf);
+                // The invoice's line: dated and due the first of the month, the
+                // gross unpaid, its VAT (not the gross) and the days it is overdue.
+                const QString line =
+                    QStringLiteral("FZ 1/TEST %1 1 230.00 0.00 1 230.00 1 230.00 %2 230.00 %3")
+                        .arg(firstOfMonth().toString(QStringLiteral("dd.MM.yyyy")),
+                             firstOfMonth().toString(QStringLiteral("dd.MM.yy")))
+                        .arg(firstOfMonth().daysTo(QDate::currentDate()));
+                EXPECT_TRUE(text.split(u'\n').contains(line)) << line.toStdString() << " not in:\n"
+                                                              << text.toStdString();
+                closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmSaldoDlug"));
+            });
 
             step("the cash document symbol KP typed in its window", [&] {
                 ASSERT_TRUE(chooseMenu(QStringLiteral("Wykaz symboli dokumentów kasowych")));
@@ -501,44 +520,39 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 EXPECT_EQ(cellText(report, 0, QStringLiteral("KONTO")), QStringLiteral("130"));
                 EXPECT_EQ(cellText(report, 0, QStringLiteral("TRESC")),
                           QStringLiteral("Zasilenie kasy z banku"));
-                // Its voucher printed: the preview's "PDF" writes it under the name given.
-                // TODO(step): "druk 1 KP,KW" shows no preview and says nothing for the
-                // line just saved on this road; checked once that is found and mended.
-                if (kVoucherPrintsTheSavedLine) {
-                    const QString pdf = folder_.path() + QStringLiteral("kp.pdf");
-                    ui_.answerModal(
-                        inDialog([](QDialog& preview) { pressButton(QStringLiteral("PDF"), &preview); }));
-                    ui_.answerModal(saveFileAs(pdf));
-                    ASSERT_TRUE(clickCell(report, 0, QStringLiteral("TRESC")));
-                    ASSERT_TRUE(pressButton(QStringLiteral("druk 1 KP,KW"), w));
-                    EXPECT_EQ(ui_.pendingReplies(), 0);
-                    ASSERT_TRUE(QFile::exists(pdf));
-                    const QString voucher = reporttest::pdfText(pdf);
-                    for (const char* printed : {"KP", "500.00", "Zasilenie kasy z banku", "130"})
-                        EXPECT_TRUE(voucher.contains(QString::fromUtf8(printed))) << printed << " not in:\n"
-                                                                                  << voucher.toStdString();
-                }
+                // Its voucher printed, written to PDF from the preview. The
+                // counter-account is printed only under "CzyKontoNaKP", off on a new database.
+                ASSERT_TRUE(clickCell(report, 0, QStringLiteral("TRESC")));
+                const QString pdf =
+                    printedToPdf([&] { ASSERT_TRUE(pressButton(QStringLiteral("druk 1 KP,KW"), w)); });
+                ASSERT_FALSE(pdf.isEmpty());
+                const QString voucher = reporttest::pdfText(pdf);
+                for (const char* printed :
+                     {"Dowód wpłaty", "Numer KP-00001", "500.00", "Zasilenie kasy z banku"})
+                    EXPECT_TRUE(voucher.contains(QString::fromUtf8(printed))) << printed << " not in:\n"
+                                                                              << voucher.toStdString();
                 closeBy(QStringLiteral("WYJSCIE"), QStringLiteral("TfmRaportKasa"));
             });
 
             step("the own bank typed on the \"Banki\" page of \"PARAMETRY FK\"", [&] {
                 // The parameters are a modal window: the user's work in it is its script.
-                ui_.answerModal(inDialog([](QDialog& w) {
+                ui_.answerModal(inDialog([this](QDialog& w) {
                     ASSERT_TRUE(chooseTab(QStringLiteral("Banki"), &w));
                     QTableView* banks = gridOf(&w, QStringLiteral("DBCtrlGridBanki"));
                     ASSERT_TRUE(banks);
                     banks->setFocus();
                     insert(&w);
                     ASSERT_EQ(rowCount(banks), 1);
-                    const std::pair<const char*, const char*> cells[] = {
+                    const std::pair<const char*, QString> cells[] = {
                         {"Lp", "1"},
                         {"Nazwa", "PKO BP S.A."},
                         {"Nr rachunku", "10102010260000042270201111"},
                         {"Id eksport", "8"},
-                        {"Rejestr", "2"}};
+                        {"Rejestr", "2"},
+                        {"Scieżka do eksportu przelewów", exportFolder()}};
                     for (const auto& [column, text] : cells) {
                         ASSERT_TRUE(clickCell(banks, 0, QString::fromUtf8(column)));
-                        type(QString::fromUtf8(text), &w);
+                        type(text, &w);
                         enter(&w);
                     }
                     EXPECT_EQ(cellText(banks, 0, QStringLiteral("Nazwa")), QStringLiteral("PKO BP S.A."));
@@ -560,6 +574,99 @@ TEST_F(FirstMonth, FromAnEmptyFolderToPaidInvoiceInTheRealWindows) {
                 ASSERT_TRUE(chooseMenu(QStringLiteral("Parametry - ustawienia")));
                 EXPECT_EQ(ui_.pendingReplies(), 0);
                 EXPECT_TRUE(frameCaptions().isEmpty());
+            });
+
+            step("a transfer paying the invoice typed: the payee searched, the invoice chosen, saved", [&] {
+                ASSERT_TRUE(
+                    chooseMenu({QStringLiteral("PRZELEWY"), QStringLiteral("Wystawianie przelewów")}));
+                QWidget* w = activeWindow();
+                ASSERT_TRUE(isWindow(w, "TfmPrzelWyst"));
+                // The payee searched by the beginning of its name and chosen.
+                ui_.answerModal(inDialog([](QDialog& d) {
+                    focusOn(QStringLiteral("edSzukaj"), &d);
+                    type(QStringLiteral("Hurtownia"), &d);
+                    enter(&d);
+                    pressButton(QStringLiteral("wybór Kontrahenta"), &d);
+                }));
+                ASSERT_TRUE(pressButton(QStringLiteral("Wybierz kontrahenta"), w));
+                // The invoice chooser: the whole amount given to the one unpaid invoice.
+                ui_.answerModal(inDialog([](QDialog& d) {
+                    pressButton(QStringLiteral("Przydziel wszystko"), &d);
+                    pressButton(QStringLiteral("Zapamiętaj"), &d);
+                }));
+                ASSERT_TRUE(pressButton(QStringLiteral("Wybór Faktur"), w));
+                EXPECT_EQ(ui_.pendingReplies(), 0);
+                EXPECT_EQ(ui_.messages(), QStringList());
+                // The chosen invoice gave the amount; the title is typed over the proposed one.
+                auto* amount = qobject_cast<QLineEdit*>(w->findChild<QWidget*>(QStringLiteral("edKwota")));
+                ASSERT_TRUE(amount);
+                EXPECT_EQ(amount->text(), QStringLiteral("1 230.00"));
+                for (int line = 1; line <= 4; ++line) {
+                    focusOn(QStringLiteral("edTytulem%1").arg(line));
+                    retype(line == 1 ? QStringLiteral("Zapłata za fakturę FZ 1/TEST") : QString());
+                }
+                ASSERT_TRUE(pressButton(QStringLiteral("Zapamiętaj przelew"), w));
+                EXPECT_EQ(ui_.messages(), QStringList{QStringLiteral("Przelew zapamiętany ")});
+                closeBy(QStringLiteral("Wyjście"), QStringLiteral("TfmPrzelWyst"));
+            });
+
+            step("the transfer approved in \"Zatwierdzanie przelewów\"", [&] {
+                ASSERT_TRUE(
+                    chooseMenu({QStringLiteral("PRZELEWY"), QStringLiteral("Zatwierdzanie przelewów")}));
+                QWidget* w = activeWindow();
+                ASSERT_TRUE(isWindow(w, "TfmPrzelDruk"));
+                QTableView* transfers = gridOf(w);
+                ASSERT_TRUE(transfers);
+                ASSERT_EQ(rowCount(transfers), 1);
+                // Ticked with the space bar in its "Wybór" cell.
+                ASSERT_TRUE(clickCell(transfers, 0, QStringLiteral("Wybór")));
+                press(Qt::Key_Space);
+                ui_.answer(core::Answer::Yes); // "Zatwierdzić zaznaczone przelewy ?"
+                ASSERT_TRUE(pressButton(QStringLiteral("Zatwierdź zaznaczone przelewy"), w));
+                EXPECT_EQ(ui_.pendingReplies(), 0);
+                EXPECT_EQ(cellText(transfers, 0, QStringLiteral("Zatw")), QStringLiteral("T"));
+                // The window has no exit button of its own: its frame's close button closes it.
+                QPointer<QMdiSubWindow> frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+                ASSERT_TRUE(frame);
+                frame->close();
+                settle();
+                EXPECT_FALSE(frame && mdiArea()->subWindowList().contains(frame.data()));
+                EXPECT_FALSE(hasFrame(QStringLiteral("TfmPrzelDruk")));
+            });
+
+            step("the approved transfer exported to an Elixir-O file, byte for byte as reviewed", [&] {
+                // "Eksport przelewów do banku" offers the layouts; Elixir-O is chosen by its key.
+                ui_.answerModal(inDialog([](QDialog& d) {
+                    focusOn(QStringLiteral("Lista"), &d);
+                    type(QStringLiteral("8"), &d);
+                    enter(&d);
+                }));
+                ASSERT_TRUE(
+                    chooseMenu({QStringLiteral("PRZELEWY"), QStringLiteral("Eksport przelewów do banku")}));
+                QWidget* w = activeWindow();
+                ASSERT_TRUE(isWindow(w, "TfmExportDoBanku"));
+                // The list is filled when asked for: the approved transfers of today.
+                ASSERT_TRUE(pressButton(QStringLiteral("Pokaż przelewy"), w));
+                QTableView* transfers = gridOf(w);
+                ASSERT_TRUE(transfers);
+                ASSERT_EQ(rowCount(transfers), 1);
+                ASSERT_TRUE(clickCell(transfers, 0, QStringLiteral("Wybór")));
+                press(Qt::Key_Space);
+                ASSERT_TRUE(pressButton(QStringLiteral("Tworzenie pliku do banku"), w));
+                const QStringList files = QDir(exportFolder()).entryList(QDir::Files);
+                const auto* said = w->findChild<QLabel*>(QStringLiteral("lblWynik"));
+                ASSERT_EQ(files.size(), 1)
+                    << files.join(u' ').toStdString() << " shown: " << ui_.messages().join(u'|').toStdString()
+                    << " window: " << (said ? said->text().toStdString() : std::string());
+                QFile written(QDir(exportFolder()).filePath(files.first()));
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                QFile reviewed(QStringLiteral(ZORV_ACCEPTANCE_DATA_DIR "/przelew-elixir-0.pli"));
+                ASSERT_TRUE(reviewed.open(QIODevice::ReadOnly));
+                QByteArray expected = reviewed.readAll();
+                expected.replace("@DATA@",
+                                 QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1());
+                EXPECT_EQ(written.readAll(), expected);
+                closeBy(QStringLiteral("Wyjscie"), QStringLiteral("TfmExportDoBanku"));
             });
         }),
         0);
