@@ -67,7 +67,8 @@ QString PayeeBankCode(const QString& account) {
 }
 
 QString PayeeShortAccount(const QString& account) {
-    return dashedCode(account) ? withDashes(account).mid(9) : bare(account);
+    // The bank reads the NRB: an account kept with "PL" gives the same one.
+    return dashedCode(account) ? withDashes(account).mid(9) : DomesticAccountText(account);
 }
 
 QByteArray PayeeTabLine(const PayeeRow& p, const QString& q, bool keep) {

@@ -49,9 +49,9 @@ TEST(PayeeFileLayout, AccountForms) {
         {QStringLiteral("61 1090 1014 0000 0712 1981 2874"), QStringLiteral("PL61109010140000071219812874"),
          QStringLiteral("10901014"), QStringLiteral("61109010140000071219812874")},
         {QStringLiteral("PL61109010140000071219812874"), QStringLiteral("PL61109010140000071219812874"),
-         QStringLiteral("10901014"), QStringLiteral("PL61109010140000071219812874")},
+         QStringLiteral("10901014"), QStringLiteral("61109010140000071219812874")},
         {QStringLiteral("PL61 1090 1014 0000 0712 1981 2874"), QStringLiteral("PL61109010140000071219812874"),
-         QStringLiteral("10901014"), QStringLiteral("PL61109010140000071219812874")},
+         QStringLiteral("10901014"), QStringLiteral("61109010140000071219812874")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PayeeFullAccount(c.account), c.full) << c.account.toStdString();
