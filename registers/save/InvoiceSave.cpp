@@ -334,7 +334,7 @@ SaveResult InvoiceSave::Save() {
         }
         zapis_.OpenRegisterDocument(isNew ? 0 : e.LoadedPackage, isNew ? 0 : e.LoadedPackage2);
         step(QStringLiteral("2.Przygotowanie do zapisu"));
-        if (zapis_.RefuseClosedMonth(period)) return;
+        save.refuseClosed(period);
         internalNumber_ = headerText(QStringLiteral("NR_DOK"));
         if (!correcting() && (e.InternalNumberMethod == 1 || e.InternalNumberMethod == 2)) {
             core::TDaneLicznika& r = core::DocNumberRequest();
