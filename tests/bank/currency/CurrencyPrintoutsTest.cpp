@@ -163,7 +163,7 @@ protected:
         return out;
     }
     QString pdf(const bank::CurrencyPrintout& p, const QString& name) {
-        const QString path = folder() + u'/' + name + QStringLiteral(".pdf");
+        QString path = folder() + u'/' + name + QStringLiteral(".pdf");
         QString error;
         EXPECT_TRUE(report::writePdf(p.composite(), path, &error)) << error.toStdString();
         return path;
