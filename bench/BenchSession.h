@@ -63,7 +63,7 @@ struct Session {
     // Opens a working copy of source named name in the working folder, so that
     // what the benchmark writes never reaches the database built once.
     QString OpenCopy(const QString& source, const QString& name = QStringLiteral("bench.fdb")) {
-        const QString work = folder.path() + name;
+        QString work = folder.path() + name;
         OpenCopyOf(dm, source, work);
         return work;
     }

@@ -140,7 +140,7 @@ void BM_RenderBankReport(benchmark::State& state) {
     Session s;
     const bank::CurrencyPrintRequest r = request();
     bank::FillBankReportTable(*s.temp, bank::BankReportRows(s.dm.IBDatabaseZORV(), r));
-    core::CurrencyTotals totals;
+    bank::CurrencyTotals totals;
     for (auto _ : state) {
         bank::TfmQRWydrRB layout(*s.temp, r, totals);
         QString error;

@@ -7,8 +7,8 @@ export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  # the format check of scripts/test.sh
-  clang-format
+  # the format and clang-tidy checks of scripts/test.sh
+  clang-format clang-tidy
   # Firebird 3: embedded engine, server, tools and client headers
   firebird3.0-server-core firebird3.0-server firebird3.0-utils firebird-dev
   # Qt 6

@@ -5,6 +5,7 @@
 #include "core/helpers/Periods.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -57,13 +58,17 @@ CarryOverOutcome CarryOverBalances(core::TdmZapis& zapis, const QString& period,
                                    const QString& login) {
     const QString next = NextPeriod(period);
     bool closed = false, insertFailed = false;
-    const bool saved = zapis.RunSave([&] {
+    const bool saved = zapis.RunSave([&](core::Save& save) {
         closed = insertFailed = false;
         fb::Database& db = zapis.database();
         fb::Transaction& tr = zapis.IBTRZapis();
-        if (zapis.RefuseClosedMonth(next)) {
+        // The seam refuses the closed month (and tells the operator); the
+        // outcome still has to say why nothing was carried.
+        try {
+            save.refuseClosed(next);
+        } catch (const core::ClosedMonthError&) {
             closed = true;
-            return;
+            throw;
         }
         // The next month's lines are emptied and renumbered: no other save may
         // number lines of the register meanwhile.

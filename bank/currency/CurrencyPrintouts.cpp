@@ -235,6 +235,7 @@ std::vector<std::vector<fb::Value>> readTable(fb::Database& db, const QString& s
                 names << q.fieldInfo(i).name;
             for (; !q.eof(); q.next()) {
                 std::vector<fb::Value> row;
+                row.reserve(q.fieldCount());
                 for (int i = 0; i < q.fieldCount(); ++i)
                     row.push_back(q.field(i));
                 out.push_back(std::move(row));
@@ -504,7 +505,7 @@ void CurrencyPrintout::finish() {
     composite_.reports.push_back(&report_);
 }
 
-void CurrencyPrintout::balanceBlock(const core::CurrencyTotals& t, const QString& openingLabel,
+void CurrencyPrintout::balanceBlock(const CurrencyTotals& t, const QString& openingLabel,
                                     const QString& closingLabel, qreal width) {
     Band& s = report_.summary();
     const qreal top = s.height + 6;
@@ -545,8 +546,7 @@ QString closingLabel(const QDate& d) {
 
 } // namespace
 
-TfmQRWRapBank::TfmQRWRapBank(fb::Database& db, const CurrencyPrintRequest& r,
-                             const core::CurrencyTotals& totals) {
+TfmQRWRapBank::TfmQRWRapBank(fb::Database& db, const CurrencyPrintRequest& r, const CurrencyTotals& totals) {
     const std::vector<Entry> entries = readEntries(
         db, QStringLiteral("ROKMC=:ROKMC AND TYP=2 AND DATA>=:OD AND DATA<=:DO AND KONTO_WAL=:KONTO"),
         {{QStringLiteral("ROKMC"), r.period},
@@ -640,7 +640,7 @@ TfmQRWRapBank::TfmQRWRapBank(fb::Database& db, const CurrencyPrintRequest& r,
 }
 
 TfmQRWydrRB::TfmQRWydrRB(schema::TdmBazaFBTemp& temp, const CurrencyPrintRequest& r,
-                         const core::CurrencyTotals& totals) {
+                         const CurrencyTotals& totals) {
     loadSource(
         rows_, temp.IBDatabaseTemp(),
         QStringLiteral("SELECT LP, SYM_WAL, KOD, NR_DOWODU, SUBSTRING(NR_FAKTURY FROM 1 FOR 15) AS FAKTURA, "
@@ -761,7 +761,7 @@ TfmQRWycWal::TfmQRWycWal(schema::TdmBazaFBTemp& temp, const CurrencyPrintRequest
 }
 
 TfmQRWRapBank3::TfmQRWRapBank3(fb::Database& db, const CurrencyPrintRequest& r,
-                               const core::CurrencyTotals& totals) {
+                               const CurrencyTotals& totals) {
     for (const char* n : {"TYP", "LP", "DATA", "KOD", "NR_FAKTURY", "WAL_P", "PLN_P", "WAL_R", "PLN_R",
                           "KURS_BANKU", "FIFO"}) {
         const QString name = QString::fromLatin1(n);
@@ -837,12 +837,12 @@ CurrencyPrintRequest ActivePeriodRequest(const QString& account, const QString& 
     return r;
 }
 
-core::CurrencyTotals CurrencyTotalsUpTo(core::TdmBazaFB& dm, const QDate& date) {
+CurrencyTotals CurrencyTotalsUpTo(core::TdmBazaFB& dm, const QDate& date) {
     fb::Database& db = dm.IBDatabaseZORV();
     fb::Transaction tr(db, fb::ReadOnlyOptions());
     data::DataSet q;
     q.setDatabase(&db, &tr);
-    return dm.CurrencyAccountTotals(q, date);
+    return CurrencyAccountTotals(q, date);
 }
 
 QStringList CurrencySymbols(fb::Database& db) {

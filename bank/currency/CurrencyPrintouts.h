@@ -6,8 +6,8 @@
 // account, period and dates; the work tables live in the per-user temporary
 // database and take the widths of the columns they copy.
 
+#include "bank/currency/CurrencyTotals.h"
 #include "base/types/Money.h"
-#include "core/db/CurrencyTotals.h"
 #include "platform/report/DataSource.h"
 #include "platform/report/Report.h"
 
@@ -50,7 +50,7 @@ struct CurrencyPrintRequest {
 CurrencyPrintRequest ActivePeriodRequest(const QString& account, const QString& registerName);
 
 // The totals of the currency account BankAccountCurrency up to the date, read in a read-only transaction.
-core::CurrencyTotals CurrencyTotalsUpTo(core::TdmBazaFB& dm, const QDate& date);
+CurrencyTotals CurrencyTotalsUpTo(core::TdmBazaFB& dm, const QDate& date);
 
 // ---- the bank report with exchange differences (TEMP_WALRAP1) ----
 struct BankReportRow {
@@ -120,7 +120,7 @@ public:
     report::Report& layout() { return report_; }
 
 protected:
-    void balanceBlock(const core::CurrencyTotals& t, const QString& openingLabel, const QString& closingLabel,
+    void balanceBlock(const CurrencyTotals& t, const QString& openingLabel, const QString& closingLabel,
                       qreal width);
     void pageHeader(const QString& companyName, qreal width);
     // Names the report over rows_, lays its page header and a title band of the given height with the
@@ -137,13 +137,12 @@ protected:
 // TfmQRWRapBank: the plain report over the register's entry rows.
 class TfmQRWRapBank : public CurrencyPrintout {
 public:
-    TfmQRWRapBank(fb::Database& db, const CurrencyPrintRequest& r, const core::CurrencyTotals& totals);
+    TfmQRWRapBank(fb::Database& db, const CurrencyPrintRequest& r, const CurrencyTotals& totals);
 };
 // TfmQRWydrRB: the report with FIFO values and differences over TEMP_WALRAP1.
 class TfmQRWydrRB : public CurrencyPrintout {
 public:
-    TfmQRWydrRB(schema::TdmBazaFBTemp& temp, const CurrencyPrintRequest& r,
-                const core::CurrencyTotals& totals);
+    TfmQRWydrRB(schema::TdmBazaFBTemp& temp, const CurrencyPrintRequest& r, const CurrencyTotals& totals);
 };
 // TfmQRWycWal: the valuation over TEMP_WALRAP2.
 class TfmQRWycWal : public CurrencyPrintout {
@@ -153,7 +152,7 @@ public:
 // TfmQRWRapBank3: the FIFO check of the active month.
 class TfmQRWRapBank3 : public CurrencyPrintout {
 public:
-    TfmQRWRapBank3(fb::Database& db, const CurrencyPrintRequest& r, const core::CurrencyTotals& totals);
+    TfmQRWRapBank3(fb::Database& db, const CurrencyPrintRequest& r, const CurrencyTotals& totals);
 };
 
 // The title of the FIFO check: "KONTROLA WYCENY WALUTY WG FIFO ZA MIESIĄC " + month name + " " + year.

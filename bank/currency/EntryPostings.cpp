@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -120,14 +121,14 @@ void OpenPostings(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int 
 PostingOutcome AddPostings(core::TdmZapis& zapis, int key, const QString& account, const Decimal& debit,
                            const Decimal& credit) {
     bool found = false;
-    const bool saved = zapis.RunSave([&] {
+    const bool saved = zapis.RunSave([&](core::Save& save) {
         fb::Database& db = zapis.database();
         fb::Transaction& tr = zapis.IBTRZapis();
         const QString fk = ledgerTable(db, tr);
         const Posting source = ReadPosting(db, tr, fk, key);
         found = source.found;
         if (!found) return;
-        if (zapis.RefuseClosedMonth(source.period)) return;
+        save.refuseClosed(source.period);
         const QStringList columns = CopiedColumns(db, tr, fk);
         QStringList values;
         for (const QString& c : columns) {
@@ -164,14 +165,14 @@ PostingOutcome AddPostings(core::TdmZapis& zapis, int key, const QString& accoun
 
 PostingOutcome ChangePostingAccount(core::TdmZapis& zapis, int key, const QString& account, int entryKey) {
     bool changes = false;
-    const bool saved = zapis.RunSave([&] {
+    const bool saved = zapis.RunSave([&](core::Save& save) {
         fb::Database& db = zapis.database();
         fb::Transaction& tr = zapis.IBTRZapis();
         const QString fk = ledgerTable(db, tr);
         const Posting p = ReadPosting(db, tr, fk, key);
         changes = p.found && p.kind != FixedAccountKind;
         if (!changes) return;
-        if (zapis.RefuseClosedMonth(p.period)) return;
+        save.refuseClosed(p.period);
         MoveMonth(zapis, p.period, p.account, p.debit, p.credit, -1);
         if (zapis.WriteFailed) return;
         fb::execute(db, tr,
@@ -215,13 +216,13 @@ PostingOutcome ChangePostingAccount(core::TdmZapis& zapis, int key, const QStrin
 PostingOutcome DeletePosting(core::TdmZapis& zapis, int key) {
     if (key == 0) return PostingOutcome::Nothing;
     if (!AskStandardDeletion()) return PostingOutcome::Nothing;
-    const bool saved = zapis.RunSave([&] {
+    const bool saved = zapis.RunSave([&](core::Save& save) {
         fb::Database& db = zapis.database();
         fb::Transaction& tr = zapis.IBTRZapis();
         const QString fk = ledgerTable(db, tr);
         const Posting p = ReadPosting(db, tr, fk, key);
         if (!p.found) return;
-        if (zapis.RefuseClosedMonth(p.period)) return;
+        save.refuseClosed(p.period);
         MoveMonth(zapis, p.period, p.account, p.debit, p.credit, -1);
         if (zapis.WriteFailed) return;
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + fk + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),

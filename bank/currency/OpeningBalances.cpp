@@ -8,6 +8,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -189,10 +190,10 @@ Decimal OpeningBalances::PlnValue(const Decimal& amount, const Decimal& bankRate
 bool OpeningBalances::Save(BankRow& row, bool adding) {
     row.ROKMC = core::ActivePeriod();
     row.OPERATOR = core::g().DbUserName;
-    return zapis_.RunSave([&] {
+    return zapis_.RunSave([&](core::Save& save) {
         fb::Database& db = zapis_.database();
         fb::Transaction& tr = zapis_.IBTRZapis();
-        if (zapis_.RefuseClosedMonth(row.ROKMC)) return;
+        save.refuseClosed(row.ROKMC);
         if (adding) {
             core::PositionSource lines;
             lines.statements.append(
@@ -225,8 +226,8 @@ bool OpeningBalances::Save(BankRow& row, bool adding) {
 
 bool OpeningBalances::Delete(int key) {
     if (!AskStandardDeletion()) return false;
-    return zapis_.RunSave([&] {
-        if (zapis_.RefuseClosedMonth(core::ActivePeriod())) return;
+    return zapis_.RunSave([&](core::Save& save) {
+        save.refuseClosed(core::ActivePeriod());
         fb::execute(zapis_.database(), zapis_.IBTRZapis(),
                     QStringLiteral("DELETE FROM BANKWAL WHERE KLUCZ=:KLUCZ AND TYP=1"),
                     {{QStringLiteral("KLUCZ"), key}});

@@ -553,7 +553,7 @@ bool TfrmRaportBankowy::PrintFifoCheck() {
     if (r.account.isEmpty()) return false;
     try {
         fb::Database& db = dm_.IBDatabaseZORV();
-        const core::CurrencyTotals totals =
+        const bank::CurrencyTotals totals =
             CurrencyTotalsUpTo(dm_, core::PeriodLastDate(core::g().ActiveMonth));
         TfmQRWRapBank3 layout(db, r, totals);
         if (CurrencyPreview()) CurrencyPreview()(layout.composite());

@@ -132,7 +132,7 @@ bool TfrmWydrRapBank::Print() {
         r.dailySumsOnly = dailySums_->isChecked();
         r.fifoLines = fifoLines_->isChecked();
         fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        const core::CurrencyTotals totals = CurrencyTotalsUpTo(core::dmBazaFB(), r.to);
+        const bank::CurrencyTotals totals = CurrencyTotalsUpTo(core::dmBazaFB(), r.to);
         if (differences_->isChecked()) {
             schema::TdmBazaFBTemp& temp = schema::dmBazaFBTemp();
             FillBankReportTable(temp, BankReportRows(db, r));

@@ -76,7 +76,8 @@ public:
     friend Money operator+(Money a, Money b) { return Money(a.cents_ + b.cents_); }
     friend Money operator-(Money a, Money b) { return Money(a.cents_ - b.cents_); }
     friend Money operator*(Money a, std::int64_t k) { return Money(a.cents_ * k); }
-    friend auto operator<=>(const Money&, const Money&) = default;
+    // clang-tidy 14 takes the 0 a defaulted <=> compares with for a null pointer.
+    friend auto operator<=>(const Money&, const Money&) = default; // NOLINT(modernize-use-nullptr)
 
 private:
     constexpr explicit Money(std::int64_t c) : cents_(c) {}

@@ -12,6 +12,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -77,37 +78,33 @@ bool ReportImports::LoadTransfers() {
     bool booked = false;
     {
         core::WaitNote wait(text("Zaczekaj chwilę. Trwają obliczenia !"));
-        writer_.StartSave();
-        fb::Transaction& tr = writer_.IBTRZapis();
-        try {
-            if (!writer_.RefuseClosedMonth(period)) {
-                // The procedure continues the report's positions: it numbers
-                // under the lock every save of a line takes.
-                core::LockRegisterRow(db, tr, reports_.Register());
-                const QString procedure =
-                    QStringLiteral("P_KSIEGUJPRZELEWY") + core::checkedYear(db, tr, core::GetActiveYear());
-                fb::execute(db, tr,
-                            QStringLiteral("EXECUTE PROCEDURE ") + procedure +
-                                QStringLiteral("(:PROKMC, :PREJ, :PDATA, :PDATAPRZEL, :PNR_DOWODU, :PNRB, "
-                                               ":PINICKONTO)"),
-                            {{QStringLiteral("PROKMC"), period},
-                             {QStringLiteral("PREJ"), reports_.Register()},
-                             {QStringLiteral("PDATA"), reports_.ReportDate},
-                             {QStringLiteral("PDATAPRZEL"), day},
-                             {QStringLiteral("PNR_DOWODU"), reports_.ReportNumber},
-                             {QStringLiteral("PNRB"), bank},
-                             {QStringLiteral("PINICKONTO"), accountTemplate}});
-                booked = writer_.FinishSave();
-            }
-        } catch (const core::BusyError& e) {
-            writer_.AbandonSave();
+        core::SaveOptions options;
+        // The wait note goes before the failure is shown.
+        options.report = [&](const std::exception& e) {
             wait.close();
-            core::interaction().message(e.text());
-        } catch (const fb::Error& e) {
-            writer_.AbandonSave();
-            wait.close();
-            core::interaction().message(e.text());
-        }
+            core::interaction().message(core::SaveFailureText(e));
+        };
+        core::Save save(writer_, options);
+        booked = save.run([&] {
+            fb::Transaction& tr = writer_.IBTRZapis();
+            save.refuseClosed(period);
+            // The procedure continues the report's positions: it numbers
+            // under the lock every save of a line takes.
+            core::LockRegisterRow(db, tr, reports_.Register());
+            const QString procedure =
+                QStringLiteral("P_KSIEGUJPRZELEWY") + core::checkedYear(db, tr, core::GetActiveYear());
+            fb::execute(db, tr,
+                        QStringLiteral("EXECUTE PROCEDURE ") + procedure +
+                            QStringLiteral("(:PROKMC, :PREJ, :PDATA, :PDATAPRZEL, :PNR_DOWODU, :PNRB, "
+                                           ":PINICKONTO)"),
+                        {{QStringLiteral("PROKMC"), period},
+                         {QStringLiteral("PREJ"), reports_.Register()},
+                         {QStringLiteral("PDATA"), reports_.ReportDate},
+                         {QStringLiteral("PDATAPRZEL"), day},
+                         {QStringLiteral("PNR_DOWODU"), reports_.ReportNumber},
+                         {QStringLiteral("PNRB"), bank},
+                         {QStringLiteral("PINICKONTO"), accountTemplate}});
+        });
     }
     if (!booked) return false;
     reports_.OpenReportLines();

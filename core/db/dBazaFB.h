@@ -32,7 +32,6 @@ class DataSet;
 namespace core {
 
 struct CatalogueSnapshot;
-struct CurrencyTotals; // core/db/CurrencyTotals.h
 
 class TdmBazaFB {
 public:
@@ -172,17 +171,6 @@ public:
     // row); set by the start-up. True when the user chose.
     std::function<bool(data::DataSet&)> ChooseManyHook;
     std::function<bool(data::DataSet&, const QString& caption)> PickRecordHook;
-    // ---- business helpers of single windows (dBazaFB_Helpers.cpp) ----
-    // The currency account BankAccountCurrency of the active period up to
-    // date, totalled batch by batch (each batch's sums rounded half away from
-    // zero): opening, receipts, payments and closing, in currency and in
-    // złoty. The query is reopened on the account's rows.
-    CurrencyTotals CurrencyAccountTotals(data::DataSet& query, const QDate& date);
-    // The 23 % and 8 % VAT of the active period's registers recomputed from
-    // their net amounts (sales rows only where the 4 % columns hold amounts),
-    // one commit per register; null exchange differences of the payments
-    // zeroed where the installation asks for it.
-    void RecalculateVat23And8();
     // ---- parameter cache and text templates ----
     void OpenParameterCache();
     bool parameterCacheOpen() const { return paramCacheLoaded_; }

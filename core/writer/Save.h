@@ -65,8 +65,9 @@ private:
     QString text_;
 };
 
-// A save abandoned by a routine that has already told the operator (the
-// writer routines that set TdmZapis::WriteFailed): nothing more is shown.
+// A save abandoned after its failure has been told (thrown by a body, or by
+// the seam for a writer routine that set TdmZapis::WriteFailed): nothing
+// more is shown.
 class SaveAbandoned : public std::runtime_error {
 public:
     SaveAbandoned() : std::runtime_error("save abandoned") {}

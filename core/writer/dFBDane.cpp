@@ -37,7 +37,7 @@ fb::Value nextKey(fb::Database& db, const QString& sequence) {
     q.setSql(QStringLiteral("SELECT GEN_ID(") + checkedIdentifier(sequence) +
              QStringLiteral(", 1) FROM RDB$DATABASE"));
     q.open();
-    const fb::Value v = q.field(0);
+    fb::Value v = q.field(0);
     q.close();
     tr.commit();
     return v;

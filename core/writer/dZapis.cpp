@@ -125,6 +125,11 @@ bool TdmZapis::RunSave(const std::function<void()>& write) {
     return save.run(write);
 }
 
+bool TdmZapis::RunSave(const std::function<void(Save&)>& write) {
+    Save save(*this);
+    return save.run([&] { write(save); });
+}
+
 int TdmZapis::NextLinePosition(int registerNo, const QString& documentNumber, const QDate& date) {
     ensureStarted();
     const bool byDay = ParamStore().ReadInteger(QStringLiteral("RodzajRaportuKasowego"), 0, ScopeGlobal) > 0;
@@ -133,16 +138,6 @@ int TdmZapis::NextLinePosition(int registerNo, const QString& documentNumber, co
         LedgerDocumentPositions(year, ActivePeriod(), registerNo, documentNumber, date, byDay);
     if (Save* save = Save::runningOn(*tr_)) return save->nextPosition(registerNo, source);
     return NextRegisterPosition(db_, *tr_, registerNo, source);
-}
-
-bool TdmZapis::RefuseClosedMonth(const QString& period) {
-    ensureStarted();
-    // The callers read the answer (and WriteFailed), so the refusal stays on
-    // this channel; the save around it ends silently.
-    if (!MonthClosedIn(db_, *tr_, period)) return false;
-    AbandonSave();
-    interaction().message(ClosedMonthText());
-    return true;
 }
 
 int TdmZapis::MaxLineNumber(int registerNo, const QString& documentNumber, const QDate& date) {
@@ -175,7 +170,7 @@ QString TdmZapis::RegisterOwnAccount(int registerNo) {
         return masterDataLinks().registerField(registerNo, QStringLiteral("KONTO"));
     registerAccount_->setParam(QStringLiteral("REJ"), registerNo);
     registerAccount_->open();
-    const QString account = registerAccount_->eof() ? QString() : registerAccount_->field(0).toString();
+    QString account = registerAccount_->eof() ? QString() : registerAccount_->field(0).toString();
     registerAccount_->close();
     return account;
 }

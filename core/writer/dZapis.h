@@ -1,8 +1,13 @@
 #pragma once
-// The writer module: the one write transaction in which the windows save a
-// document, and the side effects of a document written in it: ledger line
-// numbers, monthly account balances, stock cards and document numbers. A
-// routine whose write fails sets WriteFailed; the save then rolls back.
+// The writer module: the write transaction (IBTRZapis) in which a save of the
+// seam (RunSave, core/writer/Save.h) writes a document, and the side effects
+// of a document written in it: ledger line positions, monthly account
+// balances, stock cards and document numbers. Inside a save an update
+// conflict of a routine is thrown on, so that the seam repeats the whole
+// save, and a closed month is refused by Save::refuseClosed. A routine that
+// fails otherwise rolls back, shows or logs its own message and sets
+// WriteFailed; the seam then ends the save without a second message
+// (SaveAbandoned).
 
 #include "base/types/Money.h"
 #include "net/Outcome.h"
@@ -25,6 +30,8 @@ struct SmtpAccount;
 
 namespace core {
 
+class Save;
+
 class TdmZapis {
 public:
     // Works on the given connection (the main one for the program's instance).
@@ -36,11 +43,14 @@ public:
     fb::Database& database() { return db_; }
     // The shared write transaction; ending it without commit rolls back.
     fb::Transaction& IBTRZapis() { return *tr_; }
-    // Set by a writer routine whose write failed.
+    // Set by a writer routine whose write failed (its failure already told);
+    // read by the seam and by the callers that act on such a failure.
     bool WriteFailed = false;
 
     // ---- a save ----
-    // Rolls back whatever is open, clears WriteFailed and starts the transaction.
+    // Rolls back whatever is open, clears WriteFailed and starts the
+    // transaction (the seam's start of each attempt; a few callers that run
+    // a save by hand still pair it with FinishSave).
     void StartSave();
     // Commits unless a routine failed, else rolls back; answers whether it committed.
     bool FinishSave();
@@ -48,11 +58,15 @@ public:
     // without a semaphore: repeated on an update conflict, rolled back before
     // the operator is told of a failure, in Polish. Answers whether it committed.
     bool RunSave(const std::function<void()>& write);
+    // The same, the body given the save: a closed period is refused inside it
+    // by save.refuseClosed(period) (thrown, reported by the seam).
+    bool RunSave(const std::function<void(Save&)>& write);
     // Seconds the writer transaction waits for a row another workstation
     // holds (Save::kLockTimeout until changed).
     void SetLockTimeout(int seconds);
     // Rolls the save back (so that no other workstation waits for it) before a
-    // failure is shown; sets WriteFailed.
+    // failure is shown; sets WriteFailed, so that the seam ends the save
+    // without a message of its own.
     void AbandonSave();
     // Statements and queries of the callers' saves, in IBTRZapis.
     fb::Query& IBSQLZapis() { return *sql_; }
@@ -65,15 +79,15 @@ public:
     // The next LP_REJ of the document in the active period, drawn in the save
     // with the register's row locked (NextRegisterPosition).
     int NextLinePosition(int registerNo, const QString& documentNumber, const QDate& date);
-    // Refuses a write into a closed period ("YYYY.MM", ENDMCAFK read in the
-    // save's transaction): the save is abandoned and the closed-month text
-    // shown. Answers true when refused.
-    bool RefuseClosedMonth(const QString& period);
     // Adds a ledger amount to the monthly balance of the account and, reversed,
     // of the register's own account. robr 0: opening columns, 1: turnover.
+    // Through the running save's balances; a balance row held past the lock
+    // timeout is a BusyError inside a save; another failure is shown and
+    // sets WriteFailed.
     void UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account,
                             Money debit, Money credit, bool add);
-    // Adds a stock movement to the stock card of the month.
+    // Adds a stock movement to the stock card of the month; a failure is
+    // logged (HERRORAktuKama.dat, the error log) and sets WriteFailed.
     void UpdateStockCard(int method, const QString& warehouse, const QString& item, const QString& batch,
                          const QDate& date, const Decimal& price, const Decimal& receipt,
                          const Decimal& issue, int robr, const QString& document, const Decimal& receipt2,

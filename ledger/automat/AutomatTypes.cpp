@@ -10,6 +10,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -462,8 +463,8 @@ bool PostResult(core::TdmZapis& zapis, const PostingRequest& request, const std:
     const int month = period.mid(5, 2).toInt();
     const QDate last = core::PeriodLastDate(period.mid(5, 2) + period.left(4));
     const QString id = request.type.ID.trimmed();
-    return zapis.RunSave([&] {
-        if (zapis.RefuseClosedMonth(period)) return;
+    return zapis.RunSave([&](core::Save& save) {
+        save.refuseClosed(period);
         fb::Transaction& tr = zapis.IBTRZapis();
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         const fb::Params earlier{{QStringLiteral("ROKMC"), period},

@@ -7,6 +7,7 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "ledger/notes/BranchSupport.h"
 #include "ledger/notes/BranchTakeOver.h"
@@ -251,8 +252,8 @@ bool TakeOverCash(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& e
     file.orderBy(QStringLiteral("DATA"));
     const QString period = core::ActivePeriod();
     const QString year = core::GetActiveYear();
-    const bool committed = zapis.RunSave([&] {
-        if (zapis.RefuseClosedMonth(period)) return;
+    const bool committed = zapis.RunSave([&](core::Save& save) {
+        save.refuseClosed(period);
         fb::Database& db = zapis.database();
         fb::Transaction& tr = zapis.IBTRZapis();
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, year);

@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
 #include "core/helpers/Periods.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "ledger/notes/BranchSupport.h"
 #include "ledger/notes/BranchTakeOver.h"
@@ -136,8 +137,8 @@ bool TakeOverCustomers(core::TdmBazaFB&, core::TdmZapis& zapis, const QString& p
     if (!branch::OpenFileWithColumns(file, path, fileColumns(), wait)) return false;
     file.orderBy(QStringLiteral("KOD"));
     const QString period = core::ActivePeriod();
-    const bool committed = zapis.RunSave([&] {
-        if (zapis.RefuseClosedMonth(period)) return;
+    const bool committed = zapis.RunSave([&](core::Save& save) {
+        save.refuseClosed(period);
         fb::Database& db = zapis.database();
         fb::Transaction& tr = zapis.IBTRZapis();
         CustomerWriter writer(db, tr, file.hasColumn(QStringLiteral("NAZWA_SKR")), codePage);

@@ -7,6 +7,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "ledger/notes/BranchSupport.h"
 #include "ledger/notes/BranchTakeOver.h"
@@ -361,8 +362,8 @@ bool takeOver(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry
     });
     file.orderBy(QStringLiteral("DATA"));
     const QString period = core::ActivePeriod();
-    const bool committed = zapis.RunSave([&] {
-        if (zapis.RefuseClosedMonth(period)) return;
+    const bool committed = zapis.RunSave([&](core::Save& save) {
+        save.refuseClosed(period);
         RegisterTakeOver work(dm, zapis, side, reg, file);
         work.removePrevious(period);
         const QDateTime now = QDateTime::currentDateTime();

@@ -10,6 +10,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "ledger/notes/BranchTakeOver.h"
 #include "ledger/notes/OtherSystemNotes.h"
@@ -277,8 +278,8 @@ bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry
     const int station = core::ParamStore().StationNumber;
     const int total = static_cast<int>(lines->size());
 
-    const bool committed = zapis.RunSave([&] {
-        if (zapis.RefuseClosedMonth(period)) return;
+    const bool committed = zapis.RunSave([&](core::Save& save) {
+        save.refuseClosed(period);
         fb::Transaction& tr = zapis.IBTRZapis();
         const QString activeYear = core::checkedYear(db, tr, core::GetActiveYear());
         const QString table = QStringLiteral("FK_") + activeYear;
@@ -466,8 +467,8 @@ std::optional<int> ReadCsvNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const
     const QString period = core::ActivePeriod();
     const int year = activeCalendarYear();
     const int month = activeCalendarMonth();
-    const bool committed = zapis.RunSave([&] {
-        if (zapis.RefuseClosedMonth(period)) return;
+    const bool committed = zapis.RunSave([&](core::Save& save) {
+        save.refuseClosed(period);
         fb::Transaction& tr = zapis.IBTRZapis();
         const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
         fb::Query insert(db, tr);

@@ -4,6 +4,7 @@
 #include "core/db/SqlNames.h"
 #include "core/helpers/Periods.h"
 #include "core/users/Rights.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 
 namespace ledger_reports {
@@ -88,8 +89,8 @@ bool JournalBrowser::Correct(const JournalCorrection& c) {
         const QString period = core::ActivePeriod();
         const int year = period.left(4).toInt();
         const int month = period.mid(5, 2).toInt();
-        written = zapis.RunSave([&] {
-            if (zapis.RefuseClosedMonth(period)) return;
+        written = zapis.RunSave([&](core::Save& save) {
+            save.refuseClosed(period);
             fb::Database& db = zapis.database();
             fb::Transaction& tr = zapis.IBTRZapis();
             const QString table = QStringLiteral("FK_") + core::checkedYear(db, tr, year_);

@@ -12,6 +12,7 @@
 #include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "core/writer/DocNumbering.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -268,9 +269,9 @@ bool TdmSetOff::PostSetOff(const SetOffSource& source, const QDate& date) {
         if (!row.amount.isZero()) nothing = false;
     if (nothing) return true;
 
-    return zapis_.RunSave([&] {
+    return zapis_.RunSave([&](core::Save& save) {
         Posting p{*this, source, date};
-        if (zapis_.RefuseClosedMonth(core::ActivePeriod())) return;
+        save.refuseClosed(core::ActivePeriod());
         for (const Row& row : rows)
             if (!row.amount.isZero() && !p.itemPayment(row.numfak, row.amount, row.date)) return;
         if (total.isZero()) return;

@@ -6,6 +6,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "core/writer/DocNumbering.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -183,10 +184,8 @@ bool SaveNote(core::TdmZapis& zapis, const NoteInvoice& invoice, CorrectionNote&
             r.MC = note.date.month();
             r.TYPLICZ = c.typLicz;
             number = zapis.NextDocumentNumber(c.name, c.pattern);
-            if (zapis.WriteFailed || number.isEmpty()) {
-                zapis.WriteFailed = true;
-                return;
-            }
+            // No number: the counter's failure has been shown.
+            if (number.isEmpty()) throw core::SaveAbandoned();
         }
         const fb::Params p{{QStringLiteral("NR_PACZKI"), invoice.package},
                            {QStringLiteral("TYP"), invoice.kind},

@@ -7,6 +7,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/users/Rights.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
@@ -232,10 +233,8 @@ bool RemoveConfirmed(core::TdmZapis& zapis, const RegisterDocument& doc, Removal
         fb::Transaction& tr = zapis.IBTRZapis();
         core::EnsureMonthOpen(db, tr, docPeriod);
         if (docPeriod != period) core::EnsureMonthOpen(db, tr, period);
-        if (doc.kind.trimmed() == u"Z" && !transfers::CancelInvoiceDeduction(db, tr, doc.package)) {
-            zapis.WriteFailed = true; // shown by the deduction
-            return;
-        }
+        if (doc.kind.trimmed() == u"Z" && !transfers::CancelInvoiceDeduction(db, tr, doc.package))
+            throw core::SaveAbandoned(); // shown by the deduction
         const fb::Params row{{QStringLiteral("P"), doc.package}, {QStringLiteral("KOD"), doc.kod}};
         const QString deleteRow =
             QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE NR_PACZKI=:P AND KOD=:KOD");

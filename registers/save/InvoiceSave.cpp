@@ -334,7 +334,7 @@ SaveResult InvoiceSave::Save() {
         }
         zapis_.OpenRegisterDocument(isNew ? 0 : e.LoadedPackage, isNew ? 0 : e.LoadedPackage2);
         step(QStringLiteral("2.Przygotowanie do zapisu"));
-        if (zapis_.RefuseClosedMonth(period)) return;
+        save.refuseClosed(period);
         // The rows that need neither the internal number nor the register's
         // row go first: the number's counter row and the register's row are
         // then held by this save only for the document's own rows.

@@ -359,9 +359,9 @@ void InvoiceSave::PayAtEntry() {
     g.PaidAtEntryDate = date;
     cashRegister_ = cash;
     if (amount.isZero()) return;
-    zapis_.RunSave([&] {
+    zapis_.RunSave([&](core::Save& save) {
         if (cash > 0) {
-            if (zapis_.RefuseClosedMonth(core::ActivePeriod())) return;
+            save.refuseClosed(core::ActivePeriod());
             writeCashDocument(cash, amount);
             if (zapis_.WriteFailed) return;
         }

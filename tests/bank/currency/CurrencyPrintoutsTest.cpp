@@ -142,11 +142,11 @@ protected:
         r.to = march(toDay);
         return r;
     }
-    core::CurrencyTotals totals(const QDate& to) {
+    bank::CurrencyTotals totals(const QDate& to) {
         fb::Transaction tr(dm().IBDatabaseZORV());
         data::DataSet q;
         q.setDatabase(&dm().IBDatabaseZORV(), &tr);
-        return dm().CurrencyAccountTotals(q, to);
+        return bank::CurrencyAccountTotals(q, to);
     }
     QStringList tempRows(const QString& sql) {
         QStringList out;
@@ -163,7 +163,7 @@ protected:
         return out;
     }
     QString pdf(const bank::CurrencyPrintout& p, const QString& name) {
-        const QString path = folder() + u'/' + name + QStringLiteral(".pdf");
+        QString path = folder() + u'/' + name + QStringLiteral(".pdf");
         QString error;
         EXPECT_TRUE(report::writePdf(p.composite(), path, &error)) << error.toStdString();
         return path;
@@ -204,7 +204,7 @@ TEST_F(CurrencyPrintouts, APeriodAfterTheFirstLeavesEarlierEntriesOutOfTheRowsBu
     const auto rows = bank::BankReportRows(dm().IBDatabaseZORV(), r);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].lp, 2);
-    const core::CurrencyTotals t = totals(r.to);
+    const bank::CurrencyTotals t = totals(r.to);
     EXPECT_EQ(t.openingCurrency.toString(), "500.00");
     EXPECT_EQ(t.receiptsCurrency.toString(), "300.00");
     EXPECT_EQ(t.paymentsCurrency.toString(), "150.00");
@@ -280,7 +280,7 @@ TEST_F(CurrencyPrintouts, TheFifoCheckListsAnOutflowsTranchesOnceUnderItsFirstRo
 TEST_F(CurrencyPrintouts, ThePrintedReportsAsReviewed) {
     month();
     const CurrencyPrintRequest r = request();
-    const core::CurrencyTotals t = totals(r.to);
+    const bank::CurrencyTotals t = totals(r.to);
     bank::FillBankReportTable(*temp_, bank::BankReportRows(dm().IBDatabaseZORV(), r));
     {
         bank::TfmQRWydrRB rb(*temp_, r, t);

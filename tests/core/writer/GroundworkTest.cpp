@@ -9,6 +9,7 @@
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/DocNumbering.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "tests/support/writer/WriterFixture.h"
 
 #include <QDate>
@@ -148,8 +149,8 @@ TEST_F(Groundwork, RegisterHeldPastTheLockTimeoutIsBusy) {
 TEST_F(Groundwork, ClosedMonthIsRefusedInTheWritingTransaction) {
     addRegister(4);
     exec(QStringLiteral("INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('%1', 1)").arg(period()));
-    EXPECT_FALSE(zapis().RunSave([&] {
-        if (zapis().RefuseClosedMonth(period())) return;
+    EXPECT_FALSE(zapis().RunSave([&](core::Save& save) {
+        save.refuseClosed(period());
         insertLine(zapis(), 4, 1, period(), day());
     }));
     EXPECT_EQ(ui().messages(), QStringList{core::ClosedMonthText()});
@@ -168,17 +169,17 @@ TEST_F(Groundwork, ClosedMonthIsRefusedInTheWritingTransaction) {
 
     // April is open; another workstation closes it after this one's window opened.
     const QString april = year() + QStringLiteral(".04");
-    zapis().StartSave();
-    EXPECT_FALSE(zapis().RefuseClosedMonth(april));
-    insertLine(zapis(), 4, 1, april, QDate(year().toInt(), 4, 2));
-    {
-        auto second = secondConnection();
-        fb::execute(*second, QStringLiteral("INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES (:P, 1)"),
-                    {{QStringLiteral("P"), april}});
-    }
     ui().clear();
-    EXPECT_TRUE(zapis().RefuseClosedMonth(april));
-    EXPECT_FALSE(zapis().FinishSave());
+    EXPECT_FALSE(zapis().RunSave([&](core::Save& save) {
+        save.refuseClosed(april);
+        insertLine(zapis(), 4, 1, april, QDate(year().toInt(), 4, 2));
+        if (save.attempt() == 1) {
+            auto second = secondConnection();
+            fb::execute(*second, QStringLiteral("INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES (:P, 1)"),
+                        {{QStringLiteral("P"), april}});
+        }
+        save.refuseClosed(april);
+    }));
     EXPECT_EQ(ui().messages(), QStringList{core::ClosedMonthText()});
     EXPECT_EQ(lines(), 0);
 }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (the repository's .clang-tidy) on the C++ sources a change
+# touches and fails on any finding. A change is what differs from the
+# merge-base with origin/main, or from the previous commit when there is no
+# such remote (uncommitted edits included). A changed header brings in the
+# source of the same name; the headers a source includes are checked with it
+# (HeaderFilterRegex). The whole tree takes hours of processor time, so only
+# the touched files are checked; ZORV_TIDY_ALL=1 checks every source.
+# Needs the build's compile_commands.json (CMAKE_EXPORT_COMPILE_COMMANDS).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ZORV_BUILD_DIR:-$root/build}"
+cd "$root"
+db="$build/compile_commands.json"
+if [ ! -f "$db" ]; then
+  echo "clang-tidy: $db missing (configure with -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)" >&2
+  exit 1
+fi
+
+if [ "${ZORV_TIDY_ALL:-0}" = 1 ]; then
+  changed="$(git ls-files '*.cpp' '*.h')"
+else
+  if base="$(git merge-base HEAD origin/main 2>/dev/null)"; then :
+  elif git rev-parse -q --verify HEAD~1 >/dev/null; then base=HEAD~1
+  else base=HEAD
+  fi
+  changed="$(git diff --name-only --diff-filter=ACMR "$base" -- '*.cpp' '*.h')"
+fi
+
+# The compiled sources among the changed files (headers through their source).
+mapfile -t files < <(
+  for f in $changed; do
+    case "$f" in
+      *.h) [ -f "${f%.h}.cpp" ] && echo "${f%.h}.cpp" ;;
+      *) echo "$f" ;;
+    esac
+  done | sort -u | while read -r f; do
+    grep -qF "\"file\": \"$root/$f\"" "$db" && echo "$f"
+  done
+)
+if [ "${#files[@]}" -eq 0 ]; then
+  echo "clang-tidy: no changed C++ source"
+  exit 0
+fi
+echo "clang-tidy: ${#files[@]} file(s)"
+printf '%s\0' "${files[@]}" |
+  xargs -0 -n 1 -P "${ZORV_TIDY_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+    clang-tidy -p "$build" --quiet --warnings-as-errors='*'
