@@ -33,12 +33,8 @@ protected:
         core::setDmFBDane(nullptr);
         dane_.reset();
         dm().Disconnect();
-        ASSERT_TRUE(serverDir_.isValid());
-        logintest::giveToServer(serverDir_.path());
-        serverPath_ = serverDir_.path() + QStringLiteral("/zorv.fdb");
-        ASSERT_TRUE(QFile::copy(dbPath(), serverPath_));
-        QFile(serverPath_).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        logintest::giveToServer(serverPath_);
+        serverPath_ = logintest::copyToServer(dbPath(), serverDir_);
+        ASSERT_FALSE(serverPath_.isEmpty());
         core::g().DbUserName = QStringLiteral("SYSDBA");
         core::g().UserLogin = QStringLiteral("SYSDBA");
         core::g().ConnectionPassword = password;

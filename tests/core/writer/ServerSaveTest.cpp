@@ -31,12 +31,8 @@ protected:
         core::setDmZapis(nullptr);
         zapis_.reset();
         dm().Disconnect();
-        ASSERT_TRUE(serverDir_.isValid());
-        logintest::giveToServer(serverDir_.path());
-        serverPath_ = serverDir_.path() + QStringLiteral("/zorv.fdb");
-        ASSERT_TRUE(QFile::copy(dbPath(), serverPath_));
-        QFile(serverPath_).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        logintest::giveToServer(serverPath_);
+        serverPath_ = logintest::copyToServer(dbPath(), serverDir_);
+        ASSERT_FALSE(serverPath_.isEmpty());
         core::g().ConnectionPassword = password_;
         ASSERT_TRUE(dm().OpenDatabase(QStringLiteral("127.0.0.1"), serverPath_, QString(), false))
             << ui().messages().join('\n').toStdString();

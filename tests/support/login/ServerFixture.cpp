@@ -22,4 +22,16 @@ void giveToServer(const QString& path) {
     ASSERT_EQ(::chown(path.toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid), 0);
 }
 
+QString copyToServer(const QString& database, const QTemporaryDir& folder) {
+    EXPECT_TRUE(folder.isValid());
+    if (!folder.isValid()) return {};
+    giveToServer(folder.path());
+    const QString copy = folder.path() + QStringLiteral("/zorv.fdb");
+    EXPECT_TRUE(QFile::copy(database, copy)) << database.toStdString();
+    if (!QFile::exists(copy)) return {};
+    QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    giveToServer(copy);
+    return copy;
+}
+
 } // namespace logintest

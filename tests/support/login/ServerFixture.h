@@ -22,6 +22,9 @@ namespace logintest {
 QString serverAdminPassword();
 // Hands a file or folder to the server's own account.
 void giveToServer(const QString& path);
+// A copy of the database file in the folder, the folder and the copy handed
+// to the server, readable by it alone; empty (with a failure) when not made.
+QString copyToServer(const QString& database, const QTemporaryDir& folder);
 
 class ServerDb : public ::testing::Test {
 protected:
@@ -33,11 +36,8 @@ protected:
         folder_ = std::make_unique<testsupport::WorkingFolder>();
         ui_ = std::make_unique<core::ScopedScriptedInteraction>();
         ASSERT_TRUE(serverDir_.isValid());
-        giveToServer(serverDir_.path());
-        dbPath_ = serverDir_.path() + QStringLiteral("/zorv.fdb");
-        ASSERT_TRUE(QFile::copy(tpl, dbPath_));
-        QFile(dbPath_).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        giveToServer(dbPath_);
+        dbPath_ = copyToServer(tpl, serverDir_);
+        ASSERT_FALSE(dbPath_.isEmpty());
         prefix_ = QStringLiteral("ZT%1").arg(QRandomGenerator::global()->bounded(10000, 99999));
 
         core::TParam& p = core::ParamStore();
