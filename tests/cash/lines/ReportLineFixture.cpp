@@ -76,4 +76,22 @@ void ReportLineTest::fiscalYearFromJuly() {
     core::g().ActiveMonth = QStringLiteral("03") + QString::number(yearNo() + 1);
 }
 
+std::unique_ptr<ReportLineTest::OtherStation> ReportLineTest::otherWorkstation(const QString& server,
+                                                                               const QString& database) {
+    auto other = std::make_unique<OtherStation>();
+    other->dm.SemaphoreSleep = [](int) {}; // gives up waiting at once and forces the semaphore open
+    if (!other->dm.OpenDatabase(server, database, QString(), false)) {
+        ADD_FAILURE() << "the other workstation cannot connect to " << database.toStdString();
+        return nullptr;
+    }
+    other->dane = std::make_unique<core::TdmFBDane>(other->dm.IBDatabaseZORV());
+    other->reports = std::make_unique<cash::TdmRaportKasa>(other->dm, *other->dane, *temp_);
+    other->reports->ReportNumber = module_->ReportNumber;
+    other->reports->ReportDate = module_->ReportDate;
+    other->line = std::make_unique<cash::TdmRap1Poz>(other->dm, *other->dane, *other->reports, 1);
+    other->line->FormCommand = &other->command;
+    other->line->FormShow();
+    return other;
+}
+
 } // namespace cashtest

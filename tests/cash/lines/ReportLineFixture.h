@@ -36,6 +36,18 @@ protected:
     // calendar year, in the per-year tables of the template's year.
     void fiscalYearFromJuly();
 
+    // Another workstation entering a new line on the same report: its own
+    // connection (to the server's database when server is given), modules
+    // and line, its window's command kept in command.
+    struct OtherStation {
+        core::TdmBazaFB dm;
+        std::unique_ptr<core::TdmFBDane> dane;
+        std::unique_ptr<cash::TdmRaportKasa> reports;
+        std::unique_ptr<cash::TdmRap1Poz> line;
+        QString command;
+    };
+    std::unique_ptr<OtherStation> otherWorkstation(const QString& server, const QString& database);
+
     std::unique_ptr<cash::TdmRap1Poz> entry_;
 };
 

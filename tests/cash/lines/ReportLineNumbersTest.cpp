@@ -55,17 +55,9 @@ TEST_F(ReportLineTest, TwoWorkstationsPastAForcedSemaphoreGetDifferentLineNumber
     receipt(first, "10.00");
     first.F.documentNumber = QStringLiteral("A1");
 
-    core::TdmBazaFB otherDm;
-    otherDm.SemaphoreSleep = [](int) {}; // gives up waiting at once and forces the semaphore open
-    ASSERT_TRUE(otherDm.OpenDatabase(QString(), dbPath(), QString(), false));
-    core::TdmFBDane otherDane(otherDm.IBDatabaseZORV());
-    cash::TdmRaportKasa otherReports(otherDm, otherDane, *temp_);
-    otherReports.ReportNumber = module_->ReportNumber;
-    otherReports.ReportDate = module_->ReportDate;
-    TdmRap1Poz second(otherDm, otherDane, otherReports, 1);
-    QString secondCommand;
-    second.FormCommand = &secondCommand;
-    second.FormShow();
+    const auto other = otherWorkstation(QString(), dbPath());
+    ASSERT_TRUE(other);
+    TdmRap1Poz& second = *other->line;
     receipt(second, "20.00");
     second.F.documentNumber = QStringLiteral("B1");
 
@@ -81,7 +73,7 @@ TEST_F(ReportLineTest, TwoWorkstationsPastAForcedSemaphoreGetDifferentLineNumber
     station.join();
 
     EXPECT_EQ(core::g().FormCommand, QStringLiteral("BYLANOWAPOZYCJA"));
-    EXPECT_EQ(secondCommand, QStringLiteral("BYLANOWAPOZYCJA"));
+    EXPECT_EQ(other->command, QStringLiteral("BYLANOWAPOZYCJA"));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT NR_DOK, LP_REJ, KWOTA_MA FROM FK_{Y} ORDER BY LP_REJ")),
               (QStringList{"A1|1|10.00", "B1|2|20.00"}));
     EXPECT_EQ(monthRows(), QStringList{"740|0.00|30.00"});

@@ -95,17 +95,9 @@ TEST_F(ServerReportLine, ARegisterHeldPastTheLockTimeoutIsReportedBusyAndTheLine
 // register is busy, and saves the next line once the other has committed.
 TEST_F(ServerReportLine, ALineSaveHeldOpenOnAnotherWorkstationMakesThisOneBusyUntilItCommits) {
     TdmRap1Poz& first = entry();
-    core::TdmBazaFB otherDm;
-    ASSERT_TRUE(otherDm.OpenDatabase(QStringLiteral("127.0.0.1"), serverPath_, QString(), false));
-    otherDm.SemaphoreSleep = [](int) {};
-    core::TdmFBDane otherDane(otherDm.IBDatabaseZORV());
-    cash::TdmRaportKasa otherReports(otherDm, otherDane, *temp_);
-    otherReports.ReportNumber = module_->ReportNumber;
-    otherReports.ReportDate = module_->ReportDate;
-    TdmRap1Poz second(otherDm, otherDane, otherReports, 1);
-    QString secondCommand;
-    second.FormCommand = &secondCommand;
-    second.FormShow();
+    const auto other = otherWorkstation(QStringLiteral("127.0.0.1"), serverPath_);
+    ASSERT_TRUE(other);
+    TdmRap1Poz& second = *other->line;
     receipt(second, "20.00");
     receipt(first, "10.00");
 
@@ -124,7 +116,7 @@ TEST_F(ServerReportLine, ALineSaveHeldOpenOnAnotherWorkstationMakesThisOneBusyUn
     EXPECT_EQ(second.ValidateAndSave(), Outcome::Written);
     EXPECT_FALSE(firstSaved);
     EXPECT_EQ(firstMessages, QStringList{core::RegisterBusyText(3)});
-    EXPECT_EQ(secondCommand, QStringLiteral("BYLANOWAPOZYCJA"));
+    EXPECT_EQ(other->command, QStringLiteral("BYLANOWAPOZYCJA"));
 
     TdmRap1Poz& again = entry();
     receipt(again, "10.00");
@@ -133,7 +125,7 @@ TEST_F(ServerReportLine, ALineSaveHeldOpenOnAnotherWorkstationMakesThisOneBusyUn
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT NR_DOK, LP_REJ, KWOTA_MA FROM FK_{Y} ORDER BY LP_REJ")),
               (QStringList{"KP/0001|1|20.00", "KP/0002|2|10.00"}));
     EXPECT_EQ(semaphore(), 0);
-    otherDm.Disconnect();
+    other->dm.Disconnect();
 }
 
 } // namespace cashtest
