@@ -18,10 +18,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QTabBar>
-#include <QTableView>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
