@@ -90,6 +90,7 @@ void runStations(benchmark::State& state, bool shared) {
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         std::vector<std::thread> stations;
+        stations.reserve(kStations);
         for (int i = 0; i < kStations; ++i)
             stations.emplace_back([&, i] {
                 fb::Database& db = *connections[i];
@@ -111,8 +112,8 @@ void runStations(benchmark::State& state, bool shared) {
             const auto row =
                 fb::readRow(s.dm.IBDatabaseZORV(), tr,
                             QStringLiteral("SELECT COUNT(DISTINCT NR_DOK), COUNT(*) FROM BENCH_DOK"), {});
-            if (!row || row->at(0).toInt() != kStations * kSavesPerStation ||
-                row->at(1).toInt() != kStations * kSavesPerStation)
+            const qint64 saves = qint64{kStations} * kSavesPerStation;
+            if (!row || row->at(0).toInt() != saves || row->at(1).toInt() != saves)
                 state.SkipWithError("numbers lost or drawn twice");
         });
         connections.clear();

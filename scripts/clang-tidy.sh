@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (the repository's .clang-tidy) on the C++ sources a change
 # touches and fails on any finding. A change is what differs from the
-# merge-base with origin/main, or from the previous commit when there is no
-# such remote (uncommitted edits included). A changed header brings in the
+# previous commit (uncommitted edits included), or from ZORV_TIDY_BASE when
+# it names a revision (a branch's merge-base with main, say); a clone without
+# history checks only uncommitted edits. A changed header brings in the
 # source of the same name; the headers a source includes are checked with it
 # (HeaderFilterRegex). The whole tree takes hours of processor time, so only
 # the touched files are checked; ZORV_TIDY_ALL=1 checks every source.
@@ -20,7 +21,7 @@ fi
 if [ "${ZORV_TIDY_ALL:-0}" = 1 ]; then
   changed="$(git ls-files '*.cpp' '*.h')"
 else
-  if base="$(git merge-base HEAD origin/main 2>/dev/null)"; then :
+  if [ -n "${ZORV_TIDY_BASE:-}" ]; then base="$ZORV_TIDY_BASE"
   elif git rev-parse -q --verify HEAD~1 >/dev/null; then base=HEAD~1
   else base=HEAD
   fi
@@ -43,6 +44,15 @@ if [ "${#files[@]}" -eq 0 ]; then
   exit 0
 fi
 echo "clang-tidy: ${#files[@]} file(s)"
+# The build force-includes the common header, which the compiler has
+# precompiled in its own format beside it; clang cannot read that file, so
+# clang-tidy reads the same header through a copy that has no precompiled twin.
+tidy_db="$build/tidy"
+mkdir -p "$tidy_db"
+for pch in "$build"/CMakeFiles/*/cmake_pch.hxx; do
+  [ -f "$pch" ] && cp "$pch" "${pch%.hxx}_tidy.hxx"
+done
+sed -E 's#/cmake_pch\.hxx([ "])#/cmake_pch_tidy.hxx\1#g' "$db" > "$tidy_db/compile_commands.json"
 printf '%s\0' "${files[@]}" |
   xargs -0 -n 1 -P "${ZORV_TIDY_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
-    clang-tidy -p "$build" --quiet --warnings-as-errors='*'
+    clang-tidy -p "$tidy_db" --quiet --warnings-as-errors='*'

@@ -240,7 +240,7 @@ StatementCaptions CashPrintouts::statementCaptions() const {
         // The register's account is read for the row's register.
         const QString kept = core::g().ActiveRegister;
         core::g().ActiveRegister = QString::number(n);
-        const QString account = core::CurrentRegisterAccount();
+        QString account = core::CurrentRegisterAccount();
         core::g().ActiveRegister = kept;
         return account;
     };

@@ -439,6 +439,7 @@ void InvoiceSave::splitVatMonth() {
     if (!row.locate(QStringLiteral("NR_PACZKI"), {fb::Value(package_)}))
         throw std::runtime_error("Nie znaleziono dokumentu w rejestrze");
     std::vector<fb::Value> main;
+    main.reserve(row.fieldCount());
     for (int i = 0; i < row.fieldCount(); ++i)
         main.push_back(row.value(i));
     int copyKey = 0, copyPosition = 0;

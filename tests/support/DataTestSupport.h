@@ -22,7 +22,7 @@ inline QStringList queryRows(fb::Database& db, const QString& sql) {
     for (q.open(); !q.eof(); q.next()) {
         QStringList cells;
         for (int i = 0; i < q.fieldCount(); ++i) {
-            const fb::Value v = q.field(i);
+            const fb::Value& v = q.field(i);
             if (v.isNull())
                 cells << QStringLiteral("null");
             else if (v.type() == fb::Value::Type::Decimal)

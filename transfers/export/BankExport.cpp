@@ -233,12 +233,12 @@ bool PrepareListedTransfers(fb::Database& db, const ListRequest& request, const 
                             QString* error) {
     const int defaultRoute = static_cast<int>(
         core::ParamStore().ReadInteger(QStringLiteral("DomyslnyTypTransferu"), 2, core::ScopeGlobal));
-    const auto [sql, params] = ListStatement(request);
+    const std::pair<QString, fb::Params> listed = ListStatement(request);
     const fb::Outcome done = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
         QList<std::pair<int, int>> routes;
         fb::Query q(db, tr);
-        q.setSql(sql);
-        fb::bind(q, params);
+        q.setSql(listed.first);
+        fb::bind(q, listed.second);
         for (q.open(); !q.eof(); q.next())
             routes.append(
                 {static_cast<int>(q.field(QStringLiteral("KLUCZ")).toInt()),
@@ -279,7 +279,7 @@ std::optional<QString> ExportFolder(const QString& stored, const QString& userNa
         }
         return QDir::cleanPath(folder);
     }
-    const std::optional<QString> local = core::MapStoredPath(folder);
+    std::optional<QString> local = core::MapStoredPath(folder);
     if (!local) {
         if (error) *error = QStringLiteral("Niedozwolona ścieżka eksportu: ") + folder;
         return std::nullopt;

@@ -46,7 +46,7 @@ QString bankCode(const QString& nrb) {
 QString fourLines(const QString& text, QChar separator) {
     QStringList lines;
     for (int i = 0; i < 4; ++i)
-        lines << text.mid(i * 35, 35);
+        lines << text.mid(qsizetype{i} * 35, 35);
     return lines.join(separator);
 }
 
@@ -173,8 +173,8 @@ namespace {
 const std::array<char, 0x180>& baseLetters() {
     static const std::array<char, 0x180> table = [] {
         std::array<char, 0x180> t{};
-        for (char16_t c = 128; c < t.size(); ++c) {
-            const QByteArray one = core::encodeWin1250(QString(QChar(c)), '\0');
+        for (std::size_t c = 128; c < t.size(); ++c) {
+            const QByteArray one = core::encodeWin1250(QString(QChar(static_cast<char16_t>(c))), '\0');
             if (one.size() != 1 || one.at(0) == '\0') continue;
             const char mapped = core::PolishCharToAscii(one.at(0));
             if (mapped != one.at(0)) t[c] = mapped;
@@ -447,7 +447,7 @@ struct ElixirZeroFrame {
             } else {
                 for (int i = 0; i < 4; ++i) {
                     if (i > 0) out += kBar;
-                    out += part(title, i * 35, 35);
+                    out += part(title, qsizetype{i} * 35, 35);
                 }
             }
             out += u'"';

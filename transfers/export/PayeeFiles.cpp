@@ -140,7 +140,7 @@ std::optional<QString> PayeeFilePath(const QString& typed, const QString& fileNa
     } else if (code == u"12" || code == u"24" || code == u"124") {
         stored = kAddressBook;
     }
-    const std::optional<QString> local = stored.isEmpty() ? std::nullopt : core::MapStoredPath(stored);
+    std::optional<QString> local = stored.isEmpty() ? std::nullopt : core::MapStoredPath(stored);
     if (!local && error) *error = QStringLiteral("Niedozwolona ścieżka pliku: ") + stored;
     return local;
 }

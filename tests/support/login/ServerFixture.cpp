@@ -26,7 +26,7 @@ QString copyToServer(const QString& database, const QTemporaryDir& folder) {
     EXPECT_TRUE(folder.isValid());
     if (!folder.isValid()) return {};
     giveToServer(folder.path());
-    const QString copy = folder.path() + QStringLiteral("/zorv.fdb");
+    QString copy = folder.path() + QStringLiteral("/zorv.fdb");
     EXPECT_TRUE(QFile::copy(database, copy)) << database.toStdString();
     if (!QFile::exists(copy)) return {};
     QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

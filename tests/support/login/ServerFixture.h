@@ -101,7 +101,7 @@ protected:
     }
     QString login(const char* suffix) const { return prefix_ + QString::fromLatin1(suffix); }
     QString password(const char* text) {
-        const QString pw = QString::fromUtf8(text) + prefix_;
+        QString pw = QString::fromUtf8(text) + prefix_;
         usedPasswords_ << pw;
         return pw;
     }

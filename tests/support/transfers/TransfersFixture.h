@@ -9,8 +9,11 @@ namespace testsupport {
 
 class TransfersTest : public SettlementsTest {
 protected:
-    // The template already holds the procedures: nothing is re-created.
-    void SetUp() override { DbTest::SetUp(); }
+    // The template already holds the procedures: nothing is re-created, so
+    // the settlements' own set-up is skipped on purpose.
+    void SetUp() override {
+        DbTest::SetUp(); // NOLINT(bugprone-parent-virtual-call)
+    }
 
     // One current settlement row of contractor kod on side robr.
     void item(int kod, int robr, const QString& numfak, const QDate& invoiceDate, const char* value,
