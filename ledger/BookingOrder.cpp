@@ -355,11 +355,7 @@ void WriteBookingOrder(core::TdmZapis& zapis, const SaveRequest& rq, const TWork
     int position = out.first - 1;
     std::function<qint64()> newPackage = rq.newPackage;
     // Packages are keys from the generator, drawn in the save's own transaction.
-    if (!newPackage)
-        newPackage = [&tr] {
-            if (core::Save* save = core::Save::runningOn(tr)) return save->newKey();
-            return core::dmBazaFB().NewKey();
-        };
+    if (!newPackage) newPackage = [&db, &tr] { return core::DrawKey(db, tr); };
     const int month = activeMonthNumber();
     const int year = core::GetActiveYear().toInt();
 

@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace bank {
 
 using statements::LineFilter;
@@ -324,15 +326,13 @@ void TfmImportujWyciag::DeleteReadDataClick() {
     if (!import_->DeleteReadData(lines_->value(QStringLiteral("PLIKBANK")).toString())) return;
     // The file's other batches stay: the window shows the first of them and
     // closes when none is left.
-    const int deleted = import_->batch;
-    QList<statements::StatementImport::FileBatch> left;
-    for (const auto& b : import_->FileBatches())
-        if (b.number != deleted) left.append(b);
-    if (left.isEmpty()) {
+    const auto left = std::find_if(batches_.cbegin(), batches_.cend(),
+                                   [this](const auto& b) { return b.number != import_->batch; });
+    if (left == batches_.cend()) {
         accept();
         return;
     }
-    import_->batch = left.first().number;
+    import_->batch = left->number;
     ListBatches();
     ShowBatch();
 }

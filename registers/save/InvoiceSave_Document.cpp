@@ -10,7 +10,6 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/RegisterPositions.h"
-#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -449,8 +448,7 @@ void InvoiceSave::splitVatMonth() {
         row.edit();
     } else {
         // A key from the generator, drawn in the save's transaction: no commit of its own.
-        core::Save* save = core::Save::runningOn(tr);
-        copyKey = static_cast<int>(save ? save->newKey() : dm_.NewKey());
+        copyKey = static_cast<int>(core::DrawKey(db, tr));
         copyPosition = core::NextRegisterPosition(db, tr, reg, core::RegisterFilePositions(table, vm, reg));
         row.append();
     }

@@ -271,19 +271,13 @@ std::optional<QString> ExportFolder(const QString& stored, const QString& userNa
     }
     // A folder of this machine given whole is used as it is; a Windows path
     // goes through the workstation's mapping, a relative one lies under the
-    // working folder.
-    if (QDir::isAbsolutePath(folder) && folder.startsWith(u'/')) {
-        if (QDir::fromNativeSeparators(folder).split(u'/').contains(QStringLiteral(".."))) {
-            if (error) *error = QStringLiteral("Niedozwolona ścieżka eksportu: ") + folder;
-            return std::nullopt;
-        }
-        return QDir::cleanPath(folder);
-    }
-    std::optional<QString> local = core::MapStoredPath(folder);
-    if (!local) {
-        if (error) *error = QStringLiteral("Niedozwolona ścieżka eksportu: ") + folder;
-        return std::nullopt;
-    }
+    // working folder. Neither may climb with "..".
+    std::optional<QString> local;
+    if (!folder.startsWith(u'/'))
+        local = core::MapStoredPath(folder);
+    else if (!folder.split(u'/').contains(QStringLiteral("..")))
+        local = QDir::cleanPath(folder);
+    if (!local && error) *error = QStringLiteral("Niedozwolona ścieżka eksportu: ") + folder;
     return local;
 }
 

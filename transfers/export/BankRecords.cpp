@@ -34,14 +34,6 @@ QString vatText(core::Money vat, bool decimalPoint) {
     return decimalPoint ? text : QString(text).replace(u'.', u',');
 }
 
-QString cleanAccount(const QString& account) {
-    return DomesticAccountText(account);
-}
-
-QString bankCode(const QString& nrb) {
-    return SortCode(nrb);
-}
-
 // Characters 1-35, 36-70, 71-105 and 106-140, the three separators always written.
 QString fourLines(const QString& text, QChar separator) {
     QStringList lines;
@@ -98,9 +90,17 @@ QString padCut(const QString& text, int length) {
 
 } // namespace
 
+namespace {
+
+// An account as typed, without the blanks, tabs and "-" between its groups.
+QString withoutSeparators(const QString& stored) {
+    return stored.trimmed().remove(u' ').remove(u'-').remove(u'\t');
+}
+
+} // namespace
+
 std::optional<QString> DomesticAccount(const QString& stored, QString* country) {
-    QString s = stored.trimmed();
-    s.remove(u' ').remove(u'-').remove(u'\t');
+    QString s = withoutSeparators(stored);
     // An IBAN: two letters of the country, then the two check digits. Any
     // other text is left to the writers as it was typed.
     const auto digit = [&s](qsizetype i) { return s.size() > i && s.at(i) >= u'0' && s.at(i) <= u'9'; };
@@ -117,7 +117,7 @@ std::optional<QString> DomesticAccount(const QString& stored, QString* country) 
 
 QString DomesticAccountText(const QString& stored) {
     const std::optional<QString> nrb = DomesticAccount(stored);
-    return nrb ? *nrb : stored.trimmed().remove(u' ').remove(u'-').remove(u'\t');
+    return nrb ? *nrb : withoutSeparators(stored);
 }
 
 QString SortCode(const QString& nrb) {
@@ -222,19 +222,19 @@ QString CleanBankText(const QString& text) {
 QByteArray WriteMultiCashRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& s,
                                 bool upperCase) {
     const QChar nameSeparator = upperCase && !s.keepPipeInMultiCashNames ? QChar(u',') : kBar;
-    const QString own = cleanAccount(bank.account);
-    const QString beneficiary = cleanAccount(row.account);
+    const QString own = DomesticAccountText(bank.account);
+    const QString beneficiary = DomesticAccountText(row.account);
     QStringList fields{QString::number(row.type),
                        dateText(row.executed),
                        amountText(row.amount, false),
-                       bankCode(own),
+                       SortCode(own),
                        QStringLiteral("0"),
                        quoted(own),
                        quoted(beneficiary),
                        quoted(fourLines(orderingPartyText(s), nameSeparator)),
                        quoted(fourLines(beneficiaryText(row, s), nameSeparator)),
                        QStringLiteral("0"),
-                       bankCode(beneficiary)};
+                       SortCode(beneficiary)};
     // Only an ordinary transfer carries its title; the field keeps its place for the others.
     fields << quoted(row.type == 110 ? fourLines(row.split ? splitTitle(row, s) : titleText(row, s), kBar)
                                      : QString());
@@ -250,13 +250,13 @@ QByteArray WriteMultiCashRecord(const TransferRow& row, const OwnBank& bank, con
 }
 
 QByteArray WriteElixirPliRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& s) {
-    const QString own = cleanAccount(bank.account);
-    const QString beneficiary = cleanAccount(row.account);
-    const QString beneficiaryCode = bankCode(beneficiary);
+    const QString own = DomesticAccountText(bank.account);
+    const QString beneficiary = DomesticAccountText(row.account);
+    const QString beneficiaryCode = SortCode(beneficiary);
     QStringList fields{QString::number(row.type),
                        dateText(row.executed),
                        amountText(row.amount, false),
-                       bankCode(own),
+                       SortCode(own),
                        beneficiaryCode,
                        quoted(own),
                        quoted(beneficiary),
@@ -353,8 +353,8 @@ struct ElixirZeroFrame {
         amountWithPoint = s.amountWithPoint;
         splitTitleWhole = s.splitTitleWhole;
         executed = dateText(s.dateField < s.today ? s.today : s.dateField);
-        const QString own = cleanAccount(bank.account);
-        ownCode = bankCode(own);
+        const QString own = DomesticAccountText(bank.account);
+        ownCode = SortCode(own);
         pointBank = ownCode.contains(QStringLiteral("1090"));
         closing = s.omitClosingSeparator ? QString() : QString(kBar);
         const QString name = s.accountName.trimmed();
@@ -373,7 +373,7 @@ struct ElixirZeroFrame {
     QByteArray write(const TransferRow& row, QString* warning) const {
         // The account is cleaned before it is cut: blanks between its groups
         // must not push digits out.
-        const QString beneficiary = cleanAccount(row.account).left(34);
+        const QString beneficiary = DomesticAccountText(row.account).left(34);
         const QStringView beneficiaryCode = part(beneficiary, 2, 8);
 
         // The titles: trimmed, cut to 35 and cleaned.

@@ -10,17 +10,14 @@ using namespace text;
 
 namespace {
 
-QString bareAccount(const QString& account) {
-    return DomesticAccountText(account);
-}
-
 QByteArray paribasRecord(const TransferRow& row) {
     const QString name = row.name1.trimmed() + u' ' + row.name2.trimmed();
     QString title;
     for (const QString& t : row.titles)
         title += t.trimmed();
-    const QStringList fields{QString(),        bareAccount(row.account),   name.mid(0, 35),
-                             name.mid(35, 35), name.mid(70, 35),           name.mid(105, 30),
+    const QStringList fields{QString(),        DomesticAccountText(row.account),
+                             name.mid(0, 35),  name.mid(35, 35),
+                             name.mid(70, 35), name.mid(105, 30),
                              title.left(140),  amountWithPoint(row.amount)};
     return core::encodeWin1250(fields.join(u';') + u';');
 }
@@ -28,8 +25,8 @@ QByteArray paribasRecord(const TransferRow& row) {
 QByteArray vRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& s) {
     const bool keep = s.keepPolishLetters;
     auto clean = [keep](const QString& t) { return CleanBankText(t, keep); };
-    const QString own = bareAccount(bank.account.trimmed());
-    const QString beneficiary = bareAccount(row.account);
+    const QString own = DomesticAccountText(bank.account);
+    const QString beneficiary = DomesticAccountText(row.account);
     const QString amount = amountWithPoint(row.amount);
     QStringList titles;
     for (const QString& t : row.titles)
