@@ -61,6 +61,8 @@ const QString kChooseCaption = QStringLiteral("Dokonaj wyboru");
 const QString kPickList = QStringLiteral("QUERYLISTA");
 const QString kWidthParam = QStringLiteral("LenSayKontoPixel");
 const QString kMemoParam = QStringLiteral("MEMO1_WSIBOBR");
+const QString kSum2Param = QStringLiteral("Suma2Czlon");
+const QString kSum3Param = QStringLiteral("Suma3Czlon");
 
 QVariant readGlobal(const QString& name, const QVariant& def, int kind) {
     QVariant v;
@@ -139,9 +141,7 @@ TfmWSaldaObroty::TfmWSaldaObroty(int kind) : kind_(kind) {
     sums->addWidget(edSuma2_);
     sums->addWidget(edSuma3_);
 
-    cbXls_ = widgets::checkBox(this, QStringLiteral("Wydruk do XLS"), "CbXLS", true);
-    // The printouts are not here yet: every statement goes to the spreadsheet.
-    cbXls_->setEnabled(false);
+    cbXls_ = widgets::checkBox(this, QStringLiteral("Wydruk do XLS"), "CbXLS", false);
     dlSayKonto_ = new QSpinBox(this);
     dlSayKonto_->setObjectName(QStringLiteral("DlSayKonto"));
     dlSayKonto_->setRange(0, 2000);
@@ -263,10 +263,8 @@ void TfmWSaldaObroty::showEvent(QShowEvent* e) {
     shown_ = true;
     dlSayKonto_->setValue(readGlobal(kWidthParam, 130, core::KindInteger).toInt());
     memo1_->setPlainText(readGlobal(kMemoParam, QString(), core::KindString).toString());
-    edSuma2_->setText(
-        readGlobal(QStringLiteral("Suma2Czlon"), edSuma2_->text(), core::KindString).toString());
-    edSuma3_->setText(
-        readGlobal(QStringLiteral("Suma3Czlon"), edSuma3_->text(), core::KindString).toString());
+    edSuma2_->setText(readGlobal(kSum2Param, QString(), core::KindString).toString());
+    edSuma3_->setText(readGlobal(kSum3Param, QString(), core::KindString).toString());
     updateOptions();
 }
 
@@ -431,6 +429,9 @@ void TfmWSaldaObroty::WydrSyntetyczny(int type) {
     if (type == 2) {
         s.extra2 = edSuma2_->text();
         s.extra3 = edSuma3_->text();
+        // The lengths of the extra subtotals are offered again next time.
+        core::ParamStore().WriteValue(kSum2Param, s.extra2, core::KindString, core::ScopeGlobal);
+        core::ParamStore().WriteValue(kSum3Param, s.extra3, core::KindString, core::ScopeGlobal);
     }
     s.accountWidthPixels = dlSayKonto_->value();
     const StatementPeriod p = period();

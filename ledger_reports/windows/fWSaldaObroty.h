@@ -2,8 +2,9 @@
 // The statement window of the active month: turnovers and balances (kind 1),
 // monthly sums (kind 3), start balances (kind 5) and end balances (kind 7).
 // The user sets the options and presses "Przygotowanie danych "; the
-// computation runs in the database and its rows go to the spreadsheet
-// export. One window at a time; its kind is fixed while it is open.
+// computation runs in the database and its rows go to the printout's preview,
+// or to the spreadsheet export with "Wydruk do XLS" ticked. One window at a
+// time; its kind is fixed while it is open.
 
 #include "ledger_reports/turnover/TurnoverStatement.h"
 #include "platform/widgets/NamedWidgets.h"

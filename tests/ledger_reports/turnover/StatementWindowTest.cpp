@@ -326,6 +326,7 @@ TEST_F(StatementWindow, ExportsEachStatementToASpreadsheet) {
     for (const Case& c : cases) {
         TfmWSaldaObroty* w = open(c.kind);
         ASSERT_NE(w, nullptr);
+        w->CbXLS()->click();
         c.options(*w);
         ui().clear();
         for (const QString& a : c.answers)
@@ -364,6 +365,7 @@ TEST_F(StatementWindow, AFailedExportIsReportedAndLeavesNoFile) {
     blocker.close();
     TfmWSaldaObroty* w = open(7);
     ASSERT_NE(w, nullptr);
+    w->CbXLS()->click();
     ui().answerModal([&](QDialog& d) {
         auto& x = static_cast<ui::TfmNowyXLS&>(d);
         x.edKat()->setText(blocker.fileName() + QStringLiteral("/eksport"));
