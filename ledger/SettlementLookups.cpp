@@ -1,6 +1,7 @@
 #include "ledger/SettlementLookups.h"
 
 #include "core/db/dBazaFB.h"
+#include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
@@ -62,6 +63,15 @@ std::vector<std::pair<int, QString>> ContractorsOfPayer(core::TdmBazaFB& dm, int
     q.close();
     tr.end();
     return out;
+}
+
+void OpenCostTypes(core::TdmBazaFB& dm, data::DataSet& ds, fb::Transaction& tr, bool second) {
+    ds.close();
+    if (!tr.active()) tr.start();
+    ds.setDatabase(&dm.IBDatabaseZORV(), &tr);
+    ds.setSql(second ? QStringLiteral("Select RO_KO1,OPIS FROM SLOW_ROKO1 ORDER BY 1")
+                     : QStringLiteral("Select ro_ko,opis FROM slow_roko ORDER BY 2"));
+    ds.open();
 }
 
 } // namespace ledger

@@ -1,6 +1,7 @@
 #pragma once
-// What the settlement panel of the decree dialog reads: the settlement rows
-// an invoice already has for a payer, and the contractors of a payer.
+// What the decree dialog reads: the settlement rows an invoice already has
+// for a payer and the contractors of a payer (the settlement panel), and the
+// cost-type dictionaries offered in the cost-type fields.
 
 #include "base/types/Money.h"
 
@@ -11,6 +12,12 @@
 
 namespace core {
 class TdmBazaFB;
+}
+namespace data {
+class DataSet;
+}
+namespace fb {
+class Transaction;
 }
 
 namespace ledger {
@@ -33,5 +40,9 @@ InvoiceSettlement FindInvoiceSettlement(core::TdmBazaFB& dm, const QString& invo
 int PayerOfContractor(core::TdmBazaFB& dm, int contractor);
 // The contractors of a payer: code and name, by code.
 std::vector<std::pair<int, QString>> ContractorsOfPayer(core::TdmBazaFB& dm, int payer);
+
+// The cost types of the "RK" fields (RO_KO, OPIS by description) or, with
+// second, of the "RK1" fields (RO_KO1, OPIS by code), opened in tr.
+void OpenCostTypes(core::TdmBazaFB& dm, data::DataSet& ds, fb::Transaction& tr, bool second);
 
 } // namespace ledger

@@ -6,6 +6,7 @@
 #include "core/helpers/Periods.h"
 #include "core/lookups/AccountMasks.h"
 #include "core/lookups/Lookups.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "ledger/SettlementLookups.h"
@@ -14,8 +15,11 @@
 #include "masterdata/ContractorCheck.h"
 #include "masterdata/windows/AccountEntry.h"
 #include "masterdata/windows/fSzukKontrah.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
+#include "ui/fWyborRekordu.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -35,6 +40,8 @@ namespace {
 
 const QString kNoAccount = QStringLiteral("Nie wprowadzono konta !!\rRekord nie moze byc zapamiętany");
 const QString kBadAccount = QStringLiteral("Nieprawidłowo wpisane konto !!");
+const QString kHistoryWindow = QStringLiteral("TfmKontoV");
+const QString kVehiclesWindow = QStringLiteral("TfmPojazdy");
 
 QLineEdit* line(QWidget* parent, const char* name, int maxLength = 0) {
     auto* e = new QLineEdit(parent);
@@ -134,6 +141,10 @@ TfmWprPkPages::TfmWprPkPages(TWorkLines& lines, int& current, int mode, QWidget*
     commonBox->addRow(QStringLiteral("F5 - wykaz"), lbKontrahent);
     cbWindykacja = new QCheckBox(QStringLiteral("Koryguj  dane też w windykacjach"), this);
     commonBox->addRow(cbWindykacja);
+    lbF5Konta = new QLabel(QStringLiteral("   F5 - wykaz kont     "), this);
+    lbF5Konta->setObjectName(QStringLiteral("lbF5Konta"));
+    lbF5Konta->hide();
+    commonBox->addRow(lbF5Konta);
     box->addLayout(commonBox);
 
     panel = new QGroupBox(QStringLiteral("INNE DANE DO WINDYKACJI"), this);
@@ -176,6 +187,25 @@ TfmWprPkPages::TfmWprPkPages(TWorkLines& lines, int& current, int mode, QWidget*
     masterdata::InstallAccountCompletion(edKontoWn);
     masterdata::InstallAccountCompletion(edKontoMa);
 
+    accountPopup = new QMenu(this);
+    QAction* history = accountPopup->addAction(QStringLiteral("Historia konta"));
+    history->setEnabled(core::MenuWindowExists(kHistoryWindow));
+    connect(history, &QAction::triggered, this, [this] { ShowAccountHistory(popupField_); });
+    for (QLineEdit* e : {edKonto1, edKontoWn, edKontoMa}) {
+        e->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(e, &QWidget::customContextMenuRequested, this, [this, e](const QPoint& at) {
+            popupField_ = e;
+            accountPopup->popup(e->mapToGlobal(at));
+        });
+    }
+    rk1Popup = new QMenu(this);
+    QAction* vehicles = rk1Popup->addAction(QStringLiteral("Wykaz samochodów"));
+    vehicles->setEnabled(core::MenuWindowExists(kVehiclesWindow));
+    connect(vehicles, &QAction::triggered, this, &TfmWprPkPages::ShowVehicles);
+    edRK11->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(edRK11, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { rk1Popup->popup(edRK11->mapToGlobal(at)); });
+
     // With numbered booking orders the number comes from the save.
     const bool numbered = NumberingMethod() > 0;
     edNumer1->setVisible(!numbered);
@@ -196,47 +226,177 @@ TfmWprPkPages::TfmWprPkPages(TWorkLines& lines, int& current, int mode, QWidget*
         pages_->setCurrentIndex(page == 1 ? 0 : 1);
         if (page != 1) cbWindykacja->setChecked(false);
     }
+    (pages_->currentIndex() == 0 ? edData1 : edData2)->setFocus();
     connect(pages_, &QTabWidget::currentChanged, this, [this](int index) {
         if (mode_ == 1)
             core::ParamStore().WriteLocationValue(core::g().UserLogin, QStringLiteral("MetodaPK"),
                                                   QStringLiteral("FK"), index == 0 ? 1 : 2,
                                                   core::KindInteger);
     });
-    connect(edKontrahent, &QLineEdit::editingFinished, this, &TfmWprPkPages::ContractorLeft);
-    for (QWidget* w : {static_cast<QWidget*>(edKontrahent), static_cast<QWidget*>(edKonto1),
-                       static_cast<QWidget*>(edKontoWn), static_cast<QWidget*>(edKontoMa),
-                       static_cast<QWidget*>(edPlatnik)})
+    // Leaving "Kontrahent" checks what was typed, once.
+    connect(edKontrahent, &QLineEdit::editingFinished, this, [this] {
+        if (edKontrahent->text() != contractorChecked_) ContractorLeft();
+    });
+    for (QLineEdit* w : std::initializer_list<QLineEdit*>{
+             edData1,    edDataDok1, edNumer1,     edFaktura1, edTresc1,  edKonto1,  edWn,
+             edMa,       edRK1,      edRK11,       edRK21,     edKurs,    edWal,     edData2,
+             edDataDok2, edNumer2,   edFaktura2,   edTresc2,   edKwota,   edKontoWn, edRKWn,
+             edRK1Wn,    edRK2Wn,    edKontoMa,    edRKMa,     edRK1Ma,   edRK2Ma,   edKontrahent,
+             edPlatnik,  edKod,      edDataWplywu, edWartosc,  edZaplata, edTermin})
         w->installEventFilter(this);
     fillFromCurrentLine();
 }
 
 bool TfmWprPkPages::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
+    auto* edit = qobject_cast<QLineEdit*>(o);
+    const bool accountField = edit && (edit == edKonto1 || edit == edKontoWn || edit == edKontoMa);
+    if (accountField && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+        lbF5Konta->setVisible(e->type() == QEvent::FocusIn);
+    if (e->type() != QEvent::KeyPress || !edit) return QDialog::eventFilter(o, e);
     const int key = static_cast<QKeyEvent*>(e)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (o == edKontrahent && key == Qt::Key_F5) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        enterIn(edit);
+        return true;
+    }
+    if (key != Qt::Key_F5) return QDialog::eventFilter(o, e);
+    if (edit == edKontrahent) {
         PickContractor();
         return true;
     }
-    if (o == edPlatnik && enter) {
-        LookUpInvoice();
+    if (accountField) {
+        // The account hint on what was typed.
+        const QString chosen = masterdata::SuggestAccount(edit->text().trimmed());
+        if (!chosen.isEmpty()) edit->setText(chosen);
         return true;
     }
-    auto* edit = qobject_cast<QLineEdit*>(o);
-    if (edit && (edit == edKonto1 || edit == edKontoWn || edit == edKontoMa)) {
-        if (key == Qt::Key_F5) {
-            // The account hint on what was typed.
-            const QString chosen = masterdata::SuggestAccount(edit->text().trimmed());
-            if (!chosen.isEmpty()) edit->setText(chosen);
-            return true;
-        }
-        if (enter) {
-            if (edit == edKonto1 && edit->text().endsWith(u'-')) edit->setText(edit->text().chopped(1));
-            if (checkAccount(edit)) focusNextChild();
-            return true;
-        }
-    }
     return QDialog::eventFilter(o, e);
+}
+
+void TfmWprPkPages::enterIn(QWidget* field) {
+    const bool costTypes = core::EntersCostTypes();
+    QWidget* rateOrSave = core::UsesForeignCurrencies() ? static_cast<QWidget*>(edKurs) : btnZapisz1;
+    const auto numberOrInvoice = [](QLineEdit* number, QLineEdit* invoice) -> QWidget* {
+        return number->isHidden() ? invoice : number;
+    };
+    QWidget* next = nullptr;
+    if (field == edData1) {
+        if (!checkDate(edData1)) return;
+        next = edDataDok1;
+    } else if (field == edDataDok1) {
+        next = numberOrInvoice(edNumer1, edFaktura1);
+    } else if (field == edNumer1) {
+        next = edFaktura1;
+    } else if (field == edFaktura1) {
+        next = edTresc1;
+    } else if (field == edTresc1) {
+        next = edKonto1;
+    } else if (field == edKonto1) {
+        if (edKonto1->text().endsWith(u'-')) edKonto1->setText(edKonto1->text().chopped(1));
+        if (!checkAccount(edKonto1)) return;
+        next = edWn;
+    } else if (field == edWn) {
+        next = edMa;
+    } else if (field == edMa) {
+        next = costTypes ? edRK1 : rateOrSave;
+    } else if (field == edRK1) {
+        if (costTypes) PickCostType(edRK1, false);
+        next = costTypes ? edRK11 : rateOrSave;
+    } else if (field == edRK11) {
+        if (costTypes) PickCostType(edRK11, true);
+        next = costTypes ? edRK21 : rateOrSave;
+    } else if (field == edRK21) {
+        next = rateOrSave;
+    } else if (field == edKurs) {
+        next = edWal;
+    } else if (field == edWal) {
+        next = btnZapisz1;
+    } else if (field == edData2) {
+        if (!checkDate(edData2)) return;
+        next = edDataDok2;
+    } else if (field == edDataDok2) {
+        next = numberOrInvoice(edNumer2, edFaktura2);
+    } else if (field == edNumer2) {
+        next = edFaktura2;
+    } else if (field == edFaktura2) {
+        next = edTresc2;
+    } else if (field == edTresc2) {
+        next = edKwota;
+    } else if (field == edKwota) {
+        next = edKontoWn;
+    } else if (field == edKontoWn || field == edKontoMa) {
+        auto* account = static_cast<QLineEdit*>(field);
+        if (holdsPlaceholder(account->text().trimmed())) {
+            core::interaction().message(kBadAccount);
+            account->setFocus();
+            return;
+        }
+        if (!checkAccount(account)) return;
+        // A class-5 cost goes on to its cost type.
+        const bool cost = costTypes && account->text().trimmed().startsWith(u'5');
+        if (field == edKontoWn)
+            next = cost ? edRK2Wn : edKontoMa;
+        else
+            next = cost ? static_cast<QWidget*>(edRK2Ma) : btnZapisz2;
+    } else if (field == edRKWn) {
+        next = edRK1Wn;
+    } else if (field == edRK1Wn) {
+        if (costTypes) PickCostType(edRK1Wn, true);
+        next = edRK2Wn;
+    } else if (field == edRK2Wn) {
+        next = edKontoMa;
+    } else if (field == edRKMa) {
+        next = edRK1Ma;
+    } else if (field == edRK1Ma) {
+        if (costTypes) PickCostType(edRK1Ma, true);
+        next = edRK2Ma;
+    } else if (field == edRK2Ma) {
+        next = btnZapisz2;
+    } else if (field == edKontrahent) {
+        if (edKontrahent->text() != contractorChecked_) ContractorLeft();
+        next = pages_->currentIndex() == 0 ? btnZapisz1 : btnZapisz2;
+    } else if (field == edPlatnik) {
+        LookUpInvoice();
+        return;
+    } else if (field == edKod) {
+        next = edDataWplywu;
+    } else if (field == edDataWplywu) {
+        next = edWartosc;
+    } else if (field == edWartosc) {
+        next = edZaplata;
+    } else if (field == edZaplata) {
+        next = edTermin;
+    } else if (field == edTermin) {
+        next = btnZapiszPanel;
+    }
+    if (next) next->setFocus();
+}
+
+void TfmWprPkPages::ShowAccountHistory(QLineEdit* field) {
+    if (!field) return;
+    const QString account = field->text().trimmed();
+    if (account.size() <= 2) return;
+    core::g().HistoryAccount = account;
+    core::OpenMenuWindow(kHistoryWindow);
+}
+
+void TfmWprPkPages::ShowVehicles() {
+    core::OpenMenuWindow(kVehiclesWindow);
+}
+
+void TfmWprPkPages::PickCostType(QLineEdit* field, bool second) {
+    core::TdmBazaFB& dm = core::dmBazaFB();
+    data::DataSet list;
+    fb::Transaction tr(dm.IBDatabaseZORV(), fb::ReadOnlyOptions());
+    OpenCostTypes(dm, list, tr, second);
+    const QString typed = field->text().trimmed();
+    if (!second && !typed.isEmpty())
+        list.locate(QStringLiteral("RO_KO"), {fb::Value(typed)},
+                    {.caseInsensitive = true, .partialKey = true});
+    if (ui::PickRecord(list, second ? QStringLiteral("Twój wybór ?") : QStringLiteral("Które RO_KO?")))
+        field->setText(
+            list.value(second ? QStringLiteral("RO_KO1") : QStringLiteral("RO_KO")).toString().trimmed());
+    list.close();
+    tr.end();
 }
 
 void TfmWprPkPages::LookUpInvoice() {
@@ -296,6 +456,10 @@ void TfmWprPkPages::PickContractor() {
 }
 
 void TfmWprPkPages::ContractorLeft() {
+    const struct Checked {
+        TfmWprPkPages* d;
+        ~Checked() { d->contractorChecked_ = d->edKontrahent->text(); }
+    } checked{this};
     const QString text = edKontrahent->text().trimmed();
     if (text.isEmpty()) return;
     core::Globals& g = core::g();
@@ -341,6 +505,7 @@ void TfmWprPkPages::fillFromCurrentLine() {
     edTresc1->setText(l.TRESC);
     edTresc2->setText(l.TRESC);
     edKontrahent->setText(l.KOD > 0 ? QString::number(l.KOD) : QString());
+    contractorChecked_ = edKontrahent->text();
     if (mode_ == 2) {
         edKonto1->setText(l.KONTO);
         edRK1->setText(l.RO_KO);
@@ -560,7 +725,10 @@ void TfmWprPkPages::clearAfterWrite() {
                          edRKMa, edRK1Ma, edRK2Ma, edKontrahent, edPlatnik, edKod})
         e->clear();
     lbKontrahent->clear();
-    (edNumer1->isVisible() ? edNumer1 : edFaktura1)->setFocus();
+    contractorChecked_.clear();
+    QLineEdit* number = pages_->currentIndex() == 0 ? edNumer1 : edNumer2;
+    QLineEdit* invoice = pages_->currentIndex() == 0 ? edFaktura1 : edFaktura2;
+    (number->isHidden() ? invoice : number)->setFocus();
 }
 
 bool TfmWprPkPages::OpenDecreeDialog(TWorkLines& lines, int& current, int mode) {

@@ -3,6 +3,8 @@
 // window's work lines, one line at a time ("Metoda 1") or a pair of lines for
 // one amount ("Metoda2"), with the invoice data of settlement accounts
 // ("INNE DANE DO WINDYKACJI") and the class-5 split of a class-4 cost.
+// Enter leads from field to field; the account fields show an account's
+// history and "RK1" the vehicles from their popups.
 
 #include "ledger/DecreeEntry.h"
 
@@ -13,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 
@@ -48,6 +51,9 @@ public:
     widgets::CurrencyEdit *edWartosc, *edZaplata;
     QPushButton *btnZapisz1, *btnZapisz2, *btnZapiszPanel;
     QLabel* lbWindykacje; // "Tak jest w windykacjach": what the settlement file holds
+    QLabel* lbF5Konta;    // shown while an account field has the focus
+    QMenu* accountPopup;  // "Historia konta" of the account fields
+    QMenu* rk1Popup;      // "Wykaz samochodów" of "RK1"
 
     // "&Zapisz" of each page and of the settlement panel.
     void Zapisz1();
@@ -63,11 +69,19 @@ public:
     void LookUpInvoice();
     // The contractor must belong to the payer, else one of the payer's is chosen.
     bool CheckPayer();
+    // "Historia konta": the history of the account typed in the field (more than two characters).
+    void ShowAccountHistory(QLineEdit* field);
+    // "Wykaz samochodów".
+    void ShowVehicles();
+    // The cost types ("RK", or with second "RK1") chosen into the field.
+    void PickCostType(QLineEdit* field, bool second);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    // Enter in a field: on to the next one, after the field's own work.
+    void enterIn(QWidget* field);
     void fillFromCurrentLine();
     bool checkDate(widgets::DateEdit* edit);
     bool checkAccount(QLineEdit* edit);
@@ -87,6 +101,8 @@ private:
     core::Money kwotaWn_, kwotaMa_; // the amounts of a settlement pair of "Metoda2"
     int fv_ = 0;                    // VAT kind and payment way found for the invoice
     int jakPlaci_ = 0;
+    QLineEdit* popupField_ = nullptr; // the account field whose popup is shown
+    QString contractorChecked_;       // "Kontrahent" as its last check left it
 };
 
 } // namespace ledger

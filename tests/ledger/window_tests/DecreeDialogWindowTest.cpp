@@ -1,0 +1,201 @@
+// The decree dialog of a booking order as it is typed into: Enter leads from
+// field to field on both pages, the cost-type fields offer their lists, and
+// the popups of the account fields and of "RK1" open the account's history
+// and the vehicles.
+#include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
+#include "ledger/windows/fWprPk.h"
+#include "ledger/windows/fWprPkPages.h"
+#include "masterdata/dFBKartoteki.h"
+#include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
+#include "tests/ledger/LedgerFixture.h"
+#include "tests/support/typing/Typing.h"
+#include "ui/fWyborRekordu.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace ledgertest {
+namespace {
+
+using ledger::TfmWprPkPages;
+
+class DecreeDialogWindow : public LedgerTest {
+protected:
+    void SetUp() override {
+        LedgerTest::SetUp();
+        core::setProfileOption(QStringLiteral("EntersCostTypes"), true);
+        for (const char* account : {"402", "501", "300"})
+            exec(QStringLiteral("INSERT INTO KONTA%1 (KONTO, NAZWA) VALUES ('%2', 'konto %2')")
+                     .arg(year(), QString::fromLatin1(account)));
+    }
+    void TearDown() override {
+        core::clearProfileOverrides();
+        LedgerTest::TearDown();
+    }
+    // Opens the booking-order window and presses "&Dodaj nowy"; drive types
+    // into the decree dialog, which is left by "&Wyjście".
+    void addLines(ledger::TfmWprPk& w, const std::function<void(TfmWprPkPages&)>& drive) {
+        w.show();
+        ui().answerModal(typing::inDialog([&](QDialog& d) {
+            auto& pages = static_cast<TfmWprPkPages&>(d);
+            ASSERT_TRUE(typing::activate(&pages));
+            drive(pages);
+            typing::pressButton(QStringLiteral("&Wyjście"), &pages);
+        }));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Dodaj nowy"), &w));
+    }
+    // The right mouse button over the field, then the popup's item.
+    static void choosePopupItem(QLineEdit* field, QMenu* menu, const QString& item) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QCoreApplication::sendEvent(field, &click);
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+        QAction* action = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == item) action = a;
+        ASSERT_NE(action, nullptr) << item.toStdString();
+        ASSERT_TRUE(action->isEnabled());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        typing::settle();
+    }
+};
+
+TEST_F(DecreeDialogWindow, EnterLeadsThroughTheFieldsOfBothPagesAndOffersTheCostTypes) {
+    exec(QStringLiteral("INSERT INTO SLOW_ROKO (RO_KO, OPIS) VALUES ('A1', 'Alfa')"));
+    exec(QStringLiteral("INSERT INTO SLOW_ROKO (RO_KO, OPIS) VALUES ('B2', 'Beta')"));
+    exec(QStringLiteral("INSERT INTO SLOW_ROKO1 (RO_KO1, OPIS) VALUES ('K1', 'Koszt')"));
+    ledger::TfmWprPk w;
+    QStringList pickers;
+    addLines(w, [&](TfmWprPkPages& d) {
+        // Each Enter and the field it leads to.
+        const auto enterTo = [&](QWidget* expected, const char* step) {
+            typing::enter(&d);
+            EXPECT_EQ(typing::focused(&d), expected) << step;
+        };
+        EXPECT_EQ(typing::focused(&d), d.edData1);
+        enterTo(d.edDataDok1, "data operacji");
+        enterTo(d.edNumer1, "data dokumentu");
+        typing::type(QStringLiteral("PK/5"), &d);
+        enterTo(d.edFaktura1, "numer dowodu");
+        enterTo(d.edTresc1, "numer faktury");
+        typing::type(QStringLiteral("Usługa"), &d);
+        enterTo(d.edKonto1, "treść");
+        EXPECT_TRUE(d.lbF5Konta->isVisible());
+        typing::type(QStringLiteral("402"), &d);
+        enterTo(d.edWn, "konto");
+        EXPECT_FALSE(d.lbF5Konta->isVisible());
+        typing::type(QStringLiteral("150"), &d);
+        enterTo(d.edMa, "kwota wn");
+        enterTo(d.edRK1, "kwota ma");
+        // "RK": the list stands on the typed code and the choice replaces it.
+        typing::type(QStringLiteral("b"), &d);
+        ui().answerModal([&](QDialog& picker) {
+            pickers << picker.windowTitle();
+            data::DataSet* ds = static_cast<ui::TfmWyborRekordu&>(picker).DBGrid1()->dataSet();
+            EXPECT_EQ(ds->value(QStringLiteral("RO_KO")).toString().trimmed(), QStringLiteral("B2"));
+            return int(QDialog::Accepted);
+        });
+        enterTo(d.edRK11, "rk");
+        EXPECT_EQ(d.edRK1->text(), QStringLiteral("B2"));
+        // "RK1": nothing chosen leaves what was typed.
+        typing::type(QStringLiteral("X9"), &d);
+        ui().answerModal([&](QDialog& picker) {
+            pickers << picker.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        enterTo(d.edRK21, "rk1");
+        EXPECT_EQ(d.edRK11->text(), QStringLiteral("X9"));
+        enterTo(d.edKurs, "rk2");
+        enterTo(d.edWal, "kurs");
+        enterTo(d.btnZapisz1, "s.wal");
+        enterTo(d.edNumer1, "zapisz");
+
+        // "Metoda2": a class-5 debit goes on to its cost type.
+        ASSERT_TRUE(typing::chooseTab(QStringLiteral("Metoda2"), &d));
+        typing::click(d.edData2);
+        enterTo(d.edDataDok2, "data operacji 2");
+        enterTo(d.edNumer2, "data dokumentu 2");
+        typing::type(QStringLiteral("PK/6"), &d);
+        enterTo(d.edFaktura2, "numer dowodu 2");
+        enterTo(d.edTresc2, "numer faktury 2");
+        enterTo(d.edKwota, "treść 2");
+        typing::type(QStringLiteral("80"), &d);
+        enterTo(d.edKontoWn, "kwota");
+        typing::type(QStringLiteral("501"), &d);
+        enterTo(d.edRK2Wn, "konto wn");
+        typing::type(QStringLiteral("7"), &d);
+        enterTo(d.edKontoMa, "rk2 wn");
+        typing::type(QStringLiteral("300"), &d);
+        enterTo(d.btnZapisz2, "konto ma");
+        enterTo(d.edNumer2, "zapisz 2");
+    });
+    EXPECT_EQ(pickers, (QStringList{"Które RO_KO?", "Twój wybór ?"}));
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'|').toStdString();
+    QStringList got;
+    for (const ledger::WorkLine& l : w.lines().rows())
+        got << QStringList{l.KONTO,  l.KWOTA_WN.toString(),    l.KWOTA_MA.toString(), l.NR_DOWODU, l.RO_KO,
+                           l.RO_KO1, QString::number(l.RO_KO2)}
+                   .join(u'|');
+    EXPECT_EQ(got, (QStringList{"402|150.00|0.00|PK/5|B2|X9|0", "501|80.00|0.00|PK/6|||7",
+                                "300|0.00|80.00|PK/6|||0"}));
+}
+
+TEST_F(DecreeDialogWindow, AnAccountWithPlaceholdersKeepsTheFocus) {
+    ledger::TfmWprPk w;
+    addLines(w, [&](TfmWprPkPages& d) {
+        ASSERT_TRUE(typing::chooseTab(QStringLiteral("Metoda2"), &d));
+        typing::click(d.edKontoWn);
+        typing::type(QStringLiteral("4XX"), &d);
+        typing::enter(&d);
+        EXPECT_EQ(typing::focused(&d), d.edKontoWn);
+        EXPECT_EQ(ui().messages(), QStringList{"Nieprawidłowo wpisane konto !!"});
+        // Nothing was saved by the Enter.
+        EXPECT_TRUE(w.lines().at(0).KONTO.isEmpty());
+    });
+}
+
+TEST_F(DecreeDialogWindow, ThePopupsOpenTheAccountHistoryAndTheVehicles) {
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    const struct Unset {
+        ~Unset() { masterdata::setDmFBKartoteki(nullptr); }
+    } unset;
+    ledger::TfmWprPk w;
+    QStringList opened;
+    const auto record = [&](QDialog& window) {
+        opened << window.windowTitle() + u'|' + core::g().HistoryAccount;
+        return int(QDialog::Rejected);
+    };
+    addLines(w, [&](TfmWprPkPages& d) {
+        typing::click(d.edKonto1);
+        // Two characters are no account to look at.
+        typing::type(QStringLiteral("40"), &d);
+        choosePopupItem(d.edKonto1, d.accountPopup, QStringLiteral("Historia konta"));
+        EXPECT_TRUE(opened.isEmpty());
+        typing::type(QStringLiteral("2"), &d);
+        ui().answerModal(record);
+        choosePopupItem(d.edKonto1, d.accountPopup, QStringLiteral("Historia konta"));
+
+        ASSERT_TRUE(typing::chooseTab(QStringLiteral("Metoda2"), &d));
+        typing::click(d.edKontoMa);
+        typing::type(QStringLiteral("300"), &d);
+        ui().answerModal(record);
+        choosePopupItem(d.edKontoMa, d.accountPopup, QStringLiteral("Historia konta"));
+
+        ASSERT_TRUE(typing::chooseTab(QStringLiteral("Metoda 1"), &d));
+        ui().answerModal(record);
+        choosePopupItem(d.edRK11, d.rk1Popup, QStringLiteral("Wykaz samochodów"));
+    });
+    EXPECT_EQ(opened, (QStringList{"Historia konta|402", "Historia konta|300", "POJAZDY|300"}));
+}
+
+} // namespace
+} // namespace ledgertest
