@@ -72,6 +72,7 @@ TEST_F(DecreeDialogWindow, EnterLeadsThroughTheFieldsOfBothPagesAndOffersTheCost
     exec(QStringLiteral("INSERT INTO SLOW_ROKO (RO_KO, OPIS) VALUES ('A1', 'Alfa')"));
     exec(QStringLiteral("INSERT INTO SLOW_ROKO (RO_KO, OPIS) VALUES ('B2', 'Beta')"));
     exec(QStringLiteral("INSERT INTO SLOW_ROKO1 (RO_KO1, OPIS) VALUES ('K1', 'Koszt')"));
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, PLATNIK) VALUES (5, 'Odbiorca', 0)"));
     ledger::TfmWprPk w;
     QStringList pickers;
     addLines(w, [&](TfmWprPkPages& d) {
@@ -135,17 +136,24 @@ TEST_F(DecreeDialogWindow, EnterLeadsThroughTheFieldsOfBothPagesAndOffersTheCost
         enterTo(d.edKontoMa, "rk2 wn");
         typing::type(QStringLiteral("300"), &d);
         enterTo(d.btnZapisz2, "konto ma");
+        // A contractor's code is looked up once and the page's "&Zapisz" follows.
+        typing::click(d.edKontrahent);
+        typing::type(QStringLiteral("5"), &d);
+        enterTo(d.btnZapisz2, "kontrahent");
+        EXPECT_EQ(d.lbKontrahent->text(), QStringLiteral("Odbiorca"));
         enterTo(d.edNumer2, "zapisz 2");
     });
     EXPECT_EQ(pickers, (QStringList{"Które RO_KO?", "Twój wybór ?"}));
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'|').toStdString();
     QStringList got;
     for (const ledger::WorkLine& l : w.lines().rows())
-        got << QStringList{l.KONTO,  l.KWOTA_WN.toString(),    l.KWOTA_MA.toString(), l.NR_DOWODU, l.RO_KO,
-                           l.RO_KO1, QString::number(l.RO_KO2)}
+        got << QStringList{l.KONTO,  l.KWOTA_WN.toString(),     l.KWOTA_MA.toString(), l.NR_DOWODU, l.RO_KO,
+                           l.RO_KO1, QString::number(l.RO_KO2), QString::number(l.KOD)}
                    .join(u'|');
-    EXPECT_EQ(got, (QStringList{"402|150.00|0.00|PK/5|B2|X9|0", "501|80.00|0.00|PK/6|||7",
-                                "300|0.00|80.00|PK/6|||0"}));
+    EXPECT_EQ(got, (QStringList{"402|150.00|0.00|PK/5|B2|X9|0|0", "501|80.00|0.00|PK/6|||7|5",
+                                "300|0.00|80.00|PK/6|||0|5"}));
+    // The dialog and the two lists, no contractor list.
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Modal).size(), 3);
 }
 
 TEST_F(DecreeDialogWindow, AnAccountWithPlaceholdersKeepsTheFocus) {
