@@ -15,6 +15,7 @@
 #include "registers/browse/RegisterBrowsing.h"
 #include "registers/entry/ComputedDecrees.h"
 #include "registers/entry/InvoiceKinds.h"
+#include "registers/entry/PaymentDetails.h"
 #include "registers/templates/RegisterTemplates.h"
 
 namespace registers::entry {
@@ -114,6 +115,8 @@ void InvoiceEntry::ResetHeaderForNewInvoice(const QDateTime& now) {
     InvoiceCorrectionKind = 0;
     contractor = {};
     vatStatus.clear();
+    status.clear();
+    bankAccount.clear();
     ClearDecreeAmounts();
 }
 
@@ -288,6 +291,12 @@ bool InvoiceEntry::LoadInvoiceDocument(int package) {
           "DATA_FAKTURY", "DATA_WPLYWU", "DATA_DWP", "DATA_POP", "TERM_ZAPL", "DATA_FAKOR",
           "DATA_WPISU",   "SPLIT"})
         header.set(QLatin1String(f), row.value(QLatin1String(f)));
+    // What no other field of the window shows is kept as the row holds it,
+    // so that a correction writes it back unchanged.
+    header.set(QStringLiteral("STATUS"), status);
+    for (const char* f : {"PROC_JPK", "GTU", "TEKST"})
+        if (row.contains(QLatin1String(f))) header.set(QLatin1String(f), row.value(QLatin1String(f)));
+    bankAccount = InvoiceBankAccount(db_, package);
     purchaseDate = row.value(QStringLiteral("DATA_DWP")).toDate();
     InvoiceKindCode = static_cast<int>(row.value(QStringLiteral("FV")).toInt());
     InvoiceCorrectionKind = static_cast<int>(row.value(QStringLiteral("FANO")).toInt());

@@ -103,6 +103,7 @@ public:
     QString vatStatus;           // the last VAT status logged for the document (purchases)
     QString decreeInfo;          // "Dekrety w m-cu:..."
     QString status;              // STATUS of the register row
+    QString bankAccount;         // KONTO_BANK of the invoice's settlement row
     int kindItem = -1;           // the item of the kind box
     QStringList kindItems;       // the kind box
     ContractorLabels contractor; // the labels of the contractor

@@ -14,6 +14,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "registers/entry/InvoiceEntry.h"
+#include "registers/entry/PaymentDetails.h"
 
 #include <stdexcept>
 
@@ -326,9 +327,7 @@ void InvoiceSave::setRegisterColumns(data::DataSet& row) {
     setIfPresent(row, QStringLiteral("JAKPLACI"), text("JAKPLACI").trimmed().toInt());
     setIfPresent(row, QStringLiteral("FV"), codes_.fv);
     setIfPresent(row, QStringLiteral("FANO"), codes_.fano);
-    const QString status = text("STATUS");
-    setIfPresent(row, QStringLiteral("STATUS"),
-                 status.contains(u':') ? status.section(u':', 0, 0) : QString());
+    setIfPresent(row, QStringLiteral("STATUS"), entry::StatusCodeOf(text("STATUS")));
     setIfPresent(row, QStringLiteral("SPLIT"),
                  entry_.header.value(QStringLiteral("SPLIT")).toInt() == 1 ? 1 : 0);
     setIfPresent(row, QStringLiteral("PROC_JPK"), text("PROC_JPK"));

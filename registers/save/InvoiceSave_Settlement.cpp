@@ -19,6 +19,7 @@
 #include "platform/db/Statements.h"
 #include "platform/db/StoredProc.h"
 #include "registers/entry/InvoiceEntry.h"
+#include "registers/entry/PaymentDetails.h"
 
 namespace registers::save {
 
@@ -122,7 +123,7 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
                           {QStringLiteral("KURS"), kurs_},
                           {QStringLiteral("SYM_WAL"), symWal}};
     };
-    const QString status = text("STATUS").contains(u':') ? text("STATUS").section(u':', 0, 0) : QString();
+    const QString status = entry::StatusCodeOf(text("STATUS"));
 
     const bool paired = advanceKey_ > 0 && !correcting();
     if (paired) {

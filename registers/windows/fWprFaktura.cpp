@@ -43,6 +43,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
@@ -84,6 +85,15 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     auto* root = new QVBoxLayout(body);
 
     auto* top = new QHBoxLayout;
+    // The position is drawn by the save and kept by a correction: shown, not typed.
+    lbLp_ = new QLabel(QStringLiteral("Lp"), this);
+    dbeLPREJ_ = new QLineEdit(this);
+    dbeLPREJ_->setObjectName(QStringLiteral("dbeLPREJ"));
+    dbeLPREJ_->setReadOnly(true);
+    dbeLPREJ_->setMaximumWidth(60);
+    lbLp_->setBuddy(dbeLPREJ_);
+    top->addWidget(lbLp_);
+    top->addWidget(dbeLPREJ_);
     edRej_ = new QLineEdit(this);
     edRej_->setReadOnly(true);
     lbNazwaRej_ = new QLabel(this);
@@ -141,6 +151,15 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     form->addRow(QStringLiteral("Numer faktury"), dbeNUMFAK_);
     form->addRow(QStringLiteral("Numer PZ"), dbeNR_PZ_);
     form->addRow(QStringLiteral("Termin zaplaty"), edTERM_ZAPL_);
+    dbcboxFzapl_ = new QComboBox(this);
+    dbcboxFzapl_->setObjectName(QStringLiteral("dbcboxFzapl"));
+    dbJakPlaci_ = new QLineEdit(this);
+    dbJakPlaci_->setObjectName(QStringLiteral("dbJakPlaci"));
+    dbJakPlaci_->setMaximumWidth(50);
+    auto* paymentRow = new QHBoxLayout;
+    paymentRow->addWidget(dbcboxFzapl_, 1);
+    paymentRow->addWidget(dbJakPlaci_);
+    form->addRow(QStringLiteral("Forma zaplaty"), paymentRow);
     edRokMcVat_ = new QLineEdit(this);
     edRokMcVat_->setObjectName(QStringLiteral("edRokMcVat"));
     edRokMcVat_->setInputMask(QStringLiteral("0000.00"));
@@ -168,6 +187,20 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     edKtoPotw_->setObjectName(QStringLiteral("edKtoPotw"));
     edKtoPotw_->setMaxLength(50);
     form->addRow(QStringLiteral("Kto potwierdził fakturę"), edKtoPotw_);
+    cbStatus_ = new QComboBox(this);
+    cbStatus_->setObjectName(QStringLiteral("cbStatus"));
+    form->addRow(QStringLiteral("Status faktury"), cbStatus_);
+    gbUwagi_ = new QGroupBox(QStringLiteral("Uwagi"), this);
+    gbUwagi_->setObjectName(QStringLiteral("gbUwagi"));
+    auto* remarks = new QVBoxLayout(gbUwagi_);
+    MemoUwagi_ = new QPlainTextEdit(gbUwagi_);
+    MemoUwagi_->setObjectName(QStringLiteral("MemoUwagi"));
+    // Tab leaves the remarks; Enter breaks their lines.
+    MemoUwagi_->setTabChangesFocus(true);
+    MemoUwagi_->setMaximumHeight(60);
+    remarks->addWidget(MemoUwagi_);
+    gbUwagi_->setVisible(core::StoresInvoiceRemarks());
+    form->addRow(gbUwagi_);
     CBJakiMC_ = new QCheckBox(this);
     CBJakiMC_->setObjectName(QStringLiteral("CBJakiMC"));
     CBJakiMC_->hide();
@@ -178,11 +211,28 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     root->addWidget(lbInfoDekrety_);
     grid_ = new widgets::DBGrid(this);
     grid_->setDataSet(&core::dmFBDane().TblRzVat());
-    grid_->setColumns(
-        {widgets::GridColumn(QStringLiteral("OPIS")), widgets::GridColumn(QStringLiteral("KWOTA")),
-         widgets::GridColumn(QStringLiteral("KONTO_WN")), widgets::GridColumn(QStringLiteral("KONTO_MA")),
-         widgets::GridColumn(QStringLiteral("RO_KO"), QStringLiteral("RK")),
-         widgets::GridColumn(QStringLiteral("TRESC"), QStringLiteral("Tresc"))});
+    {
+        // The cost types are columns 4 to 6, shown where the installation keeps them.
+        QList<widgets::GridColumn> columns{
+            widgets::GridColumn(QStringLiteral("OPIS")),
+            widgets::GridColumn(QStringLiteral("KWOTA")),
+            widgets::GridColumn(QStringLiteral("KONTO_WN")),
+            widgets::GridColumn(QStringLiteral("KONTO_MA")),
+            widgets::GridColumn(QStringLiteral("RO_KO"), QStringLiteral("RK")),
+            widgets::GridColumn(QStringLiteral("RO_KO1"), QStringLiteral("RK1")),
+            widgets::GridColumn(QStringLiteral("RO_KO2"), QStringLiteral("RO_KO2")),
+            widgets::GridColumn(QStringLiteral("TRESC"), QStringLiteral("Tresc"))};
+        const bool costTypes = core::UsesExtraCostTypes();
+        for (int c = 4; c <= 6; ++c)
+            columns[c].visible = costTypes;
+        if (costTypes) {
+            columns[2].width = columns[3].width = 110;
+            columns[5].width = 70;
+            columns[5].upperCase = true;
+            columns[6].width = 50;
+        }
+        grid_->setColumns(columns);
+    }
     grid_->view()->installEventFilter(this);
     grid_->model()->setRowPoster([this](data::DataSet& ds) {
         ds.post();
@@ -260,8 +310,10 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
     buildExtras(form, buttons, root);
     for (QWidget* w : std::initializer_list<QWidget*>{
              edDataWpisu_, DBeKod_, cbxFV_, edDataFaktury_, edDataWplywu_, edDataZakupu_, edDataPOP_,
-             dbeNUMFAK_, dbeNR_PZ_, edTERM_ZAPL_, edDataFaKor_, dbeTRESC_, dbeNR_DOK_, edKtoPotw_, CBJakiMC_})
+             dbeNUMFAK_, dbeNR_PZ_, edTERM_ZAPL_, dbcboxFzapl_, dbJakPlaci_, dbeNUPOFAK_, edDataFaKor_,
+             dbeTRESC_, dbeNR_DOK_, edKtoPotw_, CBJakiMC_})
         w->installEventFilter(this);
+    connect(dbcboxFzapl_, &QComboBox::currentIndexChanged, this, &TfmWprFaktura::paymentFormChosen);
     connect(BitBtn1_, &QPushButton::clicked, this, &QWidget::close);
     connect(btnPopraw_, &QPushButton::clicked, this, &TfmWprFaktura::btnPoprawClick);
     connect(btnZapamietaj_, &QPushButton::clicked, this, &TfmWprFaktura::btnZapamietajClick);
@@ -333,6 +385,17 @@ void TfmWprFaktura::FormShow(int mode) {
     cbxFV_->addItems(m.kindItems);
     cbxFV_->setCurrentIndex(-1);
     edRej_->setText(g.ActiveRegister.trimmed());
+    {
+        // The payment forms and the statuses as the dictionaries hold them now.
+        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+        paymentForms_ = entry::PaymentForms(db);
+        const QSignalBlocker block(dbcboxFzapl_);
+        dbcboxFzapl_->clear();
+        for (const entry::PaymentForm& f : paymentForms_)
+            dbcboxFzapl_->addItem(f.opis);
+        cbStatus_->clear();
+        cbStatus_->addItems(entry::InvoiceStatusItems(db));
+    }
     edRokMcVat_->clear();
     statuVat_->clear();
     lbNazwaRej_->setText(core::RegisterName(g.ActiveRegister.trimmed().toInt()));
@@ -362,12 +425,18 @@ void TfmWprFaktura::FormShow(int mode) {
         lbInfoDekrety_->setText(m.decreeInfo);
         edRokMcVat_->setText(m.registerPeriod);
         statuVat_->setText(m.vatStatus);
+        // The split box first: the marks it keeps are then those of the row.
+        cbSplit_->setChecked(m.header.value(QStringLiteral("SPLIT")).toInt() == 1);
         showHeader();
         showContractor();
+        showBankAccount();
         WylaczButony(false);
         grid_->setReadOnly(true);
         btnPopraw_->show();
     }
+    lbLp_->setVisible(mode != 0);
+    dbeLPREJ_->setVisible(mode != 0);
+    dbeLPREJ_->setEnabled(false);
     GroupBox1_->setVisible(m.InvoiceCorrectionKind == 2);
     // The class-5 work set of an earlier invoice is not this one's.
     if (ledger::hasDmAutoKsiegowanie()) ledger::dmAutoKsiegowanie().CloseClass5Set();
@@ -393,6 +462,64 @@ void TfmWprFaktura::showHeader() {
     edTERM_ZAPL_->setDate(h.value(QStringLiteral("TERM_ZAPL")).toDate());
     edDataFaKor_->setDate(h.value(QStringLiteral("DATA_FAKOR")).toDate());
     edKtoPotw_->setText(h.text(QStringLiteral("KTO_POTW")).trimmed());
+    dbeLPREJ_->setText(h.text(QStringLiteral("LP_REJ")).trimmed());
+    cbStatus_->setCurrentIndex(entry::StatusItemFor(
+        [this] {
+            QStringList items;
+            for (int i = 0; i < cbStatus_->count(); ++i)
+                items << cbStatus_->itemText(i);
+            return items;
+        }(),
+        h.text(QStringLiteral("STATUS"))));
+    MemoUwagi_->setPlainText(h.text(QStringLiteral("TEKST")));
+    showPaymentForm();
+}
+
+void TfmWprFaktura::showPaymentForm() {
+    const QString code = model_->header.text(QStringLiteral("JAKPLACI")).trimmed();
+    dbJakPlaci_->setText(code);
+    const QSignalBlocker block(dbcboxFzapl_);
+    dbcboxFzapl_->setCurrentIndex(code.isEmpty() ? -1 : entry::PaymentFormIndex(paymentForms_, code.toInt()));
+}
+
+void TfmWprFaktura::paymentFormChosen(int index) {
+    if (index < 0 || index >= paymentForms_.size()) return;
+    dbJakPlaci_->setText(QString::number(paymentForms_.at(index).code));
+    model_->header.set(QStringLiteral("JAKPLACI"), paymentForms_.at(index).code);
+}
+
+void TfmWprFaktura::dbJakPlaciEnter() {
+    model_->header.set(QStringLiteral("JAKPLACI"), dbJakPlaci_->text().trimmed());
+    showPaymentForm();
+    dbcboxFzaplEnter();
+}
+
+void TfmWprFaktura::dbcboxFzaplEnter() {
+    if (dbJakPlaci_->text().trimmed().toInt() == entry::InstalmentPaymentForm) {
+        RefreshInstalments();
+        eData_->setFocus();
+        return;
+    }
+    focusAfterPaymentForm();
+}
+
+void TfmWprFaktura::focusAfterPaymentForm() {
+    (model_->InvoiceCorrectionKind == 2 ? static_cast<QWidget*>(dbeNUPOFAK_) : dbeTRESC_)->setFocus();
+}
+
+void TfmWprFaktura::showBankAccount() {
+    const entry::InvoiceEntry& m = *model_;
+    const int code = m.header.text(QStringLiteral("KOD")).trimmed().toInt();
+    if (m.purchase()) {
+        fillBankAccounts(code);
+    } else {
+        cbKonta_->clear();
+        bankBoxCode_ = code;
+    }
+    if (!m.bankAccount.isEmpty())
+        cbKonta_->setCurrentText(m.bankAccount);
+    else if (cbKonta_->count() > 0)
+        cbKonta_->setCurrentIndex(0);
 }
 
 void TfmWprFaktura::showContractor() {
@@ -409,8 +536,10 @@ void TfmWprFaktura::cbxFVChange() {
 void TfmWprFaktura::WylaczButony(bool flag) {
     for (QWidget* w : std::initializer_list<QWidget*>{
              btnZapamietaj_, cbxFV_, DBeKod_, edDataWplywu_, edDataFaktury_, edDataZakupu_, dbeTRESC_,
-             dbeNUMFAK_, dbeNR_PZ_, edTERM_ZAPL_, dbeNUPOFAK_, edDataFaKor_, edRokMcVat_})
+             dbeNUMFAK_, dbeNR_PZ_, edTERM_ZAPL_, dbcboxFzapl_, dbJakPlaci_, dbeNUPOFAK_, edDataFaKor_,
+             edRokMcVat_, btnVTresc_, bJPK_})
         w->setEnabled(flag);
+    bGTU_->setEnabled(flag && !model_->purchase());
     if (!edDataPOP_->isHidden()) edDataPOP_->setEnabled(flag);
     dbeNR_DOK_->setEnabled(flag && model_->InternalNumberMethod != 1);
 }
@@ -420,7 +549,20 @@ void TfmWprFaktura::btnPoprawClick() {
     Button4_->setEnabled(true);
     grid_->setReadOnly(false);
     WylaczButony(true);
-    core::dmFBDane().TblRzVat().first();
+    btnKonto_->setEnabled(true);
+    dbeLPREJ_->setEnabled(true);
+    // Without the contractor's settlement account in the decree the contractor is entered again.
+    data::DataSet& rows = core::dmFBDane().TblRzVat();
+    const QString field = model_->SettlementField();
+    const QString side = model_->purchase() ? QStringLiteral("KONTO_MA") : QStringLiteral("KONTO_WN");
+    QString account;
+    for (rows.first(); !rows.eof(); rows.next())
+        if (rows.value(QStringLiteral("POLE_REJ")).toString().trimmed() == field) {
+            account = rows.value(side).toString().trimmed();
+            break;
+        }
+    rows.first();
+    if (account.isEmpty()) DBeKod_->setFocus();
 }
 
 void TfmWprFaktura::takeHeader() {
@@ -440,8 +582,13 @@ void TfmWprFaktura::takeHeader() {
     h.set(QStringLiteral("DATA_FAKOR"), edDataFaKor_->date());
     h.set(QStringLiteral("SPLIT"), cbSplit_->isChecked() ? 1 : 0);
     takeExtras();
+    h.set(QStringLiteral("JAKPLACI"), dbJakPlaci_->text().trimmed());
     if (h.text(QStringLiteral("JAKPLACI")).trimmed().isEmpty())
         h.set(QStringLiteral("JAKPLACI"), model_->contractor.jakPlaci);
+    // A status not chosen in the box stays the one the invoice has.
+    if (cbStatus_->currentIndex() >= 0)
+        h.set(QStringLiteral("STATUS"), entry::StatusCodeOf(cbStatus_->currentText()));
+    if (core::StoresInvoiceRemarks()) h.set(QStringLiteral("TEKST"), MemoUwagi_->toPlainText());
     model_->purchaseDate = edDataZakupu_->date();
 }
 
@@ -500,6 +647,7 @@ void TfmWprFaktura::btnZapamietajClick() {
             if (core::KeepsDescriptionForNextInvoice()) m.header.set(QStringLiteral("TRESC"), description);
             dbeNR_DOK_->clear();
             statuVat_->clear();
+            bankBoxCode_ = -1;
             showHeader();
             showContractor();
         }
@@ -669,6 +817,11 @@ bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
             CommitRow();
             return true;
         }
+        if (isEnter(key) && column >= 4 && column <= 6 && core::UsesExtraCostTypes() &&
+            model_->mode != entry::InvoiceEntry::Shown) {
+            ChooseCostType(column - 4);
+            return true;
+        }
         return false;
     }
     if (o == edKwota_) {
@@ -708,7 +861,15 @@ bool TfmWprFaktura::eventFilter(QObject* o, QEvent* e) {
     } else if (o == dbeNR_PZ_)
         next = edTERM_ZAPL_;
     else if (o == edTERM_ZAPL_)
-        next = model_->InvoiceCorrectionKind == 2 ? static_cast<QWidget*>(dbeNUPOFAK_) : dbeTRESC_;
+        next = dbcboxFzapl_;
+    else if (o == dbcboxFzapl_) {
+        dbcboxFzaplEnter();
+        return true;
+    } else if (o == dbJakPlaci_) {
+        dbJakPlaciEnter();
+        return true;
+    } else if (o == dbeNUPOFAK_)
+        next = edDataFaKor_;
     else if (o == edDataFaKor_)
         next = dbeTRESC_;
     else if (o == dbeTRESC_) {
@@ -813,10 +974,16 @@ void TfmWprFaktura::ContractorEntered() {
     showContractor();
     showKind();
     cbSplit_->setChecked(model_->contractor.split);
+    // Only a contractor taken into the invoice (not one a search found) marks it.
+    if (model_->InvoiceContractorCode > 0 && QString::number(model_->InvoiceContractorCode) == kod)
+        eJPK_->setText(
+            entry::RelatedPartyMarks(eJPK_->text(), !model_->purchase(), model_->contractor.related));
+    showPaymentForm();
     focusAfterContractor(focus);
 }
 
 void TfmWprFaktura::fillBankAccounts(int code) {
+    bankBoxCode_ = code;
     cbKonta_->clear();
     const QStringList accounts = model_->LoadContractorBankAccounts(code);
     cbKonta_->addItems(accounts);
@@ -831,9 +998,15 @@ void TfmWprFaktura::DBeKodExit() {
         model_->ReadContractor(code);
         showContractor();
         cbSplit_->setChecked(model_->contractor.split);
+        eJPK_->setText(
+            entry::RelatedPartyMarks(eJPK_->text(), !model_->purchase(), model_->contractor.related));
     }
     model_->InicjujKontoKontrahenta(code);
+    // The same contractor keeps the account the invoice names; another one offers its first.
+    const bool sameContractor = code == bankBoxCode_;
+    const QString kept = cbKonta_->currentText();
     fillBankAccounts(code);
+    if (sameContractor && !kept.trimmed().isEmpty()) cbKonta_->setCurrentText(kept);
 }
 
 void TfmWprFaktura::BitBtn2Click() {

@@ -6,6 +6,7 @@
 
 #include "registers/entry/HeaderExtras.h"
 #include "registers/entry/InvoiceEntry.h"
+#include "registers/entry/PaymentDetails.h"
 
 #include <QWidget>
 #include <memory>
@@ -81,6 +82,14 @@ public:
     QCheckBox* monthBox() const { return CBJakiMC_; }
     widgets::DateEdit* postingDateEdit() const { return edDataWpisu_; }
     widgets::DateEdit* taxDateEdit() const { return edDataPOP_; }
+    QComboBox* paymentFormBox() const { return dbcboxFzapl_; }
+    QLineEdit* paymentCodeEdit() const { return dbJakPlaci_; }
+    QComboBox* statusBox() const { return cbStatus_; }
+    QGroupBox* remarksGroup() const { return gbUwagi_; }
+    QPlainTextEdit* remarksMemo() const { return MemoUwagi_; }
+    QLineEdit* positionEdit() const { return dbeLPREJ_; }
+    QLineEdit* correctedNumberEdit() const { return dbeNUPOFAK_; }
+    QPushButton* bankAccountButton() const { return btnKonto_; }
 
     // The correction gate ("&Popraw      ").
     void btnPoprawClick();
@@ -134,6 +143,13 @@ public:
     void edKtoPotwKeyDown();
     void CBJakiMCKeyDown();
     void edDataWpisuDblClick();
+    // Enter in the payment form (the box or its code): the instalment panel
+    // for the form paid in instalments, else the next header field.
+    void dbcboxFzaplEnter();
+    void dbJakPlaciEnter();
+    // Enter in a cost-type column of the decree (0 RO_KO, 1 RO_KO1, 2
+    // RO_KO2): a code picked from its dictionary.
+    void ChooseCostType(int which);
 
     // ---- header extras (fWprFaktura_Extras.cpp) ----
     QLineEdit* gtuEdit() const { return eGTU_; }
@@ -201,6 +217,11 @@ private:
     void showKind();
     void focusAfterContractor(entry::ContractorFocus focus);
     void fillBankAccounts(int code);
+    void showPaymentForm();
+    void showBankAccount();
+    void paymentFormChosen(int index);
+    void focusAfterPaymentForm();
+    void closeInstalments();
     std::unique_ptr<entry::InvoiceEntry> model_;
     QLineEdit *edRokMcVat_, *statuVat_;
     QLineEdit *edRej_, *DBeKod_, *dbeNUMFAK_, *dbeNR_PZ_, *dbeTRESC_, *dbeNR_DOK_, *dbeNUPOFAK_;
@@ -222,6 +243,15 @@ private:
     QCheckBox* CBJakiMC_;
     QPushButton *BitBtn2_, *btnSprBilans_, *Button4_, *btnVTresc_;
     bool resolvingAccount_ = false;
+    QLabel* lbLp_;
+    QLineEdit* dbeLPREJ_;
+    QComboBox *dbcboxFzapl_, *cbStatus_;
+    QLineEdit* dbJakPlaci_;
+    QList<entry::PaymentForm> paymentForms_;
+    QGroupBox* gbUwagi_;
+    QPlainTextEdit* MemoUwagi_;
+    // The contractor whose bank accounts the box holds (-1: none yet).
+    int bankBoxCode_ = -1;
     // The row whose cell was last written from the grid's editor, which posts
     // at once: Enter takes it as the edited row.
     int typedRow_ = -1;

@@ -46,6 +46,7 @@
 #include <QTableView>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace registers {
 
@@ -55,7 +56,8 @@ namespace {
 class ExtrasKeys : public QObject {
 public:
     explicit ExtrasKeys(QObject* parent) : QObject(parent) {}
-    std::map<QObject*, std::function<void()>> onEnterKey, onF7, onFocusIn, onFocusOut, onClick;
+    std::set<QObject*> consumesEnter;
+    std::map<QObject*, std::function<void()>> onEnterKey, onEscape, onF7, onFocusIn, onFocusOut, onClick;
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -68,7 +70,15 @@ protected:
                 run(onF7);
                 return true;
             }
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && onEnterKey.count(o)) run(onEnterKey);
+            if (key == Qt::Key_Escape && onEscape.count(o)) {
+                run(onEscape);
+                return true;
+            }
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && onEnterKey.count(o)) {
+                run(onEnterKey);
+                // The panel's fields go on at once; others also keep their own handling.
+                return consumesEnter.count(o) > 0;
+            }
         } else if (e->type() == QEvent::MouseButtonPress) {
             run(onClick);
         } else if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) {
@@ -225,7 +235,7 @@ void TfmWprFaktura::buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayo
     connect(cbSplit_, &QCheckBox::toggled, this, &TfmWprFaktura::cbSplitClick);
     connect(Button2_, &QPushButton::clicked, this, &TfmWprFaktura::Button2Click);
     connect(Button3_, &QPushButton::clicked, this, &TfmWprFaktura::Button3Click);
-    connect(BitBtn13_, &QPushButton::clicked, pRaty_, &QWidget::hide);
+    connect(BitBtn13_, &QPushButton::clicked, this, &TfmWprFaktura::closeInstalments);
     connect(btnKonto_, &QPushButton::clicked, this, &TfmWprFaktura::btnKontoClick);
     connect(btnDekr5_, &QPushButton::clicked, this, &TfmWprFaktura::btnDekr5Click);
     connect(Button1_, &QPushButton::clicked, this, &TfmWprFaktura::Button1Click);
@@ -244,6 +254,15 @@ void TfmWprFaktura::buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayo
     });
 
     keys->onEnterKey[edDni_] = [this] { edDniEnter(); };
+    // The instalment panel by keys: the date, the amount, Enter adds the
+    // instalment and starts the next one; Escape closes the panel.
+    keys->onEnterKey[eData_] = [this] { ekwota_->setFocus(); };
+    keys->onEnterKey[ekwota_] = [this] {
+        Button2Click();
+        eData_->setFocus();
+    };
+    keys->onEscape[eData_] = keys->onEscape[ekwota_] = [this] { closeInstalments(); };
+    keys->consumesEnter = {eData_, ekwota_};
     keys->onF7[dbeNR_PZ_] = [this] { ChooseReceiptDocuments(); };
     keys->onF7[edNrPk_] = [this] { ChooseBookingOrders(); };
     keys->onFocusIn[dbeNR_PZ_] = [this] { lbF7_->setVisible(core::OffersReceiptListHint()); };
@@ -259,9 +278,9 @@ void TfmWprFaktura::buildExtras(QFormLayout* form, QBoxLayout* buttons, QBoxLayo
     keys->onFocusOut[edDataPOP_] = [this] { edDataPOPExit(); };
     keys->onClick[statuVat_] = [this] { statuVatClick(); };
     keys->onClick[Memo1_->viewport()] = [this] { Memo1Click(); };
-    for (QObject* o :
-         std::initializer_list<QObject*>{edDni_, dbeNR_PZ_, edNrPk_, dbeNUMFAK_, cbxFV_, edDataFaktury_,
-                                         edDataZakupu_, edDataWplywu_, edDataPOP_, statuVat_})
+    for (QObject* o : std::initializer_list<QObject*>{edDni_, dbeNR_PZ_, edNrPk_, dbeNUMFAK_, cbxFV_,
+                                                      edDataFaktury_, edDataZakupu_, edDataWplywu_,
+                                                      edDataPOP_, statuVat_, eData_, ekwota_})
         o->installEventFilter(keys);
 }
 
@@ -274,7 +293,7 @@ void TfmWprFaktura::showExtras() {
     eGTU_->setText(h.text(QStringLiteral("GTU")).trimmed());
     eJPK_->setText(h.text(QStringLiteral("PROC_JPK")).trimmed());
     eGTU_->setEnabled(!model_->purchase());
-    bGTU_->setEnabled(!model_->purchase());
+    if (model_->purchase()) bGTU_->setEnabled(false);
     btnZaliczka_->setVisible(model_->purchase());
     btnDekr5_->setVisible(
         !core::ParamStore()
@@ -373,11 +392,41 @@ void TfmWprFaktura::RefreshInstalments() {
     }
 }
 
+void TfmWprFaktura::closeInstalments() {
+    pRaty_->hide();
+    focusAfterPaymentForm();
+}
+
+void TfmWprFaktura::ChooseCostType(int which) {
+    data::DataSet& rows = core::dmFBDane().TblRzVat();
+    if (rows.recNo() < 0) return;
+    if (rows.state() != data::DataSet::State::Browse) rows.post();
+    const QString column = entry::CostTypeColumn(which);
+    const int row = rows.recNo();
+    OwnList l;
+    entry::OpenCostTypeCodes(l.ds, l.db, l.tr, which);
+    const fb::Value current = rows.value(column);
+    if (!current.toString().trimmed().isEmpty())
+        l.ds.locate(column,
+                    {which == 2 ? fb::Value(current.toInt()) : fb::Value(current.toString().trimmed())},
+                    data::LocateOptions{.caseInsensitive = true});
+    if (ui::PickRecord(l.ds, QStringLiteral("Twój wybór ?"))) {
+        rows.moveTo(row);
+        rows.edit();
+        const fb::Value chosen = l.ds.value(column);
+        rows.setValue(column, which == 1 ? fb::Value(chosen.toString().trimmed().toUpper()) : chosen);
+        rows.post();
+    }
+    grid_->setSelectedIndex(which + 4);
+    grid_->view()->setFocus();
+}
+
 void TfmWprFaktura::edDniEnter() {
     const int days = edDni_->text().trimmed().toInt();
     const QDate due = entry::AskDueDate(core::interaction(), model_->purchase(), cbxFV_->currentText(), days,
                                         headerDates());
     if (due.isValid()) edTERM_ZAPL_->setDate(due);
+    dbcboxFzapl_->setFocus();
 }
 
 void TfmWprFaktura::SetVatRegisterMonth() {

@@ -1,17 +1,21 @@
 // The invoice window's contractor field, account fields and balance button,
-// and the window of sums.
+// the cost-type columns of the decree, and the window of sums.
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
+#include "platform/widgets/DBGrid.h"
 #include "registers/windows/fSumy4i5Fa.h"
 #include "registers/windows/fWprFaktura.h"
 #include "tests/registers/entry/EntryFixture.h"
+#include "tests/support/typing/Typing.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace regtest {
@@ -151,6 +155,37 @@ TEST_F(DecreeWindow, TheWindowOfSumsShowsAnUnmirroredClass4AndStillStores) {
     });
     EXPECT_FALSE(w_->btnSprBilansClick());
     EXPECT_FALSE(storeShown);
+}
+
+// The cost types stand in the decree where the installation keeps them; Enter
+// in their columns picks a code from the dictionary.
+TEST_F(DecreeWindow, TheCostTypeColumnsPickTheirCodes) {
+    for (int c = 4; c <= 6; ++c)
+        EXPECT_TRUE(w_->grid()->view()->isColumnHidden(c)) << c;
+    w_.reset();
+
+    core::setProfileOption(QStringLiteral("UsesExtraCostTypes"), true);
+    for (const char* code : {"K1", "K2"})
+        fb::execute(dm().IBDatabaseZORV(),
+                    QStringLiteral("INSERT INTO SLOW_ROKO1 (RO_KO1, OPIS) VALUES (:K, 'x')"),
+                    {{QStringLiteral("K"), QString::fromLatin1(code)}});
+    w_ = std::make_unique<registers::TfmWprFaktura>(0);
+    typing::activate(w_.get());
+    QTableView* grid = w_->grid()->view();
+    for (int c = 4; c <= 6; ++c)
+        EXPECT_FALSE(grid->isColumnHidden(c)) << c;
+    ASSERT_TRUE(typing::clickCell(grid, 1, QStringLiteral("RK1")));
+    ui().answerModal(typing::inDialog([](QDialog& d) {
+        typing::activate(&d);
+        typing::press(Qt::Key_Down, {}, &d);
+        typing::enter(&d);
+    }));
+    typing::enter(w_.get());
+    EXPECT_EQ(ui().pendingReplies(), 0);
+    data::DataSet& rows = core::dmFBDane().TblRzVat();
+    rows.moveTo(1);
+    EXPECT_EQ(rows.value(QStringLiteral("RO_KO1")).toString().trimmed(), QStringLiteral("K2"));
+    EXPECT_EQ(w_->focusWidget(), grid);
 }
 
 } // namespace

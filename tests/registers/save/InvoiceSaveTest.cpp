@@ -2,6 +2,7 @@
 // register row with its VAT-month copy, the ledger lines and monthly
 // balances, the result messages, a failure that leaves nothing behind, and
 // two workstations saving into one register at once.
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
 #include "tests/registers/save/SaveFixture.h"
@@ -369,6 +370,37 @@ TEST_F(SaveTest, CorrectionKeepsPositionAndNumberAndTakesNoSemaphore) {
     EXPECT_EQ(one(QStringLiteral("SELECT LP_REJ, NR_DOK, NUMFAK FROM REJZAK")),
               QStringLiteral("1|0001/5/03|FV/1-K"));
     EXPECT_EQ(one(forced), before);
+}
+
+// What the register row holds beyond the typed header (written there by an
+// earlier save or by another program) is written back by a correction as it
+// was, with or without the remarks kept by the installation.
+TEST_F(SaveTest, ACorrectionWritesBackWhatTheRowHeld) {
+    for (const bool remarks : {false, true}) {
+        SCOPED_TRACE(remarks);
+        core::setProfileOption(QStringLiteral("StoresInvoiceRemarks"), remarks);
+        core::setProfileOption(QStringLiteral("WritesRegisterDocumentText"), remarks);
+        entry_.reset();
+        const SaveResult r =
+            save(QStringLiteral("1"), remarks ? QStringLiteral("FV/2") : QStringLiteral("FV/1")).Save();
+        ASSERT_EQ(r.outcome, SaveResult::Saved) << ui().messages().join(u'\n').toStdString();
+        const QString p = QString::number(r.package);
+        exec(QStringLiteral("UPDATE REJZAK SET STATUS='W', TEKST='Pilne', PROC_JPK='TP,MPP,', SPLIT=1 "
+                            "WHERE NR_PACZKI=") +
+             p);
+        exec(QStringLiteral("UPDATE ZAPLATY SET STATUS='W' WHERE NR_PACZKI=") + p);
+        correct(r.package);
+        InvoiceSave& c = save();
+        c.rows = {row("WARTOSC", "", "202-1", "246", 1), row("WAR_23", "401", "", "200", 2),
+                  row("VAT_23", "221", "", "46", 3), row("NETTO", "", "", "200", 4)};
+        ASSERT_EQ(c.Save().outcome, SaveResult::Saved) << ui().messages().join(u'\n').toStdString();
+        EXPECT_EQ(one(QStringLiteral("SELECT STATUS, TEKST, PROC_JPK, SPLIT, CAST(WARTOSC AS NUMERIC(15,2)) "
+                                     "FROM REJZAK WHERE NR_PACZKI=") +
+                      p),
+                  QStringLiteral("W|Pilne|TP,MPP,|1|246.00"));
+        EXPECT_EQ(one(QStringLiteral("SELECT STATUS FROM ZAPLATY WHERE NR_PACZKI=") + p),
+                  QStringLiteral("W"));
+    }
 }
 
 // A document opened from a cash report hands its package back.
