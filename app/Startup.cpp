@@ -107,6 +107,9 @@ int RunProgram(const QStringList& params) {
     dmBaza.StartTimer1();
     // The engine is up: the end asked for by a signal is ours to serve.
     InstallTerminationHandlers();
+    // An end asked for during the start (the login, the structure check)
+    // ended the loops of then; the main loop does not begin.
+    if (TerminationRequested()) return 0;
     mainWindow.show();
     int rc = QApplication::exec();
     return rc;

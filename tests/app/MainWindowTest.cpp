@@ -344,6 +344,9 @@ TEST_F(MainWindow, CommandsHandTheirModesToTheWindows) {
     Opened o = run({"KONFI&GURACJA", "Wykazy", "Kursy walut"});
     EXPECT_EQ(o.modes.FormCommand, QStringLiteral("VKWALUT"));
     EXPECT_EQ(o.modes.DictionaryTable, QStringLiteral("KURSY"));
+    o = run({"KONFI&GURACJA", "Wykazy", "Symbole walut"});
+    EXPECT_EQ(o.modes.DictionaryTable, QStringLiteral("SYMWAL"));
+    EXPECT_EQ(o.modes.InfoMessage, QStringLiteral("Symbole walut"));
     o = run({"KONFI&GURACJA", "Wykazy", "Wykaz urzędów"});
     EXPECT_EQ(o.modes.FormCommand, QStringLiteral("VURZEDY"));
     EXPECT_EQ(o.modes.InfoMessage, QStringLiteral("Wykaz urzędów"));
