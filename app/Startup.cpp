@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "admin/windows/fInicjujTabele.h"
+#include "app/Termination.h"
 #include "app/fGlMenu.h"
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
@@ -104,6 +105,11 @@ int RunProgram(const QStringList& params) {
     ledger::TdmAutoKsiegowanie dmAutoKsiegowanie(dmBaza);
     ledger::setDmAutoKsiegowanie(&dmAutoKsiegowanie);
     dmBaza.StartTimer1();
+    // The engine is up: the end asked for by a signal is ours to serve.
+    InstallTerminationHandlers();
+    // An end asked for during the start (the login, the structure check)
+    // ended the loops of then; the main loop does not begin.
+    if (TerminationRequested()) return 0;
     mainWindow.show();
     int rc = QApplication::exec();
     return rc;

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace core {
 
@@ -73,12 +74,21 @@ TfmGlMenu::TfmGlMenu(QWidget* parent) : QMainWindow(parent) {
     instance() = this;
     setObjectName(QStringLiteral("fmGlMenu"));
     setWindowTitle(QStringLiteral("QartoFK (SQL)"));
-    mdi_ = new QMdiArea(this);
+    // The information memo sits under the windows' area, so that what the
+    // program writes there (the update steps, the notes of the start) is seen.
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    mdi_ = new QMdiArea(central);
     mdi_->setBackground(colourOf(8421376));
-    setCentralWidget(mdi_);
+    column->addWidget(mdi_, 1);
+    setCentralWidget(central);
     SetMainMdiArea(mdi_);
-    memo_ = new QPlainTextEdit(this);
+    memo_ = new QPlainTextEdit(central);
     memo_->setObjectName(QStringLiteral("Memo1"));
+    memo_->setMaximumHeight(160);
+    column->addWidget(memo_);
     memo_->hide();
     memo_->installEventFilter(this);
     for (int width : {220, 444, 100}) {
@@ -307,6 +317,11 @@ bool TfmGlMenu::ConfirmExit() {
     if (interaction().question(QStringLiteral("Koniec programu?"), QString(), {Answer::Yes, Answer::No},
                                Answer::Yes, Answer::No) != Answer::Yes)
         return false;
+    EndWithoutQuestion();
+    return true;
+}
+
+void TfmGlMenu::EndWithoutQuestion() {
     g().ParamCacheMode = 0;
     try {
         storeGeometry();
@@ -314,8 +329,9 @@ bool TfmGlMenu::ConfirmExit() {
         // the program ends anyway
     }
     exiting_ = true;
-    QCoreApplication::quit();
-    return true;
+    // Every event loop ends, those of open dialogs too: the program block
+    // then returns and its modules roll back, give back and disconnect.
+    QCoreApplication::exit(0);
 }
 
 bool TfmGlMenu::GuardW1() {

@@ -6,6 +6,7 @@
 // runs a structure check that the start-up check scheduled.
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QVariantList>
 
 class QAction;
@@ -58,6 +59,9 @@ public:
     void FormActivate();
     // "Koniec programu?": on Yes stores the geometry and ends the program.
     bool ConfirmExit();
+    // The end of "Koniec programu" without its question (the geometry kept,
+    // the event loops ended): the end asked for by a signal.
+    void EndWithoutQuestion();
 
     // The guards of the commands that need an empty desktop: false (after
     // the warning) while any window is open in the frame.
@@ -93,6 +97,17 @@ private:
     bool shownOnce_ = false;
     bool exiting_ = false;
 };
+
+// One command row of the menu tree: the captions from the bar down to the
+// item, and the windows its command opens (empty for a row whose command
+// opens no registered window).
+struct MenuCommandRow {
+    QStringList path;
+    QStringList windows;
+    bool hasCommand = false;
+};
+// Every item row of the menu tree (not the menus themselves, not separators).
+QList<MenuCommandRow> MenuCommandRows();
 
 // The main window while it exists (fmGlMenu); nullptr otherwise.
 TfmGlMenu* fmGlMenu();

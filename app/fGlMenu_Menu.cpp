@@ -196,7 +196,7 @@ const Row kMenu[] = {
     {2, "Grupy asortymentowe", 0, true, "TfmWykazGRupAso", [](TfmGlMenu& w) { g().DictionaryTable = QStringLiteral("GRUPYAS"); w.Open(QStringLiteral("TfmWykazGRupAso")); }},
     {2, "Wykaz KRAJ", 0, true, "TfmWykazGRupAso", [](TfmGlMenu& w) { g().DictionaryTable = QStringLiteral("KRAJ"); w.Open(QStringLiteral("TfmWykazGRupAso")); }},
     {2, "Wykaz tras (akwizytorzy)", 1190, false, "TfmWykazyFB", [](TfmGlMenu& w) { dictionary(w, "VTRASY", "TRASY", QStringLiteral("WYKAZ TRAS")); }},
-    {2, "Symbole walut", 0, true, "TfmWykazyFB", [](TfmGlMenu& w) { dictionary(w, "", "SYMWAL", QString()); }},
+    {2, "Symbole walut", 0, true, "TfmWykazyFB", [](TfmGlMenu& w) { dictionary(w, "", "SYMWAL", QStringLiteral("Symbole walut")); }},
     {2, "Kursy walut", 0, true, "TfmWykazyFB", [](TfmGlMenu& w) { dictionary(w, "VKWALUT", "KURSY", QString()); }},
     {2, "DZIALY", 0, true, "TfmWykazGRupAso", [](TfmGlMenu& w) { g().DictionaryTable = QStringLiteral("DZIALY"); w.Open(QStringLiteral("TfmWykazGRupAso")); }},
     {1, "Parametry - ustawienia", 1200, true, "TFmParamFK", [](TfmGlMenu& w) { w.Open(QStringLiteral("TFmParamFK")); }},
@@ -379,6 +379,25 @@ QAction* findIn(const QList<QAction*>& actions, const QString& caption) {
 }
 
 } // namespace
+
+QList<MenuCommandRow> MenuCommandRows() {
+    QList<MenuCommandRow> rows;
+    QStringList path;
+    const int count = static_cast<int>(std::size(kMenu));
+    for (int i = 0; i < count; ++i) {
+        const Row& row = kMenu[i];
+        const QString caption = QString::fromUtf8(row.caption);
+        while (path.size() > row.depth)
+            path.removeLast();
+        if (caption == u"-") continue;
+        path << caption;
+        const bool hasItems = i + 1 < count && kMenu[i + 1].depth > row.depth;
+        if (!hasItems)
+            rows.append({path, QString::fromLatin1(row.windows).split(u',', Qt::SkipEmptyParts),
+                         row.command != nullptr});
+    }
+    return rows;
+}
 
 void TfmGlMenu::buildMenu() {
     QMenuBar* bar = menuBar();

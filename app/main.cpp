@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/Startup.h"
+#include "app/Termination.h"
 #include "base/interaction/windows/QtInteraction.h"
 #include "core/startup/CommandLine.h"
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     if (qtPolish.load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtPolish);
     core::InstallQtInteraction();
+    // SIGTERM and SIGINT end the program as "Koniec programu" does; the
+    // program block installs them again once the database engine is up.
+    core::InstallTerminationHandlers();
     core::RegisterAllWindows();
     QStringList params = QApplication::arguments();
     params.removeFirst();

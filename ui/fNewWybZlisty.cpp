@@ -44,7 +44,8 @@ void addChosen(const QString& v) {
 
 } // namespace
 
-TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(parent), ds_(ds) {
+TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent, const QString& title)
+    : QDialog(parent), ds_(ds) {
     setObjectName(QStringLiteral("TfmNewWybZlisty"));
     setWindowTitle(QStringLiteral("Dokonaj wyboru"));
     auto* lay = new QVBoxLayout(this);
@@ -186,7 +187,9 @@ TfmNewWybZlisty::TfmNewWybZlisty(data::DataSet& ds, QWidget* parent) : QDialog(p
         gbSuma_->setTitle(QStringLiteral("Suma wartosci"));
         gbSuma_->show();
     }
-    if (!g.InfoMessage.isEmpty()) setWindowTitle(g.InfoMessage);
+    // The caption comes with the call: a report's title left in the shared
+    // message text by an earlier window says nothing about this choice.
+    if (!title.isEmpty()) setWindowTitle(title);
     searchField_ = ds.fieldCount() > 0 ? ds.field(0).name : QString();
     if (core::MarksExportedRows() && ds.fieldIndex(QStringLiteral("WCZYTANO")) > 0) {
         legend_->show();
@@ -333,7 +336,6 @@ bool TfmNewWybZlisty::eventFilter(QObject* o, QEvent* e) {
 TfmNewWybZlisty::~TfmNewWybZlisty() {
     core::Globals& g = core::g();
     g.LookupField.clear();
-    g.InfoMessage.clear();
     g.PickListQuery.clear();
     grid_->setDataSet(nullptr);
 }
@@ -521,19 +523,23 @@ void TfmNewWybZlisty::DeleteSet() {
     }
 }
 
-bool ChooseMany(data::DataSet& ds) {
-    TfmNewWybZlisty d(ds, QApplication::activeWindow());
+namespace {
+bool chooseManyTitled(data::DataSet& ds, const QString& title) {
+    TfmNewWybZlisty d(ds, QApplication::activeWindow(), title);
     return core::interaction().execModal(d) == QDialog::Accepted;
+}
+} // namespace
+
+bool ChooseMany(data::DataSet& ds) {
+    return chooseManyTitled(ds, QString());
 }
 
 bool ChooseManyUnder(data::DataSet& ds, const QString& caption, const QString& lookupField,
                      const QString& pickListQuery) {
     core::Globals& g = core::g();
-    g.InfoMessage = caption;
     g.LookupField = lookupField;
     g.PickListQuery = pickListQuery;
-    const bool chosen = ChooseMany(ds);
-    g.InfoMessage.clear();
+    const bool chosen = chooseManyTitled(ds, caption);
     g.PickListQuery.clear();
     g.LookupField.clear();
     return chosen;

@@ -32,7 +32,9 @@ namespace ui {
 class TfmNewWybZlisty : public QDialog {
     Q_OBJECT
 public:
-    TfmNewWybZlisty(data::DataSet& ds, QWidget* parent = nullptr);
+    // A non-empty title is the caller's caption; else the mode of the choice
+    // names it, else "Dokonaj wyboru".
+    TfmNewWybZlisty(data::DataSet& ds, QWidget* parent = nullptr, const QString& title = {});
     ~TfmNewWybZlisty() override;
 
     widgets::DBGrid* DBGrid11() const { return grid_; }
@@ -102,9 +104,9 @@ private:
 
 // Shows the list over the dataset; true on "&Wybierz" with a choice.
 bool ChooseMany(data::DataSet& ds);
-// The same under a caption, with the field a typed search looks up and the
-// pick-list key the list keeps its marks under; the hand-over values are
-// cleared again afterwards.
+// The same under a caption (empty: the list's own), with the field a typed
+// search looks up and the pick-list key the list keeps its marks under; the
+// hand-over values are cleared again afterwards.
 bool ChooseManyUnder(data::DataSet& ds, const QString& caption, const QString& lookupField,
                      const QString& pickListQuery = {});
 

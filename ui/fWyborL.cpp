@@ -29,6 +29,18 @@ int activeRegister() {
 }
 } // namespace
 
+QString NoRegisterOfKindText(const QString& kind) {
+    const QString k = kind.trimmed().toUpper();
+    const QString which = k == u"Z"                 ? QStringLiteral("rejestru zakupu")
+                          : k == u"S"               ? QStringLiteral("rejestru sprzedaży")
+                          : k == u"K"               ? QStringLiteral("rejestru kasowego")
+                          : k == u"D" || k == u"DN" ? QStringLiteral("rejestru dodatkowego")
+                          : k == u"W"               ? QStringLiteral("rejestru")
+                                                    : QStringLiteral("rejestru tego rodzaju");
+    return QStringLiteral("Nie ma jeszcze żadnego aktywnego ") + which +
+           QStringLiteral(".\nRejestry zakłada się w menu KONFIGURACJA, Wykazy, \"Wykaz rejestrów\".");
+}
+
 std::function<bool(int, const QString&)>& RegisterRightCheck() {
     // The rights module's extended right of the register for the letter asked.
     static std::function<bool(int, const QString&)> check = [](int registerNo, const QString& letter) {
@@ -99,7 +111,9 @@ bool TfmWyborZlisty::Fill() {
     // register of this kind is meant.
     const int active = activeRegister();
     int activeLine = -1, rememberedLine = -1;
+    bool anyOfKind = false;
     for (ds.first(); !ds.eof(); ds.next()) {
+        anyOfKind = true;
         const int rej = int(ds.value(QStringLiteral("REJ")).toInt());
         if (!core::RegisterAllowed(ds.value(QStringLiteral("UPRAWNIENI")).toString(), g.UserId,
                                    g.IsAdministrator))
@@ -112,7 +126,11 @@ bool TfmWyborZlisty::Fill() {
     }
     list_->show();
     if (list_->count() == 0) {
-        core::interaction().message(QStringLiteral("Brak uprawnień do wyboru rejestru "), QString());
+        // Where no register of the kind exists yet (a new database) the
+        // operator lacks no right: he is told where registers are made.
+        core::interaction().message(anyOfKind ? QStringLiteral("Brak uprawnień do wyboru rejestru ")
+                                              : NoRegisterOfKindText(kind),
+                                    QString());
         return false;
     }
     list_->setCurrentRow(activeLine >= 0 ? activeLine : std::max(rememberedLine, 0));

@@ -13,6 +13,10 @@ class QPushButton;
 
 namespace ui {
 
+// The message of the chooser when no active register of the kind exists at
+// all (as on a new database), naming where registers are defined.
+QString NoRegisterOfKindText(const QString& kind);
+
 // The extended right of the user to one register (a right letter); allows
 // everything until the rights module installs its check.
 std::function<bool(int registerNo, const QString& letter)>& RegisterRightCheck();
@@ -21,7 +25,9 @@ class TfmWyborZlisty : public QDialog {
     Q_OBJECT
 public:
     explicit TfmWyborZlisty(const QString& rightLetter, QWidget* parent = nullptr);
-    // Fills the list; false (after the message) when the user may use no register.
+    // Fills the list; false (after the message) when the user may use no
+    // register: the rights message when registers of the kind exist, else
+    // NoRegisterOfKindText.
     bool Fill();
     QListWidget* ListBox1() const { return list_; }
     QLineEdit* edRej() const { return edRej_; }

@@ -316,6 +316,9 @@ bool ReloadJpkDictionary(core::TdmBazaFB& db, const UpdateRun& run) {
     const QString local = newDir + name;
     QDir().mkpath(newDir);
     run.memo(QStringLiteral("1. pobieranie DLL z FTP"));
+    // The libraries of this command are Windows files that this program never
+    // loads; of its work only the JPK dictionary applies here.
+    run.memo(LibrariesNotUsedText());
     const net::Outcome got = withYearPassword(
         run, [&](const net::FtpEndpoint& e) { return net::ftpDownload(e, kServerFolder, name, local); });
     run.memo(got ? QStringLiteral("12. pobrany plik ") + local : QStringLiteral("Błąd pobierania ") + local);

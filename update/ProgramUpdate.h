@@ -72,5 +72,10 @@ bool ParseJpkScript(const QString& text, QList<JpkRow>& rows, QString& refused);
 // read as rows of SLOW_JPK changes nothing. Answers whether the table was
 // reloaded.
 bool ReloadJpkDictionary(core::TdmBazaFB& db, const UpdateRun& run);
+// The memo line that says why no library is downloaded.
+inline QString LibrariesNotUsedText() {
+    return QStringLiteral(
+        "   biblioteki DLL nie są używane w tym systemie - pobierany jest tylko słownik JPK");
+}
 
 } // namespace update

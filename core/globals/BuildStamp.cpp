@@ -1,6 +1,7 @@
-// The build stamp: the date and time this unit was compiled, as the
-// compiler gives them ("Mmm dd yyyy", "hh:mm:ss"). It is its own unit, so
-// that no other unit depends on the moment of the build.
+// The build stamp: the moment the build was configured, which the build
+// hands to this unit alone (the compiler's own date is kept for a build
+// without it). It is its own unit, so that no other unit depends on the
+// moment of the build.
 #include "core/globals/BuildStamp.h"
 
 #include <QDate>
@@ -17,8 +18,20 @@ QString BuildStampFrom(const char* compilerDate, const char* compilerTime) {
 }
 
 QString BuildStamp() {
+#ifdef ZORV_BUILD_STAMP
+    static const QString stamp = QStringLiteral(ZORV_BUILD_STAMP);
+#else
     static const QString stamp = BuildStampFrom(__DATE__, __TIME__);
+#endif
     return stamp;
+}
+
+QString ProgramRelease() {
+#ifdef ZORV_RELEASE
+    return QStringLiteral(ZORV_RELEASE);
+#else
+    return QString();
+#endif
 }
 
 } // namespace core

@@ -34,6 +34,13 @@ const MenuWindowOpener* MenuWindow(const QString& name) {
     return it == registered().end() || !it->second ? nullptr : &it->second;
 }
 
+QStringList RegisteredMenuWindows() {
+    QStringList names;
+    for (const auto& [name, opener] : registered())
+        if (opener) names << name;
+    return names;
+}
+
 bool MenuWindowExists(const QString& name) {
     return MenuWindow(name) != nullptr;
 }

@@ -8,6 +8,7 @@
 // another by name through MenuWindow, never by including them.
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -23,6 +24,9 @@ void RegisterMenuWindow(const QString& name, MenuWindowOpener opener);
 // The opener of a window, nullptr when the window does not exist.
 const MenuWindowOpener* MenuWindow(const QString& name);
 bool MenuWindowExists(const QString& name);
+// The names the windows libraries registered, in order (what tests put in
+// place with SetMenuWindow is not among them).
+QStringList RegisteredMenuWindows();
 // Opens a registered window; false when there is none under that name.
 bool OpenMenuWindow(const QString& name, const QVariantList& args = {});
 // Replaces or adds an opener (an empty function hides the registered one);

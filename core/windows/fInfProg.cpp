@@ -69,14 +69,14 @@ TfmInfProg::TfmInfProg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Custo
     auto* out = widgets::button(this, QStringLiteral("&Wyjście"), "BitBtn1");
     connect(out, &QPushButton::clicked, this, &QDialog::accept);
     lay->addWidget(out);
-    setFixedSize(sizeHint());
 }
 
 void TfmInfProg::FormActivate() {
     core::TParam& p = core::ParamStore();
     lbNazwaFirmy->setText(p.CompanyName());
     lbAdresFirmy->setText(p.CompanyCity() + QStringLiteral(" ul.") + p.CompanyStreet());
-    lbWersja->setText(core::ProgramVersionText());
+    lbWersja->setText(core::ProgramVersionText() + QStringLiteral(" (wydanie ") + core::ProgramRelease() +
+                      QStringLiteral(")"));
 }
 
 void TfmInfProg::FormShow() {
@@ -85,8 +85,9 @@ void TfmInfProg::FormShow() {
     lbPlik->setText(QCoreApplication::applicationFilePath());
     setWindowTitle(QStringLiteral("Wersja: ") + core::ProgramVersionText() +
                    core::PadLeft(core::AboutTextParameter(), QStringLiteral(" "), 60));
-    const QString stored = core::StoredBuildStamp(core::dmBazaFB().IBDatabaseZORV());
-    if (stored != core::BuildStamp()) {
+    // A database that holds no stamp yet names no other version: nothing to say.
+    const QString stored = core::StoredBuildStamp(core::dmBazaFB().IBDatabaseZORV()).trimmed();
+    if (!stored.isEmpty() && stored != core::BuildStamp()) {
         const QString line =
             QStringLiteral("Aktualna wersja: ") + stored + QStringLiteral(", używasz ") + core::BuildStamp();
         lbAktualnaWersja->setText(line);
@@ -94,6 +95,11 @@ void TfmInfProg::FormShow() {
         core::dmBazaFB().LogOperation(QStringLiteral("WERSJA"), QStringLiteral("LOGOWANIE FK"), line);
     }
     core::g().RegisterKind = QStringLiteral("S");
+    // Fixed at the size of what it now says, the path of the program included.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    adjustSize();
+    setFixedSize(sizeHint().expandedTo(QSize(480, 0)));
 }
 
 void ShowAboutBox() {

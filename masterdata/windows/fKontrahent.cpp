@@ -646,10 +646,8 @@ void TfmKontrahent::Print() {
         data::DataSet ds;
         ds.setDatabase(&core::dmBazaFB().IBDatabaseZORV(), &tr);
         OpenContractorGroups(ds, tr);
-        core::g().LookupField = QStringLiteral("GRUPA");
-        core::g().InfoMessage = QStringLiteral("Dokonaj wyboru grup kontrahentów");
-        const bool chosen = ui::ChooseMany(ds);
-        core::g().InfoMessage.clear();
+        const bool chosen = ui::ChooseManyUnder(ds, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+                                                QStringLiteral("GRUPA"));
         if (!chosen) return;
         groups = core::dmBazaFB().ChosenValues;
     }

@@ -377,8 +377,7 @@ void TfmPlanKont::PrintChart() {
         OpenChartChoiceList(choice);
         core::g().LookupField.clear();
         core::dmBazaFB().ChosenValues.clear();
-        ui::TfmNewWybZlisty w(choice, this);
-        w.setWindowTitle(QStringLiteral("Dokonaj wyboru kont"));
+        ui::TfmNewWybZlisty w(choice, this, QStringLiteral("Dokonaj wyboru kont"));
         const bool chosen = core::interaction().execModal(w) == QDialog::Accepted;
         request.chosen = core::dmBazaFB().ChosenValues;
         choice.close();

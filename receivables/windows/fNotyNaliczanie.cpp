@@ -199,12 +199,8 @@ bool TfmNotyNaliczanie::chooseContractors(InterestOptions& o) {
         fb::Transaction tr(db, fb::ReadOnlyOptions());
         data::DataSet list;
         OpenGroupChoice(list, db, tr);
-        core::Globals& g = core::g();
-        g.InfoMessage = QStringLiteral("Dokonaj wyboru grup kontrahentów");
-        g.LookupField = QStringLiteral("GRUPA");
-        const bool chosen = ui::ChooseMany(list);
-        g.InfoMessage.clear();
-        g.LookupField.clear();
+        const bool chosen = ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+                                                QStringLiteral("GRUPA"));
         if (!chosen) return false;
         o.groups = ReadChosenGroups(db, dm.ChosenValues);
         return true;

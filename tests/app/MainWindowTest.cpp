@@ -9,6 +9,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
+#include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Query.h"
 #include "platform/widgets/DBGrid.h"
@@ -343,6 +344,9 @@ TEST_F(MainWindow, CommandsHandTheirModesToTheWindows) {
     Opened o = run({"KONFI&GURACJA", "Wykazy", "Kursy walut"});
     EXPECT_EQ(o.modes.FormCommand, QStringLiteral("VKWALUT"));
     EXPECT_EQ(o.modes.DictionaryTable, QStringLiteral("KURSY"));
+    o = run({"KONFI&GURACJA", "Wykazy", "Symbole walut"});
+    EXPECT_EQ(o.modes.DictionaryTable, QStringLiteral("SYMWAL"));
+    EXPECT_EQ(o.modes.InfoMessage, QStringLiteral("Symbole walut"));
     o = run({"KONFI&GURACJA", "Wykazy", "Wykaz urzędów"});
     EXPECT_EQ(o.modes.FormCommand, QStringLiteral("VURZEDY"));
     EXPECT_EQ(o.modes.InfoMessage, QStringLiteral("Wykaz urzędów"));
@@ -683,6 +687,90 @@ TEST_F(MainWindow, InterestNoteCleanUpDeletesAConfirmedDayAndLogsItInOneGo) {
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages().front().contains(QStringLiteral("Odsetki zablokowane")))
         << ui().messages().front().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The register items of the menu on a database without registers: the
+// operator is told that none of the kind exists and where registers are made;
+// once a register exists that he may not use, the rights message.
+TEST_F(MainWindow, RegisterItemsOnANewDatabaseSayThatNoRegisterExists) {
+    const QString where =
+        QStringLiteral(".\nRejestry zakłada się w menu KONFIGURACJA, Wykazy, \"Wykaz rejestrów\".");
+    struct Item {
+        QStringList path;
+        const char* window;
+        QString noRegister;
+    } items[] = {
+        {{"&DANE", "&1 Rejestry Zakupu", "Wprowadzanie ,przeglądanie danych"},
+         "TfmViewRejZak",
+         QStringLiteral("Nie ma jeszcze żadnego aktywnego rejestru zakupu") + where},
+        {{"&DANE", "&2 Rejestry sprzedaży", "Definicja kont w rejestrze"},
+         "TfmViewRzVat",
+         QStringLiteral("Nie ma jeszcze żadnego aktywnego rejestru sprzedaży") + where},
+        {{"&DANE", "&3 Rejestry dodatkowe", "Przeglądanie danych (rejestr)"},
+         "ShowLedgerRegister",
+         QStringLiteral("Nie ma jeszcze żadnego aktywnego rejestru dodatkowego") + where},
+        {{"&KASA", "Rejestr obrotu pieniężnego"},
+         "TfmRaportKasa",
+         QStringLiteral("Nie ma jeszcze żadnego aktywnego rejestru kasowego") + where},
+        {{"W&INDYKACJE", "Funkcje pomocnicze", "Kompensata korekt"},
+         "TfmKPPLATY",
+         QStringLiteral("Nie ma jeszcze żadnego aktywnego rejestru kasowego") + where},
+    };
+    masterdata::TdmFBKartoteki registers(dm());
+    masterdata::setDmFBKartoteki(&registers);
+    struct Unset {
+        ~Unset() { masterdata::setDmFBKartoteki(nullptr); }
+    } unset;
+    int opened = 0;
+    for (const Item& i : items)
+        core::SetMenuWindow(QString::fromLatin1(i.window), [&opened](const QVariantList&) { ++opened; });
+    core::TfmGlMenu& w = open();
+    for (const Item& i : items) {
+        SCOPED_TRACE(i.path.join(u'/').toStdString());
+        ui().clear();
+        QAction* a = w.itemAt(i.path);
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        EXPECT_EQ(ui().messages(), QStringList{i.noRegister});
+    }
+    EXPECT_EQ(opened, 0);
+
+    // A purchase register that only operator 99 may use: the administrator
+    // chooses it, anybody else is refused for want of rights.
+    exec(QStringLiteral(
+        "INSERT INTO REJESTRY (REJ, NAZWA, TYP, UPRAWNIENI) VALUES (3, 'Zakupy', 'Z', ';99;')"));
+    asOperator(QStringLiteral("OLA"), false, {"P_2000", "P_2100", "P_2110"});
+    core::TfmGlMenu& w2 = open();
+    ui().clear();
+    w2.itemAt(items[0].path)->trigger();
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Brak uprawnień do wyboru rejestru ")});
+    EXPECT_EQ(opened, 0);
+}
+
+// The clean-up of interest notes is titled by its own choice, whatever report
+// the viewer showed before it.
+TEST_F(MainWindow, TheNoteCleanUpKeepsItsTitleAfterTheBalancingReport) {
+    g().ActiveYear = QString::number(QDate::currentDate().year());
+    g().ActiveMonth = QStringLiteral("03") + g().ActiveYear;
+    core::TfmGlMenu& w = open();
+    w.itemAt({"D&ODATEK", "Raport z bilansowania rejestrów"})->trigger();
+    ASSERT_NE(ui::TfmViewQuery::instance(), nullptr) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(ui::TfmViewQuery::instance()->LabelTytul()->text(),
+              QStringLiteral("RAPORT BILANSOWANIA REJESTRÓW"));
+    QStringList titles;
+    for (int round = 0; round < 2; ++round) {
+        ui().answerModal([&titles](QDialog& d) {
+            titles << d.windowTitle();
+            return static_cast<int>(QDialog::Rejected);
+        });
+        w.itemAt({"W&INDYKACJE", "Noty odsetkowe", "Kasowanie niepotrzebnych not"})->trigger();
+        if (round == 0) closeViewer();
+    }
+    EXPECT_EQ(titles, (QStringList{"Które dni wykasować ?", "Które dni wykasować ?"}));
 }
 
 } // namespace

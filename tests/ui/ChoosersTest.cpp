@@ -62,11 +62,33 @@ TEST_F(MasterDataTest, RegisterChooserOffersTheRegistersOfAKindTheUserMayUse) {
     }
     EXPECT_EQ(core::g().RegisterKind, QStringLiteral("Z")); // the condition is taken off the kind
 
-    // Nobody may use a register of the kind: the message, and -1.
+    // Registers of the kind exist but this operator may use none: the rights
+    // message, and -1. Where none of the kind exists (only an inactive one, or
+    // none at all as on a new database) the message says so and where
+    // registers are made, whoever asks.
+    const QString where =
+        QStringLiteral(".\nRejestry zakłada się w menu KONFIGURACJA, Wykazy, \"Wykaz rejestrów\".");
+    addRegister(7, QStringLiteral("Kasa"), QStringLiteral("K"), QStringLiteral(";17;"));
+    addRegister(8, QStringLiteral("Stara kasa"), QStringLiteral("K"), {}, 1);
+    struct Refusal {
+        const char* kind;
+        bool admin;
+        QString message;
+    } refusals[] = {
+        {"K", false, QStringLiteral("Brak uprawnień do wyboru rejestru ")},
+        {"K:REJ=8", false, QStringLiteral("Nie ma jeszcze żadnego aktywnego rejestru kasowego") + where},
+        {"DN:REJ>6", true, QStringLiteral("Nie ma jeszcze żadnego aktywnego rejestru dodatkowego") + where},
+        {"Z:REJ>5", true, QStringLiteral("Nie ma jeszcze żadnego aktywnego rejestru zakupu") + where},
+        {"S:REJ>5", false, QStringLiteral("Nie ma jeszcze żadnego aktywnego rejestru sprzedaży") + where},
+    };
     core::g().UserId = 8;
-    core::g().IsAdministrator = false;
-    EXPECT_EQ(ui::ChooseRegister(QStringLiteral("K")), -1);
-    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Brak uprawnień do wyboru rejestru ")});
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.kind);
+        core::g().IsAdministrator = r.admin;
+        ui().clear();
+        EXPECT_EQ(ui::ChooseRegister(QString::fromLatin1(r.kind)), -1);
+        EXPECT_EQ(ui().messages(), QStringList{r.message});
+    }
 }
 
 TEST_F(MasterDataTest, RegisterChooserRemembersTheLastChoicePerLoginAndKind) {

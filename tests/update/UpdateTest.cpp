@@ -386,7 +386,7 @@ TEST_F(UpdateTest, DictionaryIsReloadedInOneTransactionOnlyFromASignedScriptOfRo
 
         EXPECT_EQ(update::ReloadJpkDictionary(dm(), run_), c.memoLine.startsWith(QStringLiteral("***")));
 
-        QStringList expected{QStringLiteral("1. pobieranie DLL z FTP"),
+        QStringList expected{QStringLiteral("1. pobieranie DLL z FTP"), update::LibrariesNotUsedText(),
                              QStringLiteral("12. pobrany plik ") + file};
         if (!c.memoLine.isEmpty()) expected << c.memoLine;
         expected << QStringLiteral("Koniec");

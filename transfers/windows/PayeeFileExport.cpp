@@ -49,12 +49,9 @@ void TfmPrzelWK::ExportPayeeFile(const QString& typed) {
         // The marks stay in the dialog: nothing of the choice is written to BENEF.
         PayeeChoiceSet payees(db);
         if (!payees.Open()) return;
-        core::Globals& g = core::g();
-        g.InfoMessage = QStringLiteral("Dokonaj wyboru kontrahentów");
-        g.LookupField.clear();
-        ui::TfmNewWybZlisty dialog(payees.dataSet(), this);
+        core::g().LookupField.clear();
+        ui::TfmNewWybZlisty dialog(payees.dataSet(), this, QStringLiteral("Dokonaj wyboru kontrahentów"));
         const bool accepted = core::interaction().execModal(dialog) == QDialog::Accepted;
-        g.InfoMessage.clear();
         if (!accepted) return;
         chosen = dialog.ChosenValuesCondition();
         if (chosen.isEmpty()) return;

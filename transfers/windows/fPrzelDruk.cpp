@@ -222,7 +222,10 @@ void TfmPrzelDruk::setMode(int mode) {
         setWindowTitle(QStringLiteral("Przenoszenie przelewów do archiwum"));
         btnDrukuj_->setText(QStringLiteral("&Przenieś zaznaczone przelewy"));
     } else {
-        setWindowTitle(QStringLiteral("Wydruk przelewów"));
+        // The approval mode is the print window with the approval functions;
+        // its caption says which of the two the menu asked for.
+        setWindowTitle(approval ? QStringLiteral("Zatwierdzanie przelewów")
+                                : QStringLiteral("Wydruk przelewów"));
         btnDrukuj_->setText(QStringLiteral("Wy&Drukuj zaznaczone przelewy"));
     }
     ListTransfers();

@@ -63,7 +63,8 @@ TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
       sets_(std::make_unique<BrowseSets>(dm.database())) {
     setObjectName(QStringLiteral("TfmPrzelPrzeg"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Przeglądanie wystawionych przelewów"));
+    setWindowTitle(mode_ == ArchivedTransfers ? QStringLiteral("Przeglądanie przelewów w archiwum")
+                                              : QStringLiteral("Przeglądanie wystawionych przelewów"));
     auto* root = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;

@@ -306,6 +306,20 @@ TEST_F(InfoWindows, AboutBoxNotesAndLogsANewerProgramFile) {
         EXPECT_TRUE(w.lbAktualnaWersja->isHidden());
     }
     EXPECT_EQ(count(logged), 0);
+    // A database without a stamp names no other version: no empty line.
+    exec(QStringLiteral("UPDATE WERSJA SET DATAEXE=NULL WHERE LP=1"));
+    {
+        admin::TfmInfProg w;
+        w.FormActivate();
+        w.FormShow();
+        EXPECT_TRUE(w.lbAktualnaWersja->isHidden());
+        // The release of this build, and a box wide enough for what it says.
+        EXPECT_EQ(w.lbWersja->text(), QStringLiteral("3.0 SQL (wydanie ") + core::ProgramRelease() + u')');
+        EXPECT_FALSE(core::ProgramRelease().isEmpty());
+        for (QLabel* l : {w.lbPlik, w.lbDataAktualizacji, w.lbWersja})
+            EXPECT_GT(w.width(), l->sizeHint().width()) << l->text().toStdString();
+    }
+    EXPECT_EQ(count(logged), 0);
     exec(QStringLiteral("UPDATE WERSJA SET DATAEXE='20.05.2024 09:00:00' WHERE LP=1"));
     admin::TfmInfProg w;
     w.FormShow();

@@ -77,6 +77,7 @@ TEST_F(BrowseWindow, TheMenuEntriesOpenTheIssuedAndTheArchivedTransfers) {
     window = TfmPrzelPrzeg::Pokaz(transfers::IssuedTransfers);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->mode(), transfers::IssuedTransfers);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Przeglądanie wystawionych przelewów"));
     EXPECT_EQ(window->dateFrom()->date(), QDate(2024, 5, 1));
     EXPECT_EQ(window->dateTo()->date(), QDate(2024, 5, 31));
     EXPECT_EQ(listed(), QStringList{"P24/00001"});
@@ -88,6 +89,7 @@ TEST_F(BrowseWindow, TheMenuEntriesOpenTheIssuedAndTheArchivedTransfers) {
     window = TfmPrzelPrzeg::Pokaz(transfers::IssuedTransfers); // the open one, whatever the mode asked
     ASSERT_TRUE(window);
     EXPECT_EQ(window->mode(), transfers::ArchivedTransfers);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Przeglądanie przelewów w archiwum"));
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_FALSE(window->btnSkasujOkres()->isHidden());
 }

@@ -61,6 +61,7 @@ TEST_F(PrintWindow, PrintModeListsApprovedTransfersAndPrintsTheChosen) {
     EXPECT_EQ(window->dateFrom()->date(), QDate(2024, 5, 1));
     EXPECT_EQ(window->dateTo()->date(), QDate(2024, 5, 31));
     EXPECT_EQ(listed(), 2);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Wydruk przelewów"));
     EXPECT_TRUE(window->approveButton()->isHidden());
     EXPECT_TRUE(window->deleteButton()->isHidden());
 
@@ -83,6 +84,8 @@ TEST_F(PrintWindow, ApprovedTransfersStandOnPaleYellow) {
     core::g().PickListQuery = QStringLiteral("ZATWPRZEL");
     window = TfmPrzelDruk::pokaz();
     ASSERT_TRUE(window);
+    // The approval mode says what it is for.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Zatwierdzanie przelewów"));
     data::DataSet& ds = przelewy().tblPrzelewy();
     ASSERT_EQ(listed(), 3);
     widgets::DataSetModel* m = window->grid()->model();

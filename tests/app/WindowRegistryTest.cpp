@@ -1,0 +1,308 @@
+// The window registry against the menu: every registered window is reached
+// (by a menu row or by the code of another window), and every menu row opens
+// a registered window, save the short lists below.
+#include "app/fGlMenu.h"
+#include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
+#include "core/tempdb/dBazaFBTemp.h"
+#include "receivables/interest/dNotyOdsetkowe.h"
+#include "tests/support/TestDb.h"
+#include "tests/support/typing/MenuRoad.h"
+#include "transfers/data/dPrzelewy.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Menu rows whose windows are not built yet: their items stay in the menu,
+// disabled, with "Funkcja niedostępna w tej wersji", until the issue that
+// builds each window registers it.
+const QStringList kWindowsBuiltLater = {
+    "PickEmployee",     "RemoteSupportAD",     "RemoteSupportTV",  "TfimpDKV",
+    "TfmAFZ_KK",        "TfmAdminSQLa",        "TfmAnaKNP",        "TfmAnalFaPz",
+    "TfmAnalizyFK",     "TfmArbigo",           "TfmBlokadySprz",   "TfmCzytajDoFB",
+    "TfmCzytajFaktury", "TfmDiagKasa",         "TfmDowolnyRaport", "TfmEksportDos",
+    "TfmFaDoArch",      "TfmFaPoterm",         "TfmFkWind",        "TfmImpJpk",
+    "TfmLimityNal",     "TfmPrzygKomunikat",   "TfmRejZakWind",    "TfmRozlVatu",
+    "TfmSerwisSQL",     "TfmSklepy762",        "TfmSubiekt",       "TfmVat27",
+    "TfmVatUE",         "TfmViewLogi",         "TfmViewZaplaty",   "TfmWprPotracRR",
+    "TfmWskazniki",     "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",  "TfmWydrRejZak",
+    "TfmWydrRoznice",   "TfmWydrZapl",         "TfmWydrZestFa",    "TfmZatwDoPlacenia",
+    "TfmZatwDoPop",     "TfmZleDlugi",
+};
+
+// Menu rows that open no window: reports the layout keeps hidden and whose
+// contents no one has defined yet.
+const QStringList kRowsWithoutWindow = {
+    "&DANE/&1 Rejestry Zakupu/Raport dekretowania faktur",
+    "&DANE/&2 Rejestry sprzedaży/Raport dekretowania faktur",
+    "W&INDYKACJE/Wydruki,raporty/Zestawienia do bonusów",
+};
+
+// Registered windows that no menu row names, with the source that opens
+// them: by name through the registry, or (inside their own library) directly.
+const std::pair<const char*, const char*> kOpenedByCode[] = {
+    {"PokazfmNadOper", "masterdata/windows/fWykazRejestrow.cpp"},
+    {"PrintInvoice", "registers/windows/fViewRejZak.cpp"},
+    {"TFpotsald", "receivables/windows/fBP1Kontr.cpp"},
+    {"TfmAktMc", "app/fGlMenu.cpp"},
+    {"TfmBP1Kontr", "receivables/windows/fListaDluznikow.cpp"},
+    {"TfmDaneAdresoweFaktury", "registers/windows/fViewRejZak.cpp"},
+    {"TfmDokNieBil", "cash/windows/fViewKasa.cpp"},
+    {"TfmDrukPotwSaldoHurt", "receivables/windows/fListaDluznikow.cpp"},
+    {"TfmEkranKontrFB", "masterdata/windows/fKontrahent.cpp"},
+    {"TfmGminy", "masterdata/windows/fKontrahent_Tools.cpp"},
+    {"TfmImportujWyciag", "cash/windows/ReportImportItems.cpp"},
+    {"TfmInicPthBaza", "core/startup/CommandLine.cpp"},
+    {"TfmKontoV", "cash/windows/fRapKasa.cpp"},
+    {"TfmKtoryPlikWybrac", "cash/windows/ReportImportItems.cpp"},
+    {"TfmNotaDavUz", "registers/windows/fViewRejZak.cpp"},
+    {"TfmNowyKod", "masterdata/windows/fKontrahent.cpp"},
+    {"TfmObrMagaKontr", "receivables/windows/fBP1Kontr.cpp"},
+    {"TfmPoprawPrzelew", "transfers/windows/fPrzelDruk.cpp"},
+    {"TfmPotwPozImpWyciag", "bank/windows/fImportujWyciag.cpp"},
+    {"TfmPrzelNK", "registers/windows/fWprFaktura_Extras.cpp"},
+    {"TfmPrzelPrzeg", "transfers/data/dPrzelewy.cpp"},
+    {"TfmPrzypomnijDaneWyciagu", "cash/imports/ReportImports.cpp"},
+    {"TfmQRWydrPK", "bank/windows/fDekr1Wal.cpp"},
+    {"TfmQrPotwSalda", "ledger_reports/windows/fVHistKonta.cpp"},
+    {"TfmQrWydrNotaKS", "ledger/windows/fVRejDFk.cpp"},
+    {"TfmSlowKartod", "masterdata/windows/fKontrahent_Tools.cpp"},
+    {"TfmSumy4i5", "cash/windows/fViewKasa.cpp"},
+    {"TfmSzablonyKontRejestru", "registers/windows/fViewRzVat.cpp"},
+    {"TfmTabSQL", "ledger_reports/windows/fKartoteka.cpp"},
+    {"TfmTest2Dekr", "registers/windows/fVRejZakDekrety.cpp"},
+    {"TfmTrescFa", "receivables/windows/fBP1Kontr.cpp"},
+    {"TfmViewNotaDavUz", "registers/windows/fViewRejZak.cpp"},
+    {"TfmWprFaktura", "registers/windows/fViewRejZak.cpp"},
+    {"TfmWydrRejNota", "cash/windows/fViewKasa.cpp"},
+    {"TfmWykazyDlg", "masterdata/windows/fKontrahent_Tools.cpp"},
+    {"TfmXY", "cash/windows/fRap1poz.cpp"},
+    {"TfmZestPBank", "transfers/windows/fExportDoBanku.cpp"},
+    {"TfrmBank1Wplata", "bank/windows/frmRaportBankowy.cpp"},
+};
+
+// Registered windows that nothing opens yet: their openers are being wired
+// in other branches (the vehicles list from the booking-order decree, the
+// budget paragraph from the cash-report line). Shrink it as they land.
+const QStringList kOpenerMissing = {"TfmKontoParagraf", "TfmPojazdy"};
+
+QString sourceText(const QString& file) {
+    QFile f(QStringLiteral(ZORV_SOURCE_DIR) + u'/' + file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST(WindowRegistry, EveryMenuRowOpensARegisteredWindow) {
+    QSet<QString> named;
+    for (const core::MenuCommandRow& row : core::MenuCommandRows()) {
+        const QString path = row.path.join(u'/');
+        SCOPED_TRACE(path.toStdString());
+        if (row.windows.isEmpty()) {
+            // Commands of the shell itself (the clean-up of notes, the end).
+            EXPECT_TRUE(row.hasCommand || kRowsWithoutWindow.contains(path)) << "a row that opens nothing";
+            continue;
+        }
+        EXPECT_TRUE(row.hasCommand);
+        for (const QString& w : row.windows) {
+            named << w;
+            EXPECT_TRUE(core::MenuWindowExists(w) || kWindowsBuiltLater.contains(w))
+                << w.toStdString() << " is neither registered nor listed as built later";
+        }
+    }
+    // The lists say only what is true: each window built later is named by a
+    // row and not registered yet; each row without a window exists.
+    for (const QString& w : kWindowsBuiltLater) {
+        EXPECT_TRUE(named.contains(w)) << w.toStdString() << " is named by no menu row";
+        EXPECT_FALSE(core::MenuWindowExists(w))
+            << w.toStdString() << " is registered now: take it off the list";
+    }
+    QStringList paths;
+    for (const core::MenuCommandRow& row : core::MenuCommandRows())
+        paths << row.path.join(u'/');
+    for (const QString& p : kRowsWithoutWindow)
+        EXPECT_TRUE(paths.contains(p)) << p.toStdString();
+}
+
+TEST(WindowRegistry, EveryRegisteredWindowHasAnOpener) {
+    QSet<QString> named;
+    for (const core::MenuCommandRow& row : core::MenuCommandRows())
+        for (const QString& w : row.windows)
+            named << w;
+    QMap<QString, QString> byCode;
+    for (const auto& [window, file] : kOpenedByCode)
+        byCode.insert(QString::fromLatin1(window), QString::fromLatin1(file));
+
+    const QStringList registered = core::RegisteredMenuWindows();
+    ASSERT_FALSE(registered.isEmpty());
+    QStringList withoutOpener;
+    for (const QString& w : registered) {
+        if (named.contains(w)) continue;
+        if (const auto it = byCode.constFind(w); it != byCode.constEnd()) {
+            // The opener's source names the window: by name, or a call of it.
+            const QString text = sourceText(*it);
+            EXPECT_TRUE(text.contains(u'"' + w + u'"') || text.contains(w + QStringLiteral("::")))
+                << w.toStdString() << " is not opened in " << it->toStdString();
+            continue;
+        }
+        withoutOpener << w;
+    }
+    EXPECT_EQ(withoutOpener, kOpenerMissing);
+    for (auto it = byCode.constBegin(); it != byCode.constEnd(); ++it)
+        EXPECT_TRUE(registered.contains(it.key())) << it.key().toStdString() << " is not registered";
+}
+
+// Windows that act only on what their caller hands them (a dataset, a
+// document key) or that act on the installation itself, not opened alone.
+const QStringList kNotOpenedAlone = {
+    "ProgramUpdate",    // downloads and replaces the program
+    "LibraryUpdate",    // reaches the update server
+    "PokazfmNadOper",   // the operators of a caller's record set
+    "PrintInvoice",     // a printout of a document the caller names
+    "TfmInicPthBaza",   // writes the workstation's database path
+    "TfmObrMagaKontr",  // the turnover of the contractor list's current row
+    "TfmPoprawPrzelew", // the correction of a transfer its list names
+    "TfmQRWydrPK",      // the voucher of a cash document its list names
+};
+
+// The modes their callers set before opening them.
+void prepare(const QString& window) {
+    core::Globals& g = core::g();
+    if (window == u"TfmWykazGRupAso") g.DictionaryTable = QStringLiteral("GRUPYAS");
+    if (window == u"TfmWykazyDlg") g.FormCommand = QStringLiteral("STAT_WIND");
+}
+
+// Arguments of the windows whose opener reads them.
+QVariantList argumentsOf(const QString& window) {
+    static const QMap<QString, QVariantList> args = {
+        {QStringLiteral("TfmKontrahent"), {QString(), QString(), QStringLiteral("1")}},
+        {QStringLiteral("TfmPlanKont"), {2, QString()}},
+        {QStringLiteral("TfrmRaportBankowy"), {2}},
+        {QStringLiteral("ShowTurnoverStatement"), {1}},
+        {QStringLiteral("ShowCashPrintouts"), {4}},
+        {QStringLiteral("ShowLedgerRegister"), {1}},
+        {QStringLiteral("ShowLedgerRegisterByNumber"), {1}},
+        {QStringLiteral("TfmAutoDef"), {QStringLiteral("Z")}},
+        {QStringLiteral("TfmWydrRejZak"), {QStringLiteral("Z")}},
+        {QStringLiteral("TfmViewQuery"),
+         {QStringList{QStringLiteral("SELECT REJ, NAZWA FROM REJESTRY")}, QVariantMap(),
+          QStringLiteral("Rejestry"), QStringList()}},
+    };
+    return args.value(window);
+}
+
+// A database with one register of each kind, the program's modules started
+// and the main window shown, as after a login of the administrator.
+class EveryRegisteredWindow : public testsupport::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        const QDate today = QDate::currentDate();
+        core::g().ActiveYear = QString::number(today.year());
+        month_ = today.toString(QStringLiteral("MMyyyy"));
+        const char* registers[][3] = {{"1", "Zakupy", "Z"}, {"2", "Sprzedaż", "S"},
+                                      {"3", "Kasa", "K"},   {"4", "Dodatkowy", "D"},
+                                      {"5", "Noty", "N"},   {"6", "Kasa walutowa", "KW"}};
+        for (const auto& r : registers)
+            exec(QStringLiteral(
+                     "INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO_WAL) VALUES (%1, '%2', '%3', '132')")
+                     .arg(QString::fromLatin1(r[0]), QString::fromUtf8(r[1]), QString::fromLatin1(r[2])));
+        transfers_ = std::make_unique<transfers::TdmPrzelewy>(dm());
+        transfers::setDmPrzelewy(transfers_.get());
+        notes_ = std::make_unique<receivables::TdmNotyOdsetkowe>(dm());
+        receivables::setDmNotyOdsetkowe(notes_.get());
+        temp_ = std::make_unique<schema::TdmBazaFBTemp>();
+        schema::setDmBazaFBTemp(temp_.get());
+        ASSERT_TRUE(temp_->Start()) << ui().messages().join(u'|').toStdString();
+    }
+    void TearDown() override {
+        schema::setDmBazaFBTemp(nullptr);
+        temp_.reset();
+        receivables::setDmNotyOdsetkowe(nullptr);
+        notes_.reset();
+        transfers::setDmPrzelewy(nullptr);
+        transfers_.reset();
+        DbTest::TearDown();
+    }
+
+    QString month_;
+    std::unique_ptr<transfers::TdmPrzelewy> transfers_;
+    std::unique_ptr<receivables::TdmNotyOdsetkowe> notes_;
+    std::unique_ptr<schema::TdmBazaFBTemp> temp_;
+};
+
+TEST_F(EveryRegisteredWindow, OpensWithATitleAndWithoutAnError) {
+    testsupport::MenuRoad road(dm(), month_);
+    QMdiArea* mdi = road.window().mdiArea();
+    for (const QString& window : core::RegisteredMenuWindows()) {
+        if (kNotOpenedAlone.contains(window)) continue;
+        SCOPED_TRACE(window.toStdString());
+        ui().clear();
+        const QList<QPointer<QWidget>> before = [] {
+            QList<QPointer<QWidget>> l;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                l << w;
+            return l;
+        }();
+        // A register chooser on the way is answered with its first register,
+        // any other dialog with its escape.
+        for (int i = 0; i < 3; ++i)
+            ui().answerModal([](QDialog& d) {
+                if (auto* choose = d.findChild<QPushButton*>(QStringLiteral("btnWybor")))
+                    choose->click();
+                else
+                    d.reject();
+                return d.result();
+            });
+        try {
+            prepare(window);
+            core::OpenMenuWindow(window, argumentsOf(window));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "error: " << e.what();
+        }
+        QApplication::processEvents();
+        // What opened: frames of the main window, windows of their own,
+        // and dialogs shown through the interaction layer.
+        QStringList titles;
+        for (QMdiSubWindow* frame : mdi->subWindowList())
+            if (frame->widget()) titles << frame->widget()->windowTitle();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != &road.window() &&
+                std::none_of(before.begin(), before.end(),
+                             [w](const QPointer<QWidget>& b) { return b == w; }))
+                titles << w->windowTitle();
+        for (const auto& entry : ui().log())
+            // The register choosers' captions are blank by their design.
+            if (entry.kind == core::ScriptedInteraction::Kind::Modal && entry.text != u"TfmWyborZlisty" &&
+                entry.text != u"TfmWyborZlistyB")
+                titles << entry.caption;
+        EXPECT_FALSE(titles.isEmpty())
+            << "nothing opened; shown: " << ui().messages().join(u'|').toStdString();
+        for (const QString& t : titles)
+            EXPECT_FALSE(t.trimmed().isEmpty()) << "a window without a title";
+        // Closed again, so that the next opens on an empty desktop.
+        for (QMdiSubWindow* frame : mdi->subWindowList()) {
+            if (frame->widget()) frame->widget()->close();
+            frame->close();
+        }
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != &road.window() &&
+                std::none_of(before.begin(), before.end(),
+                             [w](const QPointer<QWidget>& b) { return b == w; }))
+                w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+} // namespace
