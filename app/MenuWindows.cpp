@@ -50,6 +50,14 @@ void RegisterAllWindows() {
     // The libraries of that command do not exist here; what is left is the dictionary reload.
     RegisterMenuWindow(QStringLiteral("LibraryUpdate"),
                        [](const QVariantList&) { update::ReloadJpkDictionary(dmBazaFB(), updateRun()); });
+    // Remote support downloads a program for another operating system and
+    // starts it: neither can happen here, so the items say so instead.
+    for (const char* name : {"RemoteSupportTV", "RemoteSupportAD"})
+        RegisterMenuWindow(QString::fromLatin1(name), [](const QVariantList&) {
+            interaction().message(QStringLiteral("Połączenie zdalne nie jest dostępne w tym systemie: "
+                                                 "program pomocy zdalnej działa tylko w systemie Windows."),
+                                  QStringLiteral("Połączenie zdalne"), MsgIcon::Information);
+        });
     core::RegisterWindows();
     ui::RegisterWindows();
     printing::RegisterWindows();

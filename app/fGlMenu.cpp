@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -331,7 +332,9 @@ void TfmGlMenu::EndWithoutQuestion() {
     exiting_ = true;
     // Every event loop ends, those of open dialogs too: the program block
     // then returns and its modules roll back, give back and disconnect.
-    QCoreApplication::exit(0);
+    // Outside any loop there is nothing to end, and an exit asked for then
+    // would only make the next loop return before it starts.
+    if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 bool TfmGlMenu::GuardW1() {

@@ -696,6 +696,21 @@ namespace {
 // The register items of the menu on a database without registers: the
 // operator is told that none of the kind exists and where registers are made;
 // once a register exists that he may not use, the rights message.
+TEST_F(MainWindow, RemoteSupportSaysItCannotRunHere) {
+    core::TfmGlMenu& w = open();
+    for (const char* item : {"Połączenie zdalne TV", "Połączenie zdalne AD"}) {
+        SCOPED_TRACE(item);
+        ui().clear();
+        QAction* a = w.itemAt({QStringLiteral("PO&MOC"), QString::fromUtf8(item)});
+        ASSERT_NE(a, nullptr);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        EXPECT_EQ(ui().messages(),
+                  QStringList{QStringLiteral("Połączenie zdalne nie jest dostępne w tym systemie: "
+                                             "program pomocy zdalnej działa tylko w systemie Windows.")});
+    }
+}
+
 TEST_F(MainWindow, RegisterItemsOnANewDatabaseSayThatNoRegisterExists) {
     const QString where =
         QStringLiteral(".\nRejestry zakłada się w menu KONFIGURACJA, Wykazy, \"Wykaz rejestrów\".");

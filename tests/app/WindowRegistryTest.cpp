@@ -30,17 +30,16 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "PickEmployee",     "RemoteSupportAD",     "RemoteSupportTV",  "TfimpDKV",
-    "TfmAFZ_KK",        "TfmAdminSQLa",        "TfmAnaKNP",        "TfmAnalFaPz",
-    "TfmAnalizyFK",     "TfmArbigo",           "TfmBlokadySprz",   "TfmCzytajDoFB",
-    "TfmCzytajFaktury", "TfmDiagKasa",         "TfmDowolnyRaport", "TfmEksportDos",
-    "TfmFaDoArch",      "TfmFaPoterm",         "TfmFkWind",        "TfmImpJpk",
-    "TfmLimityNal",     "TfmPrzygKomunikat",   "TfmRejZakWind",    "TfmRozlVatu",
-    "TfmSerwisSQL",     "TfmSklepy762",        "TfmSubiekt",       "TfmVat27",
-    "TfmVatUE",         "TfmViewLogi",         "TfmViewZaplaty",   "TfmWprPotracRR",
-    "TfmWskazniki",     "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",  "TfmWydrRejZak",
-    "TfmWydrRoznice",   "TfmWydrZapl",         "TfmWydrZestFa",    "TfmZatwDoPlacenia",
-    "TfmZatwDoPop",     "TfmZleDlugi",
+    "PickEmployee",     "TfimpDKV",          "TfmAFZ_KK",        "TfmAdminSQLa",
+    "TfmAnaKNP",        "TfmAnalFaPz",       "TfmAnalizyFK",     "TfmArbigo",
+    "TfmBlokadySprz",   "TfmCzytajDoFB",     "TfmCzytajFaktury", "TfmDiagKasa",
+    "TfmDowolnyRaport", "TfmEksportDos",     "TfmFaDoArch",      "TfmFaPoterm",
+    "TfmFkWind",        "TfmImpJpk",         "TfmLimityNal",     "TfmPrzygKomunikat",
+    "TfmRejZakWind",    "TfmRozlVatu",       "TfmSerwisSQL",     "TfmSklepy762",
+    "TfmSubiekt",       "TfmVat27",          "TfmVatUE",         "TfmViewLogi",
+    "TfmViewZaplaty",   "TfmWprPotracRR",    "TfmWskazniki",     "TfmWydrPotraceniaRR",
+    "TfmWydrRejVatRR",  "TfmWydrRejZak",     "TfmWydrRoznice",   "TfmWydrZapl",
+    "TfmWydrZestFa",    "TfmZatwDoPlacenia", "TfmZatwDoPop",     "TfmZleDlugi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
@@ -71,6 +70,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmNotaDavUz", "registers/windows/fViewRejZak.cpp"},
     {"TfmNowyKod", "masterdata/windows/fKontrahent.cpp"},
     {"TfmObrMagaKontr", "receivables/windows/fBP1Kontr.cpp"},
+    {"TfmPojazdy", "ledger/windows/fWprPkPages.cpp"},
     {"TfmPoprawPrzelew", "transfers/windows/fPrzelDruk.cpp"},
     {"TfmPotwPozImpWyciag", "bank/windows/fImportujWyciag.cpp"},
     {"TfmPrzelNK", "registers/windows/fWprFaktura_Extras.cpp"},
@@ -94,10 +94,9 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfrmBank1Wplata", "bank/windows/frmRaportBankowy.cpp"},
 };
 
-// Registered windows that nothing opens yet: their openers are being wired
-// in other branches (the vehicles list from the booking-order decree, the
-// budget paragraph from the cash-report line). Shrink it as they land.
-const QStringList kOpenerMissing = {"TfmKontoParagraf", "TfmPojazdy"};
+// Registered windows that nothing opens yet: the budget paragraph of the
+// cash-report line.
+const QStringList kOpenerMissing = {"TfmKontoParagraf"};
 
 QString sourceText(const QString& file) {
     QFile f(QStringLiteral(ZORV_SOURCE_DIR) + u'/' + file);
@@ -168,6 +167,8 @@ TEST(WindowRegistry, EveryRegisteredWindowHasAnOpener) {
 const QStringList kNotOpenedAlone = {
     "ProgramUpdate",    // downloads and replaces the program
     "LibraryUpdate",    // reaches the update server
+    "RemoteSupportTV",  // only says that remote support cannot run here
+    "RemoteSupportAD",  // likewise
     "PokazfmNadOper",   // the operators of a caller's record set
     "PrintInvoice",     // a printout of a document the caller names
     "TfmInicPthBaza",   // writes the workstation's database path
