@@ -35,6 +35,7 @@ QString NoRegisterOfKindText(const QString& kind) {
                           : k == u"S"               ? QStringLiteral("rejestru sprzedaży")
                           : k == u"K"               ? QStringLiteral("rejestru kasowego")
                           : k == u"D" || k == u"DN" ? QStringLiteral("rejestru dodatkowego")
+                          : k == u"KW"              ? QStringLiteral("rejestru walutowego")
                           : k == u"W"               ? QStringLiteral("rejestru")
                                                     : QStringLiteral("rejestru tego rodzaju");
     return QStringLiteral("Nie ma jeszcze żadnego aktywnego ") + which +

@@ -40,7 +40,8 @@ QString AccountOfRegisterLine(const QString& line);
 
 struct CurrencyRegisterChoice {
     QStringList lines;
-    int preselected = 0; // the line of the current account, else the first
+    int preselected = 0;    // the line of the current account, else the first
+    bool anyOfKind = false; // a currency register exists, offered to this operator or not
 };
 // The chooser's lines from a register list (REJESTRY rows, walked from the
 // first), the line of currentAccount preselected.

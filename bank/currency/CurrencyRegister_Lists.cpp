@@ -36,8 +36,9 @@ CurrencyRegisterChoice CurrencyRegisterLines(data::DataSet& registers, const QSt
     CurrencyRegisterChoice c;
     bool found = false;
     for (registers.first(); !registers.eof(); registers.next()) {
-        if (!CurrencyRegisterOffered(registers.value(QStringLiteral("TYP")).toString(),
-                                     registers.value(QStringLiteral("OPERATOR")).toString(), login))
+        const QString type = registers.value(QStringLiteral("TYP")).toString();
+        c.anyOfKind = c.anyOfKind || type.contains(QLatin1String("KW"));
+        if (!CurrencyRegisterOffered(type, registers.value(QStringLiteral("OPERATOR")).toString(), login))
             continue;
         const QString account = registers.value(QStringLiteral("KONTO_WAL")).toString().trimmed();
         if (!found && account == currentAccount.trimmed()) {

@@ -7,6 +7,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/PickListKeys.h"
+#include "ui/fWyborL.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,7 +45,10 @@ bool TfmWyborZlistyB::Fill(data::DataSet& registers) {
     const CurrencyRegisterChoice c =
         CurrencyRegisterLines(registers, core::g().UserLogin, core::g().BankAccountCurrency);
     if (c.lines.isEmpty()) {
-        core::interaction().message(QStringLiteral("Brak uprawnień do wyboru rejestru "), QString());
+        // No currency register at all (a new database) is no missing right.
+        core::interaction().message(c.anyOfKind ? QStringLiteral("Brak uprawnień do wyboru rejestru ")
+                                                : ui::NoRegisterOfKindText(QStringLiteral("KW")),
+                                    QString());
         return false;
     }
     list_->addItems(c.lines);

@@ -15,6 +15,7 @@
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "ui/fWyborL.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -125,6 +126,17 @@ TEST_F(RegisterWindowTest, TheChooserOffersOnlyAllowedRegistersAndCancellingKeep
     ui().clear();
     core::OpenMenuWindow(QStringLiteral("TfrmRaportBankowy"), {2});
     EXPECT_EQ(ui().messages(), QStringList{"Brak uprawnień do wyboru rejestru "});
+    EXPECT_EQ(TfrmRaportBankowy::instance(), nullptr);
+
+    // No currency register at all: the operator lacks no right, he is told
+    // that none exists and where registers are made.
+    exec(QStringLiteral("DELETE FROM REJESTRY WHERE TYP CONTAINING 'KW'"));
+    kartoteki_->OpenRegisters(0);
+    ui().clear();
+    core::OpenMenuWindow(QStringLiteral("TfrmRaportBankowy"), {2});
+    EXPECT_EQ(ui().messages(), QStringList{ui::NoRegisterOfKindText(QStringLiteral("KW"))});
+    EXPECT_TRUE(ui().messages().value(0).startsWith(
+        QStringLiteral("Nie ma jeszcze żadnego aktywnego rejestru walutowego.")));
     EXPECT_EQ(TfrmRaportBankowy::instance(), nullptr);
 }
 
