@@ -8,6 +8,7 @@
 #include "platform/widgets/Edits.h"
 #include "transfers/windows/fPrzelWyst.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -37,12 +38,15 @@ protected:
         md_.reset();
         PrintingTest::TearDown();
     }
-    // The window on the payee, the amount and the first title line typed.
+    // The window on the payee, the own bank chosen from its list, the amount
+    // and the first title line typed.
     TfmPrzelWyst* typed(const QString& account) {
         insert(QStringLiteral("BENEF"), {{QStringLiteral("KOD"), 501}, {QStringLiteral("KONTO"), account}});
         przelewy().PresetBeneficiaryCode = 501;
         auto* w = new TfmPrzelWyst(przelewy());
         w->show();
+        ui().answerModal([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnWybierzBank")), Qt::LeftButton);
         QTest::keyClicks(w->edKwota(), QStringLiteral("250,40"));
         QTest::keyClicks(w->tytul(0), QStringLiteral("Za FV/77"));
         return w;
@@ -66,7 +70,8 @@ TEST_F(SaveAndPrint, SavesThePrintedApprovedTransferAndPreviewsItsForm) {
     EXPECT_EQ(saved(), QStringList{"501|250.40|T|T|" + kValid + "|Za FV/77"});
     ASSERT_EQ(shown.size(), 1u);
     const QString page = shown[0].pages.join(u'\n');
-    EXPECT_TRUE(page.contains(QStringLiteral("250,40"))) << page.toStdString();
+    // The amount stands one character a box.
+    EXPECT_TRUE(QString(page).remove(u'\n').contains(QStringLiteral("**250,40**"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Za FV/77"))) << page.toStdString();
     // A new, empty transfer follows.
     EXPECT_TRUE(w->tytul(0)->text().isEmpty());

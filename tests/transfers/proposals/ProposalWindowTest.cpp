@@ -134,7 +134,7 @@ TEST_F(ProposalWindowTest, ChangedInvoiceAccountGoesToTheProposalBeingPaid) {
     EXPECT_EQ(rows(QStringLiteral("select KONTO_BANK from ZAPLATY where NUMFAK='FZ/8'")), QStringList{other});
     EXPECT_EQ(rows(QStringLiteral("select KOD, KONTO_W, BANK_W, cast(KWOTA as numeric(15,2)) from "
                                   "TEMP_FAPRZEL3 where KOMPUTER=1 order by KOD")),
-              (QStringList{"7|PL07||0.00", "8|" + other + "|Bank Drugi|80.00"}));
+              (QStringList{"7|PL07|PL07|0.00", "8|" + other + "|Bank Drugi|80.00"}));
 }
 
 // The proposals as the grid shows them: amounts grouped by thousands, the
