@@ -181,7 +181,7 @@ public:
     // "&Zapamiętaj przelew": checks, the title, the save under the transfer
     // semaphore and the messages after it. Number is the transfer's number.
     EntrySaveResult SaveEnteredTransfer(core::TdmZapis& zapis, const EnteredTransfer& in, QString& number);
-    // "Zapamietaj i wy&Drukuj": the transfer saved marked printed and
+    // "Zapamietaj i wyDrukuj": the transfer saved marked printed and
     // approved, to be printed at once; "Przelew został zapamiętany" with its
     // number. A wrong account checksum asks whether to save.
     EntrySaveResult SaveEnteredTransferToPrint(core::TdmZapis& zapis, const EnteredTransfer& in,

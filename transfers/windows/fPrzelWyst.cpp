@@ -217,8 +217,9 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
     root->addLayout(form);
 
     btnZapamietaj_ = widgets::button(this, QStringLiteral("&Zapamiętaj przelew"), "btnZapamietajPrzelew");
+    // Alt+D and Alt+W belong to the main menu's "&DANE" and "&WYDRUKI".
     btnZapamietajDrukuj_ =
-        widgets::button(this, QStringLiteral("Zapamietaj i wy&Drukuj"), "btnZapamietajDrukuj");
+        widgets::button(this, QStringLiteral("Zapamietaj i wyDr&ukuj"), "btnZapamietajDrukuj");
     auto* nowy = widgets::button(this, QStringLiteral("Nowy kontrahent"), "btnNowyKontrahent");
     auto* proponowane = widgets::button(this, QStringLiteral("P&roponowane przelewy"), "btnProponowane");
     auto* wyjscie = widgets::button(this, QStringLiteral("Wy&jście"), "btnWyjscie");

@@ -55,7 +55,7 @@ public:
 
 public slots:
     void btnZapamietajPrzelewClick();
-    // "Zapamietaj i wy&Drukuj": saved approved and printed at once.
+    // "Zapamietaj i wyDrukuj": saved approved and printed at once.
     void SaveAndPrint();
     void btnWyborFakturClick();
     void btnWybierzWierzycielaClick();

@@ -1,4 +1,4 @@
-// "Zapamietaj i wy&Drukuj" of the entry window: shown under its setting, the
+// "Zapamietaj i wyDrukuj" of the entry window: shown under its setting, the
 // typed transfer saved printed and approved and its form previewed at once,
 // a wrong account checksum asked about first.
 
