@@ -1,6 +1,7 @@
 #include "bank/windows/frmBank1Wplata.h"
 
 #include "bank/windows/frmFifo.h"
+#include "bank/windows/frmRaportBankowy.h"
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -64,12 +65,16 @@ TfrmBank1Wplata::~TfrmBank1Wplata() {
     theWindow().forget(this);
 }
 
+TfrmBank1Wplata* TfrmBank1Wplata::instance() {
+    return theWindow().instance();
+}
+
 void TfrmBank1Wplata::Pokaz(const QVariantList& args) {
     if (theWindow().raised()) return;
     auto* w = new TfrmBank1Wplata(core::dmBazaFB(), core::dmZapis(), core::dmFBDane());
     if (args.size() >= 2) w->SetReentered(args.at(0).toInt(), args.at(1).toString());
     w->FormShow();
-    theWindow().open(w);
+    theWindow().open(w, [w] { w->Activated(); });
 }
 
 void TfrmBank1Wplata::SetReentered(int line, const QString& invoiceNumber) {
@@ -415,6 +420,7 @@ bool TfrmBank1Wplata::eventFilter(QObject* o, QEvent* e) {
         }
         if (k->key() == Qt::Key_F5) {
             if (w == kod_) {
+                core::g().ChosenContractorCode = 0;
                 masterdata::FindContractor(kod_->text(), QString());
                 return true;
             }
@@ -439,6 +445,7 @@ void TfrmBank1Wplata::focusIn(QWidget* w) {
     if (filling_) return;
     if (w == nrTabeli_) {
         hint_->setText(QStringLiteral("F2"));
+        relocationDate_ = data_->date().addDays(-1);
         pickRate();
     } else if (w == kursBanku_) {
         // A different bank rate has to be typed after the NBP rate is taken over.
@@ -605,6 +612,8 @@ void TfrmBank1Wplata::ContractorCheck() {
     }
     const auto name = ContractorName(dm_.IBDatabaseZORV(), code);
     if (!name) {
+        // Only a contractor chosen in the list from now on comes back on activation.
+        core::g().ChosenContractorCode = 0;
         masterdata::FindContractor(text, QString());
         bool has = false;
         kod_->text().trimmed().toInt(&has);
@@ -872,8 +881,17 @@ void TfrmBank1Wplata::Exit() {
     close();
 }
 
+void TfrmBank1Wplata::Activated() {
+    core::Globals& g = core::g();
+    if (g.ChosenContractorCode == 0) return;
+    kod_->setText(QString::number(g.ChosenContractorCode));
+    g.ChosenContractorCode = 0;
+    kod_->setFocus();
+}
+
 void TfrmBank1Wplata::closeEvent(QCloseEvent* e) {
     theWindow().forget(this);
+    if (TfrmRaportBankowy* list = TfrmRaportBankowy::instance()) list->ReturnToDate(relocationDate_);
     QWidget::closeEvent(e);
 }
 

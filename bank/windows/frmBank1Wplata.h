@@ -7,6 +7,7 @@
 
 #include "bank/currency/CurrencyEntry.h"
 
+#include <QDate>
 #include <QWidget>
 #include <memory>
 
@@ -40,6 +41,8 @@ public:
     // register window may hand over the LP and the invoice number of an entry
     // it deleted to enter again.
     static void Pokaz(const QVariantList& args = {});
+    // The open window, or nullptr.
+    static TfrmBank1Wplata* instance();
     // The LP and invoice number of a re-entered entry.
     void SetReentered(int line, const QString& invoiceNumber);
 
@@ -105,6 +108,12 @@ public:
     void MarkInvoice(int row, bool marked);
     void SaveEntry();
     void Exit();
+    // The window's frame became the active one again: a contractor chosen
+    // meanwhile in the contractor list goes into the code field.
+    void Activated();
+    // The day before the entry date, kept as the rate table was entered: the
+    // register list returns to it when this window closes.
+    QDate RelocationDate() const { return relocationDate_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -140,6 +149,7 @@ private:
     CurrencyOptions options_;
     QStringList log_;
     QString reenteredInvoice_;
+    QDate relocationDate_;
     int invoiceListSide_ = 2;
     bool noDifferenceMode_ = false;
     bool filling_ = false;

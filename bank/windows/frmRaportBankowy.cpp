@@ -333,6 +333,18 @@ void TfrmRaportBankowy::FormActivate() {
     LoadEntries();
     register_.ReturnLineNumber = line;
     if (line > 0) goToLine(line);
+    const QDate date = returnDate_;
+    returnDate_ = QDate();
+    if (date.isValid()) entries_->locate(QStringLiteral("DATA"), {fb::Value(date)});
+}
+
+void TfrmRaportBankowy::ReturnToDate(const QDate& date) {
+    if (!date.isValid()) return;
+    if (reloadOnActivate_) {
+        returnDate_ = date;
+        return;
+    }
+    if (entries_->active()) entries_->locate(QStringLiteral("DATA"), {fb::Value(date)});
 }
 
 void TfrmRaportBankowy::ChangeRegister() {

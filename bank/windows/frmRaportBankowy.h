@@ -7,6 +7,7 @@
 
 #include "bank/currency/CurrencyRegister.h"
 
+#include <QDate>
 #include <QWidget>
 #include <memory>
 
@@ -65,6 +66,10 @@ public:
     void ObliczSalda();
     // What the window does when it becomes active again (after the entry window).
     void FormActivate();
+    // The entry window closed: the list goes to the first row of that date,
+    // after the reload that the window's activation does (an invalid date:
+    // nothing).
+    void ReturnToDate(const QDate& date);
 
     // The commands of the buttons and keys.
     void ChangeRegister();
@@ -108,6 +113,7 @@ private:
     CurrencyRegister register_;
     std::unique_ptr<data::DataSet> entries_, allocations_;
     bool reloadOnActivate_ = false;
+    QDate returnDate_;
 
     QLabel *name_ = nullptr, *status_ = nullptr, *info_ = nullptr;
     QPushButton* rej_ = nullptr;

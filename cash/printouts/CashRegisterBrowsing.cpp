@@ -9,6 +9,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/MasterDataLinks.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/dDM.h"
 #include "core/writer/ClosedMonths.h"
@@ -294,12 +295,15 @@ bool RenumberCashDocuments(core::TdmFBDane& dane, fb::Database& db, int register
         request.TYPLICZ = QStringLiteral("M");
         request.MAG.clear();
         const QString counter = MonthCounterName(sym, registerNo, year, first.month());
+        // The counter the numbers below are drawn from: the operator's own one
+        // when each operator numbers his cash documents apart.
+        const QString kind = core::CounterDocumentKind(request, core::NumbersCashDocumentsPerOperator());
         fb::execute(db, tr,
                     QStringLiteral("UPDATE LICZNIKDOK SET LICZNIK=0 WHERE ROK=:PROK AND NAZWA=:PNAZWA AND "
                                    "RDOK=:PRDOK AND REJ=:PREJ AND MC=:MC"),
                     {{QStringLiteral("PROK"), request.ROK},
                      {QStringLiteral("PNAZWA"), counter},
-                     {QStringLiteral("PRDOK"), sym},
+                     {QStringLiteral("PRDOK"), kind},
                      {QStringLiteral("PREJ"), registerNo},
                      {QStringLiteral("MC"), request.MC}});
         const QString pattern = core::CashDocumentPattern(sym).toUpper();

@@ -69,6 +69,7 @@ TdmRaportKasa::TdmRaportKasa(core::TdmBazaFB& dm, core::TdmFBDane& dane, schema:
     lines_->setDatabase(&db, linesTr_.get());
     register_ = core::g().ActiveRegister.trimmed().toInt();
     registerKind_ = core::g().RegisterKind;
+    ParagraphRegister = core::g().ParagraphRegister;
     core::g().InvoiceEntryCaller = 1;
     ColourCode = static_cast<int>(
         core::ParamStore().ReadInteger(QStringLiteral("RAPKAS_KOLORKOD0"), 0, core::ScopeGlobal));
@@ -279,6 +280,7 @@ bool TdmRaportKasa::SwitchRegister(const QString& previous) {
     }
     register_ = chosen;
     registerKind_ = core::g().RegisterKind;
+    ParagraphRegister = core::g().ParagraphRegister;
     ImportedReportNumber.clear();
     GetPierwszyRaport();
     return true;

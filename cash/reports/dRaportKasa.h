@@ -66,6 +66,10 @@ public:
     QString ImportedReportNumber;
     // The register's SPECJAL code ("K" card payments).
     QString Special;
+    // The register was chosen as one that books by budget paragraphs (its
+    // chooser line ends with ":P"): a line's account is composed of the
+    // synthetic part, the chapter, the paragraph and the task.
+    bool ParagraphRegister = false;
 
     // The report list (TdmFBDane::tblRaporty) and the lines of the current report.
     data::DataSet& ReportList();

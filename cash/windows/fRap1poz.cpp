@@ -476,6 +476,16 @@ bool TfmRap1Poz::differenceAccountEnter(QLineEdit* field) {
 // The account left: completed through the X/Y dialog, refused when too short,
 // a settlement account given the contractor's code, then checked in the chart.
 bool TfmRap1Poz::accountLeft() {
+    // In a register booking by budget paragraphs a typed synthetic part is
+    // completed to the whole account in the classification dialog.
+    const QString typed = account_->text().trimmed();
+    if (module_->reports().ParagraphRegister && !typed.isEmpty() && !typed.contains(u'-')) {
+        core::g().ChosenAccount = typed;
+        core::OpenMenuWindow(QStringLiteral("TfmKontoParagraf"));
+        const QString composed = core::g().ChosenAccount.trimmed();
+        if (composed.isEmpty()) return false;
+        account_->setText(composed);
+    }
     takeFields();
     const bool fits = module_->AccountLeft() && module_->AccountLengthFits();
     account_->setText(module_->F.account);

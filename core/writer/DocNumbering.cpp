@@ -142,8 +142,7 @@ QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika&
     const QString pat = pattern.isEmpty() ? DefaultNumberPattern(request.TYP, request).toUpper() : pattern;
     if (pat.isEmpty()) return {};
     if (request.MAG.isEmpty()) request.MAG = QStringLiteral("_");
-    const QString rdok =
-        perOperatorCashKey && request.TYP == QStringLiteral("RK") ? perOperator(request.RDOK) : request.RDOK;
+    const QString rdok = CounterDocumentKind(request, perOperatorCashKey);
     if (!tr.active()) tr.start();
     QElapsedTimer waited;
     waited.start();
@@ -154,6 +153,11 @@ QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika&
         if (HeldPastLockTimeout(e, tr, waited.elapsed())) throw BusyError(CounterBusyText(counterName));
         throw;
     }
+}
+
+QString CounterDocumentKind(const TDaneLicznika& request, bool perOperatorCashKey) {
+    return perOperatorCashKey && request.TYP == QStringLiteral("RK") ? perOperator(request.RDOK)
+                                                                     : request.RDOK;
 }
 
 QString CounterBusyText(const QString& counterName) {

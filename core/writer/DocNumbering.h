@@ -47,6 +47,10 @@ QString RegisterFieldText(int registerNo, const QString& fieldName);
 // core::BusyError (core/writer/RegisterPositions.h) with CounterBusyText.
 QString DrawDocumentNumber(fb::Database& db, fb::Transaction& tr, TDaneLicznika& request,
                            const QString& counterName, const QString& pattern, bool perOperatorCashKey);
+// The document kind the request's counter row is keyed by (RDOK): for cash
+// documents ("RK") numbered per operator the symbol, "/" and the login, first
+// five characters, so each operator has a counter of his own.
+QString CounterDocumentKind(const TDaneLicznika& request, bool perOperatorCashKey);
 // "Licznik dokumentów NRPP2026 jest zajęty przez inne stanowisko..."
 QString CounterBusyText(const QString& counterName);
 

@@ -28,10 +28,17 @@ const QString kName = QStringLiteral("(NAZWA||' '||COALESCE(NAZWA2,''))");
 } // namespace
 
 QString ContractorViewSql(const AgingViewOptions& o, const std::vector<AgingPeriod>& periods, int userId) {
-    QStringList cols{QStringLiteral("KOD"),      kName + QStringLiteral(" AS NAZWA"),
-                     QStringLiteral("MIEJSCE"),  QStringLiteral("ULICA"),
-                     QStringLiteral("NIP"),      QStringLiteral("TZ"),
-                     QStringLiteral("DATA_ANAL")};
+    // The analysis group and the receivables limit are the contractor's, the
+    // same on each of his rows: the printout's "GR" and "LIMIT_NAL" read them.
+    QStringList cols{QStringLiteral("KOD"),
+                     kName + QStringLiteral(" AS NAZWA"),
+                     QStringLiteral("MIEJSCE"),
+                     QStringLiteral("ULICA"),
+                     QStringLiteral("NIP"),
+                     QStringLiteral("MAX(GRUPA_AN) AS GRUPA_AN"),
+                     QStringLiteral("TZ"),
+                     QStringLiteral("DATA_ANAL"),
+                     QStringLiteral("MAX(LIMIT_NAL) AS LIMIT_NAL")};
     if (o.agents) cols << QStringLiteral("AKWIZYTOR");
     if (o.routes) cols << QStringLiteral("MAX(TRASA) AS TRASA");
     cols << QStringLiteral("Sum(Razem_nal) As RAZEM_NAL") << QStringLiteral("Sum(Biezace) As BIEZACE");

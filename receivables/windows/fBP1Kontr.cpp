@@ -16,6 +16,7 @@
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
 #include "platform/widgets/NamedWidgets.h"
+#include "printing/PdfService.h"
 #include "receivables/windows/fTrescFa.h"
 
 #include <QAction>
@@ -208,6 +209,7 @@ TfmBP1Kontr::TfmBP1Kontr() : balance_(core::dmBazaFB().IBDatabaseZORV()) {
 
 TfmBP1Kontr::~TfmBP1Kontr() {
     theWindow().forget(this);
+    printing::pdfState().PreviewContextText.clear();
 }
 
 contractor::BalanceView TfmBP1Kontr::view() const {
@@ -236,6 +238,7 @@ void TfmBP1Kontr::closeEvent(QCloseEvent* e) {
     contractor::balanceInputs().BalanceCurrencyRequest = 0;
     balance_.Items().close();
     balance_.CloseDetail();
+    printing::pdfState().PreviewContextText.clear();
     QWidget::closeEvent(e);
     theWindow().forget(this);
 }

@@ -12,6 +12,7 @@
 #include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
+#include "printing/PdfService.h"
 #include "printing/windows/fEdytorRTF.h"
 #include "printing/windows/fPodglad.h"
 #include "receivables/PrintoutSupport.h"
@@ -149,6 +150,8 @@ void TfmBP1Kontr::BitBtn13Click() {
 
 void TfmBP1Kontr::PrintDemand() {
     const contractor::ContractorInfo& k = balance_.contractor();
+    // The preview mails the demand to the contractor until this window closes.
+    printing::pdfState().PreviewContextText = k.email.trimmed();
     fb::Database& db = balance_.database();
     const int session = core::g().SessionNumber;
     contractor::DemandRequest r;

@@ -65,6 +65,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmGminy", "masterdata/windows/fKontrahent_Tools.cpp"},
     {"TfmImportujWyciag", "cash/windows/ReportImportItems.cpp"},
     {"TfmInicPthBaza", "core/startup/CommandLine.cpp"},
+    {"TfmKontoParagraf", "cash/windows/fRap1poz.cpp"},
     {"TfmKontoV", "cash/windows/fRapKasa.cpp"},
     {"TfmKtoryPlikWybrac", "cash/windows/ReportImportItems.cpp"},
     {"TfmNotaDavUz", "registers/windows/fViewRejZak.cpp"},
@@ -94,9 +95,8 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfrmBank1Wplata", "bank/windows/frmRaportBankowy.cpp"},
 };
 
-// Registered windows that nothing opens yet: the budget paragraph of the
-// cash-report line.
-const QStringList kOpenerMissing = {"TfmKontoParagraf"};
+// Registered windows that nothing opens yet.
+const QStringList kOpenerMissing = {};
 
 QString sourceText(const QString& file) {
     QFile f(QStringLiteral(ZORV_SOURCE_DIR) + u'/' + file);

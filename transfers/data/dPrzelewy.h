@@ -63,6 +63,7 @@ struct EnteredTransfer {
     QString invoiceNumber;             // "Nr faktury" of a split payment
     QString nipShown;                  // the NIP the window shows
     bool specificationOffered = false; // UsesTransferSpecifications: ask what to save
+    int paymentTitleIndex = -1;        // the chosen entry of PaymentTitles (type 210)
 };
 enum class EntrySaveResult {
     Cancelled,     // a question was answered No or an account was not given
@@ -148,7 +149,9 @@ public:
     // priority (main account counted as 100000).
     QStringList BeneficiaryAccounts(int kod);
     // "<-Zmień konto": the account of every settlement row of the payee's
-    // invoice; false with "Błędne konto" when the account is too short.
+    // invoice and, while the proposals are open, KONTO_W of the current
+    // proposal (the one being paid); false with "Błędne konto" when the
+    // account is too short.
     bool ChangeInvoiceAccount(int kod, const QString& invoiceNumber, const QString& account);
 
     // ---- the entry window (dPrzelewy_Entry.cpp) ----
@@ -178,6 +181,11 @@ public:
     // "&Zapamiętaj przelew": checks, the title, the save under the transfer
     // semaphore and the messages after it. Number is the transfer's number.
     EntrySaveResult SaveEnteredTransfer(core::TdmZapis& zapis, const EnteredTransfer& in, QString& number);
+    // "Zapamietaj i wyDrukuj": the transfer saved marked printed and
+    // approved, to be printed at once; "Przelew został zapamiętany" with its
+    // number. A wrong account checksum asks whether to save.
+    EntrySaveResult SaveEnteredTransferToPrint(core::TdmZapis& zapis, const EnteredTransfer& in,
+                                               QString& number);
     // The list of chosen invoices instead of a transfer: the invoices and offsets
     // as FADOPRZEL rows of a new number (RO_PRZELEWU 99), under the transfer
     // semaphore. 0 when nothing was saved (the error has been shown).

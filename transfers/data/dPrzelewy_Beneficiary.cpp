@@ -4,6 +4,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
+#include "platform/data/DataSet.h"
 #include "transfers/data/InvoiceAllocation.h"
 
 namespace transfers {
@@ -163,15 +164,46 @@ bool TdmPrzelewy::ChangeInvoiceAccount(int kod, const QString& invoiceNumber, co
         core::interaction().message(WrongAccountText());
         return false;
     }
+    const bool proposal = proposals_->active() && !proposals_->isEmpty();
+    const int klucz = proposal ? static_cast<int>(proposals_->value(QStringLiteral("KLUCZ")).toInt()) : 0;
     try {
-        fb::execute(db_,
-                    QStringLiteral("update ZAPLATY set KONTO_BANK=:KONTO where KOD=:KOD and NUMFAK=:NUMFAK"),
-                    {{QStringLiteral("KONTO"), account},
-                     {QStringLiteral("KOD"), kod},
-                     {QStringLiteral("NUMFAK"), invoiceNumber}});
+        fb::inOwnTransaction(db_, [&](fb::Transaction& tr) {
+            fb::execute(
+                db_, tr,
+                QStringLiteral("update ZAPLATY set KONTO_BANK=:KONTO where KOD=:KOD and NUMFAK=:NUMFAK"),
+                {{QStringLiteral("KONTO"), account},
+                 {QStringLiteral("KOD"), kod},
+                 {QStringLiteral("NUMFAK"), invoiceNumber}});
+            // The proposal being paid goes to the account now chosen.
+            if (proposal)
+                fb::execute(db_, tr,
+                            QStringLiteral("update TEMP_FAPRZEL3 set KONTO_W=:KONTO where KOMPUTER=:K and "
+                                           "KLUCZ=:KLUCZ"),
+                            {{QStringLiteral("KONTO"), account},
+                             {QStringLiteral("K"), core::g().SessionNumber},
+                             {QStringLiteral("KLUCZ"), klucz}});
+        });
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
         return false;
+    }
+    // The chosen invoices show the account their settlement rows now have,
+    // and the choice hands it on when it is accepted.
+    data::DataSet& chosen = *invoices_;
+    if (chosen.active() && !chosen.isEmpty()) {
+        if (chosen.state() != data::DataSet::State::Browse) chosen.post();
+        const auto at = chosen.bookmark();
+        for (chosen.first(); !chosen.eof(); chosen.next()) {
+            if (chosen.value(QStringLiteral("NUMFAK")).toString() != invoiceNumber) continue;
+            chosen.edit();
+            chosen.setValue(QStringLiteral("KONTO_BANK"), account);
+            chosen.post();
+        }
+        chosen.gotoBookmark(at);
+    }
+    if (proposal) {
+        OpenProposals(proposalOrder_);
+        locateProposalKey(klucz);
     }
     return true;
 }

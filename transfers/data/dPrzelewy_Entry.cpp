@@ -233,6 +233,50 @@ EntrySaveResult TdmPrzelewy::SaveEnteredTransfer(core::TdmZapis& zapis, const En
     return EntrySaveResult::Saved;
 }
 
+EntrySaveResult TdmPrzelewy::SaveEnteredTransferToPrint(core::TdmZapis& zapis, const EnteredTransfer& in,
+                                                        QString& number) {
+    number.clear();
+    core::Interaction& ui = core::interaction();
+    data::DataSet& t = *issued_;
+    // The account chosen in the box is the one the transfer is written with.
+    if (!in.chosenAccount.isEmpty()) ChosenPayingAccount = in.chosenAccount;
+    const QString account =
+        ChosenPayingAccount.isEmpty() ? t.value(QStringLiteral("KONTO_W")).toString() : ChosenPayingAccount;
+    if (!core::IsValidBankAccount(account) &&
+        !ui.confirm(QStringLiteral("Suma kontrolna rachunku bankowego jest nieprawidłowa") + u'\n' +
+                    QStringLiteral("Czy zapamiętać dane ?")))
+        return EntrySaveResult::Cancelled;
+    if (in.specificationOffered) {
+        const int what = ui.choice(QStringLiteral("Twój wybór ?"), QStringLiteral("Co zrobić z przelewem ?"),
+                                   {QStringLiteral("&1 Zapisz jako przelew do banku"),
+                                    QStringLiteral("&2 Zapisz jako specyfikację przelewu")},
+                                   -1);
+        if (what == 1) return EntrySaveResult::Specification;
+        if (what != 0) return EntrySaveResult::Cancelled;
+    }
+
+    const int kod = static_cast<int>(t.value(QStringLiteral("KOD")).toInt());
+    if (in.rememberTitle) RememberTitle(kod, in.title);
+    t.edit();
+    for (int i = 0; i < 4; ++i)
+        t.setValue(QStringLiteral("TYTULEM%1").arg(i + 1), in.title[static_cast<size_t>(i)]);
+    const int type = TransferTypeNumber(in.typeText);
+    t.setValue(QStringLiteral("TYP_TRAN"), type);
+    if (type == 120) t.setValue(QStringLiteral("TP"), in.zusKind.left(1));
+    if (type == 210 && in.paymentTitleIndex >= 1)
+        t.setValue(QStringLiteral("TP"), QStringLiteral("%1").arg(in.paymentTitleIndex, 2, 10, QChar(u'0')));
+    t.setValue(QStringLiteral("DATA"), in.issueDate);
+    t.setValue(QStringLiteral("DATATRAN"), in.executionDate);
+    t.post();
+
+    SaveTransfers(zapis, QStringLiteral("T"), QStringLiteral("T"), number, 0, 0, QString(), in.split,
+                  invoices_.get(), core::RecordSemaphore::Ledger);
+    // Without a number the save has said why.
+    if (number.isEmpty()) return EntrySaveResult::NotSaved;
+    ui.message(QStringLiteral("Przelew został zapamiętany"), QStringLiteral("Przelew zapamiętany:") + number);
+    return EntrySaveResult::Saved;
+}
+
 qint64 TdmPrzelewy::SaveAsSpecification(core::TdmZapis& zapis, int kod) {
     qint64 number = 0;
     fb::Database& db = zapis.database();

@@ -357,6 +357,18 @@ int TransferPrint::PrintChosen(const QList<int>& keys, int copiesCode, bool four
     return counted;
 }
 
+bool TransferPrint::PrintSavedTransfer(int copiesChoice, const QString& number) {
+    TableRows saved(db_, QStringLiteral("select * from PRZELEWY where NPRZEL=:NPRZEL order by KLUCZ"));
+    data::DataSet& rows = saved.rows();
+    rows.setParam(QStringLiteral("NPRZEL"), number);
+    rows.open();
+    if (rows.isEmpty()) return false;
+    PreparePrintTable();
+    for (rows.first(); !rows.eof(); rows.next())
+        AddTransferToPrintTable(rows);
+    return PrintTransferForms(copiesChoice);
+}
+
 bool TransferPrint::PrintTransfers(int copiesChoice, const data::DataSet& transfer) {
     PreparePrintTable();
     AddTransferToPrintTable(transfer);

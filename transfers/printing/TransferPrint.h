@@ -71,6 +71,9 @@ public:
 
     // The print of one transfer (the entry and browse windows).
     bool PrintTransfers(int copiesChoice, const data::DataSet& transfer);
+    // The transfer saved under that number as PRZELEWY holds it (the entry
+    // window's save and print); false when there is none or nothing printed.
+    bool PrintSavedTransfer(int copiesChoice, const QString& number);
 
     int RowsAdded() const { return added_; }
 

@@ -6,6 +6,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/tempdb/dBazaFBTemp.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/db/Error.h"
@@ -15,6 +16,7 @@
 #include "transfers/data/InvoiceAllocation.h"
 #include "transfers/data/dPrzelewy.h"
 #include "transfers/printing/TransferInvoiceLists.h"
+#include "transfers/printing/TransferPrint.h"
 #include "transfers/windows/fPrzelNK.h"
 #include "transfers/windows/fPrzelProponowane.h"
 #include "transfers/windows/fSzukBenef.h"
@@ -215,10 +217,13 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
     root->addLayout(form);
 
     btnZapamietaj_ = widgets::button(this, QStringLiteral("&Zapamiętaj przelew"), "btnZapamietajPrzelew");
+    // Alt+D and Alt+W belong to the main menu's "&DANE" and "&WYDRUKI".
+    btnZapamietajDrukuj_ =
+        widgets::button(this, QStringLiteral("Zapamietaj i wyDr&ukuj"), "btnZapamietajDrukuj");
     auto* nowy = widgets::button(this, QStringLiteral("Nowy kontrahent"), "btnNowyKontrahent");
     auto* proponowane = widgets::button(this, QStringLiteral("P&roponowane przelewy"), "btnProponowane");
     auto* wyjscie = widgets::button(this, QStringLiteral("Wy&jście"), "btnWyjscie");
-    root->addLayout(widgets::buttonRow({btnZapamietaj_, nowy, proponowane, wyjscie}));
+    root->addLayout(widgets::buttonRow({btnZapamietaj_, btnZapamietajDrukuj_, nowy, proponowane, wyjscie}));
 
     connect(btnWybierzBank_, &QPushButton::clicked, this, &TfmPrzelWyst::btnWybierzBankClick);
     connect(zmienBank, &QPushButton::clicked, this, &TfmPrzelWyst::btnZmienBankClick);
@@ -231,6 +236,7 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
     connect(btnWyborFaktur_, &QPushButton::clicked, this, &TfmPrzelWyst::btnWyborFakturClick);
     connect(f2, &QPushButton::clicked, this, &TfmPrzelWyst::PickRememberedTitle);
     connect(btnZapamietaj_, &QPushButton::clicked, this, &TfmPrzelWyst::btnZapamietajPrzelewClick);
+    connect(btnZapamietajDrukuj_, &QPushButton::clicked, this, &TfmPrzelWyst::SaveAndPrint);
     connect(nowy, &QPushButton::clicked, this, &TfmPrzelWyst::btnNowyKontrahentClick);
     connect(proponowane, &QPushButton::clicked, this, &TfmPrzelWyst::btnProponowaneClick);
     connect(wyjscie, &QPushButton::clicked, this, &QWidget::close);
@@ -258,6 +264,8 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
     // Show.
     btnWykazFaktur_->setVisible(core::UsesTransferSpecifications());
     core::TParam& params = core::ParamStore();
+    btnZapamietajDrukuj_->setVisible(
+        params.ReadBool(QStringLiteral("DRUKPRZEL_NATYCHMIAST"), false, core::ScopeGlobal));
     jakieFaktury_->setCurrentIndex(
         params.ReadInteger(QStringLiteral("JAKIEFAKTURYDOPRZEL"), 0, core::ScopeGlobal) == 1 ? 1 : 0);
     ilePrzelewow_->setCurrentIndex(static_cast<int>(std::clamp<qint64>(
@@ -325,7 +333,7 @@ void TfmPrzelWyst::showBankPanel(bool chosen) {
 
 void TfmPrzelWyst::StartNewTransfer() {
     dm_.ChosenPayingAccount.clear();
-    btnZapamietaj_->setEnabled(false);
+    setSaveEnabled(false);
     btnWyborFaktur_->setEnabled(false);
     showPayeePanel(false);
     dm_.NewIssuedTransfer();
@@ -363,7 +371,12 @@ void TfmPrzelWyst::LoadBeneficiaryAccounts() {
 }
 
 void TfmPrzelWyst::UpdateSaveButtons() {
-    btnZapamietaj_->setEnabled(SaveAllowed(typ_->currentText(), payeeChosen(), bankChosen_));
+    setSaveEnabled(SaveAllowed(typ_->currentText(), payeeChosen(), bankChosen_));
+}
+
+void TfmPrzelWyst::setSaveEnabled(bool on) {
+    btnZapamietaj_->setEnabled(on);
+    btnZapamietajDrukuj_->setEnabled(on);
 }
 
 void TfmPrzelWyst::FillTransferTypes() {
@@ -389,7 +402,7 @@ void TfmPrzelWyst::afterPayeeChosen(bool enableMode2) {
     showPayeePanel(true);
     LoadBeneficiaryAccounts();
     UpdateSaveButtons();
-    if (enableMode2 && core::g().TransferMode == 2) btnZapamietaj_->setEnabled(true);
+    if (enableMode2 && core::g().TransferMode == 2) setSaveEnabled(true);
     kwota_->setFocus();
 }
 
@@ -438,7 +451,7 @@ void TfmPrzelWyst::btnWybierzWierzycielaClick() {
         afterPayeeChosen(true);
         return;
     }
-    btnZapamietaj_->setEnabled(true);
+    setSaveEnabled(true);
     kwota_->setEnabled(true);
     for (QLineEdit* line : tytul_)
         line->setEnabled(true);
@@ -530,7 +543,7 @@ void TfmPrzelWyst::TypeChanged() {
             core::interaction().message(e.text());
         }
         nip_->setText(TdmPrzelewy::FirmNip());
-        btnZapamietaj_->setEnabled(true);
+        setSaveEnabled(true);
         return;
     }
     UpdateSaveButtons();
@@ -544,12 +557,12 @@ void TfmPrzelWyst::writeAmounts() {
     t.post();
 }
 
-void TfmPrzelWyst::btnZapamietajPrzelewClick() {
-    writeAmounts();
+EnteredTransfer TfmPrzelWyst::entered() const {
     EnteredTransfer in;
     in.typeText = typ_->currentText();
     in.chosenAccount = konta_->count() > 0 ? konta_->currentText() : QString();
     in.zusKind = rodzajZus_->currentText();
+    in.paymentTitleIndex = tytulPlatnosci_->currentIndex();
     in.tax.year = rok_->text();
     in.tax.periodType = okres_->currentText();
     in.tax.periodNumber = nrOkresu_->text();
@@ -566,19 +579,49 @@ void TfmPrzelWyst::btnZapamietajPrzelewClick() {
     in.invoiceNumber = nrFaktury_->text();
     in.nipShown = nip_->text();
     in.specificationOffered = core::UsesTransferSpecifications();
+    return in;
+}
+
+void TfmPrzelWyst::saveSpecification() {
+    const qint64 listNumber = dm_.SaveAsSpecification(core::dmZapis(), payeeCode());
+    if (listNumber <= 0) return;
+    try {
+        printing::PrintInvoiceListOrder(dm_.database(), dm_, listNumber);
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+    }
+}
+
+void TfmPrzelWyst::btnZapamietajPrzelewClick() {
+    writeAmounts();
     QString number;
-    const EntrySaveResult result = dm_.SaveEnteredTransfer(core::dmZapis(), in, number);
+    const EntrySaveResult result = dm_.SaveEnteredTransfer(core::dmZapis(), entered(), number);
+    if (result == EntrySaveResult::Cancelled) return;
+    if (result == EntrySaveResult::Specification) saveSpecification();
+    StartNewTransfer();
+    btnWybierzWierzyciela_->setFocus();
+}
+
+void TfmPrzelWyst::SaveAndPrint() {
+    writeAmounts();
+    QString number;
+    const EntrySaveResult result = dm_.SaveEnteredTransferToPrint(core::dmZapis(), entered(), number);
     if (result == EntrySaveResult::Cancelled) return;
     if (result == EntrySaveResult::Specification) {
-        const qint64 listNumber = dm_.SaveAsSpecification(core::dmZapis(), payeeCode());
-        if (listNumber > 0) {
-            try {
-                printing::PrintInvoiceListOrder(dm_.database(), dm_, listNumber);
-            } catch (const fb::Error& e) {
-                core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+        saveSpecification();
+    } else if (result == EntrySaveResult::Saved) {
+        btnZapamietajDrukuj_->setEnabled(false);
+        try {
+            if (schema::hasDmBazaFBTemp()) {
+                printing::TransferPrint print(dm_.database(), schema::dmBazaFBTemp());
+                print.PrintSavedTransfer(printing::CopiesCode(ilePrzelewow_->currentIndex()), number);
             }
+        } catch (const fb::Error& e) {
+            core::interaction().message(e.text(), {}, core::MsgIcon::Error);
         }
     }
+    // Whatever happened, the next transfer starts empty, its buttons enabled
+    // by the rule of the save.
     StartNewTransfer();
     btnWybierzWierzyciela_->setFocus();
 }

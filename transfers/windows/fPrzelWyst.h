@@ -20,6 +20,7 @@ class CurrencyEdit;
 namespace transfers {
 
 class TdmPrzelewy;
+struct EnteredTransfer;
 
 class TfmPrzelWyst : public QWidget {
     Q_OBJECT
@@ -48,11 +49,14 @@ public:
     QLabel* lblWynik() const { return wynik_; }
     QLabel* lblNip() const { return nip_; }
     QPushButton* btnZapamietaj() const { return btnZapamietaj_; }
+    QPushButton* btnZapamietajDrukuj() const { return btnZapamietajDrukuj_; }
     QWidget* pnlPodatek() const { return podatek_; }
     bool payeeChosen() const;
 
 public slots:
     void btnZapamietajPrzelewClick();
+    // "Zapamietaj i wyDrukuj": saved approved and printed at once.
+    void SaveAndPrint();
     void btnWyborFakturClick();
     void btnWybierzWierzycielaClick();
     void btnZmienWierzycielaClick();
@@ -78,6 +82,10 @@ private:
     int payeeCode() const;
     void writeAmounts();
     int searchPayee();
+    // What the window holds, as the saves take it.
+    EnteredTransfer entered() const;
+    void setSaveEnabled(bool on);
+    void saveSpecification();
 
     TdmPrzelewy& dm_;
     QString exportCode_;
@@ -119,6 +127,7 @@ private:
     QComboBox* jakieFaktury_;
     QComboBox* ilePrzelewow_;
     QPushButton* btnZapamietaj_;
+    QPushButton* btnZapamietajDrukuj_;
 };
 
 } // namespace transfers

@@ -4,6 +4,7 @@
 #include "bank/windows/frmBank1Wplata.h"
 #include "tests/bank/currency/EntryFixture.h"
 
+#include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
@@ -131,6 +132,22 @@ TEST_F(EntryWindowTest, TheBankChargeBoxAndTheContractorCodeFollowTheirRules) {
     w().edKod()->setText(QStringLiteral("12a"));
     enter(w().edKod());
     EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Wpisz poprawnie kod kontrahenta")});
+}
+
+// The contractor list chose a contractor while the window stood behind it:
+// activated again, the window takes the code into its field, once.
+TEST_F(EntryWindowTest, ActivatedAgainTheWindowTakesTheContractorChosenInTheList) {
+    w().edKod()->setText(QStringLiteral("Alf"));
+    w().Activated();
+    EXPECT_EQ(w().edKod()->text(), QStringLiteral("Alf"));
+    core::g().ChosenContractorCode = kContractor;
+    w().Activated();
+    EXPECT_EQ(w().edKod()->text(), QString::number(kContractor));
+    EXPECT_EQ(core::g().ChosenContractorCode, 0);
+    EXPECT_EQ(w().focusWidget(), w().edKod());
+    w().edKod()->setText(QStringLiteral("7"));
+    w().Activated();
+    EXPECT_EQ(w().edKod()->text(), QStringLiteral("7"));
 }
 
 TEST_F(EntryWindowTest, TheDifferenceAccountsAreReadAndWrittenGlobally) {

@@ -2,6 +2,7 @@
 // opener and the chooser, the lists after a new entry, the LP key, the
 // account swap panel, the repair's status and the tranche state.
 #include "bank/windows/fWyborZlistyB.h"
+#include "bank/windows/frmBank1Wplata.h"
 #include "bank/windows/frmFifo.h"
 #include "bank/windows/frmRaportBankowy.h"
 #include "tests/bank/currency/RegisterFixture.h"
@@ -15,9 +16,12 @@
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
 #include "ui/fWyborL.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,6 +180,30 @@ TEST_F(RegisterWindowTest, ANewEntryStartsOnTheLineUnderTheCursorAndTheListRetur
     w.FormActivate();
     EXPECT_EQ(w.entries().recordCount(), 4);
     EXPECT_EQ(currentLine(w), 2);
+}
+
+// The entry window keeps the day before the entry date as its rate table is
+// entered; closed, it returns the register list to that day's first row.
+TEST_F(RegisterWindowTest, ClosingTheEntryWindowReturnsTheListToTheDayBeforeTheEntry) {
+    saved(entry(bank::Turnover::Inflow, "100", "4.30", 5));
+    saved(entry(bank::Turnover::Inflow, "10", "4.30", 8));
+    saved(entry(bank::Turnover::Inflow, "20", "4.30", 9));
+    TfrmRaportBankowy& w = open();
+    ASSERT_TRUE(w.entries().locate(QStringLiteral("LP"), {fb::Value(1)}));
+    key(w.EntryGrid()->view(), Qt::Key_Insert);
+    bank::TfrmBank1Wplata* entryWindow = bank::TfrmBank1Wplata::instance();
+    ASSERT_NE(entryWindow, nullptr);
+    entryWindow->edData()->setDate(d(3, 9));
+    ui().answerModal([](QDialog&) { return static_cast<int>(QDialog::Rejected); }); // no rate chosen
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(entryWindow->edNrTabeli(), &in);
+    EXPECT_EQ(entryWindow->RelocationDate(), d(3, 8));
+    entryWindow->btnWyjscie()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bank::TfrmBank1Wplata::instance(), nullptr);
+    w.FormActivate();
+    EXPECT_EQ(w.entries().value(QStringLiteral("DATA")).toDate(), d(3, 8));
+    EXPECT_EQ(ui().pendingReplies(), 0);
 }
 
 TEST_F(RegisterWindowTest, TheLineNumberKeyRefusesWhatIsNotAWholeNumber) {

@@ -5,6 +5,7 @@
 #include "cash/printouts/CashRegisterBrowsing.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/db/Statements.h"
 #include "platform/dbase/Dbase.h"
@@ -84,6 +85,28 @@ TEST_F(CashRenumbering, NumbersTheLinesOfTheSymbolInOrderOfDateAndLine) {
                          }));
     EXPECT_EQ(counterValue(counterName()), 4);
     EXPECT_EQ(settlements(), paid);
+}
+
+// Each operator numbers his cash documents from a counter of his own: the
+// renumbering draws from the operator's counter, so that one starts again
+// and the lines begin at 1; the plain symbol's counter and another
+// operator's stay as they were.
+TEST_F(CashRenumbering, PerOperatorNumberingRestartsTheOperatorsOwnCounter) {
+    core::setProfileOption(QStringLiteral("NumbersCashDocumentsPerOperator"), true);
+    const QString login = core::g().UserLogin;
+    core::g().UserLogin = QStringLiteral("JANEK");
+    counter(counterName(), "KP/JA", 1, 3, 25);
+    counter(counterName(), "KP/EW", 1, 3, 17);
+    const bool done = cash::RenumberCashDocuments(*dane_, dm().IBDatabaseZORV(), 1, QStringLiteral("KP"));
+    core::clearProfileOverrides();
+    core::g().UserLogin = login;
+    ASSERT_TRUE(done) << ui().messages().join('\n').toStdString();
+    EXPECT_EQ(rowsOf("SELECT NR_DOK FROM FK_{Y} WHERE REJ=1 AND SYMBOL_DOK='KP' AND LP_REJ>0 AND WSK<>5 "
+                     "ORDER BY DATA, LP_REJ, KONTO"),
+              (QStringList{"KP/1", "KP/2", "KP/3", "KP/3", "KP/4"}));
+    EXPECT_EQ(
+        rowsOf("SELECT RDOK, LICZNIK FROM LICZNIKDOK WHERE NAZWA='" + counterName() + "' ORDER BY RDOK"),
+        (QStringList{"KP|40", "KP/EW|17", "KP/JA|4"}));
 }
 
 TEST_F(CashRenumbering, AFailureLeavesCounterAndNumbersAsTheyWere) {

@@ -8,6 +8,7 @@
 #include "cash/windows/fRap1poz.h"
 #include "cash/windows/fRapKasa.h"
 #include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
@@ -205,6 +206,61 @@ TEST_F(LineEntryWindow, TheFieldsLeadOnByEnterAndFillWhatTheyMay) {
     QTest::keyClick(w->edKontoWnRK(), Qt::Key_Return);
     EXPECT_EQ(w->edKontoWnRK()->text(), QStringLiteral("740"));
     EXPECT_EQ(w->focusWidget(), w->edKontoMaRK());
+}
+
+// In a register booking by budget paragraphs a typed synthetic part opens
+// the classification dialog by name, and the line takes the account composed
+// there; a cancelled dialog keeps the cursor in the account, and an account
+// typed whole opens no dialog.
+TEST_F(LineEntryWindow, ABudgetParagraphRegisterComposesTheAccountInItsDialog) {
+    run("INSERT INTO KONTA{Y} (KONTO, NAZWA) VALUES ('130-75011-4010', 'Rachunek budżetu')");
+    masterdata::TdmFBKartoteki md(dm());
+    masterdata::setDmFBKartoteki(&md);
+    QStringList handed;
+    QString composed;
+    core::SetMenuWindow(QStringLiteral("TfmKontoParagraf"), [&](const QVariantList&) {
+        handed << core::g().ChosenAccount;
+        core::g().ChosenAccount = composed;
+    });
+    const struct Unset {
+        ~Unset() {
+            masterdata::setDmFBKartoteki(nullptr);
+            core::ResetMenuWindows();
+            core::g().ParagraphRegister = false;
+        }
+    } unset;
+    // The register chooser's line ended with ":P".
+    core::g().ParagraphRegister = true;
+    cash::TfmRaportKasa* reports = cash::TfmRaportKasa::Pokaz();
+    ASSERT_NE(reports, nullptr);
+    ASSERT_TRUE(reports->module().AddNewReport(QStringLiteral("R1"), day(10)));
+    core::g().ParagraphRegister = false;
+    reports->module().NewLineButton();
+    cash::TfmRap1Poz* w = cash::TfmRap1Poz::instance();
+    ASSERT_NE(w, nullptr);
+    const auto typeAndLeave = [w](const QString& text) {
+        w->edKonto()->clear();
+        w->edKonto()->setFocus();
+        QTest::keyClicks(w->edKonto(), text);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(w->edKonto(), &out);
+    };
+
+    typeAndLeave(QStringLiteral("130"));
+    EXPECT_EQ(handed, QStringList{QStringLiteral("130")});
+    EXPECT_EQ(w->edKonto()->text(), QStringLiteral("130"));
+    EXPECT_EQ(w->focusWidget(), w->edKonto());
+
+    composed = QStringLiteral("130-75011-4010");
+    typeAndLeave(QStringLiteral("130"));
+    EXPECT_EQ(handed.size(), 2);
+    EXPECT_EQ(w->edKonto()->text(), composed);
+    EXPECT_EQ(w->module().F.account, composed);
+    EXPECT_EQ(ui().messages(), QStringList());
+
+    typeAndLeave(composed);
+    EXPECT_EQ(handed.size(), 2);
+    EXPECT_EQ(w->edKonto()->text(), composed);
 }
 
 // The symbols window edits DOK_KASY and sets the last number of a symbol's

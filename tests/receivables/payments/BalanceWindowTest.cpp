@@ -9,6 +9,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
+#include "printing/PdfService.h"
 #include "receivables/windows/fBP1Kontr.h"
 #include "tests/receivables/payments/PaymentsFixture.h"
 #include "tests/support/DataTestSupport.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -193,6 +195,22 @@ TEST_F(BalanceWindow, DemandWithNothingOverdue) {
     core::g().IsAdministrator = true;
     w.btnWezwClick();
     EXPECT_TRUE(w.cbWolne()->isEnabled());
+}
+
+// The demand's preview mails the contractor: his address is the preview's
+// from the demand's print on, and goes when the window is left.
+TEST_F(BalanceWindow, TheDemandsPreviewMailsTheContractorUntilTheWindowCloses) {
+    exec(QStringLiteral("UPDATE KARTOD SET EMAIL=' dlug@hurtownia.pl ' WHERE KOD=12"));
+    row({.numfak = "FV/1", .invoiced = QDate::currentDate(), .value = "100"});
+    printing::pdfState().PreviewContextText = QStringLiteral("stary@adres.pl");
+    QPointer<TfmBP1Kontr> w = &open(12, 3);
+    EXPECT_EQ(printing::pdfState().PreviewContextText, QStringLiteral("stary@adres.pl"));
+    w->findChild<QPushButton*>(QStringLiteral("btnWezw"))->click();
+    w->cbListaFa()->setChecked(false);
+    w->findChild<QPushButton*>(QStringLiteral("BitBtn13"))->click();
+    EXPECT_EQ(printing::pdfState().PreviewContextText, QStringLiteral("dlug@hurtownia.pl"));
+    w->findChild<QPushButton*>(QStringLiteral("btnWyjscie"))->click();
+    EXPECT_TRUE(printing::pdfState().PreviewContextText.isEmpty());
 }
 
 } // namespace

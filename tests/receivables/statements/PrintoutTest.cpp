@@ -21,7 +21,10 @@ protected:
     void SetUp() override {
         AgingTest::SetUp();
         if (HasFatalFailure()) return;
-        contractor(10, QStringLiteral("Alfa"), {{"MIEJSCE", QStringLiteral("Łódź")}});
+        contractor(10, QStringLiteral("Alfa"),
+                   {{"MIEJSCE", QStringLiteral("Łódź")},
+                    {"GRUPA_AN", QStringLiteral("A1")},
+                    {"LIMIT_NAL", testsupport::dec("1500")}});
         contractor(20, QStringLiteral("Beta"), {{"MIEJSCE", QStringLiteral("Kraków")}});
         for (bool payables : {false, true}) {
             invoice(payables, {10, "FA/1", d(5, 20), d(6, 3), "100"});
@@ -62,6 +65,13 @@ TEST_F(AgingPrintout, ContractorLinesWithTheTickedColumnsAndTheirSums) {
     const QString text = print(
         false, false, {"KOD", "NAZWA", "MIEJSCE", "RAZEM_NAL", "BIEZACE", "OKRES1", "OKRES2", "BRUTTO"});
     EXPECT_TRUE(reporttest::matchesReference(text, QStringLiteral("aging-contractors.txt"), pdfPath));
+}
+
+// The analysis group and the limit come from the contractor card: printed
+// on his line, the limit summed under them.
+TEST_F(AgingPrintout, GroupAndLimitPrintTheContractorsValues) {
+    const QString text = print(false, false, {"KOD", "NAZWA", "GRUPA_AN", "LIMIT_NAL", "RAZEM_NAL"});
+    EXPECT_TRUE(reporttest::matchesReference(text, QStringLiteral("aging-group-limit.txt"), pdfPath));
 }
 
 TEST_F(AgingPrintout, InvoicesStandUnderTheirContractor) {

@@ -12,14 +12,18 @@
 #include "transfers/windows/fPrzelProObl.h"
 #include "transfers/windows/fPrzelProponowane.h"
 #include "transfers/windows/fPrzelWyst.h"
+#include "transfers/windows/fWybFaDoPrzel.h"
 #include "ui/FDoWyboru.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 namespace testsupport {
 namespace {
@@ -98,6 +102,39 @@ TEST_F(ProposalWindowTest, ChosenPayeesArePaidAndSavedFromTheEntryWindow) {
     EXPECT_EQ(rows(QStringLiteral("select count(*) from TEMP_FAPRZEL1 where KOMPUTER=1")), QStringList{"0"});
     EXPECT_EQ(rows(QStringLiteral("select count(*) from TEMP_FAPRZEL3 where KOMPUTER=1")), QStringList{"0"});
     EXPECT_EQ(ui().pendingReplies(), 0);
+}
+
+// "<-Zmień konto" in the invoice choice of a proposal: the invoice's
+// settlement rows and the proposal being paid take the typed account, and
+// the accepted choice pays to it.
+TEST_F(ProposalWindowTest, ChangedInvoiceAccountGoesToTheProposalBeingPaid) {
+    const QString other = QStringLiteral("PL61109010140000071219812874");
+    insert(QStringLiteral("BENEF_KD"), {{QStringLiteral("KOD"), 8},
+                                        {QStringLiteral("KONTO"), other},
+                                        {QStringLiteral("NAZWABANKU"), QStringLiteral("Bank Drugi")},
+                                        {QStringLiteral("PRIORYTET"), 1}});
+    ASSERT_TRUE(compute(1, d(1, 1), d(12, 31)));
+    przelewy().OpenProposals();
+    ASSERT_TRUE(przelewy().tblProponowanePrzelewy().locate(QStringLiteral("KOD"), {fb::Value(8)}));
+    transfers::TdmPrzelewy::InvoiceChooser() = [this] { transfers::TfmWybFaDoPrzel::Run(przelewy()); };
+    ui().answerModal([&](QDialog& dialog) {
+        auto& w = dynamic_cast<transfers::TfmWybFaDoPrzel&>(dialog);
+        QLineEdit* typed = w.cbkonta()->lineEdit();
+        typed->clear();
+        QTest::keyClicks(typed, other);
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8("<-Zmień konto")) b->click();
+        QTest::keyClick(w.gridFaktury()->view(), Qt::Key_Return);
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8("&Zapamiętaj")) b->click();
+        return core::g().EditedLineKey;
+    });
+    przelewy().PayProposal(1, d(3, 1), false, 1);
+    EXPECT_EQ(ui().pendingReplies(), 0);
+    EXPECT_EQ(rows(QStringLiteral("select KONTO_BANK from ZAPLATY where NUMFAK='FZ/8'")), QStringList{other});
+    EXPECT_EQ(rows(QStringLiteral("select KOD, KONTO_W, BANK_W, cast(KWOTA as numeric(15,2)) from "
+                                  "TEMP_FAPRZEL3 where KOMPUTER=1 order by KOD")),
+              (QStringList{"7|PL07|PL07|0.00", "8|" + other + "|Bank Drugi|80.00"}));
 }
 
 // The proposals as the grid shows them: amounts grouped by thousands, the
