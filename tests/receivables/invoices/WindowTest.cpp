@@ -231,8 +231,8 @@ TEST_F(InvoiceStatementsWindow, RrStatementAsksForTheUnpaidPeriodAndTheInvoices)
         core::g().RangeDateTo = dates.edDoDnia()->date();
         return int(QDialog::Accepted);
     });
-    ui().answerModal([&](QDialog&) {
-        offered << core::g().InfoMessage;
+    ui().answerModal([&](QDialog& dialog) {
+        offered << dialog.windowTitle();
         dm().ChosenValues = QStringList{"RR2"};
         return int(QDialog::Accepted);
     });
