@@ -339,10 +339,11 @@ void WriteBookingOrder(core::TdmZapis& zapis, const SaveRequest& rq, const TWork
     out.number.clear();
     if (const int method = NumberingMethod(); method > 0) {
         FillCounterRequest(rq.registerNo);
-        out.number = zapis.NextDocumentNumber(CounterName(), NumberPattern(method));
-        if (zapis.WriteFailed) {
+        try {
+            out.number = zapis.NextDocumentNumber(CounterName(), NumberPattern(method));
+        } catch (const core::WriteError&) {
             out.writeFailed = true;
-            return;
+            throw;
         }
     }
 
@@ -368,11 +369,10 @@ void WriteBookingOrder(core::TdmZapis& zapis, const SaveRequest& rq, const TWork
             insertLedgerLine(db, tr, table, rq, l, position, package, out.number);
             out.lastNumber = out.number.isEmpty() ? l.NR_DOWODU : out.number;
             zapis.UpdateAccountMonth(year, month, 1, 0, l.KONTO, l.KWOTA_WN, l.KWOTA_MA, true);
-            if (zapis.WriteFailed) {
-                out.writeFailed = true;
-                return;
-            }
             if (l.KOD != 0 && l.RODZ_REK == 20) insertSettlementRow(db, tr, rq, l, package);
+        } catch (const core::WriteError&) {
+            out.writeFailed = true;
+            throw;
         } catch (const fb::Error& e) {
             if (isRetried(e)) throw;
             zapis.AbandonSave();

@@ -143,7 +143,7 @@ CarryOverOutcome CarryOverBalances(core::TdmZapis& zapis, const QString& period,
         if (closed) return CarryOverOutcome::ClosedMonth;
         if (insertFailed) {
             core::interaction().message(QString::fromLatin1(CarryOverFailedText));
-            return CarryOverOutcome::WriteFailed;
+            return CarryOverOutcome::InsertFailed;
         }
         return CarryOverOutcome::OtherFailure;
     }

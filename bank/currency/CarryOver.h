@@ -19,7 +19,7 @@ QString NextPeriod(const QString& period);
 enum class CarryOverOutcome {
     Done,         // written and committed: the window shows "OK"
     ClosedMonth,  // the next month is closed: nothing changed, the operator was told
-    WriteFailed,  // an insert failed: rolled back, "BLAD ZAPISU" shown
+    InsertFailed, // an insert failed: rolled back, "BLAD ZAPISU" shown
     OtherFailure, // refused otherwise (lock, server): rolled back, the reason shown
 };
 

@@ -37,7 +37,6 @@ public:
 
     // Writes the line and adds it to its account's month; false once the writer failed.
     bool write(const FkLine& l) {
-        if (zapis_.WriteFailed) return false;
         const auto date = [](const QDate& d) { return fb::Value(d.isValid() ? d : core::ZeroDate()); };
         fb::execute(
             zapis_.database(), zapis_.IBTRZapis(),
@@ -83,11 +82,10 @@ public:
 
     // Adds amounts to the account's month turnover (negative amounts take off).
     bool addToMonth(const QString& account, const Exact& debit, const Exact& credit) {
-        if (zapis_.WriteFailed) return false;
         zapis_.UpdateAccountMonth(period_.left(4).toInt(), period_.mid(5, 2).toInt(), 1, 0, account,
                                   core::Money::fromDecimal(AsAmount(R2(debit))),
                                   core::Money::fromDecimal(AsAmount(R2(credit))), true);
-        return !zapis_.WriteFailed;
+        return true;
     }
 
     const QString& table() const { return table_; }
@@ -258,7 +256,6 @@ void PostEntryLines(core::TdmZapis& zapis, CurrencyEntry& e, const CurrencyOptio
 }
 
 void RebalanceRegisterLine(core::TdmZapis& zapis, const CurrencyEntry& e) {
-    if (zapis.WriteFailed) return;
     LedgerWriter w(zapis, e);
     fb::Database& db = zapis.database();
     fb::Transaction& tr = zapis.IBTRZapis();

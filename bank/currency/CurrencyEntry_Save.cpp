@@ -228,9 +228,7 @@ SaveResult WriteEntry(core::TdmBazaFB& dm, core::TdmZapis& zapis, CurrencyEntry&
             saved.record.LP = core::NextRegisterPosition(db, tr, r.REJ, CurrencyLinePositions(period, r.REJ));
         }
         SettleEntryInvoices(zapis, saved, o);
-        if (zapis.WriteFailed) return;
         PostEntryLines(zapis, saved, o);
-        if (zapis.WriteFailed) return;
         InsertBankRows(db, tr, RowsForSelection(saved, o, &rowsLog));
     });
     if (!committed) return {SaveOutcome::Failed, QString()};

@@ -82,7 +82,6 @@ CommandOutcome CurrencyRegister::DeleteEntry(const BankRow& entry) {
                 zapis_.UpdateAccountMonth(periodYear(), periodMonth(), 1, 0, l.account,
                                           -core::Money::fromDecimal(l.debit),
                                           -core::Money::fromDecimal(l.credit), true);
-                if (zapis_.WriteFailed) return;
                 fb::execute(db, tr,
                             QStringLiteral("DELETE FROM ") + fk + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                             {{QStringLiteral("KLUCZ"), l.key}});
@@ -94,7 +93,6 @@ CommandOutcome CurrencyRegister::DeleteEntry(const BankRow& entry) {
             document.record.REJ = registerNo_;
             document.record.KONTO_WAL = currencyAccount_;
             RebalanceRegisterLine(zapis_, document);
-            if (zapis_.WriteFailed) return;
             const fb::Params doc{{QStringLiteral("ROKMC"), period},
                                  {QStringLiteral("REJ"), registerNo_},
                                  {QStringLiteral("NR_DOWODU"), entry.NR_DOWODU},
@@ -240,9 +238,7 @@ CommandOutcome CurrencyRegister::SwapAccount(const BankRow& entry, const QString
         const core::Money debit = core::Money::fromDecimal(decimalOf(sums->at(0)));
         const core::Money credit = core::Money::fromDecimal(decimalOf(sums->at(1)));
         zapis_.UpdateAccountMonth(periodYear(), periodMonth(), 1, 0, from, -debit, -credit, true);
-        if (zapis_.WriteFailed) return;
         zapis_.UpdateAccountMonth(periodYear(), periodMonth(), 1, 0, to, debit, credit, true);
-        if (zapis_.WriteFailed) return;
         fb::Params moved = lines;
         moved.append({QStringLiteral("KONTO"), to});
         fb::execute(db, tr,

@@ -156,7 +156,6 @@ PostingOutcome AddPostings(core::TdmZapis& zapis, int key, const QString& accoun
             MoveMonth(zapis, source.period, account, wn, ma);
         };
         if (!(debit == Decimal())) add(debit, Decimal());
-        if (zapis.WriteFailed) return;
         if (!(credit == Decimal())) add(Decimal(), credit);
     });
     if (!found) return PostingOutcome::Nothing;
@@ -174,7 +173,6 @@ PostingOutcome ChangePostingAccount(core::TdmZapis& zapis, int key, const QStrin
         if (!changes) return;
         save.refuseClosed(p.period);
         MoveMonth(zapis, p.period, p.account, p.debit, p.credit, -1);
-        if (zapis.WriteFailed) return;
         fb::execute(db, tr,
                     QStringLiteral("UPDATE ") + fk +
                         QStringLiteral(" SET KONTO=:KONTO, KTO_AKT=:KTO_AKT WHERE KLUCZ=:KLUCZ"),
@@ -182,7 +180,6 @@ PostingOutcome ChangePostingAccount(core::TdmZapis& zapis, int key, const QStrin
                      {QStringLiteral("KTO_AKT"), core::g().UserLogin.left(12)},
                      {QStringLiteral("KLUCZ"), key}});
         MoveMonth(zapis, p.period, account, p.debit, p.credit);
-        if (zapis.WriteFailed) return;
         // The entry's register row names the account of each of its amounts.
         const auto entry =
             fb::readRow(db, tr,
@@ -224,7 +221,6 @@ PostingOutcome DeletePosting(core::TdmZapis& zapis, int key) {
         if (!p.found) return;
         save.refuseClosed(p.period);
         MoveMonth(zapis, p.period, p.account, p.debit, p.credit, -1);
-        if (zapis.WriteFailed) return;
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + fk + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("KLUCZ"), key}});
     });

@@ -189,8 +189,6 @@ public:
     void MarkTransferItemRealised(int contractor, const QString& invoiceNumber, core::Money amount,
                                   const QDate& paymentDate, const QDate& invoiceDate);
 
-    // The save's own error flag: the settlement, item and decree writers set it.
-    bool WriteFailed = false;
     // The package of the line being saved.
     qint64 Package = 0;
     // A new key: inside the line's save from the generator in its transaction.
@@ -227,7 +225,7 @@ public:
 
     // ---- the settlement of the chosen invoice in ZAPLATY ----
     // mode 1: the line's own amounts; 2: the WPLATA of the list's row.
-    // Runs in IBTRFK; a failure is logged ("FK", "Zapl") and sets WriteFailed.
+    // Runs in IBTRFK; a failure is logged ("FK", "Zapl") and thrown as a core::WriteError.
     void AktualizujZaplaty(int mode, qint64 package);
     // The payment P of ChosenInvoice by its side, from the line's receipt and payment.
     core::Money PaymentBySide() const;
@@ -497,6 +495,8 @@ private:
     int drawLineNumber();
     void numberDocument();
     void writeSeveralInvoices();
+    // The additional decrees typed for the line (a hook's writer when set).
+    void writeDecrees();
     void writeSingleLine();
     void setMainRowColumns();
     void updateMonth(const QString& account, core::Money debit, core::Money credit);

@@ -65,7 +65,6 @@ void TdmRap1Poz::step(const QString& name) {
 
 void TdmRap1Poz::WriteLine() {
     message_.clear();
-    WriteFailed = false;
     *FormCommand = QStringLiteral("ZAPIS_RK");
     TRekordZaplat& invoice = ChosenInvoice;
     if (LineKind == LinePrepayment) {
@@ -135,7 +134,6 @@ void TdmRap1Poz::WriteLine() {
                 list.setValue(QStringLiteral("ROZCHOD"), listPayments);
                 list.post();
             }
-            WriteFailed = false;
             message_.clear();
         }
         writingRows = false;
@@ -220,32 +218,49 @@ QString TdmRap1Poz::NextCashDocumentNumber(const QString& typed) {
     return number.isEmpty() ? typed : number;
 }
 
+void TdmRap1Poz::writeDecrees() {
+    if (hooks().ZapiszDodatkoweDekrety)
+        hooks().ZapiszDodatkoweDekrety(*this);
+    else
+        ZapiszDodatkoweDekrety();
+}
+
 void TdmRap1Poz::writeSeveralInvoices() {
     *FormCommand = QStringLiteral("BYLANOWAPOZYCJA");
     ChosenInvoice.DATA_ZAPL = F.paymentDate;
-    if (hooks().ZapiszWplatyKilkuFaktur)
-        hooks().ZapiszWplatyKilkuFaktur(*this);
-    else
-        ZapiszWplatyKilkuFaktur();
-    if (DecreesEntered) {
-        if (hooks().ZapiszDodatkoweDekrety)
-            hooks().ZapiszDodatkoweDekrety(*this);
+    // The decrees are written after failed invoice rows too; the line fails after both.
+    bool failed = false;
+    try {
+        if (hooks().ZapiszWplatyKilkuFaktur)
+            hooks().ZapiszWplatyKilkuFaktur(*this);
         else
-            ZapiszDodatkoweDekrety();
+            ZapiszWplatyKilkuFaktur();
+    } catch (const core::WriteError&) {
+        failed = true;
+    }
+    if (DecreesEntered) {
+        try {
+            writeDecrees();
+        } catch (const core::WriteError&) {
+            failed = true;
+        }
     }
     SingleLinePage = true;
-    if (WriteFailed) abandon(QStringLiteral("Zapis przerwany (DD)"));
+    if (failed) abandon(QStringLiteral("Zapis przerwany (DD)"));
 }
 
 void TdmRap1Poz::writeSingleLine() {
     TRekordZaplat& invoice = ChosenInvoice;
     if (LineKind > 70) invoice.ROBR = 3;
     invoice.DATA_ZAPL = F.paymentDate;
-    if (hooks().AktualizujZaplaty)
-        hooks().AktualizujZaplaty(*this, 1, Package);
-    else
-        AktualizujZaplaty(1, Package);
-    if (WriteFailed) abandon(QStringLiteral("Zapis przerwany (Z)"));
+    try {
+        if (hooks().AktualizujZaplaty)
+            hooks().AktualizujZaplaty(*this, 1, Package);
+        else
+            AktualizujZaplaty(1, Package);
+    } catch (const core::WriteError&) {
+        abandon(QStringLiteral("Zapis przerwany (Z)"));
+    }
     step(QStringLiteral("Zapis do FK"));
     data::DataSet& fk = dane_.IBtblFk();
     if (Mode == 2) {
@@ -288,11 +303,11 @@ void TdmRap1Poz::writeSingleLine() {
     }
     reports_.AdjustReportTotals(1);
     if (DecreesEntered) {
-        if (hooks().ZapiszDodatkoweDekrety)
-            hooks().ZapiszDodatkoweDekrety(*this);
-        else
-            ZapiszDodatkoweDekrety();
-        if (WriteFailed) abandon(QStringLiteral("Zapis przerwany (DD)"));
+        try {
+            writeDecrees();
+        } catch (const core::WriteError&) {
+            abandon(QStringLiteral("Zapis przerwany (DD)"));
+        }
     }
     *FormCommand = QStringLiteral("BYLANOWAPOZYCJA");
     core::g().RegisterFilter = F.documentNumber;

@@ -11,6 +11,7 @@
 #include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
@@ -128,6 +129,8 @@ void TdmRap1Poz::AktualizujZaplaty(int mode, qint64 package) {
         return;
     }
     if (ChosenInvoice.KLUCZYK <= 0) return;
+    // A failure is logged where it happens and thrown once the settlement has ended.
+    bool failed = false;
     try {
         data::DataSet& list = Invoices();
         const bool listOpen = list.active();
@@ -292,19 +295,20 @@ void TdmRap1Poz::AktualizujZaplaty(int mode, qint64 package) {
         } catch (const fb::Error& e) {
             if (repeatsSave(e)) throw;
             dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Zapl"), e.text());
-            WriteFailed = true;
+            failed = true;
         } catch (const std::exception& e) {
             dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Zapl"), QString::fromUtf8(e.what()));
-            WriteFailed = true;
+            failed = true;
         }
     } catch (const fb::Error& e) {
         if (repeatsSave(e)) throw;
         dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Zapl2"), e.text());
-        WriteFailed = true;
+        failed = true;
     } catch (const std::exception& e) {
         dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Zapl2"), QString::fromUtf8(e.what()));
-        WriteFailed = true;
+        failed = true;
     }
+    if (failed) throw core::WriteError();
 }
 
 } // namespace cash

@@ -2,7 +2,8 @@
 // of a several-invoices line with their sum row, the items of prepayments,
 // compensation notes and incoming transfers, and the new invoices typed into
 // the list. Everything runs in IBTRFK, the save's one transaction; an item
-// that fails sets WriteFailed and the save rolls the whole line back.
+// that fails is logged and ends in a core::WriteError, and the save rolls
+// the whole line back.
 
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
@@ -15,6 +16,7 @@
 #include "core/lookups/AccountMasks.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dFBDane.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -177,7 +179,7 @@ void TdmRap1Poz::WpiszPrzedplate(int fano) {
     } catch (const fb::Error& e) {
         if (repeatsSave(e)) throw;
         dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Przedpl"), e.text());
-        WriteFailed = true;
+        throw core::WriteError();
     }
 }
 
@@ -216,7 +218,7 @@ void TdmRap1Poz::WpiszTransfer() {
     } catch (const fb::Error& e) {
         if (repeatsSave(e)) throw;
         dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Transfer"), e.text());
-        WriteFailed = true;
+        throw core::WriteError();
     }
 }
 
@@ -232,6 +234,8 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
     const int lineContractor = static_cast<int>(core::StrToIntSafe(F.contractor.trimmed()));
     const auto [lineRoute, lineRouteLog] = routeOf(db, tr, lineContractor);
     const QDate paymentDate = ChosenInvoice.DATA_ZAPL;
+    // A row that fails is logged and the others still written; the line fails at the end.
+    bool failed = false;
     std::int64_t sales = 0;
     std::int64_t purchases = 0;
     list.disableControls();
@@ -358,7 +362,7 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
                     params);
             } catch (const fb::Error& e) {
                 dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("PP"), e.text());
-                WriteFailed = true;
+                failed = true;
             }
         } else {
             const bool newInvoice = kind.contains(u'#');
@@ -383,14 +387,18 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
                         params);
                 } catch (const fb::Error& e) {
                     dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("NowaFa"), e.text());
-                    WriteFailed = true;
+                    failed = true;
                 }
             }
             newInvoicePayment_ = newInvoice;
-            if (hooks().AktualizujZaplaty)
-                hooks().AktualizujZaplaty(*this, 2, rowPackage);
-            else
-                AktualizujZaplaty(2, rowPackage);
+            try {
+                if (hooks().AktualizujZaplaty)
+                    hooks().AktualizujZaplaty(*this, 2, rowPackage);
+                else
+                    AktualizujZaplaty(2, rowPackage);
+            } catch (const core::WriteError&) {
+                failed = true;
+            }
             newInvoicePayment_ = false;
             list.locate(QStringLiteral("KLUCZYK"), {ChosenInvoice.KLUCZYK});
         }
@@ -421,6 +429,7 @@ void TdmRap1Poz::ZapiszWplatyKilkuFaktur() {
     if (paidRows >= 1) reports_.AdjustReportTotals(1);
     SeveralTotal = SeveralReceipts = SeveralPayments = SeveralCurrencyTotal = core::Money();
     list.enableControls();
+    if (failed) throw core::WriteError();
 }
 
 } // namespace cash

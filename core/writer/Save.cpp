@@ -26,6 +26,7 @@ QString ErrorText(const std::exception& e) {
 
 QString SaveFailureText(const std::exception& e) {
     if (const auto* refused = dynamic_cast<const SaveRefused*>(&e)) return refused->text();
+    if (const auto* failed = dynamic_cast<const WriteError*>(&e)) return failed->text();
     if (const auto* busy = dynamic_cast<const BusyError*>(&e)) return busy->text();
     if (dynamic_cast<const ClosedMonthError*>(&e)) return ClosedMonthText();
     if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) {
@@ -142,6 +143,11 @@ void Save::report(const std::exception& e) {
         options_.report(e);
         return;
     }
+    if (const auto* failed = dynamic_cast<const WriteError*>(&e)) {
+        // Logged by the routine that failed.
+        if (!failed->text().isEmpty()) interaction().message(failed->text());
+        return;
+    }
     if (TdmBazaFB* module = dm())
         module->LogOperation(QStringLiteral("ZORV"), QStringLiteral("ZAPIS"), ErrorText(e));
     interaction().message(SaveFailureText(e));
@@ -157,13 +163,13 @@ bool Save::run(const std::function<void()>& body) {
             for (const QString& period : options_.periods)
                 refuseClosed(period);
             body();
-            if (writer_ && writer_->WriteFailed) throw SaveAbandoned();
+            // A body that rolled its transaction back has told why (AbandonSave).
+            if (!tr_.active()) throw SaveAbandoned();
             tr_.commit();
             break;
         } catch (const std::exception& e) {
             // Nothing is shown while the transaction still holds rows.
             tr_.end();
-            if (writer_) writer_->WriteFailed = true;
             const auto* fe = dynamic_cast<const fb::Error*>(&e);
             if (fe && fe->isUpdateConflict() && !options_.failAtOnce && attempt_ < kAttempts) continue;
             giveSemaphoreBack();

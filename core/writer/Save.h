@@ -66,11 +66,25 @@ private:
 };
 
 // A save abandoned after its failure has been told (thrown by a body, or by
-// the seam for a writer routine that set TdmZapis::WriteFailed): nothing
-// more is shown.
+// the seam for a body that rolled its transaction back, TdmZapis::AbandonSave):
+// nothing more is shown.
 class SaveAbandoned : public std::runtime_error {
 public:
     SaveAbandoned() : std::runtime_error("save abandoned") {}
+};
+
+// The failure of a writer routine (a monthly balance, a stock card, a
+// document number) that the routine has logged in its own way: the seam
+// shows text() once, when there is one, and logs nothing more.
+class WriteError : public std::runtime_error {
+public:
+    explicit WriteError(const QString& text = {})
+        : std::runtime_error(text.isEmpty() ? std::string("write failed") : text.toStdString()), text_(text) {
+    }
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
 };
 
 // What the operator is told of a save that did not commit (Polish).
@@ -123,8 +137,8 @@ public:
     // Seconds a save waits for a row another workstation holds.
     static constexpr int kLockTimeout = 5;
 
-    // Over the writer module's transaction (IBTRZapis): its routines that set
-    // WriteFailed abandon the save, and their conflicts repeat it.
+    // Over the writer module's transaction (IBTRZapis): its routines' failures
+    // (WriteError) end the save, and their conflicts repeat it.
     explicit Save(TdmZapis& writer, SaveOptions options = {});
     // Over another writer transaction (TdmFBDane::IBTRFK); it gets the lock
     // timeout when it has none.

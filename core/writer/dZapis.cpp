@@ -85,15 +85,12 @@ void TdmZapis::ensureStarted() {
 
 void TdmZapis::StartSave() {
     tr_->end();
-    WriteFailed = false;
     tr_->start();
 }
 
 bool TdmZapis::FinishSave() {
-    if (WriteFailed) {
-        tr_->end();
-        return false;
-    }
+    // Nothing to commit once the save has been rolled back (AbandonSave).
+    if (!tr_->active()) return false;
     tr_->commit();
     return true;
 }
@@ -105,19 +102,11 @@ void TdmZapis::SetLockTimeout(int seconds) {
 
 void TdmZapis::AbandonSave() {
     tr_->end();
-    WriteFailed = true;
 }
 
-bool TdmZapis::retryable(const std::exception& e) const {
-    // Inside a save of the seam a conflict is thrown on for the whole save to be repeated.
-    if (!Save::runningOn(*tr_)) return false;
-    if (dynamic_cast<const BusyError*>(&e)) return true; // the save tells the operator
-    const auto* fe = dynamic_cast<const fb::Error*>(&e);
-    return fe && (fe->isUpdateConflict() || fe->isLockTimeout());
-}
-
-void TdmZapis::rethrowForRetry() {
-    throw;
+bool TdmZapis::repeatsSave(const fb::Error& e) {
+    // Thrown on for the save to be repeated (a conflict) or told as busy.
+    return e.isUpdateConflict() || e.isLockTimeout();
 }
 
 bool TdmZapis::RunSave(const std::function<void()>& write) {
@@ -187,11 +176,10 @@ void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo,
     const QString period =
         QString::number(year) + u'.' + PadLeft(QString::number(month), QStringLiteral("0"), 2);
     const auto fail = [&](const std::exception& e) {
-        AbandonSave();
         if (hasDmBazaFB())
             dmBazaFB().LogOperation(QStringLiteral("ZORV"), QStringLiteral("TEST_FAKTURA"),
                                     QStringLiteral("Przerwana transakcja FKMIES:") + account);
-        interaction().message(ErrorText(e));
+        throw WriteError(ErrorText(e));
     };
     QElapsedTimer waited;
     waited.start();
@@ -203,17 +191,13 @@ void TdmZapis::UpdateAccountMonth(int year, int month, int robr, int registerNo,
         if (registerAccount.trimmed().isEmpty()) return;
         balances.add(activeYear, period, robr, registerAccount.trimmed(), credit, debit, true);
     } catch (const fb::Error& e) {
-        if (HeldPastLockTimeout(e, *tr_, waited.elapsed())) {
-            const BusyError busy(AccountBalanceBusyText(account.trimmed(), period));
-            if (save) throw busy;
-            AbandonSave();
-            interaction().message(busy.text());
-            return;
-        }
-        if (retryable(e)) rethrowForRetry();
+        if (HeldPastLockTimeout(e, *tr_, waited.elapsed()))
+            throw BusyError(AccountBalanceBusyText(account.trimmed(), period));
+        if (repeatsSave(e)) throw;
         fail(e);
+    } catch (const BusyError&) {
+        throw;
     } catch (const std::exception& e) {
-        if (retryable(e)) rethrowForRetry();
         fail(e);
     }
 }
@@ -248,23 +232,31 @@ void TdmZapis::UpdateStockCard(int method, const QString& warehouse, const QStri
         sp1_->setParam(QStringLiteral("PREZERWA"), 0);
         sp1_->setParam(QStringLiteral("PDOK"), document);
         sp1_->execute();
+    } catch (const fb::Error& e) {
+        if (repeatsSave(e)) throw;
+        stockCardFailed(e, warehouse, item, date, document);
     } catch (const std::exception& e) {
-        if (retryable(e)) rethrowForRetry();
-        // The document must not be saved without its stock movement.
-        AbandonSave();
-        const QString text = ErrorText(e);
-        QFile file(ParamStore().ProgramDir() + QStringLiteral("HERRORAktuKama.dat"));
-        if (file.open(QIODevice::Append | QIODevice::Text)) {
-            QTextStream out(&file);
-            out << g().DbUserName << ' ' << ActivePeriod() << ' ' << FormatDateDMY(date) << ' '
-                << QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) << " : " << warehouse << "  "
-                << item << ' ' << document << "  " << text << '\n';
-        }
-        if (hasDmBazaFB())
-            dmBazaFB().LogError(QStringLiteral("ZAPIS DO KAMA:") + document + u' ' + FormatDateDMY(date) +
-                                    u' ' + item + u' ' + warehouse,
-                                text);
+        stockCardFailed(e, warehouse, item, date, document);
     }
+}
+
+void TdmZapis::stockCardFailed(const std::exception& e, const QString& warehouse, const QString& item,
+                               const QDate& date, const QString& document) {
+    const QString text = ErrorText(e);
+    QFile file(ParamStore().ProgramDir() + QStringLiteral("HERRORAktuKama.dat"));
+    if (file.open(QIODevice::Append | QIODevice::Text)) {
+        QTextStream out(&file);
+        out << g().DbUserName << ' ' << ActivePeriod() << ' ' << FormatDateDMY(date) << ' '
+            << QTime::currentTime().toString(QStringLiteral("hh:mm:ss")) << " : " << warehouse << "  " << item
+            << ' ' << document << "  " << text << '\n';
+    }
+    if (hasDmBazaFB())
+        dmBazaFB().LogError(QStringLiteral("ZAPIS DO KAMA:") + document + u' ' + FormatDateDMY(date) + u' ' +
+                                item + u' ' + warehouse,
+                            text);
+    // The document must not be saved without its stock movement; the
+    // operator is told nothing more than the logs hold.
+    throw WriteError();
 }
 
 void TdmZapis::SaveTextLine(int nr, int lp, int wsk, const QString& typ, const QString& text) {
@@ -300,19 +292,12 @@ QString TdmZapis::NextDocumentNumber(const QString& counterName, const QString& 
     try {
         ensureStarted();
         return DrawDocumentNumber(db_, *tr_, DocNumberRequest(), counterName, pattern, false);
-    } catch (const BusyError& e) {
-        if (retryable(e)) rethrowForRetry();
-        AbandonSave();
-        interaction().message(e.text());
-        return {};
     } catch (const fb::Error& e) {
-        if (retryable(e)) rethrowForRetry();
-        // No number is invented: the save that asked for one rolls back, before
-        // the operator is told, so that no other workstation waits on the counter.
-        AbandonSave();
+        if (repeatsSave(e)) throw;
+        // No number is invented: the save that asked for one ends, rolled back
+        // before the operator is told, so that no other workstation waits on the counter.
         if (hasDmBazaFB()) dmBazaFB().LogOperation(QStringLiteral("ZORV"), QStringLiteral("nrDok"), e.text());
-        interaction().message(e.text());
-        return {};
+        throw WriteError(e.text());
     }
 }
 

@@ -2,12 +2,11 @@
 // The writer module: the write transaction (IBTRZapis) in which a save of the
 // seam (RunSave, core/writer/Save.h) writes a document, and the side effects
 // of a document written in it: ledger line positions, monthly account
-// balances, stock cards and document numbers. Inside a save an update
-// conflict of a routine is thrown on, so that the seam repeats the whole
-// save, and a closed month is refused by Save::refuseClosed. A routine that
-// fails otherwise rolls back, shows or logs its own message and sets
-// WriteFailed; the seam then ends the save without a second message
-// (SaveAbandoned).
+// balances, stock cards and document numbers. An update conflict of a
+// routine is thrown on, so that the seam repeats the whole save, and a closed
+// month is refused by Save::refuseClosed. A routine that fails otherwise logs
+// its failure and throws WriteError, whose text the seam shows once after the
+// rollback.
 
 #include "base/types/Money.h"
 #include "net/Outcome.h"
@@ -43,16 +42,12 @@ public:
     fb::Database& database() { return db_; }
     // The shared write transaction; ending it without commit rolls back.
     fb::Transaction& IBTRZapis() { return *tr_; }
-    // Set by a writer routine whose write failed (its failure already told);
-    // read by the seam and by the callers that act on such a failure.
-    bool WriteFailed = false;
 
     // ---- a save ----
-    // Rolls back whatever is open, clears WriteFailed and starts the
-    // transaction (the seam's start of each attempt; a few callers that run
-    // a save by hand still pair it with FinishSave).
+    // Rolls back whatever is open and starts the transaction (the seam's
+    // start of each attempt; tests that write by hand pair it with FinishSave).
     void StartSave();
-    // Commits unless a routine failed, else rolls back; answers whether it committed.
+    // Commits unless the save was rolled back (AbandonSave); answers whether it committed.
     bool FinishSave();
     // The whole save as one unit of work of the save seam (core/writer/Save.h)
     // without a semaphore: repeated on an update conflict, rolled back before
@@ -65,8 +60,8 @@ public:
     // holds (Save::kLockTimeout until changed).
     void SetLockTimeout(int seconds);
     // Rolls the save back (so that no other workstation waits for it) before a
-    // failure is shown; sets WriteFailed, so that the seam ends the save
-    // without a message of its own.
+    // failure is shown; the seam then ends the save (a body that returns with
+    // its transaction rolled back) without a message of its own.
     void AbandonSave();
     // Statements and queries of the callers' saves, in IBTRZapis.
     fb::Query& IBSQLZapis() { return *sql_; }
@@ -82,12 +77,13 @@ public:
     // Adds a ledger amount to the monthly balance of the account and, reversed,
     // of the register's own account. robr 0: opening columns, 1: turnover.
     // Through the running save's balances; a balance row held past the lock
-    // timeout is a BusyError inside a save; another failure is shown and
-    // sets WriteFailed.
+    // timeout is a BusyError; another failure is logged and thrown as a
+    // WriteError with the server's text.
     void UpdateAccountMonth(int year, int month, int robr, int registerNo, const QString& account,
                             Money debit, Money credit, bool add);
     // Adds a stock movement to the stock card of the month; a failure is
-    // logged (HERRORAktuKama.dat, the error log) and sets WriteFailed.
+    // logged (HERRORAktuKama.dat, the error log) and thrown as a WriteError
+    // without text (the operator is told nothing more).
     void UpdateStockCard(int method, const QString& warehouse, const QString& item, const QString& batch,
                          const QDate& date, const Decimal& price, const Decimal& receipt,
                          const Decimal& issue, int robr, const QString& document, const Decimal& receipt2,
@@ -102,8 +98,8 @@ public:
     void SaveTextLine(int nr, int lp, int wsk, const QString& typ, const QString& text);
 
     // ---- document numbers ----
-    // Draws in IBTRZapis; a failure is logged and shown, sets WriteFailed and
-    // answers an empty number.
+    // Draws in IBTRZapis; a failure is logged and thrown as a WriteError with
+    // the server's text (no number is invented); a busy counter is a BusyError.
     QString NextDocumentNumber(const QString& counterName, const QString& pattern);
     // The register's yearly "PP" counter set by hand.
     void SetRegisterCounterManually(int registerNo);
@@ -150,9 +146,10 @@ public:
 private:
     void ensureStarted();
     void applyRegisterDocumentDefaults();
-    // Inside a save of the seam an update conflict is thrown on for the whole save to be repeated.
-    [[noreturn]] void rethrowForRetry();
-    bool retryable(const std::exception& e) const;
+    // An update conflict or a lock timeout: thrown on as it is.
+    static bool repeatsSave(const fb::Error& e);
+    [[noreturn]] void stockCardFailed(const std::exception& e, const QString& warehouse, const QString& item,
+                                      const QDate& date, const QString& document);
 
     fb::Database& db_;
     std::unique_ptr<fb::Transaction> tr_;

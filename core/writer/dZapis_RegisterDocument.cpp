@@ -71,7 +71,6 @@ void TdmZapis::OpenRegisterDocument(int packet, int secondPacket) {
     fb::Transaction& tr = IBTRZapis();
     tr.end();
     tr.start();
-    WriteFailed = false;
     const QString table = registerTable();
     data::DataSet& ds = IBTblRejZak();
     ds.close();

@@ -488,7 +488,6 @@ bool PostResult(core::TdmZapis& zapis, const PostingRequest& request, const std:
         }
         for (const Sum& s : sums) {
             zapis.UpdateAccountMonth(year, month, 1, 0, s.account, -s.wn, -s.ma, true);
-            if (zapis.WriteFailed) return;
         }
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table + condition, earlier);
 
@@ -523,7 +522,6 @@ bool PostResult(core::TdmZapis& zapis, const PostingRequest& request, const std:
             insert.setParam(QStringLiteral("TRESC"), r.TRESC);
             insert.execute();
             zapis.UpdateAccountMonth(year, month, 1, 0, r.KONTO, r.KWOTA_WN, r.KWOTA_MA, true);
-            if (zapis.WriteFailed) return;
             ++lp;
         }
     });
@@ -560,36 +558,30 @@ bool RunTypeProcedure(core::TdmZapis& zapis, const PostingRequest& request) {
             QStringLiteral(" z parametrami PROKMC, PREJ, PLP_REJ, PDATA, PNR_DOWODU !"));
         return false;
     }
-    bool closed = false;
-    zapis.StartSave();
-    try {
-        if (core::MonthClosedIn(db, zapis.IBTRZapis(), request.period)) {
-            closed = true;
-        } else {
-            fb::StoredProc sp(db, zapis.IBTRZapis());
-            sp.setName(name);
-            sp.setParam(QStringLiteral("PROKMC"), request.period);
-            sp.setParam(QStringLiteral("PREJ"), request.type.REJ);
-            sp.setParam(QStringLiteral("PLP_REJ"), request.OdLp);
-            sp.setParam(QStringLiteral("PDATA"),
-                        core::PeriodLastDate(request.period.mid(5, 2) + request.period.left(4)));
-            sp.setParam(QStringLiteral("PNR_DOWODU"), request.NrPk);
-            sp.execute();
-            zapis.IBTRZapis().commit();
-            wait.close();
-            core::interaction().message(QStringLiteral("Procedura wykonana!"));
-            return true;
-        }
-    } catch (const std::exception&) {
-        zapis.IBTRZapis().end();
+    core::SaveOptions options;
+    options.periods = {request.period};
+    options.report = [&wait](const std::exception& e) {
         wait.close();
-        core::interaction().message(QStringLiteral("Procedura NIE wykonanna !"));
-        return false;
-    }
-    zapis.IBTRZapis().end();
+        core::interaction().message(dynamic_cast<const core::ClosedMonthError*>(&e)
+                                        ? core::ClosedMonthText()
+                                        : QStringLiteral("Procedura NIE wykonanna !"));
+    };
+    core::Save save(zapis, options);
+    const bool done = save.run([&] {
+        fb::StoredProc sp(db, zapis.IBTRZapis());
+        sp.setName(name);
+        sp.setParam(QStringLiteral("PROKMC"), request.period);
+        sp.setParam(QStringLiteral("PREJ"), request.type.REJ);
+        sp.setParam(QStringLiteral("PLP_REJ"), request.OdLp);
+        sp.setParam(QStringLiteral("PDATA"),
+                    core::PeriodLastDate(request.period.mid(5, 2) + request.period.left(4)));
+        sp.setParam(QStringLiteral("PNR_DOWODU"), request.NrPk);
+        sp.execute();
+    });
+    if (!done) return false;
     wait.close();
-    if (closed) core::interaction().message(core::ClosedMonthText());
-    return false;
+    core::interaction().message(QStringLiteral("Procedura wykonana!"));
+    return true;
 }
 
 } // namespace ledger::automat

@@ -206,7 +206,6 @@ bool RemoveLineInSave(core::TdmZapis& zapis, const QString& table, const QString
                      {QStringLiteral("NUMFAK"), line->at(7)}});
     zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, line->at(0).toString(),
                              -line->at(1).toMoney(), -line->at(2).toMoney(), true);
-    if (zapis.WriteFailed) return false;
     fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                 {{QStringLiteral("KLUCZ"), key}});
     return true;

@@ -8,6 +8,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -350,36 +351,32 @@ QString ReadingBlock(NoteKind kind, const QString& ledgerTable, const QStringLis
 bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteRequest& rq) {
     core::Interaction& ui = core::interaction();
     bool done = false;
+    bool closed = false;
     {
         core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
-        try {
-            zapis.StartSave();
-            runReading(zapis, rq);
-            done = zapis.FinishSave();
-            if (done && sheetReading(rq).rebuildRegister) {
-                // The closing lines of the summary, read once the register's own are in.
-                NoteRequest summary = rq;
-                summary.registerNo = kSummaryRegister;
-                zapis.StartSave();
-                runReading(zapis, summary);
-                done = zapis.FinishSave();
-            }
-        } catch (const core::ClosedMonthError&) {
-            zapis.AbandonSave();
+        core::SaveOptions options;
+        // The server's text, or that of a missing ledger table of the year.
+        options.report = [&](const std::exception& e) {
             wait.close();
-            ui.message(core::ClosedMonthText());
-            return false;
-        } catch (const fb::Error& e) {
-            zapis.AbandonSave();
-            wait.close();
-            dm.ShowText(e.text());
-        } catch (const std::invalid_argument& e) {
-            // The year's ledger table is missing.
-            zapis.AbandonSave();
-            wait.close();
-            dm.ShowText(QString::fromStdString(e.what()));
+            closed = dynamic_cast<const core::ClosedMonthError*>(&e) != nullptr;
+            if (closed)
+                ui.message(core::ClosedMonthText());
+            else
+                dm.ShowText(core::ErrorText(e));
+        };
+        const auto read = [&](const NoteRequest& r) {
+            core::Save save(zapis, options);
+            return save.run([&] { runReading(zapis, r); });
+        };
+        done = read(rq);
+        if (done && sheetReading(rq).rebuildRegister) {
+            // The closing lines of the summary, read once the register's own are in.
+            NoteRequest summary = rq;
+            summary.registerNo = kSummaryRegister;
+            done = read(summary);
         }
     }
+    if (closed) return false;
     zapis.RebuildMonthBalances(rq.activePeriod, rq.year);
     ui.message(done ? QStringLiteral("Nota została doczytana")
                     : QStringLiteral("Nota nie została doczytana"));
@@ -404,22 +401,15 @@ int ReadRegisters(core::TdmBazaFB& dm, core::TdmZapis& zapis, NoteRequest rq, co
             wait.setText(QStringLiteral("Doczytywanie rej ") + QString::number(reg));
             rq.registerNo = reg;
             QString error;
-            try {
-                zapis.StartSave();
-                runReading(zapis, rq);
-                if (zapis.FinishSave()) {
-                    ++count;
-                    continue;
-                }
-            } catch (const core::ClosedMonthError&) {
-                zapis.AbandonSave();
-                error = core::ClosedMonthText();
-            } catch (const fb::Error& e) {
-                zapis.AbandonSave();
-                error = e.text();
-            } catch (const std::invalid_argument& e) {
-                zapis.AbandonSave();
-                error = QString::fromStdString(e.what());
+            core::SaveOptions options;
+            options.report = [&error](const std::exception& e) {
+                error = dynamic_cast<const core::ClosedMonthError*>(&e) ? core::ClosedMonthText()
+                                                                        : core::ErrorText(e);
+            };
+            core::Save save(zapis, options);
+            if (save.run([&] { runReading(zapis, rq); })) {
+                ++count;
+                continue;
             }
             if (!error.isEmpty()) dm.ShowText(error);
             ui.message(QStringLiteral("Rej. ") + QString::number(reg) +

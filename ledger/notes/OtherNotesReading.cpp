@@ -51,8 +51,12 @@ bool writeLineInSave(core::TdmZapis& zapis, fb::Query& insert, Fill&& fill, int 
         tell(kStructureError);
         return false;
     }
-    zapis.UpdateAccountMonth(year, month, 1, 0, account, debit, credit, true);
-    if (zapis.WriteFailed) {
+    try {
+        zapis.UpdateAccountMonth(year, month, 1, 0, account, debit, credit, true);
+    } catch (const core::WriteError& e) {
+        // The writer's text first, then the structure error, as for a refused row.
+        zapis.AbandonSave();
+        if (!e.text().isEmpty()) core::interaction().message(e.text());
         tell(kStructureError);
         return false;
     }
@@ -306,7 +310,6 @@ bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry
             sums.close();
             for (const Sum& s : earlier) {
                 zapis.UpdateAccountMonth(year, month, 1, 0, s.account, -s.wn, -s.ma, true);
-                if (zapis.WriteFailed) return;
             }
         }
         // The same lines whose balances were just reversed.

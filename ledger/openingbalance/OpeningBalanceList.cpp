@@ -198,7 +198,6 @@ bool OpeningBalanceList::DeleteCurrentLine(core::TdmZapis& zapis) {
         zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0,
                                  line->at(0).toString(), -line->at(1).toMoney(), -line->at(2).toMoney(),
                                  true);
-        if (zapis.WriteFailed) return;
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("KLUCZ"), key}});
         if (withInvoice) {
@@ -248,7 +247,6 @@ int OpeningBalanceList::DeleteSettledLines(core::TdmZapis& zapis, SettledBy by, 
         for (const Removed& r : removed) {
             zapis.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, r.account,
                                      -r.debit, -r.credit, true);
-            if (zapis.WriteFailed) return;
         }
         removedGroups = static_cast<int>(removed.size());
     });

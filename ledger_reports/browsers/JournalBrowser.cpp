@@ -114,7 +114,6 @@ bool JournalBrowser::Correct(const JournalCorrection& c) {
             const core::Money wn = line->at(1).isNull() ? core::Money() : line->at(1).toMoney();
             const core::Money ma = line->at(2).isNull() ? core::Money() : line->at(2).toMoney();
             zapis.UpdateAccountMonth(year, month, 1, 0, oldAccount, -wn, -ma, true);
-            if (zapis.WriteFailed) return;
             fb::execute(db, tr,
                         QStringLiteral("UPDATE ") + table +
                             QStringLiteral(" SET KONTO=:KONTO,LP_REJ=:LP_REJ,TRESC=:TRESC WHERE ROKMC=:P and "

@@ -59,7 +59,6 @@ void SaveTemplate(fb::Database& db, fb::Transaction& tr, int nr, const QString& 
     q.setParam(QStringLiteral("NR"), nr);
     q.setParam(QStringLiteral("TEKST"), fb::Value(text));
     q.execute();
-    tr.commit();
 }
 
 void SavePlainTemplate(fb::Database& db, fb::Transaction& tr, int nr, const QString& text) {
@@ -72,7 +71,6 @@ void SavePlainTemplate(fb::Database& db, fb::Transaction& tr, int nr, const QStr
     q.setParam(QStringLiteral("NR"), nr);
     q.setParam(QStringLiteral("TEKST"), fb::Value(text));
     q.execute();
-    tr.commit();
 }
 
 bool ReadContract(fb::Database& db, fb::Transaction& tr, int kod, QString& text) {
@@ -101,7 +99,6 @@ void SaveContract(fb::Database& db, fb::Transaction& tr, int kod, const QString&
     q.setParam(QStringLiteral("KOD"), kod);
     q.setParam(QStringLiteral("TEKST"), fb::Value(text));
     q.execute();
-    tr.commit();
 }
 
 ContractorData ReadContractorData(fb::Database& db, fb::Transaction& tr, int kod) {

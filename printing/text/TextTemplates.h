@@ -23,14 +23,17 @@ QString TemplateTypeCode(const QString& pickListQuery);
 
 // TEKST of template nr (and typ when not empty); false when there is no such row.
 bool ReadTemplate(fb::Database& db, fb::Transaction& tr, int nr, const QString& typ, QString& text);
-// Updates the template's rows, or inserts one (TYP := typ); commits. Errors reach the caller.
+// Updates the template's rows, or inserts one (TYP := typ), in tr; the caller's save commits.
+// Errors reach the caller.
 void SaveTemplate(fb::Database& db, fb::Transaction& tr, int nr, const QString& typ, const QString& text);
-// The plain-text editor's save: the rows of nr whatever their type, or a new row without one; commits.
+// The plain-text editor's save: the rows of nr whatever their type, or a new row without one,
+// in tr; the caller's save commits.
 void SavePlainTemplate(fb::Database& db, fb::Transaction& tr, int nr, const QString& text);
 
 // The contractor's stored contract; false when he has none.
 bool ReadContract(fb::Database& db, fb::Transaction& tr, int kod, QString& text);
-// Updates the contractor's contract, or inserts it dated today; commits. Errors reach the caller.
+// Updates the contractor's contract, or inserts it dated today, in tr; the caller's save commits.
+// Errors reach the caller.
 void SaveContract(fb::Database& db, fb::Transaction& tr, int kod, const QString& text, const QDate& today);
 
 // What a new contract takes from the contractor's card.

@@ -6,6 +6,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/rtf/Rtf.h"
 #include "platform/widgets/Buttons.h"
@@ -329,17 +330,17 @@ void TfmEdytorRTF::SaveClick() {
     core::TdmZapis& zapis = core::dmZapis();
     const QString text = QString::fromLatin1(rtf::WriteRtf(*editor_->document()));
     const int nr = core::g().TemplateNumber;
-    try {
-        zapis.StartSave();
+    // A failed save leaves the editor open with its text.
+    core::SaveOptions options;
+    options.report = [](const std::exception&) {};
+    core::Save save(zapis, options);
+    const bool saved = save.run([&] {
         if (contract_)
             printing::SaveContract(zapis.database(), zapis.IBTRZapis(), nr, text, QDate::currentDate());
         else
             printing::SaveTemplate(zapis.database(), zapis.IBTRZapis(), nr, typeCode_, text);
-    } catch (const std::exception&) {
-        // A failed save leaves the editor open with its text.
-        zapis.IBTRZapis().end();
-        return;
-    }
+    });
+    if (!saved) return;
     editor_->document()->setModified(false);
     if (!contract_) return;
     if (core::interaction().question(QStringLiteral("Wydrukować na drukarce ?"), QString(),
@@ -406,13 +407,13 @@ void TfmParRtf::showEvent(QShowEvent* e) {
 void TfmParRtf::done(int r) {
     // The text is stored however the window is closed; a failure is rolled back silently.
     core::TdmZapis& zapis = core::dmZapis();
-    try {
-        zapis.StartSave();
+    core::SaveOptions options;
+    options.report = [](const std::exception&) {};
+    core::Save save(zapis, options);
+    save.run([&] {
         printing::SavePlainTemplate(zapis.database(), zapis.IBTRZapis(), core::g().TemplateNumber,
                                     memo_->toPlainText());
-    } catch (const std::exception&) {
-        zapis.IBTRZapis().end();
-    }
+    });
     QDialog::done(r);
 }
 

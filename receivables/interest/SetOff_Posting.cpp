@@ -177,7 +177,6 @@ struct TdmSetOff::Posting {
         request.TYPLICZ = QStringLiteral("R");
         const QString number =
             m.zapis_.NextDocumentNumber(symbol + QString::number(m.Register) + u'_' + year, QString());
-        if (m.zapis_.WriteFailed) return false;
 
         const QString account = core::ContractorSettlementAccount(m.Side, r.kod);
         fb::execute(db(), tr(),
@@ -220,7 +219,7 @@ struct TdmSetOff::Posting {
         const QString period = core::ActivePeriod();
         m.zapis_.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, account, debit,
                                     credit, true);
-        return !m.zapis_.WriteFailed;
+        return true;
     }
 
     // The first row of a document that must still be there: one removed

@@ -11,6 +11,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
@@ -398,13 +399,20 @@ bool TdmNotyOdsetkowe::CancelNote(core::TdmZapis& writer) {
                              {QStringLiteral("N"), number},
                              {QStringLiteral("D"), noteDate},
                              {QStringLiteral("R"), InterestSideRobr(side)}};
-    writer.StartSave();
     fb::Database& db = writer.database();
     fb::Transaction& tr = writer.IBTRZapis();
-    try {
-        core::EnsureMonthOpen(
-            db, tr,
-            QStringLiteral("%1.%2").arg(noteDate.year()).arg(noteDate.month(), 2, 10, QLatin1Char('0')));
+    core::SaveOptions options;
+    options.periods = {
+        QStringLiteral("%1.%2").arg(noteDate.year()).arg(noteDate.month(), 2, 10, QLatin1Char('0'))};
+    options.report = [&ui](const std::exception& e) {
+        if (dynamic_cast<const core::ClosedMonthError*>(&e))
+            ui.message(core::ClosedMonthText());
+        else
+            ui.message(QStringLiteral("Bład przy anulowaniu noty") + QStringLiteral("\n") +
+                       core::ErrorText(e));
+    };
+    core::Save save(writer, options);
+    const bool cancelled = save.run([&] {
         const QString noteRows =
             QStringLiteral(" WHERE KOD=:K AND ROBR=:R AND NUMFAK=:N AND DATA_FAKTURY=:D");
         fb::execute(db, tr, QStringLiteral("UPDATE ZAPLATY SET WARTOSC=0, NETTO=0") + noteRows, note);
@@ -418,18 +426,8 @@ bool TdmNotyOdsetkowe::CancelNote(core::TdmZapis& writer) {
                     QStringLiteral("UPDATE ") + InterestTable(side) +
                         QStringLiteral(" SET NR_NOTY='' WHERE KOD=:K AND DATA=:D AND NR_NOTY=:N"),
                     {note[0], note[1], note[2]});
-    } catch (const core::ClosedMonthError&) {
-        writer.AbandonSave();
-        ui.message(core::ClosedMonthText());
-        return false;
-    } catch (const std::exception& e) {
-        writer.AbandonSave();
-        const auto* fe = dynamic_cast<const fb::Error*>(&e);
-        ui.message(QStringLiteral("Bład przy anulowaniu noty") + QStringLiteral("\n") +
-                   (fe ? fe->text() : QString::fromUtf8(e.what())));
-        return false;
-    }
-    if (!writer.FinishSave()) return false;
+    });
+    if (!cancelled) return false;
     OpenNotes(key);
     ui.message(QStringLiteral("Nota odsetkowa została anulowana"), QStringLiteral("Anulowanie noty"),
                core::MsgIcon::Information);

@@ -195,7 +195,6 @@ bool DecreeBrowser::DeleteCurrentLine(core::TdmZapis& zapis) {
         const core::Money credit = row->at(2).isNull() ? core::Money() : row->at(2).toMoney();
         zapis.UpdateAccountMonth(linePeriod.left(4).toInt(), linePeriod.mid(5, 2).toInt(), 1, 0,
                                  row->at(0).toString().trimmed(), -debit, -credit, true);
-        if (zapis.WriteFailed) return;
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + fk + QStringLiteral(" WHERE KLUCZ=:K"),
                     {{QStringLiteral("K"), key}});
     });

@@ -386,7 +386,6 @@ SaveResult InvoiceSave::Save() {
             internalNumber_ = zapis_.NextDocumentNumber(
                 counter, e.InternalNumberMethod == 1 ? QStringLiteral("[LICZ4]/[REJ]/[MC]")
                                                      : QStringLiteral("[PREFIX]/[LICZ4]/[MC]"));
-            if (zapis_.WriteFailed) return;
             step(QStringLiteral("3.Ustalony NRW"));
         }
         if (!writeRegisterDocument()) return;

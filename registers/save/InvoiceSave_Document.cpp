@@ -10,6 +10,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/RegisterPositions.h"
+#include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -85,7 +86,6 @@ bool InvoiceSave::writeRegisterDocument() {
     setRegisterColumns(row);
     if (correcting()) {
         reverseOldDecree();
-        if (zapis_.WriteFailed) return false;
     }
 
     step(QStringLiteral("2.Start dekretowania"));
@@ -179,10 +179,11 @@ bool InvoiceSave::writeRegisterDocument() {
             throw; // the save rolls back and shows the server's text
         }
         step(QStringLiteral("3.Zapisano dekret"));
-        zapis_.UpdateAccountMonth(year.toInt(), month, 1, 0, account.trimmed(), debit, credit, true);
-        if (zapis_.WriteFailed) {
+        try {
+            zapis_.UpdateAccountMonth(year.toInt(), month, 1, 0, account.trimmed(), debit, credit, true);
+        } catch (const core::WriteError&) {
             step(QStringLiteral("3.blad dekretu"));
-            return false;
+            throw;
         }
         step(QStringLiteral("3.Auto FKMIES"));
         return true;
@@ -255,7 +256,6 @@ bool InvoiceSave::writeRegisterDocument() {
             paidAtSave_ = gross_;
         step(QStringLiteral("11.Zapis do ZAPLATY"));
         WriteSettlement(settlementAccount_);
-        if (zapis_.WriteFailed) return false;
         step(QStringLiteral("11.Zapisano do ZAPLATY"));
         // The shop keeps the invoice numbers of its contractors.
         if (core::UsesShopContractorFlag() && contractor_.toSklep == 1)
@@ -263,7 +263,7 @@ bool InvoiceSave::writeRegisterDocument() {
                 db, tr, QStringLiteral("UPDATE OR INSERT INTO SLOW_KASY(KOD,NUMER) VALUES(:KOD,:NUMFAK)"),
                 {{QStringLiteral("KOD"), entry_.InvoiceContractorCode}, {QStringLiteral("NUMFAK"), numfak}});
     }
-    return !zapis_.WriteFailed;
+    return true;
 }
 
 void InvoiceSave::writeReceiptLinks() {
@@ -397,7 +397,6 @@ void InvoiceSave::reverseOldDecree() {
     for (const Old& o : old) {
         zapis_.UpdateAccountMonth(period.left(4).toInt(), period.mid(5, 2).toInt(), 1, 0, o.account, -o.debit,
                                   -o.credit, true);
-        if (zapis_.WriteFailed) return;
     }
     if (withContractor)
         fb::execute(db, tr,

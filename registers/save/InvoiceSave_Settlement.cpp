@@ -364,7 +364,6 @@ void InvoiceSave::PayAtEntry() {
         if (cash > 0) {
             save.refuseClosed(core::ActivePeriod());
             writeCashDocument(cash, amount);
-            if (zapis_.WriteFailed) return;
         }
         recordCashPayment(cash, amount);
     });
@@ -414,7 +413,6 @@ void InvoiceSave::writeCashDocument(int cash, core::Money amount) {
             reportNumber = o[2].toString().trimmed();
             zapis_.UpdateAccountMonth(year, month, 1, cash, o[3].toString().trimmed(), -o[4].toMoney(),
                                       -o[5].toMoney(), true);
-            if (zapis_.WriteFailed) return;
             fb::execute(db, tr,
                         QStringLiteral("UPDATE FK_") + y +
                             QStringLiteral(" SET KONTO=:KONTO,KWOTA_WN=:KWOTA_WN,KWOTA_MA=:KWOTA_MA,KOD=:KOD,"
@@ -441,7 +439,6 @@ void InvoiceSave::writeCashDocument(int cash, core::Money amount) {
             QString counter = symbol + QString::number(cash) + u'_' + g.ActiveMonth.mid(2, 4);
             if (monthly) counter += QString::number(date.month()).rightJustified(2, u'0');
             QString number = zapis_.NextDocumentNumber(counter, QString());
-            if (zapis_.WriteFailed) return;
             if (number.isEmpty()) number = headerText(QStringLiteral("NR_DOK"));
             const QString name = entry_.InvoiceContractorCode > 0
                                      ? contractor_.nazwa
@@ -482,7 +479,6 @@ void InvoiceSave::writeCashDocument(int cash, core::Money amount) {
             fb::execute(db, tr, insertSql(QStringLiteral("FK_") + y, p), p);
         }
         zapis_.UpdateAccountMonth(year, month, 1, cash, account, wn, ma, true);
-        if (zapis_.WriteFailed) return;
         const QString registerAccount = zapis_.RegisterOwnAccount(cash);
         fb::StoredProc sp(db, tr);
         sp.setName(QStringLiteral("P_VER1RAP") + y);
@@ -598,7 +594,6 @@ bool InvoiceSave::IssueTransferOrder() {
         r.TYPLICZ = QStringLiteral("R");
         const QString number = zapis_.NextDocumentNumber(QStringLiteral("PEW") + core::GetActiveYear(),
                                                          QStringLiteral("P[ROK2]/[LICZ5]"));
-        if (zapis_.WriteFailed) return;
         fb::execute(
             db, tr,
             QStringLiteral("INSERT INTO FADOPRZEL(NPRZEL,ROBR,NUMFAK,DATA_FAKTURY,KOD,KWOTA,RO_PRZELEWU)"

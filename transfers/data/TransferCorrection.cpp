@@ -172,12 +172,10 @@ bool SaveTransferCorrection(core::TdmZapis& zapis, core::TdmBazaFB& dm, TdmPrzel
         if (!issueAdditional) return;
         number = module.NextTransferNumber(zapis, additional.issueDate);
         if (number.isEmpty()) {
-            // The writer has rolled back and said why, unless the pattern gave nothing.
-            if (!zapis.WriteFailed) {
-                zapis.AbandonSave();
-                core::interaction().message(
-                    QStringLiteral("Nie można nadać numeru przelewu. Przelew nie został zapisany."));
-            }
+            // The pattern gave nothing (a failure of the counter has been thrown).
+            zapis.AbandonSave();
+            core::interaction().message(
+                QStringLiteral("Nie można nadać numeru przelewu. Przelew nie został zapisany."));
             return;
         }
         fb::execute(

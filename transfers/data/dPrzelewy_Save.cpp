@@ -70,15 +70,19 @@ bool TdmPrzelewy::SaveTransfers(core::TdmZapis& zapis, const QString& druk, cons
     fb::Database& db = zapis.database();
 
     const auto draw = [&](const QString& logTag) {
-        const QString n = NextTransferNumber(zapis, issueDate);
+        QString n;
+        try {
+            n = NextTransferNumber(zapis, issueDate);
+        } catch (const core::WriteError&) {
+            // No number, no transfer: the counter's failure is shown by the save.
+            dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Przelew"), logTag);
+            throw;
+        }
         if (n.isEmpty()) {
             dm_.LogOperation(QStringLiteral("FK"), QStringLiteral("Przelew"), logTag);
-            // No number, no transfer: the writer has rolled back and said why,
-            // unless the pattern itself gave nothing.
-            if (!zapis.WriteFailed) {
-                zapis.AbandonSave();
-                core::interaction().message(noNumberText());
-            }
+            // The pattern itself gave nothing.
+            zapis.AbandonSave();
+            core::interaction().message(noNumberText());
         }
         return n;
     };

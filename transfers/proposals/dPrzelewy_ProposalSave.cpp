@@ -40,13 +40,10 @@ bool TdmPrzelewy::saveDueDateTransfers(core::TdmZapis& zapis, int ownBank, const
             if (amount <= core::Money()) continue;
             const QString number = NextTransferNumber(zapis, issueDate);
             if (number.isEmpty()) {
-                // The writer has abandoned the save and said why, unless the
-                // pattern gave nothing.
-                if (!zapis.WriteFailed) {
-                    zapis.AbandonSave();
-                    core::interaction().message(
-                        QStringLiteral("Nie można nadać numeru przelewu. Przelew nie został zapisany."));
-                }
+                // The pattern gave nothing (a failure of the counter has been thrown).
+                zapis.AbandonSave();
+                core::interaction().message(
+                    QStringLiteral("Nie można nadać numeru przelewu. Przelew nie został zapisany."));
                 return;
             }
             const core::Money vat = waiting.value(QStringLiteral("PODATEK")).toMoney();

@@ -162,7 +162,7 @@ TEST_F(CarryOverTest, AFailedOrRefusedCarryOverLeavesTheNextMonthAsItWas) {
          QStringLiteral("CREATE TRIGGER T_TEST_BANKWAL FOR BANKWAL BEFORE INSERT AS BEGIN "
                         "IF (NEW.TYP = 1) THEN EXCEPTION E_TEST_BANKWAL; END"),
          QStringLiteral("DROP TRIGGER T_TEST_BANKWAL"),
-         CarryOverOutcome::WriteFailed,
+         CarryOverOutcome::InsertFailed,
          {QStringLiteral("zapis zablokowany"), QStringLiteral("BLAD ZAPISU")}},
         {"the next month is closed",
          QStringLiteral("INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('%1', 1)").arg(period(4)),

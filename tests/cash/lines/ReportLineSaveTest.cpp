@@ -8,6 +8,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
+#include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 
@@ -276,8 +277,9 @@ TEST_F(ReportLineTest, AMonthClosedSinceTheWindowOpenedIsRefused) {
     EXPECT_EQ(semaphore(), 0);
 }
 
-TEST_F(ReportLineTest, TheSettlementFlagRollsTheLineBack) {
-    TdmRap1Poz::hooks().AktualizujZaplaty = [](TdmRap1Poz& e, int, qint64) { e.WriteFailed = true; };
+TEST_F(ReportLineTest, AFailedSettlementRollsTheLineBack) {
+    // The settlement writer has logged its failure and throws.
+    TdmRap1Poz::hooks().AktualizujZaplaty = [](TdmRap1Poz&, int, qint64) { throw core::WriteError(); };
     TdmRap1Poz& e = entry();
     receipt(e, "100.00");
     EXPECT_EQ(e.ValidateAndSave(), Outcome::Written);

@@ -1,6 +1,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/DocNumbering.h"
+#include "core/writer/Save.h"
 #include "tests/support/writer/WriterFixture.h"
 
 #include <QSet>
@@ -151,15 +152,21 @@ TEST_F(Numbering, NewCounterUnderNoWarehouseAndEmptyPattern) {
 
 TEST_F(Numbering, FailureToDrawStopsTheSave) {
     prepare(QStringLiteral("PP"), 7, 2023);
-    zapis().StartSave();
-    zapis().IBSQLZapis().setSql(
-        QStringLiteral("INSERT INTO FK_") + writertest::year() +
-        QStringLiteral(" (KLUCZ, ROKMC, REJ, KONTO, TYP_FK) VALUES (0, '2023.03', 7, '100', '1')"));
-    zapis().IBSQLZapis().execute();
-    // A counter name the counter table cannot hold: the draw fails in the server.
-    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NAZWA_ZA_DLUGA_LICZNIKA"), QString()), QString());
-    EXPECT_TRUE(zapis().WriteFailed);
-    EXPECT_FALSE(zapis().FinishSave());
+    bool drawFailed = false;
+    EXPECT_FALSE(zapis().RunSave([&] {
+        zapis().IBSQLZapis().setSql(
+            QStringLiteral("INSERT INTO FK_") + writertest::year() +
+            QStringLiteral(" (KLUCZ, ROKMC, REJ, KONTO, TYP_FK) VALUES (0, '2023.03', 7, '100', '1')"));
+        zapis().IBSQLZapis().execute();
+        // A counter name the counter table cannot hold: the draw fails in the server.
+        try {
+            zapis().NextDocumentNumber(QStringLiteral("NAZWA_ZA_DLUGA_LICZNIKA"), QString());
+        } catch (const core::WriteError&) {
+            drawFailed = true;
+            throw;
+        }
+    }));
+    EXPECT_TRUE(drawFailed);
     EXPECT_EQ(ui().messages().size(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FK_") + writertest::year()).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LICZNIKDOK")).toInt(), 0);

@@ -10,6 +10,7 @@
 #include "tests/support/writer/WriterFixture.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -128,6 +129,8 @@ TEST_P(SaveSeam, EachWayASaveEnds) {
         bool failAtOnce = false;
         bool releaseFails = false;
         bool refuse = false;
+        // A writer routine's failure, logged by the routine: its text (or nothing).
+        std::optional<QString> writerFails;
         // Expected:
         bool committed = true;
         int bodyRuns = 1;
@@ -165,6 +168,11 @@ TEST_P(SaveSeam, EachWayASaveEnds) {
          .refuse = true,
          .committed = false,
          .messages = {QStringLiteral("Dokument nie bilansuje się")}},
+        {.name = "a writer routine fails with the server's text",
+         .writerFails = QStringLiteral("zapis salda zablokowany"),
+         .committed = false,
+         .messages = {QStringLiteral("zapis salda zablokowany")}},
+        {.name = "a writer routine fails with nothing to tell", .writerFails = QString(), .committed = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,6 +180,7 @@ TEST_P(SaveSeam, EachWayASaveEnds) {
         exec(QStringLiteral("DELETE FROM FKMIES") + year());
         exec(QStringLiteral("DELETE FROM ENDMCAFK"));
         exec(QStringLiteral("DELETE FROM T_ERROR"));
+        exec(QStringLiteral("DELETE FROM COROBIL"));
         exec(QStringLiteral("SET GENERATOR GEN_SEMAKFK TO 0"));
         ui().clear();
         if (c.closedMonth)
@@ -197,7 +206,9 @@ TEST_P(SaveSeam, EachWayASaveEnds) {
                     "AS BEGIN IF (P_ILE < 0) THEN NEWID = 1 / 0; "
                     "NEWID = GEN_ID(GEN_SEMAKFK, P_ILE); END"));
             if (c.refuse) throw core::SaveRefused(QStringLiteral("Dokument nie bilansuje się"));
+            if (c.writerFails) throw core::WriteError(*c.writerFails);
         });
+        const bool held = save->transaction().active();
         save.reset();
         EXPECT_EQ(committed, c.committed);
         EXPECT_EQ(runs, c.bodyRuns);
@@ -209,16 +220,21 @@ TEST_P(SaveSeam, EachWayASaveEnds) {
         if (!c.releaseFails) EXPECT_EQ(semaphore(), 0);
         // Keys come from the generator inside the save: one per body run, none committed apart.
         EXPECT_EQ(dm().NewKey(), keyBefore + runs + 1);
-        if (GetParam() == Model::Writer) EXPECT_EQ(zapis().WriteFailed, !c.committed);
+        // However it ended, the save holds nothing afterwards.
+        EXPECT_FALSE(held);
+        // The seam logs what it tells; a writer routine has logged its own failure.
+        EXPECT_EQ(
+            count(QStringLiteral("SELECT COUNT(*) FROM COROBIL WHERE PROGRAM='ZORV' AND OPERACJA='ZAPIS'")),
+            c.committed || c.writerFails ? 0 : 1);
         if (c.releaseFails)
             exec(QStringLiteral("CREATE OR ALTER PROCEDURE P_SEMAKFK (P_ILE INTEGER) RETURNS (NEWID INTEGER) "
                                 "AS BEGIN NEWID = GEN_ID(GEN_SEMAKFK, P_ILE); END"));
     }
 }
 
-// A routine that has told the operator itself abandons the save (the writer's
-// through WriteFailed, others by SaveAbandoned): rolled back, semaphore given
-// back, nothing shown a second time.
+// A routine that has told the operator itself abandons the save (by rolling
+// the writer's transaction back, or by SaveAbandoned): rolled back, semaphore
+// given back, nothing shown a second time.
 TEST_P(SaveSeam, ARoutineThatToldTheOperatorEndsTheSaveSilently) {
     auto save = makeSave({.semaphore = core::RecordSemaphore::Register});
     const bool committed = save->run([&] {

@@ -53,7 +53,6 @@ protected:
         r.TYPLICZ = QStringLiteral("R");
         const QString number =
             writer.NextDocumentNumber(QStringLiteral("NRPP"), QStringLiteral("PP/[LICZ4]"));
-        if (writer.WriteFailed) return;
         fb::execute(writer.database(), writer.IBTRZapis(),
                     QStringLiteral("INSERT INTO FK_") + year() +
                         QStringLiteral(" (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NR_DOWODU, "

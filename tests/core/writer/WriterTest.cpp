@@ -1,6 +1,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/writer/DocNumbering.h"
+#include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
 #include "tests/support/writer/WriterFixture.h"
 
@@ -110,23 +111,30 @@ TEST_F(Writer, FailureInTheMiddleOfASaveLeavesNothingOfIt) {
     core::g().ActiveRegister = QStringLiteral("5");
     core::g().RegisterKind = QStringLiteral("Z");
 
-    zapis().StartSave();
-    core::TDaneLicznika& r = core::DocNumberRequest();
-    r = core::TDaneLicznika{};
-    r.TYP = r.RDOK = QStringLiteral("PP");
-    r.REJ = 5;
-    r.ROK = 2023;
-    EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()),
-              QStringLiteral("PP/0011/5/23"));
-    fb::Query& q = zapis().IBSQLZapis();
-    q.setSql(QStringLiteral(
-        "INSERT INTO REJZAK (NR_PACZKI, REJ, ROKMC, NUMFAK) VALUES (77, 5, :P, 'PP/0011/5/23')"));
-    q.setParam(QStringLiteral("P"), period());
-    q.execute();
-    postLine(5, QStringLiteral("402"), 10000, 0);
-    postLine(5, QStringLiteral("999"), 0, 10000);
-    EXPECT_TRUE(zapis().WriteFailed);
-    EXPECT_FALSE(zapis().FinishSave());
+    bool balanceFailed = false;
+    EXPECT_FALSE(zapis().RunSave([&] {
+        core::TDaneLicznika& r = core::DocNumberRequest();
+        r = core::TDaneLicznika{};
+        r.TYP = r.RDOK = QStringLiteral("PP");
+        r.REJ = 5;
+        r.ROK = 2023;
+        EXPECT_EQ(zapis().NextDocumentNumber(QStringLiteral("NRPP2023"), QString()),
+                  QStringLiteral("PP/0011/5/23"));
+        fb::Query& q = zapis().IBSQLZapis();
+        q.setSql(QStringLiteral(
+            "INSERT INTO REJZAK (NR_PACZKI, REJ, ROKMC, NUMFAK) VALUES (77, 5, :P, 'PP/0011/5/23')"));
+        q.setParam(QStringLiteral("P"), period());
+        q.execute();
+        postLine(5, QStringLiteral("402"), 10000, 0);
+        try {
+            postLine(5, QStringLiteral("999"), 0, 10000);
+        } catch (const core::WriteError&) {
+            balanceFailed = true;
+            throw;
+        }
+    }));
+    EXPECT_TRUE(balanceFailed);
+    EXPECT_FALSE(zapis().IBTRZapis().active());
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FK_") + year()), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FKMIES") + year()), 0);
@@ -210,14 +218,13 @@ TEST_F(Writer, RebuildRefusesAYearWithoutLedger) {
 }
 
 TEST_F(Writer, FailedStockCardWriteStopsTheSave) {
-    zapis().StartSave();
-    // A warehouse code no stock card can hold.
-    zapis().UpdateStockCard(1, QStringLiteral("MAGAZYN_ZA_DLUGI_XYZ"), QStringLiteral("TOWAR-1"), QString(),
-                            QDate(2024, 3, 5), core::Decimal(1250, 2), core::Decimal(3, 0),
-                            core::Decimal(0, 0), 1, QStringLiteral("PZ/7"), core::Decimal(0, 0),
-                            core::Decimal(0, 0), core::Decimal(0, 0));
-    EXPECT_TRUE(zapis().WriteFailed);
-    EXPECT_FALSE(zapis().FinishSave());
+    // A warehouse code no stock card can hold: the save ends without a word to the operator.
+    EXPECT_FALSE(zapis().RunSave([&] {
+        zapis().UpdateStockCard(1, QStringLiteral("MAGAZYN_ZA_DLUGI_XYZ"), QStringLiteral("TOWAR-1"),
+                                QString(), QDate(2024, 3, 5), core::Decimal(1250, 2), core::Decimal(3, 0),
+                                core::Decimal(0, 0), 1, QStringLiteral("PZ/7"), core::Decimal(0, 0),
+                                core::Decimal(0, 0), core::Decimal(0, 0));
+    }));
     EXPECT_TRUE(ui().messages().isEmpty());
     QFile file(folder() + QStringLiteral("HERRORAktuKama.dat"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -205,9 +205,9 @@ TEST_F(BookingSave, TwoWorkstationsSavingIntoOneRegisterNeverShareAPosition) {
     rq.newPackage = [&key] { return ++key; };
     ledger::SaveOutcome theirs;
     otherWriter.StartSave();
-    ledger::WriteBookingOrder(otherWriter, rq, lines({line("100", 100, 0, "B"), line("200", 0, 100, "B")}),
-                              theirs, false);
-    ASSERT_FALSE(otherWriter.WriteFailed);
+    ASSERT_NO_THROW(ledger::WriteBookingOrder(
+        otherWriter, rq, lines({line("100", 100, 0, "B"), line("200", 0, 100, "B")}), theirs, false));
+    ASSERT_FALSE(theirs.writeFailed);
     ASSERT_TRUE(dm().Semaphore(2, 1));
 
     ledger::SaveOutcome ours;

@@ -30,7 +30,9 @@ TEST_F(TextTemplatesDb, SignatureTemplateOfOneDocumentKindLeavesTheOthers) {
     QString read;
     EXPECT_FALSE(ReadTemplate(db(), tr, 80, QStringLiteral("FV"), read));
     SaveTemplate(db(), tr, 80, QStringLiteral("FV"), QStringLiteral("podpis FV"));
+    tr.commit();
     SaveTemplate(db(), tr, 80, QStringLiteral("FV"), QStringLiteral("podpis FV 2"));
+    tr.commit();
     EXPECT_EQ(text(QStringLiteral("SELECT TEKST FROM MTEKSTY WHERE NR=80 AND TYP='FV'")),
               QStringLiteral("podpis FV 2"));
     EXPECT_EQ(text(QStringLiteral("SELECT TEKST FROM MTEKSTY WHERE NR=80 AND TYP='FA'")),
@@ -41,10 +43,13 @@ TEST_F(TextTemplatesDb, SignatureTemplateOfOneDocumentKindLeavesTheOthers) {
 
     // A template without a type code: a new row has an empty type.
     SaveTemplate(db(), tr, 1, QString(), QStringLiteral("stempel"));
+    tr.commit();
     EXPECT_EQ(text(QStringLiteral("SELECT COALESCE(TYP, '') || '/' || TEKST FROM MTEKSTY WHERE NR=1")),
               QStringLiteral("/stempel"));
     SavePlainTemplate(db(), tr, 402, QStringLiteral("a\nb"));
+    tr.commit();
     SavePlainTemplate(db(), tr, 402, QStringLiteral("c"));
+    tr.commit();
     EXPECT_EQ(text(QStringLiteral("SELECT TEKST FROM MTEKSTY WHERE NR=402")), QStringLiteral("c"));
 }
 
@@ -79,7 +84,9 @@ TEST_F(TextTemplatesDb, NewContractFillsTheTokensOfTheDefaultText) {
     // The contract is stored per contractor, dated today, and read back as saved.
     const QString rtfText = QString::fromLatin1(rtf::WriteRtf(doc));
     SaveContract(db(), tr, 7, rtfText, QDate(2024, 7, 1));
+    tr.commit();
     SaveContract(db(), tr, 7, rtfText + QStringLiteral(" "), QDate(2024, 7, 2));
+    tr.commit();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM UMOWY_RR WHERE KOD=7")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATA_UMOWY FROM UMOWY_RR WHERE KOD=7")).toDate(),
               QDate(2024, 7, 1));
