@@ -3,12 +3,12 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
@@ -430,8 +430,9 @@ void TfmPrzelWyst::btnWybierzWierzycielaClick() {
     const int kod = searchPayee();
     try {
         dm_.ApplyContractor(kod, nip_->text());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     if (kod != 0) {
@@ -526,8 +527,9 @@ void TfmPrzelWyst::TypeChanged() {
             const QString account = dm_.SpecialAccount(IsZusType(type) ? ZusPayee() : TaxPayee());
             konta_->clear();
             if (!account.isEmpty()) konta_->addItem(account);
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e));
         }
         nip_->setText(TdmPrzelewy::FirmNip());
         btnZapamietaj_->setEnabled(true);
@@ -574,8 +576,9 @@ void TfmPrzelWyst::btnZapamietajPrzelewClick() {
         if (listNumber > 0) {
             try {
                 printing::PrintInvoiceListOrder(dm_.database(), dm_, listNumber);
-            } catch (const fb::Error& e) {
-                core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+            } catch (const std::exception& e) {
+                if (!core::IsDatabaseError(e)) throw;
+                core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
             }
         }
     }
@@ -587,8 +590,9 @@ void TfmPrzelWyst::PickRememberedTitle() {
     const int kod = payeeCode();
     try {
         dm_.OpenTitles(kod);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     TfmTytulem titles(dm_, this);
