@@ -46,7 +46,7 @@ void RegisterWindows() {
     // contractor, the side and the currency request as arguments instead.
     core::RegisterMenuWindow(QStringLiteral("TfmBP1Kontr"), [](const QVariantList& args) {
         contractor::BalanceInputs& in = contractor::balanceInputs();
-        if (args.size() > 0) core::g().ChosenContractorCode = args[0].toInt();
+        if (!args.empty()) core::g().ChosenContractorCode = args[0].toInt();
         if (args.size() > 1) in.SettlementSide = args[1].toInt();
         if (args.size() > 2) in.BalanceCurrencyRequest = args[2].toInt();
         TfmBP1Kontr::Pokaz();
