@@ -2,7 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
-#include "platform/db/Error.h"
+#include "core/helpers/ErrorTexts.h"
 
 namespace core {
 
@@ -24,10 +24,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const fb::Error& e) {
-        ReportUnhandledError(placeOf(receiver), e.text());
     } catch (const std::exception& e) {
-        ReportUnhandledError(placeOf(receiver), QString::fromLocal8Bit(e.what()));
+        ReportUnhandledError(placeOf(receiver),
+                             IsDatabaseError(e) ? ErrorText(e) : QString::fromLocal8Bit(e.what()));
     } catch (...) {
         ReportUnhandledError(placeOf(receiver), QStringLiteral("Nieznany błąd programu"));
     }

@@ -5,6 +5,7 @@
 #include "core/globals/BuildStamp.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/MenuLists.h"
 #include "core/menu/MenuWindows.h"
@@ -15,7 +16,6 @@
 #include "core/windows/MenuRights.h"
 #include "core/windows/fZmHasFB.h"
 #include "masterdata/dFBKartoteki.h"
-#include "platform/db/Query.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/MainFrame.h"
 
@@ -123,8 +123,9 @@ bool TfmGlMenu::CheckPasswordAge() {
         interaction().message(QStringLiteral("Minął termin ważności hasła.Zmień hasło"));
         if (const MenuWindowOpener* open = MenuWindow(QStringLiteral("TfmZmHasFB"))) (*open)({});
         if (!passwordExpired(passwordDate(), limit)) return true;
-    } catch (const fb::Error& e) {
-        interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        interaction().message(core::ErrorText(e));
     }
     interaction().message(QStringLiteral("Nie zmieniono hasła"));
     g().TerminateRequested = true;
@@ -218,7 +219,8 @@ void TfmGlMenu::FormShow() {
     gl.ActiveMonthClosed = false;
     try {
         gl.ActiveMonthClosed = IsMonthClosed(ActivePeriod());
-    } catch (const fb::Error&) {
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
         // the flag stays off
     }
     QVariant colour;

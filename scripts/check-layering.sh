@@ -11,7 +11,12 @@
 #   - the record semaphore routine is called, and the monthly-balance
 #     procedure P_AKTUFKMIES named, only by the save seam of core/writer
 #     (saves go through core::Save); the PSQL builders of server/ and the
-#     automatic posting's block, which run on the server, name the procedure.
+#     automatic posting's block, which run on the server, name the procedure;
+#   - the windows (windows/ folders, ui/, app/) include nothing of platform/db:
+#     they catch std::exception and show core::ErrorText (core/helpers/ErrorTexts.h),
+#     and their data modules own the statements. Only the windows listed below,
+#     which still hold a transaction of their own, may; a listed file that no
+#     longer includes platform/db must leave the list.
 # Usage: check-layering.sh [source root] (default: this checkout).
 set -uo pipefail
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
@@ -82,5 +87,80 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
     END {
       if (failures > 0) { print "check-layering: " failures " save(s) outside the save seam" > "/dev/stderr"; exit 1 }
       print "check-layering: every save goes through the seam"
+    }' || status=1
+# The windows that still hold a transaction (or a query) of their own, each
+# with why; nothing else under the windows includes platform/db.
+db_windows='
+app/fGlMenu_Menu.cpp                         opens the indicator groups and interest-note days in transactions of its own
+bank/windows/fDekr1Wal.cpp                   holds the read-only transaction of its postings
+cash/windows/fViewKasa.cpp                   holds the read-only transaction of the report lines it shows
+cash/windows/fWydrukiKasy.cpp                opens the voucher line choice in a transaction of its own
+core/windows/fParamFK.cpp                    holds the transaction of the banks and parameter tables it edits
+core/windows/fSaldoCentralne.cpp             shows the rows of the central database query it is handed
+core/windows/fUserLista.cpp                  opens an operator history in a transaction of its own
+core/windows/fUserPrawa.cpp                  holds the transaction of the rights holders list
+ledger/windows/AutomatWindowParts.cpp        commits and reopens the automat windows type lists
+ledger/windows/fAutoDef.cpp                  holds the read-only transaction of the automat rules
+ledger/windows/fAutoDefNew.cpp               holds the read-only transaction of the automat types and rules
+ledger/windows/fAutoFK.cpp                   holds the read-only transaction of the automat types and rules
+ledger/windows/fCzytajInneNoty.cpp           holds the transaction of the notes list
+ledger/windows/fDoczytajNote.cpp             holds the note transaction; opens register lists in transactions of their own
+ledger/windows/fRmkKart.cpp                  holds the transaction of the RMK items and their splits
+ledger/windows/fWprPkPages.cpp              opens the cost-type lists in a read-only transaction of its own
+ledger_reports/windows/fSumy4i5.cpp          holds the read-only transaction of its accounts and invoices
+ledger_reports/windows/fWSaldaObroty.cpp     holds the balance rows transaction; opens register and account choices in their own
+ledger_reports/windows/fWydDok.cpp           opens the account and document choices in a read-only transaction
+masterdata/windows/fEkranKontrFB.cpp         holds the transactions of the card notes, contracts, places and rights
+masterdata/windows/fKonta7.cpp               holds the transaction of its account list
+masterdata/windows/fKontrahent.cpp           holds the read-only transaction of the contractor list; opens groups in their own
+masterdata/windows/fKontrahent_Tools.cpp     opens prices, groups and printouts in read-only transactions of their own
+masterdata/windows/fPlanKont.cpp             opens the chart choice and print rows in transactions of their own
+masterdata/windows/fSzukKontrah.cpp          holds the transaction of the local contractors list
+masterdata/windows/fWybKontrZListy.cpp       holds the transaction of the contractor choice and its saved sets
+masterdata/windows/fWykazyFB.cpp             holds the permissions transaction; imports rates in the list transaction
+receivables/windows/fAnaleznosci.cpp         holds the period table transaction; opens its choices in their own
+receivables/windows/fBP1Kontr_Demand.cpp     opens the overdue invoices pick list in a transaction of its own
+receivables/windows/fDrukPotwSaldoHurt.cpp   opens its choices in a read-only transaction
+receivables/windows/fListaDluznikow.cpp      opens factoring packages in a read-only transaction; reads a contractor query
+receivables/windows/fNotyNaliczanie.cpp      opens the group choice in a read-only transaction
+receivables/windows/fPotSald.cpp             holds the transaction of the confirmation rows
+receivables/windows/fSaldoDlug.cpp           opens its choices in a read-only transaction
+receivables/windows/fTrescFa.cpp             holds the transaction of the invoice text it edits
+receivables/windows/fWindyWFA.cpp            opens its choices and printout in read-only transactions
+registers/windows/fSzablonyKontRejestru.cpp  holds the transaction of the account templates it edits
+registers/windows/fTest2Dekr.cpp             holds a read-only transaction on the temporary database
+registers/windows/fViewNotaDavUz.cpp         holds the transaction of the correcting notes it shows
+registers/windows/fViewRejZak.cpp            holds the read-only transaction of the register view and its receipts
+registers/windows/fViewRzVat.cpp             holds the transaction of the register account rows it edits
+registers/windows/fWprFaktura.cpp            opens the own banks choice in a read-only transaction
+registers/windows/fWprFaktura_Extras.cpp     holds the instalments transaction and its own lists
+transfers/windows/fWybFaDoPrzel.cpp          reads the contractor name with a statement of its own
+ui/fNewWybZlisty.cpp                         holds the earlier choices transaction; opens saved sets in their own
+ui/fViewQuery.cpp                            writes the rows it shows in transactions of its own
+ui/fWyborM.cpp                               holds the transaction of the directions list
+'
+find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \
+  -o -path ./platform \) -prune \
+  -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) -print0 |
+  xargs -0 -r grep -H -n -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]platform/db/' |
+  awk -v allowed="$db_windows" '
+    function windows_path(p) { return p ~ /^(app|ui|windows)\// || p ~ /\/windows\// }
+    BEGIN {
+      n = split(allowed, rows, "\n")
+      for (i = 1; i <= n; i++) if (split(rows[i], f, " ") > 0) listed[f[1]] = 1
+    }
+    { file = $0; sub(/^\.\//, "", file); split(file, parts, ":"); file = parts[1]
+      if (!windows_path(file)) next
+      including[file] = 1
+      if (file in listed) next
+      print file ":" parts[2] ": a window includes the database layer: catch std::exception and show core::ErrorText (core/helpers/ErrorTexts.h); statements and transactions belong to the data module" > "/dev/stderr"
+      failures++ }
+    END {
+      for (file in listed) if (!(file in including)) {
+        print file ": listed among the windows that hold a transaction, but includes no platform/db header: take it off the list" > "/dev/stderr"
+        failures++
+      }
+      if (failures > 0) { print "check-layering: " failures " window(s) on the database layer" > "/dev/stderr"; exit 1 }
+      print "check-layering: the windows hold no database includes but the listed ones"
     }' || status=1
 exit $status

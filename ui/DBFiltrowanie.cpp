@@ -2,7 +2,7 @@
 #include "ui/fFiltruj.h"
 
 #include "base/interaction/Interaction.h"
-#include "platform/db/Error.h"
+#include "core/helpers/ErrorTexts.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QApplication>
@@ -59,7 +59,8 @@ bool TDBFiltrowanie::Apply(const QString& filterText, bool caseSensitive, bool p
         ds_->setFiltered(true);
         return true;
     } catch (const data::DataError&) {
-    } catch (const fb::Error&) {
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
     }
     ds_->setFiltered(false);
     return false;

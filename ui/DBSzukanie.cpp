@@ -2,8 +2,8 @@
 #include "ui/FSzukaj.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/helpers/ErrorTexts.h"
 #include "platform/data/SqlText.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QApplication>
@@ -175,7 +175,8 @@ bool TDBSzukaniePoIndeksie::Search(const QStringList& fields, const QStringList&
         return ds_->locate(lastFields_, keyValues, lastOptions_);
     } catch (const data::DataError&) {
         return false;
-    } catch (const fb::Error&) {
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
         return false;
     }
 }

@@ -5,8 +5,8 @@
 #include "ui/fFiltruj.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/helpers/ErrorTexts.h"
 #include "platform/data/SqlText.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QActionGroup>
@@ -35,8 +35,9 @@ bool SortQuery(data::DataSet& query, const QString& orderText) {
             query.locate(fieldName, {remembered}, o);
         }
         return true;
-    } catch (const fb::Error&) {
     } catch (const data::DataError&) {
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
     }
     query.close();
     query.setSql(saved);
@@ -205,7 +206,8 @@ void TIBDBGridPopupMenu::sortActiveColumn() {
     if (field.isEmpty()) return;
     try {
         SortQuery(*ds, field);
-    } catch (const fb::Error&) {
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
         // The statement could not be reopened even as it was: nothing changes.
     }
 }
@@ -268,7 +270,8 @@ void TIBDBGridPopupMenu::filterByCell() {
         ds->first();
     } catch (const data::DataError&) {
         ds->setFiltered(false);
-    } catch (const fb::Error&) {
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
         ds->setFiltered(false);
     }
 }

@@ -4,9 +4,9 @@
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/lookups/PickLists.h"
 #include "core/params/InstallationProfile.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridSort.h"
@@ -186,10 +186,11 @@ void TfmWyborRekordu::Search(const QString& typed) {
             return;
         }
         core::OpenCodePick(ds_, g.FormCommand, g.ActiveYear, typed, digits);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
     } catch (const std::invalid_argument&) {
         core::interaction().message(QStringLiteral("Błędny rok obrachunkowy: ") + g.ActiveYear);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 

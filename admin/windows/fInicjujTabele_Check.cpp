@@ -11,7 +11,6 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
-#include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/LedgerViewProcedures.h"

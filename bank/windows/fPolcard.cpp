@@ -4,9 +4,9 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/GridSort.h"
@@ -265,16 +265,18 @@ void TfmPolcard::btnCzytajClick() {
     options.replace = cbZamien_->isChecked();
     try {
         cards_->ReadChosenFile(options);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
 void TfmPolcard::RefreshGrid() {
     try {
         cards_->OpenTab(*ds_, currentTab(), cbBlik_->isChecked());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     if (grid_->dataSet() != ds_.get()) grid_->setDataSet(ds_.get());
@@ -308,9 +310,10 @@ void TfmPolcard::DBGrid1KeyDown(int key) {
         try {
             if (cards_->RenumberPoint(current, target) > 0)
                 core::interaction().message(QStringLiteral("zmieniony ") + target);
-        } catch (const fb::Error& e) {
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
             // The target already has a row of one of these types: nothing moved.
-            core::interaction().message(e.text());
+            core::interaction().message(core::ErrorText(e));
         }
         RefreshGrid();
     } else if (plan && (key == Qt::Key_Return || key == Qt::Key_Enter) && onRow) {
@@ -323,8 +326,9 @@ void TfmPolcard::DBGrid1KeyDown(int key) {
         clickedType() = ds_->value(QStringLiteral("TYP_REK")).toString();
         try {
             cards_->DeletePlanRow(clickedNumber(), clickedType());
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e));
         }
         RefreshGrid();
     }
@@ -366,8 +370,9 @@ void TfmPolcard::SavePlanRow() {
     }
     try {
         cards_->SavePlanRow(row, newRow_);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     RefreshGrid();
@@ -379,8 +384,9 @@ bool TfmPolcard::CheckPostingPlan() {
     data::DataSet gaps;
     try {
         if (!cards_->CheckPostingPlan(gaps)) return false;
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return true;
     }
     core::g().InfoMessage = QStringLiteral("Brak dekretów dla sklepów");

@@ -4,10 +4,10 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/BuildStamp.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/Login.h"
-#include "platform/db/Statements.h"
 #include "platform/widgets/Buttons.h"
 
 #include <QCoreApplication>
@@ -156,8 +156,9 @@ bool TfmLogowanie::TryLogin() {
         LoginOperatorRow op;
         try {
             op = ReadLoginOperator(db, gl.DbUserName);
-        } catch (const fb::Error& e) {
-            refuse(e.textFromSecondLine());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            refuse(core::ErrorTextFromSecondLine(e));
             return false;
         }
         const QString loguz = op.login, surname = op.surname, firstName = op.firstName;
@@ -178,8 +179,9 @@ bool TfmLogowanie::TryLogin() {
         QString role;
         try {
             role = StoredOperatorRole(db, iduz);
-        } catch (const fb::Error& e) {
-            interaction().message(e.textFromSecondLine());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            interaction().message(core::ErrorTextFromSecondLine(e));
             dm.Disconnect();
             endProgram();
             return false;
@@ -194,7 +196,8 @@ bool TfmLogowanie::TryLogin() {
         QString current;
         try {
             current = CurrentConnectionRole(dm.IBDatabaseZORV());
-        } catch (const fb::Error&) {
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
         }
         if (current.compare(role, Qt::CaseInsensitive) != 0) {
             interaction().message(QStringLiteral("Użytkownik ") + gl.DbUserName +

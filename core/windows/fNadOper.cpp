@@ -7,7 +7,6 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Query.h"
 #include "platform/widgets/Buttons.h"
 #include "ui/alert.h"
 

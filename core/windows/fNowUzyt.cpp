@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "core/users/Operators.h"
 #include "core/users/Secrets.h"
@@ -10,8 +11,6 @@
 #include "core/windows/fLogowanie.h"
 #include "core/windows/fZmHasFB.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Query.h"
-#include "platform/db/Statements.h"
 #include "platform/widgets/Buttons.h"
 
 #include <QCheckBox>
@@ -215,10 +214,11 @@ void TfmNowUzyt::btnZapiszClick() {
             edLogin->setFocus();
             return;
         }
-    } catch (const fb::Error& e) {
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
         edHaslo->clear();
         edHaslo2->clear();
-        ui.message(e.text());
+        ui.message(core::ErrorText(e));
         return;
     }
     InsertOperator();
@@ -259,8 +259,9 @@ void TfmNowUzyt::InsertOperator() {
     if (login.toUpper() != u"SYSDBA") {
         try {
             dm.ChangeOperatorRole(login, QString());
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e));
         }
     }
 }
@@ -272,8 +273,9 @@ void TfmNowUzyt::editOperator() {
         if (login != oldLogin_ || surname != oldSurname_ || first != oldFirstName_) {
             if (!dm.UpdateServerUser(login, first, first + u' ' + surname, surname, QString())) return;
         }
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     core::TDM& rights = core::DM();
@@ -300,8 +302,9 @@ void TfmNowUzyt::editOperator() {
     storePefPassword(login);
     try {
         dm.ChangeOperatorRole(login, oldRole_);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     accept();
@@ -312,8 +315,9 @@ void TfmNowUzyt::storePefPassword(const QString& login) {
     try {
         core::StoreSecret(core::dmBazaFB(), core::kSecretOperatorPef, login, edPefHaslo->text());
         edPefHaslo->clear();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.textFromSecondLine());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorTextFromSecondLine(e));
     }
 }
 

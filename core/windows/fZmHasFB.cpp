@@ -4,11 +4,11 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/users/OperatorPasswords.h"
 #include "core/users/Rights.h"
-#include "platform/db/Query.h"
 #include "platform/widgets/Buttons.h"
 
 #include <QCheckBox>
@@ -150,8 +150,9 @@ bool TfmZmHasFB::ApplyChange(int mode) {
         UpdateOperatorNames(login, surname, firstName, email, mode == 1);
         // Only a password that was set joins the history.
         if (mode == 1) LogPassword(login, newPw);
-    } catch (const fb::Error& e) {
-        interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        interaction().message(core::ErrorText(e));
         return false;
     }
     interaction().message(QStringLiteral("Zmiana została dokonana"));
@@ -169,8 +170,9 @@ void TfmZmHasFB::done(int r) {
     if (IsAdministratorLogin(g().DbUserName)) {
         try {
             p.Store();
-        } catch (const fb::Error& e) {
-            interaction().message(e.textFromSecondLine());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            interaction().message(core::ErrorTextFromSecondLine(e));
         }
     }
     QDialog::done(r);
@@ -223,8 +225,9 @@ void TfmZapomialHasla::btnPotwierdzClick() {
             when =
                 QDateTime(QDate::currentDate().addDays(-PasswordPolicy::Load().changeDays - 1), QTime(0, 0));
         if (writer_) writer_(when);
-    } catch (const fb::Error& e) {
-        interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        interaction().message(core::ErrorText(e));
         return;
     }
     interaction().message(QStringLiteral("Zmiana hasła została dokonana !"));

@@ -19,11 +19,6 @@ thread_local Save* g_innermost = nullptr;
 
 } // namespace
 
-QString ErrorText(const std::exception& e) {
-    if (const auto* fe = dynamic_cast<const fb::Error*>(&e)) return fe->text();
-    return QString::fromUtf8(e.what());
-}
-
 QString SaveFailureText(const std::exception& e) {
     if (const auto* refused = dynamic_cast<const SaveRefused*>(&e)) return refused->text();
     if (const auto* failed = dynamic_cast<const WriteError*>(&e)) return failed->text();

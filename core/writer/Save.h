@@ -29,6 +29,7 @@
 //     });
 
 #include "base/types/Money.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/writer/RegisterPositions.h"
 #include "platform/db/Database.h"
 
@@ -89,9 +90,6 @@ private:
 
 // What the operator is told of a save that did not commit (Polish).
 QString SaveFailureText(const std::exception& e);
-// The text of a failure as the change log keeps it: the server's message of a
-// database error, else what() of the exception.
-QString ErrorText(const std::exception& e);
 
 struct SaveOptions {
     RecordSemaphore semaphore = RecordSemaphore::None;

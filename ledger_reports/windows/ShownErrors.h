@@ -3,7 +3,7 @@
 // other failure is shown to the user and the window stays as it was.
 
 #include "base/interaction/Interaction.h"
-#include "platform/db/Error.h"
+#include "core/helpers/ErrorTexts.h"
 
 #include <QString>
 
@@ -16,10 +16,9 @@ inline bool ShowingErrors(const std::function<void()>& work) {
     try {
         work();
         return true;
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
     } catch (const std::exception& e) {
-        core::interaction().message(QString::fromUtf8(e.what()));
+        // The server's message of a database failure, what() of any other.
+        core::interaction().message(core::ErrorText(e));
     }
     return false;
 }

@@ -13,7 +13,6 @@
 #include "core/texts/PrintoutCaptions.h"
 #include "export/windows/fNowyXLS.h"
 #include "masterdata/windows/AccountEntry.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"

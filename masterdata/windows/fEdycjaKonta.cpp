@@ -3,6 +3,7 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/InstallationProfile.h"
 #include "core/writer/dFBDane.h"
 #include "masterdata/AccountSuggestion.h"
@@ -11,7 +12,6 @@
 #include "masterdata/windows/AccountEntry.h"
 #include "masterdata/windows/fWykazGRupAso.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 
@@ -351,8 +351,9 @@ void TfmEdycjaKonta::Save() {
     bool saved = true;
     try {
         if (editing(ds)) saved = core::dmFBDane().PostAccount();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
         edits_.value(QStringLiteral("KONTO"))->setFocus();
         return;
     }
@@ -446,8 +447,9 @@ bool EditAccount(int mode, const QString& account) {
     if (editing(ds)) {
         try {
             posted = dane.PostAccount();
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
             posted = false;
         }
         if (!posted && editing(ds)) ds.cancel();

@@ -3,7 +3,6 @@
 #include "base/interaction/Interaction.h"
 #include "masterdata/SmallDictionaries.h"
 #include "masterdata/dFBKartoteki.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/DBGrid.h"
 
 #include <QHBoxLayout>

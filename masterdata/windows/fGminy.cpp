@@ -2,7 +2,6 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/fWyborRekordu.h"

@@ -3,8 +3,8 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "masterdata/DeliveryPlaces.h"
-#include "platform/db/Error.h"
 
 #include "platform/widgets/Buttons.h"
 
@@ -122,8 +122,9 @@ bool TfmMiejsceDostawy::Save() {
     try {
         masterdata::SaveDeliveryPlace(core::dmBazaFB().IBDatabaseZORV(), g.SharedNumber, g.SharedCode, place);
         return true;
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return false;
     }
 }

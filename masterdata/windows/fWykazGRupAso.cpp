@@ -4,9 +4,9 @@
 #include "core/db/FieldFormats.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "export/windows/fNowyXLS.h"
 #include "masterdata/dFBKartoteki.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "printing/windows/fQryWydruk.h"
@@ -127,11 +127,12 @@ TfmWykazGRupAso::~TfmWykazGRupAso() = default;
 bool TfmWykazGRupAso::SetUp() {
     try {
         editor_.SetUp();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
-        return false;
     } catch (const std::invalid_argument&) {
         core::interaction().message(QStringLiteral("Nieznany słownik ") + core::g().DictionaryTable);
+        return false;
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return false;
     }
     setWindowTitle(editor_.caption());
@@ -202,8 +203,9 @@ void TfmWykazGRupAso::Filter() {
     const int selected = grid_->selectedIndex();
     try {
         editor_.SetFilter(grid_->selectedField(), edFiltr_->text());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     afterOpen();
     if (selected >= 0) grid_->setSelectedIndex(selected);
@@ -213,8 +215,9 @@ void TfmWykazGRupAso::SortByColumn(int gridColumn) {
     if (gridColumn < 0 || gridColumn >= grid_->columnCount()) return;
     try {
         editor_.SortBy(grid_->column(gridColumn).fieldName);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     afterOpen();
 }
@@ -227,8 +230,9 @@ void TfmWykazGRupAso::NewRow() {
     if (editor_.numberedGroups()) {
         try {
             editor_.NewNumberedGroup();
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e));
         }
         afterOpen();
         grid_->setFocus();
@@ -253,8 +257,9 @@ void TfmWykazGRupAso::ComputeMarketEntry() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         editor_.ComputeMarketEntry();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     QApplication::restoreOverrideCursor();
     afterOpen();
@@ -423,8 +428,9 @@ bool TfmWykazGRupAso::SaveGroupPanel() {
     v.wwwFiltr = cbWwwFiltr_->currentIndex();
     try {
         masterdata::SaveGroupPanel(db_, v);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return false;
     }
     panel5_->hide();
@@ -477,8 +483,9 @@ void TfmWykazGRupAso::AddPicture(const QString& path) {
     const QString group = ds.value(QStringLiteral("GRUPA")).toString();
     try {
         StoreGroupPicture(db_, group, bytes);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     // Qt reads no WMF: such a picture is kept for the shop but cannot be shown here.
@@ -493,8 +500,9 @@ void TfmWykazGRupAso::RemovePicture() {
     const int row = ds.recNo();
     try {
         ClearGroupPicture(db_, ds.value(QStringLiteral("GRUPA")).toString());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     reopenOnRow(row);
@@ -525,8 +533,9 @@ void TfmWykazGRupAso::ImportCsv(const QString& path) {
 void TfmWykazGRupAso::ShowAll() {
     try {
         editor_.ShowAll();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     afterOpen();
 }

@@ -3,12 +3,12 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "masterdata/RegisterDefinitions.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
@@ -304,8 +304,9 @@ bool TfmWykazRejestrow::Confirm() {
     bool posted = false;
     try {
         posted = md_.PostRow(ds);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     if (!posted) {
         number->setFocus();
@@ -325,8 +326,9 @@ void TfmWykazRejestrow::Delete() {
     if (!btnKasuj_->isEnabled()) return;
     try {
         md_.DeleteRow(list());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
@@ -357,9 +359,9 @@ void TfmWykazRejestrow::RightsReport() {
     if (!core::interaction().confirm(QStringLiteral("Wykonać raport z uprawnień do rejestrów ?"))) return;
     try {
         BuildRegisterRightsReport(md_.central());
-    } catch (const fb::Error& e) {
-        const bool busy = e.category() == fb::ErrorCategory::LockConflict || e.isLockTimeout();
-        core::interaction().message(busy ? RightsReportBusyMessage() : e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::IsBusyError(e) ? RightsReportBusyMessage() : core::ErrorText(e));
         return;
     }
     list().first();

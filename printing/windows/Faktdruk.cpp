@@ -1,10 +1,10 @@
 #include "printing/windows/Faktdruk.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "printing/text/TextPrinter.h"
@@ -83,9 +83,10 @@ void TFaktdruk::ActivateClick() {
     try {
         core::ParamStore().WriteValue(QStringLiteral("AKTYWNA_DRUKARKA"), name, core::KindString,
                                       core::ScopeStation);
-    } catch (const fb::Error& e) {
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
         // A workstation's devices are an administrator's setting: the server says so.
-        core::interaction().message(e.textFromSecondLine());
+        core::interaction().message(core::ErrorTextFromSecondLine(e));
         return;
     }
     name_->setText(name);

@@ -5,7 +5,6 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
-#include "platform/db/Query.h"
 #include "platform/report/Style.h"
 
 namespace printing {

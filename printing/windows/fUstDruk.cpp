@@ -1,10 +1,10 @@
 #include "printing/windows/fUstDruk.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -93,9 +93,10 @@ void TfmUstDruk::ActivateClick() {
                                       core::ScopeStation);
         core::ParamStore().WriteValue(QStringLiteral("TYP_DRUKARKI"), type, core::KindString,
                                       core::ScopeStation);
-    } catch (const fb::Error& e) {
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
         // A workstation's devices are an administrator's setting: the server says so.
-        core::interaction().message(e.textFromSecondLine());
+        core::interaction().message(core::ErrorTextFromSecondLine(e));
         return;
     }
     showActive(name, type);

@@ -2,8 +2,8 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/menu/MenuWindows.h"
-#include "platform/db/Error.h"
 #include "printing/windows/fPodglad.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
 #include "receivables/statements/StatementPrintouts.h"
@@ -46,7 +46,7 @@ void RegisterWindows() {
     // contractor, the side and the currency request as arguments instead.
     core::RegisterMenuWindow(QStringLiteral("TfmBP1Kontr"), [](const QVariantList& args) {
         contractor::BalanceInputs& in = contractor::balanceInputs();
-        if (args.size() > 0) core::g().ChosenContractorCode = args[0].toInt();
+        if (!args.empty()) core::g().ChosenContractorCode = args[0].toInt();
         if (args.size() > 1) in.SettlementSide = args[1].toInt();
         if (args.size() > 2) in.BalanceCurrencyRequest = args[2].toInt();
         TfmBP1Kontr::Pokaz();
@@ -72,8 +72,9 @@ void RegisterWindows() {
         if (args.size() > 4) l.topMarginMm = args.value(4).toDouble();
         try {
             PrintConfirmationLetter(l);
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e));
         }
     });
 }

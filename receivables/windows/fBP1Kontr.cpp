@@ -4,13 +4,13 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -263,8 +263,7 @@ void TfmBP1Kontr::LoadItems() {
     try {
         totals_ = balance_.LoadItems(c);
     } catch (const std::exception& e) {
-        const auto* fe = dynamic_cast<const fb::Error*>(&e);
-        core::interaction().message(fe ? fe->text() : QString::fromUtf8(e.what()));
+        core::interaction().message(core::ErrorText(e));
         totals_ = {};
     }
     grid_->columnsChanged();
@@ -342,8 +341,9 @@ void TfmBP1Kontr::afterScroll() {
             lowerBox_->show();
             return;
         }
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
     balance_.CloseDetail();
     lowerBox_->hide();
@@ -379,8 +379,9 @@ void TfmBP1Kontr::ShowInvoicePayments() {
     try {
         balance_.LoadInvoicePayments(static_cast<int>(ds.value(QStringLiteral("KOD")).toInt()),
                                      ds.value(QStringLiteral("DATA_FAKTURY")).toDate(), numfak);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     lowerBox_->setTitle(QStringLiteral("Kolejne wpłaty za fakturę:") + numfak);

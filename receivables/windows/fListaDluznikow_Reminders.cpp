@@ -1,10 +1,10 @@
 // The reminder templates' panel of the debtors list and the reminder mails.
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/writer/dZapis.h"
 #include "net/Outcome.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "receivables/windows/fListaDluznikow.h"
@@ -129,8 +129,9 @@ void TfmListaDluznikow::sendTo(int kod, const QString& email) {
         const QString body =
             debtors::ReminderBody(list_.database(), kod, memo3_->toPlainText(), memo4_->toPlainText(), rule);
         debtors::SendReminder(core::dmZapis(), email, edit1_->text(), body);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
     }
 }
 

@@ -4,9 +4,9 @@
 #include "core/db/FieldFormats.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/DateMask.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -52,8 +52,7 @@ QLayout* navigator(QWidget* parent, widgets::DBGrid* grid, const char* prefix,
         try {
             ds->post();
         } catch (const std::exception& e) {
-            const auto* fe = dynamic_cast<const fb::Error*>(&e);
-            core::interaction().message(fe ? fe->text() : QString::fromUtf8(e.what()));
+            core::interaction().message(core::ErrorText(e));
         }
     });
     return widgets::buttonRow({add, del, post});
@@ -199,8 +198,9 @@ void TfmNotyParametry::LoadWeekdays(int dayOfWeek) {
         AddMissingDaysOff(module_.central().IBDatabaseZORV(),
                           WeekdaysBetween(g.RangeDateFrom, g.RangeDateTo, dayOfWeek));
         daysOff_.Commit();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
@@ -209,8 +209,9 @@ void TfmNotyParametry::LoadHolidays() {
         daysOff_.Commit();
         StoreDaysOff(module_.central().IBDatabaseZORV(), HolidaysOf(ActiveMonthYear()));
         daysOff_.Commit();
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     core::interaction().message(QStringLiteral("Wczytane"));
@@ -222,8 +223,7 @@ void TfmNotyParametry::deleteRow(data::DataSet& ds) {
     try {
         ds.remove();
     } catch (const std::exception& e) {
-        const auto* fe = dynamic_cast<const fb::Error*>(&e);
-        core::interaction().message(fe ? fe->text() : QString::fromUtf8(e.what()));
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
@@ -254,8 +254,7 @@ void TfmNotyParametry::done(int r) {
     try {
         module_.CommitRates();
     } catch (const std::exception& e) {
-        const auto* fe = dynamic_cast<const fb::Error*>(&e);
-        core::interaction().message(fe ? fe->text() : QString::fromUtf8(e.what()));
+        core::interaction().message(core::ErrorText(e));
     }
     QDialog::done(r);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layering check itself: it passes on a copy of the tree, fails on every
-# kind of forbidden include or hand-made save planted in the copy, and lets
-# windows include what they need.
+# kind of forbidden include, hand-made save or window on the database layer
+# planted in the copy, and lets windows include what they need.
 set -uo pipefail
 src="${1:?source root}"
 check="$src/scripts/check-layering.sh"
@@ -57,6 +57,25 @@ expect fail registers/save/Planted.cpp 'void f(core::TdmBazaFB* dm) { dm->Semaph
 expect fail transfers/Planted.cpp 'const char* procedure = "P_AKTUFKMIES";'
 expect pass cash/windows/Planted.cpp '// the seam takes the semaphore: no dm.Semaphore(3, 1) here'
 expect pass core/writer/Planted.cpp 'void f(core::TdmBazaFB& dm) { dm.Semaphore(3, 1); }'
+# Windows catch std::exception and show core::ErrorText: no platform/db include
+# but in the listed windows that still hold a transaction.
+expect fail cash/windows/Planted.cpp '#include "platform/db/Error.h"'
+expect fail ledger/windows/Planted.h '#include "platform/db/Database.h"'
+expect fail ui/Planted.cpp '#include <platform/db/Query.h>'
+expect fail app/Planted.cpp '  #  include "platform/db/Statements.h"'
+expect pass cash/windows/Planted.cpp '#include "core/helpers/ErrorTexts.h"'
+expect pass cash/Planted.cpp '#include "platform/db/Error.h"'
+expect pass platform/widgets/Planted.cpp '#include "platform/db/Value.h"'
+# A listed window that no longer includes the database layer must leave the list.
+listed=ui/fWyborM.cpp
+cp "$tree/$listed" "$work/listed"
+grep -v 'platform/db/' "$work/listed" >"$tree/$listed"
+if bash "$check" "$tree" >"$work/out" 2>&1 || ! grep -q "^$listed: listed" "$work/out"; then
+  echo "FAILED: $listed without its platform/db include: expected a failure that names it" >&2
+  cat "$work/out" >&2
+  failures=$((failures + 1))
+fi
+cp "$work/listed" "$tree/$listed"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures case(s) failed" >&2

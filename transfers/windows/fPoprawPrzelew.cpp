@@ -3,8 +3,8 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/writer/dZapis.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "transfers/data/dPrzelewy.h"
@@ -135,8 +135,9 @@ TfmPoprawPrzelew::TfmPoprawPrzelew(TdmPrzelewy& dm, int mode, int key, QWidget* 
         stored_ = ReadTransferForCorrection(dm_.database(), mode_, key);
         const QStringList banks = OwnBankEntries(dm_.database());
         bank_->addItems(banks);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
         stored_.reset();
     }
     if (stored_) fill();

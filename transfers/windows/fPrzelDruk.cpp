@@ -5,6 +5,7 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
@@ -13,7 +14,6 @@
 #include "masterdata/dFBKartoteki.h"
 #include "masterdata/windows/BankChoices.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
@@ -278,8 +278,9 @@ void TfmPrzelDruk::showInvoices() {
     try {
         sets_->OpenInvoices(ds.value(QStringLiteral("NPRZEL")).toString(),
                             static_cast<int>(ds.value(QStringLiteral("RO_PRZELEWU")).toInt()));
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
@@ -350,8 +351,9 @@ void TfmPrzelDruk::PrintSelected() {
         printing::TransferPrint print(dm_.database(), schema::dmBazaFBTemp());
         print.PrintChosen(keys, printing::CopiesCode(copies_->currentIndex()),
                           core::PrintsFourTransfersPerSheet());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
     }
     btnDrukuj_->setEnabled(true);
     ListTransfers();
@@ -460,8 +462,9 @@ void TfmPrzelDruk::CorrectCurrent() {
 void TfmPrzelDruk::ShowInactiveContractorTransfers() {
     try {
         sets_->OpenInactiveContractorTransfers(core::ActivePeriod());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     if (ui::TfmViewQuery* viewer = ui::TfmViewQuery::Pokaz(sets_->inactive()))

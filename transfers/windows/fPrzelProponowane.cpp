@@ -3,9 +3,9 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "transfers/data/dPrzelewy.h"
@@ -182,8 +182,9 @@ TfmPrzelProponowane::TfmPrzelProponowane(TdmPrzelewy& dm, QWidget* parent) : QDi
             dm_.OpenProposals(model->columns().at(section).fieldName);
         } catch (const std::invalid_argument&) {
             // A column the proposals cannot be ordered by leaves them as they are.
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e));
         }
         ProposalChanged();
     });

@@ -4,13 +4,13 @@
 #include "base/interaction/Interaction.h"
 #include "base/interaction/WaitCursor.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
@@ -161,8 +161,9 @@ TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
         searchField_ = sets_->list().field(field).name;
         try {
             widgets::ToggleSortByColumn(sets_->list(), column, true, *grid_);
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e));
         }
     });
     connect(grid_->model(), &QAbstractItemModel::modelReset, this, [this] { showInvoices(); });
@@ -221,8 +222,9 @@ void TfmPrzelPrzeg::showInvoices() {
     try {
         sets_->OpenInvoices(ds.value(QStringLiteral("NPRZEL")).toString(),
                             static_cast<int>(ds.value(QStringLiteral("RO_PRZELEWU")).toInt()));
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
     }
 }
 
@@ -264,8 +266,9 @@ void TfmPrzelPrzeg::PrintTransfer() {
         sets_->OpenTransfer(mode_, key);
         printing::TransferPrint print(dm_.database(), schema::dmBazaFBTemp());
         print.PrintTransfers(printing::CopiesCode(copies_->currentIndex()), sets_->transfer());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
     }
     btnDrukuj_->setEnabled(true);
     LoadTransfers();
@@ -277,8 +280,9 @@ void TfmPrzelPrzeg::PrintInvoiceList() {
     if (!ds.active() || ds.isEmpty()) return;
     try {
         printing::PrintTransferInvoiceList(dm_.database(), ds);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
     }
 }
 
@@ -328,8 +332,9 @@ void TfmPrzelPrzeg::CorrectInPlace() {
         sets_->OpenTransfer(mode_, key);
         TfmPoprPrzel dialog(*sets_, this);
         core::interaction().execModal(dialog);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
     }
     LoadTransfers();
     locateKey(key);

@@ -3,13 +3,13 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/dFBKartoteki.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
@@ -443,8 +443,9 @@ void TfmPrzelWyst::btnWybierzWierzycielaClick() {
     const int kod = searchPayee();
     try {
         dm_.ApplyContractor(kod, nip_->text());
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     if (kod != 0) {
@@ -539,8 +540,9 @@ void TfmPrzelWyst::TypeChanged() {
             const QString account = dm_.SpecialAccount(IsZusType(type) ? ZusPayee() : TaxPayee());
             konta_->clear();
             if (!account.isEmpty()) konta_->addItem(account);
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text());
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e));
         }
         nip_->setText(TdmPrzelewy::FirmNip());
         setSaveEnabled(true);
@@ -587,8 +589,9 @@ void TfmPrzelWyst::saveSpecification() {
     if (listNumber <= 0) return;
     try {
         printing::PrintInvoiceListOrder(dm_.database(), dm_, listNumber);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
     }
 }
 
@@ -616,8 +619,9 @@ void TfmPrzelWyst::SaveAndPrint() {
                 printing::TransferPrint print(dm_.database(), schema::dmBazaFBTemp());
                 print.PrintSavedTransfer(printing::CopiesCode(ilePrzelewow_->currentIndex()), number);
             }
-        } catch (const fb::Error& e) {
-            core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) throw;
+            core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
         }
     }
     // Whatever happened, the next transfer starts empty, its buttons enabled
@@ -630,8 +634,9 @@ void TfmPrzelWyst::PickRememberedTitle() {
     const int kod = payeeCode();
     try {
         dm_.OpenTitles(kod);
-    } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
         return;
     }
     TfmTytulem titles(dm_, this);
