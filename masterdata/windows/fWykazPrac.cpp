@@ -5,6 +5,7 @@
 #include "core/menu/MenuWindows.h"
 #include "masterdata/Employees.h"
 #include "masterdata/dFBKartoteki.h"
+#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "ui/IBDBGridPopupMenu.h"
@@ -24,7 +25,19 @@ namespace masterdata {
 
 namespace {
 const QString Component = QStringLiteral("IBTblPrac");
+
+// A refusal of the server (a code used twice, a row others still point to,
+// a lost connection) is shown; the list stays open.
+template <class F> bool guarded(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const fb::Error& e) {
+        core::interaction().message(e.text());
+        return false;
+    }
 }
+} // namespace
 
 TfmWykazPrac::TfmWykazPrac(TdmFBKartoteki& m, int mode, QWidget* parent)
     : QDialog(parent), m_(m), mode_(mode) {
@@ -103,7 +116,7 @@ TfmWykazPrac::TfmWykazPrac(TdmFBKartoteki& m, int mode, QWidget* parent)
 }
 
 TfmWykazPrac::~TfmWykazPrac() {
-    if (!finished_) FinishEmployees(m_);
+    if (!finished_) guarded([this] { FinishEmployees(m_); });
 }
 
 void TfmWykazPrac::focusGrid() {
@@ -118,13 +131,13 @@ void TfmWykazPrac::Choose() {
 }
 
 void TfmWykazPrac::SearchCode() {
-    ReopenEmployees(m_, EmployeeOrder::Kod);
+    if (!guarded([this] { ReopenEmployees(m_, EmployeeOrder::Kod); })) return;
     if (edKod_->value() != 0) LocateEmployee(m_, edKod_->value());
     focusGrid();
 }
 
 void TfmWykazPrac::SearchName() {
-    ReopenEmployees(m_, EmployeeOrder::Nazwisko);
+    if (!guarded([this] { ReopenEmployees(m_, EmployeeOrder::Nazwisko); })) return;
     const QString text = edNazwisko_->text();
     if (!text.isEmpty()) LocateEmployeeText(m_, QStringLiteral("NAZWISKO"), text);
     focusGrid();
@@ -138,13 +151,13 @@ void TfmWykazPrac::SortByColumn(int column) {
     data::DataSet& ds = m_.dataset(Component);
     const QString remembered =
         ds.active() && !ds.isEmpty() ? ds.value(field).toString().trimmed() : QString();
-    ReopenEmployees(m_, order);
+    if (!guarded([this, order] { ReopenEmployees(m_, order); })) return;
     if (!remembered.isEmpty()) LocateEmployeeText(m_, field, remembered);
     focusGrid();
 }
 
 void TfmWykazPrac::DeleteRow() {
-    DeleteEmployee(m_);
+    guarded([this] { DeleteEmployee(m_); });
 }
 
 void TfmWykazPrac::ReadEmployees(const QString& command) {
@@ -152,7 +165,7 @@ void TfmWykazPrac::ReadEmployees(const QString& command) {
     g.FormCommand = command;
     // The employee import is a window of its own, opened by name when it exists.
     core::OpenMenuWindow(QStringLiteral("TfmCzytajFaktury"));
-    ReopenEmployees(m_, EmployeeOrder::Kod);
+    guarded([this] { ReopenEmployees(m_, EmployeeOrder::Kod); });
     g.FormCommand.clear();
 }
 
@@ -206,7 +219,7 @@ void TfmWykazPrac::showEvent(QShowEvent* e) {
 void TfmWykazPrac::done(int r) {
     if (!finished_) {
         finished_ = true;
-        FinishEmployees(m_);
+        guarded([this] { FinishEmployees(m_); });
     }
     QDialog::done(r);
 }

@@ -75,6 +75,23 @@ TEST_F(EmployeeList, TheMenuRowShowsTheEmployeesAndEditsAreCommittedOnClosing) {
     EXPECT_EQ(ui().messages(), QStringList());
 }
 
+TEST_F(EmployeeList, ACodeTypedTwiceIsRefusedAndNothingOfItIsStored) {
+    ui().answerModal(typing::inDialog([&](QDialog& d) {
+        typing::activate(&d);
+        QTableView* grid = typing::gridOf(&d);
+        // Nowak's code changed to Kowalska's.
+        ASSERT_TRUE(typing::clickCell(grid, 1, QStringLiteral("KOD")));
+        typing::type(QStringLiteral("12"));
+        typing::enter(&d);
+        typing::pressButton(QStringLiteral("&Wyjście"), &d);
+    }));
+    EXPECT_FALSE(masterdata::PickEmployee(0));
+    EXPECT_TRUE(ui().messages().contains(QStringLiteral("Taki rekord już istnieje ")))
+        << ui().messages().join(u'|').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT KOD || ' ' || TRIM(NAZWISKO) FROM PRACOW ORDER BY KOD")),
+              (QStringList{"3 Zieliński", "7 Nowak", "12 Kowalska"}));
+}
+
 TEST_F(EmployeeList, PickModeOpensOnThePickedCodeAndHandsTheChoiceBack) {
     struct Case {
         const char* name;
