@@ -11,8 +11,10 @@
 #include "tests/support/typing/Typing.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -115,6 +117,27 @@ TEST_F(PersonPick, WithoutAPathShowingAllChangesNothing) {
     TfmSzukPracWbazieSQL::Pokaz();
     EXPECT_EQ(after, before);
     EXPECT_EQ(ui().messages(), QStringList());
+}
+
+TEST_F(PersonPick, OnlyAnAdministratorSetsThePathOfThePersonnelDatabase) {
+    for (const bool admin : {false, true}) {
+        SCOPED_TRACE(admin);
+        core::g().IsAdministrator = admin;
+        bool offered = false;
+        ui().answerModal(typing::inDialog([&](QDialog& d) {
+            typing::activate(&d);
+            QMenu* popup = static_cast<TfmSzukPracWbazieSQL&>(d).popup();
+            offered = popup != nullptr;
+            if (popup) popup->actions().first()->trigger();
+            typing::pressButton(QStringLiteral("&Wyjscie"), &d);
+        }));
+        ui().answerInput(QStringLiteral("srv:/kadry/KADRY.FDB"));
+        TfmSzukPracWbazieSQL::Pokaz();
+        EXPECT_EQ(offered, admin);
+        EXPECT_EQ(ui().pendingReplies(), admin ? 0 : 1);
+        ui().clear();
+    }
+    EXPECT_EQ(masterdata::PersonnelDatabasePath(), QStringLiteral("srv:/kadry/KADRY.FDB"));
 }
 
 TEST_F(PersonPick, ShowingAllListsThePersonnelDatabase) {
