@@ -106,7 +106,7 @@ ledger/windows/fAutoFK.cpp                   holds the read-only transaction of 
 ledger/windows/fCzytajInneNoty.cpp           holds the transaction of the notes list
 ledger/windows/fDoczytajNote.cpp             holds the note transaction; opens register lists in transactions of their own
 ledger/windows/fRmkKart.cpp                  holds the transaction of the RMK items and their splits
-ledger/windows/fWprPkPages.cpp              opens the cost-type lists in a read-only transaction of its own
+ledger/windows/fWprPkPages.cpp               opens the cost-type lists in a read-only transaction of its own
 ledger_reports/windows/fSumy4i5.cpp          holds the read-only transaction of its accounts and invoices
 ledger_reports/windows/fWSaldaObroty.cpp     holds the balance rows transaction; opens register and account choices in their own
 ledger_reports/windows/fWydDok.cpp           opens the account and document choices in a read-only transaction

@@ -11,6 +11,7 @@
 #include "masterdata/windows/fPojazdy.h"
 #include "masterdata/windows/fSlowKartod.h"
 #include "masterdata/windows/fWykazGRupAso.h"
+#include "masterdata/windows/fWykazPrac.h"
 #include "masterdata/windows/fWykazRejestrow.h"
 #include "masterdata/windows/fWykazyDlg.h"
 #include "masterdata/windows/fWykazyFB.h"
@@ -26,6 +27,9 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmWykazRejestrow::Pokaz(); });
     // "Wykaz samochodów" of the booking-order window.
     core::RegisterMenuWindow(QStringLiteral("TfmPojazdy"), [](const QVariantList&) { TfmPojazdy::Pokaz(); });
+    // "Wykaz pracowników" passes the mode: 0 the list, 1 pick mode.
+    core::RegisterMenuWindow(QStringLiteral("PickEmployee"),
+                             [](const QVariantList& args) { PickEmployee(args.value(0).toInt()); });
     core::RegisterMenuWindow(QStringLiteral("TfmFZAPL"), [](const QVariantList&) { TfmFZAPL::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmGminy"), [](const QVariantList&) { TfmGminy::Run(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWykazyDlg"),

@@ -10,6 +10,7 @@
 #include "masterdata/ChartOfAccounts.h"
 #include "masterdata/dFBKartoteki.h"
 #include "masterdata/windows/AccountEntry.h"
+#include "masterdata/windows/fSzukPracWbazieSQL.h"
 #include "masterdata/windows/fWykazGRupAso.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
@@ -143,8 +144,15 @@ TfmEdycjaKonta::TfmEdycjaKonta(QWidget* parent) : QDialog(parent) {
         for (int i = 1; i <= 3; ++i) {
             widgets::DBEdit* person = addEdit(QStringLiteral("OSOBA%1").arg(i).toLatin1().constData(),
                                               QStringLiteral("Osoba odp.%1").arg(i), false);
-            // Persons are picked from the employee list, which is not part of the system yet.
+            // A person is picked with its code, never typed.
             person->setReadOnly(true);
+            auto* pick = widgets::button(this, QStringLiteral("..."),
+                                         QStringLiteral("btnOsoba%1").arg(i).toLatin1().constData());
+            layout->addWidget(pick, row - 1, 2);
+            connect(pick, &QPushButton::clicked, this, [this, i, person] {
+                PickPerson(i);
+                person->setText(chart().text(QStringLiteral("OSOBA%1").arg(i)));
+            });
         }
         firstPerson_ = edits_.value(QStringLiteral("OSOBA1"));
         for (QWidget* w : onEnter)
@@ -282,6 +290,19 @@ void TfmEdycjaKonta::refreshRadios() {
             group->setExclusive(true);
         }
     }
+}
+
+void TfmEdycjaKonta::PickPerson(int slot) {
+    core::Globals& g = core::g();
+    const QString n = QString::number(slot);
+    g.SharedNumber = slot;
+    g.ChosenContractorCode = chart().value(QStringLiteral("KOD") + n).toInt();
+    TfmSzukPracWbazieSQL::Pokaz();
+    if (g.ChosenContractorCode > 0) {
+        setField(QStringLiteral("KOD") + n, g.ChosenContractorCode);
+        setField(QStringLiteral("OSOBA") + n, g.PickResult);
+    }
+    g.ChosenContractorCode = 0;
 }
 
 void TfmEdycjaKonta::setField(const QString& field, const QVariant& value) {

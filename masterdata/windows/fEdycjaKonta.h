@@ -49,6 +49,8 @@ public:
     void WriteEdits();
     // The indicator dictionary edited, then the indicator list read again.
     void EditIndicators();
+    // A person's pick button (slot 1, 2 or 3): the code and name chosen in "Wybór pracownika".
+    void PickPerson(int slot);
     // Under the agricultural profile: the indicators, the departments and the
     // second names used in the chart, read into their lists.
     void LoadAgriLists();

@@ -1,0 +1,60 @@
+#pragma once
+// The persons of an account's three person slots: those already written in
+// the year's cost accounts, or the employees of the personnel database (a
+// second database at the GLOBAL parameter "BazaKADROWA", section "KADRY",
+// whose view VKIP_PRAC lists NR_AKT, NAZWISKO and IMIE). What is typed into
+// the filter is always bound as a value; only the slot picks a column.
+
+#include "platform/data/DataSet.h"
+#include "platform/data/FieldFilter.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace fb {
+class Database;
+class Transaction;
+} // namespace fb
+
+namespace masterdata {
+
+// The condition of a typed filter: a text beginning with a digit is a code,
+// any other a part of the name, case aside. The accounts list takes the
+// columns of the slot (1, 2 or 3; another slot gives no condition).
+data::FieldFilter PersonCondition(const QString& typed, bool personnel, int slot);
+// The statements of the two lists (an empty list for a slot outside 1..3).
+QStringList AccountPersonsSql(const QString& year, int slot, const data::FieldFilter& condition);
+QStringList PersonnelSql(const data::FieldFilter& condition);
+
+QString PersonnelDatabasePath();
+void StorePersonnelDatabasePath(const QString& path);
+
+class TPersonPicker {
+public:
+    explicit TPersonPicker(fb::Database& main);
+    ~TPersonPicker();
+    TPersonPicker(const TPersonPicker&) = delete;
+    TPersonPicker& operator=(const TPersonPicker&) = delete;
+
+    data::DataSet& accounts() { return *accounts_; }
+    data::DataSet& personnel() { return *personnel_; }
+
+    // The persons of the slot in the accounts of the year (ActiveYear).
+    void OpenAccounts(int slot, const QString& typed);
+    // Connects to the personnel database with the login's own account and
+    // opens its list; false when no path is set (nothing changes). Errors are
+    // thrown (fb::Error) and leave the picker as it was.
+    bool ConnectPersonnel();
+    void OpenPersonnel(const QString& typed);
+    bool connected() const;
+    void Disconnect();
+
+private:
+    fb::Database& main_;
+    std::unique_ptr<fb::Transaction> trKonta_;
+    std::unique_ptr<fb::Database> hr_;
+    std::unique_ptr<fb::Transaction> trHr_;
+    std::unique_ptr<data::DataSet> accounts_, personnel_;
+};
+
+} // namespace masterdata
