@@ -51,8 +51,23 @@ void RegisterWindows() {
         if (args.size() > 2) in.BalanceCurrencyRequest = args[2].toInt();
         TfmBP1Kontr::Pokaz();
     });
-    // The invoice: ChosenContractorCode, ExportFileName (number), RangeDateFrom (date).
-    core::RegisterMenuWindow(QStringLiteral("TfmTrescFa"), [](const QVariantList&) { TfmTrescFa::Pokaz(); });
+    // The invoice: the contractor, the number and the date as arguments, and
+    // whether its payments are shown (with the contractor of the invoice's
+    // row, when it is another one); without arguments (the callers of other
+    // subsystems) from ChosenContractorCode, ExportFileName and RangeDateFrom.
+    core::RegisterMenuWindow(QStringLiteral("TfmTrescFa"), [](const QVariantList& args) {
+        if (args.size() < 3) {
+            TfmTrescFa::Pokaz();
+            return;
+        }
+        const int kod = args[0].toInt();
+        const QString numfak = args[1].toString();
+        const QDate date = args[2].toDate();
+        std::optional<TfmTrescFa::Payments> payments;
+        if (args.value(3).toBool())
+            payments = TfmTrescFa::Payments{args.size() > 4 ? args[4].toInt() : kod, date, numfak};
+        TfmTrescFa::ShowModal(kod, numfak, date, payments);
+    });
     // The confirmations: on ChosenContractorCode and the balance inputs.
     core::RegisterMenuWindow(QStringLiteral("TFpotsald"), [](const QVariantList&) { TFpotsald::pokaz(); });
     // "Bilans płatniczy kontrahenta": the menu row sets RegisterKind and ChosenContractorCode.

@@ -17,7 +17,6 @@
 #include "platform/widgets/MainFrame.h"
 #include "platform/widgets/NamedWidgets.h"
 #include "printing/PdfService.h"
-#include "receivables/windows/fTrescFa.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -399,11 +398,10 @@ void TfmBP1Kontr::btnZawartoscClick() {
     // The contents window shows the payments only when it is handed them:
     // in the grouped view, those of the invoice.
     const contractor::ItemsChoice c = balance_.Choice(side_, view(), currencyView(), cbFano7_->isChecked());
-    std::optional<TfmTrescFa::Payments> payments;
-    if (c.groupedVat3)
-        payments = TfmTrescFa::Payments{g.ChosenContractorCode, g.RangeDateFrom, g.ExportFileName};
+    const int rowKod = g.ChosenContractorCode;
     g.ChosenContractorCode = balance_.contractor().kod;
-    TfmTrescFa::ShowModal(balance_.contractor().kod, g.ExportFileName, g.RangeDateFrom, payments);
+    core::OpenMenuWindow(QStringLiteral("TfmTrescFa"), {balance_.contractor().kod, g.ExportFileName,
+                                                        g.RangeDateFrom, c.groupedVat3, rowKod});
 }
 
 void TfmBP1Kontr::btnSaldoClick() {

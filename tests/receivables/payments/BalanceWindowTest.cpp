@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using receivables::TfmBP1Kontr;
@@ -167,6 +168,16 @@ TEST_F(BalanceWindow, CurrencyViewPaymentFixAndInvoiceContents) {
     });
     w.btnZawartoscClick();
     EXPECT_EQ(ui().messages(), (QStringList{"Brak zawartości faktury"}));
+    // Enter on the invoice's row opens the same window, by its name.
+    ui().clear();
+    QString opened;
+    ui().answerModal([&](QDialog& d) {
+        opened = d.windowTitle();
+        return 0;
+    });
+    w.DBGrid1()->view()->setFocus();
+    QTest::keyClick(w.DBGrid1()->view(), Qt::Key_Return);
+    EXPECT_EQ(opened, QStringLiteral("Zawartość faktury"));
     // Closing clears the currency request, not the choice.
     w.close();
     EXPECT_EQ(receivables::contractor::balanceInputs().BalanceCurrencyRequest, 0);
