@@ -11,6 +11,7 @@
 #include "platform/widgets/Edits.h"
 #include "printing/PdfService.h"
 #include "receivables/windows/fBP1Kontr.h"
+#include "receivables/windows/fTrescFa.h"
 #include "tests/receivables/payments/PaymentsFixture.h"
 #include "tests/support/DataTestSupport.h"
 
@@ -178,6 +179,18 @@ TEST_F(BalanceWindow, CurrencyViewPaymentFixAndInvoiceContents) {
     w.DBGrid1()->view()->setFocus();
     QTest::keyClick(w.DBGrid1()->view(), Qt::Key_Return);
     EXPECT_EQ(opened, QStringLiteral("Zawartość faktury"));
+    // Opened by name with its payments asked for, the window shows their box.
+    for (const bool withPayments : {false, true}) {
+        SCOPED_TRACE(withPayments);
+        bool shown = !withPayments;
+        ui().answerModal([&](QDialog& d) {
+            shown = static_cast<receivables::TfmTrescFa&>(d).PaymentsBox()->isVisibleTo(&d);
+            return 0;
+        });
+        core::OpenMenuWindow(QStringLiteral("TfmTrescFa"),
+                             {20, QStringLiteral("FV/OLD"), QDate(2000, 12, 31), withPayments});
+        EXPECT_EQ(shown, withPayments);
+    }
     // Closing clears the currency request, not the choice.
     w.close();
     EXPECT_EQ(receivables::contractor::balanceInputs().BalanceCurrencyRequest, 0);
