@@ -93,8 +93,15 @@ void BrowseSets::OpenTransfer(int mode, int key) {
 
 bool BrowseSets::PostTransfer() {
     data::DataSet& ds = *transfer_;
+    const bool editing =
+        ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert;
+    if (editing && !AccountCharactersAllowed(ds.value(QStringLiteral("KONTO_W")).toString())) {
+        ds.cancel();
+        core::interaction().message(AccountCharactersRefusal(), {}, core::MsgIcon::Error);
+        return false;
+    }
     try {
-        if (ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert) ds.post();
+        if (editing) ds.post();
         if (tr_->active()) tr_->commitRetaining();
         return true;
     } catch (const fb::Error& e) {

@@ -133,6 +133,10 @@ bool CorrectionWithdrawsApproval(const StoredTransfer& before, const TransferFie
 bool SaveTransferCorrection(core::TdmZapis& zapis, core::TdmBazaFB& dm, TdmPrzelewy& module,
                             const StoredTransfer& before, const TransferFields& after,
                             const AdditionalTransfer& additional, QString* newNumber) {
+    if (!AccountCharactersAllowed(after.account)) {
+        core::interaction().message(AccountCharactersRefusal(), {}, core::MsgIcon::Error);
+        return false;
+    }
     const bool withdraw = CorrectionWithdrawsApproval(before, after);
     const bool issueAdditional = additional.issue && additional.amount > core::Money();
     // The part taken off keeps the approval of the transfer it came from,

@@ -75,6 +75,20 @@ QString TaxTitle(const TaxFields& f) {
            f.periodNumber + QStringLiteral("/SFP/") + f.symbol + QStringLiteral("/TXT/") + description;
 }
 
+bool AccountCharactersAllowed(const QString& account) {
+    for (QChar c : account) {
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') ||
+                             (u >= u'a' && u <= u'z') || u == u' ' || u == u'-';
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+QString AccountCharactersRefusal() {
+    return QStringLiteral("Numer rachunku może zawierać tylko litery, cyfry, spacje i znak -");
+}
+
 QString TaxAccount(const QString& account) {
     return account.contains(QStringLiteral("PL")) ? account : QStringLiteral("PL") + account;
 }

@@ -43,6 +43,12 @@ QString TaxTitle(const TaxFields& fields);
 // A tax account as it goes on the transfer: "PL" in front unless it holds "PL".
 QString TaxAccount(const QString& account);
 
+// Whether an account holds only letters, digits, blanks and "-": anything
+// else (a quote, a separator, a line break) would break a bank file's record.
+bool AccountCharactersAllowed(const QString& account);
+// The refusal of an account that holds anything else.
+QString AccountCharactersRefusal();
+
 // Names the special payees (code 0 in BENEF_KD) are stored under.
 struct SpecialPayee {
     QString nip;  // "ZUS" or "PODATEK"

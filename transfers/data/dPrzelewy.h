@@ -141,8 +141,9 @@ public:
     // The further accounts of a payee, in their order of preference.
     void OpenBeneficiaryAccounts(int kod);
     // Posts the further account being edited; the account's digits without
-    // blanks go into RACHUNEK first.
-    void PostBeneficiaryAccount();
+    // blanks go into RACHUNEK first. An account holding anything but letters,
+    // digits, blanks and "-" is refused (shown) and the edit cancelled: false.
+    bool PostBeneficiaryAccount();
     // Copies the current payee and one of its accounts into the transfer being issued.
     void ApplyBeneficiary();
     // The payee's accounts, main account first, then the further ones by

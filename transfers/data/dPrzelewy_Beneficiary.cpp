@@ -77,14 +77,20 @@ void TdmPrzelewy::OpenBeneficiaryAccounts(int kod) {
     accounts_->open();
 }
 
-void TdmPrzelewy::PostBeneficiaryAccount() {
+bool TdmPrzelewy::PostBeneficiaryAccount() {
     if (accounts_->state() == data::DataSet::State::Browse ||
         accounts_->state() == data::DataSet::State::Inactive)
-        return;
+        return true;
     QString account = accounts_->value(QStringLiteral("KONTO")).toString();
+    if (!AccountCharactersAllowed(account)) {
+        core::interaction().message(AccountCharactersRefusal(), {}, core::MsgIcon::Error);
+        accounts_->cancel();
+        return false;
+    }
     account.remove(u' ');
     accounts_->setValue(QStringLiteral("RACHUNEK"), account);
     accounts_->post();
+    return true;
 }
 
 void TdmPrzelewy::ApplyBeneficiary() {
@@ -162,6 +168,10 @@ std::function<QString(const QStringList&, const QString&)>& TdmPrzelewy::ListPic
 bool TdmPrzelewy::ChangeInvoiceAccount(int kod, const QString& invoiceNumber, const QString& account) {
     if (account.size() < kMinimumAccountLength) {
         core::interaction().message(WrongAccountText());
+        return false;
+    }
+    if (!AccountCharactersAllowed(account)) {
+        core::interaction().message(AccountCharactersRefusal(), {}, core::MsgIcon::Error);
         return false;
     }
     const bool proposal = proposals_->active() && !proposals_->isEmpty();

@@ -24,6 +24,13 @@ QString joinedAddress(const QString& first, const QString& second) {
     return (first.trimmed() + u' ' + second.trimmed()).trimmed();
 }
 
+// Shows the refusal of an account a bank file could not carry; true when refused.
+bool refusedAccount(const QString& account) {
+    if (AccountCharactersAllowed(account)) return false;
+    core::interaction().message(AccountCharactersRefusal(), {}, core::MsgIcon::Error);
+    return true;
+}
+
 } // namespace
 
 void TdmPrzelewy::OpenOwnBanks(bool activeOnly) {
@@ -121,7 +128,7 @@ QString TdmPrzelewy::SpecialAccountAsked(const SpecialPayee& payee) {
         if (!account.isEmpty()) return account;
         const auto typed = core::interaction().inputBox(
             QStringLiteral("Podaj rachunek bankowy dla ") + payee.nip, payee.nip, QString());
-        if (!typed || typed->trimmed().isEmpty()) return {};
+        if (!typed || typed->trimmed().isEmpty() || refusedAccount(typed->trimmed())) return {};
         account = typed->trimmed();
         fb::execute(
             db_,
@@ -143,17 +150,21 @@ EntrySaveResult TdmPrzelewy::SaveEnteredTransfer(core::TdmZapis& zapis, const En
     QString taxTitle;
     if (IsZusType(in.typeText)) {
         const QString account = SpecialAccountAsked(ZusPayee());
-        if (account.isEmpty()) return EntrySaveResult::Cancelled;
+        if (account.isEmpty() || refusedAccount(account)) return EntrySaveResult::Cancelled;
         ChosenPayingAccount = account;
     } else if (IsTaxType(in.typeText)) {
         const QString account = SpecialAccountAsked(TaxPayee());
-        if (account.isEmpty()) return EntrySaveResult::Cancelled;
+        if (account.isEmpty() || refusedAccount(account)) return EntrySaveResult::Cancelled;
         ChosenPayingAccount = TaxAccount(account);
         TaxFields tax = in.tax;
         tax.firmNip = FirmNip();
         taxTitle = TaxTitle(tax);
     } else {
         if (!in.chosenAccount.isEmpty()) ChosenPayingAccount = in.chosenAccount;
+        if (refusedAccount(ChosenPayingAccount.isEmpty()
+                               ? issued_->value(QStringLiteral("KONTO_W")).toString()
+                               : ChosenPayingAccount))
+            return EntrySaveResult::Cancelled;
         if (!core::IsValidBankAccount(ChosenPayingAccount) &&
             !ui.confirm(ChosenPayingAccount + QStringLiteral(": Niepoprawny rachunek bankowy") + u'\n' +
                         QStringLiteral("Czy zapamiętać dane ?")))
@@ -242,6 +253,7 @@ EntrySaveResult TdmPrzelewy::SaveEnteredTransferToPrint(core::TdmZapis& zapis, c
     if (!in.chosenAccount.isEmpty()) ChosenPayingAccount = in.chosenAccount;
     const QString account =
         ChosenPayingAccount.isEmpty() ? t.value(QStringLiteral("KONTO_W")).toString() : ChosenPayingAccount;
+    if (refusedAccount(account)) return EntrySaveResult::Cancelled;
     if (!core::IsValidBankAccount(account) &&
         !ui.confirm(QStringLiteral("Suma kontrolna rachunku bankowego jest nieprawidłowa") + u'\n' +
                     QStringLiteral("Czy zapamiętać dane ?")))

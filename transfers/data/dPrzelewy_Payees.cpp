@@ -267,6 +267,10 @@ TdmPrzelewy::PayeeConfirm TdmPrzelewy::ConfirmPayee(const QString& codeText, boo
                                                     const QString& nip, const QString& account,
                                                     const QString& name, const QDate& day) {
     core::Interaction& ui = core::interaction();
+    if (!AccountCharactersAllowed(account)) {
+        ui.message(AccountCharactersRefusal(), {}, core::MsgIcon::Error);
+        return PayeeConfirm::FocusAccount;
+    }
     if (!core::IsValidBankAccount(account) &&
         !ui.confirm(QStringLiteral("Suma kontrolna rachunku bankowego jest nieprawidłowa") + u'\n' +
                     QStringLiteral("Czy zapamiętać dane ?")))

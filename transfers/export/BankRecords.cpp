@@ -66,12 +66,22 @@ QString titleText(const TransferRow& row, const RecordSettings& s) {
     return text;
 }
 
+// A text field of the record as the cleaner makes it.
+QString clean(const QString& text, const RecordSettings& s) {
+    return CleanBankText(text, s.keepPolishLetters);
+}
+
+// A stored account as the domestic files write it, cleaned like any field.
+QString accountText(const QString& stored, const RecordSettings& s) {
+    return clean(DomesticAccountText(stored), s);
+}
+
 // The split-payment title of formats 1, M and 7.
 QString splitTitle(const TransferRow& row, const RecordSettings& s) {
     const QString invoice =
-        row.invoice.trimmed().isEmpty() ? QStringLiteral("Kilka faktur") : row.invoice.trimmed();
+        row.invoice.trimmed().isEmpty() ? QStringLiteral("Kilka faktur") : clean(row.invoice.trimmed(), s);
     const QString text = titleText(row, s);
-    return QStringLiteral("/VAT/") + vatText(row.vat, false) + QStringLiteral("/IDC/") + row.nip +
+    return QStringLiteral("/VAT/") + vatText(row.vat, false) + QStringLiteral("/IDC/") + clean(row.nip, s) +
            QStringLiteral("/INV/") + invoice + QStringLiteral("/TXT/") +
            (text.size() < 34 ? text : text.left(33));
 }
@@ -81,7 +91,8 @@ QByteArray bytes(const QString& record) {
 }
 
 QString socialInsuranceTitle(const TransferRow& row, const RecordSettings& s) {
-    return s.companyNip + kBar + s.idpZus + kBar + row.tp + QStringLiteral("RRMMDD1") + kBar;
+    return clean(s.companyNip, s) + kBar + clean(s.idpZus, s) + kBar + clean(row.tp, s) +
+           QStringLiteral("RRMMDD1") + kBar;
 }
 
 QString padCut(const QString& text, int length) {
@@ -184,9 +195,13 @@ const std::array<char, 0x180>& baseLetters() {
     return table;
 }
 
+bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
 // What the cleaner puts in place of one character; null where it stays.
-QChar cleanChar(char16_t c, bool keepPolishLetters) {
-    if (c == u'"' || c == u',' || c == u':' || c == u';' || c == u'\\') return u' ';
+QChar cleanChar(char16_t c, QStringView replaced, bool keepPolishLetters) {
+    if (isControl(c) || replaced.contains(QChar(c))) return u' ';
     if (keepPolishLetters || c <= 127) return {};
     // One character in, one out: the letter's Windows-1250 byte mapped to its base letter.
     const std::array<char, 0x180>& base = baseLetters();
@@ -203,16 +218,20 @@ QChar cleanChar(char16_t c, bool keepPolishLetters) {
 
 } // namespace
 
-QString CleanBankText(const QString& text, bool keepPolishLetters) {
-    QString result = text;
+QString CleanFieldText(QStringView text, QStringView replaced, bool keepPolishLetters) {
+    QString result = text.toString();
     QChar* data = nullptr;
     for (qsizetype i = 0; i < result.size(); ++i) {
-        const QChar replacement = cleanChar(result.at(i).unicode(), keepPolishLetters);
+        const QChar replacement = cleanChar(result.at(i).unicode(), replaced, keepPolishLetters);
         if (replacement.isNull()) continue;
         if (!data) data = result.data();
         data[i] = replacement;
     }
     return result;
+}
+
+QString CleanBankText(const QString& text, bool keepPolishLetters) {
+    return CleanFieldText(text, fieldchars::kBank, keepPolishLetters);
 }
 
 QString CleanBankText(const QString& text) {
@@ -222,8 +241,8 @@ QString CleanBankText(const QString& text) {
 QByteArray WriteMultiCashRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& s,
                                 bool upperCase) {
     const QChar nameSeparator = upperCase && !s.keepPipeInMultiCashNames ? QChar(u',') : kBar;
-    const QString own = DomesticAccountText(bank.account);
-    const QString beneficiary = DomesticAccountText(row.account);
+    const QString own = accountText(bank.account, s);
+    const QString beneficiary = accountText(row.account, s);
     QStringList fields{QString::number(row.type),
                        dateText(row.executed),
                        amountText(row.amount, false),
@@ -250,8 +269,8 @@ QByteArray WriteMultiCashRecord(const TransferRow& row, const OwnBank& bank, con
 }
 
 QByteArray WriteElixirPliRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& s) {
-    const QString own = DomesticAccountText(bank.account);
-    const QString beneficiary = DomesticAccountText(row.account);
+    const QString own = accountText(bank.account, s);
+    const QString beneficiary = accountText(row.account, s);
     const QString beneficiaryCode = SortCode(beneficiary);
     QStringList fields{QString::number(row.type),
                        dateText(row.executed),
@@ -294,7 +313,7 @@ void appendClean(QString& out, QStringView text, bool keepPolishLetters) {
     out += text;
     QChar* data = out.data() + at;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar replacement = cleanChar(data[i].unicode(), keepPolishLetters);
+        const QChar replacement = cleanChar(data[i].unicode(), fieldchars::kBank, keepPolishLetters);
         if (!replacement.isNull()) data[i] = replacement;
     }
 }
@@ -353,7 +372,7 @@ struct ElixirZeroFrame {
         amountWithPoint = s.amountWithPoint;
         splitTitleWhole = s.splitTitleWhole;
         executed = dateText(s.dateField < s.today ? s.today : s.dateField);
-        const QString own = DomesticAccountText(bank.account);
+        const QString own = CleanBankText(DomesticAccountText(bank.account), keep);
         ownCode = SortCode(own);
         pointBank = ownCode.contains(QStringLiteral("1090"));
         closing = s.omitClosingSeparator ? QString() : QString(kBar);
@@ -361,11 +380,13 @@ struct ElixirZeroFrame {
         const QString payerLine1 = name.size() <= 35 ? name : name.left(35);
         const QString payerLine2 = name.size() <= 35 ? QStringLiteral("  ") : name.mid(35, 35);
         const QString payer = CleanBankText(payerLine1, keep) + kBar + CleanBankText(payerLine2, keep) +
-                              kBar + CleanBankText(s.street.trimmed(), keep) + kBar + s.postCode + u' ' +
-                              CleanBankText(s.city.trimmed(), keep) + closing;
+                              kBar + CleanBankText(s.street.trimmed(), keep) + kBar +
+                              CleanBankText(s.postCode, keep) + u' ' + CleanBankText(s.city.trimmed(), keep) +
+                              closing;
         ownQuoted = quoted(own);
-        socialInsurance = s.companyNip + kBar + s.idpZus + kBar;
-        taxTitle = QStringLiteral("/NIP/") + s.companyNip + QStringLiteral("/IDP/") + s.idp +
+        const QString nip = CleanBankText(s.companyNip, keep);
+        socialInsurance = nip + kBar + CleanBankText(s.idpZus, keep) + kBar;
+        taxTitle = QStringLiteral("/NIP/") + nip + QStringLiteral("/IDP/") + CleanBankText(s.idp, keep) +
                    QStringLiteral("/TYT/");
         payerQuoted = quoted(payer);
     }
@@ -373,7 +394,8 @@ struct ElixirZeroFrame {
     QByteArray write(const TransferRow& row, QString* warning) const {
         // The account is cleaned before it is cut: blanks between its groups
         // must not push digits out.
-        const QString beneficiary = DomesticAccountText(row.account).left(34);
+        QString beneficiary;
+        cleanInto(beneficiary, QStringView(DomesticAccountText(row.account)).left(34), keep);
         const QStringView beneficiaryCode = part(beneficiary, 2, 8);
 
         // The titles: trimmed, cut to 35 and cleaned.
@@ -469,7 +491,7 @@ struct ElixirZeroFrame {
         } else if (row.type == 120) {
             out += u'"';
             out += socialInsurance;
-            out += row.tp;
+            appendClean(out, row.tp, keep);
             out += QLatin1StringView("RRMMDD1|\",\"\",\"\",\"51\"");
         } else if (row.type == 210) {
             out += u'"';
@@ -477,7 +499,7 @@ struct ElixirZeroFrame {
             if (!row.tp.trimmed().isEmpty()) {
                 out += kBar;
                 out += QLatin1StringView("//");
-                out += row.tp;
+                appendClean(out, row.tp, keep);
                 out += kBar;
                 out += kBar;
             } else {

@@ -77,9 +77,27 @@ struct RecordSettings {
     static RecordSettings Current(const QDate& dateField);
 };
 
-// The text cleaner of every bank file: '"', ',', ':', ';' and '\' become
-// blanks and Polish letters their base letters (kept when keepPolishLetters);
-// the length never changes.
+// The one cleaner of every text field a bank file or a payee file carries:
+// each control character (a line or paragraph separator too) becomes a
+// blank, so no field can break its record; each character of replaced - the
+// separator and the quote of the format - becomes a blank, so no field can
+// add or shift fields; Polish letters become their base letters unless
+// keepPolishLetters. The length never changes.
+QString CleanFieldText(QStringView text, QStringView replaced, bool keepPolishLetters);
+
+// What the formats replace besides control characters.
+namespace fieldchars {
+// Elixir-O, MultiCash, VTEL, "V", the user-defined layout and the payee
+// files: '"', ',', ':', ';' and '\'.
+inline constexpr QStringView kBank = u"\",:;\\";
+// mBank quotes its fields with '|'.
+inline constexpr QStringView kMbank = u"\",:;\\|";
+// "P" keeps Polish letters and the rest of the text: only its separator ';'
+// and the '"' a CSV reader takes for a quote.
+inline constexpr QStringView kCsvP = u";\"";
+} // namespace fieldchars
+
+// CleanFieldText with the characters of fieldchars::kBank.
 QString CleanBankText(const QString& text, bool keepPolishLetters);
 // The same under the installation's option KeepsPolishLettersInBankFiles.
 QString CleanBankText(const QString& text);

@@ -10,12 +10,19 @@ using namespace text;
 
 namespace {
 
+// "P" keeps the text as typed, Polish letters included: only control
+// characters, its separator and the quote a CSV reader honours are blanked.
+QString paribasText(const QString& text) {
+    return CleanFieldText(text, fieldchars::kCsvP, true);
+}
+
 QByteArray paribasRecord(const TransferRow& row) {
-    const QString name = row.name1.trimmed() + u' ' + row.name2.trimmed();
+    const QString name = paribasText(row.name1.trimmed() + u' ' + row.name2.trimmed());
     QString title;
     for (const QString& t : row.titles)
         title += t.trimmed();
-    const QStringList fields{QString(),        DomesticAccountText(row.account),
+    title = paribasText(title);
+    const QStringList fields{QString(),        paribasText(DomesticAccountText(row.account)),
                              name.mid(0, 35),  name.mid(35, 35),
                              name.mid(70, 35), name.mid(105, 30),
                              title.left(140),  amountWithPoint(row.amount)};
@@ -25,8 +32,8 @@ QByteArray paribasRecord(const TransferRow& row) {
 QByteArray vRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& s) {
     const bool keep = s.keepPolishLetters;
     auto clean = [keep](const QString& t) { return CleanBankText(t, keep); };
-    const QString own = DomesticAccountText(bank.account);
-    const QString beneficiary = DomesticAccountText(row.account);
+    const QString own = clean(DomesticAccountText(bank.account));
+    const QString beneficiary = clean(DomesticAccountText(row.account));
     const QString amount = amountWithPoint(row.amount);
     QStringList titles;
     for (const QString& t : row.titles)
@@ -43,8 +50,8 @@ QByteArray vRecord(const TransferRow& row, const OwnBank& bank, const RecordSett
     const QString firm = s.accountName;
     const QString line1 = firm.size() <= 35 ? firm : firm.left(35);
     const QString line2 = firm.size() <= 35 ? QStringLiteral("  ") : firm.mid(35, 35);
-    const QString party = clean(line1) + u' ' + clean(line2) + u' ' + clean(s.street) + u' ' + s.postCode +
-                          u' ' + clean(s.city);
+    const QString party = clean(line1) + u' ' + clean(line2) + u' ' + clean(s.street) + u' ' +
+                          clean(s.postCode) + u' ' + clean(s.city);
     const QString names = clean(padCut(row.name1.trimmed() + u' ' + row.name2, 68));
     const QStringList fields{own,
                              party,
@@ -55,8 +62,8 @@ QByteArray vRecord(const TransferRow& row, const OwnBank& bank, const RecordSett
                              clean(trimRight(row.address2)),
                              clean(trimRight(row.address1)),
                              amountWithPoint(row.vat),
-                             QString(row.nip).remove(u'-'),
-                             row.invoice,
+                             clean(QString(row.nip).remove(u'-')),
+                             clean(row.invoice),
                              title,
                              row.executed.toString(QStringLiteral("yyyyMMdd"))};
     return core::encodeWin1250(fields.join(u';') + u';');

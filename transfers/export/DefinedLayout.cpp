@@ -116,8 +116,20 @@ std::optional<QList<DefinedPiece>> ReadDefinedLayout(fb::Database& db, QString* 
     return layout;
 }
 
+QString DefinedLayoutSeparators(const QList<DefinedPiece>& layout) {
+    QString separators;
+    for (const DefinedPiece& p : layout)
+        for (QChar c : p.text)
+            if (!c.isLetterOrNumber() && c != u' ' && !separators.contains(c)) separators += c;
+    return separators;
+}
+
 QByteArray WriteDefinedRecord(const QList<DefinedPiece>& layout, const TransferRow& row,
                               const RecordSettings& s) {
+    // What the user's texts put between the values is what the bank splits
+    // the line by: no value may carry it.
+    const QString separators = DefinedLayoutSeparators(layout);
+    const QString replaced = fieldchars::kBank.toString() + separators;
     QString line;
     const fb::Value none;
     auto column = [&](const QString& name) -> const fb::Value& {
@@ -128,11 +140,14 @@ QByteArray WriteDefinedRecord(const QList<DefinedPiece>& layout, const TransferR
         QString value;
         switch (p.kind) {
         case DefinedPiece::Copy:
-            value = column(p.column).toString().mid(std::max(p.start, 1) - 1, std::max(p.count, 0));
+            // A part of a column keeps its letters; only what would break the line goes.
+            value = CleanFieldText(
+                column(p.column).toString().mid(std::max(p.start, 1) - 1, std::max(p.count, 0)), separators,
+                true);
             break;
         case DefinedPiece::BankId: {
             const qsizetype dash = row.account.indexOf(u'-');
-            value = dash < 0 ? QString() : row.account.left(dash);
+            value = dash < 0 ? QString() : CleanFieldText(row.account.left(dash), separators, true);
             break;
         }
         case DefinedPiece::Column: {
@@ -143,7 +158,9 @@ QByteArray WriteDefinedRecord(const QList<DefinedPiece>& layout, const TransferR
                 value = v.toMoney().toString();
             else if (p.type == u"D")
                 value = v.toDate().isValid() ? v.toDate().toString(QStringLiteral("yyyyMMdd")) : QString();
-            value = CleanBankText(value, s.keepPolishLetters);
+            // Amounts and dates are the program's own: the separators count for text only.
+            value = CleanFieldText(value, p.type.isEmpty() ? QStringView(replaced) : fieldchars::kBank,
+                                   s.keepPolishLetters);
             if (p.width != 0) value = text::padCut(value, p.width);
             value = value.trimmed();
             break;

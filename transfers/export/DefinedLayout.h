@@ -53,6 +53,11 @@ ParseDefinedRow(const DefinedRow& row, const std::function<bool(const QString&)>
 // a row is refused (error says which).
 std::optional<QList<DefinedPiece>> ReadDefinedLayout(fb::Database& db, QString* error);
 
+// The characters the layout's texts put between its values (all but
+// letters, digits and blanks): every value is cleaned of them as of the
+// cleaner's own characters, so a value cannot add a field.
+QString DefinedLayoutSeparators(const QList<DefinedPiece>& layout);
+
 // The line of one transfer; the transfer's columns by name are in row.columns.
 QByteArray WriteDefinedRecord(const QList<DefinedPiece>& layout, const TransferRow& row,
                               const RecordSettings& settings);

@@ -14,6 +14,17 @@ namespace {
 // The characters the title and the name lose.
 const QString kRemoved = QStringLiteral("*;\"!+?");
 
+// A text field as the cleaner makes it for mBank, whose fields stand
+// between '|'.
+QString clean(const QString& text, bool keepPolishLetters) {
+    return CleanFieldText(text, fieldchars::kMbank, keepPolishLetters);
+}
+
+// A field that keeps its letters as they are: accounts and the package number.
+QString cleanKept(const QString& text) {
+    return clean(text, true);
+}
+
 // The account with its blanks removed, "PL" in front unless it has dashes or the prefix.
 QString accountField(const QString& account) {
     QString s = withoutBlanks(account);
@@ -87,23 +98,23 @@ QByteArray WriteMbankRecord(const TransferRow& row, const OwnBank& bank, const R
                             const QString& packageNumber) {
     const bool keep = s.keepPolishLetters;
     QStringList f(17);
-    f[0] = withoutBlanks(packageNumber);
+    f[0] = withoutBlanks(cleanKept(packageNumber));
     f[1] = QString::number(number);
-    const QString own = bank.account.trimmed();
+    const QString own = cleanKept(bank.account).trimmed();
     f[2] = BankCodeOfAccount(own);
     f[3] = accountField(own);
-    const QString beneficiary = row.account.trimmed();
+    const QString beneficiary = cleanKept(row.account).trimmed();
     f[4] = BankCodeOfAccount(beneficiary);
     f[5] = accountField(beneficiary);
     QStringList titles;
     for (int i = 0; i < 3; ++i)
-        titles << withoutBlanks(withoutChars(CleanBankText(row.titles[size_t(i)].left(35), keep), kRemoved));
+        titles << withoutBlanks(withoutChars(clean(row.titles[size_t(i)].left(35), keep), kRemoved));
     f[7] = trimRight(titles.join(u' '));
     f[8] = amountWithPoint(row.amount);
     f[9] = QStringLiteral("PLN");
     const QString names =
-        trimRight(padCut(CleanBankText(trimRight(row.name1) + u' ' + trimRight(row.name2), keep), 70));
-    const QString addresses = CleanBankText(trimRight(row.address2) + u' ' + trimRight(row.address1), keep);
+        trimRight(padCut(clean(trimRight(row.name1) + u' ' + trimRight(row.name2), keep), 70));
+    const QString addresses = clean(trimRight(row.address2) + u' ' + trimRight(row.address1), keep);
     f[10] = padCut(withoutChars(names + u' ' + addresses, kRemoved), 140).trimmed();
     f[13] = QString::number(row.route);
     f[14] = QStringLiteral("2");
@@ -130,15 +141,15 @@ QByteArray WriteMbankRecord(const TransferRow& row, const OwnBank& bank, const R
 QByteArray WriteMbankUnlRecord(const TransferRow& row, const OwnBank& bank, const RecordSettings& s,
                                int number, const QString& packageNumber) {
     QList<QByteArray> g;
-    g << core::encodeWin1250(withoutBlanks(packageNumber)) << QByteArray::number(number);
-    for (const QString& account : {bank.account.trimmed(), row.account})
+    g << core::encodeWin1250(withoutBlanks(cleanKept(packageNumber))) << QByteArray::number(number);
+    for (const QString& account : {cleanKept(bank.account).trimmed(), cleanKept(row.account)})
         for (const QString& part : SplitAccountFields(account))
             g << core::encodeWin1250(withoutBlanks(part));
 
     QString title = row.titles[0];
     for (size_t i = 1; i < row.titles.size(); ++i)
         if (!row.titles[i].isEmpty()) title += u',' + row.titles[i];
-    title = CleanBankText(title, s.keepPolishLetters).left(140);
+    title = clean(title, s.keepPolishLetters).left(140);
     QString invoice, shortText;
     if (title != row.titles[0]) {
         invoice = QStringLiteral("kilka faktur");
@@ -158,9 +169,12 @@ QByteArray WriteMbankUnlRecord(const TransferRow& row, const OwnBank& bank, cons
         g << core::encodeWin1250(title);
     }
     g << core::encodeWin1250(amountWithPoint(row.amount)) << QByteArray("PLN");
+    // The names keep their letters: only control characters are blanked
+    // before the layout's own cleaner.
     g << CleanMbankText(
-        core::encodeWin1250(trimRight(row.name1.trimmed() + u' ' + row.name2.trimmed() + u' ' +
-                                      row.address2.trimmed() + u' ' + row.address1.trimmed())));
+        core::encodeWin1250(CleanFieldText(trimRight(row.name1.trimmed() + u' ' + row.name2.trimmed() + u' ' +
+                                                     row.address2.trimmed() + u' ' + row.address1.trimmed()),
+                                           {}, true)));
 
     QList<QByteArray> values = g;
     values[13] = wholeZloty(row.amount);

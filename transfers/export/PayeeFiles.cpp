@@ -72,27 +72,29 @@ QString PayeeShortAccount(const QString& account) {
 }
 
 QByteArray PayeeTabLine(const PayeeRow& p, const QString& q, bool keep) {
-    const QString full = PayeeFullAccount(p.account);
-    const QString description = trimRight(CleanBankText(
-        padCut(p.name + u' ' + p.name2.trimmed() + u' ' + p.address + u' ' + p.address2.trimmed(), 140),
-        keep));
-    const QStringList fields{
-        QStringLiteral("1"),    q + p.code + q,         q + CleanBankText(p.name.left(20), keep) + q,
-        q + description + q,    q + full + q,           q + full.mid(0, 2) + q,
-        q + full.mid(2, 2) + q, q + full.mid(4, 8) + q, q + full.mid(12) + q,
-        q + p.nip + q,          QStringLiteral("1")};
+    // The quote is a setting: whatever it holds is cleaned out of the fields as well.
+    const QString replaced = fieldchars::kBank.toString() + q;
+    auto clean = [&](const QString& t) { return CleanFieldText(t, replaced, keep); };
+    const QString full = clean(PayeeFullAccount(p.account));
+    const QString description = trimRight(clean(
+        padCut(p.name + u' ' + p.name2.trimmed() + u' ' + p.address + u' ' + p.address2.trimmed(), 140)));
+    const QStringList fields{QStringLiteral("1"),    q + clean(p.code) + q,  q + clean(p.name.left(20)) + q,
+                             q + description + q,    q + full + q,           q + full.mid(0, 2) + q,
+                             q + full.mid(2, 2) + q, q + full.mid(4, 8) + q, q + full.mid(12) + q,
+                             q + clean(p.nip) + q,   QStringLiteral("1")};
     return core::encodeWin1250(fields.join(u'\t'));
 }
 
 QByteArray PayeeCommaLine(const PayeeRow& p, const QString& typed, bool keep) {
-    const QStringList fields{p.code,
-                             CleanBankText(padCut(p.name, 30), keep),
-                             CleanBankText(padCut(p.name2, 30), keep),
-                             CleanBankText(padCut(p.address2, 30), keep),
-                             CleanBankText(p.address.trimmed(), keep),
-                             PayeeBankCode(p.account),
-                             typed.trimmed() == u"1" ? PayeeShortAccount(p.account) : p.account,
-                             CleanBankText(p.bankName, keep)};
+    const QStringList fields{
+        CleanBankText(p.code, keep),
+        CleanBankText(padCut(p.name, 30), keep),
+        CleanBankText(padCut(p.name2, 30), keep),
+        CleanBankText(padCut(p.address2, 30), keep),
+        CleanBankText(p.address.trimmed(), keep),
+        CleanBankText(PayeeBankCode(p.account), keep),
+        CleanBankText(typed.trimmed() == u"1" ? PayeeShortAccount(p.account) : p.account, keep),
+        CleanBankText(p.bankName, keep)};
     QStringList quotedFields;
     for (const QString& f : fields)
         quotedFields << quoted(f);
@@ -104,15 +106,12 @@ QByteArray PayeeBlankLine(const PayeeRow& p, bool keep) {
     const QString lines = clean(padCut(p.name, 35)) + QStringLiteral("???") +
                           clean(padCut(p.address.trimmed(), 35)) + QStringLiteral("???") +
                           clean(padCut(p.address2.trimmed(), 35));
-    const QStringList fields{clean(padCut(p.name, 35)),
-                             clean(padCut(p.address.trimmed() + u' ' + p.address2.trimmed(), 34)),
-                             clean(padCut(p.address, 34)),
-                             QStringLiteral(" "),
-                             padCut(p.nip, 34),
-                             QStringLiteral(" "),
-                             QStringLiteral(" "),
-                             lines,
-                             QStringLiteral("N")};
+    const QStringList fields{
+        clean(padCut(p.name, 35)),    clean(padCut(p.address.trimmed() + u' ' + p.address2.trimmed(), 34)),
+        clean(padCut(p.address, 34)), QStringLiteral(" "),
+        clean(padCut(p.nip, 34)),     QStringLiteral(" "),
+        QStringLiteral(" "),          lines,
+        QStringLiteral("N")};
     QStringList quotedFields;
     for (const QString& f : fields)
         quotedFields << quoted(f);

@@ -69,7 +69,7 @@ QByteArray WriteVtelRecord(const TransferRow& row, const OwnBank& bank, const Re
 
     QString record = field(clean(bankName.left(35))) + field(address);
     // The accounts as their NRB: without the country letters, blanks or "-".
-    const QString payeeAccount = DomesticAccountText(row.account);
+    const QString payeeAccount = clean(DomesticAccountText(row.account));
     record += field(short_ ? payeeAccount : padCut(payeeAccount, 34));
     record += QStringLiteral("1 ");
     const QString amount = amountWithPoint(row.amount);
@@ -78,22 +78,23 @@ QByteArray WriteVtelRecord(const TransferRow& row, const OwnBank& bank, const Re
 
     const QString firm = clean(s.companyName.trimmed());
     const QString street = clean(s.street);
+    const QString postCode = clean(s.postCode);
     const QString city = clean(s.city);
     QString party;
     if (joined)
-        party = (firm + u' ' + street + u' ' + s.postCode + u' ' + city).left(135);
+        party = (firm + u' ' + street + u' ' + postCode + u' ' + city).left(135);
     else if (firm.size() < 35)
-        party = firm + kLines + street + kLines + s.postCode + u' ' + city;
+        party = firm + kLines + street + kLines + postCode + u' ' + city;
     else
         party = firm.left(34) + kLines + (firm.mid(34).trimmed() + u' ' + street).left(34) + kLines +
-                s.postCode + u' ' + city;
+                postCode + u' ' + city;
     record += field(party);
-    const QString ownAccount = DomesticAccountText(bank.account);
+    const QString ownAccount = clean(DomesticAccountText(bank.account));
     record += field(short_ ? ownAccount : padCut(ownAccount, 35));
 
     if (row.split) {
         const QString invoice =
-            row.invoice.trimmed().isEmpty() ? QStringLiteral("Kilka faktur") : row.invoice.trimmed();
+            row.invoice.trimmed().isEmpty() ? QStringLiteral("Kilka faktur") : clean(row.invoice.trimmed());
         QString text = t[0] + t[1] + t[2] + t[3];
         if (text.size() > 33) {
             if (warning)
@@ -102,8 +103,8 @@ QByteArray WriteVtelRecord(const TransferRow& row, const OwnBank& bank, const Re
             text = text.left(33);
         }
         const QString title =
-            quoted(QStringLiteral("/VAT/") + amountWithComma(row.vat) + QStringLiteral("/IDC/") + row.nip +
-                   QStringLiteral("/INV/") + invoice + QStringLiteral("/TXT/") + text);
+            quoted(QStringLiteral("/VAT/") + amountWithComma(row.vat) + QStringLiteral("/IDC/") +
+                   clean(row.nip) + QStringLiteral("/INV/") + invoice + QStringLiteral("/TXT/") + text);
         record += splitTitleField(title);
     } else {
         record += field(joined ? (t[0] + u' ' + t[1] + u' ' + t[2]).left(140)

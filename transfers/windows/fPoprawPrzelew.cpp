@@ -234,6 +234,12 @@ void TfmPoprawPrzelew::Save() {
         kwota_->setFocus();
         return;
     }
+    // An account a bank file could not carry is mended here, not lost.
+    if (stored_ && !AccountCharactersAllowed(kontoW_->text())) {
+        core::interaction().message(AccountCharactersRefusal(), {}, core::MsgIcon::Error);
+        kontoW_->setFocus();
+        return;
+    }
     if (stored_)
         SaveTransferCorrection(core::dmZapis(), core::dmBazaFB(), dm_, *stored_, shownFields(),
                                shownAdditional());

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,40 @@ TEST_F(FullCorrection, AnAmountThatIsNoNumberIsRefused) {
     EXPECT_EQ(ui().messages(), QStringList{"Błędna kwota przelewu"});
     EXPECT_TRUE(w.isVisible()) << "the dialog stays open";
     EXPECT_EQ(rows(QStringLiteral("SELECT KWOTA FROM PRZELEWY")), QStringList{"1000.00"});
+}
+
+// An account a bank file could not carry: the dialog says why and stays
+// open on the account; what was typed there is kept, nothing is stored.
+TEST_F(FullCorrection, AnAccountWithOtherCharactersIsRefused) {
+    TfmPoprawPrzelew w(przelewy(), transfers::IssuedTransfers, key);
+    w.show();
+    auto* account = w.findChild<QLineEdit*>(QStringLiteral("edKontoW"));
+    ASSERT_TRUE(account);
+    account->selectAll();
+    QTest::keyClicks(account, QStringLiteral("61109010140000071219812874;99"));
+    QTest::mouseClick(w.btnZapamietaj(), Qt::LeftButton);
+    EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8(
+                                   "Numer rachunku może zawierać tylko litery, cyfry, spacje i znak -")});
+    EXPECT_TRUE(w.isVisible()) << "the dialog stays open";
+    EXPECT_EQ(rows(QStringLiteral("SELECT TRIM(KONTO_W) FROM PRZELEWY")),
+              QStringList{"61109010140000071219812874"});
+
+    // The save routine refuses it for any other caller too.
+    const auto before =
+        transfers::ReadTransferForCorrection(dm().IBDatabaseZORV(), transfers::IssuedTransfers, key);
+    ASSERT_TRUE(before);
+    transfers::TransferFields after = before->fields;
+    after.account = QStringLiteral("6110901014\r\n0000071219812874");
+    EXPECT_FALSE(transfers::SaveTransferCorrection(zapis(), dm(), przelewy(), *before, after, {}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT TRIM(KONTO_W) FROM PRZELEWY")),
+              QStringList{"61109010140000071219812874"});
+
+    // Blanks and dashes are an account's own.
+    account->selectAll();
+    QTest::keyClicks(account, QStringLiteral("61 1090-1014 0000 0712 1981 2874"));
+    QTest::mouseClick(w.btnZapamietaj(), Qt::LeftButton);
+    EXPECT_EQ(rows(QStringLiteral("SELECT TRIM(KONTO_W) FROM PRZELEWY")),
+              QStringList{"61 1090-1014 0000 0712 1981 2874"});
 }
 
 TEST_F(FullCorrection, AnEmptyStoredNipShowsAndSavesTheContractors) {
@@ -255,6 +290,23 @@ TEST_F(InPlaceCorrection, TypedValuesAreStoredWithACommaAsThePoint) {
                QStringLiteral("KWOTA||'/'||TRIM(TYTULEM3)||'/'||NASZBANK||'/'||EXPORT||'/'||TRIM(TYTULEM1)"),
                key),
         QStringLiteral("12.5000/dopisek/7/1/Zapłata za fakturę FV/1/2024"));
+}
+
+TEST_F(InPlaceCorrection, AnAccountWithOtherCharactersIsNotStored) {
+    const int key = transfer(0, QStringLiteral("P24/00002"), 110, "10.00");
+    transfers::BrowseSets sets(dm().IBDatabaseZORV());
+    sets.OpenTransfer(transfers::IssuedTransfers, key);
+    transfers::TfmPoprPrzel w(sets);
+    w.show();
+    QLineEdit* account = w.editor(QStringLiteral("KONTO_W"));
+    account->selectAll();
+    QTest::keyClicks(account, QStringLiteral("61109010140000071219812874|1"));
+    w.editor(QStringLiteral("KWOTA"))->setText(QStringLiteral("12,50"));
+    w.accept();
+    EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8(
+                                   "Numer rachunku może zawierać tylko litery, cyfry, spacje i znak -")});
+    EXPECT_EQ(column(QStringLiteral("PRZELEWY"), QStringLiteral("KWOTA||'/'||TRIM(KONTO_W)"), key),
+              QStringLiteral("10.0000/61109010140000071219812874"));
 }
 
 } // namespace

@@ -145,6 +145,15 @@ TEST_F(EntrySaveTest, ZusTransferTakesTheZusAccountAndAnUngivenOneSavesNothing) 
     EXPECT_EQ(save(in), EntrySaveResult::Cancelled);
     EXPECT_TRUE(rows(QStringLiteral("select NPRZEL from PRZELEWY")).isEmpty());
 
+    // A typed account a bank file could not carry is neither stored nor used.
+    ui().clear();
+    ui().answerInput(zusAccount + QStringLiteral(";\r\n"));
+    EXPECT_EQ(save(in), EntrySaveResult::Cancelled);
+    EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8(
+                                   "Numer rachunku może zawierać tylko litery, cyfry, spacje i znak -")});
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from BENEF_KD")), QStringList{"0"});
+    EXPECT_TRUE(rows(QStringLiteral("select NPRZEL from PRZELEWY")).isEmpty());
+
     ui().clear();
     ui().answerInput(zusAccount);
     EXPECT_EQ(save(in), EntrySaveResult::Saved);

@@ -275,6 +275,22 @@ TEST_F(EntryWindowsTest, PayeeDialogAddsTheWhiteListsNewAccounts) {
     core::g().PickListQuery.clear();
 }
 
+// The payee dialog stores no account a bank file could not carry: it says
+// why and goes back to the account.
+TEST_F(EntryWindowsTest, PayeeDialogRefusesAnAccountWithOtherCharacters) {
+    transfers::TfmPrzelNK dialog(przelewy(), 0);
+    dialog.show();
+    QTest::keyClicks(dialog.ekod(), QStringLiteral("4"));
+    QTest::keyClicks(dialog.eNazwa(), QStringLiteral("Nowy"));
+    QTest::keyClicks(dialog.eKonto(), kValid + QStringLiteral("\","));
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("btnZatwierdz")), Qt::LeftButton);
+    EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8(
+                                   "Numer rachunku może zawierać tylko litery, cyfry, spacje i znak -")});
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM BENEF")), QStringList{"0"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM BENEF_KD")), QStringList{"0"});
+}
+
 TEST_F(EntryWindowsTest, BankListEscapeAndNoLeaveTheBanksAsTheyWere) {
     insert(QStringLiteral("BANKI"), {{QStringLiteral("NR_BANKU"), QStringLiteral("1020")},
                                      {QStringLiteral("NAZWA"), QStringLiteral("PKO")}});

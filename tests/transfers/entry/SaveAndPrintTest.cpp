@@ -92,6 +92,37 @@ TEST_F(SaveAndPrint, AWrongChecksumIsAskedAboutAndNoKeepsNothing) {
     closeNow(w);
 }
 
+// An account holding anything but letters, digits, blanks and "-" would
+// break the bank file's record: both save buttons refuse it before any
+// question, and the typed transfer stays for a correction.
+TEST_F(SaveAndPrint, AnAccountWithOtherCharactersIsRefusedByBothSaveButtons) {
+    const QString refusal =
+        QString::fromUtf8("Numer rachunku może zawierać tylko litery, cyfry, spacje i znak -");
+    const QString bad[] = {kValid + QStringLiteral("\";;99999.00"), kValid + QStringLiteral("\r\n110"),
+                           QStringLiteral("61.1090.1014.0000.0712.1981.2874")};
+    for (const QString& account : bad) {
+        for (const char* button : {"btnZapamietajPrzelew", "btnZapamietajDrukuj"}) {
+            SCOPED_TRACE(account.toStdString() + " " + button);
+            run(QStringLiteral("DELETE FROM BENEF"));
+            TfmPrzelWyst* w = typed(account);
+            QTest::mouseClick(w->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+            EXPECT_EQ(ui().messages(), QStringList{refusal});
+            EXPECT_EQ(ui().pendingReplies(), 0);
+            EXPECT_EQ(saved(), QStringList());
+            EXPECT_EQ(w->tytul(0)->text(), QStringLiteral("Za FV/77"));
+            closeNow(w);
+            ui().clear();
+        }
+    }
+    // Blanks, dashes and the country letters are an account's own.
+    run(QStringLiteral("DELETE FROM BENEF"));
+    const QString grouped = QStringLiteral("PL61 1090-1014-0000 0712 1981 2874");
+    TfmPrzelWyst* w = typed(grouped);
+    QTest::mouseClick(w->btnZapamietajDrukuj(), Qt::LeftButton);
+    EXPECT_EQ(saved(), QStringList{"501|250.40|T|T|" + grouped + "|Za FV/77"});
+    closeNow(w);
+}
+
 TEST_F(SaveAndPrint, TheButtonIsHiddenWithoutItsSetting) {
     globalFlag(QStringLiteral("DRUKPRZEL_NATYCHMIAST"), false);
     TfmPrzelWyst* w = typed(kValid);
