@@ -71,6 +71,12 @@ QString clean(const QString& text, const RecordSettings& s) {
     return CleanBankText(text, s.keepPolishLetters);
 }
 
+// An invoice number was always written with its own letters: only what
+// could break or add a field goes.
+QString keepLetters(const QString& text) {
+    return CleanFieldText(text, fieldchars::kBank, true);
+}
+
 // A stored account as the domestic files write it, cleaned like any field.
 QString accountText(const QString& stored, const RecordSettings& s) {
     return clean(DomesticAccountText(stored), s);
@@ -79,7 +85,7 @@ QString accountText(const QString& stored, const RecordSettings& s) {
 // The split-payment title of formats 1, M and 7.
 QString splitTitle(const TransferRow& row, const RecordSettings& s) {
     const QString invoice =
-        row.invoice.trimmed().isEmpty() ? QStringLiteral("Kilka faktur") : clean(row.invoice.trimmed(), s);
+        row.invoice.trimmed().isEmpty() ? QStringLiteral("Kilka faktur") : keepLetters(row.invoice.trimmed());
     const QString text = titleText(row, s);
     return QStringLiteral("/VAT/") + vatText(row.vat, false) + QStringLiteral("/IDC/") + clean(row.nip, s) +
            QStringLiteral("/INV/") + invoice + QStringLiteral("/TXT/") +

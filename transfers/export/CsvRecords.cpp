@@ -63,7 +63,7 @@ QByteArray vRecord(const TransferRow& row, const OwnBank& bank, const RecordSett
                              clean(trimRight(row.address1)),
                              amountWithPoint(row.vat),
                              clean(QString(row.nip).remove(u'-')),
-                             clean(row.invoice),
+                             CleanFieldText(row.invoice, fieldchars::kBank, true),
                              title,
                              row.executed.toString(QStringLiteral("yyyyMMdd"))};
     return core::encodeWin1250(fields.join(u';') + u';');

@@ -93,8 +93,9 @@ QByteArray WriteVtelRecord(const TransferRow& row, const OwnBank& bank, const Re
     record += field(short_ ? ownAccount : padCut(ownAccount, 35));
 
     if (row.split) {
-        const QString invoice =
-            row.invoice.trimmed().isEmpty() ? QStringLiteral("Kilka faktur") : clean(row.invoice.trimmed());
+        const QString invoice = row.invoice.trimmed().isEmpty()
+                                    ? QStringLiteral("Kilka faktur")
+                                    : CleanFieldText(row.invoice.trimmed(), fieldchars::kBank, true);
         QString text = t[0] + t[1] + t[2] + t[3];
         if (text.size() > 33) {
             if (warning)
