@@ -4,6 +4,7 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/users/dDM.h"
+#include "platform/db/Statements.h"
 
 #include <QStringList>
 
@@ -25,22 +26,45 @@ QString text(const char* row, const char* column) {
 // export marks are not in it: the export and the print window change them.
 // A lower amount keeps the approval, as the correction does: the part taken
 // off becomes a transfer of its own.
+const char* const kTextColumns[] = {"NAZWA_1W",   "NAZWA_2W", "ADRES_1W", "ADRES_2W", "NR_BANKU",
+                                    "TYTULEM1",   "TYTULEM2", "TYTULEM3", "TYTULEM4", "NIP",
+                                    "NR_FAKTURY", "TYP_ID",   "SYMBOL",   "ROK",      "TYP_OKRESU",
+                                    "NR_OKRES1",  "NR_OKRES2"};
+const char* const kNumberColumns[] = {"KWOTA_VAT", "SPLIT", "TYP_TRAN", "RO_PRZELEWU"};
+const char* const kDateColumns[] = {"DATA", "DATATRAN"};
+// Named in the text of their own below.
+const char* const kOtherColumns[] = {"ZATW", "KOD", "KONTO_W", "KWOTA"};
+
 QString contentChanged() {
     QStringList c;
     c << QStringLiteral("NEW.KOD IS DISTINCT FROM OLD.KOD");
-    for (const char* column :
-         {"NAZWA_1W", "NAZWA_2W", "ADRES_1W", "ADRES_2W", "NR_BANKU", "TYTULEM1", "TYTULEM2", "TYTULEM3",
-          "TYTULEM4", "NIP", "NR_FAKTURY", "TYP_ID", "SYMBOL", "ROK", "TYP_OKRESU", "NR_OKRES1", "NR_OKRES2"})
+    for (const char* column : kTextColumns)
         c << text("NEW", column) + QStringLiteral(" <> ") + text("OLD", column);
     // The account as its digits and letters: blanks and dashes are only its layout.
     c << QStringLiteral("REPLACE(REPLACE(COALESCE(NEW.KONTO_W, ''), ' ', ''), '-', '') <> "
                         "REPLACE(REPLACE(COALESCE(OLD.KONTO_W, ''), ' ', ''), '-', '')");
     c << QStringLiteral("COALESCE(NEW.KWOTA, 0) > COALESCE(OLD.KWOTA, 0)");
-    for (const char* column : {"KWOTA_VAT", "SPLIT", "TYP_TRAN", "RO_PRZELEWU"})
+    for (const char* column : kNumberColumns)
         c << QStringLiteral("COALESCE(NEW.%1, 0) <> COALESCE(OLD.%1, 0)").arg(QLatin1String(column));
-    for (const char* column : {"DATA", "DATATRAN"})
+    for (const char* column : kDateColumns)
         c << QStringLiteral("NEW.%1 IS DISTINCT FROM OLD.%1").arg(QLatin1String(column));
     return u'(' + c.join(QStringLiteral("\n        OR ")) + u')';
+}
+
+// Whether the table has every column the trigger names.
+bool hasGuardedColumns(fb::Catalogue& catalogue, const QString& table) {
+    QStringList columns;
+    for (const char* c : kTextColumns)
+        columns << QString::fromLatin1(c);
+    for (const char* c : kNumberColumns)
+        columns << QString::fromLatin1(c);
+    for (const char* c : kDateColumns)
+        columns << QString::fromLatin1(c);
+    for (const char* c : kOtherColumns)
+        columns << QString::fromLatin1(c);
+    for (const QString& c : columns)
+        if (!catalogue.column(table, c)) return false;
+    return true;
 }
 
 // The PSQL test that the caller may approve transfers: an administrator, or
@@ -104,8 +128,12 @@ void EnsureTransferApprovalGuard(core::TdmBazaFB& dm) {
         core::TdmBazaFB::CatalogueReader read(dm);
         for (const char* t : {"MYUSERS", "PRAWA_USER"})
             if (!read.table(QString::fromLatin1(t))) return;
+        // An older table gets its missing columns from the structure check,
+        // which runs this again afterwards.
+        fb::Catalogue catalogue = read.catalogue();
         for (const char* t : {"PRZELEWY", "ARCHPRZEL"})
-            if (read.table(QString::fromLatin1(t))) tables << QString::fromLatin1(t);
+            if (read.table(QString::fromLatin1(t)) && hasGuardedColumns(catalogue, QString::fromLatin1(t)))
+                tables << QString::fromLatin1(t);
     }
     if (tables.isEmpty()) return;
     dm.RunScript(WithoutHeldState(dm, TransferApprovalGuardScript(tables)));
