@@ -84,6 +84,14 @@ QString approverTest() {
                .arg(TransferApprovalRight());
 }
 
+// The PSQL test that transfers need no approval at all (the GLOBAL setting
+// "BEZ_ZATW_PRZEL" on): every written transfer is then approved at once.
+QString approvalNotRequired() {
+    return QStringLiteral("EXISTS (SELECT 1 FROM PARAMETRY WHERE UPPER(TRIM(LOKALIZACJA)) = 'GLOBAL'\n"
+                          "        AND UPPER(TRIM(SEKCJA)) = 'FK' AND UPPER(TRIM(NAZWA)) = 'BEZ_ZATW_PRZEL'\n"
+                          "        AND PINTEGER = 1)");
+}
+
 QString triggerName(const QString& table) {
     return QStringLiteral("TRG_") + table + QStringLiteral("_ZATW");
 }
@@ -101,23 +109,38 @@ QString TransferApprovalGuardScript(const QStringList& tables) {
     s += stmt(QStringLiteral("GRANT USAGE ON EXCEPTION E_PRZELEW_ZATWIERDZA TO PUBLIC"));
     for (const QString& table : tables) {
         const QString name = triggerName(table);
-        s += stmt(QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE\n"
-                                 "BEFORE UPDATE POSITION 90 AS\n"
-                                 "BEGIN\n"
-                                 "  IF (COALESCE(OLD.ZATW, '') = 'T' AND COALESCE(NEW.ZATW, '') = 'T') THEN\n"
-                                 "  BEGIN\n"
-                                 "    IF ")
-                      .arg(name, table) +
-                  contentChanged() + QStringLiteral(" THEN\n      IF (NOT ") + approverTest() +
-                  QStringLiteral(") THEN NEW.ZATW = ' ';\n"
-                                 "  END\n"
-                                 "  ELSE IF (COALESCE(NEW.ZATW, '') = 'T') THEN\n"
-                                 "    IF (NOT ") +
-                  approverTest() +
-                  QStringLiteral(") THEN EXCEPTION E_PRZELEW_ZATWIERDZA;\n"
-                                 "END"));
+        // A new issued transfer is born approved only from an approver, or
+        // where no approval is required; the archive's rows go to no bank.
+        const bool issued = table == u"PRZELEWY";
+        const QString newRow = issued ? QStringLiteral("  IF (INSERTING) THEN\n"
+                                                       "  BEGIN\n"
+                                                       "    IF (COALESCE(NEW.ZATW, '') = 'T' AND NOT ") +
+                                            approvalNotRequired() + QStringLiteral(") THEN\n      IF (NOT ") +
+                                            approverTest() +
+                                            QStringLiteral(") THEN NEW.ZATW = ' ';\n"
+                                                           "  END\n"
+                                                           "  ELSE ")
+                                      : QStringLiteral("  ");
+        s += stmt(
+            QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE\n"
+                           "BEFORE %3 POSITION 90 AS\n"
+                           "BEGIN\n")
+                .arg(name, table, issued ? QStringLiteral("INSERT OR UPDATE") : QStringLiteral("UPDATE")) +
+            newRow +
+            QStringLiteral("IF (COALESCE(OLD.ZATW, '') = 'T' AND COALESCE(NEW.ZATW, '') = 'T') THEN\n"
+                           "  BEGIN\n"
+                           "    IF ") +
+            contentChanged() + QStringLiteral(" THEN\n      IF (NOT ") + approverTest() +
+            QStringLiteral(") THEN NEW.ZATW = ' ';\n"
+                           "  END\n"
+                           "  ELSE IF (COALESCE(NEW.ZATW, '') = 'T') THEN\n"
+                           "    IF (NOT ") +
+            approverTest() +
+            QStringLiteral(") THEN EXCEPTION E_PRZELEW_ZATWIERDZA;\n"
+                           "END"));
         s += stmt(QStringLiteral("GRANT SELECT ON MYUSERS TO TRIGGER ") + name);
         s += stmt(QStringLiteral("GRANT SELECT ON PRAWA_USER TO TRIGGER ") + name);
+        if (issued) s += stmt(QStringLiteral("GRANT SELECT ON PARAMETRY TO TRIGGER ") + name);
     }
     return s;
 }

@@ -4,7 +4,10 @@
 // - an operator without the approval right who changes the payee, the
 //   account, the titles, the dates, the split-payment fields or raises the
 //   amount of an approved transfer takes its approval away (ZATW blank);
-// - only an approver marks a transfer approved (ZATW "T") that was not.
+// - only an approver marks a transfer approved (ZATW "T") that was not;
+// - a new issued transfer (PRZELEWY) is born approved only from an approver
+//   or while the GLOBAL setting "BEZ_ZATW_PRZEL" says no approval is
+//   required; from anyone else it is born waiting for approval.
 // An approver is an administrator (the database owner or the administrator
 // role) or an operator whose rights (his own or his profile's) grant the
 // menu item of the approval window.

@@ -211,6 +211,36 @@ TEST_F(ServerGuards, OnlyAnApproverApprovesATransfer) {
     }
 }
 
+// A new issued transfer is born approved only from an approver, or when the
+// firm needs no approval of transfers at all; otherwise it waits for one.
+TEST_F(ServerGuards, ANewTransferIsBornApprovedOnlyFromAnApprover) {
+    const QString op = account("OP", "Operator#14"), approver = account("ZATW", "Zatwierdza#15");
+    grantApproval(iduz(approver));
+    const QString insert =
+        QStringLiteral("INSERT INTO PRZELEWY (NPRZEL, DATA, KOD, KWOTA, NAZWA_1W, KONTO_W, ZATW) "
+                       "VALUES (:N, '2026-05-10', 501, 99999, 'Ktoś', 'PL00102020100000000000000001', 'T')");
+    const auto born = [&](const char* number) {
+        return rows(dm_->IBDatabaseZORV(),
+                    QStringLiteral("SELECT TRIM(ZATW) FROM PRZELEWY WHERE NPRZEL = :N"),
+                    QString::fromLatin1(number))
+            .value(0, QStringLiteral("<none>"));
+    };
+    ASSERT_TRUE(enter(op));
+    EXPECT_EQ(attempt(insert, QStringLiteral("OP/1")), QString());
+    EXPECT_EQ(born("OP/1"), QString());
+    ASSERT_TRUE(enter(approver));
+    EXPECT_EQ(attempt(insert, QStringLiteral("ZATW/1")), QString());
+    EXPECT_EQ(born("ZATW/1"), QStringLiteral("T"));
+
+    connectAsServerAdmin();
+    core::ParamStore().WriteValue(QStringLiteral("BEZ_ZATW_PRZEL"), true, core::KindBoolean,
+                                  core::ScopeGlobal);
+    ASSERT_TRUE(enter(op));
+    EXPECT_EQ(attempt(insert, QStringLiteral("OP/2")), QString());
+    EXPECT_EQ(born("OP/2"), QStringLiteral("T"));
+    connectAsServerAdmin();
+}
+
 // Every setting of the section USLUGI points the program at a server: only an
 // administrator writes it, and the rate address is https:// for him too.
 TEST_F(ServerGuards, TheServiceSectionIsTheAdministratorsAndTheRateAddressIsHttps) {
