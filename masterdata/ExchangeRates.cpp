@@ -45,6 +45,7 @@ std::optional<core::Decimal> number(const QString& text) {
 
 HttpRateSource::HttpRateSource(std::function<QString()> base, int timeoutSeconds)
     : base_(std::move(base)), timeoutSeconds_(timeoutSeconds) {
+    fromSetting_ = !base_;
     if (!base_)
         base_ = [] {
             QVariant v = DefaultAddress();
@@ -65,7 +66,15 @@ QString HttpRateSource::address(const QString& fileName) const {
     return base + fileName;
 }
 
+QString HttpRateSource::refusal() const {
+    if (!fromSetting_) return {};
+    const QString base = base_();
+    if (base.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive)) return {};
+    return QStringLiteral("Adres kursów NBP ") + base + QStringLiteral(" musi zaczynać się od https://");
+}
+
 std::optional<QByteArray> HttpRateSource::fetch(const QString& fileName) {
+    if (!refusal().isEmpty()) return std::nullopt;
     net::HttpRequest request;
     request.url = address(fileName);
     request.timeoutSeconds = timeoutSeconds_;
@@ -179,6 +188,7 @@ RateImportResult ImportAverageRates(fb::Database& db, fb::Transaction& tr, RateS
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
         return fail(QStringLiteral("Nie można utworzyć folderu ") + folder);
 
+    if (const QString refused = source.refusal(); !refused.isEmpty()) return fail(refused);
     const QString dirFile = RateDirectoryFile(activePeriod, today);
     const auto directory = source.fetch(dirFile);
     if (!directory) return fail(QStringLiteral("Błąd podczas ściągania pliku : wykaz tabel NBP"));

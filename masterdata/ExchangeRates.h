@@ -27,20 +27,26 @@ public:
     virtual QString address(const QString& fileName) const = 0;
     // The file's bytes, or nullopt when it could not be fetched.
     virtual std::optional<QByteArray> fetch(const QString& fileName) = 0;
+    // Why nothing may be fetched from this source at all (a message), or empty.
+    virtual QString refusal() const { return {}; }
 };
 
 // The bank's files over HTTP(S): the base address is the GLOBAL setting
 // "AdresKursowNBP" of section "USLUGI", read at each fetch; any status but
-// 200 counts as a failure.
+// 200 counts as a failure. An address from the setting must be https://:
+// the rates feed the postings, and a plain address could be answered by
+// anyone on the way; such a source refuses every fetch.
 class HttpRateSource : public RateSource {
 public:
     explicit HttpRateSource(std::function<QString()> base = {}, int timeoutSeconds = 30);
     QString address(const QString& fileName) const override;
     std::optional<QByteArray> fetch(const QString& fileName) override;
+    QString refusal() const override;
     static QString DefaultAddress();
 
 private:
     std::function<QString()> base_;
+    bool fromSetting_ = false;
     int timeoutSeconds_;
 };
 

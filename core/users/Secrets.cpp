@@ -77,6 +77,20 @@ QString ReadOwnSecret(TdmBazaFB& dm, const QString& kind) {
     return OpenSecret(sealed);
 }
 
+QString ReadSecret(TdmBazaFB& dm, const QString& kind, const QString& rowKey) {
+    fb::Database& db = dm.IBDatabaseZORV();
+    fb::Transaction tr(db);
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT WARTOSC FROM P_SEKRET(:T, :K)"));
+    q.setParam(QStringLiteral("T"), kind);
+    q.setParam(QStringLiteral("K"), rowKey.trimmed().toUpper());
+    q.open();
+    const QString sealed = q.eof() ? QString() : q.field(0).toString();
+    q.unprepare();
+    tr.commit();
+    return OpenSecret(sealed);
+}
+
 void StoreSecret(TdmBazaFB& dm, const QString& kind, const QString& rowKey, const QString& plain) {
     fb::Database& db = dm.IBDatabaseZORV();
     fb::Transaction tr(db);

@@ -2,9 +2,9 @@
 // Credentials that this program replays to other servers (the operator's
 // e-invoice password, a plant's or a shop's database or FTP password). They
 // are kept in the server's table SEKRETY, which no role may read: a login
-// reads its own rows through P_MOJ_SEKRET, an administrator sets rows through
-// P_USTAW_SEKRET. The stored text is sealed, so that the database file, its
-// backups and copies do not show the password either.
+// reads its own e-invoice password through P_MOJ_SEKRET, an administrator
+// reads any row through P_SEKRET and sets rows through P_USTAW_SEKRET. The stored text is sealed, so that the
+// database file, its backups and copies do not show the password either.
 
 #include <QString>
 
@@ -27,9 +27,13 @@ inline const QString kSecretKeyName = QStringLiteral("Klucz");
 QString SealSecret(const QString& plain);
 QString OpenSecret(const QString& sealed);
 
-// The logged user's own secret of a kind (his e-invoice password for
-// kSecretOperatorPef); empty when none is stored. Errors are thrown (fb::Error).
+// The logged user's own secret of a kind: his e-invoice password for
+// kSecretOperatorPef, nothing for the other kinds; empty when none is stored. Errors are thrown (fb::Error).
 QString ReadOwnSecret(TdmBazaFB& dm, const QString& kind);
+// The secret of a kind for one row (a plant or a shop code); empty when none
+// is stored. Only an administrator may read it: the server refuses anyone
+// else (fb::Error with its message).
+QString ReadSecret(TdmBazaFB& dm, const QString& kind, const QString& rowKey);
 // Sets the secret of a kind for one row (the login, a plant or a shop code);
 // an empty secret removes it. Only an administrator may: the server refuses
 // anyone else (fb::Error with its message).

@@ -1,5 +1,6 @@
 #include "schema/procedures/SecurityObjects.h"
 #include "schema/procedures/Grants.h"
+#include "schema/procedures/TransferApprovalGuard.h"
 
 #include "base/interaction/Interaction.h"
 #include "core/db/SqlNames.h"
@@ -17,11 +18,32 @@ QString stmt(const QString& s) {
     return s + QStringLiteral("#\n");
 }
 
-// The PSQL test of an administrator, as the guard of MYUSERS makes it: the
-// database owner or the administrator role, never a login name alone.
 QString adminTest() {
-    return QStringLiteral("(CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE IN ('") + core::AdminRoleName() +
-           QStringLiteral("', 'RDB$ADMIN'))");
+    return AdministratorTestSql();
+}
+
+// The service addresses that must be https:// (upper case, as the guard compares them).
+QString httpsAddresses() {
+    return QStringLiteral("'ADRESUSLUGINIP', 'ADRESUSLUGIPEF', 'ADRESKURSOWNBP'");
+}
+
+// The old columns that held passwords of other servers: table, key column,
+// password column, the kind of secret they move to.
+struct OldSecretColumn {
+    const char* table;
+    const char* key;
+    const char* column;
+    const QString& kind;
+};
+
+const OldSecretColumn kOldSecretColumns[] = {
+    {"MYUSERS", "LOGUZ", "PEF_HASLO", core::kSecretOperatorPef},
+    {"ZAKLADY", "ZAKLAD", "HASLO", core::kSecretPlant},
+    {"L_SALONY", "SKLEP", "HASLO", core::kSecretShop},
+};
+
+QString oldColumnGuardName(const OldSecretColumn& c) {
+    return QStringLiteral("TRG_%1_%2").arg(QLatin1String(c.table), QLatin1String(c.column));
 }
 
 // The PSQL test that row R (OLD or NEW) of PARAMETRY is a security setting.
@@ -33,8 +55,7 @@ QString securitySetting(const char* r) {
     return QStringLiteral("(UPPER(TRIM(%1.NAZWA)) IN (").arg(row) + policy.join(QStringLiteral(", ")) +
            QStringLiteral(
                ")\n"
-               "       OR (UPPER(TRIM(%1.SEKCJA)) = 'USLUGI' AND UPPER(TRIM(%1.NAZWA)) IN ('ADRESUSLUGINIP', "
-               "'ADRESUSLUGIPEF'))\n"
+               "       OR UPPER(TRIM(%1.SEKCJA)) = 'USLUGI'\n"
                "       OR (UPPER(TRIM(%1.LOKALIZACJA)) STARTING WITH 'KOMP_'\n"
                "           AND (UPPER(TRIM(%1.NAZWA)) STARTING WITH 'PORT_'\n"
                "                OR UPPER(TRIM(%1.NAZWA)) IN ('AKTYWNA_DRUKARKA', 'TYP_DRUKARKI'))))")
@@ -46,10 +67,41 @@ bool relationExists(core::TdmBazaFB& dm, const QString& table, const QString& co
     return column.isEmpty() ? read.table(table) : read.catalogue().column(table, column);
 }
 
+// The guard of one old password column: only an administrator puts a
+// password into it (an unchanged one may stay while the row changes).
+QString oldColumnGuardScript(const OldSecretColumn& c) {
+    const QString column = QString::fromLatin1(c.column);
+    return stmt(QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE\n"
+                               "BEFORE INSERT OR UPDATE POSITION 91 AS\n"
+                               "BEGIN\n"
+                               "  IF (COALESCE(NEW.%3, '') <> '' AND NOT ")
+                    .arg(oldColumnGuardName(c), QLatin1String(c.table), column) +
+                adminTest() +
+                QStringLiteral(") THEN\n"
+                               "  BEGIN\n"
+                               "    IF (INSERTING) THEN EXCEPTION E_SEKRETY_ADMIN;\n"
+                               "    IF (NEW.%1 IS DISTINCT FROM OLD.%1) THEN EXCEPTION E_SEKRETY_ADMIN;\n"
+                               "  END\n"
+                               "END")
+                    .arg(column));
+}
+
+// Whether the trigger is in the catalogue now (not in a list read earlier).
+bool guardStands(core::TdmBazaFB& dm, const QString& trigger) {
+    core::TdmBazaFB::CatalogueReader read(dm);
+    return fb::exists(read.database(), read.transaction(),
+                      QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :N"),
+                      {{QStringLiteral("N"), trigger}});
+}
+
 // Moves the passwords of one old column into SEKRETY and empties the column,
-// in one transaction: a failure leaves both as they were.
+// in one transaction: a failure leaves both as they were. Only what the
+// column's guard vouches for (written while it stood, so by an
+// administrator) is sealed as a secret; a password found before the guard
+// existed may have been put there by anyone: it is emptied unsealed and its
+// row named in dropped.
 void moveOldColumn(core::TdmBazaFB& dm, const QString& table, const QString& keyColumn, const QString& column,
-                   const QString& kind) {
+                   const QString& kind, bool vouched, QStringList& dropped) {
     fb::Database& db = dm.IBDatabaseZORV();
     if (!relationExists(dm, table, keyColumn) || !relationExists(dm, table, column)) return;
     const QString t = core::checkedIdentifier(table), k = core::checkedIdentifier(keyColumn),
@@ -79,10 +131,14 @@ void moveOldColumn(core::TdmBazaFB& dm, const QString& table, const QString& key
     fb::Query wipe(db, tr);
     wipe.setSql(QStringLiteral("UPDATE %1 SET %2 = '' WHERE UPPER(TRIM(%3)) = :K").arg(t, c, k));
     for (const auto& [key, secret] : found) {
-        put.setParam(QStringLiteral("T"), kind);
-        put.setParam(QStringLiteral("K"), key);
-        put.setParam(QStringLiteral("W"), core::SealSecret(secret));
-        put.execute();
+        if (vouched) {
+            put.setParam(QStringLiteral("T"), kind);
+            put.setParam(QStringLiteral("K"), key);
+            put.setParam(QStringLiteral("W"), core::SealSecret(secret));
+            put.execute();
+        } else {
+            dropped << table + u'.' + column + QStringLiteral(" (") + key + u')';
+        }
         wipe.setParam(QStringLiteral("K"), key);
         wipe.execute();
     }
@@ -114,13 +170,30 @@ QString SecurityObjectsScript() {
     for (const char* e : {"E_SEKRETY_ADMIN", "E_HASLA_CUDZE", "E_USTAWIENIA_ADMIN", "E_ADRES_HTTPS"})
         s += stmt(QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO PUBLIC").arg(QLatin1String(e)));
 
-    // A login's own secrets; the procedure alone may read the table.
+    // A login's own secrets (those kept under his login: his e-invoice
+    // password); the procedure alone may read the table. A plant's or a
+    // shop's secret is no login's own, whatever the login is named.
     s += stmt(QStringLiteral("CREATE OR ALTER PROCEDURE P_MOJ_SEKRET (PTABELA VARCHAR(31))\n"
                              "RETURNS (WARTOSC VARCHAR(400))\n"
                              "AS\n"
                              "BEGIN\n"
                              "  FOR SELECT WARTOSC FROM SEKRETY\n"
-                             "      WHERE TABELA = UPPER(TRIM(:PTABELA)) AND KLUCZ = CURRENT_USER\n"
+                             "      WHERE TABELA = UPPER(TRIM(:PTABELA)) AND TABELA = '") +
+              core::kSecretOperatorPef +
+              QStringLiteral("' AND KLUCZ = CURRENT_USER\n"
+                             "      INTO :WARTOSC\n"
+                             "  DO SUSPEND;\n"
+                             "END"));
+    // Any secret by its kind and key, for administrators.
+    s += stmt(QStringLiteral("CREATE OR ALTER PROCEDURE P_SEKRET (PTABELA VARCHAR(31), PKLUCZ VARCHAR(63))\n"
+                             "RETURNS (WARTOSC VARCHAR(400))\n"
+                             "AS\n"
+                             "BEGIN\n"
+                             "  IF (NOT ") +
+              admin +
+              QStringLiteral(") THEN EXCEPTION E_SEKRETY_ADMIN;\n"
+                             "  FOR SELECT WARTOSC FROM SEKRETY\n"
+                             "      WHERE TABELA = UPPER(TRIM(:PTABELA)) AND KLUCZ = UPPER(TRIM(:PKLUCZ))\n"
                              "      INTO :WARTOSC\n"
                              "  DO SUSPEND;\n"
                              "END"));
@@ -177,40 +250,51 @@ QString SecurityObjectsScript() {
     s += stmt(QStringLiteral("REVOKE ALL ON SEKRETY FROM ") + core::AdminRoleName());
     s += stmt(QStringLiteral("REVOKE ALL ON LOG_HASLA FROM ") + core::AdminRoleName());
     s += stmt(QStringLiteral("GRANT SELECT ON SEKRETY TO PROCEDURE P_MOJ_SEKRET"));
+    s += stmt(QStringLiteral("GRANT SELECT ON SEKRETY TO PROCEDURE P_SEKRET"));
     s += stmt(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON SEKRETY TO PROCEDURE P_USTAW_SEKRET"));
     s += stmt(QStringLiteral("GRANT SELECT ON LOG_HASLA TO PROCEDURE P_MOJE_HASLA"));
     s += stmt(QStringLiteral("GRANT INSERT ON LOG_HASLA TO PROCEDURE P_DOPISZ_HASLO"));
     s += stmt(QStringLiteral("GRANT SELECT ON MYUSERS TO PROCEDURE P_DOPISZ_HASLO"));
     for (const char* p : {"P_MOJ_SEKRET", "P_USTAW_SEKRET", "P_MOJE_HASLA", "P_DOPISZ_HASLO"})
         s += stmt(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO PUBLIC").arg(QLatin1String(p)));
+    // The plants' and shops' passwords are read by administrators only.
+    for (const char* role : {"PUBLIC", "ROLA_SELECT", "ROLA_STARTOWA"})
+        s += stmt(QStringLiteral("REVOKE EXECUTE ON PROCEDURE P_SEKRET FROM %1").arg(QLatin1String(role)));
+    s += stmt(QStringLiteral("GRANT EXECUTE ON PROCEDURE P_SEKRET TO ") + core::AdminRoleName());
 
     // Security settings: administrators only, and a service address is https://.
-    s += stmt(
-        QStringLiteral("CREATE OR ALTER TRIGGER TRG_PARAMETRY_ADMIN FOR PARAMETRY ACTIVE\n"
-                       "BEFORE INSERT OR UPDATE OR DELETE POSITION 90 AS\n"
-                       "BEGIN\n"
-                       "  IF (NOT ") +
-        admin +
-        QStringLiteral(") THEN\n"
-                       "  BEGIN\n"
-                       "    IF (NOT INSERTING) THEN\n"
-                       "      IF ") +
-        securitySetting("OLD") +
-        QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
-                       "    IF (NOT DELETING) THEN\n"
-                       "      IF ") +
-        securitySetting("NEW") +
-        QStringLiteral(
-            " THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
-            "  END\n"
-            "  IF (NOT DELETING) THEN\n"
-            "    IF (UPPER(TRIM(NEW.SEKCJA)) = 'USLUGI' AND UPPER(TRIM(NEW.NAZWA)) IN ('ADRESUSLUGINIP', "
-            "'ADRESUSLUGIPEF')\n"
-            "        AND COALESCE(TRIM(NEW.PSTRING), '') <> ''\n"
-            "        AND LOWER(TRIM(NEW.PSTRING)) NOT STARTING WITH 'https://') THEN\n"
-            "      EXCEPTION E_ADRES_HTTPS;\n"
-            "END"));
+    s += stmt(QStringLiteral("CREATE OR ALTER TRIGGER TRG_PARAMETRY_ADMIN FOR PARAMETRY ACTIVE\n"
+                             "BEFORE INSERT OR UPDATE OR DELETE POSITION 90 AS\n"
+                             "BEGIN\n"
+                             "  IF (NOT ") +
+              admin +
+              QStringLiteral(") THEN\n"
+                             "  BEGIN\n"
+                             "    IF (NOT INSERTING) THEN\n"
+                             "      IF ") +
+              securitySetting("OLD") +
+              QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
+                             "    IF (NOT DELETING) THEN\n"
+                             "      IF ") +
+              securitySetting("NEW") +
+              QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
+                             "  END\n"
+                             "  IF (NOT DELETING) THEN\n"
+                             "    IF (UPPER(TRIM(NEW.SEKCJA)) = 'USLUGI' AND UPPER(TRIM(NEW.NAZWA)) IN (") +
+              httpsAddresses() +
+              QStringLiteral(")\n"
+                             "        AND COALESCE(TRIM(NEW.PSTRING), '') <> ''\n"
+                             "        AND LOWER(TRIM(NEW.PSTRING)) NOT STARTING WITH 'https://') THEN\n"
+                             "      EXCEPTION E_ADRES_HTTPS;\n"
+                             "END"));
     return s;
+}
+
+QString AdministratorTestSql() {
+    // As the guard of MYUSERS makes it: the database owner or the
+    // administrator role, never a login name alone.
+    return QStringLiteral("(CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE IN ('") + core::AdminRoleName() +
+           QStringLiteral("', 'RDB$ADMIN'))");
 }
 
 void EnsureSecurityObjects(core::TdmBazaFB& dm) {
@@ -222,20 +306,35 @@ void EnsureSecurityObjects(core::TdmBazaFB& dm) {
             stmt(QStringLiteral("CREATE TABLE SEKRETY (TABELA VARCHAR(31) NOT NULL, KLUCZ VARCHAR(63) NOT "
                                 "NULL, WARTOSC VARCHAR(400), CONSTRAINT PK_SEKRETY PRIMARY KEY (TABELA, "
                                 "KLUCZ))")));
+    // The old password columns present, and whether their guard stood before this run.
+    std::vector<std::pair<const OldSecretColumn*, bool>> oldColumns;
+    QString guards;
+    for (const OldSecretColumn& c : kOldSecretColumns) {
+        const QString table = QString::fromLatin1(c.table);
+        if (!relationExists(dm, table, QString::fromLatin1(c.key)) ||
+            !relationExists(dm, table, QString::fromLatin1(c.column)))
+            continue;
+        oldColumns.emplace_back(&c, guardStands(dm, oldColumnGuardName(c)));
+        guards += oldColumnGuardScript(c);
+    }
     // Procedures and triggers that have not changed are skipped by the runner
     // inside a check; exceptions and rights already as wanted are left out here.
-    dm.RunScript(WithoutHeldState(dm, SecurityObjectsScript()));
+    dm.RunScript(WithoutHeldState(dm, SecurityObjectsScript() + guards));
+    EnsureTransferApprovalGuard(dm);
+    QStringList dropped;
     try {
-        moveOldColumn(dm, QStringLiteral("MYUSERS"), QStringLiteral("LOGUZ"), QStringLiteral("PEF_HASLO"),
-                      core::kSecretOperatorPef);
-        moveOldColumn(dm, QStringLiteral("ZAKLADY"), QStringLiteral("ZAKLAD"), QStringLiteral("HASLO"),
-                      core::kSecretPlant);
-        moveOldColumn(dm, QStringLiteral("L_SALONY"), QStringLiteral("SKLEP"), QStringLiteral("HASLO"),
-                      core::kSecretShop);
+        for (const auto& [c, vouched] : oldColumns)
+            moveOldColumn(dm, QString::fromLatin1(c->table), QString::fromLatin1(c->key),
+                          QString::fromLatin1(c->column), c->kind, vouched, dropped);
     } catch (const fb::Error& e) {
         // The columns keep their passwords until a later check succeeds.
         core::interaction().message(e.text());
     }
+    if (!dropped.isEmpty())
+        core::interaction().message(
+            QStringLiteral("Hasła wpisane do starych kolumn przed ich zabezpieczeniem usunięto bez "
+                           "przenoszenia (nie wiadomo, kto je wpisał). Administrator ustawia je ponownie:") +
+            u'\r' + dropped.join(u'\r'));
 }
 
 } // namespace schema

@@ -146,8 +146,10 @@ bool SaveTransferCorrection(core::TdmZapis& zapis, core::TdmBazaFB& dm, TdmPrzel
                                            : QStringLiteral(" ");
     fb::Database& db = zapis.database();
     QString number;
+    bool withdrawn = false;
     const bool saved = zapis.RunSave([&] {
         number.clear();
+        withdrawn = false;
         fb::Transaction& tr = zapis.IBTRZapis();
         QString update =
             QStringLiteral("UPDATE ") + TransferTable(before.mode) +
@@ -173,6 +175,16 @@ bool SaveTransferCorrection(core::TdmZapis& zapis, core::TdmBazaFB& dm, TdmPrzel
                                {QStringLiteral("split"), after.split ? 1 : 0},
                                {QStringLiteral("KLUCZ"), before.key}} +
                         payeeParams(after));
+        // The server also withdraws the approval when an operator without the
+        // approval right changes other fields the bank reads (titles, dates,
+        // split-payment fields): the stored mark decides the log.
+        if (before.approved) {
+            const auto kept = fb::readRow(db, tr,
+                                          QStringLiteral("SELECT ZATW FROM ") + TransferTable(before.mode) +
+                                              QStringLiteral(" WHERE KLUCZ=:KLUCZ"),
+                                          {{QStringLiteral("KLUCZ"), before.key}});
+            withdrawn = !kept || kept->at(0).toString().trimmed() != u"T";
+        }
         if (!issueAdditional) return;
         number = module.NextTransferNumber(zapis, additional.issueDate);
         if (number.isEmpty()) {
@@ -203,13 +215,13 @@ bool SaveTransferCorrection(core::TdmZapis& zapis, core::TdmBazaFB& dm, TdmPrzel
                        {QStringLiteral("TYTULEM2"), additional.title2.left(40)},
                        {QStringLiteral("NR_BANKU"), before.bankNumber},
                        {QStringLiteral("split"), after.split ? 1 : 0},
-                       {QStringLiteral("ZATW"), additionalApproval},
+                       {QStringLiteral("ZATW"), withdrawn ? QStringLiteral(" ") : additionalApproval},
                        {QStringLiteral("Operator"), core::g().DbUserName.left(12)},
                        {QStringLiteral("RO_PRZELEWU"), before.kind}} +
                 payeeParams(after));
     });
     if (!saved) return false;
-    if (withdraw && !before.number.isEmpty())
+    if (withdrawn && !before.number.isEmpty())
         dm.LogOperation(QStringLiteral("FK"), QStringLiteral("PRZELEWY"),
                         QStringLiteral("Wycofanie zatwierdzenia przelewu:") + before.number);
     if (newNumber) *newNumber = number;

@@ -6,9 +6,11 @@
 //
 // Approval gates the bank: a correction that raises the amount or puts
 // another payee or account on an approved transfer withdraws its approval
-// (logged); lowering the amount keeps it. The additional transfer is born
-// approved only when the transfer was approved and payee and account are
-// those it had.
+// (logged); lowering the amount keeps it. For an operator without the
+// approval right the server withdraws it also when titles, dates or the
+// split-payment fields change, and that is logged the same way. The
+// additional transfer is born approved only when the transfer stays approved
+// and payee and account are those it had.
 
 #include "base/types/Money.h"
 

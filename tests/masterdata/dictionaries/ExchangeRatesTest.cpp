@@ -3,6 +3,7 @@
 #include "tests/masterdata/dictionaries/DictFixture.h"
 
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/params/Param.h"
 #include "masterdata/ExchangeRates.h"
 #include "platform/db/Query.h"
 
@@ -247,6 +248,34 @@ TEST_F(RateImportTest, RatesComeOverHttpFromTheConfiguredAddress) {
     EXPECT_EQ(HttpRateSource().address(QStringLiteral("dir.txt")),
               HttpRateSource::DefaultAddress() + QStringLiteral("dir.txt"));
     EXPECT_TRUE(HttpRateSource::DefaultAddress().startsWith(QStringLiteral("https://")));
+}
+
+// The rates feed the postings: the address of the setting is https://. The
+// server refuses another one from anybody; one stored before that guard is
+// refused by the program, which then asks that server for nothing.
+TEST_F(RateImportTest, APlainRateAddressIsRefusedByTheServerAndByTheProgram) {
+    HttpStub server({{"/kursy/xml/dir.txt", QByteArray("a050z240313\r\n")}});
+    core::TParam& p = core::ParamStore();
+    try {
+        p.WriteGlobalValue(QStringLiteral("AdresKursowNBP"), QStringLiteral("USLUGI"), server.base(),
+                           core::KindString);
+        ADD_FAILURE() << "the server took a plain rate address";
+    } catch (const fb::Error& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Adres usługi musi zaczynać się od https://")))
+            << e.text().toStdString();
+    }
+    // A database from before the guard.
+    exec(QStringLiteral("ALTER TRIGGER TRG_PARAMETRY_ADMIN INACTIVE"));
+    p.WriteGlobalValue(QStringLiteral("AdresKursowNBP"), QStringLiteral("USLUGI"), server.base(),
+                       core::KindString);
+    HttpRateSource source;
+    const auto r = run(source, QStringLiteral("2024.03"), QStringLiteral("EUR"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, QStringLiteral("Adres kursów NBP ") + server.base() +
+                             QStringLiteral(" musi zaczynać się od https://"));
+    EXPECT_TRUE(ui().shown(r.message));
+    EXPECT_EQ(server.paths(), QStringList());
+    EXPECT_TRUE(rates().isEmpty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tests/transfers/correction/CorrectionFixture.h"
 #include "transfers/data/TransferBrowse.h"
 #include "transfers/data/TransferCorrection.h"
+#include "transfers/printing/PrintList.h"
 #include "transfers/windows/fPoprPrzel.h"
 #include "transfers/windows/fPoprawPrzelew.h"
 
@@ -185,6 +186,58 @@ TEST_F(FullCorrection, ApprovalFollowsWhatTheCorrectionChanged) {
                   QString::fromLatin1(c.approval).trimmed() + QStringLiteral("/1"));
         EXPECT_EQ(logLines().size(), c.logged ? 1 : 0);
     }
+}
+
+// An operator without the approval right works under the server's guard: a
+// new title is no reason for the correction to withdraw the approval, but the
+// server takes it, and the correction logs what the server left and issues
+// the part taken off unapproved; the approval window's road approves only
+// once his rights grant that window.
+TEST_F(FullCorrection, WithoutTheApprovalRightTheServerDecidesAndTheRoadsFollow) {
+    const auto admin = secondConnection();
+    fb::execute(*admin, QStringLiteral("GRANT ROLA_SELECT TO JANEK"));
+    fb::execute(*admin, QStringLiteral("INSERT INTO MYUSERS (IDUZ, TYP, LOGUZ, NAZWISKO, FK) "
+                                       "VALUES (GEN_ID(GEN_IDUZ, 1), 0, 'JANEK', 'Kowalski', 1)"));
+    core::g().IsAdministrator = false;
+    ASSERT_TRUE(dm().OpenDatabase(QString(), dbPath(), QStringLiteral("ROLA_SELECT"), false));
+    ASSERT_EQ(rows(QStringLiteral("SELECT TRIM(CURRENT_USER)||'/'||TRIM(CURRENT_ROLE) FROM RDB$DATABASE")),
+              QStringList{"JANEK/ROLA_SELECT"});
+
+    const auto before = transfers::ReadTransferForCorrection(dm().IBDatabaseZORV(), 1, key);
+    ASSERT_TRUE(before && before->approved);
+    transfers::TransferFields after = before->fields;
+    after.title1 = QStringLiteral("Zapłata za FV/1/2024 i FV/9/2024");
+    after.amount = core::Money::fromCents(90000);
+    ASSERT_FALSE(transfers::CorrectionWithdrawsApproval(*before, after));
+    transfers::AdditionalTransfer additional;
+    additional.issue = true;
+    additional.amount = core::Money::fromCents(10000);
+    additional.issueDate = after.issueDate;
+    additional.executionDate = after.executionDate;
+    additional.title1 = after.title1;
+    ASSERT_TRUE(transfers::SaveTransferCorrection(zapis(), dm(), przelewy(), *before, after, additional));
+    EXPECT_EQ(rows(QStringLiteral("SELECT TRIM(NPRZEL),KWOTA,ZATW FROM PRZELEWY ORDER BY KLUCZ")),
+              (QStringList{"P24/00001|900.00|", number(1) + "|100.00|"}));
+    EXPECT_EQ(logLines(), QStringList{"Wycofanie zatwierdzenia przelewu:P24/00001"});
+
+    EXPECT_FALSE(
+        transfers::printing::ApproveTransfers(dm().IBDatabaseZORV(), {key}, QStringLiteral("JANEK")));
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().first().contains(
+        QStringLiteral("Przelew zatwierdza tylko operator z prawem zatwierdzania przelewów")))
+        << ui().messages().first().toStdString();
+    EXPECT_EQ(column(QStringLiteral("PRZELEWY"), QStringLiteral("TRIM(ZATW)"), key), QString());
+
+    fb::execute(*admin, QStringLiteral("INSERT INTO PRAWA_USER (IDUZ, NR_PROGRAMU, KLUCZ, IDPRAWA, NPRAWO, "
+                                       "CPRAWO) SELECT IDUZ, 2, GEN_ID(GNKL_PRAWA_USER, 1), 'P_7310', 1, '' "
+                                       "FROM MYUSERS WHERE LOGUZ = 'JANEK'"));
+    ui().clear();
+    EXPECT_TRUE(transfers::printing::ApproveTransfers(dm().IBDatabaseZORV(), {key}, QStringLiteral("JANEK")));
+    EXPECT_EQ(ui().messages(), QStringList());
+    EXPECT_EQ(column(QStringLiteral("PRZELEWY"), QStringLiteral("ZATW"), key), QStringLiteral("T"));
+
+    core::g().IsAdministrator = true;
+    ASSERT_TRUE(dm().OpenDatabase(QString(), dbPath(), QString(), false));
 }
 
 // The part taken off an unapproved transfer waits for approval too.
