@@ -278,6 +278,16 @@ QString SecurityObjectsScript() {
                              "      IF ") +
               securitySetting("NEW") +
               QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
+                             // Switching the approval of transfers off lets every
+                             // written transfer leave for the bank approved: an
+                             // administrator's decision. Saving the setting unchanged,
+                             // or switching the approval back on, stays open to all.
+                             "    IF (NOT DELETING AND UPPER(TRIM(NEW.NAZWA)) = 'BEZ_ZATW_PRZEL'\n"
+                             "        AND COALESCE(NEW.PINTEGER, 0) <> 0\n"
+                             "        AND (INSERTING OR COALESCE(OLD.PINTEGER, 0) = 0\n"
+                             "             OR UPPER(TRIM(OLD.NAZWA)) <> 'BEZ_ZATW_PRZEL'\n"
+                             "             OR OLD.LOKALIZACJA IS DISTINCT FROM NEW.LOKALIZACJA)) THEN\n"
+                             "      EXCEPTION E_USTAWIENIA_ADMIN;\n"
                              "  END\n"
                              "  IF (NOT DELETING) THEN\n"
                              "    IF (UPPER(TRIM(NEW.SEKCJA)) = 'USLUGI' AND UPPER(TRIM(NEW.NAZWA)) IN (") +

@@ -232,10 +232,28 @@ TEST_F(ServerGuards, ANewTransferIsBornApprovedOnlyFromAnApprover) {
     EXPECT_EQ(attempt(insert, QStringLiteral("ZATW/1")), QString());
     EXPECT_EQ(born("ZATW/1"), QStringLiteral("T"));
 
+    // Only an administrator switches the approval off; anyone may save it
+    // unchanged or switch it back on.
+    ASSERT_TRUE(enter(op));
+    const auto writeSetting = [&](bool on) {
+        try {
+            core::ParamStore().WriteValue(QStringLiteral("BEZ_ZATW_PRZEL"), on, core::KindBoolean,
+                                          core::ScopeGlobal);
+            return QString();
+        } catch (const fb::Error& e) {
+            return e.text();
+        }
+    };
+    EXPECT_EQ(writeSetting(false), QString());
+    EXPECT_TRUE(writeSetting(true).contains(QString::fromUtf8(kSettingsRefused)));
+    EXPECT_EQ(writeSetting(false), QString());
+    EXPECT_NE(attempt(QStringLiteral("UPDATE PARAMETRY SET PINTEGER = 1 WHERE NAZWA = 'BEZ_ZATW_PRZEL'")),
+              QString());
     connectAsServerAdmin();
     core::ParamStore().WriteValue(QStringLiteral("BEZ_ZATW_PRZEL"), true, core::KindBoolean,
                                   core::ScopeGlobal);
     ASSERT_TRUE(enter(op));
+    EXPECT_EQ(writeSetting(true), QString()) << "the same value saved again";
     EXPECT_EQ(attempt(insert, QStringLiteral("OP/2")), QString());
     EXPECT_EQ(born("OP/2"), QStringLiteral("T"));
     connectAsServerAdmin();
