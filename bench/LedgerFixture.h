@@ -1,7 +1,7 @@
 #pragma once
 // A ledger of the current year with a given number of lines, for the
 // benchmarks that read or write a company's history, built once per size
-// under the test databases' folder (ledger<lines>-v1.fdb).
+// under the test databases' folder (ledger<lines>-v2.fdb).
 //
 //   - 2,000 accounts, each with a monthly-balance row in January and June
 //     (FKMIES, every fourth account of kind "R", the others "B");
@@ -10,11 +10,12 @@
 //   - every tenth June line of registers 1 to 9 is an invoice: a REJZAK row of
 //     its register and position and its settlement in ZAPLATY.
 //
-// The lines go in through their table's own triggers and indexes, one
-// EXECUTE BLOCK of kBatch lines per transaction, on the embedded engine with
-// forced writes off and a page cache the indexes fit in; the copy gets forced
-// writes and the engine's default cache back before it is put in place, so
-// that what a benchmark measures on it is what a company's database does.
+// The lines go in through their table's own triggers, one EXECUTE BLOCK of
+// kBatch lines per transaction, on the embedded engine with forced writes
+// off, a large page cache and the ledger's own indexes rebuilt once at the
+// end; the copy gets forced writes and the engine's default cache back before
+// it is put in place, so that what a benchmark measures on it is what a
+// company's database does.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -138,13 +139,44 @@ inline void fillBatch(fb::Database& db, int first, int count, int lines) {
     });
 }
 
+// The ledger's indexes that no constraint owns: switched off while the lines
+// go in and rebuilt once at the end, which sorts instead of inserting a
+// million keys one by one into each.
+inline QStringList ledgerIndexes(fb::Database& db) {
+    QStringList names;
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::Query q(db, tr);
+        q.setSql(
+            QStringLiteral("SELECT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = :T "
+                           "AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 AND NOT EXISTS (SELECT 1 FROM "
+                           "RDB$RELATION_CONSTRAINTS C "
+                           "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)"));
+        q.setParam(QStringLiteral("T"), QStringLiteral("FK_") + LedgerYear());
+        for (q.open(); !q.eof(); q.next())
+            names << q.field(0).toString();
+    });
+    return names;
+}
+
+inline void switchIndexes(fb::Database& db, const QStringList& names, bool active) {
+    for (const QString& n : names)
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            fb::execute(db, tr,
+                        QStringLiteral("ALTER INDEX \"") + n + QStringLiteral("\" ") +
+                            (active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+        });
+}
+
 inline void fill(const QString& path, int lines) {
     setHeader(path, false, kFillPageBuffers);
     {
         fb::Database db;
         db.attach(path, sysdba());
+        const QStringList indexes = ledgerIndexes(db);
+        switchIndexes(db, indexes, false);
         for (int first = 0; first < lines; first += kBatch)
             fillBatch(db, first, std::min(kBatch, lines - first), lines);
+        switchIndexes(db, indexes, true);
         db.detach();
     }
     setHeader(path, true, 0);
@@ -162,7 +194,7 @@ template <int Lines> void build(const QString& path) {
 
 // The database with a ledger of Lines lines, built on first use.
 template <int Lines> QString LedgerDatabase() {
-    return testsupport::databaseBuiltOnce(QStringLiteral("ledger%1-v1.fdb").arg(Lines), detail::build<Lines>);
+    return testsupport::databaseBuiltOnce(QStringLiteral("ledger%1-v2.fdb").arg(Lines), detail::build<Lines>);
 }
 
 // The same for the sizes the benchmarks run at: 10,000, 100,000 and 1,000,000 lines.
