@@ -10,6 +10,11 @@ class TDefinicjaTabeli;
 
 namespace core {
 
+// Work tables whose rows one login fills and reads on its own connection,
+// which no other program reads: made as global temporary tables (rows kept
+// until the connection ends), so that filling them costs no synchronous write
+// of the database.
+bool IsConnectionWorkTable(const QString& table);
 // The CREATE TABLE and CREATE INDEX script of a new table; empty, with the
 // message in error, when a column has no type.
 QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& definition, QString* error);

@@ -186,6 +186,26 @@ bool tableExists(TdmBazaFB& dm, const QString& table) {
     return TdmBazaFB::CatalogueReader(dm).table(table);
 }
 
+// A connection work table that an older check made as a table of the
+// database is dropped, so that it is made again as a global temporary table.
+// Its rows are only logins' work rows, made again on every run. While another
+// connection uses it the drop fails quietly and the table stays as it is.
+void dropSharedWorkTable(TdmBazaFB& dm, const QString& name) {
+    bool shared = false;
+    {
+        TdmBazaFB::CatalogueReader read(dm);
+        fb::Query q(read.database(), read.transaction());
+        // RDB$RELATION_TYPE 0 is a table of the database; 4 and 5 are temporary ones.
+        q.setSql(QStringLiteral("SELECT COALESCE(RDB$RELATION_TYPE, 0) FROM RDB$RELATIONS "
+                                "WHERE RDB$RELATION_NAME = :N"));
+        q.setParam(QStringLiteral("N"), name.trimmed().toUpper());
+        q.open();
+        shared = !q.eof() && q.field(0).toInt() == 0;
+        q.unprepare();
+    }
+    if (shared) dm.ExecSQL(QStringLiteral("DROP TABLE ") + checkedIdentifier(name).toUpper());
+}
+
 QSet<QString> readIndexNames(TdmBazaFB& dm) {
     TdmBazaFB::CatalogueReader read(dm);
     if (const CatalogueSnapshot* s = read.snapshot()) return s->indexes;
@@ -282,10 +302,21 @@ QString ColumnType(const QString& table, const QString& field, int code, int siz
     return type;
 }
 
+bool IsConnectionWorkTable(const QString& table) {
+    static const QSet<QString> tables{QStringLiteral("TEMP_WYDRFK1"), QStringLiteral("TEMP_S4I5")};
+    return tables.contains(table.trimmed().toUpper());
+}
+
 QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def, QString* error) {
     checkedIdentifier(name);
+    const bool connectionRows = IsConnectionWorkTable(name);
+    // A global temporary table keeps its rows until the connection ends.
+    const QString end =
+        connectionRows ? QStringLiteral(") ON COMMIT PRESERVE ROWS;#") : QStringLiteral(");#");
     QStringList lines;
-    lines << QStringLiteral("CREATE TABLE \"") + name + QStringLiteral("\" (");
+    lines << (connectionRows ? QStringLiteral("CREATE GLOBAL TEMPORARY TABLE \"")
+                             : QStringLiteral("CREATE TABLE \"")) +
+                 name + QStringLiteral("\" (");
     const auto& fields = def.Fields();
     for (size_t i = 0; i < fields.size(); ++i) {
         const schema::Tpole& f = fields[i];
@@ -308,11 +339,11 @@ QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def,
     bool first = true;
     for (const schema::TIndex& ix : def.Indexes()) {
         if (first && ix.Kind == schema::ixPrimaryKey) {
-            lines << QStringLiteral(", PRIMARY KEY (") + quotedFieldList(ix.Fields) + QStringLiteral("));#");
+            lines << QStringLiteral(", PRIMARY KEY (") + quotedFieldList(ix.Fields) + u')' + end;
             closed = true;
         } else {
             if (!closed) {
-                lines << QStringLiteral(")#");
+                lines << (connectionRows ? end : QStringLiteral(")#"));
                 closed = true;
             }
             lines << QStringLiteral("CREATE INDEX \"") + checkedIdentifier(ix.Name.trimmed()) +
@@ -321,13 +352,14 @@ QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def,
         }
         first = false;
     }
-    if (!closed) lines << QStringLiteral(");#");
+    if (!closed) lines << end;
     return lines.join(u'\n');
 }
 
 void TdmBazaFB::CreateOrAlterTable(const QString& name, const schema::TDefinicjaTabeli& def,
                                    const QString& extraScript) {
     checkedIdentifier(name);
+    if (IsConnectionWorkTable(name)) dropSharedWorkTable(*this, name);
     if (!tableExists(*this, name)) {
         QString error;
         const QString script = NewTableScript(name, def, &error);

@@ -230,3 +230,53 @@ TEST_F(CreateOrAlterTable, FixUpsOfEveryAddedMarkerRun) {
 }
 
 } // namespace
+
+namespace {
+
+TDefinicjaTabeli statementRows() {
+    TDefinicjaTabeli d;
+    d.AddIndex(QString(), QStringLiteral("KOMPUTER;KONTO"), ixPrimaryKey);
+    d.AddField(QStringLiteral("KOMPUTER"), ftInteger, 0, 1);
+    d.AddField(QStringLiteral("KONTO"), ftString, 20, 1);
+    d.AddField(QStringLiteral("KLUCZYK"), ftInteger, 0, 0);
+    d.AddField(QStringLiteral("KWOTA_WN"), ftFloat, 0, 0);
+    d.AddIndex(QStringLiteral("idx_TWFK1"), QStringLiteral("KLUCZYK"), ixCaseInsensitive);
+    return d;
+}
+
+} // namespace
+
+// The statement's work rows live in a global temporary table: a database made
+// before keeps a table of the database, which the check remakes (its rows are
+// only work rows), while a second connection never sees the first one's rows.
+TEST_F(CreateOrAlterTable, ConnectionWorkTableIsGlobalTemporaryAndAnOlderSharedOneIsRemade) {
+    const QString kind = QStringLiteral(
+        "SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TEMP_WYDRFK1'");
+    exec(QStringLiteral("CREATE TABLE TEMP_WYDRFK1 (KOMPUTER INTEGER NOT NULL, KONTO VARCHAR(20) NOT NULL, "
+                        "KLUCZYK INTEGER, PRIMARY KEY (KOMPUTER, KONTO))"));
+    exec(QStringLiteral("INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KONTO) VALUES (3, '100')"));
+    ASSERT_EQ(rows(db(), kind), QStringList{"0"});
+
+    dm().CreateOrAlterTable(QStringLiteral("TEMP_WYDRFK1"), statementRows(), QString());
+    EXPECT_EQ(rows(db(), kind), QStringList{"4"}); // rows kept until the connection ends
+    EXPECT_EQ(columnNames(db(), QStringLiteral("TEMP_WYDRFK1")),
+              (QStringList{"KOMPUTER", "KONTO", "KLUCZYK", "KWOTA_WN"}));
+    EXPECT_EQ(indexes(db(), QStringLiteral("TEMP_WYDRFK1")), QStringList{"idx_TWFK1|KLUCZYK"});
+    EXPECT_EQ(primaryKey(db(), QStringLiteral("TEMP_WYDRFK1")), QStringLiteral("KOMPUTER;KONTO"));
+    EXPECT_EQ(registered(QStringLiteral("TEMP_WYDRFK1")), 1);
+    EXPECT_TRUE(rows(db(), QStringLiteral("SELECT KONTO FROM TEMP_WYDRFK1")).isEmpty());
+
+    // Committed rows stay for this connection and a repeat check keeps them.
+    exec(QStringLiteral("INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KONTO, KWOTA_WN) VALUES (7, '201', 12.5)"));
+    dm().CreateOrAlterTable(QStringLiteral("TEMP_WYDRFK1"), statementRows(), QString());
+    EXPECT_EQ(rows(db(), QStringLiteral("SELECT KOMPUTER, KONTO, KWOTA_WN FROM TEMP_WYDRFK1")),
+              QStringList{"7|201|12.5000"});
+
+    EXPECT_TRUE(rows(*secondConnection(), QStringLiteral("SELECT KONTO FROM TEMP_WYDRFK1")).isEmpty());
+
+    // Any other work table stays a table of the database.
+    dm().CreateOrAlterTable(QStringLiteral("TEMP_PROBA"), statementRows(), QString());
+    EXPECT_EQ(rows(db(), QStringLiteral("SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS "
+                                        "WHERE RDB$RELATION_NAME = 'TEMP_PROBA'")),
+              QStringList{"0"});
+}

@@ -229,7 +229,15 @@ TEST_F(TurnoverTable, EachLoginKeepsItsOwnRows) {
     });
     ASSERT_TRUE(PrepareTurnoverTable(dm(), first, 2, at(5, 7)));
     EXPECT_EQ(rows(QStringLiteral("KONTO"), 7), QStringList{"100"});
-    EXPECT_EQ(rows(QStringLiteral("KONTO"), 8), (QStringList{"100", "200"}));
+    // The rows live with the connection that wrote them: the other login
+    // keeps its own, and neither sees the other's.
+    EXPECT_EQ(datatest::queryRows(*other, QStringLiteral("SELECT KONTO FROM TEMP_WYDRFK1 WHERE KOMPUTER = 8 "
+                                                         "ORDER BY KONTO")),
+              (QStringList{"100", "200"}));
+    EXPECT_TRUE(rows(QStringLiteral("KONTO"), 8).isEmpty());
+    EXPECT_TRUE(
+        datatest::queryRows(*other, QStringLiteral("SELECT KONTO FROM TEMP_WYDRFK1 WHERE KOMPUTER = 7"))
+            .isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,59 @@
+// Filling a ledger through its table's triggers and indexes (with its invoices
+// and settlements, bench/LedgerFixture.h) in batches of 100,000 lines, one
+// transaction each, up to 100,000, 200,000, 500,000 and 1,000,000 lines, on a
+// copy of the template with forced writes on. Reports the cost per thousand
+// lines over the whole fill and of its last batch: a cost that grows with the
+// lines already written shows in the last batch first. The second argument is
+// the page cache kept in the database's header (0: the engine's default).
+#include "bench/BenchSession.h"
+#include "bench/LedgerFixture.h"
+
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_LedgerFill(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    const int cache = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        testsupport::WorkingFolder folder;
+        const QString path = folder.path() + QStringLiteral("fill.fdb");
+        QFile::remove(path);
+        if (!QFile::copy(testsupport::templateDatabase(), path)) {
+            state.SkipWithError("no copy");
+            return;
+        }
+        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        benchsupport::detail::setHeader(path, true, cache);
+        fb::Database db;
+        db.attach(path, benchsupport::detail::sysdba());
+        state.ResumeTiming();
+        double lastMs = 0;
+        QElapsedTimer all;
+        all.start();
+        for (int first = 0; first < lines; first += benchsupport::detail::kBatch) {
+            QElapsedTimer t;
+            t.start();
+            benchsupport::detail::fillBatch(db, first, std::min(benchsupport::detail::kBatch, lines - first),
+                                            lines);
+            lastMs = static_cast<double>(t.nsecsElapsed()) / 1e6;
+        }
+        state.PauseTiming();
+        db.detach();
+        state.counters["ms_per_1000"] = static_cast<double>(all.nsecsElapsed()) / 1e6 / (lines / 1000.0);
+        state.counters["last_batch_ms_per_1000"] = lastMs / (benchsupport::detail::kBatch / 1000.0);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_LedgerFill)
+    ->ArgsProduct({{100000, 200000, 500000, 1000000}, {0, 65536}})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
