@@ -57,12 +57,23 @@ bool StripControlBytes(const QString& source, const QString& target, QString* er
     return core::writeFileAtomically(target, bytes, error);
 }
 
-core::Decimal LenientAmount(const QString& text) {
+std::optional<core::Decimal> CardAmount(const QString& text) {
     QString t = text;
     t.remove(u' ');
     t.remove(QChar(0xA0));
     if (!t.contains(u'.')) t.replace(u',', u'.');
-    return core::Decimal::parse(t).value_or(core::Decimal());
+    const auto d = core::Decimal::parse(t);
+    if (!d) return std::nullopt;
+    // The rows keep four places: an amount that cannot have them is none.
+    if (d->scale() < 4 && d->unscaled() != 0) {
+        const __int128 kept = static_cast<__int128>(d->unscaled()) * core::pow10i(4 - d->scale());
+        if (kept > INT64_MAX || kept < INT64_MIN) return std::nullopt;
+    }
+    return d;
+}
+
+core::Decimal LenientAmount(const QString& text) {
+    return CardAmount(text).value_or(core::Decimal());
 }
 
 QString MaskCardNumber(const QString& number) {

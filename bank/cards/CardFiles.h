@@ -7,6 +7,7 @@
 #include "base/types/Money.h"
 
 #include <QString>
+#include <optional>
 
 namespace bank::cards {
 
@@ -34,7 +35,10 @@ QString MarkProcessed(const QString& path, FileKind kind);
 bool StripControlBytes(const QString& source, const QString& target, QString* error = nullptr);
 
 // An amount as the files write it: blanks removed, "." or else "," as the
-// decimal point; anything that is no number gives 0.
+// decimal point; nothing when it is no number of plain digits or does not
+// fit the four places the rows keep.
+std::optional<core::Decimal> CardAmount(const QString& text);
+// The same where anything that is no amount gives 0.
 core::Decimal LenientAmount(const QString& text);
 // A card number kept for display only: every character but the last four
 // becomes "*".

@@ -43,6 +43,22 @@ QDate date(const QString& text, QDate (*parse)(const QString&), int width) {
     }
 }
 
+// An amount the line must hold: a plain number that the rows can keep.
+Decimal amount(const QString& text) {
+    const auto d = CardAmount(text);
+    if (!d) throw BadLine{QStringLiteral("Błędna kwota: ") + text};
+    return *d;
+}
+
+// A sum or difference of two amounts of a line, as the rows keep it.
+Decimal combined(const Exact& value) {
+    try {
+        return AsAmount(value);
+    } catch (const std::overflow_error&) {
+        throw BadLine{QStringLiteral("Kwota poza zakresem")};
+    }
+}
+
 // The text after marker: count characters, cut before "KW.".
 QString after(const QString& line, const QString& marker, int count) {
     const int at = line.indexOf(marker);
@@ -83,7 +99,33 @@ struct CardSettlement::TextRead {
     bool blik = false;
     bool asked = false;   // the other-month question was answered
     bool stopped = false; // answered Yes: the read ends without a word
+    // The lines left out (bad or refused by the database), each as the
+    // operator is told of it, and what ended a read early.
+    QStringList problems;
+    QString ending;
 };
+
+namespace {
+
+// How a summary names a line of the file (index from 0); -1 the totals row.
+QString lineName(int index) {
+    return index < 0 ? QStringLiteral("Suma pliku: ") : QStringLiteral("Wiersz %1: ").arg(index + 1);
+}
+
+// The lines a summary names; the rest are only counted.
+constexpr qsizetype kShownProblems = 20;
+
+QString problemSummary(const QString& fileName, const QStringList& problems) {
+    QString text = QStringLiteral("Plik ") + fileName + u'\n' + QStringLiteral("Nie wczytano wierszy: ") +
+                   QString::number(problems.size());
+    for (qsizetype i = 0; i < std::min(problems.size(), kShownProblems); ++i)
+        text += u'\n' + problems.at(i);
+    if (problems.size() > kShownProblems)
+        text += QStringLiteral("\n... i %1 dalszych").arg(problems.size() - kShownProblems);
+    return text;
+}
+
+} // namespace
 
 void CardSettlement::InsertCsvRow(fb::Transaction& tr, const TextRow& row, TextRead& read) {
     if (!read.insert) {
@@ -152,17 +194,31 @@ bool CardSettlement::ReadCsvFile(const CardReadOptions& options) {
     key = TextFileKey(path, YearDigits());
     TextRead read;
     read.blik = options.blik;
+    const QString fileName = QFileInfo(path).fileName();
     fb::Transaction tr(db_);
     bool completed = false;
     try {
         deleteRows(tr, false);
-        completed = readTextLines(tr, lines, QFileInfo(path).fileName(), read);
+        completed = readTextLines(tr, lines, fileName, read);
     } catch (const fb::Error& e) {
-        core::interaction().message(e.text());
+        read.ending = e.text();
         errorFlag = true;
     }
     read.insert.reset();
-    if (!completed || errorFlag) {
+    // One box for the whole file, however many of its lines failed.
+    bool keep = completed && !errorFlag;
+    if (keep && !read.problems.isEmpty()) {
+        core::interaction().message(problemSummary(fileName, read.problems));
+        keep = core::interaction().confirm(
+            QStringLiteral("Plik ") + fileName + u'\n' + QStringLiteral("Wczytano wierszy: ") +
+            QString::number(read.count) + u'\n' + QStringLiteral("Czy zachować wczytane wiersze ?"));
+        if (!keep) errorFlag = true;
+    } else if (!keep && !read.stopped && !read.ending.isEmpty()) {
+        core::interaction().message(read.problems.isEmpty()
+                                        ? read.ending
+                                        : problemSummary(fileName, read.problems) + u'\n' + read.ending);
+    }
+    if (!keep) {
         tr.rollback();
         key = previousKey;
         return false;
@@ -175,16 +231,19 @@ bool CardSettlement::ReadCsvFile(const CardReadOptions& options) {
 // its end (a Yes to the other-month question, a line that does not convert).
 bool CardSettlement::readTextLines(fb::Transaction& tr, const QStringList& lines, const QString& fileName,
                                    TextRead& read) {
-    const auto insert = [&](const TextRow& row) {
+    // A row the database refuses is left out and named in the summary.
+    const auto insert = [&](const TextRow& row, int index) {
         try {
             InsertCsvRow(tr, row, read);
         } catch (const fb::Error& e) {
-            core::interaction().message(row.city + QStringLiteral(" ") + read.streets.value(row.point) +
-                                        u'\n' + e.text());
-            errorFlag = true;
+            read.problems << lineName(index) + row.city + QStringLiteral(" ") +
+                                 read.streets.value(row.point) + u'\n' + e.text();
             return false;
         }
         return true;
+    };
+    const auto badLine = [&](int index, const QString& line, const BadLine& bad) {
+        read.problems << QStringLiteral("Wiersz %1 (%2): %3").arg(index + 1).arg(bad.text, line);
     };
     // The first date outside the active month asks whether to stop.
     const auto checkMonth = [&](const QDate& d, const QString& text) {
@@ -217,10 +276,10 @@ bool CardSettlement::readTextLines(fb::Transaction& tr, const QStringList& lines
                 if (line.contains(QStringLiteral("KLIENT"))) {
                     if (at(f, 12).contains(QStringLiteral("KLIENT")))
                         row.point = after(f.at(12), QStringLiteral("KLIENT"), 10).trimmed();
-                    row.net = LenientAmount(at(f, 8));
+                    row.net = amount(at(f, 8));
                     if (at(f, 13).contains(QStringLiteral("ROW.")))
-                        row.commission = LenientAmount(after(f.at(13), QStringLiteral("ROW."), 11));
-                    row.gross = AsAmount(Exact(row.net) + Exact(row.commission));
+                        row.commission = amount(after(f.at(13), QStringLiteral("ROW."), 11));
+                    row.gross = combined(Exact(row.net) + Exact(row.commission));
                     row.date = date(at(f, 4), core::ParseYmdDate, 10);
                 } else {
                     const QString place = at(f, 9);
@@ -230,17 +289,17 @@ bool CardSettlement::readTextLines(fb::Transaction& tr, const QStringList& lines
                     row.city = row.point.section(u',', 0, 0);
                     if (!row.point.isEmpty()) {
                         row.date = date(at(f, 10), core::ParseYmdDate, 10);
-                        row.gross = LenientAmount(QString(at(f, 3)).replace(u',', u'.'));
-                        row.commission = LenientAmount(at(f, 7));
-                        row.net = AsAmount(Exact(row.gross) - Exact(row.commission));
+                        row.gross = amount(QString(at(f, 3)).replace(u',', u'.'));
+                        row.commission = amount(at(f, 7));
+                        row.net = combined(Exact(row.gross) - Exact(row.commission));
                     }
                 }
-            } catch (const BadLine&) {
-                core::interaction().message(line);
+            } catch (const BadLine& bad) {
+                badLine(i, line, bad);
                 continue;
             }
             if (row.point.isEmpty()) continue;
-            if (insert(row)) ++read.count;
+            if (insert(row, i)) ++read.count;
         }
         return true;
     }
@@ -255,25 +314,27 @@ bool CardSettlement::readTextLines(fb::Transaction& tr, const QStringList& lines
             try {
                 row.date = date(at(f, 15), core::ParseDmyDate, 10);
                 row.point = at(f, 6).trimmed();
-                row.gross = LenientAmount(QString(at(f, 10)).remove(u','));
-                row.commission = LenientAmount(QString(at(f, 11)).remove(u','));
-                row.net = LenientAmount(QString(at(f, 13)).remove(u','));
-            } catch (const BadLine&) {
-                core::interaction().message(line);
+                row.gross = amount(QString(at(f, 10)).remove(u','));
+                row.commission = amount(QString(at(f, 11)).remove(u','));
+                row.net = amount(QString(at(f, 13)).remove(u','));
+            } catch (const BadLine& bad) {
+                badLine(i, line, bad);
                 continue;
             }
             // Rows of the active month only, of its year as well.
             if (row.date.month() != m.left(2).toInt() || row.date.year() != m.mid(2, 4).toInt()) continue;
-            if (insert(row)) ++read.count;
+            if (insert(row, i)) ++read.count;
         }
         return true;
     }
 
+    int index = 0; // the line being read, for the message that ends the read
     try {
         if (firstLineWith(QStringLiteral("TR,"), false) > 0) {
             Exact net, gross, commission;
             TextRow last;
             for (int i = 1; i < lines.size() && !read.stopped; ++i) {
+                index = i;
                 const QString& line = lines.at(i);
                 const QStringList f = line.split(u',');
                 if (line.startsWith(QStringLiteral("TM,"))) {
@@ -298,15 +359,15 @@ bool CardSettlement::readTextLines(fb::Transaction& tr, const QStringList& lines
                     TextRow row;
                     row.date = date(at(f, 3), core::ParseCompactDate, 8);
                     row.point = at(f, 4).trimmed();
-                    row.gross = LenientAmount(at(f, 8));
-                    row.commission = LenientAmount(at(f, 9));
-                    row.net = LenientAmount(at(f, 10).trimmed());
+                    row.gross = amount(at(f, 8));
+                    row.commission = amount(at(f, 9));
+                    row.net = amount(at(f, 10).trimmed());
                     row.card = at(f, 15).trimmed();
                     if (!checkMonth(row.date, QStringLiteral("zawiera dane z innego miesiąca ("))) break;
                     row.recordType = QStringLiteral("TR");
-                    bool ok = insert(row);
+                    bool ok = insert(row, i);
                     row.recordType = QStringLiteral("DK");
-                    ok = insert(row) && ok;
+                    ok = insert(row, i) && ok;
                     net += Exact(row.net);
                     gross += Exact(row.gross);
                     commission += Exact(row.commission);
@@ -323,15 +384,17 @@ bool CardSettlement::readTextLines(fb::Transaction& tr, const QStringList& lines
             totals.kind = QStringLiteral("PRZEL");
             // KWOTA carries the summed net and OBROT the gross whatever the profile.
             const bool grossFirst = core::UsesPolcardBlikImport();
-            totals.gross = AsAmount(grossFirst ? net : gross);
-            totals.net = AsAmount(grossFirst ? gross : net);
-            totals.commission = AsAmount(commission);
-            insert(totals);
+            index = -1;
+            totals.gross = combined(grossFirst ? net : gross);
+            totals.net = combined(grossFirst ? gross : net);
+            totals.commission = combined(commission);
+            insert(totals, -1);
             return true;
         }
 
         // The point-of-sale report.
         for (int i = 1; i < lines.size(); ++i) {
+            index = i;
             const QString& line = lines.at(i);
             if (line.trimmed().isEmpty()) continue;
             const QStringList f = line.split(u';');
@@ -339,15 +402,16 @@ bool CardSettlement::readTextLines(fb::Transaction& tr, const QStringList& lines
             row.date = date(at(f, 0), core::ParseDmyDate, 10);
             row.point = at(f, 1).trimmed();
             row.city = at(f, 4).trimmed();
-            row.gross = LenientAmount(at(f, 5));
-            row.commission = LenientAmount(at(f, 19));
-            row.net = LenientAmount(at(f, 31).trimmed());
+            row.gross = amount(at(f, 5));
+            row.commission = amount(at(f, 19));
+            row.net = amount(at(f, 31).trimmed());
             if (!checkMonth(row.date, QStringLiteral("zawiera dane z nieaktywnego miesiąca ("))) return false;
-            if (insert(row)) ++read.count;
+            if (insert(row, i)) ++read.count;
         }
         return true;
     } catch (const BadLine& bad) {
-        core::interaction().message(bad.text);
+        // These layouts end the read at a line that does not convert.
+        read.ending = index < 0 ? bad.text : QStringLiteral("Wiersz %1: ").arg(index + 1) + bad.text;
         return false;
     }
 }

@@ -3,6 +3,8 @@
 #include "core/helpers/CodePages.h"
 #include "core/params/InstallationProfile.h"
 
+#include <algorithm>
+
 namespace bank::statements {
 
 namespace {
@@ -87,10 +89,14 @@ LineRead ReadElixirLine(const QString& text) {
     const auto date = compactDate(without(field(f, 1), {u'"'}).trimmed());
     if (!date) return bad(QStringLiteral("data \"%1\"").arg(field(f, 1)));
     r.line.date = *date;
-    bool ok = false;
-    const qint64 grosze = without(field(f, 2), {u'"'}).trimmed().toLongLong(&ok);
-    if (!ok) return bad(QStringLiteral("kwota \"%1\"").arg(field(f, 2)));
-    r.line.amount = core::Money::fromCents(grosze);
+    // The amount in grosze, plain digits only: the side code tells money in
+    // from money out, so a sign is no part of it.
+    const QString grosze = without(field(f, 2), {u'"'}).trimmed();
+    const bool digits = !grosze.isEmpty() && std::all_of(grosze.begin(), grosze.end(),
+                                                         [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const std::optional<core::Decimal> cents = digits ? core::Decimal::parse(grosze) : std::nullopt;
+    if (!cents) return bad(QStringLiteral("kwota \"%1\"").arg(field(f, 2)));
+    r.line.amount = core::Money::fromCents(cents->unscaled());
     r.line.account = without(field(f, 5), {u'"', u' '}).right(26);
     r.line.name = without(field(f, 7), {u'"', u'|'});
     r.line.title = without(field(f, 11), {u'"', u'|'});

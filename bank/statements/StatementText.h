@@ -59,7 +59,9 @@ struct LineRead {
 // side code (field 0) is "111" or "222" are operations. Field 1 the date
 // (YYYYMMDD), 2 the amount in grosze, 5 the account (quotes and blanks
 // removed, its last 26 characters), 7 the name and 11 the title (quotes and
-// every '|' removed). A date or amount that is no number makes the line Bad.
+// every '|' removed). A date that is no date, or an amount that is not plain
+// digits (no sign: the side code gives the direction) or does not fit, makes
+// the line Bad.
 LineRead ReadElixirLine(const QString& text);
 // The semicolon layout of direct statement booking: field 1 the date
 // (year, month and day at fixed places), 5 the account and 9 + " " + 10 the

@@ -46,6 +46,9 @@ std::int64_t divRoundHalfAway(__int128 num, __int128 den) {
     return static_cast<std::int64_t>(divRoundHalfAwayWide(num, den));
 }
 
+// Only the ASCII digits 0-9 count: digits of other scripts (full-width,
+// Arabic-Indic) are no amount of a file or a field. A number beyond 64 bits
+// is nothing.
 std::optional<Decimal> Decimal::parse(const QString& input) {
     QString text = input.trimmed();
     if (text.isEmpty()) return std::nullopt;
@@ -63,9 +66,9 @@ std::optional<Decimal> Decimal::parse(const QString& input) {
         if (c == u'.' || c == u',') {
             if (seenPoint) return std::nullopt;
             seenPoint = true;
-        } else if (c.isDigit()) {
+        } else if (c >= u'0' && c <= u'9') {
             if (scale >= 18) continue; // digits past 18 places are beyond our precision
-            value = value * 10 + c.digitValue();
+            value = value * 10 + (c.unicode() - u'0');
             if (value > INT64_MAX) return std::nullopt;
             seenDigit = true;
             if (seenPoint) ++scale;
@@ -123,8 +126,14 @@ Money Money::fromDouble(double v) {
 }
 
 std::optional<Money> Money::parse(const QString& text) {
-    auto d = Decimal::parse(text);
+    // A number read from a file or a field that has no amount in cents (19
+    // digits and more) is no amount: nothing, never a thrown overflow.
+    const auto d = Decimal::parse(text);
     if (!d) return std::nullopt;
+    if (d->scale() < 2) {
+        const __int128 cents = static_cast<__int128>(d->unscaled()) * pow10i(2 - d->scale());
+        if (cents > INT64_MAX || cents < INT64_MIN) return std::nullopt;
+    }
     return fromDecimal(*d);
 }
 

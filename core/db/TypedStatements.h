@@ -30,7 +30,27 @@ bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& s
 bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& sql, const fb::Params& params,
                        const std::function<void(fb::Query&)>& read, const QString& refusalText,
                        const QString& refusalCaption);
-// A typed condition put after the system's own select: select + " WHERE (" + condition + ")".
+// Why typed text may not run as typed, in words for the operator; empty when
+// it may. Refused: a control character other than a tab or a line end (a line
+// feed, or a carriage return before one), and a generator advanced (GEN_ID,
+// NEXT VALUE FOR), which no read-only transaction takes back. Quoted texts,
+// quoted names and comments do not count. RunTypedStatement refuses such text.
+QString TypedTextRefusal(const QString& text);
+
+// Whether a typed condition stays one expression when it is put between
+// parentheses: its parentheses close only what it opened, outside quoted
+// texts, quoted names and comments, and every quote and comment ends. A line
+// comment ends at a line feed or a carriage return, as the server ends it.
+bool IsSelfContainedCondition(const QString& text);
+
+// Why a typed condition may not run: TypedTextRefusal, or the text does not
+// stay one expression. Empty when it may.
+QString TypedConditionRefusal(const QString& condition);
+
+// A typed condition put after the system's own select:
+// select + " WHERE (" + condition + "\n)", the line break ending a line comment
+// of the condition. A condition TypedConditionRefusal refuses is logged and
+// refused with its words.
 bool RunTypedCondition(TdmBazaFB& dm, const QString& operation, const QString& select,
                        const QString& condition, const fb::Params& params,
                        const std::function<void(fb::Query&)>& read);

@@ -409,9 +409,7 @@ std::optional<CsvLine> ParseCsvLine(const QString& line) {
         text.replace(u',', u'.');
         text = text.trimmed();
         if (text.isEmpty()) return std::nullopt;
-        const auto d = core::Decimal::parse(text);
-        if (!d) return std::nullopt;
-        return core::Money::fromDecimal(*d);
+        return core::Money::parse(text); // nothing for an amount that does not fit
     };
     const auto debit = amount(fields.at(1));
     const auto credit = amount(fields.at(2));

@@ -12,6 +12,7 @@
 #include "platform/sheets/XlsxReader.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace ledger::notes {
 
@@ -34,13 +35,19 @@ bool isBlank(const sheets::Workbook& wb, int row, int col) {
     return cellText(wb, row, col).trimmed().isEmpty();
 }
 
+// Whether a floating value has an amount in cents: a number too large for
+// one is no amount.
+bool fitsMoney(double v) {
+    return std::isfinite(v) && std::fabs(v) < 9.0e16;
+}
+
 // A number cell as an amount rounded to the cent; a text cell, a blank or a
 // missing cell counts as 0.
 core::Money cellAmount(const sheets::Workbook& wb, int row, int col) {
     const auto c = wb.at(row, col);
     if (!c || c->kind != sheets::Cell::Number) return {};
-    if (const auto d = core::Decimal::parse(c->value)) return core::Money::fromDecimal(*d);
-    return core::Money::fromDouble(c->number);
+    if (const auto m = core::Money::parse(c->value)) return *m;
+    return fitsMoney(c->number) ? core::Money::fromDouble(c->number) : core::Money{};
 }
 
 // The amount of a general row, read from the cell's text with the point as
@@ -49,10 +56,10 @@ std::optional<core::Money> textAmount(const sheets::Workbook& wb, int row, int c
     static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
     const QString t = cellText(wb, row, col).trimmed();
     if (!number.match(t).hasMatch()) return std::nullopt;
-    if (const auto d = core::Decimal::parse(t)) return core::Money::fromDecimal(*d);
+    if (const auto m = core::Money::parse(t)) return m;
     bool ok = false;
     const double v = t.toDouble(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || !fitsMoney(v)) return std::nullopt;
     return core::Money::fromDouble(v);
 }
 

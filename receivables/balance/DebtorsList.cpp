@@ -81,10 +81,6 @@ QString sourceSelect(const DebtorsChoice& c, fb::Params& p) {
            contractorColumns(c, false) + QStringLiteral(" FROM P_LDLUGPOTERM1(:PDATA,1)");
 }
 
-bool identifierChar(QChar ch) {
-    return ch.isLetterOrNumber() || ch == u'_' || ch == u'$';
-}
-
 // Writes the statement for an administrator to look at; a failure is no
 // reason to stop the list.
 void keepForAdministrator(const QString& file, const QString& sql) {
@@ -118,62 +114,6 @@ QString NipSearchText(const QString& search) {
     QString t = search.trimmed();
     if (t.startsWith(u'+')) t.remove(0, 1);
     return t.remove(u'-');
-}
-
-bool IsSelfContainedCondition(const QString& text) {
-    int depth = 0;
-    const int n = int(text.size());
-    for (int i = 0; i < n; ++i) {
-        const QChar ch = text.at(i);
-        const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
-        if (ch == u'(') {
-            ++depth;
-        } else if (ch == u')') {
-            if (--depth < 0) return false;
-        } else if (ch == u'-' && next == u'-') {
-            const int end = int(text.indexOf(u'\n', i));
-            if (end < 0) return false; // would swallow what follows the condition
-            i = end;
-        } else if (ch == u'/' && next == u'*') {
-            const int end = int(text.indexOf(QStringLiteral("*/"), i + 2));
-            if (end < 0) return false;
-            i = end + 1;
-        } else if ((ch == u'q' || ch == u'Q') && next == u'\'' &&
-                   (i == 0 || !identifierChar(text.at(i - 1)))) {
-            // An alternative quoting: q'<open> ... <close>'.
-            if (i + 2 >= n) return false;
-            const QChar open = text.at(i + 2);
-            QChar close = open;
-            if (open == u'(')
-                close = u')';
-            else if (open == u'[')
-                close = u']';
-            else if (open == u'{')
-                close = u'}';
-            else if (open == u'<')
-                close = u'>';
-            int j = i + 3;
-            while (j + 1 < n && !(text.at(j) == close && text.at(j + 1) == u'\''))
-                ++j;
-            if (j + 1 >= n) return false;
-            i = j + 1;
-        } else if (ch == u'\'' || ch == u'"') {
-            int j = i + 1;
-            for (;;) {
-                if (j >= n) return false;
-                if (text.at(j) == ch) {
-                    if (j + 1 < n && text.at(j + 1) == ch) {
-                        j += 2; // a doubled quote stays inside
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            i = j;
-        }
-    }
-    return depth == 0;
 }
 
 QString CurrencyBalanceCondition(const QString& text) {
@@ -212,7 +152,8 @@ DebtorsStatement LoadDebtors(const DebtorsChoice& c) {
         if (c.currency && c.byDate()) typed = CurrencyBalanceCondition(typed);
         // The typed text stays one expression in parentheses of its own; the
         // line break ends a line comment before the closing parenthesis.
-        if (!IsSelfContainedCondition(typed)) st.refused = true;
+        st.refusal = core::TypedConditionRefusal(typed);
+        st.refused = !st.refusal.isEmpty();
         parts << u'(' + typed + QStringLiteral("\n)");
     }
     QString sql = inner;
@@ -254,10 +195,7 @@ bool DebtorsList::Open(const DebtorsStatement& st, int code) {
                 core::LogLongText(dm, QStringLiteral("Lista dłużników"), st.sql);
             } catch (const fb::Error&) {
             }
-            core::interaction().message(
-                QStringLiteral("Warunek musi być jednym wyrażeniem: nawiasy, cudzysłowy i komentarze "
-                               "muszą się w nim zamykać."),
-                QString(), core::MsgIcon::Error);
+            core::interaction().message(st.refusal, QString(), core::MsgIcon::Error);
             return false;
         }
         if (!core::RunTypedStatement(dm, QStringLiteral("Lista dłużników"), st.sql, st.params, {}))

@@ -57,7 +57,8 @@ struct DebtorsStatement {
     fb::Params params;
     QString withoutCondition; // the statement before any condition (kept for an administrator)
     bool typed = false;       // holds text the operator typed
-    bool refused = false;     // the typed text would reach outside its own condition
+    bool refused = false;     // the typed text may not run (core::TypedConditionRefusal)
+    QString refusal;          // why, in the operator's words
 };
 
 // The code a search text names: its integer value when it starts with a digit, else 0.
@@ -66,11 +67,6 @@ int SearchedCode(const QString& search);
 // characters or a "-"); NipSearchText is what the search gets.
 bool IsNipSearch(const QString& search);
 QString NipSearchText(const QString& search);
-
-// Whether a typed condition stays one expression when it is put between
-// parentheses: its parentheses close only what it opened, outside quoted
-// texts, quoted names and comments, and every quote and comment ends.
-bool IsSelfContainedCondition(const QString& text);
 
 // "SALDO" of a typed condition as the currency lists by date call it
 // ("WSALDO"); names that only end in SALDO are left alone.

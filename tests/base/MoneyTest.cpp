@@ -51,6 +51,37 @@ TEST(Money, ParsesAndPrints) {
     EXPECT_EQ(Decimal(-3, 0).toString(), QStringLiteral("-3"));
 }
 
+// Numbers a file or a field may hold that no amount can: nothing is answered,
+// nothing is thrown, and only plain digits count.
+TEST(Money, NumbersThatDoNotFitOrAreNoPlainDigitsAreRefused) {
+    struct Case {
+        const char* text;
+        std::optional<qint64> cents;   // Money::parse
+        std::optional<qint64> decimal; // Decimal::parse, unscaled
+    } cases[] = {
+        {"1234567890123456789", std::nullopt, 1234567890123456789LL}, // 19 digits: no cents fit
+        {"9999999999999999999", std::nullopt, std::nullopt},          // beyond 64 bits
+        {"92233720368547758.07", 9223372036854775807LL, 9223372036854775807LL},
+        {"-92233720368547758.08", std::nullopt, std::nullopt},
+        {"92233720368547758.1", std::nullopt, 922337203685477581LL},
+        {"\uFF11\uFF12\uFF13,\uFF14\uFF15", std::nullopt, std::nullopt}, // full-width digits
+        {"\u0661\u0662\u0663", std::nullopt, std::nullopt},              // Arabic-Indic digits
+        {"\u06F1\u06F2", std::nullopt, std::nullopt},                    // Persian digits
+        {"1\u0662", std::nullopt, std::nullopt},
+        {"0123,45", 12345, 12345},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        std::optional<Money> m;
+        EXPECT_NO_THROW(m = Money::parse(text)) << c.text;
+        ASSERT_EQ(m.has_value(), c.cents.has_value()) << c.text;
+        if (m) EXPECT_EQ(m->cents(), *c.cents) << c.text;
+        const auto d = Decimal::parse(text);
+        ASSERT_EQ(d.has_value(), c.decimal.has_value()) << c.text;
+        if (d) EXPECT_EQ(d->unscaled(), *c.decimal) << c.text;
+    }
+}
+
 TEST(Win1250, PolishLettersRoundTrip) {
     const QString text = QStringLiteral("Zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ");
     bool ok = false;

@@ -34,7 +34,11 @@ QString amountText(qint64 units) {
 std::optional<qint64> typedAmount(const QString& text) {
     const auto d = core::Decimal::parse(text.trimmed().remove(u' '));
     if (!d) return std::nullopt;
-    return d->rescaled(4).unscaled();
+    try {
+        return d->rescaled(4).unscaled();
+    } catch (const std::overflow_error&) {
+        return std::nullopt; // a number too large for an amount is none
+    }
 }
 
 QPushButton* button(const QString& caption, const QString& hint, QWidget* parent) {

@@ -151,8 +151,68 @@ TEST_F(CardTest, MidOutletRowsOfTheActiveMonthAndYearOnly) {
     ASSERT_TRUE(cards().ReadCsvFile(file(path)));
     EXPECT_EQ(cardRows(kColumns), QStringList{"TRANS|TR||P300|" + d(3, 5).toString(Qt::ISODate) +
                                               "|985.00|985.00|1000.00|15.00||||0"});
-    // The short line is shown whole and skipped.
-    EXPECT_EQ(ui().messages(), (QStringList{"a b c krótki wiersz", "Wczytano 1"}));
+    // The short line is named in the summary and skipped; what was read is kept on Yes.
+    EXPECT_EQ(ui().messages(), (QStringList{"Plik mid.txt\nNie wczytano wierszy: 1\n"
+                                            "Wiersz 7 (Za mało pól w wierszu): a b c krótki wiersz",
+                                            "Wczytano 1"}));
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
+              QStringList{"Plik mid.txt\nWczytano wierszy: 1\nCzy zachować wczytane wiersze ?"});
+}
+
+// A file of many bad lines gives one summary (the first 20 and the count)
+// and one question, whatever its size; No keeps nothing.
+TEST_F(CardTest, ABadFileGivesOneSummaryAndOneQuestion) {
+    QStringList lines{QStringLiteral("Zestawienie"), QStringLiteral("Nr sieci MID Outlet Nazwa Adres")};
+    for (int i = 0; i < 50; ++i)
+        lines << QStringLiteral("zły wiersz %1").arg(i);
+    const QString path = folder() + QStringLiteral("zly.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join(QStringLiteral("\r\n")).toUtf8());
+    }
+    ui().answer(Answer::No);
+    EXPECT_FALSE(cards().ReadCsvFile(file(path)));
+    ASSERT_EQ(ui().messages().size(), 1);
+    ASSERT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question).size(), 1);
+    const QStringList summary = ui().messages().first().split(u'\n');
+    ASSERT_EQ(summary.size(), 23);
+    EXPECT_EQ(summary.at(0), QStringLiteral("Plik zly.txt"));
+    EXPECT_EQ(summary.at(1), QStringLiteral("Nie wczytano wierszy: 50"));
+    EXPECT_EQ(summary.at(2), QStringLiteral("Wiersz 3 (Za mało pól w wierszu): zły wiersz 0"));
+    EXPECT_EQ(summary.at(21), QStringLiteral("Wiersz 22 (Za mało pól w wierszu): zły wiersz 19"));
+    EXPECT_EQ(summary.at(22), QStringLiteral("... i 30 dalszych"));
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question).first(),
+              QStringLiteral("Plik zly.txt\nWczytano wierszy: 0\nCzy zachować wczytane wiersze ?"));
+    EXPECT_TRUE(cards().errorFlag);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_POLCARD")).toInt(), 0);
+}
+
+// Rows the database refuses are collected like bad lines: one summary, and
+// Yes keeps the rows it took.
+TEST_F(CardTest, RefusedRowsJoinTheSummaryAndYesKeepsTheRest) {
+    QString text = fixtureText(QStringLiteral("punkty.csv"));
+    // A city longer than its column is cut; a point number longer than its column is refused.
+    text.replace(QStringLiteral("28.02."), QStringLiteral("05.03."));
+    text.replace(
+        QStringLiteral("05.03.%1;P200;Sklep 2;Rynek 1;Kraków;50,00").arg(year()),
+        QStringLiteral("05.03.%1;%2;Sklep 2;Rynek 1;Kraków;50,00").arg(year()).arg(QString(45, u'P')));
+    const QString path = folder() + QStringLiteral("odrzucone.csv");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    ui().answer(Answer::Yes);
+    ASSERT_TRUE(cards().ReadCsvFile(file(path))) << ui().messages().join('\n').toStdString();
+    ASSERT_EQ(ui().messages().size(), 2);
+    EXPECT_TRUE(ui().messages().first().startsWith(
+        QStringLiteral("Plik odrzucone.csv\nNie wczytano wierszy: 1\nWiersz 3: Kraków ")))
+        << ui().messages().first().toStdString();
+    EXPECT_EQ(ui().messages().last(), QStringLiteral("Wczytano 1"));
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question).size(), 1);
+    EXPECT_EQ(cardRows({"NR_PUNKTU", "OBROT"}), QStringList{"P200|200.00"});
 }
 
 TEST_F(CardTest, WorkbookSheetsWriteTheirCompleteRows) {
@@ -273,10 +333,61 @@ TEST_F(BlikCardTest, BlikLinesForTheReportOrTheAdditionalRegister) {
         options.blik = true;
         ASSERT_TRUE(cards().ReadCsvFile(options));
         EXPECT_EQ(cardRows(kColumns), c.rows);
-        // The line whose date does not convert is shown whole and skipped.
+        // The line whose date does not convert is named in the summary and skipped.
         ASSERT_EQ(ui().messages().size(), 2);
-        EXPECT_TRUE(ui().messages().at(0).startsWith(QStringLiteral("3;x;BLIK;abc;")));
+        EXPECT_TRUE(ui().messages().at(0).startsWith(QStringLiteral(
+            "Plik blik.csv\nNie wczytano wierszy: 1\nWiersz 4 (Błędna data: zla data): 3;x;BLIK;abc;")))
+            << ui().messages().at(0).toStdString();
         EXPECT_EQ(ui().messages().at(1), QStringLiteral("Wczytano 2"));
+    }
+}
+
+// Amounts no row can hold: each line is named as unreadable, nothing is
+// thrown, and only the good line is written.
+TEST_F(BlikCardTest, AmountsNoRowCanHoldMakeTheLineUnreadable) {
+    const struct {
+        const char* what;
+        QString amount;
+    } cases[] = {
+        {"19 digits", QStringLiteral("1234567890123456789")},
+        {"beyond 64 bits", QStringLiteral("99999999999999999999")},
+        {"full-width digits", QStringLiteral("\uFF11\uFF12\uFF13,\uFF14\uFF15")},
+        {"Arabic-Indic digits", QStringLiteral("\u0661\u0662\u0663")},
+        {"empty amount", QString()},
+        {"no number", QStringLiteral("abc")},
+    };
+    const QString header = fixtureText(QStringLiteral("blik.csv")).section(QStringLiteral("\r\n"), 0, 0);
+    const auto line = [](int lp, const QString& amount) {
+        return QStringLiteral("\"%1\";\"x\";\"BLIK\";\"%2\";\"%3-03-05\";\"5\";\"6\";\"0,40\";\"19,60\";"
+                              "\"Sklep (Gdańsk, Morska 5)\";\"%3-03-06\";\"11\";\"opis\";\"opis\"")
+            .arg(lp)
+            .arg(amount)
+            .arg(year());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui().clear();
+        const QString path = folder() + QStringLiteral("kwoty.csv");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write((QStringList{header, line(1, c.amount), line(2, QStringLiteral("20,00"))}.join(
+                         QStringLiteral("\r\n")))
+                        .toUtf8());
+        }
+        bank::cards::CardReadOptions options = file(path);
+        options.blik = true;
+        ui().answer(Answer::Yes);
+        bool read = false;
+        EXPECT_NO_THROW(read = cards().ReadCsvFile(options));
+        EXPECT_TRUE(read);
+        ASSERT_EQ(ui().messages().size(), 2);
+        EXPECT_TRUE(ui().messages().first().startsWith(
+            QStringLiteral("Plik kwoty.csv\nNie wczytano wierszy: 1\nWiersz 2 (Błędna kwota: ")))
+            << ui().messages().first().toStdString();
+        EXPECT_EQ(ui().messages().last(), QStringLiteral("Wczytano 1"));
+        EXPECT_EQ(cardRows({"NR_PUNKTU", "KWOTA"}), QStringList{"Gdańsk, Morska 5|20.00"});
+        QFile::remove(folder() + QStringLiteral("kwoty.csX"));
     }
 }
 

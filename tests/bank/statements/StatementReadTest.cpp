@@ -170,6 +170,73 @@ TEST_F(StatementTest, ABrokenDateOrAmountStopsTheReadingNamingTheLine) {
     }
 }
 
+// Amounts no reader can hold: each line is Bad, nothing is thrown, and a file
+// holding one is read into nothing. Digits of other scripts cannot come from
+// a Windows-1250 file, so they are tried on the line alone.
+TEST_F(StatementTest, AmountsNoReaderCanHoldMakeTheLineBad) {
+    using bank::statements::LineRead;
+    struct Case {
+        const char* what;
+        QString elixir;    // the grosze of an Elixir money-in line; empty: not tried
+        QString semicolon; // the amount of a semicolon line; empty: not tried
+        bool inFile;       // Windows-1250 can carry it
+    };
+    const Case cases[] = {
+        {"19 digits", QStringLiteral("9999999999999999999"), QStringLiteral("1234567890123456789"), true},
+        {"full-width digits", QStringLiteral("\uFF11\uFF12\uFF13\uFF14\uFF15"),
+         QStringLiteral("\uFF11\uFF12\uFF13,\uFF14\uFF15"), false},
+        {"Arabic-Indic digits", QStringLiteral("\u0661\u0662\u0663"), QStringLiteral("\u0661\u0662,\u0663"),
+         false},
+        {"signed money in", QStringLiteral("-12345"), QString(), true},
+        {"plus sign", QStringLiteral("+12345"), QString(), true},
+        {"empty amount", QStringLiteral(" "), QStringLiteral(" "), true},
+    };
+    const QString date = d(3, 7).toString(QStringLiteral("yyyy-MM-dd"));
+    const auto semicolonLine = [&](const QString& amount) {
+        return QStringLiteral("x;%1;;;;%2;%3;MA;;GAMMA;SP;;;Wpłata").arg(date, kAccount, amount);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool direct : {false, true}) {
+            const QString amount = direct ? c.semicolon : c.elixir;
+            if (amount.isEmpty()) continue;
+            SCOPED_TRACE(direct ? "semicolon" : "Elixir");
+            const QString bad =
+                direct ? semicolonLine(amount)
+                       : elixir("111", d(3, 5), "0", kAccount, QStringLiteral("A"), QStringLiteral("T"))
+                             .replace(QStringLiteral(",0,1,0,"), u',' + amount + QStringLiteral(",1,0,"));
+            LineRead r;
+            EXPECT_NO_THROW(r = direct ? bank::statements::ReadSemicolonLine(bad)
+                                       : bank::statements::ReadElixirLine(bad));
+            EXPECT_EQ(r.kind, LineRead::Kind::Bad) << bad.toStdString();
+            if (!c.inFile) continue;
+            core::setProfileOption(QStringLiteral("DirectStatementBooking"), direct);
+            ui().clear();
+            const QString good =
+                direct ? semicolonLine(QStringLiteral("10,00"))
+                       : elixir("111", d(3, 5), "100", kAccount, QStringLiteral("A"), QStringLiteral("T1"));
+            const QString path = writeFile(QStringLiteral("Elixir_08.txt"), {good, bad});
+            bool read = true;
+            EXPECT_NO_THROW(read = readElixir(path));
+            EXPECT_FALSE(read);
+            ASSERT_EQ(ui().messages().size(), 1);
+            EXPECT_TRUE(
+                ui().messages().first().startsWith(QStringLiteral("Błędne dane w wierszu 2 pliku ") + path))
+                << ui().messages().first().toStdString();
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TEMP_WYCIAG")).toInt(), 0);
+        }
+    }
+    // Money out keeps its plain amount; a sign is refused there too.
+    EXPECT_EQ(bank::statements::ReadElixirLine(
+                  elixir("222", d(3, 5), "100", kAccount, QStringLiteral("B"), QStringLiteral("T")))
+                  .kind,
+              LineRead::Kind::Operation);
+    EXPECT_EQ(bank::statements::ReadElixirLine(
+                  elixir("222", d(3, 5), "-100", kAccount, QStringLiteral("B"), QStringLiteral("T")))
+                  .kind,
+              LineRead::Kind::Bad);
+}
+
 TEST_F(StatementTest, OpeningReadsOnlyWhatHasAReaderAndFindsAnEarlierBatchByItsKey) {
     const QString path =
         writeFile(QStringLiteral("Elixir_07.txt"),

@@ -236,15 +236,110 @@ TEST_F(Groundwork, TypedConditionsRunReadOnlyAndAreLogged) {
              db, QStringLiteral("SELECT OPIS FROM COROBIL WHERE OPERACJA = 'DLUGI' ORDER BY KIEDY")))
         rows << v.toString();
     EXPECT_EQ(rows.size(),
-              (QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE (").size() + longCondition.size() + 1 + 99) /
+              (QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE (").size() + longCondition.size() + 2 + 99) /
                   100);
     EXPECT_EQ(rows.join(QString()),
-              QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE (") + longCondition + u')');
+              QStringLiteral("SELECT NAZWA FROM REJESTRY WHERE (") + longCondition + QStringLiteral("\n)"));
     EXPECT_EQ(
         scalar(QStringLiteral(
                    "SELECT COUNT(*) FROM COROBIL WHERE OPERACJA = 'SQL' AND OPIS = 'DELETE FROM REJESTRY'"))
             .toInt(),
         1);
+}
+
+TEST(TypedCondition, StaysOneExpression) {
+    struct Case {
+        const char* text;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"saldo>100", true},
+        {"(a=1 or b=2) and c=3", true},
+        {"nazwa like '%)%'", true},
+        {"nazwa = 'O''Brien)'", true},
+        {"\"SALDO\">0", true},
+        {"a=1 /* ) */", true},
+        {"a=1 -- )\n", true},
+        {"a=1 -- )\r\n", true},
+        {"nazwa = q'{)}'", true},
+        {"1=1) or (1=1", false},
+        {"1=1)) L UNION SELECT * FROM (SELECT 1 FROM RDB$DATABASE", false},
+        {"(1=1", false},
+        {"a=1 -- )", false},
+        {"a=1 /* )", false},
+        {"nazwa = 'abc", false},
+        {"nazwa = q'{abc'", false},
+        // The server ends a line comment at a carriage return as well.
+        {"1=1 --\r) OR (1=1\n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::IsSelfContainedCondition(QString::fromUtf8(c.text)), c.closed) << c.text;
+}
+
+// Typed text that would reach past its own condition, hold control
+// characters or advance a generator (which no read-only transaction takes
+// back) is refused with words for the operator; what merely names such words
+// in quotes or comments is not.
+TEST(TypedCondition, RefusalsSayWhy) {
+    const QString notOne = QStringLiteral("Warunek musi być jednym wyrażeniem");
+    const QString control = QStringLiteral("niedozwolony znak sterujący");
+    const QString generator = QStringLiteral("nie może zmieniać generatorów");
+    struct Case {
+        QString text;
+        QString refusal; // a piece of the refusal; empty: accepted
+    };
+    const Case cases[] = {
+        {QStringLiteral("(1=0 --\r) OR (1=1\n)"), control},
+        {QStringLiteral("1=1 --\r) OR (1=1\n"), control},
+        {QStringLiteral("1=1 --\r\n"), QString()},
+        {QStringLiteral("a=1\tand\nb=2"), QString()},
+        {QStringLiteral("nazwa = 'a\x01'"), control},
+        {QStringLiteral("a=1\x1b"), control},
+        {QStringLiteral("KOD = GEN_ID(GNKL_KARTOD, 1000)"), generator},
+        {QStringLiteral("kod = gen_id (GNKL_KARTOD,1)"), generator},
+        {QStringLiteral("KOD < NEXT VALUE FOR GNKL_KARTOD"), generator},
+        {QStringLiteral("KOD < next/* */value\nfor GNKL_KARTOD"), generator},
+        {QStringLiteral("KOD < NEXT VALUE FOR \"GNKL_KARTOD\""), generator},
+        {QStringLiteral("nazwa = 'GEN_ID(G, 1)' -- NEXT VALUE FOR\n"), QString()},
+        {QStringLiteral("\"GEN_ID\" = 1 /* GEN_ID */"), QString()},
+        {QStringLiteral("MY_GEN_ID = 1 AND GEN_IDX = 2"), QString()},
+        {QStringLiteral("1=1) or (1=1"), notOne},
+    };
+    for (const Case& c : cases) {
+        const QString why = core::TypedConditionRefusal(c.text);
+        if (c.refusal.isEmpty())
+            EXPECT_TRUE(why.isEmpty()) << c.text.toStdString() << ": " << why.toStdString();
+        else
+            EXPECT_TRUE(why.contains(c.refusal)) << c.text.toStdString() << ": " << why.toStdString();
+    }
+}
+
+TEST_F(Groundwork, TypedTextThatAdvancesAGeneratorIsRefusedAndLogged) {
+    fb::Database& db = dm().IBDatabaseZORV();
+    exec(QStringLiteral("CREATE SEQUENCE G_TYPED"));
+    const auto value = [&] {
+        return scalar(QStringLiteral("SELECT GEN_ID(G_TYPED, 0) FROM RDB$DATABASE")).toInt();
+    };
+    const QString select = QStringLiteral("SELECT NAZWA FROM REJESTRY");
+    for (const QString& c :
+         {QStringLiteral("GEN_ID(G_TYPED, 1000) > 0"), QStringLiteral("NEXT VALUE FOR G_TYPED > 0"),
+          QStringLiteral("(1=0 --\r) OR (1=1\n)")}) {
+        SCOPED_TRACE(c.toStdString());
+        ui().clear();
+        EXPECT_FALSE(core::RunTypedCondition(dm(), QStringLiteral("GENERATOR"), select, c, {}, {}));
+        ASSERT_EQ(ui().messages().size(), 1);
+        EXPECT_TRUE(ui().messages().first().startsWith(QStringLiteral("Wpisany tekst")))
+            << ui().messages().first().toStdString();
+        ui().clear();
+        EXPECT_FALSE(core::RunTypedStatement(dm(), QStringLiteral("GENERATOR"),
+                                             select + QStringLiteral(" WHERE ") + c, {}, {}));
+        EXPECT_EQ(ui().messages().size(), 1);
+    }
+    EXPECT_EQ(value(), 0);
+    // Each refused text is in the change log all the same.
+    EXPECT_EQ(
+        fb::readColumn(db, QStringLiteral("SELECT OPIS FROM COROBIL WHERE OPERACJA = 'GENERATOR'")).size(),
+        6u);
 }
 
 // An interaction that lets another workstation act while a message is open.

@@ -387,9 +387,16 @@ TEST(OtherNotesCsvLine, FieldsAndRegisterFollowTheSemicolons) {
         {"201-1;;0;Zaplata;5", std::nullopt},
         {"201-1;1 0;0;Zaplata;5", std::nullopt},
         {"201-1;100;0;Zaplata", std::nullopt},
+        // Amounts no line can hold: 19 digits, digits of other scripts, nothing.
+        {"201-1;1234567890123456789;0;Zaplata;5", std::nullopt},
+        {"201-1;0;99999999999999999999;Zaplata;5", std::nullopt},
+        {"201-1;\uFF11\uFF10\uFF10,\uFF15\uFF10;0;Zaplata;5", std::nullopt},
+        {"201-1;\u0661\u0660\u0660;0;Zaplata;5", std::nullopt},
+        {"201-1; ;0;Zaplata;5", std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto l = ledger::notes::ParseCsvLine(QString::fromUtf8(c.line));
+        std::optional<ledger::notes::CsvLine> l;
+        EXPECT_NO_THROW(l = ledger::notes::ParseCsvLine(QString::fromUtf8(c.line))) << c.line;
         ASSERT_EQ(l.has_value(), c.registerNo.has_value()) << c.line;
         if (!l) continue;
         EXPECT_EQ(l->registerNo, *c.registerNo) << c.line;
@@ -436,6 +443,16 @@ TEST_F(OtherNotesCsv, AFaultyLineLeavesNothingOfTheFile) {
     EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Blad w strukturze pliku wejsciowego")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FK_") + year()), 0);
     EXPECT_TRUE(balanceRows(period(5)).isEmpty());
+}
+
+TEST_F(OtherNotesCsv, AnAmountThatDoesNotFitLeavesNothingOfTheFile) {
+    const QString path =
+        csv("KONTO;WN;MA\n201-1;100,50;0;Zaplata;x;7;\n201-1;1234567890123456789;0;Zaplata;5\n");
+    std::optional<int> read = 0;
+    EXPECT_NO_THROW(read = ledger::notes::ReadCsvNote(dm(), zapis(), path));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Blad w strukturze pliku wejsciowego")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM FK_") + year()), 0);
 }
 
 TEST_F(OtherNotesCsv, TheMarkWordsOfAFileCarryNoValues) {

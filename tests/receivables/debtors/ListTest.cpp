@@ -198,33 +198,6 @@ TEST_F(DebtorsStatements, TypedConditionNarrowsAndIsLoggedWhole) {
     EXPECT_FALSE(list_->List().active());
 }
 
-TEST(DebtorsTypedCondition, StaysOneExpression) {
-    using receivables::debtors::IsSelfContainedCondition;
-    struct Case {
-        const char* text;
-        bool closed;
-    };
-    const Case cases[] = {
-        {"saldo>100", true},
-        {"(a=1 or b=2) and c=3", true},
-        {"nazwa like '%)%'", true},
-        {"nazwa = 'O''Brien)'", true},
-        {"\"SALDO\">0", true},
-        {"a=1 /* ) */", true},
-        {"a=1 -- )\n", true},
-        {"nazwa = q'{)}'", true},
-        {"1=1) or (1=1", false},
-        {"1=1)) L UNION SELECT * FROM (SELECT 1 FROM RDB$DATABASE", false},
-        {"(1=1", false},
-        {"a=1 -- )", false},
-        {"a=1 /* )", false},
-        {"nazwa = 'abc", false},
-        {"nazwa = q'{abc'", false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsSelfContainedCondition(QString::fromUtf8(c.text)), c.closed) << c.text;
-}
-
 TEST(DebtorsTypedCondition, CurrencyListsByDateReadSaldoAsTheCurrencyBalance) {
     using receivables::debtors::CurrencyBalanceCondition;
     EXPECT_EQ(CurrencyBalanceCondition(QStringLiteral("saldo>10 and SALDO_SP<5 and WSALDO<>0")),
@@ -264,13 +237,15 @@ TEST_F(DebtorsReservedRange, NoTypedTextLiftsTheRange) {
     EXPECT_EQ(list(reserved(QStringLiteral("1=1 or 1=1")), {"KOD"}), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(list(reserved(QStringLiteral("kod>=10000")), {"KOD"}), QStringList{});
 
-    // The text that would have closed the condition early is refused, and logged whole.
-    ui().clear();
-    const QString typed = QStringLiteral("1=1) or (1=1");
-    EXPECT_FALSE(list_->Open(LoadDebtors(reserved(typed))));
-    EXPECT_EQ(ui().messages().size(), 1);
-    const QString logged = loggedText();
-    EXPECT_TRUE(logged.contains(typed)) << logged.toStdString();
+    // The text that would have closed the condition early is refused, and logged whole;
+    // so is one whose line comment the server ends at a carriage return.
+    for (const QString& typed : {QStringLiteral("1=1) or (1=1"), QStringLiteral("1=1 --\r) OR (1=1\n")}) {
+        ui().clear();
+        EXPECT_FALSE(list_->Open(LoadDebtors(reserved(typed))));
+        EXPECT_EQ(ui().messages().size(), 1);
+        const QString logged = loggedText();
+        EXPECT_TRUE(logged.contains(typed)) << logged.toStdString();
+    }
     for (const QString& kod : rowsOf(list_->List(), {"KOD"}))
         EXPECT_FALSE(kod.toInt() >= 10000 && kod.toInt() <= 14999) << kod.toStdString();
 
