@@ -6,6 +6,7 @@
 #include "core/db/TableScripts.h"
 #include "core/db/dBazaFB.h"
 
+#include "base/model/IndexKinds.h"
 #include "core/db/CatalogueSnapshot.h"
 
 #include "base/interaction/Interaction.h"
@@ -282,6 +283,12 @@ QString ColumnType(const QString& table, const QString& field, int code, int siz
     return type;
 }
 
+// "CREATE INDEX", or "CREATE DESCENDING INDEX" for an index of that kind.
+static QString indexVerb(const schema::TIndex& ix) {
+    return ix.Kind == schema::ixDescending ? QStringLiteral("CREATE DESCENDING INDEX")
+                                           : QStringLiteral("CREATE INDEX");
+}
+
 QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def, QString* error) {
     checkedIdentifier(name);
     QStringList lines;
@@ -315,7 +322,7 @@ QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def,
                 lines << QStringLiteral(")#");
                 closed = true;
             }
-            lines << QStringLiteral("CREATE INDEX \"") + checkedIdentifier(ix.Name.trimmed()) +
+            lines << indexVerb(ix) + QStringLiteral(" \"") + checkedIdentifier(ix.Name.trimmed()) +
                          QStringLiteral("\" ON \"") + name + QStringLiteral("\" (") +
                          quotedFieldList(ix.Fields) + QStringLiteral(");#");
         }
@@ -385,8 +392,8 @@ void TdmBazaFB::CreateOrAlterTable(const QString& name, const schema::TDefinicja
         if (indexNames.contains(ixName.toUpper())) continue;
         indexNames.insert(ixName.toUpper());
         try {
-            RunScript(QStringLiteral("CREATE INDEX ") + ixName + QStringLiteral(" ON ") + name +
-                      QStringLiteral(" (") + quotedFieldList(ix.Fields) + QStringLiteral(");#"));
+            RunScript(indexVerb(ix) + u' ' + ixName + QStringLiteral(" ON ") + name + QStringLiteral(" (") +
+                      quotedFieldList(ix.Fields) + QStringLiteral(");#"));
         } catch (const std::exception&) {
             // Anything the runner does not report itself must not stop the walk.
         }
