@@ -186,7 +186,10 @@ double writeRaw(const QString& source, int size) {
             QStringLiteral("INSERT INTO ZAPLATY (NR_PACZKI, ROKMC, REJ, KOD, ROBR, NUMFAK, DATA_FAKTURY, "
                            "WARTOSC, NETTO, PODATEK, ZAPLATA, NR_PACZKI2, KONTO, FV, FANO) VALUES (:P, :R, "
                            "5, 1, 1, :F, :D, 123, 100, 23, 0, :P, '202-1', 1, 0)"),
-            head);
+            {{QStringLiteral("P"), 1000000 + n},
+             {QStringLiteral("R"), period},
+             {QStringLiteral("F"), QStringLiteral("R/") + QString::number(n)},
+             {QStringLiteral("D"), day}});
         tr.commit();
     }
     return static_cast<double>(timer.nsecsElapsed()) / 1e6 / kInvoices;
