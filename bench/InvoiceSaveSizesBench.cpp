@@ -3,8 +3,9 @@
 // their ledger lines and settlements), against the same register, ledger and
 // settlement rows written raw with the monthly balances updated by bound
 // statements, one commit per invoice in both, on copies of the same database.
-// Reports the milliseconds per invoice of each and their ratio. Goal: the
-// save within twice the raw rows at every size, and no growth with the size.
+// Reports the milliseconds per invoice of each, wall and CPU, and their
+// ratios. Goal: the save within twice the raw rows at every size, and no
+// growth with the size.
 #include "bench/BenchMain.h"
 #include "bench/BenchSession.h"
 #include "bench/RegisterFill.h"
@@ -21,11 +22,25 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 namespace {
 
 constexpr int kInvoices = 300;
+
+// Milliseconds of CPU this process has used (the embedded engine's included).
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Per invoice: the wall time and the CPU time (milliseconds); zeros when an invoice was not saved.
+struct Cost {
+    double wall = 0;
+    double cpu = 0;
+};
 
 QString year() {
     return QString::number(QDate::currentDate().year());
@@ -94,8 +109,8 @@ std::vector<registers::save::SaveRow> decree() {
             row("WAR_23", "", "", "100", 3), row("VAT_23", "221", "", "23", 4)};
 }
 
-// Milliseconds per invoice saved through the invoice save; 0 when one failed.
-double saveInvoices(const QString& source) {
+// The cost of an invoice saved through the invoice save.
+Cost saveInvoices(const QString& source) {
     Session s(source, QStringLiteral("zapis.fdb"));
     registers::entry::InvoiceEntry entry(s.dm.IBDatabaseZORV());
     entry.ReadSettings();
@@ -103,6 +118,7 @@ double saveInvoices(const QString& source) {
     const QDate day(year().toInt(), 3, 10);
     QElapsedTimer timer;
     timer.start();
+    const double cpu = cpuMs();
     for (int i = 1; i <= kInvoices; ++i) {
         entry.mode = registers::entry::InvoiceEntry::NewInvoice;
         entry.header.clear();
@@ -117,13 +133,13 @@ double saveInvoices(const QString& source) {
         save.kindText = QStringLiteral("FAKTURA VAT");
         save.kindItem = 0;
         save.rows = rows;
-        if (save.Save().outcome != registers::save::SaveResult::Saved) return 0;
+        if (save.Save().outcome != registers::save::SaveResult::Saved) return {};
     }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6 / kInvoices;
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e6 / kInvoices, (cpuMs() - cpu) / kInvoices};
 }
 
-// Milliseconds per invoice of the same rows written raw.
-double writeRaw(const QString& source, int size) {
+// The cost of the same rows written raw.
+Cost writeRaw(const QString& source, int size) {
     Session s(source, QStringLiteral("raw.fdb"));
     fb::Database& db = s.dm.IBDatabaseZORV();
     const QString period = year() + QStringLiteral(".03");
@@ -135,6 +151,7 @@ double writeRaw(const QString& source, int size) {
     const int before = size / 12 + (size % 12 >= 2 ? 1 : 0);
     QElapsedTimer timer;
     timer.start();
+    const double cpu = cpuMs();
     for (int n = 1; n <= kInvoices; ++n) {
         fb::Transaction tr(db);
         tr.start();
@@ -192,25 +209,30 @@ double writeRaw(const QString& source, int size) {
              {QStringLiteral("D"), day}});
         tr.commit();
     }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6 / kInvoices;
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e6 / kInvoices, (cpuMs() - cpu) / kInvoices};
 }
 
 void BM_InvoiceSaveAtRegisterSize(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const QString source = database(size);
-    double saved = 0, raw = 0;
+    Cost saved, raw;
     for (auto _ : state) {
         saved = saveInvoices(source);
-        if (saved == 0) {
+        if (saved.wall == 0) {
             state.SkipWithError("an invoice was not saved");
             return;
         }
         raw = writeRaw(source, size);
     }
+    // Wall time follows the disk's load (a commit waits for its writes);
+    // the CPU time is the work of the save itself.
     state.counters["register"] = size;
-    state.counters["save_ms"] = saved;
-    state.counters["raw_ms"] = raw;
-    state.counters["ratio"] = saved / raw;
+    state.counters["save_ms"] = saved.wall;
+    state.counters["raw_ms"] = raw.wall;
+    state.counters["ratio"] = saved.wall / raw.wall;
+    state.counters["save_cpu_ms"] = saved.cpu;
+    state.counters["raw_cpu_ms"] = raw.cpu;
+    state.counters["cpu_ratio"] = saved.cpu / raw.cpu;
 }
 BENCHMARK(BM_InvoiceSaveAtRegisterSize)
     ->Arg(0)
