@@ -57,6 +57,14 @@ QStringList fullScans(const QString& detailedPlan) {
     return out;
 }
 
+QStringList fullIndexScans(const QString& detailedPlan) {
+    static const QRegularExpression scan(QStringLiteral(R"re(Index "([^"]+)" Full Scan)re"));
+    QStringList out;
+    for (auto it = scan.globalMatch(detailedPlan); it.hasNext();)
+        out << it.next().captured(1);
+    return out;
+}
+
 QString procedureAsBlock(fb::Database& db, fb::Transaction& tr, const QString& procedure) {
     QStringList in, out;
     fb::Query q(db, tr);
@@ -208,6 +216,15 @@ QStringList historyScans(fb::Database& db, fb::Transaction& tr, const QStringLis
         }
         for (const QString& t : fullScans(plan))
             if (growsWithHistory(t)) findings << label + QStringLiteral(": ") + t;
+        for (const QString& ix : fullIndexScans(plan)) {
+            const QStringList table = column(
+                db, tr,
+                QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$INDICES WHERE RDB$INDEX_NAME = :N"),
+                ix);
+            if (!table.isEmpty() && growsWithHistory(table.first()))
+                findings << label + QStringLiteral(": ") + table.first() + QStringLiteral(" (index ") + ix +
+                                u')';
+        }
     }
     findings.removeDuplicates();
     return findings;

@@ -25,6 +25,9 @@ bool growsWithHistory(const QString& table);
 
 // The tables a detailed plan reads by a full scan.
 QStringList fullScans(const QString& detailedPlan);
+// The indexes a detailed plan walks from end to end (an order taken from an
+// index without bounds): the whole table is visited in that order.
+QStringList fullIndexScans(const QString& detailedPlan);
 
 // The procedure (trigger) as an EXECUTE BLOCK whose plan is that of its body.
 QString procedureAsBlock(fb::Database& db, fb::Transaction& tr, const QString& procedure);
@@ -33,7 +36,8 @@ QString triggerAsBlock(fb::Database& db, fb::Transaction& tr, const QString& tri
 // The statements, the bodies of the procedures they reach and of the
 // triggers of the tables they write, with those of the procedures these
 // call in turn: each full scan of a table that grows with history, as
-// "object: TABLE" (the object is the statement's text or "procedure NAME",
+// "object: TABLE", and each walk of such a table's whole index, as
+// "object: TABLE (index NAME)" (the object is the statement's text or "procedure NAME",
 // "trigger NAME"). A statement, procedure or trigger the server refuses to
 // prepare is named with the server's text. visited, when given, gets the
 // label of every statement, procedure and trigger read.

@@ -2,8 +2,9 @@
 // settlements from end to end: each statement the save prepares, the bodies
 // of the procedures it reaches and the triggers of the tables it writes are
 // planned by the server on a register with rows, and no plan holds a full
-// scan of a table that grows with the company's history. The register
-// position is one probe of the register's descending position index.
+// scan of a table that grows with the company's history, nor a walk of such
+// a table's whole index. The register position is one probe of the
+// register's descending position index.
 #include "platform/db/Plans.h"
 #include "tests/registers/save/SaveFixture.h"
 #include "tests/support/Plans.h"
@@ -75,6 +76,14 @@ TEST(PlanReading, FullScansOfTheDetailedPlanAndTablesThatGrow) {
                                         "    -> Table \"FK_2026\" Full Scan\n"
                                         "    -> Table \"KARTOD\" as \"K\" Access By ID\n");
     EXPECT_EQ(testsupport::fullScans(plan), (QStringList{"REJZAK", "FK_2026"}));
+    const QString walk =
+        QStringLiteral("Select Expression\n"
+                       "    -> Table \"ZAPLATY\" Access By ID\n"
+                       "        -> Index \"RDB$PRIMARY243\" Full Scan\n"
+                       "            -> Bitmap\n"
+                       "                -> Index \"idx_ZAPLATYPaczka\" Range Scan (full match)\n");
+    EXPECT_EQ(testsupport::fullIndexScans(walk), QStringList{"RDB$PRIMARY243"});
+    EXPECT_EQ(testsupport::fullScans(walk), QStringList());
     for (const char* t : {"REJZAK", "FK_2031", "FKMIES2026", "ZAPLATY", "PRZELEWY", "LOG_FK", "KAMA2026"})
         EXPECT_TRUE(testsupport::growsWithHistory(QLatin1String(t))) << t;
     for (const char* t : {"KARTOD", "REJESTRY", "FZAPL", "KONTA2026", "TEMP_WYCIAG", "FK_"})
