@@ -18,10 +18,10 @@ namespace fb {
 QString statementPlan(Database& db, Transaction& tr, const QString& sql, bool detailed = false,
                       bool namedParams = true);
 
-// Called with the text of every statement the access layer prepares (none
-// when empty): lets a test collect the statements a routine runs. Not for
-// the program's own use.
-using PrepareTrace = std::function<void(const QString& sql)>;
+// Called with the database and the text of every statement the access layer
+// prepares (none when empty): lets a test collect the statements a routine
+// runs. Not for the program's own use.
+using PrepareTrace = std::function<void(Database& db, const QString& sql)>;
 void setPrepareTrace(PrepareTrace trace);
 
 } // namespace fb

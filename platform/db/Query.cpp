@@ -202,7 +202,7 @@ PrepareTrace& prepareTrace(); // Plans.cpp
 
 void Query::prepare() {
     if (impl_->stmt) return;
-    if (const PrepareTrace& trace = detail::prepareTrace()) trace(sql_);
+    if (const PrepareTrace& trace = detail::prepareTrace()) trace(db_, sql_);
     QByteArray text = parsed_.sql.toUtf8();
     IAttachment* att = db_.handle();
     ITransaction* tra = tr_.handle();

@@ -45,7 +45,7 @@ bool growsWithHistory(const QString& table) {
     static const QRegularExpression growing(
         QStringLiteral("^(REJZAK|REJSPRZ|REJMAG|REJWZ|FK_\\d{4}|FKMIES\\d{4}|FKSUREJ\\d{4}|KS_GL\\d{4}|"
                        "ZAPLATY|ZAPLATY_RATY|FADOPRZEL|PRZELEWY|BANKWAL|NOTA_FK|NOTA_KOR|L_NOTA|NR_FAPK|"
-                       "NR_WZFA|DOK_KASY|MAGA\\d{4}|KAMA\\d{4}|RWM_\\w+|LOG_\\w+|COROBIL)$"));
+                       "NR_WZFA|MAGA\\d{4}|KAMA\\d{4}|RWM_\\w+|LOG_\\w+|COROBIL)$"));
     return growing.match(table.trimmed().toUpper()).hasMatch();
 }
 

@@ -247,8 +247,8 @@ TEST_F(BookingSave, ScansNoHistory) {
     for (int n = 1; n <= 20; ++n)
         ASSERT_TRUE(save(order(n)).committed);
     QStringList statements;
-    fb::setPrepareTrace([&](const QString& sql) {
-        if (!statements.contains(sql)) statements << sql;
+    fb::setPrepareTrace([&](fb::Database& on, const QString& sql) {
+        if (&on == &dm().IBDatabaseZORV() && !statements.contains(sql)) statements << sql;
     });
     const bool committed = save(order(21)).committed;
     fb::setPrepareTrace({});

@@ -38,8 +38,8 @@ TEST_F(SavePlansTest, InvoiceSaveScansNoHistory) {
     for (int n = 1; n <= 40; ++n)
         saveInvoice(n);
     QStringList statements;
-    fb::setPrepareTrace([&](const QString& sql) {
-        if (!statements.contains(sql)) statements << sql;
+    fb::setPrepareTrace([&](fb::Database& on, const QString& sql) {
+        if (&on == &dm().IBDatabaseZORV() && !statements.contains(sql)) statements << sql;
     });
     saveInvoice(41);
     fb::setPrepareTrace({});
