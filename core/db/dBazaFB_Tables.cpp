@@ -6,6 +6,7 @@
 #include "core/db/TableScripts.h"
 #include "core/db/dBazaFB.h"
 
+#include "base/model/IndexKinds.h"
 #include "core/db/CatalogueSnapshot.h"
 
 #include "base/interaction/Interaction.h"
@@ -307,6 +308,12 @@ bool IsConnectionWorkTable(const QString& table) {
     return tables.contains(table.trimmed().toUpper());
 }
 
+// "CREATE INDEX", or "CREATE DESCENDING INDEX" for an index of that kind.
+static QString indexVerb(const schema::TIndex& ix) {
+    return ix.Kind == schema::ixDescending ? QStringLiteral("CREATE DESCENDING INDEX")
+                                           : QStringLiteral("CREATE INDEX");
+}
+
 QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def, QString* error) {
     checkedIdentifier(name);
     const bool connectionRows = IsConnectionWorkTable(name);
@@ -346,7 +353,7 @@ QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def,
                 lines << (connectionRows ? end : QStringLiteral(")#"));
                 closed = true;
             }
-            lines << QStringLiteral("CREATE INDEX \"") + checkedIdentifier(ix.Name.trimmed()) +
+            lines << indexVerb(ix) + QStringLiteral(" \"") + checkedIdentifier(ix.Name.trimmed()) +
                          QStringLiteral("\" ON \"") + name + QStringLiteral("\" (") +
                          quotedFieldList(ix.Fields) + QStringLiteral(");#");
         }
@@ -417,8 +424,8 @@ void TdmBazaFB::CreateOrAlterTable(const QString& name, const schema::TDefinicja
         if (indexNames.contains(ixName.toUpper())) continue;
         indexNames.insert(ixName.toUpper());
         try {
-            RunScript(QStringLiteral("CREATE INDEX ") + ixName + QStringLiteral(" ON ") + name +
-                      QStringLiteral(" (") + quotedFieldList(ix.Fields) + QStringLiteral(");#"));
+            RunScript(indexVerb(ix) + u' ' + ixName + QStringLiteral(" ON ") + name + QStringLiteral(" (") +
+                      quotedFieldList(ix.Fields) + QStringLiteral(");#"));
         } catch (const std::exception&) {
             // Anything the runner does not report itself must not stop the walk.
         }

@@ -1,4 +1,5 @@
 #include "core/tempdb/dBazaFBTemp.h"
+#include "base/model/IndexKinds.h"
 #include "core/db/ScriptText.h"
 #include "core/globals/ModuleInstance.h"
 
@@ -167,8 +168,10 @@ QString TdmBazaFBTemp::CreateTableScript(const QString& name, const TDefinicjaTa
             s += QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD PRIMARY KEY (") + fields +
                  QStringLiteral(");#\n");
         } else if (!ix.Name.trimmed().isEmpty()) {
-            s += QStringLiteral("CREATE INDEX ") + core::checkedIdentifier(ix.Name.trimmed().toUpper()) +
-                 QStringLiteral(" ON ") + table + QStringLiteral(" (") + fields + QStringLiteral(");#\n");
+            s += (ix.Kind == schema::ixDescending ? QStringLiteral("CREATE DESCENDING INDEX ")
+                                                  : QStringLiteral("CREATE INDEX ")) +
+                 core::checkedIdentifier(ix.Name.trimmed().toUpper()) + QStringLiteral(" ON ") + table +
+                 QStringLiteral(" (") + fields + QStringLiteral(");#\n");
         }
         first = false;
     }

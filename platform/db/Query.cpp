@@ -1,5 +1,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/FbApi.h"
+#include "platform/db/Plans.h"
 
 #include "base/types/Win1250.h"
 
@@ -195,8 +196,13 @@ void Query::clearParams() {
     std::fill(params_.begin(), params_.end(), Value());
 }
 
+namespace detail {
+PrepareTrace& prepareTrace(); // Plans.cpp
+} // namespace detail
+
 void Query::prepare() {
     if (impl_->stmt) return;
+    if (const PrepareTrace& trace = detail::prepareTrace()) trace(db_, sql_);
     QByteArray text = parsed_.sql.toUtf8();
     IAttachment* att = db_.handle();
     ITransaction* tra = tr_.handle();

@@ -173,8 +173,11 @@ bool InvoiceSave::CheckDuplicateInvoice() {
     bool sameDate = false, sameKind = false;
     fb::inOwnTransaction(zapis_.database(), [&](fb::Transaction& tr) {
         fb::Query q(zapis_.database(), tr);
+        // Only the index on the number and contractor may serve: "+0" keeps
+        // the server from walking an index on the side (ROBR) or the date,
+        // which holds every settlement of the company.
         q.setSql(QStringLiteral("select KOD,REJ,Klucz,NUMFAK,Data_Faktury,Wartosc,Fano from ZAPLATY Where "
-                                "NUMFAK=:PNUMFAK and KOD=:PKOD and ROBR=:PROBR ORDER BY DATA_FAKTURY"));
+                                "NUMFAK=:PNUMFAK and KOD=:PKOD and ROBR+0=:PROBR ORDER BY DATA_FAKTURY+0"));
         q.setParam(QStringLiteral("PNUMFAK"), number);
         q.setParam(QStringLiteral("PKOD"), entry_.InvoiceContractorCode);
         q.setParam(QStringLiteral("PROBR"), robr());

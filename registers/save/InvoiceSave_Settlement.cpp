@@ -84,8 +84,10 @@ void InvoiceSave::WriteSettlement(const QString& settlementAccount) {
     const auto paid =
         fb::readRow(db, tr, QStringLiteral("select sum(zaplata) from ZAPLATY where nr_paczki=:P"),
                     {{QStringLiteral("P"), package_}});
+    // The rows of a package are few: they are sorted, never read in key
+    // order ("+0"), which would walk the key index of every settlement.
     const auto oldKod = fb::readRow(
-        db, tr, QStringLiteral("select first 1 kod from ZAPLATY where nr_paczki=:P order by klucz"),
+        db, tr, QStringLiteral("select first 1 kod from ZAPLATY where nr_paczki=:P order by klucz+0"),
         {{QStringLiteral("P"), package_}});
     bool detached = false;
     if (oldKod && (*oldKod)[0].toInt() != kod && paid && !(*paid)[0].toMoney().isZero()) {
@@ -380,7 +382,7 @@ void InvoiceSave::writeCashDocument(int cash, core::Money amount) {
         if (const auto row =
                 fb::readRow(db, tr,
                             QStringLiteral("Select first 1 KONTO from zaplaty where NR_PACZKI=:P "
-                                           "order by klucz"),
+                                           "order by klucz+0"),
                             {{QStringLiteral("P"), package_}}))
             account = (*row)[0].toString().trimmed();
         if (account.isEmpty())
@@ -506,7 +508,7 @@ void InvoiceSave::recordCashPayment(int cash, core::Money amount) {
     QList<QHash<QString, fb::Value>> rowsOfPackage;
     {
         fb::Query q(db, tr);
-        q.setSql(QStringLiteral("Select * from zaplaty where NR_PACZKI=:P order by klucz"));
+        q.setSql(QStringLiteral("Select * from zaplaty where NR_PACZKI=:P order by klucz+0"));
         q.setParam(QStringLiteral("P"), package_);
         for (q.open(); !q.eof(); q.next()) {
             QHash<QString, fb::Value> r;

@@ -451,6 +451,11 @@ BEGIN
 END#
 )";
 
+// Every save of a register document reads the last position here. Each
+// maximum is one probe of the register's descending position index (made by
+// the table definitions); the plan is named because, with the statistics a
+// database keeps from when its indexes were made, the optimizer also scans the
+// whole register's entries of another index on REJ beside the probe.
 const char* const kLastLpRej = R"(CREATE OR ALTER PROCEDURE P_LASTLPREJ (PPLIK VARCHAR(10), PROKMC VARCHAR(7),
   PREJ DOM_INT, PMAG {MAG}, PRODZDOK CHAR(4))
 RETURNS (MAXLP DOM_INT)
@@ -458,12 +463,15 @@ AS
 BEGIN
   MAXLP = NULL;
   IF (PPLIK = 'REJSPRZ') THEN
-    SELECT MAX(R.LP_REJ) FROM REJSPRZ R WHERE R.ROKMC = :PROKMC AND R.REJ = :PREJ INTO :MAXLP;
+    SELECT MAX(R.LP_REJ) FROM REJSPRZ R WHERE R.ROKMC = :PROKMC AND R.REJ = :PREJ
+      PLAN (R ORDER IDX_REJSPRZLPREJ) INTO :MAXLP;
   ELSE IF (PPLIK = 'REJZAK') THEN
-    SELECT MAX(R.LP_REJ) FROM REJZAK R WHERE R.ROKMC = :PROKMC AND R.REJ = :PREJ INTO :MAXLP;
+    SELECT MAX(R.LP_REJ) FROM REJZAK R WHERE R.ROKMC = :PROKMC AND R.REJ = :PREJ
+      PLAN (R ORDER IDX_REJZAKLPREJ) INTO :MAXLP;
   ELSE IF (PPLIK = 'REJMAG') THEN
     SELECT MAX(R.LP_REJ) FROM REJMAG R
-      WHERE R.ROKMC = :PROKMC AND R.MAGAZYN = :PMAG AND R.RODZ_DOK = :PRODZDOK INTO :MAXLP;
+      WHERE R.ROKMC = :PROKMC AND R.MAGAZYN = :PMAG AND R.RODZ_DOK = :PRODZDOK
+      PLAN (R ORDER IDX_REJMAGLPREJ) INTO :MAXLP;
   SUSPEND;
 END#
 )";

@@ -1,5 +1,6 @@
 #include "schema/tables/TableBuilder.h"
 
+#include "base/model/IndexKinds.h"
 #include "core/params/Param.h"
 #include "schema/checks/dStartBazy.h"
 
@@ -120,6 +121,12 @@ TableBuilder& TableBuilder::key(const char* fields) {
 TableBuilder& TableBuilder::index(const QString& name, const char* fields) {
     if (name.trimmed().isEmpty()) bad(name_, QStringLiteral("an index without a name"));
     def_->AddIndex(name, QString::fromLatin1(fields), ixCaseInsensitive);
+    return *this;
+}
+
+TableBuilder& TableBuilder::descendingIndex(const QString& name, const char* fields) {
+    if (name.trimmed().isEmpty()) bad(name_, QStringLiteral("an index without a name"));
+    def_->AddIndex(name, QString::fromLatin1(fields), ixDescending);
     return *this;
 }
 

@@ -63,6 +63,9 @@ public:
     TableBuilder& key(const char* fields);
     TableBuilder& index(const QString& name, const char* fields);
     TableBuilder& indexIf(bool condition, const QString& name, const char* fields);
+    // A descending index: MAX of its last column under equal leading columns
+    // is one probe (the register positions read the last one at every save).
+    TableBuilder& descendingIndex(const QString& name, const char* fields);
 
 private:
     QString name_;

@@ -88,7 +88,8 @@ void defineVatRegisterTables(TdmStartBazy& module) {
         .index("idx_RejZakKodNfa", "KOD;NUMFAK;DATA_WPLYWU")
         .index("idx_RejZakTZ", "REJ;TERM_ZAPL")
         .index("idx_RejZakDW", "REJ;DATA_WPLYWU")
-        .index("idx_RejZakDPOP", "REJ;DATA_POP");
+        .index("idx_RejZakDPOP", "REJ;DATA_POP")
+        .descendingIndex("IDX_REJZAKLPREJ", "REJ;ROKMC;LP_REJ");
 
     // Correction notes.
     t.table("NOTA_KOR",
@@ -154,7 +155,8 @@ void defineVatRegisterTables(TdmStartBazy& module) {
         .indexIf(core::UsesSalesInvoiceLookupIndex(), "idx_RejArbi", "ROKMC;KOD;NUMFAK")
         .index("i_RejSprzFM1", "PACZKA_FM1")
         .index("i_RejSprzFM2", "PACZKA_FM2")
-        .indexIf(core::UsesSalesCarrier(), "i_RejS_faPrzew", "data_faktury;przewoznik");
+        .indexIf(core::UsesSalesCarrier(), "i_RejS_faPrzew", "data_faktury;przewoznik")
+        .descendingIndex("IDX_REJSPRZLPREJ", "REJ;ROKMC;LP_REJ");
 
     // Delivery notes are registered with exactly the columns of the sales
     // register, under the same options; only the indexes are their own.
@@ -189,7 +191,8 @@ void defineVatRegisterTables(TdmStartBazy& module) {
         .index("idx_RejMagData", "DATA_DWP")
         .index("idx_RokMcMag", "ROKMC;MAGAZYN;NUMFAK;RODZ_DOK;DATA_DWP;ROBR")
         .index("idx_RejMagPaczka", "paczka")
-        .indexIf(core::UsesProductKits(), "idx_RejMagNrPaczki3", "NR_PACZKI3");
+        .indexIf(core::UsesProductKits(), "idx_RejMagNrPaczki3", "NR_PACZKI3")
+        .descendingIndex("IDX_REJMAGLPREJ", "MAGAZYN;RODZ_DOK;ROKMC;LP_REJ");
 
     // Delivery notes settled by an invoice.
     t.table("NR_WZFA",

@@ -92,6 +92,10 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         // The sums of an automatic posting belong to the login that computes them.
         QStringLiteral("TEMP_AUTOKS2.KOMPUTER: not expected"),
         QStringLiteral("TEMP_AUTOKS2: index PK on KOMPUTER;KONTO, expected KONTO"),
+        // A register's last position is one probe of a descending index.
+        QStringLiteral("REJZAK: index IDX_REJZAKLPREJ not expected"),
+        QStringLiteral("REJSPRZ: index IDX_REJSPRZLPREJ not expected"),
+        QStringLiteral("REJMAG: index IDX_REJMAGLPREJ not expected"),
         // The lines of a booking order name the invoice it is paired with.
         QStringLiteral("FK_") + QString::number(year()) + QStringLiteral(".NR_PKFA: not expected"),
     };

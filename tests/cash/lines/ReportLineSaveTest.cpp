@@ -10,7 +10,9 @@
 #include "core/params/Param.h"
 #include "core/writer/Save.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Plans.h"
 #include "platform/db/Statements.h"
+#include "tests/support/Plans.h"
 
 #include <functional>
 #include <thread>
@@ -361,6 +363,34 @@ TEST_F(ReportLineTest, ACorrectionUpdatesItsRowAndDrawsNothing) {
     EXPECT_EQ(counterRows(), QStringList());
     EXPECT_EQ(waits, 0);
     EXPECT_EQ(semaphore(), 1);
+}
+
+// No statement of a line's save, nor a procedure body or trigger it reaches,
+// reads the ledger, the balances or the settlements from end to end (the
+// server's plans on a report with lines; tests/support/Plans.h).
+TEST_F(ReportLineTest, ALinesSaveScansNoHistory) {
+    for (int n = 1; n <= 20; ++n) {
+        TdmRap1Poz& e = entry();
+        receipt(e, "10.00");
+        ASSERT_EQ(e.ValidateAndSave(), Outcome::Written) << ui().messages().join(u'\n').toStdString();
+    }
+    QStringList statements;
+    fb::setPrepareTrace([&](fb::Database& on, const QString& sql) {
+        if (&on == &dm().IBDatabaseZORV() && !statements.contains(sql)) statements << sql;
+    });
+    TdmRap1Poz& e = entry();
+    receipt(e, "10.00");
+    const Outcome saved = e.ValidateAndSave();
+    fb::setPrepareTrace({});
+    ASSERT_EQ(saved, Outcome::Written);
+
+    fb::Database& db = dm().IBDatabaseZORV();
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        QStringList visited;
+        const QStringList found = testsupport::historyScans(db, tr, statements, &visited);
+        EXPECT_FALSE(visited.filter(QStringLiteral("procedure P_AKTUFKMIES")).isEmpty());
+        EXPECT_EQ(found, QStringList()) << statements.join(u'\n').toStdString();
+    });
 }
 
 } // namespace cashtest

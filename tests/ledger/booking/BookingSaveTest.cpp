@@ -6,8 +6,10 @@
 #include "core/params/Param.h"
 #include "core/writer/dZapis.h"
 #include "ledger/BookingOrder.h"
+#include "platform/db/Plans.h"
 #include "tests/ledger/LedgerFixture.h"
 #include "tests/support/DataTestSupport.h"
+#include "tests/support/Plans.h"
 
 #include <functional>
 #include <thread>
@@ -224,6 +226,41 @@ TEST_F(BookingSave, TwoWorkstationsSavingIntoOneRegisterNeverShareAPosition) {
     EXPECT_EQ(count(QStringLiteral(
                   "SELECT COUNT(*) FROM COROBIL WHERE OPIS STARTING WITH 'Odblokowanie semafora'")),
               1);
+}
+
+// No statement of the save, nor a procedure body or trigger it reaches, reads
+// the ledger or the settlements from end to end (the server's plans on a
+// register month with orders; tests/support/Plans.h).
+TEST_F(BookingSave, ScansNoHistory) {
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, VAT, JAKPLACI) VALUES (5, 'Odbiorca', 1, 2)"));
+    setGlobal(QStringLiteral("MetodaNrPK"), 1);
+    const auto order = [&](int n) {
+        ledger::WorkLine settled = line("201-5", 0, 4000, "WB/17");
+        settled.KOD = 5;
+        settled.RODZ_REK = 20;
+        settled.ROBR = 2;
+        settled.NUMFAK = QStringLiteral("FV/") + QString::number(n);
+        settled.WARTOSC = zl(10000);
+        settled.ZAPLATA = zl(4000);
+        return lines({line("100", 4000, 0, "WB/17"), settled});
+    };
+    for (int n = 1; n <= 20; ++n)
+        ASSERT_TRUE(save(order(n)).committed);
+    QStringList statements;
+    fb::setPrepareTrace([&](fb::Database& on, const QString& sql) {
+        if (&on == &dm().IBDatabaseZORV() && !statements.contains(sql)) statements << sql;
+    });
+    const bool committed = save(order(21)).committed;
+    fb::setPrepareTrace({});
+    ASSERT_TRUE(committed);
+
+    fb::Database& db = dm().IBDatabaseZORV();
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        QStringList visited;
+        const QStringList found = testsupport::historyScans(db, tr, statements, &visited);
+        EXPECT_TRUE(visited.contains(QStringLiteral("procedure P_AKTUFKMIES") + year()));
+        EXPECT_EQ(found, QStringList()) << statements.join(u'\n').toStdString();
+    });
 }
 
 } // namespace

@@ -36,6 +36,18 @@ const std::vector<Addition>& additions() {
     return list;
 }
 
+const std::vector<IndexAddition>& indexAdditions() {
+    static const char* const reason =
+        "every save of a register document reads the register's last position: a descending index makes "
+        "that maximum one probe instead of a read of the register's history";
+    static const std::vector<IndexAddition> list{
+        {"REJZAK", "IDX_REJZAKLPREJ", "REJ;ROKMC;LP_REJ", reason},
+        {"REJSPRZ", "IDX_REJSPRZLPREJ", "REJ;ROKMC;LP_REJ", reason},
+        {"REJMAG", "IDX_REJMAGLPREJ", "MAGAZYN;RODZ_DOK;ROKMC;LP_REJ", reason},
+    };
+    return list;
+}
+
 QStringList accountingTables() {
     return ExpectedSchema::get().tablesOfParts(
         {"2.103", "2.104", "2.130", "2.131", "2.132", "2.133", "2.134", "2.135"});
@@ -76,6 +88,15 @@ std::vector<ExpectedIndex> expectedIndexes(const QString& written) {
     std::vector<ExpectedIndex> out;
     for (const ExpectedIndex& x : ExpectedSchema::get().indexesOf(written))
         if (testsupport::definedUnderProfile(x.condition)) out.push_back(x);
+    for (const IndexAddition& a : indexAdditions()) {
+        if (written != QLatin1String(a.table)) continue;
+        ExpectedIndex x;
+        x.table = written;
+        x.index = QString::fromLatin1(a.index);
+        x.columns = QString::fromLatin1(a.columns).split(u';');
+        x.defaultPresent = true;
+        out.push_back(x);
+    }
     return out;
 }
 

@@ -45,6 +45,15 @@ struct Addition {
 };
 const std::vector<Addition>& additions();
 
+// Indexes the system adds to a transcribed table, with the reason.
+struct IndexAddition {
+    const char* table;
+    const char* index;
+    const char* columns; // "A;B" in key order
+    const char* reason;
+};
+const std::vector<IndexAddition>& indexAdditions();
+
 // A copy of the bare database (no table but the start-up ones) for each test.
 class BareDbTest : public testsupport::DbTest {
 protected:
