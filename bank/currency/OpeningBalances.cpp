@@ -102,7 +102,8 @@ bool OpeningBalances::OpenTrancheStates(data::DataSet& ds, bool daily, const QSt
     const fb::Params params{{QStringLiteral("ROKMC"), core::ActivePeriod()},
                             {QStringLiteral("REJ"), registerNo_}};
     if (!condition.trimmed().isEmpty() &&
-        !core::RunTypedStatement(dm_, QStringLiteral("Bilans kasy"), sql, params, {}))
+        (core::RefusedTypedCondition(dm_, QStringLiteral("Bilans kasy"), sql, condition) ||
+         !core::RunTypedStatement(dm_, QStringLiteral("Bilans kasy"), sql, params, {})))
         return false;
     try {
         ds.setDatabase(&dm_.IBDatabaseZORV(), listTr_.get());

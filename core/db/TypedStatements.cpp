@@ -212,19 +212,24 @@ bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& s
     }
 }
 
+bool RefusedTypedCondition(TdmBazaFB& dm, const QString& operation, const QString& sql,
+                           const QString& condition) {
+    const QString why = TypedConditionRefusal(condition);
+    if (why.isEmpty()) return false;
+    // Logged all the same: the change log keeps what was typed.
+    try {
+        LogLongText(dm, operation, sql);
+    } catch (const fb::Error&) {
+    }
+    interaction().message(why, QString(), MsgIcon::Error);
+    return true;
+}
+
 bool RunTypedCondition(TdmBazaFB& dm, const QString& operation, const QString& select,
                        const QString& condition, const fb::Params& params,
                        const std::function<void(fb::Query&)>& read) {
     const QString sql = select + QStringLiteral(" WHERE (") + condition + QStringLiteral("\n)");
-    if (const QString why = TypedConditionRefusal(condition); !why.isEmpty()) {
-        // Logged all the same: the change log keeps what was typed.
-        try {
-            LogLongText(dm, operation, sql);
-        } catch (const fb::Error&) {
-        }
-        interaction().message(why, QString(), MsgIcon::Error);
-        return false;
-    }
+    if (RefusedTypedCondition(dm, operation, sql, condition)) return false;
     return RunTypedStatement(dm, operation, sql, params, read);
 }
 

@@ -47,6 +47,12 @@ bool IsSelfContainedCondition(const QString& text);
 // stay one expression. Empty when it may.
 QString TypedConditionRefusal(const QString& condition);
 
+// For a statement that holds condition between parentheses of its own: when
+// TypedConditionRefusal refuses the condition, logs the statement all the
+// same, shows the refusal and answers true; false when it may run.
+bool RefusedTypedCondition(TdmBazaFB& dm, const QString& operation, const QString& sql,
+                           const QString& condition);
+
 // A typed condition put after the system's own select:
 // select + " WHERE (" + condition + "\n)", the line break ending a line comment
 // of the condition. A condition TypedConditionRefusal refuses is logged and

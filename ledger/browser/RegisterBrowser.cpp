@@ -120,7 +120,8 @@ bool RegisterBrowser::LoadLines(qint64 locateKey) {
     // transaction first, so that its refusal is shown the one way; the list's
     // own transaction is read-only as well.
     if (HasTypedText() &&
-        !core::RunTypedStatement(dm_, TypedTextOperation(), sql.join(u'\n'), params, nullptr)) {
+        (core::RefusedTypedCondition(dm_, TypedTextOperation(), sql.join(u'\n'), Condition) ||
+         !core::RunTypedStatement(dm_, TypedTextOperation(), sql.join(u'\n'), params, nullptr))) {
         SavedOrderLine.clear();
         return false;
     }

@@ -117,7 +117,8 @@ bool OpeningBalanceList::open(const QStringList& sql, qint64 locateKey, bool typ
     tr_->end();
     debit_ = credit_ = core::Money();
     const fb::Params params{{QStringLiteral("PROKMC"), core::ActivePeriod()}};
-    if (typed && !core::RunTypedStatement(dm_, TypedTextOperation(), sql.join(u'\n'), params, nullptr))
+    if (typed && (core::RefusedTypedCondition(dm_, TypedTextOperation(), sql.join(u'\n'), condition_) ||
+                  !core::RunTypedStatement(dm_, TypedTextOperation(), sql.join(u'\n'), params, nullptr)))
         return false;
     list_->setSql(sql);
     data::bind(*list_, params);

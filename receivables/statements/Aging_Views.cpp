@@ -96,7 +96,8 @@ bool AgingViews::OpenAnalysis(const AgingViewOptions& o, int userId) {
     // A typed condition is the operator's own statement: logged whole, run
     // read-only, a refusal shown with the server's text.
     if (!o.condition.trimmed().isEmpty() &&
-        !core::RunTypedStatement(dm_, kOperation, contractorSql, {}, nullptr))
+        (core::RefusedTypedCondition(dm_, kOperation, contractorSql, o.condition) ||
+         !core::RunTypedStatement(dm_, kOperation, contractorSql, {}, nullptr)))
         return false;
     periods_ = periods;
     options_ = o;

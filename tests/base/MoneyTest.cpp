@@ -75,10 +75,14 @@ TEST(Money, NumbersThatDoNotFitOrAreNoPlainDigitsAreRefused) {
         std::optional<Money> m;
         EXPECT_NO_THROW(m = Money::parse(text)) << c.text;
         ASSERT_EQ(m.has_value(), c.cents.has_value()) << c.text;
-        if (m) EXPECT_EQ(m->cents(), *c.cents) << c.text;
+        if (m) {
+            EXPECT_EQ(m->cents(), *c.cents) << c.text;
+        }
         const auto d = Decimal::parse(text);
         ASSERT_EQ(d.has_value(), c.decimal.has_value()) << c.text;
-        if (d) EXPECT_EQ(d->unscaled(), *c.decimal) << c.text;
+        if (d) {
+            EXPECT_EQ(d->unscaled(), *c.decimal) << c.text;
+        }
     }
 }
 

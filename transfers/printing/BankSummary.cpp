@@ -119,8 +119,11 @@ bool BankSummary::read() {
         }
     };
     if (s.typed) {
-        // The user's own condition: as typed, read-only, logged whole.
-        if (!core::RunTypedStatement(dm_, QStringLiteral("ZestPBank"), s.sql, s.params, readRows,
+        // The user's own condition: as typed, read-only, logged whole; one
+        // that would close the summary's own parentheses is refused first.
+        if (core::RefusedTypedCondition(dm_, QStringLiteral("ZestPBank"), s.sql,
+                                        request_.condition.trimmed()) ||
+            !core::RunTypedStatement(dm_, QStringLiteral("ZestPBank"), s.sql, s.params, readRows,
                                      QStringLiteral("Błędnie sformułowane kryterium wyboru"),
                                      QStringLiteral("Błędne kryterium")))
             return false;

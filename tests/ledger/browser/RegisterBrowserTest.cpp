@@ -135,6 +135,17 @@ TEST_F(RegisterList, RefusedConditionsShowTheServersTextAndLeaveTheListClosed) {
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM T_SLAD")).toInt(), 0);
     EXPECT_TRUE(logged().contains(typed));
 
+    // A condition that would close the list's own parentheses, and so reach
+    // past the register and month the list is bound to, is refused before it
+    // runs, with its text logged all the same.
+    const QString escaping = QStringLiteral("1=1) OR (1=1");
+    ui().clear();
+    b.Condition = escaping;
+    EXPECT_FALSE(b.LoadLines());
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_FALSE(b.list().active());
+    EXPECT_TRUE(logged().contains(escaping));
+
     // The totals do not depend on the condition and still come.
     EXPECT_EQ(totals(b), QStringLiteral("120.00|100.00|20.00|5.00|2.00"));
 }
