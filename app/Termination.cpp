@@ -1,6 +1,7 @@
 #include "app/Termination.h"
 
 #include "app/fGlMenu.h"
+#include "base/process/EndSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -8,7 +9,10 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace core {
@@ -58,6 +62,24 @@ bool openPipe() {
     return true;
 }
 
+// Where the end signals are blocked in every thread (base::BlockEndSignals),
+// this thread alone takes them, and hands them on as the handler does.
+void startSignalWatcher() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        std::thread([] {
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, SIGTERM);
+            sigaddset(&set, SIGINT);
+            for (;;) {
+                int signal = 0;
+                if (::sigwait(&set, &signal) == 0) onSignal(signal);
+            }
+        }).detach();
+    });
+}
+
 } // namespace
 
 void InstallTerminationHandlers(std::function<void()> onTerminate) {
@@ -67,8 +89,11 @@ void InstallTerminationHandlers(std::function<void()> onTerminate) {
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
+    // The handler serves a thread that takes the signals unblocked (a program
+    // that did not block them, or a child being started).
     for (int signal : {SIGTERM, SIGINT})
         ::sigaction(signal, &sa, nullptr);
+    if (base::EndSignalsBlocked()) startSignalWatcher();
 }
 
 void RequestTermination() {

@@ -2,12 +2,16 @@
 #include "app/Startup.h"
 #include "app/Termination.h"
 #include "base/interaction/windows/QtInteraction.h"
+#include "base/process/EndSignals.h"
 #include "core/startup/CommandLine.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
 
 int main(int argc, char** argv) {
+    // The end signals reach one thread of the program's own, never a thread
+    // of the database engine: blocked before any thread exists.
+    base::BlockEndSignals();
     core::TApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZORV"));
     QApplication::setApplicationDisplayName(QStringLiteral("ZORV"));

@@ -1,5 +1,7 @@
 #include "net/Programs.h"
 
+#include "base/process/EndSignals.h"
+
 #include <QProcess>
 
 namespace net {
@@ -7,6 +9,7 @@ namespace net {
 namespace {
 
 Outcome startDetached(const QString& program, const QStringList& arguments) {
+    const base::EndSignalsForChild childSignals;
     if (QProcess::startDetached(program, arguments)) return {};
     return Outcome::failure(QStringLiteral("Nie można uruchomić programu ") + program);
 }

@@ -1,5 +1,7 @@
 #include "update/Archive.h"
 
+#include "base/process/EndSignals.h"
+
 #include <QProcess>
 #include <QThread>
 
@@ -37,6 +39,7 @@ int RunInstallHelper(const QStringList& arguments) {
         QString error;
         if (!ReplaceWhenNewer(source, target, &error)) rc = 1;
     }
+    const base::EndSignalsForChild childSignals;
     if (!start.isEmpty() && !QProcess::startDetached(start, {})) rc = 1;
     return rc;
 }

@@ -1,5 +1,7 @@
 #include "core/helpers/SmallHelpers.h"
 
+#include "base/process/EndSignals.h"
+
 #include "base/interaction/Interaction.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
@@ -162,6 +164,7 @@ bool RunProgram(const QString& commandLine, const QString& showMode) {
     QStringList args = SplitCommandLine(commandLine);
     if (args.isEmpty()) return false;
     const QString program = args.takeFirst();
+    const base::EndSignalsForChild childSignals;
     return QProcess::startDetached(program, args);
 }
 

@@ -1,5 +1,7 @@
 #include "printing/text/TextPrinter.h"
 
+#include "base/process/EndSignals.h"
+
 #include "base/interaction/Interaction.h"
 #include "base/types/Win1250.h"
 #include "core/db/dBazaFB.h"
@@ -252,7 +254,10 @@ bool RawPrintText(const QString& printerName, const QByteArray& bytes, QString& 
     args << QStringLiteral("-o") << QStringLiteral("raw") << QStringLiteral("-t")
          << QStringLiteral("My Document name");
     QProcess lp;
-    lp.start(spoolerProgram(), args);
+    {
+        const base::EndSignalsForChild childSignals;
+        lp.start(spoolerProgram(), args);
+    }
     if (!lp.waitForStarted()) {
         errorText = lp.errorString();
         return false;

@@ -6,6 +6,7 @@
 // semaphore given back), the connection is closed, and the answer is 0.
 #include "app/Termination.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "base/process/EndSignals.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    base::BlockEndSignals();
     QApplication app(argc, argv);
     if (argc < 2) return 2;
     core::ScopedScriptedInteraction ui;

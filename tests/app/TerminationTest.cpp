@@ -5,6 +5,8 @@
 #include "platform/db/StoredProc.h"
 #include "tests/support/TestDb.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <csignal>
@@ -30,6 +32,21 @@ TEST_F(Termination, ASignalEndsTheProgramWithItsWorkRolledBackAndTheSemaphoreFre
             out += helper.readAllStandardOutput();
         ASSERT_TRUE(out.contains("READY"))
             << out.toStdString() << helper.readAllStandardError().toStdString();
+
+        // Only the program's own watcher takes the signal: a signal handed to
+        // a thread of the database engine could interrupt its waits and leave
+        // the end hanging in a detach.
+        QStringList takers;
+        const QString tasks = QStringLiteral("/proc/%1/task").arg(helper.processId());
+        for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile status(tasks + u'/' + task + QStringLiteral("/status"));
+            if (!status.open(QIODevice::ReadOnly)) continue;
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("SigBlk:") &&
+                    (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (signal - 1))) == 0)
+                    takers << task;
+        }
+        EXPECT_EQ(takers.size(), 1) << takers.join(u' ').toStdString();
 
         ::kill(static_cast<pid_t>(helper.processId()), signal);
         ASSERT_TRUE(helper.waitForFinished(60000)) << "the signal did not end the program";
