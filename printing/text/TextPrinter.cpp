@@ -375,7 +375,7 @@ bool printOnPort(bool condensed, bool formFeed, const QString& fileName) {
 // written.
 QString writeCodedCopyBeside(const QString& fileName, bool condensed, bool formFeed) {
     const QFileInfo fi(fileName);
-    const QString copy = fi.path() + u'/' + u'x' + fi.fileName();
+    QString copy = fi.path() + u'/' + u'x' + fi.fileName();
     if (WriteCodedCopy(fileName, copy, condensed, formFeed)) return copy;
     core::interaction().message(QStringLiteral("Nie można zapisać pliku ") + copy);
     return {};
