@@ -77,7 +77,7 @@ core::Decimal LenientAmount(const QString& text) {
 }
 
 QString MaskCardNumber(const QString& number) {
-    const QString n = number.trimmed();
+    QString n = number.trimmed();
     if (n.size() <= 4) return n;
     return QString(n.size() - 4, u'*') + n.right(4);
 }

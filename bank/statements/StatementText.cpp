@@ -233,7 +233,7 @@ std::vector<LineRead> ReadTextLayoutLines(const QStringList& lines) {
                 f << rest.mid(open + 1, close - open - 1);
                 open = rest.indexOf(u'"', close + 1);
             }
-            if (f.size() > 0) signedAmount = lenientAmount(f[0]);
+            if (!f.isEmpty()) signedAmount = lenientAmount(f[0]);
             if (f.size() > 1) v.title = f[1];
             if (f.size() > 2) v.name = f[2];
             if (f.size() > 4) v.date = dayFirst(f[4]);
@@ -244,7 +244,7 @@ std::vector<LineRead> ReadTextLayoutLines(const QStringList& lines) {
             // Fields count only when a ';' ends them.
             QStringList f = text.split(u';');
             f.removeLast();
-            if (f.size() > 0) v.date = yearFirst(f[0]);
+            if (!f.isEmpty()) v.date = yearFirst(f[0]);
             if (f.size() > 1) v.account = text.mid(11, text.indexOf(u';', 11) - 11);
             if (f.size() > 2) signedAmount = lenientAmount(f[2]);
             if (f.size() > 3) v.title = f[3];

@@ -141,7 +141,7 @@ bool IsSelfContainedCondition(const QString& text) {
 }
 
 QString TypedConditionRefusal(const QString& condition) {
-    if (const QString why = TypedTextRefusal(condition); !why.isEmpty()) return why;
+    if (QString why = TypedTextRefusal(condition); !why.isEmpty()) return why;
     if (!IsSelfContainedCondition(condition))
         return QStringLiteral("Warunek musi być jednym wyrażeniem: nawiasy, cudzysłowy i komentarze "
                               "muszą się w nim zamykać.");

@@ -302,9 +302,9 @@ void Query::buildInput() {
     if (reuse)
         for (unsigned i = 0; i < count && reuse; ++i) {
             const auto& old = impl_->inShape[i];
-            if (old.first != shape[i].first)
-                reuse = false;
-            else if ((shape[i].first & 0xffff) == SQL_VARYING && shape[i].second > old.second)
+            // Another type, or a longer text than the buffer was made for.
+            if (old.first != shape[i].first ||
+                ((shape[i].first & 0xffff) == SQL_VARYING && shape[i].second > old.second))
                 reuse = false;
         }
     if (!reuse) {
