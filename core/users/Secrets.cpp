@@ -2,7 +2,7 @@
 
 #include "core/db/dBazaFB.h"
 #include "core/params/Param.h"
-#include "platform/db/Query.h"
+#include "platform/db/Statements.h"
 
 #include <QByteArray>
 #include <sodium.h>
@@ -64,44 +64,31 @@ QString OpenSecret(const QString& sealed) {
     return QString::fromUtf8(message);
 }
 
+namespace {
+
+// The sealed value a secret procedure answers, opened; empty when there is none.
+QString openAnswer(TdmBazaFB& dm, const QString& sql, const fb::Params& params) {
+    const auto row = fb::readRow(dm.IBDatabaseZORV(), sql, params);
+    return OpenSecret(row ? row->at(0).toString() : QString());
+}
+
+} // namespace
+
 QString ReadOwnSecret(TdmBazaFB& dm, const QString& kind) {
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT WARTOSC FROM P_MOJ_SEKRET(:T)"));
-    q.setParam(QStringLiteral("T"), kind);
-    q.open();
-    const QString sealed = q.eof() ? QString() : q.field(0).toString();
-    q.unprepare();
-    tr.commit();
-    return OpenSecret(sealed);
+    return openAnswer(dm, QStringLiteral("SELECT WARTOSC FROM P_MOJ_SEKRET(:T)"),
+                      {{QStringLiteral("T"), kind}});
 }
 
 QString ReadSecret(TdmBazaFB& dm, const QString& kind, const QString& rowKey) {
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT WARTOSC FROM P_SEKRET(:T, :K)"));
-    q.setParam(QStringLiteral("T"), kind);
-    q.setParam(QStringLiteral("K"), rowKey.trimmed().toUpper());
-    q.open();
-    const QString sealed = q.eof() ? QString() : q.field(0).toString();
-    q.unprepare();
-    tr.commit();
-    return OpenSecret(sealed);
+    return openAnswer(dm, QStringLiteral("SELECT WARTOSC FROM P_SEKRET(:T, :K)"),
+                      {{QStringLiteral("T"), kind}, {QStringLiteral("K"), rowKey.trimmed().toUpper()}});
 }
 
 void StoreSecret(TdmBazaFB& dm, const QString& kind, const QString& rowKey, const QString& plain) {
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db);
-    fb::Query q(db, tr);
-    q.setSql(QStringLiteral("EXECUTE PROCEDURE P_USTAW_SEKRET(:T, :K, :W)"));
-    q.setParam(QStringLiteral("T"), kind);
-    q.setParam(QStringLiteral("K"), rowKey.trimmed().toUpper());
-    q.setParam(QStringLiteral("W"), SealSecret(plain));
-    q.execute();
-    q.unprepare();
-    tr.commit();
+    fb::execute(dm.IBDatabaseZORV(), QStringLiteral("EXECUTE PROCEDURE P_USTAW_SEKRET(:T, :K, :W)"),
+                {{QStringLiteral("T"), kind},
+                 {QStringLiteral("K"), rowKey.trimmed().toUpper()},
+                 {QStringLiteral("W"), SealSecret(plain)}});
 }
 
 } // namespace core
