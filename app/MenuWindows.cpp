@@ -12,12 +12,14 @@
 #include "ledger/windows/RegisterWindows.h"
 #include "ledger_reports/windows/RegisterWindows.h"
 #include "masterdata/windows/RegisterWindows.h"
+#include "payments/windows/RegisterWindows.h"
 #include "printing/windows/RegisterWindows.h"
 #include "receivables/windows/RegisterWindows.h"
 #include "registers/windows/RegisterWindows.h"
 #include "transfers/windows/RegisterWindows.h"
 #include "ui/RegisterWindows.h"
 #include "update/ProgramUpdate.h"
+#include "vat/windows/RegisterWindows.h"
 
 #include <QPlainTextEdit>
 
@@ -69,6 +71,8 @@ void RegisterAllWindows() {
     registers::RegisterWindows();
     ledger::RegisterWindows();
     ledger_reports::RegisterWindows();
+    payments::RegisterWindows();
+    vat::RegisterWindows();
 }
 
 } // namespace core

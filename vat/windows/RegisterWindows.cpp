@@ -1,0 +1,14 @@
+#include "vat/windows/RegisterWindows.h"
+
+#include "core/menu/MenuWindows.h"
+#include "printing/windows/fPodglad.h"
+#include "vat/Preview.h"
+
+namespace vat {
+
+void RegisterWindows() {
+    ReportPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
+    CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
+}
+
+} // namespace vat
