@@ -76,7 +76,7 @@ InvoiceItems ReadInvoiceItems(fb::Database& db, fb::Transaction& tr, int contrac
     fb::Query q(db, tr);
     q.setSql(QStringLiteral("SELECT WARTOSC, ZAPLATA, ROZNICA_KURS, WART_WALUTA, ZAPLATA_WALUTA, NETTO, KURS "
                             "FROM ZAPLATY WHERE KOD = :K AND ROBR = :S AND DATA_FAKTURY = :D AND NUMFAK = :N "
-                            "ORDER BY KLUCZ"));
+                            "ORDER BY KLUCZ + 0"));
     q.setParam(QStringLiteral("K"), contractor);
     q.setParam(QStringLiteral("S"), side);
     q.setParam(QStringLiteral("D"), date);

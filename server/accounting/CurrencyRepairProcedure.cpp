@@ -52,7 +52,7 @@ QString ledgerLine(const QString& indent, const char* kind, int tag, int wsk, co
 QString receivingRows(const QString& indent, const QString& condition) {
     QString s = QStringLiteral("FOR SELECT KLUCZ, COALESCE(WARTOSC, 0), COALESCE(ZAPLATA, 0) FROM ZAPLATY\n"
                                "    WHERE %1\n"
-                               "    ORDER BY KLUCZ\n"
+                               "    ORDER BY KLUCZ + 0\n"
                                "    INTO :ZKLUCZ, :ZWART, :ZZAPL\n"
                                "DO\n"
                                "BEGIN\n"
@@ -249,10 +249,10 @@ BEGIN
   END
 
   -- allocation, line by line, oldest batch first
-  FOR SELECT B.NR_PACZKI, B.DATA, COALESCE(B.KURS_NBP, 0), COALESCE(B.KURS_BANKU, 0), SUM(B.WART_WALUTA)
+  FOR SELECT B.NR_PACZKI + 0, B.DATA, COALESCE(B.KURS_NBP, 0), COALESCE(B.KURS_BANKU, 0), SUM(B.WART_WALUTA)
       FROM BANKWAL B
       WHERE B.ROKMC = :PROKMC AND B.REJ = :PREJ AND B.ROBR = 2 AND B.TYP = 2 AND B.DATA >= :PDATA AND B.WART_WALUTA <> 0
-      GROUP BY B.NR_PACZKI, B.DATA, COALESCE(B.KURS_NBP, 0), COALESCE(B.KURS_BANKU, 0)
+      GROUP BY B.NR_PACZKI + 0, B.DATA, COALESCE(B.KURS_NBP, 0), COALESCE(B.KURS_BANKU, 0)
       ORDER BY 2, 3, 1
       INTO :PACZKA, :DATA, :GNBP, :GBANK, :S
   DO
@@ -263,14 +263,14 @@ BEGIN
            COALESCE(B.ODS, 0)
       FROM BANKWAL B
       WHERE B.ROKMC = :PROKMC AND B.REJ = :PREJ AND B.ROBR = 2 AND B.TYP = 2 AND B.NR_PACZKI = :PACZKA
-      ORDER BY B.KLUCZ
+      ORDER BY B.KLUCZ + 0
       INTO :KOD, :NR_FAKTURY, :DATA_FAKTURY, :NR_DOWODU, :SYM_WAL, :KURS_FA, :KONTO_WAL, :KONTO, :OPERATOR,
            :NR_TABELI, :PP, :PW, :OB, :ODS;
     RESZTA = S; FAMT = 0; FPLN = 0; UZYTE = 0; BBANK = 0; BNBP = 0;
-    FOR SELECT B.NPARTIA, MIN(B.DATA), MIN(B.KURS_NBP)
+    FOR SELECT B.NPARTIA + 0, MIN(B.DATA), MIN(B.KURS_NBP)
         FROM BANKWAL B
         WHERE B.ROKMC = :PROKMC AND B.REJ = :PREJ AND B.ROBR = 1 AND B.TYP >= 0 AND B.WART_WALUTA <> 0
-        GROUP BY B.NPARTIA
+        GROUP BY B.NPARTIA + 0
         ORDER BY 2, 1, 3
         INTO :NPARTIA, :BDATA, :BX
     DO
@@ -338,7 +338,7 @@ BEGIN
         FROM BANKWAL B
         WHERE B.ROKMC = :PROKMC AND B.REJ = :PREJ AND B.ROBR = 2 AND B.TYP = 2 AND B.DATA >= :PDATA
           AND B.NR_PACZKI = :PACZKA AND B.WART_WALUTA <> 0
-        ORDER BY B.KLUCZ
+        ORDER BY B.KLUCZ + 0
         INTO :BKLUCZ, :WW, :RNBP, :RBANK, :KURS_FA, :PW, :OB, :PP, :KOD, :NR_FAKTURY, :DATA_FAKTURY, :KONTO
     DO
     BEGIN
@@ -453,7 +453,7 @@ BEGIN
              B.KONTO_MABRK, COALESCE(B.PW, 0), COALESCE(B.PP, 0), COALESCE(B.KURS_FA, 0)
       FROM BANKWAL B
       WHERE B.ROKMC = :PROKMC AND B.REJ = :PREJ AND B.ROBR = 2 AND B.TYP = 2 AND B.DATA >= :PDATA AND B.WART_WALUTA <> 0
-      ORDER BY B.KLUCZ
+      ORDER BY B.KLUCZ + 0
       INTO :PACZKA, :LP, :KONTO, :KONTO_WAL, :PLN, :WW, :BANK, :SYM_WAL, :NR_DOWODU, :NR_FAKTURY, :DATA, :DATA_FAKTURY,
            :DATA_WPISU, :KOD, :OPERATOR, :RK, :WNRK, :MARK, :ROZNICA_BKURS, :WNBRK, :MABRK, :PW, :PP, :KURS_FA
   DO
@@ -488,9 +488,9 @@ BEGIN
   -- name at run time, since the ledger-views group is created after this one
   EXECUTE STATEMENT ('EXECUTE PROCEDURE P_SPRAWDZ_SALDAKAS{Y}(?, ?, ?)') (:PROKMC, :PREJ, :KONTOKASY);
 
-  FOR SELECT B.NR_PACZKI, SUM(B.WART_WALUTA) FROM BANKWAL B
+  FOR SELECT B.NR_PACZKI + 0, SUM(B.WART_WALUTA) FROM BANKWAL B
       WHERE B.ROKMC = :PROKMC AND B.REJ = :PREJ AND B.ROBR = 2 AND B.TYP = 2 AND B.DATA >= :PDATA AND B.WART_WALUTA <> 0
-      GROUP BY B.NR_PACZKI
+      GROUP BY B.NR_PACZKI + 0
       ORDER BY 1
       INTO :PACZKA, :S
   DO

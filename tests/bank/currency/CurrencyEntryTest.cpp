@@ -4,7 +4,10 @@
 
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "platform/db/Plans.h"
+#include "platform/db/Statements.h"
 #include "server/accounting/CurrencyRepair.h"
+#include "tests/support/Plans.h"
 
 #include <QFile>
 
@@ -387,6 +390,41 @@ TEST_F(CurrencyEntrySaveTest, TheRepairCallsTheProcedureOfTheFiscalYear) {
     exec(QStringLiteral("INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('%1', 1)").arg(nextYearMarch));
     EXPECT_FALSE(server::RepairCurrencyRegister(dm(), nextYearMarch, kRegister, QDate(year() + 1, 3, 1)));
     EXPECT_EQ(ui().messages(), QStringList{core::ClosedMonthText()});
+}
+
+// No statement of a currency entry's save, nor a procedure body or trigger it
+// reaches, reads the bank lines, the settlements or the ledger from end to
+// end: an inflow that settles an invoice and an outflow from a tranche, on a
+// register with lines (the server's plans; tests/support/Plans.h).
+TEST_F(CurrencyEntrySaveTest, ASaveScansNoHistory) {
+    opening(1, 1, "1000", "4.20");
+    for (int n = 1; n <= 6; ++n)
+        invoice(2, QStringLiteral("FV/%1").arg(n).toLatin1().constData(), 2, n, "100", "4.30");
+    bank::CurrencyEntry first = contractorEntry(Turnover::Inflow, "100", "4.30", "201-7");
+    choose(first, 2, {0});
+    ASSERT_EQ(save(first).outcome, bank::SaveOutcome::Saved);
+
+    QStringList statements;
+    fb::setPrepareTrace([&](fb::Database& on, const QString& sql) {
+        if (&on == &db() && !statements.contains(sql)) statements << sql;
+    });
+    bank::CurrencyEntry inflow = contractorEntry(Turnover::Inflow, "100", "4.30", "201-7");
+    choose(inflow, 2, {0});
+    const bank::SaveOutcome settled = save(inflow).outcome;
+    bank::CurrencyEntry outflow = entry(Turnover::Outflow, "50", "4.35");
+    outflow.record.KONTO = QStringLiteral("149");
+    allocate(outflow, "50");
+    const bank::SaveOutcome paid = save(outflow).outcome;
+    fb::setPrepareTrace({});
+    ASSERT_EQ(settled, bank::SaveOutcome::Saved);
+    ASSERT_EQ(paid, bank::SaveOutcome::Saved);
+
+    fb::inOwnTransaction(db(), [&](fb::Transaction& tr) {
+        QStringList visited;
+        const QStringList found = testsupport::historyScans(db(), tr, statements, &visited);
+        EXPECT_FALSE(visited.isEmpty());
+        EXPECT_EQ(found, QStringList()) << statements.join(u'\n').toStdString();
+    });
 }
 
 } // namespace banktest
