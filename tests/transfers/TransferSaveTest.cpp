@@ -6,6 +6,9 @@
 
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
+#include "platform/db/Plans.h"
+#include "platform/db/Statements.h"
+#include "tests/support/Plans.h"
 #include "transfers/data/InvoiceAllocation.h"
 
 namespace testsupport {
@@ -209,6 +212,39 @@ TEST_F(TransferSaveTest, InactiveContractorAcceptedIsLoggedPerInvoice) {
                                QStringLiteral("|FZ/1|01.03"),
                            QStringLiteral("PRZELEWY|Przelew dla kontrahenta nieaktywnego|7|1|") + number(1) +
                                QStringLiteral("|FZ/2|02.03")}));
+}
+
+// No statement of a transfer's save, nor a procedure body or trigger it
+// reaches, reads the settlements or the transfers from end to end (the
+// server's plans over a history of invoices; tests/support/Plans.h).
+TEST_F(TransferSaveTest, ASaveScansNoHistory) {
+    for (int i = 1; i <= 8; ++i)
+        settlement(7, 1, QStringLiteral("FZ/%1").arg(i), d(3, i), "100.00");
+    offered(1, 7, 1, QStringLiteral("FZ/1"), d(3, 1), "100.00", "100.00");
+    loadChoice();
+    issue(7, d(3, 10), d(3, 12));
+    ASSERT_TRUE(save());
+
+    offered(2, 7, 1, QStringLiteral("FZ/2"), d(3, 2), "100.00", "100.00");
+    offered(3, 7, 1, QStringLiteral("FZ/3"), d(3, 3), "100.00", "60.00");
+    loadChoice();
+    issue(7, d(3, 10), d(3, 12));
+    QStringList statements;
+    fb::Database& db = dm().IBDatabaseZORV();
+    fb::setPrepareTrace([&](fb::Database& on, const QString& sql) {
+        if (&on == &db && !statements.contains(sql)) statements << sql;
+    });
+    const bool saved = save();
+    fb::setPrepareTrace({});
+    ASSERT_TRUE(saved) << ui().messages().join(u'\n').toStdString();
+    EXPECT_FALSE(statements.filter(QStringLiteral("INTO PRZELEWY"), Qt::CaseInsensitive).isEmpty());
+
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        QStringList visited;
+        const QStringList found = testsupport::historyScans(db, tr, statements, &visited);
+        EXPECT_FALSE(visited.isEmpty());
+        EXPECT_EQ(found, QStringList()) << statements.join(u'\n').toStdString();
+    });
 }
 
 } // namespace
