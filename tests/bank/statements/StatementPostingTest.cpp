@@ -11,8 +11,10 @@
 #include "core/params/InstallationProfile.h"
 #include "core/writer/RegisterPositions.h"
 #include "core/writer/dZapis.h"
+#include "platform/db/Plans.h"
 #include "platform/db/Statements.h"
 #include "server/accounting/DebtorProcedures.h"
+#include "tests/support/Plans.h"
 
 #include <QPushButton>
 #include <future>
@@ -156,6 +158,27 @@ TEST_F(StatementPosting, OnlyReadyLinesArePostedAndPostingAgainCountsOnce) {
     EXPECT_EQ(ledger(), twice);
     EXPECT_EQ(settlements(), paid);
     EXPECT_EQ(turnover(), turnedOver);
+}
+
+// No statement of a batch's posting, nor a procedure body or trigger it
+// reaches, reads the ledger, the settlements or the report lines from end to
+// end (the server's plans; tests/support/Plans.h).
+TEST_F(StatementPosting, PostingScansNoHistory) {
+    QStringList statements;
+    fb::setPrepareTrace([&](fb::Database& on, const QString& sql) {
+        if (&on == &db() && !statements.contains(sql)) statements << sql;
+    });
+    const bool posted = post();
+    fb::setPrepareTrace({});
+    ASSERT_TRUE(posted) << ui().messages().join('\n').toStdString();
+
+    fb::inOwnTransaction(db(), [&](fb::Transaction& tr) {
+        QStringList visited;
+        const QStringList found = testsupport::historyScans(db(), tr, statements, &visited);
+        EXPECT_FALSE(visited.filter(QStringLiteral("procedure P_KSIEGUJWYCIAG")).isEmpty())
+            << visited.join(u'\n').toStdString();
+        EXPECT_EQ(found, QStringList()) << statements.join(u'\n').toStdString();
+    });
 }
 
 TEST_F(StatementPosting, InternalDocumentsAllocateTheWholeAmountToTheLinesAccount) {
