@@ -7,8 +7,10 @@
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Plans.h"
 #include "platform/db/Statements.h"
 #include "receivables/windows/fWybFaDoOds.h"
+#include "tests/support/Plans.h"
 
 #include <thread>
 
@@ -70,6 +72,29 @@ TEST_F(NotesTest, IssueNumbersMarksAndRecordsTheNote) {
     EXPECT_TRUE(noteRows().contains(QStringLiteral("2|%1|10.00|%2|%3|2|X")
                                         .arg(note(42), C.toString(QStringLiteral("dd.MM.yyyy")),
                                              C.addDays(14).toString(QStringLiteral("dd.MM.yyyy")))));
+}
+
+// No statement of a note's issue, nor a procedure body or trigger it reaches,
+// reads the settlements or the notes from end to end (the server's plans;
+// tests/support/Plans.h).
+TEST_F(NotesTest, TheIssueScansNoHistory) {
+    ASSERT_EQ(issueFor(1), Result::Issued);
+    QStringList statements;
+    fb::Database& db = dm().IBDatabaseZORV();
+    fb::setPrepareTrace([&](fb::Database& on, const QString& sql) {
+        if (&on == &db && !statements.contains(sql)) statements << sql;
+    });
+    const Result issued = issueFor(2);
+    fb::setPrepareTrace({});
+    ASSERT_EQ(issued, Result::Issued);
+    EXPECT_FALSE(statements.filter(QStringLiteral("NOTY"), Qt::CaseInsensitive).isEmpty());
+
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        QStringList visited;
+        const QStringList found = testsupport::historyScans(db, tr, statements, &visited);
+        EXPECT_FALSE(visited.isEmpty());
+        EXPECT_EQ(found, QStringList()) << statements.join(u'\n').toStdString();
+    });
 }
 
 TEST_F(NotesTest, TheIssueFromTheNotesList) {
