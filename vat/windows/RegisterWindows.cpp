@@ -3,12 +3,15 @@
 #include "core/menu/MenuWindows.h"
 #include "printing/windows/fPodglad.h"
 #include "vat/Preview.h"
+#include "vat/windows/fRozlVatu.h"
 
 namespace vat {
 
 void RegisterWindows() {
     ReportPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
+    core::RegisterMenuWindow(QStringLiteral("TfmRozlVatu"),
+                             [](const QVariantList&) { TfmRozlVatu::pokaz(); });
 }
 
 } // namespace vat

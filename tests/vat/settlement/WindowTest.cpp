@@ -1,0 +1,63 @@
+// "ROZLICZENIE VATU" as the operator uses it: the month computed from its
+// button, the list filtered by a typed value, the month deleted.
+
+#include "tests/support/typing/Typing.h"
+#include "tests/vat/settlement/SettlementFixture.h"
+
+#include "core/globals/Globals.h"
+#include "vat/windows/fRozlVatu.h"
+
+#include <QPointer>
+#include <QTableView>
+
+namespace vattest {
+namespace {
+
+TEST_F(SettlementTest, WindowComputesFiltersAndDeletesTheMonth) {
+    core::g().RegisterKind = QStringLiteral("S");
+    entry(Side::Sales, 10, 1, QStringLiteral("O'BRIEN/1"), d(3, 1), d(3, 1), "100.00", "81.30", "18.70");
+    entry(Side::Sales, 11, 2, QStringLiteral("FS/2"), d(3, 2), d(3, 2), "200.00", "162.60", "37.40");
+    payment(Side::Sales, 1, QStringLiteral("O'BRIEN/1"), d(3, 1), d(3, 5), "100.00");
+
+    QPointer<vat::TfmRozlVatu> w = vat::TfmRozlVatu::pokaz();
+    ASSERT_TRUE(w);
+    typing::activate(w);
+    QTableView* grid = typing::gridOf(w);
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(typing::rowCount(grid), 0);
+    EXPECT_GE(typing::columnOf(grid, QStringLiteral("DATA WYDANIA")), 0);
+
+    // No to the question computes nothing.
+    ui().answer(core::Answer::No);
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Obliczenia"), w));
+    EXPECT_EQ(typing::rowCount(grid), 0);
+
+    ui().answer(core::Answer::Yes);
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Obliczenia"), w));
+    EXPECT_TRUE(ui().shown(QStringLiteral("Rozpocząć obliczenia ?")));
+    EXPECT_TRUE(ui().shown(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !")));
+    EXPECT_EQ(ui().waitDepth(), 0);
+    ASSERT_EQ(typing::rowCount(grid), 2);
+    EXPECT_EQ(typing::cellText(grid, 0, QStringLiteral("VAT_ROZL")), QStringLiteral("18.70"));
+
+    // A typed value holding a quote is bound, not pasted into the statement.
+    ASSERT_TRUE(typing::clickCell(grid, 0, QStringLiteral("NR_FAKTURY")));
+    typing::focusOn(QStringLiteral("edFiltr"), w);
+    typing::type(QStringLiteral("o'b"), w);
+    typing::enter(w);
+    ASSERT_EQ(typing::rowCount(grid), 1);
+    EXPECT_EQ(typing::cellText(grid, 0, QStringLiteral("NR_FAKTURY")), QStringLiteral("O'BRIEN/1"));
+
+    ui().answer(core::Answer::Yes);
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Wykasuj dane z aktywnego miesiaca"), w));
+    EXPECT_TRUE(ui().shown(QStringLiteral("Wykasować dane z aktywnego miesiąca ?")));
+    EXPECT_EQ(typing::rowCount(grid), 0);
+    EXPECT_EQ(settled(Side::Sales), QStringList());
+
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjście"), w));
+    typing::settle();
+    EXPECT_FALSE(w);
+}
+
+} // namespace
+} // namespace vattest

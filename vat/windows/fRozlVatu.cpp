@@ -1,0 +1,182 @@
+#include "vat/windows/fRozlVatu.h"
+
+#include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
+#include "core/helpers/ErrorTexts.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/MainFrame.h"
+#include "platform/widgets/NamedWidgets.h"
+#include "ui/ListFilter.h"
+#include "vat/settlement/SettlementResults.h"
+#include "vat/settlement/VatSettlement.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vat {
+
+namespace {
+
+core::SingleWindow<TfmRozlVatu>& theWindow() {
+    static core::SingleWindow<TfmRozlVatu> w(core::SingleWindowOptions{true, true, true, {}});
+    return w;
+}
+
+const QString kWaitText = QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !");
+
+} // namespace
+
+TfmRozlVatu* TfmRozlVatu::pokaz() {
+    return theWindow().show([] { return new TfmRozlVatu; });
+}
+
+TfmRozlVatu* TfmRozlVatu::instance() {
+    return theWindow().instance();
+}
+
+TfmRozlVatu::TfmRozlVatu()
+    : tr_(std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions())),
+      results_(std::make_unique<data::DataSet>()) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("TfmRozlVatu"));
+    setWindowTitle(QStringLiteral("ROZLICZENIE VATU"));
+    results_->setDatabase(&core::dmBazaFB().IBDatabaseZORV(), tr_.get());
+
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    QPushButton* btnOblicz = widgets::button(this, QStringLiteral("Obliczenia"), "btnOblicz");
+    btnOblicz->setToolTip(QStringLiteral("Aktywny rejestr"));
+    QPushButton* bitBtn1 =
+        widgets::button(this, QStringLiteral("Wykasuj dane z aktywnego miesiaca"), "BitBtn1");
+    rg1_ = widgets::radioBox(this, QStringLiteral("Co pokazać"), "RG1",
+                             {QStringLiteral("1 Mc"), QStringLiteral("1 Rok"), QStringLiteral("Wszystko")}, 1,
+                             Qt::Horizontal);
+    top->addWidget(btnOblicz);
+    top->addWidget(bitBtn1);
+    top->addWidget(widgets::boxOf(rg1_));
+    lbFiltr_ = new QLabel(QStringLiteral("Warunek"), this);
+    lbFiltr_->setObjectName(QStringLiteral("lbFiltr"));
+    cbZnak_ = new QComboBox(this);
+    cbZnak_->setObjectName(QStringLiteral("cbZnak"));
+    cbZnak_->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral(">="),
+                       QStringLiteral("<=")});
+    edFiltr_ = widgets::lineEdit(this, QString(), "edFiltr");
+    top->addWidget(lbFiltr_);
+    top->addWidget(cbZnak_);
+    top->addWidget(edFiltr_);
+    root->addLayout(top);
+
+    grid_ = new widgets::DBGrid(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setReadOnly(true);
+    grid_->setDataSet(results_.get());
+    root->addWidget(grid_, 1);
+    lbSlad_ = new QLabel(this);
+    lbSlad_->setObjectName(QStringLiteral("lbSlad"));
+    root->addWidget(lbSlad_);
+    QPushButton* close = widgets::button(this, QStringLiteral("&Wyjście"), "BBtnClose");
+    root->addLayout(widgets::buttonRow({close}));
+
+    connect(btnOblicz, &QPushButton::clicked, this, &TfmRozlVatu::RunSettlement);
+    connect(bitBtn1, &QPushButton::clicked, this, &TfmRozlVatu::DeleteMonthSettlement);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    connect(rg1_, &QButtonGroup::idClicked, this, [this](int) { RefreshResults(); });
+    connect(edFiltr_, &QLineEdit::returnPressed, this, &TfmRozlVatu::applyGridFilter);
+    RefreshResults();
+}
+
+TfmRozlVatu::~TfmRozlVatu() {
+    theWindow().forget(this);
+    results_->close();
+    tr_->end();
+}
+
+void TfmRozlVatu::RefreshResults() {
+    using settlement::Scope;
+    const Scope scope = static_cast<Scope>(widgets::checkedIndex(rg1_));
+    const settlement::Side side = settlement::CurrentSide();
+    data::FieldFilter filter;
+    if (!filterText_.isEmpty() && results_->active() && results_->findField(filterField_))
+        filter = ui::FilterOnField(*results_, filterField_, filterText_, filterOperator_);
+    // The typed condition serves one refresh.
+    filterText_.clear();
+    try {
+        if (tr_->active()) tr_->end();
+        settlement::OpenResults(*results_, side, scope, settlement::ActiveSettlementMonth(), filter);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        results_->close();
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+    }
+    grid_->setDataSet(results_.get());
+}
+
+void TfmRozlVatu::applyGridFilter() {
+    filterField_ = grid_->selectedField();
+    filterText_ = edFiltr_->text();
+    filterOperator_ = cbZnak_->currentText();
+    lbFiltr_->setText(QStringLiteral("FILTR: ") + filterField_);
+    RefreshResults();
+}
+
+void TfmRozlVatu::RunSettlement() {
+    core::interaction().waitOpen(kWaitText);
+    core::interaction().processEvents();
+    if (!core::interaction().confirm(QStringLiteral("Rozpocząć obliczenia ?"))) {
+        RefreshResults();
+        grid_->setFocus();
+        core::interaction().waitClose();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    settlement::Hooks hooks;
+    hooks.progress = [this](const QString& text) { lbSlad_->setText(text); };
+    try {
+        if (settlement::Compute(core::dmBazaFB().IBDatabaseZORV(), settlement::CurrentOptions(), hooks) ==
+            settlement::Outcome::Busy)
+            core::interaction().message(settlement::BusyText(), QString(), core::MsgIcon::Warning);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) {
+            QApplication::restoreOverrideCursor();
+            core::interaction().waitClose();
+            throw;
+        }
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+    }
+    QApplication::restoreOverrideCursor();
+    RefreshResults();
+    grid_->setFocus();
+    core::interaction().waitClose();
+}
+
+void TfmRozlVatu::DeleteMonthSettlement() {
+    if (core::interaction().confirm(QStringLiteral("Wykasować dane z aktywnego miesiąca ?"))) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        try {
+            if (settlement::DeleteMonth(core::dmBazaFB().IBDatabaseZORV(), settlement::CurrentSide(),
+                                        settlement::ActiveSettlementMonth()) == settlement::Outcome::Busy)
+                core::interaction().message(settlement::BusyText(), QString(), core::MsgIcon::Warning);
+        } catch (const std::exception& e) {
+            if (!core::IsDatabaseError(e)) {
+                QApplication::restoreOverrideCursor();
+                throw;
+            }
+            core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+        }
+        QApplication::restoreOverrideCursor();
+    }
+    RefreshResults();
+    grid_->setFocus();
+}
+
+} // namespace vat
