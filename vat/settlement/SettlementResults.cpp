@@ -2,8 +2,10 @@
 
 #include "base/types/DateText.h"
 #include "core/db/FieldFormats.h"
+#include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
 
 namespace vat::settlement {
 
@@ -54,6 +56,28 @@ void OpenResults(data::DataSet& ds, Side side, Scope scope, const Month& month,
             };
         if (name == u"DATA_DWP") f.displayLabel = IssueDateCaption(side);
         if (name == u"VAT_B_POTR" && side == Side::Sales) f.visible = false;
+    }
+}
+
+ResultList::ResultList()
+    : tr_(std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions())),
+      ds_(std::make_unique<data::DataSet>()) {
+    ds_->setDatabase(&core::dmBazaFB().IBDatabaseZORV(), tr_.get());
+}
+
+ResultList::~ResultList() {
+    ds_->close();
+    tr_->end();
+}
+
+void ResultList::open(Side side, Scope scope, const Month& month, const data::FieldFilter& filter) {
+    ds_->close();
+    if (tr_->active()) tr_->end();
+    try {
+        OpenResults(*ds_, side, scope, month, filter);
+    } catch (...) {
+        ds_->close();
+        throw;
     }
 }
 

@@ -4,7 +4,6 @@
 #include "core/db/dBazaFB.h"
 #include "core/helpers/ErrorTexts.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
@@ -44,13 +43,10 @@ TfmRozlVatu* TfmRozlVatu::instance() {
     return theWindow().instance();
 }
 
-TfmRozlVatu::TfmRozlVatu()
-    : tr_(std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV(), fb::ReadOnlyOptions())),
-      results_(std::make_unique<data::DataSet>()) {
+TfmRozlVatu::TfmRozlVatu() : results_(std::make_unique<settlement::ResultList>()) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("TfmRozlVatu"));
     setWindowTitle(QStringLiteral("ROZLICZENIE VATU"));
-    results_->setDatabase(&core::dmBazaFB().IBDatabaseZORV(), tr_.get());
 
     auto* root = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -79,7 +75,7 @@ TfmRozlVatu::TfmRozlVatu()
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setReadOnly(true);
-    grid_->setDataSet(results_.get());
+    grid_->setDataSet(&results_->dataSet());
     root->addWidget(grid_, 1);
     lbSlad_ = new QLabel(this);
     lbSlad_->setObjectName(QStringLiteral("lbSlad"));
@@ -97,8 +93,10 @@ TfmRozlVatu::TfmRozlVatu()
 
 TfmRozlVatu::~TfmRozlVatu() {
     theWindow().forget(this);
-    results_->close();
-    tr_->end();
+}
+
+data::DataSet& TfmRozlVatu::results() {
+    return results_->dataSet();
 }
 
 void TfmRozlVatu::RefreshResults() {
@@ -106,19 +104,18 @@ void TfmRozlVatu::RefreshResults() {
     const Scope scope = static_cast<Scope>(widgets::checkedIndex(rg1_));
     const settlement::Side side = settlement::CurrentSide();
     data::FieldFilter filter;
-    if (!filterText_.isEmpty() && results_->active() && results_->findField(filterField_))
-        filter = ui::FilterOnField(*results_, filterField_, filterText_, filterOperator_);
+    data::DataSet& ds = results_->dataSet();
+    if (!filterText_.isEmpty() && ds.active() && ds.findField(filterField_))
+        filter = ui::FilterOnField(ds, filterField_, filterText_, filterOperator_);
     // The typed condition serves one refresh.
     filterText_.clear();
     try {
-        if (tr_->active()) tr_->end();
-        settlement::OpenResults(*results_, side, scope, settlement::ActiveSettlementMonth(), filter);
+        results_->open(side, scope, settlement::ActiveSettlementMonth(), filter);
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
-        results_->close();
         core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
     }
-    grid_->setDataSet(results_.get());
+    grid_->setDataSet(&results_->dataSet());
 }
 
 void TfmRozlVatu::applyGridFilter() {

@@ -15,8 +15,8 @@ class QPushButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace vat::settlement {
+class ResultList;
 }
 namespace widgets {
 class DBGrid;
@@ -33,7 +33,7 @@ public:
     static TfmRozlVatu* pokaz();
     static TfmRozlVatu* instance();
 
-    data::DataSet& results() { return *results_; }
+    data::DataSet& results();
     widgets::DBGrid* grid() const { return grid_; }
     QLabel* progress() const { return lbSlad_; }
 
@@ -45,8 +45,7 @@ public:
 private:
     void applyGridFilter();
 
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> results_;
+    std::unique_ptr<settlement::ResultList> results_;
     widgets::DBGrid* grid_;
     QButtonGroup* rg1_;
     QComboBox* cbZnak_;
