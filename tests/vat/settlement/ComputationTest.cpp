@@ -7,6 +7,7 @@
 #include "core/globals/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
+#include "schema/checks/dStartBazy.h"
 
 #include <stdexcept>
 
@@ -213,6 +214,59 @@ TEST_F(SettlementTest, ASecondWorkstationIsRefusedWhileTheFirstComputes) {
     const QStringList first = everything(Side::Sales);
     ASSERT_EQ(vat::settlement::Compute(*other, o), Outcome::Done);
     EXPECT_EQ(everything(Side::Sales), first);
+}
+
+} // namespace
+} // namespace vattest
+
+namespace vattest {
+namespace {
+
+// The payment document and its line of the cash report keep to the column.
+TEST_F(SettlementTest, ALongPaymentDocumentIsCutToTheColumn) {
+    const QString document = QStringLiteral("BANK/2026/000000000000000000012345").left(33);
+    ASSERT_EQ(document.size(), 33);
+    entry(Side::Sales, 10, 1, QStringLiteral("FS/1"), d(3, 1), d(3, 1), "100.00", "81.30", "18.70");
+    payment(Side::Sales, 1, QStringLiteral("FS/1"), d(3, 1), d(3, 5), "100.00", document);
+    insert(QStringLiteral("FK_") + QString::number(year()),
+           {{QStringLiteral("REJ"), 7},
+            {QStringLiteral("LP_REJ"), 12},
+            {QStringLiteral("KOD"), 1},
+            {QStringLiteral("NUMFAK"), QStringLiteral("FS/1")},
+            {QStringLiteral("DATA_FAKTURY"), d(3, 1)},
+            {QStringLiteral("DATA_ZAPL"), d(3, 5)}});
+    ASSERT_EQ(compute(Side::Sales, 3), Outcome::Done);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DOW_ZAPL FROM RFSPRZ")).toString(), document);
+    // A short one gets its line number.
+    exec(QStringLiteral("UPDATE ZAPLATY SET DOW_ZAPL = 'KP/77'"));
+    ASSERT_EQ(compute(Side::Sales, 3), Outcome::Done);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DOW_ZAPL FROM RFSPRZ")).toString(), QStringLiteral("KP/77/12"));
+}
+
+TEST_F(SettlementTest, TheStructureCheckWidensTheNarrowPaymentDocument) {
+    for (const QString& table : {QStringLiteral("RFSPRZ"), QStringLiteral("RFZAKU")}) {
+        SCOPED_TRACE(table.toStdString());
+        for (const QString& procedure :
+             rows(QStringLiteral("SELECT DISTINCT TRIM(RDB$DEPENDENT_NAME) AS N FROM RDB$DEPENDENCIES "
+                                 "WHERE RDB$DEPENDENT_TYPE = 5 AND RDB$DEPENDED_ON_NAME = :T"),
+                  [](const fb::Query& q) { return q.field(0).toString(); }, {{QStringLiteral("T"), table}}))
+            exec(QStringLiteral("DROP PROCEDURE ") + procedure);
+        exec(QStringLiteral("DROP TABLE ") + table);
+        exec(QStringLiteral("CREATE TABLE ") + table +
+             QStringLiteral(
+                 " (KLUCZ INTEGER NOT NULL PRIMARY KEY, NR_FAKTURY VARCHAR(33), DOW_ZAPL VARCHAR(20))"));
+        exec(QStringLiteral("INSERT INTO ") + table +
+             QStringLiteral(" (KLUCZ, NR_FAKTURY, DOW_ZAPL) VALUES (1, 'F/1', 'KP/1/3')"));
+        ASSERT_EQ(fb::Catalogue(dm().IBDatabaseZORV()).characterLength(table, QStringLiteral("DOW_ZAPL")),
+                  20);
+        schema::TdmStartBazy start;
+        start.LoadDefinitions();
+        start.EnsureTable(dm(), table);
+        EXPECT_EQ(fb::Catalogue(dm().IBDatabaseZORV()).characterLength(table, QStringLiteral("DOW_ZAPL")),
+                  33);
+        EXPECT_EQ(columns(QStringLiteral("SELECT * FROM ") + table, {"KLUCZ", "NR_FAKTURY", "DOW_ZAPL"}),
+                  QStringList({"1 F/1 KP/1/3"}));
+    }
 }
 
 } // namespace

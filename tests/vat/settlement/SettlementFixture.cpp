@@ -88,8 +88,9 @@ QStringList SettlementTest::settled(Side side, const QString& numfak) {
         q.setSql(QStringLiteral(
                      "SELECT RG, RG2, DATA_POP, ZAPLATA, PROCENT, VAT_ROZL, NETTO_ROZL, DOW_ZAPL FROM ") +
                  vat::settlement::SettlementTable(side) +
-                 QStringLiteral(" WHERE NR_FAKTURY=:N OR :N='' ORDER BY KLUCZ"));
-        q.setParam(QStringLiteral("N"), numfak);
+                 (numfak.isEmpty() ? QString() : QStringLiteral(" WHERE NR_FAKTURY=:N")) +
+                 QStringLiteral(" ORDER BY KLUCZ"));
+        if (!numfak.isEmpty()) q.setParam(QStringLiteral("N"), numfak);
         for (q.open(); !q.eof(); q.next()) {
             QStringList parts;
             for (int i = 0; i < q.fieldCount(); ++i)
