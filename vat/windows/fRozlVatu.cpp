@@ -2,24 +2,30 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
 #include "core/helpers/ErrorTexts.h"
+#include "core/tempdb/dBazaFBTemp.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
 #include "platform/widgets/NamedWidgets.h"
 #include "ui/ListFilter.h"
+#include "ui/fGetDaty.h"
+#include "vat/settlement/ControlList.h"
 #include "vat/settlement/SettlementResults.h"
 #include "vat/settlement/VatSettlement.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vat {
@@ -77,11 +83,24 @@ TfmRozlVatu::TfmRozlVatu() : results_(std::make_unique<settlement::ResultList>()
     grid_->setReadOnly(true);
     grid_->setDataSet(&results_->dataSet());
     root->addWidget(grid_, 1);
+    grid_->view()->installEventFilter(this);
+    panelTest_ = new QWidget(this);
+    panelTest_->setObjectName(QStringLiteral("PanelTest"));
+    auto* panel = new QVBoxLayout(panelTest_);
+    panel->setContentsMargins(0, 0, 0, 0);
+    grid2_ = new widgets::DBGrid(panelTest_);
+    grid2_->setObjectName(QStringLiteral("DBGrid2"));
+    grid2_->setReadOnly(true);
+    panel->addWidget(grid2_);
+    panelTest_->hide();
+    root->addWidget(panelTest_, 1);
     lbSlad_ = new QLabel(this);
     lbSlad_->setObjectName(QStringLiteral("lbSlad"));
     root->addWidget(lbSlad_);
+    QPushButton* bitBtn2 = widgets::button(this, QStringLiteral("Wydruk kontrolny"), "BitBtn2");
     QPushButton* close = widgets::button(this, QStringLiteral("&Wyjście"), "BBtnClose");
-    root->addLayout(widgets::buttonRow({close}));
+    root->addLayout(widgets::buttonRow({bitBtn2, close}));
+    connect(bitBtn2, &QPushButton::clicked, this, &TfmRozlVatu::ShowControlList);
 
     connect(btnOblicz, &QPushButton::clicked, this, &TfmRozlVatu::RunSettlement);
     connect(bitBtn1, &QPushButton::clicked, this, &TfmRozlVatu::DeleteMonthSettlement);
@@ -93,6 +112,34 @@ TfmRozlVatu::TfmRozlVatu() : results_(std::make_unique<settlement::ResultList>()
 
 TfmRozlVatu::~TfmRozlVatu() {
     theWindow().forget(this);
+}
+
+bool TfmRozlVatu::eventFilter(QObject* o, QEvent* e) {
+    if (o == grid_->view() && e->type() == QEvent::FocusIn) panelTest_->hide();
+    return QWidget::eventFilter(o, e);
+}
+
+void TfmRozlVatu::ShowControlList() {
+    const settlement::Month month = settlement::ActiveSettlementMonth();
+    core::g().RangeDateFrom = month.first();
+    core::g().RangeDateTo = month.last();
+    if (!ui::AskPeriod()) return;
+    grid2_->setDataSet(nullptr);
+    try {
+        if (!control_) control_ = std::make_unique<settlement::ControlListView>(schema::dmBazaFBTemp());
+        control_->dataSet().close();
+        settlement::BuildControlList(core::dmBazaFB().IBDatabaseZORV(), schema::dmBazaFBTemp(),
+                                     settlement::CurrentSide(), core::g().RangeDateFrom,
+                                     core::g().RangeDateTo);
+        control_->open();
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+        return;
+    }
+    grid2_->setDataSet(&control_->dataSet());
+    panelTest_->show();
+    grid2_->setFocus();
 }
 
 data::DataSet& TfmRozlVatu::results() {

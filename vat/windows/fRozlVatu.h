@@ -16,8 +16,9 @@ namespace data {
 class DataSet;
 }
 namespace vat::settlement {
+class ControlListView;
 class ResultList;
-}
+} // namespace vat::settlement
 namespace widgets {
 class DBGrid;
 }
@@ -41,11 +42,21 @@ public:
     void RunSettlement();
     void DeleteMonthSettlement();
     void RefreshResults();
+    // "Wydruk kontrolny": the invoices whose settled VAT differs from the register's.
+    void ShowControlList();
+    QWidget* controlPanel() const { return panelTest_; }
+    widgets::DBGrid* controlGrid() const { return grid2_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void applyGridFilter();
 
     std::unique_ptr<settlement::ResultList> results_;
+    std::unique_ptr<settlement::ControlListView> control_;
+    QWidget* panelTest_;
+    widgets::DBGrid* grid2_;
     widgets::DBGrid* grid_;
     QButtonGroup* rg1_;
     QComboBox* cbZnak_;

@@ -1,6 +1,8 @@
 #include "tests/vat/settlement/SettlementFixture.h"
 
 #include "core/globals/Globals.h"
+#include "core/params/Param.h"
+#include "core/tempdb/dBazaFBTemp.h"
 #include "platform/db/Statements.h"
 
 namespace vattest {
@@ -26,6 +28,19 @@ void SettlementTest::SetUp() {
     VatRegTest::SetUp();
     core::g().ActiveYear = QString::number(year());
     core::g().ActiveMonth = QStringLiteral("03") + QString::number(year());
+    core::g().SessionNumber = 1;
+    core::g().UserId = 1;
+    core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), folder(), core::KindString,
+                                  core::ScopeIni);
+    temp_ = std::make_unique<schema::TdmBazaFBTemp>();
+    ASSERT_TRUE(temp_->Start()) << ui().messages().join('\n').toStdString();
+    schema::setDmBazaFBTemp(temp_.get());
+}
+
+void SettlementTest::TearDown() {
+    schema::setDmBazaFBTemp(nullptr);
+    temp_.reset();
+    VatRegTest::TearDown();
 }
 
 void SettlementTest::entry(Side side, int package, int kod, const QString& numfak, const QDate& invoiceDate,
@@ -39,6 +54,7 @@ void SettlementTest::entry(Side side, int package, int kod, const QString& numfa
                  {QStringLiteral("NUMFAK"), numfak},
                  {QStringLiteral("DATA_FAKTURY"), invoiceDate},
                  {QStringLiteral("DATA_WPLYWU"), issued},
+                 {QStringLiteral("DATA_DWP"), issued},
                  {QStringLiteral("TERM_ZAPL"), invoiceDate.addDays(14)},
                  {QStringLiteral("WARTOSC"), testsupport::dec(gross)},
                  {QStringLiteral("NETTO"), testsupport::dec(net)},

@@ -5,6 +5,12 @@
 #include "tests/support/vatreg/VatRegFixture.h"
 #include "vat/settlement/VatSettlement.h"
 
+#include <memory>
+
+namespace schema {
+class TdmBazaFBTemp;
+}
+
 namespace vattest {
 
 using testsupport::Columns;
@@ -13,6 +19,7 @@ using vat::settlement::Side;
 class SettlementTest : public testsupport::VatRegTest {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     // One register entry of the side: invoice numfak of contractor kod in the
     // register month of date issued; gross, net and VAT as texts ("100.00").
@@ -32,6 +39,8 @@ protected:
     static vat::settlement::Month monthOf(int month, int yearOf = 0) {
         return {yearOf ? yearOf : year(), month};
     }
+
+    std::unique_ptr<schema::TdmBazaFBTemp> temp_; // the workstation's temporary database
 };
 
 } // namespace vattest

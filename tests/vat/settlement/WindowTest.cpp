@@ -5,8 +5,10 @@
 #include "tests/vat/settlement/SettlementFixture.h"
 
 #include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "vat/windows/fRozlVatu.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QTableView>
 
@@ -47,6 +49,26 @@ TEST_F(SettlementTest, WindowComputesFiltersAndDeletesTheMonth) {
     typing::enter(w);
     ASSERT_EQ(typing::rowCount(grid), 1);
     EXPECT_EQ(typing::cellText(grid, 0, QStringLiteral("NR_FAKTURY")), QStringLiteral("O'BRIEN/1"));
+
+    // The control list: the unpaid invoice's VAT is not settled yet.
+    QString caption;
+    ui().answerModal([&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Wydruk kontrolny"), w));
+    EXPECT_EQ(caption, QStringLiteral("Za jaki okres"));
+    ASSERT_TRUE(w->controlPanel()->isVisible());
+    QTableView* control = typing::gridOf(w, QStringLiteral("DBGrid2"));
+    ASSERT_TRUE(control);
+    ASSERT_EQ(typing::rowCount(control), 1);
+    EXPECT_EQ(typing::cellText(control, 0, QStringLiteral("NR_FAKTURY")), QStringLiteral("FS/2"));
+    EXPECT_EQ(typing::cellText(control, 0, QStringLiteral("ROZNICA")), QStringLiteral("37.40"));
+    EXPECT_EQ(typing::cellText(control, 0, QStringLiteral("DATA_POPMAX")),
+              core::FormatDateDMY(d(3, 2).addDays(90)));
+    // Back in the upper grid the panel goes.
+    typing::clickCell(grid, 0, QStringLiteral("NR_FAKTURY"));
+    EXPECT_FALSE(w->controlPanel()->isVisible());
 
     ui().answer(core::Answer::Yes);
     ASSERT_TRUE(typing::pressButton(QStringLiteral("Wykasuj dane z aktywnego miesiaca"), w));
