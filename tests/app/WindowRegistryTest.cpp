@@ -87,6 +87,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmViewNotaDavUz", "registers/windows/fViewRejZak.cpp"},
     {"TfmWprFaktura", "registers/windows/fViewRejZak.cpp"},
     {"TfmWydrRejNota", "cash/windows/fViewKasa.cpp"},
+    {"TfmWydrRozlVatu", "vat/windows/fRozlVatu.cpp"},
     {"TfmWykazyDlg", "masterdata/windows/fKontrahent_Tools.cpp"},
     {"TfmXY", "cash/windows/fRap1poz.cpp"},
     {"TfmZestPBank", "transfers/windows/fExportDoBanku.cpp"},

@@ -4,6 +4,7 @@
 #include "printing/windows/fPodglad.h"
 #include "vat/Preview.h"
 #include "vat/windows/fRozlVatu.h"
+#include "vat/windows/fWydrRozlVatu.h"
 
 namespace vat {
 
@@ -12,6 +13,8 @@ void RegisterWindows() {
     CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
     core::RegisterMenuWindow(QStringLiteral("TfmRozlVatu"),
                              [](const QVariantList&) { TfmRozlVatu::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrRozlVatu"),
+                             [](const QVariantList&) { TfmWydrRozlVatu::pokaz(); });
 }
 
 } // namespace vat

@@ -4,6 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/ErrorTexts.h"
+#include "core/menu/MenuWindows.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
@@ -58,12 +59,14 @@ TfmRozlVatu::TfmRozlVatu() : results_(std::make_unique<settlement::ResultList>()
     auto* top = new QHBoxLayout;
     QPushButton* btnOblicz = widgets::button(this, QStringLiteral("Obliczenia"), "btnOblicz");
     btnOblicz->setToolTip(QStringLiteral("Aktywny rejestr"));
+    QPushButton* btnObliczenia = widgets::button(this, QStringLiteral("Wydruk"), "btnObliczenia");
     QPushButton* bitBtn1 =
         widgets::button(this, QStringLiteral("Wykasuj dane z aktywnego miesiaca"), "BitBtn1");
     rg1_ = widgets::radioBox(this, QStringLiteral("Co pokazać"), "RG1",
                              {QStringLiteral("1 Mc"), QStringLiteral("1 Rok"), QStringLiteral("Wszystko")}, 1,
                              Qt::Horizontal);
     top->addWidget(btnOblicz);
+    top->addWidget(btnObliczenia);
     top->addWidget(bitBtn1);
     top->addWidget(widgets::boxOf(rg1_));
     lbFiltr_ = new QLabel(QStringLiteral("Warunek"), this);
@@ -103,6 +106,8 @@ TfmRozlVatu::TfmRozlVatu() : results_(std::make_unique<settlement::ResultList>()
     connect(bitBtn2, &QPushButton::clicked, this, &TfmRozlVatu::ShowControlList);
 
     connect(btnOblicz, &QPushButton::clicked, this, &TfmRozlVatu::RunSettlement);
+    connect(btnObliczenia, &QPushButton::clicked, this,
+            [] { core::OpenMenuWindow(QStringLiteral("TfmWydrRozlVatu")); });
     connect(bitBtn1, &QPushButton::clicked, this, &TfmRozlVatu::DeleteMonthSettlement);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(rg1_, &QButtonGroup::idClicked, this, [this](int) { RefreshResults(); });
