@@ -1,6 +1,7 @@
-// "ROZLICZENIE VATU" as the operator uses it: the month computed from its
+// "ROZLICZENIE VATU" as the operator uses it: opened from the menus, the month computed from its
 // button, the list filtered by a typed value, the month deleted.
 
+#include "tests/support/typing/MenuRoad.h"
 #include "tests/support/typing/Typing.h"
 #include "tests/vat/settlement/SettlementFixture.h"
 
@@ -79,6 +80,35 @@ TEST_F(SettlementTest, WindowComputesFiltersAndDeletesTheMonth) {
     ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjście"), w));
     typing::settle();
     EXPECT_FALSE(w);
+}
+
+// Each register menu's row opens the window for its own side.
+TEST_F(SettlementTest, TheMenuRowsComputeTheirOwnSide) {
+    entry(Side::Sales, 10, 1, QStringLiteral("FS/1"), d(3, 1), d(3, 1), "100.00", "81.30", "18.70");
+    entry(Side::Purchase, 20, 5, QStringLiteral("FZ/1"), d(3, 2), d(3, 3), "123.00", "100.00", "23.00");
+    testsupport::MenuRoad road(dm(), QStringLiteral("03") + QString::number(year()));
+    struct Row {
+        const char* menu;
+        const char* caption; // the column DATA_DWP's caption
+        Side side;
+    };
+    for (const Row& r : {Row{"&1 Rejestry Zakupu", "DATA WPLYWU", Side::Purchase},
+                         Row{"&2 Rejestry sprzedaży", "DATA WYDANIA", Side::Sales}}) {
+        SCOPED_TRACE(r.menu);
+        ASSERT_TRUE(road.choose({QStringLiteral("&DANE"), QString::fromUtf8(r.menu),
+                                 QStringLiteral("Wydruk rozliczeniowy VATU")}));
+        QPointer<vat::TfmRozlVatu> w = road.open<vat::TfmRozlVatu>(QStringLiteral("TfmRozlVatu"));
+        ASSERT_TRUE(w);
+        typing::activate(w);
+        QTableView* grid = typing::gridOf(w, QStringLiteral("DBGrid1"));
+        EXPECT_GE(typing::columnOf(grid, QString::fromUtf8(r.caption)), 0);
+        ui().answer(core::Answer::Yes);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Obliczenia"), w));
+        EXPECT_EQ(settled(r.side).size(), 1);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjście"), w));
+        typing::settle();
+        EXPECT_FALSE(w);
+    }
 }
 
 } // namespace
