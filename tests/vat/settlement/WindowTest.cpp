@@ -1,5 +1,6 @@
-// "ROZLICZENIE VATU" as the operator uses it: opened from the menus, the month computed from its
-// button, the list filtered by a typed value, the month deleted.
+// "ROZLICZENIE VATU" as the operator uses it: opened from the menus, the
+// month computed from its button, the list filtered by a typed value, the
+// control list, the month deleted.
 
 #include "tests/support/typing/MenuRoad.h"
 #include "tests/support/typing/Typing.h"
