@@ -9,6 +9,8 @@
 #include "platform/db/Statements.h"
 #include "vat/Preview.h"
 
+#include <algorithm>
+
 namespace vat::settlement {
 
 namespace {
@@ -254,7 +256,11 @@ std::vector<RegisterRows> ReadRows(fb::Database& db, const PrintRequest& r) {
             regs.setSql(QStringLiteral("Select REJ, NAZWA from REJESTRY Where REJ=:REJ"));
             fb::Query q(db, tr);
             q.setSql(sql);
-            for (int rej : r.registers) {
+            // Registers print in the order of their numbers, each once.
+            std::vector<int> chosen = r.registers;
+            std::sort(chosen.begin(), chosen.end());
+            chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+            for (int rej : chosen) {
                 regs.setParam(QStringLiteral("REJ"), rej);
                 regs.open();
                 if (regs.eof()) {

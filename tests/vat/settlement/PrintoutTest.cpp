@@ -130,6 +130,14 @@ TEST_F(PrintoutTest, PaidLateOnlyAndWithoutRates) {
 TEST_F(PrintoutTest, AnEmptyResultStillPrintsItsHeadings) {
     const QString text = print(request(Side::Sales, true));
     EXPECT_TRUE(reporttest::matchesReference(text, QStringLiteral("empty.txt"), pdf_));
+    // Several registers print in the order of their numbers, each once.
+    exec(QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP, KONTO) VALUES (22, 'Sprzedaż UE', 'S', '')"));
+    PrintRequest several = request(Side::Sales, true);
+    several.registers = {22, 21, 22};
+    const QString both = print(several);
+    EXPECT_LT(both.indexOf(QStringLiteral("21 Sprzedaż krajowa")),
+              both.indexOf(QStringLiteral("22 Sprzedaż UE")));
+    EXPECT_EQ(both.count(QStringLiteral("22 Sprzedaż UE")), 1);
     // No kind ticked: nothing is printed and nothing said.
     PrintRequest none = request(Side::Sales, true);
     none.vatInvoices = none.mpInvoices = none.rrInvoices = false;
