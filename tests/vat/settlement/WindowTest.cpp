@@ -8,6 +8,7 @@
 
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
+#include "platform/db/Database.h"
 #include "vat/windows/fRozlVatu.h"
 
 #include <QDialog>
@@ -30,6 +31,19 @@ TEST_F(SettlementTest, WindowComputesFiltersAndDeletesTheMonth) {
     ASSERT_TRUE(grid);
     EXPECT_EQ(typing::rowCount(grid), 0);
     EXPECT_GE(typing::columnOf(grid, QStringLiteral("DATA WYDANIA")), 0);
+
+    // Another workstation computing: the operator is told so and nothing is added.
+    {
+        auto other = secondConnection();
+        fb::Transaction holding(*other);
+        holding.start();
+        vat::settlement::LockSettlementTable(*other, holding, Side::Sales);
+        ui().answer(core::Answer::Yes);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Obliczenia"), w));
+        EXPECT_TRUE(ui().messages().contains(vat::settlement::BusyText()));
+        EXPECT_EQ(typing::rowCount(grid), 0);
+        holding.rollback();
+    }
 
     // No to the question computes nothing.
     ui().answer(core::Answer::No);
