@@ -9,6 +9,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/GridSort.h"
 #include "platform/widgets/MainFrame.h"
 #include "platform/widgets/NamedWidgets.h"
 #include "ui/ListFilter.h"
@@ -23,6 +24,7 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,6 +114,13 @@ TfmRozlVatu::TfmRozlVatu() : results_(std::make_unique<settlement::ResultList>()
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(rg1_, &QButtonGroup::idClicked, this, [this](int) { RefreshResults(); });
     connect(edFiltr_, &QLineEdit::returnPressed, this, &TfmRozlVatu::applyGridFilter);
+    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        try {
+            widgets::ToggleSortByColumn(results_->dataSet(), column, true, *grid_);
+        } catch (const std::exception&) {
+            // A failed sort leaves the rows as they were.
+        }
+    });
     RefreshResults();
 }
 

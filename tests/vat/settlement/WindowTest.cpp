@@ -12,8 +12,10 @@
 #include "vat/windows/fRozlVatu.h"
 
 #include <QDialog>
+#include <QHeaderView>
 #include <QPointer>
 #include <QTableView>
+#include <QTest>
 
 namespace vattest {
 namespace {
@@ -57,6 +59,13 @@ TEST_F(SettlementTest, WindowComputesFiltersAndDeletesTheMonth) {
     EXPECT_EQ(ui().waitDepth(), 0);
     ASSERT_EQ(typing::rowCount(grid), 2);
     EXPECT_EQ(typing::cellText(grid, 0, QStringLiteral("VAT_ROZL")), QStringLiteral("18.70"));
+    // A click on a column's title sorts by it.
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(typing::columnOf(grid, QStringLiteral("NR_FAKTURY"))) +
+                           4,
+                       header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    EXPECT_EQ(typing::cellText(grid, 0, QStringLiteral("NR_FAKTURY")), QStringLiteral("FS/2"));
 
     // A typed value holding a quote is bound, not pasted into the statement.
     ASSERT_TRUE(typing::clickCell(grid, 0, QStringLiteral("NR_FAKTURY")));
