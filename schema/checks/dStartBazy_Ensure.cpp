@@ -5,6 +5,7 @@
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
+#include "core/params/Param.h"
 #include "platform/db/Statements.h"
 #include "schema/checks/SchemaOptions.h"
 #include "schema/procedures/ObjectRegistry.h"
@@ -508,6 +509,16 @@ void TdmStartBazy::EnsureTable(core::TdmBazaFB& dm, const QString& name) {
             fb::Catalogue(dm.IBDatabaseZORV()).characterLength(name, QStringLiteral("KONTO")).value_or(0);
         if (length > 0 && length < 100)
             dm.RunScript(QStringLiteral("ALTER TABLE DEFWYCIAGI ALTER COLUMN KONTO TYPE VARCHAR(100);#"));
+    }
+
+    // The payment document of a settlement row is a payment's document and
+    // its line number: an older database made it 20 characters wide.
+    if (name == u"RFZAKU" || name == u"RFSPRZ") {
+        const int length =
+            fb::Catalogue(dm.IBDatabaseZORV()).characterLength(name, QStringLiteral("DOW_ZAPL")).value_or(0);
+        if (length > 0 && length < core::ParamStore().InvoiceNumberLength())
+            dm.RunScript(QStringLiteral("ALTER TABLE ") + name +
+                         QStringLiteral(" ALTER COLUMN DOW_ZAPL TYPE DOM_NRFA;#"));
     }
 
     // Sequences that a table may lack although it exists.

@@ -138,10 +138,10 @@ void defineLedgerTables(TdmStartBazy& module) {
     t.table("RFZAKU",
             "KLUCZ 3!, ROK 3, MC 3, REJ 3, KOD 3, NIP 1(20), NR_FAKTURY 1(InvoiceNumberWidth), "
             "DATA_FAKTURY 9, DATA_DWP 9, DATA_POP 9, TERM_ZAPL 9, WARTOSC 6, NETTO 6, PODATEK 6, "
-            "DATA_ZAPL 9, DOW_ZAPL 1(20), ZAPLATA 6, WAR_23 6, WAR_08 6, WAR_04 6, VAT_23 6, VAT_08 6, "
-            "VAT_04 6, WAR_22 6, WAR_07 6, WAR_05 6, WAR_06 6, WAR_03 6, WAR_00 6, WAR_ZW 6, VAT_22 6, "
-            "VAT_05 6, VAT_06 6, VAT_07 6, VAT_03 6, VAT_ROZL 6, NETTO_ROZL 6, VAT_B_POTR 6, "
-            "PROCENT 6, FV 3, STATUS_UE 3, FANO 3, KOMPUTER 3, RG 3, RG2 3, RF 3, "
+            "DATA_ZAPL 9, DOW_ZAPL 1(InvoiceNumberWidth), ZAPLATA 6, WAR_23 6, WAR_08 6, WAR_04 6, "
+            "VAT_23 6, VAT_08 6, VAT_04 6, WAR_22 6, WAR_07 6, WAR_05 6, WAR_06 6, WAR_03 6, WAR_00 6, "
+            "WAR_ZW 6, VAT_22 6, VAT_05 6, VAT_06 6, VAT_07 6, VAT_03 6, VAT_ROZL 6, NETTO_ROZL 6, "
+            "VAT_B_POTR 6, PROCENT 6, FV 3, STATUS_UE 3, FANO 3, KOMPUTER 3, RG 3, RG2 3, RF 3, "
             "NUMPOFAK 1(InvoiceNumberWidth), NR_PACZKI 3, ZAKLAD 1(3)")
         .key("KLUCZ");
     module.ShareDefinition(QStringLiteral("RFSPRZ"), QStringLiteral("RFZAKU"));

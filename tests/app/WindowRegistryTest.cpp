@@ -30,15 +30,13 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfimpDKV",          "TfmAFZ_KK",        "TfmAdminSQLa",        "TfmAnaKNP",
-    "TfmAnalFaPz",       "TfmAnalizyFK",     "TfmArbigo",           "TfmBlokadySprz",
-    "TfmCzytajDoFB",     "TfmCzytajFaktury", "TfmDiagKasa",         "TfmDowolnyRaport",
-    "TfmEksportDos",     "TfmFaDoArch",      "TfmFaPoterm",         "TfmFkWind",
-    "TfmImpJpk",         "TfmLimityNal",     "TfmPrzygKomunikat",   "TfmRejZakWind",
-    "TfmRozlVatu",       "TfmSerwisSQL",     "TfmSklepy762",        "TfmSubiekt",
-    "TfmVat27",          "TfmVatUE",         "TfmViewLogi",         "TfmViewZaplaty",
-    "TfmWprPotracRR",    "TfmWskazniki",     "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",
-    "TfmWydrRejZak",     "TfmWydrRoznice",   "TfmWydrZapl",         "TfmWydrZestFa",
+    "TfimpDKV",          "TfmAFZ_KK",        "TfmAdminSQLa",   "TfmAnaKNP",         "TfmAnalFaPz",
+    "TfmAnalizyFK",      "TfmArbigo",        "TfmBlokadySprz", "TfmCzytajDoFB",     "TfmCzytajFaktury",
+    "TfmDiagKasa",       "TfmDowolnyRaport", "TfmEksportDos",  "TfmFaDoArch",       "TfmFaPoterm",
+    "TfmFkWind",         "TfmImpJpk",        "TfmLimityNal",   "TfmPrzygKomunikat", "TfmRejZakWind",
+    "TfmSerwisSQL",      "TfmSklepy762",     "TfmSubiekt",     "TfmVat27",          "TfmVatUE",
+    "TfmViewLogi",       "TfmViewZaplaty",   "TfmWprPotracRR", "TfmWskazniki",      "TfmWydrPotraceniaRR",
+    "TfmWydrRejVatRR",   "TfmWydrRejZak",    "TfmWydrRoznice", "TfmWydrZapl",       "TfmWydrZestFa",
     "TfmZatwDoPlacenia", "TfmZatwDoPop",     "TfmZleDlugi",
 };
 
@@ -89,6 +87,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmViewNotaDavUz", "registers/windows/fViewRejZak.cpp"},
     {"TfmWprFaktura", "registers/windows/fViewRejZak.cpp"},
     {"TfmWydrRejNota", "cash/windows/fViewKasa.cpp"},
+    {"TfmWydrRozlVatu", "vat/windows/fRozlVatu.cpp"},
     {"TfmWykazyDlg", "masterdata/windows/fKontrahent_Tools.cpp"},
     {"TfmXY", "cash/windows/fRap1poz.cpp"},
     {"TfmZestPBank", "transfers/windows/fExportDoBanku.cpp"},

@@ -23,6 +23,12 @@ const std::vector<Correction>& corrections() {
          "a posting definition keeps further accounts after its main one: KONTO is text 100 outside the "
          "account "
          "domain, widened once by the structure check"},
+        {"RFZAKU", "DOW_ZAPL", "VARCHAR(33)",
+         "a settlement row's payment document is the payment's document, as wide as an invoice number, and "
+         "its line number: widened once by the structure check"},
+        {"RFSPRZ", "DOW_ZAPL", "VARCHAR(33)",
+         "a settlement row's payment document is the payment's document, as wide as an invoice number, and "
+         "its line number: widened once by the structure check"},
     };
     return list;
 }
