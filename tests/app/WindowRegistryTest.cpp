@@ -38,7 +38,7 @@ const QStringList kWindowsBuiltLater = {
     "TfmRozlVatu",       "TfmSerwisSQL",     "TfmSklepy762",        "TfmSubiekt",
     "TfmVat27",          "TfmVatUE",         "TfmViewLogi",         "TfmViewZaplaty",
     "TfmWprPotracRR",    "TfmWskazniki",     "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",
-    "TfmWydrRejZak",     "TfmWydrRoznice",   "TfmWydrZapl",         "TfmWydrZestFa",
+    "TfmWydrRoznice",   "TfmWydrZapl",         "TfmWydrZestFa",
     "TfmZatwDoPlacenia", "TfmZatwDoPop",     "TfmZleDlugi",
 };
 

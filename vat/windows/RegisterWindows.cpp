@@ -1,14 +1,22 @@
 #include "vat/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
+#include "export/windows/fNowyXLS.h"
+#include "platform/data/DataSet.h"
 #include "printing/windows/fPodglad.h"
 #include "vat/Preview.h"
+#include "vat/printout/RegisterPrintout.h"
+#include "vat/windows/fWydrRejZak.h"
 
 namespace vat {
 
 void RegisterWindows() {
     ReportPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
+    SpreadsheetExport() = [](data::DataSet& ds) { ui::TfmNowyXLS::Pokaz(ds); };
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrRejZak"), [](const QVariantList& args) {
+        TfmWydrRejZak::pokaz(args.isEmpty() ? QStringLiteral("Z") : args.first().toString());
+    });
 }
 
 } // namespace vat
