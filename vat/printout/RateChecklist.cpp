@@ -40,9 +40,9 @@ QList<RateItem> RateChecklist(bool sales, const QString& period) {
         RateItem i;
         i.text = t;
         i.ticked = t == QLatin1String("00") || t == QLatin1String("ZW") || ticked.contains(t) ||
-                   (!sales && (t.contains(QLatin1String("VAT POTRĄCANY")) ||
+                   (!sales && (t.contains(QStringLiteral("VAT POTRĄCANY")) ||
                                t.contains(QLatin1String("VAT DO ROZLICZENIA")) ||
-                               t.contains(QLatin1String("VAT BEZ POTRĄCENIA"))));
+                               t.contains(QStringLiteral("VAT BEZ POTRĄCENIA"))));
         out << i;
     }
     return out;
@@ -76,7 +76,7 @@ QString RateCodes(const QStringList& tickedItems) {
             codes += QStringLiteral("VBP");
         else if (item == QLatin1String("NP"))
             codes += QStringLiteral("NP");
-        else if (item.contains(QLatin1String("Odwrotne obciążenie")))
+        else if (item.contains(QStringLiteral("Odwrotne obciążenie")))
             codes += QStringLiteral("oo");
     }
     return codes;

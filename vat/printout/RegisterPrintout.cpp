@@ -621,14 +621,14 @@ void RegisterPrintout::buildMain() {
         caps.addLabel(QStringLiteral("LP rej"), QRectF(0, 2, 40, line), bold);
         caps.addLabel(QStringLiteral("KOD"), QRectF(42, 2, 45, line), bold);
         caps.addLabel(QStringLiteral("NIP"), QRectF(90, 2, 80, line), bold);
-        caps.addLabel(QStringLiteral("NAZWA KONTRAHENTA"), QRectF(172, 2, 120, line), bold);
-        caps.addLabel(QStringLiteral("ADRES"), QRectF(300, 2, 48, line), bold);
-        caps.addLabel(QStringLiteral("DATA FAKTURY"), QRectF(0, 15, 58, line), bold);
-        caps.addLabel(QStringLiteral("NR FAKTURY"), QRectF(60, 15, 100, line), bold);
+        caps.addLabel(QStringLiteral("NAZWA KONTRAHENTA"), QRectF(172, 2, 140, line), bold);
+        caps.addLabel(QStringLiteral("ADRES"), QRectF(314, 2, 34, line), bold);
+        caps.addLabel(QStringLiteral("DATA FAKTURY"), QRectF(0, 15, 64, line), bold);
+        caps.addLabel(QStringLiteral("NR FAKTURY"), QRectF(66, 15, 100, line), bold);
         caps.addLabel(c_.sales ? secondCaption
                                : (c_.dateChoice == 1 ? secondCaption : QStringLiteral("DATA WPŁYWU")),
-                      QRectF(0, 27, 58, line), bold);
-        caps.addLabel(QStringLiteral("NR DOKUM"), QRectF(60, 27, 100, line), bold);
+                      QRectF(0, 27, 64, line), bold);
+        caps.addLabel(QStringLiteral("NR DOKUM"), QRectF(66, 27, 94, line), bold);
         caps.addLabel(QStringLiteral("TREŚĆ"), QRectF(162, 27, 100, line), bold);
     } else {
         caps.addLabel(c_.sales ? QStringLiteral("DATA FAKTURY") : QStringLiteral("DATA WPLYWU"),
@@ -719,11 +719,11 @@ void RegisterPrintout::buildMain() {
         det.addField(QStringLiteral("TXT_KONTR"), QRectF(172, 0, portrait ? 550 : cursor_ - 172, h),
                      QString(), text);
         doc = &det.addChild(2 * line + 1);
-        doc->addField(firstDate, QRectF(0, 0, 58, h), QString(), text);
-        doc->addField(QStringLiteral("NUMFAK"), QRectF(60, 0, 128, h), QString(), text);
-        doc->addField(secondDate, QRectF(0, line, 58, h), QString(), text);
+        doc->addField(firstDate, QRectF(0, 0, 64, h), QString(), text);
+        doc->addField(QStringLiteral("NUMFAK"), QRectF(66, 0, 122, h), QString(), text);
+        doc->addField(secondDate, QRectF(0, line, 64, h), QString(), text);
         report::TextElement& nrdok =
-            doc->addField(QStringLiteral("NR_DOK"), QRectF(60, line, 100, h), QString(), text);
+            doc->addField(QStringLiteral("NR_DOK"), QRectF(66, line, 94, h), QString(), text);
         if (c_.hideWzNumber)
             nrdok.onPrint = [](const report::PrintContext& ctx, QString& t, report::Style&) {
                 if (ctx.value(QStringLiteral("RF")).toInt() == 4) t.clear();
