@@ -324,10 +324,14 @@ QString RegisterPrintout::contractorText(fb::Transaction& tr, const std::vector<
                                          const fb::Query& q) {
     QString prefix;
     if (!c_.sales && intOf(q, "FV") == 6) {
-        const QString gosp = textOf(q, "NR_GOSP");
-        const auto pesel = fb::readRow(db_, tr, QStringLiteral("Select PESEL from KARTOD WHERE KOD=:KOD"),
-                                       {{QStringLiteral("KOD"), fb::Value(intOf(q, "KOD"))}});
-        const QString p = pesel && !pesel->front().isNull() ? pesel->front().toString().trimmed() : QString();
+        // The listing gives the farm number only for documents without a copied
+        // name; the card holds it for the others.
+        const auto card =
+            fb::readRow(db_, tr, QStringLiteral("Select PESEL, NR_GOSP from KARTOD WHERE KOD=:KOD"),
+                        {{QStringLiteral("KOD"), fb::Value(intOf(q, "KOD"))}});
+        QString gosp = textOf(q, "NR_GOSP");
+        if (gosp.isEmpty() && card && !card->at(1).isNull()) gosp = card->at(1).toString().trimmed();
+        const QString p = card && !card->front().isNull() ? card->front().toString().trimmed() : QString();
         prefix =
             QStringLiteral("Pesel:") + p + (gosp.isEmpty() ? QStringLiteral("    ") : QStringLiteral("  "));
         if (!gosp.isEmpty()) prefix += QStringLiteral("Nr gosp:") + gosp + QStringLiteral("    ");
@@ -613,8 +617,8 @@ void RegisterPrintout::buildMain() {
     ch.height = 32;
     if (c_.splitKinds || c_.kinds.dokWz) ch.addFunction(title, QRectF(0, 0, 340, 14), styleOf(9, true));
     ch.addFunction(registerText, QRectF(350, 0, 400, 14), styleOf(9, true));
-    ch.addLabel(period, QRectF(0, 16, 340, 14), styleOf(8, true));
-    ch.addLabel(criterion, QRectF(350, 16, 300, 14), styleOf(8));
+    ch.addLabel(period, QRectF(0, 16, 420, 14), styleOf(8, true));
+    ch.addLabel(criterion, QRectF(430, 16, 280, 14), styleOf(8));
     report::Band& caps = ch.addChild(42);
     caps.addLine(QRectF(0, 0, cursor_, 0));
     if (!daily) {
@@ -622,13 +626,13 @@ void RegisterPrintout::buildMain() {
         caps.addLabel(QStringLiteral("KOD"), QRectF(42, 2, 45, line), bold);
         caps.addLabel(QStringLiteral("NIP"), QRectF(90, 2, 80, line), bold);
         caps.addLabel(QStringLiteral("NAZWA KONTRAHENTA"), QRectF(172, 2, 140, line), bold);
-        caps.addLabel(QStringLiteral("ADRES"), QRectF(314, 2, 34, line), bold);
-        caps.addLabel(QStringLiteral("DATA FAKTURY"), QRectF(0, 15, 64, line), bold);
-        caps.addLabel(QStringLiteral("NR FAKTURY"), QRectF(66, 15, 100, line), bold);
+        caps.addLabel(QStringLiteral("ADRES"), QRectF(320, 2, 60, line), bold);
+        caps.addLabel(QStringLiteral("DATA FAKTURY"), QRectF(0, 15, 82, line), bold);
+        caps.addLabel(QStringLiteral("NR FAKTURY"), QRectF(84, 15, 100, line), bold);
         caps.addLabel(c_.sales ? secondCaption
                                : (c_.dateChoice == 1 ? secondCaption : QStringLiteral("DATA WPŁYWU")),
-                      QRectF(0, 27, 64, line), bold);
-        caps.addLabel(QStringLiteral("NR DOKUM"), QRectF(66, 27, 94, line), bold);
+                      QRectF(0, 27, 82, line), bold);
+        caps.addLabel(QStringLiteral("NR DOKUM"), QRectF(84, 27, 76, line), bold);
         caps.addLabel(QStringLiteral("TREŚĆ"), QRectF(162, 27, 100, line), bold);
     } else {
         caps.addLabel(c_.sales ? QStringLiteral("DATA FAKTURY") : QStringLiteral("DATA WPLYWU"),
@@ -719,11 +723,11 @@ void RegisterPrintout::buildMain() {
         det.addField(QStringLiteral("TXT_KONTR"), QRectF(172, 0, portrait ? 550 : cursor_ - 172, h),
                      QString(), text);
         doc = &det.addChild(2 * line + 1);
-        doc->addField(firstDate, QRectF(0, 0, 64, h), QString(), text);
-        doc->addField(QStringLiteral("NUMFAK"), QRectF(66, 0, 122, h), QString(), text);
-        doc->addField(secondDate, QRectF(0, line, 64, h), QString(), text);
+        doc->addField(firstDate, QRectF(0, 0, 74, h), QString(), text);
+        doc->addField(QStringLiteral("NUMFAK"), QRectF(84, 0, 104, h), QString(), text);
+        doc->addField(secondDate, QRectF(0, line, 74, h), QString(), text);
         report::TextElement& nrdok =
-            doc->addField(QStringLiteral("NR_DOK"), QRectF(66, line, 94, h), QString(), text);
+            doc->addField(QStringLiteral("NR_DOK"), QRectF(84, line, 76, h), QString(), text);
         if (c_.hideWzNumber)
             nrdok.onPrint = [](const report::PrintContext& ctx, QString& t, report::Style&) {
                 if (ctx.value(QStringLiteral("RF")).toInt() == 4) t.clear();

@@ -90,10 +90,12 @@ TEST_F(RegisterPrintout, DetailedPurchaseRegistersWithTheirSums) {
     EXPECT_EQ(registers[1], sums(QStringLiteral("REJZAK"), QStringLiteral("REJ=42"), kColumns));
     // The invoices of register 41 (the correction and the RR invoice have groups of their own).
     const QList<QStringList> kinds = printed(text, QStringLiteral("RAZEM FAKTURY VAT"), n);
-    ASSERT_EQ(kinds.size(), 3);
+    ASSERT_EQ(kinds.size(), 4);
     EXPECT_EQ(kinds[0],
               sums(QStringLiteral("REJZAK"), QStringLiteral("REJ=41 AND FV=1 AND FANO=0"), kColumns));
-    EXPECT_EQ(kinds[1], sums(QStringLiteral("REJZAK"), QStringLiteral("REJ=41 AND FV=6"), kColumns));
+    EXPECT_EQ(kinds[1],
+              sums(QStringLiteral("REJZAK"), QStringLiteral("REJ=41 AND FV=1 AND FANO<>0"), kColumns));
+    EXPECT_EQ(kinds[2], sums(QStringLiteral("REJZAK"), QStringLiteral("REJ=41 AND FV=6"), kColumns));
     // The days of register 41's invoices.
     const QList<QStringList> days = printed(text, QStringLiteral("RAZEM DATA WPŁYWU"), n);
     ASSERT_FALSE(days.isEmpty());
@@ -108,7 +110,7 @@ TEST_F(RegisterPrintout, DetailedPurchaseRegistersWithTheirSums) {
     EXPECT_EQ(running.last(), all);
 
     // The RR invoice names the farmer by PESEL and farm number, the one-off contractor comes from ORAZ.
-    EXPECT_TRUE(text.contains(QStringLiteral("Pesel:80010112345  Nr gosp:G-77    Rolnik Jan")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pesel:80010112345 Nr gosp:G-77 Rolnik Jan")));
     EXPECT_TRUE(text.contains(QStringLiteral("Jan Jednorazowy")));
     EXPECT_TRUE(text.contains(QStringLiteral("Dotyczy f-ry:FZ/1 z dnia:03.03.YYYY")));
     EXPECT_TRUE(text.contains(QStringLiteral("F.ANULOWANA")));
