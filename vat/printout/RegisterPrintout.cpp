@@ -485,6 +485,16 @@ PrintOutcome RegisterPrintout::Prepare() {
         tr.commit();
         return PrintOutcome::Previewed;
     }
+    if (c_.rates == RateLayout::Lines) {
+        loadLines(tr);
+        tr.commit();
+        if (lineRows_.rowCount() == 0) {
+            core::interaction().message(QStringLiteral("BRAK DANYCH"));
+            return PrintOutcome::NoData;
+        }
+        buildLines();
+        return PrintOutcome::Previewed;
+    }
     loadDocuments(tr);
     if (!c_.noRegisterSplit && docs_.rowCount() == 0) {
         tr.commit();
@@ -522,6 +532,7 @@ report::CompositeReport RegisterPrintout::compositeReport() {
 }
 
 report::Report* RegisterPrintout::shownReport() {
+    if (lines_) return lines_.get();
     return main_ ? main_.get() : totals_.get();
 }
 

@@ -11,6 +11,7 @@
 #include "vat/printout/RegisterChoices.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace data {
@@ -44,6 +45,25 @@ QString MonthlyQuerySql(const RegisterChoices& c, const RegisterSelection& s);
 // The kind title of a group of documents.
 QString KindTitle(const RegisterChoices& c, int fv, int fano, int statusUe);
 
+// The per-rate sums of the rates-as-lines printout: three levels (1 the day,
+// 2 the document kind, 3 the register), eleven rates each, exact decimals.
+class RateSums {
+public:
+    struct Line {
+        QString code; // as printed ("23", "6.5", "ZW"), empty when none was left
+        core::Decimal base, vat;
+    };
+    // Adds a rate line of a document to every level; codes outside the
+    // eleven ("NP", "oo") are not summed.
+    void add(const QString& code, const core::Decimal& base, const core::Decimal& vat);
+    // The first rate of the level with a base, taken out of the level.
+    Line takeNext(int level);
+    void clear();
+
+private:
+    core::Decimal base_[3][11], vat_[3][11];
+};
+
 // How a printout ended.
 enum class PrintOutcome { Previewed, NoData, Exported, Handed };
 
@@ -61,6 +81,7 @@ public:
     PrintOutcome Run();
 
     report::Report* mainReport() { return main_.get(); }
+    report::Report* linesReport() { return lines_.get(); }
     report::Report* totalsReport() { return totals_.get(); }
     // The main report followed by the totals from the first day of the month.
     bool composite() const { return composite_; }
@@ -75,6 +96,8 @@ private:
     void loadTotals(fb::Transaction& tr, const QDate& from);
     void buildMain();
     void buildTotals(bool inComposite);
+    void loadLines(fb::Transaction& tr);
+    void buildLines();
     void writeDebugText(const QString& name, const QString& sql) const;
     void exportDocuments(fb::Transaction& tr);
     QString contractorText(fb::Transaction& tr, const std::vector<fb::Value>& row, const fb::Query& q);
@@ -84,7 +107,10 @@ private:
     RegisterChoices c_;
     RegisterSelection s_;
     report::MemoryDataSource docs_, totalsRows_;
-    std::unique_ptr<report::Report> main_, totals_;
+    std::unique_ptr<report::Report> main_, totals_, lines_;
+    report::MemoryDataSource lineRows_;
+    RateSums rateSums_;
+    RateSums::Line current_;
     std::map<int, QString> registerNames_;
     std::map<int, QString> paymentMethods_;
     bool composite_ = false;

@@ -168,6 +168,28 @@ TEST_F(RegisterPrintout, RegisterTotalsAndRunningTotalsFromTheFirstOfTheMonth) {
     EXPECT_EQ(one[0], sums(QStringLiteral("REJZAK"), QStringLiteral("REJ=41"), kColumns));
 }
 
+TEST_F(RegisterPrintout, RatesAsLinesSumEachRateUnderEveryFooter) {
+    vat::RegisterChoices c = choices(false, {kPurchase});
+    c.rates = vat::RateLayout::Lines;
+    const QString text = print(c, QStringLiteral("zakup-pionowo"));
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(reporttest::matchesReference(text, QStringLiteral("zakup-pionowo.txt"), pdfPath));
+    // FZ/1 holds 23, 08 and ZW: each footer of its day, kind and register lists them in that order.
+    for (const QString& footer : {QStringLiteral("RAZEM DATA 05.03.YYYY"),
+                                  QStringLiteral("RAZEM FAKTURY VAT 6"), QStringLiteral("RAZEM REJESTR")}) {
+        SCOPED_TRACE(footer.toStdString());
+        const qsizetype at = text.indexOf(footer);
+        ASSERT_GE(at, 0);
+        const QString rest = text.mid(at);
+        const qsizetype r23 = rest.indexOf(QStringLiteral("\n23 ")),
+                        r08 = rest.indexOf(QStringLiteral("\n08 ")),
+                        rzw = rest.indexOf(QStringLiteral("\nZW "));
+        EXPECT_GE(r23, 0);
+        EXPECT_LT(r23, r08);
+        EXPECT_LT(r08, rzw);
+    }
+}
+
 TEST_F(RegisterPrintout, OrientationFollowsWhereTheColumnsEnd) {
     struct Case {
         int width;

@@ -4,6 +4,8 @@
 #include "vat/printout/RegisterChoices.h"
 #include "vat/printout/RegisterPrintout.h"
 
+#include "base/types/Money.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -190,6 +192,35 @@ TEST(RateColumns, ExemptAndNotTaxableShareAColumnWhenBothAreChosen) {
     c.noVatOo = true;
     EXPECT_EQ(fields(vat::RateColumns(c, false)), QStringLiteral("WAR_00/ WAR_NP/ WAR_oo/"));
     EXPECT_EQ(fields(vat::RateColumns(c, true)), QStringLiteral("WAR_NP/ WAR_00/ WAR_oo/"));
+}
+
+TEST(RateSums, FootersTakeEveryRateOfTheirLevelInRateOrder) {
+    vat::RateSums sums;
+    const auto dec = [](const char* t) { return *core::Decimal::parse(QString::fromLatin1(t)); };
+    sums.add(QStringLiteral("ZW"), dec("10.00"), dec("0"));
+    sums.add(QStringLiteral("08"), dec("50.00"), dec("4.00"));
+    sums.add(QStringLiteral("23"), dec("100.00"), dec("23.00"));
+    sums.add(QStringLiteral("23"), dec("-0.0050"), dec("-0.0010"));
+    sums.add(QStringLiteral("NP"), dec("70.00"), dec("0"));
+    auto drain = [&](int level) {
+        QStringList out;
+        for (vat::RateSums::Line l = sums.takeNext(level); !l.code.isEmpty(); l = sums.takeNext(level))
+            out << l.code + QLatin1Char(' ') + l.base.toString() + QLatin1Char(' ') + l.vat.toString();
+        return out;
+    };
+    EXPECT_EQ(drain(1), (QStringList{"23 99.9950 22.9990", "08 50.0000 4.0000", "ZW 10.0000 0.0000"}));
+    // The other levels keep their sums until their own footer.
+    EXPECT_EQ(drain(1), QStringList());
+    EXPECT_EQ(drain(3).size(), 3);
+    // More than nine rates: every one is printed, none is left for the next footer.
+    const char* const all[] = {"23", "22", "08", "07", "65", "06", "05", "04", "03", "00", "ZW"};
+    for (const char* code : all)
+        sums.add(QString::fromLatin1(code), dec("1.00"), dec("0.10"));
+    const QStringList taken = drain(2);
+    ASSERT_EQ(taken.size(), 11);
+    EXPECT_TRUE(taken[4].startsWith(QStringLiteral("6.5 ")));
+    EXPECT_TRUE(taken[0].startsWith(QStringLiteral("23 100.9950")));
+    EXPECT_EQ(drain(2), QStringList());
 }
 
 TEST(KindTitles, SalesInvoicesFromTheSmallTaxpayerDateAreMpInvoices) {
