@@ -46,13 +46,14 @@ struct RegisterChoices {
     DocumentKinds kinds;
 
     ContractorRange contractors = ContractorRange::All;
-    QString codeFrom, codeTo;       // "Wybrani z zakresu" as typed
-    bool contractorsChosen = false; // "Wybrani  z tabeli" gave codes (the login's TEMP_KOD rows)
-    QList<int> registers;           // the chosen register numbers
-    bool oneRegister = true;        // "Jeden rejestr"
-    bool noRegisterSplit = false;   // "Bez podziału na rejestry"
-    QStringList groups;             // chosen contractor groups
-    QStringList operators;          // chosen operators' logins
+    QString codeFrom, codeTo;           // "Wybrani z zakresu" as typed
+    bool contractorsChosen = false;     // "Wybrani  z tabeli" gave codes (the login's TEMP_KOD rows)
+    QList<int> registers;               // the chosen register numbers
+    bool withPurchaseRegisters = false; // "Dołącz też rejestry zakupu": purchase registers among them
+    bool oneRegister = true;            // "Jeden rejestr"
+    bool noRegisterSplit = false;       // "Bez podziału na rejestry"
+    QStringList groups;                 // chosen contractor groups
+    QStringList operators;              // chosen operators' logins
 
     QDate from, to;
     int dateChoice = 0;        // index of "Wg daty wpływu" / "Wg daty POP" / "Wg daty faktury"

@@ -174,7 +174,19 @@ QString GroupQuerySql(const RegisterChoices& c, const RegisterSelection& s, bool
     const bool totals = totalsOnly || c.style == PrintStyle::Totals;
     if (totals) {
         const QString list = c.splitKinds ? QStringLiteral("1,2,3,4") : QStringLiteral("1");
-        sql += QStringLiteral(" Group by ") + list + QStringLiteral(" Order by ") + list;
+        sql += QStringLiteral(" Group by ") + list;
+        if (c.sales && c.withPurchaseRegisters && c.style == PrintStyle::Totals) {
+            // The purchase registers chosen with the sales ones, under the same condition;
+            // what only sales rows carry is taken as none.
+            QString purchase = QStringLiteral("SELECT ") + prefix +
+                               (c.splitKinds ? QStringLiteral("FV,FANO,Status_ue, ") : QString()) +
+                               sumsList(c, false) + fromClause(c, s, false, true) + s.condition;
+            purchase.replace(QStringLiteral(",Sum(Kaucja) As Kaucja"),
+                             QStringLiteral(",SUM(CAST(0 AS NUMERIC(12,2))) As Kaucja"));
+            purchase.replace(QStringLiteral(" AND (ZATW_POP=1)"), QString());
+            sql += QStringLiteral(" UNION ") + purchase + QStringLiteral(" Group by ") + list;
+        }
+        sql += QStringLiteral(" Order by ") + list;
     } else if (!prefix.isEmpty()) {
         sql += c.splitKinds ? QStringLiteral(" Group by REJ,fv,fano,Status_UE Order by REJ,fv,fano,Status_UE")
                             : QStringLiteral(" Group by rej Order by rej");

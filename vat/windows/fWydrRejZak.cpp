@@ -270,6 +270,9 @@ TfmWydrRejZak::TfmWydrRejZak(const QString& kind) : kind_(kind), sales_(kind == 
     cbBezZer_ = widgets::checkBox(
         body, QStringLiteral("Nie drukować faktur (same zera , dekrety w innym miesiacu)"), "cbBezZer");
     right->addWidget(cbBezZer_);
+    cbZlaczRZ_ = widgets::checkBox(body, QStringLiteral("Dołącz też rejestry zakupu"), "cbZlaczRZ");
+    cbZlaczRZ_->setVisible(sales_);
+    right->addWidget(cbZlaczRZ_);
     rgDrukarka_ = widgets::radioBox(body, QStringLiteral("Jaka drukarka"), "RgJakaDrukarka",
                                     {QStringLiteral("Graficzna"), QStringLiteral("Tekstowa")},
                                     core::UsesTextModePrinters() ? 1 : 0);
@@ -459,6 +462,32 @@ bool TfmWydrRejZak::chooseSelection(RegisterChoices& c, QString& contractorCondi
             return false;
         for (const QString& r : chosen)
             c.registers << r.toInt();
+    }
+    if (sales_ && c.style == PrintStyle::Totals && cbZlaczRZ_->isChecked()) {
+        // The purchase registers join the sales ones; the kind is purchase while they are chosen.
+        core::g().RegisterKind = QStringLiteral("Z");
+        bool chosen = true;
+        if (widgets::checkedIndex(rgRej_) == 0) {
+            const int reg = ui::ChooseRegister(QStringLiteral("Z"));
+            if (reg < 0)
+                chosen = false;
+            else
+                c.registers << reg;
+        } else {
+            fb::Transaction tr(db, fb::ReadOnlyOptions());
+            data::DataSet list;
+            list.setDatabase(&db, &tr);
+            SetUpRegisterList(list, false);
+            QStringList regs;
+            chosen = chooseMany(list, QStringLiteral("Dokonaj wyboru rejestrów zakupu"),
+                                QStringLiteral("REJ"), regs);
+            for (const QString& r : regs)
+                c.registers << r.toInt();
+        }
+        core::g().RegisterKind = kind_;
+        if (!chosen) return false;
+        c.withPurchaseRegisters = true;
+        c.oneRegister = false;
     }
     if (widgets::checkedIndex(rgGrKontr_) == 1) {
         fb::Transaction tr(db, fb::ReadOnlyOptions());

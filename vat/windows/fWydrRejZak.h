@@ -58,6 +58,7 @@ public:
     QButtonGroup* RgJakaDrukarka() const { return rgDrukarka_; }
     QButtonGroup* RgStawkiPoziome() const { return rgStawki_; }
     QCheckBox* cbXLS() const { return cbXLS_; }
+    QCheckBox* cbZlaczRZ() const { return cbZlaczRZ_; }
     QButtonGroup* rgWydruk() const { return rgWydruk_; }
     QWidget* columnPanel() const { return panel_; }
     QListWidget* clbStawki() const { return clbStawki_; }
@@ -91,7 +92,7 @@ private:
     QWidget* rangePanel_;
     QLineEdit *edOdKodu_, *edDoKodu_;
     QCheckBox *cbBezRej_, *cbZatwPop_, *cbTezZaplata_, *cbCalyMc_, *cbNarast_, *cbSumaStrony_, *cbBezNrWz_,
-        *cbBezZer_, *cbXLS_, *cbDuplex_, *cbBezVatOO_;
+        *cbBezZer_, *cbXLS_, *cbZlaczRZ_, *cbBezVatOO_;
     std::vector<std::pair<const char*, QCheckBox*>> kinds_;
     widgets::DateEdit *odDnia_, *doDnia_, *edDataZapl_;
     QLabel* dateLabel_;

@@ -190,6 +190,27 @@ TEST_F(RegisterPrintout, RatesAsLinesSumEachRateUnderEveryFooter) {
     }
 }
 
+TEST_F(RegisterPrintout, SalesTotalsWithThePurchaseRegistersJoined) {
+    vat::RegisterChoices c = choices(true, {kSales, kPurchase});
+    c.style = PrintStyle::Totals;
+    c.withPurchaseRegisters = true;
+    c.rateCodes += QStringLiteral("KAUCJA");
+    const QString text = print(c, QStringLiteral("sprzedaz-z-zakupem"));
+    const QStringList columns{"WARTOSC", "NETTO", "PODATEK", "WAR_23", "VAT_23"};
+    const QList<QStringList> all = printed(text, QStringLiteral("OGÓŁEM REJESTRY"), columns.size());
+    ASSERT_EQ(all.size(), 1);
+    // The sales kinds pick the purchase invoices and their corrections, not the RR invoice.
+    const QStringList sales = sums(QStringLiteral("REJSPRZ"), QStringLiteral("REJ=51"), columns);
+    const QStringList purchase = sums(QStringLiteral("REJZAK"), QStringLiteral("REJ=41 AND FV=1"), columns);
+    for (int i = 0; i < columns.size(); ++i) {
+        SCOPED_TRACE(columns[i].toStdString());
+        EXPECT_EQ(reporttest::centsOf(all[0][i]),
+                  reporttest::centsOf(sales[i]) + reporttest::centsOf(purchase[i]));
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("41 ZAKUP TOWARÓW")));
+    EXPECT_TRUE(text.contains(QStringLiteral("51 SPRZEDAŻ")));
+}
+
 TEST_F(RegisterPrintout, OrientationFollowsWhereTheColumnsEnd) {
     struct Case {
         int width;
