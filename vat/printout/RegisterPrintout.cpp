@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <set>
+#include <tuple>
 
 namespace vat {
 
@@ -197,17 +199,16 @@ QString GroupQuerySql(const RegisterChoices& c, const RegisterSelection& s, bool
 }
 
 QString DocumentQuerySql(const RegisterChoices& c, const RegisterSelection& s, bool allGroups) {
-    const bool daily = c.style == PrintStyle::Daily && !allGroups;
+    const bool daily = c.style == PrintStyle::Daily;
     const QString prefix = registerPrefix(c);
     const QString day = dayColumn(c);
+    const QString kinds = c.splitKinds ? QStringLiteral("FV,FANO,Status_Ue,") : QString();
     QString sql;
     if (daily)
-        sql = QStringLiteral("select ") + prefix +
-              (c.splitKinds ? QStringLiteral("FV,FANO,Status_Ue,") : QString()) + day + QStringLiteral(",") +
-              sumsList(c, true);
+        sql = QStringLiteral("select ") + prefix + kinds + day + QStringLiteral(",") + sumsList(c, true);
     else
         sql = QStringLiteral("select * ");
-    sql += fromClause(c, s, c.payments && !allGroups) + QStringLiteral(" where ") + s.rowCondition;
+    sql += fromClause(c, s, c.payments) + QStringLiteral(" where ") + s.rowCondition;
     if (c.noRegisterSplit || allGroups)
         sql += QStringLiteral(" and (") + s.registerList + QStringLiteral(")");
     else
@@ -222,19 +223,21 @@ QString DocumentQuerySql(const RegisterChoices& c, const RegisterSelection& s, b
         sql += QStringLiteral(" and fv=:GRP_FV and FANO=:GRP_FANO and status_Ue=:GRP_UE  ");
     }
     if (!s.unusualCondition.isEmpty()) sql += QStringLiteral(" and ") + s.unusualCondition;
+    // Over every group at once the rows come in the order of the groups first.
+    const QString groupOrder = allGroups ? prefix + kinds : QString();
     if (daily) {
-        const QString kinds = c.splitKinds ? QStringLiteral("FV,FANO,Status_Ue,") : QString();
         sql += QStringLiteral(" Group by ") + prefix + kinds + day;
-        sql += c.splitKinds ? QStringLiteral(" Order by ") + prefix + QStringLiteral("FV,FANO,") + day
-                            : QStringLiteral(" Order by ") + day;
+        if (allGroups)
+            sql += QStringLiteral(" Order by ") + groupOrder + day;
+        else
+            sql += c.splitKinds ? QStringLiteral(" Order by ") + prefix + QStringLiteral("FV,FANO,") + day
+                                : QStringLiteral(" Order by ") + day;
         return sql;
     }
     static const char* const orders[] = {
         "data_wplywu,lp_rej", "data_faktury,lp_rej", "lp_rej", "Numfak", "nr_dok", "data_faktury,Numfak"};
     const int sort = c.sort >= 0 && c.sort < 6 ? c.sort : 0;
-    sql += QStringLiteral(" Order by ");
-    if (allGroups) sql += QStringLiteral("REJ,FV,FANO,STATUS_UE,");
-    sql += QLatin1String(orders[sort]);
+    sql += QStringLiteral(" Order by ") + groupOrder + QLatin1String(orders[sort]);
     return sql;
 }
 
@@ -353,93 +356,88 @@ QString RegisterPrintout::contractorText(fb::Transaction& tr, const std::vector<
 }
 
 void RegisterPrintout::loadDocuments(fb::Transaction& tr) {
-    const QString groupSql = GroupQuerySql(c_, s_);
-    writeDebugText(QStringLiteral("q1.txt"), groupSql);
-    fb::Query groups(db_, tr);
-    groups.setSql(groupSql);
-    BindPresent(groups, PrintoutParams(c_, s_, false, false));
-    groups.open();
+    // The groups of the group query matter only where it leaves groups out
+    // (all documents of a group zero); otherwise every group the documents
+    // fall into is one of them.
     struct GroupKey {
         int rej, fv, fano, ue;
+        bool operator<(const GroupKey& o) const {
+            return std::tie(rej, fv, fano, ue) < std::tie(o.rej, o.fv, o.fano, o.ue);
+        }
     };
-    std::vector<GroupKey> keys;
-    while (!groups.eof()) {
-        keys.push_back(
-            {intOf(groups, "REJ"), intOf(groups, "FV"), intOf(groups, "FANO"), intOf(groups, "STATUS_UE")});
-        groups.next();
+    const bool byRegister = !registerPrefix(c_).isEmpty();
+    const bool byKind = c_.splitKinds;
+    std::set<GroupKey> allowed;
+    const QString groupSql = GroupQuerySql(c_, s_);
+    writeDebugText(QStringLiteral("q1.txt"), groupSql);
+    if (c_.skipZero) {
+        fb::Query groups(db_, tr);
+        groups.setSql(groupSql);
+        BindPresent(groups, PrintoutParams(c_, s_, false, false));
+        for (groups.open(); !groups.eof(); groups.next())
+            allowed.insert({intOf(groups, "REJ"), intOf(groups, "FV"), intOf(groups, "FANO"),
+                            intOf(groups, "STATUS_UE")});
+        groups.close();
     }
-    groups.close();
 
-    const QString docSql = DocumentQuerySql(c_, s_);
+    // The documents of every group in one statement, in the order of the groups.
+    const QString docSql = DocumentQuerySql(c_, s_, true);
     writeDebugText(QStringLiteral("q2.txt"), docSql);
     fb::Query docs(db_, tr);
     docs.setSql(docSql);
-    const fb::Params params = PrintoutParams(c_, s_, c_.payments, true);
-    bool fields = false;
+    BindPresent(docs, PrintoutParams(c_, s_, c_.payments, true));
+    docs.open();
+    for (const char* f : {"GRP_REJ", "GRP_FV", "GRP_FANO", "GRP_UE"})
+        docs_.addField(QLatin1String(f), report::FieldType::Integer);
+    docs_.addField(QStringLiteral("TXT_KONTR"), report::FieldType::Text);
+    docs_.addField(QStringLiteral("TXT_KOREKTA"), report::FieldType::Text);
+    docs_.addField(QStringLiteral("TXT_ZAPL"), report::FieldType::Text);
+    copyFields(docs, docs_);
     const bool detailed = c_.style == PrintStyle::Detailed;
-    for (const GroupKey& k : keys) {
-        BindPresent(docs, params);
-        BindPresent(docs, {{QStringLiteral("GRP_REJ"), fb::Value(k.rej)},
-                           {QStringLiteral("GRP_FV"), fb::Value(k.fv)},
-                           {QStringLiteral("GRP_FANO"), fb::Value(k.fano)},
-                           {QStringLiteral("GRP_UE"), fb::Value(k.ue)}});
-        docs.open();
-        if (!fields) {
-            for (const char* f : {"GRP_REJ", "GRP_FV", "GRP_FANO", "GRP_UE"})
-                docs_.addField(QLatin1String(f), report::FieldType::Integer);
-            docs_.addField(QStringLiteral("TXT_KONTR"), report::FieldType::Text);
-            docs_.addField(QStringLiteral("TXT_KOREKTA"), report::FieldType::Text);
-            docs_.addField(QStringLiteral("TXT_ZAPL"), report::FieldType::Text);
-            copyFields(docs, docs_);
-            fields = true;
+    for (; !docs.eof(); docs.next()) {
+        const GroupKey k{byRegister ? intOf(docs, "REJ") : 0, byKind ? intOf(docs, "FV") : 0,
+                         byKind ? intOf(docs, "FANO") : 0, byKind ? intOf(docs, "STATUS_UE") : 0};
+        if (c_.skipZero && !allowed.count(k)) continue;
+        std::vector<fb::Value> row{fb::Value(k.rej), fb::Value(k.fv), fb::Value(k.fano), fb::Value(k.ue)};
+        if (detailed) {
+            row.emplace_back(contractorText(tr, row, docs));
+            const bool correction = intOf(docs, "FANO") != 0;
+            row.emplace_back(correction
+                                 ? QStringLiteral("Dotyczy f-ry:") + textOf(docs, "NUMPOFAK") +
+                                       QStringLiteral(" z dnia:") +
+                                       core::FormatDateDMY(docs.field(QStringLiteral("DATA_FAKOR")).toDate())
+                                 : QStringLiteral("   "));
+            row.emplace_back(c_.payments ? paymentText(tr, docs) : QString());
+        } else {
+            row.emplace_back(QString());
+            row.emplace_back(QString());
+            row.emplace_back(QString());
         }
-        while (!docs.eof()) {
-            std::vector<fb::Value> row{fb::Value(k.rej), fb::Value(k.fv), fb::Value(k.fano), fb::Value(k.ue)};
-            if (detailed) {
-                row.emplace_back(contractorText(tr, row, docs));
-                const bool correction = intOf(docs, "FANO") != 0;
-                row.emplace_back(
-                    correction ? QStringLiteral("Dotyczy f-ry:") + textOf(docs, "NUMPOFAK") +
-                                     QStringLiteral(" z dnia:") +
-                                     core::FormatDateDMY(docs.field(QStringLiteral("DATA_FAKOR")).toDate())
-                               : QStringLiteral("   "));
-                QString pay;
-                if (c_.payments) {
-                    const int method = intOf(docs, "JAKPLACI");
-                    auto it = paymentMethods_.find(method);
-                    if (it == paymentMethods_.end()) {
-                        const auto r =
-                            fb::readRow(db_, tr, QStringLiteral("select opis from fzapl where jakplaci=:J"),
-                                        {{QStringLiteral("J"), fb::Value(method)}});
-                        it = paymentMethods_
-                                 .emplace(method, r && !r->front().isNull() ? r->front().toString().trimmed()
-                                                                            : QString())
-                                 .first;
-                    }
-                    pay = QStringLiteral("Zapłata: ") +
-                          core::FormatNumberMask(docs.field(QStringLiteral("ZAPLATA")).toDecimal(),
-                                                 QStringLiteral("# ##0.00")) +
-                          QStringLiteral("  Data zapłaty: ") +
-                          core::FormatDateDMY(docs.field(QStringLiteral("DATA_ZAPL")).toDate()) +
-                          QStringLiteral("  ") + textOf(docs, "DOW_ZAPL") +
-                          QStringLiteral("  Termin zapłaty: ") +
-                          core::FormatDateDMY(docs.field(QStringLiteral("TERM_ZAPL")).toDate()) +
-                          QStringLiteral("_") + it->second + QStringLiteral("  ") +
-                          textOf(docs, "KONTO_BANK");
-                }
-                row.emplace_back(pay);
-            } else {
-                row.emplace_back(QString());
-                row.emplace_back(QString());
-                row.emplace_back(QString());
-            }
-            for (int i = 0; i < docs.fieldCount(); ++i)
-                row.push_back(docs.field(i));
-            docs_.addRow(std::move(row));
-            docs.next();
-        }
-        docs.close();
+        for (int i = 0; i < docs.fieldCount(); ++i)
+            row.push_back(docs.field(i));
+        docs_.addRow(std::move(row));
     }
+    docs.close();
+}
+
+QString RegisterPrintout::paymentText(fb::Transaction& tr, const fb::Query& docs) {
+    const int method = intOf(docs, "JAKPLACI");
+    auto it = paymentMethods_.find(method);
+    if (it == paymentMethods_.end()) {
+        const auto r = fb::readRow(db_, tr, QStringLiteral("select opis from fzapl where jakplaci=:J"),
+                                   {{QStringLiteral("J"), fb::Value(method)}});
+        it = paymentMethods_
+                 .emplace(method, r && !r->front().isNull() ? r->front().toString().trimmed() : QString())
+                 .first;
+    }
+    return QStringLiteral("Zapłata: ") +
+           core::FormatNumberMask(docs.field(QStringLiteral("ZAPLATA")).toDecimal(),
+                                  QStringLiteral("# ##0.00")) +
+           QStringLiteral("  Data zapłaty: ") +
+           core::FormatDateDMY(docs.field(QStringLiteral("DATA_ZAPL")).toDate()) + QStringLiteral("  ") +
+           textOf(docs, "DOW_ZAPL") + QStringLiteral("  Termin zapłaty: ") +
+           core::FormatDateDMY(docs.field(QStringLiteral("TERM_ZAPL")).toDate()) + QStringLiteral("_") +
+           it->second + QStringLiteral("  ") + textOf(docs, "KONTO_BANK");
 }
 
 void RegisterPrintout::loadTotals(fb::Transaction& tr, const QDate& from) {
@@ -459,12 +457,16 @@ void RegisterPrintout::loadTotals(fb::Transaction& tr, const QDate& from) {
 
 void RegisterPrintout::exportDocuments(fb::Transaction& tr) {
     if (!SpreadsheetExport()) return;
+    // The document rows of the whole selection, whatever the printout sums.
+    RegisterChoices rows = c_;
+    rows.style = PrintStyle::Detailed;
+    rows.payments = false;
+    const QString sql = DocumentQuerySql(rows, s_, true);
     data::DataSet ds;
     ds.setDatabase(&db_, &tr);
-    ds.setSql(DocumentQuerySql(c_, s_, true));
-    for (const auto& [name, value] : PrintoutParams(c_, s_, false, true))
-        if (DocumentQuerySql(c_, s_, true).contains(QLatin1Char(':') + name, Qt::CaseInsensitive))
-            ds.setParam(name, value);
+    ds.setSql(sql);
+    for (const auto& [name, value] : PrintoutParams(rows, s_, false, true))
+        if (sql.contains(QLatin1Char(':') + name, Qt::CaseInsensitive)) ds.setParam(name, value);
     ds.open();
     SpreadsheetExport()(ds);
     ds.close();

@@ -19,6 +19,7 @@ class DataSet;
 }
 namespace fb {
 class Database;
+class Query;
 class Transaction;
 } // namespace fb
 
@@ -38,7 +39,9 @@ struct RateColumn {
 // The columns of the document lines (totals = false) or of the totals report.
 QList<RateColumn> RateColumns(const RegisterChoices& c, bool totals);
 
-// The statements as the choices give them.
+// The statements as the choices give them. The documents of one group (its
+// key bound as GRP_REJ, GRP_FV, GRP_FANO, GRP_UE) or, with allGroups, of every
+// group in one statement ordered by the groups first.
 QString GroupQuerySql(const RegisterChoices& c, const RegisterSelection& s, bool totalsOnly = false);
 QString DocumentQuerySql(const RegisterChoices& c, const RegisterSelection& s, bool allGroups = false);
 QString MonthlyQuerySql(const RegisterChoices& c, const RegisterSelection& s);
@@ -100,6 +103,7 @@ private:
     void buildLines();
     void writeDebugText(const QString& name, const QString& sql) const;
     void exportDocuments(fb::Transaction& tr);
+    QString paymentText(fb::Transaction& tr, const fb::Query& docs);
     QString contractorText(fb::Transaction& tr, const std::vector<fb::Value>& row, const fb::Query& q);
     core::Decimal cancelledAmount(int package, const QString& field) const;
 
