@@ -108,6 +108,11 @@ TEST_F(RegisterPrintout, DetailedPurchaseRegistersWithTheirSums) {
     const QList<QStringList> running = printed(text, QStringLiteral("Narastająco"), n);
     ASSERT_FALSE(running.isEmpty());
     EXPECT_EQ(running.last(), all);
+    // Each kind starts a page: the last page holds register 42 alone.
+    const QList<QStringList> pages = printed(text, QStringLiteral("Suma strony"), n);
+    ASSERT_EQ(pages.size(), 4);
+    EXPECT_EQ(pages[1], sums(QStringLiteral("REJZAK"), QStringLiteral("REJ=41 AND FANO<>0"), kColumns));
+    EXPECT_EQ(pages[3], sums(QStringLiteral("REJZAK"), QStringLiteral("REJ=42"), kColumns));
 
     // The RR invoice names the farmer by PESEL and farm number, the one-off contractor comes from ORAZ.
     EXPECT_TRUE(text.contains(QStringLiteral("Pesel:80010112345 Nr gosp:G-77 Rolnik Jan")));
