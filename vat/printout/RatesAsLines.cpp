@@ -38,6 +38,12 @@ report::Style style(int size, bool bold = false, Qt::Alignment align = Qt::Align
 
 const char* const kSpecial[] = {"WAR_POTR_BEZPO", "VAT_POTR_BEZPO", "WAR_DO_ROZLICZ",
                                 "VAT_DO_ROZLICZ", "WAR_BEZ_POTRAC", "VAT_BEZ_POTRAC"};
+// The place of a purchase-only column: three columns of two lines each.
+QRectF specialRect(int i, qreal top, qreal height) {
+    const int column = i / 2;
+    return {586.0 + 44.0 * column, top, 44, height};
+}
+
 const char* const kSpecialCaptions[] = {"W.P.BEZPO",   "V.P.BEZPO",  "W.D.ROZLICZ",
                                         "V.D.ROZLICZ", "W.B.POTRAC", "V.B.POTRAC"};
 
@@ -240,8 +246,7 @@ void RegisterPrintout::buildLines() {
     caps.addLabel(QStringLiteral("PODATEK "), QRectF(524, 15, 60, 12), capsNum);
     if (!sales)
         for (int i = 0; i < 6; ++i)
-            caps.addLabel(QLatin1String(kSpecialCaptions[i]),
-                          QRectF(586 + (i / 2) * 44, 2 + (i % 2) * 13, 44, 12),
+            caps.addLabel(QLatin1String(kSpecialCaptions[i]), specialRect(i, 2 + (i % 2) * 13, 12),
                           style(5, true, Qt::AlignRight));
     caps.addLine(QRectF(0, 29, w, 0));
 
@@ -257,8 +262,7 @@ void RegisterPrintout::buildLines() {
         if (!sales)
             for (int i = 0; i < 6; ++i)
                 f.addExpression(QStringLiteral("SUM(D_") + QLatin1String(kSpecial[i]) + QStringLiteral(")"),
-                                QRectF(586 + (i / 2) * 44, 2 + (i % 2) * 13, 44, 12), kMask,
-                                style(5, true, Qt::AlignRight));
+                                specialRect(i, 2 + (i % 2) * 13, 12), kMask, style(5, true, Qt::AlignRight));
         report::Band* band = &f;
         for (int i = 0; i < 11; ++i) {
             band = &band->addChild(13);
@@ -346,7 +350,7 @@ void RegisterPrintout::buildLines() {
     det.addField(QStringLiteral("VAT"), QRectF(524, 0, 60, 12), kMask, num);
     if (!sales)
         for (int i = 0; i < 6; ++i)
-            onFirst(QLatin1String(kSpecial[i]), QRectF(586 + (i / 2) * 44, (i % 2) * 6, 44, 7), kMask,
+            onFirst(QLatin1String(kSpecial[i]), specialRect(i, (i % 2) * 6, 7), kMask,
                     style(5, false, Qt::AlignRight));
     det.afterPrint = [sums](const report::PrintContext& ctx) {
         sums->add(ctx.value(QStringLiteral("KOD_VAT")).toString(),

@@ -62,6 +62,14 @@ bool readBool(const QString& name, bool def) {
     return v.toBool();
 }
 
+// The first day of the sales invoices of kind 1 that count as small-taxpayer invoices.
+QDate smallTaxpayerInvoicesFrom() {
+    QVariant v;
+    core::ParamStore().ReadGlobalValue(QStringLiteral("OdKiedyFakturaMP"), QStringLiteral("SPRZEDAZ"), 80355,
+                                       core::KindInteger, v);
+    return QDate(1899, 12, 30).addDays(v.toLongLong());
+}
+
 void writeValue(const QString& name, const QVariant& value, int kind) {
     core::ParamStore().WriteGlobalValue(name, kFK, value, kind);
 }
@@ -181,9 +189,7 @@ TfmWydrRejZak::TfmWydrRejZak(const QString& kind) : kind_(kind), sales_(kind == 
     auto* kindsBox = new QGroupBox(QStringLiteral("[ Rodzaje faktur ]"), body);
     kindsBox->setObjectName(QStringLiteral("gbRodzaje"));
     auto* kindRows = new QVBoxLayout(kindsBox);
-    const bool mpNames =
-        sales_ &&
-        odDnia_->date() >= QDate(1899, 12, 30).addDays(readInt(QStringLiteral("OdKiedyFakturaMP"), 80355));
+    const bool mpNames = sales_ && odDnia_->date() >= smallTaxpayerInvoicesFrom();
     const struct {
         const char* name;
         QString caption;
@@ -400,10 +406,7 @@ RegisterChoices TfmWydrRejZak::CurrentChoices() const {
     c.rateCodes = RateCodes(ticked);
     c.columnWidth = static_cast<int>(readInt(QStringLiteral("SzerKolWydrRejzak"), 70));
     if (c.columnWidth == 0) c.columnWidth = 70;
-    QVariant mp;
-    core::ParamStore().ReadGlobalValue(QStringLiteral("OdKiedyFakturaMP"), QStringLiteral("SPRZEDAZ"), 80355,
-                                       core::KindInteger, mp);
-    c.mpFrom = QDate(1899, 12, 30).addDays(mp.toLongLong());
+    c.mpFrom = smallTaxpayerInvoicesFrom();
     c.companyName = core::ParamStore().CompanyName();
     return c;
 }

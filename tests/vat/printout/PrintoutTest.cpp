@@ -129,6 +129,12 @@ TEST_F(RegisterPrintout, DetailedSalesRegister) {
     EXPECT_TRUE(reporttest::matchesReference(text, QStringLiteral("sprzedaz-szczegolowa.txt"), pdfPath));
     EXPECT_TRUE(text.contains(QStringLiteral("Dotyczy f-ry:FS/1 z dnia:04.03.YYYY")));
     EXPECT_TRUE(text.contains(QStringLiteral("Zapłata:")));
+
+    // From the first day of small-taxpayer invoices the invoices of kind 1 are grouped under them.
+    c.mpFrom = d(3, 1);
+    const QString mp = print(c, QStringLiteral("sprzedaz-mp"));
+    EXPECT_TRUE(mp.contains(QStringLiteral("RAZEM FAKTURY VAT-MP ")));
+    EXPECT_FALSE(mp.contains(QStringLiteral("RAZEM FAKTURY VAT ")));
 }
 
 TEST_F(RegisterPrintout, DailySumsWithoutKindsGiveOneLinePerDay) {
