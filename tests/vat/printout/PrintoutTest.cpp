@@ -13,10 +13,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace vattest {
 namespace {
 
+using testsupport::dec;
 using vat::PrintStyle;
 
 // The printed lines that begin with a caption.
@@ -265,6 +267,42 @@ TEST_F(RegisterPrintout, SelectionNarrowsTheDocuments) {
     c = choices(false, {99});
     EXPECT_TRUE(print(c, QStringLiteral("pusty")).isEmpty());
     EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("BRAK DANYCH")});
+}
+
+TEST_F(RegisterPrintout, ZeroDocumentsDropOnlyGroupsHoldingNothingElse) {
+    // A zero invoice beside others, and a correction group of zeros alone.
+    for (const auto& [package, reg, fano, number] :
+         {std::tuple{908, kPurchase, 0, "FZ/0"}, std::tuple{909, kPurchase2, 1, "KZ/0"}}) {
+        registerRow(QStringLiteral("REJZAK"), package,
+                    {{"REJ", reg},
+                     {"LP_REJ", 9},
+                     {"KOD", 20},
+                     {"ROBR", 1},
+                     {"FV", 1},
+                     {"FANO", fano},
+                     {"RF", 0},
+                     {"ANUL", 0},
+                     {"WSK_DEKR", 0},
+                     {"STATUS_UE", 0},
+                     {"NUMFAK", number},
+                     {"DATA_FAKTURY", d(3, 6)},
+                     {"DATA_WPLYWU", d(3, 6)},
+                     {"DATA_POP", d(3, 6)},
+                     {"ROKMC", period(3)},
+                     {"ROKMCFK", period(3)},
+                     {"NETTO", dec("0")},
+                     {"PODATEK", dec("0")},
+                     {"WARTOSC", dec("0")}});
+    }
+    vat::RegisterChoices c = choices(false, {kPurchase, kPurchase2});
+    QString text = print(c, QStringLiteral("z-zerami"));
+    EXPECT_TRUE(text.contains(QStringLiteral("FZ/0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("KZ/0")));
+    c.skipZero = true;
+    text = print(c, QStringLiteral("bez-zer"));
+    EXPECT_TRUE(text.contains(QStringLiteral("FZ/0")));
+    EXPECT_FALSE(text.contains(QStringLiteral("KZ/0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("FZ/9")));
 }
 
 TEST_F(RegisterPrintout, PdfWrittenIntoAFileFolderIsReportedAndLeavesNothing) {
