@@ -1,16 +1,24 @@
 #include "vat/windows/RegisterWindows.h"
 
 #include "core/menu/MenuWindows.h"
+#include "export/windows/fNowyXLS.h"
+#include "platform/data/DataSet.h"
 #include "printing/windows/fPodglad.h"
 #include "vat/Preview.h"
 #include "vat/windows/fRozlVatu.h"
 #include "vat/windows/fWydrRozlVatu.h"
+#include "vat/printout/RegisterPrintout.h"
+#include "vat/windows/fWydrRejZak.h"
 
 namespace vat {
 
 void RegisterWindows() {
     ReportPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
+    SpreadsheetExport() = [](data::DataSet& ds) { ui::TfmNowyXLS::Pokaz(ds); };
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrRejZak"), [](const QVariantList& args) {
+        TfmWydrRejZak::pokaz(args.isEmpty() ? QStringLiteral("Z") : args.first().toString());
+    });
     core::RegisterMenuWindow(QStringLiteral("TfmRozlVatu"),
                              [](const QVariantList&) { TfmRozlVatu::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWydrRozlVatu"),

@@ -1,0 +1,147 @@
+// The register printout window as a user drives it: opened from the menu's
+// registry with its kind, choices clicked, the register chosen in the
+// scripted chooser, the printout recorded instead of previewed.
+#include "tests/vat/printout/PrintoutFixture.h"
+
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/menu/MenuWindows.h"
+#include "core/params/Param.h"
+#include "masterdata/dFBKartoteki.h"
+#include "platform/widgets/Edits.h"
+#include "platform/widgets/NamedWidgets.h"
+#include "ui/fWyborL.h"
+#include "vat/Preview.h"
+#include "vat/windows/fWydrRejZak.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+
+namespace vattest {
+namespace {
+
+class RegisterPrintoutWindow : public RegisterPrintoutTest {
+protected:
+    void SetUp() override {
+        RegisterPrintoutTest::SetUp();
+        if (HasFatalFailure()) return;
+        md_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
+        masterdata::setDmFBKartoteki(md_.get());
+        vat::ReportPreview() = [this](report::Report& r) { shown << r.name; };
+        vat::CompositePreview() = [this](const report::CompositeReport&) {
+            shown << QStringLiteral("composite");
+        };
+    }
+    void TearDown() override {
+        if (vat::TfmWydrRejZak* w = vat::TfmWydrRejZak::instance()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        masterdata::setDmFBKartoteki(nullptr);
+        md_.reset();
+        RegisterPrintoutTest::TearDown();
+    }
+    vat::TfmWydrRejZak* open(const char* kind) {
+        EXPECT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmWydrRejZak"), {QString::fromLatin1(kind)}));
+        return vat::TfmWydrRejZak::instance();
+    }
+    // Answers the register chooser with register reg (-1: cancel).
+    void chooseRegister(int reg) {
+        ui().answerModal([reg](QDialog& d) {
+            if (reg < 0) return int(QDialog::Rejected);
+            auto& w = static_cast<ui::TfmWyborZlisty&>(d);
+            w.JumpTo(QString::number(reg));
+            w.Choose();
+            return d.result();
+        });
+    }
+    static void click(QAbstractButton* b) {
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isVisible()) << b->text().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+    }
+    static void choose(QButtonGroup* g, int item) { click(g->button(item)); }
+
+    QStringList shown;
+    std::unique_ptr<masterdata::TdmFBKartoteki> md_;
+};
+
+TEST_F(RegisterPrintoutWindow, MenuRowsOpenTheWindowOfTheirKind) {
+    vat::TfmWydrRejZak* w = open("S");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->sales());
+    EXPECT_EQ(core::g().RegisterKind, QStringLiteral("S"));
+    EXPECT_EQ(core::g().PrintoutKind, QStringLiteral("S"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Wydruk rejestru sprzedaży"));
+    // Sales: MP boxes hidden but ticked, the sort by invoice date, no unusual printout.
+    EXPECT_FALSE(w->kindBox("CbFVMp")->isVisible());
+    EXPECT_TRUE(w->kindBox("CbFVMp")->isChecked());
+    EXPECT_EQ(widgets::checkedIndex(w->RGsort()), 1);
+    EXPECT_FALSE(widgets::boxOf(w->RgNieTypowy())->isVisible());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(core::g().PrintoutKind.isEmpty());
+
+    w = open("Z");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->sales());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Wydruk rejestru zakupu"));
+    EXPECT_EQ(w->EDOdDnia()->date(), core::PeriodFirstDate(core::ParamStore().ActiveMonth()));
+    // "Dok. PZ" and the MP boxes exclude each other.
+    click(w->kindBox("CBPZ"));
+    EXPECT_FALSE(w->kindBox("CbFVMp")->isChecked());
+    EXPECT_FALSE(w->kindBox("CbfvkMP")->isChecked());
+    click(w->kindBox("CbFVMp"));
+    EXPECT_FALSE(w->kindBox("CBPZ")->isChecked());
+}
+
+TEST_F(RegisterPrintoutWindow, FontNineIsKeptAsNineAndPrintedAsEight) {
+    vat::TfmWydrRejZak* w = open("Z");
+    ASSERT_NE(w, nullptr);
+    for (widgets::DateEdit* e : {w->EDOdDnia(), w->EdDoDnia()}) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, (e == w->EDOdDnia() ? d(3, 1) : d(3, 31)).toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    choose(w->RGCzcionka(), 2);
+    click(w->BtnPrzygotuj());
+    EXPECT_TRUE(w->columnPanel()->isVisible());
+    EXPECT_FALSE(w->BtnPrzygotuj()->isEnabled());
+    chooseRegister(kPurchase);
+    click(w->btnWydruk());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("QRrejZak")});
+    EXPECT_EQ(w->printedFontSize(), 8);
+    EXPECT_EQ(core::ParamStore().ReadInteger(QStringLiteral("SizeWydrRejzak"), 7, core::ScopeGlobal), 9);
+    EXPECT_TRUE(w->BtnPrzygotuj()->isEnabled());
+    EXPECT_FALSE(w->columnPanel()->isVisible());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Shown again with the saved size.
+    w = open("Z");
+    EXPECT_EQ(widgets::checkedIndex(w->RGCzcionka()), 2);
+}
+
+TEST_F(RegisterPrintoutWindow, CancelledChooserAndMissingKindsPrintNothing) {
+    vat::TfmWydrRejZak* w = open("Z");
+    ASSERT_NE(w, nullptr);
+    click(w->BtnPrzygotuj());
+    chooseRegister(-1);
+    click(w->btnWydruk());
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_TRUE(ui().messages().isEmpty());
+    EXPECT_TRUE(w->BtnPrzygotuj()->isEnabled());
+
+    for (const char* box : {"CBfv", "CBfvk", "CbFVMp", "CbfvkMP", "CBRU", "CBRUK", "CBFVRR"})
+        if (w->kindBox(box)->isChecked()) click(w->kindBox(box));
+    click(w->BtnPrzygotuj());
+    chooseRegister(kPurchase);
+    click(w->btnWydruk());
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Rodzaje faktur nie zostaly wybrane ???")});
+}
+
+} // namespace
+} // namespace vattest
