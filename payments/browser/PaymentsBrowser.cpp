@@ -24,7 +24,7 @@ namespace {
 
 const QString kProgram = QStringLiteral("FK");
 const QString kOperation = QStringLiteral("WINDYKACJE");
-const QString kListOperation = QStringLiteral("Przeglądanie zbioru zapłat");
+const QString kListOperation = QStringLiteral("PRZEGL.ZAPLAT");
 
 QString cut100(const QString& s) {
     return s.left(100);
