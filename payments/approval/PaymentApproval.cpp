@@ -224,18 +224,19 @@ bool WithdrawApprovals(const QList<ListedInvoice>& invoices, int method) {
     });
 }
 
-void SetUpInactiveApprovals(data::DataSet& ds, const QString& period) {
-    ds.close();
-    ds.setSql(
-        QStringLiteral("Select L.ROKMC,L.REJ,L.KOD,K.NAZWA,L.DATA_FAKTURY,L.NUMFAK,RTRIM(L.OPIS) As OPIS,"
-                       "L.Operator,L.KIEDY From LOG_NAKT L LEFT JOIN KARTOD K ON L.KOD=K.KOD "
-                       "Where L.ROKMC=:ROKMC AND L.TABELA='ZAPLATY' ORDER BY L.KOD"));
-    ds.setParam(QStringLiteral("ROKMC"), period);
+bool OpenInactiveApprovals(ReadList& list, const QString& period) {
+    if (!list.Open(
+            QStringLiteral("Select L.ROKMC,L.REJ,L.KOD,K.NAZWA,L.DATA_FAKTURY,L.NUMFAK,RTRIM(L.OPIS) As "
+                           "OPIS,L.Operator,L.KIEDY From LOG_NAKT L LEFT JOIN KARTOD K ON L.KOD=K.KOD "
+                           "Where L.ROKMC=:ROKMC AND L.TABELA='ZAPLATY' ORDER BY L.KOD"),
+            {{QStringLiteral("ROKMC"), period}}))
+        return false;
+    if (data::Field* f = list.List().findField(QStringLiteral("OPIS"))) f->displayWidth = 100;
+    return true;
 }
 
-void SetUpPurchaseRegisters(data::DataSet& ds) {
-    ds.close();
-    ds.setSql(QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%Z%' Order by REJ "));
+bool OpenPurchaseRegisters(ReadList& list) {
+    return list.Open(QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like '%Z%' Order by REJ "));
 }
 
 int ApprovedKindOf(const QString& answer) {

@@ -6,6 +6,7 @@
 // invoices approved in a period.
 
 #include "base/types/Money.h"
+#include "payments/ReadList.h"
 #include "platform/db/Statements.h"
 
 #include <QDate>
@@ -93,10 +94,10 @@ bool WithdrawApprovals(const QList<ListedInvoice>& invoices, int method);
 
 // The approvals for inactive contractors of the period ("YYYY.MM") as the
 // query viewer shows them.
-void SetUpInactiveApprovals(data::DataSet& ds, const QString& period);
+bool OpenInactiveApprovals(ReadList& list, const QString& period);
 
 // The purchase registers offered for the printout.
-void SetUpPurchaseRegisters(data::DataSet& ds);
+bool OpenPurchaseRegisters(ReadList& list);
 
 // The answer to "Jakie faktury?": 1, 2 or 3, 0 for anything else.
 int ApprovedKindOf(const QString& answer);

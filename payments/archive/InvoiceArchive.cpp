@@ -106,6 +106,17 @@ QList<qint64> KeysToArchive(const QList<SettlementRow>& rows, const ArchiveChoic
     return keys;
 }
 
+bool OpenContractorChoice(ReadList& list) {
+    return list.Open(
+        QStringLiteral("Select Kod,Nazwa,Miejsce,ulica,NIP from KARTOD where kod>0 Order by kod "));
+}
+
+bool OpenRegisterChoice(ReadList& list, int side) {
+    return list.Open(
+        side == 1 ? QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'S%' Order by REJ ")
+                  : QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'Z%' Order by REJ "));
+}
+
 ArchiveStatement BuildArchiveSelection(const ArchiveChoice& c) {
     ArchiveStatement st;
     QStringList parts;

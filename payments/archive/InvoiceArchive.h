@@ -8,6 +8,7 @@
 // key in one save: a failure anywhere leaves nothing archived.
 
 #include "base/types/Money.h"
+#include "payments/ReadList.h"
 #include "platform/db/Statements.h"
 
 #include <QDate>
@@ -54,6 +55,10 @@ bool InvoiceQualifies(const QList<SettlementRow>& invoice, const ArchiveChoice& 
 
 // The keys to archive of rows ordered by code, kind, invoice date and number.
 QList<qint64> KeysToArchive(const QList<SettlementRow>& rows, const ArchiveChoice& c, bool withDifference);
+
+// The lists of "Wybrani z listy" and "Wybrane z listy" (registers of the side).
+bool OpenContractorChoice(ReadList& list);
+bool OpenRegisterChoice(ReadList& list, int side);
 
 struct ArchiveStatement {
     QString sql;

@@ -5,8 +5,8 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
+#include "payments/ReadList.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
@@ -52,16 +52,11 @@ QList<int> chosenNumbers() {
     return out;
 }
 
-// Opens a list of the system's own statement for the multi-select.
-bool chooseFrom(const QString& sql, const QString& caption, const QString& field, QList<int>& chosen) {
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    list.setDatabase(&db, &tr);
-    list.setSql(sql);
-    list.open();
-    const bool confirmed = ui::ChooseManyUnder(list, caption, field);
-    list.close();
+// The multi-select over an opened list; the chosen numbers when confirmed.
+bool chooseFrom(ReadList& list, bool opened, const QString& caption, const QString& field,
+                QList<int>& chosen) {
+    if (!opened) return false;
+    const bool confirmed = ui::ChooseManyUnder(list.List(), caption, field);
     chosen = confirmed ? chosenNumbers() : QList<int>();
     return confirmed;
 }
@@ -166,17 +161,16 @@ archive::ArchiveChoice TfmFaDoArch::choice() const {
 
 bool TfmFaDoArch::pickContractors(archive::ArchiveChoice& c) {
     if (c.contractors != 2) return true;
-    return chooseFrom(
-        QStringLiteral("Select Kod,Nazwa,Miejsce,ulica,NIP from KARTOD where kod>0 Order by kod "),
-        QStringLiteral("Dokonaj wyboru kontrahentów"), QStringLiteral("KOD"), c.codes);
+    ReadList list;
+    return chooseFrom(list, archive::OpenContractorChoice(list),
+                      QStringLiteral("Dokonaj wyboru kontrahentów"), QStringLiteral("KOD"), c.codes);
 }
 
 bool TfmFaDoArch::pickRegisters(archive::ArchiveChoice& c) {
     if (!c.chosenRegisters) return true;
-    return chooseFrom(
-        c.side == 1 ? QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'S%' Order by REJ ")
-                    : QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'Z%' Order by REJ "),
-        QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ"), c.registers);
+    ReadList list;
+    return chooseFrom(list, archive::OpenRegisterChoice(list, c.side),
+                      QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ"), c.registers);
 }
 
 void TfmFaDoArch::setButtonsEnabled(bool on) {

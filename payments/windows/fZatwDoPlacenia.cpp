@@ -5,7 +5,6 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
@@ -174,10 +173,7 @@ TfmZatwDoPlacenia::TfmZatwDoPlacenia() : list_(core::dmBazaFB().IBDatabaseZORV()
     connect(&list_.List(), &data::DataSet::currentChanged, this, [this] { showCurrentRow(); });
 }
 
-TfmZatwDoPlacenia::~TfmZatwDoPlacenia() {
-    if (inactive_) inactive_->close();
-    if (inactiveTr_) inactiveTr_->end();
-}
+TfmZatwDoPlacenia::~TfmZatwDoPlacenia() = default;
 
 approval::ApprovalChoice TfmZatwDoPlacenia::choice() const {
     approval::ApprovalChoice c;
@@ -242,21 +238,9 @@ void TfmZatwDoPlacenia::Withdraw() {
 
 void TfmZatwDoPlacenia::ShowInactive() {
     core::g().InfoMessage = QStringLiteral("Zatwierdzone faktury dla kontrahentów nieaktywnych");
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    if (inactive_) inactive_->close();
-    if (inactiveTr_) inactiveTr_->end();
-    inactiveTr_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-    inactive_ = std::make_unique<data::DataSet>();
-    inactive_->setDatabase(&db, inactiveTr_.get());
-    approval::SetUpInactiveApprovals(*inactive_, core::ActivePeriod());
-    try {
-        inactive_->open();
-        if (data::Field* f = inactive_->findField(QStringLiteral("OPIS"))) f->displayWidth = 100;
-    } catch (const std::exception& e) {
-        core::interaction().message(QString::fromStdString(e.what()), QString(), core::MsgIcon::Error);
-        return;
-    }
-    ui::TfmViewQuery::Pokaz(*inactive_);
+    if (!inactive_) inactive_ = std::make_unique<ReadList>();
+    if (approval::OpenInactiveApprovals(*inactive_, core::ActivePeriod()))
+        ui::TfmViewQuery::Pokaz(inactive_->List());
 }
 
 void TfmZatwDoPlacenia::PrintApproved() {
@@ -274,14 +258,10 @@ void TfmZatwDoPlacenia::PrintApproved() {
     if (kind == 0) return;
     QList<int> registers;
     {
-        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-        fb::Transaction tr(db, fb::ReadOnlyOptions());
-        data::DataSet choices;
-        choices.setDatabase(&db, &tr);
-        approval::SetUpPurchaseRegisters(choices);
-        choices.open();
+        ReadList choices;
+        if (!approval::OpenPurchaseRegisters(choices)) return;
         // A cancelled list includes every register.
-        if (ui::ChooseManyUnder(choices, QStringLiteral("Dokonaj wyboru rejestrów faktur"),
+        if (ui::ChooseManyUnder(choices.List(), QStringLiteral("Dokonaj wyboru rejestrów faktur"),
                                 QStringLiteral("REJ"))) {
             for (const QString& v : core::dmBazaFB().ChosenValues)
                 if (const int rej = v.trimmed().toInt(); rej != 0 || v.trimmed() == u"0") registers << rej;
@@ -290,7 +270,6 @@ void TfmZatwDoPlacenia::PrintApproved() {
                 return;
             }
         }
-        choices.close();
     }
     approval::PrintApprovedInvoices(kind, from, to, registers);
 }

@@ -43,8 +43,8 @@ private:
     void showCurrentRow();
 
     approval::ApprovalList list_;
-    std::unique_ptr<data::DataSet> inactive_;
-    std::unique_ptr<fb::Transaction> inactiveTr_;
+    // The approvals for inactive contractors shown in the query viewer.
+    std::unique_ptr<ReadList> inactive_;
 
     QButtonGroup* rg1_ = nullptr;
     QButtonGroup* rg2_ = nullptr;
