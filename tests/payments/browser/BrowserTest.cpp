@@ -292,6 +292,19 @@ TEST_F(BrowserEdits, NewRowsTakeTheirPeriodByKindAndAreCheckedInOrder) {
                               core::FormatDateDMY(d(1, 30)) + QStringLiteral(" Wart=123.45 KOD=1")));
 }
 
+TEST_F(BrowserEdits, AFailedNewRowIsReportedAndWritesNothing) {
+    InvoiceRow r;
+    r.kind = 2;
+    r.code = 1;
+    r.invoiceDate = d(1, 30);
+    // Longer than the column holds: the server refuses the insert.
+    r.number = QString(60, u'X');
+    ui().clear();
+    EXPECT_EQ(payments::browser::SaveNewInvoice(r, true), 0);
+    EXPECT_EQ(ui().messages().size(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZAPLATY")), 0);
+}
+
 TEST_F(BrowserEdits, OnlyRowsZeroToTheCentAreDeleted) {
     const qint64 zero = item(1, 2, QStringLiteral("FV/0"), d(3, 1), "0.004", "0");
     const qint64 other = item(1, 2, QStringLiteral("FV/1"), d(3, 1), "0.01", "0");
