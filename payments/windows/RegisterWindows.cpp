@@ -2,6 +2,9 @@
 
 #include "core/menu/MenuWindows.h"
 #include "payments/Preview.h"
+#include "payments/windows/fFaDoArch.h"
+#include "payments/windows/fViewZaplaty.h"
+#include "payments/windows/fZatwDoPlacenia.h"
 #include "printing/windows/fPodglad.h"
 
 namespace payments {
@@ -9,6 +12,12 @@ namespace payments {
 void RegisterWindows() {
     ReportPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
+    core::RegisterMenuWindow(QStringLiteral("TfmViewZaplaty"),
+                             [](const QVariantList&) { TfmViewZaplaty::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmZatwDoPlacenia"),
+                             [](const QVariantList&) { TfmZatwDoPlacenia::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmFaDoArch"),
+                             [](const QVariantList&) { TfmFaDoArch::pokaz(); });
 }
 
 } // namespace payments

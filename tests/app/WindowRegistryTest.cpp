@@ -30,13 +30,14 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfimpDKV",        "TfmAFZ_KK",        "TfmAdminSQLa",   "TfmAnaKNP",         "TfmAnalFaPz",
-    "TfmAnalizyFK",    "TfmArbigo",        "TfmBlokadySprz", "TfmCzytajDoFB",     "TfmCzytajFaktury",
-    "TfmDiagKasa",     "TfmDowolnyRaport", "TfmEksportDos",  "TfmFaDoArch",       "TfmFaPoterm",
-    "TfmFkWind",       "TfmImpJpk",        "TfmLimityNal",   "TfmPrzygKomunikat", "TfmRejZakWind",
-    "TfmSerwisSQL",    "TfmSklepy762",     "TfmSubiekt",     "TfmVat27",          "TfmVatUE",
-    "TfmViewLogi",     "TfmViewZaplaty",   "TfmWprPotracRR", "TfmWskazniki",      "TfmWydrPotraceniaRR",
-    "TfmWydrRejVatRR", "TfmWydrRoznice",   "TfmWydrZapl",    "TfmWydrZestFa",     "TfmZatwDoPlacenia",
+    "TfimpDKV",        "TfmAFZ_KK",         "TfmAdminSQLa",  "TfmAnaKNP",
+    "TfmAnalFaPz",     "TfmAnalizyFK",      "TfmArbigo",     "TfmBlokadySprz",
+    "TfmCzytajDoFB",   "TfmCzytajFaktury",  "TfmDiagKasa",   "TfmDowolnyRaport",
+    "TfmEksportDos",   "TfmFaPoterm",       "TfmFkWind",     "TfmImpJpk",
+    "TfmLimityNal",    "TfmPrzygKomunikat", "TfmRejZakWind", "TfmSerwisSQL",
+    "TfmSklepy762",    "TfmSubiekt",        "TfmVat27",      "TfmVatUE",
+    "TfmViewLogi",     "TfmWprPotracRR",    "TfmWskazniki",  "TfmWydrPotraceniaRR",
+    "TfmWydrRejVatRR", "TfmWydrRoznice",    "TfmWydrZapl",   "TfmWydrZestFa",
     "TfmZatwDoPop",    "TfmZleDlugi",
 };
 
