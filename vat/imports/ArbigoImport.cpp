@@ -6,6 +6,7 @@
 #include "base/types/Money.h"
 #include "base/types/Win1250.h"
 #include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
 #include "core/helpers/PathMapping.h"
@@ -113,6 +114,20 @@ QStringList ListArbigoFiles(const QList<ArbigoSource>& sources) {
 QString ArbigoLogPath(int year) {
     return QDir(core::ParamStore().ProgramDir())
         .filePath(QStringLiteral("raport") + QString::number(year) + QStringLiteral(".txt"));
+}
+
+QStringList ArbigoRegisterList() {
+    QStringList out;
+    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+    fb::Transaction tr(db, fb::ReadOnlyOptions());
+    tr.start();
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT REJ, NAZWA FROM REJESTRY ORDER BY REJ"));
+    for (q.open(); !q.eof(); q.next())
+        out << q.field(0).toString() + QLatin1Char(' ') + q.field(1).toString().trimmed();
+    q.close();
+    tr.commit();
+    return out;
 }
 
 ArbigoImport::ArbigoImport(QList<ArbigoSource> sources, QString period)

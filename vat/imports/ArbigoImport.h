@@ -34,6 +34,8 @@ int ArbigoContractorCode(const QString& field1, const QString& field2);
 QStringList ListArbigoFiles(const QList<ArbigoSource>& sources);
 // "raport" + year + ".txt" in the program folder.
 QString ArbigoLogPath(int year);
+// Every register as its number, a blank and its name, for reference.
+QStringList ArbigoRegisterList();
 
 class ArbigoImport {
 public:
