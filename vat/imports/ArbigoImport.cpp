@@ -98,7 +98,11 @@ int ArbigoContractorCode(const QString& field1, const QString& field2) {
 QStringList ListArbigoFiles(const QList<ArbigoSource>& sources) {
     QStringList folders, files;
     for (const ArbigoSource& s : sources) {
-        const QString folder = core::MapStoredPath(s.folder).value_or(QString());
+        // A folder of this machine is taken as it is; a stored Windows path is mapped.
+        const QString folder =
+            s.folder.startsWith(u'/') && !s.folder.split(u'/').contains(QStringLiteral(".."))
+                ? s.folder
+                : core::MapStoredPath(s.folder).value_or(QString());
         if (folder.isEmpty()) continue;
         const QString canonical = QDir(folder).absolutePath();
         if (folders.contains(canonical)) continue;

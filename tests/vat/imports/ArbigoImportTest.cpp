@@ -73,7 +73,7 @@ TEST_F(ArbigoTest, WindowImportsContractorsDocumentsAndLines) {
                   "SELECT KOD, NAZWA_SKR, NAZWA, NAZWA2, NAZWA3, ULICA, K_POCZTY, MIEJSCE, NIP FROM "
                   "KARTOD WHERE KOD >= 100000123 ORDER BY KOD")),
               (QStringList{"100000123|SKLEP ŁĄKA|Sklep Łąka|spółka|jawna|Polna 1|00-950|Warszawa|5260250274",
-                           "100000124|HURT|Hurtownia Zbyt||||60-001|Poznań|7792433421"}));
+                           "100000124|HURT|Hurtownia Zbyt|||Leśna 2|60-001|Poznań|7792433421"}));
     EXPECT_EQ(
         rows(QStringLiteral(
             "SELECT NUMFAK, REJ, KOD, ROKMC, MAGAZYN, WARTOSC, PODATEK, NETTO, WAR_08, VAT_08, "

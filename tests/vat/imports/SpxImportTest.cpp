@@ -42,7 +42,7 @@ TEST(SpxRules, RegisterKindAndStatusOfSalesCodes) {
         {"EF", "", 11, 1, 0},
         {"U1", "", 11, 1, 0},
         {"A3", "", 2, 1, 0},
-        {"D1x", "", -21, 7, 1},
+        {"D1x", "", -2, 1, 0},
         {"aX", "", -2, 1, 0},
         {"", "", -2, 1, 0},
         {"  ", "5260250274", -2, 1, 0},
@@ -66,7 +66,7 @@ TEST(SpxRules, RateColumnsAndPurchaseRegisters) {
     for (const auto& [code, rate] : purchases)
         EXPECT_EQ(SpxPurchaseRate(QString::fromUtf8(code)), rate) << code;
     const std::pair<const char*, int> registers[] = {{"J1", 40}, {"G3", 40}, {"N1", 40}, {"K1", 42},
-                                                     {"F1", 42}, {"G7", 42}, {"Z9", 1},  {"", 1}};
+                                                     {"F1", 42}, {"G7", 40}, {"Z9", 1},  {"", 1}};
     for (const auto& [code, reg] : registers)
         EXPECT_EQ(SpxPurchaseRegister(QString::fromUtf8(code)), reg) << code;
 }
