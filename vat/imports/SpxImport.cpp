@@ -13,6 +13,7 @@
 #include "platform/db/Statements.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace vat::imports {
 
@@ -74,11 +75,9 @@ int spxContractor(fb::Database& db, fb::Transaction& tr, const QString& identifi
     return InsertContractor(db, tr, card);
 }
 
-} // namespace
-
-static ImportOutcome importSpx(FuelCardImport& self, const Layout& lay,
-                               const std::optional<sheets::Workbook>& wb, const ImportProgress& progress,
-                               const std::function<bool(const QString&, ImportOutcome&)>& removeEarlier) {
+ImportOutcome importSpx(FuelCardImport& self, const Layout& lay, const std::optional<sheets::Workbook>& wb,
+                        const ImportProgress& progress,
+                        const std::function<bool(const QString&, ImportOutcome&)>& removeEarlier) {
     ImportOutcome out;
     if (!wb) return out;
     core::WaitCursor busy;
@@ -211,7 +210,8 @@ static ImportOutcome importSpx(FuelCardImport& self, const Layout& lay,
                         ":TEKST,:SR_TRANS,'',:ZRODLO)"),
                     p);
             } else {
-                // The whole VAT is deducted directly; the sheet row goes to WYBOR.
+                // The whole VAT is deducted directly; the sheet row goes to WYBOR (a small integer).
+                p.last().second = std::min(lastLine + 1, 32767);
                 fb::execute(
                     db, tr,
                     QStringLiteral(
@@ -240,6 +240,8 @@ static ImportOutcome importSpx(FuelCardImport& self, const Layout& lay,
     out.done = true;
     return out;
 }
+
+} // namespace
 
 ImportOutcome FuelCardImport::ImportSpxSales(const ImportProgress& progress) {
     if (path_.isEmpty()) return {};
