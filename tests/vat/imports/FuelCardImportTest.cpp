@@ -7,6 +7,8 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
+#include "platform/data/DataSet.h"
+#include "platform/widgets/DBGrid.h"
 #include "vat/imports/FuelCardImport.h"
 #include "vat/windows/fimpDKV.h"
 
@@ -87,6 +89,20 @@ TEST_F(DkvImportTest, WindowReadsTheFileTwiceIntoOneSetOfRows) {
     EXPECT_EQ(w.Label4()->text(), QStringLiteral("Był doczytany plik dkv.xlsx (4 poz.)"));
     EXPECT_EQ(rows(sql), expected);
     EXPECT_EQ(maxCode(), last + 2);
+
+    // The listed codes typed into the window mark the rows the grid then shows.
+    w.Memo1()->setPlainText(QStringLiteral("GAZ1"));
+    w.btnWeryfikuj()->click();
+    data::DataSet* shown = w.XDBGrid1()->dataSet();
+    ASSERT_TRUE(shown->active());
+    QStringList marks;
+    for (shown->first(); !shown->eof(); shown->next())
+        marks << shown->value(QStringLiteral("NUMFAK")).toString() + '|' +
+                     shown->value(QStringLiteral("GTU")).toString() + '|' +
+                     shown->value(QStringLiteral("PROC_JPK")).toString();
+    marks.sort();
+    EXPECT_EQ(marks, (QStringList{"FV/1||", "FV/2||", "FV/3|02,|MPP,", "FV/4||"}));
+    EXPECT_EQ(FuelCardImport::LoadCodes(), QStringLiteral("GAZ1"));
 }
 
 TEST_F(DkvImportTest, CustomerNumberGivesTheFirstGuessOfTheCode) {
