@@ -114,6 +114,21 @@ TEST_F(DkvImportTest, CustomerNumberGivesTheFirstGuessOfTheCode) {
     EXPECT_EQ(rows(QStringLiteral("SELECT KOD FROM REJSPRZ WHERE NUMFAK='FV/1'")), QStringList{"345678"});
 }
 
+TEST_F(DkvImportTest, RefusedNewContractorIsToldAndItsInvoiceNotWritten) {
+    exec(QStringLiteral("CREATE EXCEPTION E_TEST_KARTOD 'karta odrzucona'"));
+    exec(QStringLiteral("CREATE TRIGGER T_TEST_KARTOD FOR KARTOD BEFORE INSERT AS BEGIN "
+                        "IF (NEW.NIP = 'DE987654321') THEN EXCEPTION E_TEST_KARTOD; END"));
+    auto imp = importOf(QStringLiteral("dkv.xlsx"));
+    const auto out = imp->ImportDkv();
+    EXPECT_TRUE(out.done);
+    EXPECT_EQ(out.invoices, 3);
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("karta odrzucona")))
+        << ui().messages().first().toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUMFAK FROM REJSPRZ ORDER BY NUMFAK")),
+              (QStringList{"FV/1", "FV/2", "FV/3"}));
+}
+
 TEST_F(DkvImportTest, ListedProductsMarkGtuAndSplitPaymentFrom15000) {
     auto imp = importOf(QStringLiteral("dkv.xlsx"));
     imp->ImportDkv();
