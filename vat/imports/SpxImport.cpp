@@ -83,7 +83,7 @@ ImportOutcome importSpx(FuelCardImport& self, const Layout& lay, const std::opti
     core::WaitCursor busy;
     const QString table = lay.sales ? QStringLiteral("REJSPRZ") : QStringLiteral("REJZAK");
     if (!removeEarlier(table, out)) return out;
-    const QString period = self.period();
+    const QString& period = self.period();
     const QString mark = self.mark();
     const QDate monthEnd = MonthEnd(period);
     const int last = wb->lastRow();
