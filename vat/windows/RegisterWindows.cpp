@@ -5,10 +5,12 @@
 #include "platform/data/DataSet.h"
 #include "printing/windows/fPodglad.h"
 #include "vat/Preview.h"
-#include "vat/windows/fRozlVatu.h"
-#include "vat/windows/fWydrRozlVatu.h"
 #include "vat/printout/RegisterPrintout.h"
+#include "vat/windows/fArbigo.h"
+#include "vat/windows/fRozlVatu.h"
 #include "vat/windows/fWydrRejZak.h"
+#include "vat/windows/fWydrRozlVatu.h"
+#include "vat/windows/fimpDKV.h"
 
 namespace vat {
 
@@ -23,6 +25,8 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmRozlVatu::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWydrRozlVatu"),
                              [](const QVariantList&) { TfmWydrRozlVatu::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfimpDKV"), [](const QVariantList&) { TfimpDKV::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmArbigo"), [](const QVariantList&) { TfmArbigo::Pokaz(); });
 }
 
 } // namespace vat

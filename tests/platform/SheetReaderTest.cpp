@@ -1,0 +1,48 @@
+// The workbook reader: every kind of cell lands at its row and column.
+
+#include "platform/sheets/XlsxReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SheetReader, CellsLandAtTheirRowAndColumn) {
+    const auto wb = sheets::ReadXlsx(QStringLiteral(ZORV_SHEETS_DATA_DIR "/cells.xlsx"));
+    ASSERT_TRUE(wb.has_value());
+    EXPECT_EQ(wb->sheetName, QStringLiteral("Arkusz1"));
+    EXPECT_EQ(wb->lastRow(), 1);
+    struct Expected {
+        int row, col;
+        sheets::Cell::Kind kind;
+        const char* text; // the text, or a number as stored
+    };
+    const Expected cells[] = {
+        {0, 0, sheets::Cell::Text, "nagłówek"},  // shared string
+        {1, 0, sheets::Cell::Text, "tekst"},     // shared string
+        {1, 1, sheets::Cell::Text, "w wierszu"}, // inline string
+        {1, 2, sheets::Cell::Number, "12.5"},    // number with its stored digits
+        {1, 3, sheets::Cell::Text, ""},          // an empty cell
+        {1, 27, sheets::Cell::Text, "za Z"},     // column AB
+        {1, 28, sheets::Cell::Text, "0012"},     // leading zeros kept in a text
+    };
+    for (const Expected& e : cells) {
+        const auto c = wb->at(e.row, e.col);
+        ASSERT_TRUE(c.has_value()) << e.row << "," << e.col;
+        EXPECT_EQ(c->kind, e.kind) << e.row << "," << e.col;
+        EXPECT_EQ(c->kind == sheets::Cell::Text ? c->text : c->value, QString::fromUtf8(e.text))
+            << e.row << "," << e.col;
+    }
+    EXPECT_DOUBLE_EQ(wb->at(1, 2)->number, 12.5);
+    EXPECT_FALSE(wb->at(1, 4).has_value());
+    EXPECT_FALSE(wb->at(0, 1).has_value());
+    EXPECT_FALSE(wb->at(1, 26).has_value());
+    EXPECT_FALSE(wb->at(2, 0).has_value());
+}
+
+TEST(SheetReader, NoWorkbookGivesNothing) {
+    EXPECT_FALSE(sheets::ReadXlsx(QStringLiteral(ZORV_SHEETS_DATA_DIR "/missing.xlsx")).has_value());
+    EXPECT_FALSE(
+        sheets::ReadXlsx(QStringLiteral(ZORV_SHEETS_DATA_DIR "/../SheetReaderTest.cpp")).has_value());
+}
+
+} // namespace
