@@ -2,6 +2,7 @@
 
 #include "core/menu/MenuWindows.h"
 #include "payments/Preview.h"
+#include "payments/windows/fDiagKasa.h"
 #include "printing/windows/fPodglad.h"
 
 namespace payments {
@@ -9,6 +10,8 @@ namespace payments {
 void RegisterWindows() {
     ReportPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
+    core::RegisterMenuWindow(QStringLiteral("TfmDiagKasa"),
+                             [](const QVariantList&) { TfmDiagKasa::Pokaz(); });
 }
 
 } // namespace payments
