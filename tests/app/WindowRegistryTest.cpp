@@ -32,7 +32,7 @@ namespace {
 const QStringList kWindowsBuiltLater = {
     "TfimpDKV",          "TfmAFZ_KK",        "TfmAdminSQLa",        "TfmAnaKNP",
     "TfmAnalFaPz",       "TfmAnalizyFK",     "TfmArbigo",           "TfmBlokadySprz",
-    "TfmCzytajDoFB",     "TfmCzytajFaktury", "TfmDiagKasa",         "TfmDowolnyRaport",
+    "TfmCzytajDoFB",     "TfmCzytajFaktury", "TfmDowolnyRaport",
     "TfmEksportDos",     "TfmFaDoArch",      "TfmFaPoterm",         "TfmFkWind",
     "TfmImpJpk",         "TfmLimityNal",     "TfmPrzygKomunikat",   "TfmRejZakWind",
     "TfmRozlVatu",       "TfmSerwisSQL",     "TfmSklepy762",        "TfmSubiekt",
