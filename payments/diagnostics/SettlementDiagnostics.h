@@ -46,6 +46,9 @@ public:
 };
 // What the operator is told then.
 QString CheckRunningText();
+// Takes, in tr and without waiting, the row lock under which TEMP_DIAG5 or
+// TEMP_DIAG66 is emptied and refilled; CheckRunning when another holds it.
+void LockSharedWorkTable(fb::Database& db, fb::Transaction& tr, const QString& table);
 
 // The register table of a kind: "S" REJSPRZ, "Z" REJZAK; empty for another kind.
 QString RegisterTableOf(const QString& kind);

@@ -208,6 +208,11 @@ QString CheckRunningText() {
                           "chwilę.");
 }
 
+void LockSharedWorkTable(fb::Database& db, fb::Transaction& tr, const QString& table) {
+    ensureLockRow(db, table);
+    lockWorkTable(db, tr, table);
+}
+
 QString RegisterTableOf(const QString& kind) {
     if (kind == u"S") return QStringLiteral("REJSPRZ");
     if (kind == u"Z") return QStringLiteral("REJZAK");
