@@ -3,6 +3,7 @@
 #include "core/menu/MenuWindows.h"
 #include "payments/Preview.h"
 #include "payments/windows/fDiagKasa.h"
+#include "payments/windows/fRejZakWind.h"
 #include "printing/windows/fPodglad.h"
 
 namespace payments {

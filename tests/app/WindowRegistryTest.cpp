@@ -34,7 +34,7 @@ const QStringList kWindowsBuiltLater = {
     "TfmAnalFaPz",       "TfmAnalizyFK",     "TfmArbigo",           "TfmBlokadySprz",
     "TfmCzytajDoFB",     "TfmCzytajFaktury", "TfmDowolnyRaport",
     "TfmEksportDos",     "TfmFaDoArch",      "TfmFaPoterm",         "TfmFkWind",
-    "TfmImpJpk",         "TfmLimityNal",     "TfmPrzygKomunikat",   "TfmRejZakWind",
+    "TfmImpJpk",         "TfmLimityNal",     "TfmPrzygKomunikat",
     "TfmRozlVatu",       "TfmSerwisSQL",     "TfmSklepy762",        "TfmSubiekt",
     "TfmVat27",          "TfmVatUE",         "TfmViewLogi",         "TfmViewZaplaty",
     "TfmWprPotracRR",    "TfmWskazniki",     "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",
