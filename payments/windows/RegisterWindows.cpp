@@ -13,6 +13,8 @@ void RegisterWindows() {
     CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
     core::RegisterMenuWindow(QStringLiteral("TfmDiagKasa"),
                              [](const QVariantList&) { TfmDiagKasa::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmRejZakWind"),
+                             [](const QVariantList&) { TfmRejZakWind::Pokaz(); });
 }
 
 } // namespace payments
