@@ -224,25 +224,28 @@ void CheckCashPayments(fb::Database& db, data::DataSet& result, const CashOption
     fb::Transaction tr(db, fb::ReadOnlyOptions());
     tr.start();
     const QString ledger = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
-    const QString period = core::ActivePeriod();
 
-    fb::Query lines(db, tr);
-    lines.setSql(QStringLiteral("SELECT KOD, ROBR, DATA_FAKTURY, DATA_ZAPL, DATA_WPLYWU, KWOTA_WN, KWOTA_MA, "
-                                "NUMFAK, NR_DOWODU, NR_DOK, NR_PACZKI, WSK, KONTO FROM ") +
-                 ledger +
-                 QStringLiteral(" WHERE ROKMC = :ROKMC AND REJ = :REJ AND KONTO LIKE '20%' ORDER BY KLUCZ"));
-    fb::Query payments(db, tr);
+    // A line is paid by an item of its trimmed number whose absolute payment
+    // equals its absolute amount, both rounded to the grosz.
+    QString candidates;
     if (!o.flexible)
-        payments.setSql(
-            QStringLiteral("SELECT NUMFAK, NR_KASY, ZAPLATA FROM ZAPLATY WHERE NUMFAK = :NUMFAK AND "
-                           "KOD = :KOD AND DATA_ZAPL = :DATA_ZAPL AND (NR_KASY = :KASA OR NR_KASY = "
-                           "0)"));
+        candidates = QStringLiteral("Z.NUMFAK = L.NUMFAK AND Z.KOD = L.KOD AND Z.DATA_ZAPL = L.DATA_ZAPL AND "
+                                    "(Z.NR_KASY = L.REJ OR Z.NR_KASY = 0)");
     else if (o.alsoPaymentDate)
-        payments.setSql(QStringLiteral("SELECT NUMFAK, NR_KASY, ZAPLATA FROM ZAPLATY WHERE TRIM(NUMFAK) = "
-                                       ":NUMFAK AND KOD = :KOD AND DATA_ZAPL = :DATA_ZAPL"));
+        candidates =
+            QStringLiteral("TRIM(Z.NUMFAK) = TRIM(L.NUMFAK) AND Z.KOD = L.KOD AND Z.DATA_ZAPL = L.DATA_ZAPL");
     else
-        payments.setSql(QStringLiteral("SELECT NUMFAK, NR_KASY, ZAPLATA FROM ZAPLATY WHERE TRIM(NUMFAK) = "
-                                       ":NUMFAK AND KOD = :KOD"));
+        candidates = QStringLiteral("TRIM(Z.NUMFAK) = TRIM(L.NUMFAK) AND Z.KOD = L.KOD");
+    fb::Query lines(db, tr);
+    lines.setSql(
+        QStringLiteral("SELECT L.KOD, L.ROBR, L.DATA_FAKTURY, L.DATA_ZAPL, L.DATA_WPLYWU, L.KWOTA_WN, "
+                       "L.KWOTA_MA, L.NUMFAK, L.NR_DOWODU, L.NR_DOK, L.NR_PACZKI FROM ") +
+        ledger +
+        QStringLiteral(" L WHERE L.ROKMC = :ROKMC AND L.REJ = :REJ AND L.KONTO LIKE '20%' AND L.KOD > 0 "
+                       "AND COALESCE(L.WSK, 0) IN (0, 3) AND NOT EXISTS (SELECT 1 FROM ZAPLATY Z WHERE ") +
+        candidates +
+        QStringLiteral(" AND TRIM(Z.NUMFAK) = TRIM(L.NUMFAK) AND ABS(ROUND(Z.ZAPLATA, 2)) = "
+                       "ROUND(ABS(L.KWOTA_WN + L.KWOTA_MA), 2)) ORDER BY L.KLUCZ"));
 
     fb::Query registers(db, tr);
     registers.setSql(QStringLiteral("SELECT REJ, NAZWA, TYP FROM REJESTRY ORDER BY REJ"));
@@ -256,38 +259,16 @@ void CheckCashPayments(fb::Database& db, data::DataSet& result, const CashOption
             cash.push_back(
                 {static_cast<int>(registers.field(0).toInt()), registers.field(1).toString().trimmed()});
     registers.close();
+    registers.unprepare();
 
     for (const Register& r : cash) {
         if (o.status) o.status(QString::number(r.rej) + QStringLiteral("  ") + r.name);
-        lines.setParam(QStringLiteral("ROKMC"), period);
+        lines.setParam(QStringLiteral("ROKMC"), core::ActivePeriod());
         lines.setParam(QStringLiteral("REJ"), r.rej);
         for (lines.open(); !lines.eof(); lines.next()) {
-            const int kod = static_cast<int>(lines.field(QStringLiteral("KOD")).toInt());
-            const QString konto = lines.field(QStringLiteral("KONTO")).toString();
-            if (kod <= 0 || !konto.startsWith(QStringLiteral("20"))) continue;
-            const core::Money wn = lines.field(QStringLiteral("KWOTA_WN")).toMoney();
-            const core::Money ma = lines.field(QStringLiteral("KWOTA_MA")).toMoney();
-            core::Money amount = wn + ma;
-            if (amount < core::Money()) amount = -amount;
-            const QString numfak = lines.field(QStringLiteral("NUMFAK")).toString();
-            payments.setParam(QStringLiteral("NUMFAK"), o.flexible ? numfak.trimmed() : numfak);
-            payments.setParam(QStringLiteral("KOD"), kod);
-            if (!o.flexible || o.alsoPaymentDate)
-                payments.setParam(QStringLiteral("DATA_ZAPL"), lines.field(QStringLiteral("DATA_ZAPL")));
-            if (!o.flexible) payments.setParam(QStringLiteral("KASA"), r.rej);
-            bool matched = false;
-            for (payments.open(); !payments.eof() && !matched; payments.next()) {
-                core::Money paid = payments.field(2).toMoney();
-                if (paid < core::Money()) paid = -paid;
-                matched = payments.field(0).toString().trimmed() == numfak.trimmed() && paid == amount;
-            }
-            payments.close();
-            const int wsk = static_cast<int>(lines.field(QStringLiteral("WSK")).toInt());
-            if (matched || (wsk != 0 && wsk != 3)) continue;
             result.append();
             put(result, QStringLiteral("NR_KASY"), r.rej);
-            put(result, QStringLiteral("KOD"), kod);
-            for (const char* name : {"ROBR", "DATA_FAKTURY", "DATA_ZAPL", "DATA_WPLYWU", "KWOTA_WN",
+            for (const char* name : {"KOD", "ROBR", "DATA_FAKTURY", "DATA_ZAPL", "DATA_WPLYWU", "KWOTA_WN",
                                      "KWOTA_MA", "NUMFAK", "NR_DOWODU", "NR_DOK"})
                 put(result, QString::fromLatin1(name), lines.field(QString::fromLatin1(name)));
             put(result, QStringLiteral("PACZKAFK"), lines.field(QStringLiteral("NR_PACZKI")));
@@ -298,8 +279,6 @@ void CheckCashPayments(fb::Database& db, data::DataSet& result, const CashOption
         lines.close();
     }
     lines.unprepare();
-    payments.unprepare();
-    registers.unprepare();
     tr.commit();
     result.first();
 }
