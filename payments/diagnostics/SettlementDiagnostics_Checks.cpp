@@ -226,14 +226,17 @@ void CheckCashPayments(fb::Database& db, data::DataSet& result, const CashOption
     const QString ledger = QStringLiteral("FK_") + core::checkedYear(db, tr, core::GetActiveYear());
 
     // A line is paid by an item of its trimmed number whose absolute payment
-    // equals its absolute amount, both rounded to the grosz.
+    // equals its absolute amount, both rounded to the grosz. The items are
+    // reached by number and contractor: "+0" keeps the server off the weak
+    // indexes of the payment day and register, which hold a whole day's items.
     QString candidates;
     if (!o.flexible)
-        candidates = QStringLiteral("Z.NUMFAK = L.NUMFAK AND Z.KOD = L.KOD AND Z.DATA_ZAPL = L.DATA_ZAPL AND "
-                                    "(Z.NR_KASY = L.REJ OR Z.NR_KASY = 0)");
-    else if (o.alsoPaymentDate)
         candidates =
-            QStringLiteral("TRIM(Z.NUMFAK) = TRIM(L.NUMFAK) AND Z.KOD = L.KOD AND Z.DATA_ZAPL = L.DATA_ZAPL");
+            QStringLiteral("Z.NUMFAK = L.NUMFAK AND Z.KOD = L.KOD AND Z.DATA_ZAPL + 0 = L.DATA_ZAPL AND "
+                           "(Z.NR_KASY + 0 = L.REJ OR Z.NR_KASY + 0 = 0)");
+    else if (o.alsoPaymentDate)
+        candidates = QStringLiteral(
+            "TRIM(Z.NUMFAK) = TRIM(L.NUMFAK) AND Z.KOD = L.KOD AND Z.DATA_ZAPL + 0 = L.DATA_ZAPL");
     else
         candidates = QStringLiteral("TRIM(Z.NUMFAK) = TRIM(L.NUMFAK) AND Z.KOD = L.KOD");
     fb::Query lines(db, tr);
