@@ -192,5 +192,58 @@ TEST_F(Repairs, ThePayerIsCopiedToTheItems) {
     EXPECT_EQ(result.fetchedCount(), 0);
 }
 
+// One disagreement for each check: each check lists its own, the repairs
+// mend them, and a second run of every check lists only what has no repair.
+TEST_F(Repairs, EveryCheckListsItsDisagreementUntilRepaired) {
+    sale({.packet = 200, .numfak = "FV/K1", .value = "100"});
+    item({.numfak = "FV/K1", .value = "100", .packet = 200});
+    line({.numfak = "FV/K1", .ma = "100"});                             // cash: no payment
+    sale({.packet = 210, .numfak = "S/M1", .value = "60"});             // no item
+    item({.kod = 502, .numfak = "X/R1", .value = "40", .packet = 211}); // no register invoice
+    sale({.packet = 220, .numfak = "S/D1", .value = "50"});             // two items
+    item({.numfak = "S/D1", .value = "50", .packet = 220});
+    item({.numfak = "S/D1", .value = "50", .packet = 220});
+    sale({.packet = 230, .numfak = "S/W1", .value = "80"}); // another value
+    item({.numfak = "S/W1", .value = "70", .packet = 230});
+    sale({.packet = 240, .numfak = "S/P1", .value = "30", .platnik = 503}); // the buyer holds it
+    item({.numfak = "S/P1", .value = "30", .packet = 240, .kod2 = 501});
+
+    const QString s = QStringLiteral("S");
+    // The payer first: an item its payer does not hold is missing for him too.
+    CheckPayers(db(), result, {});
+    ASSERT_EQ(rowsOf(result, {"NUMFAK"}), QStringList{"S/P1"});
+    EXPECT_TRUE(CopyPayer(writer(), 240));
+
+    CheckMissingInvoices(db(), result, s, {});
+    ASSERT_EQ(rowsOf(result, {"NUMFAK", "WSK"}), (QStringList{"S/M1|1", "X/R1|2"}));
+    EXPECT_TRUE(AddMissingItems(writer(), result, s, {}));
+
+    checkCash();
+    ASSERT_EQ(rowsOf(result, {"NUMFAK"}), QStringList{"FV/K1"});
+    RepairAllPayments(writer(), result);
+
+    CheckDuplicateInvoices(db(), result, s, period(3), period(3), {});
+    ASSERT_EQ(rowsOf(result, {"NUMFAK"}), (QStringList{"S/D1", "S/D1"}));
+    EXPECT_TRUE(RemoveDuplicateItems(writer(), result, s));
+
+    // The values check reads the items of the register's own contractor: one
+    // its payer holds shows there too.
+    CheckInvoiceValues(db(), result, s, {});
+    EXPECT_EQ(rowsOf(result, {"NUMFAK"}), (QStringList{"S/W1", "S/P1"}));
+    EXPECT_EQ(ui().messages(), QStringList());
+
+    // Second runs.
+    CheckPayers(db(), result, {});
+    EXPECT_EQ(result.fetchedCount(), 0);
+    CheckMissingInvoices(db(), result, s, {});
+    EXPECT_EQ(rowsOf(result, {"NUMFAK", "OPIS"}), QStringList{"X/R1|BRAK W REJESTRACH"});
+    checkCash();
+    EXPECT_EQ(result.fetchedCount(), 0);
+    CheckDuplicateInvoices(db(), result, s, period(3), period(3), {});
+    EXPECT_EQ(result.fetchedCount(), 0);
+    CheckInvoiceValues(db(), result, s, {});
+    EXPECT_EQ(rowsOf(result, {"NUMFAK"}), (QStringList{"S/W1", "S/P1"}));
+}
+
 } // namespace
 } // namespace diagnosticstest
