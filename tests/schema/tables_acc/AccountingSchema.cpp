@@ -23,8 +23,6 @@ const std::vector<Correction>& corrections() {
          "a posting definition keeps further accounts after its main one: KONTO is text 100 outside the "
          "account "
          "domain, widened once by the structure check"},
-        {"TEMP_DIAG66", "DOW_ZAPL", "VARCHAR(33)",
-         "the duplicates check copies a settlement item's payment document, as wide as an invoice number"},
     };
     return list;
 }
