@@ -21,10 +21,6 @@ QString operatorText() {
     return core::g().UserLogin.left(4);
 }
 
-core::Money abs(core::Money m) {
-    return m < core::Money() ? -m : m;
-}
-
 // The amount a ledger line pays onto an invoice whose first item is worth w.
 core::Money paymentAmount(int robr, core::Money w, core::Money wn, core::Money ma) {
     if (robr == 1) {
@@ -66,7 +62,7 @@ bool isInvoice(const std::vector<Item>& items, qint64 kod, const QString& numfak
 } // namespace
 
 bool RepairPayment(core::TdmZapis& writer, data::DataSet& result) {
-    if (!result.active() || result.recNo() < 0 || result.eof() && result.bof()) return false;
+    if (!result.active() || result.recNo() < 0 || result.fetchedCount() == 0) return false;
     const auto v = [&result](const char* name) { return result.value(QString::fromLatin1(name)); };
     const qint64 kod = v("KOD").toInt();
     const int robr = static_cast<int>(v("ROBR").toInt());

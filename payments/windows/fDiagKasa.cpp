@@ -52,13 +52,9 @@ TfmDiagKasa* TfmDiagKasa::instance() {
 }
 
 void TfmDiagKasa::Pokaz() {
-    if (TfmDiagKasa* w = theWindow().raised()) {
-        // An open window keeps its caption and controls; only its buttons follow the new mode.
-        (void)w;
-        return;
-    }
-    auto* w = theWindow().open(new TfmDiagKasa);
-    w->applyShowSettings();
+    // An open window keeps its caption and controls; its buttons read the new mode when pressed.
+    if (theWindow().raised()) return;
+    theWindow().open(new TfmDiagKasa)->applyShowSettings();
 }
 
 TfmDiagKasa::TfmDiagKasa()
