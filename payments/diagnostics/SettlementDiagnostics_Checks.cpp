@@ -468,7 +468,7 @@ void CheckDuplicateInvoices(fb::Database& db, data::DataSet& result, const QStri
                 ":DATA_WPLYWU, :NUMFAK, :WARTOSC, :ZAPLATA, :DATA_ZAPL, :DOW_ZAPL, :NR_KASY)"));
             for (rows.open(); !rows.eof(); rows.next()) {
                 if (leftOut(static_cast<int>(rows.field(4).toInt()), settings)) continue;
-                const fb::Value kod = rows.field(0);
+                const fb::Value& kod = rows.field(0);
                 const int robr = robrOfRegister(static_cast<int>(rows.field(1).toInt()));
                 items.setParam(QStringLiteral("KOD"), kod);
                 items.setParam(QStringLiteral("ROBR"), robr);
