@@ -69,10 +69,9 @@ void ensureReportWorkTables(AuxiliaryStep& s) {
                      "TERM_ZAPL 9"));
 
     // Cash diagnostics.
-    s.ensure(s.table("TEMP_DIAG66",
-                     "Nr_paczki 3!, REJ 3, ROBR 3, KOD 3, DATA_FAKTURY 9, DATA_WPLYWU 9, "
-                     "NUMFAK 1(InvoiceNumberLength), Wartosc 6, Zaplata 6, DATA_ZAPL 9, "
-                     "DOW_ZAPL 1(InvoiceNumberLength), NR_KASY 3, ROZNICA 6"));
+    s.ensure(s.table("TEMP_DIAG66", "Nr_paczki 3!, REJ 3, ROBR 3, KOD 3, DATA_FAKTURY 9, DATA_WPLYWU 9, "
+                                    "NUMFAK 1(InvoiceNumberLength), Wartosc 6, Zaplata 6, DATA_ZAPL 9, "
+                                    "DOW_ZAPL 1(InvoiceNumberLength), NR_KASY 3, ROZNICA 6"));
 
     // Cash diagnostics.
     s.ensure(s.table("TEMP_DIAG8",
