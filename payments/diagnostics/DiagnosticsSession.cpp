@@ -56,6 +56,7 @@ bool DiagnosticsSession::run(Mode mode, const std::function<void()>& check) {
     core::Interaction& ui = core::interaction();
     core::WaitNote wait(kWaitText);
     core::WaitCursor cursor;
+    const Mode before = shown_;
     shown_ = mode;
     busy_ = true;
     struct Idle {
@@ -65,6 +66,8 @@ bool DiagnosticsSession::run(Mode mode, const std::function<void()>& check) {
     try {
         check();
     } catch (const CheckRunning&) {
+        // The result shown is still the one before.
+        shown_ = before;
         wait.close();
         ui.message(CheckRunningText());
         return false;

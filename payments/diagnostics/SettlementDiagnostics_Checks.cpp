@@ -411,6 +411,8 @@ void refillShared(fb::Database& db, const QString& table, const std::function<vo
     fb::Transaction tr(db, noWait());
     tr.start();
     lockWorkTable(db, tr, table);
+    // From here a failure leaves no result of another check behind.
+    startResult(result);
     fill(tr);
     loadInto(db, tr, result, select);
     tr.commit();

@@ -53,6 +53,8 @@ TEST_F(SharedTables, ASecondWorkstationIsToldTheDuplicatesCheckIsRunning) {
         EXPECT_FALSE(second.Start(Mode::Duplicates));
         EXPECT_EQ(ui().messages(), QStringList{CheckRunningText()});
         EXPECT_EQ(second.result().fetchedCount(), 0);
+        // No repair takes the refused check for the one shown.
+        EXPECT_EQ(second.shownMode(), Mode::None);
         // The missing-invoices table has a lock of its own.
         ui().clear();
         ui().answerInput(QStringLiteral("Z"));
