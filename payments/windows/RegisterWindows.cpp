@@ -2,7 +2,9 @@
 
 #include "core/menu/MenuWindows.h"
 #include "payments/Preview.h"
+#include "payments/windows/fDiagKasa.h"
 #include "payments/windows/fFaDoArch.h"
+#include "payments/windows/fRejZakWind.h"
 #include "payments/windows/fViewZaplaty.h"
 #include "payments/windows/fZatwDoPlacenia.h"
 #include "printing/windows/fPodglad.h"
@@ -18,6 +20,10 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmZatwDoPlacenia::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmFaDoArch"),
                              [](const QVariantList&) { TfmFaDoArch::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmDiagKasa"),
+                             [](const QVariantList&) { TfmDiagKasa::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmRejZakWind"),
+                             [](const QVariantList&) { TfmRejZakWind::Pokaz(); });
 }
 
 } // namespace payments

@@ -191,8 +191,9 @@ TfmViewRejZak::TfmViewRejZak(QWidget* parent) : QWidget(parent) {
     btnSumy_ = widgets::button(this, QStringLiteral("Su&My rejestru"), "btnSumy");
     btnDrukujFakture_ = widgets::button(this, QStringLiteral("&Drukuj fakturę"), "btnDrukujFakture");
     btnDrukDekr_ = widgets::button(this, QStringLiteral("Druk.dekr"), "btnDrukDekr");
+    btnTestFaktur_ = widgets::button(this, QStringLiteral("Test faktur"), "btnTestFaktur");
     for (QPushButton* b : {btnPodglad_, btnNowa_, btnKasuj_, btnAnuluj_, btnPrzenies_, btnRenumeracja_,
-                           btnSumy_, btnDrukujFakture_, btnDrukDekr_})
+                           btnSumy_, btnDrukujFakture_, btnDrukDekr_, btnTestFaktur_})
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
@@ -226,6 +227,7 @@ TfmViewRejZak::TfmViewRejZak(QWidget* parent) : QWidget(parent) {
     connect(btnAnuluj_, &QPushButton::clicked, this, [this] { RemoveInvoice(true); });
     connect(btnPrzenies_, &QPushButton::clicked, this, &TfmViewRejZak::MoveInvoice);
     connect(btnRenumeracja_, &QPushButton::clicked, this, &TfmViewRejZak::ShowRenumberPanel);
+    connect(btnTestFaktur_, &QPushButton::clicked, this, &TfmViewRejZak::TestInvoices);
 
     connect(btnRej_, &QPushButton::clicked, this, [this] {
         if (ui::ChooseRegister(kind_) < 0) return;
@@ -619,6 +621,20 @@ void TfmViewRejZak::SetNetToGross() {
     restoreGlobals();
     if (!list().active() || list().recNo() < 0 || !core::hasDmZapis()) return;
     removal::SetNetToGross(core::dmZapis(), currentDocument(kind_));
+}
+
+void TfmViewRejZak::TestInvoices() {
+    const auto answer = core::interaction().inputBox(
+        QStringLiteral("Jaki test wybierasz?"),
+        QStringLiteral("1:brakujące faktury  2: Zdublowane faktury 3:Test Wartosci"), QStringLiteral("1"));
+    if (!answer) return;
+    QString mode;
+    if (*answer == u"1") mode = QStringLiteral("VREJSPRZ");
+    if (*answer == u"2") mode = QStringLiteral("ZDUBLFA");
+    if (*answer == u"3") mode = QStringLiteral("TESTWARTOSCI");
+    if (mode.isEmpty()) return;
+    core::g().FormCommand = mode;
+    core::OpenMenuWindow(QStringLiteral("TfmDiagKasa"));
 }
 
 } // namespace registers

@@ -51,6 +51,7 @@ public:
     QPushButton* totalsButton() const { return btnSumy_; }
     QPushButton* printInvoiceButton() const { return btnDrukujFakture_; }
     QPushButton* printDecreeButton() const { return btnDrukDekr_; }
+    QPushButton* testInvoicesButton() const { return btnTestFaktur_; }
     QWidget* totalsPanel() const { return totalsPanel_; }
     QTableWidget* totalsTable() const { return totals_; }
     QLabel* statusLabel() const { return lbStatus_; }
@@ -87,6 +88,8 @@ public:
     // "Renumeracja LP" shows the panel "Jak renumerować"; "Start renumeracji" runs it.
     void ShowRenumberPanel();
     void StartRenumbering();
+    // "Test faktur": the settlement check chosen by its number, in the diagnostics window.
+    void TestInvoices();
     QWidget* renumberPanel() const { return renumberPanel_; }
     QCheckBox* separateNumbering() const { return cbOdzielne_; }
     QList<QRadioButton*> renumberChoices() const { return rbRenumeracja_; }
@@ -117,6 +120,7 @@ private:
     QLabel *lbFiltr_, *lbNazwa_, *lbNip_, *lbRodzaj_, *lbStatus_;
     QPushButton *btnRej_, *btnPodglad_, *btnNowa_, *btnKasuj_, *btnAnuluj_, *btnPrzenies_, *btnRenumeracja_,
         *btnSumy_, *btnDrukujFakture_, *btnDrukDekr_, *btnOdswiez_;
+    QPushButton* btnTestFaktur_;
     QWidget* totalsPanel_;
     QTableWidget* totals_;
     QMenu* popup_ = nullptr;

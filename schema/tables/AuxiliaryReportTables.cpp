@@ -69,10 +69,9 @@ void ensureReportWorkTables(AuxiliaryStep& s) {
                      "TERM_ZAPL 9"));
 
     // Cash diagnostics.
-    s.ensure(s.table("TEMP_DIAG66",
-                     "Nr_paczki 3!, REJ 3, ROBR 3, KOD 3, DATA_FAKTURY 9, DATA_WPLYWU 9, "
-                     "NUMFAK 1(InvoiceNumberLength), Wartosc 6, Zaplata 6, DATA_ZAPL 9, DOW_ZAPL 1(20), "
-                     "NR_KASY 3, ROZNICA 6"));
+    s.ensure(s.table("TEMP_DIAG66", "Nr_paczki 3!, REJ 3, ROBR 3, KOD 3, DATA_FAKTURY 9, DATA_WPLYWU 9, "
+                                    "NUMFAK 1(InvoiceNumberLength), Wartosc 6, Zaplata 6, DATA_ZAPL 9, "
+                                    "DOW_ZAPL 1(InvoiceNumberLength), NR_KASY 3, ROZNICA 6"));
 
     // Cash diagnostics.
     s.ensure(s.table("TEMP_DIAG8",
@@ -374,6 +373,8 @@ void ensureReportWorkTables(AuxiliaryStep& s) {
                      "KOMPUTER 3, KLUCZ 3, KOD 3, NUMFAK 1(33), DATA_FAKTURY 9, TERM_ZAPL 9, FANO 3, "
                      "WARTOSC 7, ZAPLATA 7, ODSETKI 7, NUMPOFAK 1(InvoiceNumberLength), JAKPLACI 3"));
     widenToInvoiceNumber(s, QStringLiteral("TEMP_WEZWA"), QStringLiteral("NUMPOFAK"));
+    // DOW_ZAPL holds a payment document of ZAPLATY, as wide as an invoice number.
+    widenToInvoiceNumber(s, QStringLiteral("TEMP_DIAG66"), QStringLiteral("DOW_ZAPL"));
 }
 
 } // namespace schema

@@ -30,17 +30,14 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfmAFZ_KK",         "TfmAdminSQLa",        "TfmAnaKNP",
-    "TfmAnalFaPz",       "TfmAnalizyFK",        "TfmBlokadySprz",
-    "TfmCzytajDoFB",     "TfmCzytajFaktury",    "TfmDiagKasa",
-    "TfmDowolnyRaport",  "TfmEksportDos",       "TfmFaPoterm",
-    "TfmFkWind",         "TfmImpJpk",           "TfmLimityNal",
-    "TfmPrzygKomunikat", "TfmRejZakWind",       "TfmSerwisSQL",
-    "TfmSklepy762",      "TfmSubiekt",          "TfmVat27",
-    "TfmVatUE",          "TfmViewLogi",         "TfmWprPotracRR",
-    "TfmWskazniki",      "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",
-    "TfmWydrRoznice",    "TfmWydrZapl",         "TfmWydrZestFa",
-    "TfmZatwDoPop",      "TfmZleDlugi",
+    "TfmAFZ_KK",        "TfmAdminSQLa",   "TfmAnaKNP",         "TfmAnalFaPz",
+    "TfmAnalizyFK",     "TfmBlokadySprz", "TfmCzytajDoFB",     "TfmCzytajFaktury",
+    "TfmDowolnyRaport", "TfmEksportDos",  "TfmFaPoterm",       "TfmFkWind",
+    "TfmImpJpk",        "TfmLimityNal",   "TfmPrzygKomunikat", "TfmSerwisSQL",
+    "TfmSklepy762",     "TfmSubiekt",     "TfmVat27",          "TfmVatUE",
+    "TfmViewLogi",      "TfmWprPotracRR", "TfmWskazniki",      "TfmWydrPotraceniaRR",
+    "TfmWydrRejVatRR",  "TfmWydrRoznice", "TfmWydrZapl",       "TfmWydrZestFa",
+    "TfmZatwDoPop",     "TfmZleDlugi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose

@@ -92,6 +92,8 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         // A settlement row's payment document holds a payment's document and its line.
         QStringLiteral("RFZAKU.DOW_ZAPL: type VARCHAR(33), expected VARCHAR(20)"),
         QStringLiteral("RFSPRZ.DOW_ZAPL: type VARCHAR(33), expected VARCHAR(20)"),
+        // The duplicates check copies a payment document as wide as an invoice number.
+        QStringLiteral("TEMP_DIAG66.DOW_ZAPL: type VARCHAR(33), expected VARCHAR(20)"),
         // The sums of an automatic posting belong to the login that computes them.
         QStringLiteral("TEMP_AUTOKS2.KOMPUTER: not expected"),
         QStringLiteral("TEMP_AUTOKS2: index PK on KOMPUTER;KONTO, expected KONTO"),

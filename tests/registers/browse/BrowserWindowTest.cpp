@@ -295,5 +295,23 @@ TEST_F(BrowserWindow, TheMenuItemsOfTheRegisterWindowsAreEnabled) {
     core::setDM(nullptr);
 }
 
+TEST_F(BrowserWindow, TestInvoicesOpensTheDiagnosticsInTheChosenMode) {
+    QStringList opened;
+    core::SetMenuWindow(QStringLiteral("TfmDiagKasa"),
+                        [&](const QVariantList&) { opened << core::g().FormCommand; });
+    registers::TfmViewRejZak w;
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(QStringLiteral("1")), std::optional<QString>(QStringLiteral("2")),
+          std::optional<QString>(QStringLiteral("3")), std::optional<QString>(QStringLiteral("4")),
+          std::optional<QString>()}) {
+        core::g().FormCommand.clear();
+        ui().answerInput(answer);
+        QTest::mouseClick(w.testInvoicesButton(), Qt::LeftButton);
+    }
+    core::ResetMenuWindows();
+    EXPECT_EQ(opened, (QStringList{"VREJSPRZ", "ZDUBLFA", "TESTWARTOSCI"}));
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Input).size(), 5);
+}
+
 } // namespace
 } // namespace regtest

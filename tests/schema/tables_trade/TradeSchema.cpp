@@ -57,6 +57,14 @@ const std::vector<AddedColumn>& addedColumns() {
     return list;
 }
 
+const std::vector<WidenedColumn>& widenedColumns() {
+    static const std::vector<WidenedColumn> list{
+        {"TEMP_DIAG66", "DOW_ZAPL", "VARCHAR(33)",
+         "the duplicates check copies a settlement item's payment document, as wide as an invoice number"},
+    };
+    return list;
+}
+
 const std::vector<ChangedKey>& changedKeys() {
     static const std::vector<ChangedKey> list{
         {"TEMP_AUTOKS2", "KOMPUTER;KONTO", "two logins computing at once never share a row"},
@@ -102,6 +110,9 @@ std::vector<ExpectedColumn> expectedColumns(const QString& written) {
         if (!testsupport::definedUnderProfile(c.condition)) continue;
         testsupport::applyWidthRule(c);
         c.column = corrected(written, c.column);
+        for (const WidenedColumn& w : widenedColumns())
+            if (written == QLatin1String(w.table) && c.column == QLatin1String(w.column))
+                c.fbType = QString::fromLatin1(w.fbType);
         testsupport::appendExpanded(c, out);
     }
     return out;

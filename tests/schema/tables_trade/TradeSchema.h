@@ -51,6 +51,14 @@ struct AddedColumn {
     const char* reason;
 };
 const std::vector<AddedColumn>& addedColumns();
+// A transcribed column the system makes wider, with its type.
+struct WidenedColumn {
+    const char* table;
+    const char* column;
+    const char* fbType;
+    const char* reason;
+};
+const std::vector<WidenedColumn>& widenedColumns();
 struct ChangedKey {
     const char* table;
     const char* columns; // "A;B"
