@@ -109,10 +109,25 @@ void DBGrid::setColumns(const QList<GridColumn>& columns) {
 }
 
 void DBGrid::columnsChanged() {
+    const QString selected = selectedField();
+    const auto fieldsShown = [this] {
+        QStringList names;
+        for (const GridColumn& c : model_->columns())
+            names << c.fieldName;
+        return names;
+    };
+    const QStringList before = fieldsShown();
     model_->columnsChanged();
+    const bool rebuilt = fieldsShown() != before;
     for (int c = 0; c < columnCount(); ++c) {
         view_->setColumnHidden(c, !model_->column(c).visible);
         if (model_->column(c).width > 0) view_->setColumnWidth(c, model_->column(c).width);
+    }
+    if (rebuilt) {
+        refreshTotals();
+        const int col = model_->columnOfField(selected);
+        selectedCol_ = col >= 0 ? col : -1;
+        if (dataSet()) followDataSet(dataSet()->recNo());
     }
     footer_->update();
 }

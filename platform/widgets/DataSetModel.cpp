@@ -99,6 +99,30 @@ void DataSetModel::resolveColumns() {
 }
 
 void DataSetModel::columnsChanged() {
+    if (autoColumns_ && ds_ && ds_->active()) {
+        // A field hidden or shown again after the dataset opened changes the
+        // columns themselves; what was set on the columns that stay is kept.
+        QStringList shown;
+        for (int i = 0; i < ds_->fieldCount(); ++i)
+            if (ds_->field(i).visible) shown << ds_->field(i).name;
+        QStringList current;
+        for (const GridColumn& c : cols_)
+            current << c.fieldName;
+        if (shown != current) {
+            const QList<GridColumn> kept = cols_;
+            beginResetModel();
+            resolveColumns();
+            for (GridColumn& c : cols_)
+                for (const GridColumn& k : kept)
+                    if (k.fieldName == c.fieldName) {
+                        c = k;
+                        break;
+                    }
+            rows_ = ds_->fetchedCount();
+            endResetModel();
+            return;
+        }
+    }
     if (!cols_.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(cols_.size()) - 1);
     if (rows_ > 0 && !cols_.isEmpty())
         emit dataChanged(index(0, 0), index(rows_ - 1, static_cast<int>(cols_.size()) - 1));

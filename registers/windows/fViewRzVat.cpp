@@ -122,6 +122,7 @@ void TfmViewRzVat::OpenRows() {
         widgets::GridColumn c(QString::fromLatin1(f));
         // "T" loads the row into invoice entry; a "t" typed is that "T".
         c.upperCase = c.fieldName == u"EDYCJA";
+        if (c.fieldName == u"TRESC") c.title = QStringLiteral("Tresc");
         cols << c;
     }
     grid_->setColumns(cols);

@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "platform/widgets/DBGrid.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/typing/MenuRoad.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -301,6 +303,104 @@ TEST_F(EveryRegisteredWindow, OpensWithATitleAndWithoutAnError) {
                 std::none_of(before.begin(), before.end(),
                              [w](const QPointer<QWidget>& b) { return b == w; }))
                 w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The titles of a window's list as a person reads them: the visible columns
+// of its grid, left to right.
+QStringList shownTitles(const widgets::DBGrid& grid) {
+    QStringList out;
+    const QTableView* view = grid.view();
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        if (!view->isColumnHidden(c)) out << view->model()->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+using RegisteredWindowGrids = EveryRegisteredWindow;
+
+// Lists whose columns carry their own titles show those titles in place of
+// the field names, and the columns that are kept out of sight stay hidden.
+TEST_F(RegisteredWindowGrids, ShowTheTitlesOfTheirColumns) {
+    struct Case {
+        const char* window;
+        const char* title; // the window is found by it
+        QVariantList arguments;
+        QStringList shown;  // these titles, in this order (others may lie between)
+        QStringList absent; // never seen in the grid's titles
+    };
+    const Case cases[] = {
+        {"TfmBP1Kontr",
+         "Bilans płatniczy kontrahenta",
+         {},
+         {"NR FAKTURY", "DATA_FAKTURY", "TERM_ZAPL", "Wartość SPRZ", "Zapłata", "Wartość ZAK", "Zapłata"},
+         {"KOD", "ROBR", "FANO", "NUMFAK", "WART_SPRZ", "ZAPL_SPRZ", "WART_ZAK", "ZAPL_ZAK"}},
+        {"TfmViewRzVat",
+         "Definicja kont w rejestrze",
+         {},
+         {"LP", "OPIS", "KONTO_WN", "KONTO_MA", "EDYCJA", "WZOR", "KOL_REJ", "POLE_REJ", "Tresc"},
+         {"TRESC"}},
+        {"TfmExportDoBanku",
+         "EXPORT PRZELEWÓW DO BANKU",
+         {},
+         {"Wybór", "EXPORT", "LP", "OPERATOR", "TYP_TRAN", "NASZBANK", "DATA", "DATATRAN", "KOD", "KWOTA",
+          "KWOTA_VAT", "TT", "NAZWA_1W", "KONTO_W"},
+         {"RO_PRZEKAZ"}},
+        {"TfmPrzelDruk",
+         "Wydruk przelewów",
+         {},
+         {"Wybór", "ZATW", "DRUK", "EXPORT", "NPRZEL", "KWOTA", "KWOTA_VAT", "NB"},
+         {"NASZBANK"}},
+        {"TfrmRaportBankowy",
+         "Wyciągi bankowe",
+         {2},
+         {"LP", "DATA", "KOD", "NR_DOWODU", "Przychod WAL", "Rozchod WAL", "KURS_NBP", "WARTOSC PLN", "ZAL",
+          "S.WAL"},
+         {"PRZYCHOD", "ROZCHOD", "WART_PLN", "PP", "SYM_WAL"}},
+        {"TfmWykazRejestrow", "Wykaz rejestrów", {}, {"NR REJ", "NAZWA", "TYP", "KONTO"}, {"REJ"}},
+    };
+    testsupport::MenuRoad road(dm(), month_);
+    QMdiArea* mdi = road.window().mdiArea();
+    for (const Case& c : cases) {
+        const QString window = QString::fromLatin1(c.window);
+        SCOPED_TRACE(c.window);
+        ui().clear();
+        // A register chooser on the way is answered with its first register.
+        for (int i = 0; i < 3; ++i)
+            ui().answerModal([](QDialog& d) {
+                if (auto* choose = d.findChild<QPushButton*>(QStringLiteral("btnWybor")))
+                    choose->click();
+                else
+                    d.reject();
+                return d.result();
+            });
+        core::OpenMenuWindow(window, c.arguments);
+        QApplication::processEvents();
+        QWidget* opened = nullptr;
+        for (QMdiSubWindow* frame : mdi->subWindowList())
+            if (frame->widget() && frame->widget()->windowTitle().contains(QString::fromUtf8(c.title)))
+                opened = frame->widget();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != &road.window() &&
+                w->windowTitle().contains(QString::fromUtf8(c.title)))
+                opened = w;
+        ASSERT_NE(opened, nullptr) << "shown: " << ui().messages().join(u'|').toStdString();
+        auto* grid = opened->findChild<widgets::DBGrid*>(QStringLiteral("DBGrid1"));
+        ASSERT_NE(grid, nullptr);
+        const QStringList titles = shownTitles(*grid);
+        qsizetype from = 0;
+        for (const QString& t : c.shown) {
+            const qsizetype at = titles.indexOf(t, from);
+            EXPECT_GE(at, 0) << t.toStdString()
+                             << " missing or out of order in: " << titles.join(u',').toStdString();
+            if (at >= 0) from = at + 1;
+        }
+        for (const QString& t : c.absent)
+            EXPECT_FALSE(titles.contains(t))
+                << t.toStdString() << " shown in: " << titles.join(u',').toStdString();
+        opened->close();
+        for (QMdiSubWindow* frame : mdi->subWindowList())
+            frame->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -350,3 +350,38 @@ TEST(GridColours, RowBackgroundOverColumnColours) {
     EXPECT_EQ(m.data(m.index(0, 1), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(m.data(m.index(1, 1), Qt::ForegroundRole).isValid());
 }
+
+// A grid without explicit columns shows the dataset's visible fields. A field
+// hidden once the dataset is open (as the windows format their lists after
+// opening them) leaves the grid when the grid is told; the columns that stay
+// keep what was set on them, the current row stays where it was, and a field
+// shown again comes back.
+TEST(GridColumns, FieldsHiddenAfterOpeningLeaveAGridWithoutExplicitColumns) {
+    DataSet ds;
+    fillMemory(ds, {{1, QStringLiteral("A"), "10.00", {}}, {2, QStringLiteral("B"), "20.00", {}}});
+    widgets::DBGrid grid;
+    grid.setDataSet(&ds);
+    const auto titles = [&grid] {
+        QStringList out;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            if (!grid.view()->isColumnHidden(c))
+                out << grid.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return out;
+    };
+    ASSERT_EQ(titles(), (QStringList{"KOD", "NAZWA", "KWOTA", "DATA"}));
+    grid.column(1).title = QStringLiteral("Nazwa kontrahenta");
+    ds.moveTo(1);
+    grid.setSelectedField(QStringLiteral("NAZWA"));
+
+    ds.fieldByName(QStringLiteral("KOD")).visible = false;
+    ds.fieldByName(QStringLiteral("DATA")).visible = false;
+    grid.columnsChanged();
+    EXPECT_EQ(titles(), (QStringList{"Nazwa kontrahenta", "KWOTA"}));
+    EXPECT_EQ(grid.view()->currentIndex().row(), 1);
+    EXPECT_EQ(grid.selectedField(), QStringLiteral("NAZWA"));
+
+    ds.fieldByName(QStringLiteral("KOD")).visible = true;
+    grid.columnsChanged();
+    EXPECT_EQ(titles(), (QStringList{"KOD", "Nazwa kontrahenta", "KWOTA"}));
+    EXPECT_EQ(grid.selectedField(), QStringLiteral("NAZWA")) << "the current cell keeps its field";
+}
