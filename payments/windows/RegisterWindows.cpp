@@ -2,6 +2,8 @@
 
 #include "core/menu/MenuWindows.h"
 #include "payments/Preview.h"
+#include "payments/windows/fAnaKNP.h"
+#include "payments/windows/fWydrZapl.h"
 #include "printing/windows/fPodglad.h"
 
 namespace payments {
@@ -9,6 +11,9 @@ namespace payments {
 void RegisterWindows() {
     ReportPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrZapl"),
+                             [](const QVariantList&) { TfmWydrZapl::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAnaKNP"), [](const QVariantList&) { TfmAnaKNP::Pokaz(); });
 }
 
 } // namespace payments

@@ -30,16 +30,14 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfimpDKV",          "TfmAFZ_KK",        "TfmAdminSQLa",        "TfmAnaKNP",
-    "TfmAnalFaPz",       "TfmAnalizyFK",     "TfmArbigo",           "TfmBlokadySprz",
-    "TfmCzytajDoFB",     "TfmCzytajFaktury", "TfmDiagKasa",         "TfmDowolnyRaport",
-    "TfmEksportDos",     "TfmFaDoArch",      "TfmFaPoterm",         "TfmFkWind",
-    "TfmImpJpk",         "TfmLimityNal",     "TfmPrzygKomunikat",   "TfmRejZakWind",
-    "TfmRozlVatu",       "TfmSerwisSQL",     "TfmSklepy762",        "TfmSubiekt",
-    "TfmVat27",          "TfmVatUE",         "TfmViewLogi",         "TfmViewZaplaty",
-    "TfmWprPotracRR",    "TfmWskazniki",     "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",
-    "TfmWydrRejZak",     "TfmWydrRoznice",   "TfmWydrZapl",         "TfmWydrZestFa",
-    "TfmZatwDoPlacenia", "TfmZatwDoPop",     "TfmZleDlugi",
+    "TfimpDKV",         "TfmAFZ_KK",      "TfmAdminSQLa",      "TfmAnalFaPz",      "TfmAnalizyFK",
+    "TfmArbigo",        "TfmBlokadySprz", "TfmCzytajDoFB",     "TfmCzytajFaktury", "TfmDiagKasa",
+    "TfmDowolnyRaport", "TfmEksportDos",  "TfmFaDoArch",       "TfmFaPoterm",      "TfmFkWind",
+    "TfmImpJpk",        "TfmLimityNal",   "TfmPrzygKomunikat", "TfmRejZakWind",    "TfmRozlVatu",
+    "TfmSerwisSQL",     "TfmSklepy762",   "TfmSubiekt",        "TfmVat27",         "TfmVatUE",
+    "TfmViewLogi",      "TfmViewZaplaty", "TfmWprPotracRR",    "TfmWskazniki",     "TfmWydrPotraceniaRR",
+    "TfmWydrRejVatRR",  "TfmWydrRejZak",  "TfmWydrRoznice",    "TfmWydrZestFa",    "TfmZatwDoPlacenia",
+    "TfmZatwDoPop",     "TfmZleDlugi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
