@@ -145,8 +145,8 @@ TEST_F(LateCost, ContractorChoicesKeepExactlyTheirContractors) {
     payments::RunLateCost(dm().IBDatabaseZORV(), r);
     EXPECT_EQ(codes(), QStringList{"20"});
     // The login's chosen contractors; another login's choice does not count.
-    insert(QStringLiteral("TEMP_KOD"), {{"KLUCZ", 7}, {"KOD", 30}});
-    insert(QStringLiteral("TEMP_KOD"), {{"KLUCZ", 8}, {"KOD", 20}});
+    insert(QStringLiteral("TEMP_KOD"), {{"MAGAZYN", "1"}, {"KLUCZ", 7}, {"KOD", 30}});
+    insert(QStringLiteral("TEMP_KOD"), {{"MAGAZYN", "1"}, {"KLUCZ", 8}, {"KOD", 20}});
     r.contractors = LateCostRequest::Contractors::Chosen;
     payments::RunLateCost(dm().IBDatabaseZORV(), r);
     EXPECT_EQ(codes(), QStringList{"30"});

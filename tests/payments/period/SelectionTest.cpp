@@ -93,12 +93,12 @@ TEST_F(PeriodPaymentsSelection, EachChoiceSelectsItsPaymentsInOrder) {
 TEST_F(PeriodPaymentsSelection, ValuesNeverBecomeStatementText) {
     PeriodPaymentChoices c = choices(2);
     c.contractors = 3;
-    c.groupList = {"G1' OR '1'='1"};
+    c.groupList = {"'--"};
     c.currency = true;
-    c.currencySymbol = "EU'R";
+    c.currencySymbol = "E'R";
     const receivables::InvoiceStatement st = payments::PeriodPaymentsStatement(c);
-    EXPECT_FALSE(st.sql.contains(QStringLiteral("G1'"))) << st.sql.toStdString();
-    EXPECT_FALSE(st.sql.contains(QStringLiteral("EU'R"))) << st.sql.toStdString();
+    EXPECT_FALSE(st.sql.contains(QStringLiteral("'--"))) << st.sql.toStdString();
+    EXPECT_FALSE(st.sql.contains(QStringLiteral("E'R"))) << st.sql.toStdString();
     EXPECT_EQ(run(c, {"NUMFAK"}), QStringList());
 }
 

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST_F(PaymentsReportWindow, OpensWithTheActiveMonthAndItsDefaults) {
     // Enter in the first code moves to the second.
     w.edK1()->setFocus();
     QTest::keyClick(w.edK1(), Qt::Key_Return);
-    EXPECT_TRUE(w.edK2()->hasFocus() || QApplication::focusWidget() == w.edK2());
+    EXPECT_EQ(w.focusWidget(), w.edK2());
     choose(w.RGRodzajWydruku(), 1);
     EXPECT_FALSE(w.box(w.rgSort())->isVisibleTo(&w));
 }
@@ -207,10 +208,11 @@ TEST_F(PaymentsReportWindow, SpreadsheetWritesTheRowsOfTheReport) {
 }
 
 TEST_F(PaymentsReportWindow, ClosesByItsOwnButton) {
-    TfmWydrZapl& w = window();
-    for (QPushButton* b : w.findChildren<QPushButton*>())
+    QPointer<TfmWydrZapl> w = &window();
+    for (QPushButton* b : w->findChildren<QPushButton*>())
         if (b->text() == QStringLiteral("&Wyjście")) QTest::mouseClick(b, Qt::LeftButton);
-    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
     EXPECT_EQ(TfmWydrZapl::instance(), nullptr);
 }
 
