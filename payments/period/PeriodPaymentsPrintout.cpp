@@ -207,7 +207,7 @@ QList<Column> PaymentsReport::columns() const {
                 {QStringLiteral("Nr kasy"), kCash, 28},
                 {QStringLiteral("WARTOŚĆ ") + sym, QStringLiteral("WART_WALUTA"), 50, true, true},
                 {QStringLiteral("ZAPŁATA ") + sym, QStringLiteral("ZAPLATA_WALUTA"), 50, true, true},
-                {QStringLiteral("Różnica kursowa"), QStringLiteral("ROZNICA_KURS"), 50, true, true},
+                {QStringLiteral("Różnica kursowa"), QStringLiteral("ROZNICA_KURS"), 66, true, true},
                 {QStringLiteral("Kurs zapl"), QStringLiteral("KURS_ZAPLATA"), 34, true, false, kRateMask}};
     else if (!c.currency)
         cols = {{QStringLiteral("Nr dowodu"), QStringLiteral("DOW_ZAPL"), 60},
@@ -223,7 +223,7 @@ QList<Column> PaymentsReport::columns() const {
                 {QStringLiteral("Data faktury"), QStringLiteral("DATA_FAKTURY"), 40, false, false, date},
                 {QStringLiteral("ZAPŁATA PLN"), QStringLiteral("ZAPLATA"), 50, true, true},
                 {QStringLiteral("ZAPŁATA ") + sym, QStringLiteral("ZAPLATA_WALUTA"), 50, true, true},
-                {QStringLiteral("Różnica kursowa"), QStringLiteral("ROZNICA_KURS"), 50, true, true},
+                {QStringLiteral("Różnica kursowa"), QStringLiteral("ROZNICA_KURS"), 66, true, true},
                 {QStringLiteral("Kurs fa"), QStringLiteral("KURS"), 34, true, false, kRateMask},
                 {QStringLiteral("Kurs zapl"), QStringLiteral("KURS_ZAPLATA"), 34, true, false, kRateMask},
                 {QStringLiteral("Data zapl"), QStringLiteral("DATA_ZAPL"), 40, false, false, date},

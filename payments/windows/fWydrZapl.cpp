@@ -365,7 +365,7 @@ void TfmWydrZapl::btnDrukujClick() {
         if (widgets::checkedIndex(rgRej_) == 1 && !pickInvoiceRegisters()) return;
         if (widgets::checkedIndex(rg4_) == 1 && !pickPaymentForms()) return;
         if (widgets::checkedIndex(rgTrasy_) == 1) pickRoutes();
-        if (box(rgAkwizyt_)->isVisible() && widgets::checkedIndex(rgAkwizyt_) == 1) pickAgents();
+        if (core::ShowsAgentChoiceInPaymentReports() && widgets::checkedIndex(rgAkwizyt_) == 1) pickAgents();
         if (c_.layout == 0 && !c_.routes.isEmpty())
             c_.sortByRoute = ui.confirm(QStringLiteral("Czy wydruk posortować na trasy"));
         if (c_.layout == 1 && masterdata::hasDmFBKartoteki()) masterdata::dmFBKartoteki().OpenRegisters(0);

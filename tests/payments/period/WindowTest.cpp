@@ -180,6 +180,7 @@ TEST_F(PaymentsReportWindow, SpreadsheetWritesTheRowsOfTheReport) {
     const QString target = folder() + QStringLiteral("/xls");
     ui().answerModal([target](QDialog& d) {
         auto& x = static_cast<ui::TfmNowyXLS&>(d);
+        x.edPlik()->setText(QStringLiteral("Zaplaty.xlsx"));
         x.SetFormat(0);
         x.edKat()->setText(target);
         EXPECT_TRUE(x.Start());
