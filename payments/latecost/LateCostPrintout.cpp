@@ -152,7 +152,7 @@ void LateCostReport::layOut() {
 
     // The contractor line: the name column moves left and widens without the number.
     const bool nr = r_.contractorNumber;
-    const qreal a = 58; // amount width
+    const qreal a = 80; // amount width
     const qreal amounts = pw - 4 * (a + 2);
     QList<Column> head{{QStringLiteral("KOD"), QStringLiteral("KOD"), 0, 30}};
     qreal x = 32;
@@ -174,12 +174,18 @@ void LateCostReport::layOut() {
     for (int i = 0; i < 4; ++i)
         head << Column{sumCaptions[i], prefix + sumFields[i], amounts + i * (a + 2), a, true};
 
+    // Captions in a smaller face, so that each fits its column.
+    Style caption = bold;
+    caption.size = 6;
+    Style captionRight = caption;
+    captionRight.align = Qt::AlignRight;
     for (const Column& c : head)
-        columnHeader().addLabel(c.caption, QRectF(c.x, 1, c.width, lh), c.amount ? boldRight : bold);
+        columnHeader().addLabel(c.caption, QRectF(c.x, 1, c.width, lh), c.amount ? captionRight : caption);
     columnHeader().height = lh + 3;
     QList<Column> lines;
     if (r_.byInvoices) {
-        const qreal w = (amounts - 2) / 7;
+        const QList<qreal> widths{56, 66, 60, 80, 56, 56, 40};
+        qreal lx = 0;
         const QStringList captions{QStringLiteral("DATA FAKT"), QStringLiteral("NR_FAKTURY"),
                                    QStringLiteral("Zapłata"),   QStringLiteral("Zapł. w pop.mcu"),
                                    QStringLiteral("TERM ZAPL"), QStringLiteral("Data zapł"),
@@ -191,13 +197,15 @@ void LateCostReport::layOut() {
         for (int i = 0; i < 7; ++i) {
             const bool money = i == 2 || i == 3;
             const bool date = i == 0 || i == 4 || i == 5;
-            lines << Column{captions[i], fields[i],       i * w,
-                            w - 2,       money || i == 6, money ? kAmountMask : date ? kDateMask : QString()};
+            lines << Column{captions[i], fields[i],       lx,
+                            widths[i],   money || i == 6, money ? kAmountMask : date ? kDateMask : QString()};
+            lx += widths[i] + 2;
         }
         for (int i = 0; i < 4; ++i)
             lines << Column{sumCaptions[i], sumFields[i], amounts + i * (a + 2), a, true, kAmountMask};
         for (const Column& c : lines)
-            columnHeader().addLabel(c.caption, QRectF(c.x, lh + 2, c.width, lh), c.amount ? boldRight : bold);
+            columnHeader().addLabel(c.caption, QRectF(c.x, lh + 2, c.width, lh),
+                                    c.amount ? captionRight : caption);
         columnHeader().height = 2 * lh + 4;
     }
 

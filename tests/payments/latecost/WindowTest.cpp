@@ -42,6 +42,7 @@ protected:
         if (HasFatalFailure()) return;
         core::g().ActiveMonth = QStringLiteral("032024");
         contractor(20, QStringLiteral("Beta"), QStringLiteral("G2"));
+        insert(QStringLiteral("GRUPYK"), {{"GRUPA", "G2"}, {"NAZWA", "Grupa 2"}});
         invoice(10, "F1", day(2, 15), "1000.00");
         invoice(10, "F2", day(3, 5), "1000.00");
         payment(10, "F2", "600.00", day(3, 15));
