@@ -1,5 +1,6 @@
 #include "payments/latecost/LateCost.h"
 
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/data/DataSet.h"
@@ -313,6 +314,14 @@ void RunLateCost(fb::Database& db, const LateCostRequest& r) {
     tr.commit();
 }
 
+void RunLateCost(const LateCostRequest& r) {
+    RunLateCost(core::dmBazaFB().IBDatabaseZORV(), r);
+}
+
+std::pair<QDate, QDate> StoredLateCostPeriod(int user) {
+    return StoredLateCostPeriod(core::dmBazaFB().IBDatabaseZORV(), user);
+}
+
 std::pair<QDate, QDate> StoredLateCostPeriod(fb::Database& db, int user) {
     std::pair<QDate, QDate> period;
     fb::Transaction tr(db, fb::ReadOnlyOptions());
@@ -409,6 +418,8 @@ LateCostViews::LateCostViews(fb::Database& db)
     invoices_->setDatabase(&db, tr_.get());
 }
 
+LateCostViews::LateCostViews() : LateCostViews(core::dmBazaFB().IBDatabaseZORV()) {}
+
 LateCostViews::~LateCostViews() {
     Close();
 }
@@ -438,14 +449,8 @@ void LateCostViews::OpenInvoicesOfCurrent() {
     invoices_->open();
 }
 
-void LateCostViews::OpenResultContractors(data::DataSet& ds, fb::Transaction& tr) {
-    const LateCostStatement st = ResultContractorsStatement(user_, contractorNumber_);
-    ds.close();
-    ds.setDatabase(&db_, &tr);
-    ds.setSql(st.sql);
-    for (const auto& [n, v] : st.params)
-        ds.setParam(n, v);
-    ds.open();
+LateCostStatement LateCostViews::ResultContractors() const {
+    return ResultContractorsStatement(user_, contractorNumber_);
 }
 
 void LateCostViews::Close() {

@@ -46,10 +46,12 @@ QList<fb::Value> LateCostParams(const LateCostRequest& r);
 // Runs the block in a transaction of its own, committed; throws on failure
 // (rolled back).
 void RunLateCost(fb::Database& db, const LateCostRequest& r);
+void RunLateCost(const LateCostRequest& r); // in the main database
 
 // The operator's period of the stored result (OD_DNIA, DO_DNIA of its first
 // row); invalid dates when there is none.
 std::pair<QDate, QDate> StoredLateCostPeriod(fb::Database& db, int user);
+std::pair<QDate, QDate> StoredLateCostPeriod(int user);
 
 // The statements over the operator's result: per contractor (left grid), the
 // invoices of one contractor (right grid, parameter KOD), the printout's
@@ -77,6 +79,7 @@ QStringList LateCostSortItems(bool contractorNumber);
 class LateCostViews {
 public:
     explicit LateCostViews(fb::Database& db);
+    LateCostViews(); // over the main database
     ~LateCostViews();
     LateCostViews(const LateCostViews&) = delete;
     LateCostViews& operator=(const LateCostViews&) = delete;
@@ -87,7 +90,7 @@ public:
     bool Open(int user, bool contractorNumber);
     void OpenInvoicesOfCurrent();
     // The result's contractors for the choice list (ChooseResultContractors).
-    void OpenResultContractors(data::DataSet& ds, fb::Transaction& tr);
+    LateCostStatement ResultContractors() const;
     void Close();
 
 private:

@@ -1,5 +1,6 @@
 #include "payments/latecost/LateCostPrintout.h"
 
+#include "core/db/dBazaFB.h"
 #include "payments/latecost/LateCost.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -248,6 +249,10 @@ void LateCostReport::layOut() {
 
 std::unique_ptr<report::Report> MakeLateCostReport(fb::Database& db, const LateCostPrintRequest& r) {
     return std::make_unique<LateCostReport>(db, r);
+}
+
+std::unique_ptr<report::Report> MakeLateCostReport(const LateCostPrintRequest& r) {
+    return MakeLateCostReport(core::dmBazaFB().IBDatabaseZORV(), r);
 }
 
 } // namespace payments

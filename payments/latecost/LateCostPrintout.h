@@ -27,5 +27,6 @@ struct LateCostPrintRequest {
 
 // Reads the rows in a read-only transaction of its own.
 std::unique_ptr<report::Report> MakeLateCostReport(fb::Database& db, const LateCostPrintRequest& r);
+std::unique_ptr<report::Report> MakeLateCostReport(const LateCostPrintRequest& r); // the main database
 
 } // namespace payments

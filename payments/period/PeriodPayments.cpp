@@ -1,5 +1,6 @@
 #include "payments/period/PeriodPayments.h"
 
+#include "core/db/dBazaFB.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
@@ -209,6 +210,10 @@ QStringList CurrencySymbols(fb::Database& db) {
          fb::readNames(db, QStringLiteral("Select DISTINCT SYM_WAL FROM SYMWAL ORDER BY 1")))
         if (!s.trimmed().isEmpty()) out << s.trimmed();
     return out;
+}
+
+QStringList CurrencySymbols() {
+    return CurrencySymbols(core::dmBazaFB().IBDatabaseZORV());
 }
 
 QString DefaultCurrencySymbol(const QStringList& symbols) {

@@ -73,6 +73,7 @@ void OpenInvoiceRegisterChoice(data::DataSet& ds, fb::Database& db, fb::Transact
 // The currency symbols of SYMWAL, and the one offered first: "EUR" when
 // the list holds it, else the first.
 QStringList CurrencySymbols(fb::Database& db);
+QStringList CurrencySymbols(); // of the main database
 QString DefaultCurrencySymbol(const QStringList& symbols);
 
 } // namespace payments

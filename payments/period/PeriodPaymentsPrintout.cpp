@@ -1,5 +1,6 @@
 #include "payments/period/PeriodPaymentsPrintout.h"
 
+#include "core/db/dBazaFB.h"
 #include "platform/data/DataSet.h"
 #include "platform/data/Field.h"
 #include "platform/db/Database.h"
@@ -389,6 +390,11 @@ void PaymentsReport::layOut() {
 std::unique_ptr<report::Report> MakePeriodPaymentsReport(fb::Database& db, data::DataSet& ds,
                                                          const PeriodPaymentsPrintRequest& r) {
     return std::make_unique<PaymentsReport>(db, ds, r);
+}
+
+std::unique_ptr<report::Report> MakePeriodPaymentsReport(data::DataSet& ds,
+                                                         const PeriodPaymentsPrintRequest& r) {
+    return MakePeriodPaymentsReport(core::dmBazaFB().IBDatabaseZORV(), ds, r);
 }
 
 } // namespace payments

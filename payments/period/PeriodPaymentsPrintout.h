@@ -29,5 +29,8 @@ struct PeriodPaymentsPrintRequest {
 // The report over the rows of ds (read from its first row).
 std::unique_ptr<report::Report> MakePeriodPaymentsReport(fb::Database& db, data::DataSet& ds,
                                                          const PeriodPaymentsPrintRequest& r);
+// The same with the look-ups in the main database.
+std::unique_ptr<report::Report> MakePeriodPaymentsReport(data::DataSet& ds,
+                                                         const PeriodPaymentsPrintRequest& r);
 
 } // namespace payments

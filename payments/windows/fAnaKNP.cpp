@@ -11,17 +11,16 @@
 #include "export/windows/fNowyXLS.h"
 #include "masterdata/ContractorLists.h"
 #include "masterdata/windows/fWybKontrZListy.h"
+#include "payments/ListQuery.h"
 #include "payments/Preview.h"
 #include "payments/latecost/LateCost.h"
 #include "payments/latecost/LateCostPrintout.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/GridSort.h"
 #include "platform/widgets/MainFrame.h"
-#include "receivables/balance/DebtBalance.h"
 #include "ui/fNewWybZlisty.h"
 
 #include <QButtonGroup>
@@ -61,7 +60,7 @@ void TfmAnaKNP::Pokaz() {
     theWindow().show([] { return new TfmAnaKNP; });
 }
 
-TfmAnaKNP::TfmAnaKNP() : views_(std::make_unique<LateCostViews>(core::dmBazaFB().IBDatabaseZORV())) {
+TfmAnaKNP::TfmAnaKNP() : views_(std::make_unique<LateCostViews>()) {
     setObjectName(QStringLiteral("fmAnaKNP"));
     setWindowTitle(QStringLiteral("KOSZT NIETERMINOWYCH PŁATNOŚCI"));
     contractorNumber_ = core::UsesExtendedSalesAnalyses();
@@ -168,7 +167,7 @@ void TfmAnaKNP::showEvent(QShowEvent* e) {
     date1_->setDate(first);
     date2_->setDate(first.addMonths(1).addDays(-1));
     try {
-        const auto [from, to] = StoredLateCostPeriod(core::dmBazaFB().IBDatabaseZORV(), core::g().UserId);
+        const auto [from, to] = StoredLateCostPeriod(core::g().UserId);
         if (from.isValid() && to.isValid()) {
             date1_->setDate(from);
             date2_->setDate(to);
@@ -207,7 +206,6 @@ void TfmAnaKNP::btnObliczeniaClick() {
     core::Interaction& ui = core::interaction();
     if (!ui.confirm(QStringLiteral("Rozpocząć obliczanie ?"))) return;
     core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Database& db = dm.IBDatabaseZORV();
     LateCostRequest r;
     r.from = date1_->date();
     r.to = date2_->date();
@@ -219,20 +217,18 @@ void TfmAnaKNP::btnObliczeniaClick() {
             r.contractors = LateCostRequest::Contractors::Chosen;
             ui::TfmWybKontrZListy chooser(this);
             if (ui.execModal(chooser) != QDialog::Accepted) return;
-            if (!masterdata::WriteChosenContractors(receivables::ReadChosenContractors(db, dm.ChosenValues)))
-                return;
+            if (!masterdata::WriteChosenContractors(ChosenContractors(dm.ChosenValues))) return;
             break;
         }
         case 2: {
             r.contractors = LateCostRequest::Contractors::Groups;
-            fb::Transaction tr(db, fb::ReadOnlyOptions());
-            data::DataSet list;
-            receivables::OpenGroupChoice(list, db, tr);
-            if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+            ListQuery list;
+            list.openGroups();
+            if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru grup kontrahentów"),
                                      QStringLiteral("GRUPA")))
                 return;
             list.close();
-            r.groups = receivables::ReadChosenGroups(db, dm.ChosenValues);
+            r.groups = ChosenGroups(dm.ChosenValues);
             if (r.groups.isEmpty()) {
                 ui.message(QStringLiteral("Nie wybrano grup"));
                 return;
@@ -268,7 +264,7 @@ void TfmAnaKNP::btnObliczeniaClick() {
         core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
         core::WaitCursor cursor;
         try {
-            RunLateCost(db, r);
+            RunLateCost(r);
             done = true;
         } catch (const std::exception& ex) {
             if (!core::IsDatabaseError(ex)) throw;
@@ -285,16 +281,14 @@ QList<int> TfmAnaKNP::ChooseResultContractors() {
     core::Interaction& ui = core::interaction();
     QList<int> chosen;
     if (!ui.confirm(QStringLiteral("Czy chcesz wybrac z listy kontrahentów ?"))) return chosen;
-    core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    views_->OpenResultContractors(list, tr);
-    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru kontrahentów"), QStringLiteral("KOD"),
-                             QStringLiteral("QUERYLISTA")))
+    ListQuery list;
+    const LateCostStatement st = views_->ResultContractors();
+    list.open(st.sql, st.params);
+    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru kontrahentów"),
+                             QStringLiteral("KOD"), QStringLiteral("QUERYLISTA")))
         return chosen;
     list.close();
-    for (const QString& v : dm.ChosenValues) {
+    for (const QString& v : core::dmBazaFB().ChosenValues) {
         bool ok = false;
         const int kod = v.trimmed().toInt(&ok);
         if (ok) chosen << kod;
@@ -313,7 +307,7 @@ void TfmAnaKNP::btnWydrukClick() {
     r.to = date2_->date();
     r.companyName = core::ParamStore().CompanyName();
     try {
-        std::unique_ptr<report::Report> report = MakeLateCostReport(core::dmBazaFB().IBDatabaseZORV(), r);
+        std::unique_ptr<report::Report> report = MakeLateCostReport(r);
         if (ReportPreview()) ReportPreview()(*report);
     } catch (const std::exception& ex) {
         if (!core::IsDatabaseError(ex)) throw;
@@ -323,26 +317,19 @@ void TfmAnaKNP::btnWydrukClick() {
 
 void TfmAnaKNP::btnEksportClick() {
     const QList<int> chosen = ChooseResultContractors();
-    fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet rows;
-    rows.setDatabase(&db, &tr);
+    ListQuery rows;
     const LateCostStatement st = ExportStatement(core::g().UserId, contractorNumber_,
                                                  widgets::checkedIndex(rgPrint_) == 1, chosen, sortItem());
     try {
-        rows.setSql(st.sql);
-        for (const auto& [n, v] : st.params)
-            rows.setParam(n, v);
-        rows.open();
+        rows.open(st.sql, st.params);
     } catch (const std::exception& ex) {
         if (!core::IsDatabaseError(ex)) throw;
         core::interaction().message(core::ErrorText(ex), QString(), core::MsgIcon::Error);
         return;
     }
     core::g().ExportFileName = QStringLiteral("Raport.xls");
-    ui::TfmNowyXLS::Pokaz(rows);
+    ui::TfmNowyXLS::Pokaz(rows.data());
     rows.close();
-    tr.end();
 }
 
 } // namespace payments

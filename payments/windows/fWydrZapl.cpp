@@ -11,14 +11,13 @@
 #include "export/windows/fNowyXLS.h"
 #include "masterdata/dFBKartoteki.h"
 #include "masterdata/windows/fWybKontrZListy.h"
+#include "payments/ListQuery.h"
 #include "payments/Preview.h"
 #include "payments/period/PeriodPaymentsPrintout.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
-#include "receivables/balance/DebtBalance.h"
 #include "ui/fNewWybZlisty.h"
 
 #include <QButtonGroup>
@@ -56,7 +55,7 @@ void TfmWydrZapl::pokaz() {
     theWindow().show([] { return new TfmWydrZapl; });
 }
 
-TfmWydrZapl::TfmWydrZapl() : rows_(std::make_unique<data::DataSet>()) {
+TfmWydrZapl::TfmWydrZapl() : rows_(std::make_unique<ListQuery>()) {
     setObjectName(QStringLiteral("fmWydrZapl"));
     setWindowTitle(QStringLiteral("Wydruk zapłat za okres"));
     auto* main = new QVBoxLayout(this);
@@ -165,7 +164,6 @@ TfmWydrZapl::TfmWydrZapl() : rows_(std::make_unique<data::DataSet>()) {
 
 TfmWydrZapl::~TfmWydrZapl() {
     rows_->close();
-    printTr_.reset();
     theWindow().forget(this);
 }
 
@@ -183,7 +181,7 @@ void TfmWydrZapl::showEvent(QShowEvent* e) {
     static_cast<QVBoxLayout*>(box(rg2_)->layout())->insertWidget(3, r);
     if (core::UsesForeignCurrencies()) {
         try {
-            const QStringList symbols = CurrencySymbols(core::dmBazaFB().IBDatabaseZORV());
+            const QStringList symbols = CurrencySymbols();
             cbWaluta_->addItems(symbols);
             cbWaluta_->setCurrentText(DefaultCurrencySymbol(symbols));
         } catch (const std::exception& ex) {
@@ -195,7 +193,6 @@ void TfmWydrZapl::showEvent(QShowEvent* e) {
 
 void TfmWydrZapl::closeEvent(QCloseEvent* e) {
     rows_->close();
-    if (printTr_) printTr_->end();
     theWindow().forget(this);
     QWidget::closeEvent(e);
 }
@@ -231,16 +228,13 @@ void TfmWydrZapl::readControls() {
 // ---- the choices ----
 
 bool TfmWydrZapl::pickGroups() {
-    core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    receivables::OpenGroupChoice(list, db, tr);
-    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"),
+    ListQuery list;
+    list.openGroups();
+    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru grup kontrahentów"),
                              QStringLiteral("GRUPA")))
         return false;
     list.close();
-    c_.groupList = receivables::ReadChosenGroups(db, dm.ChosenValues);
+    c_.groupList = ChosenGroups(core::dmBazaFB().ChosenValues);
     if (c_.groupList.isEmpty()) {
         core::interaction().message(QStringLiteral("Nie wybrano grup"));
         return false;
@@ -249,10 +243,9 @@ bool TfmWydrZapl::pickGroups() {
 }
 
 bool TfmWydrZapl::pickContractors() {
-    core::TdmBazaFB& dm = core::dmBazaFB();
     ui::TfmWybKontrZListy chooser(this);
     if (core::interaction().execModal(chooser) != QDialog::Accepted) return false;
-    c_.contractorList = receivables::ReadChosenContractors(dm.IBDatabaseZORV(), dm.ChosenValues);
+    c_.contractorList = ChosenContractors(core::dmBazaFB().ChosenValues);
     if (c_.contractorList.isEmpty()) {
         core::interaction().message(QStringLiteral("Nie wybrano kontrahentów"));
         return false;
@@ -262,16 +255,13 @@ bool TfmWydrZapl::pickContractors() {
 
 // A register or form list confirmed with nothing marked means every one.
 bool TfmWydrZapl::pickCashRegisters() {
-    core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    OpenCashRegisterChoice(list, db, tr);
-    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów kasowych/bankowych"),
+    ListQuery list;
+    list.openCashRegisters();
+    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru rejestrów kasowych/bankowych"),
                              QStringLiteral("REJ")))
         return false;
     list.close();
-    const QList<std::pair<int, QString>> chosen = receivables::ReadChosenRegisters(db, dm.ChosenValues);
+    const QList<std::pair<int, QString>> chosen = ChosenRegisters(core::dmBazaFB().ChosenValues);
     for (const auto& [rej, name] : chosen)
         c_.cashRegisters << rej;
     if (c_.layout == 0) headingLines_ << ChosenRegisterLines(QStringLiteral("Zapłaty z rejestrów:"), chosen);
@@ -279,15 +269,13 @@ bool TfmWydrZapl::pickCashRegisters() {
 }
 
 bool TfmWydrZapl::pickInvoiceRegisters() {
-    core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    OpenInvoiceRegisterChoice(list, db, tr, c_.side);
-    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru rejestrów faktur"), QStringLiteral("REJ")))
+    ListQuery list;
+    list.openInvoiceRegisters(c_.side);
+    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru rejestrów faktur"),
+                             QStringLiteral("REJ")))
         return false;
     list.close();
-    const QList<std::pair<int, QString>> chosen = receivables::ReadChosenRegisters(db, dm.ChosenValues);
+    const QList<std::pair<int, QString>> chosen = ChosenRegisters(core::dmBazaFB().ChosenValues);
     for (const auto& [rej, name] : chosen)
         c_.invoiceRegisters << rej;
     headingLines_ << ChosenRegisterLines(QStringLiteral("Faktury z rejestrów:"), chosen);
@@ -295,36 +283,30 @@ bool TfmWydrZapl::pickInvoiceRegisters() {
 }
 
 bool TfmWydrZapl::pickPaymentForms() {
-    core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    receivables::OpenPaymentFormChoice(list, db, tr);
-    if (!ui::ChooseManyUnder(list, QStringLiteral("Jakie sposoby zapłaty wybrać"),
+    ListQuery list;
+    list.openPaymentForms();
+    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Jakie sposoby zapłaty wybrać"),
                              QStringLiteral("JAKPLACI")))
         return false;
     list.close();
-    c_.paymentForms = receivables::ReadChosenPaymentForms(db, dm.ChosenValues);
+    c_.paymentForms = ChosenPaymentForms(core::dmBazaFB().ChosenValues);
     return true;
 }
 
 void TfmWydrZapl::pickRoutes() {
     core::Interaction& ui = core::interaction();
-    core::TdmBazaFB& dm = core::dmBazaFB();
     if (core::ChoosesRouteKind())
         c_.logisticRoutes =
             ui.choice(QStringLiteral("Twój wybór "), QStringLiteral("Jakie trasy pokazać ?"),
                       {QStringLiteral(" &1 Handlowcy"), QStringLiteral(" &2 Trasa logistyczna")}, 0) == 1;
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    receivables::OpenRouteChoice(list, db, tr, c_.logisticRoutes);
+    ListQuery list;
+    list.openRoutes(c_.logisticRoutes);
     // Nothing marked or the list cancelled: every route.
-    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
+    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru tras"), QStringLiteral("TRASA"),
                              QStringLiteral("QUERYLISTA")))
         return;
     list.close();
-    for (const QString& v : dm.ChosenValues) {
+    for (const QString& v : core::dmBazaFB().ChosenValues) {
         bool ok = false;
         const int route = v.trimmed().toInt(&ok);
         if (ok) c_.routes << route;
@@ -332,17 +314,14 @@ void TfmWydrZapl::pickRoutes() {
 }
 
 void TfmWydrZapl::pickAgents() {
-    core::TdmBazaFB& dm = core::dmBazaFB();
-    fb::Database& db = dm.IBDatabaseZORV();
-    fb::Transaction tr(db, fb::ReadOnlyOptions());
-    data::DataSet list;
-    receivables::OpenAgentChoice(list, db, tr);
+    ListQuery list;
+    list.openAgents();
     // Nothing marked or the list cancelled: every agent.
-    if (!ui::ChooseManyUnder(list, QStringLiteral("Dokonaj wyboru akwizytorów"), QStringLiteral("ID"),
+    if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru akwizytorów"), QStringLiteral("ID"),
                              QStringLiteral("QUERYLISTA")))
         return;
     list.close();
-    for (const QString& v : dm.ChosenValues)
+    for (const QString& v : core::dmBazaFB().ChosenValues)
         if (!v.trimmed().isEmpty()) c_.agents << v.trimmed();
 }
 
@@ -372,18 +351,13 @@ void TfmWydrZapl::btnDrukujClick() {
         {
             core::WaitNote wait(kWait);
             core::WaitCursor cursor;
-            fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
-            rows_->close();
-            if (printTr_) printTr_->end();
-            printTr_ = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
-            rows_->setDatabase(&db, printTr_.get());
-            PeriodPaymentsStatement(c_).applyTo(*rows_);
-            rows_->open();
+            const receivables::InvoiceStatement st = PeriodPaymentsStatement(c_);
+            rows_->open(st.sql, st.params);
         }
-        rows_->first();
-        if (rows_->eof() || rows_->value(QStringLiteral("KOD")).toInt() == 0) {
+        data::DataSet& rows = rows_->data();
+        rows.first();
+        if (rows.eof() || rows.value(QStringLiteral("KOD")).toInt() == 0) {
             rows_->close();
-            printTr_->end();
             ui.message(kNoData);
             return;
         }
@@ -394,15 +368,13 @@ void TfmWydrZapl::btnDrukujClick() {
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         rows_->close();
-        if (printTr_) printTr_->end();
         ui.message(core::ErrorText(e), QString(), core::MsgIcon::Error);
     }
 }
 
 void TfmWydrZapl::exportRows() {
-    ui::TfmNowyXLS::Pokaz(*rows_);
+    ui::TfmNowyXLS::Pokaz(rows_->data());
     rows_->close();
-    printTr_->end();
 }
 
 void TfmWydrZapl::print() {
@@ -410,10 +382,8 @@ void TfmWydrZapl::print() {
     r.choices = c_;
     r.headingLines = headingLines_;
     r.companyName = core::ParamStore().CompanyName();
-    std::unique_ptr<report::Report> report =
-        MakePeriodPaymentsReport(core::dmBazaFB().IBDatabaseZORV(), *rows_, r);
+    std::unique_ptr<report::Report> report = MakePeriodPaymentsReport(rows_->data(), r);
     rows_->close();
-    printTr_->end();
     if (ReportPreview()) ReportPreview()(*report);
 }
 

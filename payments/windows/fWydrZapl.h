@@ -14,17 +14,13 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 
-namespace data {
-class DataSet;
-}
-namespace fb {
-class Transaction;
-}
 namespace widgets {
 class DateEdit;
 }
 
 namespace payments {
+
+class ListQuery;
 
 class TfmWydrZapl : public QWidget {
     Q_OBJECT
@@ -88,8 +84,7 @@ private:
     QGroupBox* gbWaluta_;
     PeriodPaymentChoices c_;
     QStringList headingLines_;
-    std::unique_ptr<fb::Transaction> printTr_;
-    std::unique_ptr<data::DataSet> rows_;
+    std::unique_ptr<ListQuery> rows_;
     bool shown_ = false;
 };
 
