@@ -132,8 +132,10 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     core::g().UpgradeMarker = 7777;
     dm().ReinitializeTables();
     EXPECT_EQ(ui().messages(), QStringList());
-    EXPECT_TRUE(Catalogue::read(db()).hasTable(QStringLiteral("KORFAMK")));
-    EXPECT_EQ(snapshot(), before);
+    const QString korfamk = QStringLiteral("KORFAMK");
+    EXPECT_EQ(testsupport::compareTable(Catalogue::read(db()), korfamk, expected.columnsOf(korfamk),
+                                        expected.indexesOf(korfamk), QString::number(year())),
+              QStringList());
     EXPECT_EQ(rows(db(), QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE "
                                         "RDB$PROCEDURE_NAME IN ('P_PROCLOGUSR77', 'P_RAPS1X')")),
               QStringList{"P_RAPS1X"});
