@@ -298,7 +298,6 @@ QList<int> TfmAnaKNP::ChooseResultContractors() {
 
 void TfmAnaKNP::btnWydrukClick() {
     LateCostPrintRequest r;
-    r.chosen = ChooseResultContractors();
     r.user = core::g().UserId;
     r.contractorNumber = contractorNumber_;
     r.byInvoices = widgets::checkedIndex(rgPrint_) == 1;
@@ -307,6 +306,7 @@ void TfmAnaKNP::btnWydrukClick() {
     r.to = date2_->date();
     r.companyName = core::ParamStore().CompanyName();
     try {
+        r.chosen = ChooseResultContractors();
         std::unique_ptr<report::Report> report = MakeLateCostReport(r);
         if (ReportPreview()) ReportPreview()(*report);
     } catch (const std::exception& ex) {
@@ -316,11 +316,11 @@ void TfmAnaKNP::btnWydrukClick() {
 }
 
 void TfmAnaKNP::btnEksportClick() {
-    const QList<int> chosen = ChooseResultContractors();
     ListQuery rows;
-    const LateCostStatement st = ExportStatement(core::g().UserId, contractorNumber_,
-                                                 widgets::checkedIndex(rgPrint_) == 1, chosen, sortItem());
     try {
+        const QList<int> chosen = ChooseResultContractors();
+        const LateCostStatement st = ExportStatement(
+            core::g().UserId, contractorNumber_, widgets::checkedIndex(rgPrint_) == 1, chosen, sortItem());
         rows.open(st.sql, st.params);
     } catch (const std::exception& ex) {
         if (!core::IsDatabaseError(ex)) throw;
