@@ -76,6 +76,7 @@ void LateCostReport::fill(fb::Database& db) {
     std::vector<std::vector<fb::Value>> heads;
     for (; !q.eof(); q.next()) {
         std::vector<fb::Value> row;
+        row.reserve(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i)
             row.push_back(q.field(i));
         heads.push_back(std::move(row));
@@ -229,7 +230,7 @@ void LateCostReport::layOut() {
             g.footer.addExpression(QStringLiteral("Sum(") + sumFields[i] + u')',
                                    QRectF(amounts + i * (a + 2), 1, a, lh), kAmountMask, boldRight);
         detail().height = lh;
-        for (Column c : lines)
+        for (const Column& c : lines)
             detail().addField(c.field, QRectF(c.x, 0, c.width, lh),
                               c.amount && c.mask.isEmpty() ? QString() : c.mask, c.amount ? right : plain);
     } else {

@@ -153,6 +153,7 @@ void PaymentsReport::fill(fb::Database& db, data::DataSet& ds) {
     const auto text = [&](int i) { return i < 0 ? QString() : trimmed(ds.value(i)); };
     for (ds.first(); !ds.eof(); ds.next()) {
         std::vector<fb::Value> row;
+        row.reserve(static_cast<size_t>(ds.fieldCount()) + 7);
         for (int i = 0; i < ds.fieldCount(); ++i)
             row.push_back(ds.value(i));
         const int kod = iKod < 0 || ds.value(iKod).isNull() ? 0 : static_cast<int>(ds.value(iKod).toInt());
