@@ -124,18 +124,21 @@ QString block(const Req& r, bool contractorNumber) {
         "      DELETE FROM TEMP_FAKNP1 WHERE KOMPUTER = :PKOMP AND NR_PACZKI = :PACZKA;\n"
         "    ELSE\n"
         "    BEGIN\n");
+    // The corrections of one invoice are found by its number; the date and
+    // kind take "+0" so that no index holding most of the rows joins in.
     if (!r.extendedCorrections)
         s += QStringLiteral(
             "      FOR SELECT COALESCE(WARTOSC, 0), COALESCE(NETTO, 0), COALESCE(ZAPLATA, 0), DATA_FAKTURY\n"
-            "          FROM ZAPLATY WHERE NUMPOFAK = :VNUMFAK AND KOD = :VKOD AND ROBR = 2 AND WARTOSC < 0\n"
-            "            AND DATA_FAKTURY < :PDATA2\n"
+            "          FROM ZAPLATY WHERE NUMPOFAK = :VNUMFAK AND KOD = :VKOD AND ROBR+0 = 2 AND WARTOSC < "
+            "0\n"
+            "            AND DATA_FAKTURY+0 < :PDATA2\n"
             "          INTO :CW, :CN, :CZ, :VDK\n"
             "      DO\n"
             "      BEGIN\n");
     else
         s += QStringLiteral(
             "      FOR SELECT KOREKTA, DATAK, COALESCE(BRUTTOK, 0), COALESCE(NETTOK, 0) FROM KORFAMK\n"
-            "          WHERE FAKTURA = :VNUMFAK AND PLATNIK = :VKOD AND BRUTTOK < 0 AND DATAK < :PDATA2\n"
+            "          WHERE FAKTURA = :VNUMFAK AND PLATNIK = :VKOD AND BRUTTOK < 0 AND DATAK+0 < :PDATA2\n"
             "          INTO :VKOREKTA, :VDK, :CW, :CN\n"
             "      DO\n"
             "      BEGIN\n"
