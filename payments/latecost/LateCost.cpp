@@ -111,15 +111,14 @@ QString block(const Req& r, bool contractorNumber) {
     // interest; corrections applied to the head row; the unpaid amount or
     // the remainder bears interest to the period's end.
     s += QStringLiteral(
-        "  FOR SELECT NR_PACZKI, MIN(KLUCZ), SUM(BRUTTO), SUM(ZAPL_PM), SUM(ZAPLATA),\n"
-        "      SUM(IIF(DATA_ZAPL <= TERM_ZAPL, ZAPLATA, 0))\n"
-        "      FROM TEMP_FAKNP1 WHERE KOMPUTER = :PKOMP GROUP BY NR_PACZKI\n"
-        "      INTO :PACZKA, :HEAD, :W, :ZPM, :ZW, :ZT\n"
+        "  FOR SELECT NR_PACZKI, KOD, NR_FAKTURY, DATA_FAKT, MIN(KLUCZ), SUM(BRUTTO), SUM(ZAPL_PM),\n"
+        "      SUM(ZAPLATA), SUM(IIF(DATA_ZAPL <= TERM_ZAPL, ZAPLATA, 0))\n"
+        "      FROM TEMP_FAKNP1 WHERE KOMPUTER = :PKOMP GROUP BY NR_PACZKI, KOD, NR_FAKTURY, DATA_FAKT\n"
+        "      INTO :PACZKA, :VKOD, :VNUMFAK, :VDATAF, :HEAD, :W, :ZPM, :ZW, :ZT\n"
         "  DO\n"
         "  BEGIN\n"
         "    NB = ZPM + ZT;\n"
-        "    SELECT KOD, NR_FAKTURY, DATA_FAKT, TERM_ZAPL FROM TEMP_FAKNP1\n"
-        "      WHERE KOMPUTER = :PKOMP AND KLUCZ = :HEAD INTO :VKOD, :VNUMFAK, :VDATAF, :VTERM;\n"
+        "    SELECT TERM_ZAPL FROM TEMP_FAKNP1 WHERE KOMPUTER = :PKOMP AND KLUCZ = :HEAD INTO :VTERM;\n"
         "    IF (W < 0 OR ROUND(W - NB, 2) <= 0) THEN\n"
         "      DELETE FROM TEMP_FAKNP1 WHERE KOMPUTER = :PKOMP AND NR_PACZKI = :PACZKA;\n"
         "    ELSE\n"
@@ -198,6 +197,7 @@ QString block(const Req& r, bool contractorNumber) {
     // The interest per invoice and payment date.
     s += QStringLiteral(
              "  KLUCZYK = 0;\n"
+             "  LKOD = NULL;\n"
              "  FOR SELECT KOD, DATA_FAKT, NR_FAKTURY, TERM_ZAPL, DATA_ZAPL, SUM(BRUTTO), SUM(NETTO), "
              "SUM(ZAPLATA),\n"
              "      SUM(ZAPL_PM), SUM(PODST_ODS)\n"
@@ -209,14 +209,18 @@ QString block(const Req& r, bool contractorNumber) {
              "    T = VTERM;\n"
              "    IF (EXISTS (SELECT 1 FROM DNIWOLNE WHERE DATA = :T)) THEN T = T + 1;\n"
              "    VSTART = IIF(T < :PDATA1, :PDATA1 - 1, T);\n"
+             "    /* Whole days from the start to the payment, 0 when not later (as P_DniD1D2). */\n"
              "    VDNI = 0;\n"
-             "    IF (VBASE <> 0) THEN\n"
-             "      EXECUTE PROCEDURE P_DniD1D2 :VSTART, :VDZAPL RETURNING_VALUES :VDNI;\n"
+             "    IF (VBASE <> 0 AND VDZAPL > VSTART) THEN VDNI = VDZAPL - VSTART;\n"
              "    IF (COALESCE(VDNI, 0) > 0) THEN\n"
              "    BEGIN\n"
              "      VI = 0;\n"
              "      SELECT ODSETKI FROM P_ODSETKI(:VDZAPL, :VSTART, :VBASE) INTO :VI;\n"
              "      VODS = ROUND(COALESCE(VI, 0), 2);\n"
+             "      /* The rows come by contractor: his card is read once. */\n"
+             "      IF (LKOD IS DISTINCT FROM VKOD) THEN\n"
+             "      BEGIN\n"
+             "      LKOD = VKOD;\n"
              "      VGRUPA = NULL;\n"
              "      VGRUPA_AN = NULL;\n"
              "      VNAZWA = NULL;\n"
@@ -234,6 +238,7 @@ QString block(const Req& r, bool contractorNumber) {
              "\n"
              "        FROM KARTOD WHERE KOD = :VKOD\n"
              "        INTO :VGRUPA, :VGRUPA_AN, :VNAZWA, :VMIEJSCE, :VULICA, :VNIP, :VLIMIT, :VNRK;\n"
+             "      END\n"
              "      VTAKEN = 1;\n");
     if (r.contractors == Req::Contractors::Groups)
         s += r.groups.isEmpty() ? QStringLiteral("      VTAKEN = 0;\n")
