@@ -118,7 +118,7 @@ QString block(const Req& r, bool contractorNumber) {
         "  DO\n"
         "  BEGIN\n"
         "    NB = ZPM + ZT;\n"
-        "    SELECT TERM_ZAPL FROM TEMP_FAKNP1 WHERE KOMPUTER = :PKOMP AND KLUCZ = :HEAD INTO :VTERM;\n"
+
         "    IF (W < 0 OR ROUND(W - NB, 2) <= 0) THEN\n"
         "      DELETE FROM TEMP_FAKNP1 WHERE KOMPUTER = :PKOMP AND NR_PACZKI = :PACZKA;\n"
         "    ELSE\n"
@@ -182,6 +182,7 @@ QString block(const Req& r, bool contractorNumber) {
         "        R = W - ZPM - ZW;\n"
         "        IF (R > 0) THEN\n"
         "        BEGIN\n"
+        "          SELECT TERM_ZAPL FROM TEMP_FAKNP1 WHERE KOMPUTER = :PKOMP AND KLUCZ = :HEAD INTO :VTERM;\n"
         "          KLUCZYK = KLUCZYK + 1;\n"
         "          INSERT INTO TEMP_FAKNP1 (KOMPUTER, KLUCZ, NR_PACZKI, KOD, DATA_FAKT, NR_FAKTURY, "
         "TERM_ZAPL, "
