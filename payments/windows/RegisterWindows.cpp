@@ -2,10 +2,12 @@
 
 #include "core/menu/MenuWindows.h"
 #include "payments/Preview.h"
+#include "payments/windows/fAnaKNP.h"
 #include "payments/windows/fDiagKasa.h"
 #include "payments/windows/fFaDoArch.h"
 #include "payments/windows/fRejZakWind.h"
 #include "payments/windows/fViewZaplaty.h"
+#include "payments/windows/fWydrZapl.h"
 #include "payments/windows/fZatwDoPlacenia.h"
 #include "printing/windows/fPodglad.h"
 
@@ -24,6 +26,9 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmDiagKasa::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmRejZakWind"),
                              [](const QVariantList&) { TfmRejZakWind::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrZapl"),
+                             [](const QVariantList&) { TfmWydrZapl::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAnaKNP"), [](const QVariantList&) { TfmAnaKNP::Pokaz(); });
 }
 
 } // namespace payments

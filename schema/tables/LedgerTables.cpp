@@ -62,6 +62,14 @@ void defineLedgerTables(TdmStartBazy& module) {
     t.table("ENDMCAFK", "ROKMC 1(7)!, OPERATOR 1(6), DATA 9, ZAMKNIETY 3, OPER_ODWOLAJ 1(6), DATA_ODWOLAJ 9")
         .key("ROKMC");
 
+    // Correction invoices of the sibling trade program against the invoices
+    // they correct, one row per corrected invoice of a correction.
+    t.table("KORFAMK", "KLUCZ 3!, KOD 3, PLATNIK 3, KOREKTA 1(20), FAKTURA 1(20), DATAK 9, DATAF 9, "
+                       "NETTOK 6, BRUTTOK 6, NETTOF 6, BRUTTOF 6, OPERATOR 1(30)")
+        .key("KLUCZ")
+        .index("idx_davuzMk1", "DATAK;KOREKTA;FAKTURA")
+        .index("idx_davuzMk2", "FAKTURA;DATAF");
+
     // Definitions of posting-note imports.
     t.table("L_NOTA", "KLUCZ 3!, OPIS 1(30), ROBR 3, REJ 3, SCIEZKA 1(40), TRESC 1(DescriptionWidth), "
                       "NR_DOWODU 1(InvoiceNumberLength), SORTOWANIE 1(40)")

@@ -80,6 +80,13 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         diffs << testsupport::compareTable(catalogue, testsupport::fillPlaceholder(t, y), columns, indexes,
                                            y);
     }
+    // Tables the transcription leaves to the implementer and the system makes:
+    // compared with every transcribed column and index.
+    for (const char* t : {"KORFAMK"}) {
+        const QString name = QString::fromLatin1(t);
+        diffs << testsupport::compareTable(catalogue, name, expected.columnsOf(name),
+                                           expected.indexesOf(name), QString::number(year()));
+    }
     // Where the system departs from the transcription on purpose.
     const QStringList corrections = {
         // Two workstations never draw the same document number.
@@ -123,6 +130,17 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     EXPECT_EQ(core::g().UpgradeMarker, 0);
     ASSERT_TRUE(dm().connected());
     EXPECT_EQ(snapshot(), before);
+
+    // A database made before the correction lines were a table of the system
+    // gets them from the next check.
+    exec(QStringLiteral("DROP TABLE KORFAMK"));
+    core::g().UpgradeMarker = 7777;
+    dm().ReinitializeTables();
+    EXPECT_EQ(ui().messages(), QStringList());
+    const QString korfamk = QStringLiteral("KORFAMK");
+    EXPECT_EQ(testsupport::compareTable(Catalogue::read(db()), korfamk, expected.columnsOf(korfamk),
+                                        expected.indexesOf(korfamk), QString::number(year())),
+              QStringList());
     EXPECT_EQ(rows(db(), QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE "
                                         "RDB$PROCEDURE_NAME IN ('P_PROCLOGUSR77', 'P_RAPS1X')")),
               QStringList{"P_RAPS1X"});

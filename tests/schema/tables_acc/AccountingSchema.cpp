@@ -59,13 +59,45 @@ QStringList accountingTables() {
         {"2.103", "2.104", "2.130", "2.131", "2.132", "2.133", "2.134", "2.135"});
 }
 
+const std::vector<MadeTable>& madeTables() {
+    static const std::vector<MadeTable> list{
+        {"KORFAMK",
+         "the correction lines of the sibling trade program are read by the late-payment cost; the "
+         "structure check creates the table so that its readers find it on every database"},
+    };
+    return list;
+}
+
+namespace {
+
+bool madeByTheSystem(const QString& written) {
+    for (const MadeTable& m : madeTables())
+        if (written == QLatin1String(m.table)) return true;
+    return false;
+}
+
+} // namespace
+
 QString tableCondition(const QString& written) {
+    // A table left to the implementer that the system makes always: the
+    // structure check creates it as any table without conditions.
+    if (madeByTheSystem(written)) return {};
     return testsupport::tableLevelCondition(written);
+}
+
+QStringList tablesMarkedPresent(const QStringList& written) {
+    QStringList marked = testsupport::tablesMarkedPresent(written);
+    for (const MadeTable& m : madeTables())
+        if (written.contains(QLatin1String(m.table)) && !marked.contains(QLatin1String(m.table)))
+            marked << QString::fromLatin1(m.table);
+    marked.sort();
+    return marked;
 }
 
 std::vector<ExpectedColumn> expectedColumns(const QString& written) {
     std::vector<ExpectedColumn> out;
     for (ExpectedColumn c : ExpectedSchema::get().columnsOf(written)) {
+        if (madeByTheSystem(written)) c.condition.clear();
         if (!testsupport::definedUnderProfile(c.condition)) continue;
         testsupport::applyWidthRule(c);
         for (const Correction& k : corrections())
@@ -92,8 +124,10 @@ std::vector<ExpectedColumn> expectedColumns(const QString& written) {
 
 std::vector<ExpectedIndex> expectedIndexes(const QString& written) {
     std::vector<ExpectedIndex> out;
-    for (const ExpectedIndex& x : ExpectedSchema::get().indexesOf(written))
+    for (ExpectedIndex x : ExpectedSchema::get().indexesOf(written)) {
+        if (madeByTheSystem(written)) x.condition.clear();
         if (testsupport::definedUnderProfile(x.condition)) out.push_back(x);
+    }
     for (const IndexAddition& a : indexAdditions()) {
         if (written != QLatin1String(a.table)) continue;
         ExpectedIndex x;

@@ -16,8 +16,20 @@ namespace tablesacc {
 // (per-year tables with <YYYY>, statement tables with <XXXX>).
 QStringList accountingTables();
 
-// The first column row of a table in the transcription (its table-level items).
+// Tables the transcription leaves to the implementer that the structure
+// check creates all the same, with the reason.
+struct MadeTable {
+    const char* table;
+    const char* reason;
+};
+const std::vector<MadeTable>& madeTables();
+
+// The first column row of a table in the transcription (its table-level
+// items); none for a table of madeTables().
 QString tableCondition(const QString& written);
+// The tables the transcription marks present under the default profile,
+// with those of madeTables().
+QStringList tablesMarkedPresent(const QStringList& written);
 
 // The columns and indexes the table should have under the options now in
 // force, with widths that follow the installation's settings and the

@@ -39,6 +39,7 @@ const Keyed kKeyed[] = {
     {"ZMIANY_ELSE", "KLUCZ"}, {"KONTRAKTY", "KLUCZ"},     {"PRZECMAG", "KLUCZ"},    {"SKL_OBR", "KLUCZ"},
     {"PRAWA_USER", "KLUCZ"},  {"LOG_PRAWAUSR", "KLUCZ"},  {"GMINY", "KLUCZ"},       {"AUTO_FK", "KLUCZ"},
     {"LICZNIKDOK", "KLUCZ"},  {"ANKRYTER", "KLUCZ"},      {"RAPDOWOLNY", "KLUCZ"},  {"DWYDRFA", "KLUCZ"},
+    {"KORFAMK", "KLUCZ"},
 };
 
 // A register whose rows get their keys elsewhere: a sequence without trigger, or nothing.

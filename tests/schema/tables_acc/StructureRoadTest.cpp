@@ -151,7 +151,7 @@ TEST_P(StructureRoad, CreatesTheListedTablesAsTranscribedAndAgainNothing) {
     if (QLatin1String(GetParam().name) == QLatin1String("Default")) {
         // Under the default profile the transcription marks the same tables present.
         EXPECT_EQ(testsupport::tablesCreatedByStructureCheck(written, tableCondition),
-                  testsupport::tablesMarkedPresent(written));
+                  tablesacc::tablesMarkedPresent(written));
     }
 
     // A registered table the road leaves out is made when it is asked for; a

@@ -1,0 +1,87 @@
+#include "payments/ListQuery.h"
+
+#include "core/db/dBazaFB.h"
+#include "payments/period/PeriodPayments.h"
+#include "platform/data/DataSet.h"
+#include "platform/db/Database.h"
+#include "receivables/balance/DebtBalance.h"
+
+namespace payments {
+
+namespace {
+
+fb::Database& mainDatabase() {
+    return core::dmBazaFB().IBDatabaseZORV();
+}
+
+} // namespace
+
+ListQuery::ListQuery()
+    : tr_(std::make_unique<fb::Transaction>(mainDatabase(), fb::ReadOnlyOptions())),
+      ds_(std::make_unique<data::DataSet>()) {}
+
+ListQuery::~ListQuery() {
+    close();
+}
+
+void ListQuery::open(const QString& sql, const QList<std::pair<QString, fb::Value>>& params) {
+    close();
+    ds_->setDatabase(&mainDatabase(), tr_.get());
+    ds_->setSql(sql);
+    for (const auto& [name, value] : params)
+        ds_->setParam(name, value);
+    ds_->open();
+}
+
+void ListQuery::close() {
+    if (ds_) ds_->close();
+    if (tr_) tr_->end();
+}
+
+void ListQuery::openGroups() {
+    close();
+    receivables::OpenGroupChoice(*ds_, mainDatabase(), *tr_);
+}
+
+void ListQuery::openPaymentForms() {
+    close();
+    receivables::OpenPaymentFormChoice(*ds_, mainDatabase(), *tr_);
+}
+
+void ListQuery::openRoutes(bool logistic) {
+    close();
+    receivables::OpenRouteChoice(*ds_, mainDatabase(), *tr_, logistic);
+}
+
+void ListQuery::openAgents() {
+    close();
+    receivables::OpenAgentChoice(*ds_, mainDatabase(), *tr_);
+}
+
+void ListQuery::openCashRegisters() {
+    close();
+    OpenCashRegisterChoice(*ds_, mainDatabase(), *tr_);
+}
+
+void ListQuery::openInvoiceRegisters(int side) {
+    close();
+    OpenInvoiceRegisterChoice(*ds_, mainDatabase(), *tr_, side);
+}
+
+QStringList ChosenGroups(const QStringList& values) {
+    return receivables::ReadChosenGroups(mainDatabase(), values);
+}
+
+QList<int> ChosenContractors(const QStringList& values) {
+    return receivables::ReadChosenContractors(mainDatabase(), values);
+}
+
+QList<int> ChosenPaymentForms(const QStringList& values) {
+    return receivables::ReadChosenPaymentForms(mainDatabase(), values);
+}
+
+QList<std::pair<int, QString>> ChosenRegisters(const QStringList& values) {
+    return receivables::ReadChosenRegisters(mainDatabase(), values);
+}
+
+} // namespace payments
