@@ -34,7 +34,7 @@ const QStringList kWindowsBuiltLater = {
     "TfmAnalFaPz",       "TfmAnalizyFK",     "TfmArbigo",           "TfmBlokadySprz",
     "TfmCzytajDoFB",     "TfmCzytajFaktury", "TfmDiagKasa",         "TfmDowolnyRaport",
     "TfmEksportDos",     "TfmFaDoArch",      "TfmFaPoterm",         "TfmFkWind",
-    "TfmImpJpk",         "TfmLimityNal",     "TfmPrzygKomunikat",   "TfmRejZakWind",
+    "TfmLimityNal",      "TfmPrzygKomunikat", "TfmRejZakWind",
     "TfmRozlVatu",       "TfmSerwisSQL",     "TfmSklepy762",        "TfmSubiekt",
     "TfmVat27",          "TfmVatUE",         "TfmViewLogi",         "TfmViewZaplaty",
     "TfmWprPotracRR",    "TfmWskazniki",     "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",
