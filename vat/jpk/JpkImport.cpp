@@ -235,6 +235,8 @@ public:
           period_(core::ActivePeriod()), sales_(db_, tr_), purchases_(db_, tr_) {
         sales_.setSql(salesInsert());
         purchases_.setSql(purchaseInsert());
+        // The key of a register row, as the save's newKey draws it, from one prepared statement.
+        keys_.setSql(QStringLiteral("SELECT NEWID FROM PNEWKLUCZYK"));
     }
 
     void deleteEarlierRows() {
@@ -297,7 +299,7 @@ public:
         }
         fb::Query& q = sales ? sales_ : purchases_;
         q.clearParams();
-        fb::Params p{{QStringLiteral("NR_PACZKI"), save_.newKey()},
+        fb::Params p{{QStringLiteral("NR_PACZKI"), newKey()},
                      {QStringLiteral("ROKMC"), period_},
                      {QStringLiteral("REJ"), reg},
                      {QStringLiteral("KOD"), code},
@@ -336,9 +338,7 @@ public:
             p.append({QStringLiteral("VAT_POTR_BEZPO"), a.vatPotrBezpo});
             p.append({QStringLiteral("SR_TRANS"), s_.sourceFile.left(30)});
         }
-        // The position is drawn last: it holds the register's row until the commit.
-        p.append({QStringLiteral("LP_REJ"),
-                  save_.nextPosition(reg, core::RegisterFilePositions(table, period_, reg))});
+        p.append({QStringLiteral("LP_REJ"), nextPosition(table, reg)});
         fb::bind(q, p);
         q.execute();
     }
@@ -384,7 +384,34 @@ private:
             ":SR_TRANS,0,'',0,'')");
     }
 
+    // The first position of a register in this save is drawn under the
+    // register's lock, which the save then holds to its end: the next ones follow it.
+    int nextPosition(const QString& table, int reg) {
+        auto& positions = table == QLatin1String("REJSPRZ") ? salesPositions_ : purchasePositions_;
+        const auto last = positions.find(reg);
+        const int position = last != positions.end()
+                                 ? *last + 1
+                                 : save_.nextPosition(reg, core::RegisterFilePositions(table, period_, reg));
+        positions.insert(reg, position);
+        return position;
+    }
+
+    qint64 newKey() {
+        keys_.execute();
+        const qint64 key = keys_.field(0).toInt();
+        keys_.close();
+        return key;
+    }
+
     ContractorColumns contractorColumns(int code) {
+        const auto known = columns_.constFind(code);
+        if (known != columns_.constEnd()) return *known;
+        const ContractorColumns c = readContractorColumns(code);
+        columns_.insert(code, c);
+        return c;
+    }
+
+    ContractorColumns readContractorColumns(int code) {
         ContractorColumns c;
         const auto row = fb::readRow(db_, tr_,
                                      QStringLiteral("SELECT PLATNIK, TRASA, TRASA_LOG, JAKPLACI, STATUS_UE "
@@ -411,9 +438,26 @@ private:
         return code;
     }
 
+    // A tax number as P_SZUKNIP compares it: without blanks and "-".
+    static QString digitsOf(QString nip) { return nip.remove(u' ').remove(u'-'); }
+
+    // Whether an active contractor's tax number could be the one sought:
+    // only then can P_SZUKNIP's answer pass the comparison that follows it.
+    bool mayBeKnown(const QString& nip) {
+        if (!knownLoaded_) {
+            for (const QString& stored : fb::readNames(
+                     db_, tr_, QStringLiteral("SELECT NIP FROM KARTOD WHERE STATUS = 0 AND NIP <> ''")))
+                known_.insert(digitsOf(stored));
+            knownLoaded_ = true;
+        }
+        return known_.contains(digitsOf(nip));
+    }
+
     int findOrCreate(const QString& nip, const JpkLine& line, const RowAmounts& a) {
-        const auto found = fb::readRow(db_, tr_, QStringLiteral("SELECT FIRST 1 KOD FROM P_SZUKNIP(:NIP)"),
-                                       {{QStringLiteral("NIP"), nip}});
+        const auto found =
+            mayBeKnown(nip) ? fb::readRow(db_, tr_, QStringLiteral("SELECT FIRST 1 KOD FROM P_SZUKNIP(:NIP)"),
+                                          {{QStringLiteral("NIP"), nip}})
+                            : std::nullopt;
         if (found && !found->at(0).isNull()) {
             const qint64 code = found->at(0).toInt();
             const auto stored = fb::readRow(db_, tr_, QStringLiteral("SELECT NIP FROM KARTOD WHERE KOD=:KOD"),
@@ -426,14 +470,18 @@ private:
                         {{QStringLiteral("NIP"), nip}});
         if (same) return static_cast<int>(same->at(0).toInt());
 
+        // The first free code of the range; the codes below one drawn in this
+        // save stay taken, so the next search starts above it.
         core::TParam& params = core::ParamStore();
+        if (freeFrom_ == 0)
+            freeFrom_ = params.ReadInteger(QStringLiteral("ZAKRESKOD1KONTR"), 1, core::ScopeGlobal);
         const auto free =
             fb::readRow(db_, tr_, QStringLiteral("SELECT KOD FROM P_PWKKARTODAZAKRES(:PKOD1,:PKOD2)"),
-                        {{QStringLiteral("PKOD1"),
-                          params.ReadInteger(QStringLiteral("ZAKRESKOD1KONTR"), 1, core::ScopeGlobal)},
+                        {{QStringLiteral("PKOD1"), freeFrom_},
                          {QStringLiteral("PKOD2"), params.ReadInteger(QStringLiteral("ZAKRESKOD2KONTR"),
                                                                       9999999, core::ScopeGlobal)}});
         const int code = free ? static_cast<int>(free->at(0).toInt()) : 0;
+        freeFrom_ = code + 1;
 
         AddressParts parts;
         QString name = line.name;
@@ -474,6 +522,7 @@ private:
             if (e.isUpdateConflict() || e.isLockTimeout()) throw;
             throw core::SaveRefused(QStringLiteral("KARTOD ") + nip + QStringLiteral(": ") + e.text());
         }
+        known_.insert(digitsOf(nip));
         return code;
     }
 
@@ -486,6 +535,13 @@ private:
     fb::Query sales_;
     fb::Query purchases_;
     QHash<QString, int> codes_;
+    QHash<int, ContractorColumns> columns_;
+    QHash<int, int> salesPositions_;
+    QHash<int, int> purchasePositions_;
+    fb::Query keys_{db_, tr_};
+    QSet<QString> known_;
+    bool knownLoaded_ = false;
+    qint64 freeFrom_ = 0;
 };
 
 void say(const WriteSettings& s, const QString& text) {
