@@ -7,6 +7,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/IniFile.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
@@ -192,6 +193,16 @@ AddressParts ReadServiceAnswer(const QStringList& lines) {
     return p;
 }
 
+int SuffixRegister(const QString& document, int reg) {
+    const int slash = document.lastIndexOf(u'/');
+    if (slash < 0 || slash < document.size() - 5) return reg;
+    const QString suffix = document.mid(slash + 1, 3);
+    bool ok = false;
+    const int n = suffix.toInt(&ok);
+    if (!ok) throw core::ConversionError(QStringLiteral("'%1' nie jest liczbą całkowitą").arg(suffix));
+    return n;
+}
+
 QString SettingsFileName() {
     return QStringLiteral("ImpJpk.ini");
 }
@@ -241,6 +252,13 @@ public:
 
     void deleteEarlierRows() {
         const auto remove = [this](const QString& table, QList<int> registers) {
+            if (core::ClearsAllJpkRowsOfPeriod()) {
+                fb::execute(db_, tr_,
+                            QStringLiteral("DELETE FROM ") + table +
+                                QStringLiteral(" WHERE ROKMC=:ROKMC AND KOMPUTER=499"),
+                            {{QStringLiteral("ROKMC"), period_}});
+                return;
+            }
             QStringList names;
             fb::Params params{{QStringLiteral("ROKMC"), period_}};
             for (int i = 0; i < registers.size(); ++i) {
@@ -270,6 +288,7 @@ public:
         const QDate firstDate = core::ParseYmdDate(first);
         const QDate secondDate = core::ParseYmdDate(second);
         int reg = line.registerNo;
+        if (sales && core::UsesJpkSuffixRegisters()) reg = SuffixRegister(line.document, reg);
         const QString document = line.document.left(33);
         const QString table = sales ? QStringLiteral("REJSPRZ") : QStringLiteral("REJZAK");
         if (s_.skipExisting &&
@@ -470,6 +489,7 @@ private:
                         {{QStringLiteral("NIP"), nip}});
         if (same) return static_cast<int>(same->at(0).toInt());
 
+        if (core::UsesJpkSuffixRegisters()) return insertContractor(nip, line, a, suffixCode());
         // The first free code of the range; the codes below one drawn in this
         // save stay taken, so the next search starts above it.
         core::TParam& params = core::ParamStore();
@@ -482,7 +502,29 @@ private:
                                                                       9999999, core::ScopeGlobal)}});
         const int code = free ? static_cast<int>(free->at(0).toInt()) : 0;
         freeFrom_ = code + 1;
+        return insertContractor(nip, line, a, code);
+    }
 
+    // The code after the highest one, at least 2000.
+    static QString contractorInsert() {
+        return QStringLiteral(
+            "INSERT INTO "
+            "KARTOD(KOD,PLATNIK,STATUS,NAZWA_SKR,NAZWA,NAZWA2,K_POCZTY,MIEJSCE,ULICA,NR_DOMU,NIP,MA_WZ,"
+            "REGON,JAKPLACI,VAT,WYRKONTA,STATUS_UE,GRUPA,TRASA,CZYPARFISK,TERM_ZAPL,NRCENY,UWAGI,TELEFON,"
+            "DATA_WPR,"
+            "DATA_AKT,KTO_WPR,KTO_AKT,SORT_FA,SORT_WZ,NIEAKTYWNY,JEZYK,N_ODKIEDY) VALUES "
+            "(:KOD,0,0,:NAZWA_SKR,:NAZWA,:NAZWA2,:K_POCZTY,:MIEJSCE,:ULICA,:NR_DOMU,:NIP,'','',3,:VAT,'',"
+            ":STATUS_UE,'',0,0,0,'1','','',CURRENT_TIMESTAMP,:ZERO,SUBSTRING(CURRENT_USER FROM 1 FOR 12),"
+            "'',0,0,0,0,:ZERO)");
+    }
+
+    int suffixCode() {
+        const auto row = fb::readRow(db_, tr_, QStringLiteral("SELECT MAX(KOD) FROM KARTOD"));
+        const qint64 highest = row ? row->at(0).toInt() : 0;
+        return highest >= 2000 ? static_cast<int>(highest) + 1 : 2000;
+    }
+
+    int insertContractor(const QString& nip, const JpkLine& line, const RowAmounts& a, int code) {
         AddressParts parts;
         QString name = line.name;
         if (!line.address.trimmed().isEmpty()) {
@@ -493,19 +535,7 @@ private:
         }
         const bool eu = !a.war00.isZero();
         try {
-            fb::execute(db_, tr_,
-                        QStringLiteral(
-                            "INSERT INTO "
-                            "KARTOD(KOD,PLATNIK,STATUS,NAZWA_SKR,NAZWA,NAZWA2,K_POCZTY,MIEJSCE,ULICA,NR_DOMU,"
-                            "NIP,MA_WZ,REGON,JAKPLACI,VAT,WYRKONTA,STATUS_UE,GRUPA,TRASA,CZYPARFISK,TERM_"
-                            "ZAPL,NRCENY,UWAGI,"
-                            "TELEFON,DATA_WPR,DATA_AKT,KTO_WPR,KTO_AKT,SORT_FA,SORT_WZ,NIEAKTYWNY,JEZYK,N_"
-                            "ODKIEDY) VALUES "
-                            "(:KOD,0,0,:NAZWA_SKR,:NAZWA,:NAZWA2,:K_POCZTY,:MIEJSCE,:ULICA,:NR_DOMU,:NIP,'','"
-                            "',3,:VAT,'',"
-                            ":STATUS_UE,'',0,0,0,'1','','',CURRENT_TIMESTAMP,:ZERO,SUBSTRING(CURRENT_USER "
-                            "FROM 1 FOR 12),"
-                            "'',0,0,0,0,:ZERO)"),
+            fb::execute(db_, tr_, contractorInsert(),
                         {{QStringLiteral("KOD"), code},
                          {QStringLiteral("NAZWA_SKR"), name.left(15)},
                          {QStringLiteral("NAZWA"), name.left(50)},

@@ -59,6 +59,12 @@ RowAmounts SalesAmounts(const JpkLine& line);
 // VAT they fit within 0.03.
 RowAmounts PurchaseAmounts(const JpkLine& line);
 
+// The register a sales document names at its end, with the installations
+// that keep one register per suffix: the (at most three) characters after
+// the last "/" when it stands among the last five; reg otherwise. A suffix
+// that is no number throws core::ConversionError.
+int SuffixRegister(const QString& document, int reg);
+
 // Where a contractor's address parts come from.
 struct AddressParts {
     QString name;

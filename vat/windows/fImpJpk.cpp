@@ -4,6 +4,7 @@
 #include "base/types/Win1250.h"
 #include "core/helpers/ErrorTexts.h"
 #include "core/params/IniFile.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
@@ -107,6 +108,7 @@ TfmImpJpk::TfmImpJpk(QWidget* parent) : QDialog(parent), rows_(std::make_unique<
 
     // Posting is on whenever the window opens.
     withoutPosting_->setChecked(false);
+    if (core::UsesJpkSuffixRegisters()) skipExisting_->setChecked(true);
     PageControl1Change();
 }
 

@@ -1,9 +1,11 @@
 // The JPK import into the registers of the active month: contractors,
 // register rows, the posting and its settlement rows, the refusals.
+#include "base/types/DateText.h"
 #include "base/types/Win1250.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/IniFile.h"
+#include "core/params/InstallationProfile.h"
 #include "tests/vat/jpk/JpkFixture.h"
 #include "vat/jpk/JpkFile.h"
 #include "vat/jpk/JpkImport.h"
@@ -176,6 +178,46 @@ TEST_F(JpkImport, RowWritersRoutesRatesMarksAndContractors) {
                            QStringLiteral("R0010 6 0.10 0.01 0.00 0.00"),
                            QStringLiteral("R2304 6 0.00 0.00 0.00 0.00")}));
     EXPECT_EQ(ledgerLines(), QStringList());
+}
+
+TEST_F(JpkImport, SuffixRegistersAndTheirContractorCodes) {
+    const struct {
+        const char* document;
+        int reg;
+    } suffixes[] = {{"FV/12/7", 7},   {"FV/12345/7", 7}, {"FV/123456", 5},
+                    {"A/1/123", 123}, {"12/1234", 123},  {"FV12", 5}};
+    for (const auto& c : suffixes)
+        EXPECT_EQ(vat::jpk::SuffixRegister(QString::fromLatin1(c.document), 5), c.reg) << c.document;
+    EXPECT_THROW(vat::jpk::SuffixRegister(QStringLiteral("FV/1/AB"), 5), core::ConversionError);
+
+    const qint64 highest = scalar(QStringLiteral("SELECT COALESCE(MAX(KOD), 0) FROM KARTOD")).toInt();
+    const qint64 first = highest >= 2000 ? highest + 1 : 2000;
+    core::setProfileOption(QStringLiteral("UsesJpkSuffixRegisters"), true);
+    JpkRow a = row("S", "FV/1/7", "7010000001", {{19, "1.00"}});
+    JpkRow b = row("Z", "FZ/1/7", "7010000002", {{42, "1.00"}});
+    a.address = b.address = QStringLiteral("Kraków 30-001 Rynek 1");
+    const bool written = write({a, b}, false, true);
+    core::clearProfileOverrides();
+    ASSERT_TRUE(written) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(salesRows({QStringLiteral("NUMFAK"), QStringLiteral("REJ"), QStringLiteral("KOD")}),
+              QStringList{QStringLiteral("FV/1/7 7 %1").arg(first)});
+    // Purchases keep the register chosen.
+    EXPECT_EQ(purchaseRows({QStringLiteral("NUMFAK"), QStringLiteral("REJ"), QStringLiteral("KOD")}),
+              QStringList{QStringLiteral("FZ/1/7 6 %1").arg(first + 1)});
+}
+
+TEST_F(JpkImport, ReimportClearsOtherRegistersOnlyWhenTheInstallationSaysSo) {
+    ASSERT_TRUE(write({row("S", "A/1", "BRAK", {{19, "1.00"}})}, false, true));
+    exec(QStringLiteral("UPDATE REJSPRZ SET REJ=9 WHERE KOMPUTER=499"));
+    ASSERT_TRUE(write({row("S", "A/2", "BRAK", {{19, "1.00"}})}, false, true));
+    EXPECT_EQ(salesRows({QStringLiteral("NUMFAK"), QStringLiteral("REJ")}),
+              (QStringList{QStringLiteral("A/1 9"), QStringLiteral("A/2 5")}));
+    core::setProfileOption(QStringLiteral("ClearsAllJpkRowsOfPeriod"), true);
+    const bool written = write({row("S", "A/3", "BRAK", {{19, "1.00"}})}, false, true);
+    core::clearProfileOverrides();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(salesRows({QStringLiteral("NUMFAK"), QStringLiteral("REJ")}),
+              QStringList{QStringLiteral("A/3 5")});
 }
 
 TEST_F(JpkImport, SkippingDeletesNothingAndSkipsAnEqualRow) {

@@ -2,6 +2,7 @@
 // registry, the file named, the import started, the rows written listed on
 // the pages, the settings page saved, the window closed by its own button.
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/widgets/DBGrid.h"
 #include "tests/support/typing/Typing.h"
 #include "tests/vat/jpk/JpkFixture.h"
@@ -56,6 +57,16 @@ TEST_F(JpkWindow, ImportFromTheMenuListsTheRowsWritten) {
         << defaults.toStdString();
     EXPECT_TRUE(defaults.contains(QStringLiteral("K_34=WARNP\nK_35=\n")));
     EXPECT_EQ(saved, QStringLiteral("[IMP_JPK]\r\nREJ_SPRZ=8\r\nREJ_ZAK=9\r\n"));
+}
+
+TEST_F(JpkWindow, SuffixRegisterInstallationsSkipDocumentsAlreadyThere) {
+    core::setProfileOption(QStringLiteral("UsesJpkSuffixRegisters"), true);
+    vat::TfmImpJpk with;
+    core::clearProfileOverrides();
+    vat::TfmImpJpk without;
+    EXPECT_TRUE(with.cbPomijaj()->isChecked());
+    EXPECT_FALSE(without.cbPomijaj()->isChecked());
+    EXPECT_FALSE(with.cbBezDekretowania()->isChecked());
 }
 
 } // namespace
