@@ -473,6 +473,13 @@ private:
     }
 
     int findOrCreate(const QString& nip, const JpkLine& line, const RowAmounts& a) {
+        // A contractor stored with this very number (the index finds it);
+        // else one whose number differs only by blanks and "-", as
+        // P_SZUKNIP finds it, asked only when such a number is stored.
+        const auto same =
+            fb::readRow(db_, tr_, QStringLiteral("SELECT FIRST 1 KOD FROM KARTOD WHERE NIP=:NIP"),
+                        {{QStringLiteral("NIP"), nip}});
+        if (same) return static_cast<int>(same->at(0).toInt());
         const auto found =
             mayBeKnown(nip) ? fb::readRow(db_, tr_, QStringLiteral("SELECT FIRST 1 KOD FROM P_SZUKNIP(:NIP)"),
                                           {{QStringLiteral("NIP"), nip}})
@@ -484,10 +491,6 @@ private:
             if (stored && withoutDashes(stored->at(0).toString()) == withoutDashes(nip))
                 return static_cast<int>(code);
         }
-        const auto same =
-            fb::readRow(db_, tr_, QStringLiteral("SELECT FIRST 1 KOD FROM KARTOD WHERE NIP=:NIP"),
-                        {{QStringLiteral("NIP"), nip}});
-        if (same) return static_cast<int>(same->at(0).toInt());
 
         if (core::UsesJpkSuffixRegisters()) return insertContractor(nip, line, a, suffixCode());
         // The first free code of the range; the codes below one drawn in this
