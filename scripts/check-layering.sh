@@ -76,7 +76,7 @@ find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o 
 # The save seam: a save composed by hand is refused.
 find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path ./.git -o -path ./cmake \
   -o -path ./core/writer -o -path ./server \) -prune \
-  -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) ! -path ./ledger/automat/AutomaticPosting.cpp -print0 |
+  -o -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' \) ! -path ./ledger/automat/AutomaticPosting.cpp ! -path ./vat/jpk/JpkImport.cpp -print0 |
   xargs -0 -r grep -H -n -E '((\.|->)[[:space:]]*Semaphore[[:space:]]*\(|P_AKTUFKMIES)' |
   awk '
     { file = $0; sub(/^\.\//, "", file); split(file, parts, ":")

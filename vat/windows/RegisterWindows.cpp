@@ -7,6 +7,7 @@
 #include "vat/Preview.h"
 #include "vat/printout/RegisterPrintout.h"
 #include "vat/windows/fArbigo.h"
+#include "vat/windows/fImpJpk.h"
 #include "vat/windows/fRozlVatu.h"
 #include "vat/windows/fWydrRejZak.h"
 #include "vat/windows/fWydrRozlVatu.h"
@@ -27,6 +28,7 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmWydrRozlVatu::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfimpDKV"), [](const QVariantList&) { TfimpDKV::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmArbigo"), [](const QVariantList&) { TfmArbigo::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmImpJpk"), [](const QVariantList&) { TfmImpJpk::Pokaz(); });
 }
 
 } // namespace vat
