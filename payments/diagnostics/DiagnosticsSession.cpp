@@ -6,6 +6,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 
@@ -29,7 +30,9 @@ bool hasRows(data::DataSet& ds) {
 DiagnosticsSession::DiagnosticsSession(fb::Database& db, core::TdmZapis& writer)
     : db_(db), writer_(writer), result_(std::make_unique<data::DataSet>()),
       ledger_(std::make_unique<data::DataSet>()), items_(std::make_unique<data::DataSet>()),
-      detailTr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())) {}
+      detailTr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())) {
+    flexibleCashMatch = core::UsesFlexibleCashPaymentMatch();
+}
 
 DiagnosticsSession::~DiagnosticsSession() {
     ledger_->close();

@@ -114,6 +114,10 @@ TfmViewZaplaty::TfmViewZaplaty() : list_(core::dmBazaFB().IBDatabaseZORV()) {
         conditions->addWidget(ed, row, column + 1);
     };
     pair(cbKod_, edKod_, QStringLiteral("Kod"), "cbKod", "edKod", 0);
+    if (core::UsesContractorPaymentFilter()) {
+        cbKod_->setChecked(true);
+        cbdf_->setChecked(false);
+    }
     pair(cbRej_, edRej_, QStringLiteral("REJ........."), "CbRej", "edRej", 2);
     ++row;
     pair(cbNF_, edNumfak_, QStringLiteral("Nr faktury"), "cbNF", "edNumfak", 0);

@@ -4,6 +4,7 @@
 
 #include "base/interaction/windows/ScriptedInteraction.h"
 #include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
 #include "export/windows/fNowyXLS.h"
 #include "payments/windows/fViewZaplaty.h"
 #include "payments/windows/fZatwDoPlacenia.h"
@@ -94,6 +95,21 @@ TEST_F(BrowserWindow, TypedConditionRunsOnEnterAndARowIsCorrected) {
     ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), w));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(TfmViewZaplaty::instance(), nullptr);
+}
+
+// An installation that filters payments by contractor opens the browser with
+// "Kod" ticked and no invoice-date limit.
+TEST_F(BrowserWindow, TheContractorFilterInstallationOpensOnTheCode) {
+    core::setProfileOption(QStringLiteral("UsesContractorPaymentFilter"), true);
+    testsupport::MenuRoad road(dm(), QStringLiteral("03") + QString::number(year()));
+    const bool opened =
+        road.choose({QStringLiteral("W&INDYKACJE"), QStringLiteral("Przeglądanie faktur i zapłat")});
+    core::clearProfileOverrides();
+    ASSERT_TRUE(opened);
+    TfmViewZaplaty* w = TfmViewZaplaty::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->findChild<QCheckBox*>(QStringLiteral("cbKod"))->isChecked());
+    EXPECT_FALSE(w->findChild<QCheckBox*>(QStringLiteral("CBDF"))->isChecked());
 }
 
 TEST_F(BrowserWindow, AFailingExportIsReportedAndLeavesNoFile) {

@@ -3,6 +3,7 @@
 // grid, the result exported, the window closed by its button.
 #include "app/fGlMenu.h"
 #include "core/globals/Globals.h"
+#include "core/params/InstallationProfile.h"
 #include "core/users/dDM.h"
 #include "export/windows/fNowyXLS.h"
 #include "payments/diagnostics/DiagnosticsSession.h"
@@ -144,6 +145,20 @@ TEST_F(DiagnosticsWindow, ACashPaymentIsFoundRepairedAndExported) {
     EXPECT_EQ(TfmDiagKasa::instance(), nullptr);
     EXPECT_TRUE(core::g().FormCommand.isEmpty());
     EXPECT_EQ(core::g().ActiveRegister, QStringLiteral("7"));
+}
+
+// Where cash payments may be matched by their date too, the cash check shows
+// the box that asks for it.
+TEST_F(DiagnosticsWindow, TheFlexibleMatchInstallationShowsThePaymentDateBox) {
+    core::setProfileOption(QStringLiteral("UsesFlexibleCashPaymentMatch"), true);
+    core::g().ActiveRegister = QStringLiteral("7");
+    core::g().FormCommand = QStringLiteral("VKASA");
+    TfmDiagKasa::Pokaz();
+    core::clearProfileOverrides();
+    TfmDiagKasa* w = TfmDiagKasa::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->cbTezDataZapl()->isVisible());
+    EXPECT_TRUE(w->session().flexibleCashMatch);
 }
 
 TEST_F(DiagnosticsWindow, TheModeIsReadAtEachPressAndTheShownControlsStay) {
