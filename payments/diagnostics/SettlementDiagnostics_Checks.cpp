@@ -268,6 +268,7 @@ void CheckCashPayments(fb::Database& db, data::DataSet& result, const CashOption
         if (o.status) o.status(QString::number(r.rej) + QStringLiteral("  ") + r.name);
         lines.setParam(QStringLiteral("ROKMC"), core::ActivePeriod());
         lines.setParam(QStringLiteral("REJ"), r.rej);
+        if (o.status) o.status(QStringLiteral("Sprawdzanie "));
         for (lines.open(); !lines.eof(); lines.next()) {
             result.append();
             put(result, QStringLiteral("NR_KASY"), r.rej);

@@ -47,7 +47,7 @@ TEST_F(Checks, CashLinesWithoutAMatchingPaymentAreListed) {
                                                    "10|501|FV/5|0.00|80.00|0|BRAK W ZAPLATACH|77",
                                                    "10|501|FV/6|0.00|90.00|0|BRAK W ZAPLATACH|77",
                                                    "11|501|FV/B|5.00|0.00|0|BRAK W ZAPLATACH|77"}));
-    EXPECT_EQ(shown, (QStringList{"10  Kasa", "11  Bank"}));
+    EXPECT_EQ(shown, (QStringList{"10  Kasa", "Sprawdzanie ", "11  Bank", "Sprawdzanie "}));
 
     // Matched by the trimmed number without the register, with or without the payment day.
     o.flexible = true;
