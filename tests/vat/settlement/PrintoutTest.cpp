@@ -6,6 +6,8 @@
 #include "tests/vat/settlement/SettlementFixture.h"
 
 #include "core/globals/Globals.h"
+#include "base/types/DateText.h"
+#include "core/helpers/Periods.h"
 #include "platform/report/Render.h"
 #include "platform/widgets/Edits.h"
 #include "vat/Preview.h"

@@ -2,14 +2,11 @@
 // A copy of the template with register entries and payments of one month,
 // the VAT settlement computed over them and its rows read back in table order.
 
+#include "core/tempdb/dBazaFBTemp.h"
 #include "tests/support/vatreg/VatRegFixture.h"
 #include "vat/settlement/VatSettlement.h"
 
 #include <memory>
-
-namespace schema {
-class TdmBazaFBTemp;
-}
 
 namespace vattest {
 
