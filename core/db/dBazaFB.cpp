@@ -15,8 +15,6 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <algorithm>
-
 namespace core {
 
 namespace {
@@ -183,9 +181,6 @@ bool TdmBazaFB::OpenDatabase(const QString& server, const QString& path, const Q
     cp.password = gl.ConnectionPassword;
     if (gl.DbUserName.compare(QStringLiteral("SYSDBA"), Qt::CaseInsensitive) != 0)
         cp.role = role.isEmpty() ? AdminRoleName() : role;
-    // The embedded engine runs in this program: its cache grows with the
-    // database. A server's cache is its administrator's setting.
-    if (server.trimmed().isEmpty()) cp.pageBuffers = EmbeddedPageCache(QFileInfo(path).size());
     try {
         db_.attach(name, cp);
     } catch (const fb::Error& e) {
@@ -223,14 +218,6 @@ bool TdmBazaFB::OpenDatabase(const QString& server, const QString& path, const Q
     trDefault_->start();
     note.close();
     return true;
-}
-
-int EmbeddedPageCache(qint64 fileBytes) {
-    constexpr qint64 kPageSize = 4096; // of the databases this program creates
-    constexpr qint64 kEngineDefault = 2048;
-    constexpr qint64 kLargest = 65536;
-    const qint64 quarter = fileBytes / kPageSize / 4;
-    return quarter <= kEngineDefault ? 0 : int(std::min(quarter, kLargest));
 }
 
 } // namespace core

@@ -338,12 +338,6 @@ bool hasDmBazaFB();
 // A new key from PNEWKLUCZYK drawn in the caller's transaction (a save's own:
 // the generator needs no commit of its own).
 qint64 DrawKey(fb::Database& db, fb::Transaction& tr);
-// The page cache an embedded database of fileBytes is opened with: a quarter
-// of its pages, at most 65,536 (256 MB); 0 while the engine's default of
-// 2,048 pages is that much already. A ledger whose indexes outgrow the cache
-// turns every page pushed out into a synchronous write, and bulk saves slow
-// down with the size of the ledger.
-int EmbeddedPageCache(qint64 fileBytes);
 void setDmBazaFB(TdmBazaFB* instance);
 
 } // namespace core

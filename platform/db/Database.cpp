@@ -57,7 +57,6 @@ void Database::attach(const QString& name, const ConnectParams& params) {
     if (!params.charset.isEmpty()) addString(dpb, isc_dpb_lc_ctype, params.charset);
     addInt(dpb, isc_dpb_sql_dialect, 3);
     if (params.forcedWrites >= 0) addInt(dpb, isc_dpb_force_write, params.forcedWrites ? 1 : 0);
-    if (params.pageBuffers > 0) addInt(dpb, isc_dpb_num_buffers, params.pageBuffers);
     QByteArray n = name.toUtf8();
     detail::Status st;
     unsigned len = call([&](detail::StatusT* s) { return dpb->getBufferLength(s); });

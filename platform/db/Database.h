@@ -25,10 +25,6 @@ struct ConnectParams {
     // setting in its header: -1 leaves it, 0 off, 1 on. Only the owner or an
     // administrator may change it.
     int forcedWrites = -1;
-    // The page cache, in pages, asked for at this attachment: the engine
-    // takes it when this attachment opens the database (0: the size kept in
-    // the header, else the engine's default).
-    int pageBuffers = 0;
 };
 
 struct CreateParams {

@@ -1,7 +1,6 @@
 // Command line, options and the workstation number.
 #include "app/Startup.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
-#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/startup/CommandLine.h"
@@ -162,18 +161,6 @@ TEST(IniFileRights, OnlyTheOwnerReadsTheIniFile) {
     ParamStore().Ini().setValue(QStringLiteral("E_MAIL"), QStringLiteral("HasloSMTP"),
                                 QStringLiteral("Poczta#1"));
     EXPECT_EQ(rights(), ownerOnly);
-}
-
-// An embedded database is opened with a cache of a quarter of its pages once
-// that is more than the engine's default, up to 256 MB.
-TEST(EmbeddedPageCache, GrowsWithTheDatabaseBetweenTheDefaultAndItsLimit) {
-    constexpr qint64 MB = 1024 * 1024;
-    const std::pair<qint64, int> cases[] = {
-        {0, 0},           {20 * MB, 0},       {32 * MB, 0},       {32 * MB + 16384, 2049},
-        {100 * MB, 6400}, {1024 * MB, 65536}, {8192 * MB, 65536},
-    };
-    for (const auto& [bytes, pages] : cases)
-        EXPECT_EQ(core::EmbeddedPageCache(bytes), pages) << bytes;
 }
 
 TEST(CommandLineWords, WordsAndOptions) {

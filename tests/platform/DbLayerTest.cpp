@@ -208,28 +208,6 @@ TEST_F(DbLayer, TransactionsRollBackUnlessCommitted) {
     EXPECT_EQ(q.field(0).toString(), QStringLiteral("2"));
 }
 
-// The page cache asked for at an attachment is the cache of the database
-// it opens; without a request the engine's default stays.
-TEST_F(DbLayer, TheAskedPageCacheIsTheDatabasesCache) {
-    const auto cache = [this] {
-        Transaction tr(db);
-        Query q(db, tr);
-        q.setSql(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"));
-        q.open();
-        return q.field(0).toInt();
-    };
-    ConnectParams cp;
-    cp.user = QStringLiteral("SYSDBA");
-    db.attach(path, cp);
-    const int standard = cache();
-    cp.pageBuffers = standard + 3000;
-    db.attach(path, cp);
-    EXPECT_EQ(cache(), standard + 3000);
-    cp.pageBuffers = 0;
-    db.attach(path, cp);
-    EXPECT_EQ(cache(), standard);
-}
-
 TEST_F(DbLayer, ErrorsKeepTheServerTextAndACategory) {
     run("INSERT INTO T (ID) VALUES (1)");
     Transaction tr(db);
