@@ -560,10 +560,7 @@ void TfmViewRejZak::RemoveInvoice(bool cancel) {
     // The row that follows the document (the one before it when it is the last) stays current.
     int stay = 0;
     const int at = ds.recNo();
-    if (ds.moveTo(at + 1))
-        stay = rowInt("NR_PACZKI");
-    else if (at > 0 && ds.moveTo(at - 1))
-        stay = rowInt("NR_PACZKI");
+    if (ds.moveTo(at + 1) || (at > 0 && ds.moveTo(at - 1))) stay = rowInt("NR_PACZKI");
     ds.moveTo(at);
     removal::RemoveDocument(core::dmZapis(), doc,
                             cancel ? removal::RemovalMode::Cancel : removal::RemovalMode::Remove);
