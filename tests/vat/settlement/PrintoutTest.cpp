@@ -5,8 +5,8 @@
 #include "tests/support/typing/Typing.h"
 #include "tests/vat/settlement/SettlementFixture.h"
 
-#include "core/globals/Globals.h"
 #include "base/types/DateText.h"
+#include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "platform/report/Render.h"
 #include "platform/widgets/Edits.h"
