@@ -241,8 +241,8 @@ std::vector<RegisterRows> ReadRows(fb::Database& db, const PrintRequest& r) {
     const QString kinds = KindCondition(r);
     if (kinds.isEmpty()) return out;
     const int pzbior = r.mode == PrintMode::Paid ? 3 : (r.side == Side::Sales ? 2 : 1);
-    QString sql = QStringLiteral("Select * from P_VROZL_WYDR(%1,:D1,:D2) Where REJ=:REJ and (").arg(pzbior) +
-                  kinds + u')';
+    QString sql =
+        QStringLiteral("Select * from P_VROZL_WYDR(:PZBIOR,:D1,:D2) Where REJ=:REJ and (") + kinds + u')';
     if (r.mode == PrintMode::Paid) {
         sql += QStringLiteral(" AND ZAPLATA<>0");
         if (r.paid == PaidChoice::Late) sql += QStringLiteral(" AND DATA_ZAPL>TERM_ZAPL");
@@ -269,6 +269,7 @@ std::vector<RegisterRows> ReadRows(fb::Database& db, const PrintRequest& r) {
                 }
                 RegisterRows reg{rej, regs.field(1).toString(), {}};
                 regs.close();
+                q.setParam(QStringLiteral("PZBIOR"), pzbior);
                 q.setParam(QStringLiteral("D1"), r.from);
                 q.setParam(QStringLiteral("D2"), r.to);
                 q.setParam(QStringLiteral("REJ"), rej);

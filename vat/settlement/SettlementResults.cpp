@@ -23,10 +23,10 @@ QString ResultsSql(Side side, Scope scope, const Month& month, bool newRates, co
     sql += QStringLiteral("VAT_ROZL,NETTO_ROZL,VAT_B_POTR from ") + SettlementTable(side);
     switch (scope) {
     case Scope::Month:
-        sql += QStringLiteral(" Where ROK=%1 and MC=%2").arg(month.year).arg(month.month);
+        sql += QStringLiteral(" Where ROK=:ROK and MC=:MC");
         break;
     case Scope::Year:
-        sql += QStringLiteral(" Where ROK=%1").arg(month.year);
+        sql += QStringLiteral(" Where ROK=:ROK");
         break;
     case Scope::All:
         sql += QStringLiteral(" Where ROK>0");
@@ -40,6 +40,8 @@ void OpenResults(data::DataSet& ds, Side side, Scope scope, const Month& month,
                  const data::FieldFilter& filter) {
     ds.close();
     ds.setSql(ResultsSql(side, scope, month, month.year >= 2011, filter.condition));
+    if (scope != Scope::All) ds.setParam(QStringLiteral("ROK"), month.year);
+    if (scope == Scope::Month) ds.setParam(QStringLiteral("MC"), month.month);
     for (const auto& [name, value] : filter.params)
         ds.setParam(name, value);
     ds.open();
