@@ -1,12 +1,12 @@
 #pragma once
-// A list of the system's own statement in a read-only transaction of its
-// own, for the windows' multi-selects and viewers: opened again at each Open,
-// ended with the list.
+// A list of the system's own statement for the windows' multi-selects and
+// viewers: the read-only list of ListQuery, opened again at each Open, whose
+// failure is shown to the user instead of thrown.
 
+#include "payments/ListQuery.h"
 #include "platform/db/Statements.h"
 
 #include <QString>
-#include <memory>
 
 namespace data {
 class DataSet;
@@ -16,20 +16,13 @@ namespace payments {
 
 class ReadList {
 public:
-    // Over the central module's connection.
-    ReadList();
-    ~ReadList();
-    ReadList(const ReadList&) = delete;
-    ReadList& operator=(const ReadList&) = delete;
-
-    data::DataSet& List() { return *ds_; }
+    data::DataSet& List() { return query_.data(); }
     // A failure is shown with the server's text and leaves the list closed.
     bool Open(const QString& sql, const fb::Params& params = {});
-    void Close();
+    void Close() { query_.close(); }
 
 private:
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> ds_;
+    ListQuery query_;
 };
 
 } // namespace payments

@@ -11,6 +11,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
+#include "schema/checks/PageCache.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/LedgerViewProcedures.h"
@@ -132,6 +133,7 @@ void TfmInicjujTabele::CheckStructure(core::TdmBazaFB& dm) {
         wait.setText(QStringLiteral("Zaczekaj chwilę.Sprawdzanie grantów"));
         wait.setProgress(steps, steps);
         GrantRolesToAllUsers(dm);
+        schema::FitPageCache(dm);
     }
     gl.FormCommand.clear();
     gl.InfoMessage = QStringLiteral("Tabele i procedury przygotowane");

@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/FbApi.h"
+#include "platform/db/PageCache.h"
 
 #include <ibase.h>
 
@@ -67,6 +68,26 @@ void Database::attach(const QString& name, const ConnectParams& params) {
     name_ = name;
     params_ = params;
     params_.forcedWrites = -1;
+}
+
+void setHeaderPageBuffers(const QString& name, const ConnectParams& params, int buffers) {
+    IXpbBuilder* dpb = newDpb();
+    BuilderGuard g{dpb};
+    addInt(dpb, isc_dpb_version1, 1);
+    if (!params.user.isEmpty()) addString(dpb, isc_dpb_user_name, params.user);
+    if (!params.password.isEmpty()) addString(dpb, isc_dpb_password, params.password);
+    if (!params.role.isEmpty()) addString(dpb, isc_dpb_sql_role_name, params.role);
+    addInt(dpb, isc_dpb_set_page_buffers, buffers);
+    QByteArray n = name.toUtf8();
+    detail::Status st;
+    unsigned len = call([&](detail::StatusT* s) { return dpb->getBufferLength(s); });
+    const unsigned char* buf = call([&](detail::StatusT* s) { return dpb->getBuffer(s); });
+    IAttachment* att = detail::provider()->attachDatabase(st.raw(), n.constData(), len, buf);
+    st.check();
+    // The header holds the setting once the attachment is made.
+    detail::Status closing;
+    att->detach(closing.raw());
+    if (closing.failed()) att->release();
 }
 
 void Database::create(const QString& name, const CreateParams& params) {

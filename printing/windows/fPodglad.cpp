@@ -1,6 +1,7 @@
 #include "printing/windows/fPodglad.h"
 
 #include "base/interaction/Interaction.h"
+#include "core/globals/PrintSettings.h"
 #include "platform/report/Expression.h"
 #include "platform/report/Render.h"
 #include "platform/widgets/ReportPrinter.h"
@@ -155,6 +156,11 @@ QPrinter& TfmPodglad::printer() {
     return *printer_;
 }
 
+// The session's two-sided setting, offered again at each print.
+void TfmPodglad::applyDuplex() {
+    printer().setDuplex(core::DuplexPrinting() ? QPrinter::DuplexLongSide : QPrinter::DuplexNone);
+}
+
 void TfmPodglad::setCurrentPage(int index) {
     if (pages_.empty()) return;
     page_ = std::clamp(index, 0, pageCount() - 1);
@@ -211,12 +217,14 @@ void TfmPodglad::PrintClick() {
         reports_.title = first && !first->name.isEmpty() ? first->name : QStringLiteral("wydruk");
         if (first && reports_.reports.size() == 1) first->title = reports_.title;
     }
+    applyDuplex();
     QPrintDialog dlg(&printer(), this);
     if (core::interaction().execModal(dlg) != QDialog::Accepted) return;
     printOn(printer());
 }
 
 void TfmPodglad::PrintSetupClick() {
+    applyDuplex();
     QPrintDialog dlg(&printer(), this);
     if (core::interaction().execModal(dlg) != QDialog::Accepted) return;
     if (printer().printerName().toUpper().contains(QStringLiteral("PDF")) ||

@@ -60,6 +60,7 @@ private:
     void FormCreate();
     void showPage();
     bool printOn(QPrinter& printer);
+    void applyDuplex();
 
     report::CompositeReport reports_;
     std::vector<report::Page> pages_;

@@ -1,4 +1,5 @@
 // The Firebird access layer against a real embedded database.
+#include "platform/db/PageCache.h"
 #include "platform/db/Query.h"
 #include "platform/db/StoredProc.h"
 
@@ -206,6 +207,29 @@ TEST_F(DbLayer, TransactionsRollBackUnlessCommitted) {
     q.setSql(QStringLiteral("SELECT LIST(ID) FROM T"));
     q.open();
     EXPECT_EQ(q.field(0).toString(), QStringLiteral("2"));
+}
+
+// The cache size written into the header is the one the engine opens the file with next time.
+TEST_F(DbLayer, HeaderPageBuffersTakeEffectWhenTheFileIsOpenedAgain) {
+    auto buffers = [this] {
+        Transaction tr(db, ReadOnlyOptions());
+        Query q(db, tr);
+        q.setSql(QStringLiteral("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"));
+        q.open();
+        return q.field(0).toInt();
+    };
+    const qint64 before = buffers();
+    ConnectParams cp;
+    cp.user = QStringLiteral("SYSDBA");
+    setHeaderPageBuffers(path, cp, 3000);
+    EXPECT_EQ(buffers(), before) << "the open file keeps its cache";
+    db.detach();
+    db.attach(path, cp);
+    EXPECT_EQ(buffers(), 3000);
+    setHeaderPageBuffers(path, cp, 0);
+    db.detach();
+    db.attach(path, cp);
+    EXPECT_EQ(buffers(), before);
 }
 
 TEST_F(DbLayer, ErrorsKeepTheServerTextAndACategory) {

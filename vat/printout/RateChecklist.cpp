@@ -1,5 +1,7 @@
 #include "vat/printout/RateChecklist.h"
 
+#include "core/params/InstallationProfile.h"
+
 namespace vat {
 
 namespace {
@@ -49,9 +51,7 @@ QList<RateItem> RateChecklist(bool sales, const QString& period) {
 }
 
 bool OffersOneRowLayout(const QString& period) {
-    // The one-row layout is an installation's choice that no profile makes yet.
-    Q_UNUSED(period);
-    return false;
+    return NewRates(period) && core::OffersOneRowSalesRegister();
 }
 
 QString RateCodes(const QStringList& tickedItems) {

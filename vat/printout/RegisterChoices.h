@@ -56,12 +56,13 @@ struct RegisterChoices {
     QStringList operators;              // chosen operators' logins
 
     QDate from, to;
-    int dateChoice = 0;        // index of "Wg daty wpływu" / "Wg daty POP" / "Wg daty faktury"
-    bool approvedOnly = false; // "Tylko zatwierdzone"
-    bool wholeMonth = false;   // "Wybrać faktury z całego miesiąca"
-    int unusual = 0;           // "Wydruk nietypowy" item
-    bool skipZero = false;     // "Nie drukować faktur (same zera , dekrety w innym miesiacu)"
-    QString period;            // the active period, YYYY.MM
+    int dateChoice = 0;                // index of "Wg daty wpływu" / "Wg daty POP" / "Wg daty faktury"
+    bool inflowIsPurchaseDate = false; // the inflow date is titled the purchase date
+    bool approvedOnly = false;         // "Tylko zatwierdzone"
+    bool wholeMonth = false;           // "Wybrać faktury z całego miesiąca"
+    int unusual = 0;                   // "Wydruk nietypowy" item
+    bool skipZero = false;             // "Nie drukować faktur (same zera , dekrety w innym miesiacu)"
+    QString period;                    // the active period, YYYY.MM
 
     PrintStyle style = PrintStyle::Detailed;
     int sort = 0;               // "Jak posortować wydruk"

@@ -275,6 +275,12 @@ QString MonthlyQuerySql(const RegisterChoices& c, const RegisterSelection& s) {
     return sql;
 }
 
+QString OneRowQuerySql(const RegisterChoices& c, const RegisterSelection& s) {
+    return QStringLiteral("SELECT * ") + fromClause(c, s, false) + s.condition +
+           (c.splitKinds ? QStringLiteral(" order by rej,FV,FANO,DATA_FAKTURY,NUMFAK")
+                         : QStringLiteral(" order by DATA_FAKTURY"));
+}
+
 QString KindTitle(const RegisterChoices& c, int fv, int fano, int statusUe) {
     if (!c.splitKinds) return c.kinds.dokWz ? QStringLiteral("DOKUMENTY WZ") : QString();
     int kind = fv;
@@ -509,6 +515,16 @@ PrintOutcome RegisterPrintout::Prepare() {
         buildLines();
         return PrintOutcome::Previewed;
     }
+    if (c_.rates == RateLayout::OneRow) {
+        loadOneRow(tr);
+        tr.commit();
+        if (oneRowDocs_.rowCount() == 0) {
+            core::interaction().message(QStringLiteral("BRAK DANYCH"));
+            return PrintOutcome::NoData;
+        }
+        buildOneRow();
+        return PrintOutcome::Previewed;
+    }
     loadDocuments(tr);
     if (!c_.noRegisterSplit && docs_.rowCount() == 0) {
         tr.commit();
@@ -547,6 +563,7 @@ report::CompositeReport RegisterPrintout::compositeReport() {
 
 report::Report* RegisterPrintout::shownReport() {
     if (lines_) return lines_.get();
+    if (oneRow_) return oneRow_.get();
     return main_ ? main_.get() : totals_.get();
 }
 
@@ -634,7 +651,9 @@ void RegisterPrintout::buildMain() {
         criterion = c_.dateChoice == 1 ? QStringLiteral("Wybór faktur wg daty POP")
                                        : QStringLiteral("Wybór faktur wg daty wystawienia");
     else
-        criterion = c_.dateChoice == 0   ? QStringLiteral("Wybór faktur wg daty wpływu")
+        criterion = c_.dateChoice == 0
+                        ? (c_.inflowIsPurchaseDate ? QStringLiteral("Wybór faktur wg daty zakupu")
+                                                   : QStringLiteral("Wybór faktur wg daty wpływu"))
                     : c_.dateChoice == 1 ? QStringLiteral("Wybór faktur wg daty POP")
                                          : QStringLiteral("Wybór faktur wg daty wystawienia");
 
@@ -654,8 +673,10 @@ void RegisterPrintout::buildMain() {
         caps.addLabel(QStringLiteral("ADRES"), QRectF(320, 2, 60, line), bold);
         caps.addLabel(QStringLiteral("DATA FAKTURY"), QRectF(0, 15, 82, line), bold);
         caps.addLabel(QStringLiteral("NR FAKTURY"), QRectF(84, 15, 100, line), bold);
-        caps.addLabel(c_.sales ? secondCaption
-                               : (c_.dateChoice == 1 ? secondCaption : QStringLiteral("DATA WPŁYWU")),
+        const QString inflowCaption = c_.inflowIsPurchaseDate && c_.dateChoice == 0
+                                          ? QStringLiteral("Data zakupu")
+                                          : QStringLiteral("DATA WPŁYWU");
+        caps.addLabel(c_.sales ? secondCaption : (c_.dateChoice == 1 ? secondCaption : inflowCaption),
                       QRectF(0, 27, 82, line), bold);
         caps.addLabel(QStringLiteral("NR DOKUM"), QRectF(84, 27, 76, line), bold);
         caps.addLabel(QStringLiteral("TREŚĆ"), QRectF(162, 27, 100, line), bold);
@@ -930,6 +951,173 @@ void SetUpOperatorList(data::DataSet& ds) {
     ds.setSql(QStringLiteral("Select LOGUZ,NAZWISKO,IMIE FROM MYUSERS WHERE TYP=0 UNION "
                              "SELECT FIRST 1 SKIP 0  'SYSDBA' AS LOGUZ,'SYSDBA' AS NAZWISKO,'SYSDBA' AS IMIE "
                              "FROM MYUSERS WHERE TYP=0 order by 2"));
+}
+
+void RegisterPrintout::loadOneRow(fb::Transaction& tr) {
+    const QString sql = OneRowQuerySql(c_, s_);
+    writeDebugText(QStringLiteral("q1.txt"), sql);
+    fb::Query q(db_, tr);
+    q.setSql(sql);
+    BindPresent(q, PrintoutParams(c_, s_, false, false));
+    q.open();
+    oneRowDocs_.addField(QStringLiteral("LP"), report::FieldType::Integer);
+    copyFields(q, oneRowDocs_);
+    for (int lp = 1; !q.eof(); q.next(), ++lp) {
+        std::vector<fb::Value> row{fb::Value(lp)};
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row.push_back(q.field(i));
+        oneRowDocs_.addRow(std::move(row));
+    }
+    q.close();
+}
+
+// One row per invoice of one sales register: the document, its contractor and
+// its amounts by the rates of 2011 on, with kind, day and register sums.
+void RegisterPrintout::buildOneRow() {
+    oneRow_ = std::make_unique<report::Report>();
+    report::Report& r = *oneRow_;
+    r.name = QStringLiteral("QRUproszczony");
+    r.title = r.name;
+    r.setDataSource(&oneRowDocs_);
+    r.page.orientation = QPageLayout::Landscape;
+    r.page.marginsMm = QMarginsF(8, 8, 8, 8);
+    pageHeader(r, c_, true);
+    const int fs = c_.fontSize;
+    const qreal h = fs == 7 ? 11 : (fs == 8 ? 15 : 16);
+    const report::Style text = styleOf(fs);
+    const report::Style num = styleOf(fs, false, Qt::AlignRight);
+    const report::Style bold = styleOf(fs, true);
+    const report::Style boldNum = styleOf(fs, true, Qt::AlignRight);
+    const report::Style boldCentre = styleOf(fs, true, Qt::AlignHCenter);
+
+    // The ten amount columns: the value with VAT, then from x = 558 on.
+    const QStringList amounts{QStringLiteral("WAR_23"), QStringLiteral("VAT_23"), QStringLiteral("WAR_08"),
+                              QStringLiteral("VAT_08"), QStringLiteral("WAR_05"), QStringLiteral("VAT_05"),
+                              QStringLiteral("WAR_00"), QStringLiteral("WAR_ZW"), QStringLiteral("PODATEK")};
+    const qreal first = 558, step = 56, end = first + amounts.size() * step;
+    auto addSums = [&](report::Band& b, qreal top, report::TextElement::Accumulation acc) {
+        b.addExpression(QStringLiteral("SUM(WARTOSC)"), QRectF(492, top, 64, h), kAmountMask, boldNum, acc);
+        for (int i = 0; i < amounts.size(); ++i)
+            b.addExpression(QStringLiteral("SUM(") + amounts[i] + QStringLiteral(")"),
+                            QRectF(first + i * step, top, step - 1, h), kAmountMask, boldNum, acc);
+    };
+
+    const RegisterChoices c = c_;
+    auto title = [c](const report::PrintContext& ctx) {
+        if (!c.splitKinds) return QString();
+        return KindTitle(c, static_cast<int>(ctx.value(QStringLiteral("FV")).toInt()),
+                         static_cast<int>(ctx.value(QStringLiteral("FANO")).toInt()),
+                         static_cast<int>(ctx.value(QStringLiteral("STATUS_UE")).toInt()));
+    };
+    report::Band& ch = r.columnHeader();
+    ch.height = 32;
+    ch.addFunction(
+        [](const report::PrintContext& ctx) {
+            const int rej = static_cast<int>(ctx.value(QStringLiteral("REJ")).toInt());
+            return QStringLiteral("REJESTR nr ") + QString::number(rej) + QStringLiteral("  ") +
+                   core::RegisterName(rej);
+        },
+        QRectF(0, 0, 400, 14), styleOf(9, true));
+    ch.addLabel(QStringLiteral("REJESTR SPRZEDAŻY ZA OKRES: ") + core::FormatDateDMY(c_.from) +
+                    QStringLiteral(" - ") + core::FormatDateDMY(c_.to),
+                QRectF(410, 0, 420, 14), styleOf(8, true));
+    if (c_.splitKinds) ch.addFunction(title, QRectF(0, 16, 500, 14), styleOf(9, true));
+    report::Band& caps = ch.addChild(44);
+    caps.addLine(QRectF(0, 0, end, 0));
+    const qreal l1 = 2, l2 = 15, l3 = 28;
+    caps.addLabel(QStringLiteral("LP"), QRectF(0, l2, 18, h), bold);
+    caps.addLabel(QStringLiteral("   Nr faktury"), QRectF(20, l2, 70, h), bold);
+    caps.addLabel(QStringLiteral("Data faktury"), QRectF(92, l2, 78, h), bold);
+    caps.addLabel(QStringLiteral("Data sprzedaży"), QRectF(172, l2, 90, h), bold);
+    caps.addLabel(QStringLiteral("Kod"), QRectF(264, l2, 32, h), bold);
+    caps.addLabel(QStringLiteral("Nazwa kontrahenta"), QRectF(298, l2, 122, h), bold);
+    caps.addLabel(QStringLiteral("NIP"), QRectF(422, l2, 68, h), bold);
+    caps.addLabel(QStringLiteral("Wartość"), QRectF(492, l1 + 7, 64, h), boldNum);
+    caps.addLabel(QStringLiteral("z VAT"), QRectF(492, l2 + 7, 64, h), boldNum);
+    caps.addLabel(QStringLiteral("S p r z e d a ż  o p o d a t k o w a n a"), QRectF(first, l1, 7 * step, h),
+                  boldCentre);
+    const struct {
+        const char* rate;
+        int columns;
+    } rates[] = {{"23 %", 2}, {"8 %", 2}, {"5 %", 2}, {"0 %", 1}};
+    qreal x = first;
+    for (const auto& rt : rates) {
+        caps.addLabel(QLatin1String(rt.rate), QRectF(x, l2, rt.columns * step - 1, h), boldCentre);
+        caps.addLabel(QStringLiteral("Netto"), QRectF(x, l3, step - 1, h), boldNum);
+        if (rt.columns == 2) caps.addLabel(QStringLiteral("Vat"), QRectF(x + step, l3, step - 1, h), boldNum);
+        x += rt.columns * step;
+    }
+    caps.addLabel(QStringLiteral("Sprzedaż"), QRectF(x, l1, step - 1, h), boldNum);
+    caps.addLabel(QStringLiteral("zwolniona"), QRectF(x, l2, step - 1, h), boldNum);
+    caps.addLabel(QStringLiteral("od podatku"), QRectF(x - 8, l3, step + 7, h), boldNum);
+    x += step;
+    caps.addLabel(QStringLiteral("Ogółem"), QRectF(x, l1, step - 1, h), boldNum);
+    caps.addLabel(QStringLiteral("Podatek"), QRectF(x, l2, step - 1, h), boldNum);
+    caps.addLabel(QStringLiteral("VAT"), QRectF(x, l3, step - 1, h), boldNum);
+    caps.addLine(QRectF(0, 43, end, 0));
+
+    // Kinds (each on a page of its own), days.
+    QStringList kindKey{QStringLiteral("REJ"), QStringLiteral("FV"), QStringLiteral("FANO")};
+    if (c_.splitKinds) {
+        report::Group& kind = r.addGroup(kindKey);
+        kind.header.newPageBefore = true;
+        kind.header.height = 0;
+        kind.footer.height = h + 6;
+        kind.footer.addLine(QRectF(0, 0, end, 0));
+        kind.footer.addFunction(
+            [title](const report::PrintContext& ctx) { return QStringLiteral("RAZEM ") + title(ctx); },
+            QRectF(0, 2, 490, h), bold);
+        addSums(kind.footer, 2, report::TextElement::Accumulation::ResetAfterPrint);
+    }
+    report::Group& day = r.addGroup(c_.splitKinds ? kindKey + QStringList{QStringLiteral("DATA_FAKTURY")}
+                                                  : QStringList{QStringLiteral("DATA_FAKTURY")});
+    day.header.height = 0;
+    day.footer.height = h + 4;
+    day.footer.addFunction(
+        [](const report::PrintContext& ctx) {
+            return QStringLiteral("RAZEM DATA ") +
+                   core::FormatDateDMY(ctx.value(QStringLiteral("DATA_FAKTURY")).toDate());
+        },
+        QRectF(0, 1, 300, h), bold);
+    addSums(day.footer, 1, report::TextElement::Accumulation::ResetAfterPrint);
+
+    report::Band& det = r.detail();
+    det.height = h + 1;
+    det.addField(QStringLiteral("LP"), QRectF(0, 0, 18, h), QString(), text);
+    det.addField(QStringLiteral("NUMFAK"), QRectF(20, 0, 70, h), QString(), text);
+    det.addField(QStringLiteral("DATA_FAKTURY"), QRectF(92, 0, 78, h), QString(), text);
+    det.addField(QStringLiteral("DATA_WPLYWU"), QRectF(172, 0, 90, h), QString(), text);
+    det.addField(QStringLiteral("KOD"), QRectF(264, 0, 32, h), QString(), text);
+    det.addField(QStringLiteral("NAZWA"), QRectF(298, 0, 122, h), QString(), text);
+    det.addField(QStringLiteral("NIP"), QRectF(422, 0, 68, h), QString(), text);
+    det.addField(QStringLiteral("WARTOSC"), QRectF(492, 0, 64, h), kAmountMask, num);
+    for (int i = 0; i < amounts.size(); ++i)
+        det.addField(amounts[i], QRectF(first + i * step, 0, step - 1, h), kAmountMask, num);
+
+    report::Band& sum = r.summary();
+    sum.height = h + 6;
+    sum.addLine(QRectF(0, 0, end, 0));
+    sum.addFunction(
+        [](const report::PrintContext& ctx) {
+            return QStringLiteral("RAZEM REJESTR nr") +
+                   QString::number(ctx.value(QStringLiteral("REJ")).toInt());
+        },
+        QRectF(0, 2, 300, h), bold);
+    addSums(sum, 2, report::TextElement::Accumulation::Running);
+
+    report::Band& pf = r.pageFooter();
+    if (c_.pageSums) {
+        pf.height = h + 6;
+        pf.addLine(QRectF(0, 0, end, 0));
+        pf.addLabel(QStringLiteral("Suma strony"), QRectF(0, 2, 180, h), bold);
+        addSums(pf, 2, report::TextElement::Accumulation::Page);
+        report::Band& run = pf.addChild(h + 4);
+        run.addLabel(QStringLiteral("Narastająco"), QRectF(0, 1, 180, h), bold);
+        addSums(run, 1, report::TextElement::Accumulation::Running);
+    } else {
+        pf.height = 1;
+        pf.enabled = false;
+    }
 }
 
 } // namespace vat

@@ -45,6 +45,8 @@ QList<RateColumn> RateColumns(const RegisterChoices& c, bool totals);
 QString GroupQuerySql(const RegisterChoices& c, const RegisterSelection& s, bool totalsOnly = false);
 QString DocumentQuerySql(const RegisterChoices& c, const RegisterSelection& s, bool allGroups = false);
 QString MonthlyQuerySql(const RegisterChoices& c, const RegisterSelection& s);
+// The documents of the one-row-per-invoice printout (one sales register).
+QString OneRowQuerySql(const RegisterChoices& c, const RegisterSelection& s);
 // The kind title of a group of documents.
 QString KindTitle(const RegisterChoices& c, int fv, int fano, int statusUe);
 
@@ -86,6 +88,7 @@ public:
     report::Report* mainReport() { return main_.get(); }
     report::Report* linesReport() { return lines_.get(); }
     report::Report* totalsReport() { return totals_.get(); }
+    report::Report* oneRowReport() { return oneRow_.get(); }
     // The main report followed by the totals from the first day of the month.
     bool composite() const { return composite_; }
     report::CompositeReport compositeReport();
@@ -101,6 +104,8 @@ private:
     void buildTotals(bool inComposite);
     void loadLines(fb::Transaction& tr);
     void buildLines();
+    void loadOneRow(fb::Transaction& tr);
+    void buildOneRow();
     void writeDebugText(const QString& name, const QString& sql) const;
     void exportDocuments(fb::Transaction& tr);
     QString paymentText(fb::Transaction& tr, const fb::Query& docs);
@@ -111,7 +116,8 @@ private:
     RegisterChoices c_;
     RegisterSelection s_;
     report::MemoryDataSource docs_, totalsRows_;
-    std::unique_ptr<report::Report> main_, totals_, lines_;
+    std::unique_ptr<report::Report> main_, totals_, lines_, oneRow_;
+    report::MemoryDataSource oneRowDocs_;
     report::MemoryDataSource lineRows_;
     RateSums rateSums_;
     RateSums::Line current_;

@@ -7,14 +7,20 @@
 #include "platform/widgets/MainFrame.h"
 #include "vat/imports/ArbigoImport.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace vat {
 
@@ -29,8 +35,17 @@ core::SingleWindow<TfmArbigo>& theWindow() {
 
 } // namespace
 
+// A window of its own, opened in the middle of its screen's free area.
 void TfmArbigo::Pokaz() {
-    theWindow().show([] { return new TfmArbigo; });
+    if (theWindow().raised()) return;
+    auto* w = new TfmArbigo;
+    w->adjustSize();
+    if (QScreen* screen = w->screen()) {
+        QRect placed(QPoint(), w->size());
+        placed.moveCenter(screen->availableGeometry().center());
+        w->move(placed.topLeft());
+    }
+    theWindow().open(w);
 }
 
 TfmArbigo::TfmArbigo(QWidget* parent) : QWidget(parent) {
@@ -88,6 +103,20 @@ TfmArbigo::~TfmArbigo() {
     theWindow().forget(this);
 }
 
+// Coming back to the window from another one empties the list, so that an
+// import never runs on files listed before something else changed them; coming
+// back from a dialog of the window itself (the messages of a running import,
+// the error that ended one) keeps the list it shows.
+void TfmArbigo::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange) {
+        if (!isActiveWindow())
+            leftForDialog_ = QApplication::activeModalWidget() != nullptr || importing_;
+        else if (!std::exchange(leftForDialog_, false) && !importing_)
+            files_->clear();
+    }
+    QWidget::changeEvent(e);
+}
+
 void TfmArbigo::loadSettings() {
     const QList<ArbigoSource> sources = LoadArbigoSources();
     for (int i = 0; i < 4; ++i) {
@@ -127,6 +156,8 @@ void TfmArbigo::bImportClick() {
     QStringList files;
     for (int i = 0; i < files_->count(); ++i)
         files << files_->item(i)->text();
+    importing_ = true;
+    const auto done = qScopeGuard([this] { importing_ = false; });
     ArbigoImport run(sourcesOf(rs_, rz_, mag_, sc_), core::ActivePeriod());
     run.status = [this](const QString& text) {
         status_->setText(text);

@@ -37,6 +37,9 @@ public:
     void bImportClick();
     void Button3Click();
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     void loadSettings();
 
@@ -45,6 +48,8 @@ private:
     QComboBox* registers_;
     QLabel* status_;
     QPushButton *btnPokaz_, *bImport_, *button3_, *btnClose_;
+    bool importing_ = false;
+    bool leftForDialog_ = false;
 };
 
 } // namespace vat

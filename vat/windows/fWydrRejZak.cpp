@@ -4,6 +4,7 @@
 #include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/globals/PrintSettings.h"
 #include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
@@ -154,13 +155,18 @@ TfmWydrRejZak::TfmWydrRejZak(const QString& kind) : kind_(kind), sales_(kind == 
     QStringList dateItems{sales_ ? QStringLiteral("Wg daty faktury") : QStringLiteral("Wg daty wpływu"),
                           QStringLiteral("Wg daty POP")};
     const qint64 daysToPop = readInt(QStringLiteral("DniDoPOP"), -1);
-    if (daysToPop != -1 && !sales_) dateItems << QStringLiteral("Wg daty faktury");
+    if (daysToPop != -1 && !sales_) {
+        dateItems << QStringLiteral("Wg daty faktury");
+        if (core::NamesInflowDatePurchaseDate()) dateItems[0] = QStringLiteral("Wg daty zakupu");
+    }
     const int dateDefault = daysToPop != -1 && period.left(4).toInt() > 2013 ? 1 : 0;
     rgWgDaty_ = widgets::radioBox(body, QString(), "RgWgDaty", dateItems, dateDefault);
     left->addWidget(widgets::boxOf(rgWgDaty_));
     cbZatwPop_ = widgets::checkBox(body, QStringLiteral("Tylko zatwierdzone"), "cbZatwPop");
     left->addWidget(cbZatwPop_);
-    cbCalyMc_ = widgets::checkBox(body, QStringLiteral("Wybrać faktury z całego miesiąca"), "cbCalyMc");
+    cbCalyMc_ = widgets::checkBox(body, QStringLiteral("Wybrać faktury z całego miesiąca"), "cbCalyMc",
+                                  core::SelectsWholeMonthByDefault() ||
+                                      (!sales_ && core::SelectsWholePurchaseMonthByDefault()));
     left->addWidget(cbCalyMc_);
     rgGrKontr_ = widgets::radioBox(body, QStringLiteral("Grupy kontrahentów"), "RGGrKontr",
                                    {QStringLiteral("Wszystkie"), QStringLiteral("Wybrane z tabeli")});
@@ -211,7 +217,7 @@ TfmWydrRejZak::TfmWydrRejZak(const QString& kind) : kind_(kind), sales_(kind == 
         {"CBRUK", QStringLiteral("KOREKTY RACH-ZWYKŁYCH"), true, true},
         {"CBPZ", QStringLiteral("Dok. PZ"), false, !sales_},
         {"CBFW", QStringLiteral("FAKTURY WEWNĘTRZNE"), false, true},
-        {"cbZwz", QStringLiteral("zWz"), false, false},
+        {"cbZwz", QStringLiteral("zWz"), false, core::ShowsCollectiveWzFilter()},
         {"CBFW_SKLEP", QStringLiteral("DOWÓD DOSTAWY DO SKLEPU"), false, true},
         {"CBUE", QStringLiteral("FAKTURY WEWN. (UE)"), false, true},
         {"CBFVRR", QStringLiteral("Faktury VAT-RR"), true, !sales_},
@@ -225,6 +231,7 @@ TfmWydrRejZak::TfmWydrRejZak(const QString& kind) : kind_(kind), sales_(kind == 
         kindRows->addWidget(box);
         kinds_.emplace_back(b.name, box);
     }
+    kindBox("cbZwz")->setToolTip(QStringLiteral("Zbiorcze Wz"));
     // "Dok. PZ" and the MP boxes exclude each other.
     connect(kindBox("CBPZ"), &QCheckBox::toggled, this, [this](bool on) {
         if (!on) return;
@@ -266,7 +273,7 @@ TfmWydrRejZak::TfmWydrRejZak(const QString& kind) : kind_(kind), sales_(kind == 
     right->addWidget(cbSumaStrony_);
     cbBezNrWz_ =
         widgets::checkBox(body, QStringLiteral("Nie drukować nr wz przy fakturach zbiorczych"), "cbBezNrWz");
-    cbBezNrWz_->setVisible(false);
+    cbBezNrWz_->setVisible(sales_ && core::ShowsHideWzNumberOption());
     right->addWidget(cbBezNrWz_);
     const qint64 size = readInt(QStringLiteral("SizeWydrRejzak"), 7);
     rgCzcionka_ = widgets::radioBox(body, QStringLiteral("Czcionka"), "RGCzcionka",
@@ -279,9 +286,10 @@ TfmWydrRejZak::TfmWydrRejZak(const QString& kind) : kind_(kind), sales_(kind == 
     cbZlaczRZ_ = widgets::checkBox(body, QStringLiteral("Dołącz też rejestry zakupu"), "cbZlaczRZ");
     cbZlaczRZ_->setVisible(sales_);
     right->addWidget(cbZlaczRZ_);
-    rgDrukarka_ = widgets::radioBox(body, QStringLiteral("Jaka drukarka"), "RgJakaDrukarka",
-                                    {QStringLiteral("Graficzna"), QStringLiteral("Tekstowa")},
-                                    core::UsesTextModePrinters() ? 1 : 0);
+    rgDrukarka_ =
+        widgets::radioBox(body, QStringLiteral("Jaka drukarka"), "RgJakaDrukarka",
+                          {QStringLiteral("Graficzna"), QStringLiteral("Tekstowa")},
+                          core::UsesTextModePrinters() && !core::PrefersGraphicRegisterPrintout() ? 1 : 0);
     widgets::boxOf(rgDrukarka_)->setVisible(core::UsesTextModePrinters());
     right->addWidget(widgets::boxOf(rgDrukarka_));
     QStringList rateItems{QStringLiteral("W poziomie"), QStringLiteral("W pionie")};
@@ -294,6 +302,10 @@ TfmWydrRejZak::TfmWydrRejZak(const QString& kind) : kind_(kind), sales_(kind == 
                                   {QStringLiteral("W poziomie"), QStringLiteral("W pionie")},
                                   static_cast<int>(readInt(QStringLiteral("czyLandscape") + kind, 1)));
     right->addWidget(widgets::boxOf(rgWydruk_));
+    cbDuplex_ = widgets::checkBox(body, QStringLiteral("Duplex"), "cbDuplex", core::DuplexPrinting());
+    connect(cbDuplex_, &QCheckBox::clicked, this,
+            [this] { core::DuplexPrinting() = cbDuplex_->isChecked(); });
+    right->addWidget(cbDuplex_);
     right->addStretch();
     grid->addLayout(right, 0, 2);
 
@@ -382,6 +394,7 @@ RegisterChoices TfmWydrRejZak::CurrentChoices() const {
     c.from = odDnia_->date();
     c.to = doDnia_->date();
     c.dateChoice = widgets::checkedIndex(rgWgDaty_);
+    c.inflowIsPurchaseDate = !sales_ && core::NamesInflowDatePurchaseDate();
     c.approvedOnly = cbZatwPop_->isChecked() && c.dateChoice == 1;
     c.wholeMonth = cbCalyMc_->isChecked();
     c.unusual = sales_ ? 0 : widgets::checkedIndex(rgNieTypowy_);

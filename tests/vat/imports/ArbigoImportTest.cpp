@@ -9,14 +9,20 @@
 #include "vat/imports/ArbigoImport.h"
 #include "vat/windows/fArbigo.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace vattest {
 namespace {
@@ -117,6 +123,44 @@ TEST_F(ArbigoTest, ClosedMonthStopsTheRunAndKeepsTheFile) {
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM REJZAK")), QStringList{"0"});
     EXPECT_EQ(filesLeft(), (QStringList{"W1_KTRH_1.BAK", "W1_KTRH_2.BAK", "W1_OBRT_1.csv", "W1_TRNS_1.csv"}));
     EXPECT_TRUE(logText().contains(QStringLiteral("KTRH: W1_KTRH_1.csv 2/2")));
+}
+
+// Coming back from another window empties the list of files waiting; coming
+// back from a dialog of the window keeps it, so the messages of an import do not
+// lose the list it shows after the run.
+TEST_F(ArbigoTest, ListEmptiedWhenComingBackFromAnotherWindowOnly) {
+    copyData(QStringLiteral("W1_KTRH_1.csv"));
+    vat::TfmArbigo::Pokaz();
+    vat::TfmArbigo* w = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if ((w = qobject_cast<vat::TfmArbigo*>(top))) break;
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const QRect free = w->screen()->availableGeometry();
+    EXPECT_LE(std::abs(w->geometry().center().x() - free.center().x()), 2);
+    EXPECT_LE(std::abs(w->geometry().center().y() - free.center().y()), 2);
+    w->edSc(0)->setText(folder());
+    QTest::mouseClick(w->btnPokaz(), Qt::LeftButton);
+    ASSERT_EQ(w->lbPliki()->count(), 1);
+
+    QDialog dialog(w);
+    dialog.setModal(true);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    dialog.close();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->lbPliki()->count(), 1);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->lbPliki()->count(), 0);
+    QTest::mouseClick(w->BtnClose(), Qt::LeftButton);
 }
 
 TEST_F(ArbigoTest, LogThatCannotBeWrittenIsReported) {

@@ -139,6 +139,39 @@ TEST_F(RegisterPrintout, DetailedSalesRegister) {
     EXPECT_FALSE(mp.contains(QStringLiteral("RAZEM FAKTURY VAT ")));
 }
 
+// One row per invoice of the sales register: the kinds, days and the
+// register summed over the ten amount columns.
+TEST_F(RegisterPrintout, OneRowSalesRegisterSumsKindsDaysAndTheRegister) {
+    vat::RegisterChoices c = choices(true, {kSales});
+    c.rates = vat::RateLayout::OneRow;
+    c.pageSums = true;
+    const QString text = print(c, QStringLiteral("sprzedaz-1wiersz"));
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_TRUE(reporttest::matchesReference(text, QStringLiteral("sprzedaz-1wiersz.txt"), pdfPath));
+    const QStringList columns{"WARTOSC", "WAR_23", "VAT_23", "WAR_08", "VAT_08",
+                              "WAR_05",  "VAT_05", "WAR_00", "WAR_ZW", "PODATEK"};
+    const int n = columns.size();
+    const QList<QStringList> reg = printed(text, QStringLiteral("RAZEM REJESTR nr51"), n);
+    ASSERT_EQ(reg.size(), 1);
+    EXPECT_EQ(reg[0], sums(QStringLiteral("REJSPRZ"), QStringLiteral("REJ=51"), columns));
+    const QList<QStringList> kinds = printed(text, QStringLiteral("RAZEM FAKTURY VAT"), n);
+    ASSERT_FALSE(kinds.isEmpty());
+    EXPECT_EQ(kinds[0],
+              sums(QStringLiteral("REJSPRZ"), QStringLiteral("REJ=51 AND FV=1 AND FANO=0"), columns));
+    const QList<QStringList> running = printed(text, QStringLiteral("Narastająco"), n);
+    ASSERT_FALSE(running.isEmpty());
+    EXPECT_EQ(running.last(), reg[0]);
+    EXPECT_FALSE(printed(text, QStringLiteral("RAZEM DATA "), n).isEmpty());
+
+    // Without kinds: no kind sums, the days in date order.
+    c.splitKinds = false;
+    const QString plain = print(c, QStringLiteral("sprzedaz-1wiersz-bez-rodzajow"));
+    EXPECT_TRUE(linesStarting(plain, QStringLiteral("RAZEM FAKTURY")).isEmpty());
+    const QList<QStringList> all = printed(plain, QStringLiteral("RAZEM REJESTR nr51"), n);
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0], reg[0]);
+}
+
 TEST_F(RegisterPrintout, DailySumsWithoutKindsGiveOneLinePerDay) {
     vat::RegisterChoices c = choices(false, {kPurchase});
     c.style = PrintStyle::Daily;

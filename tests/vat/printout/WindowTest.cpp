@@ -4,8 +4,10 @@
 #include "tests/vat/printout/PrintoutFixture.h"
 
 #include "core/globals/Globals.h"
+#include "core/globals/PrintSettings.h"
 #include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "masterdata/dFBKartoteki.h"
 #include "platform/widgets/Edits.h"
@@ -141,6 +143,103 @@ TEST_F(RegisterPrintoutWindow, CancelledChooserAndMissingKindsPrintNothing) {
     click(w->btnWydruk());
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Rodzaje faktur nie zostaly wybrane ???")});
+}
+
+// The installation's options of the window, for both kinds at once.
+TEST_F(RegisterPrintoutWindow, InstallationOptionsShapeTheWindow) {
+    core::g().ActiveMonth = QStringLiteral("03") + QString::number(d(3, 1).year());
+    core::ParamStore().WriteGlobalValue(QStringLiteral("DniDoPOP"), QStringLiteral("FK"), 5,
+                                        core::KindInteger);
+    struct Case {
+        const char* kind;
+        std::vector<const char*> options;
+        bool wholeMonth, zwz, hideWz, graphic, purchaseDate;
+        int rateItems;
+    };
+    const Case cases[] = {
+        {"Z", {}, false, false, false, true, false, 2},
+        {"Z",
+         {"SelectsWholePurchaseMonthByDefault", "ShowsCollectiveWzFilter", "UsesTextModePrinters",
+          "PrefersGraphicRegisterPrintout", "NamesInflowDatePurchaseDate"},
+         true,
+         true,
+         false,
+         true,
+         true,
+         2},
+        {"S",
+         {"SelectsWholePurchaseMonthByDefault", "UsesTextModePrinters"},
+         false,
+         false,
+         false,
+         false,
+         false,
+         2},
+        {"S",
+         {"SelectsWholeMonthByDefault", "ShowsHideWzNumberOption", "OffersOneRowSalesRegister"},
+         true,
+         false,
+         true,
+         true,
+         false,
+         3},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(std::string(t.kind) + " " + std::to_string(t.options.size()));
+        core::clearProfileOverrides();
+        for (const char* o : t.options)
+            core::setProfileOption(QLatin1String(o), true);
+        vat::TfmWydrRejZak* w = open(t.kind);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->cbCalyMc()->isChecked(), t.wholeMonth);
+        EXPECT_EQ(w->kindBox("cbZwz")->isVisible(), t.zwz);
+        EXPECT_EQ(w->findChild<QCheckBox*>(QStringLiteral("cbBezNrWz"))->isVisible(), t.hideWz);
+        EXPECT_EQ(widgets::checkedIndex(w->RgJakaDrukarka()) == 0, t.graphic);
+        EXPECT_EQ(w->RgWgDaty()->button(0)->text() == QStringLiteral("Wg daty zakupu"), t.purchaseDate);
+        EXPECT_EQ(w->RgStawkiPoziome()->buttons().size(), t.rateItems);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// "Fakt.w 1 wierszu" asks for one register and prints at once, without the column panel.
+TEST_F(RegisterPrintoutWindow, OneRowSalesRegisterPrintsStraightAway) {
+    core::g().ActiveMonth = QStringLiteral("03") + QString::number(d(3, 1).year());
+    core::setProfileOption(QStringLiteral("OffersOneRowSalesRegister"), true);
+    vat::TfmWydrRejZak* w = open("S");
+    ASSERT_NE(w, nullptr);
+    for (widgets::DateEdit* e : {w->EDOdDnia(), w->EdDoDnia()}) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, (e == w->EDOdDnia() ? d(3, 1) : d(3, 31)).toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    ASSERT_EQ(w->RgStawkiPoziome()->buttons().size(), 3);
+    QAbstractButton* oneRow = w->RgStawkiPoziome()->button(2);
+    EXPECT_EQ(oneRow->text(), QStringLiteral("Fakt.w 1 wierszu"));
+    click(oneRow);
+    choose(w->RGSumyDz(), 2);
+    chooseRegister(kSales);
+    click(w->BtnPrzygotuj());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("QRUproszczony")});
+    EXPECT_FALSE(w->columnPanel()->isVisible());
+    EXPECT_EQ(widgets::checkedIndex(w->RGSumyDz()), 0);
+    EXPECT_TRUE(w->BtnPrzygotuj()->isEnabled());
+}
+
+// "Duplex" is the session's two-sided setting: clicked here, every printout follows it.
+TEST_F(RegisterPrintoutWindow, DuplexSetsTheSessionsTwoSidedPrinting) {
+    core::DuplexPrinting() = false;
+    vat::TfmWydrRejZak* w = open("Z");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->cbDuplex()->isChecked());
+    click(w->cbDuplex());
+    EXPECT_TRUE(core::DuplexPrinting());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = open("S");
+    EXPECT_TRUE(w->cbDuplex()->isChecked());
+    click(w->cbDuplex());
+    EXPECT_FALSE(core::DuplexPrinting());
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// The page cache of a large database. The engine's default cache (2,048 pages)
+// is far smaller than the indexes of a ledger with a few years of history;
+// once they outgrow it, every dirty page pushed out of the cache is a
+// synchronous write and bulk writes slow down with the size of the ledger.
+// A database that has grown large keeps a cache of its own in its header.
+
+#include <QtGlobal>
+
+namespace core {
+class TdmBazaFB;
+}
+
+namespace schema {
+
+// Databases of more pages than this get kLargeDatabaseBuffers (128 MiB at 4 KiB pages).
+constexpr qint64 kLargeDatabasePages = 32768;
+// 65,536 pages of 4 KiB: the indexes of a million ledger lines fit in it.
+constexpr int kLargeDatabaseBuffers = 65536;
+
+// The cache a database of `pages` pages should keep while the engine gives it
+// `buffers`; 0 when it is to be left as it is (small, or a cache at least as
+// large was chosen already).
+int WantedPageBuffers(qint64 pages, qint64 buffers);
+
+// Reads the database's size and cache and writes the wanted cache into its
+// header (used from the next time the engine opens the file). A login that may
+// not change the header leaves it as it is.
+void FitPageCache(core::TdmBazaFB& dm);
+
+} // namespace schema
