@@ -82,7 +82,7 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     }
     // Tables the transcription leaves to the implementer and the system makes:
     // compared with every transcribed column and index.
-    for (const char* t : {"KORFAMK"}) {
+    for (const char* t : {"KORFAMK", "TRANSFER"}) {
         const QString name = QString::fromLatin1(t);
         diffs << testsupport::compareTable(catalogue, name, expected.columnsOf(name),
                                            expected.indexesOf(name), QString::number(year()));
@@ -110,6 +110,9 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         QStringLiteral("REJMAG: index IDX_REJMAGLPREJ not expected"),
         // The lines of a booking order name the invoice it is paired with.
         QStringLiteral("FK_") + QString::number(year()) + QStringLiteral(".NR_PKFA: not expected"),
+        // A settlement row names the transfer-payment note that wrote or changed it.
+        QStringLiteral("ZAPLATY.TP: not expected"),
+        QStringLiteral("ZAPLATY.PACZKA_TP: not expected"),
     };
     for (const QString& c : corrections)
         EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();
