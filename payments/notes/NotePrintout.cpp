@@ -1,6 +1,7 @@
 #include "payments/notes/NotePrintout.h"
 
 #include "base/types/NumberMask.h"
+#include "core/db/dBazaFB.h"
 #include "payments/Preview.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -142,6 +143,10 @@ std::unique_ptr<report::Report> MakeNoteReport(fb::Database& db, const ListedNot
 void PrintNote(fb::Database& db, const ListedNote& note, const QString& companyName) {
     auto r = MakeNoteReport(db, note, companyName);
     if (ReportPreview()) ReportPreview()(*r);
+}
+
+void PrintNote(const ListedNote& note, const QString& companyName) {
+    PrintNote(core::dmBazaFB().IBDatabaseZORV(), note, companyName);
 }
 
 } // namespace payments::notes

@@ -33,5 +33,6 @@ std::unique_ptr<report::Report> MakeNoteReport(fb::Database& db, const ListedNot
                                                const QString& companyName);
 // Builds the printout and hands it to the subsystem's preview.
 void PrintNote(fb::Database& db, const ListedNote& note, const QString& companyName);
+void PrintNote(const ListedNote& note, const QString& companyName); // the program's database
 
 } // namespace payments::notes

@@ -779,4 +779,63 @@ bool DiffersFromAmount(const Money& difference) {
     return !difference.isZero();
 }
 
+namespace {
+
+fb::Database& mainDb() {
+    return core::dmBazaFB().IBDatabaseZORV();
+}
+
+} // namespace
+
+std::optional<Contractor> ReadContractor(int kod) {
+    return ReadContractor(mainDb(), kod);
+}
+std::optional<NoteHeader> LoadHeader(int package) {
+    return LoadHeader(mainDb(), package);
+}
+QList<NoteLine> LoadLines(int package) {
+    return LoadLines(mainDb(), package);
+}
+Money LinesSum(int package) {
+    return LinesSum(mainDb(), package);
+}
+int UnbookedLines(int package) {
+    return UnbookedLines(mainDb(), package);
+}
+void DeleteScratchRows(int userId) {
+    DeleteScratchRows(mainDb(), userId);
+}
+
+NotesList::NotesList()
+    : notes_(std::make_unique<data::DataSet>()), lines_(std::make_unique<data::DataSet>()) {}
+
+NotesList::~NotesList() {
+    lines_.reset();
+    notes_.reset();
+    tr_.reset();
+}
+
+void NotesList::Refresh(const QDate& from, const QDate& to, int registerNo) {
+    lines_->close();
+    notes_->close();
+    tr_ = std::make_unique<fb::Transaction>(mainDb(), fb::ReadOnlyOptions());
+    SetUpNotesList(*notes_, mainDb(), *tr_, from, to, registerNo);
+}
+
+void NotesList::OpenLines(int package) {
+    if (!tr_) tr_ = std::make_unique<fb::Transaction>(mainDb(), fb::ReadOnlyOptions());
+    SetUpNoteLinesList(*lines_, mainDb(), *tr_, package);
+}
+
+InvoiceChoice::InvoiceChoice(int kod, const QString& typed, bool settledToo)
+    : tr_(std::make_unique<fb::Transaction>(mainDb(), fb::ReadOnlyOptions())),
+      list_(std::make_unique<data::DataSet>()) {
+    OpenInvoices(*list_, mainDb(), *tr_, kod, typed, settledToo);
+}
+
+InvoiceChoice::~InvoiceChoice() {
+    list_.reset();
+    tr_.reset();
+}
+
 } // namespace payments::notes

@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace core {
@@ -164,5 +165,41 @@ void SetUpNotesList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, co
 void SetUpNoteLinesList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, int package);
 // Whether a listed note's applied amounts differ from its amount (drawn red).
 bool DiffersFromAmount(const core::Money& difference);
+
+// ---- the same on the program's database, for the windows ----
+std::optional<Contractor> ReadContractor(int kod);
+std::optional<NoteHeader> LoadHeader(int package);
+QList<NoteLine> LoadLines(int package);
+core::Money LinesSum(int package);
+int UnbookedLines(int package);
+void DeleteScratchRows(int userId);
+
+// The notes list and the lines of its selected note, read in one read-only
+// transaction of their own, restarted at each refresh.
+class NotesList {
+public:
+    NotesList();
+    ~NotesList();
+    data::DataSet& notes() { return *notes_; }
+    data::DataSet& lines() { return *lines_; }
+    void Refresh(const QDate& from, const QDate& to, int registerNo);
+    void OpenLines(int package);
+
+private:
+    std::unique_ptr<fb::Transaction> tr_;
+    std::unique_ptr<data::DataSet> notes_, lines_;
+};
+
+// The invoices of a contractor to choose from, in a read-only transaction of its own.
+class InvoiceChoice {
+public:
+    InvoiceChoice(int kod, const QString& typed, bool settledToo);
+    ~InvoiceChoice();
+    data::DataSet& list() { return *list_; }
+
+private:
+    std::unique_ptr<fb::Transaction> tr_;
+    std::unique_ptr<data::DataSet> list_;
+};
 
 } // namespace payments::notes

@@ -11,7 +11,6 @@
 #include "payments/notes/TransferNotes.h"
 #include "payments/windows/fTransfer2.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
@@ -31,17 +30,8 @@ namespace payments {
 
 namespace nt = notes;
 
-namespace {
-
-fb::Database& mainDb() {
-    return core::dmBazaFB().IBDatabaseZORV();
-}
-
-} // namespace
-
 TfmTransfer1::TfmTransfer1(int registerNo, QWidget* parent)
-    : QDialog(parent), registerNo_(registerNo), notes_(std::make_unique<data::DataSet>()),
-      lines_(std::make_unique<data::DataSet>()) {
+    : QDialog(parent), registerNo_(registerNo), list_(std::make_unique<nt::NotesList>()) {
     setObjectName(QStringLiteral("fmTransfer1"));
     setWindowTitle(QString::fromUtf8("Płatności transferowe"));
     auto* lay = new QVBoxLayout(this);
@@ -92,7 +82,7 @@ TfmTransfer1::TfmTransfer1(int registerNo, QWidget* parent)
     edDo_->setDate(core::PeriodLastDate(month));
     showRegister();
     // Rows of a note this operator began and never booked are of no use any more.
-    nt::DeleteScratchRows(mainDb(), core::g().UserId);
+    nt::DeleteScratchRows(core::g().UserId);
     RefreshNotes();
     resize(900, 640);
 }
@@ -100,9 +90,15 @@ TfmTransfer1::TfmTransfer1(int registerNo, QWidget* parent)
 TfmTransfer1::~TfmTransfer1() {
     gridNotes_->setDataSet(nullptr);
     gridLines_->setDataSet(nullptr);
-    lines_.reset();
-    notes_.reset();
-    tr_.reset();
+    list_.reset();
+}
+
+data::DataSet& TfmTransfer1::notes() {
+    return list_->notes();
+}
+
+data::DataSet& TfmTransfer1::lines() {
+    return list_->lines();
 }
 
 void TfmTransfer1::Pokaz() {
@@ -118,25 +114,23 @@ void TfmTransfer1::showRegister() {
 }
 
 int TfmTransfer1::selectedPackage() const {
-    if (!notes_->active() || notes_->recNo() < 0) return 0;
-    return int(notes_->value(QStringLiteral("NR_PACZKI")).toInt());
+    const data::DataSet& n = list_->notes();
+    if (!n.active() || n.recNo() < 0) return 0;
+    return int(n.value(QStringLiteral("NR_PACZKI")).toInt());
 }
 
 void TfmTransfer1::RefreshNotes() {
     const int keep = selectedPackage();
     gridLines_->setDataSet(nullptr);
     gridNotes_->setDataSet(nullptr);
-    lines_->close();
-    notes_->close();
-    tr_ = std::make_unique<fb::Transaction>(mainDb(), fb::ReadOnlyOptions());
     try {
-        nt::SetUpNotesList(*notes_, mainDb(), *tr_, edOd_->date(), edDo_->date(), registerNo_);
+        list_->Refresh(edOd_->date(), edDo_->date(), registerNo_);
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e));
         return;
     }
-    gridNotes_->setDataSet(notes_.get());
+    gridNotes_->setDataSet(&list_->notes());
     for (int c = 0; c < gridNotes_->columnCount(); ++c) {
         widgets::GridColumn& col = gridNotes_->column(c);
         if (col.fieldName == u"NR_PACZKI") col.visible = false;
@@ -147,7 +141,7 @@ void TfmTransfer1::RefreshNotes() {
         const fb::Value& v = ds.valueAt(row, f);
         return nt::DiffersFromAmount(v.isNull() ? core::Money() : v.toMoney()) ? QColor(Qt::red) : QColor();
     });
-    if (keep > 0) notes_->locate(QStringLiteral("NR_PACZKI"), {fb::Value(keep)});
+    if (keep > 0) list_->notes().locate(QStringLiteral("NR_PACZKI"), {fb::Value(keep)});
     connect(
         gridNotes_->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this] { loadLines(); }, Qt::UniqueConnection);
@@ -156,8 +150,8 @@ void TfmTransfer1::RefreshNotes() {
 
 void TfmTransfer1::loadLines() {
     gridLines_->setDataSet(nullptr);
-    nt::SetUpNoteLinesList(*lines_, mainDb(), *tr_, selectedPackage());
-    gridLines_->setDataSet(lines_.get());
+    list_->OpenLines(selectedPackage());
+    gridLines_->setDataSet(&list_->lines());
     for (int c = 0; c < gridLines_->columnCount(); ++c) {
         widgets::GridColumn& col = gridLines_->column(c);
         if (col.fieldName == u"NR_PACZKI" || col.fieldName == u"KLUCZ") col.visible = false;
@@ -179,7 +173,7 @@ void TfmTransfer1::openEntry(int package) {
         core::interaction().execModal(d);
     }
     RefreshNotes();
-    if (package > 0) notes_->locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)});
+    if (package > 0) list_->notes().locate(QStringLiteral("NR_PACZKI"), {fb::Value(package)});
 }
 
 void TfmTransfer1::NewNote() {
@@ -193,7 +187,7 @@ void TfmTransfer1::EditNote() {
 
 void TfmTransfer1::Print() {
     if (selectedPackage() <= 0) return;
-    const data::DataSet& n = *notes_;
+    const data::DataSet& n = list_->notes();
     nt::ListedNote note;
     note.package = selectedPackage();
     note.partner = int(n.value(QStringLiteral("KODP")).toInt());
@@ -204,7 +198,7 @@ void TfmTransfer1::Print() {
     note.noteDate = n.value(QStringLiteral("DATA_NOTY")).toDate();
     const fb::Value& amount = n.value(QStringLiteral("KWOTA_NOTY"));
     note.amount = amount.isNull() ? core::Money() : amount.toMoney();
-    nt::PrintNote(mainDb(), note, core::ParamStore().CompanyName());
+    nt::PrintNote(note, core::ParamStore().CompanyName());
 }
 
 bool TfmTransfer1::eventFilter(QObject* o, QEvent* e) {

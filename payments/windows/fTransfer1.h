@@ -13,8 +13,8 @@ class QPushButton;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
+namespace payments::notes {
+class NotesList;
 }
 namespace widgets {
 class DBGrid;
@@ -32,8 +32,8 @@ public:
     // The menu's command: a register of kind "D" is chosen, then the window is shown modally.
     static void Pokaz();
 
-    data::DataSet& notes() { return *notes_; }
-    data::DataSet& lines() { return *lines_; }
+    data::DataSet& notes();
+    data::DataSet& lines();
     widgets::DBGrid* notesGrid() const { return gridNotes_; }
 
     void RefreshNotes();
@@ -52,8 +52,7 @@ private:
     void openEntry(int package);
 
     int registerNo_;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> notes_, lines_;
+    std::unique_ptr<notes::NotesList> list_;
     widgets::DateEdit *edOd_, *edDo_;
     QPushButton* btnRejestr_;
     QLabel* lbRejestr_;

@@ -9,7 +9,6 @@
 #include "core/writer/dZapis.h"
 #include "masterdata/windows/fSzukKontrah.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/NamedWidgets.h"
@@ -34,10 +33,6 @@ using core::Money;
 namespace nt = notes;
 
 namespace {
-
-fb::Database& mainDb() {
-    return core::dmBazaFB().IBDatabaseZORV();
-}
 
 bool holdsTemplateLetters(const QString& account) {
     return account.contains(u'X', Qt::CaseInsensitive) || account.contains(u'Y', Qt::CaseInsensitive);
@@ -192,7 +187,7 @@ TfmTransfer2::~TfmTransfer2() = default;
 void TfmTransfer2::loadHeader() {
     const bool existing = header_.package > 0;
     if (existing) {
-        if (const auto h = nt::LoadHeader(mainDb(), header_.package)) {
+        if (const auto h = nt::LoadHeader(header_.package)) {
             const int reg = header_.registerNo;
             header_ = *h;
             if (reg > 0) header_.registerNo = reg;
@@ -220,7 +215,7 @@ void TfmTransfer2::loadHeader() {
 }
 
 void TfmTransfer2::loadLines() {
-    lines_ = nt::LoadLines(mainDb(), header_.package);
+    lines_ = nt::LoadLines(header_.package);
     const int keep = grid_->currentRow();
     grid_->setRowCount(int(lines_.size()));
     for (int i = 0; i < lines_.size(); ++i) {
@@ -244,14 +239,14 @@ void TfmTransfer2::loadLines() {
 }
 
 void TfmTransfer2::showTotals() {
-    const Money sum = nt::LinesSum(mainDb(), header_.package);
+    const Money sum = nt::LinesSum(header_.package);
     edSumaFa_->setValue(sum);
     edRoznica_->setValue(sum - edKwotaNoty_->value().value_or(Money()));
 }
 
 void TfmTransfer2::showContractor(int code, int kind) {
     if (code <= 0) return;
-    const auto c = nt::ReadContractor(mainDb(), code);
+    const auto c = nt::ReadContractor(code);
     if (!c) return;
     if (kind == 1) {
         lbPartner_->setText(c->name);
@@ -294,7 +289,7 @@ void TfmTransfer2::SearchContractor(int kind) {
     if (digit) {
         bool ok = false;
         const int code = text.toInt(&ok);
-        if (ok && nt::ReadContractor(mainDb(), code)) return showContractor(code, kind);
+        if (ok && nt::ReadContractor(code)) return showContractor(code, kind);
     }
     if (text.startsWith(u'+') || (digit && text.size() > 9)) {
         QString nip = text.startsWith(u'+') ? text.mid(1) : text;
@@ -313,10 +308,9 @@ void TfmTransfer2::SearchContractor(int kind) {
 bool TfmTransfer2::FindInvoice() {
     const int kod = edKod_->text().trimmed().toInt();
     if (kod <= 0) return false;
-    fb::Transaction tr(mainDb(), fb::ReadOnlyOptions());
-    data::DataSet ds;
     const QString typed = edNumfak_->text().trimmed();
-    nt::OpenInvoices(ds, mainDb(), tr, kod, typed, cbUregulowane_->isChecked());
+    nt::InvoiceChoice choice(kod, typed, cbUregulowane_->isChecked());
+    data::DataSet& ds = choice.list();
     if (nt::FirstIsExactMatch(ds, kod, typed)) {
         takeInvoice(nt::InvoiceAt(ds));
         return true;
@@ -468,7 +462,7 @@ void TfmTransfer2::Exit() {
 }
 
 void TfmTransfer2::done(int r) {
-    if (nt::UnbookedLines(mainDb(), header_.package) > 0) {
+    if (nt::UnbookedLines(header_.package) > 0) {
         core::interaction().message(nt::UnbookedLinesText());
         return;
     }
