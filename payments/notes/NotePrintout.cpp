@@ -96,13 +96,15 @@ private:
         }
         title.addFrame(QRectF(0, 22, pw, y - 20));
         y += 8;
-        const qreal xs[] = {0, 40, 210, 320, 390, 480};
+        const qreal xs[] = {0, 40, 190, 290, 385, 475};
         const QStringList captions{QStringLiteral("Kontrahent"), QString(),
                                    QStringLiteral("Nr faktury"), QStringLiteral("Data faktury"),
                                    QString::fromUtf8("Zapłata"), QStringLiteral("Konto")};
         for (int i = 0; i < captions.size(); ++i)
             if (!captions[i].isEmpty())
-                title.addLabel(captions[i], QRectF(xs[i], y, (i == 5 ? pw : xs[i + 1]) - xs[i] - 4, lh),
+                // "Kontrahent" heads the code and the name.
+                title.addLabel(captions[i],
+                               QRectF(xs[i], y, (i == 5 ? pw : xs[i == 0 ? 2 : i + 1]) - xs[i] - 4, lh),
                                i == 4 ? boldRight : bold);
         title.height = y + lh + 4;
 

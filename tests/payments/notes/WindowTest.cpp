@@ -4,6 +4,7 @@
 
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "masterdata/dFBKartoteki.h"
 #include "payments/Preview.h"
 #include "payments/notes/NotePrintout.h"
 #include "payments/windows/fTransfer1.h"
@@ -36,6 +37,8 @@ protected:
     void SetUp() override {
         NotesTest::SetUp();
         if (HasFatalFailure()) return;
+        md_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
+        masterdata::setDmFBKartoteki(md_.get());
         core::g().ActiveMonth = QStringLiteral("03") + QString::number(year());
         item(1, 2, QStringLiteral("FV/1"), d(2, 1), "100.00", "0.00");
         item(1, 2, QStringLiteral("FV/2"), d(2, 2), "200.00", "50.00");
@@ -86,7 +89,13 @@ protected:
             return int(QDialog::Accepted);
         });
     }
+    void TearDown() override {
+        masterdata::setDmFBKartoteki(nullptr);
+        md_.reset();
+        NotesTest::TearDown();
+    }
     QString pickCaption;
+    std::unique_ptr<masterdata::TdmFBKartoteki> md_;
 };
 
 TEST_F(NoteWindows, EnteringLines) {
