@@ -76,6 +76,9 @@ TfmTransfer1::TfmTransfer1(int registerNo, QWidget* parent)
     connect(druk, &QPushButton::clicked, this, &TfmTransfer1::Print);
     connect(wyjscie, &QPushButton::clicked, this, &QDialog::accept);
     edDo_->installEventFilter(this);
+    // The lines follow the note under the cursor.
+    connect(gridNotes_->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { loadLines(); });
 
     const QString month = core::g().ActiveMonth;
     edOd_->setDate(core::PeriodFirstDate(month));
@@ -142,9 +145,6 @@ void TfmTransfer1::RefreshNotes() {
         return nt::DiffersFromAmount(v.isNull() ? core::Money() : v.toMoney()) ? QColor(Qt::red) : QColor();
     });
     if (keep > 0) list_->notes().locate(QStringLiteral("NR_PACZKI"), {fb::Value(keep)});
-    connect(
-        gridNotes_->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { loadLines(); }, Qt::UniqueConnection);
     loadLines();
 }
 

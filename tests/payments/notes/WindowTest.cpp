@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -297,13 +298,24 @@ TEST_F(NoteWindows, TheListFiltersOnTheReportDateAndOpensNotes) {
                 out << ds.value(QStringLiteral("NR_NOTY")).toString().trimmed();
             return out;
         };
+        // The lines follow the note under the cursor.
+        const auto firstLine = [&] {
+            list->lines().first();
+            return list->lines().value(QStringLiteral("NUMFAK")).toString().trimmed();
+        };
+        listed << firstLine();
         listed << notes().join(u',');
+        list->notes().first();
+        QTableView* view = list->notesGrid()->view();
+        view->setCurrentIndex(view->model()->index(1, 0));
+        listed << firstLine();
         typeDate(dialog, "edDo", d(3, 15));
         listed << notes().join(u',');
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmTransfer1")));
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("N/1,N/2"), QStringLiteral("N/1")}));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("FV/1"), QStringLiteral("N/1,N/2"), QStringLiteral("FV/99"),
+                                   QStringLiteral("N/1")}));
     EXPECT_EQ(transferRows(nt::ScratchPackage(7)), 0);
     EXPECT_EQ(core::g().ActiveRegister, QString::number(kRegister));
 
