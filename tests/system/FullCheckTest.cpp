@@ -199,6 +199,7 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
                 QStringLiteral("INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, WARTOSC, ZAPLATA) "
                                "VALUES (1, 2, 'FV/1', :D, 100, 0)"),
                 {{QStringLiteral("D"), invoiced}});
+    core::g().ActiveYear = QString::number(year());
     {
         core::TdmZapis zapis(jan);
         payments::notes::NoteHeader note;
@@ -223,7 +224,7 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         rows(db(), QStringLiteral(
                        "SELECT CAST(ZAPLATA AS INTEGER) || ' ' || TP || ' ' || COALESCE(FANO, 0) || ' ' || "
                        "COALESCE(TRIM(OPERATOR), '-') FROM ZAPLATY WHERE KOD IN (1, 100) ORDER BY KOD")),
-        (QStringList{"100 1 0 -", "0 1 66 JAN"}));
+        (QStringList{"100 1 0 JAN", "0 1 66 JAN"}));
     jan.detach();
 }
 
