@@ -13,6 +13,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Statements.h"
 
+#include <map>
+
 namespace payments::notes {
 
 using core::Money;
@@ -40,7 +42,7 @@ struct ContractorTerms {
     int term = 0, jakplaci = 0, vat = 0;
 };
 
-ContractorTerms termsOf(fb::Database& db, fb::Transaction& tr, int kod) {
+ContractorTerms readTerms(fb::Database& db, fb::Transaction& tr, int kod) {
     ContractorTerms t;
     const auto row =
         fb::readRow(db, tr, QStringLiteral("SELECT TERM_ZAPL, JAKPLACI, VAT FROM KARTOD WHERE KOD=:KOD"),
@@ -52,6 +54,19 @@ ContractorTerms termsOf(fb::Database& db, fb::Transaction& tr, int kod) {
     }
     return t;
 }
+
+// The terms of each contractor, read once per booking.
+class TermsCache {
+public:
+    ContractorTerms operator()(fb::Database& db, fb::Transaction& tr, int kod) {
+        const auto it = terms_.find(kod);
+        if (it != terms_.end()) return it->second;
+        return terms_.emplace(kod, readTerms(db, tr, kod)).first->second;
+    }
+
+private:
+    std::map<int, ContractorTerms> terms_;
+};
 
 // One row of the note as it is booked: the header or a line.
 struct BookedRow {
@@ -128,7 +143,9 @@ public:
             {QStringLiteral("SELECT MAX(LP_REJ) FROM ") + fk_ +
                  QStringLiteral(" WHERE ROKMC=:PROKMC AND REJ=:PREJ"),
              {{QStringLiteral("PROKMC"), period_}, {QStringLiteral("PREJ"), h.registerNo}}});
-        const int lp = save_.nextPosition(h.registerNo, positions);
+        // The register stays locked until the save ends: later rows follow the first position drawn.
+        const int lp = lastPosition_ > 0 ? ++lastPosition_
+                                         : (lastPosition_ = save_.nextPosition(h.registerNo, positions));
         fb::execute(
             db_, tr_,
             QStringLiteral("INSERT INTO ") + fk_ +
@@ -325,6 +342,7 @@ private:
     fb::Transaction& tr_;
     int package_;
     QString year_, period_, fk_;
+    int lastPosition_ = 0;
 };
 
 const QString kLineColumns =
@@ -628,6 +646,7 @@ int BookNote(core::TdmZapis& zapis, const NoteHeader& header) {
                         p);
         }
         NoteWork work(save, package);
+        TermsCache termsOf;
         // The header: the partner's ledger line and settlement item.
         const ContractorTerms partnerTerms = termsOf(db, tr, *partner);
         BookedRow head;
