@@ -39,7 +39,8 @@ const std::vector<Addition>& additions() {
          "the lines of a booking order carry the number of the invoice it is paired with; the number "
          "has the width of an invoice number"},
         {"ZAPLATY", "TP", "KOMPUTER",
-         "a settlement row written or changed by a transfer-payment note is marked, so that deleting the note "
+         "a settlement row written or changed by a transfer-payment note is marked, so that deleting the "
+         "note "
          "finds what it paid"},
         {"ZAPLATY", "PACZKA_TP", "KOMPUTER",
          "a settlement row written or changed by a transfer-payment note names the note's package"},
