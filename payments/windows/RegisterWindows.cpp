@@ -6,6 +6,7 @@
 #include "payments/windows/fDiagKasa.h"
 #include "payments/windows/fFaDoArch.h"
 #include "payments/windows/fRejZakWind.h"
+#include "payments/windows/fTransfer1.h"
 #include "payments/windows/fViewZaplaty.h"
 #include "payments/windows/fWydrZapl.h"
 #include "payments/windows/fZatwDoPlacenia.h"
@@ -29,6 +30,8 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmWydrZapl"),
                              [](const QVariantList&) { TfmWydrZapl::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAnaKNP"), [](const QVariantList&) { TfmAnaKNP::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmTransfer1"),
+                             [](const QVariantList&) { TfmTransfer1::Pokaz(); });
 }
 
 } // namespace payments

@@ -186,6 +186,8 @@ void TdmStartBazy::buildCheckedTables() {
     auto add = [this](bool cond, const char* names) {
         if (cond) CheckedTables << words(names);
     };
+    // Transfer-payment notes.
+    CheckedTables << QStringLiteral("TRANSFER");
     add(opt::UsesContracts(), "KONTRAKTY");
     add(opt::UsesShops(), "LSKLEPY PRZECMAG SKL_DOK SKL_OBR");
     add(opt::UsesShopListTable(), "LSKLEPY");

@@ -50,7 +50,9 @@ void defineSettlementTables(TdmStartBazy& module) {
         .indexIf(core::UsesSalesAgentIndex(), "idx_ZAPLAKWI", "AKWIZYTOR")
         .indexIf(core::MobileSalesMode() == 2, "idx_ZAPLTrasa", "TRASA;DATA_FAKTURY")
         .indexIf(core::StatementBatchMode() > 0, "idx_ZaplPaczkaWycBanku", "PACZKA_WB")
-        .indexIf(core::UsesPolcardImport(), "idx_ZaplPlikBank", "PLIKBANK");
+        .indexIf(core::UsesPolcardImport(), "idx_ZaplPlikBank", "PLIKBANK")
+        // Rows written or changed by a transfer-payment note carry the note's package.
+        .fields("TP 3, PACZKA_TP 3");
 
     // Instalment dates and amounts of a settlement item.
     t.table("ZAPLATY_RATY", "KLUCZ 3!, NR_PACZKI 3, TERMIN 9, KWOTA 6, kod 3, numfak 1(InvoiceNumberWidth)")

@@ -98,7 +98,9 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
 };
 
 // Registered windows that nothing opens yet.
-const QStringList kOpenerMissing = {};
+const QStringList kOpenerMissing = {
+    "TfmTransfer1", // the notes list: the menu layout hides its item for good
+};
 
 QString sourceText(const QString& file) {
     QFile f(QStringLiteral(ZORV_SOURCE_DIR) + u'/' + file);

@@ -5,6 +5,9 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
+#include "core/writer/dZapis.h"
+#include "payments/notes/TransferNotes.h"
+#include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/Udfs.h"
@@ -82,7 +85,7 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     }
     // Tables the transcription leaves to the implementer and the system makes:
     // compared with every transcribed column and index.
-    for (const char* t : {"KORFAMK"}) {
+    for (const char* t : {"KORFAMK", "TRANSFER"}) {
         const QString name = QString::fromLatin1(t);
         diffs << testsupport::compareTable(catalogue, name, expected.columnsOf(name),
                                            expected.indexesOf(name), QString::number(year()));
@@ -110,6 +113,9 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         QStringLiteral("REJMAG: index IDX_REJMAGLPREJ not expected"),
         // The lines of a booking order name the invoice it is paired with.
         QStringLiteral("FK_") + QString::number(year()) + QStringLiteral(".NR_PKFA: not expected"),
+        // A settlement row names the transfer-payment note that wrote or changed it.
+        QStringLiteral("ZAPLATY.TP: not expected"),
+        QStringLiteral("ZAPLATY.PACZKA_TP: not expected"),
     };
     for (const QString& c : corrections)
         EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();
@@ -134,6 +140,9 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     // A database made before the correction lines were a table of the system
     // gets them from the next check.
     exec(QStringLiteral("DROP TABLE KORFAMK"));
+    // The same for the transfer-payment notes and the note columns of the settlements.
+    exec(QStringLiteral("DROP TABLE TRANSFER"));
+    exec(QStringLiteral("ALTER TABLE ZAPLATY DROP TP, DROP PACZKA_TP"));
     core::g().UpgradeMarker = 7777;
     dm().ReinitializeTables();
     EXPECT_EQ(ui().messages(), QStringList());
@@ -141,6 +150,15 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     EXPECT_EQ(testsupport::compareTable(Catalogue::read(db()), korfamk, expected.columnsOf(korfamk),
                                         expected.indexesOf(korfamk), QString::number(year())),
               QStringList());
+    const QString transfer = QStringLiteral("TRANSFER");
+    EXPECT_EQ(testsupport::compareTable(Catalogue::read(db()), transfer, expected.columnsOf(transfer),
+                                        expected.indexesOf(transfer), QString::number(year())),
+              QStringList());
+    EXPECT_EQ(
+        rows(db(), QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                  "RDB$RELATION_NAME = 'ZAPLATY' AND RDB$FIELD_NAME IN ('TP', 'PACZKA_TP') "
+                                  "ORDER BY 1")),
+        (QStringList{"PACZKA_TP", "TP"}));
     EXPECT_EQ(rows(db(), QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE "
                                         "RDB$PROCEDURE_NAME IN ('P_PROCLOGUSR77', 'P_RAPS1X')")),
               QStringList{"P_RAPS1X"});
@@ -170,6 +188,43 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         }
     }
     EXPECT_EQ(refused, QStringList());
+
+    // The operator books a transfer-payment note: a line on an invoice, the
+    // ledger lines, the payment and the partner's item.
+    exec(QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP) VALUES (40, 'Noty', 'D')"));
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA) VALUES (100, 'Partner')"));
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA) VALUES (1, 'Odbiorca')"));
+    const QDate invoiced(year(), 1, 5);
+    fb::execute(db(),
+                QStringLiteral("INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, WARTOSC, ZAPLATA) "
+                               "VALUES (1, 2, 'FV/1', :D, 100, 0)"),
+                {{QStringLiteral("D"), invoiced}});
+    core::g().ActiveYear = QString::number(year());
+    {
+        core::TdmZapis zapis(jan);
+        payments::notes::NoteHeader note;
+        note.package = payments::notes::ScratchPackage(9001);
+        note.reportDate = core::PeriodFirstDate(core::g().ActiveMonth);
+        note.noteDate = note.reportDate;
+        note.registerNo = 40;
+        note.partnerText = QStringLiteral("100");
+        note.noteNo = QStringLiteral("N/1");
+        note.amount = core::Money::fromCents(10000);
+        payments::notes::NewLine line;
+        line.kod = 1;
+        line.invoice.kod = 1;
+        line.invoice.invoiceDate = invoiced;
+        line.numfak = QStringLiteral("FV/1");
+        line.amount = core::Money::fromCents(10000);
+        line.account = QStringLiteral("201-1");
+        ASSERT_TRUE(payments::notes::AddLine(zapis, note, line)) << ui().messages().join(u'\n').toStdString();
+        EXPECT_GT(payments::notes::BookNote(zapis, note), 0) << ui().messages().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(
+        rows(db(), QStringLiteral(
+                       "SELECT CAST(ZAPLATA AS INTEGER) || ' ' || TP || ' ' || COALESCE(FANO, 0) || ' ' || "
+                       "COALESCE(TRIM(OPERATOR), '-') FROM ZAPLATY WHERE KOD IN (1, 100) ORDER BY KOD")),
+        (QStringList{"100 1 0 JAN", "0 1 66 JAN"}));
     jan.detach();
 }
 

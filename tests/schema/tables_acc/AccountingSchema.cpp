@@ -38,6 +38,12 @@ const std::vector<Addition>& additions() {
         {"FK_<YYYY>", "NR_PKFA", "NR_DOWODU",
          "the lines of a booking order carry the number of the invoice it is paired with; the number "
          "has the width of an invoice number"},
+        {"ZAPLATY", "TP", "KOMPUTER",
+         "a settlement row written or changed by a transfer-payment note is marked, so that deleting the "
+         "note "
+         "finds what it paid"},
+        {"ZAPLATY", "PACZKA_TP", "KOMPUTER",
+         "a settlement row written or changed by a transfer-payment note names the note's package"},
     };
     return list;
 }
@@ -64,6 +70,9 @@ const std::vector<MadeTable>& madeTables() {
         {"KORFAMK",
          "the correction lines of the sibling trade program are read by the late-payment cost; the "
          "structure check creates the table so that its readers find it on every database"},
+        {"TRANSFER",
+         "the transfer-payment notes are entered and booked by the payments tools; the structure check "
+         "creates the table so that every database can hold them"},
     };
     return list;
 }
