@@ -297,7 +297,8 @@ private:
               const std::function<QString(const Supplier&)>& letters);
     void layOutLetters();
     void layOutStatement();
-    void addInvoiceColumns(report::Band& header, report::Band& line, qreal y, bool withFund);
+    // Answers where the net amount column begins.
+    qreal addInvoiceColumns(report::Band& header, report::Band& line, qreal y, bool withFund);
 
     DeductionPrintRequest r_;
     report::MemoryDataSource source_;
@@ -334,7 +335,7 @@ void DeductionReport::fill(const std::vector<DeductionLine>& lines, const QList<
     }
 }
 
-void DeductionReport::addInvoiceColumns(report::Band& header, report::Band& line, qreal y, bool withFund) {
+qreal DeductionReport::addInvoiceColumns(report::Band& header, report::Band& line, qreal y, bool withFund) {
     Style plain;
     plain.size = 8;
     Style bold = plain;
@@ -343,6 +344,9 @@ void DeductionReport::addInvoiceColumns(report::Band& header, report::Band& line
     right.align = Qt::AlignRight;
     Style boldRight = bold;
     boldRight.align = Qt::AlignRight;
+    // Captions in a smaller face, so that each fits its column.
+    bold.size = 6;
+    boldRight.size = 6;
     struct Column {
         QString caption, field, mask;
         qreal width;
@@ -350,21 +354,24 @@ void DeductionReport::addInvoiceColumns(report::Band& header, report::Band& line
     };
     QList<Column> columns;
     if (r_.formNumber && !withFund)
-        columns << Column{QStringLiteral("Nr Formularza"), QStringLiteral("NR_FORM"), QString(), 80, false};
-    columns << Column{QStringLiteral("Data Zakupu"), QStringLiteral("DATA_DWP"), kDateMask, 60, false}
-            << Column{QStringLiteral(" Nr Faktury"), QStringLiteral("NUMFAK"), QString(), 100, false}
-            << Column{QStringLiteral("Data Faktury"), QStringLiteral("DATA_FAKTURY"), kDateMask, 60, false}
-            << Column{QStringLiteral("Wartość Netto"), QStringLiteral("NETTO"), kAmountMask, 75, true}
+        columns << Column{QStringLiteral("Nr Formularza"), QStringLiteral("NR_FORM"), QString(), 70, false};
+    columns << Column{QStringLiteral("Data Zakupu"), QStringLiteral("DATA_DWP"), kDateMask, 70, false}
+            << Column{QStringLiteral(" Nr Faktury"), QStringLiteral("NUMFAK"), QString(), 80, false}
+            << Column{QStringLiteral("Data Faktury"), QStringLiteral("DATA_FAKTURY"), kDateMask, 70, false}
+            << Column{QStringLiteral("Wartość Netto"), QStringLiteral("NETTO"), kAmountMask, 80, true}
             << Column{QStringLiteral("Potrącenie"), QStringLiteral("POTRACENIE"), kAmountMask, 70, true}
-            << Column{QStringLiteral("Data pobrania"), QStringLiteral("DATA_POTR"), kDateMask, 60, false};
+            << Column{QStringLiteral("Data pobrania"), QStringLiteral("DATA_POTR"), kDateMask, 70, false};
     if (withFund)
-        columns << Column{QStringLiteral("Nr fun"), QStringLiteral("RO_POTRAC"), QString(), 30, true};
+        columns << Column{QStringLiteral("Nr fun"), QStringLiteral("RO_POTRAC"), QString(), 35, true};
     qreal x = 0;
+    qreal netAt = 0;
     for (const Column& c : columns) {
+        if (c.field == QLatin1String("NETTO")) netAt = x;
         header.addLabel(c.caption, QRectF(x, y, c.width, 11), c.amount ? boldRight : bold);
         line.addField(c.field, QRectF(x, 0, c.width, 11), c.mask, c.amount ? right : plain);
         x += c.width + 4;
     }
+    return netAt;
 }
 
 void DeductionReport::layOutLetters() {
@@ -391,13 +398,12 @@ void DeductionReport::layOutLetters() {
     table.header.height = 30;
     table.header.addField(QStringLiteral("NAZWA"), QRectF(0, 2, pw, 12), QString(), bold);
     detail().height = 12;
-    addInvoiceColumns(table.header, detail(), 16, false);
-    const qreal amountsAt = r_.formNumber ? 84 + 64 + 104 + 64 : 64 + 104 + 64;
+    const qreal amountsAt = addInvoiceColumns(table.header, detail(), 16, false);
     table.footer.height = 16;
     table.footer.addLabel(QStringLiteral("RAZEM"), QRectF(0, 2, amountsAt - 4, 12), bold);
-    table.footer.addExpression(QStringLiteral("Sum(NETTO)"), QRectF(amountsAt, 2, 75, 12), kAmountMask,
+    table.footer.addExpression(QStringLiteral("Sum(NETTO)"), QRectF(amountsAt, 2, 80, 12), kAmountMask,
                                boldRight);
-    table.footer.addExpression(QStringLiteral("Sum(POTRACENIE)"), QRectF(amountsAt + 79, 2, 70, 12),
+    table.footer.addExpression(QStringLiteral("Sum(POTRACENIE)"), QRectF(amountsAt + 84, 2, 70, 12),
                                kAmountMask, boldRight);
 }
 
@@ -438,7 +444,7 @@ void DeductionReport::layOutStatement() {
 
     report::Band& line = detail();
     line.height = 12;
-    addInvoiceColumns(columnHeader(), line, 1, true);
+    const qreal amountsAt = addInvoiceColumns(columnHeader(), line, 1, true);
     columnHeader().height = 14;
 
     report::Group& g = addGroup({QStringLiteral("KOD")});
@@ -447,18 +453,17 @@ void DeductionReport::layOutStatement() {
     g.header.addField(QStringLiteral("NAZWA"), QRectF(44, 1, 200, 12), QString(), bold);
     g.header.addField(QStringLiteral("MIEJSCE"), QRectF(248, 1, 100, 12), QString(), bold);
     g.header.addField(QStringLiteral("ADRES"), QRectF(352, 1, pw - 352, 12), QString(), bold);
-    const qreal amountsAt = 64 + 104 + 64;
     g.footer.height = 16;
     g.footer.addLabel(QStringLiteral("RAZEM kontrahent"), QRectF(0, 2, amountsAt - 4, 12), bold);
-    g.footer.addExpression(QStringLiteral("Sum(NETTO)"), QRectF(amountsAt, 2, 75, 12), kAmountMask,
+    g.footer.addExpression(QStringLiteral("Sum(NETTO)"), QRectF(amountsAt, 2, 80, 12), kAmountMask,
                            boldRight);
-    g.footer.addExpression(QStringLiteral("Sum(POTRACENIE)"), QRectF(amountsAt + 79, 2, 70, 12), kAmountMask,
+    g.footer.addExpression(QStringLiteral("Sum(POTRACENIE)"), QRectF(amountsAt + 84, 2, 70, 12), kAmountMask,
                            boldRight);
     summary().height = 18;
     summary().addLabel(QStringLiteral("OGÓŁEM"), QRectF(0, 4, amountsAt - 4, 12), bold);
-    summary().addExpression(QStringLiteral("Sum(NETTO)"), QRectF(amountsAt, 4, 75, 12), kAmountMask,
+    summary().addExpression(QStringLiteral("Sum(NETTO)"), QRectF(amountsAt, 4, 80, 12), kAmountMask,
                             boldRight, TextElement::Accumulation::Running);
-    summary().addExpression(QStringLiteral("Sum(POTRACENIE)"), QRectF(amountsAt + 79, 4, 70, 12), kAmountMask,
+    summary().addExpression(QStringLiteral("Sum(POTRACENIE)"), QRectF(amountsAt + 84, 4, 70, 12), kAmountMask,
                             boldRight, TextElement::Accumulation::Running);
 }
 

@@ -54,6 +54,10 @@ core::Money sumOf(fb::Database& db, const QString& sql, int package) {
 
 } // namespace
 
+bool RequiresBookedInvoice() {
+    return core::overrideOption(QStringLiteral("RequiresBookedInvoiceForDeduction"), false);
+}
+
 FundSettings FundSettings::Load() {
     core::TParam& p = core::ParamStore();
     FundSettings s;
@@ -153,7 +157,7 @@ std::array<core::Money, 3> FundNets(fb::Database& db, int package, const QDate& 
 
 std::optional<QString> FindSupplierAccount(fb::Database& db, const DeductedInvoice& inv, int registerNo) {
     if (auto a = bookedAccount(db, yearOfReceipt(inv.receiptDate), inv, registerNo)) return a;
-    if (!core::RequiresBookedInvoiceForDeduction())
+    if (!RequiresBookedInvoice())
         return core::BuildContractorAccount(inv.kod, core::ContractorAccountTemplate(QStringLiteral("Z")));
     const QString period = inv.ledgerPeriod.isEmpty() ? inv.period : inv.ledgerPeriod;
     if (auto a = bookedAccount(db, period.left(4), inv, registerNo)) return a;

@@ -34,6 +34,9 @@ struct FundSettings {
     static FundSettings Load();
 };
 
+// Whether a deduction needs the invoice booked in the ledger (the profile option).
+bool RequiresBookedInvoice();
+
 // percent of net, rounded to digits (0: whole units, 2: cents), halves away from zero.
 core::Money FundDeduction(double percent, core::Money net, int digits);
 

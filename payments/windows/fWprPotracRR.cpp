@@ -146,7 +146,7 @@ TfmWprPotracRR::TfmWprPotracRR()
     btnWydruk_ = widgets::button(this, QStringLiteral("&Wydruk potrąceń"), "btnWydruk");
     auto* btnWyjscie = widgets::button(this, QStringLiteral("&Wyjscie"), "btnWyjscie");
     root->addLayout(widgets::buttonRow({btnWydruk_, btnWyjscie}));
-    btnWydruk_->setVisible(!core::RequiresBookedInvoiceForDeduction());
+    btnWydruk_->setVisible(!deductions::RequiresBookedInvoice());
 
     const QString month = core::g().ActiveMonth;
     const QDate first(month.mid(2, 4).toInt(), month.left(2).toInt(), 1);
@@ -223,7 +223,7 @@ void TfmWprPotracRR::OpenDeduction() {
     if (inv->fund > 0)
         core::interaction().message(QStringLiteral("Ta faktura ma już wprowadzone potrącenie"));
     const int reg = activeRegister();
-    if (core::RequiresBookedInvoiceForDeduction() &&
+    if (deductions::RequiresBookedInvoice() &&
         !deductions::FindSupplierAccount(core::dmBazaFB().IBDatabaseZORV(), *inv, reg))
         return;
     invoices_->Release();

@@ -216,7 +216,7 @@ void TfmWydrPotraceniaRR::PrintDeductions() {
         r.dueTo = edTerminDo_->date();
         r.letters = widgets::checkedIndex(rgJakiWydruk_) == 0;
         r.tableOnNewPage = cbNowaStr_->isChecked();
-        r.formNumber = core::RequiresBookedInvoiceForDeduction();
+        r.formNumber = deductions::RequiresBookedInvoice();
         r.printDate = QDateTime(edDataWydruku_->date(), QTime::currentTime());
         r.companyName = core::ParamStore().CompanyName();
         const deductions::FundSettings settings = deductions::FundSettings::Load();

@@ -127,7 +127,7 @@ TEST_F(DeductionDialog, ABookingMarksTheInvoiceBooksTheFundAndRecordsThePayment)
         QStringLiteral("Potrącenie na ") + core::g().InputParams.FundDescription.value(0), d.get()));
     EXPECT_EQ(d->edKontoMa()->text(), QStringLiteral("845-01"));
     ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zapisz"), d.get()));
-    EXPECT_EQ(registerEntry(500), QStringLiteral("1|125.00|%1-03-04").arg(year()));
+    EXPECT_EQ(registerEntry(500), QStringLiteral("1|125.00|04.03.%1").arg(year()));
     EXPECT_EQ(deductionLines(year()), (QStringList{supplierAccount() + QStringLiteral("|125.00|0.00"),
                                                    QStringLiteral("845-01|0.00|125.00")}));
     const QStringList pays = deductionPayments(500);
@@ -263,7 +263,7 @@ TEST_F(FundPage, SavingADeductedInvoiceReplacesItsDeductionInOneSave) {
         ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zapisz"), d.get()));
         EXPECT_FALSE(d->isVisible());
     }
-    EXPECT_EQ(registerEntry(500), QStringLiteral("2|120.00|%1-03-04").arg(year()));
+    EXPECT_EQ(registerEntry(500), QStringLiteral("2|120.00|04.03.%1").arg(year()));
     EXPECT_EQ(deductionLines(year()),
               (QStringList{supplierAccount() + QStringLiteral("|120.00|0.00"),
                            QStringLiteral("845-01|0.00|100.00"), QStringLiteral("845-02|0.00|20.00")}));
@@ -274,12 +274,15 @@ TEST_F(FundPage, SavingADeductedInvoiceReplacesItsDeductionInOneSave) {
         auto d = open(500);
         ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zapisz"), d.get()));
     }
-    EXPECT_EQ(registerEntry(500), QStringLiteral("2|100.00|%1-03-04").arg(year()));
+    EXPECT_EQ(registerEntry(500), QStringLiteral("2|100.00|04.03.%1").arg(year()));
     EXPECT_EQ(deductionLines(year()),
               (QStringList{supplierAccount() + QStringLiteral("|100.00|0.00"),
                            QStringLiteral("845-01|0.00|80.00"), QStringLiteral("845-02|0.00|20.00")}));
-    EXPECT_EQ(deductionPayments(500).size(), 1);
-    EXPECT_TRUE(deductionPayments(500).first().startsWith(QStringLiteral("100.00|2|")));
+    // The undone deduction's payment stays with nothing paid; one deduction payment is live.
+    const QStringList pays = deductionPayments(500);
+    ASSERT_EQ(pays.size(), 2);
+    EXPECT_EQ(pays.first(), QStringLiteral("0.00|0|"));
+    EXPECT_TRUE(pays.last().startsWith(QStringLiteral("100.00|2|"))) << pays.last().toStdString();
     expectTurnoversRebuildTheSame();
 
     // A replacement that fails leaves the earlier deduction.
@@ -295,7 +298,7 @@ TEST_F(FundPage, SavingADeductedInvoiceReplacesItsDeductionInOneSave) {
         ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zapisz"), d.get()));
     }
     EXPECT_EQ(ui().texts(Kind::Message).size(), 1);
-    EXPECT_EQ(registerEntry(500), QStringLiteral("2|100.00|%1-03-04").arg(year()));
+    EXPECT_EQ(registerEntry(500), QStringLiteral("2|100.00|04.03.%1").arg(year()));
     EXPECT_EQ(deductionLines(year()), lines);
     EXPECT_EQ(turnovers(), balances);
 }
@@ -311,7 +314,7 @@ TEST_F(DeductionDialog, TheInvoiceSaveOpensTheDialogByItsName) {
     }));
     ASSERT_TRUE(core::MenuWindowExists(QStringLiteral("TfmWprPotrac1Fa")));
     core::OpenMenuWindow(QStringLiteral("TfmWprPotrac1Fa"));
-    EXPECT_EQ(registerEntry(500), QStringLiteral("1|125.00|%1-03-04").arg(year()));
+    EXPECT_EQ(registerEntry(500), QStringLiteral("1|125.00|04.03.%1").arg(year()));
 }
 
 } // namespace
