@@ -55,7 +55,7 @@ core::Money sumOf(fb::Database& db, const QString& sql, int package) {
 } // namespace
 
 bool RequiresBookedInvoice() {
-    return core::overrideOption(QStringLiteral("RequiresBookedInvoiceForDeduction"), false);
+    return core::RequiresBookedInvoiceForDeduction();
 }
 
 FundSettings FundSettings::Load() {
