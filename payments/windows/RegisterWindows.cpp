@@ -1,5 +1,6 @@
 #include "payments/windows/RegisterWindows.h"
 
+#include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "payments/Preview.h"
 #include "payments/windows/fAnaKNP.h"
@@ -8,6 +9,9 @@
 #include "payments/windows/fRejZakWind.h"
 #include "payments/windows/fTransfer1.h"
 #include "payments/windows/fViewZaplaty.h"
+#include "payments/windows/fWprPotrac1Fa.h"
+#include "payments/windows/fWprPotracRR.h"
+#include "payments/windows/fWydrPotraceniaRR.h"
 #include "payments/windows/fWydrZapl.h"
 #include "payments/windows/fZatwDoPlacenia.h"
 #include "printing/windows/fPodglad.h"
@@ -32,6 +36,16 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmAnaKNP"), [](const QVariantList&) { TfmAnaKNP::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmTransfer1"),
                              [](const QVariantList&) { TfmTransfer1::Pokaz(); });
+    // The deduction of the invoice just saved, or of the package and register given.
+    core::RegisterMenuWindow(QStringLiteral("TfmWprPotrac1Fa"), [](const QVariantList& args) {
+        const core::Globals& g = core::g();
+        TfmWprPotrac1Fa::Pokaz(args.size() > 0 ? args.at(0).toInt() : g.CurrentInvoicePackage,
+                               args.size() > 1 ? args.at(1).toInt() : g.ActiveRegister.trimmed().toInt());
+    });
+    core::RegisterMenuWindow(QStringLiteral("TfmWprPotracRR"),
+                             [](const QVariantList&) { TfmWprPotracRR::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrPotraceniaRR"),
+                             [](const QVariantList&) { TfmWydrPotraceniaRR::Pokaz(); });
 }
 
 } // namespace payments

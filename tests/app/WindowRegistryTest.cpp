@@ -32,15 +32,11 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfmAFZ_KK",           "TfmAdminSQLa",     "TfmAnalFaPz",
-    "TfmAnalizyFK",        "TfmBlokadySprz",   "TfmCzytajDoFB",
-    "TfmCzytajFaktury",    "TfmDowolnyRaport", "TfmEksportDos",
-    "TfmFaPoterm",         "TfmFkWind",        "TfmLimityNal",
-    "TfmPrzygKomunikat",   "TfmSerwisSQL",     "TfmSklepy762",
-    "TfmSubiekt",          "TfmVat27",         "TfmVatUE",
-    "TfmViewLogi",         "TfmWprPotracRR",   "TfmWskazniki",
-    "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",  "TfmWydrRoznice",
-    "TfmWydrZestFa",       "TfmZatwDoPop",     "TfmZleDlugi",
+    "TfmAFZ_KK",       "TfmAdminSQLa",     "TfmAnalFaPz",       "TfmAnalizyFK",  "TfmBlokadySprz",
+    "TfmCzytajDoFB",   "TfmCzytajFaktury", "TfmDowolnyRaport",  "TfmEksportDos", "TfmFaPoterm",
+    "TfmFkWind",       "TfmLimityNal",     "TfmPrzygKomunikat", "TfmSerwisSQL",  "TfmSklepy762",
+    "TfmSubiekt",      "TfmVat27",         "TfmVatUE",          "TfmViewLogi",   "TfmWskazniki",
+    "TfmWydrRejVatRR", "TfmWydrRoznice",   "TfmWydrZestFa",     "TfmZatwDoPop",  "TfmZleDlugi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
@@ -89,6 +85,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmTrescFa", "receivables/windows/fBP1Kontr.cpp"},
     {"TfmViewNotaDavUz", "registers/windows/fViewRejZak.cpp"},
     {"TfmWprFaktura", "registers/windows/fViewRejZak.cpp"},
+    {"TfmWprPotrac1Fa", "registers/save/InvoiceSave.cpp"},
     {"TfmWydrRejNota", "cash/windows/fViewKasa.cpp"},
     {"TfmWydrRozlVatu", "vat/windows/fRozlVatu.cpp"},
     {"TfmWykazyDlg", "masterdata/windows/fKontrahent_Tools.cpp"},
