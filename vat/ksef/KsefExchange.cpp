@@ -283,6 +283,9 @@ void KsefSession::fetchOrRead() {
         handleDocument(answer);
         if (!QFileInfo::exists(inFile)) return;
     } else {
+        // A file put there by hand belongs to no fetched document.
+        documentId_.clear();
+        messageId_.clear();
         QFile f(inFile);
         if (f.open(QIODevice::ReadOnly)) shown_ = QString::fromUtf8(f.readAll());
     }

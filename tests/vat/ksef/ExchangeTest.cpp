@@ -74,7 +74,7 @@ TEST_F(KsefExchange, StatusAnswersMarkTheSalesRegisterRows) {
         EXPECT_EQ(s.label(), QStringLiteral("Ilość pozycji do pobrania: 3"));
         EXPECT_EQ(columns(QStringLiteral("SELECT * FROM REJSPRZ"),
                           {QStringLiteral("PEF_ID"), QStringLiteral("PEF_STATUS")}),
-                  QStringList({QStringLiteral("KS-1 ") + state, QStringLiteral("KS-2 NULL")}))
+                  QStringList({QStringLiteral("KS-1 ") + state, QStringLiteral("KS-2 null")}))
             << c.state;
         EXPECT_TRUE(s.log().contains(state + QStringLiteral(": KS-1"))) << s.log().join(u'\n').toStdString();
         EXPECT_EQ(ksefCount(), 0);
