@@ -182,6 +182,7 @@ TfmKSeF::TfmKSeF(QWidget* parent)
     loadSettings();
     session_->open();
     showLog();
+    FilterGoods(QString(), QString());
 }
 
 TfmKSeF::~TfmKSeF() {

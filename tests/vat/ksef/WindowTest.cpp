@@ -29,12 +29,13 @@ TEST_F(KsefWindow, InvoiceFetchedMappedAndWrittenFromTheWindow) {
     answerFetch(documentAnswer(QStringLiteral("KS-7"), QStringLiteral("M7"),
                                invoiceXml(QStringLiteral("FV/7"), supplierNip())));
     QString status, theirCode, mapped, warehouse;
-    int documents = -1, lines = -1;
+    int documents = -1, lines = -1, goods = -1;
     bool panelShown = false;
     ui().answerModal(typing::inDialog([&](QDialog& d) {
         auto& w = static_cast<vat::TfmKSeF&>(d);
         typing::activate(&d);
         warehouse = w.edMagazyn()->text() + u';' + w.edKierunek()->text();
+        goods = typing::rowCount(w.gridAsortyment()->view());
         ASSERT_TRUE(typing::pressButton(QStringLiteral("Wczytaj KSeF"), &d));
         status = w.lblStatus()->text();
         ASSERT_TRUE(typing::chooseTab(QStringLiteral("Faktury, korekty"), &d));
@@ -56,6 +57,7 @@ TEST_F(KsefWindow, InvoiceFetchedMappedAndWrittenFromTheWindow) {
     EXPECT_EQ(ui().pendingReplies(), 0);
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     EXPECT_EQ(warehouse, QStringLiteral("M1;K1"));
+    EXPECT_EQ(goods, 1);
     EXPECT_EQ(status, QStringLiteral("200: KS-7- M7"));
     EXPECT_EQ(documents, 1);
     EXPECT_EQ(lines, 2);
