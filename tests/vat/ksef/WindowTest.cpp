@@ -1,7 +1,8 @@
 // The KSeF window as the bookkeeper drives it: opened from the registry (the
 // tool-bar button "Obsługa KSeF"), the next invoice fetched, the documents
 // tab shown, a supplier's item mapped to own goods, the document written
-// into the purchase register, the window closed by its own button.
+// into the purchase register and confirmed, the window closed by its own
+// button.
 #include "core/menu/MenuWindows.h"
 #include "core/params/Param.h"
 #include "platform/widgets/DBGrid.h"
@@ -28,7 +29,8 @@ TEST_F(KsefWindow, InvoiceFetchedMappedAndWrittenFromTheWindow) {
                  core::ScopeGlobal);
     answerFetch(documentAnswer(QStringLiteral("KS-7"), QStringLiteral("M7"),
                                invoiceXml(QStringLiteral("FV/7"), supplierNip())));
-    QString status, theirCode, mapped, warehouse;
+    answerConfirm(QStringLiteral("M7"), QStringLiteral("204 odebrano"));
+    QString status, theirCode, mapped, warehouse, statusShown;
     int documents = -1, lines = -1, goods = -1;
     bool panelShown = false;
     ui().answerModal(typing::inDialog([&](QDialog& d) {
@@ -51,6 +53,8 @@ TEST_F(KsefWindow, InvoiceFetchedMappedAndWrittenFromTheWindow) {
         ASSERT_TRUE(typing::focusOn(QStringLiteral("edKierunek"), &d));
         typing::retype(QStringLiteral("K1"));
         ASSERT_TRUE(typing::pressButton(QStringLiteral("Zapisz w bazie"), &d));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Potwierdź"), &d));
+        statusShown = typing::cellText(w.gridFaktury()->view(), 0, QStringLiteral("STATUS"));
         ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjscie"), &d));
     }));
     ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmKSeF")));
@@ -64,6 +68,7 @@ TEST_F(KsefWindow, InvoiceFetchedMappedAndWrittenFromTheWindow) {
     EXPECT_TRUE(panelShown);
     EXPECT_EQ(theirCode, QStringLiteral("ABC-1"));
     EXPECT_EQ(mapped, QStringLiteral("SR1"));
+    EXPECT_EQ(statusShown, QStringLiteral("204"));
     EXPECT_EQ(columns(QStringLiteral("SELECT * FROM OBCYAS"),
                       {QStringLiteral("KOD"), QStringLiteral("ASORT"), QStringLiteral("KOD_ODB")}),
               QStringList({QStringLiteral("100 SR1 ABC-1")}));
