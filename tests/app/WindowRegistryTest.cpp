@@ -62,6 +62,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmGminy", "masterdata/windows/fKontrahent_Tools.cpp"},
     {"TfmImportujWyciag", "cash/windows/ReportImportItems.cpp"},
     {"TfmInicPthBaza", "core/startup/CommandLine.cpp"},
+    {"TfmKSeF", "app/fGlMenu_Menu.cpp"},
     {"TfmKontoParagraf", "cash/windows/fRap1poz.cpp"},
     {"TfmKontoV", "cash/windows/fRapKasa.cpp"},
     {"TfmKtoryPlikWybrac", "cash/windows/ReportImportItems.cpp"},

@@ -8,6 +8,7 @@
 #include "vat/printout/RegisterPrintout.h"
 #include "vat/windows/fArbigo.h"
 #include "vat/windows/fImpJpk.h"
+#include "vat/windows/fKSeF.h"
 #include "vat/windows/fRozlVatu.h"
 #include "vat/windows/fWydrRejZak.h"
 #include "vat/windows/fWydrRozlVatu.h"
@@ -29,6 +30,7 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfimpDKV"), [](const QVariantList&) { TfimpDKV::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmArbigo"), [](const QVariantList&) { TfmArbigo::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmImpJpk"), [](const QVariantList&) { TfmImpJpk::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmKSeF"), [](const QVariantList&) { TfmKSeF::Pokaz(); });
 }
 
 } // namespace vat

@@ -1,0 +1,573 @@
+#include "vat/ksef/KsefExchange.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/types/DateText.h"
+#include "core/db/dBazaFB.h"
+#include "core/helpers/Periods.h"
+#include "core/params/IniFile.h"
+#include "core/params/Param.h"
+#include "core/writer/Save.h"
+#include "core/writer/dZapis.h"
+#include "platform/db/Statements.h"
+#include "taxid/NipService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTime>
+#include <QXmlStreamReader>
+#include <vector>
+
+namespace vat::ksef {
+
+namespace {
+
+// One element of the invoice file with its own text and its children.
+struct XmlNode {
+    QString name;
+    QString text;
+    std::vector<XmlNode> children;
+};
+
+XmlNode readTree(const QByteArray& xml) {
+    QXmlStreamReader r(xml);
+    XmlNode root;
+    std::vector<XmlNode*> open;
+    bool seenRoot = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (open.empty()) {
+                root.name = r.qualifiedName().toString();
+                open.push_back(&root);
+                seenRoot = true;
+            } else {
+                open.back()->children.push_back(XmlNode{r.qualifiedName().toString(), {}, {}});
+                open.push_back(&open.back()->children.back());
+            }
+        } else if (r.isEndElement()) {
+            if (!open.empty()) open.pop_back();
+        } else if (r.isCharacters() && !open.empty()) {
+            open.back()->text += r.text();
+        }
+    }
+    if (r.hasError())
+        throw core::ConversionError(QStringLiteral("%1 (wiersz %2, kolumna %3)")
+                                        .arg(r.errorString())
+                                        .arg(r.lineNumber())
+                                        .arg(r.columnNumber()));
+    if (!seenRoot) throw core::ConversionError(QStringLiteral("Plik nie zawiera dokumentu XML"));
+    return root;
+}
+
+QString textOf(const XmlNode& n) {
+    return n.text.trimmed();
+}
+
+QString now() {
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QDate dateOfText(const QString& text) {
+    return core::DateFromYyyymmdd(QString(text).remove(u'-').trimmed());
+}
+
+core::Decimal amountOfText(const QString& text, int scale) {
+    const auto d = core::Decimal::parse(text.trimmed());
+    if (!d) throw core::ConversionError(QStringLiteral("'%1' nie jest poprawną liczbą").arg(text));
+    return d->rescaled(scale);
+}
+
+// The quantity as the reading takes it: 0 when it is no number.
+core::Decimal quantityOfText(const QString& text) {
+    const auto d = core::Decimal::parse(text.trimmed());
+    return d ? d->rescaled(4) : core::Decimal(0, 4);
+}
+
+QString year() {
+    const QString y = core::ActivePeriod().left(4);
+    static const QRegularExpression digits(QStringLiteral("^\\d{4}$"));
+    if (!digits.match(y).hasMatch())
+        throw core::ConversionError(QStringLiteral("Niepoprawny okres: ") + core::ActivePeriod());
+    return y;
+}
+
+bool writeText(const QString& path, const QString& text, QString* error) {
+    return core::writeFileAtomically(path, text.toUtf8(), error);
+}
+
+} // namespace
+
+std::pair<QString, int> RateOfText(const QString& rateText) {
+    std::pair<QString, int> r{QString(), 0};
+    const QString t = rateText.trimmed().toUpper();
+    if (rateText.contains(u'5')) r = {QStringLiteral("05"), 5};
+    if (rateText.contains(QStringLiteral("23"))) r = {QStringLiteral("23"), 23};
+    if (rateText.contains(u'8')) r = {QStringLiteral("08"), 8};
+    if (t == u"0") r = {QStringLiteral("00"), 0};
+    if (t == u"NP") r = {QStringLiteral("NP"), 0};
+    if (t == u"ZW") r = {QStringLiteral("ZW"), 0};
+    return r;
+}
+
+QString WithBaseLetters(QString text) {
+    static const QString polish = QStringLiteral("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
+    static const QString base = QStringLiteral("acelnoszzACELNOSZZ");
+    for (qsizetype i = 0; i < polish.size(); ++i)
+        text.replace(polish.at(i), base.at(i));
+    return text;
+}
+
+bool IsSafeDocumentId(const QString& id) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return re.match(id).hasMatch();
+}
+
+StatusAnswer ReadStatusAnswer(const QString& answer) {
+    StatusAnswer s;
+    s.count = answer.left(answer.indexOf(u'!'));
+    static const QString key = QStringLiteral("documentId\":\"");
+    const qsizetype at = answer.indexOf(key);
+    if (at >= 0) {
+        const QString rest = answer.mid(at + key.size(), 40);
+        const qsizetype quote = rest.indexOf(u'"');
+        s.documentId = quote >= 0 ? rest.left(quote) : rest;
+    }
+    return s;
+}
+
+QString DocumentAnswer::label() const {
+    return status + QStringLiteral(": ") + documentId + QStringLiteral("- ") + messageId;
+}
+
+DocumentAnswer ReadDocumentAnswer(const QString& answer) {
+    DocumentAnswer d;
+    static const QString key = QStringLiteral("{dokID");
+    const qsizetype at = answer.indexOf(key);
+    if (at < 0) return d;
+    d.found = true;
+    d.status = answer.left(at);
+    const qsizetype idStart = at + key.size() + 1; // one separator character
+    qsizetype idEnd = answer.indexOf(u'}', idStart);
+    if (idEnd < 0) idEnd = answer.size();
+    d.documentId = answer.mid(idStart, idEnd - idStart);
+    const qsizetype block = idEnd + 1;
+    if (block >= answer.size()) return d;
+    qsizetype blockEnd = answer.indexOf(u'}', block);
+    if (blockEnd < 0) blockEnd = answer.size();
+    const qsizetype mesStart = block + 8;
+    if (blockEnd - 1 > mesStart) d.messageId = answer.mid(mesStart, blockEnd - 1 - mesStart);
+    d.xml = answer.mid(blockEnd + 1);
+    return d;
+}
+
+KsefInvoice ParseKsefXml(const QByteArray& xml) {
+    const XmlNode root = readTree(xml);
+    KsefInvoice inv;
+    if (root.name != u"Faktura") return inv;
+    for (const XmlNode& c : root.children) {
+        if (c.name == u"Podmiot2") {
+            for (const XmlNode& d : c.children)
+                if (d.name.contains(QStringLiteral("DaneIdentyfikacyjne")))
+                    for (const XmlNode& e : d.children)
+                        if (e.name.contains(QStringLiteral("NIP"))) inv.nip = textOf(e);
+        } else if (c.name == u"Fa") {
+            for (const XmlNode& d : c.children) {
+                if (d.name == u"P_1") inv.issueDate = textOf(d);
+                if (d.name.contains(QStringLiteral("P_2"))) inv.number = textOf(d);
+                if (!d.name.contains(QStringLiteral("FaWiersze"))) continue;
+                for (const XmlNode& w : d.children) {
+                    if (!w.name.contains(QStringLiteral("FaWiersz"))) continue;
+                    KsefLine l;
+                    for (const XmlNode& x : w.children) {
+                        const QString& n = x.name;
+                        if (n.contains(QStringLiteral("NrWierszaFa"))) l.number = textOf(x);
+                        if (n.contains(QStringLiteral("UU_ID"))) l.itemId = textOf(x);
+                        if (n.contains(QStringLiteral("P_7"))) l.name = textOf(x);
+                        if (n.contains(QStringLiteral("P_8A"))) l.unit = textOf(x);
+                        if (n.contains(QStringLiteral("P_8B"))) l.quantity = textOf(x);
+                        if (n.contains(QStringLiteral("P_9A"))) l.price = textOf(x);
+                        if (n.contains(QStringLiteral("P_11"))) l.net = textOf(x);
+                        if (n == u"P_12") l.rateText = textOf(x);
+                        if (n == u"GTU") l.gtu = textOf(x);
+                    }
+                    if (l.rateText.isEmpty()) continue;
+                    // The invoice's texts as read so far go with the line.
+                    l.nip = inv.nip;
+                    l.invoiceNumber = inv.number;
+                    l.issueDate = inv.issueDate;
+                    l.account = inv.account;
+                    l.paymentForm = inv.paymentForm;
+                    inv.lines << l;
+                }
+            }
+        } else if (c.name == u"Platnosc") {
+            for (const XmlNode& d : c.children) {
+                if (d.name == u"TerminyPlatnosci")
+                    for (const XmlNode& e : d.children)
+                        if (e.name.contains(QStringLiteral("TerminPlatnosci"))) inv.dueDate = textOf(e);
+                if (d.name == u"FormaPlatnosci") inv.paymentForm = textOf(d);
+                if (d.name == u"RachunekBankowy")
+                    for (const XmlNode& e : d.children)
+                        if (e.name.contains(QStringLiteral("NrRBPL"))) inv.account = textOf(e);
+            }
+        }
+    }
+    return inv;
+}
+
+QString KsefFolder() {
+    return core::WorkingFolder() + QStringLiteral("KSeF/");
+}
+QString NewInvoiceFile() {
+    return KsefFolder() + QStringLiteral("in/newFa.xml");
+}
+QString HistoryFolder() {
+    return KsefFolder() + QStringLiteral("hist/");
+}
+QString PefInFolder() {
+    return core::WorkingFolder() + QStringLiteral("pef/in/");
+}
+QString DayLogFile(const QDate& day) {
+    return HistoryFolder() + QStringLiteral("HIST_faKSeF") + day.toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral(".txt");
+}
+
+KsefSession::KsefSession() : logFile_(DayLogFile(QDate::currentDate())) {}
+
+void KsefSession::open() {
+    for (const QString& sub : {QStringLiteral("hist"), QStringLiteral("in"), QStringLiteral("out")})
+        QDir().mkpath(KsefFolder() + sub);
+    logFile_ = DayLogFile(QDate::currentDate());
+    log_.clear();
+    QFile f(logFile_);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromUtf8(f.readAll());
+        log_ = text.split(QRegularExpression(QStringLiteral("\r\n|\n")));
+        if (!log_.isEmpty() && log_.last().isEmpty()) log_.removeLast();
+    }
+}
+
+void KsefSession::addLogLine(const QString& line) {
+    log_ << line;
+    QString error;
+    if (!writeText(logFile_, log_.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), &error))
+        core::interaction().message(QStringLiteral("Nie można zapisać dziennika ") + logFile_ + u'\n' +
+                                    error);
+}
+
+bool KsefSession::write(const QString& what, const std::function<void(core::Save&)>& body) {
+    core::SaveOptions options;
+    options.report = [this, &what](const std::exception& e) {
+        const QString text = core::SaveFailureText(e);
+        core::interaction().message(text);
+        addLogLine(now() + u' ' + what + QStringLiteral(": ") + text);
+    };
+    core::Save save(core::dmZapis(), options);
+    return save.run([&] { body(save); });
+}
+
+void KsefSession::fetchOrRead() {
+    const QString inFile = NewInvoiceFile();
+    shown_.clear();
+    if (!QFileInfo::exists(inFile)) {
+        documentId_.clear();
+        messageId_.clear();
+        label_.clear();
+        const QString answer = taxid::CallPefFetch(0, QString(), QString());
+        if (answer.contains(QStringLiteral("!!!"))) {
+            handleStatus(answer);
+            return;
+        }
+        handleDocument(answer);
+        if (!QFileInfo::exists(inFile)) return;
+    } else {
+        // A file put there by hand belongs to no fetched document.
+        documentId_.clear();
+        messageId_.clear();
+        QFile f(inFile);
+        if (f.open(QIODevice::ReadOnly)) shown_ = QString::fromUtf8(f.readAll());
+    }
+    if (readKsefFile(inFile) >= 0) moveToHistory(inFile);
+}
+
+void KsefSession::handleStatus(const QString& answer) {
+    const StatusAnswer s = ReadStatusAnswer(answer);
+    label_ = QStringLiteral("Ilość pozycji do pobrania: ") + s.count;
+    addLogLine(now() + u' ' + answer);
+    for (const QString& state : {QStringLiteral("SENT"), QStringLiteral("RECEIVED")}) {
+        if (!answer.contains(state)) continue;
+        addLogLine(state + QStringLiteral(": ") + s.documentId);
+        // An empty id would mark every row that was never sent.
+        if (s.documentId.isEmpty()) continue;
+        write(QStringLiteral("pef_status"), [&](core::Save& save) {
+            fb::execute(save.database(), save.transaction(),
+                        QStringLiteral("UPDATE REJSPRZ SET PEF_STATUS=:S WHERE PEF_ID=:ID"),
+                        {{QStringLiteral("S"), state}, {QStringLiteral("ID"), s.documentId}});
+        });
+    }
+}
+
+void KsefSession::handleDocument(const QString& answer) {
+    const DocumentAnswer d = ReadDocumentAnswer(answer);
+    label_ = d.found ? d.label() : answer;
+    documentId_ = d.documentId;
+    messageId_ = d.messageId;
+    if (label_.left(4).contains(QStringLiteral("404"))) {
+        addLogLine(now() + u' ' + label_);
+        const QString confirmed = taxid::CallPefConfirm(0, QString(), QString(), d.messageId);
+        addLogLine(now() + u' ' + confirmed);
+        return;
+    }
+    if (!d.found || d.documentId.isEmpty()) {
+        addLogLine(now() + u' ' + label_);
+        return;
+    }
+    if (!IsSafeDocumentId(d.documentId)) {
+        addLogLine(now() + u' ' + answer);
+        documentId_.clear();
+        messageId_.clear();
+        return;
+    }
+    const QString xml = WithBaseLetters(d.xml).trimmed();
+    shown_ = xml;
+    QDir().mkpath(PefInFolder());
+    for (const QString& path : {PefInFolder() + d.documentId + QStringLiteral(".xml"), NewInvoiceFile()}) {
+        QString error;
+        if (!writeText(path, xml, &error)) {
+            core::interaction().message(error);
+            addLogLine(now() + u' ' + error);
+            QFile::remove(NewInvoiceFile());
+            return;
+        }
+    }
+}
+
+void KsefSession::moveToHistory(const QString& path) {
+    const QString target = HistoryFolder() + QStringLiteral("newFa_") +
+                           (documentId_.isEmpty() ? QString() : documentId_ + u'_') +
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmsszzz")) +
+                           QStringLiteral(".xml");
+    if (!QFile::rename(path, target)) {
+        const QString text =
+            QStringLiteral("Nie można przenieść pliku ") + path + QStringLiteral(" do ") + target;
+        core::interaction().message(text);
+        addLogLine(now() + u' ' + text);
+    }
+}
+
+int KsefSession::readKsefFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        core::interaction().message(QStringLiteral("Nie można odczytać pliku ") + path);
+        return -1;
+    }
+    KsefInvoice inv;
+    try {
+        inv = ParseKsefXml(f.readAll());
+    } catch (const core::ConversionError& e) {
+        const QString text = QString::fromUtf8(e.what());
+        core::interaction().message(text);
+        addLogLine(now() + u' ' + path + QStringLiteral(": ") + text);
+        return -1;
+    }
+    package_ = static_cast<int>(core::dmBazaFB().NewKey());
+    int written = 0;
+    for (const KsefLine& l : inv.lines)
+        if (saveLine(inv, l)) ++written;
+    if (!inv.account.isEmpty()) setPackagePayment(inv);
+    return written;
+}
+
+bool KsefSession::saveLine(const KsefInvoice& invoice, const KsefLine& l) {
+    Q_UNUSED(invoice);
+    const QString what = QStringLiteral("FA_KSEF ") + l.invoiceNumber + u' ' + l.number;
+    QDate issued;
+    core::Decimal price, net;
+    int lineNo = 0;
+    try {
+        issued = dateOfText(l.issueDate);
+        price = amountOfText(l.price.isEmpty() ? QStringLiteral("0") : l.price, 4);
+        net = amountOfText(l.net.isEmpty() ? QStringLiteral("0") : l.net, 4);
+        bool ok = true;
+        if (!l.number.isEmpty()) lineNo = l.number.toInt(&ok);
+        if (!ok) throw core::ConversionError(QStringLiteral("'%1' nie jest liczbą całkowitą").arg(l.number));
+    } catch (const core::ConversionError& e) {
+        const QString text = QString::fromUtf8(e.what());
+        core::interaction().message(text);
+        addLogLine(now() + u' ' + what + QStringLiteral(": ") + text);
+        return false;
+    }
+    const auto [vatCode, rate] = RateOfText(l.rateText);
+    // VAT = net × rate / 100, rounded to the cent halves away from zero.
+    const core::Decimal vat = core::Decimal(net.unscaled() * rate, 6).rescaled(2);
+    const QString itemId = l.itemId.trimmed();
+    const QString nameKey = l.name.left(40).toUpper();
+
+    return write(what, [&](core::Save& save) {
+        fb::Database& db = save.database();
+        fb::Transaction& tr = save.transaction();
+        const bool stored = fb::exists(
+            db, tr,
+            QStringLiteral("SELECT PACZKA FROM FA_KSEF WHERE NUMFAK=CAST(:N AS VARCHAR(100)) AND "
+                           "NIP=CAST(:NIP AS VARCHAR(100)) AND DATA_FAKTURY=:D AND ARCH=0 AND PACZKA<>:P"),
+            {{QStringLiteral("N"), l.invoiceNumber},
+             {QStringLiteral("NIP"), l.nip},
+             {QStringLiteral("D"), issued},
+             {QStringLiteral("P"), package_}});
+        const auto found = fb::readRow(db, tr, QStringLiteral("SELECT KOD, NIEAKTYWNY FROM P_SZUKNIP(:NIP)"),
+                                       {{QStringLiteral("NIP"), l.nip}});
+        int contractor = found && !found->at(0).isNull() ? static_cast<int>(found->at(0).toInt()) : 0;
+        if (contractor < 1) contractor = 111;
+        QString own;
+        // An item without an id would match every mapping stored without one.
+        if (!itemId.isEmpty()) {
+            const auto a = fb::readRow(
+                db, tr, QStringLiteral("SELECT ASORT FROM OBCYAS WHERE KOD_ODB=CAST(:K AS VARCHAR(100))"),
+                {{QStringLiteral("K"), itemId.left(60)}});
+            if (a) own = a->at(0).toString().trimmed();
+        }
+        if (own.isEmpty() && !nameKey.isEmpty()) {
+            const auto a = fb::readRow(
+                db, tr, QStringLiteral("SELECT ASORT FROM OBCYAS WHERE NAZWA_ODB=CAST(:N AS VARCHAR(100))"),
+                {{QStringLiteral("N"), nameKey}});
+            if (a) own = a->at(0).toString().trimmed();
+        }
+        const QDate zero(1899, 12, 30);
+        fb::execute(
+            db, tr,
+            QStringLiteral(
+                "INSERT INTO "
+                "FA_KSEF(KOD,PACZKA,NUMFAK,DATA_FAKTURY,DATA_DWP,TERM_ZAPL,TZ_DNI,NR_ZAMOW,NUMPOFAK,"
+                "DATA_FAKOR,DATA_ZAMOW,LP,ASORT,EAN,NAZWA,JM,PKWIU,ILOSC,ILOSC2,STAWKA_VAT,KOD_VAT,CENA,"
+                "WARTOSC,"
+                "PODATEK,NIP,FV,FANO,BYLO,DOSTAWA,ASORT_KLIENTA,MESID,DOKID,REJ,ARCH,KONTO,JAKPLACI) VALUES("
+                ":KOD,:PACZKA,:NUMFAK,:DATA,:DATA,NULL,0,'','',:ZERO,:ZERO,:LP,:ASORT,:ASORT,:NAZWA,:JM,'"
+                "zKSeF',"
+                ":ILOSC,0,:STAWKA,:KOD_VAT,:CENA,:WARTOSC,:PODATEK,:NIP,1,0,1,'',:ASORT_KLIENTA,:MESID,:"
+                "DOKID,"
+                ":REJ,:ARCH,:KONTO,:JAKPLACI)"),
+            {{QStringLiteral("KOD"), contractor},
+             {QStringLiteral("PACZKA"), package_},
+             {QStringLiteral("NUMFAK"), l.invoiceNumber},
+             {QStringLiteral("DATA"), issued},
+             {QStringLiteral("ZERO"), zero},
+             {QStringLiteral("LP"), lineNo},
+             {QStringLiteral("ASORT"), own},
+             {QStringLiteral("NAZWA"), l.name.left(40)},
+             // The unit column holds three characters ("szt." is stored as "szt").
+             {QStringLiteral("JM"), l.unit.left(3)},
+             {QStringLiteral("ILOSC"), quantityOfText(l.quantity)},
+             {QStringLiteral("STAWKA"), core::Decimal(rate, 0)},
+             {QStringLiteral("KOD_VAT"), vatCode},
+             {QStringLiteral("CENA"), price},
+             {QStringLiteral("WARTOSC"), net},
+             {QStringLiteral("PODATEK"), vat.rescaled(4)},
+             {QStringLiteral("NIP"), l.nip},
+             {QStringLiteral("ASORT_KLIENTA"), itemId.left(20)},
+             {QStringLiteral("MESID"), messageId_},
+             {QStringLiteral("DOKID"), documentId_},
+             {QStringLiteral("REJ"), registerNo},
+             {QStringLiteral("ARCH"), stored ? 2 : 0},
+             {QStringLiteral("KONTO"), l.account},
+             {QStringLiteral("JAKPLACI"), l.paymentForm}});
+    });
+}
+
+bool KsefSession::setPackagePayment(const KsefInvoice& inv) {
+    const QString what = QStringLiteral("FA_KSEF ") + inv.number;
+    fb::Value due;
+    QString form;
+    try {
+        if (!inv.dueDate.trimmed().isEmpty()) due = dateOfText(inv.dueDate);
+        if (!inv.paymentForm.isEmpty()) {
+            bool ok = false;
+            const int n = inv.paymentForm.trimmed().toInt(&ok);
+            if (!ok)
+                throw core::ConversionError(
+                    QStringLiteral("Forma płatności '%1' nie jest liczbą całkowitą").arg(inv.paymentForm));
+            form = QString::number(n);
+        }
+    } catch (const core::ConversionError& e) {
+        const QString text = QString::fromUtf8(e.what());
+        core::interaction().message(text);
+        addLogLine(now() + u' ' + what + QStringLiteral(": ") + text);
+        return false;
+    }
+    return write(what, [&](core::Save& save) {
+        fb::execute(save.database(), save.transaction(),
+                    QStringLiteral("UPDATE FA_KSEF SET KONTO=:K, TERM_ZAPL=:T, "
+                                   "JAKPLACI=COALESCE(CAST(:J AS VARCHAR(20)), JAKPLACI) WHERE PACZKA=:P"),
+                    {{QStringLiteral("K"), inv.account},
+                     {QStringLiteral("T"), due},
+                     {QStringLiteral("J"), form.isEmpty() ? fb::Value() : fb::Value(form)},
+                     {QStringLiteral("P"), package_}});
+    });
+}
+
+bool KsefSession::assignGoods(int contractor, const QString& ownCode, const QString& theirCode,
+                              const QString& theirName) {
+    const QString code = theirCode.trimmed().toUpper();
+    const QString name = theirName.toUpper();
+    return write(QStringLiteral("Przypisz asortyment"), [&](core::Save& save) {
+        fb::execute(save.database(), save.transaction(),
+                    QStringLiteral("UPDATE FA_KSEF SET ASORT=:A WHERE KOD=:KOD AND "
+                                   "UPPER(ASORT_KLIENTA)=CAST(:T AS VARCHAR(100))"),
+                    {{QStringLiteral("A"), ownCode},
+                     {QStringLiteral("KOD"), contractor},
+                     {QStringLiteral("T"), code}});
+        // KOD_ODB holds 15 characters: a longer code is found again by the name.
+        fb::execute(save.database(), save.transaction(),
+                    QStringLiteral("UPDATE OR INSERT INTO OBCYAS(KOD,ASORT,KOD_ODB,NAZWA_ODB,NAZWA_ODB2) "
+                                   "VALUES(:KOD,:A,:T,:N1,:N2)"),
+                    {{QStringLiteral("KOD"), contractor},
+                     {QStringLiteral("A"), ownCode},
+                     {QStringLiteral("T"), code.left(15)},
+                     {QStringLiteral("N1"), name.left(40)},
+                     {QStringLiteral("N2"), name.mid(40, 40)}});
+    });
+}
+
+bool KsefSession::saveToRegister(int package, int reg, const QString& warehouse, const QString& direction) {
+    QString y;
+    try {
+        y = year();
+    } catch (const core::ConversionError& e) {
+        core::interaction().message(QString::fromUtf8(e.what()));
+        return false;
+    }
+    const QString period = core::ActivePeriod();
+    return write(QStringLiteral("Zapisz w bazie"), [&](core::Save& save) {
+        save.refuseClosed(period);
+        fb::execute(save.database(), save.transaction(),
+                    QStringLiteral("EXECUTE PROCEDURE P_CREATEFAKSEF") + y +
+                        QStringLiteral(" (:PROKMC, :PREJ, :MAGAZYN, :KIERUNEK, :PACZKA)"),
+                    {{QStringLiteral("PROKMC"), period},
+                     {QStringLiteral("PREJ"), reg},
+                     {QStringLiteral("MAGAZYN"), warehouse},
+                     {QStringLiteral("KIERUNEK"), direction},
+                     {QStringLiteral("PACZKA"), package}});
+    });
+}
+
+QString KsefSession::confirm(const QString& documentId, const QString& messageId,
+                             const QString& invoiceNumber) {
+    const QString answer = taxid::CallPefConfirm(0, QString(), QString(), messageId);
+    addLogLine(answer + QStringLiteral(": ") + invoiceNumber);
+    int status = 0;
+    if (answer.contains(QStringLiteral("204")))
+        status = 204;
+    else if (answer.contains(QStringLiteral("404")))
+        status = 404;
+    if (status != 0 && !documentId.isEmpty())
+        write(QStringLiteral("Potwierdź"), [&](core::Save& save) {
+            fb::execute(save.database(), save.transaction(),
+                        QStringLiteral("UPDATE FA_KSEF SET STATUS=:S WHERE DOKID=:D"),
+                        {{QStringLiteral("S"), status}, {QStringLiteral("D"), documentId}});
+        });
+    addLogLine(messageId + QStringLiteral(": ") + answer);
+    return answer;
+}
+
+} // namespace vat::ksef
