@@ -40,7 +40,7 @@ const QStringList kWindowsBuiltLater = {
     "TfmSubiekt",          "TfmVat27",         "TfmVatUE",
     "TfmViewLogi",         "TfmWprPotracRR",   "TfmWskazniki",
     "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",  "TfmWydrRoznice",
-    "TfmWydrZestFa",       "TfmZatwDoPop",     "TfmZleDlugi",
+    "TfmZleDlugi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
