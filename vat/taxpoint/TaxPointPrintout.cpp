@@ -55,7 +55,7 @@ QString columnCode(const QString& ticked) {
 
 Style textStyle(bool bold = false, bool right = false) {
     Style s;
-    s.size = 8;
+    s.size = 6.5;
     s.bold = bold;
     if (right) s.align = Qt::AlignRight;
     return s;

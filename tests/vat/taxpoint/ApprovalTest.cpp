@@ -41,12 +41,12 @@ protected:
         stockRow(12, d(3, 3));
     }
 
-    // The window with the approval filter chosen by its caption.
+    // The window with the approval filter chosen by its caption (none: as it opens).
     std::unique_ptr<vat::TfmZatwDoPop> window(const char* approval) {
         auto w = std::make_unique<vat::TfmZatwDoPop>();
         w->show();
         typing::activate(w.get());
-        EXPECT_TRUE(typing::pressButton(QString::fromUtf8(approval), w.get()));
+        if (approval) EXPECT_TRUE(typing::pressButton(QString::fromUtf8(approval), w.get()));
         return w;
     }
 
@@ -136,7 +136,7 @@ TEST_F(PopApprovalTest, TheFiltersListTheirInvoices) {
 }
 
 TEST_F(PopApprovalTest, WithEverythingShownNothingCanBeApproved) {
-    auto w = window("Wszystko");
+    auto w = window(nullptr);
     for (const char* name : {"btn1", "btn2"})
         EXPECT_FALSE(w->findChild<QPushButton*>(QString::fromLatin1(name))->isEnabled()) << name;
     enterOn(*w, 11);

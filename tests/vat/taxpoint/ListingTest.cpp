@@ -223,7 +223,9 @@ TEST(TaxPointShare, TheRemainingPartIsExact) {
         in.payments = c.payments;
         const vat::taxpoint::Share s = vat::taxpoint::ShareOf(in);
         EXPECT_EQ(s.listed, c.listed);
-        if (c.listed) EXPECT_EQ(s.fraction.of(m("100.01")).toString(), QString::fromLatin1(c.value));
+        if (c.listed) {
+            EXPECT_EQ(s.fraction.of(m("100.01")).toString(), QString::fromLatin1(c.value));
+        }
     }
     // A negative value's half goes away from zero too.
     ShareInput in;

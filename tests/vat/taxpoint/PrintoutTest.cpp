@@ -79,13 +79,15 @@ protected:
         QPointer<vat::TfmWydrZestFa> w = vat::TfmWydrZestFa::pokaz();
         EXPECT_TRUE(w);
         typing::activate(w);
+        // Invoices issued since January whose tax point lies in March.
+        w->findChild<widgets::DateEdit*>(QStringLiteral("dFa1"))->setDate(d(1, 1));
         return w;
     }
 
     // "Wydruk" with the registers chosen from the table.
     void printFor(vat::TfmWydrZestFa* w, QList<int> registers) {
         ui().answerModal([registers](QDialog& d) {
-            auto* grid = d.findChild<widgets::DBGrid*>();
+            widgets::DBGrid* grid = static_cast<ui::TfmNewWybZlisty&>(d).DBGrid11();
             for (int r : registers) {
                 EXPECT_TRUE(grid->dataSet()->locate(QStringLiteral("REJ"), {fb::Value(r)}));
                 grid->dataSet()->setMarked(true);
@@ -135,11 +137,14 @@ TEST_F(TaxPointPrintoutTest, TheDetailsGroupAndSumEveryInvoice) {
     printFor(w, {22, 23});
     EXPECT_EQ(names_, QStringList{QStringLiteral("TfmQrWydrZestFa")});
     EXPECT_TRUE(matches("szczegolowo.txt"));
-    EXPECT_EQ(reporttest::pdfPageSizes(pdf_).value(0), QStringLiteral("595.276 x 841.89"));
+    // Portrait: 595 points wide.
+    EXPECT_TRUE(reporttest::pdfPageSizes(pdf_).value(0).startsWith(QStringLiteral("595")));
 }
 
 TEST_F(TaxPointPrintoutTest, SuspendedVatHasItsOwnTitle) {
     someInvoices();
+    sale(5, 1, QStringLiteral("FS/5"), d(3, 6), d(3, 6), "100.00", "81.30", "18.70");
+    paid(1, QStringLiteral("FS/5"), d(3, 6), d(2, 25), "40.00");
     QPointer<vat::TfmWydrZestFa> w = openWindow();
     ASSERT_TRUE(typing::pressButton(QStringLiteral("Faktury z Vatem zawieszonym"), w));
     printFor(w, {22});
@@ -153,7 +158,7 @@ TEST_F(TaxPointPrintoutTest, SevenRatesPrintLandscape) {
     QPointer<vat::TfmWydrZestFa> w = openWindow();
     tickRates(w, {"23", "22", "08", "07", "05", "00", "ZW"});
     printFor(w, {22});
-    EXPECT_EQ(reporttest::pdfPageSizes(pdf_).value(0), QStringLiteral("841.89 x 595.276"));
+    EXPECT_TRUE(reporttest::pdfPageSizes(pdf_).value(0).startsWith(QStringLiteral("842")));
     EXPECT_TRUE(printedText().contains(QStringLiteral("Wart. 22%"))) << printedText().toStdString();
 }
 

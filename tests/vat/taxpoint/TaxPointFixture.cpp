@@ -51,7 +51,7 @@ void TaxPointTest::stockRow(int package, const QDate& invoiceDate, int typs, int
 
 QStringList TaxPointTest::approvals() {
     return columns(QStringLiteral("SELECT NR_PACZKI, COALESCE(ZATW_POP, -1) AS ZATW_POP, DATA_POP, "
-                                  "COALESCE(TRIM(OPER_POP), '-') AS OPER_POP, "
+                                  "COALESCE(NULLIF(TRIM(OPER_POP), ''), '-') AS OPER_POP, "
                                   "IIF(D_ZATWPOP IS NULL, 'N', 'T') AS STAMPED FROM REJSPRZ"),
                    {QStringLiteral("NR_PACZKI"), QStringLiteral("ZATW_POP"), QStringLiteral("DATA_POP"),
                     QStringLiteral("OPER_POP"), QStringLiteral("STAMPED")});

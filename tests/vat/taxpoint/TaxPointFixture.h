@@ -10,6 +10,7 @@
 namespace taxpointtest {
 
 using testsupport::Columns;
+using vat::settlement::Side;
 
 class TaxPointTest : public vattest::SettlementTest {
 protected:
