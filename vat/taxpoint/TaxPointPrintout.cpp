@@ -19,9 +19,9 @@ using report::FieldType;
 using report::Style;
 using report::TextElement;
 
-// The layout is drawn in units of a 96-dpi screen; on paper each is 0.7 of
-// a point, so that six rates fit a portrait page.
-constexpr qreal kUnit = 0.7;
+// The layout's positions shrunk a little, so that six rates fit between the
+// margins of a portrait page.
+constexpr qreal kUnit = 0.93;
 constexpr qreal kLine = 11;
 const QString kMask = QStringLiteral("0.00");
 
@@ -55,7 +55,7 @@ QString columnCode(const QString& ticked) {
 
 Style textStyle(bool bold = false, bool right = false) {
     Style s;
-    s.size = 6.5;
+    s.size = 7;
     s.bold = bold;
     if (right) s.align = Qt::AlignRight;
     return s;
@@ -243,12 +243,22 @@ std::unique_ptr<ListingReport> InvoiceDetailsReport(fb::Database& temp, const Pr
 
     Band& ch = rep->columnHeader();
     ch.height = 3 * kLine + 3;
-    ch.addLabel(QStringLiteral("LP       KOD          NIP                   Nazwa kontrahenta"),
-                QRectF(0, 0, 235 * kUnit, kLine), bold);
-    ch.addLabel(QStringLiteral("Data faktury      Nr faktury                 Data POP  "),
-                QRectF(0, kLine, 235 * kUnit, kLine), bold);
-    ch.addLabel(QStringLiteral("Data sprzedaży                                 Data zapŁaty"),
-                QRectF(0, 2 * kLine, 235 * kUnit, kLine), bold);
+    // The three heading lines over the detail's own columns.
+    const struct {
+        const char* caption;
+        qreal left, line, width;
+    } headings[] = {{"LP", 0, 0, 30},
+                    {"KOD", 32, 0, 40},
+                    {"NIP", 74, 0, 90},
+                    {"Nazwa kontrahenta", 166, 0, 72},
+                    {"Data faktury", 0, 1, 72},
+                    {"Nr faktury", 72, 1, 100},
+                    {"Data POP", 174, 1, 62},
+                    {"Data sprzedaży", 0, 2, 170},
+                    {"Data zapŁaty", 174, 2, 64}};
+    for (const auto& h : headings)
+        ch.addLabel(QString::fromUtf8(h.caption),
+                    QRectF(h.left * kUnit, h.line * kLine, h.width * kUnit, kLine), bold);
     ch.addLabel(QStringLiteral("Wartość"), at(240, 0, 64), boldRight);
     ch.addLabel(QStringLiteral("Netto"), at(306, 0, 64), boldRight);
     ch.addLabel(QStringLiteral("Podatek"), at(306, kLine, 64), boldRight);
@@ -316,9 +326,9 @@ std::unique_ptr<ListingReport> InvoiceDetailsReport(fb::Database& temp, const Pr
     };
     d.addFunction(dmy("DATA_FAKTURY"), QRectF(0, kLine, 70 * kUnit, kLine), plain);
     d.addField(QStringLiteral("NUMFAK"), QRectF(72 * kUnit, kLine, 100 * kUnit, kLine), {}, plain);
-    d.addFunction(dmy("DATA_POP"), QRectF(174 * kUnit, kLine, 62 * kUnit, kLine), plain);
+    d.addFunction(dmy("DATA_POP"), QRectF(174 * kUnit, kLine, 64 * kUnit, kLine), plain);
     d.addFunction(dmy("DATA_DWP"), QRectF(0, 2 * kLine, 70 * kUnit, kLine), plain);
-    d.addFunction(dmy("DATA_ZAPL"), QRectF(174 * kUnit, 2 * kLine, 62 * kUnit, kLine), plain);
+    d.addFunction(dmy("DATA_ZAPL"), QRectF(174 * kUnit, 2 * kLine, 64 * kUnit, kLine), plain);
     d.addField(QStringLiteral("WARTOSC"), at(240, kLine, 64), kMask, right);
     d.addField(QStringLiteral("NETTO"), at(306, kLine, 64), kMask, right);
     d.addField(QStringLiteral("PODATEK"), at(306, 2 * kLine, 64), kMask, right);
@@ -341,7 +351,7 @@ std::unique_ptr<ListingReport> RegisterTotalsReport(fb::Database& temp, const Pr
     rep->title = rep->name;
     const QList<RateColumn> rates = RateColumns(c.tickedRates, true);
     // Landscape when the last column would not fit a portrait page.
-    const qreal portraitWidth = 190.0 / 25.4 * 72.0;
+    const qreal portraitWidth = report::mm(190.0);
     const qreal end = rates.isEmpty() ? 365 : rates.last().left + rates.last().width;
     rep->page.orientation = end * kUnit > portraitWidth ? QPageLayout::Landscape : QPageLayout::Portrait;
 
