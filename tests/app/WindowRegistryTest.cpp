@@ -36,7 +36,7 @@ const QStringList kWindowsBuiltLater = {
     "TfmCzytajDoFB",   "TfmCzytajFaktury", "TfmDowolnyRaport",  "TfmEksportDos", "TfmFaPoterm",
     "TfmFkWind",       "TfmLimityNal",     "TfmPrzygKomunikat", "TfmSerwisSQL",  "TfmSklepy762",
     "TfmSubiekt",      "TfmVat27",         "TfmVatUE",          "TfmViewLogi",   "TfmWskazniki",
-    "TfmWydrRejVatRR", "TfmWydrRoznice",   "TfmWydrZestFa",     "TfmZatwDoPop",  "TfmZleDlugi",
+    "TfmWydrRejVatRR", "TfmWydrRoznice",   "TfmZleDlugi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose

@@ -12,6 +12,8 @@
 #include "vat/windows/fRozlVatu.h"
 #include "vat/windows/fWydrRejZak.h"
 #include "vat/windows/fWydrRozlVatu.h"
+#include "vat/windows/fWydrZestFa.h"
+#include "vat/windows/fZatwDoPop.h"
 #include "vat/windows/fimpDKV.h"
 
 namespace vat {
@@ -31,6 +33,10 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmArbigo"), [](const QVariantList&) { TfmArbigo::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmImpJpk"), [](const QVariantList&) { TfmImpJpk::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmKSeF"), [](const QVariantList&) { TfmKSeF::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmZatwDoPop"),
+                             [](const QVariantList&) { TfmZatwDoPop::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrZestFa"),
+                             [](const QVariantList&) { TfmWydrZestFa::pokaz(); });
 }
 
 } // namespace vat
