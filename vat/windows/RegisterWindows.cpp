@@ -6,11 +6,13 @@
 #include "printing/windows/fPodglad.h"
 #include "vat/Preview.h"
 #include "vat/printout/RegisterPrintout.h"
+#include "vat/windows/fAFZ_KK.h"
 #include "vat/windows/fArbigo.h"
 #include "vat/windows/fImpJpk.h"
 #include "vat/windows/fRozlVatu.h"
 #include "vat/windows/fWydrRejZak.h"
 #include "vat/windows/fWydrRozlVatu.h"
+#include "vat/windows/fZleDlugi.h"
 #include "vat/windows/fimpDKV.h"
 
 namespace vat {
@@ -29,6 +31,9 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfimpDKV"), [](const QVariantList&) { TfimpDKV::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmArbigo"), [](const QVariantList&) { TfmArbigo::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmImpJpk"), [](const QVariantList&) { TfmImpJpk::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmZleDlugi"),
+                             [](const QVariantList&) { TfmZleDlugi::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAFZ_KK"), [](const QVariantList&) { TfmAFZ_KK::Pokaz(); });
 }
 
 } // namespace vat
