@@ -41,16 +41,16 @@ struct Column {
 // Costs: one line per invoice.
 const std::vector<Column> kCostColumns = {
     {"KOD", "KOD", "", 30, Column::Number},
-    {"NAZWA", "NAZWA", "", 130, Column::Text},
+    {"NAZWA", "NAZWA", "", 120, Column::Text},
     {"NIP", "NIP", "", 66, Column::Text},
     {"NR_FAKTURY", "Nr faktury", "", 80, Column::Text},
-    {"DATA_FAKTURY", "Data", "faktury", 48, Column::Date},
-    {"DATA_WPLYWU", "Data", "wpływu", 48, Column::Date},
+    {"DATA_FAKTURY", "Data", "faktury", 58, Column::Date},
+    {"DATA_WPLYWU", "Data", "wpływu", 58, Column::Date},
     {"WARTOSC", "Brutto", "", 58, Column::Amount},
     {"NETTO", "Netto", "", 58, Column::Amount},
-    {"TERM_ZAPL", "Termin", "zapłaty", 48, Column::Date},
+    {"TERM_ZAPL", "Termin", "zapłaty", 58, Column::Date},
     {"TZ_DNI", "Dni", "", 26, Column::Number},
-    {"DATA_POP", "Data", "POP", 48, Column::Date},
+    {"DATA_POP", "Data", "POP", 58, Column::Date},
     {"ZAPLATA", "Zapłata", "", 58, Column::Amount},
     {"WART_KOR", "Korekta ", "narastająco", 64, Column::Amount},
     {"WART_KORPM", "Korekta", "Poprz.MCE", 64, Column::Amount},
@@ -61,19 +61,19 @@ const QStringList kCostSums = {"WART_KOR", "WART_KORPM", "WART_KORFK"};
 // VAT: the invoice on the first line, its rates on the second.
 const std::vector<Column> kVatColumns = {
     {"KOD", "KOD", "", 30, Column::Number},
-    {"NAZWA", "NAZWA", "", 130, Column::Text},
+    {"NAZWA", "NAZWA", "", 120, Column::Text},
     {"NIP", "NIP", "", 66, Column::Text},
     {"NR_FAKTURY", "Nr faktury", "", 80, Column::Text},
-    {"DATA_FAKTURY", "Data", "faktury", 48, Column::Date},
-    {"DATA_WPLYWU", "Data", "wpływu", 48, Column::Date},
-    {"TERM_ZAPL", "Termin", "zapłaty", 48, Column::Date},
+    {"DATA_FAKTURY", "Data", "faktury", 58, Column::Date},
+    {"DATA_WPLYWU", "Data", "wpływu", 58, Column::Date},
+    {"TERM_ZAPL", "Termin", "zapłaty", 58, Column::Date},
     {"TZ_DNI", "Dni", "", 26, Column::Number},
-    {"DATA_POP", "Data", "POP", 48, Column::Date},
+    {"DATA_POP", "Data", "POP", 58, Column::Date},
     {"WARTOSC", "Brutto", "", 58, Column::Amount},
     {"NETTO", "Netto", "", 58, Column::Amount},
     {"PODATEK", "VAT", "", 58, Column::Amount},
-    {"KVAT_MINUS", "Korekta VAT", "minus", 62, Column::Amount},
-    {"KVAT_PLUS", "Korekta VAT", "plus", 62, Column::Amount},
+    {"KVAT_MINUS", "Korekta VAT", "minus", 70, Column::Amount},
+    {"KVAT_PLUS", "Korekta VAT", "plus", 70, Column::Amount},
 };
 const char* const kRates[] = {"23", "08", "07", "05"};
 
@@ -111,9 +111,9 @@ void addCell(report::Band& b, const Column& c, qreal x, qreal top) {
 }
 
 // The rates' line of the VAT layout: per rate net, VAT, minus and plus.
-constexpr qreal kRateWidth = 58;
+constexpr qreal kRateWidth = 52;
 qreal rateX(int rate, int part) {
-    return 176 + rate * (4 * kRateWidth + 12) + part * kRateWidth;
+    return 150 + rate * (4 * kRateWidth + 8) + part * kRateWidth;
 }
 
 class CorrectionsReport : public report::Report {
@@ -142,7 +142,7 @@ public:
         titleBand().addLabel(title, QRectF(0, 0, width, 2 * kLine - 4), big);
 
         // Column captions, two lines.
-        columnHeader().height = (costs ? 2 : 4) * kLine + 4;
+        columnHeader().height = (costs ? 2 : 5) * kLine + 4;
         qreal x = 0;
         for (const Column& c : cols) {
             columnHeader().addLabel(QString::fromUtf8(c.caption), QRectF(x, 0, c.width - 2, kHeight),
@@ -154,15 +154,18 @@ public:
         if (!costs)
             for (int i = 0; i < 4; ++i) {
                 const QString rate = QString::number(QString::fromLatin1(kRates[i]).toInt()) + u'%';
-                const char* parts[] = {"netto", "VAT", "Kor.VAT minus", "Kor.VAT plus"};
-                for (int p = 0; p < 4; ++p)
-                    columnHeader().addLabel(p == 0 ? rate : QString(),
-                                            QRectF(rateX(i, p), 2 * kLine, kRateWidth - 2, kHeight),
-                                            style(true));
-                for (int p = 0; p < 4; ++p)
+                const char* parts[] = {"netto", "VAT", "Kor.VAT", "Kor.VAT"};
+                const char* signs[] = {"", "", "minus", "plus"};
+                columnHeader().addLabel(rate, QRectF(rateX(i, 0), 2 * kLine, kRateWidth - 2, kHeight),
+                                        style(true));
+                for (int p = 0; p < 4; ++p) {
                     columnHeader().addLabel(QString::fromLatin1(parts[p]),
                                             QRectF(rateX(i, p), 3 * kLine, kRateWidth - 2, kHeight),
                                             style(true));
+                    columnHeader().addLabel(QString::fromLatin1(signs[p]),
+                                            QRectF(rateX(i, p), 4 * kLine, kRateWidth - 2, kHeight),
+                                            style(true));
+                }
             }
         columnHeader().addLine(QRectF(0, columnHeader().height - 2, width, 0));
 
@@ -196,8 +199,8 @@ public:
 
         report::Group& month = addGroup({QStringLiteral("REJ"), monthField});
         month.header.height = kLine + 2;
-        month.header.addLabel(QStringLiteral("Dotyczy miesiąca:"), QRectF(20, 1, 90, kHeight), style(true));
-        month.header.addField(monthField, QRectF(112, 1, 60, kHeight), QString(), style(true));
+        month.header.addLabel(QStringLiteral("Dotyczy miesiąca:"), QRectF(20, 1, 120, kHeight), style(true));
+        month.header.addField(monthField, QRectF(142, 1, 60, kHeight), QString(), style(true));
         month.footer.height = sumHeight(costs);
         addSums(month.footer, QStringLiteral("RAZEM DO MCA:"), sums, costs);
 

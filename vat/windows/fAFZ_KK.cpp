@@ -30,6 +30,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace vat {
 
@@ -44,8 +45,9 @@ purchasecorr::Month activeMonth() {
     return purchasecorr::Month{core::ActivePeriod()};
 }
 
+// Database failures and a year without its tables are shown; anything else goes on.
 void showError(const std::exception& e) {
-    if (!core::IsDatabaseError(e)) throw;
+    if (!core::IsDatabaseError(e) && !dynamic_cast<const std::invalid_argument*>(&e)) throw;
     core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
 }
 

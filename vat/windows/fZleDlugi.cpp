@@ -201,7 +201,12 @@ void TfmZleDlugi::Qualify() {
             dm.ChosenValues.clear();
             chosen = ui::ChooseManyUnder(pick.dataSet(), QStringLiteral("Dokonaj wyboru"),
                                          QStringLiteral("PACZKA_REJ"), QStringLiteral("QUERYLISTADOWOLNA"));
-            q.packages = dm.ChosenValues;
+            // This list hands back the bookmarks of the rows marked.
+            data::DataSet& ds = pick.dataSet();
+            for (const QString& mark : dm.ChosenValues) {
+                ds.gotoBookmark(mark.toLongLong());
+                q.packages << ds.value(QStringLiteral("PACZKA_REJ")).toString();
+            }
             dm.ChosenValues.clear();
         }
         if (!chosen) return;

@@ -46,6 +46,8 @@ protected:
                                             {QStringLiteral("NAZWA"), QStringLiteral("Zakupy importowe")},
                                             {QStringLiteral("TYP"), QStringLiteral("Z")},
                                             {QStringLiteral("KONTO"), QString()}});
+        // The texts of this run go beside their references' folder.
+        QDir().mkpath(QStringLiteral(ZORV_REPORT_ACTUAL_DIR "/purchasecorr"));
         vat::ReportPreview() = [this](report::Report& r) {
             r.printTime = QDateTime(QDate(2024, 5, 6), QTime(7, 8));
             QString error;
@@ -125,10 +127,10 @@ TEST_F(CorrectionsTest, CostsFallDueAndComeBackWhenPaid) {
     const QStringList cols{"ROKMC_KK", "DATA_POP", "ZAPL_MCA", "WART_KORFK"};
     // The deadline is the term + 31 days: 24 February.
     EXPECT_EQ(view(Tab::Costs, QStringLiteral("2024.02"), cols),
-              QStringList{"FZ/10 2024.02 2024-02-24 0.00 -1000.00"});
+              QStringList{"FZ/10 2024.02 24.02.2024 0.00 -1000.00"});
     EXPECT_TRUE(view(Tab::Costs, QStringLiteral("2024.03"), cols).isEmpty());
     EXPECT_EQ(view(Tab::Costs, QStringLiteral("2024.04"), cols),
-              QStringList{"FZ/10 2024.02 2024-02-24 1230.00 1000.00"});
+              QStringList{"FZ/10 2024.02 24.02.2024 1230.00 1000.00"});
     // One register: only its rows.
     EXPECT_TRUE(view(Tab::Costs, QStringLiteral("2024.02"), cols, kSecond).isEmpty());
 }
