@@ -166,9 +166,20 @@ TEST_F(ReliefWindowTest, PaidInvoicesAreCorrectedInTheActiveMonth) {
         ASSERT_TRUE(typing::pressButton(QStringLiteral("Korygowanie faktur zapłaconych"), &w));
         EXPECT_EQ(typing::rowCount(w.grid()->view()), 1);
         EXPECT_EQ(w.edBrutto()->text(), core::FormatNumberMask(core::Decimal(61500, 2), ",0.00;-,0.00"));
+        // A refused write is shown and the month keeps the rows it had.
+        exec(QStringLiteral("CREATE EXCEPTION E_ZLE_DLUGI_OKNO 'odmowa zapisu'"));
+        exec(QStringLiteral("CREATE TRIGGER T_ZLE_DLUGI_OKNO FOR REJZAK BEFORE INSERT AS BEGIN "
+                            "IF (NEW.KOMPUTER = 655) THEN EXCEPTION E_ZLE_DLUGI_OKNO; END"));
+        ui().answer(core::Answer::Yes);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Korygowanie faktur zapłaconych"), &w));
+        EXPECT_EQ(typing::rowCount(w.grid()->view()), 1);
     });
-    EXPECT_EQ(ui().texts(Kind::Question), (QStringList{"Skorygować \"Złe długi\" o faktury zapłacone ?",
-                                                       "Skorygować \"Złe długi\" o faktury zapłacone ?"}));
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("odmowa zapisu")))
+        << ui().messages().first().toStdString();
+    EXPECT_EQ(ui().texts(Kind::Question).size(), 3);
+    EXPECT_EQ(ui().texts(Kind::Question).first(),
+              QStringLiteral("Skorygować \"Złe długi\" o faktury zapłacone ?"));
     EXPECT_EQ(registerRows(Side::Purchase, kPlusPurchase, {"NUMFAK", "WARTOSC", "NETTO", "PODATEK"}),
               QStringList{"FZ/1 615.00 500.00 115.00"});
 }
