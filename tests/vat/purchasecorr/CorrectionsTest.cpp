@@ -18,6 +18,7 @@
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 #include "ui/fNewWybZlisty.h"
+#include "ui/fViewQuery.h"
 #include "vat/Preview.h"
 #include "vat/purchasecorr/PurchaseCorrections.h"
 #include "vat/windows/fAFZ_KK.h"
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 
 namespace baddebttest {
@@ -315,6 +317,48 @@ TEST_F(CorrectionsWindowTest, ExportsOfBothTabsAndAFailedOne) {
     }
     EXPECT_EQ(ui().messages().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(blocker.fileName() + QStringLiteral("/x")));
+}
+
+TEST_F(CorrectionsWindowTest, GoodsOfTheCurrentInvoiceAndAllGoods) {
+    // FZ/1's goods: 10 pieces at 100.00, 3 still in stock at the end of February.
+    insert(QStringLiteral("MAGA2024"), {{QStringLiteral("NR_PACZKI"), 801},
+                                        {QStringLiteral("ROKMC"), QStringLiteral("2024.01")},
+                                        {QStringLiteral("REJ"), kOwnPurchase},
+                                        {QStringLiteral("KOD"), kContractor},
+                                        {QStringLiteral("ASORT"), QStringLiteral("A1")},
+                                        {QStringLiteral("MAGAZYN"), QStringLiteral("M1")},
+                                        {QStringLiteral("ILOSC"), testsupport::dec("10")},
+                                        {QStringLiteral("CENA"), testsupport::dec("100.00")},
+                                        {QStringLiteral("WARTOSC"), testsupport::dec("1000.00")},
+                                        {QStringLiteral("WART_BRUTTO"), testsupport::dec("1230.00")}});
+    insert(QStringLiteral("KAMA2024"), {{QStringLiteral("ROKMC"), QStringLiteral("2024.02")},
+                                        {QStringLiteral("TYPM"), 1},
+                                        {QStringLiteral("MAGAZYN"), QStringLiteral("M1")},
+                                        {QStringLiteral("ASORT"), QStringLiteral("A1")},
+                                        {QStringLiteral("SP"), testsupport::dec("3")},
+                                        {QStringLiteral("PRZYCHODY"), testsupport::dec("0")},
+                                        {QStringLiteral("ROZCHODY"), testsupport::dec("0")}});
+    ASSERT_EQ(compute(Tab::Costs, QStringLiteral("2024.02")), Outcome::Done);
+    vat::TfmAFZ_KK& w = open();
+    ASSERT_EQ(typing::rowCount(w.grid()->view()), 1);
+    ASSERT_EQ(typing::rowCount(w.goodsGrid()->view()), 1);
+    data::DataSet& goods = *w.goodsGrid()->dataSet();
+    goods.first();
+    EXPECT_EQ(goods.value(QStringLiteral("WART_KOR")).toMoney().toString(), QStringLiteral("-700.00"));
+    EXPECT_EQ(typing::rowCount(w.stockGrid()->view()), 1);
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Pokaż asortymenty"), &w));
+    QPointer<ui::TfmViewQuery> viewer = ui::TfmViewQuery::instance();
+    ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->query().recordCount(), 1);
+    // The VAT tab has no goods.
+    ASSERT_TRUE(typing::chooseTab(QStringLiteral("Korekta VAT"), &w));
+    auto* goodsButton = w.findChild<QPushButton*>(QStringLiteral("btnAsortymenty"));
+    ASSERT_TRUE(goodsButton);
+    EXPECT_FALSE(goodsButton->isVisibleTo(&w));
+    // The viewer over the window's list closes with it.
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjście"), &w));
+    typing::settle();
+    EXPECT_FALSE(viewer);
 }
 
 } // namespace
