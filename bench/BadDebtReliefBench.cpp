@@ -24,24 +24,24 @@ void build(const QString& path) {
             dm.IBDatabaseZORV(),
             QStringLiteral(
                 "EXECUTE BLOCK (NK INTEGER = ?, NI INTEGER = ?, Y INTEGER = ?) AS "
-                "DECLARE I INTEGER = 0; DECLARE K INTEGER; BEGIN "
-                "WHILE (I < NI) DO BEGIN K = MOD(I, NK) + 1; "
+                "DECLARE I INTEGER = 0; DECLARE K INTEGER; DECLARE P INTEGER; BEGIN "
+                "WHILE (I < NI) DO BEGIN K = MOD(I, NK) + 1; P = GEN_ID(GEN_KLUCZYK, 1); "
                 "INSERT INTO REJZAK (NR_PACZKI, ROKMC, REJ, LP_REJ, KOD, ROBR, NUMFAK, DATA_FAKTURY, "
                 "DATA_WPLYWU, "
                 "TERM_ZAPL, WARTOSC, NETTO, PODATEK, WAR_23, VAT_23, FV, FANO, ANUL, WSK_DEKR, KOMPUTER) "
                 "VALUES "
-                "(:I + 1, '2024.02', 41, :I + 1, :K, 1, 'FZ/' || :I, DATE '2024-02-01', DATE '2024-02-01', "
+                "(:P, '2024.02', 41, :I + 1, :K, 1, 'FZ/' || :I, DATE '2024-02-01', DATE '2024-02-01', "
                 "DATE '2024-03-01', 123, 100, 23, 100, 23, 1, 0, 0, 0, 0); "
                 "INSERT INTO ZAPLATY (KOD, ROBR, REJ, NUMFAK, DATA_FAKTURY, TERM_ZAPL, WARTOSC, ZAPLATA, FV, "
                 "NR_PACZKI) VALUES (:K, 1, 41, 'FZ/' || :I, DATE '2024-02-01', DATE '2024-03-01', 123, 0, 1, "
-                ":I + 1); "
+                ":P); "
                 "I = I + 1; END END"),
             2000, kInvoices, 2024);
     });
 }
 
 QString database() {
-    return testsupport::databaseBuiltOnce(QStringLiteral("zledlugi50k-v1.fdb"), build);
+    return testsupport::databaseBuiltOnce(QStringLiteral("zledlugi50k-v2.fdb"), build);
 }
 
 struct Session : benchsupport::Session {
@@ -51,21 +51,22 @@ struct Session : benchsupport::Session {
     }
 };
 
-vat::baddebt::Qualification qualification() {
+vat::baddebt::Qualification qualification(fb::Database& db) {
     vat::baddebt::Qualification q;
     q.d1 = QDate(2024, 5, 1);
     q.d2 = QDate(2024, 5, 31);
     q.period = QStringLiteral("2024.05");
     q.registerNo = kMinusRegister;
-    for (int i = 1; i <= kInvoices; ++i)
-        q.packages << QString::number(i);
+    for (const fb::Value& p :
+         fb::readColumn(db, QStringLiteral("SELECT NR_PACZKI FROM REJZAK WHERE REJ = 41")))
+        q.packages << QString::number(p.toInt());
     return q;
 }
 
 void BM_QualificationWritingMinusRows(benchmark::State& state) {
     Session s;
     fb::Database& db = s.dm.IBDatabaseZORV();
-    const vat::baddebt::Qualification q = qualification();
+    const vat::baddebt::Qualification q = qualification(db);
     int written = 0;
     for (auto _ : state)
         written = vat::baddebt::WriteMinusRows(db, q);

@@ -340,7 +340,9 @@ void RefreshVatStatus(fb::Database& db, const QString& period, const StatusHooks
             if (nip.size() > 9) contractors.emplace_back(q.field(0).toInt(), nip);
         }
     });
-    for (const auto& [kod, nip] : contractors) {
+    for (const auto& contractor : contractors) {
+        const qint64 kod = contractor.first;
+        const QString& nip = contractor.second;
         QString answer;
         try {
             answer = taxid::CallNipService(nip, QStringLiteral("iCZYNNY"));
