@@ -6,6 +6,7 @@
 #include "printing/windows/fPodglad.h"
 #include "vat/Preview.h"
 #include "vat/printout/RegisterPrintout.h"
+#include "vat/windows/fAFZ_KK.h"
 #include "vat/windows/fArbigo.h"
 #include "vat/windows/fImpJpk.h"
 #include "vat/windows/fKSeF.h"
@@ -14,6 +15,7 @@
 #include "vat/windows/fWydrRozlVatu.h"
 #include "vat/windows/fWydrZestFa.h"
 #include "vat/windows/fZatwDoPop.h"
+#include "vat/windows/fZleDlugi.h"
 #include "vat/windows/fimpDKV.h"
 
 namespace vat {
@@ -37,6 +39,9 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmZatwDoPop::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWydrZestFa"),
                              [](const QVariantList&) { TfmWydrZestFa::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmZleDlugi"),
+                             [](const QVariantList&) { TfmZleDlugi::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAFZ_KK"), [](const QVariantList&) { TfmAFZ_KK::Pokaz(); });
 }
 
 } // namespace vat
