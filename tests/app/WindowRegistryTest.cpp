@@ -32,15 +32,11 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfmAFZ_KK",           "TfmAdminSQLa",     "TfmAnalFaPz",
-    "TfmAnalizyFK",        "TfmBlokadySprz",   "TfmCzytajDoFB",
-    "TfmCzytajFaktury",    "TfmDowolnyRaport", "TfmEksportDos",
-    "TfmFaPoterm",         "TfmFkWind",        "TfmLimityNal",
-    "TfmPrzygKomunikat",   "TfmSerwisSQL",     "TfmSklepy762",
-    "TfmSubiekt",          "TfmVat27",         "TfmVatUE",
-    "TfmViewLogi",         "TfmWprPotracRR",   "TfmWskazniki",
-    "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",  "TfmWydrRoznice",
-    "TfmWydrZestFa",       "TfmZatwDoPop",     "TfmZleDlugi",
+    "TfmAFZ_KK",       "TfmAdminSQLa",     "TfmAnalFaPz",       "TfmAnalizyFK",  "TfmBlokadySprz",
+    "TfmCzytajDoFB",   "TfmCzytajFaktury", "TfmDowolnyRaport",  "TfmEksportDos", "TfmFaPoterm",
+    "TfmFkWind",       "TfmLimityNal",     "TfmPrzygKomunikat", "TfmSerwisSQL",  "TfmSklepy762",
+    "TfmSubiekt",      "TfmViewLogi",      "TfmWprPotracRR",    "TfmWskazniki",  "TfmWydrPotraceniaRR",
+    "TfmWydrRejVatRR", "TfmWydrRoznice",   "TfmWydrZestFa",     "TfmZatwDoPop",  "TfmZleDlugi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose

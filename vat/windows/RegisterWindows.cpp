@@ -9,6 +9,8 @@
 #include "vat/windows/fArbigo.h"
 #include "vat/windows/fImpJpk.h"
 #include "vat/windows/fRozlVatu.h"
+#include "vat/windows/fVat27.h"
+#include "vat/windows/fVatUE.h"
 #include "vat/windows/fWydrRejZak.h"
 #include "vat/windows/fWydrRozlVatu.h"
 #include "vat/windows/fimpDKV.h"
@@ -29,6 +31,8 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfimpDKV"), [](const QVariantList&) { TfimpDKV::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmArbigo"), [](const QVariantList&) { TfmArbigo::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmImpJpk"), [](const QVariantList&) { TfmImpJpk::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmVatUE"), [](const QVariantList&) { TfmVatUE::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmVat27"), [](const QVariantList&) { TfmVat27::Pokaz(); });
 }
 
 } // namespace vat
