@@ -86,7 +86,7 @@ EuSummaryRequest EuSummaryRequestFor(const QDate& from, const QDate& to, const Q
     r.from = from;
     r.to = to;
     r.servicesRegister = servicesRegister.trimmed();
-    r.stripCountryPrefix = core::overrideOption(QStringLiteral("StripsEuNipCountryPrefix"), false);
+    r.stripCountryPrefix = core::StripsEuNipCountryPrefix();
     return r;
 }
 
