@@ -11,6 +11,8 @@
 #include "vat/windows/fImpJpk.h"
 #include "vat/windows/fKSeF.h"
 #include "vat/windows/fRozlVatu.h"
+#include "vat/windows/fVat27.h"
+#include "vat/windows/fVatUE.h"
 #include "vat/windows/fWydrRejZak.h"
 #include "vat/windows/fWydrRozlVatu.h"
 #include "vat/windows/fWydrZestFa.h"
@@ -42,6 +44,8 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmZleDlugi"),
                              [](const QVariantList&) { TfmZleDlugi::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAFZ_KK"), [](const QVariantList&) { TfmAFZ_KK::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmVatUE"), [](const QVariantList&) { TfmVatUE::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmVat27"), [](const QVariantList&) { TfmVat27::Pokaz(); });
 }
 
 } // namespace vat
