@@ -244,10 +244,10 @@ bool HasContractorGroupColumn(const QString& table) {
 }
 
 bool UsesLedgerAccountDomain(const QString& table) {
-    static const QStringList others = {QStringLiteral("NASZBANK"),    QStringLiteral("SZABLONY"),
-                                       QStringLiteral("PARAG_KONTA"), QStringLiteral("DEFPRZEL"),
-                                       QStringLiteral("TKR"),         QStringLiteral("BENEF"),
-                                       QStringLiteral("BENEF_KD"),    QStringLiteral("DEFWYCIAGI")};
+    static const QStringList others = {
+        QStringLiteral("NASZBANK"), QStringLiteral("SZABLONY"),   QStringLiteral("PARAG_KONTA"),
+        QStringLiteral("DEFPRZEL"), QStringLiteral("TKR"),        QStringLiteral("BENEF"),
+        QStringLiteral("BENEF_KD"), QStringLiteral("DEFWYCIAGI"), QStringLiteral("FA_KSEF")};
     return !others.contains(table);
 }
 

@@ -511,6 +511,15 @@ void TdmStartBazy::EnsureTable(core::TdmBazaFB& dm, const QString& name) {
             dm.RunScript(QStringLiteral("ALTER TABLE DEFWYCIAGI ALTER COLUMN KONTO TYPE VARCHAR(100);#"));
     }
 
+    // A received invoice keeps the supplier's bank account, not a ledger
+    // account: an older database made the column as wide as one account.
+    if (name == u"FA_KSEF") {
+        const int length =
+            fb::Catalogue(dm.IBDatabaseZORV()).characterLength(name, QStringLiteral("KONTO")).value_or(0);
+        if (length > 0 && length < 30)
+            dm.RunScript(QStringLiteral("ALTER TABLE FA_KSEF ALTER COLUMN KONTO TYPE VARCHAR(30);#"));
+    }
+
     // The payment document of a settlement row is a payment's document and
     // its line number: an older database made it 20 characters wide.
     if (name == u"RFZAKU" || name == u"RFSPRZ") {

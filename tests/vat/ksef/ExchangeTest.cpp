@@ -319,14 +319,14 @@ TEST_F(KsefExchange, FileAndLogErrorsAreShown) {
     EXPECT_TRUE(ui().messages().at(0).contains(QStringLiteral("Forma płatności")));
     ui().clear();
 
-    // A whole domestic account number is longer than the column keeps: told, not cut.
+    // A whole domestic account number is kept whole.
     placeInvoice(
         invoiceXml(QStringLiteral("FV/3"), supplierNip(), QStringLiteral("61109010140000071219812874")));
     s.fetchOrRead();
     EXPECT_EQ(ksefRows({QStringLiteral("KONTO")}, QStringLiteral("WHERE NUMFAK='FV/3'")),
-              QStringList({QString(), QString()}));
-    EXPECT_EQ(ui().messages().size(), 1);
-    EXPECT_TRUE(s.log().last().contains(QStringLiteral("FA_KSEF FV/3"))) << s.log().last().toStdString();
+              QStringList({QStringLiteral("61109010140000071219812874"),
+                           QStringLiteral("61109010140000071219812874")}));
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
     ui().clear();
 
     // The log's folder path runs through a regular file.
