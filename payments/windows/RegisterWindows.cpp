@@ -5,8 +5,10 @@
 #include "payments/windows/fAnaKNP.h"
 #include "payments/windows/fDiagKasa.h"
 #include "payments/windows/fFaDoArch.h"
+#include "payments/windows/fFaPoterm.h"
 #include "payments/windows/fRejZakWind.h"
 #include "payments/windows/fViewZaplaty.h"
+#include "payments/windows/fWydrRoznice.h"
 #include "payments/windows/fWydrZapl.h"
 #include "payments/windows/fZatwDoPlacenia.h"
 #include "printing/windows/fPodglad.h"
@@ -29,6 +31,10 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmWydrZapl"),
                              [](const QVariantList&) { TfmWydrZapl::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAnaKNP"), [](const QVariantList&) { TfmAnaKNP::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrRoznice"),
+                             [](const QVariantList&) { TfmWydrRoznice::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmFaPoterm"),
+                             [](const QVariantList&) { TfmFaPoterm::pokaz(); });
 }
 
 } // namespace payments

@@ -35,11 +35,11 @@ const QStringList kWindowsBuiltLater = {
     "TfmAFZ_KK",           "TfmAdminSQLa",     "TfmAnalFaPz",
     "TfmAnalizyFK",        "TfmBlokadySprz",   "TfmCzytajDoFB",
     "TfmCzytajFaktury",    "TfmDowolnyRaport", "TfmEksportDos",
-    "TfmFaPoterm",         "TfmFkWind",        "TfmLimityNal",
+    "TfmFkWind",           "TfmLimityNal",
     "TfmPrzygKomunikat",   "TfmSerwisSQL",     "TfmSklepy762",
     "TfmSubiekt",          "TfmVat27",         "TfmVatUE",
     "TfmViewLogi",         "TfmWprPotracRR",   "TfmWskazniki",
-    "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",  "TfmWydrRoznice",
+    "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",
     "TfmWydrZestFa",       "TfmZatwDoPop",     "TfmZleDlugi",
 };
 
