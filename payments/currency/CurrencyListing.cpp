@@ -220,10 +220,14 @@ void Listing::layOut() {
             const bool two = addSums(g.footer, 1, TextElement::Accumulation::ResetAfterPrint, gs.plainSums);
             g.footer.height = (two ? 2 : 1) * kLine + 3;
             if (!gs.countField.isEmpty()) {
+                // Printed blank (its sums still start again) under fewer than two lines.
                 const QString count = gs.countField;
-                g.footer.beforePrint = [count](const report::PrintContext& ctx) {
-                    return ctx.value(count).toInt() >= 2;
-                };
+                for (const auto& e : g.footer.elements())
+                    if (e->kind == report::Element::Kind::Text)
+                        static_cast<TextElement&>(*e).onPrint = [count](const report::PrintContext& ctx,
+                                                                        QString& text, report::Style&) {
+                            if (ctx.value(count).toInt() < 2) text.clear();
+                        };
             }
         }
     }

@@ -55,7 +55,10 @@ public:
         fill(main, temp);
         setDataSource(&source_);
         layOut();
-        onStart = [this](report::Report&) { letterStart_ = 1; };
+        onStart = [this](report::Report&) {
+            letterStart_ = 1;
+            letterKod_ = -1;
+        };
     }
 
 private:
@@ -80,6 +83,7 @@ private:
     report::MemoryDataSource source_;
     std::map<int, Letter> letters_;
     int letterStart_ = 1;
+    int letterKod_ = -1;
 };
 
 void DemandReport::fill(fb::Database& main, fb::Database& temp) {
@@ -167,8 +171,8 @@ void DemandReport::layOut() {
     Style boldRight = bold;
     boldRight.align = Qt::AlignRight;
     const bool defaults = DefaultMargins(r_.topMargin, r_.bottomMargin);
-    const QList<qreal> xs{0, pw * 0.3, pw * 0.48, pw * 0.66, pw * 0.78};
-    const QList<qreal> ws{pw * 0.29, pw * 0.17, pw * 0.17, pw * 0.11, pw * 0.22};
+    const QList<qreal> xs{0, pw * 0.27, pw * 0.44, pw * 0.65, pw * 0.78};
+    const QList<qreal> ws{pw * 0.26, pw * 0.16, pw * 0.2, pw * 0.12, pw * 0.22};
     const QStringList captions{QStringLiteral("Invoice Number"), QStringLiteral("Date invoice"),
                                QStringLiteral("Date of payment"), QStringLiteral("Currency"),
                                QStringLiteral("Amount currency")};
@@ -180,7 +184,10 @@ void DemandReport::layOut() {
 
     // Continuation pages of a letter: the contractor and the page within the letter.
     pageHeader().height = 2 * lh + 6;
-    pageHeader().beforePrint = [this](const report::PrintContext& ctx) { return ctx.page > letterStart_; };
+    // Not on the first page of a letter: that page begins with the letter's own band.
+    pageHeader().beforePrint = [this](const report::PrintContext& ctx) {
+        return ctx.page > letterStart_ && ctx.value(QStringLiteral("KOD")).toInt() == letterKod_;
+    };
     pageHeader().addFunction([this](const report::PrintContext& ctx) { return text(ctx, "NAZWA"); },
                              QRectF(0, 0, pw * 0.7, lh), bold);
     pageHeader().addFunction(
@@ -195,6 +202,7 @@ void DemandReport::layOut() {
     g.header.stretch = true;
     g.header.beforePrint = [this](const report::PrintContext& ctx) {
         letterStart_ = ctx.page;
+        letterKod_ = static_cast<int>(ctx.value(QStringLiteral("KOD")).toInt());
         return true;
     };
     qreal y = 0;

@@ -79,7 +79,7 @@ std::unique_ptr<report::Report> MakeOverdueListing(fb::Database& temp, const Ove
                      {QStringLiteral("Termin zapł."), QStringLiteral("TERMIN_ZAPL"), 40, Kind::Date}};
         s.columns << amounts;
         s.columns << Column{QStringLiteral("Data zapł."), QStringLiteral("X_DATA_ZAPL"), 40}
-                  << Column{QStringLiteral("Dni zwłoki"), QStringLiteral("DNI_ZWLOKI"), 24, Kind::Integer}
+                  << Column{QStringLiteral("Dni zwłoki"), QStringLiteral("DNI_ZWLOKI"), 30, Kind::Integer}
                   << Column{QStringLiteral("Kurs"), QStringLiteral("KURS_FAKTURY"), 30, Kind::Rate}
                   << Column{QStringLiteral("Rej"), QStringLiteral("REJ"), 16, Kind::Integer};
         s.groups = {
@@ -97,8 +97,8 @@ std::unique_ptr<report::Report> MakeOverdueListing(fb::Database& temp, const Ove
         s.rateMask = QStringLiteral("0.0000");
         s.columns = {{QStringLiteral("Kod"), QStringLiteral("KOD"), 24, Kind::Integer},
                      {QStringLiteral("Nazwa kontrahenta"), QStringLiteral("NAZWA"), 80},
-                     {QStringLiteral("Data faktury"), QStringLiteral("DATA_FAKTURY"), 40, Kind::Date},
-                     {QStringLiteral("Nr faktury"), QStringLiteral("NR_FAKTURY"), 80}};
+                     {QStringLiteral("Data faktury"), QStringLiteral("DATA_FAKTURY"), 44, Kind::Date},
+                     {QStringLiteral("Nr faktury"), QStringLiteral("NR_FAKTURY"), 76}};
         s.columns << amounts;
         if (!r.issued)
             s.columns << Column{

@@ -117,11 +117,11 @@ TEST_F(DifferencesTest, MonthArrangementsCarryTheTitleAndTheirSums) {
         const char* layout;
         const char* reference;
     };
-    const Case cases[] = {{0, 1, "fmQRRoznice", "differences_invoices.txt"},
-                          {1, 1, "fmQRRoznice", "differences_contractors.txt"},
-                          {2, 0, "fmQRWRoznice2", "differences_payments_by_contractor.txt"},
-                          {2, 1, "fmQRWRoznice3", "differences_payments_by_document.txt"},
-                          {3, 1, "fmQRWRoznice3", "differences_currencies.txt"}};
+    const Case cases[] = {{0, 1, "fmQRRoznice", "currency/differences_invoices.txt"},
+                          {1, 1, "fmQRRoznice", "currency/differences_contractors.txt"},
+                          {2, 0, "fmQRWRoznice2", "currency/differences_payments_by_contractor.txt"},
+                          {2, 1, "fmQRWRoznice3", "currency/differences_payments_by_document.txt"},
+                          {3, 1, "fmQRWRoznice3", "currency/differences_currencies.txt"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reference);
         printed.clear();
@@ -213,11 +213,12 @@ protected:
         invoice(10, 2, QStringLiteral("FE 1"), d(2, 10), "EUR", "1000.00", "4300.00", "4.3000");
         // Paid in full before the day: no row.
         invoice(10, 2, QStringLiteral("FE 0"), d(2, 11), "EUR", "200.00", "860.00", "4.3000");
+        // Payment rows carry the invoice's rate, as the settlements write them.
         payment(10, 2, QStringLiteral("FE 0"), d(2, 11), d(3, 1), "EUR", "200.00", "880.00", "4.4000",
-                "20.00");
+                "20.00", QStringLiteral("WB 1"), {{"KURS", dec("4.3000")}});
         // A payment after the day does not reduce the balance.
         payment(10, 2, QStringLiteral("FE 1"), d(2, 10), d(4, 5), "EUR", "1000.00", "4550.00", "4.5500",
-                "250.00");
+                "250.00", QStringLiteral("WB 2"), {{"KURS", dec("4.3000")}});
         invoice(20, 2, QStringLiteral("FU 1"), d(2, 12), "USD", "100.00", "400.00", "4.0000");
         rate("EUR", d(3, 31), "4.5000");
         rate("USD", d(3, 30), "4.1000");
@@ -244,7 +245,7 @@ TEST_F(RevaluationTest, OpenInvoicesAtTheRateOfTheDayAndTheCurrenciesWithoutOne)
     EXPECT_FALSE(text.contains(QStringLiteral("FE 0")));
     QString stable = text;
     stable.replace(QString::number(year()), QStringLiteral("YYYY"));
-    EXPECT_TRUE(reporttest::matchesReference(stable, QStringLiteral("revaluation_invoices.txt")));
+    EXPECT_TRUE(reporttest::matchesReference(stable, QStringLiteral("currency/revaluation_invoices.txt")));
 
     // One currency: passed on and filtered, nothing to name.
     ui().clear();

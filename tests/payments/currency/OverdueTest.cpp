@@ -95,7 +95,7 @@ TEST(OverdueWalk, InvoicesAsTheyStoodOnTheBalanceDate) {
          d,
          false,
          "-50.00",
-         0,
+         16,
          "4.3000"},
         {"payable received after the date",
          1,
@@ -349,9 +349,9 @@ TEST_F(OverdueTest, ListingTotalsEachCurrencyApart) {
             << text.toStdString();
         QString stable = text;
         stable.replace(QString::number(year()), QStringLiteral("YYYY"));
-        EXPECT_TRUE(reporttest::matchesReference(stable, sort == 0
-                                                             ? QStringLiteral("overdue_by_contractor.txt")
-                                                             : QStringLiteral("overdue_by_due_date.txt")));
+        EXPECT_TRUE(reporttest::matchesReference(
+            stable, sort == 0 ? QStringLiteral("currency/overdue_by_contractor.txt")
+                              : QStringLiteral("currency/overdue_by_due_date.txt")));
     }
     EXPECT_TRUE(ui().messages().isEmpty());
 }
@@ -483,7 +483,7 @@ TEST_F(DemandTest, OneLetterPerContractorWithATotalPerCurrency) {
     QString stable = text;
     stable.replace(QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")), QStringLiteral("DD.MM.YYYY"))
         .replace(QString::number(year()), QStringLiteral("YYYY"));
-    EXPECT_TRUE(reporttest::matchesReference(stable, QStringLiteral("demand_letters.txt")));
+    EXPECT_TRUE(reporttest::matchesReference(stable, QStringLiteral("currency/demand_letters.txt")));
 }
 
 TEST_F(DemandTest, TwentyTwoLinesEstimateTwoPagesOtherMarginsNone) {
