@@ -6,12 +6,14 @@
 #include "payments/windows/fAnaKNP.h"
 #include "payments/windows/fDiagKasa.h"
 #include "payments/windows/fFaDoArch.h"
+#include "payments/windows/fFaPoterm.h"
 #include "payments/windows/fRejZakWind.h"
 #include "payments/windows/fTransfer1.h"
 #include "payments/windows/fViewZaplaty.h"
 #include "payments/windows/fWprPotrac1Fa.h"
 #include "payments/windows/fWprPotracRR.h"
 #include "payments/windows/fWydrPotraceniaRR.h"
+#include "payments/windows/fWydrRoznice.h"
 #include "payments/windows/fWydrZapl.h"
 #include "payments/windows/fZatwDoPlacenia.h"
 #include "printing/windows/fPodglad.h"
@@ -46,6 +48,10 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmWprPotracRR::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWydrPotraceniaRR"),
                              [](const QVariantList&) { TfmWydrPotraceniaRR::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrRoznice"),
+                             [](const QVariantList&) { TfmWydrRoznice::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmFaPoterm"),
+                             [](const QVariantList&) { TfmFaPoterm::pokaz(); });
 }
 
 } // namespace payments
