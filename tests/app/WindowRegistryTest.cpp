@@ -39,8 +39,8 @@ const QStringList kWindowsBuiltLater = {
     "TfmPrzygKomunikat",   "TfmSerwisSQL",     "TfmSklepy762",
     "TfmSubiekt",          "TfmVat27",         "TfmVatUE",
     "TfmViewLogi",         "TfmWprPotracRR",   "TfmWskazniki",
-    "TfmWydrPotraceniaRR", "TfmWydrRejVatRR",  "TfmWydrRoznice",
-    "TfmWydrZestFa",       "TfmZatwDoPop",     "TfmZleDlugi",
+    "TfmWydrPotraceniaRR", "TfmWydrRoznice",   "TfmWydrZestFa",
+    "TfmZatwDoPop",        "TfmZleDlugi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose

@@ -1,14 +1,19 @@
 #include "vat/windows/RegisterWindows.h"
 
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
 #include "printing/windows/fPodglad.h"
+#include "printing/windows/fViewTxtWydruk.h"
 #include "vat/Preview.h"
 #include "vat/printout/RegisterPrintout.h"
+#include "vat/text/RegisterText.h"
 #include "vat/windows/fArbigo.h"
 #include "vat/windows/fImpJpk.h"
 #include "vat/windows/fRozlVatu.h"
+#include "vat/windows/fWydrRejVatRR.h"
 #include "vat/windows/fWydrRejZak.h"
 #include "vat/windows/fWydrRozlVatu.h"
 #include "vat/windows/fimpDKV.h"
@@ -29,6 +34,15 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfimpDKV"), [](const QVariantList&) { TfimpDKV::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmArbigo"), [](const QVariantList&) { TfmArbigo::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmImpJpk"), [](const QVariantList&) { TfmImpJpk::Pokaz(); });
+    // The register on a text printer: the page files in the text preview, condensed.
+    TextPrinterPrintout() = [](const RegisterChoices& c, const RegisterSelection& s) {
+        if (!PrintRegisterAsText(core::dmBazaFB().IBDatabaseZORV(), c, s)) return;
+        core::g().PrintoutFiles = RegisterTextPreviewFiles();
+        core::g().SharedInteger = 1;
+        ui::TfmViewTxtWydruk::Pokaz();
+    };
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrRejVatRR"),
+                             [](const QVariantList&) { TfmWydrRejVatRR::Pokaz(); });
 }
 
 } // namespace vat
