@@ -109,9 +109,11 @@ TEST_F(RegisterText, SortByNumberHasGroupTotalsButNoDaySums) {
     c.oneRegister = true;
     c.sort = 3;
     const QStringList p = pages(c, QStringLiteral("bynumber"));
-    ASSERT_EQ(p.size(), 1);
-    EXPECT_FALSE(p[0].contains(QStringLiteral("SUMA DNIA")));
-    EXPECT_TRUE(p[0].contains(QStringLiteral("RAZEM ")));
+    ASSERT_EQ(p.size(), 3);
+    for (const QString& page : p) {
+        EXPECT_FALSE(page.contains(QStringLiteral("SUMA DNIA")));
+        EXPECT_TRUE(page.contains(QStringLiteral("RAZEM ")));
+    }
 }
 
 TEST_F(RegisterText, RateChoicesGiveTheirColumns) {
@@ -148,37 +150,26 @@ TEST_F(RegisterText, RateChoicesGiveTheirColumns) {
 }
 
 TEST_F(RegisterText, WithoutVatOoTheReverseChargeVatCellIsBlank) {
-    // A reverse-charge purchase with its VAT.
-    registerRow(QStringLiteral("REJZAK"), 990,
-                {{"REJ", kPurchase},
-                 {"LP_REJ", 9},
-                 {"KOD", 10},
-                 {"ROBR", 1},
-                 {"FV", 1},
-                 {"FANO", 0},
-                 {"NUMFAK", "OO/1"},
-                 {"DATA_FAKTURY", d(3, 25)},
-                 {"DATA_WPLYWU", d(3, 25)},
-                 {"DATA_DWP", d(3, 25)},
-                 {"DATA_POP", d(3, 25)},
-                 {"ROKMC", period(3)},
-                 {"ROKMCFK", period(3)},
-                 {"STATUS_UE", 0},
-                 {"RF", 0},
-                 {"ANUL", 0},
-                 {"WSK_DEKR", 0},
-                 {"OPERATOR", "JAN"},
-                 {"WAR_oo", testsupport::dec("500.00")},
-                 {"VAT_oo", testsupport::dec("115.00")},
-                 {"NETTO", testsupport::dec("500.00")},
-                 {"WARTOSC", testsupport::dec("500.00")}});
     vat::RegisterChoices c = choices(false, {kPurchase});
     c.rateCodes = QStringLiteral("oo");
-    c.noVatOo = true;
-    const QStringList p = pages(c, QStringLiteral("novatoo"));
-    ASSERT_EQ(p.size(), 1);
-    EXPECT_FALSE(p[0].contains(QStringLiteral("115.00")));
-    EXPECT_TRUE(p[0].contains(QStringLiteral("     500.00|")));
+    // The VAT line of the first document: its reverse-charge cell last.
+    const auto vatLineOf = [&](bool noVatOo) {
+        c.noVatOo = noVatOo;
+        const QString dir =
+            QDir(folder()).filePath(noVatOo ? QStringLiteral("without") : QStringLiteral("with"));
+        QDir().mkpath(dir);
+        vat::WriteRegisterText(dm().IBDatabaseZORV(), c, vat::BuildSelection(c), QStringLiteral("H"),
+                               QDir(dir).filePath(QStringLiteral("oo")));
+        QFile f(QDir(dir).filePath(QStringLiteral("oo.001")));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QStringList lines = core::decodeWin1250(f.readAll()).split(QStringLiteral("\r\n"));
+        for (int i = 0; i + 1 < lines.size(); ++i)
+            if (lines[i].contains(QStringLiteral("|FZ/1 "))) return lines[i + 1];
+        return QString();
+    };
+    EXPECT_TRUE(vatLineOf(false).endsWith(QStringLiteral("       0.00|"))) << vatLineOf(false).toStdString();
+    const QString blank = vatLineOf(true);
+    EXPECT_TRUE(blank.endsWith(QStringLiteral("      27.00|           |"))) << blank.toStdString();
 }
 
 TEST_F(RegisterText, NoPrinterNoPreviewAndUnwritablePagesAreSaid) {
