@@ -8,7 +8,6 @@
 #include "core/helpers/Periods.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"

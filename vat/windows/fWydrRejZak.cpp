@@ -527,7 +527,9 @@ void TfmWydrRejZak::PrepareRegisterPrintout() {
             core::interaction().message(s.refusal);
             return;
         }
-        if (widgets::checkedIndex(rgDrukarka_) == 1 && c.style != PrintStyle::Monthly) {
+        // Rates as lines are always printed graphically.
+        if (widgets::checkedIndex(rgDrukarka_) == 1 && c.style != PrintStyle::Monthly &&
+            c.rates != RateLayout::Lines) {
             if (TextPrinterPrintout()) TextPrinterPrintout()(c, s);
             return;
         }

@@ -5,9 +5,22 @@
 
 #include "base/types/Win1250.h"
 #include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "masterdata/dFBKartoteki.h"
+#include "platform/widgets/Edits.h"
+#include "platform/widgets/NamedWidgets.h"
 #include "printing/text/TextPrinter.h"
+#include "ui/fWyborL.h"
 #include "vat/text/RegisterText.h"
+#include "vat/windows/fWydrRejZak.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QTest>
 
 #include <QDir>
 #include <QFile>
@@ -206,6 +219,51 @@ TEST_F(RegisterText, NoPrinterNoPreviewAndUnwritablePagesAreSaid) {
     EXPECT_FALSE(vat::PrintRegisterAsText(dm().IBDatabaseZORV(), c, vat::BuildSelection(c)));
     ASSERT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(ui().messages()[0].contains(QDir::cleanPath(files[0]))) << ui().messages()[0].toStdString();
+}
+
+class RegisterTextWindow : public RegisterText {
+protected:
+    void SetUp() override {
+        RegisterText::SetUp();
+        if (HasFatalFailure()) return;
+        md_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
+        masterdata::setDmFBKartoteki(md_.get());
+    }
+    void TearDown() override {
+        if (vat::TfmWydrRejZak* w = vat::TfmWydrRejZak::instance()) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        masterdata::setDmFBKartoteki(nullptr);
+        md_.reset();
+        core::clearProfileOverrides();
+        RegisterText::TearDown();
+    }
+    std::unique_ptr<masterdata::TdmFBKartoteki> md_;
+    static void click(QAbstractButton* b) {
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isVisible()) << b->text().toStdString();
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(4, b->height() / 2));
+    }
+};
+
+TEST_F(RegisterTextWindow, TextPrinterWithoutAPrinterSaysSoAndShowsNothing) {
+    core::setProfileOption(QStringLiteral("UsesTextModePrinters"), true);
+    bool previewed = false;
+    vat::ReportPreview() = [&](report::Report&) { previewed = true; };
+    ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmWydrRejZak"), {QStringLiteral("Z")}));
+    vat::TfmWydrRejZak* w = vat::TfmWydrRejZak::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(widgets::checkedIndex(w->RgJakaDrukarka()), 1);
+    click(w->BtnPrzygotuj());
+    ui().answerModal([](QDialog& d) {
+        auto& chooser = static_cast<ui::TfmWyborZlisty&>(d);
+        chooser.JumpTo(QString::number(kPurchase));
+        chooser.Choose();
+        return d.result();
+    });
+    click(w->btnWydruk());
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Brak domyslnej drukarki!")});
+    EXPECT_FALSE(previewed);
+    EXPECT_TRUE(QDir(vat::RegisterTextPreviewFiles()[0]).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
