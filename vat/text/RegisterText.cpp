@@ -243,83 +243,49 @@ private:
 
     // ---- detailed, daily and one-row ----
     void documents(fb::Transaction& tr) {
-        std::vector<std::tuple<int, int, int, int>> groups;
-        {
-            fb::Query g(db_, tr);
-            g.setSql(GroupQuerySql(c_, s_));
-            BindPresent(g, PrintoutParams(c_, s_, false, false));
-            const RowReader r(g);
-            for (g.open(); !g.eof(); g.next())
-                groups.emplace_back(static_cast<int>(r.integer("REJ")), static_cast<int>(r.integer("FV")),
-                                    static_cast<int>(r.integer("FANO")),
-                                    static_cast<int>(r.integer("STATUS_UE")));
-            g.close();
-        }
         const bool detailed = c_.style == PrintStyle::Detailed;
         const bool dayLines = detailed && (c_.sort == 0 || c_.sort == 1);
+        // One statement over every group, ordered by the groups first: the
+        // register procedure runs once whatever the number of groups.
         fb::Query q(db_, tr);
-        q.setSql(DocumentQuerySql(c_, s_));
-        const fb::Params params = PrintoutParams(c_, s_, false, false);
-        for (size_t gi = 0; gi < groups.size(); ++gi) {
-            const auto [rej, fv, fano, ue] = groups[gi];
-            const QString kindTitle = KindTitle(c_, fv, fano, ue);
-            pager_.Naglowek[1] = printing::PrinterWide(title_);
-            pager_.Naglowek[2] =
-                printing::PrinterBold(core::PadRightCut(c_.noRegisterSplit ? QString() : registerLine(rej),
-                                                        QStringLiteral(" "), 80) +
-                                      kindTitle);
-            if (gi == 0) {
-                pager_.WriteHeader();
-            } else {
-                // A new page file for the group, its first header line naming the register.
-                pager_.EndPrint();
-                pager_.Naglowek[0] = printing::PrinterBold(registerLine(rej));
-                pager_.EnsureRoom(std::numeric_limits<int>::max() / 2);
-            }
-            fb::Params p = params;
-            p.append({QStringLiteral("GRP_REJ"), fb::Value(rej)});
-            p.append({QStringLiteral("GRP_FV"), fb::Value(fv)});
-            p.append({QStringLiteral("GRP_FANO"), fb::Value(fano)});
-            p.append({QStringLiteral("GRP_UE"), fb::Value(ue)});
-            BindPresent(q, p);
-            q.open();
-            const RowReader r(q);
-            const auto idx = indices(r);
-            // The day: the invoice date of sales, the receipt date of purchases.
-            const int dayIndex =
-                q.fieldIndex(c_.sales ? QStringLiteral("DATA_FAKTURY") : QStringLiteral("DATA_WPLYWU"));
-            Sums day(slots_.size()), group(slots_.size());
-            bool dayOpen = false;
-            QDate current;
-            const auto closeDay = [&] {
-                group.add(day);
-                if (dayLines) {
-                    if (oneRow_) {
-                        oneRowSums(QStringLiteral("SUMA DNIA "), day);
-                    } else {
-                        valueLine(
-                            core::PadRightCut(QStringLiteral("SUMA DNIA "), QStringLiteral(" "), n_ + 11) +
-                                u'|',
-                            day);
-                        vatLine(blanks(n_ + 12), day);
-                    }
-                    pager_.WriteLine(rule(u'-'));
+        q.setSql(DocumentQuerySql(c_, s_, true));
+        BindPresent(q, PrintoutParams(c_, s_, false, false));
+        q.open();
+        const RowReader r(q);
+        const auto idx = indices(r);
+        // The day: the invoice date of sales, the receipt date of purchases.
+        const int dayIndex =
+            q.fieldIndex(c_.sales ? QStringLiteral("DATA_FAKTURY") : QStringLiteral("DATA_WPLYWU"));
+        const bool byRegister = !c_.noRegisterSplit;
+        const int rejIndex = byRegister ? q.fieldIndex(QStringLiteral("REJ")) : -1;
+        const int fvIndex = c_.splitKinds ? q.fieldIndex(QStringLiteral("FV")) : -1;
+        const int fanoIndex = c_.splitKinds ? q.fieldIndex(QStringLiteral("FANO")) : -1;
+        const int ueIndex = c_.splitKinds ? q.fieldIndex(QStringLiteral("STATUS_UE")) : -1;
+        const auto keyPart = [&q](int i) { return i < 0 ? 0 : static_cast<int>(q.field(i).toInt()); };
+
+        Sums day(slots_.size()), group(slots_.size());
+        bool dayOpen = false, groupOpen = false;
+        QDate current;
+        std::tuple<int, int, int, int> key;
+        QString kindTitle;
+        int groups = 0;
+        const auto closeDay = [&] {
+            group.add(day);
+            if (dayLines) {
+                if (oneRow_) {
+                    oneRowSums(QStringLiteral("SUMA DNIA "), day);
+                } else {
+                    valueLine(core::PadRightCut(QStringLiteral("SUMA DNIA "), QStringLiteral(" "), n_ + 11) +
+                                  u'|',
+                              day);
+                    vatLine(blanks(n_ + 12), day);
                 }
-                day.clear();
-            };
-            for (; !q.eof(); q.next()) {
-                const QDate d = dayIndex < 0 ? QDate() : q.field(dayIndex).toDate();
-                if (dayOpen && d != current) closeDay();
-                dayOpen = true;
-                current = d;
-                const Sums s = read(r, idx);
-                if (oneRow_)
-                    oneRowDocument(r);
-                else
-                    document(r, s, d);
-                day.add(s);
+                pager_.WriteLine(rule(u'-'));
             }
-            q.close();
+            day.clear();
+            dayOpen = false;
+        };
+        const auto closeGroup = [&] {
             if (dayOpen) closeDay();
             if (oneRow_) {
                 oneRowSums(c_.splitKinds ? QStringLiteral("RAZEM ") + kindTitle : QStringLiteral("RAZEM "),
@@ -334,7 +300,49 @@ private:
                 vatLine(blanks(static_cast<int>(prefix.size())), group);
                 pager_.WriteLine(rule(u'='));
             }
+            group.clear();
+        };
+        const auto openGroup = [&] {
+            const auto [rej, fv, fano, ue] = key;
+            kindTitle = KindTitle(c_, fv, fano, ue);
+            pager_.Naglowek[1] = printing::PrinterWide(title_);
+            pager_.Naglowek[2] = printing::PrinterBold(
+                core::PadRightCut(byRegister ? registerLine(rej) : QString(), QStringLiteral(" "), 80) +
+                kindTitle);
+            if (groups++ == 0) {
+                pager_.WriteHeader();
+            } else {
+                // A new page file for the group, its first header line naming the register.
+                pager_.EndPrint();
+                pager_.Naglowek[0] = printing::PrinterBold(byRegister ? registerLine(rej) : QString());
+                pager_.EnsureRoom(std::numeric_limits<int>::max() / 2);
+            }
+        };
+        for (; !q.eof(); q.next()) {
+            const std::tuple<int, int, int, int> rowKey{keyPart(rejIndex), keyPart(fvIndex),
+                                                        keyPart(fanoIndex), keyPart(ueIndex)};
+            if (!groupOpen || rowKey != key) {
+                if (groupOpen) closeGroup();
+                key = rowKey;
+                groupOpen = true;
+                openGroup();
+            }
+            const QDate d = dayIndex < 0 ? QDate() : q.field(dayIndex).toDate();
+            if (dayOpen && d != current) closeDay();
+            dayOpen = true;
+            current = d;
+            const Sums s = read(r, idx);
+            if (oneRow_)
+                oneRowDocument(r);
+            else
+                document(r, s, d);
+            day.add(s);
         }
+        q.close();
+        if (groupOpen)
+            closeGroup();
+        else
+            pager_.WriteHeader();
     }
 
     void document(const RowReader& r, const Sums& s, const QDate& day) {
