@@ -17,16 +17,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace vat {
 
 namespace {
-
-const QString kAmountFormat = QStringLiteral("#######0.00");
 
 QString blanks(int n) {
     return QString(std::max(0, n), u' ');
@@ -36,27 +36,36 @@ QString cell(const QString& caption) {
     return core::PadLeft(caption, QStringLiteral(" "), 11);
 }
 
-// The reading of one query row: fields by name, looked up once.
+// The reading of one query row: fields by name, each name looked up once.
 class RowReader {
 public:
     explicit RowReader(const fb::Query& q) : q_(q) {}
     int index(const QString& name) const { return name.isEmpty() ? -1 : q_.fieldIndex(name); }
     double amount(int i) const { return i < 0 || q_.field(i).isNull() ? 0.0 : q_.field(i).toDouble(); }
     QString text(const char* name) const {
-        const int i = q_.fieldIndex(QLatin1String(name));
+        const int i = cached(name);
         return i < 0 ? QString() : q_.field(i).toString().trimmed();
     }
     qint64 integer(const char* name) const {
-        const int i = q_.fieldIndex(QLatin1String(name));
+        const int i = cached(name);
         return i < 0 ? 0 : q_.field(i).toInt();
     }
     QDate date(const char* name) const {
-        const int i = q_.fieldIndex(QLatin1String(name));
+        const int i = cached(name);
         return i < 0 ? QDate() : q_.field(i).toDate();
     }
 
 private:
+    // Names are literals of this file, so their addresses identify them.
+    int cached(const char* name) const {
+        const auto it = indexes_.find(name);
+        if (it != indexes_.end()) return it->second;
+        const int i = q_.fieldIndex(QLatin1String(name));
+        indexes_.emplace(name, i);
+        return i;
+    }
     const fb::Query& q_;
+    mutable std::unordered_map<const char*, int> indexes_;
 };
 
 // Value and VAT sums per slot.
@@ -104,9 +113,9 @@ private:
     // ---- lines ----
     QString cells(const std::vector<double>& amounts, bool vatLine) const {
         QString out;
-        for (size_t i = 0; i < slots_.size(); ++i) {
-            const bool has = vatLine ? !slots_[static_cast<int>(i)].vatField.isEmpty() : true;
-            out += (has ? TextAmount(amounts[i]) : blanks(11)) + u'|';
+        for (qsizetype i = 0; i < slots_.size(); ++i) {
+            const bool has = vatLine ? !slots_[i].vatField.isEmpty() : true;
+            out += (has ? TextAmount(amounts[static_cast<size_t>(i)]) : blanks(11)) + u'|';
         }
         return out;
     }
@@ -472,8 +481,12 @@ QList<TextSlot> TextSlots(const RegisterChoices& c) {
 }
 
 QString TextAmount(double value) {
-    return core::PadLeft(core::FormatAmountPadded(kAmountFormat, false, value).trimmed(), QStringLiteral(" "),
-                         11);
+    // What the padded "#######0.00" format gives, without reading the format for every cell.
+    const double cents = std::round(std::abs(value) * 100.0);
+    if (cents == 0) return QStringLiteral("       0.00");
+    QString s = QString::number(cents / 100.0, 'f', 2);
+    if (value < 0) s.prepend(u'-');
+    return s.rightJustified(11, u' ');
 }
 
 QString RegisterTextFileBase() {
