@@ -80,9 +80,7 @@ QString RrRowsBlock(const RrChoices& c) {
             forms << QStringLiteral("JAKPLACI = :PJP%1").arg(i);
         s += QStringLiteral("\n    AND (") + forms.join(QStringLiteral(" OR ")) + u')';
     }
-    const QString rp = core::overrideOption(QStringLiteral("CountsRpPaymentsInRrRegister"), false)
-                           ? QString()
-                           : QStringLiteral(" AND RP = 0");
+    const QString rp = core::CountsRpPaymentsInRrRegister() ? QString() : QStringLiteral(" AND RP = 0");
     s +=
         QStringLiteral(
             "\n    INTO :ROKMC, :REJ, :LP_REJ, :KOD, :NUMFAK, :NUMPOFAK, :DATA_FAKTURY, :DATA_WPLYWU, "
