@@ -1,11 +1,15 @@
 #include "vat/windows/RegisterWindows.h"
 
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
 #include "printing/windows/fPodglad.h"
+#include "printing/windows/fViewTxtWydruk.h"
 #include "vat/Preview.h"
 #include "vat/printout/RegisterPrintout.h"
+#include "vat/text/RegisterText.h"
 #include "vat/windows/fAFZ_KK.h"
 #include "vat/windows/fArbigo.h"
 #include "vat/windows/fImpJpk.h"
@@ -13,6 +17,7 @@
 #include "vat/windows/fRozlVatu.h"
 #include "vat/windows/fVat27.h"
 #include "vat/windows/fVatUE.h"
+#include "vat/windows/fWydrRejVatRR.h"
 #include "vat/windows/fWydrRejZak.h"
 #include "vat/windows/fWydrRozlVatu.h"
 #include "vat/windows/fWydrZestFa.h"
@@ -46,6 +51,15 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmAFZ_KK"), [](const QVariantList&) { TfmAFZ_KK::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmVatUE"), [](const QVariantList&) { TfmVatUE::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmVat27"), [](const QVariantList&) { TfmVat27::Pokaz(); });
+    // The register on a text printer: the page files in the text preview, condensed.
+    TextPrinterPrintout() = [](const RegisterChoices& c, const RegisterSelection& s) {
+        if (!PrintRegisterAsText(core::dmBazaFB().IBDatabaseZORV(), c, s)) return;
+        core::g().PrintoutFiles = RegisterTextPreviewFiles();
+        core::g().SharedInteger = 1;
+        ui::TfmViewTxtWydruk::Pokaz();
+    };
+    core::RegisterMenuWindow(QStringLiteral("TfmWydrRejVatRR"),
+                             [](const QVariantList&) { TfmWydrRejVatRR::Pokaz(); });
 }
 
 } // namespace vat

@@ -19,6 +19,7 @@
 #include "platform/widgets/NamedWidgets.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fWyborL.h"
+#include "vat/eu/EuRegister.h"
 #include "vat/printout/RateChecklist.h"
 #include "vat/printout/RegisterPrintout.h"
 
@@ -333,7 +334,6 @@ TfmWydrRejZak::TfmWydrRejZak(const QString& kind) : kind_(kind), sales_(kind == 
     btnWNT_ = widgets::button(
         this, sales_ ? QStringLiteral("Wydruk rejestru WDT") : QStringLiteral("Wydruk rejestru WNT"),
         "btnWNT");
-    btnWNT_->setEnabled(core::MenuWindow(QStringLiteral("TfmWydrRejWNT")) != nullptr);
     btnPrzygotuj_ = widgets::button(this, QStringLiteral("Przygotowanie danych do wydruku"), "BtnPrzygotuj");
     btnExit_ = widgets::button(this, QStringLiteral("&Wyjście"), "BitBtn2");
     outer->addLayout(widgets::buttonRow({btnWNT_, btnPrzygotuj_, btnExit_}));
@@ -345,8 +345,7 @@ TfmWydrRejZak::TfmWydrRejZak(const QString& kind) : kind_(kind), sales_(kind == 
         btnPrzygotuj_->setEnabled(true);
     });
     connect(btnExit_, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnWNT_, &QPushButton::clicked, this,
-            [this] { core::OpenMenuWindow(QStringLiteral("TfmWydrRejWNT"), {kind_}); });
+    connect(btnWNT_, &QPushButton::clicked, this, [this] { btnWNTClick(); });
     for (QButtonGroup* g : {rgKontr_, rgRej_, rgSumyDz_, rgWgDaty_})
         connect(g, &QButtonGroup::idClicked, this, [this] { updateVisibility(); });
     core::g().PrintoutKind = kind_;
@@ -541,12 +540,63 @@ void TfmWydrRejZak::PrepareRegisterPrintout() {
             core::interaction().message(s.refusal);
             return;
         }
-        if (widgets::checkedIndex(rgDrukarka_) == 1 && c.style != PrintStyle::Monthly) {
+        // Rates as lines are always printed graphically.
+        if (widgets::checkedIndex(rgDrukarka_) == 1 && c.style != PrintStyle::Monthly &&
+            c.rates != RateLayout::Lines) {
             if (TextPrinterPrintout()) TextPrinterPrintout()(c, s);
             return;
         }
         core::WaitCursor wait;
         RegisterPrintout printout(core::dmBazaFB().IBDatabaseZORV(), c, s);
+        printout.Run();
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
+    }
+}
+
+void TfmWydrRejZak::btnWNTClick() {
+    RegisterChoices c = CurrentChoices();
+    QList<int> contractors;
+    try {
+        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+        // A cancelled list leaves its condition out and the printout goes on.
+        if (c.contractors == ContractorRange::Table) {
+            fb::Transaction tr(db, fb::ReadOnlyOptions());
+            data::DataSet list;
+            list.setDatabase(&db, &tr);
+            SetUpEuContractorList(list, sales_);
+            QStringList chosen;
+            chooseMany(list, QStringLiteral("Dokonaj wyboru kontrahentów"), QStringLiteral("KOD"), chosen);
+            for (const QString& k : chosen)
+                contractors << k.toInt();
+        }
+        if (widgets::checkedIndex(rgGrKontr_) == 1) {
+            fb::Transaction tr(db, fb::ReadOnlyOptions());
+            data::DataSet list;
+            list.setDatabase(&db, &tr);
+            SetUpGroupList(list);
+            chooseMany(list, QStringLiteral("Dokonaj wyboru grup kontrahentów"), QStringLiteral("GRUPA"),
+                       c.groups);
+        }
+        if (c.oneRegister) {
+            const int reg = ui::ChooseRegister(kind_);
+            core::g().RegisterKind = kind_;
+            if (reg < 0) return;
+            c.registers = {reg};
+            core::g().ActiveRegister = QString::number(reg);
+        } else {
+            fb::Transaction tr(db, fb::ReadOnlyOptions());
+            data::DataSet list;
+            list.setDatabase(&db, &tr);
+            SetUpRegisterList(list, sales_);
+            QStringList chosen;
+            chooseMany(list, QStringLiteral("Dokonaj wyboru rejestrów"), QStringLiteral("REJ"), chosen);
+            for (const QString& r : chosen)
+                c.registers << r.toInt();
+        }
+        core::WaitCursor wait;
+        EuRegisterPrintout printout(db, c, contractors);
         printout.Run();
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;

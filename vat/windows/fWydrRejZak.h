@@ -69,6 +69,9 @@ public:
 
     // "Przygotowanie danych do wydruku".
     void PrzygotujClick();
+    // "Wydruk rejestru WNT" / "WDT": the EU documents of the chosen period.
+    void btnWNTClick();
+    QPushButton* btnWNT() const { return btnWNT_; }
     // "Wydruk" of the column panel.
     void WydrukClick();
     // The printout: selection, then the report; the button is enabled again.
