@@ -6,6 +6,7 @@
 #include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/lookups/Lookups.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "payments/notes/NotePrintout.h"
 #include "payments/notes/TransferNotes.h"
@@ -88,6 +89,8 @@ TfmTransfer1::TfmTransfer1(int registerNo, QWidget* parent)
     nt::DeleteScratchRows(core::g().UserId);
     RefreshNotes();
     resize(900, 640);
+    // Maximised unless the installation keeps windows at the size they were laid out for.
+    if (!core::ShowsWindowsAtDesignSize()) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TfmTransfer1::~TfmTransfer1() {

@@ -6,6 +6,7 @@
 #include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/writer/dZapis.h"
 #include "masterdata/windows/fSzukKontrah.h"
 #include "platform/data/DataSet.h"
@@ -180,6 +181,8 @@ TfmTransfer2::TfmTransfer2(int package, int registerNo, QWidget* parent) : QDial
     loadHeader();
     loadLines();
     resize(900, 640);
+    // Maximised unless the installation keeps windows at the size they were laid out for.
+    if (!core::ShowsWindowsAtDesignSize()) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TfmTransfer2::~TfmTransfer2() = default;

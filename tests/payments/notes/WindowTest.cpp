@@ -4,6 +4,7 @@
 
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "masterdata/dFBKartoteki.h"
 #include "payments/Preview.h"
 #include "payments/notes/NotePrintout.h"
@@ -305,6 +306,7 @@ TEST_F(NoteWindows, TheListFiltersOnTheReportDateAndOpensNotes) {
         };
         listed << firstLine();
         listed << notes().join(u',');
+        listed << (dialog.windowState().testFlag(Qt::WindowMaximized) ? QStringLiteral("max") : QString());
         list->notes().first();
         QTableView* view = list->notesGrid()->view();
         view->setCurrentIndex(view->model()->index(1, 0));
@@ -314,10 +316,26 @@ TEST_F(NoteWindows, TheListFiltersOnTheReportDateAndOpensNotes) {
         return int(QDialog::Accepted);
     });
     ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmTransfer1")));
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("FV/1"), QStringLiteral("N/1,N/2"), QStringLiteral("FV/99"),
-                                   QStringLiteral("N/1")}));
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("FV/1"), QStringLiteral("N/1,N/2"), QStringLiteral("max"),
+                                   QStringLiteral("FV/99"), QStringLiteral("N/1")}));
     EXPECT_EQ(transferRows(nt::ScratchPackage(7)), 0);
     EXPECT_EQ(core::g().ActiveRegister, QString::number(kRegister));
+
+    // An installation that keeps windows at their design size does not maximise it.
+    core::setProfileOption(QStringLiteral("ShowsWindowsAtDesignSize"), true);
+    bool maximised = true;
+    ui().answerModal([](QDialog& d) {
+        auto& chooser = static_cast<ui::TfmWyborZlisty&>(d);
+        chooser.JumpTo(QString::number(kRegister));
+        chooser.Choose();
+        return d.result();
+    });
+    ui().answerModal([&](QDialog& dialog) {
+        maximised = dialog.windowState().testFlag(Qt::WindowMaximized);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmTransfer1")));
+    EXPECT_FALSE(maximised);
 
     // A cancelled register choice opens nothing.
     ui().clear();
