@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -496,6 +497,15 @@ bool TfmTransfer2::eventFilter(QObject* o, QEvent* e) {
         lbF5_->show();
     } else if (e->type() == QEvent::FocusOut && o == edPartner_) {
         lbF5_->hide();
+    } else if (e->type() == QEvent::FocusOut && o == edKonto_ && !completingAccount_) {
+        // Leaving the invoice account completes it as Enter does; the account
+        // dialog it may open takes the focus without a second completion.
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason) {
+            completingAccount_ = true;
+            CompleteAccount();
+            completingAccount_ = false;
+        }
     } else if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         QWidget* w = o == grid_->viewport() ? grid_ : qobject_cast<QWidget*>(o);

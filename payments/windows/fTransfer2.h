@@ -55,6 +55,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    bool completingAccount_ = false;
     void loadHeader();
     void loadLines();
     void showTotals();

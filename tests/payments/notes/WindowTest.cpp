@@ -147,6 +147,23 @@ TEST_F(NoteWindows, EnteringLines) {
     }
 }
 
+// Leaving the invoice account completes it as Enter does: a template that
+// stays a template is refused on the way out.
+TEST_F(NoteWindows, LeavingTheInvoiceAccountCompletesIt) {
+    TfmTransfer2 w(0, kRegister);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QLineEdit* account = edit(w, "edKonto");
+    account->setFocus();
+    QTest::keyClicks(account, QStringLiteral("201-XX"));
+    EXPECT_TRUE(ui().messages().isEmpty());
+    QTest::keyClick(account, Qt::Key_Tab);
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Zle konto:201-XX")});
+    EXPECT_TRUE(account->hasFocus());
+    w.reject();
+}
+
 TEST_F(NoteWindows, HeaderChecksOnTheWayToBooking) {
     // A report date outside the active month adds no line.
     {
