@@ -12,4 +12,9 @@ std::function<void(const report::CompositeReport&)>& CompositePreview() {
     return preview;
 }
 
+std::function<void(report::Report&)>& ReportPrint() {
+    static std::function<void(report::Report&)> print;
+    return print;
+}
+
 } // namespace vat

@@ -13,5 +13,7 @@ namespace vat {
 // library at start; tests record the reports instead.
 std::function<void(report::Report&)>& ReportPreview();
 std::function<void(const report::CompositeReport&)>& CompositePreview();
+// Where a printout goes straight to the printer ("Wydruk bezpośredni").
+std::function<void(report::Report&)>& ReportPrint();
 
 } // namespace vat

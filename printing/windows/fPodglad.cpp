@@ -151,6 +151,25 @@ bool TfmPodglad::Pokaz(const report::CompositeReport& reports) {
     return dlg->delivered();
 }
 
+bool TfmPodglad::PrintDirectly(report::Report& report) {
+    report::CompositeReport reports;
+    reports.title = report.title.isEmpty() ? report.name : report.title;
+    reports.reports.push_back(&report);
+    std::vector<report::Page> pages;
+    try {
+        pages = report::preparePages(reports);
+    } catch (const report::ReportError& e) {
+        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
+        return false;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDuplex(core::DuplexPrinting() ? QPrinter::DuplexLongSide : QPrinter::DuplexNone);
+    QString error;
+    if (report::printPages(pages, reports.title, printer, &error)) return true;
+    core::interaction().message(QStringLiteral("Błąd drukowania:\n") + error, {}, core::MsgIcon::Error);
+    return false;
+}
+
 QPrinter& TfmPodglad::printer() {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer_;

@@ -30,6 +30,9 @@ public:
     // reported. Answers whether the pages were printed or saved to a PDF file.
     static bool Pokaz(report::Report& report);
     static bool Pokaz(const report::CompositeReport& reports);
+    // Prints a report on the default printer without showing it; a failure is
+    // reported. Answers whether it was printed.
+    static bool PrintDirectly(report::Report& report);
     // The pages went to a printer or a PDF file while the preview was open.
     bool delivered() const { return delivered_; }
 

@@ -182,9 +182,10 @@ bool EuRegisterPrintout::Prepare() {
     return true;
 }
 
-bool EuRegisterPrintout::Run() {
+bool EuRegisterPrintout::Run(bool direct) {
     if (!Prepare()) return false;
-    if (ReportPreview()) ReportPreview()(*report_);
+    auto& out = direct ? ReportPrint() : ReportPreview();
+    if (out) out(*report_);
     return true;
 }
 

@@ -50,8 +50,8 @@ public:
     // Reads the documents and builds the report; false after a refusal was said.
     // A database error reaches the caller.
     bool Prepare();
-    // Prepare, then the preview.
-    bool Run();
+    // Prepare, then the preview, or straight to the printer.
+    bool Run(bool direct = false);
 
     report::Report* report() { return report_.get(); }
     const report::MemoryDataSource& rows() const { return rows_; }

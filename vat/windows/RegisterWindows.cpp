@@ -30,6 +30,7 @@ namespace vat {
 void RegisterWindows() {
     ReportPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
     CompositePreview() = [](const report::CompositeReport& r) { printing::TfmPodglad::Pokaz(r); };
+    ReportPrint() = [](report::Report& r) { printing::TfmPodglad::PrintDirectly(r); };
     SpreadsheetExport() = [](data::DataSet& ds) { ui::TfmNowyXLS::Pokaz(ds); };
     core::RegisterMenuWindow(QStringLiteral("TfmWydrRejZak"), [](const QVariantList& args) {
         TfmWydrRejZak::pokaz(args.isEmpty() ? QStringLiteral("Z") : args.first().toString());

@@ -303,6 +303,8 @@ TfmWydrRejZak::TfmWydrRejZak(const QString& kind) : kind_(kind), sales_(kind == 
                                   {QStringLiteral("W poziomie"), QStringLiteral("W pionie")},
                                   static_cast<int>(readInt(QStringLiteral("czyLandscape") + kind, 1)));
     right->addWidget(widgets::boxOf(rgWydruk_));
+    chPrint_ = widgets::checkBox(body, QStringLiteral("Wydruk bezpośredni"), "chPrint");
+    right->addWidget(chPrint_);
     cbDuplex_ = widgets::checkBox(body, QStringLiteral("Duplex"), "cbDuplex", core::DuplexPrinting());
     connect(cbDuplex_, &QCheckBox::clicked, this,
             [this] { core::DuplexPrinting() = cbDuplex_->isChecked(); });
@@ -597,7 +599,7 @@ void TfmWydrRejZak::btnWNTClick() {
         }
         core::WaitCursor wait;
         EuRegisterPrintout printout(db, c, contractors);
-        printout.Run();
+        printout.Run(chPrint_->isChecked());
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);

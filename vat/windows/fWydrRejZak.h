@@ -61,6 +61,7 @@ public:
     QCheckBox* cbZlaczRZ() const { return cbZlaczRZ_; }
     QButtonGroup* rgWydruk() const { return rgWydruk_; }
     QCheckBox* cbDuplex() const { return cbDuplex_; }
+    QCheckBox* chPrint() const { return chPrint_; }
     QWidget* columnPanel() const { return panel_; }
     QListWidget* clbStawki() const { return clbStawki_; }
     QCheckBox* cbBezVatOO() const { return cbBezVatOO_; }
@@ -96,7 +97,7 @@ private:
     QWidget* rangePanel_;
     QLineEdit *edOdKodu_, *edDoKodu_;
     QCheckBox *cbBezRej_, *cbZatwPop_, *cbTezZaplata_, *cbCalyMc_, *cbNarast_, *cbSumaStrony_, *cbBezNrWz_,
-        *cbBezZer_, *cbXLS_, *cbZlaczRZ_, *cbBezVatOO_, *cbDuplex_;
+        *cbBezZer_, *cbXLS_, *cbZlaczRZ_, *cbBezVatOO_, *cbDuplex_, *chPrint_;
     std::vector<std::pair<const char*, QCheckBox*>> kinds_;
     widgets::DateEdit *odDnia_, *doDnia_, *edDataZapl_;
     QLabel* dateLabel_;

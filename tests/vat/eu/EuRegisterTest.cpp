@@ -363,6 +363,17 @@ TEST_F(EuRegisterButton, PrintsTheChosenRegisterAndStopsWithoutOne) {
     click(w->btnWNT());
     EXPECT_EQ(shown, QStringList{QStringLiteral("fmQrWydrRejWNT")});
     EXPECT_EQ(core::g().ActiveRegister, QString::number(kSales));
+
+    // "Wydruk bezpośredni" sends it to the printer without a preview.
+    QStringList printed;
+    vat::ReportPrint() = [&printed](report::Report& r) { printed << r.name; };
+    shown.clear();
+    click(w->chPrint());
+    chooseRegister(kSales);
+    click(w->btnWNT());
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(printed, QStringList{QStringLiteral("fmQrWydrRejWNT")});
+    vat::ReportPrint() = nullptr;
 }
 
 TEST_F(EuRegisterButton, TypedCodesThatAreNoNumbersAreSaid) {
