@@ -3,6 +3,7 @@
 // the pages counted through.
 
 #include "vat/declarations/EuSummary.h"
+#include "vat/declarations/FormDrawing.h"
 
 #include "platform/db/Database.h"
 #include "platform/report/DataSource.h"
@@ -23,34 +24,6 @@ using report::TextElement;
 const QString kAmountMask = QStringLiteral("### ### ##0");
 // The columns of a section's table: left edge and width, in millimetres.
 constexpr std::pair<qreal, qreal> kColumns[] = {{0, 12}, {12, 22}, {34, 76}, {110, 50}, {160, 30}};
-
-Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align | Qt::AlignVCenter;
-    return s;
-}
-
-Style wrapped(qreal size) {
-    Style s = font(size);
-    s.wordWrap = true;
-    s.align = Qt::AlignLeft | Qt::AlignTop;
-    return s;
-}
-
-void label(Band& b, const QString& text, qreal x, qreal y, qreal w, qreal h, const Style& s = font(8)) {
-    b.addLabel(text, QRectF(mm(x), mm(y), mm(w), mm(h)), s);
-}
-
-void value(Band& b, const QString& text, qreal x, qreal y, qreal w, qreal h, const Style& s = font(9, true)) {
-    b.addFunction([text](const report::PrintContext&) { return text; }, QRectF(mm(x), mm(y), mm(w), mm(h)),
-                  s);
-}
-
-void frame(Band& b, qreal x, qreal y, qreal w, qreal h) {
-    b.addFrame(QRectF(mm(x), mm(y), mm(w), mm(h)), 0.5);
-}
 
 // "VAT-UE (4)" and "Strona n z m" at the foot of every page.
 void footer(report::Report& r) {

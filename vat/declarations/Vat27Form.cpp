@@ -3,6 +3,7 @@
 // total) and part D with the signature part; the totals are those of every
 // set together, printed on the last set only.
 
+#include "vat/declarations/FormDrawing.h"
 #include "vat/declarations/Vat27.h"
 
 #include "core/helpers/Periods.h"
@@ -26,34 +27,6 @@ using report::Style;
 const QString kAmountMask = QStringLiteral("### ### ##0.00");
 // The columns of the rows: left edge and width, in millimetres.
 constexpr std::pair<qreal, qreal> kColumns[] = {{0, 10}, {10, 18}, {28, 82}, {110, 35}, {145, 45}};
-
-Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align | Qt::AlignVCenter;
-    return s;
-}
-
-Style wrapped(qreal size) {
-    Style s = font(size);
-    s.wordWrap = true;
-    s.align = Qt::AlignLeft | Qt::AlignTop;
-    return s;
-}
-
-void label(Band& b, const QString& text, qreal x, qreal y, qreal w, qreal h, const Style& s = font(8)) {
-    b.addLabel(text, QRectF(mm(x), mm(y), mm(w), mm(h)), s);
-}
-
-void value(Band& b, const QString& text, qreal x, qreal y, qreal w, qreal h, const Style& s = font(9, true)) {
-    b.addFunction([text](const report::PrintContext&) { return text; }, QRectF(mm(x), mm(y), mm(w), mm(h)),
-                  s);
-}
-
-void frame(Band& b, qreal x, qreal y, qreal w, qreal h) {
-    b.addFrame(QRectF(mm(x), mm(y), mm(w), mm(h)), 0.5);
-}
 
 // An amount as printed: empty for zero.
 QString amount(const core::Money& m) {
