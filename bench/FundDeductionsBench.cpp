@@ -3,6 +3,7 @@
 // and one without a fund): the lines recomputed per fund, the suppliers read
 // and the statement prepared, against raw Firebird running the same block
 // with the same parameters and fetching its rows. The goal is within 2 times.
+// The lines, the suppliers and the statement are also timed each alone.
 #include "bench/BenchMain.h"
 #include "bench/BenchSession.h"
 #include "payments/deductions/DeductionPrintout.h"
@@ -115,6 +116,41 @@ void BM_TwoFundStatement(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(lines);
 }
 
+// The lines alone, to tell the recomputation's share from the rest.
+void BM_TwoFundLines(benchmark::State& state) {
+    Session s;
+    fb::Database& db = s.dm.IBDatabaseZORV();
+    const auto r = request();
+    size_t lines = 0;
+    for (auto _ : state)
+        lines = payments::deductions::ReadDeductionLines(db, r).size();
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
+// The suppliers of lines read once, then the statement prepared from both.
+void BM_Suppliers(benchmark::State& state) {
+    Session s;
+    fb::Database& db = s.dm.IBDatabaseZORV();
+    const auto read = payments::deductions::ReadDeductionLines(db, request());
+    const QList<int> codes = payments::deductions::SupplierCodes(read);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(payments::deductions::ReadSuppliers(db, codes).size());
+    state.counters["suppliers"] = static_cast<double>(codes.size());
+}
+
+void BM_StatementPrepared(benchmark::State& state) {
+    Session s;
+    fb::Database& db = s.dm.IBDatabaseZORV();
+    const auto r = request();
+    const auto read = payments::deductions::ReadDeductionLines(db, r);
+    const auto suppliers = payments::deductions::ReadSuppliers(db, payments::deductions::SupplierCodes(read));
+    for (auto _ : state) {
+        auto report = payments::deductions::MakeDeductionReport(r, read, suppliers, nullptr);
+        benchmark::DoNotOptimize(report.get());
+    }
+    state.counters["lines"] = static_cast<double>(read.size());
+}
+
 // The same block with the same parameters in a read-only transaction, every
 // field of every row fetched.
 void BM_RawTwoFundSelect(benchmark::State& state) {
@@ -143,6 +179,9 @@ void BM_RawTwoFundSelect(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TwoFundStatement)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TwoFundLines)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Suppliers)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StatementPrepared)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawTwoFundSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
