@@ -122,10 +122,21 @@ bool TdmBazaFBTemp::Start() {
 bool TdmBazaFBTemp::OpenTempDatabase(const QString& server, const QString& path) {
     (void)server; // the private file is always opened by the embedded engine
     db_.detach();
+    // The file holds only work tables that each printout builds anew, so it
+    // does not wait for the disk at every page write: a file lost in a crash
+    // is simply made again. Files made with forced writes are switched off here.
     fb::ConnectParams cp;
     cp.user = kAdmin;
+    cp.forcedWrites = 0;
     if (QFileInfo::exists(path)) {
         try {
+            db_.attach(path, cp);
+            return true;
+        } catch (const fb::Error&) {
+            // A file whose setting may not be changed is still used as it is.
+        }
+        try {
+            cp.forcedWrites = -1;
             db_.attach(path, cp);
             return true;
         } catch (const fb::Error& e) {
@@ -140,6 +151,7 @@ bool TdmBazaFBTemp::OpenTempDatabase(const QString& server, const QString& path)
         create.pageSize = 4096;
         create.defaultCharset = QStringLiteral("WIN1250");
         create.dialect = 3;
+        create.forcedWrites = false;
         db_.create(path, create);
         db_.detach();
         db_.attach(path, cp);

@@ -100,6 +100,24 @@ TEST_F(TempDb, WorkTablesArePreparedEmptiedAndDroppedForOneUserOnly) {
     EXPECT_EQ(ui().messages(), QStringList());
 }
 
+TEST_F(TempDb, TheScratchFileDoesNotWaitForTheDisk) {
+    core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), folder(), core::KindString,
+                                  core::ScopeIni);
+    // A new file, and a file made earlier with forced writes on.
+    EXPECT_FALSE(startFor(8)->IBDatabaseTemp().forcedWrites());
+    {
+        fb::Database old;
+        fb::CreateParams create;
+        create.user = QStringLiteral("SYSDBA");
+        old.create(folder() + QStringLiteral("tempik9.gdb"), create);
+        ASSERT_TRUE(old.forcedWrites());
+    }
+    auto t = startFor(9);
+    EXPECT_FALSE(t->IBDatabaseTemp().forcedWrites());
+    EXPECT_EQ(columnsOf(*t, "WERSJA"), QStringList{"WERSJA"});
+    EXPECT_EQ(ui().messages(), QStringList());
+}
+
 TEST_F(TempDb, AFileHeldByAnotherProgramIsReportedAsTaken) {
     core::ParamStore().WriteValue(QStringLiteral("SciezkaDoBazyTemp"), folder(), core::KindString,
                                   core::ScopeIni);
