@@ -99,6 +99,8 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         QStringLiteral("WAZENIA: index idx_Skan10 missing"),
         // A statement-definition account holds a whole pattern of accounts.
         QStringLiteral("DEFWYCIAGI.KONTO: type VARCHAR(100), expected VARCHAR(20)"),
+        // A received invoice keeps the supplier's whole bank account.
+        QStringLiteral("FA_KSEF.KONTO: type VARCHAR(30), expected VARCHAR(20)"),
         // A settlement row's payment document holds a payment's document and its line.
         QStringLiteral("RFZAKU.DOW_ZAPL: type VARCHAR(33), expected VARCHAR(20)"),
         QStringLiteral("RFSPRZ.DOW_ZAPL: type VARCHAR(33), expected VARCHAR(20)"),

@@ -235,6 +235,7 @@ TEST_F(SaveOptionsTest, QuestionsAfterTheSaveOpenOnlyExistingWindows) {
     // Nothing to open: nothing asked.
     core::SetMenuWindow(QStringLiteral("TfmQRWydrPK"), {});
     core::SetMenuWindow(QStringLiteral("PrintInvoice"), {});
+    core::SetMenuWindow(QStringLiteral("TfmWprPotrac1Fa"), {});
     saved(fresh(QStringLiteral("1"), QStringLiteral("D/1")));
     for (const QString& q : asked)
         EXPECT_FALSE(questions().contains(q)) << q.toStdString();

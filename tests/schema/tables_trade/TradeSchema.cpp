@@ -61,6 +61,8 @@ const std::vector<WidenedColumn>& widenedColumns() {
     static const std::vector<WidenedColumn> list{
         {"TEMP_DIAG66", "DOW_ZAPL", "VARCHAR(33)",
          "the duplicates check copies a settlement item's payment document, as wide as an invoice number"},
+        {"FA_KSEF", "KONTO", "VARCHAR(30)",
+         "a received invoice keeps the supplier's whole bank account, not a ledger account"},
     };
     return list;
 }
