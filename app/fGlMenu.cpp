@@ -229,6 +229,7 @@ void TfmGlMenu::FormShow() {
     mdi_->setBackground(colourOf(colour.toLongLong()));
 
     setShown(QStringLiteral("Porównanie : REJZAK-WINDYKCJE"), false);
+    setShown(QStringLiteral("Płatności transferowe"), false);
     setShown(QStringLiteral("Wymiana danych z Merkat SOFT i ZORV Dos"), false);
     setShown(QStringLiteral("Noty z innych systemów (DOS)"), true);
     setShown(QStringLiteral("Raporty definiowane SQL"), HasUserSqlReports());

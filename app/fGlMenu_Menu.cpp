@@ -304,6 +304,7 @@ const Row kMenu[] = {
     {1, "Bilans płatniczy kontrahenta", 6100, true, "TfmListaDluznikow", [](TfmGlMenu& w) { setKind("S"); g().ChosenContractorCode = 0; w.Open(QStringLiteral("TfmListaDluznikow")); }},
     {1, "Przeglądanie faktur i zapłat", 6200, true, "TfmViewZaplaty", [](TfmGlMenu& w) { setKind("S"); w.Open(QStringLiteral("TfmViewZaplaty")); }},
     {1, "Zatwierdzanie faktur do płacenia", 6210, true, "TfmZatwDoPlacenia", [](TfmGlMenu& w) { g().PaymentApprovalMode = 1; w.Open(QStringLiteral("TfmZatwDoPlacenia")); }},
+    {1, "Płatności transferowe", 0, true, "TfmTransfer1", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmTransfer1")); }},
     {1, "Wydruki,raporty", 6300, true, "", nullptr},
     {2, "Saldo zadłużenia na dzien", 6310, true, "ShowDebtBalance", [](TfmGlMenu& w) { setKind("S"); w.Open(QStringLiteral("ShowDebtBalance")); }},
     {2, "Analiza należności w okresach", 6320, true, "TfmAnaleznosci", [](TfmGlMenu& w) { setKind("S"); w.Open(QStringLiteral("TfmAnaleznosci")); }},

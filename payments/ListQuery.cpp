@@ -4,6 +4,7 @@
 #include "payments/period/PeriodPayments.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
+#include "platform/db/Value.h"
 #include "receivables/balance/DebtBalance.h"
 
 namespace payments {
@@ -66,6 +67,26 @@ void ListQuery::openCashRegisters() {
 void ListQuery::openInvoiceRegisters(int side) {
     close();
     OpenInvoiceRegisterChoice(*ds_, mainDatabase(), *tr_, side);
+}
+
+void ListQuery::openContractorGroups() {
+    open(QStringLiteral("Select Grupa,Nazwa from GRUPYK Order by GRUPA "));
+}
+
+void ListQuery::openRateCurrencies() {
+    open(QStringLiteral("Select DISTINCT SYM_WAL FROM KURSY ORDER BY 1"));
+}
+
+void ListQuery::openSideRegisters(int side) {
+    open(QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like :TYP Order by REJ "),
+         {{QStringLiteral("TYP"), fb::Value(side == 2 ? QStringLiteral("S%") : QStringLiteral("Z%"))}});
+}
+
+void ListQuery::openContractors(bool foreignCurrencyOnly) {
+    open(foreignCurrencyOnly
+             ? QStringLiteral("Select KOD,NAZWA,MIEJSCE,ULICA,SYM_WAL FROM KARTOD Where "
+                              "CHAR_LENGTH(TRIM(SYM_WAL))>0 AND SYM_WAL<>'PLN' ORDER BY KOD")
+             : QStringLiteral("Select Kod,Nazwa,Miejsce,ulica,NIP from KARTOD where kod>0 Order by kod "));
 }
 
 QStringList ChosenGroups(const QStringList& values) {

@@ -38,6 +38,13 @@ public:
     void openAgents();
     void openCashRegisters();
     void openInvoiceRegisters(int side);
+    // The currency windows' choices: contractor groups, the currencies with
+    // rates, the registers of one side (2 sales), and contractors (only those
+    // keeping a foreign currency, or every one).
+    void openContractorGroups();
+    void openRateCurrencies();
+    void openSideRegisters(int side);
+    void openContractors(bool foreignCurrencyOnly);
 
 private:
     std::unique_ptr<fb::Transaction> tr_;

@@ -26,13 +26,13 @@ QString Dmy(const fb::Value& v) {
     return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-Listing::Listing(fb::Database& db, const QString& sql, const fb::Params& params, const ListingSpec& spec,
+Listing::Listing(fb::Database& db, const QString& sql, const fb::Params& params, const ListingLayout& layout,
                  const QList<Computed>& computed, const QList<Count>& counts)
-    : spec_(spec) {
-    name = spec.name;
-    title = spec.name;
+    : layout_(layout) {
+    name = layout.name;
+    title = layout.name;
     page.size = QPageSize::A4;
-    page.orientation = spec.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    page.orientation = layout.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     page.marginsMm = QMarginsF(8, 8, 8, 8);
     fill(db, sql, params, computed, counts);
     setDataSource(&source_);
@@ -115,8 +115,8 @@ void Listing::layOut() {
     pageHeader().height = 14;
     pageHeader().addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn: "),
                            QRectF(0, 1, pw / 4, 12), plain);
-    pageHeader().addLabel(spec_.companyName, QRectF(pw / 4, 1, pw / 2, 12), plain);
-    if (spec_.pageNumbers)
+    pageHeader().addLabel(layout_.companyName, QRectF(pw / 4, 1, pw / 2, 12), plain);
+    if (layout_.pageNumbers)
         pageHeader().addSystem(TextElement::Source::PageNumber, QStringLiteral("Strona "),
                                QRectF(3 * pw / 4, 1, pw / 4, 12), right);
 
@@ -124,9 +124,9 @@ void Listing::layOut() {
     t.size = 10;
     t.align = Qt::AlignHCenter;
     titleBand().height = 16;
-    titleBand().addLabel(spec_.title, QRectF(0, 0, pw, 14), t);
+    titleBand().addLabel(layout_.title, QRectF(0, 0, pw, 14), t);
     qreal y = 16;
-    for (const QString& line : spec_.titleLines) {
+    for (const QString& line : layout_.titleLines) {
         Style s = bold;
         s.align = Qt::AlignHCenter;
         titleBand().addLabel(line, QRectF(0, y, pw, 12), s);
@@ -136,27 +136,27 @@ void Listing::layOut() {
 
     // Columns spread over the printable width in proportion to their widths.
     qreal total = 0;
-    for (const Column& c : spec_.columns)
+    for (const Column& c : layout_.columns)
         total += c.width + 2;
     const qreal scale = pw / total;
     QList<qreal> xs;
     qreal x = 0;
-    for (const Column& c : spec_.columns) {
+    for (const Column& c : layout_.columns) {
         xs << x;
         x += (c.width + 2) * scale;
     }
     const auto rect = [&](int i, qreal top) {
-        return QRectF(xs[i], top, spec_.columns[i].width * scale, kLine);
+        return QRectF(xs[i], top, layout_.columns[i].width * scale, kLine);
     };
     bool twoLines = false;
-    for (const Column& c : spec_.columns)
+    for (const Column& c : layout_.columns)
         twoLines = twoLines || !c.caption2.isEmpty();
     Style caption = bold;
     caption.size = 6;
     Style captionRight = caption;
     captionRight.align = Qt::AlignRight;
-    for (int i = 0; i < spec_.columns.size(); ++i) {
-        const Column& c = spec_.columns[i];
+    for (int i = 0; i < layout_.columns.size(); ++i) {
+        const Column& c = layout_.columns[i];
         const Style& s = c.kind == Kind::Text || c.kind == Kind::Date ? caption : captionRight;
         columnHeader().addLabel(c.caption, rect(i, 1), s);
         if (!c.caption2.isEmpty()) columnHeader().addLabel(c.caption2, rect(i, 1 + kLine), s);
@@ -169,7 +169,7 @@ void Listing::layOut() {
         case Kind::Amount:
             return kAmountMask;
         case Kind::Rate:
-            return spec_.rateMask;
+            return layout_.rateMask;
         case Kind::Date:
             return kDateMask;
         default:
@@ -177,24 +177,24 @@ void Listing::layOut() {
         }
     };
     detail().height = kLine;
-    for (int i = 0; i < spec_.columns.size(); ++i) {
-        const Column& c = spec_.columns[i];
+    for (int i = 0; i < layout_.columns.size(); ++i) {
+        const Column& c = layout_.columns[i];
         detail().addField(c.field, rect(i, 0), maskOf(c),
                           c.kind == Kind::Text || c.kind == Kind::Date ? plain : right);
     }
 
     // The label sits left of the first summed column.
-    int firstSum = static_cast<int>(spec_.columns.size());
-    for (int i = 0; i < spec_.columns.size(); ++i)
-        if (spec_.columns[i].sum) {
+    int firstSum = static_cast<int>(layout_.columns.size());
+    for (int i = 0; i < layout_.columns.size(); ++i)
+        if (layout_.columns[i].sum) {
             firstSum = i;
             break;
         }
-    const qreal labelWidth = firstSum < spec_.columns.size() ? xs[firstSum] - 2 : pw;
+    const qreal labelWidth = firstSum < layout_.columns.size() ? xs[firstSum] - 2 : pw;
     const auto addSums = [&](report::Band& band, qreal top, TextElement::Accumulation acc, bool plain) {
         bool two = false;
-        for (int i = 0; i < spec_.columns.size(); ++i) {
-            const Column& c = spec_.columns[i];
+        for (int i = 0; i < layout_.columns.size(); ++i) {
+            const Column& c = layout_.columns[i];
             if (!c.sum) continue;
             if (!c.upperSum.isEmpty() && !plain) {
                 band.addExpression(QStringLiteral("Sum(") + c.upperSum + u')', rect(i, top), kAmountMask,
@@ -209,7 +209,7 @@ void Listing::layOut() {
         }
         return two;
     };
-    for (const GroupSpec& gs : spec_.groups) {
+    for (const GroupLayout& gs : layout_.groups) {
         report::Group& g = addGroup(gs.keys);
         if (gs.header) {
             g.header.height = kLine + 2;
@@ -231,11 +231,11 @@ void Listing::layOut() {
             }
         }
     }
-    if (!spec_.summaryPerValue.isEmpty()) {
+    if (!layout_.summaryPerValue.isEmpty()) {
         summaryPerValue(labelWidth, xs, scale, bold, boldRight);
         return;
     }
-    summary().addLabel(spec_.summary, QRectF(0, 3, labelWidth, kLine), bold);
+    summary().addLabel(layout_.summary, QRectF(0, 3, labelWidth, kLine), bold);
     const bool two = addSums(summary(), 3, TextElement::Accumulation::Running, false);
     summary().height = (two ? 2 : 1) * kLine + 5;
 }
@@ -245,11 +245,11 @@ void Listing::summaryPerValue(qreal labelWidth, const QList<qreal>& xs, qreal sc
     int key = -1;
     QList<int> sumColumns, sumFields;
     for (int f = 0; f < source_.fieldCount(); ++f)
-        if (source_.fieldName(f) == spec_.summaryPerValue) key = f;
-    for (int i = 0; i < spec_.columns.size(); ++i) {
-        if (!spec_.columns[i].sum) continue;
+        if (source_.fieldName(f) == layout_.summaryPerValue) key = f;
+    for (int i = 0; i < layout_.columns.size(); ++i) {
+        if (!layout_.columns[i].sum) continue;
         for (int f = 0; f < source_.fieldCount(); ++f)
-            if (source_.fieldName(f) == spec_.columns[i].field) {
+            if (source_.fieldName(f) == layout_.columns[i].field) {
                 sumColumns << i;
                 sumFields << f;
             }
@@ -272,17 +272,17 @@ void Listing::summaryPerValue(qreal labelWidth, const QList<qreal>& xs, qreal sc
     std::sort(values.begin(), values.end());
     qreal y = 3;
     for (const QString& v : values) {
-        summary().addLabel(spec_.summary + u' ' + v, QRectF(0, y, labelWidth, kLine), bold);
+        summary().addLabel(layout_.summary + u' ' + v, QRectF(0, y, labelWidth, kLine), bold);
         const QList<core::Money>& s = sums[v];
         for (int j = 0; j < sumColumns.size(); ++j) {
             const int i = sumColumns[j];
             summary().addLabel(report::formatNumber(s[j].toDecimal(), kAmountMask),
-                               QRectF(xs[i], y, spec_.columns[i].width * scale, kLine), boldRight);
+                               QRectF(xs[i], y, layout_.columns[i].width * scale, kLine), boldRight);
         }
         y += kLine;
     }
     if (values.isEmpty()) {
-        summary().addLabel(spec_.summary, QRectF(0, y, labelWidth, kLine), bold);
+        summary().addLabel(layout_.summary, QRectF(0, y, labelWidth, kLine), bold);
         y += kLine;
     }
     summary().height = y + 2;

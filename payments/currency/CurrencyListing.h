@@ -32,7 +32,7 @@ struct Column {
 
 using Text = std::function<QString(const report::PrintContext&)>;
 
-struct GroupSpec {
+struct GroupLayout {
     QStringList keys;
     Text header;             // none when empty
     Text footer;             // the footer's label; no footer when empty
@@ -40,7 +40,7 @@ struct GroupSpec {
     bool plainSums = false;  // upper/lower sums replaced by the column's own
 };
 
-struct ListingSpec {
+struct ListingLayout {
     QString name;
     QString title;
     QStringList titleLines; // further title lines
@@ -52,7 +52,7 @@ struct ListingSpec {
     // different currencies are never added together).
     QString summaryPerValue = {};
     QList<Column> columns;
-    QList<GroupSpec> groups;
+    QList<GroupLayout> groups;
     QString rateMask = QStringLiteral("0.0000");
 };
 
@@ -70,7 +70,7 @@ struct Count {
 
 class Listing : public report::Report {
 public:
-    Listing(fb::Database& db, const QString& sql, const fb::Params& params, const ListingSpec& spec,
+    Listing(fb::Database& db, const QString& sql, const fb::Params& params, const ListingLayout& layout,
             const QList<Computed>& computed = {}, const QList<Count>& counts = {});
     int rowCount() const { return source_.rowCount(); }
 
@@ -81,7 +81,7 @@ private:
     void summaryPerValue(qreal labelWidth, const QList<qreal>& xs, qreal scale, const report::Style& bold,
                          const report::Style& boldRight);
 
-    ListingSpec spec_;
+    ListingLayout layout_;
     report::MemoryDataSource source_;
 };
 

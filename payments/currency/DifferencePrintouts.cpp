@@ -8,7 +8,7 @@ namespace payments {
 namespace {
 
 using listing::Column;
-using listing::GroupSpec;
+using listing::GroupLayout;
 using listing::Kind;
 using report::PrintContext;
 
@@ -63,7 +63,7 @@ QHash<int, QString> ContractorNames(fb::Database& db) {
 }
 
 std::unique_ptr<report::Report> MakeDifferenceReport(fb::Database& db, const DifferencePrintRequest& r) {
-    listing::ListingSpec s;
+    listing::ListingLayout s;
     s.title = r.title;
     s.companyName = r.companyName;
     QList<listing::Computed> computed;

@@ -42,6 +42,11 @@ void OverdueRows::openGrid() {
         if (data::Field* f = ds_->findField(QString::fromLatin1(hidden))) f->visible = false;
 }
 
+void OverdueRows::openInvoiceChoice() {
+    open(QStringLiteral("SELECT NR_FAKTURY, DATA_FAKTURY, TERMIN_ZAPL, SYM_WAL, SALDO_WAL, KOD FROM "
+                        "TEMP_WALR3 ORDER BY DATA_FAKTURY"));
+}
+
 void OverdueRows::close() {
     ds_->close();
     if (tr_) tr_->end();
@@ -55,7 +60,7 @@ QString OverdueListingSql(bool byDueDate) {
 }
 
 std::unique_ptr<report::Report> MakeOverdueListing(fb::Database& temp, const OverduePrintRequest& r) {
-    listing::ListingSpec s;
+    listing::ListingLayout s;
     s.landscape = false;
     s.companyName = r.companyName;
     s.title = r.titleLines.value(0);

@@ -30,6 +30,8 @@ public:
     // The grid's order (currency, contractor); the payment date of an
     // invoice without one shows as a blank.
     void openGrid();
+    // The invoices for the demand's choice, by invoice date.
+    void openInvoiceChoice();
     void open(const QString& sql);
     void close();
 

@@ -297,7 +297,7 @@ bool TfmFaPoterm::prepare() {
     }
     case 2: {
         ListQuery list;
-        list.open(QStringLiteral("Select Grupa,Nazwa from GRUPYK Order by GRUPA "));
+        list.openContractorGroups();
         const bool chosen = ui::ChooseManyUnder(
             list.data(), QStringLiteral("Dokonaj wyboru grup kontrahentów"), QStringLiteral("GRUPA"));
         list.close();
@@ -325,7 +325,7 @@ bool TfmFaPoterm::prepare() {
     }
     if (widgets::checkedIndex(rgCurrency_) == 1) {
         ListQuery list;
-        list.open(QStringLiteral("Select DISTINCT SYM_WAL FROM KURSY ORDER BY 1"));
+        list.openRateCurrencies();
         if (ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru walut"),
                                 QStringLiteral("SYM_WAL")))
             for (const QString& v : dm.ChosenValues)
@@ -334,9 +334,7 @@ bool TfmFaPoterm::prepare() {
     }
     if (widgets::checkedIndex(rgRegisters_) == 1) {
         ListQuery list;
-        list.open(c.side == 2
-                      ? QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'S%' Order by REJ ")
-                      : QStringLiteral("Select Rej,Nazwa from REJESTRY where typ like 'Z%' Order by REJ "));
+        list.openSideRegisters(c.side);
         if (ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru rejestrów"),
                                 QStringLiteral("REJ")))
             c.registers = chosenNumbers(dm.ChosenValues);
@@ -395,8 +393,7 @@ void TfmFaPoterm::PrintDemands(int kod) {
     r.kod = kod;
     if (widgets::checkedIndex(rgContractors_) == 3) {
         OverdueRows list(temp);
-        list.open(QStringLiteral("SELECT NR_FAKTURY, DATA_FAKTURY, TERMIN_ZAPL, SYM_WAL, SALDO_WAL, KOD FROM "
-                                 "TEMP_WALR3 ORDER BY DATA_FAKTURY"));
+        list.openInvoiceChoice();
         const bool chosen = ui::ChooseManyUnder(list.data(), QString(), QStringLiteral("NR_FAKTURY"),
                                                 QStringLiteral("QUERYLISTADOWOLNA"));
         list.close();

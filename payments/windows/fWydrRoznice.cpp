@@ -131,10 +131,7 @@ int TfmWydrRoznice::side() const {
 
 bool TfmWydrRoznice::chooseContractors(QList<int>& codes) {
     ListQuery list;
-    list.open(revaluation_ ? QStringLiteral("Select KOD,NAZWA,MIEJSCE,ULICA,SYM_WAL FROM KARTOD Where "
-                                            "CHAR_LENGTH(TRIM(SYM_WAL))>0 AND SYM_WAL<>'PLN' ORDER BY KOD")
-                           : QStringLiteral(
-                                 "Select Kod,Nazwa,Miejsce,ulica,NIP from KARTOD where kod>0 Order by kod "));
+    list.openContractors(revaluation_);
     if (!ui::ChooseManyUnder(list.data(), QStringLiteral("Dokonaj wyboru kontrahentów"),
                              QStringLiteral("KOD"), revaluation_ ? QStringLiteral("QUERYLISTA") : QString()))
         return false;

@@ -134,6 +134,7 @@ TEST_F(MainWindow, TheMenuFollowsRightsAndTheAdministratorFlag) {
           {"Wykaz operatorów programu", true},
           {"Serwis SQL", true},
           {"Porównanie : REJZAK-WINDYKCJE", false},
+          {"Płatności transferowe", false},
           {"Wykaz tras (akwizytorzy)", false},
           {"Raport dekretowania faktur", false},
           {"Zestawienia do bonusów", false}}},

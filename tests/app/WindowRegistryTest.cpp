@@ -95,9 +95,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
 };
 
 // Registered windows that nothing opens yet.
-const QStringList kOpenerMissing = {
-    "TfmTransfer1", // the notes list: the menu layout hides its item for good
-};
+const QStringList kOpenerMissing = {};
 
 QString sourceText(const QString& file) {
     QFile f(QStringLiteral(ZORV_SOURCE_DIR) + u'/' + file);
