@@ -1,6 +1,9 @@
 // The qualification of 50,000 overdue purchase invoices for the bad-debt
 // relief, writing their MINUS rows, against selecting the same qualified
-// rows and inserting as many register rows with bare statements.
+// rows and inserting as many register rows with bare statements. Both sides
+// commit, and every iteration of each starts from a fresh copy of the same
+// database: a second run of the relief first deletes what the first wrote,
+// which the floor would never do.
 #include "bench/BenchDatabase.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
@@ -11,6 +14,7 @@
 
 #include <QDate>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -63,22 +67,37 @@ vat::baddebt::Qualification qualification(fb::Database& db) {
     return q;
 }
 
+// A fresh session over a new copy of the database for every iteration, made
+// and closed outside the measured time.
+template <typename Body> void eachOnFreshCopy(benchmark::State& state, Body body) {
+    std::optional<Session> s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.reset();
+        s.emplace();
+        state.ResumeTiming();
+        body(s->dm.IBDatabaseZORV());
+        state.PauseTiming();
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_QualificationWritingMinusRows(benchmark::State& state) {
-    Session s;
-    fb::Database& db = s.dm.IBDatabaseZORV();
-    const vat::baddebt::Qualification q = qualification(db);
+    // The packages the window would pass, read once outside the measurement.
+    const vat::baddebt::Qualification q = [] {
+        Session s;
+        return qualification(s.dm.IBDatabaseZORV());
+    }();
     int written = 0;
-    for (auto _ : state)
-        written = vat::baddebt::WriteMinusRows(db, q);
+    eachOnFreshCopy(state, [&](fb::Database& db) { written = vat::baddebt::WriteMinusRows(db, q); });
     state.counters["rows"] = written;
 }
 
-// The floor: the qualified rows selected and as many rows inserted by bare statements, rolled back.
+// The floor: the qualified rows selected and as many rows inserted by bare statements.
 void BM_RawSelectAndInsert(benchmark::State& state) {
-    Session s;
-    fb::Database& db = s.dm.IBDatabaseZORV();
     int rows = 0;
-    for (auto _ : state) {
+    eachOnFreshCopy(state, [&](fb::Database& db) {
         fb::Transaction tr(db);
         tr.start();
         fb::Query read(db, tr);
@@ -112,8 +131,8 @@ void BM_RawSelectAndInsert(benchmark::State& state) {
             insert.execute();
         }
         rows = lp;
-        tr.rollback();
-    }
+        tr.commit();
+    });
     state.counters["rows"] = rows;
 }
 

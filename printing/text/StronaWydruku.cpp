@@ -33,8 +33,14 @@ void TStronaWydruku::put(const QString& text) {
 
 void TStronaWydruku::closePage() {
     if (!file_) return;
-    std::unique_ptr<QSaveFile> f = std::move(file_);
-    if (!f->commit())
+    // A plain file, not a save-and-rename one: a printout writes hundreds of
+    // pages, and waiting for the disk to confirm each of them made the text
+    // printout many times slower than reading its rows. A page cut short by a
+    // crash is printed again anyway; a failed write is still reported here.
+    std::unique_ptr<QFile> f = std::move(file_);
+    const bool flushed = f->flush();
+    f->close();
+    if (!flushed || f->error() != QFileDevice::NoError)
         throw TextIoError(("Błąd zapisu pliku " + f->fileName() + ": " + f->errorString()).toStdString());
 }
 
@@ -53,7 +59,7 @@ void TStronaWydruku::OpenNextPage() {
     lines_ = 0;
     ++page_;
     const QString name = PageFileName(NazwaPliku, page_);
-    file_ = std::make_unique<QSaveFile>(name);
+    file_ = std::make_unique<QFile>(name);
     if (!file_->open(QIODevice::WriteOnly)) {
         const QString err = file_->errorString();
         file_.reset();

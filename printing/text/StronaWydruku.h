@@ -4,7 +4,7 @@
 // and a footer at the first page break. The files are Windows-1250 text with
 // CR LF line ends, ready for a text printer.
 
-#include <QSaveFile>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -54,7 +54,7 @@ private:
     void closePage();
     void put(const QString& text);
 
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<QFile> file_;
     int lines_ = 0;
     int page_ = 0;
 };
