@@ -53,8 +53,8 @@ QString accountLoop(const Source& src, const QString& accountCond, const QString
                         "        OBROTY_WN = COALESCE(OBROTY_WN, 0); OBROTY_MA = COALESCE(OBROTY_MA, 0);\n");
     s += src.balance ? QStringLiteral("        KWOTA_WN = WN0 + OBROTY_WN; KWOTA_MA = MA0 + OBROTY_MA;\n")
                      : QStringLiteral("        KWOTA_WN = OBROTY_WN; KWOTA_MA = OBROTY_MA;\n");
-    s += QStringLiteral(
-             "        EXECUTE PROCEDURE P_FKSALDOLICZB(:%1, :KWOTA_WN, :KWOTA_MA) RETURNING_VALUES :KWOTA;\n")
+    s += QStringLiteral("        KWOTA = 0;\n"
+                        "        SELECT KWOTA FROM P_FKSALDOLICZB(:%1, :KWOTA_WN, :KWOTA_MA) INTO :KWOTA;\n")
              .arg(side);
     if (!openingTable.isEmpty())
         s +=

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
 
 namespace statements {
 
@@ -140,7 +141,7 @@ void TfmDefinBil::follow(Side& s) {
         QString formula;
         if (any)
             if (const auto row = ReadDefinitionRow(
-                    database(), static_cast<int>(s.rows->value(QStringLiteral("KLUCZ")).toInt())))
+                    database(), static_cast<int>(rows.value(QStringLiteral("KLUCZ")).toInt())))
                 formula = row->formula;
         s.formula->setText(formula);
     } catch (const std::exception& e) {

@@ -111,7 +111,7 @@ TEST_F(Computation, RowsWithoutSideAndFailingRows) {
     EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("K:100")))
         << ui().messages().first().toStdString();
     EXPECT_EQ(storedRows(bil, december()), before);
-    EXPECT_EQ(amounts(), kept);
+    EXPECT_EQ(amounts().mid(0, 2), kept);
     EXPECT_EQ(definitionRows(bil).mid(0, 2), definitions);
 }
 

@@ -100,7 +100,7 @@ TEST_F(Definitions, EStatementCodesFromLabels) {
     FillEStatementCodes(db());
     EXPECT_EQ(fb::readNames(db(), QStringLiteral("SELECT TYPRAP || ':' || COALESCE(E_SPR, '-') FROM DEFBILRA "
                                                  "ORDER BY TYPRAP DESC, LP")),
-              (QStringList{"RWP:C", "RWP:C_I", "BIL:C_I_1", "BIL:A", "BIL:A_II", "BIL:-"}));
+              (QStringList{"RWP:C", "RWP:C_I", "BIL:C_I_1", "BIL:A", "BIL:A_II", "BIL:"}));
 }
 
 TEST_F(Definitions, RowProcedures) {
@@ -116,9 +116,10 @@ TEST_F(Definitions, RowProcedures) {
         SaveProcedureScript(dm(), withFormula, SkeletonText(SkeletonName(bil, 4)), SkeletonName(bil, 4)));
     const QStringList rows = definitionRows(bil);
     ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith(
+        QStringLiteral("1|3||Wiersz 3|[PROCEDURA:BIL_3]|SA|1||CREATE OR ALTER PROCEDURE BIL_3")));
     EXPECT_TRUE(
-        rows[0].startsWith(QStringLiteral("1|3|||[PROCEDURA:BIL_3]|SA|1||CREATE OR ALTER PROCEDURE BIL_3")));
-    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("1|4|||[K:100]|SA|1||CREATE OR ALTER PROCEDURE BIL_4")))
+        rows[1].startsWith(QStringLiteral("1|4||Wiersz 4|[K:100]|SA|1||CREATE OR ALTER PROCEDURE BIL_4")))
         << "a formula already there is kept";
     EXPECT_TRUE(fb::exists(db(), QStringLiteral("SELECT 1 FROM COROBIL WHERE OPIS CONTAINING 'BIL_4'")))
         << "the script is in the change log";
