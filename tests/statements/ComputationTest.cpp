@@ -73,6 +73,7 @@ TEST_F(Computation, FormulasGiveBothAmounts) {
         {"2?1", "SA", 0, 0, "12.25|107.50", "? stands for one character"},
         {"290", "SA", 0, 1, "0.00|5.00", "Brać gdy >0"},
         {"290", "SA", 0, 2, "-3.00|0.00", "Brać gdy <0"},
+        {"[1]+[99]", "", 1, 0, "4.00|10.00", "a row that does not exist reads 0"},
     };
     int lp = 10;
     for (const Case& c : cases)
@@ -237,6 +238,23 @@ TEST_F(Computation, ProceduresNamedInFormulas) {
     EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("LP 9")));
     EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("NIEMA_9")));
     EXPECT_TRUE(storedRows(bil, december()).isEmpty());
+}
+
+TEST_F(Computation, OneMonthStatementTakesJanuarysPreviousAmounts) {
+    const QString y = year(), rw1m = QStringLiteral("RW1M");
+    for (int m = 1; m <= 3; ++m)
+        balance(y, QStringLiteral("700"), period(y, m), 0, 0, 0, 10.0 * m);
+    balance(yearBefore(), QStringLiteral("700"), period(yearBefore(), 5), 0, 0, 0, 12);
+    row(rw1m, 1, 1, QStringLiteral("[K:70]"), QStringLiteral("MA"));
+    ComputationRequest r;
+    r.type = rw1m;
+    activate(1);
+    ASSERT_TRUE(statements::ComputeIncomeStatement(dm(), r));
+    EXPECT_EQ(stored(rw1m, period(y, 1), 1), QStringLiteral("12.00|10.00"));
+    exec(QStringLiteral("UPDATE BILRAWYN SET KWOTA1_1 = 99 WHERE TYPRAP = 'RW1M'"));
+    activate(3);
+    ASSERT_TRUE(statements::ComputeIncomeStatement(dm(), r));
+    EXPECT_EQ(stored(rw1m, period(y, 3), 1), QStringLiteral("99.00|30.00"));
 }
 
 TEST_F(Computation, IncomeStatementsReadTurnovers) {
