@@ -70,7 +70,30 @@ QString accountLoop(const Source& src, const QString& accountCond, const QString
                            "          ELSE KWOTA = BO_MA;\n        END\n")
                 .arg(side, openingTable);
     s += QStringLiteral("        %1 = %1 + %2 * COALESCE(KWOTA, 0);\n      END\n").arg(target, sign);
-    return s;
+    // The sides that are linear in the totals give the same sum taken once
+    // over all the accounts: one grouped read and one call instead of one per
+    // account. Debit and credit balances ("SW", "SM") are taken account by
+    // account, as are the other reports' own side codes.
+    const QString perAccount = openingTable.isEmpty()
+                                   ? QStringLiteral("('SW', 'SM')")
+                                   : QStringLiteral("('SW', 'SM', 'WN', 'MA', 'OWN', 'OMA', 'BWN', 'BMA')");
+    QString once =
+        QStringLiteral("      WN0 = 0; MA0 = 0; OBROTY_WN = 0; OBROTY_MA = 0;\n"
+                       "      SELECT SUM(KWOTA_WN0), SUM(KWOTA_MA0), SUM(KWOTA_WN), SUM(KWOTA_MA)\n"
+                       "        FROM %1 WHERE %2%3\n"
+                       "        INTO :WN0, :MA0, :OBROTY_WN, :OBROTY_MA;\n")
+            .arg(src.table, accountCond,
+                 src.periodCond.isEmpty() ? QString() : QStringLiteral(" AND ") + src.periodCond);
+    once += QStringLiteral("      WN0 = COALESCE(WN0, 0); MA0 = COALESCE(MA0, 0);\n"
+                           "      OBROTY_WN = COALESCE(OBROTY_WN, 0); OBROTY_MA = COALESCE(OBROTY_MA, 0);\n");
+    once += src.balance ? QStringLiteral("      KWOTA_WN = WN0 + OBROTY_WN; KWOTA_MA = MA0 + OBROTY_MA;\n")
+                        : QStringLiteral("      KWOTA_WN = OBROTY_WN; KWOTA_MA = OBROTY_MA;\n");
+    once += QStringLiteral("      KWOTA = 0;\n"
+                           "      SELECT KWOTA FROM P_FKSALDOLICZB(:%1, :KWOTA_WN, :KWOTA_MA) INTO :KWOTA;\n"
+                           "      %2 = %2 + %3 * COALESCE(KWOTA, 0);\n")
+                .arg(side, target, sign);
+    return QStringLiteral("    IF (%1 IN %2) THEN\n    BEGIN\n").arg(side, perAccount) + s +
+           QStringLiteral("    END\n    ELSE\n    BEGIN\n") + once + QStringLiteral("    END\n");
 }
 
 // The accounts of a mask (PKONTOSZUK, already in LIKE form) with the prefix

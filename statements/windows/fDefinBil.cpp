@@ -8,6 +8,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "statements/engine/StatementDefinitions.h"
+#include "statements/windows/DefinitionWindowParts.h"
 #include "statements/windows/fWprDefBilRaWyn.h"
 #include "ui/alert.h"
 
@@ -19,19 +20,6 @@
 
 namespace statements {
 
-namespace {
-
-fb::Database& database() {
-    return core::dmBazaFB().IBDatabaseZORV();
-}
-
-void showError(const std::exception& e) {
-    if (!core::IsDatabaseError(e)) throw;
-    core::interaction().message(core::ErrorText(e));
-}
-
-} // namespace
-
 TfmDefinBil::TfmDefinBil(const QString& type, const QString& reportTitle, int startLp, QWidget* parent)
     : QDialog(parent), type_(type), startLp_(startLp) {
     setObjectName(QStringLiteral("TfmDefinBil"));
@@ -41,8 +29,8 @@ TfmDefinBil::TfmDefinBil(const QString& type, const QString& reportTitle, int st
     for (int i = 0; i < 2; ++i) {
         Side& s = sides_[static_cast<size_t>(i)];
         s.column = i + 1;
-        s.rows = std::make_unique<DefinitionList>(database());
-        s.accounts = std::make_unique<DefinitionList>(database());
+        s.rows = std::make_unique<DefinitionList>(definitionDatabase());
+        s.accounts = std::make_unique<DefinitionList>(definitionDatabase());
         auto* title = new QLabel(i == 0 ? QStringLiteral("AKTYWA") : QStringLiteral("PASYWA"), this);
         s.rowGrid = new widgets::DBGrid(this);
         s.rowGrid->setObjectName(i == 0 ? QStringLiteral("gridAktywa") : QStringLiteral("gridPasywa"));
@@ -125,7 +113,7 @@ void TfmDefinBil::openRows(Side& s, int key, int lp) {
         if (!found && startLp_ != 0) rows.locate(QStringLiteral("LP"), {startLp_});
         follow(s);
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
 }
 
@@ -141,11 +129,11 @@ void TfmDefinBil::follow(Side& s) {
         QString formula;
         if (any)
             if (const auto row = ReadDefinitionRow(
-                    database(), static_cast<int>(rows.value(QStringLiteral("KLUCZ")).toInt())))
+                    definitionDatabase(), static_cast<int>(rows.value(QStringLiteral("KLUCZ")).toInt())))
                 formula = row->formula;
         s.formula->setText(formula);
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
 }
 
@@ -174,7 +162,7 @@ void TfmDefinBil::deleteRow(Side& s) {
     try {
         DeleteDefinitionRow(core::dmBazaFB(), key, description);
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
     openRows(s, nextKey, 0);
 }
@@ -213,17 +201,18 @@ void TfmDefinBil::CopyVariant() {
                                      QStringLiteral("Z której definicji skopiować ?"), buttons, 4);
     if (chosen < 0 || chosen >= CopyableVariants().size()) return;
     try {
-        if (statements::CopyVariant(database(), type_, CopyableVariants().at(chosen))) OpenAssetRows(0, 0);
+        if (statements::CopyVariant(definitionDatabase(), type_, CopyableVariants().at(chosen)))
+            OpenAssetRows(0, 0);
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
 }
 
 void TfmDefinBil::FillECodes() {
     try {
-        FillEStatementCodes(database());
+        FillEStatementCodes(definitionDatabase());
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
     OpenAssetRows(0, 0);
     if (type_ == QStringLiteral("BIL")) OpenLiabilityRows(0, 0);

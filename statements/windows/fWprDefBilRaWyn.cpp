@@ -9,6 +9,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/NamedWidgets.h"
+#include "statements/windows/DefinitionWindowParts.h"
 #include "statements/windows/fWprMemo.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fWyborRekordu.h"
@@ -25,21 +26,9 @@
 
 namespace statements {
 
-namespace {
-
-fb::Database& database() {
-    return core::dmBazaFB().IBDatabaseZORV();
-}
-
-void showError(const std::exception& e) {
-    if (!core::IsDatabaseError(e)) throw;
-    core::interaction().message(core::ErrorText(e));
-}
-
-} // namespace
-
 TfmWprDefBilRaWyn::TfmWprDefBilRaWyn(const QString& type, int column, int key, QWidget* parent)
-    : QDialog(parent), type_(type), column_(column), accounts_(std::make_unique<DefinitionList>(database())) {
+    : QDialog(parent), type_(type), column_(column),
+      accounts_(std::make_unique<DefinitionList>(definitionDatabase())) {
     setObjectName(QStringLiteral("TfmWprDefBilRaWyn"));
     setWindowTitle(column == 1 ? QStringLiteral("Pozycja bilansu - AKTYWA")
                                : QStringLiteral("Pozycja bilansu - PASYWA"));
@@ -125,14 +114,14 @@ TfmWprDefBilRaWyn::TfmWprDefBilRaWyn(const QString& type, int column, int key, Q
 
     try {
         if (key < 0) {
-            row_ = NewDefinitionRow(database(), type_, column_, key);
+            row_ = NewDefinitionRow(definitionDatabase(), type_, column_, key);
             rowLp_ = key;
-        } else if (const auto r = ReadDefinitionRow(database(), key)) {
+        } else if (const auto r = ReadDefinitionRow(definitionDatabase(), key)) {
             row_ = *r;
             rowLp_ = row_.lp;
         }
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
     btnProcedure_->setVisible(key >= 0);
     edLp_->setText(QString::number(row_.lp));
@@ -180,7 +169,7 @@ void TfmWprDefBilRaWyn::openAccounts(const QString& account) {
             {{QStringLiteral("KONTO")}, {QStringLiteral("STRONA")}, {QStringLiteral("MNOZNIK")}});
         if (!account.isEmpty()) accounts_->dataSet().locate(QStringLiteral("KONTO"), {account});
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
 }
 
@@ -191,7 +180,7 @@ QString TfmWprDefBilRaWyn::currentAccount() const {
 }
 
 void TfmWprDefBilRaWyn::AddReference(const QString& sign) {
-    DefinitionList choices(database());
+    DefinitionList choices(definitionDatabase());
     data::DataSet& rows = choices.dataSet();
     try {
         choices.openRowChoices(type_, column_);
@@ -201,12 +190,12 @@ void TfmWprDefBilRaWyn::AddReference(const QString& sign) {
             edFormula_->setText(FormulaWithReference(edFormula_->text(), sign, lastPicked_));
         }
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
 }
 
 void TfmWprDefBilRaWyn::ChooseAccounts() {
-    DefinitionList chart(database());
+    DefinitionList chart(definitionDatabase());
     try {
         chart.openChart(core::ActivePeriod().left(4));
         core::dmBazaFB().ChosenValues.clear();
@@ -214,10 +203,10 @@ void TfmWprDefBilRaWyn::ChooseAccounts() {
                                 QStringLiteral("QUERYLISTA"))) {
             chart.close();
             accounts_->close();
-            AddAccounts(database(), type_, column_, rowLp_, core::dmBazaFB().ChosenValues);
+            AddAccounts(definitionDatabase(), type_, column_, rowLp_, core::dmBazaFB().ChosenValues);
         }
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
     openAccounts();
 }
@@ -243,10 +232,10 @@ void TfmWprDefBilRaWyn::Save() {
     }
     try {
         accounts_->close();
-        saved_ = SaveDefinitionRow(database(), type_, r, rowLp_);
+        saved_ = SaveDefinitionRow(definitionDatabase(), type_, r, rowLp_);
         accept();
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
         openAccounts();
     }
 }
@@ -283,7 +272,8 @@ bool TfmWprDefBilRaWyn::eventFilter(QObject* o, QEvent* e) {
                 if (!core::AskInteger(QStringLiteral("Definicja"), QStringLiteral("Jaki mnożnik ?"), value))
                     return true;
                 accounts_->close();
-                SetAccountMultiplier(database(), type_, column_, rowLp_, account, static_cast<int>(value));
+                SetAccountMultiplier(definitionDatabase(), type_, column_, rowLp_, account,
+                                     static_cast<int>(value));
                 openAccounts(account);
                 accountGrid_->setSelectedField(QStringLiteral("MNOZNIK"));
                 return true;
@@ -294,14 +284,14 @@ bool TfmWprDefBilRaWyn::eventFilter(QObject* o, QEvent* e) {
                     accounts_->dataSet().value(QStringLiteral("STRONA")).toString());
                 if (!side) return true;
                 accounts_->close();
-                SetAccountSide(database(), type_, column_, rowLp_, account, *side);
+                SetAccountSide(definitionDatabase(), type_, column_, rowLp_, account, *side);
                 openAccounts(account);
                 accountGrid_->setSelectedField(QStringLiteral("STRONA"));
                 return true;
             }
         }
     } catch (const std::exception& ex) {
-        showError(ex);
+        showDefinitionError(ex);
         openAccounts();
         return true;
     }

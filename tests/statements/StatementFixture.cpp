@@ -131,13 +131,14 @@ QStringList StatementTest::storedRows(const QString& type, const QString& report
     return out;
 }
 
-QStringList StatementTest::definitionRows(const QString& type) {
+namespace {
+
+// The rows of a select of one type, each as its trimmed fields joined by "|".
+QStringList rowsOf(fb::Database& db, const QString& sql, const QString& type) {
     QStringList out;
-    fb::inOwnTransaction(dm().IBDatabaseZORV(), [&](fb::Transaction& tr) {
-        fb::Query q(dm().IBDatabaseZORV(), tr);
-        q.setSql(
-            QStringLiteral("SELECT KOLUMNA, LP, ID, OPIS, FORMULA, STRONA, MNOZNIK, E_SPR, TXT_PROC FROM "
-                           "DEFBILRA WHERE TYPRAP = :T ORDER BY KOLUMNA, LP"));
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::Query q(db, tr);
+        q.setSql(sql);
         q.setParam(QStringLiteral("T"), type);
         for (q.open(); !q.eof(); q.next()) {
             QStringList f;
@@ -149,21 +150,21 @@ QStringList StatementTest::definitionRows(const QString& type) {
     return out;
 }
 
+} // namespace
+
+QStringList StatementTest::definitionRows(const QString& type) {
+    return rowsOf(
+        dm().IBDatabaseZORV(),
+        QStringLiteral("SELECT KOLUMNA, LP, ID, OPIS, FORMULA, STRONA, MNOZNIK, E_SPR, TXT_PROC FROM "
+                       "DEFBILRA WHERE TYPRAP = :T ORDER BY KOLUMNA, LP"),
+        type);
+}
+
 QStringList StatementTest::accountRows(const QString& type) {
-    QStringList out;
-    fb::inOwnTransaction(dm().IBDatabaseZORV(), [&](fb::Transaction& tr) {
-        fb::Query q(dm().IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral("SELECT KOLUMNA, LP, KONTO, STRONA, MNOZNIK FROM KBILRA WHERE TYPRAP = :T "
-                                "ORDER BY KOLUMNA, LP, KONTO"));
-        q.setParam(QStringLiteral("T"), type);
-        for (q.open(); !q.eof(); q.next()) {
-            QStringList f;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                f << q.field(i).toString().trimmed();
-            out << f.join(u'|');
-        }
-    });
-    return out;
+    return rowsOf(dm().IBDatabaseZORV(),
+                  QStringLiteral("SELECT KOLUMNA, LP, KONTO, STRONA, MNOZNIK FROM KBILRA WHERE TYPRAP = :T "
+                                 "ORDER BY KOLUMNA, LP, KONTO"),
+                  type);
 }
 
 } // namespace statementtest
