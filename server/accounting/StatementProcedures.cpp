@@ -348,7 +348,7 @@ StatementBlock BuildStatementBlock(const StatementBlockInput& in) {
                         "      IF (EXISTS(SELECT 1 FROM BILRAWYN WHERE %1)) THEN NOWY = 0;\n"
                         "      LASTLP = LP;\n    END\n")
              .arg(where);
-    for (const QString col : {QStringLiteral("2"), QStringLiteral("1")}) {
+    for (const QString& col : {QStringLiteral("2"), QStringLiteral("1")}) {
         const QString other2 = col == QStringLiteral("1") ? QStringLiteral("2") : QStringLiteral("1");
         const QString upd =
             QStringLiteral(

@@ -337,7 +337,7 @@ QString NextECode(ECodeState& state, const QString& label) {
 
 void FillEStatementCodes(fb::Database& db) {
     ECodeState state;
-    for (const QString type : {QStringLiteral("RWP"), QStringLiteral("BIL")}) {
+    for (const QString& type : {QStringLiteral("RWP"), QStringLiteral("BIL")}) {
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             QList<std::pair<int, QString>> rows;
             fb::Query q(db, tr);
