@@ -2,6 +2,7 @@
 // library's registration, called once at start.
 #include "app/Startup.h"
 
+#include "admin/windows/RegisterWindows.h"
 #include "app/fGlMenu.h"
 #include "bank/windows/RegisterWindows.h"
 #include "base/interaction/Interaction.h"
@@ -73,6 +74,7 @@ void RegisterAllWindows() {
     ledger_reports::RegisterWindows();
     payments::RegisterWindows();
     vat::RegisterWindows();
+    admin::RegisterWindows();
 }
 
 } // namespace core
