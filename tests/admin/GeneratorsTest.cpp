@@ -125,15 +125,17 @@ TEST_F(GeneratorsTest, OnlyKeyGeneratorsBehindTheKeysOfListedTablesAreReported) 
     EXPECT_EQ(f.readAll(), lines.first().toUtf8() + "\r\n");
 }
 
-TEST_F(GeneratorsTest, RecordCountsLeaveOutEmptyTablesAndTabela1AndTakeNamesOfAnyLength) {
-    const QString longName =
-        QStringLiteral("T_BARDZO_DLUGA_NAZWA_TABELI_KTORA_NIE_MIESCI_SIE_W_PIECDZIESIECIU");
-    exec(QStringLiteral("CREATE TABLE TABELA1 (A INTEGER)"));
-    exec(QStringLiteral("CREATE TABLE T_PUSTA (A INTEGER)"));
-    exec(QStringLiteral("CREATE TABLE ") + longName + QStringLiteral(" (A INTEGER)"));
-    exec(QStringLiteral("CREATE TABLE \"T mała\" (A INTEGER)"));
+TEST_F(GeneratorsTest, RecordCountsLeaveOutEmptyTablesAndTabela1AndTakeTheLongestAndQuotedNames) {
+    // The longest name the server takes: with "SELECT COUNT(*) FROM " more than 50 characters.
+    const QString longName = QStringLiteral("T_BARDZO_DLUGA_NAZWA_TABELI_31Z");
+    for (const QString& sql : {QStringLiteral("CREATE TABLE TABELA1 (A INTEGER)"),
+                               QStringLiteral("CREATE TABLE T_PUSTA (A INTEGER)"),
+                               QStringLiteral("CREATE TABLE ") + longName + QStringLiteral(" (A INTEGER)"),
+                               QStringLiteral("CREATE TABLE \"T mała\" (A INTEGER)")})
+        ASSERT_NO_THROW(exec(sql)) << sql.toStdString();
     for (const QString& t : {QStringLiteral("TABELA1"), longName, longName, QStringLiteral("\"T mała\"")})
-        exec(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" VALUES (1)"));
+        ASSERT_NO_THROW(exec(QStringLiteral("INSERT INTO ") + t + QStringLiteral(" VALUES (1)")))
+            << t.toStdString();
 
     data::DataSet counts;
     ASSERT_TRUE(admin::CountRecords(dm(), {}, counts));

@@ -8,14 +8,17 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
+#include "schema/procedures/Grants.h"
 #include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <tuple>
 
 using schematest::rows;
 
@@ -155,6 +158,30 @@ TEST_F(ServerObjectsTest, TheOwnershipRegistrationRefusesOtherYearsAndRegistersT
     EXPECT_EQ(core::g().ScriptMode, 0);
     EXPECT_FALSE(rows(db(), QStringLiteral("SELECT 1 FROM LPROC WHERE KTO = 'MA' AND TYP = 'GN'")).isEmpty());
     EXPECT_FALSE(rows(db(), QStringLiteral("SELECT 1 FROM LPROC WHERE KTO = 'MA' AND TYP = 'PR'")).isEmpty());
+}
+
+TEST_F(ServerObjectsTest,
+       RefreshingTheProceduresGivesTheAdministratorRoleOnlyToAdministratorsAndWithoutAdminOption) {
+    dm().GrantTableRightsHook = schema::GrantTableRights;
+    for (const auto& [id, login, flag] : {std::tuple{901, "JAN", 0}, std::tuple{902, "ANNA", 1}})
+        exec(QStringLiteral("INSERT INTO MYUSERS (IDUZ, TYP, LOGUZ, NAZWISKO, USRADMIN, ROLA, KOMUNIKAT) "
+                            "VALUES (%1, 0, '%2', 'Test', %3, '', 0)")
+                 .arg(id)
+                 .arg(QLatin1String(login))
+                 .arg(flag));
+    core::ParamStore().SaveActiveMonth(QStringLiteral("01") + QString::number(QDate::currentDate().year()));
+    admin::ServerObjects o(dm());
+    o.RefreshProcedures();
+    EXPECT_EQ(ui().messages().last(), QStringLiteral("Procedury wczytane"));
+    const auto roles = [&](const char* login) {
+        return rows(
+            db(),
+            QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) || IIF(RDB$GRANT_OPTION = 2, ' admin', '') "
+                           "FROM RDB$USER_PRIVILEGES WHERE RDB$USER = :N AND RDB$PRIVILEGE = 'M' ORDER BY 1"),
+            QLatin1String(login));
+    };
+    EXPECT_EQ(roles("JAN"), (QStringList{"ROLA_SELECT", "ROLA_STARTOWA"}));
+    EXPECT_EQ(roles("ANNA"), (QStringList{"ADMINISTRATOR", "ROLA_SELECT", "ROLA_STARTOWA"}));
 }
 
 TEST_F(ServerObjectsTest, DefinitionsRunOnAnEmptyDatabaseGiveTheSameCatalogueEntries) {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -73,8 +74,12 @@ TEST(SqlConsoleText, ConditionAndSortAreAddedOnlyWhereTheStatementLacksThemInCap
 
 TEST_F(SqlConsoleTest, OpenRunsOnlySelectsAndKeepsTheRowsOfAWriteDressedAsOne) {
     admin::SqlConsole console(dm());
-    EXPECT_TRUE(console.Run(admin::ConsoleMode::Open, "select K from T_KONSOLA where k > 0", "K < 3", "K"));
-    EXPECT_EQ(column(console.result(), "K"), (QStringList{"1", "2"}));
+    EXPECT_TRUE(console.Run(admin::ConsoleMode::Open, "select K from T_KONSOLA", "K < 3", "K DESC"));
+    EXPECT_EQ(column(console.result(), "K"), (QStringList{"2", "1"}));
+    // A "where" of the operator's own in small letters still gets the
+    // condition, which the server then refuses.
+    EXPECT_FALSE(console.Run(admin::ConsoleMode::Open, "select K from T_KONSOLA where k > 0", "K < 3", ""));
+    EXPECT_EQ(ui().messages().size(), 1);
 
     ui().clear();
     EXPECT_FALSE(console.Run(admin::ConsoleMode::Open, "DELETE FROM T_KONSOLA WHERE K = 1", "", ""));
