@@ -148,7 +148,9 @@ TEST_F(SqlConsoleTest, TheWindowHidesTheModesFromOperatorsAndFillsTheEditorFromA
     }
     core::g().IsAdministrator = true;
     admin::TfmSerwisSQL w;
+    w.resize(1200, 800);
     w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_TRUE(widgets::boxOf(w.RG1)->isVisibleTo(&w));
     QTest::keyClick(w.DBGrid2->view(), Qt::Key_F, Qt::ControlModifier);
     data::DataSet& tables = w.console().tables();
@@ -156,7 +158,11 @@ TEST_F(SqlConsoleTest, TheWindowHidesTheModesFromOperatorsAndFillsTheEditorFromA
     QTest::keyClick(w.DBGrid2->view(), Qt::Key_Return);
     EXPECT_EQ(w.console().fields().fieldCount(), 1);
     EXPECT_TRUE(w.Memo1->toPlainText().isEmpty());
-    w.ShowFieldDetails(); // what a double click on the table does
+    QTableView* tableView = w.DBGrid2->view();
+    const QRect cell = tableView->visualRect(tableView->model()->index(tables.recNo(), 0));
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseClick(tableView->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(tableView->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_EQ(w.console().fields().fieldCount(), 4);
     EXPECT_EQ(w.Memo1->toPlainText(), QStringLiteral("Select * from T_KONSOLA"));
 
