@@ -289,7 +289,7 @@ QString ServerObjects::WriteDefinition(ObjectKind kind, const QString& name) {
     if (bodies) text += QStringLiteral("SET TERM ; ^\n");
     const QString folder = core::ParamStore().TempDir();
     QDir().mkpath(folder); // a folder that cannot be made fails the write below
-    const QString path = QDir(folder).filePath(QStringLiteral("TSP.txt"));
+    QString path = QDir(folder).filePath(QStringLiteral("TSP.txt"));
     QString error;
     if (!core::writeFileAtomically(path, text.toUtf8(), &error)) {
         core::interaction().message(error.isEmpty() ? QStringLiteral("Nie można zapisać ") + path : error,

@@ -174,7 +174,7 @@ QStringList LaggingGenerators(core::TdmBazaFB& dm, const QStringList& generators
 QString WriteLaggingReport(const QStringList& lines) {
     const QString folder = core::ParamStore().TempDir();
     QDir().mkpath(folder); // a folder that cannot be made fails the write below
-    const QString path = QDir(folder).filePath(QStringLiteral("ZleGen.TXT"));
+    QString path = QDir(folder).filePath(QStringLiteral("ZleGen.TXT"));
     QString text;
     for (const QString& l : lines)
         text += l + QStringLiteral("\r\n");
