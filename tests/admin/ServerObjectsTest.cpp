@@ -4,6 +4,7 @@
 #include "admin/server/ServerObjects.h"
 #include "admin/windows/fAdminSQLa.h"
 #include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -12,6 +13,7 @@
 #include "tests/support/Catalogue.h"
 #include "tests/support/TestDb.h"
 
+#include <QAction>
 #include <QDate>
 #include <QFile>
 #include <QListWidget>
@@ -86,6 +88,20 @@ TEST_F(ServerObjectsTest, AnAdministratorOfAnyLetterCaseHasEveryKeyAndDropsAskAs
     EXPECT_FALSE(has("RDB$TRIGGERS", "RDB$TRIGGER_NAME", "TR_ADM"));
     // The information is the state of now after every refresh, not a growing list.
     EXPECT_EQ(w.SqlListInfo->count(), 10);
+}
+
+TEST_F(ServerObjectsTest, ToolsOfOtherWindowsOpenThemByNameAndWaitDisabledUntilTheyExist) {
+    int opened = 0;
+    core::SetMenuWindow(QStringLiteral("TfmBackupBazy"), [&](const QVariantList&) { ++opened; });
+    {
+        admin::TfmAdminSQLa w;
+        EXPECT_TRUE(w.mBackup->isEnabled());
+        EXPECT_FALSE(w.mRole->isEnabled());
+        EXPECT_FALSE(w.mImportDbf->isEnabled());
+        w.mBackup->trigger();
+        EXPECT_EQ(opened, 1);
+    }
+    core::ResetMenuWindows();
 }
 
 TEST_F(ServerObjectsTest, AnOperatorWithoutTheAdministratorFlagHasNoneOfTheAdministratorKeys) {
