@@ -2,6 +2,7 @@
 // library's registration, called once at start.
 #include "app/Startup.h"
 
+#include "admin/windows/RegisterWindows.h"
 #include "app/fGlMenu.h"
 #include "bank/windows/RegisterWindows.h"
 #include "base/interaction/Interaction.h"
@@ -75,6 +76,7 @@ void RegisterAllWindows() {
     payments::RegisterWindows();
     vat::RegisterWindows();
     statements::RegisterWindows();
+    admin::RegisterWindows();
 }
 
 } // namespace core

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace admin {
+
+// Registers the administration windows the main menu opens: the statement
+// console ("TfmSerwisSQL") and the administrator window ("TfmAdminSQLa").
+void RegisterWindows();
+
+} // namespace admin
