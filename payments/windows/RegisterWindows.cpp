@@ -8,6 +8,7 @@
 #include "payments/windows/fFaDoArch.h"
 #include "payments/windows/fFaPoterm.h"
 #include "payments/windows/fRejZakWind.h"
+#include "payments/windows/fTop30.h"
 #include "payments/windows/fTransfer1.h"
 #include "payments/windows/fViewZaplaty.h"
 #include "payments/windows/fWprPotrac1Fa.h"
@@ -50,6 +51,7 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmWydrPotraceniaRR::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWydrRoznice"),
                              [](const QVariantList&) { TfmWydrRoznice::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmTop30"), [](const QVariantList&) { TfmTop30::ShowModal(); });
     core::RegisterMenuWindow(QStringLiteral("TfmFaPoterm"),
                              [](const QVariantList&) { TfmFaPoterm::pokaz(); });
 }

@@ -1,0 +1,144 @@
+// "Raport TOP30" as the user drives it: the report chosen at the start, the
+// customer list, the computation's checks, the result grid and the printout.
+
+#include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
+#include "payments/Preview.h"
+#include "payments/windows/fTop30.h"
+#include "platform/report/Render.h"
+#include "platform/report/Report.h"
+#include "tests/payments/bonus/Top30Fixture.h"
+#include "tests/support/report/ReportTestUtil.h"
+#include "tests/support/typing/Typing.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace bonustest {
+namespace {
+
+using core::Answer;
+
+class Top30Window : public Top30Test {
+protected:
+    void TearDown() override {
+        payments::ReportPreview() = nullptr;
+        core::clearProfileOverrides();
+        Top30Test::TearDown();
+    }
+    // Opens the window from its menu name; the first report of the list is
+    // chosen and drive works in the window, which "&Wyjście" then closes.
+    void open(const std::function<void(QDialog&)>& drive) {
+        ui().answerModal([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
+        bool closed = false;
+        ui().answerModal(typing::inDialog([&](QDialog& d) {
+            ASSERT_TRUE(typing::activate(&d));
+            drive(d);
+            EXPECT_TRUE(typing::pressButton(QStringLiteral("&Wyjście"), &d));
+            closed = !d.isVisible();
+        }));
+        core::OpenMenuWindow(QStringLiteral("TfmTop30"));
+        EXPECT_TRUE(closed);
+    }
+    // The contractor search hands back this code.
+    void pickContractor(int code) {
+        ui().answerModal([code](QDialog&) {
+            core::g().PickedCode = code;
+            return static_cast<int>(QDialog::Accepted);
+        });
+    }
+    static QString reportShown(QDialog& d) {
+        return d.findChild<QLabel*>(QStringLiteral("lbRaport"))->text();
+    }
+};
+
+TEST_F(Top30Window, AnEmptyListStartsWithTheFirstReportAndTakesEachCustomerOnce) {
+    contractor(10, QStringLiteral("Alfa"));
+    contractor(20, QStringLiteral("Beta"));
+    open([&](QDialog& d) {
+        EXPECT_EQ(reportShown(d), QStringLiteral("1 ZESTAWIENIE TOP30"));
+        QTableView* customers = typing::gridOf(&d, QStringLiteral("DBGridKlienci"));
+        pickContractor(20);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Dodaj nowy kod"), &d));
+        pickContractor(10);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Dodaj nowy kod"), &d));
+        ASSERT_EQ(typing::rowCount(customers), 2);
+        EXPECT_EQ(typing::cellText(customers, 1, QStringLiteral("Nazwa")), QStringLiteral("Beta"));
+        pickContractor(10);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Dodaj nowy kod"), &d));
+        EXPECT_EQ(ui().messages().value(0), QStringLiteral("Ten kod był już wybrany !"));
+        EXPECT_EQ(typing::rowCount(customers), 2);
+
+        // Delete removes the current customer after the question.
+        ASSERT_TRUE(typing::clickCell(customers, 0, QStringLiteral("Kod")));
+        ui().answer(Answer::Yes);
+        typing::press(Qt::Key_Delete, Qt::NoModifier, &d);
+        EXPECT_TRUE(ui().shown(QStringLiteral("Skasować ten rekord ?")));
+        ASSERT_EQ(typing::rowCount(customers), 1);
+        EXPECT_EQ(typing::cellText(customers, 0, QStringLiteral("Kod")), QStringLiteral("20"));
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LTOP_30 WHERE KODGRAP=1")), 1);
+}
+
+TEST_F(Top30Window, ChosenProductsNeedAnExistingInputFile) {
+    core::setProfileOption(QStringLiteral("UsesExtendedSalesAnalyses"), true);
+    report(1, QStringLiteral("TOP"));
+    open([&](QDialog& d) {
+        ui().answer(Answer::Yes);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Obliczenia"), &d));
+        EXPECT_EQ(ui().messages().value(0), QStringLiteral("Brak nazwy zbioru z wybranymi fakturami"));
+        ASSERT_TRUE(typing::focusOn(QStringLiteral("edPlikDbf"), &d));
+        typing::type(QStringLiteral("brak.dbf"), &d);
+        ui().answer(Answer::Yes);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Obliczenia"), &d));
+        EXPECT_EQ(ui().messages().value(1), QStringLiteral("Brak pliku:brak.dbf"));
+    });
+    // The file name is kept for the next time.
+    EXPECT_EQ(dm().ReadParamString(QStringLiteral("GLOBAL"), QStringLiteral("SPRZEDAZ"),
+                                   QStringLiteral("PLIKDBFTOP30"), QString()),
+              QStringLiteral("brak.dbf"));
+}
+
+TEST_F(Top30Window, ComputesShowsAndPrintsTheCustomersStatement) {
+    core::g().ActiveMonth = QStringLiteral("032024");
+    contractor(10, QStringLiteral("Alfa"));
+    report(1, QStringLiteral("TOP"));
+    customer(1, 10, QStringLiteral("Alfa"));
+    const QDate due(2024, 3, 15);
+    item(10, 2, QStringLiteral("F/1"), QDate(2024, 3, 1), "1230.00", "1230.00",
+         {{"NETTO", dec("1000.00")}, {"TERM_ZAPL", due}, {"DATA_ZAPL", QDate(2024, 3, 12)}});
+    item(10, 2, QStringLiteral("F/2"), QDate(2024, 3, 5), "615.00", "400.00",
+         {{"NETTO", dec("500.00")}, {"TERM_ZAPL", due}, {"DATA_ZAPL", QDate(2024, 3, 15)}});
+    item(10, 2, QStringLiteral("F/2"), QDate(2024, 3, 5), "0", "215.00",
+         {{"TERM_ZAPL", due}, {"DATA_ZAPL", QDate(2024, 3, 20)}});
+    QStringList printed;
+    payments::ReportPreview() = [&](report::Report& r) {
+        const QString pdf = folder() + r.name + QStringLiteral(".pdf");
+        r.printTime = QDateTime(QDate(2024, 4, 2), QTime(8, 30));
+        QString error;
+        EXPECT_TRUE(report::writePdf(r, pdf, &error)) << error.toStdString();
+        printed << reporttest::pdfText(pdf);
+    };
+    open([&](QDialog& d) {
+        ui().answer(Answer::Yes);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Obliczenia"), &d));
+        EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("KONIEC")});
+        QTableView* rows = typing::gridOf(&d, QStringLiteral("DBGridWyniki"));
+        ASSERT_EQ(typing::rowCount(rows), 3);
+        EXPECT_EQ(typing::cellText(rows, 0, QStringLiteral("NR_FAKTURY")), QStringLiteral("F/1"));
+        EXPECT_EQ(typing::cellText(rows, 2, QStringLiteral("DNI_ZWLOKI")), QStringLiteral("5"));
+        EXPECT_TRUE(
+            d.findChild<QLabel*>(QStringLiteral("lbPlik"))->text().endsWith(QStringLiteral("B0000010.dbf")));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wydruk"), &d));
+    });
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed.front().contains(QStringLiteral("ANALIZA ZA OKRES:01.03.2024 - 31.03.2024")));
+    EXPECT_TRUE(reporttest::matchesReference(printed.front(), QStringLiteral("top30_statement.txt")));
+}
+
+} // namespace
+} // namespace bonustest
