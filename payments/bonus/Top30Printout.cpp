@@ -65,6 +65,11 @@ void BonusReport::layOut() {
     right.align = Qt::AlignRight;
     Style boldRight = bold;
     boldRight.align = Qt::AlignRight;
+    // Captions in a smaller face, so that each fits its column.
+    Style caption = bold;
+    caption.size = 6;
+    Style captionRight = caption;
+    captionRight.align = Qt::AlignRight;
 
     pageHeader().height = 14;
     pageHeader().addSystem(TextElement::Source::PrintDateTime, QStringLiteral("Druk dn. "),
@@ -93,21 +98,21 @@ void BonusReport::layOut() {
         QString mask;
     };
     const QList<Column> cols{
-        {QStringLiteral("NR_FAKTURY"), QStringLiteral("NR_FAKTURY"), 90, false, {}},
-        {QStringLiteral("NETTO"), QStringLiteral("NETTO"), 62, true, kAmountMask},
-        {QStringLiteral("DATA FAKT"), QStringLiteral("DATA_FA"), 50, false, kDateMask},
-        {QStringLiteral("TERM ZAPL"), QStringLiteral("TERM_ZAPL"), 50, false, kDateMask},
-        {QStringLiteral("DATA ZAPL"), QStringLiteral("DATA_ZAPL"), 50, false, kDateMask},
-        {QStringLiteral("DNI P"), QStringLiteral("DNI_PRZED"), 30, true, {}},
-        {QStringLiteral("DNI ZWLOKI"), QStringLiteral("DNI_ZWLOKI"), 40, true, {}},
-        {QStringLiteral("ZAPŁATA"), QStringLiteral("ZAPLATA"), 62, true, kAmountMask},
-        {QStringLiteral("Kwota do bonusa"), QStringLiteral("KWOTA_BON"), 62, true, kAmountMask}};
+        {QStringLiteral("NR_FAKTURY"), QStringLiteral("NR_FAKTURY"), 80, false, {}},
+        {QStringLiteral("NETTO"), QStringLiteral("NETTO"), 56, true, kAmountMask},
+        {QStringLiteral("DATA FAKT"), QStringLiteral("DATA_FA"), 56, false, kDateMask},
+        {QStringLiteral("TERM ZAPL"), QStringLiteral("TERM_ZAPL"), 56, false, kDateMask},
+        {QStringLiteral("DATA ZAPL"), QStringLiteral("DATA_ZAPL"), 56, false, kDateMask},
+        {QStringLiteral("DNI P"), QStringLiteral("DNI_PRZED"), 28, true, {}},
+        {QStringLiteral("DNI ZWLOKI"), QStringLiteral("DNI_ZWLOKI"), 60, true, {}},
+        {QStringLiteral("ZAPŁATA"), QStringLiteral("ZAPLATA"), 56, true, kAmountMask},
+        {QStringLiteral("Kwota do bonusa"), QStringLiteral("KWOTA_BON"), 86, true, kAmountMask}};
     qreal x = 0;
     detail().height = lh;
     summary().height = lh + 4;
-    summary().addLabel(QStringLiteral("RAZEM"), QRectF(0, 2, 90, lh), bold);
+    summary().addLabel(QStringLiteral("RAZEM"), QRectF(0, 2, 80, lh), bold);
     for (const Column& c : cols) {
-        columnHeader().addLabel(c.caption, QRectF(x, lh + 2, c.width, lh), c.amount ? boldRight : bold);
+        columnHeader().addLabel(c.caption, QRectF(x, lh + 2, c.width, lh), c.amount ? captionRight : caption);
         detail().addField(c.field, QRectF(x, 0, c.width, lh), c.mask, c.amount ? right : plain);
         if (c.field == u"NETTO" || c.field == u"ZAPLATA" || c.field == u"KWOTA_BON")
             summary().addExpression(QStringLiteral("Sum(") + c.field + u')', QRectF(x, 2, c.width, lh),

@@ -155,6 +155,8 @@ TfmTop30::TfmTop30(QWidget* parent)
     customers_->setReadOnly(true);
     customers_->setDataSet(&lists_->customers());
     customers_->view()->installEventFilter(this);
+    connect(customers_->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showWorkFile(); });
     auto* add = button(this, QStringLiteral("&Dodaj nowy kod"), QStringLiteral("btnDodaj"));
     left->addWidget(customers_, 1);
     left->addWidget(add);
@@ -291,9 +293,6 @@ void TfmTop30::setReport(int number) {
         {{QStringLiteral("KOD"), QStringLiteral("Kod")}, {QStringLiteral("NAZWA"), QStringLiteral("Nazwa")}});
     customers_->column(1).width = 40 * fontMetrics().averageCharWidth();
     customers_->columnsChanged();
-    connect(
-        customers_->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-        [this] { showWorkFile(); }, Qt::UniqueConnection);
     showWorkFile();
 }
 

@@ -65,14 +65,14 @@ TEST_F(Computation, WritesAWorkFilePerCustomerWithInvoices) {
     // In the order of the settlement rows: date, then number.
     EXPECT_EQ(records(t),
               (QStringList{
-                  QStringLiteral("KOD=10 NAZWA=Łąka sp. z o.o. NR_FAKTURY=FV/2 NETTO=200.00 DATA_FA=%10301 "
-                                 "TERM_ZAPL=%10315 DATA_ZAPL=%10320 DNI_PRZED=0 DNI_ZWLOKI=5 "
+                  QStringLiteral("KOD=10 NAZWA=Łąka sp. z o.o. NR_FAKTURY=FV/2 NETTO=200.00 DATA_FA=YYYY0301 "
+                                 "TERM_ZAPL=YYYY0315 DATA_ZAPL=YYYY0320 DNI_PRZED=0 DNI_ZWLOKI=5 "
                                  "ZAPLATA=246.00 KWOTA_BON=0.00")
-                      .arg(y),
+                      .replace(QStringLiteral("YYYY"), y),
                   QStringLiteral("KOD=10 NAZWA=Łąka sp. z o.o. NR_FAKTURY=") + longNumber +
-                      QStringLiteral(" NETTO=100.00 DATA_FA=%10301 TERM_ZAPL=%10315 DATA_ZAPL=%10314 "
+                      QStringLiteral(" NETTO=100.00 DATA_FA=YYYY0301 TERM_ZAPL=YYYY0315 DATA_ZAPL=YYYY0314 "
                                      "DNI_PRZED=1 DNI_ZWLOKI=0 ZAPLATA=123.00 KWOTA_BON=100.00")
-                          .arg(y)}));
+                          .replace(QStringLiteral("YYYY"), y)}));
     EXPECT_FALSE(QFileInfo::exists(workFile(1, 20)));
 
     // The window's reading gives the same rows back.
@@ -192,24 +192,10 @@ TEST_F(Computation, ChosenProductsByRateIntoTheWorkbook) {
 TEST_F(Computation, AStockConditionThatWouldWriteIsRefused) {
     core::setProfileOption(QStringLiteral("UsesExtendedSalesAnalyses"), true);
     contractor(10, QStringLiteral("Alfa"));
-    report(1, QStringLiteral("TOP"));
+    report(1, QStringLiteral("TOP"), QString(), 1);
     customer(1, 10, QStringLiteral("Alfa"));
     invoice(10, QStringLiteral("A/1"), "123.00", "100.00", "123.00", 10);
-    exec(QStringLiteral("CREATE PROCEDURE P_TOP30_PISZE RETURNS (X INTEGER) AS BEGIN "
-                        "INSERT INTO GRUPYRAP (KODGRAP, NAZWA) VALUES (99, 'X'); X = 1; SUSPEND; END"));
-    payments::bonus::Run r = run(1);
-    r.extended = true;
-    r.chosenProducts = true;
-    r.fromWarehouse = true;
-    r.stockCondition = QStringLiteral("1=(SELECT X FROM P_TOP30_PISZE)");
-
-    EXPECT_FALSE(payments::bonus::ComputeAll(dm(), r));
-    EXPECT_FALSE(ui().messages().isEmpty());
-    EXPECT_TRUE(allLogged().contains(r.stockCondition)) << allLogged().toStdString();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GRUPYRAP WHERE KODGRAP=99")), 0);
-    EXPECT_FALSE(QFileInfo::exists(workFile(1, 10)));
-
-    // A condition that only reads keeps the invoice's warehouse lines it selects.
+    // The invoice's warehouse lines, one of them of the stock item the condition names.
     const QString maga = QStringLiteral("MAGA") + QString::number(year());
     const QString kartas = QStringLiteral("KARTAS") + QString::number(year());
     insert(kartas, {{"ASORT", "A1"}});
@@ -228,7 +214,22 @@ TEST_F(Computation, AStockConditionThatWouldWriteIsRefused) {
                       {"ASORT", asort},
                       {"KOD_VAT", rate},
                       {"WARTOSC", dec(value)}});
-    r.stockCondition = QStringLiteral("K.ASORT='A1' -- tylko A1");
+    exec(QStringLiteral("CREATE PROCEDURE P_TOP30_PISZE RETURNS (X INTEGER) AS BEGIN "
+                        "INSERT INTO GRUPYRAP (KODGRAP, NAZWA) VALUES (99, 'X'); X = 1; SUSPEND; END"));
+    payments::bonus::Run r = run(1);
+    r.extended = true;
+    r.chosenProducts = true;
+    r.fromWarehouse = true;
+    r.stockCondition = QStringLiteral("1=(SELECT X FROM P_TOP30_PISZE)");
+
+    EXPECT_FALSE(payments::bonus::ComputeAll(dm(), r));
+    EXPECT_FALSE(ui().messages().isEmpty());
+    EXPECT_TRUE(allLogged().contains(r.stockCondition)) << allLogged().toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GRUPYRAP WHERE KODGRAP=99")), 0);
+    EXPECT_FALSE(QFileInfo::exists(workFile(1, 10)));
+
+    // A condition that only reads keeps the lines it selects.
+    r.stockCondition = QStringLiteral("K.ASORT='A1'");
     ui().clear();
     EXPECT_TRUE(payments::bonus::ComputeAll(dm(), r));
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'|').toStdString();

@@ -7,6 +7,8 @@
 
 namespace bonustest {
 
+using testsupport::dec;
+
 class Top30Test : public paymentstest::PaymentsTest {
 protected:
     void SetUp() override;

@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
+#include "masterdata/dFBKartoteki.h"
 #include "payments/Preview.h"
 #include "payments/windows/fTop30.h"
 #include "platform/report/Render.h"
@@ -25,7 +26,16 @@ using core::Answer;
 
 class Top30Window : public Top30Test {
 protected:
+    void SetUp() override {
+        Top30Test::SetUp();
+        if (HasFatalFailure()) return;
+        // The contractor search reads through the master-data module, as in the program.
+        md_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
+        masterdata::setDmFBKartoteki(md_.get());
+    }
     void TearDown() override {
+        masterdata::setDmFBKartoteki(nullptr);
+        md_.reset();
         payments::ReportPreview() = nullptr;
         core::clearProfileOverrides();
         Top30Test::TearDown();
@@ -51,6 +61,7 @@ protected:
             return static_cast<int>(QDialog::Accepted);
         });
     }
+    std::unique_ptr<masterdata::TdmFBKartoteki> md_;
     static QString reportShown(QDialog& d) {
         return d.findChild<QLabel*>(QStringLiteral("lbRaport"))->text();
     }
