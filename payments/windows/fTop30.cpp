@@ -78,6 +78,7 @@ public:
                            {QStringLiteral("VATRAP"), QStringLiteral("Stawki VAT")},
                            {QStringLiteral("WSKKUMUL"), QStringLiteral("Wg stawek")},
                            {QStringLiteral("WSKRAP"), QStringLiteral("XLS wg stawek")}});
+        grid_->setReadOnly(false);
         grid_->model()->setRowPoster([this](data::DataSet& ds) { return lists_.postReport(ds); });
         widgets::TakeNewRows(*grid_);
         grid_->view()->installEventFilter(this);

@@ -14,9 +14,12 @@
 #include "tests/support/report/ReportTestUtil.h"
 #include "tests/support/typing/Typing.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace bonustest {
@@ -30,6 +33,7 @@ protected:
         Top30Test::SetUp();
         if (HasFatalFailure()) return;
         // The contractor search reads through the master-data module, as in the program.
+        openFile_ = payments::TfmTop30::OpenFile();
         md_ = std::make_unique<masterdata::TdmFBKartoteki>(dm());
         masterdata::setDmFBKartoteki(md_.get());
     }
@@ -37,6 +41,7 @@ protected:
         masterdata::setDmFBKartoteki(nullptr);
         md_.reset();
         payments::ReportPreview() = nullptr;
+        payments::TfmTop30::OpenFile() = openFile_;
         core::clearProfileOverrides();
         Top30Test::TearDown();
     }
@@ -62,6 +67,7 @@ protected:
         });
     }
     std::unique_ptr<masterdata::TdmFBKartoteki> md_;
+    std::function<bool(const QString&)> openFile_;
     static QString reportShown(QDialog& d) {
         return d.findChild<QLabel*>(QStringLiteral("lbRaport"))->text();
     }
@@ -93,6 +99,53 @@ TEST_F(Top30Window, AnEmptyListStartsWithTheFirstReportAndTakesEachCustomerOnce)
         EXPECT_EQ(typing::cellText(customers, 0, QStringLiteral("Kod")), QStringLiteral("20"));
     });
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LTOP_30 WHERE KODGRAP=1")), 1);
+}
+
+// Typed into the cell under the cursor: the first key opens its editor, Enter ends it.
+void typeInCell(QTableView* view, const QString& text) {
+    QTest::keyClicks(view, text.left(1));
+    QWidget* editor = view->indexWidget(view->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(Top30Window, TheReportListTakesNewReportsAndDeletesThemWithTheirCustomers) {
+    contractor(10, QStringLiteral("Alfa"));
+    open([&](QDialog& d) {
+        ui().answerModal(typing::inDialog([&](QDialog& list) {
+            ASSERT_TRUE(typing::activate(&list));
+            QTableView* view = typing::gridOf(&list);
+            view->setFocus();
+            view->setCurrentIndex(view->model()->index(0, 0));
+            QTest::keyClick(view, Qt::Key_Down);
+            typeInCell(view, QStringLiteral("2"));
+            QTest::keyClick(view, Qt::Key_Right);
+            typeInCell(view, QStringLiteral("Drugi"));
+            EXPECT_TRUE(typing::pressButton(QStringLiteral("&Zamknij okno"), &list));
+        }));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Lista rap"), &d));
+        EXPECT_EQ(reportShown(d), QStringLiteral("2 Drugi"));
+        pickContractor(10);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Dodaj nowy kod"), &d));
+
+        // The second report deleted in the list takes its customers along.
+        ui().answerModal(typing::inDialog([&](QDialog& list) {
+            ASSERT_TRUE(typing::activate(&list));
+            QTableView* view = typing::gridOf(&list);
+            ASSERT_TRUE(typing::clickCell(view, 1, QStringLiteral("Nr")));
+            ui().answer(Answer::Yes);
+            QTest::keyClick(view, Qt::Key_Delete);
+            EXPECT_EQ(typing::rowCount(view), 1);
+            EXPECT_TRUE(typing::pressButton(QStringLiteral("&Zamknij okno"), &list));
+        }));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Lista rap"), &d));
+        EXPECT_TRUE(ui().shown(QStringLiteral("Skasować ten rekord ?")));
+        EXPECT_EQ(reportShown(d), QStringLiteral("1 ZESTAWIENIE TOP30"));
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GRUPYRAP")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LTOP_30")), 0);
 }
 
 TEST_F(Top30Window, ChosenProductsNeedAnExistingInputFile) {
@@ -145,6 +198,21 @@ TEST_F(Top30Window, ComputesShowsAndPrintsTheCustomersStatement) {
         EXPECT_TRUE(
             d.findChild<QLabel*>(QStringLiteral("lbPlik"))->text().endsWith(QStringLiteral("B0000010.dbf")));
         ASSERT_TRUE(typing::pressButton(QStringLiteral("Wydruk"), &d));
+
+        // The workbook, offered to be opened with its program.
+        QString opened;
+        payments::TfmTop30::OpenFile() = [&](const QString& path) {
+            opened = path;
+            return true;
+        };
+        ui().answer(Answer::Yes);
+        ui().answer(Answer::Yes);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Eksport do XLS"), &d));
+        EXPECT_TRUE(ui().shown(QStringLiteral("Wyeksportować do XLS ?")));
+        EXPECT_TRUE(opened.endsWith(QStringLiteral("TOP30_1/TOP.xls"))) << opened.toStdString();
+        EXPECT_TRUE(ui().texts(core::ScriptedInteraction::Kind::Question)
+                        .contains(QStringLiteral("Plik XLS został utworzony.\r") +
+                                  QDir::toNativeSeparators(opened) + QStringLiteral("\rPokazać XLS ?")));
     });
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed.front().contains(QStringLiteral("ANALIZA ZA OKRES:01.03.2024 - 31.03.2024")));
