@@ -117,7 +117,7 @@ bool RateCounts(const QString& rateList, const QString& code) {
 }
 
 QString NormalisedRateCode(const QString& code) {
-    const QString t = code.trimmed();
+    QString t = code.trimmed();
     if (t.isEmpty() || t.compare(u"ZW", Qt::CaseInsensitive) == 0 ||
         t.compare(u"NP", Qt::CaseInsensitive) == 0)
         return t;

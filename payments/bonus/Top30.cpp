@@ -270,6 +270,7 @@ std::vector<InputLine> ReadInput(const QString& path) {
         sums[key] += moneyOf(t.value(r, "NETTO"));
     }
     std::vector<InputLine> out;
+    out.reserve(sums.size());
     for (const auto& [k, net] : sums)
         out.push_back({std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k), net});
     return out;

@@ -88,7 +88,7 @@ void WriteBonusSheet(dataexport::Sheet& s, const WorkbookRequest& r, const Sheet
 } // namespace
 
 QString ExportBonusWorkbook(fb::Database& db, const WorkbookRequest& r) {
-    const QString path = WorkbookPath(r.folder, r.report.name);
+    QString path = WorkbookPath(r.folder, r.report.name);
     // The workbook's name is made of allowed characters only, so it lies in the folder.
     if (QFileInfo(path).absolutePath() != QFileInfo(r.folder).absoluteFilePath())
         throw BonusError(QStringLiteral("Wystąpił błąd:") + path);

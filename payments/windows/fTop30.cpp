@@ -379,7 +379,6 @@ void TfmTop30::Compute() {
     run.folder = folder();
     bool done = false;
     try {
-        core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
         done = bonus::ComputeAll(core::dmBazaFB(), run);
     } catch (const bonus::BonusError& e) {
         core::interaction().message(e.text());

@@ -37,9 +37,9 @@ QStringList records(const dbase::Table& t) {
     return out;
 }
 
-class Computation : public Top30Test {};
+class BonusComputation : public Top30Test {};
 
-TEST_F(Computation, WritesAWorkFilePerCustomerWithInvoices) {
+TEST_F(BonusComputation, WritesAWorkFilePerCustomerWithInvoices) {
     contractor(10, QStringLiteral("Łąka sp. z o.o."));
     contractor(20, QStringLiteral("Bez faktur"));
     report(1, QStringLiteral("ZESTAWIENIE TOP30"));
@@ -91,7 +91,7 @@ TEST_F(Computation, WritesAWorkFilePerCustomerWithInvoices) {
 
 // Chosen products from an input file: rates kept as the report lists them,
 // a line per rate, and the workbook grouped by rate.
-TEST_F(Computation, ChosenProductsByRateIntoTheWorkbook) {
+TEST_F(BonusComputation, ChosenProductsByRateIntoTheWorkbook) {
     core::setProfileOption(QStringLiteral("UsesExtendedSalesAnalyses"), true);
     contractor(10, QStringLiteral("Alfa"), {{"TERM_ZAPL", 14}});
     contractor(30, QStringLiteral("Gamma"), {{"TERM_ZAPL", 30}});
@@ -189,7 +189,7 @@ TEST_F(Computation, ChosenProductsByRateIntoTheWorkbook) {
     EXPECT_FALSE(exporttest::ReadXlsx(path, 2));
 }
 
-TEST_F(Computation, AStockConditionThatWouldWriteIsRefused) {
+TEST_F(BonusComputation, AStockConditionThatWouldWriteIsRefused) {
     core::setProfileOption(QStringLiteral("UsesExtendedSalesAnalyses"), true);
     contractor(10, QStringLiteral("Alfa"));
     report(1, QStringLiteral("TOP"), QString(), 1);
@@ -240,7 +240,7 @@ TEST_F(Computation, AStockConditionThatWouldWriteIsRefused) {
     EXPECT_EQ(t.value(0, "VAT"), "8");
 }
 
-TEST_F(Computation, FilesStayInsideTheWorkingFolder) {
+TEST_F(BonusComputation, FilesStayInsideTheWorkingFolder) {
     contractor(10, QStringLiteral("Alfa"));
     report(1, QStringLiteral("../x"));
     customer(1, 10, QStringLiteral("Alfa"));
@@ -259,7 +259,7 @@ TEST_F(Computation, FilesStayInsideTheWorkingFolder) {
               QStringLiteral("...xls"));
 }
 
-TEST_F(Computation, AFolderThatCannotBeMadeStopsTheComputation) {
+TEST_F(BonusComputation, AFolderThatCannotBeMadeStopsTheComputation) {
     contractor(10, QStringLiteral("Alfa"));
     report(1, QStringLiteral("TOP"));
     customer(1, 10, QStringLiteral("Alfa"));
@@ -282,7 +282,7 @@ TEST_F(Computation, AFolderThatCannotBeMadeStopsTheComputation) {
         << left.join(u' ').toStdString();
 }
 
-TEST_F(Computation, TheFirstReportTakesTheOlderList) {
+TEST_F(BonusComputation, TheFirstReportTakesTheOlderList) {
     exec(QStringLiteral("CREATE TABLE LTOP30 (KOD INTEGER, NAZWA VARCHAR(50))"));
     exec(QStringLiteral("INSERT INTO LTOP30 VALUES (20, 'Beta')"));
     exec(QStringLiteral("INSERT INTO LTOP30 VALUES (10, 'Alfa')"));
