@@ -319,7 +319,7 @@ const Row kMenu[] = {
     {2, "Zestawienia faktur-waluta", 0, true, "TfmFaPoterm", [](TfmGlMenu& w) { g().FormCommand.clear(); w.Open(QStringLiteral("TfmFaPoterm")); }},
     {2, "Wezwanie do zapłaty-waluta", 0, true, "TfmFaPoterm", [](TfmGlMenu& w) { g().FormCommand = QStringLiteral("WEZWANIE"); w.Open(QStringLiteral("TfmFaPoterm")); }},
     {2, "Porównanie : REJZAK-WINDYKCJE", 6344, true, "TfmRejZakWind", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmRejZakWind")); }},
-    {2, "Zestawienia do bonusów", 6345, true, "", nullptr},
+    {2, "Zestawienia do bonusów", 6345, true, "TfmTop30", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmTop30")); }},
     {2, "Koszty nieterminowych płatności", 6346, true, "TfmAnaKNP", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmAnaKNP")); }},
     {1, "Noty odsetkowe", 6400, true, "", nullptr},
     {2, "Wystawianie not odsetkowych - SPRZEDAŻ", 6420, true, "ShowInterestNotes", [](TfmGlMenu& w) { setKind("S"); w.Open(QStringLiteral("ShowInterestNotes")); }},

@@ -28,7 +28,7 @@ struct Sheet::Impl {
 Sheet::Sheet() : d_(std::make_unique<Impl>()) {}
 Sheet::~Sheet() = default;
 
-bool Sheet::start(const QString& path) {
+bool Sheet::start(const QString& path, const QString& firstSheet) {
     d_ = std::make_unique<Impl>();
     error_.clear();
     d_->target = path;
@@ -38,12 +38,36 @@ bool Sheet::start(const QString& path) {
         error_ = QStringLiteral("Nie można utworzyć skoroszytu ") + path;
         return false;
     }
-    d_->sheet = workbook_add_worksheet(d_->book, nullptr);
+    d_->sheet =
+        workbook_add_worksheet(d_->book, firstSheet.isEmpty() ? nullptr : firstSheet.toUtf8().constData());
     d_->dateFormat = workbook_add_format(d_->book);
     format_set_num_format(d_->dateFormat, "dd.mm.yyyy");
     d_->moneyFormat = workbook_add_format(d_->book);
     format_set_num_format(d_->moneyFormat, "0.00");
     return d_->sheet != nullptr;
+}
+
+bool Sheet::addSheet(const QString& name) {
+    if (!d_->book) return false;
+    const QByteArray utf8 = name.toUtf8();
+    const lxw_error valid = workbook_validate_sheet_name(d_->book, utf8.constData());
+    if (valid != LXW_NO_ERROR) {
+        error_ = QStringLiteral("Błędna nazwa arkusza ") + name + QStringLiteral(": ") +
+                 QString::fromUtf8(lxw_strerror(valid));
+        return false;
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(d_->book, utf8.constData());
+    if (!sheet) {
+        error_ = QStringLiteral("Nie można dodać arkusza ") + name;
+        return false;
+    }
+    d_->sheet = sheet;
+    d_->widths.clear();
+    return true;
+}
+
+void Sheet::setDefaultWidth(double chars) {
+    worksheet_set_column(d_->sheet, 0, LXW_COL_MAX - 1, chars, nullptr);
 }
 
 void Sheet::note(int col, int chars) {

@@ -8,6 +8,7 @@
 #include "payments/windows/fFaDoArch.h"
 #include "payments/windows/fFaPoterm.h"
 #include "payments/windows/fRejZakWind.h"
+#include "payments/windows/fTop30.h"
 #include "payments/windows/fTransfer1.h"
 #include "payments/windows/fViewZaplaty.h"
 #include "payments/windows/fWprPotrac1Fa.h"
@@ -41,7 +42,7 @@ void RegisterWindows() {
     // The deduction of the invoice just saved, or of the package and register given.
     core::RegisterMenuWindow(QStringLiteral("TfmWprPotrac1Fa"), [](const QVariantList& args) {
         const core::Globals& g = core::g();
-        TfmWprPotrac1Fa::Pokaz(args.size() > 0 ? args.at(0).toInt() : g.CurrentInvoicePackage,
+        TfmWprPotrac1Fa::Pokaz(!args.isEmpty() ? args.at(0).toInt() : g.CurrentInvoicePackage,
                                args.size() > 1 ? args.at(1).toInt() : g.ActiveRegister.trimmed().toInt());
     });
     core::RegisterMenuWindow(QStringLiteral("TfmWprPotracRR"),
@@ -50,6 +51,7 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmWydrPotraceniaRR::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmWydrRoznice"),
                              [](const QVariantList&) { TfmWydrRoznice::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmTop30"), [](const QVariantList&) { TfmTop30::ShowModal(); });
     core::RegisterMenuWindow(QStringLiteral("TfmFaPoterm"),
                              [](const QVariantList&) { TfmFaPoterm::pokaz(); });
 }

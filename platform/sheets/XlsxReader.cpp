@@ -48,10 +48,16 @@ int Workbook::lastRow() const {
 }
 
 std::optional<Workbook> ReadXlsx(const QString& path) {
+    return ReadXlsx(path, 0);
+}
+
+std::optional<Workbook> ReadXlsx(const QString& path, int sheetIndex) {
+    if (sheetIndex < 0) return std::nullopt;
     unzFile zip = unzOpen(QFile::encodeName(path).constData());
     if (!zip) return std::nullopt;
     auto shared = part(zip, "xl/sharedStrings.xml");
-    auto sheet = part(zip, "xl/worksheets/sheet1.xml");
+    const QByteArray sheetPart = "xl/worksheets/sheet" + QByteArray::number(sheetIndex + 1) + ".xml";
+    auto sheet = part(zip, sheetPart.constData());
     auto book = part(zip, "xl/workbook.xml");
     auto styles = part(zip, "xl/styles.xml");
     unzClose(zip);
@@ -86,9 +92,10 @@ std::optional<Workbook> ReadXlsx(const QString& path) {
 
     Workbook wb;
     QXmlStreamReader bx(*book);
+    int listed = 0;
     while (!bx.atEnd()) {
         bx.readNext();
-        if (bx.isStartElement() && bx.name() == u"sheet") {
+        if (bx.isStartElement() && bx.name() == u"sheet" && listed++ == sheetIndex) {
             wb.sheetName = bx.attributes().value(QLatin1String("name")).toString();
             break;
         }

@@ -34,5 +34,9 @@ struct Workbook {
 
 // nullopt when the file is no readable workbook.
 std::optional<Workbook> ReadXlsx(const QString& path);
+// The sheet at sheetIndex (0-based) in the workbook's order, its part named
+// "sheet" + (index + 1) as the spreadsheet writers name them; nullopt when
+// there is no such sheet.
+std::optional<Workbook> ReadXlsx(const QString& path, int sheetIndex);
 
 } // namespace sheets
