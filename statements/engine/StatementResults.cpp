@@ -176,6 +176,22 @@ void OpenResults(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const
     ds.open();
 }
 
+ResultList::ResultList(fb::Database& db)
+    : db_(db), tr_(std::make_unique<fb::Transaction>(db)), ds_(std::make_unique<data::DataSet>()) {}
+
+ResultList::~ResultList() {
+    close();
+}
+
+void ResultList::open(const QString& type, const QString& report, int tab) {
+    OpenResults(*ds_, db_, *tr_, type, report, tab);
+}
+
+void ResultList::close() {
+    ds_->close();
+    tr_->end();
+}
+
 QString StoredAmountColumn(int tab, const QString& gridColumn) {
     const QString c = tab == 2 ? QStringLiteral("2") : QStringLiteral("1");
     if (gridColumn.compare(QStringLiteral("KWOTA1"), Qt::CaseInsensitive) == 0)

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <memory>
 
 namespace core {
 class TdmBazaFB;
@@ -49,6 +50,25 @@ QString ExportFileNameOf(const QString& type);
 // E_SPR2); other reports show only the current amount (KWOTA2).
 void OpenResults(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const QString& type,
                  const QString& report, int tab);
+
+// The rows the statement window shows, with the read transaction they live in.
+class ResultList {
+public:
+    explicit ResultList(fb::Database& db);
+    ~ResultList();
+    ResultList(const ResultList&) = delete;
+    ResultList& operator=(const ResultList&) = delete;
+
+    data::DataSet& dataSet() { return *ds_; }
+    void open(const QString& type, const QString& report, int tab);
+    // Closes the rows and ends their transaction (before a write of the same rows).
+    void close();
+
+private:
+    fb::Database& db_;
+    std::unique_ptr<fb::Transaction> tr_;
+    std::unique_ptr<data::DataSet> ds_;
+};
 
 // The stored column behind a grid column of a tab; empty for any other column.
 QString StoredAmountColumn(int tab, const QString& gridColumn);

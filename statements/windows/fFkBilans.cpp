@@ -3,13 +3,12 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
 #include "core/params/Param.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
-#include "platform/db/Database.h"
-#include "platform/db/Error.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
@@ -80,8 +79,8 @@ TfmFkBilans::TfmFkBilans(const QString& type, const QString& reportTitle, QWidge
     core::g().AnalysisKind = type;
     view_ = ViewOf(type, core::GetActiveYear(), activeMonth(),
                    type == QStringLiteral("RWP") && ComparesWithPreviousYearPeriod());
-    tr_ = std::make_unique<fb::Transaction>(core::dmBazaFB().IBDatabaseZORV());
-    rows_ = std::make_unique<data::DataSet>();
+    results_ = std::make_unique<ResultList>(core::dmBazaFB().IBDatabaseZORV());
+    rows_ = &results_->dataSet();
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -168,26 +167,22 @@ TfmFkBilans::TfmFkBilans(const QString& type, const QString& reportTitle, QWidge
         RefreshResults(0);
     });
 
-    grid_->setDataSet(rows_.get());
+    grid_->setDataSet(rows_);
     RefreshResults(0);
 }
 
 TfmFkBilans::~TfmFkBilans() {
     grid_->setDataSet(nullptr);
-    rows_->close();
-    tr_->end();
+    results_->close();
 }
 
 void TfmFkBilans::showError(const std::exception& e) {
-    if (const auto* dbError = dynamic_cast<const fb::Error*>(&e))
-        core::interaction().message(dbError->text(), QString(), core::MsgIcon::Error);
-    else
-        core::interaction().message(QString::fromUtf8(e.what()), QString(), core::MsgIcon::Error);
+    core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
 }
 
 void TfmFkBilans::RefreshResults(int lp) {
     try {
-        OpenResults(*rows_, core::dmBazaFB().IBDatabaseZORV(), *tr_, type_, view_.report, tab_);
+        results_->open(type_, view_.report, tab_);
     } catch (const std::exception& e) {
         showError(e);
         return;
@@ -267,8 +262,7 @@ void TfmFkBilans::ToggleLock() {
 
 void TfmFkBilans::RecalculateRows() {
     const int lp = currentLp();
-    rows_->close();
-    tr_->end();
+    results_->close();
     try {
         RecomputeCalculatedRows(core::dmBazaFB().IBDatabaseZORV(), type_, view_.report,
                                 opening_->isChecked());
@@ -343,8 +337,7 @@ void TfmFkBilans::EditRowHeight() {
 }
 
 void TfmFkBilans::DeleteActivePeriodReport() {
-    rows_->close();
-    tr_->end();
+    results_->close();
     DeletePeriodReport(core::dmBazaFB(), type_, core::ActivePeriod());
     RefreshResults(0);
 }
@@ -376,8 +369,7 @@ void TfmFkBilans::closeEvent(QCloseEvent* event) {
                                       core::ScopeGlobal);
     core::ParamStore().WriteSectionValue(QStringLiteral("FK"), QStringLiteral("DoKiedyBilans_RW"),
                                          until_->date(), core::KindDate, core::ScopeGlobal);
-    rows_->close();
-    tr_->end();
+    results_->close();
     QWidget::closeEvent(event);
 }
 

@@ -22,9 +22,6 @@ class QTabBar;
 namespace data {
 class DataSet;
 }
-namespace fb {
-class Transaction;
-}
 namespace widgets {
 class DBGrid;
 }
@@ -73,8 +70,8 @@ private:
     QString type_;
     StatementView view_;
     int tab_ = 1;
-    std::unique_ptr<fb::Transaction> tr_;
-    std::unique_ptr<data::DataSet> rows_;
+    std::unique_ptr<ResultList> results_;
+    data::DataSet* rows_ = nullptr;
     QLabel* caption_ = nullptr;
     QLabel* title_ = nullptr;
     QTabBar* tabs_ = nullptr;
