@@ -511,6 +511,18 @@ void TdmStartBazy::EnsureTable(core::TdmBazaFB& dm, const QString& name) {
             dm.RunScript(QStringLiteral("ALTER TABLE DEFWYCIAGI ALTER COLUMN KONTO TYPE VARCHAR(100);#"));
     }
 
+    // Statement row descriptions hold the definitions' full texts: an older
+    // database made them 80 characters wide.
+    if (name == u"BILRAWYN") {
+        fb::Catalogue catalogue(dm.IBDatabaseZORV());
+        for (const QString column : {QStringLiteral("OPIS1"), QStringLiteral("OPIS2")}) {
+            const int length = catalogue.characterLength(name, column).value_or(0);
+            if (length > 0 && length < 100)
+                dm.RunScript(QStringLiteral("ALTER TABLE BILRAWYN ALTER COLUMN ") + column +
+                             QStringLiteral(" TYPE VARCHAR(100);#"));
+        }
+    }
+
     // A received invoice keeps the supplier's bank account, not a ledger
     // account: an older database made the column as wide as one account.
     if (name == u"FA_KSEF") {

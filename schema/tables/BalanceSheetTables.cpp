@@ -31,8 +31,8 @@ void TdmStartBazy::DefineBalanceSheetTables() {
 
     // Computed statement rows.
     t.table("BILRAWYN",
-            "KLUCZ 3!, WERSJA 1(6), TYPRAP 1(4), ROKMC 1(7), NRRAP 1(9), LP 3, ID1 1(5), OPIS1 1(80), "
-            "KWOTA1_1 6, KWOTA1_2 6, ID2 1(5), OPIS2 1(80), KWOTA2_1 6, KWOTA2_2 6, BOLD1 3, BOLD2 3, "
+            "KLUCZ 3!, WERSJA 1(6), TYPRAP 1(4), ROKMC 1(7), NRRAP 1(9), LP 3, ID1 1(5), OPIS1 1(100), "
+            "KWOTA1_1 6, KWOTA1_2 6, ID2 1(5), OPIS2 1(100), KWOTA2_1 6, KWOTA2_2 6, BOLD1 3, BOLD2 3, "
             "CIEN1 3, CIEN2 3, KLUCZDEF 3, BLOK1 3, BLOK2 3, DRUK1 3, DRUK2 3, E_SPR 1(20), "
             "E_SPR1 1(20), E_SPR2 1(20), kolumna 3")
         .key("KLUCZ")

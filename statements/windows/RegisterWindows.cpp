@@ -1,9 +1,16 @@
 #include "statements/windows/RegisterWindows.h"
 
+#include "printing/windows/fPodglad.h"
+#include "statements/engine/StatementPrintout.h"
+
 namespace statements {
 
-// The definition browser is opened by the statement windows through its own
-// Pokaz (statements/windows/fDefinBil.h); no menu row names it.
-void RegisterWindows() {}
+// The definition browser and the statement window are opened by the analyses
+// windows through their own Pokaz (statements/windows/fDefinBil.h,
+// fFkBilans.h); no menu row names them. The statement printouts end in the
+// report preview.
+void RegisterWindows() {
+    Preview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
+}
 
 } // namespace statements

@@ -99,6 +99,9 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         QStringLiteral("WAZENIA: index idx_Skan10 missing"),
         // A statement-definition account holds a whole pattern of accounts.
         QStringLiteral("DEFWYCIAGI.KONTO: type VARCHAR(100), expected VARCHAR(20)"),
+        // A statement row keeps its definition's whole description.
+        QStringLiteral("BILRAWYN.OPIS1: type VARCHAR(100), expected VARCHAR(80)"),
+        QStringLiteral("BILRAWYN.OPIS2: type VARCHAR(100), expected VARCHAR(80)"),
         // A received invoice keeps the supplier's whole bank account.
         QStringLiteral("FA_KSEF.KONTO: type VARCHAR(30), expected VARCHAR(20)"),
         // A settlement row's payment document holds a payment's document and its line.

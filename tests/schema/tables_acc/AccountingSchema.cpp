@@ -23,6 +23,10 @@ const std::vector<Correction>& corrections() {
          "a posting definition keeps further accounts after its main one: KONTO is text 100 outside the "
          "account "
          "domain, widened once by the structure check"},
+        {"BILRAWYN", "OPIS1", "VARCHAR(100)",
+         "a statement row keeps its definition's whole description: widened once by the structure check"},
+        {"BILRAWYN", "OPIS2", "VARCHAR(100)",
+         "a statement row keeps its definition's whole description: widened once by the structure check"},
         {"RFZAKU", "DOW_ZAPL", "VARCHAR(33)",
          "a settlement row's payment document is the payment's document, as wide as an invoice number, and "
          "its line number: widened once by the structure check"},
