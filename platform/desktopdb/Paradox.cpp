@@ -4,9 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+// pxlib is a C library whose header does not say so.
+extern "C" {
 #include <paradox.h>
+}
 
 namespace desktopdb {
 
@@ -155,6 +159,11 @@ bool ParadoxTable::open(const QString& path) {
             const int len = pf[i].px_flen;
             offset += len;
             QByteArray v;
+            // A field of zero bytes is empty, whatever its kind.
+            if (std::all_of(data, data + len, [](char c) { return c == 0; })) {
+                row.push_back(v);
+                continue;
+            }
             switch (pf[i].px_ftype) {
             case pxfAlpha: {
                 char* s = nullptr;
