@@ -18,6 +18,7 @@
 #include "receivables/windows/RegisterWindows.h"
 #include "registers/windows/RegisterWindows.h"
 #include "statements/windows/RegisterWindows.h"
+#include "takeover/windows/RegisterWindows.h"
 #include "transfers/windows/RegisterWindows.h"
 #include "ui/RegisterWindows.h"
 #include "update/ProgramUpdate.h"
@@ -77,6 +78,7 @@ void RegisterAllWindows() {
     vat::RegisterWindows();
     statements::RegisterWindows();
     admin::RegisterWindows();
+    takeover::RegisterWindows();
 }
 
 } // namespace core

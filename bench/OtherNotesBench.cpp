@@ -81,7 +81,7 @@ void BM_ReadDbfNote(benchmark::State& state) {
     entry.KLUCZ = 1;
     entry.REJ = kRegister;
     for (auto _ : state) {
-        ledger::notes::LocalTable note;
+        core::LocalTable note;
         if (!note.open(copy->notePath) || !ledger::notes::ReadNote(copy->dm, zapis, entry, note))
             state.SkipWithError("the note was not read");
     }

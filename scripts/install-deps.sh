@@ -33,6 +33,8 @@ PACKAGES=(
   libcurl4-openssl-dev python3-aiosmtpd
   # formulas of the register templates
   libmuparser-dev
+  # Paradox tables of the older DOS program
+  pxlib-dev
 )
 
 if ! dpkg -s "${PACKAGES[@]}" >/dev/null 2>&1; then

@@ -240,11 +240,11 @@ private:
 
 bool TakeOverCash(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry, const QString& path) {
     core::WaitNote wait(QStringLiteral("KASA->CENTRALA"));
-    LocalTable file;
+    core::LocalTable file;
     if (!branch::OpenFileWithColumns(file, path, cashColumns(), wait)) return false;
     const int reg = entry.REJ;
     const QDate d1 = branch::MonthFirst(), d2 = branch::MonthLast();
-    file.filter([&](const LocalTable& t, int r) {
+    file.filter([&](const core::LocalTable& t, int r) {
         const Row row{t, r};
         const QDate date = row.date("DATA");
         return row.integer("NR_PK") == reg && date >= d1 && date <= d2;

@@ -133,7 +133,7 @@ private:
 bool TakeOverCustomers(core::TdmBazaFB&, core::TdmZapis& zapis, const QString& path) {
     const int codePage = DosCodePage();
     core::WaitNote wait(QStringLiteral("KONTRAHENCI->CENTRALA"));
-    LocalTable file;
+    core::LocalTable file;
     if (!branch::OpenFileWithColumns(file, path, fileColumns(), wait)) return false;
     file.orderBy(QStringLiteral("KOD"));
     const QString period = core::ActivePeriod();

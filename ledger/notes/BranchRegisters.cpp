@@ -183,7 +183,8 @@ std::vector<Column> registerRow(Side side, const Row& row, qint64 key, const QSt
 
 class RegisterTakeOver {
 public:
-    RegisterTakeOver(core::TdmBazaFB& dm, core::TdmZapis& zapis, Side side, int reg, const LocalTable& file)
+    RegisterTakeOver(core::TdmBazaFB& dm, core::TdmZapis& zapis, Side side, int reg,
+                     const core::LocalTable& file)
         : dm_(dm), db_(zapis.database()), tr_(zapis.IBTRZapis()), side_(side), reg_(reg),
           fileHasStation_(file.hasColumn(QStringLiteral("KOMPUTER"))) {}
 
@@ -350,11 +351,11 @@ bool takeOver(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry
               Side side) {
     const bool sales = side == Side::Sales;
     core::WaitNote wait(sales ? QStringLiteral("SPRZEDAZ->CENTRALA") : QStringLiteral("ZAKUP->CENTRALA  "));
-    LocalTable file;
+    core::LocalTable file;
     if (!branch::OpenFileWithColumns(file, path, fileColumns(side), wait)) return false;
     const int reg = entry.REJ;
     const QDate d1 = branch::MonthFirst(), d2 = branch::MonthLast();
-    file.filter([&](const LocalTable& t, int r) {
+    file.filter([&](const core::LocalTable& t, int r) {
         const Row row{t, r};
         const QDate date = row.date("DATA");
         if (date < d1 || date > d2) return false;

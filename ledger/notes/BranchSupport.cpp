@@ -24,23 +24,21 @@ QDate Row::date(const char* name) const {
     return d && d->isValid() ? *d : core::ZeroDate();
 }
 
-std::optional<QString> MissingColumn(const LocalTable& t, const QStringList& names) {
-    for (const QString& n : names)
-        if (!t.hasColumn(n)) return n;
-    return std::nullopt;
+std::optional<QString> MissingColumn(const core::LocalTable& t, const QStringList& names) {
+    return t.missingColumn(names);
 }
 
 QString MissingColumnText(const QString& column) {
     return QStringLiteral("Blad w strukturze pliku wejsciowego: brak kolumny ") + column;
 }
 
-bool OpenFile(LocalTable& t, const QString& path) {
+bool OpenFile(core::LocalTable& t, const QString& path) {
     if (t.open(path)) return true;
     core::interaction().message(t.error());
     return false;
 }
 
-bool OpenFileWithColumns(LocalTable& t, const QString& path, const QStringList& columns,
+bool OpenFileWithColumns(core::LocalTable& t, const QString& path, const QStringList& columns,
                          core::WaitNote& wait) {
     if (!OpenFile(t, path)) return false;
     if (const auto missing = MissingColumn(t, columns)) {

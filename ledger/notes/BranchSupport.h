@@ -4,7 +4,7 @@
 // and the save that wraps each take-over.
 
 #include "base/types/Money.h"
-#include "ledger/notes/LocalTable.h"
+#include "core/desktop/LocalTable.h"
 
 #include <QDate>
 #include <QString>
@@ -21,7 +21,7 @@ namespace ledger::notes::branch {
 
 // One row of a branch file.
 struct Row {
-    const LocalTable& t;
+    const core::LocalTable& t;
     int r;
     QByteArray raw(const char* name) const { return t.raw(r, QLatin1String(name)); }
     QString text(const char* name) const { return t.text(r, QLatin1String(name)); }
@@ -34,17 +34,17 @@ struct Row {
 };
 
 // The first of names that the file lacks; nothing when it has them all.
-std::optional<QString> MissingColumn(const LocalTable& t, const QStringList& names);
+std::optional<QString> MissingColumn(const core::LocalTable& t, const QStringList& names);
 
 // The text shown when a file lacks a column it needs.
 QString MissingColumnText(const QString& column);
 
 // Opens the file (shown and false when it cannot be read).
-bool OpenFile(LocalTable& t, const QString& path);
+bool OpenFile(core::LocalTable& t, const QString& path);
 
 // Opens the file and checks that it has the columns a take-over reads: a
 // missing one closes the progress note and is named, and the answer is false.
-bool OpenFileWithColumns(LocalTable& t, const QString& path, const QStringList& columns,
+bool OpenFileWithColumns(core::LocalTable& t, const QString& path, const QStringList& columns,
                          core::WaitNote& wait);
 
 // The active month's first and last days.

@@ -85,7 +85,7 @@ struct NoteLine {
 
 // The lines of a DBF note; nothing when a required column is missing or a value
 // is not of its kind.
-std::optional<std::vector<NoteLine>> noteLines(const LocalTable& t, const NoteEntry& entry) {
+std::optional<std::vector<NoteLine>> noteLines(const core::LocalTable& t, const NoteEntry& entry) {
     for (const char* required : {"KONTO", "KWOTA_WN", "KWOTA_MA", "TRESC"})
         if (!t.hasColumn(QLatin1String(required))) return std::nullopt;
     const bool hasDate = t.hasColumn(QStringLiteral("DATA"));
@@ -226,7 +226,7 @@ bool ReadListedFile(core::TdmBazaFB& dm, core::TdmZapis& zapis, const QString& l
     core::g().ActiveRegister = QString::number(entry.REJ);
     if (IsBranchTakeOver(entry.ROBR)) return BranchTakeOver()(entry, fileName);
 
-    LocalTable note;
+    core::LocalTable note;
     const std::optional<QString> path = ExistingNoteFile(fileName);
     if (!path || !note.open(*path)) {
         tell(path ? note.error() : QStringLiteral("Nie ma pliku ") + fileName);
@@ -245,8 +245,8 @@ bool ReadListedFile(core::TdmBazaFB& dm, core::TdmZapis& zapis, const QString& l
     return true;
 }
 
-bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry, const LocalTable& note,
-              const ReadOptions& options) {
+bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry,
+              const core::LocalTable& note, const ReadOptions& options) {
     fb::Database& db = dm.IBDatabaseZORV();
     const std::optional<std::vector<NoteLine>> lines = noteLines(note, entry);
     if (!lines) {

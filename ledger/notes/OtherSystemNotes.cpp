@@ -224,7 +224,7 @@ data::FieldKind kindOf(const dbase::FieldDef& f) {
     }
 }
 
-fb::Value cellValue(const LocalTable& t, int row, const dbase::FieldDef& f) {
+fb::Value cellValue(const core::LocalTable& t, int row, const dbase::FieldDef& f) {
     const QString name = QString::fromLatin1(f.name);
     switch (f.type) {
     case 'N':
@@ -256,7 +256,7 @@ std::optional<NoteView> LoadNoteView(const QString& fileName, bool accountSums, 
     ds.clearFieldDefs();
     const std::optional<QString> path = ExistingNoteFile(fileName);
     if (!path) return std::nullopt;
-    LocalTable t;
+    core::LocalTable t;
     if (!t.open(*path)) return std::nullopt;
     const QString upper = fileName.toUpper();
     NoteView view;

@@ -6,7 +6,7 @@
 // the register check, and the rows of a note file for browsing.
 
 #include "base/types/Money.h"
-#include "ledger/notes/LocalTable.h"
+#include "core/desktop/LocalTable.h"
 
 #include <QList>
 #include <QString>
@@ -99,8 +99,8 @@ struct ReadOptions {
 bool ReadListedFile(core::TdmBazaFB& dm, core::TdmZapis& zapis, const QString& line,
                     const ReadOptions& options = {});
 // Reads the opened note of the entry into the active month; true when committed.
-bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry, const LocalTable& note,
-              const ReadOptions& options = {});
+bool ReadNote(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& entry,
+              const core::LocalTable& note, const ReadOptions& options = {});
 // Lines of the entry's note already in the ledger of the active month.
 int ReadLinesCount(fb::Database& db, const NoteEntry& entry);
 

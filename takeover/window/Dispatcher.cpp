@@ -1,0 +1,140 @@
+// The item list of the take-over window and the run of the chosen item.
+#include "base/interaction/Interaction.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
+#include "core/params/InstallationProfile.h"
+#include "takeover/items/Dictionaries.h"
+#include "takeover/window/TakeOver.h"
+
+namespace takeover {
+
+namespace {
+
+ItemWork dictionaries(std::initializer_list<int> numbers) {
+    const std::vector<int> list(numbers);
+    return [list](TakeOver& t, int) {
+        bool all = true;
+        for (int n : list)
+            all = TakeOverDictionary(t, n) != DictionaryResult::Refused && all;
+        return all;
+    };
+}
+
+bool nothing(TakeOver&, int) {
+    return true;
+}
+
+std::vector<Item>& table() {
+    static std::vector<Item> items = [] {
+        using R = SourceRule;
+        std::vector<Item> v{
+            {0, QStringLiteral("KONTRAHENCI"), R::Both, false, {}},
+            {1, QStringLiteral("NAZCENY"), R::Both, false, dictionaries({1})},
+            {2, QStringLiteral("ASORT"), R::Both, false, {}},
+            {3, QStringLiteral("KIERUNKI"), R::Both, false, dictionaries({2})},
+            {4, QStringLiteral("REJESTRY"), R::Both, false, dictionaries({3})},
+            {5, QStringLiteral("DOK_KASY"), R::Both, false, dictionaries({4})},
+            {6, QStringLiteral("RODZ_DOK"), R::Both, false, dictionaries({5})},
+            {7, QStringLiteral("JM"), R::Both, false, dictionaries({6})},
+            {8, QStringLiteral("GRUPYAS"), R::Both, false, dictionaries({7})},
+            {9, QStringLiteral("WYKAZ KONT"), R::Both, false, dictionaries({8})},
+            {10, QStringLiteral("ZAPLATY"), R::Both, false, {}},
+            {11, QStringLiteral("MAGAZYN"), R::Both, true, {}},
+            {12, QStringLiteral("FK_OBR"), R::Both, true, {}},
+            {13, QStringLiteral("ZAMOWIENIA"), R::Both, false, {}},
+            {14, QStringLiteral("RFZAKU"), R::Both, false, {}},
+            {15, QStringLiteral("FKDEKR"), R::Both, false, {}},
+            {16, QStringLiteral("NASZBANK"), R::Both, false, dictionaries({16})},
+            {17, QStringLiteral("RZVAT"), R::ParadoxOnlyTold, false, dictionaries({17, 18, 19})},
+            {18, QStringLiteral("FKMIES"), R::Both, false, {}},
+            {19, QStringLiteral("Rach wyn,Bilans"), R::Both, false, {}},
+            {20, QStringLiteral("RABATY"), R::DbaseOnly, false, {}},
+            {21, QStringLiteral("REKLAMACJE"), R::DbaseOnly, false, {}},
+            {22, QStringLiteral("Stopy procentowe"), R::Both, false, dictionaries({22, 24})},
+            {23, QStringLiteral("Przelewy,Benef (DB)"), R::ParadoxOrTransferLists, false, {}},
+            {24, QStringLiteral("Urzędy"), R::ParadoxOnly, false, dictionaries({25})},
+            {25, QStringLiteral("Banki"), R::ParadoxOnly, false, dictionaries({26})},
+            {26, QStringLiteral("ORAZ"), R::Both, true, {}},
+            {27, QStringLiteral("LPRODUC"), R::Both, false, {}},
+            {28, QStringLiteral("TRASY"), R::Both, false, {}},
+            {29, QStringLiteral("PKWIU"), R::Both, false, nothing},
+            {30, QStringLiteral("AUTOMAT (AUTO_01)"), R::DbaseOnly, false, {}},
+            {31, QStringLiteral("MDEKRET"), R::DbaseOnly, false, nothing},
+            {32, QStringLiteral("SLWTRESC"), R::DbaseOnly, false, nothing},
+            {33, QStringLiteral("ZAPLATY archiwalne"), R::DbaseOnly, false, {}},
+            {34, QStringLiteral("ZEZAKI (zakup)"), R::DbaseOnly, false, {}},
+            {35, QStringLiteral("ZEZAKI(Sprzedaz)"), R::DbaseOnly, false, {}},
+            {36, QStringLiteral("MARK_GR"), R::DbaseOnly, false, {}},
+            {37, QStringLiteral("KAPOJ"), R::DbaseOnly, false, {}},
+        };
+        return v;
+    }();
+    return items;
+}
+
+// Whether the item works from the chosen source kind.
+bool runsFrom(SourceRule rule, SourceKind source) {
+    switch (rule) {
+    case SourceRule::Both:
+        return true;
+    case SourceRule::DbaseOnly:
+        return source == SourceKind::Dbase;
+    case SourceRule::ParadoxOnly:
+    case SourceRule::ParadoxOnlyTold:
+        return source == SourceKind::Paradox;
+    case SourceRule::ParadoxOrTransferLists:
+        return source == SourceKind::Paradox || core::TakesOverTransferInvoiceLists();
+    }
+    return false;
+}
+
+} // namespace
+
+const std::vector<Item>& Items() {
+    return table();
+}
+
+bool ShowsMonthRange(int index) {
+    return index >= 0 && index < kItemCount && table().at(static_cast<size_t>(index)).monthly;
+}
+
+ItemWork ReplaceItemWork(int index, ItemWork work) {
+    Item& item = table().at(static_cast<size_t>(index));
+    ItemWork before = std::move(item.work);
+    item.work = std::move(work);
+    return before;
+}
+
+bool RunChosenItem(TakeOver& t, int index, int fromMonth, int toMonth) {
+    if (!core::interaction().confirm(QStringLiteral("Rozpocząć doczytywanie ?"))) return false;
+    t.CurrentRegister = 0;
+    t.LedgerYear = core::FinancialYearOf(core::g().ActiveMonth);
+    StoreFolderText(t.FolderText);
+
+    if (index < 0 || index >= kItemCount || !table().at(static_cast<size_t>(index)).work) {
+        core::interaction().message(QStringLiteral("Nie wybrano pozycji do przejęcia"));
+        return false;
+    }
+    const Item& item = table().at(static_cast<size_t>(index));
+    bool written = true;
+    if (!runsFrom(item.rule, t.Source)) {
+        if (item.rule == SourceRule::ParadoxOnlyTold)
+            core::interaction().message(QStringLiteral("Ten import tylko z wersji Paradox"));
+    } else if (item.monthly) {
+        const QString year = core::g().ActiveMonth.right(4);
+        for (int month = fromMonth; month <= toMonth && written; ++month) {
+            t.CurrentPeriod = year + u'.' + QStringLiteral("%1").arg(month, 2, 10, QChar(u'0'));
+            if (t.StepInfo) t.StepInfo(core::MonthName(month));
+            core::interaction().processEvents();
+            written = item.work(t, month);
+        }
+    } else {
+        written = item.work(t, 0);
+    }
+    if (!written) return false;
+    if (t.StepInfo) t.StepInfo(QStringLiteral("Doczytano"));
+    core::interaction().message(QStringLiteral("Doczytano"));
+    return true;
+}
+
+} // namespace takeover

@@ -1,0 +1,144 @@
+#pragma once
+// The take-over of the older DOS program's data: the state one opening of the
+// take-over window keeps, the mechanics every item shares (the data folder
+// and its monthly folders, source tables opened by name in any letter case,
+// the conversion of dBase texts from their DOS code page) and the dispatcher
+// that runs one item of the list.
+//
+// Every item empties its target and writes its rows in one transaction of its
+// own: a row the server refuses rolls the whole item back, so the target
+// keeps the rows it had, and nothing is reported done.
+
+#include "core/desktop/LocalTable.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace core {
+class TdmBazaFB;
+}
+
+namespace takeover {
+
+// The source kind chosen in "RGDbf".
+enum class SourceKind { Dbase = 0, Paradox = 1 };
+// The DOS code page of dBase texts chosen in "RGlitery".
+enum class DosLetters { Mazovia = 0, Latin = 1 };
+
+class TakeOver {
+public:
+    explicit TakeOver(core::TdmBazaFB& dm);
+
+    core::TdmBazaFB& dm() const { return dm_; }
+
+    // The folder text as the user typed or chose it ("SciezkaDoDos").
+    QString FolderText;
+    SourceKind Source = SourceKind::Dbase;
+    DosLetters Letters = DosLetters::Mazovia;
+
+    // State of a run.
+    QString CurrentPeriod;    // "YYYY.MM" of the month being taken over
+    QString LedgerYear;       // the fiscal year whose per-year tables are written
+    bool WriteFailed = false; // the last step's write was rolled back
+    int CurrentRegister = 0;  // register of the per-register loops; 0 = all
+    int RelinkProcedureBuilt = 0;
+
+    // Progress of the running step: the row's code or name, rows done and in all.
+    std::function<void(const QString& label, int done, int total)> Progress;
+    // The step and month shown above the progress ("MAGA: maj").
+    std::function<void(const QString& text)> StepInfo;
+
+    // The text of a source field in Windows-1250: a dBase text converted from
+    // the chosen DOS page; a Paradox text as its table's header says.
+    QString ConvertDosText(const QByteArray& text) const;
+    // The same for a cell of an opened source table.
+    QString ConvertDosText(const core::LocalTable& t, int row, const QString& column) const;
+    // A cell of an opened source table as the file keeps it (not converted).
+    static QString AsRead(const core::LocalTable& t, int row, const QString& column);
+
+    // The folder of this machine the folder text names (a stored Windows
+    // path mapped like every stored path); nothing when it is refused.
+    std::optional<QString> LocalFolder() const;
+    // A file under the data folder ("WYKAZY\NAZCENY.DB"), each part found in
+    // any letter case; nothing when the folder is refused.
+    std::optional<QString> SourceFile(const QString& relative) const;
+    // The folder of one month of the active month's year, relative to the
+    // data folder: dBase "DANE_05.10", Paradox "ROK2010\DANE05".
+    QString MonthFolder(int month) const;
+
+    // Opens a source table: "Brak pliku " + the file shown and false when it
+    // does not exist; MAGA.DBF and KAMA_.DBF without rows of an empty Asort;
+    // then ordered by order (empty: as stored).
+    bool OpenSourceTable(const QString& relative, const QString& order, core::LocalTable& t) const;
+    // The same after checking that the table has every column the item reads:
+    // a missing one is named with its file, and the answer is false.
+    bool OpenSourceTableWithColumns(const QString& relative, const QString& order, const QStringList& columns,
+                                    core::LocalTable& t) const;
+    // Whether a source file exists (nothing said).
+    bool SourceExists(const QString& relative) const;
+    // Shows "Brak pliku " + the file when it does not exist.
+    bool RequireSource(const QString& relative) const;
+
+    // A goods group number as its code: zeros on the left to the goods-group length.
+    static QString GoodsGroupCode(qint64 group);
+    // A column (GRUPA, JM or TYPASORT) of an item on the stock card of the
+    // active month's year; empty when the item is not there.
+    QString StockCardValue(const QString& item, const QString& column);
+
+private:
+    core::TdmBazaFB& dm_;
+    QString cardYear_;
+    QHash<QString, QStringList> cards_; // ASORT -> GRUPA, JM, TYPASORT
+};
+
+// ---- the item list ----
+
+enum class SourceRule {
+    Both,
+    DbaseOnly,
+    ParadoxOnly,
+    // Paradox, and dBase under TakesOverTransferInvoiceLists.
+    ParadoxOrTransferLists,
+    // Paradox; a dBase source is told "Ten import tylko z wersji Paradox".
+    ParadoxOnlyTold,
+};
+
+// The work of one item: month is the month taken over (0 for items that do
+// not work per month); false when its write was rolled back or it stopped.
+using ItemWork = std::function<bool(TakeOver&, int month)>;
+
+struct Item {
+    int index = 0;
+    QString caption;
+    SourceRule rule = SourceRule::Both;
+    bool monthly = false; // runs for each month of the month range
+    ItemWork work;        // empty: the item is not offered yet
+};
+
+constexpr int kItemCount = 38;
+// The list "RG1" in its order.
+const std::vector<Item>& Items();
+// Whether the month range is shown for the item chosen (-1: none).
+bool ShowsMonthRange(int index);
+// Replaces the work of an item (tests); answers the previous one.
+ItemWork ReplaceItemWork(int index, ItemWork work);
+
+// "Doczytaj": asks "Rozpocząć doczytywanie ?", stores the folder text as
+// "SciezkaDoDos", runs the chosen item (for each month from fromMonth to
+// toMonth when it works per month) and reports "Doczytano" unless its write
+// was rolled back or nothing was chosen. Answers whether "Doczytano" was said.
+bool RunChosenItem(TakeOver& t, int index, int fromMonth, int toMonth);
+
+// The parameters the window keeps.
+QString StoredFolderText();
+void StoreFolderText(const QString& text);
+int StoredSourceKind();
+int StoredDosLetters();
+void StoreChoices(int sourceKind, int dosLetters);
+
+} // namespace takeover

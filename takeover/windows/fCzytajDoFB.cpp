@@ -1,0 +1,307 @@
+#include "takeover/windows/fCzytajDoFB.h"
+
+#include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
+#include "export/windows/fUstalDir.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/NamedWidgets.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace takeover {
+
+namespace {
+
+const QStringList& shortList() {
+    static const QStringList items{QStringLiteral("Kontrahenci"),
+                                   QStringLiteral("Rejestry"),
+                                   QStringLiteral("Dok_kasy"),
+                                   QStringLiteral("Wykaz kont"),
+                                   QStringLiteral("ZAPLATY"),
+                                   QStringLiteral("ZEZAKI"),
+                                   QStringLiteral("FK_OBR"),
+                                   QStringLiteral("NASZBANK"),
+                                   QStringLiteral("Stopy procentowe"),
+                                   QStringLiteral("BENEF"),
+                                   QStringLiteral("Przelewy"),
+                                   QStringLiteral("Urzędy"),
+                                   QStringLiteral("Banki"),
+                                   QStringLiteral("HdKonta"),
+                                   QStringLiteral("KORFAMK"),
+                                   QStringLiteral("L_NOTY"),
+                                   QStringLiteral("AUTOMAT (AUTO_01)"),
+                                   QStringLiteral("Zaplaty archiwalne"),
+                                   QStringLiteral("TOP30")};
+    return items;
+}
+
+QPushButton* laterButton(QWidget* parent, const QString& caption, const char* name) {
+    // Its work comes with the items it belongs to.
+    QPushButton* b = widgets::button(parent, caption, name);
+    b->setEnabled(false);
+    return b;
+}
+
+} // namespace
+
+void TfmCzytajDoFB::Pokaz() {
+    TfmCzytajDoFB w(QApplication::activeWindow());
+    w.FormShow();
+    core::interaction().execModal(w);
+}
+
+TfmCzytajDoFB::TfmCzytajDoFB(QWidget* parent) : QDialog(parent), takeOver_(core::dmBazaFB()) {
+    setObjectName(QStringLiteral("fmCzytajDoFB"));
+    setWindowTitle(QStringLiteral("Przejęcie danych"));
+    build();
+    takeOver_.Progress = [this](const QString& label, int done, int total) {
+        rowInfo_->setText(label);
+        gauge_->setMaximum(total);
+        gauge_->setValue(done);
+        core::interaction().processEvents();
+    };
+    takeOver_.StepInfo = [this](const QString& text) { info_->setText(text); };
+}
+
+TfmCzytajDoFB::~TfmCzytajDoFB() = default;
+
+void TfmCzytajDoFB::build() {
+    auto* root = new QVBoxLayout(this);
+
+    auto* folderRow = new QHBoxLayout;
+    auto* folderLabel = new QLabel(QStringLiteral("Gdzie są zbiory do przejęcia"), this);
+    folder_ = widgets::lineEdit(this, QString(), "DirectoryEdit1");
+    folderLabel->setBuddy(folder_);
+    auto* open = widgets::button(this, QStringLiteral("..."), "btnOpenDlg");
+    open->setToolTip(QStringLiteral("F2"));
+    connect(open, &QPushButton::clicked, this, [this] { btnOpenDlgClick(); });
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
+    connect(f2, &QShortcut::activated, this, [this] { btnOpenDlgClick(); });
+    folderRow->addWidget(folderLabel);
+    folderRow->addWidget(folder_, 1);
+    folderRow->addWidget(open);
+    root->addLayout(folderRow);
+
+    auto* choices = new QHBoxLayout;
+    source_ = widgets::radioBox(this, QString(), "RGDbf", {QStringLiteral("DBF"), QStringLiteral("DB")}, 0,
+                                Qt::Horizontal);
+    sourceBox_ = widgets::boxOf(source_);
+    letters_ = widgets::radioBox(this, QString(), "RGlitery",
+                                 {QStringLiteral("MAZOVIA"), QStringLiteral("LATIN")}, 0, Qt::Horizontal);
+    choices->addWidget(sourceBox_);
+    choices->addWidget(widgets::boxOf(letters_));
+    choices->addStretch(1);
+    root->addLayout(choices);
+
+    auto* middle = new QHBoxLayout;
+    rg1Box_ = new QGroupBox(this);
+    rg1Box_->setObjectName(QStringLiteral("RG1Box"));
+    auto* grid = new QGridLayout(rg1Box_);
+    items_ = new QButtonGroup(rg1Box_);
+    items_->setObjectName(QStringLiteral("RG1"));
+    const std::vector<Item>& list = Items();
+    const int half = (kItemCount + 1) / 2;
+    for (const Item& item : list) {
+        auto* b = new QRadioButton(item.caption, rg1Box_);
+        b->setEnabled(static_cast<bool>(item.work));
+        items_->addButton(b, item.index);
+        grid->addWidget(b, item.index % half, item.index / half);
+    }
+    connect(items_, &QButtonGroup::idClicked, this, [this](int) { RG1Click(); });
+    middle->addWidget(rg1Box_, 1);
+
+    rg2Box_ = new QGroupBox(QStringLiteral("Co przejąć"), this);
+    rg2Box_->setObjectName(QStringLiteral("RG2Box"));
+    auto* rg2Layout = new QVBoxLayout(rg2Box_);
+    shortItems_ = new QButtonGroup(rg2Box_);
+    shortItems_->setObjectName(QStringLiteral("RG2"));
+    for (int i = 0; i < shortList().size(); ++i) {
+        auto* b = new QRadioButton(shortList().at(i), rg2Box_);
+        shortItems_->addButton(b, i);
+        rg2Layout->addWidget(b);
+    }
+    connect(shortItems_, &QButtonGroup::idClicked, this, [this](int) { RG2Click(); });
+    rg2Box_->setVisible(false);
+    middle->addWidget(rg2Box_);
+
+    auto* side = new QVBoxLayout;
+    gb2_ = new QGroupBox(this);
+    gb2_->setObjectName(QStringLiteral("GB2"));
+    auto* months = new QGridLayout(gb2_);
+    month1_ = new QSpinBox(gb2_);
+    month1_->setObjectName(QStringLiteral("edMc1"));
+    month2_ = new QSpinBox(gb2_);
+    month2_->setObjectName(QStringLiteral("edMc2"));
+    for (QSpinBox* s : {month1_, month2_})
+        s->setRange(1, 13);
+    auto* from = new QLabel(QStringLiteral("Od miesiaca"), gb2_);
+    from->setBuddy(month1_);
+    auto* to = new QLabel(QStringLiteral("Do miesiaca"), gb2_);
+    to->setBuddy(month2_);
+    months->addWidget(from, 0, 0);
+    months->addWidget(month1_, 0, 1);
+    months->addWidget(to, 1, 0);
+    months->addWidget(month2_, 1, 1);
+    gb2_->setVisible(false);
+    side->addWidget(gb2_);
+
+    gb1_ = new QGroupBox(this);
+    gb1_->setObjectName(QStringLiteral("GB1"));
+    auto* gb1Layout = new QVBoxLayout(gb1_);
+    cbKapac_ = widgets::checkBox(gb1_, QStringLiteral("Brak KAPAC (VarMem100=2)"), "cbKapac");
+    chKama_ = widgets::checkBox(gb1_, QStringLiteral("Tylko KAMA"), "chKama");
+    gb1Layout->addWidget(cbKapac_);
+    gb1Layout->addWidget(chKama_);
+    gb1Layout->addWidget(laterButton(gb1_, QStringLiteral("Uzupelnij grupy asortymentowe"), "Button3"));
+    gb1Layout->addWidget(laterButton(gb1_, QStringLiteral("JM: (Symbol->KOD)"), "Button4"));
+    btnDefFa_ = laterButton(gb1_, QStringLiteral("Definicje faktur"), "btnDefFa");
+    btnDefFa_->setVisible(false);
+    gb1Layout->addWidget(btnDefFa_);
+    side->addWidget(gb1_);
+
+    btnPaczkaRejzak_ =
+        laterButton(this, QStringLiteral("Powiązanie NR_PACZKI:REJZAK->FK"), "btnPaczkaRejzak");
+    btnPaczkaRejzak_->setVisible(false);
+    side->addWidget(btnPaczkaRejzak_);
+
+    btnDoplaty_ = laterButton(this, QStringLiteral("Doczytaj zamów 1 dzien"), "btnDoplaty");
+    btnObce_ = laterButton(this, QStringLiteral("Doczytaj AOBCE"), "btnObce");
+    btnAkwizyt_ = laterButton(this, QStringLiteral("Doczytaj akwizytorow i trasy"), "btnAkwizyt");
+    panelFeldo_ = new QWidget(this);
+    panelFeldo_->setObjectName(QStringLiteral("PanelFeldo"));
+    (new QVBoxLayout(panelFeldo_))
+        ->addWidget(laterButton(panelFeldo_, QStringLiteral("Doczytaj"), "BitBtn9"));
+    panelKvint_ = new QWidget(this);
+    panelKvint_->setObjectName(QStringLiteral("PanelKvint"));
+    (new QVBoxLayout(panelKvint_))
+        ->addWidget(laterButton(panelKvint_, QStringLiteral("Doczytaj"), "BitBtn10"));
+    for (QWidget* w : {static_cast<QWidget*>(btnDoplaty_), static_cast<QWidget*>(btnObce_),
+                       static_cast<QWidget*>(btnAkwizyt_), panelFeldo_, panelKvint_}) {
+        w->setVisible(false);
+        side->addWidget(w);
+    }
+    side->addStretch(1);
+    middle->addLayout(side);
+    root->addLayout(middle, 1);
+
+    info_ = new QLabel(this);
+    info_->setObjectName(QStringLiteral("lbINfo"));
+    rowInfo_ = new QLabel(this);
+    rowInfo_->setObjectName(QStringLiteral("LabelInfo"));
+    info2_ = new QLabel(this);
+    info2_->setObjectName(QStringLiteral("lbInfo2"));
+    gauge_ = new QProgressBar(this);
+    gauge_->setObjectName(QStringLiteral("Gauge1"));
+    gauge_->setStyleSheet(
+        QStringLiteral("QProgressBar { background: yellow; } QProgressBar::chunk { background: red; }"));
+    gauge_->setVisible(false);
+    root->addWidget(info_);
+    root->addWidget(rowInfo_);
+    root->addWidget(info2_);
+    root->addWidget(gauge_);
+
+    run_ = widgets::button(this, QStringLiteral("Doczytaj"), "BitBtn1");
+    auto* close = widgets::button(this, QStringLiteral("&Wyjscie"), "BitBtn2");
+    sql_ = widgets::button(this, QStringLiteral("SQL "), "BitBtn4");
+    connect(run_, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(close, &QPushButton::clicked, this, [this] { reject(); });
+    connect(sql_, &QPushButton::clicked, this, [this] { BitBtn4Click(); });
+    root->addLayout(widgets::buttonRow({run_, sql_, close}));
+}
+
+void TfmCzytajDoFB::FormShow() {
+    takeOver_.RelinkProcedureBuilt = 0;
+    widgets::setCheckedIndex(letters_, StoredDosLetters());
+    widgets::setCheckedIndex(source_, StoredSourceKind());
+    const int month = core::g().ActiveMonth.left(2).toInt();
+    month1_->setValue(month);
+    month2_->setValue(month);
+    folder_->setText(StoredFolderText());
+    takeOver_.FolderText = folder_->text();
+    btnDefFa_->setVisible(takeOver_.SourceExists(QStringLiteral("WYKAZY\\LDWYDRFA.DB")));
+    btnAkwizyt_->setVisible(core::TakesOverAgentsAndRoutes());
+    btnDoplaty_->setVisible(core::TakesOverDailyOrders());
+    btnObce_->setVisible(core::TakesOverForeignItemCodes());
+    panelFeldo_->setVisible(core::TakesOverTransportOrders());
+    panelKvint_->setVisible(core::TakesOverProductionData());
+    if (core::UsesShortTakeOverWindow()) {
+        gb1_->setVisible(false);
+        rg1Box_->setVisible(false);
+        sourceBox_->setVisible(false);
+        widgets::setCheckedIndex(letters_, 1);
+        rg2Box_->setVisible(true);
+    }
+    sql_->setEnabled(core::MenuWindowExists(QStringLiteral("TfmSQLBDE")));
+}
+
+void TfmCzytajDoFB::FormClose() {
+    StoreChoices(widgets::checkedIndex(source_), widgets::checkedIndex(letters_));
+}
+
+void TfmCzytajDoFB::done(int result) {
+    if (!closed_) {
+        closed_ = true;
+        FormClose();
+    }
+    QDialog::done(result);
+}
+
+void TfmCzytajDoFB::RG1Click() {
+    const int index = items_->checkedId();
+    gb2_->setVisible(ShowsMonthRange(index));
+    // Once shown for the ledger lines, the package link stays offered.
+    if (index == 12) btnPaczkaRejzak_->setVisible(true);
+}
+
+void TfmCzytajDoFB::RG2Click() {
+    const int index = shortItems_->checkedId();
+    const QString chosen = index >= 0 ? shortList().at(index) : QString();
+    gb2_->setVisible(chosen == QStringLiteral("ZEZAKI") || chosen == QStringLiteral("FK_OBR"));
+    if (chosen == QStringLiteral("FK_OBR")) btnPaczkaRejzak_->setVisible(true);
+}
+
+void TfmCzytajDoFB::btnOpenDlgClick() {
+    folder_->setText(ui::ChooseFolder(folder_->text()));
+}
+
+void TfmCzytajDoFB::BitBtn1Click() {
+    takeOver_.FolderText = folder_->text();
+    takeOver_.Source = widgets::checkedIndex(source_) == 1 ? SourceKind::Paradox : SourceKind::Dbase;
+    takeOver_.Letters = widgets::checkedIndex(letters_) == 1 ? DosLetters::Latin : DosLetters::Mazovia;
+    // The short layout runs no item of the long list.
+    const int index = rg1Box_->isHidden() ? -1 : items_->checkedId();
+    run_->setEnabled(false);
+    gauge_->setValue(0);
+    gauge_->setVisible(true);
+    try {
+        RunChosenItem(takeOver_, index, month1_->value(), month2_->value());
+    } catch (...) {
+        gauge_->setVisible(false);
+        run_->setEnabled(true);
+        throw;
+    }
+    gauge_->setVisible(false);
+    run_->setEnabled(true);
+}
+
+void TfmCzytajDoFB::BitBtn4Click() {
+    core::OpenMenuWindow(QStringLiteral("TfmSQLBDE"));
+}
+
+} // namespace takeover

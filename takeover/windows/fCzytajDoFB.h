@@ -1,0 +1,95 @@
+#pragma once
+// "Przejęcie danych": the take-over of the older DOS program's data. The user
+// names the data folder, its kind (dBase files or Paradox tables) and the DOS
+// code page of its dBase texts, picks one item and runs it with "Doczytaj".
+// Shown modally; the kind and the code page are kept when it closes.
+
+#include "takeover/window/TakeOver.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QWidget;
+
+namespace takeover {
+
+class TfmCzytajDoFB : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfmCzytajDoFB(QWidget* parent = nullptr);
+    ~TfmCzytajDoFB() override;
+
+    static void Pokaz();
+
+    void FormShow();
+    void FormClose();
+    void RG1Click();
+    void RG2Click();
+    void btnOpenDlgClick();
+    void BitBtn1Click();
+    void BitBtn4Click();
+
+    TakeOver& state() { return takeOver_; }
+    QLineEdit* DirectoryEdit1() const { return folder_; }
+    QButtonGroup* RGDbf() const { return source_; }
+    QButtonGroup* RGlitery() const { return letters_; }
+    QButtonGroup* RG1() const { return items_; }
+    QButtonGroup* RG2() const { return shortItems_; }
+    QGroupBox* GB1() const { return gb1_; }
+    QGroupBox* GB2() const { return gb2_; }
+    QSpinBox* edMc1() const { return month1_; }
+    QSpinBox* edMc2() const { return month2_; }
+    QCheckBox* chKama() const { return chKama_; }
+    QPushButton* btnPaczkaRejzak() const { return btnPaczkaRejzak_; }
+    QPushButton* btnDefFa() const { return btnDefFa_; }
+    QPushButton* BitBtn1() const { return run_; }
+    QPushButton* BitBtn4() const { return sql_; }
+    QLabel* lbINfo() const { return info_; }
+    QLabel* LabelInfo() const { return rowInfo_; }
+    QProgressBar* Gauge1() const { return gauge_; }
+
+protected:
+    void done(int result) override;
+
+private:
+    void build();
+
+    TakeOver takeOver_;
+    bool closed_ = false;
+    QLineEdit* folder_;
+    QButtonGroup* source_;
+    QButtonGroup* letters_;
+    QButtonGroup* items_;
+    QButtonGroup* shortItems_;
+    QGroupBox* rg1Box_;
+    QGroupBox* rg2Box_;
+    QGroupBox* sourceBox_;
+    QGroupBox* gb1_;
+    QGroupBox* gb2_;
+    QSpinBox* month1_;
+    QSpinBox* month2_;
+    QCheckBox* chKama_;
+    QCheckBox* cbKapac_;
+    QPushButton* btnPaczkaRejzak_;
+    QPushButton* btnDefFa_;
+    QPushButton* btnAkwizyt_;
+    QPushButton* btnDoplaty_;
+    QPushButton* btnObce_;
+    QWidget* panelFeldo_;
+    QWidget* panelKvint_;
+    QPushButton* run_;
+    QPushButton* sql_;
+    QLabel* info_;
+    QLabel* rowInfo_;
+    QLabel* info2_;
+    QProgressBar* gauge_;
+};
+
+} // namespace takeover

@@ -1,0 +1,91 @@
+#include "tests/takeover/TakeOverFixture.h"
+
+#include "base/types/Win1250.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/CodePages.h"
+#include "core/params/InstallationProfile.h"
+#include "platform/db/Statements.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+namespace takeovertest {
+
+QString year() {
+    return QString::number(QDate::currentDate().year());
+}
+
+QByteArray mazovia(const QString& text) {
+    return core::TextToMazovia(core::encodeWin1250(text));
+}
+
+QByteArray cp852(const QString& text) {
+    return core::TextToCp852(core::encodeWin1250(text));
+}
+
+void TakeOverTest::SetUp() {
+    DbTest::SetUp();
+    core::g().ActiveMonth = QStringLiteral("05") + year();
+    core::g().ActiveYear = year();
+    QDir().mkpath(dos());
+    t = std::make_unique<takeover::TakeOver>(dm());
+    t->FolderText = dos();
+}
+
+void TakeOverTest::TearDown() {
+    t.reset();
+    core::clearProfileOverrides();
+    DbTest::TearDown();
+}
+
+QString TakeOverTest::dos() const {
+    return folder() + QStringLiteral("DOS/");
+}
+
+void TakeOverTest::dbf(const QString& relative, const std::vector<dbase::FieldDef>& fields,
+                       const Rows& rows) {
+    const QString path = dos() + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    dbase::Writer w;
+    ASSERT_TRUE(w.create(path, {}, fields)) << w.error().toStdString();
+    for (const auto& r : rows)
+        ASSERT_TRUE(w.append(r));
+    ASSERT_TRUE(w.finish()) << w.error().toStdString();
+}
+
+void TakeOverTest::paradox(const QString& relative, const std::vector<desktopdb::FieldDef>& fields,
+                           const Rows& rows, int codePage) {
+    const QString path = dos() + relative;
+    QDir().mkpath(QFileInfo(path).path());
+    desktopdb::ParadoxWriter w;
+    ASSERT_TRUE(w.create(path, fields, codePage)) << w.error().toStdString();
+    for (const auto& r : rows)
+        ASSERT_TRUE(w.append(r)) << w.error().toStdString();
+    ASSERT_TRUE(w.finish());
+}
+
+QStringList TakeOverTest::rows(const QString& sql) {
+    QStringList out;
+    fb::inOwnTransaction(dm().IBDatabaseZORV(), [&](fb::Transaction& tr) {
+        fb::Query q(dm().IBDatabaseZORV(), tr);
+        q.setSql(sql);
+        q.open();
+        while (!q.eof()) {
+            QStringList cells;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cells << q.field(i).toString().trimmed();
+            out << cells.join(u'|');
+            q.next();
+        }
+    });
+    return out;
+}
+
+bool TakeOverTest::run(int item, takeover::SourceKind source, int fromMonth, int toMonth) {
+    t->Source = source;
+    ui().answer(core::Answer::Yes);
+    return takeover::RunChosenItem(*t, item, fromMonth, toMonth);
+}
+
+} // namespace takeovertest

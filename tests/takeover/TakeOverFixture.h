@@ -1,0 +1,44 @@
+#pragma once
+// A test database with a data folder of the older program beside it, files
+// written into it as dBase or Paradox tables, and a take-over over it.
+
+#include "platform/dbase/Dbase.h"
+#include "platform/desktopdb/Paradox.h"
+#include "takeover/window/TakeOver.h"
+#include "tests/support/TestDb.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace takeovertest {
+
+using Rows = std::vector<std::vector<QByteArray>>;
+
+// The year of the template database.
+QString year();
+// A text as the older program's Mazovia or CP852 bytes.
+QByteArray mazovia(const QString& text);
+QByteArray cp852(const QString& text);
+
+class TakeOverTest : public testsupport::DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The data folder (ends with "/").
+    QString dos() const;
+    // A dBase table at a path relative to the data folder ("DANE_05.10/MAGA.DBF").
+    void dbf(const QString& relative, const std::vector<dbase::FieldDef>& fields, const Rows& rows);
+    // A Paradox table, its texts in the header's code page.
+    void paradox(const QString& relative, const std::vector<desktopdb::FieldDef>& fields, const Rows& rows,
+                 int codePage = 852);
+    // The rows of a select, each as its columns joined by "|", trimmed.
+    QStringList rows(const QString& sql);
+    // "Doczytaj" with the run confirmed.
+    bool run(int item, takeover::SourceKind source, int fromMonth = 5, int toMonth = 5);
+
+    std::unique_ptr<takeover::TakeOver> t;
+};
+
+} // namespace takeovertest

@@ -1,0 +1,124 @@
+// "Przejęcie danych" as a user drives it: the folder typed, the kind and the
+// code page chosen, an item run with "Doczytaj", the window closed with its
+// own button; the choices come back at the next opening.
+#include "tests/takeover/TakeOverFixture.h"
+
+#include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
+#include "takeover/windows/fCzytajDoFB.h"
+#include "tests/support/typing/Typing.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace takeovertest {
+namespace {
+
+using takeover::TfmCzytajDoFB;
+
+bool boxVisible(const QButtonGroup* g) {
+    return qobject_cast<QWidget*>(g->parent())->isVisible();
+}
+
+class TakeOverWindow : public TakeOverTest {
+protected:
+    void TearDown() override {
+        core::ResetMenuWindows();
+        TakeOverTest::TearDown();
+    }
+    // Opens the window from its menu opener and lets drive work in it.
+    void inWindow(const std::function<void(TfmCzytajDoFB&)>& drive) {
+        bool driven = false;
+        ui().answerModal(typing::inDialog([&](QDialog& d) {
+            auto* w = qobject_cast<TfmCzytajDoFB*>(&d);
+            ASSERT_TRUE(w);
+            typing::activate(w);
+            driven = true;
+            drive(*w);
+        }));
+        ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmCzytajDoFB")));
+        EXPECT_TRUE(driven);
+    }
+};
+
+TEST_F(TakeOverWindow, RunsAnItemAndKeepsTheChoicesForTheNextOpening) {
+    paradox(QStringLiteral("WYKAZY/URZEDY.DB"),
+            {{"KOD", desktopdb::FieldType::Long, 4}, {"Nazwa", desktopdb::FieldType::Alpha, 40}},
+            {{"1471", cp852(QStringLiteral("Urząd Skarbowy Łódź-Bałuty"))}});
+    inWindow([&](TfmCzytajDoFB& w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Przejęcie danych"));
+        EXPECT_EQ(w.RGDbf()->checkedId(), 0);
+        ASSERT_TRUE(typing::focusOn(QStringLiteral("Gdzie są zbiory do przejęcia"), &w));
+        ASSERT_TRUE(typing::retype(dos(), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("DB"), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("LATIN"), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Urzędy"), &w));
+        EXPECT_FALSE(w.GB2()->isVisible());
+        ui().answer(core::Answer::Yes);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytaj"), &w));
+        EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Doczytano")});
+        EXPECT_FALSE(w.Gauge1()->isVisible());
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NAZWA FROM URZEDY")),
+              QStringList{QStringLiteral("1471|Urząd Skarbowy Łódź-Bałuty")});
+
+    inWindow([&](TfmCzytajDoFB& w) {
+        EXPECT_EQ(w.RGDbf()->checkedId(), 1);
+        EXPECT_EQ(w.RGlitery()->checkedId(), 1);
+        EXPECT_EQ(w.DirectoryEdit1()->text(), dos());
+        EXPECT_EQ(w.RG1()->checkedId(), -1);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("DBF"), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("MAZOVIA"), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+    inWindow([&](TfmCzytajDoFB& w) {
+        EXPECT_EQ(w.RGDbf()->checkedId(), 0);
+        EXPECT_EQ(w.RGlitery()->checkedId(), 0);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+}
+
+TEST_F(TakeOverWindow, ItemsOfLaterWorkAreNotOffered) {
+    inWindow([&](TfmCzytajDoFB& w) {
+        for (const takeover::Item& item : takeover::Items())
+            EXPECT_EQ(w.RG1()->button(item.index)->isEnabled(), static_cast<bool>(item.work)) << item.index;
+        // The SQL window over desktop files comes with the import.
+        EXPECT_FALSE(w.BitBtn4()->isEnabled());
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+
+    bool sqlOpened = false;
+    core::SetMenuWindow(QStringLiteral("TfmSQLBDE"), [&](const QVariantList&) { sqlOpened = true; });
+    inWindow([&](TfmCzytajDoFB& w) {
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("SQL "), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+    EXPECT_TRUE(sqlOpened);
+}
+
+TEST_F(TakeOverWindow, ShortLayoutTakesNothingFromTheLongList) {
+    core::setProfileOption(QStringLiteral("UsesShortTakeOverWindow"), true);
+    inWindow([&](TfmCzytajDoFB& w) {
+        EXPECT_EQ(w.RGlitery()->checkedId(), 1);
+        EXPECT_FALSE(w.GB1()->isVisible());
+        EXPECT_FALSE(boxVisible(w.RG1()));
+        EXPECT_TRUE(boxVisible(w.RG2()));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("FK_OBR"), &w));
+        EXPECT_TRUE(w.GB2()->isVisible());
+        EXPECT_TRUE(w.btnPaczkaRejzak()->isVisible());
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Kontrahenci"), &w));
+        EXPECT_FALSE(w.GB2()->isVisible());
+        ui().answer(core::Answer::Yes);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytaj"), &w));
+        EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Nie wybrano pozycji do przejęcia")});
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+}
+
+} // namespace
+} // namespace takeovertest
