@@ -46,7 +46,7 @@ TEST_F(BatchRepair, StockSpreadOverBatches) {
           "VALUES ('2024.03', 1, 2, 'M1', 'A', 4, '2024-03-03', '7')"},
          {"EXECUTE PROCEDURE P_KAMPARTNAPRAWA2024('2024.03', 'M1', 1, '2024-03-31')"},
          kKampart,
-         {"A|[6]|2024-02-20|6.000|0.000", "A|[7]|2023-11-10|4.000|4.000"}},
+         {"A|[6]|20.02.2024|6.000|0.000", "A|[7]|10.11.2023|4.000|4.000"}},
         {"method 1: receipts short of the stock leave the rest on the empty batch",
          {},
          {kOpening10,
@@ -56,7 +56,7 @@ TEST_F(BatchRepair, StockSpreadOverBatches) {
           "VALUES ('2023.12', 1, 1, 'M1', 'A', 2, '2023-12-15', 'B2')"},
          {"EXECUTE PROCEDURE P_KAMPARTNAPRAWA2024('2024.03', 'M1', 1, '2024-03-31')"},
          kKampart,
-         {"A|[]|2024-03-01|5.000|0.000", "A|[B2]|2023-12-15|2.000|0.000", "A|[B3]|2024-01-15|3.000|0.000"}},
+         {"A|[]|01.03.2024|5.000|0.000", "A|[B2]|15.12.2023|2.000|0.000", "A|[B3]|15.01.2024|3.000|0.000"}},
         {"method 2: an item whose stock at the date is 0 writes nothing",
          {},
          {"INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, SP) VALUES ('2024.03', 1, 'M1', 'A', "
@@ -77,7 +77,7 @@ TEST_F(BatchRepair, StockSpreadOverBatches) {
           "VALUES ('2024.03', 1, 1, 'M1', 'A', 1, '2024-03-02', 'OBCA')"},
          {"EXECUTE PROCEDURE P_KAMPARTNAPRAWA2024('2024.03', 'M1', 2, '2024-03-10')"},
          kTempKampart,
-         {"N|[ ]|2024-03-10|-2.000|0.000"}},
+         {"N|[ ]|10.03.2024|-2.000|0.000"}},
         {"method 2: the stock at the date over the batches of 90 days, newest first",
          {},
          {"INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, SP) VALUES ('2024.03', 1, 'M1', 'A', "
@@ -91,7 +91,7 @@ TEST_F(BatchRepair, StockSpreadOverBatches) {
           "VALUES ('2024.03', 1, 1, 'M1', 'A', 40, '2024-03-20', 'N2')"},
          {"EXECUTE PROCEDURE P_KAMPARTNAPRAWA2024('2024.03', 'M1', 2, '2024-03-10')"},
          kTempKampart,
-         {"A|[N0]|2024-02-04|3.000|0.000", "A|[N1]|2024-03-04|4.000|0.000"}},
+         {"A|[N0]|04.02.2024|3.000|0.000", "A|[N1]|04.03.2024|4.000|0.000"}},
         {"method 2222 run twice adds the movements twice",
          {},
          {"INSERT INTO MAGA2024 (ROKMC, TYPM, ROBR, MAGAZYN, ASORT, ILOSC, DATA_DWP, PARTIA) "
@@ -101,7 +101,7 @@ TEST_F(BatchRepair, StockSpreadOverBatches) {
          {"EXECUTE PROCEDURE P_KAMPARTNAPRAWA2024('2024.03', 'M1', 2222, '2024-03-31')",
           "EXECUTE PROCEDURE P_KAMPARTNAPRAWA2024('2024.03', 'M1', 2222, '2024-03-31')"},
          kTempKampart,
-         {"A|[L1]|2024-03-02|8.000|2.000"}},
+         {"A|[L1]|02.03.2024|8.000|2.000"}},
         {"method 222 without dates from batch codes is method 2",
          {},
          {"INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, SP) VALUES ('2024.03', 1, 'M1', 'A', "
@@ -110,7 +110,7 @@ TEST_F(BatchRepair, StockSpreadOverBatches) {
           "VALUES ('2024.03', 1, 1, 'M1', 'A', 6, '2024-03-03', '045')"},
          {"EXECUTE PROCEDURE P_KAMPARTNAPRAWA2024('2024.03', 'M1', 222, '2024-03-31')"},
          kTempKampart,
-         {"A|[045]|2024-03-03|6.000|0.000"}},
+         {"A|[045]|03.03.2024|6.000|0.000"}},
         {"method 222 with dates from batch codes: batch 045 is 14 February",
          {"DatesBatchesFromBatchNumber"},
          {"INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, SP) VALUES ('2024.03', 1, 'M1', 'A', "
@@ -119,7 +119,7 @@ TEST_F(BatchRepair, StockSpreadOverBatches) {
           "VALUES ('2024.03', 1, 1, 'M1', 'A', 6, '2024-03-03', '045')"},
          {"EXECUTE PROCEDURE P_KAMPARTNAPRAWA2024('2024.03', 'M1', 222, '2024-03-31')"},
          kTempKampart,
-         {"A|[045]|2024-02-14|6.000|0.000"}},
+         {"A|[045]|14.02.2024|6.000|0.000"}},
         {"method 3: batch rows and the month's lines; another connection's batch work rows stay",
          {},
          {"INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, SP) VALUES ('2024.03', 1, 'M1', 'A', "
@@ -158,11 +158,10 @@ TEST_F(BatchRepair, OpeningStockBecomesBatchRowsOfTheCards) {
          "SELECT TYPM, ASORT, '[' || COALESCE(PARTIA, '') || ']', '[' || COALESCE(DOK_ZAK, '') || ']', DATA, "
          "CAST(CENA AS NUMERIC(12,3)), CAST(SP AS NUMERIC(12,3)), CAST(WART_SP AS NUMERIC(12,2)), "
          "CAST(ROZCHODY AS NUMERIC(12,3)) FROM KAMA2024 ORDER BY TYPM, ASORT, PARTIA",
-         {"1|A|[P]|[]|2024-03-01|1.000|10.000|<null>|2.000",
-          "1|Z|[P]|[]|2024-03-01|2.500|-3.000|<null>|0.000",
-          "3|A|[6]|[PZ6]|2024-02-20|2.500|6.000|15.00|0.000",
-          "3|A|[7]|[PZ7]|2023-11-10|1.330|4.000|5.32|0.000",
-          "3|Z|[]|[]|2024-03-01|2.500|-3.000|-7.50|0.000"}},
+         {"1|A|[P]|[]|01.03.2024|1.000|10.000|0.00|2.000", "1|Z|[P]|[]|01.03.2024|2.500|-3.000|0.00|0.000",
+          "3|A|[6]|[PZ6]|20.02.2024|2.500|6.000|15.00|0.000",
+          "3|A|[7]|[PZ7]|10.11.2023|1.330|4.000|5.32|0.000",
+          "3|Z|[]|[]|01.03.2024|2.500|-3.000|-7.50|0.000"}},
         {"method 33: what no receipt covers is a batch row of the empty batch without a purchase document",
          {},
          {"INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, DATA, CENA, SP) "
@@ -189,15 +188,15 @@ TEST_F(BatchRepair, DateFromTheBatchCode) {
         const char* date;
     };
     const Row table[] = {
-        {"032", "A", 2, "2024-02-01"},
+        {"032", "A", 2, "01.02.2024"},
         // day 350 lies after the end of March: a batch of the year before
-        {"350", "A", 2, "2023-12-16"},
-        {"A12", "A", 2, "2024-03-20"},
-        {"", "A", 2, "2024-03-20"},
-        {"12", "A", 2, "2024-03-20"},
+        {"350", "A", 2, "16.12.2023"},
+        {"A12", "A", 2, "20.03.2024"},
+        {"", "A", 2, "20.03.2024"},
+        {"12", "A", 2, "20.03.2024"},
         // method 1: the best-before date, production day plus the item's shelf life
-        {"032", "T", 1, "2024-02-11"},
-        {"032", "A", 1, "2024-02-01"},
+        {"032", "T", 1, "11.02.2024"},
+        {"032", "A", 1, "01.02.2024"},
     };
     for (const Row& r : table)
         EXPECT_EQ(

@@ -55,8 +55,8 @@ TEST_F(BatchesAndKits, LayersKitsBatchesAndBatchLists) {
         "INSERT INTO NRSERYJNY (KLUCZ, ASORT, PARTIA, NR_SERYJNY) VALUES (1, 'A', 'P8', 'SN-8')",
     };
     const char* const poultry =
-        "INSERT INTO MAGA2024 (KLUCZ, ROKMC, TYPM, ROBR, MAGAZYN, ASORT, ILOSC, DATA_DWP, RPARTIE) "
-        "VALUES (501, '2024.03', 1, 1, 'M1', 'A', 3.5, '2024-03-07', "
+        "INSERT INTO MAGA2024 (ROKMC, TYPM, ROBR, MAGAZYN, ASORT, ILOSC, DATA_DWP, RPARTIE) "
+        "VALUES ('2024.03', 1, 1, 'M1', 'A', 3.5, '2024-03-07', "
         "'H1:Z1:2.5:7:20240305; H2 : Z2:0:7:20240306;H3:Z3:1:8:20240307')";
     const std::vector<Case> cases = {
         {"a batch of a kit names its kit; another takes the kit of its active kit row",
@@ -115,12 +115,13 @@ TEST_F(BatchesAndKits, LayersKitsBatchesAndBatchLists) {
          "MAGA2024 "
          "UNION ALL SELECT 'layer', DOK_ZAK, CAST(CENA AS NUMERIC(12,2)), CAST(ROZCHODY AS NUMERIC(12,3)) "
          "FROM KAMA2024 ORDER BY 1, 2",
-         {"layer|NEW|2.50|0.333", "layer|OLD|1.00|0.333", "line|NEW|2.50|0.83"}},
+         {"layer|NEW|2.50|0.333", "layer|OLD|1.00|0.333", "line|NEW|2.50|0.830"}},
         {"a poultry batch list: entries of a quantity, blanks dropped",
          {},
          {poultry},
          {},
-         "SELECT PARTIA_ZAK, PARTIA_HDI, ILOSC, DATA, KOD FROM P_GETPART1352024(501)",
+         "SELECT P.PARTIA_ZAK, P.PARTIA_HDI, P.ILOSC, P.DATA, P.KOD FROM MAGA2024 M "
+         "JOIN P_GETPART1352024(M.KLUCZ) P ON 1 = 1",
          {"Z1|H1|2.500|05.03.2024|7", "Z3|H3|1.000|07.03.2024|8"}},
     };
     run(cases,

@@ -2,6 +2,7 @@
 // split over the item's batches oldest first, the document found or opened,
 // the stock cards brought up to date; the batch work rows belong to the
 // connection that posts, and their table is made by the structure check.
+#include "schema/procedures/ScriptSubmission.h"
 #include "server/accounting/TransferProcedures.h"
 #include "server/trade/TradeGroups.h"
 #include "tests/server/trade/stock/StockFixture.h"
@@ -53,7 +54,8 @@ protected:
     }
     void make() {
         server::CreateProceduresStock(dm(), QStringLiteral("2024"));
-        server::CreateProceduresReconciliation(dm(), QStringLiteral("2024"));
+        schema::SubmitScript(dm(), server::transfers::P_ZBUFDOMAGI_FIFO2_(dm(), QStringLiteral("2024")) +
+                                       QStringLiteral("#\n"));
         ASSERT_EQ(ui().messages(), QStringList());
     }
     static std::string text(const QString& s) { return s.toStdString(); }

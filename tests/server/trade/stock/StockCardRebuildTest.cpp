@@ -70,8 +70,8 @@ TEST_F(StockCardRebuild, CardsFollowTheLinesOfTheMonth) {
          "CAST(ROZCHODY AS NUMERIC(12,3)), CAST(PILOSC2 AS NUMERIC(12,3)), CAST(CENA AS NUMERIC(12,2)), "
          "DOK_ZAK "
          "FROM KAMA2024 ORDER BY TYPM",
-         {"1|B|P|2024-03-05|G1|kg|10.000|4.000|1.000|0.00|<null>",
-          "2|B|X|2024-03-05|G1|kg|10.000|4.000|1.000|3.00|PZ1"}},
+         {"1|B|P|05.03.2024|G1|kg|10.000|4.000|1.000|0.00|",
+          "2|B|X|05.03.2024|G1|kg|10.000|4.000|1.000|3.00|PZ1"}},
         {"warehouse batches: a warehouse not keeping them leaves its batch rows alone",
          {"UsesWarehouseBatches"},
          {"INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, CENA, SP, PRZYCHODY, ROZCHODY) "
@@ -81,7 +81,7 @@ TEST_F(StockCardRebuild, CardsFollowTheLinesOfTheMonth) {
           "NUMFAK) VALUES ('2024.03', 1, 1, 'M1', 'C', 2, '2024-03-02', 'Q', 2, 2, 'PZ9')"},
          {"EXECUTE PROCEDURE P_AUTOKAMA2024(1, '2024.03', 'M1')"},
          kCards,
-         {"1|C|P|0.00|0.000|2.000|0.000|0.000", "3|C|Q|2.00|0.000|7.000|1.000|<null>"}},
+         {"1|C|P|0.00|0.000|2.000|0.000|0.000", "3|C|Q|2.00|0.000|7.000|1.000|0.000"}},
         {"warehouse batches: two receipts of one batch at two prices, rebuilt twice",
          {"UsesWarehouseBatches"},
          {"INSERT INTO MAGA2024 (ROKMC, TYPM, ROBR, MAGAZYN, ASORT, ILOSC, DATA_DWP, PARTIA, CENA_ZAKUPU, "
@@ -97,7 +97,7 @@ TEST_F(StockCardRebuild, CardsFollowTheLinesOfTheMonth) {
           "EXECUTE PROCEDURE P_AUTOKAMA2024(2, '2024.03', 'M2')"},
          "SELECT TYPM, COALESCE(PARTIA, '-'), CAST(CENA AS NUMERIC(12,2)), CAST(PRZYCHODY AS NUMERIC(12,3)), "
          "CAST(ROZCHODY AS NUMERIC(12,3)), DOK_ZAK FROM KAMA2024 ORDER BY TYPM, CENA",
-         {"1|P|0.00|8.000|1.500|<null>", "2|X|2.00|5.000|1.500|<null>", "2|X|2.50|3.000|0.000|<null>",
+         {"1|P|0.00|8.000|1.500|", "2|X|2.00|5.000|1.500|", "2|X|2.50|3.000|0.000|",
           "3|X|2.50|8.000|1.500|PZ2"}},
     };
     run(cases, [&] { create({server::trade::P_AUTOKAMA}); }, {"KAMA2024", "MAGA2024", "KARTAS2024"});
@@ -133,15 +133,15 @@ TEST_F(StockCardRebuild, OneItemAndOneBatch) {
          {layers[0], layers[1], layers[2], layers[3], layers[4], layers[5]},
          {"EXECUTE PROCEDURE P_AUTOKAMA1AS2024(2, '2024.03', 'M1', 'F')"},
          kCards,
-         {"1|F|P|0.00|0.000|10.000|0.000|1.500", "2|F|B1|2.00|0.000|4.000|0.000|<null>",
-          "2|F|B2|2.00|0.000|6.000|0.000|<null>"}},
+         {"1|F|P|0.00|0.000|10.000|0.000|1.500", "2|F|B1|2.00|0.000|4.000|0.000|0.000",
+          "2|F|B2|2.00|0.000|6.000|0.000|0.000"}},
         {"one batch: the other batch's layer is left as it was",
          {},
          {layers[0], layers[1], layers[2], layers[3], layers[4], layers[5]},
          {"EXECUTE PROCEDURE P_AUTOKAMA1AS1PARTIA2024(2, '2024.03', 'M1', 'F', 'B1')"},
          kCards,
          {"1|F|P|0.00|0.000|10.000|0.000|1.500", "2|F|B1|2.00|0.000|4.000|0.000|0.000",
-          "2|F|B2|2.00|0.000|9.000|9.000|<null>"}},
+          "2|F|B2|2.00|0.000|9.000|9.000|0.000"}},
     };
     run(cases,
         [&] {
@@ -183,7 +183,7 @@ TEST_F(StockCardRebuild, SheetSizes) {
          "SELECT ROKMC, TYPM, PARTIA, KOD, CAST(PRZYCHODY AS NUMERIC(12,3)), CAST(ROZCHODY AS "
          "NUMERIC(12,3)), "
          "CAST(CENA AS NUMERIC(12,2)) FROM KAMA2024 ORDER BY ROKMC, TYPM",
-         {"2024.02|2|X_123c5|123|<null>|<null>|<null>", "2024.03|1|P|0|10.000|4.000|0.00",
+         {"2024.02|2|X_123c5|123|0.000|0.000|0.00", "2024.03|1|P|0|10.000|4.000|0.00",
           "2024.03|2|X_123c5|123|10.000|4.000|4.00"}},
         {"MP: the issue lines at the layer's price",
          {"UsesSheetDimensions"},
@@ -191,7 +191,7 @@ TEST_F(StockCardRebuild, SheetSizes) {
          {"EXECUTE PROCEDURE P_AUTOKAMA2024(2, '2024.03', 'MP')"},
          "SELECT ROBR, CAST(CENA AS NUMERIC(12,2)), CAST(CENA_NETTO AS NUMERIC(12,2)), CAST(WARTOSC AS "
          "NUMERIC(12,2)) FROM MAGA2024 ORDER BY ROBR",
-         {"1|4.00|<null>|<null>", "2|4.00|4.00|16.00"}},
+         {"1|4.00|0.00|0.00", "2|4.00|4.00|16.00"}},
         {"MK: receipts in square metres on the layer of customer and size; the item row sums its layers",
          {"UsesSheetDimensions"},
          {mk[0], mk[1]},
@@ -199,7 +199,7 @@ TEST_F(StockCardRebuild, SheetSizes) {
          "SELECT TYPM, PARTIA, DOK_ZAK, CAST(PRZYCHODY AS NUMERIC(12,3)), CAST(ROZCHODY AS NUMERIC(12,3)), "
          "CAST(PILOSC2 AS NUMERIC(12,3)), CAST(RILOSC2 AS NUMERIC(12,3)), CAST(CENA AS NUMERIC(12,2)) "
          "FROM KAMA2024 ORDER BY TYPM",
-         {"1|P|<null>|9.000|1.000|3.000|0.500|10.00", "2|7_2000/1500|Z1|9.000|1.000|3.000|0.500|10.00"}},
+         {"1|P||9.000|1.000|3.000|0.500|10.00", "2|7_2000/1500|Z1|9.000|1.000|3.000|0.500|10.00"}},
     };
     run(cases, [&] { create({server::trade::P_AUTOKAMA}); }, {"KAMA2024", "MAGA2024"});
 }
