@@ -36,9 +36,9 @@ struct Database : benchsupport::Session {
                 db, tr,
                 QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                                "INSERT INTO MAGA%2 (ROKMC, TYPM, ROBR, MAGAZYN, ASORT, ILOSC, ILOSC2, "
-                               "DATA_DWP, PARTIA, DOK_ZAK, CENA_ZAKUPU) VALUES ('%3', 1, 1 + MOD(I, 3) / 2, "
-                               "'M1', 'T' || MOD(I, %4), 1 + MOD(I, 7), 0, DATEADD(MOD(I, 28) DAY TO "
-                               "DATE '%2-03-01'), 'P' || MOD(I, 5), '', 1 + MOD(I, 4)); I = I + 1; "
+                               "DATA_DWP, PARTIA, DOK_ZAK, CENA_ZAKUPU) VALUES ('%3', 1, 1 + MOD(:I, 3) / 2, "
+                               "'M1', 'T' || MOD(:I, %4), 1 + MOD(:I, 7), 0, DATEADD(MOD(:I, 28) DAY TO "
+                               "DATE '%2-03-01'), 'P' || MOD(:I, 5), '', 1 + MOD(:I, 4)); I = I + 1; "
                                "END END")
                     .arg(kLines)
                     .arg(year(), period())
@@ -47,7 +47,7 @@ struct Database : benchsupport::Session {
                 db, tr,
                 QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
                                "INSERT INTO KAMA%2 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, CENA, SP) "
-                               "VALUES ('%3', 1, 'M1', 'T' || I, 'P', 0, 10); I = I + 2; END END")
+                               "VALUES ('%3', 1, 'M1', 'T' || :I, 'P', 0, 10); I = I + 2; END END")
                     .arg(kItems)
                     .arg(year(), period()));
         });
