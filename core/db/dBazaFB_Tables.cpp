@@ -304,7 +304,8 @@ QString ColumnType(const QString& table, const QString& field, int code, int siz
 }
 
 bool IsConnectionWorkTable(const QString& table) {
-    static const QSet<QString> tables{QStringLiteral("TEMP_WYDRFK1"), QStringLiteral("TEMP_S4I5")};
+    static const QSet<QString> tables{QStringLiteral("TEMP_WYDRFK1"), QStringLiteral("TEMP_S4I5"),
+                                      QStringLiteral("TEMP_SPRZ1")};
     return tables.contains(table.trimmed().toUpper());
 }
 

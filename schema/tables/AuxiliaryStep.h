@@ -38,5 +38,7 @@ private:
 
 // The report, analysis and document work tables, the last group of the step.
 void ensureReportWorkTables(AuxiliaryStep& s);
+// The batches an issue is split over while a buffered stock movement is posted.
+void ensureStockIssueWorkTables(AuxiliaryStep& s);
 
 } // namespace schema

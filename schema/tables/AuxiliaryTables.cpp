@@ -547,6 +547,7 @@ void TdmStartBazy::EnsureAuxiliaryTables(core::TdmBazaFB& dm) {
     if (core::MobileSalesMode() > 0 || core::UsesMobileStockTable()) EnsureMobileTables(dm);
     AuxiliaryStep s(*this, dm);
     ensureDataAndWorkTables(s);
+    ensureStockIssueWorkTables(s);
     ensureVoivodeships(dm);
 }
 

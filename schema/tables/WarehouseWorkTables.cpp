@@ -3,6 +3,7 @@
 // (MAGA), batches and first-in-first-out layers.
 #include "core/params/InstallationProfile.h"
 #include "schema/checks/dStartBazy.h"
+#include "schema/tables/AuxiliaryStep.h"
 #include "schema/tables/TableBuilder.h"
 
 namespace schema {
@@ -207,6 +208,14 @@ void TdmStartBazy::DefineWarehouseWorkTables() {
         .index("idx_MagPart3", "WSK_ARCH;magazyn;asort;partia")
         .index("idx_MagPart4", "WSK_ARCH;magazyn;asort;WSK;partia;ROBR")
         .index("idx_MagPart5", "WSK_ARCH;magazyn;asort;DATA");
+}
+
+void ensureStockIssueWorkTables(AuxiliaryStep& s) {
+    // The batches an issue is split over: rows of one posting, read by
+    // nothing else, so they live in a global temporary table and two issues
+    // posted at once never see each other's batches.
+    s.ensure(s.table("TEMP_SPRZ1", "KOMPUTER 3, KLUCZ 3, STAN 6, PARTIA 1(InvoiceNumberWidth), DATA 9, "
+                                   "DOK_ZAK 1(InvoiceNumberWidth), CENA 6, ILOSC 6, STAN_WEJ 6"));
 }
 
 } // namespace schema

@@ -290,8 +290,7 @@ void CreateProceduresReconciliation(core::TdmBazaFB& dm, const QString& year) {
     const auto run = [&dm](const QString& text) { schema::SubmitScript(dm, text + QStringLiteral("#\n")); };
     run(transfers::P_MC_FKWIND());
     run(transfers::P_NAPRAWAFIFOWALUTA(year));
-    // The buffered stock posting with batch first in first out follows here
-    // when the installation uses it.
+    if (core::UsesWarehouseBufferFifo()) run(transfers::P_ZBUFDOMAGI_FIFO2_(dm, year));
 }
 
 } // namespace server

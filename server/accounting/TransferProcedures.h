@@ -22,7 +22,9 @@ namespace server {
 void CreateProceduresCollection(core::TdmBazaFB& dm);
 // P_KOMPENWIND, then P_ZAPAKUJFAKTURY.
 void CreateProceduresInvoicePackages(core::TdmBazaFB& dm);
-// P_MC_FKWIND, then P_NAPRAWAFIFOWALUTA<year>. year: four digits.
+// P_MC_FKWIND, then P_NAPRAWAFIFOWALUTA<year>, then (when the installation
+// posts buffered stock movements first in, first out) P_ZBUFDOMAGI_FIFO2_<year>.
+// year: four digits.
 void CreateProceduresReconciliation(core::TdmBazaFB& dm, const QString& year);
 
 namespace transfers {
@@ -43,6 +45,10 @@ QString P_WPISZSTRDOKONTA();
 QString PWM_WAL();
 QString P_MC_FKWIND();
 QString P_NAPRAWAFIFOWALUTA(const QString& year);
+// Posting of one buffered stock movement, an issue split over the item's
+// batches oldest first (BufferedStockPosting.cpp). It reads the record price
+// number of the settings.
+QString P_ZBUFDOMAGI_FIFO2_(core::TdmBazaFB& dm, const QString& year);
 // Booking of transfer orders into a report (TransferBookingProcedures.cpp).
 QString P_KSIEGUJPRZELEWY(const QString& year);
 } // namespace transfers

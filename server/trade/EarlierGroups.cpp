@@ -1,9 +1,10 @@
 // The trade groups that the accounting dispatcher runs before its accounts
-// group. Their families are not written yet: each group keeps its place in
-// the stage and submits nothing.
+// group. A family not written yet keeps its place in the stage and submits
+// nothing.
 #include "server/trade/TradeGroups.h"
 
-#include "server/trade/TradeFrame.h"
+#include "core/params/InstallationProfile.h"
+#include "server/trade/StockProcedureTexts.h"
 
 namespace server {
 
@@ -17,9 +18,56 @@ void CreateProceduresMobilePrices(core::TdmBazaFB& dm, const QString& year) {
     (void)dm;
 }
 
+namespace {
+// The monthly turnover statements, which the stock group runs last.
+void createMonthlyTurnovers(core::TdmBazaFB& dm, const trade::Context& c) {
+    trade::SubmitMembers(dm, c, {{"P_MAGAMCBR"}, {"P_MAGATG"}});
+    if (core::UsesCatalogueNumbers()) trade::SubmitMembers(dm, c, {{"P_ZAMKARTAS"}});
+}
+} // namespace
+
 void CreateProceduresStock(core::TdmBazaFB& dm, const QString& year) {
     if (!trade::IsYear(year)) return;
-    (void)dm;
+    using namespace trade;
+    const Context c = Context::forYear(year);
+    const bool kits = core::UsesProductKits(), poultry = core::UsesPoultryAssortment();
+    // Batches, layers and kits. Both batch pickers carry one name: with both
+    // options the allocation one, made second, is the one that stays.
+    SubmitMembers(
+        dm, c,
+        {{"P_WPISZCZAKDOSPRZ", P_WPISZCZAKDOSPRZ},
+         {"P_PARTIEKAMY", P_PARTIEKAMY},
+         {"P_PARTIE_WLOZKOMPLET", core::UsesCatalogueNumbers() ? P_PARTIE_WLOZKOMPLET : nullptr},
+         {"P_VKOMPLETY", kits ? P_VKOMPLETY : nullptr},
+         {"P_VKOMPLETYPOZ", kits ? P_VKOMPLETYPOZ : nullptr},
+         {"PWM_DAJPARTIE", core::PicksOldestStockedBatch() ? PWM_DAJPARTIE_OLDEST : nullptr},
+         {"PWM_DAJPARTIE", core::ListsStockByBatchAllocation() ? PWM_DAJPARTIE_ALLOCATION : nullptr},
+         {"P_GETPART135", poultry ? P_GETPART135 : nullptr},
+         {"P_GETPART135_PACZKA", poultry ? P_GETPART135PACZKA : nullptr},
+         {"P_JAKIEPART135", poultry ? P_JAKIEPART135 : nullptr}});
+    // Stock level views.
+    SubmitMembers(dm, c, {{"P_VIEWKAMA"}, {"P_VKAMAP"}, {"P_VMAGAAS"}, {"P_VMAGADAS"}, {"P_FAWSTANIE"}});
+    // Returnable containers.
+    SubmitMembers(dm, c,
+                  {{"P_SALDO_OPAKOWAN"},
+                   {"P_STANPOJ"},
+                   {"P_ZWROTPOJ"},
+                   {"P_ZWROTPOJK2_"},
+                   {"P_KAPOJ"},
+                   {"P_KAPOJEM"},
+                   {"P_KAPOJ_A"},
+                   {"P_KAPOJZ_A"},
+                   {"P_OBRPOJEM"},
+                   {"P_VKARTOTEKAPOJ"},
+                   {"P_VKARTOTEKAPOJ_ZAKUP"},
+                   {"P_DOWYDR_ZWRWYDPOJNATRASE"}});
+    // The shop receipt from a sales invoice.
+    SubmitMembers(dm, c, {{"PWM_PISZ_PW_ZMAGA"}});
+    // Turnover statements.
+    SubmitMembers(
+        dm, c,
+        {{"P_VOBRMAGA"}, {"P_VOMAGA"}, {"P_VOMAGAGRAS"}, {"P_RGRUPAMI_JPM"}, {"P_MAGAMC"}, {"P_NAPRAWCN"}});
+    createMonthlyTurnovers(dm, c);
 }
 
 } // namespace server

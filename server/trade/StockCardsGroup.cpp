@@ -51,13 +51,17 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
                           {"P_KAMPART1AS_621"},
                           {"P_TESTWZ2"},
                           {"P_RAZEMMAG", trade::P_RAZEMMAG}});
+    const bool batchDates = core::DatesBatchesFromBatchNumber();
     trade::SubmitMembers(dm, c,
-                         {{"P_PARTIE1AS_TPDS"}, {"PWM_SKLEPY762_"}, {"P_DATAZPARTII"}, {"P_KAMAPART3_"}});
+                         {{"P_PARTIE1AS_TPDS"},
+                          {"PWM_SKLEPY762_"},
+                          {"P_DATAZPARTII", batchDates ? trade::P_DATAZPARTII : nullptr},
+                          {"P_KAMAPART3_"}});
     trade::SubmitMembers(dm, c,
-                         {{"P_AUTOKAMA"},
-                          {"P_AUTOKAMA1AS"},
-                          {"P_AUTOKAMA1AS1PARTIA"},
-                          {"P_KAMPARTNAPRAWA"},
+                         {{"P_AUTOKAMA", trade::P_AUTOKAMA},
+                          {"P_AUTOKAMA1AS", trade::P_AUTOKAMA1AS},
+                          {"P_AUTOKAMA1AS1PARTIA", trade::P_AUTOKAMA1AS1PARTIA},
+                          {"P_KAMPARTNAPRAWA", trade::P_KAMPARTNAPRAWA},
                           {"P_KAMPART1AS"},
                           {"P_KAMPART1AS_450"},
                           {"P_STANASOP", trade::P_STANASOP},

@@ -24,4 +24,37 @@ QString P_STANASOP(const Context& c);
 // Stock per warehouse over the warehouses added up together.
 QString P_RAZEMMAG(const Context& c);
 
+// A block of procedure text with the year's table names put in: $KAMA,
+// $MAGA, $KARTAS of the year, $MAGAP and $KAMAP of the year before, $YEAR.
+QString WithYearTables(const Context& c, const char* block);
+
+// ---- stock-card rebuild from the stock lines (StockCardRebuild.cpp) ----
+// Receipts, issues, second-unit sums and reservations of a warehouse's
+// month, method 2 also its price layers (and batch rows under warehouse batches).
+QString P_AUTOKAMA(const Context& c);
+// The same for one item.
+QString P_AUTOKAMA1AS(const Context& c);
+// The same for one item, its price layers of one batch only.
+QString P_AUTOKAMA1AS1PARTIA(const Context& c);
+
+// ---- batch repair and batch dates (BatchRepair.cpp) ----
+// The date of a batch whose code starts with its day of the year.
+QString P_DATAZPARTII(const Context& c);
+// A warehouse's stock spread over its batches, by method.
+QString P_KAMPARTNAPRAWA(const Context& c);
+
+// ---- batches, layers and kits (BatchesAndKits.cpp) ----
+QString P_WPISZCZAKDOSPRZ(const Context& c);
+QString P_PARTIEKAMY(const Context& c);
+QString P_PARTIE_WLOZKOMPLET(const Context& c);
+QString P_VKOMPLETY(const Context& c);
+QString P_VKOMPLETYPOZ(const Context& c);
+// The batch to issue from: the oldest the stock still holds, or by allocation.
+QString PWM_DAJPARTIE_OLDEST(const Context& c);
+QString PWM_DAJPARTIE_ALLOCATION(const Context& c);
+// The batch lists of poultry stock lines.
+QString P_GETPART135(const Context& c);
+QString P_GETPART135PACZKA(const Context& c);
+QString P_JAKIEPART135(const Context& c);
+
 } // namespace server::trade

@@ -125,6 +125,14 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     for (const QString& c : corrections)
         EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();
     EXPECT_EQ(diffs, QStringList());
+    // Work tables no Part defines that the system makes, as global temporary
+    // tables: the batches a buffered stock issue is split over.
+    for (const char* t : {"TEMP_SPRZ1"})
+        EXPECT_EQ(rows(db(), QStringLiteral(
+                                 "SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '") +
+                                 QString::fromLatin1(t) + u'\''),
+                  QStringList{QStringLiteral("4")})
+            << t;
 
     // A second check, with a temporary procedure left by a login, two
     // operators and one of the sibling program's procedures.

@@ -109,6 +109,24 @@ TEST_P(TradeRoad, CreatesTheListedTablesAsTranscribedAndASecondCheckChangesNothi
     }
     EXPECT_EQ(diffs, QStringList());
 
+    // The work tables no Part defines: made by the step as global temporary
+    // tables, whose rows live for one connection (relation type 4).
+    for (const MadeWorkTable& w : madeWorkTables()) {
+        const QString name = QString::fromLatin1(w.table);
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '") +
+                   name + u'\'')
+                .toInt(),
+            4)
+            << w.table;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(TRIM(F), ';') FROM (SELECT RDB$FIELD_NAME AS F FROM "
+                                        "RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = '") +
+                         name + QStringLiteral("' ORDER BY RDB$FIELD_POSITION)"))
+                      .toString(),
+                  QString::fromLatin1(w.columns))
+            << w.table;
+    }
+
     // A second structure check leaves everything as it was; the dictionaries
     // it fills keep their rows.
     const qint64 priceNames = count("NAZCENY");

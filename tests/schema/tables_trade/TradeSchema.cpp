@@ -49,6 +49,15 @@ const std::vector<Correction>& corrections() {
     return list;
 }
 
+const std::vector<MadeWorkTable>& madeWorkTables() {
+    static const std::vector<MadeWorkTable> list{
+        {"TEMP_SPRZ1", "KOMPUTER;KLUCZ;STAN;PARTIA;DATA;DOK_ZAK;CENA;ILOSC;STAN_WEJ",
+         "the batches a buffered stock issue is split over, which the posting procedure writes and reads; "
+         "its rows live for one connection, so two issues posted at once never mix their batches"},
+    };
+    return list;
+}
+
 const std::vector<AddedColumn>& addedColumns() {
     static const std::vector<AddedColumn> list{
         {"TEMP_AUTOKS2", "KOMPUTER", "INTEGER",

@@ -66,6 +66,15 @@ struct ChangedKey {
 };
 const std::vector<ChangedKey>& changedKeys();
 
+// A work table that no transcribed Part defines and the system makes, with
+// its columns in order and why; each is a global temporary table.
+struct MadeWorkTable {
+    const char* table;
+    const char* columns; // "A;B"
+    const char* reason;
+};
+const std::vector<MadeWorkTable>& madeWorkTables();
+
 // The road of a new database: the first start's tables (the price names among
 // them, with their first row), then the full structure check's tables of the
 // year and the auxiliary step.

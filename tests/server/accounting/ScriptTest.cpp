@@ -120,6 +120,10 @@ TEST_F(ScriptTest, OptionsDecideWhichSequencesAndProceduresExist) {
         EXPECT_FALSE(exists(o)) << o.name;
     for (const Object& o : objects)
         core::setProfileOption(QLatin1String(o.option), true);
+    // The kit table comes with its option, as the structure check makes it.
+    schema::TdmStartBazy start;
+    start.LoadDefinitions();
+    start.EnsureTable(dm(), QStringLiteral("KOMPLETY"));
     server::CreateProceduresFk(dm(), year);
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join('\n').toStdString();
     for (const Object& o : objects)

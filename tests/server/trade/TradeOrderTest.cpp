@@ -36,10 +36,18 @@ QStringList discountsHeads(const QString& y) {
 QStringList stockCardsHeads(const QString& y) {
     // The trade document procedures first (their exceptions are in the template already).
     return {QStringLiteral("PWM_DOPISZ_ZAPLATY") + y, QStringLiteral("P_CREATEFAXML") + y,
-            QStringLiteral("P_CREATEFAKSEF") + y,     QStringLiteral("P_LWYBKIERUNKI"),
-            QStringLiteral("P_LWYBKIERUNKI_PRAWA"),   QStringLiteral("P_RAZEMMAG") + y,
-            QStringLiteral("P_STANASOP") + y,         QStringLiteral("P_STANKAMA") + y,
-            QStringLiteral("P_STANREZERWAS"),         QStringLiteral("P_STANKAMAP") + y};
+            QStringLiteral("P_CREATEFAKSEF") + y, QStringLiteral("P_LWYBKIERUNKI"),
+            QStringLiteral("P_LWYBKIERUNKI_PRAWA"), QStringLiteral("P_RAZEMMAG") + y,
+            // the rebuild before the batch repair that runs it
+            QStringLiteral("P_AUTOKAMA") + y, QStringLiteral("P_AUTOKAMA1AS") + y,
+            QStringLiteral("P_AUTOKAMA1AS1PARTIA") + y, QStringLiteral("P_KAMPARTNAPRAWA") + y,
+            QStringLiteral("P_STANASOP") + y, QStringLiteral("P_STANKAMA") + y,
+            QStringLiteral("P_STANREZERWAS"), QStringLiteral("P_STANKAMAP") + y};
+}
+
+// What the stock group submits for the year under the default profile.
+QStringList stockHeads(const QString& y) {
+    return {QStringLiteral("P_WPISZCZAKDOSPRZ") + y, QStringLiteral("P_PARTIEKAMY") + y};
 }
 
 class TradeOrder : public TradeTest {};
@@ -66,10 +74,48 @@ TEST_F(TradeOrder, DispatcherRunsTheGroupsInTheirOrder) {
 TEST_F(TradeOrder, EachGroupSubmitsInItsOrder) {
     EXPECT_EQ(recorded([&] { server::CreateProceduresDiscounts(dm(), year(-1)); }), discountsHeads(year(-1)));
     EXPECT_EQ(recorded([&] { server::CreateProceduresStockCards(dm(), year()); }), stockCardsHeads(year()));
+    EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), year(-1)); }), stockHeads(year(-1)));
     for (auto group : {server::CreateProceduresProduction, server::CreateProceduresMobilePrices,
-                       server::CreateProceduresStock, server::CreateProceduresStockStatement,
-                       server::CreateProceduresWeighing, server::CreateProceduresOrderRealisation})
+                       server::CreateProceduresStockStatement, server::CreateProceduresWeighing,
+                       server::CreateProceduresOrderRealisation})
         EXPECT_EQ(recorded([&] { group(dm(), year()); }), QStringList());
+}
+
+TEST_F(TradeOrder, OptionsChooseTheBatchProcedures) {
+    const QString y = year();
+    struct Case {
+        const char* option;
+        QStringList stock;  // the stock group's heads
+        QStringList before; // the stock-card group's heads before P_AUTOKAMA, after P_RAZEMMAG
+    };
+    const Case cases[] = {
+        {"", stockHeads(y), {}},
+        {"UsesProductKits",
+         stockHeads(y) << QStringLiteral("P_VKOMPLETY") << QStringLiteral("P_VKOMPLETYPOZ"),
+         {}},
+        {"UsesCatalogueNumbers", stockHeads(y) << QStringLiteral("P_PARTIE_WLOZKOMPLET") + y, {}},
+        {"PicksOldestStockedBatch", stockHeads(y) << QStringLiteral("PWM_DAJPARTIE"), {}},
+        {"ListsStockByBatchAllocation", stockHeads(y) << QStringLiteral("PWM_DAJPARTIE"), {}},
+        {"DatesBatchesFromBatchNumber", stockHeads(y), {QStringLiteral("P_DATAZPARTII") + y}},
+    };
+    for (const Case& c : cases) {
+        core::clearProfileOverrides();
+        if (*c.option) core::setProfileOption(QString::fromLatin1(c.option), true);
+        EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), y); }), c.stock) << c.option;
+        const QStringList cards = recorded([&] { server::CreateProceduresStockCards(dm(), y); });
+        const qsizetype from = cards.indexOf(QStringLiteral("P_RAZEMMAG") + y) + 1;
+        EXPECT_EQ(cards.mid(from, cards.indexOf(QStringLiteral("P_AUTOKAMA") + y) - from), c.before)
+            << c.option;
+    }
+    // Both pickers: the allocation one, made second, stays.
+    core::setProfileOption(QStringLiteral("PicksOldestStockedBatch"), true);
+    core::setProfileOption(QStringLiteral("ListsStockByBatchAllocation"), true);
+    server::CreateProceduresStock(dm(), y);
+    // Only the allocation picker reads the layers' opening stock (XSP).
+    EXPECT_EQ(rows(QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = 'PWM_DAJPARTIE' "
+                                  "AND RDB$PROCEDURE_SOURCE CONTAINING 'XSP'")),
+              QStringList{QStringLiteral("1")});
+    EXPECT_EQ(ui().messages(), QStringList());
 }
 
 TEST_F(TradeOrder, GroupsWithoutTheirYearTakeTheFiscalYearOfTheActiveMonth) {
