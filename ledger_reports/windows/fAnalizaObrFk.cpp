@@ -115,8 +115,9 @@ TfmAnalizaObrFk::TfmAnalizaObrFk(QWidget* parent)
     range->addWidget(lbDo);
     range->addWidget(edDo);
     accountsBox->layout()->addItem(range);
-    const auto showRange = [=](int id) {
-        for (QWidget* w : std::initializer_list<QWidget*>{lbOd, lbDo, edOd, edDo})
+    const QList<QWidget*> rangeWidgets{lbOd, lbDo, edOd, edDo};
+    const auto showRange = [rangeWidgets](int id) {
+        for (QWidget* w : rangeWidgets)
             w->setVisible(id == 1);
     };
     showRange(0);
@@ -126,7 +127,7 @@ TfmAnalizaObrFk::TfmAnalizaObrFk(QWidget* parent)
     conditionBox->addWidget(new QLabel(QStringLiteral("Dodatkowe kryterium wyboru:"), this));
     auto* conditionRow = new QHBoxLayout;
     edKryterium = widgets::lineEdit(this, QString(), "edKryterium");
-    edKryterium->setToolTip(QStringLiteral("Przykłady:\n  KONTO LIKE '221%'\n  KONTO LIKE '551-???-12%'"));
+    edKryterium->setToolTip(QStringLiteral("Przykłady:\n  KONTO LIKE '221%'\n  KONTO LIKE '551-?\?\?-12%'"));
     QPushButton* conditionList = widgets::button(this, QStringLiteral("Lista"), "btnLista");
     conditionRow->addWidget(edKryterium, 1);
     conditionRow->addWidget(conditionList);

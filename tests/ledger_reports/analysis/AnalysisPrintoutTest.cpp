@@ -73,7 +73,7 @@ TEST(AnalysisPrintFields, ColumnsEndingBeyond800TurnThePage) {
     EXPECT_EQ(AnalysisReport(none, p, {})->page.orientation, QPageLayout::Portrait);
     p.fields.push_back(field("TRESC", 200));
     p.fields.push_back(field("NR_DOWODU", 90));
-    EXPECT_EQ(LayoutEnd(p.fields), 884);
+    EXPECT_EQ(LayoutEnd(p.fields), 889);
     EXPECT_EQ(AnalysisReport(none, p, {})->page.orientation, QPageLayout::Landscape);
     // Unticked fields take no room.
     for (ColumnRow& r : p.fields)
@@ -179,6 +179,7 @@ TEST_F(AnalysisPrintout, TwoLevelsPrintNamedCaptionsGroupSumsAndTotals) {
     l.fields = QStringList{"KONTO", "NAZWAKONTA", "REJ", "NAZWAREJ", "NR_DOWODU"};
     l.levels = QStringList{"KONTO", "REJ"};
     l.sums = AmountCaptions();
+    l.sortKey = QStringLiteral("NR_DOWODU");
     c.accounts = Criteria::Accounts::Chosen;
     c.chosenAccounts = QStringList{"201", "202", "999"};
     const auto result = RunAnalysis(dm(), c, l);

@@ -11,6 +11,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
 #include "printing/windows/fQryWydruk.h"
 #include "tests/ledger_reports/analysis/AnalysisFixture.h"
 #include "tests/support/DataTestSupport.h"
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 

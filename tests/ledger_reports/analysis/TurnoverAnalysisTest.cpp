@@ -186,20 +186,25 @@ TEST_F(TurnoverAnalysis, GroupedSumsAndTotalsAgreeWithTheServer) {
                            QStringLiteral("NAZWAKONTA")};
     l.levels = QStringList{QStringLiteral("REJ")};
     l.sums = AmountCaptions();
+    l.sortKey = QStringLiteral("KONTO");
     const auto r = run(mayLines(), l);
     ASSERT_TRUE(r.has_value()) << ui().messages().join('\n').toStdString();
     EXPECT_EQ(r->names, (QStringList{"REJ", "NAZWAREJ", "KONTO", "NAZWAKONTA", "KWOTA_WN", "KWOTA_MA"}));
 
     QStringList expected;
     fb::Database& db = dm().IBDatabaseZORV();
-    for (const fb::Value& v :
-         fb::readColumn(db,
-                        QStringLiteral("SELECT REJ || '|' || KONTO || '|' || SUM(KWOTA_WN) || '|' || "
-                                       "SUM(KWOTA_MA) FROM FK_%1 WHERE TYP_FK='1' AND DATA BETWEEN :A AND :B "
-                                       "GROUP BY REJ, KONTO ORDER BY REJ, KONTO")
-                            .arg(Y()),
-                        {{QStringLiteral("A"), may(1)}, {QStringLiteral("B"), may(31)}}))
-        expected << v.toString();
+    const ledger::printouts::Rows byServer = ledger::printouts::ReadRows(
+        db,
+        QStringLiteral("SELECT REJ, KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM FK_%1 WHERE TYP_FK='1' AND DATA "
+                       "BETWEEN :A AND :B GROUP BY REJ, KONTO ORDER BY REJ, KONTO")
+            .arg(Y()),
+        {{QStringLiteral("A"), may(1)}, {QStringLiteral("B"), may(31)}});
+    for (const auto& row : byServer.rows) {
+        QStringList cells;
+        for (const fb::Value& v : row)
+            cells << text(v);
+        expected << cells.join(u'|');
+    }
     QStringList got;
     for (const QString& row : rowsOf(*r)) {
         const QStringList c = row.split(u'|');
