@@ -17,15 +17,8 @@ using report::PrintContext;
 using report::Style;
 using report::TextElement;
 
-const QString kAmountMask = QStringLiteral("### ### ##0.00");
-
-Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
+using ledger::printouts::font;
+using ledger::printouts::kAmountMask;
 
 QString shown(const fb::Value& v) {
     if (v.isNull()) return {};
