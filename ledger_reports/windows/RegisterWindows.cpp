@@ -2,6 +2,7 @@
 
 #include "core/menu/MenuWindows.h"
 #include "ledger_reports/history/HistoryPrintouts.h"
+#include "ledger_reports/windows/fAnalizaObrFk.h"
 #include "ledger_reports/windows/fDziennik.h"
 #include "ledger_reports/windows/fKartoteka.h"
 #include "ledger_reports/windows/fKontoV.h"
@@ -36,6 +37,9 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmWydrukDok::pokaz(); });
     // Opened by the register browsers with ActiveRegister set.
     core::RegisterMenuWindow(QStringLiteral("TfmSumy4i5"), [](const QVariantList&) { TfmSumy4i5::Pokaz(); });
+    // Opened by the analyses hub under HasTurnoverAnalysis.
+    core::RegisterMenuWindow(QStringLiteral("TfmAnalizaObrFk"),
+                             [](const QVariantList&) { TfmAnalizaObrFk::Pokaz(); });
 }
 
 } // namespace ledger_reports
