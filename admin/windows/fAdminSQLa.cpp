@@ -7,6 +7,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
@@ -120,6 +121,8 @@ TfmAdminSQLa::TfmAdminSQLa() : objects_(std::make_unique<ServerObjects>(core::dm
                                   QStringLiteral("TfmProcNaprawy"));
     mLogPoprawiania = opener(mNarzedzia, QStringLiteral("LOG poprawiania"), QStringLiteral("TfmViewLogi"));
     mHistoriaLogowan = opener(mNarzedzia, QStringLiteral("Historia logowań"), QStringLiteral("TfmHistLogin"));
+    // Only installations that keep the login log offer its history.
+    mHistoriaLogowan->setVisible(core::AdminShowsLoginHistory());
     mRole = opener(mNarzedzia, QStringLiteral("Administracja ROLAMI"), QStringLiteral("TfmROLE"));
     mLiczbaRekordow = mNarzedzia->addAction(QStringLiteral("Liczba rekordów w tabelach"), this,
                                             &TfmAdminSQLa::CountRecords);

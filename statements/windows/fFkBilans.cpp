@@ -6,6 +6,7 @@
 #include "core/helpers/ErrorTexts.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "export/windows/fNowyXLS.h"
 #include "platform/data/DataSet.h"
@@ -69,6 +70,8 @@ TfmFkBilans* TfmFkBilans::instance() {
 }
 
 bool TfmFkBilans::ComparesWithPreviousYearPeriod() {
+    // Some installations compare the cumulative statement with the start of the year only.
+    if (core::UsesYearStartRwpComparisonOnly()) return false;
     return core::VariantToBool(readGlobal(QStringLiteral("FKMetodaRWP"), true, core::KindBoolean));
 }
 
@@ -147,7 +150,7 @@ TfmFkBilans::TfmFkBilans(const QString& type, const QString& reportTitle, QWidge
     comparison_ = popup_->addAction(QStringLiteral("Variant raportu porównawczego"), this,
                                     &TfmFkBilans::ChooseComparison);
     comparison_->setObjectName(QStringLiteral("actWariant"));
-    comparison_->setVisible(view_.comparisonItems);
+    comparison_->setVisible(view_.comparisonItems && !core::UsesYearStartRwpComparisonOnly());
     columnTitles_ = popup_->addAction(QStringLiteral("Opisy kolumn"), this, &TfmFkBilans::EditColumnTitles);
     columnTitles_->setObjectName(QStringLiteral("actOpisyKolumn"));
     columnTitles_->setVisible(view_.comparisonItems);

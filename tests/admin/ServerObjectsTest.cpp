@@ -5,6 +5,7 @@
 #include "admin/windows/fAdminSQLa.h"
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -100,7 +101,15 @@ TEST_F(ServerObjectsTest, ToolsOfOtherWindowsOpenThemByNameAndWaitDisabledUntilT
         EXPECT_FALSE(w.mImportDbf->isEnabled());
         w.mBackup->trigger();
         EXPECT_EQ(opened, 1);
+        // The login history belongs to the installations that keep the login log.
+        EXPECT_FALSE(w.mHistoriaLogowan->isVisible());
     }
+    core::setProfileOption(QStringLiteral("AdminShowsLoginHistory"), true);
+    {
+        admin::TfmAdminSQLa w;
+        EXPECT_TRUE(w.mHistoriaLogowan->isVisible());
+    }
+    core::clearProfileOverrides();
     core::ResetMenuWindows();
 }
 

@@ -5,6 +5,7 @@
 // descriptions in an older database.
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
@@ -237,6 +238,16 @@ TEST_F(StatementWindow, TheComparativeStatementFollowsTheChosenMethod) {
     w->findChild<QAction*>(QStringLiteral("actWariant"))->trigger();
     EXPECT_EQ(w->findChild<QCheckBox*>(QStringLiteral("cbBO"))->text(), QStringLiteral("Też przeliczać BO"));
     EXPECT_FALSE(TfmFkBilans::ComparesWithPreviousYearPeriod());
+}
+
+TEST_F(StatementWindow, AnInstallationComparingWithTheYearStartOnlyOffersNoVariant) {
+    core::ParamStore().WriteValue(QStringLiteral("FKMetodaRWP"), true, core::KindBoolean, core::ScopeGlobal);
+    core::setProfileOption(QStringLiteral("UsesYearStartRwpComparisonOnly"), true);
+    TfmFkBilans* w = open(QStringLiteral("RWP"));
+    EXPECT_FALSE(TfmFkBilans::ComparesWithPreviousYearPeriod());
+    EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("actWariant"))->isVisible());
+    EXPECT_EQ(w->findChild<QCheckBox*>(QStringLiteral("cbBO"))->text(), QStringLiteral("Też przeliczać BO"));
+    core::clearProfileOverrides();
 }
 
 TEST_F(StatementWindow, TheStructureCheckWidensOlderDescriptionsAndKeepsTheRows) {
