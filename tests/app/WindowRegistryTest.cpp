@@ -32,10 +32,9 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfmAdminSQLa",  "TfmAnalFaPz",      "TfmAnalizyFK",      "TfmBlokadySprz",
-    "TfmCzytajDoFB", "TfmCzytajFaktury", "TfmDowolnyRaport",  "TfmEksportDos",
-    "TfmFkWind",     "TfmLimityNal",     "TfmPrzygKomunikat", "TfmSerwisSQL",
-    "TfmSklepy762",  "TfmSubiekt",       "TfmViewLogi",       "TfmWskazniki",
+    "TfmAdminSQLa",     "TfmAnalFaPz",      "TfmAnalizyFK",  "TfmBlokadySprz",    "TfmCzytajDoFB",
+    "TfmCzytajFaktury", "TfmDowolnyRaport", "TfmEksportDos", "TfmPrzygKomunikat", "TfmSerwisSQL",
+    "TfmSklepy762",     "TfmSubiekt",       "TfmViewLogi",   "TfmWskazniki",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
