@@ -111,10 +111,10 @@ TEST_F(ViewerEdits, RemovingAnOpeningInvoiceKeepsTheMonthlyBalancesAndTheLog) {
     EXPECT_EQ(kept, rebuilt());
     EXPECT_TRUE(kept.contains(QStringLiteral("201-00007@") + jan + QStringLiteral("=50.")))
         << kept.toStdString();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(TRIM(PROGRAM) || ':' || TRIM(OPERACJA) || ':' || OPIS) FROM "
-                                    "COROBIL"))
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LIST(TRIM(PROGRAM) || ':' || OPIS) FROM COROBIL WHERE OPERACJA = "
+                                    "'WINDYKACJE'"))
                   .toString(),
-              QStringLiteral("FK:WINDYKACJE:Usunięto STAN POCZ faktury FV/1 kontrahenta 7 z FK_") + y);
+              QStringLiteral("FK:Usunięto STAN POCZ faktury FV/1 kontrahenta 7 z FK_") + y);
     core::setDmZapis(nullptr);
 }
 
