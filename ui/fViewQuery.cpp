@@ -130,7 +130,7 @@ TfmViewQuery* TfmViewQuery::Pokaz(data::DataSet& query) {
     });
     // The WHERE line the filter works on: the first one from the top.
     if (w->filterMode_) {
-        const QStringList lines = query.sql();
+        const QStringList& lines = query.sql();
         for (qsizetype i = lines.size() - 1; i >= 0; --i)
             if (lines[i].toUpper().contains(QStringLiteral("WHERE "))) w->keptWhere_ = lines[i];
     }

@@ -75,7 +75,7 @@ QString accountCondition(int count, bool chosenCodes) {
                       : QStringLiteral("F.KONTO LIKE :PK%1"))
                      .arg(i);
     if (terms.isEmpty()) terms << QStringLiteral("1 = 0");
-    const QString any = u'(' + terms.join(QStringLiteral(" OR ")) + u')';
+    QString any = u'(' + terms.join(QStringLiteral(" OR ")) + u')';
     if (!chosenCodes) return any;
     return QStringLiteral("EXISTS(SELECT 1 FROM TEMP_KOD T WHERE T.KLUCZ = :TEMP_KOD_KLUCZ AND ") + any +
            u')';

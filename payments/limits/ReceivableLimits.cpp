@@ -30,11 +30,10 @@ const QString kLockWhere = QStringLiteral(" WHERE LOKALIZACJA=:LOK AND SEKCJA=:S
 // a row to lock; two first analyses making it at once lock both rows.
 void ensureLockRow(fb::Database& db) {
     if (fb::exists(db, QStringLiteral("SELECT 1 FROM PARAMETRY") + kLockWhere, lockKey())) return;
-    fb::Params values = lockKey();
     fb::execute(db,
                 QStringLiteral("INSERT INTO PARAMETRY(LOKALIZACJA,SEKCJA,NAZWA,PSTRING,PINTEGER,PFLOAT) "
                                "VALUES(:LOK,:SEK,:NAZ,'',0,0)"),
-                values);
+                lockKey());
 }
 
 // The membership test of the customer just closed (XKOD): BRAC 1 when he

@@ -43,7 +43,7 @@ void RegisterWindows() {
     // The deduction of the invoice just saved, or of the package and register given.
     core::RegisterMenuWindow(QStringLiteral("TfmWprPotrac1Fa"), [](const QVariantList& args) {
         const core::Globals& g = core::g();
-        TfmWprPotrac1Fa::Pokaz(args.size() > 0 ? args.at(0).toInt() : g.CurrentInvoicePackage,
+        TfmWprPotrac1Fa::Pokaz(!args.empty() ? args.at(0).toInt() : g.CurrentInvoicePackage,
                                args.size() > 1 ? args.at(1).toInt() : g.ActiveRegister.trimmed().toInt());
     });
     core::RegisterMenuWindow(QStringLiteral("TfmWprPotracRR"),
