@@ -33,24 +33,6 @@ namespace {
 
 using namespace payments::balances;
 
-QStringList comparisonRows(data::DataSet& ds, const QStringList& fields) {
-    QStringList out;
-    if (!ds.active()) return out;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        QStringList line;
-        for (const QString& f : fields) {
-            const fb::Value v = ds.value(f);
-            const data::FieldKind kind = ds.field(ds.fieldIndex(f)).kind;
-            line << (v.isNull() ? QStringLiteral("-")
-                     : kind == data::FieldKind::Fixed || kind == data::FieldKind::Float
-                         ? testsupport::money(v)
-                         : v.toString().trimmed());
-        }
-        out << line.join(u' ');
-    }
-    return out;
-}
-
 class LedgerSettlements : public PaymentsTest {
 protected:
     void SetUp() override {
@@ -133,13 +115,13 @@ protected:
     QStringList differences(fb::Database& db, int user) {
         ComparisonViews v(db);
         v.openDifferences(user);
-        return comparisonRows(v.differences(), {"KOD", "NAZWA", "SALDO_FK", "SALDO_WIND", "ROZNICA"});
+        return datasetRows(v.differences(), {"KOD", "NAZWA", "SALDO_FK", "SALDO_WIND", "ROZNICA"});
     }
     QStringList detail(const ComparisonChoice& c, int kod) {
         RunDetail(dm().IBDatabaseZORV(), c, place(), kod);
         ComparisonViews v(dm().IBDatabaseZORV());
         v.openDetail(DetailStatement(c, place(), kod, false));
-        return comparisonRows(v.detail(), {"NUMFAK", "SALDO_FK", "SALDO_WIND", "ROZNICA"});
+        return datasetRows(v.detail(), {"NUMFAK", "SALDO_FK", "SALDO_WIND", "ROZNICA"});
     }
 };
 
@@ -289,7 +271,7 @@ TEST_F(FkWindWindow, AnalysesShowsTheDetailAndSkipsAnAgreedInvoice) {
     start(w, {"2X0"});
     EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::WaitOpen),
               QStringList{"Zaczekaj chwilę. Trwają obliczenia !"});
-    EXPECT_EQ(comparisonRows(*w.grid()->dataSet(), {"KOD", "ROZNICA"}), QStringList{"8 500.00"});
+    EXPECT_EQ(datasetRows(*w.grid()->dataSet(), {"KOD", "ROZNICA"}), QStringList{"8 500.00"});
     ASSERT_TRUE(button(w, "btnWydruk")->isEnabled());
 
     // Enter on the row: the invoices in the viewer, titled with the contractor.
@@ -298,14 +280,14 @@ TEST_F(FkWindWindow, AnalysesShowsTheDetailAndSkipsAnAgreedInvoice) {
     ui::TfmViewQuery* viewer = ui::TfmViewQuery::instance();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->LabelTytul()->text(), QStringLiteral("Kontrahent:8  Beta"));
-    EXPECT_EQ(comparisonRows(viewer->query(), {"NUMFAK"}), (QStringList{"F/8", "F/8B"}));
+    EXPECT_EQ(datasetRows(viewer->query(), {"NUMFAK"}), (QStringList{"F/8", "F/8B"}));
     // The viewer marks F/8B agreed; with "Opuścić..." the next detail leaves it out.
     viewer->query().locate(QStringLiteral("NUMFAK"), {fb::Value(QStringLiteral("F/8B"))});
     ui().answer(core::Answer::Yes);
     viewer->DoubleClicked();
     w.findChild<QCheckBox*>(QStringLiteral("cbOpusc"))->setChecked(true);
     QTest::keyClick(w.grid()->view(), Qt::Key_Return);
-    EXPECT_EQ(comparisonRows(viewer->query(), {"NUMFAK"}), QStringList{"F/8"});
+    EXPECT_EQ(datasetRows(viewer->query(), {"NUMFAK"}), QStringList{"F/8"});
 
     // "Różnice": the months of the account from the server's procedure.
     QTest::mouseClick(button(w, "Button3"), Qt::LeftButton);

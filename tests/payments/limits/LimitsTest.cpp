@@ -42,25 +42,6 @@ using payments::limits::LimitsAnalysis;
 using payments::limits::LimitsRequest;
 using Kind = core::ScriptedInteraction::Kind;
 
-// The rows of a dataset: the named fields joined by blanks, money with two decimals.
-QStringList limitRows(data::DataSet& ds, const QStringList& fields) {
-    QStringList out;
-    if (!ds.active()) return out;
-    for (ds.first(); !ds.eof(); ds.next()) {
-        QStringList line;
-        for (const QString& f : fields) {
-            const fb::Value v = ds.value(f);
-            const data::FieldKind kind = ds.field(ds.fieldIndex(f)).kind;
-            line << (v.isNull() ? QStringLiteral("-")
-                     : kind == data::FieldKind::Fixed || kind == data::FieldKind::Float
-                         ? testsupport::money(v)
-                         : v.toString().trimmed());
-        }
-        out << line.join(u' ');
-    }
-    return out;
-}
-
 class Limits : public PaymentsTest {
 protected:
     void SetUp() override {
@@ -97,7 +78,7 @@ protected:
     QStringList analysed(const LimitsRequest& r) {
         LimitsAnalysis a(dm().IBDatabaseZORV());
         EXPECT_EQ(a.Run(r), LimitsAnalysis::Outcome::Done);
-        return limitRows(a.result(), {"KOD", "LIMIT_NAL", "STAN_NAL", "ROZNICA"});
+        return datasetRows(a.result(), {"KOD", "LIMIT_NAL", "STAN_NAL", "ROZNICA"});
     }
 };
 
@@ -156,13 +137,13 @@ TEST_F(Limits, ReceivablesOnTheDayAgainstTheLimit) {
     external.external = true;
     LimitsAnalysis a(dm().IBDatabaseZORV());
     ASSERT_EQ(a.Run(external), LimitsAnalysis::Outcome::Done);
-    EXPECT_EQ(limitRows(a.result(), {"KOD", "NR_KONTR", "STAN_NAL", "ROZNICA", "SALDO_KTH"}),
+    EXPECT_EQ(datasetRows(a.result(), {"KOD", "NR_KONTR", "STAN_NAL", "ROZNICA", "SALDO_KTH"}),
               (QStringList{"1 0 700.00 300.00 12.50", "2 0 0.00 500.00 0.00", "3 0 0.00 0.00 0.00"}));
     a.Close();
     exec(QStringLiteral("UPDATE KARTOD SET PLATNIK = 1 WHERE KOD = 3"));
     external.payersOnly = true;
     ASSERT_EQ(a.Run(external), LimitsAnalysis::Outcome::Done);
-    EXPECT_EQ(limitRows(a.result(), {"KOD"}), (QStringList{"1", "2"}));
+    EXPECT_EQ(datasetRows(a.result(), {"KOD"}), (QStringList{"1", "2"}));
 }
 
 TEST_F(Limits, OneAnalysisAtATimeAndTheResultGoesWithIt) {
@@ -172,16 +153,16 @@ TEST_F(Limits, OneAnalysisAtATimeAndTheResultGoesWithIt) {
     ASSERT_EQ(first.Run(on15May()), LimitsAnalysis::Outcome::Done);
     EXPECT_EQ(other.Run(on15May()), LimitsAnalysis::Outcome::Busy);
     EXPECT_FALSE(other.running());
-    EXPECT_EQ(limitRows(first.result(), {"KOD"}), (QStringList{"1", "2"}));
+    EXPECT_EQ(datasetRows(first.result(), {"KOD"}), (QStringList{"1", "2"}));
 
     // A filter the server refuses is dropped; a typed value with a quote is bound.
     data::FieldFilter bad;
     bad.condition = QStringLiteral("NO_SUCH_COLUMN = 1");
     EXPECT_FALSE(first.Filter(bad));
-    EXPECT_EQ(limitRows(first.result(), {"KOD"}), (QStringList{"1", "2"}));
+    EXPECT_EQ(datasetRows(first.result(), {"KOD"}), (QStringList{"1", "2"}));
     EXPECT_TRUE(first.Filter(data::BuildFieldFilter(QStringLiteral("NAZWA"), data::FieldKind::String,
                                                     QStringLiteral("o'b"), QStringLiteral("="))));
-    EXPECT_EQ(limitRows(first.result(), {"KOD"}), QStringList{"2"});
+    EXPECT_EQ(datasetRows(first.result(), {"KOD"}), QStringList{"2"});
 
     // Given up, the rows and the lock go; the other workstation may run.
     first.Close();
@@ -197,7 +178,7 @@ TEST_F(Limits, AnOrdinaryUserRunsTheAnalysis) {
     jan.attach(dbPath(), fb::ConnectParams{QStringLiteral("JAN"), QString(), QStringLiteral("ROLA_SELECT")});
     LimitsAnalysis a(jan);
     ASSERT_EQ(a.Run(on15May()), LimitsAnalysis::Outcome::Done);
-    EXPECT_EQ(limitRows(a.result(), {"KOD", "STAN_NAL"}), (QStringList{"1 700.00", "2 0.00"}));
+    EXPECT_EQ(datasetRows(a.result(), {"KOD", "STAN_NAL"}), (QStringList{"1 700.00", "2 0.00"}));
     a.Close();
 }
 
@@ -233,7 +214,7 @@ TEST_F(LimitsWindow, AnalysesFiltersAndPrints) {
     analyse(w, d(5, 15));
     EXPECT_EQ(ui().texts(Kind::WaitOpen), QStringList{"Zaczekaj chwilę. Trwają obliczenia !"});
     EXPECT_EQ(core::g().InfoMessage, QStringLiteral("Analiza limitów należności na dzień"));
-    EXPECT_EQ(limitRows(*w.grid()->dataSet(), {"KOD", "STAN_NAL"}), (QStringList{"1 700.00", "2 0.00"}));
+    EXPECT_EQ(datasetRows(*w.grid()->dataSet(), {"KOD", "STAN_NAL"}), (QStringList{"1 700.00", "2 0.00"}));
 
     // "FILTR: " names the column; a typed value with a quote and an operator is bound.
     w.grid()->setSelectedField(QStringLiteral("NAZWA"));
@@ -243,13 +224,13 @@ TEST_F(LimitsWindow, AnalysesFiltersAndPrints) {
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("o'br"));
     QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(limitRows(*w.grid()->dataSet(), {"KOD"}), QStringList{"2"});
+    EXPECT_EQ(datasetRows(*w.grid()->dataSet(), {"KOD"}), QStringList{"2"});
     w.grid()->setSelectedField(QStringLiteral("STAN_NAL"));
     w.findChild<QComboBox*>(QStringLiteral("cbZnak"))->setCurrentText(QStringLiteral(">"));
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("100"));
     QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(limitRows(*w.grid()->dataSet(), {"KOD"}), QStringList{"1"});
+    EXPECT_EQ(datasetRows(*w.grid()->dataSet(), {"KOD"}), QStringList{"1"});
 
     // The printout starts from the grid's columns.
     QTest::mouseClick(button(w, "btnDruk"), Qt::LeftButton);
