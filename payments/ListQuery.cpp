@@ -89,6 +89,11 @@ void ListQuery::openContractors(bool foreignCurrencyOnly) {
              : QStringLiteral("Select Kod,Nazwa,Miejsce,ulica,NIP from KARTOD where kod>0 Order by kod "));
 }
 
+void ListQuery::openSettlementAccounts(int side) {
+    open(QStringLiteral("Select KONTO,TYP from TKR Where TYP=:TYP ORDER BY KONTO"),
+         {{QStringLiteral("TYP"), fb::Value(side == 1 ? QStringLiteral("D") : QStringLiteral("O"))}});
+}
+
 QStringList ChosenGroups(const QStringList& values) {
     return receivables::ReadChosenGroups(mainDatabase(), values);
 }

@@ -45,6 +45,8 @@ public:
     void openRateCurrencies();
     void openSideRegisters(int side);
     void openContractors(bool foreignCurrencyOnly);
+    // The settlement accounts of TKR of one side (2 customers, 1 suppliers).
+    void openSettlementAccounts(int side);
 
 private:
     std::unique_ptr<fb::Transaction> tr_;

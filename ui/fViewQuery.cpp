@@ -130,7 +130,7 @@ TfmViewQuery* TfmViewQuery::Pokaz(data::DataSet& query) {
     });
     // The WHERE line the filter works on: the first one from the top.
     if (w->filterMode_) {
-        const QStringList lines = query.sql();
+        const QStringList& lines = query.sql();
         for (qsizetype i = lines.size() - 1; i >= 0; --i)
             if (lines[i].toUpper().contains(QStringLiteral("WHERE "))) w->keptWhere_ = lines[i];
     }
@@ -408,10 +408,21 @@ void TfmViewQuery::DoubleClicked() try {
 
 void TfmViewQuery::UsunStanPocz() try {
     if (ds_.isEmpty()) return;
+    core::Interaction& ui = core::interaction();
+    const core::Globals& g = core::g();
+    // Ledger lines go only by the administrator's hand, and only when asked.
+    if (!g.IsAdministrator) {
+        ui.message(QStringLiteral("Usuwać zapisy księgowe może tylko administrator"), QString(),
+                   core::MsgIcon::Warning);
+        return;
+    }
     const fb::Value numfak = ds_.value(QStringLiteral("NUMFAK"));
-    core::DeleteOpeningInvoice(core::dmBazaFB().IBDatabaseZORV(), core::ActivePeriod().left(4), numfak,
-                               ds_.value(QStringLiteral("DATA_FAKTURY")), core::g().ChosenContractorCode);
-    core::interaction().message(QStringLiteral("usunięta faktura ") + numfak.toString());
+    if (!ui.confirm(QStringLiteral("Usunąć z księgi zapisy faktury ") + numfak.toString().trimmed() +
+                    QStringLiteral(" ?")))
+        return;
+    if (core::DeleteOpeningInvoice(core::dmBazaFB().IBDatabaseZORV(), g.ActiveYear, numfak,
+                                   ds_.value(QStringLiteral("DATA_FAKTURY")), g.ChosenContractorCode))
+        ui.message(QStringLiteral("usunięta faktura ") + numfak.toString());
 } catch (const fb::Error& e) {
     showWriteError(e);
 }

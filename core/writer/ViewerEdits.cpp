@@ -1,7 +1,13 @@
 #include "core/writer/ViewerEdits.h"
 
 #include "core/db/SqlNames.h"
+#include "core/globals/Globals.h"
+#include "core/writer/Save.h"
+#include "platform/db/Query.h"
+
 #include "platform/db/Statements.h"
+#include <QDateTime>
+#include <vector>
 
 namespace core {
 
@@ -45,15 +51,57 @@ void SkipInvoiceAtNextAnalysis(fb::Database& db, const fb::Value& contractor, co
     });
 }
 
-void DeleteOpeningInvoice(fb::Database& db, const QString& year, const fb::Value& invoiceNumber,
+bool DeleteOpeningInvoice(fb::Database& db, const QString& year, const fb::Value& invoiceNumber,
                           const fb::Value& invoiceDate, const fb::Value& contractor) {
-    const QString table = QStringLiteral("FK_") + checkedYear(db, year);
-    fb::execute(db,
-                QStringLiteral("DELETE FROM ") + table +
-                    QStringLiteral(" WHERE NUMFAK=:NUMFAK AND DATA_FAKTURY=:DATA_FAKTURY AND KOD=:KOD"),
-                {{QStringLiteral("NUMFAK"), invoiceNumber},
-                 {QStringLiteral("DATA_FAKTURY"), invoiceDate},
-                 {QStringLiteral("KOD"), contractor}});
+    fb::Transaction tr(db);
+    Save save(db, tr);
+    return save.run([&] {
+        const QString fy = checkedYear(db, tr, year);
+        const QString table = QStringLiteral("FK_") + fy;
+        const fb::Params key{{QStringLiteral("NUMFAK"), invoiceNumber},
+                             {QStringLiteral("DATA_FAKTURY"), invoiceDate},
+                             {QStringLiteral("KOD"), contractor}};
+        const QString where =
+            QStringLiteral(" WHERE NUMFAK=:NUMFAK AND DATA_FAKTURY=:DATA_FAKTURY AND KOD=:KOD");
+        struct Line {
+            QString period, account;
+            int robr;
+            Money debit, credit;
+        };
+        std::vector<Line> lines;
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("SELECT ROKMC, KONTO, COALESCE(REJ, 0), COALESCE(KWOTA_WN, 0), "
+                                "COALESCE(KWOTA_MA, 0), TYP_FK FROM ") +
+                 table + where);
+        fb::bind(q, key);
+        for (q.open(); !q.eof(); q.next()) {
+            // Only ledger lines proper (TYP_FK "1") are in the monthly balances.
+            if (q.field(5).toString().trimmed() != u"1" || q.field(1).isNull()) continue;
+            lines.push_back({q.field(0).toString().trimmed(), q.field(1).toString().trimmed(),
+                             q.field(2).toInt() == 0 ? 0 : 1, q.field(3).toMoney(), q.field(4).toMoney()});
+        }
+        q.close();
+        QStringList periods;
+        for (const Line& l : lines)
+            if (!periods.contains(l.period)) periods << l.period;
+        for (const QString& p : periods)
+            save.refuseClosed(p);
+        fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table + where, key);
+        for (const Line& l : lines)
+            save.addToMonthBalance(fy, l.period, l.robr, l.account, -l.debit, -l.credit);
+        fb::execute(
+            db, tr,
+            QStringLiteral("INSERT INTO COROBIL(OPERATOR,KIEDY,PROGRAM,OPERACJA,OPIS) "
+                           "VALUES(:OPERATOR,:KIEDY,:PROG,:OPERACJA,:OPIS)"),
+            {{QStringLiteral("OPERATOR"), g().DbUserName.left(12)},
+             {QStringLiteral("KIEDY"), QDateTime::currentDateTime()},
+             {QStringLiteral("PROG"), QStringLiteral("FK")},
+             {QStringLiteral("OPERACJA"), QStringLiteral("WINDYKACJE")},
+             {QStringLiteral("OPIS"),
+              (QStringLiteral("Usunięto STAN POCZ faktury ") + invoiceNumber.toString().trimmed() +
+               QStringLiteral(" kontrahenta ") + contractor.toString() + QStringLiteral(" z FK_") + fy)
+                  .left(150)}});
+    });
 }
 
 bool DropTriggerOrProcedure(fb::Database& db, const QString& name) {

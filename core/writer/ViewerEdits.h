@@ -23,9 +23,13 @@ void SetEuSummaryValue(fb::Database& db, const fb::Value& period, const fb::Valu
 // left out of the next analysis; nothing when it is recorded already.
 void SkipInvoiceAtNextAnalysis(fb::Database& db, const fb::Value& contractor, const fb::Value& period,
                                const fb::Value& invoiceNumber);
-// Deletes the contractor's invoice of that number and date from the ledger
-// of the year (FK_ + year; the year must have its ledger table).
-void DeleteOpeningInvoice(fb::Database& db, const QString& year, const fb::Value& invoiceNumber,
+// Deletes the contractor's ledger lines of that invoice number and date from
+// the ledger of the fiscal year (FK_ + year; the year must have its ledger
+// table), in one save: every period touched must be open, the lines' amounts
+// are taken off the monthly balances (opening columns for lines without a
+// register, turnover otherwise) and the change log records the removal.
+// Answers whether it committed; a refusal has been shown by then.
+bool DeleteOpeningInvoice(fb::Database& db, const QString& year, const fb::Value& invoiceNumber,
                           const fb::Value& invoiceDate, const fb::Value& contractor);
 // Drops the trigger (a name beginning "TR") or procedure of exactly that
 // name; false when the catalogue holds no such object.

@@ -7,6 +7,8 @@
 #include "payments/windows/fDiagKasa.h"
 #include "payments/windows/fFaDoArch.h"
 #include "payments/windows/fFaPoterm.h"
+#include "payments/windows/fFkWind.h"
+#include "payments/windows/fLimityNal.h"
 #include "payments/windows/fRejZakWind.h"
 #include "payments/windows/fTop30.h"
 #include "payments/windows/fTransfer1.h"
@@ -54,6 +56,9 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmTop30"), [](const QVariantList&) { TfmTop30::ShowModal(); });
     core::RegisterMenuWindow(QStringLiteral("TfmFaPoterm"),
                              [](const QVariantList&) { TfmFaPoterm::pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmLimityNal"),
+                             [](const QVariantList&) { TfmLimityNal::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmFkWind"), [](const QVariantList&) { TfmFkWind::pokaz(); });
 }
 
 } // namespace payments

@@ -101,6 +101,14 @@ void ensureReportWorkTables(AuxiliaryStep& s) {
     // Invoices picked for debt collection.
     s.ensure(s.table("TEMP_OFPSFW", "KOD 3!, ROBR 3, NUMFAK 1(33)").key("KOD;ROBR;NUMFAK"));
 
+    // Ledger against settlement balances: each login's rows apart by
+    // KOMPUTER, RO 1 the per-contractor sums, RO 2 one contractor's invoices.
+    s.ensure(s.table("TEMP_PSFW",
+                     "KOMPUTER 3!, RO 3!, KLUCZ 3!, KOD 3, NUMFAK 1(InvoiceNumberLength), SALDO_FK 6, "
+                     "SALDO_WIND 6, NUMPOFAK 1(InvoiceNumberLength), DATA_FAKTURY 9, KONTO 1(25)")
+                 .key("KOMPUTER;RO;KLUCZ")
+                 .index("idx_TEMP_PSFW", "KOMPUTER;RO;KOD;NUMFAK"));
+
     // Accounts of statement printouts.
     s.ensure(s.table("TEMP_WFKAKIP2",
                      "KOMPUTER 3, KONTO 1(AccountLength), K_K 3, K_D 3, K_SYNT 1(10), RO_KONTA 1(1)"));

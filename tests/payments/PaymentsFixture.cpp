@@ -3,9 +3,28 @@
 #include "base/types/DateText.h"
 #include "core/globals/Globals.h"
 #include "core/users/dDM.h"
+#include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 
 namespace paymentstest {
+
+QStringList datasetRows(data::DataSet& ds, const QStringList& fields) {
+    QStringList out;
+    if (!ds.active()) return out;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList line;
+        for (const QString& f : fields) {
+            const fb::Value v = ds.value(f);
+            const data::FieldKind kind = ds.field(ds.fieldIndex(f)).kind;
+            line << (v.isNull() ? QStringLiteral("-")
+                     : kind == data::FieldKind::Fixed || kind == data::FieldKind::Float
+                         ? testsupport::money(v)
+                         : v.toString().trimmed());
+        }
+        out << line.join(u' ');
+    }
+    return out;
+}
 
 void PaymentsTest::SetUp() {
     SettlementsTest::SetUp();

@@ -12,7 +12,15 @@ namespace core {
 class TDM;
 }
 
+namespace data {
+class DataSet;
+}
+
 namespace paymentstest {
+
+// The rows of an open dataset: the named fields joined by blanks, money
+// with two decimals, "-" for a null.
+QStringList datasetRows(data::DataSet& ds, const QStringList& fields);
 
 using testsupport::Columns;
 using testsupport::dec;

@@ -278,6 +278,41 @@ TEST_F(ViewerTest, AnInvoiceIsSkippedOnceHoweverOftenItIsDoubleClicked) {
               QStringLiteral("7:2:Alfa"));
 }
 
+// Ledger lines of an invoice go only by the administrator's hand and after
+// the question; the ledger of the fiscal year is the one named.
+TEST_F(ViewerTest, AnOpeningInvoiceIsRemovedOnlyByTheAdministratorWhoConfirms) {
+    const QString y = QString::number(QDate::currentDate().year());
+    exec(QStringLiteral(
+             "INSERT INTO FK_%1 (KOD, NUMFAK, DATA_FAKTURY, ROKMC, REJ, KONTO, KWOTA_WN, KWOTA_MA, "
+             "TYP_FK, NR_DOWODU) VALUES (7, 'Alfa', '%1-01-02', '%1.01', 0, '201-00007', 10, 0, '1', "
+             "'STAN POCZ')")
+             .arg(y));
+    core::Globals& g = core::g();
+    g.PickListQuery = QStringLiteral("TEMP_OFPSFW");
+    g.ChosenContractorCode = 7;
+    g.ActiveYear = y;
+    show({QStringLiteral("SELECT NAZWA AS NUMFAK, CAST('%1-01-02' AS DATE) AS DATA_FAKTURY FROM T_VQ").arg(y),
+          "ORDER BY ID"});
+    const auto lines = [&] {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM FK_%1 WHERE KOD = 7").arg(y)).toInt();
+    };
+    g.IsAdministrator = false;
+    viewer_->UsunStanPocz();
+    EXPECT_EQ(ui().messages(), QStringList{"Usuwać zapisy księgowe może tylko administrator"});
+    EXPECT_EQ(lines(), 1);
+    g.IsAdministrator = true;
+    ui().clear();
+    ui().answer(Answer::No);
+    viewer_->UsunStanPocz();
+    EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
+              QStringList{"Usunąć z księgi zapisy faktury Alfa ?"});
+    EXPECT_EQ(lines(), 1);
+    ui().answer(Answer::Yes);
+    viewer_->UsunStanPocz();
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(ui().messages(), QStringList{"usunięta faktura Alfa"});
+}
+
 TEST_F(ViewerTest, DependentObjectsAreDroppedByTheAdministratorOnlyWhenTheCatalogueHasThem) {
     exec(QStringLiteral("CREATE PROCEDURE P_VQ AS BEGIN END"));
     exec(QStringLiteral("CREATE TRIGGER TR_VQ FOR T_VQ BEFORE INSERT AS BEGIN END"));
