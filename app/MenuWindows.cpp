@@ -16,6 +16,7 @@
 #include "printing/windows/RegisterWindows.h"
 #include "receivables/windows/RegisterWindows.h"
 #include "registers/windows/RegisterWindows.h"
+#include "sqlreports/windows/RegisterWindows.h"
 #include "transfers/windows/RegisterWindows.h"
 #include "ui/RegisterWindows.h"
 #include "update/ProgramUpdate.h"
@@ -73,6 +74,7 @@ void RegisterAllWindows() {
     ledger_reports::RegisterWindows();
     payments::RegisterWindows();
     vat::RegisterWindows();
+    sqlreports::RegisterWindows();
 }
 
 } // namespace core
