@@ -133,7 +133,7 @@ bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const
     }
     result.fetchAll();
     const int rows = result.fetchedCount();
-    std::vector<std::vector<fb::Value>> copy(size_t(rows));
+    std::vector<std::vector<fb::Value>> copy(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < result.fieldCount(); ++c)
             copy[size_t(r)].push_back(result.valueAt(r, c));
@@ -225,8 +225,8 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
                             group);
             fb::execute(db, tr,
                         QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + label +
-                            QStringLiteral("=SUBSTRING((:TXT || ") + group +
-                            QStringLiteral(") FROM 1 FOR %1) WHERE TSUM=1").arg(labelSize),
+                            QStringLiteral("=SUBSTRING((CAST(:TXT AS VARCHAR(%1)) || ").arg(labelSize) +
+                            group + QStringLiteral(") FROM 1 FOR %1) WHERE TSUM=1").arg(labelSize),
                         {{QStringLiteral("TXT"), QStringLiteral("RAZEM ") + group + u' '}});
         });
         note.close();

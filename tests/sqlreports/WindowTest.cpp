@@ -8,14 +8,18 @@
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/widgets/DBGrid.h"
+#include "sqlreports/windows/fDefRapDow.h"
 #include "sqlreports/windows/fDowolnyRaport.h"
 #include "tests/support/typing/Typing.h"
 #include "ui/fWyborRekordu.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace sqlreportstest {
@@ -35,6 +39,8 @@ protected:
     static core::ScriptedInteraction::ModalScript chooseReport(int lp) {
         return typing::inDialog([lp](QDialog& d) {
             auto& chooser = static_cast<ui::TfmWyborRekordu&>(d);
+            typing::activate(&d);
+            chooser.DBGrid1()->view()->setFocus();
             ASSERT_TRUE(chooser.DBGrid1()->dataSet()->locate(QStringLiteral("LP"), {fb::Value(lp)}));
             typing::enter(chooser.DBGrid1()->view());
         });
@@ -120,6 +126,31 @@ TEST_F(SqlReportWindow, AnOperatorWhoIsNoAdministratorOnlyRunsAndReads) {
     w = openWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->tabs()->isTabVisible(1));
+}
+
+TEST_F(SqlReportWindow, TheEditorSavesANewDefinitionAndFindsAProcedureLine) {
+    sqlreports::TfmDefRapDow editor(1, 0, QStringLiteral("Q7"));
+    EXPECT_EQ(editor.edLp()->text(), QStringLiteral("1"));
+    QTest::keyClicks(editor.edTytul(), QStringLiteral("Sprzedaż :PD1"));
+    QTest::keyClicks(editor.Memo1(), QStringLiteral("select kod from kartod where nazwa = :TEKST"));
+    QTest::keyClicks(editor.edPodsumy(), QStringLiteral("KOD,ILOSC:14"));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zatwierdź zmiany"), &editor));
+    EXPECT_EQ(editor.savedNumber(), 1);
+    const auto saved = sqlreports::AllowedDefinitions(dm().IBDatabaseZORV(), QStringLiteral("Q7"), 1, false);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].TYTUL, QStringLiteral("Sprzedaż :PD1"));
+    EXPECT_EQ(saved[0].TRESC, QStringLiteral("select kod from kartod where nazwa = :TEKST"));
+    EXPECT_EQ(saved[0].POLA_PODSUMY, QStringLiteral("KOD,ILOSC:14"));
+
+    setColumn(saved[0].KLUCZ, QStringLiteral("TXT_PROC"),
+              QStringLiteral("-- opis\ncreate procedure p_x\nreturns (a integer)\nas\nbegin\nend"));
+    sqlreports::TfmDefRapDow script(3, saved[0].KLUCZ, QStringLiteral("Q7"));
+    EXPECT_FALSE(script.panelFields()->isVisibleTo(&script));
+    EXPECT_TRUE(script.Memo1()->toPlainText().startsWith(QStringLiteral("-- opis")));
+    QTest::keyClicks(script.edLproc(), QStringLiteral("3"));
+    QTest::keyClick(script.edLproc(), Qt::Key_Return);
+    EXPECT_EQ(script.Memo1()->textCursor().blockNumber(), 2); // the line before the procedure's third
+    EXPECT_TRUE(script.Memo1()->textCursor().atBlockEnd());
 }
 
 } // namespace
