@@ -126,19 +126,23 @@ TEST_F(SqlReportDefinitions, CopiesAreOpenToEveryoneAndCarryNoLooks) {
 
     // From a second database, through its own attachment.
     const QString otherPath = folder() + QStringLiteral("inna.fdb");
-    ASSERT_TRUE(QFile::copy(dbPath(), otherPath));
+    ASSERT_TRUE(QFile::copy(templatePath(), otherPath));
     QFile(otherPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
         fb::Database other;
         other.attach(otherPath, fb::ConnectParams{QStringLiteral("SYSDBA"), QString(), QString()});
-        fb::execute(other, QStringLiteral("UPDATE RAPDOWOLNY SET TYTUL='Z innej bazy' WHERE KLUCZ=:K"),
-                    {{QStringLiteral("K"), key}});
+        fb::execute(other,
+                    QStringLiteral(
+                        "INSERT INTO RAPDOWOLNY(TYP,LP,TYTUL,TRESC,UPRAWNIENI,GRUPOWANIE,TXT_PROC,SZER,"
+                        "POLA_WYKRESU,POLA_PRZESTAW,POLA_PODSUMY,POLA_PODSUMY2,PROPERTY) "
+                        "VALUES('W1',9,'Z innej bazy','SELECT 1 FROM RDB$DATABASE',';3;','X;Y','X;Y','X;Y',"
+                        "'X;Y','X;Y','X;Y','X;Y','X;Y')"));
     }
     sqlreports::OtherDatabase other;
     ASSERT_TRUE(other.Open(otherPath, QStringLiteral("SYSDBA"), QString()));
     data::DataSet list;
     other.OpenList(list, QStringLiteral("W1"));
-    ASSERT_TRUE(list.locate(QStringLiteral("KLUCZ"), {fb::Value(key)}));
+    ASSERT_TRUE(list.locate(QStringLiteral("LP"), {fb::Value(9)}));
     const sqlreports::Definition fromOther = sqlreports::DefinitionOfRow(list);
     list.close();
     other.Close();

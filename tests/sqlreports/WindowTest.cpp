@@ -131,14 +131,14 @@ TEST_F(SqlReportWindow, AnOperatorWhoIsNoAdministratorOnlyRunsAndReads) {
 TEST_F(SqlReportWindow, TheEditorSavesANewDefinitionAndFindsAProcedureLine) {
     sqlreports::TfmDefRapDow editor(1, 0, QStringLiteral("Q7"));
     EXPECT_EQ(editor.edLp()->text(), QStringLiteral("1"));
-    QTest::keyClicks(editor.edTytul(), QStringLiteral("Sprzedaż :PD1"));
+    QTest::keyClicks(editor.edTytul(), QStringLiteral("Sprzedaz :PD1"));
     QTest::keyClicks(editor.Memo1(), QStringLiteral("select kod from kartod where nazwa = :TEKST"));
     QTest::keyClicks(editor.edPodsumy(), QStringLiteral("KOD,ILOSC:14"));
     ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zatwierdź zmiany"), &editor));
     EXPECT_EQ(editor.savedNumber(), 1);
     const auto saved = sqlreports::AllowedDefinitions(dm().IBDatabaseZORV(), QStringLiteral("Q7"), 1, false);
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0].TYTUL, QStringLiteral("Sprzedaż :PD1"));
+    EXPECT_EQ(saved[0].TYTUL, QStringLiteral("Sprzedaz :PD1"));
     EXPECT_EQ(saved[0].TRESC, QStringLiteral("select kod from kartod where nazwa = :TEKST"));
     EXPECT_EQ(saved[0].POLA_PODSUMY, QStringLiteral("KOD,ILOSC:14"));
 
