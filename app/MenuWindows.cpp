@@ -17,6 +17,7 @@
 #include "printing/windows/RegisterWindows.h"
 #include "receivables/windows/RegisterWindows.h"
 #include "registers/windows/RegisterWindows.h"
+#include "sqlreports/windows/RegisterWindows.h"
 #include "statements/windows/RegisterWindows.h"
 #include "takeover/windows/RegisterWindows.h"
 #include "transfers/windows/RegisterWindows.h"
@@ -79,6 +80,7 @@ void RegisterAllWindows() {
     statements::RegisterWindows();
     admin::RegisterWindows();
     takeover::RegisterWindows();
+    sqlreports::RegisterWindows();
 }
 
 } // namespace core

@@ -32,9 +32,8 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfmAnalFaPz",      "TfmAnalizyFK",  "TfmBlokadySprz",    "TfmCzytajFaktury",
-    "TfmDowolnyRaport", "TfmEksportDos", "TfmPrzygKomunikat", "TfmSklepy762",
-    "TfmSubiekt",       "TfmViewLogi",   "TfmWskazniki",
+    "TfmAnalFaPz",       "TfmAnalizyFK", "TfmBlokadySprz", "TfmCzytajFaktury", "TfmEksportDos",
+    "TfmPrzygKomunikat", "TfmSklepy762", "TfmSubiekt",     "TfmViewLogi",      "TfmWskazniki",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
@@ -54,6 +53,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmAktMc", "app/fGlMenu.cpp"},
     {"TfmBP1Kontr", "receivables/windows/fListaDluznikow.cpp"},
     {"TfmDaneAdresoweFaktury", "registers/windows/fViewRejZak.cpp"},
+    {"TfmDefRapDow", "sqlreports/windows/fDowolnyRaport.cpp"},
     {"TfmDokNieBil", "cash/windows/fViewKasa.cpp"},
     {"TfmDrukPotwSaldoHurt", "receivables/windows/fListaDluznikow.cpp"},
     {"TfmEkranKontrFB", "masterdata/windows/fKontrahent.cpp"},
@@ -193,6 +193,7 @@ QVariantList argumentsOf(const QString& window) {
         {QStringLiteral("ShowLedgerRegister"), {1}},
         {QStringLiteral("ShowLedgerRegisterByNumber"), {1}},
         {QStringLiteral("TfmAutoDef"), {QStringLiteral("Z")}},
+        {QStringLiteral("TfmDefRapDow"), {1, 0, QStringLiteral("W1")}},
         {QStringLiteral("TfmWydrRejZak"), {QStringLiteral("Z")}},
         {QStringLiteral("TfmViewQuery"),
          {QStringList{QStringLiteral("SELECT REJ, NAZWA FROM REJESTRY")}, QVariantMap(),

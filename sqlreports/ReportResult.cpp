@@ -1,0 +1,377 @@
+#include "sqlreports/ReportResult.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/model/DefinicjaTabeli.h"
+#include "core/db/FieldFormats.h"
+#include "core/db/TypedStatements.h"
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Conversions.h"
+#include "core/tempdb/dBazaFBTemp.h"
+#include "platform/db/Error.h"
+#include "platform/db/Query.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace sqlreports {
+
+namespace {
+
+const QString kWait = QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !");
+
+void showError(const std::exception& e) {
+    if (const auto* f = dynamic_cast<const fb::Error*>(&e))
+        core::interaction().message(f->textFromSecondLine(), QString(), core::MsgIcon::Error);
+    else if (const auto* d = dynamic_cast<const data::DataError*>(&e))
+        core::interaction().message(d->text(), QString(), core::MsgIcon::Error);
+    else
+        core::interaction().message(QString::fromStdString(e.what()), QString(), core::MsgIcon::Error);
+}
+
+// The column type of a work table for a field kind; 0 when it cannot be copied.
+quint8 workColumnType(data::FieldKind kind) {
+    using K = data::FieldKind;
+    switch (kind) {
+    case K::String:
+        return schema::ftString;
+    case K::SmallInt:
+    case K::Boolean:
+        return schema::ftSmallint;
+    case K::Integer:
+        return schema::ftInteger;
+    case K::LargeInt:
+    case K::Fixed:
+        return schema::ftCurrency; // exact: NUMERIC(18,4)
+    case K::Float:
+        return schema::ftFloat;
+    case K::Date:
+        return schema::ftDate;
+    case K::DateTime:
+        return schema::ftDateTime;
+    case K::Memo:
+        return schema::ftMemo;
+    default:
+        return 0;
+    }
+}
+
+bool isDecimalKind(data::FieldKind k) {
+    return k == data::FieldKind::Fixed || k == data::FieldKind::Float;
+}
+
+} // namespace
+
+ReportResult::ReportResult() = default;
+
+ReportResult::~ReportResult() {
+    Close();
+}
+
+void ReportResult::Close() {
+    ds_.close();
+    if (main_) main_->end();
+    if (temp_) temp_->end();
+}
+
+bool ReportResult::openOn(fb::Database& db, std::unique_ptr<fb::Transaction>& tr, const QString& sql,
+                          const fb::Params& params) {
+    try {
+        ds_.setDatabase(nullptr, nullptr); // lets go of the statement of the transaction replaced
+        tr = std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions());
+        ds_.setDatabase(&db, tr.get());
+        ds_.setRecordFilter({});
+        ds_.setSql(sql);
+        for (const auto& [name, value] : params)
+            ds_.setParam(name, value);
+        ds_.open();
+        core::FormatFields(ds_);
+        return true;
+    } catch (const std::exception& e) {
+        Close();
+        showError(e);
+        return false;
+    }
+}
+
+bool ReportResult::Open(core::TdmBazaFB& dm, const QString& sql, const fb::Params& params) {
+    Close();
+    if (!core::RunTypedStatement(dm, QStringLiteral("RAPORT SQL"), sql, params, {})) return false;
+    return openOn(dm.IBDatabaseZORV(), main_, sql, params);
+}
+
+bool ReportResult::OpenWorkTable(fb::Database& temp, const QString& sql, const fb::Params& params) {
+    Close();
+    return openOn(temp, temp_, sql, params);
+}
+
+QString SubtotalTable(int userId) {
+    return QStringLiteral("TBLRDS_%1").arg(userId);
+}
+
+QString PivotTable(int userId) {
+    return QStringLiteral("TBLP_%1").arg(userId);
+}
+
+bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const QString& table,
+                       const QString& marker) {
+    schema::TDefinicjaTabeli def;
+    QStringList names;
+    if (!marker.isEmpty()) def.AddField(marker, schema::ftInteger, 0, 0);
+    for (int i = 0; i < result.fieldCount(); ++i) {
+        const data::Field& f = result.field(i);
+        const QString name = f.name.trimmed().toUpper();
+        const quint8 type = workColumnType(f.kind);
+        if (!fb::isPlainIdentifier(name) || type == 0 || names.contains(name) || name == marker) {
+            core::interaction().message(
+                QStringLiteral("Pola \"%1\" nie można przepisać do tabeli roboczej.").arg(f.name), QString(),
+                core::MsgIcon::Error);
+            return false;
+        }
+        names << name;
+        def.AddField(name, type, quint16(std::clamp(f.size, 1, 32765)), 0);
+    }
+    result.fetchAll();
+    const int rows = result.fetchedCount();
+    std::vector<std::vector<fb::Value>> copy(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < result.fieldCount(); ++c)
+            copy[size_t(r)].push_back(result.valueAt(r, c));
+    // The source may read the work table being replaced: close it first.
+    result.close();
+    temp.RecreateKeyedTable(table, def);
+    if (!temp.TableExists(table)) {
+        core::interaction().message(QStringLiteral("Nie można utworzyć tabeli roboczej ") + table, QString(),
+                                    core::MsgIcon::Error);
+        return false;
+    }
+    QStringList values;
+    for (int c = 0; c < names.size(); ++c)
+        values << QStringLiteral(":P%1").arg(c);
+    const QString cols = (marker.isEmpty() ? QString() : marker + u',') + names.join(u',');
+    const QString vals = (marker.isEmpty() ? QString() : QStringLiteral("0,")) + values.join(u',');
+    fb::Database& db = temp.IBDatabaseTemp();
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("INSERT INTO ") + table + u'(' + cols + QStringLiteral(") VALUES(") + vals +
+                 u')');
+        q.prepare();
+        for (const auto& row : copy) {
+            for (int c = 0; c < int(row.size()); ++c)
+                q.setParam(c, row[size_t(c)]);
+            q.execute();
+        }
+        q.unprepare();
+    });
+    return true;
+}
+
+bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userId, const QString& spec,
+                    int& colour) {
+    data::DataSet& ds = result.dataSet();
+    QString items = spec;
+    colour = 13;
+    if (const qsizetype colon = items.indexOf(u':'); colon >= 0) {
+        bool ok = false;
+        const int c = items.mid(colon + 1).left(20).trimmed().toInt(&ok);
+        if (ok) colour = c;
+        items = items.left(colon);
+    }
+    QStringList parts;
+    for (const QString& p : items.split(u','))
+        parts << p.trimmed().toUpper();
+    const QString group = parts.value(0);
+    const int gi = ds.fieldIndex(group);
+    if (gi < 0) return false;
+    const data::Field& g = ds.field(gi);
+    const int groupSize = g.kind == data::FieldKind::String  ? g.size
+                          : g.kind == data::FieldKind::Fixed ? g.scale
+                                                             : 0;
+    if (groupSize <= 0) return false;
+    QString label;
+    int labelSize = 0;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        if (ds.field(i).kind == data::FieldKind::String && ds.field(i).size >= groupSize + 6) {
+            label = ds.field(i).name.trimmed().toUpper();
+            labelSize = ds.field(i).size;
+            break;
+        }
+    if (label.isEmpty()) return false;
+    QStringList sums;
+    for (int i = 1; i < parts.size(); ++i) {
+        if (ds.fieldIndex(parts[i]) < 0 || !fb::isPlainIdentifier(parts[i])) {
+            core::interaction().message(QStringLiteral("Brak pola ") + parts[i] +
+                                            QStringLiteral(" w wyniku raportu."),
+                                        QString(), core::MsgIcon::Error);
+            return false;
+        }
+        sums << parts[i];
+    }
+    core::WaitNote note(kWait);
+    const QString table = SubtotalTable(userId);
+    try {
+        if (!CopyResultToTable(ds, temp, table, QStringLiteral("TSUM"))) return false;
+        fb::Database& db = temp.IBDatabaseTemp();
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            QStringList sumList;
+            for (const QString& s : sums)
+                sumList << QStringLiteral("SUM(") + s + QStringLiteral(") AS ") + s;
+            const QString sumColumns = sums.isEmpty() ? QString() : u',' + sums.join(u',');
+            fb::execute(db, tr,
+                        QStringLiteral("INSERT INTO ") + table + QStringLiteral("(TSUM,") + group +
+                            sumColumns + QStringLiteral(") SELECT 1,") + group +
+                            (sumList.isEmpty() ? QString() : u',' + sumList.join(u',')) +
+                            QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE TSUM=0 GROUP BY ") +
+                            group);
+            fb::execute(db, tr,
+                        QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + label +
+                            QStringLiteral("=SUBSTRING((CAST(:TXT AS VARCHAR(%1)) || ").arg(labelSize) +
+                            group + QStringLiteral(") FROM 1 FOR %1) WHERE TSUM=1").arg(labelSize),
+                        {{QStringLiteral("TXT"), QStringLiteral("RAZEM ") + group + u' '}});
+        });
+        note.close();
+        return result.OpenWorkTable(db, QStringLiteral("SELECT * FROM ") + table +
+                                            QStringLiteral(" ORDER BY ") + group + QStringLiteral(",TSUM"));
+    } catch (const std::exception& e) {
+        note.close();
+        showError(e);
+        return false;
+    }
+}
+
+QString PivotColumn(const QString& field, const QString& value) {
+    QString w;
+    for (const QChar ch : value.trimmed())
+        if ((ch.isLetterOrNumber() && ch.unicode() < 128) || ch == u'_') w += ch.toUpper();
+    return field + u'_' + w;
+}
+
+bool BuildPivot(ReportResult& result, schema::TdmBazaFBTemp& temp, int userId, const QString& pivotField,
+                const QString& valuePart) {
+    data::DataSet& ds = result.dataSet();
+    const QString p = pivotField.trimmed().toUpper();
+    const qsizetype comma = valuePart.indexOf(u',');
+    const QString v1 = (comma < 0 ? valuePart : valuePart.left(comma)).trimmed().toUpper();
+    const QString v2 = comma < 0 ? QString() : valuePart.mid(comma + 1).trimmed().left(30).toUpper();
+    const int pi = ds.fieldIndex(p), v1i = ds.fieldIndex(v1), v2i = v2.isEmpty() ? -1 : ds.fieldIndex(v2);
+    if (pi < 0 || v1i < 0 || (!v2.isEmpty() && v2i < 0)) {
+        core::interaction().message(QStringLiteral("Brak pól tabeli przestawnej w wyniku raportu."),
+                                    QString(), core::MsgIcon::Error);
+        return false;
+    }
+    // The totals keep the value field's kind: integers stay whole, decimals two places.
+    const bool v1Decimal = isDecimalKind(ds.field(v1i).kind);
+    const bool v2Decimal = v2i >= 0 && isDecimalKind(ds.field(v2i).kind);
+    auto total = [&](int field, const QString& expr) {
+        return (field == v1i ? v1Decimal : v2Decimal)
+                   ? QStringLiteral("CAST(SUM(") + expr + QStringLiteral(") AS NUMERIC(18,2))")
+                   : QStringLiteral("SUM(") + expr + u')';
+    };
+    auto numeric = [&](int field) { return data::isNumericKind(ds.field(field).kind); };
+    if (!numeric(v1i) || (v2i >= 0 && !numeric(v2i))) {
+        core::interaction().message(QStringLiteral("Pole wartości tabeli przestawnej musi być liczbą."),
+                                    QString(), core::MsgIcon::Error);
+        return false;
+    }
+    QStringList groups;
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        const QString n = ds.field(i).name.trimmed().toUpper();
+        if (n != p && n != v1 && n != v2) groups << n;
+    }
+    core::WaitNote note(kWait);
+    const QString table = PivotTable(userId);
+    try {
+        if (!CopyResultToTable(ds, temp, table, QString())) return false;
+        fb::Database& db = temp.IBDatabaseTemp();
+        const QList<fb::Value> values =
+            fb::readColumn(db, QStringLiteral("SELECT DISTINCT ") + p + QStringLiteral(" FROM ") + table +
+                                   QStringLiteral(" ORDER BY 1"));
+        QStringList select = groups;
+        select << total(v1i, v1) + QStringLiteral(" AS RAZEM");
+        if (!v2.isEmpty())
+            select << total(v2i, v2) + QStringLiteral(" AS ") + PivotColumn(QStringLiteral("RAZEM"), v2);
+        fb::Params params;
+        int n = 0;
+        for (const fb::Value& v : values) {
+            const QString name = QStringLiteral("PV%1").arg(n++);
+            const QString column = PivotColumn(p, v.toString());
+            const QString test =
+                v.isNull() ? p + QStringLiteral(" IS NULL") : p + QStringLiteral("=:") + name;
+            if (!v.isNull()) params.append({name, v});
+            select << total(v1i, QStringLiteral("CASE WHEN ") + test + QStringLiteral(" THEN ") + v1 +
+                                     QStringLiteral(" ELSE 0 END")) +
+                          QStringLiteral(" AS \"") + column + u'"';
+            if (!v2.isEmpty())
+                select << total(v2i, QStringLiteral("CASE WHEN ") + test + QStringLiteral(" THEN ") + v2 +
+                                         QStringLiteral(" ELSE 0 END")) +
+                              QStringLiteral(" AS \"") + column + u'_' + v2 + u'"';
+        }
+        QString sql = QStringLiteral("SELECT ") + select.join(u',') + QStringLiteral(" FROM ") + table;
+        if (!groups.isEmpty())
+            sql += QStringLiteral(" GROUP BY ") + groups.join(u',') + QStringLiteral(" ORDER BY 1");
+        note.close();
+        return result.OpenWorkTable(db, sql, params);
+    } catch (const std::exception& e) {
+        note.close();
+        showError(e);
+        return false;
+    }
+}
+
+bool FillChart(data::DataSet& ds, const QString& fieldsText, const QString& caption) {
+    const QString fields = fieldsText.trimmed();
+    const qsizetype semi = fields.indexOf(u';');
+    if (semi < 0 || !ds.active()) return false;
+    const QString labelField = fields.left(semi).trimmed();
+    const QString rest = fields.mid(semi + 1);
+    const qsizetype semi2 = rest.indexOf(u';');
+    const QString valueField = (semi2 < 0 ? rest : rest.left(semi2)).trimmed();
+    const QString value2Field = semi2 < 0 ? QString() : rest.mid(semi2 + 1).trimmed();
+    const int li = ds.fieldIndex(labelField), vi = ds.fieldIndex(valueField);
+    const int v2i = value2Field.isEmpty() ? -1 : ds.fieldIndex(value2Field);
+    if (li < 0 || vi < 0) return false;
+    if (ds.moveTo(30)) { // more than 30 rows
+        if (!core::interaction().confirm(
+                QStringLiteral("Za dużo elementów do wykresu (>50)\rCzy pokazać pierwszych 50 elementów")))
+            return false;
+    }
+    core::Globals& g = core::g();
+    g.ChartSource = value2Field.isEmpty() ? 1 : 2;
+    g.InfoMessage = caption;
+    g.ChartData1 = {};
+    g.ChartData2 = {};
+    g.ChartData1.Title = caption;
+    g.ChartData2.Title = caption;
+    auto number = [&](int row, int field) -> double {
+        const fb::Value& v = ds.valueAt(row, field);
+        const data::FieldKind k = ds.field(field).kind;
+        if (k == data::FieldKind::Date || k == data::FieldKind::DateTime) {
+            const QDate d = v.toDate();
+            return d.isValid() ? double(QDate(1899, 12, 30).daysTo(d)) : 0;
+        }
+        if (data::isIntegerKind(k)) return double(v.toInt());
+        return core::RoundAmount(2, v.toDouble());
+    };
+    int n = 0;
+    for (int row = 0; n < 50 && ds.moveTo(row); ++row, ++n) {
+        const fb::Value& l = ds.valueAt(row, li);
+        const data::FieldKind lk = ds.field(li).kind;
+        const QString label = lk == data::FieldKind::Date || lk == data::FieldKind::DateTime
+                                  ? l.toDate().toString(QStringLiteral("dd.MM.yyyy"))
+                                  : l.toString().trimmed();
+        g.ChartData1.Values[n] = number(row, vi);
+        g.ChartData1.Labels[n] = label;
+        g.ChartData1.Labels2[n] = label;
+        if (v2i >= 0) {
+            g.ChartData2.Values[n] = number(row, v2i);
+            g.ChartData2.Labels[n] = label;
+            g.ChartData2.Labels2[n] = label;
+        }
+    }
+    g.ChartData1.Count = n;
+    if (v2i >= 0) g.ChartData2.Count = n;
+    ds.first();
+    return n > 1;
+}
+
+} // namespace sqlreports

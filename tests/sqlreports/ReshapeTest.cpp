@@ -1,0 +1,160 @@
+// Subtotals, pivot table and chart of a report's result.
+
+#include "tests/sqlreports/SqlReportsFixture.h"
+
+#include "core/db/dBazaFB.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Conversions.h"
+#include "sqlreports/ReportResult.h"
+
+#include <gtest/gtest.h>
+
+namespace sqlreportstest {
+namespace {
+
+// One row of a result: texts as typed, numbers as written.
+QString row(const QString& kod, const QString& nazwa, int ilosc, const QString& wartosc) {
+    return QStringLiteral(
+               "SELECT CAST('%1' AS VARCHAR(10)) AS KOD, CAST('%2' AS VARCHAR(60)) AS NAZWA, "
+               "CAST(%3 AS INTEGER) AS ILOSC, CAST(%4 AS NUMERIC(12,2)) AS WARTOSC FROM RDB$DATABASE")
+        .arg(kod, nazwa)
+        .arg(ilosc)
+        .arg(wartosc);
+}
+
+class SqlReportReshaping : public SqlReportsTest {
+protected:
+    bool open(const QString& sql) { return result.Open(dm(), sql, {}); }
+    sqlreports::ReportResult result;
+};
+
+TEST_F(SqlReportReshaping, SubtotalsFollowEachGroupLabelledInTheFirstWideTextField) {
+    const QString sql = row("K2", "Beta", 1, "5.25") + QStringLiteral(" UNION ALL ") +
+                        row("K1", "Alfa", 2, "10.50") + QStringLiteral(" UNION ALL ") +
+                        row("K1", "Gamma", 3, "0.25");
+    struct Case {
+        const char* spec;
+        int colour;
+    } cases[] = {{"KOD,ILOSC,WARTOSC", 13}, {"kod, ilosc ,wartosc:14", 14}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(open(sql));
+        int colour = 0;
+        ASSERT_TRUE(
+            sqlreports::BuildSubtotals(result, temp(), core::g().UserId, QString::fromLatin1(c.spec), colour))
+            << ui().messages().join('\n').toStdString();
+        EXPECT_EQ(colour, c.colour);
+        // Each group's detail rows (in no set order) and then its subtotal row.
+        QStringList rows = rowsOf(result.dataSet());
+        QStringList marks;
+        for (const QString& r : rows)
+            marks << r.section(u'|', 0, 1);
+        EXPECT_EQ(marks, (QStringList{"0|K1", "0|K1", "1|K1", "0|K2", "1|K2"})) << c.spec;
+        rows.sort();
+        EXPECT_EQ(rows, (QStringList{
+                            "0|K1|Alfa|2|10.5000",
+                            "0|K1|Gamma|3|0.2500",
+                            "0|K2|Beta|1|5.2500",
+                            "1|K1|RAZEM KOD K1|5|10.7500",
+                            "1|K2|RAZEM KOD K2|1|5.2500",
+                        }))
+            << c.spec;
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TBLRDS_1'"))
+                .toInt(),
+            0); // the work table lives in the temporary database only
+    }
+}
+
+TEST_F(SqlReportReshaping, NoSubtotalsWithoutATextGroupFieldOrARoomyLabel) {
+    const QString sql =
+        row("K1", "Alfa", 2, "10.50") + QStringLiteral(" UNION ALL ") + row("K1", "Beta", 1, "1");
+    for (const char* spec : {"ILOSC,WARTOSC", "NIE_MA,WARTOSC"}) {
+        ASSERT_TRUE(open(sql));
+        int colour = 0;
+        EXPECT_FALSE(
+            sqlreports::BuildSubtotals(result, temp(), core::g().UserId, QString::fromLatin1(spec), colour));
+        EXPECT_EQ(rowsOf(result.dataSet()).size(), 2) << spec;
+    }
+    // A group field whose label would not fit: NAZWA is not six wider than KOD.
+    ASSERT_TRUE(
+        open(QStringLiteral("SELECT CAST('K1' AS VARCHAR(10)) AS KOD, CAST('A' AS VARCHAR(15)) AS NAZWA, "
+                            "1 AS ILOSC FROM RDB$DATABASE")));
+    int colour = 0;
+    EXPECT_FALSE(
+        sqlreports::BuildSubtotals(result, temp(), core::g().UserId, QStringLiteral("KOD,ILOSC"), colour));
+    // A summed field the result does not hold is told.
+    ASSERT_TRUE(open(sql));
+    EXPECT_FALSE(
+        sqlreports::BuildSubtotals(result, temp(), core::g().UserId, QStringLiteral("KOD,BRAK"), colour));
+    EXPECT_EQ(ui().messages().size(), 1);
+}
+
+TEST_F(SqlReportReshaping, PivotColumnsSumTheValuePerPivotValue) {
+    auto r = [](const char* grupa, const char* rodzaj, const char* wartosc) {
+        return QStringLiteral("SELECT CAST('%1' AS VARCHAR(5)) AS GRUPA, CAST('%2' AS VARCHAR(5)) AS RODZAJ, "
+                              "CAST(%3 AS NUMERIC(12,2)) AS WARTOSC FROM RDB$DATABASE")
+            .arg(QString::fromLatin1(grupa), QString::fromLatin1(rodzaj), QString::fromLatin1(wartosc));
+    };
+    ASSERT_TRUE(open(r("G1", "A", "1.10") + QStringLiteral(" UNION ALL ") + r("G1", "B", "2.20") +
+                     QStringLiteral(" UNION ALL ") + r("G1", "A", "3.30") + QStringLiteral(" UNION ALL ") +
+                     r("G2", "B", "4.00") + QStringLiteral(" UNION ALL ") + r("G2", "1.5", "0.05")));
+    ASSERT_TRUE(sqlreports::BuildPivot(result, temp(), core::g().UserId, QStringLiteral("rodzaj"),
+                                       QStringLiteral("wartosc")))
+        << ui().messages().join('\n').toStdString();
+    data::DataSet& ds = result.dataSet();
+    QStringList names;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        names << ds.field(i).name;
+    EXPECT_EQ(names, (QStringList{"GRUPA", "RAZEM", "RODZAJ_15", "RODZAJ_A", "RODZAJ_B"}));
+    EXPECT_EQ(rowsOf(ds), (QStringList{"G1|6.60|0.00|4.40|2.20", "G2|4.05|0.05|0.00|4.00"}));
+}
+
+TEST(SqlReportPivotColumns, NamesKeepLettersDigitsAndUnderscores) {
+    EXPECT_EQ(sqlreports::PivotColumn(QStringLiteral("RODZAJ"), QStringLiteral("1.5")),
+              QStringLiteral("RODZAJ_15"));
+    EXPECT_EQ(sqlreports::PivotColumn(QStringLiteral("RODZAJ"), QStringLiteral("a\"; DROP")),
+              QStringLiteral("RODZAJ_ADROP"));
+    EXPECT_EQ(sqlreports::PivotColumn(QStringLiteral("RODZAJ"), QStringLiteral("x_1 ")),
+              QStringLiteral("RODZAJ_X_1"));
+}
+
+TEST_F(SqlReportReshaping, AChartTakesAtMostFiftyPointsAndAsksAboveThirty) {
+    const QString rows =
+        QStringLiteral("SELECT FIRST %1 CAST(RDB$TYPE_NAME AS VARCHAR(40)) AS L, RDB$TYPE AS V, "
+                       "CAST(RDB$TYPE AS NUMERIC(12,2)) / 3 AS V2 FROM RDB$TYPES");
+    const QString question =
+        QStringLiteral("Za dużo elementów do wykresu (>50)\rCzy pokazać pierwszych 50 elementów");
+    core::Globals& g = core::g();
+
+    ASSERT_TRUE(open(rows.arg(1)));
+    EXPECT_FALSE(sqlreports::FillChart(result.dataSet(), QStringLiteral("L;V"), QStringLiteral("T")));
+
+    ASSERT_TRUE(open(rows.arg(31)));
+    ui().answer(core::Answer::No);
+    EXPECT_FALSE(sqlreports::FillChart(result.dataSet(), QStringLiteral("L;V"), QStringLiteral("T")));
+    EXPECT_TRUE(ui().shown(question));
+
+    ASSERT_TRUE(open(rows.arg(30)));
+    ui().clear();
+    EXPECT_TRUE(sqlreports::FillChart(result.dataSet(), QStringLiteral("L;V "), QStringLiteral("T")));
+    EXPECT_TRUE(ui().log().empty());
+    EXPECT_EQ(g.ChartData1.Count, 30);
+    EXPECT_EQ(g.ChartSource, 1);
+
+    ASSERT_TRUE(open(rows.arg(80)));
+    ui().answer(core::Answer::Yes);
+    EXPECT_TRUE(sqlreports::FillChart(result.dataSet(), QStringLiteral("L;V;V2"), QStringLiteral("Wykres")));
+    EXPECT_EQ(g.ChartData1.Count, 50);
+    EXPECT_EQ(g.ChartSource, 2);
+    EXPECT_EQ(g.ChartData1.Title, QStringLiteral("Wykres"));
+    EXPECT_EQ(g.InfoMessage, QStringLiteral("Wykres"));
+    data::DataSet& ds = result.dataSet();
+    ASSERT_TRUE(ds.moveTo(49));
+    EXPECT_EQ(g.ChartData1.Labels[49], ds.value(QStringLiteral("L")).toString().trimmed());
+    EXPECT_EQ(g.ChartData1.Values[49], double(ds.value(QStringLiteral("V")).toInt()));
+    EXPECT_DOUBLE_EQ(g.ChartData2.Values[49],
+                     core::RoundAmount(2, ds.value(QStringLiteral("V2")).toDouble()));
+}
+
+} // namespace
+} // namespace sqlreportstest
