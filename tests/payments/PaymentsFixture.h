@@ -3,14 +3,11 @@
 // small helpers to write contractors and settlement rows of the template's
 // year, read them back and see what the change log holds.
 
+#include "core/users/dDM.h"
 #include "core/writer/dZapis.h"
 #include "tests/support/settlements/SettlementsFixture.h"
 
 #include <memory>
-
-namespace core {
-class TDM;
-}
 
 namespace data {
 class DataSet;
