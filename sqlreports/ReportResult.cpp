@@ -166,10 +166,10 @@ bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const
     return true;
 }
 
-bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userId, const QString& spec,
+bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userId, const QString& layout,
                     int& colour) {
     data::DataSet& ds = result.dataSet();
-    QString items = spec;
+    QString items = layout;
     colour = 13;
     if (const qsizetype colon = items.indexOf(u':'); colon >= 0) {
         bool ok = false;

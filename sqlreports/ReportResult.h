@@ -60,7 +60,7 @@ bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const
 // TSUM. colour gets the code after ":" (13 without one). Answers whether the
 // result now shows the subtotals; false without a message when the group
 // field is no text or fixed-point field or no label field fits.
-bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userId, const QString& spec,
+bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userId, const QString& layout,
                     int& colour);
 
 // The pivot of the open result: one column per value of pivotField (its

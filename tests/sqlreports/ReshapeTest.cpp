@@ -33,14 +33,14 @@ TEST_F(SqlReportReshaping, SubtotalsFollowEachGroupLabelledInTheFirstWideTextFie
                         row("K1", "Alfa", 2, "10.50") + QStringLiteral(" UNION ALL ") +
                         row("K1", "Gamma", 3, "0.25");
     struct Case {
-        const char* spec;
+        const char* layout;
         int colour;
     } cases[] = {{"KOD,ILOSC,WARTOSC", 13}, {"kod, ilosc ,wartosc:14", 14}};
     for (const Case& c : cases) {
         ASSERT_TRUE(open(sql));
         int colour = 0;
-        ASSERT_TRUE(
-            sqlreports::BuildSubtotals(result, temp(), core::g().UserId, QString::fromLatin1(c.spec), colour))
+        ASSERT_TRUE(sqlreports::BuildSubtotals(result, temp(), core::g().UserId,
+                                               QString::fromLatin1(c.layout), colour))
             << ui().messages().join('\n').toStdString();
         EXPECT_EQ(colour, c.colour);
         // Each group's detail rows (in no set order) and then its subtotal row.
@@ -48,7 +48,7 @@ TEST_F(SqlReportReshaping, SubtotalsFollowEachGroupLabelledInTheFirstWideTextFie
         QStringList marks;
         for (const QString& r : rows)
             marks << r.section(u'|', 0, 1);
-        EXPECT_EQ(marks, (QStringList{"0|K1", "0|K1", "1|K1", "0|K2", "1|K2"})) << c.spec;
+        EXPECT_EQ(marks, (QStringList{"0|K1", "0|K1", "1|K1", "0|K2", "1|K2"})) << c.layout;
         rows.sort();
         EXPECT_EQ(rows, (QStringList{
                             "0|K1|Alfa|2|10.5000",
@@ -57,7 +57,7 @@ TEST_F(SqlReportReshaping, SubtotalsFollowEachGroupLabelledInTheFirstWideTextFie
                             "1|K1|RAZEM KOD K1|5|10.7500",
                             "1|K2|RAZEM KOD K2|1|5.2500",
                         }))
-            << c.spec;
+            << c.layout;
         EXPECT_EQ(
             scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TBLRDS_1'"))
                 .toInt(),
@@ -68,12 +68,12 @@ TEST_F(SqlReportReshaping, SubtotalsFollowEachGroupLabelledInTheFirstWideTextFie
 TEST_F(SqlReportReshaping, NoSubtotalsWithoutATextGroupFieldOrARoomyLabel) {
     const QString sql =
         row("K1", "Alfa", 2, "10.50") + QStringLiteral(" UNION ALL ") + row("K1", "Beta", 1, "1");
-    for (const char* spec : {"ILOSC,WARTOSC", "NIE_MA,WARTOSC"}) {
+    for (const char* layout : {"ILOSC,WARTOSC", "NIE_MA,WARTOSC"}) {
         ASSERT_TRUE(open(sql));
         int colour = 0;
-        EXPECT_FALSE(
-            sqlreports::BuildSubtotals(result, temp(), core::g().UserId, QString::fromLatin1(spec), colour));
-        EXPECT_EQ(rowsOf(result.dataSet()).size(), 2) << spec;
+        EXPECT_FALSE(sqlreports::BuildSubtotals(result, temp(), core::g().UserId, QString::fromLatin1(layout),
+                                                colour));
+        EXPECT_EQ(rowsOf(result.dataSet()).size(), 2) << layout;
     }
     // A group field whose label would not fit: NAZWA is not six wider than KOD.
     ASSERT_TRUE(
