@@ -168,6 +168,23 @@ int NextNumber(fb::Database& db, const QString& kind) {
     return (row && !row->at(0).isNull() ? int(row->at(0).toInt()) : 0) + 1;
 }
 
+namespace {
+
+// The stored columns of a definition, as both its insert and its update bind them.
+fb::Params definitionParams(const Definition& d) {
+    return {{QStringLiteral("TYP"), d.TYP},
+            {QStringLiteral("LP"), d.LP},
+            {QStringLiteral("TYTUL"), d.TYTUL},
+            {QStringLiteral("TRESC"), d.TRESC},
+            {QStringLiteral("GRUPOWANIE"), d.GRUPOWANIE},
+            {QStringLiteral("POLA_WYKRESU"), d.POLA_WYKRESU},
+            {QStringLiteral("POLA_PRZESTAW"), d.POLA_PRZESTAW},
+            {QStringLiteral("POLA_PODSUMY"), d.POLA_PODSUMY},
+            {QStringLiteral("POLA_PODSUMY2"), d.POLA_PODSUMY2}};
+}
+
+} // namespace
+
 bool InsertDefinition(const Definition& d) {
     core::TdmZapis& w = core::dmZapis();
     return w.RunSave([&] {
@@ -176,15 +193,7 @@ bool InsertDefinition(const Definition& d) {
             QStringLiteral("INSERT INTO RAPDOWOLNY(TYP,LP,TYTUL,TRESC,GRUPOWANIE,TXT_PROC,POLA_WYKRESU,"
                            "POLA_PRZESTAW,POLA_PODSUMY,POLA_PODSUMY2) VALUES (:TYP,:LP,:TYTUL,:TRESC,"
                            ":GRUPOWANIE,NULL,:POLA_WYKRESU,:POLA_PRZESTAW,:POLA_PODSUMY,:POLA_PODSUMY2)"),
-            {{QStringLiteral("TYP"), d.TYP},
-             {QStringLiteral("LP"), d.LP},
-             {QStringLiteral("TYTUL"), d.TYTUL},
-             {QStringLiteral("TRESC"), d.TRESC},
-             {QStringLiteral("GRUPOWANIE"), d.GRUPOWANIE},
-             {QStringLiteral("POLA_WYKRESU"), d.POLA_WYKRESU},
-             {QStringLiteral("POLA_PRZESTAW"), d.POLA_PRZESTAW},
-             {QStringLiteral("POLA_PODSUMY"), d.POLA_PODSUMY},
-             {QStringLiteral("POLA_PODSUMY2"), d.POLA_PODSUMY2}});
+            definitionParams(d));
     });
 }
 
@@ -196,16 +205,7 @@ bool UpdateDefinition(const Definition& d) {
             QStringLiteral("UPDATE RAPDOWOLNY SET TYP=:TYP,LP=:LP,TYTUL=:TYTUL,TRESC=:TRESC,"
                            "GRUPOWANIE=:GRUPOWANIE,POLA_WYKRESU=:POLA_WYKRESU,POLA_PRZESTAW=:POLA_PRZESTAW,"
                            "POLA_PODSUMY=:POLA_PODSUMY,POLA_PODSUMY2=:POLA_PODSUMY2 WHERE KLUCZ=:KLUCZ"),
-            {{QStringLiteral("TYP"), d.TYP},
-             {QStringLiteral("LP"), d.LP},
-             {QStringLiteral("TYTUL"), d.TYTUL},
-             {QStringLiteral("TRESC"), d.TRESC},
-             {QStringLiteral("GRUPOWANIE"), d.GRUPOWANIE},
-             {QStringLiteral("POLA_WYKRESU"), d.POLA_WYKRESU},
-             {QStringLiteral("POLA_PRZESTAW"), d.POLA_PRZESTAW},
-             {QStringLiteral("POLA_PODSUMY"), d.POLA_PODSUMY},
-             {QStringLiteral("POLA_PODSUMY2"), d.POLA_PODSUMY2},
-             {QStringLiteral("KLUCZ"), d.KLUCZ}});
+            definitionParams(d) << std::pair<QString, fb::Value>(QStringLiteral("KLUCZ"), d.KLUCZ));
     });
 }
 
