@@ -1,0 +1,50 @@
+#pragma once
+// The e-financial statement window: writes the XML file of the computed
+// balance sheet and comparative income statement of a report number, and
+// keeps the accounting-policy texts among the definition rows.
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace statements {
+
+class TfmEsprawozdania : public QWidget {
+public:
+    explicit TfmEsprawozdania(QWidget* parent = nullptr);
+
+    // The one window; an open one is brought to the front as it is.
+    static TfmEsprawozdania* Pokaz();
+    static TfmEsprawozdania* instance();
+
+    // "Twórz XML": the file under the program folder; nothing is written
+    // when a query is refused or the file cannot be written.
+    void CreateXml();
+    // "Zapisz" of the accounting-policy tab.
+    void SavePolicies();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void periodChanged();
+
+    QComboBox* pattern_ = nullptr;
+    QLineEdit* period_ = nullptr;
+    QDateEdit* from_ = nullptr;
+    QDateEdit* to_ = nullptr;
+    QLineEdit* nip_ = nullptr;
+    QCheckBox* skipZeros_ = nullptr;
+    QLabel* result_ = nullptr;
+    QListWidget* files_ = nullptr;
+    QList<QLabel*> policyCaptions_;
+    QList<QPlainTextEdit*> policies_;
+};
+
+} // namespace statements
