@@ -1,6 +1,7 @@
 #include "statements/engine/EStatement.h"
 
 #include "core/helpers/Conversions.h"
+#include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
@@ -433,6 +434,88 @@ QByteArray BuildEStatementXml(fb::Database& db, const EStatementRequest& r) {
     w.writeEndElement(); // JednostkaMikro
     w.writeEndDocument();
     return out;
+}
+
+CodeMappingList::CodeMappingList(fb::Database& db)
+    : db_(db), tr_(std::make_unique<fb::Transaction>(db, fb::ReadOnlyOptions())),
+      ds_(std::make_unique<data::DataSet>()) {}
+
+CodeMappingList::~CodeMappingList() {
+    close();
+}
+
+void CodeMappingList::open(int key) {
+    close();
+    ds_->setDatabase(&db_, tr_.get());
+    ds_->setSql(QStringLiteral(
+        "SELECT TYPRAP, ID, E_SPR, OPIS, LP, KOLUMNA, KLUCZ FROM DEFBILRA ORDER BY TYPRAP, KOLUMNA, LP"));
+    ds_->open();
+    if (key > 0) ds_->locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
+}
+
+void CodeMappingList::close() {
+    ds_->close();
+    tr_->end();
+}
+
+CodeLine ParseCodeLine(const QString& line) {
+    const int sep = line.indexOf(u';');
+    if (sep < 0) return {line.trimmed(), QString()};
+    return {line.left(sep).trimmed(), line.mid(sep + 1).left(100).trimmed().left(kDescriptionWidth)};
+}
+
+int GroupEnd(const QStringList& lines, int from) {
+    for (int i = from + 1; i < lines.size(); ++i)
+        if (lines.at(i).contains(u'*')) return i;
+    return -1;
+}
+
+QByteArray GroupFileText(const QStringList& lines, int from, int end) {
+    QString out;
+    const QString code = ParseCodeLine(lines.value(from)).code;
+    for (int i = from; i <= end && i < lines.size(); ++i)
+        out += code + u';' + ParseCodeLine(lines.at(i)).description + QStringLiteral("\r\n");
+    return out.toUtf8();
+}
+
+void SetRowCode(fb::Database& db, int key, const QString& code) {
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::execute(db, tr, QStringLiteral("UPDATE DEFBILRA SET E_SPR = :ES WHERE KLUCZ = :KL"),
+                    {{QStringLiteral("ES"), code}, {QStringLiteral("KL"), key}});
+    });
+}
+
+void SetRowCodeAndDescription(fb::Database& db, int key, const QString& code, const QString& description) {
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::execute(db, tr, QStringLiteral("UPDATE DEFBILRA SET OPIS = :OP, E_SPR = :ES WHERE KLUCZ = :KL"),
+                    {{QStringLiteral("OP"), description.left(kDescriptionWidth)},
+                     {QStringLiteral("ES"), code},
+                     {QStringLiteral("KL"), key}});
+    });
+}
+
+int AddCodedRow(fb::Database& db, const QString& type, int column, const QString& code,
+                const QString& description) {
+    int key = 0;
+    // The key comes from the table's sequence: two workstations adding at
+    // once never draw the same one, as the highest key + 1 would.
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        const fb::Params params{{QStringLiteral("ES"), code},
+                                {QStringLiteral("OP"), description.left(kDescriptionWidth)},
+                                {QStringLiteral("TY"), type},
+                                {QStringLiteral("KO"), column}};
+        fb::execute(
+            db, tr,
+            QStringLiteral("INSERT INTO DEFBILRA (E_SPR, OPIS, TYPRAP, KOLUMNA) VALUES (:ES, :OP, :TY, :KO)"),
+            params);
+        const auto row =
+            fb::readRow(db, tr,
+                        QStringLiteral("SELECT MAX(KLUCZ) FROM DEFBILRA WHERE E_SPR = :ES AND OPIS = :OP "
+                                       "AND TYPRAP = :TY AND KOLUMNA = :KO"),
+                        params);
+        if (row) key = static_cast<int>(row->at(0).toInt());
+    });
+    return key;
 }
 
 } // namespace statements

@@ -9,10 +9,15 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
+namespace data {
+class DataSet;
+}
 namespace fb {
 class Database;
-}
+class Transaction;
+} // namespace fb
 
 namespace statements {
 
@@ -56,5 +61,45 @@ QString EStatementCode(const QString& pattern, const QString& code);
 
 // The whole XML document (UTF-8). Throws fb::Error when a query is refused.
 QByteArray BuildEStatementXml(fb::Database& db, const EStatementRequest& request);
+
+// ---- assigning codes to definition rows from a list ----
+
+// Every definition row with its code (TYPRAP, ID, E_SPR, OPIS, LP, KOLUMNA,
+// KLUCZ) by type, column and LP, with the read transaction it lives in.
+class CodeMappingList {
+public:
+    explicit CodeMappingList(fb::Database& db);
+    ~CodeMappingList();
+    CodeMappingList(const CodeMappingList&) = delete;
+    CodeMappingList& operator=(const CodeMappingList&) = delete;
+
+    data::DataSet& dataSet() { return *ds_; }
+    // Opens the rows again, the cursor on the row of a key (the first when 0 or gone).
+    void open(int key = 0);
+    void close();
+
+private:
+    fb::Database& db_;
+    std::unique_ptr<fb::Transaction> tr_;
+    std::unique_ptr<data::DataSet> ds_;
+};
+
+// A line of the list "eSPR.csv": the code before ";", the description after
+// it (trimmed, as long as a definition row's description can be).
+struct CodeLine {
+    QString code;
+    QString description;
+};
+CodeLine ParseCodeLine(const QString& line);
+// The index of the next line holding "*" after `from`; -1 when there is none.
+int GroupEnd(const QStringList& lines, int from);
+// "xx.csv": the code of line `from` with the description of each line from it up to `end`.
+QByteArray GroupFileText(const QStringList& lines, int from, int end);
+
+void SetRowCode(fb::Database& db, int key, const QString& code);
+void SetRowCodeAndDescription(fb::Database& db, int key, const QString& code, const QString& description);
+// A new definition row of a type and column carrying a code; answers its key.
+int AddCodedRow(fb::Database& db, const QString& type, int column, const QString& code,
+                const QString& description);
 
 } // namespace statements

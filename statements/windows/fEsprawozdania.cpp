@@ -6,7 +6,10 @@
 #include "core/helpers/ErrorTexts.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"
+#include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
+#include "platform/widgets/DBGrid.h"
+#include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/MainFrame.h"
 #include "statements/engine/EStatement.h"
 
@@ -23,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace statements {
@@ -131,6 +135,58 @@ TfmEsprawozdania::TfmEsprawozdania(QWidget* parent) : QWidget(parent) {
     policyLayout->addLayout(widgets::buttonRow({save}));
     tabs->addTab(policy, QStringLiteral("Polityka rachunkowości"));
 
+    auto* settings = new QWidget(tabs);
+    auto* settingsLayout = new QVBoxLayout(settings);
+    auto* lists = new QHBoxLayout;
+    mapping_ = std::make_unique<CodeMappingList>(core::dmBazaFB().IBDatabaseZORV());
+    grid_ = new widgets::DBGrid(settings);
+    grid_->setObjectName(QStringLiteral("DBGridKody"));
+    grid_->setReadOnly(true);
+    codeList_ = new QListWidget(settings);
+    codeList_->setObjectName(QStringLiteral("lbKody"));
+    QFile list(QDir(core::ParamStore().ProgramDir()).filePath(QStringLiteral("eSPR.csv")));
+    if (list.open(QIODevice::ReadOnly)) {
+        for (QString line : QString::fromUtf8(list.readAll()).split(u'\n')) {
+            line.remove(u'\r');
+            if (!line.trimmed().isEmpty()) lines_ << line;
+        }
+    }
+    codeList_->addItems(lines_);
+    lists->addWidget(grid_, 3);
+    lists->addWidget(codeList_, 2);
+    settingsLayout->addLayout(lists, 1);
+    group_ = new QLabel(settings);
+    group_->setObjectName(QStringLiteral("lblGrupa"));
+    settingsLayout->addWidget(group_);
+    auto* search = widgets::button(settings, QStringLiteral("szukaj"), "btnSzukaj");
+    auto* mark = widgets::button(settings, QStringLiteral("zaznacz"), "btnZaznacz");
+    auto* copy = widgets::button(settings, QStringLiteral("przepisz"), "btnPrzepisz");
+    auto* codeOnly = widgets::button(settings, QStringLiteral("tylko E_SPR"), "btnTylkoEspr");
+    auto* add = widgets::button(settings, QStringLiteral("DOPISZ"), "btnDopisz");
+    settingsLayout->addLayout(widgets::buttonRow({search, mark, copy, codeOnly, add}));
+    tabs->addTab(settings, QStringLiteral("Ustawienia"));
+    grid_->model()->setRowBackground([this](const data::DataSet& ds, int row) -> QColor {
+        if (!colouring_) return {};
+        const QString text = lines_.join(u'\n');
+        const QString code = ds.textAt(row, ds.fieldIndex(QStringLiteral("E_SPR"))).trimmed();
+        const QString description = ds.textAt(row, ds.fieldIndex(QStringLiteral("OPIS"))).trimmed();
+        if (!text.contains(code)) return QColor(Qt::yellow);
+        if (!text.contains(description)) return QColor(0xC0, 0xC0, 0xC0);
+        return {};
+    });
+    grid_->setDataSet(&mapping_->dataSet());
+    try {
+        mapping_->open();
+    } catch (const std::exception& e) {
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+    }
+    connect(search, &QPushButton::clicked, this, &TfmEsprawozdania::Search);
+    connect(mark, &QPushButton::clicked, this, &TfmEsprawozdania::MarkGroup);
+    connect(copy, &QPushButton::clicked, this, &TfmEsprawozdania::CopyCodeAndDescription);
+    connect(codeOnly, &QPushButton::clicked, this, &TfmEsprawozdania::CopyCodeOnly);
+    connect(add, &QPushButton::clicked, this, &TfmEsprawozdania::AddCodedRow);
+    connect(grid_->view(), &QTableView::clicked, this, &TfmEsprawozdania::cellClicked);
+
     auto* exit = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
     layout->addLayout(widgets::buttonRow({exit}));
 
@@ -139,6 +195,109 @@ TfmEsprawozdania::TfmEsprawozdania(QWidget* parent) : QWidget(parent) {
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     connect(period_, &QLineEdit::editingFinished, this, &TfmEsprawozdania::periodChanged);
     periodChanged();
+}
+
+TfmEsprawozdania::~TfmEsprawozdania() {
+    grid_->setDataSet(nullptr);
+}
+
+int TfmEsprawozdania::selectedLine() const {
+    return codeList_->currentRow() < 0 ? 0 : codeList_->currentRow();
+}
+
+int TfmEsprawozdania::currentKey() const {
+    data::DataSet& ds = mapping_->dataSet();
+    if (!ds.active() || ds.eof() || ds.recNo() < 0) return 0;
+    return static_cast<int>(ds.value(QStringLiteral("KLUCZ")).toInt());
+}
+
+void TfmEsprawozdania::Search() {
+    if (lines_.isEmpty()) return;
+    const QString wanted = ParseCodeLine(lines_.value(selectedLine())).description;
+    data::DataSet& ds = mapping_->dataSet();
+    if (!ds.active()) return;
+    // From the row after the current one; from the first when on the last.
+    const int from = ds.recNo() + 1;
+    ds.fetchAll();
+    const int count = ds.recordCount();
+    const int opis = ds.fieldIndex(QStringLiteral("OPIS"));
+    for (int i = from < count ? from : 0; i < count; ++i)
+        if (ds.textAt(i, opis).trimmed() == wanted) {
+            ds.moveTo(i);
+            return;
+        }
+}
+
+void TfmEsprawozdania::MarkGroup() {
+    const int from = selectedLine();
+    const int end = GroupEnd(lines_, from);
+    colouring_ = end >= 0;
+    if (end >= 0) {
+        QString error;
+        const QString path = QDir(core::ParamStore().ProgramDir()).filePath(QStringLiteral("xx.csv"));
+        if (!core::writeFileAtomically(path, GroupFileText(lines_, from, end), &error))
+            core::interaction().message(QStringLiteral("Nie można zapisać pliku ") + path +
+                                            QStringLiteral(": ") + error,
+                                        QString(), core::MsgIcon::Error);
+    }
+    grid_->view()->viewport()->update();
+}
+
+void TfmEsprawozdania::cellClicked() {
+    data::DataSet& ds = mapping_->dataSet();
+    const QString description = ds.value(QStringLiteral("OPIS")).toString().trimmed();
+    for (int i = selectedLine(); i < lines_.size(); ++i) {
+        if (lines_.at(i).contains(u'*')) group_->setText(lines_.at(i));
+        if (!description.isEmpty() && lines_.at(i).contains(description)) {
+            codeList_->setCurrentRow(i);
+            return;
+        }
+    }
+}
+
+void TfmEsprawozdania::CopyCodeAndDescription() {
+    const int key = currentKey();
+    if (key == 0 || codeList_->currentRow() < 0) return;
+    const CodeLine line = ParseCodeLine(lines_.at(codeList_->currentRow()));
+    try {
+        mapping_->close();
+        SetRowCodeAndDescription(core::dmBazaFB().IBDatabaseZORV(), key, line.code, line.description);
+        mapping_->open(key);
+    } catch (const std::exception& e) {
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+        mapping_->open(key);
+    }
+}
+
+void TfmEsprawozdania::CopyCodeOnly() {
+    const int key = currentKey();
+    if (key == 0 || codeList_->currentRow() < 0) return;
+    const CodeLine line = ParseCodeLine(lines_.at(codeList_->currentRow()));
+    try {
+        mapping_->close();
+        SetRowCode(core::dmBazaFB().IBDatabaseZORV(), key, line.code);
+        mapping_->open(key);
+    } catch (const std::exception& e) {
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+        mapping_->open(key);
+    }
+}
+
+void TfmEsprawozdania::AddCodedRow() {
+    const int key = currentKey();
+    if (key == 0 || codeList_->currentRow() < 0) return;
+    data::DataSet& ds = mapping_->dataSet();
+    const QString type = ds.value(QStringLiteral("TYPRAP")).toString().trimmed();
+    const int column = static_cast<int>(ds.value(QStringLiteral("KOLUMNA")).toInt());
+    const CodeLine line = ParseCodeLine(lines_.at(codeList_->currentRow()));
+    try {
+        mapping_->close();
+        statements::AddCodedRow(core::dmBazaFB().IBDatabaseZORV(), type, column, line.code, line.description);
+        mapping_->open(key);
+    } catch (const std::exception& e) {
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+        mapping_->open(key);
+    }
 }
 
 void TfmEsprawozdania::periodChanged() {
@@ -202,6 +361,7 @@ void TfmEsprawozdania::closeEvent(QCloseEvent* event) {
                                           period_->text(), core::KindString);
     core::ParamStore().WriteLocationValue(core::g().UserLogin, QStringLiteral("jakaFirma"), kSection,
                                           kMicroPattern, core::KindInteger);
+    mapping_->close();
     QWidget::closeEvent(event);
 }
 

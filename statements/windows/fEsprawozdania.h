@@ -3,7 +3,9 @@
 // balance sheet and comparative income statement of a report number, and
 // keeps the accounting-policy texts among the definition rows.
 
+#include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -13,11 +15,18 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 
+namespace widgets {
+class DBGrid;
+}
+
 namespace statements {
+
+class CodeMappingList;
 
 class TfmEsprawozdania : public QWidget {
 public:
     explicit TfmEsprawozdania(QWidget* parent = nullptr);
+    ~TfmEsprawozdania() override;
 
     // The one window; an open one is brought to the front as it is.
     static TfmEsprawozdania* Pokaz();
@@ -29,11 +38,22 @@ public:
     // "Zapisz" of the accounting-policy tab.
     void SavePolicies();
 
+    // The code-mapping tab over "eSPR.csv".
+    void Search();
+    void MarkGroup();
+    void CopyCodeAndDescription();
+    void CopyCodeOnly();
+    void AddCodedRow();
+    bool colouring() const { return colouring_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void periodChanged();
+    void cellClicked();
+    int selectedLine() const;
+    int currentKey() const;
 
     QComboBox* pattern_ = nullptr;
     QLineEdit* period_ = nullptr;
@@ -45,6 +65,13 @@ private:
     QListWidget* files_ = nullptr;
     QList<QLabel*> policyCaptions_;
     QList<QPlainTextEdit*> policies_;
+
+    std::unique_ptr<CodeMappingList> mapping_;
+    widgets::DBGrid* grid_ = nullptr;
+    QListWidget* codeList_ = nullptr;
+    QLabel* group_ = nullptr;
+    QStringList lines_;
+    bool colouring_ = false;
 };
 
 } // namespace statements

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -368,6 +369,60 @@ TEST_F(EStatementWindow, PolicyTextsTypedAndSavedAreThereOnTheNextOpening) {
     core::ParamStore().ReadLocationValue(core::g().UserLogin, QStringLiteral("rokmc"), QStringLiteral("Espr"),
                                          QString(), core::KindString, stored);
     EXPECT_EQ(stored.toString(), QStringLiteral("2020.12"));
+}
+
+TEST_F(EStatementWindow, CodesAndDescriptionsComeFromTheListOntoDefinitionRows) {
+    QFile list(folder() + QStringLiteral("/eSPR.csv"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(
+        QStringLiteral("Aktywa;AKTYWA RAZEM *\r\nAktywa_A;Aktywa trwałe\r\nAktywa_B;Aktywa obrotowe\r\n"
+                       "Pasywa;PASYWA RAZEM *\r\n")
+            .toUtf8());
+    list.close();
+    const int first = row(QStringLiteral("BIL"), 1, 1, QString());
+    const int second = row(QStringLiteral("BIL"), 1, 2, QString());
+    exec(QStringLiteral("UPDATE DEFBILRA SET OPIS = 'Aktywa trwałe' WHERE KLUCZ = %1").arg(second));
+    auto* w = open();
+    typing::chooseTab(QStringLiteral("Ustawienia"), w);
+    auto* lines = w->findChild<QListWidget*>(QStringLiteral("lbKody"));
+    ASSERT_EQ(lines->count(), 4);
+    auto definition = [&](int key) {
+        return scalar(QStringLiteral(
+                          "SELECT TRIM(COALESCE(E_SPR, '')) || '|' || OPIS FROM DEFBILRA WHERE KLUCZ = %1")
+                          .arg(key))
+            .toString();
+    };
+
+    // "szukaj" finds the row described as the chosen line; "przepisz" gives it code and description.
+    lines->setCurrentRow(1);
+    typing::pressButton(QStringLiteral("szukaj"), w);
+    typing::pressButton(QStringLiteral("przepisz"), w);
+    EXPECT_EQ(definition(second), QStringLiteral("Aktywa_A|Aktywa trwałe"));
+    EXPECT_EQ(definition(first), QStringLiteral("|Wiersz 1"));
+    // "tylko E_SPR" changes the code alone; "DOPISZ" adds a row of the same type and column.
+    lines->setCurrentRow(2);
+    typing::pressButton(QStringLiteral("tylko E_SPR"), w);
+    EXPECT_EQ(definition(second), QStringLiteral("Aktywa_B|Aktywa trwałe"));
+    typing::pressButton(QStringLiteral("DOPISZ"), w);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DEFBILRA WHERE TYPRAP = 'BIL' AND KOLUMNA = 1 AND "
+                                    "E_SPR = 'Aktywa_B' AND OPIS = 'Aktywa obrotowe' AND KLUCZ > %1")
+                         .arg(second))
+                  .toInt(),
+              1);
+
+    // "zaznacz" writes the group up to the next "*" line under the chosen line's code.
+    lines->setCurrentRow(0);
+    typing::pressButton(QStringLiteral("zaznacz"), w);
+    QFile group(folder() + QStringLiteral("/xx.csv"));
+    ASSERT_TRUE(group.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(group.readAll()),
+              QStringLiteral("Aktywa;AKTYWA RAZEM *\r\nAktywa;Aktywa trwałe\r\nAktywa;Aktywa obrotowe\r\n"
+                             "Aktywa;PASYWA RAZEM *\r\n"));
+    EXPECT_TRUE(w->colouring());
+    lines->setCurrentRow(3);
+    typing::pressButton(QStringLiteral("zaznacz"), w);
+    EXPECT_FALSE(w->colouring()) << "no group after the last line";
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
 }
 
 } // namespace
