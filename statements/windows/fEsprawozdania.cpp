@@ -255,49 +255,39 @@ void TfmEsprawozdania::cellClicked() {
     }
 }
 
-void TfmEsprawozdania::CopyCodeAndDescription() {
+void TfmEsprawozdania::changeCurrentRow(const std::function<void(int key, const CodeLine& line)>& change) {
     const int key = currentKey();
     if (key == 0 || codeList_->currentRow() < 0) return;
     const CodeLine line = ParseCodeLine(lines_.at(codeList_->currentRow()));
+    // The rows are read again afterwards, on the same row.
+    mapping_->close();
     try {
-        mapping_->close();
-        SetRowCodeAndDescription(core::dmBazaFB().IBDatabaseZORV(), key, line.code, line.description);
-        mapping_->open(key);
+        change(key, line);
     } catch (const std::exception& e) {
         core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
-        mapping_->open(key);
     }
+    mapping_->open(key);
+}
+
+void TfmEsprawozdania::CopyCodeAndDescription() {
+    changeCurrentRow([](int key, const CodeLine& line) {
+        SetRowCodeAndDescription(core::dmBazaFB().IBDatabaseZORV(), key, line.code, line.description);
+    });
 }
 
 void TfmEsprawozdania::CopyCodeOnly() {
-    const int key = currentKey();
-    if (key == 0 || codeList_->currentRow() < 0) return;
-    const CodeLine line = ParseCodeLine(lines_.at(codeList_->currentRow()));
-    try {
-        mapping_->close();
-        SetRowCode(core::dmBazaFB().IBDatabaseZORV(), key, line.code);
-        mapping_->open(key);
-    } catch (const std::exception& e) {
-        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
-        mapping_->open(key);
-    }
+    changeCurrentRow(
+        [](int key, const CodeLine& line) { SetRowCode(core::dmBazaFB().IBDatabaseZORV(), key, line.code); });
 }
 
 void TfmEsprawozdania::AddCodedRow() {
-    const int key = currentKey();
-    if (key == 0 || codeList_->currentRow() < 0) return;
     data::DataSet& ds = mapping_->dataSet();
+    if (currentKey() == 0) return;
     const QString type = ds.value(QStringLiteral("TYPRAP")).toString().trimmed();
     const int column = static_cast<int>(ds.value(QStringLiteral("KOLUMNA")).toInt());
-    const CodeLine line = ParseCodeLine(lines_.at(codeList_->currentRow()));
-    try {
-        mapping_->close();
+    changeCurrentRow([&](int, const CodeLine& line) {
         statements::AddCodedRow(core::dmBazaFB().IBDatabaseZORV(), type, column, line.code, line.description);
-        mapping_->open(key);
-    } catch (const std::exception& e) {
-        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
-        mapping_->open(key);
-    }
+    });
 }
 
 void TfmEsprawozdania::periodChanged() {

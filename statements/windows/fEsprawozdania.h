@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -22,6 +23,7 @@ class DBGrid;
 namespace statements {
 
 class CodeMappingList;
+struct CodeLine;
 
 class TfmEsprawozdania : public QWidget {
 public:
@@ -54,6 +56,8 @@ private:
     void cellClicked();
     int selectedLine() const;
     int currentKey() const;
+    // Runs a change of the current definition row with the chosen list line.
+    void changeCurrentRow(const std::function<void(int key, const CodeLine& line)>& change);
 
     QComboBox* pattern_ = nullptr;
     QLineEdit* period_ = nullptr;
