@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTableView>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -392,6 +393,21 @@ TEST_F(EStatementWindow, CodesAndDescriptionsComeFromTheListOntoDefinitionRows) 
                           .arg(key))
             .toString();
     };
+
+    // A click on a row selects the list line holding its description and
+    // shows the group heads passed on the way.
+    lines->setCurrentRow(0);
+    QTableView* grid = typing::gridOf(w, QStringLiteral("DBGridKody"));
+    int described = 0;
+    while (described < typing::rowCount(grid) &&
+           typing::cellText(grid, described, QStringLiteral("OPIS")).trimmed() !=
+               QStringLiteral("Aktywa trwałe"))
+        ++described;
+    ASSERT_TRUE(typing::clickCell(grid, described, QStringLiteral("OPIS")));
+    EXPECT_EQ(lines->currentRow(), 1);
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblGrupa"))->text(),
+              QStringLiteral("Aktywa;AKTYWA RAZEM *"));
+    ASSERT_TRUE(typing::clickCell(grid, 0, QStringLiteral("OPIS")));
 
     // "szukaj" finds the row described as the chosen line; "przepisz" gives it code and description.
     lines->setCurrentRow(1);
