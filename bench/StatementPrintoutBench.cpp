@@ -39,7 +39,8 @@ void build(const QString& path) {
                     QStringLiteral(
                         "INSERT INTO BILRAWYN (KLUCZ, WERSJA, TYPRAP, ROKMC, NRRAP, LP, ID1, OPIS1, "
                         "KWOTA1_1, KWOTA1_2, ID2, OPIS2, KWOTA2_1, KWOTA2_2, BOLD1, BOLD2, CIEN1, CIEN2, "
-                        "DRUK1, DRUK2, E_SPR1, E_SPR2) VALUES (:L, '', 'BIL', :R, :R, :L, :ID, 'Pozycja aktywów', "
+                        "DRUK1, DRUK2, E_SPR1, E_SPR2) VALUES (:L, '', 'BIL', :R, :R, :L, :ID, 'Pozycja "
+                        "aktywów', "
                         ":A, :B, :ID, 'Pozycja pasywów', :B, :A, :BOLD, 0, :CIEN, 0, 1, 1, :E1, :E2)"),
                     {{QStringLiteral("L"), r},
                      {QStringLiteral("R"), report()},
@@ -57,7 +58,8 @@ void build(const QString& path) {
 struct Session : benchsupport::Session {
     Session() {
         benchsupport::ResetLoginGlobals();
-        OpenInPlace(testsupport::databaseBuiltOnce(QStringLiteral("statement-printout-400-coded.fdb"), build));
+        OpenInPlace(
+            testsupport::databaseBuiltOnce(QStringLiteral("statement-printout-400-coded.fdb"), build));
         benchsupport::SetActiveMonth(year(), QStringLiteral("12"));
     }
 };
