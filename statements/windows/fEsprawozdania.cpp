@@ -11,6 +11,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataSetModel.h"
 #include "platform/widgets/MainFrame.h"
+#include "schema/checks/dStartBazy.h"
 #include "statements/engine/EStatement.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTableView>
@@ -186,6 +188,11 @@ TfmEsprawozdania::TfmEsprawozdania(QWidget* parent) : QWidget(parent) {
     connect(codeOnly, &QPushButton::clicked, this, &TfmEsprawozdania::CopyCodeOnly);
     connect(add, &QPushButton::clicked, this, &TfmEsprawozdania::AddCodedRow);
     connect(grid_->view(), &QTableView::clicked, this, &TfmEsprawozdania::cellClicked);
+    auto* popup = new QMenu(this);
+    QAction* fields = popup->addAction(QStringLiteral("ustal pola"), this, &TfmEsprawozdania::CheckFields);
+    fields->setObjectName(QStringLiteral("actUstalPola"));
+    fields->setVisible(core::g().IsAdministrator);
+    grid_->setPopupMenu(popup);
 
     auto* exit = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
     layout->addLayout(widgets::buttonRow({exit}));
@@ -288,6 +295,24 @@ void TfmEsprawozdania::AddCodedRow() {
     changeCurrentRow([&](int, const CodeLine& line) {
         statements::AddCodedRow(core::dmBazaFB().IBDatabaseZORV(), type, column, line.code, line.description);
     });
+}
+
+void TfmEsprawozdania::CheckFields() {
+    if (!core::g().IsAdministrator) return;
+    // The descriptions and codes are widened by the structure check of their
+    // tables, as at every start; the window changes no table itself.
+    mapping_->close();
+    try {
+        schema::TdmStartBazy start;
+        start.LoadDefinitions();
+        start.EnsureTable(core::dmBazaFB(), QStringLiteral("DEFBILRA"));
+        start.EnsureTable(core::dmBazaFB(), QStringLiteral("BILRAWYN"));
+    } catch (const std::exception& e) {
+        core::interaction().message(core::ErrorText(e), QString(), core::MsgIcon::Error);
+        mapping_->open();
+        return;
+    }
+    close();
 }
 
 void TfmEsprawozdania::periodChanged() {

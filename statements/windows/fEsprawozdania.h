@@ -47,6 +47,9 @@ public:
     void CopyCodeOnly();
     void AddCodedRow();
     bool colouring() const { return colouring_; }
+    // "ustal pola" (administrators): the structure check of the definition
+    // and result tables, then the window closes.
+    void CheckFields();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

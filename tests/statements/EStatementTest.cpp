@@ -14,6 +14,7 @@
 #include "tests/support/typing/Typing.h"
 #include "tests/support/xml/XmlSchema.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -438,6 +439,33 @@ TEST_F(EStatementWindow, CodesAndDescriptionsComeFromTheListOntoDefinitionRows) 
     lines->setCurrentRow(3);
     typing::pressButton(QStringLiteral("zaznacz"), w);
     EXPECT_FALSE(w->colouring()) << "no group after the last line";
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+}
+
+TEST_F(EStatementWindow, OnlyAnAdministratorWidensTheFieldsByTheStructureCheck) {
+    exec(QStringLiteral("DROP TABLE BILRAWYN"));
+    exec(QStringLiteral("CREATE TABLE BILRAWYN (KLUCZ INTEGER NOT NULL PRIMARY KEY, TYPRAP VARCHAR(4), "
+                        "OPIS1 VARCHAR(80), OPIS2 VARCHAR(80))"));
+    auto width = [&] {
+        return fb::Catalogue(dm().IBDatabaseZORV())
+            .characterLength(QStringLiteral("BILRAWYN"), QStringLiteral("OPIS1"));
+    };
+    core::g().IsAdministrator = false;
+    auto* w = open();
+    EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("actUstalPola"))->isVisible());
+    w->CheckFields();
+    EXPECT_EQ(width(), 80);
+    typing::pressButton(QStringLiteral("&Wyjście"), w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    core::g().IsAdministrator = true;
+    w = open();
+    auto* fields = w->findChild<QAction*>(QStringLiteral("actUstalPola"));
+    EXPECT_TRUE(fields->isVisible());
+    fields->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(width(), 100);
+    EXPECT_EQ(statements::TfmEsprawozdania::instance(), nullptr) << "the window closes";
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
 }
 
