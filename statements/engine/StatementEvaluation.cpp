@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <set>
 #include <tuple>
 
 namespace statements {
@@ -97,32 +98,146 @@ public:
 
     // Adds sign * the amount of every account selected, by side; the other
     // reports' own side codes apply to the terms of their formulas only.
+    // While collecting, the sums taken once over all the accounts are only
+    // noted, to be read together by readNoted().
     void add(const Accounts& a, const QString& side, int sign, bool otherSides, Amounts& into) {
+        if (collecting) {
+            for (const Source* src : {&current_, &previous_})
+                if (!src->table.isEmpty() && !perAccount(side, otherSides) &&
+                    !cache_.count(keyOf(*src, a, side, otherSides)))
+                    noted_.push_back({src, a, side, otherSides});
+            return;
+        }
         for (double v : amounts(current_, a, side, otherSides))
             into.current = into.current + sign * v;
         for (double v : amounts(previous_, a, side, otherSides))
             into.previous = into.previous + sign * v;
     }
 
+    // Reads the noted sums, a batch of terms of one source and kind per
+    // statement: one block that sums each term and takes its side.
+    void readNoted() {
+        std::map<std::pair<const Source*, bool>, std::vector<const Noted*>> groups;
+        std::set<Key> seen;
+        for (const Noted& n : noted_)
+            if (seen.insert(keyOf(*n.src, n.accounts, n.side, n.otherSides)).second)
+                groups[{n.src, n.accounts.exact}].push_back(&n);
+        for (const auto& [kind, terms] : groups)
+            for (size_t from = 0; from < terms.size(); from += kBatch) {
+                fb::Query& q = batch(*kind.first, kind.second);
+                int p = 0;
+                q.setParam(p++, in_.activePeriod);
+                q.setParam(p++, in_.previousPeriod);
+                q.setParam(p++, in_.comparisonMonth);
+                // A short last batch repeats its first term.
+                for (size_t i = 0; i < kBatch; ++i) {
+                    const Noted& n = *terms[from + i < terms.size() ? from + i : from];
+                    q.setParam(p++, n.side);
+                    if (n.accounts.exact) {
+                        q.setParam(p++, n.accounts.account);
+                    } else {
+                        q.setParam(p++, n.accounts.prefix);
+                        q.setParam(p++, n.accounts.pattern);
+                    }
+                }
+                q.open();
+                for (size_t i = 0; i < kBatch && !q.eof(); ++i) {
+                    if (from + i < terms.size()) {
+                        const Noted& n = *terms[from + i];
+                        cache_[keyOf(*n.src, n.accounts, n.side, n.otherSides)] = {orZero(q.field(0))};
+                    }
+                    if (i + 1 < kBatch) q.next();
+                }
+                q.close();
+            }
+        noted_.clear();
+    }
+
+    bool collecting = false;
+
 private:
+    static constexpr size_t kBatch = 16;
+    using Key = std::tuple<bool, bool, QString, QString, QString, QString, bool>;
+    struct Noted {
+        const Source* src;
+        Accounts accounts;
+        QString side;
+        bool otherSides;
+    };
+
+    bool withOpening(bool otherSides) const { return otherSides && !opening_.isEmpty(); }
+
+    bool perAccount(const QString& side, bool otherSides) const {
+        static const QStringList balances{QStringLiteral("SW"), QStringLiteral("SM")};
+        static const QStringList others{QStringLiteral("SW"),  QStringLiteral("SM"),  QStringLiteral("WN"),
+                                        QStringLiteral("MA"),  QStringLiteral("OWN"), QStringLiteral("OMA"),
+                                        QStringLiteral("BWN"), QStringLiteral("BMA")};
+        return (withOpening(otherSides) ? others : balances).contains(side);
+    }
+
+    Key keyOf(const Source& src, const Accounts& a, const QString& side, bool otherSides) const {
+        return std::make_tuple(&src == &current_, a.exact, a.account, a.prefix, a.pattern, side,
+                               withOpening(otherSides));
+    }
+
+    // The block summing kBatch terms of a source, each by its side, one row per term in order.
+    fb::Query& batch(const Source& src, bool exact) {
+        QStringList header{QStringLiteral("ROKMC VARCHAR(7) = ?"), QStringLiteral("PPOP VARCHAR(7) = ?"),
+                           QStringLiteral("LPMROKMC VARCHAR(7) = ?")};
+        QString body;
+        const QString period =
+            src.periodCond.isEmpty() ? QString() : QStringLiteral(" AND ") + src.periodCond;
+        for (size_t i = 0; i < kBatch; ++i) {
+            const QString n = QString::number(i);
+            header << QStringLiteral("S%1 VARCHAR(3) = ?").arg(n);
+            QString cond;
+            if (exact) {
+                header << QStringLiteral("A%1 VARCHAR(50) = ?").arg(n);
+                cond = QStringLiteral("KONTO = :A%1").arg(n);
+            } else {
+                header << QStringLiteral("P%1 VARCHAR(25) = ?").arg(n)
+                       << QStringLiteral("M%1 VARCHAR(26) = ?").arg(n);
+                cond = QStringLiteral("KONTO STARTING WITH :P%1 AND KONTO LIKE :M%1").arg(n);
+            }
+            body += QStringLiteral("  SELECT COALESCE(SUM(KWOTA_WN0), 0), COALESCE(SUM(KWOTA_MA0), 0), "
+                                   "COALESCE(SUM(KWOTA_WN), 0), COALESCE(SUM(KWOTA_MA), 0)\n"
+                                   "    FROM %1 WHERE %2%3 INTO :WN0, :MA0, :OWN, :OMA;\n"
+                                   "  KWOTA = NULL;\n"
+                                   "  SELECT P.KWOTA FROM P_FKSALDOLICZB(:S%4, %5, %6) P INTO :KWOTA;\n"
+                                   "  SUSPEND;\n")
+                        .arg(src.table, cond, period, n,
+                             src.balance ? QStringLiteral(":WN0 + :OWN") : QStringLiteral(":OWN"),
+                             src.balance ? QStringLiteral(":MA0 + :OMA") : QStringLiteral(":OMA"));
+        }
+        const QString sql = QStringLiteral("EXECUTE BLOCK (") + header.join(QStringLiteral(",\n  ")) +
+                            QStringLiteral(")\nRETURNS (KWOTA DOUBLE PRECISION) AS\n"
+                                           "DECLARE VARIABLE WN0 DOUBLE PRECISION;\n"
+                                           "DECLARE VARIABLE MA0 DOUBLE PRECISION;\n"
+                                           "DECLARE VARIABLE OWN DOUBLE PRECISION;\n"
+                                           "DECLARE VARIABLE OMA DOUBLE PRECISION;\nBEGIN\n") +
+                            body + QStringLiteral("END");
+        std::unique_ptr<fb::Query>& q = queries_[sql];
+        if (!q) {
+            q = std::make_unique<fb::Query>(db_, tr_);
+            q->setParamCheck(false);
+            q->setSql(sql);
+        }
+        return *q;
+    }
+
     // The amounts to add, in the order the accounts are read: one for the
     // sides that are linear in the totals (their sum over all the accounts
     // taken once), one per account for debit and credit balances and for the
     // other reports' own side codes.
     std::vector<double> amounts(const Source& src, const Accounts& a, const QString& side, bool otherSides) {
         if (src.table.isEmpty()) return {};
-        static const QStringList balances{QStringLiteral("SW"), QStringLiteral("SM")};
-        static const QStringList others{QStringLiteral("SW"),  QStringLiteral("SM"),  QStringLiteral("WN"),
-                                        QStringLiteral("MA"),  QStringLiteral("OWN"), QStringLiteral("OMA"),
-                                        QStringLiteral("BWN"), QStringLiteral("BMA")};
-        const bool withOpening = otherSides && !opening_.isEmpty();
-        const bool perAccount = (withOpening ? others : balances).contains(side);
-        const auto key =
-            std::make_tuple(&src == &current_, a.exact, a.account, a.prefix, a.pattern, side, withOpening);
+        const bool opening = withOpening(otherSides);
+        const bool each = perAccount(side, otherSides);
+        const Key key = keyOf(src, a, side, otherSides);
         const auto known = cache_.find(key);
         if (known != cache_.end()) return known->second;
 
-        fb::Query& q = query(src, a.exact, perAccount, withOpening && perAccount);
+        fb::Query& q = query(src, a.exact, each, opening && each);
         q.setParam(QStringLiteral("S"), side);
         if (a.exact) {
             q.setParam(QStringLiteral("KONTO"), a.account);
@@ -137,7 +252,7 @@ private:
             const double wn0 = q.field(0).toDouble(), ma0 = q.field(1).toDouble();
             const double turnWn = q.field(2).toDouble(), turnMa = q.field(3).toDouble();
             double kwota = orZero(q.field(4));
-            if (withOpening && perAccount) {
+            if (opening && each) {
                 const double totalWn = src.balance ? wn0 + turnWn : turnWn;
                 const double totalMa = src.balance ? ma0 + turnMa : turnMa;
                 const double boWn = orZero(q.field(5)), boMa = orZero(q.field(6));
@@ -156,7 +271,7 @@ private:
             }
             out.push_back(kwota);
             // A sum over all the accounts is one row: no need to ask for another.
-            if (!perAccount) break;
+            if (!each) break;
         }
         q.close();
         cache_.emplace(key, out);
@@ -209,7 +324,8 @@ private:
     Source current_, previous_;
     QString opening_;
     std::map<QString, std::unique_ptr<fb::Query>> queries_;
-    std::map<std::tuple<bool, bool, QString, QString, QString, QString, bool>, std::vector<double>> cache_;
+    std::map<Key, std::vector<double>> cache_;
+    std::vector<Noted> noted_;
 };
 
 // An account list row of KBILRA.
@@ -234,7 +350,14 @@ public:
         readAccountLists();
         readJanuaryAmounts();
         // Pass 1: every row (the balance sheet: rows with a side) from its
-        // terms, its account list or, in the balance sheet, its formula as an account.
+        // terms, its account list or, in the balance sheet, its formula as an
+        // account. The sums it takes over all the accounts of a term are read
+        // together first.
+        sums_.collecting = true;
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (!balance || !rows_[i].side.isEmpty()) firstPass(rows_[i]);
+        sums_.collecting = false;
+        sums_.readNoted();
         for (size_t i = 0; i < rows_.size(); ++i)
             if (!balance || !rows_[i].side.isEmpty()) values_[i] = firstPass(rows_[i]);
         // Passes 2 to 6: the calculated rows again, from row references only.
@@ -381,6 +504,8 @@ private:
                 inTerm = false;
                 anyTerm = true;
                 if (firstPass && accountTerm(r, term, oper, before, w)) continue;
+                // Collecting, only the account terms count.
+                if (sums_.collecting) continue;
                 if (firstPass && term.contains(QStringLiteral("PROCEDURA:"))) {
                     const Amounts p = procedure(term.mid(10).trimmed().toUpper());
                     w.previous = w.previous + p.previous;
