@@ -141,12 +141,10 @@ public:
                     }
                 }
                 q.open();
-                for (size_t i = 0; i < kBatch && !q.eof(); ++i) {
-                    if (from + i < terms.size()) {
-                        const Noted& n = *terms[from + i];
-                        cache_[keyOf(*n.src, n.accounts, n.side, n.otherSides)] = {orZero(q.field(0))};
-                    }
-                    if (i + 1 < kBatch) q.next();
+                for (size_t i = 0; i < kBatch && from + i < terms.size(); ++i) {
+                    const Noted& n = *terms[from + i];
+                    cache_[keyOf(*n.src, n.accounts, n.side, n.otherSides)] = {
+                        orZero(q.field(static_cast<int>(i)))};
                 }
                 q.close();
             }
@@ -180,7 +178,7 @@ private:
                                withOpening(otherSides));
     }
 
-    // The block summing kBatch terms of a source, each by its side, one row per term in order.
+    // The block summing kBatch terms of a source, each by its side: one row, a column per term.
     fb::Query& batch(const Source& src, bool exact) {
         QStringList header{QStringLiteral("ROKMC VARCHAR(7) = ?"), QStringLiteral("PPOP VARCHAR(7) = ?"),
                            QStringLiteral("LPMROKMC VARCHAR(7) = ?")};
@@ -202,20 +200,23 @@ private:
             body += QStringLiteral("  SELECT COALESCE(SUM(KWOTA_WN0), 0), COALESCE(SUM(KWOTA_MA0), 0), "
                                    "COALESCE(SUM(KWOTA_WN), 0), COALESCE(SUM(KWOTA_MA), 0)\n"
                                    "    FROM %1 WHERE %2%3 INTO :WN0, :MA0, :OWN, :OMA;\n"
-                                   "  KWOTA = NULL;\n"
-                                   "  SELECT P.KWOTA FROM P_FKSALDOLICZB(:S%4, %5, %6) P INTO :KWOTA;\n"
-                                   "  SUSPEND;\n")
+                                   "  K%4 = NULL;\n"
+                                   "  SELECT P.KWOTA FROM P_FKSALDOLICZB(:S%4, %5, %6) P INTO :K%4;\n")
                         .arg(src.table, cond, period, n,
                              src.balance ? QStringLiteral(":WN0 + :OWN") : QStringLiteral(":OWN"),
                              src.balance ? QStringLiteral(":MA0 + :OMA") : QStringLiteral(":OMA"));
         }
+        QStringList results;
+        for (size_t i = 0; i < kBatch; ++i)
+            results << QStringLiteral("K%1 DOUBLE PRECISION").arg(i);
         const QString sql = QStringLiteral("EXECUTE BLOCK (") + header.join(QStringLiteral(",\n  ")) +
-                            QStringLiteral(")\nRETURNS (KWOTA DOUBLE PRECISION) AS\n"
+                            QStringLiteral(")\nRETURNS (") + results.join(QStringLiteral(", ")) +
+                            QStringLiteral(") AS\n"
                                            "DECLARE VARIABLE WN0 DOUBLE PRECISION;\n"
                                            "DECLARE VARIABLE MA0 DOUBLE PRECISION;\n"
                                            "DECLARE VARIABLE OWN DOUBLE PRECISION;\n"
                                            "DECLARE VARIABLE OMA DOUBLE PRECISION;\nBEGIN\n") +
-                            body + QStringLiteral("END");
+                            body + QStringLiteral("  SUSPEND;\nEND");
         std::unique_ptr<fb::Query>& q = queries_[sql];
         if (!q) {
             q = std::make_unique<fb::Query>(db_, tr_);
