@@ -918,9 +918,7 @@ std::vector<DefinitionRow> ReadDefinitionRows(fb::Database& db, fb::Transaction&
         {"M", QStringLiteral("INTEGER"), QStringLiteral("COALESCE(MNOZNIK, 1)")},
         {"B", QStringLiteral("INTEGER"), QStringLiteral("COALESCE(BRAC0, 0)")},
         {"TW", QStringLiteral("INTEGER"), QStringLiteral("TYPWIERSZA")},
-        {"F", QStringLiteral("VARCHAR(%1)").arg(kFormulaRead),
-         QStringLiteral("CAST(SUBSTRING(COALESCE(FORMULA, '') FROM 1 FOR %1) AS VARCHAR(%1))")
-             .arg(kFormulaRead)},
+        {"F", QStringLiteral("VARCHAR(%1)").arg(kFormulaRead), QString()},
         {"ID", QStringLiteral("VARCHAR(20)"), QStringLiteral("COALESCE(ID, '')")},
         {"O", QStringLiteral("VARCHAR(255)"), QStringLiteral("COALESCE(OPIS, '')")},
         {"BO", QStringLiteral("INTEGER"), QStringLiteral("BOLD")},
@@ -929,9 +927,7 @@ std::vector<DefinitionRow> ReadDefinitionRows(fb::Database& db, fb::Transaction&
         {"E", QStringLiteral("VARCHAR(50)"), QStringLiteral("E_SPR")},
         {"A1", QStringLiteral("DOUBLE PRECISION"), QStringLiteral("KWOTA1")},
         {"A2", QStringLiteral("DOUBLE PRECISION"), QStringLiteral("KWOTA2")},
-        // The whole text only where it may name a procedure.
-        {"P", QStringLiteral("BLOB SUB_TYPE TEXT"),
-         QStringLiteral("IIF(POSITION('PROCEDURA' IN FORMULA) > 0, FORMULA, NULL)")},
+        {"P", QStringLiteral("BLOB SUB_TYPE TEXT"), QString()},
     };
     QStringList results, declarations, selects, into, reset;
     QString branches;
@@ -949,18 +945,32 @@ std::vector<DefinitionRow> ReadDefinitionRows(fb::Database& db, fb::Transaction&
     }
     for (const Field& f : fields) {
         declarations << QStringLiteral("DECLARE VARIABLE V_%1 %2;").arg(QLatin1String(f.name), f.type);
+        if (f.select.isEmpty()) continue;
         selects << f.select;
         into << QStringLiteral(":V_") + QLatin1String(f.name);
     }
+    // The formula as the computation reads it, and its whole text only where
+    // it may name a procedure; a text that fits is taken without cutting.
+    declarations << QStringLiteral("DECLARE VARIABLE V_FB BLOB SUB_TYPE TEXT;");
+    selects << QStringLiteral("FORMULA");
+    into << QStringLiteral(":V_FB");
+    const QString formula =
+        QStringLiteral(
+            "    V_F = ''; V_P = NULL;\n"
+            "    IF (V_FB IS NOT NULL) THEN\n    BEGIN\n"
+            "      IF (OCTET_LENGTH(V_FB) <= %1) THEN V_F = V_FB; ELSE V_F = SUBSTRING(V_FB FROM 1 FOR %1);\n"
+            "      IF (POSITION('PROCEDURA' IN V_F) > 0 OR (OCTET_LENGTH(V_FB) > %1 AND "
+            "POSITION('PROCEDURA' IN V_FB) > 0)) THEN V_P = V_FB;\n    END\n")
+            .arg(kFormulaRead);
     const QString sql =
         QStringLiteral(
             "EXECUTE BLOCK (T VARCHAR(4) = ?)\nRETURNS (%1) AS\nDECLARE VARIABLE I INTEGER = 0;\n%2\n"
             "BEGIN\n  %3\n  FOR SELECT %4 FROM DEFBILRA WHERE TYPRAP = :T ORDER BY KOLUMNA, LP, KLUCZ\n"
-            "    INTO %5 DO\n  BEGIN\n%6    I = I + 1;\n"
+            "    INTO %5 DO\n  BEGIN\n%8%6    I = I + 1;\n"
             "    IF (I = %7) THEN BEGIN SUSPEND; I = 0; %3 END\n  END\n  IF (I > 0) THEN SUSPEND;\nEND")
             .arg(results.join(QStringLiteral(", ")), declarations.join(u'\n'), reset.join(u' '),
                  selects.join(QStringLiteral(", ")), into.join(QStringLiteral(", ")), branches,
-                 QString::number(kRowsPerRead));
+                 QString::number(kRowsPerRead), formula);
     fb::Query q(db, tr);
     q.setParamCheck(false);
     q.setSql(sql);
