@@ -902,105 +902,38 @@ bool IsOtherReportType(const QString& type) {
 }
 
 std::vector<DefinitionRow> ReadDefinitionRows(fb::Database& db, fb::Transaction& tr, const QString& type) {
-    // The rows come kRowsPerRead to a fetched row, each in its own columns
-    // (a row's key is empty where none is left).
-    constexpr int kRowsPerRead = 8;
-    struct Field {
-        const char* name;
-        QString type;
-        QString select;
-    };
-    const Field fields[] = {
-        {"K", QStringLiteral("INTEGER"), QStringLiteral("KLUCZ")},
-        {"KOL", QStringLiteral("INTEGER"), QStringLiteral("KOLUMNA")},
-        {"LP", QStringLiteral("INTEGER"), QStringLiteral("LP")},
-        {"S", QStringLiteral("VARCHAR(10)"), QStringLiteral("TRIM(COALESCE(STRONA, ''))")},
-        {"M", QStringLiteral("INTEGER"), QStringLiteral("COALESCE(MNOZNIK, 1)")},
-        {"B", QStringLiteral("INTEGER"), QStringLiteral("COALESCE(BRAC0, 0)")},
-        {"TW", QStringLiteral("INTEGER"), QStringLiteral("TYPWIERSZA")},
-        {"F", QStringLiteral("VARCHAR(%1)").arg(kFormulaRead), QString()},
-        {"ID", QStringLiteral("VARCHAR(20)"), QStringLiteral("COALESCE(ID, '')")},
-        {"O", QStringLiteral("VARCHAR(255)"), QStringLiteral("COALESCE(OPIS, '')")},
-        {"BO", QStringLiteral("INTEGER"), QStringLiteral("BOLD")},
-        {"C", QStringLiteral("INTEGER"), QStringLiteral("CIEN")},
-        {"D", QStringLiteral("INTEGER"), QStringLiteral("DRUK")},
-        {"E", QStringLiteral("VARCHAR(50)"), QStringLiteral("E_SPR")},
-        {"A1", QStringLiteral("DOUBLE PRECISION"), QStringLiteral("KWOTA1")},
-        {"A2", QStringLiteral("DOUBLE PRECISION"), QStringLiteral("KWOTA2")},
-        {"P", QStringLiteral("BLOB SUB_TYPE TEXT"), QString()},
-    };
-    QStringList results, declarations, selects, into, reset;
-    QString branches;
-    for (int i = 0; i < kRowsPerRead; ++i) {
-        QStringList set;
-        for (const Field& f : fields) {
-            const QString out = QLatin1String(f.name) + QString::number(i);
-            results << out + u' ' + f.type;
-            set << QStringLiteral("%1 = V_%2;").arg(out, QLatin1String(f.name));
-        }
-        reset << QStringLiteral("K%1 = NULL;").arg(i);
-        branches +=
-            QStringLiteral("    %1IF (I = %2) THEN BEGIN %3 END\n")
-                .arg(i == 0 ? QString() : QStringLiteral("ELSE "), QString::number(i), set.join(u' '));
-    }
-    for (const Field& f : fields) {
-        declarations << QStringLiteral("DECLARE VARIABLE V_%1 %2;").arg(QLatin1String(f.name), f.type);
-        if (f.select.isEmpty()) continue;
-        selects << f.select;
-        into << QStringLiteral(":V_") + QLatin1String(f.name);
-    }
-    // The formula as the computation reads it, and its whole text only where
-    // it may name a procedure; a text that fits is taken without cutting.
-    declarations << QStringLiteral("DECLARE VARIABLE V_FB BLOB SUB_TYPE TEXT;");
-    selects << QStringLiteral("FORMULA");
-    into << QStringLiteral(":V_FB");
-    const QString formula =
-        QStringLiteral(
-            "    V_F = ''; V_P = NULL;\n"
-            "    IF (V_FB IS NOT NULL) THEN\n    BEGIN\n"
-            "      IF (OCTET_LENGTH(V_FB) <= %1) THEN V_F = V_FB; ELSE V_F = SUBSTRING(V_FB FROM 1 FOR %1);\n"
-            "      IF (POSITION('PROCEDURA' IN V_F) > 0 OR (OCTET_LENGTH(V_FB) > %1 AND "
-            "POSITION('PROCEDURA' IN V_FB) > 0)) THEN V_P = V_FB;\n    END\n")
-            .arg(kFormulaRead);
-    const QString sql =
-        QStringLiteral(
-            "EXECUTE BLOCK (T VARCHAR(4) = ?)\nRETURNS (%1) AS\nDECLARE VARIABLE I INTEGER = 0;\n%2\n"
-            "BEGIN\n  %3\n  FOR SELECT %4 FROM DEFBILRA WHERE TYPRAP = :T ORDER BY KOLUMNA, LP, KLUCZ\n"
-            "    INTO %5 DO\n  BEGIN\n%8%6    I = I + 1;\n"
-            "    IF (I = %7) THEN BEGIN SUSPEND; I = 0; %3 END\n  END\n  IF (I > 0) THEN SUSPEND;\nEND")
-            .arg(results.join(QStringLiteral(", ")), declarations.join(u'\n'), reset.join(u' '),
-                 selects.join(QStringLiteral(", ")), into.join(QStringLiteral(", ")), branches,
-                 QString::number(kRowsPerRead), formula);
     fb::Query q(db, tr);
-    q.setParamCheck(false);
-    q.setSql(sql);
-    q.setParam(0, type);
-    const int width = static_cast<int>(std::size(fields));
+    q.setSql(QStringLiteral("SELECT KLUCZ, KOLUMNA, LP, TRIM(COALESCE(STRONA, '')), COALESCE(MNOZNIK, 1), "
+                            "COALESCE(BRAC0, 0), "
+                            "TYPWIERSZA, CAST(SUBSTRING(COALESCE(FORMULA, '') FROM 1 FOR %1) AS "
+                            "VARCHAR(%1)), COALESCE(ID, ''), "
+                            "COALESCE(OPIS, ''), BOLD, CIEN, DRUK, E_SPR, KWOTA1, KWOTA2, "
+                            "IIF(POSITION('PROCEDURA' IN FORMULA) > 0, FORMULA, NULL) "
+                            "FROM DEFBILRA WHERE TYPRAP = :T ORDER BY KOLUMNA, LP, KLUCZ")
+                 .arg(kFormulaRead));
+    q.setParam(QStringLiteral("T"), type);
     std::vector<DefinitionRow> rows;
-    for (q.open(); !q.eof(); q.next())
-        for (int i = 0; i < kRowsPerRead; ++i) {
-            const auto at = [&](int field) -> const fb::Value& { return q.field(i * width + field); };
-            if (at(0).isNull()) break;
-            DefinitionRow r;
-            r.key = static_cast<int>(at(0).toInt());
-            r.column = optionalInt(at(1));
-            r.lp = optionalInt(at(2));
-            r.side = at(3).toString();
-            r.multiplier = static_cast<int>(at(4).toInt());
-            r.takeWhen = static_cast<int>(at(5).toInt());
-            r.rowType = at(6).isNull() ? 0 : static_cast<int>(at(6).toInt());
-            r.formula = at(7).toString();
-            r.id = at(8).toString();
-            r.description = at(9).toString();
-            r.bold = at(10);
-            r.shade = at(11);
-            r.print = at(12);
-            r.eCode = at(13);
-            r.stored1 = optionalDouble(at(14));
-            r.stored2 = optionalDouble(at(15));
-            r.procedureText = at(16).toString();
-            rows.push_back(std::move(r));
-        }
+    for (q.open(); !q.eof(); q.next()) {
+        DefinitionRow r;
+        r.key = static_cast<int>(q.field(0).toInt());
+        r.column = optionalInt(q.field(1));
+        r.lp = optionalInt(q.field(2));
+        r.side = q.field(3).toString();
+        r.multiplier = static_cast<int>(q.field(4).toInt());
+        r.takeWhen = static_cast<int>(q.field(5).toInt());
+        r.rowType = q.field(6).isNull() ? 0 : static_cast<int>(q.field(6).toInt());
+        r.formula = q.field(7).toString();
+        r.id = q.field(8).toString();
+        r.description = q.field(9).toString();
+        r.bold = q.field(10);
+        r.shade = q.field(11);
+        r.print = q.field(12);
+        r.eCode = q.field(13);
+        r.stored1 = optionalDouble(q.field(14));
+        r.stored2 = optionalDouble(q.field(15));
+        r.procedureText = q.field(16).toString();
+        rows.push_back(std::move(r));
+    }
     return rows;
 }
 
