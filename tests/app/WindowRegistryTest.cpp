@@ -33,7 +33,7 @@ namespace {
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
     "TfmAnalFaPz",       "TfmAnalizyFK", "TfmBlokadySprz", "TfmCzytajFaktury", "TfmEksportDos",
-    "TfmPrzygKomunikat", "TfmSklepy762", "TfmSubiekt",     "TfmViewLogi",      "TfmWskazniki",
+    "TfmPrzygKomunikat", "TfmSklepy762", "TfmSubiekt",     "TfmViewLogi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
