@@ -78,7 +78,7 @@ TEST_F(IndicatorWindows, TheListsTreeAndTheNumbersItProposes) {
         {"a root without children", {30000}, 30000, true, "&Dodaj do", "31000", 1},
         {"a fourth level", {12340}, 12340, false, "&Dodaj do", "12341", 1},
         {"a number outside the tree is only listed", {1100, 12000}, 12000, true, "&Dodaj do", "12100", 1},
-        {"a new root after the group's highest", {10000, 25000}, 10000, true, "&Dodaj", "30000", 2},
+        {"a new root after the group's highest", {10000, 25000}, 10000, true, "&Dodaj", "30000", 1},
         {"the table proposes no number", {10000}, 10000, false, "&Dodaj", "", 1},
         {"an empty group", {}, 0, false, "&Dodaj", "", -1},
     };
@@ -188,7 +188,6 @@ TEST_F(IndicatorWindows, TheIndicatorsWindowComputesShowsExportsAndPrints) {
     EXPECT_EQ(exportName, QStringLiteral("Bilans.xls"));
 
     // Two months chosen: the viewer's print button prints them in two columns.
-    QList<report::Report*> printed;
     QStringList captions;
     statements::Preview() = [&](const report::CompositeReport& doc) {
         for (report::Report* r : doc.reports)

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -245,7 +246,9 @@ protected:
         statements::Preview() = [this](const report::CompositeReport& doc) {
             for (report::Report* r : doc.reports) {
                 r->printTime = QDateTime(QDate(2024, 12, 13), QTime(10, 5));
-                printed_ << r;
+                for (const auto& e : r->detail().elements())
+                    if (e->name.startsWith(QStringLiteral("amount")))
+                        amounts_.insert(e->name.mid(6), e->rect);
             }
             pdf_ = folder() + QStringLiteral("/indicators.pdf");
             QString error;
@@ -299,11 +302,9 @@ TEST_F(IndicatorPrintouts, SeveralMonthsInColumnsOfTheirOwn) {
     ds.open();
     EXPECT_EQ(AmountFieldsOf(ds), s.amountFields);
     PrintIndicators(ds, AmountFieldsOf(ds), QStringLiteral("A  Bilans"));
-    for (int i = 0; i < 3; ++i) {
-        const report::TextElement* amount = amountAt(i, s.amountFields.at(i));
-        ASSERT_NE(amount, nullptr);
-        EXPECT_EQ(amount->rect, QRectF(400 + 93 * i, 1, 90, 15));
-    }
+    EXPECT_EQ(amounts_.keys(), s.amountFields);
+    for (int i = 0; i < s.amountFields.size(); ++i)
+        EXPECT_EQ(amounts_.value(s.amountFields.at(i)), QRectF(400 + 93 * i, 1, 90, 15));
     EXPECT_TRUE(reporttest::matchesReference(text_, QStringLiteral("indicators-months.txt"), pdf_));
 }
 
