@@ -3,6 +3,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/NumberMask.h"
+#include "core/helpers/Conversions.h"
 #include "core/db/SqlNames.h"
 #include "core/db/TypedStatements.h"
 #include "core/db/dBazaFB.h"
@@ -175,8 +176,7 @@ QString GroupDescription(fb::Database& db, const QString& group) {
 namespace {
 
 QString padded(const fb::Value& v) {
-    return core::FormatNumberMask(v.isNull() ? core::Decimal() : v.toDecimal(),
-                                  QStringLiteral("### ### ##0.00"));
+    return core::FormatAmountPadded(QStringLiteral("### ### ##0.00"), false, v.isNull() ? 0.0 : v.toDouble());
 }
 
 QList<TreeRow> treeOf(data::DataSet& ds, const std::function<QString()>& text, bool inTreeOnly) {

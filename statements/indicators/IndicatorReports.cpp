@@ -3,6 +3,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/NumberMask.h"
+#include "core/helpers/Conversions.h"
 #include "base/types/Win1250.h"
 #include "core/helpers/Periods.h"
 #include "core/params/IniFile.h"
@@ -17,6 +18,8 @@
 #include "statements/engine/StatementPrintout.h"
 #include "statements/indicators/Indicators.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,7 +42,7 @@ Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
 }
 
 QString padded(const fb::Value& v) {
-    return core::FormatNumberMask(v.isNull() ? core::Decimal() : v.toDecimal(), kMask);
+    return core::FormatAmountPadded(QStringLiteral("### ### ##0.00"), false, v.isNull() ? 0.0 : v.toDouble());
 }
 
 } // namespace
@@ -262,6 +265,7 @@ bool WriteFilledTemplate(fb::Database& db, int key, const QString& period) {
         return false;
     }
     const QString file = TemplateFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
     QString error;
     if (!core::writeFileAtomically(file, rtfText, &error)) {
         core::interaction().message(QStringLiteral("Nie można zapisać pliku ") + file + u'\n' + error, {},

@@ -195,6 +195,7 @@ QVariantList argumentsOf(const QString& window) {
         {QStringLiteral("TfmAutoDef"), {QStringLiteral("Z")}},
         {QStringLiteral("TfmDefRapDow"), {1, 0, QStringLiteral("W1")}},
         {QStringLiteral("TfmWydrRejZak"), {QStringLiteral("Z")}},
+        {QStringLiteral("TfmWskazniki"), {QStringLiteral("A")}},
         {QStringLiteral("TfmViewQuery"),
          {QStringList{QStringLiteral("SELECT REJ, NAZWA FROM REJESTRY")}, QVariantMap(),
           QStringLiteral("Rejestry"), QStringList()}},

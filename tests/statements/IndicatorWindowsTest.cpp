@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -175,7 +176,7 @@ TEST_F(IndicatorWindows, TheIndicatorsWindowComputesShowsExportsAndPrints) {
 
     typing::chooseTab(QStringLiteral("Drzewo"), w);
     ASSERT_EQ(w->tree()->topLevelItemCount(), 1);
-    EXPECT_EQ(w->tree()->topLevelItem(0)->text(0), QStringLiteral("A Aktywa          250.00"));
+    EXPECT_EQ(w->tree()->topLevelItem(0)->text(0), QStringLiteral("A Aktywa           250.00"));
     ASSERT_EQ(w->tree()->topLevelItem(0)->childCount(), 1);
 
     QString exportName;

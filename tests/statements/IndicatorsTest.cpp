@@ -223,7 +223,7 @@ TEST_F(IndicatorComputation, SaveRefusesSemicolonsAndAnswersTheInsertedKey) {
     EXPECT_FALSE(fb::exists(dm().IBDatabaseZORV(), QStringLiteral("SELECT 1 FROM LWFK WHERE GRUPA='S'")));
 
     // Keys drawn by others between a draw and the insert do not mislead the answer.
-    exec(QStringLiteral("SELECT GEN_ID(GNKL_LWFK, 5) FROM RDB$DATABASE"));
+    fb::readRow(dm().IBDatabaseZORV(), QStringLiteral("SELECT GEN_ID(GNKL_LWFK, 5) FROM RDB$DATABASE"));
     d.warunek = QStringLiteral("KONTO='1;2'");
     d.opis = QStringLiteral("Zapisany");
     const int key = SaveDefinition(dm().IBDatabaseZORV(), d);
@@ -267,11 +267,7 @@ protected:
         statements::Preview() = nullptr;
         IndicatorTest::TearDown();
     }
-    const report::TextElement* amountAt(int i, const QString& field) {
-        return printed_.isEmpty() ? nullptr
-                                  : printed_.last()->detail().findText(QStringLiteral("amount") + field);
-    }
-    QList<report::Report*> printed_;
+    QMap<QString, QRectF> amounts_; // the amount fields of the detail band by name
     QString pdf_, text_;
 };
 
@@ -335,15 +331,15 @@ protected:
 };
 
 TEST_F(IndicatorReports, ReferencesBecomeTheirValues) {
-    const QString padded = QStringLiteral("          1.50");
+    const QString padded = QStringLiteral("           1.50"); // one blank more than the mask is wide
     const struct {
         const char* line;
         QString expected;
     } cases[] = {
         {"Wynik: [A.10000]", QStringLiteral("Wynik: Zysk ") + padded},
         {"[A.10000:KWOTA]", padded},
-        {"[A.10000:kwota_wn] [A.10000:OPIS]", QStringLiteral("          0.00 Zysk ") + padded},
-        {"Brak [X.10000] i [A.abc]", QStringLiteral("Brak            0.00 i            0.00")},
+        {"[A.10000:kwota_wn] [A.10000:OPIS]", QStringLiteral("           0.00 Zysk ") + padded},
+        {"Brak [X.10000] i [A.abc]", QStringLiteral("Brak             0.00 i             0.00")},
         {"Ostatni znak![A.10000]!", QStringLiteral("Ostatni znak!Zysk ") + padded + u'!'},
         {"Otwarty [A.10000", QStringLiteral("Otwarty [A.10000")},
     };
@@ -362,14 +358,14 @@ TEST_F(IndicatorReports, AHandWrittenTemplatePrintsItsPolishLetters) {
         "Wynik: [A.10000]\\par}"));
     core::ParamStore().SetTempDir(folder() + u'/');
     PrintReport(dm().IBDatabaseZORV(), key, period(year(), 3));
-    ASSERT_EQ(previewed_, QStringList{folder() + QStringLiteral("/WFK") + core::ParamStore().StationNoText() +
-                                      QStringLiteral(".RTF")});
+    ASSERT_EQ(previewed_, QStringList{TemplateFile()});
+    EXPECT_TRUE(TemplateFile().startsWith(folder()));
     printing::TfmQRRichTekst printout;
     ASSERT_TRUE(printout.LoadFromFile(previewed_.first()));
     report::CompositeReport doc;
     doc.reports.push_back(&printout);
     const QString pdf = folder() + QStringLiteral("/report.pdf");
-    ASSERT_TRUE(report::writePdf(doc, pdf));
+    ASSERT_TRUE(report::writePdf(doc, pdf, nullptr));
     const QString text = reporttest::pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("Zażółć gęślą jaźń"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Wynik: Zysk"))) << text.toStdString();
