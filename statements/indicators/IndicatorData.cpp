@@ -3,11 +3,11 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/NumberMask.h"
-#include "core/helpers/Conversions.h"
 #include "core/db/SqlNames.h"
 #include "core/db/TypedStatements.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/Conversions.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
@@ -149,7 +149,9 @@ bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& peri
             return false;
         }
         block = ComputeBlock(definitions, period);
-        core::LogLongText(dm, QStringLiteral("OBLICZENIE WSKAŹNIKÓW ") + group + u' ' + period, block);
+        core::LogLongText(dm, QStringLiteral("OBLICZ. WSKAŹNIKÓW"),
+                          QStringLiteral("GRUPA=") + group + QStringLiteral(" ROKMC=") + period + u'\n' +
+                              block);
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::Query q(db, tr);
             q.setParamCheck(false);
@@ -244,7 +246,7 @@ bool InstallScript(core::TdmBazaFB& dm, const QString& script) {
     QString text = script;
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
-    core::LogLongText(dm, QStringLiteral("INSTALACJA PROCEDURY WSKAŹNIKA"), text);
+    core::LogLongText(dm, QStringLiteral("INSTALACJA PROCEDURY"), text);
     return dm.RunScriptStepwise(text);
 }
 

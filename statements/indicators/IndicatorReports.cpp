@@ -3,8 +3,8 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/NumberMask.h"
-#include "core/helpers/Conversions.h"
 #include "base/types/Win1250.h"
+#include "core/helpers/Conversions.h"
 #include "core/helpers/Periods.h"
 #include "core/params/IniFile.h"
 #include "core/params/Param.h"

@@ -7,6 +7,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 #include "statements/indicators/Indicators.h"
+#include "statements/windows/DefinitionWindowParts.h"
 #include "statements/windows/fWSKFkDef1.h"
 
 #include <QApplication>
@@ -22,22 +23,9 @@ namespace statements {
 
 using namespace indicators;
 
-namespace {
-
-fb::Database& database() {
-    return core::dmBazaFB().IBDatabaseZORV();
-}
-
-void showError(const std::exception& e) {
-    if (!core::IsDatabaseError(e)) throw;
-    core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
-}
-
-} // namespace
-
 TfmWSKFKDef::TfmWSKFKDef(const QString& groupCaption, QWidget* parent)
     : QDialog(parent), caption_(groupCaption), group_(GroupCodeOf(groupCaption)),
-      list_(std::make_unique<IndicatorList>(database())) {
+      list_(std::make_unique<IndicatorList>(definitionDatabase())) {
     setObjectName(QStringLiteral("TfmWSKFKDef"));
     setWindowTitle(QStringLiteral("Definicja wskaźników"));
     resize(800, 560);
@@ -85,7 +73,7 @@ void TfmWSKFKDef::reopen(int key) {
     try {
         list_->openDefinitions(group_);
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
     grid_->setDataSet(&list_->dataSet());
     data::DataSet& ds = list_->dataSet();
@@ -103,18 +91,7 @@ void TfmWSKFKDef::buildTree(int selectKey) {
     const int row = ds.recNo();
     const QList<TreeRow> rows = DefinitionTree(ds);
     if (row >= 0) ds.moveTo(row);
-    tree_->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const TreeRow& r : rows) {
-        QTreeWidgetItem* item =
-            r.parent < 0 ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(items.at(r.parent));
-        item->setText(0, r.text);
-        item->setData(0, Qt::UserRole, r.key);
-        item->setData(0, Qt::UserRole + 1, r.lp);
-        items << item;
-        if (r.key == selectKey) tree_->setCurrentItem(item);
-    }
-    tree_->expandAll();
+    FillIndicatorTree(tree_, rows, selectKey);
 }
 
 int TfmWSKFKDef::selectedKey() const {
@@ -138,9 +115,9 @@ int TfmWSKFKDef::selectedLp() const {
 int TfmWSKFKDef::AddProposal() {
     if (tabs_->currentIndex() != 1 || !tree_->currentItem() || TreeLevel(selectedLp()) != 1) return 0;
     try {
-        return RootProposal(HighestNumber(database(), group_));
+        return RootProposal(HighestNumber(definitionDatabase(), group_));
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
         return 0;
     }
 }
@@ -148,9 +125,9 @@ int TfmWSKFKDef::AddProposal() {
 int TfmWSKFKDef::AddUnderProposal() {
     const int lp = selectedLp();
     try {
-        return ChildProposal(lp, HighestNumberBetween(database(), group_, ChildSpanOf(lp)));
+        return ChildProposal(lp, HighestNumberBetween(definitionDatabase(), group_, ChildSpanOf(lp)));
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
         return 0;
     }
 }

@@ -12,6 +12,7 @@
 #include "printing/windows/RtfFormatBar.h"
 #include "statements/indicators/IndicatorReports.h"
 #include "statements/indicators/Indicators.h"
+#include "statements/windows/DefinitionWindowParts.h"
 #include "ui/fWyborRekordu.h"
 
 #include <QApplication>
@@ -27,23 +28,10 @@ namespace statements {
 
 using namespace indicators;
 
-namespace {
-
-fb::Database& database() {
-    return core::dmBazaFB().IBDatabaseZORV();
-}
-
-void showError(const std::exception& e) {
-    if (!core::IsDatabaseError(e)) throw;
-    core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
-}
-
-} // namespace
-
 // ---- the list ----
 
 TfmWSKFKDefRap::TfmWSKFKDefRap(QWidget* parent)
-    : QDialog(parent), list_(std::make_unique<IndicatorList>(database())) {
+    : QDialog(parent), list_(std::make_unique<IndicatorList>(definitionDatabase())) {
     setObjectName(QStringLiteral("TfmWSKFKDefRap"));
     setWindowTitle(QStringLiteral("Lista raportów"));
     resize(640, 480);
@@ -80,7 +68,7 @@ void TfmWSKFKDefRap::reopen(int key) {
         if (data::Field* f = list_->dataSet().findField(QStringLiteral("KLUCZ"))) f->visible = false;
         if (key != 0) list_->dataSet().locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
     grid_->setDataSet(&list_->dataSet());
 }
@@ -111,9 +99,9 @@ void TfmWSKFKDefRap::Delete() {
     grid_->setDataSet(nullptr);
     list_->close();
     try {
-        DeleteTemplate(database(), key);
+        DeleteTemplate(definitionDatabase(), key);
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
     reopen(0);
 }
@@ -165,12 +153,12 @@ void TfmEdytorRTFWFK::showEvent(QShowEvent* e) {
         loaded_ = true;
         if (key_ != 0) {
             try {
-                const Template t = ReadTemplate(database(), key_);
+                const Template t = ReadTemplate(definitionDatabase(), key_);
                 rtf::ReadRtf(core::encodeWin1250(t.tresc), *editor_->document());
                 nr_->setText(QString::number(t.nr));
                 opis_->setText(t.opis);
             } catch (const std::exception& ex) {
-                showError(ex);
+                showDefinitionError(ex);
             }
             editor_->setFocus();
         } else {
@@ -189,7 +177,7 @@ bool TfmEdytorRTFWFK::Save() {
     t.opis = opis_->text();
     t.tresc = core::decodeWin1250(rtf::WriteRtf(*editor_->document()));
     try {
-        key_ = SaveTemplate(database(), t);
+        key_ = SaveTemplate(definitionDatabase(), t);
     } catch (const std::exception& ex) {
         if (!core::IsDatabaseError(ex)) throw;
         core::interaction().message(QStringLiteral("Raport nie został zapisany.") + u'\n' +
@@ -203,7 +191,7 @@ bool TfmEdytorRTFWFK::Save() {
 
 void TfmEdytorRTFWFK::InsertIndicator() {
     try {
-        IndicatorList list(database());
+        IndicatorList list(definitionDatabase());
         list.openReferences({});
         if (!ui::PickRecord(list.dataSet(), QStringLiteral("Jaki wskaźnik wybiersz ?"))) return;
         data::DataSet& ds = list.dataSet();
@@ -212,7 +200,7 @@ void TfmEdytorRTFWFK::InsertIndicator() {
                               static_cast<int>(ds.value(QStringLiteral("LP")).toInt()),
                               ds.value(QStringLiteral("OPIS")).toString().trimmed()));
     } catch (const std::exception& ex) {
-        showError(ex);
+        showDefinitionError(ex);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/NamedWidgets.h"
 #include "statements/indicators/Indicators.h"
+#include "statements/windows/DefinitionWindowParts.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fWyborRekordu.h"
 
@@ -31,10 +32,6 @@ namespace statements {
 using namespace indicators;
 
 namespace {
-
-fb::Database& database() {
-    return core::dmBazaFB().IBDatabaseZORV();
-}
 
 QPlainTextEdit* memo(QWidget* parent, const char* name) {
     auto* m = new QPlainTextEdit(parent);
@@ -147,7 +144,7 @@ void TfmWSKFkDef1::showEvent(QShowEvent* e) {
             pages_->setTabVisible(1, false);
         } else {
             try {
-                const Definition d = ReadDefinition(database(), key_);
+                const Definition d = ReadDefinition(definitionDatabase(), key_);
                 id_->setText(d.id);
                 opis_->setText(d.opis);
                 lp_->setText(QString::number(d.lp));
@@ -191,7 +188,7 @@ void TfmWSKFkDef1::Save() {
     d.warunek = condition_->toPlainText();
     d.uwagi = comment_->toPlainText();
     try {
-        key_ = SaveDefinition(database(), d);
+        key_ = SaveDefinition(definitionDatabase(), d);
     } catch (const std::invalid_argument& refusal) {
         core::interaction().message(QString::fromUtf8(refusal.what()), {}, core::MsgIcon::Warning);
         return;
@@ -205,7 +202,7 @@ void TfmWSKFkDef1::Save() {
 
 void TfmWSKFkDef1::ChooseIndicator() {
     try {
-        IndicatorList list(database());
+        IndicatorList list(definitionDatabase());
         list.openReferences(GroupCodeOf(caption_));
         if (!ui::PickRecord(list.dataSet(), QStringLiteral("Jaki wskaźnik wybiersz ?"))) return;
         const QString reference = u'[' + list.dataSet().value(QStringLiteral("GRUPA")).toString().trimmed() +
@@ -224,7 +221,7 @@ void TfmWSKFkDef1::ChooseAccounts() {
     core::TdmBazaFB& dm = core::dmBazaFB();
     QStringList accounts;
     try {
-        IndicatorList list(database());
+        IndicatorList list(definitionDatabase());
         list.openChart(core::ActivePeriod().left(4));
         dm.ChosenValues.clear();
         const bool chosen = ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru"),
@@ -253,7 +250,7 @@ void TfmWSKFkDef1::ChooseAccounts() {
 void TfmWSKFkDef1::SaveScript() {
     if (key_ == 0) return;
     try {
-        SaveProcedureText(database(), key_, script_->toPlainText());
+        SaveProcedureText(definitionDatabase(), key_, script_->toPlainText());
     } catch (const std::exception& ex) {
         if (!core::IsDatabaseError(ex)) throw;
         core::interaction().message(core::ErrorText(ex), {}, core::MsgIcon::Error);

@@ -14,6 +14,7 @@
 #include "platform/widgets/NamedWidgets.h"
 #include "statements/indicators/IndicatorReports.h"
 #include "statements/indicators/Indicators.h"
+#include "statements/windows/DefinitionWindowParts.h"
 #include "statements/windows/fWSKFKDef.h"
 #include "statements/windows/fWSKFKDefRap.h"
 #include "ui/alert.h"
@@ -43,15 +44,6 @@ core::SingleWindow<TfmWskazniki>& theWindow() {
     return w;
 }
 
-fb::Database& database() {
-    return core::dmBazaFB().IBDatabaseZORV();
-}
-
-void showError(const std::exception& e) {
-    if (!core::IsDatabaseError(e)) throw;
-    core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
-}
-
 } // namespace
 
 TfmWskazniki* TfmWskazniki::Pokaz(const QString& group) {
@@ -67,7 +59,7 @@ TfmWskazniki::~TfmWskazniki() {
 }
 
 TfmWskazniki::TfmWskazniki(const QString& group, QWidget* parent)
-    : QWidget(parent), values_(std::make_unique<IndicatorList>(database())) {
+    : QWidget(parent), values_(std::make_unique<IndicatorList>(definitionDatabase())) {
     setObjectName(QStringLiteral("TfmWskazniki"));
     setWindowTitle(QStringLiteral("Wskaźniki ekonomiczne"));
     resize(1000, 640);
@@ -149,9 +141,9 @@ TfmWskazniki::TfmWskazniki(const QString& group, QWidget* parent)
 
 void TfmWskazniki::setGroup(const QString& group) {
     try {
-        groupName_ = GroupDescription(database(), group);
+        groupName_ = GroupDescription(definitionDatabase(), group);
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
     caption_ = GroupCaption(group, groupName_);
     label_->setText(caption_);
@@ -166,7 +158,7 @@ void TfmWskazniki::OpenValues() {
     try {
         values_->openValues(GroupCodeOf(caption_), core::ActivePeriod(), widgets::checkedIndex(kind_));
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
     }
     grid_->setDataSet(&values_->dataSet());
     if (tabs_->currentIndex() == 1) BuildTree();
@@ -174,17 +166,7 @@ void TfmWskazniki::OpenValues() {
 
 void TfmWskazniki::BuildTree() {
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę !"));
-    tree_->clear();
-    const QList<TreeRow> rows = ValueTree(values_->dataSet(), withoutIdent_->isChecked());
-    QList<QTreeWidgetItem*> items;
-    for (const TreeRow& r : rows) {
-        QTreeWidgetItem* item =
-            r.parent < 0 ? new QTreeWidgetItem(tree_) : new QTreeWidgetItem(items.at(r.parent));
-        item->setText(0, r.text);
-        item->setData(0, Qt::UserRole, r.key);
-        items << item;
-    }
-    tree_->expandAll();
+    FillIndicatorTree(tree_, ValueTree(values_->dataSet(), withoutIdent_->isChecked()));
 }
 
 void TfmWskazniki::ComputeGroup() {
@@ -212,7 +194,7 @@ void TfmWskazniki::ChoosePrintout() {
     core::TdmBazaFB& dm = core::dmBazaFB();
     QStringList months;
     try {
-        IndicatorList list(database());
+        IndicatorList list(definitionDatabase());
         list.openMonths(period.left(4));
         dm.ChosenValues.clear();
         const bool chosen = ui::ChooseManyUnder(list.dataSet(), QStringLiteral("Dokonaj wyboru"),
@@ -222,7 +204,7 @@ void TfmWskazniki::ChoosePrintout() {
         dm.ChosenValues.clear();
         if (!chosen) return;
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
         return;
     }
     if (months.isEmpty()) return;
@@ -239,12 +221,12 @@ void TfmWskazniki::ExportXls() {
 void TfmWskazniki::ChangeGroup() {
     QString group;
     try {
-        IndicatorList list(database());
+        IndicatorList list(definitionDatabase());
         list.openGroups();
         if (!ui::PickRecord(list.dataSet(), QStringLiteral("Grupa wskaźników"))) return;
         group = list.dataSet().value(QStringLiteral("GRUPA")).toString().trimmed();
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
         return;
     }
     setGroup(group);
@@ -253,15 +235,15 @@ void TfmWskazniki::ChangeGroup() {
 void TfmWskazniki::PrintReport() {
     int key = 0;
     try {
-        IndicatorList list(database());
+        IndicatorList list(definitionDatabase());
         list.openTemplates();
         if (!ui::PickRecord(list.dataSet(), QStringLiteral("Który raport wydrukować ?"))) return;
         key = static_cast<int>(list.dataSet().value(QStringLiteral("KLUCZ")).toInt());
     } catch (const std::exception& e) {
-        showError(e);
+        showDefinitionError(e);
         return;
     }
-    indicators::PrintReport(database(), key, core::ActivePeriod());
+    indicators::PrintReport(definitionDatabase(), key, core::ActivePeriod());
 }
 
 } // namespace statements

@@ -150,6 +150,27 @@ TEST_F(IndicatorWindows, TheEditorSavesANewIndicatorAndRefusesASemicolon) {
     list.close();
 }
 
+TEST_F(IndicatorWindows, DeleteKeyRemovesTheIndicatorAfterTheQuestion) {
+    define(QStringLiteral("D"), 10000, QStringLiteral("A"), QStringLiteral("Pierwszy"), 0, QString());
+    define(QStringLiteral("D"), 20000, QStringLiteral("B"), QStringLiteral("Drugi"), 0, QString());
+    define(QStringLiteral("D"), 30000, QStringLiteral("C"), QStringLiteral("Trzeci"), 0, QString());
+    TfmWSKFKDef list(GroupCaption(QStringLiteral("D"), QStringLiteral("Test")));
+    list.show();
+    typing::activate(&list);
+    ASSERT_TRUE(list.grid()->dataSet()->locate(QStringLiteral("LP"), {fb::Value(20000)}));
+    list.grid()->view()->setFocus();
+    ui().answer(core::Answer::No);
+    typing::press(Qt::Key_Delete, Qt::NoModifier, list.grid()->view());
+    EXPECT_EQ(typing::rowCount(list.grid()->view()), 3);
+    ui().answer(core::Answer::Yes);
+    typing::press(Qt::Key_Delete, Qt::NoModifier, list.grid()->view());
+    EXPECT_TRUE(
+        ui().texts(core::ScriptedInteraction::Kind::Question).join(u'\n').contains(QStringLiteral("Drugi")));
+    EXPECT_EQ(typing::rowCount(list.grid()->view()), 2);
+    EXPECT_EQ(list.grid()->dataSet()->value(QStringLiteral("LP")).toInt(), 30000) << "the row that followed";
+    list.close();
+}
+
 TEST_F(IndicatorWindows, TheIndicatorsWindowComputesShowsExportsAndPrints) {
     ensureBalances(year());
     balance(year(), QStringLiteral("100"), period(year(), 3), 0, 0, 250, 0);

@@ -170,8 +170,8 @@ TEST_F(IndicatorComputation, ReplacesTheGroupsMonthFromBalancesAndEarlierValues)
     EXPECT_EQ(stored(QStringLiteral("A"), period(year(), 2)), QStringList{"10000|A|luty|2.00"});
     EXPECT_EQ(stored(QStringLiteral("b"), march), QStringList{"10000|A|mała|7.00"});
     EXPECT_TRUE(
-        fb::exists(dm().IBDatabaseZORV(),
-                   QStringLiteral("SELECT 1 FROM COROBIL WHERE OPERACJA STARTING WITH 'OBLICZENIE WSKA'")));
+        fb::exists(dm().IBDatabaseZORV(), QStringLiteral("SELECT 1 FROM COROBIL WHERE OPERACJA STARTING WITH "
+                                                         "'OBLICZ. WSKA' AND OPIS CONTAINING 'GRUPA=A'")));
 }
 
 TEST_F(IndicatorComputation, AGroupWithoutValuesEmptiesItsMonth) {
@@ -234,6 +234,19 @@ TEST_F(IndicatorComputation, SaveRefusesSemicolonsAndAnswersTheInsertedKey) {
     d.opis = QStringLiteral("Poprawiony");
     EXPECT_EQ(SaveDefinition(dm().IBDatabaseZORV(), d), key);
     EXPECT_EQ(ReadDefinition(dm().IBDatabaseZORV(), key).opis, QStringLiteral("Poprawiony"));
+}
+
+TEST_F(IndicatorComputation, OnlyAnAdministratorInstallsAnIndicatorsScriptAndItIsLogged) {
+    const QString script = QStringLiteral("CREATE TABLE T_WSK_PROBA (A INTEGER)#\n  ");
+    core::g().IsAdministrator = false;
+    EXPECT_FALSE(InstallScript(dm(), script));
+    EXPECT_FALSE(fb::Catalogue(dm().IBDatabaseZORV()).table(QStringLiteral("T_WSK_PROBA")));
+    core::g().IsAdministrator = true;
+    EXPECT_TRUE(InstallScript(dm(), script));
+    EXPECT_TRUE(fb::Catalogue(dm().IBDatabaseZORV()).table(QStringLiteral("T_WSK_PROBA")));
+    EXPECT_TRUE(fb::exists(dm().IBDatabaseZORV(), QStringLiteral("SELECT 1 FROM COROBIL WHERE OPERACJA = "
+                                                                 "'INSTALACJA PROCEDURY' AND OPIS "
+                                                                 "CONTAINING 'T_WSK_PROBA'")));
 }
 
 // ---- printouts ----
