@@ -136,7 +136,6 @@ QString DeleteStatement(int key) {
 bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& period) {
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
     fb::Database& db = dm.IBDatabaseZORV();
-    QString block;
     try {
         const QList<Definition> definitions = ReadDefinitions(db, group);
         for (const Definition& d : definitions) {
@@ -148,18 +147,21 @@ bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& peri
                                         {}, core::MsgIcon::Error);
             return false;
         }
-        block = ComputeBlock(definitions, period);
+        const QStringList blocks = ComputeBlocks(definitions, period);
         core::LogLongText(dm, QStringLiteral("OBLICZ. WSKAŹNIKÓW"),
                           QStringLiteral("GRUPA=") + group + QStringLiteral(" ROKMC=") + period + u'\n' +
-                              block);
+                              blocks.join(u'\n'));
+        // One transaction: a failing block undoes the deletion and what the blocks before it wrote.
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            q.setSql(block);
-            q.setParam(0, period);
-            q.setParam(1, group);
-            q.execute();
-            q.unprepare();
+            for (const QString& block : blocks) {
+                fb::Query q(db, tr);
+                q.setParamCheck(false);
+                q.setSql(block);
+                q.setParam(0, period);
+                q.setParam(1, group);
+                q.execute();
+                q.unprepare();
+            }
         });
         return true;
     } catch (const fb::Error& e) {

@@ -175,30 +175,44 @@ QStringList ValueStatements(const Definition& d, const QString& period) {
     return TranslateDerivedFormula(formula, d.warunek, year);
 }
 
-QString ComputeBlock(const QList<Definition>& definitions, const QString& period) {
-    QStringList lines;
-    lines << QStringLiteral("EXECUTE BLOCK (PROKMC VARCHAR(7) = ?, GRUPA VARCHAR(3) = ?)");
-    lines << QStringLiteral("AS");
-    lines << QStringLiteral(" DECLARE VARIABLE KWOTA NUMERIC(12,2);");
+QStringList ComputeBlocks(const QList<Definition>& definitions, const QString& period) {
+    // The server allows 256 contexts (tables, aggregates, sub-selects) in one
+    // request; a statement of a definition counts for up to three.
+    constexpr int kContextsPerBlock = 240;
+    constexpr int kContextsPerStatement = 3;
+    QStringList head;
+    head << QStringLiteral("EXECUTE BLOCK (PROKMC VARCHAR(7) = ?, GRUPA VARCHAR(3) = ?)");
+    head << QStringLiteral("AS");
+    head << QStringLiteral(" DECLARE VARIABLE KWOTA NUMERIC(12,2);");
     for (int i = 1; i <= 10; ++i)
-        lines << QStringLiteral(" DECLARE VARIABLE KWOTA%1 NUMERIC(12,2);").arg(i);
-    lines << QStringLiteral("BEGIN");
-    lines << QStringLiteral("  DELETE FROM WSK_FK WHERE ROKMC=:PROKMC AND GRUPA=:GRUPA;");
+        head << QStringLiteral(" DECLARE VARIABLE KWOTA%1 NUMERIC(12,2);").arg(i);
+    head << QStringLiteral("BEGIN");
+    QStringList blocks;
+    QStringList body{QStringLiteral("  DELETE FROM WSK_FK WHERE ROKMC=:PROKMC AND GRUPA=:GRUPA;")};
+    int contexts = kContextsPerStatement;
+    auto finish = [&] {
+        blocks << (head + body + QStringList{QStringLiteral("END")}).join(u'\n');
+        body.clear();
+        contexts = 0;
+    };
     for (const Definition& d : definitions) {
         if (d.formula.trimmed().isEmpty()) continue;
-        lines << QStringLiteral(
+        const QStringList statements = ValueStatements(d, period);
+        const int needed = static_cast<int>(statements.size() + 1) * kContextsPerStatement;
+        if (!statements.isEmpty() && contexts + needed > kContextsPerBlock) finish();
+        body << QStringLiteral(
             "  KWOTA=0;KWOTA1=0;KWOTA2=0;KWOTA3=0;KWOTA4=0;KWOTA5=0;KWOTA6=0;KWOTA7=0;KWOTA8=0;"
             "KWOTA9=0;KWOTA10=0;");
-        const QStringList statements = ValueStatements(d, period);
         if (statements.isEmpty()) continue;
-        lines << statements;
-        lines << QStringLiteral("  INSERT INTO WSK_FK(ROKMC,TYP,GRUPA,LP,ID,OPIS,KWOTA)");
-        lines << QStringLiteral("  VALUES(:PROKMC,") + QString::number(d.typ) + QStringLiteral(",:GRUPA,") +
-                     QString::number(d.lp) + QStringLiteral(",'") + literal(d.id) + QStringLiteral("','") +
-                     literal(d.opis) + QStringLiteral("',:KWOTA);");
+        body << statements;
+        body << QStringLiteral("  INSERT INTO WSK_FK(ROKMC,TYP,GRUPA,LP,ID,OPIS,KWOTA)");
+        body << QStringLiteral("  VALUES(:PROKMC,") + QString::number(d.typ) + QStringLiteral(",:GRUPA,") +
+                    QString::number(d.lp) + QStringLiteral(",'") + literal(d.id) + QStringLiteral("','") +
+                    literal(d.opis) + QStringLiteral("',:KWOTA);");
+        contexts += needed;
     }
-    lines << QStringLiteral("END");
-    return lines.join(u'\n');
+    finish();
+    return blocks;
 }
 
 QString GroupCodeOf(const QString& caption) {

@@ -82,9 +82,12 @@ QStringList TranslateDerivedFormula(const QString& formula, const QString& condi
 // nothing when the definition gives no value.
 QStringList ValueStatements(const Definition& d, const QString& period);
 // The whole computation of a group's definitions (ordered by METODA, LP,
-// KOLEJNOSC) for the period as one EXECUTE BLOCK taking the period (PROKMC)
-// and the group code (GRUPA) as its parameters.
-QString ComputeBlock(const QList<Definition>& definitions, const QString& period);
+// KOLEJNOSC) for the period as EXECUTE BLOCKs taking the period (PROKMC) and
+// the group code (GRUPA) as their parameters, run one after another in one
+// transaction: the first deletes the group's month. A block holds as many
+// definitions as the server's 256 contexts of one request allow, so a large
+// group takes several.
+QStringList ComputeBlocks(const QList<Definition>& definitions, const QString& period);
 
 // ---- the database ----
 

@@ -216,6 +216,27 @@ TEST_F(IndicatorComputation, AFailedRunKeepsTheStoredMonth) {
     }
 }
 
+TEST_F(IndicatorComputation, AGroupLargerThanOneRequestIsComputedWhole) {
+    ensureBalances(year());
+    balance(year(), QStringLiteral("100"), period(year(), 3), 0, 0, 4, 0);
+    const QString march = period(year(), 3);
+    for (int i = 0; i < 150; ++i)
+        define(QStringLiteral("G"), 10000 + i, QStringLiteral("W"), QStringLiteral("Wskaźnik"), 0,
+               QStringLiteral("KWOTA_WN"), QStringLiteral("KONTO='100'"));
+    ASSERT_GT(ComputeBlocks(ReadDefinitions(dm().IBDatabaseZORV(), QStringLiteral("G")), march).size(), 1);
+    value(QStringLiteral("G"), march, 1, QStringLiteral("stary"), 1);
+    ASSERT_TRUE(ComputeGroup(dm(), QStringLiteral("G"), march)) << ui().messages().join(u'\n').toStdString();
+    const QStringList rows = stored(QStringLiteral("G"), march);
+    ASSERT_EQ(rows.size(), 150);
+    EXPECT_EQ(rows.last(), QStringLiteral("10149|W|Wskaźnik|4.00"));
+
+    // A failure in the last block takes back what the first ones did.
+    define(QStringLiteral("G"), 90000, QStringLiteral("Z"), QStringLiteral("Zły"), 1,
+           QStringLiteral("1 / [G.1]"));
+    EXPECT_FALSE(ComputeGroup(dm(), QStringLiteral("G"), march));
+    EXPECT_EQ(stored(QStringLiteral("G"), march), rows);
+}
+
 TEST_F(IndicatorComputation, SaveRefusesSemicolonsAndAnswersTheInsertedKey) {
     Definition d = accounts(QStringLiteral("KWOTA_WN"), QStringLiteral("KONTO='1'; DROP TABLE LWFK"), 0);
     d.group = QStringLiteral("S");
