@@ -61,6 +61,28 @@ void BM_IndicatorGroupBlock(benchmark::State& state) {
             state.SkipWithError("the computation failed");
 }
 
+// The same blocks run alone: the definitions read, the blocks made and run
+// in one transaction, without the change log.
+void BM_IndicatorBlocksAlone(benchmark::State& state) {
+    Session s;
+    fb::Database& db = s.dm.IBDatabaseZORV();
+    const QString p = year() + QStringLiteral(".12");
+    for (auto _ : state) {
+        const QStringList blocks = statements::indicators::ComputeBlocks(
+            statements::indicators::ReadDefinitions(db, QStringLiteral("B")), p);
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            for (const QString& block : blocks) {
+                fb::Query q(db, tr);
+                q.setParamCheck(false);
+                q.setSql(block);
+                q.setParam(0, p);
+                q.setParam(1, QStringLiteral("B"));
+                q.execute();
+            }
+        });
+    }
+}
+
 // Each indicator's accounts summed from the start of the year, one select per indicator.
 void BM_RawSumsPerIndicator(benchmark::State& state) {
     Session s;
@@ -86,6 +108,7 @@ void BM_RawSumsPerIndicator(benchmark::State& state) {
 }
 
 BENCHMARK(BM_IndicatorGroupBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IndicatorBlocksAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawSumsPerIndicator)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

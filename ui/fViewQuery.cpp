@@ -472,9 +472,9 @@ QHash<QString, ViewerPrintout>& viewerPrintouts() {
 
 } // namespace
 
-void SetViewerPrintout(const QString& formCommand, ViewerPrintout printout) {
+void SetViewerPrintout(const QString& formCommand, const ViewerPrintout& printout) {
     if (printout)
-        viewerPrintouts().insert(formCommand, std::move(printout));
+        viewerPrintouts().insert(formCommand, printout);
     else
         viewerPrintouts().remove(formCommand);
 }

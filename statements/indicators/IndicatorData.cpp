@@ -37,13 +37,14 @@ Definition definitionOf(const fb::Query& q) {
     d.okres = number("OKRES");
     d.formula = text("FORMULA");
     d.warunek = text("WARUNEK");
-    d.uwagi = text("UWAGI");
-    d.txtProc = text("TXT_PROC");
+    if (q.fieldIndex(QStringLiteral("UWAGI")) >= 0) d.uwagi = text("UWAGI");
+    if (q.fieldIndex(QStringLiteral("TXT_PROC")) >= 0) d.txtProc = text("TXT_PROC");
     return d;
 }
 
-const QString kColumns = QStringLiteral(
-    "KLUCZ,GRUPA,LP,ID,OPIS,TYP,METODA,KOLEJNOSC,OKRES,FORMULA,WARUNEK,UWAGI,TXT_PROC FROM LWFK ");
+const QString kComputedColumns =
+    QStringLiteral("KLUCZ,GRUPA,LP,ID,OPIS,TYP,METODA,KOLEJNOSC,OKRES,FORMULA,WARUNEK");
+const QString kColumns = kComputedColumns + QStringLiteral(",UWAGI,TXT_PROC FROM LWFK ");
 
 } // namespace
 
@@ -52,8 +53,8 @@ QList<Definition> ReadDefinitions(fb::Database& db, const QString& group) {
     fb::Transaction tr(db);
     tr.start();
     fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT ") + kColumns +
-             QStringLiteral("WHERE GRUPA=:GRUPA ORDER BY METODA,LP,KOLEJNOSC"));
+    q.setSql(QStringLiteral("SELECT ") + kComputedColumns +
+             QStringLiteral(" FROM LWFK WHERE GRUPA=:GRUPA ORDER BY METODA,LP,KOLEJNOSC"));
     q.setParam(QStringLiteral("GRUPA"), group);
     q.open();
     for (; !q.eof(); q.next())
@@ -150,7 +151,8 @@ bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& peri
         const QStringList blocks = ComputeBlocks(definitions, period);
         core::LogLongText(dm, QStringLiteral("OBLICZ. WSKAŹNIKÓW"),
                           QStringLiteral("GRUPA=") + group + QStringLiteral(" ROKMC=") + period + u'\n' +
-                              blocks.join(u'\n'));
+                              blocks.join(u'\n'),
+                          150);
         // One transaction: a failing block undoes the deletion and what the blocks before it wrote.
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             for (const QString& block : blocks) {

@@ -200,10 +200,12 @@ QStringList ComputeBlocks(const QList<Definition>& definitions, const QString& p
         const QStringList statements = ValueStatements(d, period);
         const int needed = static_cast<int>(statements.size() + 1) * kContextsPerStatement;
         if (!statements.isEmpty() && contexts + needed > kContextsPerBlock) finish();
-        body << QStringLiteral(
-            "  KWOTA=0;KWOTA1=0;KWOTA2=0;KWOTA3=0;KWOTA4=0;KWOTA5=0;KWOTA6=0;KWOTA7=0;KWOTA8=0;"
-            "KWOTA9=0;KWOTA10=0;");
         if (statements.isEmpty()) continue;
+        // The variables this definition reads start at 0: a select that finds no row leaves them so.
+        QString reset = QStringLiteral("  KWOTA=0;");
+        for (int i = 1; i < statements.size() && i <= 10; ++i)
+            reset += QStringLiteral("KWOTA%1=0;").arg(i);
+        body << reset;
         body << statements;
         body << QStringLiteral("  INSERT INTO WSK_FK(ROKMC,TYP,GRUPA,LP,ID,OPIS,KWOTA)");
         body << QStringLiteral("  VALUES(:PROKMC,") + QString::number(d.typ) + QStringLiteral(",:GRUPA,") +

@@ -91,7 +91,7 @@ QStringList ComputeBlocks(const QList<Definition>& definitions, const QString& p
 
 // ---- the database ----
 
-// The definitions of a group in computation order.
+// The definitions of a group in computation order, without their comment and script.
 QList<Definition> ReadDefinitions(fb::Database& db, const QString& group);
 // One definition; key 0 in the answer when there is none.
 Definition ReadDefinition(fb::Database& db, int key);
