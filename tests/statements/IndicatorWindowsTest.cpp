@@ -20,6 +20,7 @@
 #include "ui/fViewQuery.h"
 #include "ui/fWyborRekordu.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +236,15 @@ TEST_F(IndicatorWindows, TheIndicatorsWindowComputesShowsExportsAndPrints) {
     EXPECT_EQ(viewer->query().recordCount(), 2);
     typing::pressButton(QStringLiteral("wy&Druk"), viewer);
     EXPECT_EQ(captions, (QStringList{"KWOTA_02", "KWOTA_03"}));
+
+    // "Grupy wskaźników" opens the dictionary of the groups.
+    QString dictionary;
+    core::SetMenuWindow(QStringLiteral("TfmWykazGRupAso"),
+                        [&dictionary](const QVariantList&) { dictionary = core::g().DictionaryTable; });
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Grupy wskaźników")) a->trigger();
+    core::ResetMenuWindows();
+    EXPECT_EQ(dictionary, QStringLiteral("GRWFK"));
 
     typing::pressButton(QStringLiteral("&Wyjście"), w);
     typing::settle();
