@@ -1,17 +1,30 @@
 #include "statements/windows/RegisterWindows.h"
 
+#include "core/menu/MenuWindows.h"
 #include "printing/windows/fPodglad.h"
+#include "printing/windows/fQRRichTekst.h"
 #include "statements/engine/StatementPrintout.h"
+#include "statements/indicators/IndicatorReports.h"
+#include "statements/windows/fWskazniki.h"
+#include "ui/fViewQuery.h"
 
 namespace statements {
 
 // The definition browser, the statement window and the e-statement window are
 // opened by the analyses windows through their own Pokaz
 // (statements/windows/fDefinBil.h, fFkBilans.h, fEsprawozdania.h); no menu
-// row names them. The statement printouts end in the
-// report preview.
+// row names them. The statement printouts end in the report preview. The
+// indicators window opens from its menu row with the group code it picked;
+// its definition and report windows open from it.
 void RegisterWindows() {
     Preview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
+    indicators::ReportPreview() = [](const QString& rtfFile) { printing::TfmQRRichTekst::Preview(rtfFile); };
+    core::RegisterMenuWindow(QStringLiteral("TfmWskazniki"),
+                             [](const QVariantList& args) { TfmWskazniki::Pokaz(args.value(0).toString()); });
+    // The values of several months, shown in the query viewer, print as the indicators' list.
+    ui::SetViewerPrintout(QStringLiteral("DRUK_WSK_FK"), [](data::DataSet& rows, const QString& title) {
+        indicators::PrintIndicators(rows, indicators::AmountFieldsOf(rows), title);
+    });
 }
 
 } // namespace statements

@@ -33,7 +33,7 @@ namespace {
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
     "TfmAnalFaPz",       "TfmAnalizyFK", "TfmBlokadySprz", "TfmCzytajFaktury", "TfmEksportDos",
-    "TfmPrzygKomunikat", "TfmSklepy762", "TfmSubiekt",     "TfmViewLogi",      "TfmWskazniki",
+    "TfmPrzygKomunikat", "TfmSklepy762", "TfmSubiekt",     "TfmViewLogi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
@@ -195,6 +195,7 @@ QVariantList argumentsOf(const QString& window) {
         {QStringLiteral("TfmAutoDef"), {QStringLiteral("Z")}},
         {QStringLiteral("TfmDefRapDow"), {1, 0, QStringLiteral("W1")}},
         {QStringLiteral("TfmWydrRejZak"), {QStringLiteral("Z")}},
+        {QStringLiteral("TfmWskazniki"), {QStringLiteral("A")}},
         {QStringLiteral("TfmViewQuery"),
          {QStringList{QStringLiteral("SELECT REJ, NAZWA FROM REJESTRY")}, QVariantMap(),
           QStringLiteral("Rejestry"), QStringList()}},
