@@ -1,6 +1,7 @@
 #include "statements/older/TurnoverPreparation.h"
 
 #include "core/db/SqlNames.h"
+#include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "ledger_reports/turnover/BalanceSplit.h"
 #include "platform/db/Query.h"
@@ -95,8 +96,8 @@ QString accountLoop(bool balances, const QString& fkmies, const QString& conditi
 TurnoverPeriod ActiveTurnoverPeriod() {
     TurnoverPeriod p;
     const QString active = core::ActivePeriod();
-    p.from = core::PeriodFirstDate(active);
-    p.to = core::PeriodLastDate(active);
+    p.from = core::PeriodFirstDate(core::g().ActiveMonth);
+    p.to = core::PeriodLastDate(core::g().ActiveMonth);
     const QString head = active.left(5);
     p.first = head + QStringLiteral("%1").arg(p.from.month(), 2, 10, QLatin1Char('0'));
     p.last = head + QStringLiteral("%1").arg(p.to.month(), 2, 10, QLatin1Char('0'));

@@ -23,7 +23,7 @@ const char* const kCopiedColumns[] = {"LP", "DANE", "STR", "OPIS", "DRUK", "Z_A"
 void setUpRows(data::DataSet& ds, const QString& table) {
     ds.setSql(QStringLiteral("SELECT KLUCZ, NR, ") + kRowColumns + QStringLiteral(" FROM ") + table +
               QStringLiteral(" WHERE NR = :NR ORDER BY LP, KLUCZ"));
-    QString values = QStringLiteral(":NR, :") + kRowColumns;
+    QString values = QStringLiteral(":NR, ") + kRowColumns;
     values.replace(QStringLiteral(", "), QStringLiteral(", :"));
     ds.setInsertSql(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (NR, ") + kRowColumns +
                     QStringLiteral(") VALUES (") + values + u')');
@@ -374,7 +374,7 @@ void TdmWydruki::CopyDefinition(int source) {
             fb::Params p{{QStringLiteral("NR"), target}};
             for (int i = 0; i < columns.size(); ++i)
                 p.append({columns.at(i), row.at(static_cast<size_t>(i))});
-            QString values = QStringLiteral(":NR, :") + kRowColumns;
+            QString values = QStringLiteral(":NR, ") + kRowColumns;
             values.replace(QStringLiteral(", "), QStringLiteral(", :"));
             fb::execute(db, *tr_,
                         QStringLiteral("INSERT INTO FKDEFOBR (NR, ") + kRowColumns +

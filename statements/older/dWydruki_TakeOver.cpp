@@ -27,6 +27,18 @@ QString fileIn(const QString& folder, const QString& relative) {
     return core::MapStoredPath(relative, {}, folder).value_or(folder + u'/' + relative);
 }
 
+// The folder of this machine a typed or stored folder text names: a folder
+// of this machine as it is, a stored Windows path mapped like every stored
+// path; nothing when it climbs out of its folder.
+std::optional<QString> localFolder(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.startsWith(u'/')) {
+        if (t.split(u'/').contains(QStringLiteral(".."))) return std::nullopt;
+        return t;
+    }
+    return core::MapStoredPath(t.isEmpty() ? QStringLiteral(".") : t);
+}
+
 // The texts of a row as the target columns hold them (longer texts are cut).
 struct SourceRow {
     core::Decimal lp;
@@ -146,7 +158,7 @@ bool TdmWydruki::OffersParadoxTakeOver() {
 
 bool TdmWydruki::TakeOverFromDos(DefinitionSet set) {
     if (!yes(QStringLiteral("Wczytac definicje z DOS "))) return false;
-    const std::optional<QString> folder = core::MapStoredPath(DosFolder());
+    const std::optional<QString> folder = localFolder(DosFolder());
     if (!folder) return false;
     fb::Database& db = dm_.IBDatabaseZORV();
     CommitDefinitions();
@@ -220,7 +232,7 @@ bool TdmWydruki::TakeOverFromParadox(DefinitionSet set) {
     const std::optional<QString> typed =
         core::interaction().inputBox(QString(), QStringLiteral("Gdzie są pliki z paradoxa ?"), DosFolder());
     if (!typed) return false;
-    const std::optional<QString> folder = core::MapStoredPath(*typed);
+    const std::optional<QString> folder = localFolder(*typed);
     if (!folder) return false;
     const QString first = set == DefinitionSet::Turnover
                               ? fileIn(*folder, QStringLiteral("defin\\def_obr\\fkob_.db"))

@@ -72,6 +72,7 @@ TfmWODef::TfmWODef(QWidget* parent) : QWidget(parent) {
     widgets::GridColumn layout(QStringLiteral("TYP"));
     layout.upperCase = true;
     grid_->setColumns({nr, widgets::GridColumn(QStringLiteral("NAZWA")), layout});
+    grid_->installEventFilter(this);
     grid_->view()->installEventFilter(this);
     lay->addWidget(grid_, 1);
 
@@ -137,7 +138,7 @@ void TfmWODef::PrzygotujWydruk() {
 }
 
 bool TfmWODef::eventFilter(QObject* o, QEvent* e) {
-    if (o == grid_->view() && e->type() == QEvent::KeyPress) {
+    if ((o == grid_ || o == grid_->view()) && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             EditDefinition();

@@ -75,6 +75,7 @@ TfmWODefE::TfmWODefE(older::TdmWydruki& dm, QWidget* parent) : QDialog(parent), 
         columns << widgets::GridColumn(QString::fromLatin1(f));
     grid_->setColumns(columns);
     grid_->setReadOnly(true);
+    grid_->installEventFilter(this);
     grid_->view()->installEventFilter(this);
     lay->addWidget(grid_, 1);
     popup_ = new QMenu(this);
@@ -162,7 +163,7 @@ void TfmWODefE::CopyDefinition(int index) {
 }
 
 bool TfmWODefE::eventFilter(QObject* o, QEvent* e) {
-    if (o == grid_->view() && e->type() == QEvent::KeyPress) {
+    if ((o == grid_ || o == grid_->view()) && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Insert) {
             InsertRow();

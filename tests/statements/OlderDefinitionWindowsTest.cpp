@@ -54,8 +54,11 @@ TEST_F(OlderDefinitionWindows, ADefinitionIsMadeEditedPreparedAndClosed) {
     typing::activate(w);
     EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral("Definicje wydruków zestawień obrotów")));
     // No definitions and no DOS folder: only the Paradox take-over is offered, to an administrator.
-    EXPECT_FALSE(typing::buttonOf(QStringLiteral("DOS"), w)->isVisible());
-    EXPECT_TRUE(typing::buttonOf(QStringLiteral("Paradox"), w)->isVisibleTo(w));
+    auto* dos = w->findChild<QPushButton*>(QStringLiteral("btnDos"));
+    auto* paradox = w->findChild<QPushButton*>(QStringLiteral("btnParadox"));
+    ASSERT_TRUE(dos && paradox);
+    EXPECT_FALSE(dos->isVisibleTo(w));
+    EXPECT_TRUE(paradox->isVisibleTo(w));
 
     ASSERT_TRUE(typing::pressButton(QStringLiteral("&Nowy wydruk"), w));
     QTableView* grid = typing::gridOf(w);
@@ -96,6 +99,7 @@ TEST_F(OlderDefinitionWindows, ADefinitionIsMadeEditedPreparedAndClosed) {
         EXPECT_EQ(typing::rowCount(typing::gridOf(&d, QStringLiteral("DBGrid1"))), 1);
         typing::pressButton(QStringLiteral("&Wyjście"), &d);
     }));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Edycja"), w));
     typing::activate(w);
     EXPECT_EQ(savedRows(), QStringList{QStringLiteral("1|1|401%")});
     EXPECT_EQ(fb::readColumn(dm().IBDatabaseZORV(), QStringLiteral("SELECT NAZWA FROM FKDEFOB"))
