@@ -64,7 +64,8 @@ void build(const QString& path) {
 struct Session : benchsupport::Session {
     Session() {
         benchsupport::ResetLoginGlobals();
-        OpenInPlace(testsupport::databaseBuiltOnce(QStringLiteral("older-turnover-statement-300.fdb"), build));
+        OpenInPlace(
+            testsupport::databaseBuiltOnce(QStringLiteral("older-turnover-statement-300.fdb"), build));
         benchsupport::SetActiveMonth(year(), QStringLiteral("06"));
         core::g().SessionNumber = 7;
     }
