@@ -364,6 +364,7 @@ void TdmWydruki::CopyDefinition(int source) {
         std::vector<std::vector<fb::Value>> rows;
         for (q.open(); !q.eof(); q.next()) {
             std::vector<fb::Value> row;
+            row.reserve(static_cast<size_t>(q.fieldCount()));
             for (int i = 0; i < q.fieldCount(); ++i)
                 row.push_back(q.field(i));
             rows.push_back(row);
