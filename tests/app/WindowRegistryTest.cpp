@@ -7,6 +7,7 @@
 #include "core/tempdb/dBazaFBTemp.h"
 #include "platform/widgets/DBGrid.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
+#include "statements/older/dWydruki.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/typing/MenuRoad.h"
 #include "transfers/data/dPrzelewy.h"
@@ -94,7 +95,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
 };
 
 // Registered windows that nothing opens yet.
-const QStringList kOpenerMissing = {"TfmAnalizaObrFk"};
+const QStringList kOpenerMissing = {"TfmAnalizaObrFk", "TfmWODef"};
 
 QString sourceText(const QString& file) {
     QFile f(QStringLiteral(ZORV_SOURCE_DIR) + u'/' + file);
@@ -221,6 +222,8 @@ protected:
                      .arg(QString::fromLatin1(r[0]), QString::fromUtf8(r[1]), QString::fromLatin1(r[2])));
         transfers_ = std::make_unique<transfers::TdmPrzelewy>(dm());
         transfers::setDmPrzelewy(transfers_.get());
+        older_ = std::make_unique<statements::older::TdmWydruki>(dm());
+        statements::older::setDmWydruki(older_.get());
         notes_ = std::make_unique<receivables::TdmNotyOdsetkowe>(dm());
         receivables::setDmNotyOdsetkowe(notes_.get());
         temp_ = std::make_unique<schema::TdmBazaFBTemp>();
@@ -232,6 +235,8 @@ protected:
         temp_.reset();
         receivables::setDmNotyOdsetkowe(nullptr);
         notes_.reset();
+        statements::older::setDmWydruki(nullptr);
+        older_.reset();
         transfers::setDmPrzelewy(nullptr);
         transfers_.reset();
         DbTest::TearDown();
@@ -239,6 +244,7 @@ protected:
 
     QString month_;
     std::unique_ptr<transfers::TdmPrzelewy> transfers_;
+    std::unique_ptr<statements::older::TdmWydruki> older_;
     std::unique_ptr<receivables::TdmNotyOdsetkowe> notes_;
     std::unique_ptr<schema::TdmBazaFBTemp> temp_;
 };
