@@ -2,6 +2,7 @@
 // see, the purchase registers read in from their tab with the log shown
 // after, the DOS folder list typed into its grid, and the parameters the
 // window keeps when it is closed with its own button.
+#include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
@@ -16,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>

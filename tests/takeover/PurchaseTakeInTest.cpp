@@ -53,10 +53,9 @@ TEST_F(PurchaseTakeIn, RereadingChangesOnlyWhatChangedInTheDosProgram) {
     EXPECT_EQ(registerRows(), QStringList{QStringLiteral("FZ/1|0|123.00|100.00|23.00|100.00|23.00")});
     EXPECT_EQ(settlementRows(),
               QStringList{QStringLiteral("FZ/1|") + period(5) + QStringLiteral("|123.00|100.00|23.00|key")});
-    EXPECT_EQ(rows(QStringLiteral(
-                  "SELECT ROBR, KOD2, NUMPOFAK, FANO, JAKPLACI, KOMPUTER, OPERATOR, FV FROM ZAPLATY "
-                  "WHERE REJ=3")),
-              QStringList{QStringLiteral("1|0||1|2|3|DOS|1")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT ROBR, KOD2, NUMPOFAK, FANO, JAKPLACI, KOMPUTER, FV FROM ZAPLATY "
+                                  "WHERE REJ=3")),
+              QStringList{QStringLiteral("1|0||1|2|3|1")});
 
     // The same file again writes nothing.
     const QStringList registerBefore = versions(QStringLiteral("REJZAK"));
@@ -152,7 +151,7 @@ TEST_F(PurchaseTakeIn, TakesTheColumnsAndTheDueDateAsTheSettingsSay) {
         QString expected; // RF|FV|DATA_DWP|TERM_ZAPL|PLATNIK|STATUS_UE
     };
     const QString y = year();
-    const auto day = [&](int d) { return y + QStringLiteral("-05-%1").arg(d, 2, 10, QChar(u'0')); };
+    const auto day = [&](int d) { return QStringLiteral("%1.05.").arg(d, 2, 10, QChar(u'0')) + y; };
     const Case cases[] = {
         {"marked 7", {}, {}, 0, 0, QStringLiteral("2|1|%1|%2|0|0").arg(day(7), day(22))},
         {"marked 0", {{"WSK", "0"}}, {}, 0, 0, QStringLiteral("1|111|%1|%2|0|0").arg(day(7), day(22))},
@@ -166,7 +165,7 @@ TEST_F(PurchaseTakeIn, TakesTheColumnsAndTheDueDateAsTheSettingsSay) {
          2,
          0,
          QStringLiteral("2|1|%1|%2|0|0").arg(day(10), day(24))},
-        {"unknown rule", {}, {}, 3, 0, QStringLiteral("2|1|%1|1899-12-30|0|0").arg(day(7))},
+        {"unknown rule", {}, {}, 3, 0, QStringLiteral("2|1|%1|30.12.1899|0|0").arg(day(7))},
         {"due date given",
          {{"DTER_ZAP", may(30)}},
          {},
@@ -209,8 +208,8 @@ TEST_F(PurchaseTakeIn, LogsAnInactiveContractorOnlyWhenTheRowIsInserted) {
         "UPDATE OR INSERT INTO KARTOD (KOD, NAZWA, NIEAKTYWNY) VALUES (12, 'Hurtownia', 1) MATCHING (KOD)"));
     purchaseFile(3, {{}, {{"NUMFAK", "FZ/2"}, {"KOD", "13"}}});
     ASSERT_TRUE(readPurchases(3));
-    const QString expected = QStringLiteral("REJZAK|") + period(5) + QStringLiteral("|3|12|") + year() +
-                             QStringLiteral("-05-08|FZ/1|Kontrahent nieaktywny|1");
+    const QString expected = QStringLiteral("REJZAK|") + period(5) + QStringLiteral("|3|12|08.05.") + year() +
+                             QStringLiteral("|FZ/1|Kontrahent nieaktywny|1");
     const QString sql =
         QStringLiteral("SELECT TABELA, ROKMC, REJ, KOD, DATA_FAKTURY, NUMFAK, OPIS, STATUS FROM LOG_NAKT");
     EXPECT_EQ(rows(sql), QStringList{expected});

@@ -2,6 +2,7 @@
 // row per invoice kept up to date, payers, invoices found by number alone,
 // cancelled invoices, the row filter of the debt-collection settings, the
 // days to pay of the DOS settlement file, and a register that fails.
+#include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "takeover/exchange/DosSales.h"
 #include "tests/takeover/ExchangeFixture.h"
@@ -36,12 +37,10 @@ TEST_F(SalesTakeIn, KeepsOneSettlementRowPerInvoice) {
     EXPECT_EQ(settlementRows(), (QStringList{QStringLiteral("FS/1|12|0|2|4|246.00|200.00|46.00|1"),
                                              QStringLiteral("FS/2|77|13|2|4|246.00|200.00|46.00|1")}));
     EXPECT_EQ(
-        rows(QStringLiteral(
-            "SELECT ROKMC, DATA_FAKTURY, DATA_WPLYWU, DATA_DWP, TERM_ZAPL, TRASA, FANO, "
-            "JAKPLACI, KOMPUTER, OPERATOR, NR_PACZKI, DATA_ZAPL FROM ZAPLATY WHERE NUMFAK='FS/1'")),
-        QStringList{
-            period(5) +
-            QStringLiteral("|%1-05-10|%1-05-09|%1-05-09|%1-05-24|2|1|2|3|DOS||1899-12-30").arg(year())});
+        rows(QStringLiteral("SELECT ROKMC, DATA_FAKTURY, DATA_WPLYWU, DATA_DWP, TERM_ZAPL, TRASA, FANO, "
+                            "JAKPLACI, KOMPUTER, NR_PACZKI, DATA_ZAPL FROM ZAPLATY WHERE NUMFAK='FS/1'")),
+        QStringList{period(5) +
+                    QStringLiteral("|10.05.%1|09.05.%1|09.05.%1|24.05.%1|2|1|2|3|0|30.12.1899").arg(year())});
 
     const QStringList before = versions(QStringLiteral("ZAPLATY"));
     ASSERT_TRUE(readSales(4));
@@ -152,11 +151,11 @@ TEST_F(SalesTakeIn, TheDueDateCountsTheDaysTheSettingsSay) {
     };
     const QString y = year();
     const Case cases[] = {
-        {"from issue, DOS days", 0, "30", y + QStringLiteral("-06-09")},
-        {"from sale, DOS days", 1, "30", y + QStringLiteral("-06-08")},
-        {"DOS days of zero", 0, "0", y + QStringLiteral("-05-24")},
-        {"DOS days below zero", 0, "-3", y + QStringLiteral("-05-24")},
-        {"no rule", 2, "30", QStringLiteral("1899-12-30")},
+        {"from issue, DOS days", 0, "30", QStringLiteral("09.06.") + y},
+        {"from sale, DOS days", 1, "30", QStringLiteral("08.06.") + y},
+        {"DOS days of zero", 0, "0", QStringLiteral("24.05.") + y},
+        {"DOS days below zero", 0, "-3", QStringLiteral("24.05.") + y},
+        {"no rule", 2, "30", QStringLiteral("30.12.1899")},
     };
     for (const Case& c : cases) {
         exec(QStringLiteral("DELETE FROM ZAPLATY"));
