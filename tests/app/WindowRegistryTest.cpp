@@ -33,7 +33,7 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfmAnalFaPz",       "TfmAnalizyFK", "TfmBlokadySprz", "TfmCzytajFaktury", "TfmEksportDos",
+    "TfmAnalFaPz",       "TfmAnalizyFK", "TfmBlokadySprz", "TfmCzytajFaktury",
     "TfmPrzygKomunikat", "TfmSklepy762", "TfmSubiekt",     "TfmViewLogi",
 };
 
