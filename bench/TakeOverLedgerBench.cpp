@@ -81,7 +81,8 @@ void BM_TakeOverLedgerMonth(benchmark::State& state) {
     takeover::TakeOver t(d.dm);
     t.FolderText = d.wf.path() + QStringLiteral("DOS/");
     for (auto _ : state)
-        if (!takeover::TakeOverLedgerMonth(t, 5) || t.WriteFailed) state.SkipWithError("the take-over failed");
+        if (!takeover::TakeOverLedgerMonth(t, 5) || t.WriteFailed)
+            state.SkipWithError("the take-over failed");
 }
 
 void BM_StraightInserts(benchmark::State& state) {
@@ -94,11 +95,12 @@ void BM_StraightInserts(benchmark::State& state) {
         fb::execute(db, tr, QStringLiteral("DELETE FROM FK_") + year() + QStringLiteral(" WHERE ROKMC=:P"),
                     {{"P", period}});
         fb::Query q(db, tr);
-        q.setSql(QStringLiteral("INSERT INTO FK_") + year() +
-                 QStringLiteral(" (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NUMFAK, TRESC, DATA, "
-                                "DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, KOD, KOL_REJ, KSIEGOWANE, NR_PACZKI, "
-                                "NR_PACZKI2) VALUES (:ROKMC, :REJ, :LP, :KONTO, :WN, :MA, '1', :NUMFAK, :TRESC, "
-                                ":DATA, :DF, :DF, :DF, :KOD, :KOL, 'T', 0, 0)"));
+        q.setSql(
+            QStringLiteral("INSERT INTO FK_") + year() +
+            QStringLiteral(" (ROKMC, REJ, LP_REJ, KONTO, KWOTA_WN, KWOTA_MA, TYP_FK, NUMFAK, TRESC, DATA, "
+                           "DATA_FAKTURY, DATA_WPLYWU, DATA_FAKOR, KOD, KOL_REJ, KSIEGOWANE, NR_PACZKI, "
+                           "NR_PACZKI2) VALUES (:ROKMC, :REJ, :LP, :KONTO, :WN, :MA, '1', :NUMFAK, :TRESC, "
+                           ":DATA, :DF, :DF, :DF, :KOD, :KOL, 'T', 0, 0)"));
         for (int i = 0; i < Lines; ++i) {
             q.setParam(QStringLiteral("ROKMC"), period);
             q.setParam(QStringLiteral("REJ"), i % 10 + 1);

@@ -37,14 +37,13 @@ const QHash<int, int>& generalColumns() {
 }
 
 const QStringList& ledgerColumns() {
-    static const QStringList c{"ROKMC",        "REJ",         "LP_REJ",     "KONTO",      "KWOTA_WN",
-                               "KWOTA_MA",     "KWOTA_WALUTA", "KURS",      "SYM_WAL",    "TYP_FK",
-                               "NR_DOWODU",    "NUMFAK",      "NUMPOFAK",   "NR_DOK",     "ZLECENIE",
-                               "DATA",         "DATA_FAKTURY", "DATA_WPLYWU", "DATA_FAKOR", "DATA_ZAPL",
-                               "TERM_ZAPL",    "DATA_WPISU",  "TRESC",      "KOMPENSATA", "KOD",
-                               "LP_DZIENNIK",  "RODZ_REK",    "KOMPUTER",   "OPERATOR",   "KOL_REJ",
-                               "NR_PACZKI",    "WSK",         "ROBR",       "SYMBOL_DOK", "KSIEGOWANE",
-                               "RO_KO"};
+    static const QStringList c{
+        "ROKMC",        "REJ",         "LP_REJ",    "KONTO",      "KWOTA_WN",     "KWOTA_MA",
+        "KWOTA_WALUTA", "KURS",        "SYM_WAL",   "TYP_FK",     "NR_DOWODU",    "NUMFAK",
+        "NUMPOFAK",     "NR_DOK",      "ZLECENIE",  "DATA",       "DATA_FAKTURY", "DATA_WPLYWU",
+        "DATA_FAKOR",   "DATA_ZAPL",   "TERM_ZAPL", "DATA_WPISU", "TRESC",        "KOMPENSATA",
+        "KOD",          "LP_DZIENNIK", "RODZ_REK",  "KOMPUTER",   "OPERATOR",     "KOL_REJ",
+        "NR_PACZKI",    "WSK",         "ROBR",      "SYMBOL_DOK", "KSIEGOWANE",   "RO_KO"};
     return c;
 }
 
@@ -56,7 +55,8 @@ int integer(const LocalTable& s, int r, const QString& c) {
     return static_cast<int>(s.integer(r, c));
 }
 
-fb::Params dbaseLine(const TakeOver& t, const LocalTable& s, int r, const QString& period, RegisterSide side) {
+fb::Params dbaseLine(const TakeOver& t, const LocalTable& s, int r, const QString& period,
+                     RegisterSide side) {
     const QDate invoiceDate = DateOrZero(s, r, QStringLiteral("DATAF"));
     return {{"ROKMC", period},
             {"REJ", integer(s, r, "NR_PK") + (core::OffsetsLegacyRegisterNumbers() ? 100 : 0)},
@@ -173,8 +173,8 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
     LocalTable source;
     const QStringList needed = paradox ? QStringList{"REJ", "KONTO", "KWOTA_WN", "KWOTA_MA", "NUMFAK"}
                                        : QStringList{"NR_PK", "KONTO", "KWOTA_WN", "KWOTA_MA", "NUMFAK"};
-    if (!t.OpenSourceTableWithColumns(relative, paradox ? QStringLiteral("REJ") : QStringLiteral("NR_PK"), needed,
-                                      source)) {
+    if (!t.OpenSourceTableWithColumns(relative, paradox ? QStringLiteral("REJ") : QStringLiteral("NR_PK"),
+                                      needed, source)) {
         t.WriteFailed = true;
         return false;
     }
@@ -185,7 +185,8 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
         t,
         [&](fb::Database& db, fb::Transaction& tr) {
             core::EnsureMonthOpen(db, tr, period);
-            fb::execute(db, tr, QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),
+            fb::execute(db, tr,
+                        QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),
                         {{"ROKMC", period}});
             fb::Query insert(db, tr);
             insert.setSql(insertText);
@@ -193,13 +194,14 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
             fb::Query kind(db, tr);
             kind.setSql(QStringLiteral("Select REJ,TYP from Rejestry where REJ=:REJ"));
             kind.prepare();
-            RegisterSide side = core::g().RegisterKind == QStringLiteral("Z") ? RegisterSide::Purchase
-                                                                              : RegisterSide::Sales;
+            RegisterSide side =
+                core::g().RegisterKind == QStringLiteral("Z") ? RegisterSide::Purchase : RegisterSide::Sales;
             int lastRegister = -1;
             const int total = source.rowCount();
             for (int r = 0; r < total; ++r) {
                 if (t.Progress)
-                    t.Progress(paradox ? TakeOver::AsRead(source, r, QStringLiteral("KLUCZ")) : QString::number(r + 1),
+                    t.Progress(paradox ? TakeOver::AsRead(source, r, QStringLiteral("KLUCZ"))
+                                       : QString::number(r + 1),
                                r + 1, total);
                 fb::Params values;
                 if (paradox) {
@@ -234,8 +236,9 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
     const QString calendarYear = activeYear();
     const QString fiscalYear = core::FinancialYearOf(core::g().ActiveMonth);
     const bool paradox = t.Source == SourceKind::Paradox;
-    const QString relative = paradox ? QStringLiteral("ROK") + calendarYear + QStringLiteral("\\FKMIES.DB")
-                                     : QStringLiteral("FKMIES") + calendarYear.right(2) + QStringLiteral(".DBF");
+    const QString relative = paradox
+                                 ? QStringLiteral("ROK") + calendarYear + QStringLiteral("\\FKMIES.DB")
+                                 : QStringLiteral("FKMIES") + calendarYear.right(2) + QStringLiteral(".DBF");
     if (!t.SourceExists(relative)) return true;
     QString year;
     try {
@@ -264,7 +267,8 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
     std::vector<Account> accounts;
     for (int r = 0; r < source.rowCount(); ++r) {
         const QString konto = TakeOver::AsRead(source, r, QStringLiteral("KONTO"));
-        if (accounts.empty() || accounts.back().konto.trimmed() != konto.trimmed()) accounts.push_back({konto, {}});
+        if (accounts.empty() || accounts.back().konto.trimmed() != konto.trimmed())
+            accounts.push_back({konto, {}});
         Pairs& p = accounts.back().months[integer(source, r, QStringLiteral("MC"))];
         const core::Decimal wn = AmountOrZero(source, r, QStringLiteral("KWOTA_WN"));
         const core::Decimal ma = AmountOrZero(source, r, QStringLiteral("KWOTA_MA"));
@@ -275,7 +279,8 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
             p.wn = wn;
             p.ma = ma;
         }
-        if (paradox && source.hasColumn(QStringLiteral("ROK"))) p.rok = integer(source, r, QStringLiteral("ROK"));
+        if (paradox && source.hasColumn(QStringLiteral("ROK")))
+            p.rok = integer(source, r, QStringLiteral("ROK"));
     }
 
     const QString table = QStringLiteral("FKMIES") + year;
@@ -283,9 +288,10 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
         EnsureMonthsOpen(db, tr, QStringLiteral("Select distinct ROKMC from ") + table);
         fb::execute(db, tr, QStringLiteral("Delete from ") + table);
         fb::Query insert(db, tr);
-        insert.setSql(QStringLiteral("INSERT INTO ") + table +
-                      QStringLiteral("(KONTO,NAZWA,ROKMC,KWOTA_WN0,KWOTA_MA0,KWOTA_WN,KWOTA_MA,K_SYNT,TYP) VALUES "
-                                     "(:KONTO,:NAZWA,:ROKMC,:KWOTA_WN0,:KWOTA_MA0,:KWOTA_WN,:KWOTA_MA,:K_SYNT,:TYP)"));
+        insert.setSql(
+            QStringLiteral("INSERT INTO ") + table +
+            QStringLiteral("(KONTO,NAZWA,ROKMC,KWOTA_WN0,KWOTA_MA0,KWOTA_WN,KWOTA_MA,K_SYNT,TYP) VALUES "
+                           "(:KONTO,:NAZWA,:ROKMC,:KWOTA_WN0,:KWOTA_MA0,:KWOTA_WN,:KWOTA_MA,:K_SYNT,:TYP)"));
         insert.prepare();
         int done = 0;
         for (const Account& a : accounts) {

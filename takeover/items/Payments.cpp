@@ -20,14 +20,29 @@ namespace {
 using core::LocalTable;
 
 const QStringList& columns() {
-    static const QStringList c{
-        "ROKMC",      "NR_PACZKI",  "NR_PACZKI2",     "REJ",          "KOD",          "KOD2",     "ROBR",
-        "NUMFAK",     "NUMPOFAK",   "NR_NOTY",        "DATA_FAKTURY", "DATA_WPLYWU",  "DATA_DWP", "DATA_WPISU",
-        "TERM_ZAPL",  "WARTOSC",    "NETTO",          "PODATEK",      "ZAPLATA",      "DATA_ZAPL", "DOW_ZAPL",
-        "TRESC",      "KOMPUTER",   "OPERATOR",       "JAKPLACI",     "FV",           "NR_KASY",  "FANO",
-        "WSK_RATA",   "KOMP_ZAPL",  "KONTO",          "KURS",         "WART_WALUTA",  "ZAPLATA_WALUTA",
-        "KURS_ZAPLATA", "ROZNICA_KURS", "SYM_WAL",    "STATUS",       "NPRZEL",       "DO_KASY",  "D_KASY",
-        "DO_PRZEL",   "D_PRZEL",    "DRUK_PRZEL",     "TRASA",        "IMPORTMK"};
+    static const QStringList c{"ROKMC",        "NR_PACZKI",
+                               "NR_PACZKI2",   "REJ",
+                               "KOD",          "KOD2",
+                               "ROBR",         "NUMFAK",
+                               "NUMPOFAK",     "NR_NOTY",
+                               "DATA_FAKTURY", "DATA_WPLYWU",
+                               "DATA_DWP",     "DATA_WPISU",
+                               "TERM_ZAPL",    "WARTOSC",
+                               "NETTO",        "PODATEK",
+                               "ZAPLATA",      "DATA_ZAPL",
+                               "DOW_ZAPL",     "TRESC",
+                               "KOMPUTER",     "OPERATOR",
+                               "JAKPLACI",     "FV",
+                               "NR_KASY",      "FANO",
+                               "WSK_RATA",     "KOMP_ZAPL",
+                               "KONTO",        "KURS",
+                               "WART_WALUTA",  "ZAPLATA_WALUTA",
+                               "KURS_ZAPLATA", "ROZNICA_KURS",
+                               "SYM_WAL",      "STATUS",
+                               "NPRZEL",       "DO_KASY",
+                               "D_KASY",       "DO_PRZEL",
+                               "D_PRZEL",      "DRUK_PRZEL",
+                               "TRASA",        "IMPORTMK"};
     return c;
 }
 
@@ -51,8 +66,9 @@ int integer(const LocalTable& s, int r, const QString& c) {
 // A date of a settlement row; an unreadable one stops the run.
 QDate date(const LocalTable& s, int r, const QString& c, const QString& numfak) {
     const auto d = s.date(r, c);
-    if (!d) throw RowRefused(QStringLiteral("BLAD->ZAPLATY\nKOD:") + text(s, r, QStringLiteral("KOD")).trimmed() +
-                             QStringLiteral(" Fa:") + numfak + QStringLiteral("\nBłędna data w polu ") + c);
+    if (!d)
+        throw RowRefused(QStringLiteral("BLAD->ZAPLATY\nKOD:") + text(s, r, QStringLiteral("KOD")).trimmed() +
+                         QStringLiteral(" Fa:") + numfak + QStringLiteral("\nBłędna data w polu ") + c);
     return d->isValid() ? *d : core::ZeroDate();
 }
 
@@ -64,18 +80,20 @@ fb::Params dbaseRow(const TakeOver& t, const LocalTable& s, int r, PaymentsMode 
     const QDate dataDwp = date(s, r, QStringLiteral("DATADWP"), numfak);
     QDate mappedDwp = dataDwp;
     if (side == 1) {
-        const QDate receipt =
-            s.hasColumn(QStringLiteral("DATAZKP")) ? date(s, r, QStringLiteral("DATAZKP"), numfak) : core::ZeroDate();
+        const QDate receipt = s.hasColumn(QStringLiteral("DATAZKP"))
+                                  ? date(s, r, QStringLiteral("DATAZKP"), numfak)
+                                  : core::ZeroDate();
         mappedDwp = receipt != core::ZeroDate() ? receipt : data;
     }
     QDate due;
-    const QDate explicitDue =
-        s.hasColumn(QStringLiteral("DTER_ZAP")) ? date(s, r, QStringLiteral("DTER_ZAP"), numfak) : core::ZeroDate();
+    const QDate explicitDue = s.hasColumn(QStringLiteral("DTER_ZAP"))
+                                  ? date(s, r, QStringLiteral("DTER_ZAP"), numfak)
+                                  : core::ZeroDate();
     if (explicitDue != core::ZeroDate())
         due = explicitDue;
     else
-        due = PaymentDueDate(side, bases.of(fv, side), integer(s, r, QStringLiteral("TERM_ZAP")), data, dataDwp,
-                             mappedDwp);
+        due = PaymentDueDate(side, bases.of(fv, side), integer(s, r, QStringLiteral("TERM_ZAP")), data,
+                             dataDwp, mappedDwp);
     QString second = t.ConvertDosText(s, r, QStringLiteral("NUMPOFAK")).trimmed();
     if (second.isEmpty()) second = t.ConvertDosText(s, r, QStringLiteral("DWP")).trimmed();
     const core::Decimal gross = AmountOrZero(s, r, QStringLiteral("Wartosc"));
@@ -227,7 +245,8 @@ QDate PaymentDueDate(int side, int basis, int days, const QDate& data, const QDa
 }
 
 bool TakeOverPayments(TakeOver& t, PaymentsMode mode) {
-    const Bases bases{globalInteger(QStringLiteral("TermZaplSprzedaz")), globalInteger(QStringLiteral("TermZaplZakup")),
+    const Bases bases{globalInteger(QStringLiteral("TermZaplSprzedaz")),
+                      globalInteger(QStringLiteral("TermZaplZakup")),
                       globalInteger(QStringLiteral("TermZaplZakupRR"))};
     const bool paradox = t.Source == SourceKind::Paradox;
     if (paradox && mode == PaymentsMode::Archive) return true;
@@ -251,21 +270,24 @@ bool TakeOverPayments(TakeOver& t, PaymentsMode mode) {
         relative = paradox ? QStringLiteral("DANE\\ZAPLATY.DB") : QStringLiteral("ZAPLATY.DBF");
     }
     LocalTable source;
-    if (!t.OpenSourceTableWithColumns(relative, QString(),
-                                      paradox ? QStringList{"KOD", "ROBR", "NUMFAK", "DATA_FAKTURY", "DATA_WPLYWU"}
-                                              : QStringList{"KOD", "ROBR", "NUMFAK", "DATA", "DATADWP"},
-                                      source)) {
+    if (!t.OpenSourceTableWithColumns(
+            relative, QString(),
+            paradox ? QStringList{"KOD", "ROBR", "NUMFAK", "DATA_FAKTURY", "DATA_WPLYWU"}
+                    : QStringList{"KOD", "ROBR", "NUMFAK", "DATA", "DATADWP"},
+            source)) {
         t.WriteFailed = true;
         return false;
     }
 
-    const QString deleteWhere = mode == PaymentsMode::Archive
-                                    ? QStringLiteral(" WHERE WSK_ARCH=9 AND SUBSTRING(ROKMC FROM 1 FOR 4)=:ROK")
-                                    : QStringLiteral(" WHERE WSK_ARCH=0");
+    const QString deleteWhere =
+        mode == PaymentsMode::Archive
+            ? QStringLiteral(" WHERE WSK_ARCH=9 AND SUBSTRING(ROKMC FROM 1 FOR 4)=:ROK")
+            : QStringLiteral(" WHERE WSK_ARCH=0");
     const fb::Params deleteParams =
         mode == PaymentsMode::Archive ? fb::Params{{"ROK", archiveYear}} : fb::Params{};
     const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
-        EnsureMonthsOpen(db, tr, QStringLiteral("Select distinct ROKMC from ZAPLATY") + deleteWhere, deleteParams);
+        EnsureMonthsOpen(db, tr, QStringLiteral("Select distinct ROKMC from ZAPLATY") + deleteWhere,
+                         deleteParams);
         fb::execute(db, tr, QStringLiteral("Delete from ZAPLATY") + deleteWhere, deleteParams);
         fb::Query insert(db, tr);
         insert.setSql(InsertSql(QStringLiteral("ZAPLATY"), columns(), {{"KAUCJA", "0"}}));
@@ -275,7 +297,8 @@ bool TakeOverPayments(TakeOver& t, PaymentsMode mode) {
         for (int r = 0; r < total; ++r) {
             const QString kod = TakeOver::AsRead(source, r, QStringLiteral("KOD")).trimmed();
             const QString numfak = TakeOver::AsRead(source, r, QStringLiteral("NUMFAK")).trimmed();
-            if (t.Progress) t.Progress(QString::number(r + 1) + QStringLiteral("  ") + kod + u' ' + numfak, r + 1, total);
+            if (t.Progress)
+                t.Progress(QString::number(r + 1) + QStringLiteral("  ") + kod + u' ' + numfak, r + 1, total);
             const fb::Params values = paradox ? paradoxRow(source, r) : dbaseRow(t, source, r, mode, bases);
             const QString period = values.front().second.toString();
             if (!checked.contains(period)) {

@@ -174,16 +174,35 @@ TPolaRz readParadox(const LocalTable& s, int r, bool newVatRates, const QDate& s
 } // namespace
 
 QStringList SalesRegisterColumns(bool newVatRates) {
-    QStringList c{"NR_PACZKI",   "ROKMC",        "REJ",          "LP_REJ",     "KOD",        "PLATNIK",
-                  "ROBR",        "NUMFAK",       "NUMPOFAK",     "NR_DOK",     "NR_PZ",      "NR_ZAMOW",
-                  "DATA_FAKTURY", "DATA_WPLYWU", "DATA_DWP",     "DATA_POP",   "DATA_FAKOR", "DATA_WPISU",
-                  "TERM_ZAPL",   "WARTOSC",      "NETTO",        "PODATEK",    "DO_OPODAT",  "WAR_22",
-                  "VAT_22",      "WAR_07",       "VAT_07",       "WAR_03",     "VAT_03",     "WAR_00",
-                  "WAR_ZW",      "WAR_NP",       "WAR_05",       "VAT_05"};
-    if (newVatRates) c << "WAR_23" << "VAT_23" << "WAR_08" << "VAT_08";
-    c << "KWOTA_UPUSTU" << "TRESC" << "SR_TRANS" << "KOMPUTER" << "OPERATOR" << "JAKPLACI" << "FV" << "FANO"
-      << "RF" << "STATUS_UE" << "WSK" << "NETTO_WALUTA" << "WART_WALUTA" << "VAT_WALUTA" << "TRANSP_WAL" << "RC"
-      << "SYM_WAL" << "ANUL";
+    QStringList c{"NR_PACZKI",    "ROKMC",       "REJ",      "LP_REJ",   "KOD",        "PLATNIK",
+                  "ROBR",         "NUMFAK",      "NUMPOFAK", "NR_DOK",   "NR_PZ",      "NR_ZAMOW",
+                  "DATA_FAKTURY", "DATA_WPLYWU", "DATA_DWP", "DATA_POP", "DATA_FAKOR", "DATA_WPISU",
+                  "TERM_ZAPL",    "WARTOSC",     "NETTO",    "PODATEK",  "DO_OPODAT",  "WAR_22",
+                  "VAT_22",       "WAR_07",      "VAT_07",   "WAR_03",   "VAT_03",     "WAR_00",
+                  "WAR_ZW",       "WAR_NP",      "WAR_05",   "VAT_05"};
+    if (newVatRates)
+        c << "WAR_23"
+          << "VAT_23"
+          << "WAR_08"
+          << "VAT_08";
+    c << "KWOTA_UPUSTU"
+      << "TRESC"
+      << "SR_TRANS"
+      << "KOMPUTER"
+      << "OPERATOR"
+      << "JAKPLACI"
+      << "FV"
+      << "FANO"
+      << "RF"
+      << "STATUS_UE"
+      << "WSK"
+      << "NETTO_WALUTA"
+      << "WART_WALUTA"
+      << "VAT_WALUTA"
+      << "TRANSP_WAL"
+      << "RC"
+      << "SYM_WAL"
+      << "ANUL";
     return c;
 }
 
@@ -254,7 +273,8 @@ void WriteSalesRegisterRow(fb::Query& insert, const TPolaRz& r, const QString& p
 }
 
 bool TakeOverSalesRegisterMonth(TakeOver& t, int month, SalesRegisterMode mode, const QString& file) {
-    const QString period = core::g().ActiveMonth.right(4) + u'.' + QStringLiteral("%1").arg(month, 2, 10, QChar(u'0'));
+    const QString period =
+        core::g().ActiveMonth.right(4) + u'.' + QStringLiteral("%1").arg(month, 2, 10, QChar(u'0'));
     const bool paradox = t.Source == SourceKind::Paradox && mode == SalesRegisterMode::Month;
     const QString relative = t.MonthFolder(month) + u'\\' +
                              (mode == SalesRegisterMode::RegisterFile
@@ -264,19 +284,19 @@ bool TakeOverSalesRegisterMonth(TakeOver& t, int month, SalesRegisterMode mode, 
     if (!t.SourceExists(relative)) return true;
 
     core::LocalTable source;
-    const QStringList needed = paradox ? QStringList{QStringLiteral("KOD"), QStringLiteral("NUMFAK"),
-                                                     QStringLiteral("DATA_FAKTURY")}
-                                       : QStringList{QStringLiteral("KOD"), QStringLiteral("NUMFAK"),
-                                                     QStringLiteral("DATA")};
-    if (!t.OpenSourceTableWithColumns(relative,
-                                      paradox ? QStringLiteral("DATA_Faktury,NUMFAK") : QStringLiteral("DATA,NUMFAK"),
-                                      needed, source)) {
+    const QStringList needed =
+        paradox ? QStringList{QStringLiteral("KOD"), QStringLiteral("NUMFAK"), QStringLiteral("DATA_FAKTURY")}
+                : QStringList{QStringLiteral("KOD"), QStringLiteral("NUMFAK"), QStringLiteral("DATA")};
+    if (!t.OpenSourceTableWithColumns(
+            relative, paradox ? QStringLiteral("DATA_Faktury,NUMFAK") : QStringLiteral("DATA,NUMFAK"), needed,
+            source)) {
         t.WriteFailed = true;
         return false;
     }
     const bool newRates = core::IsNewVatRatesPeriod();
     const QDate smallTaxpayerFrom = smallTaxpayerInvoicesFrom();
-    const int fileRegister = mode == SalesRegisterMode::RegisterFile ? core::g().ActiveRegister.trimmed().toInt() : 0;
+    const int fileRegister =
+        mode == SalesRegisterMode::RegisterFile ? core::g().ActiveRegister.trimmed().toInt() : 0;
     const QString insertText = InsertSql(QStringLiteral("REJSPRZ"), SalesRegisterColumns(newRates),
                                          {{"KAUCJA", "0"},
                                           {"WYBOR", "0"},
@@ -291,18 +311,21 @@ bool TakeOverSalesRegisterMonth(TakeOver& t, int month, SalesRegisterMode mode, 
     return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
         core::EnsureMonthOpen(db, tr, period);
         if (mode == SalesRegisterMode::Month)
-            fb::execute(db, tr, QStringLiteral("Delete from REJSPRZ where ROKMC=:ROKMC"), {{"ROKMC", period}});
+            fb::execute(db, tr, QStringLiteral("Delete from REJSPRZ where ROKMC=:ROKMC"),
+                        {{"ROKMC", period}});
         fb::Query insert(db, tr);
         insert.setSql(insertText);
         insert.prepare();
         const int total = source.rowCount();
         for (int r = 0; r < total; ++r) {
             if (t.Progress)
-                t.Progress(QStringLiteral("REJSPRZ:") + (paradox ? TakeOver::AsRead(source, r, QStringLiteral("KLUCZ"))
-                                                                 : QString::number(r + 1)),
+                t.Progress(QStringLiteral("REJSPRZ:") +
+                               (paradox ? TakeOver::AsRead(source, r, QStringLiteral("KLUCZ"))
+                                        : QString::number(r + 1)),
                            r + 1, total);
-            std::optional<TPolaRz> row = paradox ? std::optional(readParadox(source, r, newRates, smallTaxpayerFrom))
-                                                 : readDbase(source, r, newRates, fileRegister);
+            std::optional<TPolaRz> row =
+                paradox ? std::optional(readParadox(source, r, newRates, smallTaxpayerFrom))
+                        : readDbase(source, r, newRates, fileRegister);
             if (!row) continue;
             row->package = static_cast<int>(core::DrawKey(db, tr));
             WriteSalesRegisterRow(insert, *row, period, newRates);

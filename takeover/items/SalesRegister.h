@@ -27,7 +27,8 @@ struct TPolaRz {
     QString invoiceNumber, secondNumber, documentNumber, receiptNumber, orderNumber, currencySymbol;
     // The zero date 30.12.1899 stands for "no date".
     QDate invoiceDate = core::ZeroDate(), receiptDate = core::ZeroDate(), deliveryDate = core::ZeroDate(),
-          correctedInvoiceDate = core::ZeroDate(), dueDate = core::ZeroDate(), underlyingDate = core::ZeroDate();
+          correctedInvoiceDate = core::ZeroDate(), dueDate = core::ZeroDate(),
+          underlyingDate = core::ZeroDate();
     QDateTime entryDate;
     core::Decimal gross, net, tax, taxable;
     core::Decimal war22, vat22, war07, vat07, war06, vat06, war05, vat05, war03, vat03, war00, warZw, warNp,

@@ -1,9 +1,9 @@
 // The item list of the take-over window and the run of the chosen item.
 #include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
-#include "core/db/dBazaFB.h"
 #include "platform/db/Statements.h"
 #include "takeover/items/Dictionaries.h"
 #include "takeover/items/Ledger.h"

@@ -43,38 +43,42 @@ struct Names {
 };
 
 QString stockGroups(const Names& n) {
-    return block(declare({{"KLUCZ", "INTEGER"},
-                          {"GRUPA", columnType(n.kartas, "GRUPA")},
-                          {"JM", columnType(n.kartas, "JM")},
-                          {"TYPASORT", columnType(n.kartas, "TYPASORT")}}),
-                 QStringLiteral("FOR SELECT M.KLUCZ,A.GRUPA,A.JM,A.TYPASORT FROM %1 M LEFT JOIN %3 A ON "
-                                "M.ASORT=A.ASORT WHERE M.ROKMC=:PROKMC INTO :KLUCZ,:GRUPA,:JM,:TYPASORT DO BEGIN\n"
-                                "  UPDATE %1 SET GRUPA_AS=:GRUPA,JM=:JM,TYPASORT=:TYPASORT WHERE KLUCZ=:KLUCZ;\n"
-                                "END\n"
-                                "FOR SELECT M.KLUCZ,A.GRUPA,A.JM FROM %2 M LEFT JOIN %3 A ON M.ASORT=A.ASORT "
-                                "WHERE M.ROKMC=:PROKMC INTO :KLUCZ,:GRUPA,:JM DO BEGIN\n"
-                                "  UPDATE %2 SET GRUPA_AS=:GRUPA,JM=:JM WHERE KLUCZ=:KLUCZ;\n"
-                                "END\n")
-                     .arg(n.maga, n.kama, n.kartas));
+    return block(
+        declare({{"KLUCZ", "INTEGER"},
+                 {"GRUPA", columnType(n.kartas, "GRUPA")},
+                 {"JM", columnType(n.kartas, "JM")},
+                 {"TYPASORT", columnType(n.kartas, "TYPASORT")}}),
+        QStringLiteral("FOR SELECT M.KLUCZ,A.GRUPA,A.JM,A.TYPASORT FROM %1 M LEFT JOIN %3 A ON "
+                       "M.ASORT=A.ASORT WHERE M.ROKMC=:PROKMC INTO :KLUCZ,:GRUPA,:JM,:TYPASORT DO BEGIN\n"
+                       "  UPDATE %1 SET GRUPA_AS=:GRUPA,JM=:JM,TYPASORT=:TYPASORT WHERE KLUCZ=:KLUCZ;\n"
+                       "END\n"
+                       "FOR SELECT M.KLUCZ,A.GRUPA,A.JM FROM %2 M LEFT JOIN %3 A ON M.ASORT=A.ASORT "
+                       "WHERE M.ROKMC=:PROKMC INTO :KLUCZ,:GRUPA,:JM DO BEGIN\n"
+                       "  UPDATE %2 SET GRUPA_AS=:GRUPA,JM=:JM WHERE KLUCZ=:KLUCZ;\n"
+                       "END\n")
+            .arg(n.maga, n.kama, n.kartas));
 }
 
 // The register package to the stock lines and settlement rows of its invoice.
 QString registerToStock(const Names& n, const QString& reg, bool purchase, int currentRegister) {
-    const QString kinds = purchase ? QStringLiteral("TYPZ=1 AND TYPS=0") : QStringLiteral("TYPZ=0 AND TYPS=1");
+    const QString kinds =
+        purchase ? QStringLiteral("TYPZ=1 AND TYPS=0") : QStringLiteral("TYPZ=0 AND TYPS=1");
     const QString side = purchase ? QStringLiteral("1") : QStringLiteral("2");
-    const QString oneRegister = purchase && currentRegister > 0 ? QStringLiteral(" AND REJ=:PREJ") : QString();
-    return block(declare({{"NR_PACZKI", "INTEGER"},
-                          {"KOD", "INTEGER"},
-                          {"DATA_FAKTURY", "DATE"},
-                          {"NUMFAK", columnType(reg, "NUMFAK")}}),
-                 QStringLiteral("FOR SELECT NR_PACZKI,KOD,DATA_FAKTURY,NUMFAK FROM %1 WHERE ROKMC=:PROKMC%2 "
-                                "INTO :NR_PACZKI,:KOD,:DATA_FAKTURY,:NUMFAK DO BEGIN\n"
-                                "  UPDATE %3 SET NR_PACZKI=:NR_PACZKI WHERE ROKMC=:PROKMC AND %4 AND KOD=:KOD "
-                                "AND DATA_FAKTURY=:DATA_FAKTURY AND NUMFAK=:NUMFAK;\n"
-                                "  UPDATE ZAPLATY SET NR_PACZKI=:NR_PACZKI WHERE KOD=:KOD AND ROBR=%5 AND "
-                                "DATA_FAKTURY=:DATA_FAKTURY AND NUMFAK=:NUMFAK;\n"
-                                "END\n")
-                     .arg(reg, oneRegister, n.maga, kinds, side));
+    const QString oneRegister =
+        purchase && currentRegister > 0 ? QStringLiteral(" AND REJ=:PREJ") : QString();
+    return block(
+        declare({{"NR_PACZKI", "INTEGER"},
+                 {"KOD", "INTEGER"},
+                 {"DATA_FAKTURY", "DATE"},
+                 {"NUMFAK", columnType(reg, "NUMFAK")}}),
+        QStringLiteral("FOR SELECT NR_PACZKI,KOD,DATA_FAKTURY,NUMFAK FROM %1 WHERE ROKMC=:PROKMC%2 "
+                       "INTO :NR_PACZKI,:KOD,:DATA_FAKTURY,:NUMFAK DO BEGIN\n"
+                       "  UPDATE %3 SET NR_PACZKI=:NR_PACZKI WHERE ROKMC=:PROKMC AND %4 AND KOD=:KOD "
+                       "AND DATA_FAKTURY=:DATA_FAKTURY AND NUMFAK=:NUMFAK;\n"
+                       "  UPDATE ZAPLATY SET NR_PACZKI=:NR_PACZKI WHERE KOD=:KOD AND ROBR=%5 AND "
+                       "DATA_FAKTURY=:DATA_FAKTURY AND NUMFAK=:NUMFAK;\n"
+                       "END\n")
+            .arg(reg, oneRegister, n.maga, kinds, side));
 }
 
 QString registersToLedger(const Names& n) {
@@ -143,17 +147,18 @@ QString orders() {
 }
 
 QString deliveryNotes(const Names& n) {
-    return block(declare({{"NR_PACZKI", "INTEGER"}, {"NR_WZ", columnType("NR_WZFA", "NR_WZ")}}),
-                 QStringLiteral("FOR SELECT NR_PACZKI FROM REJSPRZ WHERE ROKMC=:PROKMC AND RF=4 "
-                                "INTO :NR_PACZKI DO BEGIN\n"
-                                "  IF (EXISTS(SELECT 1 FROM NR_WZFA WHERE NR_PACZKI=:NR_PACZKI)) THEN BEGIN\n"
-                                "    SELECT FIRST 1 SKIP 0 NR_WZ FROM NR_WZFA WHERE NR_PACZKI=:NR_PACZKI "
-                                "INTO :NR_WZ;\n"
-                                "    UPDATE REJSPRZ SET NUMPOFAK=:NR_WZ,NR_DOK=:NR_WZ WHERE NR_PACZKI=:NR_PACZKI;\n"
-                                "    UPDATE %1 SET NUMPOFAK=:NR_WZ,NR_DOK=:NR_WZ WHERE NR_PACZKI=:NR_PACZKI;\n"
-                                "  END\n"
-                                "END\n")
-                     .arg(n.maga));
+    return block(
+        declare({{"NR_PACZKI", "INTEGER"}, {"NR_WZ", columnType("NR_WZFA", "NR_WZ")}}),
+        QStringLiteral("FOR SELECT NR_PACZKI FROM REJSPRZ WHERE ROKMC=:PROKMC AND RF=4 "
+                       "INTO :NR_PACZKI DO BEGIN\n"
+                       "  IF (EXISTS(SELECT 1 FROM NR_WZFA WHERE NR_PACZKI=:NR_PACZKI)) THEN BEGIN\n"
+                       "    SELECT FIRST 1 SKIP 0 NR_WZ FROM NR_WZFA WHERE NR_PACZKI=:NR_PACZKI "
+                       "INTO :NR_WZ;\n"
+                       "    UPDATE REJSPRZ SET NUMPOFAK=:NR_WZ,NR_DOK=:NR_WZ WHERE NR_PACZKI=:NR_PACZKI;\n"
+                       "    UPDATE %1 SET NUMPOFAK=:NR_WZ,NR_DOK=:NR_WZ WHERE NR_PACZKI=:NR_PACZKI;\n"
+                       "  END\n"
+                       "END\n")
+            .arg(n.maga));
 }
 
 QString complaintKeys() {
@@ -185,23 +190,24 @@ QString invoiceGroups() {
 }
 
 QString fillGoodsGroups(const Names& n) {
-    return block(declare({{"ASORT", columnType(n.kartas, "ASORT")},
-                          {"GRUPA", columnType(n.kartas, "GRUPA")},
-                          {"JM", columnType(n.kartas, "JM")},
-                          {"TYPASORT", columnType(n.kartas, "TYPASORT")}}),
-                 QStringLiteral("FOR SELECT DISTINCT ASORT FROM %1 INTO :ASORT DO BEGIN\n"
-                                "  GRUPA=NULL; JM=NULL; TYPASORT=NULL;\n"
-                                "  SELECT GRUPA,JM,TYPASORT FROM %3 WHERE ASORT=:ASORT INTO :GRUPA,:JM,:TYPASORT;\n"
-                                "  UPDATE %1 SET GRUPA_AS=:GRUPA,JM=:JM,TYPASORT=:TYPASORT WHERE ROKMC=:PROKMC "
-                                "AND ASORT=:ASORT;\n"
-                                "END\n"
-                                "FOR SELECT DISTINCT ASORT FROM %2 INTO :ASORT DO BEGIN\n"
-                                "  GRUPA=NULL; JM=NULL;\n"
-                                "  SELECT GRUPA,JM FROM %3 WHERE ASORT=:ASORT INTO :GRUPA,:JM;\n"
-                                "  UPDATE %2 SET GRUPA_AS=:GRUPA,JM=:JM WHERE ROKMC=:PROKMC AND TYPM=1 AND "
-                                "ASORT=:ASORT;\n"
-                                "END\n")
-                     .arg(n.maga, n.kama, n.kartas));
+    return block(
+        declare({{"ASORT", columnType(n.kartas, "ASORT")},
+                 {"GRUPA", columnType(n.kartas, "GRUPA")},
+                 {"JM", columnType(n.kartas, "JM")},
+                 {"TYPASORT", columnType(n.kartas, "TYPASORT")}}),
+        QStringLiteral("FOR SELECT DISTINCT ASORT FROM %1 INTO :ASORT DO BEGIN\n"
+                       "  GRUPA=NULL; JM=NULL; TYPASORT=NULL;\n"
+                       "  SELECT GRUPA,JM,TYPASORT FROM %3 WHERE ASORT=:ASORT INTO :GRUPA,:JM,:TYPASORT;\n"
+                       "  UPDATE %1 SET GRUPA_AS=:GRUPA,JM=:JM,TYPASORT=:TYPASORT WHERE ROKMC=:PROKMC "
+                       "AND ASORT=:ASORT;\n"
+                       "END\n"
+                       "FOR SELECT DISTINCT ASORT FROM %2 INTO :ASORT DO BEGIN\n"
+                       "  GRUPA=NULL; JM=NULL;\n"
+                       "  SELECT GRUPA,JM FROM %3 WHERE ASORT=:ASORT INTO :GRUPA,:JM;\n"
+                       "  UPDATE %2 SET GRUPA_AS=:GRUPA,JM=:JM WHERE ROKMC=:PROKMC AND TYPM=1 AND "
+                       "ASORT=:ASORT;\n"
+                       "END\n")
+            .arg(n.maga, n.kama, n.kartas));
 }
 
 QString unitSymbols(const Names& n) {
@@ -234,8 +240,8 @@ QString PackagePeriod(int month) {
 }
 
 QString PackageBlock(int mode, const QString& year, const QString& ledgerYear, int currentRegister) {
-    const Names n{QStringLiteral("MAGA") + year, QStringLiteral("KAMA") + year, QStringLiteral("KARTAS") + year,
-                  QStringLiteral("FK_") + ledgerYear};
+    const Names n{QStringLiteral("MAGA") + year, QStringLiteral("KAMA") + year,
+                  QStringLiteral("KARTAS") + year, QStringLiteral("FK_") + ledgerYear};
     switch (mode) {
     case package::StockGroups:
         return stockGroups(n);
@@ -283,52 +289,53 @@ QString RelinkBlock(const QString& year) {
         const QString match = QStringLiteral("ROKMC=:ROKMC AND KOD=:KOD AND DATA_FAKTURY=:DATA_FAKTURY AND "
                                              "NUMFAK=:NUMFAK AND REJ=:REJ") +
                               station;
-        body += QStringLiteral("FOR SELECT ROKMC,NR_PACZKI,KOD,DATA_FAKTURY,NUMFAK,ANUL,REJ%1 FROM %2 "
-                               "WHERE ROKMC=:PROKMC INTO :ROKMC,:NR_PACZKI,:KOD,:DATA_FAKTURY,:NUMFAK,:ANUL,"
-                               ":REJ%3 DO BEGIN\n"
-                               "  PPACZKA=0;\n"
-                               "  IF (ANUL=0) THEN SELECT FIRST 1 NR_PACZKI FROM %4 WHERE TYPZ=%5 AND TYPS=%6 "
-                               "AND %9 INTO :PPACZKA;\n"
-                               "  IF (ANUL=1) THEN SELECT FIRST 1 NR_PACZKI FROM %4 WHERE TYPZ=%7 AND TYPS=%8 "
-                               "AND %9 INTO :PPACZKA;\n"
-                               "  IF (COALESCE(PPACZKA,0)>0) THEN UPDATE %2 SET NR_PACZKI=:PPACZKA WHERE "
-                               "NR_PACZKI=:NR_PACZKI;\n"
-                               "END\n")
-                    .arg(kept, reg, into, maga, typz0, typs0, typz1, typs1, match);
+        body +=
+            QStringLiteral("FOR SELECT ROKMC,NR_PACZKI,KOD,DATA_FAKTURY,NUMFAK,ANUL,REJ%1 FROM %2 "
+                           "WHERE ROKMC=:PROKMC INTO :ROKMC,:NR_PACZKI,:KOD,:DATA_FAKTURY,:NUMFAK,:ANUL,"
+                           ":REJ%3 DO BEGIN\n"
+                           "  PPACZKA=0;\n"
+                           "  IF (ANUL=0) THEN SELECT FIRST 1 NR_PACZKI FROM %4 WHERE TYPZ=%5 AND TYPS=%6 "
+                           "AND %9 INTO :PPACZKA;\n"
+                           "  IF (ANUL=1) THEN SELECT FIRST 1 NR_PACZKI FROM %4 WHERE TYPZ=%7 AND TYPS=%8 "
+                           "AND %9 INTO :PPACZKA;\n"
+                           "  IF (COALESCE(PPACZKA,0)>0) THEN UPDATE %2 SET NR_PACZKI=:PPACZKA WHERE "
+                           "NR_PACZKI=:NR_PACZKI;\n"
+                           "END\n")
+                .arg(kept, reg, into, maga, typz0, typs0, typz1, typs1, match);
     }
     // Stock registers: a row takes its document's package unless another row
     // already holds that package (the register's key).
-    body += QStringLiteral("FOR SELECT ROKMC,NR_PACZKI,MAGAZYN,RODZ_DOK,NUMFAK,DATA_DWP,KIERUNEK,ROBR,NR_DOK "
-                           "FROM REJMAG WHERE ROKMC=:PROKMC INTO :ROKMC,:NR_PACZKI,:MAGAZYN,:RODZ_DOK,:NUMFAK,"
-                           ":DATA_DWP,:KIERUNEK,:ROBR,:NR_DOK DO BEGIN\n"
-                           "  PPACZKA=0;\n"
-                           "  SELECT FIRST 1 NR_PACZKI FROM %1 WHERE ROKMC=:ROKMC AND MAGAZYN=:MAGAZYN AND "
-                           "RODZ_DOK=:RODZ_DOK AND NUMFAK=:NUMFAK AND DATA_DWP=:DATA_DWP AND KIERUNEK=:KIERUNEK "
-                           "AND ROBR=:ROBR AND NR_DOK=:NR_DOK INTO :PPACZKA;\n"
-                           "  IF (COALESCE(PPACZKA,0)>0 AND PPACZKA<>NR_PACZKI) THEN BEGIN\n"
-                           "    IF (NOT EXISTS(SELECT 1 FROM REJMAG WHERE NR_PACZKI=:PPACZKA)) THEN\n"
-                           "      UPDATE REJMAG SET NR_PACZKI=:PPACZKA WHERE NR_PACZKI=:NR_PACZKI;\n"
-                           "  END\n"
-                           "END\n")
-                .arg(maga);
-    const QString declarations =
-        declare({{"ROKMC", "VARCHAR(7)"},
-                 {"NR_PACZKI", "INTEGER"},
-                 {"PPACZKA", "INTEGER"},
-                 {"RPACZKA", "INTEGER"},
-                 {"KOD", "INTEGER"},
-                 {"DATA_FAKTURY", "DATE"},
-                 {"NUMFAK", columnType(maga, "NUMFAK")},
-                 {"ANUL", "INTEGER"},
-                 {"REJ", "INTEGER"},
-                 {"MAGAZYN", columnType(maga, "MAGAZYN")},
-                 {"RODZ_DOK", columnType("REJMAG", "RODZ_DOK")},
-                 {"DATA_DWP", "DATE"},
-                 {"KIERUNEK", columnType(maga, "KIERUNEK")},
-                 {"ROBR", "INTEGER"},
-                 {"NR_DOK", columnType(maga, "NR_DOK")}});
-    return QStringLiteral("EXECUTE BLOCK (PROKMC VARCHAR(7) = ?) AS\n") + declarations + QStringLiteral("BEGIN\n") +
-           body + QStringLiteral("END");
+    body +=
+        QStringLiteral("FOR SELECT ROKMC,NR_PACZKI,MAGAZYN,RODZ_DOK,NUMFAK,DATA_DWP,KIERUNEK,ROBR,NR_DOK "
+                       "FROM REJMAG WHERE ROKMC=:PROKMC INTO :ROKMC,:NR_PACZKI,:MAGAZYN,:RODZ_DOK,:NUMFAK,"
+                       ":DATA_DWP,:KIERUNEK,:ROBR,:NR_DOK DO BEGIN\n"
+                       "  PPACZKA=0;\n"
+                       "  SELECT FIRST 1 NR_PACZKI FROM %1 WHERE ROKMC=:ROKMC AND MAGAZYN=:MAGAZYN AND "
+                       "RODZ_DOK=:RODZ_DOK AND NUMFAK=:NUMFAK AND DATA_DWP=:DATA_DWP AND KIERUNEK=:KIERUNEK "
+                       "AND ROBR=:ROBR AND NR_DOK=:NR_DOK INTO :PPACZKA;\n"
+                       "  IF (COALESCE(PPACZKA,0)>0 AND PPACZKA<>NR_PACZKI) THEN BEGIN\n"
+                       "    IF (NOT EXISTS(SELECT 1 FROM REJMAG WHERE NR_PACZKI=:PPACZKA)) THEN\n"
+                       "      UPDATE REJMAG SET NR_PACZKI=:PPACZKA WHERE NR_PACZKI=:NR_PACZKI;\n"
+                       "  END\n"
+                       "END\n")
+            .arg(maga);
+    const QString declarations = declare({{"ROKMC", "VARCHAR(7)"},
+                                          {"NR_PACZKI", "INTEGER"},
+                                          {"PPACZKA", "INTEGER"},
+                                          {"RPACZKA", "INTEGER"},
+                                          {"KOD", "INTEGER"},
+                                          {"DATA_FAKTURY", "DATE"},
+                                          {"NUMFAK", columnType(maga, "NUMFAK")},
+                                          {"ANUL", "INTEGER"},
+                                          {"REJ", "INTEGER"},
+                                          {"MAGAZYN", columnType(maga, "MAGAZYN")},
+                                          {"RODZ_DOK", columnType("REJMAG", "RODZ_DOK")},
+                                          {"DATA_DWP", "DATE"},
+                                          {"KIERUNEK", columnType(maga, "KIERUNEK")},
+                                          {"ROBR", "INTEGER"},
+                                          {"NR_DOK", columnType(maga, "NR_DOK")}});
+    return QStringLiteral("EXECUTE BLOCK (PROKMC VARCHAR(7) = ?) AS\n") + declarations +
+           QStringLiteral("BEGIN\n") + body + QStringLiteral("END");
 }
 
 bool RunPackageProcedure(TakeOver& t, int mode, int month) {
@@ -338,11 +345,13 @@ bool RunPackageProcedure(TakeOver& t, int mode, int month) {
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
     QString year, ledgerYear;
     try {
-        year = EnsureYearTables(t, y, {QStringLiteral("MAGA"), QStringLiteral("KAMA"), QStringLiteral("KARTAS")});
-        ledgerYear = mode == package::RegistersToLedger ? EnsureYearTables(t, t.LedgerYear, {QStringLiteral("FK_")})
-                                                        : t.LedgerYear;
+        year = EnsureYearTables(t, y,
+                                {QStringLiteral("MAGA"), QStringLiteral("KAMA"), QStringLiteral("KARTAS")});
+        ledgerYear = mode == package::RegistersToLedger
+                         ? EnsureYearTables(t, t.LedgerYear, {QStringLiteral("FK_")})
+                         : t.LedgerYear;
     } catch (const std::invalid_argument&) {
-        core::interaction().message(QStringLiteral("Błędny rok ") + y);
+        t.WriteFailed = true;
         return false;
     }
     const QString text = PackageBlock(mode, year, ledgerYear, t.CurrentRegister);
@@ -358,7 +367,7 @@ bool RelinkMonthPackages(TakeOver& t, int month) {
         try {
             year = EnsureYearTables(t, activeYear(), {QStringLiteral("MAGA")});
         } catch (const std::invalid_argument&) {
-            core::interaction().message(QStringLiteral("Błędny rok ") + activeYear());
+            t.WriteFailed = true;
             return false;
         }
         t.RelinkText = RelinkBlock(year);

@@ -17,18 +17,18 @@ class TakeOver;
 
 // The modes of RunPackageProcedure.
 namespace package {
-constexpr int StockGroups = 1;             // goods group and unit of the month's stock lines and cards
-constexpr int SalesToStock = 3;            // sales register package to its stock lines and settlement rows
-constexpr int PurchaseToStock = 4;         // the same for purchase registers (CurrentRegister: one register)
-constexpr int RegistersToLedger = 5;       // register packages to the month's ledger lines
-constexpr int Containers = 6;              // returnable containers marked on stock lines and items
-constexpr int Complaints = 33;             // complaint packages and item data
-constexpr int Orders = 44;                 // order packages and values
-constexpr int DeliveryNotes = 222;         // delivery-note numbers on invoices made from them
-constexpr int ComplaintKeys = 333;         // complaint keys
-constexpr int InvoiceGroups = 8888;        // one new package per settlement invoice
-constexpr int FillGoodsGroups = 11111;     // "Uzupelnij grupy asortymentowe"
-constexpr int UnitSymbolsToCodes = 22222;  // "JM: (Symbol->KOD)"
+constexpr int StockGroups = 1;            // goods group and unit of the month's stock lines and cards
+constexpr int SalesToStock = 3;           // sales register package to its stock lines and settlement rows
+constexpr int PurchaseToStock = 4;        // the same for purchase registers (CurrentRegister: one register)
+constexpr int RegistersToLedger = 5;      // register packages to the month's ledger lines
+constexpr int Containers = 6;             // returnable containers marked on stock lines and items
+constexpr int Complaints = 33;            // complaint packages and item data
+constexpr int Orders = 44;                // order packages and values
+constexpr int DeliveryNotes = 222;        // delivery-note numbers on invoices made from them
+constexpr int ComplaintKeys = 333;        // complaint keys
+constexpr int InvoiceGroups = 8888;       // one new package per settlement invoice
+constexpr int FillGoodsGroups = 11111;    // "Uzupelnij grupy asortymentowe"
+constexpr int UnitSymbolsToCodes = 22222; // "JM: (Symbol->KOD)"
 } // namespace package
 
 // The period a mode works on: the active month's year, a point and the month

@@ -21,12 +21,20 @@ QString EnsureYearTables(TakeOver& t, const QString& year, const QStringList& pr
     bool digits = y.size() == 4;
     for (const QChar c : y)
         digits = digits && c.isDigit() && c.unicode() < 128;
-    if (!digits) throw std::invalid_argument("a take-over year must be four digits");
+    if (!digits) {
+        core::interaction().message(QStringLiteral("Błędny rok ") + y);
+        throw std::invalid_argument("a take-over year must be four digits");
+    }
     fb::Database& db = t.dm().IBDatabaseZORV();
     fb::Catalogue catalogue(db);
     std::unique_ptr<schema::TdmStartBazy> start;
     for (const QString& prefix : prefixes) {
         if (catalogue.table(prefix + y)) continue;
+        // Tables are made by an administrator only (the take-over runs as one).
+        if (!schema::TdmStartBazy::IsSchemaAdministrator(t.dm())) {
+            core::interaction().message(QStringLiteral("Brak tabeli ") + prefix + y);
+            throw std::invalid_argument("a table of the year is missing");
+        }
         if (!start) {
             start = std::make_unique<schema::TdmStartBazy>();
             start->LoadDefinitions();

@@ -20,8 +20,9 @@ class TakeOver;
 
 // Makes sure the tables prefix + year exist (made by the structure check's
 // own definitions when the year is outside those the database holds) and
-// answers the checked year text. Throws std::invalid_argument for a year
-// that is not four digits.
+// answers the checked year text. Throws std::invalid_argument, after saying
+// why, for a year that is not four digits or a table missing that the login
+// may not make.
 QString EnsureYearTables(TakeOver& t, const QString& year, const QStringList& prefixes);
 
 // A row the server refused: what the item shows (its own head, the row and
@@ -49,7 +50,8 @@ void ExecuteRow(fb::Query& insert, const fb::Params& values, const QString& head
 
 // Refuses (ClosedMonthError) when a period the statement selects (its first
 // column) is closed: the months a delete is about to empty.
-void EnsureMonthsOpen(fb::Database& db, fb::Transaction& tr, const QString& sql, const fb::Params& params = {});
+void EnsureMonthsOpen(fb::Database& db, fb::Transaction& tr, const QString& sql,
+                      const fb::Params& params = {});
 
 // "INSERT INTO table (columns..., literal columns...) VALUES (:columns..., literals...)".
 QString InsertSql(const QString& table, const QStringList& columns,

@@ -3,13 +3,13 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "export/windows/fUstalDir.h"
-#include "core/helpers/Periods.h"
 #include "platform/widgets/Buttons.h"
-#include "takeover/window/Packages.h"
 #include "platform/widgets/NamedWidgets.h"
+#include "takeover/window/Packages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -181,7 +181,8 @@ void TfmCzytajDoFB::build() {
     gb1Layout->addWidget(btnDefFa_);
     side->addWidget(gb1_);
 
-    btnPaczkaRejzak_ = widgets::button(this, QStringLiteral("Powiązanie NR_PACZKI:REJZAK->FK"), "btnPaczkaRejzak");
+    btnPaczkaRejzak_ =
+        widgets::button(this, QStringLiteral("Powiązanie NR_PACZKI:REJZAK->FK"), "btnPaczkaRejzak");
     btnPaczkaRejzak_->setVisible(false);
     connect(btnPaczkaRejzak_, &QPushButton::clicked, this, [this] { btnPaczkaRejzakClick(); });
     side->addWidget(btnPaczkaRejzak_);

@@ -22,9 +22,9 @@ TEST(LedgerRegisterColumns, DosColumnsBecomeThisSystemsByTheRegistersKind) {
         int purchase;
         int sales;
     };
-    const std::vector<Case> cases{{1, 1220, 1220},  {2, 1221, 1221},   {5, 1000, 1000}, {100, 1020, 1020},
-                                  {524, 1231, 1231}, {10, 910, 916},   {11, 911, 11},   {16, 916, 16},
-                                  {17, 17, 17},      {9, 909, 909},    {0, 0, 0}};
+    const std::vector<Case> cases{{1, 1220, 1220},   {2, 1221, 1221}, {5, 1000, 1000}, {100, 1020, 1020},
+                                  {524, 1231, 1231}, {10, 910, 916},  {11, 911, 11},   {16, 916, 16},
+                                  {17, 17, 17},      {9, 909, 909},   {0, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(takeover::RegisterColumn(c.kolrej, RegisterSide::Purchase), c.purchase) << c.kolrej;
         EXPECT_EQ(takeover::RegisterColumn(c.kolrej, RegisterSide::Sales), c.sales) << c.kolrej;
@@ -32,9 +32,9 @@ TEST(LedgerRegisterColumns, DosColumnsBecomeThisSystemsByTheRegistersKind) {
 }
 
 const std::vector<dbase::FieldDef> kLines{
-    {"NR_PK", 'N', 3, 0},     {"LP", 'N', 5, 0},        {"KONTO", 'C', 20, 0},   {"KWOTA_WN", 'N', 14, 2},
-    {"KWOTA_MA", 'N', 14, 2}, {"TYP_FK", 'N', 1, 0},    {"NUMFAK", 'C', 20, 0},  {"OPERATOR", 'C', 15, 0},
-    {"DATA", 'D', 8, 0},      {"DATAF", 'D', 8, 0},     {"KOD", 'N', 6, 0},      {"KOLREJ", 'N', 4, 0},
+    {"NR_PK", 'N', 3, 0},     {"LP", 'N', 5, 0},     {"KONTO", 'C', 20, 0},  {"KWOTA_WN", 'N', 14, 2},
+    {"KWOTA_MA", 'N', 14, 2}, {"TYP_FK", 'N', 1, 0}, {"NUMFAK", 'C', 20, 0}, {"OPERATOR", 'C', 15, 0},
+    {"DATA", 'D', 8, 0},      {"DATAF", 'D', 8, 0},  {"KOD", 'N', 6, 0},     {"KOLREJ", 'N', 4, 0},
     {"END", 'N', 1, 0}};
 
 std::vector<QByteArray> line(const QByteArray& reg, const QByteArray& lp, const QByteArray& typ,
@@ -51,9 +51,10 @@ protected:
         exec(QStringLiteral("INSERT INTO REJESTRY (REJ, NAZWA, TYP) VALUES (82, 'Sprzedaż', 'S')"));
     }
     QStringList lines(const QString& period) {
-        return rows(QStringLiteral("SELECT REJ, LP_REJ, TYP_FK, KOL_REJ, KSIEGOWANE, NUMFAK, DATA_FAKTURY FROM "
-                                   "FK_2009 WHERE ROKMC='%1' ORDER BY REJ, LP_REJ")
-                        .arg(period));
+        return rows(
+            QStringLiteral("SELECT REJ, LP_REJ, TYP_FK, KOL_REJ, KSIEGOWANE, NUMFAK, DATA_FAKTURY FROM "
+                           "FK_2009 WHERE ROKMC='%1' ORDER BY REJ, LP_REJ")
+                .arg(period));
     }
 };
 
@@ -102,7 +103,8 @@ TEST_F(Ledger, RefusedLineOrClosedMonthKeepsTheMonth) {
         << ui().messages().front().toStdString();
     EXPECT_EQ(lines(QStringLiteral("2009.12")), before);
 
-    exec(QStringLiteral("UPDATE OR INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('2009.12', '1') MATCHING (ROKMC)"));
+    exec(QStringLiteral(
+        "UPDATE OR INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('2009.12', '1') MATCHING (ROKMC)"));
     dbf(QStringLiteral("DANE_12.09/FK129.DBF"), kLines, {line("81", "1", "1", "5")});
     EXPECT_FALSE(takeover::TakeOverLedgerMonth(*t, 12));
     EXPECT_EQ(ui().messages().back(), core::ClosedMonthText());
@@ -130,12 +132,14 @@ TEST_F(Ledger, ParadoxCurrenciesAreLeftOutUnderTheProfileOption) {
         bool omits;
         QString expected;
     };
-    for (const Case& c : {Case{false, "3|1|10.0000|4.0000|EUR|1000|ADMI"}, Case{true, "3|1|0.0000|0.0000||1000|ADMI"}}) {
+    for (const Case& c :
+         {Case{false, "3|1|10.0000|4.0000|EUR|1000|ADMI"}, Case{true, "3|1|0.0000|0.0000||1000|ADMI"}}) {
         core::setProfileOption(QStringLiteral("OmitsLegacyLedgerCurrencies"), c.omits);
         ASSERT_TRUE(takeover::TakeOverLedgerMonth(*t, 12));
-        EXPECT_EQ(rows(QStringLiteral("SELECT REJ, LP_REJ, KWOTA_WALUTA, KURS, SYM_WAL, KOL_REJ, OPERATOR FROM "
-                                      "FK_2009 WHERE ROKMC='2009.12'")),
-                  QStringList({c.expected}))
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT REJ, LP_REJ, KWOTA_WALUTA, KURS, SYM_WAL, KOL_REJ, OPERATOR FROM "
+                                "FK_2009 WHERE ROKMC='2009.12'")),
+            QStringList({c.expected}))
             << c.omits;
     }
 }
@@ -148,8 +152,9 @@ const std::vector<dbase::FieldDef> kBalances{{"KONTO", 'C', 30, 0},
 
 TEST_F(Ledger, BalancesTakeTheLastRowOfAKindAndNameUnknownAccountsByTheirSynthetic) {
     activeMonth(5, 2010);
-    exec(QStringLiteral("INSERT INTO KONTA2010 (KONTO, NAZWA, K_SYNT, RO_KONTA) VALUES ('201-1', 'Odbiorcy', '201', "
-                        "'W')"));
+    exec(QStringLiteral(
+        "INSERT INTO KONTA2010 (KONTO, NAZWA, K_SYNT, RO_KONTA) VALUES ('201-1', 'Odbiorcy', '201', "
+        "'W')"));
     dbf(QStringLiteral("FKMIES10.DBF"), kBalances,
         {{"201-1", "1", "0", "10.00", "0.00"},
          {"999XYZ", "2", "1", "7.00", "1.00"},

@@ -22,10 +22,11 @@ protected:
     }
     void stockLine(int key, int pkg, const QString& period, int typz, int typs, const QString& numfak,
                    const QString& asort = QStringLiteral("A1"), int reg = 3, int komputer = 0) {
-        exec(QStringLiteral("INSERT INTO MAGA2010 (KLUCZ, NR_PACZKI, ROKMC, TYPZ, TYPS, TYPM, KOD, NUMFAK, "
-                            "DATA_FAKTURY, ASORT, REJ, KOMPUTER, MAGAZYN, KIERUNEK, RODZ_DOK, DATA_DWP, ROBR, "
-                            "NR_DOK) VALUES (:K, :P, :R, :Z, :S, 0, 5, :N, '2010-05-10', :A, :REJ, :KOMP, '01', "
-                            "'02', 'WZ', '2010-05-10', 2, :N)"),
+        exec(QStringLiteral(
+                 "INSERT INTO MAGA2010 (KLUCZ, NR_PACZKI, ROKMC, TYPZ, TYPS, TYPM, KOD, NUMFAK, "
+                 "DATA_FAKTURY, ASORT, REJ, KOMPUTER, MAGAZYN, KIERUNEK, RODZ_DOK, DATA_DWP, ROBR, "
+                 "NR_DOK) VALUES (:K, :P, :R, :Z, :S, 0, 5, :N, '2010-05-10', :A, :REJ, :KOMP, '01', "
+                 "'02', 'WZ', '2010-05-10', 2, :N)"),
              {{"K", key},
               {"P", pkg},
               {"R", period},
@@ -37,21 +38,26 @@ protected:
               {"KOMP", komputer}});
     }
     void salesRow(int pkg, const QString& numfak, int anul = 0) {
-        exec(QStringLiteral("INSERT INTO REJSPRZ (NR_PACZKI, ROKMC, REJ, KOD, NUMFAK, DATA_FAKTURY, ANUL) VALUES "
-                            "(:P, '2010.05', 3, 5, :N, '2010-05-10', :A)"),
+        exec(QStringLiteral(
+                 "INSERT INTO REJSPRZ (NR_PACZKI, ROKMC, REJ, KOD, NUMFAK, DATA_FAKTURY, ANUL) VALUES "
+                 "(:P, '2010.05', 3, 5, :N, '2010-05-10', :A)"),
              {{"P", pkg}, {"N", numfak}, {"A", anul}});
     }
     void purchaseRow(int pkg, int reg, const QString& numfak) {
-        exec(QStringLiteral("INSERT INTO REJZAK (NR_PACZKI, ROKMC, REJ, KOD, NUMFAK, DATA_FAKTURY, ANUL, KOMPUTER) "
-                            "VALUES (:P, '2010.05', :REJ, 5, :N, '2010-05-10', 0, 0)"),
+        exec(QStringLiteral(
+                 "INSERT INTO REJZAK (NR_PACZKI, ROKMC, REJ, KOD, NUMFAK, DATA_FAKTURY, ANUL, KOMPUTER) "
+                 "VALUES (:P, '2010.05', :REJ, 5, :N, '2010-05-10', 0, 0)"),
              {{"P", pkg}, {"REJ", reg}, {"N", numfak}});
     }
     void payment(int key, int robr, const QString& numfak, int kod = 5) {
-        exec(QStringLiteral("INSERT INTO ZAPLATY (KLUCZ, WSK_ARCH, ROKMC, NR_PACZKI, KOD, ROBR, NUMFAK, "
-                            "DATA_FAKTURY, WARTOSC) VALUES (:K, 0, '2010.05', 0, :KOD, :R, :N, '2010-05-10', 1)"),
+        exec(QStringLiteral(
+                 "INSERT INTO ZAPLATY (KLUCZ, WSK_ARCH, ROKMC, NR_PACZKI, KOD, ROBR, NUMFAK, "
+                 "DATA_FAKTURY, WARTOSC) VALUES (:K, 0, '2010.05', 0, :KOD, :R, :N, '2010-05-10', 1)"),
              {{"K", key}, {"KOD", kod}, {"R", robr}, {"N", numfak}});
     }
-    QStringList stock() { return rows(QStringLiteral("SELECT KLUCZ, NR_PACZKI FROM MAGA2010 ORDER BY KLUCZ")); }
+    QStringList stock() {
+        return rows(QStringLiteral("SELECT KLUCZ, NR_PACZKI FROM MAGA2010 ORDER BY KLUCZ"));
+    }
 };
 
 TEST_F(Packages, SalesAndPurchasePackagesReachTheirStockLinesAndSettlements) {
@@ -80,9 +86,11 @@ TEST_F(Packages, SalesAndPurchasePackagesReachTheirStockLinesAndSettlements) {
 TEST_F(Packages, LedgerLinesLinkOnlyToRegistersAlreadyTakenOver) {
     salesRow(500, QStringLiteral("F/1"));
     purchaseRow(600, 4, QStringLiteral("Z/4"));
-    for (const auto& [key, reg, numfak] : {std::tuple{1, 3, "F/1"}, std::tuple{2, 4, "Z/4"}, std::tuple{3, 3, "F/9"}})
-        exec(QStringLiteral("INSERT INTO FK_2010 (KLUCZ, ROKMC, REJ, KOD, NUMFAK, DATA_FAKTURY, NR_PACZKI) VALUES "
-                            "(:K, '2010.05', :REJ, 5, :N, '2010-05-10', 0)"),
+    for (const auto& [key, reg, numfak] :
+         {std::tuple{1, 3, "F/1"}, std::tuple{2, 4, "Z/4"}, std::tuple{3, 3, "F/9"}})
+        exec(QStringLiteral(
+                 "INSERT INTO FK_2010 (KLUCZ, ROKMC, REJ, KOD, NUMFAK, DATA_FAKTURY, NR_PACZKI) VALUES "
+                 "(:K, '2010.05', :REJ, 5, :N, '2010-05-10', 0)"),
              {{"K", key}, {"REJ", reg}, {"N", QString::fromLatin1(numfak)}});
     ASSERT_TRUE(takeover::RunPackageProcedure(*t, package::RegistersToLedger, 5));
     EXPECT_EQ(rows(QStringLiteral("SELECT KLUCZ, NR_PACZKI FROM FK_2010 ORDER BY KLUCZ")),
@@ -123,9 +131,11 @@ TEST_F(Packages, MonthRelinkingTakesTheStockDocumentsPackage) {
     // which another register row already holds.
     stockLine(2, 950, QStringLiteral("2010.05"), 0, 1, QStringLiteral("WZ/1"));
     stockLine(3, 802, QStringLiteral("2010.05"), 0, 1, QStringLiteral("WZ/2"));
-    for (const auto& [pkg, numfak] : {std::pair{800, "WZ/1"}, std::pair{801, "WZ/2"}, std::pair{802, "WZ/OTHER"}})
-        exec(QStringLiteral("INSERT INTO REJMAG (NR_PACZKI, ROKMC, MAGAZYN, KIERUNEK, RODZ_DOK, NUMFAK, DATA_DWP, "
-                            "ROBR, NR_DOK) VALUES (:P, '2010.05', '01', '02', 'WZ', :N, '2010-05-10', 2, :N)"),
+    for (const auto& [pkg, numfak] :
+         {std::pair{800, "WZ/1"}, std::pair{801, "WZ/2"}, std::pair{802, "WZ/OTHER"}})
+        exec(QStringLiteral(
+                 "INSERT INTO REJMAG (NR_PACZKI, ROKMC, MAGAZYN, KIERUNEK, RODZ_DOK, NUMFAK, DATA_DWP, "
+                 "ROBR, NR_DOK) VALUES (:P, '2010.05', '01', '02', 'WZ', :N, '2010-05-10', 2, :N)"),
              {{"P", pkg}, {"N", QString::fromLatin1(numfak)}});
     t->ProgramFolder = folder();
     ASSERT_TRUE(takeover::RelinkMonthPackages(*t, 5)) << ui().messages().join(u'\n').toStdString();

@@ -130,8 +130,10 @@ TEST_F(TakeOverWindow, RepairButtonsLinkPackagesAndFillGoodsGroups) {
                         "(1, :P, 3, 5, 'F/1', :D, 0)")
              .arg(y),
          {{"P", y + QStringLiteral(".05")}, {"D", QDate(y.toInt(), 5, 10)}});
-    exec(QStringLiteral("INSERT INTO KARTAS%1 (ASORT, GRUPA, JM, TYPASORT) VALUES ('A1', '007', 'kg', 2)").arg(y));
-    exec(QStringLiteral("INSERT INTO MAGA%1 (KLUCZ, ROKMC, TYPZ, TYPS, TYPM, ASORT) VALUES (1, :P, 1, 0, 0, 'A1')")
+    exec(QStringLiteral("INSERT INTO KARTAS%1 (ASORT, GRUPA, JM, TYPASORT) VALUES ('A1', '007', 'kg', 2)")
+             .arg(y));
+    exec(QStringLiteral(
+             "INSERT INTO MAGA%1 (KLUCZ, ROKMC, TYPZ, TYPS, TYPM, ASORT) VALUES (1, :P, 1, 0, 0, 'A1')")
              .arg(y),
          {{"P", y + QStringLiteral(".00")}});
     inWindow([&](TfmCzytajDoFB& w) {
@@ -147,7 +149,8 @@ TEST_F(TakeOverWindow, RepairButtonsLinkPackagesAndFillGoodsGroups) {
         ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
     });
     EXPECT_EQ(rows(QStringLiteral("SELECT NR_PACZKI FROM FK_") + y), QStringList{QStringLiteral("500")});
-    EXPECT_EQ(rows(QStringLiteral("SELECT GRUPA_AS, JM FROM MAGA") + y), QStringList{QStringLiteral("007|kg")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT GRUPA_AS, JM FROM MAGA") + y),
+              QStringList{QStringLiteral("007|kg")});
 }
 
 } // namespace
