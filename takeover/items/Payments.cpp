@@ -65,6 +65,7 @@ int integer(const LocalTable& s, int r, const QString& c) {
 
 // A date of a settlement row; an unreadable one stops the run.
 QDate date(const LocalTable& s, int r, const QString& c, const QString& numfak) {
+    if (!s.hasColumn(c)) return core::ZeroDate();
     const auto d = s.date(r, c);
     if (!d)
         throw RowRefused(QStringLiteral("BLAD->ZAPLATY\nKOD:") + text(s, r, QStringLiteral("KOD")).trimmed() +

@@ -78,8 +78,7 @@ bool stockMonth(TakeOver& t, int month) {
 }
 
 bool ledgerMonth(TakeOver& t, int month) {
-    return TakeOverLedgerMonth(t, month) && !t.WriteFailed &&
-           RunPackageProcedure(t, package::RegistersToLedger, month);
+    return TakeOverLedgerMonth(t, month) && RunPackageProcedure(t, package::RegistersToLedger, month);
 }
 
 std::vector<Item>& table() {

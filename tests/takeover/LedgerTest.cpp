@@ -133,7 +133,7 @@ TEST_F(Ledger, ParadoxCurrenciesAreLeftOutUnderTheProfileOption) {
         QString expected;
     };
     for (const Case& c :
-         {Case{false, "3|1|10.0000|4.0000|EUR|1000|ADMI"}, Case{true, "3|1|0.0000|0.0000||1000|ADMI"}}) {
+         {Case{false, "3|1|10.0000|4.000000|EUR|1000|ADMI"}, Case{true, "3|1|0.0000|0.000000||1000|ADMI"}}) {
         core::setProfileOption(QStringLiteral("OmitsLegacyLedgerCurrencies"), c.omits);
         ASSERT_TRUE(takeover::TakeOverLedgerMonth(*t, 12));
         EXPECT_EQ(

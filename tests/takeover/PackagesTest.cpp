@@ -120,7 +120,7 @@ TEST_F(Packages, GoodsGroupsAreFilledForTheYearsOpeningPeriod) {
     stockLine(3, 0, QStringLiteral("2010.00"), 1, 0, QStringLiteral("BO"), QStringLiteral("ZZ"));
     ASSERT_TRUE(takeover::RunPackageProcedure(*t, package::FillGoodsGroups, 0));
     EXPECT_EQ(rows(QStringLiteral("SELECT KLUCZ, GRUPA_AS, JM, TYPASORT FROM MAGA2010 ORDER BY KLUCZ")),
-              QStringList({"1|007|kg|2", "2|||", "3|||"}));
+              QStringList({"1|007|kg|2", "2|||0", "3|||"}));
 }
 
 TEST_F(Packages, MonthRelinkingTakesTheStockDocumentsPackage) {

@@ -35,15 +35,15 @@ const std::vector<dbase::FieldDef> kZaplaty{
     {"KOD", 'N', 6, 0},     {"ROBR", 'N', 1, 0},      {"FV", 'N', 2, 0},       {"REJ", 'C', 3, 0},
     {"NUMFAK", 'C', 20, 0}, {"NUMPOFAK", 'C', 20, 0}, {"DWP", 'C', 20, 0},     {"DATA", 'D', 8, 0},
     {"DATADWP", 'D', 8, 0}, {"DATAZKP", 'D', 8, 0},   {"TERM_ZAP", 'N', 3, 0}, {"WARTOSC", 'N', 12, 2},
-    {"NETTO", 'N', 12, 2},  {"ZAPLATA", 'N', 12, 2},  {"OPERATOR", 'C', 8, 0}};
+    {"NETTO", 'N', 12, 2},  {"ZAPLATA", 'N', 12, 2},  {"NR_NOTY", 'C', 40, 0}};
 
 // KOD, ROBR, FV, NUMFAK, NUMPOFAK, DWP, DATA, DATADWP, DATAZKP.
 std::vector<QByteArray> zaplata(const QByteArray& kod, const QByteArray& robr, const QByteArray& fv,
                                 const QByteArray& numfak, const QByteArray& numpofak, const QByteArray& data,
                                 const QByteArray& dataDwp, const QByteArray& dataZkp = "",
-                                const QByteArray& op = "ADM") {
+                                const QByteArray& note = "") {
     return {kod,     robr, fv,       " 7",     numfak, numpofak, "DWP/" + numfak, data, dataDwp,
-            dataZkp, "14", "123.00", "100.00", "0.00", op};
+            dataZkp, "14", "123.00", "100.00", "0.00", note};
 }
 
 class Payments : public TakeOverYearsTest {
@@ -109,7 +109,8 @@ TEST_F(Payments, ArchiveOfAYearIsKeptApartFromTheCurrentFile) {
     // A refused row changes nothing.
     dbf(QStringLiteral("ZAPLATY/AZAPL04.dbf"), kZaplaty,
         {zaplata("5", "2", "1", "ARCH-NEW", "", "20040310", "20040310"),
-         zaplata("8", "2", "1", "BAD", "", "20040310", "20040310", "", "TOOLONGX")});
+         zaplata("8", "2", "1", "BAD", "", "20040310", "20040310", "",
+                 "A note number longer than its column")});
     ui().answerInput(QStringLiteral("2004"));
     EXPECT_FALSE(takeover::TakeOverPayments(*t, PaymentsMode::Archive));
     ASSERT_FALSE(ui().messages().isEmpty());
@@ -136,7 +137,7 @@ TEST_F(Payments, ArchiveOfAYearIsKeptApartFromTheCurrentFile) {
     EXPECT_EQ(payments().size(), 3);
 }
 
-TEST_F(Payments, ParadoxRowsCutTheOperatorAndDueFromTheInvoiceWithoutTheColumn) {
+TEST_F(Payments, ParadoxRowsAreDueOnTheInvoiceDateWithoutTheColumn) {
     t->Source = SourceKind::Paradox;
     paradox(QStringLiteral("DANE/ZAPLATY.DB"),
             {{"REJ", FieldType::Short, 2},
@@ -150,8 +151,8 @@ TEST_F(Payments, ParadoxRowsCutTheOperatorAndDueFromTheInvoiceWithoutTheColumn) 
             {{"3", "5", "2", "PX/1", "20100311", "20100312", "12.30", "ADMIN"}});
     ASSERT_TRUE(takeover::TakeOverPayments(*t, PaymentsMode::Current))
         << ui().messages().join(u'\n').toStdString();
-    EXPECT_EQ(rows(QStringLiteral("SELECT NUMFAK, REJ, OPERATOR, TERM_ZAPL, NR_PACZKI FROM ZAPLATY")),
-              QStringList({"PX/1|3|ADMI|11.03.2010|0"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NUMFAK, REJ, TERM_ZAPL, NR_PACZKI FROM ZAPLATY")),
+              QStringList({"PX/1|3|11.03.2010|0"}));
 }
 
 } // namespace

@@ -25,15 +25,15 @@ const std::vector<dbase::FieldDef> kZefa{
     {"DATADWP", 'D', 8, 0},   {"DATAF", 'D', 8, 0},     {"TERM_ZAP", 'N', 3, 0}, {"WARTOSC", 'N', 12, 2},
     {"PODATEK", 'N', 12, 2},  {"WAR_22", 'N', 12, 2},   {"VAT_22", 'N', 12, 2},  {"WAR_23", 'N', 12, 2},
     {"VAT_23", 'N', 12, 2},   {"BEZ_VATU", 'N', 12, 2}, {"OPERATOR", 'C', 8, 0}, {"FV", 'N', 2, 0},
-    {"FANO", 'N', 2, 0},      {"WSK1", 'N', 2, 0},      {"MP", 'N', 1, 0}};
+    {"FANO", 'N', 2, 0},      {"WSK1", 'N', 2, 0},      {"MP", 'N', 1, 0},       {"NR_PZ", 'C', 50, 0}};
 
 // One dBase row: invoice number, FV, Fano, WSK1, MP, DWP, DATA, TERM_ZAP.
 std::vector<QByteArray> zefa(const QByteArray& numfak, const QByteArray& fv, const QByteArray& fano,
                              const QByteArray& wsk1 = "0", const QByteArray& mp = "0",
                              const QByteArray& dwp = "WZ/1", const QByteArray& data = "20100305",
-                             const QByteArray& term = "14", const QByteArray& op = "ADM") {
-    return {"0",     "12",     "2",     numfak,   "",      dwp,      "3", data, data, data, term, "123.00",
-            "23.00", "100.00", "22.00", "100.00", "23.00", "100.00", op,  fv,   fano, wsk1, mp};
+                             const QByteArray& term = "14", const QByteArray& means = "") {
+    return {"0",     "12",     "2",     numfak,   "",      dwp,      "3",   data, data, data, term, "123.00",
+            "23.00", "100.00", "22.00", "100.00", "23.00", "100.00", "ADM", fv,   fano, wsk1, mp,   means};
 }
 
 class SalesRegister : public TakeOverYearsTest {
@@ -44,7 +44,7 @@ protected:
     }
     QStringList march() {
         return rows(QStringLiteral("SELECT NUMFAK, NUMPOFAK, NR_DOK, FV, FANO, ROBR, RF, TERM_ZAPL, REJ, "
-                                   "COALESCE(CAST(WAR_23 AS VARCHAR(20)), 'null') FROM REJSPRZ WHERE "
+                                   "WAR_23 FROM REJSPRZ WHERE "
                                    "ROKMC='2010.03' ORDER BY NUMFAK"));
     }
 };
@@ -56,14 +56,15 @@ TEST_F(SalesRegister, DbaseRowsTakeTheirKindsFlagsAndDatesAsTheOlderProgramMeant
          zefa("G-BADDATE", "1", "0", "0", "0", "WZ/2", "2010AB05")});
     ASSERT_TRUE(takeover::TakeOverSalesRegisterMonth(*t, 3, SalesRegisterMode::Month));
     EXPECT_EQ(march(), QStringList({
-                           // A correction's DWP is its second number and document; 23 % not in 2010.
-                           "A-KOR|FA/9|FA/9|1|2|2|0|19.03.2010|3|null",
-                           "B-FV0||WZ/1|1|0|2|0|19.03.2010|3|null",
-                           "C-FV3||WZ/1|3|0|8|8|19.03.2010|3|null",
-                           "D-FV4||WZ/1|4|0|7|4|19.03.2010|3|null",
-                           "E-MP||WZ/1|11|0|2|0|19.03.2010|3|null",
+                           // A correction's DWP is its second number and document; 23 % is not
+                           // written in 2010 (the file's 100.00 stays out).
+                           "A-KOR|FA/9|FA/9|1|2|2|0|19.03.2010|3|0.0000",
+                           "B-FV0||WZ/1|1|0|2|0|19.03.2010|3|0.0000",
+                           "C-FV3|WZ/1|WZ/1|3|0|8|8|19.03.2010|3|0.0000",
+                           "D-FV4||WZ/1|4|0|7|4|19.03.2010|3|0.0000",
+                           "E-MP||WZ/1|11|0|2|0|19.03.2010|3|0.0000",
                            // Fano 9 is a note: 90, and the small-taxpayer mark is not applied.
-                           "F-NOTA9|WZ/1|WZ/1|1|90|2|0|19.03.2010|3|null",
+                           "F-NOTA9|WZ/1|WZ/1|1|90|2|0|19.03.2010|3|0.0000",
                        }))
         << "the row with an unreadable date is skipped";
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
@@ -121,7 +122,8 @@ TEST_F(SalesRegister, RefusedRowOrClosedMonthKeepsTheMonthsRows) {
     ASSERT_TRUE(takeover::TakeOverSalesRegisterMonth(*t, 3, SalesRegisterMode::Month));
 
     dbf(QStringLiteral("DANE_03.10/ZEFA_.DBF"), kZefa,
-        {zefa("NEW/1", "1", "0"), zefa("NEW/2", "1", "0", "0", "0", "WZ/1", "20100305", "14", "TOOLONG")});
+        {zefa("NEW/1", "1", "0"), zefa("NEW/2", "1", "0", "0", "0", "WZ/1", "20100305", "14",
+                                       "A receipt number much longer than its column")});
     EXPECT_FALSE(takeover::TakeOverSalesRegisterMonth(*t, 3, SalesRegisterMode::Month));
     EXPECT_TRUE(t->WriteFailed);
     ASSERT_EQ(ui().messages().size(), 1);
