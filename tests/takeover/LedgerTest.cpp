@@ -90,6 +90,18 @@ TEST_F(Ledger, MonthThirteenHasItsOwnFolderAndPeriod) {
     EXPECT_TRUE(lines(QStringLiteral("2009.12")).isEmpty());
 }
 
+TEST_F(Ledger, LedgerItemLinksTheMonthsLinesToTheRegistersTakenOverBefore) {
+    exec(QStringLiteral("INSERT INTO REJSPRZ (NR_PACZKI, ROKMC, REJ, KOD, NUMFAK, DATA_FAKTURY) VALUES "
+                        "(4242, '2009.12', 82, 7, 'FV/1', '2009-12-10')"));
+    dbf(QStringLiteral("DANE_12.09/FK129.DBF"), kLines,
+        {line("82", "1", "1", "2"), line("82", "2", "1", "2")});
+    ASSERT_TRUE(run(12, SourceKind::Dbase, 12, 12)) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT NUMFAK, NR_PACZKI FROM FK_2009 WHERE ROKMC='2009.12' ORDER BY NUMFAK")),
+        QStringList({"FV/1|4242", "FV/2|0"}));
+    EXPECT_EQ(ui().messages(), QStringList({"Doczytano"}));
+}
+
 TEST_F(Ledger, RefusedLineOrClosedMonthKeepsTheMonth) {
     dbf(QStringLiteral("DANE_12.09/FK129.DBF"), kLines, {line("81", "1", "1", "2")});
     ASSERT_TRUE(takeover::TakeOverLedgerMonth(*t, 12));
