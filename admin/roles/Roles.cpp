@@ -137,14 +137,21 @@ bool RoleRights::CreateRole(const QString& name) {
     return run(QStringLiteral("CREATE ROLE ") + QuotedName(name.trimmed().toUpper()));
 }
 
-bool RoleRights::Grant(const QString& roleName, const QStringList& tables, const RightsChoice& rights) {
+// The role quoted for a statement, or empty (a refused name shown) when its
+// rights are not edited here.
+QString RoleRights::editableRole(const QString& roleName) {
     const QString refusal = RoleNameRefusal(roleName);
     if (!refusal.isEmpty()) {
         core::interaction().message(refusal);
-        return false;
+        return {};
     }
-    if (IsFixedRole(roleName)) return false;
-    const QString role = QuotedName(roleName.trimmed().toUpper());
+    if (IsFixedRole(roleName)) return {};
+    return QuotedName(roleName.trimmed().toUpper());
+}
+
+bool RoleRights::Grant(const QString& roleName, const QStringList& tables, const RightsChoice& rights) {
+    const QString role = editableRole(roleName);
+    if (role.isEmpty()) return false;
     bool ok = true;
     for (const QString& t : knownTables(tables)) {
         const QString table = QuotedName(t);
@@ -161,13 +168,8 @@ bool RoleRights::Grant(const QString& roleName, const QStringList& tables, const
 
 bool RoleRights::Revoke(const QString& roleName, const QStringList& tables, const RightsChoice& rights) {
     if (rights.empty()) return false;
-    const QString refusal = RoleNameRefusal(roleName);
-    if (!refusal.isEmpty()) {
-        core::interaction().message(refusal);
-        return false;
-    }
-    if (IsFixedRole(roleName)) return false;
-    const QString role = QuotedName(roleName.trimmed().toUpper());
+    const QString role = editableRole(roleName);
+    if (role.isEmpty()) return false;
     bool ok = true;
     for (const QString& t : knownTables(tables))
         ok = run(QStringLiteral("REVOKE ") + rights.text() + QStringLiteral(" ON ") + QuotedName(t) +

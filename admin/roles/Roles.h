@@ -60,6 +60,7 @@ public:
 
 private:
     bool run(const QString& sql);
+    QString editableRole(const QString& roleName);
     // The tables of the list that the catalogue holds, as it spells them.
     QStringList knownTables(const QStringList& tables);
 

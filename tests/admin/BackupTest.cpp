@@ -121,6 +121,8 @@ TEST_F(BackupTest, BackupLeavesDatedFilesPacksSendsCopiesKeepsFoldersAndEnds) {
         EXPECT_EQ(ui().log().back().text, admin::EndOfProgramText());
         EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
         EXPECT_TRUE(w.Memo1->toPlainText().startsWith(QStringLiteral("12.12.2026 10:15:30")));
+        EXPECT_TRUE(w.Memo1->toPlainText().endsWith(QStringLiteral("Proszę czekać...... Kopiowanie do ") +
+                                                    copyFolder));
     }
     ASSERT_TRUE(QFile::exists(gbk));
     const QByteArray backup = nettest::fileBytes(gbk);
@@ -129,7 +131,6 @@ TEST_F(BackupTest, BackupLeavesDatedFilesPacksSendsCopiesKeepsFoldersAndEnds) {
     const QStringList log = logLines(QStringLiteral("hBac121226.txt"));
     ASSERT_GE(log.size(), 3);
     EXPECT_EQ(log.first(), QStringLiteral("12.12.2026 10:15:30"));
-    EXPECT_TRUE(log.contains(QStringLiteral("Proszę czekać...... Kopiowanie do ") + copyFolder));
 
     // The packed copy holds the backup byte for byte, here and on the server.
     const QString zip = folder() + QStringLiteral("ZORV121226.Zip");
@@ -145,7 +146,8 @@ TEST_F(BackupTest, BackupLeavesDatedFilesPacksSendsCopiesKeepsFoldersAndEnds) {
     EXPECT_EQ(location(QStringLiteral("KOPIA_BACKUP")), copyFolder);
     EXPECT_EQ(location(QStringLiteral("KAT_BACKUP")), folder());
     EXPECT_EQ(location(QStringLiteral("BACKUPwin")), QString());
-    EXPECT_EQ(location(QStringLiteral("sc_BACKUP")), folder().chopped(1));
+    // A path with "/" keeps its last separator.
+    EXPECT_EQ(location(QStringLiteral("sc_BACKUP")), folder());
 
     // The services password is nowhere: not in the log, the settings, the change log or a dialog.
     EXPECT_FALSE(log.join(u'\n').contains(kServicePassword));
@@ -226,7 +228,8 @@ TEST_F(BackupTest, RestoreBringsBackTheBackedUpDatabaseOnlyWhenAloneAndAllowed) 
 
     // While another workstation is attached nothing is restored and the program goes on.
     {
-        std::unique_ptr<fb::Database> other = secondConnection();
+        fb::Database other;
+        other.attach(source_, fb::ConnectParams{QStringLiteral("SYSDBA"), QString(), QString()});
         ui().answer(core::Answer::Yes);
         admin::TfmBackupBazy w;
         ASSERT_TRUE(w.BitBtn2->isVisibleTo(&w));

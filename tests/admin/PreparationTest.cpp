@@ -2,13 +2,19 @@
 // level, the nullability and collation changes made with DDL on tables that
 // hold rows, and the JPK dictionary reload that keeps the old rows on failure.
 #include "admin/maintenance/Preparation.h"
+#include "admin/windows/fAdminSQLa.h"
+#include "admin/windows/fInicjujTabele.h"
+#include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/net/LocalServers.h"
 
 #include <QDate>
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -55,6 +61,26 @@ TEST_F(PreparationTest, OneTimeCorrectionsRunOnceThenOnlyTheEverydayStatements) 
         QStringLiteral("UPDATE kartas") + year() + QStringLiteral(" SET nazwa2='' where nazwa2 is null"),
         QStringLiteral("select nr_skrypt from wersja where lp=1")};
     EXPECT_EQ(second, expected);
+}
+
+TEST_F(PreparationTest, TheAdministratorsButtonShowsTheCheckThenCorrects) {
+    exec(QStringLiteral("UPDATE WERSJA SET NR_SKRYPT = 0 WHERE LP = 1"));
+    {
+        core::g().IsAdministrator = false;
+        admin::TfmAdminSQLa w;
+        EXPECT_FALSE(w.btnTabele->isEnabled());
+    }
+    core::g().IsAdministrator = true;
+    admin::TfmAdminSQLa w;
+    ASSERT_TRUE(w.btnTabele->isEnabled());
+    bool checkShown = false;
+    ui().answerModal([&](QDialog& d) {
+        checkShown = d.findChild<admin::TfmInicjujTabele*>() != nullptr;
+        return 0;
+    });
+    QTest::mouseClick(w.btnTabele, Qt::LeftButton);
+    EXPECT_TRUE(checkShown);
+    EXPECT_EQ(value(QStringLiteral("SELECT NR_SKRYPT FROM WERSJA WHERE LP = 1")), 5);
 }
 
 TEST_F(PreparationTest, NullabilityAndCollationChangeWithTheDataKept) {

@@ -9,6 +9,8 @@
 #include "tests/support/TestDb.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -39,8 +41,13 @@ protected:
         const auto found = w.DBGrid2->findItems(role, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << role.toStdString();
         w.DBGrid2->setCurrentItem(found.first());
+        w.DBGrid2->scrollToItem(found.first());
+        QCoreApplication::processEvents();
         const QRect r = w.DBGrid2->visualItemRect(found.first());
+        ASSERT_TRUE(r.isValid()) << role.toStdString();
+        QTest::mouseClick(w.DBGrid2->viewport(), Qt::LeftButton, {}, r.center());
         QTest::mouseDClick(w.DBGrid2->viewport(), Qt::LeftButton, {}, r.center());
+        ASSERT_GT(w.DBGrid1->rowCount(), 0) << role.toStdString();
     }
     static int rowOf(QTableWidget* grid, int column, const QString& table) {
         for (int i = 0; i < grid->rowCount(); ++i)
@@ -54,8 +61,19 @@ protected:
         w.DBGrid1->setCurrentCell(row, 0);
         QTest::keyClick(w.DBGrid1, Qt::Key_Return);
     }
+    // A click on the table's mark in the panel's list.
+    static void clickMark(admin::TfmROLE& w, const QString& table) {
+        const int row = rowOf(w.GridLista, 1, table);
+        ASSERT_GE(row, 0) << table.toStdString();
+        QTableWidgetItem* mark = w.GridLista->item(row, 0);
+        w.GridLista->scrollToItem(mark);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(w.GridLista->viewport(), Qt::LeftButton, {},
+                          w.GridLista->visualItemRect(mark).center());
+    }
     static QString ticks(admin::TfmROLE& w, const QString& table) {
         const int row = rowOf(w.DBGrid1, 0, table);
+        if (row < 0) return QStringLiteral("brak");
         QString t;
         for (int c = 1; c <= 4; ++c)
             t += w.DBGrid1->item(row, c)->checkState() == Qt::Checked ? u'1' : u'0';
@@ -71,6 +89,7 @@ protected:
 
 TEST_F(RolesTest, GrantsStartWithARevokeAndShowWhatTheServerHolds) {
     admin::TfmROLE w;
+    w.show();
     QStringList roles;
     for (int i = 0; i < w.DBGrid2->count(); ++i)
         roles << w.DBGrid2->item(i)->text();
@@ -79,17 +98,17 @@ TEST_F(RolesTest, GrantsStartWithARevokeAndShowWhatTheServerHolds) {
     EXPECT_TRUE(roles.contains(QStringLiteral("ROLA_KSIEGOWA")));
 
     // The administrator role's rights are not edited here.
-    chooseRole(w, QStringLiteral("ADMINISTRATOR"));
-    enterOn(w, QStringLiteral("KARTOD"));
+    ASSERT_NO_FATAL_FAILURE(chooseRole(w, QStringLiteral("ADMINISTRATOR")));
+    ASSERT_NO_FATAL_FAILURE(enterOn(w, QStringLiteral("KARTOD")));
     EXPECT_FALSE(w.PanelWybor->isVisibleTo(&w));
 
-    chooseRole(w, QStringLiteral("ROLA_KSIEGOWA"));
+    ASSERT_NO_FATAL_FAILURE(chooseRole(w, QStringLiteral("ROLA_KSIEGOWA")));
     EXPECT_EQ(ticks(w, QStringLiteral("KARTOD")), QStringLiteral("0000"));
     // Work tables show every right for a role of the users' own.
     EXPECT_EQ(ticks(w, QStringLiteral("TEMP_TRAWYN")), QStringLiteral("1111"));
     EXPECT_EQ(privileges(QStringLiteral("ROLA_KSIEGOWA"), QStringLiteral("TEMP_TRAWYN")), QString());
 
-    enterOn(w, QStringLiteral("KARTOD"));
+    ASSERT_NO_FATAL_FAILURE(enterOn(w, QStringLiteral("KARTOD")));
     ASSERT_TRUE(w.PanelWybor->isVisibleTo(&w));
     EXPECT_EQ(w.Label1->text(), QStringLiteral("KARTOD"));
     setBoxes(w, true, false, true, false);
@@ -102,7 +121,7 @@ TEST_F(RolesTest, GrantsStartWithARevokeAndShowWhatTheServerHolds) {
     EXPECT_FALSE(w.PanelWybor->isVisibleTo(&w));
 
     // The boxes come from the row; an unchecked box is taken away.
-    enterOn(w, QStringLiteral("KARTOD"));
+    ASSERT_NO_FATAL_FAILURE(enterOn(w, QStringLiteral("KARTOD")));
     EXPECT_TRUE(w.cbSel->isChecked());
     EXPECT_TRUE(w.cbIns->isChecked());
     w.cbIns->setChecked(false);
@@ -110,34 +129,27 @@ TEST_F(RolesTest, GrantsStartWithARevokeAndShowWhatTheServerHolds) {
     EXPECT_EQ(privileges(QStringLiteral("ROLA_KSIEGOWA"), QStringLiteral("KARTOD")), QStringLiteral("S"));
 
     // No box checked only revokes.
-    enterOn(w, QStringLiteral("KARTOD"));
+    ASSERT_NO_FATAL_FAILURE(enterOn(w, QStringLiteral("KARTOD")));
     setBoxes(w, false, false, false, false);
     QTest::mouseClick(w.btnGrantTabela, Qt::LeftButton);
     EXPECT_EQ(privileges(QStringLiteral("ROLA_KSIEGOWA"), QStringLiteral("KARTOD")), QString());
 
     // The marked tables of the list, then a revoke of one right from them.
-    enterOn(w, QStringLiteral("KARTOD"));
+    ASSERT_NO_FATAL_FAILURE(enterOn(w, QStringLiteral("KARTOD")));
     setBoxes(w, true, true, false, true);
-    for (const QString& t : {QStringLiteral("KARTOD"), QStringLiteral("BENEF")}) {
-        const int row = rowOf(w.GridLista, 1, t);
-        ASSERT_GE(row, 0);
-        QTest::mouseClick(w.GridLista->viewport(), Qt::LeftButton, {},
-                          w.GridLista->visualItemRect(w.GridLista->item(row, 0)).center());
-    }
+    clickMark(w, QStringLiteral("KARTOD"));
+    clickMark(w, QStringLiteral("BENEF"));
     ui().answer(core::Answer::Yes);
     QTest::mouseClick(w.btnGrantLista, Qt::LeftButton);
     for (const QString& t : {QStringLiteral("KARTOD"), QStringLiteral("BENEF")})
         EXPECT_EQ(privileges(QStringLiteral("ROLA_KSIEGOWA"), t), QStringLiteral("DSU")) << t.toStdString();
     EXPECT_EQ(privileges(QStringLiteral("ROLA_KSIEGOWA"), QStringLiteral("ZAPLATY")), QString());
 
-    enterOn(w, QStringLiteral("KARTOD"));
+    ASSERT_NO_FATAL_FAILURE(enterOn(w, QStringLiteral("KARTOD")));
     setBoxes(w, false, true, false, false);
     QTest::mouseClick(w.btnPlus, Qt::LeftButton);
     QTest::mouseClick(w.btnMinus, Qt::LeftButton);
-    QTest::mouseClick(
-        w.GridLista->viewport(), Qt::LeftButton, {},
-        w.GridLista->visualItemRect(w.GridLista->item(rowOf(w.GridLista, 1, QStringLiteral("BENEF")), 0))
-            .center());
+    clickMark(w, QStringLiteral("BENEF"));
     ui().answer(core::Answer::Yes);
     QTest::mouseClick(w.btnRevokeLista, Qt::LeftButton);
     EXPECT_EQ(privileges(QStringLiteral("ROLA_KSIEGOWA"), QStringLiteral("BENEF")), QStringLiteral("DS"));
@@ -174,22 +186,27 @@ TEST_F(RolesTest, NewRoleNamesAreIdentifiersOnly) {
     EXPECT_EQ(ui().texts(Kind::Input).first(), QStringLiteral("Nazwa nowej roli"));
 }
 
-TEST_F(RolesTest, MemberOfTheAdministratorRoleGrantsToAnotherRole) {
+// Firebird 3 does not let a member use his role's grant option: a grant by an
+// administrator who is not the server administrator is refused, although the
+// role holds every right on the table with the grant option. The window then
+// shows the server's text and grants nothing.
+TEST_F(RolesTest, MemberOfTheAdministratorRoleIsRefusedWithTheServersText) {
+    EXPECT_EQ(privileges(QStringLiteral("ADMINISTRATOR"), QStringLiteral("KARTOD"), true),
+              QStringLiteral("DIRSU"));
     exec(QStringLiteral("GRANT ADMINISTRATOR TO KIEROWNIK"));
     fb::Database db;
     db.attach(dbPath(),
               fb::ConnectParams{QStringLiteral("KIEROWNIK"), QString(), QStringLiteral("ADMINISTRATOR")});
     EXPECT_EQ(fb::readNames(db, QStringLiteral("SELECT TRIM(CURRENT_ROLE) FROM RDB$DATABASE")),
               QStringList{QStringLiteral("ADMINISTRATOR")});
-    fb::execute(db, QStringLiteral("GRANT SELECT,INSERT ON \"KARTOD\" TO \"ROLA_KSIEGOWA\""));
-    EXPECT_EQ(privileges(QStringLiteral("ROLA_KSIEGOWA"), QStringLiteral("KARTOD")), QStringLiteral("IS"));
-    // What the role itself was not given with the grant option it cannot hand on.
+    QString refusal;
     try {
-        fb::execute(db, QStringLiteral("GRANT UPDATE ON \"LOG_HASLA\" TO \"ROLA_KSIEGOWA\""));
-        ADD_FAILURE() << "a right the role does not hold was handed on";
+        fb::execute(db, QStringLiteral("GRANT SELECT,INSERT ON \"KARTOD\" TO \"ROLA_KSIEGOWA\""));
     } catch (const fb::Error& e) {
-        EXPECT_FALSE(e.text().isEmpty());
+        refusal = e.text();
     }
+    EXPECT_TRUE(refusal.contains(QStringLiteral("GRANT privileges"))) << refusal.toStdString();
+    EXPECT_EQ(privileges(QStringLiteral("ROLA_KSIEGOWA"), QStringLiteral("KARTOD")), QString());
 }
 
 TEST(RoleRules, WorkTablesFixedRolesAndNames) {

@@ -2,11 +2,18 @@
 // is left in them, the change log, the shared work tables, and the module
 // serving the user's own database afterwards.
 #include "admin/maintenance/TempCleanup.h"
+#include "admin/windows/fAdminSQLa.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
 #include "platform/db/Statements.h"
 #include "tests/support/TestDb.h"
+#include "ui/FDoWyboru.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QFile>
 #include <algorithm>
@@ -23,6 +30,9 @@ protected:
             "INSERT INTO MYUSERS (IDUZ, LOGUZ, NAZWISKO, IMIE) VALUES (7, 'JAN', 'Kowalski', 'Jan')"));
         exec(QStringLiteral("INSERT INTO MYUSERS (IDUZ, LOGUZ, NAZWISKO, IMIE) VALUES (123456, 'ANNA', "
                             "'Nowakowska-Wiśniewska', 'Anna')"));
+        // The insert trigger numbers new operators; these keep the ids of an older database.
+        exec(QStringLiteral("UPDATE MYUSERS SET IDUZ = 7 WHERE LOGUZ = 'JAN'"));
+        exec(QStringLiteral("UPDATE MYUSERS SET IDUZ = 123456 WHERE LOGUZ = 'ANNA'"));
         exec(QStringLiteral("INSERT INTO TEMP_TRAWYN (KOMPUTER, KLUCZYK) VALUES (1, 1)"));
         schema::setDmBazaFBTemp(&temp_);
         // Jan's database holds a work table of his.
@@ -53,13 +63,19 @@ protected:
 };
 
 TEST_F(TempCleanupTest, AdministratorClearsChosenUsersAndTheSharedTables) {
-    admin::TempCleanup cleanup(dm());
     QStringList offered;
-    cleanup.Run([&](const QStringList& lines, QStringList& picked) {
-        offered = lines;
-        picked = {lines.at(1), lines.at(2)};
-        return true;
+    ui().answerModal([&](QDialog& d) {
+        auto& pick = static_cast<ui::TFmDoWyboru&>(d);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Dla kogo usunąć tabele pomocnicze ?"));
+        for (int i = 0; i < pick.CheckLista()->count(); ++i)
+            offered << pick.CheckLista()->item(i)->text();
+        pick.CheckLista()->item(1)->setCheckState(Qt::Checked);
+        pick.CheckLista()->item(2)->setCheckState(Qt::Checked);
+        d.findChild<QPushButton*>(QStringLiteral("btnZatwierdz"))->click();
+        return d.result();
     });
+    admin::TfmAdminSQLa w;
+    w.mUsunBazyTymczasowe->trigger();
     ASSERT_EQ(offered.size(), 3);
     EXPECT_EQ(offered.at(0), QStringLiteral("SYSDBA").leftJustified(40, u' ') + QStringLiteral("00000"));
     EXPECT_EQ(offered.at(1), QStringLiteral("Kowalski            Jan                 00007"));
