@@ -23,8 +23,8 @@ struct Source {
         db.create(path, cp);
         fb::execute(db, QStringLiteral("CREATE TABLE WIERSZE (ID INTEGER NOT NULL PRIMARY KEY, "
                                        "NAZWA VARCHAR(200), KWOTA NUMERIC(15,2), OPIS VARCHAR(700))"));
-        // About 200 MB: 200,000 rows of a little under a kilobyte each.
-        for (int part = 0; part < 4; ++part)
+        // About 200 MB: 250,000 rows of a little under a kilobyte each.
+        for (int part = 0; part < 5; ++part)
             fb::execute(db, QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN "
                                            "WHILE (I < %2) DO BEGIN "
                                            "INSERT INTO WIERSZE VALUES (:I, 'Kontrahent ' || :I, :I * 1.25, "

@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -260,6 +261,24 @@ TEST_F(BackupTest, RestoreBringsBackTheBackedUpDatabaseOnlyWhenAloneAndAllowed) 
     const QStringList log = logLines(QStringLiteral("hRes121226.txt"));
     ASSERT_GE(log.size(), 3);
     EXPECT_EQ(log.first(), QStringLiteral("12.12.2026 10:15:30"));
+}
+
+TEST_F(BackupTest, RemoteServersBackupFileIsReadThroughTheMappedWindowsFolder) {
+    core::TParam& p = core::ParamStore();
+    p.WriteValue(QStringLiteral("SerwerBazy"), QStringLiteral("serwer"), core::KindString, core::ScopeIni);
+    QDir(folder()).mkpath(QStringLiteral("z_serwera"));
+    p.Ini().setValue(QStringLiteral("SCIEZKI"), QStringLiteral("K:\\KOPIE"),
+                     folder() + QStringLiteral("z_serwera"));
+    admin::TfmBackupBazy w;
+    EXPECT_TRUE(w.edKatBAKwin->isVisibleTo(&w));
+    EXPECT_TRUE(w.lbKatBAKwin->isVisibleTo(&w));
+    EXPECT_EQ(
+        w.run().LocalBackupFile(QStringLiteral("/dane/kopie/ZORV121226.gbk"), QStringLiteral("K:\\KOPIE\\")),
+        folder() + QStringLiteral("z_serwera/ZORV121226.gbk"));
+    EXPECT_EQ(
+        w.run().LocalBackupFile(QStringLiteral("/dane/kopie/ZORV121226.gbk"), QStringLiteral("K:\\..\\X")),
+        QString())
+        << "a folder that climbs out is refused";
 }
 
 TEST(BackupNames, FileNamesFollowTheDayAndTheDatabaseFile) {
