@@ -176,10 +176,17 @@ void TdmWydruki::AppendDefinition() {
 }
 
 bool TdmWydruki::PostDefinition() {
-    if (wo_->state() != data::DataSet::State::Edit && wo_->state() != data::DataSet::State::Insert)
-        return true;
+    return postAndCommit(*wo_);
+}
+
+bool TdmWydruki::PostOtherReport() {
+    return postAndCommit(*lrbil_);
+}
+
+bool TdmWydruki::postAndCommit(data::DataSet& ds) {
+    if (ds.state() != data::DataSet::State::Edit && ds.state() != data::DataSet::State::Insert) return true;
     try {
-        wo_->post();
+        ds.post();
         CommitDefinitions();
         return true;
     } catch (const std::exception& e) {

@@ -82,6 +82,8 @@ public:
     bool DeleteDefinition();
     // Deletes the current row alone (by KLUCZ).
     bool DeleteRow(DefinitionSet set);
+    // Posts a pending change of the other reports' list; false when refused (told).
+    bool PostOtherReport();
     // An other report: "Skasowac ten rekord: ", then whether its rows go too.
     bool DeleteOtherReport();
 
@@ -112,6 +114,7 @@ public:
 
 private:
     void openRows(data::DataSet& ds, int nr);
+    bool postAndCommit(data::DataSet& ds);
     bool takeOverDosRows(DefinitionSet set, const QString& file, int nr);
     void appendFromFile(DefinitionSet set, int nr, const QString& path);
 

@@ -33,8 +33,8 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfmAnalFaPz",       "TfmAnalizyFK", "TfmBlokadySprz", "TfmCzytajFaktury",
-    "TfmPrzygKomunikat", "TfmSklepy762", "TfmSubiekt",     "TfmViewLogi",
+    "TfmAnalFaPz",  "TfmBlokadySprz", "TfmCzytajFaktury", "TfmPrzygKomunikat",
+    "TfmSklepy762", "TfmSubiekt",     "TfmViewLogi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
@@ -52,6 +52,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"PrintInvoice", "registers/windows/fViewRejZak.cpp"},
     {"TFpotsald", "receivables/windows/fBP1Kontr.cpp"},
     {"TfmAktMc", "app/fGlMenu.cpp"},
+    {"TfmAnalizaObrFk", "statements/windows/fAnalizyFK.cpp"},
     {"TfmBackupBazy", "admin/windows/fAdminSQLa.cpp"},
     {"TfmBP1Kontr", "receivables/windows/fListaDluznikow.cpp"},
     {"TfmDaneAdresoweFaktury", "registers/windows/fViewRejZak.cpp"},
@@ -87,6 +88,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmTrescFa", "receivables/windows/fBP1Kontr.cpp"},
     {"TfmViewNotaDavUz", "registers/windows/fViewRejZak.cpp"},
     {"TfmWprFaktura", "registers/windows/fViewRejZak.cpp"},
+    {"TfmWODef", "statements/windows/fAnalizyFK.cpp"},
     {"TfmWprPotrac1Fa", "registers/save/InvoiceSave.cpp"},
     {"TfmWydrRejNota", "cash/windows/fViewKasa.cpp"},
     {"TfmWydrRozlVatu", "vat/windows/fRozlVatu.cpp"},
@@ -97,7 +99,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
 };
 
 // Registered windows that nothing opens yet.
-const QStringList kOpenerMissing = {"TfmAnalizaObrFk", "TfmWODef"};
+const QStringList kOpenerMissing = {};
 
 QString sourceText(const QString& file) {
     QFile f(QStringLiteral(ZORV_SOURCE_DIR) + u'/' + file);
