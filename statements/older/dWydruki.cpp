@@ -175,6 +175,17 @@ void TdmWydruki::AppendDefinition() {
     PostDefinition();
 }
 
+void TdmWydruki::AppendOtherReport() {
+    if (!lrbil_->active()) OpenOtherReports();
+    int last = 0;
+    if (!lrbil_->isEmpty()) {
+        lrbil_->last();
+        last = static_cast<int>(lrbil_->value(QStringLiteral("LP")).toInt());
+    }
+    lrbil_->append();
+    lrbil_->setValue(QStringLiteral("LP"), last + 1);
+}
+
 bool TdmWydruki::PostDefinition() {
     return postAndCommit(*wo_);
 }

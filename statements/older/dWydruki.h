@@ -82,6 +82,9 @@ public:
     bool DeleteDefinition();
     // Deletes the current row alone (by KLUCZ).
     bool DeleteRow(DefinitionSet set);
+    // A new other report at the end, LP the last + 1, left in insert state
+    // for its name (the grid does not let LP be typed).
+    void AppendOtherReport();
     // Posts a pending change of the other reports' list; false when refused (told).
     bool PostOtherReport();
     // An other report: "Skasowac ten rekord: ", then whether its rows go too.

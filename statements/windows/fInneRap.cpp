@@ -157,8 +157,8 @@ void TfmInneRap::navigate(int button) {
         break;
     case Insert:
         if (editing(ds) && !dm.PostOtherReport()) return;
-        if (!ds.active()) dm.OpenOtherReports();
-        ds.insert();
+        dm.AppendOtherReport();
+        grid_->setSelectedField(QStringLiteral("NAZWA"));
         break;
     case Edit:
         if (ds.active() && !ds.isEmpty() && !editing(ds)) ds.edit();

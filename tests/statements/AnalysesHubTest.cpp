@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace statementtest {
@@ -360,6 +361,32 @@ TEST_F(OtherReports, WithTheMarkerFileEveryReportOpensInTheOlderWindow) {
     openRow(l, 1);
     EXPECT_EQ(opened_, QStringList{"TfmZBDef|I|1"});
     EXPECT_EQ(TfmFkBilans::instance(), nullptr);
+}
+
+TEST_F(OtherReports, ANewReportTakesTheNextNumberAndANameTypedIsKept) {
+    QPointer<TfmInneRap> l = list();
+    ASSERT_TRUE(l);
+    QTableView* grid = typing::gridOf(l);
+    typing::click(l->findChild<QToolButton*>(QStringLiteral("nbInsert")));
+    ASSERT_EQ(typing::rowCount(grid), 4);
+    EXPECT_EQ(typing::cellText(grid, 3, QStringLiteral("LP")).trimmed(), QStringLiteral("3"));
+    ASSERT_TRUE(typing::clickCell(grid, 3, QStringLiteral("Nazwa raportu")));
+    typing::type(QStringLiteral("Koszty działów"));
+    typing::enter(l);
+    typing::click(l->findChild<QToolButton*>(QStringLiteral("nbPost")));
+    // A name changed in the grid is kept when the list is closed by its frame.
+    ASSERT_TRUE(typing::clickCell(grid, 2, QStringLiteral("Nazwa raportu")));
+    typing::type(QStringLiteral("Bilans 2"));
+    typing::enter(l);
+    l->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(l.isNull());
+    QStringList stored;
+    for (const fb::Value& v : fb::readColumn(
+             dm().IBDatabaseZORV(), QStringLiteral("SELECT LP || '|' || NAZWA FROM LRBIL ORDER BY LP")))
+        stored << v.toString();
+    EXPECT_EQ(stored, (QStringList{"0|Szkic", "1|Przychody", "2|Bilans 2", "3|Koszty działów"}));
+    EXPECT_EQ(ui().messages(), QStringList());
 }
 
 TEST_F(OtherReports, DeleteAsksFirstAndEscapeClosesTheList) {
