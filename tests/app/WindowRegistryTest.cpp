@@ -32,8 +32,8 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfmAnalFaPz",       "TfmAnalizyFK", "TfmBlokadySprz", "TfmCzytajFaktury", "TfmEksportDos",
-    "TfmPrzygKomunikat", "TfmSklepy762", "TfmSubiekt",     "TfmViewLogi",      "TfmWskazniki",
+    "TfmAnalFaPz",  "TfmAnalizyFK", "TfmCzytajFaktury", "TfmEksportDos", "TfmPrzygKomunikat",
+    "TfmSklepy762", "TfmSubiekt",   "TfmViewLogi",      "TfmWskazniki",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
