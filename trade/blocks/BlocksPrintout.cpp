@@ -107,7 +107,7 @@ struct Column {
 };
 // Block date, invoice date, number, rest, due date, days, code, name, address, last column.
 const Column kColumns[] = {{0, 42},   {44, 42},  {88, 92},   {182, 62},  {250, 42},
-                           {294, 30}, {326, 34}, {366, 170}, {540, 170}, {714, 70}};
+                           {294, 34}, {330, 32}, {366, 150}, {520, 150}, {674, 110}};
 
 QRectF at(int column, qreal top = 0) {
     return QRectF(kColumns[column].left, top, kColumns[column].width, kLine);

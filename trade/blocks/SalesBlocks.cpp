@@ -100,6 +100,7 @@ BlockList::BlockList(fb::Database& db)
       blocks_(std::make_unique<data::DataSet>()), rows_(std::make_unique<data::DataSet>()) {
     blocks_->setDatabase(&db_, tr_.get());
     rows_->setDatabase(&db_, tr_.get());
+    rows_->setSql(BlockRowsSql());
 }
 
 BlockList::~BlockList() {
@@ -118,7 +119,6 @@ bool BlockList::Open(BlockView view, BlockOrder order) {
         blocks_->setSql(BlockListSql(view, order));
         blocks_->open();
         core::FormatFields(*blocks_);
-        rows_->setSql(BlockRowsSql());
         OpenRowsOfCurrent();
         return true;
     } catch (const fb::Error& e) {

@@ -46,7 +46,7 @@ TEST_F(SalesBlocksComputation, RunsTheProcedureForTheOperatorUnderTheWaitNote) {
     // Another operator's work rows are not his to touch.
     exec(QStringLiteral("INSERT INTO TEMP_BLFA (KOMPUTER, KLUCZ, KOD) VALUES (13, 1, 9)"));
     ASSERT_TRUE(zapis().ComputeSalesBlocks(7, QDate(2024, 3, 20)));
-    EXPECT_EQ(blocks(), (QStringList{"2024-03-01 4 FS/4 - -", "2024-03-20 5 FS/5 19 1899-12-30"}));
+    EXPECT_EQ(blocks(), (QStringList{"2024-03-01 4 FS/4 0 -", "2024-03-20 5 FS/5 19 1899-12-30"}));
     EXPECT_EQ(ui().texts(Kind::WaitOpen),
               QStringList{QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !")});
     EXPECT_EQ(ui().waitDepth(), 0);

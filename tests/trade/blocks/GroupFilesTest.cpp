@@ -60,16 +60,16 @@ protected:
         QFile f(blokady() + u'/' + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // This run's file is kept beside the test's output for review.
     ::testing::AssertionResult matches(const QString& file) const {
-        QFile ref(QStringLiteral(ZORV_REPORT_REFERENCE_DIR) + u'/' + file);
-        if (!ref.open(QIODevice::ReadOnly))
-            return ::testing::AssertionFailure() << "no reference " << file.toStdString();
-        const QByteArray expected = ref.readAll();
         const QByteArray actual = bytes(file);
-        if (actual == expected) return ::testing::AssertionSuccess();
         QDir().mkpath(QStringLiteral(ZORV_REPORT_ACTUAL_DIR));
         QFile out(QStringLiteral(ZORV_REPORT_ACTUAL_DIR) + u'/' + file);
         if (out.open(QIODevice::WriteOnly)) out.write(actual);
+        QFile ref(QStringLiteral(ZORV_REPORT_REFERENCE_DIR) + u'/' + file);
+        if (!ref.open(QIODevice::ReadOnly))
+            return ::testing::AssertionFailure() << "no reference " << file.toStdString();
+        if (actual == ref.readAll()) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << file.toStdString() << " differs from its reference";
     }
 };

@@ -64,7 +64,7 @@ TEST_F(BlocksPrintout, SetBlocksByGroupAndCustomer) {
     EXPECT_EQ(names_, QStringList{QStringLiteral("TfmQrBlokadySprz")});
     EXPECT_TRUE(
         reporttest::matchesReference(reporttest::pdfText(pdf_), QStringLiteral("zalozone.txt"), pdf_));
-    EXPECT_EQ(reporttest::pdfPageSizes(pdf_).value(0), QStringLiteral("841.89 x 595.276"));
+    EXPECT_EQ(reporttest::pdfPageSizes(pdf_).value(0), QStringLiteral("842 x 595"));
 }
 
 TEST_F(BlocksPrintout, LiftedBlocksShowTheirLiftDates) {

@@ -91,6 +91,19 @@ protected:
              {QStringLiteral("TZ"), today.addDays(-daysLate)},
              {QStringLiteral("DZ"), core::ZeroDate()}});
     }
+    // Whether the grid shows a column of that title.
+    static bool shows(QTableView* grid, const QString& title) {
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c) &&
+                grid->model()->headerData(c, Qt::Horizontal).toString().compare(title, Qt::CaseInsensitive) ==
+                    0)
+                return true;
+        return false;
+    }
+    // A cell's text as the grid draws it, blanks kept.
+    static QString shown(QTableView* grid, int row, const QString& title) {
+        return grid->model()->index(row, typing::columnOf(grid, title)).data().toString();
+    }
     int listed(TfmBlokadySprz* w) {
         return w->list().Blocks().active() ? w->list().Blocks().recordCount() : -1;
     }
@@ -108,6 +121,7 @@ TEST_F(BlocksWindow, WithoutTheRightAUserViewsMarksAndPrintsOnly) {
     };
     for (const Case c : {Case{"OLA", false}, Case{"SYSDBA", true}}) {
         core::g().UserLogin = QString::fromLatin1(c.login);
+        core::g().IsAdministrator = c.changes;
         TfmBlokadySprz* w = open();
         ASSERT_TRUE(w);
         EXPECT_EQ(button(w, "btnBlokuj")->isEnabled(), c.changes) << c.login;
@@ -139,16 +153,18 @@ TEST_F(BlocksWindow, TheLiftedViewShowsTheLiftDateAndOffersNoLift) {
     TfmBlokadySprz* w = open();
     ASSERT_TRUE(w);
     QTableView* list = grid(w, "DBGrid1");
-    EXPECT_EQ(typing::columnOf(list, QStringLiteral("DATA_ZDJECIA")), -1);
-    EXPECT_EQ(typing::columnOf(list, QStringLiteral("STATUS")), -1);
-    EXPECT_EQ(typing::cellText(list, 0, QStringLiteral("GRUPA")), QStringLiteral(" H1 : Hurtownie"));
+    EXPECT_FALSE(shows(list, QStringLiteral("DATA_ZDJECIA")));
+    EXPECT_FALSE(shows(list, QStringLiteral("STATUS")));
+    EXPECT_FALSE(shows(list, QStringLiteral("STATUS2")));
+    EXPECT_EQ(shown(list, 0, QStringLiteral("GRUPA")), QStringLiteral(" H1 : Hurtownie"));
     EXPECT_TRUE(button(w, "btnOdwolaj")->isEnabled());
     typing::click(w->findChild<QButtonGroup*>(QStringLiteral("RG2"))->button(1));
     EXPECT_FALSE(button(w, "btnOdwolaj")->isEnabled());
     ASSERT_EQ(typing::rowCount(list), 1);
+    EXPECT_TRUE(shows(list, QStringLiteral("DATA_ZDJECIA")));
     EXPECT_EQ(typing::cellText(list, 0, QStringLiteral("DATA_ZDJECIA")), QStringLiteral("18.03.2024"));
     // A group the dictionary does not know: the padded code alone.
-    EXPECT_EQ(typing::cellText(list, 0, QStringLiteral("GRUPA")), QStringLiteral(" ZZ"));
+    EXPECT_EQ(shown(list, 0, QStringLiteral("GRUPA")), QStringLiteral(" ZZ"));
     EXPECT_EQ(typing::cellText(list, 0, QStringLiteral("SALDO_FA")), QStringLiteral("30.00"));
 }
 

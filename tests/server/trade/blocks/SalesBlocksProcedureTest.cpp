@@ -30,6 +30,11 @@ protected:
              {QStringLiteral("Z"), *core::Decimal::parse(QString::fromLatin1(paid))},
              {QStringLiteral("DZ"), QDate::fromString(QLatin1String(paidOn), Qt::ISODate)},
              {QStringLiteral("A"), archived}});
+        // Items are born live: archiving is a change of its own.
+        if (archived != 0)
+            fb::execute(dm().IBDatabaseZORV(),
+                        QStringLiteral("UPDATE ZAPLATY SET WSK_ARCH = :A WHERE NUMFAK = :N"),
+                        {{QStringLiteral("A"), archived}, {QStringLiteral("N"), numfak}});
     }
     void run(const char* date, int days, int caller = 7) {
         fb::execute(dm().IBDatabaseZORV(), QStringLiteral("EXECUTE PROCEDURE P_BLFA(:D, :N, :Z, :K)"),
