@@ -6,6 +6,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "core/tempdb/dBazaFBTemp.h"
+#include "platform/db/Error.h"
 #include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
 
@@ -72,7 +73,10 @@ bool TempCleanup::clearOne(qint64 id) {
         tables = fb::readNames(temp.IBDatabaseTemp(),
                                QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
                                               "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
-    } catch (const std::exception&) {
+    } catch (const fb::Error& e) {
+        // A database whose tables cannot be listed is not cleared: told, and left out of the result.
+        core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
+        return false;
     }
     const QString operation = QStringLiteral("TYMCZAS_") + QString::number(id);
     for (const QString& t : tables) {

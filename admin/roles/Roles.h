@@ -23,6 +23,12 @@ struct TableRights {
     bool sel = false, upd = false, ins = false, del = false, ref = false;
 };
 
+// The column titles of a role's table list: the table and its four rights.
+inline QStringList TableRightTitles() {
+    return {QStringLiteral("TABELA"), QStringLiteral("SELECT"), QStringLiteral("UPDATE"),
+            QStringLiteral("INSERT"), QStringLiteral("DEL")};
+}
+
 // Which of the four rights a grant gives or a revoke takes.
 struct RightsChoice {
     bool sel = false, upd = false, ins = false, del = false;

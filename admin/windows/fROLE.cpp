@@ -63,9 +63,7 @@ TfmROLE::TfmROLE(QWidget* parent) : QDialog(parent), rights_(core::dmBazaFB()) {
 
     auto* tablesBox = new QVBoxLayout;
     tablesBox->addWidget(new QLabel(QStringLiteral("TABELE"), this));
-    DBGrid1 = table(this, "DBGrid1",
-                    {QStringLiteral("TABELA"), QStringLiteral("SELECT"), QStringLiteral("UPDATE"),
-                     QStringLiteral("INSERT"), QStringLiteral("DEL")});
+    DBGrid1 = table(this, "DBGrid1", TableRightTitles());
     tablesBox->addWidget(DBGrid1, 1);
     tablesBox->addWidget(new QLabel(QStringLiteral("ENTER-przydział tabel"), this));
     lists->addLayout(tablesBox, 2);
