@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamWriter>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -79,6 +80,7 @@ struct Amounts {
 // every level.
 class CodeTree {
 public:
+    explicit CodeTree(QString ns = kJmi) : ns_(std::move(ns)) {}
     void add(const Amounts& a) {
         const int i = node(a.code);
         nodes_[i].own = true;
@@ -100,6 +102,11 @@ public:
     void writeTopLevel(QXmlStreamWriter& w) const {
         for (int i : top_)
             writeNode(w, i);
+    }
+    // The income statements of small and other units list their top-level
+    // items in the order of their letters.
+    void sortTopLevel() {
+        std::sort(top_.begin(), top_.end(), [this](int a, int b) { return nodes_[a].code < nodes_[b].code; });
     }
 
 private:
@@ -139,7 +146,7 @@ private:
     void writeNode(QXmlStreamWriter& w, int i) const {
         const Node& n = nodes_[i];
         const auto [current, previous] = sums(i);
-        w.writeStartElement(kJmi, n.code);
+        w.writeStartElement(ns_, n.code);
         w.writeTextElement(kDtsf, QStringLiteral("KwotaA"), amountText(current));
         w.writeTextElement(kDtsf, QStringLiteral("KwotaB"), amountText(previous));
         for (int k : n.children)
@@ -147,6 +154,7 @@ private:
         w.writeEndElement();
     }
 
+    QString ns_;
     std::vector<Node> nodes_;
     std::vector<int> top_;
     std::map<QString, int> index_;
@@ -213,11 +221,9 @@ void collect(CodeTree& tree, const std::vector<StoredRow>& rows, const EStatemen
     }
 }
 
-void writeGeneralInformation(QXmlStreamWriter& w, const EStatementInfo& info, const EStatementRequest& r) {
-    w.writeStartElement(kTns, QStringLiteral("InformacjeOgolneJednostkaMikro"));
-    w.writeStartElement(kTns, QStringLiteral("P_1"));
-
-    w.writeStartElement(kTns, QStringLiteral("P_1A"));
+void writeNameAndSeat(QXmlStreamWriter& w, const QString& ns, const EStatementInfo& info,
+                      const EStatementRequest& r) {
+    w.writeStartElement(ns, QStringLiteral("P_1A"));
     const QStringList seat = linesOf(info.nameAndSeat);
     if (!info.nameAndSeat.trimmed().isEmpty()) {
         w.writeTextElement(kDtsf, QStringLiteral("NazwaFirmy"), lineAt(seat, 0));
@@ -231,32 +237,60 @@ void writeGeneralInformation(QXmlStreamWriter& w, const EStatementInfo& info, co
         w.writeTextElement(kDtsf, QStringLiteral("NazwaFirmy"), r.companyName.trimmed());
     }
     w.writeEndElement();
+}
 
-    if (!info.address.trimmed().isEmpty()) {
-        const QStringList address = linesOf(info.address);
-        w.writeStartElement(kTns, QStringLiteral("P_1B"));
-        w.writeStartElement(kDtsf, QStringLiteral("Adres"));
-        const QString country = lineAt(address, 0);
-        w.writeTextElement(kDtsf, QStringLiteral("KodKraju"),
-                           country.isEmpty() ? QStringLiteral("PL") : country);
-        const char* const parts[] = {"Wojewodztwo", "Powiat",      "Gmina",       "Ulica", "NrDomu",
-                                     "NrLokalu",    "Miejscowosc", "KodPocztowy", "Poczta"};
-        for (int i = 0; i < 9; ++i)
-            if (!lineAt(address, i + 1).isEmpty())
-                w.writeTextElement(kDtsf, QString::fromLatin1(parts[i]), lineAt(address, i + 1));
-        w.writeEndElement();
-        w.writeEndElement();
-    }
-    // The tax number as its digits: "123-456-78-19" is the same number.
-    QString nip = r.nip;
-    nip.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-    w.writeTextElement(kTns, QStringLiteral("P_1C"), nip);
-    w.writeEndElement(); // P_1
+// The address when its row holds one; its parts belong to the namespace of
+// the address type the schema revision uses.
+void writeAddress(QXmlStreamWriter& w, const QString& ns, const QString& partNs, const EStatementInfo& info) {
+    if (info.address.trimmed().isEmpty()) return;
+    const QStringList address = linesOf(info.address);
+    w.writeStartElement(ns, QStringLiteral("P_1B"));
+    w.writeStartElement(kDtsf, QStringLiteral("Adres"));
+    const QString country = lineAt(address, 0);
+    w.writeTextElement(partNs, QStringLiteral("KodKraju"),
+                       country.isEmpty() ? QStringLiteral("PL") : country);
+    const char* const parts[] = {"Wojewodztwo", "Powiat",      "Gmina",       "Ulica", "NrDomu",
+                                 "NrLokalu",    "Miejscowosc", "KodPocztowy", "Poczta"};
+    for (int i = 0; i < 9; ++i)
+        if (!lineAt(address, i + 1).isEmpty())
+            w.writeTextElement(partNs, QString::fromLatin1(parts[i]), lineAt(address, i + 1));
+    w.writeEndElement();
+    w.writeEndElement();
+}
 
-    w.writeStartElement(kTns, QStringLiteral("P_3"));
+// The tax number as its digits: "123-456-78-19" is the same number.
+QString nipDigits(const QString& nip) {
+    QString digits = nip;
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    return digits;
+}
+
+void writeContinuation(QXmlStreamWriter& w, const QString& ns, const EStatementInfo& info) {
+    w.writeStartElement(ns, QStringLiteral("P_5"));
+    w.writeTextElement(ns, QStringLiteral("P_5A"),
+                       yes(info.goingConcern) ? QStringLiteral("true") : QStringLiteral("false"));
+    w.writeTextElement(ns, QStringLiteral("P_5B"),
+                       yes(info.noThreats) ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!info.threatDescription.trimmed().isEmpty())
+        w.writeTextElement(ns, QStringLiteral("P_5C"), info.threatDescription.trimmed());
+    w.writeEndElement();
+}
+
+void writePeriod(QXmlStreamWriter& w, const QString& ns, const EStatementRequest& r) {
+    w.writeStartElement(ns, QStringLiteral("P_3"));
     w.writeTextElement(kDtsf, QStringLiteral("DataOd"), r.from.toString(QStringLiteral("yyyy-MM-dd")));
     w.writeTextElement(kDtsf, QStringLiteral("DataDo"), r.to.toString(QStringLiteral("yyyy-MM-dd")));
     w.writeEndElement();
+}
+
+void writeGeneralInformation(QXmlStreamWriter& w, const EStatementInfo& info, const EStatementRequest& r) {
+    w.writeStartElement(kTns, QStringLiteral("InformacjeOgolneJednostkaMikro"));
+    w.writeStartElement(kTns, QStringLiteral("P_1"));
+    writeNameAndSeat(w, kTns, info, r);
+    writeAddress(w, kTns, kDtsf, info);
+    w.writeTextElement(kTns, QStringLiteral("P_1C"), nipDigits(r.nip));
+    w.writeEndElement(); // P_1
+    writePeriod(w, kTns, r);
 
     const QStringList& p = info.policies;
     auto policy = [&](int i) { return i < p.size() ? p.at(i) : QString(); };
@@ -264,14 +298,7 @@ void writeGeneralInformation(QXmlStreamWriter& w, const EStatementInfo& info, co
     // unit applies; the three others are the valuation, the result and the
     // way the statement is drawn up.
     w.writeTextElement(kTns, QStringLiteral("P_4"), policy(0));
-    w.writeStartElement(kTns, QStringLiteral("P_5"));
-    w.writeTextElement(kTns, QStringLiteral("P_5A"),
-                       yes(info.goingConcern) ? QStringLiteral("true") : QStringLiteral("false"));
-    w.writeTextElement(kTns, QStringLiteral("P_5B"),
-                       yes(info.noThreats) ? QStringLiteral("true") : QStringLiteral("false"));
-    if (!info.threatDescription.trimmed().isEmpty())
-        w.writeTextElement(kTns, QStringLiteral("P_5C"), info.threatDescription.trimmed());
-    w.writeEndElement();
+    writeContinuation(w, kTns, info);
     w.writeStartElement(kTns, QStringLiteral("P_6"));
     w.writeTextElement(kTns, QStringLiteral("P_6A"), policy(1));
     w.writeTextElement(kTns, QStringLiteral("P_6B"), policy(2));
@@ -279,6 +306,236 @@ void writeGeneralInformation(QXmlStreamWriter& w, const EStatementInfo& info, co
     w.writeEndElement();
 
     w.writeEndElement(); // InformacjeOgolneJednostkaMikro
+}
+
+// The other patterns: the statement of an other unit ("INNA") or of a small
+// unit using its simplifications ("MALA"), both of schema revision 1-0 in
+// złoty, with the comparative income statement.
+struct UnitLayout {
+    bool small = false;
+    QString rootNs;
+    QString root;
+    QString structNs;
+    QString systemCode;
+    QString formCode;
+    QString introduction;
+    QString balance;
+    QString income;
+    QString notes;
+    // The totals the schema requires, each with the items it is made of when
+    // the statement has no row of its own for it.
+    std::vector<std::pair<QString, std::vector<std::pair<QString, int>>>> totals;
+    QString grossResult;
+    QString incomeTax;
+};
+
+UnitLayout layoutOf(const QString& pattern) {
+    UnitLayout l;
+    l.small = pattern == QStringLiteral("MALA");
+    if (l.small) {
+        l.rootNs = kRoot + QStringLiteral("JednostkaMalaWZlotych");
+        l.root = QStringLiteral("JednostkaMala");
+        l.structNs = kJma;
+        l.systemCode = QStringLiteral("SFJMAZ (1)");
+        l.formCode = QStringLiteral("SprFinJednostkaMalaWZlotych");
+        l.introduction = QStringLiteral("WprowadzenieDoSprawozdaniaFinansowegoJednostkaMala");
+        l.balance = QStringLiteral("BilansJednostkaMala");
+        l.income = QStringLiteral("RZiSJednostkaMala");
+        l.notes = QStringLiteral("DodatkoweInformacjeIObjasnieniaJednostkaMala");
+        // Sales result C = A - B; gross H = C + D - E + F - G; net J = H - I.
+        l.totals = {{QStringLiteral("C"), {{QStringLiteral("A"), 1}, {QStringLiteral("B"), -1}}},
+                    {QStringLiteral("H"),
+                     {{QStringLiteral("C"), 1},
+                      {QStringLiteral("D"), 1},
+                      {QStringLiteral("E"), -1},
+                      {QStringLiteral("F"), 1},
+                      {QStringLiteral("G"), -1}}},
+                    {QStringLiteral("J"), {{QStringLiteral("H"), 1}, {QStringLiteral("I"), -1}}}};
+        l.grossResult = QStringLiteral("H");
+        l.incomeTax = QStringLiteral("I");
+    } else {
+        l.rootNs = kRoot + QStringLiteral("JednostkaInnaWZlotych");
+        l.root = QStringLiteral("JednostkaInna");
+        l.structNs = kJin;
+        l.systemCode = QStringLiteral("SFJINZ (1)");
+        l.formCode = QStringLiteral("SprFinJednostkaInnaWZlotych");
+        l.introduction = QStringLiteral("WprowadzenieDoSprawozdaniaFinansowego");
+        l.balance = QStringLiteral("Bilans");
+        l.income = QStringLiteral("RZiS");
+        // The schema spells the notes element so.
+        l.notes = QStringLiteral("DodatkoweInformacjeIObjasnieniaJednstkaInna");
+        // C = A - B; operating F = C + D - E; gross I = F + G - H; net L = I - J - K.
+        l.totals = {{QStringLiteral("C"), {{QStringLiteral("A"), 1}, {QStringLiteral("B"), -1}}},
+                    {QStringLiteral("F"),
+                     {{QStringLiteral("C"), 1}, {QStringLiteral("D"), 1}, {QStringLiteral("E"), -1}}},
+                    {QStringLiteral("I"),
+                     {{QStringLiteral("F"), 1}, {QStringLiteral("G"), 1}, {QStringLiteral("H"), -1}}},
+                    {QStringLiteral("L"),
+                     {{QStringLiteral("I"), 1}, {QStringLiteral("J"), -1}, {QStringLiteral("K"), -1}}}};
+        l.grossResult = QStringLiteral("I");
+        l.incomeTax = QStringLiteral("J");
+    }
+    return l;
+}
+
+// A total as written, else as made of its items (the rows written or their
+// own totals); 0 for an item the statement does not show.
+std::pair<double, double> totalOf(const CodeTree& tree, const UnitLayout& l, const QString& code) {
+    if (tree.has(code)) return tree.amountsOf(code);
+    for (const auto& [total, items] : l.totals) {
+        if (total != code) continue;
+        double current = 0, previous = 0;
+        for (const auto& [item, sign] : items) {
+            const auto [c, p] = totalOf(tree, l, item);
+            current += sign * c;
+            previous += sign * p;
+        }
+        return {current, previous};
+    }
+    return {0.0, 0.0};
+}
+
+void writeIntroduction(QXmlStreamWriter& w, const UnitLayout& l, const EStatementInfo& info,
+                       const EStatementRequest& r) {
+    const QString& ns = l.rootNs;
+    const QStringList& p = info.policies;
+    auto policy = [&](int i) { return i < p.size() ? p.at(i) : QString(); };
+    w.writeStartElement(ns, l.introduction);
+    w.writeStartElement(ns, QStringLiteral("P_1"));
+    writeNameAndSeat(w, ns, info, r);
+    writeAddress(w, ns, kEtd, info);
+    if (!l.small) {
+        w.writeStartElement(ns, QStringLiteral("P_1C"));
+        for (const QString& line : linesOf(info.activities))
+            if (!line.trimmed().isEmpty())
+                w.writeTextElement(kDtsf, QStringLiteral("KodPKD"), line.trimmed());
+        w.writeEndElement();
+    }
+    // The unit is identified by its tax number.
+    w.writeStartElement(ns, l.small ? QStringLiteral("P_1C") : QStringLiteral("P_1D"));
+    w.writeTextElement(kDtsf, QStringLiteral("NIP"), nipDigits(r.nip));
+    w.writeEndElement();
+    w.writeEndElement(); // P_1
+    writePeriod(w, ns, r);
+    if (l.small) {
+        // A small unit names the simplifications it applies where it says how
+        // the statement is drawn up; the four texts then follow the
+        // schema's three policy items, the last covering result and layout.
+        w.writeTextElement(ns, QStringLiteral("P_4"), policy(3));
+        writeContinuation(w, ns, info);
+        w.writeStartElement(ns, QStringLiteral("P_6"));
+        w.writeTextElement(ns, QStringLiteral("P_6A"), policy(0));
+        w.writeTextElement(ns, QStringLiteral("P_6B"), policy(1));
+        w.writeTextElement(ns, QStringLiteral("P_6C"), policy(2));
+        w.writeTextElement(ns, QStringLiteral("P_6C"), policy(3));
+        w.writeEndElement();
+    } else {
+        // No combined data of internal units is kept here.
+        w.writeTextElement(ns, QStringLiteral("P_4"), QStringLiteral("false"));
+        writeContinuation(w, ns, info);
+        w.writeStartElement(ns, QStringLiteral("P_7"));
+        for (int i = 0; i < 4; ++i)
+            w.writeTextElement(ns, QString::fromLatin1(kPolicyCodes[i]), policy(i));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+}
+
+void writePeriodAmounts(QXmlStreamWriter& w, const QString& name, std::pair<double, double> amounts) {
+    w.writeStartElement(kDtsf, name);
+    w.writeTextElement(kDtsf, QStringLiteral("RB"), amountText(amounts.first));
+    w.writeTextElement(kDtsf, QStringLiteral("RP"), amountText(amounts.second));
+    w.writeEndElement();
+}
+
+// The reconciliation of the gross result with the tax base that an other
+// unit must file: the statement knows the gross result and the income tax,
+// no differences between them; the tax base is then the gross result.
+void writeIncomeTaxNote(QXmlStreamWriter& w, const UnitLayout& l, const CodeTree& income) {
+    const auto gross = totalOf(income, l, l.grossResult);
+    const auto tax = totalOf(income, l, l.incomeTax);
+    w.writeStartElement(l.rootNs, QStringLiteral("InformacjaDodatkowaDotyczacaPodatkuDochodowego"));
+    writePeriodAmounts(w, QStringLiteral("P_ID_1"), gross);
+    for (int i = 2; i <= 9; ++i) {
+        w.writeStartElement(kDtsf, QStringLiteral("P_ID_%1").arg(i));
+        w.writeStartElement(kDtsf, QStringLiteral("Kwota"));
+        w.writeStartElement(kDtsf, QStringLiteral("RB"));
+        w.writeTextElement(kDtsf, QStringLiteral("KwotaA"), amountText(0));
+        w.writeEndElement();
+        w.writeEndElement();
+        w.writeEndElement();
+    }
+    writePeriodAmounts(w, QStringLiteral("P_ID_10"), gross);
+    writePeriodAmounts(w, QStringLiteral("P_ID_11"), tax);
+    w.writeEndElement();
+}
+
+QByteArray buildOtherUnitXml(const EStatementInfo& info, const EStatementRequest& r,
+                             const std::vector<StoredRow>& balance, const std::vector<StoredRow>& income,
+                             const QSet<QString>& listed) {
+    const UnitLayout l = layoutOf(r.pattern);
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.setAutoFormattingIndent(2);
+    w.writeStartDocument();
+    w.writeNamespace(l.rootNs, QStringLiteral("jed"));
+    w.writeNamespace(kDtsf, QStringLiteral("def"));
+    w.writeNamespace(l.structNs, QStringLiteral("jed1"));
+    w.writeNamespace(kEtd, QStringLiteral("def1"));
+    w.writeStartElement(l.rootNs, l.root);
+
+    w.writeStartElement(l.rootNs, QStringLiteral("Naglowek"));
+    w.writeTextElement(kDtsf, QStringLiteral("OkresOd"), r.from.toString(QStringLiteral("yyyy-MM-dd")));
+    w.writeTextElement(kDtsf, QStringLiteral("OkresDo"), r.to.toString(QStringLiteral("yyyy-MM-dd")));
+    w.writeTextElement(kDtsf, QStringLiteral("DataSporzadzenia"),
+                       r.drawnUp.toString(QStringLiteral("yyyy-MM-dd")));
+    w.writeStartElement(l.structNs, QStringLiteral("KodSprawozdania"));
+    w.writeAttribute(QStringLiteral("kodSystemowy"), l.systemCode);
+    w.writeAttribute(QStringLiteral("wersjaSchemy"), QStringLiteral("1-0E"));
+    w.writeCharacters(l.formCode);
+    w.writeEndElement();
+    w.writeTextElement(l.structNs, QStringLiteral("WariantSprawozdania"), QStringLiteral("1"));
+    w.writeEndElement();
+
+    writeIntroduction(w, l, info, r);
+
+    w.writeStartElement(l.rootNs, l.balance);
+    for (const auto& [side, root] :
+         {std::pair{1, QStringLiteral("Aktywa")}, std::pair{2, QStringLiteral("Pasywa")}}) {
+        CodeTree tree(l.structNs);
+        tree.ensure(root);
+        collect(tree, balance, r, listed, QStringLiteral("BIL"), side, root);
+        tree.write(w, root);
+    }
+    w.writeEndElement();
+
+    CodeTree rzis(l.structNs);
+    collect(rzis, income, r, listed, QStringLiteral("RWP"), 1, QString());
+    // The gross and the net result are required: made of their items when
+    // the statement has no row for them.
+    for (const QString& total : {l.grossResult, l.totals.back().first})
+        if (!rzis.has(total)) {
+            const auto [current, previous] = totalOf(rzis, l, total);
+            rzis.add(Amounts{total, current, previous});
+        }
+    rzis.sortTopLevel();
+    w.writeStartElement(l.rootNs, l.income);
+    w.writeStartElement(l.structNs, QStringLiteral("RZiSPor"));
+    rzis.writeTopLevel(w);
+    w.writeEndElement();
+    w.writeEndElement();
+
+    w.writeStartElement(l.rootNs, l.notes);
+    w.writeStartElement(l.rootNs, QStringLiteral("DodatkoweInformacjeIObjasnienia"));
+    w.writeTextElement(kDtsf, QStringLiteral("Opis"), QStringLiteral("Dodatkowe informacje (noty)"));
+    w.writeEndElement();
+    if (!l.small) writeIncomeTaxNote(w, l, rzis);
+    w.writeEndElement();
+
+    w.writeEndElement(); // root
+    w.writeEndDocument();
+    return out;
 }
 
 } // namespace
@@ -321,6 +578,7 @@ EStatementInfo ReadEStatementInfo(fb::Database& db) {
     };
     info.nameAndSeat = text("P_1A");
     info.address = text("P_1B");
+    info.activities = text("P_1C");
     info.goingConcern = text("P_5A");
     info.noThreats = text("P_5B");
     info.threatDescription = text("P_5C");
@@ -369,6 +627,7 @@ QByteArray BuildEStatementXml(fb::Database& db, const EStatementRequest& r) {
         fb::ReadOnlyOptions());
 
     const QSet<QString> listed = listedCodes(r.codeList);
+    if (r.pattern != QStringLiteral("MIKRO")) return buildOtherUnitXml(info, r, balance, income, listed);
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);

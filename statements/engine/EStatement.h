@@ -1,9 +1,10 @@
 #pragma once
-// The e-financial statement of a micro unit: the stored balance sheet ("BIL")
-// and comparative income statement ("RWP") of one report number, with the
-// firm's general information and accounting-policy texts kept among the
-// definition rows, written as the ministry's XML structure of 2018-07-09
-// (schema revision 1-2 in złoty).
+// The e-financial statement: the stored balance sheet ("BIL") and comparative
+// income statement ("RWP") of one report number, with the firm's general
+// information and accounting-policy texts kept among the definition rows,
+// written as the ministry's XML structure of 2018-07-09 in złoty for a micro
+// unit ("MIKRO", schema revision 1-2), a small unit ("MALA") or an other
+// unit ("INNA", both revision 1-0).
 
 #include <QByteArray>
 #include <QDate>
@@ -29,6 +30,7 @@ struct EStatementInfo {
     QString nameAndSeat;       // "P_1A": firm name, voivodeship, county, commune, town (one a line)
     QString address;           // "P_1B": country, voivodeship, county, commune, street, house, flat, town,
                                // postal code, post office
+    QString activities;        // "P_1C": one activity code (PKD) a line
     QString goingConcern;      // "P_5A": empty or "true"/"tak" means yes
     QString noThreats;         // "P_5B": likewise
     QString threatDescription; // "P_5C"
@@ -39,6 +41,9 @@ EStatementInfo ReadEStatementInfo(fb::Database& db);
 // Writes the four policy texts (captions: the labels they are entered under)
 // and, the first time, the rows of the general information; one row per code.
 void SavePolicyTexts(fb::Database& db, const QStringList& texts, const QStringList& captions);
+
+// The patterns in the order the window offers them ("jakaFirma" is the index).
+inline constexpr const char* kPatterns[] = {"INNA", "MALA", "MIKRO"};
 
 struct EStatementRequest {
     QString pattern = QStringLiteral("MIKRO");

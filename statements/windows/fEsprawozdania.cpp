@@ -41,8 +41,7 @@ core::SingleWindow<TfmEsprawozdania>& theWindow() {
 }
 
 const QString kSection = QStringLiteral("Espr");
-// "jakaFirma" numbers the patterns "INNA", "MALA", "MIKRO"; only the micro
-// unit's file is written.
+// "jakaFirma" numbers the patterns as `kPatterns` lists them.
 constexpr int kMicroPattern = 2;
 
 const char* const kPolicyCaptions[] = {
@@ -81,7 +80,10 @@ TfmEsprawozdania::TfmEsprawozdania(QWidget* parent) : QWidget(parent) {
     auto* form = new QFormLayout(statement);
     pattern_ = new QComboBox(statement);
     pattern_->setObjectName(QStringLiteral("cbWzorzec"));
-    pattern_->addItem(QStringLiteral("MIKRO"));
+    for (const char* pattern : kPatterns)
+        pattern_->addItem(QString::fromLatin1(pattern));
+    const int chosen = readUserValue(QStringLiteral("jakaFirma"), kMicroPattern, core::KindInteger).toInt();
+    pattern_->setCurrentIndex(chosen >= 0 && chosen < pattern_->count() ? chosen : kMicroPattern);
     period_ = new QLineEdit(
         readUserValue(QStringLiteral("rokmc"), QStringLiteral("2020.12"), core::KindString).toString(),
         statement);
@@ -375,7 +377,7 @@ void TfmEsprawozdania::closeEvent(QCloseEvent* event) {
     core::ParamStore().WriteLocationValue(core::g().UserLogin, QStringLiteral("rokmc"), kSection,
                                           period_->text(), core::KindString);
     core::ParamStore().WriteLocationValue(core::g().UserLogin, QStringLiteral("jakaFirma"), kSection,
-                                          kMicroPattern, core::KindInteger);
+                                          pattern_->currentIndex(), core::KindInteger);
     mapping_->close();
     QWidget::closeEvent(event);
 }

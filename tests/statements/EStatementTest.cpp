@@ -15,6 +15,7 @@
 #include "tests/support/xml/XmlSchema.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,8 @@ namespace {
 const QString kPeriod = QStringLiteral("2024.12");
 const QString kMicroSchema =
     QStringLiteral("https://www.gov.pl/documents/2034621/2182793/JednostkaMikroWZlotych(1)_v1-2.xsd");
+const QString kStructures =
+    QStringLiteral("http://www.mf.gov.pl/schematy/SF/DefinicjeTypySprawozdaniaFinansowe/2018/07/09/");
 const QString kJmi =
     QStringLiteral("http://www.mf.gov.pl/schematy/SF/DefinicjeTypySprawozdaniaFinansowe/2018/07/09/"
                    "JednostkaMikroStruktury");
@@ -43,36 +46,70 @@ const QString kCodes =
     QStringLiteral("<!-- kody -->\nBIL;Aktywa\nBIL;Aktywa_A\nBIL;Aktywa_B\nBIL;Aktywa_B_1\nBIL;Aktywa_C\n"
                    "BIL;Pasywa\nBIL;Pasywa_A\nBIL;Pasywa_B_2\nRWP;A\nRWP;B\nRWP;F\n");
 
+// The code list of the small and other units: their codes keep the Roman numerals.
+const QString kOtherCodes =
+    QStringLiteral("BIL;Aktywa\nBIL;Aktywa_A\nBIL;Aktywa_B\nBIL;Aktywa_B_I\nBIL;Aktywa_C\nBIL;Pasywa\n"
+                   "BIL;Pasywa_A\nBIL;Pasywa_B_II\nRWP;A\nRWP;B\nRWP;F\nRWP;G\nRWP;J\n");
+
 const QString kPolicy1 = QStringLiteral("Uproszczenia <art. 28> & wycena");
 
-QString schemaErrors(const QByteArray& xml) {
+QString schemaErrors(const QByteArray& xml, const QString& schema = kMicroSchema) {
     return testsupport::SchemaErrors(
-        xml, kMicroSchema, QStringLiteral(ZORV_ESTATEMENT_XSD_DIR) + QStringLiteral("/catalog.xml"));
+        xml, schema, QStringLiteral(ZORV_ESTATEMENT_XSD_DIR) + QStringLiteral("/catalog.xml"));
+}
+
+// The pattern, its published root schema, its structures' namespace and its reference file.
+struct OtherPattern {
+    const char* pattern;
+    const char* schema;
+    const char* structures;
+    const char* reference;
+};
+const OtherPattern kOtherPatterns[] = {
+    {"INNA", "https://www.mf.gov.pl/documents/764034/6464789/JednostkaInnaWZlotych(1)_v1-0.xsd",
+     "JednostkaInnaStruktury", "estatement-inna.xml"},
+    {"MALA", "https://www.mf.gov.pl/documents/764034/6464789/JednostkaMalaWZlotych(1)_v1-0.xsd",
+     "JednostkaMalaStruktury", "estatement-mala.xml"},
+};
+
+void expectReference(const QByteArray& xml, const QString& name) {
+    QDir().mkpath(QStringLiteral(ZORV_REPORT_ACTUAL_DIR));
+    QFile actual(QStringLiteral(ZORV_REPORT_ACTUAL_DIR) + u'/' + name);
+    if (actual.open(QIODevice::WriteOnly)) actual.write(xml);
+    QFile reference(QStringLiteral(ZORV_REPORT_REFERENCE_DIR) + u'/' + name);
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly)) << "missing reference " << name.toStdString();
+    EXPECT_EQ(QString::fromUtf8(xml).trimmed(), QString::fromUtf8(reference.readAll()).trimmed())
+        << name.toStdString();
 }
 
 // "element:KwotaA|KwotaB" of every jmi element in the order written, with the
 // parent's path ("Aktywa/Aktywa_B/Aktywa_B_1:800.00|800.00").
-QStringList amountsOf(const QByteArray& xml) {
-    QStringList out;
+QStringList amountsOf(const QByteArray& xml, const QString& structures = kJmi) {
     QStringList path;
     QStringList pending;
+    // The namespaces of the open elements: the amounts of the notes are no statement item's.
+    QStringList open;
     QXmlStreamReader r(xml);
-    QString value;
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
-            if (r.namespaceUri() == kJmi && r.name() != QStringLiteral("KodSprawozdania") &&
-                r.name() != QStringLiteral("WariantSprawozdania")) {
-                path << r.name().toString();
-                pending << path.join(u'/') + u':';
-            } else if (r.name() == QStringLiteral("KwotaA") || r.name() == QStringLiteral("KwotaB")) {
+            const bool amount = r.name() == QStringLiteral("KwotaA") || r.name() == QStringLiteral("KwotaB");
+            if (amount && !open.isEmpty() && open.last() == structures) {
                 const bool first = r.name() == QStringLiteral("KwotaA");
                 const QString text = r.readElementText();
                 if (!pending.isEmpty()) pending.last() += first ? text : u'|' + text;
+                continue;
             }
-        } else if (r.isEndElement() && r.namespaceUri() == kJmi && !path.isEmpty() &&
-                   r.name() == path.last()) {
-            path.removeLast();
+            open << r.namespaceUri().toString();
+            if (r.namespaceUri() == structures && r.name() != QStringLiteral("KodSprawozdania") &&
+                r.name() != QStringLiteral("WariantSprawozdania") && r.name() != QStringLiteral("RZiSPor")) {
+                path << r.name().toString();
+                pending << path.join(u'/') + u':';
+            }
+        } else if (r.isEndElement()) {
+            open.removeLast();
+            if (r.namespaceUri() == structures && !path.isEmpty() && r.name() == path.last())
+                path.removeLast();
         }
     }
     EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
@@ -210,6 +247,54 @@ TEST_F(EStatement, TheMicroFileMatchesItsReferenceAndTheSchema) {
     EXPECT_EQ(textOf(xml, kTns, QStringLiteral("P_1C")), QStringLiteral("5260250274"));
 }
 
+TEST_F(EStatement, TheSmallAndOtherUnitFilesMatchTheirReferencesAndSchemas) {
+    info(QStringLiteral("P_1C"), QStringLiteral("6201Z\n\n 6202Z \n"));
+    info(QStringLiteral("P_5A"), QStringLiteral("tak"));
+    info(QStringLiteral("P_5B"), QStringLiteral("nie"));
+    info(QStringLiteral("P_5C"), QStringLiteral("Utrata głównego odbiorcy."));
+    stored(QStringLiteral("RWP"), 5, QStringLiteral("J"), {}, {}, 10, 20, 0, 0);
+    for (const OtherPattern& p : kOtherPatterns) {
+        SCOPED_TRACE(p.pattern);
+        statements::EStatementRequest r = request(false);
+        r.pattern = QString::fromLatin1(p.pattern);
+        r.codeList = kOtherCodes;
+        const QByteArray xml = build(r);
+        EXPECT_EQ(schemaErrors(xml, QString::fromLatin1(p.schema)), QString());
+        expectReference(xml, QString::fromLatin1(p.reference));
+        // The same file with the zero rows left out stays valid.
+        r.skipZeros = true;
+        EXPECT_EQ(schemaErrors(build(r), QString::fromLatin1(p.schema)), QString());
+        // Neither the codes nor a code list of one part reach the other.
+        r.codeList.clear();
+        EXPECT_EQ(schemaErrors(build(r), QString::fromLatin1(p.schema)), QString());
+    }
+
+    // The other unit: Roman numerals kept; the required gross (F + G - H) and
+    // net (I - J - K) results made of the rows written, in the order of their
+    // letters; the tax note carries the gross result and the tax.
+    statements::EStatementRequest r = request(false);
+    r.pattern = QStringLiteral("INNA");
+    r.codeList = kOtherCodes;
+    QByteArray xml = build(r);
+    EXPECT_EQ(amountsOf(xml, kStructures + QStringLiteral("JednostkaInnaStruktury")),
+              (QStringList{
+                  "Aktywa:1000.50|900.00", "Aktywa/Aktywa_A:200.00|100.00", "Aktywa/Aktywa_B:800.50|800.00",
+                  "Aktywa/Aktywa_B/Aktywa_B_I:800.50|800.00", "Aktywa/Aktywa_C:-5.00|5.00",
+                  "Pasywa:1000.50|900.00", "Pasywa/Pasywa_A:400.00|300.00", "Pasywa/Pasywa_B:0.00|0.00",
+                  "Pasywa/Pasywa_B/Pasywa_B_II:0.00|0.00", "A:500.00|400.00", "B:0.00|0.00", "F:100.00|80.00",
+                  "G:1.00|1.00", "I:101.00|81.00", "J:20.00|10.00", "L:81.00|71.00"}));
+    EXPECT_EQ(textOf(xml, QString(), QStringLiteral("P_7A")), kPolicy1);
+    EXPECT_EQ(textOf(xml, QString(), QStringLiteral("NIP")), QStringLiteral("5260250274"));
+
+    // The small unit: gross H = A - B + D - E + F - G; its own net result J.
+    r.pattern = QStringLiteral("MALA");
+    xml = build(r);
+    EXPECT_EQ(amountsOf(xml, kStructures + QStringLiteral("JednostkaMalaStruktury")).mid(9),
+              (QStringList{"A:500.00|400.00", "B:0.00|0.00", "F:100.00|80.00", "G:1.00|1.00",
+                           "H:599.00|479.00", "J:20.00|10.00"}));
+    EXPECT_FALSE(hasElement(xml, QStringLiteral("InformacjaDodatkowaDotyczacaPodatkuDochodowego")));
+}
+
 TEST_F(EStatement, SkippedZerosAndAMissingCodeListLeaveRowsOut) {
     const QByteArray skipped = build(request(true));
     EXPECT_EQ(schemaErrors(skipped), QString());
@@ -335,6 +420,39 @@ TEST_F(EStatementWindow, TheFileIsWrittenUnderTheProgramFolderOnlyWhenItCanBe) {
     EXPECT_EQ(ui().messages().size(), 1);
     EXPECT_FALSE(QFile::exists(written()));
     EXPECT_TRUE(label->text().isEmpty());
+}
+
+TEST_F(EStatementWindow, ThePatternChosenIsWrittenAndKeptForTheNextOpening) {
+    info(QStringLiteral("P_1C"), QStringLiteral("6201Z"));
+    QFile codes(folder() + QStringLiteral("/new/INNA.xsd"));
+    ASSERT_TRUE(codes.open(QIODevice::WriteOnly));
+    codes.write(kOtherCodes.toUtf8());
+    codes.close();
+    auto* w = open();
+    auto* pattern = qobject_cast<QComboBox*>(typing::focusOn(QStringLiteral("cbWzorzec"), w));
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->currentText(), QStringLiteral("MIKRO"));
+    typing::type(QStringLiteral("INNA"), w);
+    typing::focusOn(QStringLiteral("edRokMc"), w);
+    typing::retype(kPeriod, w);
+    typing::tab(w);
+    typing::pressButton(QStringLiteral("Twórz XML"), w);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    const QString file = QDir(folder()).filePath(QStringLiteral("xml/spraINNA_2024.xml"));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray xml = written.readAll();
+    EXPECT_EQ(schemaErrors(xml, QString::fromLatin1(kOtherPatterns[0].schema)), QString());
+    EXPECT_EQ(amountsOf(xml, kStructures + QStringLiteral("JednostkaInnaStruktury")).value(3),
+              QStringLiteral("Aktywa/Aktywa_B/Aktywa_B_I:800.50|800.00"))
+        << "the code list of the chosen pattern";
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblPlik"))->text(),
+              QStringLiteral("Powstał plik ") + file);
+
+    typing::pressButton(QStringLiteral("&Wyjście"), w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = open();
+    EXPECT_EQ(w->findChild<QComboBox*>(QStringLiteral("cbWzorzec"))->currentText(), QStringLiteral("INNA"));
 }
 
 TEST_F(EStatementWindow, AFolderThatIsAFileStopsTheWriteWithAMessage) {
