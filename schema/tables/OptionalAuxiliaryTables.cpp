@@ -26,7 +26,7 @@ void TdmStartBazy::EnsureDocumentImportTables(core::TdmBazaFB& dm) {
     s.ensure(
         s.table(
              "TEMP_SUBIEKT2",
-             "KLUCZ 3!, KOMPUTER 3!, TYP 1(3), SKROT 1(15), OLDKOD 1(10), NKOD 3, KKONTO 1(20), NAZWA 1(50), "
+             "KOMPUTER 3!, KLUCZ 3!, TYP 1(3), SKROT 1(15), OLDKOD 1(10), NKOD 3, KKONTO 1(20), NAZWA 1(50), "
              "NAZWA2 1(50), MIASTO 1(30), ULICA 1(30), K_POCZTY 1(10), NIP 1(15), NIP_BK 1(15), "
              "KOD 3, ROBR 3, NUMFAK 1(33), NUMPOFAK 1(20), NRDOK 1(20), DATA 9, DATADWP 9, "
              "DATA_WPLYWU 9, DATA_FAKOR 9, NETTO 6, PODATEK 6, WARTOSC 6, DO_ZAPLATY 6, WAR_23 6, "
