@@ -13,7 +13,7 @@ namespace trade::shopimport {
 
 namespace {
 
-constexpr int kPiece = 250;
+constexpr qsizetype kPiece = 250;
 
 bool isRecordStart(const QString& line) {
     return line.startsWith(u'"') || line.startsWith(u'[');
@@ -43,35 +43,38 @@ QString fromChar(const QString& s, int from, int count) {
     return s.size() >= from ? s.mid(from - 1, count) : QString();
 }
 
+// The columns a VAT-table line fills by its rate code; the net only for
+// exempt and 0 % lines, nothing for the old 22 % rate, which is zeroed.
+struct RateColumns {
+    const char* codes[2]; // the second may be missing
+    core::Money ShopDocument::*net;
+    core::Money ShopDocument::*vat;
+};
+const RateColumns kRates[] = {
+    {{"23", nullptr}, &ShopDocument::WAR_23, &ShopDocument::VAT_23},
+    {{"8", "08"}, &ShopDocument::WAR_08, &ShopDocument::VAT_08},
+    {{"5", "05"}, &ShopDocument::WAR_05, &ShopDocument::VAT_05},
+    {{"7", "07"}, &ShopDocument::WAR_07, &ShopDocument::VAT_07},
+    {{"3", "03"}, &ShopDocument::WAR_03, &ShopDocument::VAT_03},
+    {{"6", "06"}, &ShopDocument::WAR_06, &ShopDocument::VAT_06},
+    {{"ZW", nullptr}, &ShopDocument::WAR_ZW, nullptr},
+    {{"0", "00"}, &ShopDocument::WAR_00, nullptr},
+};
+
 void setRate(ShopDocument& d, const QString& code, core::Money net, core::Money vat) {
     const QString c = code.trimmed().toUpper();
-    if (c == u"23") {
-        d.WAR_23 = net;
-        d.VAT_23 = vat;
-    } else if (c == u"8" || c == u"08") {
-        d.WAR_08 = net;
-        d.VAT_08 = vat;
-    } else if (c == u"5" || c == u"05") {
-        d.WAR_05 = net;
-        d.VAT_05 = vat;
-    } else if (c == u"22") {
-        // The old rate is not carried any more.
+    if (c == u"22") {
         d.WAR_22 = {};
         d.VAT_22 = {};
-    } else if (c == u"7" || c == u"07") {
-        d.WAR_07 = net;
-        d.VAT_07 = vat;
-    } else if (c == u"3" || c == u"03") {
-        d.WAR_03 = net;
-        d.VAT_03 = vat;
-    } else if (c == u"6" || c == u"06") {
-        d.WAR_06 = net;
-        d.VAT_06 = vat;
-    } else if (c == u"ZW") {
-        d.WAR_ZW = net;
-    } else if (c == u"00" || c == u"0") {
-        d.WAR_00 = net;
+        return;
     }
+    for (const RateColumns& r : kRates)
+        for (const char* known : r.codes)
+            if (known && c == QLatin1String(known)) {
+                d.*r.net = net;
+                if (r.vat) d.*r.vat = vat;
+                return;
+            }
 }
 
 QString headerNip(const QString& raw) {
