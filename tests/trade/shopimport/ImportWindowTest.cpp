@@ -155,6 +155,19 @@ TEST_F(ShopImportWindow, TheFileIsReadIntoThisLoginsRows) {
     }
 }
 
+TEST_F(ShopImportWindow, ADocumentTheRowsCannotHoldIsNamedAndTheOthersAreRead) {
+    TfmSubiekt* w = open();
+    ASSERT_NE(w, nullptr);
+    const QString longNumber = QStringLiteral("FZ/0123456789/0123456789");
+    typeValues(w, file(QStringLiteral("dlugi.epp"),
+                       {"[INFO]", "[NAGLOWEK]", header("FZ", longNumber, "20250310000000"), "[ZAWARTOSC]",
+                        R"("23",23,1,1)", "[NAGLOWEK]", header("FS", "FS 3", "20250310000000"), "[ZAWARTOSC]",
+                        R"("23",23,1,1)"}));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytanie danych"), w));
+    EXPECT_EQ(ui().messages(), QStringList{longNumber + QString::fromUtf8(": Odbiorca Łódź")});
+    EXPECT_EQ(documents(), QStringList{QString::fromUtf8("41|FS|FS 3|Odbiorca Łódź|201|1|0")});
+}
+
 TEST_F(ShopImportWindow, AHeaderWithoutADateKeepsNothing) {
     exec(QStringLiteral("INSERT INTO TEMP_SUBIEKT2 (KOMPUTER, TYP, NUMFAK, NAZWA, REJ, FV, NKOD) "
                         "VALUES (41, 'FS', 'STARA', 'Wcześniej', 201, 1, 0)"));
