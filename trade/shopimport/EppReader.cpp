@@ -259,7 +259,8 @@ QStringList PlainModeLines(const QStringList& lines) {
     return out;
 }
 
-EppContents ReadEpp(const std::vector<EppRecord>& records, const EppSettings& s) {
+EppContents ReadEpp(const std::vector<EppRecord>& records, const EppSettings& s,
+                    const std::function<void(int lp)>& progress) {
     EppContents out;
     const size_t n = records.size();
     auto startsWith = [&](size_t at, const char* what) {
@@ -268,6 +269,7 @@ EppContents ReadEpp(const std::vector<EppRecord>& records, const EppSettings& s)
     size_t cur = 0;
     while (cur < n) {
         if (records[cur].tresc == u"[NAGLOWEK]") {
+            if (progress) progress(records[cur].lp);
             if (++cur >= n) break;
         }
         const QString t = records[cur].text();

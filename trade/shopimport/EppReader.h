@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace fb {
@@ -78,7 +79,9 @@ struct EppContents {
 
 // Reads the records. A header whose issue, receipt or payment date is no
 // date stops the reading: core::ConversionError is thrown and nothing is kept.
-EppContents ReadEpp(const std::vector<EppRecord>& records, const EppSettings& settings);
+// progress is told the running number of every "[NAGLOWEK]" record.
+EppContents ReadEpp(const std::vector<EppRecord>& records, const EppSettings& settings,
+                    const std::function<void(int lp)>& progress = {});
 
 // Replaces the work rows of this login (KOMPUTER = session) with those read,
 // in the caller's transaction. A row the database refuses is named in the

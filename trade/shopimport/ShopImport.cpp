@@ -78,7 +78,7 @@ std::optional<QString> CheckRequest(const ImportRequest& r) {
 }
 
 ReadOutcome ReadEppFile(fb::Database& db, int session, const QString& path, const ImportRequest& r,
-                        bool plainMode) {
+                        bool plainMode, const std::function<void(int lp)>& progress) {
     QStringList lines = ReadWin1250Lines(path);
     if (plainMode) lines = PlainModeLines(lines);
     EppSettings s;
@@ -88,7 +88,7 @@ ReadOutcome ReadEppFile(fb::Database& db, int session, const QString& path, cons
     s.receiptCustomer = r.receiptCustomer;
     s.receiptCodeText = QString::number(r.receiptCustomer);
     s.readCash = r.cash;
-    const EppContents contents = ReadEpp(EppRecords(lines), s);
+    const EppContents contents = ReadEpp(EppRecords(lines), s, progress);
     ReadOutcome out;
     out.refused = contents.messages;
     fb::inOwnTransaction(

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace fb {
@@ -57,7 +58,8 @@ struct ReadOutcome {
 // Reads an EDI++ file (in the plain mode after its rewrite) into this login's
 // work rows, replacing the earlier ones, in one transaction of its own. A
 // header without a date throws core::ConversionError and keeps nothing.
+// progress is told the running number of each document section reached.
 ReadOutcome ReadEppFile(fb::Database& db, int session, const QString& path, const ImportRequest& r,
-                        bool plainMode);
+                        bool plainMode, const std::function<void(int lp)>& progress = {});
 
 } // namespace trade::shopimport

@@ -259,8 +259,11 @@ void TfmSubiekt::Start() {
     }
     shopimport::ReadOutcome read;
     try {
-        read = shopimport::ReadEppFile(core::dmBazaFB().IBDatabaseZORV(), core::g().SessionNumber, path, r,
-                                       plain_);
+        read = shopimport::ReadEppFile(
+            core::dmBazaFB().IBDatabaseZORV(), core::g().SessionNumber, path, r, plain_, [this](int lp) {
+                lbInfo_->setText(QStringLiteral("Ilosc pozycji:") + QString::number(lp));
+                core::interaction().processEvents();
+            });
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e) && !dynamic_cast<const core::ConversionError*>(&e)) throw;
         core::interaction().message(core::ErrorText(e));

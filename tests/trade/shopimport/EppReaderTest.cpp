@@ -107,8 +107,12 @@ EppContents read(const QStringList& body, const EppSettings& s = settings()) {
 }
 
 TEST(EppReading, Invoices) {
-    const EppContents c = read(document("FS", {R"("23",23.0,100.00,23.00)"}) +
-                               document("FS", {R"("8",8.0,50.00,4.00)", R"("zw",0,10.00,0)"}));
+    const QStringList body = document("FS", {R"("23",23.0,100.00,23.00)"}) +
+                             document("FS", {R"("8",8.0,50.00,4.00)", R"("zw",0,10.00,0)"});
+    QList<int> sections;
+    const EppContents c = ReadEpp(EppRecords(QStringList{"[INFO]"} + body), settings(),
+                                  [&sections](int lp) { sections << lp; });
+    EXPECT_EQ(sections, (QList<int>{1, 5}));
     ASSERT_EQ(c.documents.size(), 2U);
     const ShopDocument& first = c.documents[0];
     EXPECT_EQ(first.TYP, "FS");
