@@ -13,28 +13,32 @@
 namespace schema {
 
 void TdmStartBazy::EnsureDocumentImportTables(core::TdmBazaFB& dm) {
-    if (!core::ImportsSubiektData()) return;
+    // The import window reads shop files into them under either of its menu options.
+    if (!core::ImportsSubiektData() && !core::OffersShopDataImport() && !core::OffersEppImport()) return;
     AuxiliaryStep s(*this, dm);
-    // Contractors read from the export.
-    s.ensure(s.table("TEMP_SUBIEKT1",
-                     "OLDKOD 1(10), SKROT 1(15), NAZWA 1(50), NAZWA2 1(50), MIASTO 1(30), ULICA 1(30), "
-                     "K_POCZTY 1(10), NIP 1(15), TELEFON 1(50), BANK 1(50), KKONTO 1(40)"));
+    // Contractors read from the export; KOMPUTER is the login that read them.
+    s.ensure(s.table(
+        "TEMP_SUBIEKT1",
+        "KOMPUTER 3!, OLDKOD 1(10), SKROT 1(15), NAZWA 1(50), NAZWA2 1(50), MIASTO 1(30), ULICA 1(30), "
+        "K_POCZTY 1(10), NIP 1(15), TELEFON 1(50), BANK 1(50), KKONTO 1(40)"));
 
-    // Documents read from the export.
-    s.ensure(s.table("TEMP_SUBIEKT2",
-                     "KLUCZ 3!, TYP 1(3), SKROT 1(15), OLDKOD 1(10), NKOD 3, KKONTO 1(20), NAZWA 1(50), "
-                     "NAZWA2 1(50), MIASTO 1(30), ULICA 1(30), K_POCZTY 1(10), NIP 1(15), NIP_BK 1(15), "
-                     "KOD 3, ROBR 3, NUMFAK 1(33), NUMPOFAK 1(20), NRDOK 1(20), DATA 9, DATADWP 9, "
-                     "DATA_WPLYWU 9, DATA_FAKOR 9, NETTO 6, PODATEK 6, WARTOSC 6, DO_ZAPLATY 6, WAR_23 6, "
-                     "WAR_08 6, WAR_05 6, VAT_23 6, VAT_08 6, VAT_05 6, WAR_22 6, WAR_07 6, WAR_06 6, "
-                     "WAR_03 6, WAR_23B 6, WAR_08B 6, WAR_05B 6, WAR_22B 6, WAR_07B 6, WAR_03B 6, WAR_ZW 6, "
-                     "WAR_00 6, WAR_NP 6, VAT_22 6, VAT_07 6, VAT_06 6, VAT_03 6, TERM_ZAP 3, TERM_ZAPL 9, "
-                     "JAKPLACI 3, FV 3, WSK 3, FANO 3, REJ 3, SYMBOL_DOK 1(2), WAR_POTR_BEZPO 6, "
-                     "VAT_POTR_BEZPO 6, WAR_DO_ROZLICZ 6, VAT_DO_ROZLICZ 6, WAR_BEZ_POTRAC 6, "
-                     "VAT_BEZ_POTRAC 6, DO_OPODAT 6, TRESC 1(DescriptionWidth)")
-                 .key("KLUCZ"),
-             AuxiliaryStep::keyScript(QStringLiteral("TEMP_SUBIEKT2"), QStringLiteral("GNKL_TEMP_SUBIEKT2"),
-                                      QStringLiteral("TRI_TEMP_SUBIEKT2")));
+    // Documents read from the export, by login (KOMPUTER) as above.
+    s.ensure(
+        s.table(
+             "TEMP_SUBIEKT2",
+             "KOMPUTER 3!, KLUCZ 3!, TYP 1(3), SKROT 1(15), OLDKOD 1(10), NKOD 3, KKONTO 1(20), NAZWA 1(50), "
+             "NAZWA2 1(50), MIASTO 1(30), ULICA 1(30), K_POCZTY 1(10), NIP 1(15), NIP_BK 1(15), "
+             "KOD 3, ROBR 3, NUMFAK 1(33), NUMPOFAK 1(20), NRDOK 1(20), DATA 9, DATADWP 9, "
+             "DATA_WPLYWU 9, DATA_FAKOR 9, NETTO 6, PODATEK 6, WARTOSC 6, DO_ZAPLATY 6, WAR_23 6, "
+             "WAR_08 6, WAR_05 6, VAT_23 6, VAT_08 6, VAT_05 6, WAR_22 6, WAR_07 6, WAR_06 6, "
+             "WAR_03 6, WAR_23B 6, WAR_08B 6, WAR_05B 6, WAR_22B 6, WAR_07B 6, WAR_03B 6, WAR_ZW 6, "
+             "WAR_00 6, WAR_NP 6, VAT_22 6, VAT_07 6, VAT_06 6, VAT_03 6, TERM_ZAP 3, TERM_ZAPL 9, "
+             "JAKPLACI 3, FV 3, WSK 3, FANO 3, REJ 3, SYMBOL_DOK 1(2), WAR_POTR_BEZPO 6, "
+             "VAT_POTR_BEZPO 6, WAR_DO_ROZLICZ 6, VAT_DO_ROZLICZ 6, WAR_BEZ_POTRAC 6, "
+             "VAT_BEZ_POTRAC 6, DO_OPODAT 6, TRESC 1(DescriptionWidth)")
+            .key("KLUCZ"),
+        AuxiliaryStep::keyScript(QStringLiteral("TEMP_SUBIEKT2"), QStringLiteral("GNKL_TEMP_SUBIEKT2"),
+                                 QStringLiteral("TRI_TEMP_SUBIEKT2")));
 
     // Raw text lines of the export.
     s.ensure(s.table("TEMP_SUBIEKT0", "TRESC 1(250), TRESC1 1(250), TRESC2 1(250), LP 3"));

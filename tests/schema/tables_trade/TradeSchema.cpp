@@ -62,6 +62,10 @@ const std::vector<AddedColumn>& addedColumns() {
     static const std::vector<AddedColumn> list{
         {"TEMP_AUTOKS2", "KOMPUTER", "INTEGER",
          "the sums of an automatic posting belong to the login that computes them"},
+        {"TEMP_SUBIEKT1", "KOMPUTER", "INTEGER",
+         "the customers of a shop file belong to the login that read it, so two workstations import at once"},
+        {"TEMP_SUBIEKT2", "KOMPUTER", "INTEGER",
+         "the documents of a shop file belong to the login that read it, so two workstations import at once"},
     };
     return list;
 }
