@@ -54,26 +54,6 @@ QString SplitBalanceSql(const QString& debitTotal, const QString& creditTotal, c
     return s;
 }
 
-QString SplitBalanceExpr(const QString& debitTotal, const QString& creditTotal, bool debitSide,
-                         SplitRule rule) {
-    const QString a = QStringLiteral("CAST(%1 AS NUMERIC(14,2))").arg(debitTotal);
-    const QString b = QStringLiteral("CAST(%1 AS NUMERIC(14,2))").arg(creditTotal);
-    QString s = QStringLiteral("CASE");
-    if (rule == SplitRule::Balance)
-        s += debitSide ? QStringLiteral(" WHEN %1 = 0 THEN 0 WHEN %2 = 0 THEN %1").arg(a, b)
-                       : QStringLiteral(" WHEN %1 = 0 THEN %2 WHEN %2 = 0 THEN 0").arg(a, b);
-    // Both reversing: the larger reversal stays negative on its own side;
-    // otherwise the difference goes to the larger total's side.
-    s += debitSide
-             ? QStringLiteral(" WHEN %1 < 0 AND %2 < 0 THEN IIF(ABS(%1) > ABS(%2), ABS(%2) - ABS(%1), 0)"
-                              " WHEN %1 > %2 THEN %1 - %2 ELSE 0 END")
-                   .arg(a, b)
-             : QStringLiteral(" WHEN %1 < 0 AND %2 < 0 THEN IIF(ABS(%1) < ABS(%2), ABS(%1) - ABS(%2), 0)"
-                              " WHEN %1 < %2 THEN %2 - %1 ELSE 0 END")
-                   .arg(a, b);
-    return s;
-}
-
 QString SplitVariablesSql() {
     return QStringLiteral("DECLARE VARIABLE W1 NUMERIC(14,2);\n"
                           "DECLARE VARIABLE W2 NUMERIC(14,2);\n"

@@ -37,10 +37,5 @@ QString SplitBalanceSql(const QString& debitTotal, const QString& creditTotal, c
                         const QString& credit, SplitRule rule = SplitRule::Balance);
 // The declarations of W1, W2 and W3.
 QString SplitVariablesSql();
-// The same rule as one SQL expression giving the debit (debitSide) or the
-// credit balance, for statements that split whole sets of rows at once. The
-// totals are taken to whole cents first, as SplitBalanceSql does.
-QString SplitBalanceExpr(const QString& debitTotal, const QString& creditTotal, bool debitSide,
-                         SplitRule rule = SplitRule::Balance);
 
 } // namespace ledger_reports

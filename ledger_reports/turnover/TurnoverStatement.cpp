@@ -115,22 +115,6 @@ QString selectionSql(const StatementChoices& c, BlockParams& p) {
     return s;
 }
 
-// The same tests as a condition on the account in column (empty: every account).
-QString selectionCondition(const StatementChoices& c, BlockParams& p, const QString& column) {
-    if (c.scope == AccountScope::Range)
-        return QStringLiteral("(%1 >= %2 AND %1 <= %3)")
-            .arg(column, p.add(QStringLiteral("POD"), kTextType, c.fromAccount),
-                 p.add(QStringLiteral("PDO"), kTextType, c.toAccount));
-    if (c.scope == AccountScope::Chosen) {
-        QStringList terms;
-        for (const QString& a : c.chosenAccounts)
-            terms << QStringLiteral("RTRIM(%1) = %2")
-                         .arg(column, p.add(QStringLiteral("K%1").arg(terms.size()), kTextType, a.trimmed()));
-        return terms.isEmpty() ? QStringLiteral("1 = 0") : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
-    }
-    return {};
-}
-
 // Drops the account by its type: "P" off balance.
 QString kindFilterSql(const StatementChoices& c) {
     return c.offBalance ? QStringLiteral("    IF (TYP IS DISTINCT FROM 'P') THEN BRAC = 0;\n")
@@ -208,143 +192,181 @@ Block TurnoverBlock(const StatementChoices& c, int mode, const StatementPeriod& 
     p.add(QStringLiteral("PFIRST"), QStringLiteral("VARCHAR(7)"), per.first);
     p.add(QStringLiteral("PKOMP"), QStringLiteral("INTEGER"), per.session);
     const QString filter = ledgerFilter(c, p, true, typedAccounts);
-    const bool analytical = mode == 2;
-    const bool together = analytical && c.settlementsTogether;
-    const QString selected = selectionCondition(c, p, QStringLiteral("S.KONTO"));
-
-    // Every account's row is written once. The sources are the accounts of
-    // the year's opening balance (pass 1: register 0 of the first period) and
-    // of the active month (pass 2: carried amounts of register 0 and
-    // turnovers), each with the type and name its monthly-balance row gives
-    // it. A source goes to its printed account (MKONTO); a printed account
-    // takes its name, type and key from its first source, in the order of
-    // the passes and of the accounts within them. The opening balance is
-    // split per source; the closing balance of a settlement line is the sum
-    // of its sources' own balances, that of any other row the split of its
-    // totals.
-    const QString typeOf = QStringLiteral("IIF(M.ROKMC IS NULL, 'X', COALESCE(M.TYP, 'B'))");
-    // The name of a pass-1 source: its monthly-balance row's (the account
-    // itself without one), else the chart's. Later passes name a row anew.
-    const QString sourceName =
-        analytical ? QStringLiteral("IIF(COALESCE(TRIM(IIF(M.ROKMC IS NULL, G.KONTO, M.NAZWA)), '') = '' AND "
-                                    "C.KONTO IS NOT NULL, C.NAZWA, IIF(M.ROKMC IS NULL, G.KONTO, M.NAZWA))")
-                   : QStringLiteral("CAST(NULL AS VARCHAR(250))");
-    const QString sources =
-        QStringLiteral("SELECT 1 AS PASS, G.KONTO, G.YWN, G.YMA, 0 AS BWN, 0 AS BMA, 0 AS TWN, 0 AS TMA,\n"
-                       "  %1 AS TYP0, %2 AS NAME0\n"
-                       "  FROM (SELECT KONTO, %3 AS YWN, %4 AS YMA FROM %5\n"
-                       "    WHERE ROKMC = :PFIRST AND REJ = 0 AND TYP_FK = '1'%6 GROUP BY KONTO) G\n"
-                       "  LEFT JOIN %7 M ON M.KONTO = G.KONTO AND M.ROKMC = :PFIRST\n"
-                       "%8"
-                       "UNION ALL\n"
-                       "SELECT 2, G.KONTO, 0, 0, G.BWN, G.BMA, G.TWN, G.TMA, %1, CAST(NULL AS VARCHAR(250))\n"
-                       "  FROM (SELECT KONTO, %9 AS BWN, %10 AS BMA, %11 AS TWN, %12 AS TMA FROM %5\n"
-                       "    WHERE ROKMC = :PROKMC AND TYP_FK = '1'%6 GROUP BY KONTO) G\n"
-                       "  LEFT JOIN %7 M ON M.KONTO = G.KONTO AND M.ROKMC = :PROKMC\n")
-            .arg(typeOf, sourceName, cents(QStringLiteral("COALESCE(SUM(KWOTA_WN), 0)")),
-                 cents(QStringLiteral("COALESCE(SUM(KWOTA_MA), 0)")), fk, filter, fkmies,
-                 analytical ? QStringLiteral("  LEFT JOIN %1 C ON C.KONTO = G.KONTO\n").arg(konta)
-                            : QString(),
-                 cents(QStringLiteral("COALESCE(SUM(KWOTA_WN * (1 - SIGN(REJ))), 0)")),
-                 cents(QStringLiteral("COALESCE(SUM(KWOTA_MA * (1 - SIGN(REJ))), 0)")),
-                 cents(QStringLiteral("COALESCE(SUM(KWOTA_WN * SIGN(REJ)), 0)")),
-                 cents(QStringLiteral("COALESCE(SUM(KWOTA_MA * SIGN(REJ)), 0)")));
-
-    // The printed account of a source.
-    QString printed;
-    if (together)
-        printed =
-            QStringLiteral("CASE WHEN S.TYP0 = 'R' AND (S.KONTO STARTING WITH '20' OR EXISTS (SELECT 1 FROM "
-                           "TKR T WHERE T.KONTO LIKE SUBSTRING(S.KONTO FROM 1 FOR 3) || '%')) THEN "
-                           "SUBSTRING(S.KONTO FROM 1 FOR 3) ELSE S.KONTO END");
-    else if (analytical)
-        printed = QStringLiteral("S.KONTO");
-    else
-        printed = QStringLiteral("SUBSTRING(S.KONTO FROM 1 FOR 3)");
-    const QString kind = c.offBalance ? QStringLiteral("S.TYP0 = 'P'") : QStringLiteral("S.TYP0 <> 'P'");
-    const QString printedSources =
-        QStringLiteral("SELECT S.*, COALESCE(%1, ' ') AS MKONTO FROM (\n%2) S\n  WHERE %3%4\n")
-            .arg(printed, sources, kind, selected.isEmpty() ? QString() : QStringLiteral(" AND ") + selected);
-    // Settlement accounts by their printed account; "222" only in the month.
-    const QString typedSources =
-        QStringLiteral(
-            "SELECT P.*, IIF(P.MKONTO STARTING WITH '20' OR (P.PASS = 2 AND P.MKONTO STARTING WITH "
-            "'222'), 'R', P.TYP0) AS TYP,\n"
-            "  ROW_NUMBER() OVER (PARTITION BY P.MKONTO ORDER BY P.PASS, P.KONTO) AS RN\n"
-            "FROM (\n%1) P\n")
-            .arg(printedSources);
-    const QString first = QStringLiteral("MAX(IIF(R.RN = 1, R.%1, NULL)) AS F%1");
-    const QString grouped =
-        QStringLiteral(
-            "SELECT R.MKONTO, SUM(%1) AS YSWN, SUM(%2) AS YSMA, SUM(R.YWN) AS XWN, SUM(R.YMA) AS XMA,\n"
-            "  SUM(R.BWN) AS BWN, SUM(R.BMA) AS BMA, SUM(R.TWN) AS TWN, SUM(R.TMA) AS TMA,\n"
-            "  SUM(IIF(R.TYP = 'R', %3, 0)) AS RWN, SUM(IIF(R.TYP = 'R', %4, 0)) AS RMA,\n"
-            "  %5, %6, %7, %8\n"
-            "FROM (\n%9) R\nGROUP BY R.MKONTO\n")
-            .arg(SplitBalanceExpr(QStringLiteral("R.YWN"), QStringLiteral("R.YMA"), true),
-                 SplitBalanceExpr(QStringLiteral("R.YWN"), QStringLiteral("R.YMA"), false),
-                 SplitBalanceExpr(QStringLiteral("R.BWN + R.TWN"), QStringLiteral("R.BMA + R.TMA"), true),
-                 SplitBalanceExpr(QStringLiteral("R.BWN + R.TWN"), QStringLiteral("R.BMA + R.TMA"), false),
-                 first.arg(QStringLiteral("PASS")), first.arg(QStringLiteral("KONTO")),
-                 first.arg(QStringLiteral("TYP")), first.arg(QStringLiteral("NAME0")), typedSources);
-
-    // The row's name before its last fallback to the chart (C1, by the
-    // printed account): settlement rows merged by the analytical statement
-    // take the chart's; otherwise a row first met in the month takes its
-    // printed account's monthly-balance name (M2), one of the opening balance
-    // keeps its source's. Synthetic rows take the chart's, from the opening
-    // balance also that of "NNN-" (C2).
-    const QString blank = QStringLiteral("COALESCE(TRIM(%1), '') = ''");
-    const QString chart = QStringLiteral("IIF(C1.KONTO IS NULL, '', C1.NAZWA)");
-    QString name;
-    QString joins = QStringLiteral("LEFT JOIN %1 C1 ON C1.KONTO = A.MKONTO\n").arg(konta);
-    if (analytical) {
-        name = QStringLiteral(
-                   "CASE%1 WHEN A.FPASS = 1 THEN A.FNAME0 ELSE IIF(M2.ROKMC IS NULL, '', M2.NAZWA) END")
-                   .arg(together ? QStringLiteral(" WHEN A.FTYP = 'R' THEN ") + chart : QString());
-        joins +=
-            QStringLiteral("LEFT JOIN %1 M2 ON M2.KONTO = A.MKONTO AND M2.ROKMC = :PROKMC\n").arg(fkmies);
-    } else {
-        name = QStringLiteral("IIF(A.FPASS = 1 AND %1 AND C2.KONTO IS NOT NULL, C2.NAZWA, %2)")
-                   .arg(blank.arg(chart), chart);
-        joins += QStringLiteral("LEFT JOIN %1 C2 ON C2.KONTO = IIF(CHAR_LENGTH(TRIM(A.MKONTO)) = 3, "
-                                "TRIM(A.MKONTO) || '-', SUBSTRING(A.MKONTO FROM 1 FOR 3))\n")
-                     .arg(konta);
-    }
-    const QString named =
-        QStringLiteral("SELECT A.*, %1 AS NA, C1.KONTO AS C1K, C1.NAZWA AS C1N FROM (\n%2) A\n%3")
-            .arg(name, grouped, joins);
-
-    // Synthetic rows other than settlement lines net their opening balance.
-    const bool netOpening = !analytical;
-    const auto openingSide = [&](bool debit) {
-        const QString own = debit ? QStringLiteral("N.YSWN") : QStringLiteral("N.YSMA");
-        if (!netOpening) return own;
-        return QStringLiteral("IIF(N.FTYP <> 'R', %1, %2)")
-            .arg(SplitBalanceExpr(QStringLiteral("N.YSWN"), QStringLiteral("N.YSMA"), debit), own);
-    };
-    const auto closingSide = [&](bool debit) {
-        return QStringLiteral("IIF(N.FTYP <> 'R', %1, %2)")
-            .arg(SplitBalanceExpr(QStringLiteral("N.BWN + N.TWN"), QStringLiteral("N.BMA + N.TMA"), debit),
-                 debit ? QStringLiteral("N.RWN") : QStringLiteral("N.RMA"));
-    };
-    // Unless the opening balance belongs to them, the year's turnovers leave it out.
-    const QString turnover =
-        c.openingInTurnovers ? QStringLiteral("N.B%1 + N.T%1") : QStringLiteral("N.B%1 + N.T%1 - N.X%1");
+    const bool together = mode == 2 && c.settlementsTogether;
+    const QString selection = selectionSql(c, p);
 
     QString s = QStringLiteral("EXECUTE BLOCK ") + p.header() + QStringLiteral(" AS\n");
-    s += QStringLiteral("BEGIN\n  DELETE FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP;\n");
-    s += QStringLiteral("  INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KLUCZYK, KONTO, NAZWA, BO_Y_WN, BO_Y_MA, "
-                        "XBO_Y_WN, XBO_Y_MA,\n"
-                        "    BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, OBROTY_WN, OBROTY_MA, STK_WN, STK_MA, TYP)\n"
-                        "  SELECT :PKOMP, ROW_NUMBER() OVER (ORDER BY N.FPASS, N.FKONTO) + 1, N.MKONTO,\n"
-                        "    SUBSTRING(IIF(%1 AND N.C1K IS NOT NULL, N.C1N, N.NA) FROM 1 FOR 130),\n"
-                        "    %2, %3, N.XWN, N.XMA, N.BWN, N.BMA, N.TWN, N.TMA, %4, %5, %6, %7, N.FTYP\n"
-                        "  FROM (\n%8) N;\n"
-                        "END")
-             .arg(blank.arg(QStringLiteral("N.NA")), openingSide(true), openingSide(false),
-                  turnover.arg(QStringLiteral("WN")), turnover.arg(QStringLiteral("MA")), closingSide(true),
-                  closingSide(false), named);
+    s += declare(QStringLiteral("KONTO MKONTO MK K_SYNT"), accountType());
+    s += declare(QStringLiteral("KWOTA_WN KWOTA_MA KWOTA_WN0 KWOTA_MA0 WN MA OBROTY_WN OBROTY_MA BO_WN BO_MA "
+                                "BO_Y_WN BO_Y_MA STK_WN STK_MA"),
+                 QStringLiteral("NUMERIC(16,4)"));
+    s += declare(QStringLiteral("XBO_Y_WN XBO_Y_MA"), QStringLiteral("NUMERIC(16,2)"));
+    s += statementBlockStartSql();
+
+    // The printed account of KONTO (type adjusted); monthPass adds "222".
+    const auto printed = [&](bool monthPass) {
+        QString t;
+        if (mode == 2) {
+            if (together)
+                t += QStringLiteral(
+                    "    MKONTO = KONTO;\n"
+                    "    IF (TYP = 'R' AND (KONTO STARTING WITH '20' OR EXISTS (SELECT 1 FROM TKR "
+                    "WHERE KONTO LIKE SUBSTRING(:KONTO FROM 1 FOR 3) || '%'))) THEN\n"
+                    "      MKONTO = SUBSTRING(KONTO FROM 1 FOR 3);\n");
+            else
+                t += QStringLiteral("    MKONTO = KONTO;\n");
+        } else {
+            t += QStringLiteral("    MKONTO = SUBSTRING(KONTO FROM 1 FOR 3);\n");
+        }
+        t += kBlankNull;
+        t += QStringLiteral("    IF (MKONTO STARTING WITH '20'") +
+             (monthPass ? QStringLiteral(" OR MKONTO STARTING WITH '222'") : QString()) +
+             QStringLiteral(") THEN TYP = 'R';\n");
+        return t;
+    };
+    // The name of a new row (NAZWAKONTA holds the name read from FKMIES).
+    const auto newName = [&](bool monthPass) {
+        QString t;
+        const QString fromChart =
+            QStringLiteral("SELECT NAZWA FROM %1 WHERE KONTO = :MKONTO INTO :NAZWAKONTA;").arg(konta);
+        if (mode != 2) {
+            t += QStringLiteral("      NAZWAKONTA = ''; ") + fromChart + u'\n';
+            if (!monthPass)
+                t += QStringLiteral("      IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN BEGIN\n"
+                                    "        MK = IIF(CHAR_LENGTH(TRIM(MKONTO)) = 3, TRIM(MKONTO) || '-', "
+                                    "SUBSTRING(MKONTO FROM 1 FOR 3));\n"
+                                    "        SELECT NAZWA FROM %1 WHERE KONTO = :MK INTO :NAZWAKONTA;\n"
+                                    "      END\n")
+                         .arg(konta);
+        } else {
+            if (monthPass)
+                t += QStringLiteral(
+                         "      NAZWAKONTA = ''; SELECT NAZWA FROM %1 WHERE KONTO = :MKONTO AND ROKMC = "
+                         ":PROKMC INTO :NAZWAKONTA;\n")
+                         .arg(fkmies);
+            if (together)
+                t += QStringLiteral("      IF (TYP = 'R') THEN BEGIN NAZWAKONTA = ''; ") + fromChart +
+                     QStringLiteral(" END\n");
+        }
+        t += QStringLiteral("      IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN ") + fromChart + u'\n';
+        return t;
+    };
+
+    // The year's opening balance (register 0 of the first period).
+    s += QStringLiteral("  FOR SELECT KONTO, SUM(KWOTA_WN), SUM(KWOTA_MA) FROM %1\n"
+                        "    WHERE ROKMC = :PFIRST AND REJ = 0 AND TYP_FK = '1'%2 GROUP BY KONTO\n"
+                        "    INTO :KONTO, :KWOTA_WN, :KWOTA_MA DO\n  BEGIN\n")
+             .arg(fk, filter);
+    s += selection;
+    s +=
+        QStringLiteral(
+            "    NAZWAKONTA = KONTO; TYP = 'X';\n"
+            "    SELECT NAZWA, TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = :PFIRST INTO :NAZWAKONTA, :TYP;\n"
+            "    IF (TYP IS NULL) THEN TYP = 'B';\n"
+            "    IF (COALESCE(TRIM(NAZWAKONTA), '') = '') THEN SELECT NAZWA FROM %2 WHERE KONTO = :KONTO "
+            "INTO :NAZWAKONTA;\n")
+            .arg(fkmies, konta);
+    s += kindFilterSql(c);
+    s += QStringLiteral("    IF (BRAC = 1) THEN BEGIN\n");
+    s += printed(false);
+    s += QStringLiteral("    KWOTA_WN = %1; KWOTA_MA = %2;\n")
+             .arg(cents(QStringLiteral("COALESCE(KWOTA_WN, 0)")),
+                  cents(QStringLiteral("COALESCE(KWOTA_MA, 0)")));
+    s += SplitBalanceSql(QStringLiteral("KWOTA_WN"), QStringLiteral("KWOTA_MA"), QStringLiteral("WN"),
+                         QStringLiteral("MA"));
+    s += QStringLiteral(
+        "    XBO_Y_WN = KWOTA_WN; XBO_Y_MA = KWOTA_MA;\n"
+        "    IF (EXISTS (SELECT 1 FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP AND KONTO = :MKONTO)) THEN\n"
+        "      UPDATE TEMP_WYDRFK1 SET BO_Y_WN = BO_Y_WN + :WN, BO_Y_MA = BO_Y_MA + :MA,\n"
+        "        XBO_Y_WN = XBO_Y_WN + :XBO_Y_WN, XBO_Y_MA = XBO_Y_MA + :XBO_Y_MA\n"
+        "        WHERE KOMPUTER = :PKOMP AND KONTO = :MKONTO;\n"
+        "    ELSE BEGIN\n      KLUCZYK = KLUCZYK + 1;\n");
+    s += newName(false);
+    s += QStringLiteral(
+        "      INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KLUCZYK, KONTO, NAZWA, BO_Y_WN, BO_Y_MA, XBO_Y_WN, "
+        "XBO_Y_MA,\n"
+        "        BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, OBROTY_WN, OBROTY_MA, STK_WN, STK_MA, TYP)\n"
+        "      VALUES (:PKOMP, :KLUCZYK, :MKONTO, SUBSTRING(:NAZWAKONTA FROM 1 FOR 130), :WN, :MA, "
+        ":XBO_Y_WN,\n"
+        "        :XBO_Y_MA, 0, 0, 0, 0, 0, 0, 0, 0, :TYP);\n"
+        "    END\n    END\n  END\n");
+
+    // The active month: carried amounts (register 0) and turnovers.
+    s += QStringLiteral(
+             "  FOR SELECT KONTO, SUM(KWOTA_WN * (1 - SIGN(REJ))), SUM(KWOTA_MA * (1 - SIGN(REJ))),\n"
+             "      SUM(KWOTA_WN * SIGN(REJ)), SUM(KWOTA_MA * SIGN(REJ)) FROM %1\n"
+             "    WHERE ROKMC = :PROKMC AND TYP_FK = '1'%2 GROUP BY KONTO\n"
+             "    INTO :KONTO, :KWOTA_WN0, :KWOTA_MA0, :KWOTA_WN, :KWOTA_MA DO\n  BEGIN\n")
+             .arg(fk, filter);
+    s += selection;
+    s += QStringLiteral(
+             "    NAZWAKONTA = ''; TYP = 'X';\n"
+             "    SELECT NAZWA, TYP FROM %1 WHERE KONTO = :KONTO AND ROKMC = :PROKMC INTO :NAZWAKONTA, "
+             ":TYP;\n"
+             "    IF (TYP IS NULL) THEN TYP = 'B';\n")
+             .arg(fkmies);
+    s += kindFilterSql(c);
+    s += QStringLiteral("    IF (BRAC = 1) THEN BEGIN\n");
+    s += printed(true);
+    s += QStringLiteral("    BO_WN = %1; BO_MA = %2; WN = %3; MA = %4;\n")
+             .arg(cents(QStringLiteral("COALESCE(KWOTA_WN0, 0)")),
+                  cents(QStringLiteral("COALESCE(KWOTA_MA0, 0)")),
+                  cents(QStringLiteral("COALESCE(KWOTA_WN, 0)")),
+                  cents(QStringLiteral("COALESCE(KWOTA_MA, 0)")));
+    s += QStringLiteral("    OBROTY_WN = BO_WN + WN; OBROTY_MA = BO_MA + MA; STK_WN = 0; STK_MA = 0;\n"
+                        "    IF (TYP = 'R') THEN BEGIN\n");
+    s += SplitBalanceSql(QStringLiteral("BO_WN + WN"), QStringLiteral("BO_MA + MA"), QStringLiteral("STK_WN"),
+                         QStringLiteral("STK_MA"));
+    s += QStringLiteral(
+        "    END\n"
+        "    IF (EXISTS (SELECT 1 FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP AND KONTO = :MKONTO)) THEN\n"
+        "      UPDATE TEMP_WYDRFK1 SET BO_WN = BO_WN + :BO_WN, BO_MA = BO_MA + :BO_MA,\n"
+        "        KWOTA_WN = KWOTA_WN + :WN, KWOTA_MA = KWOTA_MA + :MA,\n"
+        "        OBROTY_WN = OBROTY_WN + :OBROTY_WN, OBROTY_MA = OBROTY_MA + :OBROTY_MA,\n"
+        "        STK_WN = STK_WN + :STK_WN, STK_MA = STK_MA + :STK_MA\n"
+        "        WHERE KOMPUTER = :PKOMP AND KONTO = :MKONTO;\n"
+        "    ELSE BEGIN\n      KLUCZYK = KLUCZYK + 1;\n");
+    s += newName(true);
+    s += QStringLiteral(
+        "      INSERT INTO TEMP_WYDRFK1 (KOMPUTER, KLUCZYK, KONTO, NAZWA, BO_Y_WN, BO_Y_MA, XBO_Y_WN, "
+        "XBO_Y_MA,\n"
+        "        BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, OBROTY_WN, OBROTY_MA, STK_WN, STK_MA, TYP)\n"
+        "      VALUES (:PKOMP, :KLUCZYK, :MKONTO, SUBSTRING(:NAZWAKONTA FROM 1 FOR 130), 0, 0, 0, 0, "
+        ":BO_WN,\n"
+        "        :BO_MA, :WN, :MA, :OBROTY_WN, :OBROTY_MA, :STK_WN, :STK_MA, :TYP);\n"
+        "    END\n    END\n  END\n");
+
+    // Closing balances of the rows other than settlement lines, which keep
+    // the sum of their accounts' own balances; unless the opening balance
+    // belongs to them, the year's turnovers leave it out. One positioned
+    // update per row.
+    s += QStringLiteral(
+        "  FOR SELECT TYP, BO_Y_WN, BO_Y_MA, BO_WN, BO_MA, KWOTA_WN, KWOTA_MA, STK_WN, STK_MA\n"
+        "    FROM TEMP_WYDRFK1 WHERE KOMPUTER = :PKOMP\n"
+        "    INTO :TYP, :BO_Y_WN, :BO_Y_MA, :BO_WN, :BO_MA, :KWOTA_WN, :KWOTA_MA, :STK_WN, :STK_MA\n"
+        "    AS CURSOR C DO\n  BEGIN\n"
+        "    IF (TYP <> 'R') THEN BEGIN\n");
+    if (mode != 2)
+        s += SplitBalanceSql(QStringLiteral("BO_Y_WN"), QStringLiteral("BO_Y_MA"), QStringLiteral("BO_Y_WN"),
+                             QStringLiteral("BO_Y_MA"));
+    s += SplitBalanceSql(QStringLiteral("BO_WN + KWOTA_WN"), QStringLiteral("BO_MA + KWOTA_MA"),
+                         QStringLiteral("STK_WN"), QStringLiteral("STK_MA"));
+    const QString update =
+        QStringLiteral(
+            "    UPDATE TEMP_WYDRFK1 SET BO_Y_WN = :BO_Y_WN, BO_Y_MA = :BO_Y_MA, STK_WN = :STK_WN, "
+            "STK_MA = :STK_MA") +
+        (c.openingInTurnovers
+             ? QString()
+             : QStringLiteral(",\n      OBROTY_WN = OBROTY_WN - XBO_Y_WN, OBROTY_MA = OBROTY_MA - "
+                              "XBO_Y_MA")) +
+        QStringLiteral("\n      WHERE CURRENT OF C;\n");
+    // A settlement line changes only when the opening balance leaves its turnovers.
+    if (c.openingInTurnovers)
+        s += update + QStringLiteral("    END\n");
+    else
+        s += QStringLiteral("    END\n") + update;
+    s += QStringLiteral("  END\n");
+    s += QStringLiteral("END");
     return {s, p.values()};
 }
 

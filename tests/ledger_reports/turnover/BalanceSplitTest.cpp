@@ -1,6 +1,5 @@
-// The balance-split rule: the C++ form, the PSQL form of the computation
-// blocks and the SQL expression of set-wise statements give the same
-// balances for one table of cases.
+// The balance-split rule: the C++ form and the PSQL form of the computation
+// blocks give the same balances for one table of cases.
 #include "ledger_reports/turnover/BalanceSplit.h"
 #include "platform/db/Query.h"
 #include "tests/support/TestDb.h"
@@ -60,39 +59,30 @@ TEST(BalanceSplit, FollowsTheTableOfCases) {
 
 class BalanceSplitSql : public testsupport::DbTest {};
 
-// The rule as block statements and as the expression of set-wise statements.
-QString blockBody(const Case& c, bool expression) {
-    if (!expression)
-        return ledger_reports::SplitBalanceSql(QStringLiteral(":A"), QStringLiteral(":B"),
-                                               QStringLiteral("WN"), QStringLiteral("MA"), c.rule);
-    return QStringLiteral("SELECT %1, %2 FROM RDB$DATABASE INTO :WN, :MA;\n")
-        .arg(ledger_reports::SplitBalanceExpr(QStringLiteral(":A"), QStringLiteral(":B"), true, c.rule),
-             ledger_reports::SplitBalanceExpr(QStringLiteral(":A"), QStringLiteral(":B"), false, c.rule));
-}
-
-TEST_F(BalanceSplitSql, TheBlockFragmentAndTheExpressionFollowTheSameTable) {
+TEST_F(BalanceSplitSql, TheBlockFragmentFollowsTheSameTable) {
     fb::Database& db = dm().IBDatabaseZORV();
-    for (const bool expression : {false, true})
-        for (const Case& c : kCases) {
-            fb::Transaction tr(db);
-            tr.start();
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            // Totals with four places: both forms take them to whole cents first.
-            q.setSql(QStringLiteral("EXECUTE BLOCK (A NUMERIC(16,4) = ?, B NUMERIC(16,4) = ?)\n"
-                                    "RETURNS (WN NUMERIC(16,4), MA NUMERIC(16,4)) AS\n") +
-                     ledger_reports::SplitVariablesSql() + QStringLiteral("BEGIN\n") +
-                     blockBody(c, expression) + QStringLiteral("SUSPEND;\nEND"));
-            q.setParam(0, zl(c.w1));
-            q.setParam(1, zl(c.w2));
-            q.open();
-            ASSERT_FALSE(q.eof());
-            EXPECT_EQ((SplitAmounts{q.field(0).toMoney(), q.field(1).toMoney()}),
-                      (SplitAmounts{zl(c.debit), zl(c.credit)}))
-                << describe(c).toStdString() << (expression ? " (expression)" : " (statements)");
-            q.close();
-            tr.commit();
-        }
+    for (const Case& c : kCases) {
+        fb::Transaction tr(db);
+        tr.start();
+        fb::Query q(db, tr);
+        q.setParamCheck(false);
+        // Totals with four places: the fragment takes them to whole cents first.
+        q.setSql(QStringLiteral("EXECUTE BLOCK (A NUMERIC(16,4) = ?, B NUMERIC(16,4) = ?)\n"
+                                "RETURNS (WN NUMERIC(16,4), MA NUMERIC(16,4)) AS\n") +
+                 ledger_reports::SplitVariablesSql() + QStringLiteral("BEGIN\n") +
+                 ledger_reports::SplitBalanceSql(QStringLiteral(":A"), QStringLiteral(":B"),
+                                                 QStringLiteral("WN"), QStringLiteral("MA"), c.rule) +
+                 QStringLiteral("SUSPEND;\nEND"));
+        q.setParam(0, zl(c.w1));
+        q.setParam(1, zl(c.w2));
+        q.open();
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ((SplitAmounts{q.field(0).toMoney(), q.field(1).toMoney()}),
+                  (SplitAmounts{zl(c.debit), zl(c.credit)}))
+            << describe(c).toStdString();
+        q.close();
+        tr.commit();
+    }
 }
 
 } // namespace
