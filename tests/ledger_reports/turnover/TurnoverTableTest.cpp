@@ -98,6 +98,41 @@ TEST_F(TurnoverTable, SyntheticStatementsGroupByTheFirstThreeCharacters) {
     }
 }
 
+TEST_F(TurnoverTable, SyntheticRowsNetTheOpeningBalanceAndKeysFollowTheOrderRowsAreMet) {
+    // Opening balances of two analytical accounts of 401 on opposite sides;
+    // 100 is met only in the month, after them, although it sorts first.
+    for (const QString& a : {QStringLiteral("401-01"), QStringLiteral("401-02")})
+        balance(a, 1);
+    balance(QStringLiteral("401-01"), 5);
+    balance(QStringLiteral("100"), 5);
+    line(1, 0, QStringLiteral("401-01"), 10000, 0);
+    line(1, 0, QStringLiteral("401-02"), 0, 3000);
+    line(5, 7, QStringLiteral("401-01"), 2000, 0);
+    line(5, 7, QStringLiteral("100"), 500, 0);
+    // No chart row "401": a synthetic row of the opening balance takes the name of "401-".
+    chart(QStringLiteral("401-"), QStringLiteral("Zużycie materiałów"));
+    const QStringList synthetic{"100|3||0.00|0.00|5.00|0.00|5.00|0.00",
+                                "401|2|Zużycie materiałów|70.00|0.00|-80.00|-30.00|20.00|0.00"};
+    const struct {
+        int mode;
+        QStringList rows;
+    } cases[] = {
+        {1, synthetic},
+        {3, synthetic},
+        {2,
+         {"100|4|Konto 100|0.00|0.00|5.00|0.00|5.00|0.00",
+          "401-01|2|Konto 401-01|100.00|0.00|-80.00|0.00|20.00|0.00",
+          "401-02|3|Konto 401-02|0.00|30.00|0.00|-30.00|0.00|0.00"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(PrepareTurnoverTable(dm(), {}, c.mode, at(5)));
+        EXPECT_EQ(rows(QStringLiteral(
+                      "KONTO, KLUCZYK, NAZWA, BO_Y_WN, BO_Y_MA, OBROTY_WN, OBROTY_MA, STK_WN, STK_MA")),
+                  c.rows)
+            << c.mode;
+    }
+}
+
 TEST_F(TurnoverTable, AccountRangesCompareAsTextAndBindWhatIsTyped) {
     for (const QString& a :
          {QStringLiteral("100"), QStringLiteral("201"), QStringLiteral("300"), QStringLiteral("900")}) {
