@@ -20,6 +20,7 @@
 #include "sqlreports/windows/RegisterWindows.h"
 #include "statements/windows/RegisterWindows.h"
 #include "takeover/windows/RegisterWindows.h"
+#include "trade/windows/RegisterWindows.h"
 #include "transfers/windows/RegisterWindows.h"
 #include "ui/RegisterWindows.h"
 #include "update/ProgramUpdate.h"
@@ -81,6 +82,7 @@ void RegisterAllWindows() {
     admin::RegisterWindows();
     takeover::RegisterWindows();
     sqlreports::RegisterWindows();
+    trade::RegisterWindows();
 }
 
 } // namespace core

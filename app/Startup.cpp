@@ -22,6 +22,7 @@
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/Udfs.h"
+#include "statements/older/dWydruki.h"
 #include "transfers/data/dPrzelewy.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fWyborRekordu.h"
@@ -70,6 +71,7 @@ int RunProgram(const QStringList& params) {
             schema::setDmBazaFBTemp(nullptr);
             receivables::setDmNotyOdsetkowe(nullptr);
             transfers::setDmPrzelewy(nullptr);
+            statements::older::setDmWydruki(nullptr);
             masterdata::setDmFBKartoteki(nullptr);
             setDM(nullptr);
             printing::sendEmailHook() = {};
@@ -90,6 +92,8 @@ int RunProgram(const QStringList& params) {
     masterdata::TdmFBKartoteki dmFBKartoteki(dmBaza);
     masterdata::setDmFBKartoteki(&dmFBKartoteki);
     masterdata::TdmFBKartoteki::StartUp();
+    statements::older::TdmWydruki dmWydruki(dmBaza);
+    statements::older::setDmWydruki(&dmWydruki);
     transfers::TdmPrzelewy dmPrzelewy(dmBaza);
     transfers::setDmPrzelewy(&dmPrzelewy);
     receivables::TdmNotyOdsetkowe dmNotyOdsetkowe(dmBaza);

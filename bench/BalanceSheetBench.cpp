@@ -2,6 +2,7 @@
 // monthly balances of 5,100 accounts x 12 months, computed as the program
 // computes it (one block writing the definition rows and the statement)
 // against raw SQL summing the same accounts of each row. Goal: within 2x.
+#include "bench/BenchDatabase.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -30,24 +31,8 @@ void build(const QString& path) {
     testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
         fb::Database& db = dm.IBDatabaseZORV();
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            fb::Query q(db, tr);
-            q.setParamCheck(false);
-            q.setSql(QStringLiteral(
-                "EXECUTE BLOCK (Y VARCHAR(4) = ?, ROWS_ INTEGER = ?, PER INTEGER = ?) AS\n"
-                "DECLARE VARIABLE R INTEGER; DECLARE VARIABLE K INTEGER; DECLARE VARIABLE M "
-                "INTEGER;\n"
-                "BEGIN\n  R = 0;\n  WHILE (R < ROWS_) DO BEGIN\n    K = 0;\n"
-                "    WHILE (K < PER) DO BEGIN\n      M = 1;\n      WHILE (M <= 12) DO BEGIN\n"
-                "        EXECUTE STATEMENT ('INSERT INTO FKMIES' || Y || ' (KONTO, ROKMC, "
-                "KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, TYP) VALUES (?, ?, ?, ?, ?, ?, ''B'')')"
-                " ('R' || LPAD(R, 3, '0') || '-' || LPAD(K, 2, '0'), Y || '.' || LPAD(M, 2, '0'),"
-                " 100 * M + K, 40 * M, 7 + K, 3 + R);\n"
-                "        M = M + 1;\n      END\n      K = K + 1;\n    END\n    R = R + 1;\n"
-                "  END\nEND"));
-            q.setParam(0, year());
-            q.setParam(1, kRows);
-            q.setParam(2, kAccountsPerRow);
-            q.execute();
+            benchsupport::FillGroupedBalances(db, tr, year(), kRows, kAccountsPerRow,
+                                              QStringLiteral("100 * M + K, 40 * M, 7 + K, 3 + R"));
             for (int r = 0; r < kRows; ++r)
                 fb::execute(db, tr,
                             QStringLiteral(

@@ -39,4 +39,32 @@ inline void RunFillBlock(fb::Database& db, const QString& block, int contractors
     });
 }
 
+// Fills the monthly balances of a year with groups x perGroup accounts named
+// "R" + group (three digits) + "-" + account (two digits), twelve months
+// each, in the caller's transaction; amounts are the SQL expressions of
+// KWOTA_WN0, KWOTA_MA0, KWOTA_WN and KWOTA_MA over R (group), K (account)
+// and M (month), separated by commas.
+inline void FillGroupedBalances(fb::Database& db, fb::Transaction& tr, const QString& year, int groups,
+                                int perGroup, const QString& amounts) {
+    fb::Query q(db, tr);
+    q.setParamCheck(false);
+    q.setSql(
+        QStringLiteral("EXECUTE BLOCK (Y VARCHAR(4) = ?, ROWS_ INTEGER = ?, PER INTEGER = ?) AS\n"
+                       "DECLARE VARIABLE R INTEGER; DECLARE VARIABLE K INTEGER; DECLARE VARIABLE M "
+                       "INTEGER;\n"
+                       "BEGIN\n  R = 0;\n  WHILE (R < ROWS_) DO BEGIN\n    K = 0;\n"
+                       "    WHILE (K < PER) DO BEGIN\n      M = 1;\n      WHILE (M <= 12) DO BEGIN\n"
+                       "        EXECUTE STATEMENT ('INSERT INTO FKMIES' || Y || ' (KONTO, ROKMC, "
+                       "KWOTA_WN0, KWOTA_MA0, KWOTA_WN, KWOTA_MA, TYP) VALUES (?, ?, ?, ?, ?, ?, ''B'')')"
+                       " ('R' || LPAD(R, 3, '0') || '-' || LPAD(K, 2, '0'), Y || '.' || LPAD(M, 2, '0'), ") +
+        amounts +
+        QStringLiteral(");\n"
+                       "        M = M + 1;\n      END\n      K = K + 1;\n    END\n    R = R + 1;\n"
+                       "  END\nEND"));
+    q.setParam(0, year);
+    q.setParam(1, groups);
+    q.setParam(2, perGroup);
+    q.execute();
+}
+
 } // namespace benchsupport

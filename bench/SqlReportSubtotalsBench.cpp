@@ -47,7 +47,9 @@ void BM_ReportSubtotals(benchmark::State& state) {
         int colour = 0;
         if (!result.Open(s.dm, kRows, {}) ||
             !sqlreports::BuildSubtotals(result, *s.temp, 1, QStringLiteral("KOD,ILOSC,WARTOSC"), colour)) {
-            state.SkipWithError("no subtotals");
+            static std::string why;
+            why = ("no subtotals: " + s.ui.messages().join(u'\n')).toStdString();
+            state.SkipWithError(why.c_str());
             break;
         }
         result.dataSet().fetchAll();

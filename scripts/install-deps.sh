@@ -35,6 +35,8 @@ PACKAGES=(
   libmuparser-dev
   # Paradox tables of the older DOS program
   pxlib-dev
+  # written XML checked against its published schema in the tests
+  libxml2-dev
 )
 
 if ! dpkg -s "${PACKAGES[@]}" >/dev/null 2>&1; then

@@ -114,14 +114,15 @@ QString PivotTable(int userId) {
 }
 
 bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const QString& table,
-                       const QString& marker) {
+                       const QString& marker, const QStringList& summed) {
     schema::TDefinicjaTabeli def;
     QStringList names;
     if (!marker.isEmpty()) def.AddField(marker, schema::ftInteger, 0, 0);
     for (int i = 0; i < result.fieldCount(); ++i) {
         const data::Field& f = result.field(i);
         const QString name = f.name.trimmed().toUpper();
-        const quint8 type = workColumnType(f.kind);
+        quint8 type = workColumnType(f.kind);
+        if (type == schema::ftSmallint && summed.contains(name)) type = schema::ftInteger;
         if (!fb::isPlainIdentifier(name) || type == 0 || names.contains(name) || name == marker) {
             core::interaction().message(
                 QStringLiteral("Pola \"%1\" nie można przepisać do tabeli roboczej.").arg(f.name), QString(),
@@ -210,7 +211,7 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
     core::WaitNote note(kWait);
     const QString table = SubtotalTable(userId);
     try {
-        if (!CopyResultToTable(ds, temp, table, QStringLiteral("TSUM"))) return false;
+        if (!CopyResultToTable(ds, temp, table, QStringLiteral("TSUM"), sums)) return false;
         fb::Database& db = temp.IBDatabaseTemp();
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             QStringList sumList;

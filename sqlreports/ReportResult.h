@@ -50,9 +50,11 @@ QString PivotTable(int userId);
 // Copies every row of the open result into a new table of the temporary
 // database (dropped first), with a first column marker INTEGER 0 when a
 // marker name is given. A field whose name or kind cannot be a column is
-// refused with a message; answers whether the copy was made.
+// refused with a message; answers whether the copy was made. The columns
+// named in summed take small integers as integers, so that the sums added
+// to the table later fit.
 bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const QString& table,
-                       const QString& marker);
+                       const QString& marker, const QStringList& summed = {});
 
 // Subtotals of POLA_PODSUMY ("G,F1,F2[:colour]") on the open result: the
 // detail rows and one TSUM 1 row per group value, labelled "RAZEM G " +

@@ -35,6 +35,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -462,7 +463,28 @@ void TfmViewQuery::OproznijTabele() {
                                   QStringLiteral("Opróżniono tabelę ") + name);
 }
 
+namespace {
+
+QHash<QString, ViewerPrintout>& viewerPrintouts() {
+    static QHash<QString, ViewerPrintout> printouts;
+    return printouts;
+}
+
+} // namespace
+
+void SetViewerPrintout(const QString& formCommand, const ViewerPrintout& printout) {
+    if (printout)
+        viewerPrintouts().insert(formCommand, printout);
+    else
+        viewerPrintouts().remove(formCommand);
+}
+
 void TfmViewQuery::Wydruk() {
+    const auto own = viewerPrintouts().constFind(formCommand_);
+    if (own != viewerPrintouts().cend()) {
+        (*own)(ds_, title_->text());
+        return;
+    }
     printing::TfmQryWydruk::pokaz(*grid_);
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -108,6 +109,12 @@ private:
     QString formCommand_, pickListQuery_, choiceContext_;
     bool filterMode_ = false;
 };
+
+// What "wy&Druk" of TfmViewQuery prints in a mode (FormCommand) that a
+// windows library names in its RegisterWindows, instead of the grid: it gets
+// the viewer's rows and title. An empty printout takes the mode off again.
+using ViewerPrintout = std::function<void(data::DataSet& rows, const QString& title)>;
+void SetViewerPrintout(const QString& formCommand, const ViewerPrintout& printout);
 
 // Shows the viewer over a statement of the caller (its lines, parameters
 // bound by name) in a dataset of its own that lives as long as the viewer,

@@ -172,12 +172,6 @@ private:
     qsizetype i_ = 0;
 };
 
-QString scriptText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    return utf8.hasError() ? core::decodeWin1250(bytes) : text;
-}
-
 } // namespace
 
 UpdateServer UpdateServerSettings() {
@@ -310,6 +304,38 @@ bool ParseJpkScript(const QString& text, QList<JpkRow>& rows, QString& refused) 
     return true;
 }
 
+QString DecodeScriptText(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? core::decodeWin1250(bytes) : text;
+}
+
+bool ReplaceJpkRows(core::TdmBazaFB& db, const QList<JpkRow>& rows, QString& error) {
+    try {
+        fb::Transaction tr(db.IBDatabaseZORV());
+        fb::Query q(db.IBDatabaseZORV(), tr);
+        q.setSql(QStringLiteral("delete from slow_jpk"));
+        q.execute();
+        for (const JpkRow& row : rows) {
+            QString sql = QStringLiteral("INSERT INTO SLOW_JPK ");
+            if (!row.columns.isEmpty()) sql += u'(' + row.columns.join(u',') + QStringLiteral(") ");
+            QStringList marks;
+            for (size_t i = 0; i < row.values.size(); ++i)
+                marks << QStringLiteral("?");
+            q.setSql(sql + QStringLiteral("VALUES (") + marks.join(u',') + u')');
+            for (size_t i = 0; i < row.values.size(); ++i)
+                q.setParam(static_cast<int>(i), row.values[i]);
+            q.execute();
+        }
+        q.unprepare();
+        tr.commit();
+        return true;
+    } catch (const fb::Error& e) {
+        error = e.text();
+        return false;
+    }
+}
+
 bool ReloadJpkDictionary(core::TdmBazaFB& db, const UpdateRun& run) {
     const QString newDir = run.programDir + QStringLiteral("new/");
     const QString name = QStringLiteral("gtu.sql");
@@ -341,34 +367,16 @@ bool ReloadJpkDictionary(core::TdmBazaFB& db, const UpdateRun& run) {
             core::interaction().message(QStringLiteral("Nie można odczytać pliku ") + local);
         } else if (!SignatureMatches(content, signature)) {
             refuse(run, local);
-        } else if (!ParseJpkScript(scriptText(content), rows, refused)) {
+        } else if (!ParseJpkScript(DecodeScriptText(content), rows, refused)) {
             report(run, QStringLiteral("Niedozwolona instrukcja w pliku ") + local + QStringLiteral(": ") +
                             refused.left(200));
         } else {
-            // The table is emptied and filled again in one transaction: a
-            // failing row leaves the old dictionary in place.
-            try {
-                fb::Transaction tr(db.IBDatabaseZORV());
-                fb::Query q(db.IBDatabaseZORV(), tr);
-                q.setSql(QStringLiteral("delete from slow_jpk"));
-                q.execute();
-                for (const JpkRow& row : rows) {
-                    QString sql = QStringLiteral("INSERT INTO SLOW_JPK ");
-                    if (!row.columns.isEmpty()) sql += u'(' + row.columns.join(u',') + QStringLiteral(") ");
-                    QStringList marks;
-                    for (size_t i = 0; i < row.values.size(); ++i)
-                        marks << QStringLiteral("?");
-                    q.setSql(sql + QStringLiteral("VALUES (") + marks.join(u',') + u')');
-                    for (size_t i = 0; i < row.values.size(); ++i)
-                        q.setParam(static_cast<int>(i), row.values[i]);
-                    q.execute();
-                }
-                q.unprepare();
-                tr.commit();
+            QString error;
+            if (ReplaceJpkRows(db, rows, error)) {
                 run.memo(QStringLiteral("***zmieniona tabela SLOW_JPK"));
                 reloaded = true;
-            } catch (const fb::Error& e) {
-                core::interaction().message(e.text());
+            } else {
+                core::interaction().message(error);
             }
         }
     }

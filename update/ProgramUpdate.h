@@ -66,6 +66,11 @@ struct JpkRow {
 // "--" comments allowed. Anything else refuses the whole script: false, with
 // the statement in refused.
 bool ParseJpkScript(const QString& text, QList<JpkRow>& rows, QString& refused);
+// The text of a script file: UTF-8, else Windows-1250.
+QString DecodeScriptText(const QByteArray& bytes);
+// Empties SLOW_JPK and inserts the rows, all in one transaction: a refused
+// row leaves the old dictionary in place (false, with the server's text).
+bool ReplaceJpkRows(core::TdmBazaFB& db, const QList<JpkRow>& rows, QString& error);
 
 // Downloads "gtu.sql"; while SLOW_JPK has fewer than 34 rows, empties it and
 // inserts the script's rows, all in one transaction. A script that does not

@@ -4,11 +4,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
-#include "core/params/IniFile.h"
-#include "core/params/Param.h"
 #include "platform/db/Statements.h"
-
-#include <QDir>
 
 namespace admin {
 
@@ -287,16 +283,7 @@ QString ServerObjects::WriteDefinition(ObjectKind kind, const QString& name) {
     for (const QString& s : statements)
         text += s + (bodies ? QStringLiteral("^\n\n") : QStringLiteral(";\n\n"));
     if (bodies) text += QStringLiteral("SET TERM ; ^\n");
-    const QString folder = core::ParamStore().TempDir();
-    QDir().mkpath(folder); // a folder that cannot be made fails the write below
-    QString path = QDir(folder).filePath(QStringLiteral("TSP.txt"));
-    QString error;
-    if (!core::writeFileAtomically(path, text.toUtf8(), &error)) {
-        core::interaction().message(error.isEmpty() ? QStringLiteral("Nie można zapisać ") + path : error,
-                                    QString(), core::MsgIcon::Error);
-        return {};
-    }
-    return path;
+    return WriteTempTextFile(QStringLiteral("TSP.txt"), text);
 }
 
 } // namespace admin

@@ -7,13 +7,9 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/SmallHelpers.h"
-#include "core/params/IniFile.h"
 #include "core/params/InstallationProfile.h"
-#include "core/params/Param.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
-
-#include <QDir>
 
 namespace admin {
 
@@ -172,19 +168,10 @@ QStringList LaggingGenerators(core::TdmBazaFB& dm, const QStringList& generators
 }
 
 QString WriteLaggingReport(const QStringList& lines) {
-    const QString folder = core::ParamStore().TempDir();
-    QDir().mkpath(folder); // a folder that cannot be made fails the write below
-    QString path = QDir(folder).filePath(QStringLiteral("ZleGen.TXT"));
     QString text;
     for (const QString& l : lines)
         text += l + QStringLiteral("\r\n");
-    QString error;
-    if (!core::writeFileAtomically(path, text.toUtf8(), &error)) {
-        core::interaction().message(error.isEmpty() ? QStringLiteral("Nie można zapisać ") + path : error,
-                                    QString(), core::MsgIcon::Error);
-        return {};
-    }
-    return path;
+    return WriteTempTextFile(QStringLiteral("ZleGen.TXT"), text);
 }
 
 void GrantGeneratorUsage(core::TdmBazaFB& dm, const QStringList& generators,

@@ -8,6 +8,7 @@
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/helpers/SmallHelpers.h"
+#include "core/params/IniFile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
@@ -15,6 +16,8 @@
 #include "schema/procedures/ObjectRegistry.h"
 #include "schema/procedures/Triggers.h"
 #include "server/stage/AllProcedures.h"
+
+#include <QDir>
 
 namespace admin {
 
@@ -70,6 +73,19 @@ DependencyQuery DependenciesOf(ObjectKind kind, const QString& name) {
         break;
     }
     return q;
+}
+
+QString WriteTempTextFile(const QString& name, const QString& text) {
+    const QString folder = core::ParamStore().TempDir();
+    QDir().mkpath(folder); // a folder that cannot be made fails the write below
+    const QString path = QDir(folder).filePath(name);
+    QString error;
+    if (!core::writeFileAtomically(path, text.toUtf8(), &error)) {
+        core::interaction().message(error.isEmpty() ? QStringLiteral("Nie można zapisać ") + path : error,
+                                    QString(), core::MsgIcon::Error);
+        return {};
+    }
+    return path;
 }
 
 std::optional<int> OwnershipYear(const QString& text) {

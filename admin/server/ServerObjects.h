@@ -41,6 +41,10 @@ DependencyQuery DependenciesOf(ObjectKind kind, const QString& name);
 // between 2000 and 2050.
 std::optional<int> OwnershipYear(const QString& text);
 
+// text written as the file name in the workstation's temporary folder; the
+// file's path, or empty after the error was shown.
+QString WriteTempTextFile(const QString& name, const QString& text);
+
 class ServerObjects {
 public:
     explicit ServerObjects(core::TdmBazaFB& dm);

@@ -1,6 +1,8 @@
 #include "admin/windows/RegisterWindows.h"
 
 #include "admin/windows/fAdminSQLa.h"
+#include "admin/windows/fBackupBazy.h"
+#include "admin/windows/fROLE.h"
 #include "admin/windows/fSerwisSQL.h"
 #include "core/menu/MenuWindows.h"
 
@@ -11,6 +13,9 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmSerwisSQL::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAdminSQLa"),
                              [](const QVariantList&) { TfmAdminSQLa::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmBackupBazy"),
+                             [](const QVariantList&) { TfmBackupBazy::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmROLE"), [](const QVariantList&) { TfmROLE::Pokaz(); });
 }
 
 } // namespace admin

@@ -1,11 +1,15 @@
 #include "admin/windows/fAdminSQLa.h"
 
+#include "admin/maintenance/Preparation.h"
+#include "admin/maintenance/TempCleanup.h"
 #include "admin/server/Generators.h"
 #include "admin/server/ServerObjects.h"
+#include "admin/windows/fInicjujTabele.h"
 #include "admin/windows/fSkrypt.h"
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "export/windows/fNowyXLS.h"
@@ -14,11 +18,14 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
 #include "printing/windows/fViewMemoTxt.h"
+#include "ui/FDoWyboru.h"
 #include "ui/alert.h"
 #include "ui/fNewWybZlisty.h"
 #include "ui/fViewQuery.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -126,6 +133,8 @@ TfmAdminSQLa::TfmAdminSQLa() : objects_(std::make_unique<ServerObjects>(core::dm
     mRole = opener(mNarzedzia, QStringLiteral("Administracja ROLAMI"), QStringLiteral("TfmROLE"));
     mLiczbaRekordow = mNarzedzia->addAction(QStringLiteral("Liczba rekordów w tabelach"), this,
                                             &TfmAdminSQLa::CountRecords);
+    mUsunBazyTymczasowe = mNarzedzia->addAction(QStringLiteral("Usuń bazy tymczasowe"), this,
+                                                &TfmAdminSQLa::RemoveTempDatabases);
     mWyjscie = menuBar->addAction(QStringLiteral("&Wyjscie"), this, &QWidget::close);
     root->setMenuBar(menuBar);
 
@@ -157,12 +166,14 @@ TfmAdminSQLa::TfmAdminSQLa() : objects_(std::make_unique<ServerObjects>(core::dm
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     btn1 = widgets::button(this, QStringLiteral("Odswież procedury"), "btn1");
     btn2 = widgets::button(this, QStringLiteral("Odswież trigery"), "btn2");
+    btnTabele = widgets::button(this, QStringLiteral("Przygotuj tabele i procedury"), "btnTabele");
     btnWyjscie = widgets::button(this, QStringLiteral("&Wyjście"), "btnWyjscie");
-    auto* buttons = widgets::buttonRow({btn1, btn2, btnWyjscie});
+    auto* buttons = widgets::buttonRow({btnTabele, btn1, btn2, btnWyjscie});
     buttons->insertWidget(0, lbStatus, 1);
     root->addLayout(buttons);
     connect(btn1, &QPushButton::clicked, this, [this] { objects_->RefreshProcedures(); });
     connect(btn2, &QPushButton::clicked, this, [this] { objects_->RefreshTriggers(); });
+    connect(btnTabele, &QPushButton::clicked, this, &TfmAdminSQLa::PrepareTables);
     connect(btnWyjscie, &QPushButton::clicked, this, &QWidget::close);
 
     PM_tab = new QMenu(this);
@@ -199,6 +210,7 @@ TfmAdminSQLa::TfmAdminSQLa() : objects_(std::make_unique<ServerObjects>(core::dm
         // Schema work and grants are the administrator's.
         btn1->setEnabled(false);
         btn2->setEnabled(false);
+        btnTabele->setEnabled(false);
         mImportDbf->setEnabled(false);
         mSkrypt->setEnabled(false);
         mRole->setEnabled(false);
@@ -349,6 +361,29 @@ void TfmAdminSQLa::RunScript() {
     TfmSkrypt::Pokaz();
     objects_->Reconnect();
     ShowInformation();
+}
+
+void TfmAdminSQLa::PrepareTables() {
+    if (!core::g().IsAdministrator) return;
+    {
+        QDialog dialog(this);
+        dialog.setWindowTitle(QStringLiteral("Inicjowanie tabel"));
+        auto* check = new TfmInicjujTabele(&dialog);
+        check->setWindowFlags(Qt::Widget);
+        (new QVBoxLayout(&dialog))->addWidget(check);
+        core::interaction().execModal(dialog);
+    }
+    objects_->Reconnect();
+    ShowInformation();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TablePreparation(core::dmBazaFB(), core::ActivePeriod().left(4)).Run();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfmAdminSQLa::RemoveTempDatabases() {
+    TempCleanup(core::dmBazaFB()).Run([](const QStringList& lines, QStringList& chosen) {
+        return ui::PickManyFromList(lines, chosen, QStringLiteral("Dla kogo usunąć tabele pomocnicze ?"));
+    });
 }
 
 void TfmAdminSQLa::CountRecords() {

@@ -38,8 +38,8 @@ public:
     QMenuBar* menuBar;
     QMenu *mNarzedzia, *mDiagnostyka, *PM_tab, *PM_PROC, *PM_TR, *PM_GEN, *PMUser;
     QAction *mBackup, *mSkrypt, *mImportDbf, *mLogPoprawiania, *mHistoriaLogowan, *mRole, *mLiczbaRekordow,
-        *mProcedurNaprawczych, *mWyjscie;
-    QPushButton *btnWyjscie, *btn1, *btn2;
+        *mProcedurNaprawczych, *mUsunBazyTymczasowe, *mWyjscie;
+    QPushButton *btnWyjscie, *btn1, *btn2, *btnTabele;
 
     // The key of the grids, as the table of keys says (administrator keys
     // only for administrators).
@@ -50,6 +50,11 @@ public:
     // Actions of the menus and popups.
     void RunScript();
     void CountRecords();
+    // "Przygotuj tabele i procedury": the structure check's window, the
+    // reconnect step, then the corrections the check does not make.
+    void PrepareTables();
+    // "Usuń bazy tymczasowe" for the users chosen from the check list.
+    void RemoveTempDatabases();
     void Dependencies(widgets::DBGrid* grid);
     void TrackChanges(bool ask);
     void GrantExecute();

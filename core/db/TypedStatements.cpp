@@ -155,15 +155,17 @@ void LogLongText(TdmBazaFB& dm, const QString& operation, const QString& text, i
         const int width = std::max(1, rowWidth);
         qsizetype at = 0;
         int piece = 0;
+        // One statement prepared once for every row of a long text.
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("INSERT INTO COROBIL(OPERATOR,KIEDY,PROGRAM,OPERACJA,OPIS) "
+                                "VALUES(:OPERATOR,:KIEDY,:PROG,:OPERACJA,:OPIS)"));
         do {
-            fb::execute(db, tr,
-                        QStringLiteral("INSERT INTO COROBIL(OPERATOR,KIEDY,PROGRAM,OPERACJA,OPIS) "
-                                       "VALUES(:OPERATOR,:KIEDY,:PROG,:OPERACJA,:OPIS)"),
-                        {{QStringLiteral("OPERATOR"), g().DbUserName},
+            fb::bind(q, {{QStringLiteral("OPERATOR"), g().DbUserName},
                          {QStringLiteral("KIEDY"), when.addMSecs(piece)},
                          {QStringLiteral("PROG"), QStringLiteral("ZORV")},
                          {QStringLiteral("OPERACJA"), operation.left(20)},
                          {QStringLiteral("OPIS"), text.mid(at, width)}});
+            q.execute();
             at += width;
             ++piece;
         } while (at < text.size());

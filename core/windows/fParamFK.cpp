@@ -413,6 +413,7 @@ void TFmParamFK::buildPages() {
     GridPanel = new widgets::DBGrid(this);
     GridPanel->setObjectName(QStringLiteral("GridPanel"));
     GridPanel->setVisible(false);
+    GridPanel->view()->installEventFilter(this);
     lay->addWidget(GridPanel, 1);
     PanelLiczniki = new QWidget(this);
     PanelLiczniki->setObjectName(QStringLiteral("PanelLiczniki"));
@@ -867,6 +868,15 @@ bool TFmParamFK::eventFilter(QObject* o, QEvent* e) {
     const int key = static_cast<QKeyEvent*>(e)->key();
     if (o == controls_.value(QStringLiteral("SciezkaFaPdf")) && key == Qt::Key_F2) {
         folderChoice();
+        return true;
+    }
+    // A summing pattern is deleted from its grid after the question.
+    if (o == GridPanel->view() && key == Qt::Key_Delete && GridPanel->dataSet() == algSum_.get()) {
+        if (algSum_->active() && !algSum_->isEmpty() &&
+            core::interaction().question(QStringLiteral("Skasować ten rekord?"), QString(),
+                                         {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
+                                         core::Answer::No) == core::Answer::Yes)
+            algSum_->remove();
         return true;
     }
     auto* lataView = PanelLata->findChild<widgets::DBGrid*>(QStringLiteral("DBGridLata"))->view();

@@ -94,6 +94,10 @@ public:
     // Rebuilds the monthly balances of a period ("YYYY.MM") from the ledger lines of the year.
     // A database error is shown; answers whether the rebuild committed.
     bool RebuildMonthBalances(const QString& period, const QString& year);
+    // The sales blocks of a date (P_BLFA: invoices overdue by at least days)
+    // in one save under the wait note; a failure is shown with the server's
+    // text after the rollback. Answers whether it committed.
+    bool ComputeSalesBlocks(int days, const QDate& date);
     // Writes one line of a text template (in its own transaction).
     void SaveTextLine(int nr, int lp, int wsk, const QString& typ, const QString& text);
 

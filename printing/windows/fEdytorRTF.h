@@ -18,6 +18,8 @@ class QToolButton;
 
 namespace ui {
 
+class RtfFormatBar;
+
 class TfmEdytorRTF : public QDialog {
     Q_OBJECT
 public:
@@ -28,9 +30,9 @@ public:
     QTextEdit* Editor() const { return editor_; }
     const QString& typeCode() const { return typeCode_; }
     bool contractMode() const { return contract_; }
-    QToolButton* boldButton() const { return bold_; }
-    QMenu* colorMenu() const { return colorMenu_; }
-    QMenu* backgroundMenu() const { return backgroundMenu_; }
+    QToolButton* boldButton() const;
+    QMenu* colorMenu() const;
+    QMenu* backgroundMenu() const;
 
     // "&Zapisz".
     void SaveClick();
@@ -42,19 +44,12 @@ protected:
 private:
     void loadTemplate();
     void loadContract();
-    void fillFormatBar();
-    void mergeFormat(const QTextCharFormat& f);
     void toggle(int which);
-    QMenu* buildColorMenu(bool background);
 
     QTextEdit* editor_;
-    QFontComboBox* fontName_;
-    QSpinBox* fontSize_;
-    QToolButton *bold_, *italic_, *underline_, *left_, *center_, *right_, *bullets_;
-    QMenu *colorMenu_, *backgroundMenu_;
+    RtfFormatBar* bar_;
     QString typeCode_;
     bool contract_ = false;
-    bool updating_ = false; // the bar is being filled from the text
 };
 
 // "Zbiór z parametrami": a template's text edited as plain lines, stored when the window closes.

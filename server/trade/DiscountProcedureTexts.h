@@ -36,4 +36,9 @@ QString P_RODZAJUPUSTU(const Context& c);
 // The next number of a sales document of a kind, drawn in the caller's transaction.
 QString P_USTALNUMFAK(const Context& c);
 
+// ---- sales blocks (SalesBlocks.cpp) ----
+// The block rows of BLOKADY for one date (PDATA, PDNI days overdue at least,
+// PDATA0 the empty date, PKOMP the caller's work rows of TEMP_BLFA).
+QString P_BLFA(const Context& c);
+
 } // namespace server::trade

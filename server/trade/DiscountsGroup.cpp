@@ -62,7 +62,7 @@ void CreateProceduresDiscounts(core::TdmBazaFB& dm, QString year) {
     trade::Submit(dm, trade::P_CENNIKMAG(c, cardPrices));
     CreateProceduresVatRegisters(dm, year);
     trade::SubmitMembers(dm, c,
-                         {{"P_BLFA"},
+                         {{"P_BLFA", trade::P_BLFA},
                           {"P_USTALNUMFAK", trade::P_USTALNUMFAK},
                           {"P_RABATY", trade::P_RABATY},
                           {"P_XRABATY", trade::P_XRABATY},

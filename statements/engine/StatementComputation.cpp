@@ -7,7 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
-#include "server/accounting/StatementProcedures.h"
+#include "statements/engine/StatementEvaluation.h"
 
 #include <QStringList>
 #include <optional>
@@ -16,8 +16,6 @@
 namespace statements {
 
 namespace {
-
-using server::statements::StatementKind;
 
 QString two(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -38,24 +36,16 @@ std::optional<QString> balancesOf(fb::Database& db, const QString& year) {
 
 // Every "PROCEDURA:" name of the type's formulas must name a stored
 // procedure; the first that does not stops the computation.
-bool proceduresExist(fb::Database& db, const QString& type) {
+bool proceduresExist(fb::Database& db, const std::vector<DefinitionRow>& rows) {
     fb::Catalogue catalogue(db);
-    bool ok = true;
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral("SELECT LP, FORMULA FROM DEFBILRA WHERE TYPRAP = :T ORDER BY KOLUMNA, LP"));
-        q.setParam(QStringLiteral("T"), type);
-        for (q.open(); ok && !q.eof(); q.next())
-            for (const QString& name : ProceduresOfFormula(q.field(1).toString()))
-                if (!catalogue.procedure(name.toUpper())) {
-                    core::interaction().message(
-                        QStringLiteral("Wiersz LP %1: nie ma procedury składowanej %2")
-                            .arg(q.field(0).toString(), name));
-                    ok = false;
-                    break;
-                }
-    });
-    return ok;
+    for (const DefinitionRow& r : rows)
+        for (const QString& name : ProceduresOfFormula(r.procedureText))
+            if (!catalogue.procedure(name.toUpper())) {
+                core::interaction().message(QStringLiteral("Wiersz LP %1: nie ma procedury składowanej %2")
+                                                .arg(r.lp ? QString::number(*r.lp) : QString(), name));
+                return false;
+            }
+    return true;
 }
 
 bool compute(core::TdmBazaFB& dm, StatementKind kind, const ComputationRequest& request) {
@@ -69,7 +59,7 @@ bool compute(core::TdmBazaFB& dm, StatementKind kind, const ComputationRequest& 
     }
     const ReportNumbers numbers = ReportNumbersOf(request.type, request.sameMonthComparison,
                                                   core::NumberingFiscalYear(), core::ActiveMonthNumber());
-    server::statements::StatementBlockInput in;
+    StatementInput in;
     in.kind = kind;
     in.type = request.type;
     in.activePeriod = active;
@@ -87,21 +77,21 @@ bool compute(core::TdmBazaFB& dm, StatementKind kind, const ComputationRequest& 
     } else if (kind == StatementKind::Income) {
         in.previousTable = balancesOf(db, yearBefore(fiscalYear)).value_or(QString());
     }
+    bool stopped = false;
+    fb::Outcome done;
     try {
-        if (!proceduresExist(db, request.type)) return false;
+        done = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
+            const std::vector<DefinitionRow> rows = ReadDefinitionRows(db, tr, in.type);
+            if (!proceduresExist(db, rows)) {
+                stopped = true;
+                return;
+            }
+            ComputeStatement(db, tr, in, rows);
+        });
     } catch (const std::exception& e) {
-        core::interaction().message(QString::fromUtf8(e.what()));
-        return false;
+        done = {false, QString::fromUtf8(e.what())};
     }
-    const fb::Outcome done = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
-        const server::statements::StatementBlock block = server::statements::BuildStatementBlock(in);
-        fb::Query q(db, tr);
-        q.setParamCheck(false);
-        q.setSql(block.sql);
-        for (int i = 0; i < block.params.size(); ++i)
-            q.setParam(i, block.params[i]);
-        q.execute();
-    });
+    if (stopped) return false;
     if (!done.ok) core::interaction().message(done.error);
     return done.ok;
 }
@@ -121,7 +111,7 @@ ReportNumbers ReportNumbersOf(const QString& type, bool sameMonthComparison, con
 }
 
 QString PreviousBalancePeriod(const QString& type, const QString& firstMonth, const QString& activePeriod) {
-    if (server::statements::IsOtherReportType(type)) return activePeriod.left(4) + QStringLiteral(".01");
+    if (IsOtherReportType(type)) return activePeriod.left(4) + QStringLiteral(".01");
     const int year = firstMonth.left(4).toInt();
     const int month = firstMonth.mid(5, 2).toInt();
     if (month <= 1) return QString::number(year - 1) + QStringLiteral(".12");

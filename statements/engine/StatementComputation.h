@@ -1,7 +1,7 @@
 #pragma once
 // Computing a statement: the balance sheet and the other reports, the income
-// statement and the month-and-cumulative statement, each one block run in the
-// server in one transaction of its own (server/accounting/StatementProcedures.h).
+// statement and the month-and-cumulative statement, each in one transaction
+// of its own (StatementEvaluation.h).
 // The periods the block reads follow the fiscal year; a calendar year gives
 // the report numbers and periods of the statements as bookkeepers know them.
 

@@ -3,6 +3,9 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/ErrorTexts.h"
+#include "statements/indicators/Indicators.h"
+
+#include <QTreeWidget>
 
 namespace statements {
 
@@ -13,6 +16,21 @@ fb::Database& definitionDatabase() {
 void showDefinitionError(const std::exception& e) {
     if (!core::IsDatabaseError(e)) throw;
     core::interaction().message(core::ErrorText(e));
+}
+
+void FillIndicatorTree(QTreeWidget* tree, const QList<indicators::TreeRow>& rows, int selectKey) {
+    tree->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const indicators::TreeRow& r : rows) {
+        QTreeWidgetItem* item =
+            r.parent < 0 ? new QTreeWidgetItem(tree) : new QTreeWidgetItem(items.at(r.parent));
+        item->setText(0, r.text);
+        item->setData(0, Qt::UserRole, r.key);
+        item->setData(0, Qt::UserRole + 1, r.lp);
+        items << item;
+        if (selectKey != 0 && r.key == selectKey) tree->setCurrentItem(item);
+    }
+    tree->expandAll();
 }
 
 } // namespace statements

@@ -1,8 +1,11 @@
 #pragma once
-// What the definition windows share: the main connection their lists read
-// and the way a refusal of the database is shown.
+// What the definition windows share: the main connection their lists read,
+// the way a refusal of the database is shown, and the indicator trees.
 
+#include <QList>
 #include <exception>
+
+class QTreeWidget;
 
 namespace fb {
 class Database;
@@ -13,5 +16,12 @@ namespace statements {
 fb::Database& definitionDatabase();
 // Shows a database error's text; any other exception goes on.
 void showDefinitionError(const std::exception& e);
+
+namespace indicators {
+struct TreeRow;
+}
+// Fills the tree with the rows (each under its parent), expanded, with the
+// row of selectKey current; each node keeps its key and number.
+void FillIndicatorTree(QTreeWidget* tree, const QList<indicators::TreeRow>& rows, int selectKey = 0);
 
 } // namespace statements

@@ -1,16 +1,37 @@
 #include "statements/windows/RegisterWindows.h"
 
+#include "core/menu/MenuWindows.h"
 #include "printing/windows/fPodglad.h"
+#include "printing/windows/fQRRichTekst.h"
 #include "statements/engine/StatementPrintout.h"
+#include "statements/indicators/IndicatorReports.h"
+#include "statements/windows/fAnalizyFK.h"
+#include "statements/windows/fWODef.h"
+#include "statements/windows/fWskazniki.h"
+#include "ui/fViewQuery.h"
 
 namespace statements {
 
-// The definition browser and the statement window are opened by the analyses
-// windows through their own Pokaz (statements/windows/fDefinBil.h,
-// fFkBilans.h); no menu row names them. The statement printouts end in the
-// report preview.
+// The definition browser, the statement window and the e-statement window are
+// opened by the analyses windows through their own Pokaz
+// (statements/windows/fDefinBil.h, fFkBilans.h, fEsprawozdania.h); no menu
+// row names them. The statement printouts end in the report preview. The
+// indicators window opens from its menu row with the group code it picked;
+// its definition and report windows open from it. The turnover statement
+// definitions are opened by name by the analyses hub, which opens from its
+// menu row.
 void RegisterWindows() {
     Preview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
+    indicators::ReportPreview() = [](const QString& rtfFile) { printing::TfmQRRichTekst::Preview(rtfFile); };
+    core::RegisterMenuWindow(QStringLiteral("TfmWskazniki"),
+                             [](const QVariantList& args) { TfmWskazniki::Pokaz(args.value(0).toString()); });
+    core::RegisterMenuWindow(QStringLiteral("TfmWODef"), [](const QVariantList&) { TfmWODef::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAnalizyFK"),
+                             [](const QVariantList&) { TfmAnalizyFK::Pokaz(); });
+    // The values of several months, shown in the query viewer, print as the indicators' list.
+    ui::SetViewerPrintout(QStringLiteral("DRUK_WSK_FK"), [](data::DataSet& rows, const QString& title) {
+        indicators::PrintIndicators(rows, indicators::AmountFieldsOf(rows), title);
+    });
 }
 
 } // namespace statements

@@ -61,6 +61,15 @@ QString rowHeightParam(const QString& type) {
 
 } // namespace
 
+void BoldRowsDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    widgets::GridDelegate::initStyleOption(option, index);
+    const auto* model = qobject_cast<const widgets::DataSetModel*>(index.model());
+    const data::DataSet* ds = model ? model->dataSet() : nullptr;
+    if (!ds || !ds->active()) return;
+    const int bold = ds->fieldIndex(QStringLiteral("BOLD"));
+    if (bold >= 0 && ds->valueAt(index.row(), bold).toInt() == 1) option->font.setBold(true);
+}
+
 TfmFkBilans* TfmFkBilans::Pokaz(const QString& type, const QString& reportTitle) {
     return theWindow().show([&] { return new TfmFkBilans(type, reportTitle); });
 }
@@ -106,6 +115,7 @@ TfmFkBilans::TfmFkBilans(const QString& type, const QString& reportTitle, QWidge
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setReadOnly(true);
     grid_->view()->installEventFilter(this);
+    grid_->view()->setItemDelegate(new BoldRowsDelegate(grid_));
     layout->addWidget(grid_, 1);
 
     auto* options = new QHBoxLayout;

@@ -4,6 +4,7 @@
 // fix amounts, lock rows against the recomputation of calculated rows,
 // delete rows and export them.
 
+#include "platform/widgets/DBGrid.h"
 #include "statements/engine/StatementResults.h"
 
 #include <QWidget>
@@ -22,11 +23,15 @@ class QTabBar;
 namespace data {
 class DataSet;
 }
-namespace widgets {
-class DBGrid;
-}
 
 namespace statements {
+
+// Draws the rows whose BOLD is 1 in bold, as the printouts print them.
+class BoldRowsDelegate : public widgets::GridDelegate {
+public:
+    using widgets::GridDelegate::GridDelegate;
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
 
 class TfmFkBilans : public QWidget {
 public:

@@ -1,9 +1,15 @@
 // The item list of the take-over window and the run of the chosen item.
 #include "base/interaction/Interaction.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
+#include "platform/db/Statements.h"
 #include "takeover/items/Dictionaries.h"
+#include "takeover/items/Ledger.h"
+#include "takeover/items/Payments.h"
+#include "takeover/items/SalesRegister.h"
+#include "takeover/window/Packages.h"
 #include "takeover/window/TakeOver.h"
 
 namespace takeover {
@@ -24,6 +30,57 @@ bool nothing(TakeOver&, int) {
     return true;
 }
 
+void step(TakeOver& t, const QString& name, int month) {
+    if (t.StepInfo) t.StepInfo(name + core::MonthName(month));
+    core::interaction().processEvents();
+}
+
+// The sales registers ("S" in TYP) in register order.
+QList<int> salesRegisters(TakeOver& t) {
+    QList<int> out;
+    fb::Database& db = t.dm().IBDatabaseZORV();
+    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("Select REJ,TYP from REJESTRY order by REJ"));
+        q.open();
+        for (; !q.eof(); q.next())
+            if (q.field(1).toString().contains(u'S')) out << static_cast<int>(q.field(0).toInt());
+    });
+    return out;
+}
+
+// The month of "MAGAZYN": the steps in their order (those of other items
+// join them where they stand).
+bool stockMonth(TakeOver& t, int month) {
+    step(t, QStringLiteral("REJSPRZ: "), month);
+    if (!t.StockCardsOnly && !TakeOverSalesRegisterMonth(t, month, SalesRegisterMode::Month)) return false;
+    if (t.Source == SourceKind::Dbase) {
+        if (core::interaction().confirm(QStringLiteral("Czy doczytać też sprzedaż ze zbiorów ZEZAK??"))) {
+            for (const int reg : salesRegisters(t)) {
+                core::g().ActiveRegister = QString::number(reg);
+                if (!TakeOverSalesRegisterMonth(t, month, SalesRegisterMode::RegisterFile,
+                                                QStringLiteral("ZEZAK") + QString::number(reg) +
+                                                    QStringLiteral(".dbf")))
+                    return false;
+            }
+        }
+        step(t, QStringLiteral("REJSPRZ(paczka): "), month);
+    }
+    if (!RunPackageProcedure(t, package::DeliveryNotes, month)) return false;
+    step(t, QStringLiteral("GRUPY: "), month);
+    if (!RunPackageProcedure(t, package::FillGoodsGroups, month)) return false;
+    if (!t.StockCardsOnly) {
+        step(t, QStringLiteral("POJEMNIKI: "), month);
+        if (!RunPackageProcedure(t, package::Containers, month)) return false;
+        if (t.Source == SourceKind::Paradox && !RelinkMonthPackages(t, month)) return false;
+    }
+    return true;
+}
+
+bool ledgerMonth(TakeOver& t, int month) {
+    return TakeOverLedgerMonth(t, month) && RunPackageProcedure(t, package::RegistersToLedger, month);
+}
+
 std::vector<Item>& table() {
     static std::vector<Item> items = [] {
         using R = SourceRule;
@@ -38,15 +95,17 @@ std::vector<Item>& table() {
             {7, QStringLiteral("JM"), R::Both, false, dictionaries({6})},
             {8, QStringLiteral("GRUPYAS"), R::Both, false, dictionaries({7})},
             {9, QStringLiteral("WYKAZ KONT"), R::Both, false, dictionaries({8})},
-            {10, QStringLiteral("ZAPLATY"), R::Both, false, {}},
-            {11, QStringLiteral("MAGAZYN"), R::Both, true, {}},
-            {12, QStringLiteral("FK_OBR"), R::Both, true, {}},
+            {10, QStringLiteral("ZAPLATY"), R::Both, false,
+             [](TakeOver& t, int) { return TakeOverPayments(t, PaymentsMode::Current); }},
+            {11, QStringLiteral("MAGAZYN"), R::Both, true, stockMonth},
+            {12, QStringLiteral("FK_OBR"), R::Both, true, ledgerMonth},
             {13, QStringLiteral("ZAMOWIENIA"), R::Both, false, {}},
             {14, QStringLiteral("RFZAKU"), R::Both, false, {}},
             {15, QStringLiteral("FKDEKR"), R::Both, false, {}},
             {16, QStringLiteral("NASZBANK"), R::Both, false, dictionaries({16})},
             {17, QStringLiteral("RZVAT"), R::ParadoxOnlyTold, false, dictionaries({17, 18, 19})},
-            {18, QStringLiteral("FKMIES"), R::Both, false, {}},
+            {18, QStringLiteral("FKMIES"), R::Both, false,
+             [](TakeOver& t, int) { return TakeOverMonthlyBalances(t); }},
             {19, QStringLiteral("Rach wyn,Bilans"), R::Both, false, {}},
             {20, QStringLiteral("RABATY"), R::DbaseOnly, false, {}},
             {21, QStringLiteral("REKLAMACJE"), R::DbaseOnly, false, {}},
@@ -61,7 +120,8 @@ std::vector<Item>& table() {
             {30, QStringLiteral("AUTOMAT (AUTO_01)"), R::DbaseOnly, false, {}},
             {31, QStringLiteral("MDEKRET"), R::DbaseOnly, false, nothing},
             {32, QStringLiteral("SLWTRESC"), R::DbaseOnly, false, nothing},
-            {33, QStringLiteral("ZAPLATY archiwalne"), R::DbaseOnly, false, {}},
+            {33, QStringLiteral("ZAPLATY archiwalne"), R::DbaseOnly, false,
+             [](TakeOver& t, int) { return TakeOverPayments(t, PaymentsMode::Archive); }},
             {34, QStringLiteral("ZEZAKI (zakup)"), R::DbaseOnly, false, {}},
             {35, QStringLiteral("ZEZAKI(Sprzedaz)"), R::DbaseOnly, false, {}},
             {36, QStringLiteral("MARK_GR"), R::DbaseOnly, false, {}},

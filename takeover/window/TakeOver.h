@@ -42,11 +42,14 @@ public:
     DosLetters Letters = DosLetters::Mazovia;
 
     // State of a run.
-    QString CurrentPeriod;    // "YYYY.MM" of the month being taken over
-    QString LedgerYear;       // the fiscal year whose per-year tables are written
-    bool WriteFailed = false; // the last step's write was rolled back
-    int CurrentRegister = 0;  // register of the per-register loops; 0 = all
+    QString CurrentPeriod;       // "YYYY.MM" of the month being taken over
+    QString LedgerYear;          // the fiscal year whose per-year tables are written
+    bool WriteFailed = false;    // the last step's write was rolled back
+    int CurrentRegister = 0;     // register of the per-register loops; 0 = all
+    bool StockCardsOnly = false; // "Tylko KAMA"
     int RelinkProcedureBuilt = 0;
+    QString RelinkText;    // the month re-linking block built at its first use
+    QString ProgramFolder; // where "pro.sql" goes; empty: the program folder
 
     // Progress of the running step: the row's code or name, rows done and in all.
     std::function<void(const QString& label, int done, int total)> Progress;

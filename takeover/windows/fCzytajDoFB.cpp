@@ -3,11 +3,13 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "export/windows/fUstalDir.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/NamedWidgets.h"
+#include "takeover/window/Packages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -168,16 +170,21 @@ void TfmCzytajDoFB::build() {
     chKama_ = widgets::checkBox(gb1_, QStringLiteral("Tylko KAMA"), "chKama");
     gb1Layout->addWidget(cbKapac_);
     gb1Layout->addWidget(chKama_);
-    gb1Layout->addWidget(laterButton(gb1_, QStringLiteral("Uzupelnij grupy asortymentowe"), "Button3"));
-    gb1Layout->addWidget(laterButton(gb1_, QStringLiteral("JM: (Symbol->KOD)"), "Button4"));
+    button3_ = widgets::button(gb1_, QStringLiteral("Uzupelnij grupy asortymentowe"), "Button3");
+    button4_ = widgets::button(gb1_, QStringLiteral("JM: (Symbol->KOD)"), "Button4");
+    gb1Layout->addWidget(button3_);
+    gb1Layout->addWidget(button4_);
+    connect(button3_, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(button4_, &QPushButton::clicked, this, [this] { Button4Click(); });
     btnDefFa_ = laterButton(gb1_, QStringLiteral("Definicje faktur"), "btnDefFa");
     btnDefFa_->setVisible(false);
     gb1Layout->addWidget(btnDefFa_);
     side->addWidget(gb1_);
 
     btnPaczkaRejzak_ =
-        laterButton(this, QStringLiteral("Powiązanie NR_PACZKI:REJZAK->FK"), "btnPaczkaRejzak");
+        widgets::button(this, QStringLiteral("Powiązanie NR_PACZKI:REJZAK->FK"), "btnPaczkaRejzak");
     btnPaczkaRejzak_->setVisible(false);
+    connect(btnPaczkaRejzak_, &QPushButton::clicked, this, [this] { btnPaczkaRejzakClick(); });
     side->addWidget(btnPaczkaRejzak_);
 
     btnDoplaty_ = laterButton(this, QStringLiteral("Doczytaj zamów 1 dzien"), "btnDoplaty");
@@ -284,6 +291,7 @@ void TfmCzytajDoFB::BitBtn1Click() {
     takeOver_.FolderText = folder_->text();
     takeOver_.Source = widgets::checkedIndex(source_) == 1 ? SourceKind::Paradox : SourceKind::Dbase;
     takeOver_.Letters = widgets::checkedIndex(letters_) == 1 ? DosLetters::Latin : DosLetters::Mazovia;
+    takeOver_.StockCardsOnly = chKama_->isChecked();
     // The short layout runs no item of the long list.
     const int index = rg1Box_->isHidden() ? -1 : items_->checkedId();
     run_->setEnabled(false);
@@ -298,6 +306,24 @@ void TfmCzytajDoFB::BitBtn1Click() {
     }
     gauge_->setVisible(false);
     run_->setEnabled(true);
+}
+
+void TfmCzytajDoFB::Button3Click() {
+    RunPackageProcedure(takeOver_, package::FillGoodsGroups, 0);
+}
+
+void TfmCzytajDoFB::Button4Click() {
+    if (core::interaction().confirm(QStringLiteral("Czy zamienić kod jm na symbol Jm? ")))
+        RunPackageProcedure(takeOver_, package::UnitSymbolsToCodes, 0);
+}
+
+void TfmCzytajDoFB::btnPaczkaRejzakClick() {
+    for (int month = month1_->value(); month <= month2_->value(); ++month) {
+        info_->setText(core::MonthName(month));
+        core::interaction().processEvents();
+        if (!RunPackageProcedure(takeOver_, package::RegistersToLedger, month)) return;
+    }
+    core::interaction().message(QStringLiteral("KONIEC "));
 }
 
 void TfmCzytajDoFB::BitBtn4Click() {

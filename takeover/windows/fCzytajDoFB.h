@@ -35,6 +35,11 @@ public:
     void btnOpenDlgClick();
     void BitBtn1Click();
     void BitBtn4Click();
+    // "Uzupelnij grupy asortymentowe", "JM: (Symbol->KOD)" and the link of
+    // the month range's register packages to their ledger lines.
+    void Button3Click();
+    void Button4Click();
+    void btnPaczkaRejzakClick();
 
     TakeOver& state() { return takeOver_; }
     QLineEdit* DirectoryEdit1() const { return folder_; }
@@ -48,6 +53,8 @@ public:
     QSpinBox* edMc2() const { return month2_; }
     QCheckBox* chKama() const { return chKama_; }
     QPushButton* btnPaczkaRejzak() const { return btnPaczkaRejzak_; }
+    QPushButton* Button3() const { return button3_; }
+    QPushButton* Button4() const { return button4_; }
     QPushButton* btnDefFa() const { return btnDefFa_; }
     QPushButton* BitBtn1() const { return run_; }
     QPushButton* BitBtn4() const { return sql_; }
@@ -78,6 +85,8 @@ private:
     QCheckBox* chKama_;
     QCheckBox* cbKapac_;
     QPushButton* btnPaczkaRejzak_;
+    QPushButton* button3_;
+    QPushButton* button4_;
     QPushButton* btnDefFa_;
     QPushButton* btnAkwizyt_;
     QPushButton* btnDoplaty_;

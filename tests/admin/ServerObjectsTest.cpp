@@ -97,7 +97,7 @@ TEST_F(ServerObjectsTest, ToolsOfOtherWindowsOpenThemByNameAndWaitDisabledUntilT
     {
         admin::TfmAdminSQLa w;
         EXPECT_TRUE(w.mBackup->isEnabled());
-        EXPECT_FALSE(w.mRole->isEnabled());
+        EXPECT_TRUE(w.mRole->isEnabled()); // registered by the administration windows
         EXPECT_FALSE(w.mImportDbf->isEnabled());
         w.mBackup->trigger();
         EXPECT_EQ(opened, 1);

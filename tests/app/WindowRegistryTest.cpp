@@ -7,6 +7,7 @@
 #include "core/tempdb/dBazaFBTemp.h"
 #include "platform/widgets/DBGrid.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
+#include "statements/older/dWydruki.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/typing/MenuRoad.h"
 #include "transfers/data/dPrzelewy.h"
@@ -32,8 +33,7 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfmAnalFaPz",       "TfmAnalizyFK", "TfmBlokadySprz", "TfmCzytajFaktury", "TfmEksportDos",
-    "TfmPrzygKomunikat", "TfmSklepy762", "TfmSubiekt",     "TfmViewLogi",      "TfmWskazniki",
+    "TfmAnalFaPz", "TfmCzytajFaktury", "TfmPrzygKomunikat", "TfmSklepy762", "TfmSubiekt", "TfmViewLogi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
@@ -51,6 +51,8 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"PrintInvoice", "registers/windows/fViewRejZak.cpp"},
     {"TFpotsald", "receivables/windows/fBP1Kontr.cpp"},
     {"TfmAktMc", "app/fGlMenu.cpp"},
+    {"TfmAnalizaObrFk", "statements/windows/fAnalizyFK.cpp"},
+    {"TfmBackupBazy", "admin/windows/fAdminSQLa.cpp"},
     {"TfmBP1Kontr", "receivables/windows/fListaDluznikow.cpp"},
     {"TfmDaneAdresoweFaktury", "registers/windows/fViewRejZak.cpp"},
     {"TfmDefRapDow", "sqlreports/windows/fDowolnyRaport.cpp"},
@@ -76,6 +78,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmQRWydrPK", "bank/windows/fDekr1Wal.cpp"},
     {"TfmQrPotwSalda", "ledger_reports/windows/fVHistKonta.cpp"},
     {"TfmQrWydrNotaKS", "ledger/windows/fVRejDFk.cpp"},
+    {"TfmROLE", "admin/windows/fAdminSQLa.cpp"},
     {"TfmSlowKartod", "masterdata/windows/fKontrahent_Tools.cpp"},
     {"TfmSumy4i5", "cash/windows/fViewKasa.cpp"},
     {"TfmSzablonyKontRejestru", "registers/windows/fViewRzVat.cpp"},
@@ -84,6 +87,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmTrescFa", "receivables/windows/fBP1Kontr.cpp"},
     {"TfmViewNotaDavUz", "registers/windows/fViewRejZak.cpp"},
     {"TfmWprFaktura", "registers/windows/fViewRejZak.cpp"},
+    {"TfmWODef", "statements/windows/fAnalizyFK.cpp"},
     {"TfmWprPotrac1Fa", "registers/save/InvoiceSave.cpp"},
     {"TfmWydrRejNota", "cash/windows/fViewKasa.cpp"},
     {"TfmWydrRozlVatu", "vat/windows/fRozlVatu.cpp"},
@@ -94,7 +98,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
 };
 
 // Registered windows that nothing opens yet.
-const QStringList kOpenerMissing = {"TfmAnalizaObrFk"};
+const QStringList kOpenerMissing = {};
 
 QString sourceText(const QString& file) {
     QFile f(QStringLiteral(ZORV_SOURCE_DIR) + u'/' + file);
@@ -195,6 +199,7 @@ QVariantList argumentsOf(const QString& window) {
         {QStringLiteral("TfmAutoDef"), {QStringLiteral("Z")}},
         {QStringLiteral("TfmDefRapDow"), {1, 0, QStringLiteral("W1")}},
         {QStringLiteral("TfmWydrRejZak"), {QStringLiteral("Z")}},
+        {QStringLiteral("TfmWskazniki"), {QStringLiteral("A")}},
         {QStringLiteral("TfmViewQuery"),
          {QStringList{QStringLiteral("SELECT REJ, NAZWA FROM REJESTRY")}, QVariantMap(),
           QStringLiteral("Rejestry"), QStringList()}},
@@ -220,6 +225,8 @@ protected:
                      .arg(QString::fromLatin1(r[0]), QString::fromUtf8(r[1]), QString::fromLatin1(r[2])));
         transfers_ = std::make_unique<transfers::TdmPrzelewy>(dm());
         transfers::setDmPrzelewy(transfers_.get());
+        older_ = std::make_unique<statements::older::TdmWydruki>(dm());
+        statements::older::setDmWydruki(older_.get());
         notes_ = std::make_unique<receivables::TdmNotyOdsetkowe>(dm());
         receivables::setDmNotyOdsetkowe(notes_.get());
         temp_ = std::make_unique<schema::TdmBazaFBTemp>();
@@ -231,6 +238,8 @@ protected:
         temp_.reset();
         receivables::setDmNotyOdsetkowe(nullptr);
         notes_.reset();
+        statements::older::setDmWydruki(nullptr);
+        older_.reset();
         transfers::setDmPrzelewy(nullptr);
         transfers_.reset();
         DbTest::TearDown();
@@ -238,6 +247,7 @@ protected:
 
     QString month_;
     std::unique_ptr<transfers::TdmPrzelewy> transfers_;
+    std::unique_ptr<statements::older::TdmWydruki> older_;
     std::unique_ptr<receivables::TdmNotyOdsetkowe> notes_;
     std::unique_ptr<schema::TdmBazaFBTemp> temp_;
 };

@@ -65,6 +65,20 @@ TEST_F(SqlReportReshaping, SubtotalsFollowEachGroupLabelledInTheFirstWideTextFie
     }
 }
 
+TEST_F(SqlReportReshaping, ASumOfSmallIntegersMayOutgrowTheirType) {
+    ASSERT_TRUE(
+        open(QStringLiteral("SELECT CAST('K1' AS VARCHAR(10)) AS KOD, CAST('A' AS VARCHAR(60)) AS NAZWA, "
+                            "CAST(30000 AS SMALLINT) AS ILOSC FROM RDB$DATABASE UNION ALL "
+                            "SELECT 'K1', 'B', CAST(30000 AS SMALLINT) FROM RDB$DATABASE")));
+    int colour = 0;
+    ASSERT_TRUE(
+        sqlreports::BuildSubtotals(result, temp(), core::g().UserId, QStringLiteral("KOD,ILOSC"), colour))
+        << ui().messages().join('\n').toStdString();
+    QStringList rows = rowsOf(result.dataSet());
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"0|K1|A|30000", "0|K1|B|30000", "1|K1|RAZEM KOD K1|60000"}));
+}
+
 TEST_F(SqlReportReshaping, NoSubtotalsWithoutATextGroupFieldOrARoomyLabel) {
     const QString sql =
         row("K1", "Alfa", 2, "10.50") + QStringLiteral(" UNION ALL ") + row("K1", "Beta", 1, "1");

@@ -105,6 +105,27 @@ TEST_F(SqlReportWindow, AChosenReportShowsItsRowsWithTheirLooksAndExportsThem) {
     EXPECT_EQ(TfmDowolnyRaport::instance(), nullptr);
 }
 
+TEST_F(SqlReportWindow, AReportOverAHundredThousandRowsShowsAfterReadingOnePage) {
+    exec(QStringLiteral("CREATE TABLE DUZY (LP INTEGER, NAZWA VARCHAR(20))"));
+    exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 100000) DO BEGIN "
+                        "INSERT INTO DUZY VALUES (:I, 'Pozycja ' || :I); I = I + 1; END END"));
+    addDefinition(QStringLiteral("W1"), 1, QStringLiteral("Duży"),
+                  QStringLiteral("select lp, nazwa from duzy"));
+    TfmDowolnyRaport* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    ui().answerModal(chooseReport(1));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Lista raportów"), w));
+    typing::settle();
+    const data::DataSet& ds = w->result().dataSet();
+    ASSERT_TRUE(ds.active());
+    EXPECT_FALSE(ds.allFetched());
+    EXPECT_EQ(ds.fetchCounter(), ds.pageSize());
+    EXPECT_EQ(w->DBGrid1()->model()->index(0, 1).data().toString().trimmed(), QStringLiteral("Pozycja 0"));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zamknij"), w));
+    typing::settle();
+    EXPECT_EQ(TfmDowolnyRaport::instance(), nullptr);
+}
+
 TEST_F(SqlReportWindow, AnOperatorWhoIsNoAdministratorOnlyRunsAndReads) {
     addDefinition(QStringLiteral("W1"), 1, QStringLiteral("Cudzy"),
                   QStringLiteral("select 1 from rdb$database"), QStringLiteral(";5;"));

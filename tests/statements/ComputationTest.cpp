@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "statements/engine/StatementComputation.h"
 #include "tests/statements/StatementFixture.h"
@@ -216,6 +217,64 @@ TEST_F(Computation, MultipliersOpeningAndRounding) {
     EXPECT_EQ(stored(bil, december(), 4, 1), QStringLiteral("5.00|3.00"));
     EXPECT_EQ(stored(bil, december(), 4, 2), QStringLiteral("4.00|10.00"));
     EXPECT_EQ(stored(bil, december(), 1, 2), QStringLiteral("1.00|20.00")) << "previous amount kept";
+}
+
+// Recomputing with the opening keeps no trace of the earlier statement: each
+// row holds what a computation into an empty table writes, whether it was
+// left as it stood, written over (a changed amount, a lock set by hand, a
+// column no longer defined) or deleted (a number no longer defined).
+TEST_F(Computation, RecomputingReplacesTheStatementRows) {
+    const QString bil = QStringLiteral("BIL");
+    put(QStringLiteral("100"), 10, 4);
+    put(QStringLiteral("200"), 2, 1);
+    put(QStringLiteral("300"), 3, 5);
+    row(bil, 1, 1, QStringLiteral("100"), QStringLiteral("SA"));
+    row(bil, 1, 2, QStringLiteral("200"), QStringLiteral("SA"));
+    const int second =
+        row(bil, 2, 2, QStringLiteral("300"), QStringLiteral("SA"), 0, 0, 1, QStringLiteral("B"));
+    row(bil, 1, 3, QStringLiteral("[1]+[2]"), QStringLiteral("SA"), 1);
+    const auto whole = [&] {
+        QStringList out;
+        fb::inOwnTransaction(dm().IBDatabaseZORV(), [&](fb::Transaction& tr) {
+            fb::Query q(dm().IBDatabaseZORV(), tr);
+            q.setSql(QStringLiteral("SELECT LP, WERSJA, ID1, OPIS1, KWOTA1_1, KWOTA1_2, ID2, OPIS2, "
+                                    "KWOTA2_1, KWOTA2_2, BOLD1, BOLD2, "
+                                    "CIEN1, CIEN2, KLUCZDEF, BLOK1, BLOK2, DRUK1, DRUK2, E_SPR, E_SPR1, "
+                                    "E_SPR2, KOLUMNA FROM BILRAWYN "
+                                    "WHERE TYPRAP = 'BIL' ORDER BY LP, KLUCZ"));
+            for (q.open(); !q.eof(); q.next()) {
+                QStringList f;
+                for (int i = 0; i < q.fieldCount(); ++i)
+                    f << (q.field(i).isNull() ? QStringLiteral("null") : q.field(i).toString());
+                out << f.join(u'|');
+            }
+        });
+        return out;
+    };
+    const auto fresh = [&] {
+        exec(QStringLiteral("DELETE FROM BILRAWYN"));
+        EXPECT_TRUE(computeBalance());
+        return whole();
+    };
+    ASSERT_TRUE(computeBalance());
+    EXPECT_EQ(stored(bil, december(), 3), QStringLiteral("5.00|12.00"));
+    const QStringList first = whole();
+    ASSERT_TRUE(computeBalance());
+    EXPECT_EQ(whole(), first) << "unchanged";
+
+    exec(QStringLiteral("UPDATE FKMIES%1 SET KWOTA_WN = 20 WHERE KONTO = '200'").arg(year()));
+    exec(QStringLiteral("UPDATE BILRAWYN SET BLOK1 = 1, KWOTA2_1 = 99 WHERE LP = 1"));
+    exec(QStringLiteral("DELETE FROM DEFBILRA WHERE KLUCZ = %1").arg(second));
+    exec(QStringLiteral("INSERT INTO BILRAWYN (WERSJA, TYPRAP, ROKMC, NRRAP, LP, KWOTA1_1, KWOTA1_2) "
+                        "VALUES ('', 'BIL', '%1', '%1', 9, 1, 1)")
+             .arg(december()));
+    ASSERT_TRUE(computeBalance());
+    const QStringList replaced = whole();
+    EXPECT_EQ(stored(bil, december(), 2), QStringLiteral("1.00|20.00"));
+    EXPECT_EQ(stored(bil, december(), 2, 2), QStringLiteral("0.00|0.00")) << "column 2 no longer defined";
+    EXPECT_EQ(stored(bil, december(), 3), QStringLiteral("5.00|30.00"));
+    EXPECT_EQ(stored(bil, december(), 9), QStringLiteral("none"));
+    EXPECT_EQ(replaced, fresh());
 }
 
 TEST_F(Computation, ProceduresNamedInFormulas) {

@@ -226,6 +226,37 @@ TEST_F(StatementWindow, TheGridAndTheExportTakeOnlyPrintedRowsAndDeleteAsks) {
     EXPECT_EQ(stored(QStringLiteral("BIL"), december(), 1), QStringLiteral("none"));
 }
 
+TEST_F(StatementWindow, RowsMarkedBoldAreDrawnBoldOnTheirOwnSide) {
+    balanceSheet();
+    exec(QStringLiteral("UPDATE DEFBILRA SET BOLD = 1 WHERE (KOLUMNA = 1 AND LP IN (3, 11)) OR "
+                        "(KOLUMNA = 2 AND LP = 13)"));
+    TfmFkBilans* w = open(QStringLiteral("BIL"));
+    typing::pressButton(QStringLiteral("Obliczenia"), w);
+    // The rows whose every cell the grid draws bold, by LP.
+    auto boldRows = [&] {
+        QTableView* grid = typing::gridOf(w);
+        auto* delegate = dynamic_cast<statements::BoldRowsDelegate*>(grid->itemDelegate());
+        QStringList out;
+        if (!delegate) return QStringList{QStringLiteral("no delegate")};
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            int bold = 0;
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                QStyleOptionViewItem option;
+                delegate->initStyleOption(&option, grid->model()->index(r, c));
+                bold += option.font.bold() ? 1 : 0;
+            }
+            if (bold == grid->model()->columnCount())
+                out << typing::cellText(grid, r, QStringLiteral("LP")).trimmed();
+            else if (bold > 0)
+                out << QStringLiteral("part of ") + typing::cellText(grid, r, QStringLiteral("LP"));
+        }
+        return out;
+    };
+    EXPECT_EQ(boldRows(), (QStringList{"3", "11"}));
+    typing::chooseTab(QStringLiteral("PASYWA"), w);
+    EXPECT_EQ(boldRows(), (QStringList{"13"})) << "row 3 of the liabilities side is not bold";
+}
+
 TEST_F(StatementWindow, TheComparativeStatementFollowsTheChosenMethod) {
     core::ParamStore().WriteValue(QStringLiteral("FKMetodaRWP"), true, core::KindBoolean, core::ScopeGlobal);
     TfmFkBilans* w = open(QStringLiteral("RWP"));

@@ -28,11 +28,15 @@ WorkingFolder::WorkingFolder() {
 }
 
 WorkingFolder::~WorkingFolder() {
-    if (oldDir_.isEmpty())
+    // A folder opened inside another (a database built on first use) gives
+    // the outer one back its settings.
+    if (oldDir_.isEmpty()) {
         qunsetenv("ZORV_DIR");
-    else
+        core::ResetParamStore(QDir::currentPath() + QStringLiteral("/firma"));
+    } else {
         qputenv("ZORV_DIR", oldDir_);
-    core::ResetParamStore(QDir::currentPath() + QStringLiteral("/firma"));
+        core::ResetParamStore(QString::fromUtf8(oldDir_) + QStringLiteral("/firma"));
+    }
 }
 
 namespace {

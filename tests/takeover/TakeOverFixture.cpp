@@ -5,6 +5,7 @@
 #include "core/helpers/CodePages.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
+#include "schema/checks/dStartBazy.h"
 
 #include <QDate>
 #include <QDir>
@@ -80,6 +81,33 @@ QStringList TakeOverTest::rows(const QString& sql) {
         }
     });
     return out;
+}
+
+void TakeOverTest::exec(const QString& sql, const fb::Params& params) {
+    fb::execute(dm().IBDatabaseZORV(), sql, params);
+}
+
+void TakeOverTest::activeMonth(int month, int year) {
+    core::g().ActiveMonth = QStringLiteral("%1").arg(month, 2, 10, QChar(u'0')) + QString::number(year);
+    core::g().ActiveYear = QString::number(year);
+}
+
+namespace {
+
+void buildYears(const QString& path) {
+    testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
+        schema::TdmStartBazy start;
+        start.LoadDefinitions();
+        for (const char* y : {"2004", "2009", "2010"})
+            for (const char* prefix : {"FK_", "FKMIES", "MAGA", "KAMA", "KARTAS", "KONTA"})
+                start.EnsureTable(dm, QString::fromLatin1(prefix) + QString::fromLatin1(y));
+    });
+}
+
+} // namespace
+
+QString TakeOverYearsTest::templatePath() {
+    return testsupport::databaseBuiltOnce(QStringLiteral("takeover_2004_2009_2010.fdb"), buildYears);
 }
 
 bool TakeOverTest::run(int item, takeover::SourceKind source, int fromMonth, int toMonth) {

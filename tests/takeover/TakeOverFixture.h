@@ -2,6 +2,7 @@
 // A test database with a data folder of the older program beside it, files
 // written into it as dBase or Paradox tables, and a take-over over it.
 
+#include "platform/db/Statements.h"
 #include "platform/dbase/Dbase.h"
 #include "platform/desktopdb/Paradox.h"
 #include "takeover/window/TakeOver.h"
@@ -38,7 +39,19 @@ protected:
     // "Doczytaj" with the run confirmed.
     bool run(int item, takeover::SourceKind source, int fromMonth = 5, int toMonth = 5);
 
+    // One statement with its values bound, committed.
+    void exec(const QString& sql, const fb::Params& params = {});
+    // Makes the active month "MMYYYY" (and its year the active year).
+    static void activeMonth(int month, int year);
+
     std::unique_ptr<takeover::TakeOver> t;
+};
+
+// The same over a database that holds the tables of 2004, 2009 and 2010 as
+// well, for the cases of those years.
+class TakeOverYearsTest : public TakeOverTest {
+protected:
+    QString templatePath() override;
 };
 
 } // namespace takeovertest

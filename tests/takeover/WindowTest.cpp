@@ -9,6 +9,7 @@
 #include "tests/support/typing/Typing.h"
 
 #include <QButtonGroup>
+#include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -118,6 +119,38 @@ TEST_F(TakeOverWindow, ShortLayoutTakesNothingFromTheLongList) {
         EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Nie wybrano pozycji do przejęcia")});
         ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
     });
+}
+
+TEST_F(TakeOverWindow, RepairButtonsLinkPackagesAndFillGoodsGroups) {
+    const QString y = year();
+    exec(QStringLiteral("INSERT INTO REJSPRZ (NR_PACZKI, ROKMC, REJ, KOD, NUMFAK, DATA_FAKTURY, ANUL) VALUES "
+                        "(500, :P, 3, 5, 'F/1', :D, 0)"),
+         {{"P", y + QStringLiteral(".05")}, {"D", QDate(y.toInt(), 5, 10)}});
+    exec(QStringLiteral("INSERT INTO FK_%1 (KLUCZ, ROKMC, REJ, KOD, NUMFAK, DATA_FAKTURY, NR_PACZKI) VALUES "
+                        "(1, :P, 3, 5, 'F/1', :D, 0)")
+             .arg(y),
+         {{"P", y + QStringLiteral(".05")}, {"D", QDate(y.toInt(), 5, 10)}});
+    exec(QStringLiteral("INSERT INTO KARTAS%1 (ASORT, GRUPA, JM, TYPASORT) VALUES ('A1', '007', 'kg', 2)")
+             .arg(y));
+    exec(QStringLiteral(
+             "INSERT INTO MAGA%1 (KLUCZ, ROKMC, TYPZ, TYPS, TYPM, ASORT) VALUES (1, :P, 1, 0, 0, 'A1')")
+             .arg(y),
+         {{"P", y + QStringLiteral(".00")}});
+    inWindow([&](TfmCzytajDoFB& w) {
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("FK_OBR"), &w));
+        ASSERT_TRUE(w.btnPaczkaRejzak()->isVisible());
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Powiązanie NR_PACZKI:REJZAK->FK"), &w));
+        EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("KONIEC ")});
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Uzupelnij grupy asortymentowe"), &w));
+        ui().answer(core::Answer::No);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("JM: (Symbol->KOD)"), &w));
+        EXPECT_TRUE(ui().texts(core::ScriptedInteraction::Kind::Question)
+                        .contains(QStringLiteral("Czy zamienić kod jm na symbol Jm? ")));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+    EXPECT_EQ(rows(QStringLiteral("SELECT NR_PACZKI FROM FK_") + y), QStringList{QStringLiteral("500")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT GRUPA_AS, JM FROM MAGA") + y),
+              QStringList{QStringLiteral("007|kg")});
 }
 
 } // namespace

@@ -2,7 +2,27 @@
 
 #include <QDialog>
 
+#include <algorithm>
+
 namespace core {
+
+namespace {
+std::vector<ScopedScriptedInteraction*>& liveScopes() {
+    static std::vector<ScopedScriptedInteraction*> scopes;
+    return scopes;
+}
+} // namespace
+
+ScopedScriptedInteraction::ScopedScriptedInteraction() {
+    liveScopes().push_back(this);
+    setInteraction(this);
+}
+
+ScopedScriptedInteraction::~ScopedScriptedInteraction() {
+    auto& scopes = liveScopes();
+    scopes.erase(std::remove(scopes.begin(), scopes.end(), this), scopes.end());
+    setInteraction(scopes.empty() ? nullptr : scopes.back());
+}
 
 std::optional<ScriptedInteraction::Reply> ScriptedInteraction::take() {
     if (replies_.empty()) return std::nullopt;

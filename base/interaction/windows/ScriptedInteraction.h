@@ -73,10 +73,13 @@ private:
 };
 
 // Installs a scripted interaction for the life of the object.
+// Installed while it lives. Scopes nest: when one ends, the latest of those
+// still alive is installed again (a test's own scope outlives the one a
+// database built on first use opens and closes inside it).
 class ScopedScriptedInteraction : public ScriptedInteraction {
 public:
-    ScopedScriptedInteraction() { setInteraction(this); }
-    ~ScopedScriptedInteraction() override { setInteraction(nullptr); }
+    ScopedScriptedInteraction();
+    ~ScopedScriptedInteraction() override;
 };
 
 } // namespace core

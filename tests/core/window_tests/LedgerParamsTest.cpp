@@ -313,6 +313,31 @@ TEST_F(LedgerParams, SubtotalPatternsAreEditedInTheirGridAndStoredAtClose) {
         1);
 }
 
+// Delete in the patterns' grid asks first; No keeps the row, Yes removes it.
+TEST_F(LedgerParams, ASubtotalPatternIsDeletedAfterTheQuestion) {
+    exec(QStringLiteral("DELETE FROM ALGSUM"));
+    exec(QStringLiteral("INSERT INTO ALGSUM (ZESPOL_KONT, JAK_SUMOWAC) VALUES ('4', 'xx+')"));
+    {
+        TFmParamFK w;
+        w.FormShow();
+        w.show();
+        w.findChild<QPushButton*>(QStringLiteral("btnAlgSum"))->click();
+        auto* grid = w.findChild<widgets::DBGrid*>(QStringLiteral("GridPanel"));
+        ASSERT_NE(grid, nullptr);
+        grid->view()->setFocus();
+        ui().answer(core::Answer::No);
+        QTest::keyClick(grid->view(), Qt::Key_Delete);
+        EXPECT_EQ(w.AlgSum().recordCount(), 1);
+        ui().answer(core::Answer::Yes);
+        QTest::keyClick(grid->view(), Qt::Key_Delete);
+        EXPECT_EQ(
+            ui().texts(core::ScriptedInteraction::Kind::Question),
+            (QStringList{QStringLiteral("Skasować ten rekord?"), QStringLiteral("Skasować ten rekord?")}));
+        w.BBtnAnulujClick();
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ALGSUM")), 0);
+}
+
 // The own banks typed on the "Banki" page as a user does: Down in the empty
 // grid starts a row, each typed cell lands in it, the window's button keeps
 // them; the navigator's delete asks first and removes the bank.

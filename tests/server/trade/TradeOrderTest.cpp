@@ -24,9 +24,10 @@ QStringList discountsHeads(const QString& y) {
             QStringLiteral("P_REJESTRY_SMCA"), QStringLiteral("P_REJZAK"), QStringLiteral("P_REJSPRZ"),
             QStringLiteral("P_REJSPRZPION"), QStringLiteral("P_REJZAKPION"), QStringLiteral("P_LISTAWZDOFA"),
             QStringLiteral("P_ZLEWART_REJZAKA") + y,
-            // numbering, discount rules and promotion checks
-            QStringLiteral("P_USTALNUMFAK"), QStringLiteral("P_RABATY"), QStringLiteral("P_XRABATY"),
-            QStringLiteral("P_KONTROLAPROMOCJI"), QStringLiteral("P_KONTROLAPROMOCJI2"),
+            // sales blocks, numbering, discount rules and promotion checks
+            QStringLiteral("P_BLFA"), QStringLiteral("P_USTALNUMFAK"), QStringLiteral("P_RABATY"),
+            QStringLiteral("P_XRABATY"), QStringLiteral("P_KONTROLAPROMOCJI"),
+            QStringLiteral("P_KONTROLAPROMOCJI2"),
             // the invoice bodies among the order-completion procedures
             QStringLiteral("P_BODYFA") + y, QStringLiteral("P_BODYFAK") + y, QStringLiteral("P_FKBODYFA") + y,
             QStringLiteral("P_BODYDOKMAG") + y};

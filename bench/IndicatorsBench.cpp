@@ -1,0 +1,116 @@
+// A group of 200 account indicators, each summing its 25 accounts from the
+// start of the year, over the monthly balances of 5,000 accounts x 12
+// months, computed as the program computes it (one block replacing the
+// group's month) against raw SQL summing the same accounts of each
+// indicator. Goal: within 2x.
+#include "bench/BenchDatabase.h"
+#include "bench/BenchSession.h"
+#include "core/db/dBazaFB.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Statements.h"
+#include "statements/indicators/Indicators.h"
+
+#include <QDate>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kIndicators = 200;
+constexpr int kAccountsPerIndicator = 25;
+
+QString year() {
+    return QString::number(QDate::currentDate().year());
+}
+
+QString mask(int row) {
+    return QStringLiteral("R%1-").arg(row, 3, 10, QLatin1Char('0'));
+}
+
+void build(const QString& path) {
+    testsupport::buildFromTemplate(path, [](core::TdmBazaFB& dm) {
+        fb::Database& db = dm.IBDatabaseZORV();
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            benchsupport::FillGroupedBalances(db, tr, year(), kIndicators, kAccountsPerIndicator,
+                                              QStringLiteral("0, 0, 7 + K, 3 + R"));
+            for (int r = 0; r < kIndicators; ++r)
+                fb::execute(
+                    db, tr,
+                    QStringLiteral("INSERT INTO LWFK (GRUPA, LP, ID, OPIS, TYP, METODA, KOLEJNOSC, OKRES, "
+                                   "FORMULA, WARUNEK) VALUES ('B', :L, 'W', 'Wskaźnik', 0, 0, 0, 1, "
+                                   "'KWOTA_WN-KWOTA_MA', :W)"),
+                    {{QStringLiteral("L"), 10000 + r},
+                     {QStringLiteral("W"), QStringLiteral("KONTO STARTING WITH '") + mask(r) + u'\''}});
+        });
+    });
+}
+
+struct Session : benchsupport::Session {
+    Session() {
+        benchsupport::ResetLoginGlobals();
+        OpenInPlace(testsupport::databaseBuiltOnce(QStringLiteral("indicators-200.fdb"), build));
+        benchsupport::SetActiveMonth(year(), QStringLiteral("12"));
+    }
+};
+
+void BM_IndicatorGroupBlock(benchmark::State& state) {
+    Session s;
+    const QString p = year() + QStringLiteral(".12");
+    for (auto _ : state)
+        if (!statements::indicators::ComputeGroup(s.dm, QStringLiteral("B"), p))
+            state.SkipWithError("the computation failed");
+}
+
+// The same blocks run alone: the definitions read, the blocks made and run
+// in one transaction, without the change log.
+void BM_IndicatorBlocksAlone(benchmark::State& state) {
+    Session s;
+    fb::Database& db = s.dm.IBDatabaseZORV();
+    const QString p = year() + QStringLiteral(".12");
+    for (auto _ : state) {
+        const QStringList blocks = statements::indicators::ComputeBlocks(
+            statements::indicators::ReadDefinitions(db, QStringLiteral("B")), p);
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            for (const QString& block : blocks) {
+                fb::Query q(db, tr);
+                q.setParamCheck(false);
+                q.setSql(block);
+                q.setParam(0, p);
+                q.setParam(1, QStringLiteral("B"));
+                q.execute();
+            }
+        });
+    }
+}
+
+// Each indicator's accounts summed from the start of the year, one select per indicator.
+void BM_RawSumsPerIndicator(benchmark::State& state) {
+    Session s;
+    fb::Database& db = s.dm.IBDatabaseZORV();
+    const QString sql = QStringLiteral("SELECT SUM(KWOTA_WN-KWOTA_MA) FROM FKMIES") + year() +
+                        QStringLiteral(" WHERE ROKMC <= :P AND KONTO STARTING WITH :M");
+    const QString p = year() + QStringLiteral(".12");
+    for (auto _ : state) {
+        double total = 0;
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            fb::Query q(db, tr);
+            q.setSql(sql);
+            for (int r = 0; r < kIndicators; ++r) {
+                q.setParam(QStringLiteral("P"), p);
+                q.setParam(QStringLiteral("M"), mask(r));
+                q.open();
+                total += q.field(0).toDouble();
+                q.close();
+            }
+        });
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+BENCHMARK(BM_IndicatorGroupBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IndicatorBlocksAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawSumsPerIndicator)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

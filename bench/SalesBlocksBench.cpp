@@ -1,0 +1,77 @@
+// The sales blocks of one date by P_BLFA over 100,000 settlement items of
+// 5,000 contractors, against the same grouped SELECT of the items alone.
+// Goal: the computation within 2 times.
+#include "bench/BenchSession.h"
+#include "core/globals/Globals.h"
+#include "tests/support/TestDb.h"
+
+#include <QDate>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kContractors = 5000;
+constexpr int kItems = 100000;
+const QDate kDate(2024, 6, 30);
+
+// Every contractor has sales invoices (some paid, many overdue) and a few purchase items.
+struct Database : benchsupport::Session {
+    Database() {
+        benchsupport::ResetLoginGlobals();
+        OpenCopy(testsupport::templateDatabase());
+        fb::Database& db = this->db();
+        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            fb::execute(
+                db, tr,
+                QStringLiteral(
+                    "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+                    "INSERT INTO ZAPLATY (KOD, ROBR, NUMFAK, DATA_FAKTURY, TERM_ZAPL, WARTOSC, ZAPLATA, "
+                    "DATA_ZAPL, WSK_ARCH) VALUES (1 + MOD(:I, %2), IIF(MOD(:I, 10) = 0, 1, 2), 'F/' || :I, "
+                    "DATEADD(-MOD(:I, 150) DAY TO DATE '2024-06-30'), DATEADD(-MOD(:I, 150) + 14 DAY TO "
+                    "DATE '2024-06-30'), 100 + MOD(:I, 50), IIF(MOD(:I, 3) = 0, 100, 0), "
+                    "IIF(MOD(:I, 3) = 0, DATE '2024-05-01', DATE '1899-12-30'), 0); I = I + 1; END END")
+                    .arg(kItems)
+                    .arg(kContractors));
+        });
+    }
+    fb::Database& db() { return dm.IBDatabaseZORV(); }
+};
+
+void BM_BlocksByProcedure(benchmark::State& state) {
+    Database d;
+    fb::Database& db = d.db();
+    for (auto _ : state) {
+        fb::Transaction tr(db);
+        fb::execute(db, tr, QStringLiteral("EXECUTE PROCEDURE P_BLFA(:D, 7, DATE '1899-12-30', 1)"),
+                    {{QStringLiteral("D"), kDate}});
+        tr.commit();
+    }
+}
+
+void BM_GroupedItemsAlone(benchmark::State& state) {
+    Database d;
+    fb::Database& db = d.db();
+    for (auto _ : state) {
+        fb::Transaction tr(db);
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral(
+            "SELECT KOD, ROBR, DATA_FAKTURY, NUMFAK, MAX(TERM_ZAPL), SUM(WARTOSC), SUM(ZAPLATA) "
+            "FROM ZAPLATY WHERE WSK_ARCH <> 9 AND KOD > 0 AND DATA_FAKTURY <= :D AND "
+            "DATA_ZAPL <= :D GROUP BY KOD, ROBR, DATA_FAKTURY, NUMFAK "
+            "ORDER BY KOD, ROBR, DATA_FAKTURY, NUMFAK"));
+        q.setParam(QStringLiteral("D"), kDate);
+        int rows = 0;
+        for (q.open(); !q.eof(); q.next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+        q.unprepare();
+        tr.commit();
+    }
+}
+
+BENCHMARK(BM_BlocksByProcedure)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GroupedItemsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

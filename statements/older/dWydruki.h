@@ -1,0 +1,135 @@
+#pragma once
+// The data module of the older statements (dmWydruki, made at start-up and
+// alive until the end): the datasets of the definition tables in one
+// definition transaction, their new-row, post and delete rules, the row
+// operations of every definition window (copy a row, renumber, copy a whole
+// definition), the take-over of the older programs' definition files and
+// the preparation of a turnover statement with its printout.
+//
+// Rows are told apart by KLUCZ, which the tables' insert triggers draw: a
+// row posted new is therefore read back (the rows reopened, the cursor on it).
+
+#include <QString>
+#include <memory>
+
+namespace core {
+class TdmBazaFB;
+}
+namespace data {
+class DataSet;
+}
+namespace fb {
+class Transaction;
+}
+
+namespace statements::older {
+
+// The definition sets of the older statements and their row tables.
+enum class DefinitionSet {
+    Turnover, // FKDEFOBR, NR of FKDEFOB
+    Income,   // FKDEFRAWY, NR 1
+    Balance,  // FKDEFBIL, NR 9999 or LP of an other report
+};
+QString RowTable(DefinitionSet set);
+
+// The NR of the older balance statement's rows and of the income statement's.
+constexpr int kBalanceNumber = 9999;
+constexpr int kIncomeNumber = 1;
+
+class TdmWydruki {
+public:
+    explicit TdmWydruki(core::TdmBazaFB& dm);
+    ~TdmWydruki();
+    TdmWydruki(const TdmWydruki&) = delete;
+    TdmWydruki& operator=(const TdmWydruki&) = delete;
+
+    core::TdmBazaFB& database() { return dm_; }
+    fb::Transaction& IBTRWydruki() { return *tr_; }
+    data::DataSet& tblWO() { return *wo_; }       // FKDEFOB by NR
+    data::DataSet& tblWODef() { return *woDef_; } // FKDEFOBR of one definition by LP
+    data::DataSet& tblRW() { return *rw_; }       // FKDEFRAWY of one number by LP
+    data::DataSet& tblZB() { return *zb_; }       // FKDEFBIL of one number by LP
+    data::DataSet& tblLRBIL() { return *lrbil_; } // LRBIL by LP
+    data::DataSet& rowsOf(DefinitionSet set);
+
+    // The definition transaction started afresh (what it held committed).
+    void RestartTransaction();
+    // Commits keeping the transaction open.
+    void CommitDefinitions();
+    void OpenDefinitions();
+    void OpenTurnoverRows(int nr);
+    void OpenIncomeRows(int nr);
+    void OpenBalanceRows(int nr);
+    void OpenOtherReports();
+    // The rows of the set as the window opened them last (number kept).
+    void ReopenRows(DefinitionSet set);
+    int openNumber(DefinitionSet set) const;
+
+    // ---- new rows, posts and deletes ----
+    // A new definition: NR the last + 1 (1 on an empty table), posted at once.
+    void AppendDefinition();
+    // A new row at the end, NR of the open rows and LP the last + 1; it stays
+    // in insert state for the row editor.
+    void AppendRow(DefinitionSet set);
+    // "LP musi być większy od zera" for an LP not above zero (false).
+    static bool CheckRowLp(data::DataSet& rows);
+    // Posts a pending row after CheckRowLp, commits, reopens the rows and puts
+    // the cursor on the row posted; false (told) leaves it in editing.
+    bool PostRow(DefinitionSet set);
+    // Posts a pending change of the definition list; false when refused (told).
+    bool PostDefinition();
+    // "Usunąć definicję wydruku?": Yes deletes the definition with its rows.
+    bool DeleteDefinition();
+    // Deletes the current row alone (by KLUCZ).
+    bool DeleteRow(DefinitionSet set);
+    // A new other report at the end, LP the last + 1, left in insert state
+    // for its name (the grid does not let LP be typed).
+    void AppendOtherReport();
+    // Posts a pending change of the other reports' list; false when refused (told).
+    bool PostOtherReport();
+    // An other report: "Skasowac ten rekord: ", then whether its rows go too.
+    bool DeleteOtherReport();
+
+    // ---- row operations ----
+    // A copy of the current row (same LP, CZY_SUMA not copied), left in insert state.
+    bool CopyDefinitionRow(DefinitionSet set);
+    // LP renumbered 1, 2, 3 ... in the order of LP, then "KONIEC".
+    void RenumberRows(DefinitionSet set);
+    // The rows of another turnover definition appended to the open one (own LPs kept).
+    void CopyDefinition(int source);
+    // The other turnover definitions as "NR - NAZWA".
+    QStringList OtherDefinitions(int nr);
+
+    // ---- take-over of the older programs' definition files ----
+    // From the DOS program's folder ("SciezkaDoDos"), after the question.
+    bool TakeOverFromDos(DefinitionSet set);
+    // From a Paradox folder asked for, replacing the set (one transaction).
+    bool TakeOverFromParadox(DefinitionSet set);
+    // Whether the window offers the buttons "DOS" and "Paradox".
+    static bool OffersDosTakeOver();
+    static bool OffersParadoxTakeOver();
+    static QString DosFolder();
+
+    // ---- turnover statements ----
+    // Fills the login's TEMP_TRAWYN lines of the current definition and
+    // previews its printout; false when it failed (told).
+    bool PrzygotujWydruk();
+
+private:
+    void openRows(data::DataSet& ds, int nr);
+    bool postAndCommit(data::DataSet& ds);
+    bool takeOverDosRows(DefinitionSet set, const QString& file, int nr);
+    void appendFromFile(DefinitionSet set, int nr, const QString& path);
+
+    core::TdmBazaFB& dm_;
+    std::unique_ptr<fb::Transaction> tr_;
+    std::unique_ptr<data::DataSet> wo_, woDef_, rw_, zb_, lrbil_;
+    int turnoverNr_ = 0, incomeNr_ = kIncomeNumber, balanceNr_ = kBalanceNumber;
+};
+
+// The single instance.
+TdmWydruki& dmWydruki();
+bool hasDmWydruki();
+void setDmWydruki(TdmWydruki* instance);
+
+} // namespace statements::older

@@ -1,0 +1,98 @@
+#pragma once
+// "Wymiana danych": the exchange of data files with the older DOS program
+// and the sibling trade program. Each tab shows under its right and the
+// installation's options; the DOS purchase registers and sales invoices are
+// read in by their tabs, with the list of invoices read for inactive
+// contractors beside them. One window, an MDI child maximised on activation;
+// its parameters are read when it opens and written when it closes.
+
+#include "takeover/exchange/DosPurchases.h"
+#include "takeover/exchange/DosSource.h"
+#include "takeover/exchange/Exchange.h"
+
+#include <QWidget>
+#include <memory>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+
+namespace widgets {
+class DBGrid;
+}
+
+namespace takeover {
+
+class TfmEksportDos : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfmEksportDos(QWidget* parent = nullptr);
+    ~TfmEksportDos() override;
+
+    static void Pokaz();
+    static TfmEksportDos* Instance();
+
+    // "Start doczytywania" of the purchase registers and of the sales invoices.
+    void BitBtn5Click();
+    void BitBtn8Click();
+    // "Pokaż" and "XLS" of a log panel, by its source.
+    void ShowInactiveContractorLog(const QString& source);
+    void ExportLog(const QString& source);
+
+    QTabWidget* PageControl1() const { return pages_; }
+    QButtonGroup* RgGdzie() const { return target_; }
+    QLineEdit* edPlik() const { return fileName_; }
+    QLineEdit* edKatKartod() const { return exportFolder_; }
+    QLineEdit* edKatRejzaki() const { return purchaseFolder_; }
+    widgets::DBGrid* XDBGrid1() const { return folders_; }
+    QLabel* lbDoczytano() const { return done_; }
+    QProgressBar* Gauge1() const { return gauge_; }
+    exchange::DosFolderList& folderList() { return *folderList_; }
+    exchange::InactiveLogList& logList() { return *log_; }
+    // The grid of the log panel on a tab (the purchase or the sales one).
+    widgets::DBGrid* logGrid(exchange::Tab tab) const;
+    QWidget* logPanel(exchange::Tab tab) const;
+
+protected:
+    void closeEvent(class QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void FormShow();
+    void FormClose();
+    void targetChanged(int target);
+    void chooseFolder(QLineEdit* edit, bool exportFolder);
+    QWidget* buildContractorTab();
+    QWidget* buildPurchaseTab();
+    QWidget* buildSalesTab();
+    QWidget* buildLogPanel(exchange::Tab tab, const QString& source);
+    exchange::TakeInProgress progress();
+
+    exchange::TabRules rules_;
+    exchange::Parameters params_;
+    std::unique_ptr<exchange::DosFolderList> folderList_;
+    std::unique_ptr<exchange::InactiveLogList> log_;
+    bool closed_ = false;
+    QTabWidget* pages_;
+    QProgressBar* gauge_;
+    QLabel* info_;
+    QButtonGroup* target_;
+    QLineEdit* fileName_;
+    QLineEdit* exportFolder_;
+    QLineEdit* purchaseFolder_;
+    QLabel* fileInfo_;
+    QLabel* rowInfo_;
+    QLabel* done_;
+    QLabel* salesInfo_;
+    widgets::DBGrid* folders_;
+    widgets::DBGrid* purchaseLog_ = nullptr;
+    widgets::DBGrid* salesLog_ = nullptr;
+    QWidget* purchaseLogPanel_ = nullptr;
+    QWidget* salesLogPanel_ = nullptr;
+};
+
+} // namespace takeover

@@ -1,0 +1,473 @@
+// The e-financial statement of a micro unit: the file of a stored balance
+// sheet and income statement compared with a reviewed reference, checked
+// against the ministry's schema and read back by a namespace-aware reader;
+// the code list and "Pomijaj zera" deciding which rows reach it; the policy
+// texts kept among the definition rows; the window writing the file under the
+// program folder or refusing to.
+#include "statements/engine/EStatement.h"
+#include "core/globals/Globals.h"
+#include "core/params/Param.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statements.h"
+#include "statements/windows/fEsprawozdania.h"
+#include "tests/statements/StatementFixture.h"
+#include "tests/support/typing/Typing.h"
+#include "tests/support/xml/XmlSchema.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace statementtest {
+namespace {
+
+const QString kPeriod = QStringLiteral("2024.12");
+const QString kMicroSchema =
+    QStringLiteral("https://www.gov.pl/documents/2034621/2182793/JednostkaMikroWZlotych(1)_v1-2.xsd");
+const QString kJmi =
+    QStringLiteral("http://www.mf.gov.pl/schematy/SF/DefinicjeTypySprawozdaniaFinansowe/2018/07/09/"
+                   "JednostkaMikroStruktury");
+const QString kTns =
+    QStringLiteral("http://www.mf.gov.pl/schematy/SF/DefinicjeTypySprawozdaniaFinansowe/2018/07/09/"
+                   "JednostkaMikroWZlotych");
+
+// The code list of the micro pattern; "BIL;Aktywa_A" must not let "Aktywa_A_1" in.
+const QString kCodes =
+    QStringLiteral("<!-- kody -->\nBIL;Aktywa\nBIL;Aktywa_A\nBIL;Aktywa_B\nBIL;Aktywa_B_1\nBIL;Aktywa_C\n"
+                   "BIL;Pasywa\nBIL;Pasywa_A\nBIL;Pasywa_B_2\nRWP;A\nRWP;B\nRWP;F\n");
+
+const QString kPolicy1 = QStringLiteral("Uproszczenia <art. 28> & wycena");
+
+QString schemaErrors(const QByteArray& xml) {
+    return testsupport::SchemaErrors(
+        xml, kMicroSchema, QStringLiteral(ZORV_ESTATEMENT_XSD_DIR) + QStringLiteral("/catalog.xml"));
+}
+
+// "element:KwotaA|KwotaB" of every jmi element in the order written, with the
+// parent's path ("Aktywa/Aktywa_B/Aktywa_B_1:800.00|800.00").
+QStringList amountsOf(const QByteArray& xml) {
+    QStringList out;
+    QStringList path;
+    QStringList pending;
+    QXmlStreamReader r(xml);
+    QString value;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            if (r.namespaceUri() == kJmi && r.name() != QStringLiteral("KodSprawozdania") &&
+                r.name() != QStringLiteral("WariantSprawozdania")) {
+                path << r.name().toString();
+                pending << path.join(u'/') + u':';
+            } else if (r.name() == QStringLiteral("KwotaA") || r.name() == QStringLiteral("KwotaB")) {
+                const bool first = r.name() == QStringLiteral("KwotaA");
+                const QString text = r.readElementText();
+                if (!pending.isEmpty()) pending.last() += first ? text : u'|' + text;
+            }
+        } else if (r.isEndElement() && r.namespaceUri() == kJmi && !path.isEmpty() &&
+                   r.name() == path.last()) {
+            path.removeLast();
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return pending;
+}
+
+// The text of the first element of a name (in a namespace when given).
+QString textOf(const QByteArray& xml, const QString& ns, const QString& name) {
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && (ns.isEmpty() || r.namespaceUri() == ns) && r.name() == name)
+            return r.readElementText();
+    }
+    return QStringLiteral("<none>");
+}
+
+bool hasElement(const QByteArray& xml, const QString& name) {
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == name) return true;
+    }
+    return false;
+}
+
+class EStatement : public StatementTest {
+protected:
+    void SetUp() override {
+        StatementTest::SetUp();
+        statements::SavePolicyTexts(dm().IBDatabaseZORV(),
+                                    {kPolicy1, QStringLiteral("Według cen nabycia."),
+                                     QStringLiteral("Wariant porównawczy."),
+                                     QStringLiteral("Załącznik nr 4.")},
+                                    {QStringLiteral("Omówienie"), QStringLiteral("metod"),
+                                     QStringLiteral("wyniku"), QStringLiteral("sposobu")});
+        info(QStringLiteral("P_1A"),
+             QStringLiteral(
+                 "Przykładowa Spółka & Syn sp. z o.o.\nMAZOWIECKIE\nwarszawski\nWarszawa\nWarszawa"));
+        info(QStringLiteral("P_1B"),
+             QStringLiteral("\r\nMAZOWIECKIE\r\nwarszawski\r\nWarszawa\r\nProsta\r\n1\r\n"
+                            "\r\nWarszawa\r\n00-001\r\nWarszawa"));
+        // Both sides coded: the totals and row 2.
+        stored(QStringLiteral("BIL"), 1, {}, QStringLiteral("Aktywa"), QStringLiteral("Pasywa"), 900, 1000.5,
+               900, 1000.5);
+        stored(QStringLiteral("BIL"), 2, {}, QStringLiteral("Aktywa_A"), QStringLiteral("Pasywa_A"), 100, 200,
+               300, 400);
+        // Coded on the assets side only: never in the liabilities part.
+        stored(QStringLiteral("BIL"), 3, {}, QStringLiteral("Aktywa_B_I"), {}, 800, 800.5, 5, -5);
+        // Amounts that cancel.
+        stored(QStringLiteral("BIL"), 4, {}, QStringLiteral("Aktywa_C"), {}, 5, -5, 0, 0);
+        // Not in the code list, also not as the tail of a listed code.
+        stored(QStringLiteral("BIL"), 5, {}, QStringLiteral("Aktywa_D"), {}, 1, 1, 0, 0);
+        stored(QStringLiteral("BIL"), 6, {}, QStringLiteral("Aktywa_A_1"), {}, 1, 1, 0, 0);
+        // A zero liabilities row under a parent without a row of its own.
+        stored(QStringLiteral("BIL"), 7, {}, {}, QStringLiteral("Pasywa_B_II"), 0, 0, 0, 0);
+        // E_SPR goes before E_SPR1.
+        stored(QStringLiteral("RWP"), 1, QStringLiteral("A"), QStringLiteral("G"), {}, 400, 500, 0, 0);
+        stored(QStringLiteral("RWP"), 2, {}, QStringLiteral("B"), {}, 0, 0, 0, 0);
+        stored(QStringLiteral("RWP"), 3, QStringLiteral("F"), {}, {}, 80, 100, 0, 0);
+        stored(QStringLiteral("RWP"), 4, QStringLiteral("G"), {}, {}, 1, 1, 0, 0);
+        // Another report number is not taken.
+        exec(QStringLiteral(
+            "INSERT INTO BILRAWYN (KLUCZ, TYPRAP, ROKMC, NRRAP, LP, E_SPR1, KWOTA1_1, KWOTA1_2) "
+            "VALUES (99, 'BIL', '2023.12', '2023.12', 1, 'Aktywa_C', 7, 7)"));
+    }
+
+    void info(const QString& code, const QString& text) {
+        fb::execute(dm().IBDatabaseZORV(),
+                    QStringLiteral("UPDATE DEFBILRA SET FORMULA = :F WHERE TYPRAP = 'BIL' AND E_SPR = :E"),
+                    {{QStringLiteral("F"), text}, {QStringLiteral("E"), code}});
+    }
+
+    void stored(const QString& type, int lp, const QString& code, const QString& code1, const QString& code2,
+                double k11, double k12, double k21, double k22) {
+        fb::execute(
+            dm().IBDatabaseZORV(),
+            QStringLiteral("INSERT INTO BILRAWYN (KLUCZ, TYPRAP, ROKMC, NRRAP, LP, KOLUMNA, E_SPR, E_SPR1, "
+                           "E_SPR2, KWOTA1_1, KWOTA1_2, KWOTA2_1, KWOTA2_2) VALUES ((SELECT "
+                           "COALESCE(MAX(KLUCZ), 0) + 1 FROM BILRAWYN), :T, :R, :R, :LP, 1, :E, :E1, :E2, "
+                           ":K11, :K12, :K21, :K22)"),
+            {{QStringLiteral("T"), type},
+             {QStringLiteral("R"), kPeriod},
+             {QStringLiteral("LP"), lp},
+             {QStringLiteral("E"), code},
+             {QStringLiteral("E1"), code1},
+             {QStringLiteral("E2"), code2},
+             {QStringLiteral("K11"), k11},
+             {QStringLiteral("K12"), k12},
+             {QStringLiteral("K21"), k21},
+             {QStringLiteral("K22"), k22}});
+    }
+
+    statements::EStatementRequest request(bool skipZeros) const {
+        statements::EStatementRequest r;
+        r.period = kPeriod;
+        r.from = QDate(2024, 1, 1);
+        r.to = QDate(2024, 12, 31);
+        r.drawnUp = QDate(2025, 3, 10);
+        r.nip = QStringLiteral("526-025-02-74");
+        r.companyName = QStringLiteral("Firma z parametrów");
+        r.skipZeros = skipZeros;
+        r.codeList = kCodes;
+        return r;
+    }
+
+    QByteArray build(const statements::EStatementRequest& r) {
+        return statements::BuildEStatementXml(dm().IBDatabaseZORV(), r);
+    }
+};
+
+TEST_F(EStatement, TheMicroFileMatchesItsReferenceAndTheSchema) {
+    const QByteArray xml = build(request(false));
+    EXPECT_EQ(schemaErrors(xml), QString());
+
+    QFile reference(QStringLiteral(ZORV_REPORT_REFERENCE_DIR) + QStringLiteral("/estatement-mikro.xml"));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly)) << "missing reference";
+    const QByteArray expected = reference.readAll();
+    EXPECT_EQ(QString::fromUtf8(xml).trimmed(), QString::fromUtf8(expected).trimmed());
+    QDir().mkpath(QStringLiteral(ZORV_REPORT_ACTUAL_DIR));
+    QFile actual(QStringLiteral(ZORV_REPORT_ACTUAL_DIR) + QStringLiteral("/estatement-mikro.xml"));
+    if (actual.open(QIODevice::WriteOnly)) actual.write(xml);
+
+    // Both coded sides in their parts; a one-sided code only where it belongs;
+    // a parent without a row of its own carries the sums of its children.
+    EXPECT_EQ(
+        amountsOf(xml),
+        (QStringList{"Aktywa:1000.50|900.00", "Aktywa/Aktywa_A:200.00|100.00",
+                     "Aktywa/Aktywa_B:800.50|800.00", "Aktywa/Aktywa_B/Aktywa_B_1:800.50|800.00",
+                     "Aktywa/Aktywa_C:-5.00|5.00", "Pasywa:1000.50|900.00", "Pasywa/Pasywa_A:400.00|300.00",
+                     "Pasywa/Pasywa_B:0.00|0.00", "Pasywa/Pasywa_B/Pasywa_B_2:0.00|0.00", "A:500.00|400.00",
+                     "B:0.00|0.00", "F:100.00|80.00"}));
+    // Texts with "&" and "<" come back as typed.
+    EXPECT_EQ(textOf(xml, kTns, QStringLiteral("P_4")), kPolicy1);
+    EXPECT_EQ(textOf(xml, kTns, QStringLiteral("P_1C")), QStringLiteral("5260250274"));
+}
+
+TEST_F(EStatement, SkippedZerosAndAMissingCodeListLeaveRowsOut) {
+    const QByteArray skipped = build(request(true));
+    EXPECT_EQ(schemaErrors(skipped), QString());
+    EXPECT_EQ(amountsOf(skipped),
+              (QStringList{"Aktywa:1000.50|900.00", "Aktywa/Aktywa_A:200.00|100.00",
+                           "Aktywa/Aktywa_B:800.50|800.00", "Aktywa/Aktywa_B/Aktywa_B_1:800.50|800.00",
+                           "Pasywa:1000.50|900.00", "Pasywa/Pasywa_A:400.00|300.00", "A:500.00|400.00",
+                           "F:100.00|80.00"}))
+        << "5 and -5 cancel; zero rows go";
+
+    statements::EStatementRequest none = request(false);
+    none.codeList.clear();
+    const QByteArray bare = build(none);
+    EXPECT_EQ(schemaErrors(bare), QString());
+    EXPECT_EQ(amountsOf(bare), (QStringList{"Aktywa:0.00|0.00", "Pasywa:0.00|0.00", "F:0.00|0.00"}))
+        << "only the parts the schema requires";
+
+    // Without a row of its own the net result is A - B + C - D - E of the rows written.
+    statements::EStatementRequest noResult = request(false);
+    noResult.codeList.remove(QStringLiteral("RWP;F\n"));
+    noResult.codeList += QStringLiteral("RWP;D\n");
+    stored(QStringLiteral("RWP"), 5, QStringLiteral("D"), {}, {}, 30, 20, 0, 0);
+    const QByteArray derived = build(noResult);
+    EXPECT_EQ(schemaErrors(derived), QString());
+    EXPECT_EQ(amountsOf(derived).mid(9),
+              (QStringList{"A:500.00|400.00", "B:0.00|0.00", "D:20.00|30.00", "F:480.00|370.00"}));
+}
+
+TEST_F(EStatement, TheNameAndSeatFollowTheLinesOfTheirRow) {
+    info(QStringLiteral("P_1A"), QStringLiteral("  Jednolinijkowa  "));
+    QByteArray xml = build(request(false));
+    QXmlStreamReader r(xml);
+    QStringList inName;
+    bool inside = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QStringLiteral("P_1A")) inside = true;
+        if (r.isEndElement() && r.name() == QStringLiteral("P_1A")) inside = false;
+        if (inside && r.isStartElement() && r.name() != QStringLiteral("P_1A"))
+            inName << r.name().toString() + u'=' +
+                          (r.name() == QStringLiteral("Siedziba") ? QString() : r.readElementText());
+    }
+    EXPECT_EQ(inName, (QStringList{"NazwaFirmy=Jednolinijkowa", "Siedziba="}));
+
+    info(QStringLiteral("P_1A"), QString());
+    xml = build(request(false));
+    EXPECT_TRUE(xml.contains("Firma z parametrów")) << "the company's name when the row holds none";
+    EXPECT_FALSE(hasElement(xml, QStringLiteral("Siedziba")));
+}
+
+TEST_F(EStatement, SavingThePoliciesTwiceKeepsOneRowPerCode) {
+    const QStringList texts{QStringLiteral("jeden"), QStringLiteral("dwa"), QStringLiteral("trzy"),
+                            QStringLiteral("cztery")};
+    const QString longCaption(120, u'ś');
+    statements::SavePolicyTexts(dm().IBDatabaseZORV(), texts, {longCaption, {}, {}, {}});
+    statements::SavePolicyTexts(dm().IBDatabaseZORV(), texts, {longCaption, {}, {}, {}});
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM DEFBILRA WHERE TYPRAP = 'BIL' AND E_SPR LIKE 'P\\_%' "
+                              "ESCAPE '\\'"))
+            .toInt(),
+        11);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(DISTINCT E_SPR) FROM DEFBILRA WHERE TYPRAP = 'BIL' AND E_SPR "
+                              "LIKE 'P\\_%' ESCAPE '\\'"))
+            .toInt(),
+        11);
+    EXPECT_EQ(statements::ReadEStatementInfo(dm().IBDatabaseZORV()).policies, texts);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT LP || '|' || OPIS FROM DEFBILRA WHERE E_SPR = 'P_7A'")).toString(),
+        QStringLiteral("900|") + longCaption.left(80));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LP FROM DEFBILRA WHERE E_SPR = 'P_7D'")).toInt(), 903);
+    // The general information keeps its texts.
+    EXPECT_TRUE(statements::ReadEStatementInfo(dm().IBDatabaseZORV()).nameAndSeat.startsWith(u'P'));
+}
+
+class EStatementWindow : public EStatement {
+protected:
+    void SetUp() override {
+        EStatement::SetUp();
+        core::ParamStore().SetProgramDir(folder());
+        core::ParamStore().SetCompanyNip(QStringLiteral("5260250274"));
+        QDir(folder()).mkpath(QStringLiteral("new"));
+        QFile codes(folder() + QStringLiteral("/new/MIKRO.xsd"));
+        codes.open(QIODevice::WriteOnly);
+        codes.write(kCodes.toUtf8());
+    }
+    void TearDown() override {
+        if (auto* w = statements::TfmEsprawozdania::instance()) {
+            typing::pressButton(QStringLiteral("&Wyjście"), w);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EStatement::TearDown();
+    }
+    statements::TfmEsprawozdania* open() {
+        auto* w = statements::TfmEsprawozdania::Pokaz();
+        typing::settle();
+        typing::activate(w);
+        return w;
+    }
+    QString written() const { return QDir(folder()).filePath(QStringLiteral("xml/spraMIKRO_2024.xml")); }
+};
+
+TEST_F(EStatementWindow, TheFileIsWrittenUnderTheProgramFolderOnlyWhenItCanBe) {
+    auto* w = open();
+    typing::focusOn(QStringLiteral("edRokMc"), w);
+    typing::retype(kPeriod, w);
+    typing::tab(w);
+    typing::pressButton(QStringLiteral("Twórz XML"), w);
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    QFile file(written());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    EXPECT_EQ(schemaErrors(xml), QString());
+    EXPECT_EQ(textOf(xml, QString(), QStringLiteral("OkresOd")), QStringLiteral("2024-01-01"));
+    auto* label = w->findChild<QLabel*>(QStringLiteral("lblPlik"));
+    EXPECT_EQ(label->text(), QStringLiteral("Powstał plik ") + written());
+
+    // A refused query writes nothing.
+    QFile::remove(written());
+    label->clear();
+    exec(QStringLiteral("DROP TABLE BILRAWYN"));
+    typing::pressButton(QStringLiteral("Twórz XML"), w);
+    EXPECT_EQ(ui().messages().size(), 1);
+    EXPECT_FALSE(QFile::exists(written()));
+    EXPECT_TRUE(label->text().isEmpty());
+}
+
+TEST_F(EStatementWindow, AFolderThatIsAFileStopsTheWriteWithAMessage) {
+    QFile blocker(folder() + QStringLiteral("/xml"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto* w = open();
+    typing::focusOn(QStringLiteral("edRokMc"), w);
+    typing::retype(kPeriod, w);
+    typing::tab(w);
+    typing::pressButton(QStringLiteral("Twórz XML"), w);
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(ui().messages().first().startsWith(QStringLiteral("Nie można zapisać pliku ")));
+    EXPECT_FALSE(QFileInfo(written()).exists());
+    EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("lblPlik"))->text().isEmpty());
+}
+
+TEST_F(EStatementWindow, PolicyTextsTypedAndSavedAreThereOnTheNextOpening) {
+    auto* w = open();
+    typing::chooseTab(QStringLiteral("Polityka rachunkowości"), w);
+    typing::focusOn(QStringLiteral("mePolityka2"), w);
+    typing::press(Qt::Key_End, Qt::ControlModifier, w);
+    typing::type(QStringLiteral(" Amortyzacja liniowa."), w);
+    typing::pressButton(QStringLiteral("Zapisz"), w);
+    typing::pressButton(QStringLiteral("&Wyjście"), w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(statements::ReadEStatementInfo(dm().IBDatabaseZORV()).policies.value(1),
+              QStringLiteral("Według cen nabycia. Amortyzacja liniowa."));
+
+    w = open();
+    EXPECT_EQ(w->findChild<QPlainTextEdit*>(QStringLiteral("mePolityka2"))->toPlainText(),
+              QStringLiteral("Według cen nabycia. Amortyzacja liniowa."));
+    QVariant stored;
+    core::ParamStore().ReadLocationValue(core::g().UserLogin, QStringLiteral("rokmc"), QStringLiteral("Espr"),
+                                         QString(), core::KindString, stored);
+    EXPECT_EQ(stored.toString(), QStringLiteral("2020.12"));
+}
+
+TEST_F(EStatementWindow, CodesAndDescriptionsComeFromTheListOntoDefinitionRows) {
+    QFile list(folder() + QStringLiteral("/eSPR.csv"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(
+        QStringLiteral("Aktywa;AKTYWA RAZEM *\r\nAktywa_A;Aktywa trwałe\r\nAktywa_B;Aktywa obrotowe\r\n"
+                       "Pasywa;PASYWA RAZEM *\r\n")
+            .toUtf8());
+    list.close();
+    const int first = row(QStringLiteral("BIL"), 1, 1, QString());
+    const int second = row(QStringLiteral("BIL"), 1, 2, QString());
+    exec(QStringLiteral("UPDATE DEFBILRA SET OPIS = 'Aktywa trwałe' WHERE KLUCZ = %1").arg(second));
+    auto* w = open();
+    typing::chooseTab(QStringLiteral("Ustawienia"), w);
+    auto* lines = w->findChild<QListWidget*>(QStringLiteral("lbKody"));
+    ASSERT_EQ(lines->count(), 4);
+    auto definition = [&](int key) {
+        return scalar(QStringLiteral(
+                          "SELECT TRIM(COALESCE(E_SPR, '')) || '|' || OPIS FROM DEFBILRA WHERE KLUCZ = %1")
+                          .arg(key))
+            .toString();
+    };
+
+    // A click on a row selects the list line holding its description and
+    // shows the group heads passed on the way.
+    lines->setCurrentRow(0);
+    QTableView* grid = typing::gridOf(w, QStringLiteral("DBGridKody"));
+    int described = 0;
+    while (described < typing::rowCount(grid) &&
+           typing::cellText(grid, described, QStringLiteral("OPIS")).trimmed() !=
+               QStringLiteral("Aktywa trwałe"))
+        ++described;
+    ASSERT_TRUE(typing::clickCell(grid, described, QStringLiteral("OPIS")));
+    EXPECT_EQ(lines->currentRow(), 1);
+    EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblGrupa"))->text(),
+              QStringLiteral("Aktywa;AKTYWA RAZEM *"));
+    ASSERT_TRUE(typing::clickCell(grid, 0, QStringLiteral("OPIS")));
+
+    // "szukaj" finds the row described as the chosen line; "przepisz" gives it code and description.
+    lines->setCurrentRow(1);
+    typing::pressButton(QStringLiteral("szukaj"), w);
+    typing::pressButton(QStringLiteral("przepisz"), w);
+    EXPECT_EQ(definition(second), QStringLiteral("Aktywa_A|Aktywa trwałe"));
+    EXPECT_EQ(definition(first), QStringLiteral("|Wiersz 1"));
+    // "tylko E_SPR" changes the code alone; "DOPISZ" adds a row of the same type and column.
+    lines->setCurrentRow(2);
+    typing::pressButton(QStringLiteral("tylko E_SPR"), w);
+    EXPECT_EQ(definition(second), QStringLiteral("Aktywa_B|Aktywa trwałe"));
+    typing::pressButton(QStringLiteral("DOPISZ"), w);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DEFBILRA WHERE TYPRAP = 'BIL' AND KOLUMNA = 1 AND "
+                                    "E_SPR = 'Aktywa_B' AND OPIS = 'Aktywa obrotowe' AND KLUCZ > %1")
+                         .arg(second))
+                  .toInt(),
+              1);
+
+    // "zaznacz" writes the group up to the next "*" line under the chosen line's code.
+    lines->setCurrentRow(0);
+    typing::pressButton(QStringLiteral("zaznacz"), w);
+    QFile group(folder() + QStringLiteral("/xx.csv"));
+    ASSERT_TRUE(group.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(group.readAll()),
+              QStringLiteral("Aktywa;AKTYWA RAZEM *\r\nAktywa;Aktywa trwałe\r\nAktywa;Aktywa obrotowe\r\n"
+                             "Aktywa;PASYWA RAZEM *\r\n"));
+    EXPECT_TRUE(w->colouring());
+    lines->setCurrentRow(3);
+    typing::pressButton(QStringLiteral("zaznacz"), w);
+    EXPECT_FALSE(w->colouring()) << "no group after the last line";
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+}
+
+TEST_F(EStatementWindow, OnlyAnAdministratorWidensTheFieldsByTheStructureCheck) {
+    exec(QStringLiteral("DROP TABLE BILRAWYN"));
+    exec(QStringLiteral("CREATE TABLE BILRAWYN (KLUCZ INTEGER NOT NULL PRIMARY KEY, TYPRAP VARCHAR(4), "
+                        "OPIS1 VARCHAR(80), OPIS2 VARCHAR(80))"));
+    auto width = [&] {
+        return fb::Catalogue(dm().IBDatabaseZORV())
+            .characterLength(QStringLiteral("BILRAWYN"), QStringLiteral("OPIS1"));
+    };
+    core::g().IsAdministrator = false;
+    auto* w = open();
+    EXPECT_FALSE(w->findChild<QAction*>(QStringLiteral("actUstalPola"))->isVisible());
+    w->CheckFields();
+    EXPECT_EQ(width(), 80);
+    typing::pressButton(QStringLiteral("&Wyjście"), w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    core::g().IsAdministrator = true;
+    w = open();
+    auto* fields = w->findChild<QAction*>(QStringLiteral("actUstalPola"));
+    EXPECT_TRUE(fields->isVisible());
+    fields->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(width(), 100);
+    EXPECT_EQ(statements::TfmEsprawozdania::instance(), nullptr) << "the window closes";
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace statementtest
