@@ -1,24 +1,118 @@
 # Library files compiled on their own in the unity builds: their file-local
-# names (helpers, constants in unnamed namespaces) repeat those of another
-# file of the same library.
+# names (helpers, constants, the one-window-of-a-kind accessor theWindow in
+# an unnamed namespace) repeat those of another file of the same library. In
+# one batch they would be redefinitions, or worse, overloads that quietly
+# change which helper a call picks.
 set(ZORV_COMPILE_APART
+  admin/windows/fInicjujTabele.cpp
+  admin/windows/fSerwisSQL.cpp
+  bank/currency/EntryPostings.cpp
+  bank/currency/OpeningBalances.cpp
+  bank/windows/fPotwPozImpWyciag.cpp
+  bank/windows/fWycWaluta.cpp
+  bank/windows/frmBank1Wplata.cpp
+  bank/windows/frmBoBank.cpp
+  bank/windows/frmWydrRapBank.cpp
+  cash/imports/ReportImports.cpp
+  cash/lines/dRap1Poz.cpp
+  cash/lines/dRap1Poz_Write.cpp
+  cash/payments/dRap1Poz_Choice.cpp
+  cash/printouts/CashRegisterBrowsing.cpp
+  cash/printouts/Vouchers.cpp
+  cash/reports/dRaportKasa.cpp
+  cash/reports/dRaportKasa_Lines.cpp
+  cash/reports/dRaportKasa_Verify.cpp
+  cash/several/DecreeSave.cpp
+  cash/several/SeveralInvoices.cpp
+  cash/several/SeveralSave.cpp
+  cash/windows/fDokKasy.cpp
+  cash/windows/fFaDoKasy.cpp
+  cash/windows/fRap1poz.cpp
+  cash/windows/fViewKasa.cpp
+  cash/windows/fWydrukiKasy.cpp
+  core/db/dBazaFB_Central.cpp
   core/params/InstallationProfile.cpp
   core/writer/dFBDane.cpp
+  ledger/automat/AutomatRules.cpp
   ledger/notes/BranchCash.cpp
+  ledger/notes/BranchRegisters.cpp
   ledger/notes/SheetNotes.cpp
   ledger/posting/CarryForward.cpp
   ledger/printouts/RegisterNotePrint.cpp
+  ledger/windows/fAuTestFk.cpp
+  ledger/windows/fAutoDef.cpp
+  ledger/windows/fDoczytajNote.cpp
+  ledger/windows/fDokKs.cpp
+  ledger/windows/fDokNieBil.cpp
+  ledger/windows/fEndMca.cpp
+  ledger/windows/fKsAuto.cpp
+  ledger/windows/fRmkKart.cpp
+  ledger/windows/fVRejDFk.cpp
+  ledger/windows/fVRejDFkNrDowodu.cpp
+  ledger/windows/fWprBo.cpp
+  ledger/windows/fWydrRejNota.cpp
+  ledger_reports/history/AccountResult.cpp
+  ledger_reports/turnover/TurnoverStatement.cpp
+  ledger_reports/windows/fAnalizaObrFk.cpp
+  ledger_reports/windows/fDziennik.cpp
+  ledger_reports/windows/fKartoteka.cpp
+  ledger_reports/windows/fTabSQL.cpp
+  ledger_reports/windows/fVHistKonta.cpp
+  ledger_reports/windows/fViewKG.cpp
+  ledger_reports/windows/fWSaldaObroty.cpp
+  ledger_reports/windows/fWydDok.cpp
+  ledger_reports/windows/fWydr3.cpp
+  masterdata/ChartOfAccounts.cpp
   masterdata/ContractorList.cpp
+  masterdata/ContractorTransferData.cpp
   masterdata/DictionaryEditor.cpp
   masterdata/SmallDictionaries.cpp
   masterdata/dFBKartoteki_Goods.cpp
+  masterdata/windows/fEkranKontrFB.cpp
+  masterdata/windows/fKontrahent.cpp
+  masterdata/windows/fPlanKont.cpp
+  masterdata/windows/fWykazRejestrow.cpp
+  payments/currency/OverdueInvoices.cpp
+  payments/currency/OverduePrintouts.cpp
+  payments/latecost/LateCostPrintout.cpp
+  payments/period/PeriodPaymentsPrintout.cpp
+  payments/windows/fAnaKNP.cpp
+  payments/windows/fFaDoArch.cpp
+  payments/windows/fFaPoterm.cpp
+  payments/windows/fFkWind.cpp
+  payments/windows/fLimityNal.cpp
+  payments/windows/fRejZakWind.cpp
+  payments/windows/fViewZaplaty.cpp
+  payments/windows/fWprPotracRR.cpp
+  payments/windows/fWydrPotraceniaRR.cpp
+  payments/windows/fWydrRoznice.cpp
+  payments/windows/fWydrZapl.cpp
+  payments/windows/fZatwDoPlacenia.cpp
+  platform/db/Services.cpp
   printing/windows/Faktdruk.cpp
+  printing/windows/fProperty.cpp
   receivables/balance/BalanceReports.cpp
   receivables/balance/BalanceText.cpp
   receivables/interest/NoteParameters.cpp
   receivables/statements/Aging.cpp
   receivables/statements/InvoiceStatements.cpp
   receivables/statements/StatementPrintouts.cpp
+  receivables/windows/fAnaleznosci.cpp
+  receivables/windows/fBP1Kontr.cpp
+  receivables/windows/fKPPLATY.cpp
+  receivables/windows/fListaDluznikow.cpp
+  receivables/windows/fNotyZestawienie.cpp
+  receivables/windows/fSaldoDlug.cpp
+  receivables/windows/fWindyWFA.cpp
+  registers/entry/InvoiceDecree.cpp
+  registers/save/InvoiceSave_Settlement.cpp
+  registers/windows/fSzablonyKontRejestru.cpp
+  registers/windows/fTest2Dekr.cpp
+  registers/windows/fVRejZakDekrety.cpp
+  registers/windows/fViewNotaDavUz.cpp
+  registers/windows/fViewRejZak.cpp
+  registers/windows/fViewRzVat.cpp
+  registers/windows/fWprFaktura.cpp
   schema/checks/dStartBazy_Ensure.cpp
   schema/procedures/LedgerViewProcedures.cpp
   schema/procedures/SecurityObjects.cpp
@@ -26,8 +120,44 @@ set(ZORV_COMPILE_APART
   server/accounting/DemandProcedures.cpp
   server/accounting/InvoicePackageProcedures.cpp
   server/accounting/InvoiceSearchProcedures.cpp
+  server/trade/InvoiceBodies.cpp
+  statements/engine/EStatement.cpp
+  statements/indicators/IndicatorReports.cpp
+  statements/windows/fAnalizyFK.cpp
+  statements/windows/fEsprawozdania.cpp
+  statements/windows/fInneRap.cpp
+  statements/windows/fWODef.cpp
+  statements/windows/fWskazniki.cpp
+  takeover/items/Ledger.cpp
+  takeover/items/SalesRegister.cpp
+  takeover/window/Packages.cpp
+  transfers/data/dPrzelewy.cpp
+  transfers/data/dPrzelewy_Beneficiary.cpp
   transfers/export/MbankRecords.cpp
   transfers/export/PayeeFiles.cpp
   transfers/export/VtelRecord.cpp
+  transfers/printing/TransferForms.cpp
+  transfers/printing/TransferInvoiceLists.cpp
+  transfers/printing/TransferSummary.cpp
   transfers/proposals/dPrzelewy_ProposalSave.cpp
+  transfers/windows/fBank.cpp
+  transfers/windows/fExportDoBanku.cpp
+  transfers/windows/fPrzelDruk.cpp
+  transfers/windows/fPrzelPrzeg.cpp
+  transfers/windows/fPrzelWK.cpp
+  transfers/windows/fPrzelWyst.cpp
+  transfers/windows/fZestPBank.cpp
+  vat/declarations/EuSummaryForm.cpp
+  vat/eu/EuRegister.cpp
+  vat/printout/RegisterPrintout.cpp
+  vat/settlement/SettlementPrintout.cpp
+  vat/windows/fAFZ_KK.cpp
+  vat/windows/fArbigo.cpp
+  vat/windows/fRozlVatu.cpp
+  vat/windows/fVat27.cpp
+  vat/windows/fVatUE.cpp
+  vat/windows/fWydrRejZak.cpp
+  vat/windows/fWydrRozlVatu.cpp
+  vat/windows/fWydrZestFa.cpp
+  vat/windows/fimpDKV.cpp
 )
