@@ -28,6 +28,31 @@ else
   changed="$(git diff --name-only --diff-filter=ACMR "$base" -- '*.cpp' '*.h')"
 fi
 
+# The build force-includes the common header, which the compiler has
+# precompiled in its own format beside it; clang cannot read that file, so
+# clang-tidy reads the same header through a copy that has no precompiled twin.
+# A unity build compiles a batch file that includes several sources: each of
+# them gets the batch's command of its own, so that it is checked as itself.
+tidy_db="$build/tidy"
+mkdir -p "$tidy_db"
+for pch in "$build"/CMakeFiles/*/cmake_pch.hxx; do
+  [ -f "$pch" ] && cp "$pch" "${pch%.hxx}_tidy.hxx"
+done
+python3 - "$db" "$tidy_db/compile_commands.json" <<'PY'
+import json, re, sys
+entries = []
+for e in json.load(open(sys.argv[1])):
+    e["command"] = re.sub(r"/cmake_pch\.hxx(?=[ \"])", "/cmake_pch_tidy.hxx", e["command"])
+    if "/Unity/unity_" not in e["file"]:
+        entries.append(e)
+        continue
+    for line in open(e["file"]):
+        m = re.match(r'#include "(.+)"', line)
+        if m:
+            entries.append(dict(e, file=m.group(1), command=e["command"].replace(e["file"], m.group(1))))
+json.dump(entries, open(sys.argv[2], "w"), indent=0)
+PY
+
 # The compiled sources among the changed files (headers through their source).
 mapfile -t files < <(
   for f in $changed; do
@@ -36,7 +61,7 @@ mapfile -t files < <(
       *) echo "$f" ;;
     esac
   done | sort -u | while read -r f; do
-    grep -qF "\"file\": \"$root/$f\"" "$db" && echo "$f"
+    grep -qF "\"file\": \"$root/$f\"" "$tidy_db/compile_commands.json" && echo "$f"
   done
 )
 if [ "${#files[@]}" -eq 0 ]; then
@@ -44,15 +69,6 @@ if [ "${#files[@]}" -eq 0 ]; then
   exit 0
 fi
 echo "clang-tidy: ${#files[@]} file(s)"
-# The build force-includes the common header, which the compiler has
-# precompiled in its own format beside it; clang cannot read that file, so
-# clang-tidy reads the same header through a copy that has no precompiled twin.
-tidy_db="$build/tidy"
-mkdir -p "$tidy_db"
-for pch in "$build"/CMakeFiles/*/cmake_pch.hxx; do
-  [ -f "$pch" ] && cp "$pch" "${pch%.hxx}_tidy.hxx"
-done
-sed -E 's#/cmake_pch\.hxx([ "])#/cmake_pch_tidy.hxx\1#g' "$db" > "$tidy_db/compile_commands.json"
 printf '%s\0' "${files[@]}" |
   xargs -0 -n 1 -P "${ZORV_TIDY_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
     clang-tidy -p "$tidy_db" --quiet --warnings-as-errors='*'
