@@ -8,8 +8,10 @@ namespace server::trade {
 namespace {
 
 // The collected overdue invoices of the contractor just finished (the work
-// rows after FIRSTKLUCZ) become his block rows when his balance over all his
-// items is positive.
+// rows after FIRSTKLUCZ up to KLUCZ) become his block rows when his balance
+// over all his items is positive. Both bounds keep the index search to his
+// own keys: the deleted rows of earlier runs stay in the index while an
+// older transaction of any workstation is open.
 QString blockFinishedContractor() {
     return QStringLiteral(
         "    IF (SALDO > 0 AND XKOD > 0) THEN\n"
@@ -20,7 +22,8 @@ QString blockFinishedContractor() {
         "          STATUS, STATUS2, DATA_ZDJECIA, GRUPA)\n"
         "        SELECT :PDATA, :XKOD, DATA_FAKTURY, NUMFAK, TERM_ZAPL, DNI_ZWLOKI, SALDO, 1, 0, :PDATA0, "
         ":XGRUPA\n"
-        "        FROM TEMP_BLFA WHERE KOMPUTER = :PKOMP AND KLUCZ > :FIRSTKLUCZ ORDER BY KLUCZ;\n"
+        "        FROM TEMP_BLFA WHERE KOMPUTER = :PKOMP AND KLUCZ > :FIRSTKLUCZ AND KLUCZ <= :KLUCZ\n"
+        "        ORDER BY KLUCZ;\n"
         "    END\n");
 }
 
