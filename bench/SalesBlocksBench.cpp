@@ -2,11 +2,14 @@
 // 5,000 contractors, against the same grouped SELECT of the items alone.
 // Goal: the computation within 2 times.
 #include "bench/BenchSession.h"
+#include "bench/LedgerFixture.h"
 #include "core/globals/Globals.h"
 #include "tests/support/TestDb.h"
 
 #include <QDate>
+#include <QFile>
 #include <benchmark/benchmark.h>
+#include <stdexcept>
 
 namespace {
 
@@ -14,12 +17,19 @@ constexpr int kContractors = 5000;
 constexpr int kItems = 100000;
 const QDate kDate(2024, 6, 30);
 
-// Every contractor has sales invoices (some paid, many overdue) and a few purchase items.
-struct Database : benchsupport::Session {
-    Database() {
-        benchsupport::ResetLoginGlobals();
-        OpenCopy(testsupport::templateDatabase());
-        fb::Database& db = this->db();
+// Every contractor has sales invoices (some paid, many overdue) and a few
+// purchase items. The items are written once per build of the test
+// databases, with asynchronous writes and a large page cache, and the
+// defaults given back before use: written on every start with forced writes
+// they took longer than the runs themselves.
+void build(const QString& path) {
+    const QString filling = path + QStringLiteral(".filling");
+    QFile::remove(filling);
+    testsupport::buildFromTemplate(filling, [](core::TdmBazaFB&) {});
+    benchsupport::detail::setHeader(filling, false, benchsupport::detail::kFillPageBuffers);
+    {
+        fb::Database db;
+        db.attach(filling, benchsupport::detail::sysdba());
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
             fb::execute(
                 db, tr,
@@ -33,6 +43,17 @@ struct Database : benchsupport::Session {
                     .arg(kItems)
                     .arg(kContractors));
         });
+        db.detach();
+    }
+    benchsupport::detail::setHeader(filling, true, 0);
+    if (!QFile::rename(filling, path)) throw std::runtime_error("the items could not be moved in place");
+}
+
+// A working copy of the filled database for each benchmark: the procedure writes.
+struct Database : benchsupport::Session {
+    Database() {
+        benchsupport::ResetLoginGlobals();
+        OpenCopy(testsupport::databaseBuiltOnce(QStringLiteral("sales-blocks-100k.fdb"), build));
     }
     fb::Database& db() { return dm.IBDatabaseZORV(); }
 };

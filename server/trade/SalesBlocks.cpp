@@ -7,8 +7,11 @@ namespace server::trade {
 
 namespace {
 
-// The collected overdue invoices of the contractor just finished become his
-// block rows when his balance over all his items is positive.
+// The collected overdue invoices of the contractor just finished (the work
+// rows after FIRSTKLUCZ up to KLUCZ) become his block rows when his balance
+// over all his items is positive. Both bounds keep the index search to his
+// own keys: the deleted rows of earlier runs stay in the index while an
+// older transaction of any workstation is open.
 QString blockFinishedContractor() {
     return QStringLiteral(
         "    IF (SALDO > 0 AND XKOD > 0) THEN\n"
@@ -19,7 +22,8 @@ QString blockFinishedContractor() {
         "          STATUS, STATUS2, DATA_ZDJECIA, GRUPA)\n"
         "        SELECT :PDATA, :XKOD, DATA_FAKTURY, NUMFAK, TERM_ZAPL, DNI_ZWLOKI, SALDO, 1, 0, :PDATA0, "
         ":XGRUPA\n"
-        "        FROM TEMP_BLFA WHERE KOMPUTER = :PKOMP ORDER BY KLUCZ;\n"
+        "        FROM TEMP_BLFA WHERE KOMPUTER = :PKOMP AND KLUCZ > :FIRSTKLUCZ AND KLUCZ <= :KLUCZ\n"
+        "        ORDER BY KLUCZ;\n"
         "    END\n");
 }
 
@@ -34,6 +38,7 @@ QString P_BLFA(const Context& c) {
         .declare(QStringLiteral("XKOD"), QStringLiteral("INTEGER"))
         .declare(QStringLiteral("SALDO"), QStringLiteral("NUMERIC(18,2)"))
         .declare(QStringLiteral("KLUCZ"), QStringLiteral("INTEGER"))
+        .declare(QStringLiteral("FIRSTKLUCZ"), QStringLiteral("INTEGER"))
         .declare(QStringLiteral("DNI"), QStringLiteral("INTEGER"))
         .declare(QStringLiteral("SALDOFA"), QStringLiteral("NUMERIC(18,2)"))
         .declare(QStringLiteral("KOD"), QStringLiteral("INTEGER"))
@@ -49,6 +54,9 @@ QString P_BLFA(const Context& c) {
         .line(QStringLiteral("  XKOD = 0;"))
         .line(QStringLiteral("  SALDO = 0;"))
         .line(QStringLiteral("  KLUCZ = 0;"))
+        .line(QStringLiteral("  FIRSTKLUCZ = 0;"))
+        // Rows an interrupted earlier run of this caller left behind.
+        .line(QStringLiteral("  DELETE FROM TEMP_BLFA WHERE KOMPUTER = :PKOMP;"))
         // The groups of one contractor come together: the loop relies on the order.
         .line(QStringLiteral("  FOR SELECT KOD, ROBR, DATA_FAKTURY, NUMFAK, MAX(TERM_ZAPL), SUM(WARTOSC), "
                              "SUM(ZAPLATA)"))
@@ -65,7 +73,11 @@ QString P_BLFA(const Context& c) {
         .line(QStringLiteral("    IF (KOD <> XKOD) THEN"))
         .line(QStringLiteral("    BEGIN"))
         .line(blockFinishedContractor().chopped(1))
-        .line(QStringLiteral("      DELETE FROM TEMP_BLFA WHERE KOMPUTER = :PKOMP;"))
+        // The finished contractor's rows stay until the end: deleting them
+        // here would leave each next delete to step over all the rows deleted
+        // before it in this transaction, a cost growing with the square of
+        // the contractors.
+        .line(QStringLiteral("      FIRSTKLUCZ = KLUCZ;"))
         .line(QStringLiteral("      XKOD = KOD;"))
         .line(QStringLiteral("      SALDO = 0;"))
         .line(QStringLiteral("    END"))

@@ -134,6 +134,9 @@ TEST_F(SalesBlocksProcedure, CallersKeepTheirWorkRowsApartAndLeaveNone) {
     // Another workstation's run is half way: its rows stay as they are.
     exec(QStringLiteral(
         "INSERT INTO TEMP_BLFA (KOMPUTER, KLUCZ, KOD, NUMFAK, SALDO) VALUES (8, 1, 5, 'X', 1)"));
+    // A row this caller's interrupted run left behind neither blocks nor stops the next run.
+    exec(QStringLiteral(
+        "INSERT INTO TEMP_BLFA (KOMPUTER, KLUCZ, KOD, NUMFAK, SALDO) VALUES (7, 1, 1, 'OLD', 1)"));
     item(1, 2, "FS/1", "2024-02-01", "2024-02-10", "100.00");
     item(2, 2, "FS/2", "2024-02-01", "2024-02-10", "100.00");
     run("2024-03-01", 7, 7);
@@ -141,6 +144,8 @@ TEST_F(SalesBlocksProcedure, CallersKeepTheirWorkRowsApartAndLeaveNone) {
     run("2024-03-02", 7, 8);
     EXPECT_EQ(workRows(), QStringList());
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM BLOKADY")), QStringList{"4"});
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM BLOKADY WHERE NR_FAKTURY = 'OLD'")),
+              QStringList{"0"});
 }
 
 } // namespace
