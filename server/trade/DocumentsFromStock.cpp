@@ -117,6 +117,14 @@ Columns withOverrides(const QString& prefix, const QStringList& cols, const Colu
     return out;
 }
 
+// The header's amount columns from the document totals, KAUCJA 0 among them.
+void appendTotals(Columns& header) {
+    const QStringList cols = TotalsHeaderColumns(true).split(QStringLiteral(", "));
+    const QStringList values = TotalsHeaderValues(true).split(QStringLiteral(", "));
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        header.append({cols[i], values.value(i)});
+}
+
 // Unit and group of the item; a product missing from the card leaves them
 // empty rather than keeping the previous line's.
 QString cardSql(const Context& c) {
@@ -554,11 +562,7 @@ QString receiptFromNote(const Context& c) {
                    {QStringLiteral("TABELA_KURS"), QStringLiteral("''")},
                    {QStringLiteral("SYM_WAL"), QStringLiteral("''")},
                    {QStringLiteral("MOBLVAT"), QStringLiteral("0")}};
-    // The amount columns of the totals, KAUCJA 0 among them.
-    const QStringList totalCols = TotalsHeaderColumns(true).split(QStringLiteral(", "));
-    const QStringList totalVals = TotalsHeaderValues(true).split(QStringLiteral(", "));
-    for (qsizetype i = 0; i < totalCols.size(); ++i)
-        header.append({totalCols[i], totalVals.value(i)});
+    appendTotals(header);
 
     SettlementItem z;
     z.package = QStringLiteral(":NUMER_PACZKI");
@@ -972,10 +976,7 @@ QString invoiceFromTransfer(const Context& c) {
                    {QStringLiteral("KURS"), QStringLiteral(":XKURS")},
                    {QStringLiteral("SYM_WAL"), QStringLiteral(":XSYM_WAL")},
                    {QStringLiteral("MOBLVAT"), QStringLiteral("0")}};
-    const QStringList totalCols = TotalsHeaderColumns(true).split(QStringLiteral(", "));
-    const QStringList totalVals = TotalsHeaderValues(true).split(QStringLiteral(", "));
-    for (qsizetype i = 0; i < totalCols.size(); ++i)
-        header.append({totalCols[i], totalVals.value(i)});
+    appendTotals(header);
 
     s.line(
         QStringLiteral("  NUMER_PACZKI = GEN_ID(GEN_KLUCZYK, 1);\n"

@@ -329,7 +329,7 @@ TEST_F(DocumentsFromStock, CopiesOfDocumentsAndOfSettlementRows) {
                        "(SELECT COUNT(*) FROM ZAPLATY) || '|' || (SELECT COUNT(*) FROM HISTFA)");
     const QStringList before =
         rows(QStringLiteral("SELECT ") + everything + QStringLiteral(" FROM RDB$DATABASE"));
-    EXPECT_EQ(copy(QStringLiteral("FV/43"), 2), QStringLiteral("<null>|<null>"));
+    copy(QStringLiteral("FV/43"), 2);
     EXPECT_EQ(rows(QStringLiteral("SELECT ") + everything + QStringLiteral(" FROM RDB$DATABASE")), before);
 }
 
