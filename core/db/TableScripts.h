@@ -15,6 +15,9 @@ namespace core {
 // until the connection ends), so that filling them costs no synchronous write
 // of the database.
 bool IsConnectionWorkTable(const QString& table);
+// Work tables that one procedure fills and reads within one call: global
+// temporary tables whose rows end with the transaction.
+bool IsTransactionWorkTable(const QString& table);
 // The CREATE TABLE and CREATE INDEX script of a new table; empty, with the
 // message in error, when a column has no type.
 QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& definition, QString* error);

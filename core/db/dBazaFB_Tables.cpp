@@ -204,7 +204,23 @@ void dropSharedWorkTable(TdmBazaFB& dm, const QString& name) {
         shared = !q.eof() && q.field(0).toInt() == 0;
         q.unprepare();
     }
-    if (shared) dm.ExecSQL(QStringLiteral("DROP TABLE ") + checkedIdentifier(name).toUpper());
+    if (!shared) return;
+    // The procedures that read the table hold it: they go first and are made
+    // again by the procedure stage of the same check.
+    QStringList readers;
+    {
+        TdmBazaFB::CatalogueReader read(dm);
+        fb::Query q(read.database(), read.transaction());
+        q.setSql(QStringLiteral("SELECT DISTINCT TRIM(RDB$DEPENDENT_NAME) FROM RDB$DEPENDENCIES "
+                                "WHERE RDB$DEPENDED_ON_NAME = :N AND RDB$DEPENDENT_TYPE = 5"));
+        q.setParam(QStringLiteral("N"), name.trimmed().toUpper());
+        for (q.open(); !q.eof(); q.next())
+            readers << q.field(0).toString();
+        q.unprepare();
+    }
+    for (const QString& p : readers)
+        dm.ExecSQL(QStringLiteral("DROP PROCEDURE ") + checkedIdentifier(p).toUpper());
+    dm.ExecSQL(QStringLiteral("DROP TABLE ") + checkedIdentifier(name).toUpper());
 }
 
 QSet<QString> readIndexNames(TdmBazaFB& dm) {
@@ -309,6 +325,11 @@ bool IsConnectionWorkTable(const QString& table) {
     return tables.contains(table.trimmed().toUpper());
 }
 
+bool IsTransactionWorkTable(const QString& table) {
+    static const QSet<QString> tables{QStringLiteral("TEMP_PORFAPZ")};
+    return tables.contains(table.trimmed().toUpper());
+}
+
 // "CREATE INDEX", or "CREATE DESCENDING INDEX" for an index of that kind.
 static QString indexVerb(const schema::TIndex& ix) {
     return ix.Kind == schema::ixDescending ? QStringLiteral("CREATE DESCENDING INDEX")
@@ -317,10 +338,13 @@ static QString indexVerb(const schema::TIndex& ix) {
 
 QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def, QString* error) {
     checkedIdentifier(name);
-    const bool connectionRows = IsConnectionWorkTable(name);
-    // A global temporary table keeps its rows until the connection ends.
-    const QString end =
-        connectionRows ? QStringLiteral(") ON COMMIT PRESERVE ROWS;#") : QStringLiteral(");#");
+    const bool transactionRows = IsTransactionWorkTable(name);
+    const bool connectionRows = IsConnectionWorkTable(name) || transactionRows;
+    // A global temporary table keeps its rows until the connection or the
+    // transaction ends.
+    const QString end = transactionRows  ? QStringLiteral(") ON COMMIT DELETE ROWS;#")
+                        : connectionRows ? QStringLiteral(") ON COMMIT PRESERVE ROWS;#")
+                                         : QStringLiteral(");#");
     QStringList lines;
     lines << (connectionRows ? QStringLiteral("CREATE GLOBAL TEMPORARY TABLE \"")
                              : QStringLiteral("CREATE TABLE \"")) +
@@ -367,7 +391,7 @@ QString NewTableScript(const QString& name, const schema::TDefinicjaTabeli& def,
 void TdmBazaFB::CreateOrAlterTable(const QString& name, const schema::TDefinicjaTabeli& def,
                                    const QString& extraScript) {
     checkedIdentifier(name);
-    if (IsConnectionWorkTable(name)) dropSharedWorkTable(*this, name);
+    if (IsConnectionWorkTable(name) || IsTransactionWorkTable(name)) dropSharedWorkTable(*this, name);
     if (!tableExists(*this, name)) {
         QString error;
         const QString script = NewTableScript(name, def, &error);

@@ -127,6 +127,19 @@ TEST_P(TradeRoad, CreatesTheListedTablesAsTranscribedAndASecondCheckChangesNothi
             << w.table;
     }
 
+    // Transcribed work tables the system makes as global temporary tables
+    // whose rows end with the transaction (relation type 5).
+    for (const Correction& k : corrections()) {
+        const QString name = QString::fromLatin1(k.table);
+        if (QLatin1String(k.item) != QLatin1String(kTableKind) || !catalogue.hasTable(name)) continue;
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '") +
+                   name + u'\'')
+                .toInt(),
+            5)
+            << k.table;
+    }
+
     // A second structure check leaves everything as it was; the dictionaries
     // it fills keep their rows.
     const qint64 priceNames = count("NAZCENY");

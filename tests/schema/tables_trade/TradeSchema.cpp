@@ -45,6 +45,10 @@ const std::vector<Correction>& corrections() {
         {"TREKLA", "idx_Rekla4", "idx_TRekla4", "index names are unique in a database"},
         {"TREKLA", "idx_Rekla5", "idx_TRekla5", "index names are unique in a database"},
         {"TREKLA", "idx_Rekla6", "idx_TRekla6", "index names are unique in a database"},
+        // The comparison's work rows belong to the transaction that computes
+        // them, so two comparisons at once never empty each other's rows.
+        {"TEMP_PORFAPZ", kTableKind, "GLOBAL TEMPORARY ON COMMIT DELETE ROWS",
+         "the receipt/invoice comparison's work rows live for one transaction"},
     };
     return list;
 }

@@ -41,6 +41,8 @@ struct Correction {
     const char* becomes; // the column or index name the system uses
     const char* reason;
 };
+// The item of a correction that changes the kind of a table, not a column.
+inline constexpr const char* kTableKind = "<TABLE KIND>";
 const std::vector<Correction>& corrections();
 // A required column the system puts in front of a transcribed table's
 // columns, and a primary key it gives in place of the transcribed one.

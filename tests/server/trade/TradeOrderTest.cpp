@@ -36,8 +36,11 @@ QStringList discountsHeads(const QString& y) {
 // What the stock-card group submits for the year, in its order.
 QStringList stockCardsHeads(const QString& y) {
     // The trade document procedures first (their exceptions are in the template already).
-    return {QStringLiteral("PWM_DOPISZ_ZAPLATY") + y, QStringLiteral("P_CREATEFAXML") + y,
-            QStringLiteral("P_CREATEFAKSEF") + y, QStringLiteral("P_LWYBKIERUNKI"),
+    return {QStringLiteral("P_TESTWZ1"), QStringLiteral("P_CREATEWZNAFA") + y,
+            QStringLiteral("P_CREATE_PAR_WZ") + y, QStringLiteral("PWM_DOPISZ_ZAPLATY") + y,
+            QStringLiteral("P_KOPIUJ_DOK") + y, QStringLiteral("P_CREATEFAXML") + y,
+            QStringLiteral("P_CREATEFAKSEF") + y, QStringLiteral("P_WYCENAWZ_ZFA") + y,
+            QStringLiteral("P_CREATE_FW_Z_MM") + y, QStringLiteral("P_LWYBKIERUNKI"),
             QStringLiteral("P_LWYBKIERUNKI_PRAWA"), QStringLiteral("P_RAZEMMAG") + y,
             // the rebuild before the batch repair that runs it
             QStringLiteral("P_AUTOKAMA") + y, QStringLiteral("P_AUTOKAMA1AS") + y,

@@ -151,8 +151,12 @@ TEST_F(DocumentBlocks, ExceptionsAreMadeWhereMissingAndNeverAltered) {
     exec(QStringLiteral("ALTER EXCEPTION E_MINUSILOSCI 'Ilość poniżej zera'"));
     const QString y = year();
     const QStringList made = recorded([&] { server::CreateProceduresTradeDocuments(dm(), y); });
-    EXPECT_EQ(made, (QStringList{QStringLiteral("PWM_DOPISZ_ZAPLATY") + y,
-                                 QStringLiteral("P_CREATEFAXML") + y, QStringLiteral("P_CREATEFAKSEF") + y}));
+    EXPECT_EQ(made,
+              (QStringList{QStringLiteral("P_TESTWZ1"), QStringLiteral("P_CREATEWZNAFA") + y,
+                           QStringLiteral("P_CREATE_PAR_WZ") + y, QStringLiteral("PWM_DOPISZ_ZAPLATY") + y,
+                           QStringLiteral("P_KOPIUJ_DOK") + y, QStringLiteral("P_CREATEFAXML") + y,
+                           QStringLiteral("P_CREATEFAKSEF") + y, QStringLiteral("P_WYCENAWZ_ZFA") + y,
+                           QStringLiteral("P_CREATE_FW_Z_MM") + y}));
     server::CreateProceduresTradeDocuments(dm(), y);
     EXPECT_EQ(rows(messages).value(1), QStringLiteral("E_MINUSILOSCI|Ilość poniżej zera"));
 
