@@ -258,15 +258,15 @@ void ComputeCostRevenueAnalysis(fb::Database& db, const CostAnalysisPeriod& peri
         const std::map<QString, AccountTurnovers> sums = turnovers(db, tr, balances, period.period);
         ResultWriter out(db, tr, session, period.month);
 
-        const TMcAktualna costs = walkSide(out, markedAccounts(db, tr, chart, QStringLiteral("K_K")), sums,
-                                           true, progress);
+        const TMcAktualna costs =
+            walkSide(out, markedAccounts(db, tr, chart, QStringLiteral("K_K")), sums, true, progress);
         out.row(kCostsTotal, {}, QStringLiteral("KOSZTY"), {}, {}, costs);
 
         // The revenues' templates replace the costs' found accounts.
         fb::execute(db, tr, QStringLiteral("DELETE FROM TEMP_WFKAKIP2 WHERE KOMPUTER = :K"),
                     {{QStringLiteral("K"), session}});
-        const TMcAktualna revenues = walkSide(out, markedAccounts(db, tr, chart, QStringLiteral("K_D")), sums,
-                                              false, progress);
+        const TMcAktualna revenues =
+            walkSide(out, markedAccounts(db, tr, chart, QStringLiteral("K_D")), sums, false, progress);
         out.row(kRevenuesTotal, {}, QStringLiteral("PRZYCHODY"), {}, {}, revenues);
 
         TMcAktualna result;
@@ -348,7 +348,7 @@ struct Totals {
 Totals buildPart(report::MemoryDataSource& source, report::Report& r, const CostAnalysisPrintRequest& request,
                  const std::vector<CostAnalysisRow>& rows, bool costs, const Totals* costTotals) {
     for (const char* f : {"K_SYNT", "GROUP_NAME", "KONTO", "NAZWA_KONTA", "WARTOSC_MC", "WARTOSC_AKTUALNA",
-                          "PROCENT", "GROUP_MC", "GROUP_AKT"})
+                          "PROCENT", "GROUP_MC", "GROUP_AKT", "GROUP_TITLE"})
         source.addField(QString::fromLatin1(f), FieldType::Text);
     source.addField(QStringLiteral("HIDDEN"), FieldType::Integer);
 
@@ -373,7 +373,8 @@ Totals buildPart(report::MemoryDataSource& source, report::Report& r, const Cost
                 {row.kSynt, groupName, row.konto, row.nazwa, money(units(row.wartoscMc)),
                  money(units(row.wartoscAktualna)),
                  row.procent ? core::FormatFloat(QStringLiteral("####0.00"), *row.procent) : QString(),
-                 money(group.mc), money(group.akt), request.hideZeroRows && zero ? 1 : 0});
+                 money(group.mc), money(group.akt), QStringLiteral("RAZEM ") + row.kSynt,
+                 request.hideZeroRows && zero ? 1 : 0});
         }
     }
 
@@ -443,9 +444,7 @@ Totals buildPart(report::MemoryDataSource& source, report::Report& r, const Cost
 
     g.footer.height = h + 2;
     g.footer.addLine(QRectF(mcX, 0, pw - mcX, 0));
-    g.footer.addLabel(QStringLiteral("RAZEM"), QRectF(nameX, 1, 60, h - 1), font(size, true));
-    g.footer.addField(QStringLiteral("K_SYNT"), QRectF(nameX + 60, 1, nameW - 60, h - 1), {},
-                      font(size, true));
+    g.footer.addField(QStringLiteral("GROUP_TITLE"), QRectF(nameX, 1, nameW, h - 1), {}, font(size, true));
     g.footer.addField(QStringLiteral("GROUP_MC"), QRectF(mcX, 1, valueW, h - 1), {},
                       font(size, true, Qt::AlignRight));
     g.footer.addField(QStringLiteral("GROUP_AKT"), QRectF(aktX, 1, valueW, h - 1), {},

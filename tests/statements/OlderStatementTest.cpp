@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -331,7 +332,8 @@ TEST_F(OlderStatementWindows, AnOtherReportOpensFromItsListWithItsPeriod) {
     EXPECT_EQ(period->currentText(), QStringLiteral("Aktywny MC"));
     ASSERT_TRUE(typing::pressButton(QStringLiteral("Przygotowanie danych "), w));
     EXPECT_EQ(lines(), QStringList{"1|700|Konto 700|30.00|70.00||0.00"});
-    EXPECT_TRUE(text_.contains(QStringLiteral("Przychody  - MC:03.YYYY")));
+    EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("edTytul"))->text(),
+              QStringLiteral("Przychody  - MC:03.") + year());
     EXPECT_FALSE(text_.contains(QStringLiteral("POCZĄTEK ROKU")));
 }
 
