@@ -389,7 +389,7 @@ Totals buildPart(report::MemoryDataSource& source, report::Report& r, const Cost
     const qreal h = lineHeight(size);
     const qreal pw = r.printableWidth();
     const qreal accountW = 90, nameX = 95;
-    const qreal valueW = 95, percentW = 60;
+    const qreal valueW = 95, percentW = 75;
     const qreal percentX = pw - percentW;
     const qreal aktX = percentX - valueW - 5;
     const qreal mcX = aktX - valueW - 5;

@@ -347,7 +347,7 @@ OlderPrintout::OlderPrintout(const OlderPrintRequest& request, const std::vector
     ph.addLabel(core::ProgramSignature(), QRectF(0, 15, pw, 13), font(7, false, Qt::AlignRight));
 
     const qreal accountW = 90, descX = 95;
-    const qreal valueW = 90;
+    const qreal valueW = income ? 90 : 120;
     Band& ch = report_.columnHeader();
     ch.height = 32;
     ch.addFrame(QRectF(0, 0, pw, 32));
@@ -382,8 +382,7 @@ OlderPrintout::OlderPrintout(const OlderPrintRequest& request, const std::vector
         if (!oneValue)
             ch.addLabel(QStringLiteral("POCZĄTEK ROKU"), QRectF(startX, 9, valueW, 14),
                         font(8, true, Qt::AlignRight));
-        ch.addLabel(request.valueCaption, QRectF(currentX - 20, 9, valueW + 20, 14),
-                    font(8, true, Qt::AlignRight));
+        ch.addLabel(request.valueCaption, QRectF(currentX, 9, valueW, 14), font(8, true, Qt::AlignRight));
         boldByLine(d.addField(QStringLiteral("OPIS"), QRectF(descX, 1, descW, 12), {}, font(8)));
         if (!oneValue)
             boldByLine(d.addField(QStringLiteral("FIRST"), QRectF(startX, 1, valueW, 12), {},

@@ -159,8 +159,9 @@ protected:
         for (ds.first(); !ds.eof(); ds.next()) {
             QStringList r;
             for (int i = 0; i < ds.fieldCount(); ++i)
-                r << (i >= 3 ? amount(ds.value(names.at(i)).toDouble())
-                             : ds.value(names.at(i)).toString().trimmed());
+                r << (i == 0   ? QString::number(ds.value(names.at(i)).toDouble())
+                      : i >= 3 ? amount(ds.value(names.at(i)).toDouble())
+                               : ds.value(names.at(i)).toString().trimmed());
             out << r.join(u'|');
         }
         ds.close();
