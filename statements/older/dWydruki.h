@@ -9,6 +9,9 @@
 // Rows are told apart by KLUCZ, which the tables' insert triggers draw: a
 // row posted new is therefore read back (the rows reopened, the cursor on it).
 
+#include "statements/older/CostAnalysis.h"
+#include "statements/older/OlderStatements.h"
+
 #include <QString>
 #include <memory>
 
@@ -114,6 +117,25 @@ public:
     // Fills the login's TEMP_TRAWYN lines of the current definition and
     // previews its printout; false when it failed (told).
     bool PrzygotujWydruk();
+
+    // ---- the older balance and income statements and the other reports ----
+    struct OlderRequest {
+        OlderStatement kind = OlderStatement::Balance;
+        int definition = kBalanceNumber;
+        ReportPeriod period = ReportPeriod::YearToDate; // of an other report
+        QString title;                                  // of the balance and the other reports
+        QString valueCaption;
+        bool spreadsheet = false; // "Zapisz też do Excela": the values printed are written back
+    };
+    // Commits the definitions (kept open), fills the login's lines, previews
+    // the printout; false when it failed (told).
+    bool PrepareOlderStatement(const OlderRequest& request);
+
+    // ---- the cost and revenue analysis ----
+    // Computes the login's rows and previews TfmQRAKIP in the font size (9, 8,
+    // 7 or 6) and orientation; answers whether the login has result rows. A
+    // failure is told and leaves no rows of the login (false).
+    bool RunCostRevenueAnalysis(int fontSize, bool landscape, const AnalysisProgress& progress = {});
 
 private:
     void openRows(data::DataSet& ds, int nr);

@@ -8,6 +8,7 @@
 #include "core/helpers/ErrorTexts.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
+#include "statements/engine/StatementPrintout.h"
 #include "statements/older/TurnoverPreparation.h"
 #include "statements/older/TurnoverPrintouts.h"
 
@@ -32,6 +33,42 @@ bool TdmWydruki::PrzygotujWydruk() {
         request.accountLength = core::g().AccountNumberLength;
         PrintTurnoverStatement(db, layout == u"1" ? PrintLayout::Balances : PrintLayout::Turnovers, request,
                                session);
+        return true;
+    } catch (const std::invalid_argument&) {
+        core::interaction().message(QStringLiteral("Brak tabel roku ") + period.year);
+    } catch (const ExpressionError& e) {
+        core::interaction().message(QStringLiteral("Zle wyrazenie:\n   ->") + e.text(), {},
+                                    core::MsgIcon::Error);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
+    }
+    return false;
+}
+
+bool TdmWydruki::PrepareOlderStatement(const OlderRequest& request) {
+    CommitDefinitions();
+    const OlderPeriod period = ActiveOlderPeriod();
+    fb::Database& db = dm_.IBDatabaseZORV();
+    const int session = core::g().SessionNumber;
+    try {
+        PrepareOlderLines(db, request.kind, request.definition, request.period, period, session);
+        const std::vector<OlderPrintedLine> lines =
+            LayOutOlderLines(request.kind, ReadOlderLines(db, session), period.earlierMonths);
+        if (request.spreadsheet)
+            WriteBackPrintedLines(db, request.kind, session, lines, period.earlierMonths > 0);
+        OlderPrintRequest print;
+        print.kind = request.kind;
+        print.title = request.title;
+        print.valueCaption = request.valueCaption;
+        print.company = core::ParamStore().CompanyName();
+        print.month = period.month;
+        print.lastDay = period.lastDay;
+        OlderPrintout printout(print, lines);
+        report::CompositeReport doc;
+        doc.title = printout.layout().title;
+        doc.reports.push_back(&printout.layout());
+        if (statements::Preview()) statements::Preview()(doc);
         return true;
     } catch (const std::invalid_argument&) {
         core::interaction().message(QStringLiteral("Brak tabel roku ") + period.year);

@@ -5,6 +5,8 @@
 #include "core/helpers/ErrorTexts.h"
 #include "statements/indicators/Indicators.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace statements {
@@ -16,6 +18,18 @@ fb::Database& definitionDatabase() {
 void showDefinitionError(const std::exception& e) {
     if (!core::IsDatabaseError(e)) throw;
     core::interaction().message(core::ErrorText(e));
+}
+
+BusyButtons::BusyButtons(std::initializer_list<QPushButton*> buttons) : buttons_(buttons) {
+    for (QPushButton* b : buttons_)
+        b->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyButtons::~BusyButtons() {
+    QApplication::restoreOverrideCursor();
+    for (QPushButton* b : buttons_)
+        b->setEnabled(true);
 }
 
 void FillIndicatorTree(QTreeWidget* tree, const QList<indicators::TreeRow>& rows, int selectKey) {

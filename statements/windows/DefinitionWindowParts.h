@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <exception>
+#include <initializer_list>
 
+class QPushButton;
 class QTreeWidget;
 
 namespace fb {
@@ -16,6 +18,18 @@ namespace statements {
 fb::Database& definitionDatabase();
 // Shows a database error's text; any other exception goes on.
 void showDefinitionError(const std::exception& e);
+
+// The hourglass and the disabled buttons while work runs, given back however it ends.
+class BusyButtons {
+public:
+    explicit BusyButtons(std::initializer_list<QPushButton*> buttons);
+    ~BusyButtons();
+    BusyButtons(const BusyButtons&) = delete;
+    BusyButtons& operator=(const BusyButtons&) = delete;
+
+private:
+    QList<QPushButton*> buttons_;
+};
 
 namespace indicators {
 struct TreeRow;

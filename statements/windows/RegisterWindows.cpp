@@ -3,11 +3,15 @@
 #include "core/menu/MenuWindows.h"
 #include "printing/windows/fPodglad.h"
 #include "printing/windows/fQRRichTekst.h"
+#include "statements/engine/AnalysesHub.h"
 #include "statements/engine/StatementPrintout.h"
 #include "statements/indicators/IndicatorReports.h"
+#include "statements/windows/fAKiP.h"
 #include "statements/windows/fAnalizyFK.h"
+#include "statements/windows/fRWDef.h"
 #include "statements/windows/fWODef.h"
 #include "statements/windows/fWskazniki.h"
+#include "statements/windows/fZBDef.h"
 #include "ui/fViewQuery.h"
 
 namespace statements {
@@ -19,13 +23,18 @@ namespace statements {
 // indicators window opens from its menu row with the group code it picked;
 // its definition and report windows open from it. The turnover statement
 // definitions are opened by name by the analyses hub, which opens from its
-// menu row.
+// menu row, and so are the cost analysis and the older balance and income
+// statements.
 void RegisterWindows() {
     Preview() = [](const report::CompositeReport& doc) { printing::TfmPodglad::Pokaz(doc); };
     indicators::ReportPreview() = [](const QString& rtfFile) { printing::TfmQRRichTekst::Preview(rtfFile); };
     core::RegisterMenuWindow(QStringLiteral("TfmWskazniki"),
                              [](const QVariantList& args) { TfmWskazniki::Pokaz(args.value(0).toString()); });
     core::RegisterMenuWindow(QStringLiteral("TfmWODef"), [](const QVariantList&) { TfmWODef::Pokaz(); });
+    core::RegisterMenuWindow(kCostAnalysisWindow, [](const QVariantList&) { TfmAKiP::pokaz(); });
+    core::RegisterMenuWindow(kOlderBalanceWindow,
+                             [](const QVariantList& args) { TfmZBDef::Pokaz(args.value(0).toInt()); });
+    core::RegisterMenuWindow(kOlderIncomeWindow, [](const QVariantList&) { TfmRWDef::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAnalizyFK"),
                              [](const QVariantList&) { TfmAnalizyFK::Pokaz(); });
     // The values of several months, shown in the query viewer, print as the indicators' list.

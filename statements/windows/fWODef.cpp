@@ -7,9 +7,9 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/MainFrame.h"
 #include "statements/older/dWydruki.h"
+#include "statements/windows/DefinitionWindowParts.h"
 #include "statements/windows/fWODefE.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,26 +29,6 @@ core::SingleWindow<TfmWODef>& theWindow() {
     static core::SingleWindow<TfmWODef> w;
     return w;
 }
-
-// The hourglass and the disabled buttons while work runs, given back however it ends.
-class Busy {
-public:
-    explicit Busy(std::initializer_list<QPushButton*> buttons) : buttons_(buttons) {
-        for (QPushButton* b : buttons_)
-            b->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~Busy() {
-        QApplication::restoreOverrideCursor();
-        for (QPushButton* b : buttons_)
-            b->setEnabled(true);
-    }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-private:
-    QList<QPushButton*> buttons_;
-};
 
 } // namespace
 
@@ -133,7 +113,7 @@ void TfmWODef::EditDefinition() {
 }
 
 void TfmWODef::PrzygotujWydruk() {
-    Busy busy({prepare_, edit_});
+    BusyButtons busy({prepare_, edit_});
     dmWydruki().PrzygotujWydruk();
 }
 

@@ -106,7 +106,11 @@ protected:
         for (const char* name :
              {"TfmKartoteka", "TfmAnalizaObrFk", "TfmDowolnyRaport", "TfmZBDef", "TfmRWDef", "TfmAKiP"}) {
             const QString n = QString::fromLatin1(name);
-            if (missing.contains(n)) continue;
+            if (missing.contains(n)) {
+                // Hides the window this build registers.
+                core::SetMenuWindow(n, {});
+                continue;
+            }
             core::SetMenuWindow(n, [this, n](const QVariantList& args) {
                 QStringList parts{n, core::g().AnalysisKind};
                 for (const QVariant& a : args)
