@@ -153,5 +153,40 @@ TEST_F(TakeOverWindow, RepairButtonsLinkPackagesAndFillGoodsGroups) {
               QStringList{QStringLiteral("007|kg")});
 }
 
+TEST_F(TakeOverWindow, ForeignItemCodesAndInvoicePrintoutsRunFromTheirButtons) {
+    core::setProfileOption(QStringLiteral("TakesOverForeignItemCodes"), true);
+    core::setProfileOption(QStringLiteral("PadsShortItemCodes"), true);
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA) VALUES (10, 'Alfa')"));
+    exec(QStringLiteral("INSERT INTO OBCYAS (KOD, ASORT, KOD_ODB) VALUES (10, 'STARY', 'S')"));
+    dbf(QStringLiteral("AOBCE/AO10.dbf"),
+        {{"ASORT", 'C', 10, 0},
+         {"ASORT_OBCY", 'C', 15, 0},
+         {"NAZWA_OBCA", 'C', 40, 0},
+         {"KOD_EAN", 'C', 14, 0}},
+        {{"A1", "X1", mazovia(QStringLiteral("Jabłko")), "590"},
+         {"A1   ", "X2", "Powtorzone", ""},
+         {"", "X3", "Bez kodu", ""},
+         {"12", "X4", "Krotki", ""}});
+    paradox(QStringLiteral("WYKAZY/LDWYDRFA.DB"),
+            {{"TYP", desktopdb::FieldType::Alpha, 1},
+             {"NR", desktopdb::FieldType::Long, 4},
+             {"OPIS", desktopdb::FieldType::Alpha, 40}},
+            {{"F", "2", "Faktura"}});
+    takeover::StoreFolderText(dos());
+    inWindow([&](TfmCzytajDoFB& w) {
+        EXPECT_TRUE(w.btnDefFa()->isVisible());
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Definicje faktur"), &w));
+        ui().answer(core::Answer::Yes);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytaj AOBCE"), &w));
+        EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Koniec doczytywania OBCYAS")});
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT KOD, ASORT, KOD_ODB, NAZWA_ODB, KOD_EAN FROM OBCYAS ORDER BY ASORT")),
+        (QStringList{QStringLiteral("10|0012|X4|Krotki|"), QStringLiteral("10|A1|X1|Jabłko|590")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT TYP, NR, OPIS FROM LWYDRFA")),
+              QStringList{QStringLiteral("F|2|Faktura")});
+}
+
 } // namespace
 } // namespace takeovertest
