@@ -203,8 +203,9 @@ bool TakeOverInvoicePrintDefinitions(TakeOver& t) {
             const QString n = QString::fromLatin1(p) + QString::number(i);
             l.columns.push_back({n, n});
         }
+    // The margins are numbers in our table.
     for (const char* n : {"TM", "LM", "BM", "RM"})
-        l.columns.push_back({QString::fromLatin1(n), QString::fromLatin1(n)});
+        l.columns.push_back({QString::fromLatin1(n), QString::fromLatin1(n), Cell::Integer});
     l.columns.push_back({QStringLiteral("ORIENTACJA"), QStringLiteral("ORIENTACJA")});
     l.columns.push_back({QStringLiteral("ILE_POZ"), QStringLiteral("ILE_POZ"), Cell::Integer});
     std::vector<Copy> copies{l};

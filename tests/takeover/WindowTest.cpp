@@ -188,5 +188,35 @@ TEST_F(TakeOverWindow, ForeignItemCodesAndInvoicePrintoutsRunFromTheirButtons) {
               QStringList{QStringLiteral("F|2|Faktura")});
 }
 
+TEST_F(TakeOverWindow, TransfersAskTheirFirstDayAndEscapeKeepsThem) {
+    exec(QStringLiteral("INSERT INTO PRZELEWY (NPRZEL, KOD, KWOTA) VALUES ('77', 5, 10)"));
+    paradox(QStringLiteral("PRZELEWY/PRZELEWY.DB"),
+            {{"KOD", desktopdb::FieldType::Long, 4}, {"DATATRAN", desktopdb::FieldType::Date, 4}},
+            {{"6", QDate(year().toInt(), 5, 2).toString(QStringLiteral("yyyyMMdd")).toLatin1()}});
+    paradox(QStringLiteral("PRZELEWY/BENEF.DB"),
+            {{"KOD", desktopdb::FieldType::Long, 4}, {"NAZWA", desktopdb::FieldType::Alpha, 50}},
+            {{"5", "Nowy odbiorca"}});
+    QString asked;
+    inWindow([&](TfmCzytajDoFB& w) {
+        ASSERT_TRUE(typing::focusOn(QStringLiteral("Gdzie są zbiory do przejęcia"), &w));
+        ASSERT_TRUE(typing::retype(dos(), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("DB"), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Przelewy,Benef (DB)"), &w));
+        ui().answer(core::Answer::Yes);
+        ui().answerModal(typing::inDialog([&](QDialog& d) {
+            asked = d.windowTitle();
+            typing::activate(&d);
+            typing::escape(&d);
+        }));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytaj"), &w));
+        EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Doczytano")});
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+    EXPECT_EQ(asked, QStringLiteral("Od jakiego dnia doczytać przelewy"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NPRZEL FROM PRZELEWY")), QStringList{QStringLiteral("77")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NAZWA FROM BENEF")),
+              QStringList{QStringLiteral("5|Nowy odbiorca")});
+}
+
 } // namespace
 } // namespace takeovertest
