@@ -160,9 +160,9 @@ TEST_F(Contractors, DiscountsSkipEndedRowsAndASecondRunKeepsOneCopy) {
         {kart("10", "Alfa", {}, "4.5", "19890101", "19400101"), kart("20", "Beta", {}, "0")});
     const QString select =
         QStringLiteral("SELECT KOD, ASORT, GRUPA, CENA, UPUST, OD_DNIA, DO_DNIA FROM RABATY ORDER BY ASORT");
-    const QStringList expected = {QStringLiteral("10|*|*|0|4.5|2001-01-01|1940-01-01"),
-                                  QStringLiteral("10|A2||2|6|2001-01-01|1899-12-30"),
-                                  QStringLiteral("10|A3||3|7|2024-01-01|2030-01-01")};
+    const QStringList expected = {QStringLiteral("10|*|*|0|4.5|01.01.2001|01.01.1940"),
+                                  QStringLiteral("10|A2||2|6|01.01.2001|30.12.1899"),
+                                  QStringLiteral("10|A3||3|7|01.01.2024|01.01.2030")};
     for (int pass = 1; pass <= 2; ++pass) {
         ui().clear();
         ASSERT_TRUE(run(kDiscounts, SourceKind::Dbase)) << ui().messages().join(u'\n').toStdString();

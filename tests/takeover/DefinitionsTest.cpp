@@ -39,7 +39,7 @@ TEST_F(Definitions, AutoPostingReplacesEveryDefinitionOfKindA) {
                   "FROM AUTO_FK ORDER BY TYP, LP")),
               (QStringList{QStringLiteral("A|A01|0|1|401|WN|12.3457|501|MA"),
                            QStringLiteral("A|A01|0|2|402|MA|100.0000|502|WN"),
-                           QStringLiteral("B|B01||1|200||||")}));
+                           QStringLiteral("B|B01|0|1|200||0.0000||")}));
 }
 
 TEST_F(Definitions, PostingSchemesReplaceOnlyTheRegistersWithAFile) {

@@ -68,8 +68,8 @@ TEST_F(Items, ShortCodesArePaddedOnlyWhenTheyStartWithADigit) {
 TEST_F(Items, FullReplacementDerivesTheColumnsAndSkipsNamelessAndRepeatedRows) {
     dbf(QStringLiteral("KodyPoj.dbf"), {{"ASORT", 'C', 10, 0}, {"NAZWA", 'C', 40, 0}}, {{"PAL", "Paleta"}});
     ASSERT_TRUE(run(kItems, SourceKind::Dbase)) << ui().messages().join(u'\n').toStdString();
-    EXPECT_EQ(items(), (QStringList{QStringLiteral("0012|Jabłka|kg|15.11.12|007|ZW|0"),
-                                    QStringLiteral("A1|Gruszki|kg|15.11|007|07|7")}));
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("0012|Jabłka|kg|15.11.12|007|ZW|0.00"),
+                                    QStringLiteral("A1|Gruszki|kg|15.11|007|07|7.00")}));
     EXPECT_EQ(others(), QStringList{QStringLiteral("PAL")});
 }
 
@@ -77,8 +77,8 @@ TEST_F(Items, KeepingModeUpdatesFoundItemsAndLeavesPackagingAndPromotions) {
     core::setProfileOption(QStringLiteral("UpdatesItemsOnTakeOver"), true);
     const QStringList kept = others();
     ASSERT_TRUE(run(kItems, SourceKind::Dbase)) << ui().messages().join(u'\n').toStdString();
-    EXPECT_EQ(items(), (QStringList{QStringLiteral("0012|Jabłka|kg|15.11.12|007|ZW|0"),
-                                    QStringLiteral("A1|Drugie gruszki|szt||008|08|8")}));
+    EXPECT_EQ(items(), (QStringList{QStringLiteral("0012|Jabłka|kg|15.11.12|007|ZW|0.00"),
+                                    QStringLiteral("A1|Drugie gruszki|szt||008|08|8.00")}));
     EXPECT_EQ(others(), kept);
 }
 

@@ -96,10 +96,10 @@ TEST_F(Transfers, ReplacedTransfersFreeTheirInvoicesAndNewOnesGetNumbersAndLists
     EXPECT_NE(number, QStringLiteral("77"));
     EXPECT_FALSE(number.isEmpty());
     const QString title = QString::fromLatin1(kTitle);
-    EXPECT_EQ(cells.mid(1).join(u'|'), QStringLiteral("5|123.45|") + title.left(35).trimmed() + u'|' +
+    EXPECT_EQ(cells.mid(1).join(u'|'), QStringLiteral("5|123.4500|") + title.left(35).trimmed() + u'|' +
                                            title.mid(35).trimmed() + QStringLiteral("||P0510"));
     EXPECT_EQ(rows(QStringLiteral("SELECT NPRZEL, ROBR, NUMFAK, KOD, KWOTA, RO_PRZELEWU FROM FADOPRZEL")),
-              QStringList{number + QStringLiteral("|1|FV/9|5|123.45|1")});
+              QStringList{number + QStringLiteral("|1|FV/9|5|123.4500|1")});
 }
 
 TEST_F(Transfers, ADbasePayeeJoinsItsBankNameAndCutsItToFifty) {
@@ -113,11 +113,12 @@ TEST_F(Transfers, ADbasePayeeJoinsItsBankNameAndCutsItToFifty) {
          {"NAZWAB2", 'C', 40, 0}},
         {{"1", "Jeden", "10201026", mazovia(QStringLiteral("Bank Spółdzielczy   ")),
           mazovia(QStringLiteral("w Łodzi"))},
+         // The first part is cut to the 40 characters of its field.
          {"2", "Dwa", "", "Bank o bardzo dlugiej nazwie ktora zajmuje", "oddzial w miescie stolecznym"}});
     ASSERT_TRUE(run(kTransfers, SourceKind::Dbase)) << ui().messages().join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NR_BANKU, NAZWABANKU FROM BENEF ORDER BY KOD")),
               (QStringList{QStringLiteral("1|10201026|Bank Spółdzielczy w Łodzi"),
-                           QStringLiteral("2||Bank o bardzo dlugiej nazwie ktora zajmuje oddzial")}));
+                           QStringLiteral("2||Bank o bardzo dlugiej nazwie ktora zajmu oddzial w")}));
 }
 
 } // namespace
