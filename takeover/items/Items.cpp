@@ -178,6 +178,13 @@ fb::Params updateValues(const fb::Params& item, const QStringList& prices) {
     return out;
 }
 
+// A code as the server compares it: trailing blanks do not count.
+QString sqlKey(QString code) {
+    while (code.endsWith(u' '))
+        code.chop(1);
+    return code;
+}
+
 enum class Mode { Replace, Keep, GiveUp };
 
 Mode chooseMode() {
@@ -279,9 +286,11 @@ bool TakeOverItems(TakeOver& t) {
             fb::execute(db, tr, QStringLiteral("Delete from KODYPOJ"));
             fb::execute(db, tr, QStringLiteral("Delete from PROMOCJE"));
         }
-        fb::Query lookup(db, tr);
-        lookup.setSql(QStringLiteral("Select ASORT From ") + table + QStringLiteral(" Where ASORT=:ASORT"));
-        lookup.prepare();
+        // The codes the table holds, read once in the writing transaction and
+        // kept up to date with the rows this run inserts.
+        QSet<QString> codes;
+        for (const fb::Value& v : fb::readColumn(db, tr, QStringLiteral("Select ASORT From ") + table))
+            codes << sqlKey(v.toString());
         fb::Query insert(db, tr);
         insert.setSql(InsertSql(table, itemColumns(prices), itemLiterals()));
         insert.prepare();
@@ -299,11 +308,7 @@ bool TakeOverItems(TakeOver& t) {
                 dbase ? NormaliseItemCode(t.ConvertDosText(source, r, QStringLiteral("Asort"))) : asort;
             const QString head = QStringLiteral("BLAD:") + asort + u' ' +
                                  TakeOver::AsRead(source, r, QStringLiteral("Nazwa")) + QStringLiteral("\r");
-            fb::bind(lookup, {{QStringLiteral("ASORT"), code}});
-            lookup.open();
-            const bool found = !lookup.eof();
-            lookup.close();
-            if (found) {
+            if (codes.contains(sqlKey(code))) {
                 if (updates)
                     ExecuteRow(update,
                                updateValues(itemValues(t, source, r, code, prices, packagingCodes), prices),
@@ -312,6 +317,7 @@ bool TakeOverItems(TakeOver& t) {
             }
             if (TakeOver::AsRead(source, r, QStringLiteral("Nazwa")).trimmed().isEmpty()) continue;
             ExecuteRow(insert, itemValues(t, source, r, code, prices, packagingCodes), head);
+            codes << sqlKey(code);
         }
         if (withPackaging && mode == Mode::Replace) {
             fb::Query pack(db, tr);
