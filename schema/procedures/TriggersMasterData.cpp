@@ -198,12 +198,17 @@ QString kartodUpdate() {
 }
 
 // A contractor with a settlement row (its own, or its payer's) of an invoice
-// from the last five years stays.
+// from the last five years stays, except in the transaction of the take-over
+// that replaces the contractors. The variable guards the data against an
+// accidental delete, not a right: any connection may set it.
 QString kartodDeletionGuard() {
     return head(QStringLiteral("TRI_DEL_KARTOD"), QStringLiteral("KARTOD"), QStringLiteral("BEFORE DELETE"),
                 -1) +
            QStringLiteral(
                "BEGIN\n"
+               "  /* The take-over that replaces the contractors says so in its own transaction. */\n"
+               "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'KARTOD_TAKEOVER') IS NOT DISTINCT FROM '1') THEN\n"
+               "    EXIT;\n"
                "  IF (EXISTS (SELECT 1 FROM ZAPLATY Z\n"
                "      WHERE (Z.KOD = OLD.KOD OR (OLD.PLATNIK > 0 AND Z.KOD = OLD.PLATNIK))\n"
                "        AND EXTRACT(YEAR FROM Z.DATA_FAKTURY) > EXTRACT(YEAR FROM CURRENT_DATE) - 6)) THEN\n"

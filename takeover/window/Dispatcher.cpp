@@ -5,10 +5,14 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
+#include "takeover/items/Contractors.h"
+#include "takeover/items/Definitions.h"
 #include "takeover/items/Dictionaries.h"
+#include "takeover/items/Items.h"
 #include "takeover/items/Ledger.h"
 #include "takeover/items/Payments.h"
 #include "takeover/items/SalesRegister.h"
+#include "takeover/items/Transfers.h"
 #include "takeover/window/Packages.h"
 #include "takeover/window/TakeOver.h"
 
@@ -77,6 +81,12 @@ bool stockMonth(TakeOver& t, int month) {
     return true;
 }
 
+// The payees are taken even after the transfers failed.
+bool transfersAndPayees(TakeOver& t, int) {
+    const bool transfers = TakeOverTransfers(t);
+    return TakeOverPayees(t) && transfers;
+}
+
 bool ledgerMonth(TakeOver& t, int month) {
     return TakeOverLedgerMonth(t, month) && RunPackageProcedure(t, package::RegistersToLedger, month);
 }
@@ -85,9 +95,10 @@ std::vector<Item>& table() {
     static std::vector<Item> items = [] {
         using R = SourceRule;
         std::vector<Item> v{
-            {0, QStringLiteral("KONTRAHENCI"), R::Both, false, {}},
+            {0, QStringLiteral("KONTRAHENCI"), R::Both, false,
+             [](TakeOver& t, int) { return TakeOverContractors(t); }},
             {1, QStringLiteral("NAZCENY"), R::Both, false, dictionaries({1})},
-            {2, QStringLiteral("ASORT"), R::Both, false, {}},
+            {2, QStringLiteral("ASORT"), R::Both, false, [](TakeOver& t, int) { return TakeOverItems(t); }},
             {3, QStringLiteral("KIERUNKI"), R::Both, false, dictionaries({2})},
             {4, QStringLiteral("REJESTRY"), R::Both, false, dictionaries({3})},
             {5, QStringLiteral("DOK_KASY"), R::Both, false, dictionaries({4})},
@@ -101,23 +112,27 @@ std::vector<Item>& table() {
             {12, QStringLiteral("FK_OBR"), R::Both, true, ledgerMonth},
             {13, QStringLiteral("ZAMOWIENIA"), R::Both, false, {}},
             {14, QStringLiteral("RFZAKU"), R::Both, false, {}},
-            {15, QStringLiteral("FKDEKR"), R::Both, false, {}},
+            {15, QStringLiteral("FKDEKR"), R::Both, false,
+             [](TakeOver& t, int) { return TakeOverPostingSchemes(t); }},
             {16, QStringLiteral("NASZBANK"), R::Both, false, dictionaries({16})},
             {17, QStringLiteral("RZVAT"), R::ParadoxOnlyTold, false, dictionaries({17, 18, 19})},
             {18, QStringLiteral("FKMIES"), R::Both, false,
              [](TakeOver& t, int) { return TakeOverMonthlyBalances(t); }},
-            {19, QStringLiteral("Rach wyn,Bilans"), R::Both, false, {}},
-            {20, QStringLiteral("RABATY"), R::DbaseOnly, false, {}},
+            {19, QStringLiteral("Rach wyn,Bilans"), R::Both, false,
+             [](TakeOver& t, int) { return TakeOverStatementDefinitions(t); }},
+            {20, QStringLiteral("RABATY"), R::DbaseOnly, false,
+             [](TakeOver& t, int) { return TakeOverDiscounts(t); }},
             {21, QStringLiteral("REKLAMACJE"), R::DbaseOnly, false, {}},
             {22, QStringLiteral("Stopy procentowe"), R::Both, false, dictionaries({22, 24})},
-            {23, QStringLiteral("Przelewy,Benef (DB)"), R::ParadoxOrTransferLists, false, {}},
+            {23, QStringLiteral("Przelewy,Benef (DB)"), R::ParadoxOrTransferLists, false, transfersAndPayees},
             {24, QStringLiteral("Urzędy"), R::ParadoxOnly, false, dictionaries({25})},
             {25, QStringLiteral("Banki"), R::ParadoxOnly, false, dictionaries({26})},
             {26, QStringLiteral("ORAZ"), R::Both, true, {}},
             {27, QStringLiteral("LPRODUC"), R::Both, false, {}},
             {28, QStringLiteral("TRASY"), R::Both, false, {}},
             {29, QStringLiteral("PKWIU"), R::Both, false, nothing},
-            {30, QStringLiteral("AUTOMAT (AUTO_01)"), R::DbaseOnly, false, {}},
+            {30, QStringLiteral("AUTOMAT (AUTO_01)"), R::DbaseOnly, false,
+             [](TakeOver& t, int) { return TakeOverAutoPostingDefinitions(t); }},
             {31, QStringLiteral("MDEKRET"), R::DbaseOnly, false, nothing},
             {32, QStringLiteral("SLWTRESC"), R::DbaseOnly, false, nothing},
             {33, QStringLiteral("ZAPLATY archiwalne"), R::DbaseOnly, false,

@@ -55,6 +55,9 @@ public:
     std::function<void(const QString& label, int done, int total)> Progress;
     // The step and month shown above the progress ("MAGA: maj").
     std::function<void(const QString& text)> StepInfo;
+    // The one-day dialog under the prompt InfoMessage, starting at and
+    // answering RangeDateFrom; false when cancelled. Unset: cancelled.
+    std::function<bool()> AskDay;
 
     // The text of a source field in Windows-1250: a dBase text converted from
     // the chosen DOS page; a Paradox text as its table's header says.

@@ -9,7 +9,10 @@
 #include "export/windows/fUstalDir.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/NamedWidgets.h"
+#include "takeover/items/Contractors.h"
+#include "takeover/items/Definitions.h"
 #include "takeover/window/Packages.h"
+#include "ui/fGetDaty.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -79,6 +82,7 @@ TfmCzytajDoFB::TfmCzytajDoFB(QWidget* parent) : QDialog(parent), takeOver_(core:
         core::interaction().processEvents();
     };
     takeOver_.StepInfo = [this](const QString& text) { info_->setText(text); };
+    takeOver_.AskDay = [] { return ui::AskDate(); };
 }
 
 TfmCzytajDoFB::~TfmCzytajDoFB() = default;
@@ -176,7 +180,8 @@ void TfmCzytajDoFB::build() {
     gb1Layout->addWidget(button4_);
     connect(button3_, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(button4_, &QPushButton::clicked, this, [this] { Button4Click(); });
-    btnDefFa_ = laterButton(gb1_, QStringLiteral("Definicje faktur"), "btnDefFa");
+    btnDefFa_ = widgets::button(gb1_, QStringLiteral("Definicje faktur"), "btnDefFa");
+    connect(btnDefFa_, &QPushButton::clicked, this, [this] { btnDefFaClick(); });
     btnDefFa_->setVisible(false);
     gb1Layout->addWidget(btnDefFa_);
     side->addWidget(gb1_);
@@ -188,7 +193,8 @@ void TfmCzytajDoFB::build() {
     side->addWidget(btnPaczkaRejzak_);
 
     btnDoplaty_ = laterButton(this, QStringLiteral("Doczytaj zamów 1 dzien"), "btnDoplaty");
-    btnObce_ = laterButton(this, QStringLiteral("Doczytaj AOBCE"), "btnObce");
+    btnObce_ = widgets::button(this, QStringLiteral("Doczytaj AOBCE"), "btnObce");
+    connect(btnObce_, &QPushButton::clicked, this, [this] { btnObceClick(); });
     btnAkwizyt_ = laterButton(this, QStringLiteral("Doczytaj akwizytorow i trasy"), "btnAkwizyt");
     panelFeldo_ = new QWidget(this);
     panelFeldo_->setObjectName(QStringLiteral("PanelFeldo"));
@@ -288,9 +294,7 @@ void TfmCzytajDoFB::btnOpenDlgClick() {
 }
 
 void TfmCzytajDoFB::BitBtn1Click() {
-    takeOver_.FolderText = folder_->text();
-    takeOver_.Source = widgets::checkedIndex(source_) == 1 ? SourceKind::Paradox : SourceKind::Dbase;
-    takeOver_.Letters = widgets::checkedIndex(letters_) == 1 ? DosLetters::Latin : DosLetters::Mazovia;
+    readChoices();
     takeOver_.StockCardsOnly = chKama_->isChecked();
     // The short layout runs no item of the long list.
     const int index = rg1Box_->isHidden() ? -1 : items_->checkedId();
@@ -328,6 +332,22 @@ void TfmCzytajDoFB::btnPaczkaRejzakClick() {
 
 void TfmCzytajDoFB::BitBtn4Click() {
     core::OpenMenuWindow(QStringLiteral("TfmSQLBDE"));
+}
+
+void TfmCzytajDoFB::readChoices() {
+    takeOver_.FolderText = folder_->text();
+    takeOver_.Source = widgets::checkedIndex(source_) == 1 ? SourceKind::Paradox : SourceKind::Dbase;
+    takeOver_.Letters = widgets::checkedIndex(letters_) == 1 ? DosLetters::Latin : DosLetters::Mazovia;
+}
+
+void TfmCzytajDoFB::btnDefFaClick() {
+    readChoices();
+    if (TakeOverInvoicePrintDefinitions(takeOver_)) info_->setText(QStringLiteral("Doczytano"));
+}
+
+void TfmCzytajDoFB::btnObceClick() {
+    readChoices();
+    TakeOverForeignItemCodes(takeOver_);
 }
 
 } // namespace takeover

@@ -40,6 +40,9 @@ public:
     void Button3Click();
     void Button4Click();
     void btnPaczkaRejzakClick();
+    // "Definicje faktur" and "Doczytaj AOBCE".
+    void btnDefFaClick();
+    void btnObceClick();
 
     TakeOver& state() { return takeOver_; }
     QLineEdit* DirectoryEdit1() const { return folder_; }
@@ -56,6 +59,7 @@ public:
     QPushButton* Button3() const { return button3_; }
     QPushButton* Button4() const { return button4_; }
     QPushButton* btnDefFa() const { return btnDefFa_; }
+    QPushButton* btnObce() const { return btnObce_; }
     QPushButton* BitBtn1() const { return run_; }
     QPushButton* BitBtn4() const { return sql_; }
     QLabel* lbINfo() const { return info_; }
@@ -67,6 +71,8 @@ protected:
 
 private:
     void build();
+    // The folder, source kind and code page as the window shows them.
+    void readChoices();
 
     TakeOver takeOver_;
     bool closed_ = false;

@@ -153,5 +153,70 @@ TEST_F(TakeOverWindow, RepairButtonsLinkPackagesAndFillGoodsGroups) {
               QStringList{QStringLiteral("007|kg")});
 }
 
+TEST_F(TakeOverWindow, ForeignItemCodesAndInvoicePrintoutsRunFromTheirButtons) {
+    core::setProfileOption(QStringLiteral("TakesOverForeignItemCodes"), true);
+    core::setProfileOption(QStringLiteral("PadsShortItemCodes"), true);
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA) VALUES (10, 'Alfa')"));
+    exec(QStringLiteral("INSERT INTO OBCYAS (KOD, ASORT, KOD_ODB) VALUES (10, 'STARY', 'S')"));
+    dbf(QStringLiteral("AOBCE/AO10.dbf"),
+        {{"ASORT", 'C', 10, 0},
+         {"ASORT_OBCY", 'C', 15, 0},
+         {"NAZWA_OBCA", 'C', 40, 0},
+         {"KOD_EAN", 'C', 14, 0}},
+        {{"A1", "X1", mazovia(QStringLiteral("Jabłko")), "590"},
+         {"A1   ", "X2", "Powtorzone", ""},
+         {"", "X3", "Bez kodu", ""},
+         {"12", "X4", "Krotki", ""}});
+    paradox(QStringLiteral("WYKAZY/LDWYDRFA.DB"),
+            {{"TYP", desktopdb::FieldType::Alpha, 1},
+             {"NR", desktopdb::FieldType::Long, 4},
+             {"OPIS", desktopdb::FieldType::Alpha, 40}},
+            {{"F", "2", "Faktura"}});
+    takeover::StoreFolderText(dos());
+    inWindow([&](TfmCzytajDoFB& w) {
+        EXPECT_TRUE(w.btnDefFa()->isVisible());
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Definicje faktur"), &w));
+        ui().answer(core::Answer::Yes);
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytaj AOBCE"), &w));
+        EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Koniec doczytywania OBCYAS")});
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+    EXPECT_EQ(
+        rows(QStringLiteral("SELECT KOD, ASORT, KOD_ODB, NAZWA_ODB, KOD_EAN FROM OBCYAS ORDER BY ASORT")),
+        (QStringList{QStringLiteral("10|0012|X4|Krotki|"), QStringLiteral("10|A1|X1|Jabłko|590")}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT TYP, NR, OPIS FROM LWYDRFA")),
+              QStringList{QStringLiteral("F|2|Faktura")});
+}
+
+TEST_F(TakeOverWindow, TransfersAskTheirFirstDayAndEscapeKeepsThem) {
+    exec(QStringLiteral("INSERT INTO PRZELEWY (NPRZEL, KOD, KWOTA) VALUES ('77', 5, 10)"));
+    paradox(QStringLiteral("PRZELEWY/PRZELEWY.DB"),
+            {{"KOD", desktopdb::FieldType::Long, 4}, {"DATATRAN", desktopdb::FieldType::Date, 4}},
+            {{"6", QDate(year().toInt(), 5, 2).toString(QStringLiteral("yyyyMMdd")).toLatin1()}});
+    paradox(QStringLiteral("PRZELEWY/BENEF.DB"),
+            {{"KOD", desktopdb::FieldType::Long, 4}, {"NAZWA", desktopdb::FieldType::Alpha, 50}},
+            {{"5", "Nowy odbiorca"}});
+    QString asked;
+    inWindow([&](TfmCzytajDoFB& w) {
+        ASSERT_TRUE(typing::focusOn(QStringLiteral("Gdzie są zbiory do przejęcia"), &w));
+        ASSERT_TRUE(typing::retype(dos(), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("DB"), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Przelewy,Benef (DB)"), &w));
+        ui().answer(core::Answer::Yes);
+        ui().answerModal(typing::inDialog([&](QDialog& d) {
+            asked = d.windowTitle();
+            typing::activate(&d);
+            typing::escape(&d);
+        }));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytaj"), &w));
+        EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Doczytano")});
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+    EXPECT_EQ(asked, QStringLiteral("Od jakiego dnia doczytać przelewy"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT NPRZEL FROM PRZELEWY")), QStringList{QStringLiteral("77")});
+    EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NAZWA FROM BENEF")),
+              QStringList{QStringLiteral("5|Nowy odbiorca")});
+}
+
 } // namespace
 } // namespace takeovertest

@@ -209,22 +209,23 @@ bool ArchiveTransfers(fb::Database& db, const QList<int>& keys,
     return done.ok;
 }
 
+void DeleteTransfer(fb::Database& db, fb::Transaction& tr, int key) {
+    const auto row = fb::readRow(db, tr, QStringLiteral("SELECT NPRZEL FROM PRZELEWY WHERE KLUCZ=:K"),
+                                 {{QStringLiteral("K"), key}});
+    if (!row) return;
+    const QString number = row->at(0).toString();
+    if (!number.trimmed().isEmpty()) {
+        fb::execute(db, tr,
+                    QStringLiteral("UPDATE ZAPLATY SET NPRZEL='', DRUK_PRZEL=' ' WHERE NPRZEL=:NPRZEL"),
+                    {{QStringLiteral("NPRZEL"), number}});
+        fb::execute(db, tr, QStringLiteral("DELETE FROM FADOPRZEL WHERE NPRZEL=:NPRZEL"),
+                    {{QStringLiteral("NPRZEL"), number}});
+    }
+    fb::execute(db, tr, QStringLiteral("DELETE FROM PRZELEWY WHERE KLUCZ=:K"), {{QStringLiteral("K"), key}});
+}
+
 bool DeleteTransfers(fb::Database& db, const QList<int>& keys) {
-    return forEachKey(db, keys, [&](fb::Transaction& tr, int key) {
-        const auto row = fb::readRow(db, tr, QStringLiteral("SELECT NPRZEL FROM PRZELEWY WHERE KLUCZ=:K"),
-                                     {{QStringLiteral("K"), key}});
-        if (!row) return;
-        const QString number = row->at(0).toString();
-        if (!number.trimmed().isEmpty()) {
-            fb::execute(db, tr,
-                        QStringLiteral("UPDATE ZAPLATY SET NPRZEL='', DRUK_PRZEL=' ' WHERE NPRZEL=:NPRZEL"),
-                        {{QStringLiteral("NPRZEL"), number}});
-            fb::execute(db, tr, QStringLiteral("DELETE FROM FADOPRZEL WHERE NPRZEL=:NPRZEL"),
-                        {{QStringLiteral("NPRZEL"), number}});
-        }
-        fb::execute(db, tr, QStringLiteral("DELETE FROM PRZELEWY WHERE KLUCZ=:K"),
-                    {{QStringLiteral("K"), key}});
-    });
+    return forEachKey(db, keys, [&](fb::Transaction& tr, int key) { DeleteTransfer(db, tr, key); });
 }
 
 bool ChangeOwnBank(fb::Database& db, const QList<int>& keys, int bank) {

@@ -86,6 +86,9 @@ bool ArchiveTransfers(fb::Database& db, const QList<int>& keys,
 // Deletes transfers and frees their invoices (NPRZEL and DRUK_PRZEL of the
 // settlement rows cleared, their FADOPRZEL rows deleted): one unit of work.
 bool DeleteTransfers(fb::Database& db, const QList<int>& keys);
+// The same for one transfer inside the caller's transaction (a take-over
+// that replaces every transfer and refills them in one unit of work).
+void DeleteTransfer(fb::Database& db, fb::Transaction& tr, int key);
 
 // "Przepisz bank": the own bank of the transfers; "Przepisz przelew do
 // innego banku" logs the change of the one transfer.

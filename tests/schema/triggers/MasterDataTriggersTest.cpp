@@ -52,6 +52,18 @@ TEST_F(MasterDataTriggers, AContractorWithInvoicesOfTheLastFiveYearsCannotBeDele
     // The deletion that went through is logged.
     EXPECT_EQ(rows(QStringLiteral("SELECT OPIS, POLE, WARTOSC, OLD_WART FROM LOG_KARTOD WHERE KOD = 502")),
               QStringList{QStringLiteral("SKASOWANIE|KOD|0|502")});
+
+    // The take-over that replaces the contractors marks its own transaction:
+    // there the guard steps aside (any connection may set the mark: it
+    // guards data against a slip, not a right); the next transaction is
+    // guarded again, and so is one with another value.
+    const QString marked =
+        QStringLiteral("EXECUTE BLOCK AS BEGIN RDB$SET_CONTEXT('USER_TRANSACTION', 'KARTOD_TAKEOVER', '%1'); "
+                       "DELETE FROM KARTOD WHERE KOD = %2; END");
+    EXPECT_FALSE(refusal(marked.arg(QStringLiteral("0")).arg(501)).isEmpty());
+    EXPECT_EQ(refusal(marked.arg(QStringLiteral("1")).arg(501)), QString());
+    EXPECT_FALSE(refusal(QStringLiteral("DELETE FROM KARTOD WHERE KOD = 503")).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KARTOD WHERE KOD IN (501, 503)")).toInt(), 1);
 }
 
 TEST_F(MasterDataTriggers, AContractorChangeIsLoggedFieldByField) {
