@@ -1,7 +1,7 @@
 // The period view of the account history over three fiscal years of 100,000
 // ledger lines each, opened as the window opens it (its first page and the
 // totals), against the same UNION ALL written out by hand and run raw.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -133,5 +133,5 @@ BENCHMARK(BM_RawUnionAll)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

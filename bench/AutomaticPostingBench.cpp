@@ -1,6 +1,7 @@
 // A global automat of 20 rules run over a register month of 50,000 ledger
 // lines on 2,000 accounts, against the raw grouped SELECT of the same month
 // read by the client (goal: at most five times as long).
+#include "bench/BenchDbMain.h"
 #include "bench/BenchRows.h"
 #include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
@@ -126,4 +127,6 @@ BENCHMARK(BM_RawGroupedSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

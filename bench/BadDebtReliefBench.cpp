@@ -5,6 +5,7 @@
 // database: a second run of the relief first deletes what the first wrote,
 // which the floor would never do.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "platform/db/Query.h"
@@ -141,4 +142,6 @@ BENCHMARK(BM_RawSelectAndInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

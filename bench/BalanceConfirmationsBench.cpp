@@ -6,6 +6,7 @@
 // start of isql alone); and the whole printout to PDF, a page per
 // contractor, with the peak memory of the process.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
@@ -185,5 +186,5 @@ BENCHMARK(BM_BulkConfirmationsPdf)->Unit(benchmark::kMillisecond)->Iterations(1)
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

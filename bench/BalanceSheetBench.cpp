@@ -3,6 +3,7 @@
 // computes it (one block writing the definition rows and the statement)
 // against raw SQL summing the same accounts of each row. Goal: within 2x.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -93,4 +94,6 @@ BENCHMARK(BM_RawSumsPerRow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

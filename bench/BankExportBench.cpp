@@ -1,6 +1,6 @@
 // 10,000 transfers exported to an Elixir-O file of format 8 (read, written
 // through the temporary name, marked), against the raw select of the same rows.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
@@ -122,5 +122,5 @@ BENCHMARK(BM_RawSelect)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // on time, late, in two parts, unpaid): the computation writing a dBase work
 // file per customer, against raw Firebird reading the same settlement rows.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "payments/bonus/Top30.h"
@@ -102,4 +103,6 @@ BENCHMARK(BM_RawSettlementRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // number of the register's position under its row lock, a package per line,
 // the monthly balances), one commit per order, against inserting the same
 // ledger rows with bound parameters, also one commit per order.
+#include "bench/BenchDbMain.h"
 #include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -41,6 +42,7 @@ void BM_BookingOrderSaves(benchmark::State& state) {
         state.PauseTiming();
         auto copy = std::make_unique<Copy>();
         std::vector<ledger::TWorkLines> orders;
+        orders.reserve(kOrders);
         for (int n = 0; n < kOrders; ++n)
             orders.push_back(order(n));
         state.ResumeTiming();
@@ -67,6 +69,7 @@ void BM_RawLedgerInserts(benchmark::State& state) {
         state.PauseTiming();
         auto copy = std::make_unique<Copy>();
         std::vector<ledger::TWorkLines> orders;
+        orders.reserve(kOrders);
         for (int n = 0; n < kOrders; ++n)
             orders.push_back(order(n));
         const QString period = writertest::year() + QStringLiteral(".05");
@@ -111,4 +114,6 @@ BENCHMARK(BM_RawLedgerInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -3,6 +3,7 @@
 // them that pay a contractor's invoice booked on its settlement row, the
 // month's balances rebuilt), against inserting the same ledger rows raw with
 // bound parameters (goal: at most three times as long).
+#include "bench/BenchDbMain.h"
 #include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
@@ -104,8 +105,8 @@ struct Copy : benchsupport::WriterMonthCopy {
                       date,
                       date,
                       date,
-                      "wp\xb3"
-                      "ata",
+                      QByteArray("wp\xb3"
+                                 "ata"),
                       QByteArray::number(r.kod),
                       "KASJER",
                       "0",
@@ -171,4 +172,6 @@ BENCHMARK(BM_RawLedgerInserts)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -3,6 +3,7 @@
 // bound parameters in one transaction, values already in hand. Goal: the
 // read within 2 times the straight inserts.
 #include "bank/cards/CardSettlement.h"
+#include "bench/BenchDbMain.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
@@ -115,4 +116,6 @@ BENCHMARK(BM_StraightInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

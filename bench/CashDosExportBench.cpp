@@ -1,6 +1,7 @@
 // A cash register month of 20,000 ledger rows exported to the DOS program's
 // dBase file, against the raw select of the same rows with every field read.
 // The goal is within 2 times.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "cash/printouts/CashRegisterBrowsing.h"
 #include "core/globals/Globals.h"
@@ -104,4 +105,6 @@ BENCHMARK(BM_RawSelect)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

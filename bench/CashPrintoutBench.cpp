@@ -2,7 +2,7 @@
 // synthetic sums) prepared as the printouts window prepares it, against the
 // raw P_WYDRRK select of the same rows. The goal is within 1.5 times. The
 // layout and the PDF of the same report are timed apart.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "bench/CashRegisterData.h"
@@ -150,5 +150,5 @@ BENCHMARK(BM_CashReportPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

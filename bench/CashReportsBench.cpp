@@ -1,6 +1,7 @@
 // A register month of 20,000 lines in 60 reports: the reports module loads
 // the list and verifies every report, against the same P_RKASA1REJ select and
 // P_VER1RAP calls run raw on the connection. The goal is within 1.5 times.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "bench/CashRegisterData.h"
@@ -114,4 +115,6 @@ BENCHMARK(BM_RawSelectAndVerify)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

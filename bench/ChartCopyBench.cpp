@@ -1,6 +1,6 @@
 // A chart of 5,000 accounts copied into an empty year by the chart window's
 // copy, against Firebird inserting the same rows with one INSERT ... SELECT.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
@@ -108,5 +108,5 @@ BENCHMARK(BM_RawInsertSelect)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -2,7 +2,7 @@
 // default columns, inactive ones hidden, and positioned by a quick search of
 // a code, against the same columns selected and the first page fetched
 // straight from Firebird.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -119,5 +119,5 @@ BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // the window's computation (years, months, the items of the first year and
 // month, the documents of the first item) against raw Firebird running the
 // same UNION ALL statements and reading every row. Goal: within 1.5 times.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -160,4 +161,6 @@ BENCHMARK(BM_SameStatementsRaw)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

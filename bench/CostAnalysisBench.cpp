@@ -3,6 +3,7 @@
 // login's result rows written, groups and totals included) against the same
 // sums read by one raw GROUP BY. Goal: within 3x.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -97,4 +98,6 @@ BENCHMARK(BM_RawGroupBy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -5,6 +5,7 @@
 // follows each save is measured apart, over fewer entries.
 #include "bank/currency/CurrencyEntry.h"
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -212,4 +213,6 @@ BENCHMARK(BM_SaveOutflowsWithRepair)->Arg(100)->Unit(benchmark::kMillisecond)->I
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

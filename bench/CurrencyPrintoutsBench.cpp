@@ -5,6 +5,7 @@
 // report with differences laid out and written to PDF with the peak memory
 // of the process.
 #include "bank/currency/CurrencyPrintouts.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
@@ -159,5 +160,5 @@ BENCHMARK(BM_RenderBankReport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // end, the record filter applied), against the same two statements with the
 // same values fetched by isql-fb. The isql run includes starting the program
 // and attaching; BM_IsqlAttachOnly gives that part alone.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/DebtBalanceData.h"
 #include "bench/IsqlRun.h"
@@ -79,4 +80,6 @@ BENCHMARK(BM_IsqlAttachOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -3,6 +3,7 @@
 // page files, each with the peak memory of the process; the main list's
 // fetch against the same statement with the same values run by isql-fb
 // (BM_IsqlAttachOnly gives the start and attach of isql alone).
+#include "bench/BenchDbMain.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchSession.h"
 #include "bench/DebtBalanceData.h"
@@ -138,5 +139,5 @@ BENCHMARK(BM_TextPrintoutPages)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

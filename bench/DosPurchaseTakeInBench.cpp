@@ -2,6 +2,7 @@
 // second time, when nothing changed and nothing is written, against the raw
 // look-ups of the same rows (the register row and its settlement rows by
 // their keys, prepared once, in one transaction). The goal is within 2 times.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Query.h"
@@ -164,4 +165,6 @@ BENCHMARK(BM_RawLookups)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -2,7 +2,7 @@
 // (25,000 invoices of four lines, every hundredth with one line written
 // twice), against Firebird running the same ordered select with every row
 // fetched. Goal: within twice the raw time.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -119,5 +119,5 @@ BENCHMARK(BM_RawOrderedSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

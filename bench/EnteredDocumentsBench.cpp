@@ -5,7 +5,7 @@
 // within twice. Each side runs once untimed before it is measured, so that
 // both are measured warm: a first run also pays for the engine's page cache
 // and the process's fresh memory.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
@@ -161,5 +161,5 @@ BENCHMARK(BM_RawGroupedAccounts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

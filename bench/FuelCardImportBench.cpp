@@ -2,6 +2,7 @@
 // register, against inserting the same 2,000 register rows with bound
 // parameters, each invoice committed on its own as the import commits it.
 // Goal: the import within 3 times the straight inserts.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/writer/dZapis.h"
 #include "platform/db/Query.h"
@@ -149,4 +150,6 @@ BENCHMARK(BM_StraightRegisterInserts)->Unit(benchmark::kMillisecond)->Iterations
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -4,7 +4,7 @@
 // and the statement prepared, against raw Firebird running the same block
 // with the same parameters and fetching its rows. The goal is within 2 times.
 // The lines, the suppliers and the statement are also timed each alone.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "payments/deductions/DeductionPrintout.h"
 #include "platform/db/Query.h"
@@ -187,5 +187,5 @@ BENCHMARK(BM_RawTwoFundSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

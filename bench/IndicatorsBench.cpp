@@ -4,6 +4,7 @@
 // group's month) against raw SQL summing the same accounts of each
 // indicator. Goal: within 2x.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "platform/db/Database.h"
@@ -113,4 +114,6 @@ BENCHMARK(BM_RawSumsPerIndicator)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

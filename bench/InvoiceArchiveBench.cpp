@@ -3,6 +3,7 @@
 // in one transaction with the keys already in hand. Goal: the archive run
 // within 1.5 times the straight updates.
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "bench/BenchDbMain.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -126,4 +127,6 @@ BENCHMARK(BM_StraightUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

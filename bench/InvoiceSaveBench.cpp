@@ -2,7 +2,7 @@
 // invoice save, against the same register, ledger and settlement rows
 // inserted straight with the monthly balances updated by bound statements,
 // one commit per invoice in both. Goal: the save within twice the raw time.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/InvoiceSaveRows.h"
 #include "tests/support/TestDb.h"
 
@@ -58,5 +58,5 @@ BENCHMARK(BM_RawInvoiceRows)->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

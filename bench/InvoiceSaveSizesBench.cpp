@@ -6,7 +6,7 @@
 // Reports the milliseconds per invoice of each, wall and CPU, and their
 // ratios. Goal: the save within twice the raw rows at every size, and no
 // growth with the size.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/InvoiceSaveRows.h"
 #include "bench/RegisterFill.h"
 #include "tests/support/TestDb.h"
@@ -118,5 +118,5 @@ BENCHMARK(BM_InvoiceSaveAtRegisterSize)
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // fetched by isql-fb. The isql run includes starting the program and
 // attaching; BM_IsqlAttachOnly gives that part alone.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
@@ -137,4 +138,6 @@ BENCHMARK(BM_IsqlAttachOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

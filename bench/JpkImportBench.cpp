@@ -2,6 +2,7 @@
 // contractors against inserting the same register rows, ledger lines and
 // settlement rows with bound parameters in one transaction. Goal: within 3
 // times the straight inserts.
+#include "bench/BenchDbMain.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -195,4 +196,6 @@ BENCHMARK(BM_StraightInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -3,6 +3,7 @@
 // invoices paid on time): the block as the window runs it, against raw
 // Firebird reading the same grouped rows and inserting as many result rows.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -143,4 +144,6 @@ BENCHMARK(BM_RawGroupedReadAndInsert)->Unit(benchmark::kMillisecond)->Iterations
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

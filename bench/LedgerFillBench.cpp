@@ -5,6 +5,7 @@
 // lines over the whole fill and of its last batch: a cost that grows with the
 // lines already written shows in the last batch first. The second argument is
 // the page cache kept in the database's header (0: the engine's default).
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
 
@@ -56,4 +57,6 @@ BENCHMARK(BM_LedgerFill)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // 2,000 customers and 100,000 settlement rows, against raw Firebird
 // computing the same per-contractor sums of both sides in one query.
 // Goal: the comparison within 2 times.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -138,4 +139,6 @@ BENCHMARK(BM_RawPerContractorSums)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

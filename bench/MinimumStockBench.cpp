@@ -2,6 +2,7 @@
 // bound update-or-insert statements run straight through the database layer
 // in one transaction, values already in hand. Goal: the import within 1.5
 // times the straight run.
+#include "bench/BenchDbMain.h"
 #include "core/db/dBazaFB.h"
 #include "core/params/InstallationProfile.h"
 #include "masterdata/DictionaryEditor.h"
@@ -60,6 +61,7 @@ void BM_CsvImport(benchmark::State& state) {
 void BM_StraightStatements(benchmark::State& state) {
     Db d;
     std::vector<std::tuple<int, QString, core::Decimal>> rows;
+    rows.reserve(Lines);
     for (int i = 0; i < Lines; ++i)
         rows.emplace_back(i % 50, item(i), core::Decimal((i % 97) * 10 + 5, 1));
     for (auto _ : state) {
@@ -82,4 +84,6 @@ BENCHMARK(BM_StraightStatements)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

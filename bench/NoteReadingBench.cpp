@@ -1,6 +1,7 @@
 // A sales note of 20,000 rows read into the ledger, the month's balances
 // rebuilt after it, against inserting the same 20,000 ledger rows raw with a
 // prepared statement and bound values (goal: at most three times as long).
+#include "bench/BenchDbMain.h"
 #include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
@@ -86,6 +87,7 @@ void BM_RawBoundInserts(benchmark::State& state) {
         q.setParam(QStringLiteral("R"), period());
         for (q.open(); !q.eof(); q.next()) {
             std::vector<fb::Value> r;
+            r.reserve(11);
             for (int i = 0; i < 11; ++i)
                 r.push_back(q.field(i));
             rows.push_back(std::move(r));
@@ -131,4 +133,6 @@ BENCHMARK(BM_RawBoundInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // monthly balances of 5,100 accounts x 12 months, prepared as the program
 // prepares it (one block writing the login's work lines, layout "1") against
 // raw SQL reading the same accounts' sums of each row. Goal: within 2x.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -110,4 +111,6 @@ BENCHMARK(BM_RawSumsPerRow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // (the earlier reading reversed and removed, each line inserted with its
 // monthly balance), against deleting and inserting the same ledger rows raw
 // with one balance-procedure call per row (goal: at most 1.5 times as long).
+#include "bench/BenchDbMain.h"
 #include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
@@ -136,4 +137,6 @@ BENCHMARK(BM_RawInsertsWithBalances)->Unit(benchmark::kMillisecond)->Iterations(
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

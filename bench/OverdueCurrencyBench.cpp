@@ -5,6 +5,7 @@
 // and inserting as many result rows into the same table. The raw case runs
 // first; the prepared case reports its time over the raw one as "x_raw".
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "core/tempdb/dBazaFBTemp.h"
@@ -180,4 +181,6 @@ BENCHMARK(BM_PrepareOverdue)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

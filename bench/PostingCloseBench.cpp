@@ -5,6 +5,7 @@
 // same LP_DZIENNIK updates run one by one from the client (goal: at most
 // one and a half times as long).
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchRows.h"
 #include "core/globals/Globals.h"
 #include "ledger/posting/MonthClose.h"
@@ -182,4 +183,6 @@ BENCHMARK(BM_RawJournalUpdates)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // selecting the same product-card rows with their price column. The
 // contractor has a general discount, a price for some items and a group.
 // Goal: the price list within 5 times.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -98,4 +99,6 @@ BENCHMARK(BM_SameCardRowsWithTheirPrice)->Unit(benchmark::kMillisecond)->Iterati
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // database: on a copy of the test template (every table of the structure
 // check, no accounting procedure yet), and again on a copy that already
 // holds them, as every later structure check finds it.
+#include "bench/BenchDbMain.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
 #include "server/stage/ProceduresFk.h"
@@ -55,4 +56,6 @@ BENCHMARK(BM_ProceduresFkReRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

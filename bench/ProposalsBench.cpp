@@ -1,7 +1,7 @@
 // Proposed transfers over 50,000 settlement rows of 2,000 contractors: the
 // whole computation (the procedure, the grouping and the proposals written
 // with their payee data), against the raw procedure run and grouping select.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
@@ -110,5 +110,5 @@ BENCHMARK(BM_RawProcedureAndGrouping)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -4,7 +4,7 @@
 // selects run by isql-fb (BM_IsqlAttachOnly gives the start of isql alone).
 #include "admin/server/Generators.h"
 #include "bench/BenchDatabase.h"
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/IsqlRun.h"
 #include "core/db/dBazaFB.h"
@@ -86,5 +86,5 @@ BENCHMARK(BM_IsqlAttachOnly)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -3,7 +3,7 @@
 // their monthly-balance kinds) against fetching the same lines raw. The goal
 // is within 1.5 times. The layout and the PDF of the same journal are timed
 // apart.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchRows.h"
 #include "bench/BenchSession.h"
@@ -134,5 +134,5 @@ BENCHMARK(BM_RegisterJournalPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

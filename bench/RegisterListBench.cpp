@@ -1,7 +1,7 @@
 // The register list of one month with 20,000 documents (every tenth of a
 // one-off contractor) opened as the register browser opens it, against the
 // same statement run straight on Firebird with its first page fetched.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
@@ -99,5 +99,5 @@ BENCHMARK(BM_RawFirstPage)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

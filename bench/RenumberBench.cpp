@@ -2,7 +2,7 @@
 // decree lines (separate numbering, by date of receipt), against the same
 // UPDATE statements run straight on Firebird with bound values in one
 // transaction, the order read beforehand. Goal: within 1.5 times the raw time.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -148,5 +148,5 @@ BENCHMARK(BM_RawUpdates)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // line number under the register's lock, KP number, row and turnover, one
 // transaction each), against the same rows inserted raw, one commit each.
 // The goal is within 3 times.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "bench/CashRegisterData.h"
@@ -107,4 +108,6 @@ BENCHMARK(BM_RawInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

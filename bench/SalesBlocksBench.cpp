@@ -1,6 +1,7 @@
 // The sales blocks of one date by P_BLFA over 100,000 settlement items of
 // 5,000 contractors, against the same grouped SELECT of the items alone.
 // Goal: the computation within 2 times.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
 #include "core/globals/Globals.h"
@@ -95,4 +96,6 @@ BENCHMARK(BM_GroupedItemsAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -2,6 +2,7 @@
 // bank ledger lines of a month, half of them paid by settlement items,
 // against one raw query joining the same lines to ZAPLATY.
 // Goal: the check within 3 times.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -102,4 +103,6 @@ BENCHMARK(BM_RawJoinOfTheLinesToTheirPayments)->Unit(benchmark::kMillisecond)->I
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

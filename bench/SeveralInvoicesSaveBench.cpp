@@ -2,6 +2,7 @@
 // line save (one ledger row, turnover and settlement per invoice, the sum
 // row, all in one transaction), against the same ledger rows and settlement
 // updates run raw in one transaction. The goal is within 2 times.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "bench/CashRegisterData.h"
@@ -17,6 +18,7 @@
 #include "tests/support/procs/ProcFixture.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 
 namespace {
 
@@ -81,7 +83,7 @@ void BM_SeveralInvoicesLineSaved(benchmark::State& state) {
         line.F.contractor = QStringLiteral("5");
         line.F.text = QStringLiteral("Wplata");
         line.BtnF3Click();
-        line.DistributePayment(core::Money::fromCents(kInvoices * 10000));
+        line.DistributePayment(core::Money::fromCents(std::int64_t{kInvoices} * 10000));
         if (line.Invoices().tag() != kInvoices) {
             state.SkipWithError("the invoices were not all paid");
             return;
@@ -130,7 +132,7 @@ void BM_RawLedgerAndSettlements(benchmark::State& state) {
             fb::execute(db, tr, ledger,
                         {{QStringLiteral("ROKMC"), year() + QStringLiteral(".03")},
                          {QStringLiteral("KONTO"), QStringLiteral(" ")},
-                         {QStringLiteral("MA"), core::Money::fromCents(kInvoices * 10000)},
+                         {QStringLiteral("MA"), core::Money::fromCents(std::int64_t{kInvoices} * 10000)},
                          {QStringLiteral("DATA"), reportDate()},
                          {QStringLiteral("TYP"), QStringLiteral("0")},
                          {QStringLiteral("WSK"), 5},
@@ -145,4 +147,6 @@ BENCHMARK(BM_RawLedgerAndSettlements)->Unit(benchmark::kMillisecond)->Iterations
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -4,7 +4,7 @@
 // Reports saves per second (the "saves/s" counter). A save writes a header
 // that carries the number and lines that carry only the document's key, as
 // the register documents do.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/writer/DocNumbering.h"
 #include "core/writer/Save.h"
@@ -142,5 +142,5 @@ BENCHMARK(BM_EightStationsOwnCounters)
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

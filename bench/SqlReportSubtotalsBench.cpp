@@ -2,7 +2,7 @@
 // rows copied into the operator's work table, one row per group added and
 // labelled, the table shown in group order) against the server's raw
 // GROUP BY of the same statement read whole. Goal: within twice the raw time.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
@@ -77,5 +77,5 @@ BENCHMARK(BM_RawGroupBy)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 // ">20"/">31"/">32" marks each), its rows inserted with their posting account.
 #include "bank/statements/StatementImport.h"
 #include "bank/statements/StatementText.h"
+#include "bench/BenchDbMain.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
@@ -241,4 +242,6 @@ BENCHMARK(BM_StraightInsertsAndInvoiceLists)->Unit(benchmark::kMillisecond)->Ite
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

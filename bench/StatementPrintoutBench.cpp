@@ -2,7 +2,7 @@
 // every row) laid out and written to PDF, and the e-financial statement XML
 // of the same rows (each coded on both sides), against reading the same
 // BILRAWYN rows raw.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "platform/db/Database.h"
@@ -122,5 +122,5 @@ BENCHMARK(BM_RawRows)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

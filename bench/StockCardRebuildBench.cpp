@@ -1,6 +1,7 @@
 // A warehouse month of 50,000 stock lines over 2,000 items rebuilt into the
 // stock cards by P_AUTOKAMA, against the same grouped SELECT of the month's
 // sums alone. Goal: the rebuild within 3 times.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -93,4 +94,6 @@ BENCHMARK(BM_GroupedSumsAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

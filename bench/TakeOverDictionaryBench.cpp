@@ -3,6 +3,7 @@
 // inserted in one transaction), against deleting and inserting the same rows
 // with bound parameters, values already in hand. Goal: within 1.5 times.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "platform/db/Query.h"
@@ -87,4 +88,6 @@ BENCHMARK(BM_BoundInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -1,6 +1,7 @@
 // Taking over a DOS ledger month of 50,000 lines against inserting the same
 // rows with bound parameters in one transaction, values already in hand.
 // Goal: the take-over within 1.5 times the straight inserts.
+#include "bench/BenchDbMain.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -125,4 +126,6 @@ BENCHMARK(BM_StraightInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

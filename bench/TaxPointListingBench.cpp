@@ -2,6 +2,7 @@
 // paid in part before March), against reading the same entries and their
 // payments through P_1FAZAPL with bare statements.
 #include "bench/BenchDatabase.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchModules.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
@@ -107,4 +108,6 @@ BENCHMARK(BM_RawEntriesAndPayments)->Unit(benchmark::kMillisecond)->Iterations(3
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -3,6 +3,7 @@
 // with one prepared statement and bound parameters. Both remove the lines of
 // the run before, as the procedure does. Goal: the procedure within 3 times.
 #include "base/types/Money.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -123,4 +124,6 @@ BENCHMARK(BM_SameLinesWithBoundParameters)->Unit(benchmark::kMillisecond)->Itera
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -3,6 +3,7 @@
 // statements, captured once, run by isql-fb on another copy. The isql run
 // includes starting the program and attaching; BM_IsqlAttachOnly gives that
 // part alone.
+#include "bench/BenchDbMain.h"
 #include "bench/IsqlRun.h"
 #include "core/db/ScriptText.h"
 #include "core/db/dBazaFB.h"
@@ -114,4 +115,6 @@ BENCHMARK(BM_IsqlAttachOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

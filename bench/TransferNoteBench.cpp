@@ -3,6 +3,7 @@
 // partner's item), against inserting the same ledger and settlement rows and
 // updating the same monthly balances raw in one transaction (goal: at most
 // twice as long).
+#include "bench/BenchDbMain.h"
 #include "bench/WriterCopy.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
@@ -175,4 +176,6 @@ BENCHMARK(BM_RawRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

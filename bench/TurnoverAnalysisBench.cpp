@@ -2,7 +2,7 @@
 // seven registers by account and register (the statement, its change-log
 // rows and the reading of the result), against a GROUP BY over the same
 // lines written out by hand. Goal: within 1.5 times.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
@@ -130,5 +130,5 @@ BENCHMARK(BM_HandWrittenGroupBy)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 // prepared as the program prepares it (one block filling the login's rows),
 // against one GROUP BY over the same lines and against the block's two grouped
 // SELECTs run raw, each read to the end. Goal: within 1.5 times the GROUP BY.
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/LedgerFixture.h"
 #include "core/db/dBazaFB.h"
@@ -83,4 +84,6 @@ BENCHMARK(BM_TwoGroupedSelectsRaw)->Apply(sizes);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -3,7 +3,7 @@
 // group into the report's rows) against a raw fetch of the same P_REJZAK
 // rows. The goal is within 1.5 times. Laying the report out into pages is
 // timed apart, with its pages per second.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/VatRegisterRows.h"
 #include "core/globals/Globals.h"
@@ -63,5 +63,5 @@ BENCHMARK(BM_RegisterPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The layout measures its texts, which needs a GUI application.
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QGuiApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -2,7 +2,7 @@
 // registers: the page files of the detailed style written from the group and
 // document queries against a raw fetch of the same P_REJZAK rows. The goal is
 // within 2 times.
-#include "bench/BenchMain.h"
+#include "bench/BenchDbMain.h"
 #include "bench/BenchSession.h"
 #include "bench/VatRegisterRows.h"
 #include "core/globals/Globals.h"
@@ -40,5 +40,5 @@ BENCHMARK(BM_RawRegisterFetch)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    return benchsupport::RunBenchmarks<QCoreApplication>(argc, argv);
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Saving two-line ledger documents with their monthly balances through the
 // writer module, one commit per document, against inserting the same ledger
 // rows alone with bound parameters, also one commit per document.
+#include "bench/BenchDbMain.h"
 #include "core/globals/Globals.h"
 #include "core/writer/dZapis.h"
 #include "tests/support/writer/WriterFixture.h"
@@ -118,4 +119,6 @@ BENCHMARK(BM_RawLedgerInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchsupport::RunDatabaseBenchmarks(argc, argv);
+}

@@ -1,4 +1,5 @@
 #include "statements/older/OlderStatements.h"
+#include "statements/older/PrintoutParts.h"
 
 #include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
@@ -293,20 +294,6 @@ namespace {
 using report::Band;
 using report::FieldType;
 using report::Style;
-
-Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
-
-void boldByLine(report::TextElement& e) {
-    e.onPrint = [](const report::PrintContext& ctx, QString&, Style& style) {
-        style.bold = ctx.value(QStringLiteral("BOLD")).toInt() == 1;
-    };
-}
 
 } // namespace
 

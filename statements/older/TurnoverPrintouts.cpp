@@ -1,4 +1,5 @@
 #include "statements/older/TurnoverPrintouts.h"
+#include "statements/older/PrintoutParts.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -14,21 +15,6 @@ using report::FieldType;
 using report::Style;
 
 const char* const kAmountFields[] = {"BO_WN", "BO_MA", "KWOTA_WN", "KWOTA_MA", "STK_WN", "STK_MA"};
-
-Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
-
-// Bold for a line whose KRESKA asks for it.
-void boldByLine(report::TextElement& e) {
-    e.onPrint = [](const report::PrintContext& ctx, QString&, Style& style) {
-        style.bold = ctx.value(QStringLiteral("BOLD")).toInt() == 1;
-    };
-}
 
 } // namespace
 

@@ -3,10 +3,14 @@
 #include "base/interaction/Interaction.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/ErrorTexts.h"
+#include "core/helpers/SmallHelpers.h"
+#include "platform/data/DataSet.h"
 #include "statements/indicators/Indicators.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace statements {
@@ -18,6 +22,29 @@ fb::Database& definitionDatabase() {
 void showDefinitionError(const std::exception& e) {
     if (!core::IsDatabaseError(e)) throw;
     core::interaction().message(core::ErrorText(e));
+}
+
+QHBoxLayout* RowNavigator(QWidget* owner, const std::function<data::DataSet&()>& rows) {
+    auto* nav = new QHBoxLayout;
+    const QStringList glyphs = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"),
+                                QStringLiteral(">|")};
+    for (int i = 0; i < glyphs.size(); ++i) {
+        auto* b = new QToolButton(owner);
+        b->setText(glyphs.at(i));
+        b->setObjectName(QStringLiteral("nb%1").arg(i));
+        b->setToolTip(core::NavigatorHints().value(i));
+        b->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(b, &QToolButton::clicked, owner, [rows, i] {
+            data::DataSet& set = rows();
+            if (i == 0) set.first();
+            if (i == 1) set.prior();
+            if (i == 2) set.next();
+            if (i == 3) set.last();
+        });
+        nav->addWidget(b);
+    }
+    nav->addStretch();
+    return nav;
 }
 
 BusyButtons::BusyButtons(std::initializer_list<QPushButton*> buttons) : buttons_(buttons) {

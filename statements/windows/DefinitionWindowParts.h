@@ -4,13 +4,19 @@
 
 #include <QList>
 #include <exception>
+#include <functional>
 #include <initializer_list>
 
+class QHBoxLayout;
 class QPushButton;
+class QWidget;
 class QTreeWidget;
 
 namespace fb {
 class Database;
+}
+namespace data {
+class DataSet;
 }
 
 namespace statements {
@@ -30,6 +36,10 @@ public:
 private:
     QList<QPushButton*> buttons_;
 };
+
+// The first/prior/next/last buttons ("nb0" to "nb3") over the rows the
+// callback gives at the time of the click, with a stretch after them.
+QHBoxLayout* RowNavigator(QWidget* owner, const std::function<data::DataSet&()>& rows);
 
 namespace indicators {
 struct TreeRow;

@@ -15,7 +15,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace statements {
@@ -39,25 +38,7 @@ OlderRowsWindow::OlderRowsWindow(DefinitionSet set, int definition, QWidget* par
     top_ = new QVBoxLayout;
     lay->addLayout(top_);
 
-    auto* nav = new QHBoxLayout;
-    lay->addLayout(nav);
-    const QStringList glyphs = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"),
-                                QStringLiteral(">|")};
-    for (int i = 0; i < glyphs.size(); ++i) {
-        auto* b = new QToolButton(this);
-        b->setText(glyphs.at(i));
-        b->setObjectName(QStringLiteral("nb%1").arg(i));
-        b->setToolTip(core::NavigatorHints().value(i));
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [&rows, i] {
-            if (i == 0) rows.first();
-            if (i == 1) rows.prior();
-            if (i == 2) rows.next();
-            if (i == 3) rows.last();
-        });
-        nav->addWidget(b);
-    }
-    nav->addStretch();
+    lay->addLayout(RowNavigator(this, [set = &rows]() -> data::DataSet& { return *set; }));
 
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));

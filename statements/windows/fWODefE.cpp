@@ -8,6 +8,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "statements/older/dWydruki.h"
+#include "statements/windows/DefinitionWindowParts.h"
 #include "statements/windows/fEditDefFK.h"
 
 #include <QComboBox>
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace statements {
@@ -46,26 +46,7 @@ TfmWODefE::TfmWODefE(older::TdmWydruki& dm, QWidget* parent) : QDialog(parent), 
     top->addRow(QStringLiteral("Typ wydruku"), layout);
 
     // The navigator over the rows.
-    auto* nav = new QHBoxLayout;
-    lay->addLayout(nav);
-    const QStringList glyphs = {QStringLiteral("|<"), QStringLiteral("<"), QStringLiteral(">"),
-                                QStringLiteral(">|")};
-    for (int i = 0; i < glyphs.size(); ++i) {
-        auto* b = new QToolButton(this);
-        b->setText(glyphs.at(i));
-        b->setObjectName(QStringLiteral("nb%1").arg(i));
-        b->setToolTip(core::NavigatorHints().value(i));
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QToolButton::clicked, this, [this, i] {
-            data::DataSet& rows = dm_.tblWODef();
-            if (i == 0) rows.first();
-            if (i == 1) rows.prior();
-            if (i == 2) rows.next();
-            if (i == 3) rows.last();
-        });
-        nav->addWidget(b);
-    }
-    nav->addStretch();
+    lay->addLayout(RowNavigator(this, [this]() -> data::DataSet& { return dm_.tblWODef(); }));
 
     grid_ = new widgets::DBGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
