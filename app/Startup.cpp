@@ -22,6 +22,7 @@
 #include "schema/checks/dStartBazy.h"
 #include "schema/procedures/Grants.h"
 #include "schema/procedures/Udfs.h"
+#include "statements/departments/dRWDzial.h"
 #include "statements/older/dWydruki.h"
 #include "transfers/data/dPrzelewy.h"
 #include "ui/fNewWybZlisty.h"
@@ -72,6 +73,7 @@ int RunProgram(const QStringList& params) {
             receivables::setDmNotyOdsetkowe(nullptr);
             transfers::setDmPrzelewy(nullptr);
             statements::older::setDmWydruki(nullptr);
+            statements::departments::setDmRWDzial(nullptr);
             masterdata::setDmFBKartoteki(nullptr);
             setDM(nullptr);
             printing::sendEmailHook() = {};
@@ -92,6 +94,8 @@ int RunProgram(const QStringList& params) {
     masterdata::TdmFBKartoteki dmFBKartoteki(dmBaza);
     masterdata::setDmFBKartoteki(&dmFBKartoteki);
     masterdata::TdmFBKartoteki::StartUp();
+    statements::departments::TdmRWDzial dmRWDzial;
+    statements::departments::setDmRWDzial(&dmRWDzial);
     statements::older::TdmWydruki dmWydruki(dmBaza);
     statements::older::setDmWydruki(&dmWydruki);
     transfers::TdmPrzelewy dmPrzelewy(dmBaza);

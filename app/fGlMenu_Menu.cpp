@@ -249,6 +249,7 @@ const Row kMenu[] = {
     {1, "&9 Przeglądanie księgi głównej", 2800, true, "TfmViewKG", [](TfmGlMenu& w) { g().WindowVariant = 0; w.Open(QStringLiteral("TfmViewKG")); }},
     {1, "Przeglądanie księgi głównej (przed zaksięgowaniem)", 0, true, "TfmViewKG", [](TfmGlMenu& w) { g().WindowVariant = 1; w.Open(QStringLiteral("TfmViewKG")); }},
     {1, "ANALIZY FK", 2900, true, "TfmAnalizyFK", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmAnalizyFK")); }},
+    {1, "Analiza kosztów i przychodów dla działu", 0, true, "TfmAKDz", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmAKDz")); }},
     {1, "WSKAŹNIKI FINANSOWE", 0, true, "TfmWskazniki", financialIndicators},
     {1, "Wprowadzanie bilansu otwarcia", 2600, true, "TfmWprBo", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmWprBo")); }},
     {1, "Rozliczenie międzyokresowe kosztów (RMK)", 0, true, "TfmRmkKart", [](TfmGlMenu& w) { if (UsesCostAccruals()) w.Open(QStringLiteral("TfmRmkKart")); }},

@@ -6,6 +6,7 @@
 #include "statements/engine/AnalysesHub.h"
 #include "statements/engine/StatementPrintout.h"
 #include "statements/indicators/IndicatorReports.h"
+#include "statements/windows/fAKDz.h"
 #include "statements/windows/fAKiP.h"
 #include "statements/windows/fAnalizyFK.h"
 #include "statements/windows/fRWDef.h"
@@ -35,6 +36,7 @@ void RegisterWindows() {
     core::RegisterMenuWindow(kOlderBalanceWindow,
                              [](const QVariantList& args) { TfmZBDef::Pokaz(args.value(0).toInt()); });
     core::RegisterMenuWindow(kOlderIncomeWindow, [](const QVariantList&) { TfmRWDef::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAKDz"), [](const QVariantList&) { TfmAKDz::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAnalizyFK"),
                              [](const QVariantList&) { TfmAnalizyFK::Pokaz(); });
     // The values of several months, shown in the query viewer, print as the indicators' list.

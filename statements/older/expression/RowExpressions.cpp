@@ -120,6 +120,27 @@ core::Money EvaluateText(const QString& substituted) {
     }
 }
 
+double EvaluateWithVariables(const QString& expression, const std::array<double, 5>& variables) {
+    QString t = noBlanks(expression).toUpper();
+    t.replace(u',', u'.');
+    if (t.contains(QStringLiteral("MAX")) || t.contains(QStringLiteral("MIN"))) t.replace(u':', u',');
+    try {
+        std::array<double, 5> z = variables;
+        mu::Parser parser;
+        parser.DefineFun("MAX", twoArgMax);
+        parser.DefineFun("MIN", twoArgMin);
+        static const char* const names[] = {"ZA", "ZB", "ZC", "ZD", "ZE"};
+        for (size_t i = 0; i < z.size(); ++i)
+            parser.DefineVar(names[i], &z[i]);
+        parser.SetExpr(t.toStdString());
+        const double result = parser.Eval();
+        if (!std::isfinite(result)) throw ExpressionError(t);
+        return core::RoundAmount(4, result);
+    } catch (const mu::Parser::exception_type&) {
+        throw ExpressionError(t);
+    }
+}
+
 void EvaluateRowExpression(PrintLayout layout, const QString& konto, const Accumulators& acc,
                            Amounts& amounts, const MessageSink& tell) {
     bool prefix = false;

@@ -64,6 +64,11 @@ QString SubstituteReferences(PrintLayout layout, const QString& text, int column
 // arguments. Throws ExpressionError with the parser's reason.
 core::Money EvaluateText(const QString& substituted);
 
+// The parser's value of an expression over the variables ZA to ZE (in that
+// order), with MAX and MIN of two arguments, rounded to four places. Throws
+// ExpressionError when the parser cannot evaluate the text.
+double EvaluateWithVariables(const QString& expression, const std::array<double, 5>& variables);
+
 // The amounts of an expression line: every column computed, then the pairs
 // netted as the layout nets them.
 void EvaluateRowExpression(PrintLayout layout, const QString& konto, const Accumulators& acc,
