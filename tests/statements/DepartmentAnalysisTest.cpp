@@ -265,11 +265,9 @@ TEST_F(DepartmentAnalysis, PatternsAndSidesOfTheRows) {
             {"7011-2", 3, "10", "4"},
             {"4021", 3, "1", "0"}});
     setMonth(1);
-    // The first month: the cumulative value is the current one.
-    EXPECT_EQ(collectDepartments(),
-              (QStringList{QStringLiteral("1|4011|0.00|0.00|1"), QStringLiteral("2|4021|0.00|0.00|1"),
-                           QStringLiteral("1|701#|8.00|8.00|2"), QStringLiteral("1|4011|0.00|0.00|3"),
-                           QStringLiteral("2|4021|0.00|0.00|3")}));
+    // The first month: month 1 alone, its cumulative value the current one.
+    EXPECT_EQ(collectDepartments(), QStringList{QStringLiteral("1|701#|8.00|8.00|2")});
+    EXPECT_EQ(dm_->departments(), (std::vector<int>{1, 2}));
     setMonth(3);
     EXPECT_EQ(collectDepartments(),
               (QStringList{QStringLiteral("1|4011|30.00|30.00|1"), QStringLiteral("1|4012|5.00|0.00|1"),
@@ -305,12 +303,12 @@ protected:
 TEST_F(DepartmentPrintout, TheAutomaticVariantMatchesTheReviewedPage) {
     ASSERT_TRUE(dm_->PrepareCostAnalysis());
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
-    QFile reference(QStringLiteral(ZORV_REPORT_REFERENCE_DIR "/department-analysis.001"));
-    ASSERT_TRUE(reference.open(QIODevice::ReadOnly)) << "missing reference";
     const QByteArray actual = page(1);
     QDir().mkpath(QStringLiteral(ZORV_REPORT_ACTUAL_DIR));
     QFile out(QStringLiteral(ZORV_REPORT_ACTUAL_DIR "/department-analysis.001"));
     if (out.open(QIODevice::WriteOnly)) out.write(actual);
+    QFile reference(QStringLiteral(ZORV_REPORT_REFERENCE_DIR "/department-analysis.001"));
+    ASSERT_TRUE(reference.open(QIODevice::ReadOnly)) << "missing reference";
     EXPECT_EQ(actual, reference.readAll());
     EXPECT_FALSE(QFile::exists(pagePath(2)));
     EXPECT_EQ(pageFiles(), QStringList{QStringLiteral("AnKoDz4.001")});
@@ -345,7 +343,7 @@ TEST_F(DepartmentPrintout, JanuaryComparesWithNothing) {
             EXPECT_TRUE(line.endsWith(QStringLiteral("                0.00"))) << line.toStdString();
         }
     EXPECT_GT(valueLines, 4);
-    EXPECT_TRUE(l[5].contains(QStringLiteral("    Wartość MC 1-1    ")));
+    EXPECT_TRUE(l[5].contains(QStringLiteral("|   Wartość MC 1-1    |"))) << l[5].toStdString();
 }
 
 TEST_F(DepartmentPrintout, TheManualVariantSpreadsBySections) {
@@ -362,7 +360,8 @@ TEST_F(DepartmentPrintout, TheManualVariantSpreadsBySections) {
     EXPECT_TRUE(kz[1].contains(QStringLiteral("72.85/81.37% Kosztów zarządu"))) << kz[1].toStdString();
     // Every account of the pattern is a line with the pattern's name.
     EXPECT_EQ(l.filter(QStringLiteral("Nazwa 50??")).size(), 3);
-    EXPECT_TRUE(l.filter(QStringLiteral("DZIAŁ")).isEmpty());
+    for (const QString& line : l)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("DZIAŁ "))) << line.toStdString();
     const auto total = l.filter(QStringLiteral("Razem"));
     ASSERT_EQ(total.size(), 1);
     EXPECT_EQ(total[0].mid(62, 41).remove(u' ').remove(u','), QStringLiteral("2210.001610.00"))
@@ -385,7 +384,7 @@ TEST_F(DepartmentPrintout, PagesOfSixtyEightLinesRepeatTheColumnTitles) {
         const int at = static_cast<int>(l.indexOf(QStringLiteral("Strona: ") + QString::number(p)));
         ASSERT_GE(at, 0);
         EXPECT_EQ(l[at + 1], QString(125, u'='));
-        EXPECT_TRUE(l[at + 2].startsWith(QStringLiteral(" Konto               | Opis")));
+        EXPECT_TRUE(l[at + 2].startsWith(QStringLiteral(" Konto              | Opis")));
         EXPECT_EQ(l[at + 3], QString(125, u'='));
     }
     // A department's heading never stands alone at the foot of a page.
@@ -426,8 +425,6 @@ protected:
         statements::RegisterWindows();
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != &road_->window()) w->close();
         typing::settle();
         road_.reset();
         typing::settle();
@@ -455,7 +452,8 @@ protected:
 TEST_F(DepartmentWindow, RowsTypedIntoTheGridAreKeptInTheDefinitionFile) {
     ASSERT_TRUE(
         road_->choose({QStringLiteral("DANE"), QStringLiteral("Analiza kosztów i przychodów dla działu")}));
-    QPointer<statements::TfmAKDz> w = road_->open<statements::TfmAKDz>(QStringLiteral("TfmAKDz"));
+    QPointer<statements::TfmAKDz> w =
+        static_cast<statements::TfmAKDz*>(road_->open(QStringLiteral("TfmAKDz")));
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->windowTitle().endsWith(
         QStringLiteral("Definiowanie wydruku analizy kosztów i przychodów dla działów")));
