@@ -383,11 +383,16 @@ bool TdmRWDzial::PostDefinition() {
                 QStringLiteral("Błąd"), core::MsgIcon::Warning);
             return false;
         }
-    std::vector<DefinitionRow> rows = rowsOfDataSet(true);
+    const std::vector<DefinitionRow> shown = rowsOfDataSet(true);
+    std::vector<DefinitionRow> rows = shown;
     byLp(rows);
     if (!saveDefinition(rows)) return false;
     ds.post();
-    loadDefinition(rows, lp);
+    // The grid keeps its rows while they stand in LP order.
+    const bool ordered =
+        std::is_sorted(shown.begin(), shown.end(),
+                       [](const DefinitionRow& a, const DefinitionRow& b) { return a.lp < b.lp; });
+    if (!ordered) loadDefinition(rows, lp);
     return true;
 }
 
@@ -454,6 +459,21 @@ QStringList TdmRWDzial::ManagementAccounts() const {
         if (!accounts.contains(a)) accounts << a;
     }
     return accounts;
+}
+
+bool TdmRWDzial::SaveManagementCosts(const QStringList& accounts, const std::vector<ManagementKey>& keys) {
+    std::vector<std::vector<QByteArray>> a, k;
+    for (const QString& konto : accounts)
+        if (!konto.trimmed().isEmpty()) a.push_back({core::encodeWin1250(konto.trimmed())});
+    for (const ManagementKey& key : keys)
+        k.push_back(
+            {core::encodeWin1250(key.konto), QByteArray::number(key.dzial), QByteArray::number(key.procent)});
+    QString error;
+    if (writeTable(AccountsFile(), accountFields(), a, &error) &&
+        writeTable(KeysFile(), keyFields(), k, &error))
+        return true;
+    core::interaction().message(error, {}, core::MsgIcon::Error);
+    return false;
 }
 
 void TdmRWDzial::ComputeManagementCosts(const SourceBalances& source, int month) {

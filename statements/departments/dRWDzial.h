@@ -153,6 +153,8 @@ public:
     std::vector<ManagementKey> ManagementKeys() const;
     // The accounts or masks of KontaZa.DB (made with its folder when missing).
     QStringList ManagementAccounts() const;
+    // Both tables written whole; false (told) when one cannot be written.
+    bool SaveManagementCosts(const QStringList& accounts, const std::vector<ManagementKey>& keys);
     void ComputeManagementCosts(const SourceBalances& source, int month);
     const TMcAktualna& ManagementCosts() const { return managementCosts_; }
     double ManagementCostShare(int dzial, bool cumulative) const;

@@ -7,6 +7,7 @@
 #include "platform/widgets/MainFrame.h"
 #include "statements/departments/dRWDzial.h"
 #include "statements/windows/DefinitionWindowParts.h"
+#include "statements/windows/fAKDzKoszty.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +102,7 @@ TfmAKDz::TfmAKDz(QWidget* parent) : QWidget(parent) {
     };
     add(QStringLiteral("&Renumeracja"), "btnRenumeracja", [this] { Renumber(); });
     copy_ = add(QStringLiteral("&Kopiuj aktualny rekord"), "btnKopiujRekord", [this] { CopyCurrentRow(); });
+    add(QStringLiteral("Koszty &zarządu"), "btnKosztyZarzadu", [] { TfmAKDzKoszty::Edit(); });
     prepare_ = add(QStringLiteral("Przygotowanie danych "), "btnPrzygotowanie", [this] { Prepare(); });
     exit_ = add(QStringLiteral("&Wyjście"), "btnWyjscie", [this] { close(); });
     grid_->view()->setFocus();

@@ -2,7 +2,8 @@
 // The definition of the department cost analysis: the rows in an editable
 // grid (Insert adds a row with the next LP), the choice of the variant
 // ("działy liczone automatycznie?", kept in firma.ini), copying a row,
-// renumbering, and the preparation of the page files.
+// renumbering, the management costs ("Koszty &zarządu") and the preparation
+// of the page files.
 
 #include <QWidget>
 

@@ -7,6 +7,7 @@
 #include "core/tempdb/dBazaFBTemp.h"
 #include "platform/widgets/DBGrid.h"
 #include "receivables/interest/dNotyOdsetkowe.h"
+#include "statements/departments/dRWDzial.h"
 #include "statements/older/dWydruki.h"
 #include "tests/support/TestDb.h"
 #include "tests/support/typing/MenuRoad.h"
@@ -230,6 +231,8 @@ protected:
         transfers::setDmPrzelewy(transfers_.get());
         older_ = std::make_unique<statements::older::TdmWydruki>(dm());
         statements::older::setDmWydruki(older_.get());
+        departments_ = std::make_unique<statements::departments::TdmRWDzial>();
+        statements::departments::setDmRWDzial(departments_.get());
         notes_ = std::make_unique<receivables::TdmNotyOdsetkowe>(dm());
         receivables::setDmNotyOdsetkowe(notes_.get());
         temp_ = std::make_unique<schema::TdmBazaFBTemp>();
@@ -243,6 +246,8 @@ protected:
         notes_.reset();
         statements::older::setDmWydruki(nullptr);
         older_.reset();
+        statements::departments::setDmRWDzial(nullptr);
+        departments_.reset();
         transfers::setDmPrzelewy(nullptr);
         transfers_.reset();
         DbTest::TearDown();
@@ -251,6 +256,7 @@ protected:
     QString month_;
     std::unique_ptr<transfers::TdmPrzelewy> transfers_;
     std::unique_ptr<statements::older::TdmWydruki> older_;
+    std::unique_ptr<statements::departments::TdmRWDzial> departments_;
     std::unique_ptr<receivables::TdmNotyOdsetkowe> notes_;
     std::unique_ptr<schema::TdmBazaFBTemp> temp_;
 };

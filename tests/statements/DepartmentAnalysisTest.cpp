@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -401,9 +402,17 @@ TEST_F(DepartmentPrintout, ARunThatCannotWriteLeavesNoPageFile) {
     EXPECT_EQ(ui().messages().size(), 1);
     EXPECT_TRUE(pageFiles().isEmpty()) << pageFiles().join(u' ').toStdString();
 
-    // "Wydruki" a file where the folder should be.
+    // A page that cannot take its name once all are written: none is left.
     QFile::rename(folder() + QStringLiteral("FKMIES.DB"),
                   folder() + QStringLiteral("ROK") + year_ + QStringLiteral("/FKMIES.DB"));
+    ASSERT_TRUE(QDir().mkpath(pagePath(1)));
+    ui().clear();
+    EXPECT_FALSE(dm_->PrepareCostAnalysis());
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Błąd zapisu pliku ") + pagePath(1)});
+    EXPECT_TRUE(pageFiles().isEmpty()) << pageFiles().join(u' ').toStdString();
+    QDir(pagePath(1)).removeRecursively();
+
+    // "Wydruki" a file where the folder should be.
     QDir(folder() + QStringLiteral("Wydruki")).removeRecursively();
     QFile blocker(folder() + QStringLiteral("Wydruki"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -504,22 +513,55 @@ TEST_F(DepartmentWindow, RowsTypedIntoTheGridAreKeptInTheDefinitionFile) {
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
 }
 
-TEST_F(DepartmentWindow, TheVariantIsKeptInTheIniFileAndThePagesArePrepared) {
-    definition({def(1, "5$$1", "WN", "Koszty")});
-    source({{"5011", 3, "10", "0"}});
-    managementCosts({}, {});
+TEST_F(DepartmentWindow, ManagementCostsTypedInAreSpreadByTheKeysAndTheVariantIsKept) {
+    definition({def(1, "5$$1", "WN", "Koszty"), def(2, "KZ")});
+    source({{"5031", 3, "10", "0"}, {"4000", 1, "300", "0"}, {"4000", 3, "100", "0"}});
     auto* w = statements::TfmAKDz::Pokaz();
     typing::activate(w);
+
+    // The accounts and the keys are typed into the editor of "Koszty &zarządu".
+    ui().answerModal(typing::inDialog([](QDialog& d) {
+        const auto typeRow = [&](const char* gridName, const QStringList& columns, const QStringList& texts) {
+            QTableView* grid = typing::gridOf(&d, QString::fromLatin1(gridName));
+            ASSERT_TRUE(grid);
+            grid->setFocus();
+            ASSERT_TRUE(typing::insert(grid));
+            for (int c = 0; c < columns.size(); ++c) {
+                ASSERT_TRUE(typing::clickCell(grid, 0, columns[c]));
+                ASSERT_TRUE(typing::type(texts[c], grid));
+                ASSERT_TRUE(typing::enter(grid));
+            }
+        };
+        typeRow("dbgKonta", {QStringLiteral("KONTO")}, {QStringLiteral("4000")});
+        typeRow("dbgKlucze", {QStringLiteral("DZIAL"), QStringLiteral("PROCENT")},
+                {QStringLiteral("3"), QStringLiteral("25")});
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("&Zapisz"), &d));
+    }));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Koszty &zarządu"), w));
+    EXPECT_EQ(ui().pendingReplies(), 0);
+    EXPECT_EQ(dm_->ManagementAccounts(), QStringList{QStringLiteral("4000")});
+    const auto keys = dm_->ManagementKeys();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].dzial, 3);
+    EXPECT_DOUBLE_EQ(keys[0].procent, 25);
+
+    // No row feeds the key bases: the key's 25% of 400 and of 100.
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Przygotowanie danych "), w));
+    EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+    const auto kz = allLines().filter(QStringLiteral("% Kosztów zarządu"));
+    ASSERT_EQ(kz.size(), 1);
+    EXPECT_EQ(kz[0].mid(21, 41), QStringLiteral("25.00/25.00% Kosztów zarządu").leftJustified(40) + u' ');
+    EXPECT_EQ(kz[0].mid(62, 41).simplified(), QStringLiteral("100.00 25.00"));
+    EXPECT_TRUE(typing::buttonOf(QStringLiteral("Przygotowanie danych "), w)->isEnabled());
+    EXPECT_TRUE(typing::buttonOf(QStringLiteral("&Kopiuj aktualny rekord"), w)->isEnabled());
+
+    // The variant is kept in firma.ini for the next start.
     auto* box = w->findChild<QCheckBox*>(QStringLiteral("cbAutomatycznie"));
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->isChecked());
     typing::click(box);
     EXPECT_FALSE(dm_->AKiPAutomatycznie);
-    EXPECT_FALSE(TdmRWDzial().AKiPAutomatycznie); // as the next start reads it
-    ASSERT_TRUE(typing::pressButton(QStringLiteral("Przygotowanie danych "), w));
-    EXPECT_TRUE(lines(1).contains(QStringLiteral("ANLIZA KOSZTÓW I PRZYCHODÓW DLA DZIAŁÓW")));
-    EXPECT_TRUE(typing::buttonOf(QStringLiteral("Przygotowanie danych "), w)->isEnabled());
-    EXPECT_TRUE(typing::buttonOf(QStringLiteral("&Kopiuj aktualny rekord"), w)->isEnabled());
+    EXPECT_FALSE(TdmRWDzial().AKiPAutomatycznie);
     ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjście"), w));
 }
 
