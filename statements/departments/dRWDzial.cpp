@@ -418,6 +418,20 @@ bool TdmRWDzial::CopyCurrentRow() {
     return true;
 }
 
+bool TdmRWDzial::DeleteCurrentRow() {
+    data::DataSet& ds = *definition_;
+    if (!ds.active() || ds.isEmpty()) return false;
+    if (ds.state() != data::DataSet::State::Browse) ds.cancel();
+    std::vector<DefinitionRow> rows = rowsOfDataSet(false);
+    const int current = ds.recNo();
+    if (current < 0 || current >= static_cast<int>(rows.size())) return false;
+    rows.erase(rows.begin() + current);
+    byLp(rows);
+    if (!saveDefinition(rows)) return false;
+    ds.remove();
+    return true;
+}
+
 bool TdmRWDzial::RenumberRows() {
     if (!definition_->active() || !PostDefinition()) return false;
     std::vector<DefinitionRow> rows = DefinitionRows();

@@ -144,6 +144,8 @@ public:
     bool PostDefinition();
     // A new row with the next LP holding the current row's texts, left in editing.
     bool CopyCurrentRow();
+    // Deletes the current row from the table.
+    bool DeleteCurrentRow();
     // LP renumbered 1, 2, 3 … in the order of LP.
     bool RenumberRows();
     // The rows as the table holds them, in LP order.

@@ -1,5 +1,6 @@
 #include "statements/windows/fAKDz.h"
 
+#include "base/interaction/Interaction.h"
 #include "core/texts/PrintoutCaptions.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
@@ -124,10 +125,19 @@ void TfmAKDz::Prepare() {
 }
 
 bool TfmAKDz::eventFilter(QObject* o, QEvent* e) {
-    if (o == grid_->view() && e->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Insert) {
-        dmRWDzial().AppendDefinitionRow();
-        return true;
+    if (o == grid_->view() && e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Insert) {
+            dmRWDzial().AppendDefinitionRow();
+            return true;
+        }
+        // Ctrl+Delete removes the row; Delete alone belongs to the text being typed.
+        if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)) {
+            if (!dmRWDzial().tblAKDzial().isEmpty() &&
+                core::interaction().confirm(QStringLiteral("Skasować ten rekord?")))
+                dmRWDzial().DeleteCurrentRow();
+            return true;
+        }
     }
     return QWidget::eventFilter(o, e);
 }

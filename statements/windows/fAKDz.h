@@ -1,9 +1,9 @@
 #pragma once
 // The definition of the department cost analysis: the rows in an editable
-// grid (Insert adds a row with the next LP), the choice of the variant
-// ("działy liczone automatycznie?", kept in firma.ini), copying a row,
-// renumbering, the management costs ("Koszty &zarządu") and the preparation
-// of the page files.
+// grid (Insert adds a row with the next LP, Ctrl+Delete removes one), the
+// choice of the variant ("działy liczone automatycznie?", kept in firma.ini),
+// copying a row, renumbering, the management costs ("Koszty &zarządu") and
+// the preparation of the page files.
 
 #include <QWidget>
 

@@ -276,6 +276,26 @@ TEST_F(DepartmentAnalysis, PatternsAndSidesOfTheRows) {
                            QStringLiteral("1|4011|70.00|70.00|3"), QStringLiteral("2|4021|1.00|1.00|3")}));
 }
 
+TEST_F(DepartmentAnalysis, ManagementCostsOfAccountsAndMasks) {
+    definition({});
+    managementCosts(
+        {QStringLiteral("4000"), QStringLiteral("41##"), QStringLiteral("42?"), QStringLiteral("4000")}, {});
+    source({{"4000", 1, "100", "0"},
+            {"4000", 3, "10", "4"},
+            {"4000", 4, "999", "0"},
+            {"4100", 2, "50", "0"},
+            {"4111-1", 3, "20", "0"},
+            {"421", 3, "7", "0"},
+            {"4210", 3, "1000", "0"},
+            {"429", 3, "5", "0", 2}});
+    statements::departments::SourceBalances s;
+    s.open(TdmRWDzial::SourceFile());
+    dm_->ComputeManagementCosts(s, 3);
+    // 4000 once (106 and 6), every account under 41 (70 and 20), 421 alone (7 and 7).
+    EXPECT_EQ(dm_->ManagementCosts().WartoscMc.rescaled(2).toString(), QStringLiteral("183.00"));
+    EXPECT_EQ(dm_->ManagementCosts().WartoscAktualna.rescaled(2).toString(), QStringLiteral("33.00"));
+}
+
 // Two departments of costs and revenues with running sums, a row not
 // printed, the management costs by the keys, a closing row of the sums.
 class DepartmentPrintout : public DepartmentAnalysis {
@@ -511,6 +531,23 @@ TEST_F(DepartmentWindow, RowsTypedIntoTheGridAreKeptInTheDefinitionFile) {
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("1|5$$1||Koszty działu|"), QStringLiteral("2||||"),
                                      QStringLiteral("3|5$$1||Koszty działu|")}));
     EXPECT_TRUE(ui().messages().isEmpty()) << ui().messages().join(u'\n').toStdString();
+
+    // Opened again: Ctrl+Delete removes the empty row after the question,
+    // "&Renumeracja" closes the gap.
+    w = statements::TfmAKDz::Pokaz();
+    typing::activate(w);
+    grid = typing::gridOf(w);
+    ASSERT_TRUE(typing::clickCell(grid, 1, QStringLiteral("OPIS")));
+    ui().answer(core::Answer::Yes);
+    ASSERT_TRUE(typing::press(Qt::Key_Delete, Qt::ControlModifier, grid));
+    EXPECT_TRUE(ui().shown(QStringLiteral("Skasować ten rekord?")));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("1|5$$1||Koszty działu|"),
+                                     QStringLiteral("3|5$$1||Koszty działu|")}));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Renumeracja"), w));
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("1|5$$1||Koszty działu|"),
+                                     QStringLiteral("2|5$$1||Koszty działu|")}));
+    EXPECT_EQ(typing::cellText(grid, 1, QStringLiteral("LP")), QStringLiteral("2"));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("&Wyjście"), w));
 }
 
 TEST_F(DepartmentWindow, ManagementCostsTypedInAreSpreadByTheKeysAndTheVariantIsKept) {
