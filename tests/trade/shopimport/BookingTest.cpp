@@ -103,8 +103,8 @@ protected:
             QStringLiteral(
                 "INSERT INTO TEMP_SUBIEKT2 (KOMPUTER, TYP, SKROT, NUMFAK, NRDOK, NKOD, NIP, NAZWA, "
                 "K_POCZTY, REJ, ROBR, FV, FANO, JAKPLACI, WSK, DATA, DATADWP, DATA_WPLYWU, TERM_ZAPL, "
-                "NETTO, PODATEK, WARTOSC, WAR_23, VAT_23, TRESC) VALUES (:S, :T, :SK, :N, '', :NK, "
-                ":NIP, :NA, :KP, :R, :RO, :FV, 0, 1, 7, :D, :W, :W, :D, :NE, :V, :G, :NE, :V, 'tekst')"),
+                "NETTO, PODATEK, WARTOSC, WAR_23, VAT_23, WAR_06, TRESC) VALUES (:S, :T, :SK, :N, '', :NK, "
+                ":NIP, :NA, :KP, :R, :RO, :FV, 0, 1, 7, :D, :W, :W, :D, :NE, :V, :G, :NE, :V, :NE, 'tekst')"),
             {{"S", d.session},
              {"T", QString::fromLatin1(d.typ)},
              {"SK", d.issued.toString(QStringLiteral("dd.MM.yyyy"))},
