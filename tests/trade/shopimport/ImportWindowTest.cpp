@@ -170,6 +170,21 @@ TEST_F(ShopImportWindow, TheFileIsReadIntoThisLoginsRows) {
     }
 }
 
+TEST_F(ShopImportWindow, ABookingIntoAClosedMonthIsRefusedWithoutTheEndMessage) {
+    exec(QStringLiteral(
+             "UPDATE OR INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('%1.03', '1') MATCHING (ROKMC)")
+             .arg(y()));
+    TfmSubiekt* w = open();
+    ASSERT_NE(w, nullptr);
+    typeValues(w, salesFile());
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytanie danych"), w));
+    EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8(
+                                   "MIESIĄC JEST JUŻ ZAMKNIĘTY!!\r DOKONYWANIE POPRAWEK JEST NIEMOŻLIWE")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM REJSPRZ")).toInt(), 0);
+    // What was read stays for another try.
+    EXPECT_EQ(documents().size(), 2);
+}
+
 TEST_F(ShopImportWindow, ADocumentTheRowsCannotHoldIsNamedAndTheOthersAreRead) {
     TfmSubiekt* w = open();
     ASSERT_NE(w, nullptr);
