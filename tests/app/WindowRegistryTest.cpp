@@ -66,6 +66,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmKSeF", "app/fGlMenu_Menu.cpp"},
     {"TfmKontoParagraf", "cash/windows/fRap1poz.cpp"},
     {"TfmKontoV", "cash/windows/fRapKasa.cpp"},
+    {"TfmLSklepy", "trade/windows/fSubiekt.cpp"},
     {"TfmKtoryPlikWybrac", "cash/windows/ReportImportItems.cpp"},
     {"TfmNotaDavUz", "registers/windows/fViewRejZak.cpp"},
     {"TfmNowyKod", "masterdata/windows/fKontrahent.cpp"},

@@ -4,6 +4,7 @@
 #include "printing/windows/fPodglad.h"
 #include "trade/blocks/BlocksPrintout.h"
 #include "trade/windows/fBlokadySprz.h"
+#include "trade/windows/fLSklepy.h"
 #include "trade/windows/fSubiekt.h"
 
 namespace trade {
@@ -12,6 +13,7 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmBlokadySprz"),
                              [](const QVariantList&) { TfmBlokadySprz::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmSubiekt"), [](const QVariantList&) { TfmSubiekt::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmLSklepy"), [](const QVariantList&) { TfmLSklepy::Pokaz(); });
     blocks::BlocksPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
 }
 

@@ -8,9 +8,12 @@
 #include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
+#include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/MainFrame.h"
+#include "trade/shopimport/ShopBooking.h"
+#include "ui/fInfoBaza.h"
 #include "ui/fWyborL.h"
 #include "ui/fWyborRekordu.h"
 
@@ -272,6 +275,34 @@ void TfmSubiekt::Start() {
     for (const QString& refused : read.refused)
         core::interaction().message(refused);
     lbInfo_->clear();
+
+    shopimport::BookingRequest b;
+    b.session = core::g().SessionNumber;
+    b.period = core::ActivePeriod();
+    b.year = core::GetActiveYear();
+    b.from = r.from;
+    b.to = r.to;
+    b.fileName = QFileInfo(path).fileName();
+    b.purchaseRegister = r.purchaseRegister;
+    b.salesRegister = r.salesRegister;
+    b.cashRegister = r.cashRegister;
+    b.rwRegister = r.rwRegister;
+    b.receiptCustomer = r.receiptCustomer;
+    b.shop = shop_.number;
+    b.customers = cbKO_->isChecked();
+    b.sales = r.sales;
+    b.purchase = r.purchase;
+    // The cash accounts are the chosen shop's: without a shop there is no cash run.
+    b.cash = r.cash && !plain_;
+    b.stock = r.stock;
+    b.newVatRates = core::IsNewVatRatesPeriod();
+    bool booked = false;
+    {
+        ui::TfmInfoBaza wait(QStringLiteral("Zaczekaj chwilę. Trwa zapis do bazy !"));
+        booked = shopimport::BookShopImport(core::dmZapis(), b);
+    }
+    // A failure has been shown with the server's message; nothing was written.
+    if (booked) core::interaction().message(QString::fromUtf8("Doczytywanie zakończone"));
 }
 
 } // namespace trade

@@ -5,6 +5,7 @@
 #include "core/globals/Globals.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
+#include "core/writer/dZapis.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
@@ -14,6 +15,7 @@
 #include "trade/windows/fSubiekt.h"
 
 #include <QAbstractButton>
+#include <QDate>
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
@@ -26,6 +28,11 @@ using trade::TfmSubiekt;
 
 constexpr int kSession = 41;
 
+// The template database holds the ledger of the current year.
+QString y() {
+    return QString::number(QDate::currentDate().year());
+}
+
 // A document header with the fields the reader takes.
 QString header(const QString& kind, const QString& number, const QString& issued) {
     QStringList f(60);
@@ -36,11 +43,11 @@ QString header(const QString& kind, const QString& number, const QString& issued
     f[13] = QStringLiteral("\"Odbiorca Łódź\"");
     f[17] = QStringLiteral("\"1234567890\"");
     f[21] = issued;
-    f[22] = QStringLiteral("20250311000000");
+    f[22] = y() + QStringLiteral("0311000000");
     f[27] = QStringLiteral("100.00");
     f[28] = QStringLiteral("23.00");
     f[29] = QStringLiteral("123.00");
-    f[34] = QStringLiteral("20250311000000");
+    f[34] = y() + QStringLiteral("0311000000");
     return f.join(u',');
 }
 
@@ -49,17 +56,21 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure()) return;
-        core::g().ActiveMonth = QStringLiteral("032025");
+        core::g().ActiveMonth = QStringLiteral("03") + y();
         core::g().SessionNumber = kSession;
         core::setProfileOption(QStringLiteral("OffersEppImport"), true);
         schema::TdmStartBazy start;
         start.EnsureDocumentImportTables(dm());
+        zapis_ = std::make_unique<core::TdmZapis>(dm().IBDatabaseZORV());
+        core::setDmZapis(zapis_.get());
     }
     void TearDown() override {
         if (QPointer<TfmSubiekt> w = TfmSubiekt::instance()) {
             w->close();
             typing::settle();
         }
+        core::setDmZapis(nullptr);
+        zapis_.reset();
         core::clearProfileOverrides();
         DbTest::TearDown();
     }
@@ -79,21 +90,24 @@ protected:
     }
     QString salesFile() {
         return file(QStringLiteral("sklep.epp"),
-                    {"[INFO]", "[NAGLOWEK]", header("FS", "FS 1/2025", "20250310000000"), "[ZAWARTOSC]",
-                     R"("23",23,100.00,23.00)", "[NAGLOWEK]", header("PA", "PA 7", "20250312000000"),
+                    {"[INFO]", "[NAGLOWEK]", header("FS", "FS 1/2025", y() + "0310000000"), "[ZAWARTOSC]",
+                     R"("23",23,100.00,23.00)", "[NAGLOWEK]", header("PA", "PA 7", y() + "0312000000"),
                      "[ZAWARTOSC]", R"("8",8,50.00,4.00)"});
     }
     void typeInto(const char* field, const QString& text, QWidget* w) {
         ASSERT_NE(typing::focusOn(QString::fromLatin1(field), w), nullptr) << field;
         ASSERT_TRUE(typing::retype(text, w)) << field;
     }
-    void typeValues(TfmSubiekt* w, const QString& path, const QString& to = QStringLiteral("31.03.2025")) {
+    void typeValues(TfmSubiekt* w, const QString& path, const QString& to = QStringLiteral("31.03.") + y()) {
         typeInto("FileNameEdit1", path, w);
         typeInto("edREJS", QStringLiteral("201"), w);
         typeInto("edRejZ", QStringLiteral("301"), w);
         typeInto("edKodPar", QStringLiteral("5007"), w);
         typeInto("edDoDnia", to, w);
     }
+    std::unique_ptr<core::TdmZapis> zapis_;
+    const QString done_ = QString::fromUtf8("Doczytywanie zakończone");
+
     // "KOMPUTER|TYP|NUMFAK|NAZWA|REJ|FV|NKOD" of every work row.
     QStringList documents() {
         QStringList out;
@@ -120,7 +134,7 @@ TEST_F(ShopImportWindow, AMissingFileDoesNothing) {
 TEST_F(ShopImportWindow, TypedValuesAreKeptEvenWhenACheckFails) {
     TfmSubiekt* w = open();
     ASSERT_NE(w, nullptr);
-    typeValues(w, salesFile(), QStringLiteral("01.04.2025"));
+    typeValues(w, salesFile(), QStringLiteral("01.04.") + y());
     ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytanie danych"), w));
     EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8("Nieprawidłowy zakres dat")});
     EXPECT_EQ(documents(), QStringList());
@@ -146,8 +160,9 @@ TEST_F(ShopImportWindow, TheFileIsReadIntoThisLoginsRows) {
     ASSERT_NE(w, nullptr);
     typeValues(w, salesFile());
     for (int run = 0; run < 2; ++run) { // a second reading replaces the first
+        ui().clear();
         ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytanie danych"), w));
-        EXPECT_EQ(ui().messages(), QStringList());
+        EXPECT_EQ(ui().messages(), QStringList{done_});
         EXPECT_EQ(documents(),
                   (QStringList{"99|FS|OBCA|Inny|201|1|0", "41|FS|FS 1/2025|Odbiorca Łódź|201|1|0",
                                "41|PA|PA 7|Odbiorca Łódź|201|3|5007"}))
@@ -155,16 +170,31 @@ TEST_F(ShopImportWindow, TheFileIsReadIntoThisLoginsRows) {
     }
 }
 
+TEST_F(ShopImportWindow, ABookingIntoAClosedMonthIsRefusedWithoutTheEndMessage) {
+    exec(QStringLiteral(
+             "UPDATE OR INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('%1.03', '1') MATCHING (ROKMC)")
+             .arg(y()));
+    TfmSubiekt* w = open();
+    ASSERT_NE(w, nullptr);
+    typeValues(w, salesFile());
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytanie danych"), w));
+    EXPECT_EQ(ui().messages(), QStringList{QString::fromUtf8(
+                                   "MIESIĄC JEST JUŻ ZAMKNIĘTY!!\r DOKONYWANIE POPRAWEK JEST NIEMOŻLIWE")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM REJSPRZ")).toInt(), 0);
+    // What was read stays for another try.
+    EXPECT_EQ(documents().size(), 2);
+}
+
 TEST_F(ShopImportWindow, ADocumentTheRowsCannotHoldIsNamedAndTheOthersAreRead) {
     TfmSubiekt* w = open();
     ASSERT_NE(w, nullptr);
     const QString longNumber = QStringLiteral("FZ/0123456789/0123456789");
     typeValues(w, file(QStringLiteral("dlugi.epp"),
-                       {"[INFO]", "[NAGLOWEK]", header("FZ", longNumber, "20250310000000"), "[ZAWARTOSC]",
-                        R"("23",23,1,1)", "[NAGLOWEK]", header("FS", "FS 3", "20250310000000"), "[ZAWARTOSC]",
-                        R"("23",23,1,1)"}));
+                       {"[INFO]", "[NAGLOWEK]", header("FZ", longNumber, y() + "0310000000"), "[ZAWARTOSC]",
+                        R"("23",23,1,1)", "[NAGLOWEK]", header("FS", "FS 3", y() + "0310000000"),
+                        "[ZAWARTOSC]", R"("23",23,1,1)"}));
     ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytanie danych"), w));
-    EXPECT_EQ(ui().messages(), QStringList{longNumber + QString::fromUtf8(": Odbiorca Łódź")});
+    EXPECT_EQ(ui().messages(), (QStringList{longNumber + QString::fromUtf8(": Odbiorca Łódź"), done_}));
     EXPECT_EQ(documents(), QStringList{QString::fromUtf8("41|FS|FS 3|Odbiorca Łódź|201|1|0")});
 }
 
