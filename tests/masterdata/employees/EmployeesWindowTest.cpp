@@ -208,8 +208,11 @@ TEST_F(EmployeeList, ImportButtonsWaitForTheImport) {
     core::SetMenuWindow(QStringLiteral("TfmCzytajFaktury"), {});
     ui().answerModal(typing::inDialog([&](QDialog& d) {
         typing::activate(&d);
-        for (const char* caption : {"Doczytaj z PRAC.DBF", "Doczytaj z PRAC.DB", "Import SAP"})
-            EXPECT_FALSE(typing::pressButton(QString::fromUtf8(caption), &d)) << caption;
+        for (const char* caption : {"Doczytaj z PRAC.DBF", "Doczytaj z PRAC.DB", "Import SAP"}) {
+            QAbstractButton* b = typing::buttonOf(QString::fromUtf8(caption), &d);
+            ASSERT_NE(b, nullptr) << caption;
+            EXPECT_FALSE(b->isEnabled()) << caption;
+        }
         EXPECT_EQ(typing::rowCount(typing::gridOf(&d)), 3);
         typing::pressButton(QStringLiteral("&Wyjście"), &d);
     }));
