@@ -14,6 +14,7 @@
 #include "takeover/exchange/DosSource.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 namespace takeover::exchange {
@@ -144,12 +145,21 @@ bool ReadOpeningBalances(core::TdmZapis& zapis, const QString& fileName, int reg
         fb::Query line(db, tr);
         line.setSql(ledgerInsert(table));
         line.prepare();
+        // A contractor's account is looked up once, however many invoices he has.
+        QHash<qint64, QString> accounts;
+        const auto accountOf = [&](int side, int code) {
+            const qint64 key = static_cast<qint64>(code) * 4 + side;
+            auto it = accounts.constFind(key);
+            if (it == accounts.constEnd())
+                it = accounts.insert(key, core::ContractorSettlementAccount(side, code));
+            return *it;
+        };
         for (int i = 0; i < total; ++i) {
             const BalanceRow& b = rows[static_cast<size_t>(i)];
             fb::bind(line, {{QStringLiteral("ROKMC"), period},
                             {QStringLiteral("REJ"), registerNo},
                             {QStringLiteral("LP"), i + 1},
-                            {QStringLiteral("KONTO"), core::ContractorSettlementAccount(b.side(), b.code)},
+                            {QStringLiteral("KONTO"), accountOf(b.side(), b.code)},
                             {QStringLiteral("WN"), b.debit},
                             {QStringLiteral("MA"), b.credit},
                             {QStringLiteral("NUMFAK"), b.invoice},
