@@ -27,8 +27,8 @@ PACKAGES=(
   qt6-translations-l10n
   # password hashes
   libsodium-dev
-  # spreadsheet export (XLSX), and reading workbooks back in the tests
-  libxlsxwriter-dev libminizip-dev
+  # spreadsheet export (XLSX), reading workbooks (XLSX, and the older XLS through freexl)
+  libxlsxwriter-dev libminizip-dev libfreexl-dev
   # HTTP, mail and file transfers; a local SMTP server in the tests
   libcurl4-openssl-dev python3-aiosmtpd
   # formulas of the register templates

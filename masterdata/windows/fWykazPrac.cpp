@@ -78,8 +78,9 @@ TfmWykazPrac::TfmWykazPrac(TdmFBKartoteki& m, int mode, QWidget* parent)
     btnKasuj_ = widgets::button(this, QStringLiteral("&Kasuj "), "btnKasuj");
     btnCzytaj_ = widgets::button(this, QStringLiteral("Doczytaj z PRAC.DBF"), "btnCzytaj");
     btnCzytaj2_ = widgets::button(this, QStringLiteral("Doczytaj z PRAC.DB"), "btnCzytaj2");
+    btnCzytajSap_ = widgets::button(this, QStringLiteral("Import SAP"), "btnCzytajSap");
     auto* exit = widgets::button(this, QStringLiteral("&Wyjście"), "BitBtn6");
-    for (QPushButton* b : {btnWybor_, btnKasuj_, btnCzytaj_, btnCzytaj2_, exit}) {
+    for (QPushButton* b : {btnWybor_, btnKasuj_, btnCzytaj_, btnCzytaj2_, btnCzytajSap_, exit}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -90,6 +91,12 @@ TfmWykazPrac::TfmWykazPrac(TdmFBKartoteki& m, int mode, QWidget* parent)
     connect(btnCzytaj_, &QPushButton::clicked, this, [this] { ReadEmployees(QStringLiteral("CZYTPRAC")); });
     connect(btnCzytaj2_, &QPushButton::clicked, this,
             [this] { ReadEmployees(QStringLiteral("CZYTPRAC_DB")); });
+    connect(btnCzytajSap_, &QPushButton::clicked, this,
+            [this] { ReadEmployees(QStringLiteral("CZYT_PRACSAP")); });
+    // The reader is a window of its own: the buttons wait until it is there.
+    const bool reader = core::MenuWindowExists(QStringLiteral("TfmCzytajFaktury"));
+    for (QPushButton* b : {btnCzytaj_, btnCzytaj2_, btnCzytajSap_})
+        b->setEnabled(reader);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int section) { SortByColumn(section); });
@@ -107,6 +114,7 @@ TfmWykazPrac::TfmWykazPrac(TdmFBKartoteki& m, int mode, QWidget* parent)
     btnWybor_->setEnabled(pick);
     btnKasuj_->setVisible(!pick);
     btnCzytaj_->setVisible(!pick);
+    btnCzytajSap_->setVisible(!pick);
     grid_->setReadOnly(pick);
     if (pick) LocateEmployee(m_, g.PickedCode);
     g.PickedCode = 0;

@@ -36,7 +36,7 @@ public:
     void SortByColumn(int column);
     // "&Kasuj ".
     void DeleteRow();
-    // "Doczytaj z PRAC.DBF" / "Doczytaj z PRAC.DB".
+    // "Doczytaj z PRAC.DBF" / "Doczytaj z PRAC.DB" / "Import SAP".
     void ReadEmployees(const QString& command);
 
 protected:
@@ -53,7 +53,7 @@ private:
     widgets::DBGrid* grid_;
     QSpinBox* edKod_;
     QLineEdit* edNazwisko_;
-    QPushButton *btnWybor_, *btnKasuj_, *btnCzytaj_, *btnCzytaj2_;
+    QPushButton *btnWybor_, *btnKasuj_, *btnCzytaj_, *btnCzytaj2_, *btnCzytajSap_;
 };
 
 // Shows the list modally in the mode given; true when it closed with a

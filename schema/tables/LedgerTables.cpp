@@ -245,7 +245,7 @@ void defineLedgerTables(TdmStartBazy& module) {
     t.table("ZADANIA", "NR 1(3)!, Opis 1(25)").key("Nr");
 
     // Employees.
-    t.table("PRACOW", "KOD 3!, NAZWISKO 1(20), IMIE 1(15), WYROZNIK 1(2)")
+    t.table("PRACOW", "KOD 3!, NAZWISKO 1(20), IMIE 1(15), WYROZNIK 1(2), RACHPRAC 1(7)")
         .key("KOD")
         .index("idx_NazwiskoPrac", "Nazwisko");
 

@@ -2,6 +2,7 @@
 
 #include "core/menu/MenuWindows.h"
 #include "takeover/windows/fCzytajDoFB.h"
+#include "takeover/windows/fCzytajFaktury.h"
 #include "takeover/windows/fEksportDos.h"
 
 namespace takeover {
@@ -9,6 +10,8 @@ namespace takeover {
 void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmCzytajDoFB"),
                              [](const QVariantList&) { TfmCzytajDoFB::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmCzytajFaktury"),
+                             [](const QVariantList&) { TfmCzytajFaktury::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmEksportDos"),
                              [](const QVariantList&) { TfmEksportDos::Pokaz(); });
 }

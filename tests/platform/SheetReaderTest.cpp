@@ -1,6 +1,10 @@
 // The workbook reader: every kind of cell lands at its row and column.
 
+#include "platform/sheets/XlsReader.h"
 #include "platform/sheets/XlsxReader.h"
+#include "tests/support/XlsFixture.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +47,40 @@ TEST(SheetReader, NoWorkbookGivesNothing) {
     EXPECT_FALSE(sheets::ReadXlsx(QStringLiteral(ZORV_SHEETS_DATA_DIR "/missing.xlsx")).has_value());
     EXPECT_FALSE(
         sheets::ReadXlsx(QStringLiteral(ZORV_SHEETS_DATA_DIR "/../SheetReaderTest.cpp")).has_value());
+}
+
+TEST(SheetReader, TheOlderFormatGivesTheSameCells) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("cells.xls"));
+    testsupport::XlsFixture xls;
+    xls.text(0, 0, QStringLiteral("nagłówek"));
+    xls.number(1, 0, 12);
+    xls.number(1, 2, 12.5);
+    xls.text(1, 27, QStringLiteral("0012"));
+    xls.number(20001, 1, -3);
+    ASSERT_TRUE(xls.save(path));
+    for (const auto& wb : {sheets::ReadXls(path), sheets::ReadWorkbook(path)}) {
+        ASSERT_TRUE(wb.has_value());
+        EXPECT_EQ(wb->sheetName, QStringLiteral("Arkusz1"));
+        EXPECT_EQ(wb->lastRow(), 20001);
+        EXPECT_EQ(wb->text(0, 0), QStringLiteral("nagłówek"));
+        EXPECT_EQ(wb->text(1, 27), QStringLiteral("0012"));
+        struct Number {
+            int row, col;
+            const char* value;
+        };
+        for (const Number& n : {Number{1, 0, "12"}, Number{1, 2, "12.5"}, Number{20001, 1, "-3"}}) {
+            const auto c = wb->at(n.row, n.col);
+            ASSERT_TRUE(c.has_value()) << n.row << "," << n.col;
+            EXPECT_EQ(c->kind, sheets::Cell::Number);
+            EXPECT_EQ(c->value, QString::fromLatin1(n.value));
+        }
+        EXPECT_FALSE(wb->at(1, 1).has_value());
+        EXPECT_FALSE(wb->at(2, 0).has_value());
+    }
+    EXPECT_FALSE(sheets::ReadXls(dir.filePath(QStringLiteral("missing.xls"))).has_value());
+    EXPECT_FALSE(sheets::ReadXls(QStringLiteral(ZORV_SHEETS_DATA_DIR "/cells.xlsx")).has_value());
 }
 
 } // namespace

@@ -121,6 +121,8 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
         // A settlement row names the transfer-payment note that wrote or changed it.
         QStringLiteral("ZAPLATY.TP: not expected"),
         QStringLiteral("ZAPLATY.PACZKA_TP: not expected"),
+        // An employee carries the payroll account of the sibling program's employee lists.
+        QStringLiteral("PRACOW.RACHPRAC: not expected"),
     };
     for (const QString& c : corrections)
         EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();
@@ -156,6 +158,8 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     // The same for the transfer-payment notes and the note columns of the settlements.
     exec(QStringLiteral("DROP TABLE TRANSFER"));
     exec(QStringLiteral("ALTER TABLE ZAPLATY DROP TP, DROP PACZKA_TP"));
+    // And for the payroll account of the employees.
+    exec(QStringLiteral("ALTER TABLE PRACOW DROP RACHPRAC"));
     core::g().UpgradeMarker = 7777;
     dm().ReinitializeTables();
     EXPECT_EQ(ui().messages(), QStringList());
@@ -172,6 +176,11 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
                                   "RDB$RELATION_NAME = 'ZAPLATY' AND RDB$FIELD_NAME IN ('TP', 'PACZKA_TP') "
                                   "ORDER BY 1")),
         (QStringList{"PACZKA_TP", "TP"}));
+    EXPECT_EQ(rows(db(), QStringLiteral(
+                             "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$FIELDS F JOIN RDB$RELATION_FIELDS R ON "
+                             "R.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME WHERE R.RDB$RELATION_NAME = "
+                             "'PRACOW' AND R.RDB$FIELD_NAME = 'RACHPRAC'")),
+              QStringList{"7"});
     EXPECT_EQ(rows(db(), QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE "
                                         "RDB$PROCEDURE_NAME IN ('P_PROCLOGUSR77', 'P_RAPS1X')")),
               QStringList{"P_RAPS1X"});

@@ -188,6 +188,7 @@ TEST_F(EmployeeList, DeletingAsksAndTheImportIsOpenedByName) {
         rowsAfterYes = typing::rowCount(grid);
         typing::pressButton(QStringLiteral("Doczytaj z PRAC.DBF"), &d);
         typing::pressButton(QStringLiteral("Doczytaj z PRAC.DB"), &d);
+        typing::pressButton(QStringLiteral("Import SAP"), &d);
         typing::pressButton(QStringLiteral("&Wyjście"), &d);
     }));
     ui().answer(core::Answer::No);
@@ -199,15 +200,19 @@ TEST_F(EmployeeList, DeletingAsksAndTheImportIsOpenedByName) {
     EXPECT_EQ(ui().texts(core::ScriptedInteraction::Kind::Question),
               (QStringList{"Skasować ten rekord: ", "Skasować ten rekord: "}));
     EXPECT_EQ(rows(QStringLiteral("SELECT KOD FROM PRACOW ORDER BY KOD")), (QStringList{"7", "12"}));
-    EXPECT_EQ(commands, (QStringList{"CZYTPRAC", "CZYTPRAC_DB"}));
+    EXPECT_EQ(commands, (QStringList{"CZYTPRAC", "CZYTPRAC_DB", "CZYT_PRACSAP"}));
     EXPECT_TRUE(core::g().FormCommand.isEmpty());
 }
 
-TEST_F(EmployeeList, ImportButtonsDoNothingWhileTheImportIsNotThere) {
+TEST_F(EmployeeList, ImportButtonsWaitForTheImport) {
     core::SetMenuWindow(QStringLiteral("TfmCzytajFaktury"), {});
     ui().answerModal(typing::inDialog([&](QDialog& d) {
         typing::activate(&d);
-        typing::pressButton(QStringLiteral("Doczytaj z PRAC.DBF"), &d);
+        for (const char* caption : {"Doczytaj z PRAC.DBF", "Doczytaj z PRAC.DB", "Import SAP"}) {
+            QAbstractButton* b = typing::buttonOf(QString::fromUtf8(caption), &d);
+            ASSERT_NE(b, nullptr) << caption;
+            EXPECT_FALSE(b->isEnabled()) << caption;
+        }
         EXPECT_EQ(typing::rowCount(typing::gridOf(&d)), 3);
         typing::pressButton(QStringLiteral("&Wyjście"), &d);
     }));

@@ -152,10 +152,11 @@ TEST_F(PersonPick, ShowingAllListsThePersonnelDatabase) {
         fb::execute(hr, QStringLiteral("CREATE VIEW VKIP_PRAC AS SELECT NR_AKT, NAZWISKO, IMIE FROM PRAC"));
         fb::execute(hr, QStringLiteral("INSERT INTO PRAC VALUES (40, 'Wiśniewska', 'Ola')"));
         fb::execute(hr, QStringLiteral("INSERT INTO PRAC VALUES (41, 'Kowalczyk', 'Piotr')"));
+        fb::execute(hr, QStringLiteral("INSERT INTO PRAC VALUES (42, 'O''Brien', 'Sean')"));
     }
     core::ParamStore().WriteGlobalValue(QStringLiteral("BazaKADROWA"), QStringLiteral("KADRY"), path,
                                         core::KindString);
-    QStringList all, filtered;
+    QStringList all, filtered, quoted;
     ui().answerModal(typing::inDialog([&](QDialog& d) {
         typing::activate(&d);
         static_cast<TfmSzukPracWbazieSQL&>(d).cbAll()->click();
@@ -168,12 +169,22 @@ TEST_F(PersonPick, ShowingAllListsThePersonnelDatabase) {
         typing::enter(&d);
         for (int r = 0; r < typing::rowCount(grid); ++r)
             filtered << typing::cellText(grid, r, QStringLiteral("NAZWISKO"));
+        // A quote typed into the filter is a letter of the name like any other.
+        typing::press(Qt::Key_F2, {}, &d);
+        typing::retype(QStringLiteral("O'Brien"));
+        typing::enter(&d);
+        for (int r = 0; r < typing::rowCount(grid); ++r)
+            quoted << typing::cellText(grid, r, QStringLiteral("NAZWISKO"));
+        typing::press(Qt::Key_F2, {}, &d);
+        typing::retype(QStringLiteral("wiś"));
+        typing::enter(&d);
         typing::pressButton(QStringLiteral("wybór &Pracownika"), &d);
     }));
     TfmSzukPracWbazieSQL::Pokaz();
     EXPECT_EQ(ui().messages(), QStringList());
-    EXPECT_EQ(all, (QStringList{"40 Wiśniewska", "41 Kowalczyk"}));
+    EXPECT_EQ(all, (QStringList{"40 Wiśniewska", "41 Kowalczyk", "42 O'Brien"}));
     EXPECT_EQ(filtered, QStringList{"Wiśniewska"});
+    EXPECT_EQ(quoted, QStringList{"O'Brien"});
     EXPECT_EQ(core::g().ChosenContractorCode, 40);
     EXPECT_EQ(core::g().PickResult, QStringLiteral("Wiśniewska Ola"));
 }

@@ -48,6 +48,9 @@ const std::vector<Addition>& additions() {
          "finds what it paid"},
         {"ZAPLATY", "PACZKA_TP", "KOMPUTER",
          "a settlement row written or changed by a transfer-payment note names the note's package"},
+        {"PRACOW", "RACHPRAC", "NAZWISKO",
+         "an employee carries the payroll account the employee lists of the sibling program bring",
+         "VARCHAR(7)"},
     };
     return list;
 }
@@ -129,6 +132,7 @@ std::vector<ExpectedColumn> expectedColumns(const QString& written) {
             c.column = QString::fromLatin1(a.column);
             c.order = last + 1;
             testsupport::applyWidthRule(c);
+            if (a.fbType) c.fbType = QString::fromLatin1(a.fbType);
             testsupport::appendExpanded(c, out);
         }
     }

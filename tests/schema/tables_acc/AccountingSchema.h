@@ -54,6 +54,7 @@ struct Addition {
     const char* column;
     const char* likeColumn;
     const char* reason;
+    const char* fbType = nullptr; // its own type, when not the like column's
 };
 const std::vector<Addition>& additions();
 
