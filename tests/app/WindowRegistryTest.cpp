@@ -33,7 +33,10 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfmAnalFaPz", "TfmCzytajFaktury", "TfmPrzygKomunikat", "TfmSklepy762", "TfmViewLogi",
+    "TfmCzytajFaktury",
+    "TfmPrzygKomunikat",
+    "TfmSklepy762",
+    "TfmViewLogi",
 };
 
 // Menu rows that open no window: reports the layout keeps hidden and whose
