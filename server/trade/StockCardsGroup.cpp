@@ -23,8 +23,8 @@ void createMonthlyFifoValuation(core::TdmBazaFB&, const Context&) {}
 // wrong there must not stop the group.
 void createFifoCorrections(core::TdmBazaFB& dm, const Context& c) {
     try {
-        trade::SubmitMembers(dm, c, {{"P_FIFOKOR"}});
-        trade::SubmitMembers(dm, Context::forYear(c.previousYear), {{"P_FIFOKOR"}});
+        trade::SubmitMembers(dm, c, {{"P_FIFOKOR", trade::P_FIFOKOR}});
+        trade::SubmitMembers(dm, Context::forYear(c.previousYear), {{"P_FIFOKOR", trade::P_FIFOKOR}});
     } catch (...) {
     }
 }
@@ -80,7 +80,7 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
 void CreateProceduresWeighing(core::TdmBazaFB& dm, const QString& year) {
     if (!trade::IsYear(year)) return;
     const Context c = Context::forYear(year);
-    trade::SubmitMembers(dm, c, {{"P_KONTR_DOGRM"}, {"P_WYCMAGA_CEWID"}});
+    trade::SubmitMembers(dm, c, {{"P_KONTR_DOGRM"}, {"P_WYCMAGA_CEWID", trade::P_WYCMAGA_CEWID}});
     // The order analysis of routes (with weighings under route distribution).
     trade::SubmitMembers(dm, c, {{"P_ANZAMNATRASY"}});
     if (core::UsesRouteDistribution()) trade::EnsureTicketSequence(dm);

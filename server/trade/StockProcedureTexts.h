@@ -57,4 +57,12 @@ QString P_GETPART135(const Context& c);
 QString P_GETPART135PACZKA(const Context& c);
 QString P_JAKIEPART135(const Context& c);
 
+// ---- FIFO helpers (FifoHelpers.cpp) ----
+// The purchase value and quantity of a sales document's lines of an item;
+// for a correction, those of the document it corrects (last year's lines
+// when this year's carry no value).
+QString P_FIFOKOR(const Context& c);
+// Evidence prices of their dates written onto a month's stock lines.
+QString P_WYCMAGA_CEWID(const Context& c);
+
 } // namespace server::trade
