@@ -71,6 +71,8 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
                           {"P_AUTOKZAMSPRZ"}});
     createFifoCorrections(dm, c);
     createFifoValuation(dm, c);
+    // The stock statement runs the valuation: made after it.
+    trade::SubmitMembers(dm, c, {{"P_STKAMA1"}});
     createMonthlyFifoValuation(dm, c);
     trade::SubmitMembers(dm, c, {{"P_STKAMA"}});
     if (core::UsesCatalogueNumbers()) trade::SubmitMembers(dm, c, {{"P_STKAMAFAR"}});
