@@ -74,7 +74,7 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
     // The stock statement runs the valuation: made after it.
     trade::SubmitMembers(dm, c, {{"P_STKAMA1"}});
     createMonthlyFifoValuation(dm, c);
-    trade::SubmitMembers(dm, c, {{"P_STKAMA"}});
+    trade::SubmitMembers(dm, c, {{"P_STKAMA", trade::P_STKAMA}});
     if (core::UsesCatalogueNumbers()) trade::SubmitMembers(dm, c, {{"P_STKAMAFAR"}});
     CreateProceduresWeighing(dm, c.year);
 }

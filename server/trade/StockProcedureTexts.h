@@ -65,4 +65,9 @@ QString P_FIFOKOR(const Context& c);
 // Evidence prices of their dates written onto a month's stock lines.
 QString P_WYCMAGA_CEWID(const Context& c);
 
+// ---- stock listings (StockListings.cpp) ----
+// A workstation's FIFO layers listed per price (1), per item (2, 3; 6
+// labelled with the goods group) or per batch with sales values (5).
+QString P_STKAMA(const Context& c);
+
 } // namespace server::trade

@@ -50,7 +50,7 @@ QStringList stockCardsHeads(const QString& y) {
             QStringLiteral("P_STANREZERWAS"), QStringLiteral("P_STANKAMAP") + y,
             // the FIFO corrections of the year and of the year before, then the weighing group
             QStringLiteral("P_FIFOKOR") + y, QStringLiteral("P_FIFOKOR") + server::trade::YearBefore(y, 1),
-            QStringLiteral("P_WYCMAGA_CEWID") + y};
+            QStringLiteral("P_STKAMA") + y, QStringLiteral("P_WYCMAGA_CEWID") + y};
 }
 
 // What the stock group submits for the year under the default profile.

@@ -1,0 +1,88 @@
+// The stock listed from a workstation's FIFO layers: per price, per item,
+// per goods group and per batch with the sales values of its price layer.
+#include "tests/server/trade/stock/StockFixture.h"
+
+using stocktest::Case;
+using stocktest::StockTest;
+
+namespace {
+
+// A layer of workstation 7 in warehouse M1: key, item, batch, date, price, quantity.
+#define LAYER(key, item, batch, date, price, qty)                                                            \
+    "INSERT INTO TFIFOMAG (KLUCZYK, KOMPUTER, MAGAZYN, ASORT, ASORTP, PARTIA, DATA, CENA, ILOSC) VALUES "    \
+    "(" key ", 7, 'M1', '" item "', '" item "', '" batch "', '" date "', " price ", " qty ")"
+
+const char* const kItems[] = {
+    "INSERT INTO KARTAS2024 (ASORT, NAZWA, JM, GRUPA, PRZELICZ, STAWKA_VAT) "
+    "VALUES ('A', 'Towar A', 'kg', 'G1', 0.5, 23)",
+    "INSERT INTO KARTAS2024 (ASORT, NAZWA, JM, GRUPA, JM2, PRZELICZ, STAWKA_VAT) "
+    "VALUES ('B', 'Towar B', 'szt', 'G1', 'op', 0, 8)",
+    "INSERT INTO GRUPYAS (GRUPA, NAZWA) VALUES ('G1', 'Grupa pierwsza')",
+};
+
+class StockListings : public StockTest {};
+
+TEST_F(StockListings, ListingsOfTheLayers) {
+    const char* const perPrice =
+        "SELECT ASORT, PARTIA, DATA, CENA, WARTOSC, ILOSC, ILOSC2, NAZWA FROM P_STKAMA2024('2024.03', 7, "
+        "'2024-03-31', 1)";
+    const char* const perItem =
+        "SELECT ASORT, DATA, CENA, WARTOSC, ILOSC, ILOSC2, NAZWA FROM P_STKAMA2024('2024.03', 7, "
+        "'2024-03-31', 2)";
+    const std::vector<Case> cases = {
+        {"per price: half a cent goes away from zero on both signs; the second unit converted or from "
+         "the card and the month's lines, once per item",
+         {},
+         {kItems[0], kItems[1], LAYER("1", "A", "P", "2024-03-02", "1.0025", "-2"),
+          LAYER("2", "A", "P", "2024-03-05", "1.0025", "2"), LAYER("3", "A", "P", "2024-03-01", "3", "4"),
+          LAYER("4", "B", "P", "2024-03-01", "2", "1"), LAYER("5", "B", "P", "2024-03-01", "4", "1"),
+          "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, SP2) VALUES ('2024.03', 1, 'M1', 'B', 6)",
+          "INSERT INTO MAGA2024 (ROKMC, TYPM, ROBR, MAGAZYN, ASORT, ILOSC, ILOSC2) "
+          "VALUES ('2024.03', 1, 2, 'M1', 'B', 1, 2)"},
+         {},
+         perPrice,
+         {"A|P|05.03.2024|1.0025|0.00|0.000|0.000|Towar A", "A|P|01.03.2024|3.0000|12.00|4.000|2.000|Towar A",
+          "B|P|01.03.2024|2.0000|2.00|1.000|4.000|Towar B",
+          "B|P|01.03.2024|4.0000|4.00|1.000|0.000|Towar B"}},
+        {"per price: a layer of -2 at 1.0025 alone",
+         {},
+         {kItems[0], LAYER("1", "A", "P", "2024-03-02", "1.0025", "-2")},
+         {},
+         perPrice,
+         {"A|P|02.03.2024|1.0025|-2.01|-2.000|-1.000|Towar A"}},
+        {"per item: quantities adding up to nothing give price 0 and the summed value",
+         {},
+         {kItems[0], LAYER("1", "A", "P", "2024-03-02", "2", "3"),
+          LAYER("2", "A", "P", "2024-03-05", "1", "-3")},
+         {},
+         perItem,
+         {"A|31.03.2024|0.0000|3.00|0.000|0.000|Towar A"}},
+        {"per goods group: each item labelled with its group",
+         {},
+         {kItems[0], kItems[2], LAYER("1", "A", "P", "2024-03-02", "2", "3")},
+         {},
+         "SELECT ASORT, ASORTP, NAZWA, WARTOSC FROM P_STKAMA2024('2024.03', 7, '2024-03-31', 6)",
+         {"G1|G1|Grupa pierwsza|6.00"}},
+        {"per batch: the price layer's sales price and purchase document, gross and net of VAT; empty "
+         "batches left out",
+         {},
+         {kItems[0], LAYER("1", "A", "L1", "2024-03-02", "10", "2"),
+          LAYER("2", "A", "L2", "2024-03-02", "10", "0"),
+          "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, CENA, CENA2, DOK_ZAK) "
+          "VALUES ('2024.03', 2, 'M1', 'A', 'L1', 10, 12.3, 'PZ/7')"},
+         {},
+         "SELECT ASORT, PARTIA, CENA, WARTOSC, CENA2, WARTOSC2, CENA3, WARTOSC3, CENA4, WARTOSC4 "
+         "FROM P_STKAMA2024('2024.03', 7, '2024-03-31', 5)",
+         {"A|PZ/7|10.0000|20.00|12.3000|24.6000|12.3000|24.6000|10.0000|20.0000"}},
+        {"a method not listed gives nothing",
+         {},
+         {kItems[0], LAYER("1", "A", "P", "2024-03-02", "2", "3")},
+         {},
+         "SELECT ASORT FROM P_STKAMA2024('2024.03', 7, '2024-03-31', 4)",
+         {}},
+    };
+    run(cases, [this] { create({server::trade::P_STKAMA}); },
+        {"TFIFOMAG", "KARTAS2024", "KAMA2024", "MAGA2024", "GRUPYAS"});
+}
+
+} // namespace
