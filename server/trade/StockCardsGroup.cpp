@@ -75,7 +75,7 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
     trade::SubmitMembers(dm, c, {{"P_STKAMA1"}});
     createMonthlyFifoValuation(dm, c);
     trade::SubmitMembers(dm, c, {{"P_STKAMA", trade::P_STKAMA}});
-    if (core::UsesCatalogueNumbers()) trade::SubmitMembers(dm, c, {{"P_STKAMAFAR"}});
+    if (core::UsesCatalogueNumbers()) trade::SubmitMembers(dm, c, {{"P_STKAMAFAR", trade::P_STKAMAFAR}});
     CreateProceduresWeighing(dm, c.year);
 }
 

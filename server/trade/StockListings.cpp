@@ -29,11 +29,11 @@ QString itemData(const Context& c) {
 
 // The second-unit quantity: converted, or (a second unit without a
 // conversion) the card's opening plus the month's movements, where asked.
-QString secondUnit(const Context& c, const QString& when) {
+QString secondUnit(const Context& c, const QString& when, bool divides = core::RoundsConvertedQuantity()) {
     return QStringLiteral("      ILOSC2 = 0;\n"
                           "      IF (XPRZELICZ <> 0) THEN\n"
                           "        ILOSC2 = I64ROUND(ILOSC ") +
-           (core::RoundsConvertedQuantity() ? QStringLiteral("/") : QStringLiteral("*")) +
+           (divides ? QStringLiteral("/") : QStringLiteral("*")) +
            QStringLiteral(" XPRZELICZ * 1000) / 1000.000;\n"
                           "      ELSE IF (TRIM(COALESCE(XJM2, '')) <> '' AND ") +
            when +
@@ -174,6 +174,68 @@ QString P_STKAMA(const Context& c) {
         .line(secondUnit(c, QStringLiteral("XFIRST = 1")))
         .line(QStringLiteral("      SUSPEND;\n"
                              "      END\n"
+                             "    END\n"
+                             "  END"));
+    return s.text();
+}
+
+QString P_STKAMAFAR(const Context& c) {
+    const Types& t = c.types;
+    const QString price = QStringLiteral("NUMERIC(13,4)");
+    Statement s(c.yearName(QStringLiteral("P_STKAMAFAR")));
+    s.param(QStringLiteral("PROKMC"), QStringLiteral("VARCHAR(7)"))
+        .param(QStringLiteral("PKOMP"), QStringLiteral("DOM_INT"))
+        .param(QStringLiteral("PLASTDATA"), QStringLiteral("DATE"))
+        .param(QStringLiteral("PMETODA"), QStringLiteral("DOM_INT"))
+        .returns(QStringLiteral("MAGAZYN"), t.warehouseCode)
+        .returns(QStringLiteral("ASORT"), t.itemCode)
+        .returns(QStringLiteral("ASORTP"), t.itemCode)
+        .returns(QStringLiteral("NAZWA"), QStringLiteral("VARCHAR(40)"))
+        .returns(QStringLiteral("JM"), QStringLiteral("VARCHAR(3)"))
+        .returns(QStringLiteral("GRUPA_AS"), Varchar(t.goodsGroupWidth))
+        .returns(QStringLiteral("NR_KAT"), QStringLiteral("VARCHAR(25)"))
+        .returns(QStringLiteral("NR_SERYJNY"), QStringLiteral("VARCHAR(40)"))
+        .returns(QStringLiteral("DATA"), QStringLiteral("DATE"))
+        .returns(QStringLiteral("PARTIA"), t.invoiceNumber)
+        .returns(QStringLiteral("CENA"), price)
+        .returns(QStringLiteral("WARTOSC"), QStringLiteral("NUMERIC(12,2)"))
+        .returns(QStringLiteral("CENA2"), price)
+        .returns(QStringLiteral("CENA3"), price)
+        .returns(QStringLiteral("CENA4"), price)
+        .returns(QStringLiteral("WARTOSC2"), QStringLiteral("NUMERIC(12,4)"))
+        .returns(QStringLiteral("WARTOSC3"), QStringLiteral("NUMERIC(12,4)"))
+        .returns(QStringLiteral("WARTOSC4"), QStringLiteral("NUMERIC(12,4)"))
+        .returns(QStringLiteral("ILOSC"), QStringLiteral("NUMERIC(13,3)"))
+        .returns(QStringLiteral("ILOSC2"), QStringLiteral("NUMERIC(13,3)"))
+        .declare(QStringLiteral("NAZWA2"), QStringLiteral("VARCHAR(40)"))
+        .declare(QStringLiteral("XV"), QStringLiteral("NUMERIC(18,4)"))
+        .declare(QStringLiteral("XJM2"), QStringLiteral("VARCHAR(3)"))
+        .declare(QStringLiteral("XPRZELICZ"), QStringLiteral("NUMERIC(12,4)"))
+        .declare(QStringLiteral("XSTAWKA"), QStringLiteral("NUMERIC(5,2)"))
+        .declare(QStringLiteral("XSP2"), QStringLiteral("NUMERIC(13,3)"))
+        .declare(QStringLiteral("XMOV"), QStringLiteral("NUMERIC(13,3)"))
+        .declare(QStringLiteral("XLASTMAG"), t.warehouseCode)
+        .declare(QStringLiteral("XLASTAS"), t.itemCode)
+        .declare(QStringLiteral("XFIRST"), QStringLiteral("DOM_INT"));
+    // Per price, batch and serial number; PMETODA only keeps the shape of P_STKAMA.
+    s.line(QStringLiteral(
+               "  FOR SELECT MAGAZYN, ASORT, ASORTP, COALESCE(CENA, 0), PARTIA, NR_SERYJNY, MAX(DATA), "
+               "COALESCE(SUM(ILOSC), 0) FROM TFIFOMAG\n"
+               "      WHERE KOMPUTER = :PKOMP GROUP BY MAGAZYN, ASORT, ASORTP, CENA, PARTIA, NR_SERYJNY\n"
+               "      ORDER BY MAGAZYN, ASORT\n"
+               "      INTO :MAGAZYN, :ASORT, :ASORTP, :CENA, :PARTIA, :NR_SERYJNY, :DATA, :ILOSC\n"
+               "  DO\n"
+               "  BEGIN\n"
+               "    IF (ILOSC <> 0) THEN\n"
+               "    BEGIN\n"
+               "      XFIRST = IIF(XLASTMAG IS NOT DISTINCT FROM MAGAZYN AND XLASTAS IS NOT DISTINCT FROM "
+               "ASORT, 0, 1);\n"
+               "      XLASTMAG = MAGAZYN; XLASTAS = ASORT;\n"
+               "      CENA2 = 0; CENA3 = 0; CENA4 = 0; WARTOSC2 = 0; WARTOSC3 = 0; WARTOSC4 = 0;"))
+        .line(signedCents(QStringLiteral("ILOSC"), QStringLiteral("WARTOSC"), QStringLiteral("CENA")))
+        .line(itemData(c))
+        .line(secondUnit(c, QStringLiteral("XFIRST = 1"), false))
+        .line(QStringLiteral("      SUSPEND;\n"
                              "    END\n"
                              "  END"));
     return s.text();

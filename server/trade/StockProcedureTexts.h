@@ -69,5 +69,7 @@ QString P_WYCMAGA_CEWID(const Context& c);
 // A workstation's FIFO layers listed per price (1), per item (2, 3; 6
 // labelled with the goods group) or per batch with sales values (5).
 QString P_STKAMA(const Context& c);
+// The layers per price, batch and serial number (catalogue-number installations).
+QString P_STKAMAFAR(const Context& c);
 
 } // namespace server::trade

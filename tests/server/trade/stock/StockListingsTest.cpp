@@ -85,4 +85,32 @@ TEST_F(StockListings, ListingsOfTheLayers) {
         {"TFIFOMAG", "KARTAS2024", "KAMA2024", "MAGA2024", "GRUPYAS"});
 }
 
+// Per batch and serial number: empty groups left out, the second unit always
+// multiplied, where the per-price listing divides under its option.
+TEST_F(StockListings, BatchesAndSerialNumbers) {
+    addColumn(QStringLiteral("KARTAS2024"), QStringLiteral("NR_KAT"), QStringLiteral("VARCHAR(25)"));
+    const std::vector<Case> cases = {
+        {"per batch and serial number",
+         {"UsesCatalogueNumbers", "RoundsConvertedQuantity"},
+         {"INSERT INTO KARTAS2024 (ASORT, NAZWA, JM, GRUPA, PRZELICZ, NR_KAT) "
+          "VALUES ('A', 'Towar A', 'kg', 'G1', 0.5, 'K-1')",
+          "INSERT INTO TFIFOMAG (KLUCZYK, KOMPUTER, MAGAZYN, ASORT, ASORTP, PARTIA, NR_SERYJNY, DATA, CENA, "
+          "ILOSC) VALUES (1, 7, 'M1', 'A', 'A', 'L1', 'S1', '2024-03-02', 2, 3)",
+          "INSERT INTO TFIFOMAG (KLUCZYK, KOMPUTER, MAGAZYN, ASORT, ASORTP, PARTIA, NR_SERYJNY, DATA, CENA, "
+          "ILOSC) VALUES (2, 7, 'M1', 'A', 'A', 'L1', 'S2', '2024-03-02', 2, 0)"},
+         {},
+         "SELECT 'FAR', PARTIA, NR_SERYJNY, NR_KAT, WARTOSC, ILOSC, ILOSC2 FROM P_STKAMAFAR2024('2024.03', "
+         "7, "
+         "'2024-03-31', 0) UNION ALL "
+         "SELECT 'STK', PARTIA, '', NR_KAT, WARTOSC, ILOSC, ILOSC2 FROM P_STKAMA2024('2024.03', 7, "
+         "'2024-03-31', 1)",
+         {"FAR|L1|S1|K-1|6.00|3.000|1.500", "STK|P||K-1|6.00|3.000|6.000"}},
+    };
+    run(cases,
+        [this] {
+            create({server::trade::P_STKAMA, server::trade::P_STKAMAFAR});
+        },
+        {"TFIFOMAG", "KARTAS2024"});
+}
+
 } // namespace
