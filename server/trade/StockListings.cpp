@@ -90,6 +90,12 @@ QString P_STKAMA(const Context& c) {
         .declare(QStringLiteral("XLASTAS"), t.itemCode)
         .declare(QStringLiteral("XFIRST"), QStringLiteral("DOM_INT"))
         .declare(QStringLiteral("XPARTIA"), t.invoiceNumber);
+    if (core::ListsStockByBatchAllocation())
+        s.declare(QStringLiteral("XSTAN"), QStringLiteral("NUMERIC(13,3)"))
+            .declare(QStringLiteral("XSUMA"), QStringLiteral("NUMERIC(13,3)"))
+            .declare(QStringLiteral("XIL"), QStringLiteral("DOM_FLOAT"))
+            .declare(QStringLiteral("XPOZ"), QStringLiteral("DOM_INT"))
+            .declare(QStringLiteral("XDALEJ"), QStringLiteral("DOM_INT"));
     const QString firstOfItem = QStringLiteral(
         "      XFIRST = IIF(XLASTMAG IS NOT DISTINCT FROM MAGAZYN AND XLASTAS IS NOT DISTINCT FROM "
         "ASORT, 0, 1);\n"
@@ -176,6 +182,65 @@ QString P_STKAMA(const Context& c) {
                              "      END\n"
                              "    END\n"
                              "  END"));
+    // The stock of every item card spread over the batches the allocation
+    // answers; an answer of nothing ends the item, its rest on an empty batch.
+    if (core::ListsStockByBatchAllocation())
+        s.line(WithYearTables(
+                   c, "  ELSE IF (PMETODA = 7) THEN\n"
+                      "  BEGIN\n"
+                      "    FOR SELECT MAGAZYN, ASORT, COALESCE(SP, 0) + COALESCE(PRZYCHODY, 0) - "
+                      "COALESCE(ROZCHODY, 0)\n"
+                      "        FROM $KAMA WHERE ROKMC = :PROKMC AND TYPM = 1 ORDER BY MAGAZYN, ASORT\n"
+                      "        INTO :MAGAZYN, :ASORT, :XSTAN\n"
+                      "    DO\n"
+                      "    BEGIN\n"
+                      "      ASORTP = ASORT;\n"
+                      "      DATA = PLASTDATA;\n"
+                      "      ILOSC2 = 0;"))
+            .line(zeroExtras)
+            .line(itemData(c))
+            .line(WithYearTables(c, "      XSUMA = 0;\n"
+                                    "      XPOZ = 0;\n"
+                                    "      XDALEJ = 1;\n"
+                                    "      WHILE (XDALEJ = 1 AND XSUMA < XSTAN) DO\n"
+                                    "      BEGIN\n"
+                                    "        XPARTIA = NULL;\n"
+                                    "        XIL = NULL;\n"
+                                    "        SELECT FIRST 1 PARTIA, ILOSCP FROM PWM_DAJPARTIE(:PROKMC, "
+                                    ":MAGAZYN, :ASORT, :XSTAN - :XSUMA, "
+                                    ":XPOZ)\n"
+                                    "          INTO :XPARTIA, :XIL;\n"
+                                    "        IF (XIL IS NULL OR XIL <= 0) THEN\n"
+                                    "          XDALEJ = 0;\n"
+                                    "        ELSE\n"
+                                    "        BEGIN\n"
+                                    "          PARTIA = COALESCE(XPARTIA, '');\n"
+                                    "          ILOSC = XIL;\n"
+                                    "          XSUMA = XSUMA + ILOSC;\n"
+                                    "          XPOZ = XPOZ + 1;\n"
+                                    "          CENA = NULL;\n"
+                                    "          SELECT MAX(CENA) FROM $MAGA WHERE ROBR = 1 AND ROKMC <= "
+                                    ":PROKMC AND ASORT = :ASORT\n"
+                                    "            AND PARTIA = :PARTIA AND CENA <> 0 INTO :CENA;\n"
+                                    "          IF (CENA IS NULL) THEN\n"
+                                    "            SELECT MAX(CENA) FROM $MAGAP WHERE ROBR = 1 AND ASORT = "
+                                    ":ASORT AND PARTIA = :PARTIA\n"
+                                    "              AND CENA <> 0 INTO :CENA;\n"
+                                    "          CENA = COALESCE(CENA, 0);\n"
+                                    "          WARTOSC = ILOSC * CENA;\n"
+                                    "          SUSPEND;\n"
+                                    "        END\n"
+                                    "      END\n"
+                                    "      IF (XSUMA < XSTAN) THEN\n"
+                                    "      BEGIN\n"
+                                    "        PARTIA = '';\n"
+                                    "        ILOSC = XSTAN - XSUMA;\n"
+                                    "        CENA = 0;\n"
+                                    "        WARTOSC = 0;\n"
+                                    "        SUSPEND;\n"
+                                    "      END\n"
+                                    "    END\n"
+                                    "  END"));
     return s.text();
 }
 

@@ -113,4 +113,56 @@ TEST_F(StockListings, BatchesAndSerialNumbers) {
         {"TFIFOMAG", "KARTAS2024"});
 }
 
+// Method 7: each card's stock spread over the batches the allocation answers,
+// priced at the highest receipt price of the batch (last year's when this
+// year has none); an allocation answering nothing ends the item, the rest
+// listed on an empty batch.
+TEST_F(StockListings, StockSpreadOverAllocatedBatches) {
+    const char* const listing =
+        "SELECT MAGAZYN, ASORT, PARTIA, CENA, WARTOSC, ILOSC, NAZWA FROM P_STKAMA2024('2024.03', 7, "
+        "'2024-03-31', 7)";
+    const char* const stock[] = {
+        "INSERT INTO KARTAS2024 (ASORT, NAZWA, JM, GRUPA) VALUES ('A', 'Towar A', 'kg', 'G1')",
+        "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
+        "VALUES ('2024.03', 1, 'M1', 'A', 1, 4, 0)",
+        "INSERT INTO MAGA2024 (ROKMC, TYPM, ROBR, MAGAZYN, ASORT, PARTIA, ILOSC, CENA, DATA_DWP) "
+        "VALUES ('2024.03', 1, 1, 'M1', 'A', 'L1', 2, 2.5, '2024-03-01')",
+        "INSERT INTO MAGA2024 (ROKMC, TYPM, ROBR, MAGAZYN, ASORT, PARTIA, ILOSC, CENA, DATA_DWP) "
+        "VALUES ('2024.03', 1, 1, 'M1', 'A', 'L1', 1, 3, '2024-03-02')",
+        "INSERT INTO MAGA2023 (ROKMC, TYPM, ROBR, MAGAZYN, ASORT, PARTIA, ILOSC, CENA, DATA_DWP) "
+        "VALUES ('2023.11', 1, 1, 'M1', 'A', 'L0', 9, 7, '2023-11-02')",
+        // an item without stock lists nothing
+        "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, SP, PRZYCHODY, ROZCHODY) "
+        "VALUES ('2024.03', 1, 'M1', 'B', 0, 2, 2)",
+    };
+    const std::vector<Case> cases = {
+        {"the allocation answers the newest receipt groups first, then the rest of the stock",
+         {"ListsStockByBatchAllocation"},
+         {stock[0], stock[1], stock[2], stock[3], stock[4], stock[5]},
+         {},
+         listing,
+         {"M1|A|L1|3.0000|3.00|1.000|Towar A", "M1|A|L1|3.0000|6.00|2.000|Towar A",
+          "M1|A||0.0000|0.00|2.000|Towar A"}},
+    };
+    run(cases,
+        [this] {
+            create({server::trade::PWM_DAJPARTIE_ALLOCATION, server::trade::P_STKAMA});
+        },
+        {"KAMA2024", "MAGA2024", "MAGA2023", "KARTAS2024"});
+    // An allocation that answers once and then nothing.
+    exec(QStringLiteral(
+        "CREATE OR ALTER PROCEDURE PWM_DAJPARTIE (ROKMC VARCHAR(7), MAGAZYN DOM_MAG, ASORT DOM_ASORT, "
+        "ILOSC DOM_FLOAT, POZ DOM_INT = 0) RETURNS (PARTIA VARCHAR(40), ILOSCP DOM_FLOAT) AS BEGIN "
+        "IF (POZ = 0) THEN BEGIN PARTIA = 'L0'; ILOSCP = 1; SUSPEND; END END"));
+    core::setProfileOption(QStringLiteral("ListsStockByBatchAllocation"), true);
+    create({server::trade::P_STKAMA});
+    for (const char* table : {"KAMA2024", "MAGA2024", "MAGA2023", "KARTAS2024"})
+        exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+    for (const char* sql : stock)
+        exec(QString::fromUtf8(sql));
+    EXPECT_EQ(rows(QString::fromUtf8(listing)),
+              (QStringList{"M1|A|L0|7.0000|7.00|1.000|Towar A", "M1|A||0.0000|0.00|4.000|Towar A"}));
+    core::clearProfileOverrides();
+}
+
 } // namespace
