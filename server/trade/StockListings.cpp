@@ -49,12 +49,13 @@ QString secondUnit(const Context& c, const QString& when, bool divides = core::R
                   "      END");
 }
 
-} // namespace
-
-QString P_STKAMA(const Context& c) {
+// The head both listings share: parameters, result columns (the batch
+// listing without NAZWA2, with NR_SERYJNY after NR_KAT) and the variables of
+// the item data and the second unit.
+Statement listingHead(const Context& c, const char* name, bool serialNumbers) {
     const Types& t = c.types;
     const QString price = QStringLiteral("NUMERIC(13,4)");
-    Statement s(c.yearName(QStringLiteral("P_STKAMA")));
+    Statement s(c.yearName(QString::fromLatin1(name)));
     s.param(QStringLiteral("PROKMC"), QStringLiteral("VARCHAR(7)"))
         .param(QStringLiteral("PKOMP"), QStringLiteral("DOM_INT"))
         .param(QStringLiteral("PLASTDATA"), QStringLiteral("DATE"))
@@ -62,12 +63,16 @@ QString P_STKAMA(const Context& c) {
         .returns(QStringLiteral("MAGAZYN"), t.warehouseCode)
         .returns(QStringLiteral("ASORT"), t.itemCode)
         .returns(QStringLiteral("ASORTP"), t.itemCode)
-        .returns(QStringLiteral("NAZWA"), QStringLiteral("VARCHAR(40)"))
-        .returns(QStringLiteral("NAZWA2"), QStringLiteral("VARCHAR(40)"))
-        .returns(QStringLiteral("JM"), QStringLiteral("VARCHAR(3)"))
+        .returns(QStringLiteral("NAZWA"), QStringLiteral("VARCHAR(40)"));
+    if (serialNumbers)
+        s.declare(QStringLiteral("NAZWA2"), QStringLiteral("VARCHAR(40)"));
+    else
+        s.returns(QStringLiteral("NAZWA2"), QStringLiteral("VARCHAR(40)"));
+    s.returns(QStringLiteral("JM"), QStringLiteral("VARCHAR(3)"))
         .returns(QStringLiteral("GRUPA_AS"), Varchar(t.goodsGroupWidth))
-        .returns(QStringLiteral("NR_KAT"), QStringLiteral("VARCHAR(25)"))
-        .returns(QStringLiteral("DATA"), QStringLiteral("DATE"))
+        .returns(QStringLiteral("NR_KAT"), QStringLiteral("VARCHAR(25)"));
+    if (serialNumbers) s.returns(QStringLiteral("NR_SERYJNY"), QStringLiteral("VARCHAR(40)"));
+    s.returns(QStringLiteral("DATA"), QStringLiteral("DATE"))
         .returns(QStringLiteral("PARTIA"), t.invoiceNumber)
         .returns(QStringLiteral("CENA"), price)
         .returns(QStringLiteral("WARTOSC"), QStringLiteral("NUMERIC(12,2)"))
@@ -80,7 +85,6 @@ QString P_STKAMA(const Context& c) {
         .returns(QStringLiteral("ILOSC"), QStringLiteral("NUMERIC(13,3)"))
         .returns(QStringLiteral("ILOSC2"), QStringLiteral("NUMERIC(13,3)"))
         .declare(QStringLiteral("XV"), QStringLiteral("NUMERIC(18,4)"))
-        .declare(QStringLiteral("XWART"), QStringLiteral("NUMERIC(18,4)"))
         .declare(QStringLiteral("XJM2"), QStringLiteral("VARCHAR(3)"))
         .declare(QStringLiteral("XPRZELICZ"), QStringLiteral("NUMERIC(12,4)"))
         .declare(QStringLiteral("XSTAWKA"), QStringLiteral("NUMERIC(5,2)"))
@@ -88,7 +92,16 @@ QString P_STKAMA(const Context& c) {
         .declare(QStringLiteral("XMOV"), QStringLiteral("NUMERIC(13,3)"))
         .declare(QStringLiteral("XLASTMAG"), t.warehouseCode)
         .declare(QStringLiteral("XLASTAS"), t.itemCode)
-        .declare(QStringLiteral("XFIRST"), QStringLiteral("DOM_INT"))
+        .declare(QStringLiteral("XFIRST"), QStringLiteral("DOM_INT"));
+    return s;
+}
+
+} // namespace
+
+QString P_STKAMA(const Context& c) {
+    const Types& t = c.types;
+    Statement s = listingHead(c, "P_STKAMA", false);
+    s.declare(QStringLiteral("XWART"), QStringLiteral("NUMERIC(18,4)"))
         .declare(QStringLiteral("XPARTIA"), t.invoiceNumber);
     if (core::ListsStockByBatchAllocation())
         s.declare(QStringLiteral("XSTAN"), QStringLiteral("NUMERIC(13,3)"))
@@ -245,43 +258,7 @@ QString P_STKAMA(const Context& c) {
 }
 
 QString P_STKAMAFAR(const Context& c) {
-    const Types& t = c.types;
-    const QString price = QStringLiteral("NUMERIC(13,4)");
-    Statement s(c.yearName(QStringLiteral("P_STKAMAFAR")));
-    s.param(QStringLiteral("PROKMC"), QStringLiteral("VARCHAR(7)"))
-        .param(QStringLiteral("PKOMP"), QStringLiteral("DOM_INT"))
-        .param(QStringLiteral("PLASTDATA"), QStringLiteral("DATE"))
-        .param(QStringLiteral("PMETODA"), QStringLiteral("DOM_INT"))
-        .returns(QStringLiteral("MAGAZYN"), t.warehouseCode)
-        .returns(QStringLiteral("ASORT"), t.itemCode)
-        .returns(QStringLiteral("ASORTP"), t.itemCode)
-        .returns(QStringLiteral("NAZWA"), QStringLiteral("VARCHAR(40)"))
-        .returns(QStringLiteral("JM"), QStringLiteral("VARCHAR(3)"))
-        .returns(QStringLiteral("GRUPA_AS"), Varchar(t.goodsGroupWidth))
-        .returns(QStringLiteral("NR_KAT"), QStringLiteral("VARCHAR(25)"))
-        .returns(QStringLiteral("NR_SERYJNY"), QStringLiteral("VARCHAR(40)"))
-        .returns(QStringLiteral("DATA"), QStringLiteral("DATE"))
-        .returns(QStringLiteral("PARTIA"), t.invoiceNumber)
-        .returns(QStringLiteral("CENA"), price)
-        .returns(QStringLiteral("WARTOSC"), QStringLiteral("NUMERIC(12,2)"))
-        .returns(QStringLiteral("CENA2"), price)
-        .returns(QStringLiteral("CENA3"), price)
-        .returns(QStringLiteral("CENA4"), price)
-        .returns(QStringLiteral("WARTOSC2"), QStringLiteral("NUMERIC(12,4)"))
-        .returns(QStringLiteral("WARTOSC3"), QStringLiteral("NUMERIC(12,4)"))
-        .returns(QStringLiteral("WARTOSC4"), QStringLiteral("NUMERIC(12,4)"))
-        .returns(QStringLiteral("ILOSC"), QStringLiteral("NUMERIC(13,3)"))
-        .returns(QStringLiteral("ILOSC2"), QStringLiteral("NUMERIC(13,3)"))
-        .declare(QStringLiteral("NAZWA2"), QStringLiteral("VARCHAR(40)"))
-        .declare(QStringLiteral("XV"), QStringLiteral("NUMERIC(18,4)"))
-        .declare(QStringLiteral("XJM2"), QStringLiteral("VARCHAR(3)"))
-        .declare(QStringLiteral("XPRZELICZ"), QStringLiteral("NUMERIC(12,4)"))
-        .declare(QStringLiteral("XSTAWKA"), QStringLiteral("NUMERIC(5,2)"))
-        .declare(QStringLiteral("XSP2"), QStringLiteral("NUMERIC(13,3)"))
-        .declare(QStringLiteral("XMOV"), QStringLiteral("NUMERIC(13,3)"))
-        .declare(QStringLiteral("XLASTMAG"), t.warehouseCode)
-        .declare(QStringLiteral("XLASTAS"), t.itemCode)
-        .declare(QStringLiteral("XFIRST"), QStringLiteral("DOM_INT"));
+    Statement s = listingHead(c, "P_STKAMAFAR", true);
     // Per price, batch and serial number; PMETODA only keeps the shape of P_STKAMA.
     s.line(QStringLiteral(
                "  FOR SELECT MAGAZYN, ASORT, ASORTP, COALESCE(CENA, 0), PARTIA, NR_SERYJNY, MAX(DATA), "
