@@ -85,7 +85,9 @@ void CreateProceduresDiscounts(core::TdmBazaFB& dm, QString year) {
 void CreateProceduresStockStatement(core::TdmBazaFB& dm, const QString& year) {
     if (!trade::IsYear(year)) return;
     const Context c = Context::forYear(year);
-    trade::SubmitMembers(dm, c, {{"P_STKAMA1"}, {"P_NAPRAWAREJSPRZ"}, {"P_NAPRAWAREJZAK"}});
+    // The stock statement itself runs the FIFO valuation, so the stock-card
+    // group makes it after that (CreateProceduresStockCards).
+    trade::SubmitMembers(dm, c, {{"P_NAPRAWAREJSPRZ"}, {"P_NAPRAWAREJZAK"}});
 }
 
 } // namespace server

@@ -23,8 +23,8 @@ void createMonthlyFifoValuation(core::TdmBazaFB&, const Context&) {}
 // wrong there must not stop the group.
 void createFifoCorrections(core::TdmBazaFB& dm, const Context& c) {
     try {
-        trade::SubmitMembers(dm, c, {{"P_FIFOKOR"}});
-        trade::SubmitMembers(dm, Context::forYear(c.previousYear), {{"P_FIFOKOR"}});
+        trade::SubmitMembers(dm, c, {{"P_FIFOKOR", trade::P_FIFOKOR}});
+        trade::SubmitMembers(dm, Context::forYear(c.previousYear), {{"P_FIFOKOR", trade::P_FIFOKOR}});
     } catch (...) {
     }
 }
@@ -71,16 +71,18 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
                           {"P_AUTOKZAMSPRZ"}});
     createFifoCorrections(dm, c);
     createFifoValuation(dm, c);
+    // The stock statement runs the valuation: made after it.
+    trade::SubmitMembers(dm, c, {{"P_STKAMA1"}});
     createMonthlyFifoValuation(dm, c);
-    trade::SubmitMembers(dm, c, {{"P_STKAMA"}});
-    if (core::UsesCatalogueNumbers()) trade::SubmitMembers(dm, c, {{"P_STKAMAFAR"}});
+    trade::SubmitMembers(dm, c, {{"P_STKAMA", trade::P_STKAMA}});
+    if (core::UsesCatalogueNumbers()) trade::SubmitMembers(dm, c, {{"P_STKAMAFAR", trade::P_STKAMAFAR}});
     CreateProceduresWeighing(dm, c.year);
 }
 
 void CreateProceduresWeighing(core::TdmBazaFB& dm, const QString& year) {
     if (!trade::IsYear(year)) return;
     const Context c = Context::forYear(year);
-    trade::SubmitMembers(dm, c, {{"P_KONTR_DOGRM"}, {"P_WYCMAGA_CEWID"}});
+    trade::SubmitMembers(dm, c, {{"P_KONTR_DOGRM"}, {"P_WYCMAGA_CEWID", trade::P_WYCMAGA_CEWID}});
     // The order analysis of routes (with weighings under route distribution).
     trade::SubmitMembers(dm, c, {{"P_ANZAMNATRASY"}});
     if (core::UsesRouteDistribution()) trade::EnsureTicketSequence(dm);

@@ -57,4 +57,19 @@ QString P_GETPART135(const Context& c);
 QString P_GETPART135PACZKA(const Context& c);
 QString P_JAKIEPART135(const Context& c);
 
+// ---- FIFO helpers (FifoHelpers.cpp) ----
+// The purchase value and quantity of a sales document's lines of an item;
+// for a correction, those of the document it corrects (last year's lines
+// when this year's carry no value).
+QString P_FIFOKOR(const Context& c);
+// Evidence prices of their dates written onto a month's stock lines.
+QString P_WYCMAGA_CEWID(const Context& c);
+
+// ---- stock listings (StockListings.cpp) ----
+// A workstation's FIFO layers listed per price (1), per item (2, 3; 6
+// labelled with the goods group) or per batch with sales values (5).
+QString P_STKAMA(const Context& c);
+// The layers per price, batch and serial number (catalogue-number installations).
+QString P_STKAMAFAR(const Context& c);
+
 } // namespace server::trade

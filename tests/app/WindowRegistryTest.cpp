@@ -34,7 +34,6 @@ namespace {
 // disabled, with "Funkcja niedostępna w tej wersji", until the issue that
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
-    "TfmAnalFaPz",
     "TfmPrzygKomunikat",
     "TfmSklepy762",
     "TfmViewLogi",

@@ -11,6 +11,7 @@
 #include "vat/printout/RegisterPrintout.h"
 #include "vat/text/RegisterText.h"
 #include "vat/windows/fAFZ_KK.h"
+#include "vat/windows/fAnalFaPz.h"
 #include "vat/windows/fArbigo.h"
 #include "vat/windows/fImpJpk.h"
 #include "vat/windows/fKSeF.h"
@@ -50,6 +51,8 @@ void RegisterWindows() {
     core::RegisterMenuWindow(QStringLiteral("TfmZleDlugi"),
                              [](const QVariantList&) { TfmZleDlugi::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmAFZ_KK"), [](const QVariantList&) { TfmAFZ_KK::Pokaz(); });
+    core::RegisterMenuWindow(QStringLiteral("TfmAnalFaPz"),
+                             [](const QVariantList&) { TfmAnalFaPz::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmVatUE"), [](const QVariantList&) { TfmVatUE::pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmVat27"), [](const QVariantList&) { TfmVat27::Pokaz(); });
     // The register on a text printer: the page files in the text preview, condensed.

@@ -3,6 +3,7 @@
 #include "core/globals/Globals.h"
 #include "core/params/InstallationProfile.h"
 #include "server/stage/ProceduresFk.h"
+#include "server/trade/TradeFrame.h"
 #include "server/trade/TradeGroups.h"
 #include "tests/server/trade/TradeTest.h"
 
@@ -46,7 +47,10 @@ QStringList stockCardsHeads(const QString& y) {
             QStringLiteral("P_AUTOKAMA") + y, QStringLiteral("P_AUTOKAMA1AS") + y,
             QStringLiteral("P_AUTOKAMA1AS1PARTIA") + y, QStringLiteral("P_KAMPARTNAPRAWA") + y,
             QStringLiteral("P_STANASOP") + y, QStringLiteral("P_STANKAMA") + y,
-            QStringLiteral("P_STANREZERWAS"), QStringLiteral("P_STANKAMAP") + y};
+            QStringLiteral("P_STANREZERWAS"), QStringLiteral("P_STANKAMAP") + y,
+            // the FIFO corrections of the year and of the year before, then the weighing group
+            QStringLiteral("P_FIFOKOR") + y, QStringLiteral("P_FIFOKOR") + server::trade::YearBefore(y, 1),
+            QStringLiteral("P_STKAMA") + y, QStringLiteral("P_WYCMAGA_CEWID") + y};
 }
 
 // What the stock group submits for the year under the default profile.
@@ -79,9 +83,10 @@ TEST_F(TradeOrder, EachGroupSubmitsInItsOrder) {
     EXPECT_EQ(recorded([&] { server::CreateProceduresDiscounts(dm(), year(-1)); }), discountsHeads(year(-1)));
     EXPECT_EQ(recorded([&] { server::CreateProceduresStockCards(dm(), year()); }), stockCardsHeads(year()));
     EXPECT_EQ(recorded([&] { server::CreateProceduresStock(dm(), year(-1)); }), stockHeads(year(-1)));
+    EXPECT_EQ(recorded([&] { server::CreateProceduresWeighing(dm(), year()); }),
+              QStringList{QStringLiteral("P_WYCMAGA_CEWID") + year()});
     for (auto group : {server::CreateProceduresProduction, server::CreateProceduresMobilePrices,
-                       server::CreateProceduresStockStatement, server::CreateProceduresWeighing,
-                       server::CreateProceduresOrderRealisation})
+                       server::CreateProceduresStockStatement, server::CreateProceduresOrderRealisation})
         EXPECT_EQ(recorded([&] { group(dm(), year()); }), QStringList());
 }
 
