@@ -124,6 +124,12 @@ fb::Params contractorValues(const TakeOver& t, const LocalTable& s, int r, int p
         {QStringLiteral("SORT_FA"), printOrder},
         {QStringLiteral("SORT_WZ"), printOrder},
     };
+    if (core::TakesOverVirtualAccounts())
+        p << std::pair{QStringLiteral("VKONTO"),
+                       fb::Value(present(s, r, QStringLiteral("vkonto")).remove(u' '))};
+    if (core::TakesOverGlnData())
+        for (const char* c : {"KL_NESTLE", "GLN_KLI", "ID_GLN_TYP"})
+            p << std::pair{QString::fromLatin1(c), fb::Value(present(s, r, QString::fromLatin1(c)))};
     return p;
 }
 

@@ -10,6 +10,7 @@
 #include "takeover/items/Dictionaries.h"
 #include "takeover/items/Items.h"
 #include "takeover/items/Ledger.h"
+#include "takeover/items/Orders.h"
 #include "takeover/items/Payments.h"
 #include "takeover/items/SalesRegister.h"
 #include "takeover/items/Transfers.h"
@@ -110,7 +111,8 @@ std::vector<Item>& table() {
              [](TakeOver& t, int) { return TakeOverPayments(t, PaymentsMode::Current); }},
             {11, QStringLiteral("MAGAZYN"), R::Both, true, stockMonth},
             {12, QStringLiteral("FK_OBR"), R::Both, true, ledgerMonth},
-            {13, QStringLiteral("ZAMOWIENIA"), R::Both, false, {}},
+            {13, QStringLiteral("ZAMOWIENIA"), R::Both, false,
+             [](TakeOver& t, int) { return TakeOverOrders(t); }},
             {14, QStringLiteral("RFZAKU"), R::Both, false, {}},
             {15, QStringLiteral("FKDEKR"), R::Both, false,
              [](TakeOver& t, int) { return TakeOverPostingSchemes(t); }},
