@@ -9,6 +9,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/startup/dKartoteki.h"
 #include "takeover/window/TakeOver.h"
+#include "takeover/window/TakeOverOptions.h"
 #include "takeover/window/Writing.h"
 
 #include <QHash>
@@ -59,7 +60,7 @@ QStringList itemColumns(const QStringList& prices) {
                      QStringLiteral("TYPASORT"),   QStringLiteral("KOD_DOST"),   QStringLiteral("EAN_KARTON"),
                      QStringLiteral("PRZEL_KG"),   QStringLiteral("WSK_PROM"),   QStringLiteral("AS_NESTLE"),
                      QStringLiteral("ID_ASOPROD"), QStringLiteral("KOD_PROD"),   QStringLiteral("MAGZAM")};
-    if (core::TakesOverItemModelData())
+    if (opt::TakesOverItemModelData())
         c << QStringLiteral("CZAS_REAL") << QStringLiteral("KOD_KOLOR") << QStringLiteral("ROZMIAR")
           << QStringLiteral("KONSTRUK");
     if (core::UsesCatalogueNumbers())
@@ -123,7 +124,7 @@ ProducerCodes readProducerCodes(fb::Database& db, fb::Transaction& tr) {
 QString producerCode(const TakeOver& t, const LocalTable& s, int r, const ProducerCodes* producers) {
     if (!s.hasColumn(QStringLiteral("PRODUCENT"))) return {};
     const QString producer = t.ConvertDosText(s, r, QStringLiteral("PRODUCENT"));
-    QString code = core::TakesOverItemBrandData() ? producer.left(5) : QString();
+    QString code = opt::TakesOverItemBrandData() ? producer.left(5) : QString();
     if (producers) {
         QString name = producer;
         while (name.endsWith(u' '))
@@ -189,7 +190,7 @@ fb::Params itemValues(TakeOver& t, const LocalTable& s, int r, const QString& co
       << std::pair{QStringLiteral("MARZA"), fourDecimals(s, r, QStringLiteral("Marza"))}
       << std::pair{QStringLiteral("MAGZAM"),
                    fb::Value(textIfPresent(s, r, QStringLiteral("MAGAZYN")).trimmed())};
-    if (core::TakesOverItemBrandData())
+    if (opt::TakesOverItemBrandData())
         p << std::pair{QStringLiteral("EAN_KARTON"),
                        fb::Value(textIfPresent(s, r, QStringLiteral("EAN_KARTON")))}
           << std::pair{QStringLiteral("PRZEL_KG"), fourDecimals(s, r, QStringLiteral("PRZEL_KG"))}
@@ -205,7 +206,7 @@ fb::Params itemValues(TakeOver& t, const LocalTable& s, int r, const QString& co
           << std::pair{QStringLiteral("AS_NESTLE"), fb::Value(QString())}
           << std::pair{QStringLiteral("ID_ASOPROD"), fb::Value(QString())};
     p << std::pair{QStringLiteral("KOD_PROD"), fb::Value(producerCode(t, s, r, producers))};
-    if (core::TakesOverItemModelData()) {
+    if (opt::TakesOverItemModelData()) {
         // The older Paradox item table has no model data: the columns stay empty.
         p << std::pair{QStringLiteral("CZAS_REAL"),
                        dbase ? integerOrNull(s, r, QStringLiteral("CZAS_REAL")) : fb::Value::null()};
@@ -354,8 +355,8 @@ bool TakeOverItems(TakeOver& t) {
         // kept up to date with the rows this run inserts.
         QSet<QString> codes;
         const ProducerCodes producers =
-            core::LooksUpProducerCodes() ? readProducerCodes(db, tr) : ProducerCodes();
-        const ProducerCodes* lookup = core::LooksUpProducerCodes() ? &producers : nullptr;
+            opt::LooksUpProducerCodes() ? readProducerCodes(db, tr) : ProducerCodes();
+        const ProducerCodes* lookup = opt::LooksUpProducerCodes() ? &producers : nullptr;
         for (const fb::Value& v : fb::readColumn(db, tr, QStringLiteral("Select ASORT From ") + table))
             codes << sqlKey(v.toString());
         fb::Query insert(db, tr);

@@ -98,7 +98,8 @@ TEST_F(Items, ModelBrandAndProducerColumnsFollowTheirOptions) {
     addMissingColumns(QStringLiteral("KARTAS") + year(),
                       {QStringLiteral("KOD_KOLOR VARCHAR(20)"), QStringLiteral("ROZMIAR VARCHAR(10)"),
                        QStringLiteral("KONSTRUK VARCHAR(10)")});
-    // The producer list holds its names converted; the second producer is not in it.
+    // CZAS_REAL not taken keeps the table's default 0. The producer list
+    // holds its names converted; the second producer is not in it.
     exec(QStringLiteral("INSERT INTO LPRODUC (KOD_PROD, NAZWA) VALUES ('ZYWC', :N)"),
          {{QStringLiteral("N"), QStringLiteral("Żywiec Zdrój")}});
     dbf(QStringLiteral("ROK") + year() + QStringLiteral("/ASOR_.DBF"),
@@ -129,7 +130,7 @@ TEST_F(Items, ModelBrandAndProducerColumnsFollowTheirOptions) {
         bool lookup;
         QStringList expected;
     } cases[] = {
-        {false, false, false, {QStringLiteral("B1||||||0|0|||"), QStringLiteral("B2||||||0|0|||")}},
+        {false, false, false, {QStringLiteral("B1|0|||||0|0|||"), QStringLiteral("B2|0|||||0|0|||")}},
         {true,
          false,
          false,
@@ -137,12 +138,14 @@ TEST_F(Items, ModelBrandAndProducerColumnsFollowTheirOptions) {
         {false,
          true,
          false,
-         {QStringLiteral("B1|||||5900000000017|12345|1|T|ID7|Żywie"), QStringLiteral("B2||||||0|0|||Ogrod")}},
-        {false, false, true, {QStringLiteral("B1||||||0|0|||ZYWC"), QStringLiteral("B2||||||0|0|||Ogrod")}},
+         {QStringLiteral("B1|0||||5900000000017|12345|1|T|ID7|Żywie"),
+          QStringLiteral("B2|0|||||0|0|||Ogrod")}},
+        {false, false, true, {QStringLiteral("B1|0|||||0|0|||ZYWC"), QStringLiteral("B2|0|||||0|0|||Ogrod")}},
         {false,
          true,
          true,
-         {QStringLiteral("B1|||||5900000000017|12345|1|T|ID7|ZYWC"), QStringLiteral("B2||||||0|0|||Ogrod")}},
+         {QStringLiteral("B1|0||||5900000000017|12345|1|T|ID7|ZYWC"),
+          QStringLiteral("B2|0|||||0|0|||Ogrod")}},
     };
     for (const auto& c : cases) {
         core::setProfileOption(QStringLiteral("TakesOverItemModelData"), c.model);
