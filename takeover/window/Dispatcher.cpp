@@ -5,6 +5,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
+#include "takeover/items/Complaints.h"
 #include "takeover/items/Contractors.h"
 #include "takeover/items/Definitions.h"
 #include "takeover/items/Dictionaries.h"
@@ -124,7 +125,8 @@ std::vector<Item>& table() {
              [](TakeOver& t, int) { return TakeOverStatementDefinitions(t); }},
             {20, QStringLiteral("RABATY"), R::DbaseOnly, false,
              [](TakeOver& t, int) { return TakeOverDiscounts(t); }},
-            {21, QStringLiteral("REKLAMACJE"), R::DbaseOnly, false, {}},
+            {21, QStringLiteral("REKLAMACJE"), R::DbaseOnly, false,
+             [](TakeOver& t, int) { return TakeOverComplaints(t); }},
             {22, QStringLiteral("Stopy procentowe"), R::Both, false, dictionaries({22, 24})},
             {23, QStringLiteral("Przelewy,Benef (DB)"), R::ParadoxOrTransferLists, false, transfersAndPayees},
             {24, QStringLiteral("Urzędy"), R::ParadoxOnly, false, dictionaries({25})},
