@@ -14,6 +14,7 @@
 #include "takeover/items/Orders.h"
 #include "takeover/items/Payments.h"
 #include "takeover/items/SalesRegister.h"
+#include "takeover/items/SmallLists.h"
 #include "takeover/items/Transfers.h"
 #include "takeover/window/Packages.h"
 #include "takeover/window/TakeOver.h"
@@ -132,8 +133,9 @@ std::vector<Item>& table() {
             {24, QStringLiteral("Urzędy"), R::ParadoxOnly, false, dictionaries({25})},
             {25, QStringLiteral("Banki"), R::ParadoxOnly, false, dictionaries({26})},
             {26, QStringLiteral("ORAZ"), R::Both, true, {}},
-            {27, QStringLiteral("LPRODUC"), R::Both, false, {}},
-            {28, QStringLiteral("TRASY"), R::Both, false, {}},
+            {27, QStringLiteral("LPRODUC"), R::Both, false,
+             [](TakeOver& t, int) { return TakeOverProducers(t); }},
+            {28, QStringLiteral("TRASY"), R::Both, false, [](TakeOver& t, int) { return TakeOverRoutes(t); }},
             {29, QStringLiteral("PKWIU"), R::Both, false, nothing},
             {30, QStringLiteral("AUTOMAT (AUTO_01)"), R::DbaseOnly, false,
              [](TakeOver& t, int) { return TakeOverAutoPostingDefinitions(t); }},
@@ -143,7 +145,8 @@ std::vector<Item>& table() {
              [](TakeOver& t, int) { return TakeOverPayments(t, PaymentsMode::Archive); }},
             {34, QStringLiteral("ZEZAKI (zakup)"), R::DbaseOnly, false, {}},
             {35, QStringLiteral("ZEZAKI(Sprzedaz)"), R::DbaseOnly, false, {}},
-            {36, QStringLiteral("MARK_GR"), R::DbaseOnly, false, {}},
+            {36, QStringLiteral("MARK_GR"), R::DbaseOnly, false,
+             [](TakeOver& t, int) { return TakeOverMarketGroups(t); }},
             {37, QStringLiteral("KAPOJ"), R::DbaseOnly, false, {}},
         };
         return v;

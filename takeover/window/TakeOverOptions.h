@@ -32,4 +32,9 @@ inline bool LooksUpProducerCodes() {
     return selected("LooksUpProducerCodes");
 }
 
+// The producer list takes its names from NAZWA instead of PRODUCENT.
+inline bool TakesOverProducerNames() {
+    return selected("TakesOverProducerNames");
+}
+
 } // namespace takeover::opt

@@ -1,0 +1,136 @@
+#include "takeover/items/SmallLists.h"
+
+#include "base/interaction/Interaction.h"
+#include "base/types/Money.h"
+#include "takeover/window/TakeOver.h"
+#include "takeover/window/TakeOverOptions.h"
+#include "takeover/window/Writing.h"
+
+namespace takeover {
+
+namespace {
+
+using core::LocalTable;
+
+// A number of a text cell as the older program's StrToIntSafe took it: 0 when none.
+qint64 wholeNumber(const QString& text) {
+    bool ok = false;
+    const qint64 n = text.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+bool TakeOverMarketGroups(TakeOver& t) {
+    const QString groupsFile = QStringLiteral("MARK_LGR.DBF");
+    if (!t.SourceExists(groupsFile)) {
+        core::interaction().message(
+            QStringLiteral("Brak pliku:") + t.FolderText +
+            (t.FolderText.endsWith(u'\\') || t.FolderText.endsWith(u'/') ? QString() : QStringLiteral("\\")) +
+            groupsFile);
+        return false;
+    }
+    LocalTable groups, discounts, contractors;
+    if (!t.OpenSourceTable(groupsFile, {}, groups)) return false;
+    const bool withDiscounts = t.OpenSourceTable(QStringLiteral("MARK_GR.DBF"), {}, discounts);
+    const bool withMembers = t.SourceExists(QStringLiteral("KART.DBF")) &&
+                             t.OpenSourceTable(QStringLiteral("KART.DBF"), {}, contractors);
+    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+        fb::execute(db, tr, QStringLiteral("Delete from SLOW_KART WHERE TYP=10"));
+        fb::Query group(db, tr);
+        group.setSql(QStringLiteral("INSERT INTO SLOW_KART(TYP,KOD,NAZWA,WYBOR) VALUES(10,:KOD,:NAZWA,0)"));
+        group.prepare();
+        for (int r = 0; r < groups.rowCount(); ++r) {
+            if (t.Progress) t.Progress(QStringLiteral("MARK_LGR"), r + 1, groups.rowCount());
+            const QString nr = TakeOver::AsRead(groups, r, QStringLiteral("NR"));
+            ExecuteRow(group,
+                       {{QStringLiteral("KOD"), wholeNumber(nr)},
+                        {QStringLiteral("NAZWA"), TakeOver::AsRead(groups, r, QStringLiteral("NAZWA"))}},
+                       QStringLiteral("MARK_LGR:") + nr + QStringLiteral("\r"));
+        }
+        if (withDiscounts) {
+            fb::execute(db, tr, QStringLiteral("Delete from RABATY WHERE KOD=0"));
+            fb::Query discount(db, tr);
+            discount.setSql(QStringLiteral(
+                "INSERT INTO RABATY(KOD,ASORT,GRUPA,CENA,CENA_WAL,UPUST,OD_DNIA,DO_DNIA,NR_GRP,ILOSC) "
+                "VALUES(0,:ASORT,'',:CENA,0,:UPUST,:OD_DNIA,:DO_DNIA,:NR_GRP,0)"));
+            discount.prepare();
+            for (int r = 0; r < discounts.rowCount(); ++r) {
+                if (t.Progress) t.Progress(QStringLiteral("MARK_GR"), r + 1, discounts.rowCount());
+                const QString nr = TakeOver::AsRead(discounts, r, QStringLiteral("NR"));
+                ExecuteRow(
+                    discount,
+                    {{QStringLiteral("ASORT"), TakeOver::AsRead(discounts, r, QStringLiteral("ASORT"))},
+                     {QStringLiteral("CENA"),
+                      core::Money::fromDecimal(AmountOrZero(discounts, r, QStringLiteral("CENA")))},
+                     {QStringLiteral("UPUST"), AmountOrZero(discounts, r, QStringLiteral("PR_RABATU"))},
+                     {QStringLiteral("OD_DNIA"), DateOrZero(discounts, r, QStringLiteral("OD_KIEDY"))},
+                     {QStringLiteral("DO_DNIA"), DateOrZero(discounts, r, QStringLiteral("DO_KIEDY"))},
+                     {QStringLiteral("NR_GRP"), wholeNumber(nr)}},
+                    QStringLiteral("MARK_GR:") + nr + QStringLiteral("\r"));
+            }
+        }
+        if (!withMembers) return;
+        fb::Query member(db, tr);
+        member.setSql(QStringLiteral("INSERT INTO KGRUPY(KOD,NR) VALUES(:KOD,:NR)"));
+        member.prepare();
+        for (int r = 0; r < contractors.rowCount(); ++r) {
+            const QString list = TakeOver::AsRead(contractors, r, QStringLiteral("GR_MARKET")).trimmed();
+            if (list.isEmpty()) continue;
+            const qint64 kod = contractors.integer(r, QStringLiteral("KOD"));
+            for (const QString& element : list.split(u';', Qt::SkipEmptyParts)) {
+                const fb::Params p{{QStringLiteral("KOD"), kod},
+                                   {QStringLiteral("NR"), wholeNumber(element)}};
+                if (fb::exists(db, tr, QStringLiteral("SELECT 1 FROM KGRUPY WHERE KOD=:KOD AND NR=:NR"), p))
+                    continue;
+                // A membership the table refuses is left out; the others are still added.
+                try {
+                    fb::bind(member, p);
+                    member.execute();
+                } catch (const std::exception&) {
+                }
+            }
+        }
+    });
+}
+
+bool TakeOverProducers(TakeOver& t) {
+    if (t.Source != SourceKind::Dbase) return true;
+    const QString file = QStringLiteral("LPRODUC.DBF");
+    if (!t.RequireSource(file)) return false;
+    LocalTable s;
+    if (!t.OpenSourceTable(file, {}, s)) return false;
+    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+        fb::execute(db, tr, QStringLiteral("DELETE from LPRODUC"));
+        fb::Query insert(db, tr);
+        insert.setSql(QStringLiteral("INSERT INTO LPRODUC(KOD_PROD,NAZWA,ID_PROD,GRUPA_PROD) "
+                                     "VALUES(:KOD_PROD,:NAZWA,:ID_PROD,:GRUPA_PROD)"));
+        insert.prepare();
+        for (int r = 0; r < s.rowCount(); ++r) {
+            if (t.Progress) t.Progress(QStringLiteral("LPRODUC:"), r + 1, s.rowCount());
+            const QString producer = t.ConvertDosText(s, r, QStringLiteral("PRODUCENT"));
+            ExecuteRow(
+                insert,
+                {{QStringLiteral("KOD_PROD"), producer.left(5)},
+                 {QStringLiteral("NAZWA"),
+                  opt::TakesOverProducerNames() ? t.ConvertDosText(s, r, QStringLiteral("NAZWA")) : producer},
+                 {QStringLiteral("ID_PROD"), s.integer(r, QStringLiteral("ID_PROD"))},
+                 {QStringLiteral("GRUPA_PROD"), TakeOver::AsRead(s, r, QStringLiteral("GRUPA_PROD"))}},
+                QStringLiteral("LPRODUC:") + producer + QStringLiteral("\r"));
+        }
+    });
+}
+
+bool TakeOverRoutes(TakeOver& t) {
+    const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+        fb::execute(db, tr, QStringLiteral("DELETE from TRASY"));
+        fb::execute(
+            db, tr,
+            QStringLiteral("INSERT INTO TRASY(TRASA,NAZWA) SELECT KOD, SUBSTRING(NAZWA FROM 1 FOR 40) "
+                           "FROM KARTOD WHERE KOD=TRASA"));
+    });
+    if (written) core::interaction().message(QStringLiteral("KONIEC"));
+    return written;
+}
+
+} // namespace takeover

@@ -1,0 +1,20 @@
+#pragma once
+// Small lists of the older program: the market groups of contractors with
+// their discounts and memberships, the producer list, and the delivery
+// routes made from the contractors that are routes. Each empties and refills
+// its target in one transaction of its own.
+
+namespace takeover {
+
+class TakeOver;
+
+// "MARK_GR" (dBase): the groups (MARK_LGR.DBF, which the item needs), their
+// discounts (MARK_GR.DBF) and the memberships of KART.DBF's GR_MARKET
+// ("3;7"), of which only those KGRUPY does not hold yet are added.
+bool TakeOverMarketGroups(TakeOver& t);
+// "LPRODUC" (dBase; a Paradox source changes nothing).
+bool TakeOverProducers(TakeOver& t);
+// "TRASY": a route for every contractor whose code is its own route; says "KONIEC".
+bool TakeOverRoutes(TakeOver& t);
+
+} // namespace takeover

@@ -1,0 +1,67 @@
+// Small lists of the older program: market groups with their discounts and
+// memberships added once, the producer list only from dBase, and the routes
+// made from the contractors that are routes.
+#include "tests/takeover/TakeOverFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace takeovertest {
+namespace {
+
+using takeover::SourceKind;
+
+constexpr int kProducers = 27;
+constexpr int kRoutes = 28;
+constexpr int kMarketGroups = 36;
+
+class SmallLists : public TakeOverTest {};
+
+TEST_F(SmallLists, MarketGroupsReplaceTheGroupsAndAddMissingMemberships) {
+    exec(QStringLiteral("INSERT INTO SLOW_KART (TYP, KOD, NAZWA) VALUES (10, 99, 'Stara')"));
+    exec(QStringLiteral("INSERT INTO KGRUPY (KOD, NR) VALUES (5, 3)"));
+    dbf(QStringLiteral("MARK_LGR.DBF"), {{"NR", 'C', 4, 0}, {"NAZWA", 'C', 40, 0}},
+        {{"3", "Sieci"}, {"7", "Hurt"}});
+    dbf(QStringLiteral("MARK_GR.DBF"),
+        {{"NR", 'C', 4, 0}, {"ASORT", 'C', 10, 0}, {"CENA", 'N', 10, 2}, {"PR_RABATU", 'N', 6, 2}},
+        {{"3", "A1", "0", "5"}});
+    dbf(QStringLiteral("KART.DBF"), {{"KOD", 'N', 6, 0}, {"GR_MARKET", 'C', 20, 0}},
+        {{"5", "3;7"}, {"6", ""}, {"8", "7"}});
+    for (int pass = 1; pass <= 2; ++pass) {
+        ui().clear();
+        ASSERT_TRUE(run(kMarketGroups, SourceKind::Dbase)) << ui().messages().join(u'\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NAZWA FROM SLOW_KART WHERE TYP = 10 ORDER BY KOD")),
+                  (QStringList{QStringLiteral("3|Sieci"), QStringLiteral("7|Hurt")}));
+        EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NR FROM KGRUPY ORDER BY KOD, NR")),
+                  (QStringList{QStringLiteral("5|3"), QStringLiteral("5|7"), QStringLiteral("8|7")}))
+            << "pass " << pass;
+        EXPECT_EQ(rows(QStringLiteral("SELECT NR_GRP, ASORT FROM RABATY WHERE KOD = 0")),
+                  QStringList{QStringLiteral("3|A1")});
+    }
+}
+
+TEST_F(SmallLists, ProducersComeOnlyFromDbase) {
+    exec(QStringLiteral("INSERT INTO LPRODUC (KOD_PROD, NAZWA) VALUES ('OLD', 'Stary')"));
+    dbf(QStringLiteral("LPRODUC.DBF"), {{"PRODUCENT", 'C', 25, 0}, {"ID_PROD", 'N', 6, 0}},
+        {{mazovia(QStringLiteral("Żywiec Zdrój")), "4"}});
+    ASSERT_TRUE(run(kProducers, SourceKind::Paradox));
+    EXPECT_EQ(rows(QStringLiteral("SELECT KOD_PROD, NAZWA FROM LPRODUC")),
+              QStringList{QStringLiteral("OLD|Stary")});
+    ASSERT_TRUE(run(kProducers, SourceKind::Dbase)) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT KOD_PROD, NAZWA, ID_PROD FROM LPRODUC")),
+              QStringList{QStringLiteral("Żywie|Żywiec Zdrój|4")});
+}
+
+TEST_F(SmallLists, RoutesAreTheContractorsThatAreTheirOwnRoute) {
+    exec(QStringLiteral("INSERT INTO TRASY (TRASA, NAZWA) VALUES (1, 'Stara')"));
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, TRASA) VALUES (10, 'Inny', 4)"));
+    ASSERT_TRUE(run(kRoutes, SourceKind::Dbase));
+    EXPECT_TRUE(rows(QStringLiteral("SELECT TRASA FROM TRASY")).isEmpty());
+    EXPECT_TRUE(ui().shown(QStringLiteral("KONIEC")));
+    exec(QStringLiteral("INSERT INTO KARTOD (KOD, NAZWA, TRASA) VALUES (4, 'Trasa północna', 4)"));
+    ASSERT_TRUE(run(kRoutes, SourceKind::Dbase));
+    EXPECT_EQ(rows(QStringLiteral("SELECT TRASA, NAZWA FROM TRASY")),
+              QStringList{QStringLiteral("4|Trasa północna")});
+}
+
+} // namespace
+} // namespace takeovertest
