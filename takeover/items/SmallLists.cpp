@@ -2,6 +2,8 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/Money.h"
+#include "core/globals/Globals.h"
+#include "core/helpers/Periods.h"
 #include "takeover/window/TakeOver.h"
 #include "takeover/window/TakeOverOptions.h"
 #include "takeover/window/Writing.h"
@@ -90,6 +92,85 @@ bool TakeOverMarketGroups(TakeOver& t) {
                 } catch (const std::exception&) {
                 }
             }
+        }
+    });
+}
+
+bool TakeOverContainerBalances(TakeOver& t) {
+    const QString activeMonth = core::g().ActiveMonth;
+    const QString file = t.MonthFolder(activeMonth.left(2).toInt()) + QStringLiteral("\\KAPOJ.DBF");
+    if (!t.SourceExists(file)) {
+        core::interaction().message(QStringLiteral("Brak pliku:") + t.SourceFile(file).value_or(file));
+        return false;
+    }
+    LocalTable s;
+    if (!t.OpenSourceTable(file, {}, s)) return false;
+    // The balance stands on the last day of the month before the active one,
+    // in the stock table the active year's documents use.
+    const QDate day = core::PeriodFirstDate(activeMonth).addDays(-1);
+    QString year;
+    try {
+        year = EnsureYearTables(t, activeMonth.right(4), {QStringLiteral("MAGA")});
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+    const QString table = QStringLiteral("MAGA") + year;
+    QList<std::pair<QString, QString>> literals = {
+        {QStringLiteral("NR_PACZKI"), QStringLiteral("-4578")},
+        {QStringLiteral("KOMPUTER"), QStringLiteral("4578")},
+        {QStringLiteral("TYPP"), QStringLiteral("1")},
+        {QStringLiteral("ROBR"), QStringLiteral("2")},
+        {QStringLiteral("MAGAZYN"), QStringLiteral("'POJ'")},
+        {QStringLiteral("BYLO"), QStringLiteral("1")},
+        {QStringLiteral("NRCENY"), QStringLiteral("'1'")},
+        {QStringLiteral("NUMFAK"), QStringLiteral("'BO_STAN'")},
+        {QStringLiteral("RODZ_DOK"), QStringLiteral("'WYPO'")},
+        {QStringLiteral("JAKPLACI"), QStringLiteral("1")},
+        {QStringLiteral("FV"), QStringLiteral("1")},
+        {QStringLiteral("RF"), QStringLiteral("1")},
+        {QStringLiteral("TYPASORT"), QStringLiteral("1")},
+        {QStringLiteral("OPERATOR"), QStringLiteral("SUBSTRING(CURRENT_USER FROM 1 FOR 4)")},
+        {QStringLiteral("DATA_WPISU"), QStringLiteral("CURRENT_TIMESTAMP")}};
+    for (const char* c : {"TYPZ",         "TYPS",        "TYPM",         "REJ",
+                          "PLATNIK",      "PN",          "ILOSC2",       "ILOSC3",
+                          "CENA",         "CENA2",       "CENA_UPUST",   "CENA_NETTO",
+                          "CENA_BRUTTO",  "CENA_EWID",   "CENA_ZAKUPU",  "PROCENT_UPUSTU",
+                          "KWOTA_UPUSTU", "WARTOSC",     "WART_BRUTTO",  "PODATEK",
+                          "WART_ZAK",     "CZYZVAT",     "FANO",         "STATUS_UE",
+                          "WSK",          "RC",          "CENA_WALUTA",  "CENA_WAL",
+                          "KURS",         "WART_WALUTA", "NETTO_WALUTA", "VAT_WALUTA",
+                          "STAWKA_VAT",   "LP",          "TRASA",        "KLUCZYK",
+                          "K_TYG_N",      "K_TYG_B"})
+        literals << std::pair{QString::fromLatin1(c), QStringLiteral("0")};
+    for (const char* c : {"KIERUNEK", "JM", "GRUPA_AS", "PARTIA", "NR_DOK", "NR_ZAMOW", "NUMPOFAK", "KOD_VAT",
+                          "OPIS", "NR_TATU", "WBZ", "WPW"})
+        literals << std::pair{QString::fromLatin1(c), QStringLiteral("''")};
+    const QStringList dates = {QStringLiteral("DATA_FAKTURY"), QStringLiteral("DATA_DWP"),
+                               QStringLiteral("DATA_FAKOR"),   QStringLiteral("TERM_ZAPL"),
+                               QStringLiteral("DATA_WPLYWU"),  QStringLiteral("DATA_PART"),
+                               QStringLiteral("DATA_POP")};
+    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+        fb::execute(db, tr,
+                    QStringLiteral("DELETE FROM ") + table +
+                        QStringLiteral(" WHERE NR_PACZKI=-4578 AND TYPP=1"));
+        fb::Query insert(db, tr);
+        insert.setSql(InsertSql(table,
+                                QStringList{QStringLiteral("ROKMC"), QStringLiteral("KOD"),
+                                            QStringLiteral("ASORT"), QStringLiteral("ILOSC")} +
+                                    dates,
+                                literals));
+        insert.prepare();
+        for (int r = 0; r < s.rowCount(); ++r) {
+            if (t.Progress) t.Progress(QStringLiteral("KAPOJ"), r + 1, s.rowCount());
+            const qint64 kod = s.integer(r, QStringLiteral("KOD"));
+            fb::Params p{{QStringLiteral("ROKMC"), PeriodOf(day)},
+                         {QStringLiteral("KOD"), kod},
+                         {QStringLiteral("ASORT"), TakeOver::AsRead(s, r, QStringLiteral("Asort"))},
+                         {QStringLiteral("ILOSC"),
+                          core::Money::fromDecimal(AmountOrZero(s, r, QStringLiteral("SP")))}};
+            for (const QString& d : dates)
+                p << std::pair{d, fb::Value(day)};
+            ExecuteRow(insert, p, QStringLiteral("KAPOJ:") + QString::number(kod) + QStringLiteral("\r"));
         }
     });
 }

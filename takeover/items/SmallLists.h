@@ -12,6 +12,11 @@ class TakeOver;
 // discounts (MARK_GR.DBF) and the memberships of KART.DBF's GR_MARKET
 // ("3;7"), of which only those KGRUPY does not hold yet are added.
 bool TakeOverMarketGroups(TakeOver& t);
+// "KAPOJ" (dBase): the containers contractors hold (KAPOJ.DBF of the active
+// month's folder) as stock rows of warehouse "POJ" on the last day of the
+// month before, marked NR_PACZKI -4578 and KOMPUTER 4578; a rerun replaces
+// them.
+bool TakeOverContainerBalances(TakeOver& t);
 // "LPRODUC" (dBase; a Paradox source changes nothing).
 bool TakeOverProducers(TakeOver& t);
 // "TRASY": a route for every contractor whose code is its own route; says "KONIEC".

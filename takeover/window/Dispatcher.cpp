@@ -147,7 +147,8 @@ std::vector<Item>& table() {
             {35, QStringLiteral("ZEZAKI(Sprzedaz)"), R::DbaseOnly, false, {}},
             {36, QStringLiteral("MARK_GR"), R::DbaseOnly, false,
              [](TakeOver& t, int) { return TakeOverMarketGroups(t); }},
-            {37, QStringLiteral("KAPOJ"), R::DbaseOnly, false, {}},
+            {37, QStringLiteral("KAPOJ"), R::DbaseOnly, false,
+             [](TakeOver& t, int) { return TakeOverContainerBalances(t); }},
         };
         return v;
     }();

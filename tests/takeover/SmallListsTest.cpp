@@ -3,6 +3,7 @@
 // made from the contractors that are routes.
 #include "tests/takeover/TakeOverFixture.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 namespace takeovertest {
@@ -13,6 +14,7 @@ using takeover::SourceKind;
 constexpr int kProducers = 27;
 constexpr int kRoutes = 28;
 constexpr int kMarketGroups = 36;
+constexpr int kContainers = 37;
 
 class SmallLists : public TakeOverTest {};
 
@@ -36,6 +38,35 @@ TEST_F(SmallLists, MarketGroupsReplaceTheGroupsAndAddMissingMemberships) {
             << "pass " << pass;
         EXPECT_EQ(rows(QStringLiteral("SELECT NR_GRP, ASORT FROM RABATY WHERE KOD = 0")),
                   QStringList{QStringLiteral("3|A1")});
+    }
+}
+
+TEST_F(SmallLists, ContainersStandOnTheLastDayBeforeTheMonthAndARerunReplacesThem) {
+    const int y = year().toInt();
+    const struct {
+        int month;
+        QDate day;
+    } cases[] = {{5, QDate(y, 4, 30)}, {1, QDate(y - 1, 12, 31)}};
+    for (const auto& c : cases) {
+        activeMonth(c.month, y);
+        const QString folder = QStringLiteral("DANE_%1.").arg(c.month, 2, 10, QChar(u'0')) + year().right(2);
+        dbf(folder + QStringLiteral("/KAPOJ.DBF"),
+            {{"KOD", 'N', 6, 0}, {"ASORT", 'C', 10, 0}, {"SP", 'N', 10, 2}},
+            {{"10", "SKR", "12"}, {"11", "PAL", "3"}});
+        const QString expected = c.day.toString(QStringLiteral("yyyy.MM")) + u'|' +
+                                 c.day.toString(QStringLiteral("dd.MM.yyyy")) +
+                                 QStringLiteral("|BO_STAN|POJ|4578|");
+        for (int pass = 1; pass <= 2; ++pass) {
+            ui().clear();
+            ASSERT_TRUE(run(kContainers, SourceKind::Dbase)) << ui().messages().join(u'\n').toStdString();
+            EXPECT_EQ(
+                rows(QStringLiteral("SELECT ROKMC, DATA_FAKTURY, NUMFAK, MAGAZYN, KOMPUTER, KOD, ASORT, "
+                                    "CAST(ILOSC AS INTEGER) FROM MAGA") +
+                     year() + QStringLiteral(" WHERE NR_PACZKI = -4578 AND TYPP = 1 ORDER BY KOD")),
+                (QStringList{expected + QStringLiteral("10|SKR|12"), expected + QStringLiteral("11|PAL|3")}))
+                << c.month << " pass " << pass;
+        }
+        exec(QStringLiteral("DELETE FROM MAGA") + year() + QStringLiteral(" WHERE NR_PACZKI = -4578"));
     }
 }
 
