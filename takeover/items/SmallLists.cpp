@@ -175,6 +175,69 @@ bool TakeOverContainerBalances(TakeOver& t) {
     });
 }
 
+bool TakeOverOraz(TakeOver& t, int month) {
+    const bool dbase = t.Source == SourceKind::Dbase;
+    const QString file =
+        t.MonthFolder(month) + (dbase ? QStringLiteral("\\ORAZ.DBF") : QStringLiteral("\\ORAZ.DB"));
+    if (!t.SourceExists(file)) return true;
+    LocalTable s;
+    if (!t.OpenSourceTable(file, {}, s)) return false;
+    const QString period = t.CurrentPeriod;
+    const QDate first = core::PeriodFirstDate(period.right(2) + period.left(4));
+    const QDate last = first.addMonths(1).addDays(-1);
+    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+        fb::execute(db, tr, QStringLiteral("DELETE from ORAZ where data_wplywu>=:xD1 and DATA_WPLYWU<=:xD2"),
+                    {{QStringLiteral("xD1"), first}, {QStringLiteral("xD2"), last}});
+        fb::Query insert(db, tr);
+        insert.setSql(QStringLiteral(
+            "INSERT INTO "
+            "ORAZ(NR_PACZKI,NAZWA,NAZWA2,K_Poczty,MIEJSCE,ULICA,NIP,REGON,NUMFAK,DATA_FAKTURY,DATA_WPLYWU)"
+            " VALUES(:NR_PACZKI,:NAZWA,:NAZWA2,:K_Poczty,:MIEJSCE,:ULICA,'',:REGON,:NUMFAK,:DATA_FAKTURY,"
+            ":DATA_WPLYWU)"));
+        insert.prepare();
+        for (int r = 0; r < s.rowCount(); ++r) {
+            if (t.Progress) t.Progress(QStringLiteral("ORAZ:0"), r + 1, s.rowCount());
+            const auto read = [&](const char* c) { return TakeOver::AsRead(s, r, QString::fromLatin1(c)); };
+            const QString invoice = read("NUMFAK").left(20);
+            qint64 package = 0;
+            QDate invoiceDate, received;
+            if (dbase) {
+                const QDate date = DateOrZero(s, r, QStringLiteral("DATA"));
+                invoiceDate = received = date;
+                const auto found = fb::readRow(
+                    db, tr,
+                    QStringLiteral("Select NR_PACZKI FROM REJZAK WHERE ROKMC=:PROKMC AND NUMFAK=:NUMFAK AND "
+                                   "DATA_WPLYWU=:DATA"),
+                    {{QStringLiteral("PROKMC"), period},
+                     {QStringLiteral("NUMFAK"), invoice},
+                     {QStringLiteral("DATA"), date}});
+                package = found ? found->at(0).toInt() : 0;
+                // Only a purchase found, and only once per package.
+                if (package == 0 ||
+                    fb::exists(db, tr, QStringLiteral("Select NR_PACZKI FROM ORAZ WHERE NR_PACZKI=:P"),
+                               {{QStringLiteral("P"), package}}))
+                    continue;
+            } else {
+                package = s.integer(r, QStringLiteral("NR_PACZKI"));
+                invoiceDate = DateOrZero(s, r, QStringLiteral("DATA_FAKTURY"));
+                received = DateOrZero(s, r, QStringLiteral("DATA_WPLYWU"));
+            }
+            ExecuteRow(insert,
+                       {{QStringLiteral("NR_PACZKI"), package},
+                        {QStringLiteral("NAZWA"), read("NAZWA")},
+                        {QStringLiteral("NAZWA2"), dbase ? QString() : read("NAZWA2")},
+                        {QStringLiteral("K_Poczty"), dbase ? QString() : read("KOD_POCZTA")},
+                        {QStringLiteral("MIEJSCE"), read(dbase ? "MIEJSCE" : "MIASTO")},
+                        {QStringLiteral("ULICA"), read("ULICA")},
+                        {QStringLiteral("REGON"), dbase ? QString() : read("REGON")},
+                        {QStringLiteral("NUMFAK"), invoice},
+                        {QStringLiteral("DATA_FAKTURY"), invoiceDate},
+                        {QStringLiteral("DATA_WPLYWU"), received}},
+                       QStringLiteral("ORAZ:") + invoice + QStringLiteral("\r"));
+        }
+    });
+}
+
 bool TakeOverProducers(TakeOver& t) {
     if (t.Source != SourceKind::Dbase) return true;
     const QString file = QStringLiteral("LPRODUC.DBF");

@@ -17,6 +17,11 @@ bool TakeOverMarketGroups(TakeOver& t);
 // month before, marked NR_PACZKI -4578 and KOMPUTER 4578; a rerun replaces
 // them.
 bool TakeOverContainerBalances(TakeOver& t);
+// "ORAZ" (one month): the buyer and seller data of single invoices. A dBase
+// row belongs to the purchase register row of its period, invoice and date;
+// one without it, or whose package already has its data, is left out. The
+// tax number stays empty: the older files do not hold it.
+bool TakeOverOraz(TakeOver& t, int month);
 // "LPRODUC" (dBase; a Paradox source changes nothing).
 bool TakeOverProducers(TakeOver& t);
 // "TRASY": a route for every contractor whose code is its own route; says "KONIEC".

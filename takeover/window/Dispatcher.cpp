@@ -132,7 +132,7 @@ std::vector<Item>& table() {
             {23, QStringLiteral("Przelewy,Benef (DB)"), R::ParadoxOrTransferLists, false, transfersAndPayees},
             {24, QStringLiteral("Urzędy"), R::ParadoxOnly, false, dictionaries({25})},
             {25, QStringLiteral("Banki"), R::ParadoxOnly, false, dictionaries({26})},
-            {26, QStringLiteral("ORAZ"), R::Both, true, {}},
+            {26, QStringLiteral("ORAZ"), R::Both, true, TakeOverOraz},
             {27, QStringLiteral("LPRODUC"), R::Both, false,
              [](TakeOver& t, int) { return TakeOverProducers(t); }},
             {28, QStringLiteral("TRASY"), R::Both, false, [](TakeOver& t, int) { return TakeOverRoutes(t); }},

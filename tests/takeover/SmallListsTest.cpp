@@ -13,6 +13,7 @@ using takeover::SourceKind;
 
 constexpr int kProducers = 27;
 constexpr int kRoutes = 28;
+constexpr int kOraz = 26;
 constexpr int kMarketGroups = 36;
 constexpr int kContainers = 37;
 
@@ -67,6 +68,35 @@ TEST_F(SmallLists, ContainersStandOnTheLastDayBeforeTheMonthAndARerunReplacesThe
                 << c.month << " pass " << pass;
         }
         exec(QStringLiteral("DELETE FROM MAGA") + year() + QStringLiteral(" WHERE NR_PACZKI = -4578"));
+    }
+}
+
+TEST_F(SmallLists, SingleInvoiceDataBelongToTheirPurchaseOncePerPackage) {
+    const QDate may7(year().toInt(), 5, 7);
+    exec(QStringLiteral(
+             "INSERT INTO REJZAK (NR_PACZKI, ROKMC, NUMFAK, DATA_WPLYWU) VALUES (501, :R, 'FZ/1', :D)"),
+         {{QStringLiteral("R"), year() + QStringLiteral(".05")}, {QStringLiteral("D"), may7}});
+    exec(QStringLiteral("INSERT INTO ORAZ (NR_PACZKI, NAZWA, DATA_WPLYWU) VALUES (600, 'Z maja', :D)"),
+         {{QStringLiteral("D"), may7}});
+    exec(QStringLiteral("INSERT INTO ORAZ (NR_PACZKI, NAZWA, DATA_WPLYWU) VALUES (400, 'Z kwietnia', :D)"),
+         {{QStringLiteral("D"), QDate(year().toInt(), 4, 30)}});
+    const QByteArray d = may7.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    dbf(QStringLiteral("DANE_05.") + year().right(2) + QStringLiteral("/ORAZ.DBF"),
+        {{"NAZWA", 'C', 50, 0},
+         {"MIEJSCE", 'C', 30, 0},
+         {"ULICA", 'C', 30, 0},
+         {"NUMFAK", 'C', 30, 0},
+         {"DATA", 'D', 8, 0}},
+        {{"Jan Kowalski", "Opole", "Polna 1", "FZ/1", d},
+         {"Bez zakupu", "Opole", "", "FZ/9", d},
+         {"Drugi raz", "Opole", "", "FZ/1", d}});
+    for (int pass = 1; pass <= 2; ++pass) {
+        ASSERT_TRUE(run(kOraz, SourceKind::Dbase)) << ui().messages().join(u'\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral(
+                      "SELECT NR_PACZKI, NAZWA, MIEJSCE, ULICA, NIP, NUMFAK FROM ORAZ ORDER BY NR_PACZKI")),
+                  (QStringList{QStringLiteral("400|Z kwietnia||||"),
+                               QStringLiteral("501|Jan Kowalski|Opole|Polna 1||FZ/1")}))
+            << "pass " << pass;
     }
 }
 
