@@ -2,6 +2,7 @@
 // same rows with bound parameters in one transaction, values already in hand.
 // Goal: the take-over within 1.5 times the straight inserts.
 #include "bench/BenchDbMain.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -15,7 +16,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -25,20 +25,12 @@ constexpr int Items = 50000;
 // columns of the price names below.
 const QString kYear = QStringLiteral("2031");
 
-struct Db {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString path = wf.path() + QStringLiteral("items.fdb");
-    core::TdmBazaFB dm;
+struct Db : benchsupport::Session {
     std::unique_ptr<takeover::TakeOver> t;
     Db() {
-        QFile::copy(testsupport::templateDatabase(), path);
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetStationLoginGlobals();
         core::g().IsAdministrator = true;
-        core::ParamStore().StationNumber = 1;
-        core::setDmBazaFB(&dm);
-        dm.OpenDatabase(QString(), path, QString(), false);
+        OpenCopy(testsupport::templateDatabase(), QStringLiteral("items.fdb"));
         core::g().ActiveMonth = QStringLiteral("05") + kYear;
         core::g().ActiveYear = kYear;
         fb::Database& db = dm.IBDatabaseZORV();
@@ -47,13 +39,10 @@ struct Db {
             fb::execute(db, QStringLiteral("INSERT INTO NAZCENY (ID, LP, NAZWA) VALUES (:ID, :ID, 'Cena')"),
                         {{QStringLiteral("ID"), QString::number(p)}});
         t = std::make_unique<takeover::TakeOver>(dm);
-        t->FolderText = wf.path() + QStringLiteral("DOS/");
+        t->FolderText = folder.path() + QStringLiteral("DOS/");
         takeover::EnsureYearTables(*t, kYear, {QStringLiteral("KARTAS")});
     }
-    ~Db() {
-        t.reset();
-        core::setDmBazaFB(nullptr);
-    }
+    ~Db() { t.reset(); }
 };
 
 void writeItems(const QString& folder) {
@@ -79,7 +68,7 @@ void writeItems(const QString& folder) {
 
 void BM_TakeOverItems(benchmark::State& state) {
     Db d;
-    writeItems(d.wf.path() + QStringLiteral("DOS/"));
+    writeItems(d.folder.path() + QStringLiteral("DOS/"));
     d.t->Source = takeover::SourceKind::Dbase;
     for (auto _ : state)
         if (!takeover::TakeOverItems(*d.t) || d.t->WriteFailed) state.SkipWithError("the take-over failed");

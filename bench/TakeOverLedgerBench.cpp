@@ -2,6 +2,7 @@
 // rows with bound parameters in one transaction, values already in hand.
 // Goal: the take-over within 1.5 times the straight inserts.
 #include "bench/BenchDbMain.h"
+#include "bench/BenchSession.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
@@ -13,7 +14,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -24,23 +24,14 @@ QString year() {
     return QString::number(QDate::currentDate().year());
 }
 
-struct Db {
-    testsupport::WorkingFolder wf;
-    core::ScopedScriptedInteraction ui;
-    QString path = wf.path() + QStringLiteral("ledger.fdb");
-    core::TdmBazaFB dm;
+struct Db : benchsupport::Session {
     Db() {
-        QFile::copy(testsupport::templateDatabase(), path);
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        core::g().DbUserName = QStringLiteral("SYSDBA");
+        benchsupport::ResetStationLoginGlobals();
         core::g().IsAdministrator = true;
-        core::ParamStore().StationNumber = 1;
-        core::setDmBazaFB(&dm);
-        dm.OpenDatabase(QString(), path, QString(), false);
+        OpenCopy(testsupport::templateDatabase(), QStringLiteral("ledger.fdb"));
         core::g().ActiveMonth = QStringLiteral("05") + year();
         core::g().ActiveYear = year();
     }
-    ~Db() { core::setDmBazaFB(nullptr); }
 };
 
 QDate day(int i) {
@@ -78,9 +69,9 @@ void writeMonth(const QString& folder) {
 
 void BM_TakeOverLedgerMonth(benchmark::State& state) {
     Db d;
-    writeMonth(d.wf.path() + QStringLiteral("DOS/"));
+    writeMonth(d.folder.path() + QStringLiteral("DOS/"));
     takeover::TakeOver t(d.dm);
-    t.FolderText = d.wf.path() + QStringLiteral("DOS/");
+    t.FolderText = d.folder.path() + QStringLiteral("DOS/");
     for (auto _ : state)
         if (!takeover::TakeOverLedgerMonth(t, 5) || t.WriteFailed)
             state.SkipWithError("the take-over failed");

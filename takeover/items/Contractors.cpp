@@ -8,6 +8,7 @@
 #include "platform/db/Error.h"
 #include "takeover/items/Items.h"
 #include "takeover/window/TakeOver.h"
+#include "takeover/window/TakeOverOptions.h"
 #include "takeover/window/Writing.h"
 
 #include <QDateTime>
@@ -124,6 +125,12 @@ fb::Params contractorValues(const TakeOver& t, const LocalTable& s, int r, int p
         {QStringLiteral("SORT_FA"), printOrder},
         {QStringLiteral("SORT_WZ"), printOrder},
     };
+    if (opt::TakesOverVirtualAccounts())
+        p << std::pair{QStringLiteral("VKONTO"),
+                       fb::Value(present(s, r, QStringLiteral("vkonto")).remove(u' '))};
+    if (opt::TakesOverGlnData())
+        for (const char* c : {"KL_NESTLE", "GLN_KLI", "ID_GLN_TYP"})
+            p << std::pair{QString::fromLatin1(c), fb::Value(present(s, r, QString::fromLatin1(c)))};
     return p;
 }
 

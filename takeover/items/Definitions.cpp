@@ -24,9 +24,11 @@ struct Copy {
     QString file;
     QString order;
     QString deleteSql;
+    fb::Params deleteParams;
     QString table;
     std::vector<Column> columns;
     QList<std::pair<QString, QString>> literals; // column, literal
+    fb::Params fixed;                            // columns every row gets the same value in
     QString label;                               // progress: label + row number
 };
 
@@ -67,10 +69,12 @@ bool open(const TakeOver& t, const std::vector<Copy>& copies, std::vector<Opened
 bool write(TakeOver& t, std::vector<Opened>& sources) {
     return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
         for (auto& [copy, s] : sources) {
-            fb::execute(db, tr, copy->deleteSql);
+            fb::execute(db, tr, copy->deleteSql, copy->deleteParams);
             QStringList names;
             for (const Column& c : copy->columns)
                 names << c.target;
+            for (const auto& f : copy->fixed)
+                names << f.first;
             fb::Query insert(db, tr);
             insert.setSql(InsertSql(copy->table, names, copy->literals));
             insert.prepare();
@@ -78,7 +82,7 @@ bool write(TakeOver& t, std::vector<Opened>& sources) {
             for (int r = 0; r < total; ++r) {
                 const QString label = copy->label + QString::number(r + 1);
                 if (t.Progress) t.Progress(label, r + 1, total);
-                fb::Params p;
+                fb::Params p = copy->fixed;
                 for (const Column& c : copy->columns)
                     p << std::pair{c.target, cell(t, s, r, c)};
                 ExecuteRow(insert, p, label + QStringLiteral("\r"));
@@ -95,8 +99,9 @@ Copy postingSchemes(const QString& file, int reg) {
     Copy c;
     c.file = file;
     c.table = QStringLiteral("FKDEKR");
-    c.deleteSql = reg == 0 ? QStringLiteral("Delete from FKDEKR")
-                           : QStringLiteral("Delete from FKDEKR WHERE REJ=") + QString::number(reg);
+    c.deleteSql =
+        reg == 0 ? QStringLiteral("Delete from FKDEKR") : QStringLiteral("Delete from FKDEKR WHERE REJ=:REJ");
+    if (reg != 0) c.deleteParams = {{QStringLiteral("REJ"), reg}};
     c.columns = columns({{QStringLiteral("LP"), QStringLiteral("LP"), Cell::Integer},
                          {QStringLiteral("NAZWASUMY"), QStringLiteral("NAZWASUMY"), Cell::Converted30},
                          {QStringLiteral("ZAKRES"), QStringLiteral("ZAKRES")},
@@ -109,7 +114,7 @@ Copy postingSchemes(const QString& file, int reg) {
         c.columns.insert(c.columns.begin(),
                          Column{QStringLiteral("REJ"), QStringLiteral("REJ"), Cell::Integer});
     else
-        c.literals = {{QStringLiteral("REJ"), QString::number(reg)}};
+        c.fixed = c.deleteParams;
     c.label = QStringLiteral("FKDEKR ");
     return c;
 }
@@ -119,9 +124,9 @@ Copy statement(const QString& file, const QString& table, int number) {
     c.file = file;
     c.order = QStringLiteral("LP");
     c.table = table;
-    c.deleteSql =
-        QStringLiteral("Delete from ") + table + QStringLiteral(" WHERE NR=") + QString::number(number);
-    c.literals = {{QStringLiteral("NR"), QString::number(number)}};
+    c.deleteSql = QStringLiteral("Delete from ") + table + QStringLiteral(" WHERE NR=:NR");
+    c.deleteParams = {{QStringLiteral("NR"), number}};
+    c.fixed = c.deleteParams;
     c.columns = columns({{QStringLiteral("LP"), QStringLiteral("LP"), Cell::Number}});
     for (const char* n : {"DANE", "STR", "OPIS", "DRUK", "Z_A", "Z_B", "Z_C", "Z_D", "Z_E"})
         c.columns.push_back({QString::fromLatin1(n), QString::fromLatin1(n)});

@@ -9,6 +9,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/startup/dKartoteki.h"
 #include "takeover/window/TakeOver.h"
+#include "takeover/window/TakeOverOptions.h"
 #include "takeover/window/Writing.h"
 
 #include <QHash>
@@ -59,6 +60,9 @@ QStringList itemColumns(const QStringList& prices) {
                      QStringLiteral("TYPASORT"),   QStringLiteral("KOD_DOST"),   QStringLiteral("EAN_KARTON"),
                      QStringLiteral("PRZEL_KG"),   QStringLiteral("WSK_PROM"),   QStringLiteral("AS_NESTLE"),
                      QStringLiteral("ID_ASOPROD"), QStringLiteral("KOD_PROD"),   QStringLiteral("MAGZAM")};
+    if (opt::TakesOverItemModelData())
+        c << QStringLiteral("CZAS_REAL") << QStringLiteral("KOD_KOLOR") << QStringLiteral("ROZMIAR")
+          << QStringLiteral("KONSTRUK");
     if (core::UsesCatalogueNumbers())
         c << QStringLiteral("NR_KAT") << QStringLiteral("ZAMIENNIK") << QStringLiteral("POLKA")
           << QStringLiteral("TABLICA") << QStringLiteral("INFO1") << QStringLiteral("INFO2")
@@ -94,9 +98,51 @@ QString updateSql(const QString& table, const QStringList& prices) {
     return sql + QStringLiteral(" WHERE ASORT=:ASORT");
 }
 
+// The producer codes of the producer list by name, read once per run; a
+// name as the server compares it, without trailing blanks.
+using ProducerCodes = QHash<QString, QString>;
+
+ProducerCodes readProducerCodes(fb::Database& db, fb::Transaction& tr) {
+    ProducerCodes codes;
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("SELECT NAZWA, KOD_PROD FROM LPRODUC WHERE NAZWA IS NOT NULL"));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        QString name = q.field(0).toString();
+        while (name.endsWith(u' '))
+            name.chop(1);
+        if (!codes.contains(name)) codes.insert(name, q.field(1).toString());
+    }
+    q.close();
+    return codes;
+}
+
+// KOD_PROD of an item: under the brand data the first five characters of
+// its producer; under the look-up the code the producer list gives that
+// producer's name, or, when it has none, those five characters. The list
+// holds the names converted, so the converted name is looked up.
+QString producerCode(const TakeOver& t, const LocalTable& s, int r, const ProducerCodes* producers) {
+    if (!s.hasColumn(QStringLiteral("PRODUCENT"))) return {};
+    const QString producer = t.ConvertDosText(s, r, QStringLiteral("PRODUCENT"));
+    QString code = opt::TakesOverItemBrandData() ? producer.left(5) : QString();
+    if (producers) {
+        QString name = producer;
+        while (name.endsWith(u' '))
+            name.chop(1);
+        code = producers->value(name);
+        if (code.isEmpty()) code = producer.left(5);
+        code = code.left(5);
+    }
+    return code;
+}
+
+fb::Value integerOrNull(const LocalTable& s, int r, const QString& c) {
+    return s.hasColumn(c) ? fb::Value(s.integer(r, c)) : fb::Value::null();
+}
+
 // The values of one item row; code is the item code already derived.
 fb::Params itemValues(TakeOver& t, const LocalTable& s, int r, const QString& code, const QStringList& prices,
-                      const QSet<QString>& packaging) {
+                      const QSet<QString>& packaging, const ProducerCodes* producers = nullptr) {
     const bool dbase = t.Source == SourceKind::Dbase;
     fb::Params p{{QStringLiteral("ASORT"), code}};
     if (dbase) {
@@ -142,14 +188,33 @@ fb::Params itemValues(TakeOver& t, const LocalTable& s, int r, const QString& co
       << std::pair{QStringLiteral("PRZELICZ"), fourDecimals(s, r, QStringLiteral("Przelicz"))}
       << std::pair{QStringLiteral("ZAPAS"), fourDecimals(s, r, QStringLiteral("Zapas"))}
       << std::pair{QStringLiteral("MARZA"), fourDecimals(s, r, QStringLiteral("Marza"))}
-      << std::pair{QStringLiteral("EAN_KARTON"), fb::Value(QString())}
-      << std::pair{QStringLiteral("PRZEL_KG"), fb::Value(0)}
-      << std::pair{QStringLiteral("WSK_PROM"), fb::Value(0)}
-      << std::pair{QStringLiteral("AS_NESTLE"), fb::Value(QString())}
-      << std::pair{QStringLiteral("ID_ASOPROD"), fb::Value(QString())}
-      << std::pair{QStringLiteral("KOD_PROD"), fb::Value(QString())}
       << std::pair{QStringLiteral("MAGZAM"),
                    fb::Value(textIfPresent(s, r, QStringLiteral("MAGAZYN")).trimmed())};
+    if (opt::TakesOverItemBrandData())
+        p << std::pair{QStringLiteral("EAN_KARTON"),
+                       fb::Value(textIfPresent(s, r, QStringLiteral("EAN_KARTON")))}
+          << std::pair{QStringLiteral("PRZEL_KG"), fourDecimals(s, r, QStringLiteral("PRZEL_KG"))}
+          << std::pair{QStringLiteral("WSK_PROM"), fb::Value(s.integer(r, QStringLiteral("WSK_PROM")))}
+          << std::pair{QStringLiteral("AS_NESTLE"),
+                       fb::Value(textIfPresent(s, r, QStringLiteral("AS_NESTLE")))}
+          << std::pair{QStringLiteral("ID_ASOPROD"),
+                       fb::Value(textIfPresent(s, r, QStringLiteral("ID_ASOPROD")))};
+    else
+        p << std::pair{QStringLiteral("EAN_KARTON"), fb::Value(QString())}
+          << std::pair{QStringLiteral("PRZEL_KG"), fb::Value(0)}
+          << std::pair{QStringLiteral("WSK_PROM"), fb::Value(0)}
+          << std::pair{QStringLiteral("AS_NESTLE"), fb::Value(QString())}
+          << std::pair{QStringLiteral("ID_ASOPROD"), fb::Value(QString())};
+    p << std::pair{QStringLiteral("KOD_PROD"), fb::Value(producerCode(t, s, r, producers))};
+    if (opt::TakesOverItemModelData()) {
+        // The older Paradox item table has no model data: the columns stay empty.
+        p << std::pair{QStringLiteral("CZAS_REAL"),
+                       dbase ? integerOrNull(s, r, QStringLiteral("CZAS_REAL")) : fb::Value::null()};
+        for (const char* c : {"KOD_KOLOR", "ROZMIAR", "KONSTRUK"})
+            p << std::pair{QString::fromLatin1(c),
+                           dbase ? fb::Value(textIfPresent(s, r, QString::fromLatin1(c)))
+                                 : fb::Value::null()};
+    }
     if (core::UsesCatalogueNumbers()) {
         p << std::pair{QStringLiteral("NR_KAT"), fb::Value(textIfPresent(s, r, QStringLiteral("KOD_EAN")))};
         for (const char* c : {"ZAMIENNIK", "POLKA", "TABLICA", "INFO1", "INFO2", "INFO3"})
@@ -289,6 +354,9 @@ bool TakeOverItems(TakeOver& t) {
         // The codes the table holds, read once in the writing transaction and
         // kept up to date with the rows this run inserts.
         QSet<QString> codes;
+        const ProducerCodes producers =
+            opt::LooksUpProducerCodes() ? readProducerCodes(db, tr) : ProducerCodes();
+        const ProducerCodes* lookup = opt::LooksUpProducerCodes() ? &producers : nullptr;
         for (const fb::Value& v : fb::readColumn(db, tr, QStringLiteral("Select ASORT From ") + table))
             codes << sqlKey(v.toString());
         fb::Query insert(db, tr);
@@ -310,13 +378,14 @@ bool TakeOverItems(TakeOver& t) {
                                  TakeOver::AsRead(source, r, QStringLiteral("Nazwa")) + QStringLiteral("\r");
             if (codes.contains(sqlKey(code))) {
                 if (updates)
-                    ExecuteRow(update,
-                               updateValues(itemValues(t, source, r, code, prices, packagingCodes), prices),
-                               head);
+                    ExecuteRow(
+                        update,
+                        updateValues(itemValues(t, source, r, code, prices, packagingCodes, lookup), prices),
+                        head);
                 continue;
             }
             if (TakeOver::AsRead(source, r, QStringLiteral("Nazwa")).trimmed().isEmpty()) continue;
-            ExecuteRow(insert, itemValues(t, source, r, code, prices, packagingCodes), head);
+            ExecuteRow(insert, itemValues(t, source, r, code, prices, packagingCodes, lookup), head);
             codes << sqlKey(code);
         }
         if (withPackaging && mode == Mode::Replace) {

@@ -5,13 +5,16 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
+#include "takeover/items/Complaints.h"
 #include "takeover/items/Contractors.h"
 #include "takeover/items/Definitions.h"
 #include "takeover/items/Dictionaries.h"
 #include "takeover/items/Items.h"
 #include "takeover/items/Ledger.h"
+#include "takeover/items/Orders.h"
 #include "takeover/items/Payments.h"
 #include "takeover/items/SalesRegister.h"
+#include "takeover/items/SmallLists.h"
 #include "takeover/items/Transfers.h"
 #include "takeover/window/Packages.h"
 #include "takeover/window/TakeOver.h"
@@ -110,7 +113,8 @@ std::vector<Item>& table() {
              [](TakeOver& t, int) { return TakeOverPayments(t, PaymentsMode::Current); }},
             {11, QStringLiteral("MAGAZYN"), R::Both, true, stockMonth},
             {12, QStringLiteral("FK_OBR"), R::Both, true, ledgerMonth},
-            {13, QStringLiteral("ZAMOWIENIA"), R::Both, false, {}},
+            {13, QStringLiteral("ZAMOWIENIA"), R::Both, false,
+             [](TakeOver& t, int) { return TakeOverOrders(t); }},
             {14, QStringLiteral("RFZAKU"), R::Both, false, {}},
             {15, QStringLiteral("FKDEKR"), R::Both, false,
              [](TakeOver& t, int) { return TakeOverPostingSchemes(t); }},
@@ -122,14 +126,16 @@ std::vector<Item>& table() {
              [](TakeOver& t, int) { return TakeOverStatementDefinitions(t); }},
             {20, QStringLiteral("RABATY"), R::DbaseOnly, false,
              [](TakeOver& t, int) { return TakeOverDiscounts(t); }},
-            {21, QStringLiteral("REKLAMACJE"), R::DbaseOnly, false, {}},
+            {21, QStringLiteral("REKLAMACJE"), R::DbaseOnly, false,
+             [](TakeOver& t, int) { return TakeOverComplaints(t); }},
             {22, QStringLiteral("Stopy procentowe"), R::Both, false, dictionaries({22, 24})},
             {23, QStringLiteral("Przelewy,Benef (DB)"), R::ParadoxOrTransferLists, false, transfersAndPayees},
             {24, QStringLiteral("Urzędy"), R::ParadoxOnly, false, dictionaries({25})},
             {25, QStringLiteral("Banki"), R::ParadoxOnly, false, dictionaries({26})},
-            {26, QStringLiteral("ORAZ"), R::Both, true, {}},
-            {27, QStringLiteral("LPRODUC"), R::Both, false, {}},
-            {28, QStringLiteral("TRASY"), R::Both, false, {}},
+            {26, QStringLiteral("ORAZ"), R::Both, true, TakeOverOraz},
+            {27, QStringLiteral("LPRODUC"), R::Both, false,
+             [](TakeOver& t, int) { return TakeOverProducers(t); }},
+            {28, QStringLiteral("TRASY"), R::Both, false, [](TakeOver& t, int) { return TakeOverRoutes(t); }},
             {29, QStringLiteral("PKWIU"), R::Both, false, nothing},
             {30, QStringLiteral("AUTOMAT (AUTO_01)"), R::DbaseOnly, false,
              [](TakeOver& t, int) { return TakeOverAutoPostingDefinitions(t); }},
@@ -139,8 +145,10 @@ std::vector<Item>& table() {
              [](TakeOver& t, int) { return TakeOverPayments(t, PaymentsMode::Archive); }},
             {34, QStringLiteral("ZEZAKI (zakup)"), R::DbaseOnly, false, {}},
             {35, QStringLiteral("ZEZAKI(Sprzedaz)"), R::DbaseOnly, false, {}},
-            {36, QStringLiteral("MARK_GR"), R::DbaseOnly, false, {}},
-            {37, QStringLiteral("KAPOJ"), R::DbaseOnly, false, {}},
+            {36, QStringLiteral("MARK_GR"), R::DbaseOnly, false,
+             [](TakeOver& t, int) { return TakeOverMarketGroups(t); }},
+            {37, QStringLiteral("KAPOJ"), R::DbaseOnly, false,
+             [](TakeOver& t, int) { return TakeOverContainerBalances(t); }},
         };
         return v;
     }();

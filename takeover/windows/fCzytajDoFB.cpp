@@ -11,6 +11,7 @@
 #include "platform/widgets/NamedWidgets.h"
 #include "takeover/items/Contractors.h"
 #include "takeover/items/Definitions.h"
+#include "takeover/items/Orders.h"
 #include "takeover/window/Packages.h"
 #include "ui/fGetDaty.h"
 
@@ -192,7 +193,8 @@ void TfmCzytajDoFB::build() {
     connect(btnPaczkaRejzak_, &QPushButton::clicked, this, [this] { btnPaczkaRejzakClick(); });
     side->addWidget(btnPaczkaRejzak_);
 
-    btnDoplaty_ = laterButton(this, QStringLiteral("Doczytaj zamów 1 dzien"), "btnDoplaty");
+    btnDoplaty_ = widgets::button(this, QStringLiteral("Doczytaj zamów 1 dzien"), "btnDoplaty");
+    connect(btnDoplaty_, &QPushButton::clicked, this, [this] { btnDoplatyClick(); });
     btnObce_ = widgets::button(this, QStringLiteral("Doczytaj AOBCE"), "btnObce");
     connect(btnObce_, &QPushButton::clicked, this, [this] { btnObceClick(); });
     btnAkwizyt_ = laterButton(this, QStringLiteral("Doczytaj akwizytorow i trasy"), "btnAkwizyt");
@@ -343,6 +345,11 @@ void TfmCzytajDoFB::readChoices() {
 void TfmCzytajDoFB::btnDefFaClick() {
     readChoices();
     if (TakeOverInvoicePrintDefinitions(takeOver_)) info_->setText(QStringLiteral("Doczytano"));
+}
+
+void TfmCzytajDoFB::btnDoplatyClick() {
+    readChoices();
+    AskDailyOrdersDay(takeOver_);
 }
 
 void TfmCzytajDoFB::btnObceClick() {

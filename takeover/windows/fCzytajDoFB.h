@@ -42,6 +42,7 @@ public:
     void btnPaczkaRejzakClick();
     // "Definicje faktur" and "Doczytaj AOBCE".
     void btnDefFaClick();
+    void btnDoplatyClick();
     void btnObceClick();
 
     TakeOver& state() { return takeOver_; }

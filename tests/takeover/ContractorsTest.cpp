@@ -129,6 +129,38 @@ TEST_F(Contractors, ARefusedRowIsNamedAndLeavesTheContractorsAsTheyWere) {
     EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NAZWA FROM KARTOD ORDER BY KOD")), before);
 }
 
+TEST_F(Contractors, VirtualAccountsAndGlnDataEnterOnlyUnderTheirOptions) {
+    addMissingColumns(QStringLiteral("KARTOD"),
+                      {QStringLiteral("VKONTO VARCHAR(35)"), QStringLiteral("KL_NESTLE VARCHAR(1)"),
+                       QStringLiteral("GLN_KLI VARCHAR(25)"), QStringLiteral("ID_GLN_TYP VARCHAR(25)")});
+    std::vector<dbase::FieldDef> fields = kKart;
+    fields.insert(fields.end(), {{"VKONTO", 'C', 40, 0},
+                                 {"KL_NESTLE", 'C', 1, 0},
+                                 {"GLN_KLI", 'C', 25, 0},
+                                 {"ID_GLN_TYP", 'C', 25, 0}});
+    std::vector<QByteArray> row = kart("10", "Alfa");
+    row.insert(row.end(), {" PL 61 1090 1014 ", "T", "5901234123457", "GLN-A"});
+    dbf(QStringLiteral("KART.DBF"), fields, {row});
+    const struct {
+        bool virtualAccounts;
+        bool gln;
+        const char* expected;
+    } cases[] = {{false, false, "10||||"},
+                 {true, false, "10|PL6110901014|||"},
+                 {false, true, "10||T|5901234123457|GLN-A"},
+                 {true, true, "10|PL6110901014|T|5901234123457|GLN-A"}};
+    for (const auto& c : cases) {
+        core::setProfileOption(QStringLiteral("TakesOverVirtualAccounts"), c.virtualAccounts);
+        core::setProfileOption(QStringLiteral("TakesOverGlnData"), c.gln);
+        ui().clear();
+        ASSERT_TRUE(run(kContractors, SourceKind::Dbase)) << ui().messages().join(u'\n').toStdString();
+        EXPECT_EQ(rows(QStringLiteral(
+                      "SELECT KOD, VKONTO, KL_NESTLE, GLN_KLI, ID_GLN_TYP FROM KARTOD WHERE KOD = 10")),
+                  QStringList{QString::fromLatin1(c.expected)})
+            << c.virtualAccounts << c.gln;
+    }
+}
+
 TEST_F(Contractors, IdentityNumberOfAFarm) {
     const struct {
         const char* info1;

@@ -94,6 +94,69 @@ TEST_F(Items, GivingUpAtTheChoiceChangesNothing) {
     EXPECT_EQ(items() + others(), before);
 }
 
+TEST_F(Items, ModelBrandAndProducerColumnsFollowTheirOptions) {
+    addMissingColumns(QStringLiteral("KARTAS") + year(),
+                      {QStringLiteral("KOD_KOLOR VARCHAR(20)"), QStringLiteral("ROZMIAR VARCHAR(10)"),
+                       QStringLiteral("KONSTRUK VARCHAR(10)")});
+    // CZAS_REAL not taken keeps the table's default 0. The producer list
+    // holds its names converted; the second producer is not in it.
+    exec(QStringLiteral("INSERT INTO LPRODUC (KOD_PROD, NAZWA) VALUES ('ZYWC', :N)"),
+         {{QStringLiteral("N"), QStringLiteral("Żywiec Zdrój")}});
+    dbf(QStringLiteral("ROK") + year() + QStringLiteral("/ASOR_.DBF"),
+        {{"ASORT", 'C', 10, 0},
+         {"NAZWA", 'C', 40, 0},
+         {"PPO", 'N', 3, 0},
+         {"CZAS_REAL", 'N', 4, 0},
+         {"KOD_KOLOR", 'C', 20, 0},
+         {"ROZMIAR", 'C', 10, 0},
+         {"KONSTRUK", 'C', 10, 0},
+         {"EAN_KARTON", 'C', 14, 0},
+         {"PRZEL_KG", 'N', 12, 4},
+         {"WSK_PROM", 'N', 1, 0},
+         {"AS_NESTLE", 'C', 1, 0},
+         {"ID_ASOPROD", 'C', 15, 0},
+         {"PRODUCENT", 'C', 25, 0}},
+        {{"B1", "Woda", "8", "3", "CZERWONY", "XL", "K1", "5900000000017", "1.2345", "1", "T", "ID7",
+          mazovia(QStringLiteral("Żywiec Zdrój"))},
+         {"B2", "Sok", "8", "0", "", "", "", "", "0", "0", "", "", "Ogrodnik Sp."}});
+    const QString select =
+        QStringLiteral(
+            "SELECT ASORT, CZAS_REAL, KOD_KOLOR, ROZMIAR, KONSTRUK, EAN_KARTON, "
+            "CAST(PRZEL_KG * 10000 AS INTEGER), WSK_PROM, AS_NESTLE, ID_ASOPROD, KOD_PROD FROM KARTAS") +
+        year() + QStringLiteral(" ORDER BY ASORT");
+    const struct {
+        bool model;
+        bool brand;
+        bool lookup;
+        QStringList expected;
+    } cases[] = {
+        {false, false, false, {QStringLiteral("B1|0|||||0|0|||"), QStringLiteral("B2|0|||||0|0|||")}},
+        {true,
+         false,
+         false,
+         {QStringLiteral("B1|3|CZERWONY|XL|K1||0|0|||"), QStringLiteral("B2|0|||||0|0|||")}},
+        {false,
+         true,
+         false,
+         {QStringLiteral("B1|0||||5900000000017|12345|1|T|ID7|Żywie"),
+          QStringLiteral("B2|0|||||0|0|||Ogrod")}},
+        {false, false, true, {QStringLiteral("B1|0|||||0|0|||ZYWC"), QStringLiteral("B2|0|||||0|0|||Ogrod")}},
+        {false,
+         true,
+         true,
+         {QStringLiteral("B1|0||||5900000000017|12345|1|T|ID7|ZYWC"),
+          QStringLiteral("B2|0|||||0|0|||Ogrod")}},
+    };
+    for (const auto& c : cases) {
+        core::setProfileOption(QStringLiteral("TakesOverItemModelData"), c.model);
+        core::setProfileOption(QStringLiteral("TakesOverItemBrandData"), c.brand);
+        core::setProfileOption(QStringLiteral("LooksUpProducerCodes"), c.lookup);
+        ui().clear();
+        ASSERT_TRUE(run(kItems, SourceKind::Dbase)) << ui().messages().join(u'\n').toStdString();
+        EXPECT_EQ(rows(select), c.expected) << c.model << c.brand << c.lookup;
+    }
+}
+
 TEST_F(Items, ACostPriceRowIsValuedAndNamedByItsPrice) {
     dbf(QStringLiteral("KAPAC.DBF"),
         {{"MAGAZYN", 'C', 3, 0},

@@ -87,6 +87,18 @@ void TakeOverTest::exec(const QString& sql, const fb::Params& params) {
     fb::execute(dm().IBDatabaseZORV(), sql, params);
 }
 
+void TakeOverTest::addMissingColumns(const QString& table, const QStringList& definitions) {
+    QStringList present;
+    for (const fb::Value& v : fb::readColumn(
+             dm().IBDatabaseZORV(),
+             QStringLiteral("SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :T"),
+             {{QStringLiteral("T"), table}}))
+        present << v.toString().trimmed();
+    for (const QString& d : definitions)
+        if (!present.contains(d.section(u' ', 0, 0)))
+            exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ADD ") + d);
+}
+
 void TakeOverTest::activeMonth(int month, int year) {
     core::g().ActiveMonth = QStringLiteral("%1").arg(month, 2, 10, QChar(u'0')) + QString::number(year);
     core::g().ActiveYear = QString::number(year);

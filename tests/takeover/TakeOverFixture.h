@@ -41,6 +41,9 @@ protected:
 
     // One statement with its values bound, committed.
     void exec(const QString& sql, const fb::Params& params = {});
+    // Adds the columns ("NAME TYPE") the table lacks: those the structure
+    // check makes only for the installations whose options name them.
+    void addMissingColumns(const QString& table, const QStringList& definitions);
     // Makes the active month "MMYYYY" (and its year the active year).
     static void activeMonth(int month, int year);
 

@@ -188,6 +188,39 @@ TEST_F(TakeOverWindow, ForeignItemCodesAndInvoicePrintoutsRunFromTheirButtons) {
               QStringList{QStringLiteral("F|2|Faktura")});
 }
 
+TEST_F(TakeOverWindow, OrdersOfOneDayRunFromTheirButtonForTheDayConfirmed) {
+    core::setProfileOption(QStringLiteral("TakesOverDailyOrders"), true);
+    const QDate today = QDate::currentDate();
+    const QString file = QStringLiteral("PLAN_") + today.toString(QStringLiteral("MM.yy")) +
+                         QStringLiteral("/G1__") + today.toString(QStringLiteral("ddMM")) +
+                         QStringLiteral(".DBF");
+    dbf(file,
+        {{"ASORT", 'C', 10, 0},
+         {"KOD", 'N', 6, 0},
+         {"NUMFAK", 'C', 15, 0},
+         {"DATA", 'D', 8, 0},
+         {"ILOSC", 'N', 10, 3},
+         {"CENA", 'N', 10, 2}},
+        {{"A1", "10", "D/1", today.toString(QStringLiteral("yyyyMMdd")).toLatin1(), "2", "1.50"}});
+    takeover::StoreFolderText(dos());
+    QString asked;
+    inWindow([&](TfmCzytajDoFB& w) {
+        ui().answerModal(typing::inDialog([&](QDialog& d) {
+            asked = d.windowTitle();
+            typing::activate(&d);
+            ASSERT_TRUE(typing::enter(&d));
+            ASSERT_TRUE(typing::pressButton(QStringLiteral("Zatwierdź"), &d));
+        }));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytaj zamów 1 dzien"), &w));
+        EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Doczytano")});
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+    EXPECT_EQ(asked, QStringLiteral("Doczytać zamówienia z dnia  "));
+    EXPECT_EQ(rows(QStringLiteral("SELECT L.ASORT, L.KOMPUTER, H.NR_ZAMOW, H.KOMPUTER FROM ZAMSPRZ L "
+                                  "JOIN ZZAMSPRZ H ON H.NR_PACZKI = L.NR_PACZKI")),
+              QStringList{QStringLiteral("A1|444|D/1|444")});
+}
+
 TEST_F(TakeOverWindow, TransfersAskTheirFirstDayAndEscapeKeepsThem) {
     exec(QStringLiteral("INSERT INTO PRZELEWY (NPRZEL, KOD, KWOTA) VALUES ('77', 5, 10)"));
     paradox(QStringLiteral("PRZELEWY/PRZELEWY.DB"),
