@@ -62,6 +62,7 @@ const std::pair<const char*, const char*> kOpenedByCode[] = {
     {"TfmDokNieBil", "cash/windows/fViewKasa.cpp"},
     {"TfmDrukPotwSaldoHurt", "receivables/windows/fListaDluznikow.cpp"},
     {"TfmEkranKontrFB", "masterdata/windows/fKontrahent.cpp"},
+    {"TfmFTP", "trade/windows/fSubiekt.cpp"},
     {"TfmGminy", "masterdata/windows/fKontrahent_Tools.cpp"},
     {"TfmImportujWyciag", "cash/windows/ReportImportItems.cpp"},
     {"TfmInicPthBaza", "core/startup/CommandLine.cpp"},

@@ -358,11 +358,13 @@ QStringList StoreEppContents(fb::Database& db, fb::Transaction& tr, int session,
         "WARTOSC, DO_ZAPLATY, WAR_23, WAR_08, WAR_05, VAT_23, VAT_08, VAT_05, WAR_22, VAT_22, WAR_07, "
         "VAT_07, "
         "WAR_06, VAT_06, WAR_03, VAT_03, WAR_ZW, WAR_00, WAR_NP, JAKPLACI, FV, WSK, FANO, REJ, "
-        "WAR_POTR_BEZPO, VAT_POTR_BEZPO, TRESC) VALUES (:KOMPUTER, :TYP, :SKROT, :OLDKOD, :NKOD, '', :NAZWA, "
+        "WAR_POTR_BEZPO, VAT_POTR_BEZPO, TRESC, NUMPOFAK, DATA_FAKOR) VALUES (:KOMPUTER, :TYP, :SKROT, "
+        ":OLDKOD, :NKOD, '', :NAZWA, "
         ":NAZWA2, :MIASTO, :ULICA, :K_POCZTY, :NIP, :ROBR, :NUMFAK, :NRDOK, :DATA, :DATADWP, :DATA_WPLYWU, "
         ":TERM_ZAPL, :TERM_ZAP, :NETTO, :PODATEK, :WARTOSC, :DO_ZAPLATY, :WAR_23, :WAR_08, :WAR_05, :VAT_23, "
         ":VAT_08, :VAT_05, :WAR_22, :VAT_22, :WAR_07, :VAT_07, :WAR_06, :VAT_06, :WAR_03, :VAT_03, :WAR_ZW, "
-        ":WAR_00, 0, :JAKPLACI, :FV, :WSK, :FANO, :REJ, :WAR_POTR_BEZPO, :VAT_POTR_BEZPO, :TRESC)");
+        ":WAR_00, 0, :JAKPLACI, :FV, :WSK, :FANO, :REJ, :WAR_POTR_BEZPO, :VAT_POTR_BEZPO, :TRESC, :NUMPOFAK, "
+        ":DATA_FAKOR)");
     auto dateOr = [](const QDate& d) { return d.isValid() ? fb::Value(d) : fb::Value(core::ZeroDate()); };
     for (const ShopDocument& d : contents.documents) {
         const fb::Params p = {{"KOMPUTER", session},
@@ -411,7 +413,9 @@ QStringList StoreEppContents(fb::Database& db, fb::Transaction& tr, int session,
                               {"REJ", d.REJ},
                               {"WAR_POTR_BEZPO", d.WAR_POTR_BEZPO},
                               {"VAT_POTR_BEZPO", d.VAT_POTR_BEZPO},
-                              {"TRESC", d.TRESC}};
+                              {"TRESC", d.TRESC},
+                              {"NUMPOFAK", d.NUMPOFAK},
+                              {"DATA_FAKOR", dateOr(d.DATA_FAKOR)}};
         try {
             fb::execute(db, tr, documentSql, p);
         } catch (const fb::Error&) {

@@ -48,6 +48,8 @@ QStringList PlainModeLines(const QStringList& lines);
 // A document read: one row of TEMP_SUBIEKT2.
 struct ShopDocument {
     QString TYP, SKROT, OLDKOD, NAZWA, NAZWA2, MIASTO, ULICA, K_POCZTY, NIP, NUMFAK, NRDOK, TRESC;
+    QString NUMPOFAK; // the corrected document's number
+    QDate DATA_FAKOR; // and its date
     int NKOD = 0, ROBR = 0, TERM_ZAP = 0, JAKPLACI = 0, FV = 0, WSK = 0, FANO = 0, REJ = 0;
     QDate DATA, DATADWP, DATA_WPLYWU, TERM_ZAPL;
     core::Money NETTO, PODATEK, WARTOSC, DO_ZAPLATY;

@@ -5,6 +5,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/db/Statements.h"
 #include "trade/shopimport/EppReader.h"
+#include "trade/shopimport/SmallBiznesReader.h"
 
 namespace trade::shopimport {
 
@@ -95,6 +96,18 @@ ReadOutcome ReadEppFile(fb::Database& db, int session, const QString& path, cons
         db, [&](fb::Transaction& tr) { out.refused += StoreEppContents(db, tr, session, contents); });
     out.documents = static_cast<int>(contents.documents.size());
     out.customers = static_cast<int>(contents.customers.size());
+    return out;
+}
+
+ReadOutcome ReadSmallBiznesFile(fb::Database& db, int session, const QString& path, const ImportRequest& r) {
+    const SmallBiznesContents read =
+        ReadSmallBiznes(ReadWin1250Lines(path), {r.purchaseRegister, r.salesRegister, r.receiptCustomer});
+    EppContents contents;
+    contents.documents = read.documents;
+    ReadOutcome out;
+    fb::inOwnTransaction(
+        db, [&](fb::Transaction& tr) { out.refused = StoreEppContents(db, tr, session, contents); });
+    out.documents = read.sections;
     return out;
 }
 

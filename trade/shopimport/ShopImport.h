@@ -62,4 +62,9 @@ struct ReadOutcome {
 ReadOutcome ReadEppFile(fb::Database& db, int session, const QString& path, const ImportRequest& r,
                         bool plainMode, const std::function<void(int lp)>& progress = {});
 
+// Reads a SmallBiznes file into this login's work rows in the same way;
+// documents counts the "[Dokument]" sections met. A file without one, a bad
+// date or payment term throws core::ConversionError and keeps nothing.
+ReadOutcome ReadSmallBiznesFile(fb::Database& db, int session, const QString& path, const ImportRequest& r);
+
 } // namespace trade::shopimport

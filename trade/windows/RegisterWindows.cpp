@@ -4,6 +4,7 @@
 #include "printing/windows/fPodglad.h"
 #include "trade/blocks/BlocksPrintout.h"
 #include "trade/windows/fBlokadySprz.h"
+#include "trade/windows/fFTP.h"
 #include "trade/windows/fLSklepy.h"
 #include "trade/windows/fSubiekt.h"
 
@@ -14,6 +15,12 @@ void RegisterWindows() {
                              [](const QVariantList&) { TfmBlokadySprz::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmSubiekt"), [](const QVariantList&) { TfmSubiekt::Pokaz(); });
     core::RegisterMenuWindow(QStringLiteral("TfmLSklepy"), [](const QVariantList&) { TfmLSklepy::Pokaz(); });
+    // Arguments: the FTP address, the FTP folder, the local folder, and a QString* for the path downloaded.
+    core::RegisterMenuWindow(QStringLiteral("TfmFTP"), [](const QVariantList& a) {
+        const QString got =
+            TfmFTP::Pokaz(a.value(0).toString(), a.value(1).toString(), a.value(2).toString());
+        if (auto* answer = static_cast<QString*>(a.value(3).value<void*>())) *answer = got;
+    });
     blocks::BlocksPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
 }
 

@@ -5,6 +5,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/ErrorTexts.h"
+#include "core/helpers/PathMapping.h"
 #include "core/helpers/Periods.h"
 #include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
@@ -101,8 +102,6 @@ TfmSubiekt::TfmSubiekt() : plain_(core::OffersEppImport() && !core::OffersShopDa
         format_->addButton(b, i);
         formatLayout->addWidget(b);
     }
-    // The other format's reader comes with its own shop files; until then EDI++ is the one read.
-    format_->button(1)->setEnabled(false);
     format_->button(0)->setChecked(true);
 
     btnStart_ = new QPushButton(QStringLiteral("Doczytanie danych"), this);
@@ -155,7 +154,7 @@ TfmSubiekt::TfmSubiekt() : plain_(core::OffersEppImport() && !core::OffersShopDa
     connect(btnOpenDlg_, &QPushButton::clicked, this, &TfmSubiekt::ChooseFile);
     connect(btnStart_, &QPushButton::clicked, this, &TfmSubiekt::Start);
     connect(btnWyjscie_, &QPushButton::clicked, this, &QWidget::close);
-    connect(btnFtp_, &QPushButton::clicked, this, [] { core::OpenMenuWindow(QStringLiteral("TfmFTP")); });
+    connect(btnFtp_, &QPushButton::clicked, this, &TfmSubiekt::FetchFromFtp);
     connect(btnH1_, &QPushButton::clicked, this, [this] { chooseRegister(QStringLiteral("S"), edRejS_); });
     connect(btnH2_, &QPushButton::clicked, this, [this] { chooseRegister(QStringLiteral("Z"), edRejZ_); });
 
@@ -211,8 +210,17 @@ void TfmSubiekt::ChooseShop() {
     edRejZ_->setValue(shop_.purchaseRegister);
     edKodPar_->setValue(shop_.contractor);
     btnStart_->setEnabled(true);
-    // Files are fetched by the FTP window, which comes with the shop files of the other format.
     btnFtp_->setEnabled(core::MenuWindowExists(QStringLiteral("TfmFTP")));
+}
+
+void TfmSubiekt::FetchFromFtp() {
+    // The shop's folder is stored as Windows text; this workstation maps it.
+    const std::optional<QString> local = core::MapStoredPath(shop_.localFolder);
+    QString got;
+    core::OpenMenuWindow(QStringLiteral("TfmFTP"),
+                         {shop_.ftpAddress, shop_.ftpFolder, local.value_or(QString()),
+                          QVariant::fromValue(static_cast<void*>(&got))});
+    if (!got.isEmpty()) fileName_->setText(got);
 }
 
 void TfmSubiekt::OpenShopList() {
@@ -254,7 +262,7 @@ void TfmSubiekt::Start() {
     const QString path = fileName_->text().trimmed();
     if (path.isEmpty() || !QFileInfo(path).isFile()) return;
     if (plain_) shopimport::StorePlainValues({edRejS_->value(), edRejZ_->value(), edKodPar_->value()});
-    if (format_->checkedId() != 0) return;
+    const bool smallBiznes = format_->checkedId() == 1;
     const shopimport::ImportRequest r = request();
     if (const auto failed = shopimport::CheckRequest(r)) {
         core::interaction().message(*failed);
@@ -262,11 +270,16 @@ void TfmSubiekt::Start() {
     }
     shopimport::ReadOutcome read;
     try {
-        read = shopimport::ReadEppFile(
-            core::dmBazaFB().IBDatabaseZORV(), core::g().SessionNumber, path, r, plain_, [this](int lp) {
+        fb::Database& db = core::dmBazaFB().IBDatabaseZORV();
+        if (smallBiznes) {
+            read = shopimport::ReadSmallBiznesFile(db, core::g().SessionNumber, path, r);
+            lbInfo_->setText(QString::fromUtf8("Ilość dokumentów ") + QString::number(read.documents));
+        } else {
+            read = shopimport::ReadEppFile(db, core::g().SessionNumber, path, r, plain_, [this](int lp) {
                 lbInfo_->setText(QStringLiteral("Ilosc pozycji:") + QString::number(lp));
                 core::interaction().processEvents();
             });
+        }
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e) && !dynamic_cast<const core::ConversionError*>(&e)) throw;
         core::interaction().message(core::ErrorText(e));
@@ -274,7 +287,7 @@ void TfmSubiekt::Start() {
     }
     for (const QString& refused : read.refused)
         core::interaction().message(refused);
-    lbInfo_->clear();
+    if (!smallBiznes) lbInfo_->clear();
 
     shopimport::BookingRequest b;
     b.session = core::g().SessionNumber;

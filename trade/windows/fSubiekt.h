@@ -34,6 +34,7 @@ public:
     void ChooseShop();   // "Wybór sklepu"
     void OpenShopList(); // "Wykaz sklepów"
     void ChooseFile();   // the button beside the file name
+    void FetchFromFtp(); // "Pobierz plik z FTP": the chosen shop's file
     void Start();        // "Doczytanie danych"
 
 private:

@@ -242,6 +242,79 @@ TEST_F(ShopImportWindow, ShopChainModeChecksTheChosenShop) {
     EXPECT_EQ(documents(), QStringList());
 }
 
+// A shop of the chain chosen through the shop list, as the next tests start.
+class ShopChainWindow : public ShopImportWindow {
+protected:
+    TfmSubiekt* openWithShop() {
+        core::setProfileOption(QStringLiteral("OffersEppImport"), false);
+        core::setProfileOption(QStringLiteral("OffersShopDataImport"), true);
+        exec(QStringLiteral("INSERT INTO LSKLEPY (NR, NAZWA, KOD, REJ_ZAK, REJ_SPRZ, REJ_KASA, REJ_RW) "
+                            "VALUES (7, 'Sklep Rynek', 5007, 307, 207, 0, 507)"));
+        ui().answerModal(typing::inDialog([](QDialog& d) {
+            typing::activate(&d);
+            typing::enter(&d);
+        }));
+        TfmSubiekt* w = open();
+        if (w) EXPECT_TRUE(typing::pressButton(QString::fromUtf8("Wybór sklepu"), w));
+        return w;
+    }
+};
+
+TEST_F(ShopChainWindow, ASmallBiznesFileIsReadAndBooked) {
+    TfmSubiekt* w = openWithShop();
+    ASSERT_NE(w, nullptr);
+    const QString m = y().right(2) + QStringLiteral("-03-");
+    typeInto("FileNameEdit1",
+             file(QStringLiteral("sklep.txt"), {"[Dokument]",
+                                                "Rejestr=FakturyZak",
+                                                "NazwaKontrahenta=Hurtownia Łódź",
+                                                "Nip=1234567890",
+                                                "NrDok=FZ 5",
+                                                "DataWyst=" + m + "10",
+                                                "Termin=14",
+                                                "Netto=100",
+                                                "Brutto=123",
+                                                "Vat=23",
+                                                "Stw1_Procent=23",
+                                                "Stw1_Netto=100",
+                                                "Stw1_Vat=23",
+                                                "[ZawartoscDokumentu]",
+                                                "Netto=1",
+                                                "[Dokument]",
+                                                "Rejestr=RW",
+                                                "NrDok=RW 1",
+                                                "[Dokument]",
+                                                "Rejestr=Paragony",
+                                                "NrPar=PA 9",
+                                                "DataWyst=" + m + "11",
+                                                "Netto=10",
+                                                "Brutto=12.30",
+                                                "Vat=2.30"}),
+             w);
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("SmallBiznes (nowy)"), w));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("RW,MM"), w)); // the file holds no stock documents to book
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytanie danych"), w));
+    EXPECT_EQ(ui().messages(), QStringList{done_});
+    EXPECT_EQ(documents(), (QStringList{"41|FZ|FZ 5|Hurtownia Łódź|307|1|0", "41|PA|PA 9||207|3|5007"}));
+    EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("lbInfo"))->property("text").toString(),
+              QString::fromUtf8("Ilość dokumentów 3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM REJZAK WHERE REJ = 307")).toInt(), 1);
+}
+
+TEST_F(ShopChainWindow, ASmallBiznesFileWithoutDocumentsBooksNothing) {
+    exec(QStringLiteral("INSERT INTO TEMP_SUBIEKT2 (KOMPUTER, TYP, NUMFAK, NAZWA, REJ, FV, NKOD) "
+                        "VALUES (41, 'FZ', 'STARA', 'Wcześniej', 307, 1, 0)"));
+    TfmSubiekt* w = openWithShop();
+    ASSERT_NE(w, nullptr);
+    typeInto("FileNameEdit1", file(QStringLiteral("pusty.txt"), {"Rejestr=FakturyZak", "NrDok=FZ 5"}), w);
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("SmallBiznes (nowy)"), w));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytanie danych"), w));
+    ASSERT_EQ(ui().messages().size(), 1);
+    EXPECT_NE(ui().messages().first(), done_);
+    EXPECT_EQ(documents(), QStringList{"41|FZ|STARA|Wcześniej|307|1|0"});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM REJZAK")).toInt(), 0);
+}
+
 using ShopWorkTables = ShopImportWindow;
 
 TEST_F(ShopWorkTables, ADatabaseMadeBeforeGetsTheLoginColumn) {
