@@ -6,6 +6,7 @@
 // contractors beside them. One window, an MDI child maximised on activation;
 // its parameters are read when it opens and written when it closes.
 
+#include "takeover/exchange/CreditLimits.h"
 #include "takeover/exchange/DosPurchases.h"
 #include "takeover/exchange/DosSource.h"
 #include "takeover/exchange/Exchange.h"
@@ -22,7 +23,8 @@ class QTabWidget;
 
 namespace widgets {
 class DBGrid;
-}
+class DateEdit;
+} // namespace widgets
 
 namespace takeover {
 
@@ -38,6 +40,18 @@ public:
     // "Start doczytywania" of the purchase registers and of the sales invoices.
     void BitBtn5Click();
     void BitBtn8Click();
+    // "Start doczytywania" of the trade program's invoices, of its
+    // corrections and of the DOS warehouse corrections.
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn6Click();
+    // The orders: "Start doczytywania", the credit-limit list, the absent
+    // customers, "XLS" and "wy&Druk" of the list.
+    void BitBtn17Click();
+    void BitBtn18Click();
+    void BitBtn19Click();
+    void BitBtn20Click();
+    void BitBtn21Click();
     // "Pokaż" and "XLS" of a log panel, by its source.
     void ShowInactiveContractorLog(const QString& source);
     void ExportLog(const QString& source);
@@ -52,6 +66,15 @@ public:
     QProgressBar* Gauge1() const { return gauge_; }
     exchange::DosFolderList& folderList() { return *folderList_; }
     exchange::InactiveLogList& logList() { return *log_; }
+    exchange::LimitLists& limitLists() { return *limits_; }
+    widgets::DBGrid* DBGrid4() const { return limitGrid_; }
+    QButtonGroup* RGKontr() const { return customers_; }
+    QLineEdit* edWarun() const { return condition_; }
+    QLineEdit* odKod() const { return fromCode_; }
+    QLineEdit* DoKod() const { return toCode_; }
+    widgets::DateEdit* edTerm1() const { return term1_; }
+    widgets::DateEdit* edTerm2() const { return term2_; }
+    QLineEdit* edKatMaga(int i) const { return warehouse_[i]; }
     // The grid of the log panel on a tab (the purchase or the sales one).
     widgets::DBGrid* logGrid(exchange::Tab tab) const;
     QWidget* logPanel(exchange::Tab tab) const;
@@ -69,6 +92,10 @@ private:
     QWidget* buildContractorTab();
     QWidget* buildPurchaseTab();
     QWidget* buildSalesTab();
+    QWidget* buildTradeTab(exchange::Tab tab);
+    QWidget* buildWarehouseTab();
+    QWidget* buildOrdersTab();
+    void customerChoiceChanged(int id);
     QWidget* buildLogPanel(exchange::Tab tab, const QString& source);
     exchange::TakeInProgress progress();
 
@@ -76,6 +103,7 @@ private:
     exchange::Parameters params_;
     std::unique_ptr<exchange::DosFolderList> folderList_;
     std::unique_ptr<exchange::InactiveLogList> log_;
+    std::unique_ptr<exchange::LimitLists> limits_;
     bool closed_ = false;
     QTabWidget* pages_;
     QProgressBar* gauge_;
@@ -89,6 +117,17 @@ private:
     QLabel* done_;
     QLabel* salesInfo_;
     widgets::DBGrid* folders_;
+    widgets::DBGrid* tradeLog_ = nullptr;
+    QWidget* tradeLogPanel_ = nullptr;
+    widgets::DateEdit* term1_ = nullptr;
+    widgets::DateEdit* term2_ = nullptr;
+    QLineEdit* warehouse_[4] = {};
+    QLabel* orderInfo_ = nullptr;
+    QButtonGroup* customers_ = nullptr;
+    QLineEdit* fromCode_ = nullptr;
+    QLineEdit* toCode_ = nullptr;
+    QLineEdit* condition_ = nullptr;
+    widgets::DBGrid* limitGrid_ = nullptr;
     widgets::DBGrid* purchaseLog_ = nullptr;
     widgets::DBGrid* salesLog_ = nullptr;
     QWidget* purchaseLogPanel_ = nullptr;
