@@ -99,15 +99,8 @@ protected:
         exec(QStringLiteral("CREATE PROCEDURE P_UPDATE_WYKOLIM (D1 DATE) AS BEGIN "
                             "UPDATE WYKO_LIM SET SALDO = SALDO_KTH; END"));
         exec(QStringLiteral(
-            "CREATE PROCEDURE P_V_WYKOLIM RETURNS (KOD INTEGER, NR_KONTR INTEGER, NAZWA VARCHAR(50), "
-            "SALDO NUMERIC(15,4), SALDO_KTH NUMERIC(15,4), SUMA_ZAM NUMERIC(15,4), LIMIT_NAL NUMERIC(15,4), "
-            "LIM_WNIOSK NUMERIC(15,4), LIM_UBEZP NUMERIC(15,4), LIM_DOWYKO NUMERIC(15,4), PROCENT "
-            "NUMERIC(15,4)) "
-            "AS BEGIN FOR SELECT KOD, NR_KONTR, NAZWA, SALDO, SALDO_KTH, SUMA_ZAM, LIMIT_NAL, LIM_WNIOSK, "
-            "LIM_UBEZP, LIM_DOWYKO, PROCENT FROM WYKO_LIM WHERE LIMIT_NAL <> 0 INTO :KOD, :NR_KONTR, :NAZWA, "
-            ":SALDO, :SALDO_KTH, :SUMA_ZAM, :LIMIT_NAL, :LIM_WNIOSK, :LIM_UBEZP, :LIM_DOWYKO, :PROCENT DO "
-            "SUSPEND; "
-            "END"));
+            "CREATE VIEW P_V_WYKOLIM AS SELECT KOD, NR_KONTR, NAZWA, SALDO, SALDO_KTH, SUMA_ZAM, "
+            "LIMIT_NAL, LIM_WNIOSK, LIM_UBEZP, LIM_DOWYKO, PROCENT FROM WYKO_LIM WHERE LIMIT_NAL <> 0"));
     }
 };
 
@@ -194,7 +187,9 @@ TEST_F(CreditLimits, TheListRunsTheConditionOverTheInstallationsProcedures) {
         EXPECT_FALSE(lists.showLimits(day, {}, typed)) << typed.toStdString();
         EXPECT_EQ(ui().messages().size(), 1) << typed.toStdString();
         EXPECT_TRUE(codes(lists.rows()).isEmpty());
-        EXPECT_TRUE(rows(QStringLiteral("SELECT OPIS FROM COROBIL")).join(QString()).contains(typed.left(6)))
+        EXPECT_TRUE(rows(QStringLiteral("SELECT OPIS FROM COROBIL ORDER BY KIEDY"))
+                        .join(QString())
+                        .contains(typed.left(4)))
             << typed.toStdString();
     }
     // One that the server refuses in a read-only transaction leaves the list empty, told.

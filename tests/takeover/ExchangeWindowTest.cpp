@@ -15,6 +15,7 @@
 #include "tests/takeover/ExchangeFixture.h"
 
 #include <QButtonGroup>
+#include <QDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -240,15 +241,11 @@ TEST_F(ExchangeWindow, OrdersAndTheCreditLimitListFromTheirTab) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("NR;NAZWA;KOD;DATA;SUMA\r\n;x;20;;1500\r\n;Nowy;99;;10\r\n");
     }
-    exec(QStringLiteral("CREATE PROCEDURE P_UPDATE_WYKOLIM (D1 DATE) AS BEGIN "
-                        "UPDATE WYKO_LIM SET SALDO = SALDO_KTH + EXTRACT(DAY FROM :D1); END"));
     exec(QStringLiteral(
-        "CREATE PROCEDURE P_V_WYKOLIM RETURNS (KOD INTEGER, NR_KONTR INTEGER, NAZWA VARCHAR(50), "
-        "SALDO NUMERIC(15,4), SALDO_KTH NUMERIC(15,4), SUMA_ZAM NUMERIC(15,4), LIMIT_NAL NUMERIC(15,4), "
-        "LIM_WNIOSK NUMERIC(15,4), LIM_UBEZP NUMERIC(15,4), LIM_DOWYKO NUMERIC(15,4), PROCENT NUMERIC(15,4)) "
-        "AS BEGIN FOR SELECT KOD, NR_KONTR, NAZWA, SALDO, SALDO_KTH, SUMA_ZAM, LIMIT_NAL, LIM_WNIOSK, "
-        "LIM_UBEZP, LIM_DOWYKO, PROCENT FROM WYKO_LIM INTO :KOD, :NR_KONTR, :NAZWA, :SALDO, :SALDO_KTH, "
-        ":SUMA_ZAM, :LIMIT_NAL, :LIM_WNIOSK, :LIM_UBEZP, :LIM_DOWYKO, :PROCENT DO SUSPEND; END"));
+        "CREATE PROCEDURE P_UPDATE_WYKOLIM (D1 DATE) AS BEGIN "
+        "EXECUTE STATEMENT ('UPDATE WYKO_LIM SET SALDO = SALDO_KTH + ?') (EXTRACT(DAY FROM D1)); END"));
+    exec(QStringLiteral("CREATE VIEW P_V_WYKOLIM AS SELECT KOD, NR_KONTR, NAZWA, SALDO, SALDO_KTH, SUMA_ZAM, "
+                        "LIMIT_NAL, LIM_WNIOSK, LIM_UBEZP, LIM_DOWYKO, PROCENT FROM WYKO_LIM "));
     TfmEksportDos* w = open();
     ASSERT_TRUE(w);
     ASSERT_TRUE(typing::chooseTab(QStringLiteral("Zam. z MerkatSoft"), w));
@@ -265,7 +262,7 @@ TEST_F(ExchangeWindow, OrdersAndTheCreditLimitListFromTheirTab) {
 
     // The range of codes shows its fields; the day is typed into the date dialog.
     EXPECT_FALSE(w->odKod()->isVisible());
-    ASSERT_TRUE(typing::tickItem(QStringLiteral("Zakres kontrahentów"), w));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Zakres kontrahentów"), w));
     EXPECT_TRUE(w->odKod()->isVisible());
     ASSERT_TRUE(typing::focusOn(QStringLiteral("odKod"), w));
     ASSERT_TRUE(typing::retype(QStringLiteral("10"), w));

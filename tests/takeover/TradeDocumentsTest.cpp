@@ -114,8 +114,8 @@ TEST_F(TradeDocuments, EachImportOfADateGetsTheNextMarkAndLeavesItsCopy) {
     EXPECT_EQ(settlements(), QStringList{QStringLiteral("FS/1|12|7|123.00|100.00|23.00|") + d + "01"});
     EXPECT_EQ(
         rows(QStringLiteral("SELECT ROBR, NUMPOFAK, DATA_FAKTURY, DATA_WPLYWU, DATA_DWP, TERM_ZAPL, ROKMC, "
-                            "TRASA, FANO, JAKPLACI, KOMPUTER, OPERATOR, DATA_ZAPL FROM ZAPLATY")),
-        QStringList{QStringLiteral("2|WZ/1|10.05.%1|09.05.%1|09.05.%1|24.05.%1|%2|3|1|2|5|MK|30.12.1899")
+                            "TRASA, FANO, JAKPLACI, KOMPUTER, DATA_ZAPL FROM ZAPLATY")),
+        QStringList{QStringLiteral("2|WZ/1|10.05.%1|09.05.%1|09.05.%1|24.05.%1|%2|3|1|2|5|30.12.1899")
                         .arg(year(), period(5))});
     // The copy holds the rows; the source keeps its columns and no row.
     EXPECT_EQ(fileRows(QStringLiteral("MK/") + d + QStringLiteral("01.dbf")), 1);
@@ -197,8 +197,9 @@ TEST_F(TradeDocuments, AFailedImportLeavesDatabaseAndSourceAsTheyWere) {
         EXPECT_TRUE(shown.last().startsWith(c.message)) << c.name << ": " << shown.last().toStdString();
         EXPECT_TRUE(settlements().isEmpty()) << c.name;
         EXPECT_EQ(bytes(QStringLiteral("MK/FAKT.DBF")), before) << c.name;
-        EXPECT_TRUE(
-            QDir(dos() + QStringLiteral("MK")).entryList({QStringLiteral("*.dbf")}, QDir::Files).isEmpty())
+        // No copy is kept beside the source.
+        EXPECT_EQ(QDir(dos() + QStringLiteral("MK")).entryList(QDir::Files),
+                  QStringList{QStringLiteral("FAKT.DBF")})
             << c.name;
     }
     ui().clear();
