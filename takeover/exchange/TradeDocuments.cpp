@@ -56,6 +56,31 @@ std::optional<core::LocalTable> openTable(const QString& path) {
     return t;
 }
 
+// A file of the trade program opened for an import: the question asked, the
+// file found and read, and the date of its first row (nothing, told, when
+// the file is missing or its first row has no date).
+struct SourceFile {
+    QString path;
+    core::LocalTable table;
+    QDate first;
+};
+
+std::optional<SourceFile> openSource(const QString& storedFile, const QString& dateColumn,
+                                     const QString& emptyText) {
+    if (!core::interaction().confirm(kStart)) return std::nullopt;
+    const std::optional<QString> path = existingFile(storedFile);
+    if (!path) return std::nullopt;
+    std::optional<core::LocalTable> file = openTable(*path);
+    if (!file) return std::nullopt;
+    const std::optional<QDate> first =
+        file->rowCount() > 0 ? file->date(0, dateColumn) : std::optional<QDate>();
+    if (!first || emptyDate(*first)) {
+        core::interaction().message(emptyText);
+        return std::nullopt;
+    }
+    return SourceFile{*path, std::move(*file), *first};
+}
+
 // Keeps the consumed file aside and empties it, telling what failed.
 void keepConsumed(const QString& path, const QString& stem) {
     QString error;
@@ -358,19 +383,14 @@ bool KeepAndEmpty(const QString& path, const QString& copyPath, QString* error) 
 
 bool ImportTradeInvoices(core::TdmBazaFB& dm, core::TdmZapis& zapis, const QString& storedFile,
                          const TakeInProgress& progress) {
-    if (!core::interaction().confirm(kStart)) return false;
-    const std::optional<QString> path = existingFile(storedFile);
-    if (!path) return false;
-    std::optional<core::LocalTable> file = openTable(*path);
-    if (!file) return false;
-    const std::optional<QDate> first =
-        file->rowCount() > 0 ? file->date(0, QStringLiteral("DATA")) : std::optional<QDate>();
-    if (!first || emptyDate(*first)) {
-        core::interaction().message(QStringLiteral("Zbiór źródłowy jest pusty"));
-        return false;
-    }
+    std::optional<SourceFile> source =
+        openSource(storedFile, QStringLiteral("DATA"), QStringLiteral("Zbiór źródłowy jest pusty"));
+    if (!source) return false;
+    const QString& path = source->path;
+    core::LocalTable& file = source->table;
+    const QDate& first = source->first;
     if (!core::interaction().confirm(QStringLiteral("Doczytać faktury z MerkatSOFT z dnia") +
-                                     dateText(*first)))
+                                     dateText(first)))
         return false;
 
     QString mark;
@@ -390,25 +410,25 @@ bool ImportTradeInvoices(core::TdmBazaFB& dm, core::TdmZapis& zapis, const QStri
     const bool committed = save.run([&] {
         invoice.clear();
         code.clear();
-        const std::optional<QString> next = NextImportMark(save.database(), save.transaction(), *first);
-        if (!next) throw RowFailure(QStringLiteral("Brak wolnego numeru importu z dnia ") + dateText(*first));
+        const std::optional<QString> next = NextImportMark(save.database(), save.transaction(), first);
+        if (!next) throw RowFailure(QStringLiteral("Brak wolnego numeru importu z dnia ") + dateText(first));
         mark = *next;
-        requireColumns(*file, kInvoiceColumns, *path);
+        requireColumns(file, kInvoiceColumns, path);
         log = std::make_unique<InactiveLog>(save.database(), save.transaction(), kTradeLog,
                                             QStringLiteral("Kontrahent nieaktywny"));
         InvoiceWriter writer(save.database(), save.transaction(), mark, *log);
-        for (int r = 0; r < file->rowCount(); ++r) {
-            const SourceRow row(*file, r, 0);
+        for (int r = 0; r < file.rowCount(); ++r) {
+            const SourceRow row(file, r, 0);
             invoice = row.dosText(QStringLiteral("NUMFAK"));
             code = row.plainText(QStringLiteral("KOD"));
-            if (progress.row) progress.row(code + QStringLiteral("  ") + invoice, r + 1, file->rowCount());
+            if (progress.row) progress.row(code + QStringLiteral("  ") + invoice, r + 1, file.rowCount());
             core::interaction().processEvents();
             writer.take(row);
         }
     });
     if (!committed) return false;
     log->write(dm);
-    keepConsumed(*path, mark);
+    keepConsumed(path, mark);
     ClearActiveContractorLog(dm.IBDatabaseZORV(), kTradeLog);
     if (progress.done) progress.done(QStringLiteral("Doczytano"));
     core::interaction().message(QStringLiteral("Doczytano"));
@@ -417,26 +437,22 @@ bool ImportTradeInvoices(core::TdmBazaFB& dm, core::TdmZapis& zapis, const QStri
 
 bool ImportTradeCorrections(core::TdmZapis& zapis, const QString& storedFile,
                             const TakeInProgress& progress) {
-    if (!core::interaction().confirm(kStart)) return false;
-    const std::optional<QString> path = existingFile(storedFile);
-    if (!path) return false;
-    std::optional<core::LocalTable> file = openTable(*path);
-    if (!file) return false;
-    const std::optional<QDate> first =
-        file->rowCount() > 0 ? file->date(0, QStringLiteral("DATAK")) : std::optional<QDate>();
-    if (!first || emptyDate(*first)) {
-        core::interaction().message(QStringLiteral("Zbiór źródłowy jest pusty:") + storedFile.trimmed());
-        return false;
-    }
+    std::optional<SourceFile> source =
+        openSource(storedFile, QStringLiteral("DATAK"),
+                   QStringLiteral("Zbiór źródłowy jest pusty:") + storedFile.trimmed());
+    if (!source) return false;
+    const QString& path = source->path;
+    core::LocalTable& file = source->table;
+    const QDate& first = source->first;
     if (!core::interaction().confirm(QStringLiteral("Dołączyć korekty z MerkatSOFT z dnia") +
-                                     dateText(*first)))
+                                     dateText(first)))
         return false;
     core::Save save(zapis);
     const bool committed = save.run([&] {
-        requireColumns(*file, kCorrectionColumns, *path);
+        requireColumns(file, kCorrectionColumns, path);
         CorrectionWriter writer(save.database(), save.transaction());
-        for (int r = 0; r < file->rowCount(); ++r) {
-            const SourceRow row(*file, r, 0);
+        for (int r = 0; r < file.rowCount(); ++r) {
+            const SourceRow row(file, r, 0);
             CorrectionRow c;
             c.datak = row.date(QStringLiteral("DATAK"));
             c.dataf = row.date(QStringLiteral("DATAF"));
@@ -449,13 +465,13 @@ bool ImportTradeCorrections(core::TdmZapis& zapis, const QString& storedFile,
             c.bruttok = row.amount(QStringLiteral("BRUTTOK"));
             c.bruttof = row.amount(QStringLiteral("BRUTTOF"));
             c.operatorName = row.dosText(QStringLiteral("OPERATOR"));
-            if (progress.row) progress.row(c.korekta, r + 1, file->rowCount());
+            if (progress.row) progress.row(c.korekta, r + 1, file.rowCount());
             core::interaction().processEvents();
             writer.put(c);
         }
     });
     if (!committed) return false;
-    keepConsumed(*path, first->toString(QStringLiteral("yyMMdd")));
+    keepConsumed(path, first.toString(QStringLiteral("yyMMdd")));
     if (progress.done) progress.done(QStringLiteral("Doczytano"));
     core::interaction().message(QStringLiteral("Doczytano"));
     return true;
