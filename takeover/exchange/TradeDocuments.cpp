@@ -4,6 +4,7 @@
 #include "base/types/DateText.h"
 #include "core/db/dBazaFB.h"
 #include "core/desktop/LocalTable.h"
+#include "core/helpers/Conversions.h"
 #include "core/helpers/PathMapping.h"
 #include "core/params/IniFile.h"
 #include "core/writer/ClosedMonths.h"
@@ -373,7 +374,8 @@ bool KeepAndEmpty(const QString& path, const QString& copyPath, QString* error) 
     // The emptied table keeps its columns; a memo file beside it is left as it is.
     dbase::Writer w;
     std::vector<dbase::FieldDef> defs = t.fields();
-    const QString memo = path + QStringLiteral(".dbt");
+    const QString memo = QFileInfo(path).path() + u'/' +
+                         core::ReplaceExtension(QFileInfo(path).fileName(), QStringLiteral("dbt"));
     if (!w.create(path, memo, defs) || !w.finish()) {
         if (error) *error = w.error();
         return false;
@@ -579,6 +581,11 @@ bool ReadWarehouseCorrections(core::TdmZapis& zapis, const QString& localPath,
 bool ImportWarehouseCorrections(core::TdmZapis& zapis, const QStringList& folders, const QDate& from,
                                 const QDate& to, const TakeInProgress& progress) {
     if (!core::interaction().confirm(kStart)) return false;
+    // Months are counted from the first to the last: without both there is nothing to count.
+    if (!from.isValid() || !to.isValid()) {
+        core::interaction().message(QStringLiteral("Nie wpisano okresu"));
+        return false;
+    }
     for (const QString& folder : folders) {
         if (folder.trimmed().isEmpty()) continue;
         QDate month(from.year(), from.month(), 1);

@@ -135,6 +135,24 @@ TEST_F(TradeDocuments, EachImportOfADateGetsTheNextMarkAndLeavesItsCopy) {
             << n;
 }
 
+TEST_F(TradeDocuments, ACopyThatCannotBeKeptLeavesTheSourceWhole) {
+    // Every name a copy could take is held already.
+    const QString d = stem(10) + QStringLiteral("01");
+    QDir().mkpath(dos() + QStringLiteral("MK/") + d + QStringLiteral(".dbf"));
+    for (int n = 1; n <= 99; ++n)
+        QDir().mkpath(dos() + QStringLiteral("MK/") + d +
+                      QStringLiteral("%1.dbf").arg(n, 2, 10, QChar(u'0')));
+    write(QStringLiteral("MK/FAKT.DBF"), invoiceColumns(), {{}});
+    const QByteArray before = bytes(QStringLiteral("MK/FAKT.DBF"));
+    ASSERT_TRUE(importInvoices());
+    // The rows are committed; the failure is told and the source is not emptied.
+    EXPECT_EQ(settlements().size(), 1);
+    ASSERT_EQ(ui().messages().size(), 2) << ui().messages().join(u'\n').toStdString();
+    EXPECT_TRUE(ui().messages().first().contains(QStringLiteral("nie został opróżniony")));
+    EXPECT_EQ(ui().messages().last(), QStringLiteral("Doczytano"));
+    EXPECT_EQ(bytes(QStringLiteral("MK/FAKT.DBF")), before);
+}
+
 TEST_F(TradeDocuments, RowsFollowTheTradeProgramsInvoices) {
     // FS/5 is split over two settlement rows; FS/6 is known and gets cancelled.
     const QString insert =
@@ -252,6 +270,12 @@ TEST_F(TradeDocuments, WarehouseLinesAreSummedPerCorrectedInvoice) {
     EXPECT_EQ(corrections(), (QStringList{day + "KM/1|FS/1" + dataf + "12|-150.00|-177.00|0.00|0.00|DOS",
                                           day + "KM/1|FS/2" + dataf + "12|-100.00|-123.00|0.00|0.00|DOS",
                                           day + "KM/2|FS/1" + dataf + "13|100.00|123.00|0.00|0.00|DOS"}));
+    // A period without its first day reads nothing.
+    ui().clear();
+    ui().answer(core::Answer::Yes);
+    EXPECT_FALSE(takeover::exchange::ImportWarehouseCorrections(zapis(), {QStringLiteral("DOS\\W1")}, QDate(),
+                                                                QDate(year().toInt(), 6, 30)));
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Nie wpisano okresu")});
 }
 
 TEST(GrossOfLine, AddsTheVatRoundedHalfAwayFromZero) {
