@@ -45,6 +45,8 @@ struct Options {
     Format format = Format::Xlsx;
     Letters letters = Letters::Win1250;
     bool trailingSemicolon = false; // "Dodać ; na końcu": Tak
+    // Dates of CSV and text files as YYYYMMDD, the form the DOS programs read.
+    bool compactDates = false;
     QString folder;
     QString fileName;   // as checked by CheckFileName
     QStringList fields; // the ticked names, in list order

@@ -1,6 +1,7 @@
 #include "takeover/windows/fEksportDos.h"
 
 #include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/ErrorTexts.h"
@@ -26,11 +27,13 @@
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -162,8 +165,130 @@ QWidget* TfmEksportDos::buildContractorTab() {
     folderRow->addWidget(exportFolder_, 1);
     folderRow->addWidget(pick);
     lay->addLayout(folderRow);
-    lay->addStretch(1);
+
+    exportChoice_ = widgets::radioBox(page, QStringLiteral("Jaki wybór"), "RGJakiWybor",
+                                      {QStringLiteral("Eksportować  kontrahentów zmodyfikowanych od dnia"),
+                                       QStringLiteral("Zakres kodów"), QStringLiteral("Dowolny warunek")},
+                                      0);
+    lay->addWidget(widgets::boxOf(exportChoice_));
+    auto* choiceRow = new QHBoxLayout;
+    exportSince_ = widgets::dateEdit(page, "edData");
+    exportFrom_ = widgets::lineEdit(page, QStringLiteral("0"), "edOdKodu");
+    exportTo_ = widgets::lineEdit(page, QStringLiteral("9999999"), "edDoKodu");
+    auto* fromLabel = new QLabel(QStringLiteral("Od"), page);
+    fromLabel->setBuddy(exportFrom_);
+    auto* toLabel = new QLabel(QStringLiteral("Do"), page);
+    toLabel->setBuddy(exportTo_);
+    choiceRow->addWidget(exportSince_);
+    choiceRow->addWidget(fromLabel);
+    choiceRow->addWidget(exportFrom_);
+    choiceRow->addWidget(toLabel);
+    choiceRow->addWidget(exportTo_);
+    lay->addLayout(choiceRow);
+    exportCondition_ = widgets::lineEdit(page, QString(), "edWarunek");
+    lay->addWidget(exportCondition_);
+    exportFormat_ = widgets::radioBox(page, QStringLiteral("Do jakiego formatu"), "Rg1",
+                                      {QStringLiteral("CSV"), QStringLiteral("DBF")}, 1, Qt::Horizontal);
+    lay->addWidget(widgets::boxOf(exportFormat_));
+
+    columnsPanel_ = new QWidget(page);
+    auto* colLay = new QVBoxLayout(columnsPanel_);
+    colLay->setContentsMargins(0, 0, 0, 0);
+    columns_ = new QListWidget(columnsPanel_);
+    columns_->setObjectName(QStringLiteral("CLBListaPol"));
+    // Three columns wide: the names run down and wrap into the next column.
+    columns_->setFlow(QListView::TopToBottom);
+    columns_->setWrapping(true);
+    columns_->setResizeMode(QListView::Adjust);
+    colLay->addWidget(columns_, 1);
+    auto* remember = widgets::button(columnsPanel_, QStringLiteral("Zapamiętaj zaznaczone"), "BitBtn7");
+    auto* all = widgets::button(columnsPanel_, QStringLiteral("Zaznacz wszystkie"), "BitBtn31");
+    connect(remember, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+    connect(all, &QPushButton::clicked, this, [this] { BitBtn31Click(); });
+    colLay->addLayout(widgets::buttonRow({remember, all}));
+    lay->addWidget(columnsPanel_, 1);
+
+    auto* start = widgets::button(page, QStringLiteral("Start eksportu danych"), "BitBtn1");
+    connect(start, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    lay->addWidget(start, 0, Qt::AlignLeft);
+    exportInfo_ = label(page, QStringLiteral("........."), "LabelInfo");
+    lay->addWidget(exportInfo_);
     return page;
+}
+
+exchange::ExportTarget TfmEksportDos::currentTarget() const {
+    return static_cast<exchange::ExportTarget>(widgets::checkedIndex(target_));
+}
+
+void TfmEksportDos::FillFieldList() {
+    columns_->clear();
+    const exchange::ExportTarget target = currentTarget();
+    QString remembered;
+    try {
+        remembered = exchange::ReadRememberedColumns(core::dmBazaFB(), target);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
+    }
+    for (const QString& name : exchange::ExportColumns(rules_.siblingExchange)) {
+        auto* item = new QListWidgetItem(name, columns_);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(exchange::RememberedColumnTicked(remembered, name) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+namespace {
+QStringList tickedColumns(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+    return out;
+}
+} // namespace
+
+void TfmEksportDos::BitBtn7Click() {
+    exchange::StoreRememberedColumns(core::dmZapis(), currentTarget(), tickedColumns(columns_));
+}
+
+void TfmEksportDos::BitBtn31Click() {
+    for (int i = 0; i < columns_->count(); ++i)
+        columns_->item(i)->setCheckState(Qt::Checked);
+}
+
+void TfmEksportDos::BitBtn1Click() {
+    if (!core::interaction().confirm(QStringLiteral("Rozpocząć eksport "))) return;
+    if (fileName_->text().trimmed().isEmpty()) {
+        core::interaction().message(QStringLiteral("Nie wpisano nazwy pliku"));
+        return;
+    }
+    exchange::ContractorExport e;
+    e.target = currentTarget();
+    e.choice = static_cast<exchange::ExportChoice>(widgets::checkedIndex(exportChoice_));
+    e.format = static_cast<exchange::ExportFormat>(widgets::checkedIndex(exportFormat_));
+    e.since = exportSince_->date();
+    e.fromCode = exportFrom_->text().trimmed().toLongLong();
+    e.toCode = exportTo_->text().trimmed().toLongLong();
+    e.condition = exportCondition_->text();
+    e.fileName = fileName_->text();
+    e.folder = exportFolder_->text();
+    e.columns = tickedColumns(columns_);
+    e.siblingExchange = rules_.siblingExchange;
+    e.dosLetters = exchange::DosLetters();
+    exchange::ExportEvents events;
+    events.progress = [this](const QString& text) {
+        exportInfo_->setText(text);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    events.askDosImport = [] {
+        return core::interaction().confirm(QStringLiteral("Doczytać kontrahentów do programu ZORV DOS"));
+    };
+    exchange::ExportResult r;
+    {
+        core::WaitCursor wait;
+        r = exchange::RunContractorExport(core::dmBazaFB(), e, events);
+    }
+    if (e.format == exchange::ExportFormat::Csv) exportInfo_->clear();
+    if (!r.message.isEmpty()) core::interaction().message(r.message);
 }
 
 QWidget* TfmEksportDos::buildLogPanel(Tab tab, const QString& source) {
@@ -394,7 +519,11 @@ void TfmEksportDos::FormShow() {
     widgets::boxOf(target_)->setVisible(exchange::ExportTargetChoiceShown(rules_));
     const exchange::ExportTarget target = exchange::InitialExportTarget(rules_);
     widgets::setCheckedIndex(target_, static_cast<int>(target));
-    if (target != exchange::ExportTarget::MerkatSoft) targetChanged(static_cast<int>(target));
+    exportSince_->setDate(core::PeriodFirstDate(core::g().ActiveMonth));
+    if (target != exchange::ExportTarget::MerkatSoft)
+        targetChanged(static_cast<int>(target));
+    else
+        FillFieldList();
     salesLogPanel_->setVisible(exchange::SalesLogShown(rules_));
 }
 
@@ -402,6 +531,9 @@ void TfmEksportDos::targetChanged(int target) {
     const auto t = static_cast<exchange::ExportTarget>(target);
     fileName_->setText(exchange::ExportFileName(t, rules_));
     exportFolder_->setText(exchange::ExportFolder(t));
+    const bool list = t != exchange::ExportTarget::Beneficiaries;
+    columnsPanel_->setVisible(list);
+    if (list) FillFieldList();
 }
 
 void TfmEksportDos::chooseFolder(QLineEdit* edit, bool exportFolder) {

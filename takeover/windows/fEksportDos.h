@@ -6,6 +6,7 @@
 // contractors beside them. One window, an MDI child maximised on activation;
 // its parameters are read when it opens and written when it closes.
 
+#include "takeover/exchange/ContractorExport.h"
 #include "takeover/exchange/CreditLimits.h"
 #include "takeover/exchange/DosPurchases.h"
 #include "takeover/exchange/DosSource.h"
@@ -17,6 +18,7 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -36,6 +38,13 @@ public:
 
     static void Pokaz();
     static TfmEksportDos* Instance();
+
+    // The contractor export: "Start eksportu danych", "Zapamiętaj zaznaczone",
+    // "Zaznacz wszystkie", and the column list of the current target.
+    void BitBtn1Click();
+    void BitBtn7Click();
+    void BitBtn31Click();
+    void FillFieldList();
 
     // "Start doczytywania" of the purchase registers and of the sales invoices.
     void BitBtn5Click();
@@ -60,6 +69,14 @@ public:
     QButtonGroup* RgGdzie() const { return target_; }
     QLineEdit* edPlik() const { return fileName_; }
     QLineEdit* edKatKartod() const { return exportFolder_; }
+    QButtonGroup* RGJakiWybor() const { return exportChoice_; }
+    QButtonGroup* Rg1() const { return exportFormat_; }
+    widgets::DateEdit* edData() const { return exportSince_; }
+    QLineEdit* edOdKodu() const { return exportFrom_; }
+    QLineEdit* edDoKodu() const { return exportTo_; }
+    QLineEdit* edWarunek() const { return exportCondition_; }
+    QListWidget* CLBListaPol() const { return columns_; }
+    QLabel* LabelInfo() const { return exportInfo_; }
     QLineEdit* edKatRejzaki() const { return purchaseFolder_; }
     widgets::DBGrid* XDBGrid1() const { return folders_; }
     QLabel* lbDoczytano() const { return done_; }
@@ -88,6 +105,7 @@ private:
     void FormShow();
     void FormClose();
     void targetChanged(int target);
+    exchange::ExportTarget currentTarget() const;
     void chooseFolder(QLineEdit* edit, bool exportFolder);
     QWidget* buildContractorTab();
     QWidget* buildPurchaseTab();
@@ -111,6 +129,15 @@ private:
     QButtonGroup* target_;
     QLineEdit* fileName_;
     QLineEdit* exportFolder_;
+    QButtonGroup* exportChoice_ = nullptr;
+    QButtonGroup* exportFormat_ = nullptr;
+    widgets::DateEdit* exportSince_ = nullptr;
+    QLineEdit* exportFrom_ = nullptr;
+    QLineEdit* exportTo_ = nullptr;
+    QLineEdit* exportCondition_ = nullptr;
+    QListWidget* columns_ = nullptr;
+    QWidget* columnsPanel_ = nullptr;
+    QLabel* exportInfo_ = nullptr;
     QLineEdit* purchaseFolder_;
     QLabel* fileInfo_;
     QLabel* rowInfo_;

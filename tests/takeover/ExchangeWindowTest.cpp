@@ -7,6 +7,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "platform/data/DataSet.h"
+#include "platform/dbase/Dbase.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/NamedWidgets.h"
@@ -16,10 +17,12 @@
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -83,6 +86,59 @@ TEST_F(ExchangeWindow, AnInstallationWithoutOptionsExportsToTheDosProgramOnly) {
     w = open();
     ASSERT_TRUE(w);
     EXPECT_TRUE(shownTabs(w).isEmpty());
+}
+
+TEST_F(ExchangeWindow, ExportsTheRememberedColumnsToTheDosProgram) {
+    QDir(dos()).mkpath(QStringLiteral("EXP"));
+    core::ParamStore().Ini().setValue(QStringLiteral("SCIEZKI"), QStringLiteral("D:\\DOS"),
+                                      dos() + QStringLiteral("EXP"));
+    exec(QStringLiteral("UPDATE OR INSERT INTO KARTOD (KOD, NAZWA, NIP) VALUES (20, 'Hurtownia', '123') "
+                        "MATCHING (KOD)"));
+    zapis().SaveTextLine(71, 0, 0, QString(), QStringLiteral(";KOD;NAZWA;"));
+    TfmEksportDos* w = open();
+    ASSERT_TRUE(w);
+    QStringList ticked;
+    for (int i = 0; i < w->CLBListaPol()->count(); ++i)
+        if (w->CLBListaPol()->item(i)->checkState() == Qt::Checked)
+            ticked << w->CLBListaPol()->item(i)->text();
+    EXPECT_TRUE(ticked.contains(QStringLiteral("KOD")) && ticked.contains(QStringLiteral("NAZWA")));
+    EXPECT_FALSE(ticked.contains(QStringLiteral("NAZWA2")));
+    ASSERT_TRUE(typing::tickItem(QStringLiteral("NIP"), w));
+
+    ASSERT_TRUE(typing::focusOn(QStringLiteral("Do jakiego katalogu eksportować"), w));
+    ASSERT_TRUE(typing::retype(QStringLiteral("D:\\DOS\\FK"), w));
+    ASSERT_TRUE(typing::tab(w));
+    EXPECT_EQ(stored("DOSKATALOG_KARTZV"), QStringLiteral("D:\\DOS\\FK"));
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Zakres kodów"), w));
+    ASSERT_TRUE(typing::focusOn(QStringLiteral("Od"), w));
+    ASSERT_TRUE(typing::retype(QStringLiteral("20"), w));
+
+    // Declined: nothing written.
+    ui().answer(core::Answer::No);
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Start eksportu danych"), w));
+    EXPECT_FALSE(QFile::exists(dos() + QStringLiteral("EXP/FK/Kart.dbf")));
+    ui().answer(core::Answer::Yes);
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Start eksportu danych"), w));
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Koniec")});
+    dbase::Table t;
+    ASSERT_TRUE(t.open(dos() + QStringLiteral("EXP/FK/Kart.dbf"))) << t.error().toStdString();
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.value(0, "NIP"), "123");
+    EXPECT_EQ(w->LabelInfo()->text(), QStringLiteral("1  20 Hurtownia"));
+
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Zapamiętaj zaznaczone"), w));
+    QString text;
+    dm().ReadText(71, text);
+    EXPECT_TRUE(text.contains(QStringLiteral(";NIP;"))) << text.toStdString();
+
+    // Without a file name nothing is asked beyond the start.
+    ASSERT_TRUE(typing::focusOn(QStringLiteral("Nazwa pliku"), w));
+    ASSERT_TRUE(typing::retype(QStringLiteral(" "), w));
+    ui().clear();
+    ui().answer(core::Answer::Yes);
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Start eksportu danych"), w));
+    EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Nie wpisano nazwy pliku")});
+    ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjście"), w));
 }
 
 TEST_F(ExchangeWindow, ReadsThePurchaseRegistersFromItsTab) {
