@@ -360,7 +360,8 @@ Result Run::dbf() {
             c.kind = f->kind;
             switch (f->kind) {
             case FieldKind::String: {
-                const int w = f->displayWidth > 0 ? f->displayWidth : f->size;
+                const int w =
+                    f->displayWidth > 0 && !(o_.columnWidths && f->size > 0) ? f->displayWidth : f->size;
                 d.type = 'C';
                 d.length = std::clamp(w, 1, 254);
                 break;

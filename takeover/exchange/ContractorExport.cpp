@@ -306,6 +306,7 @@ ExportResult RunContractorExport(core::TdmBazaFB& dm, const ContractorExport& e,
                                                                    : dataexport::Letters::Latin;
     o.trailingSemicolon = true;
     o.compactDates = true;
+    o.columnWidths = true;
     o.folder = *local;
     o.fileName = (beneficiaries ? QStringLiteral("SQLBenef") : name) +
                  (e.format == ExportFormat::Dbf ? QStringLiteral(".dbf") : QStringLiteral(".csv"));

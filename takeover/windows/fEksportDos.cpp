@@ -2,6 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/interaction/WaitCursor.h"
+#include "core/db/FieldFormats.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/ErrorTexts.h"
@@ -15,6 +16,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/Edits.h"
 #include "platform/widgets/GridNewRows.h"
+#include "platform/widgets/GridSort.h"
 #include "platform/widgets/MainFrame.h"
 #include "platform/widgets/NamedWidgets.h"
 #include "printing/windows/fQryWydruk.h"
@@ -30,6 +32,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -471,6 +474,8 @@ QWidget* TfmEksportDos::buildOrdersTab() {
     limitGrid_->setObjectName(QStringLiteral("DBGrid4"));
     limitGrid_->setDataSet(&limits_->rows());
     limitGrid_->setReadOnly(true);
+    connect(limitGrid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { widgets::ToggleSortByColumn(limits_->rows(), column, false, *limitGrid_); });
     lay->addWidget(limitGrid_, 1);
     auto* xls = widgets::button(page, QStringLiteral("XLS"), "BitBtn20");
     auto* print = widgets::button(page, QStringLiteral("wy&Druk"), "BitBtn21");
@@ -663,9 +668,22 @@ void TfmEksportDos::BitBtn17Click() {
     orderInfo_->clear();
 }
 
+void TfmEksportDos::showLimitList() {
+    data::DataSet& ds = limits_->rows();
+    limitGrid_->setDataSet(&ds);
+    if (!ds.active()) return;
+    core::FormatFields(ds);
+    // Columns of their own, so that a sort by a title keeps its direction
+    // when the list is read again.
+    QList<widgets::GridColumn> columns;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        columns << widgets::GridColumn(ds.field(i).name);
+    limitGrid_->setColumns(columns);
+}
+
 void TfmEksportDos::BitBtn19Click() {
     told([this] { limits_->showAbsent(); });
-    limitGrid_->setDataSet(&limits_->rows());
+    showLimitList();
 }
 
 void TfmEksportDos::BitBtn18Click() {
@@ -694,7 +712,7 @@ void TfmEksportDos::BitBtn18Click() {
         ui::TfmInfoBaza wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
         told([&] { limits_->showLimits(day, choice, params_.limitCondition); });
     }
-    limitGrid_->setDataSet(&limits_->rows());
+    showLimitList();
 }
 
 void TfmEksportDos::BitBtn20Click() {

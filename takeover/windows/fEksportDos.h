@@ -114,6 +114,8 @@ private:
     QWidget* buildWarehouseTab();
     QWidget* buildOrdersTab();
     void customerChoiceChanged(int id);
+    // The list in DBGrid4 with the display formats of its fields.
+    void showLimitList();
     QWidget* buildLogPanel(exchange::Tab tab, const QString& source);
     exchange::TakeInProgress progress();
 

@@ -178,6 +178,29 @@ TEST_F(ContractorExportRun, TheDosProgramReadsTheFileThroughTheBatchFile) {
     EXPECT_TRUE(started.isEmpty());
 }
 
+TEST_F(ContractorExportRun, BeneficiariesHaveTheirFixedTable) {
+    exec(QStringLiteral("UPDATE OR INSERT INTO BENEF (KOD, NR_BENEFC, NAZWA, TYP, KONTO, UWAGI) VALUES "
+                        "(20, 4, 'Urząd Skarbowy', 'US', '12 1010', 'x') MATCHING (KOD)"));
+    ContractorExport e = byRange(ExportTarget::Beneficiaries, ExportFormat::Dbf, {});
+    e.fileName = QStringLiteral("SQLBenef");
+    const ExportResult r = run(e);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    dbase::Table t;
+    ASSERT_TRUE(t.open(out(QStringLiteral("SQLBenef.dbf")))) << t.error().toStdString();
+    QByteArrayList names;
+    for (const auto& f : t.fields())
+        names << f.name + f.type + QByteArray::number(f.type == 'C' ? f.length : 0);
+    EXPECT_EQ(names, (QByteArrayList{"KODN0", "NR_BENEFCN0", "NAZWAC50", "NAZWA_CDC50", "TYPC2", "ADRESC40",
+                                     "ADRES_CDC40", "NAZWABANKUC50", "KONTOC40", "NR_BANKUC10"}));
+    ASSERT_EQ(t.recordCount(), 1);
+    EXPECT_EQ(t.value(0, "NAZWA"), mazovia(QStringLiteral("Urząd Skarbowy")));
+    EXPECT_EQ(t.value(0, "NR_BENEFC"), "4");
+
+    // Beneficiaries have no dates of change.
+    e.choice = ExportChoice::ChangedSince;
+    EXPECT_EQ(run(e).message, QStringLiteral("Mozna wybrac tylko zakres albo warunek"));
+}
+
 TEST_F(ContractorExportRun, CsvLinesEndEveryValueWithASemicolon) {
     // "Benef do DOS" still exports contractors as CSV.
     const ExportResult r = run(byRange(ExportTarget::Beneficiaries, ExportFormat::Csv,

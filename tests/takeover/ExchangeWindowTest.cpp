@@ -15,17 +15,20 @@
 #include "tests/support/typing/Typing.h"
 #include "tests/takeover/ExchangeFixture.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace takeovertest {
@@ -295,7 +298,7 @@ TEST_F(ExchangeWindow, OrdersAndTheCreditLimitListFromTheirTab) {
     {
         QFile f(dos() + QStringLiteral("zam.csv"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("NR;NAZWA;KOD;DATA;SUMA\r\n;x;20;;1500\r\n;Nowy;99;;10\r\n");
+        f.write("NR;NAZWA;KOD;DATA;SUMA\r\n;x;20;;1500\r\n;Nowy;97;;10\r\n;Abc;98;;5\r\n");
     }
     exec(QStringLiteral(
         "CREATE PROCEDURE P_UPDATE_WYKOLIM (D1 DATE) AS BEGIN "
@@ -313,8 +316,23 @@ TEST_F(ExchangeWindow, OrdersAndTheCreditLimitListFromTheirTab) {
     QTableView* grid = typing::gridOf(w, QStringLiteral("DBGrid4"));
     ASSERT_TRUE(grid);
     ASSERT_TRUE(typing::pressButton(QStringLiteral("Kontrahenci , których nie ma w kartotece"), w));
-    ASSERT_EQ(typing::rowCount(grid), 1);
+    ASSERT_EQ(typing::rowCount(grid), 2);
     EXPECT_EQ(typing::cellText(grid, 0, QStringLiteral("NAZWA")), QStringLiteral("Nowy"));
+    // A click on a column title sorts by it, the next one the other way.
+    // The title shows the direction after a click, so the column is found once.
+    const int nameColumn = typing::columnOf(grid, QStringLiteral("NAZWA"));
+    const auto clickTitle = [&] {
+        QHeaderView* header = grid->horizontalHeader();
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(nameColumn) + header->sectionSize(nameColumn) / 2,
+                   header->height() / 2),
+            QApplication::doubleClickInterval() + 10);
+    };
+    clickTitle();
+    EXPECT_EQ(grid->model()->index(0, nameColumn).data().toString(), QStringLiteral("Abc"));
+    clickTitle();
+    EXPECT_EQ(grid->model()->index(0, nameColumn).data().toString(), QStringLiteral("Nowy"));
 
     // The range of codes shows its fields; the day is typed into the date dialog.
     EXPECT_FALSE(w->odKod()->isVisible());
