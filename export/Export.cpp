@@ -271,8 +271,10 @@ QByteArray Run::flatValue(const QString& name, bool csv) {
     case FieldKind::Fixed:
         return (csv ? core::FloatToStrDot(v.toDouble()) : core::DotToComma(f->textOf(v))).toLatin1();
     case FieldKind::Date: {
-        const QString sep =
-            csv && o_.pickListQuery == u"CSV_FAKTORING" ? QStringLiteral("-") : QStringLiteral(".");
+        if (o_.compactDates && !v.toDate().isValid()) return {};
+        const QString sep = o_.compactDates                               ? QString()
+                            : csv && o_.pickListQuery == u"CSV_FAKTORING" ? QStringLiteral("-")
+                                                                          : QStringLiteral(".");
         return core::FormatDateYMD(sep, v.toDate()).toLatin1();
     }
     case FieldKind::DateTime:
@@ -358,7 +360,8 @@ Result Run::dbf() {
             c.kind = f->kind;
             switch (f->kind) {
             case FieldKind::String: {
-                const int w = f->displayWidth > 0 ? f->displayWidth : f->size;
+                const int w =
+                    f->displayWidth > 0 && !(o_.columnWidths && f->size > 0) ? f->displayWidth : f->size;
                 d.type = 'C';
                 d.length = std::clamp(w, 1, 254);
                 break;

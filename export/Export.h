@@ -45,6 +45,11 @@ struct Options {
     Format format = Format::Xlsx;
     Letters letters = Letters::Win1250;
     bool trailingSemicolon = false; // "Dodać ; na końcu": Tak
+    // Dates of CSV and text files as YYYYMMDD, the form the DOS programs read.
+    bool compactDates = false;
+    // DBF text fields as wide as their columns (another program's layout),
+    // not as the grid shows them.
+    bool columnWidths = false;
     QString folder;
     QString fileName;   // as checked by CheckFileName
     QStringList fields; // the ticked names, in list order

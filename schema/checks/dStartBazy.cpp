@@ -188,6 +188,9 @@ void TdmStartBazy::buildCheckedTables() {
     };
     // Transfer-payment notes.
     CheckedTables << QStringLiteral("TRANSFER");
+    // The credit-limit use that the data exchange window fills from the
+    // sibling trade program's orders: made here so that no window makes it.
+    CheckedTables << QStringLiteral("WYKO_LIM");
     add(opt::UsesContracts(), "KONTRAKTY");
     add(opt::UsesShops(), "LSKLEPY PRZECMAG SKL_DOK SKL_OBR");
     add(opt::UsesShopListTable(), "LSKLEPY");

@@ -34,12 +34,12 @@ QString warehouseKey(int i) {
 const std::vector<TabInfo>& Tabs() {
     static const std::vector<TabInfo> tabs = {
         {Tab::Contractors, QStringLiteral("Eksport kontrah"), QStringLiteral("P_1411"), true},
-        {Tab::TradeInvoices, QStringLiteral("Imp faktur z MerkatSOFT"), QStringLiteral("P_1412"), false},
-        {Tab::Corrections, QStringLiteral("Import KORFAMK"), QStringLiteral("P_1413"), false},
+        {Tab::TradeInvoices, QStringLiteral("Imp faktur z MerkatSOFT"), QStringLiteral("P_1412"), true},
+        {Tab::Corrections, QStringLiteral("Import KORFAMK"), QStringLiteral("P_1413"), true},
         {Tab::DosPurchases, QStringLiteral("Imp: Rej. zak. ZORV DOS"), QStringLiteral("P_1414"), true},
-        {Tab::WarehouseCorrections, QStringLiteral("MAGA ZORV do KORFAMK"), QStringLiteral("P_1415"), false},
+        {Tab::WarehouseCorrections, QStringLiteral("MAGA ZORV do KORFAMK"), QStringLiteral("P_1415"), true},
         {Tab::DosSales, QStringLiteral("ZEFA dos->SQL"), QStringLiteral("P_1416"), true},
-        {Tab::Orders, QStringLiteral("Zam. z MerkatSoft"), QStringLiteral("P_1417"), false},
+        {Tab::Orders, QStringLiteral("Zam. z MerkatSoft"), QStringLiteral("P_1417"), true},
     };
     return tabs;
 }
@@ -131,6 +131,10 @@ void StoreParameters(const Parameters& p) {
     for (int i = 0; i < 4; ++i)
         storeText(warehouseKey(i), p.warehouseFolders.value(i));
     storeText(QStringLiteral("MKFileZamow"), p.orderFile);
+}
+
+void StoreLimitCondition(const QString& condition) {
+    storeText(QStringLiteral("MKWarunLIMIT"), condition);
 }
 
 // ---- the DOS folder list ----

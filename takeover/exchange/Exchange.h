@@ -71,6 +71,8 @@ struct Parameters {
 Parameters LoadParameters();
 // What the window writes when it closes.
 void StoreParameters(const Parameters& p);
+// The condition of the credit-limit list, stored when the list is shown.
+void StoreLimitCondition(const QString& condition);
 // The folder of an export target (default the program folder).
 QString ExportFolder(ExportTarget target);
 void StoreExportFolder(ExportTarget target, const QString& folder);

@@ -1,29 +1,42 @@
 #include "takeover/windows/fEksportDos.h"
 
 #include "base/interaction/Interaction.h"
+#include "base/interaction/WaitCursor.h"
+#include "core/db/FieldFormats.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/ErrorTexts.h"
+#include "core/helpers/Periods.h"
 #include "core/writer/dZapis.h"
 #include "export/windows/fNowyXLS.h"
 #include "export/windows/fUstalDir.h"
+#include "masterdata/windows/fWybKontrZListy.h"
 #include "platform/data/DataSet.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
+#include "platform/widgets/Edits.h"
 #include "platform/widgets/GridNewRows.h"
+#include "platform/widgets/GridSort.h"
 #include "platform/widgets/MainFrame.h"
 #include "platform/widgets/NamedWidgets.h"
+#include "printing/windows/fQryWydruk.h"
 #include "takeover/exchange/DosPurchases.h"
 #include "takeover/exchange/DosSales.h"
+#include "takeover/exchange/TradeDocuments.h"
 #include "ui/FDoWyboru.h"
+#include "ui/fGetDaty.h"
+#include "ui/fInfoBaza.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -64,7 +77,8 @@ TfmEksportDos* TfmEksportDos::Instance() {
 TfmEksportDos::TfmEksportDos(QWidget* parent)
     : QWidget(parent), rules_(exchange::TabRules::current()), params_(exchange::LoadParameters()),
       folderList_(std::make_unique<exchange::DosFolderList>(core::dmBazaFB().IBDatabaseZORV())),
-      log_(std::make_unique<exchange::InactiveLogList>(core::dmBazaFB().IBDatabaseZORV())) {
+      log_(std::make_unique<exchange::InactiveLogList>(core::dmBazaFB().IBDatabaseZORV())),
+      limits_(std::make_unique<exchange::LimitLists>(core::dmBazaFB())) {
     setObjectName(QStringLiteral("fmEksportDos"));
     setWindowTitle(QStringLiteral("Wymiana danych"));
     build();
@@ -104,9 +118,15 @@ void TfmEksportDos::build() {
         case Tab::DosSales:
             page = buildSalesTab();
             break;
-        default:
-            // Its work comes with the exchange it belongs to; the page stays hidden until then.
-            page = new QWidget(pages_);
+        case Tab::TradeInvoices:
+        case Tab::Corrections:
+            page = buildTradeTab(info.tab);
+            break;
+        case Tab::WarehouseCorrections:
+            page = buildWarehouseTab();
+            break;
+        case Tab::Orders:
+            page = buildOrdersTab();
             break;
         }
         page->setObjectName(QStringLiteral("TabSheet") + QString::number(static_cast<int>(info.tab) + 1));
@@ -148,22 +168,145 @@ QWidget* TfmEksportDos::buildContractorTab() {
     folderRow->addWidget(exportFolder_, 1);
     folderRow->addWidget(pick);
     lay->addLayout(folderRow);
-    lay->addStretch(1);
+
+    exportChoice_ = widgets::radioBox(page, QStringLiteral("Jaki wybór"), "RGJakiWybor",
+                                      {QStringLiteral("Eksportować  kontrahentów zmodyfikowanych od dnia"),
+                                       QStringLiteral("Zakres kodów"), QStringLiteral("Dowolny warunek")},
+                                      0);
+    lay->addWidget(widgets::boxOf(exportChoice_));
+    auto* choiceRow = new QHBoxLayout;
+    exportSince_ = widgets::dateEdit(page, "edData");
+    exportFrom_ = widgets::lineEdit(page, QStringLiteral("0"), "edOdKodu");
+    exportTo_ = widgets::lineEdit(page, QStringLiteral("9999999"), "edDoKodu");
+    auto* fromLabel = new QLabel(QStringLiteral("Od"), page);
+    fromLabel->setBuddy(exportFrom_);
+    auto* toLabel = new QLabel(QStringLiteral("Do"), page);
+    toLabel->setBuddy(exportTo_);
+    choiceRow->addWidget(exportSince_);
+    choiceRow->addWidget(fromLabel);
+    choiceRow->addWidget(exportFrom_);
+    choiceRow->addWidget(toLabel);
+    choiceRow->addWidget(exportTo_);
+    lay->addLayout(choiceRow);
+    exportCondition_ = widgets::lineEdit(page, QString(), "edWarunek");
+    lay->addWidget(exportCondition_);
+    exportFormat_ = widgets::radioBox(page, QStringLiteral("Do jakiego formatu"), "Rg1",
+                                      {QStringLiteral("CSV"), QStringLiteral("DBF")}, 1, Qt::Horizontal);
+    lay->addWidget(widgets::boxOf(exportFormat_));
+
+    columnsPanel_ = new QWidget(page);
+    auto* colLay = new QVBoxLayout(columnsPanel_);
+    colLay->setContentsMargins(0, 0, 0, 0);
+    columns_ = new QListWidget(columnsPanel_);
+    columns_->setObjectName(QStringLiteral("CLBListaPol"));
+    // Three columns wide: the names run down and wrap into the next column.
+    columns_->setFlow(QListView::TopToBottom);
+    columns_->setWrapping(true);
+    columns_->setResizeMode(QListView::Adjust);
+    colLay->addWidget(columns_, 1);
+    auto* remember = widgets::button(columnsPanel_, QStringLiteral("Zapamiętaj zaznaczone"), "BitBtn7");
+    auto* all = widgets::button(columnsPanel_, QStringLiteral("Zaznacz wszystkie"), "BitBtn31");
+    connect(remember, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+    connect(all, &QPushButton::clicked, this, [this] { BitBtn31Click(); });
+    colLay->addLayout(widgets::buttonRow({remember, all}));
+    lay->addWidget(columnsPanel_, 1);
+
+    auto* start = widgets::button(page, QStringLiteral("Start eksportu danych"), "BitBtn1");
+    connect(start, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    lay->addWidget(start, 0, Qt::AlignLeft);
+    exportInfo_ = label(page, QStringLiteral("........."), "LabelInfo");
+    lay->addWidget(exportInfo_);
     return page;
+}
+
+exchange::ExportTarget TfmEksportDos::currentTarget() const {
+    return static_cast<exchange::ExportTarget>(widgets::checkedIndex(target_));
+}
+
+void TfmEksportDos::FillFieldList() {
+    columns_->clear();
+    const exchange::ExportTarget target = currentTarget();
+    QString remembered;
+    try {
+        remembered = exchange::ReadRememberedColumns(core::dmBazaFB(), target);
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
+    }
+    for (const QString& name : exchange::ExportColumns(rules_.siblingExchange)) {
+        auto* item = new QListWidgetItem(name, columns_);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(exchange::RememberedColumnTicked(remembered, name) ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+namespace {
+QStringList tickedColumns(const QListWidget* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->checkState() == Qt::Checked) out << list->item(i)->text();
+    return out;
+}
+} // namespace
+
+void TfmEksportDos::BitBtn7Click() {
+    exchange::StoreRememberedColumns(core::dmZapis(), currentTarget(), tickedColumns(columns_));
+}
+
+void TfmEksportDos::BitBtn31Click() {
+    for (int i = 0; i < columns_->count(); ++i)
+        columns_->item(i)->setCheckState(Qt::Checked);
+}
+
+void TfmEksportDos::BitBtn1Click() {
+    if (!core::interaction().confirm(QStringLiteral("Rozpocząć eksport "))) return;
+    if (fileName_->text().trimmed().isEmpty()) {
+        core::interaction().message(QStringLiteral("Nie wpisano nazwy pliku"));
+        return;
+    }
+    exchange::ContractorExport e;
+    e.target = currentTarget();
+    e.choice = static_cast<exchange::ExportChoice>(widgets::checkedIndex(exportChoice_));
+    e.format = static_cast<exchange::ExportFormat>(widgets::checkedIndex(exportFormat_));
+    e.since = exportSince_->date();
+    e.fromCode = exportFrom_->text().trimmed().toLongLong();
+    e.toCode = exportTo_->text().trimmed().toLongLong();
+    e.condition = exportCondition_->text();
+    e.fileName = fileName_->text();
+    e.folder = exportFolder_->text();
+    e.columns = tickedColumns(columns_);
+    e.siblingExchange = rules_.siblingExchange;
+    e.dosLetters = exchange::DosLetters();
+    exchange::ExportEvents events;
+    events.progress = [this](const QString& text) {
+        exportInfo_->setText(text);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    events.askDosImport = [] {
+        return core::interaction().confirm(QStringLiteral("Doczytać kontrahentów do programu ZORV DOS"));
+    };
+    exchange::ExportResult r;
+    {
+        core::WaitCursor wait;
+        r = exchange::RunContractorExport(core::dmBazaFB(), e, events);
+    }
+    if (e.format == exchange::ExportFormat::Csv) exportInfo_->clear();
+    if (!r.message.isEmpty()) core::interaction().message(r.message);
 }
 
 QWidget* TfmEksportDos::buildLogPanel(Tab tab, const QString& source) {
     auto* panel = new QWidget(pages_);
-    panel->setObjectName(tab == Tab::DosPurchases ? QStringLiteral("PanelLogRejzak")
-                                                  : QStringLiteral("PanelLogZefa"));
+    const QString suffix = tab == Tab::DosPurchases ? QStringLiteral("Rejzak")
+                           : tab == Tab::DosSales   ? QStringLiteral("Zefa")
+                                                    : QStringLiteral("Mksoft");
+    panel->setObjectName(QStringLiteral("PanelLog") + suffix);
     auto* lay = new QVBoxLayout(panel);
     lay->setContentsMargins(0, 0, 0, 0);
     auto* caption = new QLabel(QStringLiteral("Faktury doczytane dla kontrahentów nieaktywnych"), panel);
     caption->setStyleSheet(QStringLiteral("color: red"));
     lay->addWidget(caption);
     auto* grid = new widgets::DBGrid(panel);
-    grid->setObjectName(tab == Tab::DosPurchases ? QStringLiteral("DBGridLogRejzak")
-                                                 : QStringLiteral("DBGridLogZefa"));
+    grid->setObjectName(QStringLiteral("DBGridLog") + suffix);
     grid->setDataSet(&log_->rows());
     grid->setReadOnly(true);
     lay->addWidget(grid, 1);
@@ -175,6 +318,9 @@ QWidget* TfmEksportDos::buildLogPanel(Tab tab, const QString& source) {
     if (tab == Tab::DosPurchases) {
         purchaseLog_ = grid;
         purchaseLogPanel_ = panel;
+    } else if (tab == Tab::TradeInvoices) {
+        tradeLog_ = grid;
+        tradeLogPanel_ = panel;
     } else {
         salesLog_ = grid;
         salesLogPanel_ = panel;
@@ -232,7 +378,126 @@ QWidget* TfmEksportDos::buildSalesTab() {
     return page;
 }
 
+QWidget* TfmEksportDos::buildTradeTab(Tab tab) {
+    auto* page = new QWidget(pages_);
+    auto* lay = new QVBoxLayout(page);
+    const bool invoices = tab == Tab::TradeInvoices;
+    auto* start =
+        widgets::button(page, QStringLiteral("Start doczytywania"), invoices ? "BitBtn3" : "BitBtn4");
+    connect(start, &QPushButton::clicked, this,
+            [this, invoices] { invoices ? BitBtn3Click() : BitBtn4Click(); });
+    lay->addWidget(start, 0, Qt::AlignLeft);
+    if (invoices)
+        lay->addWidget(buildLogPanel(tab, exchange::kTradeLog), 1);
+    else
+        lay->addStretch(1);
+    return page;
+}
+
+QWidget* TfmEksportDos::buildWarehouseTab() {
+    auto* page = new QWidget(pages_);
+    auto* lay = new QVBoxLayout(page);
+    auto* period = new QGroupBox(QStringLiteral("Z jakiego okresu doczytac dane"), page);
+    auto* periodRow = new QHBoxLayout(period);
+    term1_ = widgets::dateEdit(period, "edTerm1");
+    term2_ = widgets::dateEdit(period, "edTerm2");
+    periodRow->addWidget(term1_);
+    periodRow->addWidget(term2_);
+    periodRow->addStretch(1);
+    lay->addWidget(period);
+    for (int i = 0; i < 4; ++i) {
+        auto* row = new QHBoxLayout;
+        const QByteArray name = "edKatMaga" + QByteArray::number(i + 1);
+        auto* l = new QLabel(QStringLiteral("Katalog ZORV DOS ") + QString::number(i + 1), page);
+        warehouse_[i] = widgets::lineEdit(page, QString(), name.constData());
+        l->setBuddy(warehouse_[i]);
+        warehouse_[i]->installEventFilter(this);
+        auto* pick = widgets::button(page, QStringLiteral("F2"),
+                                     QStringLiteral("btnKatMaga") + QString::number(i + 1));
+        QLineEdit* edit = warehouse_[i];
+        connect(pick, &QPushButton::clicked, this, [this, edit] { chooseFolder(edit, false); });
+        row->addWidget(l);
+        row->addWidget(warehouse_[i], 1);
+        row->addWidget(pick);
+        lay->addLayout(row);
+    }
+    auto* start = widgets::button(page, QStringLiteral("Start doczytywania"), "BitBtn6");
+    connect(start, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    lay->addWidget(start, 0, Qt::AlignLeft);
+    lay->addStretch(1);
+    return page;
+}
+
+QWidget* TfmEksportDos::buildOrdersTab() {
+    auto* page = new QWidget(pages_);
+    auto* lay = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    auto* start = widgets::button(page, QStringLiteral("Start doczytywania"), "BitBtn17");
+    connect(start, &QPushButton::clicked, this, [this] { BitBtn17Click(); });
+    orderInfo_ = label(page, QString(), "lInfo");
+    orderInfo_->setStyleSheet(QStringLiteral("color: green"));
+    top->addWidget(start);
+    top->addWidget(orderInfo_, 1);
+    lay->addLayout(top);
+
+    customers_ =
+        widgets::radioBox(page, QStringLiteral("Kontrahenci:"), "RGKontr",
+                          {QStringLiteral("Wszyscy kontrahenci"), QStringLiteral("Wybrani  z tabeli..."),
+                           QStringLiteral("Zakres kontrahentów")},
+                          0, Qt::Horizontal);
+    lay->addWidget(widgets::boxOf(customers_));
+    connect(customers_, &QButtonGroup::idClicked, this, [this](int id) { customerChoiceChanged(id); });
+    auto* range = new QHBoxLayout;
+    fromCode_ = widgets::lineEdit(page, QStringLiteral("0"), "odKod");
+    toCode_ = widgets::lineEdit(page, QStringLiteral("99999"), "DoKod");
+    range->addWidget(fromCode_);
+    range->addWidget(toCode_);
+    range->addStretch(1);
+    lay->addLayout(range);
+
+    auto* condRow = new QHBoxLayout;
+    auto* condLabel = new QLabel(QStringLiteral("Warunek"), page);
+    condition_ = widgets::lineEdit(page, QString(), "edWarun");
+    condLabel->setBuddy(condition_);
+    condRow->addWidget(condLabel);
+    condRow->addWidget(condition_, 1);
+    lay->addLayout(condRow);
+
+    auto* absent =
+        widgets::button(page, QStringLiteral("Kontrahenci , których nie ma w kartotece"), "BitBtn19");
+    auto* limits = widgets::button(page, QStringLiteral("Wykorzystanie limitów kredytowych"), "BitBtn18");
+    connect(absent, &QPushButton::clicked, this, [this] { BitBtn19Click(); });
+    connect(limits, &QPushButton::clicked, this, [this] { BitBtn18Click(); });
+    lay->addLayout(widgets::buttonRow({absent, limits}));
+
+    limitGrid_ = new widgets::DBGrid(page);
+    limitGrid_->setObjectName(QStringLiteral("DBGrid4"));
+    limitGrid_->setDataSet(&limits_->rows());
+    limitGrid_->setReadOnly(true);
+    connect(limitGrid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { widgets::ToggleSortByColumn(limits_->rows(), column, false, *limitGrid_); });
+    lay->addWidget(limitGrid_, 1);
+    auto* xls = widgets::button(page, QStringLiteral("XLS"), "BitBtn20");
+    auto* print = widgets::button(page, QStringLiteral("wy&Druk"), "BitBtn21");
+    connect(xls, &QPushButton::clicked, this, [this] { BitBtn20Click(); });
+    connect(print, &QPushButton::clicked, this, [this] { BitBtn21Click(); });
+    lay->addLayout(widgets::buttonRow({xls, print}));
+    customerChoiceChanged(0);
+    return page;
+}
+
+void TfmEksportDos::customerChoiceChanged(int id) {
+    const bool range = id == static_cast<int>(exchange::CustomerChoice::Kind::Range);
+    fromCode_->setVisible(range);
+    toCode_->setVisible(range);
+}
+
 void TfmEksportDos::FormShow() {
+    term1_->setDate(core::PeriodFirstDate(core::g().ActiveMonth));
+    term2_->setDate(core::PeriodLastDate(core::g().ActiveMonth));
+    for (int i = 0; i < 4; ++i)
+        warehouse_[i]->setText(params_.warehouseFolders.value(i));
+    condition_->setText(params_.limitCondition);
     exportFolder_->setText(exchange::ExportFolder(exchange::ExportTarget::MerkatSoft));
     purchaseFolder_->setText(params_.purchaseFolder);
     for (const exchange::TabInfo& info : exchange::Tabs())
@@ -259,7 +524,11 @@ void TfmEksportDos::FormShow() {
     widgets::boxOf(target_)->setVisible(exchange::ExportTargetChoiceShown(rules_));
     const exchange::ExportTarget target = exchange::InitialExportTarget(rules_);
     widgets::setCheckedIndex(target_, static_cast<int>(target));
-    if (target != exchange::ExportTarget::MerkatSoft) targetChanged(static_cast<int>(target));
+    exportSince_->setDate(core::PeriodFirstDate(core::g().ActiveMonth));
+    if (target != exchange::ExportTarget::MerkatSoft)
+        targetChanged(static_cast<int>(target));
+    else
+        FillFieldList();
     salesLogPanel_->setVisible(exchange::SalesLogShown(rules_));
 }
 
@@ -267,6 +536,9 @@ void TfmEksportDos::targetChanged(int target) {
     const auto t = static_cast<exchange::ExportTarget>(target);
     fileName_->setText(exchange::ExportFileName(t, rules_));
     exportFolder_->setText(exchange::ExportFolder(t));
+    const bool list = t != exchange::ExportTarget::Beneficiaries;
+    columnsPanel_->setVisible(list);
+    if (list) FillFieldList();
 }
 
 void TfmEksportDos::chooseFolder(QLineEdit* edit, bool exportFolder) {
@@ -326,7 +598,7 @@ void TfmEksportDos::BitBtn8Click() {
 
 void TfmEksportDos::ShowInactiveContractorLog(const QString& source) {
     log_->show(source);
-    for (widgets::DBGrid* g : {purchaseLog_, salesLog_})
+    for (widgets::DBGrid* g : {purchaseLog_, salesLog_, tradeLog_})
         g->setDataSet(&log_->rows());
 }
 
@@ -338,11 +610,123 @@ void TfmEksportDos::ExportLog(const QString& source) {
 }
 
 widgets::DBGrid* TfmEksportDos::logGrid(Tab tab) const {
+    if (tab == Tab::TradeInvoices) return tradeLog_;
     return tab == Tab::DosPurchases ? purchaseLog_ : salesLog_;
 }
 
 QWidget* TfmEksportDos::logPanel(Tab tab) const {
+    if (tab == Tab::TradeInvoices) return tradeLogPanel_;
     return tab == Tab::DosPurchases ? purchaseLogPanel_ : salesLogPanel_;
+}
+
+namespace {
+
+// A failure of the database that the logic did not tell is told here.
+template <typename F> void told(F&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        if (!core::IsDatabaseError(e)) throw;
+        core::interaction().message(core::ErrorText(e));
+    }
+}
+
+} // namespace
+
+void TfmEksportDos::BitBtn3Click() {
+    told([this] {
+        exchange::ImportTradeInvoices(core::dmBazaFB(), core::dmZapis(), params_.invoiceFile, progress());
+    });
+    gauge_->hide();
+    rowInfo_->clear();
+    ShowInactiveContractorLog(exchange::kTradeLog);
+}
+
+void TfmEksportDos::BitBtn4Click() {
+    told([this] { exchange::ImportTradeCorrections(core::dmZapis(), params_.correctionFile, progress()); });
+    gauge_->hide();
+    rowInfo_->clear();
+}
+
+void TfmEksportDos::BitBtn6Click() {
+    QStringList folders;
+    for (QLineEdit* e : warehouse_)
+        folders << e->text();
+    exchange::TakeInProgress p = progress();
+    p.file = [this](const QString& text) { info_->setText(text); };
+    told([&] {
+        exchange::ImportWarehouseCorrections(core::dmZapis(), folders, term1_->date(), term2_->date(), p);
+    });
+    gauge_->hide();
+    info_->clear();
+}
+
+void TfmEksportDos::BitBtn17Click() {
+    exchange::TakeInProgress p;
+    p.row = [this](const QString& text, int, int) { orderInfo_->setText(text); };
+    told([&] { exchange::ImportOrders(core::dmZapis(), params_.orderFile, p); });
+    orderInfo_->clear();
+}
+
+void TfmEksportDos::showLimitList() {
+    data::DataSet& ds = limits_->rows();
+    limitGrid_->setDataSet(&ds);
+    if (!ds.active()) return;
+    core::FormatFields(ds);
+    // Columns of their own, so that a sort by a title keeps its direction
+    // when the list is read again.
+    QList<widgets::GridColumn> columns;
+    for (int i = 0; i < ds.fieldCount(); ++i)
+        columns << widgets::GridColumn(ds.field(i).name);
+    limitGrid_->setColumns(columns);
+}
+
+void TfmEksportDos::BitBtn19Click() {
+    told([this] { limits_->showAbsent(); });
+    showLimitList();
+}
+
+void TfmEksportDos::BitBtn18Click() {
+    params_.limitCondition = condition_->text();
+    exchange::StoreLimitCondition(params_.limitCondition);
+    exchange::CustomerChoice choice;
+    choice.kind = static_cast<exchange::CustomerChoice::Kind>(widgets::checkedIndex(customers_));
+    if (choice.kind == exchange::CustomerChoice::Kind::Chosen) {
+        ui::TfmWybKontrZListy chooser(this);
+        if (core::interaction().execModal(chooser) != QDialog::Accepted) return;
+        for (const QString& code : core::dmBazaFB().ChosenValues) {
+            bool ok = false;
+            const int n = code.trimmed().toInt(&ok);
+            if (ok) choice.codes << n;
+        }
+    } else if (choice.kind == exchange::CustomerChoice::Kind::Range) {
+        choice.from = fromCode_->text().trimmed().toInt();
+        choice.to = toCode_->text().trimmed().toInt();
+    }
+    core::Globals& g = core::g();
+    g.InfoMessage = QStringLiteral("Na jaki dzień obliczyć saldo ? ");
+    g.RangeDateFrom = QDate::currentDate();
+    if (!ui::AskDate()) return;
+    const QDate day = g.RangeDateFrom;
+    {
+        ui::TfmInfoBaza wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
+        told([&] { limits_->showLimits(day, choice, params_.limitCondition); });
+    }
+    showLimitList();
+}
+
+void TfmEksportDos::BitBtn20Click() {
+    if (!limits_->rows().active()) return;
+    core::g().InfoMessage = limits_->title();
+    core::g().ExportFileName = QStringLiteral("WYKO_LIM.xls");
+    ui::TfmNowyXLS::Pokaz(limits_->rows());
+    core::g().ExportFileName.clear();
+}
+
+void TfmEksportDos::BitBtn21Click() {
+    if (!limits_->rows().active()) return;
+    core::g().InfoMessage = limits_->title();
+    printing::TfmQryWydruk::pokaz(*limitGrid_);
 }
 
 bool TfmEksportDos::eventFilter(QObject* watched, QEvent* event) {
@@ -356,6 +740,11 @@ bool TfmEksportDos::eventFilter(QObject* watched, QEvent* event) {
             chooseFolder(purchaseFolder_, false);
             return true;
         }
+        for (QLineEdit* e : warehouse_)
+            if (key == Qt::Key_F2 && watched == e) {
+                chooseFolder(e, false);
+                return true;
+            }
         if (key == Qt::Key_Delete && watched == folders_->view()) {
             folderList_->removeCurrent();
             return true;
@@ -368,6 +757,8 @@ void TfmEksportDos::FormClose() {
     if (closed_) return;
     closed_ = true;
     params_.purchaseFolder = purchaseFolder_->text();
+    for (int i = 0; i < 4; ++i)
+        params_.warehouseFolders[i] = warehouse_[i]->text();
     widgets::DropUntouchedNewRow(*folders_);
     exchange::StoreParameters(params_);
 }

@@ -6,6 +6,8 @@
 // contractors beside them. One window, an MDI child maximised on activation;
 // its parameters are read when it opens and written when it closes.
 
+#include "takeover/exchange/ContractorExport.h"
+#include "takeover/exchange/CreditLimits.h"
 #include "takeover/exchange/DosPurchases.h"
 #include "takeover/exchange/DosSource.h"
 #include "takeover/exchange/Exchange.h"
@@ -16,13 +18,15 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 
 namespace widgets {
 class DBGrid;
-}
+class DateEdit;
+} // namespace widgets
 
 namespace takeover {
 
@@ -35,9 +39,28 @@ public:
     static void Pokaz();
     static TfmEksportDos* Instance();
 
+    // The contractor export: "Start eksportu danych", "Zapamiętaj zaznaczone",
+    // "Zaznacz wszystkie", and the column list of the current target.
+    void BitBtn1Click();
+    void BitBtn7Click();
+    void BitBtn31Click();
+    void FillFieldList();
+
     // "Start doczytywania" of the purchase registers and of the sales invoices.
     void BitBtn5Click();
     void BitBtn8Click();
+    // "Start doczytywania" of the trade program's invoices, of its
+    // corrections and of the DOS warehouse corrections.
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn6Click();
+    // The orders: "Start doczytywania", the credit-limit list, the absent
+    // customers, "XLS" and "wy&Druk" of the list.
+    void BitBtn17Click();
+    void BitBtn18Click();
+    void BitBtn19Click();
+    void BitBtn20Click();
+    void BitBtn21Click();
     // "Pokaż" and "XLS" of a log panel, by its source.
     void ShowInactiveContractorLog(const QString& source);
     void ExportLog(const QString& source);
@@ -46,12 +69,29 @@ public:
     QButtonGroup* RgGdzie() const { return target_; }
     QLineEdit* edPlik() const { return fileName_; }
     QLineEdit* edKatKartod() const { return exportFolder_; }
+    QButtonGroup* RGJakiWybor() const { return exportChoice_; }
+    QButtonGroup* Rg1() const { return exportFormat_; }
+    widgets::DateEdit* edData() const { return exportSince_; }
+    QLineEdit* edOdKodu() const { return exportFrom_; }
+    QLineEdit* edDoKodu() const { return exportTo_; }
+    QLineEdit* edWarunek() const { return exportCondition_; }
+    QListWidget* CLBListaPol() const { return columns_; }
+    QLabel* LabelInfo() const { return exportInfo_; }
     QLineEdit* edKatRejzaki() const { return purchaseFolder_; }
     widgets::DBGrid* XDBGrid1() const { return folders_; }
     QLabel* lbDoczytano() const { return done_; }
     QProgressBar* Gauge1() const { return gauge_; }
     exchange::DosFolderList& folderList() { return *folderList_; }
     exchange::InactiveLogList& logList() { return *log_; }
+    exchange::LimitLists& limitLists() { return *limits_; }
+    widgets::DBGrid* DBGrid4() const { return limitGrid_; }
+    QButtonGroup* RGKontr() const { return customers_; }
+    QLineEdit* edWarun() const { return condition_; }
+    QLineEdit* odKod() const { return fromCode_; }
+    QLineEdit* DoKod() const { return toCode_; }
+    widgets::DateEdit* edTerm1() const { return term1_; }
+    widgets::DateEdit* edTerm2() const { return term2_; }
+    QLineEdit* edKatMaga(int i) const { return warehouse_[i]; }
     // The grid of the log panel on a tab (the purchase or the sales one).
     widgets::DBGrid* logGrid(exchange::Tab tab) const;
     QWidget* logPanel(exchange::Tab tab) const;
@@ -65,10 +105,17 @@ private:
     void FormShow();
     void FormClose();
     void targetChanged(int target);
+    exchange::ExportTarget currentTarget() const;
     void chooseFolder(QLineEdit* edit, bool exportFolder);
     QWidget* buildContractorTab();
     QWidget* buildPurchaseTab();
     QWidget* buildSalesTab();
+    QWidget* buildTradeTab(exchange::Tab tab);
+    QWidget* buildWarehouseTab();
+    QWidget* buildOrdersTab();
+    void customerChoiceChanged(int id);
+    // The list in DBGrid4 with the display formats of its fields.
+    void showLimitList();
     QWidget* buildLogPanel(exchange::Tab tab, const QString& source);
     exchange::TakeInProgress progress();
 
@@ -76,6 +123,7 @@ private:
     exchange::Parameters params_;
     std::unique_ptr<exchange::DosFolderList> folderList_;
     std::unique_ptr<exchange::InactiveLogList> log_;
+    std::unique_ptr<exchange::LimitLists> limits_;
     bool closed_ = false;
     QTabWidget* pages_;
     QProgressBar* gauge_;
@@ -83,12 +131,32 @@ private:
     QButtonGroup* target_;
     QLineEdit* fileName_;
     QLineEdit* exportFolder_;
+    QButtonGroup* exportChoice_ = nullptr;
+    QButtonGroup* exportFormat_ = nullptr;
+    widgets::DateEdit* exportSince_ = nullptr;
+    QLineEdit* exportFrom_ = nullptr;
+    QLineEdit* exportTo_ = nullptr;
+    QLineEdit* exportCondition_ = nullptr;
+    QListWidget* columns_ = nullptr;
+    QWidget* columnsPanel_ = nullptr;
+    QLabel* exportInfo_ = nullptr;
     QLineEdit* purchaseFolder_;
     QLabel* fileInfo_;
     QLabel* rowInfo_;
     QLabel* done_;
     QLabel* salesInfo_;
     widgets::DBGrid* folders_;
+    widgets::DBGrid* tradeLog_ = nullptr;
+    QWidget* tradeLogPanel_ = nullptr;
+    widgets::DateEdit* term1_ = nullptr;
+    widgets::DateEdit* term2_ = nullptr;
+    QLineEdit* warehouse_[4] = {};
+    QLabel* orderInfo_ = nullptr;
+    QButtonGroup* customers_ = nullptr;
+    QLineEdit* fromCode_ = nullptr;
+    QLineEdit* toCode_ = nullptr;
+    QLineEdit* condition_ = nullptr;
+    widgets::DBGrid* limitGrid_ = nullptr;
     widgets::DBGrid* purchaseLog_ = nullptr;
     widgets::DBGrid* salesLog_ = nullptr;
     QWidget* purchaseLogPanel_ = nullptr;

@@ -85,7 +85,7 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     }
     // Tables the transcription leaves to the implementer and the system makes:
     // compared with every transcribed column and index.
-    for (const char* t : {"KORFAMK", "TRANSFER"}) {
+    for (const char* t : {"KORFAMK", "TRANSFER", "WYKO_LIM"}) {
         const QString name = QString::fromLatin1(t);
         diffs << testsupport::compareTable(catalogue, name, expected.columnsOf(name),
                                            expected.indexesOf(name), QString::number(year()));

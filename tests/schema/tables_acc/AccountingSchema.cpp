@@ -80,6 +80,9 @@ const std::vector<MadeTable>& madeTables() {
         {"TRANSFER",
          "the transfer-payment notes are entered and booked by the payments tools; the structure check "
          "creates the table so that every database can hold them"},
+        {"WYKO_LIM",
+         "the data exchange window fills the credit-limit use from the sibling trade program's orders; "
+         "the structure check creates the table, since no window makes a table"},
     };
     return list;
 }
