@@ -8,6 +8,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
+#include "takeover/stock/Cells.h"
 #include "takeover/stock/RegisterAdditions.h"
 #include "takeover/stock/StockDocuments.h"
 #include "takeover/window/TakeOver.h"
@@ -35,27 +36,23 @@ struct DueBasis {
     int receipts = 0;  // "TermZaplZakupRR": rows of FV 6
 };
 
-QString text(const LocalTable& s, int r, const char* c) {
-    return TakeOver::AsRead(s, r, QString::fromLatin1(c));
-}
-bool has(const LocalTable& s, const char* c) {
-    return s.hasColumn(QString::fromLatin1(c));
-}
+using cells::has;
+using cells::text;
+
 int integer(const LocalTable& s, int r, const char* c) {
-    return static_cast<int>(s.integer(r, QString::fromLatin1(c)));
+    return static_cast<int>(cells::integer(s, r, c));
 }
 int optionalInteger(const LocalTable& s, int r, const char* c) {
     return has(s, c) ? integer(s, r, c) : 0;
 }
 Decimal amount(const LocalTable& s, int r, const char* c) {
-    return AmountOrZero(s, r, QString::fromLatin1(c));
+    return cells::number(s, r, c);
 }
 Decimal optionalAmount(const LocalTable& s, int r, const char* c) {
     return has(s, c) ? amount(s, r, c) : Decimal();
 }
-QDate dateOrZero(const LocalTable& s, int r, const char* c) {
-    return DateOrZero(s, r, QString::fromLatin1(c));
-}
+using cells::dateOrZero;
+
 Decimal sum(std::initializer_list<Decimal> parts) {
     Decimal total(0, 4);
     for (const Decimal& d : parts)

@@ -10,6 +10,7 @@
 #include "core/writer/ClosedMonths.h"
 #include "platform/db/Error.h"
 #include "takeover/items/Items.h"
+#include "takeover/stock/Cells.h"
 #include "takeover/window/Packages.h"
 #include "takeover/window/TakeOver.h"
 #include "takeover/window/Writing.h"
@@ -55,21 +56,8 @@ const std::array<VatRow, 15>& vatTable() {
     return rows;
 }
 
-QString text(const LocalTable& s, int r, const char* c) {
-    return TakeOver::AsRead(s, r, QString::fromLatin1(c));
-}
-bool has(const LocalTable& s, const char* c) {
-    return s.hasColumn(QString::fromLatin1(c));
-}
-qint64 integer(const LocalTable& s, int r, const char* c) {
-    return s.integer(r, QString::fromLatin1(c));
-}
-Decimal number(const LocalTable& s, int r, const char* c) {
-    return AmountOrZero(s, r, QString::fromLatin1(c));
-}
-QDate dateOrZero(const LocalTable& s, int r, const char* c) {
-    return DateOrZero(s, r, QString::fromLatin1(c));
-}
+using namespace cells;
+
 bool readsAsDate(const LocalTable& s, int r, const char* c) {
     return s.date(r, QString::fromLatin1(c)).has_value();
 }
