@@ -464,7 +464,8 @@ bool TakeOverRegisterFile(TakeOver& t, int month, int registerNo, int kind) {
                 continue;
             }
             fb::Params values = SalesRegisterValues(row, period, newRates);
-            values << fb::Params{{"WAR_06", row.war06}, {"VAT_06", row.vat06}, {"KTO_POTW", QString()}};
+            // The sales register's own writer has no 6 % columns: they are 0, the confirmation empty.
+            values << fb::Params{{"WAR_06", 0}, {"VAT_06", 0}, {"KTO_POTW", QString()}};
             ExecuteRow(insert, values, QStringLiteral("REJSPRZ:") + row.invoiceNumber + u'\n');
         }
     });

@@ -190,7 +190,7 @@ TEST_F(StockRegisters, PerRegisterSalesFileWritesSalesRowsInFull) {
     ASSERT_TRUE(takeover::TakeOverRegisterFile(*t, 3, 5, 2)) << ui().messages().join(u'\n').toStdString();
     EXPECT_EQ(rows(QStringLiteral("SELECT NUMFAK, REJ, ROBR, WAR_06, VAT_06, COALESCE(KTO_POTW, 'NULL'), "
                                   "DO_OPODAT FROM REJSPRZ WHERE ROKMC='2010.03'")),
-              QStringList({"S/5|5|2|1.0000|0.0000||100.0000"}));
+              QStringList({"S/5|5|2|0.0000|0.0000||100.0000"}));
 }
 
 const std::vector<desktopdb::FieldDef> kRfBase{
@@ -249,6 +249,14 @@ TEST_F(StockRegisters, WarehouseRegisterMonthWithoutItsFileKeepsItsRows) {
                             "ORDER BY ROKMC")),
         QStringList(
             {"2010.03|MM/1 with a number c|MM/1|0|0|12.5000|10.03.2010", "2010.04|KEEP||0|0|0.0000|"}));
+
+    // A closed month is refused and keeps its register.
+    exec(QStringLiteral(
+        "UPDATE OR INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('2010.03', '1') MATCHING (ROKMC)"));
+    ui().clear();
+    EXPECT_FALSE(takeover::TakeOverWarehouseRegisterMonth(*t, 3));
+    EXPECT_EQ(ui().messages(), QStringList({core::ClosedMonthText()}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM REJMAG WHERE ROKMC='2010.03'")), QStringList({"1"}));
 }
 
 } // namespace
