@@ -21,7 +21,9 @@
 
 namespace {
 
-constexpr int Lines = 100000;
+const int Lines = qEnvironmentVariableIntValue("ZORV_BENCH_LINES") > 0
+                      ? qEnvironmentVariableIntValue("ZORV_BENCH_LINES")
+                      : 100000;
 // The template's year, whose stock and item tables it holds.
 const QString kYear = QString::number(QDate::currentDate().year());
 
@@ -79,8 +81,11 @@ void BM_TakeOverStockMonth(benchmark::State& state) {
     writeLines(d.wf.path() + QStringLiteral("DOS/"));
     d.t->Source = takeover::SourceKind::Dbase;
     for (auto _ : state)
-        if (!takeover::TakeOverStockDocumentsMonth(*d.t, 5) || d.t->WriteFailed)
-            state.SkipWithError("the take-over failed");
+        if (!takeover::TakeOverStockDocumentsMonth(*d.t, 5) || d.t->WriteFailed) {
+            const std::string said = d.ui.messages().join(u'\n').left(500).toStdString();
+            state.SkipWithError(("the take-over failed: " + said).c_str());
+            break;
+        }
 }
 
 void BM_StraightInserts(benchmark::State& state) {
