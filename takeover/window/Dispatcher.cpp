@@ -16,6 +16,10 @@
 #include "takeover/items/SalesRegister.h"
 #include "takeover/items/SmallLists.h"
 #include "takeover/items/Transfers.h"
+#include "takeover/stock/PurchaseRegister.h"
+#include "takeover/stock/RegisterAdditions.h"
+#include "takeover/stock/RegisterCopies.h"
+#include "takeover/stock/StockDocuments.h"
 #include "takeover/window/Packages.h"
 #include "takeover/window/TakeOver.h"
 
@@ -59,6 +63,10 @@ QList<int> salesRegisters(TakeOver& t) {
 // The month of "MAGAZYN": the steps in their order (those of other items
 // join them where they stand).
 bool stockMonth(TakeOver& t, int month) {
+    step(t, QStringLiteral("MAGA: "), month);
+    if (!t.StockCardsOnly && !TakeOverStockDocumentsMonth(t, month)) return false;
+    step(t, QStringLiteral("KAMA: "), month);
+    if (!TakeOverStockCardsMonth(t, month, true)) return false;
     step(t, QStringLiteral("REJSPRZ: "), month);
     if (!t.StockCardsOnly && !TakeOverSalesRegisterMonth(t, month, SalesRegisterMode::Month)) return false;
     if (t.Source == SourceKind::Dbase) {
@@ -72,8 +80,15 @@ bool stockMonth(TakeOver& t, int month) {
             }
         }
         step(t, QStringLiteral("REJSPRZ(paczka): "), month);
+        if (!FillSalesRegisterVatColumns(t, 2, month)) return false;
+        if (!TakeOverDeliveryNoteLinks(t, month)) return false;
     }
     if (!RunPackageProcedure(t, package::DeliveryNotes, month)) return false;
+    step(t, QStringLiteral("REJZAK: "), month);
+    if (!t.StockCardsOnly) {
+        if (!TakeOverPurchaseRegisterMonth(t, month)) return false;
+        if (t.Source == SourceKind::Paradox && !TakeOverWarehouseRegisterMonth(t, month)) return false;
+    }
     step(t, QStringLiteral("GRUPY: "), month);
     if (!RunPackageProcedure(t, package::FillGoodsGroups, month)) return false;
     if (!t.StockCardsOnly) {
@@ -82,6 +97,32 @@ bool stockMonth(TakeOver& t, int month) {
         if (t.Source == SourceKind::Paradox && !RelinkMonthPackages(t, month)) return false;
     }
     return true;
+}
+
+// "ZEZAKI": the ticked registers' own files, month by month, each followed
+// by the package links of its kind (1 purchases, 2 sales).
+ItemWork registerFiles(int kind) {
+    return [kind](TakeOver& t, int) {
+        const QStringList choices = RegisterFileChoices(t, kind == 1 ? u'Z' : u'S');
+        QStringList ticked;
+        if (choices.isEmpty() || !t.PickRegisters || !t.PickRegisters(choices, ticked)) return true;
+        for (int month = t.RangeFrom; month <= t.RangeTo; ++month) {
+            for (const QString& line : choices) {
+                if (!ticked.contains(line)) continue;
+                const int reg = line.left(3).trimmed().toInt();
+                t.CurrentRegister = reg;
+                if (t.StepInfo)
+                    t.StepInfo((kind == 1 ? QStringLiteral("ZEZAK:") : QStringLiteral("ZEZAK SPRZ:")) +
+                               QString::number(reg) + QStringLiteral(" -> ") + QString::number(reg) +
+                               QStringLiteral("  ") + core::MonthName(month));
+                core::interaction().processEvents();
+                if (reg <= 0) continue;
+                if (!TakeOverRegisterFile(t, month, reg, kind)) return false;
+                if (!FillSalesRegisterVatColumns(t, kind, month)) return false;
+            }
+        }
+        return true;
+    };
 }
 
 // The payees are taken even after the transfers failed.
@@ -115,7 +156,8 @@ std::vector<Item>& table() {
             {12, QStringLiteral("FK_OBR"), R::Both, true, ledgerMonth},
             {13, QStringLiteral("ZAMOWIENIA"), R::Both, false,
              [](TakeOver& t, int) { return TakeOverOrders(t); }},
-            {14, QStringLiteral("RFZAKU"), R::Both, false, {}},
+            {14, QStringLiteral("RFZAKU"), R::Both, false,
+             [](TakeOver& t, int) { return TakeOverRegisterCopies(t); }},
             {15, QStringLiteral("FKDEKR"), R::Both, false,
              [](TakeOver& t, int) { return TakeOverPostingSchemes(t); }},
             {16, QStringLiteral("NASZBANK"), R::Both, false, dictionaries({16})},
@@ -143,8 +185,8 @@ std::vector<Item>& table() {
             {32, QStringLiteral("SLWTRESC"), R::DbaseOnly, false, nothing},
             {33, QStringLiteral("ZAPLATY archiwalne"), R::DbaseOnly, false,
              [](TakeOver& t, int) { return TakeOverPayments(t, PaymentsMode::Archive); }},
-            {34, QStringLiteral("ZEZAKI (zakup)"), R::DbaseOnly, false, {}},
-            {35, QStringLiteral("ZEZAKI(Sprzedaz)"), R::DbaseOnly, false, {}},
+            {34, QStringLiteral("ZEZAKI (zakup)"), R::DbaseOnly, false, registerFiles(1)},
+            {35, QStringLiteral("ZEZAKI(Sprzedaz)"), R::DbaseOnly, false, registerFiles(2)},
             {36, QStringLiteral("MARK_GR"), R::DbaseOnly, false,
              [](TakeOver& t, int) { return TakeOverMarketGroups(t); }},
             {37, QStringLiteral("KAPOJ"), R::DbaseOnly, false,
@@ -191,6 +233,8 @@ ItemWork ReplaceItemWork(int index, ItemWork work) {
 bool RunChosenItem(TakeOver& t, int index, int fromMonth, int toMonth) {
     if (!core::interaction().confirm(QStringLiteral("Rozpocząć doczytywanie ?"))) return false;
     t.CurrentRegister = 0;
+    t.RangeFrom = fromMonth;
+    t.RangeTo = toMonth;
     t.LedgerYear = core::FinancialYearOf(core::g().ActiveMonth);
     StoreFolderText(t.FolderText);
 

@@ -47,6 +47,7 @@ public:
     bool WriteFailed = false;    // the last step's write was rolled back
     int CurrentRegister = 0;     // register of the per-register loops; 0 = all
     bool StockCardsOnly = false; // "Tylko KAMA"
+    bool NoKapac = false;        // "Brak KAPAC (VarMem100=2)": stock totals instead of the cost-price file
     int RelinkProcedureBuilt = 0;
     QString RelinkText;    // the month re-linking block built at its first use
     QString ProgramFolder; // where "pro.sql" goes; empty: the program folder
@@ -58,6 +59,12 @@ public:
     // The one-day dialog under the prompt InfoMessage, starting at and
     // answering RangeDateFrom; false when cancelled. Unset: cancelled.
     std::function<bool()> AskDay;
+    // The registers ticked among items (the "ZEZAKI" items): selection gets
+    // the ticked lines; false when the choice was left. Unset: none ticked.
+    std::function<bool(const QStringList& items, QStringList& selection)> PickRegisters;
+    // The month range of the run ("Od miesiaca", "Do miesiaca").
+    int RangeFrom = 0;
+    int RangeTo = 0;
 
     // The text of a source field in Windows-1250: a dBase text converted from
     // the chosen DOS page; a Paradox text as its table's header says.

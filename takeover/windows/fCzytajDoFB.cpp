@@ -13,6 +13,7 @@
 #include "takeover/items/Definitions.h"
 #include "takeover/items/Orders.h"
 #include "takeover/window/Packages.h"
+#include "ui/FDoWyboru.h"
 #include "ui/fGetDaty.h"
 
 #include <QApplication>
@@ -84,6 +85,9 @@ TfmCzytajDoFB::TfmCzytajDoFB(QWidget* parent) : QDialog(parent), takeOver_(core:
     };
     takeOver_.StepInfo = [this](const QString& text) { info_->setText(text); };
     takeOver_.AskDay = [] { return ui::AskDate(); };
+    takeOver_.PickRegisters = [](const QStringList& items, QStringList& selection) {
+        return ui::PickManyFromList(items, selection, QStringLiteral("Rejestry"));
+    };
 }
 
 TfmCzytajDoFB::~TfmCzytajDoFB() = default;
@@ -298,6 +302,7 @@ void TfmCzytajDoFB::btnOpenDlgClick() {
 void TfmCzytajDoFB::BitBtn1Click() {
     readChoices();
     takeOver_.StockCardsOnly = chKama_->isChecked();
+    takeOver_.NoKapac = cbKapac_->isChecked();
     // The short layout runs no item of the long list.
     const int index = rg1Box_->isHidden() ? -1 : items_->checkedId();
     run_->setEnabled(false);

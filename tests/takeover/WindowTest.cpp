@@ -7,13 +7,16 @@
 #include "core/params/InstallationProfile.h"
 #include "takeover/windows/fCzytajDoFB.h"
 #include "tests/support/typing/Typing.h"
+#include "ui/FDoWyboru.h"
 
 #include <QButtonGroup>
 #include <QDate>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace takeovertest {
@@ -249,6 +252,43 @@ TEST_F(TakeOverWindow, TransfersAskTheirFirstDayAndEscapeKeepsThem) {
     EXPECT_EQ(rows(QStringLiteral("SELECT NPRZEL FROM PRZELEWY")), QStringList{QStringLiteral("77")});
     EXPECT_EQ(rows(QStringLiteral("SELECT KOD, NAZWA FROM BENEF")),
               QStringList{QStringLiteral("5|Nowy odbiorca")});
+}
+
+TEST_F(TakeOverWindow, PurchaseFilesOfTheTickedRegistersAreTakenOver) {
+    dbf(QStringLiteral("REJESTRY.DBF"), {{"NR", 'N', 3, 0}, {"NAZWA", 'C', 20, 0}, {"TYP", 'C', 3, 0}},
+        {{"2", "Zakup", "Z"}, {"3", "Zakup 3", "Z"}, {"5", "Sprzedaz", "S"}});
+    const QByteArray day = QDate(year().toInt(), 5, 3).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    const std::vector<dbase::FieldDef> fields{{"NUMFAK", 'C', 20, 0}, {"KOD", 'N', 6, 0},
+                                              {"DATA", 'D', 8, 0},    {"DATADWP", 'D', 8, 0},
+                                              {"WSK", 'N', 2, 0},     {"WARTOSC", 'N', 12, 2}};
+    const QString month = QStringLiteral("DANE_05.") + year().right(2);
+    dbf(month + QStringLiteral("/ZEZAK2.DBF"), fields, {{"Z2/1", "7", day, day, "1", "12.30"}});
+    dbf(month + QStringLiteral("/ZEZAK3.DBF"), fields, {{"Z3/1", "7", day, day, "1", "45.60"}});
+    QStringList offered;
+    inWindow([&](TfmCzytajDoFB& w) {
+        ASSERT_TRUE(typing::focusOn(QStringLiteral("Gdzie są zbiory do przejęcia"), &w));
+        ASSERT_TRUE(typing::retype(dos(), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("DBF"), &w));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("ZEZAKI (zakup)"), &w));
+        ui().answer(core::Answer::Yes);
+        ui().answerModal(typing::inDialog([&](QDialog& d) {
+            auto& pick = static_cast<ui::TFmDoWyboru&>(d);
+            typing::activate(&d);
+            for (int i = 0; i < pick.CheckLista()->count(); ++i)
+                offered << pick.CheckLista()->item(i)->text();
+            // The second register is ticked with the space bar and confirmed.
+            pick.CheckLista()->setFocus();
+            pick.CheckLista()->setCurrentRow(1);
+            QTest::keyClick(pick.CheckLista(), Qt::Key_Space);
+            QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnZatwierdz")), Qt::LeftButton);
+        }));
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Doczytaj"), &w));
+        EXPECT_EQ(ui().messages(), QStringList{QStringLiteral("Doczytano")});
+        ASSERT_TRUE(typing::pressButton(QStringLiteral("Wyjscie"), &w));
+    });
+    EXPECT_EQ(offered, QStringList({"  2 Zakup Z", "  3 Zakup 3 Z"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT REJ, NUMFAK, WARTOSC FROM REJZAK")),
+              QStringList({"3|Z3/1|45.6000"}));
 }
 
 } // namespace
