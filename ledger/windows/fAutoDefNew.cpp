@@ -33,8 +33,8 @@ const char* const kSides[] = {"WN", "MA", "SA"};
 const char* const kSources[] = {"Rejestr", "Księga", "Salda"};
 const char* const kConditions[] = {"Kw<>0", "Kw<0", "Kw>0"};
 
-QGroupBox* radioGroup(QWidget* parent, const QString& caption, const char* const (&texts)[3],
-                      QRadioButton* (&items)[3]) {
+QGroupBox* radioGroupFAutoDefNew(QWidget* parent, const QString& caption, const char* const (&texts)[3],
+                                 QRadioButton* (&items)[3]) {
     auto* box = new QGroupBox(caption, parent);
     auto* row = new QHBoxLayout(box);
     for (int i = 0; i < 3; ++i) {
@@ -205,9 +205,9 @@ TfmAutoDefNew::TfmAutoDefNew()
     accounts->addWidget(co_);
     p->addLayout(accounts);
     auto* choices = new QHBoxLayout;
-    choices->addWidget(radioGroup(panel_, QStringLiteral("Strona"), kSides, strona_));
-    choices->addWidget(radioGroup(panel_, QStringLiteral(" Źródło danych "), kSources, zrodlo_));
-    choices->addWidget(radioGroup(panel_, QStringLiteral(" Warunek "), kConditions, warunek_));
+    choices->addWidget(radioGroupFAutoDefNew(panel_, QStringLiteral("Strona"), kSides, strona_));
+    choices->addWidget(radioGroupFAutoDefNew(panel_, QStringLiteral(" Źródło danych "), kSources, zrodlo_));
+    choices->addWidget(radioGroupFAutoDefNew(panel_, QStringLiteral(" Warunek "), kConditions, warunek_));
     auto* ruleRegisterButton = widgets::button(panel_, QStringLiteral("&REJ"), "btnRejReguly");
     ruleRegisterButton->setToolTip(QStringLiteral("Przy wybraniu rejestru będą brane obroty tylko z niego"));
     ruleRegister_ = new QLabel(QStringLiteral("0"), panel_);

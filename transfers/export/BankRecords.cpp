@@ -67,7 +67,7 @@ QString titleText(const TransferRow& row, const RecordSettings& s) {
 }
 
 // A text field of the record as the cleaner makes it.
-QString clean(const QString& text, const RecordSettings& s) {
+QString cleanBankRecords(const QString& text, const RecordSettings& s) {
     return CleanBankText(text, s.keepPolishLetters);
 }
 
@@ -79,7 +79,7 @@ QString keepLetters(const QString& text) {
 
 // A stored account as the domestic files write it, cleaned like any field.
 QString accountText(const QString& stored, const RecordSettings& s) {
-    return clean(DomesticAccountText(stored), s);
+    return cleanBankRecords(DomesticAccountText(stored), s);
 }
 
 // The split-payment title of formats 1, M and 7.
@@ -87,8 +87,8 @@ QString splitTitle(const TransferRow& row, const RecordSettings& s) {
     const QString invoice =
         row.invoice.trimmed().isEmpty() ? QStringLiteral("Kilka faktur") : keepLetters(row.invoice.trimmed());
     const QString text = titleText(row, s);
-    return QStringLiteral("/VAT/") + vatText(row.vat, false) + QStringLiteral("/IDC/") + clean(row.nip, s) +
-           QStringLiteral("/INV/") + invoice + QStringLiteral("/TXT/") +
+    return QStringLiteral("/VAT/") + vatText(row.vat, false) + QStringLiteral("/IDC/") +
+           cleanBankRecords(row.nip, s) + QStringLiteral("/INV/") + invoice + QStringLiteral("/TXT/") +
            (text.size() < 34 ? text : text.left(33));
 }
 
@@ -97,8 +97,8 @@ QByteArray bytes(const QString& record) {
 }
 
 QString socialInsuranceTitle(const TransferRow& row, const RecordSettings& s) {
-    return clean(s.companyNip, s) + kBar + clean(s.idpZus, s) + kBar + clean(row.tp, s) +
-           QStringLiteral("RRMMDD1") + kBar;
+    return cleanBankRecords(s.companyNip, s) + kBar + cleanBankRecords(s.idpZus, s) + kBar +
+           cleanBankRecords(row.tp, s) + QStringLiteral("RRMMDD1") + kBar;
 }
 
 QString padCut(const QString& text, int length) {
@@ -437,10 +437,10 @@ struct ElixirZeroFrame {
             QString names = row.name1.trimmed();
             names += u' ';
             names += row.name2;
-            const QStringView clean = cleanInto(buffer, QStringView(names).left(70), keep);
-            out += clean.left(35).trimmed();
+            const QStringView cleanBankRecords = cleanInto(buffer, QStringView(names).left(70), keep);
+            out += cleanBankRecords.left(35).trimmed();
             out += kBar;
-            out += part(clean, 35, 35).trimmed();
+            out += part(cleanBankRecords, 35, 35).trimmed();
         }
         out += kBar;
         out += cleanInto(buffer, QStringView(row.address2).left(35), keep).trimmed();
