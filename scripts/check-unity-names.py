@@ -200,6 +200,16 @@ def main():
             for name, is_local in declared_names(os.path.join(root, src)):
                 where[name].add(src)
                 local[name] |= is_local
+        # A header of the library's folders, included by one file of a batch,
+        # meets the file-local names of the others: its names count, though
+        # they are no file's own.
+        folders = {os.path.dirname(src) for src in sources}
+        for folder in sorted(folders):
+            for header in sorted(os.listdir(os.path.join(root, folder))):
+                if header.endswith('.h'):
+                    path = os.path.join(folder, header)
+                    for name, _ in declared_names(os.path.join(root, path)):
+                        where[name].add(path)
         for name in sorted(where):
             if len(where[name]) > 1 and local[name]:
                 failures.append(f'{lib}: "{name}" is declared in {", ".join(sorted(where[name]))}')

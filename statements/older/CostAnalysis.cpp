@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "statements/engine/StatementPrintout.h"
+#include "statements/older/PrintoutParts.h"
 
 namespace statements::older {
 
@@ -320,14 +321,6 @@ using report::Style;
 
 const QString kChangeNote = QStringLiteral(
     "%zmiany=(wartość aktualna - średnia z poprzednich miesięcy) / średnia z poprzednich miesięcy");
-
-Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
 
 QString money(std::int64_t u) {
     return core::FormatFloat(QStringLiteral("# ### ### ##0.00"),
