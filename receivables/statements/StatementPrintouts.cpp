@@ -58,7 +58,7 @@ struct ColumnStatementPrintouts {
     QString caption;
     QString field;
     qreal width;
-    bool amountStatementPrintouts = false;
+    bool amount = false;
     bool sum = false;
     QString mask = {};
 };

@@ -3,6 +3,7 @@
 #include "transfers/export/CsvRecords.h"
 #include "transfers/export/DefinedLayout.h"
 #include "transfers/export/MbankRecords.h"
+#include "transfers/export/RecordText.h"
 #include "transfers/export/VtelRecord.h"
 
 #include "base/types/Win1250.h"
@@ -17,10 +18,6 @@ namespace transfers::bankexport {
 namespace {
 
 const QChar kBar = u'|';
-
-QString quoted(const QString& text) {
-    return u'"' + text + u'"';
-}
 
 // The amount as the bank reads it: grosze without a point, or with it.
 QString amountText(core::Money amount, bool withPoint) {
@@ -99,10 +96,6 @@ QByteArray bytes(const QString& record) {
 QString socialInsuranceTitle(const TransferRow& row, const RecordSettings& s) {
     return cleanBankRecords(s.companyNip, s) + kBar + cleanBankRecords(s.idpZus, s) + kBar +
            cleanBankRecords(row.tp, s) + QStringLiteral("RRMMDD1") + kBar;
-}
-
-QString padCut(const QString& text, int length) {
-    return text.leftJustified(length, u' ', true);
 }
 
 } // namespace
@@ -254,21 +247,21 @@ QByteArray WriteMultiCashRecord(const TransferRow& row, const OwnBank& bank, con
                        amountText(row.amount, false),
                        SortCode(own),
                        QStringLiteral("0"),
-                       quoted(own),
-                       quoted(beneficiary),
-                       quoted(fourLines(orderingPartyText(s), nameSeparator)),
-                       quoted(fourLines(beneficiaryText(row, s), nameSeparator)),
+                       text::quoted(own),
+                       text::quoted(beneficiary),
+                       text::quoted(fourLines(orderingPartyText(s), nameSeparator)),
+                       text::quoted(fourLines(beneficiaryText(row, s), nameSeparator)),
                        QStringLiteral("0"),
                        SortCode(beneficiary)};
     // Only an ordinary transfer carries its title; the field keeps its place for the others.
-    fields << quoted(row.type == 110 ? fourLines(row.split ? splitTitle(row, s) : titleText(row, s), kBar)
-                                     : QString());
-    fields << quoted({}) << quoted({});
+    fields << text::quoted(
+        row.type == 110 ? fourLines(row.split ? splitTitle(row, s) : titleText(row, s), kBar) : QString());
+    fields << text::quoted({}) << text::quoted({});
     QString classification = row.type == 210 ? QStringLiteral("01")
                              : row.split     ? QStringLiteral("53")
                                              : QStringLiteral("51");
     if (fields.join(u',').contains(QStringLiteral("/TI/"))) classification = QStringLiteral("71");
-    fields << quoted(classification);
+    fields << text::quoted(classification);
     QString record = fields.join(u',');
     if (upperCase) record = record.toUpper();
     return bytes(record);
@@ -283,21 +276,21 @@ QByteArray WriteElixirPliRecord(const TransferRow& row, const OwnBank& bank, con
                        amountText(row.amount, false),
                        SortCode(own),
                        beneficiaryCode,
-                       quoted(own),
-                       quoted(beneficiary),
-                       quoted(fourLines(orderingPartyText(s), kBar)),
-                       quoted(fourLines(beneficiaryText(row, s), kBar)),
+                       text::quoted(own),
+                       text::quoted(beneficiary),
+                       text::quoted(fourLines(orderingPartyText(s), kBar)),
+                       text::quoted(fourLines(beneficiaryText(row, s), kBar)),
                        QStringLiteral("0"),
                        beneficiaryCode};
     QString record;
     if (row.type == 110) {
-        fields << quoted(fourLines(row.split ? splitTitle(row, s) : titleText(row, s), kBar));
+        fields << text::quoted(fourLines(row.split ? splitTitle(row, s) : titleText(row, s), kBar));
         QString classification = row.split ? QStringLiteral("42") : QStringLiteral("51");
         if (fields.join(u',').contains(QStringLiteral("/TI/"))) classification = QStringLiteral("71");
-        fields << QStringLiteral("0") << QStringLiteral("0") << quoted(classification);
+        fields << QStringLiteral("0") << QStringLiteral("0") << text::quoted(classification);
         record = fields.join(u',');
     } else if (row.type == 120) {
-        fields << quoted(socialInsuranceTitle(row, s));
+        fields << text::quoted(socialInsuranceTitle(row, s));
         record = fields.join(u',') + u',';
     } else {
         record = fields.join(u',') + u',';
@@ -389,12 +382,12 @@ struct ElixirZeroFrame {
                               kBar + CleanBankText(s.street.trimmed(), keep) + kBar +
                               CleanBankText(s.postCode, keep) + u' ' + CleanBankText(s.city.trimmed(), keep) +
                               closing;
-        ownQuoted = quoted(own);
+        ownQuoted = text::quoted(own);
         const QString nip = CleanBankText(s.companyNip, keep);
         socialInsurance = nip + kBar + CleanBankText(s.idpZus, keep) + kBar;
         taxTitle = QStringLiteral("/NIP/") + nip + QStringLiteral("/IDP/") + CleanBankText(s.idp, keep) +
                    QStringLiteral("/TYT/");
-        payerQuoted = quoted(payer);
+        payerQuoted = text::quoted(payer);
     }
 
     QByteArray write(const TransferRow& row, QString* warning) const {
