@@ -171,7 +171,8 @@ def declaration(statement, scopes, has_body):
         if j >= 1 and statement[j - 1] == '::':
             return []  # a member or a function of another namespace
         return [(statement[j], in_unnamed or is_static)]
-    end = len(statement) if has_body else min(equals, statement.index('[') if '[' in statement else len(statement))
+    # `= {...}` and `name[] = {...}` open a brace as a body does.
+    end = min(equals, statement.index('[') if '[' in statement else len(statement))
     j = end - 1
     if j < 0 or not WORD.match(statement[j]) or statement[j] in KEYWORDS or 'extern' in statement[:3]:
         return []
