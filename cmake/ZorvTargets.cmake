@@ -42,8 +42,29 @@ function(_zorv_refuse_unparsed fn)
   endif()
 endfunction()
 
+# Libraries compile as unity builds too: a batch of a folder's files parses
+# the shared headers once. A file whose file-local names repeat another's in
+# the same library is compiled on its own (cmake/CompileApart.cmake).
+# ZORV_UNITY_LIBRARIES=OFF compiles every library file on its own again: to
+# find which file a batch's error comes from, or to measure the difference.
+option(ZORV_UNITY_LIBRARIES "Compile the libraries as unity builds" ON)
+# 0 puts a whole library in one batch: a build with it shows every name that
+# repeats anywhere in a library, not only within today's batches of eight.
+set(ZORV_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch of a library (0: the whole library)")
+include(${CMAKE_CURRENT_LIST_DIR}/CompileApart.cmake)
+
 function(_zorv_static_library name kind)
   add_library(${name} STATIC ${ARGN})
+  if(ZORV_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZORV_UNITY_BATCH_SIZE})
+  endif()
+  foreach(src IN LISTS ARGN)
+    get_filename_component(abs "${src}" ABSOLUTE)
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${abs}")
+    if(rel IN_LIST ZORV_COMPILE_APART)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   if(kind STREQUAL "WINDOWS")
     target_link_libraries(${name} PUBLIC zorv_windows)
     target_precompile_headers(${name} REUSE_FROM zorv_pch_windows)

@@ -35,7 +35,7 @@ QString chartTable(fb::Database& db) {
     return QStringLiteral("KONTA") + core::checkedYear(db, core::GetActiveYear(), QStringLiteral("KONTA"));
 }
 
-QString text(const fb::Value& v) {
+QString textChartOfAccounts(const fb::Value& v) {
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -88,18 +88,18 @@ QString TChartOfAccounts::SortByColumn(const QString& column) {
     return QStringLiteral("Szukane ") + column;
 }
 
-bool TChartOfAccounts::FindPrefix(const QString& text) {
-    if (text.isEmpty() || !chart().active()) return false;
+bool TChartOfAccounts::FindPrefix(const QString& textChartOfAccounts) {
+    if (textChartOfAccounts.isEmpty() || !chart().active()) return false;
     data::LocateOptions o;
     o.partialKey = true;
     const QString field = SortOrder.contains(QStringLiteral("KONTO"), Qt::CaseInsensitive)
                               ? QStringLiteral("KONTO")
                               : QStringLiteral("NAZWA");
-    return chart().locate(field, {fb::Value(text)}, o);
+    return chart().locate(field, {fb::Value(textChartOfAccounts)}, o);
 }
 
-void TChartOfAccounts::FilterByName(const QString& text) {
-    if (text.isEmpty()) {
+void TChartOfAccounts::FilterByName(const QString& textChartOfAccounts) {
+    if (textChartOfAccounts.isEmpty()) {
         data::FieldFilter all;
         all.condition = QStringLiteral("KONTO<>'AXYZXX'");
         dane_.OpenAccounts(all, QStringLiteral("KONTO"));
@@ -107,7 +107,7 @@ void TChartOfAccounts::FilterByName(const QString& text) {
     }
     data::FieldFilter byName;
     byName.condition = QStringLiteral("NAZWA LIKE '%' || :NAZWA || '%'");
-    byName.params.append({QStringLiteral("NAZWA"), fb::Value(text)});
+    byName.params.append({QStringLiteral("NAZWA"), fb::Value(textChartOfAccounts)});
     dane_.OpenAccounts(byName, QStringLiteral("NAZWA"));
 }
 
@@ -152,7 +152,7 @@ bool TChartOfAccounts::RefreshChart() {
     if (!PostPending()) return false;
     data::DataSet& ds = chart();
     const QString current =
-        ds.active() && ds.recNo() >= 0 ? text(ds.value(QStringLiteral("KONTO"))) : QString();
+        ds.active() && ds.recNo() >= 0 ? textChartOfAccounts(ds.value(QStringLiteral("KONTO"))) : QString();
     ReloadChart();
     if (!current.isEmpty()) LocateAccount(current);
     return true;
@@ -161,8 +161,8 @@ bool TChartOfAccounts::RefreshChart() {
 bool TChartOfAccounts::CopyAccount() {
     data::DataSet& ds = chart();
     if (!ds.active() || ds.recNo() < 0) return false;
-    const QString source = text(ds.value(QStringLiteral("KONTO")));
-    const auto typed = core::interaction().inputBox(text(ds.value(QStringLiteral("NAZWA"))),
+    const QString source = textChartOfAccounts(ds.value(QStringLiteral("KONTO")));
+    const auto typed = core::interaction().inputBox(textChartOfAccounts(ds.value(QStringLiteral("NAZWA"))),
                                                     QStringLiteral("Wpisz nowe konto"), source);
     if (!typed) return false;
     return CopyAccountTo(source, *typed);
@@ -177,7 +177,7 @@ bool TChartOfAccounts::CopyAccountTo(const QString& source, const QString& newNu
     const auto existing = fb::readRow(
         db, tr, QStringLiteral("SELECT KONTO FROM ") + table + QStringLiteral(" Where konto=:KONTO"),
         {{QStringLiteral("KONTO"), newNumber}});
-    if (existing && text(existing->at(0)).trimmed() == newNumber.trimmed()) {
+    if (existing && textChartOfAccounts(existing->at(0)).trimmed() == newNumber.trimmed()) {
         core::interaction().message(QStringLiteral("Takie konto już występuje !!! "));
         return false;
     }
@@ -209,7 +209,8 @@ std::vector<AccountIndicator> ReadAccountIndicators(fb::Database& db) {
         "Select KOD,SUBSTRING(OPIS FROM 1 FOR 25) As OPIS from SLOW_IH WHERE TYP=99 order by kod"));
     std::vector<AccountIndicator> out;
     for (q.open(); !q.eof(); q.next())
-        out.push_back({q.field(QStringLiteral("KOD")).toInt(), text(q.field(QStringLiteral("OPIS")))});
+        out.push_back(
+            {q.field(QStringLiteral("KOD")).toInt(), textChartOfAccounts(q.field(QStringLiteral("OPIS")))});
     q.close();
     tr.commit();
     return out;
@@ -219,7 +220,7 @@ QStringList ReadDepartmentNames(core::TdmBazaFB& dm) {
     QStringList out;
     fb::Query& q = dm.OpenList(QStringLiteral("Select * from DZIALY"));
     for (; !q.eof(); q.next())
-        out << text(q.field(QStringLiteral("NAZWA")));
+        out << textChartOfAccounts(q.field(QStringLiteral("NAZWA")));
     q.close();
     return out;
 }
@@ -278,7 +279,7 @@ int TChartOfAccounts::CopyChartFromYear(int year) {
     src.setSql(QStringLiteral("SELECT * FROM ") + sourceTable + QStringLiteral(" ORDER BY KONTO "));
     chart().close();
     for (src.open(); !src.eof(); src.next()) {
-        const QString number = text(src.field(QStringLiteral("KONTO"))).trimmed();
+        const QString number = textChartOfAccounts(src.field(QStringLiteral("KONTO"))).trimmed();
         wait.setText(number);
         core::interaction().processEvents();
         if (held.contains(number)) continue;
@@ -371,15 +372,16 @@ std::vector<ChartStructureNode> ReadChartStructure(fb::Database& db) {
                   QStringLiteral(" Where K_SYNT=:K_SYNT"));
     for (const fb::Value& v :
          fb::readColumn(db, tr, QStringLiteral("select DISTINCT K_SYNT from ") + table)) {
-        const QString synthetic = text(v).trimmed();
+        const QString synthetic = textChartOfAccounts(v).trimmed();
         name.setParam(QStringLiteral("PKONTO"), synthetic);
         name.open();
-        const QString syntheticName = name.eof() ? QString() : text(name.field(0)).trimmed();
+        const QString syntheticName = name.eof() ? QString() : textChartOfAccounts(name.field(0)).trimmed();
         name.close();
         ChartStructureNode node{synthetic + u' ' + syntheticName, {}};
         detail.setParam(QStringLiteral("K_SYNT"), v);
         for (detail.open(); !detail.eof(); detail.next())
-            node.accounts << text(detail.field(1)).trimmed() + u' ' + text(detail.field(2)).trimmed();
+            node.accounts << textChartOfAccounts(detail.field(1)).trimmed() + u' ' +
+                                 textChartOfAccounts(detail.field(2)).trimmed();
         detail.close();
         nodes.push_back(std::move(node));
     }

@@ -28,11 +28,11 @@ namespace {
 // Operation name of the change-log rows of typed conditions.
 const QString TypedConditionOperation = QStringLiteral("WARUNEK KARTOD");
 
-bool startsWithDigit(const QString& t) {
+bool startsWithDigitContractorList(const QString& t) {
     return !t.isEmpty() && t[0] >= u'0' && t[0] <= u'9';
 }
 
-ListCondition bound(const QString& condition, const fb::Params& params) {
+ListCondition boundContractorList(const QString& condition, const fb::Params& params) {
     ListCondition c;
     c.filter.condition = condition;
     c.filter.params = params;
@@ -156,7 +156,7 @@ QString ConfiguredListColumns(const QStringList& ticked) {
 // ---- conditions ----
 
 ListCondition NameSearchCondition(const QString& value) {
-    return bound(
+    return boundContractorList(
         QStringLiteral("(UPPER(NAZWA) LIKE :SZUKANA_NAZWA) OR (UPPER(NAZWA_SKR) LIKE :SZUKANA_NAZWA)"),
         {{QStringLiteral("SZUKANA_NAZWA"), fb::Value(u'%' + value.trimmed().toUpper() + u'%')}});
 }
@@ -232,8 +232,9 @@ bool PositionList(data::DataSet& list, const QString& column, const QString& val
 QuickSearch QuickSearchOf(const QString& text) {
     QuickSearch r;
     if (text.isEmpty() || text == u"0") return r;
-    const int result =
-        startsWithDigit(text) && text.size() >= 7 ? -1 : CheckContractorCode(text, QStringLiteral("5"));
+    const int result = startsWithDigitContractorList(text) && text.size() >= 7
+                           ? -1
+                           : CheckContractorCode(text, QStringLiteral("5"));
     if (result > 0) {
         r.kind = QuickSearch::Found;
         r.code = result;
@@ -243,7 +244,7 @@ QuickSearch QuickSearchOf(const QString& text) {
     QString nip;
     if (text.startsWith(u'+'))
         nip = text.mid(1);
-    else if (startsWithDigit(text) && (text.size() > 5 || text.contains(u'-')))
+    else if (startsWithDigitContractorList(text) && (text.size() > 5 || text.contains(u'-')))
         nip = text;
     if (!nip.isNull()) {
         const QList<int> codes = ActiveContractorsByNip(nip);
@@ -258,7 +259,7 @@ QuickSearch QuickSearchOf(const QString& text) {
         r.kind = QuickSearch::PickList;
         return r;
     }
-    if (startsWithDigit(text)) {
+    if (startsWithDigitContractorList(text)) {
         r.kind = QuickSearch::PositionOnCode;
         r.code = int(core::StrToIntSafe(text));
         return r;

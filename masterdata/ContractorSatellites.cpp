@@ -18,7 +18,7 @@ fb::Params kod(int code) {
     return {{QStringLiteral("KOD"), fb::Value(code)}};
 }
 
-QString text(const data::DataSet& ds, const char* column) {
+QString textContractorSatellites(const data::DataSet& ds, const char* column) {
     const QString name = QString::fromLatin1(column);
     return ds.fieldIndex(name) >= 0 ? ds.value(name).toString() : QString();
 }
@@ -71,12 +71,12 @@ void StoreCorrespondenceAddress(fb::Database& db, fb::Transaction& tr, int code,
 
 CorrespondenceAddress AddressFromRow(const data::DataSet& ds, const CorrespondenceAddress& current) {
     CorrespondenceAddress a = current;
-    a.nazwa = text(ds, "NAZWA");
-    a.nazwa2 = text(ds, "NAZWA2");
-    a.kPoczty = text(ds, "K_POCZTY");
-    a.miejsce = text(ds, "MIEJSCE");
+    a.nazwa = textContractorSatellites(ds, "NAZWA");
+    a.nazwa2 = textContractorSatellites(ds, "NAZWA2");
+    a.kPoczty = textContractorSatellites(ds, "K_POCZTY");
+    a.miejsce = textContractorSatellites(ds, "MIEJSCE");
     a.poczta = a.miejsce; // the town is the post office the letters go to
-    a.ulica = text(ds, "ULICA");
+    a.ulica = textContractorSatellites(ds, "ULICA");
     return a;
 }
 
@@ -356,13 +356,15 @@ void EnsurePayee(fb::Database& db, const data::DataSet& ds) {
                     QStringLiteral("INSERT INTO BENEF (KOD,NAZWA,NIP,NAZWA_CD,ADRES,ADRES_CD) "
                                    "VALUES (:KOD,:NAZWA,:NIP,:NAZWA_CD,:ADRES,:ADRES_CD)"),
                     {{QStringLiteral("KOD"), fb::Value(code)},
-                     {QStringLiteral("NAZWA"), fb::Value(text(ds, "NAZWA"))},
-                     {QStringLiteral("NIP"), fb::Value(text(ds, "NIP").left(15))},
-                     {QStringLiteral("NAZWA_CD"), fb::Value(text(ds, "NAZWA2"))},
-                     {QStringLiteral("ADRES"),
-                      fb::Value((text(ds, "K_POCZTY") + u' ' + text(ds, "MIEJSCE")).left(40))},
-                     {QStringLiteral("ADRES_CD"),
-                      fb::Value((text(ds, "ULICA") + u' ' + text(ds, "NR_DOMU")).left(40))}});
+                     {QStringLiteral("NAZWA"), fb::Value(textContractorSatellites(ds, "NAZWA"))},
+                     {QStringLiteral("NIP"), fb::Value(textContractorSatellites(ds, "NIP").left(15))},
+                     {QStringLiteral("NAZWA_CD"), fb::Value(textContractorSatellites(ds, "NAZWA2"))},
+                     {QStringLiteral("ADRES"), fb::Value((textContractorSatellites(ds, "K_POCZTY") + u' ' +
+                                                          textContractorSatellites(ds, "MIEJSCE"))
+                                                             .left(40))},
+                     {QStringLiteral("ADRES_CD"), fb::Value((textContractorSatellites(ds, "ULICA") + u' ' +
+                                                             textContractorSatellites(ds, "NR_DOMU"))
+                                                                .left(40))}});
     });
 }
 

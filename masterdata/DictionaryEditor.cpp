@@ -20,7 +20,7 @@ namespace masterdata {
 
 namespace {
 
-constexpr long UniqueKeyViolation = 335544665;
+constexpr long UniqueKeyViolationDictionaryEditor = 335544665;
 
 // One key: its caption ("@" takes InfoMessage), the sort and row-key column
 // (empty: the table's second column), and the two-column row conditions.
@@ -369,8 +369,9 @@ bool TDictionaryEditor::Post() {
         list_->post();
         return true;
     } catch (const fb::Error& e) {
-        core::interaction().message(
-            e.hasCode(UniqueKeyViolation) ? QStringLiteral("Taki rekord już istnieje ") : e.text());
+        core::interaction().message(e.hasCode(UniqueKeyViolationDictionaryEditor)
+                                        ? QStringLiteral("Taki rekord już istnieje ")
+                                        : e.text());
         return false;
     }
 }

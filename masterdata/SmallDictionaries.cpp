@@ -11,11 +11,12 @@
 namespace masterdata {
 
 namespace {
-constexpr long UniqueKeyViolation = 335544665;
+constexpr long UniqueKeyViolationSmallDictionaries = 335544665;
 
 void showRefusal(const fb::Error& e) {
-    core::interaction().message(e.hasCode(UniqueKeyViolation) ? QStringLiteral("Taki rekord już istnieje ")
-                                                              : e.text());
+    core::interaction().message(e.hasCode(UniqueKeyViolationSmallDictionaries)
+                                    ? QStringLiteral("Taki rekord już istnieje ")
+                                    : e.text());
 }
 
 void restart(fb::Transaction& tr) {

@@ -37,7 +37,7 @@ QStringList split(const char* list) {
     return QString::fromLatin1(list).split(u',', Qt::SkipEmptyParts);
 }
 
-int yearMonthStamp() {
+int yearMonthStampDFBKartotekiContractors() {
     const QDate d = QDate::currentDate();
     return d.year() * 100 + d.month();
 }
@@ -340,7 +340,7 @@ void TdmFBKartoteki::AppendContractor() {
     set("ULICA", QString());
     set("NR_DOMU", QString());
     set("NR_LOKALU", QString());
-    if (core::UsesWebShopColumns()) set("LUPDAT", yearMonthStamp());
+    if (core::UsesWebShopColumns()) set("LUPDAT", yearMonthStampDFBKartotekiContractors());
 }
 
 bool TdmFBKartoteki::IsListableContractorField(const QString& name) {

@@ -26,6 +26,8 @@ report() {
 trap report EXIT
 checks() {
   bash "$root/scripts/check-layering.sh" "$root"
+  # No file-local name repeats within a library: its files share unity batches.
+  python3 "$root/scripts/check-unity-names.py" "$ZORV_BUILD_DIR" "$root"
   # Every C++ file keeps the repository's format (.clang-format); a file that
   # differs fails the run with the lines clang-format would change.
   (cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 -n 100 clang-format --dry-run --Werror)

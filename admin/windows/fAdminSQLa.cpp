@@ -40,7 +40,7 @@ namespace admin {
 
 namespace {
 
-core::SingleWindow<TfmAdminSQLa>& theWindow() {
+core::SingleWindow<TfmAdminSQLa>& theTfmAdminSQLa() {
     static core::SingleWindow<TfmAdminSQLa> w([] {
         core::SingleWindowOptions o;
         o.maximizeWhenActivated = true;
@@ -97,11 +97,11 @@ QGroupBox* titled(QWidget* parent, const QString& title, QWidget* content) {
 } // namespace
 
 TfmAdminSQLa* TfmAdminSQLa::Pokaz() {
-    return theWindow().show([] { return new TfmAdminSQLa; });
+    return theTfmAdminSQLa().show([] { return new TfmAdminSQLa; });
 }
 
 TfmAdminSQLa* TfmAdminSQLa::instance() {
-    return theWindow().instance();
+    return theTfmAdminSQLa().instance();
 }
 
 QAction* TfmAdminSQLa::opener(QMenu* menu, const QString& caption, const QString& window) {
@@ -219,7 +219,7 @@ TfmAdminSQLa::TfmAdminSQLa() : objects_(std::make_unique<ServerObjects>(core::dm
 }
 
 TfmAdminSQLa::~TfmAdminSQLa() {
-    theWindow().forget(this);
+    theTfmAdminSQLa().forget(this);
 }
 
 void TfmAdminSQLa::closeEvent(QCloseEvent* e) {

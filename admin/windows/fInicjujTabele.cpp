@@ -21,7 +21,7 @@ namespace admin {
 namespace {
 
 // A window of its own beside the main window, one at a time.
-core::SingleWindow<TfmInicjujTabele>& theWindow() {
+core::SingleWindow<TfmInicjujTabele>& theTfmInicjujTabele() {
     static core::SingleWindow<TfmInicjujTabele> w({.mdiChild = false});
     return w;
 }
@@ -75,7 +75,7 @@ TfmInicjujTabele::TfmInicjujTabele(QWidget* parent) : QWidget(parent, Qt::Window
 }
 
 TfmInicjujTabele* TfmInicjujTabele::Pokaz(QWidget* parent) {
-    return theWindow().show([parent] { return new TfmInicjujTabele(parent); });
+    return theTfmInicjujTabele().show([parent] { return new TfmInicjujTabele(parent); });
 }
 
 void TfmInicjujTabele::showEvent(QShowEvent* e) {

@@ -35,7 +35,7 @@ namespace admin {
 
 namespace {
 
-core::SingleWindow<TfmSerwisSQL>& theWindow() {
+core::SingleWindow<TfmSerwisSQL>& theTfmSerwisSQL() {
     static core::SingleWindow<TfmSerwisSQL> w([] {
         core::SingleWindowOptions o;
         o.maximizeWhenActivated = true;
@@ -54,11 +54,11 @@ QString fieldText(data::DataSet& ds, const char* field) {
 } // namespace
 
 TfmSerwisSQL* TfmSerwisSQL::Pokaz() {
-    return theWindow().show([] { return new TfmSerwisSQL; });
+    return theTfmSerwisSQL().show([] { return new TfmSerwisSQL; });
 }
 
 TfmSerwisSQL* TfmSerwisSQL::instance() {
-    return theWindow().instance();
+    return theTfmSerwisSQL().instance();
 }
 
 TfmSerwisSQL::TfmSerwisSQL() : console_(std::make_unique<SqlConsole>(core::dmBazaFB())) {
@@ -174,7 +174,7 @@ TfmSerwisSQL::TfmSerwisSQL() : console_(std::make_unique<SqlConsole>(core::dmBaz
 }
 
 TfmSerwisSQL::~TfmSerwisSQL() {
-    theWindow().forget(this);
+    theTfmSerwisSQL().forget(this);
 }
 
 QString TfmSerwisSQL::currentTable() const {

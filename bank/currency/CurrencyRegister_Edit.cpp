@@ -29,7 +29,7 @@ int periodMonth() {
     return core::ActivePeriod().mid(5, 2).toInt();
 }
 
-Decimal decimalOf(const fb::Value& v) {
+Decimal decimalOfCurrencyRegisterEdit(const fb::Value& v) {
     return v.isNull() ? Decimal() : v.toDecimal();
 }
 
@@ -74,8 +74,9 @@ CommandOutcome CurrencyRegister::DeleteEntry(const BankRow& entry) {
                              {QStringLiteral("REJ"), registerNo_},
                              {QStringLiteral("NR_PACZKI"), package}});
                 for (q.open(); !q.eof(); q.next())
-                    lines.push_back(
-                        {q.field(0), q.field(1).toString(), decimalOf(q.field(2)), decimalOf(q.field(3))});
+                    lines.push_back({q.field(0), q.field(1).toString(),
+                                     decimalOfCurrencyRegisterEdit(q.field(2)),
+                                     decimalOfCurrencyRegisterEdit(q.field(3))});
                 q.close();
             }
             for (const Line& l : lines) {
@@ -235,8 +236,8 @@ CommandOutcome CurrencyRegister::SwapAccount(const BankRow& entry, const QString
                                       QStringLiteral("SELECT SUM(KWOTA_WN), SUM(KWOTA_MA) FROM ") + fk +
                                           QStringLiteral(" WHERE NR_PACZKI=:NR_PACZKI AND KONTO=:KONTO_OLD"),
                                       lines);
-        const core::Money debit = core::Money::fromDecimal(decimalOf(sums->at(0)));
-        const core::Money credit = core::Money::fromDecimal(decimalOf(sums->at(1)));
+        const core::Money debit = core::Money::fromDecimal(decimalOfCurrencyRegisterEdit(sums->at(0)));
+        const core::Money credit = core::Money::fromDecimal(decimalOfCurrencyRegisterEdit(sums->at(1)));
         zapis_.UpdateAccountMonth(periodYear(), periodMonth(), 1, 0, from, -debit, -credit, true);
         zapis_.UpdateAccountMonth(periodYear(), periodMonth(), 1, 0, to, debit, credit, true);
         fb::Params moved = lines;
@@ -285,7 +286,8 @@ CommandOutcome CurrencyRegister::RecomputeDifference(const BankRow& entry) {
                          {QStringLiteral("NR_PACZKI"), entry.NR_PACZKI},
                          {QStringLiteral("ROBR"), entry.ROBR}});
             for (q.open(); !q.eof(); q.next())
-                allocated += Exact(decimalOf(q.field(0))) * Exact(decimalOf(q.field(1)));
+                allocated += Exact(decimalOfCurrencyRegisterEdit(q.field(0))) *
+                             Exact(decimalOfCurrencyRegisterEdit(q.field(1)));
             q.close();
         },
         fb::ReadOnlyOptions());

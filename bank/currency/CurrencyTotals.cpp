@@ -1,5 +1,6 @@
 #include "bank/currency/CurrencyTotals.h"
 
+#include "bank/currency/CurrencyMath.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
 #include "platform/data/DataSet.h"
@@ -8,10 +9,8 @@ namespace bank {
 
 namespace {
 
-// Amounts are summed exactly at four decimals, rates at six; a payment's
-// złoty value (amount times rate) therefore at ten.
-constexpr int AmountScale = 4;
-constexpr int RateScale = 6;
+// Amounts are summed exactly at four decimals, rates at six (CurrencyMath.h);
+// a payment's złoty value (amount times rate) therefore at ten.
 
 __int128 scaled(const fb::Value& v, int scale) {
     return v.isNull() ? 0 : v.toDecimal().rescaled(scale).unscaled();

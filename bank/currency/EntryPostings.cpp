@@ -15,7 +15,7 @@ namespace bank {
 
 namespace {
 
-Decimal decimalOf(const fb::Value& v) {
+Decimal decimalOfEntryPostings(const fb::Value& v) {
     return v.isNull() ? Decimal() : v.toDecimal();
 }
 
@@ -40,8 +40,8 @@ Posting ReadPosting(fb::Database& db, fb::Transaction& tr, const QString& fk, in
     p.found = true;
     p.period = (*row)[0].toString();
     p.account = (*row)[1].toString();
-    p.debit = decimalOf((*row)[2]);
-    p.credit = decimalOf((*row)[3]);
+    p.debit = decimalOfEntryPostings((*row)[2]);
+    p.credit = decimalOfEntryPostings((*row)[3]);
     p.kind = static_cast<int>((*row)[4].toInt());
     return p;
 }
@@ -89,8 +89,8 @@ PostingsHeader ReadPostingsHeader(fb::Database& db, fb::Transaction& tr, const P
                         QStringLiteral("SELECT SUM(WARTOSC), SUM(WART_WALUTA) FROM ZAPLATY "
                                        "WHERE NUMFAK=:NUMFAK AND KOD=:KOD AND DATA_FAKTURY=:DATA_FAKTURY"),
                         invoice)) {
-        h.valuePln = decimalOf((*row)[0]);
-        h.valueCurrency = decimalOf((*row)[1]);
+        h.valuePln = decimalOfEntryPostings((*row)[0]);
+        h.valueCurrency = decimalOfEntryPostings((*row)[1]);
     }
     fb::Params paid = invoice;
     paid.append({QStringLiteral("NR_PACZKI2"), in.package});
@@ -100,9 +100,9 @@ PostingsHeader ReadPostingsHeader(fb::Database& db, fb::Transaction& tr, const P
                 "SELECT FIRST 1 ZAPLATA, ROZNICA_KURS, ZAPLATA_WALUTA FROM ZAPLATY WHERE NUMFAK=:NUMFAK "
                 "AND KOD=:KOD AND DATA_FAKTURY=:DATA_FAKTURY AND NR_PACZKI2=:NR_PACZKI2"),
             paid)) {
-        h.paidPln = decimalOf((*row)[0]);
-        h.exchangeDifference = decimalOf((*row)[1]);
-        h.paidCurrency = decimalOf((*row)[2]);
+        h.paidPln = decimalOfEntryPostings((*row)[0]);
+        h.exchangeDifference = decimalOfEntryPostings((*row)[1]);
+        h.paidCurrency = decimalOfEntryPostings((*row)[2]);
     }
     return h;
 }
@@ -188,7 +188,7 @@ PostingOutcome ChangePostingAccount(core::TdmZapis& zapis, int key, const QStrin
                         {{QStringLiteral("KLUCZ"), entryKey}});
         if (!entry) return;
         const Exact amount = Exact(p.debit).abs() + Exact(p.credit).abs();
-        const auto same = [&](int i) { return Exact(decimalOf((*entry)[i])).abs() == amount; };
+        const auto same = [&](int i) { return Exact(decimalOfEntryPostings((*entry)[i])).abs() == amount; };
         QStringList moved;
         if (p.kind == 1 && same(0)) moved << QStringLiteral("KONTO_WAL");
         if (p.kind == 1 && same(1)) {

@@ -40,7 +40,7 @@ namespace {
 const char* const kFilters[] = {"Wszystko", "Zlokalizowany kontrahent", "Gotowe do zaksięgowania",
                                 "Do decyzji operatora", "Zaksięgowane"};
 
-QString amountText(core::Money m) {
+QString amountTextFImportujWyciag(core::Money m) {
     return m.toString();
 }
 
@@ -258,7 +258,7 @@ void TfmImportujWyciag::ShowBatch() {
     const core::Money values[] = {t.in.amount,  t.in.allocated,  t.in.difference,
                                   t.out.amount, t.out.allocated, t.out.difference};
     for (int i = 0; i < 6; ++i)
-        edS_[i]->setText(amountText(values[i]));
+        edS_[i]->setText(amountTextFImportujWyciag(values[i]));
 }
 
 void TfmImportujWyciag::ListBatches() {

@@ -29,7 +29,7 @@ namespace bank {
 
 namespace {
 
-core::SingleWindow<TfmWycWaluta>& theWindow() {
+core::SingleWindow<TfmWycWaluta>& theTfmWycWaluta() {
     static core::SingleWindow<TfmWycWaluta> w;
     return w;
 }
@@ -83,11 +83,11 @@ TfmWycWaluta::TfmWycWaluta(QWidget* parent) : QWidget(parent) {
 }
 
 TfmWycWaluta::~TfmWycWaluta() {
-    theWindow().forget(this);
+    theTfmWycWaluta().forget(this);
 }
 
 void TfmWycWaluta::Pokaz(const QVariantList&) {
-    theWindow().show([] {
+    theTfmWycWaluta().show([] {
         auto* w = new TfmWycWaluta;
         w->FormShow();
         return w;
@@ -95,7 +95,7 @@ void TfmWycWaluta::Pokaz(const QVariantList&) {
 }
 
 TfmWycWaluta* TfmWycWaluta::instance() {
-    return theWindow().instance();
+    return theTfmWycWaluta().instance();
 }
 
 void TfmWycWaluta::FormShow() {

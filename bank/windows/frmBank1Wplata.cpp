@@ -38,7 +38,7 @@ namespace bank {
 
 namespace {
 
-core::SingleWindow<TfrmBank1Wplata>& theWindow() {
+core::SingleWindow<TfrmBank1Wplata>& theTfrmBank1Wplata() {
     static core::SingleWindow<TfrmBank1Wplata> w;
     return w;
 }
@@ -62,19 +62,19 @@ TfrmBank1Wplata::TfrmBank1Wplata(core::TdmBazaFB& dm, core::TdmZapis& zapis, cor
 }
 
 TfrmBank1Wplata::~TfrmBank1Wplata() {
-    theWindow().forget(this);
+    theTfrmBank1Wplata().forget(this);
 }
 
 TfrmBank1Wplata* TfrmBank1Wplata::instance() {
-    return theWindow().instance();
+    return theTfrmBank1Wplata().instance();
 }
 
 void TfrmBank1Wplata::Pokaz(const QVariantList& args) {
-    if (theWindow().raised()) return;
+    if (theTfrmBank1Wplata().raised()) return;
     auto* w = new TfrmBank1Wplata(core::dmBazaFB(), core::dmZapis(), core::dmFBDane());
     if (args.size() >= 2) w->SetReentered(args.at(0).toInt(), args.at(1).toString());
     w->FormShow();
-    theWindow().open(w, [w] { w->Activated(); });
+    theTfrmBank1Wplata().open(w, [w] { w->Activated(); });
 }
 
 void TfrmBank1Wplata::SetReentered(int line, const QString& invoiceNumber) {
@@ -890,7 +890,7 @@ void TfrmBank1Wplata::Activated() {
 }
 
 void TfrmBank1Wplata::closeEvent(QCloseEvent* e) {
-    theWindow().forget(this);
+    theTfrmBank1Wplata().forget(this);
     if (TfrmRaportBankowy* list = TfrmRaportBankowy::instance()) list->ReturnToDate(relocationDate_);
     QWidget::closeEvent(e);
 }

@@ -35,7 +35,7 @@ namespace bank {
 
 namespace {
 
-core::SingleWindow<TfrmBoBank>& theWindow() {
+core::SingleWindow<TfrmBoBank>& theTfrmBoBank() {
     static core::SingleWindow<TfrmBoBank> w;
     return w;
 }
@@ -67,23 +67,23 @@ TfrmBoBank::TfrmBoBank(core::TdmBazaFB& dm, core::TdmZapis& zapis, QWidget* pare
 }
 
 TfrmBoBank::~TfrmBoBank() {
-    theWindow().forget(this);
+    theTfrmBoBank().forget(this);
     list_->close();
 }
 
 TfrmBoBank* TfrmBoBank::instance() {
-    return theWindow().instance();
+    return theTfrmBoBank().instance();
 }
 
 void TfrmBoBank::Pokaz(const QVariantList&) {
     masterdata::dmFBKartoteki().OpenRegisters(0);
     core::dmFBDane().BankReportKind = TypeOpening;
-    if (theWindow().raised()) return;
+    if (theTfrmBoBank().raised()) return;
     QString account = core::g().BankAccountCurrency.trimmed();
     if (account.isEmpty() && !ChooseCurrencyRegister(account)) return;
     if (account.isEmpty()) return;
     core::g().BankAccountCurrency = account;
-    theWindow().open(new TfrmBoBank(core::dmBazaFB(), core::dmZapis()));
+    theTfrmBoBank().open(new TfrmBoBank(core::dmBazaFB(), core::dmZapis()));
 }
 
 void TfrmBoBank::build() {

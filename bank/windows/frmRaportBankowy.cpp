@@ -43,7 +43,7 @@ namespace bank {
 
 namespace {
 
-core::SingleWindow<TfrmRaportBankowy>& theWindow() {
+core::SingleWindow<TfrmRaportBankowy>& theTfrmRaportBankowy() {
     static core::SingleWindow<TfrmRaportBankowy> w([] {
         core::SingleWindowOptions o;
         o.maximizeWhenActivated = true;
@@ -108,24 +108,24 @@ TfrmRaportBankowy::TfrmRaportBankowy(core::TdmBazaFB& dm, core::TdmZapis& zapis,
 }
 
 TfrmRaportBankowy::~TfrmRaportBankowy() {
-    theWindow().forget(this);
+    theTfrmRaportBankowy().forget(this);
     allocations_->close();
     entries_->close();
 }
 
 TfrmRaportBankowy* TfrmRaportBankowy::instance() {
-    return theWindow().instance();
+    return theTfrmRaportBankowy().instance();
 }
 
 void TfrmRaportBankowy::Pokaz(const QVariantList& args) {
     masterdata::dmFBKartoteki().OpenRegisters(0);
     core::dmFBDane().BankReportKind = args.isEmpty() ? 2 : args.at(0).toInt();
-    if (theWindow().raised()) return;
+    if (theTfrmRaportBankowy().raised()) return;
     QString account;
     if (!ChooseCurrencyRegister(account)) return;
     auto* w = new TfrmRaportBankowy(core::dmBazaFB(), core::dmZapis(), core::dmFBDane());
     w->FormCreate();
-    theWindow().open(w, [w] { w->FormActivate(); });
+    theTfrmRaportBankowy().open(w, [w] { w->FormActivate(); });
 }
 
 // ---- layout ----
@@ -546,7 +546,7 @@ bool TfrmRaportBankowy::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfrmRaportBankowy::closeEvent(QCloseEvent* e) {
-    theWindow().forget(this);
+    theTfrmRaportBankowy().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -26,7 +26,7 @@ namespace bank {
 
 namespace {
 
-core::SingleWindow<TfrmWydrRapBank>& theWindow() {
+core::SingleWindow<TfrmWydrRapBank>& theTfrmWydrRapBank() {
     static core::SingleWindow<TfrmWydrRapBank> w;
     return w;
 }
@@ -77,11 +77,11 @@ TfrmWydrRapBank::TfrmWydrRapBank(QWidget* parent) : QWidget(parent) {
 }
 
 TfrmWydrRapBank::~TfrmWydrRapBank() {
-    theWindow().forget(this);
+    theTfrmWydrRapBank().forget(this);
 }
 
 void TfrmWydrRapBank::Pokaz(const QVariantList&) {
-    theWindow().show([] {
+    theTfrmWydrRapBank().show([] {
         auto* w = new TfrmWydrRapBank;
         w->FormShow();
         return w;
@@ -89,7 +89,7 @@ void TfrmWydrRapBank::Pokaz(const QVariantList&) {
 }
 
 TfrmWydrRapBank* TfrmWydrRapBank::instance() {
-    return theWindow().instance();
+    return theTfrmWydrRapBank().instance();
 }
 
 void TfrmWydrRapBank::showRegister(const QString& account) {

@@ -21,7 +21,7 @@ namespace cash {
 
 namespace {
 
-QString text(const char* s) {
+QString textReportImports(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -59,7 +59,8 @@ bool ReportImports::LoadTransfers() {
     banks.ds.setSql(QStringLiteral("Select NR,NAZWA,KONTO AS KONTO_BANK  FROM NASZBANK "
                                    "where nieaktywny is null or nieaktywny<>1 ORDER BY NR"));
     banks.ds.open();
-    if (!dm_.PickRecordHook(banks.ds, text("Wybór banku z którego wczytać przelewy"))) return false;
+    if (!dm_.PickRecordHook(banks.ds, textReportImports("Wybór banku z którego wczytać przelewy")))
+        return false;
     const int bank = static_cast<int>(banks.ds.value(QStringLiteral("NR")).toInt());
 
     PickList dates(db);
@@ -69,7 +70,7 @@ bool ReportImports::LoadTransfers() {
     dates.ds.setParam(QStringLiteral("D1"), TransferDatesFrom(reports_.ReportDate));
     dates.ds.setParam(QStringLiteral("NB"), bank);
     dates.ds.open();
-    if (!dm_.PickRecordHook(dates.ds, text("Z jakiego dnia wczytać przelewy"))) return false;
+    if (!dm_.PickRecordHook(dates.ds, textReportImports("Z jakiego dnia wczytać przelewy"))) return false;
     const QDate day = dates.ds.value(QStringLiteral("DATATRAN")).toDate();
     if (!day.isValid()) return false;
 
@@ -77,7 +78,7 @@ bool ReportImports::LoadTransfers() {
     const QString period = core::ActivePeriod();
     bool booked = false;
     {
-        core::WaitNote wait(text("Zaczekaj chwilę. Trwają obliczenia !"));
+        core::WaitNote wait(textReportImports("Zaczekaj chwilę. Trwają obliczenia !"));
         core::SaveOptions options;
         // The wait note goes before the failure is shown.
         options.report = [&](const std::exception& e) {
@@ -167,8 +168,8 @@ void ReportImports::reloadAfterImport(const QString& number, const QDate& date) 
     }
     reports_.OpenReportLines();
     if (reports_.EmptyReport)
-        core::interaction().message(text("Nic nie wczytano do raportu ") + number.trimmed() +
-                                    text(": raport pozostaje pusty"));
+        core::interaction().message(textReportImports("Nic nie wczytano do raportu ") + number.trimmed() +
+                                    textReportImports(": raport pozostaje pusty"));
 }
 
 void ReportImports::ImportBankStatement(int kind) {
@@ -186,7 +187,7 @@ void ReportImports::importStatement(int kind) {
     core::Globals& gl = core::g();
     const QString number = reports_.ReportNumber.trimmed();
     if (number.isEmpty() || number.contains(QStringLiteral("STAN"))) {
-        core::interaction().message(text("Nie ma wprowadzonego numeru raportu"));
+        core::interaction().message(textReportImports("Nie ma wprowadzonego numeru raportu"));
         return;
     }
     reports_.RestoreRegister();
@@ -206,7 +207,7 @@ void ReportImports::importStatement(int kind) {
         if (kind == UnknownStatement) {
             kind = DetectStatementFileKind(file);
             if (kind == UnknownStatement) {
-                core::interaction().message(text("Nierozpoznany plik"));
+                core::interaction().message(textReportImports("Nierozpoznany plik"));
                 return;
             }
         }
@@ -256,12 +257,14 @@ void ReportImports::ImportCardSettlement() {
     gl.ImportReportDate = reports_.ReportDate;
     gl.CardReportDate = reports_.ReportDate;
     if (core::UsesPolcardBlikImport() &&
-        core::interaction().choice(text("Twój wybór "), text("Jaki plik wczytać ?"),
-                                   {text(" &1 Do raportu kasowego"), text(" &2 Do rejestru dodatkowego")},
-                                   0) == 1)
+        core::interaction().choice(
+            textReportImports("Twój wybór "), textReportImports("Jaki plik wczytać ?"),
+            {textReportImports(" &1 Do raportu kasowego"), textReportImports(" &2 Do rejestru dodatkowego")},
+            0) == 1)
         gl.CardImportMode = 2;
     if (gl.CardImportMode == 1 && reports_.IsOpeningBalanceReport()) {
-        core::interaction().message(text("Należy najpierw zainicjować raport kasowy( nr dowodu)"));
+        core::interaction().message(
+            textReportImports("Należy najpierw zainicjować raport kasowy( nr dowodu)"));
         return;
     }
     data::DataSet& lines = reports_.Lines();

@@ -23,7 +23,7 @@ namespace cash {
 
 namespace {
 
-QString text(const char* s) {
+QString textDRap1Poz(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -189,7 +189,7 @@ bool TdmRap1Poz::CheckSymbolAgainstAmounts() {
     if (SeveralInCurrency) return true;
     const bool currencyOnly = !p && !r && (!F.receiptInCurrency.isZero() || !F.paymentInCurrency.isZero());
     if (currencyOnly) return true;
-    refuse(text("UWAGA!!\nZły symbol dokumentu"), Focus::Symbol);
+    refuse(textDRap1Poz("UWAGA!!\nZły symbol dokumentu"), Focus::Symbol);
     return false;
 }
 
@@ -213,10 +213,11 @@ bool TdmRap1Poz::CheckCashLimit(int contractor, core::Money amount) {
          {QStringLiteral("KOD"), contractor}});
     const core::Money total = (row ? moneyOf(row->at(0)) : core::Money()) + amount;
     if (!(limit < total)) return true;
-    refuse(text("UWAGA!!!\nSuma dziennej operacji   =") + shortest(total.toDecimal()) + text(" zł \n") +
-               text("Limit operacji gotówkowej=") + shortest(limit.toDecimal()) + text(" zł \n") +
-               text("Przekroczono kwotę limitu operacji gotówkowej określonej w ustawie\n") +
-               text("Należy przjąć mniejszą kwotę"),
+    refuse(textDRap1Poz("UWAGA!!!\nSuma dziennej operacji   =") + shortest(total.toDecimal()) +
+               textDRap1Poz(" zł \n") + textDRap1Poz("Limit operacji gotówkowej=") +
+               shortest(limit.toDecimal()) + textDRap1Poz(" zł \n") +
+               textDRap1Poz("Przekroczono kwotę limitu operacji gotówkowej określonej w ustawie\n") +
+               textDRap1Poz("Należy przjąć mniejszą kwotę"),
            Focus::None);
     return false;
 }
@@ -242,12 +243,12 @@ TdmRap1Poz::Outcome TdmRap1Poz::ValidateAndSave() {
     const Outcome outcome = [this] {
         if (!CheckSymbolAgainstAmounts()) return Outcome::Refused;
         if (Register <= 0) {
-            refuse(text("Zły numer rejestru ") + QString::number(Register), Focus::None);
+            refuse(textDRap1Poz("Zły numer rejestru ") + QString::number(Register), Focus::None);
             return Outcome::Refused;
         }
         const QString chosen = ChosenInvoice.NUMFAK.trimmed();
         if (!chosen.isEmpty() && chosen != F.invoiceNumber.trimmed() && LineKind != LineSeveralInvoices) {
-            refuse(text("Zmieniłeś numery faktury.Zatwierdź klawiszem ENTER numer faktury "),
+            refuse(textDRap1Poz("Zmieniłeś numery faktury.Zatwierdź klawiszem ENTER numer faktury "),
                    Focus::InvoiceNumber);
             return Outcome::Refused;
         }
@@ -255,27 +256,27 @@ TdmRap1Poz::Outcome TdmRap1Poz::ValidateAndSave() {
         const core::Money amount = LineKind == LineSeveralInvoices ? SeveralTotal : F.receipt + F.payment;
         if (!CheckCashLimit(contractor, amount)) return Outcome::Refused;
         if (LineKind == LineOneInvoice && (F.account.contains(u'X') || F.account.contains(u'Y'))) {
-            refuse(text("Nieprawidłowe konto !!"), Focus::Account);
+            refuse(textDRap1Poz("Nieprawidłowe konto !!"), Focus::Account);
             return Outcome::Refused;
         }
         if (LineKind == LinePrepayment && F.prepaymentSide < 0) {
-            refuse(text("Określ rodzaj przedpłaty: ZAKUP czy SPRZEDAŻ"), Focus::None);
+            refuse(textDRap1Poz("Określ rodzaj przedpłaty: ZAKUP czy SPRZEDAŻ"), Focus::None);
             return Outcome::Refused;
         }
         if (SingleLinePage) {
             const QString code = F.contractor.trimmed();
             if (!code.isEmpty() && code != u"0" && F.invoiceNumber.trimmed().isEmpty()) {
-                refuse(text("Musi być coś wpisane do pola numer faktury !!"), Focus::InvoiceNumber);
+                refuse(textDRap1Poz("Musi być coś wpisane do pola numer faktury !!"), Focus::InvoiceNumber);
                 return Outcome::Refused;
             }
             if (F.account.trimmed().isEmpty()) {
-                refuse(text("Nie wprowadzono konta !!"), Focus::Account);
+                refuse(textDRap1Poz("Nie wprowadzono konta !!"), Focus::Account);
                 return Outcome::Refused;
             }
         }
         // A new line with nothing to book would close the window having written nothing.
         if (Mode != 2 && !MoznaKsiegowac()) {
-            refuse(text("Nie wprowadzono kwoty !!"), Focus::Amount);
+            refuse(textDRap1Poz("Nie wprowadzono kwoty !!"), Focus::Amount);
             return Outcome::Refused;
         }
         if (DecreesEntered && DecreeTag == 1 &&

@@ -30,7 +30,7 @@ namespace cash {
 
 namespace {
 
-QString text(const char* s) {
+QString textDRap1PozWrite(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -264,7 +264,8 @@ void TdmRap1Poz::writeSingleLine() {
     step(QStringLiteral("Zapis do FK"));
     data::DataSet& fk = dane_.IBtblFk();
     if (Mode == 2) {
-        if (fk.isEmpty()) throw std::runtime_error(text("Poprawiana pozycja nie istnieje").toStdString());
+        if (fk.isEmpty())
+            throw std::runtime_error(textDRap1PozWrite("Poprawiana pozycja nie istnieje").toStdString());
         if (fk.value(QStringLiteral("TYP_FK")).toString().trimmed() == u"1")
             updateMonth(fk.value(QStringLiteral("KONTO")).toString(),
                         -fk.value(QStringLiteral("KWOTA_WN")).toMoney(),
@@ -367,7 +368,7 @@ void TdmRap1Poz::AddLedgerRow(const QString& account, core::Money debit, core::M
         const int vatLine =
             core::NextRegisterPosition(dm_.IBDatabaseZORV(), dane_.IBTRFK(), VatRegister, vatLines);
         const QString description =
-            fk.value(QStringLiteral("NUMFAK")).toString() + text(" - Przeksięgowanie VAT ");
+            fk.value(QStringLiteral("NUMFAK")).toString() + textDRap1PozWrite(" - Przeksięgowanie VAT ");
         appendCopy(fk, main,
                    {{QStringLiteral("REJ"), VatRegister},
                     {QStringLiteral("LP_REJ"), vatLine},

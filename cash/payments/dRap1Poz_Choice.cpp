@@ -24,11 +24,11 @@ namespace cash {
 
 namespace {
 
-QString text(const char* s) {
+QString textDRap1PozChoice(const char* s) {
     return QString::fromUtf8(s);
 }
 
-core::Money moneyOf(const fb::Value& v) {
+core::Money moneyOfDRap1PozChoice(const fb::Value& v) {
     return v.isNull() ? core::Money() : v.toMoney();
 }
 
@@ -36,7 +36,7 @@ int intOf(const fb::Value& v) {
     return v.isNull() ? 0 : static_cast<int>(v.toInt());
 }
 
-QDate dateOf(const fb::Value& v) {
+QDate dateOfDRap1PozChoice(const fb::Value& v) {
     return v.isNull() ? core::ZeroDate() : v.toDate();
 }
 
@@ -122,7 +122,7 @@ bool TdmRap1Poz::IsInvoiceApprovedForPayment(int contractor, int side, const QDa
          {QStringLiteral("PDATA"), invoiceDate}});
     if (row && (row->at(0).toString().trimmed() == u"T" || row->at(1).toString().trimmed() == u"T"))
         return true;
-    core::interaction().message(text("TA FAKTURA NIE JEST ZATWIERDZONA DO ZAPŁATY"));
+    core::interaction().message(textDRap1PozChoice("TA FAKTURA NIE JEST ZATWIERDZONA DO ZAPŁATY"));
     return false;
 }
 
@@ -161,8 +161,8 @@ int TdmRap1Poz::CountInvoicePackages(int contractor, const QString& number) {
     int count = 0;
     for (r.rows.open(); !r.rows.eof(); r.rows.next()) {
         if (core::WarnsFullyPaidInvoiceNumber()) {
-            const core::Money d =
-                moneyOf(r.rows.value(QStringLiteral("W"))) - moneyOf(r.rows.value(QStringLiteral("Z")));
+            const core::Money d = moneyOfDRap1PozChoice(r.rows.value(QStringLiteral("W"))) -
+                                  moneyOfDRap1PozChoice(r.rows.value(QStringLiteral("Z")));
             if (d.cents() != 0) continue;
         }
         ++count;
@@ -181,7 +181,8 @@ bool TdmRap1Poz::FindContractorByInvoiceNumber() {
     if (r.rows.value(QStringLiteral("NUMFAK")).toString().trimmed() != typed) return false;
     r.rows.fetchAll();
     if (r.rows.recordCount() > 1) {
-        if (!Dialogs.record || !Dialogs.record(r.rows, text("Którą fakturę wybierasz ?"))) return false;
+        if (!Dialogs.record || !Dialogs.record(r.rows, textDRap1PozChoice("Którą fakturę wybierasz ?")))
+            return false;
     }
     const int code = intOf(r.rows.value(QStringLiteral("KOD")));
     F.contractor = QString::number(code);
@@ -209,12 +210,12 @@ void TdmRap1Poz::WarnInvoiceOnTransfer(const QString& number, int contractor) {
         const QString numfak = r.rows.value(QStringLiteral("NUMFAK")).toString();
         const bool deduction = intOf(r.rows.value(QStringLiteral("ROBR"))) == 2;
         if (deduction)
-            list += text("Potrącenie z :") + numfak;
+            list += textDRap1PozChoice("Potrącenie z :") + numfak;
         else
             list += numfak;
         if (deduction || !core::ShortTransferInvoiceList())
             list += QStringLiteral(" z dnia ") +
-                    core::FormatDateDMY(dateOf(r.rows.value(QStringLiteral("DATA_FAKTURY"))));
+                    core::FormatDateDMY(dateOfDRap1PozChoice(r.rows.value(QStringLiteral("DATA_FAKTURY"))));
         list += u'\n';
     }
     if (items > 1)
@@ -230,7 +231,7 @@ core::Money TdmRap1Poz::FlatRateInvoiceVat() {
     const auto row =
         fb::readRow(dm_.IBDatabaseZORV(), QStringLiteral("SELECT PODATEK FROM ZAPLATY WHERE KLUCZ=:KLUCZ"),
                     {{QStringLiteral("KLUCZ"), list.value(QStringLiteral("KLUCZ_ZAPL"))}});
-    return row ? moneyOf(row->at(0)) : core::Money();
+    return row ? moneyOfDRap1PozChoice(row->at(0)) : core::Money();
 }
 
 QString TdmRap1Poz::TransferAccount() {
@@ -244,7 +245,8 @@ QString TdmRap1Poz::TransferAccount() {
                           {{QStringLiteral("KOD"), code}});
     QString account = row && !row->at(0).isNull() ? row->at(0).toString().trimmed() : QString();
     if (account.contains(u'?')) account = core::FillQuestionMarks(account, code);
-    if (account.isEmpty()) core::interaction().message(text("Brak konta transferu środków pieniężnych"));
+    if (account.isEmpty())
+        core::interaction().message(textDRap1PozChoice("Brak konta transferu środków pieniężnych"));
     return account;
 }
 
@@ -291,17 +293,17 @@ void TdmRap1Poz::TakeListRow() {
     c.KLUCZYK = intOf(v("KLUCZYK"));
     c.KOD = intOf(v("KOD"));
     c.ROBR = intOf(v("ROBR"));
-    c.DATA_FAKTURY = dateOf(v("DATA_FAKTURY"));
-    c.DATA_WPLYWU = dateOf(v("DATA_WPLYWU"));
-    c.DATA_DWP = dateOf(v("DATA_DWP"));
-    c.TERM_ZAPL = dateOf(v("TERM_ZAPL"));
+    c.DATA_FAKTURY = dateOfDRap1PozChoice(v("DATA_FAKTURY"));
+    c.DATA_WPLYWU = dateOfDRap1PozChoice(v("DATA_WPLYWU"));
+    c.DATA_DWP = dateOfDRap1PozChoice(v("DATA_DWP"));
+    c.TERM_ZAPL = dateOfDRap1PozChoice(v("TERM_ZAPL"));
     c.KONTO = v("KONTO").toString().trimmed();
-    c.WARTOSC = moneyOf(v("WARTOSC"));
+    c.WARTOSC = moneyOfDRap1PozChoice(v("WARTOSC"));
     c.PODATEK = FlatRateInvoiceVat();
-    c.ZAPLATA = moneyOf(v("ZAPLATA"));
+    c.ZAPLATA = moneyOfDRap1PozChoice(v("ZAPLATA"));
     if (F.inCurrency) {
-        c.WART_WALUTA = moneyOf(v("WART_WALUTA"));
-        c.ZAPLATA_WALUTA = moneyOf(v("ZAPLATA_WALUTA"));
+        c.WART_WALUTA = moneyOfDRap1PozChoice(v("WART_WALUTA"));
+        c.ZAPLATA_WALUTA = moneyOfDRap1PozChoice(v("ZAPLATA_WALUTA"));
         c.KURS = v("KURS").isNull() ? core::Decimal() : v("KURS").toDecimal();
     } else {
         c.WART_WALUTA = c.ZAPLATA_WALUTA = core::Money();
@@ -351,9 +353,9 @@ bool TdmRap1Poz::WybierzFaktureDoZaplaty(const QString& number) {
                     QStringLiteral("SELECT KOD,SALDO,NUMFAK FROM P_DAJNRFAKTURY(:PKOD,:PNUMFAK,2)") +
                         (transfer ? QStringLiteral(" WHERE ROBR=3") : QString()),
                     {{QStringLiteral("PKOD"), contractor}, {QStringLiteral("PNUMFAK"), F.invoiceNumber}});
-                if (settled && moneyOf(settled->at(1)).isZero() &&
+                if (settled && moneyOfDRap1PozChoice(settled->at(1)).isZero() &&
                     settled->at(2).toString().trimmed() == typed) {
-                    core::interaction().message(text("Ta faktura jest już zapłacona "));
+                    core::interaction().message(textDRap1PozChoice("Ta faktura jest już zapłacona "));
                     return false;
                 }
             }
@@ -363,15 +365,15 @@ bool TdmRap1Poz::WybierzFaktureDoZaplaty(const QString& number) {
                 return false;
             }
             if (NewInvoiceAvailable) {
-                const int answer =
-                    core::interaction().choice(missing, text("Twój wybór ?"),
-                                               {text("&1 Zarejestruj nową fakturę"),
-                                                text("&2 Nota potrąceniowa"), text("&3 Rezygnacja")},
-                                               2);
+                const int answer = core::interaction().choice(
+                    missing, textDRap1PozChoice("Twój wybór ?"),
+                    {textDRap1PozChoice("&1 Zarejestruj nową fakturę"),
+                     textDRap1PozChoice("&2 Nota potrąceniowa"), textDRap1PozChoice("&3 Rezygnacja")},
+                    2);
                 if (answer == 0) NewInvoiceRequest = 2;
                 if (answer != 1) return false;
-            } else if (!core::interaction().confirm(missing +
-                                                    text("\n Czy chcesz załozyć notę potrąceniową ?"))) {
+            } else if (!core::interaction().confirm(
+                           missing + textDRap1PozChoice("\n Czy chcesz załozyć notę potrąceniową ?"))) {
                 return false;
             }
             return Dialogs.compensationNote && Dialogs.compensationNote(*this);
@@ -381,10 +383,10 @@ bool TdmRap1Poz::WybierzFaktureDoZaplaty(const QString& number) {
             F.invoiceNumber = rows.value(QStringLiteral("NUMFAK")).toString().trimmed();
             if (!IsInvoiceApprovedForPayment(
                     intOf(rows.value(QStringLiteral("KOD"))), intOf(rows.value(QStringLiteral("ROBR"))),
-                    dateOf(rows.value(QStringLiteral("DATA_FAKTURY"))), F.invoiceNumber))
+                    dateOfDRap1PozChoice(rows.value(QStringLiteral("DATA_FAKTURY"))), F.invoiceNumber))
                 return false;
             method = rows.value(QStringLiteral("NUMFAK")).toString() == F.invoiceNumber &&
-                             moneyOf(rows.value(QStringLiteral("SALDO"))).isZero()
+                             moneyOfDRap1PozChoice(rows.value(QStringLiteral("SALDO"))).isZero()
                          ? 21
                          : 0;
         } else {
@@ -393,11 +395,11 @@ bool TdmRap1Poz::WybierzFaktureDoZaplaty(const QString& number) {
             F.invoiceNumber = rows.value(QStringLiteral("NUMFAK")).toString().trimmed();
             if (!IsInvoiceApprovedForPayment(
                     intOf(rows.value(QStringLiteral("KOD"))), intOf(rows.value(QStringLiteral("ROBR"))),
-                    dateOf(rows.value(QStringLiteral("DATA_FAKTURY"))), F.invoiceNumber))
+                    dateOfDRap1PozChoice(rows.value(QStringLiteral("DATA_FAKTURY"))), F.invoiceNumber))
                 return false;
-            method = moneyOf(rows.value(QStringLiteral("SALDO"))).isZero() ? 21 : 0;
+            method = moneyOfDRap1PozChoice(rows.value(QStringLiteral("SALDO"))).isZero() ? 21 : 0;
         }
-        const core::Money balance = moneyOf(rows.value(QStringLiteral("SALDO")));
+        const core::Money balance = moneyOfDRap1PozChoice(rows.value(QStringLiteral("SALDO")));
         const int rowSide = intOf(rows.value(QStringLiteral("ROBR")));
         if (contractor == 0) contractor = intOf(rows.value(QStringLiteral("KOD")));
         if (balance < core::Money()) {
@@ -405,8 +407,9 @@ bool TdmRap1Poz::WybierzFaktureDoZaplaty(const QString& number) {
             const QString refundSide = rowSide == 1 ? QStringLiteral("P") : QStringLiteral("R");
             const QString side = SymbolSide();
             if (!side.isEmpty() && side != refundSide) {
-                if (!core::interaction().confirm(text("Slado faktury jest ujemne:") + balance.toString() +
-                                                 text("\nCzy chcesz zmienić symbol dokumentu kasowego ?"))) {
+                if (!core::interaction().confirm(
+                        textDRap1PozChoice("Slado faktury jest ujemne:") + balance.toString() +
+                        textDRap1PozChoice("\nCzy chcesz zmienić symbol dokumentu kasowego ?"))) {
                     keptSymbol = true;
                 } else if (EnsureSymbolSide(rowSide == 1 ? 2 : 1)) {
                     return false;
@@ -414,7 +417,7 @@ bool TdmRap1Poz::WybierzFaktureDoZaplaty(const QString& number) {
             }
         }
         searched = true;
-        searchDate = dateOf(rows.value(QStringLiteral("DATA_FAKTURY")));
+        searchDate = dateOfDRap1PozChoice(rows.value(QStringLiteral("DATA_FAKTURY")));
         searchSide = rowSide;
         F.contractor = QString::number(contractor);
         ContractorName = contractorName(db, contractor);
@@ -428,7 +431,8 @@ bool TdmRap1Poz::WybierzFaktureDoZaplaty(const QString& number) {
     } else {
         ZapakujFakturyKontrahenta(contractor, {}, ShowSettled ? 10 : 0);
         if (!number.isEmpty()) locateNumber(list, number);
-        if (!Dialogs.invoiceList || !Dialogs.invoiceList(list, text("Wybierz fakturę do zapłaty ")))
+        if (!Dialogs.invoiceList ||
+            !Dialogs.invoiceList(list, textDRap1PozChoice("Wybierz fakturę do zapłaty ")))
             return false;
     }
     TakeListRow();
@@ -526,8 +530,8 @@ bool TdmRap1Poz::DobrzeWybranaFaktura(int contractor, const QString& number) {
         return true;
     }
     if (Mode != 1) return true;
-    if (!core::interaction().confirm(
-            text("UWAGA!!\nFaktura jest już uregulowna.\nCzy chcesz dokonać nadpłaty lub zwrot zapłaty")))
+    if (!core::interaction().confirm(textDRap1PozChoice(
+            "UWAGA!!\nFaktura jest już uregulowna.\nCzy chcesz dokonać nadpłaty lub zwrot zapłaty")))
         return false;
     RefundFlag = true;
     F.text = QStringLiteral("F-ra:") + ContractorName;
@@ -552,7 +556,7 @@ void TdmRap1Poz::FillSplitVat() {
         dm_.IBDatabaseZORV(),
         QStringLiteral("SELECT SUM(PODATEK) AS VAT FROM ZAPLATY WHERE NUMFAK=:NUMFAK AND KOD=:KOD"),
         {{QStringLiteral("NUMFAK"), F.invoiceNumber}, {QStringLiteral("KOD"), code}});
-    F.vat = row ? moneyOf(row->at(0)) : core::Money();
+    F.vat = row ? moneyOfDRap1PozChoice(row->at(0)) : core::Money();
 }
 
 TdmRap1Poz::NumberFocus TdmRap1Poz::InvoiceNumberEnter() {
@@ -568,11 +572,11 @@ TdmRap1Poz::NumberFocus TdmRap1Poz::InvoiceNumberEnter() {
         core::interaction().message(QStringLiteral("Faktura ") + typed + QStringLiteral(" jest zapłacona"));
     if (LineKind == LineTransferIn) {
         if (typed.isEmpty()) {
-            core::interaction().message(text("Należy wypełnić pole \"Nr Faktury\""));
+            core::interaction().message(textDRap1PozChoice("Należy wypełnić pole \"Nr Faktury\""));
             return NumberFocus::Stay;
         }
         if (CountInvoicePackages(contractor, typed) >= 2) {
-            core::interaction().message(text("Już istnieje taka faktura "));
+            core::interaction().message(textDRap1PozChoice("Już istnieje taka faktura "));
             return NumberFocus::Stay;
         }
         return NumberFocus::Text;
@@ -631,7 +635,7 @@ TdmRap1Poz::ContractorText TdmRap1Poz::KindOfContractorText(const QString& typed
     bool isNumber = false;
     t.toInt(&isNumber);
     if (isNumber) return ContractorText::Code;
-    core::interaction().message(text("Wpisz poprawnie kod kontrahenta"));
+    core::interaction().message(textDRap1PozChoice("Wpisz poprawnie kod kontrahenta"));
     return ContractorText::Malformed;
 }
 
@@ -645,8 +649,9 @@ bool TdmRap1Poz::TakeContractor(int code) {
                         {{QStringLiteral("KOD"), code}});
         const int payer = row ? intOf(row->at(1)) : 0;
         if (payer != 0 && payer != code &&
-            core::interaction().confirm(text("Ten kontrahent ma platnika:") + QString::number(payer) +
-                                        text("\nCzy chcesz zmienić kod ?"))) {
+            core::interaction().confirm(textDRap1PozChoice("Ten kontrahent ma platnika:") +
+                                        QString::number(payer) +
+                                        textDRap1PozChoice("\nCzy chcesz zmienić kod ?"))) {
             F.contractor = QString::number(payer);
             return false;
         }
@@ -692,7 +697,8 @@ bool TdmRap1Poz::BtnF4Click() {
     bool isNumber = false;
     F.contractor.trimmed().toInt(&isNumber);
     if (!isNumber) {
-        core::interaction().message(text("Nie można robić przepłaty bez wpisania kodu kontrahenta"));
+        core::interaction().message(
+            textDRap1PozChoice("Nie można robić przepłaty bez wpisania kodu kontrahenta"));
         return false;
     }
     LineKind = LinePrepayment;
@@ -707,8 +713,9 @@ bool TdmRap1Poz::BtnF4Click() {
 }
 
 void TdmRap1Poz::BtnF7Click() {
-    const int answer = core::interaction().choice(text("Twój wybór ? "), text("Jaki to transfer ?"),
-                                                  {text("&Przychód"), text("&Rozchód")}, 0);
+    const int answer = core::interaction().choice(
+        textDRap1PozChoice("Twój wybór ? "), textDRap1PozChoice("Jaki to transfer ?"),
+        {textDRap1PozChoice("&Przychód"), textDRap1PozChoice("&Rozchód")}, 0);
     LineKind = answer == 1 ? LineTransferOut : LineTransferIn;
     InfoShown = false;
     F.receipt = F.payment = F.receiptInCurrency = F.paymentInCurrency = core::Money();
@@ -747,7 +754,7 @@ bool TdmRap1Poz::AccountLeft() {
         if (!y.isEmpty() && y != u"Y") RememberedY = y;
     }
     if (malformed(account)) {
-        core::interaction().message(text("Nieprawidłowo wpisane konto !!"));
+        core::interaction().message(textDRap1PozChoice("Nieprawidłowo wpisane konto !!"));
         F.account = typed;
         return false;
     }
@@ -781,11 +788,11 @@ core::Money TdmRap1Poz::ClosingRateDifference(core::Money inCurrency, core::Mone
                                               core::Money difference) {
     data::DataSet& list = Invoices();
     if (!list.active() || !F.inCurrency) return difference;
-    const core::Money paid = moneyOf(list.value(QStringLiteral("ZAPLATA_WALUTA"))) + inCurrency;
-    if (paid != moneyOf(list.value(QStringLiteral("WART_WALUTA"))) || KeepsRateDifference())
+    const core::Money paid = moneyOfDRap1PozChoice(list.value(QStringLiteral("ZAPLATA_WALUTA"))) + inCurrency;
+    if (paid != moneyOfDRap1PozChoice(list.value(QStringLiteral("WART_WALUTA"))) || KeepsRateDifference())
         return difference;
-    return moneyOf(list.value(QStringLiteral("WARTOSC"))) -
-           (moneyOf(list.value(QStringLiteral("ZAPLATA"))) + inPln);
+    return moneyOfDRap1PozChoice(list.value(QStringLiteral("WARTOSC"))) -
+           (moneyOfDRap1PozChoice(list.value(QStringLiteral("ZAPLATA"))) + inPln);
 }
 
 void TdmRap1Poz::ComputeRateDifference() {

@@ -28,7 +28,7 @@ namespace cash {
 
 namespace {
 
-QString text(const char* s) {
+QString textCashRegisterBrowsing(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -176,16 +176,39 @@ const std::vector<dbase::FieldDef>& CashDosFields() {
         const dbase::FieldDef integer{{}, 'N', 11, 0};
         const dbase::FieldDef amount{{}, 'N', 19, 2};
         const dbase::FieldDef date{{}, 'D', 8, 0};
-        auto text = [](int length) { return dbase::FieldDef{{}, 'C', length, 0}; };
+        auto textCashRegisterBrowsing = [](int length) { return dbase::FieldDef{{}, 'C', length, 0}; };
         const std::vector<std::pair<const char*, dbase::FieldDef>> list = {
-            {"NR_PK", integer},      {"KONTO", text(15)},     {"KWOTA_WN", amount},   {"KWOTA_MA", amount},
-            {"NR_DOWODU", text(20)}, {"NUMFAK", text(20)},    {"NUMPOFAK", text(20)}, {"NRDOK", text(20)},
-            {"Data", date},          {"DataF", date},         {"Data_ZAPL", date},    {"TRESC", text(50)},
-            {"KOD", integer},        {"LP", integer},         {"KOMPUTER", integer},  {"TERMZAPLA", date},
-            {"KOMPENSATA", text(5)}, {"SYMBOL_DOK", text(4)}, {"OPERATOR", text(2)},  {"RODZ_REK", integer},
-            {"RO_KONTA", text(1)},   {"KOLREJ", integer},     {"TEMP", text(5)},      {"DATA_WPISU", date},
-            {"DZIENNIK", integer},   {"END", integer},        {"VER", integer},       {"ROBR", integer},
-            {"WSK", integer},        {"TYP_FK", integer},     {"REJ", integer}};
+            {"NR_PK", integer},
+            {"KONTO", textCashRegisterBrowsing(15)},
+            {"KWOTA_WN", amount},
+            {"KWOTA_MA", amount},
+            {"NR_DOWODU", textCashRegisterBrowsing(20)},
+            {"NUMFAK", textCashRegisterBrowsing(20)},
+            {"NUMPOFAK", textCashRegisterBrowsing(20)},
+            {"NRDOK", textCashRegisterBrowsing(20)},
+            {"Data", date},
+            {"DataF", date},
+            {"Data_ZAPL", date},
+            {"TRESC", textCashRegisterBrowsing(50)},
+            {"KOD", integer},
+            {"LP", integer},
+            {"KOMPUTER", integer},
+            {"TERMZAPLA", date},
+            {"KOMPENSATA", textCashRegisterBrowsing(5)},
+            {"SYMBOL_DOK", textCashRegisterBrowsing(4)},
+            {"OPERATOR", textCashRegisterBrowsing(2)},
+            {"RODZ_REK", integer},
+            {"RO_KONTA", textCashRegisterBrowsing(1)},
+            {"KOLREJ", integer},
+            {"TEMP", textCashRegisterBrowsing(5)},
+            {"DATA_WPISU", date},
+            {"DZIENNIK", integer},
+            {"END", integer},
+            {"VER", integer},
+            {"ROBR", integer},
+            {"WSK", integer},
+            {"TYP_FK", integer},
+            {"REJ", integer}};
         std::vector<dbase::FieldDef> out;
         for (const auto& [name, def] : list) {
             dbase::FieldDef f = def;
@@ -206,7 +229,8 @@ bool WriteCashDosFile(fb::Database& db, const CashDosRequest& r, QString* path, 
     };
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())
-        return fail(text("Nie można utworzyć folderu ") + QDir::toNativeSeparators(folder));
+        return fail(textCashRegisterBrowsing("Nie można utworzyć folderu ") +
+                    QDir::toNativeSeparators(folder));
     dbase::Writer writer;
     writer.setCodePage(0xC8);
     if (!writer.create(target, {}, CashDosFields())) return fail(writer.error());
@@ -235,7 +259,8 @@ bool WriteCashDosFile(fb::Database& db, const CashDosRequest& r, QString* path, 
 }
 
 bool ExportCashToDos(fb::Database& db, int registerNo) {
-    if (!core::interaction().confirm(text("Eksport kasy do programu ZORV DOS ?"))) return false;
+    if (!core::interaction().confirm(textCashRegisterBrowsing("Eksport kasy do programu ZORV DOS ?")))
+        return false;
     CashDosRequest r;
     r.year = core::GetActiveYear();
     r.period = core::ActivePeriod();
@@ -247,7 +272,7 @@ bool ExportCashToDos(fb::Database& db, int registerNo) {
         core::interaction().message(error, QString(), core::MsgIcon::Error);
         return false;
     }
-    core::interaction().message(text("Powstał plik :") + QDir::toNativeSeparators(path));
+    core::interaction().message(textCashRegisterBrowsing("Powstał plik :") + QDir::toNativeSeparators(path));
     return true;
 }
 
@@ -342,16 +367,18 @@ bool RenumberCashDocumentsAsked(core::TdmBazaFB& dm, core::TdmFBDane& dane, int 
         symbols.setDatabase(&db, &tr);
         symbols.setSql(QStringLiteral("Select SYMBOL,OPIS from DOK_KASY order by 1"));
         symbols.open();
-        const bool chosen = dm.PickRecordHook(symbols, text("Który symbol przenumerować ?"));
+        const bool chosen =
+            dm.PickRecordHook(symbols, textCashRegisterBrowsing("Który symbol przenumerować ?"));
         if (chosen && !symbols.eof()) symbol = symbols.value(QStringLiteral("SYMBOL")).toString().trimmed();
         symbols.close();
         tr.end();
     }
     if (symbol.isEmpty()) return false;
-    if (!core::interaction().confirm(text("Rozpocząć przenumerowanie ") + symbol + text(" w całym miesiącu")))
+    if (!core::interaction().confirm(textCashRegisterBrowsing("Rozpocząć przenumerowanie ") + symbol +
+                                     textCashRegisterBrowsing(" w całym miesiącu")))
         return false;
     if (!RenumberCashDocuments(dane, db, registerNo, symbol)) return false;
-    core::interaction().message(text("Koniec"));
+    core::interaction().message(textCashRegisterBrowsing("Koniec"));
     return true;
 }
 

@@ -37,7 +37,7 @@ QString trimmed(const fb::Value& v) {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-QDate dateOf(const fb::Value& v) {
+QDate dateOfCompensationNotice(const fb::Value& v) {
     return v.isNull() ? QDate() : v.toDate();
 }
 
@@ -75,9 +75,9 @@ QList<NoticeRow> CompensationNoticeRows(fb::Database& db, const NoticeRequest& r
             q.setParam(QStringLiteral("NRDOWODU"), r.reportNumber);
             for (q.open(); !q.eof(); q.next()) {
                 NoticeRow n;
-                n.date = dateOf(q.field(0));
-                n.invoiceDate = dateOf(q.field(1));
-                n.dueDate = dateOf(q.field(2));
+                n.date = dateOfCompensationNotice(q.field(0));
+                n.invoiceDate = dateOfCompensationNotice(q.field(1));
+                n.dueDate = dateOfCompensationNotice(q.field(2));
                 n.line = static_cast<int>(q.field(3).toInt());
                 n.account = trimmed(q.field(4));
                 n.debit = q.field(5).toMoney();

@@ -9,9 +9,9 @@ namespace cash {
 
 namespace {
 
-const QString kTable = QStringLiteral("TEMP_KPKW");
+const QString kTableVouchers = QStringLiteral("TEMP_KPKW");
 
-QString text(data::DataSet& ds, const char* field) {
+QString textVouchers(data::DataSet& ds, const char* field) {
     const int i = ds.fieldIndex(QString::fromLatin1(field));
     return i < 0 ? QString() : ds.value(i).toString();
 }
@@ -66,7 +66,7 @@ schema::TDefinicjaTabeli VoucherTableDefinition() {
 TFmKpKw::TFmKpKw(schema::TdmBazaFBTemp& temp) : temp_(temp) {}
 
 void TFmKpKw::UtworzMemTabela() {
-    temp_.RecreateKeyedTable(kTable, VoucherTableDefinition());
+    temp_.RecreateKeyedTable(kTableVouchers, VoucherTableDefinition());
     counter_ = 0;
 }
 
@@ -146,22 +146,22 @@ QList<VoucherSourceRow> VoucherSourceRows(data::DataSet& lines) {
         VoucherSourceRow r;
         r.line = integer(lines, "LP_REJ");
         r.code = integer(lines, "KOD");
-        r.invoice = text(lines, "NUMFAK");
+        r.invoice = textVouchers(lines, "NUMFAK");
         r.invoiceDate = date(lines, "DATA_FAKTURY");
-        r.text = text(lines, "TRESC");
+        r.text = textVouchers(lines, "TRESC");
         r.package = integer(lines, "NR_PACZKI");
         r.kind = integer(lines, "WSK");
         r.debit = money(lines, "KWOTA_WN");
         r.credit = money(lines, "KWOTA_MA");
-        r.account = text(lines, "KONTO");
-        r.symbol = text(lines, "SYMBOL_DOK");
-        r.docNumber = text(lines, "NR_DOK");
+        r.account = textVouchers(lines, "KONTO");
+        r.symbol = textVouchers(lines, "SYMBOL_DOK");
+        r.docNumber = textVouchers(lines, "NR_DOK");
         r.date = date(lines, "DATA");
-        r.reportNumber = text(lines, "NR_DOWODU");
+        r.reportNumber = textVouchers(lines, "NR_DOWODU");
         r.currencyAmount = money(lines, "KWOTA_WALUTA");
         const int rate = lines.fieldIndex(QStringLiteral("KURS"));
         if (rate >= 0 && !lines.value(rate).isNull()) r.rate = lines.value(rate).toDecimal();
-        r.currency = text(lines, "SYM_WAL");
+        r.currency = textVouchers(lines, "SYM_WAL");
         out << r;
     }
     if (at >= 0) lines.moveTo(at);

@@ -26,7 +26,7 @@ namespace cash {
 
 namespace {
 
-QString text(const char* s) {
+QString textDRaportKasa(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -107,8 +107,8 @@ QString TdmRaportKasa::account() const {
     return core::CurrentRegisterAccount();
 }
 
-void TdmRaportKasa::reportError(const QString& text) const {
-    core::interaction().message(text, {}, core::MsgIcon::Error);
+void TdmRaportKasa::reportError(const QString& textDRaportKasa) const {
+    core::interaction().message(textDRaportKasa, {}, core::MsgIcon::Error);
 }
 
 bool TdmRaportKasa::IsCashBook() const {
@@ -230,7 +230,7 @@ bool TdmRaportKasa::listHas(const QString& number, const QDate& date) {
 
 bool TdmRaportKasa::DodajNowyRaport(const QString& number, const QDate& date) {
     if (listHas(number, date)) {
-        core::interaction().message(text("Taki raport już występuje"));
+        core::interaction().message(textDRaportKasa("Taki raport już występuje"));
         return false;
     }
     data::DataSet& list = ReportList();
@@ -267,14 +267,14 @@ bool TdmRaportKasa::IsOpeningBalanceReport() const {
 bool TdmRaportKasa::RefuseOpeningBalanceReport() const {
     if (!IsOpeningBalanceReport()) return false;
     core::interaction().message(
-        text("Stan początkowy nie podlega tutaj edycji,Dokonaj wyboru innego raportu"));
+        textDRaportKasa("Stan początkowy nie podlega tutaj edycji,Dokonaj wyboru innego raportu"));
     return true;
 }
 
 bool TdmRaportKasa::SwitchRegister(const QString& previous) {
     const int chosen = core::g().ActiveRegister.trimmed().toInt();
     if (!core::IsCashBookRegister(chosen) && core::CurrentRegisterAccount().trimmed().isEmpty()) {
-        core::interaction().message(text("Nie jest wpisane konto rejestru kasowego"));
+        core::interaction().message(textDRaportKasa("Nie jest wpisane konto rejestru kasowego"));
         core::g().ActiveRegister = previous;
         return false;
     }
@@ -294,7 +294,7 @@ void TdmRaportKasa::NewLineButton() {
     core::g().ChosenContractorCode = 0;
     if (core::ReportCashEntryLock()) return;
     if (!EmptyReport && lines_->value(QStringLiteral("KG")).toString().trimmed() == QStringLiteral("T")) {
-        core::interaction().message(text("Raport zatwierdzony.Nie można poprawiać ! "));
+        core::interaction().message(textDRaportKasa("Raport zatwierdzony.Nie można poprawiać ! "));
         return;
     }
     if (RefuseOpeningBalanceReport()) return;
@@ -306,7 +306,7 @@ void TdmRaportKasa::NewLineButton() {
 
 void TdmRaportKasa::NewLineKey() {
     if (core::IsCashEntryLocked()) {
-        core::interaction().message(text("Miesiąc jest już zamknięty "));
+        core::interaction().message(textDRaportKasa("Miesiąc jest już zamknięty "));
         return;
     }
     if (RefuseOpeningBalanceReport()) return;
@@ -322,7 +322,7 @@ void TdmRaportKasa::ViewLine() {
         EmptyReport ? 0 : static_cast<int>(lines_->value(QStringLiteral("KOD")).toInt());
     if (RefuseOpeningBalanceReport()) return;
     if (!EmptyReport && lines_->value(QStringLiteral("KG")).toString().trimmed() == QStringLiteral("T")) {
-        core::interaction().message(text("Pozycja zatwierdzona.Nie można poprawiać ! "));
+        core::interaction().message(textDRaportKasa("Pozycja zatwierdzona.Nie można poprawiać ! "));
         return;
     }
     if (EmptyReport) {
@@ -337,7 +337,7 @@ void TdmRaportKasa::ViewLine() {
         lines_->value(QStringLiteral("KWOTA_MA")).toMoney().isZero() &&
         lines_->value(QStringLiteral("WSK")).toInt() != 5) {
         if (!core::UserRightGranted(QStringLiteral("P_109"))) {
-            core::interaction().message(text("Brak uprawnień do poprawiania"));
+            core::interaction().message(textDRaportKasa("Brak uprawnień do poprawiania"));
             return;
         }
         CorrectedLine = static_cast<int>(lines_->value(QStringLiteral("LP_REJ")).toInt());

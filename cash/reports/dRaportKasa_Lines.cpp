@@ -31,7 +31,7 @@ namespace cash {
 
 namespace {
 
-QString text(const char* s) {
+QString textDRaportKasaLines(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -81,7 +81,7 @@ bool TdmRaportKasa::DeleteLine() {
 
 bool TdmRaportKasa::CancelLine() {
     if (core::IsCashEntryLocked()) {
-        core::interaction().message(text("Miesiąc jest już zamknięty "));
+        core::interaction().message(textDRaportKasaLines("Miesiąc jest już zamknięty "));
         return false;
     }
     ExtendedLine = 0;
@@ -140,15 +140,15 @@ void TdmRaportKasa::undoLinePayment() {
 bool TdmRaportKasa::DeleteOrCancelLine(int mode) {
     const bool cancel = mode == 2;
     if (!core::UserRightGranted(cancel ? QStringLiteral("P_111") : QStringLiteral("P_101"))) {
-        core::interaction().message(cancel ? text("Brak uprawnień do anulowania")
-                                           : text("Brak uprawnień do kasowania"));
+        core::interaction().message(cancel ? textDRaportKasaLines("Brak uprawnień do anulowania")
+                                           : textDRaportKasaLines("Brak uprawnień do kasowania"));
         return false;
     }
     if (!onLine()) return false;
     if (core::PostedEntryWarning(lines_->value(QStringLiteral("KSIEGOWANE")).toString().trimmed()))
         return false;
     if (isT(lines_->value(QStringLiteral("KG")))) {
-        core::interaction().message(text("Pozycja zatwierdzona.Nie można poprawiać ! "));
+        core::interaction().message(textDRaportKasaLines("Pozycja zatwierdzona.Nie można poprawiać ! "));
         return false;
     }
     const qint64 key = lines_->value(QStringLiteral("KLUCZ")).toInt();
@@ -163,16 +163,19 @@ bool TdmRaportKasa::DeleteOrCancelLine(int mode) {
     if (fk.isEmpty()) return leave();
     const QString mark = fk.value(QStringLiteral("KG")).toString().trimmed();
     if (core::UsesBranchCashDesks() && mark == QStringLiteral("B")) {
-        core::interaction().message(text("Ta operacja powstała w kasie oddziału.Tam należy poprawiać ! "));
+        core::interaction().message(
+            textDRaportKasaLines("Ta operacja powstała w kasie oddziału.Tam należy poprawiać ! "));
         return leave();
     }
     if (core::UsesCurrencyCashDesk() && mark == QStringLiteral("T")) {
-        core::interaction().message(text("Ta operacja powstała w kasie walutowej.Tam należy poprawiać ! "));
+        core::interaction().message(
+            textDRaportKasaLines("Ta operacja powstała w kasie walutowej.Tam należy poprawiać ! "));
         return leave();
     }
-    if (core::interaction().question(
-            cancel ? text("Anulować tę pozycję w raporcie ? ") : text("Skasować ten rekord: "), QString(),
-            {core::Answer::Yes, core::Answer::No}, core::Answer::Yes, core::Answer::No) != core::Answer::Yes)
+    if (core::interaction().question(cancel ? textDRaportKasaLines("Anulować tę pozycję w raporcie ? ")
+                                            : textDRaportKasaLines("Skasować ten rekord: "),
+                                     QString(), {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
+                                     core::Answer::No) != core::Answer::Yes)
         return leave();
 
     Changed = true;
@@ -224,12 +227,12 @@ bool TdmRaportKasa::DeleteOrCancelLine(int mode) {
 
 bool TdmRaportKasa::StartAdditionalDecree() {
     if (core::IsCashEntryLocked()) {
-        core::interaction().message(text("Miesiąc jest już zamknięty "));
+        core::interaction().message(textDRaportKasaLines("Miesiąc jest już zamknięty "));
         return false;
     }
     if (!onLine()) return false;
     if (isT(lines_->value(QStringLiteral("KG")))) {
-        core::interaction().message(text("Pozycja zatwierdzona.Nie można poprawiać ! "));
+        core::interaction().message(textDRaportKasaLines("Pozycja zatwierdzona.Nie można poprawiać ! "));
         return false;
     }
     return true;
@@ -285,7 +288,7 @@ void TdmRaportKasa::AddInvoiceToLine() {
     if (core::ReportCashEntryLock()) return;
     if (!onLine()) return;
     if (isT(lines_->value(QStringLiteral("KG")))) {
-        core::interaction().message(text("Raport zatwierdzony.Nie można poprawiać ! "));
+        core::interaction().message(textDRaportKasaLines("Raport zatwierdzony.Nie można poprawiać ! "));
         return;
     }
     Changed = true;
@@ -316,7 +319,8 @@ bool TdmRaportKasa::ColourMenuOffered() const {
 
 bool TdmRaportKasa::AskLineColour() {
     qint64 code = ColourCode;
-    if (!core::AskInteger(text("Jaki kolor"), text("Jaki kolor"), code)) return false;
+    if (!core::AskInteger(textDRaportKasaLines("Jaki kolor"), textDRaportKasaLines("Jaki kolor"), code))
+        return false;
     ColourCode = static_cast<int>(code);
     core::ParamStore().WriteValue(kColourParam, code, core::KindInteger, core::ScopeGlobal);
     return true;

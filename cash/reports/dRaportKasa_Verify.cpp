@@ -24,7 +24,7 @@ namespace cash {
 
 namespace {
 
-QString text(const char* s) {
+QString textDRaportKasaVerify(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -206,7 +206,7 @@ bool TdmRaportKasa::RepairSeveralInvoicesLine(int line) {
                  {QStringLiteral("DATA"), ReportDate},
                  {QStringLiteral("D0"), zero},
                  {QStringLiteral("TERAZ"), QDateTime::currentDateTime()},
-                 {QStringLiteral("TRESC"), text("Suma wpłat")},
+                 {QStringLiteral("TRESC"), textDRaportKasaVerify("Suma wpłat")},
                  {QStringLiteral("KOD"), contractor},
                  {QStringLiteral("KOMPUTER"), core::ParamStore().StationNumber},
                  {QStringLiteral("OPERATOR"), core::g().UserLogin.left(12)},
@@ -248,14 +248,16 @@ void TdmRaportKasa::repairLines(const QString& lineCondition, int line, bool ver
     for (const fb::Value& n : numbers)
         if (RepairSeveralInvoicesLine(static_cast<int>(n.toInt()))) repaired << QString::number(n.toInt());
     if (repaired.isEmpty()) {
-        if (verbose) core::interaction().message(text("Wpłaty cząstkowe = suma wpłat"));
+        if (verbose) core::interaction().message(textDRaportKasaVerify("Wpłaty cząstkowe = suma wpłat"));
         return;
     }
     LoadReportList(true);
     OpenReportLines();
     LocateCurrentReport();
     ShownBalance = ReportList().value(QStringLiteral("SALDO_NARA")).toMoney();
-    if (verbose) core::interaction().message(text("Naprawione pozycje:") + u'\n' + repaired.join(u','));
+    if (verbose)
+        core::interaction().message(textDRaportKasaVerify("Naprawione pozycje:") + u'\n' +
+                                    repaired.join(u','));
 }
 
 void TdmRaportKasa::RepairLineAndRefresh(int line) {
@@ -263,9 +265,9 @@ void TdmRaportKasa::RepairLineAndRefresh(int line) {
 }
 
 void TdmRaportKasa::CheckPartialPaymentSums() {
-    if (core::interaction().question(text("Sprawdzić bilansowanie wpłat cząstkowych z sumą wpłat"), QString(),
-                                     {core::Answer::Yes, core::Answer::No}, core::Answer::Yes,
-                                     core::Answer::No) != core::Answer::Yes)
+    if (core::interaction().question(
+            textDRaportKasaVerify("Sprawdzić bilansowanie wpłat cząstkowych z sumą wpłat"), QString(),
+            {core::Answer::Yes, core::Answer::No}, core::Answer::Yes, core::Answer::No) != core::Answer::Yes)
         return;
     repairLines(QStringLiteral("LP_REJ>0"), 0, true);
 }
@@ -275,7 +277,8 @@ void TdmRaportKasa::CheckPartialPaymentSums() {
 void TdmRaportKasa::AskRenumberReport() {
     const QString current =
         EmptyReport ? ReportNumber : lines_->value(QStringLiteral("NR_DOWODU")).toString();
-    const auto answer = core::interaction().inputBox(QString(), text("Poprawić numer raportu ?"), current);
+    const auto answer =
+        core::interaction().inputBox(QString(), textDRaportKasaVerify("Poprawić numer raportu ?"), current);
     if (!answer || *answer == current) return;
     RenumberReport(*answer);
 }
@@ -308,7 +311,7 @@ bool TdmRaportKasa::RenumberReport(const QString& newNumber) {
                         {QStringLiteral("DATA"), ReportDate}});
         if (taken || listHas(newNumber, ReportDate)) {
             tempTr_->rollback();
-            core::interaction().message(text("Taki raport już występuje"));
+            core::interaction().message(textDRaportKasaVerify("Taki raport już występuje"));
             return false;
         }
         fb::execute(db, *tempTr_,
@@ -341,7 +344,7 @@ bool TdmRaportKasa::RenumberReport(const QString& newNumber) {
     ReportNumber = newNumber;
     LoadReportList(true);
     OpenReportLines();
-    core::interaction().message(text("Numer raportu został zmieniony"));
+    core::interaction().message(textDRaportKasaVerify("Numer raportu został zmieniony"));
     return true;
 }
 

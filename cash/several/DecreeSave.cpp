@@ -15,7 +15,7 @@ namespace cash {
 
 namespace {
 
-std::int64_t four(const fb::Value& v) {
+std::int64_t fourDecreeSave(const fb::Value& v) {
     return v.isNull() ? 0 : v.toDecimal().rescaled(4).unscaled();
 }
 
@@ -43,7 +43,8 @@ bool TdmRap1Poz::FirstDecreeHasAmount() {
     data::DataSet& ds = decrees_->Rows();
     if (ds.isEmpty()) return false;
     ds.first();
-    return four(ds.value(QStringLiteral("KWOTA_WN"))) != 0 || four(ds.value(QStringLiteral("KWOTA_MA"))) != 0;
+    return fourDecreeSave(ds.value(QStringLiteral("KWOTA_WN"))) != 0 ||
+           fourDecreeSave(ds.value(QStringLiteral("KWOTA_MA"))) != 0;
 }
 
 bool TdmRap1Poz::ConfirmUnbalancedDecrees() {
@@ -69,8 +70,8 @@ void TdmRap1Poz::ZapiszDodatkoweDekrety() {
     rows.disableControls();
     rows.first();
     while (!rows.isEmpty() && rows.recNo() >= 0) {
-        const std::int64_t debit = four(rows.value(QStringLiteral("KWOTA_WN")));
-        const std::int64_t credit = four(rows.value(QStringLiteral("KWOTA_MA")));
+        const std::int64_t debit = fourDecreeSave(rows.value(QStringLiteral("KWOTA_WN")));
+        const std::int64_t credit = fourDecreeSave(rows.value(QStringLiteral("KWOTA_MA")));
         if (debit != 0 || credit != 0) {
             const QString account = rows.value(QStringLiteral("KONTO")).toString();
             const QString own = rows.value(QStringLiteral("NUMFAK")).toString().trimmed();

@@ -3,6 +3,7 @@
 #include "cash/several/Decrees.h"
 
 #include "base/interaction/Interaction.h"
+#include "cash/lines/SettlementAmounts.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -22,9 +23,7 @@ fb::Value amount(const core::Decimal& d) {
     return fb::Value(d.rescaled(4));
 }
 
-std::int64_t four(const fb::Value& v) {
-    return v.isNull() ? 0 : v.toDecimal().rescaled(4).unscaled();
-}
+using amounts::four;
 
 } // namespace
 

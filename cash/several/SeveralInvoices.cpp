@@ -32,20 +32,20 @@ using amounts::decimal;
 using amounts::four;
 using amounts::kScale;
 
-core::Money money(std::int64_t tenThousandths) {
+core::Money moneySeveralInvoices(std::int64_t tenThousandths) {
     return core::Money::fromDecimal(decimal(tenThousandths));
 }
 
-int intOf(const fb::Value& v) {
+int intOfSeveralInvoices(const fb::Value& v) {
     return v.isNull() ? 0 : static_cast<int>(v.toInt());
 }
 
-QDate dateOf(const fb::Value& v) {
+QDate dateOfSeveralInvoices(const fb::Value& v) {
     return v.isNull() ? core::ZeroDate() : v.toDate();
 }
 
 // An amount in the general text form ("100", "12.5").
-QString general(std::int64_t tenThousandths) {
+QString generalSeveralInvoices(std::int64_t tenThousandths) {
     QString t = decimal(tenThousandths).toString();
     if (t.contains(u'.')) {
         while (t.endsWith(u'0'))
@@ -55,7 +55,7 @@ QString general(std::int64_t tenThousandths) {
     return t.replace(u'.', core::formatSettings().DecimalSeparator);
 }
 
-QString text(const char* s) {
+QString textSeveralInvoices(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -79,15 +79,15 @@ void TdmRap1Poz::RecalcSeveralInvoicesTotals() {
         const std::int64_t w = four(list.value(QStringLiteral("WPLATA")));
         if (w == 0) continue;
         ++count;
-        if (intOf(list.value(QStringLiteral("ROBR"))) == 2)
+        if (intOfSeveralInvoices(list.value(QStringLiteral("ROBR"))) == 2)
             (w >= 0 ? receipts : payments) += std::abs(w);
         else
             (w >= 0 ? payments : receipts) += std::abs(w);
     }
-    SeveralCurrencyTotal = money(currency);
-    SeveralReceipts = money(receipts);
-    SeveralPayments = money(payments);
-    SeveralTotal = money(std::abs(receipts - payments));
+    SeveralCurrencyTotal = moneySeveralInvoices(currency);
+    SeveralReceipts = moneySeveralInvoices(receipts);
+    SeveralPayments = moneySeveralInvoices(payments);
+    SeveralTotal = moneySeveralInvoices(std::abs(receipts - payments));
     list.setTag(count);
     if (current >= 0) list.moveTo(current);
     list.enableControls();
@@ -97,7 +97,7 @@ int TdmRap1Poz::nextListKey() {
     data::DataSet& list = Invoices();
     int highest = 0;
     for (int i = 0; list.moveTo(i); ++i)
-        highest = std::max(highest, intOf(list.value(QStringLiteral("KLUCZYK"))));
+        highest = std::max(highest, intOfSeveralInvoices(list.value(QStringLiteral("KLUCZYK"))));
     return highest + 1;
 }
 
@@ -138,7 +138,7 @@ void TdmRap1Poz::AppendPrepaymentRow(int side, const QString& account, core::Mon
     data::DataSet& list = Invoices();
     list.last();
     const QString number = NextPrepaymentNumber();
-    const int lp = intOf(list.value(QStringLiteral("LP")));
+    const int lp = intOfSeveralInvoices(list.value(QStringLiteral("LP")));
     list.edit();
     list.setValue(QStringLiteral("NUMFAK"), number);
     list.setValue(QStringLiteral("WARTOSC"), core::Money());
@@ -197,12 +197,14 @@ void TdmRap1Poz::DistributePayment(core::Money amount) {
     list.enableControls();
     RecalcSeveralInvoicesTotals();
     if (decimal(rest).rescaled(2).unscaled() != 0 &&
-        core::interaction().confirm(text("Zabrakło faktur.Czy chcesz dokonac przedpłaty na kwotę:") +
-                                    general(rest) + QStringLiteral(" ?"))) {
+        core::interaction().confirm(
+            textSeveralInvoices("Zabrakło faktur.Czy chcesz dokonac przedpłaty na kwotę:") +
+            generalSeveralInvoices(rest) + QStringLiteral(" ?"))) {
         list.first();
-        int side = intOf(list.value(QStringLiteral("ROBR")));
+        int side = intOfSeveralInvoices(list.value(QStringLiteral("ROBR")));
         if (side == 0) side = F.symbol.trimmed() == u"KP" ? 2 : 1;
-        AppendPrepaymentRow(side, list.value(QStringLiteral("KONTO")).toString().trimmed(), money(rest));
+        AppendPrepaymentRow(side, list.value(QStringLiteral("KONTO")).toString().trimmed(),
+                            moneySeveralInvoices(rest));
     }
 }
 
@@ -248,7 +250,8 @@ bool TdmRap1Poz::BtnF5Click() {
     transfers.setParam(QStringLiteral("KOD"), contractor);
     transfers.setParam(QStringLiteral("D1"), F.operationDate);
     transfers.open();
-    if (transfers.isEmpty() || !PickRecord(transfers, text("Który przelew zaksięgować ?"))) return false;
+    if (transfers.isEmpty() || !PickRecord(transfers, textSeveralInvoices("Który przelew zaksięgować ?")))
+        return false;
     const QString number = transfers.value(QStringLiteral("NPRZEL")).toString();
     transfers.close();
     tr.end();
@@ -275,7 +278,7 @@ void TdmRap1Poz::LoadTransferInvoices(const QString& transferNumber) {
     list.disableControls();
     for (int i = 0; list.moveTo(i); ++i) {
         if (!list.value(QStringLiteral("KONTO")).toString().trimmed().isEmpty()) continue;
-        const int side = intOf(list.value(QStringLiteral("ROBR")));
+        const int side = intOfSeveralInvoices(list.value(QStringLiteral("ROBR")));
         QString account;
         if (side == 1) {
             if (purchase.isEmpty()) purchase = resolved(core::ContractorSettlementAccount(1, contractor));
@@ -324,7 +327,7 @@ bool TdmRap1Poz::IsInvoiceInList(const QString& number) {
         found = list.value(QStringLiteral("NUMFAK")).toString().trimmed() == number.trimmed();
     if (current >= 0) list.moveTo(current);
     list.enableControls();
-    if (found) core::interaction().message(text("TA FAKTURA BYŁA JUŻ WYBRANA DO ZAPŁATY !!"));
+    if (found) core::interaction().message(textSeveralInvoices("TA FAKTURA BYŁA JUŻ WYBRANA DO ZAPŁATY !!"));
     return found;
 }
 
@@ -338,13 +341,14 @@ bool TdmRap1Poz::FindInvoiceRow(const QString& typed) {
         QStringLiteral("SELECT LP, NUMFAK FROM TEMP_KILKAFA WHERE KOMPUTER=:PKOMP AND "
                        "NUMFAK LIKE :WZOR ORDER BY 2"),
         {{QStringLiteral("PKOMP"), core::g().SessionNumber}, {QStringLiteral("WZOR"), u'%' + t + u'%'}});
-    if (!row || intOf(row->at(0)) <= 0) return false;
+    if (!row || intOfSeveralInvoices(row->at(0)) <= 0) return false;
     return list.locate(QStringLiteral("LP"), {row->at(0)});
 }
 
 int TdmRap1Poz::AskNoteSide(const QString& caption) {
     const QString proposed = F.symbol.trimmed() == u"KP" ? QStringLiteral("2") : QStringLiteral("1");
-    const auto answer = core::interaction().inputBox(caption, text("1:Zakupu 2:Sprzedaży"), proposed);
+    const auto answer =
+        core::interaction().inputBox(caption, textSeveralInvoices("1:Zakupu 2:Sprzedaży"), proposed);
     if (!answer) return 0;
     const QString a = answer->trimmed();
     if (a == u"1") return 1;
@@ -353,7 +357,7 @@ int TdmRap1Poz::AskNoteSide(const QString& caption) {
 }
 
 bool TdmRap1Poz::CompensationNoteForLine() {
-    const int side = AskNoteSide(text("Nota potrąceniowa dotyczy "));
+    const int side = AskNoteSide(textSeveralInvoices("Nota potrąceniowa dotyczy "));
     if (side == 0) return false;
     const int contractor = static_cast<int>(core::StrToIntSafe(F.contractor.trimmed()));
     ChosenInvoice.ROBR = side;
@@ -366,11 +370,13 @@ bool TdmRap1Poz::CompensationNoteForLine() {
 }
 
 bool TdmRap1Poz::AddCompensationNoteRow(const QString& proposed, bool askFirst) {
-    if (askFirst && !core::interaction().confirm(text(" Czy chcesz załozyć notę potrąceniową ?")))
+    if (askFirst &&
+        !core::interaction().confirm(textSeveralInvoices(" Czy chcesz załozyć notę potrąceniową ?")))
         return false;
-    const int side = AskNoteSide(text("Nota potrąceniowa dotyczy "));
+    const int side = AskNoteSide(textSeveralInvoices("Nota potrąceniowa dotyczy "));
     if (side == 0) return false;
-    const auto number = core::interaction().inputBox(text("Numer noty ?"), text("Numer noty "), proposed);
+    const auto number = core::interaction().inputBox(textSeveralInvoices("Numer noty ?"),
+                                                     textSeveralInvoices("Numer noty "), proposed);
     if (!number) return false;
     const int contractor = static_cast<int>(core::StrToIntSafe(F.contractor.trimmed()));
     F.invoiceNumber = *number;
@@ -429,8 +435,8 @@ bool TdmRap1Poz::Wybierz2FaktureDoZaplaty(int mode, const QString& typed) {
             query(2);
             if (!rows.isEmpty() &&
                 decimal(four(rows.value(QStringLiteral("SALDO")))).rescaled(2).unscaled() == 0) {
-                if (!core::interaction().confirm(
-                        text("UWAGA!!\nFaktura jest już uregulowna.\nCzy chcesz dokonać zwrotu zapłaty"))) {
+                if (!core::interaction().confirm(textSeveralInvoices(
+                        "UWAGA!!\nFaktura jest już uregulowna.\nCzy chcesz dokonać zwrotu zapłaty"))) {
                     lastFailedSearch_ = search;
                     return false;
                 }
@@ -439,8 +445,9 @@ bool TdmRap1Poz::Wybierz2FaktureDoZaplaty(int mode, const QString& typed) {
         }
         if (!refund) {
             lastFailedSearch_ = search;
-            if (!core::interaction().confirm(QStringLiteral("Nie ma faktury  nr ") + search +
-                                             text("\n Czy chcesz załozyć notę potrąceniową ?")))
+            if (!core::interaction().confirm(
+                    QStringLiteral("Nie ma faktury  nr ") + search +
+                    textSeveralInvoices("\n Czy chcesz załozyć notę potrąceniową ?")))
                 return false;
             return AddCompensationNoteRow(search, false);
         }
@@ -453,16 +460,16 @@ bool TdmRap1Poz::Wybierz2FaktureDoZaplaty(int mode, const QString& typed) {
         return false;
     }
     const QString number = rows.value(QStringLiteral("NUMFAK")).toString().trimmed();
-    const int side = intOf(rows.value(QStringLiteral("ROBR")));
-    if (!IsInvoiceApprovedForPayment(contractor, side, dateOf(rows.value(QStringLiteral("DATA_FAKTURY"))),
-                                     number) ||
+    const int side = intOfSeveralInvoices(rows.value(QStringLiteral("ROBR")));
+    if (!IsInvoiceApprovedForPayment(
+            contractor, side, dateOfSeveralInvoices(rows.value(QStringLiteral("DATA_FAKTURY"))), number) ||
         IsInvoiceInList(number)) {
         lastFailedSearch_ = search;
         return false;
     }
     F.invoiceNumber = number;
     const int key = nextListKey();
-    const int reg = intOf(rows.value(QStringLiteral("REJ")));
+    const int reg = intOfSeveralInvoices(rows.value(QStringLiteral("REJ")));
     const std::int64_t value = four(rows.value(QStringLiteral("WARTOSC")));
     const std::int64_t paid = four(rows.value(QStringLiteral("ZAPLATA")));
     const QString rowAccount = rows.value(QStringLiteral("KONTO")).toString().trimmed();
@@ -519,12 +526,13 @@ TdmRap1Poz::PaymentBox TdmRap1Poz::PaymentBoxFor() {
     box.account = list.value(QStringLiteral("KONTO")).toString().trimmed();
     if (SeveralInCurrency) {
         const std::int64_t paid = four(list.value(QStringLiteral("ZAPLATA_WALUTA")));
-        box.amount = money(paid != 0 ? paid : four(list.value(QStringLiteral("WART_WALUTA"))) - paid);
+        box.amount =
+            moneySeveralInvoices(paid != 0 ? paid : four(list.value(QStringLiteral("WART_WALUTA"))) - paid);
     } else {
         const std::int64_t w = four(list.value(QStringLiteral("WPLATA")));
-        box.amount = money(w != 0 ? w : four(list.value(QStringLiteral("ROZNICA"))));
+        box.amount = moneySeveralInvoices(w != 0 ? w : four(list.value(QStringLiteral("ROZNICA"))));
     }
-    const QDate d = dateOf(list.value(QStringLiteral("DATA_ZAPLATY")));
+    const QDate d = dateOfSeveralInvoices(list.value(QStringLiteral("DATA_ZAPLATY")));
     box.date = d == core::ZeroDate() ? F.operationDate : d;
     return box;
 }
@@ -532,7 +540,7 @@ TdmRap1Poz::PaymentBox TdmRap1Poz::PaymentBoxFor() {
 bool TdmRap1Poz::PaymentBoxOk(const PaymentBox& box) {
     if (box.account.contains(u'X') || box.account.contains(u'Y') ||
         box.account.contains(QStringLiteral("--"))) {
-        core::interaction().message(text("Nieprawidłowo wpisane konto !!"));
+        core::interaction().message(textSeveralInvoices("Nieprawidłowo wpisane konto !!"));
         return false;
     }
     data::DataSet& list = Invoices();
@@ -560,7 +568,7 @@ QString TdmRap1Poz::PaymentBoxAccountProposal(const QString& current) {
     bool numeric = false;
     const int contractor = F.contractor.trimmed().toInt(&numeric);
     if (!numeric) return current;
-    const int side = intOf(Invoices().value(QStringLiteral("ROBR")));
+    const int side = intOfSeveralInvoices(Invoices().value(QStringLiteral("ROBR")));
     return WithRememberedY(core::ContractorSettlementAccount(side, contractor));
 }
 
@@ -576,7 +584,7 @@ TdmRap1Poz::BoxAccount TdmRap1Poz::PaymentBoxAccountEnter(QString& account) {
         if (!y.isEmpty() && y != u"Y") RememberedY = y;
     }
     if (malformed(a)) {
-        core::interaction().message(text("Nieprawidłowo wpisane konto !!"));
+        core::interaction().message(textSeveralInvoices("Nieprawidłowo wpisane konto !!"));
         account = typed;
         return BoxAccount::Refused;
     }
@@ -602,12 +610,14 @@ TdmRap1Poz::BoxAccount TdmRap1Poz::PaymentBoxAccountEnter(QString& account) {
 
 TdmRap1Poz::NewDocument TdmRap1Poz::NewDocumentInBlankRow() {
     const int answer = core::interaction().choice(
-        text("Twój wybór ? "), text("Jaki dokument chcesz utworzyć ?"),
-        {text("&Rezygnacja"), text("Nota potrąc.&ZAKUP"), text("Nota potrąc.&SPRZEDAŻ"), text("&Faktura ")},
+        textSeveralInvoices("Twój wybór ? "), textSeveralInvoices("Jaki dokument chcesz utworzyć ?"),
+        {textSeveralInvoices("&Rezygnacja"), textSeveralInvoices("Nota potrąc.&ZAKUP"),
+         textSeveralInvoices("Nota potrąc.&SPRZEDAŻ"), textSeveralInvoices("&Faktura ")},
         0);
     if (answer == 3) return NewDocument::NewInvoiceGroup;
     if (answer != 1 && answer != 2) return NewDocument::None;
-    const auto number = core::interaction().inputBox(text("Numer noty ?"), text("Numer noty "), QString());
+    const auto number = core::interaction().inputBox(textSeveralInvoices("Numer noty ?"),
+                                                     textSeveralInvoices("Numer noty "), QString());
     if (!number) return NewDocument::None;
     const int contractor = static_cast<int>(core::StrToIntSafe(F.contractor.trimmed()));
     data::DataSet& list = Invoices();
@@ -631,7 +641,7 @@ TdmRap1Poz::NewDocument TdmRap1Poz::NewDocumentInBlankRow() {
 bool TdmRap1Poz::StoreNewInvoiceRow(const QString& number, const QDate& issued, const QDate& received,
                                     core::Money value, int side) {
     if (value.isZero()) return false;
-    if (!core::interaction().confirm(text("Zapamietać fakturę"))) return false;
+    if (!core::interaction().confirm(textSeveralInvoices("Zapamietać fakturę"))) return false;
     data::DataSet& list = Invoices();
     list.edit();
     list.setValue(QStringLiteral("NUMFAK"), number);

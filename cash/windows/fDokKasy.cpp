@@ -25,12 +25,12 @@ namespace cash {
 
 namespace {
 
-core::SingleWindow<TfmDok_kasy>& theWindow() {
+core::SingleWindow<TfmDok_kasy>& theTfmDok_kasy() {
     static core::SingleWindow<TfmDok_kasy> w;
     return w;
 }
 
-QString text(const char* s) {
+QString textFDokKasy(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -39,16 +39,16 @@ const char* const kSides[] = {"", "P", "R"};
 } // namespace
 
 TfmDok_kasy* TfmDok_kasy::Pokaz() {
-    return theWindow().show([] { return new TfmDok_kasy; });
+    return theTfmDok_kasy().show([] { return new TfmDok_kasy; });
 }
 
 TfmDok_kasy::TfmDok_kasy() {
     setObjectName(QStringLiteral("TfmDok_kasy"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(text("Wykaz symboli dokumentów kasowych"));
+    setWindowTitle(textFDokKasy("Wykaz symboli dokumentów kasowych"));
     auto* root = new QVBoxLayout(this);
     auto* menuBar = new QMenuBar(this);
-    connect(menuBar->addAction(text("Wyjście")), &QAction::triggered, this, &QWidget::close);
+    connect(menuBar->addAction(textFDokKasy("Wyjście")), &QAction::triggered, this, &QWidget::close);
     root->setMenuBar(menuBar);
 
     masterdata::dmFBKartoteki().OpenTable(QStringLiteral("DOK_KASY"));
@@ -69,7 +69,7 @@ TfmDok_kasy::TfmDok_kasy() {
     auto* sideRow = new QVBoxLayout(sideGroup);
     const char* sideCaptions[] = {"      Przychodowo-Rozchodowy", "P    Przychodowy", "R   Rozchodowy"};
     for (int i = 0; i < 3; ++i) {
-        sides_[i] = new QRadioButton(text(sideCaptions[i]), sideGroup);
+        sides_[i] = new QRadioButton(textFDokKasy(sideCaptions[i]), sideGroup);
         sideRow->addWidget(sides_[i]);
     }
     form->addRow(sideGroup);
@@ -85,10 +85,10 @@ TfmDok_kasy::TfmDok_kasy() {
     form->addRow(contractorGroup);
     pattern_ = new QLineEdit(editGroup_);
     pattern_->setMaxLength(80);
-    pattern_->setToolTip(text("Przyklad ustalania wzoru numeracji dokumentów\n"
-                              "========================================\n"
-                              "[RDOK][LICZ5]/[REJ]\n[RDOK]-[LICZ5]"));
-    form->addRow(text("Sposób numerowania"), pattern_);
+    pattern_->setToolTip(textFDokKasy("Przyklad ustalania wzoru numeracji dokumentów\n"
+                                      "========================================\n"
+                                      "[RDOK][LICZ5]/[REJ]\n[RDOK]-[LICZ5]"));
+    form->addRow(textFDokKasy("Sposób numerowania"), pattern_);
     register_ = new QLineEdit(editGroup_);
     lastNumber_ = new QLineEdit(editGroup_);
     form->addRow(QStringLiteral("Rejestr"), register_);
@@ -100,7 +100,7 @@ TfmDok_kasy::TfmDok_kasy() {
     root->addWidget(editGroup_);
     editGroup_->hide();
 
-    auto* next = widgets::button(this, text("&Następny"), "BtnNastepny");
+    auto* next = widgets::button(this, textFDokKasy("&Następny"), "BtnNastepny");
     auto* prior = widgets::button(this, QStringLiteral("&Poprzedni"), "BtnPoprzedni");
     auto* remove = widgets::button(this, QStringLiteral("&Kasuj"), "BtnKasuj");
     auto* edit = widgets::button(this, QStringLiteral(" &Edycja"), "BtnEdycja");
@@ -129,7 +129,7 @@ TfmDok_kasy::TfmDok_kasy() {
 }
 
 TfmDok_kasy::~TfmDok_kasy() {
-    theWindow().forget(this);
+    theTfmDok_kasy().forget(this);
 }
 
 data::DataSet& TfmDok_kasy::symbols() {
@@ -245,7 +245,7 @@ bool TfmDok_kasy::eventFilter(QObject* watched, QEvent* event) {
 void TfmDok_kasy::closeEvent(QCloseEvent* event) {
     masterdata::dmFBKartoteki().Commit(QStringLiteral("IBTblWykazy"));
     masterdata::dmFBKartoteki().OpenDictionaries();
-    theWindow().forget(this);
+    theTfmDok_kasy().forget(this);
     QWidget::closeEvent(event);
 }
 

@@ -18,18 +18,18 @@ namespace cash {
 
 namespace {
 
-QString text(const char* s) {
+QString textFFaDoKasy(const char* s) {
     return QString::fromUtf8(s);
 }
 
 } // namespace
 
 TfmFaDoKasy::TfmFaDoKasy(data::DataSet& rows, QWidget* parent) : QDialog(parent), rows_(rows) {
-    setWindowTitle(text("Dokonaj wyboru faktury"));
+    setWindowTitle(textFFaDoKasy("Dokonaj wyboru faktury"));
     auto* root = new QVBoxLayout(this);
     auto* searchRow = new QHBoxLayout;
     search_ = new QLineEdit(this);
-    searchRow->addWidget(new QLabel(text("&Szukaj nr faktury"), this));
+    searchRow->addWidget(new QLabel(textFFaDoKasy("&Szukaj nr faktury"), this));
     searchRow->addWidget(search_);
     root->addLayout(searchRow);
     grid_ = new widgets::DBGrid(this);
@@ -37,8 +37,8 @@ TfmFaDoKasy::TfmFaDoKasy(data::DataSet& rows, QWidget* parent) : QDialog(parent)
     grid_->setDataSet(&rows_);
     grid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     root->addWidget(grid_, 1);
-    auto* choose = widgets::button(this, text("ENTER - WYBÓR"), "BtnWybor");
-    auto* leave = widgets::button(this, text("ESC - WYJŚCIE"), "BtnWyjscie");
+    auto* choose = widgets::button(this, textFFaDoKasy("ENTER - WYBÓR"), "BtnWybor");
+    auto* leave = widgets::button(this, textFFaDoKasy("ESC - WYJŚCIE"), "BtnWyjscie");
     root->addLayout(widgets::buttonRow({choose, leave}));
     connect(choose, &QPushButton::clicked, this, &TfmFaDoKasy::Choose);
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);
@@ -58,7 +58,7 @@ void TfmFaDoKasy::Search() {
     o.caseInsensitive = true;
     o.partialKey = true;
     if (!rows_.locate(QStringLiteral("NUMFAK"), {search_->text().trimmed()}, o))
-        core::interaction().message(text("Nie ma takiej faktury !"));
+        core::interaction().message(textFFaDoKasy("Nie ma takiej faktury !"));
     grid_->view()->setFocus();
 }
 
@@ -71,7 +71,8 @@ void TfmFaDoKasy::Choose() {
     }
     const fb::Value balance = rows_.value(QStringLiteral("SALDO"));
     if ((balance.isNull() || balance.toMoney().isZero()) &&
-        !core::interaction().confirm(text("FAKTURA TA JEST JUŻ UREGULOWANA\nCzy chcesz wybrać tę fakturę ?")))
+        !core::interaction().confirm(
+            textFFaDoKasy("FAKTURA TA JEST JUŻ UREGULOWANA\nCzy chcesz wybrać tę fakturę ?")))
         return;
     core::g().ChosenContractorCode = static_cast<int>(rows_.value(QStringLiteral("KOD")).toInt());
     accept();
@@ -100,7 +101,7 @@ bool ChooseInvoiceFromList(data::DataSet& rows, QString* picked) {
 }
 
 TfmWybSymDokKasy::TfmWybSymDokKasy(data::DataSet& symbols, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(text("Dokonaj wyboru właściwego symbolu dokumentu"));
+    setWindowTitle(textFFaDoKasy("Dokonaj wyboru właściwego symbolu dokumentu"));
     auto* root = new QVBoxLayout(this);
     grid_ = new widgets::DBGrid(this);
     grid_->setReadOnly(true);
@@ -110,8 +111,8 @@ TfmWybSymDokKasy::TfmWybSymDokKasy(data::DataSet& symbols, QWidget* parent) : QD
                        widgets::GridColumn(QStringLiteral("OPIS"))});
     grid_->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     root->addWidget(grid_, 1);
-    auto* save = widgets::button(this, text("&Zapisz"), "BtnZapisz");
-    auto* leave = widgets::button(this, text("&Wyjscie"), "BtnWyjscie");
+    auto* save = widgets::button(this, textFFaDoKasy("&Zapisz"), "BtnZapisz");
+    auto* leave = widgets::button(this, textFFaDoKasy("&Wyjscie"), "BtnWyjscie");
     root->addLayout(widgets::buttonRow({save, leave}));
     connect(save, &QPushButton::clicked, this, &QDialog::accept);
     connect(leave, &QPushButton::clicked, this, &QDialog::reject);

@@ -40,12 +40,12 @@ namespace cash {
 
 namespace {
 
-core::SingleWindow<TfmRap1Poz>& theWindow() {
+core::SingleWindow<TfmRap1Poz>& theTfmRap1Poz() {
     static core::SingleWindow<TfmRap1Poz> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
 
-QString text(const char* s) {
+QString textFRap1poz(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -57,16 +57,16 @@ core::Money amountOf(const widgets::CurrencyEdit* edit) {
 
 void TfmRap1Poz::ShowReportLineEntry(int mode) {
     if (core::ClosedMonthWarning()) return;
-    if (theWindow().raised()) return;
+    if (theTfmRap1Poz().raised()) return;
     TfmRaportKasa* reports = TfmRaportKasa::instance();
     if (!reports) return;
     auto* w = new TfmRap1Poz(reports->module(), mode);
     // The register the window works on comes back whenever it is active again.
-    theWindow().open(w, [w] { core::g().ActiveRegister = QString::number(w->module().Register); });
+    theTfmRap1Poz().open(w, [w] { core::g().ActiveRegister = QString::number(w->module().Register); });
 }
 
 TfmRap1Poz* TfmRap1Poz::instance() {
-    return theWindow().instance();
+    return theTfmRap1Poz().instance();
 }
 
 TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
@@ -95,14 +95,14 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     accountName_ = new QLabel(this);
     paymentDate_ = new widgets::DateEdit(this);
     prepaymentSide_ = new QComboBox(this);
-    prepaymentSide_->addItems({QStringLiteral("Zakup"), text("Sprzedaż")});
+    prepaymentSide_->addItems({QStringLiteral("Zakup"), textFRap1poz("Sprzedaż")});
     prepaymentSide_->setCurrentIndex(-1);
     prepaymentSide_->hide();
     cashBalance_ = new QLabel(this);
 
-    form->addRow(text("Data operacji"), operationDate_);
+    form->addRow(textFRap1poz("Data operacji"), operationDate_);
     form->addRow(QStringLiteral("Numer raportu"), reportNumber_);
-    form->addRow(text("Symbol dokumentu"), symbol_);
+    form->addRow(textFRap1poz("Symbol dokumentu"), symbol_);
     form->addRow(QStringLiteral("Numer dokumentu"), documentNumber_);
     form->addRow(QStringLiteral("Pozycja w raporcie"), lineNumber_);
     form->addRow(QStringLiteral("Kontrahent"), contractor_);
@@ -119,15 +119,15 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
         core::g().ExportFileName.clear();
     });
     textRow->addWidget(dictionary);
-    auto* remember = widgets::button(this, text("Zapamiętaj w słowniku"), "BtnZapamietaj");
+    auto* remember = widgets::button(this, textFRap1poz("Zapamiętaj w słowniku"), "BtnZapamietaj");
     connect(remember, &QPushButton::clicked, this, [this] {
         takeFields();
         module_->RememberTextInDictionary();
     });
     textRow->addWidget(remember);
-    form->addRow(text("Treść operacji"), textRow);
-    form->addRow(text("Przychod zł"), receipt_);
-    form->addRow(text("Rozchod zł"), payment_);
+    form->addRow(textFRap1poz("Treść operacji"), textRow);
+    form->addRow(textFRap1poz("Przychod zł"), receipt_);
+    form->addRow(textFRap1poz("Rozchod zł"), payment_);
     auto* accountRow = new QHBoxLayout;
     accountRow->addWidget(account_);
     accountRow->addWidget(accountName_, 1);
@@ -141,10 +141,10 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
         core::OpenMenuWindow(QStringLiteral("TfmVHistKonta"));
     });
     form->addRow(QStringLiteral("Konto"), accountRow);
-    form->addRow(text("Data zapłaty"), paymentDate_);
+    form->addRow(textFRap1poz("Data zapłaty"), paymentDate_);
     infoNumber_ = new QLineEdit(this);
-    form->addRow(text("Pokaż info.o fakturze"), infoNumber_);
-    form->addRow(text("Przedpłata"), prepaymentSide_);
+    form->addRow(textFRap1poz("Pokaż info.o fakturze"), infoNumber_);
+    form->addRow(textFRap1poz("Przedpłata"), prepaymentSide_);
     form->addRow(QStringLiteral("Stan kasy"), cashBalance_);
 
     currencyPanel_ = new QGroupBox(this);
@@ -165,11 +165,11 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     amounts->setContentsMargins(0, 0, 0, 0);
     receiptInCurrency_ = new widgets::CurrencyEdit(currencyAmounts_);
     paymentInCurrency_ = new widgets::CurrencyEdit(currencyAmounts_);
-    amounts->addRow(text("Przychód Waluta"), receiptInCurrency_);
-    amounts->addRow(text("Rozchód Waluta"), paymentInCurrency_);
+    amounts->addRow(textFRap1poz("Przychód Waluta"), receiptInCurrency_);
+    amounts->addRow(textFRap1poz("Rozchód Waluta"), paymentInCurrency_);
     currency->addRow(currencyAmounts_);
     connect(inCurrency_, &QRadioButton::toggled, this, [this] { showCurrencyAmounts(); });
-    auto* differenceGroup = new QGroupBox(text("RÓŻNICA KURSOWA"), currencyPanel_);
+    auto* differenceGroup = new QGroupBox(textFRap1poz("RÓŻNICA KURSOWA"), currencyPanel_);
     auto* diff = new QFormLayout(differenceGroup);
     difference_ = new widgets::CurrencyEdit(differenceGroup);
     differenceDebit_ = new QLineEdit(differenceGroup);
@@ -178,11 +178,11 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     creditSign_ = new QComboBox(differenceGroup);
     for (QComboBox* sign : {debitSign_, creditSign_})
         sign->addItems({QStringLiteral("+"), QStringLiteral("-")});
-    diff->addRow(text("Rożnica kursowa"), difference_);
+    diff->addRow(textFRap1poz("Rożnica kursowa"), difference_);
     diff->addRow(QStringLiteral("Konto WINIEN"), differenceDebit_);
-    diff->addRow(text("ZNAK MNOŻENIA"), debitSign_);
+    diff->addRow(textFRap1poz("ZNAK MNOŻENIA"), debitSign_);
     diff->addRow(QStringLiteral("Konto MA"), differenceCredit_);
-    diff->addRow(text("ZNAK MNOŻENIA"), creditSign_);
+    diff->addRow(textFRap1poz("ZNAK MNOŻENIA"), creditSign_);
     currency->addRow(differenceGroup);
     currencyPanel_->hide();
     root->addWidget(currencyPanel_);
@@ -192,7 +192,7 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     split_ = new QCheckBox(QStringLiteral("SPLIT"), splitPanel_);
     vat_ = new widgets::CurrencyEdit(splitPanel_);
     vatAccount_ = new QLineEdit(splitPanel_);
-    vatAccount_->setToolTip(text("Konto do przeksięgowania VAT"));
+    vatAccount_->setToolTip(textFRap1poz("Konto do przeksięgowania VAT"));
     splitRow->addWidget(split_);
     splitRow->addWidget(new QLabel(QStringLiteral("VAT"), splitPanel_));
     splitRow->addWidget(vat_);
@@ -203,7 +203,7 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
 
     kindLabel_ = new QLabel(this);
     root->addWidget(kindLabel_);
-    transferLabel_ = new QLabel(text("Transfer środków"), this);
+    transferLabel_ = new QLabel(textFRap1poz("Transfer środków"), this);
     transferLabel_->setVisible(core::ShowsTransferKeyLabel());
     root->addWidget(transferLabel_);
 
@@ -212,8 +212,8 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     btnExit_ = widgets::button(this, QStringLiteral("&Wyjscie"), "BtnWyjscie");
     btnExit_->setToolTip(QStringLiteral("Wyjscie bez zapisu danych"));
     btnDecrees_ = widgets::button(this, QStringLiteral("&Dodatkowe dekrety"), "BtnDekrety");
-    btnDecrees_->setToolTip(text("Wprowadzanie dodatkowych dekretów"));
-    auto* newInvoice = widgets::button(this, text("Zarejestruj nową fakturę"), "BtnNowaFaktura");
+    btnDecrees_->setToolTip(textFRap1poz("Wprowadzanie dodatkowych dekretów"));
+    auto* newInvoice = widgets::button(this, textFRap1poz("Zarejestruj nową fakturę"), "BtnNowaFaktura");
     // Offered only where the invoice entry can be opened.
     newInvoice->setVisible(core::UserRightGranted(QStringLiteral("P_113")) &&
                            core::MenuWindowExists(QStringLiteral("TfmWprFaktura")));
@@ -223,9 +223,9 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
     buildDecreePanel(root);
     // The function keys of the invoice number as buttons.
     functionKeys_ = new QWidget(this);
-    btnF2_ = widgets::button(functionKeys_, text("F2 Szukaj fakturę"), "btnF2");
-    btnF4_ = widgets::button(functionKeys_, text("F4 Przedpłata"), "btnF4");
-    btnF7_ = widgets::button(functionKeys_, text("F7 Transfer środków"), "btnF7");
+    btnF2_ = widgets::button(functionKeys_, textFRap1poz("F2 Szukaj fakturę"), "btnF2");
+    btnF4_ = widgets::button(functionKeys_, textFRap1poz("F4 Przedpłata"), "btnF4");
+    btnF7_ = widgets::button(functionKeys_, textFRap1poz("F7 Transfer środków"), "btnF7");
     auto* keys = widgets::buttonRow({btnF2_, btnF4_, btnF7_});
     keys->setContentsMargins(0, 0, 0, 0);
     functionKeys_->setLayout(keys);
@@ -296,7 +296,7 @@ TfmRap1Poz::TfmRap1Poz(TdmRaportKasa& reports, int mode)
 }
 
 TfmRap1Poz::~TfmRap1Poz() {
-    theWindow().forget(this);
+    theTfmRap1Poz().forget(this);
 }
 
 void TfmRap1Poz::InicjujFormularz() {
@@ -410,8 +410,9 @@ void TfmRap1Poz::FunctionKey(int key) {
     if (key == Qt::Key_F2) module_->BtnF2Click();
     if (key == Qt::Key_F4 && btnF4_->isEnabled()) module_->BtnF4Click();
     if (key == Qt::Key_F7) module_->BtnF7Click();
-    kindLabel_->setText(module_->LineKind > 70 ? QStringLiteral("TRANSFER")
-                                               : (module_->PrepaymentMark ? text("PRZEDPŁATA") : QString()));
+    kindLabel_->setText(module_->LineKind > 70
+                            ? QStringLiteral("TRANSFER")
+                            : (module_->PrepaymentMark ? textFRap1poz("PRZEDPŁATA") : QString()));
     prepaymentSide_->setVisible(module_->PrepaymentMark);
     prepaymentSide_->setCurrentIndex(module_->F.prepaymentSide);
     module_->FillSplitVat();
@@ -555,7 +556,7 @@ void TfmRap1Poz::PickExchangeRate() {
     // The newest rate dated before the report's day.
     core::g().PickDate = module_->F.operationDate.addDays(-1);
     ui::LocateRateOnOrBefore(rates);
-    if (ui::PickRecord(rates, text("Który kurs wybrać ?")))
+    if (ui::PickRecord(rates, textFRap1poz("Który kurs wybrać ?")))
         rate_->setText(rates.value(QStringLiteral("KURS")).toDecimal().rescaled(4).toString());
 }
 
@@ -753,7 +754,7 @@ bool TfmRap1Poz::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmRap1Poz::closeEvent(QCloseEvent* event) {
-    theWindow().forget(this);
+    theTfmRap1Poz().forget(this);
     QWidget::closeEvent(event);
     // The reports window shows what was saved at once, not only when its
     // frame happens to become the active one again.

@@ -33,7 +33,7 @@ namespace cash {
 
 namespace {
 
-QString text(const char* s) {
+QString textFRap1pozSeveral(const char* s) {
     return QString::fromUtf8(s);
 }
 
@@ -51,19 +51,19 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
     auto* amountRow = new QHBoxLayout;
     spread_ = new widgets::CurrencyEdit(severalPage_);
     searchNumber_ = new QLineEdit(severalPage_);
-    amountRow->addWidget(new QLabel(text("Wpłata"), severalPage_));
+    amountRow->addWidget(new QLabel(textFRap1pozSeveral("Wpłata"), severalPage_));
     amountRow->addWidget(spread_);
-    amountRow->addWidget(new QLabel(text("Szukaj numer faktury"), severalPage_));
+    amountRow->addWidget(new QLabel(textFRap1pozSeveral("Szukaj numer faktury"), severalPage_));
     amountRow->addWidget(searchNumber_);
     amountRow->addWidget(new QLabel(QStringLiteral("F10"), severalPage_));
     page->addLayout(amountRow);
     auto* numberRow = new QHBoxLayout;
     severalNumber_ = new QLineEdit(severalPage_);
-    severalNumber_->setToolTip(text("Wpisz numer faktury lub jego część"));
-    showSettled_ = new QCheckBox(text("Pokazuj też uregulowane"), severalPage_);
-    numberRow->addWidget(new QLabel(text("Numer faktury"), severalPage_));
+    severalNumber_->setToolTip(textFRap1pozSeveral("Wpisz numer faktury lub jego część"));
+    showSettled_ = new QCheckBox(textFRap1pozSeveral("Pokazuj też uregulowane"), severalPage_);
+    numberRow->addWidget(new QLabel(textFRap1pozSeveral("Numer faktury"), severalPage_));
     numberRow->addWidget(severalNumber_);
-    numberRow->addWidget(new QLabel(text("F4-nota potrąceniowa"), severalPage_));
+    numberRow->addWidget(new QLabel(textFRap1pozSeveral("F4-nota potrąceniowa"), severalPage_));
     numberRow->addWidget(showSettled_);
     page->addLayout(numberRow);
     severalGrid_ = new widgets::DBGrid(severalPage_);
@@ -93,9 +93,9 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
     boxAmount_ = new widgets::CurrencyEdit(paymentBox_);
     boxDate_ = new widgets::DateEdit(paymentBox_);
     boxAccount_ = new QLineEdit(paymentBox_);
-    box->addRow(text("Kwota wpłaty"), boxAmount_);
-    box->addRow(text("Data zapłaty"), boxDate_);
-    box->addRow(text("Konto"), boxAccount_);
+    box->addRow(textFRap1pozSeveral("Kwota wpłaty"), boxAmount_);
+    box->addRow(textFRap1pozSeveral("Data zapłaty"), boxDate_);
+    box->addRow(textFRap1pozSeveral("Konto"), boxAccount_);
     auto* ok = widgets::button(paymentBox_, QStringLiteral("OK"), "btnOk");
     box->addRow(ok);
     paymentBox_->hide();
@@ -104,8 +104,9 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
 
     buildNewInvoiceGroup(page);
 
-    auto* remove = widgets::button(severalPage_, text("Skasuj"), "btnSkasuj");
-    auto* back = widgets::button(severalPage_, text("Rezygnacja i powrót do kontrahenta"), "btnPowrot");
+    auto* remove = widgets::button(severalPage_, textFRap1pozSeveral("Skasuj"), "btnSkasuj");
+    auto* back =
+        widgets::button(severalPage_, textFRap1pozSeveral("Rezygnacja i powrót do kontrahenta"), "btnPowrot");
     page->addLayout(widgets::buttonRow({remove, back}));
     severalPage_->hide();
     root->addWidget(severalPage_, 1);
@@ -114,7 +115,8 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
     connect(back, &QPushButton::clicked, this, &TfmRap1Poz::backToContractor);
     connect(remove, &QPushButton::clicked, this, [this] {
         data::DataSet& list = module_->Invoices();
-        if (!list.active() || list.isEmpty() || !core::interaction().confirm(text("Skasować ten rekord ?")))
+        if (!list.active() || list.isEmpty() ||
+            !core::interaction().confirm(textFRap1pozSeveral("Skasować ten rekord ?")))
             return;
         list.remove();
         module_->RecalcSeveralInvoicesTotals();
@@ -140,20 +142,20 @@ void TfmRap1Poz::buildSeveralPage(QVBoxLayout* root) {
 }
 
 void TfmRap1Poz::buildNewInvoiceGroup(QVBoxLayout* page) {
-    newInvoiceBox_ = new QGroupBox(text("Zakladanie nowej faktury"), severalPage_);
+    newInvoiceBox_ = new QGroupBox(textFRap1pozSeveral("Zakladanie nowej faktury"), severalPage_);
     newInvoiceBox_->setObjectName(QStringLiteral("GBoxNowaFa"));
     auto* form = new QFormLayout(newInvoiceBox_);
     newNumber_ = new QLineEdit(newInvoiceBox_);
     newIssued_ = new widgets::DateEdit(newInvoiceBox_);
     newReceived_ = new widgets::DateEdit(newInvoiceBox_);
     newValue_ = new widgets::CurrencyEdit(newInvoiceBox_);
-    form->addRow(text("Numer faktury"), newNumber_);
-    form->addRow(text("Data wystawienia faktury"), newIssued_);
-    form->addRow(text("Data wpływu faktury"), newReceived_);
-    form->addRow(text("Wartość faktury"), newValue_);
+    form->addRow(textFRap1pozSeveral("Numer faktury"), newNumber_);
+    form->addRow(textFRap1pozSeveral("Data wystawienia faktury"), newIssued_);
+    form->addRow(textFRap1pozSeveral("Data wpływu faktury"), newReceived_);
+    form->addRow(textFRap1pozSeveral("Wartość faktury"), newValue_);
     auto* sides = new QHBoxLayout;
-    newPurchase_ = new QRadioButton(text("ZAKUP"), newInvoiceBox_);
-    newSales_ = new QRadioButton(text("SPRZEDAŻ"), newInvoiceBox_);
+    newPurchase_ = new QRadioButton(textFRap1pozSeveral("ZAKUP"), newInvoiceBox_);
+    newSales_ = new QRadioButton(textFRap1pozSeveral("SPRZEDAŻ"), newInvoiceBox_);
     newPurchase_->setChecked(true);
     sides->addWidget(newPurchase_);
     sides->addWidget(newSales_);
@@ -203,16 +205,16 @@ void TfmRap1Poz::buildDecreePanel(QVBoxLayout* root) {
     debit->setObjectName(QStringLiteral("edGwn"));
     credit->setObjectName(QStringLiteral("edGMa"));
     invoice->setObjectName(QStringLiteral("edGNrFaktury"));
-    entry->addWidget(new QLabel(text("Konto"), decreePanel_));
+    entry->addWidget(new QLabel(textFRap1pozSeveral("Konto"), decreePanel_));
     entry->addWidget(account);
-    entry->addWidget(new QLabel(text("Kwota WN"), decreePanel_));
+    entry->addWidget(new QLabel(textFRap1pozSeveral("Kwota WN"), decreePanel_));
     entry->addWidget(debit);
-    entry->addWidget(new QLabel(text("Kwota MA"), decreePanel_));
+    entry->addWidget(new QLabel(textFRap1pozSeveral("Kwota MA"), decreePanel_));
     entry->addWidget(credit);
-    entry->addWidget(new QLabel(text("Nr faktury"), decreePanel_));
+    entry->addWidget(new QLabel(textFRap1pozSeveral("Nr faktury"), decreePanel_));
     entry->addWidget(invoice);
     panel->addLayout(entry);
-    auto* remove = widgets::button(decreePanel_, text("DEL &Kasuj"), "btnDDdel");
+    auto* remove = widgets::button(decreePanel_, textFRap1pozSeveral("DEL &Kasuj"), "btnDDdel");
     panel->addLayout(widgets::buttonRow({remove}));
     decreePanel_->hide();
     root->addWidget(decreePanel_, 1);
@@ -315,7 +317,8 @@ void TfmRap1Poz::showSeveralPage() {
     severalPage_->show();
     contractor_->setEnabled(false);
     btnDecrees_->setEnabled(false);
-    paymentBox_->setTitle(module_->SeveralInCurrency ? text("Wpłata WALUTA") : text("Kwota wpłaty PLN"));
+    paymentBox_->setTitle(module_->SeveralInCurrency ? textFRap1pozSeveral("Wpłata WALUTA")
+                                                     : textFRap1pozSeveral("Kwota wpłaty PLN"));
     showSums();
 }
 
@@ -328,9 +331,9 @@ bool TfmRap1Poz::isListView(QObject* watched) const {
 }
 
 void TfmRap1Poz::showSums() {
-    severalSums_->setText(text("Przychód: ") + module_->SeveralReceipts.toString() + text("   Rozchód: ") +
-                          module_->SeveralPayments.toString() + text("   Kwota operacji: ") +
-                          module_->SeveralTotal.toString());
+    severalSums_->setText(textFRap1pozSeveral("Przychód: ") + module_->SeveralReceipts.toString() +
+                          textFRap1pozSeveral("   Rozchód: ") + module_->SeveralPayments.toString() +
+                          textFRap1pozSeveral("   Kwota operacji: ") + module_->SeveralTotal.toString());
 }
 
 void TfmRap1Poz::openPaymentBox() {
@@ -425,7 +428,8 @@ bool TfmRap1Poz::severalKeyEvent(QObject* watched, int key) {
         return true;
     }
     if (isListView(watched) && key == Qt::Key_Escape) {
-        if (core::interaction().confirm(text("Czy zaksięgować wprowadzone pozycje ?"))) BtnZapiszClick();
+        if (core::interaction().confirm(textFRap1pozSeveral("Czy zaksięgować wprowadzone pozycje ?")))
+            BtnZapiszClick();
         return true;
     }
     if (watched == boxAmount_ && isEnter(key)) {

@@ -40,7 +40,7 @@ namespace cash {
 
 namespace {
 
-core::SingleWindow<TfmRaportKasa>& theWindow() {
+core::SingleWindow<TfmRaportKasa>& theTfmRaportKasa() {
     static core::SingleWindow<TfmRaportKasa> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
@@ -52,13 +52,13 @@ QString money(const fb::Value& v) {
 } // namespace
 
 TfmRaportKasa* TfmRaportKasa::Pokaz() {
-    if (TfmRaportKasa* w = theWindow().raised()) return w;
+    if (TfmRaportKasa* w = theTfmRaportKasa().raised()) return w;
     auto* w = new TfmRaportKasa;
-    return theWindow().open(w, [w] { w->Activated(); });
+    return theTfmRaportKasa().open(w, [w] { w->Activated(); });
 }
 
 TfmRaportKasa* TfmRaportKasa::instance() {
-    return theWindow().instance();
+    return theTfmRaportKasa().instance();
 }
 
 TfmRaportKasa::TfmRaportKasa()
@@ -258,7 +258,7 @@ TfmRaportKasa::TfmRaportKasa()
 }
 
 TfmRaportKasa::~TfmRaportKasa() {
-    theWindow().forget(this);
+    theTfmRaportKasa().forget(this);
 }
 
 void TfmRaportKasa::setUpGrid() {
@@ -491,7 +491,7 @@ bool TfmRaportKasa::eventFilter(QObject* watched, QEvent* event) {
 
 void TfmRaportKasa::closeEvent(QCloseEvent* event) {
     if (module_->Changed) module_->VerifyReportsIfNeeded(false);
-    theWindow().forget(this);
+    theTfmRaportKasa().forget(this);
     QWidget::closeEvent(event);
 }
 

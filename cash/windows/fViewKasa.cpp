@@ -36,7 +36,7 @@ namespace cash {
 
 namespace {
 
-core::SingleWindow<TfmViewKasa>& theWindow() {
+core::SingleWindow<TfmViewKasa>& theTfmViewKasa() {
     static core::SingleWindow<TfmViewKasa> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
@@ -54,11 +54,11 @@ QString rowValue(const data::DataSet& ds, const char* field) {
 } // namespace
 
 TfmViewKasa* TfmViewKasa::Pokaz() {
-    return theWindow().show([] { return new TfmViewKasa; });
+    return theTfmViewKasa().show([] { return new TfmViewKasa; });
 }
 
 TfmViewKasa* TfmViewKasa::instance() {
-    return theWindow().instance();
+    return theTfmViewKasa().instance();
 }
 
 TfmViewKasa::TfmViewKasa(QWidget* parent) : QWidget(parent) {

@@ -36,7 +36,7 @@ namespace cash {
 
 namespace {
 
-core::SingleWindow<TfmWydrukiKasy>& theWindow() {
+core::SingleWindow<TfmWydrukiKasy>& theTfmWydrukiKasy() {
     static core::SingleWindow<TfmWydrukiKasy> w;
     return w;
 }
@@ -138,16 +138,16 @@ TfmWydrukiKasy::TfmWydrukiKasy()
 }
 
 TfmWydrukiKasy::~TfmWydrukiKasy() {
-    theWindow().forget(this);
+    theTfmWydrukiKasy().forget(this);
 }
 
 TfmWydrukiKasy* TfmWydrukiKasy::instance() {
-    return theWindow().instance();
+    return theTfmWydrukiKasy().instance();
 }
 
 bool TfmWydrukiKasy::ShowCashPrintouts(int kind) {
     if (ui::ChooseRegister(QStringLiteral("K")) <= 0) return false;
-    TfmWydrukiKasy* w = theWindow().show([] { return new TfmWydrukiKasy; });
+    TfmWydrukiKasy* w = theTfmWydrukiKasy().show([] { return new TfmWydrukiKasy; });
     core::g().RegisterKind = QStringLiteral("K");
     w->setKind(kind);
     return false;
@@ -213,7 +213,7 @@ bool TfmWydrukiKasy::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmWydrukiKasy::closeEvent(QCloseEvent* event) {
-    theWindow().forget(this);
+    theTfmWydrukiKasy().forget(this);
     QWidget::closeEvent(event);
 }
 

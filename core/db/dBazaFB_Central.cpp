@@ -9,7 +9,7 @@
 namespace core {
 
 namespace {
-const QString kSection = QStringLiteral("LACZ_LAPTOP");
+const QString kSectionDBazaFBCentral = QStringLiteral("LACZ_LAPTOP");
 const QString kAddress = QStringLiteral("BazaCentrala");
 
 std::optional<QString> askAddress() {
@@ -21,7 +21,7 @@ std::optional<QString> askAddress() {
 void TdmBazaFB::ShowCentralBalance(const QString& contractorCode) {
     TParam& p = ParamStore();
     QVariant stored = QString();
-    p.ReadGlobalValue(kAddress, kSection, QString(), KindString, stored);
+    p.ReadGlobalValue(kAddress, kSectionDBazaFBCentral, QString(), KindString, stored);
     QString address = stored.toString().trimmed();
     if (address.isEmpty()) {
         auto a = askAddress();
@@ -46,7 +46,7 @@ void TdmBazaFB::ShowCentralBalance(const QString& contractorCode) {
             address = a->trimmed();
             continue;
         }
-        p.WriteGlobalValue(kAddress, kSection, address, KindString);
+        p.WriteGlobalValue(kAddress, kSectionDBazaFBCentral, address, KindString);
         try {
             OpenCentralBalance(contractorCode);
         } catch (const fb::Error& e) {

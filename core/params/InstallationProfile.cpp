@@ -66,7 +66,7 @@ QString globalString(const QString& name, const QString& section, const QString&
     return r.toString();
 }
 
-const QString kSectionFK = QStringLiteral("FK");
+const QString kSectionFKInstallationProfile = QStringLiteral("FK");
 
 } // namespace
 
@@ -230,7 +230,8 @@ bool UsesSalesAgents() {
 }
 bool PairsInvoicesWithAdvances() {
     ZORV_KEY(PairsInvoicesWithAdvances);
-    return option(key, false) || globalBool(QStringLiteral("ParowacFakturyZZal"), kSectionFK, false);
+    return option(key, false) ||
+           globalBool(QStringLiteral("ParowacFakturyZZal"), kSectionFKInstallationProfile, false);
 }
 
 // ---- profile values ----
@@ -396,5 +397,7 @@ const QStringList& VoivodeshipCodes() {
     }();
     return codes;
 }
+
+#undef ZORV_KEY
 
 } // namespace core

@@ -24,7 +24,7 @@ namespace core {
 
 namespace {
 
-ModuleInstance<TdmFBDane> g_instance("dmFBDane not created");
+ModuleInstance<TdmFBDane> g_instanceDFBDane("dmFBDane not created");
 
 void setIfPresent(data::DataSet& ds, const QString& name, const fb::Value& v) {
     if (ds.fieldIndex(name) >= 0) ds.setValue(name, v);
@@ -84,13 +84,13 @@ bool otherFiscalYear() {
 } // namespace
 
 TdmFBDane& dmFBDane() {
-    return g_instance.get();
+    return g_instanceDFBDane.get();
 }
 bool hasDmFBDane() {
-    return g_instance.has();
+    return g_instanceDFBDane.has();
 }
 void setDmFBDane(TdmFBDane* instance) {
-    g_instance.set(instance);
+    g_instanceDFBDane.set(instance);
 }
 
 TdmFBDane::TdmFBDane(fb::Database& db) : db_(db) {

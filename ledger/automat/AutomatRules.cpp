@@ -9,7 +9,7 @@ namespace ledger::automat {
 
 namespace {
 
-fb::Params ruleParams(const RuleOwner& owner, const Rule& rule) {
+fb::Params ruleParamsAutomatRules(const RuleOwner& owner, const Rule& rule) {
     return {{QStringLiteral("TYP"), owner.TYP},        {QStringLiteral("ID"), owner.ID},
             {QStringLiteral("REJ"), owner.REJ},        {QStringLiteral("LP"), 0},
             {QStringLiteral("SKAD"), rule.SKAD},       {QStringLiteral("CO"), rule.CO},
@@ -20,7 +20,7 @@ fb::Params ruleParams(const RuleOwner& owner, const Rule& rule) {
 std::optional<int> store(fb::Database& db, const RuleOwner& owner, const Rule& rule) {
     int key = rule.KLUCZ;
     const fb::Outcome done = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
-        fb::Params p = ruleParams(owner, rule);
+        fb::Params p = ruleParamsAutomatRules(owner, rule);
         if (key == 0) {
             fb::Query q(db, tr);
             q.setSql(QStringLiteral("INSERT INTO AUTO_FK(TYP,ID,REJ,LP,SKAD,CO,PROCENT,DOKAD,STRONA) VALUES "

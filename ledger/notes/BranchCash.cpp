@@ -22,7 +22,7 @@ namespace {
 using branch::Row;
 
 // Errors a save repeats or reports as such; any other failure of a row is the row's.
-bool belongsToTheSave(const fb::Error& e) {
+bool belongsToTheSaveBranchCash(const fb::Error& e) {
     return e.isUpdateConflict() || e.isLockTimeout();
 }
 
@@ -293,7 +293,7 @@ bool TakeOverCash(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& e
                 insert.setParam(QStringLiteral("SYMBOL_DOK"), row.trimmed("SYMBOL_DOK"));
                 insert.execute();
             } catch (const fb::Error& e) {
-                if (belongsToTheSave(e)) throw;
+                if (belongsToTheSaveBranchCash(e)) throw;
                 zapis.AbandonSave();
                 wait.close();
                 core::interaction().message(e.text() + QStringLiteral("\n konto:") + row.trimmed("KONTO"));
@@ -302,7 +302,7 @@ bool TakeOverCash(core::TdmBazaFB& dm, core::TdmZapis& zapis, const NoteEntry& e
             try {
                 cash.settle(row);
             } catch (const fb::Error& e) {
-                if (belongsToTheSave(e)) throw;
+                if (belongsToTheSaveBranchCash(e)) throw;
                 zapis.AbandonSave();
                 return;
             }

@@ -41,7 +41,7 @@ const QStringList& customerColumns() {
     return c;
 }
 
-const QStringList& fileColumns() {
+const QStringList& fileColumnsBranchCustomers() {
     static const QStringList c =
         QStringLiteral("KOD PLATNIK TYP_KONTR NAZWA NAZWA2 K_POCZTY MIEJSCE ULICA NIP REGON JAKPLACI VAT "
                        "UNIA GRUPA TRASA "
@@ -134,7 +134,7 @@ bool TakeOverCustomers(core::TdmBazaFB&, core::TdmZapis& zapis, const QString& p
     const int codePage = DosCodePage();
     core::WaitNote wait(QStringLiteral("KONTRAHENCI->CENTRALA"));
     core::LocalTable file;
-    if (!branch::OpenFileWithColumns(file, path, fileColumns(), wait)) return false;
+    if (!branch::OpenFileWithColumns(file, path, fileColumnsBranchCustomers(), wait)) return false;
     file.orderBy(QStringLiteral("KOD"));
     const QString period = core::ActivePeriod();
     const bool committed = zapis.RunSave([&](core::Save& save) {

@@ -10,6 +10,7 @@
 #include "core/writer/ClosedMonths.h"
 #include "core/writer/Save.h"
 #include "core/writer/dZapis.h"
+#include "ledger/notes/SheetNotes.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -23,8 +24,6 @@ namespace {
 
 // Lines read from trade-side notes carry this mark in KOMPUTER.
 constexpr int kReadMark = 432;
-// The register of the closing lines of a sales summary.
-constexpr int kSummaryRegister = 5;
 
 QString noteTable(NoteKind kind) {
     return kind == NoteKind::Warehouse ? QStringLiteral("NOTA_FKGM") : QStringLiteral("NOTA_FK");

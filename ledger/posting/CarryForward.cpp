@@ -21,11 +21,11 @@ namespace ledger::posting {
 
 namespace {
 
-QString two(int n) {
+QString twoCarryForward(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
 }
 
-bool otherFiscalYear() {
+bool otherFiscalYearCarryForward() {
     return core::ParamStore().ReadBool(QStringLiteral("INNY_ROK_OBRACHUNKOWY"), false, core::ScopeGlobal);
 }
 
@@ -209,14 +209,14 @@ QString carryBlock(const QString& source, const QString& target, const QString& 
 CarryTarget TargetOf(const QString& monthText, bool toThirteenth) {
     const int m = monthText.left(2).toInt(), y = monthText.mid(2, 4).toInt();
     int nm = m + 1, ny = y;
-    const bool other = otherFiscalYear();
+    const bool other = otherFiscalYearCarryForward();
     if (m == 13 || (m == 12 && (other || !toThirteenth))) {
         nm = 1;
         ny = y + 1;
     }
     CarryTarget t;
-    const QString nextMonth = two(nm) + QString::number(ny);
-    t.nextPeriod = QString::number(ny) + u'.' + two(nm);
+    const QString nextMonth = twoCarryForward(nm) + QString::number(ny);
+    t.nextPeriod = QString::number(ny) + u'.' + twoCarryForward(nm);
     t.nextYear = core::FinancialYearOf(nextMonth);
     t.lineDate = core::PeriodFirstDate(nextMonth);
     if (!other) {
@@ -233,8 +233,8 @@ CarryTarget TargetOf(const QString& monthText, bool toThirteenth) {
         const auto row = lataRow(QStringLiteral("select ROK, MC from LATA where ROK_OBRACH=:R and NR_MC=1"),
                                  {{QStringLiteral("R"), fiscal.toInt()}});
         if (row)
-            t.firstOfYear =
-                QString::number(row->at(0).toInt()) + u'.' + two(static_cast<int>(row->at(1).toInt()));
+            t.firstOfYear = QString::number(row->at(0).toInt()) + u'.' +
+                            twoCarryForward(static_cast<int>(row->at(1).toInt()));
     }
     return t;
 }
@@ -242,12 +242,12 @@ CarryTarget TargetOf(const QString& monthText, bool toThirteenth) {
 CarryControls ControlsFor(const QString& monthText, const QString& activeYear) {
     const int m = monthText.left(2).toInt(), y = monthText.mid(2, 4).toInt();
     CarryControls c;
-    if (!otherFiscalYear()) {
+    if (!otherFiscalYearCarryForward()) {
         c.yearEndChoice = m == 12;
         c.accountList = m == 12 || m == 13;
     } else {
         const int nm = m >= 12 ? 1 : m + 1, ny = m >= 12 ? y + 1 : y;
-        c.accountList = core::FinancialYearOf(two(nm) + QString::number(ny)) != activeYear;
+        c.accountList = core::FinancialYearOf(twoCarryForward(nm) + QString::number(ny)) != activeYear;
     }
     return c;
 }

@@ -46,7 +46,7 @@ fb::Value valueOf(const QVariant& v) {
     }
 }
 
-QString valueText(const PrintContext& c, const QString& field) {
+QString valueTextBookingOrderPrint(const PrintContext& c, const QString& field) {
     const fb::Value v = c.value(field);
     if (v.isNull()) return {};
     if (v.type() == fb::Value::Type::Date || v.type() == fb::Value::Type::Timestamp) return Dmy(v);
@@ -254,10 +254,14 @@ void TfmQRWydrPK::buildMain(const BookingOrderRequest& request, const BookingOrd
         request.invoiceHeader ? QStringLiteral("NUMFAK") : QStringLiteral("NR_DOWODU");
     const QString dateField = request.invoiceHeader ? QStringLiteral("DATA_FAKTURY") : QStringLiteral("DATA");
     t.addFunction(
-        [numberField](const PrintContext& c) { return QStringLiteral("Nr ") + valueText(c, numberField); },
+        [numberField](const PrintContext& c) {
+            return QStringLiteral("Nr ") + valueTextBookingOrderPrint(c, numberField);
+        },
         QRectF(0, 32, pw * 0.35, 12), font(10, true));
     t.addFunction(
-        [dateField](const PrintContext& c) { return QStringLiteral("z dnia: ") + valueText(c, dateField); },
+        [dateField](const PrintContext& c) {
+            return QStringLiteral("z dnia: ") + valueTextBookingOrderPrint(c, dateField);
+        },
         QRectF(pw * 0.35, 32, pw * 0.25, 12), font(10));
     const QString reg = QStringLiteral("Rejestr: ") +
                         (data.registerNo ? QString::number(data.registerNo) : QString()) + u' ' +
@@ -267,7 +271,7 @@ void TfmQRWydrPK::buildMain(const BookingOrderRequest& request, const BookingOrd
         const QString caption = request.receiptCaption;
         t.addFunction(
             [caption](const PrintContext& c) {
-                return caption + u' ' + valueText(c, QStringLiteral("DATA_WPLYWU"));
+                return caption + u' ' + valueTextBookingOrderPrint(c, QStringLiteral("DATA_WPLYWU"));
             },
             QRectF(0, 62, pw * 0.6, 12), font(9));
     }
@@ -288,7 +292,7 @@ void TfmQRWydrPK::buildMain(const BookingOrderRequest& request, const BookingOrd
         const QString field = c.field;
         d.addFunction(
             [field, amount = c.amount](const PrintContext& ctx) {
-                if (!amount) return valueText(ctx, field);
+                if (!amount) return valueTextBookingOrderPrint(ctx, field);
                 const fb::Value v = ctx.value(field);
                 return Amount(v.isNull() ? core::Money() : v.toMoney());
             },
@@ -356,15 +360,16 @@ void TfmQRWydrPK::buildDecree(const BookingOrderRequest& request, const BookingO
         t.addFrame(QRectF(b.x, 44, b.w, 30), 0.5);
         t.addLabel(b.caption, QRectF(b.x + 3, 46, b.w - 6, 11), font(7));
         const QString field = b.field;
-        t.addFunction([field](const PrintContext& c) { return valueText(c, field); },
+        t.addFunction([field](const PrintContext& c) { return valueTextBookingOrderPrint(c, field); },
                       QRectF(b.x + 3, 58, b.w - 6, 13), font(9, true));
     }
     t.addFrame(QRectF(0, 78, pw, 38), 0.5);
     t.addLabel(QStringLiteral("Treść operacji:"), QRectF(3, 80, mm(30), 11), font(7));
     Style wrap = font(9);
     wrap.wordWrap = true;
-    t.addFunction([](const PrintContext& c) { return valueText(c, QStringLiteral("TRESC")); },
-                  QRectF(3, 92, pw - 6, 22), wrap);
+    t.addFunction(
+        [](const PrintContext& c) { return valueTextBookingOrderPrint(c, QStringLiteral("TRESC")); },
+        QRectF(3, 92, pw - 6, 22), wrap);
 
     struct Column {
         QString caption, field;
@@ -388,7 +393,7 @@ void TfmQRWydrPK::buildDecree(const BookingOrderRequest& request, const BookingO
         const QString field = c.field;
         d.addFunction(
             [field, amount = c.amount](const PrintContext& ctx) {
-                if (!amount) return valueText(ctx, field);
+                if (!amount) return valueTextBookingOrderPrint(ctx, field);
                 const fb::Value v = ctx.value(field);
                 return Amount(v.isNull() ? core::Money() : v.toMoney());
             },

@@ -20,7 +20,7 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmAuTestFk>& theWindow() {
+core::SingleWindow<TfmAuTestFk>& theTfmAuTestFk() {
     static core::SingleWindow<TfmAuTestFk> w;
     return w;
 }
@@ -28,11 +28,11 @@ core::SingleWindow<TfmAuTestFk>& theWindow() {
 } // namespace
 
 TfmAuTestFk* TfmAuTestFk::Pokaz() {
-    return theWindow().show([] { return new TfmAuTestFk; });
+    return theTfmAuTestFk().show([] { return new TfmAuTestFk; });
 }
 
 TfmAuTestFk* TfmAuTestFk::instance() {
-    return theWindow().instance();
+    return theTfmAuTestFk().instance();
 }
 
 TfmAuTestFk::TfmAuTestFk() : months_(new QButtonGroup(this)) {
@@ -69,7 +69,7 @@ TfmAuTestFk::TfmAuTestFk() : months_(new QButtonGroup(this)) {
 }
 
 TfmAuTestFk::~TfmAuTestFk() {
-    theWindow().forget(this);
+    theTfmAuTestFk().forget(this);
 }
 
 QStringList TfmAuTestFk::items() const {

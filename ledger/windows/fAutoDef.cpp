@@ -32,7 +32,7 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmAutoDef>& theWindow() {
+core::SingleWindow<TfmAutoDef>& theTfmAutoDef() {
     static core::SingleWindow<TfmAutoDef> w;
     return w;
 }
@@ -58,17 +58,17 @@ void setSharedAutomatId(const QString& id) {
 TfmAutoDef* TfmAutoDef::pokaz(const QString& kind) {
     core::g().RegisterKind = kind;
     if (kind == u"S" || kind == u"Z" || kind == u"D") setSharedAutomatId(core::g().ActiveRegister.trimmed());
-    if (TfmAutoDef* w = theWindow().raised()) {
+    if (TfmAutoDef* w = theTfmAutoDef().raised()) {
         w->setKind(kind);
         return w;
     }
     auto* w = new TfmAutoDef;
     w->setKind(kind);
-    return theWindow().open(w);
+    return theTfmAutoDef().open(w);
 }
 
 TfmAutoDef* TfmAutoDef::instance() {
-    return theWindow().instance();
+    return theTfmAutoDef().instance();
 }
 
 TfmAutoDef::TfmAutoDef() : tr_(), rules_(std::make_unique<data::DataSet>()) {
@@ -171,7 +171,7 @@ TfmAutoDef::TfmAutoDef() : tr_(), rules_(std::make_unique<data::DataSet>()) {
 }
 
 TfmAutoDef::~TfmAutoDef() {
-    theWindow().forget(this);
+    theTfmAutoDef().forget(this);
     grid_->setDataSet(nullptr);
     rules_->close();
 }

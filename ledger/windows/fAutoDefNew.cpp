@@ -29,12 +29,12 @@ namespace ledger {
 
 namespace {
 
-const char* const kSides[] = {"WN", "MA", "SA"};
+const char* const kSidesFAutoDefNew[] = {"WN", "MA", "SA"};
 const char* const kSources[] = {"Rejestr", "Księga", "Salda"};
 const char* const kConditions[] = {"Kw<>0", "Kw<0", "Kw>0"};
 
-QGroupBox* radioGroup(QWidget* parent, const QString& caption, const char* const (&texts)[3],
-                      QRadioButton* (&items)[3]) {
+QGroupBox* radioGroupFAutoDefNew(QWidget* parent, const QString& caption, const char* const (&texts)[3],
+                                 QRadioButton* (&items)[3]) {
     auto* box = new QGroupBox(caption, parent);
     auto* row = new QHBoxLayout(box);
     for (int i = 0; i < 3; ++i) {
@@ -205,9 +205,9 @@ TfmAutoDefNew::TfmAutoDefNew()
     accounts->addWidget(co_);
     p->addLayout(accounts);
     auto* choices = new QHBoxLayout;
-    choices->addWidget(radioGroup(panel_, QStringLiteral("Strona"), kSides, strona_));
-    choices->addWidget(radioGroup(panel_, QStringLiteral(" Źródło danych "), kSources, zrodlo_));
-    choices->addWidget(radioGroup(panel_, QStringLiteral(" Warunek "), kConditions, warunek_));
+    choices->addWidget(radioGroupFAutoDefNew(panel_, QStringLiteral("Strona"), kSidesFAutoDefNew, strona_));
+    choices->addWidget(radioGroupFAutoDefNew(panel_, QStringLiteral(" Źródło danych "), kSources, zrodlo_));
+    choices->addWidget(radioGroupFAutoDefNew(panel_, QStringLiteral(" Warunek "), kConditions, warunek_));
     auto* ruleRegisterButton = widgets::button(panel_, QStringLiteral("&REJ"), "btnRejReguly");
     ruleRegisterButton->setToolTip(QStringLiteral("Przy wybraniu rejestru będą brane obroty tylko z niego"));
     ruleRegister_ = new QLabel(QStringLiteral("0"), panel_);
@@ -362,7 +362,7 @@ void TfmAutoDefNew::Popraw() {
     ruleRegisterNo_ = r.REJ;
     ruleRegister_->setText(QString::number(r.REJ));
     for (int i = 0; i < 3; ++i)
-        if (r.STRONA.toUpper() == QLatin1String(kSides[i])) strona_[i]->setChecked(true);
+        if (r.STRONA.toUpper() == QLatin1String(kSidesFAutoDefNew[i])) strona_[i]->setChecked(true);
     const QString sources = QStringLiteral("RKS");
     zrodlo_[qMax(0, static_cast<int>(sources.indexOf(r.SBK.left(1).toUpper())))]->setChecked(true);
     showPanel(true);
@@ -377,7 +377,7 @@ automat::TypeRule TfmAutoDefNew::panelRule() const {
     r.DOKAD = dokad_->text();
     r.PROCENT = procent_->value().value_or(core::Money()).toDecimal();
     r.CO = co_->currentText();
-    r.STRONA = QString::fromLatin1(kSides[checkedIndex(strona_)]);
+    r.STRONA = QString::fromLatin1(kSidesFAutoDefNew[checkedIndex(strona_)]);
     r.SBK = QString(QStringLiteral("RKS").at(checkedIndex(zrodlo_)));
     r.WAR = checkedIndex(warunek_);
     return r;

@@ -38,12 +38,12 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmCzytajInneNoty>& theWindow() {
+core::SingleWindow<TfmCzytajInneNoty>& theTfmCzytajInneNoty() {
     static core::SingleWindow<TfmCzytajInneNoty> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
 
-fb::Database& database() {
+fb::Database& databaseFCzytajInneNoty() {
     return core::dmBazaFB().IBDatabaseZORV();
 }
 
@@ -64,11 +64,11 @@ const std::vector<std::pair<QString, QString>>& panelFields() {
 } // namespace
 
 TfmCzytajInneNoty* TfmCzytajInneNoty::Pokaz() {
-    return theWindow().show([] { return new TfmCzytajInneNoty; });
+    return theTfmCzytajInneNoty().show([] { return new TfmCzytajInneNoty; });
 }
 
 TfmCzytajInneNoty* TfmCzytajInneNoty::instance() {
-    return theWindow().instance();
+    return theTfmCzytajInneNoty().instance();
 }
 
 TfmCzytajInneNoty::TfmCzytajInneNoty() {
@@ -115,9 +115,9 @@ TfmCzytajInneNoty::TfmCzytajInneNoty() {
     // ---- the list ----
     auto* listPage = new QWidget(pages_);
     auto* listLayout = new QVBoxLayout(listPage);
-    tr1_ = std::make_unique<fb::Transaction>(database());
+    tr1_ = std::make_unique<fb::Transaction>(databaseFCzytajInneNoty());
     list_ = std::make_unique<data::DataSet>();
-    list_->setDatabase(&database(), tr1_.get());
+    list_->setDatabase(&databaseFCzytajInneNoty(), tr1_.get());
     listGrid_ = new widgets::DBGrid(listPage);
     listGrid_->setReadOnly(true);
     listGrid_->view()->installEventFilter(this);
@@ -228,13 +228,14 @@ void TfmCzytajInneNoty::openList(const QString& orderColumn) {
     list_->close();
     tr1_->end();
     tr1_->start();
-    notes::OpenNoteList(database(), *list_, orderColumn);
+    notes::OpenNoteList(databaseFCzytajInneNoty(), *list_, orderColumn);
     listGrid_->setDataSet(list_.get());
 }
 
 void TfmCzytajInneNoty::fillLines(QListWidget* list, bool checkable) {
     list->clear();
-    const QStringList lines = notes::OfferedLines(notes::LoadEntries(database()), core::g().ActiveMonth);
+    const QStringList lines =
+        notes::OfferedLines(notes::LoadEntries(databaseFCzytajInneNoty()), core::g().ActiveMonth);
     for (const QString& line : lines) {
         auto* item = new QListWidgetItem(line, list);
         if (checkable) {
@@ -303,7 +304,7 @@ void TfmCzytajInneNoty::showPanel(bool on) {
 }
 
 void TfmCzytajInneNoty::btnNowyClick() {
-    NextEntryKey = notes::NextEntryKey(database());
+    NextEntryKey = notes::NextEntryKey(databaseFCzytajInneNoty());
     editedKey_.reset();
     for (QLineEdit* e : edits_)
         e->clear();
@@ -334,7 +335,7 @@ bool TfmCzytajInneNoty::SaveEdit() {
     list_->close();
     tr1_->end();
     try {
-        notes::SaveEntry(database(), e, editedKey_);
+        notes::SaveEntry(databaseFCzytajInneNoty(), e, editedKey_);
     } catch (const fb::Error& err) {
         core::interaction().message(err.text());
         openList();
@@ -360,7 +361,7 @@ void TfmCzytajInneNoty::btnKasujClick() {
     list_->close();
     tr1_->end();
     try {
-        notes::DeleteEntry(database(), key);
+        notes::DeleteEntry(databaseFCzytajInneNoty(), key);
     } catch (const fb::Error& err) {
         core::interaction().message(err.text());
     }

@@ -31,12 +31,12 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmDoczytajNote>& theWindow() {
+core::SingleWindow<TfmDoczytajNote>& theTfmDoczytajNote() {
     static core::SingleWindow<TfmDoczytajNote> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
 
-fb::Database& database() {
+fb::Database& databaseFDoczytajNote() {
     return core::dmBazaFB().IBDatabaseZORV();
 }
 
@@ -53,14 +53,14 @@ bool fromAccrualsCard() {
 } // namespace
 
 TfmDoczytajNote* TfmDoczytajNote::Pokaz() {
-    TfmDoczytajNote* w = theWindow().show([] { return new TfmDoczytajNote; });
+    TfmDoczytajNote* w = theTfmDoczytajNote().show([] { return new TfmDoczytajNote; });
     // Each showing starts without a loaded sales summary.
     if (w) w->salesSummary_ = false;
     return w;
 }
 
 TfmDoczytajNote* TfmDoczytajNote::instance() {
-    return theWindow().instance();
+    return theTfmDoczytajNote().instance();
 }
 
 TfmDoczytajNote::TfmDoczytajNote() {
@@ -82,9 +82,9 @@ TfmDoczytajNote::TfmDoczytajNote() {
     notePeriod_->setVisible(core::UsesExtendedTradeNotes());
     root->addLayout(top);
 
-    tr_ = std::make_unique<fb::Transaction>(database());
+    tr_ = std::make_unique<fb::Transaction>(databaseFDoczytajNote());
     note_ = std::make_unique<data::DataSet>();
-    note_->setDatabase(&database(), tr_.get());
+    note_->setDatabase(&databaseFDoczytajNote(), tr_.get());
     grid_ = new widgets::DBGrid(this);
     grid_->setReadOnly(true);
     grid_->setDataSet(note_.get());
@@ -178,7 +178,7 @@ void TfmDoczytajNote::Button1Click() {
     std::optional<notes::SheetLoad> done;
     {
         core::WaitCursor busy;
-        done = notes::LoadSheetNote(database(), lastSheet(), *reg, document_->text().trimmed(),
+        done = notes::LoadSheetNote(databaseFDoczytajNote(), lastSheet(), *reg, document_->text().trimmed(),
                                     [this](const QString& t) { loaded_->setText(t); });
     }
     if (!done) return;
@@ -191,7 +191,7 @@ void TfmDoczytajNote::SetRegister(int reg) {
     registerNo_ = reg;
     core::g().ActiveRegister = QString::number(reg);
     register_->setText(QStringLiteral("Rejestr: ") + QString::number(reg) + QStringLiteral("  ") +
-                       notes::RegisterName(database(), reg));
+                       notes::RegisterName(databaseFDoczytajNote(), reg));
 }
 
 std::optional<notes::NoteRequest> TfmDoczytajNote::request() {
@@ -218,13 +218,13 @@ std::optional<notes::NoteRequest> TfmDoczytajNote::request() {
 void TfmDoczytajNote::btnStartClick() {
     int reg = -1;
     if (kind_ == notes::NoteKind::Warehouse) {
-        if (!notes::HasWarehouseRegisters(database())) {
+        if (!notes::HasWarehouseRegisters(databaseFDoczytajNote())) {
             core::interaction().message(QStringLiteral("Nie ma rejestrów do przejęcia "));
             return;
         }
         data::DataSet list;
-        fb::Transaction tr(database());
-        list.setDatabase(&database(), &tr);
+        fb::Transaction tr(databaseFDoczytajNote());
+        list.setDatabase(&databaseFDoczytajNote(), &tr);
         list.setSql(notes::WarehouseRegistersSql());
         tr.start();
         list.open();
@@ -252,8 +252,8 @@ bool TfmDoczytajNote::ShowNote() {
             note_->fieldByName(QStringLiteral("FLAGA")).visible = false;
         grid_->setDataSet(note_.get());
         if (document_ && kind_ == notes::NoteKind::Other && document_->text().trimmed().isEmpty())
-            document_->setText(notes::FirstNoteDocument(database(), *rq));
-        const notes::NoteTotals t = notes::ReadTotals(database(), *rq);
+            document_->setText(notes::FirstNoteDocument(databaseFDoczytajNote(), *rq));
+        const notes::NoteTotals t = notes::ReadTotals(databaseFDoczytajNote(), *rq);
         debit_->setText(printouts::Amount(t.debit));
         credit_->setText(printouts::Amount(t.credit));
         difference_->setText(printouts::Amount(t.difference()));
@@ -282,8 +282,8 @@ void TfmDoczytajNote::BitBtn1Click() {
     QList<int> chosen;
     {
         data::DataSet list;
-        fb::Transaction tr(database());
-        list.setDatabase(&database(), &tr);
+        fb::Transaction tr(databaseFDoczytajNote());
+        list.setDatabase(&databaseFDoczytajNote(), &tr);
         list.setSql(sql);
         tr.start();
         list.open();

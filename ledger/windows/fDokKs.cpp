@@ -31,7 +31,7 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmDokKs>& theWindow() {
+core::SingleWindow<TfmDokKs>& theTfmDokKs() {
     static core::SingleWindow<TfmDokKs> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
@@ -43,11 +43,11 @@ fb::Database& database() {
 } // namespace
 
 TfmDokKs* TfmDokKs::pokaz() {
-    return theWindow().show([] { return new TfmDokKs; });
+    return theTfmDokKs().show([] { return new TfmDokKs; });
 }
 
 TfmDokKs* TfmDokKs::instance() {
-    return theWindow().instance();
+    return theTfmDokKs().instance();
 }
 
 TfmDokKs::TfmDokKs() {
@@ -135,7 +135,7 @@ TfmDokKs::TfmDokKs() {
 }
 
 TfmDokKs::~TfmDokKs() {
-    theWindow().forget(this);
+    theTfmDokKs().forget(this);
     documents_->close();
 }
 
@@ -321,7 +321,7 @@ void TfmDokKs::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    theWindow().forget(this);
+    theTfmDokKs().forget(this);
     QWidget::closeEvent(e);
 }
 

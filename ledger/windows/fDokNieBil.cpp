@@ -18,7 +18,7 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmDokNieBil>& theWindow() {
+core::SingleWindow<TfmDokNieBil>& theTfmDokNieBil() {
     static core::SingleWindow<TfmDokNieBil> w;
     return w;
 }
@@ -26,11 +26,11 @@ core::SingleWindow<TfmDokNieBil>& theWindow() {
 } // namespace
 
 TfmDokNieBil* TfmDokNieBil::pokaz(const QString& source) {
-    return theWindow().show([&source] { return new TfmDokNieBil(source); });
+    return theTfmDokNieBil().show([&source] { return new TfmDokNieBil(source); });
 }
 
 TfmDokNieBil* TfmDokNieBil::instance() {
-    return theWindow().instance();
+    return theTfmDokNieBil().instance();
 }
 
 TfmDokNieBil::TfmDokNieBil(const QString& source)
@@ -64,7 +64,7 @@ TfmDokNieBil::TfmDokNieBil(const QString& source)
 }
 
 TfmDokNieBil::~TfmDokNieBil() {
-    theWindow().forget(this);
+    theTfmDokNieBil().forget(this);
     documents_->close();
     tr_->end();
 }

@@ -27,7 +27,7 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmEndMca>& theWindow() {
+core::SingleWindow<TfmEndMca>& theTfmEndMca() {
     static core::SingleWindow<TfmEndMca> w;
     return w;
 }
@@ -35,11 +35,11 @@ core::SingleWindow<TfmEndMca>& theWindow() {
 } // namespace
 
 TfmEndMca* TfmEndMca::Pokaz() {
-    return theWindow().show([] { return new TfmEndMca; });
+    return theTfmEndMca().show([] { return new TfmEndMca; });
 }
 
 TfmEndMca* TfmEndMca::instance() {
-    return theWindow().instance();
+    return theTfmEndMca().instance();
 }
 
 TfmEndMca::TfmEndMca() {
@@ -104,7 +104,7 @@ TfmEndMca::TfmEndMca() {
 }
 
 TfmEndMca::~TfmEndMca() {
-    theWindow().forget(this);
+    theTfmEndMca().forget(this);
 }
 
 void TfmEndMca::RG1Click() {
@@ -161,7 +161,7 @@ void TfmEndMca::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    theWindow().forget(this);
+    theTfmEndMca().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -33,7 +33,7 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmKsAuto>& theWindow() {
+core::SingleWindow<TfmKsAuto>& theTfmKsAuto() {
     static core::SingleWindow<TfmKsAuto> w;
     return w;
 }
@@ -68,13 +68,13 @@ int chooseResultRegister() {
 } // namespace
 
 TfmKsAuto* TfmKsAuto::Pokaz() {
-    if (TfmKsAuto* w = theWindow().raised()) return w;
+    if (TfmKsAuto* w = theTfmKsAuto().raised()) return w;
     auto* w = new TfmKsAuto;
-    return theWindow().open(w, [w] { w->activated(); });
+    return theTfmKsAuto().open(w, [w] { w->activated(); });
 }
 
 TfmKsAuto* TfmKsAuto::instance() {
-    return theWindow().instance();
+    return theTfmKsAuto().instance();
 }
 
 TfmKsAuto::TfmKsAuto() {
@@ -150,7 +150,7 @@ TfmKsAuto::TfmKsAuto() {
 }
 
 TfmKsAuto::~TfmKsAuto() {
-    theWindow().forget(this);
+    theTfmKsAuto().forget(this);
 }
 
 void TfmKsAuto::ReloadAutomats() {

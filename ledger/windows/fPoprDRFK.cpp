@@ -29,7 +29,7 @@ QLineEdit* textEdit(QWidget* parent, const char* name) {
     return e;
 }
 
-widgets::DateEdit* dateEdit(QWidget* parent, const char* name) {
+widgets::DateEdit* dateEditFPoprDRFK(QWidget* parent, const char* name) {
     auto* e = new widgets::DateEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     return e;
@@ -62,8 +62,8 @@ TfmPoprDRFK::TfmPoprDRFK(browser::LineCorrection& correction, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     edLp = textEdit(this, "edLp");
-    edData = dateEdit(this, "edData");
-    edDataFaktury = dateEdit(this, "edDataFaktury");
+    edData = dateEditFPoprDRFK(this, "edData");
+    edDataFaktury = dateEditFPoprDRFK(this, "edDataFaktury");
     edNrDowodu = textEdit(this, "edNrDowodu");
     edNumfak = textEdit(this, "edNumfak");
     edNrDok = textEdit(this, "edNrDok");
@@ -80,7 +80,7 @@ TfmPoprDRFK::TfmPoprDRFK(browser::LineCorrection& correction, QWidget* parent)
     pnDataWpisu = new QWidget(this);
     auto* bookingRow = new QHBoxLayout(pnDataWpisu);
     bookingRow->setContentsMargins(0, 0, 0, 0);
-    edDataWpisu = dateEdit(pnDataWpisu, "edDataWpisu");
+    edDataWpisu = dateEditFPoprDRFK(pnDataWpisu, "edDataWpisu");
     bookingRow->addWidget(new QLabel(QStringLiteral("Data księgowania(wpisu)"), pnDataWpisu));
     bookingRow->addWidget(edDataWpisu);
     form->addRow(pnDataWpisu);

@@ -34,16 +34,16 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmRmkKart>& theWindow() {
+core::SingleWindow<TfmRmkKart>& theTfmRmkKart() {
     static core::SingleWindow<TfmRmkKart> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
 
-fb::Database& database() {
+fb::Database& databaseFRmkKart() {
     return core::dmBazaFB().IBDatabaseZORV();
 }
 
-bool isEnter(QEvent* e) {
+bool isEnterFRmkKart(QEvent* e) {
     if (e->type() != QEvent::KeyPress) return false;
     const int k = static_cast<QKeyEvent*>(e)->key();
     return k == Qt::Key_Return || k == Qt::Key_Enter;
@@ -73,7 +73,7 @@ TfmWprRmk1Poz::TfmWprRmk1Poz(int package, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Wprowadzanie danych "));
     entry_ = accruals::NewItem(QDate::currentDate());
     if (package != 0)
-        if (const auto e = accruals::LoadItem(database(), package)) entry_ = *e;
+        if (const auto e = accruals::LoadItem(databaseFRmkKart(), package)) entry_ = *e;
     auto* form = new QFormLayout;
     documentDate_ = new widgets::DateEdit(this);
     number_ = new QLineEdit(this);
@@ -140,7 +140,7 @@ bool TfmWprRmk1Poz::eventFilter(QObject* o, QEvent* e) {
         last_->setFocus();
         return false;
     }
-    if (isEnter(e)) {
+    if (isEnterFRmkKart(e)) {
         if (o == account_) {
             const QString checked = masterdata::CheckAccount(account_->text());
             if (checked.isEmpty()) return true;
@@ -187,7 +187,7 @@ TfmWprRmk1Dekr::TfmWprRmk1Dekr(int package, int key, QWidget* parent) : QDialog(
     setWindowTitle(QStringLiteral("Dekret"));
     entry_.package = package;
     if (key != 0)
-        if (const auto e = accruals::LoadSplit(database(), key)) entry_ = *e;
+        if (const auto e = accruals::LoadSplit(databaseFRmkKart(), key)) entry_ = *e;
     auto* form = new QFormLayout;
     account_ = new QLineEdit(entry_.account, this);
     side_ = sideList(this, entry_.side);
@@ -214,7 +214,7 @@ bool TfmWprRmk1Dekr::eventFilter(QObject* o, QEvent* e) {
         masterdata::ChooseAccountInEdit(account_);
         return true;
     }
-    if (isEnter(e)) {
+    if (isEnterFRmkKart(e)) {
         if (o == account_) {
             const QString checked = masterdata::CheckAccount(account_->text());
             if (checked.isEmpty()) return true;
@@ -234,27 +234,27 @@ void TfmWprRmk1Dekr::btnZapamietajClick() {
     e.account = account_->text().trimmed();
     e.side = side_->currentText();
     e.percent = core::Decimal::parse(percent_->text().trimmed()).value_or(core::Decimal());
-    if (accruals::SaveSplit(database(), e)) accept();
+    if (accruals::SaveSplit(databaseFRmkKart(), e)) accept();
 }
 
 // ---- the card ----
 
 TfmRmkKart* TfmRmkKart::Pokaz() {
-    return theWindow().show([] { return new TfmRmkKart; });
+    return theTfmRmkKart().show([] { return new TfmRmkKart; });
 }
 
 TfmRmkKart* TfmRmkKart::instance() {
-    return theWindow().instance();
+    return theTfmRmkKart().instance();
 }
 
 TfmRmkKart::TfmRmkKart() {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Kartoteka RMK"));
-    tr_ = std::make_unique<fb::Transaction>(database());
+    tr_ = std::make_unique<fb::Transaction>(databaseFRmkKart());
     items_ = std::make_unique<data::DataSet>();
     splits_ = std::make_unique<data::DataSet>();
-    items_->setDatabase(&database(), tr_.get());
-    splits_->setDatabase(&database(), tr_.get());
+    items_->setDatabase(&databaseFRmkKart(), tr_.get());
+    splits_->setDatabase(&databaseFRmkKart(), tr_.get());
 
     auto* root = new QVBoxLayout(this);
     accountName_ = new QLabel(this);
@@ -363,7 +363,7 @@ accruals::ItemRow TfmRmkKart::currentRow() {
 bool TfmRmkKart::eventFilter(QObject* o, QEvent* e) {
     const int k = keyOf(e);
     if (o == itemsGrid_->view()) {
-        if (isEnter(e)) {
+        if (isEnterFRmkKart(e)) {
             btnPoprawClick();
             return true;
         }
@@ -373,7 +373,7 @@ bool TfmRmkKart::eventFilter(QObject* o, QEvent* e) {
         }
     }
     if (o == splitsGrid_->view()) {
-        if (isEnter(e)) {
+        if (isEnterFRmkKart(e)) {
             btnPoprawDekrClick();
             return true;
         }
@@ -401,7 +401,7 @@ void TfmRmkKart::btnNowyClick() {
 void TfmRmkKart::btnPoprawClick() {
     const accruals::ItemRow row = currentRow();
     if (row.package == 0) return;
-    const QString refusal = accruals::CorrectionRefusal(database(), row);
+    const QString refusal = accruals::CorrectionRefusal(databaseFRmkKart(), row);
     if (!refusal.isEmpty()) {
         core::interaction().message(refusal);
         return;
@@ -414,7 +414,7 @@ void TfmRmkKart::btnPoprawClick() {
 void TfmRmkKart::btnKasujClick() {
     const accruals::ItemRow row = currentRow();
     if (row.package == 0) return;
-    if (accruals::DeleteItem(database(), row)) Refresh();
+    if (accruals::DeleteItem(databaseFRmkKart(), row)) Refresh();
 }
 
 void TfmRmkKart::editSplit(int key) {
@@ -440,14 +440,15 @@ void TfmRmkKart::btnPoprawDekrClick() {
 void TfmRmkKart::btnDelDekrClick() {
     if (!splits_->active() || splits_->isEmpty()) return;
     const int package = currentRow().package;
-    if (accruals::DeleteSplit(database(), static_cast<int>(splits_->value(QStringLiteral("KLUCZ")).toInt())))
+    if (accruals::DeleteSplit(databaseFRmkKart(),
+                              static_cast<int>(splits_->value(QStringLiteral("KLUCZ")).toInt())))
         Refresh(package);
 }
 
 void TfmRmkKart::btnObliczClick() {
     const int package = currentRow().package;
     core::g().ActiveRegister = QString::number(notes::AccrualsRegister());
-    accruals::StartWriteOffs(database(), core::ActivePeriod());
+    accruals::StartWriteOffs(databaseFRmkKart(), core::ActivePeriod());
     Refresh(package);
 }
 
@@ -458,7 +459,7 @@ void TfmRmkKart::btnNotaClick() {
 }
 
 void TfmRmkKart::btnWydrukClick() {
-    accruals::PrintWriteOffs(database(), core::ActivePeriod(), core::ParamStore().CompanyName());
+    accruals::PrintWriteOffs(databaseFRmkKart(), core::ActivePeriod(), core::ParamStore().CompanyName());
 }
 
 void TfmRmkKart::btnSumyKontClick() {
@@ -467,7 +468,7 @@ void TfmRmkKart::btnSumyKontClick() {
 }
 
 void TfmRmkKart::btnPrzeniesClick() {
-    accruals::CarryForward(database(), core::ActivePeriod());
+    accruals::CarryForward(databaseFRmkKart(), core::ActivePeriod());
     Refresh(currentRow().package);
 }
 

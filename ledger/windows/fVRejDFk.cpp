@@ -43,7 +43,7 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmVRejDFk>& theWindow() {
+core::SingleWindow<TfmVRejDFk>& theTfmVRejDFk() {
     static core::SingleWindow<TfmVRejDFk> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
@@ -51,7 +51,7 @@ core::SingleWindow<TfmVRejDFk>& theWindow() {
 // The mode of the last call of ShowLedgerRegister.
 int g_lastMode = 1;
 
-QString amount(const core::Money& m) {
+QString amountFVRejDFk(const core::Money& m) {
     return data::formatNumber(m.toDecimal(), QStringLiteral("### ### ##0.00")).trimmed();
 }
 
@@ -63,12 +63,12 @@ RegisterBrowserOperations& TfmVRejDFk::Operations() {
 }
 
 TfmVRejDFk* TfmVRejDFk::instance() {
-    return theWindow().instance();
+    return theTfmVRejDFk().instance();
 }
 
 void ShowLedgerRegister(int mode) {
     g_lastMode = mode;
-    theWindow().show([mode] { return new TfmVRejDFk(mode); });
+    theTfmVRejDFk().show([mode] { return new TfmVRejDFk(mode); });
 }
 
 TfmVRejDFk::TfmVRejDFk(int mode)
@@ -206,7 +206,7 @@ TfmVRejDFk::TfmVRejDFk(int mode)
 }
 
 TfmVRejDFk::~TfmVRejDFk() {
-    theWindow().forget(this);
+    theTfmVRejDFk().forget(this);
 }
 
 QString TfmVRejDFk::currentText(const char* field) const {
@@ -244,11 +244,11 @@ void TfmVRejDFk::reloadFromEdits() {
 
 void TfmVRejDFk::ShowTotals() {
     const browser::RegisterTotals t = browser_->Totals();
-    lbSumaWn->setText(amount(t.debit));
-    lbSumaMa->setText(amount(t.credit));
-    lbRoznica->setText(amount(t.difference()));
-    lbPozaWn->setText(amount(t.offDebit));
-    lbPozaMa->setText(amount(t.offCredit));
+    lbSumaWn->setText(amountFVRejDFk(t.debit));
+    lbSumaMa->setText(amountFVRejDFk(t.credit));
+    lbRoznica->setText(amountFVRejDFk(t.difference()));
+    lbPozaWn->setText(amountFVRejDFk(t.offDebit));
+    lbPozaMa->setText(amountFVRejDFk(t.offCredit));
 }
 
 void TfmVRejDFk::SbtnRejClick() {
@@ -340,7 +340,7 @@ bool TfmVRejDFk::eventFilter(QObject* o, QEvent* e) {
 
 void TfmVRejDFk::closeEvent(QCloseEvent* e) {
     WriteBookingOrderTicks(*cbDrukWewn, *cbDrukNrFa);
-    theWindow().forget(this);
+    theTfmVRejDFk().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -39,7 +39,7 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmVRejDFkNrDowodu>& theWindow() {
+core::SingleWindow<TfmVRejDFkNrDowodu>& theTfmVRejDFkNrDowodu() {
     static core::SingleWindow<TfmVRejDFkNrDowodu> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
@@ -47,11 +47,11 @@ core::SingleWindow<TfmVRejDFkNrDowodu>& theWindow() {
 } // namespace
 
 void ShowLedgerRegisterByNumber(int mode) {
-    theWindow().show([mode] { return new TfmVRejDFkNrDowodu(mode); });
+    theTfmVRejDFkNrDowodu().show([mode] { return new TfmVRejDFkNrDowodu(mode); });
 }
 
 TfmVRejDFkNrDowodu* TfmVRejDFkNrDowodu::instance() {
-    return theWindow().instance();
+    return theTfmVRejDFkNrDowodu().instance();
 }
 
 TfmVRejDFkNrDowodu::TfmVRejDFkNrDowodu(int mode)
@@ -138,7 +138,7 @@ TfmVRejDFkNrDowodu::TfmVRejDFkNrDowodu(int mode)
 }
 
 TfmVRejDFkNrDowodu::~TfmVRejDFkNrDowodu() {
-    theWindow().forget(this);
+    theTfmVRejDFkNrDowodu().forget(this);
 }
 
 void TfmVRejDFkNrDowodu::ShowRegister() {
@@ -234,7 +234,7 @@ bool TfmVRejDFkNrDowodu::eventFilter(QObject* o, QEvent* e) {
 
 void TfmVRejDFkNrDowodu::closeEvent(QCloseEvent* e) {
     WriteBookingOrderTicks(*cbDrukWewn, *cbDrukNrFa);
-    theWindow().forget(this);
+    theTfmVRejDFkNrDowodu().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -42,7 +42,7 @@ using namespace openingbalance;
 
 namespace {
 
-core::SingleWindow<TfmWprBo>& theWindow() {
+core::SingleWindow<TfmWprBo>& theTfmWprBo() {
     static core::SingleWindow<TfmWprBo> w(core::SingleWindowOptions{true, true, true, [] {
                                                                         if (TfmWprBo* f =
                                                                                 TfmWprBo::instance())
@@ -51,7 +51,7 @@ core::SingleWindow<TfmWprBo>& theWindow() {
     return w;
 }
 
-QString amount(const core::Money& m) {
+QString amountFWprBo(const core::Money& m) {
     return data::formatNumber(m.toDecimal(), QStringLiteral("### ### ##0.00")).trimmed();
 }
 
@@ -59,7 +59,7 @@ core::Money moneyOf(const widgets::CurrencyEdit* e) {
     return e->value().value_or(core::Money());
 }
 
-bool isEnter(QEvent* e) {
+bool isEnterFWprBo(QEvent* e) {
     if (e->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(e)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -79,11 +79,11 @@ QString contractorLine(int code) {
 } // namespace
 
 TfmWprBo* TfmWprBo::instance() {
-    return theWindow().instance();
+    return theTfmWprBo().instance();
 }
 
 void TfmWprBo::pokaz() {
-    theWindow().show([] { return new TfmWprBo; });
+    theTfmWprBo().show([] { return new TfmWprBo; });
 }
 
 TfmWprBo::TfmWprBo() : list_(std::make_unique<OpeningBalanceList>(core::dmBazaFB())) {
@@ -240,7 +240,7 @@ TfmWprBo::TfmWprBo() : list_(std::make_unique<OpeningBalanceList>(core::dmBazaFB
 }
 
 TfmWprBo::~TfmWprBo() {
-    theWindow().forget(this);
+    theTfmWprBo().forget(this);
 }
 
 Entry TfmWprBo::entry() const {
@@ -317,8 +317,8 @@ void TfmWprBo::LoadLines(qint64 locateKey) {
 }
 
 void TfmWprBo::showTotals() {
-    lbSumaWn->setText(amount(list_->debitTotal()));
-    lbSumaMa->setText(amount(list_->creditTotal()));
+    lbSumaWn->setText(amountFWprBo(list_->debitTotal()));
+    lbSumaMa->setText(amountFWprBo(list_->creditTotal()));
 }
 
 void TfmWprBo::showCurrentLine() {
@@ -457,7 +457,7 @@ bool TfmWprBo::eventFilter(QObject* o, QEvent* e) {
     if (o == edKonto && e->type() == QEvent::FocusIn)
         lbPodpowiedz->setText(QStringLiteral("   F5 - wykaz kont     "));
     if (o == edKonto && e->type() == QEvent::FocusOut) lbPodpowiedz->clear();
-    if (!isEnter(e)) return QWidget::eventFilter(o, e);
+    if (!isEnterFWprBo(e)) return QWidget::eventFilter(o, e);
     if (o == edDataBilansu)
         edNumfak->setFocus();
     else if (o == edKod)
@@ -486,7 +486,7 @@ bool TfmWprBo::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfmWprBo::closeEvent(QCloseEvent* e) {
-    theWindow().forget(this);
+    theTfmWprBo().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -24,7 +24,7 @@ namespace ledger {
 
 namespace {
 
-core::SingleWindow<TfmWydrRejNota>& theWindow() {
+core::SingleWindow<TfmWydrRejNota>& theTfmWydrRejNota() {
     static core::SingleWindow<TfmWydrRejNota> w;
     return w;
 }
@@ -55,11 +55,11 @@ QGroupBox* choiceBox(QWidget* parent, const QString& caption, QRadioButton* (&bu
 } // namespace
 
 TfmWydrRejNota* TfmWydrRejNota::pokaz() {
-    return theWindow().show([] { return new TfmWydrRejNota; });
+    return theTfmWydrRejNota().show([] { return new TfmWydrRejNota; });
 }
 
 TfmWydrRejNota* TfmWydrRejNota::instance() {
-    return theWindow().instance();
+    return theTfmWydrRejNota().instance();
 }
 
 TfmWydrRejNota::TfmWydrRejNota()

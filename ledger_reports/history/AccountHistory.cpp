@@ -17,7 +17,7 @@ namespace {
 
 const QString kOtherFiscalYear = QStringLiteral("INNY_ROK_OBRACHUNKOWY");
 
-QString yearTable(fb::Database& db, const QString& prefix, const QString& year) {
+QString yearTableAccountHistory(fb::Database& db, const QString& prefix, const QString& year) {
     return prefix + core::checkedYear(db, year, prefix);
 }
 
@@ -117,8 +117,8 @@ QString employeeCondition(const QStringList& prefixes, fb::Params& params) {
 Statement OpeningAccountList(fb::Database& db, const QString& year, const QString& period,
                              const QString& text) {
     Statement s;
-    s.sql =
-        QStringLiteral("SELECT DISTINCT KONTO, NAZWA FROM ") + yearTable(db, QStringLiteral("FKMIES"), year);
+    s.sql = QStringLiteral("SELECT DISTINCT KONTO, NAZWA FROM ") +
+            yearTableAccountHistory(db, QStringLiteral("FKMIES"), year);
     s.params = {{QStringLiteral("ROKMC"), period}};
     if (text.isEmpty()) {
         s.sql += QStringLiteral(" Where ROKMC=:ROKMC");
@@ -136,8 +136,8 @@ Statement FilteredAccountList(fb::Database& db, const QString& year, const QStri
                               const ConvertedFilter& filter, AccountKind kind,
                               const QStringList& employeePrefixes) {
     Statement s;
-    s.sql =
-        QStringLiteral("SELECT DISTINCT KONTO, NAZWA FROM ") + yearTable(db, QStringLiteral("FKMIES"), year);
+    s.sql = QStringLiteral("SELECT DISTINCT KONTO, NAZWA FROM ") +
+            yearTableAccountHistory(db, QStringLiteral("FKMIES"), year);
     s.params = {{QStringLiteral("ROKMC"), period}};
     const QString& t = filter.text;
     if (!t.isEmpty()) {
@@ -173,7 +173,7 @@ Statement CardStatement(fb::Database& db, const QString& year, AccountMode mode,
     Statement s;
     s.sql = QStringLiteral("Select KONTO, ROKMC, (KWOTA_WN0+KWOTA_WN) As SALDO_WN, (KWOTA_MA0+KWOTA_MA) As "
                            "SALDO_MA, KWOTA_WN, KWOTA_MA, KWOTA_WN0, KWOTA_MA0, NAZWA, K_SYNT, TYP from ") +
-            yearTable(db, QStringLiteral("FKMIES"), year);
+            yearTableAccountHistory(db, QStringLiteral("FKMIES"), year);
     if (mode == AccountMode::One) {
         s.sql += QStringLiteral(" WHERE KONTO=:KONTO");
         s.params = {{QStringLiteral("KONTO"), account}};
@@ -220,8 +220,9 @@ std::vector<MonthBalance> BalanceRows(fb::Database& db, const QString& year, Acc
             QStringLiteral("SELECT CAST('' AS VARCHAR(1)) AS KONTO, ROKMC,Sum(KWOTA_WN0) As KWOTA_WN0,"
                            "Sum(KWOTA_MA0) As KWOTA_MA0,Sum(KWOTA_WN) As KWOTA_WN,Sum(KWOTA_MA) As KWOTA_MA "
                            "FROM ") +
-            yearTable(db, QStringLiteral("FKMIES"), year) + QStringLiteral(" WHERE KONTO LIKE :mKonto") +
-            kindCondition(kind) + QStringLiteral(" GROUP BY ROKMC ORDER BY ROKMC");
+            yearTableAccountHistory(db, QStringLiteral("FKMIES"), year) +
+            QStringLiteral(" WHERE KONTO LIKE :mKonto") + kindCondition(kind) +
+            QStringLiteral(" GROUP BY ROKMC ORDER BY ROKMC");
         s.params = {{QStringLiteral("mKonto"), mask.trimmed() + u'%'}};
     }
     std::vector<MonthBalance> rows;
@@ -318,7 +319,7 @@ QString monthAccountCondition(fb::Database& db, const MonthRequest& r, fb::Param
     if (r.mode == AccountMode::Many && r.kind != AccountKind::All && !r.compensate) {
         params.append({QStringLiteral("PKIND"), r.period});
         return QStringLiteral("KONTO IN (SELECT KONTO FROM ") +
-               yearTable(db, QStringLiteral("FKMIES"), r.year) +
+               yearTableAccountHistory(db, QStringLiteral("FKMIES"), r.year) +
                QStringLiteral(" WHERE ROKMC=:PKIND AND KONTO LIKE :MKONTO") + kindCondition(r.kind) + u')';
     }
     return QStringLiteral("KONTO LIKE :MKONTO");
@@ -347,8 +348,9 @@ Statement MonthOperations(fb::Database& db, const MonthRequest& r) {
     s.params = {{QStringLiteral("ROKMC"), r.period}};
     s.sql = (r.oneAccountWindow ? kOneAccountMonthColumns : kMonthColumns) +
             (r.costTypes ? kCostColumns : QString()) + QStringLiteral(" FROM ") +
-            yearTable(db, QStringLiteral("FK_"), r.year) + QStringLiteral(" WHERE ROKMC=:ROKMC AND (") +
-            monthAccountCondition(db, r, s.params) + QStringLiteral(") AND TYP_FK='1' and rej<>0");
+            yearTableAccountHistory(db, QStringLiteral("FK_"), r.year) +
+            QStringLiteral(" WHERE ROKMC=:ROKMC AND (") + monthAccountCondition(db, r, s.params) +
+            QStringLiteral(") AND TYP_FK='1' and rej<>0");
     if (!r.extra.isEmpty()) {
         s.sql += QStringLiteral(" AND (") + r.extra.condition + u')';
         appendParams(s.params, r.extra.params);
@@ -367,7 +369,7 @@ Statement MonthPrintLines(fb::Database& db, const MonthRequest& r) {
     }
     s.sql = QStringLiteral("SELECT REJ,LP_REJ,KONTO,DATA,DATA_WPISU,NR_DOWODU,KWOTA_WN,KWOTA_MA,NUMFAK,"
                            "DATA_FAKTURY,NR_DOK,NUMPOFAK AS NR_PZ,KOD,TRESC,DATA_ZAPL FROM ") +
-            yearTable(db, QStringLiteral("FK_"), r.year) +
+            yearTableAccountHistory(db, QStringLiteral("FK_"), r.year) +
             QStringLiteral(" WHERE ROKMC=:ROKMC AND KONTO LIKE :mKonto AND TYP_FK=:typ and rej<>0");
     s.params = {{QStringLiteral("ROKMC"), r.period},
                 {QStringLiteral("mKonto"), r.shown + u'%'},
@@ -379,7 +381,7 @@ Statement MonthPrintSums(fb::Database& db, const MonthRequest& r) {
     Statement s;
     s.sql =
         QStringLiteral("SELECT REJ,Sum(KWOTA_WN) As Kwota_wn ,Sum(KWOTA_MA) As Kwota_Ma FROM ") +
-        yearTable(db, QStringLiteral("FK_"), r.year) +
+        yearTableAccountHistory(db, QStringLiteral("FK_"), r.year) +
         QStringLiteral(" WHERE ROKMC=:ROKMC AND KONTO LIKE :mKonto AND TYP_FK=:typ and rej<>0 GROUP BY REJ "
                        "ORDER BY REJ");
     s.params = {{QStringLiteral("ROKMC"), r.period},
@@ -398,7 +400,7 @@ Statement MonthTotals(fb::Database& db, const MonthRequest& r) {
         return s;
     }
     s.params = {{QStringLiteral("ROKMC"), r.period}};
-    s.sql = sums + yearTable(db, QStringLiteral("FK_"), r.year) +
+    s.sql = sums + yearTableAccountHistory(db, QStringLiteral("FK_"), r.year) +
             QStringLiteral(" WHERE ROKMC=:ROKMC AND (") + monthAccountCondition(db, r, s.params) +
             QStringLiteral(") AND TYP_FK='1' and rej<>0");
     return s;
@@ -407,7 +409,7 @@ Statement MonthTotals(fb::Database& db, const MonthRequest& r) {
 Statement RegisterSums(fb::Database& db, const QString& year, const QString& period, const QString& account) {
     Statement s;
     s.sql = QStringLiteral("SELECT REJ,Sum(KWOTA_WN) As Kwota_wn ,Sum(KWOTA_MA) As Kwota_Ma FROM ") +
-            yearTable(db, QStringLiteral("FK_"), year) +
+            yearTableAccountHistory(db, QStringLiteral("FK_"), year) +
             QStringLiteral(
                 " WHERE ROKMC=:ROKMC AND KONTO LIKE :mKonto AND TYP_FK=:typ GROUP BY REJ ORDER BY REJ");
     s.params = {{QStringLiteral("ROKMC"), period},
@@ -419,7 +421,7 @@ Statement RegisterSums(fb::Database& db, const QString& year, const QString& per
 Statement OtherDecrees(fb::Database& db, const QString& year, const QString& period, const QString& number) {
     Statement s;
     s.sql = QStringLiteral("Select Konto,Kwota_wn,Kwota_Ma,Rej,DATA,Nr_dowodu from ") +
-            yearTable(db, QStringLiteral("FK_"), year) + QStringLiteral(" Where ");
+            yearTableAccountHistory(db, QStringLiteral("FK_"), year) + QStringLiteral(" Where ");
     if (!period.isEmpty()) {
         s.sql += QStringLiteral("ROKMC=:ROKMC AND ");
         s.params.append({QStringLiteral("ROKMC"), period});

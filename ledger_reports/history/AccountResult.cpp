@@ -32,7 +32,7 @@ int sign(const core::Decimal& a) {
     const std::int64_t v = a.unscaled();
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
-void add(core::Decimal& target, const core::Decimal& amount) {
+void addAccountResult(core::Decimal& target, const core::Decimal& amount) {
     target = plus(target, amount);
 }
 // Both sides non-zero: only their difference stays, on its own side.
@@ -72,21 +72,21 @@ void TWynikKonta::Clear(int kind) {
 
 void TWynikKonta::AddPeriod(const PeriodAmounts& p) {
     if (p.FirstPeriod && p.Kind == 0) {
-        add(BoWn, p.Wn);
-        add(BoMa, p.Ma);
+        addAccountResult(BoWn, p.Wn);
+        addAccountResult(BoMa, p.Ma);
         net(BoWn, BoMa);
     }
     if (p.Month > 0 && p.Kind == 1) {
-        add(ObrWn, p.Wn);
-        add(ObrMa, p.Ma);
+        addAccountResult(ObrWn, p.Wn);
+        addAccountResult(ObrMa, p.Ma);
     }
     if (p.Month == activeMonth_ && p.Year == activeYear_) {
         if (p.Kind == 1) {
-            add(McWn, p.Wn);
-            add(McMa, p.Ma);
+            addAccountResult(McWn, p.Wn);
+            addAccountResult(McMa, p.Ma);
         } else if (p.Kind == 0) {
-            add(BoMcaWn, p.Wn);
-            add(BoMcaMa, p.Ma);
+            addAccountResult(BoMcaWn, p.Wn);
+            addAccountResult(BoMcaMa, p.Ma);
             if (p.FirstPeriod) net(BoMcaWn, BoMcaMa);
         }
     }
@@ -119,18 +119,18 @@ void TWynikKonta::ComputeClosing() {
 }
 
 void TWynikKonta::AddToTotals() {
-    add(SumaBoWn, BoWn);
-    add(SumaBoMa, BoMa);
-    add(SumaObrWn, ObrWn);
-    add(SumaObrMa, ObrMa);
-    add(SumaMcWn, McWn);
-    add(SumaMcMa, McMa);
-    add(SumaBoMcaWn, BoMcaWn);
-    add(SumaBoMcaMa, BoMcaMa);
-    add(SumaStkWn, StkWn);
-    add(SumaStkMa, StkMa);
-    add(SumaSaldoWn, SaldoWn);
-    add(SumaSaldoMa, SaldoMa);
+    addAccountResult(SumaBoWn, BoWn);
+    addAccountResult(SumaBoMa, BoMa);
+    addAccountResult(SumaObrWn, ObrWn);
+    addAccountResult(SumaObrMa, ObrMa);
+    addAccountResult(SumaMcWn, McWn);
+    addAccountResult(SumaMcMa, McMa);
+    addAccountResult(SumaBoMcaWn, BoMcaWn);
+    addAccountResult(SumaBoMcaMa, BoMcaMa);
+    addAccountResult(SumaStkWn, StkWn);
+    addAccountResult(SumaStkMa, StkMa);
+    addAccountResult(SumaSaldoWn, SaldoWn);
+    addAccountResult(SumaSaldoMa, SaldoMa);
 }
 
 QString GridAmount(const core::Decimal& amount) {
@@ -159,8 +159,8 @@ void addMonth(std::vector<MonthRow>& months, const QString& nr, const QString& c
               const core::Decimal& wn, const core::Decimal& ma) {
     for (MonthRow& m : months)
         if (m.NrMca == nr) {
-            add(m.Wn, wn);
-            add(m.Ma, ma);
+            addAccountResult(m.Wn, wn);
+            addAccountResult(m.Ma, ma);
             return;
         }
     months.push_back({nr, caption, plus(zero(), wn), plus(zero(), ma)});
@@ -194,8 +194,8 @@ BalanceTable ComputeBalanceTable(const std::vector<MonthBalance>& rows, const QS
         }
         w.ComputeClosing();
         if (openingInTurnovers) {
-            add(w.ObrWn, w.BoWn);
-            add(w.ObrMa, w.BoMa);
+            addAccountResult(w.ObrWn, w.BoWn);
+            addAccountResult(w.ObrMa, w.BoMa);
         }
         w.AddToTotals();
     }

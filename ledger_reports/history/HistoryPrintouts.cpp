@@ -10,6 +10,7 @@
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/texts/PrintoutCaptions.h"
+#include "ledger/printouts/PrintoutSupport.h"
 #include "platform/data/DataSet.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
@@ -40,13 +41,7 @@ const QString kTotalMask = QStringLiteral("### ### ##0.00");
 const QString kCarryMask = QStringLiteral("## ### ### ##0.00");
 const QString kSumsMask = QStringLiteral("# ##0.00");
 
-report::Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    report::Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
+using ledger::printouts::font;
 
 QString masked(const core::Money& m, const QString& mask) {
     return core::FormatNumberMask(m.toDecimal(), mask);

@@ -263,8 +263,9 @@ TfmQrWSynt::TfmQrWSynt(const HorizontalSettings& s, const Rows& rows,
             const auto compute = [this, lv, split] {
                 Sums v = lv->sums;
                 if (!lv->settlement) {
-                    const SplitAmounts open = SplitBalance(lv->sums[0], lv->sums[1]);
-                    const SplitAmounts close = SplitBalance(lv->closingDebit, lv->closingCredit);
+                    const SplitAmounts open = ledger_reports::SplitBalance(lv->sums[0], lv->sums[1]);
+                    const SplitAmounts close =
+                        ledger_reports::SplitBalance(lv->closingDebit, lv->closingCredit);
                     v[0] = open.debit;
                     v[1] = open.credit;
                     v[6] = close.debit;
@@ -811,7 +812,8 @@ TfmQrWSalda::TfmQrWSalda(const BalanceSettings& s, const Rows& rows,
     Band& f = g.footer;
     f.height = 14;
     f.beforePrint = [this, split](const PrintContext&) {
-        *split = groupSettlement_ ? SplitAmounts{group_[2], group_[3]} : SplitBalance(group_[2], group_[3]);
+        *split = groupSettlement_ ? SplitAmounts{group_[2], group_[3]}
+                                  : ledger_reports::SplitBalance(group_[2], group_[3]);
         synthDebit_ += split->debit;
         synthCredit_ += split->credit;
         return groupLines_ > 1;

@@ -37,7 +37,7 @@ using namespace analysis;
 
 namespace {
 
-core::SingleWindow<TfmAnalizaObrFk>& theWindow() {
+core::SingleWindow<TfmAnalizaObrFk>& theTfmAnalizaObrFk() {
     static core::SingleWindow<TfmAnalizaObrFk> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
@@ -227,16 +227,16 @@ TfmAnalizaObrFk::TfmAnalizaObrFk(QWidget* parent)
 }
 
 TfmAnalizaObrFk::~TfmAnalizaObrFk() {
-    theWindow().forget(this);
+    theTfmAnalizaObrFk().forget(this);
     grid->setDataSet(nullptr);
 }
 
 TfmAnalizaObrFk* TfmAnalizaObrFk::Pokaz() {
-    return theWindow().show([] { return new TfmAnalizaObrFk; });
+    return theTfmAnalizaObrFk().show([] { return new TfmAnalizaObrFk; });
 }
 
 TfmAnalizaObrFk* TfmAnalizaObrFk::instance() {
-    return theWindow().instance();
+    return theTfmAnalizaObrFk().instance();
 }
 
 Layout TfmAnalizaObrFk::layout() const {

@@ -21,7 +21,7 @@ namespace ledger_reports {
 
 namespace {
 
-core::SingleWindow<TfmDziennik>& theWindow() {
+core::SingleWindow<TfmDziennik>& theTfmDziennik() {
     static core::SingleWindow<TfmDziennik> w;
     return w;
 }
@@ -63,19 +63,19 @@ TfmDziennik::TfmDziennik() {
 }
 
 TfmDziennik::~TfmDziennik() {
-    theWindow().forget(this);
+    theTfmDziennik().forget(this);
 }
 
 void TfmDziennik::pokaz() {
-    theWindow().show([] { return new TfmDziennik; });
+    theTfmDziennik().show([] { return new TfmDziennik; });
 }
 
 TfmDziennik* TfmDziennik::instance() {
-    return theWindow().instance();
+    return theTfmDziennik().instance();
 }
 
 void TfmDziennik::closeEvent(QCloseEvent* event) {
-    theWindow().forget(this);
+    theTfmDziennik().forget(this);
     QWidget::closeEvent(event);
 }
 

@@ -38,7 +38,7 @@ namespace ledger_reports {
 
 namespace {
 
-core::SingleWindow<TfmKartoteka>& theWindow() {
+core::SingleWindow<TfmKartoteka>& theTfmKartoteka() {
     static core::SingleWindow<TfmKartoteka> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
@@ -234,19 +234,19 @@ TfmKartoteka::TfmKartoteka(QWidget* parent) : QWidget(parent) {
 }
 
 TfmKartoteka::~TfmKartoteka() {
-    theWindow().forget(this);
+    theTfmKartoteka().forget(this);
 }
 
 TfmKartoteka* TfmKartoteka::Pokaz() {
-    if (TfmKartoteka* w = theWindow().raised()) return w;
-    auto* w = theWindow().open(new TfmKartoteka);
+    if (TfmKartoteka* w = theTfmKartoteka().raised()) return w;
+    auto* w = theTfmKartoteka().open(new TfmKartoteka);
     w->browser_->Load();
     w->afterOpen();
     return w;
 }
 
 TfmKartoteka* TfmKartoteka::instance() {
-    return theWindow().instance();
+    return theTfmKartoteka().instance();
 }
 
 void TfmKartoteka::afterOpen() {
@@ -374,7 +374,7 @@ bool TfmKartoteka::eventFilter(QObject* watched, QEvent* e) {
 void TfmKartoteka::closeEvent(QCloseEvent* e) {
     core::g().DefaultFieldDisplayWidth = kDefaultFieldWidth;
     browser_->browserList().Close();
-    theWindow().forget(this);
+    theTfmKartoteka().forget(this);
     QWidget::closeEvent(e);
 }
 

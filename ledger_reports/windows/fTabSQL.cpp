@@ -29,7 +29,7 @@ namespace ledger_reports {
 
 namespace {
 
-core::SingleWindow<TfmTabSQL>& theWindow() {
+core::SingleWindow<TfmTabSQL>& theTfmTabSQL() {
     static core::SingleWindow<TfmTabSQL> w;
     return w;
 }
@@ -114,15 +114,15 @@ TfmTabSQL::TfmTabSQL(QWidget* parent) : QWidget(parent) {
 }
 
 TfmTabSQL::~TfmTabSQL() {
-    theWindow().forget(this);
+    theTfmTabSQL().forget(this);
 }
 
 TfmTabSQL* TfmTabSQL::Pokaz() {
-    return theWindow().show([] { return new TfmTabSQL; });
+    return theTfmTabSQL().show([] { return new TfmTabSQL; });
 }
 
 TfmTabSQL* TfmTabSQL::instance() {
-    return theWindow().instance();
+    return theTfmTabSQL().instance();
 }
 
 void TfmTabSQL::showEdits() {
@@ -255,7 +255,7 @@ void TfmTabSQL::closeEvent(QCloseEvent* e) {
         if (ds.transaction() && ds.transaction()->active()) ds.transaction()->commit();
     });
     result_->Close();
-    theWindow().forget(this);
+    theTfmTabSQL().forget(this);
     QWidget::closeEvent(e);
 }
 

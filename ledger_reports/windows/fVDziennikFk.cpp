@@ -30,7 +30,7 @@ namespace ledger_reports {
 
 namespace {
 
-core::SingleWindow<TfmVDziennikFk>& theWindow() {
+core::SingleWindow<TfmVDziennikFk>& theTfmVDziennikFk() {
     static core::SingleWindow<TfmVDziennikFk> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
@@ -121,15 +121,15 @@ TfmVDziennikFk::TfmVDziennikFk(QWidget* parent) : QWidget(parent) {
 }
 
 TfmVDziennikFk::~TfmVDziennikFk() {
-    theWindow().forget(this);
+    theTfmVDziennikFk().forget(this);
 }
 
 TfmVDziennikFk* TfmVDziennikFk::pokaz() {
-    return theWindow().show([] { return new TfmVDziennikFk; });
+    return theTfmVDziennikFk().show([] { return new TfmVDziennikFk; });
 }
 
 TfmVDziennikFk* TfmVDziennikFk::instance() {
-    return theWindow().instance();
+    return theTfmVDziennikFk().instance();
 }
 
 void TfmVDziennikFk::ChooseRegister() {
@@ -272,7 +272,7 @@ bool TfmVDziennikFk::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TfmVDziennikFk::closeEvent(QCloseEvent* e) {
-    theWindow().forget(this);
+    theTfmVDziennikFk().forget(this);
     QWidget::closeEvent(e);
 }
 

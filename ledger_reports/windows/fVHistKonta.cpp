@@ -42,7 +42,7 @@ namespace ledger_reports {
 
 namespace {
 
-core::SingleWindow<TfmVHistKonta>& theWindow() {
+core::SingleWindow<TfmVHistKonta>& theTfmVHistKonta() {
     static core::SingleWindow<TfmVHistKonta> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
@@ -58,17 +58,17 @@ TfmVHistKonta::TfmVHistKonta(QWidget* parent) : QWidget(parent) {
 }
 
 TfmVHistKonta::~TfmVHistKonta() {
-    theWindow().forget(this);
+    theTfmVHistKonta().forget(this);
 }
 
 TfmVHistKonta* TfmVHistKonta::instance() {
-    return theWindow().instance();
+    return theTfmVHistKonta().instance();
 }
 
 TfmVHistKonta* TfmVHistKonta::Pokaz() {
-    if (TfmVHistKonta* w = theWindow().raised()) return w;
+    if (TfmVHistKonta* w = theTfmVHistKonta().raised()) return w;
     auto* w = new TfmVHistKonta;
-    theWindow().open(w);
+    theTfmVHistKonta().open(w);
     w->FormShow();
     return w;
 }
@@ -666,7 +666,7 @@ void TfmVHistKonta::closeEvent(QCloseEvent* e) {
     history_->Close();
     core::ParamStore().WriteValue(QStringLiteral("GM_POTWSALDA"), seMargines->value(), core::KindInteger,
                                   core::ScopeStation);
-    theWindow().forget(this);
+    theTfmVHistKonta().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -26,7 +26,7 @@ namespace ledger_reports {
 
 namespace {
 
-core::SingleWindow<TfmViewKG>& theWindow() {
+core::SingleWindow<TfmViewKG>& theTfmViewKG() {
     static core::SingleWindow<TfmViewKG> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
@@ -104,15 +104,15 @@ TfmViewKG::TfmViewKG(QWidget* parent) : QWidget(parent) {
 }
 
 TfmViewKG::~TfmViewKG() {
-    theWindow().forget(this);
+    theTfmViewKG().forget(this);
 }
 
 TfmViewKG* TfmViewKG::Pokaz() {
-    return theWindow().show([] { return new TfmViewKG; });
+    return theTfmViewKG().show([] { return new TfmViewKG; });
 }
 
 TfmViewKG* TfmViewKG::instance() {
-    return theWindow().instance();
+    return theTfmViewKG().instance();
 }
 
 void TfmViewKG::showFigures() {
@@ -142,7 +142,7 @@ bool TfmViewKG::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TfmViewKG::closeEvent(QCloseEvent* e) {
-    theWindow().forget(this);
+    theTfmViewKG().forget(this);
     QWidget::closeEvent(e);
 }
 

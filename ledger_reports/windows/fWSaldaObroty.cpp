@@ -38,7 +38,7 @@ namespace ledger_reports {
 
 namespace {
 
-core::SingleWindow<TfmWSaldaObroty>& theWindow() {
+core::SingleWindow<TfmWSaldaObroty>& theTfmWSaldaObroty() {
     static core::SingleWindow<TfmWSaldaObroty> w;
     return w;
 }
@@ -73,11 +73,11 @@ QVariant readGlobal(const QString& name, const QVariant& def, int kind) {
 } // namespace
 
 TfmWSaldaObroty* TfmWSaldaObroty::instance() {
-    return theWindow().instance();
+    return theTfmWSaldaObroty().instance();
 }
 
 void TfmWSaldaObroty::ShowTurnoverStatement(int kind) {
-    theWindow().show([kind] { return new TfmWSaldaObroty(kind); });
+    theTfmWSaldaObroty().show([kind] { return new TfmWSaldaObroty(kind); });
 }
 
 TfmWSaldaObroty::TfmWSaldaObroty(int kind) : kind_(kind) {
@@ -206,7 +206,7 @@ int TfmWSaldaObroty::helpContext() const {
 }
 
 TfmWSaldaObroty::~TfmWSaldaObroty() {
-    theWindow().forget(this);
+    theTfmWSaldaObroty().forget(this);
 }
 
 bool TfmWSaldaObroty::analytical() const {
@@ -274,7 +274,7 @@ void TfmWSaldaObroty::closeEvent(QCloseEvent* e) {
                                   core::ScopeGlobal);
     if (query_) query_->close();
     if (tr_) tr_->end();
-    theWindow().forget(this);
+    theTfmWSaldaObroty().forget(this);
     QWidget::closeEvent(e);
 }
 

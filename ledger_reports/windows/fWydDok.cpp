@@ -31,7 +31,7 @@ namespace ledger_reports {
 
 namespace {
 
-core::SingleWindow<TfmWydrukDok>& theWindow() {
+core::SingleWindow<TfmWydrukDok>& theTfmWydrukDok() {
     static core::SingleWindow<TfmWydrukDok> w;
     return w;
 }
@@ -139,19 +139,19 @@ TfmWydrukDok::TfmWydrukDok() {
 }
 
 TfmWydrukDok::~TfmWydrukDok() {
-    theWindow().forget(this);
+    theTfmWydrukDok().forget(this);
 }
 
 void TfmWydrukDok::pokaz() {
-    theWindow().show([] { return new TfmWydrukDok; });
+    theTfmWydrukDok().show([] { return new TfmWydrukDok; });
 }
 
 TfmWydrukDok* TfmWydrukDok::instance() {
-    return theWindow().instance();
+    return theTfmWydrukDok().instance();
 }
 
 void TfmWydrukDok::closeEvent(QCloseEvent* event) {
-    theWindow().forget(this);
+    theTfmWydrukDok().forget(this);
     QWidget::closeEvent(event);
 }
 

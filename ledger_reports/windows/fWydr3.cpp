@@ -16,7 +16,7 @@ namespace ledger_reports {
 
 namespace {
 
-core::SingleWindow<TfmWydr3>& theWindow() {
+core::SingleWindow<TfmWydr3>& theTfmWydr3() {
     static core::SingleWindow<TfmWydr3> w;
     return w;
 }
@@ -60,18 +60,18 @@ TfmWydr3::TfmWydr3(QWidget* parent) : QWidget(parent) {
 }
 
 TfmWydr3::~TfmWydr3() {
-    theWindow().forget(this);
+    theTfmWydr3().forget(this);
 }
 
 TfmWydr3* TfmWydr3::Pokaz(const analysis::Result& result, const QStringList& levels, const QDate& from,
                           const QDate& to) {
-    TfmWydr3* w = theWindow().show([] { return new TfmWydr3; });
+    TfmWydr3* w = theTfmWydr3().show([] { return new TfmWydr3; });
     w->fill(result, levels, from, to);
     return w;
 }
 
 TfmWydr3* TfmWydr3::instance() {
-    return theWindow().instance();
+    return theTfmWydr3().instance();
 }
 
 void TfmWydr3::fill(const analysis::Result& result, const QStringList& levels, const QDate& from,

@@ -52,12 +52,12 @@ const QList<RadioField>& radioFields() {
     return fields;
 }
 
-bool editing(const data::DataSet& ds) {
+bool editingFEdycjaKonta(const data::DataSet& ds) {
     return ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert;
 }
 
 // An edit whose typed letters become capitals.
-void upperCase(QLineEdit* e) {
+void upperCaseFEdycjaKonta(QLineEdit* e) {
     QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
         if (t == t.toUpper()) return;
         const int pos = e->cursorPosition();
@@ -79,7 +79,7 @@ TfmEdycjaKonta::TfmEdycjaKonta(QWidget* parent) : QDialog(parent) {
         auto* e = new widgets::DBEdit(this);
         e->setObjectName(QStringLiteral("ed") + QString::fromLatin1(field));
         e->setDataField(&ds, QString::fromLatin1(field));
-        if (upper) upperCase(e);
+        if (upper) upperCaseFEdycjaKonta(e);
         layout->addWidget(new QLabel(caption, this), row, 0);
         layout->addWidget(e, row++, 1);
         edits_.insert(QString::fromLatin1(field), e);
@@ -260,7 +260,7 @@ bool TfmEdycjaKonta::analytic() const {
 
 void TfmEdycjaKonta::refreshRadios() {
     data::DataSet& ds = chart();
-    const bool onRow = ds.active() && (ds.recNo() >= 0 || editing(ds));
+    const bool onRow = ds.active() && (ds.recNo() >= 0 || editingFEdycjaKonta(ds));
     for (auto it = combos_.cbegin(); it != combos_.cend(); ++it) {
         const QString value = onRow && ds.fieldIndex(it.key()) >= 0 ? ds.text(it.key()).trimmed() : QString();
         const QSignalBlocker block(it.value());
@@ -346,7 +346,7 @@ void TfmEdycjaKonta::WriteEdits() {
     if (!ds.active()) return;
     QList<std::pair<widgets::DBEdit*, QString>> typed;
     for (widgets::DBEdit* e : edits_)
-        if (ds.fieldIndex(e->dataField()) >= 0 && (editing(ds) || ds.recNo() >= 0) &&
+        if (ds.fieldIndex(e->dataField()) >= 0 && (editingFEdycjaKonta(ds) || ds.recNo() >= 0) &&
             e->text() != ds.text(e->dataField()))
             typed.append({e, e->text()});
     for (const auto& [e, text] : typed) {
@@ -360,7 +360,7 @@ void TfmEdycjaKonta::Save() {
     data::DataSet& ds = chart();
     if (edits_.value(QStringLiteral("KONTO"))->text().trimmed().isEmpty()) {
         core::interaction().message(QStringLiteral("Nie moze byc puste konto"));
-        if (editing(ds))
+        if (editingFEdycjaKonta(ds))
             ds.cancel();
         else if (ds.active() && ds.recNo() >= 0)
             ds.remove();
@@ -371,7 +371,7 @@ void TfmEdycjaKonta::Save() {
     WriteEdits();
     bool saved = true;
     try {
-        if (editing(ds)) saved = core::dmFBDane().PostAccount();
+        if (editingFEdycjaKonta(ds)) saved = core::dmFBDane().PostAccount();
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
@@ -388,7 +388,7 @@ void TfmEdycjaKonta::Save() {
 
 void TfmEdycjaKonta::Leave() {
     data::DataSet& ds = chart();
-    if (editing(ds))
+    if (editingFEdycjaKonta(ds))
         ds.cancel();
     else if (ds.active() && ds.recNo() >= 0 &&
              edits_.value(QStringLiteral("KONTO"))->text().trimmed().isEmpty())
@@ -416,7 +416,7 @@ bool TfmEdycjaKonta::eventFilter(QObject* o, QEvent* e) {
             }
             if (key == Qt::Key_Escape) {
                 data::DataSet& ds = chart();
-                if (editing(ds)) ds.cancel();
+                if (editingFEdycjaKonta(ds)) ds.cancel();
                 reject();
                 return true;
             }
@@ -465,7 +465,7 @@ bool EditAccount(int mode, const QString& account) {
     const bool ok = core::interaction().execModal(w) == QDialog::Accepted;
     const QString typed = w.edit(QStringLiteral("KONTO"))->text().trimmed();
     bool posted = true;
-    if (editing(ds)) {
+    if (editingFEdycjaKonta(ds)) {
         try {
             posted = dane.PostAccount();
         } catch (const std::exception& e) {
@@ -473,7 +473,7 @@ bool EditAccount(int mode, const QString& account) {
             core::interaction().message(core::ErrorText(e), {}, core::MsgIcon::Error);
             posted = false;
         }
-        if (!posted && editing(ds)) ds.cancel();
+        if (!posted && editingFEdycjaKonta(ds)) ds.cancel();
     }
     // What was saved is committed here, so that it stays whoever opened the window.
     if (dane.IBTRKonta().active()) dane.IBTRKonta().commitRetaining();

@@ -49,17 +49,17 @@ namespace masterdata {
 
 namespace {
 
-core::SingleWindow<TfmEkranKontrFB>& theWindow() {
+core::SingleWindow<TfmEkranKontrFB>& theTfmEkranKontrFB() {
     static core::SingleWindow<TfmEkranKontrFB> w(
         {.maximized = true, .maximizeWhenActivated = false, .activated = {}});
     return w;
 }
 
-TdmFBKartoteki& module() {
+TdmFBKartoteki& moduleFEkranKontrFB() {
     return dmFBKartoteki();
 }
 
-fb::Database& db() {
+fb::Database& dbFEkranKontrFB() {
     return core::dmBazaFB().IBDatabaseZORV();
 }
 
@@ -241,26 +241,26 @@ QScrollArea* scrolled(QWidget* page) {
 // ---- opening and closing ----
 
 TfmEkranKontrFB* TfmEkranKontrFB::instance() {
-    return theWindow().instance();
+    return theTfmEkranKontrFB().instance();
 }
 
 TfmEkranKontrFB* TfmEkranKontrFB::Pokaz(int mode) {
-    if (TfmEkranKontrFB* open = theWindow().raised()) return open;
-    return theWindow().open(new TfmEkranKontrFB(mode));
+    if (TfmEkranKontrFB* open = theTfmEkranKontrFB().raised()) return open;
+    return theTfmEkranKontrFB().open(new TfmEkranKontrFB(mode));
 }
 
 TfmEkranKontrFB::TfmEkranKontrFB(int mode) : QWidget(nullptr), mode_(mode == 0 ? CardNew : mode) {
     setObjectName(QStringLiteral("TfmEkranKontrFB"));
     setWindowTitle(QStringLiteral("KARTOTEKA KONTRAHENTA"));
     setAttribute(Qt::WA_DeleteOnClose);
-    trDict_ = std::make_unique<fb::Transaction>(db(), fb::ReadOnlyOptions());
+    trDict_ = std::make_unique<fb::Transaction>(dbFEkranKontrFB(), fb::ReadOnlyOptions());
     notes_ = std::make_unique<data::DataSet>();
     contracts_ = std::make_unique<data::DataSet>();
-    trContracts_ = std::make_unique<fb::Transaction>(db());
+    trContracts_ = std::make_unique<fb::Transaction>(dbFEkranKontrFB());
     rights_ = std::make_unique<data::DataSet>();
     places_ = std::make_unique<data::DataSet>();
-    trPlaces_ = std::make_unique<fb::Transaction>(db(), fb::ReadOnlyOptions());
-    trRights_ = std::make_unique<fb::Transaction>(db(), fb::ReadOnlyOptions());
+    trPlaces_ = std::make_unique<fb::Transaction>(dbFEkranKontrFB(), fb::ReadOnlyOptions());
+    trRights_ = std::make_unique<fb::Transaction>(dbFEkranKontrFB(), fb::ReadOnlyOptions());
     build();
     core::Globals& g = core::g();
     g.ChosenContractorCode = 0;
@@ -269,11 +269,11 @@ TfmEkranKontrFB::TfmEkranKontrFB(int mode) : QWidget(nullptr), mode_(mode == 0 ?
 }
 
 TfmEkranKontrFB::~TfmEkranKontrFB() {
-    theWindow().forget(this);
+    theTfmEkranKontrFB().forget(this);
 }
 
 data::DataSet& TfmEkranKontrFB::row() {
-    return module().IBTblKartod();
+    return moduleFEkranKontrFB().IBTblKartod();
 }
 
 int TfmEkranKontrFB::code() {
@@ -449,7 +449,7 @@ void TfmEkranKontrFB::build() {
     forms[Basic]->addRow(QStringLiteral("Wojew"), voivodeship_);
     country_ = new QComboBox(this);
     country_->setObjectName(QStringLiteral("cbKraj"));
-    for (const QString& line : CountryLines(db())) {
+    for (const QString& line : CountryLines(dbFEkranKontrFB())) {
         countryCodes_ << line.section(QStringLiteral(" : "), 0, 0);
         country_->addItem(line.section(QStringLiteral(" : "), 1));
     }
@@ -465,7 +465,7 @@ void TfmEkranKontrFB::build() {
     container_->hide();
     language_ = new QComboBox(this);
     language_->setObjectName(QStringLiteral("cbJezyk"));
-    languages_ = LanguageItems(db());
+    languages_ = LanguageItems(dbFEkranKontrFB());
     fill(language_, languages_);
     language_->hide();
     payerLabel_ = new QLabel(this);
@@ -583,7 +583,8 @@ void TfmEkranKontrFB::build() {
         if (!notes_->active() || notes_->recNo() < 0) return;
         const qint64 key = notes_->value(QStringLiteral("KLUCZ")).toInt();
         SetCustomerNoteShown(
-            db(), key, core::interaction().confirm(QStringLiteral("Wyświetlić przy wprowadzaniu faktury ?")));
+            dbFEkranKontrFB(), key,
+            core::interaction().confirm(QStringLiteral("Wyświetlić przy wprowadzaniu faktury ?")));
         loadNotes();
         notes_->locate(QStringLiteral("KLUCZ"), {fb::Value(key)});
     });
@@ -639,7 +640,7 @@ void TfmEkranKontrFB::build() {
         connect(webCancel_, &QPushButton::clicked, this, &TfmEkranKontrFB::CancelWebLogin);
         connect(rights, &QPushButton::clicked, this, &TfmEkranKontrFB::WebRights);
         auto check = [this] {
-            const bool ok = WebLoginAcceptable(db(), webLogin_->text(), webPassword_->text());
+            const bool ok = WebLoginAcceptable(dbFEkranKontrFB(), webLogin_->text(), webPassword_->text());
             webSave_->setEnabled(ok);
             webCancel_->setEnabled(ok);
         };
@@ -707,14 +708,14 @@ void TfmEkranKontrFB::loadRow() {
 }
 
 void TfmEkranKontrFB::loadSatellites() {
-    const CorrespondenceAddress a = ReadCorrespondenceAddress(db(), code());
+    const CorrespondenceAddress a = ReadCorrespondenceAddress(dbFEkranKontrFB(), code());
     const QString values[] = {a.nazwa, a.nazwa2, a.kPoczty, a.poczta, a.ulica, a.miejsce};
     for (int i = 0; i < 6; ++i)
         address_.value(QString::fromLatin1(addressParts[i]))->setText(values[i]);
     adresMemo_->setPlainText(a.adres);
     emaile_->clear();
-    emaile_->addItems(ReadInvoiceEmails(db(), code()));
-    if (xmlPath_) xmlPath_->setText(ReadXmlPath(db(), code()));
+    emaile_->addItems(ReadInvoiceEmails(dbFEkranKontrFB(), code()));
+    if (xmlPath_) xmlPath_->setText(ReadXmlPath(dbFEkranKontrFB(), code()));
     loadAccounts();
     loadNotes();
     loadContracts();
@@ -723,10 +724,10 @@ void TfmEkranKontrFB::loadSatellites() {
 }
 
 void TfmEkranKontrFB::loadAccounts() {
-    const BankAccount main = MainBankAccount(db(), code());
+    const BankAccount main = MainBankAccount(dbFEkranKontrFB(), code());
     mainAccount_->setText(main.account + u' ' + main.bank);
     konta_->clear();
-    for (const BankAccount& a : ContractorBankAccounts(db(), code()))
+    for (const BankAccount& a : ContractorBankAccounts(dbFEkranKontrFB(), code()))
         konta_->addItem(a.account + u' ' + a.bank);
     if (konta_->count() > 0) konta_->setCurrentRow(0);
 }
@@ -825,7 +826,7 @@ void TfmEkranKontrFB::showPayer() {
     payerLabel_->clear();
     const qint64 payer = row().value(QStringLiteral("PLATNIK")).toString().trimmed().toLongLong();
     if (payer <= 0) return;
-    payerLabel_->setText(PayerDescription(db(), payer));
+    payerLabel_->setText(PayerDescription(dbFEkranKontrFB(), payer));
 }
 
 void TfmEkranKontrFB::PayerLeft() {
@@ -835,7 +836,7 @@ void TfmEkranKontrFB::PayerLeft() {
     const qint64 payer = e->text().trimmed().toLongLong(&number);
     payerLabel_->clear();
     if (!number || payer <= 0) return;
-    const QString text = PayerDescription(db(), payer);
+    const QString text = PayerDescription(dbFEkranKontrFB(), payer);
     if (text.isEmpty()) {
         core::interaction().message(QStringLiteral("Nie ma takiego płatnika:") + e->text());
         e->setFocus();
@@ -894,11 +895,11 @@ bool TfmEkranKontrFB::save() {
         return false;
     }
     QString focus;
-    if (!CheckCard(db(), row(), mode_, &focus)) {
+    if (!CheckCard(dbFEkranKontrFB(), row(), mode_, &focus)) {
         focusColumn(focus);
         return false;
     }
-    const CardSave result = SaveCard(module(), input());
+    const CardSave result = SaveCard(moduleFEkranKontrFB(), input());
     if (result == CardSave::PostRefused) return false;
     storeContracts(false);
     return true;
@@ -916,14 +917,14 @@ void TfmEkranKontrFB::SaveAndStay() {
     core::g().CurrentContractorCode = code();
     if (!save()) return;
     mode_ = CardEdit; // saved: cancelling now keeps the row
-    module().OpenContractorEdit(
+    moduleFEkranKontrFB().OpenContractorEdit(
         {QStringLiteral("KOD=:KOD"), {{QStringLiteral("KOD"), fb::Value(core::g().CurrentContractorCode)}}});
     loadRow();
 }
 
 void TfmEkranKontrFB::Cancel() {
     cancelled_ = true;
-    CancelCard(module(), mode_);
+    CancelCard(moduleFEkranKontrFB(), mode_);
     if (!closeSave_) close();
 }
 
@@ -945,7 +946,7 @@ void TfmEkranKontrFB::closeEvent(QCloseEvent* e) {
                 return;
             }
         } else {
-            OfferDeleteUnnamed(module());
+            OfferDeleteUnnamed(moduleFEkranKontrFB());
         }
     }
     storeContracts(true);
@@ -963,14 +964,14 @@ void TfmEkranKontrFB::closeEvent(QCloseEvent* e) {
     trRights_->end();
     if (row().active()) row().close();
     if (row().transaction() && row().transaction()->active()) row().transaction()->rollback();
-    theWindow().forget(this);
+    theTfmEkranKontrFB().forget(this);
     QWidget::closeEvent(e);
 }
 
 // ---- navigation ----
 
 void TfmEkranKontrFB::moveBy(int step) {
-    data::DataSet& list = module().IBQueryKartod();
+    data::DataSet& list = moduleFEkranKontrFB().IBQueryKartod();
     if (!list.active()) return;
     flushEdits();
     if (row().active() && row().state() != data::DataSet::State::Browse) {
@@ -989,7 +990,8 @@ void TfmEkranKontrFB::moveBy(int step) {
     const int next = int(list.value(QStringLiteral("KOD")).toInt());
     core::g().CurrentContractorCode = next;
     if (row().transaction() && row().transaction()->active()) row().transaction()->rollback();
-    module().OpenContractorEdit({QStringLiteral("KOD=:KOD"), {{QStringLiteral("KOD"), fb::Value(next)}}});
+    moduleFEkranKontrFB().OpenContractorEdit(
+        {QStringLiteral("KOD=:KOD"), {{QStringLiteral("KOD"), fb::Value(next)}}});
     mode_ = CardEdit;
     loadRow();
 }
@@ -1010,7 +1012,7 @@ void TfmEkranKontrFB::ChangeEntryDateClick() {
     g.RangeDateFrom = row().value(QStringLiteral("DATA_WPR")).toDate();
     if (!ui::AskDate()) return;
     flushEdits();
-    if (ChangeEntryDate(module(), g.RangeDateFrom)) showAuthors();
+    if (ChangeEntryDate(moduleFEkranKontrFB(), g.RangeDateFrom)) showAuthors();
 }
 
 void TfmEkranKontrFB::InitAddress() {
@@ -1032,14 +1034,14 @@ void TfmEkranKontrFB::EditEmails() {
     const auto list = core::interaction().inputBox(QStringLiteral("Zmień listę e-maili"),
                                                    QStringLiteral("Zmień listę e-maili"), current);
     if (!list) return;
-    StoreInvoiceEmails(db(), code(), *list);
+    StoreInvoiceEmails(dbFEkranKontrFB(), code(), *list);
     emaile_->clear();
-    emaile_->addItems(ReadInvoiceEmails(db(), code()));
+    emaile_->addItems(ReadInvoiceEmails(dbFEkranKontrFB(), code()));
 }
 
 void TfmEkranKontrFB::StoreXmlPathClick() {
     if (xmlPath_ && xmlPath_->isModified()) {
-        StoreXmlPath(db(), code(), xmlPath_->text());
+        StoreXmlPath(dbFEkranKontrFB(), code(), xmlPath_->text());
         xmlPath_->setModified(false);
     }
 }
@@ -1047,14 +1049,14 @@ void TfmEkranKontrFB::StoreXmlPathClick() {
 void TfmEkranKontrFB::MakeMainAccount(int index) {
     const QString account = konta_->item(index) ? konta_->item(index)->text().section(u' ', 0, 0) : QString();
     if (account.isEmpty()) return;
-    SetMainBankAccount(db(), code(), account);
+    SetMainBankAccount(dbFEkranKontrFB(), code(), account);
     loadAccounts();
 }
 
 void TfmEkranKontrFB::EditBankAccounts() {
     flushEdits();
     try {
-        EnsurePayee(db(), row());
+        EnsurePayee(dbFEkranKontrFB(), row());
     } catch (const fb::Error& e) {
         core::interaction().message(e.text(), QString(), core::MsgIcon::Error);
         return;
@@ -1070,7 +1072,7 @@ void TfmEkranKontrFB::EditBankAccounts() {
 void TfmEkranKontrFB::WebRights() {
     if (!rightsGrid_) return;
     try {
-        AddMissingWebRights(db(), code(), row().value(QStringLiteral("GRUPA")).toString());
+        AddMissingWebRights(dbFEkranKontrFB(), code(), row().value(QStringLiteral("GRUPA")).toString());
         rightsGrid_->setDataSet(nullptr);
         trRights_->end();
         OpenWebRights(*rights_, *trRights_, code());
@@ -1151,12 +1153,12 @@ void TfmEkranKontrFB::CancelNote() {
 }
 
 void TfmEkranKontrFB::AddNote(const QString& text) {
-    AddCustomerNote(db(), code(), text);
+    AddCustomerNote(dbFEkranKontrFB(), code(), text);
     loadNotes();
 }
 
 void TfmEkranKontrFB::ChangeNote(const QString& text) {
-    ChangeCustomerNote(db(), notes_->value(QStringLiteral("KLUCZ")).toInt(), text);
+    ChangeCustomerNote(dbFEkranKontrFB(), notes_->value(QStringLiteral("KLUCZ")).toInt(), text);
     loadNotes();
 }
 
@@ -1164,7 +1166,7 @@ void TfmEkranKontrFB::PickCommune() {
     const auto text = core::interaction().inputBox(QStringLiteral("Nazwa gminy ?"),
                                                    QStringLiteral("Nazwa gminy"), communeName_);
     if (!text) return;
-    fb::Transaction tr(db(), fb::ReadOnlyOptions());
+    fb::Transaction tr(dbFEkranKontrFB(), fb::ReadOnlyOptions());
     data::DataSet communes;
     OpenCommunes(communes, tr, *text);
     if (communes.isEmpty() || !ui::PickRecord(communes, QStringLiteral("Jaką gminę wybierasz ?"))) return;
@@ -1231,7 +1233,7 @@ void TfmEkranKontrFB::GenerateAccount() {
 void TfmEkranKontrFB::fillList(const QString& column) {
     QComboBox* combo = lists_.value(column);
     if (!combo) return;
-    const QList<CodedItem> items = CardListItems(db(), column);
+    const QList<CodedItem> items = CardListItems(dbFEkranKontrFB(), column);
     combo->clear();
     for (const CodedItem& item : items)
         combo->addItem(item.caption);
@@ -1260,12 +1262,12 @@ void TfmEkranKontrFB::showAuthors() {
     const QString entered = ds.value(QStringLiteral("KTO_WPR")).toString().trimmed();
     entryDate_->setText(QStringLiteral("Kto wpr: ") + entered + u' ' +
                         ds.text(QStringLiteral("DATA_WPR")).trimmed());
-    entryDate_->setToolTip(UserDisplayName(db(), entered));
+    entryDate_->setToolTip(UserDisplayName(dbFEkranKontrFB(), entered));
     const bool stamped = ds.fieldIndex(QStringLiteral("KTO_AKT")) >= 0;
     const QString updated = stamped ? ds.value(QStringLiteral("KTO_AKT")).toString().trimmed() : QString();
     updateDate_->setText(QStringLiteral("Kto akt: ") + updated + u' ' +
                          (stamped ? ds.text(QStringLiteral("DATA_AKT")).trimmed() : QString()));
-    updateDate_->setToolTip(UserDisplayName(db(), updated));
+    updateDate_->setToolTip(UserDisplayName(dbFEkranKontrFB(), updated));
 }
 
 void TfmEkranKontrFB::CurrencyLeft() {

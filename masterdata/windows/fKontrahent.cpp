@@ -55,7 +55,7 @@ namespace masterdata {
 
 namespace {
 
-core::SingleWindow<TfmKontrahent>& theWindow() {
+core::SingleWindow<TfmKontrahent>& theTfmKontrahent() {
     static core::SingleWindow<TfmKontrahent> w(
         {.maximized = true, .maximizeWhenActivated = true, .activated = {}});
     return w;
@@ -96,16 +96,16 @@ const QString NewCodeWindow = QStringLiteral("TfmNowyKod");
 // ---- opening ----
 
 TfmKontrahent* TfmKontrahent::instance() {
-    return theWindow().instance();
+    return theTfmKontrahent().instance();
 }
 
 TfmKontrahent* TfmKontrahent::Pokaz(const QString& searchValue, const QString& searchField,
                                     const QString& mode) {
     ContractorList().CallMode = mode;
-    if (TfmKontrahent* open = theWindow().raised()) return open;
+    if (TfmKontrahent* open = theTfmKontrahent().raised()) return open;
     PrepareContractorList(core::dmBazaFB(), searchValue, searchField, mode);
-    auto* w = theWindow().open(new TfmKontrahent, [] {
-        if (TfmKontrahent* open = theWindow().instance()) open->Activated();
+    auto* w = theTfmKontrahent().open(new TfmKontrahent, [] {
+        if (TfmKontrahent* open = theTfmKontrahent().instance()) open->Activated();
     });
     w->prepare();
     return w;
@@ -712,7 +712,7 @@ bool TfmKontrahent::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void TfmKontrahent::closeEvent(QCloseEvent* e) {
-    theWindow().forget(this);
+    theTfmKontrahent().forget(this);
     grid_->setDataSet(nullptr);
     list().close();
     core::g().PrintoutKind.clear();

@@ -42,7 +42,7 @@ namespace masterdata {
 
 namespace {
 
-core::SingleWindow<TfmPlanKont>& theWindow() {
+core::SingleWindow<TfmPlanKont>& theTfmPlanKont() {
     static core::SingleWindow<TfmPlanKont> w(
         {.mdiChild = true, .maximized = true, .maximizeWhenActivated = false, .activated = {}});
     return w;
@@ -59,7 +59,7 @@ void upperCase(QLineEdit* e) {
 }
 
 // Work of a button that may meet a refusal of the server: shown, never thrown out of a slot.
-template <class F> void guarded(F&& work) {
+template <class F> void guardedFPlanKont(F&& work) {
     try {
         work();
     } catch (const fb::Error& e) {
@@ -73,11 +73,11 @@ template <class F> void guarded(F&& work) {
 
 TfmPlanKont* TfmPlanKont::Pokaz(int mode, const QString& filter) {
     (void)filter; // the menu passes none; browsing and keeping the chart is the one mode
-    return theWindow().show([mode] { return new TfmPlanKont(mode); });
+    return theTfmPlanKont().show([mode] { return new TfmPlanKont(mode); });
 }
 
 TfmPlanKont* TfmPlanKont::instance() {
-    return theWindow().instance();
+    return theTfmPlanKont().instance();
 }
 
 TfmPlanKont::TfmPlanKont(int mode, QWidget* parent) : QWidget(parent), chart_(core::dmFBDane()) {
@@ -139,7 +139,7 @@ TfmPlanKont::TfmPlanKont(int mode, QWidget* parent) : QWidget(parent), chart_(co
     layout->addWidget(grid_, 1, 0);
     auto* popup = new QMenu(this);
     popup->addAction(QStringLiteral("Przekopiuj konto"), this,
-                     [this] { guarded([this] { chart_.CopyAccount(); }); });
+                     [this] { guardedFPlanKont([this] { chart_.CopyAccount(); }); });
     grid_->setPopupMenu(popup);
 
     // ---- the right-hand panel ----
@@ -183,7 +183,7 @@ TfmPlanKont::TfmPlanKont(int mode, QWidget* parent) : QWidget(parent), chart_(co
         b->setFocusPolicy(Qt::NoFocus);
         navigator->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, step = n.step] {
-            guarded([this, step] { (chart_.*step)(); });
+            guardedFPlanKont([this, step] { (chart_.*step)(); });
             grid_->view()->setFocus();
         });
     }
@@ -225,7 +225,7 @@ TfmPlanKont::TfmPlanKont(int mode, QWidget* parent) : QWidget(parent), chart_(co
             w->setVisible(id == 1);
         if (id == 1) edOd_->setFocus();
     });
-    connect(printGo, &QPushButton::clicked, this, [this] { guarded([this] { PrintChart(); }); });
+    connect(printGo, &QPushButton::clicked, this, [this] { guardedFPlanKont([this] { PrintChart(); }); });
     connect(printClose, &QPushButton::clicked, this, [this] {
         printPanel_->hide();
         grid_->view()->setFocus();
@@ -233,11 +233,11 @@ TfmPlanKont::TfmPlanKont(int mode, QWidget* parent) : QWidget(parent), chart_(co
 
     // ---- wiring ----
     connect(next, &QPushButton::clicked, this, [this] {
-        guarded([this] { chart_.NextAccount(); });
+        guardedFPlanKont([this] { chart_.NextAccount(); });
         grid_->view()->setFocus();
     });
     connect(prior, &QPushButton::clicked, this, [this] {
-        guarded([this] { chart_.PriorAccount(); });
+        guardedFPlanKont([this] { chart_.PriorAccount(); });
         grid_->view()->setFocus();
     });
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
@@ -264,11 +264,12 @@ TfmPlanKont::TfmPlanKont(int mode, QWidget* parent) : QWidget(parent), chart_(co
     chart_.SortOrder = QStringLiteral("KONTO");
     const QString month = core::g().ActiveMonth;
     copyYear_->setValue(ChartCopyYear(month));
-    guarded([&] { copyPanel_->setVisible(ChartCopyPanelVisible(core::dmBazaFB().IBDatabaseZORV(), month)); });
+    guardedFPlanKont(
+        [&] { copyPanel_->setVisible(ChartCopyPanelVisible(core::dmBazaFB().IBDatabaseZORV(), month)); });
     if (core::ParamStore().ReadBool(QStringLiteral("CalyPlanKont"), false, core::ScopeGlobal))
         classes_->button(10)->setChecked(true);
     chart_.AccountClass = classes_->checkedButton()->text();
-    guarded([this] { chart_.ReloadChart(); });
+    guardedFPlanKont([this] { chart_.ReloadChart(); });
     QList<widgets::GridColumn> columns;
     for (const char* c : {"KONTO", "NAZWA", "TYP", "K_SYNT", "RO_KONTA", "K_D", "K_K", "NazwaA"})
         columns << widgets::GridColumn(QString::fromLatin1(c));
@@ -279,7 +280,7 @@ TfmPlanKont::TfmPlanKont(int mode, QWidget* parent) : QWidget(parent), chart_(co
 }
 
 TfmPlanKont::~TfmPlanKont() {
-    theWindow().forget(this);
+    theTfmPlanKont().forget(this);
     grid_->setDataSet(nullptr);
 }
 
@@ -297,18 +298,18 @@ void TfmPlanKont::applyRights() {
 void TfmPlanKont::FilterChanged() {
     chart_.AccountClass = classes_->checkedButton() ? classes_->checkedButton()->text() : QStringLiteral("X");
     chart_.SyntheticOnly = synthetic_->isChecked();
-    guarded([this] { chart_.ReloadChart(); });
+    guardedFPlanKont([this] { chart_.ReloadChart(); });
 }
 
 void TfmPlanKont::TitleClick(int column) {
     if (column < 0 || column >= grid_->columnCount()) return;
     const QString field = grid_->column(column).fieldName;
-    guarded([&] { searchLabel_->setText(chart_.SortByColumn(field)); });
+    guardedFPlanKont([&] { searchLabel_->setText(chart_.SortByColumn(field)); });
 }
 
 void TfmPlanKont::NewAccount() {
     if (!btn("btnNowy")->isEnabled()) return;
-    guarded([this] {
+    guardedFPlanKont([this] {
         EditAccount(1, QStringLiteral("  "));
         data::DataSet& ds = chart_.chart();
         const QString current =
@@ -322,7 +323,7 @@ void TfmPlanKont::NewAccount() {
 
 void TfmPlanKont::EditCurrent() {
     if (!btn("btnEdycja")->isEnabled()) return;
-    guarded([] { EditAccount(0, QString()); });
+    guardedFPlanKont([] { EditAccount(0, QString()); });
     grid_->view()->setFocus();
 }
 
@@ -330,12 +331,12 @@ void TfmPlanKont::DeleteCurrent() {
     if (!btn("btnKasuj")->isEnabled()) return;
     data::DataSet& ds = chart_.chart();
     if (!ds.active() || ds.recNo() < 0) return;
-    guarded([] { core::dmFBDane().DeleteAccount(); });
+    guardedFPlanKont([] { core::dmFBDane().DeleteAccount(); });
 }
 
 void TfmPlanKont::CopyChart() {
     grid_->setDataSet(nullptr);
-    guarded([this] {
+    guardedFPlanKont([this] {
         if (chart_.CopyChartFromYear(copyYear_->value()) >= 0) copyPanel_->hide();
     });
     grid_->setDataSet(&chart_.chart());
@@ -343,7 +344,7 @@ void TfmPlanKont::CopyChart() {
 
 void TfmPlanKont::ShowStructure() {
     grid_->setDataSet(nullptr);
-    guarded([this] {
+    guardedFPlanKont([this] {
         if (core::dmFBDane().IBTRKonta().active()) core::dmFBDane().IBTRKonta().commitRetaining();
         TfmStruPlaKont w(this);
         w.Fill();
@@ -353,7 +354,7 @@ void TfmPlanKont::ShowStructure() {
 }
 
 void TfmPlanKont::ShowClassSeven() {
-    guarded([] { TfmKonta7::Run(); });
+    guardedFPlanKont([] { TfmKonta7::Run(); });
 }
 
 ChartPrintRequest TfmPlanKont::PrintRequest() const {
@@ -419,7 +420,7 @@ bool TfmPlanKont::eventFilter(QObject* o, QEvent* e) {
             grid_->view()->setFocus();
             return true;
         } else if (o == edNazwa_ && enter) {
-            guarded([this] { chart_.FilterByName(edNazwa_->text()); });
+            guardedFPlanKont([this] { chart_.FilterByName(edNazwa_->text()); });
             grid_->view()->setFocus();
             return true;
         } else if (o == edDo_ && enter) {
@@ -432,11 +433,11 @@ bool TfmPlanKont::eventFilter(QObject* o, QEvent* e) {
 
 void TfmPlanKont::closeEvent(QCloseEvent* e) {
     core::TdmFBDane& dane = core::dmFBDane();
-    guarded([&] {
+    guardedFPlanKont([&] {
         if (dane.IBTRKonta().active()) dane.IBTRKonta().commit();
     });
     dane.IBtblKonta().close();
-    theWindow().forget(this);
+    theTfmPlanKont().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -33,7 +33,7 @@ namespace masterdata {
 
 namespace {
 
-core::SingleWindow<TfmWykazRejestrow>& theWindow() {
+core::SingleWindow<TfmWykazRejestrow>& theTfmWykazRejestrow() {
     static core::SingleWindow<TfmWykazRejestrow> w;
     return w;
 }
@@ -187,11 +187,11 @@ TfmWykazRejestrow::~TfmWykazRejestrow() {
 }
 
 TfmWykazRejestrow* TfmWykazRejestrow::Pokaz() {
-    return theWindow().show([] { return new TfmWykazRejestrow(dmFBKartoteki()); });
+    return theTfmWykazRejestrow().show([] { return new TfmWykazRejestrow(dmFBKartoteki()); });
 }
 
 TfmWykazRejestrow* TfmWykazRejestrow::instance() {
-    return theWindow().instance();
+    return theTfmWykazRejestrow().instance();
 }
 
 data::DataSet& TfmWykazRejestrow::list() {

@@ -37,7 +37,7 @@ namespace masterdata {
 
 namespace {
 
-core::SingleWindow<TfmWykazyFB>& theWindow() {
+core::SingleWindow<TfmWykazyFB>& theTfmWykazyFB() {
     static core::SingleWindow<TfmWykazyFB> w;
     return w;
 }
@@ -224,12 +224,12 @@ void addWebShopColumns(widgets::DBGrid* grid) {
 } // namespace
 
 TfmWykazyFB* TfmWykazyFB::instance() {
-    return theWindow().instance();
+    return theTfmWykazyFB().instance();
 }
 
 TfmWykazyFB* TfmWykazyFB::pokaz() {
-    if (TfmWykazyFB* w = theWindow().raised()) return w;
-    TfmWykazyFB* w = theWindow().open(new TfmWykazyFB(dmFBKartoteki()));
+    if (TfmWykazyFB* w = theTfmWykazyFB().raised()) return w;
+    TfmWykazyFB* w = theTfmWykazyFB().open(new TfmWykazyFB(dmFBKartoteki()));
     // The web-shop settings of the groups need the whole width.
     if (w->webShopGroups()) {
         auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
@@ -357,7 +357,7 @@ TfmWykazyFB::TfmWykazyFB(TdmFBKartoteki& md, QWidget* parent)
 }
 
 TfmWykazyFB::~TfmWykazyFB() {
-    theWindow().forget(this);
+    theTfmWykazyFB().forget(this);
 }
 
 bool TfmWykazyFB::webShopGroups() const {
@@ -570,7 +570,7 @@ void TfmWykazyFB::closeEvent(QCloseEvent* e) {
         g.InfoMessage.clear();
         g.FormCommand.clear();
         g.DictionaryTable.clear();
-        theWindow().forget(this);
+        theTfmWykazyFB().forget(this);
     }
     QWidget::closeEvent(e);
 }

@@ -18,13 +18,13 @@ namespace {
 using report::Style;
 using report::TextElement;
 
-const QString kAmountMask = QStringLiteral("### ### ##0.00");
+const QString kAmountMaskDemandLetters = QStringLiteral("### ### ##0.00");
 
-QString trimmed(const fb::Value& v) {
+QString trimmedDemandLetters(const fb::Value& v) {
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
-QString dmy(const fb::Value& v) {
+QString dmyDemandLetters(const fb::Value& v) {
     if (v.isNull() || !v.toDate().isValid() || v.toDate() <= QDate(1899, 12, 30)) return {};
     return v.toDate().toString(QStringLiteral("dd.MM.yyyy"));
 }
@@ -70,12 +70,13 @@ private:
         return it == letters_.end() ? none : it->second;
     }
     QString text(const report::PrintContext& ctx, const char* field) const {
-        return trimmed(letter(ctx).row.value(QString::fromLatin1(field)));
+        return trimmedDemandLetters(letter(ctx).row.value(QString::fromLatin1(field)));
     }
     QString totalAmount(const Letter& l) const {
         QStringList parts;
         for (auto it = l.totals.begin(); it != l.totals.end(); ++it)
-            parts << it.key() + u' ' + report::formatNumber(it.value().toDecimal(), kAmountMask).trimmed();
+            parts << it.key() + u' ' +
+                         report::formatNumber(it.value().toDecimal(), kAmountMaskDemandLetters).trimmed();
         return parts.join(QStringLiteral(", "));
     }
 
@@ -128,7 +129,7 @@ void DemandReport::fill(fb::Database& main, fb::Database& temp) {
                     row.push_back(q.field(i));
                 Letter& l = letters_[static_cast<int>(row[0].toInt())];
                 ++l.lines;
-                l.totals[trimmed(row[4])] += row[5].isNull() ? core::Money() : row[5].toMoney();
+                l.totals[trimmedDemandLetters(row[4])] += row[5].isNull() ? core::Money() : row[5].toMoney();
                 rows.push_back(std::move(row));
             }
             q.close();
@@ -283,7 +284,8 @@ void DemandReport::layOut() {
     detail().addField(QStringLiteral("TERMIN_ZAPL"), QRectF(xs[2], 0, ws[2], lh),
                       QStringLiteral("dd.mm.yyyy"), plain);
     detail().addField(QStringLiteral("SYM_WAL"), QRectF(xs[3], 0, ws[3], lh), {}, plain);
-    detail().addField(QStringLiteral("SALDO_WAL"), QRectF(xs[4], 0, ws[4], lh), kAmountMask, right);
+    detail().addField(QStringLiteral("SALDO_WAL"), QRectF(xs[4], 0, ws[4], lh), kAmountMaskDemandLetters,
+                      right);
 
     // One total per currency, then the closing.
     g.footer.stretch = true;
@@ -293,9 +295,10 @@ void DemandReport::layOut() {
         QString html = QStringLiteral("<table width=\"100%\">");
         const Letter& l = letter(ctx);
         for (auto it = l.totals.begin(); it != l.totals.end(); ++it)
-            html += QStringLiteral("<tr><td><b>TOTAL %1</b></td><td align=\"right\"><b>%2</b></td></tr>")
-                        .arg(it.key().toHtmlEscaped(),
-                             report::formatNumber(it.value().toDecimal(), kAmountMask).trimmed());
+            html +=
+                QStringLiteral("<tr><td><b>TOTAL %1</b></td><td align=\"right\"><b>%2</b></td></tr>")
+                    .arg(it.key().toHtmlEscaped(),
+                         report::formatNumber(it.value().toDecimal(), kAmountMaskDemandLetters).trimmed());
         return html + QStringLiteral("</table>");
     };
     report::Band& closing = g.footer.addChild(lh);
@@ -347,7 +350,7 @@ std::optional<double> MarginMm(const QString& text) {
 }
 
 void FillDemandPlaceholders(QTextDocument& doc, const QHash<QString, fb::Value>& c) {
-    const auto f = [&](const char* name) { return trimmed(c.value(QString::fromLatin1(name))); };
+    const auto f = [&](const char* name) { return trimmedDemandLetters(c.value(QString::fromLatin1(name))); };
     replaceFirst(doc, QStringLiteral("%02"), f("NAZWA"));
     replaceFirst(doc, QStringLiteral("%03"), f("K_POCZTY") + u' ' + f("MIEJSCE"));
     replaceFirst(doc, QStringLiteral("%22"), f("NAZWA2"));

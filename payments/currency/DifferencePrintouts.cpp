@@ -12,7 +12,7 @@ using listing::GroupLayout;
 using listing::Kind;
 using report::PrintContext;
 
-QString text(const PrintContext& ctx, const char* field) {
+QString textDifferencePrintouts(const PrintContext& ctx, const char* field) {
     const fb::Value v = ctx.value(QString::fromLatin1(field));
     return v.isNull() ? QString() : v.toString().trimmed();
 }
@@ -20,9 +20,10 @@ QString text(const PrintContext& ctx, const char* field) {
 // The rate table's line of a currency header: table, date and rate.
 QString rateTable(const PrintContext& ctx) {
     const fb::Value rate = ctx.value(QStringLiteral("PKURS"));
-    return text(ctx, "SYM_WAL") + QStringLiteral("   Kurs wg tabeli ") + text(ctx, "TABELA") +
-           QStringLiteral(" z dnia:") + listing::Dmy(ctx.value(QStringLiteral("DZIEN"))) +
-           QStringLiteral("   ") + (rate.isNull() ? QString() : rate.toDecimal().rescaled(4).toString());
+    return textDifferencePrintouts(ctx, "SYM_WAL") + QStringLiteral("   Kurs wg tabeli ") +
+           textDifferencePrintouts(ctx, "TABELA") + QStringLiteral(" z dnia:") +
+           listing::Dmy(ctx.value(QStringLiteral("DZIEN"))) + QStringLiteral("   ") +
+           (rate.isNull() ? QString() : rate.toDecimal().rescaled(4).toString());
 }
 
 QList<Column> eightValues() {
@@ -37,12 +38,16 @@ QList<Column> eightValues() {
 }
 
 listing::Text label(const QString& caption, const char* field = nullptr) {
-    return [caption, field](const PrintContext& ctx) { return field ? caption + text(ctx, field) : caption; };
+    return [caption, field](const PrintContext& ctx) {
+        return field ? caption + textDifferencePrintouts(ctx, field) : caption;
+    };
 }
 
 listing::Text contractorHeader() {
-    return
-        [](const PrintContext& ctx) { return text(ctx, "KOD") + QStringLiteral("  ") + text(ctx, "NAZWA"); };
+    return [](const PrintContext& ctx) {
+        return textDifferencePrintouts(ctx, "KOD") + QStringLiteral("  ") +
+               textDifferencePrintouts(ctx, "NAZWA");
+    };
 }
 
 } // namespace
@@ -134,7 +139,7 @@ std::unique_ptr<report::Report> MakeDifferenceReport(fb::Database& db, const Dif
                      {},
                      [](const PrintContext& ctx) {
                          return QStringLiteral("--------------- Suma faktury----------") +
-                                text(ctx, "NR_FAKTURY") + QStringLiteral("==");
+                                textDifferencePrintouts(ctx, "NR_FAKTURY") + QStringLiteral("==");
                      },
                      QStringLiteral("X_N_FAKTURY"),
                      true}};
@@ -170,14 +175,15 @@ std::unique_ptr<report::Report> MakeDifferenceReport(fb::Database& db, const Dif
              [](const PrintContext& ctx) {
                  return QStringLiteral("Data zapłaty ") +
                         listing::Dmy(ctx.value(QStringLiteral("DATA_ZAPLATY"))) +
-                        QStringLiteral("   Nr wyciągu ") + text(ctx, "NR_DOWODU");
+                        QStringLiteral("   Nr wyciągu ") + textDifferencePrintouts(ctx, "NR_DOWODU");
              },
              label(QStringLiteral("Razem wyciąg "), "NR_DOWODU")},
             {contractor, {}, label(QStringLiteral("Razem kontrahent "), "KOD"), QStringLiteral("X_N_KONTR")},
             {invoice,
              {},
              [](const PrintContext& ctx) {
-                 return QStringLiteral("--------- Suma faktury ----------") + text(ctx, "NR_FAKTURY");
+                 return QStringLiteral("--------- Suma faktury ----------") +
+                        textDifferencePrintouts(ctx, "NR_FAKTURY");
              },
              QStringLiteral("X_N_FAKTURY")}};
         s.summary = QStringLiteral("OGOLEM ");

@@ -14,7 +14,7 @@ namespace payments {
 
 namespace {
 
-const QString kTable = QStringLiteral("TEMP_WALR3");
+const QString kTableOverdueInvoices = QStringLiteral("TEMP_WALR3");
 
 schema::TDefinicjaTabeli walr3Definition() {
     schema::TDefinicjaTabeli t;
@@ -42,7 +42,7 @@ schema::TDefinicjaTabeli walr3Definition() {
     return t;
 }
 
-core::Decimal decimal(const fb::Value& v) {
+core::Decimal decimalOverdueInvoices(const fb::Value& v) {
     return v.isNull() ? core::Decimal() : v.toDecimal();
 }
 
@@ -52,7 +52,8 @@ core::Money cents(const bank::Exact& e) {
 
 // "(column=:P0 OR column=:P1 ...)" with the values bound.
 template <class T>
-QString orList(fb::Params& params, const QString& column, const QString& prefix, const QList<T>& values) {
+QString orListOverdueInvoices(fb::Params& params, const QString& column, const QString& prefix,
+                              const QList<T>& values) {
     QStringList terms;
     for (const T& v : values) {
         const QString name = prefix + QString::number(terms.size());
@@ -133,7 +134,8 @@ QList<int> ContractorsOfGroups(fb::Database& db, const QStringList& groups) {
     for (const QString& g : groups)
         trimmed << g.trimmed();
     fb::Params params;
-    const QString where = orList(params, QStringLiteral("GRUPA"), QStringLiteral("G"), trimmed);
+    const QString where =
+        orListOverdueInvoices(params, QStringLiteral("GRUPA"), QStringLiteral("G"), trimmed);
     for (const fb::Value& v : fb::readColumn(
              db, QStringLiteral("SELECT KOD FROM KARTOD WHERE ") + where + QStringLiteral(" ORDER BY KOD"),
              params))
@@ -161,16 +163,16 @@ int PrepareOverdue(fb::Database& db, schema::TdmBazaFBTemp& temp, const OverdueC
     }
     if (!c.anyContractor)
         sql += QStringLiteral(" AND ") +
-               orList(params, QStringLiteral("KOD"), QStringLiteral("K"), c.contractors);
+               orListOverdueInvoices(params, QStringLiteral("KOD"), QStringLiteral("K"), c.contractors);
     sql += QStringLiteral(" AND (WART_WALUTA<>0 OR ZAPLATA_WALUTA<>0)");
     QList<int> registers = c.registers;
     if (!registers.isEmpty() && c.prepayments) registers << 0;
     if (!registers.isEmpty())
-        sql +=
-            QStringLiteral(" AND ") + orList(params, QStringLiteral("REJ"), QStringLiteral("R"), registers);
+        sql += QStringLiteral(" AND ") +
+               orListOverdueInvoices(params, QStringLiteral("REJ"), QStringLiteral("R"), registers);
     if (!c.currencies.isEmpty())
         sql += QStringLiteral(" AND ") +
-               orList(params, QStringLiteral("SYM_WAL"), QStringLiteral("W"), c.currencies);
+               orListOverdueInvoices(params, QStringLiteral("SYM_WAL"), QStringLiteral("W"), c.currencies);
     sql += QStringLiteral(" ORDER BY KOD, DATA_FAKTURY, NUMFAK, DATA_ZAPL, KLUCZ");
 
     struct Out {
@@ -225,13 +227,13 @@ int PrepareOverdue(fb::Database& db, schema::TdmBazaFBTemp& temp, const OverdueC
                 r.receiptDate = q.field(3).toDate();
                 r.due = q.field(5).toDate();
                 r.currency = q.field(6).toString();
-                r.value = decimal(q.field(7));
-                r.valuePln = decimal(q.field(8));
-                r.paid = decimal(q.field(9));
-                r.paidCurrency = decimal(q.field(10));
+                r.value = decimalOverdueInvoices(q.field(7));
+                r.valuePln = decimalOverdueInvoices(q.field(8));
+                r.paid = decimalOverdueInvoices(q.field(9));
+                r.paidCurrency = decimalOverdueInvoices(q.field(10));
                 r.paidOn = q.field(11).toDate();
-                r.difference = decimal(q.field(12));
-                r.rate = decimal(q.field(13));
+                r.difference = decimalOverdueInvoices(q.field(12));
+                r.rate = decimalOverdueInvoices(q.field(13));
                 run.push_back(r);
             }
             flush();
@@ -240,7 +242,7 @@ int PrepareOverdue(fb::Database& db, schema::TdmBazaFBTemp& temp, const OverdueC
         fb::ReadOnlyOptions());
 
     // Made anew each time, so that a table of an older, narrower shape is replaced.
-    temp.RecreateKeyedTable(kTable, walr3Definition());
+    temp.RecreateKeyedTable(kTableOverdueInvoices, walr3Definition());
     fb::Database& tdb = temp.IBDatabaseTemp();
     fb::inOwnTransaction(tdb, [&](fb::Transaction& tr) {
         fb::Query ins(tdb, tr);

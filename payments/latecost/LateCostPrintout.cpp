@@ -17,10 +17,10 @@ using report::FieldType;
 using report::Style;
 using report::TextElement;
 
-const QString kAmountMask = QStringLiteral("### ### ##0.00");
+const QString kAmountMaskLateCostPrintout = QStringLiteral("### ### ##0.00");
 const QString kDateMask = QStringLiteral("dd.mm.yyyy");
 
-struct Column {
+struct ColumnLateCostPrintout {
     QString caption;
     QString field;
     qreal x, width;
@@ -156,35 +156,35 @@ void LateCostReport::layOut() {
     const bool nr = r_.contractorNumber;
     const qreal a = 80; // amount width
     const qreal amounts = pw - 4 * (a + 2);
-    QList<Column> head{{QStringLiteral("KOD"), QStringLiteral("KOD"), 0, 30}};
+    QList<ColumnLateCostPrintout> head{{QStringLiteral("KOD"), QStringLiteral("KOD"), 0, 30}};
     qreal x = 32;
     if (nr) {
-        head << Column{QStringLiteral("NR_KONTR"), QStringLiteral("NR_KONTR"), x, 34};
+        head << ColumnLateCostPrintout{QStringLiteral("NR_KONTR"), QStringLiteral("NR_KONTR"), x, 34};
         x += 36;
     }
     const qreal textWidth = amounts - x;
-    head << Column{QStringLiteral("Nazwa"), QStringLiteral("NAZWA"), x, textWidth * 0.45}
-         << Column{QStringLiteral("Miejsce"), QStringLiteral("MIEJSCE"), x + textWidth * 0.45 + 2,
-                   textWidth * 0.25}
-         << Column{QStringLiteral("Ulica"), QStringLiteral("ULICA"), x + textWidth * 0.7 + 4,
-                   textWidth * 0.3 - 6};
+    head << ColumnLateCostPrintout{QStringLiteral("Nazwa"), QStringLiteral("NAZWA"), x, textWidth * 0.45}
+         << ColumnLateCostPrintout{QStringLiteral("Miejsce"), QStringLiteral("MIEJSCE"),
+                                   x + textWidth * 0.45 + 2, textWidth * 0.25}
+         << ColumnLateCostPrintout{QStringLiteral("Ulica"), QStringLiteral("ULICA"), x + textWidth * 0.7 + 4,
+                                   textWidth * 0.3 - 6};
     const QString prefix = r_.byInvoices ? QStringLiteral("X_") : QString();
     const QStringList sumFields{QStringLiteral("PODST_ODS"), QStringLiteral("BRUTTO"),
                                 QStringLiteral("NETTO"), QStringLiteral("ODSETKI")};
     const QStringList sumCaptions{QStringLiteral("Podst.ods/Saldo"), QStringLiteral("Brutto"),
                                   QStringLiteral("Netto"), QStringLiteral("Odsetki")};
     for (int i = 0; i < 4; ++i)
-        head << Column{sumCaptions[i], prefix + sumFields[i], amounts + i * (a + 2), a, true};
+        head << ColumnLateCostPrintout{sumCaptions[i], prefix + sumFields[i], amounts + i * (a + 2), a, true};
 
     // Captions in a smaller face, so that each fits its column.
     Style caption = bold;
     caption.size = 6;
     Style captionRight = caption;
     captionRight.align = Qt::AlignRight;
-    for (const Column& c : head)
+    for (const ColumnLateCostPrintout& c : head)
         columnHeader().addLabel(c.caption, QRectF(c.x, 1, c.width, lh), c.amount ? captionRight : caption);
     columnHeader().height = lh + 3;
-    QList<Column> lines;
+    QList<ColumnLateCostPrintout> lines;
     if (r_.byInvoices) {
         const QList<qreal> widths{56, 66, 60, 80, 56, 56, 40};
         qreal lx = 0;
@@ -199,22 +199,29 @@ void LateCostReport::layOut() {
         for (int i = 0; i < 7; ++i) {
             const bool money = i == 2 || i == 3;
             const bool date = i == 0 || i == 4 || i == 5;
-            lines << Column{captions[i], fields[i],       lx,
-                            widths[i],   money || i == 6, money ? kAmountMask : date ? kDateMask : QString()};
+            lines << ColumnLateCostPrintout{
+                captions[i],
+                fields[i],
+                lx,
+                widths[i],
+                money || i == 6,
+                money ? kAmountMaskLateCostPrintout : date ? kDateMask : QString()};
             lx += widths[i] + 2;
         }
         for (int i = 0; i < 4; ++i)
-            lines << Column{sumCaptions[i], sumFields[i], amounts + i * (a + 2), a, true, kAmountMask};
-        for (const Column& c : lines)
+            lines << ColumnLateCostPrintout{
+                sumCaptions[i], sumFields[i], amounts + i * (a + 2), a, true, kAmountMaskLateCostPrintout};
+        for (const ColumnLateCostPrintout& c : lines)
             columnHeader().addLabel(c.caption, QRectF(c.x, lh + 2, c.width, lh),
                                     c.amount ? captionRight : caption);
         columnHeader().height = 2 * lh + 4;
     }
 
-    const auto addLine = [&](report::Band& band, const QList<Column>& cols, const Style& s, const Style& sr) {
-        for (const Column& c : cols)
-            band.addField(c.field, QRectF(c.x, 0, c.width, lh), c.amount ? kAmountMask : c.mask,
-                          c.amount ? sr : s);
+    const auto addLine = [&](report::Band& band, const QList<ColumnLateCostPrintout>& cols, const Style& s,
+                             const Style& sr) {
+        for (const ColumnLateCostPrintout& c : cols)
+            band.addField(c.field, QRectF(c.x, 0, c.width, lh),
+                          c.amount ? kAmountMaskLateCostPrintout : c.mask, c.amount ? sr : s);
     };
     if (r_.byInvoices) {
         report::Group& g = addGroup({QStringLiteral("KOD")});
@@ -228,9 +235,10 @@ void LateCostReport::layOut() {
             QRectF(0, 1, amounts - 2, lh), bold);
         for (int i = 0; i < 4; ++i)
             g.footer.addExpression(QStringLiteral("Sum(") + sumFields[i] + u')',
-                                   QRectF(amounts + i * (a + 2), 1, a, lh), kAmountMask, boldRight);
+                                   QRectF(amounts + i * (a + 2), 1, a, lh), kAmountMaskLateCostPrintout,
+                                   boldRight);
         detail().height = lh;
-        for (const Column& c : lines)
+        for (const ColumnLateCostPrintout& c : lines)
             detail().addField(c.field, QRectF(c.x, 0, c.width, lh),
                               c.amount && c.mask.isEmpty() ? QString() : c.mask, c.amount ? right : plain);
     } else {
@@ -242,8 +250,8 @@ void LateCostReport::layOut() {
     summary().addLabel(QStringLiteral("OGÓŁEM"), QRectF(0, 2, amounts - 2, lh), bold);
     for (int i = 0; i < 4; ++i)
         summary().addExpression(QStringLiteral("Sum(") + sumFields[i] + u')',
-                                QRectF(amounts + i * (a + 2), 2, a, lh), kAmountMask, boldRight,
-                                TextElement::Accumulation::Running);
+                                QRectF(amounts + i * (a + 2), 2, a, lh), kAmountMaskLateCostPrintout,
+                                boldRight, TextElement::Accumulation::Running);
 }
 
 } // namespace

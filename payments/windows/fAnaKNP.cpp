@@ -40,7 +40,7 @@ namespace payments {
 
 namespace {
 
-core::SingleWindow<TfmAnaKNP>& theWindow() {
+core::SingleWindow<TfmAnaKNP>& theTfmAnaKNP() {
     static core::SingleWindow<TfmAnaKNP> w([] {
         core::SingleWindowOptions o;
         o.maximized = true;
@@ -53,11 +53,11 @@ core::SingleWindow<TfmAnaKNP>& theWindow() {
 } // namespace
 
 TfmAnaKNP* TfmAnaKNP::instance() {
-    return theWindow().instance();
+    return theTfmAnaKNP().instance();
 }
 
 void TfmAnaKNP::Pokaz() {
-    theWindow().show([] { return new TfmAnaKNP; });
+    theTfmAnaKNP().show([] { return new TfmAnaKNP; });
 }
 
 TfmAnaKNP::TfmAnaKNP() : views_(std::make_unique<LateCostViews>()) {
@@ -149,7 +149,7 @@ TfmAnaKNP::TfmAnaKNP() : views_(std::make_unique<LateCostViews>()) {
 
 TfmAnaKNP::~TfmAnaKNP() {
     views_->Close();
-    theWindow().forget(this);
+    theTfmAnaKNP().forget(this);
 }
 
 void TfmAnaKNP::showEvent(QShowEvent* e) {
@@ -182,7 +182,7 @@ void TfmAnaKNP::showEvent(QShowEvent* e) {
 void TfmAnaKNP::closeEvent(QCloseEvent* e) {
     views_->Close();
     core::g().ExportFileName.clear();
-    theWindow().forget(this);
+    theTfmAnaKNP().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -29,7 +29,7 @@ namespace {
 
 using diagnostics::Mode;
 
-core::SingleWindow<TfmDiagKasa>& theWindow() {
+core::SingleWindow<TfmDiagKasa>& theTfmDiagKasa() {
     static core::SingleWindow<TfmDiagKasa> w;
     return w;
 }
@@ -48,13 +48,13 @@ widgets::DBGrid* detailGrid(QWidget* parent, const char* name) {
 } // namespace
 
 TfmDiagKasa* TfmDiagKasa::instance() {
-    return theWindow().instance();
+    return theTfmDiagKasa().instance();
 }
 
 void TfmDiagKasa::Pokaz() {
     // An open window keeps its caption and controls; its buttons read the new mode when pressed.
-    if (theWindow().raised()) return;
-    theWindow().open(new TfmDiagKasa)->applyShowSettings();
+    if (theTfmDiagKasa().raised()) return;
+    theTfmDiagKasa().open(new TfmDiagKasa)->applyShowSettings();
 }
 
 TfmDiagKasa::TfmDiagKasa()
@@ -200,7 +200,7 @@ void TfmDiagKasa::closeEvent(QCloseEvent* e) {
     core::Globals& g = core::g();
     g.ActiveRegister = activeRegister_;
     g.FormCommand.clear();
-    theWindow().forget(this);
+    theTfmDiagKasa().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -29,20 +29,20 @@ namespace payments {
 
 namespace {
 
-core::SingleWindow<TfmFaDoArch>& theWindow() {
+core::SingleWindow<TfmFaDoArch>& theTfmFaDoArch() {
     static core::SingleWindow<TfmFaDoArch> w(core::SingleWindowOptions{
         .mdiChild = true, .maximized = false, .maximizeWhenActivated = false, .activated = {}});
     return w;
 }
 
 template <class F>
-QPushButton* pushButton(QWidget* parent, const QString& caption, const char* name, F clicked) {
+QPushButton* pushButtonFFaDoArch(QWidget* parent, const QString& caption, const char* name, F clicked) {
     QPushButton* b = widgets::button(parent, caption, name);
     QObject::connect(b, &QPushButton::clicked, parent, clicked);
     return b;
 }
 
-QList<int> chosenNumbers() {
+QList<int> chosenNumbersFFaDoArch() {
     QList<int> out;
     for (const QString& v : core::dmBazaFB().ChosenValues) {
         bool ok = false;
@@ -57,18 +57,18 @@ bool chooseFrom(ReadList& list, bool opened, const QString& caption, const QStri
                 QList<int>& chosen) {
     if (!opened) return false;
     const bool confirmed = ui::ChooseManyUnder(list.List(), caption, field);
-    chosen = confirmed ? chosenNumbers() : QList<int>();
+    chosen = confirmed ? chosenNumbersFFaDoArch() : QList<int>();
     return confirmed;
 }
 
 } // namespace
 
 TfmFaDoArch* TfmFaDoArch::instance() {
-    return theWindow().instance();
+    return theTfmFaDoArch().instance();
 }
 
 void TfmFaDoArch::pokaz() {
-    theWindow().show([] { return new TfmFaDoArch; });
+    theTfmFaDoArch().show([] { return new TfmFaDoArch; });
 }
 
 TfmFaDoArch::TfmFaDoArch() {
@@ -129,12 +129,12 @@ TfmFaDoArch::TfmFaDoArch() {
     main->addWidget(lbKod_);
 
     auto* buttons = new QHBoxLayout;
-    btnStart_ = pushButton(this, QStringLiteral("Rozpocznij archiwowanie faktur"), "btnStart",
-                           [this] { StartArchiving(); });
-    btnPowrot_ = pushButton(this, QStringLiteral("Powrót faktur z archiwum"), "BitBtn1",
-                            [this] { ReturnFromArchive(); });
+    btnStart_ = pushButtonFFaDoArch(this, QStringLiteral("Rozpocznij archiwowanie faktur"), "btnStart",
+                                    [this] { StartArchiving(); });
+    btnPowrot_ = pushButtonFFaDoArch(this, QStringLiteral("Powrót faktur z archiwum"), "BitBtn1",
+                                     [this] { ReturnFromArchive(); });
     btnPowrot_->setVisible(core::g().IsAdministrator);
-    btnWyjscie_ = pushButton(this, QStringLiteral("&Wyjscie"), "btnWyjscie", [this] { close(); });
+    btnWyjscie_ = pushButtonFFaDoArch(this, QStringLiteral("&Wyjscie"), "btnWyjscie", [this] { close(); });
     buttons->addWidget(btnStart_);
     buttons->addWidget(btnPowrot_);
     buttons->addWidget(btnWyjscie_);

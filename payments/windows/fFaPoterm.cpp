@@ -43,7 +43,7 @@ namespace payments {
 
 namespace {
 
-core::SingleWindow<TfmFaPoterm>& theWindow() {
+core::SingleWindow<TfmFaPoterm>& theTfmFaPoterm() {
     static core::SingleWindow<TfmFaPoterm> w;
     return w;
 }
@@ -62,11 +62,11 @@ QList<int> chosenNumbers(const QStringList& values) {
 } // namespace
 
 TfmFaPoterm* TfmFaPoterm::instance() {
-    return theWindow().instance();
+    return theTfmFaPoterm().instance();
 }
 
 void TfmFaPoterm::pokaz() {
-    theWindow().show([] { return new TfmFaPoterm; });
+    theTfmFaPoterm().show([] { return new TfmFaPoterm; });
 }
 
 TfmFaPoterm::TfmFaPoterm() {
@@ -218,12 +218,12 @@ TfmFaPoterm::TfmFaPoterm() {
 TfmFaPoterm::~TfmFaPoterm() {
     if (rows_) rows_->close();
     core::g().FormCommand.clear();
-    theWindow().forget(this);
+    theTfmFaPoterm().forget(this);
 }
 
 void TfmFaPoterm::closeEvent(QCloseEvent* e) {
     if (rows_) rows_->close();
-    theWindow().forget(this);
+    theTfmFaPoterm().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -32,7 +32,7 @@ namespace payments {
 
 namespace {
 
-core::SingleWindow<TfmFkWind>& theWindow() {
+core::SingleWindow<TfmFkWind>& theTfmFkWind() {
     static core::SingleWindow<TfmFkWind> w;
     return w;
 }
@@ -44,11 +44,11 @@ fb::Database& mainDb() {
 } // namespace
 
 TfmFkWind* TfmFkWind::instance() {
-    return theWindow().instance();
+    return theTfmFkWind().instance();
 }
 
 void TfmFkWind::pokaz() {
-    theWindow().show([] { return new TfmFkWind; });
+    theTfmFkWind().show([] { return new TfmFkWind; });
 }
 
 TfmFkWind::TfmFkWind() : views_(std::make_unique<balances::ComparisonViews>(mainDb())) {
@@ -114,7 +114,7 @@ TfmFkWind::TfmFkWind() : views_(std::make_unique<balances::ComparisonViews>(main
 }
 
 TfmFkWind::~TfmFkWind() {
-    theWindow().forget(this);
+    theTfmFkWind().forget(this);
 }
 
 void TfmFkWind::sideChanged() {
@@ -281,7 +281,7 @@ void TfmFkWind::closeEvent(QCloseEvent* e) {
         viewer && &viewer->query() == &views_->detail())
         viewer->close();
     views_->close();
-    theWindow().forget(this);
+    theTfmFkWind().forget(this);
     QWidget::closeEvent(e);
 }
 

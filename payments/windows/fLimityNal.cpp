@@ -39,7 +39,7 @@ namespace payments {
 
 namespace {
 
-core::SingleWindow<TfmLimityNal>& theWindow() {
+core::SingleWindow<TfmLimityNal>& theTfmLimityNal() {
     static core::SingleWindow<TfmLimityNal> w;
     return w;
 }
@@ -49,11 +49,11 @@ enum Contractors { All = 0, Chosen = 1, Groups = 2, Range = 3 };
 } // namespace
 
 TfmLimityNal* TfmLimityNal::instance() {
-    return theWindow().instance();
+    return theTfmLimityNal().instance();
 }
 
 void TfmLimityNal::Pokaz() {
-    theWindow().show([] { return new TfmLimityNal; });
+    theTfmLimityNal().show([] { return new TfmLimityNal; });
 }
 
 TfmLimityNal::TfmLimityNal()
@@ -145,7 +145,7 @@ TfmLimityNal::TfmLimityNal()
 }
 
 TfmLimityNal::~TfmLimityNal() {
-    theWindow().forget(this);
+    theTfmLimityNal().forget(this);
 }
 
 void TfmLimityNal::contractorsChanged() {
@@ -302,7 +302,7 @@ void TfmLimityNal::Export() {
 
 void TfmLimityNal::closeEvent(QCloseEvent* e) {
     analysis_->Close();
-    theWindow().forget(this);
+    theTfmLimityNal().forget(this);
     QWidget::closeEvent(e);
 }
 

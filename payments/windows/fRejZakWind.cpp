@@ -23,7 +23,7 @@ namespace payments {
 
 namespace {
 
-core::SingleWindow<TfmRejZakWind>& theWindow() {
+core::SingleWindow<TfmRejZakWind>& theTfmRejZakWind() {
     static core::SingleWindow<TfmRejZakWind> w;
     return w;
 }
@@ -31,11 +31,11 @@ core::SingleWindow<TfmRejZakWind>& theWindow() {
 } // namespace
 
 TfmRejZakWind* TfmRejZakWind::instance() {
-    return theWindow().instance();
+    return theTfmRejZakWind().instance();
 }
 
 void TfmRejZakWind::Pokaz() {
-    theWindow().show([] { return new TfmRejZakWind; });
+    theTfmRejZakWind().show([] { return new TfmRejZakWind; });
 }
 
 TfmRejZakWind::TfmRejZakWind()
@@ -95,7 +95,7 @@ void TfmRejZakWind::Export() {
 }
 
 void TfmRejZakWind::closeEvent(QCloseEvent* e) {
-    theWindow().forget(this);
+    theTfmRejZakWind().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -39,7 +39,7 @@ namespace payments {
 namespace {
 
 const QString kLocation = QStringLiteral("GLOBAL");
-const QString kSection = QStringLiteral("SPRZEDAZ");
+const QString kSectionFTop30 = QStringLiteral("SPRZEDAZ");
 const QString kCondition = QStringLiteral("Top30_WarunAsort");
 const QString kInputFile = QStringLiteral("PLIKDBFTOP30");
 // The header of the extended sheet: the company's code and the system's label.
@@ -255,8 +255,8 @@ TfmTop30::TfmTop30(QWidget* parent)
     });
 
     core::TdmBazaFB& dm = core::dmBazaFB();
-    condition_->setText(dm.ReadParamString(kLocation, kSection, kCondition, QString()));
-    inputFile_->setText(dm.ReadParamString(kLocation, kSection, kInputFile, QString()));
+    condition_->setText(dm.ReadParamString(kLocation, kSectionFTop30, kCondition, QString()));
+    inputFile_->setText(dm.ReadParamString(kLocation, kSectionFTop30, kInputFile, QString()));
 }
 
 TfmTop30::~TfmTop30() = default;
@@ -421,8 +421,8 @@ void TfmTop30::Export() {
     r.extended = extended_;
     r.wholeMonth = wholeMonth_->isChecked();
     r.activePeriod = core::ActivePeriod();
-    r.companyCode = dm.ReadParamString(kLocation, kSection, kCompanyCode, QString());
-    r.systemLabel = dm.ReadParamString(kLocation, kSection, kSystemLabel, QString());
+    r.companyCode = dm.ReadParamString(kLocation, kSectionFTop30, kCompanyCode, QString());
+    r.systemLabel = dm.ReadParamString(kLocation, kSectionFTop30, kSystemLabel, QString());
     QString path;
     try {
         core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
@@ -449,8 +449,8 @@ void TfmTop30::Finish() {
     finished_ = true;
     core::TdmBazaFB& dm = core::dmBazaFB();
     try {
-        dm.WriteParamString(kLocation, kSection, kCondition, condition_->text());
-        dm.WriteParamString(kLocation, kSection, kInputFile, inputFile_->text().trimmed());
+        dm.WriteParamString(kLocation, kSectionFTop30, kCondition, condition_->text());
+        dm.WriteParamString(kLocation, kSectionFTop30, kInputFile, inputFile_->text().trimmed());
         lists_->commit();
         dm.OpenParameterCache();
     } catch (const std::exception& e) {

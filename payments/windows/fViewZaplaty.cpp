@@ -38,7 +38,7 @@ namespace payments {
 
 namespace {
 
-core::SingleWindow<TfmViewZaplaty>& theWindow() {
+core::SingleWindow<TfmViewZaplaty>& theTfmViewZaplaty() {
     static core::SingleWindow<TfmViewZaplaty> w(core::SingleWindowOptions{
         .mdiChild = true, .maximized = false, .maximizeWhenActivated = true, .activated = {}});
     return w;
@@ -53,7 +53,7 @@ QString decimalText(const core::Decimal& d) {
 }
 
 template <class F>
-QPushButton* pushButton(QWidget* parent, const QString& caption, const char* name, F clicked) {
+QPushButton* pushButtonFViewZaplaty(QWidget* parent, const QString& caption, const char* name, F clicked) {
     QPushButton* b = widgets::button(parent, caption, name);
     QObject::connect(b, &QPushButton::clicked, parent, clicked);
     return b;
@@ -72,11 +72,11 @@ const QString kHelp = QStringLiteral(
 } // namespace
 
 TfmViewZaplaty* TfmViewZaplaty::instance() {
-    return theWindow().instance();
+    return theTfmViewZaplaty().instance();
 }
 
 void TfmViewZaplaty::Pokaz() {
-    theWindow().show([] { return new TfmViewZaplaty; });
+    theTfmViewZaplaty().show([] { return new TfmViewZaplaty; });
 }
 
 TfmViewZaplaty::TfmViewZaplaty() : list_(core::dmBazaFB().IBDatabaseZORV()) {
@@ -145,12 +145,14 @@ TfmViewZaplaty::TfmViewZaplaty() : list_(core::dmBazaFB().IBDatabaseZORV()) {
 
     auto* buttons = new QVBoxLayout;
     top->addLayout(buttons);
+    buttons->addWidget(pushButtonFViewZaplaty(this, QStringLiteral("&Pokaz faktury"), "btnPokaz",
+                                              [this] { ShowInvoices(); }));
     buttons->addWidget(
-        pushButton(this, QStringLiteral("&Pokaz faktury"), "btnPokaz", [this] { ShowInvoices(); }));
-    buttons->addWidget(pushButton(this, QStringLiteral("wy&Druk"), "btnDruk", [this] { PrintGrid(); }));
+        pushButtonFViewZaplaty(this, QStringLiteral("wy&Druk"), "btnDruk", [this] { PrintGrid(); }));
+    buttons->addWidget(pushButtonFViewZaplaty(this, QStringLiteral("&Export do pliku XLS"), "btnXls",
+                                              [this] { ExportGrid(); }));
     buttons->addWidget(
-        pushButton(this, QStringLiteral("&Export do pliku XLS"), "btnXls", [this] { ExportGrid(); }));
-    buttons->addWidget(pushButton(this, QStringLiteral("&Wyjscie"), "btnWyjscie", [this] { close(); }));
+        pushButtonFViewZaplaty(this, QStringLiteral("&Wyjscie"), "btnWyjscie", [this] { close(); }));
     buttons->addStretch();
 
     rowLabel_ = new QLabel(this);
@@ -231,8 +233,10 @@ TfmViewZaplaty::TfmViewZaplaty() : list_(core::dmBazaFB().IBDatabaseZORV()) {
     pl->addWidget(currencyPanel_, ++pr, 0, 1, 6);
     currencyPanel_->setVisible(core::UsesForeignCurrencies());
     auto* pb = new QHBoxLayout;
-    pb->addWidget(pushButton(panel_, QStringLiteral("Zapisz"), "btnZapisz", [this] { SaveEdit(); }));
-    pb->addWidget(pushButton(panel_, QStringLiteral("Zamknij okno"), "btnZamknij", [this] { CloseEdit(); }));
+    pb->addWidget(
+        pushButtonFViewZaplaty(panel_, QStringLiteral("Zapisz"), "btnZapisz", [this] { SaveEdit(); }));
+    pb->addWidget(pushButtonFViewZaplaty(panel_, QStringLiteral("Zamknij okno"), "btnZamknij",
+                                         [this] { CloseEdit(); }));
     pb->addStretch();
     pl->addLayout(pb, ++pr, 0, 1, 6);
     panel_->hide();

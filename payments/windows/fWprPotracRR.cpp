@@ -41,7 +41,7 @@ namespace payments {
 
 namespace {
 
-core::SingleWindow<TfmWprPotracRR>& theWindow() {
+core::SingleWindow<TfmWprPotracRR>& theTfmWprPotracRR() {
     static core::SingleWindow<TfmWprPotracRR> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
@@ -54,12 +54,12 @@ int fieldInt(const data::DataSet& ds, int row, const char* name) {
 } // namespace
 
 TfmWprPotracRR* TfmWprPotracRR::instance() {
-    return theWindow().instance();
+    return theTfmWprPotracRR().instance();
 }
 
 void TfmWprPotracRR::Pokaz() {
-    if (theWindow().raised()) return;
-    auto* w = theWindow().open(new TfmWprPotracRR);
+    if (theTfmWprPotracRR().raised()) return;
+    auto* w = theTfmWprPotracRR().open(new TfmWprPotracRR);
     // A new window asks for its register at once.
     core::g().ActiveRegister = QStringLiteral("0");
     w->PickDeductionRegister();
@@ -294,7 +294,7 @@ void TfmWprPotracRR::changeEvent(QEvent* e) {
 }
 
 void TfmWprPotracRR::closeEvent(QCloseEvent* e) {
-    theWindow().forget(this);
+    theTfmWprPotracRR().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -37,7 +37,7 @@ namespace {
 
 const QString kSection = QStringLiteral("POTRACENIA");
 
-core::SingleWindow<TfmWydrPotraceniaRR>& theWindow() {
+core::SingleWindow<TfmWydrPotraceniaRR>& theTfmWydrPotraceniaRR() {
     static core::SingleWindow<TfmWydrPotraceniaRR> w;
     return w;
 }
@@ -51,11 +51,11 @@ bool readFlag(const QString& name, bool def) {
 } // namespace
 
 TfmWydrPotraceniaRR* TfmWydrPotraceniaRR::instance() {
-    return theWindow().instance();
+    return theTfmWydrPotraceniaRR().instance();
 }
 
 void TfmWydrPotraceniaRR::Pokaz() {
-    theWindow().show([] { return new TfmWydrPotraceniaRR; });
+    theTfmWydrPotraceniaRR().show([] { return new TfmWydrPotraceniaRR; });
 }
 
 TfmWydrPotraceniaRR::TfmWydrPotraceniaRR()
@@ -271,7 +271,7 @@ void TfmWydrPotraceniaRR::closeEvent(QCloseEvent* e) {
         p.WriteGlobalValue(QStringLiteral("FakturyOdNowejStr"), kSection, cbNowaStr_->isChecked(),
                            core::KindBoolean);
     }
-    theWindow().forget(this);
+    theTfmWydrPotraceniaRR().forget(this);
     QWidget::closeEvent(e);
 }
 

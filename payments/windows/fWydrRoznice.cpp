@@ -30,7 +30,7 @@ namespace payments {
 
 namespace {
 
-core::SingleWindow<TfmWydrRoznice>& theWindow() {
+core::SingleWindow<TfmWydrRoznice>& theTfmWydrRoznice() {
     static core::SingleWindow<TfmWydrRoznice> w;
     return w;
 }
@@ -38,11 +38,11 @@ core::SingleWindow<TfmWydrRoznice>& theWindow() {
 } // namespace
 
 TfmWydrRoznice* TfmWydrRoznice::instance() {
-    return theWindow().instance();
+    return theTfmWydrRoznice().instance();
 }
 
 void TfmWydrRoznice::pokaz() {
-    theWindow().show([] { return new TfmWydrRoznice; });
+    theTfmWydrRoznice().show([] { return new TfmWydrRoznice; });
 }
 
 TfmWydrRoznice::TfmWydrRoznice() {
@@ -116,12 +116,12 @@ TfmWydrRoznice::TfmWydrRoznice() {
 
 TfmWydrRoznice::~TfmWydrRoznice() {
     core::g().ListModeCode.clear();
-    theWindow().forget(this);
+    theTfmWydrRoznice().forget(this);
 }
 
 void TfmWydrRoznice::closeEvent(QCloseEvent* e) {
     core::g().ListModeCode.clear();
-    theWindow().forget(this);
+    theTfmWydrRoznice().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -37,7 +37,7 @@ namespace payments {
 
 namespace {
 
-core::SingleWindow<TfmWydrZapl>& theWindow() {
+core::SingleWindow<TfmWydrZapl>& theTfmWydrZapl() {
     static core::SingleWindow<TfmWydrZapl> w;
     return w;
 }
@@ -48,11 +48,11 @@ const QString kNoData = QStringLiteral("Brak danych do wydruku");
 } // namespace
 
 TfmWydrZapl* TfmWydrZapl::instance() {
-    return theWindow().instance();
+    return theTfmWydrZapl().instance();
 }
 
 void TfmWydrZapl::pokaz() {
-    theWindow().show([] { return new TfmWydrZapl; });
+    theTfmWydrZapl().show([] { return new TfmWydrZapl; });
 }
 
 TfmWydrZapl::TfmWydrZapl() : rows_(std::make_unique<ListQuery>()) {
@@ -164,7 +164,7 @@ TfmWydrZapl::TfmWydrZapl() : rows_(std::make_unique<ListQuery>()) {
 
 TfmWydrZapl::~TfmWydrZapl() {
     rows_->close();
-    theWindow().forget(this);
+    theTfmWydrZapl().forget(this);
 }
 
 void TfmWydrZapl::showEvent(QShowEvent* e) {
@@ -193,7 +193,7 @@ void TfmWydrZapl::showEvent(QShowEvent* e) {
 
 void TfmWydrZapl::closeEvent(QCloseEvent* e) {
     rows_->close();
-    theWindow().forget(this);
+    theTfmWydrZapl().forget(this);
     QWidget::closeEvent(e);
 }
 

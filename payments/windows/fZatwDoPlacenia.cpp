@@ -32,7 +32,7 @@ namespace payments {
 
 namespace {
 
-core::SingleWindow<TfmZatwDoPlacenia>& theWindow() {
+core::SingleWindow<TfmZatwDoPlacenia>& theTfmZatwDoPlacenia() {
     static core::SingleWindow<TfmZatwDoPlacenia> w(core::SingleWindowOptions{
         .mdiChild = true, .maximized = false, .maximizeWhenActivated = true, .activated = {}});
     return w;
@@ -48,11 +48,11 @@ QPushButton* pushButton(QWidget* parent, const QString& caption, const char* nam
 } // namespace
 
 TfmZatwDoPlacenia* TfmZatwDoPlacenia::instance() {
-    return theWindow().instance();
+    return theTfmZatwDoPlacenia().instance();
 }
 
 void TfmZatwDoPlacenia::Pokaz() {
-    theWindow().show([] { return new TfmZatwDoPlacenia; });
+    theTfmZatwDoPlacenia().show([] { return new TfmZatwDoPlacenia; });
 }
 
 TfmZatwDoPlacenia::TfmZatwDoPlacenia() : list_(core::dmBazaFB().IBDatabaseZORV()) {

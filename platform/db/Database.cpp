@@ -16,18 +16,18 @@ IXpbBuilder* newDpb() {
         [](detail::StatusT* s) { return detail::util()->getXpbBuilder(s, IXpbBuilder::DPB, nullptr, 0); });
 }
 
-void addString(IXpbBuilder* b, unsigned char tag, const QString& v) {
+void addStringDatabase(IXpbBuilder* b, unsigned char tag, const QString& v) {
     QByteArray bytes = v.toUtf8();
     call([&](detail::StatusT* s) { b->insertString(s, tag, bytes.constData()); });
 }
 
-void addInt(IXpbBuilder* b, unsigned char tag, int v) {
+void addIntDatabase(IXpbBuilder* b, unsigned char tag, int v) {
     call([&](detail::StatusT* s) { b->insertInt(s, tag, v); });
 }
 
-struct BuilderGuard {
+struct BuilderGuardDatabase {
     IXpbBuilder* b;
-    ~BuilderGuard() { b->dispose(); }
+    ~BuilderGuardDatabase() { b->dispose(); }
 };
 } // namespace
 
@@ -50,14 +50,14 @@ IAttachment* Database::handle() const {
 void Database::attach(const QString& name, const ConnectParams& params) {
     detach();
     IXpbBuilder* dpb = newDpb();
-    BuilderGuard g{dpb};
-    addInt(dpb, isc_dpb_version1, 1);
-    if (!params.user.isEmpty()) addString(dpb, isc_dpb_user_name, params.user);
-    if (!params.password.isEmpty()) addString(dpb, isc_dpb_password, params.password);
-    if (!params.role.isEmpty()) addString(dpb, isc_dpb_sql_role_name, params.role);
-    if (!params.charset.isEmpty()) addString(dpb, isc_dpb_lc_ctype, params.charset);
-    addInt(dpb, isc_dpb_sql_dialect, 3);
-    if (params.forcedWrites >= 0) addInt(dpb, isc_dpb_force_write, params.forcedWrites ? 1 : 0);
+    BuilderGuardDatabase g{dpb};
+    addIntDatabase(dpb, isc_dpb_version1, 1);
+    if (!params.user.isEmpty()) addStringDatabase(dpb, isc_dpb_user_name, params.user);
+    if (!params.password.isEmpty()) addStringDatabase(dpb, isc_dpb_password, params.password);
+    if (!params.role.isEmpty()) addStringDatabase(dpb, isc_dpb_sql_role_name, params.role);
+    if (!params.charset.isEmpty()) addStringDatabase(dpb, isc_dpb_lc_ctype, params.charset);
+    addIntDatabase(dpb, isc_dpb_sql_dialect, 3);
+    if (params.forcedWrites >= 0) addIntDatabase(dpb, isc_dpb_force_write, params.forcedWrites ? 1 : 0);
     QByteArray n = name.toUtf8();
     detail::Status st;
     unsigned len = call([&](detail::StatusT* s) { return dpb->getBufferLength(s); });
@@ -72,12 +72,12 @@ void Database::attach(const QString& name, const ConnectParams& params) {
 
 void setHeaderPageBuffers(const QString& name, const ConnectParams& params, int buffers) {
     IXpbBuilder* dpb = newDpb();
-    BuilderGuard g{dpb};
-    addInt(dpb, isc_dpb_version1, 1);
-    if (!params.user.isEmpty()) addString(dpb, isc_dpb_user_name, params.user);
-    if (!params.password.isEmpty()) addString(dpb, isc_dpb_password, params.password);
-    if (!params.role.isEmpty()) addString(dpb, isc_dpb_sql_role_name, params.role);
-    addInt(dpb, isc_dpb_set_page_buffers, buffers);
+    BuilderGuardDatabase g{dpb};
+    addIntDatabase(dpb, isc_dpb_version1, 1);
+    if (!params.user.isEmpty()) addStringDatabase(dpb, isc_dpb_user_name, params.user);
+    if (!params.password.isEmpty()) addStringDatabase(dpb, isc_dpb_password, params.password);
+    if (!params.role.isEmpty()) addStringDatabase(dpb, isc_dpb_sql_role_name, params.role);
+    addIntDatabase(dpb, isc_dpb_set_page_buffers, buffers);
     QByteArray n = name.toUtf8();
     detail::Status st;
     unsigned len = call([&](detail::StatusT* s) { return dpb->getBufferLength(s); });
@@ -93,15 +93,15 @@ void setHeaderPageBuffers(const QString& name, const ConnectParams& params, int 
 void Database::create(const QString& name, const CreateParams& params) {
     detach();
     IXpbBuilder* dpb = newDpb();
-    BuilderGuard g{dpb};
-    if (!params.user.isEmpty()) addString(dpb, isc_dpb_user_name, params.user);
-    if (!params.password.isEmpty()) addString(dpb, isc_dpb_password, params.password);
-    addInt(dpb, isc_dpb_page_size, params.pageSize);
-    addString(dpb, isc_dpb_set_db_charset, params.defaultCharset);
-    addInt(dpb, isc_dpb_sql_dialect, params.dialect);
-    addInt(dpb, isc_dpb_set_db_sql_dialect, params.dialect);
-    if (!params.charset.isEmpty()) addString(dpb, isc_dpb_lc_ctype, params.charset);
-    if (!params.forcedWrites) addInt(dpb, isc_dpb_force_write, 0);
+    BuilderGuardDatabase g{dpb};
+    if (!params.user.isEmpty()) addStringDatabase(dpb, isc_dpb_user_name, params.user);
+    if (!params.password.isEmpty()) addStringDatabase(dpb, isc_dpb_password, params.password);
+    addIntDatabase(dpb, isc_dpb_page_size, params.pageSize);
+    addStringDatabase(dpb, isc_dpb_set_db_charset, params.defaultCharset);
+    addIntDatabase(dpb, isc_dpb_sql_dialect, params.dialect);
+    addIntDatabase(dpb, isc_dpb_set_db_sql_dialect, params.dialect);
+    if (!params.charset.isEmpty()) addStringDatabase(dpb, isc_dpb_lc_ctype, params.charset);
+    if (!params.forcedWrites) addIntDatabase(dpb, isc_dpb_force_write, 0);
     QByteArray n = name.toUtf8();
     detail::Status st;
     unsigned len = call([&](detail::StatusT* s) { return dpb->getBufferLength(s); });

@@ -28,7 +28,7 @@ namespace ui {
 namespace {
 
 // A window of its own over the active one, maximized, one at a time.
-core::SingleWindow<TfmProperty>& theWindow() {
+core::SingleWindow<TfmProperty>& theTfmProperty() {
     static core::SingleWindow<TfmProperty> w({.mdiChild = false, .maximized = true});
     return w;
 }
@@ -269,7 +269,7 @@ bool TfmProperty::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TfmProperty::Pokaz() {
-    theWindow().show([] { return new TfmProperty(QApplication::activeWindow()); });
+    theTfmProperty().show([] { return new TfmProperty(QApplication::activeWindow()); });
 }
 
 // ---- TfmGrafObj ----

@@ -18,9 +18,9 @@
 namespace ui {
 
 namespace {
-const QString kTable = QStringLiteral("TblDrukarka");
+const QString kTableFUstDruk = QStringLiteral("TblDrukarka");
 
-bool editing(const data::DataSet& ds) {
+bool editingFUstDruk(const data::DataSet& ds) {
     return ds.state() == data::DataSet::State::Edit || ds.state() == data::DataSet::State::Insert;
 }
 
@@ -57,8 +57,8 @@ TfmUstDruk::TfmUstDruk(QWidget* parent) : QDialog(parent) {
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
 
     masterdata::TdmFBKartoteki& md = masterdata::dmFBKartoteki();
-    md.Open(kTable);
-    data::DataSet& ds = md.dataset(kTable);
+    md.Open(kTableFUstDruk);
+    data::DataSet& ds = md.dataset(kTableFUstDruk);
     grid_->setDataSet(&ds);
     QList<widgets::GridColumn> cols;
     for (const char* f : {"Nazwa_dr", "port", "typ_dr", "Bold_on", "Bold_off", "Condensed_on",
@@ -84,7 +84,7 @@ void TfmUstDruk::showActive(const QString& name, const QString& type) {
 }
 
 void TfmUstDruk::ActivateClick() {
-    data::DataSet& ds = masterdata::dmFBKartoteki().dataset(kTable);
+    data::DataSet& ds = masterdata::dmFBKartoteki().dataset(kTableFUstDruk);
     if (ds.recNo() < 0) return;
     const QString name = ds.value(QStringLiteral("NAZWA_DR")).toString();
     const QString type = ds.value(QStringLiteral("TYP_DR")).toString();
@@ -104,8 +104,8 @@ void TfmUstDruk::ActivateClick() {
 
 void TfmUstDruk::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        data::DataSet& ds = masterdata::dmFBKartoteki().dataset(kTable);
-        if (editing(ds)) ds.post();
+        data::DataSet& ds = masterdata::dmFBKartoteki().dataset(kTableFUstDruk);
+        if (editingFUstDruk(ds)) ds.post();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -113,10 +113,10 @@ void TfmUstDruk::keyPressEvent(QKeyEvent* e) {
 
 void TfmUstDruk::done(int r) {
     masterdata::TdmFBKartoteki& md = masterdata::dmFBKartoteki();
-    data::DataSet& ds = md.dataset(kTable);
+    data::DataSet& ds = md.dataset(kTableFUstDruk);
     try {
-        if (editing(ds)) ds.post();
-        md.Commit(kTable);
+        if (editingFUstDruk(ds)) ds.post();
+        md.Commit(kTableFUstDruk);
     } catch (const std::exception& ex) {
         core::interaction().message(QString::fromUtf8(ex.what()), QStringLiteral("Błąd"),
                                     core::MsgIcon::Error);

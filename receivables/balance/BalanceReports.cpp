@@ -26,22 +26,22 @@ using report::TextElement;
 
 const QString kMask = QStringLiteral("### ### ##0.00");
 
-QString amount(core::Money m) {
+QString amountBalanceReports(core::Money m) {
     return m < core::Money() ? QStringLiteral("-") + core::FormatNumberMask((-m).toDecimal(), kMask).trimmed()
                              : core::FormatNumberMask(m.toDecimal(), kMask).trimmed();
 }
 
-QString dmy(const QDate& d) {
+QString dmyBalanceReports(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
-QString streetLine(const QString& street, const QString& houseNo, const QString& flatNo) {
+QString streetLineBalanceReports(const QString& street, const QString& houseNo, const QString& flatNo) {
     QString s = street.trimmed() + u' ' + houseNo.trimmed();
     if (!flatNo.trimmed().isEmpty()) s += QStringLiteral(" m ") + flatNo.trimmed();
     return s.trimmed();
 }
 
-struct Sums {
+struct SumsBalanceReports {
     core::Money value, payment, balance, vat, signedBalance;
     core::Money saldo, signedSaldo; // the list's own balance column
     core::Money currencyValue, currencyPayment, rateDifference;
@@ -67,20 +67,21 @@ struct Sums {
 struct Prepared {
     std::vector<BalanceReportRow> rows;
     std::vector<core::Money> running;
-    std::map<int, Sums> innerEnd, outerEnd, bandEnd;
-    Sums all, purchases, sales;
+    std::map<int, SumsBalanceReports> innerEnd, outerEnd, bandEnd;
+    SumsBalanceReports all, purchases, sales;
     const BalanceReportRow& at(const PrintContext& ctx) const {
         static const BalanceReportRow none;
         const qint64 i = ctx.value(QStringLiteral("N")).toInt();
         return i >= 0 && i < static_cast<qint64>(rows.size()) ? rows[static_cast<size_t>(i)] : none;
     }
-    const Sums& inner(const PrintContext& ctx) const { return find(innerEnd, ctx); }
-    const Sums& outer(const PrintContext& ctx) const { return find(outerEnd, ctx); }
-    const Sums& band(const PrintContext& ctx) const { return find(bandEnd, ctx); }
+    const SumsBalanceReports& inner(const PrintContext& ctx) const { return find(innerEnd, ctx); }
+    const SumsBalanceReports& outer(const PrintContext& ctx) const { return find(outerEnd, ctx); }
+    const SumsBalanceReports& band(const PrintContext& ctx) const { return find(bandEnd, ctx); }
 
 private:
-    static const Sums& find(const std::map<int, Sums>& m, const PrintContext& ctx) {
-        static const Sums none;
+    static const SumsBalanceReports& find(const std::map<int, SumsBalanceReports>& m,
+                                          const PrintContext& ctx) {
+        static const SumsBalanceReports none;
         const auto it = m.find(static_cast<int>(ctx.value(QStringLiteral("N")).toInt()));
         return it == m.end() ? none : it->second;
     }
@@ -94,7 +95,7 @@ std::shared_ptr<Prepared> prepare(const std::vector<BalanceReportRow>& rows, Out
                                   InnerKey innerKey) {
     auto p = std::make_shared<Prepared>();
     p->rows = rows;
-    Sums outer, inner;
+    SumsBalanceReports outer, inner;
     core::Money running;
     for (size_t i = 0; i < rows.size(); ++i) {
         const BalanceReportRow& r = rows[i];
@@ -109,11 +110,11 @@ std::shared_ptr<Prepared> prepare(const std::vector<BalanceReportRow>& rows, Out
         const bool last = i + 1 == rows.size();
         if (last || outerKey(rows[i + 1]) != outerKey(r) || innerKey(rows[i + 1]) != innerKey(r)) {
             p->innerEnd[static_cast<int>(i)] = inner;
-            inner = Sums{};
+            inner = SumsBalanceReports{};
         }
         if (last || outerKey(rows[i + 1]) != outerKey(r)) {
             p->outerEnd[static_cast<int>(i)] = outer;
-            outer = Sums{};
+            outer = SumsBalanceReports{};
         }
     }
     return p;
@@ -136,12 +137,12 @@ QString bandHeader(BandMode mode, const BalanceReportRow& r) {
 }
 // The sums of each band, stored at its last row.
 void prepareBands(Prepared& p, BandMode mode) {
-    Sums band;
+    SumsBalanceReports band;
     for (size_t i = 0; i < p.rows.size(); ++i) {
         band.add(p.rows[i]);
         if (i + 1 == p.rows.size() || bandKey(mode, p.rows[i + 1]) != bandKey(mode, p.rows[i])) {
             p.bandEnd[static_cast<int>(i)] = band;
-            band = Sums{};
+            band = SumsBalanceReports{};
         }
     }
 }
@@ -314,7 +315,7 @@ QString CurrencyBalanceTitle(const BalanceChoices& c) {
     if (c.side == 2) return QStringLiteral("Saldo zadłużenia (wydruk ogólny)");
     return (c.side == 0 ? QStringLiteral("Saldo zadłużenia (ZOBOWIĄZANIA) ")
                         : QStringLiteral("Saldo zadłużenia (NALEŻNOŚCI) ")) +
-           QStringLiteral("na dzień ") + dmy(c.date);
+           QStringLiteral("na dzień ") + dmyBalanceReports(c.date);
 }
 
 QString BalanceCompanyLine(const BalanceReportSetup& s) {
@@ -446,7 +447,7 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
             const BalanceReportRow& r = p->at(ctx);
             const QString line = (payers ? QStringLiteral("PŁATNIK:") : QString()) + QString::number(r.kod) +
                                  QStringLiteral("  ") + r.nip + u' ' + r.name + u' ' + r.town + u' ' +
-                                 streetLine(r.street, r.houseNo, r.flatNo);
+                                 streetLineBalanceReports(r.street, r.houseNo, r.flatNo);
             *current = line;
             *started = true;
             return line;
@@ -482,25 +483,27 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
     field(
         "NUMFAK", [](const BalanceReportRow& r, size_t) { return r.numfak; }, plain);
     field(
-        "DATA", [](const BalanceReportRow& r, size_t) { return dmy(r.invoiceDate); }, plain);
+        "DATA", [](const BalanceReportRow& r, size_t) { return dmyBalanceReports(r.invoiceDate); }, plain);
     field(
-        "WARTOSC", [](const BalanceReportRow& r, size_t) { return amount(r.value); }, right);
+        "WARTOSC", [](const BalanceReportRow& r, size_t) { return amountBalanceReports(r.value); }, right);
     field(
-        "ZAPLATA", [](const BalanceReportRow& r, size_t) { return amount(r.payment); }, right);
+        "ZAPLATA", [](const BalanceReportRow& r, size_t) { return amountBalanceReports(r.payment); }, right);
     if (s_.agentColumn)
         field(
             "AKWI", [](const BalanceReportRow& r, size_t) { return r.agent; }, plain);
     field(
-        "SALDO", [](const BalanceReportRow& r, size_t) { return amount(r.value - r.payment); }, right);
+        "SALDO", [](const BalanceReportRow& r, size_t) { return amountBalanceReports(r.value - r.payment); },
+        right);
     field(
-        "NARAST", [p](const BalanceReportRow&, size_t i) { return amount(p->running.at(i)); }, right);
+        "NARAST", [p](const BalanceReportRow&, size_t i) { return amountBalanceReports(p->running.at(i)); },
+        right);
     field(
         "TERMIN", [](const BalanceReportRow& r, size_t) { return core::FormatDateShort(r.dueDate); }, plain);
     if (c.printRegister)
         field(
             "REJ", [](const BalanceReportRow& r, size_t) { return QString::number(r.rej); }, right);
     field(
-        "VAT", [](const BalanceReportRow& r, size_t) { return amount(r.vat); }, right);
+        "VAT", [](const BalanceReportRow& r, size_t) { return amountBalanceReports(r.vat); }, right);
     if (s_.docNumbers)
         field(
             "NRDOK", [](const BalanceReportRow& r, size_t) { return r.nrDok; }, plain);
@@ -517,19 +520,19 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
 
     // Footers: the caption over the first two columns, the sums under theirs.
     const qreal captionWidth = cols.rect("WARTOSC").x() - 2;
-    const auto sumsRow = [&](Band& b, std::function<const Sums&(const PrintContext&)> sums,
+    const auto sumsRow = [&](Band& b, std::function<const SumsBalanceReports&(const PrintContext&)> sums,
                              bool signedBalance) {
-        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).value); },
+        b.addFunction([sums](const PrintContext& ctx) { return amountBalanceReports(sums(ctx).value); },
                       cols.rect("WARTOSC"), boldRight);
-        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).payment); },
+        b.addFunction([sums](const PrintContext& ctx) { return amountBalanceReports(sums(ctx).payment); },
                       cols.rect("ZAPLATA"), boldRight);
         b.addFunction(
             [sums, signedBalance](const PrintContext& ctx) {
-                return amount(signedBalance ? sums(ctx).signedBalance : sums(ctx).balance);
+                return amountBalanceReports(signedBalance ? sums(ctx).signedBalance : sums(ctx).balance);
             },
             cols.rect("SALDO"), boldRight);
-        b.addFunction([sums](const PrintContext& ctx) { return amount(sums(ctx).vat); }, cols.rect("VAT"),
-                      boldRight);
+        b.addFunction([sums](const PrintContext& ctx) { return amountBalanceReports(sums(ctx).vat); },
+                      cols.rect("VAT"), boldRight);
     };
     side.footer.height = 14;
     side.footer.addFunction(
@@ -540,7 +543,8 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
         },
         QRectF(0, 0, captionWidth, 12), bold);
     sumsRow(
-        side.footer, [p](const PrintContext& ctx) -> const Sums& { return p->inner(ctx); }, false);
+        side.footer, [p](const PrintContext& ctx) -> const SumsBalanceReports& { return p->inner(ctx); },
+        false);
 
     contractor.footer.enabled = both || payers;
     contractor.footer.height = 16;
@@ -551,7 +555,8 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
         },
         QRectF(0, 0, captionWidth, 12), bold);
     sumsRow(
-        contractor.footer, [p](const PrintContext& ctx) -> const Sums& { return p->outer(ctx); }, true);
+        contractor.footer,
+        [p](const PrintContext& ctx) -> const SumsBalanceReports& { return p->outer(ctx); }, true);
 
     bands.footer.height = 16;
     bands.footer.addFunction(
@@ -561,20 +566,26 @@ void DebtBalanceReport::perInvoice(const std::vector<BalanceReportRow>& input) {
                                            : QStringLiteral("RAZEM TRASA") + u' ' + r.route;
         },
         QRectF(0, 0, captionWidth, 12), bold);
-    bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).value); },
-                             cols.rect("WARTOSC"), boldRight);
-    bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).payment); },
-                             cols.rect("ZAPLATA"), boldRight);
-    bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).signedBalance); },
-                             cols.rect("SALDO"), boldRight);
+    bands.footer.addFunction(
+        [p](const PrintContext& ctx) { return amountBalanceReports(p->band(ctx).value); },
+        cols.rect("WARTOSC"), boldRight);
+    bands.footer.addFunction(
+        [p](const PrintContext& ctx) { return amountBalanceReports(p->band(ctx).payment); },
+        cols.rect("ZAPLATA"), boldRight);
+    bands.footer.addFunction(
+        [p](const PrintContext& ctx) { return amountBalanceReports(p->band(ctx).signedBalance); },
+        cols.rect("SALDO"), boldRight);
 
     Band& sum = summary();
     sum.height = both ? 30 : 16;
-    const auto summaryLine = [&](qreal y, const QString& label, const Sums& s, bool plainNumbers) {
+    const auto summaryLine = [&](qreal y, const QString& label, const SumsBalanceReports& s,
+                                 bool plainNumbers) {
         sum.addLabel(QStringLiteral("OGÓŁEM"), QRectF(0, y, 60, 12), bold);
         if (!label.isEmpty()) sum.addLabel(label, QRectF(60, y, captionWidth - 60, 12), bold);
         // The side lines print their totals as plain numbers.
-        const auto text = [plainNumbers](core::Money m) { return plainNumbers ? m.toString() : amount(m); };
+        const auto text = [plainNumbers](core::Money m) {
+            return plainNumbers ? m.toString() : amountBalanceReports(m);
+        };
         const auto at = [&](const char* key) { return cols.rect(key).translated(0, y); };
         sum.addLabel(text(s.value), at("WARTOSC"), boldRight);
         sum.addLabel(text(s.payment), at("ZAPLATA"), boldRight);
@@ -626,7 +637,7 @@ void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input
     field(
         "TELEFON", [](const BalanceReportRow& r) { return r.phone; }, plain);
     field(
-        "SALDO", [](const BalanceReportRow& r) { return amount(r.balance); }, right);
+        "SALDO", [](const BalanceReportRow& r) { return amountBalanceReports(r.balance); }, right);
     if (both)
         field(
             "STRONA",
@@ -648,8 +659,9 @@ void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input
                                            : QStringLiteral("RAZEM TRASA") + u' ' + r.route;
         },
         QRectF(cols.rect("ULICA").x(), 0, 160, 12), bold);
-    bands.footer.addFunction([p](const PrintContext& ctx) { return amount(p->band(ctx).saldo); },
-                             cols.rect("SALDO"), boldRight);
+    bands.footer.addFunction(
+        [p](const PrintContext& ctx) { return amountBalanceReports(p->band(ctx).saldo); }, cols.rect("SALDO"),
+        boldRight);
 
     // Both sides: the contractor's balance, sales less purchases, when it has both.
     report::Group& contractor = addGroup({QStringLiteral("KOD")});
@@ -658,8 +670,9 @@ void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input
     contractor.footer.beforePrint = [p](const PrintContext& ctx) { return p->outer(ctx).count > 1; };
     contractor.footer.addLabel(QStringLiteral("Saldo kontrahenta"),
                                QRectF(cols.rect("ULICA").x(), 0, 160, 12), bold);
-    contractor.footer.addFunction([p](const PrintContext& ctx) { return amount(p->outer(ctx).signedSaldo); },
-                                  cols.rect("SALDO"), boldRight);
+    contractor.footer.addFunction(
+        [p](const PrintContext& ctx) { return amountBalanceReports(p->outer(ctx).signedSaldo); },
+        cols.rect("SALDO"), boldRight);
 
     Band& sum = summary();
     sum.height = both ? 44 : 16;
@@ -669,12 +682,12 @@ void DebtBalanceReport::perContractor(const std::vector<BalanceReportRow>& input
         (r.robr == 1 ? purchases : sales) += r.balance;
     }
     sum.addLabel(QStringLiteral("OGÓŁEM"), QRectF(cols.rect("ULICA").x(), 0, 160, 12), bold);
-    sum.addLabel(amount(both ? sales - purchases : all), cols.rect("SALDO"), boldRight);
+    sum.addLabel(amountBalanceReports(both ? sales - purchases : all), cols.rect("SALDO"), boldRight);
     if (both) {
         sum.addLabel(QStringLiteral("Saldo sprzedaż:"), QRectF(cols.rect("ULICA").x(), 14, 160, 12), bold);
-        sum.addLabel(amount(sales), cols.rect("SALDO").translated(0, 14), boldRight);
+        sum.addLabel(amountBalanceReports(sales), cols.rect("SALDO").translated(0, 14), boldRight);
         sum.addLabel(QStringLiteral("Saldo zakup:"), QRectF(cols.rect("ULICA").x(), 28, 160, 12), bold);
-        sum.addLabel(amount(purchases), cols.rect("SALDO").translated(0, 28), boldRight);
+        sum.addLabel(amountBalanceReports(purchases), cols.rect("SALDO").translated(0, 28), boldRight);
     }
 }
 
@@ -723,18 +736,19 @@ void DebtBalanceReport::perPayer(const std::vector<BalanceReportRow>& input) {
     field(
         "TELEFON", [](const BalanceReportRow& r) { return r.kod2 == 0 ? QString() : r.kod2Phone; }, plain);
     field(
-        "SALDO", [](const BalanceReportRow& r) { return amount(r.balance); }, right);
+        "SALDO", [](const BalanceReportRow& r) { return amountBalanceReports(r.balance); }, right);
 
     payer.footer.height = 16;
     payer.footer.addLabel(QStringLiteral("Razem płatnik"), QRectF(cols.rect("NAZWA").x(), 0, 160, 12), bold);
-    payer.footer.addFunction([p](const PrintContext& ctx) { return amount(p->outer(ctx).saldo); },
-                             cols.rect("SALDO"), boldRight);
+    payer.footer.addFunction(
+        [p](const PrintContext& ctx) { return amountBalanceReports(p->outer(ctx).saldo); },
+        cols.rect("SALDO"), boldRight);
     core::Money all;
     for (const BalanceReportRow& r : input)
         all += r.balance;
     summary().height = 16;
     summary().addLabel(QStringLiteral("OGÓŁEM"), QRectF(cols.rect("NAZWA").x(), 0, 160, 12), bold);
-    summary().addLabel(amount(all), cols.rect("SALDO"), boldRight);
+    summary().addLabel(amountBalanceReports(all), cols.rect("SALDO"), boldRight);
 }
 
 void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
@@ -775,7 +789,7 @@ void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
         [p](const PrintContext& ctx) {
             const BalanceReportRow& r = p->at(ctx);
             return QString::number(r.kod) + QStringLiteral(": ") + r.name + u' ' + r.town + u' ' +
-                   streetLine(r.street, r.houseNo, r.flatNo);
+                   streetLineBalanceReports(r.street, r.houseNo, r.flatNo);
         },
         QRectF(0, 0, w, 12), bold);
 
@@ -785,45 +799,50 @@ void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
         addRowText(d, p, cols.rect(key), std::move(text), st);
     };
     field(
-        "DATA", [](const BalanceReportRow& r) { return dmy(r.invoiceDate); }, plain);
+        "DATA", [](const BalanceReportRow& r) { return dmyBalanceReports(r.invoiceDate); }, plain);
     field(
         "NUMFAK", [](const BalanceReportRow& r) { return r.numfak; }, plain);
     field(
-        "TERMIN", [](const BalanceReportRow& r) { return dmy(r.dueDate); }, plain);
+        "TERMIN", [](const BalanceReportRow& r) { return dmyBalanceReports(r.dueDate); }, plain);
     field(
-        "WW", [](const BalanceReportRow& r) { return amount(r.currencyValue); }, right);
+        "WW", [](const BalanceReportRow& r) { return amountBalanceReports(r.currencyValue); }, right);
     field(
-        "WP", [](const BalanceReportRow& r) { return amount(r.value); }, right);
+        "WP", [](const BalanceReportRow& r) { return amountBalanceReports(r.value); }, right);
     field(
-        "ZW", [](const BalanceReportRow& r) { return amount(r.currencyPayment); }, right);
+        "ZW", [](const BalanceReportRow& r) { return amountBalanceReports(r.currencyPayment); }, right);
     field(
-        "ZP", [](const BalanceReportRow& r) { return amount(r.payment); }, right);
+        "ZP", [](const BalanceReportRow& r) { return amountBalanceReports(r.payment); }, right);
     field(
-        "RK", [](const BalanceReportRow& r) { return amount(r.rateDifference); }, right);
+        "RK", [](const BalanceReportRow& r) { return amountBalanceReports(r.rateDifference); }, right);
     field(
-        "SW", [](const BalanceReportRow& r) { return amount(r.currencyValue - r.currencyPayment); }, right);
+        "SW",
+        [](const BalanceReportRow& r) { return amountBalanceReports(r.currencyValue - r.currencyPayment); },
+        right);
     field(
-        "SP", [](const BalanceReportRow& r) { return amount(r.value - r.payment); }, right);
+        "SP", [](const BalanceReportRow& r) { return amountBalanceReports(r.value - r.payment); }, right);
     field(
-        "SRK", [](const BalanceReportRow& r) { return amount(r.value - r.payment - r.rateDifference); },
+        "SRK",
+        [](const BalanceReportRow& r) {
+            return amountBalanceReports(r.value - r.payment - r.rateDifference);
+        },
         right);
 
-    const auto sumsRow = [&](Band& b, std::function<const Sums&(const PrintContext&)> sums,
+    const auto sumsRow = [&](Band& b, std::function<const SumsBalanceReports&(const PrintContext&)> sums,
                              bool currencyColumns) {
-        const auto put = [&](const char* key, std::function<core::Money(const Sums&)> of) {
-            b.addFunction([sums, of](const PrintContext& ctx) { return amount(of(sums(ctx))); },
+        const auto put = [&](const char* key, std::function<core::Money(const SumsBalanceReports&)> of) {
+            b.addFunction([sums, of](const PrintContext& ctx) { return amountBalanceReports(of(sums(ctx))); },
                           cols.rect(key), boldRight);
         };
         if (currencyColumns) {
-            put("WW", [](const Sums& s) { return s.currencyValue; });
-            put("ZW", [](const Sums& s) { return s.currencyPayment; });
-            put("SW", [](const Sums& s) { return s.currencyValue - s.currencyPayment; });
+            put("WW", [](const SumsBalanceReports& s) { return s.currencyValue; });
+            put("ZW", [](const SumsBalanceReports& s) { return s.currencyPayment; });
+            put("SW", [](const SumsBalanceReports& s) { return s.currencyValue - s.currencyPayment; });
         }
-        put("WP", [](const Sums& s) { return s.value; });
-        put("ZP", [](const Sums& s) { return s.payment; });
-        put("RK", [](const Sums& s) { return s.rateDifference; });
-        put("SP", [](const Sums& s) { return s.balance; });
-        put("SRK", [](const Sums& s) { return s.balance - s.rateDifference; });
+        put("WP", [](const SumsBalanceReports& s) { return s.value; });
+        put("ZP", [](const SumsBalanceReports& s) { return s.payment; });
+        put("RK", [](const SumsBalanceReports& s) { return s.rateDifference; });
+        put("SP", [](const SumsBalanceReports& s) { return s.balance; });
+        put("SRK", [](const SumsBalanceReports& s) { return s.balance - s.rateDifference; });
     };
     // A contractor of one invoice gets no total of its own.
     contractor.footer.height = 14;
@@ -834,21 +853,23 @@ void DebtBalanceReport::inCurrency(const std::vector<BalanceReportRow>& input) {
         },
         QRectF(0, 0, cols.rect("WW").x() - 2, 12), bold);
     sumsRow(
-        contractor.footer, [p](const PrintContext& ctx) -> const Sums& { return p->inner(ctx); }, true);
+        contractor.footer,
+        [p](const PrintContext& ctx) -> const SumsBalanceReports& { return p->inner(ctx); }, true);
     currency.footer.height = 14;
     currency.footer.addLabel(QStringLiteral("Razem waluta"), QRectF(0, 0, cols.rect("WW").x() - 2, 12), bold);
     sumsRow(
-        currency.footer, [p](const PrintContext& ctx) -> const Sums& { return p->outer(ctx); }, true);
+        currency.footer, [p](const PrintContext& ctx) -> const SumsBalanceReports& { return p->outer(ctx); },
+        true);
 
     Band& sum = summary();
     sum.height = 16;
     sum.addLabel(QStringLiteral("Podsumowanie wydruku"), QRectF(0, 0, cols.rect("WW").x() - 2, 12), bold);
-    const Sums all = p->all;
-    sum.addLabel(amount(all.value), cols.rect("WP"), boldRight);
-    sum.addLabel(amount(all.payment), cols.rect("ZP"), boldRight);
-    sum.addLabel(amount(all.rateDifference), cols.rect("RK"), boldRight);
-    sum.addLabel(amount(all.balance), cols.rect("SP"), boldRight);
-    sum.addLabel(amount(all.balance - all.rateDifference), cols.rect("SRK"), boldRight);
+    const SumsBalanceReports all = p->all;
+    sum.addLabel(amountBalanceReports(all.value), cols.rect("WP"), boldRight);
+    sum.addLabel(amountBalanceReports(all.payment), cols.rect("ZP"), boldRight);
+    sum.addLabel(amountBalanceReports(all.rateDifference), cols.rect("RK"), boldRight);
+    sum.addLabel(amountBalanceReports(all.balance), cols.rect("SP"), boldRight);
+    sum.addLabel(amountBalanceReports(all.balance - all.rateDifference), cols.rect("SRK"), boldRight);
 }
 
 } // namespace receivables

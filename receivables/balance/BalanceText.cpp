@@ -50,12 +50,12 @@ QString streetLine(const BalanceTextRow& r) {
     return s;
 }
 
-bool bothSides(const BalanceChoices& c) {
+bool bothSidesBalanceText(const BalanceChoices& c) {
     return c.side == 2;
 }
 
 QString sideMark(const BalanceChoices& c, const BalanceTextRow& r) {
-    if (!bothSides(c)) return {};
+    if (!bothSidesBalanceText(c)) return {};
     return r.robr == 1 ? QStringLiteral(" Z") : QStringLiteral(" S");
 }
 
@@ -83,7 +83,8 @@ QString totalLine(const QString& caption, const Sums& s, bool withRegister) {
            QStringLiteral(" |");
 }
 
-void perInvoice(const BalanceChoices& c, const std::vector<BalanceTextRow>& rows, BalanceTextLines& out) {
+void perInvoiceBalanceText(const BalanceChoices& c, const std::vector<BalanceTextRow>& rows,
+                           BalanceTextLines& out) {
     const bool reg = c.printRegister;
     const QString head1 = QStringLiteral(" Numer          |  Data    |") +
                           (reg ? QStringLiteral("REJ |") : QString()) +
@@ -107,7 +108,7 @@ void perInvoice(const BalanceChoices& c, const std::vector<BalanceTextRow>& rows
         for (; i < rows.size() && rows[i].kod == first.kod; ++i, ++lines) {
             const BalanceTextRow& r = rows[i];
             // Purchases count negatively beside sales, in the running balance as in the totals.
-            const bool purchase = bothSides(c) && r.robr == 1;
+            const bool purchase = bothSidesBalanceText(c) && r.robr == 1;
             const core::Money v = purchase ? -r.value : r.value;
             const core::Money p = purchase ? -r.payment : r.payment;
             running += v - p;
@@ -121,7 +122,7 @@ void perInvoice(const BalanceChoices& c, const std::vector<BalanceTextRow>& rows
                             QStringLiteral(" |") + u' ' + right(QString::number(days), 4) +
                             QStringLiteral(" |") + value(r.value - r.payment) + QStringLiteral(" |") +
                             value(running) + QStringLiteral(" |") + sideMark(c, r);
-            if (bothSides(c)) (r.robr == 1 ? purchases : sales).add(r.value, r.payment);
+            if (bothSidesBalanceText(c)) (r.robr == 1 ? purchases : sales).add(r.value, r.payment);
             contractor.add(v, p);
         }
         grand.add(contractor);
@@ -130,13 +131,14 @@ void perInvoice(const BalanceChoices& c, const std::vector<BalanceTextRow>& rows
         out.body << QString(width, u'-');
     }
     out.body << QString(width, u'=') << totalLine(QStringLiteral(" OGÓŁEM "), grand, reg);
-    if (bothSides(c))
+    if (bothSidesBalanceText(c))
         out.body << totalLine(QStringLiteral(" W tym zakup"), purchases, reg)
                  << totalLine(QStringLiteral(" W tym sprzedaż"), sales, reg);
     out.body << QString(width, u'=');
 }
 
-void perContractor(const BalanceChoices& c, const std::vector<BalanceTextRow>& rows, BalanceTextLines& out) {
+void perContractorBalanceText(const BalanceChoices& c, const std::vector<BalanceTextRow>& rows,
+                              BalanceTextLines& out) {
     const QString head = QStringLiteral(
         " Kod  | Nazwa kontrahenta                                |      Miasto        |         "
         "Ulica                |   telefon     |    Saldo    |");
@@ -146,13 +148,13 @@ void perContractor(const BalanceChoices& c, const std::vector<BalanceTextRow>& r
         out.body << right(QString::number(r.kod), 5) + QStringLiteral(" |") + cut(r.name.trimmed(), 50) +
                         u'|' + cut(r.town.trimmed(), 20) + u'|' + cut(streetLine(r), 30) + u'|' +
                         cut(r.phone.trimmed(), 15) + u'|' + value(r.balance) + u'|' + sideMark(c, r);
-        const bool purchase = bothSides(c) && r.robr == 1;
-        if (bothSides(c)) (purchase ? purchases : sales) += r.balance;
+        const bool purchase = bothSidesBalanceText(c) && r.robr == 1;
+        if (bothSidesBalanceText(c)) (purchase ? purchases : sales) += r.balance;
         total += purchase ? -r.balance : r.balance;
     }
     const int width = static_cast<int>(head.size());
     out.body << QString(width, u'=') << cut(QStringLiteral(" OGÓŁEM "), 126) + value(total) + u'|';
-    if (bothSides(c))
+    if (bothSidesBalanceText(c))
         out.body << cut(QStringLiteral("  w tym zakup "), 126) + value(purchases) + u'|'
                  << cut(QStringLiteral("  w tym sprzedaż "), 126) + value(sales) + u'|';
     out.body << QString(width, u'=');
@@ -232,9 +234,9 @@ BalanceTextLines BuildBalanceText(const BalanceChoices& c, const std::vector<Bal
     out.header << headLine
                << printing::PrinterBold((cut(BalanceTitle(c), 65) + BalanceSideText(c)).left(255));
     if (MainList(c) == BalanceList::PerContractor)
-        perContractor(c, rows, out);
+        perContractorBalanceText(c, rows, out);
     else
-        perInvoice(c, rows, out);
+        perInvoiceBalanceText(c, rows, out);
     out.body << QStringLiteral("Koniec wydruku");
     return out;
 }

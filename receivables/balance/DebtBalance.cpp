@@ -69,7 +69,7 @@ void openList(data::DataSet& ds, fb::Database& db, fb::Transaction& tr, const QS
     ds.open();
 }
 
-bool wholeNumber(const QString& text) {
+bool wholeNumberDebtBalance(const QString& text) {
     bool ok = false;
     text.trimmed().toInt(&ok);
     return ok;
@@ -188,7 +188,7 @@ bool DebtBalanceQueries::PrepareBalanceQueries(BalanceChoices& c, int kind) {
     if (c.contractors == 1) {
         for (const auto& [caption, text] : {std::pair{QStringLiteral("Od kodu"), c.codeFrom},
                                             std::pair{QStringLiteral("Do kodu"), c.codeTo}})
-            if (!wholeNumber(text)) {
+            if (!wholeNumberDebtBalance(text)) {
                 ui.message(
                     QStringLiteral("Pole \"%1\" musi zawierać liczbę całkowitą: \"%2\"").arg(caption, text),
                     QString(), core::MsgIcon::Warning);

@@ -16,7 +16,7 @@ namespace receivables {
 
 namespace {
 
-QString section() {
+QString sectionNoteParameters() {
     return QString::fromLatin1(kNotesSection);
 }
 
@@ -25,11 +25,11 @@ const QString kYearly = QStringLiteral("W skali roku");
 
 QVariant readGlobal(const char* name, const QVariant& def, int kind) {
     QVariant v;
-    core::ParamStore().ReadGlobalValue(QString::fromLatin1(name), section(), def, kind, v);
+    core::ParamStore().ReadGlobalValue(QString::fromLatin1(name), sectionNoteParameters(), def, kind, v);
     return v;
 }
 
-std::optional<qint64> wholeNumber(const QString& text) {
+std::optional<qint64> wholeNumberNoteParameters(const QString& text) {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
     if (!ok) return std::nullopt;
@@ -50,8 +50,8 @@ NoteParameters ReadNoteParameters() {
 }
 
 bool WriteNoteParameters(const NoteParameters& p) {
-    const std::optional<qint64> counter = wholeNumber(p.counter);
-    const std::optional<qint64> days = wholeNumber(p.paymentDays);
+    const std::optional<qint64> counter = wholeNumberNoteParameters(p.counter);
+    const std::optional<qint64> days = wholeNumberNoteParameters(p.paymentDays);
     for (const auto& [value, text] : {std::pair{counter, p.counter}, std::pair{days, p.paymentDays}}) {
         if (value) continue;
         core::interaction().message(u'\'' + text + QStringLiteral("' nie jest poprawną liczbą całkowitą"),
@@ -59,12 +59,16 @@ bool WriteNoteParameters(const NoteParameters& p) {
         return false;
     }
     core::TParam& store = core::ParamStore();
-    store.WriteGlobalValue(QStringLiteral("NumerOstatniejNoty"), section(), *counter, core::KindInteger);
-    store.WriteGlobalValue(QStringLiteral("DataPoczatkowaFaktur"), section(), p.invoiceStart, core::KindDate);
-    store.WriteGlobalValue(QStringLiteral("TerminZaplaty"), section(), *days, core::KindInteger);
-    store.WriteGlobalValue(QStringLiteral("KontoRozrachunkowe"), section(), p.account, core::KindString);
-    store.WriteGlobalValue(QStringLiteral("MetodaLiczenia"), section(), p.dailyRates ? kDaily : kYearly,
+    store.WriteGlobalValue(QStringLiteral("NumerOstatniejNoty"), sectionNoteParameters(), *counter,
+                           core::KindInteger);
+    store.WriteGlobalValue(QStringLiteral("DataPoczatkowaFaktur"), sectionNoteParameters(), p.invoiceStart,
+                           core::KindDate);
+    store.WriteGlobalValue(QStringLiteral("TerminZaplaty"), sectionNoteParameters(), *days,
+                           core::KindInteger);
+    store.WriteGlobalValue(QStringLiteral("KontoRozrachunkowe"), sectionNoteParameters(), p.account,
                            core::KindString);
+    store.WriteGlobalValue(QStringLiteral("MetodaLiczenia"), sectionNoteParameters(),
+                           p.dailyRates ? kDaily : kYearly, core::KindString);
     return true;
 }
 

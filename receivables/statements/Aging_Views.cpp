@@ -23,7 +23,7 @@ QStringList shownPeriodSums(const std::vector<AgingPeriod>& periods) {
 }
 
 // Both name parts; a contractor without a second name keeps the first.
-const QString kName = QStringLiteral("(NAZWA||' '||COALESCE(NAZWA2,''))");
+const QString kNameAgingViews = QStringLiteral("(NAZWA||' '||COALESCE(NAZWA2,''))");
 
 } // namespace
 
@@ -31,7 +31,7 @@ QString ContractorViewSql(const AgingViewOptions& o, const std::vector<AgingPeri
     // The analysis group and the receivables limit are the contractor's, the
     // same on each of his rows: the printout's "GR" and "LIMIT_NAL" read them.
     QStringList cols{QStringLiteral("KOD"),
-                     kName + QStringLiteral(" AS NAZWA"),
+                     kNameAgingViews + QStringLiteral(" AS NAZWA"),
                      QStringLiteral("MIEJSCE"),
                      QStringLiteral("ULICA"),
                      QStringLiteral("NIP"),
@@ -49,7 +49,8 @@ QString ContractorViewSql(const AgingViewOptions& o, const std::vector<AgingPeri
                 ResultTable(o.payables) + QStringLiteral(" where KOMPUTER=") + QString::number(userId);
     // In parentheses, so that an OR of the typed condition stays within the operator's rows.
     if (!o.condition.trimmed().isEmpty()) s += QStringLiteral(" AND (") + o.condition + u')';
-    s += QStringLiteral(" GROUP BY KOD,") + kName + QStringLiteral(",NIP,DATA_ANAL,MIEJSCE,ULICA,TZ,D1,D2");
+    s += QStringLiteral(" GROUP BY KOD,") + kNameAgingViews +
+         QStringLiteral(",NIP,DATA_ANAL,MIEJSCE,ULICA,TZ,D1,D2");
     if (o.agents) s += QStringLiteral(",AKWIZYTOR");
     if (o.omitZeroBalance) s += QStringLiteral(" Having not ( Sum(RAZEM_NAL) BETWEEN -0.001 and 0.001)");
     s += QStringLiteral(" ORDER BY KOD");

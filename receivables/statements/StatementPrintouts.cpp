@@ -18,7 +18,7 @@ using report::FieldType;
 using report::Style;
 using report::TextElement;
 
-const QString kAmountMask = QStringLiteral("### ### ##0.00");
+const QString kAmountMaskStatementPrintouts = QStringLiteral("### ### ##0.00");
 const QDate kEmptyDate(1899, 12, 30);
 
 // Computed columns added to the statement's own.
@@ -38,13 +38,13 @@ const QString kTerm = QStringLiteral("X_TERMIN");
 const QString kSideMark = QStringLiteral("X_STRONA");
 const QString kValue = QStringLiteral("X_WARTOSC"); // form 4: the invoice's value and balance
 const QString kInvBalance = QStringLiteral("X_FSALDO");
-const QString kName = QStringLiteral("X_NAZWA"); // the date layouts' contractor name
+const QString kNameStatementPrintouts = QStringLiteral("X_NAZWA"); // the date layouts' contractor name
 
 bool emptyDate(const fb::Value& v) {
     return v.isNull() || !v.toDate().isValid() || v.toDate() <= kEmptyDate;
 }
 
-core::Money amount(const fb::Value& v) {
+core::Money amountStatementPrintouts(const fb::Value& v) {
     return v.isNull() ? core::Money() : v.toMoney();
 }
 
@@ -54,7 +54,7 @@ QString trimmed(const fb::Value& v) {
 
 // One column of a layout: caption, field, width in report units, amount
 // (right-aligned with the mask) and whether its sum goes to the footers.
-struct Column {
+struct ColumnStatementPrintouts {
     QString caption;
     QString field;
     qreal width;
@@ -128,9 +128,9 @@ public:
 private:
     void fill(fb::Database& db, data::DataSet& ds);
     void layOut();
-    QList<Column> columns() const;
-    void addSums(report::Band& band, const QList<Column>& cols, qreal y, const Style& s);
-    qreal left(const QList<Column>& cols, const QString& field) const;
+    QList<ColumnStatementPrintouts> columns() const;
+    void addSums(report::Band& band, const QList<ColumnStatementPrintouts>& cols, qreal y, const Style& s);
+    qreal left(const QList<ColumnStatementPrintouts>& cols, const QString& field) const;
 
     StatementPrintRequest r_;
     report::MemoryDataSource source_;
@@ -163,9 +163,23 @@ void StatementReport::fill(fb::Database& db, data::DataSet& ds) {
             fields.push_back(ds.field(i).name.toUpper());
             source_.addField(fields.back(), ReportFieldType(ds.field(i).kind));
         }
-    const QStringList computed{kOpis, kRoute,    kRouteName, kLines,      kPaidOn, kDue,
-                               kPay,  kBalance,  kMa,        kWinien,     kMpp,    kDays,
-                               kTerm, kSideMark, kValue,     kInvBalance, kName};
+    const QStringList computed{kOpis,
+                               kRoute,
+                               kRouteName,
+                               kLines,
+                               kPaidOn,
+                               kDue,
+                               kPay,
+                               kBalance,
+                               kMa,
+                               kWinien,
+                               kMpp,
+                               kDays,
+                               kTerm,
+                               kSideMark,
+                               kValue,
+                               kInvBalance,
+                               kNameStatementPrintouts};
     const QList<FieldType> types{
         FieldType::Text,   FieldType::Integer, FieldType::Text,    FieldType::Integer, FieldType::Text,
         FieldType::Text,   FieldType::Number,  FieldType::Number,  FieldType::Number,  FieldType::Number,
@@ -242,7 +256,7 @@ void StatementReport::fill(fb::Database& db, data::DataSet& ds) {
             if (form == 2)
                 nameParts << trimmed(val(QStringLiteral("MIEJSCE"))) << trimmed(val(QStringLiteral("ULICA")));
             nameParts.removeAll(QString());
-            set(kName, nameParts.join(u' '));
+            set(kNameStatementPrintouts, nameParts.join(u' '));
             if (c.sortByRoute) {
                 const fb::Value route = val(routeField_);
                 const int code = route.isNull() ? 0 : route.toInt();
@@ -251,9 +265,9 @@ void StatementReport::fill(fb::Database& db, data::DataSet& ds) {
             }
             const fb::Value due = val(QStringLiteral("TERM_ZAPL"));
             const fb::Value paidOn = val(QStringLiteral("DATA_ZAPL"));
-            const core::Money value = amount(val(QStringLiteral("WARTOSC")));
-            const core::Money paid = amount(val(QStringLiteral("ZAPLATA")));
-            const core::Money diff = amount(val(QStringLiteral("ROZNICA_KURS")));
+            const core::Money value = amountStatementPrintouts(val(QStringLiteral("WARTOSC")));
+            const core::Money paid = amountStatementPrintouts(val(QStringLiteral("ZAPLATA")));
+            const core::Money diff = amountStatementPrintouts(val(QStringLiteral("ROZNICA_KURS")));
             const QString mpp =
                 val(QStringLiteral("SPLIT")).isNull() || val(QStringLiteral("SPLIT")).toInt() != 1
                     ? QString()
@@ -296,7 +310,7 @@ void StatementReport::fill(fb::Database& db, data::DataSet& ds) {
                                : fb::Value(static_cast<int>(due.toDate().daysTo(paidOn.toDate()))));
                 if (r_.procedurePath) {
                     set(kValue, value);
-                    set(kInvBalance, amount(val(QStringLiteral("SALDO"))));
+                    set(kInvBalance, amountStatementPrintouts(val(QStringLiteral("SALDO"))));
                 } else {
                     // The whole invoice beside each of its payment lines.
                     core::Money invValue, invBalance;
@@ -306,8 +320,8 @@ void StatementReport::fill(fb::Database& db, data::DataSet& ds) {
                              {QStringLiteral("Data_Faktury"), val(QStringLiteral("DATA_FAKTURY"))},
                              {QStringLiteral("Numfak"), val(QStringLiteral("NUMFAK"))}},
                             [&](const fb::Query& q) {
-                                invValue = amount(q.field(1));
-                                invBalance = amount(q.field(2));
+                                invValue = amountStatementPrintouts(q.field(1));
+                                invBalance = amountStatementPrintouts(q.field(2));
                             });
                     set(kValue, invValue);
                     set(kInvBalance, invBalance);
@@ -333,7 +347,7 @@ void StatementReport::fill(fb::Database& db, data::DataSet& ds) {
     }
 }
 
-QList<Column> StatementReport::columns() const {
+QList<ColumnStatementPrintouts> StatementReport::columns() const {
     const bool date = r_.layout == StatementLayout::Date;
     const QString dmy = QStringLiteral("dd.mm.yyyy");
     switch (r_.form) {
@@ -356,7 +370,7 @@ QList<Column> StatementReport::columns() const {
                     {"Dow.zapl", "DOW_ZAPL", 70},
                     {"Term.zapł", kDue, 52},
                     {"Kod", "KOD", 35},
-                    {"Nazwa kontrahenta", kName, 180},
+                    {"Nazwa kontrahenta", kNameStatementPrintouts, 180},
                     {"Rej", "REJ", 25}};
         return {{"Nr faktury", "NUMFAK", 100},
                 {"Data faktury", "DATA_FAKTURY", 62, false, false, dmy},
@@ -378,7 +392,7 @@ QList<Column> StatementReport::columns() const {
                     {"Zapłata", "ZAPLATA", 65, true, true},
                     {"Term.zapł", "TERM_ZAPL", 60, false, false, dmy},
                     {"Kod", "KOD", 35},
-                    {"Nazwa kontrahenta", kName, 200},
+                    {"Nazwa kontrahenta", kNameStatementPrintouts, 200},
                     {"Saldo WINIEN", kWinien, 75, true, true},
                     {"Saldo MA", kMa, 65, true, true},
                     {rej, "REJ", 25}};
@@ -401,7 +415,7 @@ QList<Column> StatementReport::columns() const {
                     {"Wartość", "WARTOSC", 65, true, true},
                     {"Term.zapł", "TERM_ZAPL", 60, false, false, dmy},
                     {"Kod", "KOD", 35},
-                    {"Nazwa kontrahenta", kName, 200},
+                    {"Nazwa kontrahenta", kNameStatementPrintouts, 200},
                     {"Kwota do zapłaty", "SALDO", 85, true, true},
                     {"Dni zwloki", kDays, 50},
                     {rej, "REJ", 25},
@@ -421,14 +435,14 @@ QList<Column> StatementReport::columns() const {
     default: {
         const bool fund = r_.choices.deductions && StatementSide(r_.choices) == 1 && r_.procedurePath;
         const bool values = r_.procedurePath; // only then the values add up to the invoices'
-        QList<Column> cols;
+        QList<ColumnStatementPrintouts> cols;
         if (date)
             cols = {{"Nr faktury", "NUMFAK", 100},
                     {"Data faktury", "DATA_FAKTURY", 62, false, false, dmy},
                     {"Wartość", kValue, 65, true, values},
                     {"Term.zapł", "TERM_ZAPL", 60, false, false, dmy},
                     {"Kod", "KOD", 35},
-                    {"Nazwa kontrahenta", kName, 200},
+                    {"Nazwa kontrahenta", kNameStatementPrintouts, 200},
                     {"Zapłata", "ZAPLATA", 65, true, true},
                     {"Dni zwloki", kDays, 50},
                     {"Saldo faktury", kInvBalance, 75, true},
@@ -448,22 +462,24 @@ QList<Column> StatementReport::columns() const {
     }
 }
 
-qreal StatementReport::left(const QList<Column>& cols, const QString& field) const {
+qreal StatementReport::left(const QList<ColumnStatementPrintouts>& cols, const QString& field) const {
     qreal x = 0;
-    for (const Column& c : cols) {
+    for (const ColumnStatementPrintouts& c : cols) {
         if (c.field == field) return x;
         x += c.width + 2;
     }
     return -1;
 }
 
-void StatementReport::addSums(report::Band& band, const QList<Column>& cols, qreal y, const Style& s) {
+void StatementReport::addSums(report::Band& band, const QList<ColumnStatementPrintouts>& cols, qreal y,
+                              const Style& s) {
     Style right = s;
     right.align = Qt::AlignRight;
-    for (const Column& c : cols)
+    for (const ColumnStatementPrintouts& c : cols)
         if (c.sum && source_.hasField(c.field))
             band.addExpression(QStringLiteral("Sum(") + c.field + u')',
-                               QRectF(left(cols, c.field), y, c.width, 11), kAmountMask, right);
+                               QRectF(left(cols, c.field), y, c.width, 11), kAmountMaskStatementPrintouts,
+                               right);
 }
 
 void StatementReport::layOut() {
@@ -475,16 +491,16 @@ void StatementReport::layOut() {
     bold.bold = true;
     const InvoiceStatementChoices& c = r_.choices;
     // The columns share the landscape page.
-    QList<Column> cols = columns();
+    QList<ColumnStatementPrintouts> cols = columns();
     qreal total = 0;
-    for (const Column& col : cols)
+    for (const ColumnStatementPrintouts& col : cols)
         total += col.width + 2;
     const qreal scale = std::min<qreal>(1.6, pw / total);
-    for (Column& col : cols)
+    for (ColumnStatementPrintouts& col : cols)
         col.width *= scale;
     // Footer captions run up to the first total.
     qreal captionWidth = pw;
-    for (const Column& col : cols)
+    for (const ColumnStatementPrintouts& col : cols)
         if (col.sum) captionWidth = std::min(captionWidth, left(cols, col.field) - 2);
     captionWidth = std::max<qreal>(captionWidth, 100);
 
@@ -532,7 +548,7 @@ void StatementReport::layOut() {
 
     // Column headings; the contractor layout names the contractor it continues.
     const bool contractorLayout = r_.layout == StatementLayout::Contractor;
-    for (const Column& col : cols) {
+    for (const ColumnStatementPrintouts& col : cols) {
         Style s = bold;
         if (col.amount) s.align = Qt::AlignRight;
         columnHeader().addLabel(col.caption, QRectF(left(cols, col.field), 1, col.width, lh), s);
@@ -619,12 +635,12 @@ void StatementReport::layOut() {
     }
 
     detail().height = lh;
-    for (const Column& col : cols) {
+    for (const ColumnStatementPrintouts& col : cols) {
         if (!source_.hasField(col.field)) continue;
         Style s = plain;
         if (col.amount) s.align = Qt::AlignRight;
         detail().addField(col.field, QRectF(left(cols, col.field), 0, col.width, lh),
-                          col.amount ? kAmountMask : col.mask, s);
+                          col.amount ? kAmountMaskStatementPrintouts : col.mask, s);
     }
 
     summary().height = lh + 4;

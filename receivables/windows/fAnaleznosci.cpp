@@ -43,7 +43,7 @@ namespace receivables {
 
 namespace {
 
-core::SingleWindow<TfmAnaleznosci>& theWindow() {
+core::SingleWindow<TfmAnaleznosci>& theTfmAnaleznosci() {
     static core::SingleWindow<TfmAnaleznosci> w;
     return w;
 }
@@ -54,11 +54,11 @@ const QString kGross = QStringLiteral("Anal_Brut");
 } // namespace
 
 TfmAnaleznosci* TfmAnaleznosci::instance() {
-    return theWindow().instance();
+    return theTfmAnaleznosci().instance();
 }
 
 void TfmAnaleznosci::Pokaz() {
-    theWindow().show([] { return new TfmAnaleznosci; });
+    theTfmAnaleznosci().show([] { return new TfmAnaleznosci; });
 }
 
 TfmAnaleznosci::TfmAnaleznosci() : views_(core::dmBazaFB()) {
@@ -226,7 +226,7 @@ TfmAnaleznosci::TfmAnaleznosci() : views_(core::dmBazaFB()) {
 }
 
 TfmAnaleznosci::~TfmAnaleznosci() {
-    theWindow().forget(this);
+    theTfmAnaleznosci().forget(this);
 }
 
 bool TfmAnaleznosci::payables() const {
@@ -274,7 +274,7 @@ void TfmAnaleznosci::closeEvent(QCloseEvent* e) {
     views_.Close();
     if (periodTable_) periodTable_->close();
     if (periodTr_) periodTr_->end();
-    theWindow().forget(this);
+    theTfmAnaleznosci().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -36,7 +36,7 @@ namespace receivables {
 
 namespace {
 
-core::SingleWindow<TfmBP1Kontr>& theWindow() {
+core::SingleWindow<TfmBP1Kontr>& theTfmBP1Kontr() {
     static core::SingleWindow<TfmBP1Kontr> w(core::SingleWindowOptions{
         .mdiChild = true, .maximized = true, .maximizeWhenActivated = true, .activated = {}});
     return w;
@@ -48,11 +48,11 @@ const QString kViewParam = QStringLiteral("rg1");
 } // namespace
 
 TfmBP1Kontr* TfmBP1Kontr::instance() {
-    return theWindow().instance();
+    return theTfmBP1Kontr().instance();
 }
 
 void TfmBP1Kontr::Pokaz() {
-    theWindow().show([] { return new TfmBP1Kontr; });
+    theTfmBP1Kontr().show([] { return new TfmBP1Kontr; });
 }
 
 TfmBP1Kontr::TfmBP1Kontr() : balance_(core::dmBazaFB().IBDatabaseZORV()) {
@@ -207,7 +207,7 @@ TfmBP1Kontr::TfmBP1Kontr() : balance_(core::dmBazaFB().IBDatabaseZORV()) {
 }
 
 TfmBP1Kontr::~TfmBP1Kontr() {
-    theWindow().forget(this);
+    theTfmBP1Kontr().forget(this);
     printing::pdfState().PreviewContextText.clear();
 }
 
@@ -239,7 +239,7 @@ void TfmBP1Kontr::closeEvent(QCloseEvent* e) {
     balance_.CloseDetail();
     printing::pdfState().PreviewContextText.clear();
     QWidget::closeEvent(e);
-    theWindow().forget(this);
+    theTfmBP1Kontr().forget(this);
 }
 
 void TfmBP1Kontr::ExitClick() {

@@ -30,7 +30,7 @@ namespace receivables {
 
 namespace {
 
-core::SingleWindow<TfmKPPLATY>& theWindow() {
+core::SingleWindow<TfmKPPLATY>& theTfmKPPLATY() {
     static core::SingleWindow<TfmKPPLATY> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
@@ -58,17 +58,17 @@ QList<data::DataSet::Bookmark> chooseRows(data::DataSet& ds, const QString& cont
 } // namespace
 
 TfmKPPLATY* TfmKPPLATY::pokaz(int mode) {
-    if (TfmKPPLATY* w = theWindow().raised()) {
+    if (TfmKPPLATY* w = theTfmKPPLATY().raised()) {
         // The layout stays; the mode, register and ledger switch the menu set are taken.
         w->module_->Mode = mode;
         w->takeMenuChoices();
         return w;
     }
-    return theWindow().open(new TfmKPPLATY(mode));
+    return theTfmKPPLATY().open(new TfmKPPLATY(mode));
 }
 
 TfmKPPLATY* TfmKPPLATY::instance() {
-    return theWindow().instance();
+    return theTfmKPPLATY().instance();
 }
 
 TfmKPPLATY::TfmKPPLATY(int mode)
@@ -181,12 +181,12 @@ TfmKPPLATY::TfmKPPLATY(int mode)
 }
 
 TfmKPPLATY::~TfmKPPLATY() {
-    theWindow().forget(this);
+    theTfmKPPLATY().forget(this);
 }
 
 void TfmKPPLATY::closeEvent(QCloseEvent* e) {
     core::g().WindowVariant = 0; // the no-ledger switch lasts while the window is open
-    theWindow().forget(this);
+    theTfmKPPLATY().forget(this);
     QWidget::closeEvent(e);
 }
 

@@ -50,7 +50,7 @@ namespace receivables {
 
 namespace {
 
-core::SingleWindow<TfmListaDluznikow>& theWindow() {
+core::SingleWindow<TfmListaDluznikow>& theTfmListaDluznikow() {
     static core::SingleWindow<TfmListaDluznikow> w(core::SingleWindowOptions{
         .mdiChild = true, .maximized = true, .maximizeWhenActivated = false, .activated = {}});
     return w;
@@ -66,11 +66,11 @@ QLabel* legend(QWidget* parent, QHBoxLayout* row, const QString& text, const QSt
 } // namespace
 
 TfmListaDluznikow* TfmListaDluznikow::instance() {
-    return theWindow().instance();
+    return theTfmListaDluznikow().instance();
 }
 
 void TfmListaDluznikow::Pokaz() {
-    theWindow().show([] { return new TfmListaDluznikow; });
+    theTfmListaDluznikow().show([] { return new TfmListaDluznikow; });
 }
 
 TfmListaDluznikow::TfmListaDluznikow() : list_(core::dmBazaFB().IBDatabaseZORV()) {

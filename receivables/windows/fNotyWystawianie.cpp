@@ -34,7 +34,7 @@ namespace receivables {
 
 namespace {
 
-core::SingleWindow<TfmNotyWystawianie>& theWindow() {
+core::SingleWindow<TfmNotyWystawianie>& theTfmNotyWystawianie() {
     static core::SingleWindow<TfmNotyWystawianie> w(
         {.mdiChild = true, .maximized = true, .maximizeWhenActivated = true, .activated = {}});
     return w;
@@ -42,7 +42,7 @@ core::SingleWindow<TfmNotyWystawianie>& theWindow() {
 
 const QString kHeading = QStringLiteral("PROPONOWANE NOTY ODSETKOWE NA DZIEŃ ");
 
-QString dmy(const QDate& d) {
+QString dmyFNotyWystawianie(const QDate& d) {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
@@ -55,7 +55,7 @@ TfmNotyData::TfmNotyData(const QList<QDate>& dates, QWidget* parent) : QDialog(p
     l->addWidget(new QLabel(QStringLiteral("Wybierz datę--------------"), this));
     list_ = new QListWidget(this);
     for (const QDate& d : dates) {
-        auto* item = new QListWidgetItem(dmy(d), list_);
+        auto* item = new QListWidgetItem(dmyFNotyWystawianie(d), list_);
         item->setData(Qt::UserRole, d);
     }
     if (list_->count() > 0) list_->setCurrentRow(0);
@@ -74,13 +74,13 @@ QDate TfmNotyData::chosen() const {
 }
 
 TfmNotyWystawianie* TfmNotyWystawianie::instance() {
-    return theWindow().instance();
+    return theTfmNotyWystawianie().instance();
 }
 
 void TfmNotyWystawianie::Pokaz() {
-    if (theWindow().raised() || !hasDmNotyOdsetkowe()) return;
+    if (theTfmNotyWystawianie().raised() || !hasDmNotyOdsetkowe()) return;
     auto* w = new TfmNotyWystawianie(dmNotyOdsetkowe());
-    theWindow().open(w, [w] { w->FormActivate(); });
+    theTfmNotyWystawianie().open(w, [w] { w->FormActivate(); });
     // Opened without becoming the active window (no main window's area, or
     // one that is not active itself): it asks now all the same.
     if (w->activations_ == 0) w->FormActivate();
@@ -179,12 +179,12 @@ TfmNotyWystawianie::TfmNotyWystawianie(TdmNotyOdsetkowe& module, QWidget* parent
 }
 
 TfmNotyWystawianie::~TfmNotyWystawianie() {
-    theWindow().forget(this);
+    theTfmNotyWystawianie().forget(this);
 }
 
 void TfmNotyWystawianie::closeEvent(QCloseEvent* e) {
     module_.CloseSums();
-    theWindow().forget(this);
+    theTfmNotyWystawianie().forget(this);
     QWidget::closeEvent(e);
 }
 
@@ -203,7 +203,7 @@ void TfmNotyWystawianie::ChooseDate() {
     const QDate chosen = dialog.chosen();
     if (!chosen.isValid()) return;
     core::g().InterestCalculationDate = chosen;
-    lblNaglowek_->setText(kHeading + dmy(chosen));
+    lblNaglowek_->setText(kHeading + dmyFNotyWystawianie(chosen));
     module_.OpenNotes(0);
 }
 
@@ -248,7 +248,7 @@ void TfmNotyWystawianie::columnChanged() {
 void TfmNotyWystawianie::calculate() {
     TfmNotyNaliczanie::Pokaz();
     const QDate d = core::g().InterestCalculationDate;
-    if (d.isValid()) lblNaglowek_->setText(kHeading + dmy(d));
+    if (d.isValid()) lblNaglowek_->setText(kHeading + dmyFNotyWystawianie(d));
     module_.OpenNotes(0);
 }
 

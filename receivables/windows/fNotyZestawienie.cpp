@@ -13,7 +13,7 @@ namespace receivables {
 
 namespace {
 
-core::SingleWindow<TfmNotyZestawienie>& theWindow() {
+core::SingleWindow<TfmNotyZestawienie>& theTfmNotyZestawienie() {
     static core::SingleWindow<TfmNotyZestawienie> w;
     return w;
 }
@@ -37,11 +37,11 @@ QButtonGroup* radios(QWidget* parent, QVBoxLayout* into, const QString& caption,
 } // namespace
 
 TfmNotyZestawienie* TfmNotyZestawienie::instance() {
-    return theWindow().instance();
+    return theTfmNotyZestawienie().instance();
 }
 
 void TfmNotyZestawienie::Pokaz() {
-    theWindow().show([] { return new TfmNotyZestawienie; });
+    theTfmNotyZestawienie().show([] { return new TfmNotyZestawienie; });
 }
 
 TfmNotyZestawienie::TfmNotyZestawienie(QWidget* parent) : QWidget(parent) {
@@ -64,7 +64,7 @@ TfmNotyZestawienie::TfmNotyZestawienie(QWidget* parent) : QWidget(parent) {
 }
 
 TfmNotyZestawienie::~TfmNotyZestawienie() {
-    theWindow().forget(this);
+    theTfmNotyZestawienie().forget(this);
 }
 
 void TfmNotyZestawienie::Prepare() {

@@ -39,7 +39,7 @@ namespace receivables {
 
 namespace {
 
-core::SingleWindow<TfmSaldoDlug>& theWindow() {
+core::SingleWindow<TfmSaldoDlug>& theTfmSaldoDlug() {
     static core::SingleWindow<TfmSaldoDlug> w;
     return w;
 }
@@ -47,11 +47,11 @@ core::SingleWindow<TfmSaldoDlug>& theWindow() {
 } // namespace
 
 TfmSaldoDlug* TfmSaldoDlug::instance() {
-    return theWindow().instance();
+    return theTfmSaldoDlug().instance();
 }
 
 void ShowDebtBalance() {
-    theWindow().show([] { return new TfmSaldoDlug; });
+    theTfmSaldoDlug().show([] { return new TfmSaldoDlug; });
 }
 
 TfmSaldoDlug::TfmSaldoDlug() : queries_(core::dmBazaFB().IBDatabaseZORV()) {
@@ -195,7 +195,7 @@ TfmSaldoDlug::TfmSaldoDlug() : queries_(core::dmBazaFB().IBDatabaseZORV()) {
 }
 
 TfmSaldoDlug::~TfmSaldoDlug() {
-    theWindow().forget(this);
+    theTfmSaldoDlug().forget(this);
 }
 
 void TfmSaldoDlug::applyOptions() {
@@ -248,7 +248,7 @@ void TfmSaldoDlug::showEvent(QShowEvent* e) {
 void TfmSaldoDlug::closeEvent(QCloseEvent* e) {
     core::g().ExportFileName.clear();
     queries_.Close();
-    theWindow().forget(this);
+    theTfmSaldoDlug().forget(this);
     QWidget::closeEvent(e);
 }
 

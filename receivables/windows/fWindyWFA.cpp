@@ -38,7 +38,7 @@ namespace receivables {
 
 namespace {
 
-core::SingleWindow<TfmWindyWFA>& theWindow() {
+core::SingleWindow<TfmWindyWFA>& theTfmWindyWFA() {
     static core::SingleWindow<TfmWindyWFA> w;
     return w;
 }
@@ -57,11 +57,11 @@ QString dmy(const QDate& d) {
 } // namespace
 
 TfmWindyWFA* TfmWindyWFA::instance() {
-    return theWindow().instance();
+    return theTfmWindyWFA().instance();
 }
 
 void TfmWindyWFA::pokaz() {
-    theWindow().show([] { return new TfmWindyWFA; });
+    theTfmWindyWFA().show([] { return new TfmWindyWFA; });
 }
 
 TfmWindyWFA::TfmWindyWFA() : rows_(std::make_unique<data::DataSet>()) {
@@ -200,7 +200,7 @@ TfmWindyWFA::TfmWindyWFA() : rows_(std::make_unique<data::DataSet>()) {
 TfmWindyWFA::~TfmWindyWFA() {
     rows_->close();
     printTr_.reset();
-    theWindow().forget(this);
+    theTfmWindyWFA().forget(this);
 }
 
 QString TfmWindyWFA::activeMonthText() const {
@@ -233,7 +233,7 @@ void TfmWindyWFA::showEvent(QShowEvent* e) {
 void TfmWindyWFA::closeEvent(QCloseEvent* e) {
     rows_->close();
     if (printTr_) printTr_->end();
-    theWindow().forget(this);
+    theTfmWindyWFA().forget(this);
     QWidget::closeEvent(e);
 }
 

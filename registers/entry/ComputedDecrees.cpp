@@ -32,7 +32,7 @@ void record(RowValues& values, int lp, core::Money m) {
     if (lp >= FirstRowNumber && lp <= LastRowNumber) values[static_cast<size_t>(lp)] = m.toDecimal();
 }
 
-core::Money half(core::Money m) {
+core::Money halfComputedDecrees(core::Money m) {
     return m.mulDiv(1, 2);
 }
 
@@ -75,12 +75,12 @@ void SplitCarCostVat(data::DataSet& rows, RowValues& values, bool onlyVat) {
         if (p == u"WAR_23") account = rows.value(kWn).toString();
         if (p == u"DO_OPODAT") base = amountOf(rows);
         if (p == u"WAR_POTR_BEZPO" || p == u"WAR_BEZ_POTRAC") {
-            write(half(base));
+            write(halfComputedDecrees(base));
             if (!onlyVat) c = base;
         }
         if (p == u"VAT_POTR_BEZPO" || p == u"VAT_BEZ_POTRAC") {
-            write(half(tax));
-            if (!onlyVat) d = half(tax);
+            write(halfComputedDecrees(tax));
+            if (!onlyVat) d = halfComputedDecrees(tax);
         }
         if (p == u"VAT_DO_ROZLICZ" || p == u"WAR_DO_ROZLICZ" || p == u"VAT_WNMCU" || p == u"WAR_WNMCU")
             write(core::Money());

@@ -41,7 +41,7 @@ void setIfPresent(data::DataSet& ds, const QString& name, const fb::Value& v) {
     if (i >= 0) ds.setValue(i, v);
 }
 
-fb::Value dateOrZero(const QDate& d) {
+fb::Value dateOrZeroInvoiceSaveDocument(const QDate& d) {
     return d.isValid() ? fb::Value(d) : fb::Value(core::ZeroDate());
 }
 
@@ -149,13 +149,15 @@ bool InvoiceSave::writeRegisterDocument() {
                                                             : headerText(QStringLiteral("NR_PZ")));
             insert.setParam(QStringLiteral("NR_DOK"), internalNumber_);
             insert.setParam(QStringLiteral("ZLECENIE"), QString());
-            insert.setParam(QStringLiteral("DATA"), dateOrZero(sales() ? invoiceDate : receiptDate));
-            insert.setParam(QStringLiteral("DATA_FAKTURY"), dateOrZero(invoiceDate));
-            insert.setParam(QStringLiteral("DATA_WPLYWU"), dateOrZero(receiptDate));
+            insert.setParam(QStringLiteral("DATA"),
+                            dateOrZeroInvoiceSaveDocument(sales() ? invoiceDate : receiptDate));
+            insert.setParam(QStringLiteral("DATA_FAKTURY"), dateOrZeroInvoiceSaveDocument(invoiceDate));
+            insert.setParam(QStringLiteral("DATA_WPLYWU"), dateOrZeroInvoiceSaveDocument(receiptDate));
             insert.setParam(QStringLiteral("DATA_FAKOR"),
-                            dateOrZero(headerDate(QStringLiteral("DATA_FAKOR"))));
+                            dateOrZeroInvoiceSaveDocument(headerDate(QStringLiteral("DATA_FAKOR"))));
             insert.setParam(QStringLiteral("DATA_ZAPL"), core::ZeroDate());
-            insert.setParam(QStringLiteral("TERM_ZAPL"), dateOrZero(headerDate(QStringLiteral("TERM_ZAPL"))));
+            insert.setParam(QStringLiteral("TERM_ZAPL"),
+                            dateOrZeroInvoiceSaveDocument(headerDate(QStringLiteral("TERM_ZAPL"))));
             insert.setParam(QStringLiteral("DATA_WPISU"), now);
             insert.setParam(QStringLiteral("TRESC"),
                             r.tresc.trimmed().isEmpty() ? headerText(QStringLiteral("TRESC")) : r.tresc);
@@ -300,7 +302,9 @@ void InvoiceSave::setRegisterColumns(data::DataSet& row) {
     core::Globals& g = core::g();
     const QString period = core::ActivePeriod();
     const auto text = [&](const char* name) { return headerText(QLatin1String(name)); };
-    const auto date = [&](const char* name) { return dateOrZero(headerDate(QLatin1String(name))); };
+    const auto date = [&](const char* name) {
+        return dateOrZeroInvoiceSaveDocument(headerDate(QLatin1String(name)));
+    };
     setIfPresent(row, QStringLiteral("ROKMC"), period);
     setIfPresent(row, QStringLiteral("ROKMCFK"), period);
     setIfPresent(row, QStringLiteral("REJ"), g.ActiveRegister.trimmed().toInt());
@@ -317,7 +321,7 @@ void InvoiceSave::setRegisterColumns(data::DataSet& row) {
     setIfPresent(row, QStringLiteral("DATA_FAKTURY"), date("DATA_FAKTURY"));
     setIfPresent(row, QStringLiteral("DATA_WPLYWU"), date("DATA_WPLYWU"));
     setIfPresent(row, QStringLiteral("DATA_DWP"),
-                 sales() ? date("DATA_WPLYWU") : dateOrZero(entry_.purchaseDate));
+                 sales() ? date("DATA_WPLYWU") : dateOrZeroInvoiceSaveDocument(entry_.purchaseDate));
     setIfPresent(row, QStringLiteral("DATA_FAKOR"), date("DATA_FAKOR"));
     setIfPresent(row, QStringLiteral("DATA_WPISU"), date("DATA_WPISU"));
     setIfPresent(row, QStringLiteral("TERM_ZAPL"), date("TERM_ZAPL"));

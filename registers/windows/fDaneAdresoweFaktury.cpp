@@ -15,7 +15,7 @@ namespace registers {
 
 namespace {
 
-fb::Database& database() {
+fb::Database& databaseFDaneAdresoweFaktury() {
     return core::dmBazaFB().IBDatabaseZORV();
 }
 
@@ -62,8 +62,10 @@ void TfmDaneAdresoweFaktury::Pokaz() {
 void TfmDaneAdresoweFaktury::FormShow() {
     package_ = core::g().CurrentInvoicePackage;
     try {
-        const auto a = address::ReadInvoiceAddress(database(), package_);
-        address_ = a ? *a : address::InvoiceAddress{address::AddressTableOf(database(), package_), 0, {}};
+        const auto a = address::ReadInvoiceAddress(databaseFDaneAdresoweFaktury(), package_);
+        address_ = a ? *a
+                     : address::InvoiceAddress{
+                           address::AddressTableOf(databaseFDaneAdresoweFaktury(), package_), 0, {}};
     } catch (const std::exception& e) {
         core::interaction().message(QString::fromUtf8(e.what()));
         return;
@@ -77,7 +79,7 @@ void TfmDaneAdresoweFaktury::BBtnZapiszClick() {
     for (int i = 0; i < 8; ++i)
         a.values[i] = edits_[i]->text();
     try {
-        address::WriteInvoiceAddress(database(), package_, a);
+        address::WriteInvoiceAddress(databaseFDaneAdresoweFaktury(), package_, a);
         address_ = a;
     } catch (const std::exception& e) {
         core::interaction().message(QString::fromUtf8(e.what()));
@@ -86,7 +88,7 @@ void TfmDaneAdresoweFaktury::BBtnZapiszClick() {
 
 void TfmDaneAdresoweFaktury::BitBtn1Click() {
     try {
-        const auto values = address::ContractorAddressValues(database(), address_.kod);
+        const auto values = address::ContractorAddressValues(databaseFDaneAdresoweFaktury(), address_.kod);
         for (int i = 0; i < 8; ++i)
             edits_[i]->setText(values[i]);
     } catch (const std::exception& e) {

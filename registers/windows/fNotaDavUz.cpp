@@ -24,7 +24,7 @@
 namespace registers {
 
 namespace {
-core::SingleWindow<TfmNotaDavUz>& theWindow() {
+core::SingleWindow<TfmNotaDavUz>& theTfmNotaDavUz() {
     static core::SingleWindow<TfmNotaDavUz> w;
     return w;
 }
@@ -37,17 +37,17 @@ QString kind() {
 } // namespace
 
 TfmNotaDavUz* TfmNotaDavUz::Pokaz() {
-    if (TfmNotaDavUz* w = theWindow().raised()) {
+    if (TfmNotaDavUz* w = theTfmNotaDavUz().raised()) {
         w->LoadNote();
         return w;
     }
     auto* w = new TfmNotaDavUz;
     w->LoadNote();
-    return theWindow().open(w);
+    return theTfmNotaDavUz().open(w);
 }
 
 TfmNotaDavUz* TfmNotaDavUz::instance() {
-    return theWindow().instance();
+    return theTfmNotaDavUz().instance();
 }
 
 TfmNotaDavUz::TfmNotaDavUz(QWidget* parent) : QWidget(parent) {

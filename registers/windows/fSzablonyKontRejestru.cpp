@@ -30,12 +30,12 @@ namespace registers {
 
 namespace {
 
-core::SingleWindow<TfmSzablonyKontRejestru>& theWindow() {
+core::SingleWindow<TfmSzablonyKontRejestru>& theTfmSzablonyKontRejestru() {
     static core::SingleWindow<TfmSzablonyKontRejestru> w;
     return w;
 }
 
-fb::Database& database() {
+fb::Database& databaseFSzablonyKontRejestru() {
     return core::dmBazaFB().IBDatabaseZORV();
 }
 
@@ -44,13 +44,13 @@ fb::Database& database() {
 TfmSzablonyKontRejestru::TfmSzablonyKontRejestru(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TfmSzablonyKontRejestru"));
     setWindowTitle(QStringLiteral("Szablony kont do rejestru"));
-    tr_ = std::make_unique<fb::Transaction>(database());
+    tr_ = std::make_unique<fb::Transaction>(databaseFSzablonyKontRejestru());
     rows_ = std::make_unique<data::DataSet>();
-    rows_->setDatabase(&database(), tr_.get());
+    rows_->setDatabase(&databaseFSzablonyKontRejestru(), tr_.get());
     pick_ = std::make_unique<data::DataSet>();
-    pick_->setDatabase(&database(), tr_.get());
+    pick_->setDatabase(&databaseFSzablonyKontRejestru(), tr_.get());
     register_ = core::g().ActiveRegister.trimmed().toInt();
-    table_ = TemplateTableOf(database(), core::g().RegisterKind, register_);
+    table_ = TemplateTableOf(databaseFSzablonyKontRejestru(), core::g().RegisterKind, register_);
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -129,7 +129,7 @@ TfmSzablonyKontRejestru::TfmSzablonyKontRejestru(QWidget* parent) : QWidget(pare
 TfmSzablonyKontRejestru::~TfmSzablonyKontRejestru() = default;
 
 TfmSzablonyKontRejestru* TfmSzablonyKontRejestru::Pokaz() {
-    return theWindow().show([] { return new TfmSzablonyKontRejestru; });
+    return theTfmSzablonyKontRejestru().show([] { return new TfmSzablonyKontRejestru; });
 }
 
 void TfmSzablonyKontRejestru::reopen() {
@@ -159,7 +159,7 @@ void TfmSzablonyKontRejestru::OpenVariant(int costTextId, const QString& text) {
     rows_->close();
     if (tr_->active()) tr_->commit();
     try {
-        EnsureCostTextVariant(database(), table_, register_, key_);
+        EnsureCostTextVariant(databaseFSzablonyKontRejestru(), table_, register_, key_);
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
     }
@@ -213,7 +213,7 @@ void TfmSzablonyKontRejestru::NewRow() {
     if (tr_->active()) tr_->commit();
     int lp = 0;
     try {
-        lp = AppendVariantRow(database(), table_, key_);
+        lp = AppendVariantRow(databaseFSzablonyKontRejestru(), table_, key_);
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
     }
@@ -239,7 +239,8 @@ void TfmSzablonyKontRejestru::CopyFromRegister() {
     pick_->close();
     if (tr_->active()) tr_->commit();
     try {
-        CopyCostTextVariant(database(), table_, key_, sourceTable, CostTextVariantKey(source, id));
+        CopyCostTextVariant(databaseFSzablonyKontRejestru(), table_, key_, sourceTable,
+                            CostTextVariantKey(source, id));
     } catch (const fb::Error& e) {
         core::interaction().message(e.text());
     }

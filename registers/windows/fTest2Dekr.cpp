@@ -24,7 +24,7 @@ namespace registers {
 
 namespace {
 
-core::SingleWindow<TfmTest2Dekr>& theWindow() {
+core::SingleWindow<TfmTest2Dekr>& theTfmTest2Dekr() {
     static core::SingleWindow<TfmTest2Dekr> w;
     return w;
 }
@@ -32,16 +32,16 @@ core::SingleWindow<TfmTest2Dekr>& theWindow() {
 } // namespace
 
 TfmTest2Dekr* TfmTest2Dekr::instance() {
-    return theWindow().instance();
+    return theTfmTest2Dekr().instance();
 }
 
 TfmTest2Dekr* TfmTest2Dekr::pokaz() {
-    if (TfmTest2Dekr* w = theWindow().raised()) {
+    if (TfmTest2Dekr* w = theTfmTest2Dekr().raised()) {
         w->RunTest();
         return w;
     }
     auto* w = new TfmTest2Dekr;
-    theWindow().open(w);
+    theTfmTest2Dekr().open(w);
     w->RunTest();
     return w;
 }

@@ -40,7 +40,7 @@ namespace registers {
 
 namespace {
 
-core::SingleWindow<TfmVRejZakDekrety>& theWindow() {
+core::SingleWindow<TfmVRejZakDekrety>& theTfmVRejZakDekrety() {
     static core::SingleWindow<TfmVRejZakDekrety> w(
         core::SingleWindowOptions{true, true, true, [] {
                                       if (TfmVRejZakDekrety* v = TfmVRejZakDekrety::instance())
@@ -65,11 +65,11 @@ void setField(data::DataSet& ds, const char* name, int width, const QString& lab
 } // namespace
 
 TfmVRejZakDekrety* TfmVRejZakDekrety::instance() {
-    return theWindow().instance();
+    return theTfmVRejZakDekrety().instance();
 }
 
 TfmVRejZakDekrety* TfmVRejZakDekrety::pokaz() {
-    return theWindow().show([] { return new TfmVRejZakDekrety; });
+    return theTfmVRejZakDekrety().show([] { return new TfmVRejZakDekrety; });
 }
 
 TfmVRejZakDekrety::TfmVRejZakDekrety(QWidget* parent)

@@ -27,7 +27,7 @@
 namespace registers {
 
 namespace {
-core::SingleWindow<TfmViewNotaDavUz>& theWindow() {
+core::SingleWindow<TfmViewNotaDavUz>& theTfmViewNotaDavUz() {
     static core::SingleWindow<TfmViewNotaDavUz> w(
         core::SingleWindowOptions{true, false, false, [] {
                                       if (TfmViewNotaDavUz* v = TfmViewNotaDavUz::instance())
@@ -38,11 +38,11 @@ core::SingleWindow<TfmViewNotaDavUz>& theWindow() {
 } // namespace
 
 TfmViewNotaDavUz* TfmViewNotaDavUz::Pokaz() {
-    return theWindow().show([] { return new TfmViewNotaDavUz; });
+    return theTfmViewNotaDavUz().show([] { return new TfmViewNotaDavUz; });
 }
 
 TfmViewNotaDavUz* TfmViewNotaDavUz::instance() {
-    return theWindow().instance();
+    return theTfmViewNotaDavUz().instance();
 }
 
 TfmViewNotaDavUz::TfmViewNotaDavUz(QWidget* parent)

@@ -50,7 +50,7 @@ namespace registers {
 
 namespace {
 
-core::SingleWindow<TfmViewRejZak>& theWindow() {
+core::SingleWindow<TfmViewRejZak>& theTfmViewRejZak() {
     static core::SingleWindow<TfmViewRejZak> w(
         core::SingleWindowOptions{true, true, false, [] {
                                       if (TfmViewRejZak* v = TfmViewRejZak::instance()) v->SetButtons();
@@ -365,11 +365,11 @@ void TfmViewRejZak::showReceipts() {
 TfmViewRejZak::~TfmViewRejZak() = default;
 
 TfmViewRejZak* TfmViewRejZak::Pokaz() {
-    return theWindow().show([] { return new TfmViewRejZak; });
+    return theTfmViewRejZak().show([] { return new TfmViewRejZak; });
 }
 
 TfmViewRejZak* TfmViewRejZak::instance() {
-    return theWindow().instance();
+    return theTfmViewRejZak().instance();
 }
 
 void TfmViewRejZak::restoreGlobals() {

@@ -27,7 +27,7 @@ namespace registers {
 
 namespace {
 
-core::SingleWindow<TfmViewRzVat>& theWindow() {
+core::SingleWindow<TfmViewRzVat>& theTfmViewRzVat() {
     static core::SingleWindow<TfmViewRzVat> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
@@ -99,11 +99,11 @@ TfmViewRzVat::~TfmViewRzVat() {
 }
 
 TfmViewRzVat* TfmViewRzVat::Pokaz() {
-    return theWindow().show([] { return new TfmViewRzVat; });
+    return theTfmViewRzVat().show([] { return new TfmViewRzVat; });
 }
 
 TfmViewRzVat* TfmViewRzVat::instance() {
-    return theWindow().instance();
+    return theTfmViewRzVat().instance();
 }
 
 void TfmViewRzVat::OpenRows() {

@@ -53,7 +53,7 @@ namespace registers {
 
 namespace {
 
-core::SingleWindow<TfmWprFaktura>& theWindow() {
+core::SingleWindow<TfmWprFaktura>& theTfmWprFaktura() {
     static core::SingleWindow<TfmWprFaktura> w(
         core::SingleWindowOptions{true, false, false, [] {
                                       if (TfmWprFaktura* f = TfmWprFaktura::instance()) f->FormActivate();
@@ -350,7 +350,7 @@ TfmWprFaktura::TfmWprFaktura(int mode, QWidget* parent)
 }
 
 TfmWprFaktura::~TfmWprFaktura() {
-    theWindow().forget(this);
+    theTfmWprFaktura().forget(this);
     // The handlers of the extra fields stop before the fields go (their
     // focus changes during the teardown would reach deleted siblings), and
     // the instalment grid goes before the list it shows.
@@ -359,12 +359,12 @@ TfmWprFaktura::~TfmWprFaktura() {
 }
 
 TfmWprFaktura* TfmWprFaktura::pokaz(int mode) {
-    if (TfmWprFaktura* w = theWindow().raised()) return w;
-    return theWindow().open(new TfmWprFaktura(mode));
+    if (TfmWprFaktura* w = theTfmWprFaktura().raised()) return w;
+    return theTfmWprFaktura().open(new TfmWprFaktura(mode));
 }
 
 TfmWprFaktura* TfmWprFaktura::instance() {
-    return theWindow().instance();
+    return theTfmWprFaktura().instance();
 }
 
 int TfmWprFaktura::DataEntryMethod() const {
@@ -720,7 +720,7 @@ void TfmWprFaktura::FormActivate() {
 }
 
 void TfmWprFaktura::closeEvent(QCloseEvent* e) {
-    theWindow().forget(this);
+    theTfmWprFaktura().forget(this);
     QWidget::closeEvent(e);
 }
 

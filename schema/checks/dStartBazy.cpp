@@ -18,7 +18,7 @@ int InvoiceNumberWidth = 33;
 namespace {
 core::ModuleInstance<TdmStartBazy> g_instance("dmStartBazy not created");
 
-QStringList words(const char* text) {
+QStringList wordsDStartBazy(const char* text) {
     return QString::fromLatin1(text).split(u' ', Qt::SkipEmptyParts);
 }
 } // namespace
@@ -148,7 +148,7 @@ void TdmStartBazy::LoadDefinitions() {
 // ---- the tables of the full structure check ----
 
 void TdmStartBazy::buildCheckedTables() {
-    CheckedTables = words(
+    CheckedTables = wordsDStartBazy(
         "ACENY ADRESY ALGSUM ANKRYTER ARCHPRZEL ASORTWAL ASO_CN AUTO_FK AUTO_FKNEW BANKI BANKWAL BENEF "
         "BENEF_KD "
         "BLOKADY CENYEWID CENYZAKUPU CGAZETKA COM_DEF COROBIL DEFCMR DEFSQLFK DEFWYCIAGI DINFOFA DNIWOLNE "
@@ -184,7 +184,7 @@ void TdmStartBazy::buildCheckedTables() {
         "ZADANIA "
         "ZAKLADY ZAMSPRZ ZAMZAK ZAPLATY ZAPLATY_RATY ZOKRESY ZZAMSPRZ ZZAMZAK");
     auto add = [this](bool cond, const char* names) {
-        if (cond) CheckedTables << words(names);
+        if (cond) CheckedTables << wordsDStartBazy(names);
     };
     // Transfer-payment notes.
     CheckedTables << QStringLiteral("TRANSFER");

@@ -19,7 +19,7 @@ namespace {
 //   {ACC} account numbers, {ITEM} stock-item codes, {INV} document numbers,
 //   {MAG} warehouse codes, {GRP} stock-item groups, {Y} the fiscal year; the
 //   stock-card inserts name the web-shop price column where it exists.
-QString filled(QString text, const QString& year) {
+QString filledBaseProcedures(QString text, const QString& year) {
     const core::Globals& gl = core::g();
     text.replace(QStringLiteral("{ACC}"), gl.AccountNumberType.trimmed());
     text.replace(QStringLiteral("{ITEM}"), gl.ItemCodeType.trimmed());
@@ -575,7 +575,7 @@ QString lastPrice(const char* procedure, const char* table, bool zeroForNone, co
     text.replace(QStringLiteral("{TABLE}"), QString::fromLatin1(table));
     text.replace(QStringLiteral("{NONE}"),
                  zeroForNone ? QStringLiteral("CENA = COALESCE(CENA, 0);") : QString());
-    return filled(text, year);
+    return filledBaseProcedures(text, year);
 }
 
 } // namespace
@@ -625,7 +625,8 @@ QList<ProcedureText> BaseProcedureTexts(const QString& year) {
         ProcedureText p;
         p.name = QString::fromLatin1(e.name) + (e.perYear ? year : QString());
         // The registry listing is the one the start-up check creates.
-        p.text = e.text ? filled(QString::fromUtf8(e.text), year) : TdmStartBazy::MojeTblProcedureScript();
+        p.text = e.text ? filledBaseProcedures(QString::fromUtf8(e.text), year)
+                        : TdmStartBazy::MojeTblProcedureScript();
         out << p;
     }
     out << ProcedureText{QStringLiteral("P_LASTCZAK"), lastPrice("P_LASTCZAK", "CENYZAKUPU", false, year)};

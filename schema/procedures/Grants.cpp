@@ -27,7 +27,7 @@ const char* const kAdminDdl[] = {
     "CREATE DOMAIN",      "ALTER ANY DOMAIN", "CREATE FUNCTION",    "ALTER ANY FUNCTION",
 };
 
-QString stmt(const QString& s) {
+QString stmtGrants(const QString& s) {
     return s + QStringLiteral(";#\n");
 }
 
@@ -280,23 +280,26 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
                     const QStringList& myUsersColumns, const QStringList& sequences,
                     const QStringList& exceptions) {
     const QString admin = core::AdminRoleName();
-    QString s = stmt(QStringLiteral("GRANT SELECT ON MYUSERS TO ROLA_STARTOWA"));
+    QString s = stmtGrants(QStringLiteral("GRANT SELECT ON MYUSERS TO ROLA_STARTOWA"));
     for (const QString& n : tables) {
         if (!fb::isPlainIdentifier(n)) continue;
         const bool history = n.startsWith(QStringLiteral("LOG_")) && n != u"LOG_KSK";
         if (!history) {
-            s += stmt(QStringLiteral("GRANT ALL ON ") + n + QStringLiteral(" TO ") + admin +
-                      QStringLiteral(" WITH GRANT OPTION "));
+            s += stmtGrants(QStringLiteral("GRANT ALL ON ") + n + QStringLiteral(" TO ") + admin +
+                            QStringLiteral(" WITH GRANT OPTION "));
             if (ReadOnlyTablesOfWorkingRole().contains(n)) {
                 // Whatever an older grant gave, the working role only reads these.
-                s += stmt(QStringLiteral("REVOKE ALL ON ") + n + QStringLiteral(" FROM ") + kWorkingRole);
-                s += stmt(QStringLiteral("GRANT SELECT ON ") + n + QStringLiteral(" TO ") + kWorkingRole);
+                s += stmtGrants(QStringLiteral("REVOKE ALL ON ") + n + QStringLiteral(" FROM ") +
+                                kWorkingRole);
+                s += stmtGrants(QStringLiteral("GRANT SELECT ON ") + n + QStringLiteral(" TO ") +
+                                kWorkingRole);
                 if (n == u"MYUSERS" && !myUsersColumns.isEmpty())
-                    s += stmt(QStringLiteral("GRANT UPDATE (") + myUsersColumns.join(QStringLiteral(", ")) +
-                              QStringLiteral(") ON MYUSERS TO ") + kWorkingRole);
+                    s += stmtGrants(QStringLiteral("GRANT UPDATE (") +
+                                    myUsersColumns.join(QStringLiteral(", ")) +
+                                    QStringLiteral(") ON MYUSERS TO ") + kWorkingRole);
             } else {
-                s += stmt(QStringLiteral("GRANT SELECT,INSERT,UPDATE,DELETE ON ") + n +
-                          QStringLiteral(" TO ") + kWorkingRole);
+                s += stmtGrants(QStringLiteral("GRANT SELECT,INSERT,UPDATE,DELETE ON ") + n +
+                                QStringLiteral(" TO ") + kWorkingRole);
             }
             continue;
         }
@@ -304,7 +307,7 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
         // each on the caller's own login: no role keeps a right on the table.
         if (n == u"LOG_HASLA") {
             for (const QString& role : {admin, kWorkingRole})
-                s += stmt(QStringLiteral("REVOKE ALL ON LOG_HASLA FROM ") + role);
+                s += stmtGrants(QStringLiteral("REVOKE ALL ON LOG_HASLA FROM ") + role);
             continue;
         }
         // History rows are added and read; only two logs are ever updated.
@@ -313,26 +316,28 @@ QString GrantScript(const QStringList& tables, const QStringList& procedures,
         for (const QString& role : {admin, kWorkingRole}) {
             const QString option = role == admin ? QStringLiteral(" WITH GRANT OPTION ") : QString();
             if (updatable) {
-                s += stmt(QStringLiteral("GRANT SELECT,INSERT,UPDATE ON ") + n + QStringLiteral(" TO ") +
-                          role + option);
+                s += stmtGrants(QStringLiteral("GRANT SELECT,INSERT,UPDATE ON ") + n +
+                                QStringLiteral(" TO ") + role + option);
             } else {
-                s += stmt(QStringLiteral("REVOKE UPDATE,DELETE ON ") + n + QStringLiteral(" FROM ") + role);
-                s += stmt(QStringLiteral("GRANT SELECT,INSERT ON ") + n + QStringLiteral(" TO ") + role +
-                          option);
+                s += stmtGrants(QStringLiteral("REVOKE UPDATE,DELETE ON ") + n + QStringLiteral(" FROM ") +
+                                role);
+                s += stmtGrants(QStringLiteral("GRANT SELECT,INSERT ON ") + n + QStringLiteral(" TO ") +
+                                role + option);
             }
         }
     }
     for (const QString& p : procedures)
         if (fb::isPlainIdentifier(p))
-            s += stmt(QStringLiteral("GRANT EXECUTE ON PROCEDURE ") + p + QStringLiteral(" TO PUBLIC"));
+            s += stmtGrants(QStringLiteral("GRANT EXECUTE ON PROCEDURE ") + p + QStringLiteral(" TO PUBLIC"));
     for (const auto& [kind, names] : {std::pair{QStringLiteral(" ON SEQUENCE "), &sequences},
                                       std::pair{QStringLiteral(" ON EXCEPTION "), &exceptions}})
         for (const QString& n : *names)
             if (fb::isPlainIdentifier(n))
                 for (const QString& role : {admin, kWorkingRole})
-                    s += stmt(QStringLiteral("GRANT USAGE") + kind + n + QStringLiteral(" TO ") + role);
+                    s += stmtGrants(QStringLiteral("GRANT USAGE") + kind + n + QStringLiteral(" TO ") + role);
     for (const char* ddl : kAdminDdl)
-        s += stmt(QStringLiteral("GRANT ") + QString::fromLatin1(ddl) + QStringLiteral(" TO ROLE ") + admin);
+        s += stmtGrants(QStringLiteral("GRANT ") + QString::fromLatin1(ddl) + QStringLiteral(" TO ROLE ") +
+                        admin);
     return s;
 }
 

@@ -14,7 +14,7 @@ namespace schema {
 
 namespace {
 
-QString stmt(const QString& s) {
+QString stmtSecurityObjects(const QString& s) {
     return s + QStringLiteral("#\n");
 }
 
@@ -71,19 +71,20 @@ bool relationExists(core::TdmBazaFB& dm, const QString& table, const QString& co
 // password into it (an unchanged one may stay while the row changes).
 QString oldColumnGuardScript(const OldSecretColumn& c) {
     const QString column = QString::fromLatin1(c.column);
-    return stmt(QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE\n"
-                               "BEFORE INSERT OR UPDATE POSITION 91 AS\n"
-                               "BEGIN\n"
-                               "  IF (COALESCE(NEW.%3, '') <> '' AND NOT ")
-                    .arg(oldColumnGuardName(c), QLatin1String(c.table), column) +
-                adminTest() +
-                QStringLiteral(") THEN\n"
-                               "  BEGIN\n"
-                               "    IF (INSERTING) THEN EXCEPTION E_SEKRETY_ADMIN;\n"
-                               "    IF (NEW.%1 IS DISTINCT FROM OLD.%1) THEN EXCEPTION E_SEKRETY_ADMIN;\n"
-                               "  END\n"
-                               "END")
-                    .arg(column));
+    return stmtSecurityObjects(
+        QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 ACTIVE\n"
+                       "BEFORE INSERT OR UPDATE POSITION 91 AS\n"
+                       "BEGIN\n"
+                       "  IF (COALESCE(NEW.%3, '') <> '' AND NOT ")
+            .arg(oldColumnGuardName(c), QLatin1String(c.table), column) +
+        adminTest() +
+        QStringLiteral(") THEN\n"
+                       "  BEGIN\n"
+                       "    IF (INSERTING) THEN EXCEPTION E_SEKRETY_ADMIN;\n"
+                       "    IF (NEW.%1 IS DISTINCT FROM OLD.%1) THEN EXCEPTION E_SEKRETY_ADMIN;\n"
+                       "  END\n"
+                       "END")
+            .arg(column));
 }
 
 // Whether the trigger is in the catalogue now (not in a list read earlier).
@@ -158,46 +159,48 @@ const QStringList& PasswordPolicySettings() {
 QString SecurityObjectsScript() {
     const QString admin = adminTest();
     QString s;
-    s += stmt(QStringLiteral("CREATE OR ALTER EXCEPTION E_SEKRETY_ADMIN "
-                             "'Hasła do innych serwerów ustawia tylko administrator'"));
-    s += stmt(QStringLiteral("CREATE OR ALTER EXCEPTION E_HASLA_CUDZE "
-                             "'Historię haseł operator czyta i zapisuje tylko dla siebie'"));
-    s += stmt(
+    s += stmtSecurityObjects(QStringLiteral("CREATE OR ALTER EXCEPTION E_SEKRETY_ADMIN "
+                                            "'Hasła do innych serwerów ustawia tylko administrator'"));
+    s += stmtSecurityObjects(QStringLiteral("CREATE OR ALTER EXCEPTION E_HASLA_CUDZE "
+                                            "'Historię haseł operator czyta i zapisuje tylko dla siebie'"));
+    s += stmtSecurityObjects(
         QStringLiteral("CREATE OR ALTER EXCEPTION E_USTAWIENIA_ADMIN "
                        "'Zasady haseł, adresy usług i urządzenia stanowisk zmienia tylko administrator'"));
-    s += stmt(QStringLiteral("CREATE OR ALTER EXCEPTION E_ADRES_HTTPS "
-                             "'Adres usługi musi zaczynać się od https://'"));
+    s += stmtSecurityObjects(QStringLiteral("CREATE OR ALTER EXCEPTION E_ADRES_HTTPS "
+                                            "'Adres usługi musi zaczynać się od https://'"));
     for (const char* e : {"E_SEKRETY_ADMIN", "E_HASLA_CUDZE", "E_USTAWIENIA_ADMIN", "E_ADRES_HTTPS"})
-        s += stmt(QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO PUBLIC").arg(QLatin1String(e)));
+        s += stmtSecurityObjects(
+            QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO PUBLIC").arg(QLatin1String(e)));
 
     // A login's own secrets (those kept under his login: his e-invoice
     // password); the procedure alone may read the table. A plant's or a
     // shop's secret is no login's own, whatever the login is named.
-    s += stmt(QStringLiteral("CREATE OR ALTER PROCEDURE P_MOJ_SEKRET (PTABELA VARCHAR(31))\n"
-                             "RETURNS (WARTOSC VARCHAR(400))\n"
-                             "AS\n"
-                             "BEGIN\n"
-                             "  FOR SELECT WARTOSC FROM SEKRETY\n"
-                             "      WHERE TABELA = UPPER(TRIM(:PTABELA)) AND TABELA = '") +
-              core::kSecretOperatorPef +
-              QStringLiteral("' AND KLUCZ = CURRENT_USER\n"
-                             "      INTO :WARTOSC\n"
-                             "  DO SUSPEND;\n"
-                             "END"));
+    s += stmtSecurityObjects(QStringLiteral("CREATE OR ALTER PROCEDURE P_MOJ_SEKRET (PTABELA VARCHAR(31))\n"
+                                            "RETURNS (WARTOSC VARCHAR(400))\n"
+                                            "AS\n"
+                                            "BEGIN\n"
+                                            "  FOR SELECT WARTOSC FROM SEKRETY\n"
+                                            "      WHERE TABELA = UPPER(TRIM(:PTABELA)) AND TABELA = '") +
+                             core::kSecretOperatorPef +
+                             QStringLiteral("' AND KLUCZ = CURRENT_USER\n"
+                                            "      INTO :WARTOSC\n"
+                                            "  DO SUSPEND;\n"
+                                            "END"));
     // Any secret by its kind and key, for administrators.
-    s += stmt(QStringLiteral("CREATE OR ALTER PROCEDURE P_SEKRET (PTABELA VARCHAR(31), PKLUCZ VARCHAR(63))\n"
-                             "RETURNS (WARTOSC VARCHAR(400))\n"
-                             "AS\n"
-                             "BEGIN\n"
-                             "  IF (NOT ") +
-              admin +
-              QStringLiteral(") THEN EXCEPTION E_SEKRETY_ADMIN;\n"
-                             "  FOR SELECT WARTOSC FROM SEKRETY\n"
-                             "      WHERE TABELA = UPPER(TRIM(:PTABELA)) AND KLUCZ = UPPER(TRIM(:PKLUCZ))\n"
-                             "      INTO :WARTOSC\n"
-                             "  DO SUSPEND;\n"
-                             "END"));
-    s += stmt(
+    s += stmtSecurityObjects(
+        QStringLiteral("CREATE OR ALTER PROCEDURE P_SEKRET (PTABELA VARCHAR(31), PKLUCZ VARCHAR(63))\n"
+                       "RETURNS (WARTOSC VARCHAR(400))\n"
+                       "AS\n"
+                       "BEGIN\n"
+                       "  IF (NOT ") +
+        admin +
+        QStringLiteral(") THEN EXCEPTION E_SEKRETY_ADMIN;\n"
+                       "  FOR SELECT WARTOSC FROM SEKRETY\n"
+                       "      WHERE TABELA = UPPER(TRIM(:PTABELA)) AND KLUCZ = UPPER(TRIM(:PKLUCZ))\n"
+                       "      INTO :WARTOSC\n"
+                       "  DO SUSPEND;\n"
+                       "END"));
+    s += stmtSecurityObjects(
         QStringLiteral("CREATE OR ALTER PROCEDURE P_USTAW_SEKRET (PTABELA VARCHAR(31), PKLUCZ VARCHAR(63), "
                        "PWARTOSC VARCHAR(400))\n"
                        "AS\n"
@@ -219,7 +222,7 @@ QString SecurityObjectsScript() {
                                          "  IF (KTO = '') THEN KTO = CURRENT_USER;\n"
                                          "  IF (KTO <> CURRENT_USER AND NOT ") +
                           admin + QStringLiteral(") THEN EXCEPTION E_HASLA_CUDZE;\n");
-    s += stmt(
+    s += stmtSecurityObjects(
         QStringLiteral("CREATE OR ALTER PROCEDURE P_MOJE_HASLA (PLOGUZ VARCHAR(20))\n"
                        "RETURNS (DATAHAS TIMESTAMP, HASLO VARCHAR(128))\n"
                        "AS\n"
@@ -230,7 +233,7 @@ QString SecurityObjectsScript() {
                        "      INTO :DATAHAS, :HASLO\n"
                        "  DO SUSPEND;\n"
                        "END"));
-    s += stmt(
+    s += stmtSecurityObjects(
         QStringLiteral("CREATE OR ALTER PROCEDURE P_DOPISZ_HASLO (PLOGUZ VARCHAR(20), PHASLO VARCHAR(128))\n"
                        "AS\n"
                        "DECLARE VARIABLE KTO VARCHAR(63);\n"
@@ -244,59 +247,64 @@ QString SecurityObjectsScript() {
 
     // The rights live with the procedures; no role keeps any on the tables.
     for (const char* role : {"ROLA_SELECT", "ROLA_STARTOWA", "PUBLIC"}) {
-        s += stmt(QStringLiteral("REVOKE ALL ON SEKRETY FROM %1").arg(QLatin1String(role)));
-        s += stmt(QStringLiteral("REVOKE ALL ON LOG_HASLA FROM %1").arg(QLatin1String(role)));
+        s += stmtSecurityObjects(QStringLiteral("REVOKE ALL ON SEKRETY FROM %1").arg(QLatin1String(role)));
+        s += stmtSecurityObjects(QStringLiteral("REVOKE ALL ON LOG_HASLA FROM %1").arg(QLatin1String(role)));
     }
-    s += stmt(QStringLiteral("REVOKE ALL ON SEKRETY FROM ") + core::AdminRoleName());
-    s += stmt(QStringLiteral("REVOKE ALL ON LOG_HASLA FROM ") + core::AdminRoleName());
-    s += stmt(QStringLiteral("GRANT SELECT ON SEKRETY TO PROCEDURE P_MOJ_SEKRET"));
-    s += stmt(QStringLiteral("GRANT SELECT ON SEKRETY TO PROCEDURE P_SEKRET"));
-    s += stmt(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON SEKRETY TO PROCEDURE P_USTAW_SEKRET"));
-    s += stmt(QStringLiteral("GRANT SELECT ON LOG_HASLA TO PROCEDURE P_MOJE_HASLA"));
-    s += stmt(QStringLiteral("GRANT INSERT ON LOG_HASLA TO PROCEDURE P_DOPISZ_HASLO"));
-    s += stmt(QStringLiteral("GRANT SELECT ON MYUSERS TO PROCEDURE P_DOPISZ_HASLO"));
+    s += stmtSecurityObjects(QStringLiteral("REVOKE ALL ON SEKRETY FROM ") + core::AdminRoleName());
+    s += stmtSecurityObjects(QStringLiteral("REVOKE ALL ON LOG_HASLA FROM ") + core::AdminRoleName());
+    s += stmtSecurityObjects(QStringLiteral("GRANT SELECT ON SEKRETY TO PROCEDURE P_MOJ_SEKRET"));
+    s += stmtSecurityObjects(QStringLiteral("GRANT SELECT ON SEKRETY TO PROCEDURE P_SEKRET"));
+    s += stmtSecurityObjects(
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON SEKRETY TO PROCEDURE P_USTAW_SEKRET"));
+    s += stmtSecurityObjects(QStringLiteral("GRANT SELECT ON LOG_HASLA TO PROCEDURE P_MOJE_HASLA"));
+    s += stmtSecurityObjects(QStringLiteral("GRANT INSERT ON LOG_HASLA TO PROCEDURE P_DOPISZ_HASLO"));
+    s += stmtSecurityObjects(QStringLiteral("GRANT SELECT ON MYUSERS TO PROCEDURE P_DOPISZ_HASLO"));
     for (const char* p : {"P_MOJ_SEKRET", "P_USTAW_SEKRET", "P_MOJE_HASLA", "P_DOPISZ_HASLO"})
-        s += stmt(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO PUBLIC").arg(QLatin1String(p)));
+        s += stmtSecurityObjects(
+            QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO PUBLIC").arg(QLatin1String(p)));
     // The plants' and shops' passwords are read by administrators only.
     for (const char* role : {"PUBLIC", "ROLA_SELECT", "ROLA_STARTOWA"})
-        s += stmt(QStringLiteral("REVOKE EXECUTE ON PROCEDURE P_SEKRET FROM %1").arg(QLatin1String(role)));
-    s += stmt(QStringLiteral("GRANT EXECUTE ON PROCEDURE P_SEKRET TO ") + core::AdminRoleName());
+        s += stmtSecurityObjects(
+            QStringLiteral("REVOKE EXECUTE ON PROCEDURE P_SEKRET FROM %1").arg(QLatin1String(role)));
+    s += stmtSecurityObjects(QStringLiteral("GRANT EXECUTE ON PROCEDURE P_SEKRET TO ") +
+                             core::AdminRoleName());
 
     // Security settings: administrators only, and a service address is https://.
-    s += stmt(QStringLiteral("CREATE OR ALTER TRIGGER TRG_PARAMETRY_ADMIN FOR PARAMETRY ACTIVE\n"
-                             "BEFORE INSERT OR UPDATE OR DELETE POSITION 90 AS\n"
-                             "BEGIN\n"
-                             "  IF (NOT ") +
-              admin +
-              QStringLiteral(") THEN\n"
-                             "  BEGIN\n"
-                             "    IF (NOT INSERTING) THEN\n"
-                             "      IF ") +
-              securitySetting("OLD") +
-              QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
-                             "    IF (NOT DELETING) THEN\n"
-                             "      IF ") +
-              securitySetting("NEW") +
-              QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
-                             // Switching the approval of transfers off lets every
-                             // written transfer leave for the bank approved: an
-                             // administrator's decision. Saving the setting unchanged,
-                             // or switching the approval back on, stays open to all.
-                             "    IF (NOT DELETING AND UPPER(TRIM(NEW.NAZWA)) = 'BEZ_ZATW_PRZEL'\n"
-                             "        AND COALESCE(NEW.PINTEGER, 0) <> 0\n"
-                             "        AND (INSERTING OR COALESCE(OLD.PINTEGER, 0) = 0\n"
-                             "             OR UPPER(TRIM(OLD.NAZWA)) <> 'BEZ_ZATW_PRZEL'\n"
-                             "             OR OLD.LOKALIZACJA IS DISTINCT FROM NEW.LOKALIZACJA)) THEN\n"
-                             "      EXCEPTION E_USTAWIENIA_ADMIN;\n"
-                             "  END\n"
-                             "  IF (NOT DELETING) THEN\n"
-                             "    IF (UPPER(TRIM(NEW.SEKCJA)) = 'USLUGI' AND UPPER(TRIM(NEW.NAZWA)) IN (") +
-              httpsAddresses() +
-              QStringLiteral(")\n"
-                             "        AND COALESCE(TRIM(NEW.PSTRING), '') <> ''\n"
-                             "        AND LOWER(TRIM(NEW.PSTRING)) NOT STARTING WITH 'https://') THEN\n"
-                             "      EXCEPTION E_ADRES_HTTPS;\n"
-                             "END"));
+    s += stmtSecurityObjects(
+        QStringLiteral("CREATE OR ALTER TRIGGER TRG_PARAMETRY_ADMIN FOR PARAMETRY ACTIVE\n"
+                       "BEFORE INSERT OR UPDATE OR DELETE POSITION 90 AS\n"
+                       "BEGIN\n"
+                       "  IF (NOT ") +
+        admin +
+        QStringLiteral(") THEN\n"
+                       "  BEGIN\n"
+                       "    IF (NOT INSERTING) THEN\n"
+                       "      IF ") +
+        securitySetting("OLD") +
+        QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
+                       "    IF (NOT DELETING) THEN\n"
+                       "      IF ") +
+        securitySetting("NEW") +
+        QStringLiteral(" THEN EXCEPTION E_USTAWIENIA_ADMIN;\n"
+                       // Switching the approval of transfers off lets every
+                       // written transfer leave for the bank approved: an
+                       // administrator's decision. Saving the setting unchanged,
+                       // or switching the approval back on, stays open to all.
+                       "    IF (NOT DELETING AND UPPER(TRIM(NEW.NAZWA)) = 'BEZ_ZATW_PRZEL'\n"
+                       "        AND COALESCE(NEW.PINTEGER, 0) <> 0\n"
+                       "        AND (INSERTING OR COALESCE(OLD.PINTEGER, 0) = 0\n"
+                       "             OR UPPER(TRIM(OLD.NAZWA)) <> 'BEZ_ZATW_PRZEL'\n"
+                       "             OR OLD.LOKALIZACJA IS DISTINCT FROM NEW.LOKALIZACJA)) THEN\n"
+                       "      EXCEPTION E_USTAWIENIA_ADMIN;\n"
+                       "  END\n"
+                       "  IF (NOT DELETING) THEN\n"
+                       "    IF (UPPER(TRIM(NEW.SEKCJA)) = 'USLUGI' AND UPPER(TRIM(NEW.NAZWA)) IN (") +
+        httpsAddresses() +
+        QStringLiteral(")\n"
+                       "        AND COALESCE(TRIM(NEW.PSTRING), '') <> ''\n"
+                       "        AND LOWER(TRIM(NEW.PSTRING)) NOT STARTING WITH 'https://') THEN\n"
+                       "      EXCEPTION E_ADRES_HTTPS;\n"
+                       "END"));
     return s;
 }
 
@@ -312,10 +320,10 @@ void EnsureSecurityObjects(core::TdmBazaFB& dm) {
     for (const char* t : {"MYUSERS", "LOG_HASLA", "PARAMETRY"})
         if (!relationExists(dm, QString::fromLatin1(t))) return;
     if (!relationExists(dm, QStringLiteral("SEKRETY")))
-        dm.RunScript(
-            stmt(QStringLiteral("CREATE TABLE SEKRETY (TABELA VARCHAR(31) NOT NULL, KLUCZ VARCHAR(63) NOT "
-                                "NULL, WARTOSC VARCHAR(400), CONSTRAINT PK_SEKRETY PRIMARY KEY (TABELA, "
-                                "KLUCZ))")));
+        dm.RunScript(stmtSecurityObjects(
+            QStringLiteral("CREATE TABLE SEKRETY (TABELA VARCHAR(31) NOT NULL, KLUCZ VARCHAR(63) NOT "
+                           "NULL, WARTOSC VARCHAR(400), CONSTRAINT PK_SEKRETY PRIMARY KEY (TABELA, "
+                           "KLUCZ))")));
     // The old password columns present, and whether their guard stood before this run.
     std::vector<std::pair<const OldSecretColumn*, bool>> oldColumns;
     QString guards;

@@ -11,7 +11,7 @@ namespace server::debtors {
 
 namespace {
 
-QString filled(const QString& text) {
+QString filledDemandProcedures(const QString& text) {
     return ProcContext::current(QString()).fill(text);
 }
 
@@ -161,7 +161,7 @@ BEGIN
     s.replace(QStringLiteral("%DUE%"), due);
     s.replace(QStringLiteral("%PAIDROW%"), paidRow);
     s.replace(QStringLiteral("%PAIDCOL%"), paidCol);
-    return filled(s);
+    return filledDemandProcedures(s);
 }
 
 QString confirmationProcedure(bool currency) {
@@ -209,7 +209,7 @@ END)");
     s.replace(QStringLiteral("%PAID%"),
               currency ? QStringLiteral("COALESCE(ZAPLATA_WALUTA, 0)")
                        : QStringLiteral("COALESCE(ZAPLATA, 0) + COALESCE(ROZNICA_KURS, 0)"));
-    return filled(s);
+    return filledDemandProcedures(s);
 }
 
 } // namespace
@@ -256,7 +256,7 @@ END)");
     const QString paid = QStringLiteral("ZAPLATA + COALESCE(ROZNICA_KURS, 0)");
     s.replace(QStringLiteral("%OPEN%"), notSettled(QStringLiteral("COALESCE(WARTOSC, 0)"), paid));
     s.replace(QStringLiteral("%PAID%"), paid);
-    return filled(s);
+    return filledDemandProcedures(s);
 }
 
 QString P_FANIEUREGKOD() {
@@ -284,11 +284,12 @@ END)");
     const QString paid = QStringLiteral("ZAPLATA + COALESCE(ROZNICA_KURS, 0)");
     s.replace(QStringLiteral("%OPEN%"), notSettled(QStringLiteral("COALESCE(WARTOSC, 0)"), paid));
     s.replace(QStringLiteral("%PAID%"), paid);
-    return filled(s);
+    return filledDemandProcedures(s);
 }
 
 QString P_ZAPLATY1KOD() {
-    return filled(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_ZAPLATY1KOD (PPACZKA DOM_INT, PKOD DOM_INT)
+    return filledDemandProcedures(
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_ZAPLATY1KOD (PPACZKA DOM_INT, PKOD DOM_INT)
 RETURNS (KLUCZ DOM_INT, NR_PACZKI DOM_INT, NR_PACZKI2 DOM_INT, ROKMC VARCHAR(7), KOD DOM_INT, KOD2 DOM_INT,
   ROBR DOM_INT, REJ DOM_INT, NUMFAK {NRFA}, NUMPOFAK {NRFA}, DATA_FAKTURY DATE, DATA_WPLYWU DATE, DATA_DWP DATE,
   TERM_ZAPL DATE, FANO DOM_INT, WARTOSC NUMERIC(12,2), ZAPLATA NUMERIC(12,2), DATA_ZAPL DATE, DOW_ZAPL {NRFA},
@@ -308,7 +309,7 @@ END)"));
 }
 
 QString P_SALDO1FA() {
-    return filled(QStringLiteral(
+    return filledDemandProcedures(QStringLiteral(
         R"(CREATE OR ALTER PROCEDURE P_SALDO1FA (PKOD DOM_INT, PROBR DOM_INT, PDATA DATE, PNUMFAK {NRFA})
 RETURNS (WARTOSC NUMERIC(12,2), SALDO NUMERIC(12,2))
 AS
@@ -322,7 +323,8 @@ END)"));
 }
 
 QString P_FADOSALDAEXP() {
-    return filled(QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_FADOSALDAEXP (D1 DATE, PREJ DOM_INT)
+    return filledDemandProcedures(
+        QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_FADOSALDAEXP (D1 DATE, PREJ DOM_INT)
 RETURNS (KOD DOM_INT, NUMFAK {NRFA}, DATA_FAKTURY DATE, DATA_ZAPL DATE, TERM_ZAPL DATE, WARTOSC NUMERIC(12,2),
   ZAPLATA NUMERIC(12,2), GRUPA VARCHAR(3), STATUS1 DOM_INT, FV DOM_INT)
 AS
@@ -344,7 +346,7 @@ END)"));
 }
 
 QString P_NOTYPOTRAC() {
-    return filled(
+    return filledDemandProcedures(
         QStringLiteral(R"(CREATE OR ALTER PROCEDURE P_NOTYPOTRAC (PROBR DOM_INT, PDATA1 DATE, PDATA2 DATE)
 RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), ZAPLATA NUMERIC(12,2), DATA_ZAPL DATE, NUMFAK {NRFA}, NR_KASY DOM_INT,
   DOW_ZAPL {NRFA})

@@ -14,7 +14,7 @@ namespace transfers {
 
 namespace {
 
-QString filled(QString text) {
+QString filledInvoicePackageProcedures(QString text) {
     return ProcContext::current(QString()).fill(std::move(text));
 }
 
@@ -243,7 +243,7 @@ QString P_ZAPAKUJFAKTURY() {
             "  SUMAFAKTUR = (SELECT SUM(WARTOSC - ZAPLATA) FROM TEMP_KILKAFA WHERE KOMPUTER = :PKOMP);\n"
             "  SUSPEND;\n"
             "END");
-    return filled(s);
+    return filledInvoicePackageProcedures(s);
 }
 
 QString P_KOMPENWIND() {
@@ -346,7 +346,7 @@ QString P_KOMPENWIND() {
             "  BEGIN\n") +
         compensationRow(QStringLiteral("    "), QStringLiteral(":RESZTA"), QStringLiteral(":WDATA")) +
         QStringLiteral("  END\nEND");
-    return filled(s);
+    return filledInvoicePackageProcedures(s);
 }
 
 } // namespace transfers

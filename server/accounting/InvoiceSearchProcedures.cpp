@@ -14,7 +14,7 @@ namespace transfers {
 
 namespace {
 
-QString filled(QString text) {
+QString filledInvoiceSearchProcedures(QString text) {
     return ProcContext::current(QString()).fill(std::move(text));
 }
 
@@ -22,7 +22,7 @@ QString filled(QString text) {
 // the groups whose balance is not 0. The typed text is bound: its own
 // wildcard characters count as the server's LIKE reads them.
 QString likeSearch(const QString& name, bool onlyOpen) {
-    return filled(
+    return filledInvoiceSearchProcedures(
         QStringLiteral(
             "CREATE OR ALTER PROCEDURE %1 (PNUMFAK {NRFA}, PKOD DOM_INT)\n"
             "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), NUMFAK {NRFA}, WARTOSC NUMERIC(12,2), ZAPLATA "
@@ -65,7 +65,7 @@ QString P_DAJNUMFAKLIKE2() {
 }
 
 QString P_DAJNUMFAK() {
-    return filled(QStringLiteral(
+    return filledInvoiceSearchProcedures(QStringLiteral(
         "CREATE OR ALTER PROCEDURE P_DAJNUMFAK (PNUMFAK {NRFA})\n"
         "RETURNS (KOD DOM_INT, NAZWA VARCHAR(50), NUMFAK {NRFA}, WARTOSC NUMERIC(12,2), ZAPLATA "
         "NUMERIC(12,2),\n"
@@ -146,7 +146,7 @@ QString P_DAJNRFAKTURY() {
         "END");
     s.replace(QStringLiteral("%ROW_NOT2%"), groupRow("PMETODA <> 2"));
     s.replace(QStringLiteral("%ROW_1%"), groupRow("PMETODA = 1"));
-    return filled(s);
+    return filledInvoiceSearchProcedures(s);
 }
 
 QString P_WPISZSTRDOKONTA() {

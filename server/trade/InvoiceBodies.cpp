@@ -18,7 +18,7 @@ enum class Body {
     Register,  // P_FKBODYFA
 };
 
-const QString kEmptyDate = QStringLiteral("CAST('1899-12-30' AS DATE)");
+const QString kEmptyDateInvoiceBodies = QStringLiteral("CAST('1899-12-30' AS DATE)");
 
 Statement& ret(Statement& s, const char* name, const QString& type) {
     return s.returns(QString::fromLatin1(name), type);
@@ -26,7 +26,7 @@ Statement& ret(Statement& s, const char* name, const QString& type) {
 
 // The result columns, in their order; P_BODYFAK and P_FKBODYFA leave out
 // those of the warehouse document alone.
-void resultColumns(Statement& s, const Context& c, Body body) {
+void resultColumnsInvoiceBodies(Statement& s, const Context& c, Body body) {
     const bool fa = body == Body::Warehouse;
     const QString i = QStringLiteral("DOM_INT"), q = QStringLiteral("NUMERIC(12,3)"),
                   p = QStringLiteral("NUMERIC(12,4)"), doc = c.types.invoiceNumber;
@@ -305,7 +305,7 @@ QString P_BODYFA(const Context& c) {
         .param(QStringLiteral("PTYPZ"), QStringLiteral("DOM_INT"))
         .param(QStringLiteral("PTYPS"), QStringLiteral("DOM_INT"))
         .param(QStringLiteral("PAGREGDOK"), QStringLiteral("DOM_INT"), QStringLiteral("0"));
-    resultColumns(s, c, Body::Warehouse);
+    resultColumnsInvoiceBodies(s, c, Body::Warehouse);
     bodyVariables(s, c).declare(QStringLiteral("XDATA"), QStringLiteral("DATE"));
     const QString in = QStringLiteral("    ");
     if (aggregated) {
@@ -449,7 +449,7 @@ QString P_BODYFAK(const Context& c) {
         .param(QStringLiteral("PTYPS"), QStringLiteral("DOM_INT"))
         .param(QStringLiteral("PKJ"), QStringLiteral("DOM_INT"))
         .param(QStringLiteral("PAGREGDOK"), QStringLiteral("DOM_INT"), QStringLiteral("0"));
-    resultColumns(s, c, Body::Currency);
+    resultColumnsInvoiceBodies(s, c, Body::Currency);
     bodyVariables(s, c)
         .declare(QStringLiteral("XJM1"), QStringLiteral("VARCHAR(5)"))
         .declare(QStringLiteral("XJM2"), QStringLiteral("VARCHAR(5)"))
@@ -530,7 +530,7 @@ QString P_FKBODYFA(const Context& c) {
         .param(QStringLiteral("PKOD"), QStringLiteral("DOM_INT"))
         .param(QStringLiteral("PTYPZ"), QStringLiteral("DOM_INT"))
         .param(QStringLiteral("PTYPS"), QStringLiteral("DOM_INT"));
-    resultColumns(s, c, Body::Register);
+    resultColumnsInvoiceBodies(s, c, Body::Register);
     struct Rate {
         const char* rate;
         const char* code;
@@ -548,8 +548,8 @@ QString P_FKBODYFA(const Context& c) {
             "  ASORT = ''; MAGAZYN = ''; OPIS = ''; NR_ZAMOW = ''; NR_ZAMOBCE = ''; NR_DOK = ''; "
             "PARTIA = ''; NR_SAD = '';"))
         .line(QStringLiteral("  NRCENY = '1'; NJM = 'SZT';"))
-        .line(QStringLiteral("  DATA_FAKOR = ") + kEmptyDate + QStringLiteral("; DATA_WAZNOSCI = ") +
-              kEmptyDate + u';')
+        .line(QStringLiteral("  DATA_FAKOR = ") + kEmptyDateInvoiceBodies +
+              QStringLiteral("; DATA_WAZNOSCI = ") + kEmptyDateInvoiceBodies + u';')
         .line(QStringLiteral("  CENA_WALUTA = 0; WART_WALUTA = 0; KURS = 0; CENA_WAL = 0; NETTO_WALUTA = 0; "
                              "VAT_WALUTA = 0;"))
         .line(QStringLiteral("  XTABELA = 0;"));

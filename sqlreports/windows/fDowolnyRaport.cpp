@@ -43,7 +43,7 @@ namespace sqlreports {
 
 namespace {
 
-core::SingleWindow<TfmDowolnyRaport>& theWindow() {
+core::SingleWindow<TfmDowolnyRaport>& theTfmDowolnyRaport() {
     static core::SingleWindow<TfmDowolnyRaport> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
@@ -129,11 +129,11 @@ bool hiddenField(const QString& upper) {
 } // namespace
 
 TfmDowolnyRaport* TfmDowolnyRaport::Pokaz() {
-    return theWindow().show([] { return new TfmDowolnyRaport; });
+    return theTfmDowolnyRaport().show([] { return new TfmDowolnyRaport; });
 }
 
 TfmDowolnyRaport* TfmDowolnyRaport::instance() {
-    return theWindow().instance();
+    return theTfmDowolnyRaport().instance();
 }
 
 TfmDowolnyRaport::TfmDowolnyRaport(QWidget* parent) : QWidget(parent) {
@@ -255,14 +255,14 @@ TfmDowolnyRaport::TfmDowolnyRaport(QWidget* parent) : QWidget(parent) {
 }
 
 TfmDowolnyRaport::~TfmDowolnyRaport() {
-    theWindow().forget(this);
+    theTfmDowolnyRaport().forget(this);
 }
 
 void TfmDowolnyRaport::closeEvent(QCloseEvent* e) {
     core::Globals& g = core::g();
     g.PickResult.clear();
     g.SharedText3.clear();
-    theWindow().forget(this);
+    theTfmDowolnyRaport().forget(this);
     QWidget::closeEvent(e);
 }
 

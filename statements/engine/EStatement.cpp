@@ -68,7 +68,7 @@ bool yes(const QString& text) {
 }
 
 // One statement row as it reaches a part of the file.
-struct Amounts {
+struct AmountsEStatement {
     QString code;
     double current = 0;
     double previous = 0;
@@ -81,7 +81,7 @@ struct Amounts {
 class CodeTree {
 public:
     explicit CodeTree(QString ns = kJmi) : ns_(std::move(ns)) {}
-    void add(const Amounts& a) {
+    void add(const AmountsEStatement& a) {
         const int i = node(a.code);
         nodes_[i].own = true;
         nodes_[i].current += a.current;
@@ -217,7 +217,7 @@ void collect(CodeTree& tree, const std::vector<StoredRow>& rows, const EStatemen
         if (code.isEmpty() || !listed.contains(part + u';' + code)) continue;
         // A code of the other side (a row coded on one side only) has no place here.
         if (!root.isEmpty() && code != root && !code.startsWith(root + u'_')) continue;
-        tree.add(Amounts{code, current, previous});
+        tree.add(AmountsEStatement{code, current, previous});
     }
 }
 
@@ -517,7 +517,7 @@ QByteArray buildOtherUnitXml(const EStatementInfo& info, const EStatementRequest
     for (const QString& total : {l.grossResult, l.totals.back().first})
         if (!rzis.has(total)) {
             const auto [current, previous] = totalOf(rzis, l, total);
-            rzis.add(Amounts{total, current, previous});
+            rzis.add(AmountsEStatement{total, current, previous});
         }
     rzis.sortTopLevel();
     w.writeStartElement(l.rootNs, l.income);
@@ -679,7 +679,7 @@ QByteArray BuildEStatementXml(fb::Database& db, const EStatementRequest& r) {
             current += sign * c;
             previous += sign * p;
         }
-        income1.add(Amounts{QStringLiteral("F"), current, previous});
+        income1.add(AmountsEStatement{QStringLiteral("F"), current, previous});
     }
     income1.writeTopLevel(w);
     w.writeEndElement();

@@ -36,9 +36,9 @@ std::optional<QString> balancesOf(fb::Database& db, const QString& year) {
 
 // Every "PROCEDURA:" name of the type's formulas must name a stored
 // procedure; the first that does not stops the computation.
-bool proceduresExist(fb::Database& db, const std::vector<DefinitionRow>& rows) {
+bool proceduresExist(fb::Database& db, const std::vector<ComputationRow>& rows) {
     fb::Catalogue catalogue(db);
-    for (const DefinitionRow& r : rows)
+    for (const ComputationRow& r : rows)
         for (const QString& name : ProceduresOfFormula(r.procedureText))
             if (!catalogue.procedure(name.toUpper())) {
                 core::interaction().message(QStringLiteral("Wiersz LP %1: nie ma procedury składowanej %2")
@@ -81,7 +81,7 @@ bool compute(core::TdmBazaFB& dm, StatementKind kind, const ComputationRequest& 
     fb::Outcome done;
     try {
         done = fb::tryInOwnTransaction(db, [&](fb::Transaction& tr) {
-            const std::vector<DefinitionRow> rows = ReadDefinitionRows(db, tr, in.type);
+            const std::vector<ComputationRow> rows = ReadDefinitionRows(db, tr, in.type);
             if (!proceduresExist(db, rows)) {
                 stopped = true;
                 return;

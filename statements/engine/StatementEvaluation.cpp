@@ -339,7 +339,7 @@ struct ListedAccount {
 class Computation {
 public:
     Computation(fb::Database& db, fb::Transaction& tr, const StatementInput& in,
-                const std::vector<DefinitionRow>& rows)
+                const std::vector<ComputationRow>& rows)
         : db_(db), tr_(tr), in_(in), rows_(rows), values_(rows.size()),
           sums_(db, tr, in, current(), previous(), openingTable()) {
         for (size_t i = 0; i < rows_.size(); ++i)
@@ -446,13 +446,13 @@ private:
     }
 
     // The formula as the computation reads it: cut to its length, without blanks.
-    QString formulaOf(const DefinitionRow& r) const {
+    QString formulaOf(const ComputationRow& r) const {
         QString f = r.formula.left(in_.formulaLength);
         f.remove(u' ');
         return f;
     }
 
-    Amounts firstPass(const DefinitionRow& r) {
+    Amounts firstPass(const ComputationRow& r) {
         bool anyTerm = false;
         Amounts w = walk(r, true, anyTerm);
         const QString f = formulaOf(r);
@@ -488,7 +488,7 @@ private:
     // In the first pass account terms add their accounts, signed by the
     // pending subtraction and the character before "[", and procedure terms
     // add their two amounts; later passes read row references only.
-    Amounts walk(const DefinitionRow& r, bool firstPass, bool& anyTerm) {
+    Amounts walk(const ComputationRow& r, bool firstPass, bool& anyTerm) {
         const QString f = formulaOf(r);
         Amounts w;
         QChar oper = u'+';
@@ -543,7 +543,7 @@ private:
         }
     }
 
-    bool accountTerm(const DefinitionRow& r, const QString& term, QChar oper, QChar before, Amounts& w) {
+    bool accountTerm(const ComputationRow& r, const QString& term, QChar oper, QChar before, Amounts& w) {
         QString side = r.side;
         QString account;
         if (term.contains(QStringLiteral("KONTO:")))
@@ -593,7 +593,7 @@ private:
         return it == byNumber_.end() ? Amounts{} : values_[it->second];
     }
 
-    static void takeWhen(const DefinitionRow& r, Amounts& w) {
+    static void takeWhen(const ComputationRow& r, Amounts& w) {
         if (r.takeWhen == 1) {
             if (w.previous < 0) w.previous = 0;
             if (w.current < 0) w.current = 0;
@@ -609,7 +609,7 @@ private:
         fb::Query q(db_, tr_);
         q.setSql(QStringLiteral("UPDATE DEFBILRA SET KWOTA1 = :A, KWOTA2 = :B WHERE KLUCZ = :K"));
         for (size_t i = 0; i < rows_.size(); ++i) {
-            const DefinitionRow& r = rows_[i];
+            const ComputationRow& r = rows_[i];
             const Amounts& v = values_[i];
             if (r.stored1 && r.stored2 && *r.stored1 == v.previous && *r.stored2 == v.current) continue;
             q.setParam(QStringLiteral("A"), v.previous);
@@ -634,7 +634,7 @@ private:
             return a.has_value() == b.has_value() ? (a && *a < *b) : !a.has_value();
         };
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            const DefinitionRow &x = rows_[a], &y = rows_[b];
+            const ComputationRow &x = rows_[a], &y = rows_[b];
             if (x.lp != y.lp) return nullsFirst(x.lp, y.lp);
             return nullsFirst(x.column, y.column);
         });
@@ -766,7 +766,7 @@ private:
         for (int c = 1; c <= 2; ++c) {
             const QString n = QString::number(c);
             if (of[c]) {
-                const DefinitionRow& r = rows_[*of[c]];
+                const ComputationRow& r = rows_[*of[c]];
                 q.setParam(QStringLiteral("ID") + n, r.id);
                 q.setParam(QStringLiteral("OPIS") + n, r.description);
                 q.setParam(QStringLiteral("A") + n, values_[*of[c]].previous);
@@ -790,7 +790,7 @@ private:
         q.execute();
     }
 
-    static int columnOf(const DefinitionRow& r) { return r.column.value_or(1) == 2 ? 2 : 1; }
+    static int columnOf(const ComputationRow& r) { return r.column.value_or(1) == 2 ? 2 : 1; }
 
     static QString rounded(const QString& param) {
         return QStringLiteral("ROUND(CAST(COALESCE(CAST(:%1 AS DOUBLE PRECISION), 0) AS NUMERIC(18,4)), 2)")
@@ -807,7 +807,7 @@ private:
     }
 
     void bindColumn(fb::Query& q, const QString& suffix, size_t i) {
-        const DefinitionRow& r = rows_[i];
+        const ComputationRow& r = rows_[i];
         q.setParam(QStringLiteral("ID") + suffix, r.id);
         q.setParam(QStringLiteral("OPIS") + suffix, r.description);
         // A row already stored keeps its previous amount.
@@ -880,7 +880,7 @@ private:
     fb::Database& db_;
     fb::Transaction& tr_;
     const StatementInput& in_;
-    const std::vector<DefinitionRow>& rows_;
+    const std::vector<ComputationRow>& rows_;
     std::vector<Amounts> values_;
     AccountSums sums_;
     std::map<std::pair<int, int>, size_t> byNumber_;
@@ -901,7 +901,7 @@ bool IsOtherReportType(const QString& type) {
     return type.startsWith(u'X');
 }
 
-std::vector<DefinitionRow> ReadDefinitionRows(fb::Database& db, fb::Transaction& tr, const QString& type) {
+std::vector<ComputationRow> ReadDefinitionRows(fb::Database& db, fb::Transaction& tr, const QString& type) {
     fb::Query q(db, tr);
     q.setSql(QStringLiteral("SELECT KLUCZ, KOLUMNA, LP, TRIM(COALESCE(STRONA, '')), COALESCE(MNOZNIK, 1), "
                             "COALESCE(BRAC0, 0), "
@@ -912,9 +912,9 @@ std::vector<DefinitionRow> ReadDefinitionRows(fb::Database& db, fb::Transaction&
                             "FROM DEFBILRA WHERE TYPRAP = :T ORDER BY KOLUMNA, LP, KLUCZ")
                  .arg(kFormulaRead));
     q.setParam(QStringLiteral("T"), type);
-    std::vector<DefinitionRow> rows;
+    std::vector<ComputationRow> rows;
     for (q.open(); !q.eof(); q.next()) {
-        DefinitionRow r;
+        ComputationRow r;
         r.key = static_cast<int>(q.field(0).toInt());
         r.column = optionalInt(q.field(1));
         r.lp = optionalInt(q.field(2));
@@ -938,7 +938,7 @@ std::vector<DefinitionRow> ReadDefinitionRows(fb::Database& db, fb::Transaction&
 }
 
 void ComputeStatement(fb::Database& db, fb::Transaction& tr, const StatementInput& in,
-                      const std::vector<DefinitionRow>& rows) {
+                      const std::vector<ComputationRow>& rows) {
     Computation(db, tr, in, rows).run();
 }
 

@@ -45,7 +45,7 @@ struct StatementInput {
 };
 
 // A definition row as the computation reads it.
-struct DefinitionRow {
+struct ComputationRow {
     int key = 0;
     std::optional<int> column;
     std::optional<int> lp;
@@ -65,12 +65,12 @@ struct DefinitionRow {
 constexpr int kFormulaRead = 250;
 
 // The definition rows of a type, ordered by column and number.
-std::vector<DefinitionRow> ReadDefinitionRows(fb::Database& db, fb::Transaction& tr, const QString& type);
+std::vector<ComputationRow> ReadDefinitionRows(fb::Database& db, fb::Transaction& tr, const QString& type);
 
 // Computes the statement from its rows and stores it; throws on a failure
 // (the caller's transaction is then rolled back).
 void ComputeStatement(fb::Database& db, fb::Transaction& tr, const StatementInput& in,
-                      const std::vector<DefinitionRow>& rows);
+                      const std::vector<ComputationRow>& rows);
 
 // Whether the type is an other report ("X" + its code).
 bool IsOtherReportType(const QString& type);

@@ -181,7 +181,7 @@ QString GroupDescription(fb::Database& db, const QString& group) {
 
 namespace {
 
-QString padded(const fb::Value& v) {
+QString paddedIndicatorData(const fb::Value& v) {
     return core::FormatAmountPadded(QStringLiteral("### ### ##0.00"), false, v.isNull() ? 0.0 : v.toDouble());
 }
 
@@ -235,7 +235,7 @@ QList<TreeRow> ValueTree(data::DataSet& ds, bool withoutNumbers) {
                                              QStringLiteral("] ");
             return t + ds.value(QStringLiteral("ID")).toString().trimmed() + u' ' +
                    ds.value(QStringLiteral("OPIS")).toString().trimmed() + QStringLiteral("  ") +
-                   padded(ds.value(QStringLiteral("KWOTA")));
+                   paddedIndicatorData(ds.value(QStringLiteral("KWOTA")));
         },
         false);
 }

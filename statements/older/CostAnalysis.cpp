@@ -10,19 +10,20 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 #include "statements/engine/StatementPrintout.h"
+#include "statements/older/PrintoutParts.h"
 
 namespace statements::older {
 
 namespace {
 
-std::int64_t units(const core::Decimal& d) {
+std::int64_t unitsCostAnalysis(const core::Decimal& d) {
     return d.rescaled(kValueScale).unscaled();
 }
-core::Decimal amount(std::int64_t u) {
+core::Decimal amountCostAnalysis(std::int64_t u) {
     return core::Decimal(u, kValueScale);
 }
 core::Decimal amountOf(const fb::Value& v) {
-    return v.isNull() ? amount(0) : core::Decimal::fromDouble(v.toDouble(), kValueScale);
+    return v.isNull() ? amountCostAnalysis(0) : core::Decimal::fromDouble(v.toDouble(), kValueScale);
 }
 
 // An account of the chart marked for the analysis, or one found for a template.
@@ -63,13 +64,13 @@ std::map<QString, AccountTurnovers> turnovers(fb::Database& db, fb::Transaction&
     q.setParam(QStringLiteral("P"), period);
     for (q.open(); !q.eof(); q.next()) {
         AccountTurnovers& t = out[q.field(0).toString().trimmed()];
-        const std::int64_t wn = units(amountOf(q.field(2)));
-        const std::int64_t ma = units(amountOf(q.field(3)));
-        t.debitToDate = amount(units(t.debitToDate) + wn);
-        t.creditToDate = amount(units(t.creditToDate) + ma);
+        const std::int64_t wn = unitsCostAnalysis(amountOf(q.field(2)));
+        const std::int64_t ma = unitsCostAnalysis(amountOf(q.field(3)));
+        t.debitToDate = amountCostAnalysis(unitsCostAnalysis(t.debitToDate) + wn);
+        t.creditToDate = amountCostAnalysis(unitsCostAnalysis(t.creditToDate) + ma);
         if (q.field(1).toString().trimmed() == period) {
-            t.debitOfMonth = amount(units(t.debitOfMonth) + wn);
-            t.creditOfMonth = amount(units(t.creditOfMonth) + ma);
+            t.debitOfMonth = amountCostAnalysis(unitsCostAnalysis(t.debitOfMonth) + wn);
+            t.creditOfMonth = amountCostAnalysis(unitsCostAnalysis(t.creditOfMonth) + ma);
         }
     }
     q.close();
@@ -194,7 +195,7 @@ TMcAktualna AccountMonthAmounts(AnalysisCode code, const AccountTurnovers& t) {
         v.WartoscAktualna = month.rescaled(kValueScale);
     };
     const auto less = [](const core::Decimal& a, const core::Decimal& b) {
-        return amount(units(a) - units(b));
+        return amountCostAnalysis(unitsCostAnalysis(a) - unitsCostAnalysis(b));
     };
     switch (code) {
     case AnalysisCode::Debit:
@@ -321,17 +322,9 @@ using report::Style;
 const QString kChangeNote = QStringLiteral(
     "%zmiany=(wartość aktualna - średnia z poprzednich miesięcy) / średnia z poprzednich miesięcy");
 
-Style font(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
-    Style s;
-    s.size = size;
-    s.bold = bold;
-    s.align = align;
-    return s;
-}
-
 QString money(std::int64_t u) {
     return core::FormatFloat(QStringLiteral("# ### ### ##0.00"),
-                             core::Money::fromDecimal(amount(u)).toDouble());
+                             core::Money::fromDecimal(amountCostAnalysis(u)).toDouble());
 }
 
 // The height of a printed line by the font size.
@@ -358,8 +351,8 @@ Totals buildPart(report::MemoryDataSource& source, report::Report& r, const Cost
         size_t end = i;
         Totals group;
         while (end < rows.size() && rows[end].kSynt == rows[i].kSynt) {
-            group.mc += units(rows[end].wartoscMc);
-            group.akt += units(rows[end].wartoscAktualna);
+            group.mc += unitsCostAnalysis(rows[end].wartoscMc);
+            group.akt += unitsCostAnalysis(rows[end].wartoscAktualna);
             ++end;
         }
         all.mc += group.mc;
@@ -368,10 +361,11 @@ Totals buildPart(report::MemoryDataSource& source, report::Report& r, const Cost
             rows[i].roKonta == u"X" || !request.accountName ? QString() : request.accountName(rows[i].kSynt);
         for (; i < end; ++i) {
             const CostAnalysisRow& row = rows[i];
-            const bool zero = units(row.wartoscMc) == 0 && units(row.wartoscAktualna) == 0;
+            const bool zero =
+                unitsCostAnalysis(row.wartoscMc) == 0 && unitsCostAnalysis(row.wartoscAktualna) == 0;
             source.addRow(
-                {row.kSynt, groupName, row.konto, row.nazwa, money(units(row.wartoscMc)),
-                 money(units(row.wartoscAktualna)),
+                {row.kSynt, groupName, row.konto, row.nazwa, money(unitsCostAnalysis(row.wartoscMc)),
+                 money(unitsCostAnalysis(row.wartoscAktualna)),
                  row.procent ? core::FormatFloat(QStringLiteral("####0.00"), *row.procent) : QString(),
                  money(group.mc), money(group.akt), QStringLiteral("RAZEM ") + row.kSynt,
                  request.hideZeroRows && zero ? 1 : 0});

@@ -17,21 +17,21 @@ namespace statements::older {
 
 namespace {
 
-const QString kInsertHead = QStringLiteral(
+const QString kInsertHeadOlderStatements = QStringLiteral(
     "KLUCZYK = KLUCZYK + 1;\n"
     "INSERT INTO TEMP_TRAWYN (KOMPUTER, KLUCZYK, LP, TYP, DANE, DRUK, KRESKA, KONTO, OPIS, KWOTA_WN, "
     "KWOTA_MA, PROCENT, Z_A, Z_B, Z_C, Z_D, Z_E)\n");
 
-QString insertLine(const QString& typ, const QString& opis, const QString& values) {
-    return kInsertHead +
+QString insertLineOlderStatements(const QString& typ, const QString& opis, const QString& values) {
+    return kInsertHeadOlderStatements +
            QStringLiteral("VALUES (:PKOMP, :KLUCZYK, :LP, %1, :DANE, :DRUK, :KRESKA, :KONTO, %2, "
                           "%3, 0, :Z_A, :Z_B, :Z_C, :Z_D, :Z_E);\n")
                .arg(typ, opis, values);
 }
 
 // The account part for one account condition.
-QString accountLoop(OlderStatement kind, ReportPeriod reportPeriod, const QString& fkmies,
-                    const QString& condition) {
+QString accountLoopOlderStatements(OlderStatement kind, ReportPeriod reportPeriod, const QString& fkmies,
+                                   const QString& condition) {
     // The pair whose side gives the second value (the income statement's first).
     QString pair;
     if (kind == OlderStatement::Balance)
@@ -70,7 +70,8 @@ QString accountLoop(OlderStatement kind, ReportPeriod reportPeriod, const QStrin
                         "  IF (UPPER(CZY_SUMA) <> 'T') THEN BEGIN\n");
     // The income statement keeps the row's description on its account lines.
     if (!income) s += QStringLiteral("    IF (TRIM(COALESCE(NAZWA, '')) <> '') THEN COPIS = NAZWA;\n");
-    s += insertLine(QStringLiteral("'1'"), QStringLiteral(":COPIS"), QStringLiteral(":KWOTA1, :KWOTA2"));
+    s += insertLineOlderStatements(QStringLiteral("'1'"), QStringLiteral(":COPIS"),
+                                   QStringLiteral(":KWOTA1, :KWOTA2"));
     s += QStringLiteral("  END ELSE BEGIN\n"
                         "    SKWOTA1 = SKWOTA1 + KWOTA1; SKWOTA2 = SKWOTA2 + KWOTA2;\n"
                         "  END\n"
@@ -148,19 +149,21 @@ PreparationBlock OlderPreparationBlock(OlderStatement kind, int definition, Repo
             "      IF (POSITION('%' IN PREFIKS) > 0) THEN PREFIKS = LEFT(PREFIKS, POSITION('%' IN PREFIKS) - "
             "1);\n")
             .arg(rows);
-    s += accountLoop(kind, reportPeriod, fkmies,
-                     QStringLiteral("KONTO STARTING WITH :PREFIKS AND KONTO LIKE RTRIM(:PKONTOSZUK)"));
+    s += accountLoopOlderStatements(
+        kind, reportPeriod, fkmies,
+        QStringLiteral("KONTO STARTING WITH :PREFIKS AND KONTO LIKE RTRIM(:PKONTOSZUK)"));
     s += QStringLiteral("    END ELSE BEGIN\n"
                         "      PKONTOSZUK = TRIM(DANE);\n");
-    s += accountLoop(kind, reportPeriod, fkmies, QStringLiteral("KONTO = RTRIM(:PKONTOSZUK)"));
+    s += accountLoopOlderStatements(kind, reportPeriod, fkmies, QStringLiteral("KONTO = RTRIM(:PKONTOSZUK)"));
     s += QStringLiteral("    END\n"
                         "    IF (JESTKONTO = 1 AND UPPER(COALESCE(CZY_SUMA, '')) = 'T') THEN BEGIN\n"
                         "      IF (TRIM(COALESCE(OPIS, '')) = '') THEN OPIS = NAZWA;\n");
-    s += insertLine(QStringLiteral("'1'"), QStringLiteral(":OPIS"), QStringLiteral(":SKWOTA1, :SKWOTA2"));
+    s += insertLineOlderStatements(QStringLiteral("'1'"), QStringLiteral(":OPIS"),
+                                   QStringLiteral(":SKWOTA1, :SKWOTA2"));
     s += QStringLiteral("    END\n"
                         "    IF (JESTKONTO = 0) THEN BEGIN\n"
                         "      KONTO = DANE;\n");
-    s += insertLine(QStringLiteral("'1'"), QStringLiteral(":OPIS"), QStringLiteral("0, 0"));
+    s += insertLineOlderStatements(QStringLiteral("'1'"), QStringLiteral(":OPIS"), QStringLiteral("0, 0"));
     s += QStringLiteral(
         "    END\n"
         "  END ELSE BEGIN\n"
@@ -168,7 +171,8 @@ PreparationBlock OlderPreparationBlock(OlderStatement kind, int definition, Repo
         "    IF (TRIM(DANE) IN ('--', '-*', '-=')) THEN BEGIN KRESKA = '1'; KONTO = ''; END\n"
         "    IF (UPPER(TRIM(COALESCE(DRUK, ''))) = 'B') THEN KRESKA = '2';\n"
         "    IF (Z = '[' OR Z = '(' OR TRIM(DANE) STARTING WITH 'MAX') THEN TYP_LINII = '1';\n");
-    s += insertLine(QStringLiteral(":TYP_LINII"), QStringLiteral(":OPIS"), QStringLiteral("0, 0"));
+    s += insertLineOlderStatements(QStringLiteral(":TYP_LINII"), QStringLiteral(":OPIS"),
+                                   QStringLiteral("0, 0"));
     s += QStringLiteral("  END\n"
                         "END\n"
                         "END");

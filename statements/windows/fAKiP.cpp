@@ -21,7 +21,7 @@ namespace statements {
 
 namespace {
 
-core::SingleWindow<TfmAKiP>& theWindow() {
+core::SingleWindow<TfmAKiP>& theTfmAKiP() {
     static core::SingleWindow<TfmAKiP> w;
     return w;
 }
@@ -31,7 +31,7 @@ const QString kFontParam = QStringLiteral("FK_AKIP_Font");
 } // namespace
 
 TfmAKiP* TfmAKiP::pokaz() {
-    return theWindow().show([] { return new TfmAKiP; });
+    return theTfmAKiP().show([] { return new TfmAKiP; });
 }
 
 TfmAKiP::TfmAKiP(QWidget* parent) : QWidget(parent) {

@@ -20,7 +20,7 @@ namespace statements {
 
 namespace {
 
-core::SingleWindow<TfmAnalizyFK>& theWindow() {
+core::SingleWindow<TfmAnalizyFK>& theTfmAnalizyFK() {
     static core::SingleWindow<TfmAnalizyFK> w;
     return w;
 }
@@ -41,7 +41,7 @@ bool olderIncomeOrEngine() {
 } // namespace
 
 TfmAnalizyFK* TfmAnalizyFK::Pokaz() {
-    return theWindow().show([] { return new TfmAnalizyFK; });
+    return theTfmAnalizyFK().show([] { return new TfmAnalizyFK; });
 }
 
 TfmAnalizyFK::TfmAnalizyFK(QWidget* parent) : QWidget(parent) {

@@ -35,7 +35,7 @@ namespace statements {
 
 namespace {
 
-core::SingleWindow<TfmEsprawozdania>& theWindow() {
+core::SingleWindow<TfmEsprawozdania>& theTfmEsprawozdania() {
     static core::SingleWindow<TfmEsprawozdania> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
@@ -61,11 +61,11 @@ QVariant readUserValue(const QString& name, const QVariant& def, int kind) {
 } // namespace
 
 TfmEsprawozdania* TfmEsprawozdania::Pokaz() {
-    return theWindow().show([] { return new TfmEsprawozdania; });
+    return theTfmEsprawozdania().show([] { return new TfmEsprawozdania; });
 }
 
 TfmEsprawozdania* TfmEsprawozdania::instance() {
-    return theWindow().instance();
+    return theTfmEsprawozdania().instance();
 }
 
 TfmEsprawozdania::TfmEsprawozdania(QWidget* parent) : QWidget(parent) {

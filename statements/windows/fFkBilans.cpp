@@ -39,7 +39,7 @@ namespace statements {
 
 namespace {
 
-core::SingleWindow<TfmFkBilans>& theWindow() {
+core::SingleWindow<TfmFkBilans>& theTfmFkBilans() {
     static core::SingleWindow<TfmFkBilans> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
@@ -71,11 +71,11 @@ void BoldRowsDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
 }
 
 TfmFkBilans* TfmFkBilans::Pokaz(const QString& type, const QString& reportTitle) {
-    return theWindow().show([&] { return new TfmFkBilans(type, reportTitle); });
+    return theTfmFkBilans().show([&] { return new TfmFkBilans(type, reportTitle); });
 }
 
 TfmFkBilans* TfmFkBilans::instance() {
-    return theWindow().instance();
+    return theTfmFkBilans().instance();
 }
 
 bool TfmFkBilans::ComparesWithPreviousYearPeriod() {

@@ -24,7 +24,7 @@ using older::dmWydruki;
 
 namespace {
 
-core::SingleWindow<TfmInneRap>& theWindow() {
+core::SingleWindow<TfmInneRap>& theTfmInneRap() {
     static core::SingleWindow<TfmInneRap> w;
     return w;
 }
@@ -58,7 +58,7 @@ bool editing(const data::DataSet& ds) {
 } // namespace
 
 TfmInneRap* TfmInneRap::Pokaz() {
-    return theWindow().show([] { return new TfmInneRap; });
+    return theTfmInneRap().show([] { return new TfmInneRap; });
 }
 
 TfmInneRap::TfmInneRap(QWidget* parent) : QWidget(parent) {

@@ -9,7 +9,7 @@ namespace statements {
 
 namespace {
 
-core::SingleWindow<TfmRWDef>& theWindow() {
+core::SingleWindow<TfmRWDef>& theTfmRWDef() {
     static core::SingleWindow<TfmRWDef> w;
     return w;
 }
@@ -17,7 +17,7 @@ core::SingleWindow<TfmRWDef>& theWindow() {
 } // namespace
 
 TfmRWDef* TfmRWDef::Pokaz() {
-    return theWindow().show([] { return new TfmRWDef; });
+    return theTfmRWDef().show([] { return new TfmRWDef; });
 }
 
 TfmRWDef::TfmRWDef(QWidget* parent)

@@ -25,7 +25,7 @@ using older::TdmWydruki;
 
 namespace {
 
-core::SingleWindow<TfmWODef>& theWindow() {
+core::SingleWindow<TfmWODef>& theTfmWODef() {
     static core::SingleWindow<TfmWODef> w;
     return w;
 }
@@ -33,7 +33,7 @@ core::SingleWindow<TfmWODef>& theWindow() {
 } // namespace
 
 TfmWODef* TfmWODef::Pokaz() {
-    return theWindow().show([] { return new TfmWODef; });
+    return theTfmWODef().show([] { return new TfmWODef; });
 }
 
 TfmWODef::TfmWODef(QWidget* parent) : QWidget(parent) {

@@ -39,7 +39,7 @@ using namespace indicators;
 
 namespace {
 
-core::SingleWindow<TfmWskazniki>& theWindow() {
+core::SingleWindow<TfmWskazniki>& theTfmWskazniki() {
     static core::SingleWindow<TfmWskazniki> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
@@ -47,11 +47,11 @@ core::SingleWindow<TfmWskazniki>& theWindow() {
 } // namespace
 
 TfmWskazniki* TfmWskazniki::Pokaz(const QString& group) {
-    return theWindow().show([&] { return new TfmWskazniki(group); });
+    return theTfmWskazniki().show([&] { return new TfmWskazniki(group); });
 }
 
 TfmWskazniki* TfmWskazniki::instance() {
-    return theWindow().instance();
+    return theTfmWskazniki().instance();
 }
 
 TfmWskazniki::~TfmWskazniki() {

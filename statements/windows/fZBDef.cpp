@@ -14,7 +14,7 @@ namespace statements {
 
 namespace {
 
-core::SingleWindow<TfmZBDef>& theWindow() {
+core::SingleWindow<TfmZBDef>& theTfmZBDef() {
     static core::SingleWindow<TfmZBDef> w;
     return w;
 }
@@ -22,7 +22,7 @@ core::SingleWindow<TfmZBDef>& theWindow() {
 } // namespace
 
 TfmZBDef* TfmZBDef::Pokaz(int definition) {
-    return theWindow().show([definition] { return new TfmZBDef(definition); });
+    return theTfmZBDef().show([definition] { return new TfmZBDef(definition); });
 }
 
 TfmZBDef::TfmZBDef(int definition, QWidget* parent)

@@ -51,7 +51,7 @@ QString insertSql(const Step& s) {
            cols.join(u',') + QStringLiteral(") VALUES (") + values.join(u',') + u')';
 }
 
-fb::Value dateOf(const LocalTable& s, int r, const QString& c) {
+fb::Value dateOfDictionaries(const LocalTable& s, int r, const QString& c) {
     const auto d = s.date(r, c);
     if (d && d->isValid()) return fb::Value(*d);
     return fb::Value::null();
@@ -390,7 +390,7 @@ std::vector<Step> goodsGroups(TakeOver& t) {
                            read ? fb::Value(TakeOver::AsRead(src, r, QStringLiteral("POJ")))
                                 : fb::Value::null()}
               << std::pair{QStringLiteral("DATA_WR"),
-                           read ? dateOf(src, r, QStringLiteral("DATA_WR")) : fb::Value::null()}
+                           read ? dateOfDictionaries(src, r, QStringLiteral("DATA_WR")) : fb::Value::null()}
               << std::pair{QStringLiteral("CZAS_REAL"),
                            read ? fb::Value(src.integer(r, QStringLiteral("CZAS_REAL"))) : fb::Value::null()}
               << std::pair{QStringLiteral("SKRO"),
@@ -571,7 +571,7 @@ std::vector<Step> interestRates(TakeOver& t) {
     s.label = QStringLiteral("DATA");
     s.reads = s.columns;
     s.map = [](const LocalTable& src, int r, const Lookup&) -> std::optional<fb::Params> {
-        return fb::Params{{QStringLiteral("DATA"), dateOf(src, r, QStringLiteral("DATA"))},
+        return fb::Params{{QStringLiteral("DATA"), dateOfDictionaries(src, r, QStringLiteral("DATA"))},
                           {QStringLiteral("PROCENT"), numberOf(src, r, QStringLiteral("PROCENT"))}};
     };
     return {s};

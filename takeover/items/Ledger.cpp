@@ -18,7 +18,7 @@ namespace {
 
 using core::LocalTable;
 
-QString activeYear() {
+QString activeYearLedger() {
     return core::g().ActiveMonth.right(4);
 }
 
@@ -47,11 +47,11 @@ const QStringList& ledgerColumns() {
     return c;
 }
 
-QString text(const LocalTable& s, int r, const QString& c) {
+QString textLedger(const LocalTable& s, int r, const QString& c) {
     return TakeOver::AsRead(s, r, c);
 }
 
-int integer(const LocalTable& s, int r, const QString& c) {
+int integerLedger(const LocalTable& s, int r, const QString& c) {
     return static_cast<int>(s.integer(r, c));
 }
 
@@ -59,19 +59,19 @@ fb::Params dbaseLine(const TakeOver& t, const LocalTable& s, int r, const QStrin
                      RegisterSide side) {
     const QDate invoiceDate = DateOrZero(s, r, QStringLiteral("DATAF"));
     return {{"ROKMC", period},
-            {"REJ", integer(s, r, "NR_PK") + (core::OffsetsLegacyRegisterNumbers() ? 100 : 0)},
-            {"LP_REJ", integer(s, r, "LP")},
-            {"KONTO", text(s, r, "KONTO")},
+            {"REJ", integerLedger(s, r, "NR_PK") + (core::OffsetsLegacyRegisterNumbers() ? 100 : 0)},
+            {"LP_REJ", integerLedger(s, r, "LP")},
+            {"KONTO", textLedger(s, r, "KONTO")},
             {"KWOTA_WN", AmountOrZero(s, r, "KWOTA_WN")},
             {"KWOTA_MA", AmountOrZero(s, r, "KWOTA_MA")},
             {"KWOTA_WALUTA", 0},
             {"KURS", 0},
             {"SYM_WAL", QString()},
-            {"TYP_FK", integer(s, r, "TYP_FK") == 9 ? QStringLiteral("0") : QStringLiteral("1")},
+            {"TYP_FK", integerLedger(s, r, "TYP_FK") == 9 ? QStringLiteral("0") : QStringLiteral("1")},
             {"NR_DOWODU", t.ConvertDosText(s, r, "NR_DOWODU")},
             {"NUMFAK", t.ConvertDosText(s.raw(r, "NUMFAK").left(20))},
             {"NUMPOFAK", t.ConvertDosText(s.raw(r, "NUMPOFAK").left(20))},
-            {"NR_DOK", text(s, r, "NRDOK")},
+            {"NR_DOK", textLedger(s, r, "NRDOK")},
             {"ZLECENIE", QString()},
             {"DATA", DateOrZero(s, r, "DATA")},
             {"DATA_FAKTURY", invoiceDate},
@@ -81,34 +81,34 @@ fb::Params dbaseLine(const TakeOver& t, const LocalTable& s, int r, const QStrin
             {"TERM_ZAPL", DateOrZero(s, r, "TermZapla")},
             {"DATA_WPISU", QDateTime(DateOrZero(s, r, "DATA_WPISU"), QTime(0, 0))},
             {"TRESC", t.ConvertDosText(s, r, "TRESC")},
-            {"KOMPENSATA", text(s, r, "KOMPENSATA")},
-            {"KOD", integer(s, r, "KOD")},
-            {"LP_DZIENNIK", integer(s, r, "DZIENNIK")},
-            {"RODZ_REK", integer(s, r, "Rodz_rek")},
-            {"KOMPUTER", integer(s, r, "KOMPUTER")},
-            {"OPERATOR", text(s, r, "OPERATOR")},
-            {"KOL_REJ", RegisterColumn(integer(s, r, "KOLREJ"), side)},
+            {"KOMPENSATA", textLedger(s, r, "KOMPENSATA")},
+            {"KOD", integerLedger(s, r, "KOD")},
+            {"LP_DZIENNIK", integerLedger(s, r, "DZIENNIK")},
+            {"RODZ_REK", integerLedger(s, r, "Rodz_rek")},
+            {"KOMPUTER", integerLedger(s, r, "KOMPUTER")},
+            {"OPERATOR", textLedger(s, r, "OPERATOR")},
+            {"KOL_REJ", RegisterColumn(integerLedger(s, r, "KOLREJ"), side)},
             {"NR_PACZKI", 0},
-            {"WSK", integer(s, r, "WSK")},
-            {"ROBR", integer(s, r, "ROBR")},
-            {"SYMBOL_DOK", text(s, r, "SYMBOL_DOK")},
-            {"KSIEGOWANE", integer(s, r, "END") == 1 ? QStringLiteral("T") : QStringLiteral(" ")},
+            {"WSK", integerLedger(s, r, "WSK")},
+            {"ROBR", integerLedger(s, r, "ROBR")},
+            {"SYMBOL_DOK", textLedger(s, r, "SYMBOL_DOK")},
+            {"KSIEGOWANE", integerLedger(s, r, "END") == 1 ? QStringLiteral("T") : QStringLiteral(" ")},
             {"RO_KO", QString()}};
 }
 
 fb::Params paradoxLine(const LocalTable& s, int r, const QString& period) {
     const bool currencies = !core::OmitsLegacyLedgerCurrencies();
-    const auto cut = [&](const char* c) { return text(s, r, c).left(20); };
+    const auto cut = [&](const char* c) { return textLedger(s, r, c).left(20); };
     return {{"ROKMC", period},
-            {"REJ", integer(s, r, "REJ")},
-            {"LP_REJ", integer(s, r, "LP_REJ")},
-            {"KONTO", text(s, r, "KONTO")},
+            {"REJ", integerLedger(s, r, "REJ")},
+            {"LP_REJ", integerLedger(s, r, "LP_REJ")},
+            {"KONTO", textLedger(s, r, "KONTO")},
             {"KWOTA_WN", AmountOrZero(s, r, "KWOTA_WN")},
             {"KWOTA_MA", AmountOrZero(s, r, "KWOTA_MA")},
             {"KWOTA_WALUTA", currencies ? AmountOrZero(s, r, "KWOTA_WALUTA") : core::Decimal()},
             {"KURS", currencies ? AmountOrZero(s, r, "KURS") : core::Decimal()},
-            {"SYM_WAL", currencies ? text(s, r, "SYM_WAL") : QString()},
-            {"TYP_FK", text(s, r, "TYP_FK")},
+            {"SYM_WAL", currencies ? textLedger(s, r, "SYM_WAL") : QString()},
+            {"TYP_FK", textLedger(s, r, "TYP_FK")},
             {"NR_DOWODU", cut("NR_DOWODU")},
             {"NUMFAK", cut("NUMFAK")},
             {"NUMPOFAK", cut("NUMPOFAK")},
@@ -121,19 +121,19 @@ fb::Params paradoxLine(const LocalTable& s, int r, const QString& period) {
             {"DATA_ZAPL", DateOrZero(s, r, "DATA_ZAPL")},
             {"TERM_ZAPL", DateOrZero(s, r, "TERM_ZAPL")},
             {"DATA_WPISU", QDateTime(DateOrZero(s, r, "DATA_WPISU"), QTime(0, 0))},
-            {"TRESC", text(s, r, "TRESC")},
-            {"KOMPENSATA", text(s, r, "KOMPENSATA")},
-            {"KOD", integer(s, r, "KOD")},
-            {"LP_DZIENNIK", integer(s, r, "LP_DZIENNIK")},
-            {"RODZ_REK", integer(s, r, "RODZ_REK")},
-            {"KOMPUTER", integer(s, r, "KOMPUTER")},
-            {"OPERATOR", text(s, r, "OPERATOR").left(4)},
-            {"KOL_REJ", integer(s, r, "KOL_REJ")},
+            {"TRESC", textLedger(s, r, "TRESC")},
+            {"KOMPENSATA", textLedger(s, r, "KOMPENSATA")},
+            {"KOD", integerLedger(s, r, "KOD")},
+            {"LP_DZIENNIK", integerLedger(s, r, "LP_DZIENNIK")},
+            {"RODZ_REK", integerLedger(s, r, "RODZ_REK")},
+            {"KOMPUTER", integerLedger(s, r, "KOMPUTER")},
+            {"OPERATOR", textLedger(s, r, "OPERATOR").left(4)},
+            {"KOL_REJ", integerLedger(s, r, "KOL_REJ")},
             {"NR_PACZKI", 0},
-            {"WSK", integer(s, r, "WSK")},
-            {"ROBR", integer(s, r, "ROBR")},
-            {"SYMBOL_DOK", text(s, r, "SYMBOL_DOK")},
-            {"KSIEGOWANE", text(s, r, "KSIEGOWANE")},
+            {"WSK", integerLedger(s, r, "WSK")},
+            {"ROBR", integerLedger(s, r, "ROBR")},
+            {"SYMBOL_DOK", textLedger(s, r, "SYMBOL_DOK")},
+            {"KSIEGOWANE", textLedger(s, r, "KSIEGOWANE")},
             {"RO_KO", QString()}};
 }
 
@@ -147,13 +147,13 @@ int RegisterColumn(int kolrej, RegisterSide side) {
 }
 
 QString LedgerFileOfMonth(int month) {
-    const QString year = activeYear();
+    const QString year = activeYearLedger();
     return QStringLiteral("DANE_") + twoDigits(month) + u'.' + year.right(2) + QStringLiteral("\\FK") +
            twoDigits(month) + year.right(1) + QStringLiteral(".DBF");
 }
 
 bool TakeOverLedgerMonth(TakeOver& t, int month) {
-    const QString year = activeYear();
+    const QString year = activeYearLedger();
     const QString period = year + u'.' + twoDigits(month);
     t.CurrentPeriod = period;
     t.LedgerYear = month < 1 ? core::FinancialYearOf(core::g().ActiveMonth)
@@ -207,7 +207,7 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
                 if (paradox) {
                     values = paradoxLine(source, r, period);
                 } else {
-                    const int reg = integer(source, r, QStringLiteral("NR_PK"));
+                    const int reg = integerLedger(source, r, QStringLiteral("NR_PK"));
                     if (reg != lastRegister) {
                         lastRegister = reg;
                         kind.setParam(QStringLiteral("REJ"), reg);
@@ -229,11 +229,11 @@ bool TakeOverLedgerMonth(TakeOver& t, int month) {
                 ExecuteRow(insert, values, QString(), QStringLiteral("\nNFA:") + numfak);
             }
         },
-        [&dm](const QString& text) { dm.ShowText(text); });
+        [&dm](const QString& textLedger) { dm.ShowText(textLedger); });
 }
 
 bool TakeOverMonthlyBalances(TakeOver& t) {
-    const QString calendarYear = activeYear();
+    const QString calendarYear = activeYearLedger();
     const QString fiscalYear = core::FinancialYearOf(core::g().ActiveMonth);
     const bool paradox = t.Source == SourceKind::Paradox;
     const QString relative = paradox
@@ -269,10 +269,10 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
         const QString konto = TakeOver::AsRead(source, r, QStringLiteral("KONTO"));
         if (accounts.empty() || accounts.back().konto.trimmed() != konto.trimmed())
             accounts.push_back({konto, {}});
-        Pairs& p = accounts.back().months[integer(source, r, QStringLiteral("MC"))];
+        Pairs& p = accounts.back().months[integerLedger(source, r, QStringLiteral("MC"))];
         const core::Decimal wn = AmountOrZero(source, r, QStringLiteral("KWOTA_WN"));
         const core::Decimal ma = AmountOrZero(source, r, QStringLiteral("KWOTA_MA"));
-        if (integer(source, r, QStringLiteral("ROBR")) == 0) {
+        if (integerLedger(source, r, QStringLiteral("ROBR")) == 0) {
             p.wn0 = wn;
             p.ma0 = ma;
         } else {
@@ -280,7 +280,7 @@ bool TakeOverMonthlyBalances(TakeOver& t) {
             p.ma = ma;
         }
         if (paradox && source.hasColumn(QStringLiteral("ROK")))
-            p.rok = integer(source, r, QStringLiteral("ROK"));
+            p.rok = integerLedger(source, r, QStringLiteral("ROK"));
     }
 
     const QString table = QStringLiteral("FKMIES") + year;

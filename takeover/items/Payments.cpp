@@ -19,7 +19,7 @@ namespace {
 
 using core::LocalTable;
 
-const QStringList& columns() {
+const QStringList& columnsPayments() {
     static const QStringList c{"ROKMC",        "NR_PACZKI",
                                "NR_PACZKI2",   "REJ",
                                "KOD",          "KOD2",
@@ -62,11 +62,11 @@ fb::Params unsettledMarks() {
             {"DRUK_PRZEL", QString()},    {"IMPORTMK", QString()}};
 }
 
-QString text(const LocalTable& s, int r, const QString& c) {
+QString textPayments(const LocalTable& s, int r, const QString& c) {
     return TakeOver::AsRead(s, r, c);
 }
 
-int integer(const LocalTable& s, int r, const QString& c) {
+int integerPayments(const LocalTable& s, int r, const QString& c) {
     return static_cast<int>(s.integer(r, c));
 }
 
@@ -75,15 +75,16 @@ QDate date(const LocalTable& s, int r, const QString& c, const QString& numfak) 
     if (!s.hasColumn(c)) return core::ZeroDate();
     const auto d = s.date(r, c);
     if (!d)
-        throw RowRefused(QStringLiteral("BLAD->ZAPLATY\nKOD:") + text(s, r, QStringLiteral("KOD")).trimmed() +
-                         QStringLiteral(" Fa:") + numfak + QStringLiteral("\nBłędna data w polu ") + c);
+        throw RowRefused(QStringLiteral("BLAD->ZAPLATY\nKOD:") +
+                         textPayments(s, r, QStringLiteral("KOD")).trimmed() + QStringLiteral(" Fa:") +
+                         numfak + QStringLiteral("\nBłędna data w polu ") + c);
     return d->isValid() ? *d : core::ZeroDate();
 }
 
 fb::Params dbaseRow(const TakeOver& t, const LocalTable& s, int r, PaymentsMode mode, const Bases& bases) {
-    const QString numfak = text(s, r, QStringLiteral("NUMFAK")).trimmed();
-    const int side = integer(s, r, QStringLiteral("ROBR"));
-    const int fv = integer(s, r, QStringLiteral("FV"));
+    const QString numfak = textPayments(s, r, QStringLiteral("NUMFAK")).trimmed();
+    const int side = integerPayments(s, r, QStringLiteral("ROBR"));
+    const int fv = integerPayments(s, r, QStringLiteral("FV"));
     const QDate data = date(s, r, QStringLiteral("DATA"), numfak);
     const QDate dataDwp = date(s, r, QStringLiteral("DATADWP"), numfak);
     QDate mappedDwp = dataDwp;
@@ -100,8 +101,8 @@ fb::Params dbaseRow(const TakeOver& t, const LocalTable& s, int r, PaymentsMode 
     if (explicitDue != core::ZeroDate())
         due = explicitDue;
     else
-        due = PaymentDueDate(side, bases.of(fv, side), integer(s, r, QStringLiteral("TERM_ZAP")), data,
-                             dataDwp, mappedDwp);
+        due = PaymentDueDate(side, bases.of(fv, side), integerPayments(s, r, QStringLiteral("TERM_ZAP")),
+                             data, dataDwp, mappedDwp);
     QString second = t.ConvertDosText(s, r, QStringLiteral("NUMPOFAK")).trimmed();
     if (second.isEmpty()) second = t.ConvertDosText(s, r, QStringLiteral("DWP")).trimmed();
     const core::Decimal gross = AmountOrZero(s, r, QStringLiteral("Wartosc"));
@@ -110,13 +111,13 @@ fb::Params dbaseRow(const TakeOver& t, const LocalTable& s, int r, PaymentsMode 
     return fb::Params{{"ROKMC", PeriodOf(invoiceDate)},
                       {"NR_PACZKI", 0},
                       {"NR_PACZKI2", 0},
-                      {"REJ", PaymentRegister(text(s, r, QStringLiteral("REJ")))},
-                      {"KOD", integer(s, r, QStringLiteral("KOD"))},
-                      {"KOD2", integer(s, r, QStringLiteral("KOD2"))},
+                      {"REJ", PaymentRegister(textPayments(s, r, QStringLiteral("REJ")))},
+                      {"KOD", integerPayments(s, r, QStringLiteral("KOD"))},
+                      {"KOD2", integerPayments(s, r, QStringLiteral("KOD2"))},
                       {"ROBR", side},
                       {"NUMFAK", t.ConvertDosText(s.raw(r, QStringLiteral("NUMFAK")).left(20))},
                       {"NUMPOFAK", second},
-                      {"NR_NOTY", text(s, r, QStringLiteral("NR_NOTY"))},
+                      {"NR_NOTY", textPayments(s, r, QStringLiteral("NR_NOTY"))},
                       {"DATA_FAKTURY", invoiceDate},
                       {"DATA_WPLYWU", side == 1 ? data : dataDwp},
                       {"DATA_DWP", mappedDwp},
@@ -127,15 +128,15 @@ fb::Params dbaseRow(const TakeOver& t, const LocalTable& s, int r, PaymentsMode 
                       {"PODATEK", Difference(gross, net)},
                       {"ZAPLATA", AmountOrZero(s, r, QStringLiteral("Zaplata"))},
                       {"DATA_ZAPL", date(s, r, QStringLiteral("DATA_ZAPL"), numfak)},
-                      {"DOW_ZAPL", text(s, r, QStringLiteral("DOW_ZAPL"))},
+                      {"DOW_ZAPL", textPayments(s, r, QStringLiteral("DOW_ZAPL"))},
                       {"TRESC", QString()},
-                      {"KOMPUTER", integer(s, r, QStringLiteral("KOMPUTER"))},
-                      {"OPERATOR", text(s, r, QStringLiteral("OPERATOR"))},
-                      {"JAKPLACI", integer(s, r, QStringLiteral("JAKPLACI"))},
+                      {"KOMPUTER", integerPayments(s, r, QStringLiteral("KOMPUTER"))},
+                      {"OPERATOR", textPayments(s, r, QStringLiteral("OPERATOR"))},
+                      {"JAKPLACI", integerPayments(s, r, QStringLiteral("JAKPLACI"))},
                       {"FV", fv},
-                      {"NR_KASY", integer(s, r, QStringLiteral("NR_KASY"))},
-                      {"FANO", integer(s, r, QStringLiteral("FANO"))},
-                      {"WSK_RATA", integer(s, r, QStringLiteral("RATA"))},
+                      {"NR_KASY", integerPayments(s, r, QStringLiteral("NR_KASY"))},
+                      {"FANO", integerPayments(s, r, QStringLiteral("FANO"))},
+                      {"WSK_RATA", integerPayments(s, r, QStringLiteral("RATA"))},
                       {"KOMP_ZAPL", mode == PaymentsMode::Archive ? 500 : 0},
                       {"KONTO", QString()},
                       {"KURS", 0},
@@ -144,12 +145,12 @@ fb::Params dbaseRow(const TakeOver& t, const LocalTable& s, int r, PaymentsMode 
                       {"KURS_ZAPLATA", 0},
                       {"ROZNICA_KURS", 0},
                       {"SYM_WAL", QString()},
-                      {"TRASA", integer(s, r, QStringLiteral("TRASA"))}} +
+                      {"TRASA", integerPayments(s, r, QStringLiteral("TRASA"))}} +
            unsettledMarks();
 }
 
 fb::Params paradoxRow(const LocalTable& s, int r) {
-    const int side = integer(s, r, QStringLiteral("ROBR"));
+    const int side = integerPayments(s, r, QStringLiteral("ROBR"));
     const QDate invoiceDate = DateOrZero(s, r, QStringLiteral("DATA_FAKTURY"));
     const QDate receiptDate = DateOrZero(s, r, QStringLiteral("DATA_WPLYWU"));
     // A table without the column gives the invoice date; an empty cell the zero date.
@@ -164,13 +165,14 @@ fb::Params paradoxRow(const LocalTable& s, int r) {
                {"ROKMC", PeriodOf(side == 1 ? receiptDate : invoiceDate)},
                {"NR_PACZKI", 0},
                {"NR_PACZKI2", 0},
-               {"REJ", integer(s, r, QStringLiteral("REJ"))},
-               {"KOD", integer(s, r, QStringLiteral("KOD"))},
-               {"KOD2", s.hasColumn(QStringLiteral("KOD2")) ? integer(s, r, QStringLiteral("KOD2")) : 0},
+               {"REJ", integerPayments(s, r, QStringLiteral("REJ"))},
+               {"KOD", integerPayments(s, r, QStringLiteral("KOD"))},
+               {"KOD2",
+                s.hasColumn(QStringLiteral("KOD2")) ? integerPayments(s, r, QStringLiteral("KOD2")) : 0},
                {"ROBR", side},
-               {"NUMFAK", text(s, r, QStringLiteral("NUMFAK")).left(20)},
-               {"NUMPOFAK", text(s, r, QStringLiteral("NUMPOFAK")).left(20)},
-               {"NR_NOTY", text(s, r, QStringLiteral("NR_NOTY")).left(20)},
+               {"NUMFAK", textPayments(s, r, QStringLiteral("NUMFAK")).left(20)},
+               {"NUMPOFAK", textPayments(s, r, QStringLiteral("NUMPOFAK")).left(20)},
+               {"NR_NOTY", textPayments(s, r, QStringLiteral("NR_NOTY")).left(20)},
                {"DATA_FAKTURY", invoiceDate},
                {"DATA_WPLYWU", receiptDate},
                {"DATA_DWP", receiptDate},
@@ -181,23 +183,23 @@ fb::Params paradoxRow(const LocalTable& s, int r) {
                {"PODATEK", AmountOrZero(s, r, QStringLiteral("Podatek"))},
                {"ZAPLATA", AmountOrZero(s, r, QStringLiteral("Zaplata"))},
                {"DATA_ZAPL", DateOrZero(s, r, QStringLiteral("DATA_ZAPL"))},
-               {"DOW_ZAPL", text(s, r, QStringLiteral("DOW_ZAPL"))},
-               {"TRESC", text(s, r, QStringLiteral("TRESC"))},
-               {"KOMPUTER", integer(s, r, QStringLiteral("KOMPUTER"))},
-               {"OPERATOR", text(s, r, QStringLiteral("OPERATOR")).left(4)},
-               {"JAKPLACI", integer(s, r, QStringLiteral("JAKPLACI"))},
-               {"FV", integer(s, r, QStringLiteral("FV"))},
-               {"NR_KASY", integer(s, r, QStringLiteral("NR_KASY"))},
-               {"FANO", integer(s, r, QStringLiteral("FANO"))},
-               {"WSK_RATA", integer(s, r, QStringLiteral("WSK_RATA"))},
-               {"KOMP_ZAPL", integer(s, r, QStringLiteral("KOMP_ZAPL"))},
-               {"KONTO", text(s, r, QStringLiteral("KONTO"))},
+               {"DOW_ZAPL", textPayments(s, r, QStringLiteral("DOW_ZAPL"))},
+               {"TRESC", textPayments(s, r, QStringLiteral("TRESC"))},
+               {"KOMPUTER", integerPayments(s, r, QStringLiteral("KOMPUTER"))},
+               {"OPERATOR", textPayments(s, r, QStringLiteral("OPERATOR")).left(4)},
+               {"JAKPLACI", integerPayments(s, r, QStringLiteral("JAKPLACI"))},
+               {"FV", integerPayments(s, r, QStringLiteral("FV"))},
+               {"NR_KASY", integerPayments(s, r, QStringLiteral("NR_KASY"))},
+               {"FANO", integerPayments(s, r, QStringLiteral("FANO"))},
+               {"WSK_RATA", integerPayments(s, r, QStringLiteral("WSK_RATA"))},
+               {"KOMP_ZAPL", integerPayments(s, r, QStringLiteral("KOMP_ZAPL"))},
+               {"KONTO", textPayments(s, r, QStringLiteral("KONTO"))},
                {"KURS", currency("KURS")},
                {"WART_WALUTA", currency("WART_WALUTA")},
                {"ZAPLATA_WALUTA", currency("ZAPLATA_WALUTA")},
                {"KURS_ZAPLATA", currency("KURS_ZAPLATA")},
                {"ROZNICA_KURS", currency("ROZNICA_KURS")},
-               {"SYM_WAL", currencies ? text(s, r, QStringLiteral("SYM_WAL")) : QString()},
+               {"SYM_WAL", currencies ? textPayments(s, r, QStringLiteral("SYM_WAL")) : QString()},
                {"TRASA", 0}} +
            unsettledMarks();
 }
@@ -285,7 +287,7 @@ bool TakeOverPayments(TakeOver& t, PaymentsMode mode) {
                          deleteParams);
         fb::execute(db, tr, QStringLiteral("Delete from ZAPLATY") + deleteWhere, deleteParams);
         fb::Query insert(db, tr);
-        insert.setSql(InsertSql(QStringLiteral("ZAPLATY"), columns(), {{"KAUCJA", "0"}}));
+        insert.setSql(InsertSql(QStringLiteral("ZAPLATY"), columnsPayments(), {{"KAUCJA", "0"}}));
         insert.prepare();
         QSet<QString> checked;
         const int total = source.rowCount();

@@ -16,7 +16,7 @@ namespace takeover {
 
 namespace {
 
-QString activeYear() {
+QString activeYearPackages() {
     return core::g().ActiveMonth.right(4);
 }
 
@@ -236,7 +236,7 @@ bool runBlock(TakeOver& t, const QString& text, const QString& period, int reg) 
 } // namespace
 
 QString PackagePeriod(int month) {
-    return activeYear() + u'.' + QStringLiteral("%1").arg(month, 2, 10, QChar(u'0'));
+    return activeYearPackages() + u'.' + QStringLiteral("%1").arg(month, 2, 10, QChar(u'0'));
 }
 
 QString PackageBlock(int mode, const QString& year, const QString& ledgerYear, int currentRegister) {
@@ -339,7 +339,7 @@ QString RelinkBlock(const QString& year) {
 }
 
 bool RunPackageProcedure(TakeOver& t, int mode, int month) {
-    const QString y = activeYear();
+    const QString y = activeYearPackages();
     t.LedgerYear = month < 1 ? core::FinancialYearOf(core::g().ActiveMonth)
                              : core::FinancialYearOf(QStringLiteral("%1").arg(month, 2, 10, QChar(u'0')) + y);
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
@@ -365,7 +365,7 @@ bool RelinkMonthPackages(TakeOver& t, int month) {
     if (t.RelinkProcedureBuilt == 1 || t.RelinkText.isEmpty()) {
         QString year;
         try {
-            year = EnsureYearTables(t, activeYear(), {QStringLiteral("MAGA")});
+            year = EnsureYearTables(t, activeYearPackages(), {QStringLiteral("MAGA")});
         } catch (const std::invalid_argument&) {
             t.WriteFailed = true;
             return false;

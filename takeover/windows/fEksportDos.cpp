@@ -49,7 +49,7 @@ namespace {
 
 using exchange::Tab;
 
-core::SingleWindow<TfmEksportDos>& theWindow() {
+core::SingleWindow<TfmEksportDos>& theTfmEksportDos() {
     static core::SingleWindow<TfmEksportDos> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
@@ -67,11 +67,11 @@ QLabel* label(QWidget* parent, const QString& text, const char* name) {
 } // namespace
 
 void TfmEksportDos::Pokaz() {
-    theWindow().show([] { return new TfmEksportDos; });
+    theTfmEksportDos().show([] { return new TfmEksportDos; });
 }
 
 TfmEksportDos* TfmEksportDos::Instance() {
-    return theWindow().instance();
+    return theTfmEksportDos().instance();
 }
 
 TfmEksportDos::TfmEksportDos(QWidget* parent)
@@ -86,7 +86,7 @@ TfmEksportDos::TfmEksportDos(QWidget* parent)
 }
 
 TfmEksportDos::~TfmEksportDos() {
-    theWindow().forget(this);
+    theTfmEksportDos().forget(this);
 }
 
 void TfmEksportDos::build() {
@@ -765,7 +765,7 @@ void TfmEksportDos::FormClose() {
 
 void TfmEksportDos::closeEvent(QCloseEvent* event) {
     FormClose();
-    theWindow().forget(this);
+    theTfmEksportDos().forget(this);
     QWidget::closeEvent(event);
 }
 

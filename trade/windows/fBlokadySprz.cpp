@@ -42,7 +42,7 @@ namespace {
 using blocks::BlockOrder;
 using blocks::BlockView;
 
-core::SingleWindow<TfmBlokadySprz>& theWindow() {
+core::SingleWindow<TfmBlokadySprz>& theTfmBlokadySprz() {
     static core::SingleWindow<TfmBlokadySprz> w(core::SingleWindowOptions{
         .mdiChild = true, .maximized = true, .maximizeWhenActivated = false, .activated = {}});
     return w;
@@ -56,11 +56,11 @@ bool notLifted(const fb::Value& v) {
 } // namespace
 
 TfmBlokadySprz* TfmBlokadySprz::instance() {
-    return theWindow().instance();
+    return theTfmBlokadySprz().instance();
 }
 
 void TfmBlokadySprz::Pokaz() {
-    theWindow().show([] { return new TfmBlokadySprz; });
+    theTfmBlokadySprz().show([] { return new TfmBlokadySprz; });
 }
 
 TfmBlokadySprz::TfmBlokadySprz() : list_(core::dmBazaFB().IBDatabaseZORV()) {

@@ -36,7 +36,7 @@ namespace trade {
 
 namespace {
 
-core::SingleWindow<TfmSubiekt>& theWindow() {
+core::SingleWindow<TfmSubiekt>& theTfmSubiekt() {
     static core::SingleWindow<TfmSubiekt> w;
     return w;
 }
@@ -186,11 +186,11 @@ TfmSubiekt::TfmSubiekt() : plain_(core::OffersEppImport() && !core::OffersShopDa
 TfmSubiekt::~TfmSubiekt() = default;
 
 TfmSubiekt* TfmSubiekt::instance() {
-    return theWindow().instance();
+    return theTfmSubiekt().instance();
 }
 
 void TfmSubiekt::Pokaz() {
-    theWindow().show([] { return new TfmSubiekt; });
+    theTfmSubiekt().show([] { return new TfmSubiekt; });
 }
 
 void TfmSubiekt::ChooseShop() {

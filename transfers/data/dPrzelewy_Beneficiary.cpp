@@ -18,7 +18,7 @@ QString digitsOnly(const QString& s) {
     return out;
 }
 
-QString text(const std::vector<fb::Value>& row, size_t i) {
+QString textDPrzelewyBeneficiary(const std::vector<fb::Value>& row, size_t i) {
     return row.at(i).toString();
 }
 
@@ -51,11 +51,13 @@ void TdmPrzelewy::OpenBeneficiary(int kod) {
     // apostrophe or a long address is written as it is.
     const fb::Params values{
         {QStringLiteral("KOD"), kod},
-        {QStringLiteral("NAZWA"), text(c, 0).left(50)},
-        {QStringLiteral("NIP"), text(c, 1).left(15)},
-        {QStringLiteral("NAZWA_CD"), text(c, 2).left(50)},
-        {QStringLiteral("ADRES"), (text(c, 3) + u' ' + text(c, 4)).left(40)},
-        {QStringLiteral("ADRES_CD"), (text(c, 5) + u' ' + text(c, 6)).left(40)},
+        {QStringLiteral("NAZWA"), textDPrzelewyBeneficiary(c, 0).left(50)},
+        {QStringLiteral("NIP"), textDPrzelewyBeneficiary(c, 1).left(15)},
+        {QStringLiteral("NAZWA_CD"), textDPrzelewyBeneficiary(c, 2).left(50)},
+        {QStringLiteral("ADRES"),
+         (textDPrzelewyBeneficiary(c, 3) + u' ' + textDPrzelewyBeneficiary(c, 4)).left(40)},
+        {QStringLiteral("ADRES_CD"),
+         (textDPrzelewyBeneficiary(c, 5) + u' ' + textDPrzelewyBeneficiary(c, 6)).left(40)},
     };
     try {
         fb::execute(

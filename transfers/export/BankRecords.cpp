@@ -3,6 +3,7 @@
 #include "transfers/export/CsvRecords.h"
 #include "transfers/export/DefinedLayout.h"
 #include "transfers/export/MbankRecords.h"
+#include "transfers/export/RecordText.h"
 #include "transfers/export/VtelRecord.h"
 
 #include "base/types/Win1250.h"
@@ -17,10 +18,6 @@ namespace transfers::bankexport {
 namespace {
 
 const QChar kBar = u'|';
-
-QString quoted(const QString& text) {
-    return u'"' + text + u'"';
-}
 
 // The amount as the bank reads it: grosze without a point, or with it.
 QString amountText(core::Money amount, bool withPoint) {
@@ -67,7 +64,7 @@ QString titleText(const TransferRow& row, const RecordSettings& s) {
 }
 
 // A text field of the record as the cleaner makes it.
-QString clean(const QString& text, const RecordSettings& s) {
+QString cleanBankRecords(const QString& text, const RecordSettings& s) {
     return CleanBankText(text, s.keepPolishLetters);
 }
 
@@ -79,7 +76,7 @@ QString keepLetters(const QString& text) {
 
 // A stored account as the domestic files write it, cleaned like any field.
 QString accountText(const QString& stored, const RecordSettings& s) {
-    return clean(DomesticAccountText(stored), s);
+    return cleanBankRecords(DomesticAccountText(stored), s);
 }
 
 // The split-payment title of formats 1, M and 7.
@@ -87,8 +84,8 @@ QString splitTitle(const TransferRow& row, const RecordSettings& s) {
     const QString invoice =
         row.invoice.trimmed().isEmpty() ? QStringLiteral("Kilka faktur") : keepLetters(row.invoice.trimmed());
     const QString text = titleText(row, s);
-    return QStringLiteral("/VAT/") + vatText(row.vat, false) + QStringLiteral("/IDC/") + clean(row.nip, s) +
-           QStringLiteral("/INV/") + invoice + QStringLiteral("/TXT/") +
+    return QStringLiteral("/VAT/") + vatText(row.vat, false) + QStringLiteral("/IDC/") +
+           cleanBankRecords(row.nip, s) + QStringLiteral("/INV/") + invoice + QStringLiteral("/TXT/") +
            (text.size() < 34 ? text : text.left(33));
 }
 
@@ -97,12 +94,8 @@ QByteArray bytes(const QString& record) {
 }
 
 QString socialInsuranceTitle(const TransferRow& row, const RecordSettings& s) {
-    return clean(s.companyNip, s) + kBar + clean(s.idpZus, s) + kBar + clean(row.tp, s) +
-           QStringLiteral("RRMMDD1") + kBar;
-}
-
-QString padCut(const QString& text, int length) {
-    return text.leftJustified(length, u' ', true);
+    return cleanBankRecords(s.companyNip, s) + kBar + cleanBankRecords(s.idpZus, s) + kBar +
+           cleanBankRecords(row.tp, s) + QStringLiteral("RRMMDD1") + kBar;
 }
 
 } // namespace
@@ -254,21 +247,21 @@ QByteArray WriteMultiCashRecord(const TransferRow& row, const OwnBank& bank, con
                        amountText(row.amount, false),
                        SortCode(own),
                        QStringLiteral("0"),
-                       quoted(own),
-                       quoted(beneficiary),
-                       quoted(fourLines(orderingPartyText(s), nameSeparator)),
-                       quoted(fourLines(beneficiaryText(row, s), nameSeparator)),
+                       text::quoted(own),
+                       text::quoted(beneficiary),
+                       text::quoted(fourLines(orderingPartyText(s), nameSeparator)),
+                       text::quoted(fourLines(beneficiaryText(row, s), nameSeparator)),
                        QStringLiteral("0"),
                        SortCode(beneficiary)};
     // Only an ordinary transfer carries its title; the field keeps its place for the others.
-    fields << quoted(row.type == 110 ? fourLines(row.split ? splitTitle(row, s) : titleText(row, s), kBar)
-                                     : QString());
-    fields << quoted({}) << quoted({});
+    fields << text::quoted(
+        row.type == 110 ? fourLines(row.split ? splitTitle(row, s) : titleText(row, s), kBar) : QString());
+    fields << text::quoted({}) << text::quoted({});
     QString classification = row.type == 210 ? QStringLiteral("01")
                              : row.split     ? QStringLiteral("53")
                                              : QStringLiteral("51");
     if (fields.join(u',').contains(QStringLiteral("/TI/"))) classification = QStringLiteral("71");
-    fields << quoted(classification);
+    fields << text::quoted(classification);
     QString record = fields.join(u',');
     if (upperCase) record = record.toUpper();
     return bytes(record);
@@ -283,21 +276,21 @@ QByteArray WriteElixirPliRecord(const TransferRow& row, const OwnBank& bank, con
                        amountText(row.amount, false),
                        SortCode(own),
                        beneficiaryCode,
-                       quoted(own),
-                       quoted(beneficiary),
-                       quoted(fourLines(orderingPartyText(s), kBar)),
-                       quoted(fourLines(beneficiaryText(row, s), kBar)),
+                       text::quoted(own),
+                       text::quoted(beneficiary),
+                       text::quoted(fourLines(orderingPartyText(s), kBar)),
+                       text::quoted(fourLines(beneficiaryText(row, s), kBar)),
                        QStringLiteral("0"),
                        beneficiaryCode};
     QString record;
     if (row.type == 110) {
-        fields << quoted(fourLines(row.split ? splitTitle(row, s) : titleText(row, s), kBar));
+        fields << text::quoted(fourLines(row.split ? splitTitle(row, s) : titleText(row, s), kBar));
         QString classification = row.split ? QStringLiteral("42") : QStringLiteral("51");
         if (fields.join(u',').contains(QStringLiteral("/TI/"))) classification = QStringLiteral("71");
-        fields << QStringLiteral("0") << QStringLiteral("0") << quoted(classification);
+        fields << QStringLiteral("0") << QStringLiteral("0") << text::quoted(classification);
         record = fields.join(u',');
     } else if (row.type == 120) {
-        fields << quoted(socialInsuranceTitle(row, s));
+        fields << text::quoted(socialInsuranceTitle(row, s));
         record = fields.join(u',') + u',';
     } else {
         record = fields.join(u',') + u',';
@@ -389,12 +382,12 @@ struct ElixirZeroFrame {
                               kBar + CleanBankText(s.street.trimmed(), keep) + kBar +
                               CleanBankText(s.postCode, keep) + u' ' + CleanBankText(s.city.trimmed(), keep) +
                               closing;
-        ownQuoted = quoted(own);
+        ownQuoted = text::quoted(own);
         const QString nip = CleanBankText(s.companyNip, keep);
         socialInsurance = nip + kBar + CleanBankText(s.idpZus, keep) + kBar;
         taxTitle = QStringLiteral("/NIP/") + nip + QStringLiteral("/IDP/") + CleanBankText(s.idp, keep) +
                    QStringLiteral("/TYT/");
-        payerQuoted = quoted(payer);
+        payerQuoted = text::quoted(payer);
     }
 
     QByteArray write(const TransferRow& row, QString* warning) const {
@@ -437,10 +430,10 @@ struct ElixirZeroFrame {
             QString names = row.name1.trimmed();
             names += u' ';
             names += row.name2;
-            const QStringView clean = cleanInto(buffer, QStringView(names).left(70), keep);
-            out += clean.left(35).trimmed();
+            const QStringView cleanBankRecords = cleanInto(buffer, QStringView(names).left(70), keep);
+            out += cleanBankRecords.left(35).trimmed();
             out += kBar;
-            out += part(clean, 35, 35).trimmed();
+            out += part(cleanBankRecords, 35, 35).trimmed();
         }
         out += kBar;
         out += cleanInto(buffer, QStringView(row.address2).left(35), keep).trimmed();

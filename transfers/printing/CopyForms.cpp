@@ -80,8 +80,8 @@ report::TextElement& put(Band& band, Text fn, qreal left, qreal top, qreal width
     return t;
 }
 
-void label(Band& band, const QString& text, qreal left, qreal top, const report::Style& style,
-           const QString& name = {}) {
+void labelCopyForms(Band& band, const QString& text, qreal left, qreal top, const report::Style& style,
+                    const QString& name = {}) {
     report::TextElement& t = band.addLabel(text, at(left, top, 120, style.size * 0.45), style);
     t.name = name;
 }
@@ -141,7 +141,7 @@ void copyCoupon(Band& band, int copy, int variant, const PrintSettings& s) {
     const report::Style cap = pixels(7);
     // Fields and their captions.
     box(band, 5.3, 0.0, 139.2, 8.5);
-    label(band, QStringLiteral("nazwa odbiorcy"), 6.0, 0.2, cap);
+    labelCopyForms(band, QStringLiteral("nazwa odbiorcy"), 6.0, 0.2, cap);
     put(
         band,
         [](const PrintContext& c) {
@@ -151,22 +151,22 @@ void copyCoupon(Band& band, int copy, int variant, const PrintSettings& s) {
         },
         7.1, 2.9, 130, pixels(12));
     box(band, 5.3, 8.2, 139.2, 7.9);
-    label(band, QStringLiteral("nazwa odbiorcy cd."), 6.0, 8.4, cap);
+    labelCopyForms(band, QStringLiteral("nazwa odbiorcy cd."), 6.0, 8.4, cap);
     put(band, col.joined(QStringLiteral("ADRES_1W"), QStringLiteral("ADRES_2W")), 7.4, 10.6, 130, pixels(12));
     box(band, 5.3, 15.9, 14.6, 8.5);
-    label(band, QStringLiteral("I.k."), 6.0, 16.1, cap);
+    labelCopyForms(band, QStringLiteral("I.k."), 6.0, 16.1, cap);
     box(band, 14.3, 15.9, 139.2, 8.5);
-    label(band, QStringLiteral("nr rachunku odbiorcy"), 15.0, 16.1, cap);
+    labelCopyForms(band, QStringLiteral("nr rachunku odbiorcy"), 15.0, 16.1, cap);
     box(band, 5.0, 24.1, 139.2, 8.5, kGrey);
     box(band, 5.0, 24.1, 40.2, 8.5);
-    label(band, QStringLiteral("waluta"), 60.1, 24.2, cap);
-    label(band, QStringLiteral("  kwota  "), 78.6, 24.2, cap);
+    labelCopyForms(band, QStringLiteral("waluta"), 60.1, 24.2, cap);
+    labelCopyForms(band, QStringLiteral("  kwota  "), 78.6, 24.2, cap);
     box(band, 45.2, 26.0, 50.2, 6.0);
-    label(band, QStringLiteral("W"), 45.9, 26.6, pixels(16, true));
+    labelCopyForms(band, QStringLiteral("W"), 45.9, 26.6, pixels(16, true));
     box(band, 52.1, 26.0, 57.1, 6.0);
-    label(band, QStringLiteral("P"), 52.8, 26.6, pixels(16, true));
+    labelCopyForms(band, QStringLiteral("P"), 52.8, 26.6, pixels(16, true));
     box(band, 60.1, 26.0, 71.2, 6.0);
-    label(band, QStringLiteral("PLN"), 61.0, 26.6, pixels(16, true));
+    labelCopyForms(band, QStringLiteral("PLN"), 61.0, 26.6, pixels(16, true));
     box(band, 78.6, 26.0, 139.2, 6.0);
     const QString vat = QStringLiteral("KWOTA_VAT");
     put(
@@ -177,10 +177,10 @@ void copyCoupon(Band& band, int copy, int variant, const PrintSettings& s) {
         109.8, 32.5, 29, pixels(11, true));
     box(band, 5.3, 32.3, 139.2, 8.7);
     // The ordering party's account, or for a cash deposit the amount in words.
-    label(band,
-          variant == 2 ? QStringLiteral("kwota słownie (wpłata)")
-                       : QStringLiteral("nr rachunku zleceniodawcy"),
-          6.0, 32.4, cap, QStringLiteral("LZ") + n);
+    labelCopyForms(band,
+                   variant == 2 ? QStringLiteral("kwota słownie (wpłata)")
+                                : QStringLiteral("nr rachunku zleceniodawcy"),
+                   6.0, 32.4, cap, QStringLiteral("LZ") + n);
     if (variant == 2) {
         put(band, col.field(QStringLiteral("SLOWNIE")), 6.6, 35.7, 132, pixels(11),
             QStringLiteral("SLOWNIE") + n);
@@ -190,32 +190,32 @@ void copyCoupon(Band& band, int copy, int variant, const PrintSettings& s) {
         orderingBoxes(band, col, 6.0, 35.2, s.boldAccounts);
     }
     box(band, 5.3, 40.7, 139.2, 7.1);
-    label(band, QStringLiteral("nazwa zleceniodawcy"), 6.0, 40.8, cap);
+    labelCopyForms(band, QStringLiteral("nazwa zleceniodawcy"), 6.0, 40.8, cap);
     put(band, col.field(QStringLiteral("NAZWA_1D")), 6.6, 42.9, 130, pixels(12));
     box(band, 5.3, 47.6, 139.2, 8.5);
-    label(band, QStringLiteral("nazwa zleceniodawcy cd."), 6.0, 47.7, cap);
+    labelCopyForms(band, QStringLiteral("nazwa zleceniodawcy cd."), 6.0, 47.7, cap);
     put(band, col.joined(QStringLiteral("ADRES_1D"), QStringLiteral("ADRES_2D")), 7.4, 50.5, 130, pixels(12));
     box(band, 5.3, 55.8, 139.2, 8.5);
-    label(band, QStringLiteral("tytułem"), 6.0, 55.9, cap);
+    labelCopyForms(band, QStringLiteral("tytułem"), 6.0, 55.9, cap);
     put(band, col.field(QStringLiteral("TYTULEM1")), 7.4, 59.0, 130, pixels(12));
     box(band, 5.3, 64.0, 139.2, 8.2);
-    label(band, QStringLiteral("tytułem cd."), 6.0, 64.1, cap);
+    labelCopyForms(band, QStringLiteral("tytułem cd."), 6.0, 64.1, cap);
     put(band, col.field(QStringLiteral("TYTULEM2")), 7.1, 66.7, 130, pixels(12));
     // The foot: date and signature, code, fee, bank stamp, form code.
     box(band, 5.3, 72.0, 139.2, 10.6, kGrey);
     box(band, 5.3, 73.6, 77.0, 25.1);
-    label(band, QStringLiteral("DATA:"), 7.9, 77.8, pixels(11, true));
+    labelCopyForms(band, QStringLiteral("DATA:"), 7.9, 77.8, pixels(11, true));
     put(band, col.date(s.printDate, QString(10, u' ')), 17.7, 77.8, 35, pixels(13, true));
-    label(band, QStringLiteral("pieczęć,data i podpis(y) zleceniodawcy na ostatnim blankiecie"), 8.2, 94.7,
-          cap);
-    label(band, QStringLiteral("KOD:"), 57.7, 74.6, pixels(11));
+    labelCopyForms(band, QStringLiteral("pieczęć,data i podpis(y) zleceniodawcy na ostatnim blankiecie"), 8.2,
+                   94.7, cap);
+    labelCopyForms(band, QStringLiteral("KOD:"), 57.7, 74.6, pixels(11));
     put(band, col.field(QStringLiteral("KOD")), 66.4, 74.6, 10, pixels(11, true));
     box(band, 76.7, 82.3, 102.1, 16.4);
-    label(band, QStringLiteral("Opłata:"), 77.4, 82.5, cap);
+    labelCopyForms(band, QStringLiteral("Opłata:"), 77.4, 82.5, cap);
     box(band, 101.9, 73.6, 128.9, 25.1);
     box(band, 129.1, 73.6, 138.4, 9.0);
-    label(band, copy == 1 ? QStringLiteral("06") : QStringLiteral("56"), 130.0, 75.4, pixels(19, true),
-          QStringLiteral("code") + n);
+    labelCopyForms(band, copy == 1 ? QStringLiteral("06") : QStringLiteral("56"), 130.0, 75.4,
+                   pixels(19, true), QStringLiteral("code") + n);
     band.find(QStringLiteral("code") + n)->visible = s.formCodes;
     // The beneficiary's account: boxed, or as text after the first ten boxes.
     put(band, col.when("STATUS", 2, col.field(QStringLiteral("RESZTA_W"))), 54.2, 18.5, 84,
@@ -301,19 +301,20 @@ void overprintCoupon(Band& band, const OverprintCoupon& p, const Columns& col, i
         pixels(12));
     put(band, col.field(QStringLiteral("TYTULEM1")), x, p.tytul1Top, 130, pixels(12));
     put(band, col.field(QStringLiteral("TYTULEM2")), x, p.tytul2Top, 130, pixels(12));
-    label(band, QStringLiteral("DATA:"), x, p.dateTop, pixels(11, true));
+    labelCopyForms(band, QStringLiteral("DATA:"), x, p.dateTop, pixels(11, true));
     put(band, col.date(s.printDate, QStringLiteral(" ")), p.right ? r + 11 : 17.7, p.dateTop, 35,
         pixels(13, true));
-    label(band, p.number <= 2 ? QStringLiteral("06") : QStringLiteral("56"), p.right ? r + 125.4 : 131.0,
-          75.9, pixels(19, true), QStringLiteral("code") + n);
+    labelCopyForms(band, p.number <= 2 ? QStringLiteral("06") : QStringLiteral("56"),
+                   p.right ? r + 125.4 : 131.0, 75.9, pixels(19, true), QStringLiteral("code") + n);
     band.find(QStringLiteral("code") + n)->visible = s.formCodes;
     // "Nr:" and the contractor code on the coupons ODCINKI names; never on a single copy.
     const bool code = !single && s.codeOnCoupons && s.coupons.contains(n);
-    label(band, QStringLiteral("Nr:"), p.nrCaption, p.nrTop, pixels(11), QStringLiteral("kodNrCaption") + n);
+    labelCopyForms(band, QStringLiteral("Nr:"), p.nrCaption, p.nrTop, pixels(11),
+                   QStringLiteral("kodNrCaption") + n);
     put(band, col.field(QStringLiteral("NPRZEL")), p.nrValue, p.nrTop, 30, pixels(11),
         QStringLiteral("kodNr") + n);
-    label(band, QStringLiteral("Kod kontr."), p.kodCaption, p.kodTop, pixels(11),
-          QStringLiteral("kodCaption") + n);
+    labelCopyForms(band, QStringLiteral("Kod kontr."), p.kodCaption, p.kodTop, pixels(11),
+                   QStringLiteral("kodCaption") + n);
     put(band, col.field(QStringLiteral("KOD")), p.kodValue, p.kodTop, 20, pixels(11),
         QStringLiteral("kod") + n);
     for (const QString& name : {QStringLiteral("kodNrCaption"), QStringLiteral("kodNr"),

@@ -26,8 +26,9 @@ constexpr int kDateCaptionTag = 101;
 constexpr int kNipBoxesRightTag = 501;
 constexpr int kSymbolBoxesRightTag = 601;
 
-void caption(report::Band& band, const QString& text, qreal left, qreal top, qreal px = 7, int tag = 0) {
-    report::TextElement& t = band.addLabel(text, at(left, top, 130, 2.6), arialPixels(px));
+void caption(report::Band& band, const QString& textTransferForms, qreal left, qreal top, qreal px = 7,
+             int tag = 0) {
+    report::TextElement& t = band.addLabel(textTransferForms, at(left, top, 130, 2.6), arialPixels(px));
     t.name = QString::number(tag);
 }
 
@@ -38,8 +39,9 @@ void frame(report::Band& band, qreal left, qreal top, qreal width, qreal height,
     f.name = QStringLiteral("shape");
 }
 
-report::TextElement& text(report::Band& band, std::function<QString(const PrintContext&)> fn, qreal left,
-                          qreal top, qreal width, qreal px, int tag, bool bold = false) {
+report::TextElement& textTransferForms(report::Band& band, std::function<QString(const PrintContext&)> fn,
+                                       qreal left, qreal top, qreal width, qreal px, int tag,
+                                       bool bold = false) {
     report::TextElement& t =
         band.addFunction(std::move(fn), at(left, top, width, px * 0.3), arialPixels(px, bold));
     t.name = QString::number(tag);
@@ -103,13 +105,13 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
             tax ? QStringLiteral("01. nazwa i adres organu podatkowego") : QStringLiteral("nazwa odbiorcy"),
             x + 6.3, tax ? 0.3 : 0.4, capPx);
     frame(band, x + 4.8, 2.9, 135.2, 5.0);
-    text(band, d.name, 6.3 + dataX, 3.4, 130.2, 12, tag);
+    textTransferForms(band, d.name, 6.3 + dataX, 3.4, 130.2, 12, tag);
     caption(band,
             tax ? QStringLiteral("02. nazwa i adres organu podatkowego cd")
                 : QStringLiteral("nazwa odbiorcy cd."),
             x + 6.3, tax ? 7.4 : 8.0, capPx);
     frame(band, x + 4.8, 10.1, 135.2, 5.0);
-    text(band, d.address, 6.6 + dataX, 10.6, 130, 12, tag);
+    textTransferForms(band, d.address, 6.6 + dataX, 10.6, 130, 12, tag);
     caption(band,
             tax ? QStringLiteral("03. nr rachunku bankowego organu podatkowego")
                 : QStringLiteral("nr rachunku odbiorcy"),
@@ -139,7 +141,7 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
     frame(band, x + 79.4, 25.7, 60.6, 6.4, 2);
     if (!d.vat.isEmpty()) {
         const QString vat = d.vat;
-        text(
+        textTransferForms(
             band,
             [vat](const PrintContext& ctx) {
                 return QStringLiteral("VAT: ") + ctx.value(vat).toMoney().toString().replace(u'.', u',');
@@ -156,13 +158,13 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
             tax ? QStringLiteral("07. nazwa i adres zobowiązanego") : QStringLiteral("nazwa zleceniodawcy"),
             x + 6.3, tax ? 40.7 : 40.9, capPx);
     frame(band, x + 4.8, 42.9, 135.2, 5.8);
-    text(band, d.orderingName, 6.1 + dataX, 43.4, 130, 11, tag);
+    textTransferForms(band, d.orderingName, 6.1 + dataX, 43.4, 130, 11, tag);
     caption(band,
             tax ? QStringLiteral("08. nazwa i adres zobowiązanego cd")
                 : QStringLiteral("nazwa zleceniodawcy cd."),
             x + 6.3, tax ? 49.2 : 49.1, capPx);
     frame(band, x + 4.8, 51.1, 135.2, 5.6);
-    text(band, d.orderingAddress, 6.6 + dataX, 51.6, 130, 11, tag);
+    textTransferForms(band, d.orderingAddress, 6.6 + dataX, 51.6, 130, 11, tag);
     if (tax) {
         caption(band, QStringLiteral("09. NIP lub identyfikator uzupełniający zobowiązanego"), x + 6.3, 57.9,
                 capPx);
@@ -172,12 +174,13 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
         static const qreal nipRight[] = {150.3, 154.8, 160.6, 165.4, 169.9, 175.2, 180.2,
                                          185.5, 190.2, 195.0, 200.3, 205.3, 210.3, 215.1};
         for (int i = 0; i < 14; ++i) {
-            text(band, characterOf(QStringLiteral("NIP"), i), c.right() ? nipRight[i] : nipLeft[i], 61.1, 4,
-                 12, c.right() ? kNipBoxesRightTag : kLeftTag);
+            textTransferForms(band, characterOf(QStringLiteral("NIP"), i),
+                              c.right() ? nipRight[i] : nipLeft[i], 61.1, 4, 12,
+                              c.right() ? kNipBoxesRightTag : kLeftTag);
         }
         caption(band, QStringLiteral("10. typ identyfikatora"), x + 77.8, 57.4, capPx);
-        text(band, field(QStringLiteral("TYP_ID")), c.right() ? 224.6 : 80.7, 60.6, 5, 12,
-             c.right() ? kNipBoxesRightTag : kLeftTag, true);
+        textTransferForms(band, field(QStringLiteral("TYP_ID")), c.right() ? 224.6 : 80.7, 60.6, 5, 12,
+                          c.right() ? kNipBoxesRightTag : kLeftTag, true);
         caption(band, QStringLiteral("11. okres (rok,typ okresu, nr okresu)"), x + 96.6, 57.7, capPx);
         struct PeriodBox {
             const char* column;
@@ -189,9 +192,9 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
         static const qreal periodLeft[] = {100.8, 105.8, 110.3, 115.6, 120.7, 125.7, 130.4};
         static const qreal periodRight[] = {245.0, 250.0, 254.3, 259.6, 264.8, 269.6, 274.6};
         for (int i = 0; i < 7; ++i) {
-            text(band, characterOf(QString::fromLatin1(period[i].column), period[i].index),
-                 c.right() ? periodRight[i] : periodLeft[i], 60.9, 4, 12,
-                 c.right() ? kNipBoxesRightTag : kLeftTag);
+            textTransferForms(band, characterOf(QString::fromLatin1(period[i].column), period[i].index),
+                              c.right() ? periodRight[i] : periodLeft[i], 60.9, 4, 12,
+                              c.right() ? kNipBoxesRightTag : kLeftTag);
         }
         caption(band, QStringLiteral("12. symbol formularza lub płatności"), x + 6.3, 66.9, capPx);
         caption(band,
@@ -202,9 +205,10 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
         static const qreal symbolLeft[] = {5.6, 10.8, 15.9, 20.9, 25.9, 30.7};
         static const qreal symbolRight[] = {150.3, 154.8, 159.8, 164.8, 169.9, 174.9};
         for (int i = 0; i < 6; ++i)
-            text(band, characterOf(QStringLiteral("SYMBOL"), i), c.right() ? symbolRight[i] : symbolLeft[i],
-                 69.8, 4, 12, c.right() ? kSymbolBoxesRightTag : kLeftTag);
-        text(band, d.title1, c.right() ? 181.5 : 35.7, 69.8, 102.1, 11, tag);
+            textTransferForms(band, characterOf(QStringLiteral("SYMBOL"), i),
+                              c.right() ? symbolRight[i] : symbolLeft[i], 69.8, 4, 12,
+                              c.right() ? kSymbolBoxesRightTag : kLeftTag);
+        textTransferForms(band, d.title1, c.right() ? 181.5 : 35.7, 69.8, 102.1, 11, tag);
         caption(band, QStringLiteral("14. data, pieczęć, podpis zobowiązanego"), x + 6.3, 92.3, capPx);
         report::TextElement& code =
             band.addLabel(QStringLiteral("07"), at(x + 131.0, 76.0, 8, 6), arialPixels(19, true));
@@ -219,10 +223,10 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
         caption(band, c.number == 3 ? QStringLiteral("tytulem") : QStringLiteral("tytułem"), x + 6.3, 58.3,
                 capPx);
         frame(band, x + 4.8, 60.3, 135.2, 5.8);
-        text(band, d.title1, 6.1 + dataX, 61.1, 130, 11, tag);
+        textTransferForms(band, d.title1, 6.1 + dataX, 61.1, 130, 11, tag);
         caption(band, QStringLiteral("tytułem cd."), x + 6.3, 67.3, capPx);
         frame(band, x + 4.8, 69.3, 135.2, 5.6);
-        text(band, d.title2, 6.1 + dataX, 69.8, 130, 11, tag);
+        textTransferForms(band, d.title2, 6.1 + dataX, 69.8, 130, 11, tag);
         const qreal bottom = c.lower ? 94.2 : 98.5;
         frame(band, x + 4.8, 76.5, 68.5, bottom - 76.5);
         caption(band, QStringLiteral("peiczęć,data i podpisy zleceniodawcy"), x + 6.3, c.lower ? 90.0 : 94.2);
@@ -235,7 +239,7 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
     report::TextElement& dataCaption = band.addLabel(
         QStringLiteral("DATA:"), at(x + (c.lower ? 5.8 : 7.9), dateTop, 12, 4), arialPixels(11, true));
     dataCaption.name = QString::number(kDateCaptionTag);
-    text(band, d.date, x + (c.lower ? 15.6 : 17.7), dateTop, 30, 13, tag, true);
+    textTransferForms(band, d.date, x + (c.lower ? 15.6 : 17.7), dateTop, 30, 13, tag, true);
     caption(band, QStringLiteral("15. Opłata"), x + 76.7, 83.6, tax ? 5 : 7);
     frame(band, x + 74.9, 86.8, 20.4, 5.8);
     frame(band, x + 96.6, 73.3, 24.3, (c.lower ? 94.2 : 98.4) - 73.3);
@@ -247,7 +251,8 @@ void addStaticCoupon(report::Band& band, const Coupon& c, FormKind kind, const C
             band.addLabel(QStringLiteral("Kod"), at(x + 57.4, 77.3, 8, 4), arialPixels(11));
         kodCaption.name = QStringLiteral("kodCaption") + QString::number(c.number);
         kodCaption.visible = shown;
-        report::TextElement& kod = text(band, field(d.kod), x + 63.5, 77.3, 12, c.lower ? 13 : 11, tag);
+        report::TextElement& kod =
+            textTransferForms(band, field(d.kod), x + 63.5, 77.3, 12, c.lower ? 13 : 11, tag);
         kod.name = QStringLiteral("kod") + QString::number(c.number);
         kod.visible = shown;
     }

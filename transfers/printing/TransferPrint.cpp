@@ -18,7 +18,7 @@ namespace {
 const QString kPrintTable = QStringLiteral("TEMP_DRPRZEL1");
 const QString kFourTable = QStringLiteral("TEMP_DRPRZEL4K");
 
-void text(schema::TDefinicjaTabeli& t, const QString& name, int width) {
+void textTransferPrint(schema::TDefinicjaTabeli& t, const QString& name, int width) {
     t.AddField(name, schema::ftString, static_cast<quint16>(width), 0);
 }
 void integer(schema::TDefinicjaTabeli& t, const QString& name) {
@@ -99,13 +99,13 @@ namespace {
 void addStatusAndTaxFields(schema::TDefinicjaTabeli& t) {
     integer(t, QStringLiteral("STATUS"));
     integer(t, QStringLiteral("STATUS2"));
-    text(t, QStringLiteral("TYP_ID"), 1);
-    text(t, QStringLiteral("TYP_OKRESU"), 1);
-    text(t, QStringLiteral("SYMBOL"), 6);
-    text(t, QStringLiteral("ROK"), 2);
-    text(t, QStringLiteral("NR_OKRES1"), 2);
-    text(t, QStringLiteral("NR_OKRES2"), 2);
-    text(t, QStringLiteral("NIP"), 14);
+    textTransferPrint(t, QStringLiteral("TYP_ID"), 1);
+    textTransferPrint(t, QStringLiteral("TYP_OKRESU"), 1);
+    textTransferPrint(t, QStringLiteral("SYMBOL"), 6);
+    textTransferPrint(t, QStringLiteral("ROK"), 2);
+    textTransferPrint(t, QStringLiteral("NR_OKRES1"), 2);
+    textTransferPrint(t, QStringLiteral("NR_OKRES2"), 2);
+    textTransferPrint(t, QStringLiteral("NIP"), 14);
 }
 
 } // namespace
@@ -114,39 +114,39 @@ schema::TDefinicjaTabeli PrintTableDefinition() {
     schema::TDefinicjaTabeli t;
     integer(t, QStringLiteral("KLUCZ"));
     t.AddField(QStringLiteral("DATATRAN"), schema::ftDate, 0, 0);
-    text(t, QStringLiteral("TYP_TRAN"), 3);
+    textTransferPrint(t, QStringLiteral("TYP_TRAN"), 3);
     integer(t, QStringLiteral("KOD"));
     t.AddField(QStringLiteral("KWOTA"), schema::ftCurrency, 0, 0);
     t.AddField(QStringLiteral("KWOTA_VAT"), schema::ftCurrency, 0, 0);
-    text(t, QStringLiteral("NAZWA_1W"), 70);
-    text(t, QStringLiteral("NAZWA_2W"), 50);
-    text(t, QStringLiteral("ADRES_1W"), 40);
-    text(t, QStringLiteral("ADRES_2W"), 40);
-    text(t, QStringLiteral("BANK_W"), 35);
-    text(t, QStringLiteral("KONTO_W1"), 40);
-    text(t, QStringLiteral("KONTO_W2"), 40);
-    text(t, QStringLiteral("RESZTA_W"), 40);
-    text(t, QStringLiteral("NAZWA_1D"), 70);
-    text(t, QStringLiteral("NAZWA_2D"), 35);
-    text(t, QStringLiteral("ADRES_1D"), 35);
-    text(t, QStringLiteral("ADRES_2D"), 35);
-    text(t, QStringLiteral("BANK_D"), 35);
-    text(t, QStringLiteral("KONTO_D1"), 40);
-    text(t, QStringLiteral("KONTO_D2"), 40);
-    text(t, QStringLiteral("RESZTA_D"), 40);
-    text(t, QStringLiteral("TYTULEM1"), 70);
-    text(t, QStringLiteral("TYTULEM2"), 70);
-    text(t, QStringLiteral("TYTULEM3"), 35);
-    text(t, QStringLiteral("SLOWNIE"), 100);
+    textTransferPrint(t, QStringLiteral("NAZWA_1W"), 70);
+    textTransferPrint(t, QStringLiteral("NAZWA_2W"), 50);
+    textTransferPrint(t, QStringLiteral("ADRES_1W"), 40);
+    textTransferPrint(t, QStringLiteral("ADRES_2W"), 40);
+    textTransferPrint(t, QStringLiteral("BANK_W"), 35);
+    textTransferPrint(t, QStringLiteral("KONTO_W1"), 40);
+    textTransferPrint(t, QStringLiteral("KONTO_W2"), 40);
+    textTransferPrint(t, QStringLiteral("RESZTA_W"), 40);
+    textTransferPrint(t, QStringLiteral("NAZWA_1D"), 70);
+    textTransferPrint(t, QStringLiteral("NAZWA_2D"), 35);
+    textTransferPrint(t, QStringLiteral("ADRES_1D"), 35);
+    textTransferPrint(t, QStringLiteral("ADRES_2D"), 35);
+    textTransferPrint(t, QStringLiteral("BANK_D"), 35);
+    textTransferPrint(t, QStringLiteral("KONTO_D1"), 40);
+    textTransferPrint(t, QStringLiteral("KONTO_D2"), 40);
+    textTransferPrint(t, QStringLiteral("RESZTA_D"), 40);
+    textTransferPrint(t, QStringLiteral("TYTULEM1"), 70);
+    textTransferPrint(t, QStringLiteral("TYTULEM2"), 70);
+    textTransferPrint(t, QStringLiteral("TYTULEM3"), 35);
+    textTransferPrint(t, QStringLiteral("SLOWNIE"), 100);
     addStatusAndTaxFields(t);
-    text(t, QStringLiteral("NPRZEL"), 10);
+    textTransferPrint(t, QStringLiteral("NPRZEL"), 10);
     for (int i = 1; i <= 34; ++i)
-        text(t, QStringLiteral("KW%1").arg(i), 1);
+        textTransferPrint(t, QStringLiteral("KW%1").arg(i), 1);
     for (int i = 1; i <= 27; ++i)
-        text(t, QStringLiteral("KD%1").arg(i), 1);
+        textTransferPrint(t, QStringLiteral("KD%1").arg(i), 1);
     for (int i = 1; i <= 12; ++i)
-        text(t, QStringLiteral("KWOTA%1").arg(i), 1);
-    text(t, QStringLiteral("CKWOTA"), 15);
+        textTransferPrint(t, QStringLiteral("KWOTA%1").arg(i), 1);
+    textTransferPrint(t, QStringLiteral("CKWOTA"), 15);
     return t;
 }
 
@@ -159,30 +159,30 @@ schema::TDefinicjaTabeli FourPerPageTableDefinition() {
         t.AddField(QStringLiteral("DATATRAN") + n, schema::ftDate, 0, 0);
         integer(t, QStringLiteral("KOD") + n);
         t.AddField(QStringLiteral("KWOTA") + n, schema::ftCurrency, 0, 0);
-        text(t, QStringLiteral("NAZWA") + n + u'W', 100);
-        text(t, QStringLiteral("ADRES") + n + u'W', 100);
-        text(t, QStringLiteral("BANK_W") + n, 35);
-        text(t, QStringLiteral("KONTO_W") + n, 40);
-        text(t, QStringLiteral("NAZWA") + n + u'D', 100);
-        text(t, QStringLiteral("ADRES") + n + u'D', 100);
-        text(t, QStringLiteral("BANK_D") + n, 35);
-        text(t, QStringLiteral("KONTO_D") + n, 40);
-        text(t, QStringLiteral("TYTULEM1_") + n, 140);
-        text(t, QStringLiteral("TYTULEM2_") + n, 140);
-        text(t, QStringLiteral("SLOWNIE") + n, 100);
+        textTransferPrint(t, QStringLiteral("NAZWA") + n + u'W', 100);
+        textTransferPrint(t, QStringLiteral("ADRES") + n + u'W', 100);
+        textTransferPrint(t, QStringLiteral("BANK_W") + n, 35);
+        textTransferPrint(t, QStringLiteral("KONTO_W") + n, 40);
+        textTransferPrint(t, QStringLiteral("NAZWA") + n + u'D', 100);
+        textTransferPrint(t, QStringLiteral("ADRES") + n + u'D', 100);
+        textTransferPrint(t, QStringLiteral("BANK_D") + n, 35);
+        textTransferPrint(t, QStringLiteral("KONTO_D") + n, 40);
+        textTransferPrint(t, QStringLiteral("TYTULEM1_") + n, 140);
+        textTransferPrint(t, QStringLiteral("TYTULEM2_") + n, 140);
+        textTransferPrint(t, QStringLiteral("SLOWNIE") + n, 100);
     }
     t.AddField(QStringLiteral("DATATRAN"), schema::ftDate, 0, 0);
-    text(t, QStringLiteral("TYP_TRAN"), 3);
+    textTransferPrint(t, QStringLiteral("TYP_TRAN"), 3);
     addStatusAndTaxFields(t);
     integer(t, QStringLiteral("LP"));
     for (const QChar letter : {u'A', u'B', u'C', u'D'}) {
         for (int i = 1; i <= 34; ++i)
-            text(t, letter + QStringLiteral("KW%1").arg(i), 1);
+            textTransferPrint(t, letter + QStringLiteral("KW%1").arg(i), 1);
         for (int i = 1; i <= 34; ++i)
-            text(t, letter + QStringLiteral("KD%1").arg(i), 1);
+            textTransferPrint(t, letter + QStringLiteral("KD%1").arg(i), 1);
         for (int i = 1; i <= 12; ++i)
-            text(t, letter + QStringLiteral("KWOTA%1").arg(i), 1);
-        text(t, letter + QStringLiteral("CKWOTA"), 15);
+            textTransferPrint(t, letter + QStringLiteral("KWOTA%1").arg(i), 1);
+        textTransferPrint(t, letter + QStringLiteral("CKWOTA"), 15);
     }
     return t;
 }

@@ -16,11 +16,11 @@ namespace transfers {
 
 namespace {
 
-int session() {
+int sessionDPrzelewyProposals() {
     return core::g().SessionNumber;
 }
 
-void restart(fb::Transaction& tr) {
+void restartDPrzelewyProposals(fb::Transaction& tr) {
     tr.end();
     tr.start();
 }
@@ -105,7 +105,7 @@ bool TdmPrzelewy::ComputeProposals(int method, const QDate& date1, const QDate& 
         fb::execute(
             db_,
             QStringLiteral("EXECUTE PROCEDURE P_FAPRZELPROP(:PKOMP, :METODA, :PDATA1, :PDATA2, :JAKIE_SZ)"),
-            {{QStringLiteral("PKOMP"), session()},
+            {{QStringLiteral("PKOMP"), sessionDPrzelewyProposals()},
              {QStringLiteral("METODA"), method},
              {QStringLiteral("PDATA1"), date1},
              {QStringLiteral("PDATA2"), date2},
@@ -122,7 +122,7 @@ bool TdmPrzelewy::ComputeProposals(int method, const QDate& date1, const QDate& 
                                     "0.001) or sum(ZAPLATA) is null)");
         sql += QStringLiteral(" order by KOD, TERM_ZAPL");
         fb::Params params = registerParams();
-        params.append({QStringLiteral("K"), session()});
+        params.append({QStringLiteral("K"), sessionDPrzelewyProposals()});
 
         fb::inOwnTransaction(db_, [&](fb::Transaction& tr) {
             data::DataSet groups;
@@ -148,7 +148,7 @@ bool TdmPrzelewy::ComputeProposals(int method, const QDate& date1, const QDate& 
                         "ADRES_1W, ADRES_2W, KLUCZ) values (:K, :KOD, :TERM_ZAPL, :WARTOSC, :ZAPLATA, "
                         ":DO_ZAPLATY, 0, 0, :BANK_W, :KONTO_W, :UWAGI, :SPLIT, :NAZWA_1W, :NAZWA_2W, "
                         ":ADRES_1W, :ADRES_2W, :KLUCZ)"),
-                    {{QStringLiteral("K"), session()},
+                    {{QStringLiteral("K"), sessionDPrzelewyProposals()},
                      {QStringLiteral("KOD"), kod},
                      {QStringLiteral("TERM_ZAPL"), groups.value(QStringLiteral("TERM_ZAPL"))},
                      {QStringLiteral("WARTOSC"), value},
@@ -209,7 +209,7 @@ TdmPrzelewy::ProposalPayee TdmPrzelewy::FillProposalPayee(int kod) {
 void TdmPrzelewy::OpenProposals(const QString& orderBy) {
     proposalOrder_ = core::checkedColumnList(orderBy, true);
     proposals_->close();
-    restart(*proposalsTr_);
+    restartDPrzelewyProposals(*proposalsTr_);
     proposals_->setSql(
         QStringLiteral(
             "select WYBOR, KOD, NAZWA_1W, UWAGI, KWOTA, DO_ZAPLATY, TERM_ZAPL, WARTOSC, ZAPLATA, "
@@ -217,7 +217,7 @@ void TdmPrzelewy::OpenProposals(const QString& orderBy) {
             "NR_BANKU, KLUCZ, KOMPUTER, TYTULEM4, SPLIT, KWOTA_VAT from TEMP_FAPRZEL3 where "
             "KOMPUTER=:K order by ") +
         proposalOrder_);
-    proposals_->setParam(QStringLiteral("K"), session());
+    proposals_->setParam(QStringLiteral("K"), sessionDPrzelewyProposals());
     proposals_->open();
     proposals_->fetchAll();
     FormatProposalColumns(*proposals_);
@@ -237,13 +237,13 @@ void TdmPrzelewy::FormatProposalColumns(data::DataSet& proposals) {
 
 void TdmPrzelewy::OpenProposalItems() {
     proposalItems_->close();
-    restart(*proposalItemsTr_);
+    restartDPrzelewyProposals(*proposalItemsTr_);
     if (!proposals_->active() || proposals_->isEmpty()) return;
     proposalItems_->setSql(QStringLiteral("select ") + itemColumns() +
                            QStringLiteral(" from TEMP_FAPRZEL1 where KOMPUTER=:K and KOD=:KOD") +
                            splitCondition() + registerCondition() +
                            QStringLiteral(" order by TERM_ZAPL, DATA"));
-    proposalItems_->setParam(QStringLiteral("K"), session());
+    proposalItems_->setParam(QStringLiteral("K"), sessionDPrzelewyProposals());
     proposalItems_->setParam(QStringLiteral("KOD"), proposals_->value(QStringLiteral("KOD")));
     for (const auto& [name, value] : registerParams())
         proposalItems_->setParam(name, value);
@@ -252,7 +252,7 @@ void TdmPrzelewy::OpenProposalItems() {
 
 void TdmPrzelewy::LoadProposalInvoices(int kod, const QString& account) {
     fb::Params params = registerParams();
-    params.append({QStringLiteral("K"), session()});
+    params.append({QStringLiteral("K"), sessionDPrzelewyProposals()});
     params.append({QStringLiteral("KOD"), kod});
     QString order = QStringLiteral("TERM_ZAPL, DATA");
     if (core::UsesTransferSpecifications()) {
@@ -276,7 +276,7 @@ void TdmPrzelewy::LoadProposalInvoices(int kod, const QString& account) {
     OpenDeductionInvoices(QStringLiteral("select ") + itemColumns() +
                               QStringLiteral(" from TEMP_FAPRZEL1 where KOMPUTER=:K and KOD=:KOD and ROBR=2 "
                                              "order by TERM_ZAPL"),
-                          {{QStringLiteral("K"), session()}, {QStringLiteral("KOD"), kod}});
+                          {{QStringLiteral("K"), sessionDPrzelewyProposals()}, {QStringLiteral("KOD"), kod}});
 }
 
 void TdmPrzelewy::PayProposal(int mode, const QDate& issueDate, bool keepDueDates, int ownBank) {
@@ -291,7 +291,8 @@ void TdmPrzelewy::PayProposal(int mode, const QDate& issueDate, bool keepDueDate
     if (keepDueDates) {
         // The payee's invoices wait for a transfer each, due on their own date.
         fb::inOwnTransaction(db_, [&](fb::Transaction& tr) {
-            const fb::Params own{{QStringLiteral("K"), session()}, {QStringLiteral("KOD"), kod}};
+            const fb::Params own{{QStringLiteral("K"), sessionDPrzelewyProposals()},
+                                 {QStringLiteral("KOD"), kod}};
             fb::execute(db_, tr, QStringLiteral("delete from TEMP_FAPRZEL2 where KOMPUTER=:K and KOD=:KOD"),
                         own);
             fb::execute(
@@ -332,7 +333,7 @@ void TdmPrzelewy::PayProposal(int mode, const QDate& issueDate, bool keepDueDate
         fb::inOwnTransaction(db_, [&](fb::Transaction& tr) {
             const auto setAmount = [&](const data::DataSet& row, bool withVat) {
                 fb::Params p{{QStringLiteral("KWOTA"), row.value(QStringLiteral("KWOTA"))},
-                             {QStringLiteral("K"), session()},
+                             {QStringLiteral("K"), sessionDPrzelewyProposals()},
                              {QStringLiteral("KLUCZYK"), row.value(QStringLiteral("KLUCZYK"))}};
                 if (withVat) p.append({QStringLiteral("KWOTA_VAT"), row.value(QStringLiteral("KWOTA_VAT"))});
                 fb::execute(db_, tr,
@@ -372,7 +373,8 @@ void TdmPrzelewy::PayProposal(int mode, const QDate& issueDate, bool keepDueDate
             }
             const std::array<QString, 4> title = BuildProposalTitle(rq);
 
-            fb::Params p{{QStringLiteral("K"), session()}, {QStringLiteral("KLUCZ"), klucz}};
+            fb::Params p{{QStringLiteral("K"), sessionDPrzelewyProposals()},
+                         {QStringLiteral("KLUCZ"), klucz}};
             QString accountSet;
             if (!gl.PickResult.isEmpty()) {
                 const auto account = fb::readRow(
@@ -451,7 +453,7 @@ void TdmPrzelewy::SetProposalTitleLine(int line, const QString& text) {
         db_,
         QStringLiteral("update TEMP_FAPRZEL3 set TYTULEM%1=:T where KOMPUTER=:K and KLUCZ=:KLUCZ").arg(line),
         {{QStringLiteral("T"), text.left(kTitleLineWidth)},
-         {QStringLiteral("K"), session()},
+         {QStringLiteral("K"), sessionDPrzelewyProposals()},
          {QStringLiteral("KLUCZ"), klucz}});
     OpenProposals(proposalOrder_);
     locateProposalKey(klucz);
@@ -465,7 +467,7 @@ void TdmPrzelewy::EndProposals() {
     restartChoice();
     choiceTr_->end();
     fb::inOwnTransaction(db_, [&](fb::Transaction& tr) {
-        const fb::Params own{{QStringLiteral("K"), session()}};
+        const fb::Params own{{QStringLiteral("K"), sessionDPrzelewyProposals()}};
         fb::execute(db_, tr, QStringLiteral("delete from TEMP_FAPRZEL1 where KOMPUTER=:K"), own);
         fb::execute(db_, tr, QStringLiteral("delete from TEMP_FAPRZEL3 where KOMPUTER=:K"), own);
     });
@@ -482,13 +484,14 @@ void TdmPrzelewy::locateProposalKey(int klucz) {
 core::Money TdmPrzelewy::MarkedProposalSum() {
     const auto row =
         fb::readRow(db_, QStringLiteral("select sum(KWOTA) from TEMP_FAPRZEL3 where KOMPUTER=:K and WYBOR=1"),
-                    {{QStringLiteral("K"), session()}});
+                    {{QStringLiteral("K"), sessionDPrzelewyProposals()}});
     return row ? row->at(0).toMoney() : core::Money();
 }
 
 void TdmPrzelewy::SetProposalAccount(int kod, const QString& account) {
-    const fb::Params p{
-        {QStringLiteral("K"), session()}, {QStringLiteral("KOD"), kod}, {QStringLiteral("A"), account}};
+    const fb::Params p{{QStringLiteral("K"), sessionDPrzelewyProposals()},
+                       {QStringLiteral("KOD"), kod},
+                       {QStringLiteral("A"), account}};
     fb::inOwnTransaction(db_, [&](fb::Transaction& tr) {
         fb::execute(db_, tr,
                     QStringLiteral("update TEMP_FAPRZEL1 set KONTO_BANK=:A where KOMPUTER=:K and KOD=:KOD"),

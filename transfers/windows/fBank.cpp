@@ -20,7 +20,7 @@ namespace transfers {
 
 namespace {
 
-core::SingleWindow<TfmBank>& theWindow() {
+core::SingleWindow<TfmBank>& theTfmBank() {
     static core::SingleWindow<TfmBank> w;
     return w;
 }
@@ -34,7 +34,7 @@ bool editing(const data::DataSet& ds) {
 } // namespace
 
 TfmBank* TfmBank::pokaz() {
-    return theWindow().show([] { return new TfmBank; });
+    return theTfmBank().show([] { return new TfmBank; });
 }
 
 TfmBank::TfmBank(QWidget* parent) : QWidget(parent) {
@@ -115,7 +115,7 @@ TfmBank::TfmBank(QWidget* parent) : QWidget(parent) {
 }
 
 TfmBank::~TfmBank() {
-    theWindow().forget(this);
+    theTfmBank().forget(this);
 }
 
 data::DataSet& TfmBank::banks() {
@@ -287,7 +287,7 @@ void TfmBank::closeEvent(QCloseEvent* event) {
         data::DataSet& ds = banks();
         if (editing(ds)) ds.cancel();
         masterdata::dmFBKartoteki().Commit(kBanks);
-        theWindow().forget(this);
+        theTfmBank().forget(this);
     }
     QWidget::closeEvent(event);
 }

@@ -39,7 +39,7 @@ namespace transfers {
 
 namespace {
 
-core::SingleWindow<TfmExportDoBanku>& theWindow() {
+core::SingleWindow<TfmExportDoBanku>& theTfmExportDoBanku() {
     static core::SingleWindow<TfmExportDoBanku> w(core::SingleWindowOptions{true, false, true, {}});
     return w;
 }
@@ -55,7 +55,7 @@ int storedIndex(const QString& name) {
 } // namespace
 
 TfmExportDoBanku* TfmExportDoBanku::pokaz() {
-    return theWindow().show([] { return new TfmExportDoBanku; });
+    return theTfmExportDoBanku().show([] { return new TfmExportDoBanku; });
 }
 
 TfmExportDoBanku::TfmExportDoBanku(QWidget* parent)
@@ -236,7 +236,7 @@ TfmExportDoBanku::TfmExportDoBanku(QWidget* parent)
 }
 
 TfmExportDoBanku::~TfmExportDoBanku() {
-    theWindow().forget(this);
+    theTfmExportDoBanku().forget(this);
 }
 
 void TfmExportDoBanku::showBank() {

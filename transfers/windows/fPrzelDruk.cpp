@@ -41,23 +41,23 @@ namespace transfers {
 
 namespace {
 
-core::SingleWindow<TfmPrzelDruk>& theWindow() {
+core::SingleWindow<TfmPrzelDruk>& theTfmPrzelDruk() {
     static core::SingleWindow<TfmPrzelDruk> w;
     return w;
 }
 
-const QString kCopiesSetting = QStringLiteral("IloscKopiiPrzelewu");
+const QString kCopiesSettingFPrzelDruk = QStringLiteral("IloscKopiiPrzelewu");
 
 } // namespace
 
 TfmPrzelDruk* TfmPrzelDruk::pokaz() {
-    TfmPrzelDruk* w = theWindow().show([] { return new TfmPrzelDruk(dmPrzelewy()); });
+    TfmPrzelDruk* w = theTfmPrzelDruk().show([] { return new TfmPrzelDruk(dmPrzelewy()); });
     if (w) w->setMode(printing::PrintMode);
     return w;
 }
 
 TfmPrzelDruk* TfmPrzelDruk::pokaz1() {
-    TfmPrzelDruk* w = theWindow().show([] { return new TfmPrzelDruk(dmPrzelewy()); });
+    TfmPrzelDruk* w = theTfmPrzelDruk().show([] { return new TfmPrzelDruk(dmPrzelewy()); });
     if (w) w->setMode(printing::ArchiveMode);
     return w;
 }
@@ -198,12 +198,12 @@ TfmPrzelDruk::TfmPrzelDruk(TdmPrzelewy& dm, QWidget* parent)
     od_->setDate(core::PeriodFirstDate(month));
     do_->setDate(core::PeriodLastDate(month));
     dm_.OpenOwnBanks(false);
-    copies_->setCurrentIndex(static_cast<int>(
-        std::clamp<qint64>(core::ParamStore().ReadInteger(kCopiesSetting, 2, core::ScopeStation), 0, 2)));
+    copies_->setCurrentIndex(static_cast<int>(std::clamp<qint64>(
+        core::ParamStore().ReadInteger(kCopiesSettingFPrzelDruk, 2, core::ScopeStation), 0, 2)));
 }
 
 TfmPrzelDruk::~TfmPrzelDruk() {
-    theWindow().forget(this);
+    theTfmPrzelDruk().forget(this);
 }
 
 void TfmPrzelDruk::setMode(int mode) {
@@ -494,9 +494,9 @@ void TfmPrzelDruk::closeEvent(QCloseEvent* event) {
         dm_.ColumnList.clear();
         sets_->End();
         core::g().FormCommand.clear();
-        core::ParamStore().WriteValue(kCopiesSetting, copies_->currentIndex(), core::KindInteger,
+        core::ParamStore().WriteValue(kCopiesSettingFPrzelDruk, copies_->currentIndex(), core::KindInteger,
                                       core::ScopeStation);
-        theWindow().forget(this);
+        theTfmPrzelDruk().forget(this);
     }
     QWidget::closeEvent(event);
 }

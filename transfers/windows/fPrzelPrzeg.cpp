@@ -45,7 +45,7 @@ namespace transfers {
 
 namespace {
 
-core::SingleWindow<TfmPrzelPrzeg>& theWindow() {
+core::SingleWindow<TfmPrzelPrzeg>& theTfmPrzelPrzeg() {
     static core::SingleWindow<TfmPrzelPrzeg> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
@@ -55,7 +55,7 @@ const QString kCopiesSetting = QStringLiteral("IloscKopiiPrzelewu");
 } // namespace
 
 TfmPrzelPrzeg* TfmPrzelPrzeg::Pokaz(int mode) {
-    return theWindow().show([mode] { return new TfmPrzelPrzeg(dmPrzelewy(), mode); });
+    return theTfmPrzelPrzeg().show([mode] { return new TfmPrzelPrzeg(dmPrzelewy(), mode); });
 }
 
 TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
@@ -184,7 +184,7 @@ TfmPrzelPrzeg::TfmPrzelPrzeg(TdmPrzelewy& dm, int mode, QWidget* parent)
 }
 
 TfmPrzelPrzeg::~TfmPrzelPrzeg() {
-    theWindow().forget(this);
+    theTfmPrzelPrzeg().forget(this);
 }
 
 bool TfmPrzelPrzeg::LoadTransfers() {
@@ -385,7 +385,7 @@ void TfmPrzelPrzeg::closeEvent(QCloseEvent* event) {
     sets_->End();
     core::ParamStore().WriteValue(kCopiesSetting, copies_->currentIndex(), core::KindInteger,
                                   core::ScopeStation);
-    theWindow().forget(this);
+    theTfmPrzelPrzeg().forget(this);
     QWidget::closeEvent(event);
 }
 

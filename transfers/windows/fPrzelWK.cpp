@@ -26,14 +26,14 @@ namespace transfers {
 
 namespace {
 
-core::SingleWindow<TfmPrzelWK>& theWindow() {
+core::SingleWindow<TfmPrzelWK>& theTfmPrzelWK() {
     static core::SingleWindow<TfmPrzelWK> w([] {
         core::SingleWindowOptions o;
         o.maximizeWhenActivated = true;
         // The entry window reopens the payee set for its own payee: the list
         // reads its rows again each time it becomes active.
         o.activated = [] {
-            if (TfmPrzelWK* w = theWindow().instance()) w->Reload();
+            if (TfmPrzelWK* w = theTfmPrzelWK().instance()) w->Reload();
         };
         return o;
     }());
@@ -43,7 +43,7 @@ core::SingleWindow<TfmPrzelWK>& theWindow() {
 } // namespace
 
 TfmPrzelWK* TfmPrzelWK::Pokaz() {
-    return theWindow().show([] { return new TfmPrzelWK(dmPrzelewy()); });
+    return theTfmPrzelWK().show([] { return new TfmPrzelWK(dmPrzelewy()); });
 }
 
 TfmPrzelWK::TfmPrzelWK(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
@@ -106,7 +106,7 @@ TfmPrzelWK::TfmPrzelWK(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), dm_(
 }
 
 TfmPrzelWK::~TfmPrzelWK() {
-    theWindow().forget(this);
+    theTfmPrzelWK().forget(this);
 }
 
 void TfmPrzelWK::Reload() {
@@ -223,7 +223,7 @@ void TfmPrzelWK::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
         dm_.ClosePayeeList();
-        theWindow().forget(this);
+        theTfmPrzelWK().forget(this);
     }
     QWidget::closeEvent(event);
 }

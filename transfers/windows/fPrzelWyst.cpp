@@ -44,7 +44,7 @@ namespace transfers {
 
 namespace {
 
-core::SingleWindow<TfmPrzelWyst>& theWindow() {
+core::SingleWindow<TfmPrzelWyst>& theTfmPrzelWyst() {
     static core::SingleWindow<TfmPrzelWyst> w;
     return w;
 }
@@ -59,8 +59,8 @@ QLineEdit* lineEdit(QWidget* parent, const QString& name, int length) {
 } // namespace
 
 TfmPrzelWyst* TfmPrzelWyst::Pokaz() {
-    if (TfmPrzelWyst* w = theWindow().raised()) return w;
-    return theWindow().open(new TfmPrzelWyst(dmPrzelewy()));
+    if (TfmPrzelWyst* w = theTfmPrzelWyst().raised()) return w;
+    return theTfmPrzelWyst().open(new TfmPrzelWyst(dmPrzelewy()));
 }
 
 TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
@@ -277,7 +277,7 @@ TfmPrzelWyst::TfmPrzelWyst(TdmPrzelewy& dm, QWidget* parent) : QWidget(parent), 
 }
 
 TfmPrzelWyst::~TfmPrzelWyst() {
-    theWindow().forget(this);
+    theTfmPrzelWyst().forget(this);
 }
 
 int TfmPrzelWyst::payeeCode() const {
@@ -724,7 +724,7 @@ void TfmPrzelWyst::closeEvent(QCloseEvent* event) {
         dm_.OpenOwnBanks(false);
         dm_.tblPrzelewy1().close();
         dm_.tblTytulem().close();
-        theWindow().forget(this);
+        theTfmPrzelWyst().forget(this);
     }
     QWidget::closeEvent(event);
 }

@@ -22,7 +22,7 @@ namespace transfers {
 
 namespace {
 
-core::SingleWindow<TfmPrzelZest>& theWindow() {
+core::SingleWindow<TfmPrzelZest>& theTfmPrzelZest() {
     static core::SingleWindow<TfmPrzelZest> w;
     return w;
 }
@@ -30,7 +30,7 @@ core::SingleWindow<TfmPrzelZest>& theWindow() {
 } // namespace
 
 TfmPrzelZest* TfmPrzelZest::pokaz() {
-    return theWindow().show([] { return new TfmPrzelZest; });
+    return theTfmPrzelZest().show([] { return new TfmPrzelZest; });
 }
 
 TfmPrzelZest::TfmPrzelZest(QWidget* parent) : QWidget(parent) {
@@ -89,7 +89,7 @@ TfmPrzelZest::TfmPrzelZest(QWidget* parent) : QWidget(parent) {
 }
 
 TfmPrzelZest::~TfmPrzelZest() {
-    theWindow().forget(this);
+    theTfmPrzelZest().forget(this);
 }
 
 printing::TZestawieniePrzelewow TfmPrzelZest::WywolanieWydruku() const {
@@ -125,7 +125,7 @@ void TfmPrzelZest::PrepareClick() {
 }
 
 void TfmPrzelZest::closeEvent(QCloseEvent* event) {
-    theWindow().forget(this);
+    theTfmPrzelZest().forget(this);
     QWidget::closeEvent(event);
 }
 

@@ -17,7 +17,7 @@ namespace transfers {
 
 namespace {
 
-core::SingleWindow<TfmZestPBank>& theWindow() {
+core::SingleWindow<TfmZestPBank>& theTfmZestPBank() {
     static core::SingleWindow<TfmZestPBank> w;
     return w;
 }
@@ -26,8 +26,8 @@ core::SingleWindow<TfmZestPBank>& theWindow() {
 
 TfmZestPBank* TfmZestPBank::pokaz(const QVariantList& args) {
     // A window opened for another export shows that export's condition.
-    if (TfmZestPBank* open = theWindow().instance(); open && !args.isEmpty()) open->close();
-    return theWindow().show([&args] { return new TfmZestPBank(args); });
+    if (TfmZestPBank* open = theTfmZestPBank().instance(); open && !args.isEmpty()) open->close();
+    return theTfmZestPBank().show([&args] { return new TfmZestPBank(args); });
 }
 
 TfmZestPBank::TfmZestPBank(const QVariantList& args, QWidget* parent) : QWidget(parent) {
@@ -79,7 +79,7 @@ TfmZestPBank::TfmZestPBank(const QVariantList& args, QWidget* parent) : QWidget(
 }
 
 TfmZestPBank::~TfmZestPBank() {
-    theWindow().forget(this);
+    theTfmZestPBank().forget(this);
 }
 
 void TfmZestPBank::showAccount() {
@@ -104,7 +104,7 @@ bool TfmZestPBank::PrintClick() {
 }
 
 void TfmZestPBank::closeEvent(QCloseEvent* event) {
-    theWindow().forget(this);
+    theTfmZestPBank().forget(this);
     QWidget::closeEvent(event);
 }
 

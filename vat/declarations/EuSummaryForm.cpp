@@ -21,7 +21,7 @@ using report::mm;
 using report::Style;
 using report::TextElement;
 
-const QString kAmountMask = QStringLiteral("### ### ##0");
+const QString kAmountMaskEuSummaryForm = QStringLiteral("### ### ##0");
 // The columns of a section's table: left edge and width, in millimetres.
 constexpr std::pair<qreal, qreal> kColumns[] = {{0, 12}, {12, 22}, {34, 76}, {110, 50}, {160, 30}};
 
@@ -69,7 +69,7 @@ void sectionRows(report::Report& r, report::MemoryDataSource& data, const std::v
     d.addField(QStringLiteral("KOD_KRAJU"), QRectF(mm(13), 0, mm(20), mm(6)), {},
                font(9, false, Qt::AlignCenter));
     d.addField(QStringLiteral("NIP_UE"), QRectF(mm(36), 0, mm(72), mm(6)), {}, font(9));
-    d.addField(QStringLiteral("WARTOSC"), QRectF(mm(111), 0, mm(47), mm(6)), kAmountMask,
+    d.addField(QStringLiteral("WARTOSC"), QRectF(mm(111), 0, mm(47), mm(6)), kAmountMaskEuSummaryForm,
                font(9, false, Qt::AlignRight));
     for (auto [x, w] : kColumns)
         frame(d, x, 0, w, 6);
@@ -127,7 +127,7 @@ void taxpayerPart(Band& t, const EuFormData& data) {
     label(t, QStringLiteral("Wiersze w częsci C,D i E stanowią listę rozwijałną"), 0, 107, 190, 4, font(7));
 }
 
-void signaturePart(Band& t) {
+void signaturePartEuSummaryForm(Band& t) {
     t.height = mm(130);
     frame(t, 0, 0, 190, 40);
     label(t, QStringLiteral("F. POPIS PODATNIKA LUB OSOBY REPREZENRUJĄCEJ PODATNIKA"), 1, 0, 188, 6,
@@ -176,7 +176,7 @@ EuSummaryForm::EuSummaryForm(const EuFormData& data) : d_(std::make_unique<Impl>
     sectionRows(d.acquisitions, d.acquisitionsRows, data.acquisitions);
     sectionHeads(d.services, QStringLiteral("E. INFORMACJA O WEWNĄTRZWSPÓLNOTOWYM ŚWIADCZENIU USŁUG"));
     sectionRows(d.services, d.servicesRows, data.services);
-    signaturePart(d.signature.titleBand());
+    signaturePartEuSummaryForm(d.signature.titleBand());
     d.composite.title = QStringLiteral("VAT-UE");
     d.composite.reports = {&d.title, &d.acquisitions, &d.services, &d.signature};
 }

@@ -26,7 +26,7 @@ using report::Style;
 
 const QString kAmountMask = QStringLiteral("### ### ##0.00");
 // The columns of the rows: left edge and width, in millimetres.
-constexpr std::pair<qreal, qreal> kColumns[] = {{0, 10}, {10, 18}, {28, 82}, {110, 35}, {145, 45}};
+constexpr std::pair<qreal, qreal> kColumnsVat27Form[] = {{0, 10}, {10, 18}, {28, 82}, {110, 35}, {145, 45}};
 
 // An amount as printed: empty for zero.
 QString amount(const core::Money& m) {
@@ -45,7 +45,7 @@ void columnHeads(Band& h, const QString& title, const QString& basis) {
     const QStringList heads = {QStringLiteral("Lp."), QString(), QStringLiteral("Nazwa nabywcy"),
                                QStringLiteral("NIP nabywcy"), QStringLiteral("Kwota")};
     int i = 0;
-    for (auto [x, w] : kColumns) {
+    for (auto [x, w] : kColumnsVat27Form) {
         frame(h, x, 11, w, 11);
         if (i == 1) {
             label(h, QStringLiteral("Nastąpiła"), x, 11, w, 4, font(6, true, Qt::AlignCenter));
@@ -74,7 +74,7 @@ void rowBand(report::Report& r, report::MemoryDataSource& data, const std::vecto
     d.addField(QStringLiteral("NIP"), QRectF(mm(111), 0, mm(33), mm(7)), {}, font(8));
     d.addField(QStringLiteral("KWOTA"), QRectF(mm(146), 0, mm(43), mm(7)), {},
                font(8, false, Qt::AlignRight));
-    for (auto [x, w] : kColumns)
+    for (auto [x, w] : kColumnsVat27Form)
         frame(d, x, 0, w, 7);
 }
 

@@ -13,7 +13,7 @@ namespace vat {
 
 namespace {
 
-const QString kAmountMask = QStringLiteral("0.00");
+const QString kAmountMaskEuRegister = QStringLiteral("0.00");
 
 report::Style euStyle(qreal size, bool bold = false, Qt::Alignment align = Qt::AlignLeft) {
     report::Style st;
@@ -290,32 +290,34 @@ void EuRegisterPrintout::build() {
     det.addField(QStringLiteral("DATA_FAKTURY"), at(dates, 0), QStringLiteral("dd.mm.yyyy"), text);
     det.addField(QStringLiteral("DATA_WPLYWU"), at(dates, 1), QStringLiteral("dd.mm.yyyy"), text);
     det.addField(QStringLiteral("DATA_POP"), at(dates, 2), QStringLiteral("dd.mm.yyyy"), text);
-    det.addField(QStringLiteral("WARTOSC"), at(value, 0), kAmountMask, num);
+    det.addField(QStringLiteral("WARTOSC"), at(value, 0), kAmountMaskEuRegister, num);
     det.addField(QStringLiteral("SYM_WAL"), at(value, 1), {}, num);
-    det.addField(QStringLiteral("WART_WALUTA"), at(value, 2), kAmountMask, num);
+    det.addField(QStringLiteral("WART_WALUTA"), at(value, 2), kAmountMaskEuRegister, num);
     det.addField(QStringLiteral("KURS"), at(value, 3), QStringLiteral("0.0000"), num);
     det.addField(QStringLiteral("STAWKA"), at(rate, 0), {}, num);
-    det.addField(QStringLiteral("NETTO"), at(base, 0), kAmountMask, num);
-    det.addField(QStringLiteral("PODATEK"), at(vat, 0), kAmountMask, num);
-    if (purchase) det.addField(QStringLiteral("WAR_BEZ_POTRAC"), at(noDeduction, 0), kAmountMask, num);
-    det.addField(QStringLiteral("NETTO"), at(liability, 0), kAmountMask, num);
-    det.addField(QStringLiteral("ZAPLATA"), at(paid, 0), kAmountMask, num);
+    det.addField(QStringLiteral("NETTO"), at(base, 0), kAmountMaskEuRegister, num);
+    det.addField(QStringLiteral("PODATEK"), at(vat, 0), kAmountMaskEuRegister, num);
+    if (purchase)
+        det.addField(QStringLiteral("WAR_BEZ_POTRAC"), at(noDeduction, 0), kAmountMaskEuRegister, num);
+    det.addField(QStringLiteral("NETTO"), at(liability, 0), kAmountMaskEuRegister, num);
+    det.addField(QStringLiteral("ZAPLATA"), at(paid, 0), kAmountMaskEuRegister, num);
     det.addField(QStringLiteral("DATA_ZAPL"), at(paid, 1), QStringLiteral("dd.mm.yyyy"), num);
     det.addField(QStringLiteral("DOW_ZAPL"), at(paid, 2), {}, num);
-    if (purchase) det.addField(QStringLiteral("PODATEK"), at(inputVat, 0), kAmountMask, num);
+    if (purchase) det.addField(QStringLiteral("PODATEK"), at(inputVat, 0), kAmountMaskEuRegister, num);
     det.addLine(QRectF(0, det.height - 1, end, 0), 0.5);
 
     // The sums under their columns: value (PLN), currency value (WAL), base,
     // VAT, non-deductible value, liability and input VAT.
     const auto sums = [&](report::Band& b, report::TextElement::Accumulation acc, bool currency) {
         const auto sum = [&](const char* field, const Col& c) {
-            b.addExpression(QStringLiteral("SUM(") + QLatin1String(field) + u')', at(c, 0), kAmountMask,
-                            boldNum, acc);
+            b.addExpression(QStringLiteral("SUM(") + QLatin1String(field) + u')', at(c, 0),
+                            kAmountMaskEuRegister, boldNum, acc);
         };
         sum("WARTOSC", value);
         if (currency) {
             b.addLabel(QStringLiteral("PLN"), QRectF(value.x + value.w + 1, 1, 24, line), bold);
-            b.addExpression(QStringLiteral("SUM(WART_WALUTA)"), at(value, 1), kAmountMask, boldNum, acc);
+            b.addExpression(QStringLiteral("SUM(WART_WALUTA)"), at(value, 1), kAmountMaskEuRegister, boldNum,
+                            acc);
             b.addLabel(QStringLiteral("WAL"), QRectF(value.x + value.w + 1, 1 + line, 24, line), bold);
         }
         sum("NETTO", base);

@@ -35,7 +35,7 @@ std::function<void(const RegisterChoices&, const RegisterSelection&)>& TextPrint
 
 namespace {
 
-const QString kAmountMask = QStringLiteral("### ### ##0.00");
+const QString kAmountMaskRegisterPrintout = QStringLiteral("### ### ##0.00");
 const char* const kRates[] = {"23", "22", "08", "07", "06", "05", "04", "03"};
 
 QString vatCaption(const QString& code) {
@@ -691,17 +691,19 @@ void RegisterPrintout::buildMain() {
 
     // Sums of one band: value, net and VAT at their places, rate columns after.
     auto addSums = [&](report::Band& b, qreal top, report::TextElement::Accumulation acc) {
-        b.addExpression(QStringLiteral("SUM(WARTOSC)"), QRectF(190, top, 80, h), kAmountMask, boldNum, acc);
-        b.addExpression(QStringLiteral("SUM(NETTO)"), QRectF(272, top, 76, h), kAmountMask, boldNum, acc);
-        b.addExpression(QStringLiteral("SUM(PODATEK)"), QRectF(272, top + line, 76, h), kAmountMask, boldNum,
-                        acc);
+        b.addExpression(QStringLiteral("SUM(WARTOSC)"), QRectF(190, top, 80, h), kAmountMaskRegisterPrintout,
+                        boldNum, acc);
+        b.addExpression(QStringLiteral("SUM(NETTO)"), QRectF(272, top, 76, h), kAmountMaskRegisterPrintout,
+                        boldNum, acc);
+        b.addExpression(QStringLiteral("SUM(PODATEK)"), QRectF(272, top + line, 76, h),
+                        kAmountMaskRegisterPrintout, boldNum, acc);
         qreal x = 350;
         for (const RateColumn& col : cols) {
             b.addExpression(QStringLiteral("SUM(") + col.field + QStringLiteral(")"),
-                            QRectF(x, top, width, h), kAmountMask, boldNum, acc);
+                            QRectF(x, top, width, h), kAmountMaskRegisterPrintout, boldNum, acc);
             if (!col.second.isEmpty())
                 b.addExpression(QStringLiteral("SUM(") + col.second + QStringLiteral(")"),
-                                QRectF(x, top + line, width, h), kAmountMask, boldNum, acc);
+                                QRectF(x, top + line, width, h), kAmountMaskRegisterPrintout, boldNum, acc);
             x += width + 1;
         }
     };
@@ -795,7 +797,7 @@ void RegisterPrintout::buildMain() {
     }
     // Amounts of the document (a cancelled one shows what its stock lines hold).
     auto amount = [&](const QString& field, const QRectF& rect, const QString& cancelledField) {
-        report::TextElement& e = doc->addField(field, rect, kAmountMask, num);
+        report::TextElement& e = doc->addField(field, rect, kAmountMaskRegisterPrintout, num);
         if (!daily) {
             RegisterPrintout* self = this;
             e.onPrint = [self, cancelled, cancelledField](const report::PrintContext& ctx, QString& t,
@@ -804,7 +806,7 @@ void RegisterPrintout::buildMain() {
                 t = core::FormatNumberMask(
                     self->cancelledAmount(static_cast<int>(ctx.value(QStringLiteral("NR_PACZKI")).toInt()),
                                           cancelledField),
-                    kAmountMask);
+                    kAmountMaskRegisterPrintout);
             };
         }
     };
@@ -886,9 +888,9 @@ void RegisterPrintout::buildTotals(bool inComposite) {
             auto put = [&](const QString& f, qreal y) {
                 if (sums)
                     b.addExpression(QStringLiteral("SUM(") + f + QStringLiteral(")"),
-                                    QRectF(px, y, width, 13), kAmountMask, st);
+                                    QRectF(px, y, width, 13), kAmountMaskRegisterPrintout, st);
                 else
-                    b.addField(f, QRectF(px, y, width, 13), kAmountMask, st);
+                    b.addField(f, QRectF(px, y, width, 13), kAmountMaskRegisterPrintout, st);
             };
             put(col.field, top);
             if (!col.second.isEmpty()) put(col.second, top + 14);
@@ -996,10 +998,12 @@ void RegisterPrintout::buildOneRow() {
                               QStringLiteral("WAR_00"), QStringLiteral("WAR_ZW"), QStringLiteral("PODATEK")};
     const qreal first = 558, step = 56, end = first + amounts.size() * step;
     auto addSums = [&](report::Band& b, qreal top, report::TextElement::Accumulation acc) {
-        b.addExpression(QStringLiteral("SUM(WARTOSC)"), QRectF(492, top, 64, h), kAmountMask, boldNum, acc);
+        b.addExpression(QStringLiteral("SUM(WARTOSC)"), QRectF(492, top, 64, h), kAmountMaskRegisterPrintout,
+                        boldNum, acc);
         for (int i = 0; i < amounts.size(); ++i)
             b.addExpression(QStringLiteral("SUM(") + amounts[i] + QStringLiteral(")"),
-                            QRectF(first + i * step, top, step - 1, h), kAmountMask, boldNum, acc);
+                            QRectF(first + i * step, top, step - 1, h), kAmountMaskRegisterPrintout, boldNum,
+                            acc);
     };
 
     const RegisterChoices c = c_;
@@ -1090,9 +1094,9 @@ void RegisterPrintout::buildOneRow() {
     det.addField(QStringLiteral("KOD"), QRectF(264, 0, 32, h), QString(), text);
     det.addField(QStringLiteral("NAZWA"), QRectF(298, 0, 122, h), QString(), text);
     det.addField(QStringLiteral("NIP"), QRectF(422, 0, 68, h), QString(), text);
-    det.addField(QStringLiteral("WARTOSC"), QRectF(492, 0, 64, h), kAmountMask, num);
+    det.addField(QStringLiteral("WARTOSC"), QRectF(492, 0, 64, h), kAmountMaskRegisterPrintout, num);
     for (int i = 0; i < amounts.size(); ++i)
-        det.addField(amounts[i], QRectF(first + i * step, 0, step - 1, h), kAmountMask, num);
+        det.addField(amounts[i], QRectF(first + i * step, 0, step - 1, h), kAmountMaskRegisterPrintout, num);
 
     report::Band& sum = r.summary();
     sum.height = h + 6;

@@ -58,7 +58,7 @@ struct LevelSums {
 };
 
 // settled × part / whole, the share at most the whole part; 0 when whole is 0.
-Money shareOf(Money part, Money settled, Money whole) {
+Money shareOfSettlementPrintout(Money part, Money settled, Money whole) {
     if (whole.isZero()) return Money();
     const bool atLeastWhole = whole > Money() ? settled >= whole : settled <= whole;
     if (atLeastWhole) return part;
@@ -168,8 +168,9 @@ private:
             const Money net = last.rateNet[static_cast<size_t>(rate.index)];
             if (net.isZero()) continue;
             const Money vat = rate.vat ? last.rateVat[static_cast<size_t>(rate.index)] : Money();
-            const Money settledNet = shareOf(net, invoiceNet_, last.net);
-            const Money settledVat = rate.vat ? shareOf(vat, invoiceVat_, last.vat) : Money();
+            const Money settledNet = shareOfSettlementPrintout(net, invoiceNet_, last.net);
+            const Money settledVat =
+                rate.vat ? shareOfSettlementPrintout(vat, invoiceVat_, last.vat) : Money();
             for (RateSums* s : {&invoice_, &month_.rates, &group_.rates, &grand_.rates}) {
                 const auto i = static_cast<size_t>(rate.index);
                 s->net[i] += net;

@@ -36,7 +36,7 @@ namespace vat {
 
 namespace {
 
-core::SingleWindow<TfmAFZ_KK>& theWindow() {
+core::SingleWindow<TfmAFZ_KK>& theTfmAFZ_KK() {
     static core::SingleWindow<TfmAFZ_KK> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
@@ -54,11 +54,11 @@ void showError(const std::exception& e) {
 } // namespace
 
 TfmAFZ_KK* TfmAFZ_KK::Pokaz() {
-    return theWindow().show([] { return new TfmAFZ_KK; });
+    return theTfmAFZ_KK().show([] { return new TfmAFZ_KK; });
 }
 
 TfmAFZ_KK* TfmAFZ_KK::instance() {
-    return theWindow().instance();
+    return theTfmAFZ_KK().instance();
 }
 
 TfmAFZ_KK::TfmAFZ_KK() {
@@ -147,7 +147,7 @@ TfmAFZ_KK::~TfmAFZ_KK() {
     grid_->setDataSet(nullptr);
     goodsGrid_->setDataSet(nullptr);
     stockGrid_->setDataSet(nullptr);
-    theWindow().forget(this);
+    theTfmAFZ_KK().forget(this);
 }
 
 bool TfmAFZ_KK::costsTab() const {

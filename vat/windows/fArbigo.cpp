@@ -28,7 +28,7 @@ using namespace vat::imports;
 
 namespace {
 
-core::SingleWindow<TfmArbigo>& theWindow() {
+core::SingleWindow<TfmArbigo>& theTfmArbigo() {
     static core::SingleWindow<TfmArbigo> w(core::SingleWindowOptions{false});
     return w;
 }
@@ -37,7 +37,7 @@ core::SingleWindow<TfmArbigo>& theWindow() {
 
 // A window of its own, opened in the middle of its screen's free area.
 void TfmArbigo::Pokaz() {
-    if (theWindow().raised()) return;
+    if (theTfmArbigo().raised()) return;
     auto* w = new TfmArbigo;
     w->adjustSize();
     if (QScreen* screen = w->screen()) {
@@ -45,7 +45,7 @@ void TfmArbigo::Pokaz() {
         placed.moveCenter(screen->availableGeometry().center());
         w->move(placed.topLeft());
     }
-    theWindow().open(w);
+    theTfmArbigo().open(w);
 }
 
 TfmArbigo::TfmArbigo(QWidget* parent) : QWidget(parent) {
@@ -100,7 +100,7 @@ TfmArbigo::TfmArbigo(QWidget* parent) : QWidget(parent) {
 }
 
 TfmArbigo::~TfmArbigo() {
-    theWindow().forget(this);
+    theTfmArbigo().forget(this);
 }
 
 // Coming back to the window from another one empties the list, so that an

@@ -35,7 +35,7 @@ namespace vat {
 
 namespace {
 
-core::SingleWindow<TfmRozlVatu>& theWindow() {
+core::SingleWindow<TfmRozlVatu>& theTfmRozlVatu() {
     static core::SingleWindow<TfmRozlVatu> w(core::SingleWindowOptions{true, true, true, {}});
     return w;
 }
@@ -45,11 +45,11 @@ const QString kWaitText = QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !
 } // namespace
 
 TfmRozlVatu* TfmRozlVatu::pokaz() {
-    return theWindow().show([] { return new TfmRozlVatu; });
+    return theTfmRozlVatu().show([] { return new TfmRozlVatu; });
 }
 
 TfmRozlVatu* TfmRozlVatu::instance() {
-    return theWindow().instance();
+    return theTfmRozlVatu().instance();
 }
 
 TfmRozlVatu::TfmRozlVatu() : results_(std::make_unique<settlement::ResultList>()) {
@@ -125,7 +125,7 @@ TfmRozlVatu::TfmRozlVatu() : results_(std::make_unique<settlement::ResultList>()
 }
 
 TfmRozlVatu::~TfmRozlVatu() {
-    theWindow().forget(this);
+    theTfmRozlVatu().forget(this);
 }
 
 bool TfmRozlVatu::eventFilter(QObject* o, QEvent* e) {

@@ -27,7 +27,7 @@ namespace vat {
 
 namespace {
 
-core::SingleWindow<TfmVat27>& theWindow() {
+core::SingleWindow<TfmVat27>& theTfmVat27() {
     static core::SingleWindow<TfmVat27> w;
     return w;
 }
@@ -35,11 +35,11 @@ core::SingleWindow<TfmVat27>& theWindow() {
 } // namespace
 
 TfmVat27* TfmVat27::Pokaz() {
-    return theWindow().show([] { return new TfmVat27; });
+    return theTfmVat27().show([] { return new TfmVat27; });
 }
 
 TfmVat27* TfmVat27::instance() {
-    return theWindow().instance();
+    return theTfmVat27().instance();
 }
 
 TfmVat27::TfmVat27() {
@@ -101,7 +101,7 @@ TfmVat27::TfmVat27() {
 }
 
 TfmVat27::~TfmVat27() {
-    theWindow().forget(this);
+    theTfmVat27().forget(this);
 }
 
 void TfmVat27::closeEvent(QCloseEvent* e) {

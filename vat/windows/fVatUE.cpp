@@ -29,7 +29,7 @@ namespace vat {
 
 namespace {
 
-core::SingleWindow<TfmVatUE>& theWindow() {
+core::SingleWindow<TfmVatUE>& theTfmVatUE() {
     static core::SingleWindow<TfmVatUE> w;
     return w;
 }
@@ -39,11 +39,11 @@ const QString kServicesRegister = QStringLiteral("RejUslugVATUE");
 } // namespace
 
 TfmVatUE* TfmVatUE::pokaz() {
-    return theWindow().show([] { return new TfmVatUE; });
+    return theTfmVatUE().show([] { return new TfmVatUE; });
 }
 
 TfmVatUE* TfmVatUE::instance() {
-    return theWindow().instance();
+    return theTfmVatUE().instance();
 }
 
 TfmVatUE::TfmVatUE() {
@@ -87,7 +87,7 @@ TfmVatUE::TfmVatUE() {
 }
 
 TfmVatUE::~TfmVatUE() {
-    theWindow().forget(this);
+    theTfmVatUE().forget(this);
 }
 
 void TfmVatUE::closeEvent(QCloseEvent* e) {

@@ -25,7 +25,7 @@ namespace vat {
 
 namespace {
 
-core::SingleWindow<TfmWydrRejVatRR>& theWindow() {
+core::SingleWindow<TfmWydrRejVatRR>& theTfmWydrRejVatRR() {
     static core::SingleWindow<TfmWydrRejVatRR> w;
     return w;
 }
@@ -51,11 +51,11 @@ QList<int> chooseKeys(fb::Database& db, const QString& caption, const QString& f
 } // namespace
 
 TfmWydrRejVatRR* TfmWydrRejVatRR::Pokaz() {
-    return theWindow().show([] { return new TfmWydrRejVatRR; });
+    return theTfmWydrRejVatRR().show([] { return new TfmWydrRejVatRR; });
 }
 
 TfmWydrRejVatRR* TfmWydrRejVatRR::instance() {
-    return theWindow().instance();
+    return theTfmWydrRejVatRR().instance();
 }
 
 TfmWydrRejVatRR::TfmWydrRejVatRR() {
@@ -88,7 +88,7 @@ TfmWydrRejVatRR::TfmWydrRejVatRR() {
 }
 
 TfmWydrRejVatRR::~TfmWydrRejVatRR() {
-    theWindow().forget(this);
+    theTfmWydrRejVatRR().forget(this);
 }
 
 void TfmWydrRejVatRR::BtnPrzygotujClick() {

@@ -41,7 +41,7 @@ namespace vat {
 
 namespace {
 
-core::SingleWindow<TfmWydrRejZak>& theWindow() {
+core::SingleWindow<TfmWydrRejZak>& theTfmWydrRejZak() {
     static core::SingleWindow<TfmWydrRejZak> w([] {
         core::SingleWindowOptions o;
         o.maximizeWhenActivated = true;
@@ -91,11 +91,11 @@ bool chooseMany(data::DataSet& ds, const QString& caption, const QString& field,
 
 TfmWydrRejZak* TfmWydrRejZak::pokaz(const QString& kind) {
     core::g().RegisterKind = kind;
-    return theWindow().show([kind] { return new TfmWydrRejZak(kind); });
+    return theTfmWydrRejZak().show([kind] { return new TfmWydrRejZak(kind); });
 }
 
 TfmWydrRejZak* TfmWydrRejZak::instance() {
-    return theWindow().instance();
+    return theTfmWydrRejZak().instance();
 }
 
 QCheckBox* TfmWydrRejZak::kindBox(const char* name) const {
@@ -611,7 +611,7 @@ void TfmWydrRejZak::closeEvent(QCloseEvent* e) {
     writeValue(QStringLiteral("SizeWydrRejzak"), 7 + widgets::checkedIndex(rgCzcionka_), core::KindInteger);
     writeValue(QStringLiteral("NieDrukowacVAT_OO"), cbBezVatOO_->isChecked(), core::KindBoolean);
     core::g().PrintoutKind.clear();
-    theWindow().forget(this);
+    theTfmWydrRejZak().forget(this);
     QWidget::closeEvent(e);
 }
 

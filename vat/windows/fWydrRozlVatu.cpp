@@ -27,7 +27,7 @@ namespace vat {
 
 namespace {
 
-core::SingleWindow<TfmWydrRozlVatu>& theWindow() {
+core::SingleWindow<TfmWydrRozlVatu>& theTfmWydrRozlVatu() {
     static core::SingleWindow<TfmWydrRozlVatu> w;
     return w;
 }
@@ -35,11 +35,11 @@ core::SingleWindow<TfmWydrRozlVatu>& theWindow() {
 } // namespace
 
 TfmWydrRozlVatu* TfmWydrRozlVatu::pokaz() {
-    return theWindow().show([] { return new TfmWydrRozlVatu; });
+    return theTfmWydrRozlVatu().show([] { return new TfmWydrRozlVatu; });
 }
 
 TfmWydrRozlVatu* TfmWydrRozlVatu::instance() {
-    return theWindow().instance();
+    return theTfmWydrRozlVatu().instance();
 }
 
 TfmWydrRozlVatu::TfmWydrRozlVatu() {
@@ -76,7 +76,7 @@ TfmWydrRozlVatu::TfmWydrRozlVatu() {
 }
 
 TfmWydrRozlVatu::~TfmWydrRozlVatu() {
-    theWindow().forget(this);
+    theTfmWydrRozlVatu().forget(this);
 }
 
 void TfmWydrRozlVatu::showEvent(QShowEvent* e) {

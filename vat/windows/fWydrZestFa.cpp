@@ -32,7 +32,7 @@ namespace vat {
 
 namespace {
 
-core::SingleWindow<TfmWydrZestFa>& theWindow() {
+core::SingleWindow<TfmWydrZestFa>& theTfmWydrZestFa() {
     static core::SingleWindow<TfmWydrZestFa> w;
     return w;
 }
@@ -40,11 +40,11 @@ core::SingleWindow<TfmWydrZestFa>& theWindow() {
 } // namespace
 
 TfmWydrZestFa* TfmWydrZestFa::pokaz() {
-    return theWindow().show([] { return new TfmWydrZestFa; });
+    return theTfmWydrZestFa().show([] { return new TfmWydrZestFa; });
 }
 
 TfmWydrZestFa* TfmWydrZestFa::instance() {
-    return theWindow().instance();
+    return theTfmWydrZestFa().instance();
 }
 
 TfmWydrZestFa::TfmWydrZestFa() {
@@ -118,7 +118,7 @@ TfmWydrZestFa::TfmWydrZestFa() {
 }
 
 TfmWydrZestFa::~TfmWydrZestFa() {
-    theWindow().forget(this);
+    theTfmWydrZestFa().forget(this);
 }
 
 void TfmWydrZestFa::showEvent(QShowEvent* e) {

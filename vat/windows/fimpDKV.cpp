@@ -32,7 +32,7 @@ using namespace vat::imports;
 
 namespace {
 
-core::SingleWindow<TfimpDKV>& theWindow() {
+core::SingleWindow<TfimpDKV>& theTfimpDKV() {
     static core::SingleWindow<TfimpDKV> w(core::SingleWindowOptions{false});
     return w;
 }
@@ -40,7 +40,7 @@ core::SingleWindow<TfimpDKV>& theWindow() {
 } // namespace
 
 void TfimpDKV::pokaz() {
-    theWindow().show([] { return new TfimpDKV; });
+    theTfimpDKV().show([] { return new TfimpDKV; });
 }
 
 TfimpDKV::TfimpDKV(QWidget* parent)
@@ -132,7 +132,7 @@ TfimpDKV::TfimpDKV(QWidget* parent)
 }
 
 TfimpDKV::~TfimpDKV() {
-    theWindow().forget(this);
+    theTfimpDKV().forget(this);
     rows_->close();
 }
 
