@@ -33,7 +33,7 @@ const QString kIniKey = QStringLiteral("AKiPAutomatycznie");
 core::Decimal amount(std::int64_t units) {
     return core::Decimal(units, older::kValueScale);
 }
-std::int64_t units(const core::Decimal& d) {
+std::int64_t unitsdRWDzial(const core::Decimal& d) {
     return d.rescaled(older::kValueScale).unscaled();
 }
 
@@ -178,11 +178,11 @@ std::vector<SourceBalances::Group> SourceBalances::run(const Query& q) const {
         if (q.like ? !core::LocalTable::Like(r.konto, q.kontoP) : r.konto != q.kontoP) continue;
         std::int64_t v = 0;
         if (q.side == u"WN")
-            v = units(r.wn);
+            v = unitsdRWDzial(r.wn);
         else if (q.side == u"MA")
-            v = units(r.ma);
+            v = unitsdRWDzial(r.ma);
         else
-            v = units(r.wn) - units(r.ma);
+            v = unitsdRWDzial(r.wn) - unitsdRWDzial(r.ma);
         TMcAktualna& g = groups[q.together ? QString() : r.konto];
         g.Add(valueOf(amount(v), amount(r.mc == q.month ? v : 0)));
     }

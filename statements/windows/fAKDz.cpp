@@ -26,7 +26,7 @@ using departments::dmRWDzial;
 
 namespace {
 
-core::SingleWindow<TfmAKDz>& theWindow() {
+core::SingleWindow<TfmAKDz>& theTfmAKDz() {
     static core::SingleWindow<TfmAKDz> w;
     return w;
 }
@@ -53,7 +53,7 @@ public:
 } // namespace
 
 TfmAKDz* TfmAKDz::Pokaz() {
-    return theWindow().show([] { return new TfmAKDz; });
+    return theTfmAKDz().show([] { return new TfmAKDz; });
 }
 
 TfmAKDz::TfmAKDz(QWidget* parent) : QWidget(parent) {

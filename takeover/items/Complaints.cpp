@@ -14,11 +14,11 @@ namespace {
 
 using core::LocalTable;
 
-QString text(const LocalTable& s, int r, const char* c) {
+QString textComplaints(const LocalTable& s, int r, const char* c) {
     return TakeOver::AsRead(s, r, QString::fromLatin1(c));
 }
 
-fb::Value fourDecimals(const LocalTable& s, int r, const char* c) {
+fb::Value fourDecimalsComplaints(const LocalTable& s, int r, const char* c) {
     return fb::Value(AmountOrZero(s, r, QString::fromLatin1(c)).rescaled(4));
 }
 
@@ -27,15 +27,15 @@ fb::Params lineValues(TakeOver& t, const LocalTable& s, int r) {
     for (const char* c :
          {"TYP", "ASORT", "NR_DOK", "DWP", "NR_ZWROTU", "MAGAZYN", "PRZYCZYNA", "PARTIA", "UZN_PRZYCZ",
           "K_ZAGOSP", "WPIS_K", "WPIS_P", "WPIS_U", "OPERATOR", "UWAGI", "ZAMOBCE"})
-        p << std::pair{QString::fromLatin1(c), fb::Value(text(s, r, c))};
+        p << std::pair{QString::fromLatin1(c), fb::Value(textComplaints(s, r, c))};
     for (const char* c : {"KOD", "PLATNIK"})
         p << std::pair{QString::fromLatin1(c), fb::Value(s.integer(r, QString::fromLatin1(c)))};
     for (const char* c : {"DATA", "DATA_R", "DATA_F"})
         p << std::pair{QString::fromLatin1(c), fb::Value(DateOrZero(s, r, QString::fromLatin1(c)))};
-    p << std::pair{QStringLiteral("NUMFAK"), fb::Value(text(s, r, "NUMFAK").left(20))};
+    p << std::pair{QStringLiteral("NUMFAK"), fb::Value(textComplaints(s, r, "NUMFAK").left(20))};
     for (const char* c :
          {"CENA_F", "CENA2", "PROC_UPUST", "ILOSC", "ILOSC_KG", "ILOSC_Z_FA", "ILOSC_ZAM", "CENA", "WARTOSC"})
-        p << std::pair{QString::fromLatin1(c), fourDecimals(s, r, c)};
+        p << std::pair{QString::fromLatin1(c), fourDecimalsComplaints(s, r, c)};
     for (const char* c : {"NR_ZW", "NR_PW", "ZAM"})
         p << std::pair{QString::fromLatin1(c), fb::Value(QString())};
     p << std::pair{QStringLiteral("DATA_W"), fb::Value(core::ZeroDate())};
@@ -58,14 +58,15 @@ fb::Params documentValues(TakeOver& t, const LocalTable& s, int r) {
                  {QStringLiteral("NR_ZW"), QString()}};
     for (const char* c :
          {"NR_DOK", "NR_ZWROTU", "DWP", "T1", "T2", "DECYZJA_T", "ZATWIERDZ", "OPISANE", "FKOR"})
-        p << std::pair{QString::fromLatin1(c), fb::Value(text(s, r, c))};
+        p << std::pair{QString::fromLatin1(c), fb::Value(textComplaints(s, r, c))};
     for (int n = 1; n <= 8; ++n) {
         const QString c = QStringLiteral("OCENA") + QString::number(n);
         p << std::pair{c, fb::Value(t.ConvertDosText(s, r, c))};
     }
     for (const char* c : {"ANUL", "TERMIN"})
         p << std::pair{QString::fromLatin1(c), fb::Value(s.integer(r, QString::fromLatin1(c)))};
-    p << std::pair{QStringLiteral("BLOKADA"), fb::Value(text(s, r, "NR_ZWROTU").trimmed().isEmpty() ? 0 : 1)};
+    p << std::pair{QStringLiteral("BLOKADA"),
+                   fb::Value(textComplaints(s, r, "NR_ZWROTU").trimmed().isEmpty() ? 0 : 1)};
     return p;
 }
 
@@ -85,7 +86,7 @@ bool replace(TakeOver& t, const QString& file, const QString& table,
         fb::execute(db, tr, QStringLiteral("Delete from ") + table);
         fb::Query insert(db, tr);
         for (int r = 0; r < s.rowCount(); ++r) {
-            const QString number = text(s, r, "NR_DOK").trimmed();
+            const QString number = textComplaints(s, r, "NR_DOK").trimmed();
             if (t.Progress) t.Progress(number, r + 1, s.rowCount());
             const fb::Params p = values(t, s, r);
             if (!insert.isPrepared()) {
@@ -128,7 +129,7 @@ bool TakeOverComplaintDictionaries(TakeOver& t) {
         insert.setSql(sql);
         insert.prepare();
         for (int r = 0; r < s.rowCount(); ++r) {
-            const QString nr = text(s, r, "NR");
+            const QString nr = textComplaints(s, r, "NR");
             if (skip && skip->contains(nr.trimmed())) continue;
             ExecuteRow(insert,
                        {{QStringLiteral("NR"), nr},

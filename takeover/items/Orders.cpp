@@ -29,14 +29,14 @@ constexpr int kDayMarker = 444;
 
 enum class Kind { Text, Integer, Number, Date, Stamp, Flag };
 
-struct Column {
+struct ColumnOrders {
     const char* name;
     Kind kind;
 };
 
 // A source cell as the target column of that kind takes it; a column the
 // source lacks gives the empty value of its kind.
-fb::Value cell(const LocalTable& s, int r, const QString& c, Kind kind) {
+fb::Value cellOrders(const LocalTable& s, int r, const QString& c, Kind kind) {
     const bool has = s.hasColumn(c);
     switch (kind) {
     case Kind::Text:
@@ -57,10 +57,10 @@ fb::Value cell(const LocalTable& s, int r, const QString& c, Kind kind) {
 }
 
 // Every column copied from the source column of the same name.
-fb::Params sameColumns(const LocalTable& s, int r, const std::vector<Column>& columns) {
+fb::Params sameColumns(const LocalTable& s, int r, const std::vector<ColumnOrders>& columns) {
     fb::Params p;
-    for (const Column& c : columns)
-        p << std::pair{QString::fromLatin1(c.name), cell(s, r, QString::fromLatin1(c.name), c.kind)};
+    for (const ColumnOrders& c : columns)
+        p << std::pair{QString::fromLatin1(c.name), cellOrders(s, r, QString::fromLatin1(c.name), c.kind)};
     return p;
 }
 
@@ -89,95 +89,95 @@ QString periodOfRow(const LocalTable& s, int r) {
     return PeriodOf(d);
 }
 
-const std::vector<Column> kSalesLineColumns = {{"NR_PACZKI", Kind::Integer},
-                                               {"TYP", Kind::Integer},
-                                               {"KOD", Kind::Integer},
-                                               {"PLATNIK", Kind::Integer},
-                                               {"JM", Kind::Text},
-                                               {"GRUPA_AS", Kind::Text},
-                                               {"MAGAZYN", Kind::Text},
-                                               {"NR_ZAMOW", Kind::Text},
-                                               {"DATA", Kind::Date},
-                                               {"ILOSC", Kind::Number},
-                                               {"ILOSC2JM", Kind::Number},
-                                               {"ILOSC_ZAM", Kind::Number},
-                                               {"ILOSC_ZREAL", Kind::Number},
-                                               {"SUMA_ZREAL", Kind::Number},
-                                               {"ILOSC_REZMAG", Kind::Number},
-                                               {"ILOSC_ZD", Kind::Number},
-                                               {"NRCENY", Kind::Text},
-                                               {"CENA", Kind::Number},
-                                               {"PROCENT_UPUSTU", Kind::Number},
-                                               {"KWOTA_UPUSTU", Kind::Number},
-                                               {"CENA_UPUST", Kind::Number},
-                                               {"WARTOSC", Kind::Number},
-                                               {"DATA_FAKTURY", Kind::Date},
-                                               {"NR_DOK", Kind::Text},
-                                               {"NRZAMDOST", Kind::Text},
-                                               {"NR_PZ", Kind::Text},
-                                               {"ILOSC_ZDP", Kind::Number},
-                                               {"SUMA_IZDP", Kind::Number},
-                                               {"KOD_DOST", Kind::Integer},
-                                               {"TERMIN_DOSTAWY", Kind::Date},
-                                               {"TERM_ZAPL", Kind::Date},
-                                               {"JAKPLACI", Kind::Integer},
-                                               {"KOD_VAT", Kind::Text},
-                                               {"STAWKA_VAT", Kind::Integer},
-                                               {"CZYZVAT", Kind::Flag},
-                                               {"TRASA", Kind::Integer},
-                                               {"KOMPUTER", Kind::Integer},
-                                               {"WSK", Kind::Integer},
-                                               {"ANUL", Kind::Integer},
-                                               {"LP", Kind::Integer},
-                                               {"OPERATOR", Kind::Text},
-                                               {"AKWIZYTOR", Kind::Text},
-                                               {"AWIZACJA", Kind::Text},
-                                               {"DATA_WPISU", Kind::Stamp},
-                                               {"CZYREZERWOWAC", Kind::Flag},
-                                               {"OPIS", Kind::Text}};
+const std::vector<ColumnOrders> kSalesLineColumns = {{"NR_PACZKI", Kind::Integer},
+                                                     {"TYP", Kind::Integer},
+                                                     {"KOD", Kind::Integer},
+                                                     {"PLATNIK", Kind::Integer},
+                                                     {"JM", Kind::Text},
+                                                     {"GRUPA_AS", Kind::Text},
+                                                     {"MAGAZYN", Kind::Text},
+                                                     {"NR_ZAMOW", Kind::Text},
+                                                     {"DATA", Kind::Date},
+                                                     {"ILOSC", Kind::Number},
+                                                     {"ILOSC2JM", Kind::Number},
+                                                     {"ILOSC_ZAM", Kind::Number},
+                                                     {"ILOSC_ZREAL", Kind::Number},
+                                                     {"SUMA_ZREAL", Kind::Number},
+                                                     {"ILOSC_REZMAG", Kind::Number},
+                                                     {"ILOSC_ZD", Kind::Number},
+                                                     {"NRCENY", Kind::Text},
+                                                     {"CENA", Kind::Number},
+                                                     {"PROCENT_UPUSTU", Kind::Number},
+                                                     {"KWOTA_UPUSTU", Kind::Number},
+                                                     {"CENA_UPUST", Kind::Number},
+                                                     {"WARTOSC", Kind::Number},
+                                                     {"DATA_FAKTURY", Kind::Date},
+                                                     {"NR_DOK", Kind::Text},
+                                                     {"NRZAMDOST", Kind::Text},
+                                                     {"NR_PZ", Kind::Text},
+                                                     {"ILOSC_ZDP", Kind::Number},
+                                                     {"SUMA_IZDP", Kind::Number},
+                                                     {"KOD_DOST", Kind::Integer},
+                                                     {"TERMIN_DOSTAWY", Kind::Date},
+                                                     {"TERM_ZAPL", Kind::Date},
+                                                     {"JAKPLACI", Kind::Integer},
+                                                     {"KOD_VAT", Kind::Text},
+                                                     {"STAWKA_VAT", Kind::Integer},
+                                                     {"CZYZVAT", Kind::Flag},
+                                                     {"TRASA", Kind::Integer},
+                                                     {"KOMPUTER", Kind::Integer},
+                                                     {"WSK", Kind::Integer},
+                                                     {"ANUL", Kind::Integer},
+                                                     {"LP", Kind::Integer},
+                                                     {"OPERATOR", Kind::Text},
+                                                     {"AKWIZYTOR", Kind::Text},
+                                                     {"AWIZACJA", Kind::Text},
+                                                     {"DATA_WPISU", Kind::Stamp},
+                                                     {"CZYREZERWOWAC", Kind::Flag},
+                                                     {"OPIS", Kind::Text}};
 
-const std::vector<Column> kPurchaseLineColumns = {{"NR_PACZKI", Kind::Integer},
-                                                  {"TYP", Kind::Integer},
-                                                  {"KOD", Kind::Integer},
-                                                  {"ASORT", Kind::Text},
-                                                  {"JM", Kind::Text},
-                                                  {"GRUPA_AS", Kind::Text},
-                                                  {"MAGAZYN", Kind::Text},
-                                                  {"NR_ZAMOW", Kind::Text},
-                                                  {"DATA", Kind::Date},
-                                                  {"ILOSC", Kind::Number},
-                                                  {"ILOSC_ZAM", Kind::Number},
-                                                  {"ILOSC_ZDP", Kind::Number},
-                                                  {"SUMA_IZDP", Kind::Number},
-                                                  {"ILOSC_ZREAL", Kind::Number},
-                                                  {"SUMA_ZREAL", Kind::Number},
-                                                  {"ILOSC_REZMAG", Kind::Number},
-                                                  {"NRCENY", Kind::Text},
-                                                  {"CENA", Kind::Number},
-                                                  {"PROCENT_UPUSTU", Kind::Number},
-                                                  {"KWOTA_UPUSTU", Kind::Number},
-                                                  {"CENA_UPUST", Kind::Number},
-                                                  {"WARTOSC", Kind::Number},
-                                                  {"DATA_FAKTURY", Kind::Date},
-                                                  {"NR_DOK", Kind::Text},
-                                                  {"TERMIN_DOSTAWY", Kind::Date},
-                                                  {"TERM_ZAPL", Kind::Date},
-                                                  {"JAKPLACI", Kind::Integer},
-                                                  {"KOD_VAT", Kind::Text},
-                                                  {"STAWKA_VAT", Kind::Integer},
-                                                  {"CZYZVAT", Kind::Flag},
-                                                  {"TRASA", Kind::Integer},
-                                                  {"KOMPUTER", Kind::Integer},
-                                                  {"WSK", Kind::Integer},
-                                                  {"ANUL", Kind::Integer},
-                                                  {"LP", Kind::Integer},
-                                                  {"OPERATOR", Kind::Text},
-                                                  {"AKWIZYTOR", Kind::Text},
-                                                  {"DATA_WPISU", Kind::Stamp},
-                                                  {"CZYREZERWOWAC", Kind::Flag},
-                                                  {"OPIS", Kind::Text}};
+const std::vector<ColumnOrders> kPurchaseLineColumns = {{"NR_PACZKI", Kind::Integer},
+                                                        {"TYP", Kind::Integer},
+                                                        {"KOD", Kind::Integer},
+                                                        {"ASORT", Kind::Text},
+                                                        {"JM", Kind::Text},
+                                                        {"GRUPA_AS", Kind::Text},
+                                                        {"MAGAZYN", Kind::Text},
+                                                        {"NR_ZAMOW", Kind::Text},
+                                                        {"DATA", Kind::Date},
+                                                        {"ILOSC", Kind::Number},
+                                                        {"ILOSC_ZAM", Kind::Number},
+                                                        {"ILOSC_ZDP", Kind::Number},
+                                                        {"SUMA_IZDP", Kind::Number},
+                                                        {"ILOSC_ZREAL", Kind::Number},
+                                                        {"SUMA_ZREAL", Kind::Number},
+                                                        {"ILOSC_REZMAG", Kind::Number},
+                                                        {"NRCENY", Kind::Text},
+                                                        {"CENA", Kind::Number},
+                                                        {"PROCENT_UPUSTU", Kind::Number},
+                                                        {"KWOTA_UPUSTU", Kind::Number},
+                                                        {"CENA_UPUST", Kind::Number},
+                                                        {"WARTOSC", Kind::Number},
+                                                        {"DATA_FAKTURY", Kind::Date},
+                                                        {"NR_DOK", Kind::Text},
+                                                        {"TERMIN_DOSTAWY", Kind::Date},
+                                                        {"TERM_ZAPL", Kind::Date},
+                                                        {"JAKPLACI", Kind::Integer},
+                                                        {"KOD_VAT", Kind::Text},
+                                                        {"STAWKA_VAT", Kind::Integer},
+                                                        {"CZYZVAT", Kind::Flag},
+                                                        {"TRASA", Kind::Integer},
+                                                        {"KOMPUTER", Kind::Integer},
+                                                        {"WSK", Kind::Integer},
+                                                        {"ANUL", Kind::Integer},
+                                                        {"LP", Kind::Integer},
+                                                        {"OPERATOR", Kind::Text},
+                                                        {"AKWIZYTOR", Kind::Text},
+                                                        {"DATA_WPISU", Kind::Stamp},
+                                                        {"CZYREZERWOWAC", Kind::Flag},
+                                                        {"OPIS", Kind::Text}};
 
-const std::vector<Column> kSalesHeaderColumns = {
+const std::vector<ColumnOrders> kSalesHeaderColumns = {
     {"TYP", Kind::Integer},         {"KOD", Kind::Integer},      {"TRASA", Kind::Integer},
     {"PLATNIK", Kind::Integer},     {"NR_DOK", Kind::Text},      {"NR_ZAMOW", Kind::Text},
     {"TERMIN_DOSTAWY", Kind::Date}, {"JAKPLACI", Kind::Integer}, {"DATA", Kind::Date},
@@ -186,7 +186,7 @@ const std::vector<Column> kSalesHeaderColumns = {
     {"OPERATOR", Kind::Text},       {"AKWIZYTOR", Kind::Text},   {"KOMPUTER", Kind::Integer},
     {"WYSLANE", Kind::Flag},        {"WSK", Kind::Integer},      {"OPIS", Kind::Text}};
 
-const std::vector<Column> kPurchaseHeaderColumns = {
+const std::vector<ColumnOrders> kPurchaseHeaderColumns = {
     {"NR_PACZKI", Kind::Integer}, {"TYP", Kind::Integer},         {"KOD", Kind::Integer},
     {"TRASA", Kind::Integer},     {"PLATNIK", Kind::Integer},     {"NR_DOK", Kind::Text},
     {"NR_ZAMOW", Kind::Text},     {"TERMIN_DOSTAWY", Kind::Date}, {"JAKPLACI", Kind::Integer},
@@ -195,11 +195,11 @@ const std::vector<Column> kPurchaseHeaderColumns = {
     {"AWIZACJA", Kind::Text},     {"OPERATOR", Kind::Text},       {"AKWIZYTOR", Kind::Text},
     {"KOMPUTER", Kind::Integer},  {"WSK", Kind::Integer},         {"OPIS", Kind::Text}};
 
-const std::vector<Column> kSummaryColumns = {{"DATA", Kind::Date},        {"MAGAZYN", Kind::Text},
-                                             {"ASORT", Kind::Text},       {"JM", Kind::Text},
-                                             {"ZAMOWIONO", Kind::Number}, {"REZERWA", Kind::Number},
-                                             {"ODEBRANO", Kind::Number},  {"STAN", Kind::Number},
-                                             {"STAN_MAG", Kind::Number},  {"PRODUKCJA", Kind::Number}};
+const std::vector<ColumnOrders> kSummaryColumns = {{"DATA", Kind::Date},        {"MAGAZYN", Kind::Text},
+                                                   {"ASORT", Kind::Text},       {"JM", Kind::Text},
+                                                   {"ZAMOWIONO", Kind::Number}, {"REZERWA", Kind::Number},
+                                                   {"ODEBRANO", Kind::Number},  {"STAN", Kind::Number},
+                                                   {"STAN_MAG", Kind::Number},  {"PRODUKCJA", Kind::Number}};
 
 // The item's unit, group and VAT as the items table of the active year has
 // them, looked up once per code.
@@ -241,8 +241,8 @@ QString itemsTable(TakeOver& t) {
 }
 
 // A dBase line (an order line or a line of one day) as ZAMSPRZ takes it.
-fb::Params dbaseLine(const LocalTable& s, int r, const QString& code, const ItemLookup::Found& item,
-                     bool day) {
+fb::Params dbaseLineOrders(const LocalTable& s, int r, const QString& code, const ItemLookup::Found& item,
+                           bool day) {
     const Decimal price = AmountOrZero(s, r, QStringLiteral("CENA"));
     const Decimal quantity = AmountOrZero(s, r, QStringLiteral("ILOSC"));
     const Decimal percent = AmountOrZero(s, r, day ? QStringLiteral("UPUST") : QStringLiteral("RABAT"));
@@ -311,7 +311,7 @@ fb::Params dbaseLine(const LocalTable& s, int r, const QString& code, const Item
     };
 }
 
-fb::Params paradoxLine(const LocalTable& s, int r, const QString& code) {
+fb::Params paradoxLineOrders(const LocalTable& s, int r, const QString& code) {
     fb::Params p{{QStringLiteral("ROKMC"), periodOfRow(s, r)}, {QStringLiteral("ASORT"), code}};
     p << sameColumns(s, r, kSalesLineColumns);
     set(p, QStringLiteral("NUMFAK"), TakeOver::AsRead(s, r, QStringLiteral("NUMFAK")).left(20));
@@ -321,7 +321,7 @@ fb::Params paradoxLine(const LocalTable& s, int r, const QString& code) {
 }
 
 // A source file of a step: named ("Brak pliku ") when missing.
-bool present(const TakeOver& t, const QString& file) {
+bool presentOrders(const TakeOver& t, const QString& file) {
     return t.RequireSource(file);
 }
 
@@ -336,7 +336,7 @@ void fromDay(LocalTable& s, const QDate& from) {
 // Writes rows of a source into an emptied table, one insert per row.
 bool copyTable(TakeOver& t, const QString& file, const QString& table,
                const std::function<fb::Params(const LocalTable&, int)>& values, const QString& order = {}) {
-    if (!present(t, file)) return true;
+    if (!presentOrders(t, file)) return true;
     LocalTable s;
     if (!t.OpenSourceTable(file, order, s)) return false;
     return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
@@ -377,7 +377,7 @@ DiscountedLine DiscountLine(const Decimal& price, const Decimal& quantity, const
 bool TakeOverSalesOrderLines(TakeOver& t, const QDate& from) {
     const bool dbase = t.Source == SourceKind::Dbase;
     const QString file = dbase ? QStringLiteral("ZAMOW\\OBR_ZAM.DBF") : QStringLiteral("DANE\\ZAMSPRZ.DB");
-    if (!present(t, file)) return true;
+    if (!presentOrders(t, file)) return true;
     LocalTable s;
     if (!t.OpenSourceTable(file, QStringLiteral("Asort"), s)) return false;
     if (dbase) fromDay(s, from);
@@ -401,8 +401,8 @@ bool TakeOverSalesOrderLines(TakeOver& t, const QDate& from) {
             if (t.Progress) t.Progress(asort.trimmed(), r + 1, s.rowCount());
             if (r == 0 || asort != lastAsort) code = NormaliseItemCode(asort.trimmed());
             lastAsort = asort;
-            const fb::Params p =
-                dbase ? dbaseLine(s, r, code, lookup->find(code), false) : paradoxLine(s, r, code);
+            const fb::Params p = dbase ? dbaseLineOrders(s, r, code, lookup->find(code), false)
+                                       : paradoxLineOrders(s, r, code);
             if (!insert.isPrepared()) {
                 insert.setSql(InsertSql(QStringLiteral("ZAMSPRZ"), names(p)));
                 insert.prepare();
@@ -417,7 +417,7 @@ bool TakeOverSalesOrderLines(TakeOver& t, const QDate& from) {
 bool TakeOverSalesOrderHeaders(TakeOver& t, const QDate& from) {
     const bool dbase = t.Source == SourceKind::Dbase;
     const QString file = dbase ? QStringLiteral("ZAMOW\\ZEST_ZAM.DBF") : QStringLiteral("DANE\\ZZAMSPRZ.DB");
-    if (!present(t, file)) return true;
+    if (!presentOrders(t, file)) return true;
     LocalTable s;
     if (!t.OpenSourceTable(file, {}, s)) return false;
     if (dbase) fromDay(s, from);
@@ -463,9 +463,9 @@ bool TakeOverSalesOrderHeaders(TakeOver& t, const QDate& from) {
             } else {
                 p << sameColumns(s, r, kSalesHeaderColumns);
                 p << std::pair{QStringLiteral("TERM_ZAPL"),
-                               cell(s, r, QStringLiteral("TERMIN_DOSTAWY"), Kind::Date)}
+                               cellOrders(s, r, QStringLiteral("TERMIN_DOSTAWY"), Kind::Date)}
                   << std::pair{QStringLiteral("TERM_DNI"),
-                               cell(s, r, QStringLiteral("TERMZAPL"), Kind::Integer)};
+                               cellOrders(s, r, QStringLiteral("TERMZAPL"), Kind::Integer)};
             }
             p << std::pair{QStringLiteral("NUMFAK"),
                            fb::Value(TakeOver::AsRead(s, r, QStringLiteral("NUMFAK")).left(20))}
@@ -494,17 +494,18 @@ bool TakeOverPurchaseOrderLines(TakeOver& t) {
 }
 
 bool TakeOverPurchaseOrderHeaders(TakeOver& t) {
-    return copyTable(
-        t, QStringLiteral("DANE\\ZZAMZAK.DB"), QStringLiteral("ZZAMZAK"), [](const LocalTable& s, int r) {
-            fb::Params p{{QStringLiteral("ROKMC"), periodOfRow(s, r)}};
-            p << sameColumns(s, r, kPurchaseHeaderColumns);
-            // The older table keeps the days of payment in TERMZAPL, as its sales headers do.
-            p << std::pair{QStringLiteral("TERM_DNI"), cell(s, r, QStringLiteral("TERMZAPL"), Kind::Integer)}
-              << std::pair{QStringLiteral("NUMFAK"),
-                           fb::Value(TakeOver::AsRead(s, r, QStringLiteral("NUMFAK")).left(20))}
-              << std::pair{QStringLiteral("WYBOR"), fb::Value(0)};
-            return p;
-        });
+    return copyTable(t, QStringLiteral("DANE\\ZZAMZAK.DB"), QStringLiteral("ZZAMZAK"),
+                     [](const LocalTable& s, int r) {
+                         fb::Params p{{QStringLiteral("ROKMC"), periodOfRow(s, r)}};
+                         p << sameColumns(s, r, kPurchaseHeaderColumns);
+                         // The older table keeps the days of payment in TERMZAPL, as its sales headers do.
+                         p << std::pair{QStringLiteral("TERM_DNI"),
+                                        cellOrders(s, r, QStringLiteral("TERMZAPL"), Kind::Integer)}
+                           << std::pair{QStringLiteral("NUMFAK"),
+                                        fb::Value(TakeOver::AsRead(s, r, QStringLiteral("NUMFAK")).left(20))}
+                           << std::pair{QStringLiteral("WYBOR"), fb::Value(0)};
+                         return p;
+                     });
 }
 
 bool TakeOverOrderStockSummary(TakeOver& t) {
@@ -570,7 +571,7 @@ bool TakeOverDailyOrders(TakeOver& t, const QDate& day) {
                 if (asort.trimmed().isEmpty()) continue;
                 if (t.Progress) t.Progress(asort.trimmed(), r + 1, s.rowCount());
                 const QString code = NormaliseItemCode(asort.trimmed());
-                const fb::Params p = dbaseLine(s, r, code, lookup.find(code), true);
+                const fb::Params p = dbaseLineOrders(s, r, code, lookup.find(code), true);
                 if (!insert.isPrepared()) {
                     insert.setSql(InsertSql(QStringLiteral("ZAMSPRZ"), names(p)));
                     insert.prepare();

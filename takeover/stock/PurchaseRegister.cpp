@@ -25,7 +25,7 @@ using core::LocalTable;
 
 constexpr int kLastRegisterFile = 200;
 
-int globalInteger(const char* name) {
+int globalIntegerPurchaseRegister(const char* name) {
     QVariant v;
     core::ParamStore().ReadGlobalValue(QString::fromLatin1(name), QString(), 0, core::KindInteger, v);
     return v.toInt();
@@ -39,17 +39,17 @@ struct DueBasis {
 using cells::has;
 using cells::text;
 
-int integer(const LocalTable& s, int r, const char* c) {
+int integerPurchaseRegister(const LocalTable& s, int r, const char* c) {
     return static_cast<int>(cells::integer(s, r, c));
 }
-int optionalInteger(const LocalTable& s, int r, const char* c) {
-    return has(s, c) ? integer(s, r, c) : 0;
+int optionalIntegerPurchaseRegister(const LocalTable& s, int r, const char* c) {
+    return has(s, c) ? integerPurchaseRegister(s, r, c) : 0;
 }
-Decimal amount(const LocalTable& s, int r, const char* c) {
+Decimal amountPurchaseRegister(const LocalTable& s, int r, const char* c) {
     return cells::number(s, r, c);
 }
 Decimal optionalAmount(const LocalTable& s, int r, const char* c) {
-    return has(s, c) ? amount(s, r, c) : Decimal();
+    return has(s, c) ? amountPurchaseRegister(s, r, c) : Decimal();
 }
 using cells::dateOrZero;
 
@@ -62,24 +62,24 @@ Decimal sum(std::initializer_list<Decimal> parts) {
 
 // The VAT columns both sources name alike.
 void readVat(const LocalTable& s, int r, bool newVatRates, TPolaRz& p) {
-    p.war22 = amount(s, r, "War_22");
-    p.vat22 = amount(s, r, "Vat_22");
-    p.war07 = amount(s, r, "War_07");
-    p.vat07 = amount(s, r, "Vat_07");
-    p.war03 = amount(s, r, "War_03");
-    p.vat03 = amount(s, r, "Vat_03");
-    p.war00 = amount(s, r, "War_00");
-    p.warZw = amount(s, r, "War_ZW");
+    p.war22 = amountPurchaseRegister(s, r, "War_22");
+    p.vat22 = amountPurchaseRegister(s, r, "Vat_22");
+    p.war07 = amountPurchaseRegister(s, r, "War_07");
+    p.vat07 = amountPurchaseRegister(s, r, "Vat_07");
+    p.war03 = amountPurchaseRegister(s, r, "War_03");
+    p.vat03 = amountPurchaseRegister(s, r, "Vat_03");
+    p.war00 = amountPurchaseRegister(s, r, "War_00");
+    p.warZw = amountPurchaseRegister(s, r, "War_ZW");
     p.war05 = optionalAmount(s, r, "WAR_05");
     p.vat05 = optionalAmount(s, r, "Vat_05");
     p.war06 = optionalAmount(s, r, "WAR_06");
     p.vat06 = optionalAmount(s, r, "Vat_06");
     p.warNp = optionalAmount(s, r, "WAR_NP");
     if (newVatRates && has(s, "WAR_23")) {
-        p.war23 = amount(s, r, "WAR_23");
-        p.vat23 = amount(s, r, "Vat_23");
-        p.war08 = amount(s, r, "War_08");
-        p.vat08 = amount(s, r, "Vat_08");
+        p.war23 = amountPurchaseRegister(s, r, "WAR_23");
+        p.vat23 = amountPurchaseRegister(s, r, "Vat_23");
+        p.war08 = amountPurchaseRegister(s, r, "War_08");
+        p.vat08 = amountPurchaseRegister(s, r, "Vat_08");
     }
 }
 
@@ -100,15 +100,15 @@ void finish(TPolaRz& p) {
 }
 
 // A row of a DOS register file. perRegister: the items "ZEZAKI" (kind 2 sales).
-TPolaRz readDbase(TakeOver& t, const LocalTable& s, int r, int registerNo, bool newVatRates,
-                  const DueBasis& due, bool perRegister, int kind) {
+TPolaRz readDbasePurchaseRegister(TakeOver& t, const LocalTable& s, int r, int registerNo, bool newVatRates,
+                                  const DueBasis& due, bool perRegister, int kind) {
     TPolaRz p;
-    p.cancelled = integer(s, r, "ANUL");
+    p.cancelled = integerPurchaseRegister(s, r, "ANUL");
     p.registerNo = registerNo;
-    p.position = integer(s, r, "LP");
-    p.contractor = integer(s, r, "KOD");
-    p.side = kind == 2 ? 2 : integer(s, r, "ROBR");
-    p.payer = optionalInteger(s, r, "PLATNIK");
+    p.position = integerPurchaseRegister(s, r, "LP");
+    p.contractor = integerPurchaseRegister(s, r, "KOD");
+    p.side = kind == 2 ? 2 : integerPurchaseRegister(s, r, "ROBR");
+    p.payer = optionalIntegerPurchaseRegister(s, r, "PLATNIK");
     p.invoiceNumber = t.ConvertDosText(s, r, QStringLiteral("NUMFAK")).left(20);
     p.secondNumber = t.ConvertDosText(s, r, QStringLiteral("NUMPOFAK")).left(20);
     p.documentNumber = text(s, r, "DWP");
@@ -118,43 +118,43 @@ TPolaRz readDbase(TakeOver& t, const LocalTable& s, int r, int registerNo, bool 
     p.correctedInvoiceDate = perRegister ? core::ZeroDate() : dateOrZero(s, r, "DATAF");
     p.entryDate = QDateTime::currentDateTime();
     QDate dueDate = has(s, "DTER_ZAP") ? dateOrZero(s, r, "DTER_ZAP") : core::ZeroDate();
-    p.invoiceKind = integer(s, r, "FV");
+    p.invoiceKind = integerPurchaseRegister(s, r, "FV");
     if (dueDate == core::ZeroDate()) {
         const int basis = p.invoiceKind == 6 ? due.receipts : due.purchases;
-        const int days = integer(s, r, "TERM_ZAP");
+        const int days = integerPurchaseRegister(s, r, "TERM_ZAP");
         if (basis == 0) dueDate = p.invoiceDate.addDays(days);
         if (basis == 1) dueDate = p.receiptDate.addDays(days);
         if (basis == 2) dueDate = p.deliveryDate.addDays(days);
     }
     p.dueDate = dueDate;
-    p.gross = amount(s, r, "Wartosc");
-    p.net = amount(s, r, "Bez_vatu");
-    p.tax = amount(s, r, "Podatek");
+    p.gross = amountPurchaseRegister(s, r, "Wartosc");
+    p.net = amountPurchaseRegister(s, r, "Bez_vatu");
+    p.tax = amountPurchaseRegister(s, r, "Podatek");
     readVat(s, r, newVatRates, p);
     p.taxable = perRegister ? sum({p.war22, p.war07, p.war05, p.war23, p.war08, p.war03, p.war00})
-                            : amount(s, r, "Doopodat");
+                            : amountPurchaseRegister(s, r, "Doopodat");
     p.description = t.ConvertDosText(s, r, QStringLiteral("TRESC"));
-    p.euStatus = optionalInteger(s, r, "UNIA");
-    p.warPotrBezpo = amount(s, r, "WAR_BEZPO");
-    p.vatPotrBezpo = amount(s, r, "POTR_BEZP");
-    p.warDoRozlicz = amount(s, r, "WAR_ROZL");
-    p.vatDoRozlicz = amount(s, r, "V_DO_ROZL");
-    p.warBezPotrac = amount(s, r, "WAR_B_POTR");
-    p.vatBezPotrac = amount(s, r, "VAT_B_POTR");
-    p.supplierAmount = amount(s, r, "KWOTA_DOST");
-    p.handlingCosts = amount(s, r, "KOMANIPUL");
-    p.importTax = amount(s, r, "Pod_imp");
-    p.duty = amount(s, r, "CLO");
-    p.excise = amount(s, r, "Akcyza");
+    p.euStatus = optionalIntegerPurchaseRegister(s, r, "UNIA");
+    p.warPotrBezpo = amountPurchaseRegister(s, r, "WAR_BEZPO");
+    p.vatPotrBezpo = amountPurchaseRegister(s, r, "POTR_BEZP");
+    p.warDoRozlicz = amountPurchaseRegister(s, r, "WAR_ROZL");
+    p.vatDoRozlicz = amountPurchaseRegister(s, r, "V_DO_ROZL");
+    p.warBezPotrac = amountPurchaseRegister(s, r, "WAR_B_POTR");
+    p.vatBezPotrac = amountPurchaseRegister(s, r, "VAT_B_POTR");
+    p.supplierAmount = amountPurchaseRegister(s, r, "KWOTA_DOST");
+    p.handlingCosts = amountPurchaseRegister(s, r, "KOMANIPUL");
+    p.importTax = amountPurchaseRegister(s, r, "Pod_imp");
+    p.duty = amountPurchaseRegister(s, r, "CLO");
+    p.excise = amountPurchaseRegister(s, r, "Akcyza");
     if (has(s, "WDOWNM")) {
-        p.nextMonthNet = amount(s, r, "WDOWNM");
-        p.nextMonthTax = amount(s, r, "VDOWNM");
+        p.nextMonthNet = amountPurchaseRegister(s, r, "WDOWNM");
+        p.nextMonthTax = amountPurchaseRegister(s, r, "VDOWNM");
     }
     p.operatorName = text(s, r, "Operator");
-    p.paymentForm = integer(s, r, "JakPlaci");
-    p.correctionKind = integer(s, r, "Fano");
-    p.workstation = integer(s, r, "Komputer");
-    p.flag = optionalInteger(s, r, "WSK");
+    p.paymentForm = integerPurchaseRegister(s, r, "JakPlaci");
+    p.correctionKind = integerPurchaseRegister(s, r, "Fano");
+    p.workstation = integerPurchaseRegister(s, r, "Komputer");
+    p.flag = optionalIntegerPurchaseRegister(s, r, "WSK");
     p.registerFlag = p.flag == 0 ? 1 : (p.flag == 7 ? 2 : 0);
     if (perRegister && kind == 2) {
         p.underlyingDate = has(s, "DATA_POP") ? dateOrZero(s, r, "DATA_POP") : core::ZeroDate();
@@ -164,14 +164,14 @@ TPolaRz readDbase(TakeOver& t, const LocalTable& s, int r, int registerNo, bool 
     return p;
 }
 
-TPolaRz readParadox(const LocalTable& s, int r, bool newVatRates) {
+TPolaRz readParadoxPurchaseRegister(const LocalTable& s, int r, bool newVatRates) {
     TPolaRz p;
-    p.cancelled = integer(s, r, "ANUL");
-    p.registerNo = integer(s, r, "REJ");
-    p.position = integer(s, r, "LP_REJ");
-    p.contractor = integer(s, r, "KOD");
-    p.side = integer(s, r, "ROBR");
-    p.payer = optionalInteger(s, r, "PLATNIK");
+    p.cancelled = integerPurchaseRegister(s, r, "ANUL");
+    p.registerNo = integerPurchaseRegister(s, r, "REJ");
+    p.position = integerPurchaseRegister(s, r, "LP_REJ");
+    p.contractor = integerPurchaseRegister(s, r, "KOD");
+    p.side = integerPurchaseRegister(s, r, "ROBR");
+    p.payer = optionalIntegerPurchaseRegister(s, r, "PLATNIK");
     p.invoiceNumber = text(s, r, "NUMFAK").left(20);
     p.secondNumber = text(s, r, "NUMPOFAK").left(20);
     p.documentNumber = text(s, r, "NR_DOK").left(20);
@@ -179,36 +179,36 @@ TPolaRz readParadox(const LocalTable& s, int r, bool newVatRates) {
     p.invoiceDate = dateOrZero(s, r, "DATA_FAKTURY");
     p.receiptDate = dateOrZero(s, r, "DATA_WPLYWU");
     p.deliveryDate = has(s, "DATA_DWP") ? dateOrZero(s, r, "DATA_DWP") : core::ZeroDate();
-    p.correctionKind = integer(s, r, "FANO");
+    p.correctionKind = integerPurchaseRegister(s, r, "FANO");
     p.correctedInvoiceDate =
         p.correctionKind == 0 || p.correctionKind == 90 ? core::ZeroDate() : dateOrZero(s, r, "DATA_FAKOR");
     p.entryDate = QDateTime(dateOrZero(s, r, "DATA_WPISU"), QTime(0, 0));
     const auto due = s.date(r, QStringLiteral("TERM_ZAPL"));
     p.dueDate = due && due->isValid() ? *due : p.invoiceDate;
-    p.gross = amount(s, r, "Wartosc");
-    p.net = amount(s, r, "Netto");
-    p.tax = amount(s, r, "Podatek");
-    p.taxable = amount(s, r, "Do_opodat");
+    p.gross = amountPurchaseRegister(s, r, "Wartosc");
+    p.net = amountPurchaseRegister(s, r, "Netto");
+    p.tax = amountPurchaseRegister(s, r, "Podatek");
+    p.taxable = amountPurchaseRegister(s, r, "Do_opodat");
     readVat(s, r, newVatRates, p);
     p.description = text(s, r, "TRESC");
-    p.euStatus = optionalInteger(s, r, "STATUS_UE");
-    p.warPotrBezpo = amount(s, r, "WAR_POTR_BEZPO");
-    p.vatPotrBezpo = amount(s, r, "VAT_POTR_BEZPO");
-    p.warDoRozlicz = amount(s, r, "WAR_DO_ROZLICZ");
-    p.vatDoRozlicz = amount(s, r, "VAT_DO_ROZLICZ");
-    p.warBezPotrac = amount(s, r, "WAR_BEZ_POTRAC");
-    p.vatBezPotrac = amount(s, r, "VAT_BEZ_POTRAC");
-    p.supplierAmount = amount(s, r, "KWOTA_DOSTAWCY");
-    p.handlingCosts = amount(s, r, "KOSZTY_MANIPUL");
-    p.importTax = amount(s, r, "Pod_import");
-    p.duty = amount(s, r, "CLO");
-    p.excise = amount(s, r, "Akcyza");
+    p.euStatus = optionalIntegerPurchaseRegister(s, r, "STATUS_UE");
+    p.warPotrBezpo = amountPurchaseRegister(s, r, "WAR_POTR_BEZPO");
+    p.vatPotrBezpo = amountPurchaseRegister(s, r, "VAT_POTR_BEZPO");
+    p.warDoRozlicz = amountPurchaseRegister(s, r, "WAR_DO_ROZLICZ");
+    p.vatDoRozlicz = amountPurchaseRegister(s, r, "VAT_DO_ROZLICZ");
+    p.warBezPotrac = amountPurchaseRegister(s, r, "WAR_BEZ_POTRAC");
+    p.vatBezPotrac = amountPurchaseRegister(s, r, "VAT_BEZ_POTRAC");
+    p.supplierAmount = amountPurchaseRegister(s, r, "KWOTA_DOSTAWCY");
+    p.handlingCosts = amountPurchaseRegister(s, r, "KOSZTY_MANIPUL");
+    p.importTax = amountPurchaseRegister(s, r, "Pod_import");
+    p.duty = amountPurchaseRegister(s, r, "CLO");
+    p.excise = amountPurchaseRegister(s, r, "Akcyza");
     p.operatorName = text(s, r, "Operator");
-    p.paymentForm = integer(s, r, "JakPlaci");
-    p.invoiceKind = integer(s, r, "FV");
-    p.workstation = integer(s, r, "NR_PACZKI");
-    p.registerFlag = integer(s, r, "RF");
-    p.flag = optionalInteger(s, r, "WSK");
+    p.paymentForm = integerPurchaseRegister(s, r, "JakPlaci");
+    p.invoiceKind = integerPurchaseRegister(s, r, "FV");
+    p.workstation = integerPurchaseRegister(s, r, "NR_PACZKI");
+    p.registerFlag = integerPurchaseRegister(s, r, "RF");
+    p.flag = optionalIntegerPurchaseRegister(s, r, "WSK");
     finish(p);
     return p;
 }
@@ -334,7 +334,8 @@ void WritePurchaseRegisterRow(fb::Query& insert, const TPolaRz& r, const QString
 }
 
 bool TakeOverPurchaseRegisterMonth(TakeOver& t, int month) {
-    const DueBasis due{globalInteger("TermZaplZakup"), globalInteger("TermZaplZakupRR")};
+    const DueBasis due{globalIntegerPurchaseRegister("TermZaplZakup"),
+                       globalIntegerPurchaseRegister("TermZaplZakupRR")};
     t.CurrentPeriod = MonthPeriod(month);
     const QString period = t.CurrentPeriod;
     const bool paradox = t.Source == SourceKind::Paradox;
@@ -384,8 +385,9 @@ bool TakeOverPurchaseRegisterMonth(TakeOver& t, int month) {
                     t.Progress(QStringLiteral("REJZAK:") +
                                    (paradox ? text(s, r, "KLUCZ") : QString::number(n)),
                                r + 1, s.rowCount());
-                TPolaRz row = paradox ? readParadox(s, r, newRates)
-                                      : readDbase(t, s, r, n + offset, newRates, due, false, 1);
+                TPolaRz row = paradox
+                                  ? readParadoxPurchaseRegister(s, r, newRates)
+                                  : readDbasePurchaseRegister(t, s, r, n + offset, newRates, due, false, 1);
                 row.package = static_cast<int>(core::DrawKey(db, tr));
                 WritePurchaseRegisterRow(insert, row, period, newRates);
             }
@@ -401,7 +403,8 @@ bool TakeOverPurchaseRegisterMonth(TakeOver& t, int month) {
 
 bool TakeOverRegisterFile(TakeOver& t, int month, int registerNo, int kind) {
     const QString table = kind == 1 ? QStringLiteral("REJZAK") : QStringLiteral("REJSPRZ");
-    const DueBasis due{globalInteger("TermZaplZakup"), globalInteger("TermZaplZakupRR")};
+    const DueBasis due{globalIntegerPurchaseRegister("TermZaplZakup"),
+                       globalIntegerPurchaseRegister("TermZaplZakupRR")};
     t.CurrentPeriod = MonthPeriod(month);
     const QString period = t.CurrentPeriod;
     const bool newRates = core::IsNewVatRatesPeriod();
@@ -457,7 +460,7 @@ bool TakeOverRegisterFile(TakeOver& t, int month, int registerNo, int kind) {
         for (int r = 0; r < source.rowCount(); ++r) {
             if (t.Progress)
                 t.Progress(QStringLiteral("ZEZAK:") + QString::number(registerNo), r + 1, source.rowCount());
-            TPolaRz row = readDbase(t, source, r, registerNo, newRates, due, true, kind);
+            TPolaRz row = readDbasePurchaseRegister(t, source, r, registerNo, newRates, due, true, kind);
             row.package = static_cast<int>(core::DrawKey(db, tr));
             if (kind == 1) {
                 WritePurchaseRegisterRow(insert, row, period, newRates);

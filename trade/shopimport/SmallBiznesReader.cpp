@@ -31,14 +31,14 @@ const RegisterKind* kindOf(const QString& line) {
 }
 
 // The columns of a rate's net and VAT; the old 22 % rate is kept at zero.
-struct RateColumns {
+struct RateColumnsSmallBiznesReader {
     const char* rate;
     core::Money ShopDocument::*net;
     core::Money ShopDocument::*vat;
     bool deductible;
     bool zeroed;
 };
-const RateColumns kRates[] = {
+const RateColumnsSmallBiznesReader kRatesSmallBiznesReader[] = {
     {"23", &ShopDocument::WAR_23, &ShopDocument::VAT_23, true, false},
     {"8", &ShopDocument::WAR_08, &ShopDocument::VAT_08, true, false},
     {"5", &ShopDocument::WAR_05, &ShopDocument::VAT_05, true, false},
@@ -49,13 +49,13 @@ const RateColumns kRates[] = {
     {"00", &ShopDocument::WAR_00, nullptr, false, false},
 };
 
-const RateColumns* rateOf(const QString& rate) {
-    for (const RateColumns& r : kRates)
+const RateColumnsSmallBiznesReader* rateOf(const QString& rate) {
+    for (const RateColumnsSmallBiznesReader& r : kRatesSmallBiznesReader)
         if (rate == QLatin1String(r.rate)) return &r;
     return nullptr;
 }
 
-core::Money amount(const QString& value) {
+core::Money amountSmallBiznesReader(const QString& value) {
     return core::Money::fromDouble(core::StrToFloatSafe(value));
 }
 
@@ -147,24 +147,24 @@ void readLine(Reading& r, const RegisterKind& kind, const QString& line, const Q
     else if (name == QLatin1String("Termin"))
         r.term = wholeNumber(value);
     else if (name == QLatin1String("Netto"))
-        d.NETTO = kind.negated ? -amount(value) : amount(value);
+        d.NETTO = kind.negated ? -amountSmallBiznesReader(value) : amountSmallBiznesReader(value);
     else if (name == QLatin1String("Brutto"))
-        d.WARTOSC = kind.negated ? -amount(value) : amount(value);
+        d.WARTOSC = kind.negated ? -amountSmallBiznesReader(value) : amountSmallBiznesReader(value);
     else if (name == QLatin1String("Vat")) {
-        d.PODATEK = kind.negated ? -amount(value) : amount(value);
-        r.vat = amount(value);
+        d.PODATEK = kind.negated ? -amountSmallBiznesReader(value) : amountSmallBiznesReader(value);
+        r.vat = amountSmallBiznesReader(value);
     } else if (name.mid(4, 8) == QLatin1String("_Procent"))
         r.rate = value == QLatin1String("0") ? QStringLiteral("00") : value;
     else if (name.mid(4, 7) == QLatin1String("_Stawka")) {
         if (value == QLatin1String("zwol")) r.rate = QStringLiteral("ZW");
     } else if (name.size() == 10 && name.endsWith(QLatin1String("_Netto"))) {
-        if (const RateColumns* c = rateOf(r.rate)) {
-            d.*(c->net) = c->zeroed ? core::Money() : amount(value);
-            if (c->deductible) r.deductible = r.deductible + amount(value);
+        if (const RateColumnsSmallBiznesReader* c = rateOf(r.rate)) {
+            d.*(c->net) = c->zeroed ? core::Money() : amountSmallBiznesReader(value);
+            if (c->deductible) r.deductible = r.deductible + amountSmallBiznesReader(value);
         }
     } else if (name.size() == 8 && name.endsWith(QLatin1String("_Vat"))) {
-        if (const RateColumns* c = rateOf(r.rate); c && c->vat)
-            d.*(c->vat) = c->zeroed ? core::Money() : amount(value);
+        if (const RateColumnsSmallBiznesReader* c = rateOf(r.rate); c && c->vat)
+            d.*(c->vat) = c->zeroed ? core::Money() : amountSmallBiznesReader(value);
     }
 }
 

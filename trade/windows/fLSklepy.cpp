@@ -27,7 +27,7 @@ namespace trade {
 
 namespace {
 
-core::SingleWindow<TfmLSklepy>& theWindow() {
+core::SingleWindow<TfmLSklepy>& theTfmLSklepy() {
     static core::SingleWindow<TfmLSklepy> w([] {
         core::SingleWindowOptions o;
         o.maximizeWhenActivated = true;
@@ -36,7 +36,7 @@ core::SingleWindow<TfmLSklepy>& theWindow() {
     return w;
 }
 
-QSpinBox* numberEdit(QWidget* parent, const char* name) {
+QSpinBox* numberEditfLSklepy(QWidget* parent, const char* name) {
     auto* e = new QSpinBox(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setRange(0, 999999);
@@ -83,17 +83,17 @@ TfmLSklepy::TfmLSklepy() : ds_(std::make_unique<data::DataSet>()) {
     grid_->setPopupMenu(popup_);
 
     panel_ = new QWidget(this);
-    edNr_ = numberEdit(panel_, "edNr");
+    edNr_ = numberEditfLSklepy(panel_, "edNr");
     edNazwa_ = textEdit(panel_, "edNazwa", 50);
     edKPoczty_ = textEdit(panel_, "edKPoczty", 10);
     edMiasto_ = textEdit(panel_, "edMiasto", 30);
     edUlica_ = textEdit(panel_, "edUlica", 30);
     edTelefon_ = textEdit(panel_, "edTelefon", 30);
-    edKod_ = numberEdit(panel_, "edKod");
-    edRejZ_ = numberEdit(panel_, "edRejZ");
-    edRejS_ = numberEdit(panel_, "edRejS");
-    edRejK_ = numberEdit(panel_, "edRejK");
-    edRejRW_ = numberEdit(panel_, "edRejRW");
+    edKod_ = numberEditfLSklepy(panel_, "edKod");
+    edRejZ_ = numberEditfLSklepy(panel_, "edRejZ");
+    edRejS_ = numberEditfLSklepy(panel_, "edRejS");
+    edRejK_ = numberEditfLSklepy(panel_, "edRejK");
+    edRejRW_ = numberEditfLSklepy(panel_, "edRejRW");
     edMag_ = textEdit(panel_, "edMAg", 3);
     edNrCeny_ = textEdit(panel_, "edNrCeny", 10);
     edNrCenyZ_ = textEdit(panel_, "edNrCenyZ", 10);
@@ -210,11 +210,11 @@ TfmLSklepy::~TfmLSklepy() {
 }
 
 TfmLSklepy* TfmLSklepy::instance() {
-    return theWindow().instance();
+    return theTfmLSklepy().instance();
 }
 
 void TfmLSklepy::Pokaz() {
-    theWindow().show([] { return new TfmLSklepy; });
+    theTfmLSklepy().show([] { return new TfmLSklepy; });
 }
 
 void TfmLSklepy::showEvent(QShowEvent* e) {

@@ -20,7 +20,7 @@ namespace vat {
 
 namespace {
 
-core::SingleWindow<TfmAnalFaPz>& theWindow() {
+core::SingleWindow<TfmAnalFaPz>& theTfmAnalFaPz() {
     static core::SingleWindow<TfmAnalFaPz> w(core::SingleWindowOptions{true, true, false, {}});
     return w;
 }
@@ -28,11 +28,11 @@ core::SingleWindow<TfmAnalFaPz>& theWindow() {
 } // namespace
 
 TfmAnalFaPz* TfmAnalFaPz::Pokaz() {
-    return theWindow().show([] { return new TfmAnalFaPz; });
+    return theTfmAnalFaPz().show([] { return new TfmAnalFaPz; });
 }
 
 TfmAnalFaPz* TfmAnalFaPz::instance() {
-    return theWindow().instance();
+    return theTfmAnalFaPz().instance();
 }
 
 TfmAnalFaPz::TfmAnalFaPz() : list_(std::make_unique<fapz::AnalysisList>(core::dmBazaFB().IBDatabaseZORV())) {
@@ -68,7 +68,7 @@ TfmAnalFaPz::TfmAnalFaPz() : list_(std::make_unique<fapz::AnalysisList>(core::dm
 
 TfmAnalFaPz::~TfmAnalFaPz() {
     grid_->setDataSet(nullptr);
-    theWindow().forget(this);
+    theTfmAnalFaPz().forget(this);
 }
 
 void TfmAnalFaPz::closeEvent(QCloseEvent* e) {
