@@ -161,7 +161,17 @@ TEST_F(ProductGroups, TheMarketEntryDateIsTheEarliestSaleAfter1990InThreeYears) 
     // Without the table of year - 2 the other years still count.
     exec(QStringLiteral("UPDATE GRUPYAS SET DATA_WR = NULL"));
     editor.Close();
-    exec(QStringLiteral("DROP TABLE MAGA%1").arg(year - 2));
+    // The next year's stock procedures read this table, so a database
+    // without it cannot hold them either: they go with it.
+    const QString oldStock = QStringLiteral("MAGA%1").arg(year - 2);
+    for (const QString& procedure :
+         fb::readNames(dm().IBDatabaseZORV(),
+                       QStringLiteral("SELECT DISTINCT RDB$DEPENDENT_NAME FROM "
+                                      "RDB$DEPENDENCIES WHERE RDB$DEPENDED_ON_NAME = :T "
+                                      "AND RDB$DEPENDENT_TYPE = 5"),
+                       {{QStringLiteral("T"), fb::Value(oldStock)}}))
+        exec(QStringLiteral("DROP PROCEDURE ") + procedure.trimmed());
+    exec(QStringLiteral("DROP TABLE ") + oldStock);
     editor.SetUp();
     ui().answer(core::Answer::Yes);
     ASSERT_TRUE(editor.ComputeMarketEntry());
