@@ -187,6 +187,7 @@ std::vector<SourceBalances::Group> SourceBalances::run(const Query& q) const {
         g.Add(valueOf(amount(v), amount(r.mc == q.month ? v : 0)));
     }
     std::vector<Group> out;
+    out.reserve(groups.size());
     for (const auto& [konto, value] : groups)
         out.push_back(Group{konto, value});
     return out;
@@ -359,6 +360,7 @@ int TdmRWDzial::nextLp() const {
 
 bool TdmRWDzial::saveDefinition(const std::vector<DefinitionRow>& rows) {
     std::vector<std::vector<QByteArray>> encoded;
+    encoded.reserve(rows.size());
     for (const DefinitionRow& r : rows)
         encoded.push_back(encodedRow(r));
     QString error;
@@ -409,6 +411,7 @@ bool TdmRWDzial::CopyCurrentRow() {
     data::DataSet& ds = *definition_;
     if (!ds.active() || ds.isEmpty() || !PostDefinition()) return false;
     std::vector<fb::Value> values;
+    values.reserve(static_cast<std::size_t>(ds.fieldCount()));
     for (int i = 0; i < ds.fieldCount(); ++i)
         values.push_back(ds.value(i));
     if (!AppendDefinitionRow()) return false;

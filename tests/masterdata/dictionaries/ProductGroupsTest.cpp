@@ -253,7 +253,7 @@ protected:
         core::setProfileOption(QStringLiteral("UsesProductCollections"), false);
     }
     QString file(const QString& name, const QByteArray& bytes) {
-        const QString path = folder() + u'/' + name;
+        QString path = folder() + u'/' + name;
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(bytes);
