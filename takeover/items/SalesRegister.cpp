@@ -206,6 +206,17 @@ QStringList SalesRegisterColumns(bool newVatRates) {
     return c;
 }
 
+void AppendRegisterAmounts(fb::Params& p, const TPolaRz& r, bool withRate06, bool newVatRates) {
+    p << fb::Params{{"WARTOSC", r.gross}, {"NETTO", r.net},    {"PODATEK", r.tax},  {"DO_OPODAT", r.taxable},
+                    {"WAR_22", r.war22},  {"VAT_22", r.vat22}, {"WAR_07", r.war07}, {"VAT_07", r.vat07},
+                    {"WAR_03", r.war03},  {"VAT_03", r.vat03}, {"WAR_00", r.war00}, {"WAR_ZW", r.warZw},
+                    {"WAR_NP", r.warNp}};
+    if (withRate06) p << fb::Params{{"WAR_06", r.war06}, {"VAT_06", r.vat06}};
+    p << fb::Params{{"WAR_05", r.war05}, {"VAT_05", r.vat05}};
+    if (newVatRates)
+        p << fb::Params{{"WAR_23", r.war23}, {"VAT_23", r.vat23}, {"WAR_08", r.war08}, {"VAT_08", r.vat08}};
+}
+
 fb::Params SalesRegisterValues(const TPolaRz& r, const QString& period, bool newVatRates) {
     fb::Params p{{"NR_PACZKI", r.package},
                  {"ROKMC", period},
@@ -225,27 +236,8 @@ fb::Params SalesRegisterValues(const TPolaRz& r, const QString& period, bool new
                  {"DATA_POP", r.underlyingDate},
                  {"DATA_FAKOR", r.correctedInvoiceDate},
                  {"DATA_WPISU", r.entryDate},
-                 {"TERM_ZAPL", r.dueDate},
-                 {"WARTOSC", r.gross},
-                 {"NETTO", r.net},
-                 {"PODATEK", r.tax},
-                 {"DO_OPODAT", r.taxable},
-                 {"WAR_22", r.war22},
-                 {"VAT_22", r.vat22},
-                 {"WAR_07", r.war07},
-                 {"VAT_07", r.vat07},
-                 {"WAR_03", r.war03},
-                 {"VAT_03", r.vat03},
-                 {"WAR_00", r.war00},
-                 {"WAR_ZW", r.warZw},
-                 {"WAR_NP", r.warNp},
-                 {"WAR_05", r.war05},
-                 {"VAT_05", r.vat05}};
-    if (newVatRates)
-        p << std::pair{QStringLiteral("WAR_23"), fb::Value(r.war23)}
-          << std::pair{QStringLiteral("VAT_23"), fb::Value(r.vat23)}
-          << std::pair{QStringLiteral("WAR_08"), fb::Value(r.war08)}
-          << std::pair{QStringLiteral("VAT_08"), fb::Value(r.vat08)};
+                 {"TERM_ZAPL", r.dueDate}};
+    AppendRegisterAmounts(p, r, false, newVatRates);
     p << fb::Params{{"KWOTA_UPUSTU", r.discount},
                     {"TRESC", r.description},
                     {"SR_TRANS", r.transportMeans},

@@ -54,6 +54,9 @@ enum class SalesRegisterMode {
 // the period has those rates.
 QStringList SalesRegisterColumns(bool newVatRates);
 // The values of a row for those columns.
+// The gross, net and tax amounts with their per-rate columns, as both
+// registers hold them; only the purchase register has the 6% rate.
+void AppendRegisterAmounts(fb::Params& p, const TPolaRz& r, bool withRate06, bool newVatRates);
 fb::Params SalesRegisterValues(const TPolaRz& r, const QString& period, bool newVatRates);
 
 // Takes the sales register of a month (1 to 13) of the active month's year.

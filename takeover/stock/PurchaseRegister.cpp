@@ -281,26 +281,8 @@ fb::Params PurchaseRegisterValues(const TPolaRz& r, const QString& period, bool 
                  {"DATA_DWP", r.deliveryDate},
                  {"DATA_FAKOR", r.correctedInvoiceDate},
                  {"DATA_WPISU", r.entryDate},
-                 {"TERM_ZAPL", r.dueDate},
-                 {"WARTOSC", r.gross},
-                 {"NETTO", r.net},
-                 {"PODATEK", r.tax},
-                 {"DO_OPODAT", r.taxable},
-                 {"WAR_22", r.war22},
-                 {"VAT_22", r.vat22},
-                 {"WAR_07", r.war07},
-                 {"VAT_07", r.vat07},
-                 {"WAR_03", r.war03},
-                 {"VAT_03", r.vat03},
-                 {"WAR_00", r.war00},
-                 {"WAR_ZW", r.warZw},
-                 {"WAR_NP", r.warNp},
-                 {"WAR_06", r.war06},
-                 {"VAT_06", r.vat06},
-                 {"WAR_05", r.war05},
-                 {"VAT_05", r.vat05}};
-    if (newVatRates)
-        p << fb::Params{{"WAR_23", r.war23}, {"VAT_23", r.vat23}, {"WAR_08", r.war08}, {"VAT_08", r.vat08}};
+                 {"TERM_ZAPL", r.dueDate}};
+    AppendRegisterAmounts(p, r, true, newVatRates);
     p << fb::Params{{"KWOTA_UPUSTU", 0},
                     {"KOMPUTER", r.workstation},
                     {"OPERATOR", r.operatorName},
