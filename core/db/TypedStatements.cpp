@@ -172,6 +172,14 @@ void LogLongText(TdmBazaFB& dm, const QString& operation, const QString& text, i
     });
 }
 
+void LogStatementToRead(TdmBazaFB& dm, const QString& operation, const QString& sql) {
+    try {
+        LogLongText(dm, operation, sql);
+    } catch (const fb::Error&) {
+        // A log that cannot be written does not stop a read.
+    }
+}
+
 bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& sql, const fb::Params& params,
                        const std::function<void(fb::Query&)>& read) {
     return RunTypedStatement(dm, operation, sql, params, read, QString(), QString());
@@ -180,11 +188,7 @@ bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& s
 bool RunTypedStatement(TdmBazaFB& dm, const QString& operation, const QString& sql, const fb::Params& params,
                        const std::function<void(fb::Query&)>& read, const QString& refusalText,
                        const QString& refusalCaption) {
-    try {
-        LogLongText(dm, operation, sql);
-    } catch (const fb::Error&) {
-        // A log that cannot be written does not stop a read.
-    }
+    LogStatementToRead(dm, operation, sql);
     if (const QString why = TypedTextRefusal(sql); !why.isEmpty()) {
         interaction().message(why, QString(), MsgIcon::Error);
         return false;
@@ -219,10 +223,7 @@ bool RefusedTypedCondition(TdmBazaFB& dm, const QString& operation, const QStrin
     const QString why = TypedConditionRefusal(condition);
     if (why.isEmpty()) return false;
     // Logged all the same: the change log keeps what was typed.
-    try {
-        LogLongText(dm, operation, sql);
-    } catch (const fb::Error&) {
-    }
+    LogStatementToRead(dm, operation, sql);
     interaction().message(why, QString(), MsgIcon::Error);
     return true;
 }

@@ -18,6 +18,9 @@ class TdmBazaFB;
 // of at most rowWidth characters when it is longer, in one transaction; the
 // rows' times rise in the order of the pieces.
 void LogLongText(TdmBazaFB& dm, const QString& operation, const QString& text, int rowWidth = 100);
+// LogLongText for a statement about to be read: a log that cannot be
+// written does not stop the read it records.
+void LogStatementToRead(TdmBazaFB& dm, const QString& operation, const QString& sql);
 
 // Runs a typed statement in a read-only transaction of the main connection
 // and hands the open cursor to read. A refusal of the server (a statement that

@@ -276,11 +276,7 @@ ExportResult RunContractorExport(core::TdmBazaFB& dm, const ContractorExport& e,
         const QString operation = QStringLiteral("EKSPORT KARTOD");
         // The refusal is shown where it is found.
         if (core::RefusedTypedCondition(dm, operation, sql, typed)) return r;
-        try {
-            core::LogLongText(dm, operation, sql);
-        } catch (const fb::Error&) {
-            // A log that cannot be written does not stop a read.
-        }
+        core::LogStatementToRead(dm, operation, sql);
     }
 
     // A typed condition reads, never writes.

@@ -225,11 +225,7 @@ bool LimitLists::showLimits(const QDate& day, const CustomerChoice& choice, cons
     const QString operation = QStringLiteral("WYKO_LIM");
     if (!typed.isEmpty() && core::RefusedTypedCondition(dm_, operation, sql, typed)) return false;
     if (!typed.isEmpty()) {
-        try {
-            core::LogLongText(dm_, operation, sql);
-        } catch (const fb::Error&) {
-            // A log that cannot be written does not stop a read.
-        }
+        core::LogStatementToRead(dm_, operation, sql);
     }
     // The balances of the day, computed by the installation's own procedure.
     try {
