@@ -113,6 +113,27 @@ function(zorv_add_subsystem)
   endif()
 endfunction()
 
+# A program whose own files declare no Qt meta-object needs no moc step: for
+# the test and benchmark programs that step only compiled an empty file
+# against the precompiled header, a few seconds each. A file's header of the
+# same name counts too, where a class is declared apart from its code.
+function(_zorv_moc_only_where_needed name)
+  foreach(src IN LISTS ARGN)
+    get_filename_component(abs "${src}" ABSOLUTE)
+    get_filename_component(dir "${abs}" DIRECTORY)
+    get_filename_component(stem "${abs}" NAME_WE)
+    foreach(candidate "${abs}" "${dir}/${stem}.h")
+      if(EXISTS "${candidate}")
+        file(STRINGS "${candidate}" hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|\\.moc\"")
+        if(hits)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+endfunction()
+
 # zorv_add_executable(<name> SOURCES ... [DEPS ...])
 # Programs are windows-level: they may show dialogs.
 function(zorv_add_executable name)
@@ -121,4 +142,5 @@ function(zorv_add_executable name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zorv_windows ${ARG_DEPS})
   target_precompile_headers(${name} REUSE_FROM zorv_pch_windows)
+  _zorv_moc_only_where_needed(${name} ${ARG_SOURCES})
 endfunction()

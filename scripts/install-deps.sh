@@ -7,6 +7,8 @@ export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
+  # a faster linker for the many test and benchmark programs
+  lld
   # the format and clang-tidy checks of scripts/test.sh
   clang-format clang-tidy
   # Firebird 3: embedded engine, server, tools and client headers
