@@ -11,8 +11,11 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 namespace sqlreports {
 
@@ -113,31 +116,46 @@ QString PivotTable(int userId) {
     return QStringLiteral("TBLP_%1").arg(userId);
 }
 
-bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const QString& table,
-                       const QString& marker, const QStringList& summed) {
+namespace {
+
+// The result read whole, and the work table made for it.
+struct WorkCopy {
+    QStringList names;         // the table's columns after the marker
+    std::vector<quint8> types; // their column types
+    std::vector<std::vector<fb::Value>> rows;
+};
+
+// Makes the work table of the result (its marker column first) and reads
+// every row of the result into copy; the result is closed. A field whose name
+// or kind cannot be a column is told and nothing is made.
+bool makeWorkTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const QString& table,
+                   const QString& marker, const QStringList& summed, WorkCopy& copy) {
     schema::TDefinicjaTabeli def;
-    QStringList names;
     if (!marker.isEmpty()) def.AddField(marker, schema::ftInteger, 0, 0);
     for (int i = 0; i < result.fieldCount(); ++i) {
         const data::Field& f = result.field(i);
         const QString name = f.name.trimmed().toUpper();
         quint8 type = workColumnType(f.kind);
         if (type == schema::ftSmallint && summed.contains(name)) type = schema::ftInteger;
-        if (!fb::isPlainIdentifier(name) || type == 0 || names.contains(name) || name == marker) {
+        if (!fb::isPlainIdentifier(name) || type == 0 || copy.names.contains(name) || name == marker) {
             core::interaction().message(
                 QStringLiteral("Pola \"%1\" nie można przepisać do tabeli roboczej.").arg(f.name), QString(),
                 core::MsgIcon::Error);
             return false;
         }
-        names << name;
+        copy.names << name;
+        copy.types.push_back(type);
         def.AddField(name, type, quint16(std::clamp(f.size, 1, 32765)), 0);
     }
     result.fetchAll();
     const int rows = result.fetchedCount();
-    std::vector<std::vector<fb::Value>> copy(static_cast<size_t>(rows));
-    for (int r = 0; r < rows; ++r)
+    copy.rows.resize(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        std::vector<fb::Value>& row = copy.rows[size_t(r)];
+        row.reserve(size_t(result.fieldCount()));
         for (int c = 0; c < result.fieldCount(); ++c)
-            copy[size_t(r)].push_back(result.valueAt(r, c));
+            row.push_back(result.valueAt(r, c));
+    }
     // The source may read the work table being replaced: close it first.
     result.close();
     temp.RecreateKeyedTable(table, def);
@@ -146,23 +164,113 @@ bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const
                                     core::MsgIcon::Error);
         return false;
     }
-    QStringList values;
-    for (int c = 0; c < names.size(); ++c)
-        values << QStringLiteral(":P%1").arg(c);
-    const QString cols = (marker.isEmpty() ? QString() : marker + u',') + names.join(u',');
-    const QString vals = (marker.isEmpty() ? QString() : QStringLiteral("0,")) + values.join(u',');
+    return true;
+}
+
+// One prepared INSERT of the columns named, run once per row; the marker
+// column, when named, gets markerValue.
+class RowInserter {
+public:
+    RowInserter(fb::Database& db, fb::Transaction& tr, const QString& table, const QString& marker,
+                const QStringList& names)
+        : q_(db, tr), marked_(!marker.isEmpty()) {
+        QStringList values;
+        for (int c = 0; c < names.size() + (marked_ ? 1 : 0); ++c)
+            values << QStringLiteral(":P%1").arg(c);
+        const QString cols = (marked_ ? marker + u',' : QString()) + names.join(u',');
+        q_.setSql(QStringLiteral("INSERT INTO ") + table + u'(' + cols + QStringLiteral(") VALUES(") +
+                  values.join(u',') + u')');
+        q_.prepare();
+    }
+    ~RowInserter() { q_.unprepare(); }
+    void insert(const std::vector<fb::Value>& row, const fb::Value& markerValue = {}) {
+        const int first = marked_ ? 1 : 0;
+        if (marked_) q_.setParam(0, markerValue);
+        for (int c = 0; c < int(row.size()); ++c)
+            q_.setParam(c + first, row[size_t(c)]);
+        q_.execute();
+    }
+
+private:
+    fb::Query q_;
+    bool marked_;
+};
+
+// A value as a column of the given type gives it back: small integers and
+// flags as integers, large integers and fixed-point numbers at four
+// decimals (halves away from zero, as the server rounds), floats as doubles.
+fb::Value asStored(const fb::Value& v, quint8 type) {
+    if (v.isNull()) return v;
+    switch (type) {
+    case schema::ftSmallint:
+    case schema::ftInteger:
+        return fb::Value(v.toInt());
+    case schema::ftCurrency:
+        return fb::Value(v.toDecimal().rescaled(4));
+    case schema::ftFloat:
+        return fb::Value(v.toDouble());
+    default:
+        return v;
+    }
+}
+
+// The group a stored value falls into as the server groups it: texts without
+// their trailing blanks, numbers by their value at four decimals. NULLs make
+// a group of their own (std::nullopt).
+std::optional<QString> groupKey(const fb::Value& v, quint8 type) {
+    if (v.isNull()) return std::nullopt;
+    if (type == schema::ftCurrency) return QString::number(v.toDecimal().rescaled(4).unscaled());
+    QString t = v.toString();
+    qsizetype n = t.size();
+    while (n > 0 && t[n - 1] == u' ')
+        --n;
+    t.truncate(n);
+    return t;
+}
+
+// A running SUM of one column as the server keeps it: integers in 64 bits,
+// fixed-point numbers at four decimals, floats as doubles; NULLs left out.
+struct RunningSum {
+    quint8 type = 0;
+    bool any = false;
+    qint64 whole = 0;
+    double real = 0;
+    void add(const fb::Value& v) {
+        if (v.isNull()) return;
+        any = true;
+        if (type == schema::ftFloat) {
+            real += v.toDouble();
+            return;
+        }
+        const qint64 x = type == schema::ftCurrency ? v.toDecimal().unscaled() : v.toInt();
+        if (__builtin_add_overflow(whole, x, &whole))
+            throw std::overflow_error("Integer overflow. The result of an integer operation caused the most "
+                                      "significant bit of the result to carry.");
+    }
+    fb::Value value() const {
+        if (!any) return {};
+        if (type == schema::ftFloat) return fb::Value(real);
+        if (type == schema::ftCurrency) return fb::Value(core::Decimal(whole, 4));
+        return fb::Value(whole);
+    }
+};
+
+bool summable(quint8 type) {
+    return type == schema::ftSmallint || type == schema::ftInteger || type == schema::ftCurrency ||
+           type == schema::ftFloat;
+}
+
+} // namespace
+
+bool CopyResultToTable(data::DataSet& result, schema::TdmBazaFBTemp& temp, const QString& table,
+                       const QString& marker, const QStringList& summed) {
+    WorkCopy copy;
+    if (!makeWorkTable(result, temp, table, marker, summed, copy)) return false;
     fb::Database& db = temp.IBDatabaseTemp();
     fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral("INSERT INTO ") + table + u'(' + cols + QStringLiteral(") VALUES(") + vals +
-                 u')');
-        q.prepare();
-        for (const auto& row : copy) {
-            for (int c = 0; c < int(row.size()); ++c)
-                q.setParam(c, row[size_t(c)]);
-            q.execute();
-        }
-        q.unprepare();
+        RowInserter insert(db, tr, table, marker, copy.names);
+        for (const auto& row : copy.rows)
+            insert.insert(row, 0);
     });
     return true;
 }
@@ -200,9 +308,16 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
     if (label.isEmpty()) return false;
     QStringList sums;
     for (int i = 1; i < parts.size(); ++i) {
-        if (ds.fieldIndex(parts[i]) < 0 || !fb::isPlainIdentifier(parts[i])) {
+        const int si = fb::isPlainIdentifier(parts[i]) ? ds.fieldIndex(parts[i]) : -1;
+        if (si < 0) {
             core::interaction().message(QStringLiteral("Brak pola ") + parts[i] +
                                             QStringLiteral(" w wyniku raportu."),
+                                        QString(), core::MsgIcon::Error);
+            return false;
+        }
+        if (const quint8 type = workColumnType(ds.field(si).kind); type != 0 && !summable(type)) {
+            core::interaction().message(QStringLiteral("Pole ") + parts[i] +
+                                            QStringLiteral(" nie jest liczbą i nie można go sumować."),
                                         QString(), core::MsgIcon::Error);
             return false;
         }
@@ -211,19 +326,64 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
     core::WaitNote note(kWait);
     const QString table = SubtotalTable(userId);
     try {
-        if (!CopyResultToTable(ds, temp, table, QStringLiteral("TSUM"), sums)) return false;
+        WorkCopy copy;
+        if (!makeWorkTable(ds, temp, table, QStringLiteral("TSUM"), sums, copy)) return false;
+        const int gc = int(copy.names.indexOf(group));
+        const quint8 groupType = copy.types[size_t(gc)];
+        std::vector<int> summedColumns;
+        for (const QString& s : sums)
+            summedColumns.push_back(int(copy.names.indexOf(s)));
+        // The subtotal rows are summed here while the rows are at hand, as
+        // the server would group the stored rows, rather than by a grouped
+        // pass of the server over the whole table.
+        struct Group {
+            int first = 0; // the row whose group value the subtotal row takes
+            std::vector<RunningSum> sums;
+        };
+        std::vector<Group> groups;
+        QHash<QString, int> byKey;
+        int nullGroup = -1;
+        for (int r = 0; r < int(copy.rows.size()); ++r) {
+            const fb::Value& gv = copy.rows[size_t(r)][size_t(gc)];
+            const std::optional<QString> key = groupKey(gv, groupType);
+            int index = -1;
+            if (!key) {
+                if (nullGroup < 0) nullGroup = int(groups.size());
+                index = nullGroup;
+            } else {
+                const auto found = byKey.constFind(*key);
+                if (found == byKey.cend()) {
+                    index = int(groups.size());
+                    byKey.insert(*key, index);
+                } else {
+                    index = found.value();
+                }
+            }
+            if (index == int(groups.size())) {
+                Group fresh;
+                fresh.first = r;
+                for (const int c : summedColumns)
+                    fresh.sums.push_back(RunningSum{copy.types[size_t(c)]});
+                groups.push_back(std::move(fresh));
+            }
+            Group& grp = groups[size_t(index)];
+            const std::vector<fb::Value>& row = copy.rows[size_t(r)];
+            for (size_t s = 0; s < summedColumns.size(); ++s)
+                grp.sums[s].add(
+                    asStored(row[size_t(summedColumns[s])], copy.types[size_t(summedColumns[s])]));
+        }
         fb::Database& db = temp.IBDatabaseTemp();
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            QStringList sumList;
-            for (const QString& s : sums)
-                sumList << QStringLiteral("SUM(") + s + QStringLiteral(") AS ") + s;
-            const QString sumColumns = sums.isEmpty() ? QString() : u',' + sums.join(u',');
-            fb::execute(db, tr,
-                        QStringLiteral("INSERT INTO ") + table + QStringLiteral("(TSUM,") + group +
-                            sumColumns + QStringLiteral(") SELECT 1,") + group +
-                            (sumList.isEmpty() ? QString() : u',' + sumList.join(u',')) +
-                            QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE TSUM=0 GROUP BY ") +
-                            group);
+            RowInserter insert(db, tr, table, QStringLiteral("TSUM"), copy.names);
+            for (const auto& row : copy.rows)
+                insert.insert(row, 0);
+            for (const Group& grp : groups) {
+                std::vector<fb::Value> sub(copy.names.size());
+                sub[size_t(gc)] = copy.rows[size_t(grp.first)][size_t(gc)];
+                for (size_t s = 0; s < summedColumns.size(); ++s)
+                    sub[size_t(summedColumns[s])] = grp.sums[s].value();
+                insert.insert(sub, 1);
+            }
             fb::execute(db, tr,
                         QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + label +
                             QStringLiteral("=SUBSTRING((CAST(:TXT AS VARCHAR(%1)) || ").arg(labelSize) +
@@ -235,6 +395,7 @@ bool BuildSubtotals(ReportResult& result, schema::TdmBazaFBTemp& temp, int userI
                                             QStringLiteral(" ORDER BY ") + group + QStringLiteral(",TSUM"));
     } catch (const std::exception& e) {
         note.close();
+        result.Close();
         showError(e);
         return false;
     }

@@ -79,6 +79,78 @@ TEST_F(SqlReportReshaping, ASumOfSmallIntegersMayOutgrowTheirType) {
     EXPECT_EQ(rows, (QStringList{"0|K1|A|30000", "0|K1|B|30000", "1|K1|RAZEM KOD K1|60000"}));
 }
 
+// The subtotal rows are summed by the program: each must be what the server
+// makes of the stored detail rows grouped by the group field (texts equal but
+// for trailing blanks, letters of either case apart, no value a group of its
+// own, numbers stored at four decimals).
+TEST_F(SqlReportReshaping, SubtotalRowsAreTheServersGroupingOfTheStoredRows) {
+    auto textRow = [](const char* kod, int ilosc, const char* stawka, const char* kurs) {
+        const QString k = kod ? QStringLiteral("'%1'").arg(QString::fromUtf8(kod)) : QStringLiteral("NULL");
+        return QStringLiteral(
+                   "SELECT CAST(%1 AS VARCHAR(10)) AS KOD, CAST('Opis' AS VARCHAR(60)) AS NAZWA, "
+                   "CAST(%2 AS SMALLINT) AS ILOSC, CAST(%2 AS BIGINT) * 1000 AS DUZA, "
+                   "CAST(%3 AS NUMERIC(18,6)) AS STAWKA, CAST(%2 AS NUMERIC(12,2)) / 8 AS WARTOSC, "
+                   "CAST(%4 AS DOUBLE PRECISION) AS KURS, CURRENT_DATE AS DATA, "
+                   "CAST('Uwagi ' || %2 AS BLOB SUB_TYPE TEXT) AS UWAGI FROM RDB$DATABASE")
+            .arg(k)
+            .arg(ilosc)
+            .arg(QString::fromLatin1(stawka), QString::fromLatin1(kurs));
+    };
+    auto fixedRow = [](const char* grupa, int ilosc) {
+        return QStringLiteral("SELECT CAST(%1 AS NUMERIC(12,2)) AS GRUPA, CAST('Opis' AS VARCHAR(20)) AS "
+                              "NAZWA, %2 AS ILOSC FROM RDB$DATABASE")
+            .arg(QString::fromLatin1(grupa))
+            .arg(ilosc);
+    };
+    struct Case {
+        const char* what;
+        QStringList rows;
+        QString group;
+        QStringList sums;
+        int groups;
+    } cases[] = {
+        {"text groups",
+         {textRow("ża", 1, "1.234550", "0.1"), textRow("Zb", 2, "-1.234550", "0.2"),
+          textRow("a", 3, "0.00005", "0.3"), textRow(nullptr, 4, "2", "1e10"),
+          textRow("a ", 5, "0.00005", "0.7"), textRow("Łza", 6, "7.5", "-0.1"), textRow("ża", 7, "0", "0.2"),
+          textRow("Ab", 8, "1", "3"), textRow("A", 9, "2.5", "4"), textRow(nullptr, 10, "-2", "5")},
+         "KOD",
+         {"ILOSC", "DUZA", "STAWKA", "WARTOSC", "KURS"},
+         7},
+        {"fixed-point groups",
+         {fixedRow("12.25", 1), fixedRow("-0.5", 2), fixedRow("NULL", 3), fixedRow("12.250", 4),
+          fixedRow("0", 5)},
+         "GRUPA",
+         {"ILOSC"},
+         4},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(open(c.rows.join(QStringLiteral(" UNION ALL "))))
+            << c.what << ui().messages().join('\n').toStdString();
+        int colour = 0;
+        ASSERT_TRUE(sqlreports::BuildSubtotals(result, temp(), core::g().UserId,
+                                               c.group + u',' + c.sums.join(u','), colour))
+            << c.what << ui().messages().join('\n').toStdString();
+        EXPECT_EQ(rowsOf(result.dataSet()).size(), c.rows.size() + c.groups) << c.what;
+        QStringList summed;
+        for (const QString& f : c.sums)
+            summed << QStringLiteral("SUM(%1)").arg(f);
+        auto read = [&](const QString& sql) {
+            sqlreports::ReportResult work;
+            EXPECT_TRUE(work.OpenWorkTable(temp().IBDatabaseTemp(), sql)) << c.what;
+            return rowsOf(work.dataSet());
+        };
+        const QStringList expected =
+            read(QStringLiteral("SELECT %1,%2 FROM TBLRDS_1 WHERE TSUM=0 GROUP BY %1 "
+                                "ORDER BY %1")
+                     .arg(c.group, summed.join(u',')));
+        const QStringList made = read(QStringLiteral("SELECT %1,%2 FROM TBLRDS_1 WHERE TSUM=1 ORDER BY %1")
+                                          .arg(c.group, c.sums.join(u',')));
+        EXPECT_EQ(made, expected) << c.what;
+        EXPECT_EQ(made.size(), c.groups) << c.what;
+    }
+}
+
 TEST_F(SqlReportReshaping, NoSubtotalsWithoutATextGroupFieldOrARoomyLabel) {
     const QString sql =
         row("K1", "Alfa", 2, "10.50") + QStringLiteral(" UNION ALL ") + row("K1", "Beta", 1, "1");
@@ -96,11 +168,16 @@ TEST_F(SqlReportReshaping, NoSubtotalsWithoutATextGroupFieldOrARoomyLabel) {
     int colour = 0;
     EXPECT_FALSE(
         sqlreports::BuildSubtotals(result, temp(), core::g().UserId, QStringLiteral("KOD,ILOSC"), colour));
-    // A summed field the result does not hold is told.
-    ASSERT_TRUE(open(sql));
-    EXPECT_FALSE(
-        sqlreports::BuildSubtotals(result, temp(), core::g().UserId, QStringLiteral("KOD,BRAK"), colour));
-    EXPECT_EQ(ui().messages().size(), 1);
+    // A summed field the result does not hold, or one that is no number, is
+    // told; the result stays as it was.
+    for (const char* layout : {"KOD,BRAK", "KOD,ILOSC,NAZWA"}) {
+        ui().clear();
+        ASSERT_TRUE(open(sql));
+        EXPECT_FALSE(sqlreports::BuildSubtotals(result, temp(), core::g().UserId, QString::fromLatin1(layout),
+                                                colour));
+        EXPECT_EQ(ui().messages().size(), 1) << layout;
+        EXPECT_EQ(rowsOf(result.dataSet()).size(), 2) << layout;
+    }
 }
 
 TEST_F(SqlReportReshaping, PivotColumnsSumTheValuePerPivotValue) {
