@@ -3,9 +3,11 @@
 #include "core/menu/MenuWindows.h"
 #include "printing/windows/fPodglad.h"
 #include "trade/blocks/BlocksPrintout.h"
+#include "trade/shops/ShopTurnovers.h"
 #include "trade/windows/fBlokadySprz.h"
 #include "trade/windows/fFTP.h"
 #include "trade/windows/fLSklepy.h"
+#include "trade/windows/fSklepy762.h"
 #include "trade/windows/fSubiekt.h"
 
 namespace trade {
@@ -21,6 +23,9 @@ void RegisterWindows() {
             TfmFTP::Pokaz(a.value(0).toString(), a.value(1).toString(), a.value(2).toString());
         if (auto* answer = static_cast<QString*>(a.value(3).value<void*>())) *answer = got;
     });
+    core::RegisterMenuWindow(QStringLiteral("TfmSklepy762"),
+                             [](const QVariantList&) { TfmSklepy762::Pokaz(); });
+    shops::StatementPrint() = [](report::Report& r) { printing::TfmPodglad::PrintDirectly(r); };
     blocks::BlocksPreview() = [](report::Report& r) { printing::TfmPodglad::Pokaz(r); };
 }
 
