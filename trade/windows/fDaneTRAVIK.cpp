@@ -75,9 +75,9 @@ TfmDaneTRAVIK::TfmDaneTRAVIK(QWidget* parent) : QDialog(parent), tables_(core::d
     // After the new-row keys: the window's own keys come first.
     grid_->view()->installEventFilter(this);
     main->addWidget(grid_, 1);
-    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int) {
-        if (tab() != Tab::Corrections) return;
-        searchField_ = grid_->selectedField();
+    connect(grid_->view()->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (tab() != Tab::Corrections || section < 0 || section >= grid_->columnCount()) return;
+        searchField_ = grid_->column(section).fieldName;
         try {
             tables_.SortCorrections(searchField_);
         } catch (const std::exception& e) {

@@ -13,11 +13,17 @@
 #include "trade/shops/ShopTurnovers.h"
 #include "trade/windows/RegisterWindows.h"
 #include "trade/windows/fDaneTRAVIK.h"
+#include "ui/FSzukaj.h"
 #include "ui/fWyborRekordu.h"
 
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -239,6 +245,34 @@ TEST_F(MappingWindow, TheCorrectionsFilterByTheirOwnColumnsOrTheContractorsName)
         EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lbFiltr"))->text(),
                   QStringLiteral("FILTR: ") + QString::fromLatin1(c.column));
     }
+    close(w);
+}
+
+TEST_F(MappingWindow, TheCorrectionsSortByAClickedTitleAndAreSearchedByIt) {
+    TfmDaneTRAVIK* w = open();
+    ASSERT_TRUE(typing::chooseTab(QStringLiteral("KORFAMK"), w));
+    QHeaderView* header = grid(w)->horizontalHeader();
+    const int section = typing::columnOf(grid(w), QStringLiteral("FAKTURA"));
+    ASSERT_GE(section, 0);
+    const QPoint title(header->sectionViewportPosition(section) + 4, header->height() / 2);
+    for (const QStringList& order : {QStringList{"FV/ALFA", "FV/BETA"}, QStringList{"FV/BETA", "FV/ALFA"}}) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, title);
+        EXPECT_EQ(column(w, "FAKTURA"), order);
+    }
+    // "Szukaj" offers the clicked column's field.
+    QString offered;
+    ui().answerModal(typing::inDialog([&offered](QDialog& d) {
+        auto& s = static_cast<ui::TfmSzukaj&>(d);
+        offered = s.cbPole->currentText();
+        s.edWartosc->setText(QStringLiteral("FV/ALFA"));
+        typing::click(s.btnSzukaj);
+    }));
+    QMenu* popup = w->findChild<QMenu*>(QStringLiteral("PM1"));
+    ASSERT_NE(popup, nullptr);
+    popup->actions().value(0)->trigger();
+    EXPECT_EQ(offered, QStringLiteral("FAKTURA"));
+    EXPECT_EQ(w->tables().Corrections().value(QStringLiteral("KOREKTA")).toString().trimmed(),
+              QStringLiteral("KOR/O'B"));
     close(w);
 }
 
