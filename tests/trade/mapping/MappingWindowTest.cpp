@@ -132,6 +132,11 @@ TEST_F(MappingWindow, EachActiveMonthShowsAndWritesItsOwnRows) {
         EXPECT_EQ(column(w, "MPKHD"), (QStringList{"10", "20"}));
         ASSERT_TRUE(typing::chooseTab(QStringLiteral("Wykaz HDKON"), w));
         EXPECT_EQ(column(w, "KONTO"), c.accounts);
+        // A warehouse account typed into the grid itself.
+        ASSERT_TRUE(typing::clickCell(grid(w), 0, QStringLiteral("KONTO")));
+        ASSERT_TRUE(typing::insert(w));
+        ASSERT_TRUE(typing::type(QStringLiteral("HD-9"), w));
+        ASSERT_TRUE(typing::enter(w));
         ASSERT_TRUE(typing::chooseTab(QStringLiteral("Wykaz KONTHD"), w));
         EXPECT_EQ(column(w, "KONTO"), c.map);
         // A new map row through the panel, saved by Enter in its last edit.
@@ -148,6 +153,9 @@ TEST_F(MappingWindow, EachActiveMonthShowsAndWritesItsOwnRows) {
                      .arg(y(), QString::fromLatin1(c.month))),
             QStringList{
                 QStringLiteral("%1.%2|HD-9|Inne|20|1|0|25.00").arg(y(), QString::fromLatin1(c.month))});
+        EXPECT_EQ(rows(QStringLiteral("SELECT ROKMC FROM HDKON WHERE KONTO = 'HD-9'")),
+                  QStringList{QStringLiteral("%1.%2").arg(y(), QString::fromLatin1(c.month))});
+        exec(QStringLiteral("DELETE FROM HDKON WHERE KONTO = 'HD-9'"));
     }
 }
 
@@ -274,6 +282,25 @@ TEST_F(MappingWindow, TheCorrectionsSortByAClickedTitleAndAreSearchedByIt) {
     EXPECT_EQ(w->tables().Corrections().value(QStringLiteral("KOREKTA")).toString().trimmed(),
               QStringLiteral("KOR/O'B"));
     close(w);
+}
+
+TEST_F(MappingWindow, ARefusedMapRowStaysInItsPanelUntilCorrected) {
+    TfmDaneTRAVIK* w = open();
+    ASSERT_TRUE(typing::chooseTab(QStringLiteral("Wykaz KONTHD"), w));
+    ASSERT_TRUE(typing::clickCell(grid(w), 0, QStringLiteral("KONTO")));
+    ASSERT_TRUE(typing::insert(w));
+    // 401 is mapped in this month already.
+    typePanel(w, {"401", "HD-1", "", "", "", "0", "0", "0"});
+    EXPECT_EQ(ui().messages().size(), 1);
+    EXPECT_TRUE(w->findChild<QWidget*>(QStringLiteral("PanelEdycja1"))->isVisible());
+    ASSERT_NE(typing::focusOn(QStringLiteral("DBEdit1"), w), nullptr);
+    ASSERT_TRUE(typing::retype(QStringLiteral("403"), w));
+    ASSERT_NE(typing::focusOn(QStringLiteral("DBEdit8"), w), nullptr);
+    ASSERT_TRUE(typing::enter(w));
+    EXPECT_FALSE(w->findChild<QWidget*>(QStringLiteral("PanelEdycja1"))->isVisible());
+    close(w);
+    EXPECT_EQ(rows(QStringLiteral("SELECT KONTO FROM KONTHD WHERE ROKMC = '%1.03' ORDER BY KONTO").arg(y())),
+              (QStringList{"401", "403"}));
 }
 
 TEST_F(MappingWindow, AMapRowLeftInEditIsSavedByTheClose) {
