@@ -280,6 +280,7 @@ const Row kMenu[] = {
     {2, "Doczytanie z POLCARD", 0, false, "TfmPolcard", cardSettlement},
     {1, "Księgowanie według definicji automatu", 4200, true, "TfmKsAuto", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmKsAuto")); }},
     {1, "Księgowanie według definicji automatu (nowe)", 0, true, "TfmAutoFK", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmAutoFK")); }},
+    {1, "KONTA HURTOWNI DANYCH,DAVUZ", 4310, false, "TfmDaneTRAVIK", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmDaneTRAVIK")); }},
     {1, "Porównanie salda FK-WINDYKACJE", 4320, true, "TfmFkWind", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmFkWind")); }},
     {1, "Doczytywanie danych ze sklepów", 0, false, "TfmSubiekt", [](TfmGlMenu& w) { w.Open(QStringLiteral("TfmSubiekt")); }},
     {1, "Raport z bilansowania rejestrów", 0, true, "TfmViewQuery", registerBalancing},

@@ -103,7 +103,7 @@ const QHash<QString, RegistryEntry>& registry() {
             "T_ERROR UMOWY_RR URZEDY WERSJA WOJEW WPGRID WSK_LOG WYD_POJ WYKO_LIM ZADANIA ZAKLADY ZAM_KARTON "
             "ZAM_KATEG ZAM_ROPO ZLECPROD ZLEC_LCZYN ZLEC_OPISKPB ZLEC_PR ZLEC_PROD ZLEC_RO ZLEC_ROKO "
             "ZLEC_TYP "
-            "ZOKRESY Z_REKLA KONTA7 KONTAKR",
+            "ZOKRESY Z_REKLA KONTA7 KONTAKR HDMPK HDKON KONTHD",
             KeyScriptKind::None);
         // The ledger indicator tables.
         add("GRWFK TDWWFK KWFK TEMP_R_WSKFK", KeyScriptKind::None);

@@ -116,6 +116,20 @@ void defineTradeDictionaryTables(ModuleTables& t) {
     // Contractor codes of a partner firm.
     t.table("KDTRAVIK", "KD_TRAVIK 1(5)!, NAZWA 1(40)").key("KD_TRAVIK");
 
+    // The partner firm's data warehouse: its cost centres, its chart of
+    // accounts per period, and the map of each ledger account of a period
+    // onto a warehouse account and cost centre.
+    t.table("HDMPK", "MPKHD 3!, NMPKPL 1(50), NMPKUS 1(50), GRFUN 1(10), GRFUNPL 1(50), GRFUNUS 1(50), "
+                     "GRORG 1(10), GRORGPL 1(50), GRORGUS 1(50)")
+        .key("MPKHD");
+    t.table("HDKON",
+            "ROKMC 1(7)!, KONTO 1(30)!, SEG1 1(10), SEG2 1(10), SEG3 1(10), SEG4 1(10), OPIS_PL 1(50), "
+            "OPIS_US 1(50), OTW_ANAL 1(1), POZABIL 1(1), TYP_KON 1(1)")
+        .key("ROKMC;KONTO");
+    t.table("KONTHD", "ROKMC 1(7)!, KONTO 1(AccountLength)!, KONTOHD 1(30), NAZWAHD 1(50), MPKHD 3, "
+                      "NMPKPL 1(50), SUMAN 1(1), DZIEL 1(1), WSK 6")
+        .key("ROKMC;KONTO");
+
     // Slaughterhouses.
     t.table("ZAKL_UBOJNIE", "NR 1(20)!, NAZWA 1(40)").key("NR");
 

@@ -54,7 +54,7 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
     const bool batchDates = core::DatesBatchesFromBatchNumber();
     trade::SubmitMembers(dm, c,
                          {{"P_PARTIE1AS_TPDS"},
-                          {"PWM_SKLEPY762_"},
+                          {"PWM_SKLEPY762_", core::UsesCompanyShops() ? trade::PWM_SKLEPY762_ : nullptr},
                           {"P_DATAZPARTII", batchDates ? trade::P_DATAZPARTII : nullptr},
                           {"P_KAMAPART3_"}});
     trade::SubmitMembers(dm, c,

@@ -72,4 +72,9 @@ QString P_STKAMA(const Context& c);
 // The layers per price, batch and serial number (catalogue-number installations).
 QString P_STKAMAFAR(const Context& c);
 
+// ---- company-shop turnovers (ShopTurnovers.cpp) ----
+// One row per shop settlement account of a date range: deliveries, issues,
+// the opening balance of the range's first month and the closing balance.
+QString PWM_SKLEPY762_(const Context& c);
+
 } // namespace server::trade

@@ -35,7 +35,6 @@ namespace {
 // builds each window registers it.
 const QStringList kWindowsBuiltLater = {
     "TfmPrzygKomunikat",
-    "TfmSklepy762",
     "TfmViewLogi",
 };
 

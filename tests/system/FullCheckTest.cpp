@@ -160,6 +160,9 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     exec(QStringLiteral("ALTER TABLE ZAPLATY DROP TP, DROP PACZKA_TP"));
     // And for the payroll account of the employees.
     exec(QStringLiteral("ALTER TABLE PRACOW DROP RACHPRAC"));
+    // And for the data-warehouse tables, which the transcription does not hold.
+    for (const char* t : {"HDMPK", "HDKON", "KONTHD"})
+        exec(QStringLiteral("DROP TABLE ") + QString::fromLatin1(t));
     core::g().UpgradeMarker = 7777;
     dm().ReinitializeTables();
     EXPECT_EQ(ui().messages(), QStringList());
@@ -181,6 +184,12 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
                              "R.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME WHERE R.RDB$RELATION_NAME = "
                              "'PRACOW' AND R.RDB$FIELD_NAME = 'RACHPRAC'")),
               QStringList{"7"});
+    EXPECT_EQ(rows(db(), QStringLiteral(
+                             "SELECT TRIM(C.RDB$RELATION_NAME) || ':' || TRIM(I.RDB$FIELD_NAME) FROM "
+                             "RDB$RELATION_CONSTRAINTS C JOIN RDB$INDEX_SEGMENTS I ON I.RDB$INDEX_NAME = "
+                             "C.RDB$INDEX_NAME WHERE C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' AND "
+                             "C.RDB$RELATION_NAME IN ('HDMPK', 'HDKON', 'KONTHD') ORDER BY 1")),
+              (QStringList{"HDKON:KONTO", "HDKON:ROKMC", "HDMPK:MPKHD", "KONTHD:KONTO", "KONTHD:ROKMC"}));
     EXPECT_EQ(rows(db(), QStringLiteral("SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE "
                                         "RDB$PROCEDURE_NAME IN ('P_PROCLOGUSR77', 'P_RAPS1X')")),
               QStringList{"P_RAPS1X"});

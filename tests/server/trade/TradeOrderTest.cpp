@@ -106,6 +106,7 @@ TEST_F(TradeOrder, OptionsChooseTheBatchProcedures) {
         {"PicksOldestStockedBatch", stockHeads(y) << QStringLiteral("PWM_DAJPARTIE"), {}},
         {"ListsStockByBatchAllocation", stockHeads(y) << QStringLiteral("PWM_DAJPARTIE"), {}},
         {"DatesBatchesFromBatchNumber", stockHeads(y), {QStringLiteral("P_DATAZPARTII") + y}},
+        {"UsesCompanyShops", stockHeads(y), {QStringLiteral("PWM_SKLEPY762_") + y}},
     };
     for (const Case& c : cases) {
         core::clearProfileOverrides();
