@@ -903,10 +903,13 @@ bool IsOtherReportType(const QString& type) {
 
 std::vector<ComputationRow> ReadDefinitionRows(fb::Database& db, fb::Transaction& tr, const QString& type) {
     fb::Query q(db, tr);
+    // The formula's text is cut and cast in its own character set: cast to
+    // the connection's, the server converts each row's text as a blob of its
+    // own, which cost more than the rest of the computation's reads.
     q.setSql(QStringLiteral("SELECT KLUCZ, KOLUMNA, LP, TRIM(COALESCE(STRONA, '')), COALESCE(MNOZNIK, 1), "
                             "COALESCE(BRAC0, 0), "
-                            "TYPWIERSZA, CAST(SUBSTRING(COALESCE(FORMULA, '') FROM 1 FOR %1) AS "
-                            "VARCHAR(%1)), COALESCE(ID, ''), "
+                            "TYPWIERSZA, COALESCE(CAST(SUBSTRING(FORMULA FROM 1 FOR %1) AS "
+                            "VARCHAR(%1) CHARACTER SET WIN1250), ''), COALESCE(ID, ''), "
                             "COALESCE(OPIS, ''), BOLD, CIEN, DRUK, E_SPR, KWOTA1, KWOTA2, "
                             "IIF(POSITION('PROCEDURA' IN FORMULA) > 0, FORMULA, NULL) "
                             "FROM DEFBILRA WHERE TYPRAP = :T ORDER BY KOLUMNA, LP, KLUCZ")
