@@ -117,11 +117,11 @@ public:
     // Reads the noted sums, a batch of terms of one source and kind per
     // statement: one block that sums each term and takes its side.
     void readNoted() {
-        std::map<std::pair<const Source*, bool>, std::vector<const Noted*>> groups;
+        std::map<std::pair<const Source*, Match>, std::vector<const Noted*>> groups;
         std::set<Key> seen;
         for (const Noted& n : noted_)
             if (seen.insert(keyOf(*n.src, n.accounts, n.side, n.otherSides)).second)
-                groups[{n.src, n.accounts.exact}].push_back(&n);
+                groups[{n.src, matchOf(n.accounts)}].push_back(&n);
         for (const auto& [kind, terms] : groups)
             for (size_t from = 0; from < terms.size(); from += kBatch) {
                 fb::Query& q = batch(*kind.first, kind.second);
@@ -133,11 +133,17 @@ public:
                 for (size_t i = 0; i < kBatch; ++i) {
                     const Noted& n = *terms[from + i < terms.size() ? from + i : from];
                     q.setParam(p++, n.side);
-                    if (n.accounts.exact) {
+                    switch (kind.second) {
+                    case Match::Exact:
                         q.setParam(p++, n.accounts.account);
-                    } else {
+                        break;
+                    case Match::Prefix:
+                        q.setParam(p++, n.accounts.prefix);
+                        break;
+                    case Match::Pattern:
                         q.setParam(p++, n.accounts.prefix);
                         q.setParam(p++, n.accounts.pattern);
+                        break;
                     }
                 }
                 q.open();
@@ -155,6 +161,14 @@ public:
 
 private:
     static constexpr size_t kBatch = 16;
+    // How a batch's terms select their accounts. A mask whose only wildcard
+    // is its closing "%" takes every account beginning with its prefix, so
+    // its batch is spared matching each account against the pattern.
+    enum class Match { Exact, Prefix, Pattern };
+    static Match matchOf(const Accounts& a) {
+        if (a.exact) return Match::Exact;
+        return a.pattern == a.prefix + u'%' ? Match::Prefix : Match::Pattern;
+    }
     using Key = std::tuple<bool, bool, QString, QString, QString, QString, bool>;
     struct Noted {
         const Source* src;
@@ -179,7 +193,7 @@ private:
     }
 
     // The block summing kBatch terms of a source, each by its side: one row, a column per term.
-    fb::Query& batch(const Source& src, bool exact) {
+    fb::Query& batch(const Source& src, Match match) {
         QStringList header{QStringLiteral("ROKMC VARCHAR(7) = ?"), QStringLiteral("PPOP VARCHAR(7) = ?"),
                            QStringLiteral("LPMROKMC VARCHAR(7) = ?")};
         QString body;
@@ -189,13 +203,20 @@ private:
             const QString n = QString::number(i);
             header << QStringLiteral("S%1 VARCHAR(3) = ?").arg(n);
             QString cond;
-            if (exact) {
+            switch (match) {
+            case Match::Exact:
                 header << QStringLiteral("A%1 VARCHAR(50) = ?").arg(n);
                 cond = QStringLiteral("KONTO = :A%1").arg(n);
-            } else {
+                break;
+            case Match::Prefix:
+                header << QStringLiteral("P%1 VARCHAR(25) = ?").arg(n);
+                cond = QStringLiteral("KONTO STARTING WITH :P%1").arg(n);
+                break;
+            case Match::Pattern:
                 header << QStringLiteral("P%1 VARCHAR(25) = ?").arg(n)
                        << QStringLiteral("M%1 VARCHAR(26) = ?").arg(n);
                 cond = QStringLiteral("KONTO STARTING WITH :P%1 AND KONTO LIKE :M%1").arg(n);
+                break;
             }
             body += QStringLiteral("  SELECT COALESCE(SUM(KWOTA_WN0), 0), COALESCE(SUM(KWOTA_MA0), 0), "
                                    "COALESCE(SUM(KWOTA_WN), 0), COALESCE(SUM(KWOTA_MA), 0)\n"
@@ -903,10 +924,13 @@ bool IsOtherReportType(const QString& type) {
 
 std::vector<ComputationRow> ReadDefinitionRows(fb::Database& db, fb::Transaction& tr, const QString& type) {
     fb::Query q(db, tr);
+    // The formula's text is cut and cast in its own character set: cast to
+    // the connection's, the server converts each row's text as a blob of its
+    // own, which cost more than the rest of the computation's reads.
     q.setSql(QStringLiteral("SELECT KLUCZ, KOLUMNA, LP, TRIM(COALESCE(STRONA, '')), COALESCE(MNOZNIK, 1), "
                             "COALESCE(BRAC0, 0), "
-                            "TYPWIERSZA, CAST(SUBSTRING(COALESCE(FORMULA, '') FROM 1 FOR %1) AS "
-                            "VARCHAR(%1)), COALESCE(ID, ''), "
+                            "TYPWIERSZA, COALESCE(CAST(SUBSTRING(FORMULA FROM 1 FOR %1) AS "
+                            "VARCHAR(%1) CHARACTER SET WIN1250), ''), COALESCE(ID, ''), "
                             "COALESCE(OPIS, ''), BOLD, CIEN, DRUK, E_SPR, KWOTA1, KWOTA2, "
                             "IIF(POSITION('PROCEDURA' IN FORMULA) > 0, FORMULA, NULL) "
                             "FROM DEFBILRA WHERE TYPRAP = :T ORDER BY KOLUMNA, LP, KLUCZ")

@@ -11,6 +11,7 @@
 #include "tests/statements/StatementFixture.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 namespace statementtest {
 namespace {
@@ -48,6 +49,7 @@ TEST_F(Computation, FormulasGiveBothAmounts) {
     put(QStringLiteral("202"), 1, 3);
     put(QStringLiteral("211"), 0.5, 0.25);
     put(QStringLiteral("290"), 5, -3);
+    put(QStringLiteral("Ł01"), 6, 8);
     const QString bil = QStringLiteral("BIL");
     row(bil, 1, 1, QStringLiteral("100"), QStringLiteral("SA"));
     row(bil, 1, 2, QStringLiteral("200"), QStringLiteral("SA"));
@@ -63,6 +65,8 @@ TEST_F(Computation, FormulasGiveBothAmounts) {
         const char* expected; // previous|current
         const char* why;
     };
+    // Blanks count towards the length read; what lies beyond it is not read.
+    const std::string longFormula = "[1]" + std::string(300, ' ') + "+[2]";
     const Case cases[] = {
         {"[1] + [2] * [3]", "", 1, 0, "25.00|36.00", "strictly left to right"},
         {"[1]/[4]", "", 1, 0, "4.00|10.00", "a zero divisor leaves the result"},
@@ -75,6 +79,8 @@ TEST_F(Computation, FormulasGiveBothAmounts) {
         {"290", "SA", 0, 1, "0.00|5.00", "Brać gdy >0"},
         {"290", "SA", 0, 2, "-3.00|0.00", "Brać gdy <0"},
         {"[1]+[99]", "", 1, 0, "4.00|10.00", "a row that does not exist reads 0"},
+        {longFormula.c_str(), "", 1, 0, "4.00|10.00", "a formula longer than the computation reads"},
+        {"Ł01", "SA", 0, 0, "8.00|6.00", "an account with a Polish letter"},
     };
     int lp = 10;
     for (const Case& c : cases)
