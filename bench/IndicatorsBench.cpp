@@ -69,9 +69,9 @@ void BM_IndicatorBlocksAlone(benchmark::State& state) {
     fb::Database& db = s.dm.IBDatabaseZORV();
     const QString p = year() + QStringLiteral(".12");
     for (auto _ : state) {
-        const QStringList blocks = statements::indicators::ComputeBlocks(
-            statements::indicators::ReadDefinitions(db, QStringLiteral("B")), p);
         fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
+            const QStringList blocks = statements::indicators::ComputeBlocks(
+                statements::indicators::ReadDefinitions(db, tr, QStringLiteral("B")), p);
             for (const QString& block : blocks) {
                 fb::Query q(db, tr);
                 q.setParamCheck(false);

@@ -149,27 +149,31 @@ QString TypedConditionRefusal(const QString& condition) {
 }
 
 void LogLongText(TdmBazaFB& dm, const QString& operation, const QString& text, int rowWidth) {
+    fb::inOwnTransaction(dm.IBDatabaseZORV(),
+                         [&](fb::Transaction& tr) { LogLongText(dm, tr, operation, text, rowWidth); });
+}
+
+void LogLongText(TdmBazaFB& dm, fb::Transaction& tr, const QString& operation, const QString& text,
+                 int rowWidth) {
     fb::Database& db = dm.IBDatabaseZORV();
     const QDateTime when = QDateTime::currentDateTime();
-    fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-        const int width = std::max(1, rowWidth);
-        qsizetype at = 0;
-        int piece = 0;
-        // One statement prepared once for every row of a long text.
-        fb::Query q(db, tr);
-        q.setSql(QStringLiteral("INSERT INTO COROBIL(OPERATOR,KIEDY,PROGRAM,OPERACJA,OPIS) "
-                                "VALUES(:OPERATOR,:KIEDY,:PROG,:OPERACJA,:OPIS)"));
-        do {
-            fb::bind(q, {{QStringLiteral("OPERATOR"), g().DbUserName},
-                         {QStringLiteral("KIEDY"), when.addMSecs(piece)},
-                         {QStringLiteral("PROG"), QStringLiteral("ZORV")},
-                         {QStringLiteral("OPERACJA"), operation.left(20)},
-                         {QStringLiteral("OPIS"), text.mid(at, width)}});
-            q.execute();
-            at += width;
-            ++piece;
-        } while (at < text.size());
-    });
+    const int width = std::max(1, rowWidth);
+    qsizetype at = 0;
+    int piece = 0;
+    // One statement prepared once for every row of a long text.
+    fb::Query q(db, tr);
+    q.setSql(QStringLiteral("INSERT INTO COROBIL(OPERATOR,KIEDY,PROGRAM,OPERACJA,OPIS) "
+                            "VALUES(:OPERATOR,:KIEDY,:PROG,:OPERACJA,:OPIS)"));
+    do {
+        fb::bind(q, {{QStringLiteral("OPERATOR"), g().DbUserName},
+                     {QStringLiteral("KIEDY"), when.addMSecs(piece)},
+                     {QStringLiteral("PROG"), QStringLiteral("ZORV")},
+                     {QStringLiteral("OPERACJA"), operation.left(20)},
+                     {QStringLiteral("OPIS"), text.mid(at, width)}});
+        q.execute();
+        at += width;
+        ++piece;
+    } while (at < text.size());
 }
 
 void LogStatementToRead(TdmBazaFB& dm, const QString& operation, const QString& sql) {

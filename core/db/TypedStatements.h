@@ -18,6 +18,10 @@ class TdmBazaFB;
 // of at most rowWidth characters when it is longer, in one transaction; the
 // rows' times rise in the order of the pieces.
 void LogLongText(TdmBazaFB& dm, const QString& operation, const QString& text, int rowWidth = 100);
+// The same rows written in the caller's transaction of the main connection,
+// for work whose log belongs with it: they stand or fall with that work.
+void LogLongText(TdmBazaFB& dm, fb::Transaction& tr, const QString& operation, const QString& text,
+                 int rowWidth = 100);
 // LogLongText for a statement about to be read: a log that cannot be
 // written does not stop the read it records.
 void LogStatementToRead(TdmBazaFB& dm, const QString& operation, const QString& sql);

@@ -7,24 +7,11 @@ namespace server::trade {
 
 namespace {
 
-// The collected overdue invoices of the contractor just finished (the work
-// rows after FIRSTKLUCZ up to KLUCZ) become his block rows when his balance
-// over all his items is positive. Both bounds keep the index search to his
-// own keys: the deleted rows of earlier runs stay in the index while an
-// older transaction of any workstation is open.
-QString blockFinishedContractor() {
-    return QStringLiteral(
-        "    IF (SALDO > 0 AND XKOD > 0) THEN\n"
-        "    BEGIN\n"
-        "      XGRUPA = '';\n"
-        "      SELECT FIRST 1 GRUPA FROM KARTOD WHERE KOD = :XKOD INTO :XGRUPA;\n"
-        "      INSERT INTO BLOKADY (DATA, KOD, DATA_FAKTURY, NR_FAKTURY, TERM_ZAPL, DNI_ZWLOKI, SALDO_FA,\n"
-        "          STATUS, STATUS2, DATA_ZDJECIA, GRUPA)\n"
-        "        SELECT :PDATA, :XKOD, DATA_FAKTURY, NUMFAK, TERM_ZAPL, DNI_ZWLOKI, SALDO, 1, 0, :PDATA0, "
-        ":XGRUPA\n"
-        "        FROM TEMP_BLFA WHERE KOMPUTER = :PKOMP AND KLUCZ > :FIRSTKLUCZ AND KLUCZ <= :KLUCZ\n"
-        "        ORDER BY KLUCZ;\n"
-        "    END\n");
+// The finished contractor's blocks of this run go again when his balance
+// over all his items is not positive.
+QString unblockFinishedContractor() {
+    return QStringLiteral("    IF (BLOCKED = 1 AND SALDO <= 0) THEN\n"
+                          "      DELETE FROM BLOKADY WHERE DATA = :PDATA AND KOD = :XKOD;");
 }
 
 } // namespace
@@ -36,9 +23,9 @@ QString P_BLFA(const Context& c) {
         .param(QStringLiteral("PDATA0"), QStringLiteral("DATE"))
         .param(QStringLiteral("PKOMP"), QStringLiteral("DOM_INT"))
         .declare(QStringLiteral("XKOD"), QStringLiteral("INTEGER"))
+        .declare(QStringLiteral("GKOD"), QStringLiteral("INTEGER"))
+        .declare(QStringLiteral("BLOCKED"), QStringLiteral("INTEGER"))
         .declare(QStringLiteral("SALDO"), QStringLiteral("NUMERIC(18,2)"))
-        .declare(QStringLiteral("KLUCZ"), QStringLiteral("INTEGER"))
-        .declare(QStringLiteral("FIRSTKLUCZ"), QStringLiteral("INTEGER"))
         .declare(QStringLiteral("DNI"), QStringLiteral("INTEGER"))
         .declare(QStringLiteral("SALDOFA"), QStringLiteral("NUMERIC(18,2)"))
         .declare(QStringLiteral("KOD"), QStringLiteral("INTEGER"))
@@ -51,12 +38,12 @@ QString P_BLFA(const Context& c) {
         .declare(QStringLiteral("XGRUPA"), QStringLiteral("VARCHAR(3)"))
         // A rerun for the same date replaces that date's blocks.
         .line(QStringLiteral("  DELETE FROM BLOKADY WHERE DATA = :PDATA;"))
-        .line(QStringLiteral("  XKOD = 0;"))
-        .line(QStringLiteral("  SALDO = 0;"))
-        .line(QStringLiteral("  KLUCZ = 0;"))
-        .line(QStringLiteral("  FIRSTKLUCZ = 0;"))
-        // Rows an interrupted earlier run of this caller left behind.
+        // Work rows an interrupted run of this caller left behind in older databases.
         .line(QStringLiteral("  DELETE FROM TEMP_BLFA WHERE KOMPUTER = :PKOMP;"))
+        .line(QStringLiteral("  XKOD = 0;"))
+        .line(QStringLiteral("  GKOD = 0;"))
+        .line(QStringLiteral("  SALDO = 0;"))
+        .line(QStringLiteral("  BLOCKED = 0;"))
         // The groups of one contractor come together: the loop relies on the order.
         .line(QStringLiteral("  FOR SELECT KOD, ROBR, DATA_FAKTURY, NUMFAK, MAX(TERM_ZAPL), SUM(WARTOSC), "
                              "SUM(ZAPLATA)"))
@@ -72,38 +59,42 @@ QString P_BLFA(const Context& c) {
         .line(QStringLiteral("    SALDOFA = COALESCE(WARTOSC, 0) - COALESCE(ZAPLATA, 0);"))
         .line(QStringLiteral("    IF (KOD <> XKOD) THEN"))
         .line(QStringLiteral("    BEGIN"))
-        .line(blockFinishedContractor().chopped(1))
-        // The finished contractor's rows stay until the end: deleting them
-        // here would leave each next delete to step over all the rows deleted
-        // before it in this transaction, a cost growing with the square of
-        // the contractors.
-        .line(QStringLiteral("      FIRSTKLUCZ = KLUCZ;"))
+        .line(QStringLiteral("  ") + unblockFinishedContractor().replace(u'\n', QStringLiteral("\n  ")))
         .line(QStringLiteral("      XKOD = KOD;"))
         .line(QStringLiteral("      SALDO = 0;"))
+        .line(QStringLiteral("      BLOCKED = 0;"))
         .line(QStringLiteral("    END"))
         // Every item counts in the balance, paid and overpaid ones too.
         .line(QStringLiteral("    SALDO = SALDO + SALDOFA;"))
         .line(QStringLiteral("    IF (ROBR = 2 AND WARTOSC > 0) THEN"))
         .line(QStringLiteral("    BEGIN"))
+        // An overdue invoice is blocked as it is met, in the order of the
+        // invoices: most customers with one keep it, and no work rows are
+        // written to hold it until the balance is known.
         .line(QStringLiteral("      IF (SALDOFA > 0 AND DNI >= PDNI) THEN"))
         .line(QStringLiteral("      BEGIN"))
-        .line(QStringLiteral("        KLUCZ = KLUCZ + 1;"))
-        .line(QStringLiteral(
-            "        INSERT INTO TEMP_BLFA (KOMPUTER, KLUCZ, KOD, DATA_FAKTURY, TERM_ZAPL, NUMFAK, "
-            "SALDO, DNI_ZWLOKI)"))
-        .line(QStringLiteral(
-            "          VALUES (:PKOMP, :KLUCZ, :KOD, :DATA_FAKTURY, :TERM_ZAPL, :NUMFAK, :SALDOFA, "
-            ":DNI);"))
+        .line(QStringLiteral("        IF (KOD <> GKOD) THEN"))
+        .line(QStringLiteral("        BEGIN"))
+        .line(QStringLiteral("          XGRUPA = '';"))
+        .line(QStringLiteral("          SELECT FIRST 1 GRUPA FROM KARTOD WHERE KOD = :KOD INTO :XGRUPA;"))
+        .line(QStringLiteral("          GKOD = KOD;"))
+        .line(QStringLiteral("        END"))
+        .line(QStringLiteral("        INSERT INTO BLOKADY (DATA, KOD, DATA_FAKTURY, NR_FAKTURY, TERM_ZAPL, "
+                             "DNI_ZWLOKI, SALDO_FA,"))
+        .line(QStringLiteral("            STATUS, STATUS2, DATA_ZDJECIA, GRUPA)"))
+        .line(QStringLiteral("          VALUES (:PDATA, :KOD, :DATA_FAKTURY, :NUMFAK, :TERM_ZAPL, :DNI, "
+                             ":SALDOFA, 1, 0, :PDATA0, :XGRUPA);"))
+        .line(QStringLiteral("        BLOCKED = 1;"))
         .line(QStringLiteral("      END"))
+        // A paid invoice lifts its earlier blocks; never one blocked in this
+        // run, which is an unpaid group of the same key.
         .line(QStringLiteral("      IF (SALDOFA <= 0) THEN"))
         .line(QStringLiteral("        UPDATE BLOKADY SET STATUS = 2, DATA_ZDJECIA = :PDATA"))
         .line(QStringLiteral("          WHERE KOD = :KOD AND DATA_FAKTURY = :DATA_FAKTURY AND NR_FAKTURY = "
                              ":NUMFAK;"))
         .line(QStringLiteral("    END"))
         .line(QStringLiteral("  END"))
-        .line(blockFinishedContractor().chopped(1))
-        // The work rows are this caller's alone: none is left behind.
-        .line(QStringLiteral("  DELETE FROM TEMP_BLFA WHERE KOMPUTER = :PKOMP;"));
+        .line(unblockFinishedContractor());
     return s.text();
 }
 

@@ -14,7 +14,9 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace statements::indicators {
 
@@ -48,19 +50,28 @@ const QString kColumns = kComputedColumns + QStringLiteral(",UWAGI,TXT_PROC FROM
 
 } // namespace
 
-QList<Definition> ReadDefinitions(fb::Database& db, const QString& group) {
+QList<Definition> ReadDefinitions(fb::Database& db, fb::Transaction& tr, const QString& group) {
     QList<Definition> out;
-    fb::Transaction tr(db);
-    tr.start();
     fb::Query q(db, tr);
-    q.setSql(QStringLiteral("SELECT ") + kComputedColumns +
-             QStringLiteral(" FROM LWFK WHERE GRUPA=:GRUPA ORDER BY METODA,LP,KOLEJNOSC"));
+    // Put in order here: the server sorting rows with text blobs copies
+    // each blob first, which costs more than the rest of the computation's
+    // reading.
+    q.setSql(QStringLiteral("SELECT ") + kComputedColumns + QStringLiteral(" FROM LWFK WHERE GRUPA=:GRUPA"));
     q.setParam(QStringLiteral("GRUPA"), group);
     q.open();
     for (; !q.eof(); q.next())
         out << definitionOf(q);
     q.close();
-    tr.commit();
+    std::sort(out.begin(), out.end(), [](const Definition& a, const Definition& b) {
+        return std::tie(a.metoda, a.lp, a.kolejnosc, a.key) < std::tie(b.metoda, b.lp, b.kolejnosc, b.key);
+    });
+    return out;
+}
+
+QList<Definition> ReadDefinitions(fb::Database& db, const QString& group) {
+    QList<Definition> out;
+    fb::inOwnTransaction(
+        db, [&](fb::Transaction& tr) { out = ReadDefinitions(db, tr, group); }, fb::ReadOnlyOptions());
     return out;
 }
 
@@ -137,39 +148,50 @@ QString DeleteStatement(int key) {
 bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& period) {
     core::WaitNote wait(QStringLiteral("Zaczekaj chwilę. Trwają obliczenia !"));
     fb::Database& db = dm.IBDatabaseZORV();
+    const QString logOperation = QStringLiteral("OBLICZ. WSKAŹNIKÓW");
+    QString logText;
+    auto refuse = [&wait](const QString& text) {
+        wait.close();
+        core::interaction().message(text, {}, core::MsgIcon::Error);
+        return false;
+    };
+    // One transaction reads the definitions, logs the text and runs it: a
+    // failing block undoes the deletion and what the blocks before it wrote,
+    // and one commit writes the values with their log.
+    fb::Transaction tr(db);
     try {
-        const QList<Definition> definitions = ReadDefinitions(db, group);
+        tr.start();
+        const QList<Definition> definitions = ReadDefinitions(db, tr, group);
         for (const Definition& d : definitions) {
             const QString refusal = FormulaRefusal(d);
             if (refusal.isEmpty()) continue;
-            wait.close();
-            core::interaction().message(QStringLiteral("Wskaźnik ") + QString::number(d.lp) + u' ' + d.id +
-                                            u'\n' + refusal,
-                                        {}, core::MsgIcon::Error);
-            return false;
+            tr.end();
+            return refuse(QStringLiteral("Wskaźnik ") + QString::number(d.lp) + u' ' + d.id + u'\n' +
+                          refusal);
         }
         const QStringList blocks = ComputeBlocks(definitions, period);
-        core::LogLongText(dm, QStringLiteral("OBLICZ. WSKAŹNIKÓW"),
-                          QStringLiteral("GRUPA=") + group + QStringLiteral(" ROKMC=") + period + u'\n' +
-                              blocks.join(u'\n'),
-                          150);
-        // One transaction: a failing block undoes the deletion and what the blocks before it wrote.
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            for (const QString& block : blocks) {
-                fb::Query q(db, tr);
-                q.setParamCheck(false);
-                q.setSql(block);
-                q.setParam(0, period);
-                q.setParam(1, group);
-                q.execute();
-                q.unprepare();
-            }
-        });
+        logText = QStringLiteral("GRUPA=") + group + QStringLiteral(" ROKMC=") + period + u'\n' +
+                  blocks.join(u'\n');
+        core::LogLongText(dm, tr, logOperation, logText, 150);
+        for (const QString& block : blocks) {
+            fb::Query q(db, tr);
+            q.setParamCheck(false);
+            q.setSql(block);
+            q.setParam(0, period);
+            q.setParam(1, group);
+            q.execute();
+            q.unprepare();
+        }
+        tr.commit();
         return true;
     } catch (const fb::Error& e) {
-        wait.close();
-        core::interaction().message(e.text(), {}, core::MsgIcon::Error);
-        return false;
+        tr.end();
+        // The text that failed is logged all the same, on its own.
+        try {
+            if (!logText.isEmpty()) core::LogLongText(dm, logOperation, logText, 150);
+        } catch (const fb::Error&) {
+        }
+        return refuse(e.text());
     }
 }
 

@@ -91,8 +91,10 @@ QStringList ComputeBlocks(const QList<Definition>& definitions, const QString& p
 
 // ---- the database ----
 
-// The definitions of a group in computation order, without their comment and script.
+// The definitions of a group in computation order, without their comment and
+// script, in a transaction of their own or in the caller's.
 QList<Definition> ReadDefinitions(fb::Database& db, const QString& group);
+QList<Definition> ReadDefinitions(fb::Database& db, fb::Transaction& tr, const QString& group);
 // One definition; key 0 in the answer when there is none.
 Definition ReadDefinition(fb::Database& db, int key);
 // Inserts (key 0) or updates the definition; answers its key. Throws
@@ -107,9 +109,10 @@ int HighestNumberBetween(fb::Database& db, const QString& group, const ChildSpan
 QString DeleteStatement(int key);
 
 // Recomputes the group for the period in one transaction of its own: the
-// month's rows of the group are replaced by the computed ones. The block's
-// text is written to the change log first. A refusal of the server leaves
-// the stored values as they were and is shown; answers whether it ran.
+// month's rows of the group are replaced by the computed ones, and the
+// blocks' text is written to the change log before they run, in the same
+// transaction. A refusal of the server leaves the stored values as they were,
+// is shown, and the refused text is logged on its own; answers whether it ran.
 bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& period);
 
 // The description of a group (GRWFK), empty when there is none.

@@ -195,12 +195,15 @@ TEST_F(IndicatorComputation, AFailedRunKeepsTheStoredMonth) {
         const char* name;
         QString formula;
         QString expectedText; // a part of the message shown
+        bool logged;          // the text that failed is in the change log all the same
     } cases[] = {
-        {"eleven references", eleven.join(u'+'), QStringLiteral("KWOTA11")},
-        {"a division by zero", QStringLiteral("[F.1] / [F.2]"), QStringLiteral("divide by zero")},
+        {"eleven references", eleven.join(u'+'), QStringLiteral("KWOTA11"), true},
+        {"a division by zero", QStringLiteral("[F.1] / [F.2]"), QStringLiteral("divide by zero"), true},
         {"a semicolon stored by another program", QStringLiteral("[F.1];DELETE FROM LWFK"),
-         QStringLiteral("nie może zawierać znaku")},
+         QStringLiteral("nie może zawierać znaku"), false},
     };
+    const QString logged = QStringLiteral(
+        "SELECT 1 FROM COROBIL WHERE OPERACJA STARTING WITH 'OBLICZ. WSKA' AND OPIS CONTAINING 'GRUPA=F'");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         exec(QStringLiteral("DELETE FROM LWFK WHERE GRUPA='F'"));
@@ -211,8 +214,10 @@ TEST_F(IndicatorComputation, AFailedRunKeepsTheStoredMonth) {
         EXPECT_TRUE(ui().messages().join(u'\n').contains(c.expectedText, Qt::CaseInsensitive))
             << ui().messages().join(u'\n').toStdString();
         EXPECT_EQ(stored(QStringLiteral("F"), march), QStringList{"1|A|jeden|1.00"});
+        EXPECT_EQ(fb::exists(dm().IBDatabaseZORV(), logged), c.logged);
         EXPECT_EQ(ui().waitDepth(), 0);
         exec(QStringLiteral("DELETE FROM WSK_FK WHERE GRUPA='F'"));
+        exec(QStringLiteral("DELETE FROM COROBIL"));
     }
 }
 

@@ -88,6 +88,11 @@ TEST_F(SalesBlocksProcedure, BlocksOverdueInvoicesOfCustomersWithAPositiveBalanc
              item(9, 2, "FS/9A", "2024-02-01", "2024-02-10", "90.00", "40.00", "2024-02-15");
              item(9, 2, "FS/9B", "2024-02-02", "2024-02-11", "20.00", "20.00", "2024-02-15");
          }},
+        {"the last customer's overdue invoice outweighed by an overpayment: no row",
+         [&] {
+             item(99, 2, "FS/99", "2024-02-20", "2024-03-10", "100.00");
+             item(99, 2, "WPL/99", "2024-03-01", "2024-03-01", "0", "150.00", "2024-03-01");
+         }},
     };
     for (const Case& c : cases)
         c.items();
