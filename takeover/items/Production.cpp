@@ -123,6 +123,7 @@ bool takeOverCartons(TakeOver& t) {
                                "VALUES(:NR_PACZKI,:ROKMC,:KOD,:DATA,:NUMFAK,:DATA_FA,:ASORT,:MAGAZYN,"
                                ":NUMER,:ILOSC,:OPERATOR,:DATA_WPISU,:PACZKA_FA)"));
             insert.prepare();
+            KeyDraw keys(db, tr);
             qint64 package = 0;
             QDate lastDate;
             qint64 lastContractor = 0, lastNumber = 0;
@@ -134,7 +135,7 @@ bool takeOverCartons(TakeOver& t) {
                 const qint64 number = s.integer(r, QStringLiteral("NUMER"));
                 // Consecutive rows of one date, contractor and number are one carton.
                 if (r == 0 || date != lastDate || contractor != lastContractor || number != lastNumber)
-                    package = core::DrawKey(db, tr);
+                    package = keys.next();
                 lastDate = date;
                 lastContractor = contractor;
                 lastNumber = number;
