@@ -200,24 +200,24 @@ void TfmCzytajDoFB::build() {
     connect(btnObce_, &QPushButton::clicked, this, [this] { btnObceClick(); });
     btnAkwizyt_ = widgets::button(this, QStringLiteral("Doczytaj akwizytorow i trasy"), "btnAkwizyt");
     connect(btnAkwizyt_, &QPushButton::clicked, this, [this] { btnAkwizytClick(); });
-    panelFeldo_ = new QWidget(this);
-    panelFeldo_->setObjectName(QStringLiteral("PanelFeldo"));
-    auto* feldo = new QVBoxLayout(panelFeldo_);
-    rgFeldo_ = widgets::radioBox(panelFeldo_, QString(), "RGFeldo", TransportChoices());
-    connect(rgFeldo_, &QButtonGroup::idClicked, this, [this](int) { RGFeldoClick(); });
-    auto* bitBtn9 = widgets::button(panelFeldo_, QStringLiteral("Doczytaj"), "BitBtn9");
-    connect(bitBtn9, &QPushButton::clicked, this, [this] { BitBtn9Click(); });
-    feldo->addWidget(widgets::boxOf(rgFeldo_));
-    feldo->addWidget(bitBtn9);
-    panelKvint_ = new QWidget(this);
-    panelKvint_->setObjectName(QStringLiteral("PanelKvint"));
-    auto* kvint = new QVBoxLayout(panelKvint_);
-    rgKvint_ = widgets::radioBox(panelKvint_, QString(), "rgKvint", ProductionChoices());
-    connect(rgKvint_, &QButtonGroup::idClicked, this, [this](int) { RGFeldoClick(); });
-    auto* bitBtn10 = widgets::button(panelKvint_, QStringLiteral("Doczytaj"), "BitBtn10");
-    connect(bitBtn10, &QPushButton::clicked, this, [this] { BitBtn10Click(); });
-    kvint->addWidget(widgets::boxOf(rgKvint_));
-    kvint->addWidget(bitBtn10);
+    // An installation panel: its choices and its own "Doczytaj".
+    const auto panel = [this](const char* name, const char* group, const QStringList& choices,
+                              const char* button, void (TfmCzytajDoFB::*run)(), QButtonGroup*& out) {
+        auto* w = new QWidget(this);
+        w->setObjectName(QString::fromLatin1(name));
+        auto* layout = new QVBoxLayout(w);
+        out = widgets::radioBox(w, QString(), group, choices);
+        connect(out, &QButtonGroup::idClicked, this, [this](int) { RGFeldoClick(); });
+        auto* b = widgets::button(w, QStringLiteral("Doczytaj"), button);
+        connect(b, &QPushButton::clicked, this, [this, run] { (this->*run)(); });
+        layout->addWidget(widgets::boxOf(out));
+        layout->addWidget(b);
+        return w;
+    };
+    panelFeldo_ =
+        panel("PanelFeldo", "RGFeldo", TransportChoices(), "BitBtn9", &TfmCzytajDoFB::BitBtn9Click, rgFeldo_);
+    panelKvint_ = panel("PanelKvint", "rgKvint", ProductionChoices(), "BitBtn10",
+                        &TfmCzytajDoFB::BitBtn10Click, rgKvint_);
     for (QWidget* w : {static_cast<QWidget*>(btnDoplaty_), static_cast<QWidget*>(btnObce_),
                        static_cast<QWidget*>(btnAkwizyt_), panelFeldo_, panelKvint_}) {
         w->setVisible(false);
