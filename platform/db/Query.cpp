@@ -117,12 +117,18 @@ struct Query::Impl {
     // Input message built from the bound values, kept while its shape fits.
     IMessageMetadata* inMeta = nullptr;
     std::vector<std::pair<int, unsigned>> inShape; // (type, length) per parameter
+    // (value offset, null-flag offset) of each parameter in inBuf, read once per input message.
+    std::vector<std::pair<unsigned, unsigned>> inOffsets;
     std::vector<unsigned char> inBuf;
+    // The type the statement describes for each parameter: fixed once it is
+    // prepared, so not asked again for every parameter of every row.
+    std::vector<int> inTypes;
 
     void releaseInput() {
         if (inMeta) inMeta->release();
         inMeta = nullptr;
         inShape.clear();
+        inOffsets.clear();
     }
     void releaseAll() {
         releaseInput();
@@ -136,6 +142,7 @@ struct Query::Impl {
         outMeta = nullptr;
         if (inDescribed) inDescribed->release();
         inDescribed = nullptr;
+        inTypes.clear();
         if (stmt) {
             detail::Status st;
             stmt->free(st.raw());
@@ -213,6 +220,10 @@ void Query::prepare() {
     impl_->inDescribed = call([&](detail::StatusT* s) { return impl_->stmt->getInputMetadata(s); });
     impl_->outMeta = call([&](detail::StatusT* s) { return impl_->stmt->getOutputMetadata(s); });
     unsigned inCount = call([&](detail::StatusT* s) { return impl_->inDescribed->getCount(s); });
+    impl_->inTypes.resize(inCount);
+    for (unsigned i = 0; i < inCount; ++i)
+        impl_->inTypes[i] =
+            static_cast<int>(call([&](detail::StatusT* s) { return impl_->inDescribed->getType(s, i); }));
     if (params_.size() < inCount) params_.resize(inCount);
     if (!paramCheck_ && parsed_.names.size() < static_cast<qsizetype>(inCount))
         while (parsed_.names.size() < static_cast<qsizetype>(inCount))
@@ -247,7 +258,7 @@ void Query::describe() {
 
 void Query::buildInput() {
     IMessageMetadata* described = impl_->inDescribed;
-    unsigned count = call([&](detail::StatusT* s) { return described->getCount(s); });
+    const auto count = static_cast<unsigned>(impl_->inTypes.size());
     if (count == 0) {
         impl_->inBuf.clear();
         return;
@@ -257,8 +268,7 @@ void Query::buildInput() {
     std::vector<QByteArray> texts(count);
     for (unsigned i = 0; i < count; ++i) {
         const Value& v = params_[i];
-        int descType =
-            static_cast<int>(call([&](detail::StatusT* s) { return described->getType(s, i); })) & ~1;
+        const int descType = impl_->inTypes[i] & ~1;
         switch (v.type()) {
         case Value::Type::Null:
             shape[i] = {-1, 0};
@@ -317,7 +327,7 @@ void Query::buildInput() {
         for (unsigned i = 0; i < count; ++i) {
             int t = shape[i].first;
             if (t == -1) {
-                int dt = static_cast<int>(call([&](detail::StatusT* s) { return described->getType(s, i); }));
+                const int dt = impl_->inTypes[i];
                 call([&](detail::StatusT* s) { b->setType(s, i, static_cast<unsigned>(dt | 1)); });
                 continue;
             }
@@ -345,14 +355,17 @@ void Query::buildInput() {
         impl_->inMeta = call([&](detail::StatusT* s) { return b->getMetadata(s); });
         impl_->inShape = shape;
         impl_->inBuf.assign(call([&](detail::StatusT* s) { return impl_->inMeta->getMessageLength(s); }), 0);
+        IMessageMetadata* built = impl_->inMeta;
+        impl_->inOffsets.resize(count);
+        for (unsigned i = 0; i < count; ++i)
+            impl_->inOffsets[i] = {call([&](detail::StatusT* s) { return built->getOffset(s, i); }),
+                                   call([&](detail::StatusT* s) { return built->getNullOffset(s, i); })};
     }
-    IMessageMetadata* meta = impl_->inMeta;
     unsigned char* buf = impl_->inBuf.data();
     IUtil* u = detail::util();
     for (unsigned i = 0; i < count; ++i) {
         const Value& v = params_[i];
-        unsigned off = call([&](detail::StatusT* s) { return meta->getOffset(s, i); });
-        unsigned nullOff = call([&](detail::StatusT* s) { return meta->getNullOffset(s, i); });
+        const auto [off, nullOff] = impl_->inOffsets[i];
         auto* nullFlag = reinterpret_cast<short*>(buf + nullOff);
         *nullFlag = v.isNull() ? -1 : 0;
         if (v.isNull()) continue;

@@ -423,13 +423,14 @@ bool TakeOverSalesOrderHeaders(TakeOver& t, const QDate& from) {
     if (dbase) fromDay(s, from);
     const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
         fb::execute(db, tr, QStringLiteral("Delete from ZZAMSPRZ"));
+        KeyDraw keys(db, tr);
         fb::Query insert(db, tr);
         for (int r = 0; r < s.rowCount(); ++r) {
             const QString number =
                 TakeOver::AsRead(s, r, dbase ? QStringLiteral("NRDOK") : QStringLiteral("NR_ZAMOW"));
             if (t.Progress) t.Progress(number.trimmed(), r + 1, s.rowCount());
             fb::Params p{{QStringLiteral("ROKMC"), periodOfRow(s, r)},
-                         {QStringLiteral("NR_PACZKI"), t.dm().NewKey()}};
+                         {QStringLiteral("NR_PACZKI"), keys.next()}};
             if (dbase) {
                 const QDate due = DateOrZero(s, r, QStringLiteral("DATADWP"));
                 p << std::pair{QStringLiteral("TYP"), fb::Value(1)}
@@ -615,8 +616,9 @@ bool TakeOverDailyOrders(TakeOver& t, const QDate& day) {
                              groups.field(4), groups.field(5), groups.field(6), groups.field(7),
                              groups.field(8)});
         groups.close();
+        KeyDraw keys(db, tr);
         for (const Group& g : found) {
-            const qint64 key = t.dm().NewKey();
+            const qint64 key = keys.next();
             fb::bind(link, {{QStringLiteral("NR_PACZKI"), key},
                             {QStringLiteral("KOD"), g.kod},
                             {QStringLiteral("DATA"), g.date},

@@ -314,4 +314,40 @@ bool TakeOverPayments(TakeOver& t, PaymentsMode mode) {
     return true;
 }
 
+bool TakeOverSettlementRoutes(TakeOver& t) {
+    t.WriteFailed = false;
+    if (!core::interaction().confirm(QStringLiteral("Rozpocząć doczytywanie ?"))) return false;
+    LocalTable s;
+    if (!t.OpenSourceTableWithColumns(QStringLiteral("DANE\\ZAPLATY.DB"), {},
+                                      {QStringLiteral("KOD"), QStringLiteral("NUMFAK"),
+                                       QStringLiteral("DATA_FAKTURY"), QStringLiteral("TRASA")},
+                                      s))
+        return false;
+    return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+        fb::Query update(db, tr);
+        update.setSql(
+            QStringLiteral("UPDATE ZAPLATY SET TRASA=:TRASA,AKWIZYTOR=:AKWIZYTOR "
+                           "WHERE NUMFAK=:NUMFAK AND KOD=:KOD AND DATA_FAKTURY=:DATA_FAKTURY AND TRASA=0"));
+        update.prepare();
+        for (int r = 0; r < s.rowCount(); ++r) {
+            const QString kod = QString::number(s.integer(r, QStringLiteral("KOD")));
+            const QString numfak = TakeOver::AsRead(s, r, QStringLiteral("NUMFAK"));
+            if (t.Progress)
+                t.Progress(QString::number(r + 1) + QStringLiteral("  ") + kod + u' ' + numfak.trimmed(),
+                           r + 1, s.rowCount());
+            const qint64 route = s.integer(r, QStringLiteral("TRASA"));
+            // Items that already have a route keep it; a row without one changes nothing.
+            if (route == 0) continue;
+            ExecuteRow(update,
+                       {{QStringLiteral("TRASA"), route},
+                        {QStringLiteral("AKWIZYTOR"), QString::number(route)},
+                        {QStringLiteral("NUMFAK"), numfak},
+                        {QStringLiteral("KOD"), s.integer(r, QStringLiteral("KOD"))},
+                        {QStringLiteral("DATA_FAKTURY"), DateOrZero(s, r, QStringLiteral("DATA_FAKTURY"))}},
+                       QStringLiteral("BLAD->ZAPLATY\nKOD:") + kod + QStringLiteral(" Fa:") +
+                           numfak.trimmed() + u'\n');
+        }
+    });
+}
+
 } // namespace takeover

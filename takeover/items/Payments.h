@@ -33,4 +33,13 @@ QDate PaymentDueDate(int side, int basis, int days, const QDate& data, const QDa
 // when the run was rolled back.
 bool TakeOverPayments(TakeOver& t, PaymentsMode mode);
 
+// "Doczytaj akwizytorow i trasy": asks "Rozpocząć doczytywanie ?", then gives
+// the settlement items without a route the route (and, as its text, the
+// agent) of their row in the later version's DANE\ZAPLATY.DB, found by
+// invoice, contractor and invoice date; rows of route 0 change nothing. One
+// transaction: a refused update shows "BLAD->ZAPLATY" with "KOD:" and " Fa:"
+// and changes nothing. False when not confirmed, the file is missing or the
+// run was rolled back.
+bool TakeOverSettlementRoutes(TakeOver& t);
+
 } // namespace takeover

@@ -130,20 +130,18 @@ QString complaints(const Names& n) {
 }
 
 QString orders() {
-    return block(declare({{"NR_PACZKI", "INTEGER"},
-                          {"KOD", "INTEGER"},
-                          {"DATA", "DATE"},
-                          {"NR_ZAMOW", columnType("ZZAMSPRZ", "NR_ZAMOW")},
-                          {"WARTOSC", "NUMERIC(18,4)"}}),
-                 QStringLiteral("FOR SELECT NR_PACZKI,KOD,DATA,NR_ZAMOW FROM ZZAMSPRZ "
-                                "INTO :NR_PACZKI,:KOD,:DATA,:NR_ZAMOW DO BEGIN\n"
-                                "  UPDATE ZAMSPRZ SET NR_PACZKI=:NR_PACZKI WHERE KOD=:KOD AND DATA=:DATA AND "
-                                "NR_ZAMOW=:NR_ZAMOW;\n"
-                                "  WARTOSC=NULL;\n"
-                                "  SELECT SUM(WARTOSC) FROM ZAMSPRZ WHERE KOD=:KOD AND DATA=:DATA AND "
-                                "NR_ZAMOW=:NR_ZAMOW INTO :WARTOSC;\n"
-                                "  UPDATE ZZAMSPRZ SET WARTOSC=:WARTOSC WHERE NR_PACZKI=:NR_PACZKI;\n"
-                                "END\n"));
+    // One pass over the lines in their stored order, then one over the
+    // headers: the lines of an order take its header's package (of two
+    // headers of one contractor, day and number, the later one's), and each
+    // header the sum of its lines' values.
+    return block(
+        QString(),
+        QStringLiteral("UPDATE ZAMSPRZ L SET NR_PACZKI=(SELECT MAX(H.NR_PACZKI) FROM ZZAMSPRZ H "
+                       "WHERE H.KOD=L.KOD AND H.DATA=L.DATA AND H.NR_ZAMOW=L.NR_ZAMOW) "
+                       "WHERE EXISTS(SELECT 1 FROM ZZAMSPRZ H WHERE H.KOD=L.KOD AND H.DATA=L.DATA AND "
+                       "H.NR_ZAMOW=L.NR_ZAMOW);\n"
+                       "UPDATE ZZAMSPRZ H SET WARTOSC=(SELECT SUM(L.WARTOSC) FROM ZAMSPRZ L "
+                       "WHERE L.KOD=H.KOD AND L.DATA=H.DATA AND L.NR_ZAMOW=H.NR_ZAMOW);\n"));
 }
 
 QString deliveryNotes(const Names& n) {

@@ -12,6 +12,9 @@
 #include "takeover/items/Contractors.h"
 #include "takeover/items/Definitions.h"
 #include "takeover/items/Orders.h"
+#include "takeover/items/Payments.h"
+#include "takeover/items/Production.h"
+#include "takeover/items/Transport.h"
 #include "takeover/window/Packages.h"
 #include "ui/FDoWyboru.h"
 #include "ui/fGetDaty.h"
@@ -58,13 +61,6 @@ const QStringList& shortList() {
     return items;
 }
 
-QPushButton* laterButton(QWidget* parent, const QString& caption, const char* name) {
-    // Its work comes with the items it belongs to.
-    QPushButton* b = widgets::button(parent, caption, name);
-    b->setEnabled(false);
-    return b;
-}
-
 } // namespace
 
 void TfmCzytajDoFB::Pokaz() {
@@ -78,7 +74,8 @@ TfmCzytajDoFB::TfmCzytajDoFB(QWidget* parent) : QDialog(parent), takeOver_(core:
     setWindowTitle(QStringLiteral("Przejęcie danych"));
     build();
     takeOver_.Progress = [this](const QString& label, int done, int total) {
-        rowInfo_->setText(label);
+        // A step without a row label leaves the last one shown.
+        if (!label.isNull()) rowInfo_->setText(label);
         gauge_->setMaximum(total);
         gauge_->setValue(done);
         core::interaction().processEvents();
@@ -201,15 +198,26 @@ void TfmCzytajDoFB::build() {
     connect(btnDoplaty_, &QPushButton::clicked, this, [this] { btnDoplatyClick(); });
     btnObce_ = widgets::button(this, QStringLiteral("Doczytaj AOBCE"), "btnObce");
     connect(btnObce_, &QPushButton::clicked, this, [this] { btnObceClick(); });
-    btnAkwizyt_ = laterButton(this, QStringLiteral("Doczytaj akwizytorow i trasy"), "btnAkwizyt");
-    panelFeldo_ = new QWidget(this);
-    panelFeldo_->setObjectName(QStringLiteral("PanelFeldo"));
-    (new QVBoxLayout(panelFeldo_))
-        ->addWidget(laterButton(panelFeldo_, QStringLiteral("Doczytaj"), "BitBtn9"));
-    panelKvint_ = new QWidget(this);
-    panelKvint_->setObjectName(QStringLiteral("PanelKvint"));
-    (new QVBoxLayout(panelKvint_))
-        ->addWidget(laterButton(panelKvint_, QStringLiteral("Doczytaj"), "BitBtn10"));
+    btnAkwizyt_ = widgets::button(this, QStringLiteral("Doczytaj akwizytorow i trasy"), "btnAkwizyt");
+    connect(btnAkwizyt_, &QPushButton::clicked, this, [this] { btnAkwizytClick(); });
+    // An installation panel: its choices and its own "Doczytaj".
+    const auto panel = [this](const char* name, const char* group, const QStringList& choices,
+                              const char* button, void (TfmCzytajDoFB::*run)(), QButtonGroup*& out) {
+        auto* w = new QWidget(this);
+        w->setObjectName(QString::fromLatin1(name));
+        auto* layout = new QVBoxLayout(w);
+        out = widgets::radioBox(w, QString(), group, choices);
+        connect(out, &QButtonGroup::idClicked, this, [this](int) { RGFeldoClick(); });
+        auto* b = widgets::button(w, QStringLiteral("Doczytaj"), button);
+        connect(b, &QPushButton::clicked, this, [this, run] { (this->*run)(); });
+        layout->addWidget(widgets::boxOf(out));
+        layout->addWidget(b);
+        return w;
+    };
+    panelFeldo_ =
+        panel("PanelFeldo", "RGFeldo", TransportChoices(), "BitBtn9", &TfmCzytajDoFB::BitBtn9Click, rgFeldo_);
+    panelKvint_ = panel("PanelKvint", "rgKvint", ProductionChoices(), "BitBtn10",
+                        &TfmCzytajDoFB::BitBtn10Click, rgKvint_);
     for (QWidget* w : {static_cast<QWidget*>(btnDoplaty_), static_cast<QWidget*>(btnObce_),
                        static_cast<QWidget*>(btnAkwizyt_), panelFeldo_, panelKvint_}) {
         w->setVisible(false);
@@ -360,6 +368,43 @@ void TfmCzytajDoFB::btnDoplatyClick() {
 void TfmCzytajDoFB::btnObceClick() {
     readChoices();
     TakeOverForeignItemCodes(takeOver_);
+}
+
+void TfmCzytajDoFB::runWithGauge(const std::function<void()>& work) {
+    readChoices();
+    gauge_->setValue(0);
+    gauge_->setVisible(true);
+    try {
+        work();
+    } catch (...) {
+        gauge_->setVisible(false);
+        throw;
+    }
+    gauge_->setVisible(false);
+}
+
+void TfmCzytajDoFB::RGFeldoClick() {
+    // Clicked in either panel; only the currency rows of the transport panel go by month.
+    gb2_->setVisible(rgFeldo_->checkedId() == static_cast<int>(TransportChoice::ForeignCash));
+}
+
+void TfmCzytajDoFB::BitBtn9Click() {
+    runWithGauge(
+        [this] { RunTransportChoice(takeOver_, rgFeldo_->checkedId(), month1_->value(), month2_->value()); });
+}
+
+void TfmCzytajDoFB::BitBtn10Click() {
+    runWithGauge([this] { RunProductionChoice(takeOver_, rgKvint_->checkedId()); });
+}
+
+void TfmCzytajDoFB::btnAkwizytClick() {
+    runWithGauge([this] {
+        struct Hourglass {
+            Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+            ~Hourglass() { QApplication::restoreOverrideCursor(); }
+        } hourglass;
+        TakeOverSettlementRoutes(takeOver_);
+    });
 }
 
 } // namespace takeover

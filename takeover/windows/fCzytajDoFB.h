@@ -7,6 +7,7 @@
 #include "takeover/window/TakeOver.h"
 
 #include <QDialog>
+#include <functional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -44,6 +45,14 @@ public:
     void btnDefFaClick();
     void btnDoplatyClick();
     void btnObceClick();
+    // The installation panels: transport data ("Doczytaj" of PanelFeldo),
+    // production data ("Doczytaj" of PanelKvint), and the routes and agents
+    // of settlement items; a choice of either panel shows the month range
+    // only for "Kasa walutowa".
+    void BitBtn9Click();
+    void BitBtn10Click();
+    void btnAkwizytClick();
+    void RGFeldoClick();
 
     TakeOver& state() { return takeOver_; }
     QLineEdit* DirectoryEdit1() const { return folder_; }
@@ -61,6 +70,11 @@ public:
     QPushButton* Button4() const { return button4_; }
     QPushButton* btnDefFa() const { return btnDefFa_; }
     QPushButton* btnObce() const { return btnObce_; }
+    QPushButton* btnAkwizyt() const { return btnAkwizyt_; }
+    QWidget* PanelFeldo() const { return panelFeldo_; }
+    QWidget* PanelKvint() const { return panelKvint_; }
+    QButtonGroup* RGFeldo() const { return rgFeldo_; }
+    QButtonGroup* rgKvint() const { return rgKvint_; }
     QPushButton* BitBtn1() const { return run_; }
     QPushButton* BitBtn4() const { return sql_; }
     QLabel* lbINfo() const { return info_; }
@@ -74,6 +88,8 @@ private:
     void build();
     // The folder, source kind and code page as the window shows them.
     void readChoices();
+    // Runs a take-over of an installation control with the progress shown.
+    void runWithGauge(const std::function<void()>& work);
 
     TakeOver takeOver_;
     bool closed_ = false;
@@ -100,6 +116,8 @@ private:
     QPushButton* btnObce_;
     QWidget* panelFeldo_;
     QWidget* panelKvint_;
+    QButtonGroup* rgFeldo_;
+    QButtonGroup* rgKvint_;
     QPushButton* run_;
     QPushButton* sql_;
     QLabel* info_;

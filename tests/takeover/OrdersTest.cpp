@@ -90,6 +90,26 @@ TEST_F(Orders, DbaseLinesAreDiscountedLinkedToTheirHeaderAndSummed) {
                           QDate(year().toInt(), 5, 20).toString(QStringLiteral("dd.MM.yyyy"))});
 }
 
+TEST_F(Orders, LinesOfTwoAlikeHeadersTakeTheLaterOnesPackageAndBothTheirSum) {
+    dbf(QStringLiteral("ZAMOW/OBR_ZAM.DBF"), kLines,
+        {{"A1", "10", "01", "Z/1", day(5, 10), "3", "0", "10.00", "10", "", day(5, 20), "1"}});
+    const std::vector<dbase::FieldDef> headers = {
+        {"KOD", 'N', 6, 0}, {"NRDOK", 'C', 15, 0}, {"DATA", 'D', 8, 0}, {"DATADWP", 'D', 8, 0}};
+    dbf(QStringLiteral("ZAMOW/ZEST_ZAM.DBF"), headers,
+        {{"10", "Z/1", day(5, 10), day(5, 20)},
+         {"10", "Z/2", day(5, 10), day(5, 20)},
+         {"10", "Z/1", day(5, 10), day(5, 20)}});
+    chooseDay(true);
+    ASSERT_TRUE(run(kOrders, SourceKind::Dbase)) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("SELECT L.NR_PACZKI - (SELECT MAX(H.NR_PACZKI) FROM ZZAMSPRZ H WHERE "
+                                  "H.NR_ZAMOW = 'Z/1') FROM ZAMSPRZ L")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_EQ(
+        rows(QStringLiteral(
+            "SELECT NR_ZAMOW, CAST(WARTOSC * 100 AS INTEGER) FROM ZZAMSPRZ ORDER BY NR_ZAMOW, NR_PACZKI")),
+        (QStringList{QStringLiteral("Z/1|2700"), QStringLiteral("Z/1|2700"), QStringLiteral("Z/2|")}));
+}
+
 TEST_F(Orders, DiscountedAmountsAreRoundedToTheCent) {
     const struct {
         const char *price, *quantity, *percent;

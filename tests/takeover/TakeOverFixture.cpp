@@ -3,13 +3,17 @@
 #include "base/types/Win1250.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/CodePages.h"
+#include "core/menu/MenuWindows.h"
 #include "core/params/InstallationProfile.h"
 #include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
+#include "takeover/windows/fCzytajDoFB.h"
+#include "tests/support/typing/Typing.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <gtest/gtest.h>
 
 namespace takeovertest {
 
@@ -102,6 +106,19 @@ void TakeOverTest::addMissingColumns(const QString& table, const QStringList& de
 void TakeOverTest::activeMonth(int month, int year) {
     core::g().ActiveMonth = QStringLiteral("%1").arg(month, 2, 10, QChar(u'0')) + QString::number(year);
     core::g().ActiveYear = QString::number(year);
+}
+
+void TakeOverTest::inWindow(const std::function<void(takeover::TfmCzytajDoFB&)>& drive) {
+    bool driven = false;
+    ui().answerModal(typing::inDialog([&](QDialog& d) {
+        auto* w = qobject_cast<takeover::TfmCzytajDoFB*>(&d);
+        ASSERT_TRUE(w);
+        typing::activate(w);
+        driven = true;
+        drive(*w);
+    }));
+    ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmCzytajDoFB")));
+    EXPECT_TRUE(driven);
 }
 
 namespace {

@@ -9,8 +9,13 @@
 #include "tests/support/TestDb.h"
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace takeover {
+class TfmCzytajDoFB;
+}
 
 namespace takeovertest {
 
@@ -46,6 +51,9 @@ protected:
     void addMissingColumns(const QString& table, const QStringList& definitions);
     // Makes the active month "MMYYYY" (and its year the active year).
     static void activeMonth(int month, int year);
+    // Opens "Przejęcie danych" from its menu opener; drive does the user's
+    // work in it and closes it with its own button.
+    void inWindow(const std::function<void(takeover::TfmCzytajDoFB&)>& drive);
 
     std::unique_ptr<takeover::TakeOver> t;
 };

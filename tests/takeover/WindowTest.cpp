@@ -34,19 +34,6 @@ protected:
         core::ResetMenuWindows();
         TakeOverTest::TearDown();
     }
-    // Opens the window from its menu opener and lets drive work in it.
-    void inWindow(const std::function<void(TfmCzytajDoFB&)>& drive) {
-        bool driven = false;
-        ui().answerModal(typing::inDialog([&](QDialog& d) {
-            auto* w = qobject_cast<TfmCzytajDoFB*>(&d);
-            ASSERT_TRUE(w);
-            typing::activate(w);
-            driven = true;
-            drive(*w);
-        }));
-        ASSERT_TRUE(core::OpenMenuWindow(QStringLiteral("TfmCzytajDoFB")));
-        EXPECT_TRUE(driven);
-    }
 };
 
 TEST_F(TakeOverWindow, RunsAnItemAndKeepsTheChoicesForTheNextOpening) {
