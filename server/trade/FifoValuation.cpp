@@ -561,34 +561,7 @@ public:
                             "      ELSE\n"
                             "      BEGIN\n");
         if (itemPrice()) s += QStringLiteral("        DELETE FROM FIFORMAGA WHERE KLUCZMAGA = :XKLUCZ;\n");
-        s += QStringLiteral(
-                 "        FOR SELECT KLUCZYK, ILOSC, CENA, DATA FROM TFIFOMAG WHERE KOMPUTER = :PKOMP AND "
-                 "MAGAZYN = :PMAG\n"
-                 "            AND ASORT = :XASORT AND ILOSC <> 0 ORDER BY DATA, WSK8, CENA\n"
-                 "            INTO :XKL, :XLIL, :XLCENA, :XLDATA\n"
-                 "        DO\n"
-                 "        BEGIN\n"
-                 "          XL = XLCENA;\n"
-                 "          IF (XLIL >= XR) THEN\n"
-                 "          BEGIN\n") +
-             fifoLink(QStringLiteral("XR"), QStringLiteral("XLCENA"), QStringLiteral("XLDATA")) +
-             QStringLiteral(
-                 "            XA = XA + XR * XLCENA;\n"
-                 "            UPDATE TFIFOMAG SET ILOSC = ILOSC - :XR, WARTOSC = (ILOSC - :XR) * CENA "
-                 "WHERE KLUCZYK = :XKL;\n"
-                 "            XR = 0;\n"
-                 "            LEAVE;\n"
-                 "          END\n"
-                 "          XA = XA + XLIL * XLCENA;\n"
-                 "          XR = XR - XLIL;\n"
-                 "          UPDATE TFIFOMAG SET ILOSC = 0, WARTOSC = 0 WHERE KLUCZYK = :XKL;\n") +
-             fifoLink(QStringLiteral("XLIL"), QStringLiteral("XLCENA"), QStringLiteral("XLDATA")) +
-             QStringLiteral("        END\n"
-                            "        IF (XR <> 0) THEN\n"
-                            "        BEGIN\n"
-                            "          IF (XL = 0) THEN\n"
-                            "          BEGIN\n") +
-             fallbackPrice(QStringLiteral("XL")) + QStringLiteral("          END\n");
+        s += fifoScan(true);
         // The per-item price keeps no link for the part no layer covers.
         if (!itemPrice())
             s += fifoLink(QStringLiteral("XR"), QStringLiteral("XL"), QStringLiteral("PLASTDATA"));
@@ -600,6 +573,43 @@ public:
                             "      END\n");
         s += store(true);
         return s + QStringLiteral("      END\n    END\n  END\n");
+    }
+
+    // The quantity XR of item XASORT taken from its layers, oldest first,
+    // into the value XA (with a link of each part to its layer where asked);
+    // L is the last layer price met, or the purchase price when no layer had
+    // one. The caller closes the block of what no layer covers.
+    QString fifoScan(bool links) const {
+        return QStringLiteral(
+                   "        FOR SELECT KLUCZYK, ILOSC, CENA, DATA FROM TFIFOMAG WHERE KOMPUTER = :PKOMP\n"
+                   "            AND MAGAZYN = :PMAG AND ASORT = :XASORT AND ILOSC <> 0 ORDER BY DATA, WSK8, "
+                   "CENA\n"
+                   "            INTO :XKL, :XLIL, :XLCENA, :XLDATA\n"
+                   "        DO\n"
+                   "        BEGIN\n"
+                   "          XL = XLCENA;\n"
+                   "          IF (XLIL >= XR) THEN\n"
+                   "          BEGIN\n") +
+               (links ? fifoLink(QStringLiteral("XR"), QStringLiteral("XLCENA"), QStringLiteral("XLDATA"))
+                      : QString()) +
+               QStringLiteral(
+                   "            XA = XA + XR * XLCENA;\n"
+                   "            UPDATE TFIFOMAG SET ILOSC = ILOSC - :XR, WARTOSC = (ILOSC - :XR) * CENA "
+                   "WHERE KLUCZYK = :XKL;\n"
+                   "            XR = 0;\n"
+                   "            LEAVE;\n"
+                   "          END\n"
+                   "          XA = XA + XLIL * XLCENA;\n"
+                   "          XR = XR - XLIL;\n"
+                   "          UPDATE TFIFOMAG SET ILOSC = 0, WARTOSC = 0 WHERE KLUCZYK = :XKL;\n") +
+               (links ? fifoLink(QStringLiteral("XLIL"), QStringLiteral("XLCENA"), QStringLiteral("XLDATA"))
+                      : QString()) +
+               QStringLiteral("        END\n"
+                              "        IF (XR <> 0) THEN\n"
+                              "        BEGIN\n"
+                              "          IF (XL = 0) THEN\n"
+                              "          BEGIN\n") +
+               fallbackPrice(QStringLiteral("XL")) + QStringLiteral("          END\n");
     }
 
     static QString fifoLink(const QString& qty, const QString& price, const QString& date) {
@@ -644,40 +654,15 @@ public:
     // The value of a quantity taken next from the remaining layers, oldest
     // first; what no layer covers at the last layer price or the purchase price.
     QString priceOfQuantity() const {
-        return QStringLiteral(
-                   "  MWARTZAK = 0;\n"
-                   "  IF (PILOSC > 0) THEN\n"
-                   "  BEGIN\n"
-                   "    XR = PILOSC;\n"
-                   "    XA = 0;\n"
-                   "    XL = 0;\n"
-                   "    XASORT = PASORT;\n"
-                   "    FOR SELECT KLUCZYK, ILOSC, CENA FROM TFIFOMAG WHERE KOMPUTER = :PKOMP AND MAGAZYN = "
-                   ":PMAG\n"
-                   "        AND ASORT = :PASORT AND ILOSC <> 0 ORDER BY DATA, WSK8, CENA\n"
-                   "        INTO :XKL, :XLIL, :XLCENA\n"
-                   "    DO\n"
-                   "    BEGIN\n"
-                   "      XL = XLCENA;\n"
-                   "      IF (XLIL >= XR) THEN\n"
-                   "      BEGIN\n"
-                   "        XA = XA + XR * XLCENA;\n"
-                   "        UPDATE TFIFOMAG SET ILOSC = ILOSC - :XR, WARTOSC = (ILOSC - :XR) * CENA WHERE "
-                   "KLUCZYK = :XKL;\n"
-                   "        XR = 0;\n"
-                   "        LEAVE;\n"
-                   "      END\n"
-                   "      XA = XA + XLIL * XLCENA;\n"
-                   "      XR = XR - XLIL;\n"
-                   "      UPDATE TFIFOMAG SET ILOSC = 0, WARTOSC = 0 WHERE KLUCZYK = :XKL;\n"
-                   "    END\n"
-                   "    IF (XR <> 0) THEN\n"
-                   "    BEGIN\n"
-                   "      IF (XL = 0) THEN\n"
-                   "      BEGIN\n") +
-               fallbackPrice(QStringLiteral("XL")) +
-               QStringLiteral("      END\n"
-                              "      XA = XA + XR * XL;\n"
+        return QStringLiteral("  MWARTZAK = 0;\n"
+                              "  IF (PILOSC > 0) THEN\n"
+                              "  BEGIN\n"
+                              "    XR = PILOSC;\n"
+                              "    XA = 0;\n"
+                              "    XL = 0;\n"
+                              "    XASORT = PASORT;\n") +
+               fifoScan(false) +
+               QStringLiteral("      XA = XA + XR * XL;\n"
                               "    END\n"
                               "    MWARTZAK = ROUND(XA, 2);\n"
                               "    SUSPEND;\n"
@@ -794,39 +779,14 @@ public:
             fallbackPrice(QStringLiteral("XP")) +
             insertLayer(QStringLiteral("PC1"), QStringLiteral(":PLASTDATA"), QStringLiteral(":XP"),
                         QStringLiteral(":XQ"), QStringLiteral("0"), QStringLiteral(":XQ * :XP")) +
-            QStringLiteral(
-                "          END\n"
-                "          XA = XA + XR * XP;\n"
-                "        END\n"
-                "      END\n"
-                "      ELSE\n"
-                "      BEGIN\n"
-                "        FOR SELECT KLUCZYK, ILOSC, CENA FROM TFIFOMAG WHERE KOMPUTER = :PKOMP AND MAGAZYN = "
-                ":PMAG\n"
-                "            AND ASORT = :XASORT AND ILOSC <> 0 ORDER BY DATA, WSK8, CENA\n"
-                "            INTO :XKL, :XLIL, :XLCENA\n"
-                "        DO\n"
-                "        BEGIN\n"
-                "          XL = XLCENA;\n"
-                "          IF (XLIL >= XR) THEN\n"
-                "          BEGIN\n"
-                "            XA = XA + XR * XLCENA;\n"
-                "            UPDATE TFIFOMAG SET ILOSC = ILOSC - :XR, WARTOSC = (ILOSC - :XR) * CENA WHERE "
-                "KLUCZYK = :XKL;\n"
-                "            XR = 0;\n"
-                "            LEAVE;\n"
-                "          END\n"
-                "          XA = XA + XLIL * XLCENA;\n"
-                "          XR = XR - XLIL;\n"
-                "          UPDATE TFIFOMAG SET ILOSC = 0, WARTOSC = 0 WHERE KLUCZYK = :XKL;\n"
-                "        END\n"
-                "        IF (XR <> 0) THEN\n"
-                "        BEGIN\n"
-                "          IF (XL = 0) THEN\n"
-                "          BEGIN\n") +
-            fallbackPrice(QStringLiteral("XL")) +
             QStringLiteral("          END\n"
-                           "          XA = XA + XR * XL;\n"
+                           "          XA = XA + XR * XP;\n"
+                           "        END\n"
+                           "      END\n"
+                           "      ELSE\n"
+                           "      BEGIN\n") +
+            fifoScan(false) +
+            QStringLiteral("          XA = XA + XR * XL;\n"
                            "          XQ = -XR;\n") +
             insertLayer(QStringLiteral("PC3"), QStringLiteral(":PLASTDATA"), QStringLiteral(":XL"),
                         QStringLiteral(":XQ"), QStringLiteral("0"), QStringLiteral(":XQ * :XL")) +

@@ -380,6 +380,26 @@ TEST_F(FifoValuation, OrderImportInstallations) {
     EXPECT_EQ(ui().messages(), QStringList());
 }
 
+// The installation variants: negative receipts taken off the layer of their
+// price, and an issue priced at the last layer's price.
+TEST_F(FifoValuation, InstallationVariants) {
+    for (const char* option : {"UsesRecordedPurchasePrice", "AppliesNegativeReceiptsToLayers",
+                               "SpreadsNegativeReceiptsOverLayers", "UsesLastLayerIssuePrice"})
+        core::setProfileOption(QString::fromLatin1(option), true);
+    makeValuation();
+    ASSERT_EQ(ui().messages(), QStringList());
+    for (const char* sql :
+         {OPEN("A", "2024-02-01", "2", "1", "2"), LINE("1", "1", "A", "2024-03-02", "5", "3"),
+          LINE("2", "1", "A", "2024-03-03", "-2", "3"), LINE("3", "2", "A", "2024-03-10", "2", "9"), kMarch})
+        exec(QString::fromUtf8(sql));
+    EXPECT_EQ(rows(QString::fromUtf8(kLayers)),
+              (QStringList{"A|P|01.02.2024|2.0000|0.000|0.00", "A|P|02.03.2024|3.0000|2.000|6.00"}));
+    // 1 at 2 and 1 at 3 taken and priced at the last layer's 3, then set to what its links took.
+    EXPECT_EQ(rows(QString::fromUtf8(kLines)),
+              (QStringList{"1|0.00|0.0000", "2|0.00|0.0000", "3|5.00|2.5000"}));
+    core::clearProfileOverrides();
+}
+
 // In the first year of use the tables of the year before are missing: last
 // year's correction helper cannot be made, which is reported, and the
 // valuations that would call it are made all the same.
