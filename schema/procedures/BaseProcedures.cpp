@@ -763,4 +763,23 @@ QString AppendRoundToCentsSql(const QString& cond, const QString& var) {
            QStringLiteral(")/100.00; END");
 }
 
+QString GlobalPriceNumber(core::TdmBazaFB& dm, const QString& name) {
+    try {
+        fb::Transaction tr(dm.IBDatabaseZORV());
+        fb::Query q(dm.IBDatabaseZORV(), tr);
+        q.setSql(QStringLiteral(
+            "SELECT PSTRING FROM PARAMETRY WHERE LOKALIZACJA = 'GLOBAL' AND SEKCJA = 'Ceny' AND "
+            "NAZWA = :N"));
+        q.setParam(QStringLiteral("N"), name);
+        q.open();
+        const QString v = q.eof() ? QStringLiteral("1") : q.field(0).toString().trimmed();
+        q.unprepare();
+        tr.commit();
+        // The number becomes part of a column name.
+        return fb::isPlainIdentifier(QStringLiteral("CENA_") + v) ? v : QStringLiteral("1");
+    } catch (const std::exception&) {
+        return QStringLiteral("1");
+    }
+}
+
 } // namespace schema

@@ -57,4 +57,9 @@ bool IsCounterConflict(const fb::Error& e);
 // divides it by 100.
 QString AppendRoundToCentsSql(const QString& cond, const QString& var);
 
+// A GLOBAL price number of section "Ceny" ("NrCenyZak", "NrCenyEwid"), read
+// when a text is built; "1" when the parameter is not stored, cannot be read
+// or does not make a plain column name "CENA_" + number.
+QString GlobalPriceNumber(core::TdmBazaFB& dm, const QString& name);
+
 } // namespace schema

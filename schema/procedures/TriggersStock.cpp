@@ -10,6 +10,7 @@
 #include "core/startup/dKartoteki.h"
 #include "platform/db/Statements.h"
 #include "schema/checks/dStartBazy.h"
+#include "schema/procedures/BaseProcedures.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "schema/procedures/TriggerText.h"
 
@@ -54,25 +55,6 @@ QStringList priceNameIds(core::TdmBazaFB& dm) {
         ids.clear();
     }
     return ids;
-}
-
-// A GLOBAL price number of section "Ceny"; "1" when the parameter is not stored.
-QString globalPriceNumber(core::TdmBazaFB& dm, const QString& name) {
-    try {
-        fb::Transaction tr(dm.IBDatabaseZORV());
-        fb::Query q(dm.IBDatabaseZORV(), tr);
-        q.setSql(QStringLiteral(
-            "SELECT PSTRING FROM PARAMETRY WHERE LOKALIZACJA = 'GLOBAL' AND SEKCJA = 'Ceny' AND "
-            "NAZWA = :N"));
-        q.setParam(QStringLiteral("N"), name);
-        q.open();
-        const QString v = q.eof() ? QStringLiteral("1") : q.field(0).toString().trimmed();
-        q.unprepare();
-        tr.commit();
-        return v;
-    } catch (const std::exception&) {
-        return QStringLiteral("1");
-    }
 }
 
 QString sql(const char* text) {
@@ -539,8 +521,8 @@ QString priceHistoryPart(const QString& n, const QString& table, bool withOperat
 
 QString priceHistory(core::TdmBazaFB& dm, const QString& year) {
     const QString kartas = QStringLiteral("KARTAS") + year;
-    const QString registered = globalPriceNumber(dm, QStringLiteral("NrCenyEwid"));
-    const QString purchase = globalPriceNumber(dm, QStringLiteral("NrCenyZak"));
+    const QString registered = GlobalPriceNumber(dm, QStringLiteral("NrCenyEwid"));
+    const QString purchase = GlobalPriceNumber(dm, QStringLiteral("NrCenyZak"));
     QString s = head(QStringLiteral("TR_UPKARTAS") + year, kartas, QStringLiteral("AFTER UPDATE"), 0) +
                 QStringLiteral("BEGIN\n");
     if (!cardPriceNumbers(dm, year, {registered}).isEmpty())

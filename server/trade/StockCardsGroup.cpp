@@ -5,6 +5,7 @@
 #include "server/trade/TradeGroups.h"
 
 #include "core/params/InstallationProfile.h"
+#include "schema/procedures/BaseProcedures.h"
 #include "schema/procedures/ObjectRegistry.h"
 #include "server/trade/StockProcedureTexts.h"
 
@@ -15,8 +16,37 @@ using trade::Context;
 namespace {
 // Families whose procedures are not written yet: empty until then.
 void createRawMaterialStock(core::TdmBazaFB&, const Context&) {}
-void createFifoValuation(core::TdmBazaFB&, const Context&) {}
-void createMonthlyFifoValuation(core::TdmBazaFB&, const Context&) {}
+
+// The purchase price number of the moment, empty when the item cards of
+// the year have no such price column (the valuations then fall back on the
+// last purchase price alone).
+QString purchasePriceNumber(core::TdmBazaFB& dm, const Context& c) {
+    const QString n = schema::GlobalPriceNumber(dm, QStringLiteral("NrCenyZak"));
+    return trade::CardPriceNumbers(dm, c.year, {n}).isEmpty() ? QString() : n;
+}
+
+// The older whole-warehouse valuation, kept for the trade program.
+void createMonthlyFifoValuation(core::TdmBazaFB& dm, const Context& c) {
+    trade::Submit(dm, trade::P_WYCFIFO1M(c, purchasePriceNumber(dm, c)));
+}
+
+// The layer keys, then the valuations, which read the purchase price column
+// named by the price number of the moment, and the procedures of the
+// installations that list batch stock by layers or import orders.
+void createFifoValuation(core::TdmBazaFB& dm, const Context& c) {
+    const QString purchase = purchasePriceNumber(dm, c);
+    if (!schema::GeneratorExists(dm, QStringLiteral("GEN_FIFO")))
+        trade::Submit(dm,
+                      QStringLiteral("CREATE SEQUENCE GEN_FIFO;#ALTER SEQUENCE GEN_FIFO RESTART WITH 0;#"));
+    trade::Submit(dm, trade::P_WYCFIFO1XM(c, purchase));
+    trade::Submit(dm, trade::P_WYCFIFO1ASXM(c, purchase));
+    trade::Submit(dm, trade::P_WYCENAFIFO1AS(c, purchase));
+    trade::Submit(dm, trade::P_WYCFIFO1DOK(c));
+    if (core::HasOrderImportProcedures())
+        trade::SubmitMembers(dm, c, {{"PWM_STAMI", trade::PWM_STAMI}, {"PWM_IMP", trade::PWM_IMP}});
+    if (core::UsesFifoBatchStockListing())
+        trade::SubmitMembers(dm, c, {{"P_FIFO_AND_PARTIE3", trade::P_FIFO_AND_PARTIE3}});
+}
 
 // The FIFO corrections of the year and of the year before. They read the
 // tables of both years, which the first year of use lacks: whatever goes
@@ -72,7 +102,7 @@ void CreateProceduresStockCards(core::TdmBazaFB& dm, const QString& year) {
     createFifoCorrections(dm, c);
     createFifoValuation(dm, c);
     // The stock statement runs the valuation: made after it.
-    trade::SubmitMembers(dm, c, {{"P_STKAMA1"}});
+    trade::SubmitMembers(dm, c, {{"P_STKAMA1", trade::P_STKAMA1}});
     createMonthlyFifoValuation(dm, c);
     trade::SubmitMembers(dm, c, {{"P_STKAMA", trade::P_STKAMA}});
     if (core::UsesCatalogueNumbers()) trade::SubmitMembers(dm, c, {{"P_STKAMAFAR", trade::P_STKAMAFAR}});

@@ -136,11 +136,14 @@ QString P_STKAMA(const Context& c) {
                              "    END\n"
                              "  END"));
     // Per item (6: labelled with its goods group).
-    s.line(QStringLiteral(
-               "  ELSE IF (PMETODA IN (2, 3, 6)) THEN\n"
-               "  BEGIN\n"
-               "    FOR SELECT MAGAZYN, ASORT, ASORTP, COALESCE(SUM(ILOSC), 0), "
-               "COALESCE(SUM(ILOSC * CENA), 0) FROM TFIFOMAG\n"
+    s.line(QStringLiteral("  ELSE IF (PMETODA IN (2, 3, 6)) THEN\n"
+                          "  BEGIN\n"
+                          "    FOR SELECT MAGAZYN, ASORT, ASORTP, COALESCE(SUM(ILOSC), 0), ") +
+           (core::RoundsStockValuePerLine()
+                ? QStringLiteral("ROUND(COALESCE(SUM(ROUND(ILOSC * CENA, 2)), 0), 2)")
+                : QStringLiteral("COALESCE(SUM(ILOSC * CENA), 0)")) +
+           QStringLiteral(
+               " FROM TFIFOMAG\n"
                "        WHERE KOMPUTER = :PKOMP GROUP BY MAGAZYN, ASORT, ASORTP ORDER BY MAGAZYN, ASORT\n"
                "        INTO :MAGAZYN, :ASORT, :ASORTP, :ILOSC, :XWART\n"
                "    DO\n"
@@ -195,6 +198,90 @@ QString P_STKAMA(const Context& c) {
                              "      END\n"
                              "    END\n"
                              "  END"));
+    // Sheet installations: the price layers of the sheet warehouse "MP", and
+    // those of the cardboard warehouse "MK" that customers' open orders of
+    // the batch's size still wait for, then its "KART" items in stock.
+    if (core::UsesSheetDimensions()) {
+        s.declare(QStringLiteral("XPOS1"), QStringLiteral("DOM_INT"))
+            .declare(QStringLiteral("XPOS2"), QStringLiteral("DOM_INT"))
+            .declare(QStringLiteral("XKOD"), QStringLiteral("DOM_INT"))
+            .declare(QStringLiteral("XDL"), QStringLiteral("NUMERIC(15,4)"))
+            .declare(QStringLiteral("XSZ"), QStringLiteral("NUMERIC(15,4)"));
+        const QString sheetItem =
+            WithYearTables(c, "      NAZWA = ''; NAZWA2 = ''; JM = ''; NR_KAT = '';\n"
+                              "      SELECT FIRST 1 NAZWA, NAZWA2, JM FROM $KARTAS WHERE ASORT = :ASORT\n"
+                              "        INTO :NAZWA, :NAZWA2, :JM;\n"
+                              "      ASORTP = ASORT;\n"
+                              "      WARTOSC = CENA * ILOSC;");
+        const QString width = QString::number(t.goodsGroupWidth);
+        s.line(WithYearTables(
+                   c, "  ELSE IF (PMETODA = 77) THEN\n"
+                      "  BEGIN\n"
+                      "    MAGAZYN = 'MP';\n"
+                      "    FOR SELECT ASORT, PARTIA, DATA, COALESCE(CENA, 0),\n"
+                      "        COALESCE(SP, 0) + COALESCE(PRZYCHODY, 0) - COALESCE(ROZCHODY, 0) FROM $KAMA\n"
+                      "        WHERE ROKMC = :PROKMC AND MAGAZYN = 'MP' AND TYPM = 2\n"
+                      "        INTO :ASORT, :PARTIA, :DATA, :CENA, :ILOSC\n"
+                      "    DO\n"
+                      "    BEGIN\n"
+                      "      ILOSC2 = 0;"))
+            .line(zeroExtras)
+            .line(sheetItem)
+            .line(QStringLiteral("      GRUPA_AS = LEFT(TRIM(ASORT), ") + width +
+                  QStringLiteral(");\n"
+                                 "      SUSPEND;\n"
+                                 "    END\n"
+                                 "  END"))
+            .line(WithYearTables(
+                c, "  ELSE IF (PMETODA = 33) THEN\n"
+                   "  BEGIN\n"
+                   "    MAGAZYN = 'MK';\n"
+                   "    FOR SELECT ASORT, PARTIA, DATA, COALESCE(CENA, 0),\n"
+                   "        COALESCE(SP, 0) + COALESCE(PRZYCHODY, 0) - COALESCE(ROZCHODY, 0),\n"
+                   "        COALESCE(SP2, 0) + COALESCE(PILOSC2, 0) - COALESCE(RILOSC2, 0) FROM $KAMA\n"
+                   "        WHERE ROKMC = :PROKMC AND MAGAZYN = 'MK' AND TYPM = 2\n"
+                   "        INTO :ASORT, :PARTIA, :DATA, :CENA, :ILOSC, :ILOSC2\n"
+                   "    DO\n"
+                   "    BEGIN"))
+            .line(zeroExtras)
+            .line(QStringLiteral("      XPOS1 = POSITION('_' IN COALESCE(PARTIA, ''));\n"
+                                 "      XPOS2 = POSITION('/' IN COALESCE(PARTIA, ''));\n"
+                                 "      IF (XPOS1 > 1 AND XPOS2 > XPOS1 + 1) THEN\n"
+                                 "      BEGIN\n"
+                                 "        XKOD = CAST(SUBSTRING(PARTIA FROM 1 FOR XPOS1 - 1) AS INTEGER);\n"
+                                 "        XDL = CAST(SUBSTRING(PARTIA FROM XPOS1 + 1 FOR XPOS2 - XPOS1 - 1) "
+                                 "AS NUMERIC(15,4));\n"
+                                 "        XSZ = CAST(SUBSTRING(PARTIA FROM XPOS2 + 1) AS NUMERIC(15,4));\n"
+                                 "        SELECT COUNT(*) FROM ZAMSPRZ WHERE KOD = :XKOD AND DLUGOSC = :XDL "
+                                 "AND SZEROKOSC = :XSZ\n"
+                                 "          AND WSK_ZLP = 0 INTO :CENA4;\n"
+                                 "        WHEN ANY DO\n"
+                                 "          CENA4 = 0;\n"
+                                 "      END\n"
+                                 "      IF (CENA4 <> 0) THEN\n"
+                                 "      BEGIN"))
+            .line(sheetItem)
+            .line(QStringLiteral("      GRUPA_AS = LEFT(ASORT, 3);\n"
+                                 "      SUSPEND;\n"
+                                 "      END\n"
+                                 "    END"))
+            .line(WithYearTables(
+                c, "    FOR SELECT ASORT, PARTIA, DATA, COALESCE(CENA, 0),\n"
+                   "        COALESCE(SP, 0) + COALESCE(PRZYCHODY, 0) - COALESCE(ROZCHODY, 0),\n"
+                   "        COALESCE(SP2, 0) + COALESCE(PILOSC2, 0) - COALESCE(RILOSC2, 0) FROM $KAMA\n"
+                   "        WHERE ROKMC = :PROKMC AND MAGAZYN = 'MK' AND TYPM = 1 AND ASORT STARTING WITH "
+                   "'KART'\n"
+                   "        INTO :ASORT, :PARTIA, :DATA, :CENA, :ILOSC, :ILOSC2\n"
+                   "    DO\n"
+                   "    IF (ILOSC <> 0) THEN\n"
+                   "    BEGIN"))
+            .line(zeroExtras)
+            .line(sheetItem)
+            .line(QStringLiteral("      GRUPA_AS = LEFT(ASORT, 3);\n"
+                                 "      SUSPEND;\n"
+                                 "    END\n"
+                                 "  END"));
+    }
     // The stock of every item card spread over the batches the allocation
     // answers; an answer of nothing ends the item, its rest on an empty batch.
     if (core::ListsStockByBatchAllocation())

@@ -65,6 +65,36 @@ QString P_FIFOKOR(const Context& c);
 // Evidence prices of their dates written onto a month's stock lines.
 QString P_WYCMAGA_CEWID(const Context& c);
 
+// ---- FIFO valuation (FifoValuation.cpp) ----
+// A warehouse's month valued first in, first out (mode 1), its batch layers
+// (2) or its stock at evidence prices (3 layers, 4 lines); the remaining
+// layers are left in TFIFOMAG under the caller's key. The purchase price
+// column of the items is CENA_ + the given number.
+QString P_WYCFIFO1XM(const Context& c, const QString& purchasePriceNumber);
+// The older whole-warehouse valuation: no links to layers, no return
+// matching, no card totals.
+QString P_WYCFIFO1M(const Context& c, const QString& purchasePriceNumber);
+// The same for one item of a warehouse valued first in, first out.
+QString P_WYCFIFO1ASXM(const Context& c, const QString& purchasePriceNumber);
+// One item valued (11: without the lines of one document), then the
+// purchase value of a quantity taken next from its layers.
+QString P_WYCENAFIFO1AS(const Context& c, const QString& purchasePriceNumber);
+// The items of one stock document valued again, line by line.
+QString P_WYCFIFO1DOK(const Context& c);
+
+// ---- batch stock by layers, order-import procedures (FifoBatchStock.cpp) ----
+// A customer's minimum stock of an item on a day.
+QString PWM_STAMI(const Context& c);
+// The lines of imported orders not yet taken over.
+QString PWM_IMP(const Context& c);
+// A warehouse's FIFO stock per item and price, spread over its batches.
+QString P_FIFO_AND_PARTIE3(const Context& c);
+
+// ---- stock statement (StockStatement.cpp) ----
+// A warehouse valued for a workstation, then its items, closing stock per
+// price, opening stock and the period's movements written into TSTANMAG1.
+QString P_STKAMA1(const Context& c);
+
 // ---- stock listings (StockListings.cpp) ----
 // A workstation's FIFO layers listed per price (1), per item (2, 3; 6
 // labelled with the goods group) or per batch with sales values (5).

@@ -48,8 +48,12 @@ QStringList stockCardsHeads(const QString& y) {
             QStringLiteral("P_AUTOKAMA1AS1PARTIA") + y, QStringLiteral("P_KAMPARTNAPRAWA") + y,
             QStringLiteral("P_STANASOP") + y, QStringLiteral("P_STANKAMA") + y,
             QStringLiteral("P_STANREZERWAS"), QStringLiteral("P_STANKAMAP") + y,
-            // the FIFO corrections of the year and of the year before, then the weighing group
+            // the FIFO corrections of the year and of the year before, the valuations
+            // with the stock statement that runs one, the listings, then the weighing group
             QStringLiteral("P_FIFOKOR") + y, QStringLiteral("P_FIFOKOR") + server::trade::YearBefore(y, 1),
+            QStringLiteral("P_WYCFIFO1XM") + y, QStringLiteral("P_WYCFIFO1ASXM") + y,
+            QStringLiteral("P_WYCENAFIFO1AS") + y, QStringLiteral("P_WYCFIFO1DOK") + y,
+            QStringLiteral("P_STKAMA1") + y, QStringLiteral("P_WYCFIFO1M") + y,
             QStringLiteral("P_STKAMA") + y, QStringLiteral("P_WYCMAGA_CEWID") + y};
 }
 

@@ -74,6 +74,13 @@ TEST_F(StockListings, ListingsOfTheLayers) {
          "SELECT ASORT, PARTIA, CENA, WARTOSC, CENA2, WARTOSC2, CENA3, WARTOSC3, CENA4, WARTOSC4 "
          "FROM P_STKAMA2024('2024.03', 7, '2024-03-31', 5)",
          {"A|PZ/7|10.0000|20.00|12.3000|24.6000|12.3000|24.6000|10.0000|20.0000"}},
+        {"per item, each layer's value rounded to cents before the sum",
+         {"RoundsStockValuePerLine"},
+         {kItems[0], LAYER("1", "A", "P", "2024-03-02", "1.005", "3"),
+          LAYER("2", "A", "P", "2024-03-05", "1.005", "3")},
+         {},
+         perItem,
+         {"A|31.03.2024|1.0067|6.04|6.000|3.000|Towar A"}},
         {"a method not listed gives nothing",
          {},
          {kItems[0], LAYER("1", "A", "P", "2024-03-02", "2", "3")},
@@ -163,6 +170,51 @@ TEST_F(StockListings, StockSpreadOverAllocatedBatches) {
     EXPECT_EQ(rows(QString::fromUtf8(listing)),
               (QStringList{"M1|A|L0|7.0000|7.00|1.000|Towar A", "M1|A||0.0000|0.00|4.000|Towar A"}));
     core::clearProfileOverrides();
+}
+
+// Sheet installations: the sheet warehouse's price layers, and the
+// cardboard warehouse's layers that open orders of the batch's size wait for,
+// then its "KART" items in stock.
+TEST_F(StockListings, SheetWarehouses) {
+    for (const char* column : {"DLUGOSC", "SZEROKOSC", "WSK_ZLP"})
+        addColumn(QStringLiteral("ZAMSPRZ"), QString::fromLatin1(column), QStringLiteral("NUMERIC(15,4)"));
+    const char* const stock[] = {
+        "INSERT INTO KARTAS2024 (ASORT, NAZWA, JM) VALUES ('AB', 'Blacha', 'szt')",
+        "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, DATA, CENA, SP, PRZYCHODY, ROZCHODY) "
+        "VALUES ('2024.03', 2, 'MP', 'AB', 'X1', '2024-03-01', 2, 1, 4, 2)",
+        "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, DATA, CENA, SP, PRZYCHODY, ROZCHODY, "
+        "SP2, "
+        "PILOSC2, RILOSC2) VALUES ('2024.03', 2, 'MK', 'KAR1', '5_100/200', '2024-03-01', 3, 2, 0, 0, 4, 1, "
+        "0)",
+        "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, PARTIA, DATA, CENA, SP, PRZYCHODY, ROZCHODY) "
+        "VALUES ('2024.03', 2, 'MK', 'KAR1', '6_100/200', '2024-03-01', 3, 2, 0, 0)",
+        "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, CENA, SP, PRZYCHODY, ROZCHODY) "
+        "VALUES ('2024.03', 1, 'MK', 'KART9', 1, 4, 0, 0)",
+        "INSERT INTO KAMA2024 (ROKMC, TYPM, MAGAZYN, ASORT, CENA, SP, PRZYCHODY, ROZCHODY) "
+        "VALUES ('2024.03', 1, 'MK', 'XYZ', 1, 4, 0, 0)",
+        "INSERT INTO ZAMSPRZ (KLUCZ, KOD, DLUGOSC, SZEROKOSC, WSK_ZLP) VALUES (1, 5, 100, 200, 0)",
+        "INSERT INTO ZAMSPRZ (KLUCZ, KOD, DLUGOSC, SZEROKOSC, WSK_ZLP) VALUES (2, 5, 100, 200, 0)",
+        "INSERT INTO ZAMSPRZ (KLUCZ, KOD, DLUGOSC, SZEROKOSC, WSK_ZLP) VALUES (3, 6, 100, 200, 1)",
+    };
+    const std::vector<Case> cases = {
+        {"the sheet warehouse's layers with their stock",
+         {"UsesSheetDimensions"},
+         {stock[0], stock[1]},
+         {},
+         "SELECT MAGAZYN, ASORT, PARTIA, CENA, ILOSC, WARTOSC, NAZWA, GRUPA_AS FROM P_STKAMA2024('2024.03', "
+         "7, "
+         "'2024-03-31', 77)",
+         {"MP|AB|X1|2.0000|3.000|6.00|Blacha|AB"}},
+        {"cardboard layers that open orders wait for, then the cardboard items in stock",
+         {"UsesSheetDimensions"},
+         {stock[2], stock[3], stock[4], stock[5], stock[6], stock[7], stock[8]},
+         {},
+         "SELECT MAGAZYN, ASORT, PARTIA, ILOSC, ILOSC2, WARTOSC, CENA4, GRUPA_AS FROM "
+         "P_STKAMA2024('2024.03', 7, "
+         "'2024-03-31', 33)",
+         {"MK|KAR1|5_100/200|2.000|5.000|6.00|2.0000|KAR", "MK|KART9||4.000|0.000|4.00|0.0000|KAR"}},
+    };
+    run(cases, [this] { create({server::trade::P_STKAMA}); }, {"KAMA2024", "KARTAS2024", "ZAMSPRZ"});
 }
 
 } // namespace
