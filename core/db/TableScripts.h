@@ -15,7 +15,8 @@ namespace core {
 // until the connection ends), so that filling them costs no synchronous write
 // of the database.
 bool IsConnectionWorkTable(const QString& table);
-// Work tables that one procedure fills and reads within one call: global
+// Work tables whose rows are filled and read within one transaction (one
+// procedure's call, or a transaction that is never committed): global
 // temporary tables whose rows end with the transaction.
 bool IsTransactionWorkTable(const QString& table);
 // The CREATE TABLE and CREATE INDEX script of a new table; empty, with the

@@ -320,13 +320,18 @@ QString ColumnType(const QString& table, const QString& field, int code, int siz
 }
 
 bool IsConnectionWorkTable(const QString& table) {
-    static const QSet<QString> tables{QStringLiteral("TEMP_WYDRFK1"), QStringLiteral("TEMP_S4I5"),
-                                      QStringLiteral("TEMP_SPRZ1")};
+    static const QSet<QString> tables{
+        QStringLiteral("TEMP_WYDRFK1"), QStringLiteral("TEMP_S4I5"),  QStringLiteral("TEMP_SPRZ1"),
+        QStringLiteral("TEMP_ANAL"),    QStringLiteral("TEMP_AZOB"),  QStringLiteral("TEMP_PSALDO"),
+        QStringLiteral("TEMP_PSFW"),    QStringLiteral("TEMP_FAKNP"), QStringLiteral("TEMP_FAKNP1"),
+        QStringLiteral("TEMP_AUTOKS2"), QStringLiteral("TEMP_PSFK"),  QStringLiteral("TEMP_KOD")};
     return tables.contains(table.trimmed().toUpper());
 }
 
 bool IsTransactionWorkTable(const QString& table) {
-    static const QSet<QString> tables{QStringLiteral("TEMP_PORFAPZ")};
+    static const QSet<QString> tables{QStringLiteral("TEMP_PORFAPZ"), QStringLiteral("TEMP_PORRZWIND"),
+                                      QStringLiteral("TEMP_DDEK"), QStringLiteral("TEMP_KIER"),
+                                      QStringLiteral("TEMP_ALN")};
     return tables.contains(table.trimmed().toUpper());
 }
 

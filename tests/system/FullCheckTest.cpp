@@ -127,9 +127,10 @@ TEST_F(FullCheck, LeavesTheTranscribedSchemaAndASecondCheckChangesNothing) {
     for (const QString& c : corrections)
         EXPECT_TRUE(diffs.removeOne(c)) << "no longer differs: " << c.toStdString();
     EXPECT_EQ(diffs, QStringList());
-    // Work tables no Part defines that the system makes, as global temporary
-    // tables: the batches a buffered stock issue is split over.
-    for (const char* t : {"TEMP_SPRZ1"})
+    // Work tables the transcription leaves out that the system makes as global
+    // temporary tables: the batches a buffered stock issue is split over and
+    // the login's rows of the ledger/settlement comparison.
+    for (const char* t : {"TEMP_SPRZ1", "TEMP_PSFW"})
         EXPECT_EQ(rows(db(), QStringLiteral(
                                  "SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '") +
                                  QString::fromLatin1(t) + u'\''),

@@ -143,8 +143,12 @@ TEST_F(BalanceBreakdown, TwoLoginsComputeAtOnceAndKeepTheirOwnRows) {
     other.commit();
     first.commit();
     EXPECT_EQ(rows(1), (QStringList{"FV1|10.02|100.00", "FV2|10.03|200.00"}));
-    EXPECT_EQ(rows(2), QStringList{"FV1|10.02|100.00"});
+    EXPECT_EQ(rows(2, second.get()), QStringList{"FV1|10.02|100.00"});
+    // Each connection sees its own rows only.
+    EXPECT_EQ(rows(2), QStringList{});
+    EXPECT_EQ(rows(1, second.get()), QStringList{});
     // A new computation of one login replaces its rows only.
+    EXPECT_EQ(compute(request(QDate(Y(), 2, 28), false, 2)), QStringList{"FV1|10.02|100.00"});
     invoice(period(Y(), 4), 5, "0", "100.00", QDate(Y(), 4, 10), QStringLiteral("FV1"));
     EXPECT_EQ(compute(request(QDate(Y(), 5, 31), false, 1)), QStringList{"FV2|10.03|200.00"});
     EXPECT_EQ(rows(2), QStringList{"FV1|10.02|100.00"});

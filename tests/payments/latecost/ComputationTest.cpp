@@ -176,7 +176,10 @@ TEST_F(LateCost, OperatorsComputingAtOnceKeepTheirOwnRows) {
         tr.commit();
     }
     EXPECT_EQ(result(7), QStringList{"10 F1 1000.00 31 8.49 2024-03-31"});
-    EXPECT_EQ(result(8), QStringList{"10 F1 1000.00 14 3.84 2024-02-29"});
+    EXPECT_EQ(result(other, 8), QStringList{"10 F1 1000.00 14 3.84 2024-02-29"});
+    // Each connection sees its own rows only.
+    EXPECT_EQ(result(8), QStringList());
+    EXPECT_EQ(result(other, 7), QStringList());
     other.detach();
 }
 
@@ -198,26 +201,20 @@ TEST_F(LateCost, AnOrdinaryUserComputesWithoutCreatingAProcedure) {
 
 TEST_F(LateCost, AFailedComputationLeavesThePreviousResult) {
     invoice(10, "F1", day(2, 15), "1000.00");
-    schema::GrantTableRights(dm());
-    exec(QStringLiteral("GRANT ROLA_SELECT TO JAN"));
-    const fb::ConnectParams asJan{QStringLiteral("JAN"), QString(), QStringLiteral("ROLA_SELECT")};
-    fb::Database jan;
-    jan.attach(dbPath(), asJan);
-    payments::RunLateCost(jan, march(9));
-    jan.detach();
+    // The server refuses the result row of one invoice.
+    exec(QStringLiteral("CREATE TRIGGER TEST_FAKNP_REFUSED FOR TEMP_FAKNP BEFORE INSERT AS BEGIN "
+                        "IF (NEW.NR_FAKTURY = 'F2') THEN NEW.KLUCZ = 1 / 0; END"));
+    fb::Database& db = dm().IBDatabaseZORV();
+    payments::RunLateCost(db, march(9));
     const QStringList before = result(9);
     ASSERT_EQ(before.size(), 1);
-    // The working role loses the right to write results: the next run fails
-    // on the server and nothing of it stays.
-    exec(QStringLiteral("REVOKE INSERT ON TEMP_FAKNP FROM ROLA_SELECT"));
+    // The next run reaches that invoice and fails: nothing of it stays.
     invoice(10, "F2", day(2, 20), "500.00");
-    jan.attach(dbPath(), asJan);
-    EXPECT_THROW(payments::RunLateCost(jan, march(9)), fb::Error);
-    jan.detach();
+    EXPECT_THROW(payments::RunLateCost(db, march(9)), fb::Error);
     EXPECT_EQ(result(9), before);
-    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM TEMP_FAKNP1 WHERE KOMPUTER = 9"),
-                   [](const fb::Query& q) { return q.field(0).toString(); }),
-              QStringList{"1"});
+    EXPECT_EQ(
+        fb::readRow(db, QStringLiteral("SELECT COUNT(*) FROM TEMP_FAKNP1 WHERE KOMPUTER = 9"))->at(0).toInt(),
+        1);
 }
 
 } // namespace

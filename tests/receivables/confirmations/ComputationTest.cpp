@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "receivables/confirmations/BalanceConfirmation.h"
 #include "tests/receivables/payments/PaymentsFixture.h"
+#include "tests/support/DataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +25,12 @@ protected:
         r.session = session;
         return r;
     }
-    // NUMFAK|DATA|SALDO|ASORT of a login's rows by KLUCZ.
-    QStringList saved(int session = 5) {
-        return read(QStringLiteral("SELECT KLUCZ, KOD, NUMFAK, NR_DOWODU, SALDO, ASORT FROM TEMP_PSALDO "
-                                   "WHERE KOMPUTER=%1 ORDER BY KLUCZ")
-                        .arg(session));
+    // NUMFAK|DATA|SALDO|ASORT of a login's rows by KLUCZ, read on the login's connection.
+    QStringList saved(int session = 5, fb::Database* db = nullptr) {
+        return datatest::queryRows(db ? *db : dm().IBDatabaseZORV(),
+                                   QStringLiteral("SELECT KLUCZ, KOD, NUMFAK, NR_DOWODU, SALDO, ASORT FROM "
+                                                  "TEMP_PSALDO WHERE KOMPUTER=%1 ORDER BY KLUCZ")
+                                       .arg(session));
     }
 };
 
@@ -96,7 +98,12 @@ TEST_F(ConfirmationItems, TwoLoginsKeepTheirOwnRows) {
     ComputeConfirmation(dm().IBDatabaseZORV(), request());
     ComputeConfirmation(dm().IBDatabaseZORV(), request());
     EXPECT_EQ(saved(5), QStringList{"1|12|FV/1||100.00|0"});
-    EXPECT_EQ(saved(6), (QStringList{"1|13|FV/13||130.00|0", "2|13|FV/14||140.00|0"}));
+    EXPECT_EQ(saved(6, other.get()), (QStringList{"1|13|FV/13||130.00|0", "2|13|FV/14||140.00|0"}));
+    // Each connection sees its own rows only.
+    EXPECT_EQ(saved(6), QStringList());
+    EXPECT_EQ(saved(5, other.get()), QStringList());
+    // Rows of login 6 on this connection, which the grid of login 5 must leave alone.
+    ComputeConfirmation(dm().IBDatabaseZORV(), theirs);
 
     // The grid of login 5 edits and deletes its own rows only, though the
     // keys are the same as those of login 6.

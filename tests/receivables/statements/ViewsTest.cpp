@@ -133,6 +133,8 @@ TEST_F(AgingViewsTest, UnderTheWorkingRoleTheConditionReadsButChangesNothing) {
     core::g().DbUserName = QStringLiteral("JAN");
     ASSERT_TRUE(jan.OpenDatabase(QString(), dbPath(), QStringLiteral("ROLA_SELECT"), false))
         << ui().messages().join(u'|').toStdString();
+    // The result rows belong to the connection that computed them.
+    ASSERT_EQ(receivables::ComputeAging(jan.IBDatabaseZORV(), choices(false), kUser), QString());
     receivables::AgingViews asJan(jan);
     AgingViewOptions o;
     o.condition = QStringLiteral("KOD IN (SELECT KOD FROM KARTOD WHERE NAZWA = 'Alfa')");

@@ -162,6 +162,10 @@ TEST_F(AuxiliaryStep, TheAutomaticPostingSumsAreKeyedByLoginAlsoOnADatabaseBuilt
     EXPECT_EQ(ui().messages(), QStringList());
     EXPECT_EQ(rows(db(), key), (QStringList{"KOMPUTER", "KONTO"}));
     EXPECT_EQ(columnNames(db(), QStringLiteral("TEMP_AUTOKS2")), wanted);
+    // Made again as a global temporary table whose rows end with the connection.
+    EXPECT_EQ(rows(db(), QStringLiteral("SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS WHERE "
+                                        "RDB$RELATION_NAME = 'TEMP_AUTOKS2'")),
+              QStringList{"4"});
     EXPECT_EQ(rows(db(), QStringLiteral("SELECT 1 FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = "
                                         "'P_PROCLOGUSR137_4'")),
               QStringList());

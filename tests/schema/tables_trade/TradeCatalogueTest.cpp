@@ -127,8 +127,9 @@ TEST_P(TradeRoad, CreatesTheListedTablesAsTranscribedAndASecondCheckChangesNothi
             << w.table;
     }
 
-    // Transcribed work tables the system makes as global temporary tables
-    // whose rows end with the transaction (relation type 5).
+    // Transcribed work tables the system makes as global temporary tables:
+    // rows that end with the transaction (relation type 5) or with the
+    // connection (relation type 4).
     for (const Correction& k : corrections()) {
         const QString name = QString::fromLatin1(k.table);
         if (QLatin1String(k.item) != QLatin1String(kTableKind) || !catalogue.hasTable(name)) continue;
@@ -136,7 +137,7 @@ TEST_P(TradeRoad, CreatesTheListedTablesAsTranscribedAndASecondCheckChangesNothi
             scalar(QStringLiteral("SELECT RDB$RELATION_TYPE FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '") +
                    name + u'\'')
                 .toInt(),
-            5)
+            QLatin1String(k.becomes) == QLatin1String(kConnectionRows) ? 4 : 5)
             << k.table;
     }
 

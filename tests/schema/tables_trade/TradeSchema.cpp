@@ -47,8 +47,28 @@ const std::vector<Correction>& corrections() {
         {"TREKLA", "idx_Rekla6", "idx_TRekla6", "index names are unique in a database"},
         // The comparison's work rows belong to the transaction that computes
         // them, so two comparisons at once never empty each other's rows.
-        {"TEMP_PORFAPZ", kTableKind, "GLOBAL TEMPORARY ON COMMIT DELETE ROWS",
+        {"TEMP_PORFAPZ", kTableKind, kTransactionRows,
          "the receipt/invoice comparison's work rows live for one transaction"},
+        // Work rows that live in one transaction that is never committed.
+        {"TEMP_PORRZWIND", kTableKind, kTransactionRows,
+         "the register comparison's rows are rolled back as soon as they are read"},
+        {"TEMP_DDEK", kTableKind, kTransactionRows,
+         "a report line's decrees live in a never-committed transaction"},
+        {"TEMP_KIER", kTableKind, kTransactionRows,
+         "the warehouse chooser's list lives in a never-committed transaction"},
+        {"TEMP_ALN", kTableKind, kTransactionRows,
+         "the limits analysis fills and reads its rows in the transaction that holds its lock"},
+        // Work rows that one login fills and reads on its own connection and no
+        // other program reads: their commits write nothing the server must sync.
+        {"TEMP_ANAL", kTableKind, kConnectionRows, "the login's aging of receivables"},
+        {"TEMP_AZOB", kTableKind, kConnectionRows, "the login's aging of payables"},
+        {"TEMP_PSALDO", kTableKind, kConnectionRows, "the login's items of a balance confirmation"},
+        {"TEMP_FAKNP", kTableKind, kConnectionRows, "the login's late-payment cost"},
+        {"TEMP_FAKNP1", kTableKind, kConnectionRows,
+         "the login's settlement groups of the late-payment cost"},
+        {"TEMP_AUTOKS2", kTableKind, kConnectionRows, "the login's sums of an automatic posting"},
+        {"TEMP_PSFK", kTableKind, kConnectionRows, "the login's groups of a carry-forward or compensation"},
+        {"TEMP_KOD", kTableKind, kConnectionRows, "the contractors the login chose from a list"},
     };
     return list;
 }

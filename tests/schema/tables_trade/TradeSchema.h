@@ -43,6 +43,10 @@ struct Correction {
 };
 // The item of a correction that changes the kind of a table, not a column.
 inline constexpr const char* kTableKind = "<TABLE KIND>";
+// The kinds such a correction names: a global temporary table whose rows end
+// with the transaction, and one whose rows end with the connection.
+inline constexpr const char* kTransactionRows = "GLOBAL TEMPORARY ON COMMIT DELETE ROWS";
+inline constexpr const char* kConnectionRows = "GLOBAL TEMPORARY ON COMMIT PRESERVE ROWS";
 const std::vector<Correction>& corrections();
 // A required column the system puts in front of a transcribed table's
 // columns, and a primary key it gives in place of the transcribed one.
