@@ -13,6 +13,7 @@
 #include "takeover/stock/Cells.h"
 #include "takeover/window/Packages.h"
 #include "takeover/window/TakeOver.h"
+#include "takeover/window/TakeOverOptions.h"
 #include "takeover/window/Writing.h"
 
 #include <QTemporaryDir>
@@ -185,9 +186,14 @@ fb::Params DbaseStockLineValues(TakeOver& t, const LocalTable& s, int r, int pac
     Decimal purchaseValue = number(s, r, "WART_ZAK");
     if (side == 1 && purchaseValue.unscaled() == 0)
         purchaseValue = rounded(sourceQuantity.toDouble() * purchasePrice.toDouble(), 2);
+    if (opt::ValuesPurchasesAtSalePrice()) {
+        purchasePrice = rounded(price, 4);
+        purchaseValue = rounded(sourceQuantity.toDouble() * price, 2);
+    }
 
     QString batch;
     if (t.NoKapac) batch = priceBatch(purchasePrice);
+    if (opt::TakesOverDocumentBatchNumbers() && has(s, "PARTIA")) batch = text(s, r, "PARTIA");
     if (core::KeepsStockBatchNumbers() && has(s, "PARTIA_ZAK")) batch = text(s, r, "PARTIA_ZAK").left(20);
 
     const QString dwp = text(s, r, "DWP");
