@@ -424,6 +424,7 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
     }
     const QString insertText = stockInsert(table);
     const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+        core::EnsureMonthOpen(db, tr, period);
         fb::execute(db, tr, QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),
                     {{"ROKMC", period}});
         fb::Query insert(db, tr);

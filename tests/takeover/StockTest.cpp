@@ -7,6 +7,7 @@
 #include "base/types/DateText.h"
 #include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/ClosedMonths.h"
 #include "takeover/stock/StockDocuments.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +190,19 @@ TEST_F(Stock, PurchasePriceAndBatchOfADbaseLineFollowTheInstallationsOptions) {
     }
     core::setProfileOption(QStringLiteral("ValuesPurchasesAtSalePrice"), false);
     core::setProfileOption(QStringLiteral("TakesOverDocumentBatchNumbers"), false);
+}
+
+TEST_F(Stock, ClosedMonthKeepsItsStockDocumentsAndWritesNothing) {
+    dbf(QStringLiteral("DANE_03.10/MAGA.DBF"), kMaga, {line("OLD/1")});
+    ASSERT_TRUE(takeover::TakeOverStockDocumentsMonth(*t, 3));
+    exec(QStringLiteral(
+        "UPDATE OR INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('2010.03', '1') MATCHING (ROKMC)"));
+    dbf(QStringLiteral("DANE_03.10/MAGA.DBF"), kMaga, {line("NEW/1")});
+    ui().clear();
+    EXPECT_FALSE(takeover::TakeOverStockDocumentsMonth(*t, 3));
+    EXPECT_EQ(ui().messages(), QStringList({core::ClosedMonthText()}));
+    EXPECT_EQ(march(QStringLiteral("NUMFAK")), QStringList({"OLD/1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM REJMAG WHERE ROKMC='2010.03'")), QStringList({"0"}));
 }
 
 TEST_F(Stock, ParadoxMonthIsMarkedByItsFirstLine) {
