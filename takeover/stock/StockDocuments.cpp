@@ -646,13 +646,13 @@ bool TakeOverStockCardsMonth(TakeOver& t, int month, bool deleteFirst) {
         fb::Query insert(db, tr);
         insert.setSql(insertText);
         insert.prepare();
+        QString refusal;
         const StockRowKind kind = paradox ? StockRowKind::ParadoxStock : StockRowKind::DbaseStock;
         for (int r = 0; r < pass1.rowCount(); ++r) {
             if (t.Progress)
                 t.Progress(QStringLiteral("KAMA:") + QString::number(r + 1), r + 1, pass1.rowCount());
-            if (!WriteStockCardRow(t, kind, t.NoKapac, pass1, r, insert)) {
-                throw RowRefused(QStringLiteral("KAMA:") + text(pass1, r, "ASORT"));
-            }
+            if (!WriteStockCardRow(t, kind, t.NoKapac, pass1, r, insert, &refusal))
+                throw RowRefused(QStringLiteral("KAMA:") + refusal);
         }
         if (paradox) return;
         LocalTable pass2;
@@ -664,16 +664,15 @@ bool TakeOverStockCardsMonth(TakeOver& t, int month, bool deleteFirst) {
                              work.filePath(QStringLiteral("p2.dbf")), pass2))
                 return;
             for (int r = 0; r < pass2.rowCount(); ++r)
-                if (!WriteStockCardRow(t, StockRowKind::CostPrice, true, pass2, r, insert))
-                    throw RowRefused(QStringLiteral("KAMA:") + text(pass2, r, "ASORT"));
+                if (!WriteStockCardRow(t, StockRowKind::CostPrice, true, pass2, r, insert, &refusal))
+                    throw RowRefused(QStringLiteral("KAMA:") + refusal);
             return;
         }
         if (!t.OpenSourceTable(folder + QStringLiteral("KAPAC.DBF"), QStringLiteral("MAGAZYN,ASORT"), pass2))
             return;
         for (int r = 0; r < pass2.rowCount(); ++r)
-            if (!WriteStockCardRow(t, StockRowKind::CostPrice, false, pass2, r, insert)) {
-                throw RowRefused(QStringLiteral("KAPAC:") + text(pass2, r, "ASORT"));
-            }
+            if (!WriteStockCardRow(t, StockRowKind::CostPrice, false, pass2, r, insert, &refusal))
+                throw RowRefused(QStringLiteral("KAPAC:") + refusal);
     });
     return written;
 }

@@ -205,6 +205,30 @@ TEST_F(Stock, ClosedMonthKeepsItsStockDocumentsAndWritesNothing) {
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM REJMAG WHERE ROKMC='2010.03'")), QStringList({"0"}));
 }
 
+TEST_F(Stock, RefusedStockCardNamesItsItemAndTheServersReason) {
+    const std::vector<dbase::FieldDef> fields{
+        {"MAGAZYN", 'C', 5, 0}, {"ASORT", 'C', 20, 0}, {"DATA", 'D', 8, 0},     {"CENA", 'N', 12, 2},
+        {"SP", 'N', 12, 3},     {"SP2", 'N', 12, 3},   {"WART_SP", 'N', 12, 2}, {"DATA_INW", 'D', 8, 0}};
+    dbf(QStringLiteral("DANE_03.10/KAMA_.DBF"), fields,
+        {{"M1", "A", "20100301", "2.00", "1", "0", "2.00", ""}});
+    t->NoKapac = false;
+    ASSERT_TRUE(takeover::TakeOverStockCardsMonth(*t, 3)) << ui().messages().join(u'\n').toStdString();
+    const QString cards =
+        QStringLiteral("SELECT MAGAZYN, ASORT FROM KAMA2010 WHERE ROKMC='2010.03' AND TYPM=1");
+    ASSERT_EQ(rows(cards), QStringList({"M1|A"}));
+    // A warehouse code longer than the column is refused by the server.
+    dbf(QStringLiteral("DANE_03.10/KAMA_.DBF"), fields,
+        {{"M1", "B", "20100301", "2.00", "1", "0", "2.00", ""},
+         {"WXYZV", "TOWAR", "20100301", "2.00", "1", "0", "2.00", ""}});
+    ui().clear();
+    EXPECT_FALSE(takeover::TakeOverStockCardsMonth(*t, 3));
+    const QStringList said = ui().messages();
+    ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(said.front().startsWith(QStringLiteral("KAMA:TOWAR\n"))) << said.front().toStdString();
+    EXPECT_TRUE(said.front().contains(QStringLiteral("truncation"))) << said.front().toStdString();
+    EXPECT_EQ(rows(cards), QStringList({"M1|A"}));
+}
+
 TEST_F(Stock, ParadoxMonthIsMarkedByItsFirstLine) {
     markFrom(QDate(2010, 3, 10));
     const std::vector<desktopdb::FieldDef> fields{
