@@ -49,6 +49,17 @@ protected:
         core::ParamStore().WriteGlobalValue(QStringLiteral("BazaKADROWA"), QStringLiteral("KADRY"), QString(),
                                             core::KindString);
     }
+    // A personnel database of the test's own, made by its owner.
+    QString personnelDatabase(const QStringList& statements) {
+        const QString path = folder() + QStringLiteral("KADRY.FDB");
+        fb::Database hr;
+        fb::CreateParams p;
+        p.user = QStringLiteral("SYSDBA");
+        hr.create(path, p);
+        for (const QString& sql : statements)
+            fb::execute(hr, sql);
+        return path;
+    }
     static QStringList shown(QDialog& d) {
         QTableView* grid = typing::gridOf(&d);
         QStringList l;
@@ -143,19 +154,12 @@ TEST_F(PersonPick, OnlyAnAdministratorSetsThePathOfThePersonnelDatabase) {
 }
 
 TEST_F(PersonPick, ShowingAllListsThePersonnelDatabase) {
-    const QString path = folder() + QStringLiteral("KADRY.FDB");
-    {
-        fb::Database hr;
-        fb::CreateParams p;
-        p.user = QStringLiteral("SYSDBA");
-        hr.create(path, p);
-        fb::execute(
-            hr, QStringLiteral("CREATE TABLE PRAC (NR_AKT INTEGER, NAZWISKO VARCHAR(40), IMIE VARCHAR(30))"));
-        fb::execute(hr, QStringLiteral("CREATE VIEW VKIP_PRAC AS SELECT NR_AKT, NAZWISKO, IMIE FROM PRAC"));
-        fb::execute(hr, QStringLiteral("INSERT INTO PRAC VALUES (40, 'Wiśniewska', 'Ola')"));
-        fb::execute(hr, QStringLiteral("INSERT INTO PRAC VALUES (41, 'Kowalczyk', 'Piotr')"));
-        fb::execute(hr, QStringLiteral("INSERT INTO PRAC VALUES (42, 'O''Brien', 'Sean')"));
-    }
+    const QString path =
+        personnelDatabase({"CREATE TABLE PRAC (NR_AKT INTEGER, NAZWISKO VARCHAR(40), IMIE VARCHAR(30))",
+                           "CREATE VIEW VKIP_PRAC AS SELECT NR_AKT, NAZWISKO, IMIE FROM PRAC",
+                           "INSERT INTO PRAC VALUES (40, 'Wiśniewska', 'Ola')",
+                           "INSERT INTO PRAC VALUES (41, 'Kowalczyk', 'Piotr')",
+                           "INSERT INTO PRAC VALUES (42, 'O''Brien', 'Sean')"});
     core::ParamStore().WriteGlobalValue(QStringLiteral("BazaKADROWA"), QStringLiteral("KADRY"), path,
                                         core::KindString);
     QStringList all, filtered, quoted;
@@ -195,19 +199,12 @@ TEST_F(PersonPick, ShowingAllListsThePersonnelDatabase) {
 // with the account the administrator set for it; its password is kept sealed
 // among the secrets, never in the settings or in anything shown.
 TEST_F(PersonPick, UnderTheOptionEveryLoginUsesThePersonnelAccountSetForIt) {
-    const QString path = folder() + QStringLiteral("KADRY.FDB");
-    {
-        fb::Database hr;
-        fb::CreateParams p;
-        p.user = QStringLiteral("SYSDBA");
-        hr.create(path, p);
-        fb::execute(hr, QStringLiteral("CREATE TABLE PRAC (NR_AKT INTEGER, NAZWISKO VARCHAR(40))"));
-        // The name column shows who is connected.
-        fb::execute(hr, QStringLiteral("CREATE VIEW VKIP_PRAC AS SELECT NR_AKT, NAZWISKO, "
-                                       "CAST(CURRENT_USER AS VARCHAR(31)) AS IMIE FROM PRAC"));
-        fb::execute(hr, QStringLiteral("INSERT INTO PRAC VALUES (40, 'Wiśniewska')"));
-        fb::execute(hr, QStringLiteral("GRANT SELECT ON VKIP_PRAC TO PUBLIC"));
-    }
+    // The name column shows who is connected.
+    const QString path = personnelDatabase({"CREATE TABLE PRAC (NR_AKT INTEGER, NAZWISKO VARCHAR(40))",
+                                            "CREATE VIEW VKIP_PRAC AS SELECT NR_AKT, NAZWISKO, "
+                                            "CAST(CURRENT_USER AS VARCHAR(31)) AS IMIE FROM PRAC",
+                                            "INSERT INTO PRAC VALUES (40, 'Wiśniewska')",
+                                            "GRANT SELECT ON VKIP_PRAC TO PUBLIC"});
     const QString secret = QStringLiteral("Kadry#2024x");
     core::setProfileOption(QStringLiteral("HrDatabaseAsAdministrator"), true);
     // The administrator sets the path, the account and its password from the list's popup.
