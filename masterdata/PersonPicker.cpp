@@ -1,8 +1,11 @@
 #include "masterdata/PersonPicker.h"
 
 #include "core/db/SqlNames.h"
+#include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/params/Param.h"
+#include "core/users/Secrets.h"
+#include "masterdata/MasterDataOptions.h"
 #include "platform/db/Database.h"
 
 namespace masterdata {
@@ -56,6 +59,35 @@ void StorePersonnelDatabasePath(const QString& path) {
                                         core::KindString);
 }
 
+QString PersonnelAccount() {
+    QVariant v;
+    core::ParamStore().ReadGlobalValue(QStringLiteral("KontoKADRY"), QStringLiteral("KADRY"),
+                                       QStringLiteral("SYSDBA"), core::KindString, v);
+    const QString account = v.toString().trimmed();
+    return account.isEmpty() ? QStringLiteral("SYSDBA") : account;
+}
+
+void StorePersonnelAccount(core::TdmBazaFB& dm, const QString& account,
+                           const std::optional<QString>& password) {
+    core::ParamStore().WriteGlobalValue(QStringLiteral("KontoKADRY"), QStringLiteral("KADRY"),
+                                        account.trimmed(), core::KindString);
+    if (password) core::StoreSecret(dm, core::kSecretHrDatabase, core::kSecretHrDatabase, *password);
+}
+
+fb::ConnectParams PersonnelConnectParams(core::TdmBazaFB& dm) {
+    fb::ConnectParams p;
+    // The personnel database's server converts its texts to the connection's UTF8.
+    if (opt::HrDatabaseAsAdministrator()) {
+        p.user = PersonnelAccount();
+        p.password = core::ReadOwnSecret(dm, core::kSecretHrDatabase);
+    } else {
+        // The login's own account: the personnel database grants its readers.
+        p.user = core::g().DbUserName;
+        p.password = core::g().LoginPassword;
+    }
+    return p;
+}
+
 TPersonPicker::TPersonPicker(fb::Database& main) : main_(main) {
     trKonta_ = std::make_unique<fb::Transaction>(main_, fb::ReadOnlyOptions());
     accounts_ = std::make_unique<data::DataSet>();
@@ -87,11 +119,7 @@ bool TPersonPicker::ConnectPersonnel() {
     const QString path = PersonnelDatabasePath();
     if (path.isEmpty()) return false;
     auto db = std::make_unique<fb::Database>();
-    fb::ConnectParams p;
-    // The login's own account: the personnel database grants its readers.
-    p.user = core::g().DbUserName;
-    p.password = core::g().LoginPassword;
-    db->attach(path, p);
+    db->attach(path, PersonnelConnectParams(core::dmBazaFB()));
     Disconnect();
     hr_ = std::move(db);
     trHr_ = std::make_unique<fb::Transaction>(*hr_, fb::ReadOnlyOptions());

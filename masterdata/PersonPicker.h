@@ -8,11 +8,16 @@
 #include "platform/data/DataSet.h"
 #include "platform/data/FieldFilter.h"
 
+#include "platform/db/Database.h"
+
 #include <QStringList>
 #include <memory>
+#include <optional>
 
+namespace core {
+class TdmBazaFB;
+}
 namespace fb {
-class Database;
 class Transaction;
 } // namespace fb
 
@@ -29,6 +34,18 @@ QStringList PersonnelSql(const data::FieldFilter& condition);
 QString PersonnelDatabasePath();
 void StorePersonnelDatabasePath(const QString& path);
 
+// The account of the personnel database under HrDatabaseAsAdministrator
+// (GLOBAL parameter "KontoKADRY", section "KADRY"; "SYSDBA" when none is set).
+// Its password is a secret of the kind core::kSecretHrDatabase.
+QString PersonnelAccount();
+// Sets the account and, when password is given, its password (an empty one
+// removes it); only an administrator may. Errors are thrown (fb::Error).
+void StorePersonnelAccount(core::TdmBazaFB& dm, const QString& account,
+                           const std::optional<QString>& password);
+// How the personnel database is attached: with the login's own account, or
+// under HrDatabaseAsAdministrator with the account above and its stored password.
+fb::ConnectParams PersonnelConnectParams(core::TdmBazaFB& dm);
+
 class TPersonPicker {
 public:
     explicit TPersonPicker(fb::Database& main);
@@ -41,9 +58,8 @@ public:
 
     // The persons of the slot in the accounts of the year (ActiveYear).
     void OpenAccounts(int slot, const QString& typed);
-    // Connects to the personnel database with the login's own account and
-    // opens its list; false when no path is set (nothing changes). Errors are
-    // thrown (fb::Error) and leave the picker as it was.
+    // Connects to the personnel database (PersonnelConnectParams) and opens its list; false when no path is
+    // set (nothing changes). Errors are thrown (fb::Error) and leave the picker as it was.
     bool ConnectPersonnel();
     void OpenPersonnel(const QString& typed);
     bool connected() const;

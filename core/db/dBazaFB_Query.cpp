@@ -1,5 +1,6 @@
 // Shared statements, single values, lists, keys and record semaphores.
 #include "base/types/DateText.h"
+#include "core/db/KeyDrawer.h"
 #include "core/db/ScriptText.h"
 #include "core/db/Semaphores.h"
 #include "core/db/dBazaFB.h"
@@ -190,10 +191,7 @@ qint64 TdmBazaFB::NextGeneratorValue(const QString& sequence) {
 }
 
 qint64 DrawKey(fb::Database& db, fb::Transaction& tr) {
-    fb::StoredProc sp(db, tr);
-    sp.setName(QStringLiteral("PNEWKLUCZYK"));
-    sp.execute();
-    return sp.field(QStringLiteral("NewId")).toInt();
+    return KeyDrawer(db, tr).next();
 }
 
 qint64 TdmBazaFB::NewKey() {

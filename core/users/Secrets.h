@@ -16,6 +16,10 @@ class TdmBazaFB;
 inline const QString kSecretOperatorPef = QStringLiteral("MYUSERS");
 inline const QString kSecretPlant = QStringLiteral("ZAKLADY");
 inline const QString kSecretShop = QStringLiteral("L_SALONY");
+// The password of the personnel database's account, which every login uses
+// when the installation opens that database with one account: one row, under
+// this kind as its key too, that every login reads as his own.
+inline const QString kSecretHrDatabase = QStringLiteral("KADRY");
 
 // Where the passphrase of the sealing key is set (firma.ini, the same on every
 // workstation); without it the program's own phrase is used.
@@ -28,7 +32,9 @@ QString SealSecret(const QString& plain);
 QString OpenSecret(const QString& sealed);
 
 // The logged user's own secret of a kind: his e-invoice password for
-// kSecretOperatorPef, nothing for the other kinds; empty when none is stored. Errors are thrown (fb::Error).
+// kSecretOperatorPef, the personnel database's password for
+// kSecretHrDatabase, nothing for the other kinds; empty when none is stored.
+// Errors are thrown (fb::Error).
 QString ReadOwnSecret(TdmBazaFB& dm, const QString& kind);
 // The secret of a kind for one row (a plant or a shop code); empty when none
 // is stored. Only an administrator may read it: the server refuses anyone

@@ -4,6 +4,7 @@
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/ErrorTexts.h"
+#include "masterdata/MasterDataOptions.h"
 #include "platform/widgets/Buttons.h"
 #include "platform/widgets/DBGrid.h"
 
@@ -134,8 +135,19 @@ void TfmSzukPracWbazieSQL::AskPath() {
     const auto path =
         core::interaction().inputBox(QStringLiteral("Baza KADRY"), QString(), PersonnelDatabasePath());
     if (!path) return;
+    // Where every login opens the database with one account, its name and
+    // password are set here too; a cancelled or empty password keeps the stored one.
+    std::optional<QString> account, password;
+    if (opt::HrDatabaseAsAdministrator()) {
+        account = core::interaction().inputBox(QStringLiteral("Baza KADRY"), QStringLiteral("Użytkownik"),
+                                               PersonnelAccount());
+        if (!account) return;
+        password = core::interaction().passwordBox(QStringLiteral("Baza KADRY"), QStringLiteral("Hasło"));
+        if (password && password->isEmpty()) password.reset();
+    }
     try {
         StorePersonnelDatabasePath(*path);
+        if (account) StorePersonnelAccount(core::dmBazaFB(), *account, password);
     } catch (const std::exception& e) {
         if (!core::IsDatabaseError(e)) throw;
         core::interaction().message(core::ErrorText(e));

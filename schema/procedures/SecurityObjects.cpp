@@ -173,19 +173,22 @@ QString SecurityObjectsScript() {
             QStringLiteral("GRANT USAGE ON EXCEPTION %1 TO PUBLIC").arg(QLatin1String(e)));
 
     // A login's own secrets (those kept under his login: his e-invoice
-    // password); the procedure alone may read the table. A plant's or a
+    // password, and the personnel database's password that every login
+    // replays); the procedure alone may read the table. A plant's or a
     // shop's secret is no login's own, whatever the login is named.
-    s += stmtSecurityObjects(QStringLiteral("CREATE OR ALTER PROCEDURE P_MOJ_SEKRET (PTABELA VARCHAR(31))\n"
-                                            "RETURNS (WARTOSC VARCHAR(400))\n"
-                                            "AS\n"
-                                            "BEGIN\n"
-                                            "  FOR SELECT WARTOSC FROM SEKRETY\n"
-                                            "      WHERE TABELA = UPPER(TRIM(:PTABELA)) AND TABELA = '") +
-                             core::kSecretOperatorPef +
-                             QStringLiteral("' AND KLUCZ = CURRENT_USER\n"
-                                            "      INTO :WARTOSC\n"
-                                            "  DO SUSPEND;\n"
-                                            "END"));
+    s += stmtSecurityObjects(
+        QStringLiteral("CREATE OR ALTER PROCEDURE P_MOJ_SEKRET (PTABELA VARCHAR(31))\n"
+                       "RETURNS (WARTOSC VARCHAR(400))\n"
+                       "AS\n"
+                       "BEGIN\n"
+                       "  FOR SELECT WARTOSC FROM SEKRETY\n"
+                       "      WHERE TABELA = UPPER(TRIM(:PTABELA)) AND ((TABELA = '") +
+        core::kSecretOperatorPef + QStringLiteral("' AND KLUCZ = CURRENT_USER) OR (TABELA = '") +
+        core::kSecretHrDatabase + QStringLiteral("' AND KLUCZ = '") + core::kSecretHrDatabase +
+        QStringLiteral("'))\n"
+                       "      INTO :WARTOSC\n"
+                       "  DO SUSPEND;\n"
+                       "END"));
     // Any secret by its kind and key, for administrators.
     s += stmtSecurityObjects(
         QStringLiteral("CREATE OR ALTER PROCEDURE P_SEKRET (PTABELA VARCHAR(31), PKLUCZ VARCHAR(63))\n"

@@ -8,6 +8,7 @@
 #include "core/helpers/Periods.h"
 #include "core/params/InstallationProfile.h"
 #include "core/startup/dKartoteki.h"
+#include "platform/db/Error.h"
 #include "takeover/window/TakeOver.h"
 #include "takeover/window/TakeOverOptions.h"
 #include "takeover/window/Writing.h"
@@ -490,13 +491,21 @@ fb::Params StockCardValues(TakeOver& t, StockRowKind kind, bool totals, const Lo
 }
 
 bool WriteStockCardRow(TakeOver& t, StockRowKind kind, bool totals, const LocalTable& source, int row,
-                       fb::Query& insert) {
+                       fb::Query& insert, QString* refusal) {
+    QString item = TakeOver::AsRead(source, row, QStringLiteral("ASORT"));
     try {
-        fb::bind(insert, StockCardValues(t, kind, totals, source, row));
+        const fb::Params values = StockCardValues(t, kind, totals, source, row);
+        for (const auto& [name, value] : values)
+            if (name == QStringLiteral("ASORT")) item = value.toString();
+        fb::bind(insert, values);
         insert.execute();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         t.WriteFailed = true;
+        if (refusal) {
+            const auto* server = dynamic_cast<const fb::Error*>(&e);
+            *refusal = item + u'\n' + (server ? server->text() : QString::fromUtf8(e.what()));
+        }
         return false;
     }
 }

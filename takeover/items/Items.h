@@ -36,9 +36,10 @@ enum class StockRowKind { DbaseStock = 0, ParadoxStock = 1, CostPrice = 2 };
 
 // Maps the row of source into the caller's prepared KAMA insert (columns
 // ROKMC ... DATA_ZUZ as named) and runs it; totals says the row is a total of
-// the box "Brak KAPAC". Any error sets WriteFailed and answers false.
+// the box "Brak KAPAC". Any error sets WriteFailed and answers false, with
+// the row's item code and the server's text (on a line of its own) in refusal.
 bool WriteStockCardRow(TakeOver& t, StockRowKind kind, bool totals, const core::LocalTable& source, int row,
-                       fb::Query& insert);
+                       fb::Query& insert, QString* refusal = nullptr);
 
 // The values WriteStockCardRow binds (tests and the benchmark look at them).
 fb::Params StockCardValues(TakeOver& t, StockRowKind kind, bool totals, const core::LocalTable& source,

@@ -1,5 +1,6 @@
 #include "takeover/items/SalesRegister.h"
 
+#include "core/db/KeyDrawer.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
@@ -308,6 +309,7 @@ bool TakeOverSalesRegisterMonth(TakeOver& t, int month, SalesRegisterMode mode, 
         fb::Query insert(db, tr);
         insert.setSql(insertText);
         insert.prepare();
+        core::KeyDrawer keys(db, tr);
         const int total = source.rowCount();
         for (int r = 0; r < total; ++r) {
             if (t.Progress)
@@ -319,7 +321,7 @@ bool TakeOverSalesRegisterMonth(TakeOver& t, int month, SalesRegisterMode mode, 
                 paradox ? std::optional(readParadox(source, r, newRates, smallTaxpayerFrom))
                         : readDbase(source, r, newRates, fileRegister);
             if (!row) continue;
-            row->package = static_cast<int>(core::DrawKey(db, tr));
+            row->package = static_cast<int>(keys.next());
             WriteSalesRegisterRow(insert, *row, period, newRates);
         }
     });

@@ -2,6 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
+#include "core/db/KeyDrawer.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
@@ -361,6 +362,7 @@ bool TakeOverPurchaseRegisterMonth(TakeOver& t, int month) {
         fb::Query insert(db, tr);
         insert.setSql(insertText);
         insert.prepare();
+        core::KeyDrawer keys(db, tr);
         for (const auto& [n, s] : sources) {
             for (int r = 0; r < s.rowCount(); ++r) {
                 if (t.Progress)
@@ -370,7 +372,7 @@ bool TakeOverPurchaseRegisterMonth(TakeOver& t, int month) {
                 TPolaRz row = paradox
                                   ? readParadoxPurchaseRegister(s, r, newRates)
                                   : readDbasePurchaseRegister(t, s, r, n + offset, newRates, due, false, 1);
-                row.package = static_cast<int>(core::DrawKey(db, tr));
+                row.package = static_cast<int>(keys.next());
                 WritePurchaseRegisterRow(insert, row, period, newRates);
             }
         }
@@ -439,11 +441,12 @@ bool TakeOverRegisterFile(TakeOver& t, int month, int registerNo, int kind) {
         fb::Query insert(db, tr);
         insert.setSql(insertText);
         insert.prepare();
+        core::KeyDrawer keys(db, tr);
         for (int r = 0; r < source.rowCount(); ++r) {
             if (t.Progress)
                 t.Progress(QStringLiteral("ZEZAK:") + QString::number(registerNo), r + 1, source.rowCount());
             TPolaRz row = readDbasePurchaseRegister(t, source, r, registerNo, newRates, due, true, kind);
-            row.package = static_cast<int>(core::DrawKey(db, tr));
+            row.package = static_cast<int>(keys.next());
             if (kind == 1) {
                 WritePurchaseRegisterRow(insert, row, period, newRates);
                 continue;

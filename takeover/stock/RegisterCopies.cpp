@@ -1,6 +1,7 @@
 #include "takeover/stock/RegisterCopies.h"
 
 #include "base/types/DateText.h"
+#include "core/db/KeyDrawer.h"
 #include "core/db/dBazaFB.h"
 #include "core/helpers/Periods.h"
 #include "core/writer/ClosedMonths.h"
@@ -131,6 +132,7 @@ bool TakeOverWarehouseRegisterMonth(TakeOver& t, int month) {
                        "KOMPUTER",    "ANUL",      "OPERATOR",   "KSIEGOWANE", "TRESC",   "ZATWIERDZ"},
                       {{"NR_PACZKI2", "0"}, {"WYBOR", "0"}}));
         insert.prepare();
+        core::KeyDrawer keys(db, tr);
         for (int r = 0; r < s.rowCount(); ++r) {
             const QDate documentDate = DateOrZero(s, r, QStringLiteral("DATA_DWP"));
             if (t.Progress)
@@ -139,7 +141,7 @@ bool TakeOverWarehouseRegisterMonth(TakeOver& t, int month) {
             ExecuteRow(
                 insert,
                 {{"ROKMC", period},
-                 {"NR_PACZKI", core::DrawKey(db, tr)},
+                 {"NR_PACZKI", keys.next()},
                  {"MAGAZYN", text(r, "MAGAZYN")},
                  {"KIERUNEK", text(r, "KIERUNEK")},
                  {"LP_REJ", integer(r, "LP_REJ")},

@@ -2,6 +2,8 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
+#include "core/db/KeyDrawer.h"
+#include "core/db/SqlNames.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Conversions.h"
@@ -13,9 +15,12 @@
 #include "takeover/stock/Cells.h"
 #include "takeover/window/Packages.h"
 #include "takeover/window/TakeOver.h"
+#include "takeover/window/TakeOverOptions.h"
 #include "takeover/window/Writing.h"
 
+#include <QHash>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -97,6 +102,44 @@ QString stockInsert(const QString& table) {
 QString priceBatch(const Decimal& price) {
     return QStringLiteral("P") + QString::number(price.toDouble(), 'g', 15);
 }
+
+// An item's goods group, unit and kind, as the goods-group step sets them on
+// the month's lines afterwards: written with the line, they leave that step
+// nothing to rewrite. Looked up once per item of the month.
+class ItemGroups {
+public:
+    ItemGroups(fb::Database& db, fb::Transaction& tr, const QString& items) : query_(db, tr) {
+        query_.setSql(QStringLiteral("SELECT GRUPA, JM, TYPASORT FROM ") + core::checkedIdentifier(items) +
+                      QStringLiteral(" WHERE ASORT=:ASORT"));
+        query_.prepare();
+    }
+    void fill(fb::Params& values) {
+        const auto item = std::find_if(values.begin(), values.end(),
+                                       [](const auto& v) { return v.first == QStringLiteral("ASORT"); });
+        if (item == values.end()) return;
+        const QString code = item->second.toString();
+        auto found = known_.find(code);
+        if (found == known_.end()) {
+            query_.setParam(QStringLiteral("ASORT"), code);
+            query_.open();
+            std::array<fb::Value, 3> row{fb::Value::null(), fb::Value::null(), fb::Value::null()};
+            if (!query_.eof())
+                for (int i = 0; i < 3; ++i)
+                    row[i] = query_.field(i);
+            query_.close();
+            found = known_.insert(code, row);
+        }
+        for (auto& [name, value] : values) {
+            if (name == QStringLiteral("GRUPA_AS")) value = found->at(0);
+            if (name == QStringLiteral("JM")) value = found->at(1);
+            if (name == QStringLiteral("TYPASORT")) value = found->at(2);
+        }
+    }
+
+private:
+    fb::Query query_;
+    QHash<QString, std::array<fb::Value, 3>> known_;
+};
 
 } // namespace
 
@@ -185,9 +228,14 @@ fb::Params DbaseStockLineValues(TakeOver& t, const LocalTable& s, int r, int pac
     Decimal purchaseValue = number(s, r, "WART_ZAK");
     if (side == 1 && purchaseValue.unscaled() == 0)
         purchaseValue = rounded(sourceQuantity.toDouble() * purchasePrice.toDouble(), 2);
+    if (opt::ValuesPurchasesAtSalePrice()) {
+        purchasePrice = rounded(price, 4);
+        purchaseValue = rounded(sourceQuantity.toDouble() * price, 2);
+    }
 
     QString batch;
     if (t.NoKapac) batch = priceBatch(purchasePrice);
+    if (opt::TakesOverDocumentBatchNumbers() && has(s, "PARTIA")) batch = text(s, r, "PARTIA");
     if (core::KeepsStockBatchNumbers() && has(s, "PARTIA_ZAK")) batch = text(s, r, "PARTIA_ZAK").left(20);
 
     const QString dwp = text(s, r, "DWP");
@@ -404,7 +452,8 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
     const QString relative =
         t.MonthFolder(month) + (paradox ? QStringLiteral("\\MAGA.DB") : QStringLiteral("\\MAGA.DBF"));
     if (!t.SourceExists(relative)) return true;
-    const QString year = EnsureYearTables(t, core::g().ActiveMonth.right(4), {QStringLiteral("MAGA")});
+    const QString year = EnsureYearTables(t, core::g().ActiveMonth.right(4),
+                                          {QStringLiteral("MAGA"), QStringLiteral("KARTAS")});
     const QString table = QStringLiteral("MAGA") + year;
 
     LocalTable source;
@@ -418,11 +467,14 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
     }
     const QString insertText = stockInsert(table);
     const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
+        core::EnsureMonthOpen(db, tr, period);
         fb::execute(db, tr, QStringLiteral("Delete from ") + table + QStringLiteral(" where ROKMC=:ROKMC"),
                     {{"ROKMC", period}});
         fb::Query insert(db, tr);
         insert.setSql(insertText);
         insert.prepare();
+        // A key per document: one statement for the month's keys.
+        core::KeyDrawer keys(db, tr);
         const int total = source.rowCount();
         int count = 0;
         if (paradox) {
@@ -430,7 +482,7 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
             for (int r = 0; r < total;) {
                 const QString key = text(source, r, "NR_PACZKI") + u'|' + text(source, r, "KOD") + u'|' +
                                     text(source, r, "NUMFAK");
-                const int package = static_cast<int>(core::DrawKey(db, tr));
+                const int package = static_cast<int>(keys.next());
                 for (; r < total && text(source, r, "NR_PACZKI") + u'|' + text(source, r, "KOD") + u'|' +
                                             text(source, r, "NUMFAK") ==
                                         key;
@@ -447,6 +499,7 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
         }
         // dBase: every refused line is said; the month rolls back at its end.
         std::optional<QString> refused;
+        ItemGroups groups(db, tr, QStringLiteral("KARTAS") + year);
         const QStringList documentKeys{"TYPZ", "TYPS",   "TYPM",     "MAGAZYN", "DATA",
                                        "KOD",  "NUMFAK", "RODZ_DOK", "ROBR",    "KIERUNEK"};
         const auto sameDocument = [&](int a, int b) {
@@ -456,7 +509,7 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
         };
         for (int r = 0; r < total;) {
             const int first = r;
-            const int package = static_cast<int>(core::DrawKey(db, tr));
+            const int package = static_cast<int>(keys.next());
             if (t.Progress)
                 t.Progress(QString::number(count) + QStringLiteral("  ") + text(source, r, "NUMFAK"), count,
                            total);
@@ -474,10 +527,12 @@ bool TakeOverStockDocumentsMonth(TakeOver& t, int month) {
                 ++count;
                 ++lineNo;
                 try {
-                    ExecuteRow(
-                        insert, DbaseStockLineValues(t, source, r, package, lineNo, markedFrom), QString(),
-                        QStringLiteral("\nAsort:") + t.ConvertDosText(source, r, QStringLiteral("ASORT")) +
-                            QStringLiteral("\nNr faktury:") + text(source, r, "NUMFAK"));
+                    fb::Params values = DbaseStockLineValues(t, source, r, package, lineNo, markedFrom);
+                    groups.fill(values);
+                    ExecuteRow(insert, values, QString(),
+                               QStringLiteral("\nAsort:") +
+                                   t.ConvertDosText(source, r, QStringLiteral("ASORT")) +
+                                   QStringLiteral("\nNr faktury:") + text(source, r, "NUMFAK"));
                 } catch (const RowRefused& e) {
                     if (refused) core::interaction().message(*refused);
                     refused = e.text();
@@ -639,13 +694,13 @@ bool TakeOverStockCardsMonth(TakeOver& t, int month, bool deleteFirst) {
         fb::Query insert(db, tr);
         insert.setSql(insertText);
         insert.prepare();
+        QString refusal;
         const StockRowKind kind = paradox ? StockRowKind::ParadoxStock : StockRowKind::DbaseStock;
         for (int r = 0; r < pass1.rowCount(); ++r) {
             if (t.Progress)
                 t.Progress(QStringLiteral("KAMA:") + QString::number(r + 1), r + 1, pass1.rowCount());
-            if (!WriteStockCardRow(t, kind, t.NoKapac, pass1, r, insert)) {
-                throw RowRefused(QStringLiteral("KAMA:") + text(pass1, r, "ASORT"));
-            }
+            if (!WriteStockCardRow(t, kind, t.NoKapac, pass1, r, insert, &refusal))
+                throw RowRefused(QStringLiteral("KAMA:") + refusal);
         }
         if (paradox) return;
         LocalTable pass2;
@@ -657,16 +712,15 @@ bool TakeOverStockCardsMonth(TakeOver& t, int month, bool deleteFirst) {
                              work.filePath(QStringLiteral("p2.dbf")), pass2))
                 return;
             for (int r = 0; r < pass2.rowCount(); ++r)
-                if (!WriteStockCardRow(t, StockRowKind::CostPrice, true, pass2, r, insert))
-                    throw RowRefused(QStringLiteral("KAMA:") + text(pass2, r, "ASORT"));
+                if (!WriteStockCardRow(t, StockRowKind::CostPrice, true, pass2, r, insert, &refusal))
+                    throw RowRefused(QStringLiteral("KAMA:") + refusal);
             return;
         }
         if (!t.OpenSourceTable(folder + QStringLiteral("KAPAC.DBF"), QStringLiteral("MAGAZYN,ASORT"), pass2))
             return;
         for (int r = 0; r < pass2.rowCount(); ++r)
-            if (!WriteStockCardRow(t, StockRowKind::CostPrice, false, pass2, r, insert)) {
-                throw RowRefused(QStringLiteral("KAPAC:") + text(pass2, r, "ASORT"));
-            }
+            if (!WriteStockCardRow(t, StockRowKind::CostPrice, false, pass2, r, insert, &refusal))
+                throw RowRefused(QStringLiteral("KAPAC:") + refusal);
     });
     return written;
 }

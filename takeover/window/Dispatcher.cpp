@@ -22,6 +22,7 @@
 #include "takeover/stock/StockDocuments.h"
 #include "takeover/window/Packages.h"
 #include "takeover/window/TakeOver.h"
+#include "takeover/window/TakeOverOptions.h"
 
 namespace takeover {
 
@@ -81,6 +82,7 @@ bool stockMonth(TakeOver& t, int month) {
         }
         step(t, QStringLiteral("REJSPRZ(paczka): "), month);
         if (!FillSalesRegisterVatColumns(t, 2, month)) return false;
+        if (opt::TakesOverTransportData() && !TakeOverTransportData(t, month)) return false;
         if (!TakeOverDeliveryNoteLinks(t, month)) return false;
     }
     if (!RunPackageProcedure(t, package::DeliveryNotes, month)) return false;

@@ -42,6 +42,8 @@ struct Names {
     QString maga, kama, kartas, fk;
 };
 
+// Lines that already carry their item's group, unit and kind are not
+// rewritten (the stock take-over writes them with the line).
 QString stockGroups(const Names& n) {
     return block(
         declare({{"KLUCZ", "INTEGER"},
@@ -50,7 +52,9 @@ QString stockGroups(const Names& n) {
                  {"TYPASORT", columnType(n.kartas, "TYPASORT")}}),
         QStringLiteral("FOR SELECT M.KLUCZ,A.GRUPA,A.JM,A.TYPASORT FROM %1 M LEFT JOIN %3 A ON "
                        "M.ASORT=A.ASORT WHERE M.ROKMC=:PROKMC INTO :KLUCZ,:GRUPA,:JM,:TYPASORT DO BEGIN\n"
-                       "  UPDATE %1 SET GRUPA_AS=:GRUPA,JM=:JM,TYPASORT=:TYPASORT WHERE KLUCZ=:KLUCZ;\n"
+                       "  UPDATE %1 SET GRUPA_AS=:GRUPA,JM=:JM,TYPASORT=:TYPASORT WHERE KLUCZ=:KLUCZ AND "
+                       "(GRUPA_AS IS DISTINCT FROM :GRUPA OR JM IS DISTINCT FROM :JM OR TYPASORT IS "
+                       "DISTINCT FROM :TYPASORT);\n"
                        "END\n"
                        "FOR SELECT M.KLUCZ,A.GRUPA,A.JM FROM %2 M LEFT JOIN %3 A ON M.ASORT=A.ASORT "
                        "WHERE M.ROKMC=:PROKMC INTO :KLUCZ,:GRUPA,:JM DO BEGIN\n"

@@ -37,4 +37,17 @@ inline bool TakesOverProducerNames() {
     return selected("TakesOverProducerNames");
 }
 
+// The transport data of sales invoices (ZE_EXP.DBF) come with the stock month.
+inline bool TakesOverTransportData() {
+    return selected("TakesOverTransportData");
+}
+// A dBase stock line's purchase is valued at its sale price.
+inline bool ValuesPurchasesAtSalePrice() {
+    return selected("ValuesPurchasesAtSalePrice");
+}
+// A dBase stock line keeps the batch number of its document (PARTIA).
+inline bool TakesOverDocumentBatchNumbers() {
+    return selected("TakesOverDocumentBatchNumbers");
+}
+
 } // namespace takeover::opt

@@ -5,6 +5,7 @@
 #include "tests/takeover/TakeOverFixture.h"
 
 #include "base/types/DateText.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "core/writer/ClosedMonths.h"
 #include "takeover/stock/PurchaseRegister.h"
@@ -129,6 +130,38 @@ TEST_F(StockRegisters, GoodsIssueLinksFindTheirPackagesOrZero) {
     EXPECT_EQ(rows(QStringLiteral(
                   "SELECT NR_PACZKI, NR_WZ, PACZKA_WZ, ROBR FROM NR_WZFA ORDER BY NR_WZ, NR_PACZKI")),
               QStringList({"0|WZ/1|602|2", "601|WZ/1|602|2", "601|WZ/9|0|2"}));
+}
+
+TEST_F(StockRegisters, TransportDataComeWithTheStockMonthUnderTheirOption) {
+    dbf(QStringLiteral("ZE_EXP.DBF"),
+        {{"KOD", 'N', 6, 0},
+         {"NUMFAK", 'C', 20, 0},
+         {"DATA", 'D', 8, 0},
+         {"AUTO_NRREJ", 'C', 15, 0},
+         {"PALETY", 'N', 4, 0},
+         {"WAGA_BRUT", 'N', 12, 2},
+         {"TRESC1", 'C', 20, 0}},
+        {{"7", "S/1", "20100310", "WE 12345", "6", "880.50", "Chłodnia"}});
+    // The installations that take transport data over keep it in the register.
+    addMissingColumns(QStringLiteral("REJSPRZ"),
+                      {"ROTRA INTEGER", "AUTO_NRREJ VARCHAR(15)", "PALETY INTEGER", "KTO_PLACI VARCHAR(20)",
+                       "TRANSP_K NUMERIC(15,4)", "TRANSP_Z NUMERIC(15,4)", "WAGA_NETTO NUMERIC(15,4)",
+                       "WAGA_BRUTTO NUMERIC(15,4)"});
+    const QString sql =
+        QStringLiteral("SELECT AUTO_NRREJ, PALETY, WAGA_BRUTTO FROM REJSPRZ WHERE NUMFAK = 'S/1'");
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        exec(QStringLiteral("DELETE FROM REJSPRZ"));
+        sale(501, QStringLiteral("S/1"), QStringLiteral("20100310"));
+        core::setProfileOption(QStringLiteral("TakesOverTransportData"), on);
+        t->Source = SourceKind::Dbase;
+        ui().clear();
+        ui().answer(core::Answer::Yes); // "Rozpocząć doczytywanie ?"
+        ui().answer(core::Answer::No);  // the ZEZAK sales question
+        ASSERT_TRUE(takeover::RunChosenItem(*t, 11, 3, 3)) << ui().messages().join(u'\n').toStdString();
+        EXPECT_EQ(rows(sql), QStringList{on ? QStringLiteral("WE 12345|6|880.5000") : QStringLiteral("||")});
+    }
+    core::setProfileOption(QStringLiteral("TakesOverTransportData"), false);
 }
 
 const std::vector<dbase::FieldDef> kZezak{

@@ -5,7 +5,9 @@
 #include "tests/takeover/TakeOverFixture.h"
 
 #include "base/types/DateText.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
+#include "core/writer/ClosedMonths.h"
 #include "takeover/stock/StockDocuments.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +154,79 @@ TEST_F(Stock, RefusedLineKeepsTheMonthsStockDocumentsAndEveryRefusalIsSaid) {
     EXPECT_TRUE(said[0].endsWith(QStringLiteral("\nAsort:TOWAR\nNr faktury:NEW/2"))) << said[0].toStdString();
     EXPECT_TRUE(said[1].endsWith(QStringLiteral("\nNr faktury:NEW/3"))) << said[1].toStdString();
     EXPECT_EQ(march(QStringLiteral("NUMFAK")), QStringList({"OLD/1"}));
+}
+
+TEST_F(Stock, PurchasePriceAndBatchOfADbaseLineFollowTheInstallationsOptions) {
+    // A sale of 2 at 12.5 whose purchase was worth 15.00, from document batch PB/7.
+    std::vector<dbase::FieldDef> fields = kMaga;
+    fields.push_back({"WART_ZAK", 'N', 12, 2});
+    fields.push_back({"PARTIA", 'C', 20, 0});
+    std::vector<QByteArray> row = line("S/1", {{"ILOSC", "2"}, {"CENA", "12.5"}, {"WARTOSC", "25.00"}});
+    row.push_back("15.00");
+    row.push_back("PB/7");
+    dbf(QStringLiteral("DANE_03.10/MAGA.DBF"), fields, {row});
+    struct Case {
+        const char* name;
+        bool atSalePrice, documentBatch, noKapac;
+        const char* expected; // CENA_ZAKUPU|WART_ZAK|PARTIA
+    };
+    const Case cases[] = {
+        {"neither", false, false, false, "7.5000|15.0000|"},
+        {"no KAPAC: the purchase price", false, false, true, "7.5000|15.0000|P7.5"},
+        {"at the sale price", true, false, false, "12.5000|25.0000|"},
+        {"at the sale price, no KAPAC", true, false, true, "12.5000|25.0000|P12.5"},
+        {"the document's batch", false, true, false, "7.5000|15.0000|PB/7"},
+        {"the document's batch wins over no KAPAC", false, true, true, "7.5000|15.0000|PB/7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::setProfileOption(QStringLiteral("ValuesPurchasesAtSalePrice"), c.atSalePrice);
+        core::setProfileOption(QStringLiteral("TakesOverDocumentBatchNumbers"), c.documentBatch);
+        t->NoKapac = c.noKapac;
+        ASSERT_TRUE(takeover::TakeOverStockDocumentsMonth(*t, 3))
+            << ui().messages().join(u'\n').toStdString();
+        EXPECT_EQ(march(QStringLiteral("CENA_ZAKUPU, WART_ZAK, PARTIA")),
+                  QStringList{QString::fromLatin1(c.expected)});
+    }
+    core::setProfileOption(QStringLiteral("ValuesPurchasesAtSalePrice"), false);
+    core::setProfileOption(QStringLiteral("TakesOverDocumentBatchNumbers"), false);
+}
+
+TEST_F(Stock, ClosedMonthKeepsItsStockDocumentsAndWritesNothing) {
+    dbf(QStringLiteral("DANE_03.10/MAGA.DBF"), kMaga, {line("OLD/1")});
+    ASSERT_TRUE(takeover::TakeOverStockDocumentsMonth(*t, 3));
+    exec(QStringLiteral(
+        "UPDATE OR INSERT INTO ENDMCAFK (ROKMC, ZAMKNIETY) VALUES ('2010.03', '1') MATCHING (ROKMC)"));
+    dbf(QStringLiteral("DANE_03.10/MAGA.DBF"), kMaga, {line("NEW/1")});
+    ui().clear();
+    EXPECT_FALSE(takeover::TakeOverStockDocumentsMonth(*t, 3));
+    EXPECT_EQ(ui().messages(), QStringList({core::ClosedMonthText()}));
+    EXPECT_EQ(march(QStringLiteral("NUMFAK")), QStringList({"OLD/1"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM REJMAG WHERE ROKMC='2010.03'")), QStringList({"0"}));
+}
+
+TEST_F(Stock, RefusedStockCardNamesItsItemAndTheServersReason) {
+    const std::vector<dbase::FieldDef> fields{
+        {"MAGAZYN", 'C', 5, 0}, {"ASORT", 'C', 20, 0}, {"DATA", 'D', 8, 0},     {"CENA", 'N', 12, 2},
+        {"SP", 'N', 12, 3},     {"SP2", 'N', 12, 3},   {"WART_SP", 'N', 12, 2}, {"DATA_INW", 'D', 8, 0}};
+    dbf(QStringLiteral("DANE_03.10/KAMA_.DBF"), fields,
+        {{"M1", "A", "20100301", "2.00", "1", "0", "2.00", ""}});
+    t->NoKapac = false;
+    ASSERT_TRUE(takeover::TakeOverStockCardsMonth(*t, 3)) << ui().messages().join(u'\n').toStdString();
+    const QString cards =
+        QStringLiteral("SELECT MAGAZYN, ASORT FROM KAMA2010 WHERE ROKMC='2010.03' AND TYPM=1");
+    ASSERT_EQ(rows(cards), QStringList({"M1|A"}));
+    // A warehouse code longer than the column is refused by the server.
+    dbf(QStringLiteral("DANE_03.10/KAMA_.DBF"), fields,
+        {{"M1", "B", "20100301", "2.00", "1", "0", "2.00", ""},
+         {"WXYZV", "TOWAR", "20100301", "2.00", "1", "0", "2.00", ""}});
+    ui().clear();
+    EXPECT_FALSE(takeover::TakeOverStockCardsMonth(*t, 3));
+    const QStringList said = ui().messages();
+    ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+    EXPECT_TRUE(said.front().startsWith(QStringLiteral("KAMA:TOWAR\n"))) << said.front().toStdString();
+    EXPECT_TRUE(said.front().contains(QStringLiteral("truncation"))) << said.front().toStdString();
+    EXPECT_EQ(rows(cards), QStringList({"M1|A"}));
 }
 
 TEST_F(Stock, ParadoxMonthIsMarkedByItsFirstLine) {

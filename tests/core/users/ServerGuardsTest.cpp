@@ -365,17 +365,27 @@ TEST_F(ServerGuards, TheOldPasswordColumnsTakeNoPasswordFromAnOperator) {
 
 // A plant's or a shop's password is nobody's own: not even a login named like
 // the plant or shop reads it; administrators read it through its own procedure.
+// The personnel database's password is every login's, since each replays it.
 TEST_F(ServerGuards, PlantAndShopSecretsAreReadByAdministratorsOnly) {
     const QString op = account("OP", "Operator#9"),
                   boss = account("SZEF", "Szef#10", 1, QStringLiteral("ADMINISTRATOR"));
-    const QString plant = password("Zaklad#11"), shop = password("Sklep#12"), pef = password("Pef#13");
+    const QString plant = password("Zaklad#11"), shop = password("Sklep#12"), pef = password("Pef#13"),
+                  hr = password("Kadry#14");
     // The plant and the shop coded as the operator's login.
     core::StoreSecret(*dm_, core::kSecretPlant, op, plant);
     core::StoreSecret(*dm_, core::kSecretShop, op, shop);
     core::StoreSecret(*dm_, core::kSecretOperatorPef, op, pef);
+    core::StoreSecret(*dm_, core::kSecretHrDatabase, core::kSecretHrDatabase, hr);
+    // A personnel row under another key is no one's.
+    core::StoreSecret(*dm_, core::kSecretHrDatabase, op, plant);
 
     ASSERT_TRUE(enter(op));
     EXPECT_EQ(core::ReadOwnSecret(*dm_, core::kSecretOperatorPef), pef);
+    EXPECT_EQ(core::ReadOwnSecret(*dm_, core::kSecretHrDatabase), hr);
+    // Reading it is not setting it.
+    EXPECT_TRUE(attempt(QStringLiteral("EXECUTE PROCEDURE P_USTAW_SEKRET('KADRY', 'KADRY', 'S1:x')"))
+                    .contains(QString::fromUtf8(kSecretsRefused)));
+    EXPECT_EQ(core::ReadOwnSecret(*dm_, core::kSecretHrDatabase), hr);
     for (const QString& kind : {core::kSecretPlant, core::kSecretShop}) {
         SCOPED_TRACE(kind.toStdString());
         EXPECT_EQ(core::ReadOwnSecret(*dm_, kind), QString());

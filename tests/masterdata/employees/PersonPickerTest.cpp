@@ -1,7 +1,9 @@
 // "Wybór pracownika" as the account editor's person buttons show it: the
 // persons of the year's cost accounts filtered by a typed code or name, and
 // the employees of a personnel database of the test's own.
+#include "masterdata/PersonPicker.h"
 #include "base/interaction/windows/ScriptedInteraction.h"
+#include "core/params/InstallationProfile.h"
 #include "core/params/Param.h"
 #include "masterdata/windows/fSzukPracWbazieSQL.h"
 #include "platform/db/Database.h"
@@ -46,6 +48,17 @@ protected:
         g.PickResult = QStringLiteral("przed");
         core::ParamStore().WriteGlobalValue(QStringLiteral("BazaKADROWA"), QStringLiteral("KADRY"), QString(),
                                             core::KindString);
+    }
+    // A personnel database of the test's own, made by its owner.
+    QString personnelDatabase(const QStringList& statements) {
+        const QString path = folder() + QStringLiteral("KADRY.FDB");
+        fb::Database hr;
+        fb::CreateParams p;
+        p.user = QStringLiteral("SYSDBA");
+        hr.create(path, p);
+        for (const QString& sql : statements)
+            fb::execute(hr, sql);
+        return path;
     }
     static QStringList shown(QDialog& d) {
         QTableView* grid = typing::gridOf(&d);
@@ -141,19 +154,12 @@ TEST_F(PersonPick, OnlyAnAdministratorSetsThePathOfThePersonnelDatabase) {
 }
 
 TEST_F(PersonPick, ShowingAllListsThePersonnelDatabase) {
-    const QString path = folder() + QStringLiteral("KADRY.FDB");
-    {
-        fb::Database hr;
-        fb::CreateParams p;
-        p.user = QStringLiteral("SYSDBA");
-        hr.create(path, p);
-        fb::execute(
-            hr, QStringLiteral("CREATE TABLE PRAC (NR_AKT INTEGER, NAZWISKO VARCHAR(40), IMIE VARCHAR(30))"));
-        fb::execute(hr, QStringLiteral("CREATE VIEW VKIP_PRAC AS SELECT NR_AKT, NAZWISKO, IMIE FROM PRAC"));
-        fb::execute(hr, QStringLiteral("INSERT INTO PRAC VALUES (40, 'Wiśniewska', 'Ola')"));
-        fb::execute(hr, QStringLiteral("INSERT INTO PRAC VALUES (41, 'Kowalczyk', 'Piotr')"));
-        fb::execute(hr, QStringLiteral("INSERT INTO PRAC VALUES (42, 'O''Brien', 'Sean')"));
-    }
+    const QString path =
+        personnelDatabase({"CREATE TABLE PRAC (NR_AKT INTEGER, NAZWISKO VARCHAR(40), IMIE VARCHAR(30))",
+                           "CREATE VIEW VKIP_PRAC AS SELECT NR_AKT, NAZWISKO, IMIE FROM PRAC",
+                           "INSERT INTO PRAC VALUES (40, 'Wiśniewska', 'Ola')",
+                           "INSERT INTO PRAC VALUES (41, 'Kowalczyk', 'Piotr')",
+                           "INSERT INTO PRAC VALUES (42, 'O''Brien', 'Sean')"});
     core::ParamStore().WriteGlobalValue(QStringLiteral("BazaKADROWA"), QStringLiteral("KADRY"), path,
                                         core::KindString);
     QStringList all, filtered, quoted;
@@ -187,6 +193,72 @@ TEST_F(PersonPick, ShowingAllListsThePersonnelDatabase) {
     EXPECT_EQ(quoted, QStringList{"O'Brien"});
     EXPECT_EQ(core::g().ChosenContractorCode, 40);
     EXPECT_EQ(core::g().PickResult, QStringLiteral("Wiśniewska Ola"));
+}
+
+// Under HrDatabaseAsAdministrator every login opens the personnel database
+// with the account the administrator set for it; its password is kept sealed
+// among the secrets, never in the settings or in anything shown.
+TEST_F(PersonPick, UnderTheOptionEveryLoginUsesThePersonnelAccountSetForIt) {
+    // The name column shows who is connected.
+    const QString path = personnelDatabase({"CREATE TABLE PRAC (NR_AKT INTEGER, NAZWISKO VARCHAR(40))",
+                                            "CREATE VIEW VKIP_PRAC AS SELECT NR_AKT, NAZWISKO, "
+                                            "CAST(CURRENT_USER AS VARCHAR(31)) AS IMIE FROM PRAC",
+                                            "INSERT INTO PRAC VALUES (40, 'Wiśniewska')",
+                                            "GRANT SELECT ON VKIP_PRAC TO PUBLIC"});
+    const QString secret = QStringLiteral("Kadry#2024x");
+    core::setProfileOption(QStringLiteral("HrDatabaseAsAdministrator"), true);
+    // The administrator sets the path, the account and its password from the list's popup.
+    core::g().IsAdministrator = true;
+    ui().answerModal(typing::inDialog([&](QDialog& d) {
+        typing::activate(&d);
+        static_cast<TfmSzukPracWbazieSQL&>(d).popup()->actions().first()->trigger();
+        typing::pressButton(QStringLiteral("&Wyjscie"), &d);
+    }));
+    ui().answerInput(path);
+    ui().answerInput(QStringLiteral("KADRY_ADM"));
+    ui().answerInput(secret);
+    TfmSzukPracWbazieSQL::Pokaz();
+    ASSERT_EQ(ui().pendingReplies(), 0);
+    EXPECT_EQ(masterdata::PersonnelAccount(), QStringLiteral("KADRY_ADM"));
+
+    struct Case {
+        bool option;
+        const char* connectedAs;
+    };
+    for (const Case& c : {Case{true, "KADRY_ADM"}, Case{false, "JAN"}}) {
+        SCOPED_TRACE(c.option);
+        core::setProfileOption(QStringLiteral("HrDatabaseAsAdministrator"), c.option);
+        core::g().IsAdministrator = false;
+        core::g().DbUserName = QStringLiteral("JAN");
+        core::g().LoginPassword = QStringLiteral("haslo-jana");
+        const fb::ConnectParams params = masterdata::PersonnelConnectParams(dm());
+        EXPECT_EQ(params.password, c.option ? secret : QStringLiteral("haslo-jana"));
+        QString shownUser;
+        ui().answerModal(typing::inDialog([&](QDialog& d) {
+            typing::activate(&d);
+            static_cast<TfmSzukPracWbazieSQL&>(d).cbAll()->click();
+            shownUser = typing::cellText(typing::gridOf(&d), 0, QStringLiteral("IMIE"));
+            typing::pressButton(QStringLiteral("&Wyjscie"), &d);
+        }));
+        TfmSzukPracWbazieSQL::Pokaz();
+        EXPECT_EQ(shownUser, QString::fromLatin1(c.connectedAs));
+    }
+
+    // Sealed where it is kept, and nowhere else.
+    const QList<fb::Value> sealed = fb::readColumn(
+        dm().IBDatabaseZORV(), QStringLiteral("SELECT WARTOSC FROM SEKRETY WHERE TABELA = 'KADRY'"));
+    ASSERT_EQ(sealed.size(), 1);
+    EXPECT_TRUE(sealed.front().toString().startsWith(QStringLiteral("S1:")));
+    EXPECT_FALSE(sealed.front().toString().contains(secret));
+    EXPECT_EQ(fb::readColumn(dm().IBDatabaseZORV(),
+                             QStringLiteral("SELECT COUNT(*) FROM PARAMETRY WHERE PSTRING CONTAINING :S"),
+                             {{QStringLiteral("S"), secret}})
+                  .front()
+                  .toInt(),
+              0);
+    for (const auto& entry : ui().log())
+        EXPECT_FALSE(entry.text.contains(secret) || entry.caption.contains(secret));
+    core::setProfileOption(QStringLiteral("HrDatabaseAsAdministrator"), false);
 }
 
 } // namespace
