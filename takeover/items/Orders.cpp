@@ -2,6 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/DateText.h"
+#include "core/db/KeyDrawer.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "takeover/items/Items.h"
@@ -423,7 +424,7 @@ bool TakeOverSalesOrderHeaders(TakeOver& t, const QDate& from) {
     if (dbase) fromDay(s, from);
     const bool written = WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
         fb::execute(db, tr, QStringLiteral("Delete from ZZAMSPRZ"));
-        KeyDraw keys(db, tr);
+        core::KeyDrawer keys(db, tr);
         fb::Query insert(db, tr);
         for (int r = 0; r < s.rowCount(); ++r) {
             const QString number =
@@ -616,7 +617,7 @@ bool TakeOverDailyOrders(TakeOver& t, const QDate& day) {
                              groups.field(4), groups.field(5), groups.field(6), groups.field(7),
                              groups.field(8)});
         groups.close();
-        KeyDraw keys(db, tr);
+        core::KeyDrawer keys(db, tr);
         for (const Group& g : found) {
             const qint64 key = keys.next();
             fb::bind(link, {{QStringLiteral("NR_PACZKI"), key},

@@ -2,6 +2,7 @@
 
 #include "base/interaction/Interaction.h"
 #include "base/types/Money.h"
+#include "core/db/KeyDrawer.h"
 #include "core/db/dBazaFB.h"
 #include "core/globals/Globals.h"
 #include "core/helpers/Periods.h"
@@ -123,7 +124,7 @@ bool takeOverCartons(TakeOver& t) {
                                "VALUES(:NR_PACZKI,:ROKMC,:KOD,:DATA,:NUMFAK,:DATA_FA,:ASORT,:MAGAZYN,"
                                ":NUMER,:ILOSC,:OPERATOR,:DATA_WPISU,:PACZKA_FA)"));
             insert.prepare();
-            KeyDraw keys(db, tr);
+            core::KeyDrawer keys(db, tr);
             qint64 package = 0;
             QDate lastDate;
             qint64 lastContractor = 0, lastNumber = 0;

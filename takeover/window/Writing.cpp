@@ -72,18 +72,6 @@ bool WriteOnce(TakeOver& t, const std::function<void(fb::Database&, fb::Transact
     return false;
 }
 
-KeyDraw::KeyDraw(fb::Database& db, fb::Transaction& tr) : query_(db, tr) {
-    query_.setSql(QStringLiteral("SELECT NEWID FROM PNEWKLUCZYK"));
-    query_.prepare();
-}
-
-qint64 KeyDraw::next() {
-    query_.open();
-    const qint64 key = query_.field(0).toInt();
-    query_.close();
-    return key;
-}
-
 void ExecuteRow(fb::Query& insert, const fb::Params& values, const QString& head, const QString& tail) {
     try {
         fb::bind(insert, values);

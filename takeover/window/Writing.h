@@ -44,18 +44,6 @@ private:
 bool WriteOnce(TakeOver& t, const std::function<void(fb::Database&, fb::Transaction&)>& body,
                const std::function<void(const QString&)>& show = {});
 
-// New keys (PNEWKLUCZYK) drawn in the writing transaction through one
-// prepared statement: a generator needs no commit, and many keys need no
-// statement each.
-class KeyDraw {
-public:
-    KeyDraw(fb::Database& db, fb::Transaction& tr);
-    qint64 next();
-
-private:
-    fb::Query query_;
-};
-
 // Runs a prepared insert; a refusal becomes RowRefused(head + the server's
 // text + tail).
 void ExecuteRow(fb::Query& insert, const fb::Params& values, const QString& head, const QString& tail = {});
