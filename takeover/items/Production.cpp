@@ -55,17 +55,17 @@ void refusedListRow(TakeOver& t, const LocalTable& s, int r, const fb::Error& e)
     throw RowRefused(e.text());
 }
 
-bool takeOverProductionList(TakeOver& t, const ProductionList& spec) {
+bool takeOverProductionList(TakeOver& t, const ProductionList& list) {
     LocalTable s;
-    QStringList needed{QString::fromLatin1(spec.sourceCode)};
-    if (spec.description) needed << QString::fromLatin1(spec.description);
-    if (!t.OpenSourceTableWithColumns(QString::fromLatin1(spec.file), {}, needed, s)) return false;
-    const QString table = QString::fromLatin1(spec.table);
-    const QString code = QString::fromLatin1(spec.code);
+    QStringList needed{QString::fromLatin1(list.sourceCode)};
+    if (list.description) needed << QString::fromLatin1(list.description);
+    if (!t.OpenSourceTableWithColumns(QString::fromLatin1(list.file), {}, needed, s)) return false;
+    const QString table = QString::fromLatin1(list.table);
+    const QString code = QString::fromLatin1(list.code);
     const QString lookup = QStringLiteral("SELECT ") + code + QStringLiteral(" FROM ") + table +
                            QStringLiteral(" WHERE ") + code + QStringLiteral("=:CODE");
     QStringList columns{code};
-    if (spec.description) columns << QStringLiteral("OPIS");
+    if (list.description) columns << QStringLiteral("OPIS");
     const auto show = [&t](const QString& text) { t.dm().ShowText(text); };
     return WriteOnce(
         t,
@@ -76,18 +76,18 @@ bool takeOverProductionList(TakeOver& t, const ProductionList& spec) {
             insert.prepare();
             for (int r = 0; r < s.rowCount(); ++r) {
                 if (t.Progress)
-                    t.Progress(QString::fromLatin1(spec.label) + QString::number(r + 1), r + 1, s.rowCount());
-                QString value = TakeOver::AsRead(s, r, QString::fromLatin1(spec.sourceCode));
-                if (spec.trimBoth) value = value.trimmed();
+                    t.Progress(QString::fromLatin1(list.label) + QString::number(r + 1), r + 1, s.rowCount());
+                QString value = TakeOver::AsRead(s, r, QString::fromLatin1(list.sourceCode));
+                if (list.trimBoth) value = value.trimmed();
                 try {
                     // The rows written before in this run count: a repeated code is written once.
                     const auto found = fb::readRow(db, tr, lookup, {{QStringLiteral("CODE"), value}});
                     if (found && found->at(0).toString().trimmed() == value) continue;
                     fb::Params p{{code, value}};
-                    if (spec.description)
+                    if (list.description)
                         p << std::pair{
                             QStringLiteral("OPIS"),
-                            fb::Value(t.ConvertDosText(s, r, QString::fromLatin1(spec.description)))};
+                            fb::Value(t.ConvertDosText(s, r, QString::fromLatin1(list.description)))};
                     fb::bind(insert, p);
                     insert.execute();
                 } catch (const fb::Error& e) {

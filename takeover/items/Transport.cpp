@@ -215,17 +215,17 @@ void writeTransportRows(TakeOver& t, const LocalTable& s, fb::Query& insert,
     }
 }
 
-bool takeOverTransportTable(TakeOver& t, const TransportTable& spec) {
+bool takeOverTransportTable(TakeOver& t, const TransportTable& source) {
     LocalTable s;
-    if (!t.OpenSourceTableWithColumns(QString::fromLatin1(spec.file), {}, sourcesOf(spec.columns), s))
+    if (!t.OpenSourceTableWithColumns(QString::fromLatin1(source.file), {}, sourcesOf(source.columns), s))
         return false;
-    const QString table = QString::fromLatin1(spec.target);
+    const QString table = QString::fromLatin1(source.target);
     return WriteOnce(t, [&](fb::Database& db, fb::Transaction& tr) {
         fb::execute(db, tr, QStringLiteral("DELETE FROM ") + table);
         fb::Query insert(db, tr);
-        insert.setSql(InsertSql(table, targetsOf(spec.columns)));
+        insert.setSql(InsertSql(table, targetsOf(source.columns)));
         insert.prepare();
-        writeTransportRows(t, s, insert, spec.columns, {}, spec.label);
+        writeTransportRows(t, s, insert, source.columns, {}, source.label);
     });
 }
 
