@@ -515,7 +515,7 @@ void TdmStartBazy::EnsureTable(core::TdmBazaFB& dm, const QString& name) {
     // database made them 80 characters wide.
     if (name == u"BILRAWYN") {
         fb::Catalogue catalogue(dm.IBDatabaseZORV());
-        for (const QString column : {QStringLiteral("OPIS1"), QStringLiteral("OPIS2")}) {
+        for (const QString& column : {QStringLiteral("OPIS1"), QStringLiteral("OPIS2")}) {
             const int length = catalogue.characterLength(name, column).value_or(0);
             if (length > 0 && length < 100)
                 dm.RunScript(QStringLiteral("ALTER TABLE BILRAWYN ALTER COLUMN ") + column +

@@ -145,7 +145,7 @@ QString batchCardChange(const QString& year, const QString& row, const QString& 
     // The batch card of the line's period, warehouse, item and batch takes the
     // quantity as a receipt or an issue; a missing card is made.
     const QString kama = QStringLiteral("KAMA") + year;
-    const QString r = row;
+    const QString& r = row;
     return QStringLiteral("      IF (") + r + QStringLiteral(".ROBR = 1) THEN\n        UPDATE ") + kama +
            QStringLiteral(" SET PRZYCHODY = COALESCE(PRZYCHODY, 0) ") + sign + u' ' + r +
            QStringLiteral(".ILOSC, DATA = ") + r + QStringLiteral(".DATA_DWP\n        WHERE ROKMC = ") + r +

@@ -5,6 +5,7 @@
 // touching what else that day holds.
 #include "tests/takeover/TakeOverFixture.h"
 
+#include "core/globals/Globals.h"
 #include "takeover/items/Orders.h"
 
 #include <QDate>

@@ -42,6 +42,7 @@ std::vector<QByteArray> line(const QByteArray& numfak, const std::map<QByteArray
     for (const auto& [k, value] : changed)
         v[k] = value;
     std::vector<QByteArray> row;
+    row.reserve(std::size(kMaga));
     for (const auto& f : kMaga)
         row.push_back(v.at(f.name));
     return row;

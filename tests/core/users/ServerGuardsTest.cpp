@@ -49,7 +49,7 @@ protected:
     }
     // An operator with a server account, logged in by loginAs(who, its password).
     QString account(const char* suffix, const char* pw, int usrAdmin = 0, const QString& role = {}) {
-        const QString who = login(suffix);
+        QString who = login(suffix);
         addRow(who, usrAdmin, role);
         const QString secret = password(pw);
         EXPECT_EQ(dm_->AddServerUser(who, QString(), QString(), QString(), secret), 1);
@@ -271,13 +271,14 @@ TEST_F(ServerGuards, TheServiceSectionIsTheAdministratorsAndTheRateAddressIsHttp
                        QStringLiteral("https://a.pl/"), core::KindString);
 
     ASSERT_TRUE(enter(op));
+    const char* insertRow = "INSERT INTO PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PSTRING) VALUES ('KOMP_1', "
+                            "'USLUGI', 'ADRESKURSOWNBP', 'https://zly.example.pl/')";
     const char* refused[] = {
         "UPDATE PARAMETRY SET PSTRING = 'https://kursy.zly.example.pl/' WHERE NAZWA = 'ADRESKURSOWNBP'",
         "UPDATE PARAMETRY SET PSTRING = 'https://zly.example.pl/' WHERE NAZWA = 'INNAUSLUGA'",
         "DELETE FROM PARAMETRY WHERE NAZWA = 'ADRESKURSOWNBP'",
         "UPDATE PARAMETRY SET SEKCJA = 'FK' WHERE NAZWA = 'ADRESKURSOWNBP'",
-        "INSERT INTO PARAMETRY (LOKALIZACJA, SEKCJA, NAZWA, PSTRING) "
-        "VALUES ('KOMP_1', 'USLUGI', 'ADRESKURSOWNBP', 'https://zly.example.pl/')",
+        insertRow,
     };
     for (const char* sql : refused) {
         const QString refusal = attempt(QString::fromLatin1(sql));

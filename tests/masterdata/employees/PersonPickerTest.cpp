@@ -51,7 +51,7 @@ protected:
     }
     // A personnel database of the test's own, made by its owner.
     QString personnelDatabase(const QStringList& statements) {
-        const QString path = folder() + QStringLiteral("KADRY.FDB");
+        QString path = folder() + QStringLiteral("KADRY.FDB");
         fb::Database hr;
         fb::CreateParams p;
         p.user = QStringLiteral("SYSDBA");
