@@ -10,7 +10,22 @@ namespace server {
 
 void CreateProceduresProduction(core::TdmBazaFB& dm, const QString& year) {
     if (!trade::IsYear(year)) return;
-    (void)dm;
+    using namespace trade;
+    const Context c = Context::forYear(year);
+    // The loyalty-card check.
+    SubmitMembers(dm, c, {{"P_VERIFY_KSK"}});
+    // Production orders, their materials and estimates.
+    SubmitMembers(dm, c,
+                  {{"P_VZLECPR"},
+                   {"P_VZLECPR_Paczka"},
+                   {"P_CZYZDANE"},
+                   {"P_POKAZSUR"},
+                   {"P_SZACOWANIEZLEC"},
+                   {"P_ZLOBRWSK0"}});
+    // Care labels and bundle cards.
+    SubmitMembers(dm, c, {{"P_DANEDOETYK"}, {"P_KAKORD"}});
+    // Stock documents from scanned weighings and from cartons.
+    SubmitMembers(dm, c, {{"P_ZAPIS_MMSKANER"}, {"P_ZAPIS_MMKARTON"}});
 }
 
 void CreateProceduresMobilePrices(core::TdmBazaFB& dm, const QString& year) {
