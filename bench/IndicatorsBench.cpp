@@ -62,28 +62,6 @@ void BM_IndicatorGroupBlock(benchmark::State& state) {
             state.SkipWithError("the computation failed");
 }
 
-// The same blocks run alone: the definitions read, the blocks made and run
-// in one transaction, without the change log.
-void BM_IndicatorBlocksAlone(benchmark::State& state) {
-    Session s;
-    fb::Database& db = s.dm.IBDatabaseZORV();
-    const QString p = year() + QStringLiteral(".12");
-    for (auto _ : state) {
-        fb::inOwnTransaction(db, [&](fb::Transaction& tr) {
-            const QStringList blocks = statements::indicators::ComputeBlocks(
-                statements::indicators::ReadDefinitions(db, tr, QStringLiteral("B")), p);
-            for (const QString& block : blocks) {
-                fb::Query q(db, tr);
-                q.setParamCheck(false);
-                q.setSql(block);
-                q.setParam(0, p);
-                q.setParam(1, QStringLiteral("B"));
-                q.execute();
-            }
-        });
-    }
-}
-
 // Each indicator's accounts summed from the start of the year, one select per indicator.
 void BM_RawSumsPerIndicator(benchmark::State& state) {
     Session s;
@@ -108,9 +86,8 @@ void BM_RawSumsPerIndicator(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_IndicatorGroupBlock)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_IndicatorBlocksAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawSumsPerIndicator)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_IndicatorGroupBlock)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RawSumsPerIndicator)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -14,7 +14,10 @@
 #include "platform/db/Query.h"
 #include "platform/db/Statements.h"
 
+#include <QHash>
+#include <QUuid>
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 #include <tuple>
 
@@ -37,8 +40,8 @@ Definition definitionOf(const fb::Query& q) {
     d.metoda = number("METODA");
     d.kolejnosc = number("KOLEJNOSC");
     d.okres = number("OKRES");
-    d.formula = text("FORMULA");
-    d.warunek = text("WARUNEK");
+    if (q.fieldIndex(QStringLiteral("FORMULA")) >= 0) d.formula = text("FORMULA");
+    if (q.fieldIndex(QStringLiteral("WARUNEK")) >= 0) d.warunek = text("WARUNEK");
     if (q.fieldIndex(QStringLiteral("UWAGI")) >= 0) d.uwagi = text("UWAGI");
     if (q.fieldIndex(QStringLiteral("TXT_PROC")) >= 0) d.txtProc = text("TXT_PROC");
     return d;
@@ -50,18 +53,100 @@ const QString kColumns = kComputedColumns + QStringLiteral(",UWAGI,TXT_PROC FROM
 
 } // namespace
 
-QList<Definition> ReadDefinitions(fb::Database& db, fb::Transaction& tr, const QString& group) {
+namespace {
+
+// Reading a text blob costs the server more than the rest of a definition's
+// row, and a group is computed month after month with unchanged formulas.
+// The formula and the condition are kept per row version: a row changed by
+// any workstation has a new version and is read again. Versions are numbers
+// of the database's transactions, and copies of one database share them, so
+// they are kept per connection, which a session variable of our own names.
+struct MemoTexts {
+    qint64 version = 0;
+    QString formula;
+    QString warunek;
+};
+struct MemoCache {
+    std::mutex lock;
+    QHash<QString, QHash<int, MemoTexts>> byConnection;
+};
+MemoCache& memoCache() {
+    static MemoCache cache;
+    return cache;
+}
+
+const QString kSessionKey = QStringLiteral("ZORV_WSK_DEFINICJE");
+const QString kScalarColumns = QStringLiteral("KLUCZ,GRUPA,LP,ID,OPIS,TYP,METODA,KOLEJNOSC,OKRES");
+
+QList<Definition> readWholeRows(fb::Database& db, fb::Transaction& tr, const QString& group,
+                                QHash<int, MemoTexts>& memos) {
     QList<Definition> out;
     fb::Query q(db, tr);
-    // Put in order here: the server sorting rows with text blobs copies
-    // each blob first, which costs more than the rest of the computation's
-    // reading.
-    q.setSql(QStringLiteral("SELECT ") + kComputedColumns + QStringLiteral(" FROM LWFK WHERE GRUPA=:GRUPA"));
+    q.setSql(QStringLiteral("SELECT ") + kComputedColumns +
+             QStringLiteral(",RDB$RECORD_VERSION AS WERSJA FROM LWFK WHERE GRUPA=:GRUPA"));
     q.setParam(QStringLiteral("GRUPA"), group);
     q.open();
-    for (; !q.eof(); q.next())
+    for (; !q.eof(); q.next()) {
         out << definitionOf(q);
+        memos.insert(out.back().key,
+                     {q.field(QStringLiteral("WERSJA")).toInt(), out.back().formula, out.back().warunek});
+    }
     q.close();
+    return out;
+}
+
+} // namespace
+
+QList<Definition> ReadDefinitions(fb::Database& db, fb::Transaction& tr, const QString& group) {
+    QList<Definition> out;
+    QString connection;
+    bool complete = true;
+    {
+        fb::Query q(db, tr);
+        q.setSql(QStringLiteral("SELECT ") + kScalarColumns +
+                 QStringLiteral(",RDB$RECORD_VERSION AS WERSJA,RDB$GET_CONTEXT('USER_SESSION','") +
+                 kSessionKey + QStringLiteral("') AS POLACZENIE FROM LWFK WHERE GRUPA=:GRUPA"));
+        q.setParam(QStringLiteral("GRUPA"), group);
+        q.open();
+        std::lock_guard guard(memoCache().lock);
+        for (; !q.eof(); q.next()) {
+            connection = q.field(QStringLiteral("POLACZENIE")).toString();
+            if (connection.isEmpty()) {
+                complete = false;
+                break;
+            }
+            Definition d = definitionOf(q);
+            const auto& memos = memoCache().byConnection[connection];
+            const auto memo = memos.constFind(d.key);
+            if (memo == memos.cend() || memo->version != q.field(QStringLiteral("WERSJA")).toInt()) {
+                complete = false;
+                break;
+            }
+            d.formula = memo->formula;
+            d.warunek = memo->warunek;
+            out << d;
+        }
+        q.close();
+    }
+    if (!complete) {
+        QHash<int, MemoTexts> memos;
+        out = readWholeRows(db, tr, group, memos);
+        std::lock_guard guard(memoCache().lock);
+        if (connection.isEmpty()) {
+            // A connection new to the cache: what was kept for earlier ones is of no use.
+            connection = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            fb::readRow(db, tr,
+                        QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION','") + kSessionKey +
+                            QStringLiteral("',:K) FROM RDB$DATABASE"),
+                        {{QStringLiteral("K"), connection}});
+            memoCache().byConnection.clear();
+        }
+        auto& kept = memoCache().byConnection[connection];
+        for (auto it = memos.cbegin(); it != memos.cend(); ++it)
+            kept.insert(it.key(), it.value());
+    }
+    // Put in order here: the server sorting rows with text blobs copies
+    // each blob first.
     std::sort(out.begin(), out.end(), [](const Definition& a, const Definition& b) {
         return std::tie(a.metoda, a.lp, a.kolejnosc, a.key) < std::tie(b.metoda, b.lp, b.kolejnosc, b.key);
     });
@@ -169,18 +254,42 @@ bool ComputeGroup(core::TdmBazaFB& dm, const QString& group, const QString& peri
             return refuse(QStringLiteral("Wskaźnik ") + QString::number(d.lp) + u' ' + d.id + u'\n' +
                           refusal);
         }
-        const QStringList blocks = ComputeBlocks(definitions, period);
-        logText = QStringLiteral("GRUPA=") + group + QStringLiteral(" ROKMC=") + period + u'\n' +
-                  blocks.join(u'\n');
+        const std::vector<ComputeBlock> blocks = PlanBlocks(definitions, period);
+        logText = QStringLiteral("GRUPA=") + group + QStringLiteral(" ROKMC=") + period;
+        for (const ComputeBlock& block : blocks)
+            logText += u'\n' + block.text;
         core::LogLongText(dm, tr, logOperation, logText, 150);
-        for (const QString& block : blocks) {
+        fb::Query insert(db, tr);
+        for (const ComputeBlock& block : blocks) {
             fb::Query q(db, tr);
             q.setParamCheck(false);
-            q.setSql(block);
+            q.setSql(block.text);
             q.setParam(0, period);
             q.setParam(1, group);
-            q.execute();
-            q.unprepare();
+            if (block.returned.isEmpty()) {
+                q.execute();
+                continue;
+            }
+            // One row per definition, in their order.
+            QList<fb::Value> values;
+            q.open();
+            for (; !q.eof(); q.next())
+                values << q.field(0);
+            q.close();
+            if (insert.sql().isEmpty())
+                insert.setSql(QStringLiteral("INSERT INTO WSK_FK(ROKMC,TYP,GRUPA,LP,ID,OPIS,KWOTA) "
+                                             "VALUES(:ROKMC,:TYP,:GRUPA,:LP,:ID,:OPIS,:KWOTA)"));
+            for (qsizetype i = 0; i < block.returned.size() && i < values.size(); ++i) {
+                const Definition& d = block.returned.at(i);
+                fb::bind(insert, {{QStringLiteral("ROKMC"), period},
+                                  {QStringLiteral("TYP"), d.typ},
+                                  {QStringLiteral("GRUPA"), group},
+                                  {QStringLiteral("LP"), d.lp},
+                                  {QStringLiteral("ID"), d.id},
+                                  {QStringLiteral("OPIS"), d.opis},
+                                  {QStringLiteral("KWOTA"), values.at(i)}});
+                insert.execute();
+            }
         }
         tr.commit();
         return true;

@@ -175,46 +175,89 @@ QStringList ValueStatements(const Definition& d, const QString& period) {
     return TranslateDerivedFormula(formula, d.warunek, year);
 }
 
-QStringList ComputeBlocks(const QList<Definition>& definitions, const QString& period) {
+namespace {
+
+// A value summed from the monthly balances reads no indicator value, so its
+// row can be written after its block: the block returns the value and one
+// prepared insert writes the rows. A compiled INSERT in a block costs the
+// server more than the select before it.
+bool returnsItsValue(const Definition& d) {
+    const QString formula = d.formula.toUpper();
+    const QString condition = d.warunek.toUpper();
+    return d.metoda == 0 && !formula.contains(QStringLiteral("SELECT ")) &&
+           !formula.contains(QStringLiteral("WSK_FK")) && !condition.contains(QStringLiteral("WSK_FK"));
+}
+
+} // namespace
+
+std::vector<ComputeBlock> PlanBlocks(const QList<Definition>& definitions, const QString& period) {
     // The server allows 256 contexts (tables, aggregates, sub-selects) in one
     // request; a statement of a definition counts for up to three.
     constexpr int kContextsPerBlock = 240;
     constexpr int kContextsPerStatement = 3;
-    QStringList head;
-    head << QStringLiteral("EXECUTE BLOCK (PROKMC VARCHAR(7) = ?, GRUPA VARCHAR(3) = ?)");
-    head << QStringLiteral("AS");
-    head << QStringLiteral(" DECLARE VARIABLE KWOTA NUMERIC(12,2);");
-    for (int i = 1; i <= 10; ++i)
-        head << QStringLiteral(" DECLARE VARIABLE KWOTA%1 NUMERIC(12,2);").arg(i);
-    head << QStringLiteral("BEGIN");
-    QStringList blocks;
+    auto head = [](bool returning) {
+        QStringList h;
+        h << QStringLiteral("EXECUTE BLOCK (PROKMC VARCHAR(7) = ?, GRUPA VARCHAR(3) = ?)");
+        if (returning) h << QStringLiteral("RETURNS (WYNIK NUMERIC(12,2))");
+        h << QStringLiteral("AS");
+        h << QStringLiteral(" DECLARE VARIABLE KWOTA NUMERIC(12,2);");
+        for (int i = 1; i <= 10; ++i)
+            h << QStringLiteral(" DECLARE VARIABLE KWOTA%1 NUMERIC(12,2);").arg(i);
+        h << QStringLiteral("BEGIN");
+        return h;
+    };
+    std::vector<ComputeBlock> blocks;
     QStringList body{QStringLiteral("  DELETE FROM WSK_FK WHERE ROKMC=:PROKMC AND GRUPA=:GRUPA;")};
+    QList<Definition> returned;
+    bool returning = false;
+    bool filled = false; // the block holds a definition
     int contexts = kContextsPerStatement;
     auto finish = [&] {
-        blocks << (head + body + QStringList{QStringLiteral("END")}).join(u'\n');
+        blocks.push_back(
+            {(head(returning) + body + QStringList{QStringLiteral("END")}).join(u'\n'), returned});
         body.clear();
+        returned.clear();
         contexts = 0;
+        filled = false;
     };
     for (const Definition& d : definitions) {
         if (d.formula.trimmed().isEmpty()) continue;
         const QStringList statements = ValueStatements(d, period);
-        const int needed = static_cast<int>(statements.size() + 1) * kContextsPerStatement;
-        if (!statements.isEmpty() && contexts + needed > kContextsPerBlock) finish();
         if (statements.isEmpty()) continue;
+        const bool returns = returnsItsValue(d);
+        const int needed = static_cast<int>(statements.size() + (returns ? 0 : 1)) * kContextsPerStatement;
+        // A block either returns all its values or writes them all, so that
+        // every value is written before the next block reads any.
+        if (filled && (contexts + needed > kContextsPerBlock || returns != returning)) finish();
+        if (!filled) returning = returns;
+        filled = true;
         // The variables this definition reads start at 0: a select that finds no row leaves them so.
         QString reset = QStringLiteral("  KWOTA=0;");
         for (int i = 1; i < statements.size() && i <= 10; ++i)
             reset += QStringLiteral("KWOTA%1=0;").arg(i);
         body << reset;
         body << statements;
-        body << QStringLiteral("  INSERT INTO WSK_FK(ROKMC,TYP,GRUPA,LP,ID,OPIS,KWOTA)");
-        body << QStringLiteral("  VALUES(:PROKMC,") + QString::number(d.typ) + QStringLiteral(",:GRUPA,") +
-                    QString::number(d.lp) + QStringLiteral(",'") + literal(d.id) + QStringLiteral("','") +
-                    literal(d.opis) + QStringLiteral("',:KWOTA);");
+        if (returns) {
+            body << QStringLiteral("  WYNIK=:KWOTA; SUSPEND;");
+            returned << d;
+        } else {
+            body << QStringLiteral("  INSERT INTO WSK_FK(ROKMC,TYP,GRUPA,LP,ID,OPIS,KWOTA)");
+            body << QStringLiteral("  VALUES(:PROKMC,") + QString::number(d.typ) +
+                        QStringLiteral(",:GRUPA,") + QString::number(d.lp) + QStringLiteral(",'") +
+                        literal(d.id) + QStringLiteral("','") + literal(d.opis) +
+                        QStringLiteral("',:KWOTA);");
+        }
         contexts += needed;
     }
     finish();
     return blocks;
+}
+
+QStringList ComputeBlocks(const QList<Definition>& definitions, const QString& period) {
+    QStringList texts;
+    for (const ComputeBlock& b : PlanBlocks(definitions, period))
+        texts << b.text;
+    return texts;
 }
 
 QString GroupCodeOf(const QString& caption) {

@@ -88,6 +88,14 @@ QStringList ValueStatements(const Definition& d, const QString& period);
 // definitions as the server's 256 contexts of one request allow, so a large
 // group takes several.
 QStringList ComputeBlocks(const QList<Definition>& definitions, const QString& period);
+// The same blocks with, for a block that returns its values (WYNIK, one row
+// per definition in order) instead of inserting them, the definitions whose
+// rows the caller writes into WSK_FK before it runs the next block.
+struct ComputeBlock {
+    QString text;
+    QList<Definition> returned;
+};
+std::vector<ComputeBlock> PlanBlocks(const QList<Definition>& definitions, const QString& period);
 
 // ---- the database ----
 

@@ -174,6 +174,30 @@ TEST_F(IndicatorComputation, ReplacesTheGroupsMonthFromBalancesAndEarlierValues)
                                                          "'OBLICZ. WSKA' AND OPIS CONTAINING 'GRUPA=A'")));
 }
 
+TEST_F(IndicatorComputation, AChangedDefinitionCountsAtOnceAndAStatementSeesTheValuesBeforeIt) {
+    ensureBalances(year());
+    balance(year(), QStringLiteral("100"), period(year(), 3), 0, 0, 10, 0);
+    balance(year(), QStringLiteral("200"), period(year(), 3), 0, 0, 3, 0);
+    const QString march = period(year(), 3);
+    define(QStringLiteral("H"), 10000, QStringLiteral("S"), QStringLiteral("Konto"), 0,
+           QStringLiteral("KWOTA_WN"), QStringLiteral("KONTO='100'"));
+    // A user's own statement reading the group's values sees those computed before it.
+    define(QStringLiteral("H"), 20000, QStringLiteral("Q"), QStringLiteral("Zapytanie"), 0,
+           QStringLiteral("SELECT SUM(KWOTA)*2 FROM WSK_FK"),
+           QStringLiteral("ROKMC=:PROKMC AND GRUPA='H' AND LP=10000"));
+    define(QStringLiteral("H"), 30000, QStringLiteral("R"), QStringLiteral("Drugie konto"), 0,
+           QStringLiteral("KWOTA_WN"), QStringLiteral("KONTO='200'"));
+    ASSERT_TRUE(ComputeGroup(dm(), QStringLiteral("H"), march)) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("H"), march),
+              (QStringList{"10000|S|Konto|10.00", "20000|Q|Zapytanie|20.00", "30000|R|Drugie konto|3.00"}));
+
+    // Another workstation changes a condition: the next computation uses it.
+    exec(QStringLiteral("UPDATE LWFK SET WARUNEK='KONTO=''200''' WHERE GRUPA='H' AND LP=10000"));
+    ASSERT_TRUE(ComputeGroup(dm(), QStringLiteral("H"), march)) << ui().messages().join(u'\n').toStdString();
+    EXPECT_EQ(stored(QStringLiteral("H"), march),
+              (QStringList{"10000|S|Konto|3.00", "20000|Q|Zapytanie|6.00", "30000|R|Drugie konto|3.00"}));
+}
+
 TEST_F(IndicatorComputation, AGroupWithoutValuesEmptiesItsMonth) {
     const QString march = period(year(), 3);
     define(QStringLiteral("E"), 10000, QStringLiteral("X"), QStringLiteral("Bez warunku"), 0,
