@@ -55,4 +55,11 @@ if [ -f "$conf" ]; then
     sed -i -E 's/^[[:space:]]*UdfAccess[[:space:]]*=.*$//' "$conf"
     printf '\nUdfAccess = Restrict UDF\n' >> "$conf"
   fi
+  # Unless told to abort on an internal error, the engine sets and restores
+  # its signal handlers around every call it serves, which costs the embedded
+  # program about a quarter of each short statement's time.
+  if ! grep -Eq '^[[:space:]]*BugcheckAbort[[:space:]]*=[[:space:]]*1' "$conf"; then
+    sed -i -E 's/^[[:space:]]*BugcheckAbort[[:space:]]*=.*$//' "$conf"
+    printf '\nBugcheckAbort = 1\n' >> "$conf"
+  fi
 fi
